@@ -1,0 +1,107 @@
+# Build conventions shared by every module of the suite.
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_C_STANDARD 11)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+# Shared libraries export only what they mark; dependencies' symbols never leak.
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+endif()
+set(CMAKE_C_FLAGS_RELEASE "-O2" CACHE STRING "" FORCE)
+set(CMAKE_CXX_FLAGS_RELEASE "-O2" CACHE STRING "" FORCE)
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+add_compile_options(-Wall -Wextra -Werror)
+
+option(SUITE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(SUITE_TSAN "Build with ThreadSanitizer" OFF)
+option(SUITE_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+if(SUITE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(SUITE_TSAN)
+  add_compile_options(-fsanitize=thread -g)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# The build tree has the shape of an installed prefix: bin/, lib/, share/.
+# Test programs live in tests/ beside bin/ so that they find the prefix the same way.
+set(SUITE_BIN_DIR   ${CMAKE_BINARY_DIR}/bin)
+set(SUITE_LIB_DIR   ${CMAKE_BINARY_DIR}/lib)
+set(SUITE_SHARE_DIR ${CMAKE_BINARY_DIR}/share)
+set(SUITE_TEST_DIR  ${CMAKE_BINARY_DIR}/tests)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${SUITE_BIN_DIR})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${SUITE_LIB_DIR})
+set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
+set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib")
+include(GNUInstallDirs)
+set(CMAKE_INSTALL_LIBDIR lib)
+
+# Every header is included by its path from the top of the tree:
+#   #include "platform/files/Files.h"
+include_directories(${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+
+# suite_share(<program> <file>... [DEST <subfolder>])
+# Copies resources into share/<program>/ in the build tree and the install prefix.
+function(suite_share program)
+  cmake_parse_arguments(S "" "DEST" "" ${ARGN})
+  set(dest ${program})
+  if(S_DEST)
+    set(dest ${program}/${S_DEST})
+  endif()
+  foreach(f IN LISTS S_UNPARSED_ARGUMENTS)
+    get_filename_component(abs ${f} ABSOLUTE)
+    get_filename_component(name ${f} NAME)
+    configure_file(${abs} ${SUITE_SHARE_DIR}/${dest}/${name} COPYONLY)
+    install(FILES ${abs} DESTINATION share/${dest})
+  endforeach()
+endfunction()
+
+# suite_test(<name> SOURCES <src>... [LIBS <lib>...] [LABELS <label>...])
+# One GoogleTest program; every test in it becomes its own CTest entry so
+# `ctest -j` spreads them over the cores.
+function(suite_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} suite_testkit GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
+  # Tests find the source tree (compiled into the testkit) and the build tree
+  # (from their own path) without help; Qt tests need no display.
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            TIMEOUT 300)
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES ${props})
+endfunction()
+
+# suite_bench(<name> SOURCES <src>... [LIBS <lib>...])
+# Benchmarks are built only with -DSUITE_BENCH=ON and run by hand, never by CTest.
+option(SUITE_BENCH "Build the benchmarks in bench/" OFF)
+function(suite_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT SUITE_BENCH)
+    return()
+  endif()
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+include(GoogleTest)

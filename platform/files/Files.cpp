@@ -1,0 +1,453 @@
+#include "platform/files/Files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <linux/fs.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace suite::files {
+
+namespace {
+
+std::string envOr(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  // The XDG rules say a relative value is invalid and must be ignored.
+  if (v && *v == '/') return v;
+  return fallback;
+}
+
+int renameNoReplace(const char* from, const char* to) {
+#ifdef SYS_renameat2
+  return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
+#else
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
+OSErr copyFileContents(const std::string& from, const std::string& to, const struct stat& st) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return OSErrFromErrno(errno);
+  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  if (out < 0) {
+    int e = errno;
+    ::close(in);
+    return OSErrFromErrno(e);
+  }
+  OSErr err = noErr;
+  std::vector<char> buf(1 << 17);
+  for (;;) {
+    ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = OSErrFromErrno(errno);
+      break;
+    }
+    if (n == 0) break;
+    for (ssize_t off = 0; off < n;) {
+      ssize_t w = ::write(out, buf.data() + off, static_cast<size_t>(n - off));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        err = OSErrFromErrno(errno);
+        break;
+      }
+      off += w;
+    }
+    if (err != noErr) break;
+  }
+  if (err == noErr && ::fsync(out) != 0) err = OSErrFromErrno(errno);
+  if (err == noErr) {
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out, times);
+  }
+  if (::close(out) != 0 && err == noErr) err = OSErrFromErrno(errno);
+  ::close(in);
+  if (err != noErr) ::unlink(to.c_str());
+  return err;
+}
+
+// Copies a file, symlink or folder tree to `to`, which must not exist.
+OSErr copyTree(const std::string& from, const std::string& to) {
+  struct stat st{};
+  if (::lstat(from.c_str(), &st) != 0) return OSErrFromErrno(errno);
+  if (S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    auto target = fs::read_symlink(from, ec);
+    if (ec) return OSErrFromErrno(ec.value());
+    if (::symlink(target.c_str(), to.c_str()) != 0) return OSErrFromErrno(errno);
+    return noErr;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    if (::mkdir(to.c_str(), st.st_mode & 07777 ? (st.st_mode & 07777) | S_IRWXU : 0777) != 0)
+      return OSErrFromErrno(errno);
+    std::error_code ec;
+    for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      OSErr err = copyTree(from + "/" + name, to + "/" + name);
+      if (err != noErr) return err;
+    }
+    if (ec) return OSErrFromErrno(ec.value());
+    ::chmod(to.c_str(), st.st_mode & 07777);
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, to.c_str(), times, 0);
+    return noErr;
+  }
+  if (S_ISREG(st.st_mode)) return copyFileContents(from, to, st);
+  return paramErr;  // devices, sockets and pipes are not documents
+}
+
+}  // namespace
+
+std::string homeFolder() {
+  const char* h = std::getenv("HOME");
+  if (h && *h) return h;
+  return "/";
+}
+
+std::string preferencesFolder() { return envOr("XDG_CONFIG_HOME", joinPath(homeFolder(), ".config")); }
+std::string cacheFolder() { return envOr("XDG_CACHE_HOME", joinPath(homeFolder(), ".cache")); }
+std::string dataFolder() { return envOr("XDG_DATA_HOME", joinPath(homeFolder(), ".local/share")); }
+std::string temporaryFolder() {
+  const char* t = std::getenv("TMPDIR");
+  if (t && *t == '/') return normalizePath(t);
+  return "/tmp";
+}
+
+std::string documentsFolder() {
+  // user-dirs.dirs lines look like: XDG_DOCUMENTS_DIR="$HOME/Documents"
+  std::ifstream in(joinPath(preferencesFolder(), "user-dirs.dirs"));
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_DOCUMENTS_DIR=\"";
+    if (line.rfind(key, 0) != 0) continue;
+    auto end = line.rfind('"');
+    if (end <= key.size()) break;
+    std::string value = line.substr(key.size(), end - key.size());
+    if (value.rfind("$HOME", 0) == 0) value = homeFolder() + value.substr(5);
+    if (!value.empty() && value[0] == '/' && value != homeFolder()) return normalizePath(value);
+    break;
+  }
+  return joinPath(homeFolder(), "Documents");
+}
+
+std::string normalizePath(std::string_view path) {
+  if (path.empty()) return {};
+  fs::path p(path);
+  std::error_code ec;
+  if (p.is_relative()) p = fs::current_path(ec) / p;
+  fs::path c = fs::weakly_canonical(p, ec);
+  if (ec) c = p.lexically_normal();
+  std::string s = c.string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+std::string parentPath(std::string_view path) {
+  std::string s(path);
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  auto slash = s.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return s.substr(0, slash);
+}
+
+std::string fileName(std::string_view path) {
+  std::string s(path);
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  if (s == "/") return s;
+  auto slash = s.rfind('/');
+  return slash == std::string::npos ? s : s.substr(slash + 1);
+}
+
+std::string joinPath(std::string_view folder, std::string_view name) {
+  std::string s(folder);
+  if (s.empty()) return std::string(name);
+  if (s.back() != '/') s += '/';
+  while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+  s += name;
+  return s;
+}
+
+std::pair<std::string, std::string> splitExtension(std::string_view name) {
+  auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {std::string(name), {}};
+  return {std::string(name.substr(0, dot)), std::string(name.substr(dot + 1))};
+}
+
+bool exists(std::string_view path) {
+  struct stat st{};
+  return ::lstat(std::string(path).c_str(), &st) == 0;
+}
+
+bool isDirectory(std::string_view path) {
+  struct stat st{};
+  return ::stat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isRegularFile(std::string_view path) {
+  struct stat st{};
+  return ::stat(std::string(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+namespace {
+// The nearest existing folder at or above `path`, so that a file yet to be
+// created is placed on the volume it will live on.
+std::string existingAncestor(std::string_view path) {
+  std::string p = normalizePath(path);
+  while (p != "/" && !exists(p)) p = parentPath(p);
+  return p;
+}
+}  // namespace
+
+bool sameVolume(std::string_view a, std::string_view b) {
+  struct stat sa{}, sb{};
+  if (::stat(existingAncestor(a).c_str(), &sa) != 0) return false;
+  if (::stat(existingAncestor(b).c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev;
+}
+
+std::string mountPoint(std::string_view path) {
+  std::string p = existingAncestor(path);
+  struct stat st{};
+  if (::stat(p.c_str(), &st) != 0) return "/";
+  while (p != "/") {
+    std::string up = parentPath(p);
+    struct stat su{};
+    if (::stat(up.c_str(), &su) != 0 || su.st_dev != st.st_dev) break;
+    p = up;
+  }
+  return p;
+}
+
+std::string volumeName(std::string_view path) { return fileName(mountPoint(path)); }
+
+OSErr makeFolders(std::string_view path, unsigned mode) {
+  std::string p = normalizePath(path);
+  if (p.empty()) return paramErr;
+  struct stat st{};
+  if (::stat(p.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? noErr : errFSNotAFolder;
+  if (p != "/") {
+    OSErr err = makeFolders(parentPath(p), mode);
+    if (err != noErr) return err;
+  }
+  if (::mkdir(p.c_str(), mode) != 0 && errno != EEXIST) return OSErrFromErrno(errno);
+  return isDirectory(p) ? noErr : errFSNotAFolder;
+}
+
+OSErr moveNoReplace(std::string_view fromView, std::string_view toView) {
+  std::string from(fromView), to(toView);
+  if (!exists(from)) return fnfErr;
+  if (!isDirectory(parentPath(to))) return dirNFErr;
+  if (renameNoReplace(from.c_str(), to.c_str()) == 0) return noErr;
+  int e = errno;
+  if (e == EEXIST || e == ENOTEMPTY) return dupFNErr;
+  if (e == EINVAL || e == ENOSYS) {
+    // The file system has no no-replace rename. A hard link refuses an
+    // existing target atomically for files; folders fall back to a check.
+    struct stat st{};
+    ::lstat(from.c_str(), &st);
+    if (!S_ISDIR(st.st_mode)) {
+      if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return noErr;
+      }
+      if (errno == EEXIST) return dupFNErr;
+      if (errno != EXDEV && errno != EPERM) return OSErrFromErrno(errno);
+    } else {
+      if (exists(to)) return dupFNErr;
+      if (::rename(from.c_str(), to.c_str()) == 0) return noErr;
+      if (errno != EXDEV) return OSErrFromErrno(errno);
+    }
+    e = EXDEV;
+  }
+  if (e != EXDEV) return OSErrFromErrno(e);
+  if (exists(to)) return dupFNErr;
+  OSErr err = copyTree(from, to);
+  if (err != noErr) {
+    removeAll(to);
+    return err;
+  }
+  return removeAll(from);
+}
+
+OSErr copyNoReplace(std::string_view from, std::string_view to) {
+  if (!exists(from)) return fnfErr;
+  if (exists(to)) return dupFNErr;
+  if (!isDirectory(parentPath(to))) return dirNFErr;
+  OSErr err = copyTree(std::string(from), std::string(to));
+  if (err != noErr && err != dupFNErr) removeAll(to);
+  return err;
+}
+
+OSErr removeAll(std::string_view path) {
+  std::error_code ec;
+  if (!exists(path)) return fnfErr;
+  fs::remove_all(fs::path(path), ec);
+  return ec ? OSErrFromErrno(ec.value()) : OSErr{noErr};
+}
+
+OSErr readFile(std::string_view path, std::string& bytes) {
+  bytes.clear();
+  int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return OSErrFromErrno(errno);
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return paramErr;
+  }
+  if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      return OSErrFromErrno(e);
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return noErr;
+}
+
+OSErr writeFileAtomically(std::string_view path, std::string_view bytes, unsigned mode) {
+  return writeFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), mode);
+}
+
+OSErr writeFileAtomically(std::string_view pathView, std::span<const std::uint8_t> bytes, unsigned mode) {
+  std::string path(pathView);
+  std::string folder = parentPath(path);
+  if (!isDirectory(folder)) return dirNFErr;
+  std::string tmpl = joinPath(folder, "." + fileName(path) + ".XXXXXX");
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return OSErrFromErrno(errno);
+  OSErr err = noErr;
+  size_t off = 0;
+  while (off < bytes.size()) {
+    ssize_t w = ::write(fd, bytes.data() + off, bytes.size() - off);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      err = OSErrFromErrno(errno);
+      break;
+    }
+    off += static_cast<size_t>(w);
+  }
+  if (err == noErr && ::fchmod(fd, mode & ~0u) != 0) err = OSErrFromErrno(errno);
+  if (err == noErr && ::fsync(fd) != 0) err = OSErrFromErrno(errno);
+  if (::close(fd) != 0 && err == noErr) err = OSErrFromErrno(errno);
+  if (err == noErr && ::rename(tmpl.c_str(), path.c_str()) != 0) err = OSErrFromErrno(errno);
+  if (err != noErr) {
+    ::unlink(tmpl.c_str());
+    return err;
+  }
+  // Make the rename itself durable.
+  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return noErr;
+}
+
+std::string firstUnusedPath(const std::function<std::string(int)>& candidate, int first, int limit) {
+  for (int n = first; n < first + limit; ++n) {
+    std::string p = candidate(n);
+    if (!exists(p)) return p;
+  }
+  return {};
+}
+
+std::string makeTemporaryFolder(std::string_view parent, std::string_view prefix) {
+  if (makeFolders(parent, 0700) != noErr) return {};
+  std::string tmpl = joinPath(parent, std::string(prefix) + "XXXXXX");
+  if (!::mkdtemp(tmpl.data())) return {};
+  return tmpl;
+}
+
+}  // namespace suite::files
+
+using namespace suite::files;
+
+extern "C" {
+
+OSErr OSErrFromErrno(int err) {
+  switch (err) {
+    case 0: return noErr;
+    case ENOENT: return fnfErr;
+    case ENOTDIR: return dirNFErr;
+    case EEXIST: case ENOTEMPTY: return dupFNErr;
+    case EACCES: case EPERM: return permErr;
+    case EROFS: return wPrErr;
+    case ENOSPC: case EDQUOT: return dskFulErr;
+    case ENAMETOOLONG: case EINVAL: return bdNamErr;
+    case EBUSY: case ETXTBSY: return fBsyErr;
+    case EMFILE: case ENFILE: return tmfoErr;
+    case ENOMEM: return memFullErr;
+    case EISDIR: return paramErr;
+    case ENODEV: case ENXIO: return nsvErr;
+    default: return ioErr;
+  }
+}
+
+OSType FourCharCode(const char code[4]) {
+  return (OSType(static_cast<unsigned char>(code[0])) << 24) | (OSType(static_cast<unsigned char>(code[1])) << 16) |
+         (OSType(static_cast<unsigned char>(code[2])) << 8) | OSType(static_cast<unsigned char>(code[3]));
+}
+
+static OSErr copyPath(const std::string& path, char* out) {
+  if (path.size() + 1 > SUITE_PATH_MAX) return bdNamErr;
+  std::memcpy(out, path.c_str(), path.size() + 1);
+  return noErr;
+}
+
+OSErr FSPathMakeSpec(const char* pathText, FSSpec* spec) {
+  if (!pathText || !spec || !*pathText) return paramErr;
+  std::memset(spec, 0, sizeof *spec);
+  std::string path = normalizePath(pathText);
+  if (OSErr err = copyPath(path, spec->path); err != noErr) return err;
+  struct stat ps{};
+  if (::stat(parentPath(path).c_str(), &ps) != 0 || !S_ISDIR(ps.st_mode)) return dirNFErr;
+  spec->vRefNum = static_cast<int16_t>(ps.st_dev & 0xFFFF);
+  spec->parID = static_cast<int32_t>(ps.st_ino & 0x7FFFFFFF);
+  return exists(path) ? noErr : fnfErr;
+}
+
+OSErr FSPathMakeRef(const char* pathText, FSRef* ref, int* isDirectory) {
+  if (!pathText || !ref || !*pathText) return paramErr;
+  std::memset(ref, 0, sizeof *ref);
+  std::string path = normalizePath(pathText);
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return OSErrFromErrno(errno);
+  if (isDirectory) *isDirectory = S_ISDIR(st.st_mode) ? 1 : 0;
+  return copyPath(path, ref->path);
+}
+
+OSErr FSpGetName(const FSSpec* spec, char* name, int capacity) {
+  if (!spec || !name || capacity <= 0) return paramErr;
+  std::string n = fileName(spec->path);
+  if (n.size() + 1 > static_cast<size_t>(capacity)) {
+    name[0] = 0;
+    return bdNamErr;
+  }
+  std::memcpy(name, n.c_str(), n.size() + 1);
+  return noErr;
+}
+
+OSErr FSMakeSpecInFolder(const char* parentPathText, const char* name, FSSpec* spec) {
+  if (!parentPathText || !name || !*name || std::strchr(name, '/')) return bdNamErr;
+  return FSPathMakeSpec(joinPath(parentPathText, name).c_str(), spec);
+}
+
+}  // extern "C"

@@ -1,0 +1,79 @@
+// File-system services on Linux with the Mac suite's meanings: the user's
+// folders, one path normaliser for the whole suite, moves that never replace
+// an existing file, atomic writes and unique names.
+#pragma once
+
+#include "platform/files/MacTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace suite::files {
+
+// The user's folders. Each honours its XDG variable and falls back to the
+// freedesktop default under $HOME.
+std::string homeFolder();
+std::string preferencesFolder();   // $XDG_CONFIG_HOME, else ~/.config
+std::string documentsFolder();     // XDG_DOCUMENTS_DIR from user-dirs.dirs, else ~/Documents
+std::string cacheFolder();         // $XDG_CACHE_HOME, else ~/.cache
+std::string dataFolder();          // $XDG_DATA_HOME, else ~/.local/share
+std::string temporaryFolder();     // $TMPDIR, else /tmp
+
+// The one normaliser: absolute (relative to the working folder), "." and ".."
+// resolved, symbolic links resolved for the part of the path that exists,
+// no trailing slash except for "/". Every path that enters the suite's
+// records goes through it.
+std::string normalizePath(std::string_view path);
+
+// Path pieces, on normalised or plain paths.
+std::string parentPath(std::string_view path);
+std::string fileName(std::string_view path);
+std::string joinPath(std::string_view folder, std::string_view name);
+// "a.tar.gz" -> ("a.tar", "gz"); no dot or a leading dot only -> (name, "").
+std::pair<std::string, std::string> splitExtension(std::string_view name);
+
+bool exists(std::string_view path);          // without following a final symlink
+bool isDirectory(std::string_view path);     // following symlinks
+bool isRegularFile(std::string_view path);   // following symlinks
+
+// Volumes: "the same volume" is the same device number; a volume's name is
+// the last component of its mount point ("/" for the root file system).
+bool sameVolume(std::string_view a, std::string_view b);
+std::string mountPoint(std::string_view path);
+std::string volumeName(std::string_view path);
+
+// Creates the folder and its missing parents. dupFNErr/errFSNotAFolder when a
+// plain file stands in the way.
+OSErr makeFolders(std::string_view path, unsigned mode = 0777);
+
+// Moves or renames a file or folder. Never replaces an existing target:
+// dupFNErr then, and both stay as they were. Across file systems the source is
+// copied (contents, mode, times) and removed only after the copy is complete.
+OSErr moveNoReplace(std::string_view from, std::string_view to);
+
+// Copies a file or a folder tree; fails with dupFNErr when the target exists.
+OSErr copyNoReplace(std::string_view from, std::string_view to);
+
+// Removes a file, or a folder with everything in it.
+OSErr removeAll(std::string_view path);
+
+// Whole-file reads and writes. The write goes to a temporary file in the same
+// folder, is flushed to disk and then renamed over the target, so a reader
+// sees either the old or the new file, never a part.
+OSErr readFile(std::string_view path, std::string& bytes);
+OSErr writeFileAtomically(std::string_view path, std::span<const std::uint8_t> bytes, unsigned mode = 0644);
+OSErr writeFileAtomically(std::string_view path, std::string_view bytes, unsigned mode = 0644);
+
+// Unique names: calls `candidate(n)` for n = first, first+1, ... and returns
+// the first path that does not exist yet (nothing, not even a dangling
+// symlink, stands there). Returns "" after `limit` tries.
+std::string firstUnusedPath(const std::function<std::string(int)>& candidate, int first = 0, int limit = 100000);
+
+// A new empty folder with a unique name under `parent` (mkdtemp).
+std::string makeTemporaryFolder(std::string_view parent, std::string_view prefix);
+
+}  // namespace suite::files

@@ -1,0 +1,147 @@
+#include "platform/files/Files.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace suite::files;
+using suite::test::readAll;
+using suite::test::SandboxTest;
+
+TEST_F(SandboxTest, UserFoldersFollowXdg) {
+  EXPECT_EQ(preferencesFolder(), sandbox.path("home/.config"));
+  EXPECT_EQ(cacheFolder(), sandbox.path("home/.cache"));
+  EXPECT_EQ(documentsFolder(), sandbox.path("home/Documents"));
+  sandbox.write("home/.config/user-dirs.dirs", "# x\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+  EXPECT_EQ(documentsFolder(), sandbox.path("home/Papers"));
+  ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+  EXPECT_EQ(preferencesFolder(), sandbox.path("home/.config"));
+}
+
+TEST_F(SandboxTest, NormalizeMakesOnePathForOneFile) {
+  sandbox.write("a/b/file", "x");
+  std::filesystem::create_symlink(sandbox.path("a/b"), sandbox.path("link"));
+  const std::string want = sandbox.path("a/b/file");
+  for (std::string p : {sandbox.path("a/b/file"), sandbox.path("a/./b/../b/file"), sandbox.path("link/file"),
+                        sandbox.path("a/b/file/")})
+    EXPECT_EQ(normalizePath(p), want) << p;
+  EXPECT_EQ(normalizePath(sandbox.path("link/not-yet")), sandbox.path("a/b/not-yet"));
+  EXPECT_EQ(normalizePath("/"), "/");
+  std::filesystem::current_path(sandbox.path("a"));
+  EXPECT_EQ(normalizePath("b/file"), want);
+}
+
+TEST(Files, PathPieces) {
+  EXPECT_EQ(parentPath("/a/b/c"), "/a/b");
+  EXPECT_EQ(parentPath("/a"), "/");
+  EXPECT_EQ(fileName("/a/b.tif"), "b.tif");
+  EXPECT_EQ(joinPath("/a/", "/b"), "/a/b");
+  EXPECT_EQ(splitExtension("scan.tar.gz"), (std::pair<std::string, std::string>{"scan.tar", "gz"}));
+  EXPECT_EQ(splitExtension(".hidden"), (std::pair<std::string, std::string>{".hidden", ""}));
+  EXPECT_EQ(splitExtension("noext"), (std::pair<std::string, std::string>{"noext", ""}));
+}
+
+TEST_F(SandboxTest, MoveOntoATakenNameFailsAndKeepsBothFiles) {
+  std::string a = sandbox.write("a.txt", "first");
+  std::string b = sandbox.write("b.txt", "second");
+  EXPECT_EQ(moveNoReplace(a, b), dupFNErr);
+  EXPECT_EQ(readAll(a), "first");
+  EXPECT_EQ(readAll(b), "second");
+
+  sandbox.write("dir1/x", "1");
+  sandbox.write("dir2/y", "2");
+  EXPECT_EQ(moveNoReplace(sandbox.path("dir1"), sandbox.path("dir2")), dupFNErr);
+  EXPECT_TRUE(exists(sandbox.path("dir1/x")));
+  EXPECT_TRUE(exists(sandbox.path("dir2/y")));
+
+  EXPECT_EQ(moveNoReplace(a, sandbox.path("c.txt")), noErr);
+  EXPECT_FALSE(exists(a));
+  EXPECT_EQ(readAll(sandbox.path("c.txt")), "first");
+  EXPECT_EQ(moveNoReplace(sandbox.path("missing"), sandbox.path("d")), fnfErr);
+  EXPECT_EQ(moveNoReplace(b, sandbox.path("nofolder/d")), dirNFErr);
+}
+
+TEST_F(SandboxTest, MoveAcrossFileSystemsCopiesThenRemoves) {
+  const std::string shm = "/dev/shm";
+  if (!isDirectory(shm) || sameVolume(shm, sandbox.root())) GTEST_SKIP() << "no second file system here";
+  sandbox.write("tree/sub/f.bin", std::string(300000, 'z'));
+  sandbox.write("tree/g.txt", "g");
+  ::chmod(sandbox.path("tree/g.txt").c_str(), 0600);
+  std::string dest = makeTemporaryFolder(shm, "suite-move-");
+  ASSERT_FALSE(dest.empty());
+  EXPECT_EQ(moveNoReplace(sandbox.path("tree"), dest + "/tree"), noErr);
+  EXPECT_FALSE(exists(sandbox.path("tree")));
+  EXPECT_EQ(readAll(dest + "/tree/sub/f.bin"), std::string(300000, 'z'));
+  struct stat st{};
+  ASSERT_EQ(::stat((dest + "/tree/g.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // Back again onto a taken name: refused, nothing lost.
+  sandbox.write("tree", "occupied");
+  EXPECT_EQ(moveNoReplace(dest + "/tree", sandbox.path("tree")), dupFNErr);
+  EXPECT_TRUE(exists(dest + "/tree/g.txt"));
+  removeAll(dest);
+}
+
+TEST_F(SandboxTest, MakeFoldersStopsAtAPlainFile) {
+  EXPECT_EQ(makeFolders(sandbox.path("x/y/z")), noErr);
+  EXPECT_TRUE(isDirectory(sandbox.path("x/y/z")));
+  sandbox.write("plain", "f");
+  EXPECT_EQ(makeFolders(sandbox.path("plain/sub")), errFSNotAFolder);
+  EXPECT_EQ(readAll(sandbox.path("plain")), "f");
+}
+
+TEST_F(SandboxTest, AtomicWriteReplacesWholeAndCleansUp) {
+  std::string p = sandbox.path("f.txt");
+  ASSERT_EQ(writeFileAtomically(p, std::string_view("one")), noErr);
+  ASSERT_EQ(writeFileAtomically(p, std::string_view("two, longer")), noErr);
+  EXPECT_EQ(readAll(p), "two, longer");
+  int n = 0;
+  for (auto& e : std::filesystem::directory_iterator(sandbox.root())) n += e.path().filename().string()[0] == '.';
+  EXPECT_EQ(n, 0);
+  std::string bytes;
+  EXPECT_EQ(readFile(sandbox.path("none"), bytes), fnfErr);
+}
+
+TEST_F(SandboxTest, FirstUnusedPathSkipsTakenNamesAndDanglingLinks) {
+  sandbox.write("scan.tif", "");
+  sandbox.write("scan_1.tif", "");
+  std::filesystem::create_symlink(sandbox.path("gone"), sandbox.path("scan_2.tif"));
+  auto name = [&](int n) { return sandbox.path(n == 0 ? "scan.tif" : "scan_" + std::to_string(n) + ".tif"); };
+  EXPECT_EQ(firstUnusedPath(name), sandbox.path("scan_3.tif"));
+  EXPECT_EQ(firstUnusedPath(name, 0, 2), "");
+}
+
+TEST_F(SandboxTest, SpecsCarryTheWholePath) {
+  std::string longName(200, 'n');
+  std::string p = sandbox.write(longName + ".tif", "x");
+  FSSpec spec;
+  ASSERT_EQ(FSPathMakeSpec(p.c_str(), &spec), noErr);
+  EXPECT_STREQ(spec.path, p.c_str());
+  char name[64];
+  EXPECT_EQ(FSpGetName(&spec, name, sizeof name), bdNamErr);
+  char big[512];
+  ASSERT_EQ(FSpGetName(&spec, big, sizeof big), noErr);
+  EXPECT_EQ(std::string(big), longName + ".tif");
+
+  EXPECT_EQ(FSPathMakeSpec(sandbox.path("new.tif").c_str(), &spec), fnfErr);
+  EXPECT_STREQ(spec.path, sandbox.path("new.tif").c_str());
+  EXPECT_EQ(FSPathMakeSpec(sandbox.path("no/dir/new.tif").c_str(), &spec), dirNFErr);
+  EXPECT_EQ(FSMakeSpecInFolder(sandbox.root().c_str(), "a/b", &spec), bdNamErr);
+  std::string tooLong = "/" + std::string(SUITE_PATH_MAX, 'x');
+  EXPECT_EQ(FSPathMakeSpec(tooLong.c_str(), &spec), bdNamErr);
+
+  FSRef ref;
+  int dir = -1;
+  ASSERT_EQ(FSPathMakeRef(sandbox.root().c_str(), &ref, &dir), noErr);
+  EXPECT_EQ(dir, 1);
+  EXPECT_EQ(FSPathMakeRef(sandbox.path("none").c_str(), &ref, &dir), fnfErr);
+}
+
+TEST(Files, ErrnoMapsToMacCodes) {
+  EXPECT_EQ(OSErrFromErrno(ENOENT), fnfErr);
+  EXPECT_EQ(OSErrFromErrno(EEXIST), dupFNErr);
+  EXPECT_EQ(OSErrFromErrno(ENOTDIR), dirNFErr);
+  EXPECT_EQ(OSErrFromErrno(EIO), ioErr);
+  EXPECT_EQ(FourCharCode("TIFF"), 0x54494646u);
+}

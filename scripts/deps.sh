@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package the suite, its tools and its tests need.
+# Idempotent: packages already present are skipped, and nothing runs when all are there.
+set -euo pipefail
+
+packages=(
+  # build tools
+  build-essential cmake ninja-build ccache pkg-config git
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # databases and digests
+  libsqlite3-dev sqlite3 libmd-dev
+  # image files
+  libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
+  # property lists
+  libplist-dev libplist-utils
+  # the Qt applications
+  qt6-base-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = installed ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "deps: installing ${missing[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo -n)
+export DEBIAN_FRONTEND=noninteractive
+# A fresh machine has no package lists yet; an old list may miss current versions.
+if ! "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/suite-deps.log 2>&1; then
+  "${sudo[@]}" apt-get update -qq >>/tmp/suite-deps.log 2>&1
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >>/tmp/suite-deps.log 2>&1 \
+    || { cat /tmp/suite-deps.log >&2; exit 1; }
+fi

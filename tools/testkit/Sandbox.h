@@ -1,0 +1,69 @@
+// Test support shared by every module: a private HOME and XDG tree per test,
+// fixture lookup, and running the suite's programs from the build tree.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace suite::test {
+
+// Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME,
+// XDG_RUNTIME_DIR, XDG_STATE_HOME and TMPDIR at folders inside a fresh
+// temporary folder, and puts everything back (and removes the folder) when it
+// goes away. Nothing a test does can reach the real home.
+class Sandbox {
+ public:
+  Sandbox();
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  const std::string& root() const { return root_; }
+  std::string home() const { return root_ + "/home"; }
+  std::string path(const std::string& rel) const { return root_ + "/" + rel; }
+
+  // Writes `bytes` to root()/rel, creating folders; returns the full path.
+  std::string write(const std::string& rel, const std::string& bytes) const;
+
+ private:
+  std::string root_;
+  std::map<std::string, std::string> saved_;
+  std::vector<std::string> unset_;
+};
+
+// A GoogleTest fixture that gives every test its own sandbox.
+class SandboxTest : public ::testing::Test {
+ protected:
+  Sandbox sandbox;
+};
+
+// The source tree and the build tree (from the environment CTest sets, else
+// from where the test program lives).
+std::string sourceDir();
+std::string buildDir();
+// A file under the source tree, e.g. fixture("libs/zelcore/tests/fixtures/a.bmp").
+std::string fixture(const std::string& relToSource);
+
+std::string readAll(const std::string& path);
+
+struct RunResult {
+  int exitCode = -1;   // -1 when it did not exit normally or timed out
+  int signal = 0;      // the signal that ended it, if any
+  bool timedOut = false;
+  std::string out;
+  std::string err;
+};
+
+// Runs `program` (a name in the build tree's bin/, or an absolute path) with
+// the arguments as an argument vector, never through a shell. `env` adds or
+// replaces environment variables. Kills it after `timeout`.
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env = {},
+                     std::chrono::milliseconds timeout = std::chrono::seconds(60),
+                     const std::string& stdinText = {});
+
+}  // namespace suite::test
