@@ -1,0 +1,41 @@
+#include "platform/events/Log.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace suite::events {
+
+namespace {
+std::mutex& sinkMutex() {
+  static std::mutex m;
+  return m;
+}
+LogSink& sink() {
+  static LogSink s;
+  return s;
+}
+}  // namespace
+
+LogSink setLogSink(LogSink s) {
+  std::lock_guard g(sinkMutex());
+  LogSink old = std::move(sink());
+  sink() = std::move(s);
+  return old;
+}
+
+void logLine(std::string_view line) {
+  LogSink s;
+  {
+    std::lock_guard g(sinkMutex());
+    s = sink();
+  }
+  if (s) {
+    s(line);
+    return;
+  }
+  std::string out = "events: " + std::string(line) + "\n";
+  std::fwrite(out.data(), 1, out.size(), stderr);
+}
+
+}  // namespace suite::events
