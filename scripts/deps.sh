@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # databases and digests
   libsqlite3-dev sqlite3 libmd-dev
+  # ICU: only the tool that regenerates the committed pinyin order table
+  libicu-dev
   # image files
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
   # property lists

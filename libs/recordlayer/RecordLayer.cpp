@@ -1,0 +1,762 @@
+// The record layer over SQLite: statements are built from the caller's
+// constant table and column names; every value is a bound parameter.
+#include "libs/recordlayer/RecordLayer.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace {
+
+// ---- per-connection state --------------------------------------------------------
+
+// Prepared statements are kept per connection and SQL text, so a layer call
+// costs what a hand-prepared statement costs. A statement in use is taken out
+// of the cache, so a callback that calls the layer again gets its own.
+struct Connection {
+  std::unordered_multimap<std::string, sqlite3_stmt*> idle;
+  std::vector<unsigned char> heldData;  // what qxGetData last handed out
+};
+
+sqlite3* g_DataBase = nullptr;
+std::unordered_map<sqlite3*, std::unique_ptr<Connection>> g_connections;
+
+Connection& stateOf(sqlite3* db) {
+  auto& slot = g_connections[db];
+  if (!slot) slot = std::make_unique<Connection>();
+  return *slot;
+}
+
+void forget(sqlite3* db) {
+  auto it = g_connections.find(db);
+  if (it == g_connections.end()) return;
+  for (auto& [sql, stmt] : it->second->idle) sqlite3_finalize(stmt);
+  g_connections.erase(it);
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* db, std::string sql) : db_(db), sql_(std::move(sql)) {
+    auto& idle = stateOf(db_).idle;
+    if (auto it = idle.find(sql_); it != idle.end()) {
+      stmt_ = it->second;
+      idle.erase(it);
+    } else {
+      code_ = sqlite3_prepare_v2(db_, sql_.c_str(), static_cast<int>(sql_.size()), &stmt_, nullptr);
+      if (code_ != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+      }
+    }
+  }
+  // A statement that could not be built (a refused name).
+  explicit Statement(int code) : code_(code) {}
+  ~Statement() {
+    if (!stmt_) return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    auto it = g_connections.find(db_);
+    if (it != g_connections.end()) it->second->idle.emplace(std::move(sql_), stmt_);
+    else sqlite3_finalize(stmt_);
+  }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool ok() const { return stmt_ != nullptr; }
+  int code() const { return code_; }  // why it is not ok
+  sqlite3_stmt* get() const { return stmt_; }
+  int step() { return sqlite3_step(stmt_); }
+  // Steps to the end; 0 when the statement finished, else SQLite's code.
+  int run() {
+    int rc;
+    while ((rc = step()) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  void bind(int i, int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
+  void bind(int i, double v) { sqlite3_bind_double(stmt_, i, v); }
+  void bindText(int i, std::string_view v) {
+    sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+  }
+  void bindText(int i, const char* v) {
+    if (v) sqlite3_bind_text(stmt_, i, v, -1, SQLITE_TRANSIENT);
+    else sqlite3_bind_null(stmt_, i);
+  }
+  void bindBlob(int i, const void* bytes, int length) {
+    if (bytes && length > 0) sqlite3_bind_blob(stmt_, i, bytes, length, SQLITE_TRANSIENT);
+    else sqlite3_bind_zeroblob(stmt_, i, 0);
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::string sql_;
+  sqlite3_stmt* stmt_ = nullptr;
+  int code_ = SQLITE_OK;
+};
+
+// ---- names and literals ------------------------------------------------------------
+
+// Table and column names are program constants: plain identifiers only.
+bool plainName(std::string_view s) {
+  if (s.empty() || s.size() > 128) return false;
+  auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!alpha(s[0])) return false;
+  for (char c : s)
+    if (!alpha(c) && !(c >= '0' && c <= '9')) return false;
+  return true;
+}
+bool plainName(const char* s) { return s && plainName(std::string_view(s)); }
+
+template <typename... Names>
+bool plainNames(Names... names) {
+  return (plainName(names) && ...);
+}
+
+using Value = std::variant<std::monostate, int64_t, double, std::string>;
+
+void bindValue(Statement& st, int i, const Value& v) {
+  if (auto p = std::get_if<int64_t>(&v)) st.bind(i, *p);
+  else if (auto d = std::get_if<double>(&v)) st.bind(i, *d);
+  else if (auto s = std::get_if<std::string>(&v)) st.bindText(i, std::string_view(*s));
+  else sqlite3_bind_null(st.get(), i);
+}
+
+// A whole decimal number, as SQL would read it unquoted.
+std::optional<Value> parseNumber(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  if (s.empty()) return std::nullopt;
+  std::string text(s);
+  bool integral = text.find_first_of(".eE") == std::string::npos;
+  char* end = nullptr;
+  errno = 0;
+  if (integral) {
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (*end == '\0' && errno == 0 && end != text.c_str()) return Value(static_cast<int64_t>(v));
+  }
+  errno = 0;
+  double d = std::strtod(text.c_str(), &end);
+  if (*end == '\0' && end != text.c_str() && text.find_first_of("xXnN") == std::string::npos) return Value(d);
+  return std::nullopt;
+}
+
+// Splits a comma-led list of column names (",A,B").
+std::optional<std::vector<std::string>> parseColumns(const char* columns) {
+  std::vector<std::string> out;
+  std::string_view s = columns ? columns : "";
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  if (s.empty()) return out;
+  if (s.front() != ',') return std::nullopt;
+  s.remove_prefix(1);
+  while (true) {
+    size_t comma = s.find(',');
+    std::string_view name = s.substr(0, comma);
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (!plainName(name)) return std::nullopt;
+    out.emplace_back(name);
+    if (comma == std::string_view::npos) break;
+    s.remove_prefix(comma + 1);
+  }
+  return out;
+}
+
+// Splits a comma-led list of SQL literals: numbers, NULL, and text in single
+// quotes with quotes doubled. Anything else refuses the whole list.
+std::optional<std::vector<Value>> parseLiterals(const char* values) {
+  std::vector<Value> out;
+  std::string_view s = values ? values : "";
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+  };
+  skipBlanks();
+  while (i < s.size()) {
+    if (s[i] != ',') return std::nullopt;
+    ++i;
+    skipBlanks();
+    if (i < s.size() && s[i] == '\'') {
+      std::string text;
+      ++i;
+      while (true) {
+        if (i >= s.size()) return std::nullopt;  // unterminated
+        if (s[i] == '\'') {
+          if (i + 1 < s.size() && s[i + 1] == '\'') {
+            text += '\'';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        text += s[i++];
+      }
+      out.emplace_back(std::move(text));
+    } else {
+      size_t start = i;
+      while (i < s.size() && s[i] != ',') ++i;
+      std::string_view token = s.substr(start, i - start);
+      while (!token.empty() && (token.back() == ' ' || token.back() == '\t')) token.remove_suffix(1);
+      if (token.size() == 4 && strncasecmp(token.data(), "null", 4) == 0) {
+        out.emplace_back(std::monostate{});
+      } else if (auto n = parseNumber(token)) {
+        out.push_back(*n);
+      } else {
+        return std::nullopt;
+      }
+    }
+    skipBlanks();
+  }
+  return out;
+}
+
+// A LIKE pattern that matches the text literally ('\' escapes).
+std::string likeEscaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// ---- transactions --------------------------------------------------------------
+
+// Changes are collected in one transaction per connection, opened by the first
+// change after a commit. IMMEDIATE takes the write lock at once, so two
+// programs never deadlock on upgrading a read lock: the second waits (busy
+// timeout) instead of failing.
+int beginChanges(sqlite3* db) {
+  if (!sqlite3_get_autocommit(db)) return SQLITE_OK;
+  return sqlite3_exec(db, "BEGIN IMMEDIATE TRANSACTION;", nullptr, nullptr, nullptr);
+}
+
+// Runs a changing statement inside the open transaction.
+int runChange(Statement& st) {
+  if (!st.ok()) return st.code();
+  return st.run();
+}
+
+// ---- id lists ------------------------------------------------------------------
+
+qxIdList* makeList(const std::vector<int32_t>& ids) {
+  size_t bytes = sizeof(qxIdList) + ids.size() * sizeof(int32_t);
+  auto* list = static_cast<qxIdList*>(std::malloc(bytes));
+  if (!list) return nullptr;
+  list->count = static_cast<int32_t>(ids.size());
+  list->ids = reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(list) + sizeof(qxIdList));
+  if (!ids.empty()) std::memcpy(list->ids, ids.data(), ids.size() * sizeof(int32_t));
+  return list;
+}
+
+qxIdList* collect(Statement& st, const qxIdList* filter) {
+  std::vector<int32_t> ids;
+  if (st.ok()) {
+    while (st.step() == SQLITE_ROW) {
+      int32_t v = sqlite3_column_int(st.get(), 0);
+      if (!filter) {
+        ids.push_back(v);
+        continue;
+      }
+      for (int32_t k = 0; k < filter->count; ++k)
+        if (filter->ids[k] == v) ids.push_back(v);
+    }
+  }
+  return makeList(ids);
+}
+
+std::string selectWhereKey(const char* table, const char* field, const char* keyField) {
+  return std::string("select ") + field + " from " + table + " where " + keyField + " = ?;";
+}
+
+// The first row of "select F from T where K = I", stepped and ready to read.
+struct KeyRead {
+  Statement st;
+  int rc;
+  KeyRead(sqlite3* db, const char* table, const char* field, const char* keyField, int32_t key)
+      : st(plainNames(table, field, keyField) ? Statement(db, selectWhereKey(table, field, keyField))
+                                              : Statement(SQLITE_ERROR)),
+        rc(SQLITE_ERROR) {
+    if (!st.ok()) {
+      rc = st.code();
+      return;
+    }
+    st.bind(1, static_cast<int64_t>(key));
+    rc = st.step();
+  }
+  bool row() const { return rc == SQLITE_ROW; }
+  // The statement's result: 0 unless it failed.
+  int result() const { return (rc == SQLITE_ROW || rc == SQLITE_DONE) ? SQLITE_OK : rc; }
+};
+
+int setBlob(sqlite3* db, const void* bytes, int32_t length, const char* table, const char* field,
+            const char* keyField, int32_t key) {
+  if (!plainNames(table, field, keyField)) return SQLITE_ERROR;
+  if (int rc = beginChanges(db); rc != SQLITE_OK) return rc;
+  Statement st(db, std::string("update ") + table + " set " + field + " = ? where " + keyField + " = ?");
+  if (!st.ok()) return st.code();
+  st.bindBlob(1, bytes, length);
+  st.bind(2, static_cast<int64_t>(key));
+  return st.run();
+}
+
+int insertRecord(const char* table, const char* keyField, const char* columns, const char* values) {
+  sqlite3* db = g_DataBase;
+  if (!db || !plainNames(table, keyField)) return -1;
+  auto names = parseColumns(columns);
+  auto literals = parseLiterals(values);
+  if (!names || !literals || names->size() != literals->size()) return -1;
+  if (beginChanges(db) != SQLITE_OK) return -1;
+
+  // The key is max(ROWID) just before the insert (0 for an empty table), so it
+  // always equals the new row id minus one.
+  int32_t key = -1;
+  {
+    Statement q(db, std::string("select max(ROWID) from ") + table);
+    if (!q.ok()) return -1;
+    if (q.step() == SQLITE_ROW) key = sqlite3_column_int(q.get(), 0);
+  }
+  std::string sql = std::string("insert into ") + table + " (" + keyField;
+  for (auto& n : *names) sql += "," + n;
+  sql += " ) values (?";
+  for (size_t i = 0; i < names->size(); ++i) sql += ",?";
+  sql += ");";
+  Statement ins(db, sql);
+  if (!ins.ok()) return -1;
+  ins.bind(1, static_cast<int64_t>(key));
+  for (size_t i = 0; i < literals->size(); ++i) bindValue(ins, static_cast<int>(i) + 2, (*literals)[i]);
+  return ins.run() == SQLITE_OK ? key : -1;
+}
+
+}  // namespace
+
+// ---- connections -----------------------------------------------------------------
+
+extern "C" sqlite3* qxCreateDataBase(const char* path) {
+  if (!path) return nullptr;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, QX_BUSY_TIMEOUT_MS);
+  // Opening is lazy in SQLite: read the schema now, so that a folder, an
+  // unreadable file or a file that is no database fails here.
+  if (sqlite3_exec(db, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  // Committed work must survive a crash of the program or of the machine.
+  sqlite3_exec(db, "pragma synchronous=full;", nullptr, nullptr, nullptr);
+  sqlite3_create_collation(db, "pinyin", SQLITE_UTF16, nullptr, pinyin_cmp);
+  stateOf(db);
+  return db;
+}
+
+extern "C" int qxSetCurrentDataBase(sqlite3* db) {
+  if (!db) return -1;
+  g_DataBase = db;
+  return 0;
+}
+
+extern "C" int qxCommitDataBase(sqlite3* db) {
+  if (!db) return -1;
+  if (sqlite3_get_autocommit(db)) return SQLITE_OK;
+  // A commit that meets another program's lock waits (busy timeout); when it
+  // still fails the transaction stays open and the next commit retries.
+  return sqlite3_exec(db, "COMMIT TRANSACTION;", nullptr, nullptr, nullptr);
+}
+
+extern "C" int qxCloseDataBase(sqlite3* db) {
+  if (!db) return -1;
+  if (int rc = qxCommitDataBase(db); rc != SQLITE_OK) return rc;
+  forget(db);
+  if (g_DataBase == db) g_DataBase = nullptr;
+  return sqlite3_close(db);
+}
+
+// ---- tables and records -------------------------------------------------------------
+
+extern "C" int qxCreateOneTable(const char* table, const char* const* specs, int n) {
+  sqlite3* db = g_DataBase;
+  if (!db) return -1;
+  if (!plainName(table) || !specs || n <= 0) return SQLITE_ERROR;
+  std::string sql = std::string("create table ") + table + "( ";
+  for (int i = 0; i < n; ++i) {
+    char name[256] = {0}, type[256] = {0};
+    if (!specs[i] || GetFieldInfo(specs[i], name, sizeof name, type, sizeof type) != 0) return SQLITE_ERROR;
+    // One of the two may be empty (":Name:Type" names the column by its type part).
+    if ((*name && !plainName(name)) || (*type && !plainName(type)) || (!*name && !*type)) return SQLITE_ERROR;
+    if (i > 0) sql += ", ";
+    sql += std::string(name) + " " + type;
+  }
+  sql += " );";
+  if (int rc = beginChanges(db); rc != SQLITE_OK) return rc;
+  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+extern "C" int qxInsertOneRecord(const char* table, const char* keyField, const char* columns, const char* values) {
+  return insertRecord(table, keyField, columns, values);
+}
+
+extern "C" int qxBuildOneRecord(const char* table, const char* keyField) {
+  return insertRecord(table, keyField, "", "");
+}
+
+namespace {
+template <typename Bind>
+int updateField(const char* table, const char* field, const char* keyField, int32_t key, Bind bindValueTo) {
+  sqlite3* db = g_DataBase;
+  if (!db) return -1;
+  if (!plainNames(table, field, keyField)) return SQLITE_ERROR;
+  if (int rc = beginChanges(db); rc != SQLITE_OK) return rc;
+  Statement st(db, std::string("update ") + table + " set " + field + " = ? where " + keyField + " = ?");
+  if (!st.ok()) return st.code();
+  bindValueTo(st);
+  st.bind(2, static_cast<int64_t>(key));
+  return runChange(st);
+}
+}  // namespace
+
+extern "C" int qxUpdateRecordForInt(const char* table, const char* field, int32_t value, const char* keyField,
+                                    int32_t key) {
+  return updateField(table, field, keyField, key, [&](Statement& st) { st.bind(1, static_cast<int64_t>(value)); });
+}
+
+extern "C" int qxUpdateRecordForDouble(const char* table, const char* field, double value, const char* keyField,
+                                       int32_t key) {
+  return updateField(table, field, keyField, key, [&](Statement& st) { st.bind(1, value); });
+}
+
+extern "C" int qxUpdateRecordForString(const char* table, const char* field, const char* text, const char* keyField,
+                                       int32_t key) {
+  return updateField(table, field, keyField, key, [&](Statement& st) { st.bindText(1, text ? text : ""); });
+}
+
+extern "C" int qxDeleteRecord(const char* table, const char* keyField, double key) {
+  sqlite3* db = g_DataBase;
+  if (!db) return -1;
+  if (!plainNames(table, keyField)) return SQLITE_ERROR;
+  if (int rc = beginChanges(db); rc != SQLITE_OK) return rc;
+  Statement st(db, std::string("delete from ") + table + " where " + keyField + " = ?");
+  if (!st.ok()) return st.code();
+  st.bind(1, key);
+  return runChange(st);
+}
+
+extern "C" int qxDeleteAllRecords(const char* table) {
+  sqlite3* db = g_DataBase;
+  if (!db) return -1;
+  if (!plainName(table)) return SQLITE_ERROR;
+  if (int rc = beginChanges(db); rc != SQLITE_OK) return rc;
+  Statement st(db, std::string("delete from ") + table);
+  return runChange(st);
+}
+
+// ---- reading fields ------------------------------------------------------------------
+
+extern "C" int32_t qxGetValueForInt(const char* table, const char* field, const char* keyField, int32_t key) {
+  if (!g_DataBase) return -1;
+  KeyRead r(g_DataBase, table, field, keyField, key);
+  return r.row() ? sqlite3_column_int(r.st.get(), 0) : -1;
+}
+
+extern "C" double qxGetValueForDouble(const char* table, const char* field, const char* keyField, int32_t key) {
+  if (!g_DataBase) return -1.0;
+  KeyRead r(g_DataBase, table, field, keyField, key);
+  return r.row() ? sqlite3_column_double(r.st.get(), 0) : -1.0;
+}
+
+extern "C" int qxGetValueForString(const char* table, const char* field, const char* keyField, int32_t key,
+                                   char* buffer, size_t bufferSize) {
+  if (!g_DataBase) return -1;
+  KeyRead r(g_DataBase, table, field, keyField, key);
+  if (r.row() && buffer && bufferSize > 0) {
+    const unsigned char* text = sqlite3_column_text(r.st.get(), 0);
+    if (text) {
+      size_t n = static_cast<size_t>(sqlite3_column_bytes(r.st.get(), 0));
+      if (n > bufferSize - 1) n = bufferSize - 1;
+      std::memcpy(buffer, text, n);
+      buffer[n] = '\0';
+    }
+  }
+  return r.result();
+}
+
+extern "C" int qxGetData1(const char* table, const char* field, const char* keyField, int32_t key,
+                          unsigned char** bytes, int32_t* length) {
+  if (!g_DataBase) return -1;
+  KeyRead r(g_DataBase, table, field, keyField, key);
+  if (r.row() && bytes && length) {
+    const void* blob = sqlite3_column_blob(r.st.get(), 0);
+    int n = sqlite3_column_bytes(r.st.get(), 0);
+    unsigned char* copy = nullptr;
+    if (blob && n > 0) {
+      copy = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(n)));
+      if (!copy) return SQLITE_NOMEM;
+      std::memcpy(copy, blob, static_cast<size_t>(n));
+    }
+    *bytes = copy;
+    *length = copy ? n : 0;
+  }
+  return r.result();
+}
+
+extern "C" int qxGetData(const char* table, const char* field, const char* keyField, int32_t key,
+                         const void** bytes) {
+  if (!g_DataBase) return -1;
+  KeyRead r(g_DataBase, table, field, keyField, key);
+  if (!r.st.ok()) return -1;
+  if (r.row() && bytes) {
+    // Kept by the connection, so the bytes outlive the statement.
+    auto& held = stateOf(g_DataBase).heldData;
+    const auto* blob = static_cast<const unsigned char*>(sqlite3_column_blob(r.st.get(), 0));
+    int n = sqlite3_column_bytes(r.st.get(), 0);
+    held.assign(blob, blob + (blob ? n : 0));
+    held.push_back(0);  // a text blob read as a C string stays terminated
+    *bytes = held.data();
+  }
+  return r.result() == SQLITE_OK ? 0 : -1;
+}
+
+// ---- writing blobs --------------------------------------------------------------------
+
+extern "C" int qxSetData(const void* bytes, int32_t length, const char* table, const char* field,
+                         const char* keyField, int32_t key) {
+  if (!g_DataBase) return -1;
+  return setBlob(g_DataBase, bytes, length, table, field, keyField, key);
+}
+
+extern "C" int qxSaveDBFile(const char* filePath, const char* table, const char* field, const char* keyField,
+                            int32_t key) {
+  if (!g_DataBase || !filePath) return -1;
+  std::ifstream in(filePath, std::ios::binary);
+  if (!in) return -1;
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return -1;
+  return setBlob(g_DataBase, bytes.data(), static_cast<int32_t>(bytes.size()), table, field, keyField, key);
+}
+
+extern "C" int qxLoadDBFile(const char* table, const char* field, const char* keyField, int32_t key,
+                            const char* filePath) {
+  if (!g_DataBase || !filePath) return -1;
+  KeyRead r(g_DataBase, table, field, keyField, key);
+  if (!r.st.ok() || r.result() != SQLITE_OK) return -1;
+  if (!r.row()) return 0;
+  const void* blob = sqlite3_column_blob(r.st.get(), 0);
+  int n = sqlite3_column_bytes(r.st.get(), 0);
+  if (!blob || n <= 0) return 0;
+  std::ofstream out(filePath, std::ios::binary | std::ios::trunc);
+  if (!out) return -1;
+  out.write(static_cast<const char*>(blob), n);
+  out.close();
+  return out ? 0 : -1;
+}
+
+// ---- counting and listing --------------------------------------------------------------
+
+extern "C" int qxGetRecorcdCount(const char* table) {
+  if (!g_DataBase || !plainName(table)) return 0;
+  Statement st(g_DataBase, std::string("select count(*) from ") + table);
+  if (!st.ok() || st.step() != SQLITE_ROW) return 0;
+  return sqlite3_column_int(st.get(), 0);
+}
+
+extern "C" qxIdList* qxGetAllIDArrayInOneTable(const char* table, const char* resultField) {
+  if (!g_DataBase) return nullptr;
+  if (!plainNames(table, resultField)) return makeList({});
+  Statement st(g_DataBase, std::string("select ") + resultField + " from " + table);
+  return collect(st, nullptr);
+}
+
+// ---- searches ---------------------------------------------------------------------------
+
+extern "C" qxIdList* qxSearchAllRecordsInTableForInt(const char* table, const char* field, int32_t value,
+                                                     const char* resultField, const qxIdList* filter) {
+  if (!g_DataBase) return nullptr;
+  if (!plainNames(table, field, resultField)) return makeList({});
+  Statement st(g_DataBase, std::string("select ") + resultField + " from " + table + " where " + field + " = ?");
+  if (st.ok()) st.bind(1, static_cast<int64_t>(value));
+  return collect(st, filter);
+}
+
+extern "C" qxIdList* qxSearchAllRecordsInTableForDouble(const char* table, const char* field, double value,
+                                                        const char* resultField, const qxIdList* filter) {
+  if (!g_DataBase) return nullptr;
+  if (!plainNames(table, field, resultField)) return makeList({});
+  Statement st(g_DataBase, std::string("select ") + resultField + " from " + table + " where " + field + " = ?");
+  if (st.ok()) st.bind(1, value);
+  return collect(st, filter);
+}
+
+extern "C" qxIdList* qxSearchAllRecordsInTableForString(const char* table, const char* field, const char* text,
+                                                        const char* resultField, int matchType,
+                                                        const qxIdList* filter) {
+  if (!g_DataBase || !text) return nullptr;
+  if (!plainNames(table, field, resultField)) return makeList({});
+  std::string sql = std::string("select ") + resultField + " from " + table + " where " + field;
+  std::string value;
+  if (matchType == QX_MATCH_EXACT) {
+    sql += " = ?";
+    value = text;
+  } else if (matchType == QX_MATCH_PREFIX) {
+    sql += " like ? escape '\\'";
+    value = likeEscaped(text) + "%";
+  } else {
+    sql += " like ? escape '\\'";
+    value = "%" + likeEscaped(text) + "%";
+  }
+  Statement st(g_DataBase, sql);
+  if (st.ok()) st.bindText(1, std::string_view(value));
+  return collect(st, filter);
+}
+
+extern "C" qxIdList* qxSearchAllRecordsBetweenRange(const char* table, const char* field, const char* low,
+                                                    const char* high, const char* resultField,
+                                                    const qxIdList* filter) {
+  if (!g_DataBase) return nullptr;
+  if (!plainNames(table, field, resultField) || !low || !high) return makeList({});
+  Statement st(g_DataBase, std::string("select ") + resultField + " from " + table + " where " + field +
+                               " <= ? and " + field + " >= ?");
+  if (st.ok()) {
+    // Bounds are numbers as text; anything else compares as text.
+    auto asValue = [](const char* s) { return parseNumber(s).value_or(Value(std::string(s))); };
+    bindValue(st, 1, asValue(high));
+    bindValue(st, 2, asValue(low));
+  }
+  return collect(st, filter);
+}
+
+namespace {
+// "Field:Value" split at the first colon.
+bool splitCondition(const char* condition, std::string& field, std::string& value) {
+  if (!condition) return false;
+  std::string_view s(condition);
+  size_t colon = s.find(':');
+  if (colon == std::string_view::npos) return false;
+  field = s.substr(0, colon);
+  value = s.substr(colon + 1);
+  return plainName(field);
+}
+
+template <typename MakeTerm>
+qxIdList* multiCondition(const char* table, const char* resultField, const char* const* conditions, int count,
+                         int joinFlag, MakeTerm makeTerm) {
+  if (!g_DataBase || !conditions || count <= 0) return nullptr;
+  if (!plainNames(table, resultField)) return makeList({});
+  std::string sql = std::string("select ") + resultField + " from " + table + " where ";
+  std::vector<Value> values;
+  for (int i = 0; i < count; ++i) {
+    std::string field, text;
+    if (!splitCondition(conditions[i], field, text)) return makeList({});
+    auto term = makeTerm(text);
+    if (!term) return makeList({});
+    if (i > 0) sql += joinFlag == 1 ? " and " : " or ";
+    sql += field + term->first;
+    values.push_back(std::move(term->second));
+  }
+  Statement st(g_DataBase, sql);
+  if (st.ok())
+    for (size_t i = 0; i < values.size(); ++i) bindValue(st, static_cast<int>(i) + 1, values[i]);
+  return collect(st, nullptr);
+}
+}  // namespace
+
+extern "C" qxIdList* qxSearchAllRecordsForMultiConditionForNumber(const char* table, const char* resultField,
+                                                                  const char* const* conditions, int count,
+                                                                  int joinFlag) {
+  return multiCondition(table, resultField, conditions, count, joinFlag,
+                        [](const std::string& text) -> std::optional<std::pair<std::string, Value>> {
+                          auto n = parseNumber(text);
+                          if (!n) return std::nullopt;
+                          return std::make_pair(std::string(" = ?"), *n);
+                        });
+}
+
+extern "C" qxIdList* qxSearchAllRecordsForMultiCondition(const char* table, const char* resultField,
+                                                         const char* const* conditions, int count, int joinFlag) {
+  return multiCondition(table, resultField, conditions, count, joinFlag,
+                        [](const std::string& text) -> std::optional<std::pair<std::string, Value>> {
+                          return std::make_pair(std::string(" like ? escape '\\'"),
+                                                Value("%" + likeEscaped(text) + "%"));
+                        });
+}
+
+extern "C" qxIdList* qxSortRecordInTable(const char* table, const char* field, int ascending, const qxIdList* filter,
+                                         const char* resultField) {
+  if (!g_DataBase) return nullptr;
+  if (!plainNames(table, field, resultField)) return makeList({});
+  Statement st(g_DataBase, std::string("select ") + resultField + " from " + table + " order by " + field +
+                               " collate pinyin" + (ascending ? " ASC" : " DESC"));
+  return collect(st, filter);
+}
+
+extern "C" int qxSearchRecordInTable(const char* table, const char* field, const char* text, qxRowCallback callback,
+                                     void* context) {
+  if (!g_DataBase) return -1;
+  if (!plainNames(table, field)) return SQLITE_ERROR;
+  Statement st(g_DataBase, std::string("select * from ") + table + " where " + field + " = ?");
+  if (!st.ok()) return st.code();
+  st.bindText(1, text);
+  const int columns = sqlite3_column_count(st.get());
+  std::vector<char*> names(static_cast<size_t>(columns)), values(static_cast<size_t>(columns));
+  for (int c = 0; c < columns; ++c) names[c] = const_cast<char*>(sqlite3_column_name(st.get(), c));
+  int rc;
+  while ((rc = st.step()) == SQLITE_ROW) {
+    if (!callback) continue;
+    for (int c = 0; c < columns; ++c)
+      values[c] = reinterpret_cast<char*>(const_cast<unsigned char*>(sqlite3_column_text(st.get(), c)));
+    if (callback(context, columns, values.data(), names.data()) != 0) return SQLITE_ABORT;
+  }
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// ---- support ----------------------------------------------------------------------------
+
+extern "C" int GetFieldInfo(const char* spec, char* name, size_t nameSize, char* type, size_t typeSize) {
+  if (!spec || !name || !type || nameSize == 0 || typeSize == 0) return -1;
+  std::string_view s(spec);
+  size_t first = s.find(':');
+  std::string_view n = s.substr(0, first), t;
+  if (first != std::string_view::npos) {
+    std::string_view rest = s.substr(first + 1);
+    t = rest.substr(0, rest.find(':'));
+  }
+  if (n.size() >= nameSize || t.size() >= typeSize) {
+    name[0] = type[0] = '\0';
+    return -1;
+  }
+  std::memcpy(name, n.data(), n.size());
+  name[n.size()] = '\0';
+  std::memcpy(type, t.data(), t.size());
+  type[t.size()] = '\0';
+  return 0;
+}
+
+extern "C" int getAvailableString(const char* text, char* out, size_t outSize) {
+  if (!out || outSize == 0) return -1;
+  std::string quoted;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    quoted += *p;
+    if (*p == '\'') quoted += '\'';
+  }
+  if (quoted.size() >= outSize) {
+    out[0] = '\0';
+    return -1;
+  }
+  std::memcpy(out, quoted.c_str(), quoted.size() + 1);
+  return 0;
+}
