@@ -1,0 +1,112 @@
+#include "platform/process/Process.h"
+
+#include "platform/events/Events.h"
+#include "platform/events/tests/Child.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace suite;
+using events::fourCC;
+using suite::test::Child;
+
+namespace {
+std::string holder() { return suite::test::buildDir() + "/tests/process_holder"; }
+
+class Processes : public suite::test::SandboxTest {};
+}  // namespace
+
+TEST_F(Processes, ASecondStartSeesTheLockHeldUntilTheHolderIsKilled) {
+  EXPECT_FALSE(process::isRunning(fourCC("Ds9x")));
+  Child first(holder(), {"Ds9x", "Dossimo"});
+  ASSERT_EQ(first.line(), "held");
+  EXPECT_TRUE(process::isRunning(fourCC("Ds9x")));
+
+  Child second(holder(), {"Ds9x", "Dossimo"});
+  EXPECT_EQ(second.line(), "busy -47");
+  EXPECT_EQ(second.wait(), 1);
+  OSErr err = noErr;
+  EXPECT_EQ(process::registerProcess(fourCC("Ds9x"), "Dossimo", &err), nullptr);
+  EXPECT_EQ(err, fBsyErr);
+
+  auto running = process::runningProcesses();
+  ASSERT_EQ(running.size(), 1u);
+  EXPECT_EQ(running[0].signature, fourCC("Ds9x"));
+  EXPECT_EQ(running[0].pid, first.pid());
+  EXPECT_EQ(running[0].name, "Dossimo");
+  EXPECT_EQ(running[0].programPath, holder());
+  EXPECT_TRUE(process::isProcessRunning("Dossimo"));
+  EXPECT_FALSE(process::isProcessRunning("dossimo"));
+  // Still there: the wait gives up after its time-out.
+  EXPECT_FALSE(process::waitUntilGone(fourCC("Ds9x"), std::chrono::milliseconds(50)));
+
+  ::kill(first.pid(), SIGKILL);
+  EXPECT_TRUE(process::waitUntilGone(fourCC("Ds9x"), std::chrono::seconds(10)));
+  EXPECT_FALSE(process::isProcessRunning("Dossimo"));
+  auto lock = process::registerProcess(fourCC("Ds9x"), "Dossimo", &err);
+  ASSERT_NE(lock, nullptr);
+  EXPECT_TRUE(process::isRunning(fourCC("Ds9x")));  // the running process counts itself
+}
+
+TEST_F(Processes, OwnRegistrationIsListedAndSharedWithinTheProcess) {
+  auto a = process::registerProcess(fourCC("OCRU"), "ocrrunner");
+  auto b = process::registerProcess(fourCC("OCRU"), "ocrrunner");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a, b);
+  EXPECT_TRUE(process::isProcessRunning("ocrrunner"));
+  auto running = process::runningProcesses();
+  ASSERT_EQ(running.size(), 1u);
+  EXPECT_EQ(running[0].pid, ::getpid());
+  a.reset();
+  b.reset();
+  EXPECT_FALSE(process::isRunning(fourCC("OCRU")));
+  EXPECT_TRUE(process::waitUntilGone("ocrrunner", std::chrono::milliseconds(10)));
+}
+
+TEST_F(Processes, ALaunchedProgramIsAnnouncedOnceItServesItsSignature) {
+  events::RunLoop loop;
+  OSErr result = 1;
+  pid_t launched = 0;
+  ASSERT_EQ(process::launchProgram("aelisten", {"--count", "1", "--seconds", "20", "vTrL"}, fourCC("vTrL"), loop,
+                                   [&](OSErr r, pid_t pid) {
+                                     result = r;
+                                     launched = pid;
+                                   }),
+            noErr);
+  EXPECT_TRUE(loop.runUntil([&] { return result != 1; }, std::chrono::seconds(20)));
+  EXPECT_EQ(result, noErr);
+  EXPECT_GT(launched, 0);
+  // The notice means the program takes events now.
+  EXPECT_EQ(events::sendEvent(events::AppleEvent::make(fourCC("vTrL"), fourCC("vTrL"),
+                                                       events::Descriptor::list({events::textList({"/a.tif"}),
+                                                                                 events::Descriptor::boolean(false),
+                                                                                 events::Descriptor::int32(-1)}))),
+            noErr);
+  EXPECT_TRUE(process::waitUntilGone(fourCC("vTrL"), std::chrono::seconds(10)));
+}
+
+TEST_F(Processes, ALaunchThatEndsEarlyOrCannotStartIsReported) {
+  events::RunLoop loop;
+  OSErr result = 1;
+  // aesend without arguments ends at once with a usage error and never serves.
+  ASSERT_EQ(process::launchProgram("aesend", {}, fourCC("TgTS"), loop, [&](OSErr r, pid_t) { result = r; }), noErr);
+  EXPECT_TRUE(loop.runUntil([&] { return result != 1; }, std::chrono::seconds(20)));
+  EXPECT_EQ(result, procNotFound);
+
+  struct Bad {
+    const char* name;
+    OSErr err;
+  } table[] = {{"", paramErr}, {"../bin/aesend", paramErr}, {"/bin/sh", paramErr}, {"..", paramErr},
+               {"NoSuchProgram", fnfErr}};
+  for (auto& b : table) EXPECT_EQ(process::launchProgram(b.name), b.err) << b.name;
+}
+
+TEST_F(Processes, WaitingForAServerGivesUpAfterItsTimeOut) {
+  EXPECT_FALSE(process::waitUntilServing(fourCC("none"), std::chrono::milliseconds(30)));
+  events::RunLoop loop;
+  events::EventServer server(fourCC("Serv"), loop);
+  ASSERT_EQ(server.start(), noErr);
+  EXPECT_TRUE(process::waitUntilServing(fourCC("Serv"), std::chrono::seconds(1)));
+}
