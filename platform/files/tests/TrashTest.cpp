@@ -11,6 +11,8 @@ using namespace suite::files;
 using suite::test::readAll;
 using suite::test::SandboxTest;
 
+class TrashTest : public SandboxTest {};
+
 namespace {
 
 std::string infoOf(const std::string& trashedPath) {
@@ -20,7 +22,7 @@ std::string infoOf(const std::string& trashedPath) {
 
 }  // namespace
 
-TEST_F(SandboxTest, TrashedFileKeepsItsContentAndOriginalPath) {
+TEST_F(TrashTest, TrashedFileKeepsItsContentAndOriginalPath) {
   std::string doc = sandbox.write("home/Documents/My Report #1.pdf", "pdf bytes");
   std::string trashed;
   ASSERT_EQ(moveToTrash(doc, &trashed), noErr);
@@ -47,7 +49,7 @@ TEST_F(SandboxTest, TrashedFileKeepsItsContentAndOriginalPath) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
-TEST_F(SandboxTest, SameNameTwiceGetsTwoTrashEntries) {
+TEST_F(TrashTest, SameNameTwiceGetsTwoTrashEntries) {
   std::string a = sandbox.write("one/scan.tif", "first");
   std::string b = sandbox.write("two/scan.tif", "second");
   std::string ta, tb;
@@ -64,7 +66,7 @@ TEST_F(SandboxTest, SameNameTwiceGetsTwoTrashEntries) {
   EXPECT_EQ(ob, b);
 }
 
-TEST_F(SandboxTest, StaleEntryWithoutInfoIsNotOverwritten) {
+TEST_F(TrashTest, StaleEntryWithoutInfoIsNotOverwritten) {
   // A files/ entry whose info file is gone must still not be replaced.
   sandbox.write("home/.local/share/Trash/files/a.txt", "old");
   std::string a = sandbox.write("a.txt", "new");
@@ -75,7 +77,7 @@ TEST_F(SandboxTest, StaleEntryWithoutInfoIsNotOverwritten) {
   EXPECT_FALSE(exists(sandbox.path("home/.local/share/Trash/info/a.txt.trashinfo")));
 }
 
-TEST_F(SandboxTest, FoldersAndLinksAreTrashedAsThemselves) {
+TEST_F(TrashTest, FoldersAndLinksAreTrashedAsThemselves) {
   sandbox.write("lib/Trip/p1.jpg", "1");
   sandbox.write("lib/Trip/sub/p2.jpg", "2");
   std::string target = sandbox.write("lib/target.txt", "t");
@@ -92,7 +94,7 @@ TEST_F(SandboxTest, FoldersAndLinksAreTrashedAsThemselves) {
   EXPECT_EQ(orig, sandbox.path("lib/alias"));
 }
 
-TEST_F(SandboxTest, NothingThereOrNoTrashLeavesEverythingInPlace) {
+TEST_F(TrashTest, NothingThereOrNoTrashLeavesEverythingInPlace) {
   EXPECT_EQ(moveToTrash(sandbox.path("missing.pdf")), fnfErr);
   EXPECT_EQ(moveToTrash(""), fnfErr);
   // A plain file where the home trash belongs: no trash, the document stays.
@@ -102,7 +104,7 @@ TEST_F(SandboxTest, NothingThereOrNoTrashLeavesEverythingInPlace) {
   EXPECT_EQ(readAll(doc), "x");
 }
 
-TEST_F(SandboxTest, TopDirTrashIsPrivateAndRecordsRelativePaths) {
+TEST_F(TrashTest, TopDirTrashIsPrivateAndRecordsRelativePaths) {
   // A stand-in for another file system's top folder.
   std::string top = sandbox.path("mnt");
   std::filesystem::create_directories(top);
@@ -144,7 +146,7 @@ TEST(Trash, PathEncodingRoundTrips) {
   EXPECT_EQ(decodeTrashPath("/bad%zzend%4"), "/bad%zzend%4");
 }
 
-TEST_F(SandboxTest, MalformedInfoFilesAreRefused) {
+TEST_F(TrashTest, MalformedInfoFilesAreRefused) {
   for (const char* text : {"", "Path=/a\n", "[Other]\nPath=/a\n", "[Trash Info]\nDeletionDate=x\n"}) {
     std::string p = sandbox.write("i.trashinfo", text);
     std::string orig;

@@ -1,0 +1,183 @@
+// The main application's utility object: file kinds by extension, file
+// operations with unique names and the undo trash, paths, volumes and system
+// folders, and section key files. It keeps no state that these operations
+// read; callers make one where they need it.
+//
+// Paths are absolute POSIX paths. Where an operation takes "no path" (nil),
+// the empty string stands for it.
+#pragma once
+
+#include "platform/files/MacTypes.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A four-character type code from its text: DsTypeCode("PDF ").
+constexpr OSType DsTypeCode(const char (&code)[5]) {
+  return (static_cast<OSType>(static_cast<unsigned char>(code[0])) << 24) |
+         (static_cast<OSType>(static_cast<unsigned char>(code[1])) << 16) |
+         (static_cast<OSType>(static_cast<unsigned char>(code[2])) << 8) |
+         static_cast<OSType>(static_cast<unsigned char>(code[3]));
+}
+
+// YES when some element equals `string`.
+bool containsString(const std::vector<std::string>& array, std::string_view string);
+
+class DsUtility {
+ public:
+  DsUtility() = default;
+
+  // ---- Image saving quality ------------------------------------------------
+  float qualityValue = 0.8f;
+  bool isNeedQualityValue = false;
+  void setQualityValue(float value);
+
+  // ---- File kinds, by the extension of the name alone ----------------------
+  // The type code of the main table; 0 when the extension is unknown or missing.
+  OSType getFileTypeByExtension(std::string_view path) const;
+  bool isSupportFile(std::string_view path) const;
+  bool ISImageFile(std::string_view path) const;
+  // The viewer kinds: what the viewer opens, what may be printed and merged.
+  bool isSupportForVistrel(std::string_view path) const;
+  bool bePrint(std::string_view path) const;
+  bool canMerge(std::string_view path) const;
+  bool isOfficeFile(std::string_view path) const;
+  bool isIWorkFile(std::string_view path) const;
+  // key, numbers, pages and rtfd documents, which are folders on disk.
+  bool isSupportedPackageFile(std::string_view path) const;
+  // 3 for video, 2 for audio, 1 for anything else.
+  int getThumbnailTypeIndexForVideoOrAudio(std::string_view path) const;
+  // Not empty and every path an image kind.
+  bool canSaveToMultiTIFF(const std::vector<std::string>& paths) const;
+
+  // The format filter's shorter table: 0 for no path, 'OTHE' for anything
+  // not listed (no extension included).
+  OSType getFileTypeByExtensionForTreeFilter(std::string_view path) const;
+  // Filter index 1..11 to its type code; four blanks for any other index.
+  OSType getFilterType(int index) const;
+  // A path's filter index 1..11; 0 for no path.
+  int typeIndexOfFile(std::string_view path) const;
+
+  // YES when the entry is not shown as a document: a folder (links
+  // followed), a symbolic link (an alias) or a dot-name (invisible).
+  bool shouldHiddenInView(std::string_view path) const;
+  // Full paths of a folder's document entries, in the order the file system
+  // lists them; empty when the path is not a folder.
+  std::vector<std::string> fileterFolder(std::string_view folder) const;
+  // Full paths of a folder's subfolders (package documents excluded).
+  std::vector<std::string> findFoldersAtPath(std::string_view folder) const;
+
+  // ---- File operations ------------------------------------------------------
+  // The path itself when nothing stands there, else the first free
+  // "name_N.ext" (N = 1, 2, ...) in the same folder.
+  std::string getUniqueName(std::string_view path) const;
+  // The same for folders: "name_N", the extension dropped.
+  std::string getUniqueFolderName(std::string_view path) const;
+
+  // Single entries. Move, copy and rename never replace an existing target:
+  // they fail and both entries stay as they were.
+  bool removeObjAtPath(std::string_view path) const;
+  bool moveObjAtPath(std::string_view path, std::string_view toPath) const;
+  bool copyObjAtPath(std::string_view path, std::string_view toPath) const;
+  // On failure shows "NoWritePermissionMsgForAction".
+  bool renameObjAtPath(std::string_view path, std::string_view newPath) const;
+  // Moves (flag != 1) or copies (flag 1, under a unique name when taken) a
+  // file or package document into a folder; the new path, or nothing.
+  std::optional<std::string> moveOneFile(std::string_view path, std::string_view toDestFolder, int flag) const;
+  // Moves or copies each entry into the folder under its own name; answers
+  // the sources that went. Nothing, after the "DiskFreeSpace.NotEnough"
+  // alert, when the destination lacks room (a move within one volume needs
+  // none).
+  std::optional<std::vector<std::string>> moveByPathList(const std::vector<std::string>& paths,
+                                                         std::string_view toDirPath) const;
+  std::optional<std::vector<std::string>> copyByPathList(const std::vector<std::string>& paths,
+                                                         std::string_view toDirPath) const;
+
+  // Volumes are file systems (the same device number).
+  bool isPathInSameVolume(std::string_view path, std::string_view dstPath) const;
+  bool isListInSameVolume(const std::vector<std::string>& paths, std::string_view dstPath) const;
+
+  // Room for the entries (folders counted by their contents) or the folder,
+  // plus a 5 MB margin, on the destination's volume.
+  static constexpr double kSpaceMargin = 5242880.0;
+  bool compareSpaceSize(const std::vector<std::string>& paths, std::string_view withFolder) const;
+  bool compareFolderSpaceSize(std::string_view folder, std::string_view withFolder) const;
+
+  // Bytes free for us on the path's volume; 0 for no path.
+  float getDiskFreeSize(std::string_view path) const;
+  // The entry's own size; 0 when it cannot be read.
+  float getFileSize(std::string_view path) const;
+  // Data bytes in a folder tree; a volume's total capacity for a volume.
+  float getFolderSize(std::string_view path) const;
+  std::uint64_t fastFolderSizeAtFSRef(const FSRef& ref) const;
+  // "1.50 GB", "1024.00 MB"; nothing for no path.
+  std::optional<std::string> getFreeSize(std::string_view path) const;
+  // The text of getFreeSize for a number of bytes.
+  static std::string formatFreeSize(float bytes);
+
+  bool fileAllWritable(const std::vector<std::string>& paths) const;
+  bool folderIsWritable(std::string_view path) const;
+
+  // Empties the undo trash folder into the desktop Trash and makes it again,
+  // empty; answers its path. Entries that cannot go to the desktop Trash stay
+  // in the folder: nothing is ever deleted for good here.
+  std::string DsTrashFolder() const;
+  // Sends every entry of the folder to the desktop Trash; true when all went.
+  bool moveDsTrashFilesToSystemTrash(std::string_view folder) const;
+
+  // The system is always of the newest branch here.
+  static bool OSIsBiggerThan105() { return true; }
+  static bool OSIsBiggerThan106() { return true; }
+
+  // ---- Paths, volumes and system folders -------------------------------------
+  // The name of the volume holding "/": "/" itself.
+  std::string currentVolumesPath() const;
+  // The library path of a file reference: its normalised path.
+  std::string fullPathFromRef(FSRef ref) const;
+  // The system folders below which nothing may be deleted or used as an inbox.
+  std::vector<std::string> systemFolderArray() const;
+  // The users' folder, the home folder, the root itself, or a path at or
+  // below one of the system folders (compared by whole path components).
+  bool isSystemDirectory(std::string_view path) const;
+  // YES when the entry is the top of a mounted file system, or does not exist.
+  bool isSystemDiskDirectory(std::string_view path) const;
+
+  // Working folders in the settings tree, made when missing; nothing when a
+  // file stands in the way.
+  std::optional<std::string> getTempFolder() const;
+  std::optional<std::string> getMergePDFTempFolder() const;
+  void removeMergePDFTmpFolder() const;
+  std::string DBPath() const;
+  std::string DsSoundsPath() const;
+
+  // Every "/" of a name replaced by ":".
+  std::string correctFileName(std::string_view name) const;
+  // "file:" + the path with blanks written as "%20".
+  std::string transferPath(std::string_view path) const;
+  // The entry's name as its folder holds it, matched without regard to case.
+  std::string displaypathAtPath(std::string_view path) const;
+  // Modification and creation dates as "YYYY-MM-DD hh:mm:ss +zzzz" (local
+  // time); nothing when no entry is there.
+  std::optional<std::string> getModifyDateTimeInFinder(std::string_view path) const;
+  std::optional<std::string> getCreateDateTimeInFinder(std::string_view path) const;
+  // Sorts ascending in place.
+  void sortSelectionSetByItemIndex(std::vector<int>& indexes) const;
+  void refreshNextID(std::string_view, std::string_view) const {}
+
+  // ---- Section key files ------------------------------------------------------
+  // Text of "<Section>" header lines followed by "key=value" lines, ended by
+  // CR (LF also read). The value of the key in the first section of that
+  // name, when present and not empty.
+  std::optional<std::string> readFromFile(std::string_view section, std::string_view keyString,
+                                          std::string_view filepath) const;
+  std::optional<std::string> MatchKeyStr(std::string_view line, std::string_view KeyStr) const;
+  // Sets key=value (no value: an empty one) in the section, adding the entry
+  // or the section when missing. The file is written whole and atomically;
+  // false, and nothing written, when it cannot be read.
+  bool writeToFile(std::string_view section, std::string_view Keystr, std::optional<std::string_view> replaceValue,
+                   std::string_view filepath) const;
+  bool MatchKeyStrAndReplace(std::string_view line, std::string_view KeyStr) const;
+};

@@ -1,0 +1,259 @@
+// File operations on the library: unique names, moves and copies that never
+// replace what is there, free-space tests, folder sizes and the undo trash.
+#include "apps/dossimo/core/DsUtility.h"
+
+#include "apps/dossimo/core/DsAlert.h"
+#include "apps/dossimo/core/DsEnvironment.h"
+#include "platform/files/Files.h"
+#include "platform/files/Trash.h"
+
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace fsx = suite::files;
+
+namespace {
+
+// The nearest existing folder at or above the path: the volume a file that
+// is not there yet would live on.
+std::string existingAncestor(std::string_view path) {
+  std::string p = fsx::normalizePath(path);
+  while (!p.empty() && p != "/" && !fsx::exists(p)) p = fsx::parentPath(p);
+  return p.empty() ? "/" : p;
+}
+
+bool isRealDirectory(const std::string& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Data bytes of everything below a folder: files, links (their own size) and
+// subfolders, walked without following links.
+std::uint64_t treeDataSize(const std::string& folder) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) return 0;
+  std::uint64_t sum = 0;
+  while (dirent* e = ::readdir(dir.get())) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    struct stat st{};
+    if (::fstatat(::dirfd(dir.get()), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode)) sum += treeDataSize(fsx::joinPath(folder, e->d_name));
+    else if (st.st_size > 0) sum += static_cast<std::uint64_t>(st.st_size);
+  }
+  return sum;
+}
+
+std::optional<std::vector<std::string>> transferList(const DsUtility& u, const std::vector<std::string>& paths,
+                                                     std::string_view folder, bool copy) {
+  const bool go = (!copy && u.isListInSameVolume(paths, folder)) || u.compareSpaceSize(paths, folder);
+  if (!go) {
+    DsAlert::runOK("DiskFreeSpace.NotEnough");
+    return std::nullopt;
+  }
+  std::vector<std::string> done;
+  for (const std::string& path : paths) {
+    const std::string target = fsx::joinPath(folder, fsx::fileName(path));
+    // A taken target makes this entry fail; it is neither renamed nor replaced.
+    const bool ok = copy ? u.copyObjAtPath(path, target) : u.moveObjAtPath(path, target);
+    if (ok) done.push_back(path);
+  }
+  return done;
+}
+
+std::vector<std::string> entryNames(const std::string& folder) {
+  std::vector<std::string> names;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) return names;
+  while (dirent* e = ::readdir(dir.get()))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+  return names;
+}
+
+}  // namespace
+
+// ---- unique names --------------------------------------------------------------
+
+std::string DsUtility::getUniqueName(std::string_view pathView) const {
+  const std::string path(pathView);
+  // Any entry counts as taken, a dangling link too: a name that only looks
+  // free could not be created.
+  if (!fsx::exists(path)) return path;
+  const std::string folder = fsx::parentPath(path);
+  const auto [stem, ext] = fsx::splitExtension(fsx::fileName(path));
+  return fsx::firstUnusedPath(
+      [&](int n) {
+        std::string name = stem + "_" + std::to_string(n);
+        if (!ext.empty()) name += "." + ext;
+        return fsx::joinPath(folder, name);
+      },
+      1);
+}
+
+std::string DsUtility::getUniqueFolderName(std::string_view pathView) const {
+  const std::string path(pathView);
+  if (!fsx::exists(path)) return path;
+  const std::string folder = fsx::parentPath(path);
+  const std::string stem = fsx::splitExtension(fsx::fileName(path)).first;
+  return fsx::firstUnusedPath([&](int n) { return fsx::joinPath(folder, stem + "_" + std::to_string(n)); }, 1);
+}
+
+// ---- single entries ------------------------------------------------------------
+
+bool DsUtility::removeObjAtPath(std::string_view path) const { return !path.empty() && fsx::removeAll(path) == noErr; }
+
+bool DsUtility::moveObjAtPath(std::string_view path, std::string_view toPath) const {
+  if (path.empty() || toPath.empty()) return false;
+  return fsx::moveNoReplace(path, toPath) == noErr;
+}
+
+bool DsUtility::copyObjAtPath(std::string_view path, std::string_view toPath) const {
+  if (path.empty() || toPath.empty()) return false;
+  return fsx::copyNoReplace(path, toPath) == noErr;
+}
+
+bool DsUtility::renameObjAtPath(std::string_view path, std::string_view newPath) const {
+  // Unlike rename(2), a taken new name is refused and both entries stay.
+  if (!path.empty() && !newPath.empty() && fsx::moveNoReplace(path, newPath) == noErr) return true;
+  DsAlert::runOK("NoWritePermissionMsgForAction");
+  return false;
+}
+
+std::optional<std::string> DsUtility::moveOneFile(std::string_view pathView, std::string_view toDestFolder,
+                                                  int flag) const {
+  const std::string path(pathView);
+  if (path.empty() || !fsx::exists(path) || ::access(path.c_str(), W_OK) != 0) return std::nullopt;
+  if (fsx::isDirectory(path) && !isSupportedPackageFile(path)) return std::nullopt;
+  std::string target = fsx::joinPath(toDestFolder, fsx::fileName(path));
+  bool ok;
+  if (flag == 1) {
+    if (fsx::exists(target)) target = getUniqueName(target);
+    ok = !target.empty() && fsx::copyNoReplace(path, target) == noErr;
+  } else {
+    ok = fsx::moveNoReplace(path, target) == noErr;
+  }
+  if (!ok) return std::nullopt;
+  return target;
+}
+
+std::optional<std::vector<std::string>> DsUtility::moveByPathList(const std::vector<std::string>& paths,
+                                                                  std::string_view toDirPath) const {
+  return transferList(*this, paths, toDirPath, false);
+}
+
+std::optional<std::vector<std::string>> DsUtility::copyByPathList(const std::vector<std::string>& paths,
+                                                                  std::string_view toDirPath) const {
+  return transferList(*this, paths, toDirPath, true);
+}
+
+// ---- volumes and space -----------------------------------------------------------
+
+bool DsUtility::isPathInSameVolume(std::string_view path, std::string_view dstPath) const {
+  if (path.empty() || dstPath.empty()) return false;
+  return fsx::sameVolume(path, dstPath);
+}
+
+bool DsUtility::isListInSameVolume(const std::vector<std::string>& paths, std::string_view dstPath) const {
+  return !paths.empty() && isPathInSameVolume(paths.front(), dstPath);
+}
+
+bool DsUtility::compareSpaceSize(const std::vector<std::string>& paths, std::string_view withFolder) const {
+  const double free = getDiskFreeSize(withFolder);
+  double sum = 0;
+  for (const std::string& p : paths) {
+    // A folder (a package document included) needs room for what it holds,
+    // not for its own small directory entry.
+    sum += isRealDirectory(p) ? static_cast<double>(treeDataSize(p)) : static_cast<double>(getFileSize(p));
+  }
+  return free > sum + kSpaceMargin;
+}
+
+bool DsUtility::compareFolderSpaceSize(std::string_view folder, std::string_view withFolder) const {
+  return static_cast<double>(getDiskFreeSize(withFolder)) > static_cast<double>(getFolderSize(folder)) + kSpaceMargin;
+}
+
+float DsUtility::getDiskFreeSize(std::string_view path) const {
+  if (path.empty()) return 0;
+  struct statvfs vfs{};
+  if (::statvfs(existingAncestor(path).c_str(), &vfs) != 0) return 0;
+  return static_cast<float>(static_cast<double>(vfs.f_bavail) * static_cast<double>(vfs.f_frsize));
+}
+
+float DsUtility::getFileSize(std::string_view path) const {
+  struct stat st{};
+  if (path.empty() || ::lstat(std::string(path).c_str(), &st) != 0) return 0;
+  return static_cast<float>(st.st_size);
+}
+
+float DsUtility::getFolderSize(std::string_view pathView) const {
+  const std::string path(pathView);
+  if (path.empty()) return 0;
+  if (isSystemDiskDirectory(path)) {
+    struct statvfs vfs{};
+    if (::statvfs(path.c_str(), &vfs) != 0) return 0;
+    return static_cast<float>(static_cast<double>(vfs.f_blocks) * static_cast<double>(vfs.f_frsize));
+  }
+  FSRef ref{};
+  int isDir = 0;
+  if (FSPathMakeRef(path.c_str(), &ref, &isDir) != noErr) return 0;
+  return static_cast<float>(fastFolderSizeAtFSRef(ref));
+}
+
+std::uint64_t DsUtility::fastFolderSizeAtFSRef(const FSRef& ref) const { return treeDataSize(ref.path); }
+
+std::optional<std::string> DsUtility::getFreeSize(std::string_view path) const {
+  if (path.empty()) return std::nullopt;
+  return formatFreeSize(getDiskFreeSize(path));
+}
+
+std::string DsUtility::formatFreeSize(float bytes) {
+  double size = static_cast<double>(bytes) / 1024.0 / 1024.0;
+  const char* unit = " MB";
+  if (size > 1024.0) {
+    size /= 1024.0;
+    unit = " GB";
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", size);
+  return std::string(text) + unit;
+}
+
+bool DsUtility::fileAllWritable(const std::vector<std::string>& paths) const {
+  for (const std::string& p : paths) {
+    if (p.empty()) continue;
+    if (::access(p.c_str(), W_OK) != 0) return false;
+  }
+  return true;
+}
+
+bool DsUtility::folderIsWritable(std::string_view path) const {
+  return !path.empty() && ::access(std::string(path).c_str(), W_OK) == 0;
+}
+
+// ---- the undo trash ----------------------------------------------------------------
+
+bool DsUtility::moveDsTrashFilesToSystemTrash(std::string_view folderView) const {
+  const std::string folder(folderView);
+  bool all = true;
+  for (const std::string& name : entryNames(folder)) {
+    if (fsx::moveToTrash(fsx::joinPath(folder, name)) != noErr) all = false;
+  }
+  return all;
+}
+
+std::string DsUtility::DsTrashFolder() const {
+  const std::string path = DsEnvironment::defaultDsEnvironment().ds9TrashFolder();
+  if (fsx::isDirectory(path)) {
+    moveDsTrashFilesToSystemTrash(path);
+    // Removes the folder only when everything left it: whatever could not go
+    // to the desktop Trash waits here rather than being lost.
+    ::rmdir(path.c_str());
+  }
+  if (!fsx::exists(path)) fsx::makeFolders(path);
+  return path;
+}
