@@ -18,6 +18,8 @@ packages=(
   libplist-dev libplist-utils
   # the Qt applications
   qt6-base-dev
+  # export library: font lookup, text measurement and the fonts its tests draw with
+  libfontconfig-dev libfreetype-dev fonts-dejavu-core
 )
 
 missing=()

@@ -1,0 +1,45 @@
+// The dispatch table of the output formats.
+//
+// Each writer family fills its rows when it lands; a row whose procedures are
+// null answers "unsupported format". The encoding column is fixed by the
+// format code; the tail argument is the encoding for plain text and CSV,
+// whose tails write nothing, and -1 for every other family.
+#include "libs/qxexport/FormatWriters.h"
+
+#include <array>
+#include <cstddef>
+
+namespace qxexport {
+
+namespace {
+
+std::array<FormatWriter, kLastFormat + 1> table = {{
+    /*  0 none                      */ {nullptr, nullptr, nullptr, 0, -1},
+    /*  1 plain text                */ {nullptr, nullptr, nullptr, 0, 0},
+    /*  2 RTF                       */ {nullptr, nullptr, nullptr, 0, -1},
+    /*  3 HTML                      */ {nullptr, nullptr, nullptr, 0, -1},
+    /*  4 HTML with CSS positions   */ {nullptr, nullptr, nullptr, 0, -1},
+    /*  5 RTF (as 2)                */ {nullptr, nullptr, nullptr, 0, -1},
+    /*  6 CSV                       */ {nullptr, nullptr, nullptr, 0, 0},
+    /*  7 SYLK                      */ {nullptr, nullptr, nullptr, 0, -1},
+    /*  8 Excel                     */ {nullptr, nullptr, nullptr, 0, -1},
+    /*  9 XML (writes nothing)      */ {nullptr, nullptr, nullptr, 0, -1},
+    /* 10 none                      */ {nullptr, nullptr, nullptr, 0, -1},
+    /* 11 plain text, UTF-8         */ {nullptr, nullptr, nullptr, 255, 255},
+    /* 12 plain text, UTF-16        */ {nullptr, nullptr, nullptr, 256, 256},
+    /* 13 CSV, UTF-8                */ {nullptr, nullptr, nullptr, 255, 255},
+    /* 14 CSV, UTF-16               */ {nullptr, nullptr, nullptr, 256, 256},
+    /* 15 HTML, UTF-8               */ {nullptr, nullptr, nullptr, 255, -1},
+    /* 16 HTML with CSS, UTF-8      */ {nullptr, nullptr, nullptr, 255, -1},
+    /* 17 RTF with frame layout     */ {nullptr, nullptr, nullptr, 0, -1},
+    /* 18 RTFD package              */ {nullptr, nullptr, nullptr, 0, -1},
+}};
+
+}  // namespace
+
+FormatWriter* formatWriter(int32_t format) {
+  if (format < 0 || format > kLastFormat) return nullptr;
+  return &table[static_cast<size_t>(format)];
+}
+
+}  // namespace qxexport

@@ -1,0 +1,112 @@
+// Writing a document: arguments, the debug dump, normalisation by format and
+// the header, body and tail writers.
+#include "libs/qxexport/FormatWriters.h"
+#include "libs/qxexport/Steps.h"
+#include "libs/qxexport/qxExport.h"
+
+#include <cstring>
+#include <initializer_list>
+
+using namespace qxexport;
+
+namespace {
+
+bool isAnyOf(int32_t v, std::initializer_list<int32_t> set) {
+  for (int32_t s : set)
+    if (v == s) return true;
+  return false;
+}
+
+void layOutCharacters(EM_Layout* page) {
+  for (EM_BlockItem* b = page->FirstBlock; b; b = b->Next) {
+    if (b->Type == EM_BLOCK_TEXT) {
+      for (EM_Phrase* p = b->Text.FirstPhrase; p;) {
+        // Laying out a phrase inserts its line phrases after it.
+        EM_Phrase* next = p->Next;
+        EM_InputCoordinate(p, b->Text.FontAdjust, b->Text.TextDir, 0);
+        p = next;
+      }
+    } else if (b->Type == EM_BLOCK_TABLE) {
+      for (EM_Cell* c = b->Table.FirstCell; c; c = c->Next) {
+        for (EM_Phrase* p = c->FirstPhrase; p;) {
+          EM_Phrase* next = p->Next;
+          EM_InputCoordinate(p, c->AlignX, c->TextDir, 0);
+          p = next;
+        }
+      }
+    }
+  }
+}
+
+void normalisePage(EM_Document* doc, EM_Layout* page, int32_t format) {
+  EM_Layout* first = doc->FirstPage;
+  if (format == 2 && !(page->flag & EM_FLAG_FRAME_LAYOUT)) EM_RTF_HalfWidthChar2Full(page);
+
+  if (page->flag & EM_FLAG_NO_POSITIONS) {
+    layOutCharacters(page);
+  } else if (page->flag & EM_FLAG_INDEX_ONLY) {
+    EM_IndexFont(page, &first->FontT, 1);
+    EM_IndexColor(page, &first->ColorT);
+  } else if (isAnyOf(format, {2, 3, 4, 5, 10, 15, 16, 17})) {
+    if (format == 17) page->flag |= EM_FLAG_FRAME_LAYOUT;
+    EM_CombinePhraseInLine(page);
+    EM_FillSpace(page);
+    EM_SplitBeforeIndexFont(page, 1);
+    EM_IndexFont(page, &first->FontT, 5);
+    EM_SplitePhrase(page);
+  } else if (isAnyOf(format, {1, 6, 11, 12, 13, 14})) {
+    EM_SplitBeforeIndexFont(page, 0);
+  }
+
+  if (!isAnyOf(format, {1, 11, 12})) EM_AdjustChar(page);
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t EM_WritePageHeader(EM_Document* doc, const char* path, int32_t format) {
+  const FormatWriter* w = formatWriter(format);
+  if (!w || !w->header) return EM_ERR_UNSUPPORTED;
+  return w->header(doc, path, w->encoding);
+}
+
+int32_t EM_WritePageBody(EM_Document* doc, const char* path, int32_t format) {
+  const FormatWriter* w = formatWriter(format);
+  if (!w || !w->body) return EM_ERR_UNSUPPORTED;
+  return w->body(doc, path, w->encoding);
+}
+
+int32_t EM_WritePageTail(EM_Document* doc, const char* path, int32_t format) {
+  const FormatWriter* w = formatWriter(format);
+  if (!w || !w->tail) return EM_ERR_UNSUPPORTED;
+  return w->tail(doc, path, w->tailArgument);
+}
+
+int32_t EM_WriteDoc(EM_Document* doc, const char* path, int32_t format) {
+  if (!doc || !path) return EM_ERR_MISSING;
+
+  // The dump shows the document as the caller built it; its result does not
+  // matter to the write.
+  if (std::strstr(path, "qxExport.Debug")) EM_DocToTxt(doc, path, format);
+
+  if (!doc->FirstPage) return EM_ERR_MISSING;
+
+  if (isAnyOf(format, {3, 4, 15, 16})) {
+    for (EM_Layout* p = doc->FirstPage; p; p = p->Next) EM_AdjustPaperSize(p, 1024, 0, 0);
+    EM_CombinPageFromDoc(doc);
+  }
+
+  for (EM_Layout* p = doc->FirstPage; p; p = p->Next) normalisePage(doc, p, format);
+
+  if (format == 2) EM_GetLargestPage(doc);
+  if (format == 17) doc->FirstPage->flag |= EM_FLAG_FRAME_LAYOUT;
+
+  int32_t status = EM_WritePageHeader(doc, path, format);
+  if (status == EM_OK) status = EM_WritePageBody(doc, path, format);
+  if (status == EM_OK) status = EM_WritePageTail(doc, path, format);
+  EM_FreeFont();
+  return status;
+}
+
+}  // extern "C"

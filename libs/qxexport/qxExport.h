@@ -1,0 +1,314 @@
+/*
+ * qxExport: turns a recognised page into a document file.
+ *
+ * The caller builds a tree of records with the EM_New and EM_Add calls, fills
+ * their fields directly, writes it once with EM_WriteDoc and frees it with
+ * EM_DeleteDoc.
+ *
+ * Record layout. The records keep the field order and names of the library's
+ * binary interface, but they are native structs: on a 64-bit host a pointer
+ * does not fit the 4-byte slots of the packed form, so every record here is
+ * laid out by the compiler (natural alignment, 8-byte pointers). The engine
+ * and this library are built by the same compiler from this one header, so
+ * they agree. The stored form of a document is the XML dump, never a memory
+ * image of these structs.
+ *
+ * A field the packed form calls `Reserve.1` is `Reserve._1` here; a colour
+ * `BKColor.R` is `BKColor.R`. List heads and "next" pointers, which the
+ * packed form leaves unnamed, are `First<Kind>` and `Next`.
+ *
+ * Memory: every record comes from the library's allocator and is released by
+ * the library's delete calls. Picture data of an image block is the caller's
+ * unless `OwnMem` is non-zero, in which case it must come from EM_Malloc and
+ * is released with the block.
+ *
+ * Not reentrant: one document is built, written and deleted by one thread.
+ */
+#ifndef QXEXPORT_QXEXPORT_H
+#define QXEXPORT_QXEXPORT_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define EM_API __attribute__((visibility("default")))
+#else
+#define EM_API
+#endif
+
+/* Status codes. */
+enum {
+  EM_OK = 0,
+  EM_ERR_NO_CODEPAGE = -15536,   /* fewer than two code pages registered */
+  EM_ERR_MISSING = -15535,       /* missing document, path, page or record; cell position taken */
+  EM_ERR_NO_MEMORY = -15534,     /* memory ran out while splitting or laying out */
+  EM_ERR_UNSUPPORTED = -15533,   /* output format without a writer */
+  EM_ERR_OPEN = -15532           /* output file cannot be opened or created */
+};
+
+/* Block kinds (`Type`). */
+enum { EM_BLOCK_NONE = 0, EM_BLOCK_TEXT = 1, EM_BLOCK_IMAGE = 2, EM_BLOCK_TABLE = 3, EM_BLOCK_LINE = 4 };
+
+/* Bits of the page option word `flag`. */
+enum {
+  EM_FLAG_LAYOUT_MASK = 0x3,       /* RTF text layout: 1 paragraphs, 2 one-row tables, 3 columns */
+  EM_FLAG_FONT_FROM_GLYPHS = 0x4,  /* font sizes worked out again from the glyphs */
+  EM_FLAG_MERGE_BLOCKS = 0x8,      /* blocks continuing each other on a line may merge */
+  EM_FLAG_TABLE_HINT = 0x10,       /* handed to the RTF table writer */
+  EM_FLAG_NO_CELL_BORDERS = 0x20,  /* RTF: text blocks turned into tables get no borders */
+  EM_FLAG_MERGE_LOOSE = 0x40,      /* as 0x8 with looser limits */
+  EM_FLAG_NO_POSITIONS = 0x80,     /* characters carry codes only: writing lays them out */
+  EM_FLAG_FRAME_LAYOUT = 0x100,    /* RTF frame layout (format 17) */
+  EM_FLAG_TEXT_DUMP = 0x200,       /* read by the plain-text writer */
+  EM_FLAG_INDEX_ONLY = 0x400       /* only fonts and colours are indexed before writing */
+};
+
+/* Writing directions (`TextDir`): 0 and 2 horizontal; 1, 3 and 4 vertical. */
+typedef uint32_t EM_Direction;
+
+typedef struct EM_Color {
+  uint8_t R, G, B;
+} EM_Color;
+
+typedef struct EM_Point {
+  uint32_t X, Y;
+} EM_Point;
+
+struct EM_Layout;
+struct EM_BlockItem;
+struct EM_Cell;
+struct EM_Phrase;
+struct EM_Char;
+
+/* Colour-table entry; its number is its 1-based position in the list. */
+typedef struct EM_ColorItem {
+  uint8_t R, G, B;
+  struct EM_ColorItem* Next;
+} EM_ColorItem;
+
+/* Font-table entry; its number is its 1-based position in the list. */
+typedef struct EM_FontItem {
+  char Name[64];   /* NUL-terminated, never empty */
+  int32_t CharSet;
+  uint8_t Size;
+  uint32_t Style;
+  struct EM_FontItem* Next;
+} EM_FontItem;
+
+typedef struct EM_Document {
+  uint16_t PageNum;
+  uint32_t Height;
+  uint32_t Width;
+  struct EM_Layout* FirstPage;
+  struct {
+    uint16_t _1, _2, _3, _4;
+  } Reserve;
+} EM_Document;
+
+typedef struct EM_Layout {
+  uint32_t Height;
+  uint32_t Width;
+  int16_t Dpi;
+  int16_t PageCount;
+  uint32_t MarginLeft;
+  uint32_t MarginTop;
+  uint32_t MarginRight;
+  uint32_t MarginBottom;
+  EM_Color BKColor;
+  struct EM_BlockItem* FirstBlock;
+  uint16_t Reserve;            /* colour number of BKColor */
+  EM_FontItem* FontT;          /* font table; first page only */
+  EM_ColorItem* ColorT;        /* colour table; first page only */
+  uint32_t flag;
+  struct EM_Layout* Next;
+} EM_Layout;
+
+/* Called with (picture path, new width, new height, 72, 72) when a page is
+   rescaled; its result is not used. */
+typedef void (*EM_RescaleImageProc)(char* path, uint32_t width, uint32_t height,
+                                    uint32_t hres, uint32_t vres);
+
+typedef struct EM_Text {
+  uint32_t FontAdjust;   /* 0 left, 1 centre, 2 right, 3 distributed */
+  uint32_t TextDir;
+  struct EM_Phrase* FirstPhrase;
+} EM_Text;
+
+typedef struct EM_Image {
+  uint32_t ImageType;
+  uint8_t Scale;
+  uint8_t DataType;      /* low nibble 1: Data is a NUL-terminated path */
+  uint32_t DataSize;
+  uint8_t OwnMem;        /* non-zero: Data came from EM_Malloc and goes with the block */
+  void* Data;
+  int16_t Layer;
+  EM_RescaleImageProc EM_Rescale_Image;
+} EM_Image;
+
+typedef struct EM_Table {
+  uint16_t RowCount;
+  uint16_t ColCount;
+  uint16_t BordWidth;
+  EM_Color BordColor;
+  struct EM_Cell* FirstCell;
+  uint16_t Reserve;      /* colour number of BordColor */
+} EM_Table;
+
+typedef struct EM_Line {
+  EM_Point Start;
+  EM_Point End;
+  uint16_t LineWidth;
+  uint32_t LineStyle;
+  EM_Color LineColor;
+  uint16_t Reserve;
+} EM_Line;
+
+typedef struct EM_BlockItem {
+  uint32_t Type;
+  uint32_t LocalX;
+  uint32_t LocalY;
+  uint32_t Width;
+  uint32_t Height;
+  struct EM_BlockItem* Next;
+  union {
+    EM_Text Text;
+    EM_Image Image;
+    EM_Table Table;
+    EM_Line Line;
+  };
+} EM_BlockItem;
+
+typedef struct EM_Cell {
+  uint16_t RowIndex;
+  uint16_t ColIndex;
+  int16_t RowSpan;
+  int16_t ColSpan;
+  uint16_t Width;
+  uint16_t Height;
+  uint16_t Left;
+  uint16_t Top;
+  uint32_t AlignX;
+  uint32_t AlignY;
+  uint32_t TextDir;
+  uint16_t BordFlag;     /* 1 top, 2 bottom, 4 left, 8 right, 16 and 32 diagonals */
+  EM_Color BkColor;
+  struct EM_Phrase* FirstPhrase;
+  struct EM_Cell* Next;
+  uint16_t Reserve;      /* colour number of BkColor */
+} EM_Cell;
+
+typedef struct EM_Phrase {
+  uint32_t LocalX;
+  uint32_t LocalY;
+  uint32_t Width;
+  uint32_t Height;
+  int32_t IndentT;
+  int32_t IndentL;       /* -1: continues a line begun by an earlier phrase */
+  int32_t IndentR;       /* -1: the line goes on in the next phrase */
+  int32_t CharSet;
+  char FontName[64];
+  uint32_t FontSize;
+  uint32_t FontStyle;    /* 1 bold, 2 italic, 4 underline, 0x1000 sub, 0x2000 super, 0x4000 highlight */
+  EM_Color FontColor;
+  struct EM_Char* FirstChar;
+  struct EM_Phrase* Next;
+  struct {
+    uint16_t _1;         /* font number */
+    uint16_t _2;         /* colour number of FontColor */
+  } Reserve;
+} EM_Phrase;
+
+typedef struct EM_Char {
+  uint32_t LocalX;
+  uint32_t LocalY;
+  uint32_t Width;
+  uint32_t Height;
+  int32_t CharSet;
+  char FontName[64];
+  uint32_t FontSize;
+  uint32_t FontStyle;
+  EM_Color FontColor;
+  uint32_t Data;         /* the character code: native multi-byte, Unicode or packed UTF-8 */
+  struct EM_Char* Next;
+} EM_Char;
+
+/* ---- Document model ---- */
+EM_API EM_Document* EM_NewDoc(void);
+EM_API EM_Layout* EM_NewPage(void);
+EM_API EM_BlockItem* EM_NewBlock(uint32_t kind);
+EM_API EM_Cell* EM_NewCell(void);
+EM_API EM_Phrase* EM_NewPhrase(void);
+EM_API EM_Char* EM_NewChar(void);
+
+EM_API void EM_AddPageToDoc(EM_Document* doc, EM_Layout* page);
+EM_API void EM_AddBlockToPage(EM_Layout* page, EM_BlockItem* block);
+EM_API void EM_AddPhraseToText(EM_BlockItem* block, EM_Phrase* phrase);
+EM_API int32_t EM_AddCellToTable(EM_BlockItem* block, EM_Cell* cell);
+EM_API void EM_AddPhraseToCell(EM_Cell* cell, EM_Phrase* phrase);
+EM_API void EM_AddCharToPhrase(EM_Phrase* phrase, EM_Char* ch);
+EM_API EM_Cell* EM_FindCell(EM_BlockItem* block, int32_t row, int32_t col);
+
+EM_API void EM_DeleteChar(EM_Char* ch);
+EM_API void EM_DeletePhrase(EM_Phrase* phrase);
+EM_API void EM_RemoveAllPhraseFromText(EM_BlockItem* block);
+EM_API void EM_RemoveAllPhraseFromCell(EM_Cell* cell);
+EM_API void EM_DeleteCell(EM_Cell* cell);
+EM_API void EM_RemoveAllCellFromTable(EM_BlockItem* block);
+EM_API void EM_DeleteBlock(EM_BlockItem* block);
+EM_API void EM_RemoveAllBlockFromPage(EM_Layout* page);
+EM_API void EM_DeletePage(EM_Layout* page);
+EM_API void EM_RemoveAllPageFormDoc(EM_Document* doc);
+EM_API void EM_DeleteDoc(EM_Document* doc);
+
+EM_API void* EM_Malloc(uint32_t size);
+EM_API void EM_Free(void* p);
+EM_API int32_t EM_IsLittle_Endian_Check(void);
+
+/* ---- Writing ---- */
+/* Output formats: 1 text, 2 and 5 RTF, 3 HTML, 4 HTML with CSS positions, 6 CSV,
+   7 SYLK, 8 Excel, 9 XML, 11/12 text as UTF-8/UTF-16, 13/14 CSV as UTF-8/UTF-16,
+   15 HTML as UTF-8, 16 CSS as UTF-8, 17 RTF with frames, 18 RTFD package. */
+EM_API int32_t EM_WriteDoc(EM_Document* doc, const char* path, int32_t format);
+EM_API int32_t EM_WritePageHeader(EM_Document* doc, const char* path, int32_t format);
+EM_API int32_t EM_WritePageBody(EM_Document* doc, const char* path, int32_t format);
+EM_API int32_t EM_WritePageTail(EM_Document* doc, const char* path, int32_t format);
+
+/* ---- Colour and font tables ---- */
+EM_API int32_t EM_AddColor(EM_ColorItem** table, const EM_Color* rgb);
+EM_API int32_t EM_IndexColor(EM_Layout* page, EM_ColorItem** table);
+EM_API int32_t EM_AddFont(EM_FontItem** table, char* name, const int32_t* charSet,
+                          const uint32_t* size, const uint32_t* style);
+EM_API void EM_IndexFont(EM_Layout* page, EM_FontItem** table, int32_t keyBits);
+EM_API void EM_Win32AddFont2Linux(EM_FontItem** table, EM_Phrase* first);
+EM_API void EM_FreeFont(void);
+
+/* ---- Code pages and text encoding ---- */
+/* Encoding targets: 0 keep each phrase's own set, 255 UTF-8, 256 UTF-16. */
+EM_API void EM_SwitchCodeHint(int32_t charSet, int32_t* encoding);
+EM_API uint32_t EM_UCS_UTF8(uint32_t ucs);
+EM_API int32_t EM_Encode1(EM_Phrase* phrase, int32_t target);
+EM_API int32_t EM_Encode(EM_Layout* page, int32_t target);
+EM_API uint32_t EM_HalfWidthChar2Full(uint32_t code, int32_t charSet);
+EM_API int32_t EM_CharListToString(EM_Char* first, char* buffer, int32_t limit,
+                                   int32_t* width, int32_t* height);
+EM_API int32_t EM_CharListToStringW(EM_Char* first, uint16_t* buffer, int32_t limit,
+                                    int32_t* width, int32_t* height);
+EM_API int32_t EM_SplitBeforeIndexFont(EM_Layout* page, int32_t mode);
+EM_API int32_t EM_SplitBeforeIndexFont1(EM_Phrase* first, uint32_t direction, int32_t mode);
+EM_API int32_t EM_IndexCodepage(void);
+EM_API int32_t EM_ToUCS(void);
+EM_API int32_t EM_UCSTo(void);
+
+/* ---- Text measurement ---- */
+EM_API void EM_CalculateCharListSize(EM_Char* first, uint32_t direction, int32_t* startAcross,
+                                     int32_t* endAcross, int32_t* startAlong, int32_t* endAlong);
+EM_API uint32_t EM_CharSizeToFontSize(EM_Char* ch);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
