@@ -109,6 +109,10 @@ OSErr EventServer::startListening() {
 void EventServer::stop() {
   if (listenFd_ < 0) return;
   while (!connections_.empty()) closeConnection(connections_.begin()->first);
+  for (auto& p : pending_) ::close(p.fd);
+  pending_.clear();
+  if (drainTimer_) reactor_.cancelTimer(drainTimer_);
+  drainTimer_ = 0;
   reactor_.unwatch(listenWatch_);
   reactor_.cancelTimer(sweepTimer_);
   ::close(listenFd_);
@@ -247,12 +251,37 @@ void EventServer::dispatch(int fd, pid_t pid, Frame& frame) {
   // a nested loop (a modal panel) that must not read this socket again.
   auto it = connections_.find(fd);
   reactor_.unwatch(it->second->watch);
-  int ownedFd = it->second->fd;
+  Pending p{it->second->fd, pid, std::move(frame)};
   it->second->fd = -1;
   connections_.erase(it);
 
-  AppleEvent& event = frame.event;
-  event.senderPid = pid;
+  // One event at a time: what arrives while a handler runs (inside a modal
+  // loop of that handler) waits until it has returned.
+  if (dispatching_) {
+    pending_.push_back(std::move(p));
+    return;
+  }
+  handle(p);
+  drainPending();
+}
+
+void EventServer::drainPending() {
+  if (pending_.empty() || drainTimer_) return;
+  drainTimer_ = reactor_.addTimer(std::chrono::milliseconds(0), false, [this] {
+    drainTimer_ = 0;
+    if (dispatching_ || pending_.empty()) return;
+    Pending p = std::move(pending_.front());
+    pending_.pop_front();
+    handle(p);
+    drainPending();
+  });
+}
+
+void EventServer::handle(Pending& p) {
+  int ownedFd = p.fd;
+  p.fd = -1;
+  AppleEvent& event = p.frame.event;
+  event.senderPid = p.pid;
   AppleEvent reply;
   reply.eventClass = fourCC("aevt");
   reply.eventID = fourCC("ansr");
@@ -263,6 +292,7 @@ void EventServer::dispatch(int fd, pid_t pid, Frame& frame) {
   if (const EventHandler* h = findHandler(event.eventClass, event.eventID)) {
     EventHandler handler = *h;  // the handler may replace itself
     auto alive = alive_;
+    dispatching_ = true;
     try {
       result = handler(event, reply);
     } catch (const std::exception& e) {
@@ -277,12 +307,13 @@ void EventServer::dispatch(int fd, pid_t pid, Frame& frame) {
       ::close(ownedFd);
       return;
     }
+    dispatching_ = false;
   } else {
     logLine("'" + fourCCString(signature_) + "': no handler for '" + fourCCString(event.eventClass) + "'/'" +
             fourCCString(event.eventID) + "'");
   }
 
-  if (frame.wantsReply) {
+  if (p.frame.wantsReply) {
     if (result != noErr) reply.setParam(keyErrorNumber, Descriptor::int32(result));
     Frame answer;
     answer.kind = FrameKind::reply;

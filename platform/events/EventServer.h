@@ -3,7 +3,8 @@
 // A program makes one server for its signature on its main loop (the plain
 // RunLoop or the Qt adapter), installs a handler per event class and ID, and
 // starts it. Every handler then runs on the loop's thread, one event at a
-// time, in the order the events arrived.
+// time, in the order the events arrived: an event that arrives while a
+// handler runs a nested loop (a modal panel) waits until that handler returns.
 //
 // Only processes of our own user are heard (the peer's uid is checked on
 // every connection). A frame that is malformed, too large or addressed to
@@ -15,6 +16,7 @@
 #include "platform/events/Reactor.h"
 #include "platform/events/Runtime.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,7 +64,14 @@ class EventServer {
   void onConnectionReadable(int fd);
   void closeConnection(int fd);
   void drop(int fd, const std::string& why);
+  struct Pending {
+    int fd;
+    pid_t pid;
+    Frame frame;
+  };
   void dispatch(int fd, pid_t pid, Frame& frame);
+  void handle(Pending& p);
+  void drainPending();
   void sweep();
   const EventHandler* findHandler(OSType cls, OSType id) const;
 
@@ -75,6 +84,9 @@ class EventServer {
   Reactor::Id sweepTimer_ = 0;
   std::map<int, std::unique_ptr<Connection>> connections_;
   std::map<std::pair<OSType, OSType>, EventHandler> handlers_;
+  std::deque<Pending> pending_;
+  bool dispatching_ = false;
+  Reactor::Id drainTimer_ = 0;
   std::shared_ptr<bool> alive_;
   std::size_t refused_ = 0;
   std::size_t dropped_ = 0;

@@ -323,3 +323,28 @@ TEST_F(Bus, LongRuntimePathsStillWork) {
   ASSERT_EQ(sendEvent(opdfEvent()), noErr);
   EXPECT_TRUE(loop.runUntil([&] { return handled == 1; }, std::chrono::seconds(5)));
 }
+
+TEST_F(Bus, EventsArrivingDuringAHandlersNestedLoopWaitForIt) {
+  RunLoop loop;
+  EventServer server(fourCC("OCRU"), loop);
+  std::vector<std::string> order;
+  bool inFirst = false;
+  server.installHandler(fourCC("OCRU"), fourCC("OCRU"), [&](const AppleEvent&, AppleEvent&) {
+    inFirst = true;
+    order.push_back("first begins");
+    // A modal panel would run a loop like this one; the second event arrives meanwhile.
+    EXPECT_EQ(sendEvent(AppleEvent::make(fourCC("OCRQ"), fourCC("OCRU"), Descriptor::list())), noErr);
+    loop.runFor(std::chrono::milliseconds(150));
+    order.push_back("first ends");
+    inFirst = false;
+    return noErr;
+  });
+  server.installHandler(fourCC("OCRQ"), fourCC("OCRQ"), [&](const AppleEvent&, AppleEvent&) {
+    order.push_back(inFirst ? "second inside first" : "second");
+    return noErr;
+  });
+  ASSERT_EQ(server.start(), noErr);
+  ASSERT_EQ(sendEvent(AppleEvent::make(fourCC("OCRU"), fourCC("OCRU"), Descriptor::list())), noErr);
+  EXPECT_TRUE(loop.runUntil([&] { return order.size() == 3; }, std::chrono::seconds(5)));
+  EXPECT_EQ(order, (std::vector<std::string>{"first begins", "first ends", "second"}));
+}

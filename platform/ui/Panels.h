@@ -1,0 +1,56 @@
+// Open and save panels (choose files, a folder, or a name to save under).
+// Like alerts, who shows them is pluggable (the Qt shell installs file
+// dialogs) and tests answer them through PanelScript.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace suite::ui {
+
+struct PanelRequest {
+  enum class Kind { open, save, chooseFolder };
+  Kind kind = Kind::open;
+  std::string title;
+  std::string message;
+  std::string directory;                // where it opens
+  std::string fileName;                 // save: the proposed name
+  std::vector<std::string> extensions;  // allowed file extensions without dot; empty: any
+  bool multipleSelection = false;       // open: more than one file
+};
+
+struct PanelResult {
+  bool ok = false;                 // OK pressed (false: cancelled)
+  std::vector<std::string> paths;  // the chosen files or folder
+};
+
+PanelResult runPanel(const PanelRequest& request);
+
+using PanelPresenter = std::function<PanelResult(const PanelRequest&)>;
+PanelPresenter setPanelPresenter(PanelPresenter presenter);
+
+// The test hook: while it lives, panels are recorded and answered by the
+// queued results in order (cancel when none is left).
+class PanelScript {
+ public:
+  PanelScript();
+  ~PanelScript();
+  PanelScript(const PanelScript&) = delete;
+  PanelScript& operator=(const PanelScript&) = delete;
+
+  void answer(PanelResult result);
+  const std::vector<PanelRequest>& requests() const { return requests_; }
+
+  // For presenters: the scripted result of a panel being shown, or nothing
+  // when no script runs.
+  static std::optional<PanelResult> answerFor(const PanelRequest& request);
+
+ private:
+  std::vector<PanelResult> queued_;
+  std::vector<PanelRequest> requests_;
+  PanelScript* previous_ = nullptr;
+};
+
+}  // namespace suite::ui

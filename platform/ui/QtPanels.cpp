@@ -1,0 +1,106 @@
+#include "platform/ui/QtPanels.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace suite::ui {
+
+namespace {
+DialogScript*& currentDialogScript() {
+  static DialogScript* s = nullptr;
+  return s;
+}
+QString q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+int presentAlert(const Alert& alert) {
+  QMessageBox box;
+  box.setWindowTitle(q(alert.title));
+  box.setText(q(alert.message));
+  box.setIcon(QMessageBox::NoIcon);
+  QPushButton* def = box.addButton(q(alert.defaultButton.empty() ? std::string("OK") : alert.defaultButton),
+                                   QMessageBox::AcceptRole);
+  QPushButton* alt = alert.alternateButton.empty() ? nullptr : box.addButton(q(alert.alternateButton), QMessageBox::RejectRole);
+  QPushButton* other = alert.otherButton.empty() ? nullptr : box.addButton(q(alert.otherButton), QMessageBox::ActionRole);
+  box.setDefaultButton(def);
+  box.setEscapeButton(alt ? alt : def);
+
+  // A test script presses the chosen button of the real box once it is up.
+  QTimer::singleShot(0, &box, [&] {
+    auto answer = AlertScript::answerFor(alert);
+    if (!answer) return;
+    QPushButton* b = *answer == NSAlertAlternateReturn ? alt : *answer == NSAlertOtherReturn ? other : def;
+    (b ? b : def)->click();
+  });
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  if (clicked && clicked == alt) return NSAlertAlternateReturn;
+  if (clicked && clicked == other) return NSAlertOtherReturn;
+  return NSAlertDefaultReturn;
+}
+
+PanelResult presentPanel(const PanelRequest& r) {
+  QFileDialog dialog(nullptr, q(r.title), q(r.directory));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (!r.message.empty()) dialog.setLabelText(QFileDialog::LookIn, q(r.message));
+  switch (r.kind) {
+    case PanelRequest::Kind::open:
+      dialog.setAcceptMode(QFileDialog::AcceptOpen);
+      dialog.setFileMode(r.multipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+      break;
+    case PanelRequest::Kind::save:
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setFileMode(QFileDialog::AnyFile);
+      if (!r.fileName.empty()) dialog.selectFile(q(r.fileName));
+      break;
+    case PanelRequest::Kind::chooseFolder:
+      dialog.setAcceptMode(QFileDialog::AcceptOpen);
+      dialog.setFileMode(QFileDialog::Directory);
+      dialog.setOption(QFileDialog::ShowDirsOnly);
+      break;
+  }
+  if (!r.extensions.empty()) {
+    QStringList patterns;
+    for (auto& e : r.extensions) patterns << "*." + q(e);
+    dialog.setNameFilter(patterns.join(' '));
+  }
+  std::optional<PanelResult> scripted;
+  QTimer::singleShot(0, &dialog, [&] {
+    scripted = PanelScript::answerFor(r);
+    if (scripted) static_cast<QDialog&>(dialog).done(scripted->ok ? QDialog::Accepted : QDialog::Rejected);
+  });
+  int rc = dialog.exec();
+  if (scripted) return *scripted;
+  PanelResult result;
+  result.ok = rc == QDialog::Accepted;
+  if (result.ok)
+    for (auto& f : dialog.selectedFiles()) result.paths.push_back(f.toStdString());
+  return result;
+}
+
+void installQtPresenters() {
+  setAlertPresenter(presentAlert);
+  setPanelPresenter(presentPanel);
+}
+
+DialogScript::DialogScript(std::function<int(QDialog&)> responder) : responder_(std::move(responder)) {
+  previous_ = currentDialogScript();
+  currentDialogScript() = this;
+}
+
+DialogScript::~DialogScript() { currentDialogScript() = previous_; }
+
+int runModal(QDialog& dialog) {
+  if (DialogScript* s = currentDialogScript()) {
+    QTimer::singleShot(0, &dialog, [s, &dialog] {
+      ++s->shown_;
+      dialog.done(s->responder_(dialog));
+    });
+  }
+  return dialog.exec();
+}
+
+}  // namespace suite::ui

@@ -1,0 +1,181 @@
+#include "platform/ui/Application.h"
+#include "platform/ui/QtPanels.h"
+#include "platform/ui/Localizable.h"
+
+#include "platform/events/Events.h"
+#include "platform/process/Process.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <thread>
+
+using namespace suite;
+using namespace suite::ui;
+using events::fourCC;
+
+namespace {
+
+QApplication& qtApp() {
+  static int argc = 1;
+  static char name[] = "platform_ui_tests";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(argc, argv);
+  return app;
+}
+
+class QtShell : public suite::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    qtApp();
+    sandbox.write("prefix/share/Demo/Localizable.strings",
+                  "\"RotationMsg\" = \"Rotate all pages?\";\n\"RotationDocumentButton\" = \"All Pages\";\n"
+                  "\"RotationCancelButton\" = \"Cancel\";\n\"RotationCurrentPageButton\" = \"This Page\";\n");
+    ::setenv("SUITE_PREFIX", sandbox.path("prefix").c_str(), 1);
+    clearLocalizedStrings();
+    setProgramName("Demo");
+    installQtPresenters();
+  }
+  void TearDown() override {
+    setAlertPresenter({});
+    setPanelPresenter({});
+    setProgramName("");
+    ::unsetenv("SUITE_PREFIX");
+    clearLocalizedStrings();
+  }
+};
+
+}  // namespace
+
+TEST_F(QtShell, AnAlertIsShownAndTheScriptPressesTheChosenButton) {
+  AlertScript script;
+  QString shownText, shownButtons;
+  script.respondWith([&](const Alert&) {
+    // The real box is up while the script decides.
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box) {
+      shownText = box->text();
+      for (auto* b : box->buttons()) shownButtons += b->text() + "|";
+    }
+    return NSAlertOtherReturn;
+  });
+  int answer = runAlertPanel(" ", "RotationMsg", "RotationDocumentButton", "RotationCancelButton",
+                             "RotationCurrentPageButton");
+  EXPECT_EQ(answer, NSAlertOtherReturn);
+  EXPECT_EQ(shownText, "Rotate all pages?");
+  EXPECT_TRUE(shownButtons.contains("All Pages|")) << shownButtons.toStdString();
+  EXPECT_TRUE(shownButtons.contains("Cancel|"));
+  EXPECT_TRUE(shownButtons.contains("This Page|"));
+
+  script.answer(NSAlertAlternateReturn);
+  EXPECT_EQ(runAlertPanel(" ", "RotationMsg", "RotationDocumentButton", "RotationCancelButton"),
+            NSAlertAlternateReturn);
+  script.answer(NSAlertDefaultReturn);
+  EXPECT_EQ(runAlertPanel(" ", "RotationMsg", "RotationDocumentButton", "RotationCancelButton"),
+            NSAlertDefaultReturn);
+  EXPECT_EQ(script.alerts().size(), 3u);
+}
+
+TEST_F(QtShell, PanelsAndModalDialogsAreAnsweredByTheScript) {
+  PanelScript panels;
+  panels.answer({true, {sandbox.path("out.pdf")}});
+  PanelRequest save;
+  save.kind = PanelRequest::Kind::save;
+  save.directory = sandbox.root();
+  save.fileName = "Untitled.pdf";
+  save.extensions = {"pdf"};
+  auto r = runPanel(save);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.paths, std::vector<std::string>{sandbox.path("out.pdf")});
+  EXPECT_FALSE(runPanel(save).ok);  // nothing queued: cancelled
+
+  QDialog dialog;
+  auto* edit = new QLineEdit(&dialog);
+  DialogScript script([&](QDialog& d) {
+    EXPECT_EQ(&d, &dialog);
+    EXPECT_TRUE(d.isVisible());
+    edit->setText("Scan 1");
+    return int(QDialog::Accepted);
+  });
+  EXPECT_EQ(runModal(dialog), QDialog::Accepted);
+  EXPECT_EQ(edit->text(), "Scan 1");
+  EXPECT_EQ(script.dialogsShown(), 1);
+}
+
+namespace {
+struct RecordingDelegate : ApplicationDelegate {
+  Application* app = nullptr;
+  std::vector<std::string> calls;
+  bool handlerOnGuiThread = false;
+  std::thread sender;
+
+  void applicationWillFinishLaunching() override {
+    calls.push_back("will");
+    app->eventManager().installHandler(fourCC("DsSW"), fourCC("DsSW"),
+                                       [this](const events::AppleEvent& e, events::AppleEvent&) {
+                                         handlerOnGuiThread = QThread::currentThread() == qApp->thread();
+                                         calls.push_back("DsSW " + e.directObject()->describe());
+                                         return noErr;
+                                       });
+  }
+  void applicationDidFinishLaunching() override {
+    calls.push_back("did");
+    // Another thread plays the other programs.
+    sender = std::thread([] {
+      events::sendEvent(events::AppleEvent::make(
+          fourCC("DsSW"), fourCC("Ds9x"),
+          events::Descriptor::list({events::Descriptor::boolean(true), events::Descriptor::int32(10),
+                                    events::Descriptor::int32(20), events::Descriptor::int32(800),
+                                    events::Descriptor::int32(600)})),
+                        events::kAEWaitReply, 600);
+      events::sendEvent(events::AppleEvent::make(fourCC("aevt"), fourCC("odoc"), fourCC("Ds9x"),
+                                                 events::textList({"/b.tif", "/c.pdf"})),
+                        events::kAEWaitReply, 600);
+      events::sendEvent(events::AppleEvent::make(fourCC("aevt"), fourCC("quit"), fourCC("Ds9x"),
+                                                 events::Descriptor::list()));
+    });
+  }
+  bool applicationShouldTerminate() override {
+    calls.push_back("should");
+    return true;
+  }
+  void applicationWillTerminate() override { calls.push_back("willTerminate"); }
+  void openFiles(const std::vector<std::string>& paths) override {
+    std::string s = "open";
+    for (auto& p : paths) s += " " + p;
+    calls.push_back(s);
+  }
+};
+}  // namespace
+
+TEST_F(QtShell, TheShellServesItsSignatureOnTheGuiThreadAndQuitsOnRequest) {
+  int argc = 2;
+  char a0[] = "Dossimo", a1[] = "/a.tif";
+  char* argv[] = {a0, a1, nullptr};
+  Application app(argc, argv, "Demo", fourCC("Ds9x"), "Dossimo");
+  EXPECT_EQ(Application::shared(), &app);
+  RecordingDelegate delegate;
+  delegate.app = &app;
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { qApp->exit(99); });
+  watchdog.start(20000);
+
+  EXPECT_EQ(app.run(delegate), 0);
+  delegate.sender.join();
+  const std::vector<std::string> expected = {
+      "will", "open /a.tif", "did", "DsSW [true, 10, 20, 800, 600]", "open /b.tif /c.pdf", "should", "willTerminate"};
+  EXPECT_EQ(delegate.calls, expected);
+  EXPECT_TRUE(delegate.handlerOnGuiThread);
+  EXPECT_FALSE(events::isServing(fourCC("Ds9x")));
+  // The single-instance lock stays with the program until it goes.
+  EXPECT_TRUE(process::isProcessRunning("Dossimo"));
+}
