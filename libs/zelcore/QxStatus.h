@@ -1,0 +1,43 @@
+/* Status codes of the imaging library. Every entry point answers a 16-bit
+ * status, 0 for success; the thousands digit names the family. Each family
+ * keeps its codes here. */
+#ifndef LIBS_ZELCORE_QXSTATUS_H
+#define LIBS_ZELCORE_QXSTATUS_H
+
+enum {
+  QX_OK = 0,
+
+  /* 1xxx: block memory */
+  QX_MEM_ERR_STARTED = 1001,      /* started twice */
+  QX_MEM_ERR_NO_MEMORY = 1002,    /* state, table or slot buffer cannot be had */
+  QX_MEM_ERR_NOT_STARTED = 1003,
+  QX_MEM_ERR_FILE_IO = 1004,      /* temp file cannot be named, read or written */
+  QX_MEM_ERR_FILE_GROW = 1006,    /* temp file cannot grow, or the block limit is reached */
+  QX_MEM_ERR_FILE_CREATE = 1007,  /* a new temp file cannot be created */
+  QX_MEM_ERR_NULL_DATA = 1010,
+  QX_MEM_ERR_BAD_RANGE = 1011,    /* block outside the allocated range, or range beyond its end */
+  QX_MEM_ERR_BAD_BLOCK = 1012,    /* block outside the range, or free */
+  QX_MEM_ERR_SLOT_MISMATCH = 1013,
+  QX_MEM_ERR_BAD_SLOT = 1014,     /* slot outside the table, or temp file cannot be deleted */
+  QX_MEM_ERR_NOT_RESIDENT = 1015, /* not in RAM and not to be brought in */
+
+  /* 2xxx: image records and pixel access */
+  QX_ZEL_ERR_NO_MEMORY = 2001,
+  QX_ZEL_ERR_NO_IMAGE = 2002,     /* null record or one without blocks; modes differ */
+  QX_ZEL_ERR_BAD_MODE = 2003,
+  QX_ZEL_ERR_NULL_ARG = 2005,     /* required buffer or palette is null */
+  QX_ZEL_ERR_TOO_WIDE = 2007,     /* width above 32767, or a row wider than a block */
+  QX_ZEL_ERR_OUTSIDE = 2008,      /* outside the image, or an empty area (also a size below 1) */
+  QX_ZEL_ERR_NO_PALETTE = 2009,
+  QX_ZEL_ERR_EMPTY = 2013,        /* clipped rectangle empty; no standard palette for the mode */
+  QX_ZEL_ERR_MODE_DIFFERS = 2017, /* also: wrap-around access is not on */
+  QX_ZEL_ERR_EMPTY_COPY = 2018,
+  QX_ZEL_ERR_BAD_MASK = 2019,
+
+  /* 3xxx: display state, colour tables, screen display */
+  QX_SCR_ERR_NO_MEMORY = 3004,
+  QX_SCR_ERR_EXISTS = 3006,
+  QX_SCR_ERR_MISSING = 3007
+};
+
+#endif

@@ -1,0 +1,11 @@
+/* Everything the imaging library exports. */
+#ifndef LIBS_ZELCORE_ZELCORE_H
+#define LIBS_ZELCORE_ZELCORE_H
+
+#include "libs/zelcore/QxMem.h"
+#include "libs/zelcore/QxStatus.h"
+#include "libs/zelcore/QxTypes.h"
+#include "libs/zelcore/QxUtil.h"
+#include "libs/zelcore/QxZel.h"
+
+#endif
