@@ -348,3 +348,24 @@ TEST_F(Bus, EventsArrivingDuringAHandlersNestedLoopWaitForIt) {
   EXPECT_TRUE(loop.runUntil([&] { return order.size() == 3; }, std::chrono::seconds(5)));
   EXPECT_EQ(order, (std::vector<std::string>{"first begins", "first ends", "second"}));
 }
+
+TEST_F(Bus, WithoutAUsableXdgRuntimeDirAPrivateFolderInTmpServes) {
+  std::string expected = "/tmp/docsuite-" + std::to_string(::geteuid());
+  ::unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(runtimeFolder(), expected);
+  ::setenv("XDG_RUNTIME_DIR", "relative/run", 1);
+  EXPECT_EQ(runtimeFolder(), expected);
+  if (::geteuid() == 0) {
+    // A runtime folder that belongs to somebody else is not ours to use.
+    std::string foreign = sandbox.path("foreign");
+    ASSERT_EQ(::mkdir(foreign.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    ::setenv("XDG_RUNTIME_DIR", foreign.c_str(), 1);
+    EXPECT_EQ(runtimeFolder(), expected);
+  }
+  struct stat st;
+  ASSERT_EQ(::lstat(expected.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+}
