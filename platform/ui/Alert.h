@@ -5,7 +5,7 @@
 // Who shows the panel is pluggable: the Qt application shell installs a
 // presenter that runs a modal message box; without one (faceless programs,
 // headless tests) an alert is logged and answers the default button.
-// Tests answer alerts through AlertScript.
+// Tests answer alerts through AlertScript. Alerts are raised on the GUI thread.
 #pragma once
 
 #include <functional>
