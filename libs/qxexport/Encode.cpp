@@ -1,6 +1,7 @@
 // Character codes: encoding phrases for the writers, widening half-width
 // letters, and character runs as byte and UTF-16 strings.
 #include "libs/qxexport/Codepages.h"
+#include "libs/qxexport/Lists.h"
 #include "libs/qxexport/qxExport.h"
 
 using namespace qxexport;
@@ -8,19 +9,6 @@ using namespace qxexport;
 namespace {
 
 bool inRange(uint32_t v, uint32_t lo, uint32_t hi) { return v >= lo && v <= hi; }
-
-// Applies `fn` to every phrase list of the page: each text block's and each
-// table cell's.
-template <typename Fn>
-void forEachPhraseList(EM_Layout* page, Fn&& fn) {
-  for (EM_BlockItem* b = page->FirstBlock; b; b = b->Next) {
-    if (b->Type == EM_BLOCK_TEXT) {
-      fn(b->Text.FirstPhrase, b->Text.TextDir);
-    } else if (b->Type == EM_BLOCK_TABLE) {
-      for (EM_Cell* c = b->Table.FirstCell; c; c = c->Next) fn(c->FirstPhrase, c->TextDir);
-    }
-  }
-}
 
 }  // namespace
 
@@ -64,7 +52,7 @@ int32_t EM_Encode1(EM_Phrase* phrase, int32_t target) {
 int32_t EM_Encode(EM_Layout* page, int32_t target) {
   if (!page) return EM_OK;
   int32_t status = EM_OK;
-  forEachPhraseList(page, [&](EM_Phrase* first, uint32_t) {
+  forEachPhraseList(page, [&](EM_Phrase*& first, uint32_t) {
     for (EM_Phrase* p = first; p; p = p->Next) {
       const int32_t r = EM_Encode1(p, target);
       if (r != EM_OK && status == EM_OK) status = r;
@@ -171,7 +159,7 @@ int32_t EM_UCSTo(void) { return EM_OK; }
 int32_t EM_SplitBeforeIndexFont(EM_Layout* page, int32_t mode) {
   if (!page) return EM_OK;
   int32_t status = EM_OK;
-  forEachPhraseList(page, [&](EM_Phrase* first, uint32_t dir) {
+  forEachPhraseList(page, [&](EM_Phrase*& first, uint32_t dir) {
     status = EM_SplitBeforeIndexFont1(first, dir, mode);
   });
   return status;

@@ -3,6 +3,7 @@
 #include "libs/qxexport/FontTable.h"
 
 #include "libs/qxexport/Fonts.h"
+#include "libs/qxexport/Lists.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -102,12 +103,6 @@ std::string chooseName(int32_t charSet) {
   for (const std::string& family : fonts::familiesByPreference(fonts::languageOfScript(encoding)))
     if (myFontFamilyCallback(family.c_str(), &encoding) == 0) return family;
   return system;
-}
-
-template <typename T>
-T* lastOf(T* head) {
-  while (head && head->Next) head = head->Next;
-  return head;
 }
 
 }  // namespace

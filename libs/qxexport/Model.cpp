@@ -1,4 +1,5 @@
 // The export document: creating, linking, finding and deleting its records.
+#include "libs/qxexport/Lists.h"
 #include "libs/qxexport/qxExport.h"
 
 #include <cstdlib>
@@ -9,14 +10,6 @@ namespace {
 template <typename T>
 T* zeroed() {
   return static_cast<T*>(std::calloc(1, sizeof(T)));
-}
-
-// Appends `item` at the end of the list that starts at `head`.
-template <typename T>
-void append(T*& head, T* item) {
-  T** slot = &head;
-  while (*slot) slot = &(*slot)->Next;
-  *slot = item;
 }
 
 void setWhite(EM_Color& c) { c.R = c.G = c.B = 255; }
@@ -90,22 +83,20 @@ EM_Char* EM_NewChar(void) {
 
 void EM_AddPageToDoc(EM_Document* doc, EM_Layout* page) {
   if (!doc || !page) return;
-  append(doc->FirstPage, page);
-  uint16_t n = 0;
-  for (EM_Layout* p = doc->FirstPage; p; p = p->Next) ++n;
-  doc->PageNum = n;
+  qxexport::appendTo(doc->FirstPage, page);
+  doc->PageNum = static_cast<uint16_t>(qxexport::countOf(doc->FirstPage));
 }
 
 void EM_AddBlockToPage(EM_Layout* page, EM_BlockItem* block) {
   if (!page || !block) return;
-  append(page->FirstBlock, block);
+  qxexport::appendTo(page->FirstBlock, block);
 }
 
 void EM_AddPhraseToText(EM_BlockItem* block, EM_Phrase* phrase) {
   if (!block || !phrase) return;
   if (block->Type == EM_BLOCK_NONE) block->Type = EM_BLOCK_TEXT;
   if (block->Type != EM_BLOCK_TEXT) return;
-  append(block->Text.FirstPhrase, phrase);
+  qxexport::appendTo(block->Text.FirstPhrase, phrase);
 }
 
 int32_t EM_AddCellToTable(EM_BlockItem* block, EM_Cell* cell) {
@@ -118,18 +109,18 @@ int32_t EM_AddCellToTable(EM_BlockItem* block, EM_Cell* cell) {
   for (EM_Cell* c = block->Table.FirstCell; c; c = c->Next) {
     if (c->RowIndex == cell->RowIndex && c->ColIndex == cell->ColIndex) return EM_ERR_MISSING;
   }
-  append(block->Table.FirstCell, cell);
+  qxexport::appendTo(block->Table.FirstCell, cell);
   return EM_OK;
 }
 
 void EM_AddPhraseToCell(EM_Cell* cell, EM_Phrase* phrase) {
   if (!cell || !phrase) return;
-  append(cell->FirstPhrase, phrase);
+  qxexport::appendTo(cell->FirstPhrase, phrase);
 }
 
 void EM_AddCharToPhrase(EM_Phrase* phrase, EM_Char* ch) {
   if (!phrase || !ch) return;
-  append(phrase->FirstChar, ch);
+  qxexport::appendTo(phrase->FirstChar, ch);
 }
 
 EM_Cell* EM_FindCell(EM_BlockItem* block, int32_t row, int32_t col) {

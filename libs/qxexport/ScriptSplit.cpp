@@ -2,6 +2,7 @@
 // phrase then holds characters of one script (and, for formatted output, one
 // kind of emphasis), so that one font can be chosen for it.
 #include "libs/qxexport/Codepages.h"
+#include "libs/qxexport/Lists.h"
 #include "libs/qxexport/qxExport.h"
 
 #include <cstring>
@@ -12,8 +13,6 @@ namespace {
 
 bool latinExtended(uint32_t code) { return code >= 256 && code <= 383; }
 
-bool isVertical(uint32_t dir) { return dir == 1 || dir == 3 || dir == 4; }
-bool isHorizontal(uint32_t dir) { return dir == 0 || dir == 2; }
 
 // Characters take the phrase's font and size where they have none, and the
 // phrase takes theirs where it has none.
@@ -141,8 +140,7 @@ extern "C" int32_t EM_SplitBeforeIndexFont1(EM_Phrase* first, uint32_t dir, int3
       added->Reserve._2 = current->Reserve._2;
       current->IndentR = -1;
       splitBox(current, added, cur, dir);
-      added->Next = current->Next;
-      current->Next = added;
+      insertAfter(current, added);
       settleCharSet(current, cjk);
       current = added;
       prev = cur;

@@ -1,4 +1,5 @@
 #include "libs/qxexport/Fonts.h"
+#include "libs/qxexport/Measure.h"
 #include "libs/qxexport/qxExport.h"
 #include "libs/qxexport/tests/Builders.h"
 
@@ -137,4 +138,21 @@ TEST_F(Measure, FontSizeFromTheGlyph) {
   EM_Char* empty = run({0})->FirstChar;
   empty->Height = 17;
   EXPECT_EQ(EM_CharSizeToFontSize(empty), 17u);
+}
+
+TEST(MeasureText, EachCharacterIsReadInItsOwnSet) {
+  EM_Phrase* p = EM_NewPhrase();
+  addChar(p, 'A', 0);
+  addChar(p, 0x82A0, 128);   // Shift-JIS
+  addChar(p, 0xB0A1, 129);   // Korean
+  addChar(p, 10, 0);         // a line break is drawn as a blank
+  addChar(p, 0xE282AC, 255); // packed UTF-8
+  addChar(p, 0x1F600, 932);  // a Unicode value
+  addChar(p, 0, 0);          // an empty position draws nothing
+  addChar(p, 0x80, 0);       // Windows-1252
+  char buf[64 + 4];
+  const int32_t n = EM_CharListToString(p->FirstChar, buf, 64, nullptr, nullptr);
+  EXPECT_EQ(runText(p->FirstChar, std::string(buf, static_cast<size_t>(n - 1))),
+            U"A\u3042\uAC00 \u20AC\U0001F600\u20AC");
+  EM_DeletePhrase(p);
 }

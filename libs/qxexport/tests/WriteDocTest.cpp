@@ -211,3 +211,14 @@ TEST_F(WriteDocTest, AnUnsupportedWriteLeavesADocumentThatDeletesCleanly) {
   EXPECT_EQ(EM_WriteDoc(doc.get(), sandbox.path("x.out").c_str(), 10), -15533);
   EXPECT_NE(doc->FirstPage->FontT, nullptr);
 }
+
+TEST_F(WriteDocTest, PagesWithoutPositionsAreOnlyLaidOut) {
+  StandInWriters writers(2);
+  EM_Layout* page = nullptr;
+  EM_BlockItem* block = nullptr;
+  DocPtr doc = docWithPhrase(makePhrase({'A', 'B', 0x82A0}, 128), &page, &block);
+  page->flag |= 0x80;
+  EXPECT_EQ(EM_WriteDoc(doc.get(), sandbox.path("p.rtf").c_str(), 2), 0);
+  EXPECT_EQ(page->FontT, nullptr);
+  EXPECT_EQ(phrases(block->Text.FirstPhrase).size(), 1u);
+}
