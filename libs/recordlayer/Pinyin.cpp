@@ -1,7 +1,7 @@
 // The "pinyin" collation: CJK ideographs ordered by their Mandarin reading.
-#include "libs/recordlayer/RecordLayer.h"
-
 #include <cstring>
+
+#include "libs/recordlayer/RecordLayer.h"
 
 extern "C" const uint16_t pinyinsort[20901] = {
 #include "data/pinyinsort.inc"

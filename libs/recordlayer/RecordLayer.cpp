@@ -3,8 +3,9 @@
 #include "libs/recordlayer/RecordLayer.h"
 
 #include <sqlite3.h>
+#include <strings.h>
 
-#include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -21,39 +22,80 @@ namespace {
 
 // ---- per-connection state --------------------------------------------------------
 
+// What the last insert on a connection was built for, so a run of inserts into
+// one table parses its column list and prepares its statements once.
+struct InsertPlan {
+  std::string table, keyField, columns;
+  size_t columnCount = 0;
+  sqlite3_stmt* insert = nullptr;  // the key is parameter 1
+  sqlite3_stmt* maxRowid = nullptr;
+  // The table's largest row id as the plan's last insert left it, good while
+  // the same write transaction of the layer runs and nothing else changed.
+  int64_t knownMax = 0;
+  int64_t knownChanges = -1;
+  uint64_t knownTransaction = 0;
+
+  void release() {
+    sqlite3_finalize(insert);
+    sqlite3_finalize(maxRowid);
+    insert = maxRowid = nullptr;
+    knownTransaction = 0;
+  }
+};
+
 // Prepared statements are kept per connection and SQL text, so a layer call
 // costs what a hand-prepared statement costs. A statement in use is taken out
 // of the cache, so a callback that calls the layer again gets its own.
 struct Connection {
-  std::unordered_multimap<std::string, sqlite3_stmt*> idle;
+  uint64_t serial = 0;
+  std::unordered_map<std::string, std::vector<sqlite3_stmt*>> idle;
   std::vector<unsigned char> heldData;  // what qxGetData last handed out
+  InsertPlan insertPlan;
+  uint64_t transaction = 0;  // counts the write transactions the layer began
 };
 
 sqlite3* g_DataBase = nullptr;
-std::unordered_map<sqlite3*, std::unique_ptr<Connection>> g_connections;
+// Never destroyed: a program may close its database from another static's
+// destructor at exit, after this file's statics would be gone.
+auto& g_connections = *new std::unordered_map<sqlite3*, std::unique_ptr<Connection>>();
+uint64_t g_nextSerial = 1;
+sqlite3* g_lastDb = nullptr;
+Connection* g_lastConnection = nullptr;
 
 Connection& stateOf(sqlite3* db) {
+  if (db == g_lastDb) return *g_lastConnection;
   auto& slot = g_connections[db];
-  if (!slot) slot = std::make_unique<Connection>();
+  if (!slot) {
+    slot = std::make_unique<Connection>();
+    slot->serial = g_nextSerial++;
+  }
+  g_lastDb = db;
+  g_lastConnection = slot.get();
   return *slot;
 }
 
 void forget(sqlite3* db) {
   auto it = g_connections.find(db);
   if (it == g_connections.end()) return;
-  for (auto& [sql, stmt] : it->second->idle) sqlite3_finalize(stmt);
+  for (auto& [sql, stmts] : it->second->idle)
+    for (sqlite3_stmt* stmt : stmts) sqlite3_finalize(stmt);
+  it->second->insertPlan.release();
+  if (g_lastDb == db) g_lastDb = nullptr, g_lastConnection = nullptr;
   g_connections.erase(it);
 }
 
 class Statement {
  public:
-  Statement(sqlite3* db, std::string sql) : db_(db), sql_(std::move(sql)) {
-    auto& idle = stateOf(db_).idle;
-    if (auto it = idle.find(sql_); it != idle.end()) {
-      stmt_ = it->second;
-      idle.erase(it);
+  Statement(sqlite3* db, const std::string& sql) : db_(db) {
+    Connection& conn = stateOf(db_);
+    serial_ = conn.serial;
+    auto it = conn.idle.try_emplace(sql).first;
+    idle_ = &it->second;
+    if (!idle_->empty()) {
+      stmt_ = idle_->back();
+      idle_->pop_back();
     } else {
-      code_ = sqlite3_prepare_v2(db_, sql_.c_str(), static_cast<int>(sql_.size()), &stmt_, nullptr);
+      code_ = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr);
       if (code_ != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
@@ -67,8 +109,10 @@ class Statement {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     auto it = g_connections.find(db_);
-    if (it != g_connections.end()) it->second->idle.emplace(std::move(sql_), stmt_);
-    else sqlite3_finalize(stmt_);
+    if (it != g_connections.end() && it->second->serial == serial_)
+      idle_->push_back(stmt_);
+    else
+      sqlite3_finalize(stmt_);
   }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -91,17 +135,22 @@ class Statement {
     sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
   }
   void bindText(int i, const char* v) {
-    if (v) sqlite3_bind_text(stmt_, i, v, -1, SQLITE_TRANSIENT);
-    else sqlite3_bind_null(stmt_, i);
+    if (v)
+      sqlite3_bind_text(stmt_, i, v, -1, SQLITE_TRANSIENT);
+    else
+      sqlite3_bind_null(stmt_, i);
   }
   void bindBlob(int i, const void* bytes, int length) {
-    if (bytes && length > 0) sqlite3_bind_blob(stmt_, i, bytes, length, SQLITE_TRANSIENT);
-    else sqlite3_bind_zeroblob(stmt_, i, 0);
+    if (bytes && length > 0)
+      sqlite3_bind_blob(stmt_, i, bytes, length, SQLITE_TRANSIENT);
+    else
+      sqlite3_bind_zeroblob(stmt_, i, 0);
   }
 
  private:
   sqlite3* db_ = nullptr;
-  std::string sql_;
+  uint64_t serial_ = 0;
+  std::vector<sqlite3_stmt*>* idle_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
   int code_ = SQLITE_OK;
 };
@@ -127,44 +176,47 @@ bool plainNames(Names... names) {
 using Value = std::variant<std::monostate, int64_t, double, std::string>;
 
 void bindValue(Statement& st, int i, const Value& v) {
-  if (auto p = std::get_if<int64_t>(&v)) st.bind(i, *p);
-  else if (auto d = std::get_if<double>(&v)) st.bind(i, *d);
-  else if (auto s = std::get_if<std::string>(&v)) st.bindText(i, std::string_view(*s));
-  else sqlite3_bind_null(st.get(), i);
+  if (auto p = std::get_if<int64_t>(&v))
+    st.bind(i, *p);
+  else if (auto d = std::get_if<double>(&v))
+    st.bind(i, *d);
+  else if (auto s = std::get_if<std::string>(&v))
+    st.bindText(i, std::string_view(*s));
+  else
+    sqlite3_bind_null(st.get(), i);
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
 }
 
 // A whole decimal number, as SQL would read it unquoted.
 std::optional<Value> parseNumber(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  s = trimmed(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return std::nullopt;
-  std::string text(s);
-  bool integral = text.find_first_of(".eE") == std::string::npos;
-  char* end = nullptr;
-  errno = 0;
-  if (integral) {
-    long long v = std::strtoll(text.c_str(), &end, 10);
-    if (*end == '\0' && errno == 0 && end != text.c_str()) return Value(static_cast<int64_t>(v));
-  }
-  errno = 0;
-  double d = std::strtod(text.c_str(), &end);
-  if (*end == '\0' && end != text.c_str() && text.find_first_of("xXnN") == std::string::npos) return Value(d);
+  int64_t i = 0;
+  auto [iend, iec] = std::from_chars(s.data(), s.data() + s.size(), i);
+  if (iec == std::errc() && iend == s.data() + s.size()) return Value(i);
+  double d = 0;
+  auto [dend, dec] = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
+  if (dec == std::errc() && dend == s.data() + s.size() && s.find_first_of("nN") == std::string_view::npos)
+    return Value(d);
   return std::nullopt;
 }
 
 // Splits a comma-led list of column names (",A,B").
 std::optional<std::vector<std::string>> parseColumns(const char* columns) {
   std::vector<std::string> out;
-  std::string_view s = columns ? columns : "";
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  std::string_view s = trimmed(columns ? columns : "");
   if (s.empty()) return out;
   if (s.front() != ',') return std::nullopt;
   s.remove_prefix(1);
   while (true) {
     size_t comma = s.find(',');
-    std::string_view name = s.substr(0, comma);
-    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    std::string_view name = trimmed(s.substr(0, comma));
     if (!plainName(name)) return std::nullopt;
     out.emplace_back(name);
     if (comma == std::string_view::npos) break;
@@ -173,53 +225,60 @@ std::optional<std::vector<std::string>> parseColumns(const char* columns) {
   return out;
 }
 
-// Splits a comma-led list of SQL literals: numbers, NULL, and text in single
-// quotes with quotes doubled. Anything else refuses the whole list.
-std::optional<std::vector<Value>> parseLiterals(const char* values) {
-  std::vector<Value> out;
-  std::string_view s = values ? values : "";
+// Walks a comma-led list of SQL literals: numbers, NULL, and text in single
+// quotes with quotes doubled, handing each to `use` (which may refuse it).
+// Anything else refuses the whole list. `scratch` holds unquoted text.
+template <typename Use>
+bool forEachLiteral(std::string_view s, std::string& scratch, Use use) {
   size_t i = 0;
   auto skipBlanks = [&] {
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
   };
   skipBlanks();
   while (i < s.size()) {
-    if (s[i] != ',') return std::nullopt;
+    if (s[i] != ',') return false;
     ++i;
     skipBlanks();
     if (i < s.size() && s[i] == '\'') {
-      std::string text;
-      ++i;
-      while (true) {
-        if (i >= s.size()) return std::nullopt;  // unterminated
-        if (s[i] == '\'') {
-          if (i + 1 < s.size() && s[i + 1] == '\'') {
-            text += '\'';
-            i += 2;
-            continue;
+      size_t start = ++i;
+      size_t close = s.find('\'', start);
+      if (close == std::string_view::npos) return false;
+      if (close + 1 >= s.size() || s[close + 1] != '\'') {
+        // No doubled quote: the text is used where it stands (in the caller's string).
+        if (!use(Value(std::monostate{}), s.substr(start, close - start), true)) return false;
+        i = close + 1;
+      } else {
+        scratch.clear();
+        while (true) {
+          if (i >= s.size()) return false;  // unterminated
+          if (s[i] == '\'') {
+            if (i + 1 < s.size() && s[i + 1] == '\'') {
+              scratch += '\'';
+              i += 2;
+              continue;
+            }
+            ++i;
+            break;
           }
-          ++i;
-          break;
+          scratch += s[i++];
         }
-        text += s[i++];
+        if (!use(Value(std::monostate{}), std::string_view(scratch), true)) return false;
       }
-      out.emplace_back(std::move(text));
     } else {
       size_t start = i;
       while (i < s.size() && s[i] != ',') ++i;
-      std::string_view token = s.substr(start, i - start);
-      while (!token.empty() && (token.back() == ' ' || token.back() == '\t')) token.remove_suffix(1);
+      std::string_view token = trimmed(s.substr(start, i - start));
       if (token.size() == 4 && strncasecmp(token.data(), "null", 4) == 0) {
-        out.emplace_back(std::monostate{});
+        if (!use(Value(std::monostate{}), std::string_view(), false)) return false;
       } else if (auto n = parseNumber(token)) {
-        out.push_back(*n);
+        if (!use(*n, std::string_view(), false)) return false;
       } else {
-        return std::nullopt;
+        return false;
       }
     }
     skipBlanks();
   }
-  return out;
+  return true;
 }
 
 // A LIKE pattern that matches the text literally ('\' escapes).
@@ -241,8 +300,12 @@ std::string likeEscaped(std::string_view text) {
 // timeout) instead of failing.
 int beginChanges(sqlite3* db) {
   if (!sqlite3_get_autocommit(db)) return SQLITE_OK;
+  ++stateOf(db).transaction;
   return sqlite3_exec(db, "BEGIN IMMEDIATE TRANSACTION;", nullptr, nullptr, nullptr);
 }
+
+// Deletes may free the top row id; the next insert asks the table again.
+void forgetKnownKeys(sqlite3* db) { stateOf(db).insertPlan.knownTransaction = 0; }
 
 // Runs a changing statement inside the open transaction.
 int runChange(Statement& st) {
@@ -302,8 +365,8 @@ struct KeyRead {
   int result() const { return (rc == SQLITE_ROW || rc == SQLITE_DONE) ? SQLITE_OK : rc; }
 };
 
-int setBlob(sqlite3* db, const void* bytes, int32_t length, const char* table, const char* field,
-            const char* keyField, int32_t key) {
+int setBlob(sqlite3* db, const void* bytes, int32_t length, const char* table, const char* field, const char* keyField,
+            int32_t key) {
   if (!plainNames(table, field, keyField)) return SQLITE_ERROR;
   if (int rc = beginChanges(db); rc != SQLITE_OK) return rc;
   Statement st(db, std::string("update ") + table + " set " + field + " = ? where " + keyField + " = ?");
@@ -316,29 +379,77 @@ int setBlob(sqlite3* db, const void* bytes, int32_t length, const char* table, c
 int insertRecord(const char* table, const char* keyField, const char* columns, const char* values) {
   sqlite3* db = g_DataBase;
   if (!db || !plainNames(table, keyField)) return -1;
-  auto names = parseColumns(columns);
-  auto literals = parseLiterals(values);
-  if (!names || !literals || names->size() != literals->size()) return -1;
+  if (!columns) columns = "";
+  Connection& conn = stateOf(db);
+  InsertPlan& plan = conn.insertPlan;
+  if (!plan.insert || plan.table != table || plan.keyField != keyField || plan.columns != columns) {
+    plan.release();
+    auto names = parseColumns(columns);
+    if (!names) return -1;
+    std::string sql = std::string("insert into ") + table + " (" + keyField;
+    for (auto& n : *names) sql += "," + n;
+    sql += " ) values (?";
+    for (size_t i = 0; i < names->size(); ++i) sql += ",?";
+    sql += ");";
+    std::string maxSql = std::string("select max(ROWID) from ") + table;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &plan.insert, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, maxSql.c_str(), -1, &plan.maxRowid, nullptr) != SQLITE_OK) {
+      plan.release();
+      return -1;
+    }
+    plan.table = table;
+    plan.keyField = keyField;
+    plan.columns = columns;
+    plan.columnCount = names->size();
+  }
   if (beginChanges(db) != SQLITE_OK) return -1;
 
   // The key is max(ROWID) just before the insert (0 for an empty table), so it
-  // always equals the new row id minus one.
-  int32_t key = -1;
-  {
-    Statement q(db, std::string("select max(ROWID) from ") + table);
-    if (!q.ok()) return -1;
-    if (q.step() == SQLITE_ROW) key = sqlite3_column_int(q.get(), 0);
+  // always equals the new row id minus one. Inside one write transaction of
+  // the layer no other program can change the table, so after an insert of
+  // our own the answer is known without asking.
+  int64_t key = -1;
+  if (plan.knownTransaction == conn.transaction && !sqlite3_get_autocommit(db) &&
+      sqlite3_total_changes64(db) == plan.knownChanges) {
+    key = plan.knownMax;
+  } else {
+    if (sqlite3_step(plan.maxRowid) == SQLITE_ROW) key = sqlite3_column_int64(plan.maxRowid, 0);
+    sqlite3_reset(plan.maxRowid);
   }
-  std::string sql = std::string("insert into ") + table + " (" + keyField;
-  for (auto& n : *names) sql += "," + n;
-  sql += " ) values (?";
-  for (size_t i = 0; i < names->size(); ++i) sql += ",?";
-  sql += ");";
-  Statement ins(db, sql);
-  if (!ins.ok()) return -1;
-  ins.bind(1, static_cast<int64_t>(key));
-  for (size_t i = 0; i < literals->size(); ++i) bindValue(ins, static_cast<int>(i) + 2, (*literals)[i]);
-  return ins.run() == SQLITE_OK ? key : -1;
+
+  sqlite3_stmt* ins = plan.insert;
+  sqlite3_bind_int64(ins, 1, key);
+  size_t bound = 0;
+  thread_local std::string scratch;
+  bool parsed = forEachLiteral(values ? values : "", scratch, [&](const Value& v, std::string_view text, bool isText) {
+    if (++bound > plan.columnCount) return false;
+    int index = static_cast<int>(bound) + 1;
+    // Text inside the caller's string stays put until the step below is done;
+    // unquoted text in the scratch buffer is copied.
+    const bool inCaller = text.data() != scratch.data();
+    if (isText)
+      sqlite3_bind_text(ins, index, text.data(), static_cast<int>(text.size()),
+                        inCaller ? SQLITE_STATIC : SQLITE_TRANSIENT);
+    else if (auto p = std::get_if<int64_t>(&v))
+      sqlite3_bind_int64(ins, index, *p);
+    else if (auto d = std::get_if<double>(&v))
+      sqlite3_bind_double(ins, index, *d);
+    else
+      sqlite3_bind_null(ins, index);
+    return true;
+  });
+  int rc = (parsed && bound == plan.columnCount) ? sqlite3_step(ins) : SQLITE_MISUSE;
+  sqlite3_reset(ins);
+  sqlite3_clear_bindings(ins);
+  if (rc != SQLITE_DONE) {
+    plan.knownTransaction = 0;
+    return -1;
+  }
+  const int64_t rowid = sqlite3_last_insert_rowid(db);
+  plan.knownTransaction = rowid == key + 1 ? conn.transaction : 0;
+  plan.knownMax = rowid;
+  plan.knownChanges = sqlite3_total_changes64(db);
+  return static_cast<int32_t>(key);
 }
 
 }  // namespace
@@ -405,6 +516,7 @@ extern "C" int qxCreateOneTable(const char* table, const char* const* specs, int
   }
   sql += " );";
   if (int rc = beginChanges(db); rc != SQLITE_OK) return rc;
+  forgetKnownKeys(db);
   return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
@@ -454,6 +566,7 @@ extern "C" int qxDeleteRecord(const char* table, const char* keyField, double ke
   Statement st(db, std::string("delete from ") + table + " where " + keyField + " = ?");
   if (!st.ok()) return st.code();
   st.bind(1, key);
+  forgetKnownKeys(db);
   return runChange(st);
 }
 
@@ -463,6 +576,7 @@ extern "C" int qxDeleteAllRecords(const char* table) {
   if (!plainName(table)) return SQLITE_ERROR;
   if (int rc = beginChanges(db); rc != SQLITE_OK) return rc;
   Statement st(db, std::string("delete from ") + table);
+  forgetKnownKeys(db);
   return runChange(st);
 }
 
@@ -515,8 +629,7 @@ extern "C" int qxGetData1(const char* table, const char* field, const char* keyF
   return r.result();
 }
 
-extern "C" int qxGetData(const char* table, const char* field, const char* keyField, int32_t key,
-                         const void** bytes) {
+extern "C" int qxGetData(const char* table, const char* field, const char* keyField, int32_t key, const void** bytes) {
   if (!g_DataBase) return -1;
   KeyRead r(g_DataBase, table, field, keyField, key);
   if (!r.st.ok()) return -1;
@@ -534,8 +647,8 @@ extern "C" int qxGetData(const char* table, const char* field, const char* keyFi
 
 // ---- writing blobs --------------------------------------------------------------------
 
-extern "C" int qxSetData(const void* bytes, int32_t length, const char* table, const char* field,
-                         const char* keyField, int32_t key) {
+extern "C" int qxSetData(const void* bytes, int32_t length, const char* table, const char* field, const char* keyField,
+                         int32_t key) {
   if (!g_DataBase) return -1;
   return setBlob(g_DataBase, bytes, length, table, field, keyField, key);
 }
@@ -625,12 +738,11 @@ extern "C" qxIdList* qxSearchAllRecordsInTableForString(const char* table, const
 }
 
 extern "C" qxIdList* qxSearchAllRecordsBetweenRange(const char* table, const char* field, const char* low,
-                                                    const char* high, const char* resultField,
-                                                    const qxIdList* filter) {
+                                                    const char* high, const char* resultField, const qxIdList* filter) {
   if (!g_DataBase) return nullptr;
   if (!plainNames(table, field, resultField) || !low || !high) return makeList({});
-  Statement st(g_DataBase, std::string("select ") + resultField + " from " + table + " where " + field +
-                               " <= ? and " + field + " >= ?");
+  Statement st(g_DataBase, std::string("select ") + resultField + " from " + table + " where " + field + " <= ? and " +
+                               field + " >= ?");
   if (st.ok()) {
     // Bounds are numbers as text; anything else compares as text.
     auto asValue = [](const char* s) { return parseNumber(s).value_or(Value(std::string(s))); };

@@ -70,8 +70,7 @@ int qxInsertOneRecord(const char* table, const char* keyField, const char* colum
 int qxBuildOneRecord(const char* table, const char* keyField);
 int qxUpdateRecordForInt(const char* table, const char* field, int32_t value, const char* keyField, int32_t key);
 int qxUpdateRecordForDouble(const char* table, const char* field, double value, const char* keyField, int32_t key);
-int qxUpdateRecordForString(const char* table, const char* field, const char* text, const char* keyField,
-                            int32_t key);
+int qxUpdateRecordForString(const char* table, const char* field, const char* text, const char* keyField, int32_t key);
 int qxDeleteRecord(const char* table, const char* keyField, double key);
 int qxDeleteAllRecords(const char* table);
 
@@ -103,8 +102,8 @@ int qxLoadDBFile(const char* table, const char* field, const char* keyField, int
 
 int qxGetRecorcdCount(const char* table);
 qxIdList* qxGetAllIDArrayInOneTable(const char* table, const char* resultField);
-qxIdList* qxSearchAllRecordsInTableForInt(const char* table, const char* field, int32_t value,
-                                          const char* resultField, const qxIdList* filter);
+qxIdList* qxSearchAllRecordsInTableForInt(const char* table, const char* field, int32_t value, const char* resultField,
+                                          const qxIdList* filter);
 qxIdList* qxSearchAllRecordsInTableForDouble(const char* table, const char* field, double value,
                                              const char* resultField, const qxIdList* filter);
 // LIKE matches (prefix, contains) take the text literally: '%' and '_' in it
@@ -116,8 +115,8 @@ qxIdList* qxSearchAllRecordsBetweenRange(const char* table, const char* field, c
 // conditions[0..count-1] are "Field:Value"; joinFlag 1 joins with AND, else OR.
 qxIdList* qxSearchAllRecordsForMultiConditionForNumber(const char* table, const char* resultField,
                                                        const char* const* conditions, int count, int joinFlag);
-qxIdList* qxSearchAllRecordsForMultiCondition(const char* table, const char* resultField,
-                                              const char* const* conditions, int count, int joinFlag);
+qxIdList* qxSearchAllRecordsForMultiCondition(const char* table, const char* resultField, const char* const* conditions,
+                                              int count, int joinFlag);
 qxIdList* qxSortRecordInTable(const char* table, const char* field, int ascending, const qxIdList* filter,
                               const char* resultField);
 int qxSearchRecordInTable(const char* table, const char* field, const char* text, qxRowCallback callback,

@@ -2,12 +2,12 @@
 // one change uncommitted and then dies by SIGKILL, as a crashing program would.
 //
 //   recordlayer_crashprobe <database> <committed-count>
-#include "libs/recordlayer/RecordLayer.h"
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "libs/recordlayer/RecordLayer.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;

@@ -33,17 +33,11 @@ int cmp(const std::u16string& a, const std::u16string& b) {
 TEST(PinyinCollation, OrdersOfTheCollation) {
   // Each pair: the first sorts strictly before the second.
   const std::vector<std::pair<std::u16string, std::u16string>> before = {
-      {u({0x5416}), u({0x963F})},
-      {u({0x963F}), u({0x554A})},
-      {u({'a'}), u({0x4E00})},
-      {u({'z'}), u({0x5416})},
-      {u({0x4E2D}), u({0x4E2D, 0x6587})},
-      {u({0x5927}), u({0x4E01})},  // da before ding
-      {u({0x5C0F}), u({0x4E00})},  // xiao before yi
-      {u({0x4E00}), u({0x4E2D})},  // yi before zhong
-      {u({0x5B57}), u({0x5497})},
-      {u({0x5497}), u({0x9FA5})},
-      {u({0x9FA5}), u({0xAC00})},
+      {u({0x5416}), u({0x963F})}, {u({0x963F}), u({0x554A})},         {u({'a'}), u({0x4E00})},
+      {u({'z'}), u({0x5416})},    {u({0x4E2D}), u({0x4E2D, 0x6587})}, {u({0x5927}), u({0x4E01})},  // da before ding
+      {u({0x5C0F}), u({0x4E00})},                                                                  // xiao before yi
+      {u({0x4E00}), u({0x4E2D})},                                                                  // yi before zhong
+      {u({0x5B57}), u({0x5497})}, {u({0x5497}), u({0x9FA5})},         {u({0x9FA5}), u({0xAC00})},
       {u({}), u({'a'})},
   };
   for (auto& [a, b] : before) {

@@ -1,5 +1,3 @@
-#include "libs/recordlayer/RecordLayer.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -15,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "libs/recordlayer/RecordLayer.h"
 #include "tools/testkit/Sandbox.h"
 
 namespace {
@@ -166,8 +165,7 @@ TEST_F(RecordLayerTest, FilterKeepsMatchesOncePerEqualElement) {
   int32_t f[] = {4, 1, 9};
   qxIdList filter2{3, f};
   EXPECT_EQ(ids(qxSearchAllRecordsInTableForInt("T", "FilePath", 0, "Size", nullptr)), std::vector<int32_t>{});
-  EXPECT_EQ(ids(qxSearchAllRecordsBetweenRange("T", "Size", "1", "4", "Size", &filter2)),
-            (std::vector<int32_t>{1, 4}));
+  EXPECT_EQ(ids(qxSearchAllRecordsBetweenRange("T", "Size", "1", "4", "Size", &filter2)), (std::vector<int32_t>{1, 4}));
   EXPECT_EQ(ids(qxSearchAllRecordsBetweenRange("T", "Size", "1", "3", "RecID", nullptr)),
             (std::vector<int32_t>{1, 2, 3}));
 }
@@ -182,11 +180,9 @@ TEST_F(RecordLayerTest, NumberAndMultiConditionSearches) {
 
   const char* both[] = {"Size:2", "RecID:2"};
   EXPECT_EQ(ids(qxSearchAllRecordsForMultiConditionForNumber("T", "RecID", both, 2, 1)), (std::vector<int32_t>{2}));
-  EXPECT_EQ(ids(qxSearchAllRecordsForMultiConditionForNumber("T", "RecID", both, 2, 0)),
-            (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(ids(qxSearchAllRecordsForMultiConditionForNumber("T", "RecID", both, 2, 0)), (std::vector<int32_t>{1, 2}));
   const char* notNumber[] = {"Size:2 or 1=1"};
-  EXPECT_EQ(ids(qxSearchAllRecordsForMultiConditionForNumber("T", "RecID", notNumber, 1, 1)),
-            std::vector<int32_t>{});
+  EXPECT_EQ(ids(qxSearchAllRecordsForMultiConditionForNumber("T", "RecID", notNumber, 1, 1)), std::vector<int32_t>{});
   EXPECT_EQ(qxSearchAllRecordsForMultiConditionForNumber("T", "RecID", both, 0, 1), nullptr);
 
   const char* like[] = {"FilePath:/a/", "FilePath:e"};
@@ -333,8 +329,8 @@ TEST_F(RecordLayerTest, AWriterWaitsForAnotherProgramInsteadOfLosingItsCommit) {
   std::thread other([&] {
     sqlite3* o = nullptr;
     sqlite3_open(path_.c_str(), &o);
-    sqlite3_exec(o, "BEGIN IMMEDIATE; insert into T (rowid, RecID, FilePath) values (101, 100, '/other');", nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(o, "BEGIN IMMEDIATE; insert into T (rowid, RecID, FilePath) values (101, 100, '/other');", nullptr,
+                 nullptr, nullptr);
     holding = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     sqlite3_exec(o, "COMMIT;", nullptr, nullptr, nullptr);

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "apps/dossimo/core/DsDBManager.h"
+#include "tools/testkit/Sandbox.h"
+
+namespace {
+
+// Small stand-ins for the item classes: a plain item and a stack.
+class TestItem : public DsDBItem {
+ public:
+  explicit TestItem(std::string path, std::string audio = "") : path_(std::move(path)), audio_(std::move(audio)) {}
+  std::string path() const override { return path_; }
+  std::string audioFile() const override { return audio_; }
+  void setAudioFile(const std::string& f) override { audio_ = f; }
+
+ private:
+  std::string path_, audio_;
+};
+
+class TestStack : public DsDBItem {
+ public:
+  std::string path() const override { return members_.empty() ? "" : members_[0]->path(); }
+  std::string audioFile() const override { return ""; }
+  void setAudioFile(const std::string&) override {}
+  bool isStack() const override { return true; }
+  DsDBItemList items() const override { return members_; }
+  void addItem(const DsDBItemPtr& item) override { members_.push_back(item); }
+  int currentIndex() const override { return current_; }
+  void setCurrentIndex(int i) override { current_ = i; }
+
+ private:
+  DsDBItemList members_;
+  int current_ = 0;
+};
+
+// Makes items only for files that exist, as the real factory does.
+class TestFactory : public DsDBItemFactory {
+ public:
+  DsDBItemPtr createSourceItemWithPath(const std::string& path) override {
+    if (path.empty() || !std::filesystem::exists(path)) return nullptr;
+    return std::make_shared<TestItem>(path);
+  }
+  DsDBItemPtr createStackItem() override { return std::make_shared<TestStack>(); }
+};
+
+// A readable form of an item list: "A", "[B1 B2]@1", audio as "A~memo".
+std::string describe(const DsDBItemPtr& item, const std::string& base) {
+  auto name = [&](const DsDBItemPtr& i) {
+    std::string s = i->path().substr(base.size() + 1);
+    if (!i->audioFile().empty()) s += "~" + std::filesystem::path(i->audioFile()).filename().string();
+    return s;
+  };
+  if (!item->isStack()) return name(item);
+  std::string s = "[";
+  for (auto& m : item->items()) s += (s.size() > 1 ? " " : "") + name(m);
+  return s + "]@" + std::to_string(item->currentIndex());
+}
+
+std::vector<std::string> describe(const std::optional<DsDBItemList>& list, const std::string& base) {
+  if (!list) return {"<none>"};
+  std::vector<std::string> out;
+  for (auto& i : *list) out.push_back(describe(i, base));
+  return out;
+}
+
+struct Record {
+  std::string file, folder;
+  int stackIndex, stackID, nextID, first;
+  std::string audio;
+};
+
+class DsDBManagerTest : public suite::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    dbPath = sandbox.path("Prefs/DataBase/dataBase.db");
+    lib = sandbox.path("lib");
+    ASSERT_EQ(manager.createDatabase(dbPath), 0);
+    manager.setItemFactory(std::make_shared<TestFactory>());
+  }
+
+  std::string file(const std::string& rel) { return sandbox.write("lib/" + rel, "x"); }
+  DsDBItemPtr item(const std::string& rel, const std::string& audio = "") {
+    return std::make_shared<TestItem>(file(rel), audio);
+  }
+  DsDBItemPtr stack(std::vector<std::string> rels, int current) {
+    auto s = std::make_shared<TestStack>();
+    for (auto& r : rels) s->addItem(item(r));
+    s->setCurrentIndex(current);
+    return s;
+  }
+  std::vector<std::string> read(const std::string& folder) {
+    return describe(manager.createItemListWithPath(folder), lib);
+  }
+
+  // Every record of the table in key order, read beside the manager.
+  std::map<int, Record> records() {
+    std::map<int, Record> out;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(manager.dataBase(),
+                       "select RecID, FilePath, FolderPath, CurrentStackIndex, StackID, NextID, FirstIDInFolder, "
+                       "AudioName from Object order by RecID",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      auto text = [&](int c) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c))); };
+      out[sqlite3_column_int(st, 0)] = {text(1),
+                                        text(2),
+                                        sqlite3_column_int(st, 3),
+                                        sqlite3_column_int(st, 4),
+                                        sqlite3_column_int(st, 5),
+                                        sqlite3_column_int(st, 6),
+                                        text(7)};
+    }
+    sqlite3_finalize(st);
+    return out;
+  }
+
+  DsDBManager manager;
+  std::string dbPath, lib;
+};
+
+TEST_F(DsDBManagerTest, AFolderNeverWrittenHasNoRecords) {
+  EXPECT_FALSE(manager.hasDataBase(lib));
+  EXPECT_EQ(manager.createItemListWithPath(lib), std::nullopt);
+  EXPECT_EQ(manager.getLastIDInFolder(lib), -1);
+}
+
+TEST_F(DsDBManagerTest, ItemsAndAStackAreChainedAndReadBackInOrder) {
+  manager.writeDataBaseWithItemList({item("A", sandbox.path("memo.aiff")), stack({"B1", "B2"}, 1), item("C")});
+  auto r = records();
+  ASSERT_EQ(r.size(), 4u);
+  // A (first, NextID to B1), B1 (stack index, StackID to B2, NextID to C), B2 (StackID -1), C (NextID -1).
+  const Record& a = r[0];
+  const Record& b1 = r[1];
+  const Record& b2 = r[2];
+  const Record& c = r[3];
+  EXPECT_EQ(a.file, lib + "/A");
+  EXPECT_EQ(a.folder, lib);
+  EXPECT_EQ(a.audio, sandbox.path("memo.aiff"));
+  EXPECT_EQ(std::make_tuple(a.stackIndex, a.stackID, a.nextID, a.first), std::make_tuple(-1, -1, 1, 1));
+  EXPECT_EQ(std::make_tuple(b1.stackIndex, b1.stackID, b1.nextID, b1.first), std::make_tuple(1, 2, 3, 0));
+  EXPECT_EQ(std::make_tuple(b2.stackIndex, b2.stackID, b2.nextID, b2.first), std::make_tuple(-1, -1, -1, 0));
+  EXPECT_EQ(std::make_tuple(c.stackIndex, c.stackID, c.nextID, c.first), std::make_tuple(-1, -1, -1, 0));
+  EXPECT_EQ(b2.audio, "");
+
+  EXPECT_TRUE(manager.hasDataBase(lib));
+  EXPECT_TRUE(manager.isStackItem(1));
+  EXPECT_FALSE(manager.isStackItem(2));
+  EXPECT_EQ(manager.getLastIDInFolder(lib), 3);
+  EXPECT_EQ(read(lib), (std::vector<std::string>{"A~memo.aiff", "[B1 B2]@1", "C"}));
+
+  // Writing the folder again replaces its chain.
+  manager.updateDataBaseWithItemList({item("C"), stack({"B2", "B1"}, 0), item("A")}, lib);
+  EXPECT_EQ(records().size(), 4u);
+  EXPECT_EQ(read(lib), (std::vector<std::string>{"C", "[B2 B1]@0", "A"}));
+}
+
+TEST_F(DsDBManagerTest, FoldersKeepTheirOwnChainsAndOddNamesSurvive) {
+  const std::string quoted = lib + "/l'image";
+  manager.writeDataBaseWithItemList({item("l'image/it's.tif"), item("l'image/b_1.tif")});
+  manager.writeDataBaseWithItemList({item("sub/x"), item("sub/y")});
+  manager.writeDataBaseWithItemList({item("bX1/z")});
+  EXPECT_TRUE(manager.hasDataBase(quoted));
+  EXPECT_FALSE(manager.hasDataBase(lib + "/L'IMAGE"));
+  EXPECT_FALSE(manager.hasDataBase(lib + "/b_1")) << "no pattern matching in an exact search";
+  EXPECT_EQ(read(quoted), (std::vector<std::string>{"l'image/it's.tif", "l'image/b_1.tif"}));
+  EXPECT_EQ(read(lib + "/sub"), (std::vector<std::string>{"sub/x", "sub/y"}));
+}
+
+TEST_F(DsDBManagerTest, FilesThatAreGoneAndEmptyStacksAreLeftOut) {
+  auto gone = item("gone");
+  manager.writeDataBaseWithItemList(
+      {item("A"), std::make_shared<TestStack>(), stack({"S1", "S2", "S3"}, 2), gone, item("C")});
+  std::filesystem::remove(lib + "/gone");
+  std::filesystem::remove(lib + "/S2");
+  EXPECT_EQ(read(lib), (std::vector<std::string>{"A", "[S1 S3]@2", "C"}));
+}
+
+TEST_F(DsDBManagerTest, ANewStackJoinsTheEndOfTheChain) {
+  manager.writeDataBaseWithItemList({item("A"), item("C")});
+  manager.addStackItemInDBWithFiles({file("P1"), file("P2")});
+  EXPECT_EQ(read(lib), (std::vector<std::string>{"A", "C", "[P1 P2]@0"}));
+
+  // In a folder without records the stack is the whole chain.
+  manager.addStackItemInDBWithFiles({file("new/Q1"), file("new/Q2")});
+  EXPECT_EQ(read(lib + "/new"), (std::vector<std::string>{"[new/Q1 new/Q2]@0"}));
+  manager.addStackItemInDBWithFiles({});
+  EXPECT_EQ(records().size(), 6u);
+
+  manager.insertToDBWithFiles({file("R")}, lib);
+  EXPECT_EQ(read(lib), (std::vector<std::string>{"A", "C", "[P1 P2]@0", "[R]@0"}));
+}
+
+TEST_F(DsDBManagerTest, RenameMovesTheFolderAndEveryFolderBelowIt) {
+  manager.writeDataBaseWithItemList({item("scan_1/a"), item("scan_1/b")});
+  manager.writeDataBaseWithItemList({item("scan_1/sub/c")});
+  manager.writeDataBaseWithItemList({item("scan_1/sub/deeper/d")});
+  manager.writeDataBaseWithItemList({item("scanX1/sub/e")});  // '_' is no wildcard
+  manager.writeDataBaseWithItemList({item("SCAN_1/sub/f")});  // case differs
+  manager.writeDataBaseWithItemList({item("scan_12/g")});     // a sibling with a longer name
+  std::filesystem::rename(lib + "/scan_1", lib + "/renamed");
+
+  manager.renameOneFolderTo(lib + "/renamed", lib + "/scan_1");
+
+  EXPECT_EQ(read(lib + "/renamed"), (std::vector<std::string>{"renamed/a", "renamed/b"}));
+  EXPECT_EQ(read(lib + "/renamed/sub"), (std::vector<std::string>{"renamed/sub/c"}));
+  EXPECT_EQ(read(lib + "/renamed/sub/deeper"), (std::vector<std::string>{"renamed/sub/deeper/d"}));
+  EXPECT_FALSE(manager.hasDataBase(lib + "/scan_1"));
+  EXPECT_FALSE(manager.hasDataBase(lib + "/scan_1/sub"));
+  EXPECT_EQ(read(lib + "/scanX1/sub"), (std::vector<std::string>{"scanX1/sub/e"}));
+  EXPECT_EQ(read(lib + "/SCAN_1/sub"), (std::vector<std::string>{"SCAN_1/sub/f"}));
+  EXPECT_EQ(read(lib + "/scan_12"), (std::vector<std::string>{"scan_12/g"}));
+}
+
+TEST_F(DsDBManagerTest, LoopingChainsEndAtTheRepeat) {
+  manager.writeDataBaseWithItemList({item("A"), stack({"B1", "B2"}, 0), item("C")});
+  manager.setNextID(0, 3);   // C -> A
+  manager.setStackID(1, 2);  // B2 -> B1
+  EXPECT_EQ(read(lib), (std::vector<std::string>{"A", "[B1 B2]@0", "C"}));
+  EXPECT_EQ(manager.getLastIDInFolder(lib), 3);
+  manager.addStackItemInDBWithFiles({file("N")});  // finds the end and links after it
+  EXPECT_EQ(records()[3].nextID, 4);
+}
+
+TEST_F(DsDBManagerTest, NegativeIdsChangeNothing) {
+  manager.writeDataBaseWithItemList({item("A")});
+  auto before = records();
+  manager.setNextID(5, -1);
+  manager.setStackID(5, -1);
+  manager.setStackIndex(5, -1);
+  manager.setFirstIDFlagInFolder(-1);
+  EXPECT_EQ(records()[0].nextID, before[0].nextID);
+  EXPECT_EQ(manager.addOneItemToDB(nullptr), -1);
+  EXPECT_EQ(manager.getAudioFile(99), "");
+  EXPECT_EQ(DsDBManager::getConvertString("it's 'x'"), "it''s ''x''");
+  EXPECT_EQ(DsDBManager::folderOf("/a/b.tif"), "/a");
+  EXPECT_EQ(DsDBManager::folderOf("/b.tif"), "/");
+  EXPECT_EQ(DsDBManager::folderOf("/a/sub/"), "/a");
+}
+
+TEST_F(DsDBManagerTest, OpeningSwitchesDatabasesAndBadFilesAreRefused) {
+  manager.writeDataBaseWithItemList({item("A")});
+  const std::string backup = sandbox.path("Backup/Ds9Backup.db");
+  ASSERT_EQ(manager.createDatabase(backup), 0);
+  EXPECT_FALSE(manager.hasDataBase(lib));
+  manager.writeDataBaseWithItemList({item("B"), item("C")});
+  ASSERT_EQ(manager.openDatabase(dbPath), 0);
+  EXPECT_EQ(read(lib), (std::vector<std::string>{"A"}));
+  ASSERT_EQ(manager.openDatabase(backup), 0);
+  EXPECT_EQ(read(lib), (std::vector<std::string>{"B", "C"}));
+
+  EXPECT_EQ(manager.openDatabase(sandbox.write("junk.db", std::string(2048, 'j'))), -1);
+  EXPECT_EQ(manager.dataBase(), nullptr);
+  std::filesystem::create_directories(sandbox.path("adir.db"));
+  EXPECT_EQ(manager.createDatabase(sandbox.path("adir.db")), -1);
+  EXPECT_EQ(manager.closeDataBase(), -1);
+}
+
+TEST_F(DsDBManagerTest, AKilledProgramKeepsWhatEachCommandStored) {
+  manager.closeDataBase();
+  const std::string db = dbPath;
+  const std::string a = file("A"), b1 = file("B1"), b2 = file("B2"), c = file("C");
+  // The child runs commands, then dies by SIGKILL without closing anything.
+  EXPECT_EXIT(
+      {
+        DsDBManager child;
+        child.createDatabase(db);
+        child.updateDataBaseWithItemList({std::make_shared<TestItem>(a), std::make_shared<TestItem>(c)},
+                                         DsDBManager::folderOf(a));
+        child.addStackItemInDBWithFiles({b1, b2});
+        child.renameOneFolderTo(DsDBManager::folderOf(a) + "-x", DsDBManager::folderOf(a));
+        child.renameOneFolderTo(DsDBManager::folderOf(a), DsDBManager::folderOf(a) + "-x");
+        std::raise(SIGKILL);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  ASSERT_EQ(manager.openDatabase(dbPath), 0);
+  EXPECT_EQ(read(lib), (std::vector<std::string>{"A", "C", "[B1 B2]@0"}));
+}
+
+TEST(DsDBManagerSingleton, IsOneObject) {
+  EXPECT_EQ(&DsDBManager::defaultDBManager(), &DsDBManager::defaultDBManager());
+}
+
+}  // namespace
