@@ -10,11 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace zel::mem {
 
 MemInfo* gGlobalMemInfo = nullptr;
+
+void ChunkFree::operator()(uint8_t* p) const { std::free(p); }
 
 namespace {
 
@@ -93,7 +96,7 @@ void touch(MemInfo& m, int32_t s) {
   MemSlot& sl = slotAt(m, s);
   m.mruBlock = sl.block;
   m.mruSlot = &sl;
-  m.mruBuffer = sl.buffer.get();
+  m.mruBuffer = sl.buffer;
 }
 
 // Takes the block out of its slot without writing it.
@@ -144,14 +147,17 @@ bool mayGrowRam(MemInfo& m) {
 
 // A new slot at the end of the table; 0 when its buffer cannot be had.
 int32_t newSlot(MemInfo& m) {
-  std::unique_ptr<uint8_t[]> buffer;
-  try {
-    buffer = std::make_unique_for_overwrite<uint8_t[]>(kBlockSize);
-  } catch (const std::bad_alloc&) {
-    return 0;
+  const std::size_t index = m.slots.size();
+  const std::size_t chunk = index / kSlotsPerChunk;
+  if (chunk == m.chunks.size()) {
+    constexpr std::size_t kChunkBytes = std::size_t{kBlockSize} * kSlotsPerChunk;
+    Chunk c(static_cast<uint8_t*>(std::aligned_alloc(kChunkBytes, kChunkBytes)));
+    if (!c) return 0;
+    ::madvise(c.get(), kChunkBytes, MADV_HUGEPAGE);  // a hint; refused is fine
+    m.chunks.push_back(std::move(c));
   }
   m.slots.emplace_back();
-  m.slots.back().buffer = std::move(buffer);
+  m.slots.back().buffer = m.chunks[chunk].get() + (index % kSlotsPerChunk) * std::size_t{kBlockSize};
   int32_t s = static_cast<int32_t>(m.slots.size());
   ++m.slotFreeCount;
   markFree(m, s, true);
@@ -169,15 +175,15 @@ int16_t attach(MemInfo& m, int32_t b) {
   if (!s) return QX_MEM_ERR_NO_MEMORY;
   MemSlot& sl = slotAt(m, s);
   if (sl.block) {
-    if (sl.dirty && !writeToFile(m, sl.block, 0, kBlockSize, sl.buffer.get())) return QX_MEM_ERR_FILE_IO;
+    if (sl.dirty && !writeToFile(m, sl.block, 0, kBlockSize, sl.buffer)) return QX_MEM_ERR_FILE_IO;
     detach(m, s);
   }
   DiskBlock& d = m.disk[static_cast<std::size_t>(b) - 1];
   if (d.state == kOnDisk) {
-    if (!readFromFile(m, b, 0, kBlockSize, sl.buffer.get())) return QX_MEM_ERR_FILE_IO;
+    if (!readFromFile(m, b, 0, kBlockSize, sl.buffer)) return QX_MEM_ERR_FILE_IO;
     sl.dirty = false;
   } else {
-    std::memset(sl.buffer.get(), 0xFF, kBlockSize);
+    std::memset(sl.buffer, 0xFF, kBlockSize);
     sl.dirty = true;
   }
   sl.block = b;
@@ -211,6 +217,8 @@ void destroyTrailingFreeSlots(MemInfo& m) {
     markFree(m, static_cast<int32_t>(m.slots.size()), false);
     m.slots.pop_back();
     --m.slotFreeCount;
+    if (m.slots.size() % kSlotsPerChunk == 0 && m.chunks.size() > m.slots.size() / kSlotsPerChunk)
+      m.chunks.pop_back();
   }
 }
 
@@ -288,7 +296,7 @@ int16_t blockAddressSlow(int32_t block, void** address, uint16_t access, uint8_t
   if (int16_t st = residentSlot(*m, block, bringIn, &s)) return st;
   MemSlot& sl = slotAt(*m, s);
   if (access == QX_MEM_WRITE || access == QX_MEM_WRITE_ALL) sl.dirty = true;
-  if (address) *address = sl.buffer.get();
+  if (address) *address = sl.buffer;
   return QX_OK;
 }
 
@@ -302,6 +310,7 @@ QX_API int16_t qxMemInit(FSSpec* folder) {
   try {
     m = std::make_unique<MemInfo>();
     m->slots.reserve(kMaxSlots);
+    m->chunks.reserve(kMaxSlots / kSlotsPerChunk);
     m->freeSlotBits.assign(kMaxSlots / 64, 0);
   } catch (const std::bad_alloc&) {
     return QX_MEM_ERR_NO_MEMORY;
@@ -327,6 +336,7 @@ QX_API int16_t qxMemTerm(void) {
   m->mruSlot = nullptr;
   m->mruBuffer = nullptr;
   m->slots.clear();
+  m->chunks.clear();
   std::fill(m->freeSlotBits.begin(), m->freeSlotBits.end(), 0);
   m->slotFreeCount = m->newest = m->oldest = 0;
   int16_t status = QX_OK;
@@ -435,10 +445,10 @@ int16_t transferRange(int32_t b, int32_t offset, int32_t count, void* bytes, boo
   if (int16_t st = residentSlot(*m, b, 1, &s)) return st;
   MemSlot& sl = slotAt(*m, s);
   if (writing) {
-    std::memcpy(sl.buffer.get() + offset, bytes, static_cast<std::size_t>(count));
+    std::memcpy(sl.buffer + offset, bytes, static_cast<std::size_t>(count));
     sl.dirty = true;
   } else {
-    std::memcpy(bytes, sl.buffer.get() + offset, static_cast<std::size_t>(count));
+    std::memcpy(bytes, sl.buffer + offset, static_cast<std::size_t>(count));
   }
   return QX_OK;
 }
@@ -473,7 +483,7 @@ QX_API int16_t qxMemBlockSet(int32_t block, int32_t offset, int32_t offset2, voi
   int64_t at = int64_t{offset} + offset2;
   for (int32_t i = 0; i < repeat; ++i) {
     if (length < 0 || at < 0 || at + length > kBlockSize) break;
-    std::memcpy(sl->buffer.get() + at, data, static_cast<std::size_t>(length));
+    std::memcpy(sl->buffer + at, data, static_cast<std::size_t>(length));
     at += int64_t{length} + gap;
   }
   sl->dirty = true;
@@ -487,7 +497,7 @@ QX_API int16_t qxMemBlockFill(int32_t block, void* pattern, int32_t length, int3
   if (!pattern) return QX_MEM_ERR_NULL_DATA;
   const int32_t perStride = stride / length;
   const int32_t strides = kBlockSize / stride;
-  uint8_t* base = sl->buffer.get();
+  uint8_t* base = sl->buffer;
   if (strides > 0 && perStride > 0) {
     // Lay out the first stride, then copy it to the others.
     const std::size_t run = static_cast<std::size_t>(perStride) * static_cast<std::size_t>(length);

@@ -31,8 +31,17 @@ struct DiskBlock {
   int16_t state = kFree;
 };
 
+// Slot buffers come in chunks of this many (2 MB, so that the system can
+// back a chunk with one large page instead of 512 small ones).
+constexpr int32_t kSlotsPerChunk = 16;
+
+struct ChunkFree {
+  void operator()(uint8_t* p) const;
+};
+using Chunk = std::unique_ptr<uint8_t, ChunkFree>;
+
 struct MemSlot {
-  std::unique_ptr<uint8_t[]> buffer;  // kBlockSize bytes
+  uint8_t* buffer = nullptr;          // kBlockSize bytes inside a chunk
   int32_t block = 0;                  // 0 when the slot is free
   bool dirty = false;                 // differs from the block's file copy
   int32_t newer = 0;                  // neighbours in the recency list (slot numbers)
@@ -59,6 +68,7 @@ struct MemInfo {
   // RAM side: slots 1 to slots.size(); the vector never reallocates.
   int32_t slotFreeCount = 0;
   std::vector<MemSlot> slots;
+  std::vector<Chunk> chunks;           // chunk c holds slots c * kSlotsPerChunk + 1 on
   std::vector<uint64_t> freeSlotBits;  // bit s - 1 set: slot s holds no block
   int32_t newest = 0;                  // recency list, most recent first
   int32_t oldest = 0;

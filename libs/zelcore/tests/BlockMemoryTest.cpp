@@ -214,6 +214,7 @@ TEST_F(ZelTest, PagedPatternSurvivesAndTermLeavesNoTempFile) {
   EXPECT_EQ(sizeOf(tempPaths()[0]), 300u * kBlock);
   ASSERT_EQ(qxZelTerm(), 0);
   EXPECT_TRUE(filesIn(defaultTempFolder()).empty());
+  EXPECT_EQ(qxZelRelease(image), 0);  // after the stop only the record itself is left to free
   ASSERT_EQ(qxZelInit(nullptr), 0);
 }
 
@@ -223,7 +224,7 @@ TEST_F(ZelTest, RangeTransfersAndPatterns) {
   ASSERT_EQ(qxMemBlockAlloc(2, &t), 0);
   const char data[] = "abcdefgh";
   ASSERT_EQ(qxMemPutBlock(t[0], 100, 8, const_cast<char*>(data)), 0);
-  char back[12] = {};
+  char back[16] = {};
   ASSERT_EQ(qxMemGetBlock(t[1], 0, 4, back), 0);  // evicts block 1 with its change
   EXPECT_EQ(std::string(back, 4), std::string(4, '\xFF'));
   ASSERT_EQ(qxMemGetBlock(t[0], 98, 12, back), 0);
