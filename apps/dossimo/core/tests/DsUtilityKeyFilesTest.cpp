@@ -134,3 +134,17 @@ TEST_F(DsKeyFilesTest, KeyFileWriteIsWholeAndKeepsTheFileWhenItCannot) {
   EXPECT_TRUE(std::filesystem::is_symlink(sandbox.path("m/link.ini")));
   EXPECT_EQ(u.readFromFile("S", "B", p), "5");
 }
+
+TEST_F(DsKeyFilesTest, OddTextNeverBreaksReadingOrWriting) {
+  DsUtility u;
+  const std::string odd[] = {
+      std::string("<S>\r\0=\0\rA=1\r", 12), "<<<>>>\r>\r<\r=\r", "\r\r\r\r", "<S>>\r<S>\rA=2", std::string(5000, '<'),
+      "\xff\xfe<S>\r\xc3(=\xa0\r",
+  };
+  for (const std::string& text : odd) {
+    const std::string p = sandbox.write("odd.ini", text);
+    (void)u.readFromFile("S", "A", p);
+    ASSERT_TRUE(u.writeToFile("S", "A", "3", p));
+    EXPECT_EQ(u.readFromFile("S", "A", p), "3");
+  }
+}

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <regex>
+#include <cctype>
 
 namespace fs = std::filesystem;
 using suite::test::SandboxTest;
@@ -92,13 +92,24 @@ TEST_F(DsPathsTest, NameAndDateHelpers) {
   EXPECT_EQ(u.displaypathAtPath(sandbox.path("d/report.pdf")), "Report.PDF");
   EXPECT_EQ(u.displaypathAtPath(sandbox.path("d/other.pdf")), "other.pdf");
 
-  const std::regex dateForm(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} [+-]\d{4})");
+  // "YYYY-MM-DD hh:mm:ss +zzzz"
+  auto dateForm = [](const std::string& s) {
+    const std::string form = "dddd-dd-dd dd:dd:dd sdddd";
+    if (s.size() != form.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+      const bool ok = form[i] == 'd'   ? std::isdigit(static_cast<unsigned char>(s[i])) != 0
+                      : form[i] == 's' ? (s[i] == '+' || s[i] == '-')
+                                       : s[i] == form[i];
+      if (!ok) return false;
+    }
+    return true;
+  };
   auto modified = u.getModifyDateTimeInFinder(f);
   auto created = u.getCreateDateTimeInFinder(f);
   ASSERT_TRUE(modified.has_value());
   ASSERT_TRUE(created.has_value());
-  EXPECT_TRUE(std::regex_match(*modified, dateForm)) << *modified;
-  EXPECT_TRUE(std::regex_match(*created, dateForm)) << *created;
+  EXPECT_TRUE(dateForm(*modified)) << *modified;
+  EXPECT_TRUE(dateForm(*created)) << *created;
   EXPECT_FALSE(u.getModifyDateTimeInFinder(sandbox.path("d/none")).has_value());
   EXPECT_FALSE(u.getCreateDateTimeInFinder(sandbox.path("d/none")).has_value());
 
