@@ -16,7 +16,8 @@ struct ByteStream {
     explicit ByteStream(const std::vector<uint8_t>& bytes)
     {
         f = std::tmpfile();
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty())
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::rewind(f);
     }
     ~ByteStream() { std::fclose(f); }

@@ -28,6 +28,16 @@ protected:
             Delete_PageInfo(page_);
         EXPECT_EQ(tmg_malloc_cnt, mallocs_) << "the page leaked memory";
         nDudoLanguage = 255;
+        close_block();
+        close_subblock();
+        close_line();
+        close_char();
+        close_cpnt();
+        close_word();
+        close_record();
+        close_sblk_record();
+        close_rtf_record();
+        mem_close_bank();
     }
     PAGEINFO* page_ = nullptr;
     int mallocs_ = 0;
