@@ -329,3 +329,22 @@ TEST_F(ZelTest, CallerNamedFolderHoldsTheTempFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZelTest, ABlockThatCannotBeReadBackFailsAndLeavesItsSlotFree) {
+  restartWithSlots(1);
+  int32_t* t = nullptr;
+  ASSERT_EQ(qxMemBlockAlloc(2, &t), 0);
+  void* p = nullptr;
+  ASSERT_EQ(qxMemGetBlockAddress(t[0], &p, 1, 1), 0);
+  ASSERT_EQ(qxMemGetBlockAddress(t[1], &p, 1, 1), 0);  // block 1 goes to its file
+  ASSERT_EQ(qxMemGetBlockAddress(t[0], &p, 0, 1), 0);  // block 2 goes to its file, block 1 comes back clean
+  ASSERT_EQ(::truncate(tempPaths()[0].c_str(), kBlock + kBlock / 2), 0);  // half of block 2 is lost
+  EXPECT_EQ(qxMemGetBlockAddress(t[1], &p, 0, 1), 1004);
+  EXPECT_EQ(blockCounts(qxMemGetMemFreeBlockCount), 1u);
+  EXPECT_EQ(qxMemGetBlockAddress(t[1], &p, 0, 0), 1015);  // still on disk only
+  ASSERT_EQ(qxMemBlockFree(2, t), 0);
+}
+
+}  // namespace
