@@ -851,9 +851,9 @@ extern "C" int GetFieldInfo(const char* spec, char* name, size_t nameSize, char*
     name[0] = type[0] = '\0';
     return -1;
   }
-  std::memcpy(name, n.data(), n.size());
+  n.copy(name, n.size());
   name[n.size()] = '\0';
-  std::memcpy(type, t.data(), t.size());
+  t.copy(type, t.size());
   type[t.size()] = '\0';
   return 0;
 }

@@ -11,6 +11,8 @@
 // committed by qxCommitDataBase, which callers run whenever their data is
 // consistent (after each user command), and by qxCloseDataBase. A connection
 // waits up to QX_BUSY_TIMEOUT_MS for another program that holds the file.
+// The layer owns the transactions: callers never run BEGIN, COMMIT or
+// ROLLBACK on its connections themselves.
 #pragma once
 
 #include <stddef.h>

@@ -344,6 +344,33 @@ TEST_F(RecordLayerTest, AWriterWaitsForAnotherProgramInsteadOfLosingItsCommit) {
   EXPECT_EQ(qxGetRecorcdCount("T"), 2);
 }
 
+TEST_F(RecordLayerTest, ACommitThatCannotFinishKeepsItsChangesPending) {
+  ASSERT_EQ(qxCommitDataBase(db_), 0);
+  add("/before");
+  ASSERT_EQ(qxCommitDataBase(db_), 0);
+  sqlite3_busy_timeout(db_, 50);  // the test need not wait the full time-out
+
+  // Another program is in the middle of reading the file.
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &reader), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(reader, "select FilePath from T", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+
+  EXPECT_EQ(add("/pending"), 1);
+  EXPECT_EQ(qxCommitDataBase(db_), SQLITE_BUSY);
+  EXPECT_EQ(qxCloseDataBase(db_), SQLITE_BUSY) << "not closed, so nothing is rolled back";
+  EXPECT_EQ(qxGetRecorcdCount("T"), 2) << "the connection is still current and holds the change";
+
+  sqlite3_finalize(st);
+  sqlite3_close(reader);
+  EXPECT_EQ(qxCloseDataBase(db_), 0);
+  db_ = qxCreateDataBase(path_.c_str());
+  ASSERT_NE(db_, nullptr);
+  qxSetCurrentDataBase(db_);
+  EXPECT_EQ(qxGetRecorcdCount("T"), 2);
+}
+
 TEST_F(RecordLayerTest, AKilledProgramLosesNothingItCommitted) {
   ASSERT_EQ(qxCloseDataBase(db_), 0);
   db_ = nullptr;

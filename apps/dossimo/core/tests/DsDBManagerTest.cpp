@@ -283,6 +283,34 @@ TEST_F(DsDBManagerTest, AKilledProgramKeepsWhatEachCommandStored) {
   EXPECT_EQ(read(lib), (std::vector<std::string>{"A", "C", "[B1 B2]@0"}));
 }
 
+TEST_F(DsDBManagerTest, AnObjectTableOfAnotherShapeFailsQuietlyAndKeepsItsRows) {
+  manager.closeDataBase();
+  const std::string odd = sandbox.path("odd.db");
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(odd.c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "create table Object(Other text); insert into Object values ('kept');", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+
+  ASSERT_EQ(manager.createDatabase(odd), 0);
+  EXPECT_FALSE(manager.hasDataBase(lib));
+  EXPECT_EQ(manager.addOneFileToDB(file("A")), -1);
+  manager.writeDataBaseWithItemList({item("A"), stack({"B1", "B2"}, 0)});
+  manager.addStackItemInDBWithFiles({file("C")});
+  manager.renameOneFolderTo(lib + "/x", lib);
+  EXPECT_EQ(manager.createItemListWithPath(lib), std::nullopt);
+  EXPECT_EQ(manager.closeDataBase(), 0);
+
+  ASSERT_EQ(sqlite3_open(odd.c_str(), &raw), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(raw, "select group_concat(Other) from Object", -1, &st, nullptr);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "kept");
+  sqlite3_finalize(st);
+  sqlite3_close(raw);
+}
+
 TEST(DsDBManagerSingleton, IsOneObject) {
   EXPECT_EQ(&DsDBManager::defaultDBManager(), &DsDBManager::defaultDBManager());
 }
