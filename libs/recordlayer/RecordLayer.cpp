@@ -249,18 +249,17 @@ bool forEachLiteral(std::string_view s, std::string& scratch, Use use) {
         i = close + 1;
       } else {
         scratch.clear();
-        while (true) {
-          if (i >= s.size()) return false;  // unterminated
-          if (s[i] == '\'') {
-            if (i + 1 < s.size() && s[i + 1] == '\'') {
-              scratch += '\'';
-              i += 2;
-              continue;
-            }
-            ++i;
-            break;
+        for (size_t pos = start;;) {
+          size_t quote = s.find('\'', pos);
+          if (quote == std::string_view::npos) return false;  // unterminated
+          scratch.append(s.data() + pos, quote - pos);
+          if (quote + 1 < s.size() && s[quote + 1] == '\'') {
+            scratch += '\'';
+            pos = quote + 2;
+            continue;
           }
-          scratch += s[i++];
+          i = quote + 1;
+          break;
         }
         if (!use(Value(std::monostate{}), std::string_view(scratch), true)) return false;
       }
@@ -420,7 +419,8 @@ int insertRecord(const char* table, const char* keyField, const char* columns, c
   sqlite3_stmt* ins = plan.insert;
   sqlite3_bind_int64(ins, 1, key);
   size_t bound = 0;
-  thread_local std::string scratch;
+  thread_local std::string scratchBuffer;
+  std::string& scratch = scratchBuffer;
   bool parsed = forEachLiteral(values ? values : "", scratch, [&](const Value& v, std::string_view text, bool isText) {
     if (++bound > plan.columnCount) return false;
     int index = static_cast<int>(bound) + 1;

@@ -227,6 +227,14 @@ TEST_F(RecordLayerTest, ValueTextIsParsedAndNeverRunAsSql) {
   EXPECT_EQ(qxGetValueForInt("T", "Size", "RecID", k), -12);
   EXPECT_DOUBLE_EQ(qxGetValueForDouble("T", "Ratio", "RecID", k), 2.5);
   EXPECT_EQ(qxInsertOneRecord("T", "RecID", ",FilePath,Size", ",NULL,null"), 1);
+  // Two texts with doubled quotes in one list keep their own values.
+  int two = qxInsertOneRecord("T", "RecID", ",FilePath,Data", ", 'a''b' , 'c''''d'");
+  ASSERT_EQ(two, 2);
+  qxGetValueForString("T", "FilePath", "RecID", two, buf, sizeof buf);
+  EXPECT_STREQ(buf, "a'b");
+  char data[16] = {0};
+  qxGetValueForString("T", "Data", "RecID", two, data, sizeof data);
+  EXPECT_STREQ(data, "c''d");
 
   // Anything that is not a list of literals, or names that are not plain, is refused.
   const char* badValues[] = {",'open", ",1); drop table T; --", ",1,2", ",abs(1)", "1"};
@@ -236,7 +244,7 @@ TEST_F(RecordLayerTest, ValueTextIsParsedAndNeverRunAsSql) {
   EXPECT_EQ(qxGetValueForInt("T", "Size from T; --", "RecID", 0), -1);
   EXPECT_NE(qxUpdateRecordForInt("T", "Size = 1 --", 3, "RecID", 0), 0);
   EXPECT_EQ(ids(qxGetAllIDArrayInOneTable("T", "RecID; drop table T")), std::vector<int32_t>{});
-  EXPECT_EQ(qxGetRecorcdCount("T"), 2);
+  EXPECT_EQ(qxGetRecorcdCount("T"), 3);
 }
 
 TEST_F(RecordLayerTest, BlobsRoundTripAndHandedOutBytesStayValid) {
