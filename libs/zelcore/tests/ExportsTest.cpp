@@ -38,4 +38,24 @@ TEST(ZelExports, OnlyTheListedEntryPointsLeaveTheLibrary) {
   EXPECT_EQ(exported, listed);
 }
 
+// Every entry point a public header declares is on the export list.
+TEST(ZelExports, EveryDeclaredEntryPointIsListed) {
+  auto listed = listedNames();
+  std::regex declaration(R"(^QX_API\s+[A-Za-z_][A-Za-z0-9_\s\*]*?\b([A-Za-z_][A-Za-z0-9_]*)\s*\()",
+                         std::regex::ECMAScript | std::regex::multiline);
+  size_t declared = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(suite::test::fixture("libs/zelcore"))) {
+    if (entry.path().extension() != ".h") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string s = text.str();
+    for (std::sregex_iterator it(s.begin(), s.end(), declaration), end; it != end; ++it) {
+      ++declared;
+      EXPECT_TRUE(listed.count((*it)[1])) << (*it)[1] << " in " << entry.path().filename() << " is not in zelcore.map";
+    }
+  }
+  EXPECT_EQ(declared, listed.size());
+}
+
 }  // namespace
