@@ -1,5 +1,6 @@
 #include "libs/zelcore/tests/ZelTestSupport.h"
 
+#include <chrono>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -39,11 +40,13 @@ TEST_F(ZelUtilTest, TempNamesOfOneTickDifferBy13PerIndex) {
 
 TEST_F(ZelUtilTest, TickCountRunsAtSixtyASecond) {
   uint32_t a = 0, b = 0;
+  auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(qxUtilGetTickCount(&a));
   ::usleep(120000);
   ASSERT_TRUE(qxUtilGetTickCount(&b));
+  double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(b - a, 6u);
-  EXPECT_LE(b - a, 60u);
+  EXPECT_LE(b - a, static_cast<uint32_t>(elapsed * 60) + 2);
 }
 
 TEST_F(ZelUtilTest, NullArgumentsAnswerFalse) {
