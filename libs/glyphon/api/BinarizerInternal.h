@@ -1,0 +1,108 @@
+// Pieces the binarizer's source files share with each other and with the
+// engine's own tests; not part of the engine's interface.
+#pragma once
+
+#include "libs/glyphon/api/GrayImage.h"
+
+#include <cstdint>
+
+namespace binarizer {
+
+// The rows of a bank that are really there and their byte size; false when
+// the handle names no bank in use.
+bool bankExtent(int handle, int& rowBytes, int& rows);
+uint8_t* bankRow(int handle, int row);
+// rect (null: the whole image) cut to the image; false when nothing is left.
+bool clipRect(const TF_COORD* rect, int width, int height, int& left, int& top, int& right, int& bottom);
+
+// Average(sum, count) for 0 <= sum <= 255 count by one multiplication: the
+// blur divides every pixel by the same window area.
+struct RoundedDivider {
+    explicit RoundedDivider(int count);
+    uint8_t operator()(int32_t sum) const
+    {
+        uint64_t n = 2ull * static_cast<uint64_t>(sum) + static_cast<uint64_t>(count);
+        return static_cast<uint8_t>((n * multiplier) >> 40);
+    }
+    int count;
+    bool exact = false;
+    uint64_t multiplier = 0;
+};
+
+// Reports (a, b, c) through the registered percent callback, if any.
+void ShowPercent(int a, int b, int c);
+
+} // namespace binarizer
+
+namespace binarizer {
+// Settings of the adaptive methods (SetQuadeParameter).
+extern int32_t bProcessInvertImage;
+extern int32_t bAccordingToNoise;
+extern int32_t bExportDifference;
+extern int32_t bExportBoldImage;
+extern int32_t ExportContent;
+} // namespace binarizer
+
+#include "libs/glyphon/Kernel/Matrix.h"
+
+namespace binarizer {
+
+// A matrix from AllocMatrix, freed with FreeMatrix when it goes.
+template <class T>
+class MatrixHolder {
+public:
+    MatrixHolder(int rows, int columns)
+        : rows_(rows > 0 && columns > 0 ? reinterpret_cast<T**>(AllocMatrix(rows, columns, sizeof(T))) : nullptr)
+    {
+    }
+    ~MatrixHolder()
+    {
+        if (rows_)
+            FreeMatrix(reinterpret_cast<void**>(rows_));
+    }
+    MatrixHolder(const MatrixHolder&) = delete;
+    MatrixHolder& operator=(const MatrixHolder&) = delete;
+    T** get() const { return rows_; }
+    explicit operator bool() const { return rows_ != nullptr; }
+
+private:
+    T** rows_;
+};
+
+} // namespace binarizer
+
+#include "libs/glyphon/api/Binarizer.h"
+
+namespace binarizer {
+
+// State of the histogram method: the analysis of the last window.
+extern float histogram[64];        // sampled pixels per bin of 4 grey levels
+extern float modify_histogram[64]; // smoothed log histogram (h)
+extern int32_t LapHito[64];        // average Laplacian x 100 per bin
+extern int32_t modify_LapHito[64];
+extern int32_t LAP_acc[60];        // Laplacian histogram, -30 .. 29
+extern uint8_t max_flag[64];       // local maxima of h
+extern int32_t background;         // background class, 2 or 3
+extern int32_t bClaerImageRegion;
+extern int32_t bCreateSolidImage;
+
+// The steps of one window's analysis; 1, or 3 for a reversed page (only with
+// the reversal test on).
+int bin_analysis_thresholding(uint8_t** gray, int width, int height, int left, int top, int right, int bottom,
+                              TF_THRESHOLD* threshold, int reverseTest);
+void bin_get_histogram(uint8_t** gray, int width, int height, int left, int top, int right, int bottom);
+void bin_modify_histogram();
+void bin_modify_LapHito();
+void find_local_max();
+void bin_get_lap_threshold(TF_THRESHOLD* threshold);
+int bin_get_gray_threshold(TF_THRESHOLD* threshold, int reverseTest);
+int bin_Be_Reverse_Image();
+// The four band bounds in grey levels: the dark band moves up past a wide
+// gap (or always with the solid flag); bounds are kept within 0..255.
+void bin_set_bands(TF_THRESHOLD* threshold, int darkLow, int darkHigh, int lightLow, int lightHigh);
+// Writes rows top + 1 .. bottom - 1, columns left + 1 .. right - 1 of the
+// window into the page's binary bank.
+void bin_get_binary_image(const PAGEIMG* page, uint8_t** gray, int left, int top, int right, int bottom,
+                          const TF_THRESHOLD* threshold, int smoothing);
+
+} // namespace binarizer

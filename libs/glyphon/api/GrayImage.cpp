@@ -1,0 +1,303 @@
+#include "libs/glyphon/api/GrayImage.h"
+
+#include "libs/glyphon/api/BinarizerInternal.h"
+
+#include "libs/glyphon/Kernel/MemBank.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace binarizer {
+
+// The rows of a bank that are really there, with their byte size; false when
+// the handle names no bank.
+bool bankExtent(int handle, int& rowBytes, int& rows)
+{
+    if (handle <= 0 || handle == MEM_BANK_RESERVED_HANDLE || handle >= MEM_BANK_HANDLES
+        || AllocatedHandle[handle] != 1)
+        return false;
+    const MEM_BANK_INFO* info = mem_bank_info(handle);
+    if (!info || !info->lpChunkTable)
+        return false;
+    rowBytes = info->nRecordSize;
+    rows = info->nRecordCount;
+    return rowBytes > 0 && rows > 0;
+}
+
+uint8_t* bankRow(int handle, int row)
+{
+    return static_cast<uint8_t*>(mem_get_bank(handle, row, nullptr, 1));
+}
+
+bool clipRect(const TF_COORD* rect, int width, int height, int& left, int& top, int& right, int& bottom)
+{
+    left = rect ? std::max(rect->left, 0) : 0;
+    top = rect ? std::max(rect->top, 0) : 0;
+    right = rect ? std::min(rect->right, width - 1) : width - 1;
+    bottom = rect ? std::min(rect->bottom, height - 1) : height - 1;
+    return left <= right && top <= bottom;
+}
+
+RoundedDivider::RoundedDivider(int c)
+    : count(c)
+{
+    // floor(n / d) == (n * m) >> 40 with m = ceil(2^40 / d) holds while
+    // n * d < 2^40; here n <= 511 count and d = 2 count.
+    exact = count > 0 && count < 32768;
+    if (exact) {
+        uint64_t d = 2ull * static_cast<uint64_t>(count);
+        multiplier = ((1ull << 40) + d - 1) / d;
+    }
+}
+
+} // namespace binarizer
+
+using namespace binarizer;
+
+extern "C" {
+
+int ConvertColorImageToGray(const uint8_t* source, uint8_t* target, int bitsPerPixel, int count)
+{
+    if (!source || !target || count <= 0)
+        return 0;
+    if (bitsPerPixel == 8) {
+        std::memcpy(target, source, static_cast<size_t>(count));
+        return 1;
+    }
+    if (bitsPerPixel != 24 && bitsPerPixel != 32)
+        return 0;
+    const int stride = bitsPerPixel / 8;
+    for (int x = 0; x < count; ++x, source += stride) {
+        unsigned v = 11u * source[0] + 59u * source[1] + 30u * source[2];
+        target[x] = static_cast<uint8_t>(v / 100u);
+    }
+    return 1;
+}
+
+int PrepareGrayImage(const PAGEIMG* page, uint8_t** gray)
+{
+    if (!page || !gray)
+        return 0;
+    int bits = page->bFiBit;
+    if (bits != 8 && bits != 24 && bits != 32)
+        return 0;
+    int width = page->wWidth;
+    int height = page->wHeight;
+    int rowBytes = 0;
+    int rows = 0;
+    if (!bankExtent(page->nRawHandle, rowBytes, rows))
+        return 0;
+    // A raw bank narrower or shorter than the page would be read past its end.
+    if (static_cast<long long>(rowBytes) < static_cast<long long>(width) * (bits / 8) || rows < height)
+        return 0;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = bankRow(page->nRawHandle, y);
+        if (!row || !ConvertColorImageToGray(row, gray[y], bits, width))
+            return 0;
+    }
+    return 1;
+}
+
+int ImageComplement(uint8_t** matrix, int height, int width, const TF_COORD* rect)
+{
+    if (!matrix)
+        return 0;
+    int left, top, right, bottom;
+    if (!clipRect(rect, width, height, left, top, right, bottom))
+        return 1;
+    for (int y = top; y <= bottom; ++y) {
+        uint8_t* row = matrix[y];
+        for (int x = left; x <= right; ++x)
+            row[x] = static_cast<uint8_t>(255 - row[x]);
+    }
+    return 1;
+}
+
+int TransferGrayBufferToBinaryBank(const PAGEIMG* page, uint8_t** matrix, const TF_COORD* rect, int T)
+{
+    if (!page || page->nBinHandle == 0)
+        return 0;
+    if (!matrix)
+        return 0;
+    int rowBytes = 0;
+    int rows = 0;
+    if (!bankExtent(page->nBinHandle, rowBytes, rows))
+        return 0;
+    // Never write past the bank: its rows bound the page's.
+    int width = std::min(static_cast<int>(page->wWidth), rowBytes * 8);
+    int height = std::min(static_cast<int>(page->wHeight), rows);
+    int left, top, right, bottom;
+    if (!clipRect(rect, width, height, left, top, right, bottom))
+        return 1;
+    for (int y = top; y <= bottom; ++y) {
+        uint8_t* bits = bankRow(page->nBinHandle, y);
+        const uint8_t* gray = matrix[y];
+        int x = left;
+        // Leading part of a byte, bit by bit.
+        for (; x <= right && (x & 7) != 0; ++x) {
+            uint8_t mask = static_cast<uint8_t>(0x80u >> (x & 7));
+            if (gray[x] < T)
+                bits[x >> 3] |= mask;
+            else
+                bits[x >> 3] &= static_cast<uint8_t>(~mask);
+        }
+        // Whole bytes.
+        for (; x + 7 <= right; x += 8) {
+            const uint8_t* g = gray + x;
+            unsigned b = 0;
+            for (int k = 0; k < 8; ++k)
+                b = (b << 1) | (g[k] < T ? 1u : 0u);
+            bits[x >> 3] = static_cast<uint8_t>(b);
+        }
+        for (; x <= right; ++x) {
+            uint8_t mask = static_cast<uint8_t>(0x80u >> (x & 7));
+            if (gray[x] < T)
+                bits[x >> 3] |= mask;
+            else
+                bits[x >> 3] &= static_cast<uint8_t>(~mask);
+        }
+    }
+    return 1;
+}
+
+int PrepareIndexArray(int* index, int n, int margin)
+{
+    if (!index)
+        return 0;
+    int k = 0;
+    for (int i = 0; i < margin; ++i)
+        index[k++] = 0;
+    for (int i = 0; i < n; ++i)
+        index[k++] = i;
+    for (int i = 0; i < margin; ++i)
+        index[k++] = n - 1;
+    return 1;
+}
+
+uint8_t Average(int sum, int count)
+{
+    double v = std::trunc(static_cast<double>(sum) / count + 0.5);
+    return static_cast<uint8_t>(static_cast<long long>(v) & 0xFF);
+}
+
+int Round(double value)
+{
+    return static_cast<int>(std::round(value));
+}
+
+int SmoothBySimpleBlur(uint8_t** source, int width, int height, int windowWidth, int windowHeight, uint8_t** target)
+{
+    if (!source || !target || width <= 0 || height <= 0 || windowWidth <= 0 || windowHeight <= 0)
+        return 0;
+    if ((windowWidth & 1) == 0 || (windowHeight & 1) == 0)
+        return 0;
+    const int mx = windowWidth / 2;
+    const int my = windowHeight / 2;
+    std::vector<int> rowIndex(static_cast<size_t>(height) + 2 * static_cast<size_t>(my));
+    PrepareIndexArray(rowIndex.data(), height, my);
+
+    // A source row with its edge pixels repeated mx times on each side.
+    std::vector<uint8_t> padded(static_cast<size_t>(width) + 2 * static_cast<size_t>(mx));
+    // Horizontal sums of the last windowHeight padded rows, slot p % windowHeight.
+    std::vector<int32_t> ring(static_cast<size_t>(width) * static_cast<size_t>(windowHeight));
+    std::vector<int32_t> columnSum(static_cast<size_t>(width), 0);
+
+    auto horizontalSums = [&](int row, int32_t* out) {
+        const uint8_t* src = source[row];
+        std::memset(padded.data(), src[0], static_cast<size_t>(mx));
+        std::memcpy(padded.data() + mx, src, static_cast<size_t>(width));
+        std::memset(padded.data() + mx + width, src[width - 1], static_cast<size_t>(mx));
+        const uint8_t* p = padded.data();
+        int32_t s = 0;
+        for (int k = 0; k < windowWidth; ++k)
+            s += p[k];
+        out[0] = s;
+        for (int x = 1; x < width; ++x) {
+            s += p[x + windowWidth - 1] - p[x - 1];
+            out[x] = s;
+        }
+    };
+
+    for (int p = 0; p < windowHeight; ++p) {
+        int32_t* slot = ring.data() + static_cast<size_t>(p) * width;
+        horizontalSums(rowIndex[p], slot);
+        for (int x = 0; x < width; ++x)
+            columnSum[x] += slot[x];
+    }
+
+    const int count = windowWidth * windowHeight;
+    const RoundedDivider divide(count);
+    for (int y = 0;; ++y) {
+        uint8_t* out = target[y];
+        const int32_t* sums = columnSum.data();
+        if (divide.exact) {
+            for (int x = 0; x < width; ++x)
+                out[x] = divide(sums[x]);
+        } else {
+            for (int x = 0; x < width; ++x)
+                out[x] = Average(sums[x], count);
+        }
+        if (y + 1 >= height)
+            break;
+        // Slide the vertical window: padded row y leaves, y + windowHeight enters.
+        int32_t* slot = ring.data() + static_cast<size_t>(y % windowHeight) * width;
+        for (int x = 0; x < width; ++x)
+            columnSum[x] -= slot[x];
+        horizontalSums(rowIndex[y + windowHeight], slot);
+        for (int x = 0; x < width; ++x)
+            columnSum[x] += slot[x];
+    }
+    return 1;
+}
+
+uint8_t GetGlobalMean(uint8_t** matrix, int width, int height, int x, int y, int xStep, int yStep, int k)
+{
+    long long sum = 0;
+    int n = 0;
+    for (int dy = -k; dy <= k; ++dy) {
+        int r = std::clamp(y + dy * yStep, 0, height - 1);
+        for (int dx = -k; dx <= k; ++dx) {
+            int c = std::clamp(x + dx * xStep, 0, width - 1);
+            sum += matrix[r][c];
+            ++n;
+        }
+    }
+    return static_cast<uint8_t>((sum / n) & 0xFF);
+}
+
+int Despeckle(uint8_t** matrix, int width, int height)
+{
+    if (!matrix || width < 3 || height < 3)
+        return 1;
+    // The pass decides on the image as it was: keep the unmodified rows y - 1
+    // and y while row y is rewritten.
+    std::vector<uint8_t> above(matrix[0], matrix[0] + width);
+    std::vector<uint8_t> current(static_cast<size_t>(width));
+    for (int y = 1; y < height - 1; ++y) {
+        uint8_t* row = matrix[y];
+        std::memcpy(current.data(), row, static_cast<size_t>(width));
+        const uint8_t* up = above.data();
+        const uint8_t* mid = current.data();
+        const uint8_t* down = matrix[y + 1];
+        for (int x = 1; x < width - 1; ++x) {
+            uint8_t v = mid[x];
+            if (v != 0 && v != 255)
+                continue;
+            // Quick way out for pixels that agree with a side neighbour.
+            if (v == mid[x - 1] || v == mid[x + 1])
+                continue;
+            int white = (up[x - 1] == 255) + (up[x] == 255) + (up[x + 1] == 255) + (mid[x - 1] == 255)
+                        + (mid[x + 1] == 255) + (down[x - 1] == 255) + (down[x] == 255) + (down[x + 1] == 255);
+            if (v == 255 && white == 0)
+                row[x] = 0;
+            else if (v == 0 && white == 8)
+                row[x] = 255;
+        }
+        above.swap(current);
+    }
+    return 1;
+}
+
+} // extern "C"

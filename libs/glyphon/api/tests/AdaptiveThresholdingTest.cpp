@@ -1,0 +1,140 @@
+#include "libs/glyphon/api/AdaptiveThresholding.h"
+#include "libs/glyphon/api/BinarizerInternal.h"
+#include "libs/glyphon/api/QuadeThreshold.h"
+#include "libs/glyphon/api/tests/BinarizerPage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using binarizer::MatrixHolder;
+using binarizer_test::Noise;
+using binarizer_test::PageFixture;
+
+class AdaptiveAnalysis : public PageFixture {};
+
+TEST_F(AdaptiveAnalysis, ContextAtThreeHundredDpi)
+{
+    AT_CONTEXT c;
+    ASSERT_EQ(InitAdaptiveThresholding(&c, 1240, 1754, 150), 1);
+    EXPECT_EQ(c.nCellWidth, 12);
+    EXPECT_EQ(c.nCellCols, 103);
+    EXPECT_EQ(c.nCellHeight, 17);
+    EXPECT_EQ(c.nCellRows, 103);
+    EXPECT_EQ(c.SizeLimit[0], 10);
+    EXPECT_EQ(c.SizeLimit[1], 21);
+    EXPECT_EQ(c.SizeLimit[2], 50);
+    EXPECT_EQ(c.SizeLimit[3], 150);
+    EXPECT_EQ(c.lpColBound[103], 103 * 12);
+    EXPECT_EQ(TermAdaptiveThresholding(&c), 1);
+    EXPECT_EQ(c.lpAbsDiff, nullptr);
+
+    // A small image keeps the base cell; r below 1 gives cells of 10 and r = 150.
+    ASSERT_EQ(InitAdaptiveThresholding(&c, 300, 200, 0), 1);
+    EXPECT_EQ(c.nCellWidth, 10);
+    EXPECT_EQ(c.SizeLimit[3], 150);
+    TermAdaptiveThresholding(&c);
+    EXPECT_EQ(InitAdaptiveThresholding(nullptr, 10, 10, 150), 0);
+    EXPECT_EQ(TermAdaptiveThresholding(nullptr), 0);
+}
+
+struct CategoryCase {
+    int width, height, count;
+    int category;
+};
+
+TEST_F(AdaptiveAnalysis, ObjectsAreClassifiedBySizeAndDensity)
+{
+    AT_CONTEXT c;
+    ASSERT_EQ(InitAdaptiveThresholding(&c, 200, 200, 150), 1);
+    const CategoryCase cases[] = {
+        {60, 40, 2400, AT_CATEGORY_LARGE},       // large: at least r / 3 long and 1.5 r / 7 wide
+        {150, 40, 6000, AT_CATEGORY_VERY_LARGE}, // at least r long
+        {30, 5, 150, AT_CATEGORY_ORDINARY},      // thin, at least r / 7 long
+        {3, 2, 6, AT_CATEGORY_DOT},              // at most r / 15 / 3
+        {10, 8, 80, AT_CATEGORY_SMALL},          // at most r / 15
+        {16, 4, 64, AT_CATEGORY_ORDINARY},       // elongated
+        {15, 15, 40, AT_CATEGORY_SPARSE},        // 17 % of its box
+        {15, 15, 200, AT_CATEGORY_DENSE},        // 88 %
+        {15, 15, 120, AT_CATEGORY_ORDINARY},     // 53 %
+    };
+    for (const CategoryCase& k : cases)
+        EXPECT_EQ(binarizer::GetCategoryAccordingToDensidy(&c, k.width, k.height, k.count, 0, 0), k.category)
+            << k.width << "x" << k.height;
+    TermAdaptiveThresholding(&c);
+}
+
+TEST_F(AdaptiveAnalysis, ZeroDifferenceGivesThresholdZero)
+{
+    const int w = 120, h = 90;
+    MatrixHolder<int16_t> diff(h, w);
+    MatrixHolder<uint8_t> thr(h, w), cat(h, w);
+    ASSERT_EQ(AdaptiveThresholding(diff.get(), w, h, 150, thr.get(), cat.get()), 1);
+    AT_QUADE_INFO info{};
+    GetQuadeInformation(&info);
+    EXPECT_EQ(info.T, 0);
+    EXPECT_EQ(info.StrokeLevel, 0);
+    EXPECT_EQ(info.CoupleThreshold, 0);
+    EXPECT_EQ(info.NoiseThreshold, 0);
+    EXPECT_EQ(info.NoiseThreshold2, 0);
+    EXPECT_EQ(thr.get()[45][60], 0);
+    GetQuadeInformation(nullptr); // nothing to write to
+}
+
+// Strokes and one large block on a noisy ground: the block is a large object
+// with half the threshold, the strokes keep T.
+TEST_F(AdaptiveAnalysis, LargeObjectsGetHalfTheThreshold)
+{
+    const int w = 400, h = 300;
+    MatrixHolder<int16_t> diff(h, w);
+    MatrixHolder<uint8_t> thr(h, w), cat(h, w);
+    Noise noise(3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int v = noise.next(3);
+            bool block = x >= 100 && x < 160 && y >= 100 && y < 140;
+            bool stroke = (x % 24 < 3 && y % 60 >= 10 && y % 60 < 40 && !(x >= 90 && x < 170));
+            diff.get()[y][x] = static_cast<int16_t>(block || stroke ? 120 + v : v);
+        }
+    ASSERT_EQ(AdaptiveThresholding(diff.get(), w, h, 150, thr.get(), cat.get()), 1);
+    AT_QUADE_INFO info{};
+    GetQuadeInformation(&info);
+    EXPECT_GT(info.T, 3);
+    EXPECT_LT(info.T, 120);
+    EXPECT_EQ(cat.get()[120][130], AT_CATEGORY_LARGE);
+    EXPECT_EQ(thr.get()[120][130], info.T / 2);
+    EXPECT_EQ(cat.get()[20][1], AT_CATEGORY_ORDINARY); // a 3 x 30 stroke
+    EXPECT_EQ(thr.get()[20][1], info.T);
+    EXPECT_EQ(cat.get()[5][200], 0); // ground
+}
+
+TEST_F(AdaptiveAnalysis, WindowGrowsWithResolution)
+{
+    const int w = 40, h = 30;
+    MatrixHolder<uint8_t> gray(h, w), out(h, w);
+    for (int y = 0; y < h; ++y)
+        std::memset(gray.get()[y], 200, w);
+    const std::pair<int, int> cases[] = {{200, 61}, {300, 61}, {400, 81}, {600, 121}};
+    for (auto [dpi, window] : cases) {
+        WebcamParam p{dpi, 0, 0};
+        ASSERT_EQ(QuadeAdaptiveThresholdForWebcam(gray.get(), w, h, &p, out.get()), 1);
+        EXPECT_EQ(p.nWindow, window) << dpi << " dpi";
+    }
+    EXPECT_EQ(QuadeAdaptiveThresholdForWebcam(gray.get(), w, h, nullptr, out.get()), 0);
+}
+
+TEST_F(AdaptiveAnalysis, SettingsAreStoredInOrder)
+{
+    const int32_t values[5] = {1, 1, 0, 1, 4};
+    ASSERT_EQ(SetQuadeParameter(values), 1);
+    EXPECT_EQ(binarizer::bProcessInvertImage, 1);
+    EXPECT_EQ(binarizer::bAccordingToNoise, 1);
+    EXPECT_EQ(binarizer::bExportDifference, 0);
+    EXPECT_EQ(binarizer::bExportBoldImage, 1);
+    EXPECT_EQ(binarizer::ExportContent, 4);
+    const int32_t defaults[5] = {0, 0, 0, 0, 1};
+    SetQuadeParameter(defaults);
+    EXPECT_EQ(SetQuadeParameter(nullptr), 0);
+}
+
+} // namespace

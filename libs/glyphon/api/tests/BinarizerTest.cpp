@@ -1,0 +1,293 @@
+#include "libs/glyphon/api/Binarizer.h"
+#include "libs/glyphon/api/BinarizerInternal.h"
+#include "libs/glyphon/api/tests/BinarizerPage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using binarizer_test::inAny;
+using binarizer_test::Noise;
+using binarizer_test::PageFixture;
+using binarizer_test::Rect;
+using binarizer_test::textRects;
+
+std::vector<std::vector<int>> reports;
+int recordPercent(int a, int b, int c)
+{
+    reports.push_back({a, b, c});
+    return 0;
+}
+
+class Binarizer : public PageFixture {
+protected:
+    void TearDown() override
+    {
+        RegisterImgPercentCallbackFunc(nullptr);
+        PageFixture::TearDown();
+    }
+
+    // Ink 30 on paper 225 with noise of +-6, or the complement.
+    void makeTextPage(int width, int height, int bits, bool complemented)
+    {
+        rects_ = textRects(width, height);
+        Noise noise(11);
+        makePage(width, height, bits, 300, [&](int x, int y) {
+            int v = (inAny(rects_, x, y) ? 30 : 225) + noise.next(6);
+            return complemented ? 255 - v : v;
+        });
+        ink_ = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ink_ += inAny(rects_, x, y);
+    }
+    long long inkMismatches() const
+    {
+        return mismatches([&](int x, int y) { return inAny(rects_, x, y); }, 1);
+    }
+
+    int run(int method, int solid = 1)
+    {
+        TF_PARAM param{solid, nullptr, 0, nullptr, 0};
+        return ImgCalculateBinaryImage(&page_, method, 1, &param);
+    }
+
+    std::vector<Rect> rects_;
+    long long ink_ = 0;
+};
+
+// The main road: method 2050 as the page loader calls it, grey and colour.
+TEST_F(Binarizer, AdaptiveMethodBlackensExactlyTheInk)
+{
+    for (int bits : {8, 24}) {
+        makeTextPage(480, 336, bits, false);
+        ASSERT_EQ(run(BIN_METHOD_ADAPTIVE_WEBCAM), 1);
+        EXPECT_GT(ink_, 10000);
+        EXPECT_LE(inkMismatches(), ink_ / 100) << bits << " bits";
+        mem_close_bank();
+        mem_init_bank();
+    }
+}
+
+TEST_F(Binarizer, HistogramMethodBlackensExactlyTheInk)
+{
+    makeTextPage(480, 336, 8, false);
+    ASSERT_EQ(run(BIN_METHOD_HISTOGRAM, 0), 1);
+    EXPECT_LE(inkMismatches(), ink_ / 100);
+}
+
+TEST_F(Binarizer, ComplementedPageIsFoundReversedAndGivesTheSameInk)
+{
+    makeTextPage(480, 336, 8, true);
+    // The analysis of the whole window reports the reversal.
+    binarizer::MatrixHolder<uint8_t> gray(336, 480);
+    ASSERT_EQ(PrepareGrayImage(&page_, gray.get()), 1);
+    TF_THRESHOLD t{};
+    EXPECT_EQ(binarizer::bin_analysis_thresholding(gray.get(), 480, 336, 0, 0, 479, 335, &t, 1), 3);
+    ImageComplement(gray.get(), 336, 480, nullptr);
+    EXPECT_EQ(binarizer::bin_analysis_thresholding(gray.get(), 480, 336, 0, 0, 479, 335, &t, 1), 1);
+
+    ASSERT_EQ(ImgOpenGrayImage(nullptr, &page_, nullptr, 0, nullptr, 0, 1, 0), 1);
+    EXPECT_LE(inkMismatches(), ink_ / 100);
+}
+
+TEST_F(Binarizer, UniformPageComesOutWhite)
+{
+    for (int method : {BIN_METHOD_ADAPTIVE_WEBCAM, BIN_METHOD_HISTOGRAM}) {
+        makePage(200, 150, 8, 300, [](int, int) { return 128; });
+        fillBank(0x5A);
+        ASSERT_EQ(run(method), 1);
+        EXPECT_EQ(mismatches([](int, int) { return false; }, 1), 0) << method;
+        mem_close_bank();
+        mem_init_bank();
+    }
+}
+
+// Uneven lighting as in a photographed page: the paper darkens from 230 at
+// the top to 120 at the bottom, the ink is 90 below the paper.
+TEST_F(Binarizer, UnevenLightingKeepsTextAndWhitensTheGround)
+{
+    const int w = 480, h = 432;
+    rects_ = textRects(w, h);
+    Noise noise(5);
+    makePage(w, h, 8, 300, [&](int x, int y) {
+        int paper = 230 - (110 * y) / (h - 1);
+        return (inAny(rects_, x, y) ? paper - 90 : paper) + noise.next(4);
+    });
+    ink_ = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ink_ += inAny(rects_, x, y);
+    ASSERT_EQ(run(BIN_METHOD_ADAPTIVE_WEBCAM), 1);
+    long long inkLost = 0, groundBlack = 0;
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+            bool ink = inAny(rects_, x, y);
+            inkLost += ink && !black(x, y);
+            groundBlack += !ink && black(x, y);
+        }
+    EXPECT_LE(inkLost, ink_ / 100);
+    EXPECT_LE(groundBlack, ink_ / 100);
+}
+
+TEST_F(Binarizer, OtherAdaptiveMethodsFindTheInk)
+{
+    for (int method : {BIN_METHOD_SCANNER, BIN_METHOD_WEBCAM}) {
+        makeTextPage(480, 336, 8, false);
+        ASSERT_EQ(run(method), 1);
+        EXPECT_LE(inkMismatches(), ink_ / 20) << method;
+        mem_close_bank();
+        mem_init_bank();
+    }
+}
+
+TEST_F(Binarizer, UnknownMethodIsRefusedAndLeavesTheBank)
+{
+    makePage(64, 32, 8, 300, [](int x, int) { return x * 4; });
+    fillBank(0x3C);
+    TF_PARAM param{1, nullptr, 0, nullptr, 0};
+    for (int method : {512, 0, 2049, -1})
+        EXPECT_EQ(ImgCalculateBinaryImage(&page_, method, 1, &param), 0) << method;
+    EXPECT_EQ(ImgCalculateBinaryImage(nullptr, 2050, 1, &param), 0);
+    EXPECT_EQ(ImgCalculateBinaryImage(&page_, 2050, 1, nullptr), 0);
+    EXPECT_EQ(ImgOpenGrayImage(nullptr, nullptr, nullptr, 0, nullptr, 0, 1, 0), 0);
+    EXPECT_EQ(mismatches([](int x, int) { return ((0x3C >> (7 - (x & 7))) & 1) != 0; }), 0);
+    EXPECT_EQ(BeAuthorizedMethod(256) + BeAuthorizedMethod(1024) + BeAuthorizedMethod(2048) + BeAuthorizedMethod(2050), 4);
+}
+
+TEST_F(Binarizer, WindowTopIsRoundedDownAndWrittenFromTheNextRow)
+{
+    makePage(64, 64, 8, 300, [](int, int) { return 220; });
+    fillBank(0xFF);
+    TF_COORD window{0, 10, 63, 40};
+    ASSERT_EQ(ImgOpenGrayImage(nullptr, &page_, &window, 1, nullptr, 0, 1, 0), 1);
+    for (int y = 0; y < 64; ++y) {
+        bool written = y >= 10 && y <= 39;
+        for (int x = 0; x < 64; ++x) {
+            // Written rows cover bytes 0 .. 7 whole: every bit is decided.
+            EXPECT_EQ(black(x, y), !written) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(Binarizer, NarrowWindowIsSkipped)
+{
+    makePage(64, 64, 8, 300, [](int, int) { return 220; });
+    fillBank(0xFF);
+    // 3 columns wide; 3 rows high once the top is rounded (21 stays 21).
+    TF_COORD windows[] = {{10, 0, 12, 63}, {0, 21, 63, 23}};
+    ASSERT_EQ(ImgOpenGrayImage(nullptr, &page_, windows, 2, nullptr, 0, 1, 0), 1);
+    EXPECT_EQ(blackCount(), 64LL * 64);
+}
+
+TEST_F(Binarizer, PictureRegionsAreClearedAndLeftOutOfTheSample)
+{
+    makeTextPage(480, 336, 8, false);
+    TF_COORD region{100, 100, 300, 200};
+    ASSERT_EQ(ImgOpenGrayImage(nullptr, &page_, nullptr, 0, &region, 1, 1, 0), 1);
+    long long inRegion = 0;
+    for (int y = 100; y <= 200; ++y)
+        for (int x = 101; x < 300; ++x)
+            inRegion += black(x, y);
+    EXPECT_EQ(inRegion, 0);
+    EXPECT_LE(mismatches([&](int x, int y) { return inAny(rects_, x, y) && !(x >= 100 && x <= 300 && y >= 100 && y <= 200); }, 1),
+              ink_ / 50);
+
+    // A region over the whole page leaves nothing to sample: the window is
+    // still decided (all white) without a log of zero.
+    mem_close_bank();
+    mem_init_bank();
+    makeTextPage(96, 96, 8, false);
+    TF_COORD everything{0, 0, 95, 95};
+    ASSERT_EQ(ImgOpenGrayImage(nullptr, &page_, nullptr, 0, &everything, 1, 1, 0), 1);
+    for (float v : binarizer::modify_histogram)
+        ASSERT_EQ(v, 0.0f);
+    EXPECT_EQ(mismatches([](int, int) { return false; }, 1), 0);
+}
+
+TEST_F(Binarizer, WideGapMovesTheDarkBandUpWithoutWrapping)
+{
+    TF_THRESHOLD t{};
+    binarizer::bCreateSolidImage = 0;
+    binarizer::bin_set_bands(&t, 40, 60, 220, 232);
+    EXPECT_EQ(t.bDarkLow, 80);
+    EXPECT_EQ(t.bDarkHigh, 140);
+    EXPECT_EQ(t.bLightLow, 220);
+    EXPECT_EQ(t.bLightHigh, 232);
+    // A narrow gap keeps the band.
+    binarizer::bin_set_bands(&t, 40, 60, 180, 200);
+    EXPECT_EQ(t.bDarkLow, 40);
+    EXPECT_EQ(t.bDarkHigh, 60);
+    // The solid flag always moves it; past white it stays at 255.
+    binarizer::bCreateSolidImage = 1;
+    binarizer::bin_set_bands(&t, 180, 200, 224, 240);
+    EXPECT_EQ(t.bDarkLow, 220);
+    EXPECT_EQ(t.bDarkHigh, 255);
+    binarizer::bCreateSolidImage = 0;
+}
+
+TEST_F(Binarizer, LaplacianPeakAtZeroGivesNoLaplacianThreshold)
+{
+    std::fill(std::begin(binarizer::LAP_acc), std::end(binarizer::LAP_acc), 1);
+    binarizer::LAP_acc[30] = 500;
+    TF_THRESHOLD t{};
+    t.cLaplacian = 9;
+    binarizer::bin_get_lap_threshold(&t);
+    EXPECT_EQ(t.cLaplacian, 0);
+    EXPECT_EQ(binarizer::background, 3); // 500 of 559 share the peak
+    binarizer::LAP_acc[30] = 0;
+    binarizer::LAP_acc[20] = 500;
+    binarizer::bin_get_lap_threshold(&t);
+    EXPECT_EQ(t.cLaplacian, 10);
+}
+
+TEST_F(Binarizer, ProgressGoesThroughTheActiveCallback)
+{
+    makePage(64, 48, 8, 300, [](int x, int) { return x < 32 ? 40 : 220; });
+    reports.clear();
+    RegisterImgPercentCallbackFunc(recordPercent);
+    ASSERT_EQ(run(BIN_METHOD_ADAPTIVE_WEBCAM), 1);
+    ASSERT_GE(reports.size(), 4u);
+    EXPECT_EQ(reports.front(), (std::vector<int>{0, 0, 16}));
+    EXPECT_EQ(reports[1], (std::vector<int>{10, 100, 0}));
+    EXPECT_EQ(reports.back(), (std::vector<int>{99, 100, 0}));
+
+    reports.clear();
+    DisableImgPercentCallbackFunc();
+    run(BIN_METHOD_ADAPTIVE_WEBCAM);
+    EXPECT_TRUE(reports.empty());
+    EnableImgPercentCallbackFunc();
+    run(BIN_METHOD_HISTOGRAM);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.front(), (std::vector<int>{0, 0, 16}));
+    for (const auto& r : reports) {
+        if (r[2] == 0) {
+            EXPECT_LE(r[0], 100);
+        }
+    }
+}
+
+TEST_F(Binarizer, ProfileDumpHasEveryLabelledRow)
+{
+    makeTextPage(96, 96, 8, false);
+    ASSERT_EQ(run(BIN_METHOD_HISTOGRAM, 0), 1);
+    TF_THRESHOLD t{0, 40, 60, 200, 220};
+    ASSERT_EQ(SaveInternalInformationToFile("ignored", &t), 1);
+    std::string path = std::string(P_tmpdir) + "/profile.csv";
+    std::ifstream in(path);
+    std::vector<std::string> labels;
+    for (std::string line; std::getline(in, line);)
+        labels.push_back(line.substr(line.rfind(',') + 1));
+    std::remove(path.c_str());
+    EXPECT_EQ(labels, (std::vector<std::string>{"        Index", "    Histogram", "      MdyHito", "     LocalMax",
+                                                "    Laplacian", "    Threshold", "      LapHito"}));
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+#include "libs/glyphon/api/BinarizerInternal.h"
+#include "libs/glyphon/api/GrayImage.h"
+#include "libs/glyphon/api/tests/BinarizerPage.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+using binarizer::MatrixHolder;
+using binarizer_test::Noise;
+using binarizer_test::PageFixture;
+
+struct ColourCase {
+    std::array<uint8_t, 3> bytes;
+    uint8_t grey;
+};
+
+TEST(GrayImageConvert, ColourPixelsTakeTheWeightedSum)
+{
+    const ColourCase cases[] = {{{255, 0, 0}, 28}, {{0, 0, 255}, 76}, {{0, 255, 0}, 150}, {{255, 255, 255}, 255},
+                                {{0, 0, 0}, 0}, {{10, 20, 30}, 21}};
+    for (const ColourCase& c : cases) {
+        uint8_t out = 1;
+        ASSERT_EQ(ConvertColorImageToGray(c.bytes.data(), &out, 24, 1), 1);
+        EXPECT_EQ(out, c.grey) << int(c.bytes[0]) << "," << int(c.bytes[1]) << "," << int(c.bytes[2]);
+    }
+}
+
+TEST(GrayImageConvert, ThirtyTwoBitPixelsSkipTheFourthByte)
+{
+    const uint8_t wide[] = {255, 0, 0, 77, 0, 0, 255, 200, 255, 255, 255, 0};
+    const uint8_t narrow[] = {255, 0, 0, 0, 0, 255, 255, 255, 255};
+    uint8_t a[3] = {}, b[3] = {};
+    ASSERT_EQ(ConvertColorImageToGray(wide, a, 32, 3), 1);
+    ASSERT_EQ(ConvertColorImageToGray(narrow, b, 24, 3), 1);
+    EXPECT_EQ(std::vector<uint8_t>(a, a + 3), std::vector<uint8_t>(b, b + 3));
+    EXPECT_EQ(a[0], 28);
+}
+
+TEST(GrayImageConvert, RefusesBadArguments)
+{
+    uint8_t row[4] = {1, 2, 3, 4}, out[4] = {};
+    EXPECT_EQ(ConvertColorImageToGray(row, out, 8, 4), 1);
+    EXPECT_EQ(out[3], 4);
+    EXPECT_EQ(ConvertColorImageToGray(row, out, 16, 1), 0);
+    EXPECT_EQ(ConvertColorImageToGray(row, out, 24, 0), 0);
+    EXPECT_EQ(ConvertColorImageToGray(nullptr, out, 24, 1), 0);
+}
+
+TEST(GrayImageHelpers, RoundAverageAndIndexArray)
+{
+    EXPECT_EQ(Round(2.5), 3);
+    EXPECT_EQ(Round(-2.5), -3);
+    EXPECT_EQ(Round(2.49), 2);
+    EXPECT_EQ(Average(5, 2), 3);   // 2.5 rounds up
+    EXPECT_EQ(Average(7, 3), 2);
+    EXPECT_EQ(Average(512, 2), 0); // 256, modulo 256
+    int index[7] = {};
+    ASSERT_EQ(PrepareIndexArray(index, 3, 2), 1);
+    EXPECT_EQ(std::vector<int>(index, index + 7), (std::vector<int>{0, 0, 0, 1, 2, 2, 2}));
+    EXPECT_EQ(PrepareIndexArray(nullptr, 3, 2), 0);
+}
+
+// The blur's one-multiplication division agrees with Average everywhere it
+// is used.
+TEST(GrayImageHelpers, FastDivisionMatchesAverage)
+{
+    for (int count : {1, 3, 9, 25, 3721, 6561, 14641, 32767}) {
+        binarizer::RoundedDivider divide(count);
+        ASSERT_TRUE(divide.exact);
+        for (long long sum = 0; sum <= 255LL * count; sum += (count > 100 ? 7 : 1))
+            ASSERT_EQ(divide(static_cast<int32_t>(sum)), Average(static_cast<int>(sum), count)) << sum << "/" << count;
+        ASSERT_EQ(divide(255 * count), 255);
+    }
+}
+
+uint8_t bruteBlur(const std::vector<std::vector<uint8_t>>& img, int x, int y, int ww, int wh)
+{
+    int h = static_cast<int>(img.size()), w = static_cast<int>(img[0].size());
+    int sum = 0;
+    for (int dy = -wh / 2; dy <= wh / 2; ++dy)
+        for (int dx = -ww / 2; dx <= ww / 2; ++dx)
+            sum += img[static_cast<size_t>(std::clamp(y + dy, 0, h - 1))][static_cast<size_t>(std::clamp(x + dx, 0, w - 1))];
+    return Average(sum, ww * wh);
+}
+
+class GrayImageBlur : public PageFixture {};
+
+TEST_F(GrayImageBlur, MatchesABruteForceBoxBlurWithEdgeReplication)
+{
+    const int w = 37, h = 23;
+    MatrixHolder<uint8_t> src(h, w), dst(h, w);
+    std::vector<std::vector<uint8_t>> copy(h, std::vector<uint8_t>(w));
+    Noise noise(7);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            src.get()[y][x] = copy[y][x] = static_cast<uint8_t>(noise.next(127) + 128);
+    const std::pair<int, int> windows[] = {{1, 1}, {3, 5}, {7, 3}, {61, 61}, {1, 45}};
+    for (auto [ww, wh] : windows) {
+        ASSERT_EQ(SmoothBySimpleBlur(src.get(), w, h, ww, wh, dst.get()), 1);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(dst.get()[y][x], bruteBlur(copy, x, y, ww, wh)) << ww << "x" << wh << " at " << x << "," << y;
+    }
+}
+
+TEST_F(GrayImageBlur, RefusesEvenWindowsAndBadSizes)
+{
+    MatrixHolder<uint8_t> src(4, 4), dst(4, 4);
+    dst.get()[1][1] = 99;
+    EXPECT_EQ(SmoothBySimpleBlur(src.get(), 4, 4, 2, 3, dst.get()), 0);
+    EXPECT_EQ(SmoothBySimpleBlur(src.get(), 4, 4, 3, 4, dst.get()), 0);
+    EXPECT_EQ(SmoothBySimpleBlur(src.get(), 0, 4, 3, 3, dst.get()), 0);
+    EXPECT_EQ(SmoothBySimpleBlur(nullptr, 4, 4, 3, 3, dst.get()), 0);
+    EXPECT_EQ(dst.get()[1][1], 99);
+}
+
+class GrayImageOps : public PageFixture {};
+
+TEST_F(GrayImageOps, DespeckleFlipsOnlyIsolatedPixels)
+{
+    const int w = 12, h = 10;
+    MatrixHolder<uint8_t> m(h, w);
+    for (int y = 0; y < h; ++y)
+        std::memset(m.get()[y], 255, w);
+    for (int y = 5; y < h; ++y)
+        std::memset(m.get()[y] + 6, 0, w - 6); // black area, lower right
+    m.get()[2][2] = 0;        // lone black pixel on white
+    m.get()[7][8] = 255;      // lone white pixel in black
+    m.get()[2][6] = m.get()[2][7] = 0; // a pair stays
+    m.get()[0][3] = 0;        // border row: never changed
+    m.get()[4][0] = 0;        // border column
+    ASSERT_EQ(Despeckle(m.get(), w, h), 1);
+    EXPECT_EQ(m.get()[2][2], 255);
+    EXPECT_EQ(m.get()[7][8], 0);
+    EXPECT_EQ(m.get()[2][6], 0);
+    EXPECT_EQ(m.get()[2][7], 0);
+    EXPECT_EQ(m.get()[0][3], 0);
+    EXPECT_EQ(m.get()[4][0], 0);
+    EXPECT_EQ(m.get()[5][6], 0); // corner of the black area keeps its value
+}
+
+TEST_F(GrayImageOps, ComplementAndGlobalMeanStayInsideTheImage)
+{
+    const int w = 6, h = 5;
+    MatrixHolder<uint8_t> m(h, w);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            m.get()[y][x] = static_cast<uint8_t>(10 * y + x);
+    TF_COORD rect{1, 1, 20, 2}; // wider than the image: cut at its edge
+    ASSERT_EQ(ImageComplement(m.get(), h, w, &rect), 1);
+    EXPECT_EQ(m.get()[1][1], 255 - 11);
+    EXPECT_EQ(m.get()[2][5], 255 - 25);
+    EXPECT_EQ(m.get()[0][1], 1);
+    EXPECT_EQ(m.get()[3][1], 31);
+    EXPECT_EQ(ImageComplement(nullptr, h, w, nullptr), 0);
+
+    // Centre (0, 0), step 2, k 1: rows -2, 0, 2 -> 0, 0, 2; columns -> 0, 0, 2.
+    MatrixHolder<uint8_t> g(h, w);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            g.get()[y][x] = static_cast<uint8_t>(10 * y + x);
+    int expected = 0;
+    for (int r : {0, 0, 2})
+        for (int c : {0, 0, 2})
+            expected += 10 * r + c;
+    EXPECT_EQ(GetGlobalMean(g.get(), w, h, 0, 0, 2, 2, 1), expected / 9);
+}
+
+TEST_F(GrayImageOps, TransferSetsExactlyThePixelsBelowTheThreshold)
+{
+    makePage(20, 4, 8, 300, [](int x, int) { return x % 3 == 0 ? 0 : 1 + x; });
+    fillBank(0xA5);
+    MatrixHolder<uint8_t> m(4, 20);
+    ASSERT_EQ(PrepareGrayImage(&page_, m.get()), 1);
+    TF_COORD rect{3, 1, 13, 2};
+    ASSERT_EQ(TransferGrayBufferToBinaryBank(&page_, m.get(), &rect, 1), 1);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 20; ++x) {
+            bool inside = y >= 1 && y <= 2 && x >= 3 && x <= 13;
+            bool before = (0xA5 >> (7 - (x & 7))) & 1;
+            EXPECT_EQ(black(x, y), inside ? x % 3 == 0 : before) << x << "," << y;
+        }
+    PAGEIMG none = page_;
+    none.nBinHandle = 0;
+    EXPECT_EQ(TransferGrayBufferToBinaryBank(&none, m.get(), nullptr, 1), 0);
+}
+
+TEST_F(GrayImageOps, PrepareGrayImageReadsColourRowsAndRefusesOtherDepths)
+{
+    makePage(9, 3, 24, 300, [](int x, int y) { return 20 * x + y; });
+    MatrixHolder<uint8_t> m(3, 9);
+    ASSERT_EQ(PrepareGrayImage(&page_, m.get()), 1);
+    EXPECT_EQ(m.get()[2][8], 162);
+    page_.bFiBit = 16;
+    EXPECT_EQ(PrepareGrayImage(&page_, m.get()), 0);
+    EXPECT_EQ(PrepareGrayImage(nullptr, m.get()), 0);
+    // A page wider than its raw rows is refused instead of read past them.
+    page_.bFiBit = 24;
+    page_.wWidth = 200;
+    EXPECT_EQ(PrepareGrayImage(&page_, m.get()), 0);
+}
+
+} // namespace
