@@ -20,6 +20,8 @@ packages=(
   qt6-base-dev
   # export library: font lookup, text measurement and the fonts its tests draw with
   libfontconfig-dev libfreetype-dev fonts-dejavu-core
+  # export library tests: a headless word processor reads the RTF files back
+  libreoffice-writer-nogui
 )
 
 missing=()

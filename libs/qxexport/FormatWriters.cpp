@@ -16,10 +16,10 @@ namespace {
 std::array<FormatWriter, kLastFormat + 1> table = {{
     /*  0 none                      */ {nullptr, nullptr, nullptr, 0, -1},
     /*  1 plain text                */ {nullptr, nullptr, nullptr, 0, 0},
-    /*  2 RTF                       */ {nullptr, nullptr, nullptr, 0, -1},
+    /*  2 RTF                       */ {EM_RTF_WriteHeader, EM_RTF_WriteBody, EM_RTF_WriteTail, 0, -1},
     /*  3 HTML                      */ {nullptr, nullptr, nullptr, 0, -1},
     /*  4 HTML with CSS positions   */ {nullptr, nullptr, nullptr, 0, -1},
-    /*  5 RTF (as 2)                */ {nullptr, nullptr, nullptr, 0, -1},
+    /*  5 RTF (as 2)                */ {EM_RTF_WriteHeader, EM_RTF_WriteBody, EM_RTF_WriteTail, 0, -1},
     /*  6 CSV                       */ {nullptr, nullptr, nullptr, 0, 0},
     /*  7 SYLK                      */ {nullptr, nullptr, nullptr, 0, -1},
     /*  8 Excel                     */ {nullptr, nullptr, nullptr, 0, -1},
@@ -31,7 +31,7 @@ std::array<FormatWriter, kLastFormat + 1> table = {{
     /* 14 CSV, UTF-16               */ {nullptr, nullptr, nullptr, 256, 256},
     /* 15 HTML, UTF-8               */ {nullptr, nullptr, nullptr, 255, -1},
     /* 16 HTML with CSS, UTF-8      */ {nullptr, nullptr, nullptr, 255, -1},
-    /* 17 RTF with frame layout     */ {nullptr, nullptr, nullptr, 0, -1},
+    /* 17 RTF with frame layout     */ {EM_RTF_WriteHeader, EM_RTF_WriteBody, EM_RTF_WriteTail, 0, -1},
     /* 18 RTFD package              */ {nullptr, nullptr, nullptr, 0, -1},
 }};
 

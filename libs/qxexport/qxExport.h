@@ -307,6 +307,65 @@ EM_API void EM_CalculateCharListSize(EM_Char* first, uint32_t direction, int32_t
                                      int32_t* endAcross, int32_t* startAlong, int32_t* endAlong);
 EM_API uint32_t EM_CharSizeToFontSize(EM_Char* ch);
 
+/* ---- Page normalisation ---- */
+EM_API int32_t EM_AdjustPaperSize(EM_Layout* page, uint32_t width, uint32_t height, int32_t whole);
+EM_API double EM_myZoom(double value, double factor);
+EM_API void EM_SortBlocks(EM_Layout* page);
+EM_API int32_t EM_MergeBlocks(EM_Layout* page);
+EM_API int32_t EM_AdjustFontSize(EM_Layout* page, double ratio);
+EM_API int32_t EM_AdjustPhraseFSize(EM_Phrase* phrase, uint32_t direction, double ratio);
+EM_API void EM_AverageFontSize(EM_Phrase* first);
+EM_API void EM_AdjustPhraseInLine(EM_Phrase* first, uint32_t direction, uint32_t heightLimit,
+                                  uint32_t unused, uint32_t widthLimit);
+EM_API int32_t EM_AdjustIndent(EM_Layout* page);
+EM_API void EM_AddAlignX(EM_Layout* page);
+EM_API uint32_t EM_AddAlignX1(EM_Phrase* first);
+
+/* ---- Table normalisation ---- */
+/* A border list holds `entries` ascending coordinates followed by `empty`
+   markers; the result is the 1-based number of the matching border. */
+EM_API int32_t EM_RecordBorderDelta(int16_t value, int16_t* borders, int32_t entries, int16_t empty,
+                                    int32_t below, int32_t above);
+EM_API int32_t EM_RecordBorder(int16_t value, int16_t* borders, int32_t entries, int16_t empty);
+EM_API void EM_FixTableIndex(EM_BlockItem* table);
+EM_API void EM_SortTableCell(EM_BlockItem* table);
+
+/* ---- Phrase and page clean-up ---- */
+EM_API void EM_CombinePhraseInLine(EM_Layout* page);
+EM_API void EM_CombinePhraseInLine1(EM_Phrase** first, uint32_t direction);
+EM_API void EM_FillSpace(EM_Layout* page);
+EM_API void EM_FillSpace1(EM_Phrase* first, uint32_t direction);
+EM_API int32_t EM_SplitePhrase(EM_Layout* page);
+EM_API int32_t EM_SplitePhrase1(EM_Phrase* phrase);
+EM_API void EM_AdjustChar(EM_Layout* page);
+EM_API void EM_GetLargestPage(EM_Document* doc);
+EM_API void EM_CombinPageFromDoc(EM_Document* doc);
+EM_API int32_t EM_DropBadNode(EM_Layout* page);
+EM_API int32_t EM_PermitExpandWidth(EM_Layout* page, EM_BlockItem* block);
+EM_API void EM_ExpandBlockWidth(EM_Layout* page);
+
+/* ---- Character layout from phrase boxes ---- */
+/* `lines` holds 1024 entries. */
+EM_API int32_t EM_InputCoordinate(EM_Phrase* phrase, uint32_t alignment, uint32_t direction,
+                                  int32_t options);
+EM_API int32_t EM_CalculateRowAndColNumber(EM_Phrase* phrase, int32_t* lines, int32_t* lineCount,
+                                           uint32_t direction);
+EM_API EM_Char* EM_GiveCoordinateByWord(EM_Char* first, uint32_t direction, int32_t lastIndex,
+                                        int32_t length);
+EM_API EM_Char* EM_GiveCoordinate2Chars(EM_Char* first, uint32_t direction, int32_t count);
+
+/* ---- RTF ---- */
+EM_API int32_t EM_RTF_WriteHeader(EM_Document* doc, const char* path, int32_t unused);
+EM_API int32_t EM_RTF_WriteBody(EM_Document* doc, const char* path, int32_t unused);
+EM_API int32_t EM_RTF_WriteTail(EM_Document* doc, const char* path, int32_t unused);
+EM_API void EM_RTF_PreparePage(EM_Layout* firstPage);
+EM_API void EM_RTF_CutWrappedPhrases(EM_Phrase* first, uint32_t direction, uint32_t top,
+                                     uint32_t bottom, uint32_t left);
+EM_API void EM_RTF_SetInvertText(EM_Layout* page);
+EM_API void EM_RTF_HalfWidthChar2Full(EM_Layout* page);
+/* rect: x, y, width, height. */
+EM_API int32_t EM_RTF_IsTextOverImage(EM_Layout* page, const int32_t* rect);
+
 #ifdef __cplusplus
 }
 #endif
