@@ -37,7 +37,11 @@ enum {
   /* 3xxx: display state, colour tables, screen display */
   QX_SCR_ERR_NO_MEMORY = 3004,
   QX_SCR_ERR_EXISTS = 3006,
-  QX_SCR_ERR_MISSING = 3007
+  QX_SCR_ERR_MISSING = 3007,
+
+  /* 4xxx: file formats (the readers also use the palette helpers) */
+  QX_FMT_ERR_NO_PALETTE = 4002,   /* bit depth not in a mode table; empty palette */
+  QX_FMT_ERR_PALETTE_SIZE = 4005  /* palette of neither 2, 16 nor 256 entries */
 };
 
 #endif

@@ -2,6 +2,10 @@
 #ifndef LIBS_ZELCORE_ZELCORE_H
 #define LIBS_ZELCORE_ZELCORE_H
 
+#include "libs/zelcore/QxAccess.h"
+#include "libs/zelcore/QxFill.h"
+#include "libs/zelcore/QxGeo.h"
+#include "libs/zelcore/QxMask.h"
 #include "libs/zelcore/QxMem.h"
 #include "libs/zelcore/QxStatus.h"
 #include "libs/zelcore/QxTypes.h"
