@@ -148,6 +148,16 @@ TEST_F(Binarizer, OtherAdaptiveMethodsFindTheInk)
     }
 }
 
+// The scanner method looks for paper among the light levels only: a page
+// without any stays white.
+TEST_F(Binarizer, ScannerMethodWithoutPaperLevelLeavesThePageWhite)
+{
+    makePage(120, 90, 8, 300, [](int x, int y) { return x > 40 && x < 60 && y > 20 && y < 70 ? 30 : 150; });
+    fillBank(0xFF);
+    ASSERT_EQ(run(BIN_METHOD_SCANNER), 1);
+    EXPECT_EQ(blackCount(), 0);
+}
+
 TEST_F(Binarizer, UnknownMethodIsRefusedAndLeavesTheBank)
 {
     makePage(64, 32, 8, 300, [](int x, int) { return x * 4; });
