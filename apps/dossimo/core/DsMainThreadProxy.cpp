@@ -1,0 +1,74 @@
+#include "apps/dossimo/core/DsMainThreadProxy.h"
+
+#include <thread>
+
+namespace {
+
+std::mutex gMutex;
+DsMainThread::Poster gPoster;
+std::thread::id gMainThread;
+
+}  // namespace
+
+void DsMainThreadCall::run() {
+  {
+    std::lock_guard g(mutex_);
+    if (state_ != State::pending) return;
+    state_ = State::running;
+  }
+  std::exception_ptr error;
+  try {
+    work_();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  {
+    std::lock_guard g(mutex_);
+    error_ = error;
+    state_ = State::done;
+    work_ = nullptr;  // what the work holds goes now, on the main thread
+  }
+  cv_.notify_all();
+}
+
+bool DsMainThreadCall::cancel() {
+  {
+    std::lock_guard g(mutex_);
+    if (state_ != State::pending) return false;
+    state_ = State::cancelled;
+  }
+  cv_.notify_all();
+  return true;
+}
+
+bool DsMainThreadCall::wait() {
+  std::unique_lock g(mutex_);
+  cv_.wait(g, [&] { return state_ == State::done || state_ == State::cancelled; });
+  if (error_) std::rethrow_exception(error_);
+  return state_ == State::done;
+}
+
+void DsMainThread::setMainThread(Poster post) {
+  std::lock_guard g(gMutex);
+  gPoster = std::move(post);
+  gMainThread = gPoster ? std::this_thread::get_id() : std::thread::id();
+}
+
+bool DsMainThread::isMainThread() {
+  std::lock_guard g(gMutex);
+  return gPoster && gMainThread == std::this_thread::get_id();
+}
+
+std::shared_ptr<DsMainThreadCall> DsMainThread::post(std::function<void()> work) {
+  auto call = std::make_shared<DsMainThreadCall>(std::move(work));
+  Poster poster;
+  {
+    std::lock_guard g(gMutex);
+    if (gPoster && gMainThread != std::this_thread::get_id()) poster = gPoster;
+  }
+  if (poster) poster([call] { call->run(); });
+  else call->run();
+  return call;
+}
+
+bool DsMainThread::performAndWait(std::function<void()> work) { return post(std::move(work))->wait(); }
