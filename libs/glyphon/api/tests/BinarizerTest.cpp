@@ -110,6 +110,37 @@ TEST_F(Binarizer, UniformPageComesOutWhite)
     }
 }
 
+// A solid block wider than the blur window (60 x 40 at half resolution, a
+// large object): a band along its edges comes out black. Well inside, pixels
+// are as dark as their blurred background; the method leaves them to the
+// object analysis, which takes only pixels darker than their surroundings.
+TEST_F(Binarizer, LargeSolidBlockKeepsItsEdges)
+{
+    const int w = 480, h = 400;
+    const Rect block{150, 150, 269, 229};
+    rects_ = textRects(w, h);
+    std::erase_if(rects_, [&](const Rect& r) { return r.right >= 120 && r.left <= 300 && r.bottom >= 120 && r.top <= 260; });
+    rects_.push_back(block);
+    Noise noise(9);
+    makePage(w, h, 8, 300, [&](int x, int y) { return (inAny(rects_, x, y) ? 30 : 225) + noise.next(6); });
+    ink_ = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ink_ += inAny(rects_, x, y) && (x < 120 || x > 300 || y < 120 || y > 260);
+    ASSERT_EQ(run(BIN_METHOD_ADAPTIVE_WEBCAM), 1);
+    long long bandWhite = 0;
+    for (int y = block.top; y <= block.bottom; ++y)
+        for (int x = block.left; x <= block.right; ++x) {
+            bool band = y < block.top + 16 || y > block.bottom - 16 || x < block.left + 16 || x > block.right - 16;
+            bandWhite += band && !black(x, y);
+        }
+    EXPECT_EQ(bandWhite, 0);
+    // The rest of the page: the text and nothing else.
+    auto outsideBlock = [&](int x, int y) { return x < 120 || x > 300 || y < 120 || y > 260; };
+    EXPECT_LE(mismatches([&](int x, int y) { return outsideBlock(x, y) ? inAny(rects_, x, y) : black(x, y); }, 1),
+              ink_ / 100 + 1);
+}
+
 // Uneven lighting as in a photographed page: the paper darkens from 230 at
 // the top to 120 at the bottom, the ink is 90 below the paper.
 TEST_F(Binarizer, UnevenLightingKeepsTextAndWhitensTheGround)
