@@ -128,7 +128,8 @@ int16_t xCopyMask(QX_ZEL_TAG* dst, QX_ZEL_TAG* src, const CopyPlan& p, QX_ZEL_TA
       if (int16_t st = rowAddress(dst, static_cast<int32_t>(y + rowShift), true, &row)) return st;
       copyPixels(bits, out + (y - y0) * segBytes, 0, row, p.dl, count);
     }
-    position += step;
+    // Never past the end: the steps add up to one more than end - start.
+    position = std::min(position + step, static_cast<float>(end));
     if (progress && static_cast<int32_t>(position) > reported) {
       reported = static_cast<int32_t>(position);
       progress(reported, start, end, userData);
