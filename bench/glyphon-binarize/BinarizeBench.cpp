@@ -85,8 +85,15 @@ bool loadPage(Page& page, const std::vector<uint8_t>& grey)
     return page.image.nBinHandle > 0;
 }
 
+void clearBank(Page& page)
+{
+    for (int y = 0; y < kHeight; ++y)
+        std::memset(mem_get_bank(page.image.nBinHandle, y, nullptr, 1), 0, (kWidth + 7) / 8);
+}
+
 double timeMethod(Page& page, int method, int repetitions)
 {
+    clearBank(page);
     double best = 1e9;
     for (int i = 0; i < repetitions; ++i) {
         TF_PARAM param{method == BIN_METHOD_HISTOGRAM ? 0 : 1, nullptr, 0, nullptr, 0};
