@@ -30,7 +30,7 @@ typedef struct tagPtStack {
 
 QX_API int32_t qxGeoAbs(int32_t x);
 /* low + rand() mod (high - low + 1), from the system's shared generator;
- * `low` when the range is empty of size 0. */
+ * `low` when high - low + 1 is 0. */
 QX_API int32_t qxGeoRand(int32_t low, int32_t high);
 
 /* Matrices: 9 floats, row-major; a point is the column (x, y, 1). Each answers

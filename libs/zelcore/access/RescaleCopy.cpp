@@ -11,7 +11,8 @@ using namespace zel;
 
 namespace {
 
-inline uint8_t lerp(int s, int s2, double t) { return static_cast<uint8_t>(std::trunc(s + (s2 - s) * t)); }
+// Truncated toward zero; the value lies between s and s2, so never below 0.
+inline uint8_t lerp(int s, int s2, double t) { return static_cast<uint8_t>(static_cast<int>(s + (s2 - s) * t)); }
 
 }  // namespace
 
