@@ -2,7 +2,10 @@
 // engine's own tests; not part of the engine's interface.
 #pragma once
 
+#include "libs/glyphon/api/Binarizer.h"
 #include "libs/glyphon/api/GrayImage.h"
+
+#include "libs/glyphon/Kernel/Matrix.h"
 
 #include <cstdint>
 
@@ -43,7 +46,6 @@ extern int32_t bExportBoldImage;
 extern int32_t ExportContent;
 } // namespace binarizer
 
-#include "libs/glyphon/Kernel/Matrix.h"
 
 namespace binarizer {
 
@@ -71,7 +73,6 @@ private:
 
 } // namespace binarizer
 
-#include "libs/glyphon/api/Binarizer.h"
 
 namespace binarizer {
 
