@@ -1,0 +1,450 @@
+#include "platform/imageio/ImageIO.h"
+
+#include "platform/files/Files.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <magick/MagickCore.h>
+
+namespace suite::imageio {
+
+namespace {
+
+// Raster formats we let the library read and write, by the library's module
+// name (one module serves several names: JPG and JPEG, TIF and TIFF, ...).
+constexpr std::array<const char*, 15> kAllowedModules = {"BMP",  "EXR", "GIF", "ICON", "JP2",  "JPEG", "PCX", "PICT",
+                                                         "PNG",  "PNM", "PSD", "SGI",  "TGA",  "TIFF", "WEBP"};
+
+std::mutex& limitsMutex() {
+  static std::mutex m;
+  return m;
+}
+ResourceLimits& currentLimits() {
+  static ResourceLimits limits;
+  return limits;
+}
+
+void applyLimits(const ResourceLimits& l) {
+  const auto set = [](ResourceType type, std::uint64_t value) {
+    if (value != 0) SetMagickResourceLimit(type, static_cast<MagickSizeType>(value));
+  };
+  set(MemoryResource, l.memoryBytes);
+  set(MapResource, l.mapBytes);
+  set(DiskResource, l.diskBytes);
+  set(AreaResource, l.areaPixels);
+  set(WidthResource, l.width);
+  set(HeightResource, l.height);
+  set(ListLengthResource, l.listLength);
+  set(ThreadResource, l.threads);
+}
+
+// Starts the library once, with our limits.
+void ensureLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    MagickCoreGenesis(nullptr, MagickFalse);
+    std::lock_guard g(limitsMutex());
+    applyLimits(currentLimits());
+  });
+}
+
+struct ExceptionDeleter {
+  void operator()(ExceptionInfo* e) const { DestroyExceptionInfo(e); }
+};
+struct ImageInfoDeleter {
+  void operator()(ImageInfo* i) const { DestroyImageInfo(i); }
+};
+struct ImageListDeleter {
+  void operator()(Image* i) const { DestroyImageList(i); }
+};
+using ExceptionPtr = std::unique_ptr<ExceptionInfo, ExceptionDeleter>;
+using ImageInfoPtr = std::unique_ptr<ImageInfo, ImageInfoDeleter>;
+using ImagePtr = std::unique_ptr<Image, ImageListDeleter>;
+
+ExceptionPtr newException() { return ExceptionPtr(AcquireExceptionInfo()); }
+
+void fail(Error* error, ErrorCode code, std::string message) {
+  if (error) *error = Error{code, std::move(message)};
+}
+
+bool isSevere(const ExceptionInfo* e) { return e->severity >= ErrorException; }
+
+// The library's error as ours. Limits show up as resource errors, or as
+// image errors whose reason names the exceeded limit.
+Error errorFrom(const ExceptionInfo* e, ErrorCode otherwise) {
+  std::string text = e->reason ? e->reason : "decoding failed";
+  if (e->description) text += std::string(" (") + e->description + ")";
+  const bool limit = (e->severity >= ResourceLimitError && e->severity < ResourceLimitError + 5) ||
+                     (e->severity >= ResourceLimitFatalError && e->severity < ResourceLimitFatalError + 5) ||
+                     text.find("xceeds") != std::string::npos || text.find("ExceedsLimit") != std::string::npos;
+  return Error{limit ? ErrorCode::tooLarge : otherwise, text};
+}
+
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// The library's name for a supported format, or "" when the name is unknown
+// to it or not one we allow.
+std::string allowedFormat(const std::string& name, bool forWriting) {
+  if (name.empty()) return "";
+  auto e = newException();
+  const MagickInfo* info = GetMagickInfo(name.c_str(), e.get());
+  if (!info || !info->name) return "";
+  if (forWriting ? !info->encoder : !info->decoder) return "";
+  const std::string module = upper(info->magick_module ? info->magick_module : info->name);
+  if (std::find_if(kAllowedModules.begin(), kAllowedModules.end(), [&](const char* m) { return module == m; }) ==
+      kAllowedModules.end())
+    return "";
+  return info->name;
+}
+
+std::string extensionOf(const std::string& path) {
+  return upper(suite::files::splitExtension(suite::files::fileName(path)).second);
+}
+
+// The format of an open file: by its first bytes, else by the name's extension.
+std::string detectFormat(int fd, const std::string& path) {
+  std::array<unsigned char, 4096> head{};
+  const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
+  std::string name;
+  if (n > 0) {
+    auto e = newException();
+    if (const MagicInfo* magic = GetMagicInfo(head.data(), static_cast<size_t>(n), e.get()))
+      if (const char* m = GetMagicName(magic)) name = m;
+  }
+  if (name.empty()) name = extensionOf(path);
+  return allowedFormat(name, false);
+}
+
+// The name the library opens the file by: an explicit format and our own
+// descriptor's path, so nothing of the user's file name (brackets, percent
+// signs, prefixes) is interpreted.
+void setSource(ImageInfo* info, const std::string& format, int fd) {
+  const std::string name = format + ":/proc/self/fd/" + std::to_string(fd);
+  std::snprintf(info->filename, sizeof info->filename, "%s", name.c_str());
+  std::snprintf(info->magick, sizeof info->magick, "%s", format.c_str());
+}
+
+// Reads images of an open file: one image when index >= 0, else all
+// (pinged: properties only).
+ImagePtr readImages(int fd, const std::string& format, int index, bool ping, const char* jpegSize, Error* error) {
+  ImageInfoPtr info(AcquireImageInfo());
+  setSource(info.get(), format, fd);
+  if (index >= 0) {
+    info->scene = static_cast<size_t>(index);
+    info->number_scenes = 1;
+  }
+  info->ping = ping ? MagickTrue : MagickFalse;
+  if (jpegSize) SetImageOption(info.get(), "jpeg:size", jpegSize);
+  auto e = newException();
+  ImagePtr list(ping ? PingImage(info.get(), e.get()) : ReadImage(info.get(), e.get()));
+  if (isSevere(e.get())) {
+    if (error) *error = errorFrom(e.get(), ErrorCode::corrupt);
+    return nullptr;
+  }
+  if (!list) {
+    // Decoders report bad data; one that stops without a word has refused
+    // an image over the size limits.
+    fail(error, ErrorCode::tooLarge, "the image could not be read within the limits");
+    return nullptr;
+  }
+  return list;
+}
+
+ImageProperties propertiesOf(const Image* image) {
+  ImageProperties p;
+  p.pixelWidth = static_cast<int>(image->columns);
+  p.pixelHeight = static_cast<int>(image->rows);
+  double factor = 0;
+  if (image->units == PixelsPerInchResolution) factor = 1.0;
+  else if (image->units == PixelsPerCentimeterResolution) factor = 2.54;
+  if (factor > 0 && image->x_resolution > 0 && image->y_resolution > 0) {
+    p.dpiWidth = image->x_resolution * factor;
+    p.dpiHeight = image->y_resolution * factor;
+  }
+  p.orientation = image->orientation >= TopLeftOrientation && image->orientation <= LeftBottomOrientation
+                      ? static_cast<int>(image->orientation)
+                      : 1;
+  p.hasAlpha = image->matte != MagickFalse;
+  return p;
+}
+
+std::optional<Bitmap> exportPixels(Image* image, Error* error) {
+  auto e = newException();
+  if (image->colorspace != sRGBColorspace && image->colorspace != RGBColorspace &&
+      image->colorspace != GRAYColorspace) {
+    if (!TransformImageColorspace(image, sRGBColorspace)) {
+      fail(error, ErrorCode::corrupt, "the colour space cannot be converted");
+      return std::nullopt;
+    }
+  }
+  const std::size_t w = image->columns, h = image->rows;
+  if (w == 0 || h == 0 || w > 0x7fffffff / 4 / std::max<std::size_t>(h, 1)) {
+    fail(error, ErrorCode::tooLarge, "image too large to hand over");
+    return std::nullopt;
+  }
+  std::vector<unsigned char> rgba(w * h * 4);
+  if (!ExportImagePixels(image, 0, 0, w, h, "RGBA", CharPixel, rgba.data(), e.get()) || isSevere(e.get())) {
+    if (error) *error = errorFrom(e.get(), ErrorCode::corrupt);
+    return std::nullopt;
+  }
+  Bitmap out;
+  out.width = static_cast<int>(w);
+  out.height = static_cast<int>(h);
+  out.pixels.resize(w * h);
+  for (std::size_t i = 0; i < w * h; ++i) {
+    const unsigned char* p = &rgba[i * 4];
+    out.pixels[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+  }
+  return out;
+}
+
+// Some decoders give up without a word on an image over a limit: check
+// the stated size first.
+bool exceedsLimits(const ImageProperties& p, Error* error) {
+  const auto w = static_cast<MagickSizeType>(p.pixelWidth), h = static_cast<MagickSizeType>(p.pixelHeight);
+  if (w <= GetMagickResourceLimit(WidthResource) && h <= GetMagickResourceLimit(HeightResource) &&
+      w * h <= GetMagickResourceLimit(AreaResource))
+    return false;
+  fail(error, ErrorCode::tooLarge, "the image is larger than the limits allow");
+  return true;
+}
+
+// The image of a list read for one index.
+Image* pick(Image* list, int index) {
+  const std::size_t n = GetImageListLength(list);
+  if (n == 1) return list;
+  return static_cast<std::size_t>(index) < n ? GetImageFromList(list, index) : nullptr;
+}
+
+}  // namespace
+
+void setResourceLimits(const ResourceLimits& limits) {
+  ensureLibrary();
+  std::lock_guard g(limitsMutex());
+  currentLimits() = limits;
+  applyLimits(limits);
+}
+
+ResourceLimits resourceLimits() {
+  std::lock_guard g(limitsMutex());
+  return currentLimits();
+}
+
+std::vector<std::string> supportedFormats() {
+  ensureLibrary();
+  std::vector<std::string> out;
+  for (const char* m : kAllowedModules)
+    if (!allowedFormat(m, false).empty()) out.push_back(m);
+  return out;
+}
+
+// ---- ImageSource ----
+
+ImageSource::ImageSource(int fd, std::string path, std::string format, std::vector<ImageProperties> properties)
+    : fd_(fd), path_(std::move(path)), format_(std::move(format)), properties_(std::move(properties)) {}
+
+ImageSource::~ImageSource() { ::close(fd_); }
+
+std::unique_ptr<ImageSource> ImageSource::open(const std::string& path, Error* error) {
+  ensureLibrary();
+  // Non-blocking, so that a FIFO given as a file cannot hang us; only regular
+  // files are read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    fail(error, errno == ENOENT || errno == ENOTDIR ? ErrorCode::notFound : ErrorCode::unreadable,
+         std::string("cannot open: ") + std::strerror(errno));
+    return nullptr;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    fail(error, ErrorCode::unreadable, "not a regular file");
+    return nullptr;
+  }
+  const std::string format = detectFormat(fd, path);
+  if (format.empty()) {
+    ::close(fd);
+    fail(error, ErrorCode::unsupportedFormat, "not a supported image format");
+    return nullptr;
+  }
+  ImagePtr list = readImages(fd, format, -1, true, nullptr, error);
+  if (!list) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::vector<ImageProperties> props;
+  for (const Image* im = list.get(); im; im = GetNextImageInList(im)) props.push_back(propertiesOf(im));
+  if (props.empty() || props.front().pixelWidth <= 0 || props.front().pixelHeight <= 0) {
+    ::close(fd);
+    fail(error, ErrorCode::corrupt, "the file holds no image");
+    return nullptr;
+  }
+  return std::unique_ptr<ImageSource>(new ImageSource(fd, path, format, std::move(props)));
+}
+
+std::optional<ImageProperties> ImageSource::properties(int index, Error* error) const {
+  if (index < 0 || index >= count()) {
+    fail(error, ErrorCode::badIndex, "no image at that index");
+    return std::nullopt;
+  }
+  return properties_[static_cast<std::size_t>(index)];
+}
+
+std::optional<Bitmap> ImageSource::image(int index, Error* error) const {
+  if (index < 0 || index >= count()) {
+    fail(error, ErrorCode::badIndex, "no image at that index");
+    return std::nullopt;
+  }
+  if (exceedsLimits(properties_[static_cast<std::size_t>(index)], error)) return std::nullopt;
+  ImagePtr list = readImages(fd_, format_, index, false, nullptr, error);
+  if (!list) return std::nullopt;
+  Image* image = pick(list.get(), index);
+  if (!image) {
+    fail(error, ErrorCode::badIndex, "no image at that index");
+    return std::nullopt;
+  }
+  return exportPixels(image, error);
+}
+
+std::optional<Bitmap> ImageSource::thumbnail(int index, int maxPixelSize, Error* error) const {
+  if (index < 0 || index >= count() || maxPixelSize < 1) {
+    fail(error, ErrorCode::badIndex, maxPixelSize < 1 ? "no thumbnail size" : "no image at that index");
+    return std::nullopt;
+  }
+  const ImageProperties& p = properties_[static_cast<std::size_t>(index)];
+  if (exceedsLimits(p, error)) return std::nullopt;
+  const int longer = std::max(p.pixelWidth, p.pixelHeight);
+  std::size_t w = static_cast<std::size_t>(p.pixelWidth), h = static_cast<std::size_t>(p.pixelHeight);
+  if (longer > maxPixelSize) {
+    const double scale = static_cast<double>(maxPixelSize) / longer;
+    w = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(p.pixelWidth * scale)));
+    h = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(p.pixelHeight * scale)));
+  }
+  // A JPEG can be decoded straight at a fraction of its size; ask for no less
+  // than the thumbnail needs.
+  std::string hint;
+  if (format_ == "JPEG" && longer > maxPixelSize) hint = std::to_string(w) + "x" + std::to_string(h);
+
+  ImagePtr list = readImages(fd_, format_, index, false, hint.empty() ? nullptr : hint.c_str(), error);
+  if (!list) return std::nullopt;
+  Image* image = pick(list.get(), index);
+  if (!image) {
+    fail(error, ErrorCode::badIndex, "no image at that index");
+    return std::nullopt;
+  }
+  auto e = newException();
+  ImagePtr scaled;
+  if (image->columns != w || image->rows != h) {
+    scaled.reset(ThumbnailImage(image, w, h, e.get()));
+    if (!scaled || isSevere(e.get())) {
+      if (error) *error = errorFrom(e.get(), ErrorCode::corrupt);
+      return std::nullopt;
+    }
+    image = scaled.get();
+  }
+  ImagePtr upright;
+  if (p.orientation != 1) {
+    upright.reset(AutoOrientImage(image, static_cast<OrientationType>(p.orientation), e.get()));
+    if (!upright || isSevere(e.get())) {
+      if (error) *error = errorFrom(e.get(), ErrorCode::corrupt);
+      return std::nullopt;
+    }
+    image = upright.get();
+  }
+  return exportPixels(image, error);
+}
+
+// ---- writing ----
+
+bool writeImages(const std::string& path, std::span<const Bitmap> images, const WriteOptions& options, Error* error) {
+  ensureLibrary();
+  const std::string format = allowedFormat(options.format.empty() ? extensionOf(path) : upper(options.format), true);
+  if (format.empty()) {
+    fail(error, ErrorCode::unsupportedFormat, "not a supported image format");
+    return false;
+  }
+  if (images.empty()) {
+    fail(error, ErrorCode::writeFailed, "no image to write");
+    return false;
+  }
+  auto e = newException();
+  Image* head = nullptr;  // owned by `list` from the first image on
+  ImagePtr list;
+  for (const Bitmap& b : images) {
+    const std::size_t n = static_cast<std::size_t>(b.width) * static_cast<std::size_t>(std::max(b.height, 0));
+    if (b.width <= 0 || b.height <= 0 || b.pixels.size() != n) {
+      fail(error, ErrorCode::writeFailed, "bitmap size and pixel count differ");
+      return false;
+    }
+    std::vector<unsigned char> rgba(n * 4);
+    bool opaque = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t px = b.pixels[i];
+      rgba[i * 4 + 0] = static_cast<unsigned char>(px >> 16);
+      rgba[i * 4 + 1] = static_cast<unsigned char>(px >> 8);
+      rgba[i * 4 + 2] = static_cast<unsigned char>(px);
+      rgba[i * 4 + 3] = static_cast<unsigned char>(px >> 24);
+      opaque = opaque && (px >> 24) == 0xff;
+    }
+    Image* image = ConstituteImage(static_cast<size_t>(b.width), static_cast<size_t>(b.height), "RGBA", CharPixel,
+                                   rgba.data(), e.get());
+    if (!image || isSevere(e.get())) {
+      if (image) DestroyImage(image);
+      if (error) *error = errorFrom(e.get(), ErrorCode::writeFailed);
+      return false;
+    }
+    if (opaque) image->matte = MagickFalse;
+    if (options.dpiWidth && options.dpiHeight) {
+      image->units = PixelsPerInchResolution;
+      image->x_resolution = *options.dpiWidth;
+      image->y_resolution = *options.dpiHeight;
+    }
+    if (options.orientation >= 1 && options.orientation <= 8)
+      image->orientation = static_cast<OrientationType>(options.orientation);
+    std::snprintf(image->magick, sizeof image->magick, "%s", format.c_str());
+    if (!head) head = image;
+    else AppendImageToList(&head, image);
+    list.release();
+    list.reset(head);
+  }
+  ImageInfoPtr info(AcquireImageInfo());
+  std::snprintf(info->magick, sizeof info->magick, "%s", format.c_str());
+  std::snprintf(info->filename, sizeof info->filename, "%s:image", format.c_str());
+  info->adjoin = MagickTrue;
+  if (options.quality > 0) info->quality = static_cast<size_t>(std::clamp(options.quality, 1, 100));
+  for (Image* im = list.get(); im; im = GetNextImageInList(im))
+    std::snprintf(im->filename, sizeof im->filename, "%s:image", format.c_str());
+  size_t length = 0;
+  void* blob = ImagesToBlob(info.get(), list.get(), &length, e.get());
+  if (!blob || length == 0 || isSevere(e.get())) {
+    if (blob) RelinquishMagickMemory(blob);
+    if (error) *error = errorFrom(e.get(), ErrorCode::writeFailed);
+    return false;
+  }
+  const OSErr err = suite::files::writeFileAtomically(
+      path, std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(blob), length));
+  RelinquishMagickMemory(blob);
+  if (err != noErr) {
+    fail(error, ErrorCode::writeFailed, "the file cannot be written");
+    return false;
+  }
+  return true;
+}
+
+bool writeImage(const std::string& path, const Bitmap& image, const WriteOptions& options, Error* error) {
+  return writeImages(path, std::span<const Bitmap>(&image, 1), options, error);
+}
+
+}  // namespace suite::imageio
