@@ -128,7 +128,9 @@ int32_t EM_CalculateRowAndColNumber(EM_Phrase* phrase, int32_t* lines, int32_t* 
       runEnd = p;
       const int64_t x = extentAlong(cur, runEnd, direction);
       const bool outside = (static_cast<uint64_t>(x) <= static_cast<uint64_t>(L - F) || x > L);
-      if (!outside || (byBreak && x < L)) break;
+      // A run that ends at a line break stays the same however far the
+      // guess grows: when it fits it is the line.
+      if (!outside || (byBreak && x <= L)) break;
       if (x > L) {
         tooLong = std::min(tooLong, guess);
         const int64_t over = x - L;

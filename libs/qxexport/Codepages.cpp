@@ -226,6 +226,8 @@ std::u32string decode(const std::string& bytes, int32_t cs) {
       out.push_back(fromLe32(p));
     if (r == static_cast<size_t>(-1) && errno != E2BIG) {
       out.push_back(U'\uFFFD');
+      // Some converters report a bad sequence after taking all of it.
+      if (srcLeft == 0) break;
       ++src;
       --srcLeft;
       iconv(cd, nullptr, nullptr, nullptr, nullptr);

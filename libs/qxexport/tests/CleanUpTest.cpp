@@ -351,6 +351,26 @@ TEST(InputCoordinate, BoxNarrowerThanOneCharacterStillEnds) {
   deleteList(p);
 }
 
+TEST(InputCoordinate, LineEndingInABreakThatFillsTheBoxExactly) {
+  // The box is exactly as long as the ink of "W" (the break draws nothing).
+  EM_Phrase* probe = boxPhrase("W", 1000, 100);
+  probe->FirstChar->FontSize = 10;
+  int32_t out[4];
+  EM_CalculateCharListSize(probe->FirstChar, 0, &out[0], &out[1], &out[2], &out[3]);
+  const uint32_t ink = static_cast<uint32_t>(out[3] - out[2]);
+  EM_DeletePhrase(probe);
+  ASSERT_GT(ink, 0u);
+
+  EM_Phrase* p = boxPhrase("W\nWW", ink, 100);
+  p->FontSize = 10;
+  for (EM_Char* c = p->FirstChar; c; c = c->Next) c->FontSize = 10;
+  EXPECT_EQ(EM_InputCoordinate(p, 0, 0, 0), EM_OK);
+  std::string joined;
+  for (const auto& l : texts(p)) joined += l;
+  EXPECT_EQ(joined, "WWW");
+  deleteList(p);
+}
+
 TEST(InputCoordinate, MissingPartsAreRefused) {
   EXPECT_EQ(EM_InputCoordinate(nullptr, 0, 0, 0), EM_ERR_MISSING);
   EM_Phrase* empty = EM_NewPhrase();

@@ -160,6 +160,13 @@ TEST(EncodePhrase, EncodeVisitsTextBlocksAndCells) {
   EXPECT_EQ(EM_Encode(nullptr, 256), 0);
 }
 
+TEST(Decode, ACodeTheConverterTakesWholeButRefusesEndsTheText) {
+  // The Korean converter takes all of 0xA2 0xE8 and then calls it invalid.
+  const std::u32string text = qxexport::decode(qxexport::codeBytes(0xA2E8), 129);
+  EXPECT_LE(text.size(), 2u);
+  EXPECT_EQ(text.back(), U'\uFFFD');
+}
+
 TEST(CodeHints, CharacterSetsToTextEncodings) {
   struct Case {
     int32_t charSet, encoding;

@@ -472,3 +472,116 @@ TEST(RtfPrepare, HalfWidthLettersInVerticalTextBecomeFullWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+// Odd documents of every kind of record, with sizes and codes drawn at
+// random: writing them must neither fail nor touch memory it should not.
+TEST_F(RtfFile, OddDocumentsAreWrittenInEveryLayout) {
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  const int32_t charSets[] = {0, 128, 129, 134, 136, 161, 255, 256};
+  for (int round = 0; round < 40; ++round) {
+    DocPtr doc(EM_NewDoc());
+    const uint32_t pages = 1 + next(2);
+    for (uint32_t pg = 0; pg < pages; ++pg) {
+      EM_Layout* page = EM_NewPage();
+      page->Width = next(3000);
+      page->Height = next(3000);
+      page->Dpi = static_cast<int16_t>(next(400));
+      page->flag = next(4) | (next(2) ? 0x4 : 0) | (next(2) ? 0x8 : 0) | (next(3) == 0 ? 0x40 : 0) |
+                   (next(4) == 0 ? 0x20 : 0) | (next(5) == 0 ? 0x80 : 0) | (next(6) == 0 ? 0x400 : 0);
+      EM_AddPageToDoc(doc.get(), page);
+      const uint32_t blocks = next(6);
+      for (uint32_t k = 0; k < blocks; ++k) {
+        const uint32_t kind = 1 + next(4);
+        EM_BlockItem* b = EM_NewBlock(kind);
+        b->LocalX = next(4000);
+        b->LocalY = next(4000);
+        b->Width = next(800);
+        b->Height = next(800);
+        auto phrase = [&]() {
+          const int32_t cs = charSets[next(8)];
+          EM_Phrase* p = EM_NewPhrase();
+          p->CharSet = cs;
+          p->LocalX = b->LocalX + next(100);
+          p->LocalY = b->LocalY + next(100);
+          p->Width = next(300);
+          p->Height = next(60);
+          p->FontSize = next(40);
+          p->IndentR = next(3) ? -1 : static_cast<int32_t>(next(50));
+          p->IndentL = next(3) ? -1 : static_cast<int32_t>(next(50));
+          p->FontColor = {static_cast<uint8_t>(next(2) * 255), 0, 0};
+          const uint32_t n = next(30);
+          for (uint32_t c = 0; c < n; ++c) {
+            uint32_t code = next(5) == 0 ? 32 : next(8) == 0 ? 10 : 0x21 + next(90);
+            if (cs >= 128 && cs < 255 && next(2)) code = 0x8140 + next(0x5000);
+            if (cs == 256 && next(2)) code = 0x3000 + next(0x20000);
+            addChar(p, code, cs, p->LocalX + c * next(20), p->LocalY + next(5), next(30), next(40));
+          }
+          return p;
+        };
+        if (kind == EM_BLOCK_TEXT) {
+          b->Text.TextDir = next(6);
+          b->Text.FontAdjust = next(5);
+          const uint32_t n = next(5);
+          for (uint32_t i = 0; i < n; ++i) EM_AddPhraseToText(b, phrase());
+        } else if (kind == EM_BLOCK_TABLE) {
+          const uint32_t n = next(7);
+          for (uint32_t i = 0; i < n; ++i) {
+            EM_Cell* c = EM_NewCell();
+            c->ColIndex = static_cast<uint16_t>(i);
+            c->Left = static_cast<uint16_t>(b->LocalX + next(400));
+            c->Top = static_cast<uint16_t>(b->LocalY + next(400));
+            c->Width = static_cast<uint16_t>(next(300));
+            c->Height = static_cast<uint16_t>(next(300));
+            c->TextDir = next(5);
+            c->BordFlag = static_cast<uint16_t>(next(64));
+            if (next(2)) EM_AddPhraseToCell(c, phrase());
+            if (EM_AddCellToTable(b, c) != EM_OK) EM_DeleteCell(c);
+          }
+        } else if (kind == EM_BLOCK_IMAGE) {
+          b->Image.ImageType = next(5);
+          b->Image.DataType = static_cast<uint8_t>(next(2) ? 0x00 : 0x10);
+          b->Image.Layer = static_cast<int16_t>(next(3));
+          const uint32_t size = next(200);
+          auto* data = static_cast<uint8_t*>(EM_Malloc(size));
+          for (uint32_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(next(256));
+          b->Image.Data = data;
+          b->Image.DataSize = size;
+          b->Image.OwnMem = 1;
+        } else {
+          b->Line.Start = {next(1000), next(1000)};
+          b->Line.End = {next(1000), next(1000)};
+          b->Line.LineStyle = next(5);
+        }
+        EM_AddBlockToPage(page, b);
+      }
+    }
+    const int32_t format = std::vector<int32_t>{2, 5, 17}[next(3)];
+    const std::string path = sandbox.path("odd.rtf");
+    const int32_t result = EM_WriteDoc(doc.get(), path.c_str(), format);
+    // Linked pictures held in memory cannot be written; text in layout 0
+    // has no form. Everything else is written.
+    EXPECT_TRUE(result == EM_OK || result == EM_ERR_OPEN || result == EM_ERR_NO_MEMORY) << round << ": " << result;
+    if (result == EM_OK) {
+      const std::string rtf = readAll(path);
+      int depth = 0;
+      for (size_t i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\') {
+          ++i;
+          continue;
+        }
+        if (rtf[i] == '{') ++depth;
+        if (rtf[i] == '}') --depth;
+        ASSERT_GE(depth, 0) << round;
+      }
+      EXPECT_EQ(depth, 0) << round;
+    }
+  }
+}
+
+}  // namespace
