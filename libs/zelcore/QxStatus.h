@@ -41,7 +41,21 @@ enum {
 
   /* 4xxx: file formats (the readers also use the palette helpers) */
   QX_FMT_ERR_NO_PALETTE = 4002,   /* bit depth not in a mode table; empty palette */
-  QX_FMT_ERR_PALETTE_SIZE = 4005  /* palette of neither 2, 16 nor 256 entries */
+  QX_FMT_ERR_PALETTE_SIZE = 4005, /* palette of neither 2, 16 nor 256 entries */
+  QX_FMT_ERR_NO_MEMORY = 4004,    /* work buffer cannot be had */
+  QX_FMT_ERR_BAD_RECORD = 4021,   /* missing record, sizes differ or wrong modes (gray to bilevel) */
+
+  /* 6xxx: colour-mode conversion */
+  QX_TCM_ERR_SAME_MODE = 6001,    /* source and destination of one mode; also a null row buffer */
+  QX_TCM_ERR_FAILED = 6003,       /* pair refused, bad records or sizes, no memory, no palette map */
+
+  /* 7xxx: geometric transforms */
+  QX_LPM_ERR_NO_IMAGE = 7000,     /* missing or empty record, or no result pointer */
+  QX_LPM_ERR_NO_MEMORY = 7001,    /* work rows cannot be had */
+  QX_LPM_ERR_NO_POINTS = 7002,
+
+  /* 9xxx: operations stopped by the caller */
+  QX_ERR_ABORTED = 9001           /* the progress procedure asked to stop */
 };
 
 #endif
