@@ -323,8 +323,10 @@ std::vector<Band> EM_RTF_BuildShadow(const std::vector<EM_BlockItem*>& blocks, A
   auto range = [axis](const EM_BlockItem* b) {
     const int64_t s = axis == Axis::Y ? b->LocalY : b->LocalX;
     const int64_t e = s + (axis == Axis::Y ? b->Height : b->Width);
-    return std::pair<int32_t, int32_t>(static_cast<int32_t>(std::min<int64_t>(s, INT32_MAX)),
-                                       static_cast<int32_t>(std::min<int64_t>(e, INT32_MAX)));
+    // Room is left for the profile's one-unit steps.
+    constexpr int64_t kFar = INT32_MAX - 1;
+    return std::pair<int32_t, int32_t>(static_cast<int32_t>(std::min(s, kFar)),
+                                       static_cast<int32_t>(std::min(e, kFar)));
   };
   if (!split) {
     for (EM_BlockItem* b : blocks) {
