@@ -58,4 +58,23 @@ enum {
   QX_ERR_ABORTED = 9001           /* the progress procedure asked to stop */
 };
 
+/* 4xxx: image files, their readers and writers and the file calls */
+enum {
+  QX_FILE_ERR_NULL_SPEC = 4001,    /* null file specification or image pointer */
+  QX_FILE_ERR_BAD_DEPTH = 4002,    /* bit depth not in the format's mode table */
+  QX_FILE_ERR_NOT_OPEN = 4003,     /* no open file handed to a header reader */
+  QX_FILE_ERR_BUFFER = 4004,       /* row buffers cannot be had */
+  QX_FILE_ERR_BAD_IMAGE = 4006,    /* writer: null image or a mode outside the writer's range */
+  QX_FILE_ERR_CANNOT_OPEN = 4007,  /* the file cannot be opened for reading */
+  QX_FILE_ERR_SIGNATURE = 4008,    /* the file does not start with the format's signature */
+  QX_FILE_ERR_READ = 4009,         /* positioning or reading failed; data lies past the end of the file */
+  QX_FILE_ERR_DAMAGED = 4010,      /* header fields that describe no image */
+  QX_FILE_ERR_CREATE = 4011,       /* the file cannot be created */
+  QX_FILE_ERR_OPEN_WRITE = 4012,   /* the new file cannot be opened for writing */
+  QX_FILE_ERR_UNSUPPORTED = 4013,  /* format, mode or variant not handled by the operation */
+  QX_FILE_ERR_WRITE = 4014,        /* a write failed (disk full, I/O error) */
+  QX_FILE_ERR_NULL_ARG = 4021,     /* file calls: a required pointer is null */
+  QX_FILE_ERR_DELETE = 4022        /* an existing file cannot be deleted */
+};
+
 #endif

@@ -3,8 +3,11 @@
 #define LIBS_ZELCORE_ZELCORE_H
 
 #include "libs/zelcore/QxAccess.h"
+#include "libs/zelcore/QxBmp.h"
+#include "libs/zelcore/QxFile.h"
 #include "libs/zelcore/QxFill.h"
 #include "libs/zelcore/QxGeo.h"
+#include "libs/zelcore/QxGif.h"
 #include "libs/zelcore/QxLpm.h"
 #include "libs/zelcore/QxMask.h"
 #include "libs/zelcore/QxMem.h"

@@ -1,0 +1,212 @@
+#include "libs/zelcore/bmp/BmpHeader.h"
+
+#include "libs/zelcore/QxZel.h"
+#include "libs/zelcore/access/Line.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace zel::bmp {
+
+namespace {
+
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t le32(const uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+bool readAt(QX_FASTFIO_REF_TAG* ref, int64_t position, int32_t count, void* out) {
+  if (position < 0 || position + count > ref->fileLength) return false;
+  return qxFastFioSetFPos(ref, 1, static_cast<int32_t>(position)) && qxFastFioRead(ref, &count, out);
+}
+
+int32_t dpiOf(int32_t pixelsPerMetre) {
+  const auto dpi = static_cast<int32_t>(std::trunc(pixelsPerMetre / 39.37 + 0.5));
+  return dpi > 0 ? dpi : 72;
+}
+
+}  // namespace
+
+int64_t fileRowBytes(const QX_BMP_INFO_TAG& info) { return (int64_t{info.bits} * info.width + 31) / 32 * 4; }
+
+int16_t xGetBMPInfo(QX_FASTFIO_REF_TAG* ref, QX_BMP_INFO_TAG* info) {
+  if (!ref) return QX_FILE_ERR_NOT_OPEN;
+  *info = QX_BMP_INFO_TAG{};
+  info->fileLength = ref->fileLength;
+
+  uint8_t head[18];
+  int32_t two = 2;
+  if (!qxFastFioSetFPos(ref, 1, 0) || !qxFastFioRead(ref, &two, head) || head[0] != 'B' || head[1] != 'M')
+    return QX_FILE_ERR_SIGNATURE;
+  if (!readAt(ref, 0, sizeof head, head)) return QX_FILE_ERR_READ;
+  info->pixelOffset = le32(head + 10);
+  const uint32_t headerSize = le32(head + 14);
+  if (headerSize > ref->fileLength) return QX_FILE_ERR_READ;
+  info->headerSize = static_cast<int32_t>(headerSize);
+
+  int entryBytes;
+  if (headerSize >= 40) {
+    uint8_t h[36];
+    if (!readAt(ref, 18, sizeof h, h)) return QX_FILE_ERR_READ;
+    info->kind = 1;
+    info->width = static_cast<int32_t>(le32(h));
+    info->height = static_cast<int32_t>(le32(h + 4));
+    info->bits = static_cast<int16_t>(le16(h + 10));
+    info->compressionField = le32(h + 12);
+    info->compression = static_cast<int16_t>(info->compressionField & 0xFFFF);
+    info->xDpi = dpiOf(static_cast<int32_t>(le32(h + 20)));
+    info->yDpi = dpiOf(static_cast<int32_t>(le32(h + 24)));
+    entryBytes = 4;
+  } else if (headerSize == 12) {
+    uint8_t h[8];
+    if (!readAt(ref, 18, sizeof h, h)) return QX_FILE_ERR_READ;
+    info->kind = 0;
+    info->width = le16(h);
+    info->height = le16(h + 2);
+    info->bits = static_cast<int16_t>(le16(h + 6));
+    info->xDpi = info->yDpi = 72;
+    entryBytes = 3;
+  } else {
+    // Below 12 bytes no header fits; 16- to 39-byte headers carry other field layouts.
+    return headerSize < 12 ? QX_FILE_ERR_DAMAGED : QX_FILE_ERR_UNSUPPORTED;
+  }
+  if (info->width < 1 || info->height == 0 || info->height == INT32_MIN) return QX_FILE_ERR_DAMAGED;
+
+  switch (info->bits) {
+    case 1: case 4: case 8: case 24: case 32: case 48: break;
+    case 16: break;
+    default: return QX_FILE_ERR_BAD_DEPTH;
+  }
+  // Run-length encoding is defined for 8-bit (1) and 4-bit (2) pixels only.
+  if ((info->compressionField == 1 && info->bits != 8) || (info->compressionField == 2 && info->bits != 4))
+    return QX_FILE_ERR_UNSUPPORTED;
+
+  // The colour masks of a bit-field file sit right after the 40-byte part of
+  // the header: inside a larger header, or after an information header.
+  int64_t after = 14 + int64_t{headerSize};
+  if (info->bits == 16) {
+    info->masks[0] = 0x7C00;
+    info->masks[1] = 0x03E0;
+    info->masks[2] = 0x001F;
+    info->mode = QX_MODE_RGB555;
+    if (info->compressionField == 3) {
+      uint8_t m[12];
+      if (!readAt(ref, 54, sizeof m, m)) return QX_FILE_ERR_READ;
+      for (int i = 0; i < 3; ++i) info->masks[i] = le32(m + 4 * i);
+      if (info->masks[1] == 0x07E0) info->mode = QX_MODE_RGB565;
+      else if (info->masks[1] == 0x03E0) info->mode = QX_MODE_RGB555;
+      else return QX_FILE_ERR_UNSUPPORTED;
+      if (headerSize < 52) after += 12;
+    }
+  } else if (info->bits == 24) {
+    info->mode = QX_MODE_RGB;
+  } else if (info->bits == 32) {
+    info->mode = QX_MODE_ARGB;
+  } else if (info->bits == 48) {
+    info->mode = QX_MODE_RGB48;
+  }
+
+  if (info->bits <= 8) {
+    const int count = 1 << info->bits;
+    QX_PALETTE_TAG* palette = nullptr;
+    if (int16_t st = qxZelCreatePal(&palette)) return st;
+    uint8_t entries[256 * 4] = {};
+    int32_t bytes = count * entryBytes;
+    // The table always has the depth's full size; entries the file is too
+    // short to hold read as black.
+    if (!qxFastFioSetFPos(ref, 1, static_cast<int32_t>(after))) {
+      qxZelReleasePal(palette);
+      return QX_FILE_ERR_READ;
+    }
+    qxFastFioRead(ref, &bytes, entries);
+    palette->count = static_cast<int16_t>(count);
+    for (int i = 0; i < count; ++i) {
+      const uint8_t* e = entries + i * entryBytes;
+      palette->colors[i * 3 + 0] = e[2];
+      palette->colors[i * 3 + 1] = e[1];
+      palette->colors[i * 3 + 2] = e[0];
+    }
+    int16_t mode = 0;
+    if (int16_t st = xGetImageModeByPalette(palette, &mode)) {
+      qxZelReleasePal(palette);
+      return st;
+    }
+    info->mode = mode;
+    info->palette = palette;
+  }
+
+  if (info->pixelOffset >= ref->fileLength) {
+    qxZelReleasePal(info->palette);
+    info->palette = nullptr;
+    return QX_FILE_ERR_READ;
+  }
+  return QX_OK;
+}
+
+int16_t xConvertToZelData(const void* fileRow, void* recordRow, int16_t mode, int32_t width, const uint32_t* masks,
+                          int16_t bits) {
+  if (!fileRow || !recordRow) return QX_FILE_ERR_BAD_IMAGE;
+  const auto* in = static_cast<const uint8_t*>(fileRow);
+  auto* out = static_cast<uint8_t*>(recordRow);
+  switch (mode) {
+    case QX_MODE_BILEVEL:
+      std::memcpy(out, in, static_cast<size_t>((int64_t{width} + 31) / 32 * 4));
+      break;
+    case QX_MODE_GRAY16LEVEL:
+    case QX_MODE_PAL16:
+      for (int32_t x = 0; x < width; ++x) out[x] = (x & 1) ? in[x / 2] & 0x0F : in[x / 2] >> 4;
+      break;
+    case QX_MODE_GRAY256:
+    case QX_MODE_PAL256:
+      std::memcpy(out, in, static_cast<size_t>(width));
+      break;
+    case QX_MODE_RGB555:
+    case QX_MODE_RGB565: {
+      const int redShift = mode == QX_MODE_RGB555 ? 7 : 8;
+      const int greenShift = mode == QX_MODE_RGB555 ? 2 : 3;
+      for (int32_t x = 0; x < width; ++x) {
+        const uint32_t p = le16(in + 2 * x);
+        out[4 * x + 0] = 0;
+        out[4 * x + 1] = static_cast<uint8_t>((p & masks[0]) >> redShift);
+        out[4 * x + 2] = static_cast<uint8_t>((p & masks[1]) >> greenShift);
+        out[4 * x + 3] = static_cast<uint8_t>((p & masks[2]) << 3);
+      }
+      break;
+    }
+    case QX_MODE_RGB:
+      for (int32_t x = 0; x < width; ++x) {
+        out[4 * x + 0] = 0;
+        out[4 * x + 1] = in[3 * x + 2];
+        out[4 * x + 2] = in[3 * x + 1];
+        out[4 * x + 3] = in[3 * x + 0];
+      }
+      break;
+    case QX_MODE_ARGB:
+      for (int32_t x = 0; x < width; ++x) {
+        out[4 * x + 0] = 0;
+        out[4 * x + 1] = in[4 * x + 2];
+        out[4 * x + 2] = in[4 * x + 1];
+        out[4 * x + 3] = in[4 * x + 0];
+      }
+      break;
+    case QX_MODE_RGB48:
+      // Little-endian blue, green, red samples into big-endian red, green, blue.
+      if (bits != 48) break;
+      for (int32_t x = 0; x < width; ++x) {
+        const uint8_t* p = in + 6 * x;
+        uint8_t* o = out + 6 * x;
+        o[0] = p[5]; o[1] = p[4];
+        o[2] = p[3]; o[3] = p[2];
+        o[4] = p[1]; o[5] = p[0];
+      }
+      break;
+    case QX_MODE_GRAY16BIT:
+      for (int32_t x = 0; x < width; ++x) out[x] = in[2 * x + 1];
+      break;
+    default:
+      break;
+  }
+  return QX_OK;
+}
+
+}  // namespace zel::bmp
