@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,19 @@ TEST(InputCoordinate, LineEndingInABreakThatFillsTheBoxExactly) {
   std::string joined;
   for (const auto& l : texts(p)) joined += l;
   EXPECT_EQ(joined, "WWW");
+  deleteList(p);
+}
+
+TEST(InputCoordinate, MoreLinesThanTheLineTableHolds) {
+  std::string text;
+  for (int i = 0; i < 1500; ++i) text += "a\n";
+  EM_Phrase* p = boxPhrase(text, 1000, 30000);
+  EXPECT_EQ(EM_InputCoordinate(p, 0, 0, 0), EM_OK);
+  std::string joined;
+  for (const auto& l : texts(p)) joined += l;
+  // Every letter is kept; breaks past the table's end stay in its last line.
+  EXPECT_EQ(std::count(joined.begin(), joined.end(), 'a'), 1500);
+  EXPECT_LE(texts(p).size(), 1024u);
   deleteList(p);
 }
 

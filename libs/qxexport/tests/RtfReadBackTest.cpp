@@ -176,6 +176,7 @@ class RtfReadBack : public suite::test::SandboxTest {
 TEST_F(RtfReadBack, WordsTableCellsPictureAndCjkTextSurvive) {
   const std::string latin = sandbox.path("latin.rtf");
   const std::string cjk = sandbox.path("cjk.rtf");
+  const std::string frames = sandbox.path("frames.rtf");
   std::string pathBuffer;
   {
     DocPtr doc = latinDocument(suite::test::fixture("libs/qxexport/tests/fixtures/small.jpg"), pathBuffer);
@@ -185,10 +186,14 @@ TEST_F(RtfReadBack, WordsTableCellsPictureAndCjkTextSurvive) {
     DocPtr doc = cjkDocument();
     ASSERT_EQ(EM_WriteDoc(doc.get(), cjk.c_str(), 2), EM_OK);
   }
+  {
+    DocPtr doc = cjkDocument();
+    ASSERT_EQ(EM_WriteDoc(doc.get(), frames.c_str(), 17), EM_OK);
+  }
   const std::string out = sandbox.path("out");
   fs::create_directories(out);
   convert("txt:Text (encoded):UTF8", {latin, cjk}, out);
-  convert("html", {latin}, out);
+  convert("html", {latin, frames}, out);
 
   const std::string text = readAll(out + "/latin.txt");
   for (const char* word : {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"})
@@ -205,9 +210,13 @@ TEST_F(RtfReadBack, WordsTableCellsPictureAndCjkTextSurvive) {
   EXPECT_NE(html.find("<table"), std::string::npos);
   EXPECT_NE(html.find("Merged"), std::string::npos);
 
-  const std::string cjkText = readAll(out + "/cjk.txt");
-  for (const char* s : {"日本語の表", "中文文本", "漢字𠀋"})
-    EXPECT_NE(cjkText.find(s), std::string::npos) << s << " missing from:\n" << cjkText;
+  // Row layout and frame layout alike (the plain-text export leaves frames
+  // out, so the frames are read from the HTML export).
+  for (const char* file : {"/cjk.txt", "/frames.html"}) {
+    const std::string cjkText = readAll(out + file);
+    for (const char* s : {"日本語の表", "中文文本", "漢字𠀋"})
+      EXPECT_NE(cjkText.find(s), std::string::npos) << s << " missing from " << file << ":\n" << cjkText;
+  }
 }
 
 }  // namespace
