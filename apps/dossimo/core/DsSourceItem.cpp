@@ -242,6 +242,12 @@ void DsSourceItem::parseThumbnailWithSize(DsSize) {
   if (!thumbnail_) thumbnail_ = genarateThumbnailWithSize(Ds_ITEM_THEMNAIL_ICON_SIZE);
 }
 
+void DsSourceItem::setThumbnail(DsImagePtr thumbnail) {
+  std::lock_guard g(lock_);
+  thumbnail_.swap(thumbnail);
+  // The old thumbnail is released here, after the new one is in place.
+}
+
 void DsSourceItem::emptyThumbnail() {
   std::lock_guard g(lock_);
   thumbnail_.reset();

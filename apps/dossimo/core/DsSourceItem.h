@@ -102,6 +102,10 @@ class DsSourceItem : public DsDBItem, public std::enable_shared_from_this<DsSour
   // Makes the thumbnail when there is none; an existing one stays.
   virtual void parseThumbnailWithSize(DsSize size);
   virtual void emptyThumbnail();
+  // Whether drawing the thumbnail with the background flag fills the cell's
+  // background behind it: always for a plain item; the classes that render
+  // the file's content only while they show its icon instead.
+  virtual bool thumbnailWantsBackground() const { return true; }
 
   // ---- change test ----
   // An entry exists at path (a dangling link counts).
@@ -137,6 +141,9 @@ class DsSourceItem : public DsDBItem, public std::enable_shared_from_this<DsSour
   virtual DsSourceItemPtr newItemWithPath(const std::string& path) const;
   // How copy() copies the file; never replaces an existing target.
   virtual bool copyFileToPath(const std::string& from, const std::string& to) const;
+  // Puts a new thumbnail (or none) in place under the lock; subclasses that
+  // make their own thumbnails use it.
+  void setThumbnail(DsImagePtr thumbnail);
 
   // Guards every field below. Recursive, because making a thumbnail under
   // the lock reads the item's own fields.

@@ -1,6 +1,10 @@
 #include "apps/dossimo/core/DsSourceItemFactory.h"
 
+#include "apps/dossimo/core/DsImageSourceItem.h"
+#include "apps/dossimo/core/DsPDFSourceItem.h"
+#include "apps/dossimo/core/DsSpecialSourceItem.h"
 #include "apps/dossimo/core/DsStackSoureItem.h"
+#include "apps/dossimo/core/DsVideoSourceItem.h"
 #include "apps/dossimo/core/DsUtility.h"
 
 #include <algorithm>
@@ -27,8 +31,20 @@ bool among(const std::array<OSType, N>& table, OSType type) {
 DsSourceItemFactory& DsSourceItemFactory::defaultSourceItemFactory() { return *sharedFactory(); }
 
 std::shared_ptr<DsSourceItemFactory> DsSourceItemFactory::sharedFactory() {
-  static const std::shared_ptr<DsSourceItemFactory> factory = std::make_shared<DsSourceItemFactory>();
+  static const std::shared_ptr<DsSourceItemFactory> factory = [] {
+    auto f = std::make_shared<DsSourceItemFactory>();
+    f->installItemClasses();
+    return f;
+  }();
   return factory;
+}
+
+void DsSourceItemFactory::installItemClasses() {
+  setItemMaker(kImageKind, [](const std::string& p) { return DsSourceItem::make<DsImageSourceItem>(p); });
+  setItemMaker(kMovieKind, [](const std::string& p) -> DsSourceItemPtr { return DsVideoSourceItem::makeWithPath(p); });
+  setItemMaker(kPDFKind, [](const std::string& p) { return DsSourceItem::make<DsPDFSourceItem>(p); });
+  setItemMaker(kTIFFKind, [](const std::string& p) { return DsSourceItem::make<DsTIFFSourceItem>(p); });
+  setItemMaker(kSpecialKind, [](const std::string& p) { return DsSourceItem::make<DsSpecialSourceItem>(p); });
 }
 
 int DsSourceItemFactory::checkFileType(const std::string& path) const {

@@ -1,7 +1,7 @@
 // Picks the item class for a file from the type code of its name's
 // extension alone (the file itself is never looked at, so a path where no
-// file exists still gives an item). The classes of the typed kinds register
-// their makers here; a kind without one gets a plain DsSourceItem.
+// file exists still gives an item). Each typed kind has a maker of its class;
+// a kind without one gets a plain DsSourceItem.
 #pragma once
 
 #include "apps/dossimo/core/DsDBManager.h"
@@ -39,6 +39,9 @@ class DsSourceItemFactory : public DsDBItemFactory {
 
   // Installs the maker of a kind (an empty one removes it); answers the previous one.
   Maker setItemMaker(int kind, Maker maker);
+  // Installs the item classes of kinds 2 to 6 (the shared factory has them
+  // from the start).
+  void installItemClasses();
 
   // For the library database.
   DsDBItemPtr createSourceItemWithPath(const std::string& path) override { return createSourceItem(path); }

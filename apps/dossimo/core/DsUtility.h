@@ -7,9 +7,11 @@
 // the empty string stands for it.
 #pragma once
 
+#include "apps/dossimo/core/DsImage.h"
 #include "platform/files/MacTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -131,6 +133,17 @@ class DsUtility {
   // The system is always of the newest branch here.
   static bool OSIsBiggerThan105() { return true; }
   static bool OSIsBiggerThan106() { return true; }
+
+  // ---- Document previews -----------------------------------------------------
+  // How a preview of a document's first page is asked of the desktop's
+  // thumbnail service: the browser installs it when it has loaded the
+  // thumbnail framework, and removes it (an empty one) when it lets it go.
+  using QuickLookThumbnailer = std::function<DsImagePtr(const std::string& path, DsSize size)>;
+  // Answers the previous one.
+  static QuickLookThumbnailer setQuickLookThumbnailer(QuickLookThumbnailer thumbnailer);
+  // A preview of at most the size, or nothing when the service makes none
+  // or no service is installed. Any thread.
+  DsImagePtr createThumbnailForOSX5(std::string_view path, DsSize withSize) const;
 
   // ---- Paths, volumes and system folders -------------------------------------
   // The name of the volume holding "/": "/" itself.

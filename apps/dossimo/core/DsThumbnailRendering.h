@@ -1,0 +1,28 @@
+// Thumbnails rendered from a file's content through the platform's decoders:
+// image files (every image format, TIFF pages included) and PDF pages. The
+// item classes decide when to render and what to do without a result.
+#pragma once
+
+#include "apps/dossimo/core/DsImage.h"
+
+#include <optional>
+#include <string>
+
+struct DsImageRendering {
+  bool opened = false;      // the decoder could open the file
+  int imageCount = 0;       // images (pages) in the file, once opened
+  DsImagePtr thumbnail;     // nothing when the image could not be rendered
+  // Of the image asked for, when the file states them.
+  std::optional<DsSize> pixelSize;
+  std::optional<DsSize> dpi;
+};
+
+// The longer side of a thumbnail asked for at a size: the larger of width and
+// height, as a whole number.
+int DsThumbnailMaxPixelSize(DsSize size);
+
+// A thumbnail of image `index` of an image file, made from the full image,
+// turned upright, with its longer side at most the size's larger side.
+DsImageRendering DsRenderImageFile(const std::string& path, int index, DsSize size);
+// Page `index` of a PDF document, its longer side the size's larger side.
+DsImageRendering DsRenderPDFPage(const std::string& path, int index, DsSize size);
