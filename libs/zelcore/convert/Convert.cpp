@@ -111,8 +111,9 @@ struct PaletteFree {
   void operator()(QX_PALETTE_TAG* p) const { qxZelReleasePal(p); }
 };
 
-// xTcmPrepareMapBuf.
-bool prepareMaps(TCM& t) {
+// The maps and error buffers the effective method needs; false when the
+// standard map cannot be read.
+bool xTcmPrepareMapBuf(TCM& t) {
   const bool toPalette = t.destinationBits <= 8;
   t.map.assign(4096, 0);
   t.known.assign(512, 0);
@@ -144,7 +145,8 @@ bool prepareMaps(TCM& t) {
   return true;
 }
 
-// The source row into the state's row buffer.
+// The source row into the state's row buffer (xGet32bitHorLine for a 48-bit
+// source, xGet8bitHorLine for a 16-bit gray one, the stored row otherwise).
 int16_t readSourceRow(TCM& t, int32_t y) {
   uint8_t* row = nullptr;
   if (int16_t st = rowAddress(t.source, y, false, &row); st != QX_OK) return st;
@@ -166,7 +168,8 @@ int16_t readSourceRow(TCM& t, int32_t y) {
   return QX_OK;
 }
 
-// Rows that take no effective method: into 48-bit RGB and 16-bit gray, RGB
+// Rows that take no effective method (with the rows of xConVert16Bit and
+// xConVert48Bit for 16-bit gray and 48-bit sources): into 48-bit RGB and 16-bit gray, RGB
 // into 256-level gray, and the direct paths of 16- and 48-bit sources.
 // Answers true when it built the destination row.
 bool directRow(TCM& t, const uint8_t* stored) {
@@ -382,7 +385,7 @@ QX_API int16_t qxTcmConvertImg(QX_ZEL_TAG* destination, QX_ZEL_TAG* source, CVTM
       destination->mode != QX_MODE_GRAY16BIT)
     t.method = 6;
   try {
-    if (!prepareMaps(t)) return QX_TCM_ERR_FAILED;
+    if (!xTcmPrepareMapBuf(t)) return QX_TCM_ERR_FAILED;
     if (t.method == 3 && !xTcmSetDitherFunc(t)) return QX_TCM_ERR_FAILED;
     t.sourceRow.assign(static_cast<size_t>(std::max(source->rowBytes, 4 * source->width)) + 128, 0);
     t.destinationRow.assign(static_cast<size_t>(destination->rowBytes) + 128, 0);

@@ -40,6 +40,18 @@ TEST_F(ConvertTest, RgbToGrayIsTheExactWeightedSum) {
   }
 }
 
+TEST_F(ConvertTest, ConversionWhileBlocksArePaged) {
+  restartWithSlots(2);
+  Image src = makeImage(QX_MODE_RGB, 300, 500), dst = makeImage(QX_MODE_GRAY256, 300, 500);
+  fillRandom(src.get(), 8);
+  ASSERT_EQ(qxTcmConvertImg(dst.get(), src.get(), 0, 0, nullptr, 0, 0, nullptr), 0);
+  for (int y = 0; y < 500; y += 37) {
+    auto s = zeltest::storedRow(src.get(), y), d = zeltest::storedRow(dst.get(), y);
+    for (int x = 0; x < 300; ++x)
+      ASSERT_EQ(d[x], (30 * s[4 * x + 1] + 59 * s[4 * x + 2] + 11 * s[4 * x + 3]) / 100) << x << "," << y;
+  }
+}
+
 // Every pair of the eleven modes with every requested method: the statuses
 // the pair table gives, and no write outside the records.
 TEST_F(ConvertTest, EveryPairOfModesConverts) {

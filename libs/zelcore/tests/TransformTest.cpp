@@ -162,16 +162,35 @@ TEST_F(TransformTest, FreeRotationHasTheTurnedSizeAndFilledCorners) {
 }
 
 TEST_F(TransformTest, SmallAngleLeavesNoHoleInsideThePicture) {
-  Image src = makeImage(QX_MODE_GRAY256, 400, 300);
-  ASSERT_EQ(qxZelFill(src.get(), 0, 0, 0, nullptr), 0);
-  QX_ZEL_TAG* out = nullptr;
-  ASSERT_EQ(qxLpmRotateImage(src.get(), &out, 200.0f, 150.0f, 3, 255, 255, 255, nullptr, 0, 0, nullptr), 0);
-  Image r(out);
-  // The turned picture covers the central region completely.
-  int holes = 0;
-  for (int y = 40; y < r->height - 40; ++y)
-    for (int x = 40; x < r->width - 40; ++x) holes += pixelAt(r.get(), x, y)[0] != 0;
-  EXPECT_EQ(holes, 0);
+  for (int16_t mode : {QX_MODE_BILEVEL, QX_MODE_GRAY256, QX_MODE_RGB, QX_MODE_RGB48}) {
+    Image src = makeImage(mode, 400, 300);
+    ASSERT_EQ(qxZelFill(src.get(), 0, 0, 0, nullptr), 0);
+    const auto black = pixelAt(src.get(), 0, 0);
+    QX_ZEL_TAG* out = nullptr;
+    ASSERT_EQ(qxLpmRotateImage(src.get(), &out, 200.0f, 150.0f, 3, 255, 255, 255, nullptr, 0, 0, nullptr), 0);
+    Image r(out);
+    // The turned picture covers the central region completely.
+    int holes = 0;
+    for (int y = 40; y < r->height - 40; ++y)
+      for (int x = 40; x < r->width - 40; ++x) holes += pixelAt(r.get(), x, y) != black;
+    EXPECT_EQ(holes, 0) << mode;
+    EXPECT_NE(pixelAt(r.get(), 0, r->height - 1), black) << mode;
+  }
+}
+
+// The same rotation with RAM for every block and with three block slots.
+TEST_F(TransformTest, FreeRotationWhileBlocksArePaged) {
+  std::vector<std::vector<uint8_t>> results[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass) restartWithSlots(3);
+    Image src = makeImage(QX_MODE_RGB, 300, 500);  // 5 blocks
+    fillRandom(src.get(), 21);
+    QX_ZEL_TAG* out = nullptr;
+    ASSERT_EQ(qxLpmRotateImage(src.get(), &out, 150.0f, 250.0f, -7, 1, 2, 3, nullptr, 0, 0, nullptr), 0);
+    Image r(out);
+    results[pass] = zeltest::allRows(r.get());
+  }
+  EXPECT_EQ(results[0], results[1]);
 }
 
 TEST_F(TransformTest, MasksFollowEveryTransform) {
