@@ -298,14 +298,16 @@ int32_t EM_RTF_Write_Text(std::FILE* f, EM_BlockItem* b, uint32_t mode) {
       std::fputs("\\pard", f);
       writeBox();
       const int32_t result = writePhrases(mode);
-      std::fputs("\\pard\n", f);
+      // The block's last paragraph ends here, or the next block's first
+      // line would run on from it.
+      std::fputs("\\par\\pard\n", f);
       return result;
     }
     case 2:
       return rtf::writeTextAsTable(f, b, mode);
     case 3: {
       const int32_t result = writePhrases(mode);
-      std::fputs("\\pard\n", f);
+      std::fputs("\\par\\pard\n", f);
       return result;
     }
     default:

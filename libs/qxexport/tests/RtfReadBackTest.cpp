@@ -177,6 +177,7 @@ TEST_F(RtfReadBack, WordsTableCellsPictureAndCjkTextSurvive) {
   const std::string latin = sandbox.path("latin.rtf");
   const std::string cjk = sandbox.path("cjk.rtf");
   const std::string frames = sandbox.path("frames.rtf");
+  const std::string paragraphs = sandbox.path("paragraphs.rtf");
   std::string pathBuffer;
   {
     DocPtr doc = latinDocument(suite::test::fixture("libs/qxexport/tests/fixtures/small.jpg"), pathBuffer);
@@ -190,10 +191,22 @@ TEST_F(RtfReadBack, WordsTableCellsPictureAndCjkTextSurvive) {
     DocPtr doc = cjkDocument();
     ASSERT_EQ(EM_WriteDoc(doc.get(), frames.c_str(), 17), EM_OK);
   }
+  {
+    // Two blocks one under the other as positioned paragraphs.
+    DocPtr doc(EM_NewDoc());
+    EM_Layout* page = EM_NewPage();
+    page->Width = 1000;
+    page->Height = 760;
+    page->flag = 1;
+    EM_AddPageToDoc(doc.get(), page);
+    textBlock(page, "Alpha Bravo", 50, 30, 0);
+    textBlock(page, "Delta Echo", 50, 100, 0);
+    ASSERT_EQ(EM_WriteDoc(doc.get(), paragraphs.c_str(), 2), EM_OK);
+  }
   const std::string out = sandbox.path("out");
   fs::create_directories(out);
   convert("txt:Text (encoded):UTF8", {latin, cjk}, out);
-  convert("html", {latin, frames}, out);
+  convert("html", {latin, frames, paragraphs}, out);
 
   const std::string text = readAll(out + "/latin.txt");
   for (const char* word : {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"})
@@ -204,6 +217,12 @@ TEST_F(RtfReadBack, WordsTableCellsPictureAndCjkTextSurvive) {
     EXPECT_NE(found, std::string::npos) << cell << " missing or out of order in:\n" << text;
     if (found != std::string::npos) at = found;
   }
+
+  // Positioned paragraphs become frames: read from the HTML export.
+  const std::string lines = readAll(out + "/paragraphs.html");
+  for (const char* word : {"Alpha", "Bravo", "Delta", "Echo"})
+    EXPECT_NE(lines.find(word), std::string::npos) << word << " missing from:\n" << lines;
+  EXPECT_EQ(lines.find("BravoDelta"), std::string::npos) << lines;
 
   const std::string html = readAll(out + "/latin.html");
   EXPECT_NE(html.find("<img"), std::string::npos) << html;

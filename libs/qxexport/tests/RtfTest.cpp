@@ -202,6 +202,15 @@ TEST_F(RtfFile, BlockBeyondThePageIsWrappedIntoIt) {
   EXPECT_NE(readAll(path).find("\\posx10000\\posy200\\qd"), std::string::npos) << readAll(path);
 }
 
+TEST_F(RtfFile, PositionedParagraphBlocksEndTheirLastParagraph) {
+  DocPtr doc(EM_NewDoc());
+  EM_Layout* page = addPage(doc.get(), 1);
+  addText(page, {'a'}, 0, 10, 10);
+  addText(page, {'b'}, 0, 10, 100);
+  const std::string rtf = write(doc.get());
+  EXPECT_EQ(occurrences(rtf, "a}\n\\par\\pard\n\\pard\\absh"), 1u) << rtf;
+}
+
 TEST_F(RtfFile, MissingDocumentAndUnwritablePath) {
   DocPtr doc(EM_NewDoc());
   addText(addPage(doc.get()), {'a'}, 0, 10, 10);
