@@ -70,7 +70,7 @@ QX_API int16_t qxEnableGIFSupport(uint8_t enable);
 typedef struct QX_FASTFIO_REF_TAG {
   int16_t refNum;      /* the open file; 0 while none */
   uint16_t permission;
-  uint8_t* buffer;     /* kFastFioBufferSize bytes */
+  uint8_t* buffer;     /* one block: kFastFioBufferSize bytes, or the whole file when it is smaller */
   int32_t blockIndex;  /* block n covers offsets n x kFastFioBufferSize on */
   int32_t blockOffset; /* read position inside the block */
   int32_t loadedSize;  /* 0 until the block is loaded */

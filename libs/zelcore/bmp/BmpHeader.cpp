@@ -135,7 +135,11 @@ int16_t xGetBMPInfo(QX_FASTFIO_REF_TAG* ref, QX_BMP_INFO_TAG* info) {
     info->palette = palette;
   }
 
-  if (info->pixelOffset >= ref->fileLength) {
+  // Uncompressed rows must all lie inside the file; run-length data must at least start there.
+  const int64_t rows = info->height < 0 ? -int64_t{info->height} : info->height;
+  const bool rle = info->compressionField == 1 || info->compressionField == 2;
+  if (info->pixelOffset >= ref->fileLength ||
+      (!rle && int64_t{info->pixelOffset} + fileRowBytes(*info) * rows > ref->fileLength)) {
     qxZelReleasePal(info->palette);
     info->palette = nullptr;
     return QX_FILE_ERR_READ;

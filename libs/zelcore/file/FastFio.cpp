@@ -15,14 +15,18 @@ namespace {
 
 constexpr int64_t kBlock = kFastFioBufferSize;
 
+// The buffer of a file smaller than one block holds just the file.
+int64_t capacityOf(const QX_FASTFIO_REF_TAG* ref) { return std::clamp<int64_t>(ref->fileLength, 1, kBlock); }
+
 // Reads the block the record stands for. The part of the block beyond the
 // end of the file is remembered, so that reads there give zeros.
 void loadBlock(QX_FASTFIO_REF_TAG* ref) {
   int fd = zel::util::descriptorOf(ref->refNum);
   int64_t done = 0;
   const int64_t base = int64_t{ref->blockIndex} * kBlock;
-  while (fd >= 0 && done < kBlock) {
-    ssize_t n = ::pread(fd, ref->buffer + done, static_cast<size_t>(kBlock - done), base + done);
+  const int64_t capacity = capacityOf(ref);
+  while (fd >= 0 && done < capacity) {
+    ssize_t n = ::pread(fd, ref->buffer + done, static_cast<size_t>(capacity - done), base + done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
@@ -48,17 +52,20 @@ QX_API QX_FASTFIO_REF_TAG* qxFastFioOpen(FSSpec* spec, char permission) {
   if (!spec) return nullptr;
   auto* ref = static_cast<QX_FASTFIO_REF_TAG*>(std::calloc(1, sizeof(QX_FASTFIO_REF_TAG)));
   if (!ref) return nullptr;
-  ref->buffer = static_cast<uint8_t*>(std::malloc(kBlock));
   int16_t refNum = 0;
-  if (!ref->buffer || !qxUtilOpen(spec, static_cast<uint8_t>(permission), &refNum)) {
-    std::free(ref->buffer);
+  if (!qxUtilOpen(spec, static_cast<uint8_t>(permission), &refNum)) {
     std::free(ref);
     return nullptr;
   }
   ref->refNum = refNum;
   ref->permission = static_cast<uint16_t>(static_cast<uint8_t>(permission));
-  ref->fileLength = zel::util::fileLength(refNum);
-  if (ref->fileLength < 0) ref->fileLength = 0;
+  ref->fileLength = std::max<int64_t>(zel::util::fileLength(refNum), 0);
+  ref->buffer = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(capacityOf(ref))));
+  if (!ref->buffer) {
+    qxUtilClose(refNum);
+    std::free(ref);
+    return nullptr;
+  }
   return ref;
 }
 

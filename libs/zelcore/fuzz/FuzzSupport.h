@@ -1,0 +1,76 @@
+// Shared ground of the file-format fuzz targets: the library started once
+// with its temp files in a private folder, each input written to a file, and
+// every file call run on it.
+#pragma once
+
+#include "libs/zelcore/ZelCore.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace zelfuzz {
+
+inline std::string& folder() {
+  static std::string path;
+  return path;
+}
+
+inline void start() {
+  char templ[] = "/tmp/zelfuzz-XXXXXX";
+  const char* made = ::mkdtemp(templ);
+  if (!made) std::abort();
+  folder() = made;
+  ::setenv("XDG_CACHE_HOME", made, 1);
+  ::setenv("ZELCORE_RAM_SLOTS", "64", 1);
+  if (qxZelInit(nullptr) != 0) std::abort();
+  qxEnableGIFSupport(1);
+}
+
+inline FSSpec write(const uint8_t* data, size_t size, const char* name) {
+  const std::string path = folder() + "/" + name;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  if (size) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  FSSpec spec{};
+  FSPathMakeSpec(path.c_str(), &spec);
+  return spec;
+}
+
+// Images beyond this many pixels are legal but make every run slow; the
+// targets pass such inputs over.
+constexpr int64_t kMaxPixels = int64_t{1} << 20;
+
+inline bool tooLarge(FSSpec* spec) {
+  QX_IMAGE_INFO_TAG info{};
+  if (qxGetFileInfo(spec, &info) == 0) return int64_t{info.width} * info.height > kMaxPixels;
+  return false;
+}
+
+// Every read path on the file, and writing back what was read.
+inline void exercise(FSSpec* spec) {
+  QX_IMAGE_INFO_TAG info{};
+  qxGetFileInfo(spec, &info);
+  QX_ZEL_TAG* image = nullptr;
+  qxOpenFile(spec, &image, nullptr, 0, 100, nullptr);
+  if (image) {
+    FSSpec out{};
+    FSPathMakeSpec((folder() + "/out.bmp").c_str(), &out);
+    qxSaveFile(&out, image, QX_FILE_BMP, nullptr, nullptr, 0, 0, nullptr);
+    FSPathMakeSpec((folder() + "/out.gif").c_str(), &out);
+    qxSaveFile(&out, image, QX_FILE_GIF, nullptr, nullptr, 0, 0, nullptr);
+    qxZelRelease(image);
+  }
+  for (int32_t size : {1, 7, 64}) {
+    image = nullptr;
+    qxGetThumbnailFromFile(spec, &image, size, size);
+    qxZelRelease(image);
+  }
+  uint16_t pages = 0;
+  qxGetFilePageNum(spec, &pages);
+}
+
+}  // namespace zelfuzz
