@@ -6,6 +6,8 @@
 //      larger result)
 //   3. RGB into 256-level gray of a 6000 x 4000 (24 Mpx) picture
 //
+// and, for the scanned-page road, the turn of a bilevel page.
+//
 // Ours is timed on records in RAM (best of three). ImageMagick's `convert`
 // (run as a child process when it is installed) gets the same pixels as a
 // PPM/PGM file; its time for an operation is the best of three runs of
@@ -54,7 +56,10 @@ QX_ZEL_TAG* makePicture(int16_t mode, int32_t w, int32_t h) {
     for (int32_t x = 0; x < w; ++x) {
       seed = seed * 1103515245u + 12345u;
       const int noise = static_cast<int>((seed >> 16) & 15);
-      if (mode == QX_MODE_GRAY256) {
+      if (mode == QX_MODE_BILEVEL) {
+        if (x % 8 == 0) r[x / 8] = 0;
+        if ((y / 12) % 3 == 0 && (x / 7) % 4 != 0 && noise > 1) r[x / 8] = static_cast<uint8_t>(r[x / 8] | (0x80 >> (x % 8)));
+      } else if (mode == QX_MODE_GRAY256) {
         // A text page: white with dark strokes.
         r[x] = ((y / 12) % 3 == 0 && (x / 7) % 4 != 0) ? static_cast<uint8_t>(20 + noise) : static_cast<uint8_t>(240 + noise);
       } else {
@@ -71,12 +76,15 @@ QX_ZEL_TAG* makePicture(int16_t mode, int32_t w, int32_t h) {
 bool writeNetpbm(QX_ZEL_TAG* image, const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  const bool gray = image->mode == QX_MODE_GRAY256;
-  std::fprintf(f, "P%c\n%d %d\n255\n", gray ? '5' : '6', image->width, image->height);
+  const bool gray = image->mode == QX_MODE_GRAY256, bits = image->mode == QX_MODE_BILEVEL;
+  if (bits) std::fprintf(f, "P4\n%d %d\n", image->width, image->height);
+  else std::fprintf(f, "P%c\n%d %d\n255\n", gray ? '5' : '6', image->width, image->height);
   std::vector<uint8_t> line(static_cast<size_t>(image->width) * 3);
   for (int32_t y = 0; y < image->height; ++y) {
     const uint8_t* r = rowOf(image, y, 0);
-    if (gray) {
+    if (bits) {
+      std::fwrite(r, 1, static_cast<size_t>((image->width + 7) / 8), f);
+    } else if (gray) {
       std::fwrite(r, 1, static_cast<size_t>(image->width), f);
     } else {
       for (int32_t x = 0; x < image->width; ++x)
@@ -192,6 +200,23 @@ int main() {
     const double theirs =
         writeNetpbm(src, input) ? magick(convert, input, {"-background", "white", "-rotate", "2.5"}) : -1;
     report("rotate 2480x3508 gray page (~2.5 deg)", ours, theirs);
+    failures += ours < 0;
+    qxZelRelease(src);
+  }
+  {  // The same turn of a bilevel page (how scanned text pages arrive).
+    QX_ZEL_TAG* src = makePicture(QX_MODE_BILEVEL, 2480, 3508);
+    const double ours = best(3, [&] {
+      QX_ZEL_TAG* out = nullptr;
+      auto t0 = Clock::now();
+      const int16_t st = qxLpmRotateImage(src, &out, 1240.0f, 1754.0f, 3, 255, 255, 255, nullptr, 0, 0, nullptr);
+      const double t = seconds(t0);
+      qxZelRelease(out);
+      return st == 0 ? t : -1;
+    });
+    const std::string input = folder + "/page.pbm";
+    const double theirs =
+        writeNetpbm(src, input) ? magick(convert, input, {"-background", "white", "-rotate", "2.5"}) : -1;
+    report("rotate 2480x3508 bilevel page", ours, theirs);
     failures += ours < 0;
     qxZelRelease(src);
   }
