@@ -34,6 +34,13 @@ namespace qxexport::rtf {
 // The escaping of EM_RTF_Write_Byte over any byte string.
 void writeBytes(std::FILE* file, std::string_view bytes, bool fieldMode);
 
+// The UTF-16 units of a Unicode (or packed UTF-8) phrase: values above
+// U+FFFF as surrogate pairs, values that are no character as "?".
+std::vector<uint16_t> utf16Units(const EM_Phrase* phrase);
+
+// " \u<n>" per UTF-16 unit as a signed 16-bit number, "?" between units.
+void writeUnicode(std::FILE* file, const EM_Phrase* phrase);
+
 // The alignment control word of an alignment code.
 const char* alignmentWord(uint32_t code);
 

@@ -35,35 +35,6 @@ std::string byteString(const EM_Phrase* p) {
   return out;
 }
 
-// The UTF-16 units of a Unicode phrase: values above U+FFFF as surrogate
-// pairs, values that are no character as "?".
-std::vector<uint16_t> utf16Units(const EM_Phrase* p) {
-  std::vector<uint16_t> units;
-  for (const EM_Char* c = p->FirstChar; c; c = c->Next) {
-    uint32_t cp = p->CharSet == 255 ? unicodeFromPackedUtf8(c->Data) : c->Data;
-    if (c->Data == 10) cp = 0x20;
-    if (cp == 0 || !isScalarValue(cp)) cp = '?';
-    if (cp > 0xFFFF) {
-      const uint32_t v = cp - 0x10000;
-      units.push_back(static_cast<uint16_t>(0xD800 | (v >> 10)));
-      units.push_back(static_cast<uint16_t>(0xDC00 | (v & 0x3FF)));
-    } else {
-      units.push_back(static_cast<uint16_t>(cp));
-    }
-  }
-  return units;
-}
-
-// " \u<n>" per UTF-16 unit as a signed 16-bit number, "?" between units;
-// with \uc2 the reader skips the "?" and the blank after it.
-void writeUnicode(std::FILE* f, const EM_Phrase* p) {
-  const std::vector<uint16_t> units = utf16Units(p);
-  for (size_t i = 0; i < units.size(); ++i) {
-    std::fprintf(f, " \\u%d", static_cast<int>(static_cast<int16_t>(units[i])));
-    if (i + 1 < units.size()) std::fputc('?', f);
-  }
-}
-
 void writeByteText(std::FILE* f, const EM_Phrase* p) {
   std::fputc(' ', f);
   rtf::writeBytes(f, byteString(p), false);
@@ -123,6 +94,35 @@ uint32_t firstFlag(const EM_Document* doc) { return doc->FirstPage ? doc->FirstP
 }  // namespace
 
 namespace qxexport::rtf {
+
+// The UTF-16 units of a Unicode phrase: values above U+FFFF as surrogate
+// pairs, values that are no character as "?".
+std::vector<uint16_t> utf16Units(const EM_Phrase* p) {
+  std::vector<uint16_t> units;
+  for (const EM_Char* c = p->FirstChar; c; c = c->Next) {
+    uint32_t cp = p->CharSet == 255 ? unicodeFromPackedUtf8(c->Data) : c->Data;
+    if (c->Data == 10) cp = 0x20;
+    if (cp == 0 || !isScalarValue(cp)) cp = '?';
+    if (cp > 0xFFFF) {
+      const uint32_t v = cp - 0x10000;
+      units.push_back(static_cast<uint16_t>(0xD800 | (v >> 10)));
+      units.push_back(static_cast<uint16_t>(0xDC00 | (v & 0x3FF)));
+    } else {
+      units.push_back(static_cast<uint16_t>(cp));
+    }
+  }
+  return units;
+}
+
+// " \u<n>" per UTF-16 unit as a signed 16-bit number, "?" between units;
+// with \uc2 the reader skips the "?" and the blank after it.
+void writeUnicode(std::FILE* f, const EM_Phrase* p) {
+  const std::vector<uint16_t> units = utf16Units(p);
+  for (size_t i = 0; i < units.size(); ++i) {
+    std::fprintf(f, " \\u%d", static_cast<int>(static_cast<int16_t>(units[i])));
+    if (i + 1 < units.size()) std::fputc('?', f);
+  }
+}
 
 void writeBytes(std::FILE* f, std::string_view bytes, bool fieldMode) {
   bool trail = false;
@@ -209,7 +209,7 @@ int32_t EM_RTF_Write_Phrase(std::FILE* f, EM_Phrase* p, uint32_t flag, uint32_t 
   writeCharacterFormat(f, p, false);
   const EM_Phrase* next = p->Next;
   if (!frame) {
-    if (unicodePhrase(p)) writeUnicode(f, p);
+    if (unicodePhrase(p)) rtf::writeUnicode(f, p);
     else writeByteText(f, p);
     std::fputc('}', f);
     if (unicodePhrase(p)) std::fputs("{}", f);
@@ -221,7 +221,7 @@ int32_t EM_RTF_Write_Phrase(std::FILE* f, EM_Phrase* p, uint32_t flag, uint32_t 
   // own so that the reader's skipping of fallback characters ends with it.
   if (unicodePhrase(p)) {
     std::fputc('{', f);
-    writeUnicode(f, p);
+    rtf::writeUnicode(f, p);
     std::fputc('}', f);
   } else {
     writeByteText(f, p);
@@ -254,7 +254,7 @@ int32_t EM_RTF_Write_Phrase_Directly(std::FILE* f, EM_Phrase* p, uint32_t flag) 
   if (frame) {
     if (unicodePhrase(p)) {
       std::fputc('{', f);
-      writeUnicode(f, p);
+      rtf::writeUnicode(f, p);
       std::fputc('}', f);
     } else {
       writeByteText(f, p);
@@ -262,7 +262,7 @@ int32_t EM_RTF_Write_Phrase_Directly(std::FILE* f, EM_Phrase* p, uint32_t flag) 
     if (more) std::fputs("}\\par\n{", f);
     return EM_OK;
   }
-  if (unicodePhrase(p)) writeUnicode(f, p);
+  if (unicodePhrase(p)) rtf::writeUnicode(f, p);
   else writeByteText(f, p);
   std::fputc('}', f);
   if (unicodePhrase(p)) std::fputs("{}", f);
