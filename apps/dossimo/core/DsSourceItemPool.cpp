@@ -1,0 +1,446 @@
+#include "apps/dossimo/core/DsSourceItemPool.h"
+
+#include "apps/dossimo/core/DsDBManager.h"
+#include "apps/dossimo/core/DsMainThreadProxy.h"
+#include "apps/dossimo/core/DsSourceItemFactory.h"
+#include "apps/dossimo/core/DsUtility.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+constexpr auto kPause = std::chrono::milliseconds(20);  // before each item
+
+}  // namespace
+
+// What the parser thread shares with the pool. The thread holds it, so a
+// pool may go while a thread still ends.
+struct DsSourceItemPool::ParserState {
+  mutable std::mutex mutex;
+  std::condition_variable wake;
+  // Guarded by mutex.
+  bool running = false;        // keep running (isRunning)
+  unsigned generation = 0;     // counts setRunning(true); older loops are stale
+  int parsing = 0;             // loops parsing now (_running)
+  int baseIndex = 0;
+  int distance = 0;
+  int step = 0;
+  unsigned retargets = 0;      // counts setLoopBase
+  DsSize thumbnailSize{250, 250};
+  DsSourceItemPoolDelegate* delegate = nullptr;
+  bool alive = true;           // the pool is there
+  std::shared_ptr<DsMainThreadCall> waiting;  // the begin or end call a thread waits for
+
+  // Held while the delegate is called, so that the pool's destructor cannot
+  // slip between the test that it is alive and the call.
+  std::recursive_mutex callbackMutex;
+
+  bool current(unsigned gen) const { return running && generation == gen; }
+};
+
+namespace {
+
+using State = DsSourceItemPool::ParserState;
+
+enum class Event { begin, advance, end };
+
+// On the main thread.
+void deliver(const std::shared_ptr<State>& state, Event event, int index) {
+  std::lock_guard callback(state->callbackMutex);
+  DsSourceItemPoolDelegate* delegate;
+  {
+    std::lock_guard g(state->mutex);
+    if (!state->alive) return;
+    delegate = state->delegate;
+  }
+  if (!delegate) return;
+  switch (event) {
+    case Event::begin: delegate->thumbnailParseBegin(); break;
+    case Event::advance: delegate->thumbnailParseContinue(index); break;
+    case Event::end: delegate->thumbnailParseEnd(); break;
+  }
+}
+
+// Performs the event on the main thread and waits for it (begin and end).
+void deliverAndWait(const std::shared_ptr<State>& state, Event event) {
+  auto call = DsMainThread::post([state, event] { deliver(state, event, 0); });
+  {
+    std::lock_guard g(state->mutex);
+    if (!state->alive) {
+      call->cancel();
+      return;
+    }
+    state->waiting = call;
+  }
+  call->wait();
+  std::lock_guard g(state->mutex);
+  if (state->waiting == call) state->waiting.reset();
+}
+
+void deliverLater(const std::shared_ptr<State>& state, int index) {
+  DsMainThread::post([state, index] { deliver(state, Event::advance, index); });
+}
+
+// Sleeps the pause; false when the loop should end meanwhile.
+bool pause(State& state, unsigned gen) {
+  std::unique_lock lock(state.mutex);
+  state.wake.wait_for(lock, kPause, [&] { return !state.current(gen); });
+  return state.current(gen);
+}
+
+// The content area's loop: the not-hidden items from the base on, then
+// waiting for a new base.
+void parseFromBase(State& state, const std::shared_ptr<State>& shared, unsigned gen,
+                   const std::vector<DsSourceItemPtr>& items) {
+  for (;;) {
+    if (!pause(state, gen)) return;
+    int index;
+    unsigned retargets;
+    DsSize size;
+    {
+      std::lock_guard g(state.mutex);
+      index = state.baseIndex + state.step;
+      retargets = state.retargets;
+      size = state.thumbnailSize;
+    }
+    if (index < 0 || static_cast<std::size_t>(index) >= items.size()) continue;
+    const DsSourceItemPtr& item = items[static_cast<std::size_t>(index)];
+    if (!item->thumbnail()) item->parseItemInfo();
+    item->parseThumbnailWithSize(size);
+    deliverLater(shared, index);
+    std::lock_guard g(state.mutex);
+    // A new base set while this item was parsed starts at its own first item.
+    if (state.retargets == retargets) ++state.step;
+  }
+}
+
+// The palette's loop: every item once, in order.
+void parseOnce(State& state, const std::shared_ptr<State>& shared, unsigned gen,
+               const std::vector<DsSourceItemPtr>& items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!pause(state, gen)) return;
+    DsSize size;
+    {
+      std::lock_guard g(state.mutex);
+      size = state.thumbnailSize;
+    }
+    items[i]->parseThumbnailWithSize(size);
+    items[i]->parseItemInfo();
+    deliverLater(shared, static_cast<int>(i));
+  }
+}
+
+void runParser(const std::shared_ptr<State>& state, unsigned gen, const std::vector<DsSourceItemPtr>& items,
+               bool wholeListOnce) {
+  deliverAndWait(state, Event::begin);
+  bool entered;
+  {
+    std::lock_guard g(state->mutex);
+    entered = state->current(gen);
+    if (entered) ++state->parsing;
+  }
+  if (entered) {
+    if (wholeListOnce) parseOnce(*state, state, gen, items);
+    else parseFromBase(*state, state, gen, items);
+    std::lock_guard g(state->mutex);
+    if (!wholeListOnce) state->step = 0;
+    --state->parsing;  // before the end call, so that a waiting stop returns first
+  }
+  deliverAndWait(state, Event::end);
+}
+
+void appendMembersOrItem(const DsSourceItemPtr& item, std::vector<DsSourceItemPtr>& out) {
+  if (auto stack = std::dynamic_pointer_cast<DsStackSoureItem>(item)) {
+    for (auto& member : stack->itemList()) out.push_back(member);
+  } else {
+    out.push_back(item);
+  }
+}
+
+}  // namespace
+
+// ---- creation and database ----
+
+DsSourceItemPool::DsSourceItemPool() : DsSourceItemPool(std::nullopt) {}
+
+DsSourceItemPool::DsSourceItemPool(const std::optional<std::string>& folder)
+    : parser_(std::make_shared<ParserState>()) {
+  if (folder) {
+    folder_ = *folder;
+    DsDBManager& db = DsDBManager::defaultDBManager();
+    if (db.hasDataBase(*folder)) {
+      if (auto stored = db.createItemListWithPath(*folder))
+        for (auto& record : *stored)
+          if (auto item = std::dynamic_pointer_cast<DsSourceItem>(record)) itemList_.push_back(std::move(item));
+      refreshItems(*folder);
+    } else {
+      createWithPath(*folder);
+    }
+  }
+  worker_ = std::make_unique<DsWorker>(this);
+}
+
+DsSourceItemPool::~DsSourceItemPool() {
+  worker_.reset();  // stops the parser
+  std::lock_guard callback(parser_->callbackMutex);
+  std::lock_guard g(parser_->mutex);
+  parser_->alive = false;
+  parser_->delegate = nullptr;
+  if (parser_->waiting) parser_->waiting->cancel();
+}
+
+void DsSourceItemPool::createWithPath(const std::string& folder) {
+  auto& factory = DsSourceItemFactory::defaultSourceItemFactory();
+  for (const std::string& path : DsUtility().fileterFolder(folder)) itemList_.push_back(factory.createSourceItem(path));
+}
+
+void DsSourceItemPool::refreshItems(const std::string& folder) {
+  std::vector<DsSourceItemPtr> kept;
+  kept.reserve(itemList_.size());
+  for (auto& item : itemList_)
+    if (DsSourceItemPtr answer = item->updateWithContent()) kept.push_back(std::move(answer));
+  itemList_ = std::move(kept);
+  auto& factory = DsSourceItemFactory::defaultSourceItemFactory();
+  for (const std::string& path : DsUtility().fileterFolder(folder))
+    if (!pathInPool(path)) itemList_.push_back(factory.createSourceItem(path));
+}
+
+void DsSourceItemPool::writeDataBase() {
+  if (!folder_) return;
+  DsDBItemList records(itemList_.begin(), itemList_.end());
+  DsDBManager::defaultDBManager().updateDataBaseWithItemList(records, *folder_);
+}
+
+// ---- list editing ----
+
+void DsSourceItemPool::addItem(DsSourceItemPtr item) {
+  if (item) itemList_.push_back(std::move(item));
+}
+
+void DsSourceItemPool::addItemsFromList(const std::vector<DsSourceItemPtr>& items) {
+  for (auto& item : items) addItem(item);
+}
+
+void DsSourceItemPool::insertItem(DsSourceItemPtr item, std::size_t atIndex) {
+  if (!item) return;
+  itemList_.insert(itemList_.begin() + static_cast<std::ptrdiff_t>(std::min(atIndex, itemList_.size())),
+                   std::move(item));
+}
+
+void DsSourceItemPool::insertItemFromArray(const std::vector<DsSourceItemPtr>& items, std::size_t atIndex) {
+  std::size_t at = std::min(atIndex, itemList_.size());
+  for (auto& item : items)
+    if (item) insertItem(item, at++);
+}
+
+std::size_t DsSourceItemPool::indexOfItem(const DsSourceItemPtr& item) const {
+  auto it = std::find(itemList_.begin(), itemList_.end(), item);
+  return it == itemList_.end() ? NSNotFound : static_cast<std::size_t>(it - itemList_.begin());
+}
+
+void DsSourceItemPool::deleteAllItem() { itemList_.clear(); }
+
+bool DsSourceItemPool::deleteItem(const DsSourceItemPtr& item, bool andDeleteContent) {
+  if (andDeleteContent && !item->removeContent()) return false;
+  // A copy: the caller may have handed in an element of the list itself.
+  const DsSourceItemPtr keep = item;
+  std::erase(itemList_, keep);
+  return true;
+}
+
+std::optional<std::vector<DsSourceItemPtr>> DsSourceItemPool::deleteItemList(const std::vector<DsSourceItemPtr>& items,
+                                                                             bool willDelete) {
+  if (&items == &itemList_) return std::nullopt;
+  std::vector<DsSourceItemPtr> removed;
+  for (auto& item : items)
+    if (item && deleteItem(item, willDelete)) removed.push_back(item);
+  return removed;
+}
+
+void DsSourceItemPool::stackItems(const std::vector<DsSourceItemPtr>& items, std::size_t atIndex) {
+  auto stack = DsStackSoureItem::make();
+  for (auto& item : items) {
+    if (!item) continue;
+    item->setSelected(true);
+    std::vector<DsSourceItemPtr> members;
+    appendMembersOrItem(item, members);
+    for (auto& member : members) stack->addItem(member);
+  }
+  insertItem(stack, atIndex);
+}
+
+void DsSourceItemPool::unStackItem(const DsSourceItemPtr& item) {
+  auto stack = std::dynamic_pointer_cast<DsStackSoureItem>(item);
+  const std::size_t index = indexOfItem(item);
+  if (!stack || index == NSNotFound) return;
+  const std::vector<DsSourceItemPtr> members = stack->itemList();
+  itemList_.erase(itemList_.begin() + static_cast<std::ptrdiff_t>(index));
+  itemList_.insert(itemList_.begin() + static_cast<std::ptrdiff_t>(index), members.begin(), members.end());
+}
+
+void DsSourceItemPool::filteItemWithFormats(const std::vector<int>& fmts,
+                                            const std::optional<std::string>& searchString) {
+  for (auto& item : itemList_) item->filteWithFmts(fmts, searchString);
+  std::stable_partition(itemList_.begin(), itemList_.end(), [](const DsSourceItemPtr& i) { return !i->isHidden(); });
+}
+
+// ---- queries ----
+
+DsSourceItemPtr DsSourceItemPool::itemAtIndex(std::size_t index) const {
+  if (itemList_.empty()) return nullptr;
+  return itemList_[std::min(index, itemList_.size() - 1)];
+}
+
+std::vector<DsSourceItemPtr> DsSourceItemPool::itemsAtIndexs(const std::vector<std::size_t>& indexes) const {
+  std::vector<DsSourceItemPtr> out;
+  for (std::size_t i : indexes)
+    if (auto item = itemAtIndex(i)) out.push_back(std::move(item));
+  return out;
+}
+
+std::vector<DsSourceItemPtr> DsSourceItemPool::notHiddenItemList() const {
+  std::vector<DsSourceItemPtr> out;
+  for (auto& item : itemList_)
+    if (!item->isHidden()) out.push_back(item);
+  return out;
+}
+
+std::vector<DsSourceItemPtr> DsSourceItemPool::hiddenItemList() const {
+  std::vector<DsSourceItemPtr> out;
+  for (auto& item : itemList_)
+    if (item->isHidden()) out.push_back(item);
+  return out;
+}
+
+std::vector<DsSourceItemPtr> DsSourceItemPool::selectedList() const {
+  std::vector<DsSourceItemPtr> out;
+  for (auto& item : itemList_)
+    if (item->isSelected() && !item->isHidden()) out.push_back(item);
+  return out;
+}
+
+std::vector<std::string> DsSourceItemPool::contentList() const { return contentListFormItems(itemList_); }
+
+std::vector<std::string> DsSourceItemPool::nohiddenContentList() const {
+  std::vector<std::string> out;
+  for (auto& item : itemList_) {
+    std::vector<DsSourceItemPtr> files;
+    appendMembersOrItem(item, files);
+    for (auto& file : files)
+      if (!file->isHidden()) out.push_back(file->path());
+  }
+  return out;
+}
+
+std::vector<std::string> DsSourceItemPool::contentListFormItems(const std::vector<DsSourceItemPtr>& items) const {
+  std::vector<std::string> out;
+  for (auto& item : items) {
+    if (!item) continue;
+    std::vector<DsSourceItemPtr> files;
+    appendMembersOrItem(item, files);
+    for (auto& file : files) out.push_back(file->path());
+  }
+  return out;
+}
+
+std::vector<DsSourceItemPtr> DsSourceItemPool::lockItems(const std::vector<DsSourceItemPtr>& items) const {
+  std::vector<DsSourceItemPtr> out;
+  for (auto& item : items) {
+    if (!item) continue;
+    std::vector<DsSourceItemPtr> files;
+    appendMembersOrItem(item, files);
+    for (auto& file : files)
+      if (file->isLock()) out.push_back(file);
+  }
+  return out;
+}
+
+bool DsSourceItemPool::pathInPool(const std::string& path) const {
+  return std::any_of(itemList_.begin(), itemList_.end(),
+                     [&](const DsSourceItemPtr& item) { return item->compareWithPath(path); });
+}
+
+DsSourceItemPtr DsSourceItemPool::itemWithPath(const std::string& path) const {
+  for (auto& item : itemList_) {
+    const bool isStack = std::dynamic_pointer_cast<DsStackSoureItem>(item) != nullptr;
+    if (isStack ? item->compareWithPath(path) : item->path() == path) return item;
+  }
+  return nullptr;
+}
+
+DsSourceItemPtr DsSourceItemPool::fetchItemByPath(const std::string& path) const {
+  for (auto& item : itemList_)
+    if (auto found = item->fetchItemByPath(path)) return found;
+  return nullptr;
+}
+
+// ---- the parser ----
+
+void DsSourceItemPool::setDelegate(DsSourceItemPoolDelegate* delegate) {
+  std::lock_guard g(parser_->mutex);
+  parser_->delegate = delegate;
+}
+
+DsSourceItemPoolDelegate* DsSourceItemPool::delegate() const {
+  std::lock_guard g(parser_->mutex);
+  return parser_->delegate;
+}
+
+void DsSourceItemPool::setThumbnailSize(DsSize size) {
+  std::lock_guard g(parser_->mutex);
+  parser_->thumbnailSize = size;
+}
+
+DsSize DsSourceItemPool::thumbnailSize() const {
+  std::lock_guard g(parser_->mutex);
+  return parser_->thumbnailSize;
+}
+
+void DsSourceItemPool::startThumbnailParser() { worker_->start(); }
+
+void DsSourceItemPool::stopThumbnailParser() { worker_->stop(); }
+
+void DsSourceItemPool::restartThumbnailParser() {
+  stopThumbnailParser();
+  startThumbnailParser();
+}
+
+void DsSourceItemPool::setLoopBase(int firstVisibleIndex, int andDistance) {
+  std::lock_guard g(parser_->mutex);
+  parser_->baseIndex = std::max(firstVisibleIndex - 1, 0);
+  parser_->distance = andDistance;
+  parser_->step = 0;
+  ++parser_->retargets;
+}
+
+bool DsSourceItemPool::isParsing() const {
+  std::lock_guard g(parser_->mutex);
+  return parser_->parsing > 0;
+}
+
+void DsSourceItemPool::setRunning(bool running) {
+  {
+    std::lock_guard g(parser_->mutex);
+    parser_->running = running;
+    if (running) ++parser_->generation;
+  }
+  parser_->wake.notify_all();
+}
+
+std::function<void()> DsSourceItemPool::loopForThread() {
+  unsigned gen;
+  {
+    std::lock_guard g(parser_->mutex);
+    gen = parser_->generation;
+  }
+  // The list as it is now: it changes only while the parser is stopped.
+  std::vector<DsSourceItemPtr> items = walksWholeListOnce() ? itemList_ : notHiddenItemList();
+  return [state = parser_, gen, items = std::move(items), once = walksWholeListOnce()] {
+    runParser(state, gen, items, once);
+  };
+}
+
+void DsSourceItemPool::runLoop() { loopForThread()(); }

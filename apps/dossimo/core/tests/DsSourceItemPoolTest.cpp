@@ -1,0 +1,448 @@
+#include "apps/dossimo/core/DsDBManager.h"
+#include "apps/dossimo/core/DsImageSourceItem.h"
+#include "apps/dossimo/core/DsMainThreadProxy.h"
+#include "apps/dossimo/core/DsPDFSourceItem.h"
+#include "apps/dossimo/core/DsSourceItemFactory.h"
+#include "apps/dossimo/core/DsSourceItemPool.h"
+#include "apps/dossimo/core/DsSpecialSourceItem.h"
+#include "apps/dossimo/core/DsUtility.h"
+#include "platform/events/RunLoop.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <atomic>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Names = std::vector<std::string>;
+
+namespace {
+
+// An item that counts how it is parsed, on which thread, and how many parses
+// run at once.
+struct ParseLog {
+  std::atomic<int> thumbnails{0};
+  std::atomic<int> facts{0};
+  std::atomic<int> inParse{0};
+  std::atomic<int> mostAtOnce{0};
+  std::atomic<bool> onMainThread{false};
+};
+
+class ProbeItem : public DsSourceItem {
+ public:
+  ProbeItem(const std::string& path, ParseLog* log) : DsSourceItem(path), log_(log) {}
+  void parseItemInfo() override {
+    ++log_->facts;
+    DsSourceItem::parseItemInfo();
+  }
+  void parseThumbnailWithSize(DsSize size) override {
+    const int now = ++log_->inParse;
+    int most = log_->mostAtOnce;
+    while (now > most && !log_->mostAtOnce.compare_exchange_weak(most, now)) {
+    }
+    if (DsMainThread::isMainThread()) log_->onMainThread = true;
+    ++log_->thumbnails;
+    lastSize = size;
+    std::this_thread::sleep_for(2ms);
+    DsSourceItem::parseThumbnailWithSize(size);
+    --log_->inParse;
+  }
+  DsSize lastSize{};
+
+ private:
+  ParseLog* log_;
+};
+
+class Recorder : public DsSourceItemPoolDelegate {
+ public:
+  void thumbnailParseBegin() override {
+    EXPECT_TRUE(DsMainThread::isMainThread());
+    events.push_back("begin");
+  }
+  void thumbnailParseContinue(int index) override {
+    EXPECT_TRUE(DsMainThread::isMainThread());
+    events.push_back(std::to_string(index));
+    indexes.push_back(index);
+  }
+  void thumbnailParseEnd() override {
+    EXPECT_TRUE(DsMainThread::isMainThread());
+    events.push_back("end");
+  }
+  int count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+  std::vector<std::string> events;
+  std::vector<int> indexes;
+};
+
+class DsSourceItemPoolTest : public suite::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    DsMainThread::setMainThread([this](std::function<void()> work) { loop.post(std::move(work)); });
+    fs::create_directories(sandbox.path("lib"));
+  }
+  void TearDown() override {
+    loop.runFor(50ms);  // lets threads of pools that are gone finish their calls
+    DsMainThread::setMainThread({});
+  }
+
+  std::string lib(const std::string& name) const { return sandbox.path("lib/" + name); }
+  std::string file(const std::string& name) const { return sandbox.write("lib/" + name, name); }
+  DsSourceItemPtr probe(const std::string& name) {
+    auto item = std::make_shared<ProbeItem>(file(name), &log);
+    item->parseAnnotation();
+    return item;
+  }
+  std::vector<DsSourceItemPtr> probes(const Names& names) {
+    std::vector<DsSourceItemPtr> out;
+    for (auto& n : names) out.push_back(probe(n));
+    return out;
+  }
+  static Names names(const std::vector<DsSourceItemPtr>& items) {
+    Names out;
+    for (auto& i : items) {
+      if (auto stack = std::dynamic_pointer_cast<DsStackSoureItem>(i)) {
+        std::string s = "stack(";
+        for (auto& m : stack->itemList()) s += m->name() + (m == stack->itemList().back() ? "" : ",");
+        out.push_back(s + ")");
+      } else {
+        out.push_back(i->name());
+      }
+    }
+    return out;
+  }
+  bool waitFor(const std::function<bool()>& done) { return loop.runUntil(done, 30s); }
+
+  suite::events::RunLoop loop;
+  ParseLog log;
+  Recorder recorder;
+};
+
+// ---- building and reconciling ----
+
+TEST_F(DsSourceItemPoolTest, AFolderWithoutRecordsIsListedWithItsItemClasses) {
+  file("c.jpg");
+  file("a.pdf");
+  file("b.txt");
+  fs::create_directories(lib("sub"));
+  file(".hidden.jpg");
+  DsSourceItemPool pool(sandbox.path("lib"));
+  EXPECT_EQ(pool.folder(), sandbox.path("lib"));
+  const std::vector<std::string> listing = DsUtility().fileterFolder(sandbox.path("lib"));
+  ASSERT_EQ(pool.itemCount(), 3u);
+  ASSERT_EQ(pool.contentList(), listing);  // the folder's own order
+  for (auto& item : pool.itemList()) {
+    const std::string ext = fs::path(item->path()).extension().string();
+    if (ext == ".jpg") {
+      EXPECT_TRUE(std::dynamic_pointer_cast<DsImageSourceItem>(item));
+    }
+    if (ext == ".pdf") {
+      EXPECT_TRUE(std::dynamic_pointer_cast<DsPDFSourceItem>(item));
+    }
+    if (ext == ".txt") {
+      EXPECT_TRUE(std::dynamic_pointer_cast<DsSpecialSourceItem>(item));
+    }
+  }
+  DsSourceItemPool none;
+  EXPECT_FALSE(none.folder());
+  EXPECT_EQ(none.itemCount(), 0u);
+}
+
+class DsSourceItemPoolDBTest : public DsSourceItemPoolTest {
+ protected:
+  void SetUp() override {
+    DsSourceItemPoolTest::SetUp();
+    DsDBManager::defaultDBManager().setItemFactory(DsSourceItemFactory::sharedFactory());
+    ASSERT_EQ(DsDBManager::defaultDBManager().createDatabase(sandbox.path("db/dataBase.db")), 0);
+  }
+  void TearDown() override {
+    DsDBManager::defaultDBManager().closeDataBase();
+    DsDBManager::defaultDBManager().setItemFactory(nullptr);
+    DsSourceItemPoolTest::TearDown();
+  }
+  DsSourceItemPtr item(const std::string& name) { return DsSourceItem::make(file(name)); }
+};
+
+TEST_F(DsSourceItemPoolDBTest, StoredOrderIsReconciledWithTheDisk) {
+  auto stack = DsStackSoureItem::make();
+  stack->addItem(item("c.jpg"));
+  stack->addItem(item("d.jpg"));
+  DsDBManager::defaultDBManager().writeDataBaseWithItemList({item("b.jpg"), stack, item("a.jpg")});
+  fs::remove(lib("d.jpg"));
+  file("e.jpg");
+
+  DsSourceItemPool pool(sandbox.path("lib"));
+  EXPECT_EQ(names(pool.itemList()), (Names{"b.jpg", "c.jpg", "a.jpg", "e.jpg"}));
+  for (auto& i : pool.itemList()) {
+    EXPECT_FALSE(i->isHidden());
+    EXPECT_TRUE(std::dynamic_pointer_cast<DsImageSourceItem>(i)) << i->name();
+  }
+}
+
+TEST_F(DsSourceItemPoolDBTest, WritingBackKeepsOrderAndStacks) {
+  for (const char* n : {"p.jpg", "q.jpg", "r.jpg", "s.jpg"}) file(n);
+  {
+    DsSourceItemPool pool(sandbox.path("lib"));
+    ASSERT_EQ(pool.itemCount(), 4u);
+    // Reverse the listing and stack the middle two.
+    std::vector<DsSourceItemPtr> items(pool.itemList().rbegin(), pool.itemList().rend());
+    pool.deleteAllItem();
+    pool.addItemsFromList(items);
+    pool.stackItems({items[1], items[2]}, 1);
+    pool.deleteItemList({items[1], items[2]}, false);
+    pool.writeDataBase();
+    EXPECT_EQ(pool.itemCount(), 3u);
+  }
+  DsSourceItemPool again(sandbox.path("lib"));
+  ASSERT_EQ(again.itemCount(), 3u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<DsStackSoureItem>(again.itemAtIndex(1)));
+  DsSourceItemPool none;
+  none.addItem(item("x.jpg"));
+  none.writeDataBase();  // a pool without folder writes nothing
+  DsSourceItemPool still(sandbox.path("lib"));
+  EXPECT_EQ(still.itemCount(), 4u);  // x.jpg came as a new file, after the stored three
+  EXPECT_EQ(still.itemAtIndex(3)->name(), "x.jpg");
+}
+
+TEST_F(DsSourceItemPoolTest, RefreshDropsGoneFilesAndAppendsNewOnes) {
+  DsSourceItemPool pool;
+  auto stack = DsStackSoureItem::make();
+  stack->addItem(probe("s1.jpg"));
+  stack->addItem(probe("s2.jpg"));
+  auto emptyStack = DsStackSoureItem::make();
+  emptyStack->addItem(probe("t1.jpg"));
+  pool.addItemsFromList({probe("keep.jpg"), probe("gone.jpg"), stack, emptyStack});
+  fs::remove(lib("gone.jpg"));
+  fs::remove(lib("s2.jpg"));
+  fs::remove(lib("t1.jpg"));
+  file("new.pdf");
+  pool.refreshItems(sandbox.path("lib"));
+  EXPECT_EQ(names(pool.itemList()), (Names{"keep.jpg", "s1.jpg", "new.pdf"}));
+}
+
+// ---- editing ----
+
+TEST_F(DsSourceItemPoolTest, StackingFlattensStacksAndLeavesTheItemsForTheCaller) {
+  DsSourceItemPool pool;
+  auto x = probe("x.jpg"), y = probe("y.jpg"), z = probe("z.jpg");
+  auto yz = DsStackSoureItem::make();
+  yz->addItem(y);
+  yz->addItem(z);
+  pool.addItemsFromList({probe("a.jpg"), x, yz, probe("b.jpg")});
+  pool.stackItems({x, yz}, 2);
+  EXPECT_EQ(names(pool.itemList()), (Names{"a.jpg", "x.jpg", "stack(x.jpg,y.jpg,z.jpg)", "stack(y.jpg,z.jpg)", "b.jpg"}));
+  for (auto& i : {x, y, z}) EXPECT_TRUE(i->isSelected()) << i->name();
+  EXPECT_EQ(std::dynamic_pointer_cast<DsStackSoureItem>(pool.itemAtIndex(2))->currentIndex(), 0);
+}
+
+TEST_F(DsSourceItemPoolTest, UnstackingPutsTheMembersInPlace) {
+  DsSourceItemPool pool;
+  auto pq = DsStackSoureItem::make();
+  pq->addItem(probe("p.jpg"));
+  pq->addItem(probe("q.jpg"));
+  pool.addItemsFromList({probe("a.jpg"), probe("b.jpg"), probe("c.jpg"), pq, probe("d.jpg")});
+  pool.unStackItem(pq);
+  EXPECT_EQ(names(pool.itemList()), (Names{"a.jpg", "b.jpg", "c.jpg", "p.jpg", "q.jpg", "d.jpg"}));
+  EXPECT_TRUE(fs::exists(lib("p.jpg")));
+  pool.unStackItem(pq);  // no longer in the pool: nothing
+  pool.unStackItem(pool.itemAtIndex(0));  // not a stack: nothing
+  EXPECT_EQ(pool.itemCount(), 6u);
+}
+
+TEST_F(DsSourceItemPoolTest, FilterMovesHiddenItemsToTheEnd) {
+  DsSourceItemPool pool;
+  pool.addItemsFromList(probes({"a.jpg", "b.pdf", "c.jpg", "d.pdf"}));
+  pool.filteItemWithFormats({5}, std::nullopt);
+  EXPECT_EQ(names(pool.itemList()), (Names{"b.pdf", "d.pdf", "a.jpg", "c.jpg"}));
+  EXPECT_EQ(names(pool.notHiddenItemList()), (Names{"b.pdf", "d.pdf"}));
+  EXPECT_EQ(names(pool.hiddenItemList()), (Names{"a.jpg", "c.jpg"}));
+  pool.filteItemWithFormats({5}, std::string("D."));
+  EXPECT_EQ(names(pool.itemList()), (Names{"d.pdf", "b.pdf", "a.jpg", "c.jpg"}));
+}
+
+TEST_F(DsSourceItemPoolTest, DeletingKeepsWhatCannotGoToTheUndoTrash) {
+  DsUtility().DsTrashFolder();
+  DsSourceItemPool pool;
+  auto a = probe("a.jpg"), b = probe("b.jpg"), c = probe("c.jpg");
+  pool.addItemsFromList({a, b, c});
+  EXPECT_FALSE(pool.deleteItemList(pool.itemList(), false));  // its own list: nothing
+  EXPECT_EQ(pool.itemCount(), 3u);
+  fs::remove(lib("b.jpg"));
+  auto removed = pool.deleteItemList({a, b}, true);
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(names(*removed), (Names{"a.jpg"}));
+  EXPECT_EQ(names(pool.itemList()), (Names{"b.jpg", "c.jpg"}));
+  EXPECT_FALSE(fs::exists(lib("a.jpg")));
+  EXPECT_TRUE(pool.deleteItem(c, false));
+  EXPECT_TRUE(fs::exists(lib("c.jpg")));
+  EXPECT_EQ(pool.indexOfItem(c), DsSourceItemPool::NSNotFound);
+  EXPECT_EQ(pool.indexOfItem(b), 0u);
+}
+
+TEST_F(DsSourceItemPoolTest, QueriesLookIntoStacks) {
+  DsSourceItemPool pool;
+  EXPECT_EQ(pool.itemAtIndex(0), nullptr);
+  auto stack = DsStackSoureItem::make();
+  auto m1 = probe("m1.pdf"), m2 = probe("m2.jpg");
+  stack->addItem(m1);
+  stack->addItem(m2);
+  auto locked = probe("locked.jpg");
+  ::chmod(locked->path().c_str(), 0444);
+  locked->parseItemInfo();
+  pool.addItemsFromList({probe("a.jpg"), stack, locked});
+  pool.insertItem(probe("first.jpg"), 0);
+  pool.insertItemFromArray(probes({"i1.jpg", "i2.jpg"}), 99);  // past the end: appended
+  EXPECT_EQ(names(pool.itemList()), (Names{"first.jpg", "a.jpg", "stack(m1.pdf,m2.jpg)", "locked.jpg", "i1.jpg",
+                                           "i2.jpg"}));
+  EXPECT_EQ(pool.itemAtIndex(99)->name(), "i2.jpg");
+  EXPECT_EQ(names(pool.itemsAtIndexs({1, 3})), (Names{"a.jpg", "locked.jpg"}));
+  EXPECT_EQ(pool.contentList().size(), 7u);
+  EXPECT_EQ(pool.contentListFormItems({stack}), (std::vector<std::string>{m1->path(), m2->path()}));
+  EXPECT_TRUE(pool.pathInPool(m2->path()));
+  EXPECT_FALSE(pool.pathInPool(lib("none.jpg")));
+  EXPECT_EQ(pool.itemWithPath(m2->path()), stack);
+  EXPECT_EQ(pool.fetchItemByPath(m2->path()), m2);
+  EXPECT_EQ(pool.itemWithPath(lib("a.jpg"))->name(), "a.jpg");
+  EXPECT_EQ(pool.fetchItemByPath(lib("none.jpg")), nullptr);
+  EXPECT_EQ(names(pool.lockItems(pool.itemList())), (Names{"locked.jpg"}));
+
+  pool.filteItemWithFormats({5}, std::nullopt);  // PDF only: m1 shows, m2 is hidden
+  EXPECT_EQ(pool.nohiddenContentList(), (std::vector<std::string>{m1->path()}));
+  stack->setSelected(true);
+  EXPECT_EQ(pool.selectedList(), (std::vector<DsSourceItemPtr>{stack}));
+  ::chmod(locked->path().c_str(), 0644);
+}
+
+// ---- the parser ----
+
+TEST_F(DsSourceItemPoolTest, ParserWalksTheVisibleItemsOnItsThread) {
+  DsSourceItemPool pool;
+  pool.addItemsFromList(probes({"a.pdf", "b.jpg", "c.pdf", "d.pdf"}));
+  pool.filteItemWithFormats({5}, std::nullopt);  // b.jpg hidden, at the end
+  pool.setDelegate(&recorder);
+  pool.setThumbnailSize({120, 90});
+  EXPECT_EQ(pool.thumbnailSize().width, 120);
+  pool.startThumbnailParser();
+  ASSERT_TRUE(waitFor([&] { return recorder.indexes.size() >= 3; }));
+  loop.runFor(100ms);  // nothing more comes: it waits for a new base
+  pool.stopThumbnailParser();
+  EXPECT_FALSE(pool.isParsing());
+  ASSERT_TRUE(waitFor([&] { return recorder.count("end") == 1; }));
+  EXPECT_EQ(recorder.events, (Names{"begin", "0", "1", "2", "end"}));
+  EXPECT_EQ(log.thumbnails, 3);
+  EXPECT_EQ(log.facts, 3);  // facts of items that had no thumbnail
+  EXPECT_FALSE(log.onMainThread);
+  for (auto& item : pool.notHiddenItemList()) EXPECT_TRUE(item->thumbnail()) << item->name();
+  EXPECT_FALSE(pool.itemList().back()->thumbnail());  // the hidden one
+
+  // Restarted (a new cell size): thumbnails again, facts not again.
+  recorder.events.clear();
+  pool.setThumbnailSize({200, 200});
+  pool.restartThumbnailParser();
+  ASSERT_TRUE(waitFor([&] { return log.thumbnails == 6; }));
+  pool.stopThumbnailParser();
+  EXPECT_EQ(log.facts, 3);
+  EXPECT_EQ(static_cast<ProbeItem&>(*pool.itemAtIndex(0)).lastSize.width, 200);
+}
+
+TEST_F(DsSourceItemPoolTest, LoopBaseStartsOneCellBeforeTheFirstVisible) {
+  DsSourceItemPool pool;
+  pool.addItemsFromList(probes({"0.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg", "7.jpg", "8.jpg"}));
+  pool.setDelegate(&recorder);
+  pool.setLoopBase(7, 3);
+  pool.startThumbnailParser();
+  ASSERT_TRUE(waitFor([&] { return recorder.indexes.size() >= 3; }));
+  EXPECT_EQ(recorder.indexes, (std::vector<int>{6, 7, 8}));
+  // Scrolled back to the top: served at once, from item 0.
+  pool.setLoopBase(0, 3);
+  ASSERT_TRUE(waitFor([&] { return recorder.indexes.size() >= 9; }));
+  pool.stopThumbnailParser();
+  EXPECT_EQ(recorder.indexes, (std::vector<int>{6, 7, 8, 0, 1, 2, 3, 4, 5}));
+}
+
+TEST_F(DsSourceItemPoolTest, StopRightAfterStartStillBeginsAndEnds) {
+  DsSourceItemPool pool;
+  pool.addItemsFromList(probes({"a.jpg", "b.jpg"}));
+  pool.setDelegate(&recorder);
+  pool.startThumbnailParser();
+  pool.stopThumbnailParser();
+  EXPECT_FALSE(pool.isParsing());
+  ASSERT_TRUE(waitFor([&] { return recorder.count("end") == 1; }));
+  loop.runFor(100ms);
+  EXPECT_EQ(recorder.events, (Names{"begin", "end"}));
+  EXPECT_EQ(log.thumbnails, 0);
+  EXPECT_FALSE(pool.isParsing());
+}
+
+TEST_F(DsSourceItemPoolTest, StartingAgainBeforeTheThreadRunsParsesWithOneLoop) {
+  DsSourceItemPool pool;
+  pool.addItemsFromList(probes({"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+  pool.setDelegate(&recorder);
+  for (int i = 0; i < 5; ++i) {
+    pool.startThumbnailParser();
+    pool.stopThumbnailParser();
+  }
+  pool.startThumbnailParser();
+  pool.startThumbnailParser();  // a start while one may be parsing
+  ASSERT_TRUE(waitFor([&] { return log.thumbnails >= 4 && recorder.count("begin") == 7; }));
+  loop.runFor(150ms);
+  pool.stopThumbnailParser();
+  ASSERT_TRUE(waitFor([&] { return recorder.count("end") == 7; }));
+  EXPECT_EQ(log.mostAtOnce, 1);
+  EXPECT_EQ(log.thumbnails, 4);  // only the last start parsed; the stale ones ended without parsing
+}
+
+TEST_F(DsSourceItemPoolTest, PaletteParserWalksEveryItemOnceAndEnds) {
+  DsSourceItemLinerPool pool;
+  pool.addItemsFromList(probes({"a.jpg", "b.pdf", "c.jpg"}));
+  pool.filteItemWithFormats({5}, std::nullopt);  // hidden ones are parsed too
+  pool.setDelegate(&recorder);
+  pool.startThumbnailParser();
+  ASSERT_TRUE(waitFor([&] { return recorder.count("end") == 1; }));
+  EXPECT_EQ(recorder.events, (Names{"begin", "0", "1", "2", "end"}));
+  EXPECT_EQ(log.thumbnails, 3);
+  EXPECT_EQ(log.facts, 3);
+  EXPECT_FALSE(pool.isParsing());
+  pool.stopThumbnailParser();
+}
+
+TEST_F(DsSourceItemPoolTest, ADestroyedPoolTellsItsDelegateNothingMore) {
+  auto pool = std::make_unique<DsSourceItemPool>();
+  pool->addItemsFromList(probes({"a.jpg", "b.jpg", "c.jpg"}));
+  pool->setDelegate(&recorder);
+  pool->startThumbnailParser();
+  ASSERT_TRUE(waitFor([&] { return recorder.indexes.size() >= 1; }));
+  pool.reset();
+  const auto seen = recorder.events;
+  loop.runFor(200ms);
+  EXPECT_EQ(recorder.events, seen);
+  EXPECT_EQ(recorder.count("end"), 0);
+
+  // Destroyed while its thread still waits for the begin call.
+  auto early = std::make_unique<DsSourceItemPool>();
+  early->addItemsFromList(probes({"d.jpg"}));
+  Recorder other;
+  early->setDelegate(&other);
+  early->startThumbnailParser();
+  early.reset();
+  loop.runFor(200ms);
+  EXPECT_TRUE(other.events.empty());
+}
+
+TEST_F(DsSourceItemPoolTest, ParsingRealFilesMakesTheirThumbnails) {
+  DsSourceItemPool pool;
+  auto& factory = DsSourceItemFactory::defaultSourceItemFactory();
+  pool.addItem(factory.createSourceItem(sandbox.write("lib/bad.jpg", "no picture")));
+  pool.addItem(factory.createSourceItem(sandbox.write("lib/notes.txt", "words")));
+  pool.setDelegate(&recorder);
+  pool.startThumbnailParser();
+  ASSERT_TRUE(waitFor([&] { return recorder.indexes.size() >= 2; }));
+  pool.stopThumbnailParser();
+  for (auto& item : pool.itemList()) {
+    ASSERT_TRUE(item->thumbnail()) << item->name();
+    EXPECT_TRUE(item->thumbnailWantsBackground()) << item->name();  // both fell back to the icon
+    EXPECT_NE(item->modifyDate(), "") << item->name();
+  }
+}
+
+}  // namespace
