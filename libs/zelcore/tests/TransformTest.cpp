@@ -178,6 +178,24 @@ TEST_F(TransformTest, SmallAngleLeavesNoHoleInsideThePicture) {
   }
 }
 
+TEST_F(TransformTest, FreeRotationAtAnyAngleAndOfTinyImages) {
+  Image src = makeImage(QX_MODE_GRAY256, 60, 40);
+  ASSERT_EQ(qxZelFill(src.get(), 0, 0, 0, nullptr), 0);
+  for (int16_t angle : {1, 45, 89, 91, 135, 179, 181, 225, 269, 271, 315, 359, -30, 1000}) {
+    QX_ZEL_TAG* out = nullptr;
+    ASSERT_EQ(qxLpmRotateImage(src.get(), &out, 30.0f, 20.0f, angle, 255, 255, 255, nullptr, 0, 0, nullptr), 0) << angle;
+    Image r(out);
+    EXPECT_EQ(pixelAt(r.get(), r->width / 2, r->height / 2)[0], 0) << angle;
+  }
+  for (auto [w, h] : {std::pair{1, 1}, {1, 9}, {9, 1}}) {
+    Image tiny = makeImage(QX_MODE_BILEVEL, w, h);
+    QX_ZEL_TAG* out = nullptr;
+    EXPECT_EQ(qxLpmRotateImage(tiny.get(), &out, w / 2.0f, h / 2.0f, 33, 0, 0, 0, nullptr, 0, 0, nullptr), 0);
+    Image r(out);
+    EXPECT_NE(r.get(), nullptr);
+  }
+}
+
 // The same rotation with RAM for every block and with three block slots.
 TEST_F(TransformTest, FreeRotationWhileBlocksArePaged) {
   std::vector<std::vector<uint8_t>> results[2];
