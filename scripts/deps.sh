@@ -26,6 +26,10 @@ packages=(
   libmagickcore-6.q16-dev
   # PDF pages: page count and rendering
   libpoppler-cpp-dev
+  # HTML export tests: a strict HTML parse of the written files (xmllint --html)
+  libxml2-utils
+  # OCR segmentation tests render text pages from these fonts (Latin serif/sans and a small CJK font)
+  fonts-liberation2 fonts-wqy-zenhei
 )
 
 missing=()

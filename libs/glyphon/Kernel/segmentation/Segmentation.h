@@ -1,0 +1,229 @@
+// Page segmentation: the frame (pools, scratch tables, page parameters, block
+// list, progress), connected-component labelling, component classes, words
+// from components, word-based skew and the document skew services.
+//
+// Plain C interface over the kernel records (Kernel/KernelRecords.h). All
+// working state is module state: one thread at a time.
+//
+// Results: 1 success, -1 failure (mostly memory), -2 nothing to work on.
+// Operations that hand out a component list head answer failures as the
+// pointer values -1 / -2; test them with SEG_FAILED().
+#pragma once
+
+#include "libs/glyphon/Kernel/KernelRecords.h"
+
+#include <cstdint>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// ---------------------------------------------------------------------------
+// Frame and page parameters.
+
+enum { SEG_MAXWINDOWS = 458, SEG_BANK_BYTES = 24000 };
+
+// The segmentation progress callback: (current, total, stage); result unused.
+typedef int (*SEG_PERCENT_CALLBACK)(unsigned current, unsigned total, unsigned stage);
+
+extern OCR_PAGE_IMAGE* seg_bin_img;   // the page being segmented
+extern int page_dir;                  // 0 horizontal, 1 vertical
+extern int seg_line_gap;              // dominant line gap of the last estimate
+extern int SegTotalLines;             // progress total of the page (rows)
+extern int SegROWx100;                // progress: 100 per labelled row
+extern SEG_PERCENT_CALLBACK SegShowPercent;
+extern SEG_PERCENT_CALLBACK SegShowPercentBackup;
+extern int MAXWINDOWS;
+extern int32_t* static_hnode; // MAXWINDOWS nodes of eight words
+extern uint8_t* bank;         // SEG_BANK_BYTES scratch bytes
+
+int init_blocking_system(void);
+int init_lining_system(void);
+int close_blocking_system(void);
+int close_lining_system(void);
+int init_block_array(void);
+int close_block_array(void);
+
+// Fills the 29 resolution-dependent entries; 1, or -1 below 75 dpi (param untouched).
+int init_block_parameters(int resolution, int width, int height, OCR_PAGE_PARAM* param);
+int InitBlockParam(int resolution, int width, int height, OCR_PAGE_PARAM* param);
+// Builds the block list from the regions; 1, or -1 when the block pool is
+// exhausted (the blocks made so far are freed and the head cleared).
+int CreateBlockHead(int count, const OCR_RECTANGLE* regions, OCR_BLOCK** head, int* hasTable,
+                    const OCR_PAGE_PARAM* param);
+int copy_default_attribute_to_each_sblk(OCR_BLOCK* first);
+int close_blocking_per_image(OCR_BLOCK* first);
+int free_seg_data(OCR_BLOCK* first);
+int free_block_element(OCR_BLOCK* block);
+int free_all_sblk_cpnt(OCR_SUBBLOCK* sblk);
+int free_all_blk_cpnt(OCR_BLOCK* block);
+
+int RegisterSegPercentCallbackFunc(SEG_PERCENT_CALLBACK callback);
+int DisableSegPercentCallbackFunc(void);
+int EnableSegPercentCallbackFunc(void);
+int get_line_gap_from_segmentation(void);
+int get_page_dir_from_segmentation(void);
+
+int complete_in(int al, int at, int ar, int ab, int bl, int bt, int br, int bb);
+int part_in(int al, int at, int ar, int ab, int bl, int bt, int br, int bb);
+int reset_coord_of_word(seg_Word* word);
+
+// Frees a component list linked through lpNext (null and the failure value are ignored).
+void seg_free_cpnt_list(seg_component* first);
+
+// ---------------------------------------------------------------------------
+// Connected-component labelling.
+
+#define SEG_RESULT_FAIL ((seg_component*)(intptr_t)-1)
+#define SEG_RESULT_REFUSED ((seg_component*)(intptr_t)-2)
+static inline int SEG_FAILED(const void* p)
+{
+    return p == 0 || p == (const void*)SEG_RESULT_FAIL || p == (const void*)SEG_RESULT_REFUSED;
+}
+
+// Label flags while growing and the component rule flags.
+enum {
+    SEG_LABEL_CANDIDATE = 0x8000,
+    SEG_LABEL_HPIECE = 1,
+    SEG_LABEL_VPIECE = 2,
+    SEG_RULE_HORIZONTAL = 32769,
+    SEG_RULE_VERTICAL = 32770
+};
+
+extern int total_component;
+extern const uint8_t ttaabbllee[256];
+
+// Labels columns x1..x2, rows y1..y2 (inclusive) of the page image. Returns the
+// result-list head (its lpNext is the first component; valid until the next
+// labelling), SEG_RESULT_FAIL (memory) or SEG_RESULT_REFUSED (a component
+// record could not be had, or a rectangle outside the page / a page without
+// rows). On failure nothing stays allocated.
+seg_component* adjacent(const OCR_PAGE_IMAGE* page, int x1, int y1, int x2, int y2, const OCR_PAGE_PARAM* param,
+                        int line_mode, int widen);
+seg_component* new_adjacent(const OCR_PAGE_IMAGE* page, int x1, int y1, int x2, int y2, const OCR_PAGE_PARAM* param,
+                            int line_mode, int widen);
+// A growing component while labelling.
+typedef struct label {
+    int32_t x1, x2, y1, y2;
+    int32_t run_x1, run_x2; // the label's run in its last row
+    int32_t run_count;
+    int32_t pixel_count;    // sum of (end - start) of its runs
+    int32_t line_flag;      // 0, or SEG_LABEL_CANDIDATE | HPIECE / VPIECE
+    int32_t line_id;        // rule-line group, 0 none
+    struct label* next;
+} label;
+
+// The rule-line test of a chain: 0 merge, 1 or 2 a rule-line crossing.
+int check_line_rec(unsigned run_sum, unsigned lab_sum, const label* lab, const OCR_PAGE_PARAM* param,
+                   int line_mode);
+// Turns each label of the list into a component of the result list; 0, or -1
+// when the component pool is exhausted.
+int store_component(label* first);
+int cut_sort_order(int a, int b, int c, int d);
+int DeleteInvalidCpnt(int width, int height, seg_component* head, const OCR_PAGE_PARAM* param);
+int DeleteOutsideCpnt(int x1, int x2, int y1, int y2, seg_component* head);
+
+// ---------------------------------------------------------------------------
+// Component classification and splitting.
+
+seg_component* cpnt_pre_splite_line(seg_component* head);
+int check_is_line(const seg_component* c, int limit);
+int cpnt_splite_line(OCR_BLOCK* block);
+seg_component* cpnt_splite_small(seg_component* head, const OCR_PAGE_PARAM* param);
+seg_component* cpnt_splite_large(seg_component* head, int limit);
+int analysis_cpnt(const seg_component* first, OCR_PAGE_PARAM* param);
+int cpnt_check_huge(const seg_component* c, int limit);
+int cpnt_check_image(const seg_component* c, int size);
+int cpnt_check_line(const seg_component* c);
+int GetTextComponentOfImage(const OCR_PAGE_IMAGE* image, const OCR_COORDINATE* rect, const OCR_PAGE_PARAM* param,
+                            OCR_BLOCK* block, int splitLarge);
+
+// ---------------------------------------------------------------------------
+// Words from components.
+
+int get_present_high(const seg_component* first, const OCR_PAGE_PARAM* param);
+int get_present_high_by_word(const seg_Word* first, const OCR_PAGE_PARAM* param);
+int get_all_word_high(OCR_BLOCK* block);
+int cal_modified_word(seg_Word* first, const OCR_PAGE_PARAM* param);
+int word_in(seg_component* c, seg_Word* w, int add, int dx, int dy);
+int cpnt_check_in(seg_component* c, seg_Word* w, int add, int dx, int dy);
+int touch_word(const seg_Word* a, seg_Word* b, int dx, int dy);
+int cpnt_adjust_word(const seg_component* c, seg_Word* w);
+int cpnt_merge_word(seg_Word* first, int dx, int dy);
+int merge_cpnt_to_word(OCR_BLOCK* block, seg_component* head);
+int check_word(const seg_Word* w, int flag, int* area, const OCR_PAGE_PARAM* param);
+int analysis_word(OCR_BLOCK* block, int* hsum, int* vsum);
+int get_proper_word(int* direction, OCR_BLOCK* block);
+int arrange_blk_word_cpnt(OCR_BLOCK* block);
+int Word_Post(OCR_BLOCK* block);
+int re_cut_word(seg_Word* word, int type, const OCR_PAGE_PARAM* param);
+int reassign_orig_words(seg_Word* first);
+int change_for_skew(seg_Word* first);
+int in_word(seg_component* c, OCR_BLOCK* block);
+int get_linediff(int flag, const seg_Word* a, const seg_Word* b);
+int cal_linediff(int flag, OCR_BLOCK* block);
+
+// ---------------------------------------------------------------------------
+// Word-based skew detection.
+
+typedef struct DCPOINT {
+    int32_t x;
+    int32_t y;
+} DCPOINT;
+
+// One word of the same-line merge.
+typedef struct Word {
+    seg_Word* word;
+    int32_t word_class; // 3 long, 1 short, 0 none
+    int32_t direction;  // 1 horizontal, 2 vertical, 4 no part
+    int32_t flag;       // 1 takes part
+    int32_t reserved;
+} Word;
+
+enum { SEG_ANGLE_BINS = 900 };
+extern int32_t angle_h[SEG_ANGLE_BINS];
+extern int32_t angle_v[SEG_ANGLE_BINS];
+extern const uint8_t WTmask[17];
+
+int get_equation_point_horizontal(const seg_Word* a, const seg_Word* b, DCPOINT* p1, DCPOINT* p2, DCPOINT* p3,
+                                  DCPOINT* p4);
+int get_equation_point_vertical(const seg_Word* a, const seg_Word* b, DCPOINT* p1, DCPOINT* p2, DCPOINT* p3,
+                                DCPOINT* p4);
+int WordBeSameLine(const seg_Word* a, const seg_Word* b, int gap, int distance, int direction);
+int merge_word_of_sameline(seg_Word* a, seg_Word* b, const OCR_PAGE_PARAM* param);
+int Check_and_Merge_word_be_sameline(Word* words, int count, const OCR_PAGE_PARAM* param);
+int Check_word_be_coline(OCR_BLOCK* block, int count, const OCR_PAGE_PARAM* param);
+int AnalysisWordTypeForDeskew(const OCR_BLOCK* block, int* direction);
+int statistics_of_word_skew_angle(const seg_Word* word, int* weight, const OCR_PAGE_PARAM* param);
+int calculate_skew_angle(const int32_t* histogram, float* angle, int threshold);
+int get_skew_angle_of_interested_area(int total, int used, float* angle, int* letter);
+int word_detect_skew_angle_of_paper(float* angle, const seg_Word* first, const OCR_PAGE_PARAM* param);
+int GetRegionSkewAngle(const OCR_PAGE_IMAGE* image, const OCR_COORDINATE* rect, const OCR_PAGE_PARAM* param,
+                       float* angle, int mode);
+int comp_rotate_component_in_paper(float* angle, OCR_BLOCK* block);
+
+// ---------------------------------------------------------------------------
+// Document skew and rotation.
+
+int CalRegionSkewAngle(PAGEINFO* page, const OCR_COORDINATE* rect, float* angle, int mode);
+int CalRegionSkewAngleByProjection(PAGEINFO* page, const OCR_COORDINATE* rect, float* angle);
+int GetSkewAngleByProjection(const seg_component* first, float* angle);
+int GetRangeOfBothAxis(const seg_component* first, float angle, float* xExtent, float* yExtent);
+int GetMinimumPosition(const float* values, int first, int end);
+int GetTypeSettingOfDocument(PAGEINFO* page, const OCR_COORDINATE* rect, int* typesetting);
+int GetTypeSetting(const OCR_PAGE_IMAGE* image, const OCR_COORDINATE* rect, const OCR_PAGE_PARAM* param,
+                   int* typesetting);
+int prepare_data_to_get_properword(OCR_BLOCK* block, const OCR_PAGE_IMAGE* image, const OCR_COORDINATE* rect,
+                                   const OCR_PAGE_PARAM* param, int mode);
+int DetectSkewAngleofDocument(PAGEINFO* page, const OCR_COORDINATE* rect, float* angle, int preRotate, int unused);
+enum { OCR_ROTATE_NO_MEMORY = 32816 };
+int OCR_RotateImage(PAGEIMG* image, float degrees);
+int OCR_RestoreImageFromMem(PAGEIMG* image, const uint8_t* buffer);
+int DCOCR_GetSkewAngle(uint8_t* buffer, int rowBytes, int height, int resolution, const OCR_COORDINATE* rect,
+                       int invert, int mode, float* angle, int bitsPerPixel);
+int sort_pt(int n, int* values);
+int is_pt_exist(int value, const int* values, int count, int tolerance);
+
+#ifdef __cplusplus
+}
+#endif

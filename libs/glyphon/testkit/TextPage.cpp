@@ -1,0 +1,443 @@
+#include "libs/glyphon/testkit/TextPage.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace glyphon::testkit {
+
+BitPage::BitPage(int w, int h, int padTo)
+    : width(w), height(h), rowBytes(((w + 7) / 8 + padTo - 1) / padTo * padTo),
+      bits(static_cast<size_t>(rowBytes) * h, 0)
+{
+}
+
+void BitPage::set(int x, int y, bool black)
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return;
+    uint8_t& b = bits[static_cast<size_t>(y) * rowBytes + x / 8];
+    const uint8_t m = static_cast<uint8_t>(0x80 >> (x % 8));
+    b = black ? (b | m) : (b & ~m);
+}
+
+void BitPage::fill(int left, int top, int right, int bottom)
+{
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            set(x, y);
+}
+
+long long BitPage::blackCount() const
+{
+    long long n = 0;
+    for (uint8_t b : bits)
+        n += __builtin_popcount(b);
+    return n;
+}
+
+std::string fontPath(Font font)
+{
+    const char* candidates[2] = {nullptr, nullptr};
+    switch (font) {
+    case Font::DejaVuSans: candidates[0] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; break;
+    case Font::DejaVuSerif: candidates[0] = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"; break;
+    case Font::LiberationSerif:
+        candidates[0] = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+        candidates[1] = "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf";
+        break;
+    case Font::LiberationSans:
+        candidates[0] = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+        candidates[1] = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+        break;
+    case Font::WenQuanYiZenHei: candidates[0] = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"; break;
+    }
+    for (const char* c : candidates) {
+        std::error_code ec;
+        if (c && std::filesystem::is_regular_file(c, ec))
+            return c;
+    }
+    return {};
+}
+
+namespace {
+
+std::u32string decodeUtf8(std::string_view s)
+{
+    std::u32string out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp;
+        int len;
+        if (c < 0x80) {
+            cp = c;
+            len = 1;
+        } else if ((c >> 5) == 6) {
+            cp = c & 0x1F;
+            len = 2;
+        } else if ((c >> 4) == 14) {
+            cp = c & 0x0F;
+            len = 3;
+        } else {
+            cp = c & 0x07;
+            len = 4;
+        }
+        if (i + static_cast<size_t>(len) > s.size())
+            break;
+        for (int k = 1; k < len; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
+        out.push_back(cp);
+        i += static_cast<size_t>(len);
+    }
+    return out;
+}
+
+struct FreeType {
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    FreeType(const std::string& path, double points, int dpi)
+    {
+        if (FT_Init_FreeType(&lib) != 0) {
+            lib = nullptr;
+            return;
+        }
+        if (FT_New_Face(lib, path.c_str(), 0, &face) != 0) {
+            face = nullptr;
+            return;
+        }
+        FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(points * 64), static_cast<FT_UInt>(dpi),
+                         static_cast<FT_UInt>(dpi));
+    }
+    ~FreeType()
+    {
+        if (face)
+            FT_Done_Face(face);
+        if (lib)
+            FT_Done_FreeType(lib);
+    }
+    // Renders one glyph; returns false when the font cannot.
+    bool load(char32_t c) { return FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0; }
+    int advance() const { return static_cast<int>(face->glyph->advance.x >> 6); }
+};
+
+// Draws the loaded glyph with its origin at (penX, baseline); returns its ink box.
+bool blit(const FT_GlyphSlot g, BitPage& page, int penX, int baseline, GlyphBox* box)
+{
+    const FT_Bitmap& bm = g->bitmap;
+    if (bm.width == 0 || bm.rows == 0)
+        return false;
+    const int x0 = penX + g->bitmap_left;
+    const int y0 = baseline - g->bitmap_top;
+    int l = 1 << 30, t = 1 << 30, r = -1, b = -1;
+    for (unsigned y = 0; y < bm.rows; ++y) {
+        const unsigned char* src = bm.buffer + static_cast<long>(y) * bm.pitch;
+        for (unsigned x = 0; x < bm.width; ++x) {
+            const bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (src[x / 8] & (0x80 >> (x % 8))) != 0 : src[x] > 127;
+            if (!on)
+                continue;
+            const int px = x0 + static_cast<int>(x), py = y0 + static_cast<int>(y);
+            page.set(px, py);
+            l = std::min(l, px);
+            r = std::max(r, px);
+            t = std::min(t, py);
+            b = std::max(b, py);
+        }
+    }
+    if (r < 0)
+        return false;
+    box->left = std::max(l, 0);
+    box->top = std::max(t, 0);
+    box->right = std::min(r, page.width - 1);
+    box->bottom = std::min(b, page.height - 1);
+    return true;
+}
+
+} // namespace
+
+std::optional<TextPage> renderText(std::string_view utf8, const TextOptions& o)
+{
+    const std::string path = fontPath(o.font);
+    if (path.empty())
+        return std::nullopt;
+    FreeType ft(path, o.pointSize, o.dpi);
+    if (!ft.face)
+        return std::nullopt;
+    TextPage tp;
+    const int width = o.width > 0 ? o.width : static_cast<int>(std::lround(8.27 * o.dpi));
+    const int height = o.height > 0 ? o.height : static_cast<int>(std::lround(11.69 * o.dpi));
+    const int margin = o.margin >= 0 ? o.margin : o.dpi / 2;
+    tp.page = BitPage(width, height);
+    tp.emPixels = static_cast<int>(std::lround(o.pointSize * o.dpi / 72.0));
+    const int pitch = std::max(1, static_cast<int>(std::lround(tp.emPixels * o.lineSpacing)));
+    if (ft.load(U'H'))
+        tp.capHeight = static_cast<int>(ft.face->glyph->bitmap.rows);
+    if (o.font == Font::WenQuanYiZenHei)
+        tp.capHeight = tp.emPixels;
+
+    const std::u32string text = decodeUtf8(utf8);
+    int word = 0;
+    bool inWord = false;
+    if (!o.vertical) {
+        // Words are placed whole; a word that does not fit starts the next line.
+        const int ascent = static_cast<int>(ft.face->size->metrics.ascender >> 6);
+        int baseline = margin + ascent;
+        int pen = margin;
+        int line = 0;
+        size_t i = 0;
+        while (i < text.size()) {
+            if (text[i] == U' ' || text[i] == U'\n') {
+                if (inWord) {
+                    ++word;
+                    inWord = false;
+                }
+                if (ft.load(U' '))
+                    pen += ft.advance();
+                if (text[i] == U'\n') {
+                    pen = margin;
+                    baseline += pitch;
+                    ++line;
+                }
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            int wordWidth = 0;
+            while (end < text.size() && text[end] != U' ' && text[end] != U'\n') {
+                if (ft.load(text[end]))
+                    wordWidth += ft.advance();
+                ++end;
+            }
+            if (pen + wordWidth > width - margin && pen > margin) {
+                pen = margin;
+                baseline += pitch;
+                ++line;
+            }
+            if (baseline + (tp.emPixels / 3) > height - margin)
+                break;
+            for (; i < end; ++i) {
+                if (!ft.load(text[i]))
+                    continue;
+                GlyphBox box;
+                if (blit(ft.face->glyph, tp.page, pen, baseline, &box)) {
+                    box.code = text[i];
+                    box.line = line;
+                    box.word = word;
+                    tp.glyphs.push_back(box);
+                }
+                pen += ft.advance();
+            }
+            inWord = true;
+            tp.charsPlaced = i;
+            tp.lines = line + 1;
+        }
+        if (inWord)
+            ++word;
+    } else {
+        // Columns from the right, each character centred in an em square.
+        const int em = tp.emPixels;
+        int column = 0;
+        int colRight = width - margin;
+        int top = margin;
+        size_t i = 0;
+        for (; i < text.size(); ++i) {
+            const char32_t c = text[i];
+            if (c == U' ' || c == U'\n') {
+                if (inWord) {
+                    ++word;
+                    inWord = false;
+                }
+                if (c == U'\n') {
+                    ++column;
+                    colRight -= pitch;
+                    top = margin;
+                } else {
+                    top += em;
+                }
+                continue;
+            }
+            if (top + em > height - margin) {
+                ++column;
+                colRight -= pitch;
+                top = margin;
+            }
+            if (colRight - em < margin)
+                break;
+            if (!ft.load(c))
+                continue;
+            const FT_GlyphSlot g = ft.face->glyph;
+            const int penX = colRight - em + (em - ft.advance()) / 2;
+            const int baseline = top + static_cast<int>(std::lround(em * 0.88));
+            GlyphBox box;
+            if (blit(g, tp.page, penX, baseline, &box)) {
+                box.code = c;
+                box.line = column;
+                box.word = word;
+                tp.glyphs.push_back(box);
+            }
+            inWord = true;
+            top += em;
+            tp.lines = column + 1;
+        }
+        tp.charsPlaced = i;
+        if (inWord)
+            ++word;
+    }
+    tp.words = word;
+    if (o.rotationDegrees != 0.0) {
+        tp.page = rotatePage(tp.page, o.rotationDegrees);
+        for (GlyphBox& b : tp.glyphs)
+            b = rotateBox(b, width, height, o.rotationDegrees);
+    }
+    if (o.noise > 0)
+        addNoise(tp.page, o.noise, o.seed);
+    return tp;
+}
+
+BitPage rotatePage(const BitPage& page, double degrees)
+{
+    BitPage out(page.width, page.height);
+    out.rowBytes = page.rowBytes;
+    out.bits.assign(page.bits.size(), 0);
+    // Clockwise on screen (y down) is a positive angle in page coordinates.
+    const double a = -degrees * M_PI / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    const double cx = (page.width - 1) / 2.0, cy = (page.height - 1) / 2.0;
+    for (int y = 0; y < page.height; ++y) {
+        const double dy = y - cy;
+        for (int x = 0; x < page.width; ++x) {
+            const double dx = x - cx;
+            // The inverse turn finds the source pixel.
+            const double sx = cx + dx * c - dy * s;
+            const double sy = cy + dx * s + dy * c;
+            const int ix = static_cast<int>(std::lround(sx));
+            const int iy = static_cast<int>(std::lround(sy));
+            if (page.get(ix, iy))
+                out.set(x, y);
+        }
+    }
+    return out;
+}
+
+GlyphBox rotateBox(const GlyphBox& box, int width, int height, double degrees)
+{
+    const double a = -degrees * M_PI / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
+    double l = 1e18, t = 1e18, r = -1e18, b = -1e18;
+    for (int k = 0; k < 4; ++k) {
+        const double x = (k & 1) ? box.right : box.left;
+        const double y = (k & 2) ? box.bottom : box.top;
+        const double dx = x - cx, dy = y - cy;
+        // Forward turn: the inverse of rotatePage's source mapping.
+        const double nx = cx + dx * c + dy * s;
+        const double ny = cy - dx * s + dy * c;
+        l = std::min(l, nx);
+        r = std::max(r, nx);
+        t = std::min(t, ny);
+        b = std::max(b, ny);
+    }
+    GlyphBox out = box;
+    out.left = static_cast<int>(std::floor(l));
+    out.top = static_cast<int>(std::floor(t));
+    out.right = static_cast<int>(std::ceil(r));
+    out.bottom = static_cast<int>(std::ceil(b));
+    return out;
+}
+
+void addNoise(BitPage& page, double probability, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    const long long pixels = static_cast<long long>(page.width) * page.height;
+    const long long flips = std::llround(probability * static_cast<double>(pixels));
+    std::uniform_int_distribution<long long> pick(0, pixels > 0 ? pixels - 1 : 0);
+    for (long long i = 0; i < flips && pixels > 0; ++i) {
+        const long long p = pick(rng);
+        const int x = static_cast<int>(p % page.width);
+        const int y = static_cast<int>(p / page.width);
+        page.set(x, y, !page.get(x, y));
+    }
+}
+
+std::string sampleParagraph(int words, unsigned seed)
+{
+    static const char* const kWords[] = {
+        "the",     "of",      "and",      "paper",   "system",  "records", "image",    "scanner", "page",
+        "letters", "numbers", "document", "reading", "quiet",   "river",   "morning",  "window",  "garden",
+        "station", "village", "question", "answer",  "history", "simple",  "together", "several", "between",
+        "under",   "would",   "which",    "their",   "about",   "market",  "journey",  "kitchen", "bright"};
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<size_t> pick(0, std::size(kWords) - 1);
+    std::string out;
+    for (int i = 0; i < words; ++i) {
+        if (i)
+            out += ' ';
+        std::string w = kWords[pick(rng)];
+        if (i % 9 == 0)
+            w[0] = static_cast<char>(w[0] - 'a' + 'A');
+        out += w;
+    }
+    return out;
+}
+
+std::string sampleJapanese(int characters, unsigned seed)
+{
+    static const char* const kChars[] = {"日", "本", "語", "文", "書", "読", "写", "真", "紙", "国", "人", "年",
+                                         "大", "中", "学", "生", "時", "間", "話", "電", "車", "駅", "東", "京",
+                                         "の", "に", "は", "を", "た", "し", "て", "が", "る", "ま", "す", "な"};
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<size_t> pick(0, std::size(kChars) - 1);
+    std::string out;
+    for (int i = 0; i < characters; ++i)
+        out += kChars[pick(rng)];
+    return out;
+}
+
+bool writePbm(const std::string& path, const BitPage& page)
+{
+    std::ofstream f(path, std::ios::binary);
+    if (!f)
+        return false;
+    f << "P4\n" << page.width << ' ' << page.height << '\n';
+    const int bytes = (page.width + 7) / 8;
+    for (int y = 0; y < page.height; ++y)
+        f.write(reinterpret_cast<const char*>(page.bits.data() + static_cast<size_t>(y) * page.rowBytes), bytes);
+    return static_cast<bool>(f);
+}
+
+std::optional<BitPage> readPbm(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        return std::nullopt;
+    std::string magic;
+    f >> magic;
+    auto skipComments = [&f]() {
+        f >> std::ws;
+        while (f.peek() == '#') {
+            std::string line;
+            std::getline(f, line);
+            f >> std::ws;
+        }
+    };
+    skipComments();
+    int w = 0, h = 0;
+    f >> w;
+    skipComments();
+    f >> h;
+    if (magic != "P4" || !f || w <= 0 || h <= 0 || w > 100000 || h > 100000)
+        return std::nullopt;
+    f.get(); // the single white space before the raster
+    BitPage page(w, h);
+    f.read(reinterpret_cast<char*>(page.bits.data()), static_cast<std::streamsize>(page.bits.size()));
+    if (f.gcount() != static_cast<std::streamsize>(page.bits.size()))
+        return std::nullopt;
+    return page;
+}
+
+} // namespace glyphon::testkit

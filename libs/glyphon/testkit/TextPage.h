@@ -1,0 +1,137 @@
+// Test kit of the recognition engine: text rendered with FreeType into a
+// one-bit page (1 = black, most significant bit leftmost, rows padded to whole
+// bytes) at a chosen resolution, size, rotation and noise, with the ground
+// truth of every glyph box; PBM reading and writing; and the binding of a page
+// to the kernel's memory banks.
+//
+// Link glyphon_testkit (and glyphon_engine for the bank helpers).
+#pragma once
+
+#include "libs/glyphon/Kernel/KernelRecords.h"
+#include "libs/glyphon/Kernel/MemBank.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyphon::testkit {
+
+// A one-bit page.
+struct BitPage {
+    int width = 0;
+    int height = 0;
+    int rowBytes = 0; // (width + 7) / 8 unless padded wider
+    std::vector<uint8_t> bits;
+
+    BitPage() = default;
+    BitPage(int w, int h, int padTo = 1);
+    bool get(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               (bits[static_cast<size_t>(y) * rowBytes + x / 8] & (0x80 >> (x % 8)));
+    }
+    void set(int x, int y, bool black = true);
+    void fill(int left, int top, int right, int bottom); // inclusive
+    long long blackCount() const;
+    uint8_t* row(int y) { return bits.data() + static_cast<size_t>(y) * rowBytes; }
+};
+
+// Inclusive ink box of one rendered glyph.
+struct GlyphBox {
+    char32_t code = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int line = 0; // text line (or column for vertical text), from 0
+    int word = 0; // word index over the page, from 0
+};
+
+enum class Font { DejaVuSans, DejaVuSerif, LiberationSerif, LiberationSans, WenQuanYiZenHei };
+
+// Path of the installed font file, or empty when it is not installed.
+std::string fontPath(Font font);
+
+struct TextOptions {
+    Font font = Font::LiberationSerif;
+    int dpi = 300;
+    double pointSize = 12.0;
+    double rotationDegrees = 0.0; // positive turns the text clockwise on screen (a positive kernel skew)
+    double noise = 0.0;           // probability of flipping each pixel
+    unsigned seed = 1;            // for the noise
+    bool vertical = false;        // top-to-bottom columns, right to left
+    int width = 0;                // page size in pixels; 0: A4 at dpi
+    int height = 0;
+    int margin = -1;              // pixels; -1: half an inch
+    double lineSpacing = 1.5;     // baseline distance in ems
+};
+
+struct TextPage {
+    BitPage page;
+    std::vector<GlyphBox> glyphs; // inked glyphs only (no spaces)
+    int words = 0;                // words placed on the page
+    int lines = 0;                // lines (columns) used
+    int capHeight = 0;            // pixels of 'H' (or of the em box for CJK fonts)
+    int emPixels = 0;             // pixels per em
+    std::size_t charsPlaced = 0;  // characters of the text that fitted
+};
+
+// Renders UTF-8 text, wrapping at spaces (Latin) or anywhere (vertical/CJK);
+// stops at the bottom of the page. Null when the font is missing.
+std::optional<TextPage> renderText(std::string_view utf8, const TextOptions& options);
+
+// Rotates about the page centre (positive: clockwise on screen, the sense in
+// which the kernel measures a positive skew),
+// nearest neighbour; the page keeps its size.
+BitPage rotatePage(const BitPage& page, double degrees);
+// Turns a box the same way as rotatePage turns the page of that size.
+GlyphBox rotateBox(const GlyphBox& box, int width, int height, double degrees);
+// Flips round(probability x pixels) randomly chosen pixels.
+void addNoise(BitPage& page, double probability, unsigned seed);
+
+// A deterministic English-like paragraph of the given number of words.
+std::string sampleParagraph(int words, unsigned seed = 7);
+// A deterministic run of common Japanese characters (kana and kanji).
+std::string sampleJapanese(int characters, unsigned seed = 7);
+
+// Binary PBM (P4) files.
+bool writePbm(const std::string& path, const BitPage& page);
+std::optional<BitPage> readPbm(const std::string& path);
+
+// A page bound to a kernel special bank: the region record, and a page record
+// for the services that take PAGEINFO. The page must outlive the binding and
+// the banks must have been initialised (mem_init_bank).
+struct BoundPage {
+    OCR_PAGE_IMAGE image{};
+    std::unique_ptr<PAGEINFO> info;
+    int handle = -1;
+
+    BoundPage(BitPage& page, int dpi, const char* bankName = "BinaryImage")
+        : info(std::make_unique<PAGEINFO>())
+    {
+        TransferImageBufferToBank(page.bits.data(), bankName, static_cast<uint16_t>(page.rowBytes),
+                                  static_cast<uint16_t>(page.height), &handle);
+        image.nBinHandle = handle;
+        image.nWidthByte = page.rowBytes;
+        image.nHeight = page.height;
+        image.nResolution = dpi;
+        PAGEIMG& p = info->PageImg;
+        p.nImageKind = 4;
+        p.nBinHandle = handle;
+        p.wWidth = static_cast<uint16_t>(page.width);
+        p.wHeight = static_cast<uint16_t>(page.height);
+        p.wWidthByte = static_cast<uint16_t>(page.rowBytes);
+        p.bFlag = 1;
+        p.bFiBit = 1;
+        p.wXReso = p.wYReso = static_cast<uint16_t>(dpi);
+    }
+    ~BoundPage()
+    {
+        if (handle > 0)
+            mem_free_bank(handle);
+    }
+    BoundPage(const BoundPage&) = delete;
+    BoundPage& operator=(const BoundPage&) = delete;
+};
+
+} // namespace glyphon::testkit
