@@ -109,6 +109,11 @@ QX_API int16_t qxSaveFile(FSSpec* spec, QX_ZEL_TAG* image, int16_t format, QX_SA
 QX_API int16_t qxGetFilePageNum(FSSpec* spec, uint16_t* pageCount);
 QX_API int16_t qxOpenFileIndexPage(FSSpec* spec, QX_ZEL_TAG** image, QX_PROGRESS_PROC proc, int32_t start,
                                    int32_t end, char* userData, int16_t pageIndex);
+/* A picture's thumbnail: the file opened with qxOpenFile and reduced to the
+ * requested width (when at least as wide as high) or height, the other side in
+ * proportion; a picture already that small comes back whole. The picture
+ * reader's row in the routing table names it. */
+QX_API int16_t qxGetThumbnailFromPictFile(FSSpec* spec, QX_ZEL_TAG** image, int32_t width, int32_t height);
 QX_API int16_t qxAppendFile(FSSpec* spec, QX_ZEL_TAG* image, int16_t format, QX_SAVE_OPTION_TAG* options,
                             QX_PROGRESS_PROC proc, int32_t start, int32_t end, char* userData);
 

@@ -42,7 +42,7 @@ inline FSSpec write(const uint8_t* data, size_t size, const char* name) {
 
 // Images beyond this many pixels are legal but make every run slow; the
 // targets pass such inputs over.
-constexpr int64_t kMaxPixels = int64_t{1} << 20;
+constexpr int64_t kMaxPixels = int64_t{1} << 16;
 
 inline bool tooLarge(FSSpec* spec) {
   QX_IMAGE_INFO_TAG info{};

@@ -131,3 +131,30 @@ TEST_F(FileCallsTest, EveryRowNamesItsOwnCode) {
 
 }  // namespace
 }  // namespace zeltest
+
+namespace zeltest {
+namespace {
+
+// Picture thumbnails reduce any file the file calls can open (a bitmap here)
+// and never enlarge.
+TEST_F(FileCallsTest, PictureThumbnailsReduceButNeverEnlarge) {
+  struct Case {
+    int32_t w, h, askW, askH, wantW, wantH;
+  };
+  for (const Case& c : {Case{1000, 500, 100, 100, 100, 50}, Case{50, 40, 100, 100, 50, 40}, Case{40, 200, 100, 100, 20, 100}}) {
+    Image image = makeImage(QX_MODE_GRAY256, c.w, c.h);
+    FSSpec spec = specOf(sandbox.path("p.bmp"));
+    ASSERT_EQ(qxSaveBMPFile(&spec, image.get(), nullptr, nullptr, 0, 0, nullptr), 0);
+    QX_ZEL_TAG* raw = nullptr;
+    ASSERT_EQ(qxGetThumbnailFromPictFile(&spec, &raw, c.askW, c.askH), 0);
+    Image thumb(raw);
+    EXPECT_EQ(thumb->width, c.wantW) << c.w << "x" << c.h;
+    EXPECT_EQ(thumb->height, c.wantH) << c.w << "x" << c.h;
+  }
+  FSSpec missing = specOf(sandbox.path("none.pct"));
+  QX_ZEL_TAG* raw = nullptr;
+  EXPECT_EQ(qxGetThumbnailFromPictFile(&missing, &raw, 10, 10), QX_FILE_ERR_UNSUPPORTED);
+}
+
+}  // namespace
+}  // namespace zeltest
