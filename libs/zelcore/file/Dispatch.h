@@ -24,7 +24,9 @@ using Writer = int16_t (*)(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG* 
 using PageCounter = int16_t (*)(FSSpec* spec, uint16_t* pageCount);
 using PageReader = int16_t (*)(FSSpec* spec, QX_ZEL_TAG** image, QX_PROGRESS_PROC proc, int32_t start, int32_t end,
                                char* userData, int16_t pageIndex);
-// The preview step after a successful save: (file, image, file type, preview width, height).
+// The preview step after a successful save: (file, image, file type, preview
+// width, height). A file type of 0 (saves through the system-image bridge)
+// means: keep the type the file has.
 using PreviewAdder = void (*)(FSSpec* spec, QX_ZEL_TAG* image, OSType fileType, int32_t width, int32_t height);
 
 struct FormatRow {

@@ -1,10 +1,21 @@
-// The file formats the file calls know. Each format fills its own row; a
-// format that is not built yet has no row, and every operation on it answers
-// 4013 (or goes to the system-image bridge where the file calls say so).
+// The file formats the file calls know. Each format has its own row (and its
+// own include line); a format without a row answers 4013 to every operation
+// (or goes to the system-image bridge where the file calls say so). Rows and
+// include lines are kept apart by comment lines, so that each format's change
+// stays a hunk of its own.
 
-#include "libs/zelcore/QxBmp.h"
-#include "libs/zelcore/QxGif.h"
 #include "libs/zelcore/file/Dispatch.h"
+
+// Bitmap files.
+#include "libs/zelcore/QxBmp.h"
+// GIF files.
+#include "libs/zelcore/QxGif.h"
+// JPEG files.
+// PNG files.
+// TIFF files.
+// PCX and DCX files.
+// PICT files.
+// The system-image bridge.
 
 #include <array>
 
@@ -27,16 +38,26 @@ int16_t saveGif(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG* options, QX
 
 // code, file type, GIF switch, information, open, thumbnail, save, page count, page, page format, append
 const std::array kRows{
+    // Bitmap files.
     FormatRow{QX_FILE_BMP, type("BMP "), false, qxGetBmpInfo, qxOpenBMPFile, qxGetThumbnailFromBMPFile, qxSaveBMPFile,
               nullptr, nullptr, 0, nullptr},
+    // GIF files, only while the GIF switch is on.
     FormatRow{QX_FILE_GIF, type("GIF "), true, qxGetGIFInfo, openGif, qxGetThumbnailFromGIFFile, saveGif, nullptr,
               nullptr, 0, nullptr},
+    // JPEG files ('JPEG').
+    // PNG files ('PNGf').
+    // TIFF files ('TIFF'): also page count, page reading (pages stamped 5) and appending.
+    // PCX files ('PCX ').
+    // DCX files: no information, open or thumbnail routine (qxOpenFile goes to the bridge, saving too);
+    // page count, page reading (pages stamped 10) and appending.
+    // PICT files ('PICT'): the thumbnail routine is qxGetThumbnailFromPictFile.
 };
 
-// No bridge yet: formats without a reader of their own answer 4013.
+// The system-image bridge: the reader and writer of every format without its
+// own (open, save). None yet: such formats answer 4013.
 const SystemBridge kBridge{nullptr, nullptr};
 
-// The preview resources of saved files are not built yet.
+// The preview resources a save adds to the file. None yet.
 const PreviewAdder kPreview = nullptr;
 
 }  // namespace
