@@ -1,0 +1,76 @@
+// Speed of page segmentation's hot paths on an A4 text page at 300 dpi:
+// connected-component labelling of the whole page, and the word-based skew of
+// the page (labelling, classes, words, same-line merge, angle vote).
+//
+//   glyphon_segment_bench [runs]
+#include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/segmentation/Segmentation.h"
+#include "libs/glyphon/testkit/TextPage.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace glyphon::testkit;
+
+namespace {
+
+template <typename F>
+double bestMs(int runs, F&& f)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    TextOptions o; // A4, 300 dpi, 12 pt Liberation Serif
+    o.rotationDegrees = 1.5;
+    auto tp = renderText(sampleParagraph(600, 11), o);
+    if (!tp) {
+        std::fprintf(stderr, "Liberation Serif is not installed\n");
+        return 1;
+    }
+    mem_init_bank();
+    init_blocking_system();
+    init_lining_system();
+    BoundPage bound(tp->page, 300);
+    OCR_PAGE_PARAM p{};
+    InitBlockParam(300, tp->page.width, tp->page.height, &p);
+    const OCR_COORDINATE r{0, 0, tp->page.width - 1, tp->page.height - 1};
+
+    int components = 0;
+    const double label = bestMs(runs, [&] {
+        seg_component* head = adjacent(&bound.image, r.left, r.top, r.right, r.bottom, &p, 1, 0);
+        components = total_component;
+        if (!SEG_FAILED(head)) {
+            seg_free_cpnt_list(head->lpNext);
+            head->lpNext = head->lpNext2 = nullptr;
+        }
+    });
+    float angle = 0;
+    int result = 0;
+    const double skew = bestMs(runs, [&] { result = CalRegionSkewAngle(bound.info.get(), &r, &angle, 1); });
+
+    std::printf("page %d x %d pixels, %d words, %d components\n", tp->page.width, tp->page.height, tp->words,
+                components);
+    std::printf("labelling: %.2f ms per page (best of %d)\n", label, runs);
+    std::printf("word skew: %.2f ms per page (best of %d), result %d, angle %.3f degrees (page turned 1.5)\n", skew,
+                runs, result, angle * 57.296);
+    close_lining_system();
+    close_blocking_system();
+    close_char();
+    mem_close_bank();
+    return 0;
+}
