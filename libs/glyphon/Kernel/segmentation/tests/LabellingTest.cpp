@@ -89,6 +89,46 @@ TEST_F(SegFrame, SubblocksTakeBlockAttributesExceptInTables)
     free_seg_data(b);
 }
 
+TEST_F(SegFrame, PageFlowReportsProgressAndMakesPictureSubblocks)
+{
+    static std::vector<std::tuple<unsigned, unsigned, unsigned>> calls;
+    calls.clear();
+    RegisterSegPercentCallbackFunc([](unsigned c, unsigned t, unsigned s) {
+        calls.emplace_back(c, t, s);
+        return 0;
+    });
+    BitPage bits(400, 300);
+    BoundPage bound(bits, 300);
+    OCR_RECTANGLE regions[2]{};
+    regions[0].coord = {0, 0, 199, 301}; // bottom clipped to the image height
+    set_attribute(0, regions[0].attri, 3); // a Latin-alphabet block
+    regions[1].coord = {200, 0, 399, 101};
+    set_attribute(6, regions[1].attri, 4); // a picture
+    set_attribute(5, regions[1].attri, 4);
+    OCR_PAGE_PARAM p = params(300, 400, 300);
+    OCR_BLOCK* head = nullptr;
+    int hasTable = 0;
+    ASSERT_EQ(CreateBlockHead(2, regions, &head, &hasTable, &p), 1);
+    page_dir = 1;
+    EXPECT_EQ(seg_image_to_block(&bound.image, &head, 0), 1);
+    EXPECT_EQ(seg_bin_img, &bound.image);
+    EXPECT_EQ(page_dir, 0);
+    EXPECT_EQ(SegTotalLines, 2 * (300 + 100));
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.front(), std::make_tuple(0u, 0u, 17u));
+    EXPECT_EQ(calls.back(), std::make_tuple(90u, 100u, 0u));
+    EXPECT_EQ(head->lpSubBlock, nullptr) << "left to the Latin engine";
+    const OCR_SUBBLOCK* pic = head->lpNext->lpSubBlock;
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->lpNext, nullptr);
+    EXPECT_EQ(pic->ori_coord.right, 399);
+    EXPECT_EQ(pic->ori_coord.bottom, 100);
+    EXPECT_EQ(pic->PageParam.min_char_size, 26);
+    EXPECT_EQ(get_attribute(6, pic->attri, nullptr), 4);
+    close_blocking_per_image(head);
+    RegisterSegPercentCallbackFunc(nullptr);
+}
+
 struct Page {
     BitPage bits;
     std::unique_ptr<BoundPage> bound;
