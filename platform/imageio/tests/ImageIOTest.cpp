@@ -40,8 +40,13 @@ class ImageIOTest : public suite::test::SandboxTest {
   }
 };
 
+// A 3000 x 2000 JPEG, red on the left half and blue on the right, written
+// once by writeImage (quality 75) and committed: encoding it in every run
+// costs seconds.
+const char* const kHalvesJpeg = "platform/imageio/tests/fixtures/halves-3000x2000.jpg";
+
 TEST_F(ImageIOTest, LargeJpegThumbnailKeepsProportions) {
-  const std::string path = make("big.jpg", {split(3000, 2000, kRed, kBlue)});
+  const std::string path = suite::test::fixture(kHalvesJpeg);
   io::Error error;
   auto source = io::ImageSource::open(path, &error);
   ASSERT_TRUE(source) << error.message;

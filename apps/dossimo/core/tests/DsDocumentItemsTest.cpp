@@ -69,13 +69,17 @@ class DsDocumentItemsTest : public suite::test::SandboxTest {
 // ---- image items ----
 
 TEST_F(DsDocumentItemsTest, LargeJpegThumbnailIsKeptUntilTheCellsGrow) {
-  auto item = DsSourceItem::make<DsImageSourceItem>(image("big.jpg", {solid(3000, 2000, kRed)}));
+  // 3000 x 2000, red on the left half, blue on the right (committed: encoding it takes seconds).
+  fs::create_directories(sandbox.path("lib"));
+  fs::copy_file(suite::test::fixture("platform/imageio/tests/fixtures/halves-3000x2000.jpg"), lib("big.jpg"));
+  auto item = DsSourceItem::make<DsImageSourceItem>(lib("big.jpg"));
   item->parseThumbnailWithSize({250, 250});
   DsImagePtr first = item->thumbnail();
   ASSERT_TRUE(first);
   EXPECT_EQ(first->width, 250);
   EXPECT_EQ(first->height, 167);
-  EXPECT_TRUE(nearColour(centre(first), kRed));
+  EXPECT_TRUE(nearColour(first->pixels[80 * 250 + 20], kRed));
+  EXPECT_TRUE(nearColour(first->pixels[80 * 250 + 230], kBlue));
   EXPECT_EQ(item->thumbnailKind(), 0);
   EXPECT_FALSE(item->thumbnailWantsBackground());
   EXPECT_EQ(item->dimensions().width, 3000);
