@@ -58,6 +58,19 @@ TEST_F(SegFrame, BlockListFromRegions)
     EXPECT_EQ(OCR_PoolFreeCount(OCR_POOL_BLOCK), 1000);
 }
 
+TEST_F(SegFrame, ExhaustedBlockPoolStopsTheListWithMinusOne)
+{
+    const int n = OCR_POOL_MAX_BANKS * 1000 + 1;
+    std::vector<OCR_RECTANGLE> regions(static_cast<size_t>(n));
+    for (auto& r : regions)
+        r.coord = {0, 0, 10, 10};
+    OCR_BLOCK* head = reinterpret_cast<OCR_BLOCK*>(0x1);
+    OCR_PAGE_PARAM p = params(300);
+    EXPECT_EQ(CreateBlockHead(n, regions.data(), &head, nullptr, &p), -1);
+    EXPECT_EQ(head, nullptr);
+    EXPECT_EQ(OCR_PoolFreeCount(OCR_POOL_BLOCK), OCR_POOL_MAX_BANKS * 1000);
+}
+
 TEST_F(SegFrame, RectangleTests)
 {
     EXPECT_EQ(complete_in(1, 2, 3, 4, 1, 2, 3, 4), 1);
