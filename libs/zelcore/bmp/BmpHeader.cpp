@@ -71,6 +71,8 @@ int16_t xGetBMPInfo(QX_FASTFIO_REF_TAG* ref, QX_BMP_INFO_TAG* info) {
     return headerSize < 12 ? QX_FILE_ERR_DAMAGED : QX_FILE_ERR_UNSUPPORTED;
   }
   if (info->width < 1 || info->height == 0 || info->height == INT32_MIN) return QX_FILE_ERR_DAMAGED;
+  // Wider than any record can be: refused before a row buffer is sized by it.
+  if (info->width > QX_MAX_WIDTH) return QX_ZEL_ERR_TOO_WIDE;
 
   switch (info->bits) {
     case 1: case 4: case 8: case 24: case 32: case 48: break;

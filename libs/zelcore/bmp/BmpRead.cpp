@@ -7,6 +7,7 @@
 #include "libs/zelcore/bmp/BmpHeader.h"
 #include "libs/zelcore/file/Zoom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -139,7 +140,7 @@ class RleDecoder {
       } else if (v == 2) {
         uint8_t d[2];
         if (!read(d, 2)) break;
-        for (int64_t i = int64_t{d[1]} * rowPixels_ + d[0]; i > 0 && !stop_; --i) put(0);
+        putZeros(int64_t{d[1]} * rowPixels_ + d[0]);
       } else {
         const int bytes = rle4_ ? (v + 1) / 2 : v;
         uint8_t data[256];
@@ -168,8 +169,21 @@ class RleDecoder {
     if (x_ < h_.info.width) line_[static_cast<size_t>(x_)] = value;
     ++x_;
   }
-  void fillRow() {
-    while (x_ < rowPixels_ && !stop_) put(0);
+  void fillRow() { putZeros(rowPixels_ - x_); }
+  // `count` pixels of index 0, a row segment at a time.
+  void putZeros(int64_t count) {
+    while (count > 0 && !stop_) {
+      if (x_ == rowPixels_) {
+        flush(h_.info.width);
+        if (stop_) return;
+        x_ = 0;
+      }
+      const int64_t n = std::min(count, rowPixels_ - x_);
+      const int64_t to = std::min<int64_t>(x_ + n, h_.info.width);
+      if (to > x_) std::fill(line_.begin() + x_, line_.begin() + to, 0);
+      x_ += n;
+      count -= n;
+    }
   }
   void flush(int32_t filled) {
     if (int16_t st = sink_(row_, recordRowOf(h_, row_), line_.data(), filled)) {

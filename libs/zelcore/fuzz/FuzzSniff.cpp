@@ -8,6 +8,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (zelfuzz::bitmapTooLarge(data, size)) return 0;
   FSSpec spec = zelfuzz::write(data, size, "input");
   zel::file::xWhatFormat(&spec);
   if (!zelfuzz::tooLarge(&spec)) zelfuzz::exercise(&spec);

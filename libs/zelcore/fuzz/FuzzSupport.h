@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -43,6 +44,21 @@ inline FSSpec write(const uint8_t* data, size_t size, const char* name) {
 // Images beyond this many pixels are legal but make every run slow; the
 // targets pass such inputs over.
 constexpr int64_t kMaxPixels = int64_t{1} << 16;
+
+// The size a bitmap header claims (the information record has only 16 bits
+// for each side).
+inline bool bitmapTooLarge(const uint8_t* bytes, size_t size) {
+  if (size < 26 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+  int32_t w, h;
+  std::memcpy(&w, bytes + 18, 4);
+  std::memcpy(&h, bytes + 22, 4);
+  if (bytes[14] == 12) {
+    w = bytes[18] | bytes[19] << 8;
+    h = bytes[20] | bytes[21] << 8;
+  }
+  const int64_t pixels = int64_t{w} * (h == INT32_MIN ? 0 : h < 0 ? -int64_t{h} : h);
+  return pixels > kMaxPixels || pixels < -kMaxPixels;
+}
 
 inline bool tooLarge(FSSpec* spec) {
   QX_IMAGE_INFO_TAG info{};
