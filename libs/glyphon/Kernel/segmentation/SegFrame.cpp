@@ -57,6 +57,17 @@ void freeWordsWithCpnts(seg_Word* w)
     }
 }
 
+// A block's component lists are freed along the block-list link, which stays
+// intact even where a failed word build left the first link pointing into words.
+void freeBlockList(seg_component* c)
+{
+    while (usable(c)) {
+        seg_component* next = c->lpNext2;
+        cpnt_free(c);
+        c = next;
+    }
+}
+
 } // namespace
 
 void seg_free_cpnt_list(seg_component* c)
@@ -268,7 +279,7 @@ int free_seg_data(OCR_BLOCK* first)
     while (usable(b)) {
         OCR_BLOCK* next = b->lpNext;
         for (int list : kOrder) {
-            seg_free_cpnt_list(b->lpCpnt[list]);
+            freeBlockList(b->lpCpnt[list]);
             b->lpCpnt[list] = nullptr;
         }
         freeWordsWithCpnts(b->lpWord);
@@ -290,7 +301,7 @@ int free_block_element(OCR_BLOCK* block)
     static constexpr int kOrder[] = {OCR_BLK_CPNT,  OCR_BLK_SMALL_CPNT, OCR_BLK_LARGE_CPNT, OCR_BLK_LINE_CAND,
                                      OCR_BLK_HLINE, OCR_BLK_VLINE,      OCR_BLK_IMAGE_CPNT};
     for (int list : kOrder) {
-        seg_free_cpnt_list(block->lpCpnt[list]);
+        freeBlockList(block->lpCpnt[list]);
         block->lpCpnt[list] = nullptr;
     }
     return 1;
@@ -320,7 +331,7 @@ int free_all_blk_cpnt(OCR_BLOCK* block)
     static constexpr int kOrder[] = {OCR_BLK_SMALL_CPNT, OCR_BLK_VLINE,      OCR_BLK_HLINE,
                                      OCR_BLK_CPNT,       OCR_BLK_IMAGE_CPNT, OCR_BLK_LARGE_CPNT};
     for (int list : kOrder) {
-        seg_free_cpnt_list(block->lpCpnt[list]);
+        freeBlockList(block->lpCpnt[list]);
         block->lpCpnt[list] = nullptr;
     }
     return 1;

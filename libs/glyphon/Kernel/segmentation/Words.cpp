@@ -390,8 +390,15 @@ int get_proper_word(int* direction, OCR_BLOCK* block)
         return -1;
     head->lpNext = head->lpNext2 = block->lpCpnt[OCR_BLK_CPNT];
     OCR_PAGE_PARAM* p = &block->PageParam;
-    if (merge_cpnt_to_word(block, head) == -1) {
+    // After a failed build the block's components are put back in block order.
+    auto restoreBlockOrder = [&]() {
+        for (seg_component* c = head->lpNext2; usable(c); c = c->lpNext2)
+            c->lpNext = c->lpNext2;
+        block->lpCpnt[OCR_BLK_CPNT] = head->lpNext2;
         cpnt_free(head);
+    };
+    if (merge_cpnt_to_word(block, head) == -1) {
+        restoreBlockOrder();
         return -1;
     }
     get_all_word_high(block);
@@ -452,7 +459,7 @@ int get_proper_word(int* direction, OCR_BLOCK* block)
             break;
         }
         if (merge_cpnt_to_word(block, head) == -1) {
-            cpnt_free(head);
+            restoreBlockOrder();
             return -1;
         }
         get_all_word_high(block);
@@ -463,7 +470,7 @@ int get_proper_word(int* direction, OCR_BLOCK* block)
         block->lpWord = nullptr;
         seg_Word* w = word_alloc();
         if (OCR_ALLOC_FAILED(w)) {
-            cpnt_free(head);
+            restoreBlockOrder();
             return -1;
         }
         reset_coord_of_word(w);

@@ -243,6 +243,40 @@ TEST_F(Words, ProperWordFallsBackToOneWord)
     EXPECT_EQ(OCR_PoolFreeCount(OCR_POOL_WORD), OCR_PoolBankCount(OCR_POOL_WORD) * 2000);
 }
 
+TEST_F(Words, ExhaustedWordPoolLeavesTheComponentsInBlockOrder)
+{
+    std::vector<seg_Word*> held;
+    for (;;) {
+        seg_Word* w = word_alloc();
+        if (OCR_ALLOC_FAILED(w))
+            break;
+        held.push_back(w);
+    }
+    for (int i = 0; i < 2; ++i) {
+        word_free(held.back());
+        held.pop_back();
+    }
+    OCR_BLOCK* b = block_alloc();
+    b->PageParam = params(300);
+    b->PageParam.present_high = 36;
+    b->PageParam.seg_width_diff = b->PageParam.seg_high_diff = 12;
+    seg_component head{};
+    listOf(&head, {cpnt(0, 0, 20, 30), cpnt(300, 0, 320, 30), cpnt(600, 0, 620, 30), cpnt(900, 0, 920, 30)});
+    b->lpCpnt[OCR_BLK_CPNT] = head.lpNext;
+    int dir = -1;
+    EXPECT_EQ(get_proper_word(&dir, b), -1);
+    EXPECT_EQ(b->lpWord, nullptr);
+    EXPECT_EQ(b->lpCpnt[OCR_BLK_CPNT], head.lpNext);
+    EXPECT_EQ(count(b->lpCpnt[OCR_BLK_CPNT]), 4);
+    for (seg_component* c = b->lpCpnt[OCR_BLK_CPNT]; c; c = c->lpNext)
+        EXPECT_EQ(c->lpNext2, c->lpNext);
+    free_seg_data(b);
+    for (seg_Word* w : held)
+        word_free(w);
+    EXPECT_EQ(OCR_PoolFreeCount(OCR_POOL_CPNT), OCR_PoolBankCount(OCR_POOL_CPNT) * 10000);
+    EXPECT_EQ(OCR_PoolFreeCount(OCR_POOL_WORD), OCR_PoolBankCount(OCR_POOL_WORD) * 2000);
+}
+
 TEST_F(Words, LineGapBetweenFacingWords)
 {
     OCR_BLOCK* b = block_alloc();
