@@ -32,7 +32,7 @@ std::array<FormatWriter, kLastFormat + 1> table = {{
     /* 15 HTML, UTF-8               */ {nullptr, nullptr, nullptr, 255, -1},
     /* 16 HTML with CSS, UTF-8      */ {nullptr, nullptr, nullptr, 255, -1},
     /* 17 RTF with frame layout     */ {EM_RTF_WriteHeader, EM_RTF_WriteBody, EM_RTF_WriteTail, 0, -1},
-    /* 18 RTFD package              */ {nullptr, nullptr, nullptr, 0, -1},
+    /* 18 RTFD package              */ {EM_RTFD_WriteHeader, EM_RTFD_WriteBody, EM_RTFD_WriteTail, 0, -1},
 }};
 
 }  // namespace

@@ -366,6 +366,28 @@ EM_API void EM_RTF_HalfWidthChar2Full(EM_Layout* page);
 /* rect: x, y, width, height. */
 EM_API int32_t EM_RTF_IsTextOverImage(EM_Layout* page, const int32_t* rect);
 
+/* ---- Block overlap resolution ---- */
+/* An empty block has width or height 0, or nothing to show. */
+EM_API int32_t EM_isEmtyBlock(EM_BlockItem* block);
+/* Rectangles are x, y, width, height; touching edges do not overlap. */
+EM_API int32_t EM_isRectOverlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1, int32_t x2, int32_t y2,
+                                int32_t w2, int32_t h2);
+EM_API uint16_t EM_LineGetCharCount(EM_Phrase* phrase);
+EM_API int32_t EM_FixTextCoordByPhrase(EM_BlockItem* block);
+EM_API int32_t EM_TextRemoveZeroLine(EM_BlockItem* block);
+EM_API int32_t EM_SplitText(EM_Layout* page, EM_BlockItem* block);
+EM_API int32_t EM_FixTextOverImage(EM_BlockItem* text, EM_BlockItem* image);
+EM_API int32_t EM_FixTextOverText(EM_Layout* page, EM_BlockItem* text1, EM_BlockItem* text2);
+/* The number of block pairs that still overlap. */
+EM_API int32_t EM_CheckBlockOverlap(EM_Layout* page);
+
+/* ---- RTFD package ---- */
+/* Points to twips. */
+EM_API extern const int16_t kPt2Tp;
+EM_API int32_t EM_RTFD_WriteHeader(EM_Document* doc, const char* path, int32_t unused);
+EM_API int32_t EM_RTFD_WriteBody(EM_Document* doc, const char* path, int32_t unused);
+EM_API int32_t EM_RTFD_WriteTail(EM_Document* doc, const char* path, int32_t unused);
+
 #ifdef __cplusplus
 }
 #endif

@@ -35,7 +35,9 @@ TEST(QxExportLibrary, ExportsOnlyItsEntryPoints) {
     if (type == "A") continue;  // the version node
     name = name.substr(0, name.find('@'));
     names.push_back(name);
-    EXPECT_EQ(name.rfind("EM_", 0), 0u) << "exported: " << name;
+    // Besides the EM_ calls, the library exports a few documented constant tables.
+    const bool table = name == "kPt2Tp" || name == "kFSizeTbl" || name.rfind("kBIFF_", 0) == 0;
+    EXPECT_TRUE(name.rfind("EM_", 0) == 0 || table) << "exported: " << name;
   }
   for (const char* wanted : {"EM_NewDoc", "EM_WriteDoc", "EM_DeleteDoc", "EM_FindCell", "EM_UCS_UTF8",
                              "EM_IndexFont", "EM_CalculateCharListSize"}) {
