@@ -256,3 +256,60 @@ TEST_F(BmpFileTest, FortyEightBitRowsBecomeBigEndianSamples) {
 
 }  // namespace
 }  // namespace zeltest
+
+namespace zeltest {
+namespace {
+
+// A bottom-up run-length file of the given depth (8 or 4), width and height
+// with a gray palette and the given stream.
+std::string rleFile(int bits, int32_t w, int32_t h, const std::string& stream) {
+  const int entries = 1 << bits;
+  std::string f(54, '\0');
+  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&f[at], &v, 4); };
+  f[0] = 'B';
+  f[1] = 'M';
+  put32(14, 40);
+  put32(18, uint32_t(w));
+  put32(22, uint32_t(h));
+  f[26] = 1;
+  f[28] = char(bits);
+  put32(30, bits == 8 ? 1 : 2);
+  for (int i = 0; i < entries; ++i) {
+    const char v = char(i * 255 / (entries - 1));
+    f += std::string{v, v, v, 0};
+  }
+  put32(10, uint32_t(f.size()));
+  f += stream;
+  put32(2, uint32_t(f.size()));
+  return f;
+}
+
+TEST_F(BmpFileTest, RunLengthEscapes) {
+  // RLE8, 6 x 3: row 2 (first stored) = 7 7 7, delta (2, 1) skips to row 1
+  // column 5, then 9, end of line, an odd absolute run 1 2 3 with its pad
+  // byte, end of bitmap.
+  const std::string stream("\x03\x07\x00\x02\x02\x01\x01\x09\x00\x00\x00\x03\x01\x02\x03\x00\x00\x01", 18);
+  FSSpec spec = specOf(sandbox.write("rle8.bmp", rleFile(8, 6, 3, stream)));
+  QX_ZEL_TAG* raw = nullptr;
+  ASSERT_EQ(qxOpenBMPFile(&spec, &raw, nullptr, 0, 0, nullptr), 0);
+  Image image(raw);
+  auto row = [&](int y) {
+    const auto r = storedRow(image.get(), y);
+    return std::vector<uint8_t>(r.begin(), r.begin() + 6);
+  };
+  EXPECT_EQ(row(2), (std::vector<uint8_t>{7, 7, 7, 0, 0, 0}));  // the delta's skipped pixels are 0
+  EXPECT_EQ(row(1), (std::vector<uint8_t>{0, 0, 0, 0, 0, 9}));
+  EXPECT_EQ(row(0), (std::vector<uint8_t>{1, 2, 3, 0, 0, 0}));
+
+  // RLE4, 5 x 1: an absolute run of 3 pixels is 2 bytes with no pad byte,
+  // then an encoded run of 2 alternating nibbles.
+  const std::string stream4("\x00\x03\x12\x30\x02\xAB\x00\x01", 8);
+  FSSpec spec4 = specOf(sandbox.write("rle4.bmp", rleFile(4, 5, 1, stream4)));
+  ASSERT_EQ(qxOpenBMPFile(&spec4, &raw, nullptr, 0, 0, nullptr), 0);
+  Image image4(raw);
+  const auto r = storedRow(image4.get(), 0);
+  EXPECT_EQ(std::vector<uint8_t>(r.begin(), r.begin() + 5), (std::vector<uint8_t>{1, 2, 3, 10, 11}));
+}
+
+}  // namespace
+}  // namespace zeltest
