@@ -357,6 +357,8 @@ TEST_F(DsSourceItemPoolTest, LoopBaseStartsOneCellBeforeTheFirstVisible) {
   pool.setLoopBase(0, 3);
   ASSERT_TRUE(waitFor([&] { return recorder.indexes.size() >= 9; }));
   pool.stopThumbnailParser();
+  // (It walks on to the end; what came after item 5 depends on timing.)
+  recorder.indexes.resize(9);
   EXPECT_EQ(recorder.indexes, (std::vector<int>{6, 7, 8, 0, 1, 2, 3, 4, 5}));
 }
 
