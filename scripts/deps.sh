@@ -22,6 +22,8 @@ packages=(
   libfontconfig-dev libfreetype-dev fonts-dejavu-core
   # export library tests: a headless word processor reads the RTF files back
   libreoffice-writer-nogui
+  # export library tests: spreadsheet programs read the Excel and SYLK files back
+  libreoffice-calc-nogui gnumeric
   # image decoding for thumbnails and the imaging library's system-image bridge (MagickCore 6)
   libmagickcore-6.q16-dev
   # PDF pages: page count and rendering

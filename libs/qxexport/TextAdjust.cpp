@@ -1,0 +1,460 @@
+// Adjustment of the plain-text grid: units that overlap on the grid are
+// pushed apart, and units that start at about the same place on the page are
+// given the same first column or row. Only grid rectangles move; page
+// coordinates stay as they are.
+#include "libs/qxexport/TextLayout.h"
+#include "libs/qxexport/qxExportText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace qxexport::text;
+
+namespace {
+
+int32_t trunc32(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
+struct PageRect {
+  int64_t top, bottom, left, right;
+};
+
+PageRect rectOf(const Unit& u) { return {u.top(), u.bottom(), u.left(), u.right()}; }
+
+void moveUnit(const Unit& u, EM_GridRect& e, EM_GridRect* phraseIndex, int32_t direction, int32_t n) {
+  if (direction == 1) {
+    e.Col += n;
+    e.ColEnd += n;
+  } else {
+    e.Row += n;
+    e.RowEnd += n;
+  }
+  EM_TEXT_MovePhrase(u.firstPhrase(), phraseIndex, direction, n);
+}
+
+// One run of the overlap pass for a unit, as an explicit frame so that runs
+// nested by moves need no recursion.
+struct Frame {
+  size_t k;
+  PageRect rect;
+  size_t j = 0;
+  bool tracking;
+  int64_t gapCol, gapX;
+};
+
+void overlapPass(std::vector<Unit>& units, EM_GridRect* blockIndex, EM_GridRect* phraseIndex, size_t start,
+                 const PageRect& startRect, bool compact, float cw) {
+  const auto frameFor = [&](size_t k, const PageRect& r) {
+    Frame f{k, r, 0, compact, -1, -1};
+    if (compact) {
+      f.gapCol = blockIndex[k].Col;
+      f.gapX = r.left;
+    }
+    return f;
+  };
+  // Units only move right or down, so the pass settles; the bound keeps a
+  // hostile page from running for ever.
+  const size_t maxMoves = 1024 + 64 * units.size();
+  size_t moves = 0;
+  std::vector<Frame> stack;
+  stack.push_back(frameFor(start, startRect));
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.j >= units.size()) {
+      if (f.tracking) {
+        const int32_t n = trunc32(static_cast<float>(f.gapX) / cw + 0.5f);
+        if (n > 0) moveUnit(units[f.k], blockIndex[f.k], phraseIndex, 1, -n);
+      }
+      stack.pop_back();
+      continue;
+    }
+    const size_t j = f.j++;
+    if (j == f.k) continue;
+    const size_t k = f.k;
+    const PageRect pj = rectOf(units[j]);
+    EM_GridRect& ek = blockIndex[k];
+    EM_GridRect& ej = blockIndex[j];
+    int16_t d[4] = {0, 0, 0, 0};
+    uint8_t flags = 0;
+    const int32_t pa[4] = {static_cast<int32_t>(f.rect.top), static_cast<int32_t>(f.rect.bottom),
+                           static_cast<int32_t>(f.rect.left), static_cast<int32_t>(f.rect.right)};
+    const int32_t pb[4] = {static_cast<int32_t>(pj.top), static_cast<int32_t>(pj.bottom),
+                           static_cast<int32_t>(pj.left), static_cast<int32_t>(pj.right)};
+    EM_TEXT_IfRectWrap(&ek, &ej, d, &flags, pa, pb);
+
+    size_t movedUnit = units.size();
+    PageRect movedRect{};
+    if (flags & EM_WRAP_A_RIGHT) {
+      const int32_t dd = trunc32(static_cast<float>(f.rect.left - pj.right) / cw);
+      moveUnit(units[k], ek, phraseIndex, 1, dd > 1 ? d[0] + dd - 1 : d[0]);
+      movedUnit = k;
+      movedRect = f.rect;
+    } else if (flags & EM_WRAP_B_RIGHT) {
+      const int32_t dd = trunc32(static_cast<float>(pj.left - f.rect.right) / cw);
+      moveUnit(units[j], ej, phraseIndex, 1, dd > 0 ? d[1] + dd : d[1]);
+      movedUnit = j;
+      movedRect = pj;
+    } else if (flags & EM_WRAP_A_DOWN) {
+      moveUnit(units[k], ek, phraseIndex, 4, d[2]);
+      movedUnit = k;
+      movedRect = f.rect;
+    } else if (flags & EM_WRAP_B_DOWN) {
+      moveUnit(units[j], ej, phraseIndex, 4, d[3]);
+      movedUnit = j;
+      movedRect = pj;
+    } else if (f.tracking) {
+      const int64_t diff = int64_t{ek.Col} - ej.ColEnd;
+      if (ek.Col > int64_t{ej.ColEnd} + 3 && diff < f.gapCol) {
+        f.gapCol = diff;
+        f.gapX = pj.right < f.rect.left ? f.rect.left - pj.right : 0;
+      }
+    }
+    if (movedUnit == units.size()) continue;
+    f.tracking = false;
+    if (++moves > maxMoves) return;
+    stack.push_back(frameFor(movedUnit, movedRect));
+  }
+}
+
+// The alignment passes along one axis.
+struct Axis {
+  bool columns;
+  int64_t start(const Unit& u) const { return columns ? u.left() : u.top(); }
+  int64_t end(const Unit& u) const { return columns ? u.right() : u.bottom(); }
+  int32_t& first(EM_GridRect& e) const { return columns ? e.Col : e.Row; }
+  int32_t& last(EM_GridRect& e) const { return columns ? e.ColEnd : e.RowEnd; }
+};
+
+int32_t alignPass(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect* phraseIndex, float band,
+                  bool columns, float cw) {
+  if (!firstBlock || !blockIndex || !phraseIndex) return 0;
+  std::vector<Unit> units = unitsOf(firstBlock);
+  const Axis ax{columns};
+  const int32_t minGap = columns ? 2 : 1;
+  const int32_t tb = trunc32(band);
+  auto pos = static_cast<int16_t>(trunc32(-band));
+  // Each band starts beyond the last, so the walk ends; the bound is a guard.
+  for (size_t guard = 0; guard <= units.size() + 1; ++guard) {
+    if (columns) EM_TEXT_GetCurX(firstBlock, &pos, band);
+    else EM_TEXT_GetCurY(firstBlock, &pos, band);
+    if (pos < 0) break;
+    const int64_t y = pos;
+
+    std::vector<size_t> members;
+    int64_t maxLimit = -1, minStart = 32767;
+    for (size_t k = 0; k < units.size(); ++k) {
+      const int64_t t = ax.start(units[k]);
+      if (!(t >= y && y > static_cast<int16_t>(t - tb))) continue;
+      members.push_back(k);
+      uint16_t limit = 65535;
+      if (columns)
+        EM_TEXT_GetBlockMoveableDistanceH(blockIndex, static_cast<int32_t>(k), &limit, firstBlock,
+                                          static_cast<int32_t>(y), band);
+      else
+        EM_TEXT_GetBlockMoveableDistanceV(blockIndex, static_cast<int32_t>(k), &limit, firstBlock,
+                                          static_cast<int32_t>(y), band);
+      if (limit != 65535) maxLimit = std::max<int64_t>(maxLimit, limit);
+      minStart = std::min<int64_t>(minStart, ax.first(blockIndex[k]));
+    }
+    if (members.empty()) continue;
+
+    // The unit before the band.
+    bool haveBefore = false;
+    int64_t beforeEnd = -1, beforeEdge = 0;
+    for (size_t k = 0; k < units.size(); ++k) {
+      const int64_t e = ax.end(units[k]);
+      if (e >= y) continue;
+      if (columns && EM_TEXT_IsWidePhrase(units[k].firstPhrase(), cw)) continue;
+      if (!haveBefore || e > beforeEdge) {
+        haveBefore = true;
+        beforeEdge = e;
+        beforeEnd = static_cast<int16_t>(ax.last(blockIndex[k]));
+      }
+    }
+    int64_t r;
+    if (beforeEnd < minStart || !haveBefore) {
+      int32_t g = static_cast<int16_t>(trunc32(static_cast<float>(y - beforeEdge) / band + 0.5f));
+      if (g > 4) g -= g / 4;
+      r = haveBefore ? beforeEnd + std::max(g, minGap) : std::max(g, 0);
+    } else if (beforeEdge < y) {
+      r = beforeEnd + std::max(trunc32(static_cast<float>(y - beforeEdge) / band + 1.0f), minGap);
+    } else {
+      r = beforeEnd + minGap;
+    }
+    if (r < 0) continue;
+    if (!columns) {
+      if (r <= maxLimit) r = maxLimit + 1;
+    } else if (maxLimit > 0 && r < maxLimit + 2) {
+      r = maxLimit + 2;
+    }
+    for (size_t k : members) {
+      EM_GridRect& e = blockIndex[k];
+      const int32_t diff = static_cast<int32_t>(r - ax.first(e));
+      if (diff == 0) continue;
+      ax.last(e) = static_cast<int32_t>(r) + (ax.last(e) - ax.first(e));
+      ax.first(e) = static_cast<int32_t>(r);
+      EM_TEXT_MovePhrase(units[k].firstPhrase(), phraseIndex, columns ? 1 : 4, diff);
+    }
+  }
+  return 0;
+}
+
+// The nearest start at or beyond `from` on one axis, or -1 as a 16-bit value.
+int16_t nextStart(EM_BlockItem* firstBlock, int64_t from, bool columns) {
+  bool found = false;
+  int64_t best = 0;
+  for (const Unit& u : unitsOf(firstBlock)) {
+    // Text blocks compare unsigned, cells signed.
+    const int64_t s = columns ? u.left() : u.top();
+    bool ok;
+    if (u.cell) ok = s >= from;
+    else ok = from < 0 ? false : static_cast<uint32_t>(s) >= static_cast<uint64_t>(from);
+    if (ok && (!found || s < best)) {
+      found = true;
+      best = s;
+    }
+  }
+  return found ? static_cast<int16_t>(best) : static_cast<int16_t>(-1);
+}
+
+int32_t movableLimit(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit, EM_BlockItem* firstBlock,
+                     int64_t edge, bool columns) {
+  if (!limit) return 0;
+  *limit = 65535;
+  if (!blockIndex || k < 0) return 0;
+  const std::vector<Unit> units = unitsOf(firstBlock);
+  if (static_cast<size_t>(k) >= units.size()) return 0;
+  const EM_GridRect& ek = blockIndex[k];
+  int64_t best = -1;
+  for (size_t j = 0; j < units.size(); ++j) {
+    if (static_cast<int32_t>(j) == k) continue;
+    const EM_GridRect& ej = blockIndex[j];
+    const int64_t start = columns ? units[j].left() : units[j].top();
+    if (start >= edge) continue;
+    const bool crossMeet = columns ? (ej.Row <= ek.RowEnd && ek.Row <= ej.RowEnd)
+                                   : (ej.Col <= ek.ColEnd && ek.Col <= ej.ColEnd);
+    const int32_t end = columns ? ej.ColEnd : ej.RowEnd;
+    const int32_t kEnd = columns ? ek.ColEnd : ek.RowEnd;
+    if (crossMeet && end <= kEnd) best = std::max<int64_t>(best, end);
+  }
+  if (best >= 0) *limit = static_cast<uint16_t>(best);
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t EM_TEXT_MovePhrase(EM_Phrase* first, EM_GridRect* phraseIndex, int32_t direction, int32_t amount) {
+  if (direction != 1 && direction != 4) return EM_ERR_MISSING;
+  if (!phraseIndex) return EM_OK;
+  for (EM_Phrase* p = first; p; p = p->Next) {
+    EM_GridRect& e = phraseIndex[p->Reserve._1];
+    if (direction == 1) {
+      e.Col += amount;
+      e.ColEnd += amount;
+    } else {
+      e.Row += amount;
+      e.RowEnd += amount;
+    }
+  }
+  return EM_OK;
+}
+
+int32_t EM_TEXT_IfRectWrap(const EM_GridRect* a, const EM_GridRect* b, int16_t* amounts, uint8_t* flagsOut,
+                           const int32_t* pageA, const int32_t* pageB) {
+  int16_t d1 = 0, d2 = 0, d4 = 0, d8 = 0;
+  uint8_t flags = 0;
+  if (!a || !b || !pageA || !pageB) {
+    if (flagsOut) *flagsOut = 0;
+    return 0;
+  }
+  const int32_t ar0 = a->Row, ar1 = a->RowEnd, ac0 = a->Col, ac1 = a->ColEnd;
+  const int32_t br0 = b->Row, br1 = b->RowEnd, bc0 = b->Col, bc1 = b->ColEnd;
+  const int32_t paTop = pageA[0], paBottom = pageA[1], paLeft = pageA[2], paRight = pageA[3];
+  const int32_t pbTop = pageB[0], pbBottom = pageB[1], pbLeft = pageB[2], pbRight = pageB[3];
+  const auto amount1 = [&] { return static_cast<int16_t>(bc1 - ac0 + 1); };
+  const auto amount2 = [&] { return static_cast<int16_t>(ac1 - bc0 + 1); };
+  const auto amount4 = [&] { return static_cast<int16_t>(br1 - ar0 + 1); };
+  const auto amount8 = [&] { return static_cast<int16_t>(ar1 - br0 + 1); };
+  const auto set = [&](uint8_t f) {
+    flags |= f;
+    if (f == 1) d1 = amount1();
+    if (f == 2) d2 = amount2();
+    if (f == 4) d4 = amount4();
+    if (f == 8) d8 = amount8();
+  };
+  bool containment = false;
+
+  const bool rowsMeet = (br0 < ar0 && ar0 < br1) || (br0 < ar1 && ar1 < br1) || ar1 == br1 || ar0 == br0 ||
+                        ar1 == br0 || ar0 == br1;
+  if (rowsMeet) {
+    if ((bc0 > ac0 && bc1 < ac1) || (bc0 < ac0 && bc1 > ac1)) {
+      containment = true;
+    } else {
+      if (bc0 < ac0 && ac0 < bc1 && bc1 <= ac1) set(1);
+      if (bc0 < ac1 && ac1 < bc1) set(2);
+      if (bc0 == ac0) set(bc1 < ac1 ? 1 : 2);
+      if (bc1 == ac1) set(bc0 < ac0 ? 1 : 2);
+      if (bc1 == ac0) set(1);
+      if (bc0 == ac1) set(2);
+    }
+  }
+  const bool colsMeet = (bc0 < ac0 && ac0 < bc1) || (bc0 < ac1 && ac1 < bc1) || bc0 == ac0 || bc1 == ac1 ||
+                        bc1 == ac0 || bc0 == ac1;
+  if (colsMeet) {
+    if ((br0 > ar0 && br1 < ar1) || (br0 < ar0 && br1 > ar1)) {
+      containment = true;
+    } else {
+      if (br0 < ar0 && ar0 < br1 && br1 <= ar1) set(4);
+      if (br0 < ar1 && ar1 < br1) set(8);
+      if (ar0 == br0) set(ar1 > br1 ? 4 : 8);
+      if (ar1 == br1) set(ar0 > br0 ? 4 : 8);
+      if (ar1 == br0) set(8);
+      if (ar0 == br1) set(4);
+    }
+  }
+  if (containment) {
+    const bool f1 = paLeft >= pbRight, f2 = paRight <= pbLeft, f4 = paTop >= pbBottom, f8 = paBottom <= pbTop;
+    if (f1) set(1);
+    if (f2) set(2);
+    if (f4) set(4);
+    if (f8) set(8);
+    if (!f1 && !f2 && !f4 && !f8) {
+      set(amount4() > amount8() ? 8 : 4);
+      set(amount1() > amount2() ? 2 : 1);
+    }
+  }
+
+  // The unit further right (lower) on the page is the one that moves.
+  if (paLeft >= 0 && pbLeft >= 0) {
+    if ((flags & 3) == 2 && paLeft > pbLeft) {
+      flags = static_cast<uint8_t>((flags & ~3) | 1);
+      d2 = 0;
+      d1 = amount1();
+    } else if ((flags & 3) == 1 && paLeft < pbLeft) {
+      flags = static_cast<uint8_t>((flags & ~3) | 2);
+      d1 = 0;
+      d2 = amount2();
+    }
+  }
+  if (paTop >= 0 && pbTop >= 0) {
+    if ((flags & 12) == 8 && paTop > pbTop) {
+      flags = static_cast<uint8_t>((flags & ~12) | 4);
+      d8 = 0;
+      d4 = amount4();
+    } else if ((flags & 12) == 4 && paTop < pbTop) {
+      flags = static_cast<uint8_t>((flags & ~12) | 8);
+      d4 = 0;
+      d8 = amount8();
+    }
+  }
+
+  // Both axes: keep the one that needs the relatively smaller move.
+  if (flags > 4 && flags != 8 && ac1 - ac0 > 0 && ar1 - ar0 > 0) {
+    const float h = static_cast<float>(std::max(d1, d2)) / static_cast<float>(std::max(bc1 - bc0, ac1 - ac0));
+    const float v = static_cast<float>(std::max(d4, d8)) / static_cast<float>(std::max(br1 - br0, ar1 - ar0));
+    if (h > v) {
+      flags &= 12;
+      d1 = d2 = 0;
+    } else {
+      flags &= 3;
+      d4 = d8 = 0;
+    }
+  }
+  if (amounts) {
+    amounts[0] = d1;
+    amounts[1] = d2;
+    amounts[2] = d4;
+    amounts[3] = d8;
+  }
+  if (flagsOut) *flagsOut = flags;
+  return 0;
+}
+
+int32_t EM_TEXT_IfRectInSameX(const int32_t* a, const int32_t* b) {
+  if (!a || !b) return 0;
+  return a[2] <= b[3] && b[2] <= a[3] ? 1 : 0;
+}
+
+int32_t EM_TEXT_IfRectInSameY(const int32_t* a, const int32_t* b) {
+  if (!a || !b) return 0;
+  return a[0] <= b[1] && b[0] <= a[1] ? 1 : 0;
+}
+
+int32_t EM_TEXT_AdjustBlockIndexH1(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, int32_t top, int32_t bottom,
+                                   int32_t left, int32_t right, EM_Phrase*, int32_t k, EM_GridRect* phraseIndex,
+                                   int32_t compact, float cw) {
+  if (!firstBlock || !blockIndex || !phraseIndex || k < 0) return 0;
+  std::vector<Unit> units = unitsOf(firstBlock);
+  if (static_cast<size_t>(k) >= units.size()) return 0;
+  overlapPass(units, blockIndex, phraseIndex, static_cast<size_t>(k), PageRect{top, bottom, left, right},
+              compact != 0, cw);
+  return 0;
+}
+
+int32_t EM_TEXT_AdjustBlockIndexH(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect* phraseIndex,
+                                  int32_t compact, float cw) {
+  if (!firstBlock || !blockIndex || !phraseIndex) return 0;
+  std::vector<Unit> units = unitsOf(firstBlock);
+  for (size_t k = 0; k < units.size(); ++k) overlapPass(units, blockIndex, phraseIndex, k, rectOf(units[k]), compact != 0, cw);
+  return 0;
+}
+
+int32_t EM_TEXT_AdjustSameXBlock(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect* phraseIndex,
+                                 float cw) {
+  return alignPass(firstBlock, blockIndex, phraseIndex, cw, true, cw);
+}
+
+int32_t EM_TEXT_AdjustSameYBlock(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect* phraseIndex,
+                                 float band) {
+  return alignPass(firstBlock, blockIndex, phraseIndex, band, false, 0);
+}
+
+int32_t EM_TEXT_GetCurX(EM_BlockItem* firstBlock, int16_t* x, float cw) {
+  if (!x) return 0;
+  *x = nextStart(firstBlock, trunc32(static_cast<float>(*x) + cw), true);
+  return 0;
+}
+
+int32_t EM_TEXT_GetCurY(EM_BlockItem* firstBlock, int16_t* y, float band) {
+  if (!y) return 0;
+  *y = nextStart(firstBlock, int64_t{*y} + trunc32(band), false);
+  return 0;
+}
+
+int32_t EM_TEXT_GetBlockMoveableDistanceH(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit,
+                                          EM_BlockItem* firstBlock, int32_t x, float) {
+  return movableLimit(blockIndex, k, limit, firstBlock, x, true);
+}
+
+int32_t EM_TEXT_GetBlockMoveableDistanceV(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit,
+                                          EM_BlockItem* firstBlock, int32_t y, float) {
+  return movableLimit(blockIndex, k, limit, firstBlock, y, false);
+}
+
+int32_t EM_TEXT_IsWidePhrase(EM_Phrase* first, float cw) {
+  const EM_Phrase* longest = nullptr;
+  int32_t n = 0;
+  for (const EM_Phrase* p = first; p; p = p->Next) {
+    int32_t count = 0;
+    for (const EM_Char* c = p->FirstChar; c; c = c->Next) ++count;
+    if (!longest || count > n) {
+      longest = p;
+      n = count;
+    }
+  }
+  if (!longest) return 0;
+  const float w = static_cast<int16_t>(longest->Width);
+  const float fn = static_cast<float>(n);
+  if (n < 6) return n > 0 && w > 3.0f * cw * fn ? 1 : 0;
+  return w < (2.0f * cw * fn) / 3.0f || w > 2.0f * fn * cw ? 1 : 0;
+}
+
+}  // extern "C"

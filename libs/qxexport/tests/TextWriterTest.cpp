@@ -1,0 +1,427 @@
+// The layout-preserving plain-text writer: the grid of one page, its byte
+// output in the three variants, vertical text, dump mode, and the grid
+// adjustment passes.
+#include "libs/qxexport/TextLayout.h"
+#include "libs/qxexport/qxExport.h"
+#include "libs/qxexport/qxExportText.h"
+#include "libs/qxexport/tests/Builders.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace qxexport::test;
+using suite::test::readAll;
+
+namespace {
+
+// A line of `text` at (x, y): characters `cw` wide and 20 high, indents set
+// as the engine sets them (a separate line).
+EM_Phrase* line(const std::string& text, uint32_t x, uint32_t y, int32_t charSet = 0, uint32_t cw = 10) {
+  EM_Phrase* p = EM_NewPhrase();
+  p->CharSet = charSet;
+  p->LocalX = x;
+  p->LocalY = y;
+  p->Height = 20;
+  p->IndentT = p->IndentL = p->IndentR = 0;
+  uint32_t cx = x;
+  for (unsigned char ch : text) {
+    addChar(p, ch, charSet, cx, y, cw, 20);
+    cx += cw;
+  }
+  p->Width = cx - x;
+  return p;
+}
+
+EM_Phrase* codeLine(const std::vector<uint32_t>& codes, uint32_t x, uint32_t y, int32_t charSet, uint32_t cw) {
+  EM_Phrase* p = line("", x, y, charSet);
+  uint32_t cx = x;
+  for (uint32_t code : codes) {
+    addChar(p, code, charSet, cx, y, cw, 20);
+    cx += cw;
+  }
+  p->Width = cx - x;
+  return p;
+}
+
+EM_BlockItem* textBlock(EM_Layout* page, std::vector<EM_Phrase*> lines, uint32_t dir = 0) {
+  EM_BlockItem* b = EM_NewBlock(EM_BLOCK_TEXT);
+  b->Text.TextDir = dir;
+  uint32_t l = UINT32_MAX, t = UINT32_MAX, r = 0, btm = 0;
+  for (EM_Phrase* p : lines) {
+    l = std::min(l, p->LocalX);
+    t = std::min(t, p->LocalY);
+    r = std::max(r, p->LocalX + p->Width);
+    btm = std::max(btm, p->LocalY + p->Height);
+    EM_AddPhraseToText(b, p);
+  }
+  b->LocalX = l;
+  b->LocalY = t;
+  b->Width = r - l;
+  b->Height = btm - t;
+  EM_AddBlockToPage(page, b);
+  return b;
+}
+
+DocPtr newDoc(EM_Layout** page) {
+  DocPtr doc(EM_NewDoc());
+  *page = EM_NewPage();
+  (*page)->Width = 1000;
+  (*page)->Height = 1000;
+  EM_AddPageToDoc(doc.get(), *page);
+  return doc;
+}
+
+std::string u16(const std::string& ascii) {
+  std::string out;
+  for (char c : ascii) {
+    out.push_back(c);
+    out.push_back('\0');
+  }
+  return out;
+}
+
+class TextWriter : public suite::test::SandboxTest {
+ protected:
+  std::string write(EM_Document* doc, int32_t format) {
+    const std::string path = sandbox.path("out.txt");
+    EXPECT_EQ(EM_WriteDoc(doc, path.c_str(), format), EM_OK);
+    return readAll(path);
+  }
+};
+
+// Two lines of 11 and 6 characters, 10 units per character: the column width
+// is raised to 12, the grid is 11 x 2 and the row pass moves the block up.
+DocPtr twoLineDocument() {
+  EM_Layout* page = nullptr;
+  DocPtr doc = newDoc(&page);
+  textBlock(page, {line("Hello World", 40, 60), line("Second", 40, 90)});
+  return doc;
+}
+
+TEST_F(TextWriter, TwoLinesComeOutOnTheGridByteForByte) {
+  DocPtr doc = twoLineDocument();
+  EXPECT_EQ(write(doc.get(), 1), "Hello World\rSecond     \r\r");
+}
+
+TEST_F(TextWriter, VariantsWriteTheirByteOrderMarkAndEncodeEverySymbol) {
+  {
+    DocPtr doc = twoLineDocument();
+    EXPECT_EQ(write(doc.get(), 11), "\xEF\xBB\xBFHello World\rSecond     \r\r");
+  }
+  {
+    DocPtr doc = twoLineDocument();
+    EXPECT_EQ(write(doc.get(), 12), "\xFF\xFE" + u16("Hello World\rSecond     \r\r"));
+  }
+}
+
+TEST_F(TextWriter, UnicodeBeyondSixteenBitsBecomesASurrogatePair) {
+  EM_Layout* page = nullptr;
+  DocPtr doc = newDoc(&page);
+  textBlock(page, {codeLine({'a', 0x1F600, 'b'}, 0, 0, 256, 10)});
+  const std::string out = write(doc.get(), 12);
+  EXPECT_EQ(out, std::string("\xFF\xFE", 2) + u16("a") + std::string("\x3D\xD8\x00\xDE", 4) + u16("b\r\r"));
+}
+
+TEST_F(TextWriter, DoubleWidthCharactersTakeTwoColumns) {
+  EM_Layout* page = nullptr;
+  DocPtr doc = newDoc(&page);
+  // Shift-JIS 日本 then an ASCII line under it.
+  textBlock(page, {codeLine({0x93FA, 0x967B}, 0, 0, 128, 20), line("abcd", 0, 30)});
+  EXPECT_EQ(write(doc.get(), 1), "\x93\xFA\x96\x7B\rabcd\r\r");
+
+  EM_Char c{};
+  c.CharSet = 255;
+  for (auto [code, wide] : std::vector<std::pair<uint32_t, int>>{
+           {0xE38080, 1}, {0xE9BFBF, 1}, {0xE2BFBF, 0}, {0x41, 0}, {0xEA8080, 0}}) {
+    c.Data = code;
+    EXPECT_EQ(EM_TEXT_IsDoubleChar(&c, 0), wide) << std::hex << code;
+  }
+}
+
+TEST_F(TextWriter, ZeroCodeIsATildeOnTheGridButAZeroByteInVerticalText) {
+  EM_Layout* page = nullptr;
+  DocPtr doc = newDoc(&page);
+  EM_Phrase* h = line("a", 0, 0);
+  addChar(h, 0, 0, 10, 0, 10, 20);
+  h->Width = 20;
+  textBlock(page, {h});
+  EM_Phrase* v = line("xy", 300, 300);
+  addChar(v, 0, 0, 320, 300, 10, 20);
+  textBlock(page, {v}, 1);
+  EXPECT_EQ(write(doc.get(), 1), std::string("a~\r\rxy\0\r\r", 9));
+}
+
+TEST_F(TextWriter, VerticalOnlyPagesWriteALineEndThenTheirTextWithPageBreaksBetween) {
+  DocPtr doc(EM_NewDoc());
+  for (const char* text : {"one", "two"}) {
+    EM_Layout* page = EM_NewPage();
+    EM_AddPageToDoc(doc.get(), page);
+    EM_Phrase* first = line(text, 0, 0);
+    first->IndentR = -1;  // the line goes on in the next phrase
+    textBlock(page, {first, line("!", 0, 30)}, 1);
+  }
+  EXPECT_EQ(write(doc.get(), 1), "\rone!\r\r\x0C\rtwo!\r\r");
+  EXPECT_EQ(doc->FirstPage->Width, 0u);
+  EXPECT_EQ(doc->FirstPage->Height, 0u);
+}
+
+TEST_F(TextWriter, TwoColumnsKeepTheirPlacesSideBySide) {
+  EM_Layout* page = nullptr;
+  DocPtr doc = newDoc(&page);
+  textBlock(page, {line("left", 0, 0), line("col", 0, 30)});
+  textBlock(page, {line("right", 200, 0), line("side", 200, 30)});
+  const std::string out = write(doc.get(), 1);
+  // Both blocks share rows; the right block starts in the same column on both.
+  const size_t firstEnd = out.find('\r');
+  ASSERT_NE(firstEnd, std::string::npos);
+  const std::string row0 = out.substr(0, firstEnd);
+  const std::string row1 = out.substr(firstEnd + 1, out.find('\r', firstEnd + 1) - firstEnd - 1);
+  EXPECT_EQ(row0.rfind("left", 0), 0u) << out;
+  EXPECT_EQ(row1.rfind("col", 0), 0u) << out;
+  EXPECT_NE(row0.find("right"), std::string::npos) << out;
+  EXPECT_EQ(row0.find("right"), row1.find("side")) << out;
+  EXPECT_GT(row0.find("right"), 4u);
+}
+
+TEST_F(TextWriter, LeadingBlanksStartBeforeTheirFirstVisibleCharacter) {
+  EM_Layout* page = nullptr;
+  DocPtr doc = newDoc(&page);
+  EM_Phrase* second = line("  xyz", 0, 30);
+  // Blanks carry no position of their own: the visible text starts at 40.
+  for (EM_Char* c = second->FirstChar->Next->Next; c; c = c->Next) c->LocalX += 20;
+  second->LocalX = 40;
+  second->Width = 30;
+  textBlock(page, {line("abcdefgh", 0, 0), second});
+  const std::string out = write(doc.get(), 1);
+  // The blanks take the cells before the block's column; the phrase's left
+  // edge moves left by their width (2 x 12) and its right edge stays.
+  EXPECT_EQ(out, "abcdefgh\r  xyz   \r\r");
+  EXPECT_EQ(second->LocalX, 16u);
+  EXPECT_EQ(second->LocalX + second->Width, 70u);
+}
+
+TEST_F(TextWriter, DumpModeWritesLinesAndTablesWithTabs) {
+  EM_Layout* page = nullptr;
+  DocPtr doc = newDoc(&page);
+  page->flag = EM_FLAG_TEXT_DUMP | EM_FLAG_INDEX_ONLY;
+  textBlock(page, {line("Title", 0, 0)});
+  EM_BlockItem* table = EM_NewBlock(EM_BLOCK_TABLE);
+  const char* texts[] = {"A", "B", "C", "D"};
+  for (int i = 0; i < 4; ++i) {
+    EM_Cell* cell = EM_NewCell();
+    cell->RowIndex = static_cast<uint16_t>(i / 2);
+    cell->ColIndex = static_cast<uint16_t>(i % 2);
+    EM_Phrase* p = line(texts[i], 0, 0);
+    p->IndentR = -1;
+    EM_AddPhraseToCell(cell, p);
+    ASSERT_EQ(EM_AddCellToTable(table, cell), EM_OK);
+  }
+  EM_AddBlockToPage(page, table);
+  EXPECT_EQ(write(doc.get(), 1), "Title\r\r\rA\tB\rC\tD\r\r");
+}
+
+TEST_F(TextWriter, ErrorsReportTheDocumentedCodes) {
+  DocPtr doc = twoLineDocument();
+  EXPECT_EQ(EM_WriteDoc(doc.get(), sandbox.path("missing/dir/out.txt").c_str(), 1), EM_ERR_OPEN);
+  EXPECT_EQ(EM_TEXT_WriteBody(doc.get(), sandbox.path("missing/dir/out.txt").c_str(), 0), EM_ERR_OPEN);
+  EXPECT_EQ(EM_TEXT_WriteHeader(nullptr, "x", 0), EM_ERR_MISSING);
+  EXPECT_EQ(EM_TEXT_WriteTail(doc.get(), "x", 0), EM_OK);
+}
+
+TEST(TextSymbols, EachVariantWritesItsBytes) {
+  struct Case {
+    int32_t symbol, variant;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {32, 0, " "}, {10, 0, "\r"}, {12, 255, "\x0C"}, {9, 0, "\t"}, {32, 256, std::string(" \0", 2)},
+      {10, 256, std::string("\r\0", 2)}, {12, 256, std::string("\x0C\0", 2)}, {65, 0, ""},
+  };
+  for (const Case& c : cases) {
+    char* buf = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&buf, &size);
+    EM_TEXT_WriteSymbol(f, c.symbol, c.variant);
+    std::fclose(f);
+    EXPECT_EQ(std::string(buf, size), c.bytes) << c.symbol << "/" << c.variant;
+    std::free(buf);
+  }
+}
+
+// ---- grid adjustment ----
+
+struct WrapCase {
+  EM_GridRect a, b;
+  int32_t pa[4], pb[4];  // top, bottom, left, right
+  uint8_t mask;          // the axis looked at
+  uint8_t flags;         // its flag
+  int16_t amount;        // the amount of that flag
+};
+
+int amountIndex(uint8_t flag) { return flag == 1 ? 0 : flag == 2 ? 1 : flag == 4 ? 2 : flag == 8 ? 3 : -1; }
+
+TEST(TextAdjust, OverlapClassificationMovesTheUnitFurtherRightOrLower) {
+  const std::vector<WrapCase> cases = {
+      // A to the right on the page but left on the grid: A moves right.
+      {{0, 0, 0, 5}, {0, 0, 3, 8}, {0, 20, 100, 160}, {0, 20, 30, 90}, 3, 1, 9},
+      // A to the left on the page: B moves right.
+      {{0, 0, 3, 8}, {0, 0, 0, 5}, {0, 20, 30, 90}, {0, 20, 100, 160}, 3, 2, 9},
+      // Blocks of two rows sharing a row, A lower on the page: only the
+      // vertical move stays, A down by one row.
+      {{1, 2, 0, 5}, {0, 1, 0, 5}, {50, 90, 0, 60}, {0, 40, 0, 60}, 15, 4, 1},
+      // A higher on the page: B down.
+      {{0, 1, 0, 5}, {1, 2, 0, 5}, {0, 40, 0, 60}, {50, 90, 0, 60}, 15, 8, 1},
+      // A strictly contains B: no flag.
+      {{0, 9, 0, 9}, {2, 3, 2, 3}, {0, 200, 0, 200}, {40, 60, 40, 60}, 15, 0, 0},
+  };
+  for (const WrapCase& c : cases) {
+    int16_t d[4] = {-1, -1, -1, -1};
+    uint8_t flags = 0xFF;
+    EM_TEXT_IfRectWrap(&c.a, &c.b, d, &flags, c.pa, c.pb);
+    EXPECT_EQ(flags & c.mask, c.flags);
+    for (int i = 0; i < 4; ++i) {
+      if ((c.mask >> i) & 1) {
+        EXPECT_EQ(d[amountIndex(static_cast<uint8_t>(1 << i))], (1 << i) == c.flags ? c.amount : 0)
+            << int{c.flags} << " " << i;
+      }
+    }
+  }
+  // With the roles exchanged the contained unit finds the overlap.
+  const WrapCase& inner = cases[4];
+  uint8_t flags = 0;
+  int16_t d[4];
+  EM_TEXT_IfRectWrap(&inner.b, &inner.a, d, &flags, inner.pb, inner.pa);
+  EXPECT_NE(flags, 0);
+}
+
+// Units of one text block each, at the given page positions.
+struct UnitPage {
+  DocPtr doc;
+  EM_Layout* page = nullptr;
+  std::vector<EM_GridRect> blocks, phrases;
+};
+
+UnitPage unitsAt(const std::vector<std::pair<uint32_t, uint32_t>>& positions) {
+  UnitPage u;
+  u.doc = newDoc(&u.page);
+  for (auto [x, y] : positions) {
+    EM_BlockItem* b = textBlock(u.page, {line("abc", x, y)});
+    b->Text.FirstPhrase->Reserve._1 = static_cast<uint16_t>(u.phrases.size());
+    u.phrases.push_back({0, 0, 0, 2});
+    u.blocks.push_back({0, 0, 0, 2});
+  }
+  return u;
+}
+
+TEST(TextAdjust, RowPassGivesBandsTheirDistanceInRows) {
+  // Band 24: the second unit is 8 bands below the first, the third 2 bands
+  // below the second.
+  UnitPage u = unitsAt({{0, 0}, {0, 8 * 24 + 20}, {0, 8 * 24 + 20 + 2 * 24 + 20}});
+  // As placement left them: rows in reading order, too far apart.
+  for (size_t k = 0; k < 3; ++k) {
+    const int32_t row = k == 0 ? 0 : k == 1 ? 10 : 13;
+    u.blocks[k].Row = u.blocks[k].RowEnd = u.phrases[k].Row = u.phrases[k].RowEnd = row;
+  }
+  EM_TEXT_AdjustSameYBlock(u.page->FirstBlock, u.blocks.data(), u.phrases.data(), 24.0f);
+  EXPECT_EQ(u.blocks[0].Row, 0);
+  // 8 band heights from the unit above start 6 rows after its last row.
+  EXPECT_EQ(u.blocks[1].Row, 0 + 6);
+  // Up to 4 keep their rounded count.
+  EXPECT_EQ(u.blocks[2].Row, 6 + 2);
+  EXPECT_EQ(u.phrases[2].Row, u.blocks[2].Row);
+  EXPECT_EQ(u.phrases[2].RowEnd, u.blocks[2].RowEnd);
+}
+
+TEST(TextAdjust, ColumnPassAlignsUnitsThatStartWithinOneColumnWidth) {
+  UnitPage u = unitsAt({{100, 0}, {108, 200}, {300, 400}});
+  u.blocks[0].Col = u.blocks[0].ColEnd = 7;
+  u.blocks[1].Col = 9;
+  u.blocks[1].ColEnd = 11;
+  u.blocks[2].Col = 24;
+  u.blocks[2].ColEnd = 26;
+  EM_TEXT_AdjustSameXBlock(u.page->FirstBlock, u.blocks.data(), u.phrases.data(), 12.0f);
+  EXPECT_EQ(u.blocks[0].Col, u.blocks[1].Col);
+  EXPECT_EQ(u.blocks[1].ColEnd - u.blocks[1].Col, 2);
+}
+
+TEST(TextAdjust, OverlapPassSeparatesAPileOfUnitsAndEnds) {
+  // Forty units at nearly the same place, all on the same grid cell.
+  std::vector<std::pair<uint32_t, uint32_t>> positions;
+  for (uint32_t i = 0; i < 40; ++i) positions.push_back({i, i});
+  UnitPage u = unitsAt(positions);
+  EM_TEXT_AdjustBlockIndexH(u.page->FirstBlock, u.blocks.data(), u.phrases.data(), 0, 12.0f);
+  for (size_t a = 0; a < u.blocks.size(); ++a) {
+    for (size_t b = a + 1; b < u.blocks.size(); ++b) {
+      const EM_GridRect &x = u.blocks[a], &y = u.blocks[b];
+      const bool overlap = x.Row <= y.RowEnd && y.Row <= x.RowEnd && x.Col <= y.ColEnd && y.Col <= x.ColEnd;
+      EXPECT_FALSE(overlap) << a << " " << b;
+    }
+    EXPECT_EQ(u.phrases[a].Col, u.blocks[a].Col);
+    EXPECT_EQ(u.phrases[a].Row, u.blocks[a].Row);
+  }
+}
+
+TEST(TextAdjust, MovePhraseAcceptsOnlyColumnsAndRows) {
+  EM_Phrase* p = line("ab", 0, 0);
+  p->Reserve._1 = 0;
+  EM_GridRect index[1] = {{1, 1, 2, 3}};
+  EXPECT_EQ(EM_TEXT_MovePhrase(p, index, 1, 4), EM_OK);
+  EXPECT_EQ(EM_TEXT_MovePhrase(p, index, 4, 2), EM_OK);
+  EXPECT_EQ(EM_TEXT_MovePhrase(p, index, 2, 9), EM_ERR_MISSING);
+  EXPECT_EQ(index[0].Row, 3);
+  EXPECT_EQ(index[0].RowEnd, 3);
+  EXPECT_EQ(index[0].Col, 6);
+  EXPECT_EQ(index[0].ColEnd, 7);
+  EM_DeletePhrase(p);
+}
+
+TEST(TextAdjust, WidePhraseTest) {
+  struct Case {
+    int chars;
+    uint32_t width;
+    int wide;
+  };
+  for (const Case& c : std::vector<Case>{{3, 30, 0}, {3, 109, 1}, {8, 96, 0}, {8, 60, 1}, {8, 193, 1}, {0, 50, 0}}) {
+    EM_Phrase* p = line(std::string(static_cast<size_t>(c.chars), 'x'), 0, 0);
+    p->Width = c.width;
+    EXPECT_EQ(EM_TEXT_IsWidePhrase(p, 12.0f), c.wide) << c.chars << " " << c.width;
+    EM_DeletePhrase(p);
+  }
+  EXPECT_EQ(EM_TEXT_IsWidePhrase(nullptr, 12.0f), 0);
+}
+
+TEST(TextIndex, RightAlignedLinesEndInTheSameColumn) {
+  EM_Layout* page = nullptr;
+  DocPtr doc = newDoc(&page);
+  // Right edges at 200, 204 and 198: within half a column of each other.
+  EM_BlockItem* b = textBlock(page, {line("abcdefghij", 100, 0), line("klmno", 154, 30), line("pqr", 168, 60)});
+  b->Text.FontAdjust = 2;
+  qxexport::text::PageGrid grid;
+  ASSERT_EQ(qxexport::text::preparePage(page, grid), qxexport::text::Prepared::Grid);
+  b->Text.FontAdjust = 2;
+  qxexport::text::placePhrases(grid);
+  qxexport::text::constructUnits(grid, 0);
+  ASSERT_EQ(grid.phraseIndex.size(), 3u);
+  EXPECT_EQ(grid.phraseIndex[1].ColEnd, grid.phraseIndex[0].ColEnd);
+  EXPECT_EQ(grid.phraseIndex[2].ColEnd, grid.phraseIndex[0].ColEnd);
+  EXPECT_EQ(grid.phraseIndex[2].Row - grid.phraseIndex[0].Row, 2);
+}
+
+TEST(TextIndex, PhraseHeightZeroCountsAsOneAndEmptyPhraseTakesOneColumn) {
+  EM_Layout* page = nullptr;
+  DocPtr doc = newDoc(&page);
+  EM_Phrase* flat = line("abc", 0, 0);
+  flat->Height = 0;
+  EM_Phrase* empty = line("", 0, 30);
+  textBlock(page, {flat, empty});
+  qxexport::text::PageGrid grid;
+  ASSERT_EQ(qxexport::text::preparePage(page, grid), qxexport::text::Prepared::Grid);
+  EXPECT_EQ(flat->Height, 1u);
+  qxexport::text::placePhrases(grid);
+  EXPECT_EQ(grid.phraseIndex[1].ColEnd, grid.phraseIndex[1].Col);
+}
+
+}  // namespace
