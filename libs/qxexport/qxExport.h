@@ -388,6 +388,17 @@ EM_API int32_t EM_RTFD_WriteHeader(EM_Document* doc, const char* path, int32_t u
 EM_API int32_t EM_RTFD_WriteBody(EM_Document* doc, const char* path, int32_t unused);
 EM_API int32_t EM_RTFD_WriteTail(EM_Document* doc, const char* path, int32_t unused);
 
+/* ---- HTML and HTML with CSS positions ---- */
+/* Font sizes in points that begin the HTML font sizes 1 to 7. */
+EM_API extern const uint16_t kFSizeTbl[7];
+/* mode: 0 the characters' own code pages, 255 UTF-8. */
+EM_API int32_t EM_HTML_WriteHeader(EM_Document* doc, const char* path, int32_t mode);
+EM_API int32_t EM_HTML_WriteBody(EM_Document* doc, const char* path, int32_t mode);
+EM_API int32_t EM_HTML_WriteTail(EM_Document* doc, const char* path, int32_t unused);
+EM_API int32_t EM_CSS_WriteHeader(EM_Document* doc, const char* path, int32_t mode);
+EM_API int32_t EM_CSS_WriteBody(EM_Document* doc, const char* path, int32_t mode);
+EM_API int32_t EM_CSS_WriteTail(EM_Document* doc, const char* path, int32_t unused);
+
 #ifdef __cplusplus
 }
 #endif
