@@ -1,0 +1,88 @@
+// The engine as the helper application sees it: a library opened by path,
+// its entry points found by name.
+#include "libs/glyphon/api/ResultRecords.h"
+
+#include "tools/testkit/Sandbox.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using MainEntry = int (*)(int16_t, void*, int16_t*);
+using DeskewEntry = int (*)(FSRef, FSRef*, int, int);
+
+class GlyphonLibrary : public suite::test::SandboxTest {
+protected:
+    void SetUp() override
+    {
+        handle_ = dlopen(GLYPHON_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle_, nullptr) << dlerror();
+    }
+    void TearDown() override
+    {
+        if (handle_)
+            dlclose(handle_);
+    }
+    void* handle_ = nullptr;
+};
+
+TEST_F(GlyphonLibrary, MainIsFoundByNameAndRunsCommands)
+{
+    auto entry = reinterpret_cast<MainEntry>(dlsym(handle_, "main"));
+    ASSERT_NE(entry, nullptr) << dlerror();
+    int16_t status = 0;
+    EXPECT_EQ(entry(5, nullptr, &status), 0);
+    EXPECT_EQ(status, 0);
+
+    FSSpec missing{};
+    FSPathMakeSpec(sandbox.path("home/Documents/missing.tif").c_str(), &missing);
+    OCR_Input input{};
+    input.imageSpec = &missing;
+    input.language = 3;
+    EXPECT_EQ(entry(1, &input, &status), fnfErr);
+    EXPECT_EQ(status, -1);
+
+    const std::string base = sandbox.path("home/.config/Dossimo Preferences/glyphon/");
+    EXPECT_FALSE(fs::exists(base + "OCRTempFolder"));
+    for (const auto& item : fs::recursive_directory_iterator(base + "DsZELTemp"))
+        EXPECT_FALSE(item.is_regular_file()) << item.path();
+}
+
+TEST_F(GlyphonLibrary, DeskewIsFoundAndReportsItIsNotAvailable)
+{
+    auto deskew = reinterpret_cast<DeskewEntry>(dlsym(handle_, "deskewImage"));
+    ASSERT_NE(deskew, nullptr) << dlerror();
+    FSRef source{};
+    FSRef result{};
+    std::snprintf(result.path, sizeof result.path, "/stale");
+    testing::internal::CaptureStdout();
+    EXPECT_NE(deskew(source, &result, 3, 0), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result.path[0], '\0');
+}
+
+TEST(GlyphonLibraryExports, OnlyMainAndDeskewImageLeaveTheLibrary)
+{
+    auto run = suite::test::runProgram("/usr/bin/nm", {"-D", "--defined-only", "--format=posix", GLYPHON_LIBRARY_FILE});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::set<std::string> exported;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string symbol, type;
+        fields >> symbol >> type;
+        if (type == "A")
+            continue;
+        exported.insert(symbol.substr(0, symbol.find('@')));
+    }
+    EXPECT_EQ(exported, (std::set<std::string>{"main", "deskewImage"}));
+}
+
+}  // namespace
