@@ -24,7 +24,7 @@ std::array<FormatWriter, kLastFormat + 1> table = {{
     /*  6 CSV                       */ {EM_CSV_WriteHeader, EM_CSV_WriteBody, EM_CSV_WriteTail, 0, 0},
     /*  7 SYLK                      */ {EM_SLK_WriteHeader, EM_SLK_WriteBody, EM_SLK_WriteTail, 0, -1},
     /*  8 Excel                     */ {EM_XLS_WriteHeader, EM_XLS_WriteBody, EM_XLS_WriteTail, 0, -1},
-    /*  9 XML (writes nothing)      */ {nullptr, nullptr, nullptr, 0, -1},
+    /*  9 XML (writes nothing)      */ {EM_XML_WriteHeader, EM_XML_WriteBody, EM_XML_WriteTail, 0, -1},
     /* 10 none                      */ {nullptr, nullptr, nullptr, 0, -1},
     /* 11 plain text, UTF-8         */ {EM_TEXT_WriteHeader, EM_TEXT_WriteBody, EM_TEXT_WriteTail, 255, 255},
     /* 12 plain text, UTF-16        */ {EM_TEXT_WriteHeader, EM_TEXT_WriteBody, EM_TEXT_WriteTail, 256, 256},

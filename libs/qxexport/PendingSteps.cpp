@@ -5,6 +5,5 @@
 
 extern "C" {
 
-int32_t EM_DocToTxt(EM_Document*, const char*, int32_t) { return -1; }
 
 }  // extern "C"

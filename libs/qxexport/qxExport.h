@@ -399,6 +399,24 @@ EM_API int32_t EM_CSS_WriteHeader(EM_Document* doc, const char* path, int32_t mo
 EM_API int32_t EM_CSS_WriteBody(EM_Document* doc, const char* path, int32_t mode);
 EM_API int32_t EM_CSS_WriteTail(EM_Document* doc, const char* path, int32_t unused);
 
+/* ---- XML debug dump and its reader ---- */
+enum {
+  EM_XML_ERR_MEMORY = 50002,  /* the file is larger than the reader buffers, or memory ran out */
+  EM_XML_ERR_FORMAT = 50003,  /* not a dump, or beyond the reader's limits of sizes and counts */
+  EM_XML_ERR_OPEN = 50004     /* the file cannot be opened */
+};
+/* Writes "<outputPath>.<formatCode>.xml" when the output path contains
+   "qxExport.Debug": 0; -1 without document, path or marker; -2 when the
+   dump file cannot be created. */
+EM_API int32_t EM_DocToTxt(EM_Document* doc, const char* outputPath, int32_t formatCode);
+/* Fills a new document from a dump. Picture files held in the dump are
+   written into the current folder. */
+EM_API int32_t EM_DocFromTxt(EM_Document* doc, const char* path);
+/* Format 9 writes nothing. */
+EM_API int32_t EM_XML_WriteHeader(EM_Document* doc, const char* path, int32_t unused);
+EM_API int32_t EM_XML_WriteBody(EM_Document* doc, const char* path, int32_t unused);
+EM_API int32_t EM_XML_WriteTail(EM_Document* doc, const char* path, int32_t unused);
+
 #ifdef __cplusplus
 }
 #endif
