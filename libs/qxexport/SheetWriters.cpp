@@ -168,12 +168,16 @@ void xlsLabel(std::string& out, uint16_t row, uint16_t column, uint16_t format, 
   out += text;
 }
 
+// The cell format of a phrase: one format record per font, counted from 0,
+// while font numbers count from 1.
+uint16_t formatOf(const EM_Phrase* p) { return p->Reserve._1 > 0 ? static_cast<uint16_t>(p->Reserve._1 - 1) : 0; }
+
 void xlsLabels(std::string& out, const EM_Phrase* first, uint16_t& column, uint16_t row) {
   if (!first || !first->FirstChar) return;
   std::string text;
-  uint16_t format = first->Reserve._1;
+  uint16_t format = formatOf(first);
   for (const EM_Phrase* p = first; p; p = p->Next) {
-    format = p->Reserve._1;
+    format = formatOf(p);
     for (const EM_Char* c = p->FirstChar; c; c = c->Next) {
       appendCodeBytes(text, c->Data);
       if (text.size() > 252) {

@@ -48,8 +48,10 @@ struct Frame {
   int64_t gapCol, gapX;
 };
 
+// With `verticalOnly` only moves down are made (the vertical counterpart of
+// the pass).
 void overlapPass(std::vector<Unit>& units, EM_GridRect* blockIndex, EM_GridRect* phraseIndex, size_t start,
-                 const PageRect& startRect, bool compact, float cw) {
+                 const PageRect& startRect, bool compact, float cw, bool verticalOnly = false) {
   const auto frameFor = [&](size_t k, const PageRect& r) {
     Frame f{k, r, 0, compact, -1, -1};
     if (compact) {
@@ -87,6 +89,11 @@ void overlapPass(std::vector<Unit>& units, EM_GridRect* blockIndex, EM_GridRect*
     const int32_t pb[4] = {static_cast<int32_t>(pj.top), static_cast<int32_t>(pj.bottom),
                            static_cast<int32_t>(pj.left), static_cast<int32_t>(pj.right)};
     EM_TEXT_IfRectWrap(&ek, &ej, d, &flags, pa, pb);
+    if (verticalOnly) {
+      flags &= EM_WRAP_A_DOWN | EM_WRAP_B_DOWN;
+      // Both ways open: the unit lower on the page goes down.
+      if (flags == (EM_WRAP_A_DOWN | EM_WRAP_B_DOWN)) flags = f.rect.top > pj.top ? EM_WRAP_A_DOWN : EM_WRAP_B_DOWN;
+    }
 
     size_t movedUnit = units.size();
     PageRect movedRect{};
@@ -404,6 +411,26 @@ int32_t EM_TEXT_AdjustBlockIndexH(EM_BlockItem* firstBlock, EM_GridRect* blockIn
   if (!firstBlock || !blockIndex || !phraseIndex) return 0;
   std::vector<Unit> units = unitsOf(firstBlock);
   for (size_t k = 0; k < units.size(); ++k) overlapPass(units, blockIndex, phraseIndex, k, rectOf(units[k]), compact != 0, cw);
+  return 0;
+}
+
+int32_t EM_TEXT_AdjustBlockIndexV1(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, int32_t top, int32_t bottom,
+                                   int32_t left, int32_t right, EM_Phrase*, int32_t k, EM_GridRect* phraseIndex,
+                                   float rh) {
+  if (!firstBlock || !blockIndex || !phraseIndex || k < 0) return 0;
+  std::vector<Unit> units = unitsOf(firstBlock);
+  if (static_cast<size_t>(k) >= units.size()) return 0;
+  overlapPass(units, blockIndex, phraseIndex, static_cast<size_t>(k), PageRect{top, bottom, left, right}, false,
+              std::max(rh, 1.0f), true);
+  return 0;
+}
+
+int32_t EM_TEXT_AdjustBlockIndexV(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect* phraseIndex,
+                                  float rh) {
+  if (!firstBlock || !blockIndex || !phraseIndex) return 0;
+  std::vector<Unit> units = unitsOf(firstBlock);
+  for (size_t k = 0; k < units.size(); ++k)
+    overlapPass(units, blockIndex, phraseIndex, k, rectOf(units[k]), false, std::max(rh, 1.0f), true);
   return 0;
 }
 

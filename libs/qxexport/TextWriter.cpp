@@ -99,9 +99,12 @@ int32_t writeGrid(std::FILE* f, EM_Layout* page, int32_t variant) {
   if (cols <= 0 || rows <= 0) return EM_OK;
   if (cols * rows > kMaxGridCells) return EM_ERR_NO_MEMORY;
 
-  std::vector<std::vector<int32_t>> cells;
+  // Cells hold 0 (empty), a character code (any 32-bit value, so a packed
+  // four-byte UTF-8 sequence stays a character) or -1 for the second column
+  // of a double-width character.
+  std::vector<std::vector<int64_t>> cells;
   try {
-    cells.assign(static_cast<size_t>(rows), std::vector<int32_t>(static_cast<size_t>(cols), 0));
+    cells.assign(static_cast<size_t>(rows), std::vector<int64_t>(static_cast<size_t>(cols), 0));
   } catch (const std::bad_alloc&) {
     return EM_ERR_NO_MEMORY;
   }
@@ -111,16 +114,16 @@ int32_t writeGrid(std::FILE* f, EM_Layout* page, int32_t variant) {
       const int64_t row = wrap(e.Row, rows);
       int64_t col = e.Col;
       for (const EM_Char* c = p->FirstChar; c; c = c->Next) {
-        std::vector<int32_t>& line = cells[static_cast<size_t>(row)];
+        std::vector<int64_t>& line = cells[static_cast<size_t>(row)];
         if (c->Data == 0) {
           line[static_cast<size_t>(wrap(col, cols))] = '~';
           col += 1;
         } else if (EM_TEXT_IsDoubleChar(c, variant)) {
-          line[static_cast<size_t>(wrap(col, cols))] = static_cast<int32_t>(c->Data);
+          line[static_cast<size_t>(wrap(col, cols))] = c->Data;
           line[static_cast<size_t>(wrap(col + 1, cols))] = -1;
           col += 2;
         } else {
-          line[static_cast<size_t>(wrap(col, cols))] = static_cast<int32_t>(c->Data);
+          line[static_cast<size_t>(wrap(col, cols))] = c->Data;
           col += 1;
         }
       }
@@ -129,8 +132,8 @@ int32_t writeGrid(std::FILE* f, EM_Layout* page, int32_t variant) {
 
   std::unique_ptr<EM_Char, void (*)(EM_Char*)> scratch(EM_NewChar(), EM_DeleteChar);
   if (!scratch) return EM_OK;
-  for (const std::vector<int32_t>& line : cells) {
-    for (int32_t cell : line) {
+  for (const std::vector<int64_t>& line : cells) {
+    for (int64_t cell : line) {
       if (cell > 0) {
         scratch->Data = static_cast<uint32_t>(cell);
         EM_TEXT_WriteChar(f, scratch.get(), variant);

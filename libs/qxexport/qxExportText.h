@@ -52,6 +52,12 @@ EM_API int32_t EM_TEXT_AdjustBlockIndexH1(EM_BlockItem* firstBlock, EM_GridRect*
                                           int32_t bottom, int32_t left, int32_t right,
                                           EM_Phrase* firstPhrase, int32_t k, EM_GridRect* phraseIndex,
                                           int32_t compact, float cw);
+/* Vertical counterparts of the overlap pass: units only move down. */
+EM_API int32_t EM_TEXT_AdjustBlockIndexV(EM_BlockItem* firstBlock, EM_GridRect* blockIndex,
+                                         EM_GridRect* phraseIndex, float rh);
+EM_API int32_t EM_TEXT_AdjustBlockIndexV1(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, int32_t top,
+                                          int32_t bottom, int32_t left, int32_t right, EM_Phrase* firstPhrase,
+                                          int32_t k, EM_GridRect* phraseIndex, float rh);
 EM_API int32_t EM_TEXT_AdjustSameXBlock(EM_BlockItem* firstBlock, EM_GridRect* blockIndex,
                                         EM_GridRect* phraseIndex, float cw);
 EM_API int32_t EM_TEXT_AdjustSameYBlock(EM_BlockItem* firstBlock, EM_GridRect* blockIndex,

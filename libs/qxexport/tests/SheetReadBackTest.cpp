@@ -47,7 +47,7 @@ EM_Phrase* line(const std::string& text, uint32_t x, uint32_t y) {
 }
 
 // A title line, a 2 x 2 table and a closing line.
-DocPtr sheetDocument() {
+DocPtr sheetDocument(const std::string& titleText) {
   DocPtr doc(EM_NewDoc());
   EM_Layout* page = EM_NewPage();
   page->Width = 1000;
@@ -56,7 +56,7 @@ DocPtr sheetDocument() {
   EM_BlockItem* title = EM_NewBlock(EM_BLOCK_TEXT);
   title->Width = 300;
   title->Height = 30;
-  EM_AddPhraseToText(title, line("Title", 0, 0));
+  EM_AddPhraseToText(title, line(titleText, 0, 0));
   EM_AddBlockToPage(page, title);
 
   EM_BlockItem* t = EM_NewBlock(EM_BLOCK_TABLE);
@@ -83,19 +83,34 @@ DocPtr sheetDocument() {
   return doc;
 }
 
-// The CSV rows without trailing empty fields and without trailing empty rows.
+// The CSV rows as their fields joined by "|", without trailing empty fields
+// and without trailing empty rows; quoting undone (the converters quote
+// different fields).
 std::vector<std::string> rowsOf(const std::string& csv) {
   std::vector<std::string> rows;
   std::stringstream in(csv);
   std::string row;
   while (std::getline(in, row)) {
     if (!row.empty() && row.back() == '\r') row.pop_back();
-    while (!row.empty() && row.back() == ',') row.pop_back();
-    // Quoting differs between the converters.
-    std::string plain;
-    for (char c : row)
-      if (c != '"') plain += c;
-    rows.push_back(plain);
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < row.size(); ++i) {
+      const char c = row[i];
+      if (quoted && c == '"' && i + 1 < row.size() && row[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = !quoted;
+      } else if (c == ',' && !quoted) {
+        fields.emplace_back();
+      } else {
+        fields.back() += c;
+      }
+    }
+    while (!fields.empty() && fields.back().empty()) fields.pop_back();
+    std::string joined;
+    for (size_t i = 0; i < fields.size(); ++i) joined += (i ? "|" : "") + fields[i];
+    rows.push_back(joined);
   }
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
   return rows;
@@ -103,8 +118,14 @@ std::vector<std::string> rowsOf(const std::string& csv) {
 
 // Rows a cell sits in as the writers number them: Excel rows and columns
 // from 0, table rows after the rows used so far; SYLK from 1.
-const std::vector<std::string> kExcelRows = {"Title", "", ",Alpha,Beta", ",Gamma,Delta", "End; of sheet"};
-const std::vector<std::string> kSylkRows = {"Title", "Alpha,Beta", "Gamma,Delta", "End; of sheet"};
+// The Excel title is Windows-1252 text; LibreOffice does not read SYLK bytes
+// beyond ASCII as Windows-1252, so the SYLK title stays ASCII.
+const std::string kExcelTitle = "Say \"hi\", caf\xE9";
+const std::string kSylkTitle = "Say \"hi\", cafe";
+// The converters write UTF-8.
+const std::vector<std::string> kExcelRows = {"Say \"hi\", caf\xC3\xA9", "", "|Alpha|Beta", "|Gamma|Delta",
+                                             "End; of sheet"};
+const std::vector<std::string> kSylkRows = {kSylkTitle, "Alpha|Beta", "Gamma|Delta", "End; of sheet"};
 
 class SheetReadBack : public suite::test::SandboxTest {
  protected:
@@ -112,11 +133,11 @@ class SheetReadBack : public suite::test::SandboxTest {
     xls_ = sandbox.path("sheet.xls");
     slk_ = sandbox.path("symbolic.slk");
     {
-      DocPtr doc = sheetDocument();
+      DocPtr doc = sheetDocument(kExcelTitle);
       ASSERT_EQ(EM_WriteDoc(doc.get(), xls_.c_str(), 8), EM_OK);
     }
     {
-      DocPtr doc = sheetDocument();
+      DocPtr doc = sheetDocument(kSylkTitle);
       ASSERT_EQ(EM_WriteDoc(doc.get(), slk_.c_str(), 7), EM_OK);
     }
   }
@@ -131,7 +152,8 @@ TEST_F(SheetReadBack, LibreOfficeCalcReadsEveryCell) {
   const auto r = suite::test::runProgram(
       soffice,
       {"--headless", "--norestore", "-env:UserInstallation=file://" + sandbox.path("office-profile"),
-       "--convert-to", "csv", "--outdir", out, xls_, slk_},
+       // comma, double quote, UTF-8
+       "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out, xls_, slk_},
       {}, std::chrono::seconds(180));
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(rowsOf(readAll(out + "/sheet.csv")), kExcelRows);

@@ -425,3 +425,113 @@ TEST(TextIndex, PhraseHeightZeroCountsAsOneAndEmptyPhraseTakesOneColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextWriter, FourByteUtf8CharactersStayOnTheGrid) {
+  EM_Layout* page = nullptr;
+  DocPtr doc = newDoc(&page);
+  textBlock(page, {codeLine({'a', 0x1F600, 'b'}, 0, 0, 256, 10)});
+  EXPECT_EQ(write(doc.get(), 11), "\xEF\xBB\xBF" "a\xF0\x9F\x98\x80" "b\r\r");
+}
+
+TEST(TextAdjust, VerticalOverlapPassMovesOnlyDown) {
+  UnitPage u = unitsAt({{0, 0}, {5, 5}, {10, 10}});
+  EM_TEXT_AdjustBlockIndexV(u.page->FirstBlock, u.blocks.data(), u.phrases.data(), 16.0f);
+  for (size_t k = 0; k < u.blocks.size(); ++k) {
+    EXPECT_EQ(u.blocks[k].Col, 0) << k;
+    EXPECT_EQ(u.blocks[k].Row, static_cast<int32_t>(k)) << k;
+    EXPECT_EQ(u.phrases[k].Row, u.blocks[k].Row) << k;
+  }
+}
+
+// Odd documents of every kind of record, with sizes and codes drawn at
+// random: every text and spreadsheet format writes them or reports one of
+// its documented codes, and never touches memory it should not.
+TEST_F(TextWriter, OddDocumentsAreWrittenInEveryTextAndSheetFormat) {
+  uint32_t seed = 4242;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    if (n >= 300 && (seed >> 4) % 23 == 0) return 0xFFFFFFF0u + ((seed >> 9) & 7);
+    if (n >= 300 && (seed >> 4) % 29 == 0) return 65530u + ((seed >> 9) & 7);
+    return (seed >> 8) % n;
+  };
+  const int32_t charSets[] = {0, 128, 129, 134, 136, 161, 255, 256};
+  const int32_t formats[] = {1, 6, 7, 8, 11, 12, 13, 14};
+  for (int round = 0; round < 80; ++round) {
+    DocPtr doc(EM_NewDoc());
+    const uint32_t pages = 1 + next(2);
+    for (uint32_t pg = 0; pg < pages; ++pg) {
+      EM_Layout* page = EM_NewPage();
+      page->Width = next(3000);
+      page->Height = next(3000);
+      page->flag = (next(6) == 0 ? EM_FLAG_TEXT_DUMP : 0) | (next(6) == 0 ? EM_FLAG_INDEX_ONLY : 0);
+      EM_AddPageToDoc(doc.get(), page);
+      const uint32_t blocks = next(7);
+      for (uint32_t k = 0; k < blocks; ++k) {
+        const uint32_t kind = 1 + next(4);
+        EM_BlockItem* b = EM_NewBlock(kind);
+        b->LocalX = next(4000);
+        b->LocalY = next(4000);
+        b->Width = next(800);
+        b->Height = next(800);
+        auto phrase = [&]() {
+          const int32_t cs = charSets[next(8)];
+          EM_Phrase* p = EM_NewPhrase();
+          p->CharSet = cs;
+          p->LocalX = b->LocalX + next(400);
+          p->LocalY = b->LocalY + next(400);
+          p->Width = next(300);
+          p->Height = next(60);
+          p->IndentR = next(3) ? -1 : static_cast<int32_t>(next(50));
+          p->IndentL = next(3) ? -1 : static_cast<int32_t>(next(50));
+          const uint32_t n = next(30);
+          for (uint32_t c = 0; c < n; ++c) {
+            uint32_t code = next(5) == 0 ? 32 : next(8) == 0 ? next(3) * 5 : 0x21 + next(90);
+            if (cs >= 128 && cs < 255 && next(2)) code = 0x8140 + next(0x5000);
+            if (cs == 256 && next(2)) code = 0x3000 + next(0x20000);
+            if (cs == 255 && next(2)) code = 0xE38080 + next(0x70000);
+            addChar(p, code, cs, p->LocalX + c * next(20), p->LocalY + next(5), next(30), next(40));
+          }
+          return p;
+        };
+        if (kind == EM_BLOCK_TEXT) {
+          b->Text.TextDir = next(5);
+          b->Text.FontAdjust = next(4);
+          const uint32_t n = next(6);
+          for (uint32_t i = 0; i < n; ++i) EM_AddPhraseToText(b, phrase());
+        } else if (kind == EM_BLOCK_TABLE) {
+          const uint32_t n = next(7);
+          for (uint32_t i = 0; i < n; ++i) {
+            EM_Cell* c = EM_NewCell();
+            c->RowIndex = static_cast<uint16_t>(next(3));
+            c->ColIndex = static_cast<uint16_t>(i);
+            c->Left = static_cast<uint16_t>(b->LocalX + next(400));
+            c->Top = static_cast<uint16_t>(b->LocalY + next(400));
+            c->Width = static_cast<uint16_t>(next(300));
+            c->Height = static_cast<uint16_t>(next(300));
+            c->TextDir = next(5);
+            c->AlignX = next(4);
+            const uint32_t np = next(3);
+            for (uint32_t j = 0; j < np; ++j) EM_AddPhraseToCell(c, phrase());
+            if (EM_AddCellToTable(b, c) != EM_OK) EM_DeleteCell(c);
+          }
+        }
+        EM_AddBlockToPage(page, b);
+      }
+    }
+    const int32_t format = formats[next(8)];
+    const std::string path = sandbox.path("odd.out");
+    const int32_t result = EM_WriteDoc(doc.get(), path.c_str(), format);
+    // A grid too large to hold is the only failure a document can cause.
+    EXPECT_TRUE(result == EM_OK || result == EM_ERR_NO_MEMORY) << round << ": " << result;
+    if (format == 12 || format == 14) {
+      const std::string out = readAll(path);
+      ASSERT_GE(out.size(), 2u) << round;
+      EXPECT_EQ(out.substr(0, 2), "\xFF\xFE") << round;
+      EXPECT_EQ(out.size() % 2, 0u) << round;
+    }
+  }
+}
+
+}  // namespace
