@@ -24,6 +24,8 @@ packages=(
   libreoffice-writer-nogui
   # export library tests: spreadsheet programs read the Excel and SYLK files back
   libreoffice-calc-nogui gnumeric
+  # export library tests: Python's csv module reads the CSV files back
+  python3
   # image decoding for thumbnails and the imaging library's system-image bridge (MagickCore 6)
   libmagickcore-6.q16-dev
   # PDF pages: page count and rendering
