@@ -17,6 +17,13 @@
 #include <string_view>
 #include <vector>
 
+// A recognition language offered to the user: its localised name and id.
+struct DsOCRLanguage {
+  std::string LanName;
+  int LanID = 0;
+  bool operator==(const DsOCRLanguage&) const = default;
+};
+
 // A four-character type code from its text: DsTypeCode("PDF ").
 constexpr OSType DsTypeCode(const char (&code)[5]) {
   return (static_cast<OSType>(static_cast<unsigned char>(code[0])) << 24) |
@@ -193,4 +200,54 @@ class DsUtility {
   bool writeToFile(std::string_view section, std::string_view Keystr, std::optional<std::string_view> replaceValue,
                    std::string_view filepath) const;
   bool MatchKeyStrAndReplace(std::string_view line, std::string_view KeyStr) const;
+  // ---- Requests to the OCR helper --------------------------------------------
+  // Each reads the recognition options from the preferences file at the
+  // moment of sending and sends without waiting; a helper that is not
+  // running simply gets nothing (the send result is not examined).
+  void sendToOCRForSaveAsPDF(const std::vector<std::string>& paths, std::string_view savedPath,
+                             bool getSavedArray) const;
+  void sendToOCRForMergeToPDF(const std::vector<std::string>& paths, std::string_view savedFolder,
+                              bool getSavedArray) const;
+  void sendToOCRAndOpen(const std::vector<std::string>& paths, std::string_view ocrResultPath,
+                        std::string_view openApp, int lanID) const;
+
+  // ---- OCR language list ----------------------------------------------------------
+  // The languages whose recognition data is installed (in id order). The
+  // overloads with a folder look there instead of in the engine's data folder.
+  std::vector<DsOCRLanguage> ocrLanguageList() const;
+  std::vector<DsOCRLanguage> ocrLanguageList(std::string_view dataFolder) const;
+  // Position of the id in the offered list; English's position when the id
+  // is not offered, the first position when English is not offered either,
+  // and -1 when nothing is offered.
+  int indexWithLanguageID(int languageID) const;
+  int indexWithLanguageID(int languageID, std::string_view dataFolder) const;
+  // Id at a position of the offered list; English (2) for a position that
+  // the list does not have (an empty list included).
+  int LanguageIDWithIndex(int index) const;
+  int LanguageIDWithIndex(int index, std::string_view dataFolder) const;
+  // Id of the user's first preferred language (exact code match), else 2.
+  int currentSystemLanguageID() const;
+  // The id to send: the system language's for -1, any other value unchanged.
+  int resolvedLanguageID(int languageID) const;
+  // Where the recognition data lives (the engine's data folder).
+  static std::string ocrDataFolder();
+
+  // ---- Scanner library, desktop picture, running applications -------------------
+  std::string getFKLIBPath() const;
+  // Opens the scanner library (RTLD_LOCAL) into gFKLib_handle; an alert
+  // "Alert_NoOpenFKLib_Err" when it cannot be opened.
+  void loadFeedcoreLib() const;
+  void releaseFeedcore() const;
+  // Makes the picture the desktop picture by running the command of the
+  // setting "DesktopPictureCommand" (see DsUtilityRuntime.cpp) as an
+  // argument vector. A path that is no existing file does nothing.
+  void doWallPaper(std::string_view path) const;
+  // The command doWallPaper would run for the path (empty: nothing to run).
+  std::vector<std::string> wallPaperCommand(std::string_view path) const;
+  // NO when a process registered under exactly this name runs, YES when none does.
+  bool isApplicationRun(std::string_view processName) const;
 };
+
+// The scanner library's handle; NULL while it is not loaded.
+extern void* gFKLib_handle;
+
