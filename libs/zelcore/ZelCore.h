@@ -11,6 +11,7 @@
 #include "libs/zelcore/QxLpm.h"
 #include "libs/zelcore/QxMask.h"
 #include "libs/zelcore/QxMem.h"
+#include "libs/zelcore/QxPcx.h"
 #include "libs/zelcore/QxStatus.h"
 #include "libs/zelcore/QxTcm.h"
 #include "libs/zelcore/QxTypes.h"

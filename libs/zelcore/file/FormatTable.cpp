@@ -14,6 +14,7 @@
 // PNG files.
 // TIFF files.
 // PCX and DCX files.
+#include "libs/zelcore/QxPcx.h"
 // PICT files.
 // The system-image bridge.
 
@@ -48,8 +49,12 @@ const std::array kRows{
     // PNG files ('PNGf').
     // TIFF files ('TIFF'): also page count, page reading (pages stamped 5) and appending.
     // PCX files ('PCX ').
+    FormatRow{QX_FILE_PCX, type("PCX "), false, qxGetPcxInfo, qxOpenPcxFile, qxGetThumbnailFromPcxFile,
+              qxSavePcxFile, nullptr, nullptr, 0, nullptr},
     // DCX files: no information, open or thumbnail routine (qxOpenFile goes to the bridge, saving too);
     // page count, page reading (pages stamped 10) and appending.
+    FormatRow{QX_FILE_DCX, type("DCX "), false, nullptr, nullptr, nullptr, nullptr, qxGetDCXPageNum,
+              qxGetIndexDCXPage, QX_FILE_PCX, qxAppendPcxFile},
     // PICT files ('PICT'): the thumbnail routine is qxGetThumbnailFromPictFile.
 };
 
