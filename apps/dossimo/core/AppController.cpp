@@ -82,6 +82,7 @@ bool AppController::applicationDidFinishLaunching() {
     return false;
   }
   databaseOpen_ = true;
+  launched_ = true;
   if (windowMaker_) mainWindowController_ = windowMaker_();
   DsUtility().loadFeedcoreLib();
   return true;
@@ -99,6 +100,12 @@ bool AppController::applicationShouldTerminate() {
 
 void AppController::applicationWillTerminate() {
   const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
+  if (!launched_) {
+    // The database never opened: neither back it up nor call the run clean.
+    DsUtility().releaseFeedcore();
+    return;
+  }
+  launched_ = false;
   if (mainWindowController_) mainWindowController_->writeDataBase();
   if (databaseOpen_) {
     DsDBManager::defaultDBManager().closeDataBase();

@@ -95,4 +95,5 @@ class AppController {
   DsCrashRecovery::Outcome recovery_ = DsCrashRecovery::Outcome::notNeeded;
   bool crashDetected_ = false;
   bool databaseOpen_ = false;
+  bool launched_ = false;
 };

@@ -1,0 +1,55 @@
+// Dossimo, the main document-manager application.
+#include "apps/dossimo/app/DsPlaceholderWindow.h"
+#include "apps/dossimo/app/DsTestHooks.h"
+#include "apps/dossimo/core/AppController.h"
+#include "apps/dossimo/core/DsMainThreadProxy.h"
+#include "platform/ui/Application.h"
+
+#include <QApplication>
+#include <QMetaObject>
+
+namespace {
+
+// The shell's launch and quit notices, handed to the delegate.
+class Delegate : public suite::ui::ApplicationDelegate {
+ public:
+  Delegate(AppController& controller, suite::ui::Application& app) : controller_(controller), app_(app) {}
+
+  void applicationWillFinishLaunching() override { controller_.applicationWillFinishLaunching(app_.eventManager()); }
+  void applicationDidFinishLaunching() override {
+    // A library database that cannot be opened ends the program.
+    if (!controller_.applicationDidFinishLaunching()) QCoreApplication::exit(1);
+  }
+  bool applicationShouldTerminate() override { return controller_.applicationShouldTerminate(); }
+  void applicationWillTerminate() override { controller_.applicationWillTerminate(); }
+  bool applicationShouldTerminateAfterLastWindowClosed() override {
+    return controller_.applicationShouldTerminateAfterLastWindowClosed();
+  }
+  void openFiles(const std::vector<std::string>& paths) override { controller_.openFiles(paths); }
+
+ private:
+  AppController& controller_;
+  suite::ui::Application& app_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  suite::ui::Application app(argc, argv, "Dossimo", AppController::kSignature, AppController::kProcessName);
+  auto alertScript = makeAlertScriptFromEnvironment();
+
+  AppController controller;
+  // A second copy says so and ends before it touches any file.
+  if (!controller.initailRun([&app] { return app.registerInstance(); })) return 0;
+
+  DsMainThread::setMainThread([](std::function<void()> work) {
+    QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+  });
+  controller.setWindowMaker([] { return std::make_unique<DsPlaceholderWindow>(); });
+  quitCleanlyOnTermination(app);
+
+  Delegate delegate(controller, app);
+  const int rc = app.run(delegate);
+  DsMainThread::setMainThread({});
+  return rc;
+}
