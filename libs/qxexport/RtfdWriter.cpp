@@ -156,9 +156,18 @@ std::string byteString(const EM_Phrase* p) {
 
 void writeRows(EM_Layout* page, EM_BlockItem* table, Grid& g, std::FILE* f) {
   for (int r = 1; r <= g.rows; ++r) {
-    EM_RTFD_WriteTableHead(g, f, r);
-    if (table) EM_RTFD_WriteTableRow(table, g, f, r);
-    else EM_RTFD_WritePageRow(page, g, f, r);
+    if (table) {
+      // A nested row carries its definition after its cells, in the
+      // group that readers of nested tables look for.
+      EM_RTFD_WriteTableRow(table, g, f, r);
+      std::fputs("{\\*\\nesttableprops ", f);
+      EM_RTFD_WriteTableHead(g, f, r);
+      if (r == g.rows) std::fputs("\\lastrow", f);
+      std::fputs("\\nestrow}\n", f);
+    } else {
+      EM_RTFD_WriteTableHead(g, f, r);
+      EM_RTFD_WritePageRow(page, g, f, r);
+    }
   }
 }
 
@@ -365,8 +374,13 @@ void writeGridRow(Grid& g, std::FILE* f, int row, WriteItem&& writeItem) {
         for (void* item : g.items[i]) writeItem(item);
       std::fputs(" \n", f);
     }
-    std::fputs("\\cell ", f);
-    if (c == g.columns) {
+    // A table inside a cell ends its cells and rows with the nesting words,
+    // which readers need to keep it apart from the outer table.
+    const bool nested = g.level > 1;
+    std::fputs(nested ? "\\nestcell " : "\\cell ", f);
+    if (nested) {
+      std::fputc('\n', f);  // the row ends in its properties group
+    } else if (c == g.columns) {
       if (row == g.rows) std::fputs("\\lastrow", f);
       std::fputs("\\row\n", f);
     } else {

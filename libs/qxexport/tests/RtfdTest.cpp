@@ -233,3 +233,37 @@ TEST_F(RtfdTest, MissingPictureLeavesItsCellEmptyAndUncreatableFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RtfdGrid, NestedTableGivesEveryCellItsPlace) {
+  EM_BlockItem* t = EM_NewBlock(EM_BLOCK_TABLE);
+  t->LocalX = 50;
+  t->LocalY = 150;
+  t->Width = 300;
+  t->Height = 80;
+  for (int i = 0; i < 4; ++i) {
+    EM_Cell* c = EM_NewCell();
+    c->ColIndex = uint16_t(i);
+    c->Left = uint16_t(50 + 150 * (i % 2));
+    c->Top = uint16_t(150 + 40 * (i / 2));
+    c->Width = 150;
+    c->Height = 40;
+    EM_AddPhraseToCell(c, makePhrase({'a'}, 0, c->Left, c->Top));
+    ASSERT_EQ(EM_AddCellToTable(t, c), EM_OK);
+  }
+  qxexport::rtfd::Grid g;
+  ASSERT_EQ(EM_RTFD_BuildTableInfo(t, g), EM_OK);
+  EXPECT_EQ(g.columns, 2);
+  EXPECT_EQ(g.rows, 2);
+  EXPECT_EQ(g.level, 2);
+  EM_Cell* c = t->Table.FirstCell;
+  for (auto [r, col] : {std::pair{1, 1}, {1, 2}, {2, 1}, {2, 2}}) {
+    ASSERT_EQ(g.items[g.at(r, col)].size(), 1u) << r << "," << col;
+    EXPECT_EQ(g.items[g.at(r, col)][0], c);
+    c = c->Next;
+  }
+  EM_DeleteBlock(t);
+}
+
+}  // namespace
