@@ -260,11 +260,12 @@ QX_API int16_t qxGetThumbnailFromBMPFile(FSSpec* spec, QX_ZEL_TAG** image, int32
   Header h;
   if (int16_t st = openHeader(spec, &fio, &h)) return st;
   const int32_t rows = h.rows();
-  width = std::min(width, h.info.width);
+  const int32_t fileWidth = h.info.width;  // the header is packed: no references into it
+  width = std::min(width, fileWidth);
   height = std::min(height, rows);
-  const float scale = std::min(static_cast<float>(width) / static_cast<float>(h.info.width),
+  const float scale = std::min(static_cast<float>(width) / static_cast<float>(fileWidth),
                                static_cast<float>(height) / static_cast<float>(rows));
-  const auto tw = static_cast<int32_t>(static_cast<float>(h.info.width) * scale);
+  const auto tw = static_cast<int32_t>(static_cast<float>(fileWidth) * scale);
   const auto th = static_cast<int32_t>(static_cast<float>(rows) * scale);
   QX_ZEL_TAG* thumb = nullptr;
   if (int16_t st = qxZelCreate(&thumb, h.info.mode, tw, th, h.info.xDpi, h.info.yDpi, h.info.palette)) return st;
