@@ -191,7 +191,10 @@ OSErr AppController::handleAppleEventFromocrrunnerDeskew(const ev::AppleEvent& e
 
 OSErr AppController::handleAppleEventFromocrrunnerSaveAsPDF(const ev::AppleEvent& event, ev::AppleEvent&) {
   const auto paths = pathListOf(event);
-  if (mailSender_) mailSender_(paths);
+  if (mailSender_)
+    mailSender_(paths);
+  else
+    ev::logLine("Dossimo: no mail hand-off installed; " + std::to_string(paths.size()) + " PDF file(s) not mailed");
   files::removeAll(files::joinPath(DsEnvironment::defaultDsEnvironment().ds9Preferences(), "TempFolder"));
   return noErr;
 }
