@@ -73,6 +73,7 @@ enum {
   QX_FILE_ERR_OPEN_WRITE = 4012,   /* the new file cannot be opened for writing */
   QX_FILE_ERR_UNSUPPORTED = 4013,  /* format, mode or variant not handled by the operation */
   QX_FILE_ERR_WRITE = 4014,        /* a write failed (disk full, I/O error) */
+  QX_FILE_ERR_BAD_MODE = 4016,     /* writer: a mode the format cannot hold */
   QX_FILE_ERR_NULL_ARG = 4021,     /* file calls: a required pointer is null */
   QX_FILE_ERR_DELETE = 4022        /* an existing file cannot be deleted */
 };

@@ -11,6 +11,7 @@
 // GIF files.
 #include "libs/zelcore/QxGif.h"
 // JPEG files.
+#include "libs/zelcore/QxJpeg.h"
 // PNG files.
 // TIFF files.
 // PCX and DCX files.
@@ -46,6 +47,8 @@ const std::array kRows{
     FormatRow{QX_FILE_GIF, type("GIF "), true, qxGetGIFInfo, openGif, qxGetThumbnailFromGIFFile, saveGif, nullptr,
               nullptr, 0, nullptr},
     // JPEG files ('JPEG').
+    FormatRow{QX_FILE_JPEG, type("JPEG"), false, qxGetJPGInfo, qxOpenJPGFile, qxGetThumbnailFromJpgFile,
+              qxSaveJPGFile, nullptr, nullptr, 0, nullptr},
     // PNG files ('PNGf').
     // TIFF files ('TIFF'): also page count, page reading (pages stamped 5) and appending.
     // PCX files ('PCX ').

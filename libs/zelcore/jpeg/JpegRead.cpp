@@ -1,0 +1,302 @@
+// Reading JPEG files: information, whole images and thumbnails.
+
+#include "libs/zelcore/QxAccess.h"
+#include "libs/zelcore/QxJpeg.h"
+#include "libs/zelcore/QxZel.h"
+#include "libs/zelcore/file/Zoom.h"
+#include "libs/zelcore/jpeg/JpegCodec.h"
+#include "libs/zelcore/jpeg/JpegResolution.h"
+#include "libs/zelcore/jpeg/RowProgress.h"
+#include "libs/zelcore/util/Spec.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace zel::jpeg {
+
+void my_error_exit(j_common_ptr cinfo) {
+  (*cinfo->err->output_message)(cinfo);
+  std::longjmp(reinterpret_cast<ErrorRecord*>(cinfo->err)->jump, 1);
+}
+
+jpeg_error_mgr* useErrorRecord(ErrorRecord* record) {
+  jpeg_error_mgr* manager = jpeg_std_error(&record->manager);
+  manager->error_exit = my_error_exit;
+  return manager;
+}
+
+void jfifResolution(const jpeg_decompress_struct* cinfo, int32_t* x, int32_t* y) {
+  auto dpi = [&](unsigned density) -> int32_t {
+    if (density < 2) return 72;
+    if (cinfo->density_unit == 2) return static_cast<int32_t>(std::lround(density * 2.54));
+    return static_cast<int32_t>(density);
+  };
+  *x = dpi(cinfo->X_density);
+  *y = dpi(cinfo->Y_density);
+}
+
+}  // namespace zel::jpeg
+
+namespace {
+
+using zel::jpeg::ErrorRecord;
+
+constexpr int16_t kLibjpegError = 4014;
+
+// The resolution of the file the information call read last.
+int32_t g_lXRES = 0;
+int32_t g_lYRES = 0;
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+File openForReading(const FSSpec* spec) {
+  const std::string path = zel::util::specPath(spec);
+  if (path.empty()) return nullptr;
+  return File(std::fopen(path.c_str(), "rb"));
+}
+
+// Everything one decompression needs, kept outside the setjmp frame.
+struct Decode {
+  jpeg_decompress_struct cinfo;
+  ErrorRecord error;
+  QX_ZEL_TAG* record;
+  uint8_t* row;
+  zel::file::x_zoom* columns;
+  zel::file::x_zoom* rows;
+  uint8_t* line;
+};
+
+void freeDecode(Decode* d) {
+  qxZelRelease(d->record);
+  d->record = nullptr;
+  std::free(d->row);
+  std::free(d->line);
+  d->row = d->line = nullptr;
+  zel::file::xzoom_del(d->columns);
+  zel::file::xzoom_del(d->rows);
+  d->columns = d->rows = nullptr;
+}
+
+bool acceptedSpace(const jpeg_decompress_struct& cinfo) {
+  return cinfo.out_color_space == JCS_GRAYSCALE || cinfo.out_color_space == JCS_RGB;
+}
+
+// Grey rows come as they are; colour rows as 0xFF, R, G, B: the stored form
+// of mode 8, whose first byte a reader leaves as a new record has it.
+void chooseOutput(jpeg_decompress_struct& cinfo) {
+  if (cinfo.out_color_space == JCS_RGB) cinfo.out_color_space = JCS_EXT_XRGB;
+}
+
+// Header, colour space and size. Kept free of objects with destructors: a
+// libjpeg error jumps back here.
+int16_t readHeader(Decode* d, FILE* file, QX_IMAGE_INFO_TAG* info) {
+  d->cinfo.err = zel::jpeg::useErrorRecord(&d->error);
+  if (setjmp(d->error.jump)) {
+    jpeg_destroy_decompress(&d->cinfo);
+    return kLibjpegError;
+  }
+  jpeg_create_decompress(&d->cinfo);
+  jpeg_stdio_src(&d->cinfo, file);
+  jpeg_read_header(&d->cinfo, TRUE);
+  if (!acceptedSpace(d->cinfo)) {
+    jpeg_destroy_decompress(&d->cinfo);
+    return QX_FILE_ERR_UNSUPPORTED;
+  }
+  jpeg_calc_output_dimensions(&d->cinfo);
+  if (info) {
+    info->mode = d->cinfo.output_components == 1 ? QX_MODE_GRAY256 : QX_MODE_RGB;
+    info->width = static_cast<uint16_t>(d->cinfo.output_width);
+    info->height = static_cast<uint16_t>(d->cinfo.output_height);
+  }
+  int32_t x = 0, y = 0;
+  zel::jpeg::jfifResolution(&d->cinfo, &x, &y);
+  g_lXRES = x;
+  g_lYRES = y;
+  jpeg_destroy_decompress(&d->cinfo);
+  return QX_OK;
+}
+
+int16_t decodeWhole(Decode* d, FILE* file, zel::file::RowProgress* progress) {
+  d->cinfo.err = zel::jpeg::useErrorRecord(&d->error);
+  if (setjmp(d->error.jump)) {
+    jpeg_destroy_decompress(&d->cinfo);
+    freeDecode(d);
+    return kLibjpegError;
+  }
+  jpeg_create_decompress(&d->cinfo);
+  jpeg_stdio_src(&d->cinfo, file);
+  jpeg_read_header(&d->cinfo, TRUE);
+  if (!acceptedSpace(d->cinfo)) {
+    jpeg_destroy_decompress(&d->cinfo);
+    return QX_FILE_ERR_UNSUPPORTED;
+  }
+  chooseOutput(d->cinfo);
+  jpeg_start_decompress(&d->cinfo);
+  {
+    const int16_t mode = d->cinfo.output_components == 1 ? QX_MODE_GRAY256 : QX_MODE_RGB;
+    const int16_t status = qxZelCreate(&d->record, mode, static_cast<int32_t>(d->cinfo.output_width),
+                                       static_cast<int32_t>(d->cinfo.output_height), g_lXRES, g_lYRES, nullptr);
+    if (status != QX_OK) {
+      d->record = nullptr;
+      jpeg_destroy_decompress(&d->cinfo);
+      return status;
+    }
+  }
+  d->record->sourceFormat = QX_FILE_JPEG;
+  d->row = static_cast<uint8_t*>(std::calloc(size_t{d->cinfo.output_width} * 4, 1));
+  if (!d->row) ERREXIT(&d->cinfo, JERR_OUT_OF_MEMORY);
+  progress->begin(static_cast<int32_t>(d->cinfo.output_height));
+  for (int32_t y = 0; y < d->record->height; ++y) {
+    JSAMPROW rows[1] = {d->row};
+    if (d->cinfo.output_scanline < d->cinfo.output_height) jpeg_read_scanlines(&d->cinfo, rows, 1);
+    qxZelPutHorLine(d->record, 0, d->record->width - 1, y, d->row);
+    progress->row();
+  }
+  progress->finish();
+  jpeg_finish_decompress(&d->cinfo);
+  jpeg_destroy_decompress(&d->cinfo);
+  return QX_OK;
+}
+
+int16_t decodeThumbnail(Decode* d, FILE* file, int32_t width, int32_t height) {
+  d->cinfo.err = zel::jpeg::useErrorRecord(&d->error);
+  if (setjmp(d->error.jump)) {
+    jpeg_destroy_decompress(&d->cinfo);
+    freeDecode(d);
+    return kLibjpegError;
+  }
+  jpeg_create_decompress(&d->cinfo);
+  jpeg_stdio_src(&d->cinfo, file);
+  jpeg_read_header(&d->cinfo, TRUE);
+  if (!acceptedSpace(d->cinfo)) {
+    jpeg_destroy_decompress(&d->cinfo);
+    return QX_FILE_ERR_UNSUPPORTED;
+  }
+  chooseOutput(d->cinfo);
+  jpeg_start_decompress(&d->cinfo);
+  {
+    const auto W = static_cast<int32_t>(d->cinfo.output_width);
+    const auto H = static_cast<int32_t>(d->cinfo.output_height);
+    const int32_t askW = width < 1 ? 1 : width;
+    const int32_t askH = height < 1 ? 1 : height;
+    const float sx = static_cast<float>(askW < W ? askW : W) / static_cast<float>(W);
+    const float sy = static_cast<float>(askH < H ? askH : H) / static_cast<float>(H);
+    const float s = sx < sy ? sx : sy;
+    int32_t tw = static_cast<int32_t>(static_cast<float>(W) * s);
+    int32_t th = static_cast<int32_t>(static_cast<float>(H) * s);
+    if (tw < 1) tw = 1;
+    if (th < 1) th = 1;
+    if (tw > W) tw = W;
+    if (th > H) th = H;
+    d->columns = zel::file::xzoom_new(W, tw);
+    d->rows = zel::file::xzoom_new(H, th);
+    if (!d->columns || !d->rows) ERREXIT(&d->cinfo, JERR_OUT_OF_MEMORY);
+    zel::file::xzoom_init(d->columns);
+    zel::file::xzoom_init(d->rows);
+    int32_t xdpi = 72, ydpi = 72;
+    zel::jpeg::jfifResolution(&d->cinfo, &xdpi, &ydpi);
+    const int16_t mode = d->cinfo.output_components == 1 ? QX_MODE_GRAY256 : QX_MODE_RGB;
+    if (qxZelCreate(&d->record, mode, tw, th, xdpi, ydpi, nullptr) != QX_OK) {
+      d->record = nullptr;
+      ERREXIT(&d->cinfo, JERR_OUT_OF_MEMORY);
+    }
+  }
+  d->record->sourceFormat = QX_FILE_JPEG;
+  {
+    const size_t pixel = d->cinfo.output_components == 1 ? 1 : 4;
+    d->row = static_cast<uint8_t*>(std::calloc(size_t{d->cinfo.output_width} * pixel, 1));
+    d->line = static_cast<uint8_t*>(std::calloc(size_t(d->record->width) * pixel, 1));
+    if (!d->row || !d->line) ERREXIT(&d->cinfo, JERR_OUT_OF_MEMORY);
+    int32_t k = 0;
+    for (int32_t y = 0; d->cinfo.output_scanline < d->cinfo.output_height; ++y) {
+      JSAMPROW rows[1] = {d->row};
+      jpeg_read_scanlines(&d->cinfo, rows, 1);
+      if (k < d->record->height && y == zel::file::xzoom_get(d->rows, k)) {
+        for (int32_t i = 0; i < d->record->width; ++i) {
+          const auto from = static_cast<size_t>(zel::file::xzoom_get(d->columns, i));
+          std::memcpy(d->line + size_t(i) * pixel, d->row + from * pixel, pixel);
+        }
+        qxZelPutHorLine(d->record, 0, d->record->width - 1, k, d->line);
+        ++k;
+      }
+    }
+  }
+  jpeg_finish_decompress(&d->cinfo);
+  jpeg_destroy_decompress(&d->cinfo);
+  return QX_OK;
+}
+
+// Hands the record over (or releases it for a null destination) and frees the rest.
+void handOver(Decode* d, QX_ZEL_TAG** image) {
+  if (image) {
+    *image = d->record;
+    d->record = nullptr;
+  }
+  freeDecode(d);
+}
+
+}  // namespace
+
+extern "C" {
+
+QX_API int16_t qxGetJPGInfo(FSSpec* spec, QX_IMAGE_INFO_TAG* info) {
+  if (!spec) return QX_FILE_ERR_NULL_SPEC;
+  int32_t exifX = 0, exifY = 0;
+  const bool exif = zel::jpeg::exifResolution(spec, &exifX, &exifY);
+  File file = openForReading(spec);
+  if (!file) return QX_FILE_ERR_CANNOT_OPEN;
+  auto d = std::make_unique<Decode>();
+  QX_IMAGE_INFO_TAG found{};
+  const int16_t status = readHeader(d.get(), file.get(), &found);
+  if (status != QX_OK) return status;
+  if (exif) {
+    g_lXRES = exifX;
+    g_lYRES = exifY;
+  }
+  if (info) {
+    info->mode = found.mode;
+    info->width = found.width;
+    info->height = found.height;
+    info->xResolution = static_cast<uint32_t>(g_lXRES);
+    info->yResolution = static_cast<uint32_t>(g_lYRES);
+  }
+  return QX_OK;
+}
+
+QX_API int16_t qxOpenJPGFile(FSSpec* spec, QX_ZEL_TAG** image, QX_PROGRESS_PROC proc, int32_t start, int32_t end,
+                             char* userData) {
+  if (!spec) return QX_FILE_ERR_NULL_SPEC;
+  qxGetJPGInfo(spec, nullptr);
+  File file = openForReading(spec);
+  if (!file) return QX_FILE_ERR_CANNOT_OPEN;
+  return qxOpenJPGFile1(file.get(), image, proc, start, end, userData);
+}
+
+QX_API int16_t qxOpenJPGFile1(FILE* file, QX_ZEL_TAG** image, QX_PROGRESS_PROC proc, int32_t start, int32_t end,
+                              char* userData) {
+  if (!file) return QX_FILE_ERR_NULL_SPEC;
+  auto d = std::make_unique<Decode>();
+  zel::file::RowProgress progress{proc, start, end, userData, 0.0f, 0.0f, 0};
+  const int16_t status = decodeWhole(d.get(), file, &progress);
+  if (status == QX_OK) handOver(d.get(), image);
+  freeDecode(d.get());
+  return status;
+}
+
+QX_API int16_t qxGetThumbnailFromJpgFile(FSSpec* spec, QX_ZEL_TAG** image, int32_t width, int32_t height) {
+  File file = openForReading(spec);
+  if (!file) return QX_FILE_ERR_CANNOT_OPEN;
+  auto d = std::make_unique<Decode>();
+  const int16_t status = decodeThumbnail(d.get(), file.get(), width, height);
+  if (status == QX_OK) handOver(d.get(), image);
+  freeDecode(d.get());
+  return status;
+}
+
+}  // extern "C"
