@@ -15,6 +15,7 @@
 #include "libs/zelcore/QxPcx.h"
 #include "libs/zelcore/QxStatus.h"
 #include "libs/zelcore/QxTcm.h"
+#include "libs/zelcore/QxTiff.h"
 #include "libs/zelcore/QxTypes.h"
 #include "libs/zelcore/QxUtil.h"
 #include "libs/zelcore/QxZel.h"

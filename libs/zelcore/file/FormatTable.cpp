@@ -14,6 +14,7 @@
 #include "libs/zelcore/QxJpeg.h"
 // PNG files.
 // TIFF files.
+#include "libs/zelcore/QxTiff.h"
 // PCX and DCX files.
 #include "libs/zelcore/QxPcx.h"
 // PICT files.
@@ -38,6 +39,16 @@ int16_t saveGif(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG* options, QX
   return qxSaveGIFFile(spec, image, options);
 }
 
+// TIFF files: the writers take no progress callback.
+int16_t saveTiff(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG* options, QX_PROGRESS_PROC, int32_t, int32_t,
+                 char*) {
+  return qxSaveTiffFile(spec, image, options);
+}
+int16_t appendTiff(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG* options, QX_PROGRESS_PROC, int32_t, int32_t,
+                   char*) {
+  return qxAppendTiffFile(spec, image, options);
+}
+
 // code, file type, GIF switch, information, open, thumbnail, save, page count, page, page format, append
 const std::array kRows{
     // Bitmap files.
@@ -51,6 +62,8 @@ const std::array kRows{
               qxSaveJPGFile, nullptr, nullptr, 0, nullptr},
     // PNG files ('PNGf').
     // TIFF files ('TIFF'): also page count, page reading (pages stamped 5) and appending.
+    FormatRow{QX_FILE_TIFF, type("TIFF"), false, qxGetTiffInfo, qxOpenTiffFile, qxGetThumbnailFromTIFFFile, saveTiff,
+              qxTiffGetPageNumber, qxTiffGetIndexPage, QX_FILE_TIFF, appendTiff},
     // PCX files ('PCX ').
     FormatRow{QX_FILE_PCX, type("PCX "), false, qxGetPcxInfo, qxOpenPcxFile, qxGetThumbnailFromPcxFile,
               qxSavePcxFile, nullptr, nullptr, 0, nullptr},

@@ -1,0 +1,154 @@
+// TIFF handles on file specs. libtiff is given our own file procedures on a
+// descriptor we own, and per-handle message handlers, so that nothing the
+// library does changes how libtiff behaves for other code in the process.
+#include "libs/zelcore/tiff/TiffHandle.h"
+
+#include "libs/zelcore/QxUtil.h"
+#include "libs/zelcore/util/Spec.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zel::tiff {
+
+namespace {
+
+constexpr OSType kTiffType = 0x54494646;  // 'TIFF'
+
+int record(TIFF*, void* user, const char* module, const char* fmt, va_list ap, bool error) {
+  auto* m = static_cast<Messages*>(user);
+  if (!m) return 1;
+  char text[512];
+  std::vsnprintf(text, sizeof text, fmt, ap);
+  std::string line = module ? std::string(module) + ": " + text : std::string(text);
+  if (error) {
+    ++m->errors;
+    m->lastError = std::move(line);
+  } else {
+    ++m->warnings;
+    m->lastWarning = std::move(line);
+  }
+  return 1;  // handled: libtiff's global handlers are not called
+}
+
+int onError(TIFF* tif, void* user, const char* module, const char* fmt, va_list ap) {
+  return record(tif, user, module, fmt, ap, true);
+}
+int onWarning(TIFF* tif, void* user, const char* module, const char* fmt, va_list ap) {
+  return record(tif, user, module, fmt, ap, false);
+}
+
+// File procedures on a plain descriptor (the handle carries it as an int).
+int fdOf(thandle_t h) { return static_cast<int>(reinterpret_cast<intptr_t>(h)); }
+
+tmsize_t readProc(thandle_t h, void* buf, tmsize_t size) {
+  tmsize_t done = 0;
+  auto* p = static_cast<char*>(buf);
+  while (done < size) {
+    const ssize_t n = ::read(fdOf(h), p + done, static_cast<size_t>(size - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+tmsize_t writeProc(thandle_t h, void* buf, tmsize_t size) {
+  tmsize_t done = 0;
+  const auto* p = static_cast<const char*>(buf);
+  while (done < size) {
+    const ssize_t n = ::write(fdOf(h), p + done, static_cast<size_t>(size - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    done += n;
+  }
+  return done;
+}
+
+toff_t seekProc(thandle_t h, toff_t off, int whence) {
+  if (off > static_cast<toff_t>(INT64_MAX)) return static_cast<toff_t>(-1);
+  const off_t r = ::lseek(fdOf(h), static_cast<off_t>(off), whence);
+  return r < 0 ? static_cast<toff_t>(-1) : static_cast<toff_t>(r);
+}
+
+int closeProc(thandle_t) { return 0; }  // the descriptor belongs to TiffFile
+
+toff_t sizeProc(thandle_t h) {
+  struct stat st{};
+  return ::fstat(fdOf(h), &st) == 0 ? static_cast<toff_t>(st.st_size) : 0;
+}
+
+int mapProc(thandle_t, void**, toff_t*) { return 0; }
+void unmapProc(thandle_t, void*, toff_t) {}
+
+enum class Access { Read, ReadWrite, Create };
+
+// The access a libtiff mode string asks for; false for an unknown mode.
+bool parseMode(const char* mode, Access* access) {
+  if (!mode) return false;
+  switch (mode[0]) {
+    case 'r': *access = mode[1] == '+' ? Access::ReadWrite : Access::Read; return true;
+    case 'w':
+    case 'a': *access = Access::Create; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool TiffFile::close() {
+  bool ok = true;
+  if (tif_) {
+    if (TIFFGetMode(tif_) != O_RDONLY && !TIFFFlush(tif_)) ok = false;
+    TIFFClose(tif_);
+    tif_ = nullptr;
+  }
+  if (fd_ >= 0) {
+    if (::close(fd_) != 0) ok = false;
+    fd_ = -1;
+  }
+  return ok;
+}
+
+TiffFile qxTiffOpenSpec(FSSpec* spec, const char* mode) {
+  TiffFile file;
+  Access access;
+  const std::string path = zel::util::specPath(spec);
+  if (path.empty() || !parseMode(mode, &access)) return file;
+  int flags = O_RDONLY;
+  if (access != Access::Read) flags = O_RDWR;
+  if (access == Access::Create) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) return file;
+      OSType creator = 0;
+      tifUtilGetApCreater(&creator);
+      if (!qxUtilCreate(spec, creator, kTiffType)) return file;
+    }
+  }
+  file.fd_ = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (file.fd_ < 0) return file;
+  // No memory mapping: the file may be changed by others while it is read.
+  std::string libMode = mode;
+  libMode += 'm';
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return file;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, onError, file.messages_.get());
+  TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, file.messages_.get());
+  file.tif_ = TIFFClientOpenExt(path.c_str(), libMode.c_str(), reinterpret_cast<thandle_t>(intptr_t{file.fd_}), readProc,
+                                writeProc, seekProc, closeProc, sizeProc, mapProc, unmapProc, options);
+  TIFFOpenOptionsFree(options);
+  return file;
+}
+
+int16_t tifUtilGetFullPathFromFSSpec_OSX(FSSpec* spec, char* path) { return qxUtilGetFullPathFromFSSpec_OSX(spec, path); }
+
+uint8_t tifUtilGetApCreater(OSType* creator) { return qxUtilGetApCreater(creator); }
+
+}  // namespace zel::tiff

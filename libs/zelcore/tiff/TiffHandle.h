@@ -1,0 +1,57 @@
+// Opening TIFF files named by a file specification, with libtiff's messages
+// kept per handle instead of printed.
+#pragma once
+
+#include "platform/files/MacTypes.h"
+
+#include <memory>
+#include <string>
+#include <tiffio.h>
+#include <utility>
+
+namespace zel::tiff {
+
+// What libtiff said while a handle was open: never printed, never fatal.
+struct Messages {
+  int errors = 0;
+  int warnings = 0;
+  std::string lastError;
+  std::string lastWarning;
+};
+
+// One open TIFF file. Closing writes pending directories (write modes).
+class TiffFile {
+ public:
+  TiffFile() = default;
+  TiffFile(const TiffFile&) = delete;
+  TiffFile& operator=(const TiffFile&) = delete;
+  TiffFile(TiffFile&& other) noexcept
+      : tif_(std::exchange(other.tif_, nullptr)), fd_(std::exchange(other.fd_, -1)), messages_(std::move(other.messages_)) {}
+  TiffFile& operator=(TiffFile&&) = delete;
+  ~TiffFile() { close(); }
+
+  TIFF* get() const { return tif_; }
+  explicit operator bool() const { return tif_ != nullptr; }
+  const Messages& messages() const { return *messages_; }
+  // Closes the handle; false when flushing what was written failed.
+  bool close();
+
+ private:
+  friend TiffFile qxTiffOpenSpec(FSSpec* spec, const char* mode);
+  TIFF* tif_ = nullptr;
+  int fd_ = -1;
+  std::unique_ptr<Messages> messages_ = std::make_unique<Messages>();
+};
+
+// The library's way to open a TIFF file by its spec. Mode: "r" read,
+// "r+" read and write, "w" create (a new file gets the running program's
+// creator and type 'TIFF'; an existing one is neither deleted nor truncated),
+// "a" append a directory, followed by libtiff's letters ("b", "l", ...).
+// Any other mode, a bad spec or a file that libtiff cannot take: no handle.
+TiffFile qxTiffOpenSpec(FSSpec* spec, const char* mode);
+
+// The module's copies of the utilities' path and creator calls.
+int16_t tifUtilGetFullPathFromFSSpec_OSX(FSSpec* spec, char* path);
+uint8_t tifUtilGetApCreater(OSType* creator);
+
+}  // namespace zel::tiff
