@@ -9,6 +9,7 @@
 #include "libs/zelcore/QxGeo.h"
 #include "libs/zelcore/QxGif.h"
 #include "libs/zelcore/QxJpeg.h"
+#include "libs/zelcore/QxPng.h"
 #include "libs/zelcore/QxLpm.h"
 #include "libs/zelcore/QxMask.h"
 #include "libs/zelcore/QxMem.h"

@@ -13,6 +13,7 @@
 // JPEG files.
 #include "libs/zelcore/QxJpeg.h"
 // PNG files.
+#include "libs/zelcore/QxPng.h"
 // TIFF files.
 #include "libs/zelcore/QxTiff.h"
 // PCX and DCX files.
@@ -38,6 +39,10 @@ int16_t saveGif(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG* options, QX
                 char*) {
   return qxSaveGIFFile(spec, image, options);
 }
+int16_t savePng(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG*, QX_PROGRESS_PROC proc, int32_t start,
+                int32_t end, char* userData) {
+  return qxSavePNGFile(spec, image, proc, start, end, userData);
+}
 
 // TIFF files: the writers take no progress callback.
 int16_t saveTiff(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG* options, QX_PROGRESS_PROC, int32_t, int32_t,
@@ -61,6 +66,8 @@ const std::array kRows{
     FormatRow{QX_FILE_JPEG, type("JPEG"), false, qxGetJPGInfo, qxOpenJPGFile, qxGetThumbnailFromJpgFile,
               qxSaveJPGFile, nullptr, nullptr, 0, nullptr},
     // PNG files ('PNGf').
+    FormatRow{QX_FILE_PNG, type("PNGf"), false, qxGetPNGInfo, qxOpenPNGFile, qxGetThumbnailFromPNGFile, savePng,
+              nullptr, nullptr, 0, nullptr},
     // TIFF files ('TIFF'): also page count, page reading (pages stamped 5) and appending.
     FormatRow{QX_FILE_TIFF, type("TIFF"), false, qxGetTiffInfo, qxOpenTiffFile, qxGetThumbnailFromTIFFFile, saveTiff,
               qxTiffGetPageNumber, qxTiffGetIndexPage, QX_FILE_TIFF, appendTiff},

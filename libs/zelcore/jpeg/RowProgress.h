@@ -1,7 +1,9 @@
 // Progress of the row loops of the JPEG and PNG codecs: the start position
 // first, then after each row whenever the running position (advanced by
 // (end - start + 1) / rows in single precision) passes a new whole value, and
-// the end position last. The callback's answers are not used.
+// the end position last. The running position is capped at the end: the step
+// adds up to end + 1 over all rows, and a report past the end would show
+// more than all the work done. The callback's answers are not used.
 #pragma once
 
 #include "libs/zelcore/QxTypes.h"
@@ -28,7 +30,8 @@ struct RowProgress {
   void row() {
     if (!proc) return;
     position += step;
-    const auto whole = static_cast<int32_t>(position);
+    auto whole = static_cast<int32_t>(position);
+    if (whole > end) whole = end;
     if (whole > last) {
       proc(whole, start, end, userData);
       last = whole;

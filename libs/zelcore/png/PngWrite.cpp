@@ -1,0 +1,141 @@
+// Writing PNG files: the colour type and depth follow the record's mode;
+// pHYs carries the resolution in pixels per metre.
+
+#include "libs/zelcore/QxAccess.h"
+#include "libs/zelcore/QxPng.h"
+#include "libs/zelcore/file/NewFile.h"
+#include "libs/zelcore/jpeg/RowProgress.h"
+#include "libs/zelcore/util/Spec.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <png.h>
+
+namespace {
+
+constexpr int16_t kFailed = 1;
+constexpr OSType kPngType = 0x504E4766;      // 'PNGf'
+constexpr OSType kAnyCreator = 0x3F3F3F3F;   // '????'
+
+struct Encode {
+  png_structp png;
+  png_infop info;
+  FILE* file;
+  uint8_t* out;       // one file row
+  uint8_t* row;       // one stored row
+  uint8_t* maskRow;   // the linked mask's row
+};
+
+void freeEncode(Encode* e) {
+  if (e->png) png_destroy_write_struct(&e->png, &e->info);
+  e->png = nullptr;
+  if (e->file) std::fclose(e->file);
+  e->file = nullptr;
+  std::free(e->out);
+  std::free(e->row);
+  std::free(e->maskRow);
+  e->out = e->row = e->maskRow = nullptr;
+}
+
+png_uint_32 perMetre(int32_t dpi) {
+  const float v = static_cast<float>(dpi) * 39.37f;
+  return v < 0.0f ? 0 : static_cast<png_uint_32>(v);
+}
+
+int16_t encode(Encode* e, const char* path, QX_ZEL_TAG* image, zel::file::RowProgress* progress) {
+  e->file = std::fopen(path, "wb");
+  if (!e->file) return kFailed;
+  e->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!e->png) return kFailed;
+  e->info = png_create_info_struct(e->png);
+  if (!e->info) return kFailed;
+  if (setjmp(png_jmpbuf(e->png))) return kFailed;
+  png_init_io(e->png, e->file);
+
+  const int16_t mode = image->mode;
+  const bool alpha = mode == QX_MODE_ARGB && image->maskLink && image->maskLink->mode == QX_MODE_GRAY256 &&
+                     image->maskLink->width == image->width && image->maskLink->height == image->height;
+  int colorType = PNG_COLOR_TYPE_RGB, depth = 8, entries = 0;
+  switch (mode) {
+    case QX_MODE_BILEVEL: colorType = PNG_COLOR_TYPE_GRAY; depth = 1; break;
+    case QX_MODE_GRAY16LEVEL:
+    case QX_MODE_PAL16: colorType = PNG_COLOR_TYPE_PALETTE; depth = 4; entries = 16; break;
+    case QX_MODE_GRAY256:
+    case QX_MODE_PAL256: colorType = PNG_COLOR_TYPE_PALETTE; entries = 256; break;
+    case QX_MODE_RGB48: depth = 16; break;
+    case QX_MODE_GRAY16BIT: colorType = PNG_COLOR_TYPE_GRAY; depth = 16; break;
+    default: colorType = alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB; break;
+  }
+  png_set_IHDR(e->png, e->info, static_cast<png_uint_32>(image->width), static_cast<png_uint_32>(image->height), depth,
+               colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (entries) {
+    png_color palette[256] = {};
+    for (int i = 0; i < entries; ++i) {
+      if (image->palette && i < image->palette->count) {
+        palette[i].red = image->palette->colors[3 * i];
+        palette[i].green = image->palette->colors[3 * i + 1];
+        palette[i].blue = image->palette->colors[3 * i + 2];
+      } else if (!image->palette) {
+        const auto v = static_cast<png_byte>(entries == 16 ? i * 17 : i);
+        palette[i].red = palette[i].green = palette[i].blue = v;
+      }
+    }
+    png_set_PLTE(e->png, e->info, palette, entries);
+  }
+  png_set_pHYs(e->png, e->info, perMetre(image->xResolution), perMetre(image->yResolution), PNG_RESOLUTION_METER);
+  png_write_info(e->png, e->info);
+  // Stored rows go in as they are: the filler byte before R, G, B is dropped,
+  // pixels of 4-bit modes (one a byte) are packed two a byte.
+  if (colorType == PNG_COLOR_TYPE_RGB && depth == 8) png_set_filler(e->png, 0, PNG_FILLER_BEFORE);
+  if (depth == 4) png_set_packing(e->png);
+
+  e->out = static_cast<uint8_t*>(std::malloc(size_t(image->width) * 6 + 8));
+  e->row = static_cast<uint8_t*>(std::malloc(size_t(image->rowBytes)));
+  e->maskRow = static_cast<uint8_t*>(std::malloc(size_t(image->rowBytes)));
+  if (!e->out || !e->row || !e->maskRow) return kFailed;
+  progress->begin(image->height);
+  for (int32_t y = 0; y < image->height; ++y) {
+    if (qxZelGetHorLine(image, 0, image->width - 1, y, e->row) != QX_OK) png_error(e->png, "row cannot be read");
+    png_bytep data = e->row;
+    if (alpha) {
+      if (qxZelGetHorLine(image->maskLink, 0, image->width - 1, y, e->maskRow) != QX_OK)
+        png_error(e->png, "mask row cannot be read");
+      for (int32_t x = 0; x < image->width; ++x) {
+        std::memcpy(e->out + 4 * x, e->row + 4 * x + 1, 3);
+        e->out[4 * x + 3] = static_cast<uint8_t>(255 - e->maskRow[x]);
+      }
+      data = e->out;
+    }
+    png_write_row(e->png, data);
+    progress->row();
+  }
+  png_write_end(e->png, e->info);
+  progress->finish();
+  png_destroy_write_struct(&e->png, &e->info);
+  e->png = nullptr;
+  const bool closed = std::fclose(e->file) == 0;
+  e->file = nullptr;
+  return closed ? int16_t{QX_OK} : kFailed;
+}
+
+}  // namespace
+
+extern "C" QX_API int16_t qxSavePNGFile(FSSpec* spec, QX_ZEL_TAG* image, QX_PROGRESS_PROC proc, int32_t start,
+                                        int32_t end, char* userData) {
+  if (!image || image->mode < QX_MODE_FIRST || image->mode > QX_MODE_GRAY16BIT) return kFailed;
+  const std::string path = zel::util::specPath(spec);
+  if (path.empty()) return kFailed;
+  QX_SAVE_OPTION_TAG options{};
+  options.creator = kAnyCreator;
+  if (zel::file::createNewFile(spec, kPngType, &options) == QX_FILE_ERR_DELETE) return QX_FILE_ERR_DELETE;
+  auto e = std::make_unique<Encode>();
+  zel::file::RowProgress progress{proc, start, end, userData, 0.0f, 0.0f, 0};
+  const int16_t status = encode(e.get(), path.c_str(), image, &progress);
+  freeEncode(e.get());
+  if (status != QX_OK) std::remove(path.c_str());
+  return status;
+}
