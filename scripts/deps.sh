@@ -12,6 +12,8 @@ packages=(
   libsqlite3-dev sqlite3 libmd-dev
   # ICU: only the tool that regenerates the committed pinyin order table
   libicu-dev
+  # offscreen drawing for pictures: region algebra and pixel compositing
+  libpixman-1-dev
   # image files
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
   # property lists
