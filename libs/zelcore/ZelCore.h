@@ -14,6 +14,7 @@
 #include "libs/zelcore/QxMask.h"
 #include "libs/zelcore/QxMem.h"
 #include "libs/zelcore/QxPcx.h"
+#include "libs/zelcore/QxPict.h"
 #include "libs/zelcore/QxStatus.h"
 #include "libs/zelcore/QxTcm.h"
 #include "libs/zelcore/QxTiff.h"

@@ -19,6 +19,7 @@
 // PCX and DCX files.
 #include "libs/zelcore/QxPcx.h"
 // PICT files.
+#include "libs/zelcore/QxPict.h"
 // The system-image bridge.
 
 #include <array>
@@ -34,6 +35,13 @@ constexpr OSType type(const char (&code)[5]) {
 
 int16_t openGif(FSSpec* spec, QX_ZEL_TAG** image, QX_PROGRESS_PROC, int32_t, int32_t, char*) {
   return qxOpenGIFFile(spec, image);
+}
+int16_t openPict(FSSpec* spec, QX_ZEL_TAG** image, QX_PROGRESS_PROC, int32_t, int32_t, char*) {
+  return qxOpenSimplePICTFile(spec, image);
+}
+int16_t savePict(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG* options, QX_PROGRESS_PROC, int32_t, int32_t,
+                 char*) {
+  return qxSavePICTFile(spec, image, options);
 }
 int16_t saveGif(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG* options, QX_PROGRESS_PROC, int32_t, int32_t,
                 char*) {
@@ -79,6 +87,8 @@ const std::array kRows{
     FormatRow{QX_FILE_DCX, type("DCX "), false, nullptr, nullptr, nullptr, nullptr, qxGetDCXPageNum,
               qxGetIndexDCXPage, QX_FILE_PCX, qxAppendPcxFile},
     // PICT files ('PICT'): the thumbnail routine is qxGetThumbnailFromPictFile.
+    FormatRow{QX_FILE_PICT, type("PICT"), false, qxGetPICTInfo, openPict, qxGetThumbnailFromPictFile, savePict,
+              nullptr, nullptr, 0, nullptr},
 };
 
 // The system-image bridge: the reader and writer of every format without its
