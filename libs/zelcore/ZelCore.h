@@ -11,6 +11,7 @@
 #include "libs/zelcore/QxJpeg.h"
 #include "libs/zelcore/QxPng.h"
 #include "libs/zelcore/QxLpm.h"
+#include "libs/zelcore/QxQem.h"
 #include "libs/zelcore/QxMask.h"
 #include "libs/zelcore/QxMem.h"
 #include "libs/zelcore/QxPcx.h"
