@@ -1,6 +1,11 @@
 #include "libs/glyphon/api/BmpReader.h"
 
+#include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
+#include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/api/EngineEntry.h"
+#include "libs/glyphon/api/PageInfo.h"
+#include "libs/glyphon/api/PageLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +228,108 @@ TEST_F(BmpReader, DataOfAChangedFileIsRefused)
     write(big); // same name: the file grew after it was described
     std::vector<uint8_t> rows(8);
     EXPECT_EQ(GetImageData(path.c_str(), rows.data(), nullptr), 0);
+}
+
+class BitmapPageLoading : public BmpReader {
+protected:
+    void SetUp() override
+    {
+        mem_init_bank();
+        ResetMemoryManagementSystem();
+        ASSERT_EQ(Create_PageInfo(&page_), 1);
+        lpPageInfo = page_;
+    }
+    void TearDown() override
+    {
+        vzReleasePageRows(page_);
+        Delete_PageInfo(page_);
+        lpPageInfo = nullptr;
+        close_block();
+        close_subblock();
+        close_line();
+        close_char();
+        close_cpnt();
+        close_word();
+        close_record();
+        close_sblk_record();
+        close_rtf_record();
+        mem_close_bank();
+        BmpReader::TearDown();
+    }
+    uint8_t binRow(int y, int x = 0)
+    {
+        return static_cast<uint8_t*>(mem_get_bank(page_->PageImg.nBinHandle, y, nullptr, 1))[x];
+    }
+    PAGEINFO* page_ = nullptr;
+};
+
+TEST_F(BitmapPageLoading, OneBitPageIsStoredWithBlackAsOne)
+{
+    Bmp b;
+    b.ppm = 5906; // 150 dpi
+    b.pixels = {0xF0, 0, 0, 0, 0x0F, 0, 0, 0};
+    const std::string path = write(b);
+    ASSERT_EQ(vzLoadImageFile(path.c_str()), 1);
+    EXPECT_EQ(page_->bStage, OCR_STAGE_FILELOADED);
+    EXPECT_STREQ(page_->szImageFile, path.c_str());
+    EXPECT_EQ(page_->PageImg.nImageKind, 4);
+    EXPECT_EQ(page_->PageImg.wXReso, 300);
+    EXPECT_EQ(page_->PageImg.wYReso, 300);
+    EXPECT_EQ(page_->PageImg.wWidthByte, 4);
+    EXPECT_EQ(page_->PageImg.bFiBit, 1);
+    EXPECT_EQ(page_->PageImg.nRawHandle, 0);
+    EXPECT_EQ(binRow(0), 0x0F) << "entry 0 white: bytes kept, rows top-down";
+    EXPECT_EQ(binRow(1), 0xF0);
+
+    b.palette = {0x000000, 0xFFFFFF};
+    b.ppm = 15748; // 400 dpi
+    ASSERT_EQ(vzLoadImageFile(write(b, "black.bmp").c_str()), 1);
+    EXPECT_EQ(binRow(0), 0xF0) << "entry 0 black: bytes complemented";
+    EXPECT_EQ(page_->PageImg.wXReso, 400);
+}
+
+TEST_F(BitmapPageLoading, GreyPageIsBinarizedFromRowsThePageKeeps)
+{
+    Bmp b;
+    b.bits = 8;
+    b.width = 16;
+    b.height = 4;
+    b.palette.clear();
+    for (int i = 0; i < 256; ++i)
+        b.palette.push_back(static_cast<uint32_t>(i * 0x010101));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 16; ++x)
+            b.pixels.push_back(x < 8 ? 0 : 255);
+    ASSERT_EQ(vzLoadImageFile(write(b).c_str()), 1);
+    EXPECT_GT(page_->PageImg.nRawHandle, 0);
+    EXPECT_NE(page_->PageImg.lpWorkBuf, nullptr);
+    EXPECT_EQ(page_->PageImg.wWidthByte, 2);
+    EXPECT_EQ(binRow(0, 0), 0xFF) << "dark half black";
+    EXPECT_EQ(binRow(0, 1), 0x00);
+    const int raw = page_->PageImg.nRawHandle;
+    EXPECT_EQ(static_cast<uint8_t*>(mem_get_bank(raw, 3, nullptr, 1))[15], 255);
+
+    // A second page replaces the first: its raw bank is freed before its rows.
+    Bmp one;
+    one.pixels.assign(8, 0);
+    ASSERT_EQ(vzLoadImageFile(write(one, "one.bmp").c_str()), 1);
+    EXPECT_EQ(page_->PageImg.nRawHandle, 0);
+    EXPECT_EQ(page_->PageImg.lpWorkBuf, nullptr);
+    EXPECT_EQ(mem_get_bank(raw, 0, nullptr, 1), nullptr);
+}
+
+TEST_F(BitmapPageLoading, UnreadableFileLeavesThePageImageAlone)
+{
+    Bmp b;
+    b.pixels = {0xF0, 0, 0, 0, 0x0F, 0, 0, 0};
+    ASSERT_EQ(vzLoadImageFile(write(b).c_str()), 1);
+    const int bin = page_->PageImg.nBinHandle;
+    Bmp bad = b;
+    bad.compression = 1;
+    EXPECT_EQ(vzLoadImageFile(write(bad, "bad.bmp").c_str()), 0);
+    EXPECT_EQ(vzLoadImageFile("/nonexistent/page.bmp"), 0);
+    EXPECT_EQ(page_->PageImg.nBinHandle, bin);
+    EXPECT_EQ(binRow(0), 0x0F);
 }
 
 TEST(EngineRowSize, PadsRowsToFourBytes)
