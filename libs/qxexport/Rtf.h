@@ -34,6 +34,14 @@ namespace qxexport::rtf {
 // The escaping of EM_RTF_Write_Byte over any byte string.
 void writeBytes(std::FILE* file, std::string_view bytes, bool fieldMode);
 
+// RTF escaping of a byte string: a line feed becomes `lineFeed`, a
+// backslash `backslash`, braces are escaped, carriage returns dropped, and
+// bytes from 0x80 (with the byte after a lead byte) written in hex.
+void writeEscapedBytes(std::FILE* file, std::string_view bytes, const char* lineFeed, const char* backslash);
+
+// Paragraph runs: a run ends with the first phrase whose IndentR is not -1.
+std::vector<std::vector<EM_Phrase*>> paragraphRuns(EM_Phrase* first);
+
 // The UTF-16 units of a Unicode (or packed UTF-8) phrase: values above
 // U+FFFF as surrogate pairs, values that are no character as "?".
 std::vector<uint16_t> utf16Units(const EM_Phrase* phrase);

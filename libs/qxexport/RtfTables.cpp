@@ -208,20 +208,6 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 }
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 
-std::vector<std::vector<EM_Phrase*>> paragraphRuns(EM_Phrase* first) {
-  std::vector<std::vector<EM_Phrase*>> runs;
-  std::vector<EM_Phrase*> run;
-  for (EM_Phrase* p = first; p; p = p->Next) {
-    run.push_back(p);
-    if (p->IndentR != -1) {
-      runs.push_back(std::move(run));
-      run.clear();
-    }
-  }
-  if (!run.empty()) runs.push_back(std::move(run));
-  return runs;
-}
-
 struct BlockDeleter {
   void operator()(EM_BlockItem* b) const { EM_DeleteBlock(b); }
 };

@@ -60,21 +60,6 @@ void writeFrameDirection(std::FILE* f, uint32_t dir) {
   else if (isVertical(dir)) std::fputs("\\frmtxtbrlv\n", f);
 }
 
-// Paragraph runs: a run ends with the first phrase whose IndentR is not -1.
-std::vector<std::vector<EM_Phrase*>> runsOf(EM_Phrase* first) {
-  std::vector<std::vector<EM_Phrase*>> runs;
-  std::vector<EM_Phrase*> run;
-  for (EM_Phrase* p = first; p; p = p->Next) {
-    run.push_back(p);
-    if (p->IndentR != -1) {
-      runs.push_back(std::move(run));
-      run.clear();
-    }
-  }
-  if (!run.empty()) runs.push_back(std::move(run));
-  return runs;
-}
-
 uint32_t shrinkBy(uint32_t v, int64_t by) { return v > by ? static_cast<uint32_t>(v - by) : 1u; }
 
 bool overlapsBox(int64_t x, int64_t y, int64_t w, int64_t h, const EM_BlockItem* img) {
@@ -125,18 +110,22 @@ void writeUnicode(std::FILE* f, const EM_Phrase* p) {
 }
 
 void writeBytes(std::FILE* f, std::string_view bytes, bool fieldMode) {
+  writeEscapedBytes(f, bytes, "\\par", fieldMode ? "\\\\\\\\" : "\\\\");
+}
+
+void writeEscapedBytes(std::FILE* f, std::string_view bytes, const char* lineFeed, const char* backslash) {
   bool trail = false;
   for (char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
     if (!trail && b < 0x80) {
       switch (b) {
         case 10:
-          std::fputs("\\par", f);
+          std::fputs(lineFeed, f);
           break;
         case 13:
           break;
         case '\\':
-          std::fputs(fieldMode ? "\\\\\\\\" : "\\\\", f);
+          std::fputs(backslash, f);
           break;
         case '{':
         case '}':
@@ -153,6 +142,20 @@ void writeBytes(std::FILE* f, std::string_view bytes, bool fieldMode) {
       trail = !trail;
     }
   }
+}
+
+std::vector<std::vector<EM_Phrase*>> paragraphRuns(EM_Phrase* first) {
+  std::vector<std::vector<EM_Phrase*>> runs;
+  std::vector<EM_Phrase*> run;
+  for (EM_Phrase* p = first; p; p = p->Next) {
+    run.push_back(p);
+    if (p->IndentR != -1) {
+      runs.push_back(std::move(run));
+      run.clear();
+    }
+  }
+  if (!run.empty()) runs.push_back(std::move(run));
+  return runs;
 }
 
 const char* alignmentWord(uint32_t code) {
@@ -349,7 +352,7 @@ int32_t EM_RTF_Write_Line(std::FILE* f, EM_BlockItem* b, uint32_t) {
 void EM_RTF_CutWrappedPhrases(EM_Phrase* first, uint32_t direction, uint32_t, uint32_t bottom, uint32_t left) {
   const bool horizontal = isHorizontal(direction);
   if (!first || (!horizontal && !isVertical(direction))) return;
-  auto runs = runsOf(first);
+  auto runs = rtf::paragraphRuns(first);
   // A run's phrases share one box: every change goes to all of them.
   auto setAll = [](std::vector<EM_Phrase*>& run, auto&& fn) {
     for (EM_Phrase* p : run) fn(p);
@@ -474,7 +477,7 @@ void EM_RTF_PreparePage(EM_Layout* firstPage) {
       page->Width = std::max<uint32_t>(page->Width, b->LocalX + b->Width);
       if (b->Type == EM_BLOCK_TABLE) {
         for (EM_Cell* c = b->Table.FirstCell; c; c = c->Next) {
-          for (auto& run : runsOf(c->FirstPhrase)) {
+          for (auto& run : rtf::paragraphRuns(c->FirstPhrase)) {
             int64_t smallest = 65535;
             for (size_t k = 1; k < run.size(); ++k) smallest = std::min<int64_t>(smallest, run[k]->IndentT);
             if (run.size() == 1 || smallest == 65535) smallest = 0;

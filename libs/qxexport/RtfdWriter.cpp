@@ -50,34 +50,7 @@ std::string textFile(std::string_view path) { return rtfd::packagePath(path) + "
 
 // Escaped bytes as the RTF writer does, except that a line feed becomes a
 // line break (a backslash and a line feed) and there is no field mode.
-void writeEscaped(std::FILE* f, std::string_view bytes) {
-  bool trail = false;
-  for (char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (!trail && b < 0x80) {
-      switch (b) {
-        case 10:
-          std::fputs("\\\n", f);
-          break;
-        case 13:
-          break;
-        case '\\':
-          std::fputs("\\\\", f);
-          break;
-        case '{':
-        case '}':
-          std::fputc('\\', f);
-          std::fputc(b, f);
-          break;
-        default:
-          std::fputc(b, f);
-      }
-    } else {
-      std::fprintf(f, "\\'%02x", b);
-      trail = !trail;
-    }
-  }
-}
+void writeEscaped(std::FILE* f, std::string_view bytes) { rtf::writeEscapedBytes(f, bytes, "\\\n", "\\\\"); }
 
 // A grid of `capacity` edges per axis.
 bool initGrid(Grid& g, size_t capacity) {
