@@ -277,17 +277,21 @@ int32_t EM_HTML_WritePhrase(EM_Phrase* p, std::FILE* f, int32_t divForm, uint32_
   else if (style & 0x2000) std::fputs("<sup>", f), close = "</sup>";
 
   const bool absolute = position <= -1;
-  auto inFlow = [&] { std::fputs(vertical ? " STYLE=\"writing-mode:tb-rl; z-index:2\">" : " STYLE=\" z-index:2\">", f); };
+  // Opens the span that starts at character `c`, placed `down` lower than
+  // the character (or the phrase) when the phrase is absolutely placed.
+  auto openSpan = [&](const EM_Char* c, uint32_t down) {
+    std::fputs("\r\n\t<span", f);
+    if (!absolute) {
+      std::fputs(vertical ? " STYLE=\"writing-mode:tb-rl; z-index:2\">" : " STYLE=\" z-index:2\">", f);
+      return;
+    }
+    std::fputs(" STYLE=\"position:absolute;z-index:2; ", f);
+    if (vertical) std::fprintf(f, "left:%upx; top:%upx; writing-mode:tb-rl\">", p->LocalX, c->LocalY + down);
+    else std::fprintf(f, "left:%upx; top:%upx\">", c->LocalX, p->LocalY + down);
+  };
   if (cjkCharSet(p->CharSet)) {
     for (const EM_Char* c = p->FirstChar; c; c = c->Next) {
-      std::fputs("\r\n\t<span", f);
-      if (absolute) {
-        std::fputs(" STYLE=\"position:absolute;z-index:2; ", f);
-        if (vertical) std::fprintf(f, "left:%upx; top:%upx; writing-mode:tb-rl\">", p->LocalX, c->LocalY);
-        else std::fprintf(f, "left:%upx; top:%upx\">", c->LocalX, p->LocalY);
-      } else {
-        inFlow();
-      }
+      openSpan(c, 0);
       writeCharacter(f, c->Data, true);
       std::fputs("</span>", f);
     }
@@ -295,19 +299,9 @@ int32_t EM_HTML_WritePhrase(EM_Phrase* p, std::FILE* f, int32_t divForm, uint32_
     bool open = false;
     for (const EM_Char* c = p->FirstChar; c; c = c->Next) {
       if (!open) {
-        std::fputs("\r\n\t<span", f);
-        if (absolute) {
-          std::fputs(" STYLE=\"position:absolute;z-index:2; ", f);
-          const bool sub = style & 0x1000;
-          if (vertical) {
-            std::fprintf(f, "left:%upx; top:%upx; writing-mode:tb-rl\">", p->LocalX,
-                         c->LocalY + (sub ? c->Height / 2 : 0));
-          } else {
-            std::fprintf(f, "left:%upx; top:%upx\">", c->LocalX, p->LocalY + (sub ? p->Height / 2 : 0));
-          }
-        } else {
-          inFlow();
-        }
+        // A subscript sits half a line lower.
+        const bool sub = style & 0x1000;
+        openSpan(c, sub ? (vertical ? c->Height : p->Height) / 2 : 0);
         open = true;
       }
       writeCharacter(f, c->Data, false);
