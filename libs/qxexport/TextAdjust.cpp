@@ -14,13 +14,6 @@ using namespace qxexport::text;
 
 namespace {
 
-int32_t trunc32(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
 struct PageRect {
   int64_t top, bottom, left, right;
 };

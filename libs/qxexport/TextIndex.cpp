@@ -15,14 +15,6 @@ namespace qxexport::text {
 
 namespace {
 
-// Conversion toward zero that saturates instead of overflowing.
-int32_t trunc32(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
 bool isDoubleCharSet(int32_t cs) {
   switch (cs) {
     case 128: case 129: case 134: case 136: case 932: case 936: case 949: case 950:

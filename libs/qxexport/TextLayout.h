@@ -5,10 +5,20 @@
 
 #include "libs/qxexport/qxExportText.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace qxexport::text {
+
+// Conversion toward zero that saturates instead of overflowing.
+inline int32_t trunc32(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
 
 // A text block or a table cell whose text runs horizontally (TextDir 0) and
 // that has at least one phrase.
