@@ -15,6 +15,33 @@ struct DocDeleter {
 };
 using DocPtr = std::unique_ptr<EM_Document, DocDeleter>;
 
+// A document of one empty page of `width` × `height`.
+inline DocPtr newDoc(EM_Layout** pageOut, uint32_t width = 1000, uint32_t height = 1000) {
+  DocPtr doc(EM_NewDoc());
+  EM_Layout* page = EM_NewPage();
+  page->Width = width;
+  page->Height = height;
+  EM_AddPageToDoc(doc.get(), page);
+  *pageOut = page;
+  return doc;
+}
+
+// Repeatable numbers below n for documents drawn at random; now and then,
+// where n is 300 or more, a size or position at the edge of its type.
+class OddNumbers {
+ public:
+  explicit OddNumbers(uint32_t seed) : seed_(seed) {}
+  uint32_t operator()(uint32_t n) {
+    seed_ = seed_ * 1103515245u + 12345u;
+    if (n >= 300 && (seed_ >> 4) % 23 == 0) return 0xFFFFFFF0u + ((seed_ >> 9) & 7);
+    if (n >= 300 && (seed_ >> 4) % 29 == 0) return 65530u + ((seed_ >> 9) & 7);
+    return (seed_ >> 8) % n;
+  }
+
+ private:
+  uint32_t seed_;
+};
+
 inline EM_Char* addChar(EM_Phrase* p, uint32_t code, int32_t charSet, uint32_t x = 0, uint32_t y = 0,
                         uint32_t w = 10, uint32_t h = 20) {
   EM_Char* c = EM_NewChar();

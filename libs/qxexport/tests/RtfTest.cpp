@@ -487,14 +487,7 @@ namespace {
 // Odd documents of every kind of record, with sizes and codes drawn at
 // random: writing them must neither fail nor touch memory it should not.
 TEST_F(RtfFile, OddDocumentsAreWrittenInEveryLayout) {
-  uint32_t seed = 12345;
-  auto next = [&seed](uint32_t n) {
-    seed = seed * 1103515245u + 12345u;
-    // Now and then a size or position at the edge of its type.
-    if (n >= 300 && (seed >> 4) % 23 == 0) return 0xFFFFFFF0u + ((seed >> 9) & 7);
-    if (n >= 300 && (seed >> 4) % 29 == 0) return 65530u + ((seed >> 9) & 7);
-    return (seed >> 8) % n;
-  };
+  OddNumbers next(12345);
   const int32_t charSets[] = {0, 128, 129, 134, 136, 161, 255, 256};
   for (int round = 0; round < 60; ++round) {
     DocPtr doc(EM_NewDoc());

@@ -47,16 +47,6 @@ EM_BlockItem* pictureBlock(EM_Layout* page, const std::string& path, uint32_t x,
   return b;
 }
 
-DocPtr newDoc(EM_Layout** pageOut, uint32_t w = 1000, uint32_t h = 1000) {
-  DocPtr doc(EM_NewDoc());
-  EM_Layout* page = EM_NewPage();
-  page->Width = w;
-  page->Height = h;
-  EM_AddPageToDoc(doc.get(), page);
-  *pageOut = page;
-  return doc;
-}
-
 int balance(const std::string& rtf) {
   int depth = 0;
   for (size_t i = 0; i < rtf.size(); ++i) {

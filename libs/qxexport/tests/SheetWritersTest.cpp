@@ -74,15 +74,6 @@ EM_BlockItem* table(EM_Layout* page, int rows, int cols, const std::vector<std::
   return t;
 }
 
-DocPtr newDoc(EM_Layout** page) {
-  DocPtr doc(EM_NewDoc());
-  *page = EM_NewPage();
-  (*page)->Width = 1000;
-  (*page)->Height = 1000;
-  EM_AddPageToDoc(doc.get(), *page);
-  return doc;
-}
-
 // Quotes, a comma, a line feed inside a line, two lines in one block,
 // non-ASCII Western text and a table with a comma in a cell.
 DocPtr csvDocument(bool unicode) {

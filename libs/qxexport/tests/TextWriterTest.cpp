@@ -65,15 +65,6 @@ EM_BlockItem* textBlock(EM_Layout* page, std::vector<EM_Phrase*> lines, uint32_t
   return b;
 }
 
-DocPtr newDoc(EM_Layout** page) {
-  DocPtr doc(EM_NewDoc());
-  *page = EM_NewPage();
-  (*page)->Width = 1000;
-  (*page)->Height = 1000;
-  EM_AddPageToDoc(doc.get(), *page);
-  return doc;
-}
-
 std::string u16(const std::string& ascii) {
   std::string out;
   for (char c : ascii) {
@@ -449,13 +440,7 @@ TEST(TextAdjust, VerticalOverlapPassMovesOnlyDown) {
 // random: every text and spreadsheet format writes them or reports one of
 // its documented codes, and never touches memory it should not.
 TEST_F(TextWriter, OddDocumentsAreWrittenInEveryTextAndSheetFormat) {
-  uint32_t seed = 4242;
-  auto next = [&seed](uint32_t n) {
-    seed = seed * 1103515245u + 12345u;
-    if (n >= 300 && (seed >> 4) % 23 == 0) return 0xFFFFFFF0u + ((seed >> 9) & 7);
-    if (n >= 300 && (seed >> 4) % 29 == 0) return 65530u + ((seed >> 9) & 7);
-    return (seed >> 8) % n;
-  };
+  OddNumbers next(4242);
   const int32_t charSets[] = {0, 128, 129, 134, 136, 161, 255, 256};
   const int32_t formats[] = {1, 6, 7, 8, 11, 12, 13, 14};
   for (int round = 0; round < 80; ++round) {
