@@ -219,14 +219,6 @@ int GetTextComponentOfImage(const OCR_PAGE_IMAGE* image, const OCR_COORDINATE* r
     if (splitLarge)
         block->lpCpnt[OCR_BLK_LARGE_CPNT] = cpnt_splite_large(head, 2 * block->PageParam.len_0_12in);
     // The rest goes in front of what cpnt_splite_line put back.
-    seg_component* rest = head->lpNext;
-    head->lpNext = head->lpNext2 = nullptr;
-    if (usable(rest)) {
-        seg_component* tail = rest;
-        while (usable(tail->lpNext))
-            tail = tail->lpNext;
-        tail->lpNext = tail->lpNext2 = block->lpCpnt[OCR_BLK_CPNT];
-        block->lpCpnt[OCR_BLK_CPNT] = rest;
-    }
+    seg_prepend_rest_to_block(block, head);
     return 1;
 }

@@ -45,15 +45,7 @@ int sortForWords(OCR_BLOCK* block, seg_component* head)
     block->lpCpnt[OCR_BLK_SMALL_CPNT] = cpnt_splite_small(head, &block->PageParam);
     analysis_cpnt(head->lpNext, &block->PageParam);
     block->lpCpnt[OCR_BLK_LARGE_CPNT] = cpnt_splite_large(head, static_cast<int>(1.5 * block->PageParam.present_high));
-    seg_component* rest = head->lpNext;
-    head->lpNext = head->lpNext2 = nullptr;
-    if (usable(rest)) {
-        seg_component* tail = rest;
-        while (usable(tail->lpNext))
-            tail = tail->lpNext;
-        tail->lpNext = tail->lpNext2 = block->lpCpnt[OCR_BLK_CPNT];
-        block->lpCpnt[OCR_BLK_CPNT] = rest;
-    }
+    seg_prepend_rest_to_block(block, head);
     return 0;
 }
 

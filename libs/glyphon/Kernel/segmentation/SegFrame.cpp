@@ -79,6 +79,19 @@ void seg_free_cpnt_list(seg_component* c)
     }
 }
 
+void seg_prepend_rest_to_block(OCR_BLOCK* block, seg_component* head)
+{
+    seg_component* rest = head->lpNext;
+    head->lpNext = head->lpNext2 = nullptr;
+    if (usable(rest)) {
+        seg_component* tail = rest;
+        while (usable(tail->lpNext))
+            tail = tail->lpNext;
+        tail->lpNext = tail->lpNext2 = block->lpCpnt[OCR_BLK_CPNT];
+        block->lpCpnt[OCR_BLK_CPNT] = rest;
+    }
+}
+
 int init_block_array(void)
 {
     MAXWINDOWS = SEG_MAXWINDOWS;

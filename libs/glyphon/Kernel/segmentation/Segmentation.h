@@ -73,6 +73,9 @@ int reset_coord_of_word(seg_Word* word);
 
 // Frees a component list linked through lpNext (null and the failure value are ignored).
 void seg_free_cpnt_list(seg_component* first);
+// Detaches the components left after `head` (those cpnt_splite_line put back)
+// and links them in front of the block's cpnt_list.
+void seg_prepend_rest_to_block(OCR_BLOCK* block, seg_component* head);
 
 // ---------------------------------------------------------------------------
 // Connected-component labelling.

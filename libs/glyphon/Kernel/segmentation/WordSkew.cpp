@@ -378,18 +378,8 @@ int GetRegionSkewAngle(const OCR_PAGE_IMAGE* image, const OCR_COORDINATE* rect, 
     analysis_cpnt(head->lpNext, &block->PageParam);
     block->lpCpnt[OCR_BLK_LARGE_CPNT] =
         cpnt_splite_large(head, static_cast<int>(1.5 * block->PageParam.present_high));
-    {
-        // Left-over rule candidates that cpnt_splite_line put back follow the text.
-        seg_component* rest = head->lpNext;
-        head->lpNext = head->lpNext2 = nullptr;
-        if (usable(rest)) {
-            seg_component* tail = rest;
-            while (usable(tail->lpNext))
-                tail = tail->lpNext;
-            tail->lpNext = tail->lpNext2 = block->lpCpnt[OCR_BLK_CPNT];
-            block->lpCpnt[OCR_BLK_CPNT] = rest;
-        }
-    }
+    // Left-over rule candidates that cpnt_splite_line put back follow the text.
+    seg_prepend_rest_to_block(block, head);
     if (mode == 2)
         block->PageParam.seg_width_diff = 0;
     else if (mode == 1)
