@@ -5,7 +5,9 @@
 #include "libs/glyphon/api/Binarizer.h"
 #include "libs/glyphon/api/BmpReader.h"
 #include "libs/glyphon/api/EngineEntry.h"
+#include "libs/zelaccel/ZelAccel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -36,38 +38,13 @@ void vzReleasePageRows(PAGEINFO* page)
     heldRows = PageRows{};
 }
 
-int vzLoadImageFile(const char* path)
+// Puts rows (top-down, rowBytes each) into page as its image: 1-bit rows
+// straight into the binary bank, others through the binarizer. Frees the
+// palette table in image on failure.
+static int storeRows(PAGEINFO* page, PAGEIMG image, std::vector<uint8_t> rows, int rowBytes, int height, bool invert)
 {
-    PAGEINFO* page = lpPageInfo;
-    if (!page || !path)
-        return 0;
-    int width = 0, height = 0, rowBytes = 0;
-    uint16_t bits = 0, dpi = 0, invert = 0;
-    const long size = GetImageInfo(path, &width, &height, &rowBytes, &bits, &dpi, nullptr, &invert);
-    if (size <= 0 || static_cast<long>(rowBytes) * height != size)
-        return 0;
-    std::vector<uint8_t> rows;
-    try {
-        rows.resize(static_cast<size_t>(size));
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    PAGEIMG image{};
-    image.nImageKind = 4;
-    image.wWidth = static_cast<uint16_t>(width);
-    image.wHeight = static_cast<uint16_t>(height);
-    image.bFiBit = static_cast<uint8_t>(bits);
-    image.wXReso = image.wYReso = pageResolution(dpi);
-    image.swAutoThreshold = 1;
-    image.wScale = 1;
-    uint8_t* palette = nullptr;
-    if (!GetImageData(path, rows.data(), &palette)) {
-        OCR_free(palette);
-        return 0;
-    }
-    image.lpWorkBuf = palette;
-    std::snprintf(page->szImageFile, OCR_PATH_SIZE, "%s", path);
-
+    const int bits = image.bFiBit;
+    const int width = image.wWidth;
     // The page's previous image goes first: its rows, its banks, its tree.
     vzReleasePageRows(page);
     if (page->PageImg.nBinHandle > 0)
@@ -112,4 +89,138 @@ int vzLoadImageFile(const char* path)
     page->PageImg = image;
     page->bStage = OCR_STAGE_FILELOADED;
     return 1;
+}
+
+int vzLoadImageFile(const char* path)
+{
+    PAGEINFO* page = lpPageInfo;
+    if (!page || !path)
+        return 0;
+    int width = 0, height = 0, rowBytes = 0;
+    uint16_t bits = 0, dpi = 0, invert = 0;
+    const long size = GetImageInfo(path, &width, &height, &rowBytes, &bits, &dpi, nullptr, &invert);
+    if (size <= 0 || static_cast<long>(rowBytes) * height != size)
+        return 0;
+    std::vector<uint8_t> rows;
+    try {
+        rows.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    PAGEIMG image{};
+    image.nImageKind = 4;
+    image.wWidth = static_cast<uint16_t>(width);
+    image.wHeight = static_cast<uint16_t>(height);
+    image.bFiBit = static_cast<uint8_t>(bits);
+    image.wXReso = image.wYReso = pageResolution(dpi);
+    image.swAutoThreshold = 1;
+    image.wScale = 1;
+    uint8_t* palette = nullptr;
+    if (!GetImageData(path, rows.data(), &palette)) {
+        OCR_free(palette);
+        return 0;
+    }
+    image.lpWorkBuf = palette;
+    std::snprintf(page->szImageFile, OCR_PATH_SIZE, "%s", path);
+
+    return storeRows(page, image, std::move(rows), rowBytes, height, invert != 0);
+}
+
+
+namespace {
+
+int bitsForMode(int mode)
+{
+    switch (mode) {
+    case 1:
+        return 1;
+    case 4:
+    case 5:
+        return 8;
+    case 8:
+        return 24;
+    case 9:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int AccLoadImageFile(QX_ZEL_TAG* record)
+{
+    PAGEINFO* page = lpPageInfo;
+    if (!page || !record || record->width < 1 || record->height < 1 || record->width > OCR_MAX_PAGE_WIDTH ||
+        record->height > 65535)
+        return 0;
+    page->PageImg.wScale = 1;
+    const int width = record->width;
+    const int height = record->height;
+    const int bits = bitsForMode(record->mode);
+    const int rowSize = vzcalcImageWidthByte(width, bits);
+    if (rowSize <= 0)
+        return 0;
+    // A source row is never longer than 4 bytes a pixel or the record's rows.
+    const size_t sourceSize = static_cast<size_t>(std::max(4 * width, record->rowBytes)) + 16;
+    std::vector<uint8_t> rows;
+    std::vector<uint8_t> source;
+    try {
+        rows.assign(static_cast<size_t>(rowSize) * height, 0);
+        source.assign(sourceSize, 0);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    const size_t copyBytes = std::min<size_t>(static_cast<size_t>(std::max(record->rowBytes, 0)), rowSize);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = rows.data() + static_cast<size_t>(y) * rowSize;
+        ACC_qxZelGetHorLine(record, 0, width - 1, y, source.data());
+        if (record->mode == 8) {
+            for (int x = 0; x < width; ++x) {
+                row[3 * x] = source[4 * x + 3];
+                row[3 * x + 1] = source[4 * x + 2];
+                row[3 * x + 2] = source[4 * x + 1];
+            }
+        } else {
+            std::memcpy(row, source.data(), copyBytes);
+        }
+    }
+    PAGEIMG image{};
+    image.nImageKind = 4;
+    image.wWidth = static_cast<uint16_t>(width);
+    image.wHeight = static_cast<uint16_t>(height);
+    image.bFiBit = static_cast<uint8_t>(bits);
+    image.wXReso = image.wYReso = pageResolution(record->xResolution);
+    image.swAutoThreshold = 1;
+    image.wScale = 1;
+    const QX_PALETTE_TAG* palette = record->palette;
+    if (bits != 1 && palette && palette->colors && palette->count > 0) {
+        auto* table = static_cast<uint8_t*>(OCR_malloc(BMP_PALETTE_BYTES));
+        if (!table)
+            return 0;
+        std::memset(table, 0, BMP_PALETTE_BYTES);
+        for (int i = 0; i < std::min<int>(palette->count, 256); ++i)
+            std::memcpy(table + 4 * i, palette->colors + 3 * i, 3);
+        image.lpWorkBuf = table;
+    }
+    // Black is 1 in the engine: a 1-bit image whose value 0 is black (or
+    // that has no palette) is complemented.
+    const bool invert = bits == 1 && (!palette || !palette->colors || palette->count < 1 || palette->colors[0] == 0);
+    return storeRows(page, image, std::move(rows), rowSize, height, invert);
+}
+
+int vzImageOpen(FSSpec* file)
+{
+    if (!file)
+        return 0;
+    QX_ZEL_TAG* record = nullptr;
+    const int status = ACC_qxOpenFile(file, &record, nullptr, 0, 0, nullptr);
+    int result = 0;
+    if (record && status == 0 && record->mode <= 8 && record->width <= OCR_MAX_PAGE_WIDTH &&
+        record->xResolution <= OCR_MAX_PAGE_DPI && record->yResolution <= OCR_MAX_PAGE_DPI) {
+        result = AccLoadImageFile(record);
+    }
+    if (record)
+        ACC_qxZelRelease(record);
+    return result;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "libs/glyphon/Kernel/KernelRecords.h"
+#include "libs/zelcore/ZelCore.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -13,6 +14,14 @@ extern "C" {
 // be read, its sizes disagree or memory runs out (the page image is then
 // left as it was).
 int vzLoadImageFile(const char* path);
+enum { OCR_MAX_PAGE_WIDTH = 7200, OCR_MAX_PAGE_DPI = 600 };
+
+// Opens an image file through the imaging library and loads it into
+// lpPageInfo; 0 when it cannot be opened or is refused (mode above 8, wider
+// than 7,200 pixels, a resolution above 600 dpi).
+int vzImageOpen(FSSpec* file);
+// Loads an image record into lpPageInfo; 1, or 0 when memory runs out.
+int AccLoadImageFile(QX_ZEL_TAG* record);
 // Releases the source rows kept for page's raw bank, freeing that bank
 // first so that no bank is left over freed rows.
 void vzReleasePageRows(PAGEINFO* page);

@@ -1,0 +1,134 @@
+#include "libs/glyphon/api/PageLoader.h"
+
+#include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/api/EngineEntry.h"
+#include "libs/glyphon/api/PageInfo.h"
+#include "libs/zelaccel/ZelAccel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ImageRecordLoading : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(ACC_qxZelInit(nullptr), 0);
+        mem_init_bank();
+        ResetMemoryManagementSystem();
+        ASSERT_EQ(Create_PageInfo(&page_), 1);
+        lpPageInfo = page_;
+    }
+    void TearDown() override
+    {
+        vzReleasePageRows(page_);
+        Delete_PageInfo(page_);
+        lpPageInfo = nullptr;
+        close_block();
+        close_subblock();
+        close_line();
+        close_char();
+        close_cpnt();
+        close_word();
+        close_record();
+        close_sblk_record();
+        close_rtf_record();
+        mem_close_bank();
+        ACC_qxZelTerm();
+    }
+    PAGEINFO* page_ = nullptr;
+};
+
+TEST_F(ImageRecordLoading, ColourPixelIsStoredBlueGreenRed)
+{
+    QX_ZEL_TAG* image = nullptr;
+    ASSERT_EQ(ACC_qxZelCreate(&image, 8, 2, 1, 150, 150, nullptr), 0);
+    uint8_t pixels[8] = {0, 10, 20, 30, 0, 10, 20, 30};
+    ASSERT_EQ(ACC_qxZelPutHorLine(image, 0, 1, 0, pixels), 0);
+    ASSERT_EQ(AccLoadImageFile(image), 1);
+    ACC_qxZelRelease(image);
+    EXPECT_EQ(page_->PageImg.bFiBit, 24);
+    EXPECT_EQ(page_->PageImg.wXReso, 300);
+    EXPECT_EQ(page_->PageImg.wYReso, 300);
+    EXPECT_EQ(page_->bStage, OCR_STAGE_FILELOADED);
+    ASSERT_GT(page_->PageImg.nRawHandle, 0);
+    const auto* row = static_cast<const uint8_t*>(mem_get_bank(page_->PageImg.nRawHandle, 0, nullptr, 1));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row[0], 30);
+    EXPECT_EQ(row[1], 20);
+    EXPECT_EQ(row[2], 10);
+}
+
+TEST_F(ImageRecordLoading, OneBitRecordWithoutPaletteIsComplemented)
+{
+    QX_ZEL_TAG* image = nullptr;
+    ASSERT_EQ(ACC_qxZelCreate(&image, 1, 8, 1, 400, 200, nullptr), 0);
+    uint8_t bits[4] = {0xF0, 0, 0, 0};
+    ASSERT_EQ(ACC_qxZelPutHorLine(image, 0, 7, 0, bits), 0);
+    const bool hasPalette = image->palette && image->palette->colors && image->palette->count > 0;
+    const bool zeroIsBlack = !hasPalette || image->palette->colors[0] == 0;
+    ASSERT_EQ(AccLoadImageFile(image), 1);
+    ACC_qxZelRelease(image);
+    EXPECT_EQ(page_->PageImg.wXReso, 400);
+    EXPECT_EQ(page_->PageImg.wYReso, 400);
+    const auto* row = static_cast<const uint8_t*>(mem_get_bank(page_->PageImg.nBinHandle, 0, nullptr, 1));
+    EXPECT_EQ(row[0], zeroIsBlack ? 0x0F : 0xF0);
+}
+
+// A white 1-bit bitmap file `width` pixels wide and one row high.
+std::string writeBitmap(const std::string& name, int width)
+{
+    const uint32_t rowBytes = ((static_cast<uint32_t>(width) + 31) / 32) * 4;
+    std::vector<uint8_t> v = {'B', 'M'};
+    auto put = [&v](uint32_t x, int n) {
+        for (int i = 0; i < n; ++i)
+            v.push_back(static_cast<uint8_t>(x >> (8 * i)));
+    };
+    put(62 + rowBytes, 4);
+    put(0, 4);
+    put(62, 4);
+    put(40, 4);
+    put(static_cast<uint32_t>(width), 4);
+    put(1, 4);
+    put(1, 2);
+    put(1, 2);
+    put(0, 4);
+    put(rowBytes, 4);
+    put(11811, 4);
+    put(11811, 4);
+    put(2, 4);
+    put(0, 4);
+    put(0x00FFFFFF, 4);
+    put(0, 4);
+    v.resize(v.size() + rowBytes, 0);
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(v.data()),
+                                                static_cast<std::streamsize>(v.size()));
+    return path;
+}
+
+TEST_F(ImageRecordLoading, PagesWiderThanTheEngineTakesAreRefused)
+{
+    FSSpec wide{};
+    std::snprintf(wide.path, sizeof wide.path, "%s", writeBitmap("pageloader_7201.bmp", 7201).c_str());
+    EXPECT_EQ(vzImageOpen(&wide), 0);
+    EXPECT_EQ(page_->PageImg.nBinHandle, 0);
+    FSSpec fits{};
+    std::snprintf(fits.path, sizeof fits.path, "%s", writeBitmap("pageloader_7200.bmp", 7200).c_str());
+    EXPECT_EQ(vzImageOpen(&fits), 1);
+    EXPECT_EQ(page_->PageImg.wWidth, 7200);
+    FSSpec missing{};
+    std::snprintf(missing.path, sizeof missing.path, "/nonexistent/page.png");
+    EXPECT_EQ(vzImageOpen(&missing), 0);
+    std::filesystem::remove(wide.path);
+    std::filesystem::remove(fits.path);
+}
+
+} // namespace
