@@ -55,6 +55,40 @@ float cleanFloat(uint32_t bits)
     return f;
 }
 
+// Reads up to count 16-bit little-endian values one at a time into out, each
+// turned into its element by convert; a short read stops and is reported.
+// Returns the number of values read.
+template <typename T, typename Convert>
+int readEach16(T* out, int count, FILE* stream, Convert convert)
+{
+    if (!out || !stream)
+        return 0;
+    int i = 0;
+    for (; i < count; ++i) {
+        uint8_t b[2];
+        if (std::fread(b, 1, 2, stream) != 2) {
+            ErrorMessage("Short read (%d of %d items)", i, count);
+            break;
+        }
+        out[i] = convert(le16(b));
+    }
+    return i;
+}
+
+// Reads count little-endian elements of Width bytes in one read, then turns
+// each element's bytes in place into its value with convert.
+template <size_t Width, typename T, typename Convert>
+int readInPlace(T* out, int count, FILE* stream, Convert convert)
+{
+    size_t got = readElements(out, Width, count, stream);
+    for (size_t i = 0; i < got; ++i) {
+        uint8_t b[Width];
+        std::memcpy(b, &out[i], Width);
+        out[i] = convert(b);
+    }
+    return static_cast<int>(got);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -164,78 +198,32 @@ char* OCR_fgets(char* buffer, int size, FILE* stream) { return std::fgets(buffer
 
 int OCR_fread_int16(int* out, int count, FILE* stream)
 {
-    if (!out || !stream)
-        return 0;
-    int i = 0;
-    for (; i < count; ++i) {
-        uint8_t b[2];
-        if (std::fread(b, 1, 2, stream) != 2) {
-            ErrorMessage("Short read (%d of %d items)", i, count);
-            break;
-        }
-        out[i] = static_cast<int16_t>(le16(b));
-    }
-    return i;
+    return readEach16(out, count, stream, [](uint16_t v) { return static_cast<int16_t>(v); });
 }
 
 int OCR_fread_uint16(unsigned* out, int count, FILE* stream)
 {
-    if (!out || !stream)
-        return 0;
-    int i = 0;
-    for (; i < count; ++i) {
-        uint8_t b[2];
-        if (std::fread(b, 1, 2, stream) != 2) {
-            ErrorMessage("Short read (%d of %d items)", i, count);
-            break;
-        }
-        out[i] = le16(b);
-    }
-    return i;
+    return readEach16(out, count, stream, [](uint16_t v) { return v; });
 }
 
 int OCR_fread_short(short* out, int count, FILE* stream)
 {
-    size_t got = readElements(out, 2, count, stream);
-    for (size_t i = 0; i < got; ++i) {
-        uint8_t b[2];
-        std::memcpy(b, &out[i], 2);
-        out[i] = static_cast<short>(le16(b));
-    }
-    return static_cast<int>(got);
+    return readInPlace<2>(out, count, stream, [](const uint8_t* b) { return static_cast<short>(le16(b)); });
 }
 
 int OCR_fread_ushort(unsigned short* out, int count, FILE* stream)
 {
-    size_t got = readElements(out, 2, count, stream);
-    for (size_t i = 0; i < got; ++i) {
-        uint8_t b[2];
-        std::memcpy(b, &out[i], 2);
-        out[i] = le16(b);
-    }
-    return static_cast<int>(got);
+    return readInPlace<2>(out, count, stream, [](const uint8_t* b) { return le16(b); });
 }
 
 int OCR_fread_long(int32_t* out, int count, FILE* stream)
 {
-    size_t got = readElements(out, 4, count, stream);
-    for (size_t i = 0; i < got; ++i) {
-        uint8_t b[4];
-        std::memcpy(b, &out[i], 4);
-        out[i] = static_cast<int32_t>(le32(b));
-    }
-    return static_cast<int>(got);
+    return readInPlace<4>(out, count, stream, [](const uint8_t* b) { return static_cast<int32_t>(le32(b)); });
 }
 
 int OCR_fread_float(float* out, int count, FILE* stream)
 {
-    size_t got = readElements(out, 4, count, stream);
-    for (size_t i = 0; i < got; ++i) {
-        uint8_t b[4];
-        std::memcpy(b, &out[i], 4);
-        out[i] = cleanFloat(le32(b));
-    }
-    return static_cast<int>(got);
+    return readInPlace<4>(out, count, stream, [](const uint8_t* b) { return cleanFloat(le32(b)); });
 }
 
 int OCR_fread_double(double* out, int count, FILE* stream)
