@@ -46,4 +46,16 @@ QX_API int16_t qxQemDensity(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, QX_ZEL
                             int16_t perChannel, QX_PROGRESS_PROC progress, int32_t start, int32_t end,
                             char* userData);
 
+/* Gaussian blur, radius = standard deviation in pixels (0: a copy). Modes 4,
+ * 8, 9; RGB pixels come out with byte 0 set to 255. */
+QX_API int16_t qxQemGaussianBlur(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, QX_ZEL_TAG* mask, double radius,
+                                 QX_PROGRESS_PROC progress, int32_t start, int32_t end, char* userData);
+/* Sharpening: amount in percent, radius in pixels, threshold in levels. */
+QX_API int16_t qxQemUnsharpMask(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, QX_ZEL_TAG* mask, int16_t amount,
+                                int16_t radius, int16_t threshold, QX_PROGRESS_PROC progress, int32_t start,
+                                int32_t end, char* userData);
+/* The same for preview images of at most 786432 pixels (else 5001). */
+QX_API int16_t qxQemUnsharpMaskForPre(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, int16_t amount, int16_t radius,
+                                      int16_t threshold);
+
 #endif

@@ -60,3 +60,12 @@ void xxReCalculateMap_CB(const int16_t* values, uint8_t* map);
 // Levels planes; levels outside 0..255 are clamped.
 void xReCalculateMap_Density(uint8_t* map, const int16_t* inBlack, const int16_t* inWhite, const uint16_t* outBlack,
                              const uint16_t* outWhite, const float* gamma, int16_t perChannel);
+
+// Blur workers: the kernel (room for 256 weights; answers the tap count),
+// the blur of the whole image and the sharpening.
+int xGetGaussianFilterMatrix(int* kernel, double radius);
+int16_t xGaussianBlur(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, QX_ZEL_TAG* mask, double radius, tagRECT* area,
+                      QX_PROGRESS_PROC progress, int32_t start, int32_t end, char* userData);
+int16_t xUnsharpMask(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, QX_ZEL_TAG* mask, int16_t amount,
+                     int16_t radiusTenths, int16_t threshold, QX_PROGRESS_PROC progress, int32_t start, int32_t end,
+                     char* userData);
