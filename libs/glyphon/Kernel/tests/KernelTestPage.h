@@ -14,6 +14,21 @@
 
 namespace kerneltest {
 
+// Closes every record pool and the memory bank.
+inline void closeAllPools()
+{
+    close_block();
+    close_subblock();
+    close_line();
+    close_char();
+    close_cpnt();
+    close_word();
+    close_record();
+    close_sblk_record();
+    close_rtf_record();
+    mem_close_bank();
+}
+
 class PoolsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -23,16 +38,7 @@ protected:
     }
     void TearDown() override
     {
-        close_block();
-        close_subblock();
-        close_line();
-        close_char();
-        close_cpnt();
-        close_word();
-        close_record();
-        close_sblk_record();
-        close_rtf_record();
-        mem_close_bank();
+        closeAllPools();
         word_cnt = 0;
     }
 
