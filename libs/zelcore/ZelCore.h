@@ -10,6 +10,7 @@
 #include "libs/zelcore/QxGif.h"
 #include "libs/zelcore/QxJpeg.h"
 #include "libs/zelcore/QxPng.h"
+#include "libs/zelcore/QxImageKit.h"
 #include "libs/zelcore/QxLpm.h"
 #include "libs/zelcore/QxQem.h"
 #include "libs/zelcore/QxMask.h"

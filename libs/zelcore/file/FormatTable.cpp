@@ -21,6 +21,7 @@
 // PICT files.
 #include "libs/zelcore/QxPict.h"
 // The system-image bridge.
+#include "libs/zelcore/QxImageKit.h"
 
 #include <array>
 
@@ -46,6 +47,10 @@ int16_t savePict(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG* options, Q
 int16_t saveGif(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG* options, QX_PROGRESS_PROC, int32_t, int32_t,
                 char*) {
   return qxSaveGIFFile(spec, image, options);
+}
+int16_t saveThroughBridge(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG* options, QX_PROGRESS_PROC proc,
+                          int32_t start, int32_t end, char* userData) {
+  return qxImageKitSave(spec, image, QX_FILE_UNKNOWN, options, proc, start, end, userData);
 }
 int16_t savePng(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG*, QX_PROGRESS_PROC proc, int32_t start,
                 int32_t end, char* userData) {
@@ -92,8 +97,8 @@ const std::array kRows{
 };
 
 // The system-image bridge: the reader and writer of every format without its
-// own (open, save). None yet: such formats answer 4013.
-const SystemBridge kBridge{nullptr, nullptr};
+// own (open, save).
+const SystemBridge kBridge{qxImageKitOpen, saveThroughBridge};
 
 // The preview resources a save adds to the file. None yet.
 const PreviewAdder kPreview = nullptr;

@@ -54,10 +54,15 @@ TEST_F(FileCallsTest, UnknownFilesAreUnsupportedWithTheirFormatRecorded) {
   Image image = makeImage(QX_MODE_RGB, 2, 2);
   FSSpec out = specOf(sandbox.path("a.bmp"));
   EXPECT_EQ(qxAppendFile(&out, image.get(), QX_FILE_BMP, nullptr, nullptr, 0, 0, nullptr), QX_FILE_ERR_UNSUPPORTED);
-  // A format code without a writer goes to the system-image bridge.
+  // A format code without a writer goes to the system-image bridge, which
+  // writes by the name's extension and refuses one it does not know.
   FSSpec tga = specOf(sandbox.path("a.tga"));
-  EXPECT_EQ(qxSaveFile(&tga, image.get(), QX_FILE_TGA, nullptr, nullptr, 0, 0, nullptr), QX_FILE_ERR_UNSUPPORTED);
-  EXPECT_EQ(qxSaveFile(&tga, image.get(), -3, nullptr, nullptr, 0, 0, nullptr), QX_FILE_ERR_UNSUPPORTED);
+  EXPECT_EQ(qxSaveFile(&tga, image.get(), QX_FILE_TGA, nullptr, nullptr, 0, 0, nullptr), 0);
+  EXPECT_EQ(qxSaveFile(&tga, image.get(), -3, nullptr, nullptr, 0, 0, nullptr), 0);
+  EXPECT_TRUE(std::filesystem::exists(sandbox.path("a.tga")));
+  FSSpec unknown = specOf(sandbox.path("a.xyz"));
+  EXPECT_EQ(qxSaveFile(&unknown, image.get(), QX_FILE_TGA, nullptr, nullptr, 0, 0, nullptr), QX_FILE_ERR_UNSUPPORTED);
+  EXPECT_FALSE(std::filesystem::exists(sandbox.path("a.xyz")));
 }
 
 TEST_F(FileCallsTest, GifFollowsTheSwitch) {
@@ -68,7 +73,12 @@ TEST_F(FileCallsTest, GifFollowsTheSwitch) {
   QX_IMAGE_INFO_TAG info{};
   QX_ZEL_TAG* raw = nullptr;
 
-  EXPECT_EQ(qxOpenFile(&gif, &raw, nullptr, 0, 0, nullptr), QX_FILE_ERR_UNSUPPORTED);
+  // While the switch is off, opening goes to the system-image bridge, which
+  // stamps the code of the name's extension.
+  ASSERT_EQ(qxOpenFile(&gif, &raw, nullptr, 0, 0, nullptr), 0);
+  EXPECT_EQ(raw->sourceFormat, QX_FILE_GIF);
+  qxZelRelease(raw);
+  raw = nullptr;
   EXPECT_EQ(qxGetFileInfo(&gif, &info), QX_FILE_ERR_UNSUPPORTED);
   EXPECT_EQ(info.format, QX_FILE_GIF);
   EXPECT_EQ(qxGetThumbnailFromFile(&gif, &raw, 10, 10), QX_FILE_ERR_UNSUPPORTED);
