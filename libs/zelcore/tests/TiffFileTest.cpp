@@ -745,6 +745,11 @@ TEST_F(TiffFileTest, LibtiffMessagesStayQuiet) {
   FSSpec spec = specOf(file);
   QX_ZEL_TAG* image = nullptr;
   const int16_t st = qxOpenTiffFile(&spec, &image, nullptr, 0, 0, nullptr);
+  // Warnings libtiff raises without naming its handle stay quiet too.
+  FSSpec bogus = specOf(fixturePath("damaged/tiff-strip-counts-zero.tif"));
+  QX_ZEL_TAG* read = nullptr;
+  qxOpenTiffFile(&bogus, &read, nullptr, 0, 0, nullptr);
+  qxZelRelease(read);
   zel::tiff::TiffFile handle = zel::tiff::qxTiffOpenSpec(&spec, "r");
   const bool opened = static_cast<bool>(handle);
   fflush(stderr);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ namespace zel::tiff {
 namespace {
 
 constexpr OSType kTiffType = 0x54494646;  // 'TIFF'
+constexpr tmsize_t kMaxSingleAllocation = tmsize_t{512} << 20;
 
 int record(TIFF*, void* user, const char* module, const char* fmt, va_list ap, bool error) {
   auto* m = static_cast<Messages*>(user);
@@ -41,6 +43,38 @@ int onError(TIFF* tif, void* user, const char* module, const char* fmt, va_list 
 }
 int onWarning(TIFF* tif, void* user, const char* module, const char* fmt, va_list ap) {
   return record(tif, user, module, fmt, ap, false);
+}
+
+// A few of libtiff's messages are raised without their handle and reach only
+// the process-wide handlers. Those are chained once: while one of our handles
+// is open on this thread the message is kept with it, otherwise it goes on to
+// whatever handler was there before, so other code in the process sees no change.
+thread_local Messages* tCurrent = nullptr;
+TIFFErrorHandler gPreviousError = nullptr;
+TIFFErrorHandler gPreviousWarning = nullptr;
+
+void chainedError(const char* module, const char* fmt, va_list ap) {
+  if (tCurrent) {
+    record(nullptr, tCurrent, module, fmt, ap, true);
+    return;
+  }
+  if (gPreviousError) gPreviousError(module, fmt, ap);
+}
+
+void chainedWarning(const char* module, const char* fmt, va_list ap) {
+  if (tCurrent) {
+    record(nullptr, tCurrent, module, fmt, ap, false);
+    return;
+  }
+  if (gPreviousWarning) gPreviousWarning(module, fmt, ap);
+}
+
+void chainGlobalHandlers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    gPreviousError = TIFFSetErrorHandler(chainedError);
+    gPreviousWarning = TIFFSetWarningHandler(chainedWarning);
+  });
 }
 
 // File procedures on a plain descriptor (the handle carries it as an int).
@@ -104,6 +138,10 @@ bool parseMode(const char* mode, Access* access) {
 
 bool TiffFile::close() {
   bool ok = true;
+  if (current_) {
+    tCurrent = outer_;
+    current_ = false;
+  }
   if (tif_) {
     if (TIFFGetMode(tif_) != O_RDONLY && !TIFFFlush(tif_)) ok = false;
     TIFFClose(tif_);
@@ -139,6 +177,12 @@ TiffFile qxTiffOpenSpec(FSSpec* spec, const char* mode) {
   libMode += 'm';
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) return file;
+  chainGlobalHandlers();
+  // A damaged header can ask libtiff for any amount of memory at once.
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxSingleAllocation);
+  file.outer_ = tCurrent;
+  file.current_ = true;
+  tCurrent = file.messages_.get();
   TIFFOpenOptionsSetErrorHandlerExtR(options, onError, file.messages_.get());
   TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, file.messages_.get());
   file.tif_ = TIFFClientOpenExt(path.c_str(), libMode.c_str(), reinterpret_cast<thandle_t>(intptr_t{file.fd_}), readProc,

@@ -26,7 +26,11 @@ class TiffFile {
   TiffFile(const TiffFile&) = delete;
   TiffFile& operator=(const TiffFile&) = delete;
   TiffFile(TiffFile&& other) noexcept
-      : tif_(std::exchange(other.tif_, nullptr)), fd_(std::exchange(other.fd_, -1)), messages_(std::move(other.messages_)) {}
+      : tif_(std::exchange(other.tif_, nullptr)),
+        fd_(std::exchange(other.fd_, -1)),
+        messages_(std::move(other.messages_)),
+        outer_(std::exchange(other.outer_, nullptr)),
+        current_(std::exchange(other.current_, false)) {}
   TiffFile& operator=(TiffFile&&) = delete;
   ~TiffFile() { close(); }
 
@@ -41,6 +45,8 @@ class TiffFile {
   TIFF* tif_ = nullptr;
   int fd_ = -1;
   std::unique_ptr<Messages> messages_ = std::make_unique<Messages>();
+  Messages* outer_ = nullptr;  // the handle open around this one, if any
+  bool current_ = false;       // messages without a handle go to this one
 };
 
 // The library's way to open a TIFF file by its spec. Mode: "r" read,

@@ -209,6 +209,18 @@ int16_t RowSource::start() {
   const uint64_t w = l_.width;
   // The widest row any conversion touches: 8 bytes a pixel, or 2 a sample.
   uint64_t margin = w * std::max<uint64_t>(8, uint64_t{l_.samples} * 2) + 16;
+  // Buffers beyond this come only from damaged headers (libtiff refuses
+  // single allocations of that size as well).
+  constexpr uint64_t kMaxBuffer = uint64_t{512} << 20;
+  const uint64_t unitRows = l_.tiled ? l_.tileLength : l_.rowsPerStrip;
+  const bool banded = l_.path == Path::YCbCr ||
+                     (l_.path == Path::Rows && (l_.tiled || (l_.planar == PLANARCONFIG_SEPARATE && l_.samples > 1)));
+  const uint64_t unitBytes = !banded ? 0
+                             : l_.tiled ? static_cast<uint64_t>(TIFFTileSize64(tif_))
+                                        : static_cast<uint64_t>(TIFFStripSize64(tif_));
+  if (margin > kMaxBuffer || unitBytes > kMaxBuffer ||
+      (banded && w * 8 * std::min<uint64_t>(unitRows, 1u << 20) > kMaxBuffer))
+    return QX_MEM_ERR_NO_MEMORY;
   try {
     if (l_.path == Path::Rows) {
       const bool contiguous = l_.planar == PLANARCONFIG_CONTIG || l_.samples == 1;

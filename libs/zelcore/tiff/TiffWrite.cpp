@@ -6,7 +6,6 @@
 #include "libs/zelcore/access/Line.h"
 #include "libs/zelcore/tiff/TiffHandle.h"
 
-#include <bit>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -17,7 +16,6 @@ using namespace zel::tiff;
 namespace {
 
 constexpr OSType kTiffType = 0x54494646;  // 'TIFF'
-constexpr bool kLittleHost = std::endian::native == std::endian::little;
 
 struct Choice {
   OSType creator = 0;
