@@ -17,6 +17,18 @@ namespace {
 
 bool isLineBreak(const EM_Char* c) { return c && c->Data == 10; }
 
+// Walks up to `count` characters on from `from`, stopping at a line break;
+// `walked` is how many were passed. Null when the text ends first.
+EM_Char* walkAhead(EM_Char* from, int64_t count, int64_t& walked) {
+  EM_Char* p = from;
+  walked = 0;
+  while (walked < count && p && !isLineBreak(p)) {
+    p = p->Next;
+    ++walked;
+  }
+  return p;
+}
+
 bool isWordBreak(const EM_Char* c) {
   const uint32_t d = c->Data;
   return d == ',' || d == ' ' || d == '.' || d == '?' || d == '!';
@@ -111,13 +123,9 @@ int32_t EM_CalculateRowAndColNumber(EM_Phrase* phrase, int32_t* lines, int32_t* 
     bool byBreak = false;
     for (;;) {
       // Walk `guess` characters from cur.
-      EM_Char* p = cur;
       int64_t walked = 0;
       byBreak = false;
-      while (walked < guess && p && !isLineBreak(p)) {
-        p = p->Next;
-        ++walked;
-      }
+      EM_Char* p = walkAhead(cur, guess, walked);
       if (!p) {
         // The rest of the text fits the guess: it is the last line.
         lines[i] = static_cast<int32_t>(walked);
@@ -147,12 +155,7 @@ int32_t EM_CalculateRowAndColNumber(EM_Phrase* phrase, int32_t* lines, int32_t* 
         // No untried guess lies between one that fits and one that does
         // not: take the longest that fits.
         guess = std::max<int64_t>(fits, 0);
-        p = cur;
-        walked = 0;
-        while (walked < guess && p && !isLineBreak(p)) {
-          p = p->Next;
-          ++walked;
-        }
+        p = walkAhead(cur, guess, walked);
         if (!p) {
           lines[i] = static_cast<int32_t>(walked);
           *lineCount = i + 1;
