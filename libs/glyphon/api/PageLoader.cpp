@@ -8,6 +8,7 @@
 #include "libs/zelaccel/ZelAccel.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -223,4 +224,64 @@ int vzImageOpen(FSSpec* file)
     if (record)
         ACC_qxZelRelease(record);
     return result;
+}
+
+int xIsBlankPage(const uint8_t* pixels, int width, int height, int rowBytes, int mode)
+{
+    if (!pixels || width < 1 || height < 1)
+        return 0;
+    long counts[256] = {};
+    int previous = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = pixels + static_cast<size_t>(y) * rowBytes;
+        for (int x = 0; x < width; ++x) {
+            int value = previous;
+            switch (mode) {
+            case 8:
+            case 9: {
+                const uint8_t* p = row + 4 * x;
+                value = static_cast<int>(0.11 * p[1] + 0.59 * p[2] + 0.30 * p[3]);
+                break;
+            }
+            case 11: {
+                int16_t sample = 0;
+                std::memcpy(&sample, row + 2 * x, 2);
+                value = sample;
+                break;
+            }
+            case 4:
+            case 5:
+                value = row[x];
+                break;
+            case 1:
+                value = (row[x / 8] >> (7 - x % 8) & 1) * 255;
+                break;
+            default:
+                break;
+            }
+            // 16-bit steps beyond the table count as large steps.
+            counts[std::min(std::abs(value - previous), 255)]++;
+            previous = value;
+        }
+    }
+    long flat = 0;
+    for (int i = 0; i < 16; ++i)
+        flat += counts[i];
+    return static_cast<double>(flat) > 0.995 * static_cast<double>(width) * height ? 1 : 0;
+}
+
+int IsblankImage(QX_ZEL_TAG* record)
+{
+    if (!record || record->width < 1 || record->height < 1)
+        return 1;
+    const int stride = std::max(4 * record->width, record->rowBytes) + 16;
+    std::vector<uint8_t> rows;
+    try {
+        rows.assign(static_cast<size_t>(stride) * record->height, 0);
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+    for (int y = 0; y < record->height; ++y)
+        ACC_qxZelGetHorLine(record, 0, record->width - 1, y, rows.data() + static_cast<size_t>(y) * stride);
+    return xIsBlankPage(rows.data(), record->width, record->height, stride, record->mode) ? 0 : 1;
 }

@@ -22,6 +22,11 @@ enum { OCR_MAX_PAGE_WIDTH = 7200, OCR_MAX_PAGE_DPI = 600 };
 int vzImageOpen(FSSpec* file);
 // Loads an image record into lpPageInfo; 1, or 0 when memory runs out.
 int AccLoadImageFile(QX_ZEL_TAG* record);
+// Blank-page test over the pixel rows (by imaging-library mode): 1 when more
+// than 99.5 % of the steps between neighbouring pixels are below 16.
+int xIsBlankPage(const uint8_t* pixels, int width, int height, int rowBytes, int mode);
+// 0 when the image is blank, 1 otherwise.
+int IsblankImage(QX_ZEL_TAG* record);
 // Releases the source rows kept for page's raw bank, freeing that bank
 // first so that no bank is left over freed rows.
 void vzReleasePageRows(PAGEINFO* page);

@@ -131,4 +131,27 @@ TEST_F(ImageRecordLoading, PagesWiderThanTheEngineTakesAreRefused)
     std::filesystem::remove(fits.path);
 }
 
+TEST(BlankPage, UniformGreyIsBlankAndTextIsNot)
+{
+    std::vector<uint8_t> grey(64 * 32, 128);
+    EXPECT_EQ(xIsBlankPage(grey.data(), 64, 32, 64, 4), 1);
+    std::vector<uint8_t> text = grey;
+    for (int y = 4; y < 28; y += 4)
+        for (int x = 4; x < 60; x += 3)
+            text[static_cast<size_t>(y) * 64 + x] = 0;
+    EXPECT_EQ(xIsBlankPage(text.data(), 64, 32, 64, 4), 0);
+
+    QX_ZEL_TAG* image = nullptr;
+    ASSERT_EQ(ACC_qxZelInit(nullptr), 0);
+    ASSERT_EQ(ACC_qxZelCreate(&image, 4, 64, 32, 300, 300, nullptr), 0);
+    for (int y = 0; y < 32; ++y)
+        ACC_qxZelPutHorLine(image, 0, 63, y, grey.data());
+    EXPECT_EQ(IsblankImage(image), 0);
+    for (int y = 0; y < 32; ++y)
+        ACC_qxZelPutHorLine(image, 0, 63, y, text.data() + static_cast<size_t>(y) * 64);
+    EXPECT_EQ(IsblankImage(image), 1);
+    ACC_qxZelRelease(image);
+    ACC_qxZelTerm();
+}
+
 } // namespace
