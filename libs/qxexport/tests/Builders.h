@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qxexport::test {
@@ -53,6 +54,33 @@ inline EM_Char* addChar(EM_Phrase* p, uint32_t code, int32_t charSet, uint32_t x
   c->Height = h;
   EM_AddCharToPhrase(p, c);
   return c;
+}
+
+// A separate line (indents 0, as the engine sets them) of `codes` at (x, y):
+// characters `cw` wide and 20 high.
+inline EM_Phrase* codeLine(const std::vector<uint32_t>& codes, uint32_t x, uint32_t y, int32_t charSet = 0,
+                           uint32_t cw = 10) {
+  EM_Phrase* p = EM_NewPhrase();
+  p->CharSet = charSet;
+  p->LocalX = x;
+  p->LocalY = y;
+  p->Height = 20;
+  p->IndentT = p->IndentL = p->IndentR = 0;
+  uint32_t cx = x;
+  for (uint32_t code : codes) {
+    addChar(p, code, charSet, cx, y, cw, 20);
+    cx += cw;
+  }
+  p->Width = cx - x;
+  return p;
+}
+
+// The same line of the bytes of `text`.
+inline EM_Phrase* textLine(const std::string& text, uint32_t x, uint32_t y, int32_t charSet = 0,
+                           uint32_t cw = 10) {
+  std::vector<uint32_t> codes;
+  for (unsigned char ch : text) codes.push_back(ch);
+  return codeLine(codes, x, y, charSet, cw);
 }
 
 // A phrase of `codes`, one character every 10 pixels from x.

@@ -31,21 +31,6 @@ std::string onPath(const std::string& name) {
   return {};
 }
 
-EM_Phrase* line(const std::string& text, uint32_t x, uint32_t y) {
-  EM_Phrase* p = EM_NewPhrase();
-  p->LocalX = x;
-  p->LocalY = y;
-  p->Height = 20;
-  p->IndentT = p->IndentL = p->IndentR = 0;
-  uint32_t cx = x;
-  for (unsigned char ch : text) {
-    addChar(p, ch, 0, cx, y, 10, 20);
-    cx += 10;
-  }
-  p->Width = cx - x;
-  return p;
-}
-
 // A title line, a 2 x 2 table and a closing line.
 DocPtr sheetDocument(const std::string& titleText) {
   DocPtr doc(EM_NewDoc());
@@ -56,7 +41,7 @@ DocPtr sheetDocument(const std::string& titleText) {
   EM_BlockItem* title = EM_NewBlock(EM_BLOCK_TEXT);
   title->Width = 300;
   title->Height = 30;
-  EM_AddPhraseToText(title, line(titleText, 0, 0));
+  EM_AddPhraseToText(title, textLine(titleText, 0, 0));
   EM_AddBlockToPage(page, title);
 
   EM_BlockItem* t = EM_NewBlock(EM_BLOCK_TABLE);
@@ -69,7 +54,7 @@ DocPtr sheetDocument(const std::string& titleText) {
     cell->Top = static_cast<uint16_t>(100 + 40 * (i / 2));
     cell->Width = 100;
     cell->Height = 40;
-    EM_AddPhraseToCell(cell, line(texts[i], cell->Left + 5u, cell->Top + 10u));
+    EM_AddPhraseToCell(cell, textLine(texts[i], cell->Left + 5u, cell->Top + 10u));
     EXPECT_EQ(EM_AddCellToTable(t, cell), EM_OK);
   }
   EM_AddBlockToPage(page, t);
@@ -78,7 +63,7 @@ DocPtr sheetDocument(const std::string& titleText) {
   end->LocalY = 300;
   end->Width = 300;
   end->Height = 30;
-  EM_AddPhraseToText(end, line("End; of sheet", 0, 300));
+  EM_AddPhraseToText(end, textLine("End; of sheet", 0, 300));
   EM_AddBlockToPage(page, end);
   return doc;
 }

@@ -15,28 +15,6 @@ using suite::test::readAll;
 
 namespace {
 
-EM_Phrase* codeLine(const std::vector<uint32_t>& codes, uint32_t x, uint32_t y, int32_t charSet = 0) {
-  EM_Phrase* p = EM_NewPhrase();
-  p->CharSet = charSet;
-  p->LocalX = x;
-  p->LocalY = y;
-  p->Height = 20;
-  p->IndentT = p->IndentL = p->IndentR = 0;
-  uint32_t cx = x;
-  for (uint32_t code : codes) {
-    addChar(p, code, charSet, cx, y, 10, 20);
-    cx += 10;
-  }
-  p->Width = cx - x;
-  return p;
-}
-
-EM_Phrase* line(const std::string& text, uint32_t x, uint32_t y) {
-  std::vector<uint32_t> codes;
-  for (unsigned char c : text) codes.push_back(c);
-  return codeLine(codes, x, y);
-}
-
 EM_BlockItem* textBlock(EM_Layout* page, std::vector<EM_Phrase*> lines, uint32_t x, uint32_t y) {
   EM_BlockItem* b = EM_NewBlock(EM_BLOCK_TEXT);
   b->LocalX = x;
@@ -66,7 +44,7 @@ EM_BlockItem* table(EM_Layout* page, int rows, int cols, const std::vector<std::
       cell->Width = 100;
       cell->Height = 40;
       const std::string& text = texts[static_cast<size_t>(r * cols + c)];
-      if (!text.empty()) EM_AddPhraseToCell(cell, line(text, cell->Left + 5u, cell->Top + 10u));
+      if (!text.empty()) EM_AddPhraseToCell(cell, textLine(text, cell->Left + 5u, cell->Top + 10u));
       EXPECT_EQ(EM_AddCellToTable(t, cell), EM_OK);
     }
   }
@@ -79,7 +57,7 @@ EM_BlockItem* table(EM_Layout* page, int rows, int cols, const std::vector<std::
 DocPtr csvDocument(bool unicode) {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
-  textBlock(page, {line("He said \"hi\", ok", 10, 10), codeLine({'l', 'i', 'n', 'e', '\n', 't', 'w', 'o'}, 10, 40)},
+  textBlock(page, {textLine("He said \"hi\", ok", 10, 10), codeLine({'l', 'i', 'n', 'e', '\n', 't', 'w', 'o'}, 10, 40)},
             10, 10);
   textBlock(page, {codeLine({'c', 'a', 'f', 0xE9}, 10, 100)}, 10, 100);
   table(page, 2, 2, {"a,b", "x", "", "z"}, 10, 200);
@@ -113,13 +91,13 @@ TEST_F(SheetWriters, CsvFieldsReadBackThroughPythonInEveryEncoding) {
 TEST_F(SheetWriters, CsvBytesOfTheFieldsAndLineBreaks) {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
-  textBlock(page, {line("a\"b", 0, 0)}, 0, 0);
+  textBlock(page, {textLine("a\"b", 0, 0)}, 0, 0);
   const std::string path = sandbox.path("q.csv");
   ASSERT_EQ(EM_WriteDoc(doc.get(), path.c_str(), 6), EM_OK);
   EXPECT_EQ(readAll(path), "\"a\"\"b\"\r\n\r\n\r\n\r\n");
 
   DocPtr doc16 = newDoc(&page);
-  textBlock(page, {line("a\"", 0, 0)}, 0, 0);
+  textBlock(page, {textLine("a\"", 0, 0)}, 0, 0);
   ASSERT_EQ(EM_WriteDoc(doc16.get(), path.c_str(), 14), EM_OK);
   EXPECT_EQ(readAll(path), std::string("\xFF\xFE\"\0a\0\"\0\"\0\"\0\r\0\n\0\r\0\n\0\r\0\n\0\r\0\n\0", 28));
 }
@@ -201,7 +179,7 @@ TEST_F(SheetWriters, ExcelLongTextContinuesInTheNextColumnsAndTheBoundIsPatched)
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
   std::string longText(600, 'w');
-  textBlock(page, {line(longText, 0, 0)}, 0, 0);
+  textBlock(page, {textLine(longText, 0, 0)}, 0, 0);
   table(page, 1, 2, {"p", "q"}, 0, 100);
   const std::string path = sandbox.path("l.xls");
   ASSERT_EQ(EM_WriteDoc(doc.get(), path.c_str(), 8), EM_OK);
@@ -239,7 +217,7 @@ TEST_F(SheetWriters, ExcelLongTextContinuesInTheNextColumnsAndTheBoundIsPatched)
 TEST_F(SheetWriters, MissingPathsAndUnopenableFiles) {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
-  textBlock(page, {line("a", 0, 0)}, 0, 0);
+  textBlock(page, {textLine("a", 0, 0)}, 0, 0);
   const std::string bad = sandbox.path("none/x");
   for (int32_t format : {6, 7, 8, 13, 14}) EXPECT_EQ(EM_WriteDoc(doc.get(), bad.c_str(), format), EM_ERR_OPEN) << format;
   EXPECT_EQ(EM_XLS_WriteHeader(doc.get(), "", 0), EM_ERR_MISSING);

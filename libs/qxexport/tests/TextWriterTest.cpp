@@ -17,35 +17,6 @@ using suite::test::readAll;
 
 namespace {
 
-// A line of `text` at (x, y): characters `cw` wide and 20 high, indents set
-// as the engine sets them (a separate line).
-EM_Phrase* line(const std::string& text, uint32_t x, uint32_t y, int32_t charSet = 0, uint32_t cw = 10) {
-  EM_Phrase* p = EM_NewPhrase();
-  p->CharSet = charSet;
-  p->LocalX = x;
-  p->LocalY = y;
-  p->Height = 20;
-  p->IndentT = p->IndentL = p->IndentR = 0;
-  uint32_t cx = x;
-  for (unsigned char ch : text) {
-    addChar(p, ch, charSet, cx, y, cw, 20);
-    cx += cw;
-  }
-  p->Width = cx - x;
-  return p;
-}
-
-EM_Phrase* codeLine(const std::vector<uint32_t>& codes, uint32_t x, uint32_t y, int32_t charSet, uint32_t cw) {
-  EM_Phrase* p = line("", x, y, charSet);
-  uint32_t cx = x;
-  for (uint32_t code : codes) {
-    addChar(p, code, charSet, cx, y, cw, 20);
-    cx += cw;
-  }
-  p->Width = cx - x;
-  return p;
-}
-
 EM_BlockItem* textBlock(EM_Layout* page, std::vector<EM_Phrase*> lines, uint32_t dir = 0) {
   EM_BlockItem* b = EM_NewBlock(EM_BLOCK_TEXT);
   b->Text.TextDir = dir;
@@ -88,7 +59,7 @@ class TextWriter : public suite::test::SandboxTest {
 DocPtr twoLineDocument() {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
-  textBlock(page, {line("Hello World", 40, 60), line("Second", 40, 90)});
+  textBlock(page, {textLine("Hello World", 40, 60), textLine("Second", 40, 90)});
   return doc;
 }
 
@@ -120,7 +91,7 @@ TEST_F(TextWriter, DoubleWidthCharactersTakeTwoColumns) {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
   // Shift-JIS 日本 then an ASCII line under it.
-  textBlock(page, {codeLine({0x93FA, 0x967B}, 0, 0, 128, 20), line("abcd", 0, 30)});
+  textBlock(page, {codeLine({0x93FA, 0x967B}, 0, 0, 128, 20), textLine("abcd", 0, 30)});
   EXPECT_EQ(write(doc.get(), 1), "\x93\xFA\x96\x7B\rabcd\r\r");
 
   EM_Char c{};
@@ -135,11 +106,11 @@ TEST_F(TextWriter, DoubleWidthCharactersTakeTwoColumns) {
 TEST_F(TextWriter, ZeroCodeIsATildeOnTheGridButAZeroByteInVerticalText) {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
-  EM_Phrase* h = line("a", 0, 0);
+  EM_Phrase* h = textLine("a", 0, 0);
   addChar(h, 0, 0, 10, 0, 10, 20);
   h->Width = 20;
   textBlock(page, {h});
-  EM_Phrase* v = line("xy", 300, 300);
+  EM_Phrase* v = textLine("xy", 300, 300);
   addChar(v, 0, 0, 320, 300, 10, 20);
   textBlock(page, {v}, 1);
   EXPECT_EQ(write(doc.get(), 1), std::string("a~\r\rxy\0\r\r", 9));
@@ -150,9 +121,9 @@ TEST_F(TextWriter, VerticalOnlyPagesWriteALineEndThenTheirTextWithPageBreaksBetw
   for (const char* text : {"one", "two"}) {
     EM_Layout* page = EM_NewPage();
     EM_AddPageToDoc(doc.get(), page);
-    EM_Phrase* first = line(text, 0, 0);
+    EM_Phrase* first = textLine(text, 0, 0);
     first->IndentR = -1;  // the line goes on in the next phrase
-    textBlock(page, {first, line("!", 0, 30)}, 1);
+    textBlock(page, {first, textLine("!", 0, 30)}, 1);
   }
   EXPECT_EQ(write(doc.get(), 1), "\rone!\r\r\x0C\rtwo!\r\r");
   EXPECT_EQ(doc->FirstPage->Width, 0u);
@@ -162,8 +133,8 @@ TEST_F(TextWriter, VerticalOnlyPagesWriteALineEndThenTheirTextWithPageBreaksBetw
 TEST_F(TextWriter, TwoColumnsKeepTheirPlacesSideBySide) {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
-  textBlock(page, {line("left", 0, 0), line("col", 0, 30)});
-  textBlock(page, {line("right", 200, 0), line("side", 200, 30)});
+  textBlock(page, {textLine("left", 0, 0), textLine("col", 0, 30)});
+  textBlock(page, {textLine("right", 200, 0), textLine("side", 200, 30)});
   const std::string out = write(doc.get(), 1);
   // Both blocks share rows; the right block starts in the same column on both.
   const size_t firstEnd = out.find('\r');
@@ -180,12 +151,12 @@ TEST_F(TextWriter, TwoColumnsKeepTheirPlacesSideBySide) {
 TEST_F(TextWriter, LeadingBlanksStartBeforeTheirFirstVisibleCharacter) {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
-  EM_Phrase* second = line("  xyz", 0, 30);
+  EM_Phrase* second = textLine("  xyz", 0, 30);
   // Blanks carry no position of their own: the visible text starts at 40.
   for (EM_Char* c = second->FirstChar->Next->Next; c; c = c->Next) c->LocalX += 20;
   second->LocalX = 40;
   second->Width = 30;
-  textBlock(page, {line("abcdefgh", 0, 0), second});
+  textBlock(page, {textLine("abcdefgh", 0, 0), second});
   const std::string out = write(doc.get(), 1);
   // The blanks take the cells before the block's column; the phrase's left
   // edge moves left by their width (2 x 12) and its right edge stays.
@@ -198,14 +169,14 @@ TEST_F(TextWriter, DumpModeWritesLinesAndTablesWithTabs) {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
   page->flag = EM_FLAG_TEXT_DUMP | EM_FLAG_INDEX_ONLY;
-  textBlock(page, {line("Title", 0, 0)});
+  textBlock(page, {textLine("Title", 0, 0)});
   EM_BlockItem* table = EM_NewBlock(EM_BLOCK_TABLE);
   const char* texts[] = {"A", "B", "C", "D"};
   for (int i = 0; i < 4; ++i) {
     EM_Cell* cell = EM_NewCell();
     cell->RowIndex = static_cast<uint16_t>(i / 2);
     cell->ColIndex = static_cast<uint16_t>(i % 2);
-    EM_Phrase* p = line(texts[i], 0, 0);
+    EM_Phrase* p = textLine(texts[i], 0, 0);
     p->IndentR = -1;
     EM_AddPhraseToCell(cell, p);
     ASSERT_EQ(EM_AddCellToTable(table, cell), EM_OK);
@@ -299,7 +270,7 @@ UnitPage unitsAt(const std::vector<std::pair<uint32_t, uint32_t>>& positions) {
   UnitPage u;
   u.doc = newDoc(&u.page);
   for (auto [x, y] : positions) {
-    EM_BlockItem* b = textBlock(u.page, {line("abc", x, y)});
+    EM_BlockItem* b = textBlock(u.page, {textLine("abc", x, y)});
     b->Text.FirstPhrase->Reserve._1 = static_cast<uint16_t>(u.phrases.size());
     u.phrases.push_back({0, 0, 0, 2});
     u.blocks.push_back({0, 0, 0, 2});
@@ -356,7 +327,7 @@ TEST(TextAdjust, OverlapPassSeparatesAPileOfUnitsAndEnds) {
 }
 
 TEST(TextAdjust, MovePhraseAcceptsOnlyColumnsAndRows) {
-  EM_Phrase* p = line("ab", 0, 0);
+  EM_Phrase* p = textLine("ab", 0, 0);
   p->Reserve._1 = 0;
   EM_GridRect index[1] = {{1, 1, 2, 3}};
   EXPECT_EQ(EM_TEXT_MovePhrase(p, index, 1, 4), EM_OK);
@@ -376,7 +347,7 @@ TEST(TextAdjust, WidePhraseTest) {
     int wide;
   };
   for (const Case& c : std::vector<Case>{{3, 30, 0}, {3, 109, 1}, {8, 96, 0}, {8, 60, 1}, {8, 193, 1}, {0, 50, 0}}) {
-    EM_Phrase* p = line(std::string(static_cast<size_t>(c.chars), 'x'), 0, 0);
+    EM_Phrase* p = textLine(std::string(static_cast<size_t>(c.chars), 'x'), 0, 0);
     p->Width = c.width;
     EXPECT_EQ(EM_TEXT_IsWidePhrase(p, 12.0f), c.wide) << c.chars << " " << c.width;
     EM_DeletePhrase(p);
@@ -388,7 +359,7 @@ TEST(TextIndex, RightAlignedLinesEndInTheSameColumn) {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
   // Right edges at 200, 204 and 198: within half a column of each other.
-  EM_BlockItem* b = textBlock(page, {line("abcdefghij", 100, 0), line("klmno", 154, 30), line("pqr", 168, 60)});
+  EM_BlockItem* b = textBlock(page, {textLine("abcdefghij", 100, 0), textLine("klmno", 154, 30), textLine("pqr", 168, 60)});
   b->Text.FontAdjust = 2;
   qxexport::text::PageGrid grid;
   ASSERT_EQ(qxexport::text::preparePage(page, grid), qxexport::text::Prepared::Grid);
@@ -404,9 +375,9 @@ TEST(TextIndex, RightAlignedLinesEndInTheSameColumn) {
 TEST(TextIndex, PhraseHeightZeroCountsAsOneAndEmptyPhraseTakesOneColumn) {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
-  EM_Phrase* flat = line("abc", 0, 0);
+  EM_Phrase* flat = textLine("abc", 0, 0);
   flat->Height = 0;
-  EM_Phrase* empty = line("", 0, 30);
+  EM_Phrase* empty = textLine("", 0, 30);
   textBlock(page, {flat, empty});
   qxexport::text::PageGrid grid;
   ASSERT_EQ(qxexport::text::preparePage(page, grid), qxexport::text::Prepared::Grid);
