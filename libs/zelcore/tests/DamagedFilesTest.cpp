@@ -3,6 +3,8 @@
 // fuzz targets found) gives a status and never crashes or overruns; whatever
 // record comes back is whole and can be written again.
 
+#include "libs/zelcore/QxJpeg.h"
+#include "libs/zelcore/QxPng.h"
 #include "libs/zelcore/file/Sniff.h"
 #include "libs/zelcore/tests/FileSupport.h"
 
@@ -28,7 +30,8 @@ class DamagedFilesTest : public ZelTest {
 
   // A status is success or one of the library's families.
   static void expectStatus(int16_t status, const std::string& what) {
-    EXPECT_TRUE(status == 0 || (status >= 1000 && status < 5000)) << what << ": " << status;
+    // 1 is the PNG codec's one failure status.
+    EXPECT_TRUE(status == 0 || status == 1 || (status >= 1000 && status < 5000)) << what << ": " << status;
   }
 
   // A record handed back must be usable: all rows readable, and writable again.
@@ -51,12 +54,16 @@ class DamagedFilesTest : public ZelTest {
     expectStatus(qxGetFileInfo(&spec, &info), name + " info");
     expectStatus(qxGetBmpInfo(&spec, &info), name + " bmp info");
     expectStatus(qxGetGIFInfo(&spec, &info), name + " gif info");
+    expectStatus(qxGetJPGInfo(&spec, &info), name + " jpeg info");
+    expectStatus(qxGetPNGInfo(&spec, &info), name + " png info");
 
     using Open = int16_t (*)(FSSpec*, QX_ZEL_TAG**);
     const std::pair<const char*, Open> readers[] = {
         {"open", [](FSSpec* s, QX_ZEL_TAG** i) { return qxOpenFile(s, i, nullptr, 0, 100, nullptr); }},
         {"bmp", [](FSSpec* s, QX_ZEL_TAG** i) { return qxOpenBMPFile(s, i, nullptr, 0, 100, nullptr); }},
         {"gif", [](FSSpec* s, QX_ZEL_TAG** i) { return qxOpenGIFFile(s, i); }},
+        {"jpeg", [](FSSpec* s, QX_ZEL_TAG** i) { return qxOpenJPGFile(s, i, nullptr, 0, 100, nullptr); }},
+        {"png", [](FSSpec* s, QX_ZEL_TAG** i) { return qxOpenPNGFile(s, i, nullptr, 0, 100, nullptr); }},
         {"page", [](FSSpec* s, QX_ZEL_TAG** i) { return qxOpenFileIndexPage(s, i, nullptr, 0, 0, nullptr, 0); }},
     };
     for (const auto& [label, open] : readers) {
@@ -67,7 +74,8 @@ class DamagedFilesTest : public ZelTest {
       qxZelRelease(image);
     }
     using Thumb = int16_t (*)(FSSpec*, QX_ZEL_TAG**, int32_t, int32_t);
-    for (Thumb thumb : {Thumb(qxGetThumbnailFromFile), Thumb(qxGetThumbnailFromBMPFile), Thumb(qxGetThumbnailFromGIFFile)}) {
+    for (Thumb thumb : {Thumb(qxGetThumbnailFromFile), Thumb(qxGetThumbnailFromBMPFile), Thumb(qxGetThumbnailFromGIFFile),
+                       Thumb(qxGetThumbnailFromJpgFile), Thumb(qxGetThumbnailFromPNGFile)}) {
       for (int32_t size : {1, 10, 100}) {
         QX_ZEL_TAG* image = nullptr;
         const int16_t st = thumb(&spec, &image, size, size);

@@ -1,0 +1,29 @@
+// The JPEG reader, thumbnail reader and information reader on any bytes
+// after the start-of-image marker.
+#include "libs/zelcore/QxJpeg.h"
+#include "libs/zelcore/fuzz/FuzzSupport.h"
+
+#include <cstdio>
+#include <vector>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  zelfuzz::start();
+  std::freopen("/dev/null", "w", stderr);  // libjpeg's messages
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> bytes{0xFF, 0xD8};
+  bytes.insert(bytes.end(), data, data + size);
+  FSSpec spec = zelfuzz::write(bytes.data(), bytes.size(), "input.jpg");
+  QX_IMAGE_INFO_TAG info{};
+  // Keep each run quick: pictures over 4 million pixels are passed over.
+  if (qxGetJPGInfo(&spec, &info) == 0 && uint64_t{info.width} * info.height > 4000000) return 0;
+  QX_ZEL_TAG* image = nullptr;
+  qxOpenJPGFile(&spec, &image, nullptr, 0, 10, nullptr);
+  qxZelRelease(image);
+  image = nullptr;
+  qxGetThumbnailFromJpgFile(&spec, &image, 17, 9);
+  qxZelRelease(image);
+  return 0;
+}
