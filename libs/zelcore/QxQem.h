@@ -58,4 +58,11 @@ QX_API int16_t qxQemUnsharpMask(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, QX
 QX_API int16_t qxQemUnsharpMaskForPre(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, int16_t amount, int16_t radius,
                                       int16_t threshold);
 
+/* Red-eye removal over the whole image: reddish colours (hue up to 45 or from
+ * 315 degrees) keep their hue and lose a quarter to three quarters of their
+ * lightness and saturation. Modes 3, 5 (through the palette), 8, 9. No
+ * progress reports are made. */
+QX_API int16_t qxQemRemoveRedEyeClr(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, QX_PROGRESS_PROC progress,
+                                    int32_t start, int32_t end, char* userData);
+
 #endif

@@ -252,3 +252,32 @@ TEST_F(EnhanceTest, HlsModelFixedPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+class RedEyeTest : public zeltest::ZelTest {};
+
+TEST_F(RedEyeTest, PureRedDarkensToAQuarterOthersKept) {
+  QX_ZEL_TAG* src = nullptr;
+  ASSERT_EQ(qxZelCreate(&src, QX_MODE_RGB, 4, 1, 72, 72, nullptr), 0);
+  uint8_t row[16] = {0, 255, 0, 0, 0, 0, 255, 0, 0, 90, 90, 90, 0, 255, 128, 0};  // red, green, gray, orange-red
+  ASSERT_EQ(qxZelPutHorLine(src, 0, 3, 0, row), 0);
+  QX_ZEL_TAG* dst = nullptr;
+  ASSERT_EQ(qxQemRemoveRedEyeClr(&dst, src, nullptr, 0, 0, nullptr), 0);
+  uint8_t out[16];
+  ASSERT_EQ(qxZelGetHorLine(dst, 0, 3, 0, out), 0);
+  EXPECT_EQ(out[1], 40);  // H 0, L 128 → 32, S 100 → 25
+  EXPECT_EQ(out[2], 24);
+  EXPECT_EQ(out[3], 24);
+  EXPECT_EQ(out[6], 255);  // green is not red
+  EXPECT_EQ(out[9], 90);   // gray untouched
+  EXPECT_LT(out[13], 255);  // hue 30: factor 0.25 as well
+  QX_ZEL_TAG* gray = nullptr;
+  ASSERT_EQ(qxZelCreate(&gray, QX_MODE_GRAY256, 2, 2, 72, 72, nullptr), 0);
+  EXPECT_EQ(qxQemRemoveRedEyeClr(&dst, gray, nullptr, 0, 0, nullptr), QX_QEM_ERR_BAD_MODE);
+  qxZelRelease(gray);
+  qxZelRelease(dst);
+  qxZelRelease(src);
+}
+
+}  // namespace
