@@ -82,7 +82,7 @@ int16_t encode(Encode* e, const char* path, QX_ZEL_TAG* image, int quality, zel:
 
 }  // namespace
 
-extern "C" QX_API int16_t qxSaveJPGFile(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG* options,
+QX_API int16_t qxSaveJPGFile(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG* options,
                                         QX_PROGRESS_PROC proc, int32_t start, int32_t end, char* userData) {
   if (!image) return QX_FILE_ERR_BAD_IMAGE;
   if (image->mode != QX_MODE_GRAY256 && image->mode != QX_MODE_RGB) return QX_FILE_ERR_BAD_MODE;

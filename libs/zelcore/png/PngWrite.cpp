@@ -124,7 +124,7 @@ int16_t encode(Encode* e, const char* path, QX_ZEL_TAG* image, zel::file::RowPro
 
 }  // namespace
 
-extern "C" QX_API int16_t qxSavePNGFile(FSSpec* spec, QX_ZEL_TAG* image, QX_PROGRESS_PROC proc, int32_t start,
+QX_API int16_t qxSavePNGFile(FSSpec* spec, QX_ZEL_TAG* image, QX_PROGRESS_PROC proc, int32_t start,
                                         int32_t end, char* userData) {
   if (!image || image->mode < QX_MODE_FIRST || image->mode > QX_MODE_GRAY16BIT) return kFailed;
   const std::string path = zel::util::specPath(spec);
