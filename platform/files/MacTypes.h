@@ -63,7 +63,7 @@ typedef struct FSRef {
 } FSRef;
 
 /* Fills a spec for `path` (made absolute and normalised). The file need not
- * exist: the result is fnfErr then, and the spec is still usable for creating
+ * exist: the result is fnfErr then, and the FSSpec is still usable for creating
  * it, as on the Mac. dirNFErr when the parent folder is missing, bdNamErr when
  * the path does not fit. */
 OSErr FSPathMakeSpec(const char* path, FSSpec* spec);
@@ -71,7 +71,7 @@ OSErr FSPathMakeSpec(const char* path, FSSpec* spec);
 /* Fills a ref for an existing file or folder; fnfErr when it is missing. */
 OSErr FSPathMakeRef(const char* path, FSRef* ref, int* isDirectory);
 
-/* Copies the spec's file name (last path component) into `name`, at most
+/* Copies the FSSpec's file name (last path component) into `name`, at most
  * `capacity` bytes with the NUL. Returns bdNamErr when it does not fit. */
 OSErr FSpGetName(const FSSpec* spec, char* name, int capacity);
 

@@ -124,7 +124,7 @@ void packChar(Writer& w, const TEXTCHARREC& c)
 void packPage(Writer& w, const PAGEINFOREC& page)
 {
     const FSSpec& spec = page.kImageSpec;
-    // A path without its terminator inside the spec is not a path: none is stored.
+    // A path without its terminator inside the FSSpec is not a path: none is stored.
     size_t pathLength = strnlen(spec.path, sizeof spec.path);
     if (pathLength == sizeof spec.path)
         pathLength = 0;

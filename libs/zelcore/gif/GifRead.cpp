@@ -4,7 +4,7 @@
 #include "libs/zelcore/QxGif.h"
 #include "libs/zelcore/QxZel.h"
 #include "libs/zelcore/gif/GifStream.h"
-#include "libs/zelcore/util/Spec.h"
+#include "libs/zelcore/util/FilePath.h"
 
 #include <algorithm>
 #include <cstring>

@@ -15,7 +15,7 @@ struct CloseFile {
 };
 using File = std::unique_ptr<FILE, CloseFile>;
 
-// Opens the spec's file for reading; null when it cannot be.
+// Opens the FSSpec's file for reading; null when it cannot be.
 File openForReading(FSSpec* spec);
 
 struct FirstImage {

@@ -6,7 +6,7 @@
 #include "libs/zelcore/core/Record.h"
 #include "libs/zelcore/file/NewFile.h"
 #include "libs/zelcore/gif/GifStream.h"
-#include "libs/zelcore/util/Spec.h"
+#include "libs/zelcore/util/FilePath.h"
 
 #include <array>
 #include <vector>

@@ -4,7 +4,7 @@
 
 #include "libs/zelcore/QxUtil.h"
 #include "libs/zelcore/util/FileRefs.h"
-#include "libs/zelcore/util/Spec.h"
+#include "libs/zelcore/util/FilePath.h"
 
 #include <algorithm>
 #include <cstdlib>

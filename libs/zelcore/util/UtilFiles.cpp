@@ -2,7 +2,7 @@
 // FSSpec, with the File Manager's answers reduced to true and false.
 #include "libs/zelcore/QxUtil.h"
 #include "libs/zelcore/util/FileRefs.h"
-#include "libs/zelcore/util/Spec.h"
+#include "libs/zelcore/util/FilePath.h"
 
 #include <cerrno>
 #include <cstdio>

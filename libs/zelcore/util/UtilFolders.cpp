@@ -3,7 +3,7 @@
 #include "libs/zelcore/QxUtil.h"
 #include "libs/zelcore/util/FileRefs.h"
 #include "libs/zelcore/util/Folders.h"
-#include "libs/zelcore/util/Spec.h"
+#include "libs/zelcore/util/FilePath.h"
 
 #include "platform/files/Files.h"
 

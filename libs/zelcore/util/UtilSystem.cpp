@@ -1,7 +1,7 @@
 // The running program, volumes, free memory, ticks and temp-file names.
 #include "libs/zelcore/QxUtil.h"
 #include "libs/zelcore/util/FileRefs.h"
-#include "libs/zelcore/util/Spec.h"
+#include "libs/zelcore/util/FilePath.h"
 
 #include "platform/files/Files.h"
 

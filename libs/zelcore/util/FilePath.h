@@ -8,7 +8,7 @@
 
 namespace zel::util {
 
-// The spec's path, or "" when the spec is null, empty, not absolute or not
+// The FSSpec's path, or "" when the FSSpec is null, empty, not absolute or not
 // terminated inside its buffer.
 inline std::string specPath(const FSSpec* spec) {
   if (!spec) return {};
