@@ -1,7 +1,7 @@
 #include "libs/zelcore/file/NewFile.h"
 
 #include "libs/zelcore/QxUtil.h"
-#include "libs/zelcore/util/Spec.h"
+#include "libs/zelcore/util/FilePath.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "libs/zelcore/QxImageKit.h"
 #include "libs/zelcore/QxZel.h"
 #include "libs/zelcore/imagekit/ExtensionTable.h"
-#include "libs/zelcore/util/Spec.h"
+#include "libs/zelcore/util/FilePath.h"
 #include "platform/imageio/ImageIO.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "libs/zelcore/jpeg/JpegCodec.h"
 #include "libs/zelcore/jpeg/JpegResolution.h"
 #include "libs/zelcore/jpeg/RowProgress.h"
-#include "libs/zelcore/util/Spec.h"
+#include "libs/zelcore/util/FilePath.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "libs/zelcore/file/NewFile.h"
 #include "libs/zelcore/jpeg/JpegCodec.h"
 #include "libs/zelcore/jpeg/RowProgress.h"
-#include "libs/zelcore/util/Spec.h"
+#include "libs/zelcore/util/FilePath.h"
 
 #include <cstdlib>
 #include <memory>

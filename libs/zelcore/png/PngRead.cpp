@@ -11,7 +11,7 @@
 #include "libs/zelcore/access/Line.h"
 #include "libs/zelcore/file/Zoom.h"
 #include "libs/zelcore/jpeg/RowProgress.h"
-#include "libs/zelcore/util/Spec.h"
+#include "libs/zelcore/util/FilePath.h"
 
 #include <cstdio>
 #include <cstdlib>

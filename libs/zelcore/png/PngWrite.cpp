@@ -5,7 +5,7 @@
 #include "libs/zelcore/QxPng.h"
 #include "libs/zelcore/file/NewFile.h"
 #include "libs/zelcore/jpeg/RowProgress.h"
-#include "libs/zelcore/util/Spec.h"
+#include "libs/zelcore/util/FilePath.h"
 
 #include <cstdio>
 #include <cstdlib>

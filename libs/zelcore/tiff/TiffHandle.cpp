@@ -4,7 +4,7 @@
 #include "libs/zelcore/tiff/TiffHandle.h"
 
 #include "libs/zelcore/QxUtil.h"
-#include "libs/zelcore/util/Spec.h"
+#include "libs/zelcore/util/FilePath.h"
 
 #include <cerrno>
 #include <cstdarg>
