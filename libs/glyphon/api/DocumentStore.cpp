@@ -236,6 +236,23 @@ bool writeTree(FILE* f, OCR_BLOCK* blocks)
 
 // --- reading ---------------------------------------------------------------
 
+// Reads one stored record of `size` bytes into `buf`, takes a fresh record
+// from the pool, unpacks into it and links it in at *tail, moving the tail on.
+// Returns nullptr when the file ends inside the record or the pool is exhausted.
+template <typename T, typename Alloc, typename Unpack>
+T* readLinkedRecord(FILE* f, uint8_t* buf, size_t size, T**& tail, Alloc alloc, Unpack unpack)
+{
+    if (!readBytes(f, buf, size))
+        return nullptr;
+    T* r = alloc();
+    if (OCR_ALLOC_FAILED(r))
+        return nullptr;
+    unpack(buf, r);
+    *tail = r;
+    tail = &r->lpNext;
+    return r;
+}
+
 // Reads one element list whose list tag was already taken. Every record is
 // linked in as soon as it is read, so a failure leaves nothing unowned.
 // Fails when the pool is exhausted or the file ends inside a record.
@@ -244,14 +261,8 @@ bool readCpntList(FILE* f, seg_component** head)
     seg_component** tail = head;
     uint8_t buf[SEG_COMPONENT_STORED_SIZE];
     while (right_rec_type(OCR_TAG_CPNT, f)) {
-        if (!readBytes(f, buf, sizeof buf))
+        if (!readLinkedRecord(f, buf, sizeof buf, tail, cpnt_alloc, OCR_UnpackComponent))
             return false;
-        seg_component* c = cpnt_alloc();
-        if (OCR_ALLOC_FAILED(c))
-            return false;
-        OCR_UnpackComponent(buf, c);
-        *tail = c;
-        tail = &c->lpNext;
         if (!OCR_StoredLinkSet(buf, SEG_COMPONENT_NEXT_AT))
             break;
     }
@@ -266,14 +277,8 @@ bool readWordList(FILE* f, seg_Word** head)
     seg_Word** tail = head;
     uint8_t buf[SEG_WORD_STORED_SIZE];
     while (right_rec_type(OCR_TAG_WORD, f)) {
-        if (!readBytes(f, buf, sizeof buf))
+        if (!readLinkedRecord(f, buf, sizeof buf, tail, word_alloc, OCR_UnpackWord))
             return false;
-        seg_Word* w = word_alloc();
-        if (OCR_ALLOC_FAILED(w))
-            return false;
-        OCR_UnpackWord(buf, w);
-        *tail = w;
-        tail = &w->lpNext;
         if (!OCR_StoredLinkSet(buf, SEG_WORD_NEXT_AT))
             break;
     }
@@ -295,26 +300,18 @@ bool readLines(FILE* f, OCR_SUBBLOCK* s)
     std::array<uint8_t, OCR_CHAR_STORED_SIZE> buf{};
     OCR_LINE** lineTail = &s->lpLine;
     while (right_rec_type(OCR_TAG_LINE, f)) {
-        if (!readBytes(f, buf.data(), OCR_LINE_STORED_SIZE))
+        OCR_LINE* l =
+            readLinkedRecord(f, buf.data(), OCR_LINE_STORED_SIZE, lineTail, line_alloc, OCR_UnpackLine);
+        if (!l)
             return false;
-        OCR_LINE* l = line_alloc();
-        if (OCR_ALLOC_FAILED(l))
-            return false;
-        OCR_UnpackLine(buf.data(), l);
         l->lpCpnt = nullptr;
-        *lineTail = l;
-        lineTail = &l->lpNext;
         const bool moreLines = OCR_StoredLinkSet(buf.data(), OCR_LINE_NEXT_AT);
         OCR_CHAR** charTail = &l->lpChar;
         while (right_rec_type(OCR_TAG_CHAR, f)) {
-            if (!readBytes(f, buf.data(), OCR_CHAR_STORED_SIZE))
+            OCR_CHAR* c =
+                readLinkedRecord(f, buf.data(), OCR_CHAR_STORED_SIZE, charTail, char_alloc, OCR_UnpackChar);
+            if (!c)
                 return false;
-            OCR_CHAR* c = char_alloc();
-            if (OCR_ALLOC_FAILED(c))
-                return false;
-            OCR_UnpackChar(buf.data(), c);
-            *charTail = c;
-            charTail = &c->lpNext;
             const bool moreChars = OCR_StoredLinkSet(buf.data(), OCR_CHAR_NEXT_AT);
             if (!readOptionalCpntList(f, OCR_TAG_CPNT_LIST, &c->lpCpnt))
                 return false;
@@ -332,14 +329,10 @@ bool readTree(FILE* f, PAGEINFO* page)
     std::array<uint8_t, OCR_SUBBLOCK_STORED_SIZE> buf{};
     OCR_BLOCK** blockTail = &page->lpBlock;
     while (right_rec_type(OCR_TAG_BLOCK, f)) {
-        if (!readBytes(f, buf.data(), OCR_BLOCK_STORED_SIZE))
+        OCR_BLOCK* b =
+            readLinkedRecord(f, buf.data(), OCR_BLOCK_STORED_SIZE, blockTail, block_alloc, OCR_UnpackBlock);
+        if (!b)
             return false;
-        OCR_BLOCK* b = block_alloc();
-        if (OCR_ALLOC_FAILED(b))
-            return false;
-        OCR_UnpackBlock(buf.data(), b);
-        *blockTail = b;
-        blockTail = &b->lpNext;
         const bool moreBlocks = OCR_StoredLinkSet(buf.data(), OCR_BLOCK_NEXT_AT);
         if (!readOptionalWordList(f, OCR_TAG_WORD_LIST, &b->lpWord))
             return false;
@@ -348,14 +341,10 @@ bool readTree(FILE* f, PAGEINFO* page)
                 return false;
         OCR_SUBBLOCK** sblkTail = &b->lpSubBlock;
         while (right_rec_type(OCR_TAG_SUBBLOCK, f)) {
-            if (!readBytes(f, buf.data(), OCR_SUBBLOCK_STORED_SIZE))
+            OCR_SUBBLOCK* s = readLinkedRecord(f, buf.data(), OCR_SUBBLOCK_STORED_SIZE, sblkTail,
+                                               subblock_alloc, OCR_UnpackSubBlock);
+            if (!s)
                 return false;
-            OCR_SUBBLOCK* s = subblock_alloc();
-            if (OCR_ALLOC_FAILED(s))
-                return false;
-            OCR_UnpackSubBlock(buf.data(), s);
-            *sblkTail = s;
-            sblkTail = &s->lpNext;
             const bool moreSblks = OCR_StoredLinkSet(buf.data(), OCR_SUBBLOCK_NEXT_AT);
             if (!readOptionalWordList(f, OCR_TAG_WORD_LIST, &s->lpWord) ||
                 !readOptionalCpntList(f, OCR_TAG_CPNT_LIST1, &s->lpSmallCpnt) ||
