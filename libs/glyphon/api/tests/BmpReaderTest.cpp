@@ -6,6 +6,7 @@
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/PageInfo.h"
 #include "libs/glyphon/api/PageLoader.h"
+#include "libs/glyphon/Kernel/tests/KernelTestPage.h"
 
 #include <gtest/gtest.h>
 
@@ -244,16 +245,7 @@ protected:
         vzReleasePageRows(page_);
         Delete_PageInfo(page_);
         lpPageInfo = nullptr;
-        close_block();
-        close_subblock();
-        close_line();
-        close_char();
-        close_cpnt();
-        close_word();
-        close_record();
-        close_sblk_record();
-        close_rtf_record();
-        mem_close_bank();
+        kerneltest::closeAllPools();
         BmpReader::TearDown();
     }
     uint8_t binRow(int y, int x = 0)

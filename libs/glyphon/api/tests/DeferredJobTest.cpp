@@ -5,6 +5,7 @@
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/tests/KernelTestPage.h"
 
 #include <gtest/gtest.h>
 
@@ -62,16 +63,7 @@ protected:
         Delete_Document(from_, fromPage_);
         Delete_Document(to_, toPage_);
         EXPECT_EQ(tmg_malloc_cnt, mallocs_);
-        close_block();
-        close_subblock();
-        close_line();
-        close_char();
-        close_cpnt();
-        close_word();
-        close_record();
-        close_sblk_record();
-        close_rtf_record();
-        mem_close_bank();
+        kerneltest::closeAllPools();
         std::error_code ec;
         fs::remove_all(source_, ec);
         fs::remove_all(target_, ec);

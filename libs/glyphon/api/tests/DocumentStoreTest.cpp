@@ -6,6 +6,7 @@
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordLayout.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/tests/KernelTestPage.h"
 
 #include <gtest/gtest.h>
 
@@ -52,16 +53,7 @@ protected:
         if (doc_)
             Delete_Document(doc_, page_);
         EXPECT_EQ(tmg_malloc_cnt, mallocs_) << "the document leaked memory";
-        close_block();
-        close_subblock();
-        close_line();
-        close_char();
-        close_cpnt();
-        close_word();
-        close_record();
-        close_sblk_record();
-        close_rtf_record();
-        mem_close_bank();
+        kerneltest::closeAllPools();
         std::error_code ec;
         fs::remove_all(folder_, ec);
     }

@@ -4,6 +4,7 @@
 
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/tests/KernelTestPage.h"
 
 #include <gtest/gtest.h>
 
@@ -71,16 +72,7 @@ TEST(PageDumpReport, WritesTheRecordReadably)
     EXPECT_EQ(DumpPageInformationToTextFile(nullptr, path.c_str()), 0);
     fs::remove(path);
     Delete_PageInfo(page);
-    close_block();
-    close_subblock();
-    close_line();
-    close_char();
-    close_cpnt();
-    close_word();
-    close_record();
-    close_sblk_record();
-    close_rtf_record();
-    mem_close_bank();
+    kerneltest::closeAllPools();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/tests/KernelTestPage.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +29,7 @@ protected:
             Delete_PageInfo(page_);
         EXPECT_EQ(tmg_malloc_cnt, mallocs_) << "the page leaked memory";
         nDudoLanguage = 255;
-        close_block();
-        close_subblock();
-        close_line();
-        close_char();
-        close_cpnt();
-        close_word();
-        close_record();
-        close_sblk_record();
-        close_rtf_record();
-        mem_close_bank();
+        kerneltest::closeAllPools();
     }
     PAGEINFO* page_ = nullptr;
     int mallocs_ = 0;

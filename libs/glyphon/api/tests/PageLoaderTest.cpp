@@ -5,6 +5,7 @@
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/PageInfo.h"
 #include "libs/zelaccel/ZelAccel.h"
+#include "libs/glyphon/Kernel/tests/KernelTestPage.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +32,7 @@ protected:
         vzReleasePageRows(page_);
         Delete_PageInfo(page_);
         lpPageInfo = nullptr;
-        close_block();
-        close_subblock();
-        close_line();
-        close_char();
-        close_cpnt();
-        close_word();
-        close_record();
-        close_sblk_record();
-        close_rtf_record();
-        mem_close_bank();
+        kerneltest::closeAllPools();
         ACC_qxZelTerm();
     }
     PAGEINFO* page_ = nullptr;
