@@ -106,6 +106,20 @@ bool passesListingRules(const std::string& name) {
   return suite::files::splitExtension(name).second != "app";
 }
 
+// Full paths of a folder's entries that pass the listing rules and `keep`;
+// nothing when the folder is not a directory.
+template <typename Keep>
+std::vector<std::string> listFolder(const std::string& folder, Keep keep) {
+  std::vector<std::string> out;
+  if (!suite::files::isDirectory(folder)) return out;
+  for (const std::string& name : entryNames(folder)) {
+    if (!passesListingRules(name)) continue;
+    std::string full = suite::files::joinPath(folder, name);
+    if (keep(full)) out.push_back(std::move(full));
+  }
+  return out;
+}
+
 }  // namespace
 
 OSType DsUtility::getFileTypeByExtension(std::string_view path) const {
@@ -185,26 +199,13 @@ bool DsUtility::shouldHiddenInView(std::string_view pathView) const {
 }
 
 std::vector<std::string> DsUtility::fileterFolder(std::string_view folderView) const {
-  std::vector<std::string> out;
-  const std::string folder(folderView);
-  if (!suite::files::isDirectory(folder)) return out;
-  for (const std::string& name : entryNames(folder)) {
-    if (!passesListingRules(name)) continue;
-    const std::string full = suite::files::joinPath(folder, name);
-    if (!shouldHiddenInView(full) || isSupportedPackageFile(full)) out.push_back(full);
-  }
-  return out;
+  return listFolder(std::string(folderView), [this](const std::string& full) {
+    return !shouldHiddenInView(full) || isSupportedPackageFile(full);
+  });
 }
 
 std::vector<std::string> DsUtility::findFoldersAtPath(std::string_view folderView) const {
-  std::vector<std::string> out;
-  const std::string folder(folderView);
-  if (!suite::files::isDirectory(folder)) return out;
-  for (const std::string& name : entryNames(folder)) {
-    if (!passesListingRules(name)) continue;
-    const std::string full = suite::files::joinPath(folder, name);
-    if (shouldHiddenInView(full) && suite::files::isDirectory(full) && !isSupportedPackageFile(full))
-      out.push_back(full);
-  }
-  return out;
+  return listFolder(std::string(folderView), [this](const std::string& full) {
+    return shouldHiddenInView(full) && suite::files::isDirectory(full) && !isSupportedPackageFile(full);
+  });
 }
