@@ -1,6 +1,7 @@
 #include "libs/glyphon/api/DeferredJob.h"
 
 #include "libs/glyphon/Kernel/OcrRuntime.h"
+#include "libs/glyphon/api/StoredFileInternal.h"
 
 #include <algorithm>
 #include <array>
@@ -35,15 +36,7 @@ bool getU32(FILE* f, uint32_t* v)
     return true;
 }
 
-long bytesLeft(FILE* f)
-{
-    const long here = std::ftell(f);
-    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0)
-        return 0;
-    const long end = std::ftell(f);
-    std::fseek(f, here, SEEK_SET);
-    return end > here ? end - here : 0;
-}
+using glyphon_api_internal::bytesLeft;
 
 bool copyBytes(FILE* from, FILE* to, long length)
 {

@@ -1,6 +1,7 @@
 #include "libs/glyphon/api/DocumentStore.h"
 
 #include "libs/glyphon/Kernel/OcrRuntime.h"
+#include "libs/glyphon/api/StoredFileInternal.h"
 #include "libs/glyphon/Kernel/RecordLayout.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/api/PageInfo.h"
@@ -84,15 +85,7 @@ bool readBytes(FILE* f, void* data, size_t size)
     return size == 0 || OCR_fread(data, 1, size, f) == size;
 }
 
-long bytesLeft(FILE* f)
-{
-    const long here = std::ftell(f);
-    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0)
-        return 0;
-    const long end = std::ftell(f);
-    std::fseek(f, here, SEEK_SET);
-    return end > here ? end - here : 0;
-}
+using glyphon_api_internal::bytesLeft;
 
 // Frees the page's block tree and clears the pointers into it.
 void releaseTree(PAGEINFO* page)
