@@ -7,6 +7,7 @@
 #include "libs/glyphon/Kernel/RecordLayout.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
+#include "libs/glyphon/api/tests/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeAll(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using glyphon_api_test::readAll;
+using glyphon_api_test::writeAll;
 
 class DocumentStore : public ::testing::Test {
 protected:
