@@ -65,6 +65,15 @@ enum TransferMode : int16_t {
   ditherCopy = 64,
 };
 
+// A port's text state (drawn by the calls of Text.h): a font number, a size
+// in pixels (0 means 12) and the style bits.
+struct TextStyle {
+  int16_t font = 0;
+  int16_t size = 12;
+  uint8_t face = 0;
+  int16_t mode = srcOr;
+};
+
 // An offscreen world: width x height pixels of 0x00RRGGBB, and the state of
 // the port that draws into it (colours, pen, clip).
 class GWorld {
@@ -88,6 +97,7 @@ class GWorld {
   int16_t penMode = patCopy;
   int32_t penWidth = 1, penHeight = 1;
   int32_t penX = 0, penY = 0;
+  TextStyle text;
   void setClip(const Region& clip);
   const Region& clip() const { return clip_; }
 

@@ -1,0 +1,177 @@
+// Text in offscreen worlds: font numbers map to installed families, strings
+// land at the pen on the baseline and move it by their width, styles change
+// the ink, and clipping and transfer modes hold.
+
+#include "platform/quickdraw/Text.h"
+
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace qd {
+namespace {
+
+class TextTest : public suite::test::SandboxTest {};
+
+// The ink's bounding box: pixels that are no longer white.
+Rect inked(const GWorld& w, uint32_t background = 0x00FFFFFF) {
+  Rect r{w.height(), w.width(), 0, 0};
+  for (int32_t y = 0; y < w.height(); ++y)
+    for (int32_t x = 0; x < w.width(); ++x)
+      if (w.pixel(x, y) != background)
+        r.top = std::min(r.top, y), r.left = std::min(r.left, x), r.bottom = std::max(r.bottom, y + 1),
+        r.right = std::max(r.right, x + 1);
+  return r;
+}
+
+int64_t darkness(const GWorld& w) {
+  int64_t sum = 0;
+  for (int32_t y = 0; y < w.height(); ++y)
+    for (int32_t x = 0; x < w.width(); ++x) sum += 255 - (w.pixel(x, y) & 0xFF);
+  return sum;
+}
+
+TEST_F(TextTest, ClassicNumbersMapToInstalledFamilies) {
+  EXPECT_EQ(GetFNum("Times"), times);
+  EXPECT_EQ(GetFNum("helvetica"), helvetica);
+  EXPECT_EQ(GetFNum("Monaco"), monaco);
+  EXPECT_EQ(fontName(courier), "Courier");
+  for (int16_t n : {systemFont, geneva, newYork, monaco, times, helvetica, courier})
+    EXPECT_FALSE(installedFamily(n).empty()) << n;
+  // A serif, a sans and a monospaced number do not all land on one family.
+  EXPECT_NE(installedFamily(times), installedFamily(helvetica));
+  EXPECT_NE(installedFamily(helvetica), installedFamily(courier));
+  // Names never seen get numbers of their own, stable from then on.
+  const int16_t n = GetFNum("Some Unknown Face");
+  EXPECT_GE(n, 1024);
+  EXPECT_EQ(GetFNum("some unknown face"), n);
+  EXPECT_FALSE(installedFamily(n).empty());  // drawn in the default family
+  setFontName(300, "Courier");
+  EXPECT_EQ(installedFamily(300), installedFamily(courier));
+}
+
+TEST_F(TextTest, DrawStringSitsOnTheBaselineAndMovesThePen) {
+  auto w = GWorld::create(200, 60);
+  ASSERT_TRUE(w);
+  TextFont(*w, helvetica);
+  TextSize(*w, 24);
+  w->moveTo(10, 40);
+  const int32_t width = StringWidth(*w, "Hxg");
+  DrawString(*w, "Hxg");
+  EXPECT_EQ(w->penX, 10 + width);
+  EXPECT_EQ(w->penY, 40);
+  const Rect ink = inked(*w);
+  const FontInfo info = GetFontInfo(*w);
+  EXPECT_GE(ink.left, 9);
+  EXPECT_LE(ink.right, 10 + width + 2);
+  EXPECT_LT(ink.top, 40 - 12);          // the H stands above the baseline
+  EXPECT_GT(ink.bottom, 41);            // the g hangs below it
+  EXPECT_GE(ink.top, 40 - info.ascent - 1);
+  EXPECT_LE(ink.bottom, 40 + info.descent + 1);
+  EXPECT_GT(info.ascent, 15);
+  EXPECT_GT(info.descent, 2);
+  EXPECT_GT(info.widMax, 10);
+}
+
+TEST_F(TextTest, SizesAndStylesChangeWidthAndInk) {
+  TextStyle plain{times, 12, normal, srcOr};
+  TextStyle big = plain;
+  big.size = 36;
+  EXPECT_GT(textWidth(big, "Quick"), 2 * textWidth(plain, "Quick"));
+  EXPECT_EQ(textWidth(plain, ""), 0);
+  TextStyle ext = plain, cond = plain;
+  ext.face = extend, cond.face = condense;
+  EXPECT_EQ(textWidth(ext, "abcd"), textWidth(plain, "abcd") + 4);
+  EXPECT_EQ(textWidth(cond, "abcd"), textWidth(plain, "abcd") - 4);
+  // Monospaced digits and letters share one advance.
+  const TextStyle mono{courier, 20, normal, srcOr};
+  EXPECT_EQ(textWidth(mono, "iiii"), textWidth(mono, "WWWW"));
+  // Size 0 is the default 12.
+  TextStyle zero = plain;
+  zero.size = 0;
+  EXPECT_EQ(textWidth(zero, "Quick"), textWidth(plain, "Quick"));
+
+  // Bold and underline add ink; the underline spans the advance.
+  struct Case {
+    uint8_t face;
+  };
+  auto inkOf = [](uint8_t face) {
+    auto w = GWorld::create(200, 50);
+    drawText(*w, TextStyle{helvetica, 24, face, srcOr}, 5, 30, "Imaging");
+    return darkness(*w);
+  };
+  const int64_t base = inkOf(normal);
+  EXPECT_GT(base, 0);
+  for (uint8_t face : {uint8_t(bold), uint8_t(underline), uint8_t(outline), uint8_t(shadow)})
+    EXPECT_NE(inkOf(face), base) << int(face);
+  EXPECT_GT(inkOf(bold), base);
+  EXPECT_GT(inkOf(underline), base);
+  auto w = GWorld::create(200, 50);
+  drawText(*w, TextStyle{helvetica, 24, underline, srcOr}, 5, 30, "Imaging");
+  const int32_t adv = textWidth(TextStyle{helvetica, 24, underline, srcOr}, "Imaging");
+  int dark = 0;
+  for (int32_t x = 5; x < 5 + adv; ++x) dark += (w->pixel(x, 31) & 0xFF) < 128;
+  EXPECT_GE(dark, adv - 1);
+  // Italic leans: the ink of an upright I is narrower than a slanted one.
+  auto widthOf = [](uint8_t face) {
+    auto v = GWorld::create(100, 60);
+    drawText(*v, TextStyle{helvetica, 40, face, srcOr}, 20, 50, "I");
+    return inked(*v).width();
+  };
+  EXPECT_GT(widthOf(italic), widthOf(normal));
+}
+
+TEST_F(TextTest, InkClipAndModes) {
+  auto w = GWorld::create(120, 40);
+  w->foreColor = {0xFFFF, 0, 0};
+  w->setClip(Region(Rect{0, 0, 40, 30}));
+  TextSize(*w, 20);
+  w->moveTo(2, 30);
+  DrawString(*w, "MMMMMM");
+  const Rect ink = inked(*w);
+  EXPECT_LE(ink.right, 30);
+  bool sawRed = false;
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 30; ++x) sawRed |= w->pixel(x, y) == 0x00FF0000u;
+  EXPECT_TRUE(sawRed);
+
+  // srcXor twice gives the world back; srcBic paints the back colour.
+  auto x = GWorld::create(80, 30);
+  TextSize(*x, 24);
+  x->fillRect(x->bounds(), {0x8000, 0x8000, 0x8000});
+  const uint32_t grey = x->pixel(0, 0);
+  TextMode(*x, srcXor);
+  drawText(*x, x->text, 5, 22, "Xo");
+  EXPECT_NE(inked(*x, grey).width(), 0);
+  drawText(*x, x->text, 5, 22, "Xo");
+  EXPECT_TRUE(inked(*x, grey).empty());
+  TextMode(*x, srcBic);
+  x->backColor = {0, 0, 0xFFFF};
+  drawText(*x, x->text, 5, 22, "Xo");
+  bool sawBlue = false;
+  for (int32_t y = 0; y < 30; ++y)
+    for (int32_t c = 0; c < 80; ++c) sawBlue |= (x->pixel(c, y) & 0xFF) > 0xE0 && (x->pixel(c, y) >> 16) < 0x20;
+  EXPECT_TRUE(sawBlue);
+}
+
+TEST_F(TextTest, OddInputDrawsSafely) {
+  auto w = GWorld::create(50, 20);
+  w->moveTo(-1000, -1000);
+  DrawString(*w, "far away");
+  w->moveTo(5, 15);
+  DrawString(*w, std::string("\xFF\xC3", 2));  // malformed UTF-8
+  DrawString(*w, "\r\n\t");                    // control characters draw nothing
+  TextSize(*w, -5);
+  DrawString(*w, "x");
+  TextSize(*w, 30000);
+  DrawString(*w, "x");  // a huge size is refused or clipped, never overruns
+  SUCCEED();
+}
+
+TEST(MacRoman, ConvertsToUtf8) {
+  const uint8_t bytes[] = {'A', 0x80, 0x8E, 0xA5, 0xD2, 0xDB, 0xFF};
+  EXPECT_EQ(macRomanToUtf8(bytes), "A\xC3\x84\xC3\xA9\xE2\x80\xA2\xE2\x80\x9C\xE2\x82\xAC\xCB\x87");
+}
+
+}  // namespace
+}  // namespace qd
