@@ -168,4 +168,19 @@ std::optional<Bitmap> Document::renderPage(int index, int maxPixelSize, Error* e
   return out;
 }
 
+std::optional<std::string> Document::pageText(int index, Error* error) const {
+  std::lock_guard g(popplerMutex());
+  if (index < 0 || index >= impl_->doc->pages()) {
+    fail(error, ErrorCode::badIndex, "no page at that index");
+    return std::nullopt;
+  }
+  std::unique_ptr<poppler::page> page(impl_->doc->create_page(index));
+  if (!page) {
+    fail(error, ErrorCode::damaged, "the page cannot be read");
+    return std::nullopt;
+  }
+  const poppler::byte_array utf8 = page->text().to_utf8();
+  return std::string(utf8.begin(), utf8.end());
+}
+
 }  // namespace suite::pdf

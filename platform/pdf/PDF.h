@@ -22,6 +22,7 @@ enum class ErrorCode {
   locked,        // encrypted with a password we do not have
   badIndex,      // no page at that index
   renderFailed,  // the page could not be drawn (or the size asked for is out of range)
+  writeFailed,   // the new document could not be made or written
 };
 
 struct Error {
@@ -58,6 +59,8 @@ class Document {
   // The page (its crop box, rotated as shown) drawn on white, with its
   // proportions and its longer side maxPixelSize pixels (1..kMaxRenderPixels).
   std::optional<Bitmap> renderPage(int index, int maxPixelSize, Error* error = nullptr) const;
+  // The page's text in reading order, UTF-8.
+  std::optional<std::string> pageText(int index, Error* error = nullptr) const;
 
  private:
   struct Impl;

@@ -1,0 +1,144 @@
+#include "platform/pdf/PDF.h"
+#include "platform/pdf/PDFEdit.h"
+#include "platform/pdf/tests/TextPdf.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <dirent.h>
+#include <unistd.h>
+#include <sys/stat.h>
+
+namespace pdf = suite::pdf;
+using suite::pdf::test::textPdf;
+using suite::test::readAll;
+using suite::test::runProgram;
+
+namespace {
+
+class PDFEditTest : public suite::test::SandboxTest {
+ protected:
+  std::vector<std::string> texts(const std::string& path) {
+    std::vector<std::string> out;
+    auto doc = pdf::Document::open(path);
+    if (!doc) return out;
+    for (int i = 0; i < doc->pageCount(); ++i) {
+      std::string t = doc->pageText(i).value_or("?");
+      while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.pop_back();
+      out.push_back(t);
+    }
+    return out;
+  }
+  // What the qpdf tool says of the page count.
+  std::string qpdfPages(const std::string& path) {
+    auto r = runProgram("/usr/bin/qpdf", {"--show-npages", path});
+    return r.out;
+  }
+  std::vector<std::string> entries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+      while (dirent* e = readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(PDFEditTest, MergeKeepsThePagesInOrderAndSkipsWhatIsNoPdf) {
+  const auto a = sandbox.write("in/a.pdf", textPdf({"Alpha", "Bravo"}));
+  const auto bad = sandbox.write("in/bad.pdf", "not a pdf at all");
+  const auto b = sandbox.write("in/b.pdf", textPdf({"Charlie"}));
+  const auto c = sandbox.write("in/c.pdf", textPdf({"Delta", "Echo"}));
+  std::vector<std::size_t> skipped;
+  pdf::Error error;
+  const std::string out = sandbox.path("out/m.pdf");
+  ::mkdir(sandbox.path("out").c_str(), 0755);
+  ASSERT_TRUE(pdf::mergeFiles({a, bad, b, c}, out, &skipped, &error)) << error.message;
+  EXPECT_EQ(skipped, std::vector<std::size_t>{1});
+  EXPECT_EQ(qpdfPages(out), "5\n");
+  EXPECT_EQ(texts(out), (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta", "Echo"}));
+  EXPECT_EQ(pdf::editorPageCount(out), 5);
+  // Nothing but the result is left in the folder.
+  EXPECT_EQ(entries(sandbox.path("out")), std::vector<std::string>{"m.pdf"});
+}
+
+TEST_F(PDFEditTest, AMergeThatCannotStartLeavesTheDestinationAlone) {
+  const auto bad = sandbox.write("bad.pdf", "%PDF-1.4 broken");
+  const auto b = sandbox.write("b.pdf", textPdf({"Charlie"}));
+  const auto out = sandbox.write("out/m.pdf", "old contents");
+  pdf::Error error;
+  EXPECT_FALSE(pdf::mergeFiles({bad, b}, out, nullptr, &error));
+  EXPECT_EQ(error.code, pdf::ErrorCode::damaged);
+  EXPECT_FALSE(pdf::mergeFiles({}, out, nullptr, &error));
+  EXPECT_EQ(readAll(out), "old contents");
+  EXPECT_EQ(entries(sandbox.path("out")), std::vector<std::string>{"m.pdf"});
+}
+
+TEST_F(PDFEditTest, AFailedWriteLeavesNoFileBehind) {
+  const auto a = sandbox.write("a.pdf", textPdf({"Alpha"}));
+  pdf::Error error;
+  EXPECT_FALSE(pdf::mergeFiles({a}, sandbox.path("missing/m.pdf"), nullptr, &error));
+  EXPECT_EQ(error.code, pdf::ErrorCode::writeFailed);
+  ::mkdir(sandbox.path("ro").c_str(), 0555);
+  if (::access(sandbox.path("ro").c_str(), W_OK) != 0) {  // root may write anyway
+    EXPECT_FALSE(pdf::mergeFiles({a}, sandbox.path("ro/m.pdf"), nullptr, &error));
+    EXPECT_TRUE(entries(sandbox.path("ro")).empty());
+  }
+  const std::vector<pdf::ImagePage> none;
+  EXPECT_FALSE(pdf::writeImagePages(sandbox.path("x.pdf"), none, &error));
+}
+
+TEST_F(PDFEditTest, SplitWritesEachPageUnderTheNameChosenAtThatMoment) {
+  const auto src = sandbox.write("four.pdf", textPdf({"One", "Two", "Three", "Four"}));
+  std::vector<std::string> asked;
+  auto written = pdf::splitPages(src, [&](int i) {
+    const std::string name = sandbox.path("p" + std::to_string(i) + ".pdf");
+    asked.push_back(name);
+    return name;
+  });
+  ASSERT_EQ(written, asked);
+  ASSERT_EQ(written.size(), 4u);
+  const char* want[] = {"One", "Two", "Three", "Four"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(qpdfPages(written[i]), "1\n");
+    EXPECT_EQ(texts(written[i]), std::vector<std::string>{want[i]});
+  }
+  // An empty name stops the split.
+  auto two = pdf::splitPages(src, [&](int i) { return i < 2 ? sandbox.path("q" + std::to_string(i) + ".pdf") : ""; });
+  EXPECT_EQ(two.size(), 2u);
+  pdf::Error error;
+  EXPECT_TRUE(pdf::splitPages(sandbox.write("junk.pdf", "junk"), [](int) { return std::string("/x"); }, &error).empty());
+  EXPECT_EQ(error.code, pdf::ErrorCode::damaged);
+}
+
+TEST_F(PDFEditTest, PicturePagesMeasureThePictureAtItsResolution) {
+  pdf::ImagePage red{{20, 10, std::vector<std::uint32_t>(200, 0xffff0000)}, 144, 72};
+  pdf::ImagePage clear{{10, 10, std::vector<std::uint32_t>(100, 0x000000ff)}, 0, -1};
+  const std::vector<pdf::ImagePage> pages{red, clear};
+  pdf::Error error;
+  const std::string out = sandbox.path("pics.pdf");
+  ASSERT_TRUE(pdf::writeImagePages(out, pages, &error)) << error.message;
+  EXPECT_EQ(qpdfPages(out), "2\n");
+  auto doc = pdf::Document::open(out);
+  ASSERT_TRUE(doc);
+  EXPECT_NEAR(doc->pageSize(0)->width, 10, 1e-3);
+  EXPECT_NEAR(doc->pageSize(0)->height, 10, 1e-3);
+  EXPECT_NEAR(doc->pageSize(1)->width, 10, 1e-3);  // 72 dpi where none is given
+  auto first = doc->renderPage(0, 40);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->pixels[first->pixels.size() / 2 + 20], 0xffff0000u);
+  auto second = doc->renderPage(1, 40);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->pixels[second->pixels.size() / 2 + 20], 0xffffffffu);  // transparent laid on white
+
+  pdf::ImagePage broken{{5, 5, {}}, 72, 72};
+  const std::vector<pdf::ImagePage> bad{broken};
+  EXPECT_FALSE(pdf::writeImagePages(out, bad, &error));
+  EXPECT_EQ(qpdfPages(out), "2\n");  // the earlier file stays
+}
+
+}  // namespace
