@@ -5,6 +5,7 @@
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/api/DudoState.h"
+#include "libs/glyphon/api/KernelSdk.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,26 +26,6 @@ void freeAndNull(T*& p)
 {
     OCR_free(p);
     p = nullptr;
-}
-
-// Releases the page's block tree and returns it to the "file loaded" stage,
-// keeping the image, the switches and the selected regions.
-void releaseWorkingSpace(PAGEINFO* page)
-{
-    OCR_BLOCK* b = page->lpBlock;
-    while (!OCR_ALLOC_FAILED(b)) {
-        OCR_BLOCK* next = b->lpNext;
-        block_free(b);
-        b = next;
-    }
-    page->lpBlock = nullptr;
-    page->bStage = OCR_STAGE_FILELOADED;
-    page->reserved8348 = 0;
-    page->nCurRegion = -1;
-    page->nSegBlk = 0;
-    page->nSegRgn = 0;
-    page->bResultSaved = 0;
-    page->bEditDone = 0;
 }
 
 } // namespace
@@ -141,7 +122,7 @@ int Delete_PageInfo(PAGEINFO* page)
 {
     if (!page)
         return 1;
-    releaseWorkingSpace(page);
+    reset_working_space(page);
     free_working_buffer_in_PageInfo(page);
     free_working_buffer_in_PageImage(&page->PageImg);
     OCR_free(page);

@@ -3,6 +3,7 @@
 // finishing; plus where the recognition databases are.
 #pragma once
 
+#include "libs/glyphon/Kernel/KernelRecords.h"
 #include "libs/glyphon/api/ResultRecords.h"
 
 #include <cstdint>
@@ -32,7 +33,45 @@ int exist_file(const char* folder, const char* name);
 
 // Page data type of the databases last found.
 extern int MaxDataType;
+// The recognised image's path (the page record's image file).
+extern char OutPath[OCR_PATH_SIZE];
+
+// Recognition switches given to every page.
+extern const int UsingFilter;    // Class II filter: 0
+extern const int bRecogNewCh;    // user-trained database: 1
+extern const int bRecogHKFont;   // Hong Kong font: 0
+extern const int bSpellingCheck; // 1
+extern const int bInlineEnglish; // 1
+extern const int bInlinePostil;  // command[3] bit value 4: 0
+
+// The language of the recognition (mRecognizeLanguage) at the kernel's
+// boundaries: document data type (display code page), database kind, page
+// data type and Latin-engine language.
+typedef struct OCR_LANGUAGE_ROW {
+    int dataType;
+    long databaseKind;
+    int pageDataType;
+    int latinLanguage;
+} OCR_LANGUAGE_ROW;
+OCR_LANGUAGE_ROW OCR_LanguageRow(int language);
+
+// Sets the switches of the current page record (lpPageInfo).
+void vzInitialPageInfoCommand(void);
+// Latin-engine language of mRecognizeLanguage.
+int DsLanguageToPCCMLanguage(void);
+// Converts the page's block tree into the page result: text blocks, lines and
+// characters, picture regions. 1 when at least one sub-block was converted.
+int vzTransferPageInfoIntoResultInfo(PAGEINFO* page, PAGEINFOREC* pageResult);
+// Fills a result character's code fields from a kernel character; 1.
+int xTransferCharInfo(OCR_CHAR* character, TEXTCHARREC* record);
+// Gives the page result one whole-page picture and no text; 1.
+int ExpectIntoResultInfo(PAGEINFO* page, PAGEINFOREC* pageResult);
+// An alternative preset of the current page's switches and attributes.
+void ResetPreference(void);
 
 #ifdef __cplusplus
 }
+// For 1 to 9 sets language to 3 and returns the Latin-engine code of the
+// language; any other value is returned unchanged.
+int xLanguageTransfer(int& language);
 #endif
