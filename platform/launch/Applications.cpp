@@ -1,0 +1,119 @@
+#include "platform/launch/Applications.h"
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace suite::launch {
+
+namespace {
+
+// GIO keeps one cache of desktop entries per process; calls are serialised.
+std::mutex& gioMutex() {
+  static std::mutex m;
+  return m;
+}
+
+struct GFree {
+  void operator()(void* p) const { g_free(p); }
+};
+using GString_ = std::unique_ptr<char, GFree>;
+
+struct GUnref {
+  void operator()(void* p) const { g_object_unref(p); }
+};
+
+std::string filenameOf(GAppInfo* info) {
+  if (!info || !G_IS_DESKTOP_APP_INFO(info)) return {};
+  const char* f = g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(info));
+  return f ? std::string(f) : std::string();
+}
+
+std::string typeOf(const std::string& path) {
+  unsigned char head[4096];
+  std::size_t got = 0;
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+      const ssize_t n = ::read(fd, head, sizeof head);
+      if (n > 0) got = static_cast<std::size_t>(n);
+      ::close(fd);
+    }
+  }
+  const auto slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  gboolean uncertain = FALSE;
+  GString_ type(g_content_type_guess(name.c_str(), got ? head : nullptr, got, &uncertain));
+  return type ? std::string(type.get()) : std::string("application/octet-stream");
+}
+
+}  // namespace
+
+std::string contentTypeOfFile(const std::string& path) {
+  std::lock_guard g(gioMutex());
+  return typeOf(path);
+}
+
+std::vector<std::string> applicationsForFile(const std::string& path) {
+  std::lock_guard g(gioMutex());
+  const std::string type = typeOf(path);
+  std::vector<std::string> out;
+  GList* all = g_app_info_get_all_for_type(type.c_str());
+  for (GList* l = all; l; l = l->next) {
+    const std::string f = filenameOf(G_APP_INFO(l->data));
+    if (!f.empty()) out.push_back(f);
+  }
+  g_list_free_full(all, g_object_unref);
+  return out;
+}
+
+std::optional<std::string> defaultApplicationForFile(const std::string& path) {
+  std::lock_guard g(gioMutex());
+  const std::string type = typeOf(path);
+  std::unique_ptr<GAppInfo, GUnref> info(g_app_info_get_default_for_type(type.c_str(), FALSE));
+  const std::string f = filenameOf(info.get());
+  if (f.empty()) return std::nullopt;
+  return f;
+}
+
+namespace {
+
+std::string entryString(const std::string& applicationPath, const char* key, bool localized) {
+  GKeyFile* file = g_key_file_new();
+  std::string out;
+  if (g_key_file_load_from_file(file, applicationPath.c_str(), G_KEY_FILE_NONE, nullptr)) {
+    GString_ value(localized ? g_key_file_get_locale_string(file, "Desktop Entry", key, nullptr, nullptr)
+                             : g_key_file_get_string(file, "Desktop Entry", key, nullptr));
+    if (value) out = value.get();
+  }
+  g_key_file_free(file);
+  return out;
+}
+
+}  // namespace
+
+std::string applicationVersion(const std::string& applicationPath) {
+  return entryString(applicationPath, "X-AppVersion", false);
+}
+
+std::string applicationDisplayName(const std::string& applicationPath) {
+  return entryString(applicationPath, "Name", true);
+}
+
+std::optional<std::string> applicationPathForIdentifier(const std::string& identifier) {
+  if (identifier.empty() || identifier.find('/') != std::string::npos) return std::nullopt;
+  std::lock_guard g(gioMutex());
+  std::unique_ptr<GDesktopAppInfo, GUnref> info(g_desktop_app_info_new((identifier + ".desktop").c_str()));
+  if (!info) return std::nullopt;
+  const char* f = g_desktop_app_info_get_filename(info.get());
+  if (!f || ::access(f, F_OK) != 0) return std::nullopt;
+  return std::string(f);
+}
+
+}  // namespace suite::launch

@@ -1,0 +1,33 @@
+// The desktop's applications (freedesktop desktop entries found through GIO
+// and shared-mime-info). An application is named by the full path of its
+// desktop entry file, the counterpart of an application bundle's path.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace suite::launch {
+
+// The content type of a file, from its name and, when it can be read, its
+// first bytes ("application/octet-stream" when nothing is known).
+std::string contentTypeOfFile(const std::string& path);
+
+// Every application that says it opens files of that file's type, in the
+// order the desktop gives (default first when there is one).
+std::vector<std::string> applicationsForFile(const std::string& path);
+// The default application for that file's type, if any.
+std::optional<std::string> defaultApplicationForFile(const std::string& path);
+
+// The application's version as its desktop entry states it in the key
+// "X-AppVersion"; empty when it states none or cannot be read.
+std::string applicationVersion(const std::string& applicationPath);
+// The name the desktop shows for the application ("Name"); empty when the
+// entry cannot be read.
+std::string applicationDisplayName(const std::string& applicationPath);
+
+// The desktop entry file of an application identifier ("org.example.Mail"
+// names org.example.Mail.desktop), when such an application is installed.
+std::optional<std::string> applicationPathForIdentifier(const std::string& identifier);
+
+}  // namespace suite::launch
