@@ -81,6 +81,10 @@ int get_condensed_image_row(uint8_t* target, const uint8_t* source, int targetBy
 // the image is cleared (all bits white, coord 0,0,0,0, row_bytes 1, col_bytes 1).
 int get_enlarged_image(const OCR_PAGE_IMAGE* page, int left, int top, int right, int bottom, int k,
                        OCR_CHAR_IMAGE* image);
+// The smoothing pass of the enlargement, between one-byte-a-pixel maps; the
+// source has a white margin of at least 2 pixels on every side.
+void Smooth_Edge(const uint8_t* source, int sourceWidth, int sourceRows, uint8_t* target, int targetWidth,
+                 int targetRows);
 int clear_noise(OCR_CHAR_IMAGE* image);
 // 1 done; 0 unknown direction; -1 no memory (image unchanged in both cases).
 int cch_rotate_image(int direction, OCR_CHAR_IMAGE* image);

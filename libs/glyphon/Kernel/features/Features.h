@@ -67,11 +67,14 @@ extern const uint8_t CNT1[512]; // runs starting in byte b (entry p * 256 + b, p
 // ---- Peripheral feature ----
 extern int32_t PherFeat[RECOG_PHER_DIM];
 void PHER_cal_feat(const OCR_CHAR_IMAGE* image);
+// Equal bands: hor[0..H], ver[0..V].
+void pher_uniform_segm(const OCR_CHAR_IMAGE* image, int H, int V, int32_t* hor, int32_t* ver);
 int32_t cal_pher_kmean_error(const int32_t* mean);
 
 // ---- Gradient cluster feature ----
 extern float TGrad_feat[RECOG_TGRAD_DIM_MAX];
 void TGrad_cal_feat(const OCR_CHAR_IMAGE* image);
+void TGrad_uniform_segm(const OCR_CHAR_IMAGE* image, int columns, int rows);
 int TGrad_cal_T_feat(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap, int directions);
 float cal_TGrad_kmean_error(const float* mean);
 extern const uint8_t gd_dir8[49];
