@@ -1,0 +1,52 @@
+// The recognisers and engines of neighbouring modules that the classifier
+// calls: the Chinese, Latin, kana, symbol and VAROZ recognisers, the
+// character image decoder, and the engines started and stopped with the
+// classifier. The classifier reaches them only through this table. Its
+// default entries are the implementations linked into the engine (null when
+// a module is not part of it); tests put their own table in place.
+#pragma once
+
+#include "libs/glyphon/Kernel/KernelRecords.h"
+#include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
+#include "libs/glyphon/Kernel/features/CharImage.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct RECOG_ENGINES {
+    // Recognisers: each fills the character's candidates.
+    int (*recognize_chinese_character)(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
+    int (*recognize_chinese_character_by_new_Tfeat)(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
+    int (*recognize_chinese_character_by_neural_engine)(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
+    int (*recognize_english_character)(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, int checkerMode, int rotate);
+    int (*recognize_pure_english_character)(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, int rotate);
+    int (*process_fuzzy_chinese)(OCR_CHAR* ch, OCR_CHAR_IMAGE* image, int limit);
+    int (*symbol_recognition)(OCR_CHAR_IMAGE* image);
+    int (*solid_symbol_recognition)(OCR_CHAR_IMAGE* image);
+    int (*Recognize_kana)(OCR_CHAR_IMAGE* image, OCR_CHAR* ch, int classSet, int method);
+    int (*Recognize_kana_by_greedy_method)(OCR_CHAR_IMAGE* image, OCR_CHAR* ch, int classSet, int method);
+    int (*Recognize_kana_by_multi_experts)(OCR_CHAR_IMAGE* image, OCR_CHAR* ch, int classSet, int method);
+    int (*ReadCharImage)(VAROZ_REQUEST* request, int option, VAROZ_ANSWER* answers, int count);
+    // Character images.
+    int (*char_decode)(const OCR_PAGE_IMAGE* page, const OCR_CHAR* ch, OCR_CHAR_IMAGE* image);
+    int (*cch_rotate_image)(int direction, OCR_CHAR_IMAGE* image);
+    // Engines started and stopped with the classifier.
+    int (*init_eng)(void);
+    int (*CreateEngine)(const char* folder, int option);
+    int (*FreeEngine)(void);
+    int (*load_database_of_neural_engine)(void);
+    void (*free_database_of_neural_engine)(void);
+    int (*free_training_system)(void);
+} RECOG_ENGINES;
+
+// The table in use.
+const RECOG_ENGINES* recog_engines(void);
+// Puts a table in place; null restores the engine's own.
+void recog_set_engines(const RECOG_ENGINES* table);
+// The engine's own table.
+const RECOG_ENGINES* recog_default_engines(void);
+
+#ifdef __cplusplus
+}
+#endif
