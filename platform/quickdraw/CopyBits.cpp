@@ -33,21 +33,39 @@ uint32_t sourcePixel(const PixelMap& map, int32_t x, int32_t y) {
   }
 }
 
-}  // namespace
+uint32_t blend(uint32_t under, uint32_t over, uint32_t weight) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t a = under >> shift & 0xFF, b = over >> shift & 0xFF;
+    out |= ((a * (255 - weight) + b * weight + 127) / 255) << shift;
+  }
+  return out;
+}
 
-bool copyBits(const PixelMap& source, const Rect& srcRect, GWorld& destination, const Rect& dstRect, int16_t mode,
-              const Region* mask) {
-  if (srcRect.empty() || dstRect.empty() || !source.data || source.bounds.empty()) return false;
-  if (source.depth != 1 && source.depth != 2 && source.depth != 4 && source.depth != 8 && source.depth != 16 &&
-      source.depth != 32)
+bool validMap(const PixelMap& map) {
+  if (!map.data || map.bounds.empty()) return false;
+  if (map.depth != 1 && map.depth != 2 && map.depth != 4 && map.depth != 8 && map.depth != 16 && map.depth != 32)
     return false;
-  if (int64_t{source.rowBytes} * 8 < int64_t{source.bounds.width()} * source.depth) return false;
-  // Only the part of the source rectangle inside the map is drawn.
-  const Rect within{std::max(srcRect.top, source.bounds.top), std::max(srcRect.left, source.bounds.left),
-                    std::min(srcRect.bottom, source.bounds.bottom), std::min(srcRect.right, source.bounds.right)};
+  return int64_t{map.rowBytes} * 8 >= int64_t{map.bounds.width()} * map.depth;
+}
+
+bool blit(const PixelMap& source, const Rect& srcRect, GWorld& destination, const Rect& dstRect, int16_t mode,
+          const Region* maskRegion, const PixelMap* deepMask, const Rect& maskRect) {
+  if (srcRect.empty() || dstRect.empty() || !validMap(source)) return false;
+  if (deepMask && (!validMap(*deepMask) || maskRect.width() != srcRect.width() ||
+                   maskRect.height() != srcRect.height()))
+    return false;
+  // Only the part of the source rectangle inside the map (and the mask) is drawn.
+  Rect within{std::max(srcRect.top, source.bounds.top), std::max(srcRect.left, source.bounds.left),
+              std::min(srcRect.bottom, source.bounds.bottom), std::min(srcRect.right, source.bounds.right)};
+  if (deepMask) {
+    const int32_t dx = srcRect.left - maskRect.left, dy = srcRect.top - maskRect.top;
+    within = {std::max(within.top, deepMask->bounds.top + dy), std::max(within.left, deepMask->bounds.left + dx),
+              std::min(within.bottom, deepMask->bounds.bottom + dy), std::min(within.right, deepMask->bounds.right + dx)};
+  }
   if (within.empty()) return true;
   Region area = Region(dstRect).intersect(destination.clip());
-  if (mask) area = area.intersect(*mask);
+  if (maskRegion) area = area.intersect(*maskRegion);
   const int64_t sw = srcRect.width(), sh = srcRect.height(), dw = dstRect.width(), dh = dstRect.height();
   for (const Rect& r : area.rects()) {
     for (int32_t y = r.top; y < r.bottom; ++y) {
@@ -58,6 +76,13 @@ bool copyBits(const PixelMap& source, const Rect& srcRect, GWorld& destination, 
         const auto sx = static_cast<int32_t>(srcRect.left + (int64_t{x} - dstRect.left) * sw / dw);
         if (sx < within.left || sx >= within.right) continue;
         const uint32_t v = sourcePixel(source, sx, sy);
+        if (deepMask) {
+          // Black in the mask shows the source, white keeps the port, grey blends.
+          const uint32_t m = sourcePixel(*deepMask, sx - srcRect.left + maskRect.left, sy - srcRect.top + maskRect.top);
+          const uint32_t grey = ((m >> 16 & 0xFF) + (m >> 8 & 0xFF) + (m & 0xFF)) / 3;
+          if (grey < 255) out[x] = blend(out[x], v, 255 - grey);
+          continue;
+        }
         switch (mode & 0x3F) {
           case srcOr:
             if (v != 0x00FFFFFF) out[x] = v;
@@ -76,6 +101,18 @@ bool copyBits(const PixelMap& source, const Rect& srcRect, GWorld& destination, 
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool copyBits(const PixelMap& source, const Rect& srcRect, GWorld& destination, const Rect& dstRect, int16_t mode,
+              const Region* mask) {
+  return blit(source, srcRect, destination, dstRect, mode, mask, nullptr, {});
+}
+
+bool copyDeepMask(const PixelMap& source, const PixelMap& mask, const Rect& srcRect, const Rect& maskRect,
+                  GWorld& destination, const Rect& dstRect, int16_t mode, const Region* maskRegion) {
+  return blit(source, srcRect, destination, dstRect, mode, maskRegion, &mask, maskRect);
 }
 
 }  // namespace qd

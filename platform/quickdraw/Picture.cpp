@@ -3,9 +3,11 @@
 // before it is used; a malformed picture ends with a status.
 
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/Text.h"
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 namespace qd {
 
@@ -68,14 +70,11 @@ int fixedSize(uint8_t op) {
   return -1;
 }
 
-// A region as stored in a picture: its size (counting itself), its bounds and
-// the scan-line data, which we take as the bounds.
-bool readRegion(Reader& in, Rect* bounds) {
-  const size_t start = in.pos();
-  const uint16_t size = in.u16();
-  if (size < 10 || !in.has(size - 2u)) return false;
-  *bounds = in.rect();
-  in.skip(size - 10u - (in.pos() - start - 10));
+// A region as stored in a picture (size counting itself, bounds, scan lines).
+bool readRegion(Reader& in, Region* region) {
+  size_t used = 0;
+  if (!regionFromBytes(in.rest(), region, &used)) return false;
+  in.skip(used);
   return true;
 }
 
@@ -172,7 +171,7 @@ int16_t parsePixelOpcode(uint16_t opcode, std::span<const uint8_t> data, PixelOp
   out->mode = in.s16();
   out->mask.reset();
   if (withRegion) {
-    Rect r;
+    Region r;
     if (!readRegion(in, &r)) return pictTruncated;
     out->mask = std::make_unique<Region>(r);
   }
@@ -248,6 +247,11 @@ int16_t drawPicture(std::span<const uint8_t> picture, GWorld& world, const Rect&
     return static_cast<int32_t>(destination.top + (int64_t{y} - frame.top) * destination.height() / frame.height());
   };
   auto mapRect = [&](const Rect& r) { return Rect{mapY(r.top), mapX(r.left), mapY(r.bottom), mapX(r.right)}; };
+  auto mapRegion = [&](const Region& r) {
+    std::vector<Rect> rects = r.rects();
+    for (Rect& x : rects) x = mapRect(x);
+    return Region::fromRects(rects);
+  };
 
   const Region savedClip = world.clip();
   const Region base = Region(destination).intersect(Region(world.bounds()));
@@ -256,6 +260,17 @@ int16_t drawPicture(std::span<const uint8_t> picture, GWorld& world, const Rect&
   in.skip(version == 1 ? 12 : 12);
   Rect lastRect, lastOval;
   int16_t status = pictOk;
+  const TextStyle savedText = world.text;
+  world.text = TextStyle{};
+  int32_t textH = 0, textV = 0;  // the text origin, picture coordinates
+  // Text: the size follows the vertical scale; the origin maps like a point.
+  auto drawPictText = [&](Reader& at, size_t count) {
+    std::string text = macRomanToUtf8(std::span<const uint8_t>(at.here(), std::min(count, at.left())));
+    TextStyle style = world.text;
+    const int64_t scaled = int64_t{style.size > 0 ? style.size : 12} * destination.height() / frame.height();
+    style.size = static_cast<int16_t>(std::clamp<int64_t>(scaled, 1, 4096));
+    drawText(world, style, mapX(textH), mapY(textV), text);
+  };
   for (;;) {
     if (version == 2 && (in.pos() & 1)) in.skip(1);
     if (!in.has(version == 2 ? 2 : 1)) break;  // no end opcode: what was drawn stays
@@ -273,22 +288,22 @@ int16_t drawPicture(std::span<const uint8_t> picture, GWorld& world, const Rect&
       map.rowBytes = px.pixelSize == 32 ? 4 * px.bounds.width() : px.rowBytes;
       map.colors = px.colors;
       std::unique_ptr<Region> mask;
-      if (px.mask) mask = std::make_unique<Region>(mapRect(px.mask->bounds()));
+      if (px.mask) mask = std::make_unique<Region>(mapRegion(*px.mask));
       copyBits(map, px.srcRect, world, mapRect(px.dstRect), px.mode, mask.get());
       continue;
     }
     Reader at(in.rest());
     switch (op) {
       case 0x01: {  // clip region
-        Rect r;
-        if (!readRegion(at, &r)) return world.setClip(savedClip), pictTruncated;
-        world.setClip(base.intersect(Region(mapRect(r))));
+        Region r;
+        if (!readRegion(at, &r)) return world.setClip(savedClip), world.text = savedText, pictTruncated;
+        world.setClip(base.intersect(mapRegion(r)));
         in.skip(at.pos());
         continue;
       }
       case 0x1A:
       case 0x1B: {
-        if (!at.has(6)) return world.setClip(savedClip), pictTruncated;
+        if (!at.has(6)) return world.setClip(savedClip), world.text = savedText, pictTruncated;
         RGBColor c;
         c.red = at.u16(), c.green = at.u16(), c.blue = at.u16();
         (op == 0x1A ? world.foreColor : world.backColor) = c;
@@ -311,7 +326,7 @@ int16_t drawPicture(std::span<const uint8_t> picture, GWorld& world, const Rect&
       case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: {
         const bool same = (op & 0x08) != 0;
         if (!same) {
-          if (!at.has(8)) return world.setClip(savedClip), pictTruncated;
+          if (!at.has(8)) return world.setClip(savedClip), world.text = savedText, pictTruncated;
           lastRect = at.rect();
         }
         const Rect r = mapRect(lastRect);
@@ -327,7 +342,7 @@ int16_t drawPicture(std::span<const uint8_t> picture, GWorld& world, const Rect&
       case 0x58: case 0x59: case 0x5A: case 0x5C: {
         const bool same = (op & 0x08) != 0;
         if (!same) {
-          if (!at.has(8)) return world.setClip(savedClip), pictTruncated;
+          if (!at.has(8)) return world.setClip(savedClip), world.text = savedText, pictTruncated;
           lastOval = at.rect();
         }
         const Rect r = mapRect(lastOval);
@@ -336,6 +351,50 @@ int16_t drawPicture(std::span<const uint8_t> picture, GWorld& world, const Rect&
         else world.paintOval(r);
         break;
       }
+      case 0x03:
+        if (at.has(2)) world.text.font = at.s16();
+        break;
+      case 0x04:
+        if (at.has(1)) world.text.face = at.u8();
+        break;
+      case 0x05:
+        if (at.has(2)) world.text.mode = at.s16();
+        break;
+      case 0x0D:
+        if (at.has(2)) world.text.size = at.s16();
+        break;
+      case 0x28:  // long text: origin, count, characters
+        if (at.has(5)) {
+          textV = at.s16(), textH = at.s16();
+          const size_t n = at.u8();
+          drawPictText(at, n);
+        }
+        break;
+      case 0x29:  // text at a horizontal offset
+      case 0x2A:  // text at a vertical offset
+        if (at.has(2)) {
+          const uint8_t d = at.u8();
+          (op == 0x29 ? textH : textV) += d;
+          const size_t n = at.u8();
+          drawPictText(at, n);
+        }
+        break;
+      case 0x2B:  // text at both offsets
+        if (at.has(3)) {
+          textH += at.u8();
+          textV += at.u8();
+          const size_t n = at.u8();
+          drawPictText(at, n);
+        }
+        break;
+      case 0x2C:  // font name: data length, font number, counted name
+        if (at.has(5)) {
+          at.u16();
+          const int16_t number = at.s16();
+          const size_t n = at.u8();
+          if (at.has(n)) setFontName(number, std::string(reinterpret_cast<const char*>(at.here()), n));
+        }
+        break;
       default:
         break;
     }
@@ -372,6 +431,7 @@ int16_t drawPicture(std::span<const uint8_t> picture, GWorld& world, const Rect&
     }
   }
   world.setClip(savedClip);
+  world.text = savedText;
   return status;
 }
 

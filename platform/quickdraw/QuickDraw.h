@@ -7,6 +7,8 @@
 // Everything works on memory only; nothing here needs a display.
 #pragma once
 
+#include "platform/quickdraw/QdTypes.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -143,6 +145,12 @@ struct PixelMap {
 bool copyBits(const PixelMap& source, const Rect& srcRect, GWorld& destination, const Rect& dstRect, int16_t mode,
               const Region* mask);
 
+// copyBits through a deep mask: a map (usually 8-bit grey) whose maskRect
+// lines up with srcRect; where the mask is black the source is copied, where
+// it is white the world is kept, grey levels blend the two.
+bool copyDeepMask(const PixelMap& source, const PixelMap& mask, const Rect& srcRect, const Rect& maskRect,
+                  GWorld& destination, const Rect& dstRect, int16_t mode, const Region* maskRegion);
+
 // PackBits: n >= 0 copies n + 1 bytes, n < 0 (not -128 in the classic sense;
 // every negative) repeats the next byte 1 - n times. unit 2 works in 16-bit
 // units. Decodes `source` into `destination`; answers the bytes produced, or
@@ -151,6 +159,21 @@ int64_t unpackBits(std::span<const uint8_t> source, uint8_t* destination, int64_
 // The classic packer: runs of 3 or more equal bytes become (1 - n, byte),
 // everything else literal groups of at most 128.
 std::vector<uint8_t> packBits(std::span<const uint8_t> source);
+
+// The C handles onto the layer's objects.
+inline GWorld* worldOf(CGrafPtr port) { return reinterpret_cast<GWorld*>(port); }
+inline CGrafPtr portOf(GWorld* world) { return reinterpret_cast<CGrafPtr>(world); }
+inline Region* regionOf(RgnHandle region) { return reinterpret_cast<Region*>(region); }
+inline Rect toRect(const QdRect& r) { return {r.top, r.left, r.bottom, r.right}; }
+QdRect toQdRect(const Rect& r);  // clamped to 16 bits
+
+// A region as pictures store it: its size (counting itself), bounding box
+// and, unless it is a rectangle, the inversion points of its scan lines.
+// Empty when the region does not fit in 32767 bytes.
+std::vector<uint8_t> regionToBytes(const Region& region);
+// The region of such bytes (size word first); false when they are malformed
+// or cut short. `consumed` receives the bytes used (the size word's value).
+bool regionFromBytes(std::span<const uint8_t> bytes, Region* out, size_t* consumed = nullptr);
 
 // Picture data: the opcode stream of a picture (what follows the 512-byte
 // header of a picture file; a picture handle's contents).

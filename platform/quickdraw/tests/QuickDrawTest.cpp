@@ -162,3 +162,77 @@ TEST(Picture, EveryTruncationGivesAStatus) {
 
 }  // namespace
 }  // namespace qd
+
+namespace qd {
+namespace {
+
+TEST(RegionBytes, RoundTripAndDamage) {
+  // A rectangle is 10 bytes; an L shape, a ring and two separate blocks keep
+  // their exact pixels through the scan-line form.
+  EXPECT_EQ(regionToBytes(Region(Rect{1, 2, 3, 4})).size(), 10u);
+  const Region l = Region(Rect{0, 0, 10, 4}).unite(Region(Rect{6, 0, 10, 10}));
+  const Region ring = Region(Rect{0, 0, 20, 20}).subtract(Region(Rect{5, 5, 15, 15}));
+  const Region apart = Region(Rect{0, 0, 2, 2}).unite(Region(Rect{10, 10, 12, 12}));
+  for (const Region& r : {l, ring, apart, Region()}) {
+    const auto bytes = regionToBytes(r);
+    ASSERT_GE(bytes.size(), 10u);
+    EXPECT_EQ(size_t(bytes[0] << 8 | bytes[1]), bytes.size());
+    Region back;
+    size_t used = 0;
+    ASSERT_TRUE(regionFromBytes(bytes, &back, &used));
+    EXPECT_EQ(used, bytes.size());
+    EXPECT_TRUE(back.subtract(r).empty() && r.subtract(back).empty());
+    // Every cut is refused, never read past.
+    for (size_t n = 0; n + 1 < bytes.size(); ++n) {
+      Region cut;
+      EXPECT_FALSE(regionFromBytes(std::span<const uint8_t>(bytes.data(), n), &cut)) << n;
+    }
+  }
+}
+
+TEST(RegionHandles, CApi) {
+  RgnHandle a = NewRgn(), b = NewRgn(), c = NewRgn();
+  EXPECT_TRUE(EmptyRgn(a));
+  SetRectRgn(a, 0, 0, 10, 10);
+  const QdRect r{5, 5, 15, 15};
+  RectRgn(b, &r);
+  UnionRgn(a, b, c);
+  QdRect bounds;
+  GetRegionBounds(c, &bounds);
+  EXPECT_EQ(bounds.bottom, 15);
+  EXPECT_EQ(bounds.left, 0);
+  EXPECT_TRUE(PtInRgn(12, 12, c));
+  EXPECT_FALSE(PtInRgn(12, 2, c));
+  SectRgn(a, b, c);
+  GetRegionBounds(c, &bounds);
+  EXPECT_EQ(bounds.top, 5);
+  EXPECT_EQ(bounds.right, 10);
+  DiffRgn(a, a, c);
+  EXPECT_TRUE(EmptyRgn(c));
+  CopyRgn(a, c);
+  EXPECT_TRUE(EqualRgn(a, c));
+  OffsetRgn(c, 1, 0);
+  EXPECT_FALSE(EqualRgn(a, c));
+  DisposeRgn(a), DisposeRgn(b), DisposeRgn(c);
+  DisposeRgn(nullptr);
+}
+
+TEST(CopyDeepMask, BlackDrawsWhiteKeepsGreyBlends) {
+  auto w = GWorld::create(3, 1);
+  const uint8_t red[12] = {0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0};
+  const uint8_t mask[4] = {0, 255, 128, 0};
+  PixelMap src{red, 12, {0, 0, 1, 3}, 32, {}};
+  PixelMap m{mask, 4, {0, 0, 1, 3}, 8, {}};
+  ASSERT_TRUE(copyDeepMask(src, m, {0, 0, 1, 3}, {0, 0, 1, 3}, *w, {0, 0, 1, 3}, srcCopy, nullptr));
+  EXPECT_EQ(w->pixel(0, 0), 0x00FF0000u);
+  EXPECT_EQ(w->pixel(1, 0), 0x00FFFFFFu);
+  const uint32_t mid = w->pixel(2, 0);
+  EXPECT_EQ(mid >> 16, 0xFFu);
+  EXPECT_GT(mid & 0xFF, 0x70u);
+  EXPECT_LT(mid & 0xFF, 0x90u);
+  // A mask rectangle of another size is refused.
+  EXPECT_FALSE(copyDeepMask(src, m, {0, 0, 1, 3}, {0, 0, 1, 2}, *w, {0, 0, 1, 3}, srcCopy, nullptr));
+}
+
+}  // namespace
+}  // namespace qd

@@ -168,6 +168,53 @@ TEST_F(TextTest, OddInputDrawsSafely) {
   SUCCEED();
 }
 
+// A version-2 picture, frame 0,0,40,100: a font name bound to number 300
+// ("Courier"), that font at 20, red, long text "Hi" at (10, 30), then "Hi"
+// again 40 pixels to the right.
+std::vector<uint8_t> textPicture() {
+  std::vector<uint8_t> p = {0, 0, 0, 0, 0, 0, 0, 40, 0, 100, 0x00, 0x11, 0x02, 0xFF,
+                            0x00, 0x2C, 0x00, 0x0A, 0x01, 0x2C, 7, 'C', 'o', 'u', 'r', 'i', 'e', 'r',
+                            0x00, 0x03, 0x01, 0x2C,                 // font 300
+                            0x00, 0x0D, 0x00, 20,                   // size 20
+                            0x00, 0x1A, 0xFF, 0xFF, 0, 0, 0, 0,     // red
+                            0x00, 0x28, 0, 30, 0, 10, 2, 'H', 'i', 0,  // at h 10, v 30; pad
+                            0x00, 0x29, 40, 2, 'H', 'i',            // 40 to the right
+                            0x00, 0xFF};
+  return p;
+}
+
+TEST_F(TextTest, PicturesDrawTheirText) {
+  const auto pic = textPicture();
+  auto w = GWorld::create(100, 40);
+  w->text.size = 9;
+  ASSERT_EQ(drawPicture(pic, *w, {0, 0, 40, 100}), pictOk);
+  EXPECT_EQ(w->text.size, 9);  // the world's own text state is kept
+  EXPECT_EQ(fontName(300), "Courier");
+  const Rect ink = inked(*w);
+  ASSERT_FALSE(ink.empty());
+  EXPECT_GE(ink.left, 9);
+  EXPECT_LT(ink.left, 16);
+  EXPECT_GT(ink.right, 52);  // the second run starts at 50
+  EXPECT_LE(ink.bottom, 32);
+  EXPECT_GT(ink.top, 10);
+  int reds = 0;
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 100; ++x) reds += w->pixel(x, y) == 0x00FF0000u;
+  EXPECT_GT(reds, 10);
+  // Drawn twice as large, the text grows with it.
+  auto big = GWorld::create(200, 80);
+  ASSERT_EQ(drawPicture(pic, *big, {0, 0, 80, 200}), pictOk);
+  const Rect bigInk = inked(*big);
+  EXPECT_GT(bigInk.height(), ink.height() * 3 / 2);
+  EXPECT_GE(bigInk.left, 19);
+  // Every cut of the picture draws safely and answers a status.
+  for (size_t n = 0; n < pic.size(); ++n) {
+    auto v = GWorld::create(100, 40);
+    const int16_t st = drawPicture(std::span<const uint8_t>(pic.data(), n), *v, {0, 0, 40, 100});
+    EXPECT_TRUE(st >= pictOk && st <= pictNoMemory) << n;
+  }
+}
+
 TEST(MacRoman, ConvertsToUtf8) {
   const uint8_t bytes[] = {'A', 0x80, 0x8E, 0xA5, 0xD2, 0xDB, 0xFF};
   EXPECT_EQ(macRomanToUtf8(bytes), "A\xC3\x84\xC3\xA9\xE2\x80\xA2\xE2\x80\x9C\xE2\x82\xAC\xCB\x87");
