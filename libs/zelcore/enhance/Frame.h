@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace zel::qem {
 
@@ -69,3 +70,29 @@ int16_t xGaussianBlur(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, QX_ZEL_TAG* 
 int16_t xUnsharpMask(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, QX_ZEL_TAG* mask, int16_t amount,
                      int16_t radiusTenths, int16_t threshold, QX_PROGRESS_PROC progress, int32_t start, int32_t end,
                      char* userData);
+
+// Red, green and blue shares (summing to 1) of an HSI colour: hue in degrees
+// 0..360 picks the sector, `h` is the same hue in radians as the callers
+// compute it, `s` the saturation 0..1.
+void xHsiShares(int32_t hueDegrees, double h, double s, double* r, double* g, double* b);
+
+// The colour table of the range-wise hue, saturation and lightness change
+// (16 x 16 x 16 grid colours, 12,288 bytes) and its trilinear lookup.
+constexpr size_t kColourTableBytes = 16 * 16 * 16 * 3;
+void xxTableColorTintHSL(const HSL_ENHANCE* values, uint8_t* table);
+void xxxHSLFindeValueFromMap(const uint8_t* table, uint8_t* r, uint8_t* g, uint8_t* b);
+// The same change applied directly to one colour.
+void xHSLEPartialPixSatEnhance8(const HSL_ENHANCE* values, uint8_t* r, uint8_t* g, uint8_t* b);
+// Tint tables: the interleaved 768-byte table of three tint values, the tint
+// values of a hue and saturation, and the colour-temperature planes.
+void xxTableColorTint(const int16_t tint[3], uint8_t* table);
+void xColorTintFromHS(uint16_t hue, float saturation, int16_t tint[3]);
+void xxTableColorTemperature(uint16_t from, uint16_t to, uint8_t* map);
+// One variations plane from a channel's highlight, shadow and midtone
+// percentages and the common brightness and contrast.
+void xReCalculateMap(uint8_t* plane, int32_t highlight, int32_t shadow, int32_t midtone, int32_t brightness,
+                     int32_t contrast);
+// The edge ramps of one line of n pixels (mask byte 255: outside the area);
+// `edges` receives the edge list.
+void xx3DEffectOpLine(uint8_t* line, const uint8_t* mask, int32_t n, int32_t code, int32_t sizeCode, bool raised,
+                      int16_t mode, std::vector<int32_t>& edges);
