@@ -1,0 +1,446 @@
+#include "libs/glyphon/api/RecognitionDriver.h"
+
+#include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/api/DocumentStore.h"
+#include "libs/glyphon/api/EngineEntry.h"
+#include "libs/glyphon/api/KernelSdk.h"
+#include "libs/glyphon/api/KernelServices.h"
+#include "libs/glyphon/latin/LatinGlue.h"
+#include "libs/zelaccel/ZelAccel.h"
+
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::array<int, 3>> progressCalls;
+void recordProgress(int32_t low, int32_t high, int32_t position) { progressCalls.push_back({low, high, position}); }
+
+// The page the fake pipeline leaves behind, built on the page it is given.
+std::function<void(PAGEINFO*)> buildTree;
+int pipelineResult = 1;
+int erasedRegionUpdates = 0;
+
+OCR_KERNEL_SERVICES fakeServices()
+{
+    OCR_KERNEL_SERVICES s{};
+    s.init_charing_system = [] { return init_char(); };
+    s.close_charing_system = [] { return close_char(); };
+    s.init_recognizing_system = [](OCR_DBS_CTRL*) { return 1; };
+    s.close_recognizing_system = [] { return 1; };
+    s.UpdateErasedRegion = [](PAGEINFO*) {
+        ++erasedRegionUpdates;
+        return 1;
+    };
+    s.ProcessSinglePage = [](PAGEINFO* page, int command) {
+        EXPECT_EQ(command, 3);
+        if (buildTree)
+            buildTree(page);
+        return pipelineResult;
+    };
+    return s;
+}
+
+// A white 1-bit BMP of width × height at 300 dpi.
+std::string bitmapBytes(int width, int height)
+{
+    const uint32_t rowBytes = ((static_cast<uint32_t>(width) + 31) / 32) * 4;
+    std::string v = "BM";
+    auto put = [&v](uint32_t x, int n) {
+        for (int i = 0; i < n; ++i)
+            v.push_back(static_cast<char>(x >> (8 * i)));
+    };
+    put(62 + rowBytes * static_cast<uint32_t>(height), 4);
+    put(0, 4);
+    put(62, 4);
+    put(40, 4);
+    put(static_cast<uint32_t>(width), 4);
+    put(static_cast<uint32_t>(height), 4);
+    put(1, 2);
+    put(1, 2);
+    put(0, 4);
+    put(rowBytes * static_cast<uint32_t>(height), 4);
+    put(11811, 4);
+    put(11811, 4);
+    put(2, 4);
+    put(0, 4);
+    put(0, 4);
+    put(0x00FFFFFF, 4);
+    v.append(rowBytes * static_cast<size_t>(height), '\xFF');
+    return v;
+}
+
+OCR_CHAR* character(OCR_COORDINATE rect, std::initializer_list<int> codes)
+{
+    OCR_CHAR* ch = char_alloc();
+    ch->ori_coord = ch->coord = rect;
+    ch->cMark = 32;
+    int k = 0;
+    for (int code : codes)
+        ch->Code[k++] = code;
+    ch->nCandidate = k;
+    return ch;
+}
+
+OCR_LINE* line(OCR_COORDINATE rect, std::initializer_list<OCR_CHAR*> chars, int fontSize = 12)
+{
+    OCR_LINE* l = line_alloc();
+    l->ori_coord = l->coord = rect;
+    l->nFontSize = fontSize;
+    OCR_CHAR* tail = nullptr;
+    for (OCR_CHAR* c : chars) {
+        (tail ? tail->lpNext : l->lpChar) = c;
+        tail = c;
+    }
+    return l;
+}
+
+OCR_SUBBLOCK* sub(OCR_COORDINATE rect, int type, std::initializer_list<OCR_LINE*> lines = {}, int direction = 1)
+{
+    OCR_SUBBLOCK* s = subblock_alloc();
+    s->ori_coord = s->coord = rect;
+    set_attribute(OCR_ATTR_TYPE, s->attri, type);
+    set_attribute(OCR_ATTR_DIRECTION, s->attri, direction);
+    OCR_LINE* tail = nullptr;
+    for (OCR_LINE* l : lines) {
+        (tail ? tail->lpNext : s->lpLine) = l;
+        tail = l;
+    }
+    return s;
+}
+
+OCR_BLOCK* blk(bool table, std::initializer_list<OCR_SUBBLOCK*> subs)
+{
+    OCR_BLOCK* b = block_alloc();
+    set_attribute(OCR_ATTR_TABLE, b->attri, table ? 1 : 0);
+    OCR_SUBBLOCK* tail = nullptr;
+    for (OCR_SUBBLOCK* s : subs) {
+        (tail ? tail->lpNext : b->lpSubBlock) = s;
+        tail = s;
+    }
+    return b;
+}
+
+void hang(PAGEINFO* page, std::initializer_list<OCR_BLOCK*> blocks)
+{
+    OCR_BLOCK* tail = nullptr;
+    for (OCR_BLOCK* b : blocks) {
+        (tail ? tail->lpNext : page->lpBlock) = b;
+        tail = b;
+    }
+}
+
+std::vector<TEXTBLOCKREC*> blocksOf(const PAGEINFOREC* page)
+{
+    std::vector<TEXTBLOCKREC*> out;
+    for (TEXTBLOCKREC* b = page->kTextInfo->kBlockList; b; b = b->kNextBlock)
+        out.push_back(b);
+    return out;
+}
+
+class RecognitionDriver : public suite::test::SandboxTest {
+protected:
+    void SetUp() override
+    {
+        progressCalls.clear();
+        buildTree = nullptr;
+        pipelineResult = 1;
+        erasedRegionUpdates = 0;
+        live_ = OCR_LiveResultRecords();
+        prefix_ = sandbox.path("prefix");
+        ::setenv("SUITE_PREFIX", prefix_.c_str(), 1);
+        install("pecr", "Traditional");
+        install("pjcr", "japanese");
+        install("pscr", "Simplified");
+        install("dudo", "Traditional", "pccrcomm");
+        const OCR_KERNEL_SERVICES fakes = fakeServices();
+        OCR_SetKernelServices(&fakes);
+        ASSERT_EQ(ACC_qxZelInit(nullptr), 0);
+        sandbox.write("page.bmp", bitmapBytes(48, 30));
+        std::snprintf(image_.path, sizeof image_.path, "%s", sandbox.path("page.bmp").c_str());
+    }
+    void TearDown() override
+    {
+        testing::internal::CaptureStdout();
+        vzFinishRecognize();
+        testing::internal::GetCapturedStdout();
+        qxFreeResultInfo(resultInfo);
+        resultInfo = nullptr;
+        ACC_qxZelTerm();
+        OCR_SetKernelServices(nullptr);
+        Set_LatinLanguage(0);
+        mRecognizeLanguage = 0;
+        ::unsetenv("SUITE_PREFIX");
+        EXPECT_EQ(OCR_LiveResultRecords(), live_) << "result records leaked";
+    }
+    void install(const std::string& folder, const std::string& charType, std::string common = "") const
+    {
+        if (common.empty())
+            common = folder + "comm";
+        sandbox.write("prefix/share/glyphon/dbase/" + folder + "/dbsinfo.ini",
+                      "[Database Info]\nCharSet=1\nCharType=" + charType + "\n");
+        sandbox.write("prefix/share/glyphon/dbase/" + common + "/feature.set", "x");
+    }
+    OCR_DOCUMENT* doc() const { return static_cast<OCR_DOCUMENT*>(lpDocu); }
+    PAGEINFOREC* recognise(int16_t language)
+    {
+        EXPECT_EQ(vzPrepareRecognize(language), 1);
+        EXPECT_EQ(vzDoRecognize(image_, recordProgress), 1);
+        return resultInfo ? resultInfo->kPageList : nullptr;
+    }
+
+    long live_ = 0;
+    std::string prefix_;
+    FSSpec image_{};
+};
+
+TEST(RecognitionLanguages, EachLanguageHasItsRow)
+{
+    const struct {
+        int language;
+        int dataType;
+        long kind;
+        int pageDataType;
+        int latin;
+    } rows[] = {
+        {1, 0, 4, 7, 13},    {2, 0, 4, 7, 14},    {3, 0, 4, 7, 15},   {4, 0, 4, 7, 20},   {5, 0, 4, 7, 21},
+        {6, 0, 4, 7, 28},    {7, 0, 4, 7, 41},    {8, 0, 4, 7, 50},   {9, 0, 4, 7, 52},   {10, 2, 2, 119, 15},
+        {11, 0, 0, 71, 15},  {12, 1, 1, 71, 15},  {13, 3, 3, 119, 15}, {0, 0, 4, 7, 15},  {14, 0, 4, 7, 15},
+    };
+    for (const auto& r : rows) {
+        const OCR_LANGUAGE_ROW row = OCR_LanguageRow(r.language);
+        EXPECT_EQ(row.dataType, r.dataType) << r.language;
+        EXPECT_EQ(row.databaseKind, r.kind) << r.language;
+        EXPECT_EQ(row.pageDataType, r.pageDataType) << r.language;
+        EXPECT_EQ(row.latinLanguage, r.latin) << r.language;
+        mRecognizeLanguage = static_cast<int16_t>(r.language);
+        EXPECT_EQ(DsLanguageToPCCMLanguage(), r.latin) << r.language;
+        int language = r.language;
+        const int transferred = xLanguageTransfer(language);
+        if (r.language >= 1 && r.language <= 9) {
+            EXPECT_EQ(transferred, r.latin);
+            EXPECT_EQ(language, 3);
+        } else {
+            EXPECT_EQ(transferred, r.language);
+            EXPECT_EQ(language, r.language);
+        }
+    }
+    mRecognizeLanguage = 0;
+}
+
+TEST_F(RecognitionDriver, PreparationLoadsTheLanguagesDatabases)
+{
+    const struct {
+        int16_t language;
+        const char* folder;
+        const char* common;
+        int dataType;
+        int codePage;
+        int pageDataType;
+    } cases[] = {
+        {3, "dbase/pecr/", "dbase/pecrcomm/", 0, 0, 7},
+        {10, "dbase/pjcr/", "dbase/pjcrcomm/", 2, 2, 119},
+        {11, "dbase/dudo/", "dbase/pccrcomm/", 0, 0, 71},
+        {12, "dbase/pscr/", "dbase/pscrcomm/", 1, 1, 71},
+    };
+    const std::string bundle = prefix_ + "/share/glyphon/";
+    for (const auto& c : cases) {
+        ASSERT_EQ(vzPrepareRecognize(c.language), 1) << c.language;
+        ASSERT_NE(doc(), nullptr);
+        EXPECT_EQ(doc()->bDataType, c.dataType) << c.language;
+        EXPECT_EQ(doc()->bCodePage, c.codePage) << c.language;
+        EXPECT_EQ(doc()->wCurPage, 65535);
+        EXPECT_EQ(std::string(doc()->szPath2), bundle + c.folder);
+        EXPECT_EQ(std::string(doc()->szPath3), bundle + c.common);
+        EXPECT_EQ(MaxDataType, c.pageDataType);
+        EXPECT_EQ(lpPageInfo->swUserTrainedDB, 1);
+        EXPECT_EQ(nDispLanguage, c.dataType) << "the document data type is the display code page";
+    }
+}
+
+TEST_F(RecognitionDriver, MissingOrBadDatabasesFailThePreparationOnly)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(vzPrepareRecognize(13), 0) << "no Korean databases installed";
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "Load DB Failed : " + prefix_ + "/share/glyphon/\n\n");
+
+    sandbox.write("prefix/share/glyphon/dbase/pecr/dbsinfo.ini", "[Database Info]\nCharType=Traditional\n");
+    EXPECT_EQ(vzPrepareRecognize(3), 0) << "no character set";
+    EXPECT_NE(lpDocu, nullptr) << "the document stays until the finish";
+}
+
+TEST_F(RecognitionDriver, OnePageReportsItsProgressAndBecomesTheResult)
+{
+    buildTree = [](PAGEINFO* page) {
+        hang(page, {blk(false, {sub({5, 6, 40, 20}, 1, {line({5, 6, 40, 20}, {character({5, 6, 12, 20}, {-72})})})})});
+    };
+    PAGEINFOREC* page = recognise(3);
+    EXPECT_EQ(progressCalls, (std::vector<std::array<int, 3>>{{0, 100, 20}, {0, 100, 50}, {0, 100, 70},
+                                                              {0, 100, 100}, {0, 100, 0}}));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(resultInfo->kPageCount, 1);
+    EXPECT_STREQ(page->kImageSpec.path, image_.path);
+    EXPECT_EQ(page->kImageWidth, 48u);
+    EXPECT_EQ(page->kImageHeight, 30u);
+    EXPECT_EQ(erasedRegionUpdates, 1);
+    ASSERT_EQ(page->kTextInfo->kBlockCount, 1u);
+    EXPECT_EQ(page->kTextInfo->kBlockList->kLineList->kCharList->kCode[0], 'H');
+    EXPECT_EQ(page->kImageInfo->kImageCount, 0u);
+    EXPECT_EQ(doc()->wPageCount, 1);
+    EXPECT_STREQ(OutPath, image_.path);
+    EXPECT_STREQ(lpPageInfo->szImageFile, image_.path);
+    EXPECT_EQ(lpPageInfo->bForeignLanguage, 15);
+    EXPECT_EQ(ICR_Language, 15);
+    EXPECT_EQ(get_attribute(OCR_ATTR_DATA_TYPE, lpPageInfo->Attri, nullptr), 7);
+    EXPECT_EQ(lpPageInfo->command[3], 1);
+    EXPECT_EQ(lpPageInfo->swSpellingCheck, 1);
+    EXPECT_EQ(lpPageInfo->swInlineEnglish, 1);
+    EXPECT_EQ(lpPageInfo->swHongKongFont, 0);
+    EXPECT_EQ(lpPageInfo->swClassIIFilter, 0);
+    EXPECT_EQ(lpPageInfo->swUserTrainedDB, 1);
+}
+
+TEST_F(RecognitionDriver, AGermanPageUsesTheGermanLatinLanguage)
+{
+    recognise(5);
+    EXPECT_EQ(lpPageInfo->bForeignLanguage, 21);
+    EXPECT_EQ(ICR_Language, 21);
+}
+
+TEST_F(RecognitionDriver, BlocksBecomeTextBlocksTablesAndPictures)
+{
+    buildTree = [](PAGEINFO* page) {
+        hang(page, {
+                       blk(false, {sub({0, 0, 99, 49}, 1), sub({1, 2, 3, 4}, 4)}),
+                       blk(true, {sub({0, 50, 9, 59}, 1), sub({10, 50, 19, 59}, 1), sub({20, 50, 29, 59}, 1)}),
+                       blk(true, {sub({0, 60, 9, 69}, 1)}),
+                       blk(true, {}),
+                       blk(true, {sub({0, 70, 9, 79}, 1)}),
+                       blk(false, {sub({5, 6, 7, 8}, 4)}),
+                   });
+    };
+    PAGEINFOREC* page = recognise(3);
+    ASSERT_NE(page, nullptr);
+    const std::vector<TEXTBLOCKREC*> blocks = blocksOf(page);
+    ASSERT_EQ(blocks.size(), 6u);
+    EXPECT_EQ(page->kTextInfo->kBlockCount, 6u);
+    const int tables[] = {-1, 1, 1, 1, 2, 4};
+    for (size_t i = 0; i < blocks.size(); ++i)
+        EXPECT_EQ(blocks[i]->kTableNo, tables[i]) << i;
+    EXPECT_EQ(blocks[1]->kRect.left, 10 - 10) << "sub-blocks keep their order";
+    EXPECT_EQ(blocks[2]->kRect.left, 10);
+    EXPECT_EQ(blocks[0]->kRect.bottom, 49);
+    EXPECT_EQ(blocks[0]->kRect.right, 99);
+    ASSERT_EQ(page->kImageInfo->kImageCount, 2u);
+    const IMAGEINFOREC* first = page->kImageInfo->kImageList;
+    EXPECT_EQ(first->kRect.top, 6) << "the later picture comes first";
+    EXPECT_EQ(first->kRect.left, 5);
+    EXPECT_EQ(first->kRect.bottom, 8);
+    EXPECT_EQ(first->kRect.right, 7);
+    ASSERT_NE(first->kNextImage, nullptr);
+    EXPECT_EQ(first->kNextImage->kRect.top, 2);
+    EXPECT_EQ(first->kNextImage->kNextImage, nullptr);
+}
+
+TEST_F(RecognitionDriver, APictureOnlyPageHasNoWholePagePicture)
+{
+    buildTree = [](PAGEINFO* page) { hang(page, {blk(false, {sub({3, 4, 20, 25}, 4)})}); };
+    PAGEINFOREC* page = recognise(3);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->kImageInfo->kImageCount, 1u);
+    EXPECT_EQ(page->kImageInfo->kImageList->kRect.right, 20);
+    EXPECT_EQ(page->kTextInfo->kBlockCount, 0u);
+    EXPECT_EQ(page->kTextInfo->kBlockList, nullptr);
+}
+
+TEST_F(RecognitionDriver, APageWithoutBlocksIsOneWholePagePicture)
+{
+    for (int result : {1, 0}) {
+        pipelineResult = result;
+        PAGEINFOREC* page = recognise(3);
+        ASSERT_NE(page, nullptr) << result;
+        ASSERT_EQ(page->kImageInfo->kImageCount, 1u);
+        const RESULTRECT r = page->kImageInfo->kImageList->kRect;
+        EXPECT_EQ(r.top, 1);
+        EXPECT_EQ(r.left, 1);
+        EXPECT_EQ(r.bottom, lpPageInfo->PageImg.wHeight);
+        EXPECT_EQ(r.right, lpPageInfo->PageImg.wWidth);
+        EXPECT_EQ(page->kTextInfo->kBlockCount, 0u);
+    }
+}
+
+TEST_F(RecognitionDriver, CharactersCarryTheirCodesRectanglesAndMarks)
+{
+    buildTree = [](PAGEINFO* page) {
+        OCR_CHAR* latin = character({12, 14, 19, 28}, {-65, -66});
+        latin->cMark = 16;
+        latin->bStyle = 0x0F;
+        OCR_CHAR* kanji = character({21, 11, 40, 30}, {281});
+        OCR_CHAR* vertical = character({100, 50, 120, 70}, {-97});
+        hang(page, {blk(false, {
+                                   sub({10, 10, 60, 30}, 1, {line({10, 10, 60, 30}, {latin, kanji}, 70000)}),
+                                   sub({100, 40, 121, 90}, 1, {line({99, 40, 121, 90}, {vertical})}, 2),
+                               })});
+    };
+    PAGEINFOREC* page = recognise(10);
+    ASSERT_NE(page, nullptr);
+    const std::vector<TEXTBLOCKREC*> blocks = blocksOf(page);
+    ASSERT_EQ(blocks.size(), 2u);
+    const TEXTLINEREC* line = blocks[0]->kLineList;
+    ASSERT_EQ(line->kCharCount, 2u);
+    const TEXTCHARREC* a = line->kCharList;
+    EXPECT_EQ(a->kCodeLength, 1);
+    EXPECT_EQ(a->kCode[0], 'A');
+    EXPECT_EQ(a->kCandidateCount, 2u);
+    EXPECT_EQ(a->kCandidates[1], uint32_t{'B'});
+    EXPECT_EQ(a->kUncertain, 1);
+    EXPECT_EQ(a->kStyle, 7);
+    EXPECT_EQ(a->kVertical, 0);
+    EXPECT_EQ(a->kFontSize, static_cast<int16_t>(70000));
+    // Horizontal: top and bottom of the line, left and right of the character;
+    // the first character starts where its line starts.
+    EXPECT_EQ(a->kRect.top, 10);
+    EXPECT_EQ(a->kRect.bottom, 30);
+    EXPECT_EQ(a->kRect.left, 10);
+    EXPECT_EQ(a->kRect.right, 19);
+    const TEXTCHARREC* k = a->kNextChar;
+    EXPECT_EQ(k->kCodeLength, 2);
+    EXPECT_EQ(k->kCode[0], 0x88);
+    EXPECT_EQ(k->kCode[1], 0x9F);
+    EXPECT_EQ(k->kUncertain, 0);
+    EXPECT_EQ(k->kNextChar, nullptr);
+
+    const TEXTCHARREC* v = blocks[1]->kLineList->kCharList;
+    EXPECT_EQ(v->kVertical, 1);
+    EXPECT_EQ(v->kCode[0], 'a');
+    EXPECT_EQ(v->kRect.left, 99) << "vertical: left and right of the line";
+    EXPECT_EQ(v->kRect.right, 121);
+    EXPECT_EQ(v->kRect.top, 40) << "the first character moved to its line's top";
+    EXPECT_EQ(v->kRect.bottom, 70);
+}
+
+TEST_F(RecognitionDriver, FinishingFreesTheDocumentOnce)
+{
+    recognise(3);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(vzFinishRecognize(), 1);
+    EXPECT_EQ(vzFinishRecognize(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Execute normally.\nlpDocu is NULL.\n");
+    EXPECT_EQ(OmbrinActive, 0);
+    ASSERT_NE(resultInfo, nullptr) << "the result outlives the finish";
+    EXPECT_EQ(resultInfo->kPageCount, 1);
+}
+
+}  // namespace
