@@ -4,6 +4,8 @@
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
 #include "libs/glyphon/api/DocumentStore.h"
+#include "libs/glyphon/api/KernelSdk.h"
+#include "libs/glyphon/api/KernelServices.h"
 #include "libs/glyphon/api/PageInfo.h"
 
 #include <algorithm>
@@ -95,7 +97,14 @@ int DumpPageInformationToTextFile(PAGEINFO* page, const char* path)
     std::fprintf(f, "%s", ""); // the kernel module has no version text
     std::fprintf(f, "\n\n Status : %s", page->bStage < OCR_STAGE_COUNT ? szStage[page->bStage] : "");
     std::fprintf(f, "\n\n Database Path : ");
-    std::fprintf(f, "\n dbs:  %s \n comm: %s", "", "");
+    {
+        // The folders the classifier reports (empty when no classifier is in the program).
+        std::string recog(OCR_DBS_PATH_SIZE, '\0');
+        std::string common(OCR_DBS_PATH_SIZE, '\0');
+        if (const auto query = OCR_KernelServices()->get_path_of_current_database)
+            query(recog.data(), common.data());
+        std::fprintf(f, "\n dbs:  %s \n comm: %s", recog.c_str(), common.c_str());
+    }
     std::fprintf(f, "\n\n Image parameter : ");
     std::fprintf(f, "\n Width: %5d    Height: %5d    WidthByte: %5d", img.wWidth, img.wHeight, img.wWidthByte);
     std::fprintf(f, "\n fiBit: %5d    X_Reso: %5d    Y_Reso: %5d", img.bFiBit, img.wXReso, img.wYReso);
@@ -143,5 +152,6 @@ int DumpPageInfoToDiskForDebugging(PAGEINFO* page)
     const std::string stem = std::string(szPageInfoDebugFolder) + base;
     Backup_Page_Information((stem + ".ifo").c_str(), page);
     DumpPageInformationToTextFile(page, (stem + "_ifo.txt").c_str());
+    DudoSaveCurrentPage(page, (stem + ".txt").c_str(), OCR_EXPORT_TEXT, 1);
     return 1;
 }
