@@ -13,7 +13,7 @@ using featuretest::rowsOf;
 
 namespace {
 
-class CharImageTest : public featuretest::BankTest {};
+class FeaturesCharImageTest : public featuretest::BankTest {};
 
 struct DecodeCase {
     int e;
@@ -23,7 +23,7 @@ struct DecodeCase {
 
 // A square rectangle whose longer side minus one is e, on a page with a thick
 // diagonal, decoded with enlargement allowed.
-TEST_F(CharImageTest, DecodeChoosesEnlargementCopyOrSamplingBySize)
+TEST_F(FeaturesCharImageTest, DecodeChoosesEnlargementCopyOrSamplingBySize)
 {
     kerneltest::BinaryPage page(1480, 1480);
     for (int i = 0; i < 1479; ++i) {
@@ -51,7 +51,7 @@ TEST_F(CharImageTest, DecodeChoosesEnlargementCopyOrSamplingBySize)
     EXPECT_EQ(im.coord.right - im.coord.left, 19);
 }
 
-TEST_F(CharImageTest, RectanglesOutsideThePageAreRefusedAndTheTargetKept)
+TEST_F(FeaturesCharImageTest, RectanglesOutsideThePageAreRefusedAndTheTargetKept)
 {
     kerneltest::BinaryPage page(64, 32);
     page.fill(0, 0, 63, 31);
@@ -69,7 +69,7 @@ TEST_F(CharImageTest, RectanglesOutsideThePageAreRefusedAndTheTargetKept)
     EXPECT_EQ(seg_rectangle_decode(&page.image, 50, 20, 63, 31, &im, 0), 1);
 }
 
-TEST_F(CharImageTest, FullSizeCopyKeepsTheBitOffsetAndClearsOutsideTheColumns)
+TEST_F(FeaturesCharImageTest, FullSizeCopyKeepsTheBitOffsetAndClearsOutsideTheColumns)
 {
     kerneltest::BinaryPage page(64, 16);
     page.fill(0, 0, 63, 15);
@@ -90,7 +90,7 @@ TEST_F(CharImageTest, FullSizeCopyKeepsTheBitOffsetAndClearsOutsideTheColumns)
         EXPECT_EQ(im.bits[i], 0) << "padding byte " << i;
 }
 
-TEST_F(CharImageTest, SampledCopyStatesOneRowMoreThanItSamples)
+TEST_F(FeaturesCharImageTest, SampledCopyStatesOneRowMoreThanItSamples)
 {
     kerneltest::BinaryPage page(64, 16);
     page.fill(0, 3, 63, 10);
@@ -106,7 +106,7 @@ TEST_F(CharImageTest, SampledCopyStatesOneRowMoreThanItSamples)
     EXPECT_EQ(im.bits[5], 0);
 }
 
-TEST_F(CharImageTest, RowSamplerTakesSinglePixels)
+TEST_F(FeaturesCharImageTest, RowSamplerTakesSinglePixels)
 {
     const uint8_t src[8] = {0x80, 0x08, 0x00, 0x88, 0x7F, 0xF7, 0x80, 0x01};
     uint8_t out[2] = {};
@@ -121,7 +121,7 @@ TEST_F(CharImageTest, RowSamplerTakesSinglePixels)
     EXPECT_EQ(out[0], 0);
 }
 
-TEST_F(CharImageTest, CounterClockwiseTurnOfTheExample)
+TEST_F(FeaturesCharImageTest, CounterClockwiseTurnOfTheExample)
 {
     std::vector<std::string> rows(6, std::string(10, '.'));
     rows[0][9] = '#'; // old pixel (12, 0)
@@ -140,7 +140,7 @@ TEST_F(CharImageTest, CounterClockwiseTurnOfTheExample)
     EXPECT_EQ(black, 1);
 }
 
-TEST_F(CharImageTest, QuarterTurnsMoveEveryPixelAsStated)
+TEST_F(FeaturesCharImageTest, QuarterTurnsMoveEveryPixelAsStated)
 {
     std::mt19937 rng(5);
     for (int trial = 0; trial < 20; ++trial) {
@@ -173,7 +173,7 @@ TEST_F(CharImageTest, QuarterTurnsMoveEveryPixelAsStated)
     }
 }
 
-TEST_F(CharImageTest, UnknownTurnLeavesTheImage)
+TEST_F(FeaturesCharImageTest, UnknownTurnLeavesTheImage)
 {
     OCR_CHAR_IMAGE im = imageFromRows({"#..", ".#.", "..#", "##."});
     const OCR_CHAR_IMAGE before = im;
@@ -181,7 +181,7 @@ TEST_F(CharImageTest, UnknownTurnLeavesTheImage)
     EXPECT_EQ(std::memcmp(&im, &before, sizeof im), 0);
 }
 
-TEST_F(CharImageTest, TranspositionAndByteMapFollowThePixels)
+TEST_F(FeaturesCharImageTest, TranspositionAndByteMapFollowThePixels)
 {
     std::mt19937 rng(9);
     std::vector<std::string> rows(37, std::string(45, '.'));
@@ -211,7 +211,7 @@ struct GradientCase {
     int code;
 };
 
-TEST_F(CharImageTest, GradientCodesOfKnownNeighbourhoods)
+TEST_F(FeaturesCharImageTest, GradientCodesOfKnownNeighbourhoods)
 {
     const GradientCase cases[] = {
         {"..#..#..#", 7 * 3 + 0 + 24},  // right column: gx 3
@@ -238,7 +238,7 @@ TEST_F(CharImageTest, GradientCodesOfKnownNeighbourhoods)
     }
 }
 
-TEST_F(CharImageTest, GradientMapIsComputedOncePerDecodedCharacter)
+TEST_F(FeaturesCharImageTest, GradientMapIsComputedOncePerDecodedCharacter)
 {
     kerneltest::BinaryPage page(64, 64);
     page.fill(10, 10, 30, 30);
@@ -274,7 +274,7 @@ std::vector<uint8_t> smooth(const std::vector<std::string>& rows, int k, int& dw
     return dst;
 }
 
-TEST_F(CharImageTest, IsolatedPixelPerFactor)
+TEST_F(FeaturesCharImageTest, IsolatedPixelPerFactor)
 {
     const std::vector<std::string> rows = {".....", ".....", "..#..", ".....", "....."};
     struct {
@@ -302,7 +302,7 @@ TEST_F(CharImageTest, IsolatedPixelPerFactor)
     }
 }
 
-TEST_F(CharImageTest, ConvexCornerLosesItsTriangle)
+TEST_F(FeaturesCharImageTest, ConvexCornerLosesItsTriangle)
 {
     // Black pixel at (3, 3) with its upper-right neighbour black.
     const std::vector<std::string> rows = {".......", ".......", "....#..", "...#...", ".......", ".......",
@@ -318,7 +318,7 @@ TEST_F(CharImageTest, ConvexCornerLosesItsTriangle)
     EXPECT_EQ(at(1, 1), 1);
 }
 
-TEST_F(CharImageTest, ConcaveCornerGetsOnePixelByRuleFive)
+TEST_F(FeaturesCharImageTest, ConcaveCornerGetsOnePixelByRuleFive)
 {
     // White pixel at (3, 3) with its left and upper neighbours black.
     const std::vector<std::string> rows = {".......", ".......", "...#...", "..#....", ".......", ".......",
@@ -335,7 +335,7 @@ TEST_F(CharImageTest, ConcaveCornerGetsOnePixelByRuleFive)
     }
 }
 
-TEST_F(CharImageTest, EnlargedDiagonalStrokeHasNoStairSteps)
+TEST_F(FeaturesCharImageTest, EnlargedDiagonalStrokeHasNoStairSteps)
 {
     // A stroke two pixels wide at 45 degrees, 16 rows high.
     kerneltest::BinaryPage page(64, 32);
@@ -371,7 +371,7 @@ TEST_F(CharImageTest, EnlargedDiagonalStrokeHasNoStairSteps)
     }
 }
 
-TEST_F(CharImageTest, EnlargementTakesOnlyTheRectanglesColumnsAndKeepsBlankRows)
+TEST_F(FeaturesCharImageTest, EnlargementTakesOnlyTheRectanglesColumnsAndKeepsBlankRows)
 {
     kerneltest::BinaryPage page(32, 32);
     page.fill(0, 5, 31, 9); // ink across the whole page width, rows 5..9
@@ -387,7 +387,7 @@ TEST_F(CharImageTest, EnlargementTakesOnlyTheRectanglesColumnsAndKeepsBlankRows)
     EXPECT_TRUE(pixel(im, 8, 30));
 }
 
-TEST_F(CharImageTest, FailedEnlargementReportsAnErrorAndClearsTheTarget)
+TEST_F(FeaturesCharImageTest, FailedEnlargementReportsAnErrorAndClearsTheTarget)
 {
     kerneltest::BinaryPage page(64, 64);
     page.set(20, 20); // a dot: vanishes at factor 2
@@ -408,7 +408,7 @@ TEST_F(CharImageTest, FailedEnlargementReportsAnErrorAndClearsTheTarget)
     EXPECT_EQ(im.coord.bottom, 34);
 }
 
-TEST_F(CharImageTest, ClearNoiseWhitensOutsideTheColumnsAndThePadding)
+TEST_F(FeaturesCharImageTest, ClearNoiseWhitensOutsideTheColumnsAndThePadding)
 {
     OCR_CHAR_IMAGE im{};
     std::memset(im.bits, 0xFF, sizeof im.bits);
