@@ -3,6 +3,7 @@
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+#include "libs/glyphon/Kernel/classify/ClassifierStartup.h"
 
 #include <climits>
 #include <cmath>
@@ -119,7 +120,7 @@ bool readRecords(DbFile& file, int bank, int prefix, int dim, int count, const c
             const uint8_t* record = piece.get() + static_cast<size_t>(r) * recordBytes;
             std::memcpy(staging.data(), record + prefix, static_cast<size_t>(dim));
             if (!mem_store_bank(bank, index, staging.data(), 1) && storeMessage)
-                OCR_printf(storeMessage, index);
+                recog_message(storeMessage, index);
         }
     }
     return true;

@@ -3,6 +3,7 @@
 
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
+#include "libs/glyphon/Kernel/classify/ClassifierStartup.h"
 #include "libs/glyphon/Kernel/classify/DatabaseFile.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ constexpr const char* kDamaged = "damaged database file [%s]\n";
 
 int damaged(const DbFile& file)
 {
-    OCR_printf(kDamaged, file.path().c_str());
+    recog_message(kDamaged, file.path().c_str());
     return -1;
 }
 
@@ -88,7 +89,7 @@ int loadReferenceSets(DbFile& file, const char* const names[5], int32_t* const h
     for (int s = 0; s < sets; ++s) {
         int h = makeBank(names[s], dim, Loaded_class);
         if (h < 0) {
-            OCR_printf("%s", memoryMessage);
+            recog_message("%s", memoryMessage);
             return -1;
         }
         *handles[s] = h;
@@ -110,7 +111,7 @@ int load_database_of_T_feat(void)
     {
         DbFile arg = recognitionFile("feat_arg.dat");
         if (!arg.isOpen()) {
-            OCR_printf("can open feat_arg.dat\n");
+            recog_message("can open feat_arg.dat\n");
             return -1;
         }
         if (!readPermutation(arg, tu_f_no, T_DIM))
@@ -121,7 +122,7 @@ int load_database_of_T_feat(void)
     {
         DbFile inf = recognitionFile("recog_p.inf");
         if (!inf.isOpen()) {
-            OCR_printf("I/F -> [recog.inf]\n");
+            recog_message("I/F -> [recog.inf]\n");
             return -1;
         }
         if (!readScaledWeights(inf, tu_it_var, T_DIM))
@@ -130,7 +131,7 @@ int load_database_of_T_feat(void)
     hd_recog_pri = hd_recog_kai = hd_recog_yuan = hd_recog_li = hd_recog_art = 0;
     DbFile dbs = recognitionFile("recog.dbs");
     if (!dbs.isOpen()) {
-        OCR_printf("can't open recog.dbs file \n");
+        recog_message("can't open recog.dbs file \n");
         return -1;
     }
     static const char* const names[5] = {"recog_p", "recog_k", "recog_r", "recog_l", "recog_i"};
@@ -147,7 +148,7 @@ int load_database_of_new_T_feat(void)
         DbFile trans = recognitionFile("nt_trans.dat");
         if (!trans.isOpen()) {
             bNTexist = 0;
-            OCR_printf("can open nt_trans.dat\n");
+            recog_message("can open nt_trans.dat\n");
             return -2;
         }
         int32_t dims[2] = {};
@@ -163,7 +164,7 @@ int load_database_of_new_T_feat(void)
     hd_recog_nt_pri = hd_recog_nt_kai = hd_recog_nt_yuan = hd_recog_nt_li = hd_recog_nt_art = 0;
     DbFile dbs = recognitionFile("nt_recog.dbs");
     if (!dbs.isOpen()) {
-        OCR_printf("can't open nt_recog.dbs file \n");
+        recog_message("can't open nt_recog.dbs file \n");
         return -1;
     }
     int32_t dim = 0;
@@ -190,7 +191,7 @@ int load_database_of_Aux_feat(void)
     {
         DbFile inf = recognitionFile("arecog_p.inf");
         if (!inf.isOpen()) {
-            OCR_printf("Can not open [%s]\n", inf.path().c_str());
+            recog_message("Can not open [%s]\n", inf.path().c_str());
             return 1;
         }
         float unused = 0;
@@ -204,7 +205,7 @@ int load_database_of_Aux_feat(void)
     {
         DbFile arg = recognitionFile("aux_arg.dat");
         if (!arg.isOpen()) {
-            OCR_printf("can open feat_arg.dat\n");
+            recog_message("can open feat_arg.dat\n");
             return 1;
         }
         if (!readPermutation(arg, aux_f_no, dim))
@@ -212,14 +213,14 @@ int load_database_of_Aux_feat(void)
     }
     DbFile dbs = recognitionFile("a_recog.dbs");
     if (!dbs.isOpen()) {
-        OCR_printf("can't open recog.dbs file \n");
+        recog_message("can't open recog.dbs file \n");
         return 1;
     }
     if (!dbs.fits(static_cast<long long>(FEATDB_RECORD_PREFIX + dim) * Loaded_class))
         return damaged(dbs);
     int h = makeBank("arecog", dim, Loaded_class);
     if (h < 0) {
-        OCR_printf(" can not create memory  for recog.dbs \n");
+        recog_message(" can not create memory  for recog.dbs \n");
         return -1;
     }
     hd_aux = h;
@@ -260,7 +261,7 @@ int load_database_of_Peripheral_feat(void)
         return damaged(means);
     int h = makeBank("PhDbs", kDim * 4, kClusters);
     if (h < 0) {
-        OCR_printf(" can not create memory  for clas_m.dbs \n");
+        recog_message(" can not create memory  for clas_m.dbs \n");
         return -1;
     }
     hPherDBS = h;
@@ -271,19 +272,19 @@ int load_database_of_Peripheral_feat(void)
         int32_t stored[kDim];
         std::copy(row, row + kDim, stored);
         if (!mem_store_bank(hPherDBS, c, stored, 1))
-            OCR_printf("can not store clas_pher.dbs at %d element\n", c);
+            recog_message("can not store clas_pher.dbs at %d element\n", c);
     }
     {
         DbFile sets = recognitionFile("clas_p.dat");
         if (!sets.isOpen()) {
-            OCR_printf("I/F -> [clas.inf]\n");
+            recog_message("I/F -> [clas.inf]\n");
             return -1;
         }
         if (!sets.fits(static_cast<long long>(R_GROUP_SIZE) * kClusters))
             return damaged(sets);
         int hs = makeBank("PhDat", R_GROUP_SIZE, kClusters);
         if (hs < 0) {
-            OCR_printf(" can not create memory  for recog.dbs \n");
+            recog_message(" can not create memory  for recog.dbs \n");
             return -1;
         }
         hPherDat = hs;
@@ -294,7 +295,7 @@ int load_database_of_Peripheral_feat(void)
     {
         DbFile fac = recognitionFile("clas_p.fac");
         if (!fac.isOpen()) {
-            OCR_printf("I/F -> [clas_p.fac]\n");
+            recog_message("I/F -> [clas_p.fac]\n");
             return -1;
         }
         int f[kDim];
@@ -318,7 +319,7 @@ int load_database_of_Cosine_feat(void)
     {
         DbFile inf = recognitionFile("clas.inf");
         if (!inf.isOpen()) {
-            OCR_printf("I/F -> [clas.inf]\n");
+            recog_message("I/F -> [clas.inf]\n");
             return -1;
         }
         int head[2] = {};
@@ -333,14 +334,14 @@ int load_database_of_Cosine_feat(void)
     {
         DbFile means = recognitionFile("clas_m.dbs");
         if (!means.isOpen()) {
-            OCR_printf("can't open cals_m.dbs file \n");
+            recog_message("can't open cals_m.dbs file \n");
             return -1;
         }
         if (!means.fits(4LL * clus_dim * clus_num))
             return damaged(means);
         int h = makeBank("clas_m", clus_dim * 4, clus_num);
         if (h < 0) {
-            OCR_printf(" can not create memory  for recog.dbs \n");
+            recog_message(" can not create memory  for recog.dbs \n");
             return -1;
         }
         hd_clas_m = h;
@@ -349,20 +350,20 @@ int load_database_of_Cosine_feat(void)
             if (!means.floats(row, clus_dim))
                 return damaged(means);
             if (!mem_store_bank(hd_clas_m, c, row, 1))
-                OCR_printf("can not store clas_m.dbs at %d element\n", c);
+                recog_message("can not store clas_m.dbs at %d element\n", c);
         }
     }
     {
         DbFile sets = recognitionFile("clas_f.dbs");
         if (!sets.isOpen()) {
-            OCR_printf("can't open cals_f.dbs file \n");
+            recog_message("can't open cals_f.dbs file \n");
             return -1;
         }
         if (!sets.fits(static_cast<long long>(R_GROUP_SIZE) * clus_num))
             return damaged(sets);
         int h = makeBank("clas_f", R_GROUP_SIZE, clus_num);
         if (h < 0) {
-            OCR_printf(" can not create memory  for recog.dbs \n");
+            recog_message(" can not create memory  for recog.dbs \n");
             return -1;
         }
         hd_clas_f = h;
@@ -399,14 +400,14 @@ int load_database_of_Cosine_feat(void)
     {
         DbFile cos = recognitionFile("cos.dbs");
         if (!cos.isOpen()) {
-            OCR_printf("can't open cos.dbs file \n");
+            recog_message("can't open cos.dbs file \n");
             return -1;
         }
         if (!cos.fits(static_cast<long long>(kDim) * Loaded_class))
             return damaged(cos);
         int h = makeBank("cos", kDim, Loaded_class);
         if (h < 0) {
-            OCR_printf(" can not create memory  for cos.dbs \n");
+            recog_message(" can not create memory  for cos.dbs \n");
             return -1;
         }
         hd_cos = h;
@@ -415,7 +416,7 @@ int load_database_of_Cosine_feat(void)
     }
     DbFile var = recognitionFile("cos.var");
     if (!var.isOpen()) {
-        OCR_printf("I/F -> [cos.var]\n");
+        recog_message("I/F -> [cos.var]\n");
         return -1;
     }
     float unused[kDim];
@@ -443,7 +444,7 @@ int load_database_of_TGradient_feat(void)
     if (!dbs.int16s(head, 3))
         return damaged(dbs);
     if (head[0] != Loaded_class) {
-        OCR_printf("I/F -> [clas.inf]\n");
+        recog_message("I/F -> [clas.inf]\n");
         return -1;
     }
     const int classes = head[0];
@@ -461,7 +462,7 @@ int load_database_of_TGradient_feat(void)
     std::memcpy(TGradVari, vari, sizeof(float) * static_cast<size_t>(dim));
     int h = makeBank("TGDbs", setBytes, clusters);
     if (h < 0) {
-        OCR_printf(" can not create memory  for clus_t.dbs \n");
+        recog_message(" can not create memory  for clus_t.dbs \n");
         return -1;
     }
     hTGradDat = h;
@@ -472,7 +473,7 @@ int load_database_of_TGradient_feat(void)
         if (!dbs.floats(TGradMean[c], dim) || !dbs.bytes(set.data(), setBytes))
             return damaged(dbs);
         if (!mem_store_bank(hTGradDat, c, set.data(), 1))
-            OCR_printf("can not store clus_t.dbs at %d element\n", c);
+            recog_message("can not store clus_t.dbs at %d element\n", c);
     }
     return 1;
 }
@@ -519,7 +520,7 @@ int init_font_dectctor(void)
     {
         DbFile list = commonFile(names[0]);
         if (!list.isOpen()) {
-            OCR_printf("Can not open [%s]\n", list.path().c_str());
+            recog_message("Can not open [%s]\n", list.path().c_str());
             return 1;
         }
         int head[2] = {};
@@ -554,7 +555,7 @@ int init_font_dectctor(void)
     {
         DbFile perm = commonFile(names[1]);
         if (!perm.isOpen()) {
-            OCR_printf("can open feat_arg.dat\n");
+            recog_message("can open feat_arg.dat\n");
             return 1;
         }
         if (!readPermutation(perm, font_tu_f_no, T_DIM)) {
@@ -565,7 +566,7 @@ int init_font_dectctor(void)
     {
         DbFile inf = commonFile(names[2]);
         if (!inf.isOpen()) {
-            OCR_printf("I/F -> [recog.inf]\n");
+            recog_message("I/F -> [recog.inf]\n");
             return 1;
         }
         if (!readScaledWeights(inf, font_tu_it_var, T_DIM)) {
@@ -575,7 +576,7 @@ int init_font_dectctor(void)
     }
     DbFile refs = commonFile(names[3]);
     if (!refs.isOpen()) {
-        OCR_printf("can't open recog.dbs file \n");
+        recog_message("can't open recog.dbs file \n");
         return 1;
     }
     if (!refs.fits(static_cast<long long>(FEATDB_RECORD_PREFIX + T_DIM) * Loaded_font)) {
@@ -584,7 +585,7 @@ int init_font_dectctor(void)
     }
     int h = makeBank("recog_f", T_DIM, Loaded_font);
     if (h < 0) {
-        OCR_printf(" can not create memory  for recog.dbs \n");
+        recog_message(" can not create memory  for recog.dbs \n");
         return 1;
     }
     hd_recog_font = h;

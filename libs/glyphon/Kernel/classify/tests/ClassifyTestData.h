@@ -85,7 +85,7 @@ struct DbSet {
         };
         codes.clear();
         for (int c = 0; c < classes; ++c)
-            codes.push_back(c % 5 == 4 ? -(65 + c) : 1000 + 3 * c);
+            codes.push_back(c % 5 == 4 ? -(65 + c % 50) : 1000 + c);
         tOrder = order(tDim);
         tWeights = reals(static_cast<size_t>(tDim), 0.5f, 40.0f);
         tRefs = bytes(static_cast<size_t>(sets) * classes * tDim);
