@@ -444,3 +444,34 @@ TEST_F(RecognitionDriver, FinishingFreesTheDocumentOnce)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RecognitionDriver, TheEngineCommandsRecogniseHandOutAndFinish)
+{
+    buildTree = [](PAGEINFO* page) {
+        hang(page, {blk(false, {sub({5, 6, 40, 20}, 1, {line({5, 6, 40, 20}, {character({5, 6, 12, 20}, {-72})})})})});
+    };
+    OCR_Input input{};
+    input.imageSpec = &image_;
+    input.language = 8;
+    input.progress = recordProgress;
+    int16_t status = 0;
+    EXPECT_EQ(glyphonMain(OCR_CMD_RECOGNIZE, &input, &status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(progressCalls.size(), 5u);
+    EXPECT_EQ(ICR_Language, 50) << "Spanish";
+
+    RESULTINFOREC head{};
+    EXPECT_EQ(glyphonMain(OCR_CMD_RESULT_HEAD, &head, &status), 0);
+    ASSERT_EQ(head.kPageCount, 1);
+    ASSERT_NE(head.kPageList, nullptr);
+    EXPECT_EQ(head.kPageList->kTextInfo->kBlockList->kLineList->kCharList->kCode[0], 'H');
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(glyphonMain(OCR_CMD_FINISH, nullptr, &status), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Execute normally.\n");
+    EXPECT_EQ(lpDocu, nullptr);
+}
+
+}  // namespace
