@@ -57,7 +57,8 @@ typedef struct QX_SAVE_OPTION_TAG {
   int16_t option;       /* per writer: BMP header kind, JPEG quality, TIFF choice */
   uint8_t flag;         /* no writer's output depends on it */
   OSType creator;       /* creator of the new file */
-  uint32_t compression; /* TIFF: a 16-bit compression code in its first half; Exif: a record pointer */
+  uint32_t compression; /* TIFF: a 16-bit compression code in its first half */
+  struct QX_EXIF_INFO* exifInfo; /* Exif writer: the record to embed (a pointer has no room in compression) */
 } QX_SAVE_OPTION_TAG;
 
 /* Turns the library's own GIF reader and writer on or off (off at load).

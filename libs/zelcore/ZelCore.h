@@ -4,6 +4,7 @@
 
 #include "libs/zelcore/QxAccess.h"
 #include "libs/zelcore/QxBmp.h"
+#include "libs/zelcore/QxExif.h"
 #include "libs/zelcore/QxFile.h"
 #include "libs/zelcore/QxFill.h"
 #include "libs/zelcore/QxGeo.h"
