@@ -42,6 +42,7 @@ std::string exportFilter(const std::string& kind) {
   if (kind == "rtf") return "rtf:Rich Text Format";
   if (kind == "html") return "html:HTML (StarWriter)";
   if (kind == "doc") return "doc:MS Word 97";
+  if (kind == "docx") return "docx:MS Word 2007 XML";
   if (kind == "xml") return "xml:MS Word 2003 XML";
   return {};
 }
@@ -172,16 +173,16 @@ bool writeWebArchive(const std::string& dest, const std::string& html, Error* er
 std::optional<std::string> documentKind(std::string_view path) {
   std::string ext = lower(files::splitExtension(files::fileName(path)).second);
   if (ext == "htm") ext = "html";
-  for (const char* k : {"rtf", "rtfd", "html", "doc", "xml", "txt", "webarchive"})
+  for (const char* k : {"rtf", "rtfd", "html", "doc", "docx", "xml", "txt", "webarchive"})
     if (ext == k) return ext;
   return std::nullopt;
 }
 
 bool canWriteKind(std::string_view kind) { return kind == "pdf" || documentKind("x." + std::string(kind)); }
 
-bool convertDocument(const std::string& source, const std::string& dest, Error* error) {
+bool convertDocument(const std::string& source, const std::string& dest, Error* error, std::string_view wanted) {
   const auto kind = documentKind(source);
-  std::string outKind = lower(files::splitExtension(files::fileName(dest)).second);
+  std::string outKind = lower(wanted.empty() ? files::splitExtension(files::fileName(dest)).second : wanted);
   if (outKind == "htm") outKind = "html";
   if (!kind || !canWriteKind(outKind)) {
     fail(error, ErrorCode::unsupported, "not a conversion between text documents: " + source + " to " + dest);

@@ -2,7 +2,7 @@
 // word processor (soffice --convert-to), one private profile per conversion.
 //
 // Document kinds by extension, without regard to case: rtf, rtfd (a folder
-// holding TXT.rtf), html and htm, doc (Word), xml (Word XML), txt, and
+// holding TXT.rtf), html and htm, doc and docx (Word), xml (Word XML), txt, and
 // webarchive (a property list holding the page's HTML). The source is copied
 // under a fixed name into a private work folder first, so nothing in a file
 // name reaches the word processor. The destination is written only when the
@@ -37,8 +37,9 @@ std::optional<std::string> documentKind(std::string_view path);
 bool canWriteKind(std::string_view kind);
 
 // Converts the source document into the kind named by the destination's
-// extension (one of the kinds above, or pdf).
-bool convertDocument(const std::string& source, const std::string& dest, Error* error = nullptr);
+// extension (one of the kinds above, or pdf), or into `kind` when given.
+bool convertDocument(const std::string& source, const std::string& dest, Error* error = nullptr,
+                     std::string_view kind = {});
 
 // How long one conversion may take before the word processor is stopped.
 inline constexpr int kConversionTimeoutSeconds = 180;

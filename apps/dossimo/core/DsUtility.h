@@ -9,7 +9,9 @@
 
 #include "apps/dossimo/core/DsImage.h"
 #include "platform/files/MacTypes.h"
+#include "platform/plist/Plist.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -187,6 +189,122 @@ class DsUtility {
   void sortSelectionSetByItemIndex(std::vector<int>& indexes) const;
   void refreshNextID(std::string_view, std::string_view) const {}
 
+  // ---- Image conversion and black-and-white copies ----------------------------
+  // What is stored with one written image: its resolution and, for the lossy
+  // formats, the compression quality 0..1 when one is set.
+  struct ImageSaveProperties {
+    double dpiWidth = 0;
+    double dpiHeight = 0;
+    std::optional<float> quality;
+  };
+  // The resolution as given; the quality only when isNeedQualityValue is set.
+  ImageSaveProperties saveMetaAndOpts(DsSize dpi) const;
+  // The same resolution both ways and quality 0.0, always.
+  ImageSaveProperties saveMetaAndOpts1(float dpi) const;
+  // The image type written for a type number: file to file, and image to file.
+  static std::string imageTypeForFileConversion(int savedType);
+  static std::string imageTypeForImageConversion(int savedType);
+  // The first image of the source file written as the type; a resolution
+  // with a zero side becomes 150 x 150. 1 on success, -1 on failure (the
+  // destination is then left as it was).
+  int convertAndSaveImage(std::string_view sourcePath, std::string_view savedPath, int savedType, DsSize dpi) const;
+  // The image (or, without one, sourceImageRef) written with the second
+  // table and saveMetaAndOpts1. 1 or -1.
+  int convertAndSaveImage(const DsImage* image, const DsImage* sourceImageRef, std::string_view savedPath, int savedType,
+                          float dpi) const;
+  // An upright thumbnail whose longer side is the larger of the size's
+  // sides (never enlarged); nothing when none can be made.
+  DsImagePtr createThumbnailAtPath(std::string_view path, DsSize toSize) const;
+  // The first image's dots per inch (integer values); 72 for each value that
+  // is missing or not above 0, and for a file that cannot be read.
+  DsSize fileResolution(std::string_view path) const;
+  // The same facts from the file's metadata: 0 for each missing value.
+  DsSize fileResolution_old(std::string_view path) const;
+  // Mode 1 writes a 1-bit black-and-white TIFF copy of the image (grey or
+  // luminance 128 and up is white). 2 when the source is already 1 bit per
+  // pixel (nothing written), 1 otherwise; -1 when the source cannot be read
+  // or the copy cannot be written.
+  int convertImageToGrayOrBWTIFF(std::string_view sourcePath, std::string_view savedPath, int grayOrBW) const;
+
+  // ---- PDF merge and split, multi-page TIFF and text to PDF --------------------
+  // Each answers whether it wrote its result; a destination is replaced
+  // only by a complete new file.
+  bool convertTextFileToPDF(std::string_view source, std::string_view dest) const;
+  // Save types: 0 pdf, 1 rtf, 2 html, 3 doc, 4 xml, 5 txt, 6 rtfd,
+  // 7 webarchive (the extension is appended); any other keeps the
+  // destination's own extension.
+  bool convertTextFile(std::string_view source, std::string_view toDestFile, int toSaveTypeIndex) const;
+  // Images and text documents as one PDF (multiPDF 0) or one PDF per file
+  // (dest, then getUniqueName of the previous one); other kinds, PDF files
+  // included, are skipped. pageSize is not used.
+  bool convertFilesToPDF(const std::vector<std::string>& paths, std::string_view dest, int pageSize,
+                         int multiPDF) const;
+  // The pages of every PDF, in order, into dest; later files that are no
+  // PDF are skipped. false, and nothing written, when the first fails.
+  bool mergeAllDocumentsToOnePDF(const std::vector<std::string>& paths, std::string_view destFile) const;
+  // Merges a selection of documents of any kind into one PDF. With
+  // recognition on in the PDF options the selection goes to the OCR helper
+  // and nothing is written here (the recognition panel hook is told).
+  // Answers the path written, or nothing.
+  std::optional<std::string> mergeSelectedFilesToPDF(std::string_view dest,
+                                                     const std::vector<std::string>& selectedFileList) const;
+  // Appends the PDF parts into dest, or into getUniqueName(dest) when a file
+  // that cannot be replaced stands there; then removes the merge folder.
+  std::optional<std::string> mergeFilesToPDF(std::string_view dest, const std::vector<std::string>& withFiles) const;
+  // One PDF per page or image: dest, dest_1, dest_2, ... (names written).
+  std::vector<std::string> spliteSelectedFileToPDF(std::string_view source, std::string_view destName) const;
+  std::vector<std::string> splitMultiTiffToPDF(std::string_view source, std::string_view destName) const;
+  std::vector<std::string> spliteMultiPDFToPDF(std::string_view source, std::string_view destName) const;
+  // The number of images in the file (0 when it cannot be read).
+  int multiTiffCount(std::string_view path) const;
+  // Every image of every file, in order, into one TIFF at 72 x 72. 1 or -1.
+  int saveAsMutiTiffImage(const std::vector<std::string>& paths, std::string_view destFilePath) const;
+  // Told when a merge goes to the OCR helper (the browser shows its
+  // recognition panel with the destination and the selection).
+  using MergeRecognitionHandler = std::function<void(const std::string& dest, const std::vector<std::string>& files)>;
+  static MergeRecognitionHandler setMergeRecognitionHandler(MergeRecognitionHandler handler);
+
+  // ---- Mail hand-off -------------------------------------------------------------
+  // A new message in the user's mail program with the files attached in
+  // order (none for an empty list). false when the mail hand-off cannot be
+  // started.
+  bool sendAttachmentToMail(const std::vector<std::string>& paths) const;
+  bool sendAttachmentToEntourage(const std::vector<std::string>& paths) const;
+  // The hand-off command so far with one attachment argument pair per path.
+  std::vector<std::string> mailWithAttach(const std::vector<std::string>& paths,
+                                          std::vector<std::string> scpt) const;
+  std::vector<std::string> entourageWithAttach(const std::vector<std::string>& paths,
+                                               std::vector<std::string> scpt) const;
+  // A new private folder for the files of one mail request; they must stay
+  // until the mail program has read them, so folders are removed only by
+  // removeOldMailAttachmentFolders once older than the age.
+  std::optional<std::string> mailAttachmentFolder() const;
+  void removeOldMailAttachmentFolders(std::chrono::seconds olderThan) const;
+  static constexpr std::chrono::hours kMailAttachmentLifetime{24};
+  // Finder comments of the entry.
+  void setSpotlightComments(std::string_view path, std::string_view comments) const;
+  std::optional<std::string> getSpotlightComments(std::string_view path) const;
+  // Applications by identifier (desktop entry id without ".desktop").
+  bool isApplicationInstalled(std::string_view bundleIdentifier) const;
+  std::string displayNameByBundleIndentifier(std::string_view bundleIdentifier) const;
+
+  // ---- Open With application lists ----------------------------------------------
+  // [entries, display names] of the applications that open every file, or
+  // an empty array. An entry is the application's path followed by
+  // "(version)" when it states one; "-" separates the default application.
+  std::vector<std::vector<std::string>> openWithApplications(const std::vector<std::string>& paths) const;
+  std::vector<std::string> applicationsPathList(std::string_view path) const;
+  std::vector<std::string> addVersion(const std::vector<std::string>& paths) const;
+  std::string versionByPath(std::string_view applicationPath) const;
+  std::vector<std::string> deleteSameApplication(const std::vector<std::string>& list) const;
+  std::vector<std::string> interSectionPath(const std::vector<std::string>& list,
+                                            const std::vector<std::string>& with) const;
+  std::vector<std::vector<std::string>> interSectionArray(const std::vector<std::vector<std::string>>& lists) const;
+  std::vector<std::string> applicationsNameList(const std::vector<std::string>& entries) const;
+  // The entries of the resource "ApplicationList.plist" (application
+  // identifier to value) whose application is installed.
+  suite::plist::Dict openWithApplicationList() const;
+
   // ---- Section key files ------------------------------------------------------
   // Text of "<Section>" header lines followed by "key=value" lines, ended by
   // CR (LF also read). The value of the key in the first section of that
@@ -247,6 +365,13 @@ class DsUtility {
   // NO when a process registered under exactly this name runs, YES when none does.
   bool isApplicationRun(std::string_view processName) const;
 };
+
+// Packs 8-bit samples into bits, most significant first, count / 8 whole
+// bytes and a last partial byte for the rest (its unused bits 0). Mode true:
+// bits start as 1 and a sample below the threshold clears its bit (every bit
+// with threshold 255); mode false: bits start as 0 and a sample above the
+// threshold sets its bit (every bit with threshold 0).
+extern "C" void DataConvert8to1(unsigned char* dst, const unsigned char* src, int count, int threshold, bool mode);
 
 // The scanner library's handle; NULL while it is not loaded.
 extern void* gFKLib_handle;

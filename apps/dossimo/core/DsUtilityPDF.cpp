@@ -1,0 +1,213 @@
+// PDF merge and split, multi-page TIFF files and text documents turned into
+// PDF or other text formats.
+#include "apps/dossimo/core/DsImageDestination.h"
+#include "apps/dossimo/core/DsOCRRequest.h"
+#include "apps/dossimo/core/DsUtility.h"
+#include "platform/files/Files.h"
+#include "platform/imageio/ImageIO.h"
+#include "platform/pdf/PDFEdit.h"
+#include "platform/textdoc/TextDocument.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <mutex>
+#include <unistd.h>
+
+namespace fsx = suite::files;
+namespace imageio = suite::imageio;
+
+namespace {
+
+std::mutex& handlerMutex() {
+  static std::mutex m;
+  return m;
+}
+DsUtility::MergeRecognitionHandler& recognitionHandler() {
+  static DsUtility::MergeRecognitionHandler h;
+  return h;
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+std::string extensionOf(std::string_view path) { return fsx::splitExtension(fsx::fileName(path)).second; }
+std::string stemOf(std::string_view path) { return fsx::splitExtension(fsx::fileName(path)).first; }
+
+std::string expandTilde(std::string_view path) {
+  if (path == "~" || path.rfind("~/", 0) == 0) return fsx::homeFolder() + std::string(path.substr(1));
+  return std::string(path);
+}
+
+// The text-document kinds the word processor turns into PDF.
+bool isTextDocumentKind(const DsUtility& u, std::string_view path) {
+  const OSType t = u.getFileTypeByExtension(path);
+  return t == DsTypeCode("RTF ") || t == DsTypeCode("RTFD") || t == DsTypeCode("HTML") || t == DsTypeCode("XML ") ||
+         t == DsTypeCode("W8BN") || t == DsTypeCode("TEXT");
+}
+
+// The working folder of one selection-to-PDF run: a fresh folder inside the
+// temporary folder, so that two runs (or other users of that folder) never
+// remove each other's files.
+std::optional<std::string> privateWorkFolder(const DsUtility& u) {
+  const auto temp = u.getTempFolder();
+  if (!temp) return std::nullopt;
+  std::string folder = fsx::makeTemporaryFolder(*temp, "pdf-");
+  if (folder.empty()) return std::nullopt;
+  return folder;
+}
+
+constexpr std::array<const char*, 8> kTextSaveExtensions{".pdf", ".rtf", ".html", ".doc",
+                                                         ".xml", ".txt", ".rtfd", ".webarchive"};
+
+}  // namespace
+
+DsUtility::MergeRecognitionHandler DsUtility::setMergeRecognitionHandler(MergeRecognitionHandler handler) {
+  std::lock_guard g(handlerMutex());
+  std::swap(recognitionHandler(), handler);
+  return handler;
+}
+
+bool DsUtility::convertTextFileToPDF(std::string_view source, std::string_view dest) const {
+  return suite::textdoc::convertDocument(std::string(source), expandTilde(dest), nullptr, "pdf");
+}
+
+bool DsUtility::convertTextFile(std::string_view source, std::string_view toDestFile, int toSaveTypeIndex) const {
+  std::string dest(toDestFile);
+  if (toSaveTypeIndex >= 0 && toSaveTypeIndex < static_cast<int>(kTextSaveExtensions.size()))
+    dest += kTextSaveExtensions[static_cast<std::size_t>(toSaveTypeIndex)];
+  if (toSaveTypeIndex == 0) return convertTextFileToPDF(source, dest);
+  return suite::textdoc::convertDocument(std::string(source), dest);
+}
+
+bool DsUtility::convertFilesToPDF(const std::vector<std::string>& paths, std::string_view dest, int /*pageSize*/,
+                                  int multiPDF) const {
+  const auto convertOne = [this](const std::string& path, const std::string& to) {
+    if (ISImageFile(path)) return convertAndSaveImage(path, to, 12, fileResolution(path)) == 1;
+    return convertTextFileToPDF(path, to);
+  };
+  const auto wanted = [this](const std::string& path) {
+    return !path.empty() && fsx::exists(path) && (ISImageFile(path) || isTextDocumentKind(*this, path));
+  };
+
+  if (multiPDF != 0) {
+    bool allWritten = true;
+    std::string previous(dest);
+    for (const std::string& path : paths) {
+      if (!wanted(path)) continue;
+      previous = getUniqueName(previous);
+      allWritten = convertOne(path, previous) && allWritten;
+    }
+    return allWritten;
+  }
+
+  if (paths.empty()) return false;
+  const auto folder = privateWorkFolder(*this);
+  if (!folder) return false;
+  std::vector<std::string> parts;
+  std::string previous = fsx::joinPath(*folder, stemOf(paths.front()) + ".pdf");
+  for (const std::string& path : paths) {
+    if (!wanted(path)) continue;
+    previous = getUniqueName(previous);
+    convertOne(path, previous);
+    parts.push_back(previous);  // a part that failed is skipped by the merge
+  }
+  const bool ok = !parts.empty() && mergeAllDocumentsToOnePDF(parts, dest);
+  fsx::removeAll(*folder);
+  return ok;
+}
+
+bool DsUtility::mergeAllDocumentsToOnePDF(const std::vector<std::string>& paths, std::string_view destFile) const {
+  if (paths.empty()) return false;
+  return suite::pdf::mergeFiles(paths, expandTilde(destFile));
+}
+
+std::optional<std::string> DsUtility::mergeSelectedFilesToPDF(std::string_view dest,
+                                                              const std::vector<std::string>& selectedFileList) const {
+  const auto folder = getMergePDFTempFolder();
+  if (!folder) return std::nullopt;
+  if (DsOCRRequest::currentOptions().ocrMode != 0) {
+    sendToOCRForMergeToPDF(selectedFileList, *folder, false);
+    MergeRecognitionHandler handler;
+    {
+      std::lock_guard g(handlerMutex());
+      handler = recognitionHandler();
+    }
+    if (handler) handler(std::string(dest), selectedFileList);
+    return std::nullopt;
+  }
+  std::vector<std::string> parts;
+  if (!selectedFileList.empty()) {
+    std::string previous = fsx::joinPath(*folder, stemOf(selectedFileList.front()) + ".pdf");
+    for (const std::string& path : selectedFileList) {
+      if (path.empty()) continue;
+      previous = getUniqueName(previous);
+      const OSType type = getFileTypeByExtension(path);
+      if (type == DsTypeCode("PDF ")) fsx::copyNoReplace(path, previous);
+      else if (isTextDocumentKind(*this, path)) convertTextFileToPDF(path, previous);
+      else convertAndSaveImage(path, previous, 12, DsSize{150, 150});
+      parts.push_back(previous);
+    }
+  }
+  return mergeFilesToPDF(dest, parts);
+}
+
+std::optional<std::string> DsUtility::mergeFilesToPDF(std::string_view dest,
+                                                      const std::vector<std::string>& withFiles) const {
+  std::optional<std::string> written;
+  if (!withFiles.empty()) {
+    std::string target = expandTilde(dest);
+    // A file that cannot be replaced keeps its place; the merge goes beside it.
+    if (fsx::exists(target) && ::access(fsx::parentPath(target).c_str(), W_OK) != 0) target = getUniqueName(target);
+    if (!target.empty() && suite::pdf::mergeFiles(withFiles, target)) written = target;
+  }
+  removeMergePDFTmpFolder();
+  return written;
+}
+
+std::vector<std::string> DsUtility::spliteSelectedFileToPDF(std::string_view source, std::string_view destName) const {
+  if (lower(extensionOf(source)) == "pdf") return spliteMultiPDFToPDF(source, destName);
+  return splitMultiTiffToPDF(source, destName);
+}
+
+std::vector<std::string> DsUtility::spliteMultiPDFToPDF(std::string_view source, std::string_view destName) const {
+  const std::string dest(destName);
+  return suite::pdf::splitPages(std::string(source), [&](int) { return getUniqueName(dest); });
+}
+
+std::vector<std::string> DsUtility::splitMultiTiffToPDF(std::string_view source, std::string_view destName) const {
+  std::vector<std::string> written;
+  auto images = imageio::ImageSource::open(std::string(source));
+  if (!images) return written;
+  for (int i = 0; i < images->count(); ++i) {
+    auto image = images->image(i);
+    if (!image) continue;
+    const DsImage picture{image->width, image->height, std::move(image->pixels)};
+    const std::string name = getUniqueName(destName);
+    if (convertAndSaveImage(&picture, nullptr, name, 5, 150.0f) == 1) written.push_back(name);
+  }
+  return written;
+}
+
+int DsUtility::multiTiffCount(std::string_view path) const {
+  auto images = imageio::ImageSource::open(std::string(path));
+  return images ? images->count() : 0;
+}
+
+int DsUtility::saveAsMutiTiffImage(const std::vector<std::string>& paths, std::string_view destFilePath) const {
+  if (paths.empty()) return -1;
+  std::vector<DsImage> pictures;
+  for (const std::string& path : paths) {
+    auto images = imageio::ImageSource::open(path);
+    if (!images) return -1;  // a file that cannot be read fails the whole merge
+    for (int i = 0; i < images->count(); ++i) {
+      auto image = images->image(i);
+      if (!image) return -1;
+      pictures.push_back(DsImage{image->width, image->height, std::move(image->pixels)});
+    }
+  }
+  return DsWriteImagesOfType(std::string(destFilePath), "public.tiff", pictures, saveMetaAndOpts(DsSize{72, 72})) ? 1
+                                                                                                                  : -1;
+}
