@@ -40,6 +40,8 @@ packages=(
   libqpdf-dev qpdf
   # mail hand-off: a new message in the user's mail program (xdg-email)
   xdg-utils
+  # Exif tests: exiftool reads back the Exif data the imaging library writes
+  libimage-exiftool-perl
 )
 
 missing=()
