@@ -158,10 +158,15 @@ std::optional<std::string> DsUtility::mergeFilesToPDF(std::string_view dest,
                                                       const std::vector<std::string>& withFiles) const {
   std::optional<std::string> written;
   if (!withFiles.empty()) {
-    std::string target = expandTilde(dest);
-    // A file that cannot be replaced keeps its place; the merge goes beside it.
-    if (fsx::exists(target) && ::access(fsx::parentPath(target).c_str(), W_OK) != 0) target = getUniqueName(target);
-    if (!target.empty() && suite::pdf::mergeFiles(withFiles, target)) written = target;
+    const std::string target = expandTilde(dest);
+    // The old file is replaced only by the complete new one; one that cannot
+    // be replaced keeps its place and the merge goes to a free name beside it.
+    if (suite::pdf::mergeFiles(withFiles, target)) {
+      written = target;
+    } else if (fsx::exists(target)) {
+      const std::string beside = getUniqueName(target);
+      if (!beside.empty() && suite::pdf::mergeFiles(withFiles, beside)) written = beside;
+    }
   }
   removeMergePDFTmpFolder();
   return written;
