@@ -23,6 +23,8 @@
 #include "libs/zelcore/QxTiff.h"
 #include "libs/zelcore/QxTypes.h"
 #include "libs/zelcore/QxUtil.h"
+#include "libs/zelcore/QxFilter.h"
+#include "libs/zelcore/QxEffect.h"
 #include "libs/zelcore/QxZel.h"
 
 #endif
