@@ -87,6 +87,46 @@ void blurPixels(const Kernel& k, uint8_t* line, uint8_t* out, int32_t count, int
   for (int32_t x = 0; x < count; ++x) out[x * 4] = 255;
 }
 
+// The sums of one row: every byte position of `in` (count pixels of bpp
+// bytes) against the kernel over its neighbours, the edge pixels repeated.
+// The same values as blurPixels.
+void blurRow(const Kernel& k, const uint8_t* in, uint8_t* out, int32_t count, int32_t bpp, std::vector<uint8_t>& pad,
+             std::vector<int32_t>& acc) {
+  const size_t len = static_cast<size_t>(count) * bpp;
+  pad.resize(static_cast<size_t>(count + 2 * k.h) * bpp);
+  for (int32_t i = 0; i < k.h; ++i) {
+    std::memcpy(&pad[static_cast<size_t>(i) * bpp], in, bpp);
+    std::memcpy(&pad[static_cast<size_t>(count + k.h + i) * bpp], in + (count - 1) * bpp, bpp);
+  }
+  std::memcpy(&pad[static_cast<size_t>(k.h) * bpp], in, len);
+  acc.assign(len, 0);
+  int32_t* a = acc.data();
+  for (int j = 0; j < k.n; ++j) {
+    const int32_t t = k.taps[j];
+    const uint8_t* p = &pad[static_cast<size_t>(j) * bpp];
+    for (size_t i = 0; i < len; ++i) a[i] += t * p[i];
+  }
+  for (size_t i = 0; i < len; ++i) out[i] = static_cast<uint8_t>(std::min(255, a[i] / k.sum));
+  if (bpp == 4)
+    for (int32_t x = 0; x < count; ++x) out[x * 4] = 255;
+}
+
+// Row y of a strip of `rows` rows of rowLen bytes, blurred downward (rows
+// beyond the ends repeat the first or last), into out.
+void blurDown(const Kernel& k, const uint8_t* strip, size_t rowLen, int32_t rows, int32_t y, int32_t bpp,
+              uint8_t* out, std::vector<int32_t>& acc) {
+  acc.assign(rowLen, 0);
+  int32_t* a = acc.data();
+  for (int j = 0; j < k.n; ++j) {
+    const int32_t t = k.taps[j];
+    const uint8_t* p = strip + static_cast<size_t>(std::clamp(y - k.h + j, 0, rows - 1)) * rowLen;
+    for (size_t i = 0; i < rowLen; ++i) a[i] += t * p[i];
+  }
+  for (size_t i = 0; i < rowLen; ++i) out[i] = static_cast<uint8_t>(std::min(255, a[i] / k.sum));
+  if (bpp == 4)
+    for (size_t i = 0; i < rowLen; i += 4) out[i] = 255;
+}
+
 int16_t copyRows(QX_ZEL_TAG* dest, QX_ZEL_TAG* source) {
   std::vector<uint8_t> row(static_cast<size_t>(source->width) * 4 + 128);
   for (int32_t y = 0; y < source->height; ++y) {
@@ -108,8 +148,7 @@ int16_t xGaussianBlur(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, QX_ZEL_TAG* 
   if (w < 2 || hgt < 2) return copyRows(dest, source);
   Kernel k(radius);
   const int32_t bpp = pixelBytes(source->mode);
-  std::vector<uint8_t> line, out;
-  std::vector<int> pad;
+  std::vector<uint8_t> line, out, pad8;
   try {
     line.assign(static_cast<size_t>(std::max(w, hgt)) * 4 + 128, 255);
     out.assign(line.size(), 255);
@@ -128,17 +167,37 @@ int16_t xGaussianBlur(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, QX_ZEL_TAG* 
     }
     return 0;
   };
+  // First pass, row by row.
+  std::vector<int32_t> acc;
   for (int32_t y = 0; y < hgt; ++y) {
     if (int16_t st = qxZelGetHorLine(source, 0, w - 1, y, line.data())) return st;
-    blurPixels(k, line.data(), out.data(), w, bpp, pad);
+    blurRow(k, line.data(), out.data(), w, bpp, pad8, acc);
     if (int16_t st = qxZelPutHorLine(dest, 0, w - 1, y, out.data())) return st;
     if (int16_t st = report()) return st;
   }
-  for (int32_t x = 0; x < w; ++x) {
-    if (int16_t st = qxZelGetVerLine(dest, 0, hgt - 1, x, line.data())) return st;
-    blurPixels(k, line.data(), out.data(), hgt, bpp, pad);
-    if (int16_t st = qxZelPutVerLine(dest, 0, hgt - 1, x, out.data())) return st;
-    if (int16_t st = report()) return st;
+  // Second pass, the columns: a strip of columns of every row is held in
+  // memory and blurred downward as a whole (reading a column at a time
+  // through the blocks would touch every block once per column).
+  const int64_t stripBytes = 4 << 20;
+  const int32_t stripWidth =
+      static_cast<int32_t>(std::clamp<int64_t>(stripBytes / (static_cast<int64_t>(hgt) * bpp), 8, w));
+  std::vector<uint8_t> strip;
+  try {
+    strip.resize(static_cast<size_t>(hgt) * stripWidth * bpp);
+  } catch (const std::bad_alloc&) {
+    return QX_QEM_ERR_NO_MEMORY;
+  }
+  for (int32_t x0 = 0; x0 < w; x0 += stripWidth) {
+    const int32_t x1 = std::min(w, x0 + stripWidth);
+    const size_t rowLen = static_cast<size_t>(x1 - x0) * bpp;
+    for (int32_t y = 0; y < hgt; ++y)
+      if (int16_t st = qxZelGetHorLine(dest, x0, x1 - 1, y, &strip[y * rowLen])) return st;
+    for (int32_t y = 0; y < hgt; ++y) {
+      blurDown(k, strip.data(), rowLen, hgt, y, bpp, out.data(), acc);
+      if (int16_t st = qxZelPutHorLine(dest, x0, x1 - 1, y, out.data())) return st;
+    }
+    for (int32_t x = x0; x < x1; ++x)
+      if (int16_t st = report()) return st;
   }
   if (mask) {
     std::vector<uint8_t> m(static_cast<size_t>(w) + 128);

@@ -63,8 +63,7 @@ void xReCalculateMap_Density(uint8_t* map, const int16_t* inBlack, const int16_t
                              const uint16_t* outWhite, const float* gamma, int16_t perChannel) {
   if (perChannel == 0) {
     densityCurve(map, inBlack[0], inWhite[0], outBlack[0], outWhite[0], gamma[0]);
-    std::copy(map, map + 256, map + 256);
-    std::copy(map, map + 256, map + 512);
+    for (int i = 0; i < 256; ++i) map[256 + i] = map[512 + i] = map[i];
     return;
   }
   for (int c = 0; c < 3; ++c)

@@ -130,6 +130,42 @@ TEST_F(BlurTest, PreviewSizeLimitAndChecks) {
   qxZelRelease(pal);
 }
 
+// The full-size sharpening (passes through the image's blocks) and the
+// preview form (the whole picture in memory) agree to the byte, also where
+// the kernel is wider than the image and across many blocks.
+TEST_F(BlurTest, FullSizeAndPreviewSharpeningAgree) {
+  struct Case {
+    int16_t mode;
+    int32_t w, h;
+    int16_t radius;
+  };
+  const Case cases[] = {{QX_MODE_GRAY256, 37, 23, 1}, {QX_MODE_RGB, 2, 40, 5},  {QX_MODE_ARGB, 40, 2, 2},
+                        {QX_MODE_RGB, 3, 3, 9},       {QX_MODE_RGB, 1000, 600, 2}, {QX_MODE_GRAY256, 700, 1100, 3}};
+  uint32_t seed = 12345;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w * 10000 + c.h);
+    QX_ZEL_TAG* src = nullptr;
+    ASSERT_EQ(qxZelCreate(&src, c.mode, c.w, c.h, 72, 72, nullptr), 0);
+    const int32_t bpp = c.mode == QX_MODE_GRAY256 ? 1 : 4;
+    std::vector<uint8_t> row(static_cast<size_t>(c.w) * bpp);
+    for (int32_t y = 0; y < c.h; ++y) {
+      for (auto& b : row) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<uint8_t>((seed >> 16) & 0xFF);
+      }
+      ASSERT_EQ(qxZelPutHorLine(src, 0, c.w - 1, y, row.data()), 0);
+    }
+    QX_ZEL_TAG* full = nullptr;
+    QX_ZEL_TAG* pre = nullptr;
+    ASSERT_EQ(qxQemUnsharpMask(&full, src, nullptr, 80, c.radius, 3, nullptr, 0, 0, nullptr), 0);
+    ASSERT_EQ(qxQemUnsharpMaskForPre(&pre, src, 80, c.radius, 3), 0);
+    EXPECT_TRUE(pixels(full) == pixels(pre));
+    qxZelRelease(full);
+    qxZelRelease(pre);
+    qxZelRelease(src);
+  }
+}
+
 int16_t stopSoon(int32_t current, int32_t start, int32_t, void*) { return current > start ? 9 : 0; }
 
 TEST_F(BlurTest, AbortReleasesCreatedDestination) {
