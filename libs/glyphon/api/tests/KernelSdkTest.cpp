@@ -408,3 +408,20 @@ TEST_F(KernelSdk, ForeignLanguageSetsTheLatinLanguage)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KernelServices, TheLinkedImplementationsAreTheDefaults)
+{
+    // Naming the classifier's start-up here links it into this program.
+    int (*const classifier)(OCR_DBS_CTRL*) = &init_recognizing_system;
+    EXPECT_EQ(OCR_LinkedKernelServices().init_recognizing_system, classifier);
+    EXPECT_EQ(OCR_KernelServices()->init_recognizing_system, classifier);
+    const OCR_KERNEL_SERVICES none{};
+    OCR_SetKernelServices(&none);
+    EXPECT_EQ(OCR_KernelServices()->init_recognizing_system, nullptr);
+    OCR_SetKernelServices(nullptr);
+    EXPECT_EQ(OCR_KernelServices()->init_recognizing_system, classifier);
+}
+
+}  // namespace
