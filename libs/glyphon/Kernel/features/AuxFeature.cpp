@@ -1,6 +1,7 @@
 // Auxiliary features: stroke crossings of row and column bands, changes of
 // the white margin seen from each side, and the share of each band that is
 // white margin; their permutation and the two distances.
+#include "libs/glyphon/Kernel/features/FeatureInternal.h"
 #include "libs/glyphon/Kernel/features/Features.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
@@ -212,9 +213,7 @@ void fin_Aux_cal_feat(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap)
 {
     std::memset(aux_feat_ori, 0, sizeof aux_feat_ori);
     st.position = 0;
-    const OCR_COORDINATE& c = image->coord;
-    const bool inMap = c.left >= 0 && c.right < RECOG_MAP_STRIDE && c.top >= 0 && c.bottom < RECOG_MAP_ROWS &&
-                       c.right >= c.left && c.bottom >= c.top;
+    const bool inMap = glyphon::features::boxInMaps(image);
     if (inMap && Aux_SDF_Hno > 0 && Aux_SDF_Vno > 0 && Aux_SDF_Hno <= 6 && Aux_SDF_Vno <= 6) {
         aux_uniform_segm(Aux_SDF_Hno, Aux_SDF_Vno, image);
         aux_SDF_cal_feat_by_LUT(image);

@@ -2,6 +2,7 @@
 // box from each side, sampled along the side and compressed into the first
 // three cosine coefficients of each half side; its quantised byte form and
 // the two distances.
+#include "libs/glyphon/Kernel/features/FeatureInternal.h"
 #include "libs/glyphon/Kernel/features/Features.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
@@ -78,10 +79,14 @@ uint8_t recog_ccsft[RECOG_COS_DIM];
 
 void lin_trans_data(double divisor, int32_t out[4][96], const OCR_CHAR_IMAGE* image, const uint8_t* turned)
 {
+    std::memset(bb, 0, sizeof bb);
+    if (!glyphon::features::boxInMaps(image) || !(divisor > 0)) { // not an image of the decoders
+        std::memset(out, 0, sizeof(int32_t) * 4 * 96);
+        return;
+    }
     const float f = static_cast<float>(1.0 / divisor);
     const int left = image->coord.left, right = std::min(image->coord.right, 199);
     const int bottom = std::min(image->coord.bottom, 199);
-    std::memset(bb, 0, sizeof bb);
 
     // Top and bottom, per column (row x of the transposed image).
     const int qv = static_cast<int>(static_cast<float>(bottom) * f);

@@ -7,6 +7,17 @@
 
 namespace glyphon::features {
 
+// Is the image's box a non-empty box inside the 200 x 200 maps, and do its
+// rows and the transposed rows fit their 5000-byte buffers?
+inline bool boxInMaps(const OCR_CHAR_IMAGE* image)
+{
+    const OCR_COORDINATE& c = image->coord;
+    return c.left >= 0 && c.top >= 0 && c.left <= c.right && c.top <= c.bottom && c.right < RECOG_MAP_STRIDE &&
+           c.bottom < RECOG_MAP_ROWS && image->row_bytes >= c.right / 8 + 1 && image->col_bytes >= c.bottom / 8 + 1 &&
+           (c.bottom + 1) * image->row_bytes <= OCR_CHAR_IMAGE_BYTES &&
+           (c.right + 1) * image->col_bytes <= OCR_CHAR_IMAGE_BYTES;
+}
+
 // Grid boundaries of the T features: hor[0..4]; ver[0..4] for 128 dimensions
 // or ver[0..6] for 192. Answers the number of row bands.
 int tGrid(const OCR_CHAR_IMAGE* image, int tDim, uint8_t hor[5], uint8_t ver[7]);

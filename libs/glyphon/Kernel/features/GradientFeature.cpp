@@ -1,6 +1,7 @@
 // Gradient cluster feature: edge-direction sums over a 3 x 3 grid with
 // opposite directions folded together, normalised by the character's total
 // and a per-value scale.
+#include "libs/glyphon/Kernel/features/FeatureInternal.h"
 #include "libs/glyphon/Kernel/features/Features.h"
 
 #include <cmath>
@@ -72,6 +73,9 @@ void TGrad_uniform_segm(const OCR_CHAR_IMAGE* image, int columns, int rows)
 int TGrad_cal_T_feat(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap, int m)
 {
     const int H = bands.hLength, V = bands.vLength;
+    if (H < 1 || V < 1 || H * V * m > RECOG_TGRAD_DIM_MAX || bands.hor[H] >= RECOG_MAP_STRIDE ||
+        bands.ver[V] >= RECOG_MAP_ROWS)
+        return 0;
     calculate_gradient_for_T_feature(image, byteMap, bands.ver[0], bands.ver[V], bands.hor[0], bands.hor[H]);
     float values[RECOG_TGRAD_DIM_MAX] = {};
     int count = 0;
@@ -112,6 +116,11 @@ int TGrad_cal_T_feat(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap, int m)
 
 void TGrad_cal_feat(const OCR_CHAR_IMAGE* image)
 {
+    if (!glyphon::features::boxInMaps(image)) { // not an image of the decoders
+        for (float& v : TGrad_feat)
+            v = 0;
+        return;
+    }
     TGrad_uniform_segm(image, 3, 3);
     TGrad_cal_T_feat(image, recog_image, 4);
 }

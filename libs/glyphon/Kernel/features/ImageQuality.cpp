@@ -1,6 +1,7 @@
 // Image quality class of a character: broken or noisy (1), normal (2), heavy
 // (3) or very heavy strokes (4), from the relative stroke thickness in the
 // middle of the character and the share of small components.
+#include "libs/glyphon/Kernel/features/FeatureInternal.h"
 #include "libs/glyphon/Kernel/features/Features.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
@@ -77,6 +78,8 @@ int get_profile(int firstRow, int lastRow, const uint8_t* bits, int rowBytes)
 int get_image_quality(const OCR_CHAR* ch, const OCR_CHAR_IMAGE* image, const uint8_t* turned)
 {
     if (recog_pure_T)
+        return 2;
+    if (!glyphon::features::boxInMaps(image)) // not an image of the decoders
         return 2;
     const int a = get_attribute(15, ch->attri, nullptr);
     const int left = image->coord.left, right = image->coord.right, bottom = image->coord.bottom;

@@ -1,5 +1,6 @@
 // Peripheral feature: how often strokes are crossed in a 6 x 6 band grid and
 // how the white margin seen from each side changes along a 3 x 3 band grid.
+#include "libs/glyphon/Kernel/features/FeatureInternal.h"
 #include "libs/glyphon/Kernel/features/Features.h"
 
 #include "libs/glyphon/Kernel/OcrRuntime.h"
@@ -168,13 +169,6 @@ void featCLL(Peripheral& p, int H, int V)
     }
 }
 
-bool boxInMap(const OCR_CHAR_IMAGE* image)
-{
-    const OCR_COORDINATE& c = image->coord;
-    return c.left >= 0 && c.top >= 0 && c.right < RECOG_MAP_STRIDE && c.bottom < RECOG_MAP_ROWS &&
-           c.right >= c.left && c.bottom >= c.top;
-}
-
 } // namespace
 
 extern "C" {
@@ -182,7 +176,7 @@ extern "C" {
 void PHER_cal_feat(const OCR_CHAR_IMAGE* image)
 {
     Peripheral p;
-    if (!boxInMap(image)) {
+    if (!glyphon::features::boxInMaps(image)) {
         std::memset(PherFeat, 0, sizeof PherFeat);
         return;
     }

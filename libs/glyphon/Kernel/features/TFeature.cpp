@@ -83,6 +83,11 @@ int tGrid(const OCR_CHAR_IMAGE* image, int tDim, uint8_t hor[5], uint8_t ver[7])
 
 int tDirectionSums(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap, int tDim, int32_t* out)
 {
+    if (!boxInMaps(image)) { // not an image of the decoders: no edges
+        for (int k = 0; k < tDim; ++k)
+            out[k] = 0;
+        return 1;
+    }
     uint8_t hor[5], ver[7];
     const int rows = tGrid(image, tDim, hor, ver);
     const int answer = calculate_gradient_for_T_feature(image, byteMap, ver[0], ver[rows], hor[0], hor[4]);
