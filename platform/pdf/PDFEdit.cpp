@@ -218,6 +218,26 @@ std::vector<std::string> splitPages(const std::string& source, const std::functi
   return written;
 }
 
+bool extractPage(const std::string& source, int index, const std::string& dest, Error* error) {
+  auto pdf = openForEditing(source, error);
+  if (!pdf) return false;
+  QPDF single;
+  single.setSuppressWarnings(true);
+  try {
+    const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
+    if (index < 0 || static_cast<std::size_t>(index) >= pages.size()) {
+      fail(error, ErrorCode::badIndex, "no page at that index");
+      return false;
+    }
+    single.emptyPDF();
+    QPDFPageDocumentHelper(single).addPage(pages[static_cast<std::size_t>(index)], false);
+  } catch (const std::exception& e) {
+    fail(error, ErrorCode::writeFailed, e.what());
+    return false;
+  }
+  return writeDocument(single, dest, error);
+}
+
 bool writeImagePages(const std::string& dest, std::span<const ImagePage> pages, Error* error) {
   if (pages.empty()) {
     fail(error, ErrorCode::writeFailed, "no pages to write");

@@ -35,6 +35,9 @@ bool mergeFiles(const std::vector<std::string>& sources, const std::string& dest
 std::vector<std::string> splitPages(const std::string& source, const std::function<std::string(int)>& destFor,
                                     Error* error = nullptr);
 
+// Writes page `index` of the source as a one-page document.
+bool extractPage(const std::string& source, int index, const std::string& dest, Error* error = nullptr);
+
 // One picture per page; the page measures the picture at its resolution
 // (72 dots per inch when a value is not above 0). Transparent parts are
 // laid on white.

@@ -110,7 +110,12 @@ TEST_F(PDFEditTest, SplitWritesEachPageUnderTheNameChosenAtThatMoment) {
   // An empty name stops the split.
   auto two = pdf::splitPages(src, [&](int i) { return i < 2 ? sandbox.path("q" + std::to_string(i) + ".pdf") : ""; });
   EXPECT_EQ(two.size(), 2u);
+  ASSERT_TRUE(pdf::extractPage(src, 2, sandbox.path("third.pdf")));
+  EXPECT_EQ(texts(sandbox.path("third.pdf")), std::vector<std::string>{"Three"});
   pdf::Error error;
+  EXPECT_FALSE(pdf::extractPage(src, 4, sandbox.path("fifth.pdf"), &error));
+  EXPECT_EQ(error.code, pdf::ErrorCode::badIndex);
+  EXPECT_NE(::access(sandbox.path("fifth.pdf").c_str(), F_OK), 0);
   EXPECT_TRUE(pdf::splitPages(sandbox.write("junk.pdf", "junk"), [](int) { return std::string("/x"); }, &error).empty());
   EXPECT_EQ(error.code, pdf::ErrorCode::damaged);
 }
