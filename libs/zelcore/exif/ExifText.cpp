@@ -139,6 +139,7 @@ std::string valueText(const QX_EXIF_INFO* info, const TagInfo& t) {
 extern "C" QX_API int16_t qxGetExifInfoStr(QX_EXIF_INFO* info, int16_t listID, uint32_t* tags, uint16_t count,
                                            char** text, int32_t* length) {
   if (!info || (!tags && count) || !text || !length) return QX_FILE_ERR_NULL_ARG;
+  const StringList labels(listID);
   std::string out;
   for (uint16_t i = 0; i < count; ++i) {
     const uint32_t tag = tags[i];
@@ -147,7 +148,7 @@ extern "C" QX_API int16_t qxGetExifInfoStr(QX_EXIF_INFO* info, int16_t listID, u
     if (!t || t->tag == 0xA005 || !flagOf(info, *t)) continue;
     uint16_t first = 0;
     while (tags[first] != tag) ++first;
-    out += indString(listID, first + 1);
+    out += labels.at(first + 1);
     out += " = ";
     out += valueText(info, *t);
     if (i + 1 < count) out += '\r';

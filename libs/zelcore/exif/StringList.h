@@ -5,11 +5,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zel::exif {
 
-// String `index` (from 1) of list `listID`; empty when the list or the
-// string is missing. At most 255 bytes, as a counted string holds.
-std::string indString(int16_t listID, int32_t index);
+class StringList {
+ public:
+  // Reads the list; a missing list has no strings.
+  explicit StringList(int16_t listID);
+  // String `index` (from 1); empty when missing. At most 255 bytes, as a
+  // counted string holds.
+  std::string at(int32_t index) const;
+
+ private:
+  std::vector<std::string> strings_;
+};
 
 }  // namespace zel::exif

@@ -5,6 +5,7 @@
 
 #include "libs/zelcore/QxJpeg.h"
 #include "libs/zelcore/exif/ExifRead.h"
+#include "libs/zelcore/exif/ExifTags.h"
 #include "libs/zelcore/tests/ExifSupport.h"
 
 namespace zeltest {
@@ -315,6 +316,46 @@ TEST_F(ExifReadTest, EveryTruncationAnswersAStatus) {
     QX_IMAGE_INFO_TAG info{};
     qxGetJPGInfo(&spec, &info);
   }
+}
+
+// Every file of the damaged-file corpus through every Exif and sound call,
+// the record it gives turned into text and written out again.
+TEST_F(ExifReadTest, DamagedCorpusThroughEveryExifCall) {
+  std::vector<uint32_t> tags;
+  for (const auto& t : zel::exif::tagsInWriteOrder()) tags.push_back(t.tag);
+  auto image = makeImage(QX_MODE_GRAY256, 4, 4);
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(suite::test::fixture("libs/zelcore/tests/fixtures/damaged"))) {
+    SCOPED_TRACE(e.path().filename().string());
+    ++files;
+    FSSpec spec = specOf(e.path().string());
+    qxIsExif(&spec);
+    ExifRecord r(e.path().string());
+    EXPECT_TRUE(r.status == 0 || r.status == QX_EXIF_ERR_NOT_EXIF);
+    QX_EXIF_INFO res{};
+    const int16_t st = qxGetExifTiffInfo(&spec, &res);
+    EXPECT_TRUE(st == 0 || st == QX_EXIF_ERR_NOT_EXIF);
+    char* text = nullptr;
+    int32_t length = 0;
+    ASSERT_EQ(qxGetExifInfoStr(&r.info, 1, tags.data(), uint16_t(tags.size()), &text, &length), 0);
+    std::free(text);
+    if (r.status == 0) {
+      FSSpec out = specOf(sandbox.path("out.jpg"));
+      QX_SAVE_OPTION_TAG options{};
+      options.exifInfo = &r.info;
+      const int16_t saved = qxSaveExifFile(&out, image.get(), &options, nullptr, 0, 100, nullptr);
+      EXPECT_TRUE(saved == 0 || saved == QX_FILE_ERR_UNSUPPORTED) << saved;
+    }
+    qxHasAudioInside(&spec);
+    FSSpec sound = specOf(sandbox.path("sound.wav"));
+    qxCopyAudioToFile(&spec, &sound);
+    std::filesystem::remove(sandbox.path("sound.wav"));
+    Str255 name{};
+    qxHasParalellAudioFile(&spec, name);
+    qxGetRelatedAudioFile(&spec, &sound);
+    std::filesystem::remove(sandbox.path("sound.wav"));
+  }
+  EXPECT_GT(files, 12u);
 }
 
 }  // namespace
