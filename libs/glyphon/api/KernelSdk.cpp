@@ -13,6 +13,7 @@
 #include "libs/glyphon/latin/LatinGlue.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -83,8 +84,20 @@ struct DescriptionReader {
         OCR_GetProfileString(section, key, fallback, out.data(), size, path.c_str());
         return out.data();
     }
-    int number(const char* key, const char* fallback) const { return std::atoi(read(kSection, key, fallback).c_str()); }
+    int number(const char* key, const char* fallback) const;
 };
+
+// A number as atoi reads it, held to the int range (an INI value can be any text).
+int toInt(const std::string& text)
+{
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+int DescriptionReader::number(const char* key, const char* fallback) const
+{
+    return toInt(read(kSection, key, fallback));
+}
 
 bool equalsIgnoringCase(const std::string& a, const char* b) { return OCR_stricmp(a.c_str(), b) == 0; }
 
@@ -94,7 +107,7 @@ void loadRemovableCandidates(const DescriptionReader& description, int filter)
 {
     long count = 0;
     if (filter > 0)
-        count = std::atol(description.read("Removable Candidate", "CandyCount", "0").c_str());
+        count = toInt(description.read("Removable Candidate", "CandyCount", "0"));
     if (count <= 0) {
         OCR_TermClassIIFilter();
         return;
@@ -223,11 +236,11 @@ int DUDO_load_database(uint8_t display, OCR_DBS_CTRL* ctrl, int load)
     const std::string charSet = description.read(kSection, "CharSet", "");
     if (charSet.empty())
         return -2;
-    ctrl->nCharSet = std::atoi(charSet.c_str());
+    ctrl->nCharSet = toInt(charSet);
     const std::string charSubSet = description.read(kSection, "CharSubSet", "0");
     if (charSubSet.empty())
         return -2;
-    ctrl->nCharSubSet = std::atoi(charSubSet.c_str());
+    ctrl->nCharSubSet = toInt(charSubSet);
     ctrl->nFeatureDim = description.number("FeatDim", "128");
     ctrl->nExpandDBS = description.number("ExpandDBS", "0");
     ctrl->nFilter = description.number("Filter", "0");

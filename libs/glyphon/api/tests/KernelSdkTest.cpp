@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -181,6 +182,25 @@ TEST_F(KernelSdk, AMissingCharSetOrAnEmptySubsetIsRefused)
     // A missing description file has no character set either.
     setFolders("/dbase/none", "/dbase/pecrcomm");
     EXPECT_EQ(DUDO_load_database(DUDO_SAME_AS_CODEPAGE, ctrl_.get(), 1), -2);
+}
+
+TEST_F(KernelSdk, DamagedDescriptionsAreRefusedOrReadSafely)
+{
+    // Binary garbage has no character set.
+    sandbox.write("prefix/dbase/pecr/dbsinfo.ini", std::string("\0\xFF[Database Info\n\x01=\0\n", 20));
+    EXPECT_EQ(DUDO_load_database(DUDO_SAME_AS_CODEPAGE, ctrl_.get(), 1), -2);
+    EXPECT_TRUE(n.log.empty());
+    // Over-long values are cut to 32 characters; numbers that are not numbers read as 0.
+    describe("CharSet=" + std::string(5000, '9') + "\nFeatDim=abc\nCharType=" + std::string(40, 'x') + "\n");
+    EXPECT_EQ(DUDO_load_database(DUDO_SAME_AS_CODEPAGE, ctrl_.get(), 1), -2) << "an unknown char type";
+    describe("CharSet=1\nFeatDim=abc\nTraMenuStr=" + std::string(100, 'm') + "\n");
+    EXPECT_EQ(DUDO_load_database(DUDO_SAME_AS_CODEPAGE, ctrl_.get(), 1), 1);
+    EXPECT_EQ(n.seen.nFeatureDim, 0);
+    EXPECT_EQ(std::string(ctrl_->szMenuString), std::string(32, 'm'));
+    describe("CharSet=" + std::string(5000, '9') + "\nCharSubSet=-" + std::string(40, '9') + "\n");
+    EXPECT_EQ(DUDO_load_database(DUDO_SAME_AS_CODEPAGE, ctrl_.get(), 1), 1);
+    EXPECT_EQ(n.seen.nCharSet, INT_MAX) << "numbers are held to the int range";
+    EXPECT_EQ(n.seen.nCharSubSet, INT_MIN);
 }
 
 TEST_F(KernelSdk, FoldersEndWithASlash)
