@@ -1,0 +1,28 @@
+// Printing the selected files through the print plug-in ("print.framework"),
+// loaded at the moment of printing and let go afterwards. A missing or
+// unloadable plug-in makes printing do nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class DsPrintManager {
+ public:
+  static DsPrintManager& defaultPrintManager();
+
+  // Prints with the default settings and the plug-in's own dialogs.
+  void printFiles(const std::vector<std::string>& paths);
+  // Prints with the settings stored in the file (defaults without one) and,
+  // when `atomically`, stores the settings used back in that file.
+  void printFiles(const std::vector<std::string>& paths, const std::optional<std::string>& withSetting,
+                  bool atomically);
+  // The page setup dialog.
+  void runLayout();
+
+  // Where the plug-in is looked for (the bundle path "print.framework").
+  static std::string frameworkPath();
+
+ private:
+  DsPrintManager() = default;
+};

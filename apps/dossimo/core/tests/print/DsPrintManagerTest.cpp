@@ -1,0 +1,70 @@
+// Printing the selected files through the plug-in, into a PDF file.
+#include "apps/dossimo/core/DsPrintManager.h"
+#include "platform/imageio/ImageIO.h"
+#include "platform/pdf/PDF.h"
+#include "platform/pdf/tests/TextPdf.h"
+#include "platform/plist/Plist.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace plist = suite::plist;
+
+namespace {
+
+class DsPrintManagerTest : public suite::test::SandboxTest {
+ protected:
+  std::string settings(const std::string& outputFile) {
+    plist::Dict d;
+    d.set("OutputFile", plist::Value(outputFile));
+    d.set("ShowDialog", plist::Value(false));
+    const std::string path = sandbox.path("print-settings.plist");
+    EXPECT_EQ(plist::writeFile(path, plist::Value(std::move(d))), 0);
+    return path;
+  }
+};
+
+TEST_F(DsPrintManagerTest, PrintingAnImageAndAPdfIntoAFileGivesBothPages) {
+  ASSERT_EQ(::access(DsPrintManager::frameworkPath().c_str(), R_OK), 0) << DsPrintManager::frameworkPath();
+  const std::string image = sandbox.path("scan.png");
+  ASSERT_TRUE(suite::imageio::writeImage(image, {30, 40, std::vector<std::uint32_t>(1200, 0xff0000ff)}));
+  const std::string pdf = sandbox.write("doc.pdf", suite::pdf::test::textPdf({"Page"}));
+  const std::string out = sandbox.path("printed.pdf");
+  const std::string setting = settings(out);
+  DsPrintManager::defaultPrintManager().printFiles({image, pdf}, setting, true);
+  EXPECT_EQ(suite::test::runProgram("/usr/bin/qpdf", {"--show-npages", out}).out, "2\n");
+  // The settings used were stored back, whole.
+  plist::Value root;
+  ASSERT_EQ(plist::readFile(setting, root), plist::Status::ok);
+  EXPECT_EQ(*root.get<plist::Dict>()->find("OutputFile")->get<std::string>(), out);
+  EXPECT_TRUE(root.get<plist::Dict>()->find("PageSize"));
+  // The same manager, asked again, prints again.
+  ASSERT_EQ(::unlink(out.c_str()), 0);
+  DsPrintManager::defaultPrintManager().printFiles({pdf}, setting, false);
+  EXPECT_EQ(suite::test::runProgram("/usr/bin/qpdf", {"--show-npages", out}).out, "1\n");
+}
+
+TEST_F(DsPrintManagerTest, AnEmptyListStillReachesThePluginAndPrintsNothing) {
+  const std::string out = sandbox.path("nothing.pdf");
+  const std::string setting = settings(out);
+  DsPrintManager::defaultPrintManager().printFiles({}, setting, true);
+  EXPECT_NE(::access(out.c_str(), F_OK), 0);
+  // The plug-in was there: it stored its settings.
+  plist::Value root;
+  ASSERT_EQ(plist::readFile(setting, root), plist::Status::ok);
+  EXPECT_TRUE(root.get<plist::Dict>()->find("Copies"));
+  DsPrintManager::defaultPrintManager().runLayout();  // no window system: nothing happens
+}
+
+TEST_F(DsPrintManagerTest, WithoutThePluginNothingHappens) {
+  const std::string out = sandbox.path("x.pdf");
+  ::setenv("SUITE_PREFIX", sandbox.path("empty-prefix").c_str(), 1);
+  DsPrintManager::defaultPrintManager().printFiles({sandbox.write("a.pdf", suite::pdf::test::textPdf({"A"}))},
+                                                   settings(out), true);
+  ::unsetenv("SUITE_PREFIX");
+  EXPECT_NE(::access(out.c_str(), F_OK), 0);
+}
+
+}  // namespace
