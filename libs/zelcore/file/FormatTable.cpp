@@ -5,6 +5,7 @@
 // stays a hunk of its own.
 
 #include "libs/zelcore/file/Dispatch.h"
+#include "libs/zelcore/preview/Preview.h"
 
 // Bitmap files.
 #include "libs/zelcore/QxBmp.h"
@@ -100,8 +101,8 @@ const std::array kRows{
 // own (open, save).
 const SystemBridge kBridge{qxImageKitOpen, saveThroughBridge};
 
-// The preview resources a save adds to the file. None yet.
-const PreviewAdder kPreview = nullptr;
+// The preview resources a save adds to the file (while previews are on).
+const PreviewAdder kPreview = zel::preview::addPreviewAfterSave;
 
 }  // namespace
 

@@ -93,6 +93,11 @@ QX_API int16_t qxGetPicHandleInfo(PicHandle picture, PictInfo* info) {
       return false;
     }
     if (op == 0x90 || op == 0x91 || op == 0x98 || op == 0x99) {
+      // A bitmap (rowBytes without the pixel-map flag) is one bit deep.
+      if (at.has(2) && !(at.position()[0] & 0x80)) {
+        info->depth = 1;
+        return true;
+      }
       // pixelSize: 28 bytes into the 46-byte header.
       if (at.has(30)) {
         at.skip(28);
@@ -121,6 +126,16 @@ QX_API QX_PALETTE_TAG* qxGetPicHandlePalette(PicHandle picture) {
       return !at.skip(at.u32());
     }
     if (op == 0x90 || op == 0x91 || op == 0x98 || op == 0x99) {
+      // A bitmap has no colour table: its bits are black on white.
+      if (at.has(2) && !(at.position()[0] & 0x80)) {
+        QX_PALETTE_TAG* p = nullptr;
+        if (qxZelCreatePal(&p)) return true;
+        p->count = 2;
+        std::fill(p->colors, p->colors + 3, uint8_t{255});
+        std::fill(p->colors + 3, p->colors + 6, uint8_t{0});
+        result = p;
+        return true;
+      }
       if (!at.skip(46) || !at.has(8)) return true;
       at.u32();
       at.u16();

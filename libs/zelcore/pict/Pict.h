@@ -4,6 +4,7 @@
 #include "libs/zelcore/QxPict.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace zel::pict {
 
@@ -45,4 +46,11 @@ int16_t xreadPixData(QX_ZEL_TAG** image, int16_t mode, int32_t width, int32_t he
 int16_t XOpenCompressedPICTFile(FSSpec* spec, QX_ZEL_TAG** image, int16_t mode, QX_PALETTE_TAG* palette,
                                 OpenCPicParams* params);
 
+// The opcode stream of a version-2 picture of the image (what a PICT file
+// holds after its 512-byte preamble): the size word, frame, header, clip,
+// one pixel opcode (its region variant with `region`, a region in picture
+// byte form, when given) and the end opcode. Modes 1 to 11; 10 and 11 keep
+// the high byte of each sample. 4006 for a record without pixels, 4013 for
+// one too large for a picture, 4004 without memory; row read statuses.
+int16_t writePictureToMemory(QX_ZEL_TAG* image, const std::vector<uint8_t>* region, std::vector<uint8_t>* picture);
 }  // namespace zel::pict
