@@ -4,6 +4,7 @@
 #include "libs/zelcore/exif/ExifTags.h"
 #include "libs/zelcore/exif/StringList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +49,10 @@ std::string signedRationalText(const QX_EXIF_SRATIONAL& r) {
   return value < 0 ? "-" + magnitudeText(-value) : magnitudeText(value);
 }
 
-std::string counted(const unsigned char* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
+// A counted string of the record, never read past its field's `capacity`.
+std::string counted(const unsigned char* s, std::size_t capacity) {
+  return std::string(reinterpret_cast<const char*>(s + 1), std::min<std::size_t>(s[0], capacity));
+}
 
 std::string word(uint16_t value, std::initializer_list<std::pair<uint16_t, const char*>> words, const char* other) {
   for (const auto& [v, w] : words)
@@ -72,7 +76,7 @@ std::string valueText(const QX_EXIF_INFO* info, const TagInfo& t) {
       return std::string(reinterpret_cast<const char*>(info->ExifVersion + 1), 4);
     case 0x9003:
     case 0x9004:
-      return counted(&fieldOf<unsigned char>(info, t));
+      return counted(&fieldOf<unsigned char>(info, t), sizeof info->DateTimeOriginal - 1);
     case 0x9101:
       return components(info->ComponentsConfiguration);
     case 0x9207:
@@ -93,7 +97,7 @@ std::string valueText(const QX_EXIF_INFO* info, const TagInfo& t) {
     case 0xA001:
       return word(info->ColorSpace, {{1, "RGB"}, {65535, "uncalibrated"}}, "unknown");
     case 0xA004:
-      return counted(info->RelatedSoundFile);
+      return counted(info->RelatedSoundFile, sizeof info->RelatedSoundFile - 1);
     case 0xA210:
       return word(info->FocalPlaneResolutionUnit, {{2, "inch"}}, "UNKNOWN");
     case 0xA214:
@@ -116,7 +120,7 @@ std::string valueText(const QX_EXIF_INFO* info, const TagInfo& t) {
     case 0xA40C:
       return word(info->SubjectDistanceRange, {{1, "Macro"}, {2, "Close view"}, {3, "Distant view"}}, "unknown");
     case 0xA420:
-      return counted(info->ImageUniqueID);
+      return counted(info->ImageUniqueID, sizeof info->ImageUniqueID - 1);
     default:
       break;
   }

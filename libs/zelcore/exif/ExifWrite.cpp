@@ -9,6 +9,7 @@
 #include "libs/zelcore/file/NewFile.h"
 #include "libs/zelcore/util/FilePath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -136,8 +137,10 @@ void addEntryFor(std::vector<QX_IFD_ENTRY>& entries, const QX_EXIF_INFO* info, c
     }
     case Form::SubSec:
     case Form::UniqueID: {
+      // Never more characters than the field holds.
       const unsigned char* s = &fieldOf<unsigned char>(info, t);
-      addEntry(entries, t.tag, 2, s[0], s + 1);
+      const uint8_t capacity = t.form == Form::UniqueID ? sizeof info->ImageUniqueID - 1 : sizeof info->SubSecTime - 1;
+      addEntry(entries, t.tag, 2, std::min(s[0], capacity), s + 1);
       break;
     }
     case Form::Interop:

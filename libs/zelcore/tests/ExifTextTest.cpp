@@ -126,6 +126,11 @@ TEST_F(ExifTextTest, WordsAndValuesOfEachTag) {
   EXPECT_EQ(text(&info, {0x9214}), "L = 5,6,7,8");
   std::memcpy(info.FlashpixVersion + 1, "0200", 4);
   EXPECT_EQ(text(&info, {0xA000}), "L = Unknown");
+  // A length byte beyond the field's room reads no further than the field.
+  info.ImageUniqueID[0] = 255;
+  EXPECT_EQ(text(&info, {0xA420}).size(), 4u + 63);
+  info.RelatedSoundFile[0] = 200;
+  EXPECT_EQ(text(&info, {0xA004}).size(), 4u + 15);
   // Tags that are never shown, and a tag the record does not hold, give nothing.
   for (uint32_t tag : {37500u, 37510u, 34665u, 34853u, 40965u, 50341u, 34856u, 41995u, 41730u, 41495u, 41484u, 34855u, 0x0110u})
     EXPECT_EQ(text(&info, {tag}), "") << tag;

@@ -218,6 +218,14 @@ TEST_F(ExifWriteTest, DisposersAndBorrowedBlocks) {
   EXPECT_NE(attri->exifIFD->entries[2].value.block, info.OECF);
   EXPECT_EQ(DisposeExifAttri(attri), 0);
   EXPECT_EQ(info.MakerNote[99], 1);  // still the record's
+  // A length byte beyond the field's room writes no more than the field holds.
+  QX_EXIF_INFO unique{};
+  unique.ImageUniqueID[0] = 250;
+  unique.hasImageUniqueID = 1;
+  attri = zel::exif::buildExifAttri(&unique);
+  ASSERT_TRUE(attri);
+  EXPECT_EQ(attri->exifIFD->entries[0].count, 63u);
+  DisposeExifAttri(attri);
   qxDisposeExifInfo(&info);
 
   // Print-matching data and a thumbnail, as another builder makes them.
