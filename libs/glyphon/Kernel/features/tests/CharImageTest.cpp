@@ -408,6 +408,50 @@ TEST_F(FeaturesCharImageTest, FailedEnlargementReportsAnErrorAndClearsTheTarget)
     EXPECT_EQ(im.coord.bottom, 34);
 }
 
+// Random rectangles on a random page: every decode keeps the image's
+// invariants, and a full-size copy holds exactly the page's pixels.
+TEST_F(FeaturesCharImageTest, DecodedImagesKeepTheirInvariants)
+{
+    kerneltest::BinaryPage page(400, 300);
+    std::mt19937 rng(11);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (rng() % 4 == 0)
+                page.set(x, y);
+    for (int trial = 0; trial < 400; ++trial) {
+        const int left = static_cast<int>(rng() % 400), top = static_cast<int>(rng() % 300);
+        const int right = std::min(399, left + static_cast<int>(rng() % 250));
+        const int bottom = std::min(299, top + static_cast<int>(rng() % 250));
+        const int enlarge = static_cast<int>(rng() % 2);
+        OCR_CHAR_IMAGE im{};
+        std::memset(im.bits, 0xA5, sizeof im.bits);
+        const int r = seg_rectangle_decode(&page.image, left, top, right, bottom, &im, enlarge);
+        ASSERT_TRUE(r == 1 || r == -2) << trial;
+        if (r != 1)
+            continue;
+        SCOPED_TRACE(trial);
+        ASSERT_EQ(im.coord.top, 0);
+        ASSERT_GE(im.coord.left, 0);
+        ASSERT_LE(im.coord.left, 7);
+        ASSERT_EQ(im.row_bytes, im.coord.right / 8 + 1);
+        ASSERT_EQ(im.col_bytes, im.coord.bottom / 8 + 1);
+        ASSERT_LE((im.coord.bottom + 9) * im.row_bytes, OCR_CHAR_IMAGE_BYTES);
+        for (int y = 0; y <= im.coord.bottom + 8; ++y)
+            for (int x = 0; x < 8 * im.row_bytes; ++x)
+                if (y > im.coord.bottom || x < im.coord.left || x > im.coord.right) {
+                    ASSERT_FALSE(pixel(im, x, y)) << x << "," << y;
+                }
+        const int e = std::max(right - left, bottom - top);
+        if ((!enlarge || e >= 40) && e < 184) { // full size: the page's own pixels
+            for (int y = top; y <= bottom; ++y)
+                for (int x = left; x <= right; ++x) {
+                    const bool black = page.bits[y * page.rowBytes + x / 8] & (0x80 >> (x % 8));
+                    ASSERT_EQ(pixel(im, im.coord.left + x - left, y - top), black);
+                }
+        }
+    }
+}
+
 TEST_F(FeaturesCharImageTest, ClearNoiseWhitensOutsideTheColumnsAndThePadding)
 {
     OCR_CHAR_IMAGE im{};
