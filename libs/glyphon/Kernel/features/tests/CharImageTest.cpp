@@ -418,6 +418,7 @@ TEST_F(FeaturesCharImageTest, DecodedImagesKeepTheirInvariants)
         for (int x = 0; x < 400; ++x)
             if (rng() % 4 == 0)
                 page.set(x, y);
+    int sampled = 0, copied = 0, enlarged = 0;
     for (int trial = 0; trial < 400; ++trial) {
         const int left = static_cast<int>(rng() % 400), top = static_cast<int>(rng() % 300);
         const int right = std::min(399, left + static_cast<int>(rng() % 250));
@@ -442,7 +443,19 @@ TEST_F(FeaturesCharImageTest, DecodedImagesKeepTheirInvariants)
                     ASSERT_FALSE(pixel(im, x, y)) << x << "," << y;
                 }
         const int e = std::max(right - left, bottom - top);
+        auto pagePixel = [&](int x, int y) { return (page.bits[y * page.rowBytes + x / 8] & (0x80 >> (x % 8))) != 0; };
+        if (e >= 184) { // sampled by f: image pixel (c, r) is page pixel (f (8 (left div 8f)) + f c, top + f r)
+            const int f = e < 736 ? 4 : 8;
+            ++sampled;
+            const int origin = f * 8 * (left / (8 * f));
+            for (int r = 0; top + f * r <= bottom; ++r)
+                for (int c = im.coord.left; c <= im.coord.right; ++c)
+                    ASSERT_EQ(pixel(im, c, r), pagePixel(origin + f * c, top + f * r)) << c << "," << r;
+        }
+        if (enlarge && e < 40)
+            ++enlarged;
         if ((!enlarge || e >= 40) && e < 184) { // full size: the page's own pixels
+            ++copied;
             for (int y = top; y <= bottom; ++y)
                 for (int x = left; x <= right; ++x) {
                     const bool black = page.bits[y * page.rowBytes + x / 8] & (0x80 >> (x % 8));
@@ -450,6 +463,9 @@ TEST_F(FeaturesCharImageTest, DecodedImagesKeepTheirInvariants)
                 }
         }
     }
+    EXPECT_GT(sampled, 10);
+    EXPECT_GT(copied, 10);
+    EXPECT_GT(enlarged, 5);
 }
 
 TEST_F(FeaturesCharImageTest, ClearNoiseWhitensOutsideTheColumnsAndThePadding)
