@@ -365,7 +365,20 @@ TEST_F(FeaturesTest, ImageQualityFromStrokeThickness)
         for (int x = 0; x < 30; ++x)
             if (x % 6 == 0 || y % 6 == 0)
                 grid[y][x] = '#';
+    // A 50 x 50 frame of thickness t: every stripe row holds two runs of t,
+    // so each thickness value is 100 t / 50 and sX = sY = 3 x 2t / 50.
+    auto frame = [](int t) {
+        std::vector<std::string> rows(50, std::string(50, '#'));
+        for (int y = t; y < 50 - t; ++y)
+            for (int x = t; x < 50 - t; ++x)
+                rows[y][x] = '.';
+        return imageFromRows(rows);
+    };
     const QualityCase cases[] = {
+        // t = 10: q = 20 everywhere, outer sums 40, m = (40 + 40 + 20 + 20) / 6 = 20.
+        {"frame of 10: heavy", frame(10), 0, 3},
+        // t = 9: middle thickness 18 is below 20.
+        {"frame of 9: normal", frame(9), 0, 2},
         {"nine rows", solidImage(30, 9), 0, 2},
         {"nine columns", solidImage(9, 30), 0, 2},
         {"solid box: very heavy", solidImage(30, 30), 0, 4},
