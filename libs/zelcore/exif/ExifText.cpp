@@ -140,7 +140,7 @@ std::string valueText(const QX_EXIF_INFO* info, const TagInfo& t) {
 
 }  // namespace
 
-extern "C" QX_API int16_t qxGetExifInfoStr(QX_EXIF_INFO* info, int16_t listID, uint32_t* tags, uint16_t count,
+QX_API int16_t qxGetExifInfoStr(QX_EXIF_INFO* info, int16_t listID, uint32_t* tags, uint16_t count,
                                            char** text, int32_t* length) {
   if (!info || (!tags && count) || !text || !length) return QX_FILE_ERR_NULL_ARG;
   const StringList labels(listID);

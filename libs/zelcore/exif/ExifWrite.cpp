@@ -289,7 +289,7 @@ int16_t writeExifJpeg(const std::string& target, const std::vector<uint8_t>& seg
 
 }  // namespace
 
-extern "C" QX_API int16_t qxSaveExifFile(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG* options,
+QX_API int16_t qxSaveExifFile(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG* options,
                                          QX_PROGRESS_PROC proc, int32_t, int32_t, char* userData) {
   using namespace zel::exif;
   if (!spec) return kNullSpec;
