@@ -190,11 +190,14 @@ OSErr AppController::handleAppleEventFromocrrunnerDeskew(const ev::AppleEvent& e
 }
 
 OSErr AppController::handleAppleEventFromocrrunnerSaveAsPDF(const ev::AppleEvent& event, ev::AppleEvent&) {
-  const auto paths = pathListOf(event);
+  // The files must outlive the temporary folder's cleaning below until the
+  // mail program has read them: they move into a folder of this request.
+  const auto paths = DsUtility().parkMailAttachments(pathListOf(event));
   if (mailSender_)
     mailSender_(paths);
-  else
-    ev::logLine("Dossimo: no mail hand-off installed; " + std::to_string(paths.size()) + " PDF file(s) not mailed");
+  else if (!DsUtility().sendAttachmentToMail(paths))
+    ev::logLine("Dossimo: the mail hand-off cannot be started; " + std::to_string(paths.size()) +
+                " PDF file(s) not mailed");
   files::removeAll(files::joinPath(DsEnvironment::defaultDsEnvironment().ds9Preferences(), "TempFolder"));
   return noErr;
 }

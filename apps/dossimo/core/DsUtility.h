@@ -280,6 +280,10 @@ class DsUtility {
   // removeOldMailAttachmentFolders once older than the age.
   std::optional<std::string> mailAttachmentFolder() const;
   void removeOldMailAttachmentFolders(std::chrono::seconds olderThan) const;
+  // Moves the files that wait in the shared temporary folder (which is
+  // emptied after a hand-off) into a new attachment folder of this request;
+  // answers the paths to attach, in order (others unchanged).
+  std::vector<std::string> parkMailAttachments(const std::vector<std::string>& paths) const;
   static constexpr std::chrono::hours kMailAttachmentLifetime{24};
   // Finder comments of the entry.
   void setSpotlightComments(std::string_view path, std::string_view comments) const;

@@ -75,6 +75,24 @@ void DsUtility::removeOldMailAttachmentFolders(std::chrono::seconds olderThan) c
   for (const std::string& path : old) fsx::removeAll(path);
 }
 
+std::vector<std::string> DsUtility::parkMailAttachments(const std::vector<std::string>& paths) const {
+  std::vector<std::string> out;
+  const auto shared = getTempFolder();
+  std::optional<std::string> folder;
+  for (const std::string& path : paths) {
+    std::string attach = path;
+    if (shared && path.rfind(*shared + "/", 0) == 0 && fsx::exists(path)) {
+      if (!folder) folder = mailAttachmentFolder();
+      if (folder) {
+        const std::string target = getUniqueName(fsx::joinPath(*folder, fsx::fileName(path)));
+        if (!target.empty() && fsx::moveNoReplace(path, target) == noErr) attach = target;
+      }
+    }
+    out.push_back(attach);
+  }
+  return out;
+}
+
 void DsUtility::setSpotlightComments(std::string_view path, std::string_view comments) const {
   DsFileComment::changeFileSpotlightComment(std::string(comments), std::string(path));
 }

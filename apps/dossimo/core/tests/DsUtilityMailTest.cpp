@@ -79,3 +79,25 @@ TEST_F(DsUtilityMailTest, EachRequestHasItsOwnFolderAndOnlyOldOnesAreRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DsUtilityMailTest, FilesOfTheSharedTemporaryFolderMoveIntoTheRequestsOwnFolder) {
+  const auto shared = u.getTempFolder();
+  ASSERT_TRUE(shared);
+  const std::string rel = shared->substr(sandbox.root().size() + 1);
+  const std::string a = sandbox.write(rel + "/scan.pdf", "a");
+  const std::string b = sandbox.write("docs/kept.pdf", "b");
+  const auto parked = u.parkMailAttachments({a, b, sandbox.path("missing.pdf")});
+  ASSERT_EQ(parked.size(), 3u);
+  EXPECT_NE(parked[0], a);
+  EXPECT_EQ(suite::files::fileName(parked[0]), "scan.pdf");
+  EXPECT_EQ(readAll(parked[0]), "a");
+  EXPECT_EQ(parked[1], b);
+  EXPECT_EQ(parked[2], sandbox.path("missing.pdf"));
+  // Emptying the shared folder no longer takes the attachment with it.
+  suite::files::removeAll(*shared);
+  EXPECT_EQ(readAll(parked[0]), "a");
+}
+
+}  // namespace
