@@ -335,6 +335,28 @@ TEST_F(FeaturesCharImageTest, ConcaveCornerGetsOnePixelByRuleFive)
     }
 }
 
+TEST_F(FeaturesCharImageTest, ConcaveCornerTriangleIsWalkedFromItsFirstPoint)
+{
+    // White pixel at (3, 3) with its left, upper and right neighbours black:
+    // its upper-left corner falls to the last rule, the fill (0, 1)-(2, 0),
+    // which paints (0, 1), (0, 0), (1, 0), (2, 0) but not (1, 1).
+    const std::vector<std::string> rows = {".......", ".......", "...#...", "..#.#..", ".......", ".......",
+                                           "......."};
+    int dw = 0;
+    const auto dst = smooth(rows, 4, dw);
+    auto at = [&](int x, int y) { return dst[(12 + y) * dw + 12 + x]; };
+    std::string cell;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            cell += at(x, y) ? '#' : '.';
+    EXPECT_EQ(at(0, 0), 1) << cell;
+    EXPECT_EQ(at(1, 0), 1) << cell;
+    EXPECT_EQ(at(2, 0), 1) << cell;
+    EXPECT_EQ(at(0, 1), 1) << cell;
+    EXPECT_EQ(at(1, 1), 0) << cell;
+    EXPECT_EQ(at(0, 2), 0) << cell;
+}
+
 TEST_F(FeaturesCharImageTest, EnlargedDiagonalStrokeHasNoStairSteps)
 {
     // A stroke two pixels wide at 45 degrees, 16 rows high.

@@ -129,6 +129,20 @@ TEST_F(FeaturesTest, TFeatureIsPermuted)
     EXPECT_EQ(T_feat_fin[0], 0);
 }
 
+TEST_F(FeaturesTest, FontDetectorTFeatureUsesItsOwnTables)
+{
+    for (int i = 0; i < 128; ++i) {
+        font_tu_f_no[i] = static_cast<uint8_t>(127 - i);
+        font_tu_it_var[i] = 5000;
+    }
+    std::memset(T_feat_fin, 7, sizeof T_feat_fin);
+    const OCR_CHAR_IMAGE im = blankImage(16, 24);
+    injectGradient({{1, 1, code(3, 1)}});
+    EXPECT_EQ(font_T_cal_feat(&im, recog_image), 1);
+    EXPECT_EQ(font_T_feat_fin[127], 316 / 6 / 2);
+    EXPECT_EQ(T_feat_fin[0], 7); // the classifier's vector is left alone
+}
+
 TEST_F(FeaturesTest, SixRowBandsForTheWideDimension)
 {
     plainTables(192);
