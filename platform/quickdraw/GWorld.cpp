@@ -5,6 +5,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <new>
 
@@ -58,9 +59,7 @@ void GWorld::frameRect(const Rect& r) {
   fillRegion(outer.subtract(inner), foreColor);
 }
 
-namespace {
-
-// The rows of an oval as spans; inset > 0 gives the inner edge for framing.
+// The rows of an oval as spans.
 Region ovalRegion(const Rect& r) {
   std::vector<Rect> spans;
   const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
@@ -76,7 +75,105 @@ Region ovalRegion(const Rect& r) {
   return Region::fromRects(spans);
 }
 
-}  // namespace
+Region roundRectRegion(const Rect& r, int32_t ovalWidth, int32_t ovalHeight) {
+  if (r.empty()) return Region();
+  const int32_t ow = std::clamp(ovalWidth, 0, r.width()), oh = std::clamp(ovalHeight, 0, r.height());
+  if (ow < 2 || oh < 2) return Region(r);
+  std::vector<Rect> spans;
+  const double rx = ow / 2.0, ry = oh / 2.0;
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    // Distance into the corner band from the nearer of top and bottom.
+    const double fromEdge = std::min(y + 0.5 - r.top, r.bottom - (y + 0.5));
+    int32_t inset = 0;
+    if (fromEdge < ry) {
+      const double dy = (ry - fromEdge) / ry;
+      inset = static_cast<int32_t>(std::lround(rx - rx * std::sqrt(std::max(0.0, 1 - dy * dy))));
+    }
+    if (r.right - inset > r.left + inset) spans.push_back({y, r.left + inset, y + 1, r.right - inset});
+  }
+  return Region::fromRects(spans);
+}
+
+Region arcRegion(const Rect& r, int32_t startAngle, int32_t arcAngle) {
+  const Region oval = ovalRegion(r);
+  if (arcAngle >= 360 || arcAngle <= -360) return oval;
+  if (arcAngle == 0) return Region();
+  if (arcAngle < 0) startAngle += arcAngle, arcAngle = -arcAngle;
+  startAngle = ((startAngle % 360) + 360) % 360;
+  const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+  const double w = std::max(1, r.width()), h = std::max(1, r.height());
+  std::vector<Rect> spans;
+  for (const Rect& band : oval.rects())
+    for (int32_t y = band.top; y < band.bottom; ++y) {
+      int32_t run = -1;
+      for (int32_t x = band.left; x <= band.right; ++x) {
+        bool inside = false;
+        if (x < band.right) {
+          // Angles on the oval scaled to a circle, clockwise from twelve o'clock.
+          const double dx = (x + 0.5 - cx) / w, dy = (y + 0.5 - cy) / h;
+          double a = std::atan2(dx, -dy) * 180.0 / M_PI;
+          if (a < 0) a += 360;
+          const double from = a - startAngle;
+          inside = (from < 0 ? from + 360 : from) <= arcAngle;
+        }
+        if (inside && run < 0) run = x;
+        if (!inside && run >= 0) spans.push_back({y, run, y + 1, x}), run = -1;
+      }
+    }
+  return Region::fromRects(spans);
+}
+
+Region polygonRegion(std::span<const Point> points) {
+  if (points.size() < 3) return Region();
+  int32_t top = INT32_MAX, bottom = INT32_MIN;
+  for (const Point& p : points) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  if (int64_t{bottom} - top > 1 << 16) return Region();
+  std::vector<Rect> spans;
+  std::vector<double> xs;
+  for (int32_t y = top; y < bottom; ++y) {
+    const double sy = y + 0.5;
+    xs.clear();
+    for (size_t i = 0; i < points.size(); ++i) {
+      const Point& a = points[i];
+      const Point& b = points[(i + 1) % points.size()];
+      if ((a.y <= sy) == (b.y <= sy)) continue;
+      xs.push_back(a.x + (sy - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+      const auto l = static_cast<int32_t>(std::lround(xs[i])), rr = static_cast<int32_t>(std::lround(xs[i + 1]));
+      if (rr > l) spans.push_back({y, l, y + 1, rr});
+    }
+  }
+  return Region::fromRects(spans);
+}
+
+void GWorld::paintPattern(const Region& region, const uint8_t pattern[8], int16_t mode) {
+  const uint32_t fore = packColor(foreColor), back = packColor(backColor);
+  const int16_t m = mode >= patCopy ? mode - patCopy : mode;
+  for (const Rect& r : region.intersect(clip_).rects())
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      uint32_t* px = row(y);
+      const uint8_t bits = pattern[y & 7];
+      for (int32_t x = r.left; x < r.right; ++x) {
+        const bool set = (bits >> (7 - (x & 7))) & 1;
+        switch (m) {
+          case srcOr:
+            if (set) px[x] = fore;
+            break;
+          case srcXor:
+            if (set) px[x] ^= 0x00FFFFFF;
+            break;
+          case srcBic:
+            if (set) px[x] = back;
+            break;
+          default:
+            px[x] = set ? fore : back;
+            break;
+        }
+      }
+    }
+}
 
 void GWorld::paintOval(const Rect& r) { fillRegion(ovalRegion(r), foreColor); }
 
@@ -86,8 +183,12 @@ void GWorld::frameOval(const Rect& r) {
 }
 
 void GWorld::lineTo(int32_t x, int32_t y) {
+  fillRegion(lineRegion(penX, penY, x, y), foreColor);
+  penX = x, penY = y;
+}
+
+Region GWorld::lineRegion(int32_t x0, int32_t y0, int32_t x, int32_t y) const {
   // The pen's rectangle stamped along the line (Bresenham).
-  int32_t x0 = penX, y0 = penY;
   const int32_t dx = std::abs(x - x0), dy = -std::abs(y - y0);
   const int32_t sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
   int32_t err = dx + dy;
@@ -99,8 +200,7 @@ void GWorld::lineTo(int32_t x, int32_t y) {
     if (e2 >= dy) err += dy, x0 += sx;
     if (e2 <= dx) err += dx, y0 += sy;
   }
-  fillRegion(Region::fromRects(stamps), foreColor);
-  penX = x, penY = y;
+  return Region::fromRects(stamps);
 }
 
 }  // namespace qd

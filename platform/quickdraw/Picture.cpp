@@ -3,6 +3,7 @@
 // before it is used; a malformed picture ends with a status.
 
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/QuickTime.h"
 #include "platform/quickdraw/Text.h"
 
 #include <algorithm>
@@ -76,6 +77,41 @@ bool readRegion(Reader& in, Region* region) {
   if (!regionFromBytes(in.rest(), region, &used)) return false;
   in.skip(used);
   return true;
+}
+
+// The data of a colour pattern: its type, the 8-byte pattern, then for a
+// type-1 pattern a pixel map, colour table and rows, for a type-2 (dither)
+// pattern an RGB colour. -2 when it runs past the data.
+int64_t pixPatSize(std::span<const uint8_t> data) {
+  Reader in(data);
+  if (!in.has(10)) return -2;
+  const uint16_t type = in.u16();
+  in.skip(8);
+  if (type == 2) return in.has(6) ? 16 : -2;
+  if (type != 1) return 10;
+  if (!in.has(46)) return -2;
+  const uint16_t rowBytesField = in.u16();
+  const Rect bounds = in.rect();
+  in.skip(36);
+  const int32_t rowBytes = rowBytesField & 0x7FFF;
+  if (rowBytesField & 0x8000) {
+    if (!in.has(8)) return -2;
+    in.skip(6);
+    const uint16_t ctSize = in.u16();
+    if (ctSize > 255 || !in.skip((ctSize + 1u) * 8)) return -2;
+  }
+  const int32_t height = bounds.height();
+  if (height < 0) return -2;
+  if (rowBytes < 8) {
+    if (!in.skip(static_cast<size_t>(rowBytes) * static_cast<size_t>(height))) return -2;
+  } else {
+    for (int32_t y = 0; y < height; ++y) {
+      if (!in.has(rowBytes > 250 ? 2 : 1)) return -2;
+      const size_t count = rowBytes > 250 ? in.u16() : in.u8();
+      if (!in.skip(count)) return -2;
+    }
+  }
+  return static_cast<int64_t>(in.pos());
 }
 
 }  // namespace
@@ -262,6 +298,44 @@ int16_t drawPicture(std::span<const uint8_t> picture, GWorld& world, const Rect&
   int16_t status = pictOk;
   const TextStyle savedText = world.text;
   world.text = TextStyle{};
+  // The port state the picture changes comes back when it is done.
+  struct PenState {
+    RGBColor fore, back;
+    int16_t mode;
+    int32_t width, height;
+    uint8_t pen[8], fill[8], bk[8];
+  } pen{world.foreColor, world.backColor, world.penMode, world.penWidth, world.penHeight, {}, {}, {}};
+  std::copy(world.penPat, world.penPat + 8, pen.pen);
+  std::copy(world.fillPat, world.fillPat + 8, pen.fill);
+  std::copy(world.bkPat, world.bkPat + 8, pen.bk);
+  auto restore = [&]() {
+    world.setClip(savedClip);
+    world.text = savedText;
+    world.foreColor = pen.fore, world.backColor = pen.back, world.penMode = pen.mode;
+    world.penWidth = pen.width, world.penHeight = pen.height;
+    std::copy(pen.pen, pen.pen + 8, world.penPat);
+    std::copy(pen.fill, pen.fill + 8, world.fillPat);
+    std::copy(pen.bk, pen.bk + 8, world.bkPat);
+  };
+  std::fill(world.penPat, world.penPat + 8, uint8_t{0xFF});
+  std::fill(world.fillPat, world.fillPat + 8, uint8_t{0xFF});
+  std::fill(world.bkPat, world.bkPat + 8, uint8_t{0});
+  world.penWidth = world.penHeight = 1;
+  world.penMode = patCopy;
+  Rect lastRRect, lastArc;
+  std::vector<Point> lastPoly;
+  int32_t ovalWidth = 0, ovalHeight = 0, penH = 0, penV = 0;
+  // Frame (pen pattern), paint (pen pattern), erase (back pattern), invert,
+  // fill (fill pattern).
+  auto paintShape = [&](int verb, const Region& inside, const Region& outline) {
+    switch (verb) {
+      case 0: world.paintPattern(outline, world.penPat, world.penMode); break;
+      case 1: world.paintPattern(inside, world.penPat, world.penMode); break;
+      case 2: world.paintPattern(inside, world.bkPat, patCopy); break;
+      case 3: world.paintPattern(inside, world.penPat, patXor); break;
+      default: world.paintPattern(inside, world.fillPat, patCopy); break;
+    }
+  };
   int32_t textH = 0, textV = 0;  // the text origin, picture coordinates
   // Text: the size follows the vertical scale; the origin maps like a point.
   auto drawPictText = [&](Reader& at, size_t count) {
@@ -296,14 +370,14 @@ int16_t drawPicture(std::span<const uint8_t> picture, GWorld& world, const Rect&
     switch (op) {
       case 0x01: {  // clip region
         Region r;
-        if (!readRegion(at, &r)) return world.setClip(savedClip), world.text = savedText, pictTruncated;
+        if (!readRegion(at, &r)) return restore(), pictTruncated;
         world.setClip(base.intersect(mapRegion(r)));
         in.skip(at.pos());
         continue;
       }
       case 0x1A:
       case 0x1B: {
-        if (!at.has(6)) return world.setClip(savedClip), world.text = savedText, pictTruncated;
+        if (!at.has(6)) return restore(), pictTruncated;
         RGBColor c;
         c.red = at.u16(), c.green = at.u16(), c.blue = at.u16();
         (op == 0x1A ? world.foreColor : world.backColor) = c;
@@ -313,42 +387,128 @@ int16_t drawPicture(std::span<const uint8_t> picture, GWorld& world, const Rect&
         if (at.has(4)) world.penHeight = std::max(1, at.s16() * destination.height() / frame.height()),
                        world.penWidth = std::max(1, at.s16() * destination.width() / frame.width());
         break;
-      case 0x20:
+      case 0x08:
+        if (at.has(2)) world.penMode = at.s16();
+        break;
+      case 0x02:
+      case 0x09:
+      case 0x0A:
         if (at.has(8)) {
-          const int32_t v0 = at.s16(), h0 = at.s16(), v1 = at.s16(), h1 = at.s16();
-          world.moveTo(mapX(h0), mapY(v0));
-          world.lineTo(mapX(h1), mapY(v1));
+          uint8_t* pattern = op == 0x02 ? world.bkPat : op == 0x09 ? world.penPat : world.fillPat;
+          for (int i = 0; i < 8; ++i) pattern[i] = at.u8();
         }
         break;
+      case 0x12:
+      case 0x13:
+      case 0x14:
+        // Colour patterns are drawn with the black-and-white pattern they carry.
+        if (at.has(10)) {
+          at.u16();
+          uint8_t* pattern = op == 0x12 ? world.bkPat : op == 0x13 ? world.penPat : world.fillPat;
+          for (int i = 0; i < 8; ++i) pattern[i] = at.u8();
+        }
+        break;
+      case 0x0B:
+        if (at.has(4)) ovalHeight = at.s16(), ovalWidth = at.s16();
+        break;
+      case 0x20:  // line from a point to a point
+      case 0x21:  // line from the pen to a point
+      case 0x22:  // short line from a point
+      case 0x23: {  // short line from the pen
+        if (op == 0x20 || op == 0x22) {
+          if (!at.has(4)) break;
+          penV = at.s16(), penH = at.s16();
+        }
+        int32_t toH = penH, toV = penV;
+        if (op == 0x20 || op == 0x21) {
+          if (!at.has(4)) break;
+          toV = at.s16(), toH = at.s16();
+        } else {
+          if (!at.has(2)) break;
+          toH += static_cast<int8_t>(at.u8());
+          toV += static_cast<int8_t>(at.u8());
+        }
+        world.paintPattern(world.lineRegion(mapX(penH), mapY(penV), mapX(toH), mapY(toV)), world.penPat,
+                           world.penMode);
+        penH = toH, penV = toV;
+        break;
+      }
       case 0x30: case 0x31: case 0x32: case 0x33: case 0x34:
       case 0x38: case 0x39: case 0x3A: case 0x3B: case 0x3C:
       case 0x40: case 0x41: case 0x42: case 0x43: case 0x44:
-      case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: {
-        const bool same = (op & 0x08) != 0;
-        if (!same) {
-          if (!at.has(8)) return world.setClip(savedClip), world.text = savedText, pictTruncated;
-          lastRect = at.rect();
+      case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C:
+      case 0x50: case 0x51: case 0x52: case 0x53: case 0x54:
+      case 0x58: case 0x59: case 0x5A: case 0x5B: case 0x5C:
+      case 0x60: case 0x61: case 0x62: case 0x63: case 0x64:
+      case 0x68: case 0x69: case 0x6A: case 0x6B: case 0x6C: {
+        // Rectangles, round rectangles, ovals and arcs: the family's last
+        // rectangle unless a new one follows (arcs then carry their angles).
+        const int family = (op >> 4) & 0x0F;  // 3 rect, 4 round rect, 5 oval, 6 arc
+        Rect& last = family == 3 ? lastRect : family == 4 ? lastRRect : family == 5 ? lastOval : lastArc;
+        if (!(op & 0x08)) {
+          if (!at.has(8)) return restore(), pictTruncated;
+          last = at.rect();
         }
-        const Rect r = mapRect(lastRect);
-        switch (op & 0x07) {
-          case 0: world.frameRect(r); break;
-          case 1: case 4: world.paintRect(r); break;
-          case 2: world.eraseRect(r); break;
-          default: world.invertRect(r); break;
+        int32_t startAngle = 0, arcAngle = 360;
+        if (family == 6) {
+          if (!at.has(4)) return restore(), pictTruncated;
+          startAngle = at.s16(), arcAngle = at.s16();
         }
+        const Rect r = mapRect(last);
+        const int32_t pw = world.penWidth, ph = world.penHeight;
+        const Rect inner{r.top + ph, r.left + pw, r.bottom - ph, r.right - pw};
+        const int32_t ow = ovalWidth * destination.width() / frame.width();
+        const int32_t oh = ovalHeight * destination.height() / frame.height();
+        auto shape = [&](const Rect& x, int32_t shrink) {
+          switch (family) {
+            case 3: return Region(x);
+            case 4: return roundRectRegion(x, ow - 2 * shrink, oh - 2 * shrink);
+            case 5: return ovalRegion(x);
+            default: return arcRegion(x, startAngle, arcAngle);
+          }
+        };
+        Region outline;
+        if (family == 6) outline = ovalRegion(r).subtract(ovalRegion(inner)).intersect(arcRegion(r, startAngle, arcAngle));
+        else outline = shape(r, 0).subtract(shape(inner, std::max(pw, ph)));
+        paintShape(op & 0x07, shape(r, 0), outline);
         break;
       }
-      case 0x50: case 0x51: case 0x52: case 0x54:
-      case 0x58: case 0x59: case 0x5A: case 0x5C: {
-        const bool same = (op & 0x08) != 0;
-        if (!same) {
-          if (!at.has(8)) return world.setClip(savedClip), world.text = savedText, pictTruncated;
-          lastOval = at.rect();
+      case 0x70: case 0x71: case 0x72: case 0x73: case 0x74:
+      case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: {
+        // Polygons: size, bounds, then the points (v, h).
+        if (!(op & 0x08)) {
+          if (!at.has(10)) return restore(), pictTruncated;
+          const uint16_t size = at.u16();
+          if (size < 10 || !at.has(size - 2u)) return restore(), pictTruncated;
+          at.rect();
+          lastPoly.clear();
+          for (int i = 0; i < (size - 10) / 4; ++i) {
+            const int32_t v = at.s16(), h = at.s16();
+            lastPoly.push_back({mapX(h), mapY(v)});
+          }
         }
-        const Rect r = mapRect(lastOval);
-        if ((op & 7) == 0) world.frameOval(r);
-        else if ((op & 7) == 2) { const RGBColor f = world.foreColor; world.foreColor = world.backColor; world.paintOval(r); world.foreColor = f; }
-        else world.paintOval(r);
+        Region outline;
+        for (size_t i = 0; i + 1 < lastPoly.size(); ++i)
+          outline = outline.unite(world.lineRegion(lastPoly[i].x, lastPoly[i].y, lastPoly[i + 1].x, lastPoly[i + 1].y));
+        paintShape(op & 0x07, polygonRegion(lastPoly), outline);
+        break;
+      }
+      case 0x8200: {  // compressed QuickTime data: its JPEG image
+        if (!at.has(4)) break;
+        const uint32_t length = at.u32();
+        if (!at.has(length)) break;
+        QuickTimeImage qt;
+        DecodedImage image;
+        if (parseCompressedQuickTime(std::span<const uint8_t>(at.here(), length), &qt) &&
+            qt.codec == 0x6A706567 /* 'jpeg' */ && decodeJpeg(qt.data, &image)) {
+          PixelMap map;
+          map.data = image.pixels.data();
+          map.rowBytes = 4 * image.width;
+          map.bounds = {0, 0, image.height, image.width};
+          map.depth = 32;
+          const Rect src = qt.srcRect.empty() ? map.bounds : qt.srcRect;
+          copyBits(map, src, world, mapRect(qt.placement()), srcCopy, nullptr);
+        }
         break;
       }
       case 0x03:
@@ -419,8 +579,10 @@ int16_t drawPicture(std::span<const uint8_t> picture, GWorld& world, const Rect&
         size = 24;
       } else if (op == 0x8200 || op == 0x8201) {
         size = v.has(4) ? 4 + int64_t{v.u32()} : -2;
+      } else if (op >= 0x12 && op <= 0x14) {
+        size = pixPatSize(in.rest());
       } else {
-        // Pixel patterns and reserved opcodes cannot be sized: drawing stops.
+        // Reserved opcodes cannot be sized: drawing stops.
         status = pictBadOpcode;
         break;
       }
@@ -430,8 +592,7 @@ int16_t drawPicture(std::span<const uint8_t> picture, GWorld& world, const Rect&
       break;
     }
   }
-  world.setClip(savedClip);
-  world.text = savedText;
+  restore();
   return status;
 }
 

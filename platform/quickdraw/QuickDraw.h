@@ -64,6 +64,9 @@ enum TransferMode : int16_t {
   srcXor = 2,
   srcBic = 3,
   patCopy = 8,
+  patOr = 9,
+  patXor = 10,
+  patBic = 11,
   ditherCopy = 64,
 };
 
@@ -114,6 +117,18 @@ class GWorld {
   void frameOval(const Rect& r);
   void lineTo(int32_t x, int32_t y);  // from the pen, pen size penWidth x penHeight
   void moveTo(int32_t x, int32_t y) { penX = x, penY = y; }
+  // The line's pixels, as lineTo would paint them (the pen does not move).
+  Region lineRegion(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const;
+
+  // Patterns: 8 rows of 8 bits, bit 7 of row 0 at every pixel (8i, 8j); a
+  // set bit paints the fore colour, a clear one the back colour.
+  uint8_t penPat[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  uint8_t fillPat[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  uint8_t bkPat[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  // Paints a region with a pattern in a pattern mode: patCopy (both
+  // colours), patOr (set bits only), patXor (set bits invert), patBic (set
+  // bits in the back colour); the source modes 0-3 act as their pattern twins.
+  void paintPattern(const Region& region, const uint8_t pattern[8], int16_t mode);
 
   void* native() const { return image_; }  // pixman_image_t*
 
@@ -126,6 +141,19 @@ class GWorld {
 };
 
 uint32_t packColor(RGBColor c);
+
+// Shapes as regions.
+Region ovalRegion(const Rect& r);
+// A rectangle whose corners are quarter ovals of ovalWidth x ovalHeight.
+Region roundRectRegion(const Rect& r, int32_t ovalWidth, int32_t ovalHeight);
+// The wedge of the oval from startAngle over arcAngle degrees (0 at twelve
+// o'clock, clockwise positive; a negative arc runs anticlockwise).
+Region arcRegion(const Rect& r, int32_t startAngle, int32_t arcAngle);
+struct Point {
+  int32_t x = 0, y = 0;
+};
+// The inside of a closed polygon (even-odd rule, pixel centres).
+Region polygonRegion(std::span<const Point> points);
 
 // A pixel map as it lies in memory: rows of `rowBytes` bytes, `depth` bits a
 // pixel (1, 2, 4 and 8 through `colors`; 16 as 5-5-5; 32 as x, R, G, B).
