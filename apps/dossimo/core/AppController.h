@@ -11,6 +11,8 @@
 #include "apps/dossimo/core/DsAlert.h"
 #include "apps/dossimo/core/DsCrashRecovery.h"
 #include "apps/dossimo/core/DsMainWindowHost.h"
+#include "apps/dossimo/core/DsMenuCommands.h"
+#include "apps/dossimo/core/DsUndoManager.h"
 #include "platform/events/EventServer.h"
 
 #include <functional>
@@ -83,6 +85,24 @@ class AppController {
   std::vector<std::string> undoQueue;
   std::vector<std::string> redoQueue;
   int ascendingIndex = 0;
+  DsUndoManager undoManager;
+  DsSortMenu sortMenu;
+
+  void setToHilightMenus(bool flag) { toHilightMenus = flag; }
+  // Menu validation with the delegate's own state (see DsMenuCommands).
+  DsMenuValidation validateMenuItem(std::string_view action, const DsMenuState& state);
+  // The Sort submenu's commands.
+  void sortByAscending(int item);
+  DsSortRequest sort(int key, int currentViewIndex);
+  // "showHideToolBar:": flips toolBarShow (the window then toggles its toolbar).
+  void showHideToolBar();
+  // One level of undo: a new undoable command forgets every earlier record,
+  // records what it touched and registers its inverse. Undo moves the
+  // record to redoQueue and runs the inverse (which registers its own
+  // reverse); redo moves it back.
+  void recordUndoableOperation(const std::vector<std::string>& touched, DsUndoManager::Action inverse);
+  void undo();
+  void redo();
 
  private:
   void saveAfterScan(const std::vector<std::string>& paths);

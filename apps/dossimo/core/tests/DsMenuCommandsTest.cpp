@@ -1,0 +1,195 @@
+// Menu routing, validation, the Sort and Open With submenus and the one level of undo.
+#include "apps/dossimo/core/AppController.h"
+#include "apps/dossimo/core/DsMenuCommands.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+struct FakeState : DsMenuState {
+  DsMenuFocus where = DsMenuFocus::content;
+  bool palette = false;
+  bool toolbarVisible = true;
+  int view = 1;
+  int selected = 0;
+  int selectedPaths = 0;
+  std::set<std::string, std::less<>> yes;
+  DsMenuFocus focus() const override { return where; }
+  bool isCustomizingToolbar() const override { return palette; }
+  bool isToolbarVisible() const override { return toolbarVisible; }
+  int currentViewIndex() const override { return view; }
+  int selectedItemCount() const override { return selected; }
+  int selectedItemPathCount() const override { return selectedPaths; }
+  bool query(std::string_view name) const override { return yes.find(name) != yes.end(); }
+};
+
+bool enabled(std::string_view action, const FakeState& s, bool hilight = true, bool undoEmpty = true) {
+  bool toolBarShow = true;
+  return DsMenuCommands::validate(action, s, hilight, undoEmpty, true, toolBarShow).enabled;
+}
+
+class DsMenuCommandsTest : public suite::test::SandboxTest {};
+
+TEST_F(DsMenuCommandsTest, ThePaletteDisablesEditingCommandsButNotUndoSortOrHelp) {
+  FakeState s;
+  s.yes = {"canSaveAs", "canRename", "canMerge", "canOCR", "canBetchRename", "canMergeToMultiTiff", "canWallPaper"};
+  for (const char* a : {"saveFileAs:", "saveFileAsPDF:", "rename:", "mergePDF:", "performeOCR:", "backup:", "restore:",
+                        "betchRename:", "doMergeToMultiTiff:", "wallPaper:", "acquire:"})
+    EXPECT_TRUE(enabled(a, s)) << a;
+  s.palette = true;
+  for (const char* a : {"saveFileAs:", "saveFileAsPDF:", "rename:", "mergePDF:", "performeOCR:", "backup:", "restore:",
+                        "betchRename:", "doMergeToMultiTiff:", "wallPaper:", "acquire:", "showHideToolBar:"})
+    EXPECT_FALSE(enabled(a, s)) << a;
+  for (const char* a : {"sort:", "sortByAscending:", "doLauchHelp:", "showAbout:", "refresh:"}) EXPECT_TRUE(enabled(a, s)) << a;
+  EXPECT_TRUE(enabled("undo:", s, true, false));
+  EXPECT_FALSE(enabled("undo:", s, true, true));
+  EXPECT_FALSE(enabled("noSuchAction:", s));
+}
+
+TEST_F(DsMenuCommandsTest, TheFocusedOutlineDecidesEditingCommands) {
+  FakeState s;
+  s.where = DsMenuFocus::tree;
+  EXPECT_EQ(DsMenuCommands::route("deleteFiles:", s.where),
+            (DsMenuRoute{{DsMenuTarget::treeController, "doDelete", {}}}));
+  EXPECT_FALSE(enabled("deleteFiles:", s));
+  s.yes = {"isNodeEditable"};
+  for (const char* a : {"deleteFiles:", "cutFiles:", "copyFiles:", "rename:", "properties:", "newFolder:"})
+    EXPECT_TRUE(enabled(a, s)) << a;
+  s.where = DsMenuFocus::links;
+  s.yes = {"isNodeEditable", "canEdit", "canRename", "canShowProperties"};
+  for (const char* a : {"deleteFiles:", "cutFiles:", "copyFiles:", "rename:", "properties:", "newFolder:"}) {
+    EXPECT_FALSE(enabled(a, s)) << a;
+    if (std::string_view(a) != "newFolder:") {
+      EXPECT_TRUE(DsMenuCommands::route(a, s.where).empty()) << a;
+    }
+  }
+  s.where = DsMenuFocus::content;
+  EXPECT_TRUE(enabled("deleteFiles:", s));
+  EXPECT_EQ(DsMenuCommands::route("deleteFiles:", s.where), (DsMenuRoute{{DsMenuTarget::contentArea, "deleteItems", {}}}));
+}
+
+TEST_F(DsMenuCommandsTest, AfterACutInTheContentAreaAPasteInTheTreeGoesToTheContentArea) {
+  const DsMenuRoute cut = DsMenuCommands::route("cutFiles:", DsMenuFocus::content);
+  EXPECT_EQ(cut, (DsMenuRoute{{DsMenuTarget::contentArea, "copyItems:", 1},
+                              {DsMenuTarget::treeController, "setEanbledPaste:", 0}}));
+  EXPECT_EQ(DsMenuCommands::route("copyFiles:", DsMenuFocus::content)[0].argument, 0);
+  // The tree's paste flag is now off.
+  EXPECT_EQ(DsMenuCommands::route("pasteFiles:", DsMenuFocus::tree, false),
+            (DsMenuRoute{{DsMenuTarget::contentArea, "pasteItems", {}}}));
+  EXPECT_EQ(DsMenuCommands::route("pasteFiles:", DsMenuFocus::tree, true),
+            (DsMenuRoute{{DsMenuTarget::treeController, "doPaste", {}}}));
+  // Every action of the menu goes somewhere, but refresh.
+  for (const std::string& a : DsMenuCommands::actions())
+    EXPECT_EQ(DsMenuCommands::route(a, DsMenuFocus::content).empty(), a == "refresh:") << a;
+  EXPECT_EQ(DsMenuCommands::route("automaticFormDispatching:", DsMenuFocus::content)[0].argument, 1);
+}
+
+TEST_F(DsMenuCommandsTest, DimmedMenusDisableEverything) {
+  FakeState s;
+  s.yes = {"canPrint"};
+  for (const std::string& a : DsMenuCommands::actions()) EXPECT_FALSE(enabled(a, s, false, false)) << a;
+  EXPECT_TRUE(enabled("doPrint:", s));
+}
+
+TEST_F(DsMenuCommandsTest, ViewsSelectionsAndTheToolbarItem) {
+  FakeState s;
+  s.view = 2;
+  EXPECT_TRUE(enabled("switchToThumbnaillView:", s));
+  EXPECT_FALSE(enabled("switchToTileView:", s));
+  EXPECT_TRUE(enabled("switchToFlowView:", s));
+  s.selected = 1;
+  EXPECT_FALSE(enabled("stack:", s));
+  s.selected = 2;
+  EXPECT_TRUE(enabled("stack:", s));
+  EXPECT_FALSE(enabled("automaticFormDispatching:", s));
+  s.selectedPaths = 1;
+  EXPECT_TRUE(enabled("automaticFormDispatching:", s));
+  s.yes = {"isScanning"};
+  EXPECT_FALSE(enabled("scanSetting:", s));
+
+  bool toolBarShow = true;
+  s.toolbarVisible = false;
+  auto v = DsMenuCommands::validate("showHideToolBar:", s, true, true, true, toolBarShow);
+  EXPECT_TRUE(v.enabled);
+  EXPECT_FALSE(toolBarShow);
+  EXPECT_EQ(v.title, "ShowToolbar");  // the key itself when no text is installed
+  EXPECT_FALSE(DsMenuCommands::validate("showCustomizeToolBar:", s, true, true, true, toolBarShow).enabled);
+  s.toolbarVisible = true;
+  EXPECT_EQ(DsMenuCommands::validate("showHideToolBar:", s, true, true, true, toolBarShow).title, "HideToolbar");
+  EXPECT_TRUE(DsMenuCommands::validate("showCustomizeToolBar:", s, true, true, true, toolBarShow).enabled);
+}
+
+TEST_F(DsMenuCommandsTest, SortTicks) {
+  AppController app;
+  app.sortByAscending(DsSortMenu::kDescendingItem);
+  EXPECT_EQ(app.ascendingIndex, 1);
+  EXPECT_FALSE(app.sortMenu.ascendingTicked);
+  app.ascendingIndex = 5;
+  app.sortByAscending(DsSortMenu::kDescendingItem);  // already ticked: nothing
+  EXPECT_EQ(app.ascendingIndex, 5);
+  const DsSortRequest r = app.sort(3, 1);
+  EXPECT_EQ(r.key, 3);
+  EXPECT_FALSE(r.ascending);
+  EXPECT_FALSE(r.byListView);
+  EXPECT_EQ(app.ascendingIndex, 0);
+  app.sortByAscending(DsSortMenu::kAscendingItem);
+  EXPECT_EQ(app.ascendingIndex, 0);
+  const DsSortRequest list = app.sort(0, 3);
+  EXPECT_TRUE(list.ascending);
+  EXPECT_TRUE(list.byListView);
+  EXPECT_EQ(app.ascendingIndex, 1);
+}
+
+TEST_F(DsMenuCommandsTest, OneLevelOfUndoMovesItsRecordBetweenTheQueues) {
+  AppController app;
+  FakeState s;
+  EXPECT_FALSE(app.validateMenuItem("undo:", s).enabled);  // right after launch
+  std::vector<std::string> log;
+  std::function<void()> restore, remove;
+  remove = [&] {
+    log.push_back("remove");
+    app.undoManager.registerUndo(restore);
+  };
+  restore = [&] {
+    log.push_back("restore");
+    app.undoManager.registerUndo(remove);
+  };
+  app.recordUndoableOperation({"/lib/a.pdf"}, restore);
+  EXPECT_EQ(app.undoQueue, std::vector<std::string>{"/lib/a.pdf"});
+  EXPECT_TRUE(app.validateMenuItem("undo:", s).enabled);
+  EXPECT_FALSE(app.validateMenuItem("redo:", s).enabled);
+  app.undo();
+  EXPECT_EQ(log, std::vector<std::string>{"restore"});
+  EXPECT_TRUE(app.undoQueue.empty());
+  EXPECT_EQ(app.redoQueue, std::vector<std::string>{"/lib/a.pdf"});
+  EXPECT_TRUE(app.validateMenuItem("redo:", s).enabled);
+  app.redo();
+  EXPECT_EQ(log, (std::vector<std::string>{"restore", "remove"}));
+  EXPECT_EQ(app.undoQueue, std::vector<std::string>{"/lib/a.pdf"});
+  EXPECT_TRUE(app.redoQueue.empty());
+  EXPECT_TRUE(app.undoManager.canUndo());
+  // A new command forgets the old record entirely.
+  app.recordUndoableOperation({"/lib/b.pdf"}, [&] { log.push_back("b"); });
+  app.undo();
+  EXPECT_EQ(log.back(), "b");
+  EXPECT_FALSE(app.undoManager.canUndo());
+  EXPECT_FALSE(app.undoManager.canRedo());  // the inverse registered no reverse
+  app.undo();  // nothing left: nothing happens
+  EXPECT_EQ(app.redoQueue, std::vector<std::string>{"/lib/b.pdf"});
+}
+
+TEST_F(DsMenuCommandsTest, TheOpenWithSubmenuIsCopiedWithItsActions) {
+  const auto items = DsMenuCommands::openWithMenu({"Viewer (2.1)", "-", "Painter ", "None", "Other"},
+                                                  {{"Viewer (2.1)", "/apps/viewer.desktop"}});
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[0], (DsOpenWithMenuItem{false, "Viewer (2.1)", "openFileWith:", "/apps/viewer.desktop"}));
+  EXPECT_TRUE(items[1].separator);
+  EXPECT_EQ(items[2], (DsOpenWithMenuItem{false, "Painter ", "openFileWith:", ""}));
+  EXPECT_EQ(items[3].action, "openFileWithNone:");
+  EXPECT_EQ(items[4].action, "openFileWithOther:");
+}
+
+}  // namespace
