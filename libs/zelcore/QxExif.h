@@ -175,8 +175,9 @@ QX_API int16_t qxDisposeExifInfo(QX_EXIF_INFO* info);
  * label (string k of the string list `listID`, k the tag's first position in
  * `tags`), " = " and the value, lines separated by carriage returns. `*text`
  * gets a malloc block (free it) with the text, not terminated, and 128 bytes
- * to spare; `*length` the text's length. Answers 0, or 4021 for a null
- * argument. */
+ * to spare; `*length` the text's length. Answers 0, 4021 for a null
+ * argument, 4004 when memory runs out. Labels: string k of list `listID` is
+ * line k of share/<program>/StringLists/<listID>.txt. */
 QX_API int16_t qxGetExifInfoStr(QX_EXIF_INFO* info, int16_t listID, uint32_t* tags, uint16_t count, char** text,
                                 int32_t* length);
 
