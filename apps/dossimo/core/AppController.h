@@ -103,6 +103,11 @@ class AppController {
   void recordUndoableOperation(const std::vector<std::string>& touched, DsUndoManager::Action inverse);
   void undo();
   void redo();
+  // "doLauchHelp:": the help page opened in the desktop's web browser.
+  // "doLinkToCorvaneWebSite:": the localized "WebSite" address, when it is
+  // one. Both false when nothing could be opened (which is ignored).
+  bool doLauchHelp();
+  bool doLinkToCorvaneWebSite();
 
  private:
   void saveAfterScan(const std::vector<std::string>& paths);

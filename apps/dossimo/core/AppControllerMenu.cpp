@@ -1,6 +1,34 @@
 // The application delegate's menu state: validation, sorting and the one
 // level of undo.
 #include "apps/dossimo/core/AppController.h"
+#include "platform/launch/Helper.h"
+#include "platform/ui/Localizable.h"
+
+#include <cctype>
+
+namespace {
+
+// Opened by the desktop's handler of the page or address (xdg-open), given
+// as one argument.
+bool openWithDesktop(const std::string& what) {
+  return !what.empty() && suite::launch::startHelper({"xdg-open", what}) > 0;
+}
+
+// "scheme:rest" with a scheme of letters, digits, "+", "-", "." and no blanks.
+bool parsesAsURL(const std::string& text) {
+  const auto colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
+  if (!std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+  for (std::size_t i = 0; i < colon; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  for (const unsigned char c : text)
+    if (std::isspace(c) || c < 0x20) return false;
+  return true;
+}
+
+}  // namespace
 
 DsMenuValidation AppController::validateMenuItem(std::string_view action, const DsMenuState& state) {
   return DsMenuCommands::validate(action, state, toHilightMenus, undoQueue.empty(), redoQueue.empty(), toolBarShow);
@@ -34,4 +62,11 @@ void AppController::redo() {
   undoQueue = std::move(redoQueue);
   redoQueue.clear();
   undoManager.redo();
+}
+
+bool AppController::doLauchHelp() { return openWithDesktop(DsMenuCommands::helpPath()); }
+
+bool AppController::doLinkToCorvaneWebSite() {
+  const std::string address = suite::ui::localizedString("WebSite");
+  return parsesAsURL(address) && openWithDesktop(address);
 }

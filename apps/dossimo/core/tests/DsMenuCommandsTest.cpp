@@ -193,3 +193,48 @@ TEST_F(DsMenuCommandsTest, TheOpenWithSubmenuIsCopiedWithItsActions) {
 }
 
 }  // namespace
+
+#include "apps/dossimo/core/DsAboutController.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+TEST_F(DsMenuCommandsTest, TheAboutWindowShowsNameVersionAndNotice) {
+  DsAboutController about;
+  about.initWindow();
+  // Without installed texts each key stands for itself.
+  EXPECT_EQ(about.appNameField, "Ds.MainMenu.AboutWindow.AppName");
+  EXPECT_EQ(about.versionField, "Ds.APP.Version.1");
+  int shown = 0;
+  auto previous = DsAboutController::setPresenter([&](const DsAboutController& c) {
+    ++shown;
+    EXPECT_EQ(&c, &about);
+  });
+  about.showAboutWindow();
+  DsAboutController::setPresenter(previous);
+  EXPECT_EQ(shown, 1);
+}
+
+TEST_F(DsMenuCommandsTest, HelpOpensInTheDesktopsBrowserAndABadAddressIsIgnored) {
+  const std::string out = sandbox.path("opened.txt");
+  const std::string program = sandbox.write("bin/xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + out + ".part'\nmv '" +
+                                                                out + ".part' '" + out + "'\n");
+  ::chmod(program.c_str(), 0755);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (sandbox.path("bin") + ":" + oldPath).c_str(), 1);
+  AppController app;
+  const bool help = app.doLauchHelp();
+  // The localized "WebSite" is missing: its key is no address.
+  const bool site = app.doLinkToCorvaneWebSite();
+  ::setenv("PATH", oldPath.c_str(), 1);
+  ASSERT_TRUE(help);
+  EXPECT_FALSE(site);
+  for (int i = 0; i < 500 && ::access(out.c_str(), F_OK) != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(suite::test::readAll(out), DsMenuCommands::helpPath() + "|");
+}
+
+}  // namespace
