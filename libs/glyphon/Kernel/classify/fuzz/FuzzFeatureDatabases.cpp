@@ -1,11 +1,13 @@
 // The classifier's database loaders on any bytes: a valid small database set
 // lies in a private folder, the first input byte picks one of its files, the
-// rest replaces that file, and the classifier is started and closed on it.
+// second how the rest changes it (replaces it, is written over it at an
+// offset, or cuts it), and the classifier is started and closed on it.
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/classify/ClassifierStartup.h"
 #include "libs/glyphon/Kernel/classify/FeatureDatabase.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -143,11 +145,28 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1)
+    if (size < 4)
         return 0;
     const size_t index = data[0] % (sizeof kFiles / sizeof kFiles[0]);
     const std::string path = pathOf(kFiles[index]);
-    writeFile(path, data + 1, size - 1);
+    const std::vector<uint8_t>& valid = validBytes[index];
+    const size_t at = (data[2] | (data[3] << 8)) % (valid.size() + 1);
+    std::vector<uint8_t> bytes;
+    switch (data[1] % 3) {
+    case 0:
+        bytes.assign(data + 2, data + size);
+        break;
+    case 1:
+        bytes = valid;
+        if (bytes.size() < at + (size - 4))
+            bytes.resize(at + (size - 4));
+        std::copy(data + 4, data + size, bytes.begin() + static_cast<long>(at));
+        break;
+    default:
+        bytes.assign(valid.begin(), valid.begin() + static_cast<long>(at));
+        break;
+    }
+    writeFile(path, bytes.data(), bytes.size());
     init_recognizing_system(&ctrl);
     close_recognizing_system();
     writeFile(path, validBytes[index].data(), validBytes[index].size());
