@@ -100,10 +100,11 @@ int EnableRcgPercentCallbackFunc(void)
 
 int get_path_of_current_database(char* recogFolder, char* commonFolder)
 {
+    // The folders are shorter than RECOG_PATH_SIZE (start-up cuts them).
     if (recogFolder && recog_dbs_path)
-        std::memcpy(recogFolder, recog_dbs_path, RECOG_PATH_SIZE);
+        std::memcpy(recogFolder, recog_dbs_path, strnlen(recog_dbs_path, RECOG_PATH_SIZE - 1) + 1);
     if (commonFolder && recog_comm_path)
-        std::memcpy(commonFolder, recog_comm_path, RECOG_PATH_SIZE);
+        std::memcpy(commonFolder, recog_comm_path, strnlen(recog_comm_path, RECOG_PATH_SIZE - 1) + 1);
     return 1;
 }
 
