@@ -89,3 +89,30 @@ TEST(DsOpenWith, ListRules) {
 }
 
 }  // namespace
+
+#include "platform/plist/Plist.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+TEST(DsOpenWith, TheBundledApplicationListKeepsTheInstalledApplications) {
+  namespace plist = suite::plist;
+  const std::string prefix = DesktopEnvironment::root + "/prefix";
+  for (const char* d : {"", "/share", "/share/Dossimo"}) ::mkdir((prefix + d).c_str(), 0755);
+  plist::Dict list;
+  list.set("viewer", plist::Value("Viewer settings"));
+  list.set("org.example.Gone", plist::Value("never shown"));
+  list.set("text", plist::Value(3));
+  ASSERT_EQ(plist::writeFile(prefix + "/share/Dossimo/ApplicationList.plist", plist::Value(std::move(list))), 0);
+  ::setenv("SUITE_PREFIX", prefix.c_str(), 1);
+  const plist::Dict installed = DsUtility().openWithApplicationList();
+  ::unsetenv("SUITE_PREFIX");
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : installed) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"viewer", "text"}));
+  EXPECT_EQ(*installed.find("viewer")->get<std::string>(), "Viewer settings");
+}
+
+}  // namespace
