@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <jpeglib.h>
 
 namespace qd {
@@ -190,6 +191,43 @@ TEST(QuickTime, JpegImagesAreDrawnWhereTheMatrixPlacesThem) {
   }
   DecodedImage out;
   EXPECT_FALSE(decodeJpeg(std::span<const uint8_t>(bad.data(), 3), &out));
+}
+
+}  // namespace
+}  // namespace qd
+
+namespace qd {
+namespace {
+
+// Pictures with every kind of opcode the player draws, damaged at random
+// (a fixed seed): every one draws within the world or answers a status.
+TEST(Picture, RandomDamageNeverEscapes) {
+  const std::vector<uint8_t> solid(8, 0xFF);
+  Pict p(40, 40);
+  p.op(0x0001).w16(28).rect(0, 0, 40, 40).w16(0).w16(0).w16(40).w16(0x7FFF).w16(40).w16(0).w16(40).w16(0x7FFF).w16(0x7FFF);
+  p.op(0x0009).raw(solid).op(0x000B).w16(6).w16(6).op(0x0041).rect(1, 1, 30, 30);
+  p.op(0x0071).w16(22).rect(0, 0, 39, 39).w16(0).w16(0).w16(39).w16(0).w16(39).w16(39);
+  p.op(0x0061).rect(0, 0, 40, 40).w16(45).w16(-120);
+  p.op(0x0022).w16(5).w16(5).w16(0x0A0A).op(0x0023).w16(0xF6F6);
+  p.op(0x0013).w16(1).raw(solid).w16(0x8002).rect(0, 0, 2, 8).raw(std::vector<uint8_t>(36, 0));
+  p.raw({0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 1, 0, 0, 0, 0, 0, 0}).raw({0x40, 0x40, 0x02, 0x02});
+  p.op(0x0028).w16(20).w16(3).raw({3, 'a', 'b', 'c'});
+  auto base = p.end();
+  const auto qt = quickTimePicture(jpegOf(16, 8), 16, 8);
+  std::mt19937 random(20261216);
+  for (const auto& picture : {base, qt}) {
+    auto w = GWorld::create(40, 40);
+    ASSERT_EQ(drawPicture(picture, *w, {0, 0, 40, 40}), pictOk);
+    for (int round = 0; round < 1500; ++round) {
+      std::vector<uint8_t> bad = picture;
+      const int flips = 1 + static_cast<int>(random() % 4);
+      for (int f = 0; f < flips; ++f) bad[12 + random() % (bad.size() - 12)] = static_cast<uint8_t>(random());
+      if (random() % 4 == 0) bad.resize(12 + random() % (bad.size() - 12));
+      auto v = GWorld::create(40, 40);
+      const int16_t st = drawPicture(bad, *v, {0, 0, 40, 40});
+      EXPECT_TRUE(st >= pictOk && st <= pictNoMemory);
+    }
+  }
 }
 
 }  // namespace
