@@ -56,7 +56,6 @@ const Forward kForwards[] = {
     {"scanSetting:", T::scanSettingController, "showScanSettingDialog", {}},
     {"undo:", T::undoManager, "undo", {}},
     {"redo:", T::undoManager, "redo", {}},
-    {"showHideToolBar:", T::application, "showHideToolBar:", {}},
     {"sort:", T::application, "sort:", {}},
     {"sortByAscending:", T::application, "sortByAscending:", {}},
     {"doLauchHelp:", T::application, "doLauchHelp:", {}},
@@ -68,7 +67,7 @@ const Forward kForwards[] = {
 const std::vector<std::string>& DsMenuCommands::actions() {
   static const std::vector<std::string> all = [] {
     std::vector<std::string> a{"showAbout:", "newFolder:", "properties:", "deleteFiles:", "cutFiles:", "copyFiles:",
-                               "pasteFiles:", "rename:", "refresh:"};
+                               "pasteFiles:", "rename:", "refresh:", "showHideToolBar:"};
     for (const Forward& f : kForwards) a.push_back(f.action);
     return a;
   }();
@@ -109,6 +108,8 @@ DsMenuRoute DsMenuCommands::route(std::string_view action, DsMenuFocus focus, bo
     return {call(T::contentArea, "renameByMainMenu")};
   }
   if (action == "refresh:") return {};
+  if (action == "showHideToolBar:")
+    return {call(T::application, "showHideToolBar:"), call(T::windowController, "toggleToolbarShown:")};
   for (const Forward& f : kForwards)
     if (action == f.action) return {call(f.target, f.method, f.argument)};
   return {};

@@ -85,6 +85,10 @@ TEST_F(DsMenuCommandsTest, AfterACutInTheContentAreaAPasteInTheTreeGoesToTheCont
   for (const std::string& a : DsMenuCommands::actions())
     EXPECT_EQ(DsMenuCommands::route(a, DsMenuFocus::content).empty(), a == "refresh:") << a;
   EXPECT_EQ(DsMenuCommands::route("automaticFormDispatching:", DsMenuFocus::content)[0].argument, 1);
+  EXPECT_EQ(DsMenuCommands::route("showHideToolBar:", DsMenuFocus::content),
+            (DsMenuRoute{{DsMenuTarget::application, "showHideToolBar:", {}},
+                         {DsMenuTarget::windowController, "toggleToolbarShown:", {}}}));
+  EXPECT_EQ(DsMenuCommands::route("newFolder:", DsMenuFocus::content).back().method, "newFolder");
 }
 
 TEST_F(DsMenuCommandsTest, DimmedMenusDisableEverything) {
