@@ -62,7 +62,8 @@ class Output {
   bool failed_ = false;
 };
 
-int16_t writePictureStream(QX_ZEL_TAG* image, Output& out, const std::vector<uint8_t>* region) {
+// Picture handles carry width x height in a direct map's plane bytes; files 0.
+int16_t writePictureStream(QX_ZEL_TAG* image, Output& out, const std::vector<uint8_t>* region, bool handle) {
   const int16_t mode = image->mode;
   const int32_t w = image->width, h = image->height;
   out.u16(0);  // picture size, written last
@@ -105,7 +106,7 @@ int16_t writePictureStream(QX_ZEL_TAG* image, Output& out, const std::vector<uin
       out.u16(direct ? 32 : (mode <= 3 ? 4 : 8));
       out.u16(direct ? (mode == 9 || mode == 10 ? 4 : 3) : 1);
       out.u16(direct ? 8 : (mode <= 3 ? 4 : 8));
-      out.u32(direct ? static_cast<uint32_t>(w) * static_cast<uint32_t>(h) : 0);  // plane bytes
+      out.u32(direct && handle ? static_cast<uint32_t>(w) * static_cast<uint32_t>(h) : 0);  // plane bytes
       out.u32(0), out.u32(0);
     }
     if (palette) {
@@ -206,7 +207,7 @@ int16_t writePictureToMemory(QX_ZEL_TAG* image, const std::vector<uint8_t>* regi
   if (image->width > 32767 || image->height > 32767 || image->rowBytes > 32767) return QX_FILE_ERR_UNSUPPORTED;
   picture->clear();
   Output out(picture);
-  const int16_t status = writePictureStream(image, out, region);
+  const int16_t status = writePictureStream(image, out, region, true);
   if (status != QX_OK) return status;
   if (out.failed()) return QX_FILE_ERR_BUFFER;
   // The size word holds the low 16 bits of the length.
@@ -235,7 +236,7 @@ QX_API int16_t qxSavePICTFile(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TA
   const std::vector<uint8_t> zeros(512, 0);
   out.bytes(zeros.data(), zeros.size());
   out.resetCount();
-  int16_t status = zel::pict::writePictureStream(image, out, nullptr);
+  int16_t status = zel::pict::writePictureStream(image, out, nullptr, false);
   const uint16_t size = out.written();
   const uint8_t sizeBytes[2] = {static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size)};
   if (!out.failed() && !qxUtilWriteFile(ref, 512, 2, const_cast<uint8_t*>(sizeBytes)) && status == QX_OK)
