@@ -1,5 +1,6 @@
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/EngineFolders.h"
+#include "libs/glyphon/api/RecognitionDriver.h"
 #include "libs/glyphon/api/tests/ResultTreeSample.h"
 
 #include "platform/files/Files.h"
@@ -31,6 +32,12 @@ protected:
         ::unsetenv("SUITE_PREFIX");
         qxFreeResultInfo(resultInfo);
         resultInfo = nullptr;
+        // A preparation that failed leaves its document for the finish command.
+        if (lpDocu) {
+            testing::internal::CaptureStdout();
+            vzFinishRecognize();
+            testing::internal::GetCapturedStdout();
+        }
         lpDocu = nullptr;
         EXPECT_EQ(OCR_LiveResultRecords(), live_) << "result records leaked";
     }
@@ -203,6 +210,7 @@ TEST_F(EngineEntry, SavesReportWhatTheyDid)
     EXPECT_EQ(suite::test::readAll(sandbox.path("Documents/taken.html")), "mine");
     // HTML into a folder that does not exist.
     EXPECT_EQ(save(sandbox.path("Documents/none/x.html"), 4, &status), dirNFErr);
+    lpDocu = nullptr;
 }
 
 TEST_F(EngineEntry, PicturesLeftInTheOcrFolderKeepIt)
