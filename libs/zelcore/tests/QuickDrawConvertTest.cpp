@@ -180,6 +180,29 @@ TEST_F(QuickDrawConvertTest, PictureHandleRoundTrips) {
   }
 }
 
+TEST_F(QuickDrawConvertTest, SixteenBitPicturesOpenAsModeNine) {
+  // 0x9A of a 2 x 1 map of 16-bit pixels, unpacked: pure red, pure blue.
+  const std::vector<uint8_t> bytes = {
+      0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0x00, 0x11, 0x02, 0xFF,
+      0x00, 0x9A, 0, 0, 0, 0xFF, 0x80, 0x04, 0, 0, 0, 0, 0, 1, 0, 2,
+      0, 0, 0, 1, 0, 0, 0, 0, 0, 0x48, 0, 0, 0, 0x48, 0, 0, 0, 16, 0, 16, 0, 3, 0, 5,
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0, 0, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0,
+      0x7C, 0x00, 0x00, 0x1F, 0x00, 0xFF};
+  Pic picture(NewHandleWithData(bytes.data(), bytes.size()));
+  QX_ZEL_TAG* made = nullptr;
+  ASSERT_EQ(qxConvertPicHanldeToZEL(picture.get(), 0, 0, &made), 0);
+  Image image(made);
+  EXPECT_EQ(image->mode, QX_MODE_ARGB);
+  uint8_t rgb[3];
+  qxZelGetPixelRGB(image.get(), 0, 0, rgb);
+  EXPECT_EQ(rgb[0], 248);
+  EXPECT_EQ(rgb[2], 0);
+  qxZelGetPixelRGB(image.get(), 1, 0, rgb);
+  EXPECT_EQ(rgb[0], 0);
+  EXPECT_EQ(rgb[2], 248);
+}
+
 TEST_F(QuickDrawConvertTest, TrueColourPicturesScaleAndClip) {
   Image source = colourful(10, 6);
   PicHandle picture = nullptr;
