@@ -36,6 +36,8 @@ packages=(
   libxml2-utils
   # OCR segmentation tests render text pages from these fonts (Latin serif/sans and a small CJK font)
   fonts-liberation2 fonts-wqy-zenhei
+  # OCR recognition databases: the builder renders every class from these CJK fonts
+  fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai fonts-ipafont-gothic fonts-ipafont-mincho fonts-nanum
   # PDF merge and split (libqpdf), and the qpdf tool the PDF tests check page counts with
   libqpdf-dev qpdf
   # mail hand-off: a new message in the user's mail program (xdg-email)

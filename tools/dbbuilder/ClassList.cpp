@@ -1,0 +1,89 @@
+#include "tools/dbbuilder/ClassList.h"
+
+#include "libs/glyphon/Kernel/CodeConvert.h"
+
+namespace glyphon::dbbuilder {
+
+namespace {
+
+struct Range {
+    int first, last;
+};
+
+// The ideograph classes of each database (and, for Japanese, the kana and
+// symbols below the first kanji; for Korean, the syllables before the hanja).
+std::vector<Range> rangesOf(CodePage page)
+{
+    switch (page) {
+    case CodePage::Big5: return {{1, 5401}};          // the frequently used ideographs
+    case CodePage::GB: return {{1, 3755}};            // level-one hanzi
+    case CodePage::JIS: return {{112, 280}, {281, 3245}}; // kana, then level-one kanji
+    case CodePage::KSC: return {{1411, 3760}, {3761, 8742}}; // Hangul syllables, then hanja
+    }
+    return {};
+}
+
+int windowsCodePage(CodePage page)
+{
+    switch (page) {
+    case CodePage::Big5: return 950;
+    case CodePage::GB: return 936;
+    case CodePage::JIS: return 932;
+    case CodePage::KSC: return 949;
+    }
+    return 0;
+}
+
+} // namespace
+
+const char* codePageName(CodePage page)
+{
+    switch (page) {
+    case CodePage::Big5: return "big5";
+    case CodePage::GB: return "gb";
+    case CodePage::JIS: return "jis";
+    case CodePage::KSC: return "ksc";
+    }
+    return "";
+}
+
+bool codePageFromName(const std::string& name, CodePage& page)
+{
+    for (CodePage p : {CodePage::Big5, CodePage::GB, CodePage::JIS, CodePage::KSC})
+        if (name == codePageName(p)) {
+            page = p;
+            return true;
+        }
+    return false;
+}
+
+bool listClasses(CodePage page, const std::string& tablesFolder, std::vector<ClassEntry>& out, std::string& error)
+{
+    out.clear();
+    std::string folder = tablesFolder;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    const int language = languageOf(page);
+    SetCodeParameter(language, language);
+    init_code_converter();
+    set_code_converte_path(folder.c_str());
+    if (!InitCodeConvert(windowsCodePage(page))) {
+        close_code_converter();
+        error = "cannot read the code tables in " + folder;
+        return false;
+    }
+    for (const Range& r : rangesOf(page))
+        for (int index = r.first; index <= r.last; ++index) {
+            const uint16_t code = IndexToCode(index);
+            if (code < 0x100 || CodeToIndex(code) != index)
+                continue; // an index without a double-byte code of its own
+            const uint16_t unicode = CodeToUnicode(code, language);
+            if (unicode == 0)
+                continue;
+            out.push_back(ClassEntry{index, static_cast<char32_t>(unicode)});
+        }
+    close_code_converter();
+    return true;
+}
+
+} // namespace glyphon::dbbuilder

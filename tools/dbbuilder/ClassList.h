@@ -1,0 +1,31 @@
+// The classes of a recognition database: for each code page the kernel
+// character codes it classifies, in the kernel's index order, and the Unicode
+// character each stands for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace glyphon::dbbuilder {
+
+enum class CodePage { Big5 = 0, GB = 1, JIS = 2, KSC = 3 };
+
+struct ClassEntry {
+    int32_t code = 0;       // kernel character code (index of the double-byte table)
+    char32_t unicode = 0;   // the character it stands for
+};
+
+// The language number the classifier uses for the code page (0..3).
+inline int languageOf(CodePage page) { return static_cast<int>(page); }
+// "big5", "gb", "jis", "ksc" (and back; false for another name).
+const char* codePageName(CodePage page);
+bool codePageFromName(const std::string& name, CodePage& page);
+
+// Every class of the code page's database, ascending by kernel code. Codes
+// without a Unicode character are left out. tablesFolder holds the code
+// tables (big5.bin, gb.bin, sjis.bin, ksc.bin); answers false (with a
+// message) when they cannot be read.
+bool listClasses(CodePage page, const std::string& tablesFolder, std::vector<ClassEntry>& out, std::string& error);
+
+} // namespace glyphon::dbbuilder

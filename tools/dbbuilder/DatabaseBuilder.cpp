@@ -1,0 +1,626 @@
+#include "tools/dbbuilder/DatabaseBuilder.h"
+
+#include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/Kernel/classify/FeatureDatabase.h"
+#include "libs/glyphon/Kernel/features/FeatureInternal.h"
+#include "libs/glyphon/Kernel/features/Features.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <numeric>
+
+namespace glyphon::dbbuilder {
+
+namespace fs = std::filesystem;
+using namespace ocr::featuredb;
+
+namespace {
+
+constexpr int kTDim = 128;
+constexpr int kCosDim = RECOG_COS_DIM;
+constexpr int kPageRowBytes = 32; // the work page: 256 x 256 pixels
+constexpr int kPageRows = 256;
+constexpr int kMaxClusters = RECOG_MAX_CLUSTERS;
+
+// ---------------------------------------------------------------------------
+// Renderings: every class in every font, size and stroke weight, decoded into
+// the classifier's work image exactly as a recognised character is.
+
+struct WorkPage {
+    std::vector<uint8_t> bits = std::vector<uint8_t>(static_cast<size_t>(kPageRowBytes) * kPageRows);
+    OCR_PAGE_IMAGE image{};
+    int handle = -1;
+    WorkPage()
+    {
+        TransferImageBufferToBank(bits.data(), "dbbuilder", kPageRowBytes, kPageRows, &handle);
+        image.nBinHandle = handle;
+        image.nWidthByte = kPageRowBytes;
+        image.nHeight = kPageRows;
+        image.nResolution = 300;
+    }
+    ~WorkPage()
+    {
+        if (handle > 0)
+            mem_free_bank(handle);
+    }
+    WorkPage(const WorkPage&) = delete;
+    WorkPage& operator=(const WorkPage&) = delete;
+};
+
+struct Sampler {
+    const std::vector<ClassEntry>& classes;
+    const std::vector<FontSpec>& fonts;
+    const BuildOptions& options;
+    WorkPage page;
+
+    std::vector<RenderStyle> styles(size_t cls, size_t font) const
+    {
+        std::vector<RenderStyle> out;
+        for (int size : options.sizes) {
+            RenderStyle s;
+            s.pixels = size;
+            out.push_back(s);
+            if (!options.variants)
+                continue;
+            s.stroke = Stroke::Heavy;
+            out.push_back(s);
+            s.stroke = Stroke::Light;
+            out.push_back(s);
+            s.stroke = Stroke::Normal;
+            s.noise = true;
+            s.seed = static_cast<uint32_t>(cls * 7919u + font * 104729u + static_cast<size_t>(size));
+            out.push_back(s);
+        }
+        return out;
+    }
+
+    // Calls fn(class) with char_image, recog_turn and recog_image holding each
+    // rendering in turn. Answers the renderings made.
+    template <typename Fn>
+    long run(const char* passName, Fn fn, std::string& error)
+    {
+        long made = 0;
+        GlyphRenderer renderer;
+        BinaryGlyph glyph;
+        for (size_t f = 0; f < fonts.size(); ++f) {
+            if (!renderer.open(fonts[f], error))
+                return -1;
+            for (size_t c = 0; c < classes.size(); ++c) {
+                if (options.progress && c % 1000 == 0)
+                    options.progress(std::string(passName) + ": font " + std::to_string(f + 1) + "/" +
+                                     std::to_string(fonts.size()) + " (" + fonts[f].family + "), class " +
+                                     std::to_string(c) + "/" + std::to_string(classes.size()));
+                if (!renderer.hasGlyph(classes[c].unicode))
+                    continue;
+                for (const RenderStyle& style : styles(c, f)) {
+                    if (!renderer.render(classes[c].unicode, style, glyph) || glyph.width > kPageRowBytes * 8 ||
+                        glyph.height > kPageRows)
+                        continue;
+                    std::fill(page.bits.begin(), page.bits.end(), 0);
+                    for (int y = 0; y < glyph.height; ++y)
+                        std::memcpy(&page.bits[static_cast<size_t>(y) * kPageRowBytes],
+                                    &glyph.bits[static_cast<size_t>(y) * glyph.rowBytes],
+                                    static_cast<size_t>(std::min(glyph.rowBytes, kPageRowBytes)));
+                    OCR_CHAR ch{};
+                    ch.ori_coord = OCR_COORDINATE{glyph.left, glyph.top, glyph.right, glyph.bottom};
+                    ch.coord = ch.ori_coord;
+                    ch.nType = 1;
+                    ch.nWidth = glyph.right - glyph.left + 1;
+                    ch.nHeight = glyph.bottom - glyph.top + 1;
+                    if (char_decode(&page.image, &ch, &char_image) != 1)
+                        continue;
+                    transfer_image(&char_image, recog_turn);
+                    cut_decode(&char_image, recog_image);
+                    fn(static_cast<int>(c));
+                    ++made;
+                }
+            }
+        }
+        return made;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// File families. Each measures the renderings once to fix its tables
+// (weights, permutations, scales), puts them in place in the engine, then
+// collects the renderings again through the engine's feature code and writes
+// its files. The families that later builds add (new T, auxiliary,
+// peripheral, gradient clusters, font detector, ...) plug in the same way.
+
+class Family {
+public:
+    virtual ~Family() = default;
+    virtual void measure(int cls) = 0;
+    virtual void prepare() = 0; // fix the tables from the measurements and load them into the engine
+    virtual void collect(int cls) = 0;
+    virtual int write(const std::string& folder, BuildReport& report, std::string& error) = 0;
+};
+
+bool wrote(int result, const std::string& path, BuildReport& report, std::string& error)
+{
+    if (result != 1) {
+        error = "cannot write " + path;
+        return false;
+    }
+    report.files.push_back(fs::path(path).filename().string());
+    return true;
+}
+
+// Running sums of a vector feature per class and overall.
+struct Moments {
+    int dim = 0;
+    std::vector<double> classSum, classSq, sum, sq;
+    std::vector<int> classCount;
+    std::vector<double> maxValue;
+    long count = 0;
+    void init(int classes, int d)
+    {
+        dim = d;
+        classSum.assign(static_cast<size_t>(classes) * d, 0);
+        classSq.assign(static_cast<size_t>(classes) * d, 0);
+        sum.assign(static_cast<size_t>(d), 0);
+        sq.assign(static_cast<size_t>(d), 0);
+        maxValue.assign(static_cast<size_t>(d), -1e300);
+        classCount.assign(static_cast<size_t>(classes), 0);
+        count = 0;
+    }
+    template <typename T>
+    void add(int cls, const T* v)
+    {
+        const size_t base = static_cast<size_t>(cls) * dim;
+        for (int k = 0; k < dim; ++k) {
+            const double x = static_cast<double>(v[k]);
+            classSum[base + k] += x;
+            classSq[base + k] += x * x;
+            sum[k] += x;
+            sq[k] += x * x;
+            maxValue[k] = std::max(maxValue[k], x);
+        }
+        ++classCount[static_cast<size_t>(cls)];
+        ++count;
+    }
+    double mean(int k) const { return count ? sum[k] / count : 0; }
+    double variance(int k) const { return count ? std::max(sq[k] / count - mean(k) * mean(k), 0.0) : 0; }
+    double withinVariance(int k) const
+    {
+        if (!count)
+            return 0;
+        double within = 0;
+        for (size_t c = 0; c < classCount.size(); ++c)
+            if (classCount[c] > 0) {
+                const double s = classSum[c * dim + k];
+                within += classSq[c * dim + k] - s * s / classCount[c];
+            }
+        return std::max(within / count, 0.0);
+    }
+    int classMean(size_t cls, int k) const
+    {
+        return classCount[cls] ? static_cast<int>(std::lround(classSum[cls * dim + k] / classCount[cls])) : 0;
+    }
+};
+
+// The directional T feature: "feat_arg.dat", "recog_p.inf", "recog.dbs".
+class TFamily : public Family {
+public:
+    explicit TFamily(int classes) : classes_(classes)
+    {
+        raw_.init(classes, kTDim);
+        fin_.init(classes, kTDim);
+    }
+    void measure(int cls) override
+    {
+        int32_t sums[RECOG_T_DIM_MAX] = {};
+        glyphon::features::tDirectionSums(&char_image, recog_image, kTDim, sums);
+        raw_.add(cls, sums);
+    }
+    void prepare() override
+    {
+        // Weights bring the bulk of each raw feature into the byte range;
+        // the permutation puts the most discriminating features first, where
+        // the early matching stages look.
+        std::vector<double> fisher(kTDim);
+        for (int k = 0; k < kTDim; ++k) {
+            const double top = raw_.mean(k) + 2.5 * std::sqrt(raw_.variance(k));
+            weight_[k] = top >= 1 ? static_cast<int32_t>(std::clamp(std::lround(250.0 * 10000.0 / top), 1L, 1000000L))
+                                  : 10000;
+            const double within = raw_.withinVariance(k);
+            fisher[static_cast<size_t>(k)] = (raw_.variance(k) - within) / (within + 1e-6);
+        }
+        std::vector<int> order(kTDim);
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return fisher[static_cast<size_t>(a)] > fisher[static_cast<size_t>(b)]; });
+        T_DIM = kTDim;
+        FFT_DIV = 3;
+        for (int i = 0; i < kTDim; ++i) {
+            order_[i] = static_cast<uint8_t>(order[static_cast<size_t>(i)]);
+            tu_f_no[i] = order_[i];
+            tu_it_var[i] = weight_[i];
+        }
+        prepare_partial_matching_mask();
+    }
+    void collect(int cls) override
+    {
+        fin_T_cal_feat(&char_image, recog_image);
+        fin_.add(cls, T_feat_fin);
+    }
+    int write(const std::string& folder, BuildReport& report, std::string& error) override
+    {
+        std::vector<float> weights(kTDim);
+        for (int k = 0; k < kTDim; ++k)
+            weights[static_cast<size_t>(k)] = static_cast<float>((weight_[k] + 0.5) / 100.0);
+        std::vector<uint8_t> refs(static_cast<size_t>(classes_) * kTDim);
+        for (int c = 0; c < classes_; ++c)
+            for (int i = 0; i < kTDim; ++i)
+                refs[static_cast<size_t>(c) * kTDim + i] =
+                    static_cast<uint8_t>(std::clamp(fin_.classMean(static_cast<size_t>(c), i), 0, 255));
+        const std::string order = folder + "feat_arg.dat", inf = folder + "recog_p.inf", dbs = folder + "recog.dbs";
+        return wrote(write_permutation(order.c_str(), order_), order, report, error) &&
+                       wrote(write_weights(inf.c_str(), weights), inf, report, error) &&
+                       wrote(write_class_records(dbs.c_str(), refs, kTDim, true), dbs, report, error)
+                   ? 1
+                   : -1;
+    }
+
+private:
+    int classes_;
+    Moments raw_, fin_;
+    int32_t weight_[kTDim] = {};
+    uint8_t order_[kTDim] = {};
+};
+
+// The boundary cosine feature and its clusters: "clas.inf", "clas_m.dbs",
+// "clas_f.dbs", "cos.dbs", "cos.var".
+class CosineFamily : public Family {
+public:
+    CosineFamily(int classes, int spread) : classes_(classes), spread_(std::max(spread, 1))
+    {
+        raw_.init(classes, kCosDim);
+        coarse_.init(classes, kCosDim);
+        quantised_.init(classes, kCosDim);
+    }
+    void measure(int cls) override
+    {
+        lin_feat(&char_image, recog_turn);
+        raw_.add(cls, recog_csft);
+    }
+    void prepare() override
+    {
+        for (int j = 0; j < kCosDim; ++j) {
+            variance_[j] = static_cast<float>(std::max(raw_.variance(j), 1.0));
+            long_var[j] = static_cast<int32_t>(std::sqrt(static_cast<double>(variance_[j])));
+            // The quantised value (raw x 1474 + 11615120) / divisor / 10 must stay in a byte.
+            const double top = raw_.count ? raw_.maxValue[reverse[j]] : 0;
+            const double num = std::max(top * 1474.0 + 11615120.0, 1.0);
+            divisor_[j] = static_cast<int32_t>(num / 2550.0) + 1;
+            recog_icst_vars[j] = divisor_[j];
+        }
+    }
+    void collect(int cls) override
+    {
+        COS_cal_feat(&char_image);
+        coarse_.add(cls, recog_csft);
+        quantised_.add(cls, recog_ccsft);
+        samples_.push_back(cls);
+        for (int j = 0; j < kCosDim; ++j)
+            sampleFeatures_.push_back(recog_csft[j]);
+    }
+    int write(const std::string& folder, BuildReport& report, std::string& error) override
+    {
+        cluster();
+        const int setBytes = (classes_ + 7) / 8;
+        std::vector<uint8_t> sets(static_cast<size_t>(clusters_) * setBytes, 0);
+        auto join = [&](int cluster, int cls) {
+            sets[static_cast<size_t>(cluster) * setBytes + cls / 8] |= static_cast<uint8_t>(0x80 >> (cls % 8));
+        };
+        // Each rendering puts its class into its nearest clusters, as the
+        // classifier will rank them for a character.
+        std::vector<std::pair<int32_t, int>> ranked(static_cast<size_t>(clusters_));
+        for (size_t s = 0; s < samples_.size(); ++s) {
+            std::memcpy(recog_csft, &sampleFeatures_[s * kCosDim], sizeof(int32_t) * kCosDim);
+            for (int c = 0; c < clusters_; ++c)
+                ranked[static_cast<size_t>(c)] = {cal_cos_kmean_error(means_[static_cast<size_t>(c)].data()), c};
+            const int n = std::min(spread_, clusters_);
+            std::partial_sort(ranked.begin(), ranked.begin() + n, ranked.end());
+            for (int u = 0; u < n; ++u)
+                join(ranked[static_cast<size_t>(u)].second, samples_[s]);
+        }
+        long members = 0;
+        for (uint8_t b : sets)
+            members += __builtin_popcount(b);
+        report.clusters = clusters_;
+        report.averageGroupSize = clusters_ ? static_cast<double>(members) / clusters_ : 0;
+
+        std::vector<float> means;
+        for (int c = 0; c < clusters_; ++c)
+            for (int j = 0; j < kCosDim; ++j)
+                means.push_back(static_cast<float>(centroids_[static_cast<size_t>(c) * kCosDim + j] * long_var[j] / 10.0));
+        std::vector<uint8_t> refs(static_cast<size_t>(classes_) * kCosDim);
+        for (int c = 0; c < classes_; ++c)
+            for (int j = 0; j < kCosDim; ++j)
+                refs[static_cast<size_t>(c) * kCosDim + j] =
+                    static_cast<uint8_t>(std::clamp(quantised_.classMean(static_cast<size_t>(c), j), 0, 255));
+        std::vector<float> divisors(kCosDim);
+        for (int j = 0; j < kCosDim; ++j)
+            divisors[static_cast<size_t>(j)] = static_cast<float>((divisor_[j] + 0.5) / 100.0);
+        const std::string inf = folder + "clas.inf", m = folder + "clas_m.dbs", f = folder + "clas_f.dbs",
+                          dbs = folder + "cos.dbs", var = folder + "cos.var";
+        return wrote(write_cluster_info(inf.c_str(), clusters_, std::span<const float>(variance_, kCosDim)), inf,
+                     report, error) &&
+                       wrote(write_cluster_means(m.c_str(), means), m, report, error) &&
+                       wrote(write_class_sets(f.c_str(), sets, setBytes), f, report, error) &&
+                       wrote(write_class_records(dbs.c_str(), refs, kCosDim, false), dbs, report, error) &&
+                       wrote(write_cosine_divisors(var.c_str(), divisors), var, report, error)
+                   ? 1
+                   : -1;
+    }
+
+private:
+    // k-means over the class means of the coarse feature; deterministic
+    // start (evenly spaced classes) and a fixed number of rounds.
+    void cluster()
+    {
+        std::vector<int> present;
+        for (int c = 0; c < classes_; ++c)
+            if (coarse_.classCount[static_cast<size_t>(c)] > 0)
+                present.push_back(c);
+        const int n = static_cast<int>(present.size());
+        clusters_ = std::clamp(n / 25, std::min(n, 2), kMaxClusters);
+        std::vector<double> points(static_cast<size_t>(n) * kCosDim);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < kCosDim; ++j)
+                points[static_cast<size_t>(i) * kCosDim + j] =
+                    coarse_.classSum[static_cast<size_t>(present[static_cast<size_t>(i)]) * kCosDim + j] /
+                    coarse_.classCount[static_cast<size_t>(present[static_cast<size_t>(i)])];
+        centroids_.assign(static_cast<size_t>(clusters_) * kCosDim, 0);
+        for (int c = 0; c < clusters_; ++c) {
+            const size_t from = static_cast<size_t>(static_cast<long>(c) * n / clusters_) * kCosDim;
+            std::copy_n(points.begin() + static_cast<long>(from), kCosDim,
+                        centroids_.begin() + static_cast<long>(c) * kCosDim);
+        }
+        std::vector<int> owner(static_cast<size_t>(n), -1);
+        for (int round = 0; round < 25; ++round) {
+            bool moved = false;
+            for (int i = 0; i < n; ++i) {
+                int best = 0;
+                double bestD = 1e300;
+                for (int c = 0; c < clusters_; ++c) {
+                    double d = 0;
+                    for (int j = 0; j < kCosDim; ++j) {
+                        const double x = points[static_cast<size_t>(i) * kCosDim + j] -
+                                         centroids_[static_cast<size_t>(c) * kCosDim + j];
+                        d += x * x;
+                    }
+                    if (d < bestD) {
+                        bestD = d;
+                        best = c;
+                    }
+                }
+                if (owner[static_cast<size_t>(i)] != best) {
+                    owner[static_cast<size_t>(i)] = best;
+                    moved = true;
+                }
+            }
+            if (!moved)
+                break;
+            std::vector<double> sum(centroids_.size(), 0);
+            std::vector<int> count(static_cast<size_t>(clusters_), 0);
+            for (int i = 0; i < n; ++i) {
+                const int c = owner[static_cast<size_t>(i)];
+                ++count[static_cast<size_t>(c)];
+                for (int j = 0; j < kCosDim; ++j)
+                    sum[static_cast<size_t>(c) * kCosDim + j] += points[static_cast<size_t>(i) * kCosDim + j];
+            }
+            for (int c = 0; c < clusters_; ++c)
+                if (count[static_cast<size_t>(c)] > 0)
+                    for (int j = 0; j < kCosDim; ++j)
+                        centroids_[static_cast<size_t>(c) * kCosDim + j] =
+                            sum[static_cast<size_t>(c) * kCosDim + j] / count[static_cast<size_t>(c)];
+        }
+        // The means as the classifier will hold them after loading.
+        means_.assign(static_cast<size_t>(clusters_), {});
+        for (int c = 0; c < clusters_; ++c)
+            for (int j = 0; j < kCosDim; ++j) {
+                const float m = static_cast<float>(centroids_[static_cast<size_t>(c) * kCosDim + j] * long_var[j] / 10.0);
+                means_[static_cast<size_t>(c)][static_cast<size_t>(j)] =
+                    long_var[j] ? static_cast<int32_t>(m * 10.0f / static_cast<float>(long_var[j])) : 0;
+            }
+    }
+
+    int classes_, spread_;
+    Moments raw_, coarse_, quantised_;
+    float variance_[kCosDim] = {};
+    int32_t divisor_[kCosDim] = {};
+    std::vector<int> samples_;
+    std::vector<int32_t> sampleFeatures_;
+    int clusters_ = 0;
+    std::vector<double> centroids_;
+    std::vector<std::array<int32_t, kCosDim>> means_;
+};
+
+const char* charTypeOf(CodePage page)
+{
+    switch (page) {
+    case CodePage::Big5: return "Traditional";
+    case CodePage::GB: return "Simplified";
+    case CodePage::JIS: return "Japanese";
+    case CodePage::KSC: return "Korean";
+    }
+    return "";
+}
+
+const char* menuOf(CodePage page)
+{
+    switch (page) {
+    case CodePage::Big5: return "Traditional Chinese";
+    case CodePage::GB: return "Simplified Chinese";
+    case CodePage::JIS: return "Japanese";
+    case CodePage::KSC: return "Korean";
+    }
+    return "";
+}
+
+bool writeDescription(const std::string& folder, const BuildOptions& options, int classes, BuildReport& report,
+                      std::string& error)
+{
+    const std::string path = folder + "dbsinfo.ini";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "[Database Info]\r\n"
+        << "CharType=" << charTypeOf(options.page) << "\r\n"
+        << "CharSet=" << classes << "\r\n"
+        << "CharSubSet=0\r\n"
+        << "FeatDim=" << kTDim << "\r\n"
+        << "ExpandDBS=0\r\n"
+        << "Filter=0\r\n"
+        << "HongKongFont=0\r\n"
+        << "RecognitionSpeed=5\r\n"
+        << "PureTfeature=0\r\n"
+        << "GroupNum=" << options.groupNum << "\r\n";
+    for (const char* key : {"TraMenuStr", "SimMenuStr", "SJISMenuStr", "KSCMenuStr"})
+        out << key << "=" << menuOf(options.page) << "\r\n";
+    out.close();
+    return wrote(out ? 1 : -1, path, report, error);
+}
+
+} // namespace
+
+std::vector<FontSpec> defaultFonts(CodePage page)
+{
+    const std::string noto = "/usr/share/fonts/opentype/noto/";
+    const std::string arphic = "/usr/share/fonts/truetype/arphic/";
+    const std::string wqy = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+    switch (page) {
+    case CodePage::Big5:
+        return {{noto + "NotoSansCJK-Regular.ttc", "Noto Sans CJK TC"},
+                {noto + "NotoSerifCJK-Regular.ttc", "Noto Serif CJK TC"},
+                {arphic + "uming.ttc", "AR PL UMing TW"},
+                {arphic + "ukai.ttc", "AR PL UKai TW"},
+                {wqy, "WenQuanYi Zen Hei"}};
+    case CodePage::GB:
+        return {{noto + "NotoSansCJK-Regular.ttc", "Noto Sans CJK SC"},
+                {noto + "NotoSerifCJK-Regular.ttc", "Noto Serif CJK SC"},
+                {arphic + "uming.ttc", "AR PL UMing CN"},
+                {arphic + "ukai.ttc", "AR PL UKai CN"},
+                {wqy, "WenQuanYi Zen Hei"}};
+    case CodePage::JIS:
+        return {{noto + "NotoSansCJK-Regular.ttc", "Noto Sans CJK JP"},
+                {noto + "NotoSerifCJK-Regular.ttc", "Noto Serif CJK JP"},
+                {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", ""},
+                {"/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf", ""},
+                {wqy, "WenQuanYi Zen Hei"}};
+    case CodePage::KSC:
+        return {{noto + "NotoSansCJK-Regular.ttc", "Noto Sans CJK KR"},
+                {noto + "NotoSerifCJK-Regular.ttc", "Noto Serif CJK KR"},
+                {"/usr/share/fonts/truetype/nanum/NanumGothic.ttf", ""},
+                {"/usr/share/fonts/truetype/nanum/NanumMyeongjo.ttf", ""},
+                {wqy, "WenQuanYi Zen Hei"}};
+    }
+    return {};
+}
+
+std::vector<FontSpec> installedFonts(const std::vector<FontSpec>& fonts)
+{
+    std::vector<FontSpec> out;
+    std::error_code ec;
+    for (const FontSpec& f : fonts)
+        if (fs::is_regular_file(f.path, ec))
+            out.push_back(f);
+    return out;
+}
+
+int buildDatabase(const BuildOptions& options, BuildReport& report, std::string& error)
+{
+    report = BuildReport{};
+    std::vector<ClassEntry> all;
+    if (!listClasses(options.page, options.tablesFolder, all, error))
+        return -1;
+    const std::vector<FontSpec> fonts = installedFonts(options.fonts.empty() ? defaultFonts(options.page) : options.fonts);
+    if (fonts.empty()) {
+        error = "none of the fonts is installed";
+        return -1;
+    }
+    if (options.sizes.empty()) {
+        error = "no rendering size given";
+        return -1;
+    }
+
+    // The classes: those asked for that at least one font can draw.
+    std::vector<ClassEntry> classes;
+    {
+        std::vector<std::unique_ptr<GlyphRenderer>> renderers;
+        for (const FontSpec& f : fonts) {
+            renderers.push_back(std::make_unique<GlyphRenderer>());
+            if (!renderers.back()->open(f, error))
+                return -1;
+        }
+        for (const ClassEntry& e : all) {
+            if (!options.codes.empty() && std::find(options.codes.begin(), options.codes.end(), e.code) == options.codes.end())
+                continue;
+            if (options.classLimit > 0 && static_cast<int>(classes.size()) >= options.classLimit)
+                break;
+            const bool drawable = std::any_of(renderers.begin(), renderers.end(),
+                                              [&](const auto& r) { return r->hasGlyph(e.unicode); });
+            if (drawable)
+                classes.push_back(e);
+            else
+                ++report.classesWithoutGlyph;
+        }
+    }
+    const int n = static_cast<int>(classes.size());
+    if (n < 2 || n > RECOG_MAX_CHAR_SET) {
+        error = "the class list holds " + std::to_string(n) + " classes";
+        return -1;
+    }
+    report.classes = n;
+
+    std::string folder = options.outFolder;
+    if (folder.empty()) {
+        error = "no output folder";
+        return -1;
+    }
+    if (folder.back() != '/')
+        folder += '/';
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+        error = "cannot create " + folder;
+        return -1;
+    }
+
+    std::vector<std::unique_ptr<Family>> families;
+    families.push_back(std::make_unique<TFamily>(n));
+    families.push_back(std::make_unique<CosineFamily>(n, options.clusterSpread));
+
+    Sampler sampler{classes, fonts, options, {}};
+    if (sampler.run("measure", [&](int c) { for (auto& f : families) f->measure(c); }, error) < 0)
+        return -1;
+    for (auto& f : families)
+        f->prepare();
+    const long made = sampler.run("collect", [&](int c) { for (auto& f : families) f->collect(c); }, error);
+    if (made < 0)
+        return -1;
+    report.samples = static_cast<int>(made);
+
+    std::vector<int32_t> codes;
+    for (const ClassEntry& e : classes)
+        codes.push_back(e.code);
+    const std::string table = folder + "word_p.dbs";
+    if (!wrote(write_class_table(table.c_str(), codes), table, report, error))
+        return -1;
+    for (auto& f : families)
+        if (f->write(folder, report, error) != 1)
+            return -1;
+    if (!writeDescription(folder, options, n, report, error))
+        return -1;
+    if (options.progress)
+        options.progress("wrote " + std::to_string(report.files.size()) + " files for " + std::to_string(n) +
+                         " classes from " + std::to_string(made) + " renderings into " + folder);
+    return 1;
+}
+
+} // namespace glyphon::dbbuilder

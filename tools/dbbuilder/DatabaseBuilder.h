@@ -1,0 +1,52 @@
+// Builds the recognition databases of one code page: every class is rendered
+// from several fonts, sizes and stroke weights; the renderings run through
+// the classifier's own feature code; the reference vectors, weights,
+// permutations, clusters and class sets are written with the classifier's
+// own writers, beside the class table and "dbsinfo.ini".
+//
+// The build is deterministic: the same fonts and options give the same bytes.
+// Each file family is one stage (see DatabaseBuilder.cpp); a family that the
+// classifier treats as optional and that no stage writes yet is simply absent.
+#pragma once
+
+#include "tools/dbbuilder/ClassList.h"
+#include "tools/dbbuilder/GlyphRenderer.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace glyphon::dbbuilder {
+
+struct BuildOptions {
+    CodePage page = CodePage::GB;
+    std::string outFolder;    // recognition database folder (created when missing)
+    std::string tablesFolder; // code tables (big5.bin, gb.bin, ...)
+    std::vector<FontSpec> fonts;   // empty: defaultFonts(page)
+    std::vector<int> sizes{28, 36, 48}; // em sizes in pixels
+    bool variants = true;     // heavy, light and noisy renderings beside the plain one
+    int classLimit = 0;       // > 0: only the first classLimit classes
+    std::vector<int32_t> codes; // non-empty: only these kernel codes (in class order)
+    int clusterSpread = 2;    // nearest cosine clusters each rendering puts its class into
+    int groupNum = 3;         // "GroupNum" of dbsinfo.ini
+    std::function<void(const std::string&)> progress; // one line at a time; null: quiet
+};
+
+struct BuildReport {
+    int classes = 0;
+    int samples = 0;         // renderings that went into the references
+    int classesWithoutGlyph = 0;
+    int clusters = 0;
+    double averageGroupSize = 0; // classes a cluster set holds, on average
+    std::vector<std::string> files; // written, in order
+};
+
+// The fonts of a code page that Debian installs (fonts that are not found are skipped).
+std::vector<FontSpec> defaultFonts(CodePage page);
+// Only the fonts whose file exists.
+std::vector<FontSpec> installedFonts(const std::vector<FontSpec>& fonts);
+
+// 1 on success; -1 with a message in error.
+int buildDatabase(const BuildOptions& options, BuildReport& report, std::string& error);
+
+} // namespace glyphon::dbbuilder

@@ -1,0 +1,250 @@
+// The database builder end to end: a 500-class GB database built from four
+// fonts starts the classifier, and the Chinese recogniser reads glyphs of a
+// fifth font, at a size the build did not use, with the class it was built
+// for. Also: the build is deterministic.
+#include "tools/dbbuilder/DatabaseBuilder.h"
+
+#include "libs/glyphon/Kernel/DatabaseControl.h"
+#include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
+#include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+using namespace glyphon::dbbuilder;
+namespace fs = std::filesystem;
+
+const FontSpec kHeldOut{"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", "WenQuanYi Zen Hei"};
+constexpr int kHeldOutSize = 40;
+
+std::vector<FontSpec> trainingFonts()
+{
+    std::vector<FontSpec> out;
+    for (const FontSpec& f : installedFonts(defaultFonts(CodePage::GB)))
+        if (f.path != kHeldOut.path)
+            out.push_back(f);
+    return out;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class DbBuilderGbTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        sandbox_ = std::make_unique<suite::test::Sandbox>();
+        if (trainingFonts().size() < 2 || installedFonts({kHeldOut}).empty())
+            return;
+        BuildOptions o;
+        o.page = CodePage::GB;
+        o.outFolder = sandbox_->path("gb500");
+        o.tablesFolder = DBBUILDER_TABLES;
+        o.fonts = trainingFonts();
+        o.sizes = {28, 48};
+        o.classLimit = 500;
+        std::string error;
+        built_ = buildDatabase(o, report_, error) == 1;
+        EXPECT_TRUE(built_) << error;
+        std::vector<ClassEntry> all;
+        listClasses(CodePage::GB, DBBUILDER_TABLES, all, error);
+        classes_.assign(all.begin(), all.begin() + std::min<size_t>(all.size(), 500));
+    }
+    static void TearDownTestSuite()
+    {
+        close_recognizing_system();
+        sandbox_.reset();
+    }
+    void SetUp() override
+    {
+        if (trainingFonts().size() < 2 || installedFonts({kHeldOut}).empty())
+            GTEST_SKIP() << "the CJK fonts of scripts/deps.sh are not installed";
+        ASSERT_TRUE(built_);
+    }
+    static int start()
+    {
+        OCR_DBS_CTRL ctrl{};
+        ctrl.nCodePage = 1;
+        ctrl.nDisplayCodePage = 1;
+        ctrl.nCharSet = report_.classes;
+        ctrl.nFeatureDim = 128;
+        ctrl.nRecognitionSpeed = 5;
+        ctrl.nGroupNum = 3;
+        const std::string folder = sandbox_->path("gb500/");
+        std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s", folder.c_str());
+        std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s", folder.c_str());
+        close_recognizing_system();
+        return init_recognizing_system(&ctrl);
+    }
+
+    static std::unique_ptr<suite::test::Sandbox> sandbox_;
+    static bool built_;
+    static BuildReport report_;
+    static std::vector<ClassEntry> classes_;
+};
+
+std::unique_ptr<suite::test::Sandbox> DbBuilderGbTest::sandbox_;
+bool DbBuilderGbTest::built_ = false;
+BuildReport DbBuilderGbTest::report_;
+std::vector<ClassEntry> DbBuilderGbTest::classes_;
+
+TEST_F(DbBuilderGbTest, WritesTheClassTableTheFeatureFilesAndTheDescription)
+{
+    EXPECT_EQ(report_.classes, 500);
+    EXPECT_GT(report_.samples, 500 * 8);
+    for (const char* name : {"word_p.dbs", "feat_arg.dat", "recog_p.inf", "recog.dbs", "clas.inf", "clas_m.dbs",
+                             "clas_f.dbs", "cos.dbs", "cos.var", "dbsinfo.ini"})
+        EXPECT_TRUE(fs::is_regular_file(sandbox_->path(std::string("gb500/") + name))) << name;
+    const std::string ini = readFile(sandbox_->path("gb500/dbsinfo.ini"));
+    EXPECT_NE(ini.find("[Database Info]"), std::string::npos);
+    EXPECT_NE(ini.find("CharType=Simplified"), std::string::npos);
+    EXPECT_NE(ini.find("CharSet=500"), std::string::npos);
+    EXPECT_NE(ini.find("FeatDim=128"), std::string::npos);
+    // The class table: unused word, count, the kernel codes in class order.
+    const std::string table = readFile(sandbox_->path("gb500/word_p.dbs"));
+    ASSERT_EQ(table.size(), 4u + 2u * 500u);
+    EXPECT_EQ(static_cast<uint8_t>(table[2]) | static_cast<uint8_t>(table[3]) << 8, 500);
+    EXPECT_EQ(static_cast<uint8_t>(table[4]) | static_cast<uint8_t>(table[5]) << 8, classes_[0].code);
+}
+
+TEST_F(DbBuilderGbTest, HeldOutFontIsReadWithTheRightClass)
+{
+    ASSERT_EQ(start(), 1);
+    GlyphRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.open(kHeldOut, error)) << error;
+
+    constexpr int kRowBytes = 32, kRows = 256;
+    std::vector<uint8_t> page(kRowBytes * kRows);
+    int handle = -1;
+    TransferImageBufferToBank(page.data(), "dbbuilder_test", kRowBytes, kRows, &handle);
+    OCR_PAGE_IMAGE image{};
+    image.nBinHandle = handle;
+    image.nWidthByte = kRowBytes;
+    image.nHeight = kRows;
+    image.nResolution = 300;
+
+    int tried = 0, top1 = 0, top10 = 0;
+    std::string misses;
+    for (const ClassEntry& e : classes_) {
+        BinaryGlyph g;
+        RenderStyle style;
+        style.pixels = kHeldOutSize;
+        if (!renderer.render(e.unicode, style, g))
+            continue;
+        std::fill(page.begin(), page.end(), 0);
+        for (int y = 0; y < g.height && y < kRows; ++y)
+            std::memcpy(&page[static_cast<size_t>(y) * kRowBytes], &g.bits[static_cast<size_t>(y) * g.rowBytes],
+                        static_cast<size_t>(std::min(g.rowBytes, kRowBytes)));
+        OCR_CHAR ch{};
+        ch.ori_coord = OCR_COORDINATE{g.left, g.top, g.right, g.bottom};
+        ch.coord = ch.ori_coord;
+        ch.nType = 1;
+        ch.nWidth = g.right - g.left + 1;
+        ch.nHeight = g.bottom - g.top + 1;
+        recognize_chinese_character(&image, &ch);
+        ++tried;
+        if (ch.Code[0] == e.code)
+            ++top1;
+        else if (misses.size() < 400)
+            misses += " " + std::to_string(e.code) + "->" + std::to_string(ch.Code[0]);
+        for (int j = 0; j < ch.nCandidate && j < 10; ++j)
+            if (ch.Code[j] == e.code) {
+                ++top10;
+                break;
+            }
+    }
+    mem_free_bank(handle);
+    ASSERT_GT(tried, 490);
+    const double p1 = 100.0 * top1 / tried, p10 = 100.0 * top10 / tried;
+    std::printf("held-out font %s at %d px: %d glyphs, top-1 %.1f %%, top-10 %.1f %% (%d clusters, %.1f classes each)\n",
+                kHeldOut.family.c_str(), kHeldOutSize, tried, p1, p10, report_.clusters, report_.averageGroupSize);
+    EXPECT_GE(p1, 90.0) << "misses:" << misses;
+    EXPECT_GE(p10, 98.0);
+}
+
+TEST(DbBuilderTest, SameFontsGiveTheSameBytes)
+{
+    const auto fonts = installedFonts(defaultFonts(CodePage::GB));
+    if (fonts.empty())
+        GTEST_SKIP() << "no CJK font installed";
+    suite::test::Sandbox sandbox;
+    BuildOptions o;
+    o.page = CodePage::GB;
+    o.tablesFolder = DBBUILDER_TABLES;
+    o.fonts = {fonts.front()};
+    o.sizes = {32};
+    o.classLimit = 60;
+    BuildReport a, b;
+    std::string error;
+    o.outFolder = sandbox.path("a");
+    ASSERT_EQ(buildDatabase(o, a, error), 1) << error;
+    o.outFolder = sandbox.path("b");
+    ASSERT_EQ(buildDatabase(o, b, error), 1) << error;
+    ASSERT_EQ(a.files, b.files);
+    for (const std::string& name : a.files)
+        EXPECT_EQ(readFile(sandbox.path("a/" + name)), readFile(sandbox.path("b/" + name))) << name;
+}
+
+TEST(DbBuilderTest, RefusesWhatCannotMakeADatabase)
+{
+    suite::test::Sandbox sandbox;
+    BuildOptions o;
+    o.page = CodePage::GB;
+    o.outFolder = sandbox.path("x");
+    BuildReport r;
+    std::string error;
+    o.tablesFolder = sandbox.path("no-tables");
+    EXPECT_EQ(buildDatabase(o, r, error), -1);
+    EXPECT_NE(error.find("code tables"), std::string::npos);
+    o.tablesFolder = DBBUILDER_TABLES;
+    o.fonts = {{sandbox.path("missing.ttf"), ""}};
+    EXPECT_EQ(buildDatabase(o, r, error), -1);
+    EXPECT_NE(error.find("font"), std::string::npos);
+    o.fonts = installedFonts(defaultFonts(CodePage::GB));
+    if (o.fonts.empty())
+        return;
+    o.classLimit = 1; // a database needs two classes at least
+    EXPECT_EQ(buildDatabase(o, r, error), -1);
+    EXPECT_FALSE(fs::exists(sandbox.path("x/word_p.dbs")));
+}
+
+TEST(DbBuilderTest, ClassListsFollowTheKernelIndexOrder)
+{
+    struct Case {
+        CodePage page;
+        int firstCode;
+        char32_t firstChar;
+    };
+    const Case cases[] = {{CodePage::GB, 1, U'\u554A'}, {CodePage::Big5, 1, U'\u4E00'}};
+    for (const Case& c : cases) {
+        std::vector<ClassEntry> list;
+        std::string error;
+        ASSERT_TRUE(listClasses(c.page, DBBUILDER_TABLES, list, error)) << error;
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(list.front().code, c.firstCode);
+        EXPECT_EQ(list.front().unicode, c.firstChar);
+        EXPECT_TRUE(std::is_sorted(list.begin(), list.end(),
+                                   [](const ClassEntry& a, const ClassEntry& b) { return a.code < b.code; }));
+    }
+    std::vector<ClassEntry> gb;
+    std::string error;
+    listClasses(CodePage::GB, DBBUILDER_TABLES, gb, error);
+    EXPECT_EQ(gb.size(), 3755u);
+}
+
+} // namespace
