@@ -28,6 +28,7 @@
 #include "libs/zelcore/QxUtil.h"
 #include "libs/zelcore/QxFilter.h"
 #include "libs/zelcore/QxEffect.h"
+#include "libs/zelcore/QxPaint.h"
 #include "libs/zelcore/QxZel.h"
 
 #endif

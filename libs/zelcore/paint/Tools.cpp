@@ -1,0 +1,248 @@
+// Pens, smudge tools and airbrushes.
+#include "libs/zelcore/QxAccess.h"
+#include "libs/zelcore/QxFill.h"
+#include "libs/zelcore/QxGeo.h"
+#include "libs/zelcore/QxMask.h"
+#include "libs/zelcore/QxZel.h"
+#include "libs/zelcore/effect/Random.h"
+#include "libs/zelcore/paint/Paint.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <vector>
+
+using zel::paint::makeNib;
+using zel::paint::stroke;
+
+namespace {
+
+struct ReleaseImage {
+  void operator()(QX_ZEL_TAG* image) const { qxZelRelease(image); }
+};
+using Owned = std::unique_ptr<QX_ZEL_TAG, ReleaseImage>;
+
+bool hasBlocks(const QX_ZEL_TAG* image) { return image && image->blockCount > 0 && image->blockTable; }
+
+// Sizes are odd; small tools take the circle for the flat shapes.
+int16_t oddSize(int16_t size) {
+  int32_t s = std::max<int32_t>(size, 1);
+  if (s % 2 == 0) ++s;
+  return static_cast<int16_t>(std::min<int32_t>(s, 32767));
+}
+
+uint16_t toolShape(int16_t size, uint16_t shape) { return size < 16 && shape > 1 ? 0 : shape; }
+
+}  // namespace
+
+QX_API QX_PEN_TAG* qxPenCreate(int16_t size, uint16_t shape, uint16_t falloff, uint8_t red, uint8_t green,
+                               uint8_t blue) {
+  auto* pen = new (std::nothrow) QX_PEN_TAG{nullptr, 0, 0, oddSize(size), 0, falloff, red, green, blue};
+  if (!pen) return nullptr;
+  pen->shape = toolShape(pen->size, shape);
+  if (pen->size > 1 && makeNib(&pen->size, pen->shape, falloff, &pen->nib)) {
+    delete pen;
+    return nullptr;
+  }
+  return pen;
+}
+
+QX_API void qxPenRelease(QX_PEN_TAG* pen) {
+  if (!pen) return;
+  if (pen->nib) qxZelRelease(pen->nib);
+  delete pen;
+}
+
+QX_API int16_t qxPenMoveTo(QX_PEN_TAG* pen, int32_t x, int32_t y) {
+  if (!pen) return QX_PAINT_ERR_NO_PEN;
+  pen->x = x, pen->y = y;
+  return 0;
+}
+
+QX_API int16_t qxPenLineTo(QX_PEN_TAG* pen, QX_ZEL_TAG* image, int32_t x, int32_t y) {
+  if (!pen) return QX_PAINT_ERR_NO_PEN;
+  if (!hasBlocks(image)) return QX_PAINT_ERR_NO_IMAGE;
+  int16_t st = stroke(image, pen->nib, pen->x, pen->y, x, y, pen->red, pen->green, pen->blue);
+  pen->x = x, pen->y = y;
+  return st;
+}
+
+QX_API int16_t qxPenFrameRect(QX_PEN_TAG* pen, QX_ZEL_TAG* image, tagRECT* rect) {
+  if (!pen || !rect) return QX_PAINT_ERR_NO_PEN;
+  qxPenMoveTo(pen, rect->left, rect->top);
+  qxPenLineTo(pen, image, rect->right, rect->top);
+  qxPenLineTo(pen, image, rect->right, rect->bottom);
+  qxPenLineTo(pen, image, rect->left, rect->bottom);
+  qxPenLineTo(pen, image, rect->left, rect->top);
+  return 0;
+}
+
+QX_API int16_t qxPenFrameOval(QX_PEN_TAG* pen, QX_ZEL_TAG* image, tagRECT* rect) {
+  if (!pen || !rect) return QX_PAINT_ERR_NO_PEN;
+  if (rect->right < rect->left || rect->bottom < rect->top) return QX_PAINT_ERR_EMPTY_RECT;
+  if (!hasBlocks(image)) return QX_PAINT_ERR_NO_IMAGE;
+  const int32_t cx = (rect->left + rect->right) / 2, cy = (rect->top + rect->bottom) / 2;
+  const int32_t a = (rect->right - rect->left) / 2, b = (rect->bottom - rect->top) / 2;
+  std::vector<tagPOINT> points;
+  try {
+    points.resize(static_cast<size_t>(4) * (int64_t{a} + b) + 1);
+  } catch (const std::bad_alloc&) {
+    return QX_ZEL_ERR_NO_MEMORY;
+  }
+  tagPtList outline{0, points.data()};
+  qxGeoBuildEllipse(a, b, &outline);
+  for (int32_t i = 0; i < outline.count; ++i) {
+    qxPenMoveTo(pen, cx + points[static_cast<size_t>(i)].x, cy + points[static_cast<size_t>(i)].y);
+    qxPenLineTo(pen, image, pen->x, pen->y);
+  }
+  return 0;
+}
+
+QX_API int16_t qxPenFrameMask(QX_PEN_TAG* pen, QX_ZEL_TAG* image, QX_ZEL_TAG* mask) {
+  if (!pen || !hasBlocks(image) || !hasBlocks(mask) || mask->mode != QX_MODE_GRAY256)
+    return QX_PAINT_ERR_NO_AIRBRUSH;
+  const int32_t w = mask->width, h = std::min(mask->height, image->height);
+  // Rows with a border of 255 on each side; rows outside the mask are all 255.
+  std::vector<uint8_t> up, mid, down;
+  try {
+    up.assign(static_cast<size_t>(w) + 2, 255);
+    mid.assign(up.size(), 255);
+    down.assign(up.size(), 255);
+  } catch (const std::bad_alloc&) {
+    return QX_ZEL_ERR_NO_MEMORY;
+  }
+  auto read = [&](int32_t y, std::vector<uint8_t>& row) {
+    std::fill(row.begin(), row.end(), 255);
+    if (y >= 0 && y < mask->height) qxZelGetHorLine(mask, 0, w - 1, y, row.data() + 1);
+  };
+  read(0, mid);
+  int16_t status = 0;
+  for (int32_t y = 0; y < h; ++y) {
+    read(y + 1, down);
+    for (int32_t x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(x) + 1;
+      if (mid[i] == 255) continue;
+      const bool edge = up[i - 1] || up[i] || up[i + 1] || mid[i - 1] || mid[i + 1] || down[i - 1] || down[i] ||
+                        down[i + 1];
+      if (!edge) continue;
+      qxPenMoveTo(pen, x, y);
+      status = qxPenLineTo(pen, image, x, y);
+    }
+    std::swap(up, mid);
+    std::swap(mid, down);
+  }
+  return status;
+}
+
+QX_API QX_FINGER_TAG* qxSmudgeCreate(int16_t size, uint16_t shape, uint16_t falloff) {
+  auto* smudge = new (std::nothrow) QX_FINGER_TAG{nullptr, 0, 0, std::max<int16_t>(oddSize(size), 5), 0, falloff};
+  if (!smudge) return nullptr;
+  smudge->shape = toolShape(smudge->size, shape);
+  if (makeNib(&smudge->size, smudge->shape, falloff, &smudge->nib)) {
+    delete smudge;
+    return nullptr;
+  }
+  return smudge;
+}
+
+QX_API void qxSmudgeRelease(QX_FINGER_TAG* smudge) {
+  if (!smudge) return;
+  if (smudge->nib) qxZelRelease(smudge->nib);
+  delete smudge;
+}
+
+QX_API int16_t qxSmudgeMoveTo(QX_FINGER_TAG* smudge, int32_t x, int32_t y) {
+  if (!smudge) return QX_PAINT_ERR_NO_SMUDGE;
+  smudge->x = x, smudge->y = y;
+  return 0;
+}
+
+QX_API int16_t qxSmudgeLineTo(QX_FINGER_TAG* smudge, QX_ZEL_TAG* image, int32_t x, int32_t y) {
+  if (!smudge) return QX_PAINT_ERR_NO_SMUDGE;
+  if (!hasBlocks(image)) return QX_PAINT_ERR_NO_IMAGE;
+  tagPtList* path = qxGeoCreatePtList(x - smudge->x, y - smudge->y);
+  if (!path) return QX_ZEL_ERR_NO_MEMORY;
+  std::unique_ptr<tagPtList, void (*)(tagPtList*)> owned(path, qxGeoFree);
+  const int32_t fromX = smudge->x, fromY = smudge->y;
+  smudge->x = x, smudge->y = y;
+  if (path->count < 2) return 0;
+  QX_ZEL_TAG* nib = smudge->nib;
+  QX_ZEL_TAG* made = nullptr;
+  if (int16_t st = qxZelCreate(&made, image->mode, nib->width, nib->height, 72, 72, image->palette)) return st;
+  Owned work(made);
+  const int32_t half = nib->width / 2;
+  int16_t status = 0;
+  for (int32_t i = 0; i + 1 < path->count; ++i) {
+    const int32_t px = fromX + path->points[i].x - half, py = fromY + path->points[i].y - half;
+    const int32_t qx = fromX + path->points[i + 1].x - half, qy = fromY + path->points[i + 1].y - half;
+    // The square under p, clipped to the image, lands where it lies in the nib.
+    tagRECT from{std::max(px, 0), std::max(py, 0), std::min(px + nib->width - 1, image->width - 1),
+                 std::min(py + nib->height - 1, image->height - 1)};
+    if (from.right < from.left || from.bottom < from.top) continue;
+    tagPOINT shift{-px, -py};
+    qxZelCopyRect(image, made, &from, &shift);
+    tagRECT part{from.left - px, from.top - py, from.right - px, from.bottom - py};
+    tagPOINT to{qx + part.left, qy + part.top};
+    status = qxZelCopyMask(image, made, &to, &part, nib, nullptr, 0, 0, nullptr);
+  }
+  return status;
+}
+
+QX_API QX_AIRBRUSH_TAG* qxAirBrushCreate(uint16_t size, uint16_t shape, uint16_t level, uint32_t solid, uint8_t red,
+                                         uint8_t green, uint8_t blue) {
+  const auto s = static_cast<int16_t>(std::min<int32_t>(size / 2 * 2 + 1, 32767));
+  auto* air = new (std::nothrow)
+      QX_AIRBRUSH_TAG{nullptr, 0, 0, s, shape, level, static_cast<uint16_t>(solid ? 1 : 0), red, green, blue};
+  if (!air || s == 1) return air;
+  // A level above 100 percent paints at full strength.
+  const auto gray = static_cast<uint8_t>(std::min<int32_t>(int32_t{level} * 255 / 100, 255));
+  QX_ZEL_TAG *spray = nullptr, *shapeImage = nullptr, *nib = nullptr;
+  bool ok = qxZelCreate(&spray, QX_MODE_GRAY256, s, s, 72, 72, nullptr) == 0;
+  Owned a(spray);
+  ok = ok && qxZelCreate(&shapeImage, QX_MODE_GRAY256, s, s, 72, 72, nullptr) == 0;
+  Owned b(shapeImage);
+  ok = ok && qxZelCreate(&nib, QX_MODE_GRAY256, s, s, 72, 72, nullptr) == 0;
+  Owned c(nib);
+  if (!ok) {
+    delete air;
+    return nullptr;
+  }
+  if (solid) {
+    qxZelFill(spray, gray, gray, gray, nullptr);
+  } else {
+    qxZelFill(spray, 255, 255, 255, nullptr);
+    const int64_t dots = (int64_t{s} * s + 3) / 4;
+    uint8_t value = gray;
+    for (int64_t i = 0; i < dots; ++i) {
+      const int32_t x = zel::rnd::next() % s;
+      const int32_t y = zel::rnd::next() % s;
+      qxZelPutPixel(spray, x, y, &value);
+    }
+  }
+  qxZelFill(shapeImage, 255, 255, 255, nullptr);
+  xDrawShape(shapeImage, static_cast<int16_t>(shape), s, 0);
+  qxZelFill(nib, 255, 255, 255, nullptr);
+  qxZelCopyMask(nib, spray, nullptr, nullptr, shapeImage, nullptr, 0, 0, nullptr);
+  air->nib = c.release();
+  return air;
+}
+
+QX_API void qxAirBrushRelease(QX_AIRBRUSH_TAG* airbrush) {
+  if (!airbrush) return;
+  if (airbrush->nib) qxZelRelease(airbrush->nib);
+  delete airbrush;
+}
+
+QX_API int16_t qxAirBrushMoveTo(QX_AIRBRUSH_TAG* airbrush, int32_t x, int32_t y) {
+  if (!airbrush) return QX_PAINT_ERR_NO_AIRBRUSH;
+  airbrush->x = x, airbrush->y = y;
+  return 0;
+}
+
+QX_API int16_t qxAirBrushLineTo(QX_AIRBRUSH_TAG* airbrush, QX_ZEL_TAG* image, int32_t x, int32_t y) {
+  if (!airbrush || !hasBlocks(image)) return QX_PAINT_ERR_NO_AIRBRUSH;
+  int16_t st = stroke(image, airbrush->nib, airbrush->x, airbrush->y, x, y, airbrush->red, airbrush->green,
+                      airbrush->blue);
+  airbrush->x = x, airbrush->y = y;
+  return st;
+}
