@@ -194,6 +194,23 @@ int classifyInSubset(OCR_CHAR* ch, const int32_t* classes, int count)
 
 } // namespace
 
+namespace glyphon::classify {
+
+void promoteForHeavyStrokes(OCR_CHAR* ch)
+{
+    const int count = std::clamp(ch->nCandidate, 0, int{OCR_MAX_CANDIDATES});
+    for (int j = 0; j < count; ++j) {
+        const int code = ch->Code[j];
+        if (code > 0 || (code < 0 && -code < 128 && ValidEng[-code])) {
+            if (j > 0)
+                std::swap(ch->Code[0], ch->Code[j]);
+            return;
+        }
+    }
+}
+
+} // namespace glyphon::classify
+
 extern "C" {
 
 int inside_learning_character_set(int code)
@@ -304,14 +321,7 @@ int recognize_chinese_character(OCR_PAGE_IMAGE* page, OCR_CHAR* ch)
         return 1;
 
     if (q > 2) {
-        for (int j = 0; j < ch->nCandidate; ++j) {
-            const int code = ch->Code[j];
-            if (code > 0 || (code < 0 && -code < 128 && ValidEng[-code])) {
-                if (j > 0)
-                    std::swap(ch->Code[0], ch->Code[j]);
-                break;
-            }
-        }
+        glyphon::classify::promoteForHeavyStrokes(ch);
     } else if (q == 2) {
         process_fuzzy_chinese(ch, &char_image, RECOG_FUZZY_SETS);
     }

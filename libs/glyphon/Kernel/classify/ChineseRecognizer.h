@@ -74,4 +74,10 @@ int get_engine_feat_dim(void);
 
 #ifdef __cplusplus
 }
+
+namespace glyphon::classify {
+// Heavy strokes: the first candidate that is an ideograph or a single-byte
+// character not taken for strokes swaps places with the first candidate.
+void promoteForHeavyStrokes(OCR_CHAR* ch);
+} // namespace glyphon::classify
 #endif
