@@ -60,12 +60,23 @@ void GWorld::frameRect(const Rect& r) {
 }
 
 // The rows of an oval as spans.
-Region ovalRegion(const Rect& r) {
+namespace {
+
+// The rows of r that lie inside the limit.
+std::pair<int32_t, int32_t> rowsOf(const Rect& r, const Rect* limit) {
+  if (!limit) return {r.top, r.bottom};
+  return {std::max(r.top, limit->top), std::min(r.bottom, limit->bottom)};
+}
+
+}  // namespace
+
+Region ovalRegion(const Rect& r, const Rect* limit) {
   std::vector<Rect> spans;
   const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
   const double rx = r.width() / 2.0, ry = r.height() / 2.0;
   if (rx <= 0 || ry <= 0) return Region();
-  for (int32_t y = r.top; y < r.bottom; ++y) {
+  const auto [first, last] = rowsOf(r, limit);
+  for (int32_t y = first; y < last; ++y) {
     const double dy = (y + 0.5 - cy) / ry;
     if (dy * dy > 1) continue;
     const double half = rx * std::sqrt(1 - dy * dy);
@@ -75,13 +86,14 @@ Region ovalRegion(const Rect& r) {
   return Region::fromRects(spans);
 }
 
-Region roundRectRegion(const Rect& r, int32_t ovalWidth, int32_t ovalHeight) {
+Region roundRectRegion(const Rect& r, int32_t ovalWidth, int32_t ovalHeight, const Rect* limit) {
   if (r.empty()) return Region();
   const int32_t ow = std::clamp(ovalWidth, 0, r.width()), oh = std::clamp(ovalHeight, 0, r.height());
-  if (ow < 2 || oh < 2) return Region(r);
+  if (ow < 2 || oh < 2) return limit ? Region(r).intersect(Region(*limit)) : Region(r);
   std::vector<Rect> spans;
   const double rx = ow / 2.0, ry = oh / 2.0;
-  for (int32_t y = r.top; y < r.bottom; ++y) {
+  const auto [first, last] = rowsOf(r, limit);
+  for (int32_t y = first; y < last; ++y) {
     // Distance into the corner band from the nearer of top and bottom.
     const double fromEdge = std::min(y + 0.5 - r.top, r.bottom - (y + 0.5));
     int32_t inset = 0;
@@ -94,8 +106,9 @@ Region roundRectRegion(const Rect& r, int32_t ovalWidth, int32_t ovalHeight) {
   return Region::fromRects(spans);
 }
 
-Region arcRegion(const Rect& r, int32_t startAngle, int32_t arcAngle) {
-  const Region oval = ovalRegion(r);
+Region arcRegion(const Rect& r, int32_t startAngle, int32_t arcAngle, const Rect* limit) {
+  Region oval = ovalRegion(r, limit);
+  if (limit) oval = oval.intersect(Region(*limit));
   if (arcAngle >= 360 || arcAngle <= -360) return oval;
   if (arcAngle == 0) return Region();
   if (arcAngle < 0) startAngle += arcAngle, arcAngle = -arcAngle;
@@ -123,10 +136,11 @@ Region arcRegion(const Rect& r, int32_t startAngle, int32_t arcAngle) {
   return Region::fromRects(spans);
 }
 
-Region polygonRegion(std::span<const Point> points) {
+Region polygonRegion(std::span<const Point> points, const Rect* limit) {
   if (points.size() < 3) return Region();
   int32_t top = INT32_MAX, bottom = INT32_MIN;
   for (const Point& p : points) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  if (limit) top = std::max(top, limit->top), bottom = std::min(bottom, limit->bottom);
   if (int64_t{bottom} - top > 1 << 16) return Region();
   std::vector<Rect> spans;
   std::vector<double> xs;
@@ -141,7 +155,9 @@ Region polygonRegion(std::span<const Point> points) {
     }
     std::sort(xs.begin(), xs.end());
     for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-      const auto l = static_cast<int32_t>(std::lround(xs[i])), rr = static_cast<int32_t>(std::lround(xs[i + 1]));
+      auto l = static_cast<int32_t>(std::clamp<double>(std::round(xs[i]), INT32_MIN / 2, INT32_MAX / 2));
+      auto rr = static_cast<int32_t>(std::clamp<double>(std::round(xs[i + 1]), INT32_MIN / 2, INT32_MAX / 2));
+      if (limit) l = std::max(l, limit->left - 1), rr = std::min(rr, limit->right + 1);
       if (rr > l) spans.push_back({y, l, y + 1, rr});
     }
   }
@@ -188,13 +204,39 @@ void GWorld::lineTo(int32_t x, int32_t y) {
 }
 
 Region GWorld::lineRegion(int32_t x0, int32_t y0, int32_t x, int32_t y) const {
+  // A line that reaches far outside the world is first cut to a margin
+  // around it (Liang-Barsky), so that the walk stays short.
+  const double margin = 4.0 + penWidth + penHeight;
+  const double lo[2] = {-margin, -margin}, hi[2] = {width_ + margin, height_ + margin};
+  const double p0[2] = {double(x0), double(y0)}, d[2] = {double(x) - x0, double(y) - y0};
+  double t0 = 0, t1 = 1;
+  for (int k = 0; k < 2; ++k) {
+    if (d[k] == 0) {
+      if (p0[k] < lo[k] || p0[k] > hi[k]) return Region();
+      continue;
+    }
+    double a = (lo[k] - p0[k]) / d[k], b = (hi[k] - p0[k]) / d[k];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a), t1 = std::min(t1, b);
+  }
+  if (t0 > t1) return Region();
+  if (t0 > 0 || t1 < 1) {
+    const auto nx0 = static_cast<int32_t>(std::lround(p0[0] + t0 * d[0]));
+    const auto ny0 = static_cast<int32_t>(std::lround(p0[1] + t0 * d[1]));
+    x = static_cast<int32_t>(std::lround(p0[0] + t1 * d[0]));
+    y = static_cast<int32_t>(std::lround(p0[1] + t1 * d[1]));
+    x0 = nx0, y0 = ny0;
+  }
   // The pen's rectangle stamped along the line (Bresenham).
   const int32_t dx = std::abs(x - x0), dy = -std::abs(y - y0);
   const int32_t sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
   int32_t err = dx + dy;
   std::vector<Rect> stamps;
+  // Stamps outside the world paint nothing; they are not kept.
+  const Rect near{-penHeight, -penWidth, height_ + 1, width_ + 1};
   for (int guard = 0; guard < 1 << 20; ++guard) {
-    stamps.push_back({y0, x0, y0 + penHeight, x0 + penWidth});
+    if (y0 >= near.top && y0 < near.bottom && x0 >= near.left && x0 < near.right)
+      stamps.push_back({y0, x0, y0 + penHeight, x0 + penWidth});
     if (x0 == x && y0 == y) break;
     const int32_t e2 = 2 * err;
     if (e2 >= dy) err += dy, x0 += sx;

@@ -459,16 +459,19 @@ int16_t drawPicture(std::span<const uint8_t> picture, GWorld& world, const Rect&
         const Rect inner{r.top + ph, r.left + pw, r.bottom - ph, r.right - pw};
         const int32_t ow = ovalWidth * destination.width() / frame.width();
         const int32_t oh = ovalHeight * destination.height() / frame.height();
+        // Only what can reach the port is worked out.
+        const Rect limit = world.clip().bounds();
         auto shape = [&](const Rect& x, int32_t shrink) {
           switch (family) {
-            case 3: return Region(x);
-            case 4: return roundRectRegion(x, ow - 2 * shrink, oh - 2 * shrink);
-            case 5: return ovalRegion(x);
-            default: return arcRegion(x, startAngle, arcAngle);
+            case 3: return Region(x).intersect(Region(limit));
+            case 4: return roundRectRegion(x, ow - 2 * shrink, oh - 2 * shrink, &limit);
+            case 5: return ovalRegion(x, &limit);
+            default: return arcRegion(x, startAngle, arcAngle, &limit);
           }
         };
         Region outline;
-        if (family == 6) outline = ovalRegion(r).subtract(ovalRegion(inner)).intersect(arcRegion(r, startAngle, arcAngle));
+        if (family == 6)
+          outline = ovalRegion(r, &limit).subtract(ovalRegion(inner, &limit)).intersect(arcRegion(r, startAngle, arcAngle, &limit));
         else outline = shape(r, 0).subtract(shape(inner, std::max(pw, ph)));
         paintShape(op & 0x07, shape(r, 0), outline);
         break;
@@ -490,7 +493,8 @@ int16_t drawPicture(std::span<const uint8_t> picture, GWorld& world, const Rect&
         Region outline;
         for (size_t i = 0; i + 1 < lastPoly.size(); ++i)
           outline = outline.unite(world.lineRegion(lastPoly[i].x, lastPoly[i].y, lastPoly[i + 1].x, lastPoly[i + 1].y));
-        paintShape(op & 0x07, polygonRegion(lastPoly), outline);
+        const Rect limit = world.clip().bounds();
+        paintShape(op & 0x07, polygonRegion(lastPoly, &limit), outline);
         break;
       }
       case 0x8200: {  // compressed QuickTime data: its JPEG image

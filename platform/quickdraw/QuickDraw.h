@@ -117,7 +117,8 @@ class GWorld {
   void frameOval(const Rect& r);
   void lineTo(int32_t x, int32_t y);  // from the pen, pen size penWidth x penHeight
   void moveTo(int32_t x, int32_t y) { penX = x, penY = y; }
-  // The line's pixels, as lineTo would paint them (the pen does not move).
+  // The line's pixels inside the world, as lineTo would paint them (the pen
+  // does not move).
   Region lineRegion(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const;
 
   // Patterns: 8 rows of 8 bits, bit 7 of row 0 at every pixel (8i, 8j); a
@@ -142,18 +143,19 @@ class GWorld {
 
 uint32_t packColor(RGBColor c);
 
-// Shapes as regions.
-Region ovalRegion(const Rect& r);
+// Shapes as regions. `limit`, when given, bounds the work: only the part of
+// the shape inside it is made.
+Region ovalRegion(const Rect& r, const Rect* limit = nullptr);
 // A rectangle whose corners are quarter ovals of ovalWidth x ovalHeight.
-Region roundRectRegion(const Rect& r, int32_t ovalWidth, int32_t ovalHeight);
+Region roundRectRegion(const Rect& r, int32_t ovalWidth, int32_t ovalHeight, const Rect* limit = nullptr);
 // The wedge of the oval from startAngle over arcAngle degrees (0 at twelve
 // o'clock, clockwise positive; a negative arc runs anticlockwise).
-Region arcRegion(const Rect& r, int32_t startAngle, int32_t arcAngle);
+Region arcRegion(const Rect& r, int32_t startAngle, int32_t arcAngle, const Rect* limit = nullptr);
 struct Point {
   int32_t x = 0, y = 0;
 };
 // The inside of a closed polygon (even-odd rule, pixel centres).
-Region polygonRegion(std::span<const Point> points);
+Region polygonRegion(std::span<const Point> points, const Rect* limit = nullptr);
 
 // A pixel map as it lies in memory: rows of `rowBytes` bytes, `depth` bits a
 // pixel (1, 2, 4 and 8 through `colors`; 16 as 5-5-5; 32 as x, R, G, B).

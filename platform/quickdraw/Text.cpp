@@ -241,7 +241,9 @@ int32_t styleExtra(uint8_t face) {
 bool setSize(FT_Face face, int16_t size) { return FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) == 0; }
 
 // Lays out (and, when `render`, rasterises) a string. Caller holds the lock.
-Layout layOut(const TextStyle& style, std::string_view utf8, bool render) {
+// `visible` (relative to the pen on the baseline), when given, limits which
+// glyphs are rasterised.
+Layout layOut(const TextStyle& style, std::string_view utf8, bool render, const Rect* visible = nullptr) {
   Layout out;
   FontStore& store = FontStore::get();
   const Resolved* r = store.resolve(style.font, style.face);
@@ -270,7 +272,18 @@ Layout layOut(const TextStyle& style, std::string_view utf8, bool render) {
     if (r->synthItalic && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Oblique(slot);
     if (r->synthBold) FT_GlyphSlot_Embolden(slot);
     const int32_t advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
-    if (render && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
+    bool seen = true;
+    if (visible) {
+      // The glyph's box from its metrics, with room for emboldening and slant.
+      const FT_Glyph_Metrics& m = slot->metrics;
+      const int32_t margin = 4 + size / 4;
+      const int32_t gl = pen + static_cast<int32_t>(m.horiBearingX >> 6) - margin;
+      const int32_t gr = pen + static_cast<int32_t>((m.horiBearingX + m.width) >> 6) + margin;
+      const int32_t gt = -static_cast<int32_t>(m.horiBearingY >> 6) - margin;
+      const int32_t gb = static_cast<int32_t>((m.height - m.horiBearingY) >> 6) + margin;
+      seen = gr > visible->left && gl < visible->right && gb > visible->top && gt < visible->bottom;
+    }
+    if (render && seen && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
       const FT_Bitmap& bm = slot->bitmap;
       Glyph g;
       g.x = pen + slot->bitmap_left;
@@ -327,7 +340,10 @@ void drawText(GWorld& world, const TextStyle& style, int32_t x, int32_t baseline
   Layout layout;
   {
     std::lock_guard<std::mutex> guard(FontStore::get().lock);
-    layout = layOut(style, utf8, true);
+    const Rect clip = world.clip().bounds();
+    const Rect visible{clip.top - baseline, clip.left - x, clip.bottom - baseline, clip.right - x};
+    if (world.clip().empty()) return;
+    layout = layOut(style, utf8, true, &visible);
   }
   // One coverage canvas for the string, so that the underline, outline and
   // shadow styles work on the whole run.
@@ -338,20 +354,28 @@ void drawText(GWorld& world, const TextStyle& style, int32_t x, int32_t baseline
   }
   const int32_t pad = 2;
   left -= pad, top -= pad, right += pad + 1, bottom += pad + 1;
+  // Only the part of the run inside the clip needs a canvas.
+  {
+    const Rect clip = world.clip().bounds();
+    left = std::max(left, clip.left - x - 2 * pad), right = std::min(right, clip.right - x + 2 * pad);
+    top = std::max(top, clip.top - baseline - 2 * pad), bottom = std::min(bottom, clip.bottom - baseline + 2 * pad);
+    if (right <= left || bottom <= top) return;
+  }
   const int32_t w = right - left, h = bottom - top;
   if (int64_t{w} * h > (int64_t{1} << 26)) return;
   std::vector<uint8_t> cov(static_cast<size_t>(w) * h, 0);
   for (const Glyph& g : layout.glyphs)
-    for (int32_t y = 0; y < g.height; ++y)
-      for (int32_t gx = 0; gx < g.width; ++gx) {
+    for (int32_t y = std::max(0, top - g.y); y < std::min(g.height, bottom - g.y); ++y)
+      for (int32_t gx = std::max(0, left - g.x); gx < std::min(g.width, right - g.x); ++gx) {
         uint8_t& d = cov[static_cast<size_t>(g.y + y - top) * w + (g.x + gx - left)];
         d = std::max(d, g.coverage[static_cast<size_t>(y) * g.width + gx]);
       }
   if ((style.face & underline) && layout.advance > 0) {
     // One pixel below the baseline, thicker for large sizes.
     const int32_t rows = std::clamp(pixelSize(style) / 24, 1, pad);
-    for (int32_t uy = 1; uy <= rows; ++uy)
-      for (int32_t x = 0; x < layout.advance; ++x) cov[static_cast<size_t>(uy - top) * w + (x - left)] = 255;
+    for (int32_t uy = std::max(1, top); uy <= rows && uy < bottom; ++uy)
+      for (int32_t ux = std::max(0, left); ux < std::min(layout.advance, right); ++ux)
+        cov[static_cast<size_t>(uy - top) * w + (ux - left)] = 255;
   }
   const int16_t mode = style.mode;
   const RGBColor ink = mode == srcBic ? world.backColor : world.foreColor;
