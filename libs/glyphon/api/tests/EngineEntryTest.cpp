@@ -1,3 +1,4 @@
+#include "libs/glyphon/api/DocumentStore.h"
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/EngineFolders.h"
 #include "libs/glyphon/api/RecognitionDriver.h"
@@ -184,23 +185,28 @@ TEST_F(EngineEntry, SavesReportWhatTheyDid)
     EXPECT_EQ(status, -1);
 
     resultInfo = sampleTree({samplePage(imagePath_, 1, 1, 1, 1, 1)});
-    int docu = 0;
+    OCR_DOCUMENT docu{};
     lpDocu = &docu;
     struct Case {
         int16_t type;
         int result;
     };
+    // Every document type the engine writes is made; other types are refused
+    // and leave nothing.
     const Case cases[] = {
-        {2, OCR_ERR_UNAVAILABLE}, {20, OCR_ERR_UNAVAILABLE}, {3, OCR_ERR_UNAVAILABLE}, {22, OCR_ERR_UNAVAILABLE},
-        {7, OCR_ERR_UNAVAILABLE}, {6, OCR_ERR_UNAVAILABLE},  {25, OCR_ERR_UNAVAILABLE}, {4, OCR_ERR_UNAVAILABLE},
-        {23, OCR_ERR_UNAVAILABLE}, {5, paramErr},            {8, paramErr},             {19, paramErr},
-        {21, paramErr},           {24, paramErr},            {0, paramErr},
+        {2, 0},          {20, 0},         {3, 0},          {22, 0},        {7, 0},         {6, 0},
+        {25, 0},         {4, 0},          {23, 0},         {5, paramErr},  {8, paramErr},  {19, paramErr},
+        {21, paramErr},  {24, paramErr},  {0, paramErr},
     };
     for (const Case& c : cases) {
         status = 0;
         EXPECT_EQ(save(out, c.type, &status), c.result) << c.type;
-        EXPECT_EQ(status, -1) << c.type;
-        EXPECT_FALSE(fs::exists(out)) << "a failed save left a file, type " << c.type;
+        EXPECT_EQ(status, c.result == 0 ? 0 : -1) << c.type;
+        // An RTFD package is a folder named with its extension.
+        const std::string made = c.type == 7 ? out + ".rtfd" : out;
+        EXPECT_EQ(fs::exists(made), c.result == 0) << "type " << c.type;
+        EXPECT_TRUE(c.type == 7 || !fs::exists(out + ".rtfd"));
+        fs::remove_all(made);
         expectTemporaryFoldersEmpty();
     }
     // HTML never overwrites a file of the same name.

@@ -55,17 +55,18 @@ TEST_F(GlyphonLibrary, MainIsFoundByNameAndRunsCommands)
         EXPECT_FALSE(item.is_regular_file()) << item.path();
 }
 
-TEST_F(GlyphonLibrary, DeskewIsFoundAndReportsItIsNotAvailable)
+TEST_F(GlyphonLibrary, DeskewIsFoundAndReportsAMissingSource)
 {
     auto deskew = reinterpret_cast<DeskewEntry>(dlsym(handle_, "deskewImage"));
     ASSERT_NE(deskew, nullptr) << dlerror();
     FSRef source{};
+    std::snprintf(source.path, sizeof source.path, "%s", sandbox.path("home/Documents/missing.tif").c_str());
     FSRef result{};
     std::snprintf(result.path, sizeof result.path, "/stale");
     testing::internal::CaptureStdout();
     EXPECT_NE(deskew(source, &result, 3, 0), 0);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(result.path[0], '\0');
+    EXPECT_STREQ(result.path, "/stale") << "no file was saved";
 }
 
 TEST(GlyphonLibraryExports, OnlyMainAndDeskewImageLeaveTheLibrary)

@@ -1,0 +1,312 @@
+#include "libs/glyphon/api/DeskewService.h"
+#include "libs/glyphon/api/EngineEntry.h"
+
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the fake detectors answer and what they were shown.
+struct Measured {
+    float skew = 0.0f;
+    int orientation = 0;
+    int skewCalls = 0;
+    int orientationCalls = 0;
+    int pageWidth = 0;
+    int pageHeight = 0;
+};
+Measured measured;
+
+int fakeSkew(PAGEINFO* page, const OCR_COORDINATE* rect, float* angle, int)
+{
+    ++measured.skewCalls;
+    measured.pageWidth = rect->right;
+    measured.pageHeight = rect->bottom;
+    EXPECT_EQ(page->PageImg.wWidth, rect->right);
+    *angle = measured.skew;
+    return 1;
+}
+int fakeInit(int, const char*) { return 1; }
+int fakeOrientation(PAGEINFO*, int, int* orientation, int* codePage)
+{
+    ++measured.orientationCalls;
+    *orientation = measured.orientation;
+    *codePage = 0;
+    return 1;
+}
+int fakeTerm(void) { return 1; }
+
+class DeskewService : public suite::test::SandboxTest {
+protected:
+    void SetUp() override
+    {
+        measured = Measured{};
+        const OCR_DESKEW_DETECTORS fakes{fakeSkew, fakeInit, fakeOrientation, fakeTerm};
+        OCR_SetDeskewDetectors(&fakes);
+        // The engine's resources folder without databases: measuring still runs.
+        fs::create_directories(sandbox.path("prefix/share/glyphon"));
+        ::setenv("SUITE_PREFIX", sandbox.path("prefix").c_str(), 1);
+        ASSERT_EQ(ACC_qxZelInit(nullptr), 0);
+        fs::create_directories(sandbox.path("scans"));
+    }
+    void TearDown() override
+    {
+        ACC_qxZelTerm();
+        OCR_SetDeskewDetectors(nullptr);
+        ::unsetenv("SUITE_PREFIX");
+        EXPECT_EQ(lpDocu, nullptr);
+        EXPECT_EQ(lpPageInfo, nullptr);
+    }
+
+    // A colour page with a dark bar, so that turns show in the pixels.
+    QX_ZEL_TAG* page(int width, int height, int xDpi, int yDpi)
+    {
+        QX_ZEL_TAG* image = nullptr;
+        EXPECT_EQ(ACC_qxZelCreate(&image, 8, width, height, xDpi, yDpi, nullptr), 0);
+        std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool ink = y > height / 3 && y < height / 2 && x > width / 5;
+                uint8_t* px = &row[static_cast<size_t>(x) * 4];
+                px[0] = 0;
+                px[1] = ink ? 0 : 255;
+                px[2] = ink ? 0 : 255;
+                px[3] = ink ? 0 : 255;
+            }
+            ACC_qxZelPutHorLine(image, 0, width - 1, y, row.data());
+        }
+        return image;
+    }
+    std::string writePage(const std::string& name, int format = 5, int dpi = 300)
+    {
+        QX_ZEL_TAG* image = page(120, 80, dpi, dpi);
+        FSSpec spec;
+        FSPathMakeSpec(sandbox.path("scans/" + name).c_str(), &spec);
+        EXPECT_EQ(ACC_qxSaveFile(&spec, image, format, nullptr, nullptr, 0, 100, nullptr), 0);
+        ACC_qxZelRelease(image);
+        return spec.path;
+    }
+    int deskew(const std::string& path, int savedType, FSRef* result)
+    {
+        FSRef source{};
+        std::snprintf(source.path, sizeof source.path, "%s", path.c_str());
+        testing::internal::CaptureStdout();
+        const int status = deskewImage(source, result, 3, savedType);
+        testing::internal::GetCapturedStdout();
+        return status;
+    }
+    std::set<std::string> folderNames()
+    {
+        std::set<std::string> names;
+        for (const auto& item : fs::directory_iterator(sandbox.path("scans")))
+            names.insert(item.path().filename().string());
+        return names;
+    }
+};
+
+bool samePixels(QX_ZEL_TAG* a, QX_ZEL_TAG* b)
+{
+    if (!a || !b || a->width != b->width || a->height != b->height || a->mode != b->mode)
+        return false;
+    std::vector<uint8_t> ra(static_cast<size_t>(a->width) * 4), rb(ra.size());
+    for (int y = 0; y < a->height; ++y) {
+        ACC_qxZelGetHorLine(a, 0, a->width - 1, y, ra.data());
+        ACC_qxZelGetHorLine(b, 0, b->width - 1, y, rb.data());
+        if (ra != rb)
+            return false;
+    }
+    return true;
+}
+
+QX_ZEL_TAG* copyOf(QX_ZEL_TAG* image)
+{
+    QX_ZEL_TAG* copy = nullptr;
+    EXPECT_EQ(ACC_qxZelGenerate(image, &copy, nullptr), 0);
+    return copy;
+}
+
+TEST_F(DeskewService, SavedFileTakesTheSourceNameWithTheTypesExtension)
+{
+    struct Case {
+        std::string source;
+        int savedType;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"scan.tif", 0, "scan.jpg"}, {"scan.tif", 1, "scan.tiff"}, {"page.1.tif", 4, "page.png"},
+        {"scan", 0, "scan.jpg"},     {"scan.tif", 9, "scan.jpg"},  {"scan.tif", 3, "scan.bmp"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(sandbox.path("scans"));
+        fs::create_directories(sandbox.path("scans"));
+        const std::string source = writePage(c.source);
+        FSRef result{};
+        ASSERT_EQ(deskew(source, c.savedType, &result), 0) << c.source << " " << c.savedType;
+        EXPECT_EQ(std::string(result.path), sandbox.path("scans/" + c.saved));
+        EXPECT_EQ(folderNames(), (std::set<std::string>{c.source, c.saved})) << "nothing else is left";
+        FSSpec saved;
+        FSPathMakeSpec(result.path, &saved);
+        QX_ZEL_TAG* image = nullptr;
+        ASSERT_EQ(ACC_qxOpenFile(&saved, &image, nullptr, 0, 0, nullptr), 0) << c.saved;
+        EXPECT_EQ(image->width, 120);
+        EXPECT_EQ(image->height, 80);
+        ACC_qxZelRelease(image);
+    }
+    EXPECT_GT(measured.skewCalls, 0);
+    EXPECT_GT(measured.orientationCalls, 0);
+}
+
+TEST_F(DeskewService, SourceWithTheSameNameIsReplacedByACompleteFile)
+{
+    const std::string source = writePage("scan.jpg", 2);
+    const auto before = fs::last_write_time(source);
+    measured.orientation = 1;
+    FSRef result{};
+    ASSERT_EQ(deskew(source, 0, &result), 0);
+    EXPECT_EQ(std::string(result.path), source);
+    EXPECT_EQ(folderNames(), (std::set<std::string>{"scan.jpg"}));
+    FSSpec spec;
+    FSPathMakeSpec(source.c_str(), &spec);
+    QX_ZEL_TAG* image = nullptr;
+    ASSERT_EQ(ACC_qxOpenFile(&spec, &image, nullptr, 0, 0, nullptr), 0);
+    EXPECT_EQ(image->width, 80) << "turned a quarter";
+    EXPECT_EQ(image->height, 120);
+    ACC_qxZelRelease(image);
+    (void)before;
+}
+
+TEST_F(DeskewService, MissingOrUnreadableSourceReportsAndLeavesTheResult)
+{
+    FSRef result{};
+    std::snprintf(result.path, sizeof result.path, "/kept");
+    EXPECT_NE(deskew(sandbox.path("scans/none.tif"), 0, &result), 0);
+    EXPECT_STREQ(result.path, "/kept");
+    const std::string junk = sandbox.write("scans/junk.tif", "not an image");
+    EXPECT_NE(deskew(junk, 0, &result), 0);
+    EXPECT_STREQ(result.path, "/kept");
+    EXPECT_EQ(folderNames(), (std::set<std::string>{"junk.tif"}));
+}
+
+TEST_F(DeskewService, SkewTurnsThePageByTheTruncatedDegrees)
+{
+    // 0.02 rad: -(0.02 x 180 / 3.14) = -1.146, turned by -1 degree.
+    measured.skew = 0.02f;
+    QX_ZEL_TAG* image = page(120, 80, 300, 300);
+    QX_ZEL_TAG* expected = nullptr;
+    ASSERT_EQ(ACC_qxLpmRotateImage(image, &expected, 60.0f, 40.0f, -1, 255, 255, 255, nullptr, 0, 100, nullptr), 0);
+    QX_ZEL_TAG* unturned = copyOf(image);
+    testing::internal::CaptureStdout();
+    DUDOInit(3);
+    QX_ZEL_TAG* turned = RotateScanImage(image, 3, 1, 1, 0);
+    DUDOTerm();
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(measured.pageWidth, 120);
+    EXPECT_TRUE(samePixels(turned, expected));
+    EXPECT_FALSE(samePixels(turned, unturned));
+    ACC_qxZelRelease(turned);
+    ACC_qxZelRelease(expected);
+    ACC_qxZelRelease(unturned);
+
+    // Orientation and skew together: +90 - 1.146 = 88 degrees.
+    measured.orientation = 1;
+    image = page(120, 80, 300, 300);
+    ASSERT_EQ(ACC_qxLpmRotateImage(image, &expected, 60.0f, 40.0f, 88, 255, 255, 255, nullptr, 0, 100, nullptr), 0);
+    testing::internal::CaptureStdout();
+    DUDOInit(3);
+    turned = RotateScanImage(image, 3, 1, 1, 0);
+    DUDOTerm();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(samePixels(turned, expected));
+    ACC_qxZelRelease(turned);
+    ACC_qxZelRelease(expected);
+}
+
+TEST_F(DeskewService, OrientationTable)
+{
+    const std::pair<int, int> turns[] = {{0, 0}, {1, 90}, {2, 180}, {3, -90}, {-1, 0}};
+    for (auto [orientation, degrees] : turns) {
+        measured.orientation = orientation;
+        QX_ZEL_TAG* image = page(120, 80, 300, 300);
+        QX_ZEL_TAG* expected = nullptr;
+        ASSERT_EQ(ACC_qxLpmRotateImage(image, &expected, 60.0f, 40.0f, degrees, 255, 255, 255, nullptr, 0, 100,
+                                       nullptr),
+                  0);
+        testing::internal::CaptureStdout();
+        DUDOInit(3);
+        QX_ZEL_TAG* turned = RotateScanImage(image, 3, 1, 1, 0);
+        DUDOTerm();
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(samePixels(turned, expected)) << orientation;
+        ACC_qxZelRelease(turned);
+        ACC_qxZelRelease(expected);
+    }
+}
+
+TEST_F(DeskewService, HighResolutionPageIsTurnedOnlyByItsOrientation)
+{
+    measured.skew = 0.02f;
+    measured.orientation = 1;
+    QX_ZEL_TAG* image = page(240, 160, 1200, 1200);
+    QX_ZEL_TAG* expected = nullptr;
+    ASSERT_EQ(ACC_qxLpmRotateImage(image, &expected, 120.0f, 80.0f, 90, 255, 255, 255, nullptr, 0, 100, nullptr), 0);
+    testing::internal::CaptureStdout();
+    DUDOInit(3);
+    QX_ZEL_TAG* turned = RotateScanImage(image, 3, 1, 1, 0);
+    DUDOTerm();
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(measured.pageWidth, 120) << "measured on a 600-dpi copy";
+    EXPECT_EQ(measured.pageHeight, 80);
+    EXPECT_EQ(turned->xResolution, 1200);
+    EXPECT_EQ(turned->width, 160);
+    EXPECT_EQ(turned->height, 240);
+    EXPECT_TRUE(samePixels(turned, expected)) << "no skew turn at full resolution";
+    ACC_qxZelRelease(turned);
+    ACC_qxZelRelease(expected);
+
+    // With the working-copy flag the 600-dpi copy is turned, skew included.
+    image = page(240, 160, 1200, 1200);
+    testing::internal::CaptureStdout();
+    DUDOInit(3);
+    turned = RotateScanImage(image, 3, 1, 1, 1);
+    DUDOTerm();
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(turned->xResolution, 600);
+}
+
+TEST_F(DeskewService, PageAbove600DpiInOneDirectionIsSavedAsTheTurnedCopy)
+{
+    QX_ZEL_TAG* image = page(120, 480, 300, 1200);
+    testing::internal::CaptureStdout();
+    DUDOInit(3);
+    QX_ZEL_TAG* turned = RotateScanImage(image, 3, 1, 1, 0);
+    DUDOTerm();
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(turned->xResolution, 600);
+    EXPECT_EQ(turned->yResolution, 600);
+    EXPECT_EQ(turned->width, 240);
+    EXPECT_EQ(turned->height, 240);
+    ACC_qxZelRelease(turned);
+}
+
+TEST_F(DeskewService, NothingMeasuredLeavesTheImageItself)
+{
+    QX_ZEL_TAG* image = page(20, 20, 300, 300);
+    EXPECT_EQ(RotateScanImage(image, 3, 0, 0, 0), image);
+    ACC_qxZelRelease(image);
+    EXPECT_EQ(measured.skewCalls, 0);
+}
+
+}  // namespace

@@ -1,0 +1,456 @@
+#include "libs/glyphon/api/EngineEntry.h"
+#include "libs/glyphon/api/ResultExport.h"
+#include "libs/glyphon/api/SaveWriters.h"
+#include "libs/glyphon/api/tests/ResultBuilder.h"
+
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace exporttest;
+
+class ResultExport : public suite::test::SandboxTest {
+protected:
+    void SetUp() override
+    {
+        live_ = OCR_LiveResultRecords();
+        mRecognizeLanguage = 3;
+    }
+    void TearDown() override
+    {
+        for (RESULTINFOREC* r : results_)
+            qxFreeResultInfo(r);
+        if (m_layout)
+            EM_DeletePage(m_layout);
+        m_layout = nullptr;
+        mRecognizeLanguage = 0;
+        EXPECT_EQ(OCR_LiveResultRecords(), live_) << "result records leaked";
+    }
+    RESULTINFOREC* result()
+    {
+        results_.push_back(newResult());
+        return results_.back();
+    }
+    // Builds the page's text into a fresh layout.
+    EM_Layout* layoutOf(RESULTINFOREC* r)
+    {
+        m_layout = EM_NewPage();
+        AddTableTextInfoToLayout(textOf(r), &r->kPageList->kImageSpec);
+        return m_layout;
+    }
+
+    std::vector<RESULTINFOREC*> results_;
+    long live_ = 0;
+};
+
+std::vector<EM_Char*> charsOf(const EM_Phrase* phrase)
+{
+    std::vector<EM_Char*> out;
+    for (EM_Char* c = phrase->FirstChar; c; c = c->Next)
+        out.push_back(c);
+    return out;
+}
+
+std::string phraseText(const EM_Phrase* phrase)
+{
+    std::string out;
+    for (EM_Char* c = phrase->FirstChar; c; c = c->Next)
+        out += static_cast<char>(c->Data);
+    return out;
+}
+
+std::string cellText(const EM_Cell* cell)
+{
+    std::string out;
+    for (EM_Phrase* p = cell->FirstPhrase; p; p = p->Next)
+        out += (out.empty() ? "" : "|") + phraseText(p);
+    return out;
+}
+
+std::vector<EM_BlockItem*> blocksOf(const EM_Layout* page)
+{
+    std::vector<EM_BlockItem*> out;
+    for (EM_BlockItem* b = page->FirstBlock; b; b = b->Next)
+        out.push_back(b);
+    return out;
+}
+
+std::vector<EM_Cell*> cellsOf(const EM_BlockItem* table)
+{
+    std::vector<EM_Cell*> out;
+    for (EM_Cell* c = table->Table.FirstCell; c; c = c->Next)
+        out.push_back(c);
+    return out;
+}
+
+TEST_F(ResultExport, HorizontalLineSpreadsItsCharactersEvenly)
+{
+    RESULTINFOREC* r = result();
+    TEXTBLOCKREC* block = addBlock(r, box(90, 30, 320, 70));
+    TEXTLINEREC* line = addLine(block, box(100, 40, 300, 61), "abcdefghij");
+    EM_Phrase* phrase = EM_NewPhrase();
+    EM_Direction direction = 7;
+    ASSERT_EQ(LineToPhrase(line, phrase, &direction), 1);
+    EXPECT_EQ(direction, 0u);
+    EXPECT_EQ(phrase->LocalX, 100u);
+    EXPECT_EQ(phrase->LocalY, 40u);
+    EXPECT_EQ(phrase->Width, 200u);
+    EXPECT_EQ(phrase->Height, 21u);
+    EXPECT_EQ(phrase->FontSize, 15u);
+    EXPECT_EQ(phrase->IndentT, 0);
+    EXPECT_EQ(phrase->CharSet, 0);
+    const auto chars = charsOf(phrase);
+    ASSERT_EQ(chars.size(), 10u);
+    for (size_t i = 0; i < chars.size(); ++i) {
+        EXPECT_EQ(chars[i]->LocalX, 101u + 20u * i);
+        EXPECT_EQ(chars[i]->LocalY, 41u);
+        EXPECT_EQ(chars[i]->Width, 18u);
+        EXPECT_EQ(chars[i]->Height, 19u);
+        EXPECT_EQ(chars[i]->FontSize, 15u);
+        EXPECT_EQ(chars[i]->Data, static_cast<uint32_t>('a' + i));
+    }
+    EM_DeletePhrase(phrase);
+}
+
+TEST_F(ResultExport, NarrowPitchStillGivesAPhrase)
+{
+    // 50 pixels for 10 characters is a pitch of 5; for 11 a pitch of 4. Both
+    // lines keep their text.
+    struct Case {
+        std::string text;
+        uint32_t pitch;
+    };
+    for (const Case& c : {Case{"0123456789", 5}, Case{"0123456789A", 4}, Case{std::string(60, 'x'), 0}}) {
+        RESULTINFOREC* r = result();
+        TEXTBLOCKREC* block = addBlock(r, box(0, 0, 60, 20));
+        TEXTLINEREC* line = addLine(block, box(0, 0, 50, 20), "");
+        for (size_t i = 0; i < c.text.size(); ++i)
+            addChar(line, box(0, 0, 1, 20), static_cast<unsigned char>(c.text[i]));
+        EM_Phrase* phrase = EM_NewPhrase();
+        EM_Direction direction = 0;
+        ASSERT_EQ(LineToPhrase(line, phrase, &direction), 1) << c.text.size();
+        const auto chars = charsOf(phrase);
+        ASSERT_EQ(chars.size(), c.text.size());
+        EXPECT_EQ(phraseText(phrase), c.text);
+        EXPECT_EQ(chars[1]->LocalX - chars[0]->LocalX, c.pitch);
+        for (EM_Char* ch : chars) {
+            EXPECT_GE(ch->Width, 1u);
+            EXPECT_LT(ch->Width, 50u);
+        }
+        EM_DeletePhrase(phrase);
+    }
+}
+
+TEST_F(ResultExport, VerticalLineStepsDownwards)
+{
+    RESULTINFOREC* r = result();
+    TEXTBLOCKREC* block = addBlock(r, box(0, 0, 40, 300));
+    TEXTLINEREC* line = addLine(block, box(5, 10, 35, 210), "abcd", true);
+    EM_Phrase* phrase = EM_NewPhrase();
+    EM_Direction direction = 0;
+    ASSERT_EQ(LineToPhrase(line, phrase, &direction), 1);
+    EXPECT_EQ(direction, 1u);
+    EXPECT_EQ(phrase->FontSize, 22u);
+    const auto chars = charsOf(phrase);
+    ASSERT_EQ(chars.size(), 4u);
+    for (size_t i = 0; i < chars.size(); ++i) {
+        EXPECT_EQ(chars[i]->LocalX, 6u);
+        EXPECT_EQ(chars[i]->LocalY, 11u + 50u * i);
+        EXPECT_EQ(chars[i]->Width, 28u);
+        EXPECT_EQ(chars[i]->Height, 48u);
+    }
+    EM_DeletePhrase(phrase);
+
+    // The block's direction is the one its lines reported.
+    EM_Layout* page = layoutOf(r);
+    ASSERT_EQ(blocksOf(page).size(), 1u);
+    EXPECT_EQ(page->FirstBlock->Text.TextDir, 1u);
+}
+
+TEST_F(ResultExport, BlanksBeyondTwoInARowTakeNoRoom)
+{
+    RESULTINFOREC* r = result();
+    TEXTBLOCKREC* block = addBlock(r, box(0, 0, 200, 20));
+    TEXTLINEREC* line = addLine(block, box(0, 0, 70, 20), "a    bc");
+    EM_Phrase* phrase = EM_NewPhrase();
+    ASSERT_EQ(LineToPhrase(line, phrase, nullptr), 1);
+    const auto chars = charsOf(phrase);
+    EXPECT_EQ(phraseText(phrase), "a  bc");
+    ASSERT_EQ(chars.size(), 5u);
+    EXPECT_EQ(chars[3]->LocalX, 31u);  // 'b' follows the two kept blanks directly
+    EM_DeletePhrase(phrase);
+}
+
+TEST_F(ResultExport, CharacterCodesAndCharSetFollowTheLanguage)
+{
+    mRecognizeLanguage = 10;
+    RESULTINFOREC* r = result();
+    TEXTBLOCKREC* block = addBlock(r, box(0, 0, 200, 40));
+    TEXTLINEREC* line = addLine(block, box(0, 0, 100, 40), "");
+    addChar(line, box(0, 0, 50, 40), 0x82, 0xA0);
+    addChar(line, box(50, 0, 100, 40), 0xB1, 0);
+    EM_Phrase* phrase = EM_NewPhrase();
+    ASSERT_EQ(LineToPhrase(line, phrase, nullptr), 1);
+    EXPECT_EQ(phrase->CharSet, 128);
+    const auto chars = charsOf(phrase);
+    ASSERT_EQ(chars.size(), 2u);
+    EXPECT_EQ(chars[0]->Data, 33440u);
+    EXPECT_EQ(chars[0]->CharSet, 128);
+    EXPECT_EQ(chars[1]->Data, 177u);
+    EM_DeletePhrase(phrase);
+
+    const std::pair<int16_t, int32_t> sets[] = {{11, 136}, {12, 134}, {13, 129}, {1, 0}, {9, 0}};
+    for (auto [language, charSet] : sets) {
+        mRecognizeLanguage = language;
+        EM_Phrase* p = EM_NewPhrase();
+        ASSERT_EQ(LineToPhrase(line, p, nullptr), 1);
+        EXPECT_EQ(p->CharSet, charSet) << language;
+        EXPECT_EQ(charsOf(p)[0]->Data, language >= 10 ? 33440u : 0x82u) << language;
+        EM_DeletePhrase(p);
+    }
+}
+
+TEST_F(ResultExport, LineWithoutCharactersGivesNoPhraseButItsBlockStays)
+{
+    RESULTINFOREC* r = result();
+    TEXTBLOCKREC* block = addBlock(r, box(10, 10, 200, 60));
+    addLine(block, box(10, 10, 200, 30), "");
+    addLine(block, box(20, 35, 120, 55), "hey");
+    EM_Layout* page = layoutOf(r);
+    const auto blocks = blocksOf(page);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0]->Type, uint32_t{EM_BLOCK_TEXT});
+    EXPECT_EQ(blocks[0]->LocalX, 10u);
+    EXPECT_EQ(blocks[0]->Width, 190u);
+    EXPECT_EQ(blocks[0]->Height, 50u);
+    EXPECT_EQ(blocks[0]->Text.FontAdjust, 3u);
+    ASSERT_NE(blocks[0]->Text.FirstPhrase, nullptr);
+    EM_Phrase* p = blocks[0]->Text.FirstPhrase;
+    EXPECT_EQ(p->Next, nullptr);
+    EXPECT_EQ(phraseText(p), "hey");
+    EXPECT_EQ(p->IndentL, 10);
+    EXPECT_EQ(p->IndentR, 80);
+}
+
+TEST_F(ResultExport, TableRunBecomesOneTableWithCellsInOrder)
+{
+    RESULTINFOREC* r = result();
+    addLine(addBlock(r, box(100, 10, 200, 40), 1), box(105, 15, 195, 35), "one");
+    addLine(addBlock(r, box(200, 10, 300, 40), 1), box(205, 15, 295, 35), "two");
+    // A later cell lying left of the first still lies inside the table.
+    addLine(addBlock(r, box(20, 40, 100, 70), 1), box(25, 45, 95, 65), "three");
+    EM_Layout* page = layoutOf(r);
+    const auto blocks = blocksOf(page);
+    ASSERT_EQ(blocks.size(), 1u);
+    EM_BlockItem* table = blocks[0];
+    EXPECT_EQ(table->Type, uint32_t{EM_BLOCK_TABLE});
+    EXPECT_EQ(table->LocalX, 20u);
+    EXPECT_EQ(table->LocalY, 10u);
+    EXPECT_EQ(table->Width, 280u);
+    EXPECT_EQ(table->Height, 60u);
+    EXPECT_EQ(table->Table.RowCount, 0);
+    const auto cells = cellsOf(table);
+    ASSERT_EQ(cells.size(), 3u);
+    const char* texts[] = {"one", "two", "three"};
+    for (size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(cells[i]->ColIndex, i);
+        EXPECT_EQ(cells[i]->RowIndex, 0);
+        EXPECT_EQ(cellText(cells[i]), texts[i]);
+        EXPECT_EQ(cells[i]->FirstPhrase->IndentL, 5);
+        EXPECT_EQ(cells[i]->FirstPhrase->IndentR, 5);
+    }
+    EXPECT_EQ(cells[2]->Left, 20);
+    EXPECT_EQ(cells[2]->Top, 40);
+    EXPECT_EQ(cells[2]->Width, 80);
+    EXPECT_EQ(cells[2]->Height, 30);
+}
+
+TEST_F(ResultExport, TableRunBrokenByATextBlockKeepsItsLaterBlocks)
+{
+    RESULTINFOREC* r = result();
+    addLine(addBlock(r, box(0, 0, 100, 30), 1), box(5, 5, 95, 25), "a");
+    addLine(addBlock(r, box(100, 0, 200, 30), 1), box(105, 5, 195, 25), "b");
+    addLine(addBlock(r, box(0, 40, 200, 70)), box(5, 45, 195, 65), "text");
+    addLine(addBlock(r, box(0, 80, 100, 110), 1), box(5, 85, 95, 105), "c");
+    addLine(addBlock(r, box(0, 120, 100, 150), 2), box(5, 125, 95, 145), "d");
+    const auto blocks = blocksOf(layoutOf(r));
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_EQ(blocks[0]->Type, uint32_t{EM_BLOCK_TABLE});
+    EXPECT_EQ(cellsOf(blocks[0]).size(), 2u);
+    EXPECT_EQ(blocks[1]->Type, uint32_t{EM_BLOCK_TEXT});
+    EXPECT_EQ(blocks[2]->Type, uint32_t{EM_BLOCK_TABLE});
+    ASSERT_EQ(cellsOf(blocks[2]).size(), 1u);
+    EXPECT_EQ(cellText(cellsOf(blocks[2])[0]), "c");
+    EXPECT_EQ(cellText(cellsOf(blocks[3])[0]), "d");
+}
+
+TEST_F(ResultExport, LatinCleanUpMovesLinesIntoCellsAndDropsNoise)
+{
+    RESULTINFOREC* r = result();
+    TEXTBLOCKREC* cell = addBlock(r, box(100, 100, 300, 200), 1);
+    addLine(cell, box(110, 110, 290, 130), "kept");
+    TEXTBLOCKREC* text = addBlock(r, box(100, 100, 300, 200));
+    addLine(text, box(110, 140, 290, 160), "moved");
+    addLine(text, box(110, 170, 130, 190), " ");  // a single blank inside the cell
+    TEXTBLOCKREC* other = addBlock(r, box(400, 100, 600, 200));
+    addLine(other, box(410, 110, 590, 130), "outside");
+
+    ASSERT_EQ(ConverDUVADFromInfo(textOf(r)), 1);
+    TEXTINFOREC* info = textOf(r);
+    ASSERT_EQ(info->kBlockCount, 2u) << "the emptied text block is gone";
+    EXPECT_EQ(info->kBlockList, cell);
+    EXPECT_EQ(cell->kNextBlock, other);
+    ASSERT_EQ(cell->kLineCount, 2u);
+    EXPECT_EQ(countLines(cell), 2);
+    EXPECT_EQ(lineText(cell->kLineList), "kept") << "the cell's own line stays first";
+    EXPECT_EQ(lineText(cell->kLineList->kNextLine), "moved");
+    EXPECT_EQ(other->kLineCount, 1u);
+    EXPECT_EQ(other->kTableNo, -1);
+
+    // The cleaned result exports the moved line inside the cell.
+    const auto blocks = blocksOf(layoutOf(r));
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(cellText(cellsOf(blocks[0])[0]), "kept|moved");
+}
+
+TEST_F(ResultExport, LatinCleanUpSplitsALineAcrossACellBorder)
+{
+    RESULTINFOREC* r = result();
+    TEXTBLOCKREC* cell = addBlock(r, box(100, 100, 200, 200), 1);
+    TEXTBLOCKREC* text = addBlock(r, box(0, 100, 400, 200));
+    // Ten characters 20 wide from x = 0: "ABCDE" lie left of the cell,
+    // "FGHIJ" (100 to 200) inside it.
+    TEXTLINEREC* line = addLine(text, box(0, 120, 200, 140), "ABCDEFGHIJ");
+    TEXTLINEREC* far = addLine(text, box(250, 150, 350, 170), "far");
+
+    ASSERT_EQ(ConverDUVADFromInfo(textOf(r)), 1);
+    ASSERT_EQ(cell->kLineCount, 1u);
+    const TEXTLINEREC* moved = cell->kLineList;
+    EXPECT_EQ(lineText(moved), "FGHIJ");
+    EXPECT_EQ(moved->kCharCount, 5u);
+    EXPECT_EQ(moved->kRect.left, 99);
+    EXPECT_EQ(moved->kRect.top, 119);
+    EXPECT_EQ(moved->kRect.right, 201);
+    EXPECT_EQ(moved->kRect.bottom, 141);
+    EXPECT_EQ(lineText(line), "ABCDE");
+    EXPECT_EQ(line->kCharCount, 5u);
+    EXPECT_EQ(line->kRect.left, 0);
+    EXPECT_EQ(line->kRect.right, 100) << "the line shrinks to its remaining characters";
+    EXPECT_EQ(text->kLineCount, 2u);
+    EXPECT_EQ(text->kLineList, line);
+    EXPECT_EQ(line->kNextLine, far);
+}
+
+TEST_F(ResultExport, CleanUpKeepsCountsEqualToListsOnAnyLayout)
+{
+    // Blocks overlapping each other in many ways: whatever moves, every count
+    // equals its list and nothing is lost or freed twice (the fixture checks
+    // the record balance).
+    for (int seed = 0; seed < 30; ++seed) {
+        RESULTINFOREC* r = result();
+        for (int b = 0; b < 6; ++b) {
+            const int left = (seed * 37 + b * 53) % 300;
+            const int top = (seed * 11 + b * 29) % 200;
+            TEXTBLOCKREC* block = addBlock(r, box(left, top, left + 150, top + 100), (b + seed) % 3 ? -1 : 1 + b % 2);
+            for (int l = 0; l < 3; ++l)
+                addLine(block, box(left + 5 * l, top + 30 * l, left + 120 + 10 * l, top + 30 * l + 20),
+                        l == 2 ? " " : "a b  c" + std::to_string(l));
+        }
+        ASSERT_EQ(ConverDUVADFromInfo(textOf(r)), 1);
+        TEXTINFOREC* info = textOf(r);
+        uint32_t blocks = 0;
+        for (TEXTBLOCKREC* b = info->kBlockList; b; b = b->kNextBlock, ++blocks) {
+            EXPECT_EQ(static_cast<int>(b->kLineCount), countLines(b)) << seed;
+            for (TEXTLINEREC* l = b->kLineList; l; l = l->kNextLine) {
+                uint32_t chars = 0;
+                for (TEXTCHARREC* c = l->kCharList; c; c = c->kNextChar)
+                    ++chars;
+                EXPECT_EQ(l->kCharCount, chars) << seed;
+            }
+            EXPECT_FALSE(b->kTableNo == OCR_EMPTIED_BLOCK && b->kLineCount == 0) << seed;
+        }
+        EXPECT_EQ(info->kBlockCount, blocks) << seed;
+    }
+}
+
+TEST_F(ResultExport, SavesWriteTheirFormats)
+{
+    RESULTINFOREC* r = result();
+    // Letters of one height: the export library keeps them in one run.
+    addLine(addBlock(r, box(50, 50, 400, 90)), box(60, 55, 300, 85), "mono");
+    struct Case {
+        int (*save)(RESULTINFOREC*, const char*);
+        const char* name;
+        std::string start;
+    };
+    const Case cases[] = {
+        {SaveOCRResultToRTF, "out.rtf", "{\\rtf"},
+        {SaveOCRResultToTEXT, "out.txt", std::string("\xFF\xFE", 2)},
+        {SaveOCRResultToXLS, "out.xls", std::string("\x09", 1)},
+    };
+    for (const Case& c : cases) {
+        const std::string path = sandbox.path(c.name);
+        ASSERT_EQ(c.save(r, path.c_str()), 0) << c.name;
+        const std::string bytes = suite::test::readAll(path);
+        EXPECT_EQ(bytes.substr(0, c.start.size()), c.start) << c.name;
+        EXPECT_EQ(m_layout, nullptr);
+    }
+    EXPECT_NE(suite::test::readAll(sandbox.path("out.rtf")).find("mono"), std::string::npos);
+    const std::string text = suite::test::readAll(sandbox.path("out.txt"));
+    EXPECT_NE(text.find(std::string("m\0o\0n\0o\0", 8)), std::string::npos);
+
+    ASSERT_EQ(SaveOCRResultToRTFD(r, sandbox.path("out.rtfd").c_str()), 0);
+    EXPECT_TRUE(fs::is_directory(sandbox.path("out.rtfd")));
+    EXPECT_NE(suite::test::readAll(sandbox.path("out.rtfd/TXT.rtf")).find("mono"), std::string::npos);
+
+    // A folder that does not exist: the writer's failure is reported.
+    EXPECT_NE(SaveOCRResultToRTF(r, sandbox.path("none/out.rtf").c_str()), 0);
+}
+
+TEST_F(ResultExport, RtfSaveCleansOnlyLatinResults)
+{
+    for (int16_t language : {10, 3}) {
+        mRecognizeLanguage = language;
+        RESULTINFOREC* r = result();
+        TEXTBLOCKREC* cell = addBlock(r, box(100, 100, 300, 200), 1);
+        TEXTBLOCKREC* text = addBlock(r, box(100, 100, 300, 200));
+        addLine(text, box(110, 140, 290, 160), "moved");
+        ASSERT_EQ(SaveOCRResultToRTF(r, sandbox.path("clean.rtf").c_str()), 0);
+        if (language == 10) {
+            EXPECT_EQ(textOf(r)->kBlockCount, 2u);
+            EXPECT_EQ(cell->kLineCount, 0u);
+            EXPECT_EQ(text->kLineCount, 1u);
+        } else {
+            EXPECT_EQ(textOf(r)->kBlockCount, 1u);
+            EXPECT_EQ(cell->kLineCount, 1u);
+        }
+        // Excel never cleans.
+        mRecognizeLanguage = 3;
+    }
+}
+
+TEST_F(ResultExport, PageHeaderCarriesTheImageSizeAndFontFlag)
+{
+    RESULTINFOREC* r = result();
+    WriteRTFHeader(r);
+    ASSERT_NE(m_layout, nullptr);
+    EXPECT_EQ(m_layout->Width, 1000u);
+    EXPECT_EQ(m_layout->Height, 800u);
+    EXPECT_EQ(m_layout->flag, 6u);
+    EXPECT_EQ(m_layout->Dpi, 0);
+    EM_DeletePage(m_layout);
+    RESULTINFOREC empty{};
+    WriteXLSHeader(&empty);
+    ASSERT_NE(m_layout, nullptr);
+    EXPECT_EQ(m_layout->Width, 0u);
+    EXPECT_EQ(m_layout->flag, 6u);
+}
+
+}  // namespace
