@@ -75,8 +75,13 @@ bool listClasses(CodePage page, const std::string& tablesFolder, std::vector<Cla
     for (const Range& r : rangesOf(page))
         for (int index = r.first; index <= r.last; ++index) {
             const uint16_t code = IndexToCode(index);
-            if (code < 0x100 || CodeToIndex(code) != index)
-                continue; // an index without a double-byte code of its own
+            if (code < 0x100)
+                continue; // an index without a double-byte code
+            // Kana and symbol classes are patched into the code page's own
+            // numbering; the code must lead back to the same class.
+            const int back = CodeToIndex(code);
+            if (back != index && IndexReversePatch(language, back) != index)
+                continue;
             const uint16_t unicode = CodeToUnicode(code, language);
             if (unicode == 0)
                 continue;

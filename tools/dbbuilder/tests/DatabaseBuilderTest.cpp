@@ -245,6 +245,18 @@ TEST(DbBuilderTest, ClassListsFollowTheKernelIndexOrder)
     std::string error;
     listClasses(CodePage::GB, DBBUILDER_TABLES, gb, error);
     EXPECT_EQ(gb.size(), 3755u);
+    // Japanese: the kana classes come before the kanji, under their kernel codes.
+    std::vector<ClassEntry> jis;
+    listClasses(CodePage::JIS, DBBUILDER_TABLES, jis, error);
+    auto find = [&](int code) {
+        for (const ClassEntry& e : jis)
+            if (e.code == code)
+                return e.unicode;
+        return char32_t{0};
+    };
+    EXPECT_EQ(find(237), U'\u30CB'); // katakana ni
+    EXPECT_EQ(find(213), U'\u30B3'); // katakana ko
+    EXPECT_EQ(find(2431), U'\u4E8C'); // the ideograph two
 }
 
 } // namespace

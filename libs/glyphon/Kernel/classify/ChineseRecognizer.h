@@ -72,6 +72,12 @@ int recognize_kana_by_new_T_feat(OCR_CHAR_IMAGE* image, OCR_CHAR* ch);
 int calculate_feature_of_one_character(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, double* feature);
 int get_engine_feat_dim(void);
 
+// Splits the character at the cut position (a column in a horizontal line,
+// direction 104; a row in a vertical one, 118) into itself and a new record
+// linked after it, and reads both again. Always 1; when no record can be
+// had, the character is left as it was.
+int SplitCharacterIntoTwoPart(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, int position, int direction);
+
 #ifdef __cplusplus
 }
 
