@@ -3,6 +3,7 @@
 #include "libs/glyphon/api/SaveWriters.h"
 #include "libs/glyphon/api/tests/ResultBuilder.h"
 
+#include "libs/zelaccel/ZelAccel.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -451,6 +452,74 @@ TEST_F(ResultExport, PageHeaderCarriesTheImageSizeAndFontFlag)
     ASSERT_NE(m_layout, nullptr);
     EXPECT_EQ(m_layout->Width, 0u);
     EXPECT_EQ(m_layout->flag, 6u);
+}
+
+// Counts the occurrences of `needle` in `text`.
+size_t occurrences(const std::string& text, const std::string& needle)
+{
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(ResultExport, PageOptionsAndPicturesByFormat)
+{
+    ASSERT_EQ(ACC_qxZelInit(nullptr), 0);
+    QX_ZEL_TAG* image = nullptr;
+    ASSERT_EQ(ACC_qxZelCreate(&image, 8, 120, 90, 300, 300, nullptr), 0);
+    FSSpec imageSpec;
+    FSPathMakeSpec(sandbox.path("page.bmp").c_str(), &imageSpec);
+    ASSERT_EQ(ACC_qxSaveFile(&imageSpec, image, 1, nullptr, nullptr, 0, 100, nullptr), 0);
+    ACC_qxZelRelease(image);
+
+    results_.push_back(newResult(imageSpec.path, 120, 90));
+    RESULTINFOREC* r = results_.back();
+    addLine(addBlock(r, box(0, 0, 100, 20)), box(0, 0, 60, 20), "mono");
+    IMAGELISTREC* pictures = r->kPageList->kImageInfo;
+    auto addPicture = [&](RESULTRECT rect) {
+        auto* p = OCR_NewResult<IMAGEINFOREC>();
+        p->kRect = rect;
+        IMAGEINFOREC** slot = &pictures->kImageList;
+        while (*slot)
+            slot = &(*slot)->kNextImage;
+        *slot = p;
+        ++pictures->kImageCount;
+    };
+    addPicture(box(1, 1, 120, 90));  // the whole page, as a page without text gets it
+    addPicture(box(10, 30, 50, 30)); // height 0 still passes
+    addPicture(box(5, 5, 5, 50));    // width 0 ends the pictures
+    addPicture(box(0, 0, 20, 20));
+
+    // Saves into a path naming the export library's debug dump, which shows
+    // the document as the engine built it.
+    struct Case {
+        int (*save)(RESULTINFOREC*, const char*);
+        const char* name;
+        int format;
+        int flag;
+        uint32_t width;
+        size_t images;
+    };
+    const Case cases[] = {
+        {SaveOCRResultToTEXT, "qxExport.Debug.txt", 12, 2, 0, 0},
+        {SaveOCRResultToXLS, "qxExport.Debug.xls", 8, 6, 120, 0},
+        {SaveOCRResultToRTF, "qxExport.Debug.rtf", 2, 6, 120, 2},
+    };
+    for (const Case& c : cases) {
+        const std::string path = sandbox.path(c.name);
+        ASSERT_EQ(c.save(r, path.c_str()), 0) << c.name;
+        const std::string dump = suite::test::readAll(path + "." + std::to_string(c.format) + ".xml");
+        EXPECT_NE(dump.find("<flag>" + std::to_string(c.flag) + "</flag>"), std::string::npos) << c.name;
+        EXPECT_NE(dump.find("<Width>" + std::to_string(c.width) + "</Width>"), std::string::npos) << c.name;
+        EXPECT_EQ(occurrences(dump, "<Type>2</Type>"), c.images) << c.name << dump;
+    }
+    // Each picture has its own file in the OCR temporary folder.
+    const std::string folder = sandbox.path("home/.config/Dossimo Preferences/glyphon/OCRTempFolder");
+    EXPECT_TRUE(fs::is_regular_file(folder + "/Page1"));
+    EXPECT_TRUE(fs::is_regular_file(folder + "/Page2"));
+    EXPECT_FALSE(fs::exists(folder + "/Page3"));
+    ACC_qxZelTerm();
 }
 
 }  // namespace
