@@ -127,11 +127,15 @@ TEST_F(DsImageConversionTest, TypeNumbersChooseTheFormat) {
     const char* name;
     const char* format;
   };
-  const Case cases[] = {{0, "a.x", "JPEG"}, {1, "b.x", "TIFF"}, {3, "c.x", "BMP"},  {4, "d.x", "PNG"},
-                        {5, "e.x", "GIF"},  {6, "f.x", "TIFF"}, {99, "g.x", "JPEG"}};
+  const Case cases[] = {{0, "a.x", "JPEG"}, {1, "b.x", "TIFF"}, {2, "i.x", "PICT"}, {3, "c.x", "BMP"},
+                        {4, "d.x", "PNG"},  {5, "e.x", "GIF"},  {6, "f.x", "TIFF"}, {7, "j.x", "JP2"},
+                        {9, "k.tga", "TGA"},  {10, "l.x", "SGI"}, {11, "m.x", "PSD"}, {99, "g.x", "JPEG"}};
   for (const Case& c : cases) {
     ASSERT_EQ(u.convertAndSaveImage(src, sandbox.path(c.name), c.type, DsSize{72, 72}), 1) << c.type;
-    EXPECT_EQ(io::ImageSource::open(sandbox.path(c.name))->format(), c.format) << c.type;
+    io::Error error;
+    auto written = io::ImageSource::open(sandbox.path(c.name), &error);
+    ASSERT_TRUE(written) << c.type << ": " << error.message;
+    EXPECT_EQ(written->format(), c.format) << c.type;
   }
   ASSERT_EQ(u.convertAndSaveImage(src, sandbox.path("h.pdf"), 12, DsSize{72, 72}), 1);
   EXPECT_EQ(suite::pdf::Document::open(sandbox.path("h.pdf"))->pageCount(), 1);
