@@ -19,6 +19,7 @@ std::vector<Range> rangesOf(CodePage page)
     case CodePage::GB: return {{1, 3755}};            // level-one hanzi
     case CodePage::JIS: return {{112, 280}, {281, 3245}}; // kana, then level-one kanji
     case CodePage::KSC: return {{1411, 3760}, {3761, 8742}}; // Hangul syllables, then hanja
+    case CodePage::Latin: return {};
     }
     return {};
 }
@@ -30,6 +31,7 @@ int windowsCodePage(CodePage page)
     case CodePage::GB: return 936;
     case CodePage::JIS: return 932;
     case CodePage::KSC: return 949;
+    case CodePage::Latin: return 0;
     }
     return 0;
 }
@@ -43,13 +45,14 @@ const char* codePageName(CodePage page)
     case CodePage::GB: return "gb";
     case CodePage::JIS: return "jis";
     case CodePage::KSC: return "ksc";
+    case CodePage::Latin: return "latin";
     }
     return "";
 }
 
 bool codePageFromName(const std::string& name, CodePage& page)
 {
-    for (CodePage p : {CodePage::Big5, CodePage::GB, CodePage::JIS, CodePage::KSC})
+    for (CodePage p : {CodePage::Big5, CodePage::GB, CodePage::JIS, CodePage::KSC, CodePage::Latin})
         if (name == codePageName(p)) {
             page = p;
             return true;
@@ -60,6 +63,12 @@ bool codePageFromName(const std::string& name, CodePage& page)
 bool listClasses(CodePage page, const std::string& tablesFolder, std::vector<ClassEntry>& out, std::string& error)
 {
     out.clear();
+    if (page == CodePage::Latin) {
+        // Single-byte classes, in character order.
+        for (int c = 33; c <= 126; ++c)
+            out.push_back(ClassEntry{-c, static_cast<char32_t>(c)});
+        return true;
+    }
     std::string folder = tablesFolder;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';

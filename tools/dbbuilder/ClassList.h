@@ -9,7 +9,9 @@
 
 namespace glyphon::dbbuilder {
 
-enum class CodePage { Big5 = 0, GB = 1, JIS = 2, KSC = 3 };
+// Latin: the set of the Latin-alphabet languages (single-byte letters,
+// digits and punctuation), loaded under the Big5 code page.
+enum class CodePage { Big5 = 0, GB = 1, JIS = 2, KSC = 3, Latin = 4 };
 
 struct ClassEntry {
     int32_t code = 0;       // kernel character code (index of the double-byte table)
@@ -17,12 +19,14 @@ struct ClassEntry {
 };
 
 // The language number the classifier uses for the code page (0..3).
-inline int languageOf(CodePage page) { return static_cast<int>(page); }
-// "big5", "gb", "jis", "ksc" (and back; false for another name).
+inline int languageOf(CodePage page) { return page == CodePage::Latin ? 0 : static_cast<int>(page); }
+// "big5", "gb", "jis", "ksc", "latin" (and back; false for another name).
 const char* codePageName(CodePage page);
 bool codePageFromName(const std::string& name, CodePage& page);
 
-// Every class of the code page's database, ascending by kernel code. Codes
+// Every class of the code page's database in the kernel's index order (the
+// Latin set: the printable ASCII characters in character order, codes -33
+// to -126). Codes
 // without a Unicode character are left out. tablesFolder holds the code
 // tables (big5.bin, gb.bin, sjis.bin, ksc.bin); answers false (with a
 // message) when they cannot be read.

@@ -450,6 +450,7 @@ const char* charTypeOf(CodePage page)
     case CodePage::GB: return "Simplified";
     case CodePage::JIS: return "Japanese";
     case CodePage::KSC: return "Korean";
+    case CodePage::Latin: return "Traditional";
     }
     return "";
 }
@@ -461,6 +462,7 @@ const char* menuOf(CodePage page)
     case CodePage::GB: return "Simplified Chinese";
     case CodePage::JIS: return "Japanese";
     case CodePage::KSC: return "Korean";
+    case CodePage::Latin: return "Latin";
     }
     return "";
 }
@@ -519,6 +521,15 @@ std::vector<FontSpec> defaultFonts(CodePage page)
                 {"/usr/share/fonts/truetype/nanum/NanumGothic.ttf", ""},
                 {"/usr/share/fonts/truetype/nanum/NanumMyeongjo.ttf", ""},
                 {wqy, "WenQuanYi Zen Hei"}};
+    case CodePage::Latin: {
+        const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
+        const std::string liberation = "/usr/share/fonts/truetype/liberation2/";
+        return {{dejavu + "DejaVuSans.ttf", ""},
+                {dejavu + "DejaVuSerif.ttf", ""},
+                {liberation + "LiberationSans-Regular.ttf", ""},
+                {liberation + "LiberationSerif-Regular.ttf", ""},
+                {liberation + "LiberationMono-Regular.ttf", ""}};
+    }
     }
     return {};
 }

@@ -1,6 +1,6 @@
 // dbbuilder: writes the recognition databases of a code page.
 //
-//   dbbuilder --codepage gb|big5|jis|ksc --out FOLDER [--tables FOLDER]
+//   dbbuilder --codepage gb|big5|jis|ksc|latin --out FOLDER [--tables FOLDER]
 //             [--classes N] [--sizes 28,36,48] [--plain] [--spread N]
 #include "tools/dbbuilder/DatabaseBuilder.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: dbbuilder --codepage gb|big5|jis|ksc --out FOLDER [--tables FOLDER] [--classes N]\n"
+    std::fprintf(stderr, "usage: dbbuilder --codepage gb|big5|jis|ksc|latin --out FOLDER [--tables FOLDER] [--classes N]\n"
                          "                 [--sizes 28,36,48] [--plain] [--spread N]\n");
     return 2;
 }

@@ -6,6 +6,7 @@
 
 #include "libs/glyphon/Kernel/DatabaseControl.h"
 #include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
 
@@ -177,6 +178,77 @@ TEST_F(DbBuilderGbTest, HeldOutFontIsReadWithTheRightClass)
     EXPECT_GE(p10, 98.0);
 }
 
+TEST_F(DbBuilderGbTest, SplitCharacterReadsBothHalves)
+{
+    ASSERT_EQ(start(), 1);
+    GlyphRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.open(kHeldOut, error)) << error;
+    const ClassEntry first = classes_[10], second = classes_[200];
+    BinaryGlyph a, b;
+    RenderStyle style;
+    style.pixels = kHeldOutSize;
+    ASSERT_TRUE(renderer.render(first.unicode, style, a));
+    ASSERT_TRUE(renderer.render(second.unicode, style, b));
+
+    // Both glyphs side by side on one page, 10 pixels apart.
+    constexpr int kRowBytes = 32, kRows = 128;
+    std::vector<uint8_t> page(kRowBytes * kRows);
+    const int offset = a.right + 10 - b.left + 1;
+    auto put = [&](const BinaryGlyph& g, int dx) {
+        for (int y = g.top; y <= g.bottom; ++y)
+            for (int x = g.left; x <= g.right; ++x)
+                if (g.bits[static_cast<size_t>(y) * g.rowBytes + x / 8] & (0x80 >> (x % 8)))
+                    page[static_cast<size_t>(y) * kRowBytes + (x + dx) / 8] |= static_cast<uint8_t>(0x80 >> ((x + dx) % 8));
+    };
+    put(a, 0);
+    put(b, offset);
+    int handle = -1;
+    TransferImageBufferToBank(page.data(), "dbbuilder_split", kRowBytes, kRows, &handle);
+    OCR_PAGE_IMAGE image{};
+    image.nBinHandle = handle;
+    image.nWidthByte = kRowBytes;
+    image.nHeight = kRows;
+    image.nResolution = 300;
+
+    auto component = [](int l, int t, int r, int bt) {
+        seg_component* c = cpnt_alloc();
+        c->x1 = c->ox1 = l;
+        c->x2 = c->ox2 = r;
+        c->y1 = c->oy1 = t;
+        c->y2 = c->oy2 = bt;
+        return c;
+    };
+    seg_component* left = component(a.left, a.top, a.right, a.bottom);
+    seg_component* right = component(b.left + offset, b.top, b.right + offset, b.bottom);
+    ASSERT_FALSE(OCR_ALLOC_FAILED(left));
+    ASSERT_FALSE(OCR_ALLOC_FAILED(right));
+    left->lpNext = left->lpNext2 = right;
+    OCR_CHAR* ch = char_alloc();
+    OCR_CHAR* after = char_alloc();
+    ASSERT_FALSE(OCR_ALLOC_FAILED(ch));
+    ASSERT_FALSE(OCR_ALLOC_FAILED(after));
+    ch->ori_coord = OCR_COORDINATE{a.left, std::min(a.top, b.top), b.right + offset, std::max(a.bottom, b.bottom)};
+    ch->coord = ch->ori_coord;
+    ch->nType = 1;
+    ch->lpCpnt = left;
+    ch->lpNext = after;
+    ch->attri[0] = 119;
+
+    EXPECT_EQ(SplitCharacterIntoTwoPart(&image, ch, a.right + 5, 104), 1);
+    OCR_CHAR* made = ch->lpNext;
+    ASSERT_NE(made, after);
+    EXPECT_EQ(made->lpNext, after);
+    EXPECT_EQ(ch->Code[0], first.code);
+    EXPECT_EQ(made->Code[0], second.code);
+    EXPECT_EQ(made->nType, 1);
+    EXPECT_EQ(made->attri[0], 119);
+    char_free(made);
+    char_free(after);
+    char_free(ch);
+    mem_free_bank(handle);
+}
+
 TEST(DbBuilderTest, SameFontsGiveTheSameBytes)
 {
     const auto fonts = installedFonts(defaultFonts(CodePage::GB));
@@ -221,6 +293,41 @@ TEST(DbBuilderTest, RefusesWhatCannotMakeADatabase)
     o.classLimit = 1; // a database needs two classes at least
     EXPECT_EQ(buildDatabase(o, r, error), -1);
     EXPECT_FALSE(fs::exists(sandbox.path("x/word_p.dbs")));
+}
+
+TEST(DbBuilderTest, LatinSetStartsTheClassifierUnderTheBig5CodePage)
+{
+    const auto fonts = installedFonts(defaultFonts(CodePage::Latin));
+    if (fonts.empty())
+        GTEST_SKIP() << "no Latin font installed";
+    suite::test::Sandbox sandbox;
+    BuildOptions o;
+    o.page = CodePage::Latin;
+    o.outFolder = sandbox.path("latin");
+    o.fonts = fonts;
+    o.sizes = {32};
+    o.variants = false;
+    BuildReport report;
+    std::string error;
+    ASSERT_EQ(buildDatabase(o, report, error), 1) << error;
+    EXPECT_EQ(report.classes, 94);
+    const std::string ini = readFile(sandbox.path("latin/dbsinfo.ini"));
+    EXPECT_NE(ini.find("CharType=Traditional"), std::string::npos);
+    EXPECT_NE(ini.find("CharSet=94"), std::string::npos);
+
+    OCR_DBS_CTRL ctrl{};
+    ctrl.nCharSet = 94;
+    ctrl.nFeatureDim = 128;
+    ctrl.nRecognitionSpeed = 5;
+    ctrl.nGroupNum = 3;
+    std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s/", o.outFolder.c_str());
+    std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s/", o.outFolder.c_str());
+    close_recognizing_system();
+    EXPECT_EQ(init_recognizing_system(&ctrl), 1);
+    ASSERT_NE(recog_Cname, nullptr);
+    EXPECT_EQ(recog_Cname[0], -33);
+    EXPECT_EQ(recog_Cname[93], -126);
+    close_recognizing_system();
 }
 
 TEST(DbBuilderTest, ClassListsFollowTheKernelIndexOrder)
