@@ -13,6 +13,7 @@
 
 #include "libs/zelcore/QxStatus.h"
 #include "libs/zelcore/QxTypes.h"
+#include "platform/quickdraw/QdTypes.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -95,6 +96,9 @@ QX_API int16_t qxBrushPaintOval(QX_BRUSH_TAG* brush, QX_ZEL_TAG* image, tagRECT*
 /* Fills the image pixels whose mask pixel (same place) is 0: 8006 for a
  * mask that is null or not of mode 4. */
 QX_API int16_t qxBrushPaintMask(QX_BRUSH_TAG* brush, QX_ZEL_TAG* image, QX_ZEL_TAG* mask);
+/* Fills the pixels inside the region; answers the status of the region's
+ * conversion to a mask (8002 null brush, 8003 null image). */
+QX_API int16_t qxBrushPaintRgn(QX_BRUSH_TAG* brush, QX_ZEL_TAG* image, RgnHandle region);
 
 /* Pens. The size is made odd (an even size grows by 1; below 1 counts as 1);
  * the nib fades from the centre outwards over `falloff` percent of its
@@ -112,6 +116,8 @@ QX_API int16_t qxPenFrameOval(QX_PEN_TAG* pen, QX_ZEL_TAG* image, tagRECT* rect)
  * 255 with a neighbour that is not 0): 8006 for a missing pen, image or mask,
  * or a mask not of mode 4. */
 QX_API int16_t qxPenFrameMask(QX_PEN_TAG* pen, QX_ZEL_TAG* image, QX_ZEL_TAG* mask);
+/* The same along the edge of a region (8006 also for a null region). */
+QX_API int16_t qxPenFrameRgn(QX_PEN_TAG* pen, QX_ZEL_TAG* image, RgnHandle region);
 
 /* Smudge tools: size made odd, at least 5. */
 QX_API QX_FINGER_TAG* qxSmudgeCreate(int16_t size, uint16_t shape, uint16_t falloff);

@@ -2,6 +2,8 @@
 #include "libs/zelcore/QxAccess.h"
 #include "libs/zelcore/QxFill.h"
 #include "libs/zelcore/QxGeo.h"
+#include "libs/zelcore/QxQuickDraw.h"
+#include "libs/zelcore/QxZel.h"
 #include "libs/zelcore/paint/Paint.h"
 
 #include <algorithm>
@@ -150,4 +152,34 @@ QX_API int16_t qxBrushPaintMask(QX_BRUSH_TAG* brush, QX_ZEL_TAG* image, QX_ZEL_T
     }
   }
   return 0;
+}
+
+QX_API int16_t qxBrushPaintRgn(QX_BRUSH_TAG* brush, QX_ZEL_TAG* image, RgnHandle region) {
+  if (!brush) return QX_PAINT_ERR_NO_BRUSH;
+  if (!zel::paint::hasBlocks(image)) return QX_PAINT_ERR_NO_IMAGE;
+  QX_ZEL_TAG* mask = nullptr;
+  if (int16_t st = qxConvertRgnToMask(region, image->width, image->height, &mask)) return st;
+  QdRect b{};
+  qxGetRgnBounds(region, &b);
+  const int32_t top = std::max<int32_t>(b.top, 0), bottom = std::min<int32_t>(b.bottom, image->height);
+  const int32_t left = std::max<int32_t>(b.left, 0), right = std::min<int32_t>(b.right, image->width);
+  std::vector<uint8_t> row;
+  int16_t status = 0;
+  try {
+    row.assign(static_cast<size_t>(image->width) + 8, 255);
+  } catch (const std::bad_alloc&) {
+    status = QX_ZEL_ERR_NO_MEMORY;
+  }
+  for (int32_t y = top; y < bottom && !status; ++y) {
+    if (qxZelGetHorLine(mask, 0, image->width - 1, y, row.data())) continue;
+    for (int32_t x = left; x < right; ++x) {
+      if (row[x]) continue;
+      int32_t run = x;
+      while (run + 1 < right && row[run + 1] == 0) ++run;
+      paintSpan(*brush, image, y, x, run);
+      x = run;
+    }
+  }
+  qxZelRelease(mask);
+  return status;
 }

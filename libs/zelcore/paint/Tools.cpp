@@ -3,6 +3,7 @@
 #include "libs/zelcore/QxFill.h"
 #include "libs/zelcore/QxGeo.h"
 #include "libs/zelcore/QxMask.h"
+#include "libs/zelcore/QxQuickDraw.h"
 #include "libs/zelcore/QxZel.h"
 #include "libs/zelcore/effect/Random.h"
 #include "libs/zelcore/paint/Paint.h"
@@ -98,11 +99,20 @@ QX_API int16_t qxPenFrameOval(QX_PEN_TAG* pen, QX_ZEL_TAG* image, tagRECT* rect)
   return 0;
 }
 
-QX_API int16_t qxPenFrameMask(QX_PEN_TAG* pen, QX_ZEL_TAG* image, QX_ZEL_TAG* mask) {
-  if (!pen || !hasBlocks(image) || !hasBlocks(mask) || mask->mode != QX_MODE_GRAY256)
-    return QX_PAINT_ERR_NO_AIRBRUSH;
-  const int32_t w = mask->width, h = std::min(mask->height, image->height);
-  // Rows with a border of 255 on each side; rows outside the mask are all 255.
+namespace {
+
+// Stamps the pen on every edge pixel of the mask within `bounds` (inclusive,
+// inside the mask): a value below 255 with a neighbour that is not 0, pixels
+// outside the mask or the bounds counting as 255. Rows are taken while they
+// lie inside the image.
+int16_t frameEdges(QX_PEN_TAG* pen, QX_ZEL_TAG* image, QX_ZEL_TAG* mask, tagRECT bounds) {
+  bounds.left = std::max(bounds.left, 0);
+  bounds.top = std::max(bounds.top, 0);
+  bounds.right = std::min(bounds.right, mask->width - 1);
+  bounds.bottom = std::min({bounds.bottom, mask->height - 1, image->height - 1});
+  if (bounds.right < bounds.left || bounds.bottom < bounds.top) return 0;
+  const int32_t w = bounds.right - bounds.left + 1;
+  // Rows with a border of 255 on each side; rows outside the bounds are all 255.
   std::vector<uint8_t> up, mid, down;
   try {
     up.assign(static_cast<size_t>(w) + 2, 255);
@@ -113,25 +123,43 @@ QX_API int16_t qxPenFrameMask(QX_PEN_TAG* pen, QX_ZEL_TAG* image, QX_ZEL_TAG* ma
   }
   auto read = [&](int32_t y, std::vector<uint8_t>& row) {
     std::fill(row.begin(), row.end(), 255);
-    if (y >= 0 && y < mask->height) qxZelGetHorLine(mask, 0, w - 1, y, row.data() + 1);
+    if (y >= bounds.top && y <= bounds.bottom) qxZelGetHorLine(mask, bounds.left, bounds.right, y, row.data() + 1);
   };
-  read(0, mid);
+  read(bounds.top, mid);
   int16_t status = 0;
-  for (int32_t y = 0; y < h; ++y) {
+  for (int32_t y = bounds.top; y <= bounds.bottom; ++y) {
     read(y + 1, down);
-    for (int32_t x = 0; x < w; ++x) {
-      const size_t i = static_cast<size_t>(x) + 1;
+    for (int32_t k = 0; k < w; ++k) {
+      const size_t i = static_cast<size_t>(k) + 1;
       if (mid[i] == 255) continue;
       const bool edge = up[i - 1] || up[i] || up[i + 1] || mid[i - 1] || mid[i + 1] || down[i - 1] || down[i] ||
                         down[i + 1];
       if (!edge) continue;
-      qxPenMoveTo(pen, x, y);
-      status = qxPenLineTo(pen, image, x, y);
+      qxPenMoveTo(pen, bounds.left + k, y);
+      status = qxPenLineTo(pen, image, bounds.left + k, y);
     }
     std::swap(up, mid);
     std::swap(mid, down);
   }
   return status;
+}
+
+}  // namespace
+
+QX_API int16_t qxPenFrameMask(QX_PEN_TAG* pen, QX_ZEL_TAG* image, QX_ZEL_TAG* mask) {
+  if (!pen || !hasBlocks(image) || !hasBlocks(mask) || mask->mode != QX_MODE_GRAY256)
+    return QX_PAINT_ERR_NO_AIRBRUSH;
+  return frameEdges(pen, image, mask, tagRECT{0, 0, mask->width - 1, mask->height - 1});
+}
+
+QX_API int16_t qxPenFrameRgn(QX_PEN_TAG* pen, QX_ZEL_TAG* image, RgnHandle region) {
+  if (!pen || !hasBlocks(image) || !region) return QX_PAINT_ERR_NO_AIRBRUSH;
+  QX_ZEL_TAG* mask = nullptr;
+  if (int16_t st = qxConvertRgnToMask(region, image->width, image->height, &mask)) return st;
+  Owned owned(mask);
+  QdRect b{};
+  qxGetRgnBounds(region, &b);
+  return frameEdges(pen, image, mask, tagRECT{b.left, b.top, b.right - 1, b.bottom - 1});
 }
 
 QX_API QX_FINGER_TAG* qxSmudgeCreate(int16_t size, uint16_t shape, uint16_t falloff) {

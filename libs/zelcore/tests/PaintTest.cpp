@@ -179,6 +179,29 @@ TEST_F(PaintTest, FrameMaskStampsTheBorderNotTheInterior) {
   EXPECT_EQ(qxPenFrameMask(nullptr, img.get(), mask.get()), QX_PAINT_ERR_NO_AIRBRUSH);
 }
 
+TEST_F(PaintTest, RegionsArePaintedAndFramedLikeTheirMasks) {
+  RgnHandle region = NewRgn();
+  SetRectRgn(region, 1, 1, 6, 5);  // columns 1..5, rows 1..4
+  QX_BRUSH_TAG* brush = qxBrushCreate(6, 0, 0, 0, 0, 0, 0);
+  Image filled = whiteGray(8, 6);
+  ASSERT_EQ(qxBrushPaintRgn(brush, filled.get(), region), 0);
+  Pen pen(qxPenCreate(1, 0, 0, 0, 0, 0));
+  Image framed = whiteGray(8, 6);
+  ASSERT_EQ(qxPenFrameRgn(pen.get(), framed.get(), region), 0);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool inRect = x >= 1 && x <= 5 && y >= 1 && y <= 4;
+      const bool border = inRect && (x == 1 || x == 5 || y == 1 || y == 4);
+      EXPECT_EQ(grayAt(filled.get(), x, y), inRect ? 0 : 255) << x << "," << y;
+      EXPECT_EQ(grayAt(framed.get(), x, y), border ? 0 : 255) << x << "," << y;
+    }
+  EXPECT_EQ(qxPenFrameRgn(pen.get(), framed.get(), nullptr), QX_PAINT_ERR_NO_AIRBRUSH);
+  EXPECT_EQ(qxBrushPaintRgn(nullptr, filled.get(), region), QX_PAINT_ERR_NO_BRUSH);
+  EXPECT_EQ(qxBrushPaintRgn(brush, nullptr, region), QX_PAINT_ERR_NO_IMAGE);
+  qxBrushRelease(brush);
+  DisposeRgn(region);
+}
+
 TEST_F(PaintTest, FrameRectAndOvalDrawOutlines) {
   Pen pen(qxPenCreate(1, 0, 0, 0, 0, 0));
   Image img = whiteGray(8, 8);
