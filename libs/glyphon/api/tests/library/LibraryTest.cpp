@@ -69,6 +69,51 @@ TEST_F(GlyphonLibrary, DeskewIsFoundAndReportsAMissingSource)
     EXPECT_STREQ(result.path, "/stale") << "no file was saved";
 }
 
+// A 24-bit BMP page: white with a dark bar across it.
+std::string barPage(int width, int height)
+{
+    const int rowBytes = (width * 3 + 3) & ~3;
+    const int size = 54 + rowBytes * height;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    auto put32 = [&](int at, int value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[static_cast<size_t>(at + i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    bytes[26] = 1;
+    bytes[28] = 24;
+    put32(34, rowBytes * height);
+    put32(38, 11811);  // 300 dpi
+    put32(42, 11811);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width * 3; ++x)
+            bytes[static_cast<size_t>(54 + y * rowBytes + x)] =
+                static_cast<char>(y > height / 3 && y < height / 2 && x > width / 2 ? 0 : 255);
+    return bytes;
+}
+
+TEST_F(GlyphonLibrary, DeskewSavesTheTurnedPageBesideItsSource)
+{
+    auto deskew = reinterpret_cast<DeskewEntry>(dlsym(handle_, "deskewImage"));
+    ASSERT_NE(deskew, nullptr) << dlerror();
+    const std::string source = sandbox.write("home/Documents/scan.bmp", barPage(200, 150));
+    FSRef ref{};
+    std::snprintf(ref.path, sizeof ref.path, "%s", source.c_str());
+    FSRef result{};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(deskew(ref, &result, 3, 4), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string(result.path), sandbox.path("home/Documents/scan.png"));
+    EXPECT_TRUE(fs::is_regular_file(result.path));
+    EXPECT_TRUE(fs::is_regular_file(source));
+}
+
 TEST(GlyphonLibraryExports, OnlyMainAndDeskewImageLeaveTheLibrary)
 {
     auto run = suite::test::runProgram("/usr/bin/nm", {"-D", "--defined-only", "--format=posix", GLYPHON_LIBRARY_FILE});
