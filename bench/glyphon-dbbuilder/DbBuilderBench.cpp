@@ -126,6 +126,7 @@ int main(int argc, char** argv)
     BuildReport gb;
     if (!build(CodePage::GB, out + "/gb", gb))
         return 1;
+    const double gbSeconds = since(start);
     evaluate(out + "/gb", gb);
     if (all) {
         const auto rest = Clock::now();
@@ -134,8 +135,8 @@ int main(int argc, char** argv)
             if (!build(page, out + "/" + codePageName(page), report))
                 return 1;
         }
-        std::printf("Big5, JIS and KSC: %.1f s; all four code pages: %.1f s (without the GB evaluation: %.1f s)\n",
-                    since(rest), since(start), since(rest) + 0.0);
+        std::printf("Big5, JIS and KSC: %.1f s; the four code pages: %.1f s (GB build included, its evaluation not)\n",
+                    since(rest), gbSeconds + since(rest));
     }
     return 0;
 }

@@ -57,6 +57,7 @@ protected:
         o.tablesFolder = DBBUILDER_TABLES;
         o.fonts = trainingFonts();
         o.sizes = {28, 48};
+        o.variants = false; // plain renderings keep the test fast; the bench builds with all variants
         o.classLimit = 500;
         std::string error;
         built_ = buildDatabase(o, report_, error) == 1;
@@ -106,7 +107,7 @@ std::vector<ClassEntry> DbBuilderGbTest::classes_;
 TEST_F(DbBuilderGbTest, WritesTheClassTableTheFeatureFilesAndTheDescription)
 {
     EXPECT_EQ(report_.classes, 500);
-    EXPECT_GT(report_.samples, 500 * 8);
+    EXPECT_GE(report_.samples, 500 * 6);
     for (const char* name : {"word_p.dbs", "feat_arg.dat", "recog_p.inf", "recog.dbs", "clas.inf", "clas_m.dbs",
                              "clas_f.dbs", "cos.dbs", "cos.var", "dbsinfo.ini"})
         EXPECT_TRUE(fs::is_regular_file(sandbox_->path(std::string("gb500/") + name))) << name;
