@@ -2,6 +2,7 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/QuickTime.h"
+#include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -200,8 +201,11 @@ namespace qd {
 namespace {
 
 // Pictures with every kind of opcode the player draws, damaged at random
-// (a fixed seed): every one draws within the world or answers a status.
-TEST(Picture, RandomDamageNeverEscapes) {
+// (a fixed seed): every one draws within the world or answers a status. The
+// text in them reaches fontconfig: a private home.
+class PictureDamage : public suite::test::SandboxTest {};
+
+TEST_F(PictureDamage, RandomDamageNeverEscapes) {
   const std::vector<uint8_t> solid(8, 0xFF);
   Pict p(40, 40);
   p.op(0x0001).w16(28).rect(0, 0, 40, 40).w16(0).w16(0).w16(40).w16(0x7FFF).w16(40).w16(0).w16(40).w16(0x7FFF).w16(0x7FFF);
