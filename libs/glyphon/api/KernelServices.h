@@ -1,7 +1,8 @@
-// The kernel's neighbouring services as the kernel SDK, the Latin-engine glue
-// and the recognition driver reach them: classification, character cutting,
-// post-processing, result re-checking, the Latin engine core and the page
-// pipeline.
+// The kernel's neighbouring services as the kernel SDK, the Latin-engine glue,
+// the recognition driver, the page pipeline and sub-block editing reach them:
+// page segmentation, special-layout segmentation, classification, character
+// cutting, post-processing, result re-checking, the Latin engine core and the
+// page pipeline itself.
 //
 // Each service is a plain C function declared here (or in
 // Kernel/DatabaseControl.h) that its own subsystem implements. Callers never
@@ -59,6 +60,88 @@ int RegisterDcDuvadPercentCallbackFunc(OCR_PERCENT_CALLBACK callback);
 int DisableDcDuvadPercentCallbackFunc(void);
 int EnableDcDuvadPercentCallbackFunc(void);
 
+// --- Page segmentation -----------------------------------------------------------
+// (Kernel/segmentation/Segmentation.h declares those already built there with
+// the same signatures.)
+typedef struct OCR_SEG_RECT OCR_SEG_RECT;
+int InitBlockParam(int resolution, int width, int height, OCR_PAGE_PARAM* param);
+int CreateBlockHead(int count, const OCR_RECTANGLE* regions, OCR_BLOCK** head, int* hasTable,
+                    const OCR_PAGE_PARAM* param);
+int seg_image_to_block(OCR_PAGE_IMAGE* page, OCR_BLOCK** head, int cjkPage);
+// One edit region per sub-block into *regions / *count unless the first
+// block's attribute 20 is 1; 1 on success.
+int init_edit_block(OCR_BLOCK* first, OCR_SEG_RECT** regions, int* count);
+// Rebuilds the block tree from the edit regions; 1, -1 (failed), -2 (no block).
+int end_edit_block(OCR_PAGE_IMAGE* image, OCR_BLOCK** head, OCR_SEG_RECT* regions, int count);
+// Cuts a sub-block into lines (*firstLine receives the first); -1 on failure.
+int seg_cut_line(OCR_PAGE_IMAGE* image, OCR_SUBBLOCK* subBlock, OCR_LINE** firstLine);
+// Post-processes the cut lines; 1, or -2 for no flags.
+int Line_Post(OCR_PAGE_IMAGE* image, OCR_SUBBLOCK* subBlock, char flags);
+seg_component* adjacent(const OCR_PAGE_IMAGE* page, int x1, int y1, int x2, int y2, const OCR_PAGE_PARAM* param,
+                        int line_mode, int widen);
+int get_present_high(const seg_component* first, const OCR_PAGE_PARAM* param);
+seg_component* cpnt_splite_small(seg_component* head, const OCR_PAGE_PARAM* param);
+int cpnt_check_in(seg_component* c, seg_Word* w, int add, int dx, int dy);
+int cpnt_adjust_word(const seg_component* c, seg_Word* w);
+int cpnt_merge_word(seg_Word* first, int dx, int dy);
+
+// --- Special-layout segmentation ---------------------------------------------
+// Text style 1..6, 8 undecided, other values non-text.
+int analysis_style_of_window_method(OCR_SUBBLOCK* subBlock, int direction, int threshold);
+int analysis_style_of_window(OCR_SUBBLOCK* subBlock, int direction, int threshold);
+int Get_Line_Fontsize(OCR_SUBBLOCK* subBlock, int resolution, int sizeLimit);
+
+// --- Character cutting -------------------------------------------------------
+int cut_char_of_subblock(OCR_PAGE_IMAGE* image, OCR_SUBBLOCK* subBlock, int codePageMode);
+
+// --- Character classification ------------------------------------------------
+int recognize_one_character(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, int vertical);
+int be_neural_engine_launched(int which);
+
+// --- Dictionary post-processing (page passes) --------------------------------
+int process_direction_of_hor_title(OCR_BLOCK* blocks);
+int process_similar_character(OCR_BLOCK* blocks, signed char codePage);
+int process_similar_character_per_sblk(OCR_SUBBLOCK* subBlock, signed char codePage);
+
+// --- Result re-checking (page passes) ----------------------------------------
+int RecogPageWithNeuralEngine(PAGEINFO* page, int* abort);
+int check_similar_character_by_size(PAGEINFO* page, OCR_PAGE_IMAGE* image);
+int check_similar_character_by_size_per_sblk(OCR_SUBBLOCK* subBlock, OCR_PAGE_IMAGE* image);
+int remove_Class_II_character_per_sblk(OCR_SUBBLOCK* subBlock, int filterSwitch);
+int DisableHongKongFont_per_sblk(OCR_SUBBLOCK* subBlock, int hongKongSwitch);
+int recheck_pure_english(OCR_PAGE_IMAGE* image, OCR_BLOCK* blocks);
+int recheck_pure_english_per_sblk(OCR_PAGE_IMAGE* image, OCR_SUBBLOCK* subBlock);
+int process_fuzzy_kana(OCR_PAGE_IMAGE* image, OCR_BLOCK* blocks);
+int process_similar_kana_per_sblk(OCR_PAGE_IMAGE* image, OCR_SUBBLOCK* subBlock);
+int process_inline_English_character(PAGEINFO* page);
+int recheck_inline_English_by_Latin_engine(PAGEINFO* page, int flag);
+int process_error_reading_of_I(OCR_BLOCK* blocks);
+int CheckSimilarGanaAndKana(OCR_BLOCK* blocks);
+int Distinguish_KANA_By_Size(OCR_BLOCK* blocks);
+int recheck_parenthesis(OCR_PAGE_IMAGE* image, OCR_BLOCK* blocks);
+int patch_index_for_AP(OCR_BLOCK* blocks);
+int reverse_patch_index_for_AP(OCR_BLOCK* blocks);
+int patch_index_for_AP_per_sblk(OCR_SUBBLOCK* subBlock);
+int SpellingMarkPage(PAGEINFO* page, int level);
+int RecheckSuspensiveCharacter(PAGEINFO* page);
+int SpellingCheckPage(PAGEINFO* page, int level);
+int recog_ksc_similar_char(PAGEINFO* page, OCR_PAGE_IMAGE* image, int flag);
+int process_capital_and_small_english(OCR_BLOCK* blocks);
+int process_alpha_numeric(OCR_PAGE_IMAGE* image, OCR_BLOCK* blocks);
+int process_En_in_table(OCR_BLOCK* blocks);
+int remove_invalid_candidate_per_sblk(OCR_SUBBLOCK* subBlock);
+int calculate_fone_face_id(PAGEINFO* page, OCR_PAGE_IMAGE* image);
+int calculate_fone_face_id_per_sblk(OCR_SUBBLOCK* subBlock, OCR_PAGE_IMAGE* image);
+int calculate_fone_size(PAGEINFO* page, OCR_PAGE_IMAGE* image);
+int RemoveInvalidEnglishResult(PAGEINFO* page);
+int ConvertDoubleByteEnglishToSingleByte(OCR_BLOCK* blocks);
+int InsertSpaceBetweenCharacters(OCR_BLOCK* blocks);
+int InsertSpaceBetweenCharactersPerSblk(OCR_SUBBLOCK* subBlock);
+int SingleColumnProcess(OCR_BLOCK** blocks, int table, int insertSpace);
+// The region the Latin engine reads for a pure-English sub-block; 1, -2 for null arguments.
+int GetBoundaryOfEnglishSubBlock(OCR_SUBBLOCK* subBlock, OCR_PAGE_IMAGE* image, int table, int wide,
+                                 OCR_COORDINATE* out);
+
 // --- Page pipeline -----------------------------------------------------------
 // Runs the page's stages up to the command; 0 when the page failed.
 int ProcessSinglePage(PAGEINFO* page, int command);
@@ -106,7 +189,65 @@ int SegmentPage(PAGEINFO* page);
     X(int, EnableDcDuvadPercentCallbackFunc, (void))                                           \
     X(int, ProcessSinglePage, (PAGEINFO*, int))                                                \
     X(int, UpdateErasedRegion, (PAGEINFO*))                                                    \
-    X(int, SegmentPage, (PAGEINFO*))
+    X(int, SegmentPage, (PAGEINFO*))                                                           \
+    X(int, InitBlockParam, (int, int, int, OCR_PAGE_PARAM*))                                   \
+    X(int, CreateBlockHead, (int, const OCR_RECTANGLE*, OCR_BLOCK**, int*, const OCR_PAGE_PARAM*)) \
+    X(int, seg_image_to_block, (OCR_PAGE_IMAGE*, OCR_BLOCK**, int))                            \
+    X(int, init_edit_block, (OCR_BLOCK*, OCR_SEG_RECT**, int*))                                \
+    X(int, end_edit_block, (OCR_PAGE_IMAGE*, OCR_BLOCK**, OCR_SEG_RECT*, int))                 \
+    X(int, seg_cut_line, (OCR_PAGE_IMAGE*, OCR_SUBBLOCK*, OCR_LINE**))                         \
+    X(int, Line_Post, (OCR_PAGE_IMAGE*, OCR_SUBBLOCK*, char))                                  \
+    X(seg_component*, adjacent,                                                                \
+      (const OCR_PAGE_IMAGE*, int, int, int, int, const OCR_PAGE_PARAM*, int, int))            \
+    X(int, get_present_high, (const seg_component*, const OCR_PAGE_PARAM*))                    \
+    X(seg_component*, cpnt_splite_small, (seg_component*, const OCR_PAGE_PARAM*))              \
+    X(int, cpnt_check_in, (seg_component*, seg_Word*, int, int, int))                          \
+    X(int, cpnt_adjust_word, (const seg_component*, seg_Word*))                                \
+    X(int, cpnt_merge_word, (seg_Word*, int, int))                                             \
+    X(int, analysis_style_of_window_method, (OCR_SUBBLOCK*, int, int))                         \
+    X(int, analysis_style_of_window, (OCR_SUBBLOCK*, int, int))                                \
+    X(int, Get_Line_Fontsize, (OCR_SUBBLOCK*, int, int))                                       \
+    X(int, cut_char_of_subblock, (OCR_PAGE_IMAGE*, OCR_SUBBLOCK*, int))                        \
+    X(int, recognize_one_character, (OCR_PAGE_IMAGE*, OCR_CHAR*, int))                         \
+    X(int, be_neural_engine_launched, (int))                                                   \
+    X(int, process_direction_of_hor_title, (OCR_BLOCK*))                                       \
+    X(int, process_similar_character, (OCR_BLOCK*, signed char))                               \
+    X(int, process_similar_character_per_sblk, (OCR_SUBBLOCK*, signed char))                   \
+    X(int, RecogPageWithNeuralEngine, (PAGEINFO*, int*))                                       \
+    X(int, check_similar_character_by_size, (PAGEINFO*, OCR_PAGE_IMAGE*))                     \
+    X(int, check_similar_character_by_size_per_sblk, (OCR_SUBBLOCK*, OCR_PAGE_IMAGE*))         \
+    X(int, remove_Class_II_character_per_sblk, (OCR_SUBBLOCK*, int))                           \
+    X(int, DisableHongKongFont_per_sblk, (OCR_SUBBLOCK*, int))                                 \
+    X(int, recheck_pure_english, (OCR_PAGE_IMAGE*, OCR_BLOCK*))                                \
+    X(int, recheck_pure_english_per_sblk, (OCR_PAGE_IMAGE*, OCR_SUBBLOCK*))                    \
+    X(int, process_fuzzy_kana, (OCR_PAGE_IMAGE*, OCR_BLOCK*))                                  \
+    X(int, process_similar_kana_per_sblk, (OCR_PAGE_IMAGE*, OCR_SUBBLOCK*))                    \
+    X(int, process_inline_English_character, (PAGEINFO*))                                     \
+    X(int, recheck_inline_English_by_Latin_engine, (PAGEINFO*, int))                           \
+    X(int, process_error_reading_of_I, (OCR_BLOCK*))                                           \
+    X(int, CheckSimilarGanaAndKana, (OCR_BLOCK*))                                              \
+    X(int, Distinguish_KANA_By_Size, (OCR_BLOCK*))                                             \
+    X(int, recheck_parenthesis, (OCR_PAGE_IMAGE*, OCR_BLOCK*))                                 \
+    X(int, patch_index_for_AP, (OCR_BLOCK*))                                                   \
+    X(int, reverse_patch_index_for_AP, (OCR_BLOCK*))                                           \
+    X(int, patch_index_for_AP_per_sblk, (OCR_SUBBLOCK*))                                       \
+    X(int, SpellingMarkPage, (PAGEINFO*, int))                                                 \
+    X(int, RecheckSuspensiveCharacter, (PAGEINFO*))                                            \
+    X(int, SpellingCheckPage, (PAGEINFO*, int))                                                \
+    X(int, recog_ksc_similar_char, (PAGEINFO*, OCR_PAGE_IMAGE*, int))                          \
+    X(int, process_capital_and_small_english, (OCR_BLOCK*))                                    \
+    X(int, process_alpha_numeric, (OCR_PAGE_IMAGE*, OCR_BLOCK*))                               \
+    X(int, process_En_in_table, (OCR_BLOCK*))                                                  \
+    X(int, remove_invalid_candidate_per_sblk, (OCR_SUBBLOCK*))                                 \
+    X(int, calculate_fone_face_id, (PAGEINFO*, OCR_PAGE_IMAGE*))                               \
+    X(int, calculate_fone_face_id_per_sblk, (OCR_SUBBLOCK*, OCR_PAGE_IMAGE*))                  \
+    X(int, calculate_fone_size, (PAGEINFO*, OCR_PAGE_IMAGE*))                                  \
+    X(int, RemoveInvalidEnglishResult, (PAGEINFO*))                                            \
+    X(int, ConvertDoubleByteEnglishToSingleByte, (OCR_BLOCK*))                                 \
+    X(int, InsertSpaceBetweenCharacters, (OCR_BLOCK*))                                         \
+    X(int, InsertSpaceBetweenCharactersPerSblk, (OCR_SUBBLOCK*))                               \
+    X(int, SingleColumnProcess, (OCR_BLOCK**, int, int))                                       \
+    X(int, GetBoundaryOfEnglishSubBlock, (OCR_SUBBLOCK*, OCR_PAGE_IMAGE*, int, int, OCR_COORDINATE*))
 
 #define OCR_KERNEL_SERVICE_MEMBER(type, name, args) type(*name) args;
 typedef struct OCR_KERNEL_SERVICES {
