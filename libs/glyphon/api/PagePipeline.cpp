@@ -299,6 +299,7 @@ int ProcessSinglePage(PAGEINFO* page, int command)
         return 0;
     int result = 1;
     int abort = 0;
+    const uint8_t stageBefore = page->bStage;
     switch (page->bStage) {
     case OCR_STAGE_FILELOADED:
         if (command == OCR_PROCESS_SEGMENT) {
@@ -352,7 +353,9 @@ int ProcessSinglePage(PAGEINFO* page, int command)
         result = 0;
         break;
     }
-    if (page->bStage > OCR_STAGE_SEGMENTED)
+    // Only a page this call has recognised is laid out: a refused command on
+    // a recognised page would otherwise insert its spaces or merge it again.
+    if (page->bStage > OCR_STAGE_SEGMENTED && stageBefore <= OCR_STAGE_SEGMENTED)
         finishLayout(page);
     DumpPageInfoToDiskForDebugging(page);
     return result;

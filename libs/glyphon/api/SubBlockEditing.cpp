@@ -700,7 +700,23 @@ int GetWordByCpnt(seg_component* components, seg_Word** words, const OCR_PAGE_PA
     const int dx = param->entry[30];
     const int dy = param->entry[31];
     const auto checkIn = svc().cpnt_check_in;
+    // The components in their order, to give them back as one list when the
+    // words cannot be made (joining a word relinks a component).
+    std::vector<seg_component*> order;
+    for (seg_component* c = components; !OCR_ALLOC_FAILED(c); c = c->lpNext)
+        order.push_back(c);
     seg_Word* head = nullptr;
+    auto giveBack = [&order](seg_Word* made) {
+        for (seg_Word* x = made; !OCR_ALLOC_FAILED(x);) {
+            seg_Word* n = x->lpNext;
+            x->lpCpnt = nullptr;
+            word_free(x);
+            x = n;
+        }
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i]->lpNext = order[i]->lpNext2 = i + 1 < order.size() ? order[i + 1] : nullptr;
+        return -1;
+    };
     seg_Word* tail = nullptr;
     seg_Word* previous = nullptr;
     for (seg_component* c = components; !OCR_ALLOC_FAILED(c);) {
@@ -720,13 +736,8 @@ int GetWordByCpnt(seg_component* components, seg_Word** words, const OCR_PAGE_PA
         } else {
             seg_Word* w = word_alloc();
             if (OCR_ALLOC_FAILED(w)) {
-                // Words made so far go back; their components are the caller's again.
-                for (seg_Word* x = head; x;) {
-                    seg_Word* n = x->lpNext;
-                    word_free(x);
-                    x = n;
-                }
-                return -1;
+                *words = nullptr;
+                return giveBack(head);
             }
             std::memset(w, 0, sizeof *w);
             w->x1 = c->x1;
@@ -749,8 +760,10 @@ int GetWordByCpnt(seg_component* components, seg_Word** words, const OCR_PAGE_PA
         c = next;
     }
     *words = head;
-    if (svc().cpnt_merge_word && head && svc().cpnt_merge_word(head, dx, dy) == -1)
-        return -1;
+    if (svc().cpnt_merge_word && head && svc().cpnt_merge_word(head, dx, dy) == -1) {
+        *words = nullptr;
+        return giveBack(head);
+    }
     return 1;
 }
 

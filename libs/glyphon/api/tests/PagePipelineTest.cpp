@@ -356,8 +356,11 @@ TEST_F(PagePipeline, FailuresBeforeRecognition)
 TEST_F(PagePipeline, CommandsAndStagesOutsideThePipelineAreRefused)
 {
     EXPECT_EQ(ProcessSinglePage(page, 4), 0);
+    // A recognised page is not laid out a second time by a refused command.
     page->bStage = OCR_STAGE_RECOGNIZED;
+    page->command[3] = OCR_CMD_INSERT_SPACE;
     EXPECT_EQ(ProcessSinglePage(page, OCR_PROCESS_RECOGNIZE), 0);
+    EXPECT_TRUE(trace.empty());
     EXPECT_EQ(ProcessSinglePage(nullptr, OCR_PROCESS_RECOGNIZE), 0);
 }
 

@@ -345,6 +345,26 @@ TEST_F(SubBlockEditing, WordsFromComponents)
     s->lpWord = words;
     DoDeleteSblk(s);
 
+    // A failed merge gives the components back as the list they were.
+    trace.clear();
+    neighbours::results["cpnt_merge_word"] = -1;
+    list = component(0, 0, 5, 5, 1);
+    list->lpNext = component(10, 0, 15, 5, 2);
+    list->lpNext->lpNext = component(20, 0, 25, 5, 3);
+    const int wordsBefore = word_cnt;
+    words = reinterpret_cast<seg_Word*>(&param);
+    EXPECT_EQ(GetWordByCpnt(list, &words, &param), -1);
+    EXPECT_EQ(words, nullptr);
+    EXPECT_EQ(word_cnt, wordsBefore);
+    std::vector<int> pixels;
+    for (seg_component* c = list; c; c = c->lpNext)
+        pixels.push_back(c->nPixel);
+    EXPECT_EQ(pixels, (std::vector<int>{1, 2, 3}));
+    s = subBlock({0, 0, 9, 9}, {});
+    s->lpCpnt = list;
+    DoDeleteSblk(s);
+    neighbours::results.erase("cpnt_merge_word");
+
     // The word of the previous component accepts the next one.
     trace.clear();
     neighbours::results["cpnt_check_in"] = 1;
