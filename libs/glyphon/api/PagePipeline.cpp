@@ -286,7 +286,8 @@ void OCR_ClassifyCutCharacter(OCR_PAGE_IMAGE* image, OCR_CHAR* ch, int vertical,
         else if (std::min(ch->nWidth, ch->nHeight) > half)
             ch->nType = 1;
     }
-    ch->recog_method = static_cast<uint8_t>(mode);
+    if (mode >= 0)
+        ch->recog_method = static_cast<uint8_t>(mode);
     if (svc().recognize_one_character)
         svc().recognize_one_character(image, ch, vertical);
     if (ch->Code[0] == OCR_CODE_REJECT)

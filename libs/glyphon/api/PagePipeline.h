@@ -62,7 +62,8 @@ void OCR_BuildRecognitionImage(const PAGEINFO* page, OCR_PAGE_IMAGE* image);
 // Code-page mode of character cutting: the kernel code page when it is 1..3, else 0.
 int OCR_CuttingCodePageMode(void);
 // Remaps and classifies one cut character as recognition does (type-4 cells by
-// size against half the character size, unless the sub-block is remap-free).
+// size against half the character size, unless the sub-block is remap-free);
+// a negative mode leaves the character's method byte as it is.
 void OCR_ClassifyCutCharacter(OCR_PAGE_IMAGE* image, OCR_CHAR* ch, int vertical, int remap, int half, int mode);
 
 #ifdef __cplusplus

@@ -209,6 +209,26 @@ TEST_F(SubBlockEditing, RecognisingOneSubBlockRunsItsFixUpsInOrder)
     DoDeleteSblk(s);
 }
 
+TEST_F(SubBlockEditing, RecognitionOfOneSubBlockKeepsEachCharactersMethod)
+{
+    OCR_CHAR* ch = makeChar(10, 10, 20, 20);
+    ch->recog_method = 2;
+    ch->nType = 4;
+    ch->nWidth = ch->nHeight = 5;
+    OCR_SUBBLOCK* s = subBlock({0, 0, 99, 99}, {});
+    s->lpLine = makeLine({ch});
+    s->nCharSize = 40;
+    set_attribute(OCR_ATTR_DATA_TYPE, s->attri, 113);
+    OCR_PAGE_IMAGE image{};
+    EXPECT_EQ(DoSblkRecognition(&image, s, 0), 1);
+    EXPECT_EQ(count("seg_cut_line"), 0) << "lines kept";
+    EXPECT_EQ(count("recognize_one_character"), 1);
+    EXPECT_EQ(ch->recog_method, 2);
+    EXPECT_EQ(ch->nType, 2) << "a small cell is remapped as in page recognition";
+    EXPECT_EQ(s->lpLine->nCharCount, 1);
+    DoDeleteSblk(s);
+}
+
 TEST_F(SubBlockEditing, PureEnglishSubBlocksGoToTheLatinEngine)
 {
     uint8_t attri[OCR_ATTRI_SIZE] = {};
