@@ -17,6 +17,7 @@ namespace zeltest {
 namespace {
 
 constexpr uint32_t kPict = 0x50494354, kPnot = 0x706E6F74, kTiff = 0x54494646;
+constexpr uint8_t kAll[3] = {0xFF, 0xFF, 0xFF};
 
 class PreviewTest : public ZelTest {
  protected:
@@ -69,6 +70,20 @@ TEST_F(PreviewTest, SavingWithPreviewsOnLeavesASidecarOurReaderParses) {
   qxZelGetPixelRGB(preview.get(), 100, 75, a);
   qxZelGetPixelRGB(image.get(), 100 * 640 / 201, 75 * 480 / 150, b);
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(a[c], b[c], 8);
+
+  // As a PICT file (the picture after a 512-byte preamble) the PICT reader
+  // takes it too.
+  const std::string asFile = sandbox.write("preview.pict", std::string(512, '\0') +
+                                                              std::string(pict->data.begin(), pict->data.end()));
+  FSSpec pictSpec = specOf(asFile);
+  QX_IMAGE_INFO_TAG info{};
+  ASSERT_EQ(qxGetFileInfo(&pictSpec, &info), 0);
+  EXPECT_EQ(info.format, QX_FILE_PICT);
+  EXPECT_EQ(info.width, 201u);
+  EXPECT_EQ(info.height, 150u);
+  ASSERT_EQ(qxOpenFile(&pictSpec, &made, nullptr, 0, 0, nullptr), 0);
+  Image fromFile(made);
+  EXPECT_EQ(firstDifference(rgbOf(fromFile.get()), rgbOf(preview.get()), kAll), -1);
 
   // The file itself still reads as before.
   QX_ZEL_TAG* opened = nullptr;
