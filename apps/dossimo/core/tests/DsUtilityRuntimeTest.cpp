@@ -63,7 +63,9 @@ TEST_F(DsUtilityRuntimeTest, TheDesktopPictureCommandGetsThePathAsOneArgument) {
   setWallPaperCommand({"cp", "%p", copy});
   EXPECT_EQ(DsUtility().wallPaperCommand(picture), (std::vector<std::string>{"cp", picture, copy}));
   DsUtility().doWallPaper(picture);
-  for (int i = 0; i < 200 && !suite::files::exists(copy); ++i)
+  // The copy runs detached: wait for the whole content, not just the file's
+  // creation, or a busy machine reads it half-written.
+  for (int i = 0; i < 200 && suite::test::readAll(copy) != "JPEGDATA"; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(suite::test::readAll(copy), "JPEGDATA");
 
