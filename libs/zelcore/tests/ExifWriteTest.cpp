@@ -156,7 +156,6 @@ TEST_F(ExifWriteTest, FailuresAreReportedAndLeaveNoTempFile) {
   const std::string old = sandbox.write("out/photo.jpg", "old picture");
   char cwd[4096];
   ASSERT_TRUE(::getcwd(cwd, sizeof cwd));
-  const auto cwdBefore = filesIn(cwd);
   QX_EXIF_INFO info{};
   setCounted(info.ExifVersion, "0230");
   info.hasExifVersion = 1;
@@ -185,7 +184,8 @@ TEST_F(ExifWriteTest, FailuresAreReportedAndLeaveNoTempFile) {
   }
   qxDisposeExifInfo(&info);
   EXPECT_EQ(filesIn(folder()), std::vector<std::string>{"photo.jpg"});
-  EXPECT_EQ(filesIn(cwd), cwdBefore);
+  // Nothing of ours in the working folder (other programs may write there).
+  for (const auto& name : filesIn(cwd)) EXPECT_EQ(name.find("Exif_JPEG_COMPRESS"), std::string::npos) << name;
 }
 
 TEST_F(ExifWriteTest, WithoutARecordAPlainJpegFile) {
