@@ -16,16 +16,25 @@ namespace zel::jpeg {
 struct ErrorRecord {
   jpeg_error_mgr manager;  // first, so that the libjpeg pointer is the record's
   std::jmp_buf jump;
+  // Set when the file ran out of data: libjpeg then makes up blocks for the
+  // rest of the picture, and a damaged header can announce billions of them.
+  bool dataEnded;
+  void (*defaultEmit)(j_common_ptr, int);
 };
 
 // Prints the message through the manager and jumps back with 1.
 [[noreturn]] void my_error_exit(j_common_ptr cinfo);
 
-// Sets up the standard error manager with my_error_exit.
+// Sets up the standard error manager with my_error_exit, and notes in the
+// record when the data ends early.
 jpeg_error_mgr* useErrorRecord(ErrorRecord* record);
 
 // The JFIF resolution of a decompressor after jpeg_read_header: densities in
 // dots per centimetre are converted to dots per inch; a density below 2 is 72.
 void jfifResolution(const jpeg_decompress_struct* cinfo, int32_t* x, int32_t* y);
+
+// True once the data has ended and the rows of the band that held its last
+// bytes have all been delivered: nothing after that comes from the file.
+bool nothingMoreToRead(const jpeg_decompress_struct& cinfo, const ErrorRecord& record);
 
 }  // namespace zel::jpeg

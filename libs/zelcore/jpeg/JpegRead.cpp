@@ -22,10 +22,35 @@ void my_error_exit(j_common_ptr cinfo) {
   std::longjmp(reinterpret_cast<ErrorRecord*>(cinfo->err)->jump, 1);
 }
 
+namespace {
+
+void noteEndOfData(j_common_ptr cinfo, int level) {
+  auto* record = reinterpret_cast<ErrorRecord*>(cinfo->err);
+  // A scan that runs into a marker early has no more data either, unless
+  // restart markers let the decoder pick up again further on.
+  if (level < 0 && cinfo->is_decompressor) {
+    const int code = cinfo->err->msg_code;
+    const bool restarts = reinterpret_cast<j_decompress_ptr>(cinfo)->restart_interval != 0;
+    if (code == JWRN_JPEG_EOF || (code == JWRN_HIT_MARKER && !restarts)) record->dataEnded = true;
+  }
+  record->defaultEmit(cinfo, level);
+}
+
+}  // namespace
+
 jpeg_error_mgr* useErrorRecord(ErrorRecord* record) {
   jpeg_error_mgr* manager = jpeg_std_error(&record->manager);
   manager->error_exit = my_error_exit;
+  record->dataEnded = false;
+  record->defaultEmit = manager->emit_message;
+  manager->emit_message = noteEndOfData;
   return manager;
+}
+
+bool nothingMoreToRead(const jpeg_decompress_struct& cinfo, const ErrorRecord& record) {
+  if (!record.dataEnded) return false;
+  const auto band = static_cast<JDIMENSION>(cinfo.max_v_samp_factor * cinfo.min_DCT_scaled_size);
+  return band == 0 || cinfo.output_scanline % band == 0;
 }
 
 void jfifResolution(const jpeg_decompress_struct* cinfo, int32_t* x, int32_t* y) {
@@ -152,14 +177,21 @@ int16_t decodeWhole(Decode* d, FILE* file, zel::file::RowProgress* progress) {
   d->row = static_cast<uint8_t*>(std::calloc(size_t{d->cinfo.output_width} * 4, 1));
   if (!d->row) ERREXIT(&d->cinfo, JERR_OUT_OF_MEMORY);
   progress->begin(static_cast<int32_t>(d->cinfo.output_height));
+  // Rows after the end of a cut-short file stay white.
+  bool ended = false;
   for (int32_t y = 0; y < d->record->height; ++y) {
     JSAMPROW rows[1] = {d->row};
-    if (d->cinfo.output_scanline < d->cinfo.output_height) jpeg_read_scanlines(&d->cinfo, rows, 1);
+    if (!ended) {
+      jpeg_read_scanlines(&d->cinfo, rows, 1);
+      ended = zel::jpeg::nothingMoreToRead(d->cinfo, d->error);
+    } else {
+      std::memset(d->row, 0xFF, size_t{d->cinfo.output_width} * size_t(d->cinfo.output_components == 1 ? 1 : 4));
+    }
     qxZelPutHorLine(d->record, 0, d->record->width - 1, y, d->row);
     progress->row();
   }
   progress->finish();
-  jpeg_finish_decompress(&d->cinfo);
+  if (d->cinfo.output_scanline >= d->cinfo.output_height) jpeg_finish_decompress(&d->cinfo);
   jpeg_destroy_decompress(&d->cinfo);
   return QX_OK;
 }
@@ -214,9 +246,11 @@ int16_t decodeThumbnail(Decode* d, FILE* file, int32_t width, int32_t height) {
     d->line = static_cast<uint8_t*>(std::calloc(size_t(d->record->width) * pixel, 1));
     if (!d->row || !d->line) ERREXIT(&d->cinfo, JERR_OUT_OF_MEMORY);
     int32_t k = 0;
-    for (int32_t y = 0; d->cinfo.output_scanline < d->cinfo.output_height; ++y) {
+    bool ended = false;
+    for (int32_t y = 0; !ended && d->cinfo.output_scanline < d->cinfo.output_height; ++y) {
       JSAMPROW rows[1] = {d->row};
       jpeg_read_scanlines(&d->cinfo, rows, 1);
+      ended = zel::jpeg::nothingMoreToRead(d->cinfo, d->error);
       if (k < d->record->height && y == zel::file::xzoom_get(d->rows, k)) {
         for (int32_t i = 0; i < d->record->width; ++i) {
           const auto from = static_cast<size_t>(zel::file::xzoom_get(d->columns, i));
@@ -226,8 +260,11 @@ int16_t decodeThumbnail(Decode* d, FILE* file, int32_t width, int32_t height) {
         ++k;
       }
     }
+    // A cut-short file leaves the rows it never reached white.
+    std::memset(d->line, 0xFF, size_t(d->record->width) * pixel);
+    for (; k < d->record->height; ++k) qxZelPutHorLine(d->record, 0, d->record->width - 1, k, d->line);
   }
-  jpeg_finish_decompress(&d->cinfo);
+  if (d->cinfo.output_scanline >= d->cinfo.output_height) jpeg_finish_decompress(&d->cinfo);
   jpeg_destroy_decompress(&d->cinfo);
   return QX_OK;
 }

@@ -282,5 +282,38 @@ TEST_F(JpegFileTest, LibjpegErrorsReleaseTheRecord) {
   EXPECT_EQ(blockCounts(qxMemGetDiskFreeBlockCount), freeBefore);
 }
 
+TEST_F(JpegFileTest, ACutShortFileEndsWhereItsDataEnds) {
+  // libjpeg makes up blocks for a scan that runs out of data; a damaged
+  // header can announce billions of them. Decoding stops with the data, and
+  // the rows never reached stay white, for whole images and thumbnails.
+  Image image = makeImage(QX_MODE_GRAY256, 16, 256);
+  paintBytes(image.get(), [](int, int) { return 60; });
+  const std::string whole = sandbox.path("whole.jpg");
+  FSSpec spec = specOf(whole);
+  QX_SAVE_OPTION_TAG options{};
+  options.option = 100;
+  ASSERT_EQ(qxSaveJPGFile(&spec, image.get(), &options, nullptr, 0, 0, nullptr), 0);
+  const std::string bytes = fileBytes(whole);
+  const size_t scan = bytes.find("\xFF\xDA");
+  ASSERT_NE(scan, std::string::npos);
+  for (bool withEnd : {false, true}) {
+    std::string cut = bytes.substr(0, scan + (bytes.size() - scan) / 3);
+    if (withEnd) cut += "\xFF\xD9";  // the data ends at a marker instead of the file's end
+    const std::string path = sandbox.write(withEnd ? "cut-eoi.jpg" : "cut.jpg", cut);
+    Image back = openWith(qxOpenJPGFile, path);
+    ASSERT_TRUE(back) << withEnd;
+    FSSpec cutSpec = specOf(path);
+    QX_ZEL_TAG* raw = nullptr;
+    ASSERT_EQ(qxGetThumbnailFromJpgFile(&cutSpec, &raw, 16, 256), 0) << withEnd;
+    Image thumb(raw);
+    for (QX_ZEL_TAG* record : {back.get(), thumb.get()}) {
+      ASSERT_EQ(record->height, 256);
+      EXPECT_NEAR(storedRow(record, 0)[0], 60, 2) << withEnd;
+      EXPECT_EQ(storedRow(record, 255)[0], 0xFF) << withEnd;
+      EXPECT_EQ(storedRow(record, 255)[15], 0xFF) << withEnd;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zeltest
