@@ -110,6 +110,18 @@ bool copyBits(const PixelMap& source, const Rect& srcRect, GWorld& destination, 
   return blit(source, srcRect, destination, dstRect, mode, mask, nullptr, {});
 }
 
+void fillWithTile(GWorld& world, const Region& region, const PixelMap& tile) {
+  if (!validMap(tile)) return;
+  const int32_t w = tile.bounds.width(), h = tile.bounds.height();
+  for (const Rect& r : region.intersect(world.clip()).rects())
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      uint32_t* out = world.row(y);
+      const int32_t ty = tile.bounds.top + ((y % h) + h) % h;
+      for (int32_t x = r.left; x < r.right; ++x)
+        out[x] = sourcePixel(tile, tile.bounds.left + ((x % w) + w) % w, ty);
+    }
+}
+
 bool copyDeepMask(const PixelMap& source, const PixelMap& mask, const Rect& srcRect, const Rect& maskRect,
                   GWorld& destination, const Rect& dstRect, int16_t mode, const Region* maskRegion) {
   return blit(source, srcRect, destination, dstRect, mode, maskRegion, &mask, maskRect);

@@ -114,6 +114,30 @@ int64_t pixPatSize(std::span<const uint8_t> data) {
   return static_cast<int64_t>(in.pos());
 }
 
+// The pixels of a type-1 colour pattern (what follows its 8-byte plain
+// pattern: a pixel map, colour table and rows), or null when they do not fit.
+std::unique_ptr<PixelOpcode> pixelPattern(std::span<const uint8_t> data) {
+  if (data.size() < 10) return nullptr;
+  const bool pixmap = data[0] & 0x80;
+  size_t head = pixmap ? 46 : 10;
+  if (pixmap) {
+    if (data.size() < head + 8) return nullptr;
+    const size_t ctSize = static_cast<size_t>(data[head + 6] << 8 | data[head + 7]);
+    if (ctSize > 255) return nullptr;
+    head += 8 + (ctSize + 1) * 8;
+  }
+  if (data.size() < head) return nullptr;
+  // As a pixel opcode: the same header and table, empty rectangles and mode,
+  // then the rows.
+  std::vector<uint8_t> opcode(data.begin(), data.begin() + static_cast<ptrdiff_t>(head));
+  opcode.resize(head + 18, 0);
+  opcode.insert(opcode.end(), data.begin() + static_cast<ptrdiff_t>(head), data.end());
+  auto out = std::make_unique<PixelOpcode>();
+  if (parsePixelOpcode(0x98, opcode, out.get()) != pictOk) return nullptr;
+  if (out->bounds.width() > 64 || out->bounds.height() > 64) return nullptr;
+  return out;
+}
+
 }  // namespace
 
 int64_t opcodeDataSize(uint16_t op, std::span<const uint8_t> following) {
@@ -327,13 +351,30 @@ int16_t drawPicture(std::span<const uint8_t> picture, GWorld& world, const Rect&
   int32_t ovalWidth = 0, ovalHeight = 0, penH = 0, penV = 0;
   // Frame (pen pattern), paint (pen pattern), erase (back pattern), invert,
   // fill (fill pattern).
+  // Colour patterns (back, pen, fill) whose pixels are known replace the
+  // plain pattern for copying verbs.
+  std::unique_ptr<PixelOpcode> pixPats[3];
+  auto paintWith = [&](const Region& where, const uint8_t* plain, int16_t mode, int which) {
+    const PixelOpcode* tile = pixPats[which].get();
+    if (tile && (mode == patCopy || mode == srcCopy)) {
+      PixelMap map;
+      map.data = tile->rows.data();
+      map.bounds = tile->bounds;
+      map.depth = tile->pixelSize;
+      map.rowBytes = tile->pixelSize == 32 ? 4 * tile->bounds.width() : tile->rowBytes;
+      map.colors = tile->colors;
+      fillWithTile(world, where, map);
+      return;
+    }
+    world.paintPattern(where, plain, mode);
+  };
   auto paintShape = [&](int verb, const Region& inside, const Region& outline) {
     switch (verb) {
-      case 0: world.paintPattern(outline, world.penPat, world.penMode); break;
-      case 1: world.paintPattern(inside, world.penPat, world.penMode); break;
-      case 2: world.paintPattern(inside, world.bkPat, patCopy); break;
+      case 0: paintWith(outline, world.penPat, world.penMode, 1); break;
+      case 1: paintWith(inside, world.penPat, world.penMode, 1); break;
+      case 2: paintWith(inside, world.bkPat, patCopy, 0); break;
       case 3: world.paintPattern(inside, world.penPat, patXor); break;
-      default: world.paintPattern(inside, world.fillPat, patCopy); break;
+      default: paintWith(inside, world.fillPat, patCopy, 2); break;
     }
   };
   int32_t textH = 0, textV = 0;  // the text origin, picture coordinates
@@ -396,16 +437,19 @@ int16_t drawPicture(std::span<const uint8_t> picture, GWorld& world, const Rect&
         if (at.has(8)) {
           uint8_t* pattern = op == 0x02 ? world.bkPat : op == 0x09 ? world.penPat : world.fillPat;
           for (int i = 0; i < 8; ++i) pattern[i] = at.u8();
+          pixPats[op == 0x02 ? 0 : op == 0x09 ? 1 : 2].reset();
         }
         break;
       case 0x12:
       case 0x13:
       case 0x14:
-        // Colour patterns are drawn with the black-and-white pattern they carry.
+        // Colour patterns: the plain pattern they carry, and for a pixel
+        // pattern its pixels (a dither pattern draws as its plain pattern).
         if (at.has(10)) {
-          at.u16();
+          const uint16_t type = at.u16();
           uint8_t* pattern = op == 0x12 ? world.bkPat : op == 0x13 ? world.penPat : world.fillPat;
           for (int i = 0; i < 8; ++i) pattern[i] = at.u8();
+          pixPats[op - 0x12] = type == 1 ? pixelPattern(at.rest()) : nullptr;
         }
         break;
       case 0x0B:

@@ -181,6 +181,10 @@ bool copyBits(const PixelMap& source, const Rect& srcRect, GWorld& destination, 
 bool copyDeepMask(const PixelMap& source, const PixelMap& mask, const Rect& srcRect, const Rect& maskRect,
                   GWorld& destination, const Rect& dstRect, int16_t mode, const Region* maskRegion);
 
+// Fills the region (through the world's clip) with the map repeated from
+// the world's origin, like a colour pattern.
+void fillWithTile(GWorld& world, const Region& region, const PixelMap& tile);
+
 // PackBits: n >= 0 copies n + 1 bytes, n < 0 (not -128 in the classic sense;
 // every negative) repeats the next byte 1 - n times. unit 2 works in 16-bit
 // units. Decodes `source` into `destination`; answers the bytes produced, or

@@ -84,6 +84,25 @@ TEST(Shapes, PatternsPolygonsArcsAndRoundRects) {
   }
 }
 
+TEST(Shapes, PixelPatternsPaintTheirColours) {
+  Pict p(8, 8);
+  p.op(0x0013).w16(1).raw(std::vector<uint8_t>(8, 0xFF));
+  p.w16(0x8002).rect(0, 0, 2, 2).w16(0).w16(0).w32(0).w32(72u << 16).w32(72u << 16);
+  p.w16(0).w16(8).w16(1).w16(8).w32(0).w32(0).w32(0);
+  p.w32(0).w16(0).w16(1).w16(0).w16(0xFFFF).w16(0).w16(0).w16(1).w16(0).w16(0).w16(0xFFFF);
+  p.raw({0, 1, 1, 0});
+  p.op(0x0031).rect(0, 0, 4, 8);
+  p.op(0x0009).raw(std::vector<uint8_t>(8, 0xFF)).op(0x0031).rect(4, 0, 8, 8);
+  const auto pic = p.end();
+  auto w = GWorld::create(8, 8);
+  ASSERT_EQ(drawPicture(pic, *w, {0, 0, 8, 8}), pictOk);
+  EXPECT_EQ(w->pixel(0, 0), 0x00FF0000u);
+  EXPECT_EQ(w->pixel(1, 0), 0x000000FFu);
+  EXPECT_EQ(w->pixel(0, 1), 0x000000FFu);
+  EXPECT_EQ(w->pixel(3, 3), 0x00FF0000u);
+  EXPECT_EQ(w->pixel(3, 5), kBlack);  // a plain pattern replaces the colour one
+}
+
 TEST(Shapes, FramesAndErase) {
   Pict p(20, 20);
   p.op(0x0031).rect(0, 0, 20, 20);   // all black
