@@ -218,6 +218,27 @@ TEST_F(PagePipeline, LatinPageIsReadInOnePassWithTheKernelSegmentingACopy)
     EXPECT_EQ(page->lpBlock, nullptr) << "the copy's blocks stay the copy's";
 }
 
+TEST_F(PagePipeline, LayoutFinishLeavesTheLineFieldsWithoutASubBlock)
+{
+    OCR_KERNEL_SERVICES k = *OCR_KernelServices();
+    k.DcDuvadRecogEngPage = [](PAGEINFO* p, int, OCR_TABLE_INFO*, int) {
+        p->lpBlock = block_alloc();
+        return 1;
+    };
+    OCR_SetKernelServices(&k);
+    set_attribute(OCR_ATTR_DATA_TYPE, page->Attri, 1);
+    page->wLineCount = 7;
+    auto* marker = reinterpret_cast<OCR_LINE*>(page);
+    page->lpCurLine = page->lpTopLine = marker;
+    ASSERT_EQ(ProcessSinglePage(page, OCR_PROCESS_RECOGNIZE), 1);
+    EXPECT_EQ(page->bStage, OCR_STAGE_RECOGNIZED);
+    EXPECT_EQ(page->wCharIndex, 255);
+    EXPECT_EQ(page->wLineCount, 7);
+    EXPECT_EQ(page->lpCurLine, marker);
+    EXPECT_EQ(page->lpTopLine, marker);
+    page->lpCurLine = page->lpTopLine = nullptr;
+}
+
 TEST_F(PagePipeline, FailedOnePassLeavesTheStageAndAnswersOne)
 {
     set_attribute(OCR_ATTR_DATA_TYPE, page->Attri, 1);
