@@ -38,15 +38,19 @@ std::vector<Named> everyFilter() {
 }
 
 TEST_F(FilterTest, UniformImageStaysUniformUnderEveryFilter) {
-  for (int16_t mode : {QX_MODE_GRAY256, QX_MODE_RGB, QX_MODE_ARGB})
-    for (uint8_t value : {0, 1, 128, 255})
-      for (const auto& f : everyFilter()) {
-        Image src = uniformImage(mode, 7, 5, value);
-        QX_ZEL_TAG* dst = nullptr;
-        ASSERT_EQ(f.call(&dst, src.get(), nullptr), 0) << f.name;
-        Image owned(dst);
-        EXPECT_EQ(readAll(dst), readAll(src.get())) << f.name << " mode " << mode << " value " << int(value);
-      }
+  // Single rows and columns too: every border rule folds onto the pixel itself.
+  const std::pair<int32_t, int32_t> sizes[] = {{7, 5}, {1, 1}, {1, 4}, {6, 1}, {2, 2}};
+  for (auto [w, h] : sizes)
+    for (int16_t mode : {QX_MODE_GRAY256, QX_MODE_RGB, QX_MODE_ARGB})
+      for (uint8_t value : {0, 1, 128, 255})
+        for (const auto& f : everyFilter()) {
+          Image src = uniformImage(mode, w, h, value);
+          QX_ZEL_TAG* dst = nullptr;
+          ASSERT_EQ(f.call(&dst, src.get(), nullptr), 0) << f.name;
+          Image owned(dst);
+          EXPECT_EQ(readAll(dst), readAll(src.get()))
+              << f.name << " " << w << "x" << h << " mode " << mode << " value " << int(value);
+        }
 }
 
 TEST_F(FilterTest, SmoothingFoldsMissingColumnsAndRowsOntoThePixel) {
