@@ -32,6 +32,19 @@ void fail(Error* error, ErrorCode code, std::string message) {
   if (error) *error = Error{code, std::move(message)};
 }
 
+// Page `index` of the document, or null with the error set (badIndex for an
+// index outside the document, damaged for a page poppler cannot read). The
+// caller holds the poppler lock.
+std::unique_ptr<poppler::page> openPage(const poppler::document& doc, int index, Error* error) {
+  if (index < 0 || index >= doc.pages()) {
+    fail(error, ErrorCode::badIndex, "no page at that index");
+    return nullptr;
+  }
+  std::unique_ptr<poppler::page> page(doc.create_page(index));
+  if (!page) fail(error, ErrorCode::damaged, "the page cannot be read");
+  return page;
+}
+
 bool quarterTurned(const poppler::page& page) {
   const auto o = page.orientation();
   return o == poppler::page::landscape || o == poppler::page::seascape;
@@ -93,15 +106,8 @@ int Document::pageCount() const {
 
 std::optional<PageSize> Document::pageSize(int index, Error* error) const {
   std::lock_guard g(popplerMutex());
-  if (index < 0 || index >= impl_->doc->pages()) {
-    fail(error, ErrorCode::badIndex, "no page at that index");
-    return std::nullopt;
-  }
-  std::unique_ptr<poppler::page> page(impl_->doc->create_page(index));
-  if (!page) {
-    fail(error, ErrorCode::damaged, "the page cannot be read");
-    return std::nullopt;
-  }
+  const std::unique_ptr<poppler::page> page = openPage(*impl_->doc, index, error);
+  if (!page) return std::nullopt;
   const poppler::rectf box = page->page_rect(poppler::crop_box);
   PageSize size{box.width(), box.height()};
   if (quarterTurned(*page)) std::swap(size.width, size.height);
@@ -114,15 +120,8 @@ std::optional<Bitmap> Document::renderPage(int index, int maxPixelSize, Error* e
     return std::nullopt;
   }
   std::lock_guard g(popplerMutex());
-  if (index < 0 || index >= impl_->doc->pages()) {
-    fail(error, ErrorCode::badIndex, "no page at that index");
-    return std::nullopt;
-  }
-  std::unique_ptr<poppler::page> page(impl_->doc->create_page(index));
-  if (!page) {
-    fail(error, ErrorCode::damaged, "the page cannot be read");
-    return std::nullopt;
-  }
+  const std::unique_ptr<poppler::page> page = openPage(*impl_->doc, index, error);
+  if (!page) return std::nullopt;
   const poppler::rectf box = page->page_rect(poppler::crop_box);
   double pw = box.width(), ph = box.height();
   if (quarterTurned(*page)) std::swap(pw, ph);
@@ -170,15 +169,8 @@ std::optional<Bitmap> Document::renderPage(int index, int maxPixelSize, Error* e
 
 std::optional<std::string> Document::pageText(int index, Error* error) const {
   std::lock_guard g(popplerMutex());
-  if (index < 0 || index >= impl_->doc->pages()) {
-    fail(error, ErrorCode::badIndex, "no page at that index");
-    return std::nullopt;
-  }
-  std::unique_ptr<poppler::page> page(impl_->doc->create_page(index));
-  if (!page) {
-    fail(error, ErrorCode::damaged, "the page cannot be read");
-    return std::nullopt;
-  }
+  const std::unique_ptr<poppler::page> page = openPage(*impl_->doc, index, error);
+  if (!page) return std::nullopt;
   const poppler::byte_array utf8 = page->text().to_utf8();
   return std::string(utf8.begin(), utf8.end());
 }
