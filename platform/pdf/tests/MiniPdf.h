@@ -2,6 +2,8 @@
 // colour on its left half and another on its right half.
 #pragma once
 
+#include "platform/pdf/PdfFileLayout.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -42,22 +44,7 @@ inline std::string miniPdf(const std::vector<MiniPage>& pages) {
     content += rgb(p.right) + rects;
     objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
   }
-  std::string out = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t off : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  return layOutPdfFile(objects, "%PDF-1.4\n");
 }
 
 }  // namespace suite::pdf::test
