@@ -3,9 +3,12 @@
 // existing file, the temp file, and the attribute records' disposers.
 
 #include "libs/zelcore/QxJpeg.h"
+#include "libs/zelcore/QxPreview.h"
 #include "libs/zelcore/exif/ExifTags.h"
 #include "libs/zelcore/exif/ExifWrite.h"
+#include "libs/zelcore/preview/ResourceFork.h"
 #include "libs/zelcore/tests/ExifSupport.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 #include <unistd.h>
 
@@ -193,6 +196,37 @@ TEST_F(ExifWriteTest, WithoutARecordAPlainJpegFile) {
   ASSERT_EQ(save(target(), nullptr), 0);
   const std::string file = fileBytes(target());
   EXPECT_EQ(be16(file, 2), 0xFFE0);
+}
+
+// A save that embeds a record adds the preview picture and its 'pnot' record
+// to the sidecar while previews are on (as every save through the file calls
+// does); with previews off there is no sidecar.
+TEST_F(ExifWriteTest, PreviewSidecarOnlyWhilePreviewsAreOn) {
+  constexpr uint32_t kPict = 0x50494354, kPnot = 0x706E6F74, kJpeg = 0x4A504547;
+  std::filesystem::create_directories(folder());
+  QX_EXIF_INFO info{};
+  setCounted(info.ExifVersion, "0230");
+  info.hasExifVersion = 1;
+  const std::string off = sandbox.path("out/off.jpg"), on = sandbox.path("out/on.jpg");
+  ASSERT_EQ(save(off, &info), 0);
+  EXPECT_FALSE(std::filesystem::exists(sandbox.path("out/._off.jpg")));
+
+  EXPECT_EQ(qxEnablePreviewResources(1), 0);
+  const int16_t status = save(on, &info);
+  qxEnablePreviewResources(0);
+  ASSERT_EQ(status, 0);
+  zel::preview::Sidecar side;
+  ASSERT_TRUE(zel::preview::readSidecar(on, &side));
+  ASSERT_TRUE(side.finderInfo);
+  EXPECT_EQ(side.finderInfo->type, kJpeg);
+  auto pnot = zel::preview::readResource(on, kPnot, 128);
+  ASSERT_TRUE(pnot);
+  EXPECT_EQ(pnot->data, (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 'P', 'I', 'C', 'T', 0, 128, 0, 0}));
+  auto pict = zel::preview::readResource(on, kPict, 128);
+  ASSERT_TRUE(pict);
+  // 24 x 12 fitted to a longer side of 201.
+  EXPECT_EQ(qd::pictureFrame({pict->data.data(), pict->data.size()}), (qd::Rect{0, 0, 100, 201}));
+  EXPECT_EQ(filesIn(folder()), (std::vector<std::string>{"._on.jpg", "off.jpg", "on.jpg"}));
 }
 
 TEST_F(ExifWriteTest, DisposersAndBorrowedBlocks) {
