@@ -25,8 +25,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -117,16 +115,7 @@ bool forEachPreparedPage(QX_ZEL_TAG* image, Measure measure)
         vzInitialPageInfoCommand();
         page->bForeignLanguage = 15;
         set_attribute(OCR_ATTR_DATA_TYPE, page->Attri, MaxDataType);
-        if (page->nSelRgn == 0) {
-            if (page->lpSelRgn)
-                for (int number : {OCR_ATTR_LAYOUT_STYLE, OCR_ATTR_SINGLE_COLUMN, OCR_ATTR_DIRECTION,
-                                   OCR_ATTR_FONT_FACE, OCR_ATTR_SIZE_CLASS})
-                    copy_attribute(number, page->Attri, page->lpSelRgn[0].attri);
-        } else if (page->lpSelRgn) {
-            for (int k = 0; k < page->nSelRgn; ++k)
-                for (int number : {OCR_ATTR_LAYOUT_STYLE, OCR_ATTR_SINGLE_COLUMN, OCR_ATTR_DIRECTION})
-                    copy_attribute(number, page->Attri, page->lpSelRgn[k].attri);
-        }
+        OCR_TakeSelectionAttributes(page);
         measure(page);
     }
     return true;
@@ -246,47 +235,18 @@ void OCR_SetDeskewDetectors(const OCR_DESKEW_DETECTORS* table)
 
 int DUDOInit(int16_t language)
 {
-    // A document left behind by an earlier preparation goes first.
-    if (lpDocu) {
-        if (lpPageInfo)
-            vzReleasePageRows(lpPageInfo);
-        Delete_Document(document(), lpPageInfo);
-        lpDocu = nullptr;
-        lpPageInfo = nullptr;
-    }
-    OCR_DOCUMENT* created = nullptr;
-    PAGEINFO* page = nullptr;
-    if (Create_Document(&created, &page) != 1)
-        return 0;
-    lpDocu = created;
-    lpPageInfo = page;
     const OCR_LANGUAGE_ROW row = OCR_LanguageRow(language);
-    created->bDataType = static_cast<uint8_t>(row.dataType);
+    OCR_DOCUMENT* created = OCR_StartDocument(row);
+    if (!created)
+        return 0;
     g_CodePage = codePageMaskOf(language);
-    page->swUserTrainedDB = 1;
     created->wCurPage = 65535;
-
-    auto ctrl = std::make_unique<OCR_DBS_CTRL>();
-    std::memset(ctrl.get(), 0, sizeof(OCR_DBS_CTRL));
-    if (vzget_database_path(ctrl->szRecogPath, ctrl->szCommonPath, row.databaseKind) != 1)
-        return 0;
-    copyPath(CommPath, sizeof CommPath, ctrl->szCommonPath);
-    if (DUDO_load_database(created->bDataType, ctrl.get(), 1) != 1)
-        return 0;
-    copyPath(created->szPath2, sizeof created->szPath2, ctrl->szRecogPath);
-    copyPath(created->szPath3, sizeof created->szPath3, ctrl->szCommonPath);
-    const int codePage = ctrl->nCodePage;
-    created->bCodePage = static_cast<uint8_t>(codePage >= 0 && codePage <= 3 ? codePage : 0);
-    return 1;
+    return OCR_LoadDocumentDatabases(created, row.databaseKind, CommPath) == 1 ? 1 : 0;
 }
 
 int DUDOTerm(void)
 {
-    if (lpDocu) {
-        if (lpPageInfo)
-            vzReleasePageRows(lpPageInfo);
-        Delete_Document(document(), lpPageInfo);
-    }
+    OCR_ReleaseDocument();
     lpDocu = nullptr;
     lpPageInfo = nullptr;
     DUDO_free_database_and_working_buffer();

@@ -157,41 +157,15 @@ int DsLanguageToPCCMLanguage(void) { return OCR_LanguageRow(mRecognizeLanguage).
 int vzPrepareRecognize(int16_t language)
 {
     mRecognizeLanguage = language;
-    int ok = 1;
-    // A document left by an earlier preparation without a finish goes first.
-    if (lpDocu) {
-        if (lpPageInfo)
-            vzReleasePageRows(lpPageInfo);
-        Delete_Document(document(), lpPageInfo);
-        lpDocu = nullptr;
-        lpPageInfo = nullptr;
-    }
-    OCR_DOCUMENT* created = nullptr;
-    PAGEINFO* page = nullptr;
-    if (Create_Document(&created, &page) != 1)
-        return 0;
-    lpDocu = created;
-    lpPageInfo = page;
-
     const OCR_LANGUAGE_ROW row = OCR_LanguageRow(language);
-    created->bDataType = static_cast<uint8_t>(row.dataType);
-    page->swUserTrainedDB = 1;
-
-    auto ctrl = std::make_unique<OCR_DBS_CTRL>();
-    std::memset(ctrl.get(), 0, sizeof(OCR_DBS_CTRL));
-    if (vzget_database_path(ctrl->szRecogPath, ctrl->szCommonPath, row.databaseKind) != 1)
+    OCR_DOCUMENT* created = OCR_StartDocument(row);
+    if (!created)
         return 0;
-
-    if (DUDO_load_database(created->bDataType, ctrl.get(), 1) == 1) {
-        copyPath(created->szPath2, sizeof created->szPath2, ctrl->szRecogPath);
-        copyPath(created->szPath3, sizeof created->szPath3, ctrl->szCommonPath);
-        const int codePage = ctrl->nCodePage;
-        created->bCodePage = static_cast<uint8_t>(codePage >= 0 && codePage <= 3 ? codePage : 0);
-    } else {
-        ok = 0;
-    }
+    const int loaded = OCR_LoadDocumentDatabases(created, row.databaseKind, nullptr);
+    if (loaded == 0)
+        return 0;
     created->wCurPage = 65535;
-    return ok ? 1 : 0;
+    return loaded == 1 ? 1 : 0;
 }
 
 void vzInitialPageInfoCommand(void)
@@ -248,16 +222,7 @@ int vzDoRecognize(FSSpec image, OCR_PROGRESS_PROC callback)
         SetForeignLanguage(page->bForeignLanguage);
         set_attribute(OCR_ATTR_DATA_TYPE, page->Attri, MaxDataType);
         progress(callback, 50);
-        if (page->nSelRgn == 0) {
-            if (page->lpSelRgn)
-                for (int number : {OCR_ATTR_LAYOUT_STYLE, OCR_ATTR_SINGLE_COLUMN, OCR_ATTR_DIRECTION,
-                                   OCR_ATTR_FONT_FACE, OCR_ATTR_SIZE_CLASS})
-                    copy_attribute(number, page->Attri, page->lpSelRgn[0].attri);
-        } else if (page->lpSelRgn) {
-            for (int k = 0; k < page->nSelRgn; ++k)
-                for (int number : {OCR_ATTR_LAYOUT_STYLE, OCR_ATTR_SINGLE_COLUMN, OCR_ATTR_DIRECTION})
-                    copy_attribute(number, page->Attri, page->lpSelRgn[k].attri);
-        }
+        OCR_TakeSelectionAttributes(page);
         const int r = services.ProcessSinglePage ? services.ProcessSinglePage(page, kProcessThroughRecognition) : 0;
         progress(callback, 70);
         if (r != 0) {
@@ -467,4 +432,61 @@ int xLanguageTransfer(int& language)
         return code;
     }
     return language;
+}
+
+void OCR_ReleaseDocument()
+{
+    if (!lpDocu)
+        return;
+    if (lpPageInfo)
+        vzReleasePageRows(lpPageInfo);
+    Delete_Document(document(), lpPageInfo);
+    lpDocu = nullptr;
+    lpPageInfo = nullptr;
+}
+
+OCR_DOCUMENT* OCR_StartDocument(const OCR_LANGUAGE_ROW& row)
+{
+    // A document left by an earlier preparation without a finish goes first.
+    OCR_ReleaseDocument();
+    OCR_DOCUMENT* created = nullptr;
+    PAGEINFO* page = nullptr;
+    if (Create_Document(&created, &page) != 1)
+        return nullptr;
+    lpDocu = created;
+    lpPageInfo = page;
+    created->bDataType = static_cast<uint8_t>(row.dataType);
+    page->swUserTrainedDB = 1;
+    return created;
+}
+
+int OCR_LoadDocumentDatabases(OCR_DOCUMENT* doc, long kind, char* commonFolder)
+{
+    auto ctrl = std::make_unique<OCR_DBS_CTRL>();
+    std::memset(ctrl.get(), 0, sizeof(OCR_DBS_CTRL));
+    if (vzget_database_path(ctrl->szRecogPath, ctrl->szCommonPath, kind) != 1)
+        return 0;
+    if (commonFolder)
+        copyPath(commonFolder, OCR_PATH_SIZE, ctrl->szCommonPath);
+    if (DUDO_load_database(doc->bDataType, ctrl.get(), 1) != 1)
+        return -1;
+    copyPath(doc->szPath2, sizeof doc->szPath2, ctrl->szRecogPath);
+    copyPath(doc->szPath3, sizeof doc->szPath3, ctrl->szCommonPath);
+    const int codePage = ctrl->nCodePage;
+    doc->bCodePage = static_cast<uint8_t>(codePage >= 0 && codePage <= 3 ? codePage : 0);
+    return 1;
+}
+
+void OCR_TakeSelectionAttributes(PAGEINFO* page)
+{
+    if (page->nSelRgn == 0) {
+        if (page->lpSelRgn)
+            for (int number : {OCR_ATTR_LAYOUT_STYLE, OCR_ATTR_SINGLE_COLUMN, OCR_ATTR_DIRECTION,
+                               OCR_ATTR_FONT_FACE, OCR_ATTR_SIZE_CLASS})
+                copy_attribute(number, page->Attri, page->lpSelRgn[0].attri);
+    } else if (page->lpSelRgn) {
+        for (int k = 0; k < page->nSelRgn; ++k)
+            for (int number : {OCR_ATTR_LAYOUT_STYLE, OCR_ATTR_SINGLE_COLUMN, OCR_ATTR_DIRECTION})
+                copy_attribute(number, page->Attri, page->lpSelRgn[k].attri);
+    }
 }

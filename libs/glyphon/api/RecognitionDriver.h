@@ -74,4 +74,24 @@ void ResetPreference(void);
 // For 1 to 9 sets language to 3 and returns the Latin-engine code of the
 // language; any other value is returned unchanged.
 int xLanguageTransfer(int& language);
+
+// The kernel document's life as recognition and the deskew service share it.
+struct OCR_DOCUMENT;
+// Frees the kernel document (lpDocu) and its page record, if there is a document.
+void OCR_ReleaseDocument();
+// Replaces the document of an earlier preparation by a new one of the
+// language row's data type, whose page record uses the user-trained
+// database. null (lpDocu unchanged once freed) when none can be made.
+OCR_DOCUMENT* OCR_StartDocument(const OCR_LANGUAGE_ROW& row);
+// Finds and loads the recognition databases of kind `kind` for the document
+// (its data type is the display code page). Once they are found, their common
+// folder is copied into commonFolder (OCR_PATH_SIZE bytes) when not null.
+// When loaded, the document keeps both folders and the databases' code page
+// (0 to 3, else 0). 1 loaded; 0 not found; -1 found but not loaded.
+int OCR_LoadDocumentDatabases(OCR_DOCUMENT* doc, long kind, char* commonFolder);
+// Gives the page's attribute record the layout attributes of its selected
+// regions: style, columns, direction, face and size of the single region of a
+// page without a selection count, or style, columns and direction of each
+// selected region in turn.
+void OCR_TakeSelectionAttributes(PAGEINFO* page);
 #endif
