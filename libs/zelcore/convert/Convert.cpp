@@ -8,6 +8,7 @@
 #include "libs/zelcore/QxAccess.h"
 #include "libs/zelcore/access/Line.h"
 #include "libs/zelcore/convert/Tcm.h"
+#include "libs/zelcore/core/Owned.h"
 #include "libs/zelcore/core/Record.h"
 
 #include <algorithm>
@@ -106,10 +107,6 @@ void installPalette(QX_ZEL_TAG* destination, const QX_PALETTE_TAG* palette) {
   std::memcpy(destination->palette->colors, palette->colors, 256 * 3);
   destination->palette->count = 256;
 }
-
-struct PaletteFree {
-  void operator()(QX_PALETTE_TAG* p) const { qxZelReleasePal(p); }
-};
 
 // The maps and error buffers the effective method needs; false when the
 // standard map cannot be read.
@@ -354,7 +351,7 @@ QX_API int16_t qxTcmConvertImg(QX_ZEL_TAG* destination, QX_ZEL_TAG* source, CVTM
   t.sourceCount = entriesOf(sourceAs);
   if (source->mode == QX_MODE_GRAY16BIT) t.sourceCount = 256;
 
-  std::unique_ptr<QX_PALETTE_TAG, PaletteFree> custom;
+  zel::OwnedPalette custom;
   if (destination->mode == QX_MODE_PAL256 && request == 1) {
     custom.reset(qxTcmCreateCustomPalette(source));
     if (custom) {

@@ -4,16 +4,9 @@
 #include "libs/zelcore/QxGif.h"
 #include "libs/zelcore/QxLpm.h"
 #include "libs/zelcore/QxZel.h"
+#include "libs/zelcore/core/Owned.h"
 
 #include <memory>
-
-namespace {
-
-struct Release {
-  void operator()(QX_ZEL_TAG* image) const { qxZelRelease(image); }
-};
-
-}  // namespace
 
 QX_API int16_t qxGetThumbnailFromGIFFile(FSSpec* spec, QX_ZEL_TAG** image, int32_t width, int32_t height) {
   QX_ZEL_TAG* opened = nullptr;
@@ -21,7 +14,7 @@ QX_API int16_t qxGetThumbnailFromGIFFile(FSSpec* spec, QX_ZEL_TAG** image, int32
     qxZelRelease(opened);
     return st;
   }
-  std::unique_ptr<QX_ZEL_TAG, Release> full(opened);
+  zel::OwnedImage full(opened);
   int32_t tw, th;
   if (full->height <= full->width) {
     tw = width;

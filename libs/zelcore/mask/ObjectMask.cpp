@@ -4,6 +4,7 @@
 #include "libs/zelcore/QxMask.h"
 #include "libs/zelcore/QxZel.h"
 #include "libs/zelcore/access/Line.h"
+#include "libs/zelcore/core/Owned.h"
 
 #include <algorithm>
 #include <memory>
@@ -14,10 +15,7 @@ using namespace zel;
 
 namespace {
 
-struct ReleaseRecord {
-  void operator()(QX_ZEL_TAG* image) const { qxZelRelease(image); }
-};
-using RecordPtr = std::unique_ptr<QX_ZEL_TAG, ReleaseRecord>;
+using RecordPtr = zel::OwnedImage;
 
 struct ReleaseStack {
   void operator()(tagPtStack* stack) const { qxPtStackReleaseInstance(stack); }

@@ -6,6 +6,7 @@
 #include "libs/zelcore/QxLpm.h"
 #include "libs/zelcore/QxMask.h"
 #include "libs/zelcore/QxZel.h"
+#include "libs/zelcore/core/Owned.h"
 #include "libs/zelcore/paint/Paint.h"
 
 #include <algorithm>
@@ -15,10 +16,7 @@ namespace zel::paint {
 
 namespace {
 
-struct ReleaseImage {
-  void operator()(QX_ZEL_TAG* image) const { qxZelRelease(image); }
-};
-using Owned = std::unique_ptr<QX_ZEL_TAG, ReleaseImage>;
+using Owned = zel::OwnedImage;
 
 struct ReleaseBrush {
   void operator()(QX_BRUSH_TAG* brush) const { qxBrushRelease(brush); }

@@ -5,6 +5,7 @@
 #include "libs/zelcore/QxMask.h"
 #include "libs/zelcore/QxQuickDraw.h"
 #include "libs/zelcore/QxZel.h"
+#include "libs/zelcore/core/Owned.h"
 #include "libs/zelcore/effect/Random.h"
 #include "libs/zelcore/paint/Paint.h"
 
@@ -18,10 +19,7 @@ using zel::paint::stroke;
 
 namespace {
 
-struct ReleaseImage {
-  void operator()(QX_ZEL_TAG* image) const { qxZelRelease(image); }
-};
-using Owned = std::unique_ptr<QX_ZEL_TAG, ReleaseImage>;
+using Owned = zel::OwnedImage;
 
 bool hasBlocks(const QX_ZEL_TAG* image) { return image && image->blockCount > 0 && image->blockTable; }
 

@@ -4,6 +4,7 @@
 #include "libs/zelcore/QxAccess.h"
 #include "libs/zelcore/QxUtil.h"
 #include "libs/zelcore/QxZel.h"
+#include "libs/zelcore/core/Owned.h"
 #include "libs/zelcore/file/Zoom.h"
 #include "libs/zelcore/pcx/Pcx.h"
 
@@ -21,10 +22,7 @@ struct CloseFio {
 };
 using Fio = std::unique_ptr<QX_FASTFIO_REF_TAG, CloseFio>;
 
-struct ReleaseZel {
-  void operator()(QX_ZEL_TAG* z) const { qxZelRelease(z); }
-};
-using Zel = std::unique_ptr<QX_ZEL_TAG, ReleaseZel>;
+using Zel = zel::OwnedImage;
 
 struct DeleteZoom {
   void operator()(file::x_zoom* z) const { file::xzoom_del(z); }

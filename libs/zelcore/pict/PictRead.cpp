@@ -5,6 +5,7 @@
 #include "libs/zelcore/QxAccess.h"
 #include "libs/zelcore/QxUtil.h"
 #include "libs/zelcore/QxZel.h"
+#include "libs/zelcore/core/Owned.h"
 #include "libs/zelcore/pict/Pict.h"
 #include "platform/quickdraw/QuickDraw.h"
 
@@ -26,14 +27,8 @@ struct CloseFio {
   void operator()(QX_FASTFIO_REF_TAG* f) const { qxFastFioClose(f); }
 };
 using Fio = std::unique_ptr<QX_FASTFIO_REF_TAG, CloseFio>;
-struct ReleasePal {
-  void operator()(QX_PALETTE_TAG* p) const { qxZelReleasePal(p); }
-};
-using Pal = std::unique_ptr<QX_PALETTE_TAG, ReleasePal>;
-struct ReleaseZel {
-  void operator()(QX_ZEL_TAG* z) const { qxZelRelease(z); }
-};
-using Zel = std::unique_ptr<QX_ZEL_TAG, ReleaseZel>;
+using Pal = zel::OwnedPalette;
+using Zel = zel::OwnedImage;
 struct FreeParams {
   void operator()(OpenCPicParams* p) const { std::free(p); }
 };

@@ -5,6 +5,7 @@
 #include "libs/zelcore/QxQuickDraw.h"
 #include "libs/zelcore/QxTcm.h"
 #include "libs/zelcore/QxZel.h"
+#include "libs/zelcore/core/Owned.h"
 #include "libs/zelcore/preview/Preview.h"
 #include "libs/zelcore/preview/ResourceFork.h"
 #include "libs/zelcore/util/FilePath.h"
@@ -20,10 +21,7 @@ namespace {
 
 bool gPreviews = false;
 
-struct ReleaseZel {
-  void operator()(QX_ZEL_TAG* z) const { qxZelRelease(z); }
-};
-using Zel = std::unique_ptr<QX_ZEL_TAG, ReleaseZel>;
+using Zel = zel::OwnedImage;
 
 constexpr OSType kPict = 0x50494354;     // 'PICT'
 constexpr OSType kPnot = 0x706E6F74;     // 'pnot'

@@ -8,6 +8,7 @@
 #include "libs/zelcore/QxScreen.h"
 #include "libs/zelcore/QxZel.h"
 #include "libs/zelcore/access/Line.h"
+#include "libs/zelcore/core/Owned.h"
 #include "libs/zelcore/pict/Pict.h"
 #include "libs/zelcore/quickdraw/QdConvert.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -21,10 +22,7 @@
 
 namespace {
 
-struct ReleaseZel {
-  void operator()(QX_ZEL_TAG* z) const { qxZelRelease(z); }
-};
-using Zel = std::unique_ptr<QX_ZEL_TAG, ReleaseZel>;
+using Zel = zel::OwnedImage;
 
 // The world's pixels as a 32-bit pixel map record (bytes x, R, G, B).
 struct WorldPixels {

@@ -5,6 +5,7 @@
 #include "libs/zelcore/QxTcm.h"
 #include "libs/zelcore/QxZel.h"
 #include "libs/zelcore/access/Line.h"
+#include "libs/zelcore/core/Owned.h"
 #include "libs/zelcore/quickdraw/QdConvert.h"
 
 #include <algorithm>
@@ -67,14 +68,8 @@ using namespace zel::qdconv;
 
 namespace {
 
-struct ReleasePal {
-  void operator()(QX_PALETTE_TAG* p) const { qxZelReleasePal(p); }
-};
-using Pal = std::unique_ptr<QX_PALETTE_TAG, ReleasePal>;
-struct ReleaseZel {
-  void operator()(QX_ZEL_TAG* z) const { qxZelRelease(z); }
-};
-using Zel = std::unique_ptr<QX_ZEL_TAG, ReleaseZel>;
+using Pal = zel::OwnedPalette;
+using Zel = zel::OwnedImage;
 
 }  // namespace
 

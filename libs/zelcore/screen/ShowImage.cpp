@@ -4,6 +4,7 @@
 #include "libs/zelcore/QxAccess.h"
 #include "libs/zelcore/QxMem.h"
 #include "libs/zelcore/QxZel.h"
+#include "libs/zelcore/core/Owned.h"
 #include "libs/zelcore/core/ScrBase.h"
 #include "libs/zelcore/screen/Screen.h"
 
@@ -18,10 +19,7 @@ namespace zel::screen {
 
 namespace {
 
-struct ReleasePal {
-  void operator()(QX_PALETTE_TAG* p) const { qxZelReleasePal(p); }
-};
-using Pal = std::unique_ptr<QX_PALETTE_TAG, ReleasePal>;
+using Pal = zel::OwnedPalette;
 
 constexpr int32_t kTileWidth = 256;
 constexpr int32_t kTileRowBytes = kTileWidth * 6;
