@@ -6,6 +6,7 @@
 //
 //   glyphon_dbbuilder_bench [all] [output folder]
 #include "tools/dbbuilder/DatabaseBuilder.h"
+#include "tools/dbbuilder/WorkPage.h"
 
 #include "libs/glyphon/Kernel/DatabaseControl.h"
 #include "libs/glyphon/Kernel/MemBank.h"
@@ -65,45 +66,25 @@ void evaluate(const std::string& folder, const BuildReport& report)
         close_recognizing_system();
         return;
     }
-    constexpr int kRowBytes = 32, kRows = 256;
-    std::vector<uint8_t> page(kRowBytes * kRows);
-    int handle = -1;
-    TransferImageBufferToBank(page.data(), "dbbuilder_bench", kRowBytes, kRows, &handle);
-    OCR_PAGE_IMAGE image{};
-    image.nBinHandle = handle;
-    image.nWidthByte = kRowBytes;
-    image.nHeight = kRows;
-    image.nResolution = 300;
     int tried = 0, top1 = 0, top10 = 0;
     double seconds = 0;
-    for (const ClassEntry& e : classes) {
-        BinaryGlyph g;
-        RenderStyle style;
-        style.pixels = 40;
-        if (!renderer.render(e.unicode, style, g))
-            continue;
-        std::fill(page.begin(), page.end(), 0);
-        for (int y = 0; y < g.height && y < kRows; ++y)
-            std::memcpy(&page[static_cast<size_t>(y) * kRowBytes], &g.bits[static_cast<size_t>(y) * g.rowBytes],
-                        static_cast<size_t>(std::min(g.rowBytes, kRowBytes)));
-        OCR_CHAR ch{};
-        ch.ori_coord = OCR_COORDINATE{g.left, g.top, g.right, g.bottom};
-        ch.coord = ch.ori_coord;
-        ch.nType = 1;
-        ch.nWidth = g.right - g.left + 1;
-        ch.nHeight = g.bottom - g.top + 1;
-        const auto start = Clock::now();
-        recognize_chinese_character(&image, &ch);
-        seconds += since(start);
-        ++tried;
-        top1 += ch.Code[0] == e.code;
-        for (int j = 0; j < ch.nCandidate && j < 10; ++j)
-            if (ch.Code[j] == e.code) {
-                ++top10;
-                break;
-            }
+    {
+        WorkPage page("dbbuilder_bench");
+        for (const ClassEntry& e : classes) {
+            BinaryGlyph g;
+            RenderStyle style;
+            style.pixels = 40;
+            if (!renderer.render(e.unicode, style, g))
+                continue;
+            OCR_CHAR ch = page.place(g);
+            const auto start = Clock::now();
+            recognize_chinese_character(page.image(), &ch);
+            seconds += since(start);
+            ++tried;
+            top1 += ch.Code[0] == e.code;
+            top10 += amongCandidates(ch, e.code, 10);
+        }
     }
-    mem_free_bank(handle);
     close_recognizing_system();
     std::printf("held-out Noto Sans CJK SC Bold, 40 px: %d glyphs, top-1 %.1f %%, top-10 %.1f %%, %.0f characters/s\n",
                 tried, 100.0 * top1 / std::max(tried, 1), 100.0 * top10 / std::max(tried, 1),

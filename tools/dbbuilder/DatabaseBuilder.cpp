@@ -1,4 +1,5 @@
 #include "tools/dbbuilder/DatabaseBuilder.h"
+#include "tools/dbbuilder/WorkPage.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/classify/FeatureDatabase.h"
@@ -23,34 +24,11 @@ namespace {
 
 constexpr int kTDim = 128;
 constexpr int kCosDim = RECOG_COS_DIM;
-constexpr int kPageRowBytes = 32; // the work page: 256 x 256 pixels
-constexpr int kPageRows = 256;
 constexpr int kMaxClusters = RECOG_MAX_CLUSTERS;
 
 // ---------------------------------------------------------------------------
 // Renderings: every class in every font, size and stroke weight, decoded into
 // the classifier's work image exactly as a recognised character is.
-
-struct WorkPage {
-    std::vector<uint8_t> bits = std::vector<uint8_t>(static_cast<size_t>(kPageRowBytes) * kPageRows);
-    OCR_PAGE_IMAGE image{};
-    int handle = -1;
-    WorkPage()
-    {
-        TransferImageBufferToBank(bits.data(), "dbbuilder", kPageRowBytes, kPageRows, &handle);
-        image.nBinHandle = handle;
-        image.nWidthByte = kPageRowBytes;
-        image.nHeight = kPageRows;
-        image.nResolution = 300;
-    }
-    ~WorkPage()
-    {
-        if (handle > 0)
-            mem_free_bank(handle);
-    }
-    WorkPage(const WorkPage&) = delete;
-    WorkPage& operator=(const WorkPage&) = delete;
-};
 
 struct Sampler {
     const std::vector<ClassEntry>& classes;
@@ -98,21 +76,10 @@ struct Sampler {
                 if (!renderer.hasGlyph(classes[c].unicode))
                     continue;
                 for (const RenderStyle& style : styles(c, f)) {
-                    if (!renderer.render(classes[c].unicode, style, glyph) || glyph.width > kPageRowBytes * 8 ||
-                        glyph.height > kPageRows)
+                    if (!renderer.render(classes[c].unicode, style, glyph) || !WorkPage::fits(glyph))
                         continue;
-                    std::fill(page.bits.begin(), page.bits.end(), 0);
-                    for (int y = 0; y < glyph.height; ++y)
-                        std::memcpy(&page.bits[static_cast<size_t>(y) * kPageRowBytes],
-                                    &glyph.bits[static_cast<size_t>(y) * glyph.rowBytes],
-                                    static_cast<size_t>(std::min(glyph.rowBytes, kPageRowBytes)));
-                    OCR_CHAR ch{};
-                    ch.ori_coord = OCR_COORDINATE{glyph.left, glyph.top, glyph.right, glyph.bottom};
-                    ch.coord = ch.ori_coord;
-                    ch.nType = 1;
-                    ch.nWidth = glyph.right - glyph.left + 1;
-                    ch.nHeight = glyph.bottom - glyph.top + 1;
-                    if (char_decode(&page.image, &ch, &char_image) != 1)
+                    OCR_CHAR ch = page.place(glyph);
+                    if (char_decode(page.image(), &ch, &char_image) != 1)
                         continue;
                     transfer_image(&char_image, recog_turn);
                     cut_decode(&char_image, recog_image);

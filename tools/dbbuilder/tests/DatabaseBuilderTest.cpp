@@ -3,6 +3,7 @@
 // fifth font, at a size the build did not use, with the class it was built
 // for. Also: the build is deterministic.
 #include "tools/dbbuilder/DatabaseBuilder.h"
+#include "tools/dbbuilder/WorkPage.h"
 
 #include "libs/glyphon/Kernel/DatabaseControl.h"
 #include "libs/glyphon/Kernel/MemBank.h"
@@ -130,16 +131,7 @@ TEST_F(DbBuilderGbTest, HeldOutFontIsReadWithTheRightClass)
     std::string error;
     ASSERT_TRUE(renderer.open(kHeldOut, error)) << error;
 
-    constexpr int kRowBytes = 32, kRows = 256;
-    std::vector<uint8_t> page(kRowBytes * kRows);
-    int handle = -1;
-    TransferImageBufferToBank(page.data(), "dbbuilder_test", kRowBytes, kRows, &handle);
-    OCR_PAGE_IMAGE image{};
-    image.nBinHandle = handle;
-    image.nWidthByte = kRowBytes;
-    image.nHeight = kRows;
-    image.nResolution = 300;
-
+    WorkPage page("dbbuilder_test");
     int tried = 0, top1 = 0, top10 = 0;
     std::string misses;
     for (const ClassEntry& e : classes_) {
@@ -148,29 +140,15 @@ TEST_F(DbBuilderGbTest, HeldOutFontIsReadWithTheRightClass)
         style.pixels = kHeldOutSize;
         if (!renderer.render(e.unicode, style, g))
             continue;
-        std::fill(page.begin(), page.end(), 0);
-        for (int y = 0; y < g.height && y < kRows; ++y)
-            std::memcpy(&page[static_cast<size_t>(y) * kRowBytes], &g.bits[static_cast<size_t>(y) * g.rowBytes],
-                        static_cast<size_t>(std::min(g.rowBytes, kRowBytes)));
-        OCR_CHAR ch{};
-        ch.ori_coord = OCR_COORDINATE{g.left, g.top, g.right, g.bottom};
-        ch.coord = ch.ori_coord;
-        ch.nType = 1;
-        ch.nWidth = g.right - g.left + 1;
-        ch.nHeight = g.bottom - g.top + 1;
-        recognize_chinese_character(&image, &ch);
+        OCR_CHAR ch = page.place(g);
+        recognize_chinese_character(page.image(), &ch);
         ++tried;
         if (ch.Code[0] == e.code)
             ++top1;
         else if (misses.size() < 400)
             misses += " " + std::to_string(e.code) + "->" + std::to_string(ch.Code[0]);
-        for (int j = 0; j < ch.nCandidate && j < 10; ++j)
-            if (ch.Code[j] == e.code) {
-                ++top10;
-                break;
-            }
+        top10 += amongCandidates(ch, e.code, 10);
     }
-    mem_free_bank(handle);
     ASSERT_GT(tried, 490);
     const double p1 = 100.0 * top1 / tried, p10 = 100.0 * top10 / tried;
     std::printf("held-out font %s at %d px: %d glyphs, top-1 %.1f %%, top-10 %.1f %% (%d clusters, %.1f classes each)\n",
