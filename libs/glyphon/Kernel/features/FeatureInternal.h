@@ -2,6 +2,7 @@
 #pragma once
 
 #include "libs/glyphon/Kernel/features/CharImage.h"
+#include "libs/glyphon/Kernel/features/FeatureTables.h"
 
 #include <cstdint>
 
@@ -25,5 +26,27 @@ int tGrid(const OCR_CHAR_IMAGE* image, int tDim, uint8_t hor[5], uint8_t ver[7])
 // directions each) after having the gradient map computed. Answers the
 // gradient computation's result.
 int tDirectionSums(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap, int tDim, int32_t* out);
+
+// The smallest distance(font) over the printed face 'p' and, with multiFont,
+// the faces the current character's font bits name: 'i', 'l', 'r', 'k'.
+template <typename Distance>
+int bestOverFonts(int multiFont, Distance distance)
+{
+    int best = distance('p');
+    if (!multiFont)
+        return best;
+    static const struct {
+        int bit;
+        char font;
+    } order[] = {{6, 'i'}, {5, 'l'}, {4, 'r'}, {2, 'k'}};
+    for (const auto& o : order) {
+        if (!(recog_InputFontFaceId & (1u << o.bit)))
+            continue;
+        const int d = distance(o.font);
+        if (d < best)
+            best = d;
+    }
+    return best;
+}
 
 } // namespace glyphon::features

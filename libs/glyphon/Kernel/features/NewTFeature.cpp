@@ -78,21 +78,8 @@ int get_distance_of_new_T(int classIndex, int count, int start, int multiFont)
 {
     if (!bNTexist)
         return RECOG_DISTANCE_NONE;
-    int best = cal_new_T_error(classIndex, count, start, 'p');
-    if (!multiFont)
-        return best;
-    static const struct {
-        int bit;
-        char font;
-    } order[] = {{6, 'i'}, {5, 'l'}, {4, 'r'}, {2, 'k'}};
-    for (const auto& o : order) {
-        if (!(recog_InputFontFaceId & (1u << o.bit)))
-            continue;
-        const int d = cal_new_T_error(classIndex, count, start, o.font);
-        if (d < best)
-            best = d;
-    }
-    return best;
+    return glyphon::features::bestOverFonts(
+        multiFont, [&](char f) { return cal_new_T_error(classIndex, count, start, f); });
 }
 
 } // extern "C"

@@ -238,35 +238,11 @@ int cal_T_error_by_mask(int classIndex, int, int count, const int32_t* positions
 
 } // extern "C"
 
-namespace {
-
-template <typename Distance>
-int bestOverFonts(int multiFont, Distance distance)
-{
-    int best = distance('p');
-    if (!multiFont)
-        return best;
-    static const struct {
-        int bit;
-        char font;
-    } order[] = {{6, 'i'}, {5, 'l'}, {4, 'r'}, {2, 'k'}};
-    for (const auto& o : order) {
-        if (!(recog_InputFontFaceId & (1u << o.bit)))
-            continue;
-        const int d = distance(o.font);
-        if (d < best)
-            best = d;
-    }
-    return best;
-}
-
-} // namespace
-
 extern "C" {
 
 int get_distance_of_T(int classIndex, int count, int start, int multiFont)
 {
-    return bestOverFonts(multiFont, [&](char f) { return cal_T_error(classIndex, count, start, f); });
+    return glyphon::features::bestOverFonts(multiFont, [&](char f) { return cal_T_error(classIndex, count, start, f); });
 }
 
 int get_distance_of_T_by_mask(int classIndex, int kind, int multiFont)
@@ -282,8 +258,8 @@ int get_distance_of_T_by_mask(int classIndex, int kind, int multiFont)
     }
     if (count < 1)
         return 0;
-    return bestOverFonts(multiFont,
-                         [&](char f) { return cal_T_error_by_mask(classIndex, kind, count, list, f); });
+    return glyphon::features::bestOverFonts(
+        multiFont, [&](char f) { return cal_T_error_by_mask(classIndex, kind, count, list, f); });
 }
 
 } // extern "C"
