@@ -70,17 +70,6 @@ int createSoundFile(const std::string& path) {
   return fd;
 }
 
-bool writeAll(int fd, const uint8_t* data, std::size_t count) {
-  while (count > 0) {
-    const ssize_t n = ::write(fd, data, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool copyRange(const ExifFile& file, uint64_t offset, uint64_t count, int fd, std::vector<uint8_t>& buffer) {
   while (count > 0) {
     const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(count, buffer.size()));

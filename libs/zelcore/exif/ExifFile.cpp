@@ -94,6 +94,17 @@ uint64_t findJpegSegment(const ExifFile& file, uint16_t wanted, bool (*skippable
   }
 }
 
+bool writeAll(int fd, const uint8_t* data, std::size_t count) {
+  while (count > 0) {
+    const ssize_t n = ::write(fd, data, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    count -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 namespace {
 
 bool app0OrApp2(uint16_t m) { return m == 0xFFE0 || m == 0xFFE2; }

@@ -31,6 +31,10 @@ class ExifFile {
   uint64_t size_ = 0;
 };
 
+// Writes all `count` bytes to the descriptor, retrying interrupted and short
+// writes; false on an error.
+bool writeAll(int fd, const uint8_t* data, std::size_t count);
+
 uint16_t get16(const uint8_t* bytes, bool bigEndian);
 uint32_t get32(const uint8_t* bytes, bool bigEndian);
 void put16(uint8_t* bytes, uint16_t value, bool bigEndian);

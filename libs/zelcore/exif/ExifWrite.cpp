@@ -247,17 +247,6 @@ struct Fd {
   }
 };
 
-bool writeAll(int fd, const uint8_t* data, std::size_t count) {
-  while (count > 0) {
-    const ssize_t n = ::write(fd, data, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Writes the start of image, the segment and the compressed picture of
 // `compressed` after its own start of image.
 int16_t writeExifJpeg(const std::string& target, const std::vector<uint8_t>& segment, const std::string& compressed) {
@@ -270,7 +259,7 @@ int16_t writeExifJpeg(const std::string& target, const std::vector<uint8_t>& seg
   const uint8_t soi[2] = {0xFF, 0xD8};
   uint8_t own[2] = {};
   if (::pread(in.fd, own, 2, 0) != 2 || own[0] != 0xFF || own[1] != 0xD8) return QX_FILE_ERR_WRITE;
-  if (!writeAll(out.fd, soi, 2) || !writeAll(out.fd, segment.data(), segment.size())) return QX_FILE_ERR_WRITE;
+  if (!zel::exif::writeAll(out.fd, soi, 2) || !zel::exif::writeAll(out.fd, segment.data(), segment.size())) return QX_FILE_ERR_WRITE;
   std::unique_ptr<uint8_t, decltype(&std::free)> chunk(static_cast<uint8_t*>(std::malloc(zel::exif::kCopyChunk)), &std::free);
   if (!chunk) return QX_FMT_ERR_NO_MEMORY;
   off_t at = 2;
@@ -279,7 +268,7 @@ int16_t writeExifJpeg(const std::string& target, const std::vector<uint8_t>& seg
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return QX_FILE_ERR_WRITE;
     if (n == 0) break;
-    if (!writeAll(out.fd, chunk.get(), static_cast<std::size_t>(n))) return QX_FILE_ERR_WRITE;
+    if (!zel::exif::writeAll(out.fd, chunk.get(), static_cast<std::size_t>(n))) return QX_FILE_ERR_WRITE;
     at += n;
   }
   const int fd = out.fd;
