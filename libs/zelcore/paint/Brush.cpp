@@ -21,8 +21,6 @@ constexpr uint8_t gHatchPattern[6][8] = {
     {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},
     {0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0xFF}, {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}};
 
-bool hasBlocks(const QX_ZEL_TAG* image) { return image && image->blockCount > 0 && image->blockTable; }
-
 int16_t brushCheck(const QX_BRUSH_TAG* brush, const QX_ZEL_TAG* image, const tagRECT* rect) {
   if (!brush || !rect) return QX_PAINT_ERR_NO_BRUSH;
   if (!image) return QX_PAINT_ERR_NO_IMAGE;
@@ -35,6 +33,20 @@ int16_t brushCheck(const QX_BRUSH_TAG* brush, const QX_ZEL_TAG* image, const tag
 bool patternBit(uint16_t pattern, int32_t x, int32_t y) {
   if (pattern >= 6) return true;
   return (gHatchPattern[pattern][y & 7] >> (7 - (x & 7))) & 1;
+}
+
+int16_t ellipseOutline(const tagRECT& rect, std::vector<tagPOINT>* points, int32_t* cx, int32_t* cy) {
+  *cx = (rect.left + rect.right) / 2, *cy = (rect.top + rect.bottom) / 2;
+  const int32_t a = (rect.right - rect.left) / 2, b = (rect.bottom - rect.top) / 2;
+  try {
+    points->resize(static_cast<size_t>(4) * (int64_t{a} + b) + 1);
+  } catch (const std::bad_alloc&) {
+    return QX_ZEL_ERR_NO_MEMORY;
+  }
+  tagPtList outline{0, points->data()};
+  qxGeoBuildEllipse(a, b, &outline);
+  points->resize(static_cast<size_t>(std::max(outline.count, 0)));
+  return 0;
 }
 
 int16_t paintSpan(const QX_BRUSH_TAG& brush, QX_ZEL_TAG* image, int32_t y, int32_t x1, int32_t x2) {
@@ -110,21 +122,13 @@ QX_API int16_t qxBrushPaintRect(QX_BRUSH_TAG* brush, QX_ZEL_TAG* image, tagRECT*
 
 QX_API int16_t qxBrushPaintOval(QX_BRUSH_TAG* brush, QX_ZEL_TAG* image, tagRECT* rect) {
   if (int16_t st = zel::paint::brushCheck(brush, image, rect)) return st;
-  const int32_t cx = (rect->left + rect->right) / 2, cy = (rect->top + rect->bottom) / 2;
-  const int32_t a = (rect->right - rect->left) / 2, b = (rect->bottom - rect->top) / 2;
   std::vector<tagPOINT> points;
-  try {
-    points.resize(static_cast<size_t>(4) * (int64_t{a} + b) + 1);
-  } catch (const std::bad_alloc&) {
-    return QX_ZEL_ERR_NO_MEMORY;
-  }
-  tagPtList outline{0, points.data()};
-  qxGeoBuildEllipse(a, b, &outline);
+  int32_t cx = 0, cy = 0;
+  if (int16_t st = zel::paint::ellipseOutline(*rect, &points, &cx, &cy)) return st;
   // A rectangle of one pixel has no outline: its centre is the ellipse.
-  if (outline.count == 0) return paintSpan(*brush, image, cy, cx, cx);
+  if (points.empty()) return paintSpan(*brush, image, cy, cx, cx);
   // Each outline point spans its row between itself and its mirror image.
-  for (int32_t i = 0; i < outline.count; ++i) {
-    const tagPOINT& p = points[static_cast<size_t>(i)];
+  for (const tagPOINT& p : points) {
     const int32_t half = std::abs(p.x);
     if (int16_t st = paintSpan(*brush, image, cy + p.y, cx - half, cx + half)) return st;
   }

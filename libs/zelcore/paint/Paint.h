@@ -5,8 +5,17 @@
 #include "libs/zelcore/QxPaint.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace zel::paint {
+
+// Whether the image record has its blocks (anything to paint on).
+inline bool hasBlocks(const QX_ZEL_TAG* image) { return image && image->blockCount > 0 && image->blockTable; }
+
+// The outline of the ellipse inscribed in `rect`: its centre in cx, cy and
+// its points relative to that centre (none for a rectangle of one pixel).
+// QX_ZEL_ERR_NO_MEMORY when the points cannot be held.
+int16_t ellipseOutline(const tagRECT& rect, std::vector<tagPOINT>* points, int32_t* cx, int32_t* cy);
 
 // The fill of one pixel: the brush's pattern bit at (x, y) picks the fore or
 // back colour (patterns 6 and above: fore colour).

@@ -14,14 +14,13 @@
 #include <new>
 #include <vector>
 
+using zel::paint::hasBlocks;
 using zel::paint::makeNib;
 using zel::paint::stroke;
 
 namespace {
 
 using Owned = zel::OwnedImage;
-
-bool hasBlocks(const QX_ZEL_TAG* image) { return image && image->blockCount > 0 && image->blockTable; }
 
 // Sizes are odd; small tools take the circle for the flat shapes.
 int16_t oddSize(int16_t size) {
@@ -80,18 +79,11 @@ QX_API int16_t qxPenFrameOval(QX_PEN_TAG* pen, QX_ZEL_TAG* image, tagRECT* rect)
   if (!pen || !rect) return QX_PAINT_ERR_NO_PEN;
   if (rect->right < rect->left || rect->bottom < rect->top) return QX_PAINT_ERR_EMPTY_RECT;
   if (!hasBlocks(image)) return QX_PAINT_ERR_NO_IMAGE;
-  const int32_t cx = (rect->left + rect->right) / 2, cy = (rect->top + rect->bottom) / 2;
-  const int32_t a = (rect->right - rect->left) / 2, b = (rect->bottom - rect->top) / 2;
   std::vector<tagPOINT> points;
-  try {
-    points.resize(static_cast<size_t>(4) * (int64_t{a} + b) + 1);
-  } catch (const std::bad_alloc&) {
-    return QX_ZEL_ERR_NO_MEMORY;
-  }
-  tagPtList outline{0, points.data()};
-  qxGeoBuildEllipse(a, b, &outline);
-  for (int32_t i = 0; i < outline.count; ++i) {
-    qxPenMoveTo(pen, cx + points[static_cast<size_t>(i)].x, cy + points[static_cast<size_t>(i)].y);
+  int32_t cx = 0, cy = 0;
+  if (int16_t st = zel::paint::ellipseOutline(*rect, &points, &cx, &cy)) return st;
+  for (const tagPOINT& p : points) {
+    qxPenMoveTo(pen, cx + p.x, cy + p.y);
     qxPenLineTo(pen, image, pen->x, pen->y);
   }
   return 0;
