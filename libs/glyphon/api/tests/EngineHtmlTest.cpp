@@ -137,20 +137,10 @@ TEST_F(EngineHtml, EmptyPageIsTheBareFrameAndReplacesALongerFile)
 TEST_F(EngineHtml, PicturesGoBesideTheDocumentUnderFreeNames)
 {
     RESULTINFOREC* r = result(pageImage());
-    IMAGELISTREC* pictures = r->kPageList->kImageInfo;
-    auto addPicture = [&](RESULTRECT rect) {
-        auto* p = OCR_NewResult<IMAGEINFOREC>();
-        p->kRect = rect;
-        IMAGEINFOREC** slot = &pictures->kImageList;
-        while (*slot)
-            slot = &(*slot)->kNextImage;
-        *slot = p;
-        ++pictures->kImageCount;
-    };
-    addPicture(box(0, 0, 20, 10));
-    addPicture(box(5, 10, 30, 30));
-    addPicture(box(7, 7, 7, 20));   // no width: the pictures end here
-    addPicture(box(0, 0, 10, 10));  // never written
+    addPicture(r, box(0, 0, 20, 10));
+    addPicture(r, box(5, 10, 30, 30));
+    addPicture(r, box(7, 7, 7, 20));   // no width: the pictures end here
+    addPicture(r, box(0, 0, 10, 10));  // never written
     const std::string path = save(r, "pics.html");
     EXPECT_TRUE(fs::is_regular_file(sandbox.path("out/Thumbnail")));
     EXPECT_TRUE(fs::is_regular_file(sandbox.path("out/Thumbnail2")));

@@ -1,5 +1,5 @@
 // Small page results for the export tests: blocks of lines whose characters
-// are spread evenly over the line.
+// are spread evenly over the line, and picture regions.
 #pragma once
 
 #include "libs/glyphon/api/ResultRecords.h"
@@ -87,6 +87,20 @@ inline TEXTLINEREC* addLine(TEXTBLOCKREC* block, RESULTRECT rect, const std::str
     *slot = line;
     ++block->kLineCount;
     return line;
+}
+
+// Appends a picture region to the page's picture list.
+inline IMAGEINFOREC* addPicture(RESULTINFOREC* result, RESULTRECT rect)
+{
+    IMAGELISTREC* pictures = result->kPageList->kImageInfo;
+    auto* picture = OCR_NewResult<IMAGEINFOREC>();
+    picture->kRect = rect;
+    IMAGEINFOREC** slot = &pictures->kImageList;
+    while (*slot)
+        slot = &(*slot)->kNextImage;
+    *slot = picture;
+    ++pictures->kImageCount;
+    return picture;
 }
 
 inline std::string lineText(const TEXTLINEREC* line)

@@ -476,20 +476,10 @@ TEST_F(ResultExport, PageOptionsAndPicturesByFormat)
     results_.push_back(newResult(imageSpec.path, 120, 90));
     RESULTINFOREC* r = results_.back();
     addLine(addBlock(r, box(0, 0, 100, 20)), box(0, 0, 60, 20), "mono");
-    IMAGELISTREC* pictures = r->kPageList->kImageInfo;
-    auto addPicture = [&](RESULTRECT rect) {
-        auto* p = OCR_NewResult<IMAGEINFOREC>();
-        p->kRect = rect;
-        IMAGEINFOREC** slot = &pictures->kImageList;
-        while (*slot)
-            slot = &(*slot)->kNextImage;
-        *slot = p;
-        ++pictures->kImageCount;
-    };
-    addPicture(box(1, 1, 120, 90));  // the whole page, as a page without text gets it
-    addPicture(box(10, 30, 50, 30)); // height 0 still passes
-    addPicture(box(5, 5, 5, 50));    // width 0 ends the pictures
-    addPicture(box(0, 0, 20, 20));
+    addPicture(r, box(1, 1, 120, 90));  // the whole page, as a page without text gets it
+    addPicture(r, box(10, 30, 50, 30)); // height 0 still passes
+    addPicture(r, box(5, 5, 5, 50));    // width 0 ends the pictures
+    addPicture(r, box(0, 0, 20, 20));
 
     // Saves into a path naming the export library's debug dump, which shows
     // the document as the engine built it.
