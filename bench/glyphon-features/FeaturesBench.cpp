@@ -3,6 +3,7 @@
 // of the ideograph classifier: T, new T (with a full 128 x 128 projection),
 // boundary cosine, image quality, peripheral, gradient cluster and auxiliary.
 // Prints characters per second.
+#include "libs/glyphon/Kernel/features/FeatureInternal.h"
 #include "libs/glyphon/Kernel/features/Features.h"
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/testkit/TextPage.h"
@@ -45,11 +46,7 @@ void setTables()
     for (float& v : TGradVari)
         v = 0.1f;
     AUX_T_DIM = 44;
-    Aux_SDF_Hno = Aux_SDF_Vno = 6;
-    Aux_CLL_Hno = Aux_CLL_Vno = 4;
-    Aux_SDF_Bgn = 0;
-    Aux_CLL_Bgn = 12;
-    Aux_PBA_Bgn = 28;
+    glyphon::features::setAuxLayout(44);
     for (float& v : aux_t_var)
         v = 10.0f;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "libs/glyphon/Kernel/features/FeatureInternal.h"
 #include "libs/glyphon/Kernel/features/Features.h"
 
 // The partial-matching lists are rebuilt from each new permutation when the
@@ -226,22 +227,7 @@ int load_database_of_Aux_feat(void)
     hd_aux = h;
     if (!readRecords(dbs, hd_aux, FEATDB_RECORD_PREFIX, dim, Loaded_class, nullptr))
         return damaged(dbs);
-    if (dim == 32) {
-        Aux_SDF_Hno = Aux_SDF_Vno = 4;
-        Aux_CLL_Hno = Aux_CLL_Vno = 3;
-        Aux_SDF_Bgn = 0;
-        Aux_CLL_Bgn = 8;
-        Aux_PBA_Bgn = 20;
-    } else if (dim == 44) {
-        Aux_SDF_Hno = Aux_SDF_Vno = 6;
-        Aux_CLL_Hno = Aux_CLL_Vno = 4;
-        Aux_SDF_Bgn = 0;
-        Aux_CLL_Bgn = 12;
-        Aux_PBA_Bgn = 28;
-    } else {
-        return -1;
-    }
-    return 1;
+    return glyphon::features::setAuxLayout(dim) ? 1 : -1;
 }
 
 int load_database_of_Peripheral_feat(void)

@@ -27,6 +27,26 @@ int tGrid(const OCR_CHAR_IMAGE* image, int tDim, uint8_t hor[5], uint8_t ver[7])
 // gradient computation's result.
 int tDirectionSums(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap, int tDim, int32_t* out);
 
+// Sets the auxiliary feature's grid (the SDF and CLL cells across and down
+// and where each part of the vector begins) for 32 or 44 dimensions. false,
+// leaving the grid as it was, for another size.
+inline bool setAuxLayout(int dim)
+{
+    static const struct {
+        int dim, sdfCells, cllCells, sdfBegin, cllBegin, pbaBegin;
+    } layouts[] = {{32, 4, 3, 0, 8, 20}, {44, 6, 4, 0, 12, 28}};
+    for (const auto& l : layouts)
+        if (l.dim == dim) {
+            Aux_SDF_Hno = Aux_SDF_Vno = l.sdfCells;
+            Aux_CLL_Hno = Aux_CLL_Vno = l.cllCells;
+            Aux_SDF_Bgn = l.sdfBegin;
+            Aux_CLL_Bgn = l.cllBegin;
+            Aux_PBA_Bgn = l.pbaBegin;
+            return true;
+        }
+    return false;
+}
+
 // The smallest distance(font) over the printed face 'p' and, with multiFont,
 // the faces the current character's font bits name: 'i', 'l', 'r', 'k'.
 template <typename Distance>

@@ -1,6 +1,7 @@
 // The statistical features: T feature and its distances, boundary cosine,
 // image quality, peripheral, gradient cluster, auxiliary and new T features,
 // on small images whose values can be followed by hand.
+#include "libs/glyphon/Kernel/features/FeatureInternal.h"
 #include "libs/glyphon/Kernel/features/tests/FeatureTestUtil.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
@@ -602,11 +603,7 @@ protected:
     {
         FeaturesTest::SetUp();
         AUX_T_DIM = 32;
-        Aux_SDF_Hno = Aux_SDF_Vno = 4;
-        Aux_CLL_Hno = Aux_CLL_Vno = 3;
-        Aux_SDF_Bgn = 0;
-        Aux_CLL_Bgn = 8;
-        Aux_PBA_Bgn = 20;
+        glyphon::features::setAuxLayout(32);
         ReorderFeat = 0;
         for (int k = 0; k < RECOG_AUX_DIM_MAX; ++k)
             aux_t_var[k] = 1.0f;

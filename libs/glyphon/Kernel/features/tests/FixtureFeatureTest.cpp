@@ -1,5 +1,6 @@
 // Feature vectors of three tiny images, worked out by hand in the fixture
 // files (tests/fixtures/*.txt), against the extractors.
+#include "libs/glyphon/Kernel/features/FeatureInternal.h"
 #include "libs/glyphon/Kernel/features/tests/FeatureTestUtil.h"
 
 #include <fstream>
@@ -56,11 +57,7 @@ void settings()
     for (float& v : TGradVari)
         v = 1.0f;
     AUX_T_DIM = 32;
-    Aux_SDF_Hno = Aux_SDF_Vno = 4;
-    Aux_CLL_Hno = Aux_CLL_Vno = 3;
-    Aux_SDF_Bgn = 0;
-    Aux_CLL_Bgn = 8;
-    Aux_PBA_Bgn = 20;
+    glyphon::features::setAuxLayout(32);
     ReorderFeat = 0;
     for (float& v : aux_t_var)
         v = 10.0f;
