@@ -104,6 +104,17 @@ protected:
         testing::internal::GetCapturedStdout();
         return status;
     }
+    // RotateScanImage for English between a start and a stop of the service,
+    // its printing kept out of the test log.
+    QX_ZEL_TAG* rotate(QX_ZEL_TAG* image, int workingCopy = 0)
+    {
+        testing::internal::CaptureStdout();
+        DUDOInit(3);
+        QX_ZEL_TAG* turned = RotateScanImage(image, 3, 1, 1, workingCopy);
+        DUDOTerm();
+        testing::internal::GetCapturedStdout();
+        return turned;
+    }
     std::set<std::string> folderNames()
     {
         std::set<std::string> names;
@@ -204,11 +215,7 @@ TEST_F(DeskewService, SkewTurnsThePageByTheTruncatedDegrees)
     QX_ZEL_TAG* expected = nullptr;
     ASSERT_EQ(ACC_qxLpmRotateImage(image, &expected, 60.0f, 40.0f, -1, 255, 255, 255, nullptr, 0, 100, nullptr), 0);
     QX_ZEL_TAG* unturned = copyOf(image);
-    testing::internal::CaptureStdout();
-    DUDOInit(3);
-    QX_ZEL_TAG* turned = RotateScanImage(image, 3, 1, 1, 0);
-    DUDOTerm();
-    testing::internal::GetCapturedStdout();
+    QX_ZEL_TAG* turned = rotate(image);
     ASSERT_NE(turned, nullptr);
     EXPECT_EQ(measured.pageWidth, 120);
     EXPECT_TRUE(samePixels(turned, expected));
@@ -221,11 +228,7 @@ TEST_F(DeskewService, SkewTurnsThePageByTheTruncatedDegrees)
     measured.orientation = 1;
     image = page(120, 80, 300, 300);
     ASSERT_EQ(ACC_qxLpmRotateImage(image, &expected, 60.0f, 40.0f, 88, 255, 255, 255, nullptr, 0, 100, nullptr), 0);
-    testing::internal::CaptureStdout();
-    DUDOInit(3);
-    turned = RotateScanImage(image, 3, 1, 1, 0);
-    DUDOTerm();
-    testing::internal::GetCapturedStdout();
+    turned = rotate(image);
     EXPECT_TRUE(samePixels(turned, expected));
     ACC_qxZelRelease(turned);
     ACC_qxZelRelease(expected);
@@ -241,11 +244,7 @@ TEST_F(DeskewService, OrientationTable)
         ASSERT_EQ(ACC_qxLpmRotateImage(image, &expected, 60.0f, 40.0f, degrees, 255, 255, 255, nullptr, 0, 100,
                                        nullptr),
                   0);
-        testing::internal::CaptureStdout();
-        DUDOInit(3);
-        QX_ZEL_TAG* turned = RotateScanImage(image, 3, 1, 1, 0);
-        DUDOTerm();
-        testing::internal::GetCapturedStdout();
+        QX_ZEL_TAG* turned = rotate(image);
         EXPECT_TRUE(samePixels(turned, expected)) << orientation;
         ACC_qxZelRelease(turned);
         ACC_qxZelRelease(expected);
@@ -259,11 +258,7 @@ TEST_F(DeskewService, HighResolutionPageIsTurnedOnlyByItsOrientation)
     QX_ZEL_TAG* image = page(240, 160, 1200, 1200);
     QX_ZEL_TAG* expected = nullptr;
     ASSERT_EQ(ACC_qxLpmRotateImage(image, &expected, 120.0f, 80.0f, 90, 255, 255, 255, nullptr, 0, 100, nullptr), 0);
-    testing::internal::CaptureStdout();
-    DUDOInit(3);
-    QX_ZEL_TAG* turned = RotateScanImage(image, 3, 1, 1, 0);
-    DUDOTerm();
-    testing::internal::GetCapturedStdout();
+    QX_ZEL_TAG* turned = rotate(image);
     ASSERT_NE(turned, nullptr);
     EXPECT_EQ(measured.pageWidth, 120) << "measured on a 600-dpi copy";
     EXPECT_EQ(measured.pageHeight, 80);
@@ -276,11 +271,7 @@ TEST_F(DeskewService, HighResolutionPageIsTurnedOnlyByItsOrientation)
 
     // With the working-copy flag the 600-dpi copy is turned, skew included.
     image = page(240, 160, 1200, 1200);
-    testing::internal::CaptureStdout();
-    DUDOInit(3);
-    turned = RotateScanImage(image, 3, 1, 1, 1);
-    DUDOTerm();
-    testing::internal::GetCapturedStdout();
+    turned = rotate(image, 1);
     ASSERT_NE(turned, nullptr);
     EXPECT_EQ(turned->xResolution, 600);
 }
@@ -288,11 +279,7 @@ TEST_F(DeskewService, HighResolutionPageIsTurnedOnlyByItsOrientation)
 TEST_F(DeskewService, PageAbove600DpiInOneDirectionIsSavedAsTheTurnedCopy)
 {
     QX_ZEL_TAG* image = page(120, 480, 300, 1200);
-    testing::internal::CaptureStdout();
-    DUDOInit(3);
-    QX_ZEL_TAG* turned = RotateScanImage(image, 3, 1, 1, 0);
-    DUDOTerm();
-    testing::internal::GetCapturedStdout();
+    QX_ZEL_TAG* turned = rotate(image);
     ASSERT_NE(turned, nullptr);
     EXPECT_EQ(turned->xResolution, 600);
     EXPECT_EQ(turned->yResolution, 600);
