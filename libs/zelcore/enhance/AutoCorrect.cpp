@@ -241,16 +241,27 @@ int16_t xDoAutoExposure(AUTO_EXPO* s, QX_ZEL_TAG* source, QX_ZEL_TAG* destinatio
   return 0;
 }
 
+namespace {
+
+// One exposure pass with a state of its own, released before returning.
+int16_t autoExposeOnce(QX_ZEL_TAG* source, QX_ZEL_TAG* out, uint8_t useStrength, float strength,
+                       QX_PROGRESS_PROC progress, int32_t start, int32_t end, char* userData) {
+  std::unique_ptr<AUTO_EXPO, void (*)(AUTO_EXPO*)> state(xAutoExpoCreateInstance(), xAutoExpoReleaseInstance);
+  if (!state) return QX_QEM_ERR_NO_MEMORY;
+  return xDoAutoExposure(state.get(), source, out, useStrength, strength, 0, 0, nullptr, progress, start, end,
+                         userData);
+}
+
+}  // namespace
+
 int16_t qxQemAutoExposure(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, uint8_t useStrength, float strength,
                           QX_PROGRESS_PROC progress, int32_t start, int32_t end, char* userData) {
   if (!hasBlocks(source)) return QX_QEM_ERR_NO_IMAGE;
   if (!exposureMode(source->mode)) return QX_QEM_ERR_BAD_MODE;
   Destination dest(destination, source);
   if (int16_t st = dest.prepare()) return dest.finish(st);
-  std::unique_ptr<AUTO_EXPO, void (*)(AUTO_EXPO*)> state(xAutoExpoCreateInstance(), xAutoExpoReleaseInstance);
-  if (!state) return dest.finish(QX_QEM_ERR_NO_MEMORY);
-  return dest.finish(xDoAutoExposure(state.get(), source, destination ? *destination : nullptr, useStrength, strength,
-                                     0, 0, nullptr, progress, start, end, userData));
+  return dest.finish(autoExposeOnce(source, destination ? *destination : nullptr, useStrength, strength, progress,
+                                    start, end, userData));
 }
 
 // ---- focus ----
@@ -329,11 +340,8 @@ int16_t qxQemAutoEnhancement(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, float
   if (!exposureMode(source->mode)) return QX_QEM_ERR_BAD_MODE;
   Destination dest(destination, source);
   if (int16_t st = dest.prepare()) return dest.finish(st);
-  std::unique_ptr<AUTO_EXPO, void (*)(AUTO_EXPO*)> state(xAutoExpoCreateInstance(), xAutoExpoReleaseInstance);
-  if (!state) return dest.finish(QX_QEM_ERR_NO_MEMORY);
   QX_ZEL_TAG* out = destination ? *destination : nullptr;
-  int16_t st = xDoAutoExposure(state.get(), source, out, 1, strength, 0, 0, nullptr, progress, start, end, userData);
-  state.reset();
+  int16_t st = autoExposeOnce(source, out, 1, strength, progress, start, end, userData);
   if (st == 0) {
     QX_ZEL_TAG* image = out ? out : source;
     st = xFocusFunc(nullptr, image, nullptr, focus, progress, start, end, userData);
