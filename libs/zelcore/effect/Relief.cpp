@@ -26,8 +26,7 @@ Outcome driveDown(QX_ZEL_TAG* target, QX_ZEL_TAG* source, QX_ZEL_TAG* mask, cons
   const int32_t w = source->width, h = source->height;
   const int b = zel::nbr::pixelBytes(source);
   std::vector<uint8_t> up, mid, down, out, maskRow;
-  if (!zel::nbr::makeRow(up, source) || !zel::nbr::makeRow(mid, source) || !zel::nbr::makeRow(down, source) ||
-      !zel::nbr::makeRow(out, source) || !zel::nbr::makeRow(maskRow, source)) {
+  if (!zel::nbr::makeRows(source, up, mid, down, out, maskRow)) {
     result.status = QX_QEM_ERR_NO_MEMORY;
     return result;
   }

@@ -16,8 +16,7 @@ QX_API int16_t qxQemDespeckle(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, QX_Z
   const int32_t w = source->width, h = source->height;
   const int b = zel::nbr::pixelBytes(source);
   std::vector<uint8_t> up, mid, down, out, maskRow;
-  if (!zel::nbr::makeRow(up, source) || !zel::nbr::makeRow(mid, source) || !zel::nbr::makeRow(down, source) ||
-      !zel::nbr::makeRow(out, source) || !zel::nbr::makeRow(maskRow, source))
+  if (!zel::nbr::makeRows(source, up, mid, down, out, maskRow))
     return dst.finish(QX_QEM_ERR_NO_MEMORY);
   const int t = threshold;
   const size_t rowLength = static_cast<size_t>(w) * b;

@@ -108,8 +108,7 @@ int16_t drive(QX_ZEL_TAG* target, QX_ZEL_TAG* source, QX_ZEL_TAG* mask, const Ro
   const int32_t w = source->width, h = source->height;
   const int b = zel::nbr::pixelBytes(source);
   std::vector<uint8_t> up, mid, down, out, maskRow;
-  if (!zel::nbr::makeRow(up, source) || !zel::nbr::makeRow(mid, source) || !zel::nbr::makeRow(down, source) ||
-      !zel::nbr::makeRow(out, source) || !zel::nbr::makeRow(maskRow, source))
+  if (!zel::nbr::makeRows(source, up, mid, down, out, maskRow))
     return QX_QEM_ERR_NO_MEMORY;
   RowProgress rep(progress, start, end, userData, static_cast<double>(end - start - 1) / h);
   rep.begin();

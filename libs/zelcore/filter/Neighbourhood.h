@@ -28,6 +28,11 @@ int16_t open(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, QX_ZEL_TAG* mask, qem
 // A row buffer of one image row (with room to spare), or empty when memory
 // is short.
 bool makeRow(std::vector<uint8_t>& row, const QX_ZEL_TAG* image);
+// makeRow for each of `rows`; false as soon as one cannot be made.
+template <class... Rows>
+bool makeRows(const QX_ZEL_TAG* image, Rows&... rows) {
+  return (makeRow(rows, image) && ...);
+}
 
 class RowProgress {
  public:
