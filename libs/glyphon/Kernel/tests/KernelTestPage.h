@@ -29,6 +29,18 @@ inline void closeAllPools()
     mem_close_bank();
 }
 
+// Hangs the records one after another on `head` through their lpNext (the
+// last keeps its own); an empty list leaves `head` as it is.
+template <class Record>
+void chain(Record*& head, std::initializer_list<Record*> records)
+{
+    Record* tail = nullptr;
+    for (Record* r : records) {
+        (tail ? tail->lpNext : head) = r;
+        tail = r;
+    }
+}
+
 class PoolsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -68,11 +80,7 @@ protected:
         OCR_LINE* l = line_alloc();
         EXPECT_FALSE(OCR_ALLOC_FAILED(l));
         l->nDirection = direction;
-        OCR_CHAR* tail = nullptr;
-        for (OCR_CHAR* c : chars) {
-            (tail ? tail->lpNext : l->lpChar) = c;
-            tail = c;
-        }
+        chain(l->lpChar, chars);
         l->nCharCount = static_cast<int>(chars.size());
         return l;
     }

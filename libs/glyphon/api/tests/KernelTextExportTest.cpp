@@ -74,11 +74,7 @@ OCR_BLOCK* block(std::initializer_list<OCR_SUBBLOCK*> subBlocks, bool table = fa
 {
     OCR_BLOCK* b = block_alloc();
     set_attribute(OCR_ATTR_TABLE, b->attri, table ? 1 : 0);
-    OCR_SUBBLOCK* tail = nullptr;
-    for (OCR_SUBBLOCK* s : subBlocks) {
-        (tail ? tail->lpNext : b->lpSubBlock) = s;
-        tail = s;
-    }
+    kerneltest::chain(b->lpSubBlock, subBlocks);
     return b;
 }
 
@@ -102,11 +98,7 @@ protected:
     }
     void setBlocks(std::initializer_list<OCR_BLOCK*> blocks)
     {
-        OCR_BLOCK* tail = nullptr;
-        for (OCR_BLOCK* b : blocks) {
-            (tail ? tail->lpNext : page_.lpBlock) = b;
-            tail = b;
-        }
+        kerneltest::chain(page_.lpBlock, blocks);
     }
     std::string exported(int lineBreak)
     {

@@ -543,11 +543,7 @@ protected:
         s->ori_coord = s->coord = r;
         s->nKind = direction == 2 ? OCR_DIR_VERTICAL : OCR_DIR_HORIZONTAL;
         set_attribute(OCR_ATTR_DIRECTION, s->attri, direction);
-        OCR_LINE* tail = nullptr;
-        for (OCR_LINE* l : lines) {
-            (tail ? tail->lpNext : s->lpLine) = l;
-            tail = l;
-        }
+        kerneltest::chain(s->lpLine, lines);
         return s;
     }
     static std::string box(const OCR_CHAR* c) { return str(c->ori_coord); }

@@ -2,6 +2,7 @@
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/tests/KernelTestPage.h"
 #include "libs/glyphon/api/DocumentStore.h"
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/KernelSdk.h"
@@ -98,11 +99,7 @@ OCR_LINE* line(OCR_COORDINATE rect, std::initializer_list<OCR_CHAR*> chars, int 
     OCR_LINE* l = line_alloc();
     l->ori_coord = l->coord = rect;
     l->nFontSize = fontSize;
-    OCR_CHAR* tail = nullptr;
-    for (OCR_CHAR* c : chars) {
-        (tail ? tail->lpNext : l->lpChar) = c;
-        tail = c;
-    }
+    kerneltest::chain(l->lpChar, chars);
     return l;
 }
 
@@ -112,11 +109,7 @@ OCR_SUBBLOCK* sub(OCR_COORDINATE rect, int type, std::initializer_list<OCR_LINE*
     s->ori_coord = s->coord = rect;
     set_attribute(OCR_ATTR_TYPE, s->attri, type);
     set_attribute(OCR_ATTR_DIRECTION, s->attri, direction);
-    OCR_LINE* tail = nullptr;
-    for (OCR_LINE* l : lines) {
-        (tail ? tail->lpNext : s->lpLine) = l;
-        tail = l;
-    }
+    kerneltest::chain(s->lpLine, lines);
     return s;
 }
 
@@ -124,21 +117,13 @@ OCR_BLOCK* blk(bool table, std::initializer_list<OCR_SUBBLOCK*> subs)
 {
     OCR_BLOCK* b = block_alloc();
     set_attribute(OCR_ATTR_TABLE, b->attri, table ? 1 : 0);
-    OCR_SUBBLOCK* tail = nullptr;
-    for (OCR_SUBBLOCK* s : subs) {
-        (tail ? tail->lpNext : b->lpSubBlock) = s;
-        tail = s;
-    }
+    kerneltest::chain(b->lpSubBlock, subs);
     return b;
 }
 
 void hang(PAGEINFO* page, std::initializer_list<OCR_BLOCK*> blocks)
 {
-    OCR_BLOCK* tail = nullptr;
-    for (OCR_BLOCK* b : blocks) {
-        (tail ? tail->lpNext : page->lpBlock) = b;
-        tail = b;
-    }
+    kerneltest::chain(page->lpBlock, blocks);
 }
 
 std::vector<TEXTBLOCKREC*> blocksOf(const PAGEINFOREC* page)

@@ -62,11 +62,7 @@ protected:
         s->PageParam.entry[29] = 20;
         set_attribute(OCR_ATTR_TYPE, s->attri, 1);
         set_attribute(OCR_ATTR_DIRECTION, s->attri, 1);
-        seg_component* tail = nullptr;
-        for (seg_component* c : components) {
-            (tail ? tail->lpNext : s->lpCpnt) = c;
-            tail = c;
-        }
+        kerneltest::chain(s->lpCpnt, components);
         return s;
     }
     // "page left-right/working left-right:pixels" of each component, in list order.
@@ -407,11 +403,7 @@ TEST_F(SubBlockEditing, RegroupingARecognisedPage)
     auto block = [](int type, std::initializer_list<OCR_SUBBLOCK*> subs) {
         OCR_BLOCK* b = block_alloc();
         set_attribute(OCR_ATTR_TYPE, b->attri, type);
-        OCR_SUBBLOCK* tail = nullptr;
-        for (OCR_SUBBLOCK* s : subs) {
-            (tail ? tail->lpNext : b->lpSubBlock) = s;
-            tail = s;
-        }
+        kerneltest::chain(b->lpSubBlock, subs);
         return b;
     };
     OCR_SUBBLOCK* text1 = subBlock({0, 0, 50, 50}, {});
