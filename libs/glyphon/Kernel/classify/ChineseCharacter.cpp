@@ -347,15 +347,7 @@ int recognize_chinese_character_by_pure_Tfeat(OCR_PAGE_IMAGE* page, OCR_CHAR* ch
 {
     if (!ch)
         return 1;
-    if (page && page->mode == RECOG_EVAL_MODE) {
-        alfa_flag = 1;
-        alfa_correct = ch->eval_status;
-        alfa_status = &ch->eval_status;
-        *alfa_status = RECOG_EVAL_START;
-        alfa_class_num = &page->eval_class;
-    } else {
-        alfa_flag = 0;
-    }
+    glyphon::classify::startEvaluation(page, ch);
     if (!startCharacter(page, ch, true))
         return 1;
     ini_insert();

@@ -179,15 +179,7 @@ int recognize_one_character(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, int vertical)
     int training = 0;
     get_attribute(OCR_ATTR_USER_DB, page->attri, &training);
     recog_training = training;
-    if (page->mode == RECOG_EVAL_MODE) {
-        alfa_flag = 1;
-        alfa_correct = ch->eval_status;
-        alfa_status = &ch->eval_status;
-        *alfa_status = RECOG_EVAL_START;
-        alfa_class_num = &page->eval_class;
-    } else {
-        alfa_flag = 0;
-    }
+    glyphon::classify::startEvaluation(page, ch);
 
     const int type = ch->nType;
     if (type == RECOG_TYPE_KEEP) {
@@ -243,4 +235,17 @@ int recognize_one_character(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, int vertical)
             }
     }
     return 1;
+}
+
+void glyphon::classify::startEvaluation(OCR_PAGE_IMAGE* page, OCR_CHAR* ch)
+{
+    if (page && page->mode == RECOG_EVAL_MODE) {
+        alfa_flag = 1;
+        alfa_correct = ch->eval_status;
+        alfa_status = &ch->eval_status;
+        *alfa_status = RECOG_EVAL_START;
+        alfa_class_num = &page->eval_class;
+    } else {
+        alfa_flag = 0;
+    }
 }

@@ -98,4 +98,11 @@ int copy_kbest_candidates(OCR_CHAR* ch, int k, int n);
 
 #ifdef __cplusplus
 }
+
+namespace glyphon::classify {
+// Starts the evaluation of the character when the page is in evaluation mode
+// (its status set to the start value, its correct class and the page's class
+// counter noted); otherwise evaluation is off.
+void startEvaluation(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
+} // namespace glyphon::classify
 #endif
