@@ -150,27 +150,18 @@ QX_ZEL_TAG* workingCopyOf(QX_ZEL_TAG* image)
         return image;
     const int64_t width = static_cast<int64_t>(image->width) * kWorkingDpi / std::max(image->xResolution, 1);
     const int64_t height = static_cast<int64_t>(image->height) * kWorkingDpi / std::max(image->yResolution, 1);
-    QX_ZEL_TAG* copy = nullptr;
-    if (ACC_qxZelCreate(&copy, image->mode, static_cast<int32_t>(std::max<int64_t>(width, 1)),
-                        static_cast<int32_t>(std::max<int64_t>(height, 1)), kWorkingDpi, kWorkingDpi,
-                        image->palette) != 0 ||
-        !copy)
+    QX_ZEL_TAG* copy = OCR_ResampledImage(image, static_cast<int32_t>(std::max<int64_t>(width, 1)),
+                                          static_cast<int32_t>(std::max<int64_t>(height, 1)), kWorkingDpi,
+                                          kWorkingDpi);
+    if (!copy)
         return nullptr;
-    if (ACC_qxLpmRescaleImage(image, copy, nullptr, 0, 100, nullptr) != 0) {
-        ACC_qxZelRelease(copy);
-        return nullptr;
-    }
     const int mode = copy->mode;
     if (mode != 1 && mode != 4 && mode != 5 && mode != 8) {
         QX_ZEL_TAG* colour = nullptr;
-        if (ACC_qxZelCreate(&colour, 8, copy->width, copy->height, copy->xResolution, copy->yResolution,
-                            nullptr) != 0 ||
-            !colour || ACC_qxTcmConvertImg(colour, copy, 0, 0, nullptr, 0, 100, nullptr) != 0) {
-            ACC_qxZelRelease(colour);
-            ACC_qxZelRelease(copy);
-            return nullptr;
-        }
+        const int status = OCR_ColourCopy(copy, &colour);
         ACC_qxZelRelease(copy);
+        if (status != 0)
+            return nullptr;
         copy = colour;
     }
     return copy;

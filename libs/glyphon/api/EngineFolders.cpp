@@ -287,16 +287,7 @@ QX_ZEL_TAG* XEqualY_DPI(QX_ZEL_TAG* image)
         width = static_cast<int64_t>(image->yResolution) * width / image->xResolution;
     else
         height = static_cast<int64_t>(image->xResolution) * height / image->yResolution;
-    QX_ZEL_TAG* made = nullptr;
-    if (ACC_qxZelCreate(&made, image->mode, static_cast<int32_t>(width), static_cast<int32_t>(height), target, target,
-                        image->palette) != 0 ||
-        !made)
-        return nullptr;
-    if (ACC_qxLpmRescaleImage(image, made, nullptr, 0, 100, nullptr) != 0) {
-        ACC_qxZelRelease(made);
-        return nullptr;
-    }
-    return made;
+    return OCR_ResampledImage(image, static_cast<int32_t>(width), static_cast<int32_t>(height), target, target);
 }
 
 int SaveImageToFile(FSSpec file, QX_ZEL_TAG* image)
@@ -305,16 +296,8 @@ int SaveImageToFile(FSSpec file, QX_ZEL_TAG* image)
         return 4021;  // the imaging library's "no image" status
     QX_ZEL_TAG* colour = image;
     if (image->mode != 8) {
-        colour = nullptr;
-        int status = ACC_qxZelCreate(&colour, 8, image->width, image->height, image->xResolution,
-                                     image->yResolution, nullptr);
-        if (status != 0 || !colour)
-            return status != 0 ? status : 2001;
-        status = ACC_qxTcmConvertImg(colour, image, 0, 0, nullptr, 0, 100, nullptr);
-        if (status != 0) {
-            ACC_qxZelRelease(colour);
+        if (const int status = OCR_ColourCopy(image, &colour); status != 0)
             return status;
-        }
     }
     QX_ZEL_TAG* square = XEqualY_DPI(colour);
     const int status = ACC_qxSaveFile(&file, square ? square : colour, 2, nullptr, nullptr, 0, 100, nullptr);
@@ -337,16 +320,42 @@ void RescaleImage(char* path, uint32_t width, uint32_t height, uint32_t xResolut
     QX_ZEL_TAG* source = nullptr;
     if (ACC_qxOpenFile(&spec, &source, nullptr, 0, 100, nullptr) != 0 || !source)
         return;
-    QX_ZEL_TAG* scaled = nullptr;
-    if (ACC_qxZelCreate(&scaled, source->mode, static_cast<int32_t>(width), static_cast<int32_t>(height),
-                        static_cast<int32_t>(xResolution), static_cast<int32_t>(yResolution), source->palette) == 0 &&
-        scaled) {
-        // A failed rescale must not overwrite the picture with a blank one.
-        if (ACC_qxLpmRescaleImage(source, scaled, nullptr, 0, 100, nullptr) == 0)
-            ACC_qxSaveFile(&spec, scaled, 2, nullptr, nullptr, 0, 100, nullptr);
+    // A failed rescale must not overwrite the picture with a blank one.
+    if (QX_ZEL_TAG* scaled =
+            OCR_ResampledImage(source, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                               static_cast<int32_t>(xResolution), static_cast<int32_t>(yResolution))) {
+        ACC_qxSaveFile(&spec, scaled, 2, nullptr, nullptr, 0, 100, nullptr);
         ACC_qxZelRelease(scaled);
     }
     ACC_qxZelRelease(source);
 }
 
 }  // extern "C"
+
+QX_ZEL_TAG* OCR_ResampledImage(QX_ZEL_TAG* image, int32_t width, int32_t height, int32_t xResolution,
+                               int32_t yResolution)
+{
+    QX_ZEL_TAG* made = nullptr;
+    if (ACC_qxZelCreate(&made, image->mode, width, height, xResolution, yResolution, image->palette) != 0 || !made)
+        return nullptr;
+    if (ACC_qxLpmRescaleImage(image, made, nullptr, 0, 100, nullptr) != 0) {
+        ACC_qxZelRelease(made);
+        return nullptr;
+    }
+    return made;
+}
+
+int OCR_ColourCopy(QX_ZEL_TAG* image, QX_ZEL_TAG** colour)
+{
+    *colour = nullptr;
+    int status = ACC_qxZelCreate(colour, 8, image->width, image->height, image->xResolution, image->yResolution,
+                                 nullptr);
+    if (status != 0 || !*colour)
+        return status != 0 ? status : 2001;
+    status = ACC_qxTcmConvertImg(*colour, image, 0, 0, nullptr, 0, 100, nullptr);
+    if (status != 0) {
+        ACC_qxZelRelease(*colour);
+        *colour = nullptr;
+    }
+    return status;
+}

@@ -68,4 +68,12 @@ void RescaleImage(char* path, uint32_t width, uint32_t height, uint32_t xResolut
 
 #ifdef __cplusplus
 }
+
+// A new image of the given size and resolutions, in the image's mode and
+// palette, holding the image resampled; null when it cannot be made.
+QX_ZEL_TAG* OCR_ResampledImage(QX_ZEL_TAG* image, int32_t width, int32_t height, int32_t xResolution,
+                               int32_t yResolution);
+// Makes *colour a new 32-bit colour copy of the image. 0, or the imaging
+// library's status (2001 when no image came), *colour then null.
+int OCR_ColourCopy(QX_ZEL_TAG* image, QX_ZEL_TAG** colour);
 #endif
