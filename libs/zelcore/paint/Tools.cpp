@@ -31,6 +31,21 @@ int16_t oddSize(int16_t size) {
 
 uint16_t toolShape(int16_t size, uint16_t shape) { return size < 16 && shape > 1 ? 0 : shape; }
 
+// Pens, smudge tools and airbrushes own their nib and keep a current point.
+template <class Tool>
+void releaseTool(Tool* tool) {
+  if (!tool) return;
+  if (tool->nib) qxZelRelease(tool->nib);
+  delete tool;
+}
+
+template <class Tool>
+int16_t moveTool(Tool* tool, int32_t x, int32_t y, int16_t noTool) {
+  if (!tool) return noTool;
+  tool->x = x, tool->y = y;
+  return 0;
+}
+
 }  // namespace
 
 QX_API QX_PEN_TAG* qxPenCreate(int16_t size, uint16_t shape, uint16_t falloff, uint8_t red, uint8_t green,
@@ -45,17 +60,9 @@ QX_API QX_PEN_TAG* qxPenCreate(int16_t size, uint16_t shape, uint16_t falloff, u
   return pen;
 }
 
-QX_API void qxPenRelease(QX_PEN_TAG* pen) {
-  if (!pen) return;
-  if (pen->nib) qxZelRelease(pen->nib);
-  delete pen;
-}
+QX_API void qxPenRelease(QX_PEN_TAG* pen) { releaseTool(pen); }
 
-QX_API int16_t qxPenMoveTo(QX_PEN_TAG* pen, int32_t x, int32_t y) {
-  if (!pen) return QX_PAINT_ERR_NO_PEN;
-  pen->x = x, pen->y = y;
-  return 0;
-}
+QX_API int16_t qxPenMoveTo(QX_PEN_TAG* pen, int32_t x, int32_t y) { return moveTool(pen, x, y, QX_PAINT_ERR_NO_PEN); }
 
 QX_API int16_t qxPenLineTo(QX_PEN_TAG* pen, QX_ZEL_TAG* image, int32_t x, int32_t y) {
   if (!pen) return QX_PAINT_ERR_NO_PEN;
@@ -163,16 +170,10 @@ QX_API QX_FINGER_TAG* qxSmudgeCreate(int16_t size, uint16_t shape, uint16_t fall
   return smudge;
 }
 
-QX_API void qxSmudgeRelease(QX_FINGER_TAG* smudge) {
-  if (!smudge) return;
-  if (smudge->nib) qxZelRelease(smudge->nib);
-  delete smudge;
-}
+QX_API void qxSmudgeRelease(QX_FINGER_TAG* smudge) { releaseTool(smudge); }
 
 QX_API int16_t qxSmudgeMoveTo(QX_FINGER_TAG* smudge, int32_t x, int32_t y) {
-  if (!smudge) return QX_PAINT_ERR_NO_SMUDGE;
-  smudge->x = x, smudge->y = y;
-  return 0;
+  return moveTool(smudge, x, y, QX_PAINT_ERR_NO_SMUDGE);
 }
 
 QX_API int16_t qxSmudgeLineTo(QX_FINGER_TAG* smudge, QX_ZEL_TAG* image, int32_t x, int32_t y) {
@@ -245,16 +246,10 @@ QX_API QX_AIRBRUSH_TAG* qxAirBrushCreate(uint16_t size, uint16_t shape, uint16_t
   return air;
 }
 
-QX_API void qxAirBrushRelease(QX_AIRBRUSH_TAG* airbrush) {
-  if (!airbrush) return;
-  if (airbrush->nib) qxZelRelease(airbrush->nib);
-  delete airbrush;
-}
+QX_API void qxAirBrushRelease(QX_AIRBRUSH_TAG* airbrush) { releaseTool(airbrush); }
 
 QX_API int16_t qxAirBrushMoveTo(QX_AIRBRUSH_TAG* airbrush, int32_t x, int32_t y) {
-  if (!airbrush) return QX_PAINT_ERR_NO_AIRBRUSH;
-  airbrush->x = x, airbrush->y = y;
-  return 0;
+  return moveTool(airbrush, x, y, QX_PAINT_ERR_NO_AIRBRUSH);
 }
 
 QX_API int16_t qxAirBrushLineTo(QX_AIRBRUSH_TAG* airbrush, QX_ZEL_TAG* image, int32_t x, int32_t y) {
