@@ -66,17 +66,15 @@ int banksInUse()
     return n;
 }
 
-class ClassifyStartupTest : public suite::test::SandboxTest {
+class ClassifyStartupTest : public DbSetTest {
 protected:
-    DbSet db;
     OCR_DBS_CTRL ctrl{};
     RECOG_ENGINES table{};
-    std::string folder, common;
     int mallocBefore = 0;
 
     void SetUp() override
     {
-        mem_init_bank();
+        DbSetTest::SetUp();
         engineLog = EngineLog{};
         calls.clear();
         ENG_T_DIM = 0;
@@ -89,11 +87,6 @@ protected:
         recog_set_engines(&table);
         recog_dbs_path = recog_comm_path = nullptr;
         recog_clear_last_message();
-        folder = sandbox.path("dbs/");
-        common = sandbox.path("comm/");
-        sandbox.write("dbs/.keep", "");
-        sandbox.write("comm/.keep", "");
-        db.generate();
         ctrl.nCodePage = db.language;
         ctrl.nCharSet = db.classes;
         ctrl.nFeatureDim = db.tDim;
@@ -109,7 +102,7 @@ protected:
         close_recognizing_system();
         RegisterRcgPercentCallbackFunc(nullptr);
         recog_set_engines(nullptr);
-        mem_close_bank();
+        DbSetTest::TearDown();
         ENG_T_DIM = 0;
     }
     void writeSet() { db.write(folder, common); }

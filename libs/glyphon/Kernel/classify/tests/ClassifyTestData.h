@@ -172,17 +172,13 @@ inline std::vector<uint8_t> slice(const std::vector<uint8_t>& v, size_t at, size
     return std::vector<uint8_t>(v.begin() + static_cast<long>(at), v.begin() + static_cast<long>(at + n));
 }
 
-// Sets the configuration and buffers the loaders read, as start-up does, for
-// a database set, and points both folders at a sandbox.
-class ClassifyLoaderTest : public suite::test::SandboxTest {
+// A generated database set, its database and common folders in a sandbox
+// (empty until the set is written), and the memory banks open.
+class DbSetTest : public suite::test::SandboxTest {
 protected:
     DbSet db;
     std::string folder;
     std::string common;
-    std::vector<int32_t> cname;
-    std::vector<int32_t> longMean = std::vector<int32_t>(size_t{RECOG_MAX_CLUSTERS} * RECOG_COS_DIM);
-    std::vector<int32_t> pherMean = std::vector<int32_t>(size_t{RECOG_MAX_CLUSTERS} * RECOG_PHER_DIM);
-    std::vector<float> gradMean = std::vector<float>(size_t{RECOG_MAX_CLUSTERS} * RECOG_TGRAD_DIM_MAX);
 
     void SetUp() override
     {
@@ -193,9 +189,21 @@ protected:
         sandbox.write("comm/.keep", "");
         db.generate();
     }
+    void TearDown() override { mem_close_bank(); }
+};
+
+// Sets the configuration and buffers the loaders read, as start-up does, for
+// a database set, and points both folders at a sandbox.
+class ClassifyLoaderTest : public DbSetTest {
+protected:
+    std::vector<int32_t> cname;
+    std::vector<int32_t> longMean = std::vector<int32_t>(size_t{RECOG_MAX_CLUSTERS} * RECOG_COS_DIM);
+    std::vector<int32_t> pherMean = std::vector<int32_t>(size_t{RECOG_MAX_CLUSTERS} * RECOG_PHER_DIM);
+    std::vector<float> gradMean = std::vector<float>(size_t{RECOG_MAX_CLUSTERS} * RECOG_TGRAD_DIM_MAX);
+
     void TearDown() override
     {
-        mem_close_bank();
+        DbSetTest::TearDown();
         long_mean = nullptr;
         PherMean = nullptr;
         TGradMean = nullptr;
