@@ -20,16 +20,6 @@ const uint8_t* pageRow(const OCR_PAGE_IMAGE* page, int y)
     return static_cast<const uint8_t*>(mem_get_bank(page->nBinHandle, y, nullptr, 1));
 }
 
-// Pixel access on packed rows.
-inline bool pixelAt(const uint8_t* bits, int stride, int x, int y)
-{
-    return (bits[y * stride + (x >> 3)] >> (7 - (x & 7))) & 1;
-}
-inline void setPixel(uint8_t* bits, int stride, int x, int y)
-{
-    bits[y * stride + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
-}
-
 // Transposes an 8 x 8 bit block: in[r] bit (7 - c) becomes out[c] bit (7 - r).
 inline void transpose8(const uint8_t in[8], uint8_t out[8])
 {
