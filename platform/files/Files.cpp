@@ -1,5 +1,6 @@
 #include "platform/files/Files.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -176,6 +177,21 @@ std::string joinPath(std::string_view folder, std::string_view name) {
   while (!name.empty() && name.front() == '/') name.remove_prefix(1);
   s += name;
   return s;
+}
+
+std::string fileURL(std::string_view path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += hex[c >> 4];
+      url += hex[c & 15];
+    }
+  }
+  return url;
 }
 
 std::pair<std::string, std::string> splitExtension(std::string_view name) {

@@ -35,6 +35,9 @@ std::string fileName(std::string_view path);
 std::string joinPath(std::string_view folder, std::string_view name);
 // "a.tar.gz" -> ("a.tar", "gz"); no dot or a leading dot only -> (name, "").
 std::pair<std::string, std::string> splitExtension(std::string_view name);
+// "file://" and the path with every byte outside letters, digits and "/-_.~"
+// percent-encoded, so that a helper program reads it as one URL.
+std::string fileURL(std::string_view path);
 
 bool exists(std::string_view path);          // without following a final symlink
 bool isDirectory(std::string_view path);     // following symlinks

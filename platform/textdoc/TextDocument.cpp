@@ -35,22 +35,6 @@ struct WorkFolder {
   WorkFolder& operator=(const WorkFolder&) = delete;
 };
 
-// A file URL of a path, every byte but the unreserved ones and "/" escaped.
-std::string fileURL(const std::string& path) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (const unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-      url += static_cast<char>(c);
-    } else {
-      url += '%';
-      url += hex[c >> 4];
-      url += hex[c & 15];
-    }
-  }
-  return url;
-}
-
 // The word processor's export filter for each kind it writes.
 std::string exportFilter(const std::string& kind) {
   if (kind == "pdf") return "pdf:writer_pdf_Export";
@@ -120,7 +104,7 @@ std::optional<std::string> runConverter(const std::string& staged, const std::st
   const std::string profile = files::joinPath(work, "profile");
   files::makeFolders(outFolder, 0700);
   std::vector<std::string> argv{"soffice",    "--headless", "--invisible", "--nologo", "--norestore", "--nolockcheck",
-                                "-env:UserInstallation=" + fileURL(profile)};
+                                "-env:UserInstallation=" + files::fileURL(profile)};
   if (const std::string in = importFilter(stagedKind); !in.empty()) argv.push_back("--infilter=" + in);
   argv.insert(argv.end(), {"--convert-to", exportFilter(outKind), "--outdir", outFolder, staged});
   const auto result = launch::runHelper(argv, std::chrono::seconds(kConversionTimeoutSeconds),

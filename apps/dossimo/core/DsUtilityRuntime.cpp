@@ -8,7 +8,6 @@
 #include "platform/plist/Plist.h"
 #include "platform/process/Process.h"
 
-#include <cctype>
 #include <cstdio>
 #include <dlfcn.h>
 #include <spawn.h>
@@ -29,26 +28,11 @@ namespace {
 const std::vector<std::string> kDefaultWallPaperCommand{"gsettings", "set", "org.gnome.desktop.background",
                                                         "picture-uri", "%u"};
 
-std::string fileURL(std::string_view path) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-      url += static_cast<char>(c);
-    } else {
-      url += '%';
-      url += hex[c >> 4];
-      url += hex[c & 15];
-    }
-  }
-  return url;
-}
-
 std::string substitute(const std::string& arg, std::string_view path) {
   std::string out;
   for (std::size_t i = 0; i < arg.size(); ++i) {
     if (arg[i] == '%' && i + 1 < arg.size() && (arg[i + 1] == 'p' || arg[i + 1] == 'u')) {
-      out += arg[i + 1] == 'p' ? std::string(path) : fileURL(path);
+      out += arg[i + 1] == 'p' ? std::string(path) : suite::files::fileURL(path);
       ++i;
     } else {
       out += arg[i];

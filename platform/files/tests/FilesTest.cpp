@@ -42,6 +42,13 @@ TEST(Files, PathPieces) {
   EXPECT_EQ(splitExtension("noext"), (std::pair<std::string, std::string>{"noext", ""}));
 }
 
+TEST(Files, FileUrlsEscapeEveryByteThatCouldEndOrSplitThem) {
+  EXPECT_EQ(fileURL("/a/b-c_d.e~f"), "file:///a/b-c_d.e~f");
+  EXPECT_EQ(fileURL("/my picture; $(x).jpg"), "file:///my%20picture%3B%20%24%28x%29.jpg");
+  EXPECT_EQ(fileURL("/%#?&'\""), "file:///%25%23%3F%26%27%22");
+  EXPECT_EQ(fileURL("/\xC3\xA9"), "file:///%C3%A9");  // UTF-8 bytes one by one
+}
+
 TEST_F(SandboxTest, MoveOntoATakenNameFailsAndKeepsBothFiles) {
   std::string a = sandbox.write("a.txt", "first");
   std::string b = sandbox.write("b.txt", "second");
