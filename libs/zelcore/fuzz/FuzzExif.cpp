@@ -10,9 +10,9 @@ namespace {
 QX_ZEL_TAG* g_image = nullptr;
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   zelfuzz::start();
-  std::freopen("/dev/null", "w", stderr);  // libjpeg's messages
+  zelfuzz::quietStderr(argc, argv);  // libjpeg's and libpng's warnings
   if (qxZelCreate(&g_image, QX_MODE_GRAY256, 8, 8, 72, 72, nullptr) != 0) std::abort();
   return 0;
 }

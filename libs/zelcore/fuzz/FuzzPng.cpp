@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   zelfuzz::start();
-  std::freopen("/dev/null", "w", stderr);  // libpng's messages
+  zelfuzz::quietStderr(argc, argv);  // libjpeg's and libpng's warnings
   return 0;
 }
 

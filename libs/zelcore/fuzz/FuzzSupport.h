@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace zelfuzz {
 
@@ -28,6 +29,24 @@ inline void start() {
   ::setenv("ZELCORE_RAM_SLOTS", "64", 1);
   if (qxZelInit(nullptr) != 0) std::abort();
   qxEnableGIFSupport(1);
+}
+
+// The codecs write their warnings to stderr. Rather than sending stderr to
+// /dev/null (which would also swallow the sanitizer's report and libFuzzer's
+// own lines), ask libFuzzer to close the target's stderr: it keeps its own
+// output and the sanitizer report on a copy. Call from LLVMFuzzerInitialize,
+// which may add flags before libFuzzer reads them; a mask given on the
+// command line wins.
+inline void quietStderr(int* argc, char*** argv) {
+  for (int i = 1; i < *argc; ++i)
+    if (std::strncmp((*argv)[i], "-close_fd_mask=", 15) == 0) return;
+  static std::vector<char*> args;
+  static char mask[] = "-close_fd_mask=2";
+  args.assign(*argv, *argv + *argc);
+  args.push_back(mask);
+  args.push_back(nullptr);
+  *argc += 1;
+  *argv = args.data();
 }
 
 inline FSSpec write(const uint8_t* data, size_t size, const char* name) {
