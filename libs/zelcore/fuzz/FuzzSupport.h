@@ -4,6 +4,7 @@
 #pragma once
 
 #include "libs/zelcore/ZelCore.h"
+#include "platform/imageio/ImageIO.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +30,13 @@ inline void start() {
   ::setenv("ZELCORE_RAM_SLOTS", "64", 1);
   if (qxZelInit(nullptr) != 0) std::abort();
   qxEnableGIFSupport(1);
+  // Files the own readers turn down go to the system-image bridge, whose
+  // limits allow pictures far larger than a run can afford: a few hundred
+  // bytes can ask it for a hundred million pixels.
+  suite::imageio::ResourceLimits limits;
+  limits.width = limits.height = 4096;
+  limits.areaPixels = uint64_t{1} << 20;
+  suite::imageio::setResourceLimits(limits);
 }
 
 // The codecs write their warnings to stderr. Rather than sending stderr to
