@@ -31,6 +31,13 @@ option(SUITE_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 if(SUITE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12's flow analysis loses track of initialisation once the sanitizer
+    # instrumentation is in, and reports values inside libstdc++ (std::regex
+    # building its automaton, std::function moved inside it) as maybe used
+    # uninitialised; the normal build still checks our own code for this.
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 if(SUITE_TSAN)
   add_compile_options(-fsanitize=thread -g)
