@@ -1,5 +1,6 @@
 // Gaussian blur (radius 2) and unsharp mask on a 24-megapixel RGB picture,
-// beside ImageMagick in the same run. Ours is timed on records in RAM (one
+// beside ImageMagick in the same run; then raised 3D edges (rows and
+// columns, widest ramps) on the same picture, ours alone. Ours is timed on records in RAM (one
 // run each); ImageMagick's time is `convert in <operation> null:` less
 // `convert in null:` (best of three), so reading the file and starting the
 // program are not counted. Without ImageMagick only our times are printed.
@@ -58,6 +59,12 @@ int main() {
   const double sharp = seconds(t0);
   if (st) std::fprintf(stderr, "unsharp mask: status %d\n", st);
   report("Unsharp mask 100% r2 t0 (24 MP)", sharp, written ? magick(convert, input, {"-unsharp", "0x2+1+0"}) : -1);
+
+  t0 = Clock::now();
+  st = qxQem3DEffect(&out, photo, nullptr, 0, 2, 1, nullptr, 0, 0, nullptr);
+  const double edges = seconds(t0);
+  if (st) std::fprintf(stderr, "3D edges: status %d\n", st);
+  std::printf("%-34s ours %8.1f ms\n", "3D edges raised, both (24 MP)", edges * 1e3);
 
   qxZelRelease(out);
   qxZelRelease(photo);

@@ -95,26 +95,55 @@ namespace {
 
 int32_t pixelBytesOf(int16_t mode) { return layoutOf(mode).bytes; }
 
-// Rows (columns = false) or columns of `from` through the ramps into `to`.
-void effectPass(QX_ZEL_TAG* to, QX_ZEL_TAG* from, QX_ZEL_TAG* mask, bool columns, int32_t code, int32_t sizeCode,
-                bool raised) {
-  const int32_t n = columns ? from->height : from->width;
-  const int32_t lines = columns ? from->width : from->height;
+// Rows of `from` through the ramps into `to`.
+void rowPass(QX_ZEL_TAG* to, QX_ZEL_TAG* from, QX_ZEL_TAG* mask, int32_t code, int32_t sizeCode, bool raised) {
+  const int32_t n = from->width;
   std::vector<uint8_t> line(static_cast<size_t>(n) * pixelBytesOf(from->mode) + 128);
   std::vector<uint8_t> m(static_cast<size_t>(n) + 128, 0);
   std::vector<int32_t> edges;
   edges.reserve(static_cast<size_t>(n) + 2);
-  for (int32_t j = 0; j < lines; ++j) {
-    if (columns) {
-      qxZelGetVerLine(from, 0, n - 1, j, line.data());
-      if (mask) qxZelGetVerLine(mask, 0, n - 1, j, m.data());
-    } else {
-      qxZelGetHorLine(from, 0, n - 1, j, line.data());
-      if (mask) qxZelGetHorLine(mask, 0, n - 1, j, m.data());
-    }
+  for (int32_t y = 0; y < from->height; ++y) {
+    qxZelGetHorLine(from, 0, n - 1, y, line.data());
+    if (mask) qxZelGetHorLine(mask, 0, n - 1, y, m.data());
     xx3DEffectOpLine(line.data(), m.data(), n, code, sizeCode, raised, from->mode, edges);
-    if (columns) qxZelPutVerLine(to, 0, n - 1, j, line.data());
-    else qxZelPutHorLine(to, 0, n - 1, j, line.data());
+    qxZelPutHorLine(to, 0, n - 1, y, line.data());
+  }
+}
+
+// Columns of `from` through the ramps into `to`. A strip of columns of every
+// row is read into memory row by row and its columns taken from there:
+// reading one column at a time through the blocks would touch every block
+// once per column.
+void columnPass(QX_ZEL_TAG* to, QX_ZEL_TAG* from, QX_ZEL_TAG* mask, int32_t code, int32_t sizeCode, bool raised) {
+  const int32_t w = from->width, h = from->height;
+  const int32_t b = pixelBytesOf(from->mode);
+  // About a megabyte of columns per strip, at least 16 pixels wide.
+  const int32_t stripWidth = static_cast<int32_t>(
+      std::min<int64_t>(w, std::max<int64_t>(16, (int64_t{1} << 20) / (static_cast<int64_t>(h) * b))));
+  std::vector<uint8_t> strip(static_cast<size_t>(stripWidth) * b * h + 128);
+  std::vector<uint8_t> maskStrip(mask ? static_cast<size_t>(stripWidth) * h + 128 : 0);
+  std::vector<uint8_t> line(static_cast<size_t>(h) * b + 128);
+  std::vector<uint8_t> m(static_cast<size_t>(h) + 128, 0);
+  std::vector<int32_t> edges;
+  edges.reserve(static_cast<size_t>(h) + 2);
+  for (int32_t x0 = 0; x0 < w; x0 += stripWidth) {
+    const int32_t x1 = std::min(w, x0 + stripWidth), pixels = x1 - x0;
+    const size_t rowLen = static_cast<size_t>(pixels) * b;
+    for (int32_t y = 0; y < h; ++y) {
+      qxZelGetHorLine(from, x0, x1 - 1, y, &strip[static_cast<size_t>(y) * rowLen]);
+      if (mask) qxZelGetHorLine(mask, x0, x1 - 1, y, &maskStrip[static_cast<size_t>(y) * pixels]);
+    }
+    for (int32_t x = 0; x < pixels; ++x) {
+      const size_t at = static_cast<size_t>(x) * b;
+      for (int32_t y = 0; y < h; ++y)
+        std::copy_n(&strip[static_cast<size_t>(y) * rowLen + at], b, &line[static_cast<size_t>(y) * b]);
+      if (mask)
+        for (int32_t y = 0; y < h; ++y) m[y] = maskStrip[static_cast<size_t>(y) * pixels + x];
+      xx3DEffectOpLine(line.data(), m.data(), h, code, sizeCode, raised, from->mode, edges);
+      for (int32_t y = 0; y < h; ++y)
+        std::copy_n(&line[static_cast<size_t>(y) * b], b, &strip[static_cast<size_t>(y) * rowLen + at]);
+    }
+    for (int32_t y = 0; y < h; ++y) qxZelPutHorLine(to, x0, x1 - 1, y, &strip[static_cast<size_t>(y) * rowLen]);
   }
 }
 
@@ -139,9 +168,9 @@ void x3DEffect(QX_ZEL_TAG* out, QX_ZEL_TAG* source, QX_ZEL_TAG* mask, int32_t co
       qxZelPutHorLine(out, 0, source->width - 1, y, row.data());
     }
   }
-  if (rowCode >= 0) effectPass(out, source, mask, false, rowCode, sizeCode, raised);
+  if (rowCode >= 0) rowPass(out, source, mask, rowCode, sizeCode, raised);
   // A column pass after a row pass works on what the row pass wrote.
-  if (columnCode >= 0) effectPass(out, rowCode >= 0 ? out : source, mask, true, columnCode, sizeCode, raised);
+  if (columnCode >= 0) columnPass(out, rowCode >= 0 ? out : source, mask, columnCode, sizeCode, raised);
 }
 
 int16_t qxQem3DEffect(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, QX_ZEL_TAG* mask, uint16_t direction,
