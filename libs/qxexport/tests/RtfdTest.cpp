@@ -209,7 +209,9 @@ TEST_F(RtfdTest, MissingPictureLeavesItsCellEmptyAndUncreatableFails) {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
   lineBlock(page, "text", 50, 20);
-  pictureBlock(page, sandbox.path("missing.jpg"), 300, 300, 50, 50);
+  // The block points at the path's characters, so the path must outlive the write.
+  const std::string missing = sandbox.path("missing.jpg");
+  pictureBlock(page, missing, 300, 300, 50, 50);
   const std::string out = sandbox.path("m.rtfd");
   ASSERT_EQ(EM_WriteDoc(doc.get(), out.c_str(), 18), EM_OK);
   EXPECT_EQ(readAll(out + "/TXT.rtf").find("NeXTGraphic"), std::string::npos);
