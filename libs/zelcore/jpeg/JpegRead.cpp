@@ -147,13 +147,9 @@ int16_t readHeader(Decode* d, FILE* file, QX_IMAGE_INFO_TAG* info) {
   return QX_OK;
 }
 
-int16_t decodeWhole(Decode* d, FILE* file, zel::file::RowProgress* progress) {
-  d->cinfo.err = zel::jpeg::useErrorRecord(&d->error);
-  if (setjmp(d->error.jump)) {
-    jpeg_destroy_decompress(&d->cinfo);
-    freeDecode(d);
-    return kLibjpegError;
-  }
+// Header, colour space and the start of decompression. A libjpeg error
+// jumps back to the caller's setjmp point; nothing here has a destructor.
+int16_t startDecoding(Decode* d, FILE* file) {
   jpeg_create_decompress(&d->cinfo);
   jpeg_stdio_src(&d->cinfo, file);
   jpeg_read_header(&d->cinfo, TRUE);
@@ -163,6 +159,17 @@ int16_t decodeWhole(Decode* d, FILE* file, zel::file::RowProgress* progress) {
   }
   chooseOutput(d->cinfo);
   jpeg_start_decompress(&d->cinfo);
+  return QX_OK;
+}
+
+int16_t decodeWhole(Decode* d, FILE* file, zel::file::RowProgress* progress) {
+  d->cinfo.err = zel::jpeg::useErrorRecord(&d->error);
+  if (setjmp(d->error.jump)) {
+    jpeg_destroy_decompress(&d->cinfo);
+    freeDecode(d);
+    return kLibjpegError;
+  }
+  if (const int16_t status = startDecoding(d, file); status != QX_OK) return status;
   {
     const int16_t mode = d->cinfo.output_components == 1 ? QX_MODE_GRAY256 : QX_MODE_RGB;
     const int16_t status = qxZelCreate(&d->record, mode, static_cast<int32_t>(d->cinfo.output_width),
@@ -203,15 +210,7 @@ int16_t decodeThumbnail(Decode* d, FILE* file, int32_t width, int32_t height) {
     freeDecode(d);
     return kLibjpegError;
   }
-  jpeg_create_decompress(&d->cinfo);
-  jpeg_stdio_src(&d->cinfo, file);
-  jpeg_read_header(&d->cinfo, TRUE);
-  if (!acceptedSpace(d->cinfo)) {
-    jpeg_destroy_decompress(&d->cinfo);
-    return QX_FILE_ERR_UNSUPPORTED;
-  }
-  chooseOutput(d->cinfo);
-  jpeg_start_decompress(&d->cinfo);
+  if (const int16_t status = startDecoding(d, file); status != QX_OK) return status;
   {
     const auto W = static_cast<int32_t>(d->cinfo.output_width);
     const auto H = static_cast<int32_t>(d->cinfo.output_height);
