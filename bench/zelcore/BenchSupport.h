@@ -3,12 +3,15 @@
 #pragma once
 
 #include "libs/zelcore/ZelCore.h"
+#include "platform/files/Files.h"
+#include "platform/files/MacTypes.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <spawn.h>
 #include <string>
@@ -78,6 +81,25 @@ inline bool writeNetpbm(QX_ZEL_TAG* image, const std::string& path) {
     }
   }
   return std::fclose(f) == 0;
+}
+
+// Starts the library with its memory blocks in a fresh temporary folder named
+// after the bench, and answers that folder; says why and answers "" when it
+// cannot.
+inline std::string startLibrary(const char* prefix) {
+  const std::string folder =
+      suite::files::makeTemporaryFolder(std::filesystem::temp_directory_path().string(), prefix);
+  if (folder.empty()) {
+    std::fprintf(stderr, "no temporary folder\n");
+    return {};
+  }
+  FSSpec spec{};
+  FSPathMakeSpec(folder.c_str(), &spec);
+  if (qxZelInit(&spec) != 0) {
+    std::fprintf(stderr, "the library does not start\n");
+    return {};
+  }
+  return folder;
 }
 
 inline std::string findConvert() {

@@ -13,18 +13,8 @@
 using namespace zelbench;
 
 int main() {
-  const std::string folder =
-      suite::files::makeTemporaryFolder(std::filesystem::temp_directory_path().string(), "zelcore-filter-bench");
-  if (folder.empty()) {
-    std::fprintf(stderr, "no temporary folder\n");
-    return 1;
-  }
-  FSSpec spec{};
-  FSPathMakeSpec(folder.c_str(), &spec);
-  if (qxZelInit(&spec) != 0) {
-    std::fprintf(stderr, "the library does not start\n");
-    return 1;
-  }
+  const std::string folder = startLibrary("zelcore-filter-bench");
+  if (folder.empty()) return 1;
   QX_ZEL_TAG* photo = makePicture(QX_MODE_RGB, 6000, 4000);
   QX_ZEL_TAG* page = makePicture(QX_MODE_GRAY256, 6000, 4000);
   if (!photo || !page) {

@@ -37,18 +37,8 @@
 using namespace zelbench;
 
 int main() {
-  const std::string folder =
-      suite::files::makeTemporaryFolder(std::filesystem::temp_directory_path().string(), "zelcore-transform-bench");
-  if (folder.empty()) {
-    std::fprintf(stderr, "no temporary folder\n");
-    return 1;
-  }
-  FSSpec spec{};
-  FSPathMakeSpec(folder.c_str(), &spec);
-  if (qxZelInit(&spec) != 0) {
-    std::fprintf(stderr, "the library does not start\n");
-    return 1;
-  }
+  const std::string folder = startLibrary("zelcore-transform-bench");
+  if (folder.empty()) return 1;
   const std::string convert = findConvert();
   std::printf("ImageMagick: %s\n", convert.empty() ? "not installed" : convert.c_str());
   int failures = 0;
