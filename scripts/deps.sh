@@ -38,6 +38,10 @@ packages=(
   fonts-liberation2 fonts-wqy-zenhei
   # OCR recognition databases: the builder renders every class from these CJK fonts
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai fonts-ipafont-gothic fonts-ipafont-mincho fonts-nanum
+  # OCR recognition databases: the Latin build faces (the Latin set, the English checker)
+  fonts-freefont-ttf fonts-urw-base35
+  # OCR accuracy figures: faces held out of every database (Latin: DejaVu, Liberation; CJK below)
+  fonts-dejavu-extra fonts-droid-fallback fonts-hanazono fonts-vlgothic fonts-unfonts-core
   # PDF merge and split (libqpdf), and the qpdf tool the PDF tests check page counts with
   libqpdf-dev qpdf
   # mail hand-off: a new message in the user's mail program (xdg-email)

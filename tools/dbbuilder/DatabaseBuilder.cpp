@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -434,6 +436,16 @@ const char* menuOf(CodePage page)
     return "";
 }
 
+void stageTime(const BuildOptions& options, const char* stage, std::chrono::steady_clock::time_point start)
+{
+    if (!options.progress)
+        return;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    char line[128];
+    std::snprintf(line, sizeof line, "stage %s: %.1f s", stage, seconds);
+    options.progress(line);
+}
+
 bool writeDescription(const std::string& folder, const BuildOptions& options, int classes, BuildReport& report,
                       std::string& error)
 {
@@ -454,6 +466,38 @@ bool writeDescription(const std::string& folder, const BuildOptions& options, in
         out << key << "=" << menuOf(options.page) << "\r\n";
     out.close();
     return wrote(out ? 1 : -1, path, report, error);
+}
+
+// The common folder: the checker's "feature.set" and, for a CJK code page,
+// the font detector (which takes the T tables just put in place).
+int writeCommonFolder(const BuildOptions& options, BuildReport& report, std::string& error)
+{
+    std::string common = options.commonFolder;
+    if (common.back() != '/')
+        common += '/';
+    std::error_code ec;
+    fs::create_directories(common, ec);
+    if (!fs::is_directory(common, ec)) {
+        error = "cannot create " + common;
+        return -1;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    CheckerReport checker;
+    if (buildFeatureSet(options.checker, common + "feature.set", checker, error, options.progress) != 1)
+        return -1;
+    report.files.push_back("feature.set");
+    stageTime(options, "checker", start);
+    if (options.page == CodePage::Latin)
+        return 1;
+    const auto detectorStart = std::chrono::steady_clock::now();
+    DetectorOptions detector;
+    detector.page = options.page;
+    detector.tablesFolder = options.tablesFolder;
+    detector.classes = options.detectorClasses;
+    if (buildFontDetector(detector, common, report.files, error, options.progress) != 1)
+        return -1;
+    stageTime(options, "font detector", detectorStart);
+    return 1;
 }
 
 } // namespace
@@ -488,15 +532,8 @@ std::vector<FontSpec> defaultFonts(CodePage page)
                 {"/usr/share/fonts/truetype/nanum/NanumGothic.ttf", ""},
                 {"/usr/share/fonts/truetype/nanum/NanumMyeongjo.ttf", ""},
                 {wqy, "WenQuanYi Zen Hei"}};
-    case CodePage::Latin: {
-        const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
-        const std::string liberation = "/usr/share/fonts/truetype/liberation2/";
-        return {{dejavu + "DejaVuSans.ttf", ""},
-                {dejavu + "DejaVuSerif.ttf", ""},
-                {liberation + "LiberationSans-Regular.ttf", ""},
-                {liberation + "LiberationSerif-Regular.ttf", ""},
-                {liberation + "LiberationMono-Regular.ttf", ""}};
-    }
+    case CodePage::Latin:
+        return latinBuildFonts();
     }
     return {};
 }
@@ -594,6 +631,8 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
         if (f->write(folder, report, error) != 1)
             return -1;
     if (!writeDescription(folder, options, n, report, error))
+        return -1;
+    if (!options.commonFolder.empty() && writeCommonFolder(options, report, error) != 1)
         return -1;
     if (options.progress)
         options.progress("wrote " + std::to_string(report.files.size()) + " files for " + std::to_string(n) +

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "tools/dbbuilder/ClassList.h"
+#include "tools/dbbuilder/CommonFolder.h"
 #include "tools/dbbuilder/GlyphRenderer.h"
 
 #include <functional>
@@ -22,6 +23,9 @@ struct BuildOptions {
     CodePage page = CodePage::GB;
     std::string outFolder;    // recognition database folder (created when missing)
     std::string tablesFolder; // code tables (big5.bin, gb.bin, ...)
+    std::string commonFolder; // common database folder: "feature.set" and the font detector (empty: not written)
+    CheckerOptions checker;   // the English checker's renderings
+    int detectorClasses = 600; // classes of the font detector (CJK code pages)
     std::vector<FontSpec> fonts;   // empty: defaultFonts(page)
     std::vector<int> sizes{28, 36, 48}; // em sizes in pixels
     bool variants = true;     // heavy, light and noisy renderings beside the plain one
@@ -41,7 +45,7 @@ struct BuildReport {
     std::vector<std::string> files; // written, in order
 };
 
-// The fonts of a code page that Debian installs (fonts that are not found are skipped).
+// The build fonts of a code page that Debian installs (fonts that are not found are skipped).
 std::vector<FontSpec> defaultFonts(CodePage page);
 // Only the fonts whose file exists.
 std::vector<FontSpec> installedFonts(const std::vector<FontSpec>& fonts);

@@ -1,7 +1,7 @@
 // dbbuilder: writes the recognition databases of a code page.
 //
-//   dbbuilder --codepage gb|big5|jis|ksc|latin --out FOLDER [--tables FOLDER]
-//             [--classes N] [--sizes 28,36,48] [--plain] [--spread N]
+//   dbbuilder --codepage gb|big5|jis|ksc|latin --out FOLDER [--common FOLDER]
+//             [--tables FOLDER] [--classes N] [--sizes 28,36,48] [--plain] [--spread N]
 #include "tools/dbbuilder/DatabaseBuilder.h"
 
 #include "platform/bundle/Bundle.h"
@@ -18,7 +18,8 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: dbbuilder --codepage gb|big5|jis|ksc|latin --out FOLDER [--tables FOLDER] [--classes N]\n"
+    std::fprintf(stderr, "usage: dbbuilder --codepage gb|big5|jis|ksc|latin --out FOLDER [--common FOLDER] [--tables FOLDER]\n"
+                         "                 [--classes N]\n"
                          "                 [--sizes 28,36,48] [--plain] [--spread N]\n");
     return 2;
 }
@@ -39,6 +40,8 @@ int main(int argc, char** argv)
             havePage = true;
         } else if (a == "--out" && more) {
             options.outFolder = argv[++i];
+        } else if (a == "--common" && more) {
+            options.commonFolder = argv[++i];
         } else if (a == "--tables" && more) {
             options.tablesFolder = argv[++i];
         } else if (a == "--classes" && more) {

@@ -7,6 +7,7 @@
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/KernelSdk.h"
 #include "libs/glyphon/api/KernelServices.h"
+#include "libs/glyphon/api/tests/WhiteBitmap.h"
 #include "libs/glyphon/latin/LatinGlue.h"
 #include "libs/zelaccel/ZelAccel.h"
 
@@ -24,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using resulttest::bitmapBytes;
 
 std::vector<std::array<int, 3>> progressCalls;
 void recordProgress(int32_t low, int32_t high, int32_t position) { progressCalls.push_back({low, high, position}); }
@@ -51,35 +53,6 @@ OCR_KERNEL_SERVICES fakeServices()
         return pipelineResult;
     };
     return s;
-}
-
-// A white 1-bit BMP of width × height at 300 dpi.
-std::string bitmapBytes(int width, int height)
-{
-    const uint32_t rowBytes = ((static_cast<uint32_t>(width) + 31) / 32) * 4;
-    std::string v = "BM";
-    auto put = [&v](uint32_t x, int n) {
-        for (int i = 0; i < n; ++i)
-            v.push_back(static_cast<char>(x >> (8 * i)));
-    };
-    put(62 + rowBytes * static_cast<uint32_t>(height), 4);
-    put(0, 4);
-    put(62, 4);
-    put(40, 4);
-    put(static_cast<uint32_t>(width), 4);
-    put(static_cast<uint32_t>(height), 4);
-    put(1, 2);
-    put(1, 2);
-    put(0, 4);
-    put(rowBytes * static_cast<uint32_t>(height), 4);
-    put(11811, 4);
-    put(11811, 4);
-    put(2, 4);
-    put(0, 4);
-    put(0, 4);
-    put(0x00FFFFFF, 4);
-    v.append(rowBytes * static_cast<size_t>(height), '\xFF');
-    return v;
 }
 
 OCR_CHAR* character(OCR_COORDINATE rect, std::initializer_list<int> codes)

@@ -1,0 +1,38 @@
+// A blank page for tests that run recognition: a white 1-bit BMP.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace resulttest {
+
+// A white 1-bit BMP of width × height at 300 dpi.
+inline std::string bitmapBytes(int width, int height)
+{
+    const uint32_t rowBytes = ((static_cast<uint32_t>(width) + 31) / 32) * 4;
+    std::string v = "BM";
+    auto put = [&v](uint32_t x, int n) {
+        for (int i = 0; i < n; ++i)
+            v.push_back(static_cast<char>(x >> (8 * i)));
+    };
+    put(62 + rowBytes * static_cast<uint32_t>(height), 4);
+    put(0, 4);
+    put(62, 4);
+    put(40, 4);
+    put(static_cast<uint32_t>(width), 4);
+    put(static_cast<uint32_t>(height), 4);
+    put(1, 2);
+    put(1, 2);
+    put(0, 4);
+    put(rowBytes * static_cast<uint32_t>(height), 4);
+    put(11811, 4);
+    put(11811, 4);
+    put(2, 4);
+    put(0, 4);
+    put(0, 4);
+    put(0x00FFFFFF, 4);
+    v.append(rowBytes * static_cast<size_t>(height), '\xFF');
+    return v;
+}
+
+} // namespace resulttest
