@@ -1,10 +1,13 @@
 #include "platform/files/Files.h"
 
+#include "platform/files/Comments.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -36,9 +40,76 @@ int renameNoReplace(const char* from, const char* to) {
 #endif
 }
 
-OSErr copyFileContents(const std::string& from, const std::string& to, const struct stat& st) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+// What a copy saw of each source entry, so that a move can tell whether the
+// source changed while it was copied (a file still being written, an entry
+// added to a folder) before it removes the source.
+struct SourceState {
+  std::string path;
+  dev_t dev;
+  ino_t ino;
+  off_t size;
+  struct timespec mtime, ctime;
+};
+using SourceStates = std::vector<SourceState>;
+
+void remember(SourceStates* seen, const std::string& path, const struct stat& st) {
+  if (seen) seen->push_back({path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim});
+}
+
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// True when every entry is still as the copy saw it.
+bool unchangedSince(const SourceStates& seen) {
+  for (const SourceState& s : seen) {
+    struct stat st{};
+    if (::lstat(s.path.c_str(), &st) != 0) return false;
+    if (st.st_dev != s.dev || st.st_ino != s.ino || st.st_size != s.size || !sameTime(st.st_mtim, s.mtime) ||
+        !sameTime(st.st_ctim, s.ctime))
+      return false;
+  }
+  return true;
+}
+
+// Extended attributes travel with the data (the comment among them). An
+// attribute the target cannot take is passed over, except the comment, which
+// then goes to the folder's comment store. Never follows a final link.
+void copyAttributes(const std::string& from, const std::string& to) {
+  std::vector<char> names(4096);
+  ssize_t n = ::llistxattr(from.c_str(), names.data(), names.size());
+  if (n < 0 && errno == ERANGE) {
+    ssize_t need = ::llistxattr(from.c_str(), nullptr, 0);
+    if (need > 0) {
+      names.resize(static_cast<size_t>(need));
+      n = ::llistxattr(from.c_str(), names.data(), names.size());
+    }
+  }
+  for (ssize_t off = 0; n > 0 && off < n;) {
+    const std::string name(names.data() + off);
+    off += static_cast<ssize_t>(name.size()) + 1;
+    if (name.rfind("user.", 0) != 0 || name == kCommentAttribute) continue;
+    ssize_t size = ::lgetxattr(from.c_str(), name.c_str(), nullptr, 0);
+    if (size < 0) continue;
+    std::vector<char> value(static_cast<size_t>(size) + 1);
+    size = ::lgetxattr(from.c_str(), name.c_str(), value.data(), value.size());
+    if (size >= 0) ::lsetxattr(to.c_str(), name.c_str(), value.data(), static_cast<size_t>(size), 0);
+  }
+  // The comment may live in the source folder's store (links, file systems
+  // without user attributes); readComment finds it in either place.
+  const std::string comment = readComment(from);
+  if (!comment.empty()) writeComment(to, comment);
+}
+
+OSErr copyFileContents(const std::string& from, const std::string& to, SourceStates* seen) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (in < 0) return OSErrFromErrno(errno);
+  struct stat st{};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return paramErr;
+  }
+  remember(seen, from, st);
   int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
   if (out < 0) {
     int e = errno;
@@ -66,6 +137,7 @@ OSErr copyFileContents(const std::string& from, const std::string& to, const str
     }
     if (err != noErr) break;
   }
+  if (err == noErr) copyAttributes(from, to);
   if (err == noErr && ::fsync(out) != 0) err = OSErrFromErrno(errno);
   if (err == noErr) {
     struct timespec times[2] = {st.st_atim, st.st_mtim};
@@ -78,33 +150,79 @@ OSErr copyFileContents(const std::string& from, const std::string& to, const str
 }
 
 // Copies a file, symlink or folder tree to `to`, which must not exist.
-OSErr copyTree(const std::string& from, const std::string& to) {
+// Links are copied as links, never followed.
+OSErr copyTree(const std::string& from, const std::string& to, SourceStates* seen) {
   struct stat st{};
   if (::lstat(from.c_str(), &st) != 0) return OSErrFromErrno(errno);
   if (S_ISLNK(st.st_mode)) {
+    remember(seen, from, st);
     std::error_code ec;
     auto target = fs::read_symlink(from, ec);
     if (ec) return OSErrFromErrno(ec.value());
     if (::symlink(target.c_str(), to.c_str()) != 0) return OSErrFromErrno(errno);
+    copyAttributes(from, to);
     return noErr;
   }
   if (S_ISDIR(st.st_mode)) {
+    remember(seen, from, st);
     if (::mkdir(to.c_str(), st.st_mode & 07777 ? (st.st_mode & 07777) | S_IRWXU : 0777) != 0)
       return OSErrFromErrno(errno);
     std::error_code ec;
     for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
       std::string name = it->path().filename().string();
-      OSErr err = copyTree(from + "/" + name, to + "/" + name);
+      // Each entry takes its own comment along; the store is written anew.
+      if (name == kCommentStoreName) continue;
+      OSErr err = copyTree(from + "/" + name, to + "/" + name, seen);
       if (err != noErr) return err;
     }
     if (ec) return OSErrFromErrno(ec.value());
+    copyAttributes(from, to);
     ::chmod(to.c_str(), st.st_mode & 07777);
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::utimensat(AT_FDCWD, to.c_str(), times, 0);
     return noErr;
   }
-  if (S_ISREG(st.st_mode)) return copyFileContents(from, to, st);
+  if (S_ISREG(st.st_mode)) return copyFileContents(from, to, seen);
   return paramErr;  // devices, sockets and pipes are not documents
+}
+
+// Removes what `name` in the open folder `dirFd` is, without ever following a
+// link: a link is removed as a link, and a folder is entered only through a
+// descriptor opened with O_NOFOLLOW, so a folder swapped for a link while we
+// work cannot lead the removal elsewhere.
+int removeAt(int dirFd, const char* name) {
+  if (::unlinkat(dirFd, name, 0) == 0) return 0;
+  if (errno != EISDIR && errno != EPERM) return errno;
+  int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    int e = errno;
+    ::close(fd);
+    return e;
+  }
+  int firstError = 0;
+  while (dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    int rc = removeAt(::dirfd(d), e->d_name);
+    if (rc != 0 && firstError == 0) firstError = rc;
+  }
+  ::closedir(d);
+  if (::unlinkat(dirFd, name, AT_REMOVEDIR) != 0 && firstError == 0) firstError = errno;
+  return firstError;
+}
+
+bool gForceCrossDevice = false;
+std::function<void(const std::string&)> gAfterCrossDeviceCopy;
+
+// The sidecar's own move or copy, after its file's. A missing sidecar is no error.
+void carrySidecar(const std::string& from, const std::string& to, bool move) {
+  const std::string sideFrom = appleDoublePath(from), sideTo = appleDoublePath(to);
+  struct stat st{};
+  if (sideFrom.empty() || sideTo.empty() || ::lstat(sideFrom.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (exists(sideTo)) return;  // never replaces
+  if (move && !gForceCrossDevice && renameNoReplace(sideFrom.c_str(), sideTo.c_str()) == 0) return;
+  if (copyFileContents(sideFrom, sideTo, nullptr) == noErr && move) ::unlink(sideFrom.c_str());
 }
 
 }  // namespace
@@ -264,8 +382,14 @@ OSErr moveNoReplace(std::string_view fromView, std::string_view toView) {
   std::string from(fromView), to(toView);
   if (!exists(from)) return fnfErr;
   if (!isDirectory(parentPath(to))) return dirNFErr;
-  if (renameNoReplace(from.c_str(), to.c_str()) == 0) return noErr;
-  int e = errno;
+  int e = EXDEV;
+  if (!gForceCrossDevice) {
+    if (renameNoReplace(from.c_str(), to.c_str()) == 0) {
+      carrySidecar(from, to, true);
+      return noErr;
+    }
+    e = errno;
+  }
   if (e == EEXIST || e == ENOTEMPTY) return dupFNErr;
   if (e == EINVAL || e == ENOSYS) {
     // The file system has no no-replace rename. A hard link refuses an
@@ -275,24 +399,37 @@ OSErr moveNoReplace(std::string_view fromView, std::string_view toView) {
     if (!S_ISDIR(st.st_mode)) {
       if (::link(from.c_str(), to.c_str()) == 0) {
         ::unlink(from.c_str());
+        carrySidecar(from, to, true);
         return noErr;
       }
       if (errno == EEXIST) return dupFNErr;
       if (errno != EXDEV && errno != EPERM) return OSErrFromErrno(errno);
     } else {
       if (exists(to)) return dupFNErr;
-      if (::rename(from.c_str(), to.c_str()) == 0) return noErr;
+      if (::rename(from.c_str(), to.c_str()) == 0) {
+        carrySidecar(from, to, true);
+        return noErr;
+      }
       if (errno != EXDEV) return OSErrFromErrno(errno);
     }
     e = EXDEV;
   }
   if (e != EXDEV) return OSErrFromErrno(e);
   if (exists(to)) return dupFNErr;
-  OSErr err = copyTree(from, to);
+  SourceStates seen;
+  OSErr err = copyTree(from, to, &seen);
+  if (err == noErr && gAfterCrossDeviceCopy) gAfterCrossDeviceCopy(from);
+  // Whatever changed in the source while it was copied exists only there:
+  // the move is called off and the source stays whole.
+  if (err == noErr && !unchangedSince(seen)) err = fBsyErr;
   if (err != noErr) {
     removeAll(to);
     return err;
   }
+  carrySidecar(from, to, true);
+  // A comment kept in the source folder's store must not stay behind for a
+  // later entry of the same name.
+  writeComment(from, {});
   return removeAll(from);
 }
 
@@ -300,17 +437,38 @@ OSErr copyNoReplace(std::string_view from, std::string_view to) {
   if (!exists(from)) return fnfErr;
   if (exists(to)) return dupFNErr;
   if (!isDirectory(parentPath(to))) return dirNFErr;
-  OSErr err = copyTree(std::string(from), std::string(to));
+  OSErr err = copyTree(std::string(from), std::string(to), nullptr);
   if (err != noErr && err != dupFNErr) removeAll(to);
+  if (err == noErr) carrySidecar(std::string(from), std::string(to), false);
   return err;
 }
 
-OSErr removeAll(std::string_view path) {
-  std::error_code ec;
+OSErr removeAll(std::string_view pathView) {
+  std::string path(pathView);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
   if (!exists(path)) return fnfErr;
-  fs::remove_all(fs::path(path), ec);
-  return ec ? OSErrFromErrno(ec.value()) : OSErr{noErr};
+  if (path == "/") return paramErr;
+  // The entry's folder may be reached through links; the entry itself never is.
+  const std::string folder = parentPath(path), name = fileName(path);
+  int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return OSErrFromErrno(errno);
+  int rc = removeAt(dirFd, name.c_str());
+  ::close(dirFd);
+  return OSErrFromErrno(rc);
 }
+
+std::string appleDoublePath(std::string_view path) {
+  std::string name = fileName(path);
+  if (name.empty() || name == "/" || name == "." || name == ".." || name.rfind("._", 0) == 0) return {};
+  return joinPath(parentPath(path), "._" + name);
+}
+
+namespace seams {
+void setForceCrossDevice(bool force) { gForceCrossDevice = force; }
+void setAfterCrossDeviceCopy(std::function<void(const std::string& source)> hook) {
+  gAfterCrossDeviceCopy = std::move(hook);
+}
+}  // namespace seams
 
 OSErr readFile(std::string_view path, std::string& bytes) {
   bytes.clear();

@@ -55,14 +55,26 @@ OSErr makeFolders(std::string_view path, unsigned mode = 0777);
 
 // Moves or renames a file or folder. Never replaces an existing target:
 // dupFNErr then, and both stay as they were. Across file systems the source is
-// copied (contents, mode, times) and removed only after the copy is complete.
+// copied (contents, mode, times, user attributes and comment) and removed only
+// after the copy is complete and the source is found unchanged; a source that
+// changed meanwhile (a file still being written) keeps the move from
+// happening: fBsyErr, the copy removed, the source as it is. The entry's
+// AppleDouble sidecar moves with it.
 OSErr moveNoReplace(std::string_view from, std::string_view to);
 
-// Copies a file or a folder tree; fails with dupFNErr when the target exists.
+// Copies a file or a folder tree with its user attributes, comment and
+// AppleDouble sidecar; fails with dupFNErr when the target exists. Links are
+// copied as links.
 OSErr copyNoReplace(std::string_view from, std::string_view to);
 
-// Removes a file, or a folder with everything in it.
+// Removes a file, or a folder with everything in it. A link, the entry
+// itself or one inside the folder, is removed as a link: nothing it points
+// at is touched.
 OSErr removeAll(std::string_view path);
+
+// The AppleDouble sidecar "._name" beside an entry, where the resource fork
+// of a Mac file travels; "" for a name that has none (a sidecar itself).
+std::string appleDoublePath(std::string_view path);
 
 // Whole-file reads and writes. The write goes to a temporary file in the same
 // folder, is flushed to disk and then renamed over the target, so a reader
@@ -78,5 +90,12 @@ std::string firstUnusedPath(const std::function<std::string(int)>& candidate, in
 
 // A new empty folder with a unique name under `parent` (mkdtemp).
 std::string makeTemporaryFolder(std::string_view parent, std::string_view prefix);
+
+// Test seams: make every move take the copy path between file systems, and
+// run `hook` between the copy and the check of the source.
+namespace seams {
+void setForceCrossDevice(bool force);
+void setAfterCrossDeviceCopy(std::function<void(const std::string& source)> hook);
+}  // namespace seams
 
 }  // namespace suite::files

@@ -115,13 +115,21 @@ std::string topDirTrashFolder(std::string_view topdirView) {
 }
 
 std::string trashFolderFor(std::string_view path) {
-  if (sameVolume(path, homeTrashFolder())) {
-    if (makeFolders(homeTrashFolder(), 0700) != noErr) return {};
-    const std::string home = normalizePath(homeTrashFolder());
+  // The entry's own file system decides, not what a link points at: a link
+  // goes to the trash of the folder that holds it, as a link.
+  const std::string entry = absoluteEntryPath(path);
+  struct stat es{}, hs{};
+  const bool known = ::lstat(entry.c_str(), &es) == 0 || ::stat(parentPath(entry).c_str(), &es) == 0;
+  const std::string homeTrash = homeTrashFolder();
+  std::string homeProbe = homeTrash;
+  while (homeProbe != "/" && !exists(homeProbe)) homeProbe = parentPath(homeProbe);
+  if (known && ::stat(homeProbe.c_str(), &hs) == 0 && hs.st_dev == es.st_dev) {
+    if (makeFolders(homeTrash, 0700) != noErr) return {};
+    const std::string home = normalizePath(homeTrash);
     if (!isOwnFolder(home)) return {};
     return readyTrash(home);
   }
-  return topDirTrashFolder(mountPoint(path));
+  return topDirTrashFolder(mountPoint(parentPath(entry)));
 }
 
 std::string encodeTrashPath(std::string_view path) {
@@ -183,7 +191,7 @@ OSErr moveToTrash(std::string_view pathView, std::string* trashedPath) {
   // them relative to its top folder, so that they survive another mount point.
   std::string recorded = path;
   if (trash != normalizePath(homeTrashFolder())) {
-    std::string top = mountPoint(path);
+    std::string top = mountPoint(parentPath(path));
     if (top != "/" && path.rfind(top + "/", 0) == 0) recorded = path.substr(top.size() + 1);
     else if (top == "/") recorded = path.substr(1);
   }

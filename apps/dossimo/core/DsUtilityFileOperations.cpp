@@ -239,6 +239,9 @@ bool DsUtility::folderIsWritable(std::string_view path) const {
 
 bool DsUtility::moveDsTrashFilesToSystemTrash(std::string_view folderView) const {
   const std::string folder(folderView);
+  // A link standing for the folder is never followed: what it points at is
+  // not the undo trash's to throw away.
+  if (!isRealDirectory(folder)) return false;
   bool all = true;
   for (const std::string& name : entryNames(folder)) {
     if (fsx::moveToTrash(fsx::joinPath(folder, name)) != noErr) all = false;
@@ -248,7 +251,11 @@ bool DsUtility::moveDsTrashFilesToSystemTrash(std::string_view folderView) const
 
 std::string DsUtility::DsTrashFolder() const {
   const std::string path = DsEnvironment::defaultDsEnvironment().ds9TrashFolder();
-  if (fsx::isDirectory(path)) {
+  // A link in the folder's place goes to the desktop Trash as a link, and a
+  // real folder takes its place; what it pointed at stays where it is.
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) fsx::moveToTrash(path);
+  if (isRealDirectory(path)) {
     moveDsTrashFilesToSystemTrash(path);
     // Removes the folder only when everything left it: whatever could not go
     // to the desktop Trash waits here rather than being lost.

@@ -247,3 +247,20 @@ TEST_F(DsFileOpsTest, UndoTrashKeepsWhatCannotReachTheDesktopTrash) {
   EXPECT_EQ(u.DsTrashFolder(), ds9Trash);
   EXPECT_EQ(readAll(ds9Trash + "/keep.pdf"), "precious");
 }
+
+TEST_F(DsFileOpsTest, AnUndoTrashThatIsALinkIsTrashedAsALinkAndWhatItPointsAtStays) {
+  const std::string ds9Trash = DsEnvironment::defaultDsEnvironment().ds9TrashFolder();
+  const std::string precious = sandbox.write("home/Documents/Precious/letter.pdf", "letter");
+  fs::create_directories(fs::path(ds9Trash).parent_path());
+  fs::create_symlink(sandbox.path("home/Documents/Precious"), ds9Trash);
+
+  EXPECT_FALSE(u.moveDsTrashFilesToSystemTrash(ds9Trash));
+  EXPECT_EQ(u.DsTrashFolder(), ds9Trash);
+  EXPECT_EQ(readAll(precious), "letter");
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(ds9Trash)));
+  EXPECT_TRUE(fs::is_empty(ds9Trash));
+  const std::string trashed = suite::files::homeTrashFolder() + "/files/Ds9Trash";
+  ASSERT_TRUE(fs::is_symlink(fs::symlink_status(trashed)));
+  EXPECT_EQ(fs::read_symlink(trashed), sandbox.path("home/Documents/Precious"));
+  EXPECT_FALSE(fs::exists(suite::files::homeTrashFolder() + "/files/letter.pdf"));
+}

@@ -1,0 +1,192 @@
+// Links are never followed when trashing or removing, and a file's comment,
+// other user attributes and AppleDouble sidecar go wherever its data goes.
+// The second file system is /dev/shm when it is one; otherwise the file
+// layer is told to take its between-file-systems path.
+#include "platform/files/Comments.h"
+#include "platform/files/Files.h"
+#include "platform/files/Trash.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace fs = std::filesystem;
+using namespace suite::files;
+using suite::test::readAll;
+
+namespace {
+
+class LinksAndMoves : public suite::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    struct stat shm{}, here{};
+    std::string tmpl = "/dev/shm/suite-test-XXXXXX";
+    if (::stat("/dev/shm", &shm) == 0 && ::stat(sandbox.root().c_str(), &here) == 0 && shm.st_dev != here.st_dev &&
+        ::mkdtemp(tmpl.data())) {
+      other_ = tmpl;
+      removeOther_ = true;
+    } else {
+      other_ = sandbox.path("other-fs");
+      fs::create_directories(other_);
+      seams::setForceCrossDevice(true);
+    }
+  }
+  void TearDown() override {
+    seams::setForceCrossDevice(false);
+    seams::setAfterCrossDeviceCopy({});
+    if (removeOther_) fs::remove_all(other_);
+  }
+  // A folder on the second file system.
+  std::string other(const std::string& rel) const { return other_ + "/" + rel; }
+  std::string trashFiles(const std::string& name) const { return homeTrashFolder() + "/files/" + name; }
+
+  std::string other_;
+  bool removeOther_ = false;
+};
+
+std::string userAttribute(const std::string& path, const char* name) {
+  char buf[256];
+  ssize_t n = ::lgetxattr(path.c_str(), name, buf, sizeof buf);
+  return n < 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
+}
+
+}  // namespace
+
+TEST_F(LinksAndMoves, ALinkIsTrashedAsALinkInTheTrashOfItsOwnFolder) {
+  const std::string target = other("target.pdf");
+  std::ofstream(target) << "elsewhere";
+  fs::create_directories(other("folder"));
+  std::ofstream(other("folder/inside.pdf")) << "inside";
+
+  struct Case {
+    const char* name;
+    std::string pointsAt;
+  } cases[] = {
+      {"into another file system", target},
+      {"dangling", sandbox.path("nothing-here.pdf")},
+      {"to a folder", other("folder")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string link = sandbox.path(std::string("home/Documents/") + c.name);
+    fs::create_directories(fs::path(link).parent_path());
+    fs::create_symlink(c.pointsAt, link);
+    std::string trashed;
+    ASSERT_EQ(moveToTrash(link, &trashed), noErr);
+    EXPECT_EQ(trashed, trashFiles(c.name));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(trashed)));
+    EXPECT_EQ(fs::read_symlink(trashed), c.pointsAt);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    std::string original;
+    ASSERT_TRUE(readTrashInfo(homeTrashFolder() + "/info/" + c.name + ".trashinfo", original));
+    EXPECT_EQ(original, link);
+  }
+  EXPECT_EQ(readAll(target), "elsewhere");
+  EXPECT_EQ(readAll(other("folder/inside.pdf")), "inside");
+  EXPECT_FALSE(fs::exists(other(".Trash-" + std::to_string(::getuid()))));
+}
+
+TEST_F(LinksAndMoves, RemovingAFolderRemovesTheLinksInItNotWhatTheyPointAt) {
+  std::ofstream(other("keep.pdf")) << "keep";
+  sandbox.write("doomed/sub/a.txt", "a");
+  fs::create_symlink(other_, sandbox.path("doomed/to-folder"));
+  fs::create_symlink(other("keep.pdf"), sandbox.path("doomed/sub/to-file"));
+  fs::create_symlink(sandbox.path("gone"), sandbox.path("doomed/dangling"));
+  fs::create_symlink(other_, sandbox.path("top-link"));
+
+  EXPECT_EQ(removeAll(sandbox.path("doomed")), noErr);
+  EXPECT_EQ(removeAll(sandbox.path("top-link")), noErr);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(sandbox.path("doomed"))));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(sandbox.path("top-link"))));
+  EXPECT_EQ(readAll(other("keep.pdf")), "keep");
+  EXPECT_EQ(removeAll(sandbox.path("doomed")), fnfErr);
+}
+
+TEST_F(LinksAndMoves, CommentsAttributesAndSidecarGoWithTheData) {
+  struct Case {
+    const char* name;
+    std::function<OSErr(const std::string&, const std::string&)> transfer;
+    bool sourceStays;
+    bool toOtherFileSystem;
+  } cases[] = {
+      {"copy", copyNoReplace, true, false},
+      {"copy to another file system", copyNoReplace, true, true},
+      {"move", moveNoReplace, false, false},
+      {"move to another file system", moveNoReplace, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string from = sandbox.write(std::string("src/") + c.name + ".tif", "pixels");
+    ASSERT_EQ(writeComment(from, "Invoice, paid 3 May"), noErr);
+    ASSERT_EQ(::lsetxattr(from.c_str(), "user.mac.type", "TIFF", 4, 0), 0);
+    const std::string sidecar = sandbox.write(std::string("src/._") + c.name + ".tif", "resource fork");
+    const std::string to = c.toOtherFileSystem ? other(std::string(c.name) + ".tif")
+                                               : sandbox.path(std::string("dst/") + c.name + ".tif");
+    fs::create_directories(fs::path(to).parent_path());
+
+    ASSERT_EQ(c.transfer(from, to), noErr);
+    EXPECT_EQ(readAll(to), "pixels");
+    EXPECT_EQ(readComment(to), "Invoice, paid 3 May");
+    EXPECT_EQ(userAttribute(to, "user.mac.type"), "TIFF");
+    EXPECT_EQ(readAll(appleDoublePath(to)), "resource fork");
+    EXPECT_EQ(fs::exists(from), c.sourceStays);
+    EXPECT_EQ(fs::exists(sidecar), c.sourceStays);
+    if (c.sourceStays) {
+      EXPECT_EQ(readComment(from), "Invoice, paid 3 May");
+    }
+  }
+
+  // A folder moved to another file system: the comments of its entries,
+  // wherever they were kept, arrive with them.
+  sandbox.write("album/p1.jpg", "p1");
+  fs::create_symlink("p1.jpg", sandbox.path("album/alias"));
+  ASSERT_EQ(writeComment(sandbox.path("album/p1.jpg"), "first page"), noErr);
+  ASSERT_EQ(writeComment(sandbox.path("album/alias"), "a link's comment"), noErr);  // kept in the folder store
+  ASSERT_EQ(writeComment(sandbox.path("album"), "the album"), noErr);
+  ASSERT_EQ(moveNoReplace(sandbox.path("album"), other("album")), noErr);
+  EXPECT_EQ(readComment(other("album")), "the album");
+  EXPECT_EQ(readComment(other("album/p1.jpg")), "first page");
+  EXPECT_EQ(readComment(other("album/alias")), "a link's comment");
+  EXPECT_EQ(fs::read_symlink(other("album/alias")), "p1.jpg");
+  EXPECT_FALSE(fs::exists(sandbox.path("album")));
+}
+
+TEST_F(LinksAndMoves, AFileWrittenDuringAMoveToAnotherFileSystemStaysWholeWhereItWas) {
+  struct Case {
+    const char* name;
+    std::string source;          // what is moved
+    std::string changed;         // what changes between the copy and the check
+    std::string addedBeforeEnd;  // appended bytes
+  } cases[] = {
+      {"a file growing", sandbox.write("grow/scan.tif", "first part"), sandbox.path("grow/scan.tif"), " and more"},
+      {"a file in a folder growing", (sandbox.write("tree/sub/page.tif", "page"), sandbox.path("tree")),
+       sandbox.path("tree/sub/page.tif"), " late"},
+      {"an entry added to a folder", (sandbox.write("adds/a.tif", "a"), sandbox.path("adds")), "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string to = other(fs::path(c.source).filename().string());
+    seams::setAfterCrossDeviceCopy([&](const std::string&) {
+      if (c.changed.empty())
+        std::ofstream(c.source + "/late.tif") << "late";
+      else
+        std::ofstream(c.changed, std::ios::app) << c.addedBeforeEnd;
+    });
+    EXPECT_EQ(moveNoReplace(c.source, to), fBsyErr);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(to)));
+    EXPECT_TRUE(fs::exists(c.source));
+    if (!c.changed.empty()) {
+      EXPECT_NE(readAll(c.changed).find(c.addedBeforeEnd), std::string::npos);
+    }
+    seams::setAfterCrossDeviceCopy({});
+  }
+  EXPECT_EQ(readAll(sandbox.path("grow/scan.tif")), "first part and more");
+  EXPECT_EQ(readAll(sandbox.path("adds/late.tif")), "late");
+
+  // Left alone, the same move goes through.
+  EXPECT_EQ(moveNoReplace(sandbox.path("grow/scan.tif"), other("scan.tif")), noErr);
+  EXPECT_EQ(readAll(other("scan.tif")), "first part and more");
+}
