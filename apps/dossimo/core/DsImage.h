@@ -9,6 +9,7 @@
 struct DsSize {
   double width = 0;
   double height = 0;
+  bool operator==(const DsSize&) const = default;
 };
 
 struct DsRect {
@@ -16,6 +17,12 @@ struct DsRect {
   double y = 0;
   double width = 0;
   double height = 0;
+  double minX() const { return x; }
+  double minY() const { return y; }
+  double maxX() const { return x + width; }
+  double maxY() const { return y + height; }
+  DsRect insetBy(double dx, double dy) const { return {x + dx, y + dy, width - 2 * dx, height - 2 * dy}; }
+  bool operator==(const DsRect&) const = default;
 };
 
 // Pixels row by row from the top, each 0xAARRGGBB (not premultiplied).

@@ -1,0 +1,12 @@
+// Points beside the library core's sizes and rectangles, for the browser's
+// drawing code: y grows upwards in the drawing helpers; the window's frames
+// and panes follow the window system (y downwards).
+#pragma once
+
+#include "apps/dossimo/core/DsImage.h"
+
+struct DsPoint {
+  double x = 0;
+  double y = 0;
+  bool operator==(const DsPoint&) const = default;
+};

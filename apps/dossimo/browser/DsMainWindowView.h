@@ -1,0 +1,48 @@
+// What the window controller needs of the main window's views. The Qt
+// window implements it; tests drive the controller through a fake. Window
+// frames and screens are in the window system's coordinates (y downwards);
+// sizes are in points (pixels at scale 1).
+#pragma once
+
+#include "apps/dossimo/browser/DsGeometry.h"
+#include "apps/dossimo/browser/DsWindowLayout.h"
+
+#include <string>
+#include <vector>
+
+class DsMainWindowView {
+ public:
+  virtual ~DsMainWindowView() = default;
+
+  // The window.
+  virtual void setWindowTitle(const std::string& title) = 0;
+  virtual DsRect windowFrame() const = 0;
+  virtual void setWindowFrame(const DsRect& frame) = 0;
+  // The available areas of the attached screens, the primary first.
+  virtual std::vector<DsRect> screenFrames() const = 0;
+  virtual void showWindow(bool show) = 0;
+  virtual bool isToolbarVisible() const = 0;
+  virtual void setToolbarVisible(bool visible) = 0;
+  // Asks the application to quit (after the window closed).
+  virtual void requestTerminate() = 0;
+
+  // The split views: the tree column beside the right column.
+  virtual double mainSplitWidth() const = 0;
+  virtual double treeColumnWidth() const = 0;
+  // The tree column gets `width`, the right column the rest.
+  virtual void setTreeColumnWidth(double width) = 0;
+  virtual DsTreePaneHeights treePaneHeights() const = 0;
+  virtual void setTreePaneHeights(const DsTreePaneHeights& heights) = 0;
+  virtual double rightColumnWidth() const = 0;
+  // The right column: content area over the document palette.
+  virtual double rightSplitHeight() const = 0;
+  virtual void setRightColumnHeights(double contentHeight, double paletteHeight) = 0;
+  // The palette button's tag (1 while hidden) and image.
+  virtual void setPaletteButton(int tag, const std::string& imageName) = 0;
+
+  // The status line.
+  virtual void setStatusLine(const std::string& text) = 0;
+  // The content area shows another folder (until the content area has its
+  // own controller, the view only names it).
+  virtual void showFolder(const std::string& folder) = 0;
+};

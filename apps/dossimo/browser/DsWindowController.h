@@ -1,0 +1,161 @@
+// The controller of Dossimo's one main window: it restores the window's
+// state from DsUIPrefs.plist at start and writes it back at quit, lays out
+// the panes (DsWindowLayout), keeps the status line, asks before a close
+// loses palette items, turns menu commands into calls on the pane
+// controllers, and answers what the application delegate and the menu
+// validation ask of the window.
+//
+// It holds no toolkit object: the window is a DsMainWindowView, so the
+// controller runs headless in tests. The pane controllers (folder tree,
+// quick links, format filter, content area, palette, scanning) attach to
+// it as they are built; until then their parts of this class answer as an
+// empty window would.
+#pragma once
+
+#include "apps/dossimo/browser/DsMainWindowView.h"
+#include "apps/dossimo/browser/DsMenuBinding.h"
+#include "apps/dossimo/browser/DsWindowLayout.h"
+#include "apps/dossimo/core/DsMainWindowHost.h"
+#include "apps/dossimo/core/DsMenuCommands.h"
+#include "platform/plist/Plist.h"
+#include "platform/ui/NotificationCenter.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AppController;
+class DsSourceItemPool;
+
+class DsWindowController : public DsMainWindowHost, public DsMenuState {
+ public:
+  // Palette button images: shown palette, hidden palette.
+  static constexpr const char* kPaletteShownImage = "documentclosed_up.png";
+  static constexpr const char* kPaletteHiddenImage = "documentopen_up.png";
+
+  // `app` answers menu validation, sorting and undo; it outlives the window.
+  explicit DsWindowController(AppController& app);
+  ~DsWindowController() override;
+  DsWindowController(const DsWindowController&) = delete;
+  DsWindowController& operator=(const DsWindowController&) = delete;
+
+  // Builds the window's state into `view` (which outlives the controller
+  // or is detached by teardown): title, settings, panes, palette, the
+  // folder shown.
+  void awakeFromNib(DsMainWindowView& view);
+  DsMainWindowView* view() const { return view_; }
+
+  // Window delegate.
+  // Asks first (one alert) when the palette holds items; NO keeps the window.
+  bool windowShouldClose();
+  // Closing the window quits the application.
+  void windowWillClose();
+  bool isTerminateFromCloseWindow() const { return isTerminateFromCloseWindow_; }
+  DsSize windowWillResize(DsSize proposed);
+  void windowDidResize();
+  void adjustTreeSplitViewWhenWindowResize();
+
+  // Split views (the view reports drags and double clicks here).
+  double constrainMinCoordinate(DsSplit split, double proposed, int divider);
+  double constrainMaxCoordinate(DsSplit split, double proposed, int divider);
+  double constrainSplitPosition(DsSplit split, double proposed, int divider);
+  // A divider was moved to its place: the remembered sizes follow.
+  void splitViewDidResize(DsSplit split);
+  void hideOrShowSplitView();
+  void actionToBottomSegmentedControl(bool folderSegment, bool filterSegment);
+  void setDocumentPalletViewFrame(bool show);
+  void actionToShowHideDocumentPallet();
+  void setInitValuesForTree();
+  void updateViewFrame();
+  const DsWindowLayout& layout() const { return layout_; }
+  bool isPaletteHidden() const { return palletTag_ == 1; }
+
+  // Settings file.
+  void readPrefsUIPlistSettings();
+  void writePrefsUIPlistSettngs();
+  suite::plist::Dict& prefsUIDictionary() { return prefsUIDict_; }
+  int currentTreeIndex() const;
+  int currentViewIndex() const override { return curSelectedIndex_; }
+  int currentSplitViewDividerIndex() const { return layout_.currentSplitViewDividerIndex; }
+  const std::string& mergePDFDestName() const { return mergePDFDestName_; }
+  void setMergePDFDestName(std::string name) { mergePDFDestName_ = std::move(name); }
+  const std::string& currentPath() const { return currentPath_; }
+
+  // The status line, rebuilt for "Ds_SELECTION_MODIFY" and after every folder change.
+  void setInfomation();
+  std::string statusLine() const { return statusLine_; }
+  void setUpMainWindowUI();
+  // Shows the folder in the content area and makes it the current folder.
+  void reSetCurrentDirectory(const std::string& folder);
+
+  // Menu commands: runs the action's route on what is bound to its targets;
+  // `tag` (the item's tag: a sort key, Ascending or Descending) goes to the
+  // calls that take no argument of their own.
+  void performMenuAction(const std::string& action, std::optional<int> tag = std::nullopt);
+  DsMenuValidation validateMenuItem(const std::string& action);
+  DsMenuBinding& menuBinding() { return binding_; }
+  // A "can" question of the menu validation and the palette: installed by
+  // the pane controllers; an unknown one answers NO.
+  void setQuery(const std::string& name, std::function<bool()> answer);
+
+  // The document palette's item count (installed by the palette).
+  void setPalleteItemCounter(std::function<std::size_t()> counter) { palleteItemCounter_ = std::move(counter); }
+
+  // DsMenuState.
+  DsMenuFocus focus() const override { return focus_; }
+  void setFocus(DsMenuFocus focus) { focus_ = focus; }
+  bool isCustomizingToolbar() const override { return false; }
+  bool isToolbarVisible() const override;
+  int selectedItemCount() const override { return 0; }
+  int selectedItemPathCount() const override { return 0; }
+  bool query(std::string_view name) const override;
+
+  // DsMainWindowHost.
+  std::string folderPath() const override { return currentPath_; }
+  DsSourceItemPool* itemPool() override { return pool_.get(); }
+  void addStackItemToItemListWithFiles(const std::vector<std::string>& paths) override;
+  void refresh() override;
+  void updateView() override;
+  void refreshViewsToParseItem() override {}
+  void writeDataBase() override;
+  void setDsMainWindowPosition(int x, int y, int width, int height) override;
+  void hideOrShowDsMainWindow(bool hide) override;
+  void closeOCRProcessingPanel() override {}
+  void mergeOCRFilesToPDF(const std::vector<std::string>&) override {}
+  void selectFolder(const std::string& folder) override;
+  bool isQuitFromMainWindow() const override { return isTerminateFromCloseWindow_; }
+  std::size_t palleteItemCount() const override;
+  void teardown() override;
+
+ private:
+  void bindOwnMenuCalls();
+  void selectItemsFromUIPlist();
+  void showFolder(const std::string& folder);
+  void applyTreePaneHeights(const DsTreePaneHeights& heights);
+
+  AppController& app_;
+  DsMainWindowView* view_ = nullptr;
+  DsWindowLayout layout_;
+  DsMenuBinding binding_;
+  std::map<std::string, std::function<bool()>, std::less<>> queries_;
+  std::function<std::size_t()> palleteItemCounter_;
+  suite::ui::ObserverRegistration selectionObserver_;
+
+  suite::plist::Dict prefsUIDict_;
+  int curSelectedIndex_ = 1;
+  double coverFlowHeight_ = 0;
+  bool isOCR_ = true;
+  bool isCheckVistrel_ = false;
+  bool isTerminateFromCloseWindow_ = false;
+  int palletTag_ = 0;
+  DsMenuFocus focus_ = DsMenuFocus::content;
+  std::string currentPath_;
+  std::string statusLine_;
+  std::string mergePDFDestName_;
+  std::vector<std::string> backwardItemList_, forwardItemList_;
+  std::vector<int> backwardTypeList_, forwardTypeList_;
+  std::unique_ptr<DsSourceItemPool> pool_;
+  bool tornDown_ = false;
+};
