@@ -22,4 +22,8 @@ constexpr int32_t kLastFormat = 18;
 // writer is not there has null procedures.
 FormatWriter* formatWriter(int32_t format);
 
+// Normalises a document in place for `format` the way EM_WriteDoc does
+// before it writes (on its own copy of the caller's tree).
+void prepareDocument(EM_Document* doc, int32_t format);
+
 }  // namespace qxexport

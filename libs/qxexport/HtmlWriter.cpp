@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -176,6 +177,22 @@ struct PictureNames {
   std::string folder, base;
   size_t start = 0;  // where the reference begins
 };
+
+// A relative URL of a path: bytes other than unreserved URL characters and
+// "/" are percent-encoded.
+std::string relativeUrl(const std::string& path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
 
 PictureNames pictureNames(const std::string& path) {
   PictureNames n;
@@ -374,7 +391,9 @@ int32_t EM_HTML_WriteImage(EM_BlockItem* b, std::FILE* f, int32_t cssForm, const
   if (!b || b->Type != EM_BLOCK_IMAGE || !b->Image.Data || !htmlPath) return EM_OK;
   const bool isPath = (b->Image.DataType & 0xF) != 0;
   if (!isPath && b->Image.DataSize == 0) return EM_OK;
-  const PictureNames names = pictureNames(htmlPath);
+  // Pictures go beside the page under its final name (the page itself may
+  // be written under a temporary one).
+  const PictureNames names = pictureNames(finalPathOf(htmlPath));
   ::mkdir(names.folder.c_str(), 0777);
   const char* ext = b->Image.ImageType == 1 ? ".jpg" : b->Image.ImageType == 2 ? ".png" : b->Image.ImageType == 3 ? ".pict" : ".bmp";
   std::string candidate;
@@ -414,10 +433,12 @@ int32_t EM_HTML_WriteImage(EM_BlockItem* b, std::FILE* f, int32_t cssForm, const
     ok = ::write(fd, data, b->Image.DataSize) == ssize_t(b->Image.DataSize);
   }
   if (::close(fd) != 0 || !ok) return EM_ERR_OPEN;
-  std::string reference = candidate.substr(std::min(names.start, candidate.size()));
-  size_t sep = reference.rfind(':');
-  if (sep == std::string::npos) sep = reference.rfind('/');
-  if (sep != std::string::npos) reference[sep] = '\\';
+  // Linked relative to the page, so the page and its folder can move
+  // together; a URL path separates with "/".
+  const size_t slash = names.folder.rfind('/');
+  const std::string reference =
+      relativeUrl((slash == std::string::npos ? names.folder : names.folder.substr(slash + 1)) +
+                  candidate.substr(names.folder.size()));
   std::fputs("<IMG", f);
   if (cssForm) EM_CSS_WriteStyle(b, f);
   std::fputs(" SRC=\"", f);

@@ -151,8 +151,12 @@ void slkCell(std::string& out, const EM_Phrase* first, int32_t column, int32_t r
   char head[64];
   std::snprintf(head, sizeof head, "M%1d;Y%d;X%d\nC;K\"", first->Reserve._1 % 10, row, column);
   out += head;
-  int32_t left = 255;
-  for (const EM_Phrase* p = first; p && left > 0; p = p->Next) left -= slkChars(out, p->FirstChar, left);
+  // Every character is kept; the lines of a block are separated by the
+  // format's line break within a cell.
+  for (const EM_Phrase* p = first; p; p = p->Next) {
+    slkChars(out, p->FirstChar, INT32_MAX);
+    if (p->Next && p->IndentR != -1) out += "\x1B :";
+  }
   out += "\"\n";
 }
 
@@ -273,6 +277,12 @@ int32_t EM_SLK_Write_PhraseL(const EM_Phrase* first, int32_t column, int32_t row
 
 int32_t EM_SLK_WriteHeader(EM_Document* doc, const char* path, int32_t) {
   if (!doc || !path) return EM_ERR_MISSING;
+  // One encoding for the whole file: UTF-8, which spreadsheets on this
+  // system read SYLK in.
+  for (EM_Layout* page = doc->FirstPage; page; page = page->Next) {
+    const int32_t r = EM_Encode(page, 255);
+    if (r != EM_OK) return r;
+  }
   OutputFile file(path, "w+");
   if (!file.ok()) return EM_ERR_OPEN;
   std::string out = "ID;PWXL;N;E\n";

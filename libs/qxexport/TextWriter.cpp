@@ -153,7 +153,8 @@ extern "C" {
 int32_t EM_TEXT_WriteSymbol(FILE* file, int32_t symbol, int32_t variant) {
   if (!file) return 0;
   if (symbol != 32 && symbol != 10 && symbol != 12 && symbol != 9) return 0;
-  const uint32_t byte = symbol == 10 ? 0x0D : static_cast<uint32_t>(symbol);
+  // A line ends in a line feed, as text files do on this system.
+  const auto byte = static_cast<uint32_t>(symbol);
   if (variant == 256) writeUnit16(file, byte);
   else std::fputc(static_cast<int>(byte), file);
   return 0;

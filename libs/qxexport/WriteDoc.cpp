@@ -1,13 +1,16 @@
 // Writing a document: arguments, the debug dump, normalisation by format and
 // the header, body and tail writers.
+#include "libs/qxexport/DocumentCopy.h"
 #include "libs/qxexport/FormatWriters.h"
+#include "libs/qxexport/OutputFile.h"
+#include "libs/qxexport/Rtfd.h"
 #include "libs/qxexport/Steps.h"
 #include "libs/qxexport/qxExport.h"
 
 #include <cstring>
 #include <initializer_list>
 
-using namespace qxexport;
+namespace qxexport {
 
 namespace {
 
@@ -38,6 +41,8 @@ void layOutCharacters(EM_Layout* page) {
   }
 }
 
+}  // namespace
+
 void normalisePage(EM_Document* doc, EM_Layout* page, int32_t format) {
   EM_Layout* first = doc->FirstPage;
   if (format == 2 && !(page->flag & EM_FLAG_FRAME_LAYOUT)) EM_RTF_HalfWidthChar2Full(page);
@@ -61,7 +66,20 @@ void normalisePage(EM_Document* doc, EM_Layout* page, int32_t format) {
   if (!isAnyOf(format, {1, 11, 12})) EM_AdjustChar(page);
 }
 
-}  // namespace
+void prepareDocument(EM_Document* doc, int32_t format) {
+  if (!doc || !doc->FirstPage) return;
+  if (isAnyOf(format, {3, 4, 15, 16})) {
+    for (EM_Layout* p = doc->FirstPage; p; p = p->Next) EM_AdjustPaperSize(p, 1024, 0, 0);
+    EM_CombinPageFromDoc(doc);
+  }
+  for (EM_Layout* p = doc->FirstPage; p; p = p->Next) normalisePage(doc, p, format);
+  if (format == 2) EM_GetLargestPage(doc);
+  if (format == 17) doc->FirstPage->flag |= EM_FLAG_FRAME_LAYOUT;
+}
+
+}  // namespace qxexport
+
+using namespace qxexport;
 
 extern "C" {
 
@@ -91,21 +109,35 @@ int32_t EM_WriteDoc(EM_Document* doc, const char* path, int32_t format) {
   if (std::strstr(path, "qxExport.Debug")) EM_DocToTxt(doc, path, format);
 
   if (!doc->FirstPage) return EM_ERR_MISSING;
+  const FormatWriter* w = formatWriter(format);
+  if (!w || !w->header || !w->body || !w->tail) return EM_ERR_UNSUPPORTED;
+  // An empty name would make a hidden file or package in the current folder.
+  if (!*path) return EM_ERR_OPEN;
 
-  if (isAnyOf(format, {3, 4, 15, 16})) {
-    for (EM_Layout* p = doc->FirstPage; p; p = p->Next) EM_AdjustPaperSize(p, 1024, 0, 0);
-    EM_CombinPageFromDoc(doc);
+  // Writing normalises the records it writes; the caller's tree stays as it
+  // was, so writing it again (in any format) gives the same file.
+  DocumentPtr copy = copyDocument(doc);
+  if (!copy) return EM_ERR_NO_MEMORY;
+  prepareDocument(copy.get(), format);
+
+  if (format == 9) {  // the dump format writes no file of its own
+    int32_t status = EM_WritePageHeader(copy.get(), path, format);
+    if (status == EM_OK) status = EM_WritePageBody(copy.get(), path, format);
+    if (status == EM_OK) status = EM_WritePageTail(copy.get(), path, format);
+    return status;
   }
-
-  for (EM_Layout* p = doc->FirstPage; p; p = p->Next) normalisePage(doc, p, format);
-
-  if (format == 2) EM_GetLargestPage(doc);
-  if (format == 17) doc->FirstPage->flag |= EM_FLAG_FRAME_LAYOUT;
-
-  int32_t status = EM_WritePageHeader(doc, path, format);
-  if (status == EM_OK) status = EM_WritePageBody(doc, path, format);
-  if (status == EM_OK) status = EM_WritePageTail(doc, path, format);
+  const bool package = format == 18;
+  Destination target(package ? rtfd::packagePath(path).c_str() : path, package);
+  if (target.status() != EM_OK) return target.status();
+  resetWriteFailures();
+  const char* out = target.writePath();
+  int32_t status = EM_WritePageHeader(copy.get(), out, format);
+  if (status == EM_OK) status = EM_WritePageBody(copy.get(), out, format);
+  if (status == EM_OK) status = EM_WritePageTail(copy.get(), out, format);
   EM_FreeFont();
+  // A failed write some writer did not look at still fails the document.
+  if (status == EM_OK && writeFailed()) status = EM_ERR_WRITE;
+  if (status == EM_OK) status = target.commit();
   return status;
 }
 

@@ -46,7 +46,10 @@ enum {
   EM_ERR_MISSING = -15535,       /* missing document, path, page or record; cell position taken */
   EM_ERR_NO_MEMORY = -15534,     /* memory ran out while splitting or laying out */
   EM_ERR_UNSUPPORTED = -15533,   /* output format without a writer */
-  EM_ERR_OPEN = -15532           /* output file cannot be opened or created */
+  EM_ERR_OPEN = -15532,          /* output file cannot be opened or created; empty path */
+  EM_ERR_WRITE = -15531,         /* the output could not be written whole (disk full, size limit);
+                                    nothing is left behind */
+  EM_ERR_TOO_LARGE = -15530      /* the document holds more than the format can (columns, rows) */
 };
 
 /* Block kinds (`Type`). */

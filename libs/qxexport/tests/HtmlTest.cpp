@@ -174,7 +174,8 @@ TEST_F(HtmlFiles, EveryFormatParsesCleanlyAndHoldsEveryWord) {
     for (const char* word : {"ocean", "news", "&amp;", "more", "summer", "canoe", "ransom", "mass", "worn", "worse", "season"})
       EXPECT_NE(s.find(word), std::string::npos) << format << ": " << word << "\n" << s;
     EXPECT_EQ(readAll(dir + "/page.files/pageAAAA.jpg"), readAll(jpeg)) << format;
-    EXPECT_NE(s.find(" SRC=\"" + dir + "/page.files\\pageAAAA.jpg\">"), std::string::npos) << s;
+    // Linked relative to the page, with a URL's "/".
+    EXPECT_NE(s.find(" SRC=\"page.files/pageAAAA.jpg\">"), std::string::npos) << s;
     EXPECT_EQ(s.find("charset=UTF-8") != std::string::npos, format >= 15) << s;
     if (format >= 15) {
       EXPECT_LT(s.find("charset=UTF-8"), s.find("</HEAD>"));
@@ -200,7 +201,7 @@ TEST_F(HtmlFiles, PicturesTakeTheNextFreeName) {
   EXPECT_EQ(readAll(sandbox.path("x/page.files/pageAAAA.jpg")), "taken");
   EXPECT_EQ(readAll(sandbox.path("x/page.files/pageAAAB.jpg")), readAll(jpeg));
   EXPECT_EQ(readAll(sandbox.path("x/page.files/pageAAAC.jpg")), readAll(jpeg));
-  EXPECT_NE(out.find("<IMG SRC=\"" + sandbox.path("x/page.files") + "\\pageAAAB.jpg\">\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("<IMG SRC=\"page.files/pageAAAB.jpg\">\r\n"), std::string::npos) << out;
 
   // A folder that cannot be made: the picture fails at once.
   const std::string blocked = sandbox.write("file", "x") + "/sub/page.html";

@@ -65,17 +65,17 @@ DocPtr twoLineDocument() {
 
 TEST_F(TextWriter, TwoLinesComeOutOnTheGridByteForByte) {
   DocPtr doc = twoLineDocument();
-  EXPECT_EQ(write(doc.get(), 1), "Hello World\rSecond     \r\r");
+  EXPECT_EQ(write(doc.get(), 1), "Hello World\nSecond     \n\n");
 }
 
 TEST_F(TextWriter, VariantsWriteTheirByteOrderMarkAndEncodeEverySymbol) {
   {
     DocPtr doc = twoLineDocument();
-    EXPECT_EQ(write(doc.get(), 11), "\xEF\xBB\xBFHello World\rSecond     \r\r");
+    EXPECT_EQ(write(doc.get(), 11), "\xEF\xBB\xBFHello World\nSecond     \n\n");
   }
   {
     DocPtr doc = twoLineDocument();
-    EXPECT_EQ(write(doc.get(), 12), "\xFF\xFE" + u16("Hello World\rSecond     \r\r"));
+    EXPECT_EQ(write(doc.get(), 12), "\xFF\xFE" + u16("Hello World\nSecond     \n\n"));
   }
 }
 
@@ -84,7 +84,7 @@ TEST_F(TextWriter, UnicodeBeyondSixteenBitsBecomesASurrogatePair) {
   DocPtr doc = newDoc(&page);
   textBlock(page, {codeLine({'a', 0x1F600, 'b'}, 0, 0, 256, 10)});
   const std::string out = write(doc.get(), 12);
-  EXPECT_EQ(out, std::string("\xFF\xFE", 2) + u16("a") + std::string("\x3D\xD8\x00\xDE", 4) + u16("b\r\r"));
+  EXPECT_EQ(out, std::string("\xFF\xFE", 2) + u16("a") + std::string("\x3D\xD8\x00\xDE", 4) + u16("b\n\n"));
 }
 
 TEST_F(TextWriter, DoubleWidthCharactersTakeTwoColumns) {
@@ -92,7 +92,7 @@ TEST_F(TextWriter, DoubleWidthCharactersTakeTwoColumns) {
   DocPtr doc = newDoc(&page);
   // Shift-JIS 日本 then an ASCII line under it.
   textBlock(page, {codeLine({0x93FA, 0x967B}, 0, 0, 128, 20), textLine("abcd", 0, 30)});
-  EXPECT_EQ(write(doc.get(), 1), "\x93\xFA\x96\x7B\rabcd\r\r");
+  EXPECT_EQ(write(doc.get(), 1), "\x93\xFA\x96\x7B\nabcd\n\n");
 
   EM_Char c{};
   c.CharSet = 255;
@@ -113,7 +113,7 @@ TEST_F(TextWriter, ZeroCodeIsATildeOnTheGridButAZeroByteInVerticalText) {
   EM_Phrase* v = textLine("xy", 300, 300);
   addChar(v, 0, 0, 320, 300, 10, 20);
   textBlock(page, {v}, 1);
-  EXPECT_EQ(write(doc.get(), 1), std::string("a~\r\rxy\0\r\r", 9));
+  EXPECT_EQ(write(doc.get(), 1), std::string("a~\n\nxy\0\n\n", 9));
 }
 
 TEST_F(TextWriter, VerticalOnlyPagesWriteALineEndThenTheirTextWithPageBreaksBetween) {
@@ -125,7 +125,7 @@ TEST_F(TextWriter, VerticalOnlyPagesWriteALineEndThenTheirTextWithPageBreaksBetw
     first->IndentR = -1;  // the line goes on in the next phrase
     textBlock(page, {first, textLine("!", 0, 30)}, 1);
   }
-  EXPECT_EQ(write(doc.get(), 1), "\rone!\r\r\x0C\rtwo!\r\r");
+  EXPECT_EQ(write(doc.get(), 1), "\none!\n\n\x0C\ntwo!\n\n");
   EXPECT_EQ(doc->FirstPage->Width, 0u);
   EXPECT_EQ(doc->FirstPage->Height, 0u);
 }
@@ -137,10 +137,10 @@ TEST_F(TextWriter, TwoColumnsKeepTheirPlacesSideBySide) {
   textBlock(page, {textLine("right", 200, 0), textLine("side", 200, 30)});
   const std::string out = write(doc.get(), 1);
   // Both blocks share rows; the right block starts in the same column on both.
-  const size_t firstEnd = out.find('\r');
+  const size_t firstEnd = out.find('\n');
   ASSERT_NE(firstEnd, std::string::npos);
   const std::string row0 = out.substr(0, firstEnd);
-  const std::string row1 = out.substr(firstEnd + 1, out.find('\r', firstEnd + 1) - firstEnd - 1);
+  const std::string row1 = out.substr(firstEnd + 1, out.find('\n', firstEnd + 1) - firstEnd - 1);
   EXPECT_EQ(row0.rfind("left", 0), 0u) << out;
   EXPECT_EQ(row1.rfind("col", 0), 0u) << out;
   EXPECT_NE(row0.find("right"), std::string::npos) << out;
@@ -158,11 +158,12 @@ TEST_F(TextWriter, LeadingBlanksStartBeforeTheirFirstVisibleCharacter) {
   second->Width = 30;
   textBlock(page, {textLine("abcdefgh", 0, 0), second});
   const std::string out = write(doc.get(), 1);
-  // The blanks take the cells before the block's column; the phrase's left
-  // edge moves left by their width (2 x 12) and its right edge stays.
-  EXPECT_EQ(out, "abcdefgh\r  xyz   \r\r");
-  EXPECT_EQ(second->LocalX, 16u);
-  EXPECT_EQ(second->LocalX + second->Width, 70u);
+  // The blanks take the cells before the block's column (the phrase's left
+  // edge moves left by their width, 2 x 12, in the copy being written).
+  EXPECT_EQ(out, "abcdefgh\n  xyz   \n\n");
+  // The caller's phrase is not moved.
+  EXPECT_EQ(second->LocalX, 40u);
+  EXPECT_EQ(second->Width, 30u);
 }
 
 TEST_F(TextWriter, DumpModeWritesLinesAndTablesWithTabs) {
@@ -182,7 +183,7 @@ TEST_F(TextWriter, DumpModeWritesLinesAndTablesWithTabs) {
     ASSERT_EQ(EM_AddCellToTable(table, cell), EM_OK);
   }
   EM_AddBlockToPage(page, table);
-  EXPECT_EQ(write(doc.get(), 1), "Title\r\r\rA\tB\rC\tD\r\r");
+  EXPECT_EQ(write(doc.get(), 1), "Title\n\n\nA\tB\nC\tD\n\n");
 }
 
 TEST_F(TextWriter, ErrorsReportTheDocumentedCodes) {
@@ -199,8 +200,8 @@ TEST(TextSymbols, EachVariantWritesItsBytes) {
     std::string bytes;
   };
   const std::vector<Case> cases = {
-      {32, 0, " "}, {10, 0, "\r"}, {12, 255, "\x0C"}, {9, 0, "\t"}, {32, 256, std::string(" \0", 2)},
-      {10, 256, std::string("\r\0", 2)}, {12, 256, std::string("\x0C\0", 2)}, {65, 0, ""},
+      {32, 0, " "}, {10, 0, "\n"}, {12, 255, "\x0C"}, {9, 0, "\t"}, {32, 256, std::string(" \0", 2)},
+      {10, 256, std::string("\n\0", 2)}, {12, 256, std::string("\x0C\0", 2)}, {65, 0, ""},
   };
   for (const Case& c : cases) {
     char* buf = nullptr;
@@ -394,7 +395,7 @@ TEST_F(TextWriter, FourByteUtf8CharactersStayOnTheGrid) {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
   textBlock(page, {codeLine({'a', 0x1F600, 'b'}, 0, 0, 256, 10)});
-  EXPECT_EQ(write(doc.get(), 11), "\xEF\xBB\xBF" "a\xF0\x9F\x98\x80" "b\r\r");
+  EXPECT_EQ(write(doc.get(), 11), "\xEF\xBB\xBF" "a\xF0\x9F\x98\x80" "b\n\n");
 }
 
 TEST(TextAdjust, VerticalOverlapPassMovesOnlyDown) {

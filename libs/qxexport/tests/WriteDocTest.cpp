@@ -27,7 +27,9 @@ Calls* calls = nullptr;
 int32_t header(EM_Document*, const char* path, int32_t arg) {
   calls->order.push_back("header");
   calls->arguments.push_back(arg);
-  OutputFile out(path, "w+b");
+  // A package is a folder: its text goes inside.
+  const std::string file = fs::is_directory(path) ? std::string(path) + "/TXT.rtf" : std::string(path);
+  OutputFile out(file.c_str(), "w+b");
   if (!out.ok()) return out.status();
   std::fputs("header\n", out.get());
   return out.close();
@@ -94,6 +96,8 @@ TEST_F(WriteDocTest, FormatTenIsNormalisedLikeRtfBeforeItFails) {
   EM_Layout* page = nullptr;
   DocPtr doc = docWithPhrase(makePhrase({'H', 'i'}, 0), &page);
   EXPECT_EQ(EM_WriteDoc(doc.get(), sandbox.path("x.rtf").c_str(), 10), -15533);
+  EXPECT_EQ(page->FontT, nullptr);  // writing leaves the caller's tree alone
+  prepareDocument(doc.get(), 10);
   // Fonts were indexed into the first page's table.
   ASSERT_NE(page->FontT, nullptr);
   EXPECT_EQ(page->FirstBlock->Text.FirstPhrase->Reserve._1, 1);
@@ -105,7 +109,7 @@ TEST_F(WriteDocTest, AFileThatCannotBeOpenedStopsTheWrite) {
   DocPtr doc = docWithPhrase(makePhrase({'H', 'i'}, 0));
   const std::string out = sandbox.path("no/such/folder/out.txt");
   EXPECT_EQ(EM_WriteDoc(doc.get(), out.c_str(), 1), -15532);
-  EXPECT_EQ(writers.calls_seen().order, std::vector<std::string>{"header"});
+  EXPECT_TRUE(writers.calls_seen().order.empty());
 }
 
 TEST_F(WriteDocTest, WritersRunInOrderWithTheirFormatsArguments) {
@@ -121,7 +125,7 @@ TEST_F(WriteDocTest, WritersRunInOrderWithTheirFormatsArguments) {
     EXPECT_EQ(EM_WriteDoc(doc.get(), out.c_str(), c.format), 0);
     EXPECT_EQ(writers.calls_seen().order, (std::vector<std::string>{"header", "body", "tail"}));
     EXPECT_EQ(writers.calls_seen().arguments, c.arguments) << c.format;
-    EXPECT_EQ(suite::test::readAll(out), "header\n");
+    EXPECT_EQ(suite::test::readAll(c.format == 18 ? out + ".rtfd/TXT.rtf" : out), "header\n");
   }
 }
 
@@ -137,7 +141,7 @@ TEST_F(WriteDocTest, PlainTextFormatsSplitByScript) {
   StandInWriters writers(1);
   EM_BlockItem* block = nullptr;
   DocPtr doc = docWithPhrase(makePhrase({'A', 'B', 'C', 0x82A0, 0x82A2}, 128), nullptr, &block);
-  EXPECT_EQ(EM_WriteDoc(doc.get(), sandbox.path("t.txt").c_str(), 1), 0);
+  prepareDocument(doc.get(), 1);
   auto list = phrases(block->Text.FirstPhrase);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(codes(list[1]), (std::vector<uint32_t>{0x82A0, 0x82A2}));
@@ -154,7 +158,7 @@ TEST_F(WriteDocTest, TablesLiveOnTheFirstPageWithOneNumbering) {
   EM_AddBlockToPage(second, block);
   EM_AddPageToDoc(doc.get(), second);
 
-  EXPECT_EQ(EM_WriteDoc(doc.get(), sandbox.path("f.rtf").c_str(), 17), 0);
+  prepareDocument(doc.get(), 17);
   EM_Layout* first = doc->FirstPage;
   ASSERT_NE(first->FontT, nullptr);
   ASSERT_NE(first->FontT->Next, nullptr);
@@ -173,7 +177,7 @@ TEST_F(WriteDocTest, IndexOnlyPagesGetFontsAndColoursAndNothingElse) {
   EM_Phrase* phrase = makePhrase({'A', 0x82A0}, 128);
   DocPtr doc = docWithPhrase(phrase, &page, &block);
   page->flag |= 0x400;
-  EXPECT_EQ(EM_WriteDoc(doc.get(), sandbox.path("s.slk").c_str(), 7), 0);
+  prepareDocument(doc.get(), 7);
   EXPECT_NE(page->FontT, nullptr);
   EXPECT_NE(page->ColorT, nullptr);
   EXPECT_EQ(phrase->Reserve._2, 2);
@@ -183,7 +187,7 @@ TEST_F(WriteDocTest, IndexOnlyPagesGetFontsAndColoursAndNothingElse) {
   StandInWriters again(7);
   EM_Layout* plain = nullptr;
   DocPtr doc2 = docWithPhrase(makePhrase({'A'}, 0), &plain);
-  EXPECT_EQ(EM_WriteDoc(doc2.get(), sandbox.path("s2.slk").c_str(), 7), 0);
+  prepareDocument(doc2.get(), 7);
   EXPECT_EQ(plain->FontT, nullptr);
   EXPECT_EQ(plain->ColorT, nullptr);
 }
@@ -209,6 +213,7 @@ TEST_F(WriteDocTest, AnUnsupportedWriteLeavesADocumentThatDeletesCleanly) {
     EM_AddPageToDoc(doc.get(), page);
   }
   EXPECT_EQ(EM_WriteDoc(doc.get(), sandbox.path("x.out").c_str(), 10), -15533);
+  prepareDocument(doc.get(), 10);
   EXPECT_NE(doc->FirstPage->FontT, nullptr);
 }
 
@@ -218,7 +223,7 @@ TEST_F(WriteDocTest, PagesWithoutPositionsAreOnlyLaidOut) {
   EM_BlockItem* block = nullptr;
   DocPtr doc = docWithPhrase(makePhrase({'A', 'B', 0x82A0}, 128), &page, &block);
   page->flag |= 0x80;
-  EXPECT_EQ(EM_WriteDoc(doc.get(), sandbox.path("p.rtf").c_str(), 2), 0);
+  prepareDocument(doc.get(), 2);
   EXPECT_EQ(page->FontT, nullptr);
   EXPECT_EQ(phrases(block->Text.FirstPhrase).size(), 1u);
 }
