@@ -4,7 +4,11 @@
 
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/OcnRecords.h"
+#include "libs/glyphon/latin/engine/layout/OcnLayout.h"
+#include "libs/glyphon/testkit/TextPage.h"
 #include "tools/testkit/Sandbox.h"
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,59 @@ inline OCN_CPNT* makeCpnt(int left, int top, int right, int bottom, unsigned pix
     c->pixels = pixels ? pixels : static_cast<unsigned>((right - left + 1) * (bottom - top + 1));
     c->runs = static_cast<uint16_t>(runs ? runs : bottom - top + 1);
     return c;
+}
+
+// The working image of a one-bit test page (the page must outlive it).
+inline OCN_IMAGE imageOf(glyphon::testkit::BitPage& page, int dpi)
+{
+    OCN_IMAGE image{};
+    image.width = static_cast<uint16_t>(page.width);
+    image.height = static_cast<uint16_t>(page.height);
+    image.row_bytes = static_cast<uint16_t>(page.rowBytes);
+    image.bits = 1;
+    image.x_dpi = image.y_dpi = static_cast<uint16_t>(dpi);
+    image.pixels = page.bits.data();
+    return image;
+}
+
+// A block over the whole image with its parameters set (x_dpi becomes the class).
+inline OCN_BLOCK* pageBlock(OCN_IMAGE& image)
+{
+    OCN_BLOCK* block = ocn_block_alloc();
+    block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+    InitialBlockParam(&image.x_dpi, image.width, image.height, block->param);
+    return block;
+}
+
+// Components of a list, in order.
+inline std::vector<OCN_CPNT*> listOf(OCN_CPNT* c)
+{
+    std::vector<OCN_CPNT*> v;
+    for (; c; c = c->next)
+        v.push_back(c);
+    return v;
+}
+
+inline std::vector<OCN_LINE*> linesOf(OCN_LINE* l)
+{
+    std::vector<OCN_LINE*> v;
+    for (; l; l = l->next)
+        v.push_back(l);
+    return v;
+}
+
+// The lines of a block's character-size components, in reading order, under
+// a spare line record (the caller frees the chain).
+inline OCN_LINE* findLines(OCN_BLOCK* block)
+{
+    OCN_CPNT head{};
+    head.next = head.link = block->cpnt_list;
+    int H = GetPresentHeightList(block->cpnt_list, block->param);
+    OCN_LINE lineHead{};
+    FindLine(&head, &lineHead, static_cast<int16_t>(H / 3), block->param);
+    block->cpnt_list = head.next;
+    LineSort(&lineHead);
+    return lineHead.next;
 }
 
 } // namespace ocntest

@@ -1,0 +1,149 @@
+// Layout steps of the Latin engine, from a one-bit page to components,
+// their classes, lines and deskewed boxes, with the block parameter table
+// they all measure against.
+#pragma once
+
+#include "libs/glyphon/latin/engine/OcnRecords.h"
+
+#include <cstdint>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// ---------------------------------------------------------------------------
+// Block parameters (the `param` of a block; indexes in ocn_param below)
+
+// Classifies *dpi_field into 200, 300, 400 or 600 (written back) and fills
+// entries 0..16. 1, or -1 below 75 dpi (nothing touched).
+int InitialBlockParam(uint16_t* dpi_field, int width, int height, int16_t* param);
+// Most common ink-weighted component size near `char_size`; 0 when none.
+int16_t GetPresentHeightList(OCN_CPNT* list, const int16_t* param);
+// Line and character counts and heights of a sub-block: 1, or 0 when its box
+// is at most one row high (nothing changed).
+int obtain_sblk_info(OCN_SUBBLOCK* sblk);
+// The block's deskewed box from its sub-blocks and text components; type 1.
+int CalculateBlockCoord(OCN_BLOCK* block);
+// Frees the sub-blocks without lines of the chain after head; orders and
+// measures the others. 1.
+int FreeEmptySblk(OCN_SUBBLOCK* head);
+
+// ---------------------------------------------------------------------------
+// Connected components
+
+// A growing component of the labelling.
+typedef struct OCN_RUN {
+    int16_t left;
+    int16_t right;
+    int16_t tag; // rule-line group of the run (0 none); a row in run lists
+    struct OCN_RUN* next;
+} OCN_RUN;
+
+typedef struct OCN_LABEL {
+    int16_t left, right, top, bottom;
+    int16_t last_left, last_right; // extent in its bottom row
+    int16_t runs;
+    uint32_t pixels;               // sum of (right - left) over its runs
+    uint32_t flags;                // 0x8000 rule-line piece; 0x8001 long, 0x8002 short
+    int16_t line_group;
+    struct OCN_LABEL* next;
+    OCN_RUN* all_runs;
+    OCN_RUN* prev_runs;
+    OCN_RUN* cur_runs;
+} OCN_LABEL;
+
+OCN_LABEL* ocn_alloc_label(void);
+void ocn_free_label(OCN_LABEL* label);
+OCN_RUN* ocn_alloc_label_rec(void);
+void ocn_free_label_rec(OCN_RUN* run);
+
+// Components of the rectangle (left, top, right, bottom) under head->next.
+// 1; -1 no head or no memory for the labelling; -2 component records
+// exhausted (nothing kept).
+int ObtainComponentList(OCN_IMAGE* image, const OCN_RECT* rect, const int16_t* param, OCN_CPNT* head,
+                        int line_mode);
+int ocn_cut_sort_order(int last_left, int last_right, int run_left, int run_right);
+void ocn_cut_store_label(OCN_LABEL* label, int left, int right, int top, int bottom, int last_left,
+                         int last_right);
+int ocn_check_line_rec(uint32_t run_sum, uint32_t width_sum, const OCN_LABEL* label, const int16_t* param,
+                       int line_mode);
+void ocn_free_range_label(OCN_LABEL* after, OCN_LABEL* stop);
+int ocn_store_component(OCN_LABEL* list, const int16_t* param);
+int ocn_DeleteInvalidCpnt(int width, int height, OCN_CPNT* head, const int16_t* param);
+// The stroke-thickening table of 200 and 300 dpi pages.
+extern const uint8_t ocn_ttaabbllee[256];
+
+// ---------------------------------------------------------------------------
+// Component classes and rule lines
+
+int ObtainCharList(OCN_IMAGE* image, OCN_BLOCK* block);
+OCN_CPNT* ocn_cpnt_splite_small(OCN_CPNT* head, const int16_t* param);
+int ocn_analysis_cpnt(OCN_CPNT* head, int16_t* param);
+int DecideLineCpntOfBlock(OCN_IMAGE* image, OCN_BLOCK* block, OCN_CPNT* head, int turn);
+OCN_CPNT* Find_LineCpnt(OCN_CPNT* head, int bound, char direction);
+int ocn_cpnt_check_line(const OCN_CPNT* cpnt, int bound, char direction);
+OCN_CPNT* Find_ImageCpnt(OCN_CPNT* head, int char_size);
+int ocn_cpnt_check_image(const OCN_CPNT* cpnt, int char_size);
+int ExtractImageCpnt(OCN_CPNT* pictures, OCN_CPNT* head, int bound);
+OCN_CPNT* ocn_cpnt_splite_large(OCN_CPNT* head, int bound);
+// Turns the image a quarter turn counterclockwise in place: 1, or 0 when the
+// new pixels cannot be allocated (the image is unchanged).
+int ocn_Rotate90(OCN_IMAGE* image);
+int merge_linelist(OCN_CPNT* head, char direction, int gap);
+int free_cpnt_within_line_list(OCN_CPNT* head, OCN_CPNT* line_head);
+// The copy owns its pixels (free them with DUVAD_free).
+int duplicate_image_data(const OCN_IMAGE* image, OCN_IMAGE* copy);
+
+// ---------------------------------------------------------------------------
+// Lines
+
+int FindLine(OCN_CPNT* cpnt_head, OCN_LINE* line_head, int gap, int16_t* param);
+int FindLineFromLarge(OCN_CPNT* list, OCN_LINE* line_head, int height);
+int ocn_GetWdType(const OCN_LINE* line, int s, int hc);
+int obtain_line_info(OCN_LINE* line);
+int SortCharOfLine(OCN_LINE* line);
+int LineSort(OCN_LINE* head);
+int FreeEmptyLineOfSblk(OCN_SUBBLOCK* sblk);
+int cpnt_in_coord(const OCN_CPNT* cpnt, const OCN_RECT* rect, int dx, int dy);
+int bMergeTwoLine(const OCN_LINE* l1, const OCN_LINE* l2, int dx, int dy);
+
+// ---------------------------------------------------------------------------
+// Skew
+
+int detect_skew_angle_of_document(float* angle, OCN_LINE* first, const int16_t* param, int flag);
+int ocn_statistics_of_word_skew_angle(const OCN_LINE* line, int16_t* votes, const int16_t* param);
+float ocn_get_skew_angle_of_interested_area(int votes);
+float ocn_calculate_skew_angle(const uint16_t* histogram, int need);
+int DeskewSblk(int unused, OCN_BLOCK* block);
+int rotate_subblock(float angle, OCN_SUBBLOCK* sblk);
+int rotate_coordinate(const OCN_RECT* box, OCN_RECT* out, float c, float s, float C, float S, float D);
+int ocn_get_sin_cos_parameter(float angle, float* c, float* s, float* C, float* S, float* D);
+int rotate_component_list(float angle, OCN_CPNT* first);
+int ocn_rotate_single_component(OCN_CPNT* cpnt, float c, float s, float C, float S, float D);
+int GetDeskewAngle(OCN_IMAGE* image, OCN_BLOCK* block);
+
+#ifdef __cplusplus
+}
+
+// Indexes of the block parameter table.
+namespace ocn_param {
+enum : int {
+    size_cap = 0,
+    edge_big = 1,
+    edge_min = 2,
+    col_gap = 4,
+    small_max = 7,
+    size_pad = 8,
+    size_max = 10,
+    rule_tol = 11,
+    run_gap_max = 12,
+    line_len_min = 13,
+    line_thick_max = 14,
+    line_ratio = 15,
+    line_factor = 16,
+    char_size = 17,
+    char_third = 18,
+    char_third2 = 19
+};
+} // namespace ocn_param
+#endif

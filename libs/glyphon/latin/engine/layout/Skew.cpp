@@ -1,0 +1,299 @@
+// Skew of a block measured from the bottoms (or centres, for vertical text)
+// of its lines' characters, and the deskewed boxes of every record: the page
+// image itself is never turned.
+#include "libs/glyphon/latin/engine/layout/LayoutUtil.h"
+#include "libs/glyphon/latin/engine/layout/OcnLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using namespace ocn_param;
+
+constexpr int kBins = 900;
+constexpr float kDegreesPerRadian = 57.296f;
+
+// Module state of one measurement and of the current turn.
+uint16_t angle_h[kBins];
+uint16_t angle_v[kBins];
+float theta = 0.0f;
+
+struct Weight {
+    int votes;
+    bool vertical;
+};
+
+// Weight of a line by its word type; 0 votes for no direction.
+Weight weightOf(int wordType)
+{
+    switch (wordType) {
+    case 1: return {3, false};
+    case 2: return {2, false};
+    case 3:
+    case 4: return {1, false};
+    case 6: return {3, true};
+    case 7: return {2, true};
+    case 8: return {1, true};
+    default: return {0, false};
+    }
+}
+
+int16_t clamp16(float v)
+{
+    if (!(v == v))
+        return 0;
+    return static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
+}
+
+} // namespace
+
+int ocn_statistics_of_word_skew_angle(const OCN_LINE* line, int16_t* votes, const int16_t* /*param*/)
+{
+    if (!line)
+        return 1;
+    Weight wt = weightOf(line->word_type);
+    if (wt.votes == 0)
+        return 1;
+    const int w = wt.votes;
+    if (votes)
+        *votes = static_cast<int16_t>(*votes + w);
+    float n = 0, sx = 0, sy = 0, sxy = 0, sqq = 0;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
+        float x, y;
+        if (!wt.vertical) {
+            x = c->box.left;
+            y = c->box.bottom;
+            sqq += x * x;
+        } else {
+            x = (c->box.left + c->box.right) * 0.5f;
+            y = (c->box.top + c->box.bottom) * 0.5f;
+            sqq += y * y;
+        }
+        n += 1;
+        sx += x;
+        sy += y;
+        sxy += x * y;
+    }
+    float denominator = wt.vertical ? n * sqq - sy * sy : n * sqq - sx * sx;
+    if (denominator == 0.0f)
+        return w;
+    float slope = (n * sxy - sx * sy) / denominator;
+    float a = std::atan(slope) * kDegreesPerRadian;
+    if (!(std::fabs(a) < 44.0f) || static_cast<int>(a) < -43 || static_cast<int>(a) > 43)
+        return w;
+    int i = static_cast<int>(a * 10 + 450);
+    uint16_t* h = wt.vertical ? angle_v : angle_h;
+    h[i] = static_cast<uint16_t>(h[i] + 2 * w);
+    h[i - 1] = static_cast<uint16_t>(h[i - 1] + w);
+    h[i + 1] = static_cast<uint16_t>(h[i + 1] + w);
+    return w;
+}
+
+float ocn_calculate_skew_angle(const uint16_t* h, int need)
+{
+    int p = 0;
+    for (int i = 1; i < kBins; ++i)
+        if (h[i] > h[p])
+            p = i;
+    if (h[p] < 1)
+        return 0.0f;
+    int lo = p, hi = p;
+    long sum = h[p];
+    while (sum < need && lo > 1 && hi < kBins - 2) {
+        --lo;
+        ++hi;
+        sum += h[lo] + h[hi];
+    }
+    float weighted = 0, total = 0;
+    for (int i = lo; i <= hi; ++i) {
+        weighted += static_cast<float>(i) * h[i];
+        total += h[i];
+    }
+    if (total < 0.1f)
+        return 0.0f;
+    return (weighted / total - 450.0f) / 10.0f;
+}
+
+float ocn_get_skew_angle_of_interested_area(int votes)
+{
+    long sumH = 0, sumV = 0;
+    for (int i = 0; i < kBins; ++i) {
+        sumH += angle_h[i];
+        sumV += angle_v[i];
+    }
+    if (sumH > sumV)
+        return ocn_calculate_skew_angle(angle_h, votes);
+    return -ocn_calculate_skew_angle(angle_v, votes);
+}
+
+int detect_skew_angle_of_document(float* angle, OCN_LINE* first, const int16_t* param, int /*flag*/)
+{
+    std::memset(angle_h, 0, sizeof angle_h);
+    std::memset(angle_v, 0, sizeof angle_v);
+    int16_t votes = 0;
+    for (OCN_LINE* l = first; l; l = l->next)
+        ocn_statistics_of_word_skew_angle(l, &votes, param);
+    float result = votes < 40 ? 0.0f : ocn_get_skew_angle_of_interested_area(votes);
+    if (angle)
+        *angle = result;
+    return 100;
+}
+
+int ocn_get_sin_cos_parameter(float angle, float* c, float* s, float* C, float* S, float* D)
+{
+    *c = std::cos(-angle);
+    *s = std::sin(-angle);
+    *C = std::cos(std::fabs(angle));
+    *S = std::sin(std::fabs(angle));
+    *D = *S * *S - *C * *C;
+    return 0;
+}
+
+int rotate_coordinate(const OCN_RECT* box, OCN_RECT* out, float c, float s, float C, float S, float D)
+{
+    if (!box || !out)
+        return 0;
+    int w = box->right - box->left + 1;
+    int h = box->bottom - box->top + 1;
+    int xc = (box->left + box->right) / 2;
+    int yc = (box->top + box->bottom) / 2;
+    // At 45 degrees the upright size is not determined: the box keeps its size.
+    bool solvable = std::fabs(D) > 1e-6f;
+    int W = solvable ? clamp16((h * S - w * C) / D) : w;
+    int H = solvable ? clamp16((w * S - h * C) / D) : h;
+    int xt = clamp16(xc * c - yc * s);
+    int yt = clamp16(xc * s + yc * c);
+    int a = std::abs(W / 2);
+    int b = std::abs(H / 2);
+    *out = {static_cast<int16_t>(xt - a), static_cast<int16_t>(yt - b), static_cast<int16_t>(xt + a),
+            static_cast<int16_t>(yt + b)};
+    return 0;
+}
+
+int ocn_rotate_single_component(OCN_CPNT* cpnt, float c, float s, float C, float S, float D)
+{
+    if (!cpnt)
+        return 0;
+    OCN_RECT page = ocn::pageRect(cpnt->box);
+    OCN_RECT turned{};
+    rotate_coordinate(&page, &turned, c, s, C, S, D);
+    cpnt->deskew_box = ocn::cpntRect(turned);
+    return 0;
+}
+
+int rotate_component_list(float angle, OCN_CPNT* first)
+{
+    float c, s, C, S, D;
+    ocn_get_sin_cos_parameter(angle, &c, &s, &C, &S, &D);
+    for (OCN_CPNT* p = first; p; p = p->next)
+        ocn_rotate_single_component(p, c, s, C, S, D);
+    return 0;
+}
+
+int rotate_subblock(float angle, OCN_SUBBLOCK* sblk)
+{
+    if (!sblk)
+        return 0;
+    if (angle == 0.0f) {
+        sblk->deskew_box = sblk->box;
+        for (OCN_LINE* l = sblk->line_list; l; l = l->next) {
+            l->deskew_box = l->box;
+            for (OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
+                ch->deskew_box = ch->box;
+        }
+        return 0;
+    }
+    float c, s, C, S, D;
+    ocn_get_sin_cos_parameter(angle, &c, &s, &C, &S, &D);
+    sblk->deskew_box = ocn::emptyRect();
+    for (OCN_LINE* l = sblk->line_list; l; l = l->next) {
+        l->deskew_box = ocn::emptyRect();
+        for (OCN_CHAR* ch = l->char_list; ch; ch = ch->next) {
+            rotate_coordinate(&ch->box, &ch->deskew_box, c, s, C, S, D);
+            ocn::unite(l->deskew_box, ch->deskew_box);
+        }
+        ocn::unite(sblk->deskew_box, l->deskew_box);
+    }
+    return 0;
+}
+
+int DeskewSblk(int /*unused*/, OCN_BLOCK* block)
+{
+    if (!block)
+        return 1;
+    for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next) {
+        float angle = 0.0f;
+        detect_skew_angle_of_document(&angle, s->line_list, s->param, 0);
+        if (std::fabs(angle) >= 1.0f) {
+            block->skew_angle = angle;
+            theta = angle / kDegreesPerRadian;
+        } else {
+            theta = 0.0f;
+        }
+        rotate_subblock(theta, s);
+    }
+    rotate_component_list(theta, block->small_list);
+    rotate_component_list(theta, block->cpnt_list);
+    rotate_component_list(theta, block->large_list);
+    CalculateBlockCoord(block);
+    return 1;
+}
+
+int GetDeskewAngle(OCN_IMAGE* image, OCN_BLOCK* block)
+{
+    if (!block)
+        return -1;
+    OCN_CPNT* head = ocn_cpnt_alloc();
+    if (!head)
+        return -1;
+    int r = ObtainComponentList(image, &block->box, block->param, head, 1);
+    if (r < 0) {
+        ocn_cpnt_free(head);
+        return r;
+    }
+    int16_t* param = block->param;
+    block->small_list = ocn_cpnt_splite_small(head, param);
+    ocn_analysis_cpnt(head, param);
+    DecideLineCpntOfBlock(image, block, head, 0);
+    const int S = param[char_size];
+    block->image_list = Find_ImageCpnt(head, S);
+    ExtractImageCpnt(block->image_list, head, 3 * S);
+    block->large_list = ocn_cpnt_splite_large(head, (3 * S) / 2);
+    {
+        OCN_CPNT smallHead{};
+        smallHead.next = smallHead.link = block->small_list;
+        ExtractImageCpnt(block->image_list, &smallHead, 3 * S);
+        block->small_list = smallHead.next;
+    }
+
+    const int H = GetPresentHeightList(head->next, param);
+    OCN_LINE* lineHead = ocn_line_alloc();
+    int found = lineHead ? FindLine(head, lineHead, static_cast<int16_t>(H / 4), param) : 0;
+    block->cpnt_list = head->next;
+    head->next = head->link = nullptr;
+    ocn_cpnt_free(head);
+    if (!found || !lineHead->next) {
+        ocn_line_free(lineHead);
+        return -2;
+    }
+    LineSort(lineHead);
+    OCN_SUBBLOCK* sblk = ocn_subblock_alloc();
+    if (!sblk) {
+        OCN_LINE* lines = lineHead->next;
+        OCN_ResetLineList(&lines);
+        lineHead->next = nullptr;
+        ocn_line_free(lineHead);
+        return -2;
+    }
+    std::copy(param, param + OCN_PARAM_COUNT, sblk->param);
+    sblk->line_list = lineHead->next;
+    lineHead->next = nullptr;
+    ocn_line_free(lineHead);
+    block->sblk_list = sblk;
+    DeskewSblk(0, block);
+    ocn_subblock_free(sblk);
+    block->sblk_list = nullptr;
+    return 1;
+}
