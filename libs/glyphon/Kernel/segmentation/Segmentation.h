@@ -230,6 +230,48 @@ int DCOCR_GetSkewAngle(uint8_t* buffer, int rowBytes, int height, int resolution
 int sort_pt(int n, int* values);
 int is_pt_exist(int value, const int* values, int count, int tolerance);
 
+// ---------------------------------------------------------------------------
+// Windows: one-component windows and window measures, word windows and their
+// merging, component-window merging and splitting, table cells and window
+// styles. A window is an OCR_SUBBLOCK of the block being segmented; nLineCount
+// holds its word count and nCharSize its present height.
+
+int get_present_high_win(OCR_SUBBLOCK* window);
+int cal_cpnt_high_win(OCR_SUBBLOCK** head);
+int assign_cpnt_to_win(seg_component* first, OCR_BLOCK* block);
+// The same over a list head: on -1 the members not yet handled stay on *head
+// in their order (nothing is lost); on 1 *head is empty.
+int assign_cpnt_list_to_win(seg_component** head, OCR_BLOCK* block);
+int assign_connected_cpnt_to_win(seg_component** head, OCR_SUBBLOCK* first);
+int reassign_orig_wins(OCR_SUBBLOCK** head);
+int calculate_sblk_para(OCR_SUBBLOCK* window);
+int not_small_win(const OCR_SUBBLOCK* window);
+int assign_small_win(OCR_SUBBLOCK** head);
+int assign_large_cpnt_to_win(OCR_BLOCK* block);
+
+int seg_word_handler(OCR_BLOCK* block);
+int word_check_in(seg_Word* word, OCR_SUBBLOCK* window, int add, int dx, int dy);
+int word_adjust_subblock(const seg_Word* word, OCR_SUBBLOCK* window);
+int touch_subblock(const OCR_SUBBLOCK* a, const OCR_SUBBLOCK* b, int dx, int dy);
+int word_merge_subblock(int mask, OCR_BLOCK* block);
+int merge_symbal_sblk(OCR_SUBBLOCK* text, OCR_SUBBLOCK* symbols, seg_component** smallHead);
+int seg_compact_subblock(OCR_SUBBLOCK** head);
+int merge_connect_sblk(OCR_SUBBLOCK* first, int skip);
+int recheck_title_mix_sblk(OCR_SUBBLOCK* first);
+int check_2_lines(OCR_SUBBLOCK* a, const OCR_SUBBLOCK* b, const OCR_PAGE_PARAM* table);
+int reput_noise(OCR_BLOCK** head);
+int reput_noise_per_blk(OCR_BLOCK* block);
+
+int merge_large_subblock(OCR_BLOCK* block);
+int remove_cpnt_to_large(OCR_SUBBLOCK* source, OCR_SUBBLOCK* target);
+int check_big_part_win(OCR_SUBBLOCK* window);
+
+int set_subblock_attribute(OCR_BLOCK* block, int mode, int threshold);
+int seg_table(OCR_BLOCK* table);
+int accumulate_direction_of_word(const seg_Word* word, int* widthSum, int* heightSum);
+int reput_word_cpnt_to_blk_sblk(seg_Word* word, OCR_BLOCK* block, int state);
+int distribute_word_cpnt_to_sblk(seg_Word* word, OCR_SUBBLOCK* sblk);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,73 @@
+// Special-layout segmentation over a block's windows: blank runs of
+// projection profiles and the reading order of windows, window styles,
+// window re-check, partial windows and cards, image sub-blocks.
+//
+// Plain C interface over the kernel records (Kernel/KernelRecords.h); one
+// thread at a time. Results: 1 success, -1 failure (mostly memory), -2
+// nothing to work on.
+#pragma once
+
+#include "libs/glyphon/Kernel/KernelRecords.h"
+
+#include <cstdint>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Blank runs and reading order. Run arrays hold SEG_BLANK_ENTRIES entries
+// (at most SEG_BLANK_ENTRIES - 1 runs and the closing entry).
+enum { SEG_BLANK_ENTRIES = 600 };
+int cut_get_blanks(int start, int end, const int32_t* profile, int threshold, int32_t* starts, int32_t* ends);
+int skew_get_blanks(int start, int end, const int32_t* profile, int mode, int* firstInk, int* inkEnd,
+                    int32_t* starts, int32_t* ends, int height);
+int get_win_profile(const OCR_SUBBLOCK* first, int* minimum, int* maximum, int32_t* profile, int letter,
+                    int length);
+int64_t get_sblk_area(const OCR_SUBBLOCK* window);
+int sort_wins(int pageDirection, OCR_SUBBLOCK** head);
+int merge_text_and_image(OCR_SUBBLOCK** head, OCR_SUBBLOCK* window);
+
+// Window styles: 1 horizontal text, 2 vertical text, 3 text of undecided
+// direction, 4 / 5 / 6 the same for titles, 8 picture, -1 out of memory.
+int judgement_text_sblk(const OCR_SUBBLOCK* window, int32_t* counts, int height);
+int judgement_image_sblk(const OCR_SUBBLOCK* window, int n, const int32_t* widths, const int32_t* heights,
+                         const double* ratios, int minCharSize);
+int analysis_style_of_window(OCR_SUBBLOCK* window, int direction, int unused);
+int analysis_style_of_window_method(OCR_SUBBLOCK* window, int direction, int percentage);
+// Attributes 5 (direction) and 6 (region type) of a style code.
+void seg_style_attributes(int style, int* direction, int* regionType);
+
+// Window re-check.
+int recheck_windows(OCR_BLOCK* block);
+
+// Partial windows and cards.
+int check_part_wins(OCR_SUBBLOCK** head);
+int check_part_card(OCR_SUBBLOCK** head);
+int check_line_part_wins(OCR_BLOCK* block);
+int is_part_sblk(OCR_SUBBLOCK* window, OCR_COORDINATE* out);
+int is_part_card(OCR_SUBBLOCK* sblk, OCR_COORDINATE* out);
+int get_blk_part_bdry(OCR_BLOCK* block, int direction, int32_t* starts, int32_t* ends);
+int part_win(OCR_SUBBLOCK* sblk, int n, const OCR_COORDINATE* rects);
+int part_card(OCR_SUBBLOCK* sblk, int n, const OCR_COORDINATE* rects);
+int subblock_copy(const OCR_SUBBLOCK* source, OCR_SUBBLOCK* destination);
+void reget_bdry_sblk(OCR_SUBBLOCK* sblk);
+void check_part_card_bdry(int a, int b, int start, int end, int* count, int32_t* up, int32_t* down);
+void check_part_bdry(int a, int b, int start, int end, int* count, int32_t* up, int32_t* down);
+void check_part_threshod_high(const OCR_SUBBLOCK* window, int letter, const int32_t* profile, int* count,
+                              int32_t* up, int32_t* down);
+
+// Image sub-blocks.
+int to_image(OCR_BLOCK* block);
+int cpnt_merge_imgblk(OCR_SUBBLOCK** head, seg_component* pictures, const OCR_PAGE_PARAM* param);
+int set_cpnt_sblk(OCR_SUBBLOCK** out, seg_component* component);
+int merge_imgcpnt_to_imgword(seg_component* component, OCR_SUBBLOCK* picture);
+int remove_cpnt_to_image(OCR_SUBBLOCK* text, OCR_SUBBLOCK* picture);
+int bdry_relation(const int32_t* a, const int32_t* b, int32_t* out, int tolerance);
+int check_data_in_bdry(const int32_t* rect, OCR_SUBBLOCK** head, int tolerance, int mode);
+int recheck_imgsblk(OCR_SUBBLOCK** head);
+int nsblk_merge_imgsblk(OCR_SUBBLOCK** noise, OCR_SUBBLOCK** head);
+int noise_merge_sblk(OCR_BLOCK* block, OCR_SUBBLOCK** noise);
+
+#ifdef __cplusplus
+}
+#endif
