@@ -80,6 +80,9 @@ int train_clear_dbs(void);
 int train_get_dbs(char* buffer, int size);
 int train_remove_char(uint16_t code);
 int train_add_char(OCR_PAGE_IMAGE* image, OCR_CHAR* character, int16_t index, int16_t flag);
+// The user's folder for the trained sets (one subfolder per database set);
+// empty or null turns training off. 1.
+int train_set_folder(const char* folder);
 
 // --- Character cutting ----------------------------------------------------
 // -1 on failure.

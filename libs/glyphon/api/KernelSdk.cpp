@@ -132,6 +132,17 @@ void loadRemovableCandidates(const DescriptionReader& description, int filter)
     OCR_InitClassIIFilter(buffer.data());
 }
 
+// The user's trained sets live under the engine's Preferences folder: the
+// installed database folder is read-only.
+void setTrainingFolder()
+{
+    if (!services().train_set_folder)
+        return;
+    const FSSpec settings = GetSettingTempFolder();
+    const std::string folder = settings.path[0] ? std::string(settings.path) + "/UserTrained/" : std::string();
+    services().train_set_folder(folder.c_str());
+}
+
 }  // namespace
 
 extern "C" {
@@ -178,6 +189,7 @@ int load_database_of_dudo_system(OCR_DBS_CTRL* ctrl, uint8_t codePage, int reloa
         set_code_converte_path(bundle);
         init_code_converter();
         init_dudo_system(ctrl);
+        setTrainingFolder();
         if (load) {
             if (!services().init_recognizing_system || services().init_recognizing_system(ctrl) == -1)
                 return -1;

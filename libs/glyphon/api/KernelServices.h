@@ -164,6 +164,7 @@ int SegmentPage(PAGEINFO* page);
     X(int, train_get_dbs, (char*, int))                                                        \
     X(int, train_remove_char, (uint16_t))                                                      \
     X(int, train_add_char, (OCR_PAGE_IMAGE*, OCR_CHAR*, int16_t, int16_t))                     \
+    X(int, train_set_folder, (const char*))                                                    \
     X(int, init_charing_system, (void))                                                        \
     X(int, close_charing_system, (void))                                                       \
     X(int, RegisterCutMarkCallbackFunc, (OCR_MARK_CALLBACK))                                   \

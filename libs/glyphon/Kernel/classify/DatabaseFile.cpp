@@ -8,6 +8,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -74,6 +76,30 @@ bool DbFile::bytes(void* out, int n)
 bool DbFile::skip(long long n)
 {
     return fits(n) && std::fseek(file_, static_cast<long>(n), SEEK_CUR) == 0;
+}
+
+int saveWhole(const std::string& path, const void* bytes, size_t size)
+{
+    if (path.empty())
+        return -1;
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return -1;
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, p + done, size - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    const bool ok = done == size && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return -1;
+    }
+    return 1;
 }
 
 int makeBank(const char* name, int recordBytes, int count)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -49,6 +50,10 @@ int makeBank(const char* name, int recordBytes, int count);
 // format with one %d) reports a record the bank refuses; loading goes on.
 // False when the file is shorter than the records or memory is missing.
 bool readRecords(DbFile& file, int bank, int prefix, int dim, int count, const char* storeMessage);
+
+// Writes bytes to path through a temporary file beside it and a rename, so
+// that a failed write leaves the old file whole. 1, or -1.
+int saveWhole(const std::string& path, const void* bytes, size_t size);
 
 // Float to int, truncating toward zero; NaN gives 0 and values outside the
 // int range the nearest limit.

@@ -5,9 +5,6 @@
 #include "libs/glyphon/Kernel/classify/DatabaseFile.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ocr::oecr {
 
@@ -74,23 +71,7 @@ int write_feature_set(const std::string& path, const FeatureSet& s)
     for (uint16_t v : s.tolerance)
         put16(out, v);
 
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return -1;
-    size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    const bool ok = done == out.size() && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return -1;
-    }
-    return 1;
+    return ocr::featuredb::detail::saveWhole(path, out.data(), out.size());
 }
 
 int read_feature_set(const std::string& path, FeatureSet& s)
