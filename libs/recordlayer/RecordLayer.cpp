@@ -52,6 +52,9 @@ struct Connection {
   std::vector<unsigned char> heldData;  // what qxGetData last handed out
   InsertPlan insertPlan;
   uint64_t transaction = 0;  // counts the write transactions the layer began
+  int state = 0;             // QX_DB_READONLY, QX_DB_DAMAGED
+  int lastError = 0;         // the last failed statement's code, until taken
+  int units = 0;             // open qxBeginChanges units
 };
 
 sqlite3* g_DataBase = nullptr;
@@ -59,6 +62,7 @@ sqlite3* g_DataBase = nullptr;
 // destructor at exit, after this file's statics would be gone.
 auto& g_connections = *new std::unordered_map<sqlite3*, std::unique_ptr<Connection>>();
 uint64_t g_nextSerial = 1;
+int g_busyTimeout = QX_BUSY_TIMEOUT_MS;
 sqlite3* g_lastDb = nullptr;
 Connection* g_lastConnection = nullptr;
 
@@ -84,6 +88,20 @@ void forget(sqlite3* db) {
   g_connections.erase(it);
 }
 
+// Every failure a statement meets is remembered for the caller, and damage
+// or a read-only file is remembered for good: changes are refused from then on.
+bool isFailure(int rc) { return rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE; }
+
+int note(sqlite3* db, int rc) {
+  if (!db || !isFailure(rc)) return rc;
+  Connection& conn = stateOf(db);
+  conn.lastError = rc;
+  const int primary = rc & 0xff;
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) conn.state |= QX_DB_DAMAGED;
+  if (primary == SQLITE_READONLY) conn.state |= QX_DB_READONLY;
+  return rc;
+}
+
 class Statement {
  public:
   Statement(sqlite3* db, const std::string& sql) : db_(db) {
@@ -95,7 +113,7 @@ class Statement {
       stmt_ = idle_->back();
       idle_->pop_back();
     } else {
-      code_ = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr);
+      code_ = note(db_, sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr));
       if (code_ != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
@@ -120,7 +138,7 @@ class Statement {
   bool ok() const { return stmt_ != nullptr; }
   int code() const { return code_; }  // why it is not ok
   sqlite3_stmt* get() const { return stmt_; }
-  int step() { return sqlite3_step(stmt_); }
+  int step() { return note(db_, sqlite3_step(stmt_)); }
   // Steps to the end; 0 when the statement finished, else SQLite's code.
   int run() {
     int rc;
@@ -298,9 +316,12 @@ std::string likeEscaped(std::string_view text) {
 // programs never deadlock on upgrading a read lock: the second waits (busy
 // timeout) instead of failing.
 int beginChanges(sqlite3* db) {
+  Connection& conn = stateOf(db);
+  if (conn.state & QX_DB_DAMAGED) return note(db, SQLITE_CORRUPT);
+  if (conn.state & QX_DB_READONLY) return note(db, SQLITE_READONLY);
   if (!sqlite3_get_autocommit(db)) return SQLITE_OK;
-  ++stateOf(db).transaction;
-  return sqlite3_exec(db, "BEGIN IMMEDIATE TRANSACTION;", nullptr, nullptr, nullptr);
+  ++conn.transaction;
+  return note(db, sqlite3_exec(db, "BEGIN IMMEDIATE TRANSACTION;", nullptr, nullptr, nullptr));
 }
 
 // Deletes may free the top row id; the next insert asks the table again.
@@ -412,8 +433,10 @@ int insertRecord(const char* table, const char* keyField, const char* columns, c
       sqlite3_total_changes64(db) == plan.knownChanges) {
     key = plan.knownMax;
   } else {
-    if (sqlite3_step(plan.maxRowid) == SQLITE_ROW) key = sqlite3_column_int64(plan.maxRowid, 0);
+    const int maxRc = note(db, sqlite3_step(plan.maxRowid));
+    if (maxRc == SQLITE_ROW) key = sqlite3_column_int64(plan.maxRowid, 0);
     sqlite3_reset(plan.maxRowid);
+    if (isFailure(maxRc)) return -1;
   }
 
   sqlite3_stmt* ins = plan.insert;
@@ -438,7 +461,7 @@ int insertRecord(const char* table, const char* keyField, const char* columns, c
       sqlite3_bind_null(ins, index);
     return true;
   });
-  int rc = (parsed && bound == plan.columnCount) ? sqlite3_step(ins) : SQLITE_MISUSE;
+  int rc = (parsed && bound == plan.columnCount) ? note(db, sqlite3_step(ins)) : SQLITE_MISUSE;
   sqlite3_reset(ins);
   sqlite3_clear_bindings(ins);
   if (rc != SQLITE_DONE) {
@@ -456,25 +479,103 @@ int insertRecord(const char* table, const char* keyField, const char* columns, c
 
 // ---- connections -----------------------------------------------------------------
 
-extern "C" sqlite3* qxCreateDataBase(const char* path) {
+extern "C" sqlite3* qxCreateDataBaseWithResult(const char* path, int* result) {
+  int ignored = 0;
+  int& rc = result ? *result : ignored;
+  rc = SQLITE_MISUSE;
   if (!path) return nullptr;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  rc = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
     sqlite3_close(db);
     return nullptr;
   }
-  sqlite3_busy_timeout(db, QX_BUSY_TIMEOUT_MS);
+  sqlite3_busy_timeout(db, g_busyTimeout);
   // Opening is lazy in SQLite: read the schema now, so that a folder, an
   // unreadable file or a file that is no database fails here.
-  if (sqlite3_exec(db, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+  rc = sqlite3_exec(db, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
     sqlite3_close(db);
     return nullptr;
   }
   // Committed work must survive a crash of the program or of the machine.
   sqlite3_exec(db, "pragma synchronous=full;", nullptr, nullptr, nullptr);
   sqlite3_create_collation(db, "pinyin", SQLITE_UTF16, nullptr, pinyin_cmp);
-  stateOf(db);
+  Connection& conn = stateOf(db);
+  // A file we may not write opens read-only: say so before a change is tried.
+  if (sqlite3_db_readonly(db, "main") == 1) conn.state |= QX_DB_READONLY;
   return db;
+}
+
+extern "C" sqlite3* qxCreateDataBase(const char* path) { return qxCreateDataBaseWithResult(path, nullptr); }
+
+extern "C" int qxAbandonDataBase(sqlite3* db) {
+  if (!db) return -1;
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+  forget(db);
+  if (g_DataBase == db) g_DataBase = nullptr;
+  return sqlite3_close(db);
+}
+
+extern "C" int qxGetDataBaseState(sqlite3* db) { return db ? stateOf(db).state : 0; }
+
+extern "C" int qxCheckDataBase(sqlite3* db) {
+  if (!db) return -1;
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, "pragma quick_check;", -1, &st, nullptr);
+  bool sound = false;
+  if (rc == SQLITE_OK) {
+    // One row "ok" when sound; a list of problems otherwise.
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(st, 0);
+      sound = text && std::strcmp(reinterpret_cast<const char*>(text), "ok") == 0;
+      rc = sqlite3_step(st);
+      if (rc != SQLITE_DONE) sound = false;
+      if (rc == SQLITE_ROW) rc = SQLITE_CORRUPT;
+    }
+  }
+  sqlite3_finalize(st);
+  if (sound) return SQLITE_OK;
+  const int primary = rc & 0xff;
+  if (rc == SQLITE_DONE || rc == SQLITE_OK || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ||
+      primary == SQLITE_ROW)
+    rc = SQLITE_CORRUPT;
+  return note(db, rc);
+}
+
+extern "C" int qxTakeLastError(sqlite3* db) {
+  if (!db) return -1;
+  Connection& conn = stateOf(db);
+  int rc = conn.lastError;
+  conn.lastError = 0;
+  return rc;
+}
+
+extern "C" void qxSetBusyTimeout(sqlite3* db, int milliseconds) {
+  if (db)
+    sqlite3_busy_timeout(db, milliseconds);
+  else
+    g_busyTimeout = milliseconds;
+}
+
+extern "C" int qxBeginChanges(sqlite3* db) {
+  if (!db) return -1;
+  if (int rc = beginChanges(db); rc != SQLITE_OK) return rc;
+  if (int rc = note(db, sqlite3_exec(db, "SAVEPOINT qx_changes;", nullptr, nullptr, nullptr)); rc != SQLITE_OK)
+    return rc;
+  ++stateOf(db).units;
+  return SQLITE_OK;
+}
+
+extern "C" int qxEndChanges(sqlite3* db, int keep) {
+  if (!db) return -1;
+  Connection& conn = stateOf(db);
+  if (conn.units <= 0) return SQLITE_MISUSE;
+  --conn.units;
+  if (keep) return note(db, sqlite3_exec(db, "RELEASE qx_changes;", nullptr, nullptr, nullptr));
+  forgetKnownKeys(db);
+  return note(db, sqlite3_exec(db, "ROLLBACK TO qx_changes; RELEASE qx_changes;", nullptr, nullptr, nullptr));
 }
 
 extern "C" int qxSetCurrentDataBase(sqlite3* db) {
@@ -486,9 +587,11 @@ extern "C" int qxSetCurrentDataBase(sqlite3* db) {
 extern "C" int qxCommitDataBase(sqlite3* db) {
   if (!db) return -1;
   if (sqlite3_get_autocommit(db)) return SQLITE_OK;
+  // Nothing more goes into a file found damaged.
+  if (stateOf(db).state & QX_DB_DAMAGED) return note(db, SQLITE_CORRUPT);
   // A commit that meets another program's lock waits (busy timeout); when it
   // still fails the transaction stays open and the next commit retries.
-  return sqlite3_exec(db, "COMMIT TRANSACTION;", nullptr, nullptr, nullptr);
+  return note(db, sqlite3_exec(db, "COMMIT TRANSACTION;", nullptr, nullptr, nullptr));
 }
 
 extern "C" int qxCloseDataBase(sqlite3* db) {
@@ -517,7 +620,25 @@ extern "C" int qxCreateOneTable(const char* table, const char* const* specs, int
   sql += " );";
   if (int rc = beginChanges(db); rc != SQLITE_OK) return rc;
   forgetKnownKeys(db);
-  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  return note(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr));
+}
+
+extern "C" int qxCreateIndex(const char* table, const char* field) {
+  sqlite3* db = g_DataBase;
+  if (!db) return -1;
+  if (!plainNames(table, field)) return SQLITE_ERROR;
+  const std::string name = std::string(table) + "_" + field;
+  {
+    Statement known(db, "select count(*) from sqlite_master where type = 'index' and name = ?;");
+    if (!known.ok()) return known.code();
+    known.bindText(1, std::string_view(name));
+    const int rc = known.step();
+    if (rc != SQLITE_ROW) return rc;
+    if (sqlite3_column_int(known.get(), 0) > 0) return SQLITE_OK;
+  }
+  if (int rc = beginChanges(db); rc != SQLITE_OK) return rc;
+  const std::string sql = "create index if not exists " + name + " on " + table + " (" + field + ");";
+  return note(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr));
 }
 
 extern "C" int qxInsertOneRecord(const char* table, const char* keyField, const char* columns, const char* values) {

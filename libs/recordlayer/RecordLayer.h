@@ -51,6 +51,40 @@ typedef int (*qxRowCallback)(void* context, int columnCount, char** values, char
 // collation. Returns NULL when the file cannot be opened. Does not make the
 // connection current.
 sqlite3* qxCreateDataBase(const char* path);
+// The same, telling why an open failed: SQLite's code in *result (for
+// example SQLITE_NOTADB for a file that is no database, SQLITE_BUSY for one
+// that another program keeps locked past the busy time-out), 0 on success.
+sqlite3* qxCreateDataBaseWithResult(const char* path, int* result);
+// Rolls back what is pending and closes, for a connection whose file is
+// damaged or is being replaced. -1 when given none, else SQLite's result.
+int qxAbandonDataBase(sqlite3* db);
+
+// What the layer knows of a connection's file, a bit set. A read-only file
+// refuses every change with SQLITE_READONLY; once a check or any statement
+// has met damage (SQLITE_CORRUPT, SQLITE_NOTADB), every change and commit is
+// refused with SQLITE_CORRUPT, so that nothing more is written into it.
+#define QX_DB_READONLY 1
+#define QX_DB_DAMAGED 2
+int qxGetDataBaseState(sqlite3* db);
+// Runs "pragma quick_check". 0 when sound, SQLITE_CORRUPT when damaged (the
+// connection is then marked so), else SQLite's code (SQLITE_BUSY, ...).
+int qxCheckDataBase(sqlite3* db);
+// The code of the last statement of the layer that failed on the
+// connection since the previous call (0 for none), and forgets it. Reads
+// answer -1 or an empty list both for "nothing there" and for a failure;
+// this tells the two apart.
+int qxTakeLastError(sqlite3* db);
+// How long statements on the connection wait for another program's lock;
+// with no connection, the wait of connections opened from then on.
+void qxSetBusyTimeout(sqlite3* db, int milliseconds);
+
+// Groups the changes that follow on the connection into one unit. It opens
+// the write transaction when none is open (waiting up to the busy time-out);
+// 0, or the code of that failure (nothing is changed then).
+// qxEndChanges(db, 1) keeps the unit's changes for the next commit;
+// qxEndChanges(db, 0) takes back all of them and nothing else.
+int qxBeginChanges(sqlite3* db);
+int qxEndChanges(sqlite3* db, int keep);
 // 0, or -1 when given none (the current connection is then unchanged).
 int qxSetCurrentDataBase(sqlite3* db);
 // Commits the connection's open transaction, if any. 0, or SQLite's code of
@@ -75,6 +109,9 @@ int qxUpdateRecordForDouble(const char* table, const char* field, double value, 
 int qxUpdateRecordForString(const char* table, const char* field, const char* text, const char* keyField, int32_t key);
 int qxDeleteRecord(const char* table, const char* keyField, double key);
 int qxDeleteAllRecords(const char* table);
+// An index on one column, made when the table has none of that name
+// ("<table>_<field>"). 0, or SQLite's code.
+int qxCreateIndex(const char* table, const char* field);
 
 // ---- reading fields -----------------------------------------------------------
 

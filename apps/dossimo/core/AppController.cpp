@@ -77,6 +77,8 @@ void AppController::applicationWillFinishLaunching(ev::EventServer& eventManager
 bool AppController::applicationDidFinishLaunching() {
   DsDBManager& db = DsDBManager::defaultDBManager();
   db.setItemFactory(DsSourceItemFactory::sharedFactory());
+  // A damaged database is replaced by the copy of the last normal quit.
+  db.setBackupDatabase(DsEnvironment::defaultDsEnvironment().backupDataBaseFile());
   if (db.createDatabase(DsUtility().DBPath()) != 0) {
     ev::logLine("Dossimo: the library database cannot be opened: " + DsUtility().DBPath());
     return false;
@@ -107,7 +109,10 @@ void AppController::applicationWillTerminate() {
   }
   launched_ = false;
   if (mainWindowController_) mainWindowController_->writeDataBase();
+  bool damaged = false;
   if (databaseOpen_) {
+    // A damaged database must not replace the sound backup.
+    damaged = DsDBManager::defaultDBManager().condition() == DsDBManager::Condition::damaged;
     DsDBManager::defaultDBManager().closeDataBase();
     databaseOpen_ = false;
   }
@@ -115,7 +120,7 @@ void AppController::applicationWillTerminate() {
     mainWindowController_->teardown();
     mainWindowController_.reset();
   }
-  DsCrashRecovery::backupDatabase(env.dataBaseFile(), env.backupDataBaseFile());
+  if (!damaged) DsCrashRecovery::backupDatabase(env.dataBaseFile(), env.backupDataBaseFile());
   DsCrashRecovery::markRunEnded(env.exitedNormallyFlagFile());
   DsUtility().releaseFeedcore();
 }

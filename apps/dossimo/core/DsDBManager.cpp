@@ -1,5 +1,11 @@
 #include "apps/dossimo/core/DsDBManager.h"
 
+#include "apps/dossimo/core/DsAlert.h"
+#include "apps/dossimo/core/DsCrashRecovery.h"
+#include "platform/files/Files.h"
+
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -45,6 +51,31 @@ std::string withoutTrailingSlash(std::string path) {
   return path;
 }
 
+// Failures that pass: another program holds the file, the disk is full or
+// failed for a moment. A change that met one is kept and tried again.
+bool passes(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_FULL || primary == SQLITE_IOERR;
+}
+
+bool isDamage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Moves a file that cannot serve as the database out of the way, beside it,
+// under a name of its own; its journal goes with it, as it belongs to it.
+bool setAside(const std::string& path) {
+  namespace files = suite::files;
+  if (!files::exists(path)) return true;
+  const std::string aside =
+      files::firstUnusedPath([&](int n) { return path + ".damaged" + (n ? "-" + std::to_string(n) : ""); });
+  if (aside.empty() || files::moveNoReplace(path, aside) != noErr) return false;
+  for (const char* suffix : {"-journal", "-wal", "-shm"})
+    if (files::exists(path + suffix)) files::moveNoReplace(path + suffix, aside + suffix);
+  return true;
+}
+
 bool hasObjectTable(sqlite3* db) {
   qxSetCurrentDataBase(db);
   const char* field = "name";
@@ -67,33 +98,97 @@ DsDBManager::~DsDBManager() {
 
 // ---- connection ----------------------------------------------------------------
 
-int DsDBManager::createDatabase(const std::string& path) {
-  if (dataBase_) closeDataBase();
-  std::error_code ec;
-  std::string folder = folderOf(path);
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  sqlite3* db = qxCreateDataBase(path.c_str());
-  if (!db) return -1;
-  dataBase_ = db;
-  qxSetCurrentDataBase(db);
-  int rc = 0;
-  // A file left empty by a crash before its table was committed gets the table too.
-  if (!hasObjectTable(db)) {
-    rc = qxCreateOneTable(kTable, kObjectSpecs, static_cast<int>(std::size(kObjectSpecs)));
-    qxCommitDataBase(db);
+int DsDBManager::createDatabase(const std::string& path) { return openChecked(path, true); }
+
+int DsDBManager::openDatabase(const std::string& path) { return openChecked(path, false); }
+
+int DsDBManager::openChecked(const std::string& path, bool create) {
+  if (dataBase_) {
+    // Changes that cannot be saved keep their database open.
+    if (int rc = closeDataBase(); rc != 0) return rc;
   }
+  if (create) {
+    std::error_code ec;
+    std::string folder = folderOf(path);
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  }
+  toldPending_ = toldReadOnly_ = toldDamaged_ = false;
+  int why = 0;
+  sqlite3* db = qxCreateDataBaseWithResult(path.c_str(), &why);
+  if (db) {
+    qxSetBusyTimeout(db, busyTimeout_);
+    why = qxCheckDataBase(db);
+    if ((why & 0xff) == SQLITE_BUSY) {
+      qxAbandonDataBase(db);
+      db = nullptr;
+    }
+  }
+  const bool busy = (why & 0xff) == SQLITE_BUSY;
+  const bool missingOrNotADatabase = !db && !busy;
+  const bool damaged = db && why != SQLITE_OK;
+  // A file at the path that is no database (a folder, another file) is not
+  // ours to set aside; only a database file, damaged or cut short, is.
+  const bool replaceable = suite::files::isRegularFile(path);
+  if ((missingOrNotADatabase || damaged) && create && replaceable && !backupPath_.empty() &&
+      backupPath_ != path && DsCrashRecovery::isDatabaseSound(backupPath_)) {
+    if (db) qxAbandonDataBase(db);
+    db = nullptr;
+    if (setAside(path) && DsCrashRecovery::copyReplacing(backupPath_, path)) {
+      db = qxCreateDataBaseWithResult(path.c_str(), &why);
+      if (db) {
+        qxSetBusyTimeout(db, busyTimeout_);
+        if (qxCheckDataBase(db) != SQLITE_OK) {
+          qxAbandonDataBase(db);
+          db = nullptr;
+        }
+      }
+    }
+    DsAlert::runOK(!db ? "DsDBRestoreFailedMsg"
+                       : damaged ? "DsDBRestoredDamagedMsg" : "DsDBRestoredNotADatabaseMsg");
+    if (!db) return -1;
+  } else if (busy) {
+    DsAlert::runOK("DsDBLockedMsg");
+    return -1;
+  } else if (missingOrNotADatabase) {
+    DsAlert::runOK("DsDBNotADatabaseMsg");
+    return -1;
+  } else if (damaged) {
+    // Without a backup the damaged file stays open for reading: what can
+    // still be read is shown, and nothing more is written into it.
+    toldDamaged_ = true;
+    DsAlert::runOK("DsDBDamagedNoBackupMsg");
+  }
+
+  dataBase_ = db;
+  path_ = path;
+  pending_.clear();
+  uncommitted_ = false;
+  int rc = qxSetCurrentDataBase(db);
+  if (condition() == Condition::readOnly) {
+    tellOnce(toldReadOnly_, "DsDBReadOnlyMsg");
+    return rc;
+  }
+  if (condition() != Condition::writable) return rc;
+  // A file left empty by a crash before its table was committed gets the table too.
+  if (create && !hasObjectTable(db)) rc = qxCreateOneTable(kTable, kObjectSpecs, static_cast<int>(std::size(kObjectSpecs)));
+  // Keyed reads walk the table without an index; stored files get it here.
+  if (hasObjectTable(db)) qxCreateIndex(kTable, kKey);
+  qxCommitDataBase(db);
+  qxTakeLastError(db);
   return rc;
 }
 
-int DsDBManager::openDatabase(const std::string& path) {
-  if (dataBase_) closeDataBase();
-  sqlite3* db = qxCreateDataBase(path.c_str());
-  if (!db) return -1;
-  dataBase_ = db;
-  return qxSetCurrentDataBase(db);
-}
-
 int DsDBManager::closeDataBase() {
+  if (!dataBase_) return -1;
+  if (condition() == Condition::damaged) {
+    // Nothing more goes into a damaged file; what is pending is given up.
+    qxAbandonDataBase(dataBase_);
+    dataBase_ = nullptr;
+    pending_.clear();
+    uncommitted_ = false;
+    return SQLITE_CORRUPT;
+  }
+  if (int rc = saveChanges(); rc != 0) return rc;
   int rc = qxCloseDataBase(dataBase_);
   // A commit that failed keeps the connection, so its changes are not dropped.
   if (rc == 0) dataBase_ = nullptr;
@@ -102,7 +197,114 @@ int DsDBManager::closeDataBase() {
 
 int DsDBManager::setCurrentDataBase(sqlite3* db) { return qxSetCurrentDataBase(db); }
 
-int DsDBManager::commitChanges() { return qxCommitDataBase(dataBase_); }
+int DsDBManager::commitChanges() {
+  if (!dataBase_) return -1;
+  return saveChanges();
+}
+
+DsDBManager::Condition DsDBManager::condition() const {
+  if (!dataBase_) return Condition::closed;
+  const int state = qxGetDataBaseState(dataBase_);
+  if (state & QX_DB_DAMAGED) return Condition::damaged;
+  if (state & QX_DB_READONLY) return Condition::readOnly;
+  return Condition::writable;
+}
+
+void DsDBManager::setBusyTimeout(int milliseconds) {
+  busyTimeout_ = milliseconds;
+  if (dataBase_) qxSetBusyTimeout(dataBase_, milliseconds);
+}
+
+int DsDBManager::restoreFromBackup() {
+  if (path_.empty() || backupPath_.empty() || backupPath_ == path_ || !DsCrashRecovery::isDatabaseSound(backupPath_))
+    return -1;
+  if (dataBase_) qxAbandonDataBase(dataBase_);
+  dataBase_ = nullptr;
+  pending_.clear();
+  uncommitted_ = false;
+  int rc = -1;
+  if (setAside(path_) && DsCrashRecovery::copyReplacing(backupPath_, path_)) rc = openChecked(path_, true);
+  if (rc != 0) DsAlert::runOK("DsDBRestoreFailedMsg");
+  return rc;
+}
+
+// ---- changes, their failures and what the user is told -----------------------------
+
+bool DsDBManager::failed() {
+  if (!inChange_) return false;
+  if (failure_ == 0 && dataBase_) failure_ = qxTakeLastError(dataBase_);
+  return failure_ != 0;
+}
+
+int DsDBManager::runUnit(const std::function<void()>& work) {
+  qxTakeLastError(dataBase_);
+  if (int rc = qxBeginChanges(dataBase_); rc != 0) return rc;
+  failure_ = 0;
+  inChange_ = true;
+  work();
+  failed();
+  inChange_ = false;
+  const int rc = failure_;
+  failure_ = 0;
+  // A change that failed part-way is taken back whole: the folder keeps its
+  // old chain rather than half of the new one.
+  qxEndChanges(dataBase_, rc == 0);
+  return rc;
+}
+
+int DsDBManager::saveChanges() {
+  while (!pending_.empty()) {
+    const int rc = runUnit(pending_.front());
+    if (rc != 0) {
+      // A change the file can never take is reported and given up.
+      if (!passes(rc)) pending_.erase(pending_.begin());
+      return reportFailure(rc);
+    }
+    pending_.erase(pending_.begin());
+  }
+  const int rc = qxCommitDataBase(dataBase_);
+  uncommitted_ = rc != 0;
+  if (rc != 0) return reportFailure(rc);
+  toldPending_ = false;
+  return 0;
+}
+
+int DsDBManager::change(std::function<void()> work) {
+  if (!dataBase_) return -1;
+  if (condition() == Condition::damaged) return reportFailure(SQLITE_CORRUPT);
+  if (condition() == Condition::readOnly) return reportFailure(SQLITE_READONLY);
+  pending_.push_back(std::move(work));
+  return saveChanges();
+}
+
+int DsDBManager::reportFailure(int code) {
+  if (isDamage(code) || condition() == Condition::damaged)
+    offerRestore();
+  else if ((code & 0xff) == SQLITE_READONLY || condition() == Condition::readOnly)
+    tellOnce(toldReadOnly_, "DsDBReadOnlyMsg");
+  else if (passes(code))
+    tellOnce(toldPending_, "DsDBChangesPendingMsg");
+  else
+    DsAlert::runOK("DsDBChangeFailedMsg");
+  return code;
+}
+
+void DsDBManager::tellOnce(bool& told, const std::string& messageKey) {
+  if (told) return;
+  told = true;
+  DsAlert::runOK(messageKey);
+}
+
+void DsDBManager::offerRestore() {
+  if (toldDamaged_) return;
+  toldDamaged_ = true;
+  if (backupPath_.empty() || backupPath_ == path_ || !DsCrashRecovery::isDatabaseSound(backupPath_)) {
+    DsAlert::runOK("DsDBDamagedNoBackupMsg");
+    return;
+  }
+  if (DsAlert::run(DsAlertRequest{" ", "DsDBDamagedMsg", {"DsDBRestoreButton", "CANCEL_BUTTON"}}) == 0)
+    restoreFromBackup();
+}
 
 // ---- record access ---------------------------------------------------------------
 
@@ -158,6 +360,7 @@ int DsDBManager::addOneStackItemToDB(const DsDBItemPtr& stack) {
   if (!stack) return -1;
   int head = -1, previous = -1;
   for (const auto& member : stack->items()) {
+    if (failed()) return -1;
     int id = addOneItemToDB(member);
     if (id < 0) continue;  // a member that could not be stored is left out of the chain
     if (head < 0)
@@ -173,6 +376,7 @@ int DsDBManager::addOneStackItemToDB(const DsDBItemPtr& stack) {
 int DsDBManager::addStackToDBWithFiles(const std::vector<std::string>& files) {
   int head = -1, previous = -1;
   for (const auto& file : files) {
+    if (failed()) return -1;
     int id = addOneFileToDB(file);
     if (id < 0) continue;
     if (head < 0)
@@ -194,6 +398,7 @@ int DsDBManager::getLastIDInFolder(const std::string& folderPath) {
   std::unordered_set<int> seen{last};
   for (;;) {
     int next = intField("NextID", last);
+    if (failed()) return -1;
     if (next < 0 || !seen.insert(next).second) return last;
     last = next;
   }
@@ -263,16 +468,18 @@ std::optional<DsDBItemList> DsDBManager::createItemListWithPath(const std::strin
     DsDBItemPtr item = isStackItem(r) ? buildOneStackItem(r) : buildOneItem(r);
     if (item) items.push_back(std::move(item));
   }
+  // A read that met damage: the user hears of it and is offered the backup.
+  if (condition() == Condition::damaged) offerRestore();
   return items;
 }
 
 void DsDBManager::writeItems(const DsDBItemList& items) {
   int previous = -1;
   for (const auto& item : items) {
+    if (failed()) return;
     if (!item) continue;
     int head = item->isStack() ? addOneStackItemToDB(item) : addOneItemToDB(item);
-    // An empty stack, or an item that could not be stored, is left out and the
-    // chain goes on with the next one.
+    // An empty stack is left out and the chain goes on with the next item.
     if (head < 0) continue;
     if (previous < 0)
       setFirstIDFlagInFolder(head);
@@ -282,47 +489,54 @@ void DsDBManager::writeItems(const DsDBItemList& items) {
   }
 }
 
-void DsDBManager::writeDataBaseWithItemList(const DsDBItemList& items) {
-  writeItems(items);
-  commitChanges();
+int DsDBManager::writeDataBaseWithItemList(const DsDBItemList& items) {
+  return change([this, items] { writeItems(items); });
 }
 
 void DsDBManager::deleteRecordsAtPath(const std::string& folderPath) {
-  for (int id : recordsInFolder(folderPath)) qxDeleteRecord(kTable, kKey, id);
-}
-
-void DsDBManager::deleteAllRecordsAtPath(const std::string& folderPath) {
-  deleteRecordsAtPath(folderPath);
-  commitChanges();
-}
-
-void DsDBManager::updateDataBaseWithItemList(const DsDBItemList& items, const std::string& atFolder) {
-  // The delete and the new chain are committed together: the folder never
-  // holds two chains, nor none after a crash.
-  deleteRecordsAtPath(atFolder);
-  writeItems(items);
-  commitChanges();
-}
-
-void DsDBManager::addStackItemInDBWithFiles(const std::vector<std::string>& files) {
-  if (files.empty()) return;
-  const std::string folder = folderOf(files.front());
-  if (hasDataBase(folder)) {
-    int last = getLastIDInFolder(folder);
-    int head = addStackToDBWithFiles(files);
-    setNextID(head, last);
-  } else {
-    setFirstIDFlagInFolder(addStackToDBWithFiles(files));
+  for (int id : recordsInFolder(folderPath)) {
+    if (failed()) return;
+    qxDeleteRecord(kTable, kKey, id);
   }
-  commitChanges();
 }
 
-void DsDBManager::renameOneFolderTo(const std::string& newPathIn, const std::string& oldIn) {
-  const std::string newPath = withoutTrailingSlash(newPathIn), old = withoutTrailingSlash(oldIn);
-  if (old.empty() || newPath.empty() || old == newPath) return;
+int DsDBManager::deleteAllRecordsAtPath(const std::string& folderPath) {
+  return change([this, folderPath] { deleteRecordsAtPath(folderPath); });
+}
 
+int DsDBManager::updateDataBaseWithItemList(const DsDBItemList& items, const std::string& atFolder) {
+  // The delete and the new chain are one change: the folder never holds two
+  // chains, nor none, whatever fails and whenever the program ends.
+  return change([this, items, atFolder] {
+    deleteRecordsAtPath(atFolder);
+    writeItems(items);
+  });
+}
+
+int DsDBManager::addStackItemInDBWithFiles(const std::vector<std::string>& files) {
+  if (files.empty()) return 0;
+  return change([this, files] {
+    const std::string folder = folderOf(files.front());
+    if (hasDataBase(folder)) {
+      int last = getLastIDInFolder(folder);
+      int head = addStackToDBWithFiles(files);
+      setNextID(head, last);
+    } else {
+      setFirstIDFlagInFolder(addStackToDBWithFiles(files));
+    }
+  });
+}
+
+int DsDBManager::renameOneFolderTo(const std::string& newPathIn, const std::string& oldIn) {
+  const std::string newPath = withoutTrailingSlash(newPathIn), old = withoutTrailingSlash(oldIn);
+  if (old.empty() || newPath.empty() || old == newPath) return 0;
+  return change([this, newPath, old] { renameRecords(newPath, old); });
+}
+
+void DsDBManager::renameRecords(const std::string& newPath, const std::string& old) {
   // The folder itself: each file keeps its name under the new path.
   for (int id : recordsInFolder(old)) {
+    if (failed()) return;
     std::string file = joinPath(newPath, lastComponent(stringField("FilePath", id)));
     qxUpdateRecordForString(kTable, "FolderPath", newPath.c_str(), kKey, id);
     qxUpdateRecordForString(kTable, "FilePath", file.c_str(), kKey, id);
@@ -334,6 +548,7 @@ void DsDBManager::renameOneFolderTo(const std::string& newPathIn, const std::str
   std::vector<int> below = toVector(
       qxSearchAllRecordsInTableForString(kTable, "FolderPath", prefix.c_str(), kKey, QX_MATCH_PREFIX, nullptr));
   for (int id : below) {
+    if (failed()) return;
     std::string folder = stringField("FolderPath", id);
     if (folder.compare(0, prefix.size(), prefix) != 0) continue;
     std::string movedFolder = joinPath(newPath, folder.substr(prefix.size()));
@@ -343,5 +558,4 @@ void DsDBManager::renameOneFolderTo(const std::string& newPathIn, const std::str
     qxUpdateRecordForString(kTable, "FolderPath", movedFolder.c_str(), kKey, id);
     qxUpdateRecordForString(kTable, "FilePath", movedFile.c_str(), kKey, id);
   }
-  commitChanges();
 }

@@ -3,6 +3,7 @@
 // dataBase.db through the record layer.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,28 +55,55 @@ class DsDBManager {
 
   // ---- connection ----
   // Creates the folder and the file when missing (with table Object) and makes
-  // the connection current. -1 when the file cannot be opened.
+  // the connection current. The file is checked first ("pragma quick_check"):
+  // a file that is no database, is truncated or damaged is set aside and
+  // replaced by a sound backup (setBackupDatabase) when there is one; the
+  // user is told what happened either way. -1 when no usable database could
+  // be opened (also for one kept locked by another program past the busy
+  // time-out). A read-only file opens, and the library stays readable.
   int createDatabase(const std::string& path);
   // Commits and closes the open file, then opens path and makes it current.
   int openDatabase(const std::string& path);
+  // Saves what is pending, then closes. When changes cannot be saved, their
+  // code is returned and the connection stays open.
   int closeDataBase();
   int setCurrentDataBase(sqlite3* db);
   sqlite3* dataBase() const { return dataBase_; }
-  // Commits what is pending. Every folder-order operation below commits on its
-  // own; callers that compose the record building blocks commit when done.
+  // Saves what is pending: changes that failed earlier are tried again first.
+  // 0 when everything is on disk, else the code of what failed.
   int commitChanges();
 
+  // The copy taken at each normal quit, offered when the database is found damaged.
+  void setBackupDatabase(const std::string& path) { backupPath_ = path; }
+  // How the open database stands.
+  enum class Condition { closed, writable, readOnly, damaged };
+  Condition condition() const;
+  // Changes that could not be saved yet (another program held the file):
+  // they are tried again at the next change, commit or close.
+  bool hasPendingChanges() const { return !pending_.empty() || uncommitted_; }
+  // Replaces a damaged database by the backup: the damaged file is set aside
+  // beside it, never deleted. 0, or -1 when there is no sound backup or the
+  // copy failed (the damaged database then stays open, read only).
+  int restoreFromBackup();
+  // The busy time-out of the connection (tests shorten it).
+  void setBusyTimeout(int milliseconds);
+
   // ---- folder order (each leaves the library consistent and committed) ----
+  // Each change answers 0 once it is on disk, else the code of the failure:
+  // SQLITE_BUSY (another program holds the file past the busy time-out: the
+  // change is kept and tried again), SQLITE_READONLY, SQLITE_CORRUPT (the
+  // file is damaged: nothing more is written), -1 without a database. The
+  // user is told by an alert.
   bool hasDataBase(const std::string& folderPath);
   // The folder's items in stored order; nullopt when the folder has no records.
   std::optional<DsDBItemList> createItemListWithPath(const std::string& folderPath);
-  void writeDataBaseWithItemList(const DsDBItemList& items);
-  void updateDataBaseWithItemList(const DsDBItemList& items, const std::string& atFolder);
-  void deleteAllRecordsAtPath(const std::string& folderPath);
+  int writeDataBaseWithItemList(const DsDBItemList& items);
+  int updateDataBaseWithItemList(const DsDBItemList& items, const std::string& atFolder);
+  int deleteAllRecordsAtPath(const std::string& folderPath);
   // A new stack of saved pages in a folder that is not on screen, after its chain.
-  void addStackItemInDBWithFiles(const std::vector<std::string>& files);
+  int addStackItemInDBWithFiles(const std::vector<std::string>& files);
   // After a folder was renamed on disk: its records and those of every folder below it.
-  void renameOneFolderTo(const std::string& newPath, const std::string& old);
+  int renameOneFolderTo(const std::string& newPath, const std::string& old);
 
   // ---- record building blocks ----
   int addOneItemToDB(const DsDBItemPtr& item);
@@ -105,8 +133,28 @@ class DsDBManager {
   int intField(const char* field, int recId);
   void deleteRecordsAtPath(const std::string& folderPath);
   void writeItems(const DsDBItemList& items);
-  void addStackAfterChain(const std::vector<std::string>& files);
+  void renameRecords(const std::string& newPath, const std::string& old);
+  // True once a statement of the change being made has failed; the change
+  // then stops, and its first failure is kept in failure_.
+  bool failed();
+
+  // A folder-order change: run as one unit, committed; kept when the file is busy.
+  int change(std::function<void()> work);
+  int saveChanges();
+  int runUnit(const std::function<void()>& work);
+  // Opening with the checks and the backup.
+  int openChecked(const std::string& path, bool create);
+  int reportFailure(int code);
+  void tellOnce(bool& told, const std::string& messageKey);
+  void offerRestore();
 
   sqlite3* dataBase_ = nullptr;
   std::shared_ptr<DsDBItemFactory> factory_;
+  std::string path_, backupPath_;
+  std::vector<std::function<void()>> pending_;
+  bool uncommitted_ = false;  // a commit failed: changes wait in the open transaction
+  int failure_ = 0;
+  bool inChange_ = false;
+  int busyTimeout_ = QX_BUSY_TIMEOUT_MS;
+  bool toldPending_ = false, toldReadOnly_ = false, toldDamaged_ = false;
 };
