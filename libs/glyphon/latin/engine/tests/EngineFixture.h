@@ -4,6 +4,7 @@
 
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/OcnRecords.h"
+#include "libs/glyphon/latin/engine/layout/LayoutUtil.h"
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
 #include "libs/glyphon/testkit/TextPage.h"
 #include "tools/testkit/Sandbox.h"

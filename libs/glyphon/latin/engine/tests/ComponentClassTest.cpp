@@ -1,0 +1,175 @@
+#include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+
+using namespace ocntest;
+using glyphon::testkit::BitPage;
+namespace P = ocn_param;
+
+namespace {
+
+using ComponentClassTest = EngineTest;
+
+TEST_F(ComponentClassTest, EmptyBlocksAndSpecks)
+{
+    BitPage page(300, 200);
+    OCN_IMAGE image = imageOf(page, 300);
+    OCN_BLOCK* block = pageBlock(image);
+    EXPECT_EQ(ObtainCharList(&image, block), 1);
+    EXPECT_EQ(block->param[P::char_size], block->param[P::size_pad]);
+    EXPECT_EQ(block->param[P::char_third], 2);
+    for (OCN_CPNT* list : {block->cpnt_list, block->small_list, block->large_list, block->image_list,
+                           block->hline_list, block->vline_list})
+        EXPECT_EQ(list, nullptr);
+
+    page.fill(100, 100, 102, 102); // a 3 x 3 speck
+    EXPECT_EQ(ObtainCharList(&image, block), 1);
+    ASSERT_NE(block->small_list, nullptr);
+    EXPECT_EQ(block->small_list->box.left, 100);
+    EXPECT_EQ(block->cpnt_list, nullptr);
+    EXPECT_EQ(block->param[P::char_size], 6); // the speck is not counted
+    ocn_block_free(block);
+    EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+}
+
+TEST_F(ComponentClassTest, RuleLineTest)
+{
+    struct Case {
+        int w, h, runs;
+        int bound;
+        char direction;
+        int expected;
+    };
+    const Case cases[] = {
+        {600, 4, 4, 60, 'h', 1},    // the bar of S = 30
+        {600, 4, 44, 60, 'h', 0},   // more than 10 runs a row: text, not a rule
+        {60, 4, 4, 60, 'h', 0},     // not longer than the bound
+        {100, 30, 30, 60, 'h', 0},  // too thick for its ratio
+        {650, 60, 60, 60, 'h', 0},  // ratio above 10 and long, but as thick as the bound
+        {650, 30, 30, 60, 'h', 1},  // ratio above 10, longer than 10 B, thinner than B
+        {4, 400, 400, 30, 'v', 1},
+        {4, 50, 50, 30, 'v', 1},    // ratio 12.5 > 10 below 2 B
+        {5, 50, 50, 30, 'v', 0},    // ratio 10 is not above 10
+    };
+    for (const Case& c : cases) {
+        OCN_CPNT* k = makeCpnt(10, 10, 10 + c.w - 1, 10 + c.h - 1, 0, c.runs);
+        EXPECT_EQ(ocn_cpnt_check_line(k, c.bound, c.direction), c.expected) << c.w << "x" << c.h;
+        ocn_cpnt_free(k);
+    }
+}
+
+TEST_F(ComponentClassTest, AVerticalRuleFoundTwiceIsOneLine)
+{
+    BitPage page(600, 600);
+    page.fill(50, 100, 549, 103);  // horizontal rule 500 x 4
+    page.fill(300, 150, 303, 549); // vertical rule 4 x 400
+    for (int i = 0; i < 20; ++i) { // letters 18 x 18, enough to outweigh the rules
+        page.fill(40 + 24 * i, 20, 40 + 24 * i + 17, 37);
+        page.fill(40 + 24 * i, 50, 40 + 24 * i + 17, 67);
+    }
+    page.fill(100, 400, 199, 419); // a bar that is neither
+    OCN_IMAGE image = imageOf(page, 300);
+    OCN_BLOCK* block = pageBlock(image);
+    ASSERT_EQ(ObtainCharList(&image, block), 1);
+    // Size 18 fills 17, 18 and 19 alike; the larger index wins the tie.
+    EXPECT_EQ(block->param[P::char_size], 19 + 6);
+    std::vector<OCN_CPNT*> h = listOf(block->hline_list), v = listOf(block->vline_list);
+    ASSERT_EQ(h.size(), 1u);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(h[0]->box.left, 50);
+    EXPECT_EQ(h[0]->box.right, 549);
+    EXPECT_EQ(v[0]->box.left, 300);
+    EXPECT_EQ(v[0]->box.right, 303);
+    EXPECT_EQ(v[0]->box.top, 150);
+    EXPECT_EQ(v[0]->box.bottom, 549);
+    ocn_block_free(block);
+    EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+}
+
+TEST_F(ComponentClassTest, PicturesAndWhatTheyCover)
+{
+    struct Case {
+        int w, h;
+        double density;
+        bool picture, coversDeleted;
+    };
+    const Case cases[] = {
+        {400, 400, 0.5, true, false},  // wide and tall, but too sparse to delete what it covers
+        {400, 400, 0.85, true, true},
+        {500, 500, 0.65, true, true},  // above 0.6 with both sides above 5 x 90
+        {100, 100, 0.95, true, true},
+        {50, 50, 0.95, false, false},
+    };
+    for (const Case& c : cases) {
+        OCN_CPNT* pic = makeCpnt(100, 100, 100 + c.w - 1, 100 + c.h - 1,
+                                 static_cast<unsigned>(c.density * c.w * c.h), c.h);
+        EXPECT_EQ(ocn_cpnt_check_image(pic, 30), c.picture ? -1 : 0) << c.w << " " << c.density;
+        OCN_CPNT head{};
+        head.next = head.link = makeCpnt(120, 120, 140, 140);
+        ExtractImageCpnt(pic, &head, 90);
+        EXPECT_EQ(head.next == nullptr, c.coversDeleted) << c.w << " " << c.density;
+        ocn::freeCpntList(head.next);
+        ocn_cpnt_free(pic);
+    }
+}
+
+TEST_F(ComponentClassTest, LargeComponentsByRunsPerRow)
+{
+    struct Case {
+        int w, h, runs;
+        bool large;
+    };
+    const Case cases[] = {
+        {80, 20, 54, true}, {80, 20, 55, false}, {100, 20, 76, true}, {100, 20, 77, false},
+        {20, 50, 50, true}, {40, 40, 200, false}, {100, 100, 900, true}, {60, 60, 239, true},
+    };
+    for (const Case& c : cases) {
+        OCN_CPNT head{};
+        head.next = head.link = makeCpnt(0, 0, c.w - 1, c.h - 1, 0, c.runs);
+        OCN_CPNT* large = ocn_cpnt_splite_large(&head, 45);
+        EXPECT_EQ(large != nullptr, c.large) << c.w << "x" << c.h << " runs " << c.runs;
+        ocn::freeCpntList(large);
+        ocn::freeCpntList(head.next);
+    }
+}
+
+TEST_F(ComponentClassTest, QuarterTurnCounterclockwise)
+{
+    BitPage page(10, 20);
+    page.fill(9, 0, 9, 19); // the rightmost column
+    page.set(0, 0);
+    page.set(3, 17);
+    OCN_IMAGE image = imageOf(page, 300);
+    OCN_IMAGE turned{};
+    ASSERT_EQ(duplicate_image_data(&image, &turned), 1);
+    ASSERT_EQ(ocn_Rotate90(&turned), 1);
+    EXPECT_EQ(turned.width, 20);
+    EXPECT_EQ(turned.height, 10);
+    EXPECT_EQ(turned.row_bytes, 4);
+    auto at = [&](int x, int y) { return (turned.pixels[y * turned.row_bytes + x / 8] >> (7 - x % 8)) & 1; };
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(at(x, 0), 1) << x; // top row = old rightmost column
+    EXPECT_EQ(at(0, 9), 1);           // (0, 0) -> (0, 9)
+    EXPECT_EQ(at(17, 6), 1);          // (3, 17) -> (17, 6)
+    EXPECT_EQ(at(5, 5), 0);
+    for (int x = 20; x < 32; ++x)
+        EXPECT_EQ(at(x, 3), 1) << x; // bits past the width are set
+    DUVAD_free(turned.pixels);
+}
+
+TEST_F(ComponentClassTest, ComponentsCrossedByAVerticalRule)
+{
+    OCN_CPNT lines{};
+    lines.next = lines.link = makeCpnt(100, 0, 103, 500);
+    OCN_CPNT head{};
+    OCN_CPNT* sparse = makeCpnt(80, 50, 130, 90, 100);
+    OCN_CPNT* thin = makeCpnt(60, 200, 160, 200, 101); // one pixel high: no area, counted as dense
+    OCN_CPNT* dense = makeCpnt(90, 300, 110, 320);
+    head.next = head.link = sparse;
+    sparse->next = sparse->link = thin;
+    thin->next = thin->link = dense;
+    free_cpnt_within_line_list(&head, &lines);
+    EXPECT_EQ(listOf(head.next), (std::vector<OCN_CPNT*>{thin, dense}));
+    ocn::freeCpntList(head.next);
+    ocn::freeCpntList(lines.next);
+}
+
+} // namespace
