@@ -54,3 +54,26 @@ void appendUtf8(std::string& out, uint32_t ucs);
 std::u32string decode(const std::string& bytes, int32_t charSet);
 
 }  // namespace qxexport
+
+struct EM_Document;
+
+namespace qxexport {
+
+// The native character set (0, 238, 161, 162, 128, 134, 129 or 136) a file
+// in one code page is written in for `doc`: the one whose code page is home
+// to the most characters beyond ASCII; 0 (Windows-1252) when there are none.
+int32_t fileCharSet(const EM_Document* doc);
+
+// The Windows code page number of such a native set (0 -> 1252, 128 -> 932).
+int32_t windowsCodePageOf(int32_t charSet);
+
+// Converts every phrase of `doc` to native codes of `charSet`, whatever set
+// each was in; a character that set cannot hold becomes `replacement`.
+void encodeDocumentTo(EM_Document* doc, int32_t charSet, uint32_t replacement);
+
+// Encodes a document for a file: 255 UTF-8 and 256 UTF-16 as EM_Encode
+// does; any other value means one code page for the whole file, chosen by
+// fileCharSet, with "?" for what it cannot hold.
+int32_t encodeForFile(EM_Document* doc, int32_t target);
+
+}  // namespace qxexport

@@ -3,6 +3,7 @@
 // writer places every block absolutely with inline CSS. Both share their
 // phrase, text, picture and table code; pictures go to a folder beside the
 // HTML file.
+#include "libs/qxexport/Codepages.h"
 #include "libs/qxexport/Fonts.h"
 #include "libs/qxexport/Html.h"
 #include "libs/qxexport/Lists.h"
@@ -67,6 +68,20 @@ const char* alignY(uint32_t code) {
   return code == 1 ? " VALIGN=MIDDLE" : code == 2 ? " VALIGN=BOTTOM" : " VALIGN=TOP";
 }
 
+// The name HTML gives a Windows code page.
+const char* htmlCharsetName(int32_t codePage) {
+  switch (codePage) {
+    case 932: return "Shift_JIS";
+    case 936: return "GBK";
+    case 949: return "EUC-KR";
+    case 950: return "Big5";
+    case 1250: return "windows-1250";
+    case 1253: return "windows-1253";
+    case 1254: return "windows-1254";
+    default: return "windows-1252";
+  }
+}
+
 // Text for an attribute value in double quotes.
 void writeAttribute(std::FILE* f, const std::string& s) {
   for (char ch : s) {
@@ -89,13 +104,28 @@ void writeAttribute(std::FILE* f, const std::string& s) {
   }
 }
 
+// A page in a code page is written in ASCII: every character beyond it is
+// a numeric character reference, so any reader gets every character
+// whatever the page's code page can hold. Set by the header and body
+// writers from their mode.
+bool gReferences = false;
+
 std::string fontName(const EM_Phrase* p) {
   const size_t n = strnlen(p->FontName, sizeof p->FontName);
   if (p->CharSet == 255) return fonts::nameToUtf8(p->FontName, n, 255);  // the page is UTF-8
-  return std::string(p->FontName, n);
+  std::string name(p->FontName, n);
+  if (gReferences)
+    for (unsigned char ch : name)
+      if (ch >= 0x80) return {};  // a name in another code page: the reader's default font
+  return name;
 }
 
 void writeCharacter(std::FILE* f, uint32_t code, bool highAsBlank) {
+  if (gReferences && code >= 0x80) {
+    if (code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) std::fprintf(f, "&#%u;", code);
+    else std::fputs("&#xFFFD;", f);
+    return;
+  }
   switch (code) {
     case ' ':
       std::fputs("&nbsp;", f);
@@ -111,9 +141,6 @@ void writeCharacter(std::FILE* f, uint32_t code, bool highAsBlank) {
       return;
     case '\n':
       std::fputs("<br>", f);
-      return;
-    case '-':
-      std::fputs("&minus;", f);
       return;
     case 0:
       return;  // an empty position writes nothing (a zero byte is no text)
@@ -229,8 +256,10 @@ void writeBlockCss(EM_BlockItem* b, std::FILE* f, const char* path) {
 int32_t writeHeader(EM_Document* doc, const char* path, int32_t mode, bool css) {
   if (!doc || !path) return EM_ERR_MISSING;
   if (doc->FirstPage) EM_AdjustFontSize(doc->FirstPage, 1.0);
+  gReferences = mode != 255;
+  const int32_t charSet = fileCharSet(doc);
   for (EM_Layout* page = doc->FirstPage; page; page = page->Next) {
-    const int32_t r = EM_Encode(page, mode);
+    const int32_t r = EM_Encode(page, gReferences ? 256 : 255);
     if (r != EM_OK) return r;
   }
   OutputFile out(path, "w+");
@@ -242,7 +271,8 @@ int32_t writeHeader(EM_Document* doc, const char* path, int32_t mode, bool css) 
   if (css) std::fputs("<!--    DOCTYPE HTML 4.0   -->\n<!-- Cascade Style Sheet 2.0 -->\n<HTML>\n<HEAD>\n", f);
   else std::fputs("<!--    DOCTYPE HTML 3.0   -->\n<HTML>\n<HEAD>\n", f);
   // The character set is declared inside the head, where a parser looks for it.
-  if (mode == 255) std::fputs("<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">\n", f);
+  std::fprintf(f, "<meta http-equiv=\"content-type\" content=\"text/html; charset=%s\">\n",
+               mode == 255 ? "UTF-8" : htmlCharsetName(windowsCodePageOf(charSet)));
   std::fputs("</HEAD>\n", f);
   return out.close();
 }
@@ -323,7 +353,7 @@ int32_t EM_HTML_WritePhrase(EM_Phrase* p, std::FILE* f, int32_t divForm, uint32_
       }
       writeCharacter(f, c->Data, false);
       if (endsWord(c->Data) || !c->Next) {
-        std::fputs(" </span>", f);
+        std::fputs("</span>", f);
         open = false;
       }
     }
@@ -469,8 +499,9 @@ int32_t EM_CSS_WriteHeader(EM_Document* doc, const char* path, int32_t mode) {
   return writeHeader(doc, path, mode, true);
 }
 
-int32_t EM_HTML_WriteBody(EM_Document* doc, const char* path, int32_t) {
+int32_t EM_HTML_WriteBody(EM_Document* doc, const char* path, int32_t mode) {
   if (!doc || !path) return EM_ERR_MISSING;
+  gReferences = mode != 255;
   OutputFile out(path, "a+b");
   if (!out.ok()) return out.status();
   std::FILE* f = out.get();
@@ -572,8 +603,9 @@ int32_t EM_HTML_WriteBody(EM_Document* doc, const char* path, int32_t) {
   return out.close();
 }
 
-int32_t EM_CSS_WriteBody(EM_Document* doc, const char* path, int32_t) {
+int32_t EM_CSS_WriteBody(EM_Document* doc, const char* path, int32_t mode) {
   if (!doc || !path) return EM_ERR_MISSING;
+  gReferences = mode != 255;
   OutputFile out(path, "a+b");
   if (!out.ok()) return out.status();
   std::FILE* f = out.get();

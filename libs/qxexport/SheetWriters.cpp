@@ -1,6 +1,7 @@
 // Spreadsheet-style writers: comma-separated values, the symbolic link
 // format SYLK and an Excel worksheet in BIFF4 records. They keep no layout:
 // a text block is one field or one cell, a table is written cell by cell.
+#include "libs/qxexport/Codepages.h"
 #include "libs/qxexport/OutputFile.h"
 #include "libs/qxexport/qxExportText.h"
 
@@ -66,11 +67,13 @@ void csvCode(std::string& out, uint32_t code, int32_t mode) {
   }
 }
 
+void csvLineBreak(std::string& out, int32_t mode);
+
 // The characters of one phrase inside a quoted field.
 void csvPhraseText(std::string& out, const EM_Phrase* p, int32_t mode) {
   for (const EM_Char* c = p->FirstChar; c; c = c->Next) {
-    if (c->Data == '\n' || c->Data == ',') {
-      csvAscii(out, ' ', mode);
+    if (c->Data == '\n') {
+      csvLineBreak(out, mode);  // quoted fields hold line breaks and commas as they are
     } else if (c->Data == '"') {
       csvAscii(out, '"', mode);
       csvAscii(out, '"', mode);
@@ -91,6 +94,12 @@ void csvLineBreak(std::string& out, int32_t mode) {
 void csvField(std::string& out, const EM_Phrase* first, int32_t mode) {
   if (!first) return;
   csvAscii(out, '"', mode);
+  // A field a spreadsheet would take for a formula is marked as text with a
+  // leading apostrophe.
+  const EM_Char* lead = nullptr;
+  for (const EM_Phrase* p = first; p && !lead; p = p->Next) lead = p->FirstChar;
+  if (lead && (lead->Data == '=' || lead->Data == '+' || lead->Data == '-' || lead->Data == '@'))
+    csvAscii(out, '\'', mode);
   for (const EM_Phrase* p = first; p; p = p->Next) {
     csvPhraseText(out, p, mode);
     if (p->Next && p->IndentR != -1) csvLineBreak(out, mode);
@@ -205,13 +214,13 @@ extern "C" {
 
 int32_t EM_CSV_WriteHeader(EM_Document* doc, const char* path, int32_t mode) {
   if (!doc || !path) return EM_ERR_MISSING;
-  for (EM_Layout* page = doc->FirstPage; page; page = page->Next) {
-    const int32_t r = EM_Encode(page, mode);
-    if (r != EM_OK) return r;
-  }
+  const int32_t r = encodeForFile(doc, mode);
+  if (r != EM_OK) return r;
   OutputFile out(path, "w+");
   if (!out.ok()) return EM_ERR_OPEN;
+  // A byte-order mark tells spreadsheets the Unicode encoding.
   if (mode == 256) std::fwrite("\xFF\xFE", 1, 2, out.get());
+  else if (mode == 255) std::fwrite("\xEF\xBB\xBF", 1, 3, out.get());
   const int32_t closed = out.close();
   if (closed != EM_OK) return closed;
   if (doc->FirstPage) EM_SortBlocks(doc->FirstPage);
@@ -279,10 +288,8 @@ int32_t EM_SLK_WriteHeader(EM_Document* doc, const char* path, int32_t) {
   if (!doc || !path) return EM_ERR_MISSING;
   // One encoding for the whole file: UTF-8, which spreadsheets on this
   // system read SYLK in.
-  for (EM_Layout* page = doc->FirstPage; page; page = page->Next) {
-    const int32_t r = EM_Encode(page, 255);
-    if (r != EM_OK) return r;
-  }
+  const int32_t encoded = encodeForFile(doc, 255);
+  if (encoded != EM_OK) return encoded;
   OutputFile file(path, "w+");
   if (!file.ok()) return EM_ERR_OPEN;
   std::string out = "ID;PWXL;N;E\n";
@@ -347,7 +354,13 @@ int32_t EM_XLS_Write_PhraseL(const EM_Phrase* first, uint16_t* column, uint16_t 
 
 int32_t EM_XLS_WriteHeader(EM_Document* doc, const char* path, int32_t) {
   if (!doc || !path || !*path) return EM_ERR_MISSING;
+  // Labels are bytes of one code page, named in the code-page record.
+  const int32_t charSet = fileCharSet(doc);
+  encodeDocumentTo(doc, charSet, '?');
   std::string out(reinterpret_cast<const char*>(kBIFF_BOF), sizeof kBIFF_BOF);
+  put16(out, 0x0042);
+  put16(out, 2);
+  put16(out, static_cast<uint32_t>(windowsCodePageOf(charSet)));
   EM_Layout* page = doc->FirstPage;
   if (page) {
     EM_IndexFont(page, &page->FontT, 1);
@@ -364,8 +377,10 @@ int32_t EM_XLS_WriteHeader(EM_Document* doc, const char* path, int32_t) {
     uint16_t index = 0;
     for (const EM_FontItem* f = page->FontT; f; f = f->Next, ++index) {
       std::string xf(reinterpret_cast<const char*>(kBIFF_XF), sizeof kBIFF_XF);
-      xf[4] = static_cast<char>(index & 0xFF);
-      xf[5] = static_cast<char>(index >> 8);
+      // Readers number fonts without index 4: the fifth font record is 5.
+      const uint16_t font = index < 4 ? index : static_cast<uint16_t>(index + 1);
+      xf[4] = static_cast<char>(font & 0xFF);
+      xf[5] = static_cast<char>(font >> 8);
       out += xf;
     }
   }

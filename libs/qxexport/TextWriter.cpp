@@ -1,6 +1,7 @@
 // The layout-preserving plain-text writer: horizontal text on a grid of
 // character cells, vertical text after it in reading order, in bytes of the
 // stored code pages, UTF-8 or UTF-16.
+#include "libs/qxexport/Codepages.h"
 #include "libs/qxexport/OutputFile.h"
 #include "libs/qxexport/TextLayout.h"
 #include "libs/qxexport/qxExportText.h"
@@ -205,10 +206,8 @@ int32_t EM_TEXT_DumpText(EM_Layout* firstPage, int32_t variant, FILE* file) {
 
 int32_t EM_TEXT_WriteHeader(EM_Document* doc, const char* path, int32_t variant) {
   if (!doc || !path) return EM_ERR_MISSING;
-  for (EM_Layout* page = doc->FirstPage; page; page = page->Next) {
-    const int32_t r = EM_Encode(page, variant);
-    if (r != EM_OK) return r;
-  }
+  const int32_t r = encodeForFile(doc, variant);
+  if (r != EM_OK) return r;
   OutputFile out(path, "w+b");
   if (!out.ok()) return EM_ERR_OPEN;
   if (variant == 255) std::fwrite("\xEF\xBB\xBF", 1, 3, out.get());

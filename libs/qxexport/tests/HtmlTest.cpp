@@ -55,16 +55,17 @@ TEST(HtmlPhrase, FontSizesFromTheTable) {
   }
 }
 
+// No blank is added before a span's end: copied text reads as written.
 TEST(HtmlPhrase, WordsAreSpansClosedAfterTheirBlank) {
   EM_Phrase* p = latin("a b", 100, 40);
   const std::string s = captured([&](std::FILE* f) { EM_HTML_WritePhrase(p, f, 0, 0, -1); });
   EXPECT_EQ(s,
             "\r\n<FONT COLOR=#000000 SIZE=2>"
-            "\r\n\t<span STYLE=\"position:absolute;z-index:2; left:100px; top:40px\">a&nbsp; </span>"
-            "\r\n\t<span STYLE=\"position:absolute;z-index:2; left:120px; top:40px\">b </span></FONT>\r\n");
+            "\r\n\t<span STYLE=\"position:absolute;z-index:2; left:100px; top:40px\">a&nbsp;</span>"
+            "\r\n\t<span STYLE=\"position:absolute;z-index:2; left:120px; top:40px\">b</span></FONT>\r\n");
   p->FontStyle = 0x1000;  // a subscript opens and closes its element
   const std::string sub = captured([&](std::FILE* f) { EM_HTML_WritePhrase(p, f, 1, 0, 5); });
-  EXPECT_NE(sub.find("><sub>\r\n\t<span STYLE=\" z-index:2\">a&nbsp; </span>"), std::string::npos) << sub;
+  EXPECT_NE(sub.find("><sub>\r\n\t<span STYLE=\" z-index:2\">a&nbsp;</span>"), std::string::npos) << sub;
   EXPECT_NE(sub.find("</sub>\t</div>"), std::string::npos) << sub;
   EM_DeletePhrase(p);
 }
@@ -73,7 +74,7 @@ TEST(HtmlPhrase, EscapesAndCjkSpans) {
   EM_Phrase* p = latin("<&>-");
   p->FirstChar->Next->Next->Next->Next = nullptr;
   const std::string s = captured([&](std::FILE* f) { EM_HTML_WritePhrase(p, f, 1, 0, 0); });
-  EXPECT_NE(s.find("&lt;&amp;&gt;&minus; </span>"), std::string::npos) << s;
+  EXPECT_NE(s.find("&lt;&amp;&gt;-</span>"), std::string::npos) << s;  // "-" stays a hyphen
   EM_DeletePhrase(p);
   EM_Phrase* j = makePhrase({0x93FA, 0xB1}, 128, 10, 20);
   j->CharSet = 128;

@@ -60,7 +60,7 @@ DocPtr csvDocument(bool unicode) {
   textBlock(page, {textLine("He said \"hi\", ok", 10, 10), codeLine({'l', 'i', 'n', 'e', '\n', 't', 'w', 'o'}, 10, 40)},
             10, 10);
   textBlock(page, {codeLine({'c', 'a', 'f', 0xE9}, 10, 100)}, 10, 100);
-  table(page, 2, 2, {"a,b", "x", "", "z"}, 10, 200);
+  table(page, 2, 2, {"a,b", "=SUM(A1:A3)", "", "@x"}, 10, 200);
   if (unicode) textBlock(page, {codeLine({0x65E5, 0x672C, 0x1F600}, 10, 400, 256)}, 10, 400);
   return doc;
 }
@@ -74,8 +74,9 @@ TEST_F(SheetWriters, CsvFieldsReadBackThroughPythonInEveryEncoding) {
     bool unicode;
   };
   const std::string base =
-      R"([["He said \"hi\"  ok\r\nline two"], ["caf\u00e9"], ["a b", "x"], ["", "z"])";
-  const std::vector<Case> cases = {{6, "cp1252", false}, {13, "utf-8", true}, {14, "utf-16", true}};
+      R"x([["He said \"hi\", ok\r\nline\r\ntwo"], ["caf\u00e9"], ["a,b", "'=SUM(A1:A3)"], ["", "'@x"])x";
+  // UTF-8 starts with a byte-order mark, which "utf-8-sig" takes off.
+  const std::vector<Case> cases = {{6, "cp1252", false}, {13, "utf-8-sig", true}, {14, "utf-16", true}};
   for (const Case& c : cases) {
     DocPtr doc = csvDocument(c.unicode);
     const std::string path = sandbox.path("out" + std::to_string(c.format) + ".csv");
@@ -85,6 +86,9 @@ TEST_F(SheetWriters, CsvFieldsReadBackThroughPythonInEveryEncoding) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string expected = base + (c.unicode ? R"(, ["\u65e5\u672c\ud83d\ude00"]])" : "]");
     EXPECT_EQ(r.out, expected + "\n") << c.format;
+    if (c.format == 13) {
+      EXPECT_EQ(suite::test::readAll(path).substr(0, 3), "\xEF\xBB\xBF");
+    }
   }
 }
 

@@ -1,0 +1,159 @@
+// One encoding per code-page file: choosing the code page of a document and
+// converting every phrase into it.
+#include "libs/qxexport/Codepages.h"
+#include "libs/qxexport/Lists.h"
+#include "libs/qxexport/qxExport.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <unordered_map>
+
+namespace qxexport {
+
+namespace {
+
+struct NativeSet {
+  int32_t charSet;
+  int32_t textEncoding;
+  int32_t codePage;
+};
+
+constexpr std::array<NativeSet, 8> kNativeSets = {{{0, 1280, 1252},
+                                                  {238, 1281, 1250},
+                                                  {161, 1283, 1253},
+                                                  {162, 1044, 1254},
+                                                  {128, 1056, 932},
+                                                  {134, 1057, 936},
+                                                  {129, 1058, 949},
+                                                  {136, 1059, 950}}};
+
+// The native set a phrase's characters belong to, or -1 for Unicode without
+// a script (255, 256).
+int32_t homeOf(int32_t charSet) {
+  const int32_t enc = textEncodingOf(charSet);
+  for (const NativeSet& s : kNativeSets)
+    if (s.textEncoding == enc) return s.charSet;
+  return -1;
+}
+
+template <typename Fn>
+void forEachPhrase(EM_Document* doc, Fn&& fn) {
+  for (EM_Layout* page = doc ? doc->FirstPage : nullptr; page; page = page->Next)
+    forEachPhraseList(page, [&](EM_Phrase*& first, uint32_t) {
+      for (EM_Phrase* p = first; p; p = p->Next) fn(p);
+    });
+}
+
+// Unicode values to native codes of one code page, each value converted
+// once.
+class NativeEncoder {
+ public:
+  NativeEncoder(int32_t charSet, uint32_t replacement) : replacement_(replacement) {
+    const char* name = iconvNameOf(charSet);
+    cd_ = name ? iconv_open(name, "UTF-32LE") : reinterpret_cast<iconv_t>(-1);
+  }
+  ~NativeEncoder() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  }
+  NativeEncoder(const NativeEncoder&) = delete;
+  NativeEncoder& operator=(const NativeEncoder&) = delete;
+
+  uint32_t operator()(uint32_t ucs) {
+    if (ucs < 0x80) return ucs;
+    auto [it, added] = cache_.try_emplace(ucs, replacement_);
+    if (added) it->second = convert(ucs);
+    return it->second;
+  }
+
+ private:
+  uint32_t convert(uint32_t ucs) {
+    if (ucs == 0 || !isScalarValue(ucs) || cd_ == reinterpret_cast<iconv_t>(-1)) return replacement_;
+    char in[4] = {static_cast<char>(ucs & 0xFF), static_cast<char>((ucs >> 8) & 0xFF),
+                  static_cast<char>((ucs >> 16) & 0xFF), static_cast<char>((ucs >> 24) & 0xFF)};
+    char out[8];
+    char* src = in;
+    size_t srcLeft = sizeof in;
+    char* dst = out;
+    size_t dstLeft = sizeof out;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) return replacement_;
+    const size_t n = sizeof out - dstLeft;
+    if (n == 0 || n > 2) return replacement_;
+    uint32_t code = 0;
+    for (size_t i = 0; i < n; ++i) code = (code << 8) | static_cast<unsigned char>(out[i]);
+    return code;
+  }
+
+  iconv_t cd_;
+  uint32_t replacement_;
+  std::unordered_map<uint32_t, uint32_t> cache_;
+};
+
+}  // namespace
+
+int32_t windowsCodePageOf(int32_t charSet) {
+  for (const NativeSet& s : kNativeSets)
+    if (s.charSet == charSet) return s.codePage;
+  return 1252;
+}
+
+int32_t fileCharSet(const EM_Document* doc) {
+  std::array<size_t, kNativeSets.size()> counts{};
+  size_t order = 0;
+  std::array<size_t, kNativeSets.size()> firstSeen{};
+  firstSeen.fill(SIZE_MAX);
+  forEachPhrase(const_cast<EM_Document*>(doc), [&](EM_Phrase* p) {
+    const int32_t home = homeOf(p->CharSet);
+    if (home < 0) return;
+    size_t n = 0;
+    for (const EM_Char* c = p->FirstChar; c; c = c->Next)
+      if (c->Data >= 0x80) ++n;
+    if (n == 0) return;
+    for (size_t i = 0; i < kNativeSets.size(); ++i) {
+      if (kNativeSets[i].charSet != home) continue;
+      counts[i] += n;
+      if (firstSeen[i] == SIZE_MAX) firstSeen[i] = order++;
+    }
+  });
+  size_t best = 0;
+  for (size_t i = 1; i < kNativeSets.size(); ++i)
+    if (counts[i] > counts[best] || (counts[i] == counts[best] && counts[i] > 0 && firstSeen[i] < firstSeen[best]))
+      best = i;
+  return kNativeSets[best].charSet;
+}
+
+void encodeDocumentTo(EM_Document* doc, int32_t charSet, uint32_t replacement) {
+  NativeEncoder encode(charSet, replacement);
+  forEachPhrase(doc, [&](EM_Phrase* p) {
+    const int32_t from = p->CharSet;
+    // Codes already in the target page, and ASCII in any set, stay as they are.
+    if (homeOf(from) == charSet && from < 255) return;
+    bool ascii = true;
+    for (const EM_Char* c = p->FirstChar; c && ascii; c = c->Next) ascii = c->Data < 0x80;
+    if (ascii) return;
+    for (EM_Char* c = p->FirstChar; c; c = c->Next)
+      if (c->Data >= 0x80) c->Data = encode(toUnicode(c->Data, from));
+    p->CharSet = charSet;
+    for (EM_Char* c = p->FirstChar; c; c = c->Next) c->CharSet = charSet;
+  });
+}
+
+}  // namespace qxexport
+
+namespace qxexport {
+
+int32_t encodeForFile(EM_Document* doc, int32_t target) {
+  if (!doc) return EM_OK;
+  if (target != 255 && target != 256) {
+    encodeDocumentTo(doc, fileCharSet(doc), '?');
+    return EM_OK;
+  }
+  for (EM_Layout* page = doc->FirstPage; page; page = page->Next) {
+    const int32_t r = EM_Encode(page, target);
+    if (r != EM_OK) return r;
+  }
+  return EM_OK;
+}
+
+}  // namespace qxexport
