@@ -1,14 +1,19 @@
 /* Windows bitmap files: 1, 4, 8, 16 (5-5-5 and 5-6-5), 24, 32 and 48 bits a
  * pixel, core and information headers (and the larger headers of newer
- * writers), run-length encoded 4- and 8-bit pixels, bottom-up and top-down
- * rows. The writer makes uncompressed bottom-up files of modes 1 to 8.
+ * writers), run-length encoded 4- and 8-bit pixels, colour masks (bit fields)
+ * of 16- and 32-bit pixels, bottom-up and top-down rows. Channels narrower
+ * than 8 bits are widened by repeating their bits (5-bit 31 reads 255); a
+ * 32-bit file without an alpha mask reads as opaque (alpha byte 255). The
+ * writer makes uncompressed bottom-up files of modes 1 to 8.
  *
- * Statuses: 4001 null spec or image pointer, 4002 bit depth not handled,
- * 4004 no row buffers, 4006 writer: null image or bad mode, 4007 cannot open,
- * 4008 no "BM", 4009 a header field points past the end of the file, 4010
- * header fields that describe no image, 4011/4012 cannot create or open the
- * new file, 4013 compression or variant not handled, 4014 a write failed,
- * 4022 the existing file cannot be removed. */
+ * Statuses: 2007 the image is wider than a record can be, 4001 null spec or
+ * image pointer, 4002 bit depth not handled, 4004 no row buffers, 4006
+ * writer: null image or bad mode, 4007 cannot open, 4008 no "BM", 4009 a
+ * header field points past the end of the file, 4010 header fields that
+ * describe no image, 4011/4012 cannot create or open the new file, 4013
+ * compression or variant not handled (Huffman, JPEG or PNG data, run-length
+ * or bit-field coding on a depth that has none), 4014 a write failed, 4022
+ * the existing file cannot be removed. */
 #ifndef LIBS_ZELCORE_QXBMP_H
 #define LIBS_ZELCORE_QXBMP_H
 

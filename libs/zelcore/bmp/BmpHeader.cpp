@@ -3,6 +3,7 @@
 #include "libs/zelcore/QxZel.h"
 #include "libs/zelcore/access/Line.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -24,6 +25,32 @@ int32_t dpiOf(int32_t pixelsPerMetre) {
   const auto dpi = static_cast<int32_t>(std::trunc(pixelsPerMetre / 39.37 + 0.5));
   return dpi > 0 ? dpi : 72;
 }
+
+// One colour channel of a bit-field pixel: where its mask sits and how wide it
+// is. The value is widened to 8 bits by repeating its bits from the top, so a
+// channel's full value is always 255 (31 -> 255, not 248).
+class Channel {
+ public:
+  explicit Channel(uint32_t mask) : mask_(mask) {
+    if (!mask) return;
+    shift_ = std::countr_zero(mask);
+    width_ = 32 - std::countl_zero(mask) - shift_;
+  }
+  bool present() const { return mask_ != 0; }
+  uint8_t operator()(uint32_t pixel) const {
+    if (!mask_) return 0;
+    const uint32_t v = (pixel & mask_) >> shift_;
+    if (width_ >= 8) return static_cast<uint8_t>(v >> (width_ - 8));
+    uint32_t out = 0;
+    for (int at = 8 - width_; at > -width_; at -= width_) out |= at >= 0 ? v << at : v >> -at;
+    return static_cast<uint8_t>(out);
+  }
+
+ private:
+  uint32_t mask_ = 0;
+  int shift_ = 0;
+  int width_ = 0;
+};
 
 }  // namespace
 
@@ -79,8 +106,14 @@ int16_t xGetBMPInfo(QX_FASTFIO_REF_TAG* ref, QX_BMP_INFO_TAG* info) {
     case 16: break;
     default: return QX_FILE_ERR_BAD_DEPTH;
   }
-  // Run-length encoding is defined for 8-bit (1) and 4-bit (2) pixels only.
-  if ((info->compressionField == 1 && info->bits != 8) || (info->compressionField == 2 && info->bits != 4))
+  // Run-length encoding is defined for 8-bit (1) and 4-bit (2) pixels only,
+  // bit fields (3) for 16- and 32-bit pixels; the same value on a 1-bit file
+  // of the older two-dimensional headers means Huffman coding. JPEG (4), PNG
+  // (5) and every other coding are not read: decoding them as plain rows
+  // would answer garbage as a picture.
+  const uint32_t coding = info->compressionField;
+  if ((coding == 1 && info->bits != 8) || (coding == 2 && info->bits != 4) ||
+      (coding == 3 && info->bits != 16 && info->bits != 32) || coding > 3)
     return QX_FILE_ERR_UNSUPPORTED;
 
   // The colour masks of a bit-field file sit right after the 40-byte part of
@@ -103,7 +136,18 @@ int16_t xGetBMPInfo(QX_FASTFIO_REF_TAG* ref, QX_BMP_INFO_TAG* info) {
   } else if (info->bits == 24) {
     info->mode = QX_MODE_RGB;
   } else if (info->bits == 32) {
+    // Without bit fields the pixel is blue, green, red and an unused byte.
+    info->masks[0] = 0x00FF0000;
+    info->masks[1] = 0x0000FF00;
+    info->masks[2] = 0x000000FF;
     info->mode = QX_MODE_ARGB;
+    if (info->compressionField == 3) {
+      uint8_t m[16];
+      const int32_t count = headerSize >= 56 ? 16 : 12;  // the alpha mask lives inside the larger headers only
+      if (!readAt(ref, 54, count, m)) return QX_FILE_ERR_READ;
+      for (int i = 0; i < count / 4; ++i) info->masks[i] = le32(m + 4 * i);
+      if (headerSize < 52) after += 12;
+    }
   } else if (info->bits == 48) {
     info->mode = QX_MODE_RGB48;
   }
@@ -168,14 +212,13 @@ int16_t xConvertToZelData(const void* fileRow, void* recordRow, int16_t mode, in
       break;
     case QX_MODE_RGB555:
     case QX_MODE_RGB565: {
-      const int redShift = mode == QX_MODE_RGB555 ? 7 : 8;
-      const int greenShift = mode == QX_MODE_RGB555 ? 2 : 3;
+      const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
       for (int32_t x = 0; x < width; ++x) {
         const uint32_t p = le16(in + 2 * x);
         out[4 * x + 0] = 0;
-        out[4 * x + 1] = static_cast<uint8_t>((p & masks[0]) >> redShift);
-        out[4 * x + 2] = static_cast<uint8_t>((p & masks[1]) >> greenShift);
-        out[4 * x + 3] = static_cast<uint8_t>((p & masks[2]) << 3);
+        out[4 * x + 1] = red(p);
+        out[4 * x + 2] = green(p);
+        out[4 * x + 3] = blue(p);
       }
       break;
     }
@@ -187,14 +230,19 @@ int16_t xConvertToZelData(const void* fileRow, void* recordRow, int16_t mode, in
         out[4 * x + 3] = in[3 * x + 0];
       }
       break;
-    case QX_MODE_ARGB:
+    case QX_MODE_ARGB: {
+      // Byte 0 is the record's alpha: a file without an alpha mask is opaque,
+      // or every writer that keeps alpha would make it fully transparent.
+      const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
       for (int32_t x = 0; x < width; ++x) {
-        out[4 * x + 0] = 0;
-        out[4 * x + 1] = in[4 * x + 2];
-        out[4 * x + 2] = in[4 * x + 1];
-        out[4 * x + 3] = in[4 * x + 0];
+        const uint32_t p = le32(in + 4 * x);
+        out[4 * x + 0] = alpha.present() ? alpha(p) : 0xFF;
+        out[4 * x + 1] = red(p);
+        out[4 * x + 2] = green(p);
+        out[4 * x + 3] = blue(p);
       }
       break;
+    }
     case QX_MODE_RGB48:
       // Little-endian blue, green, red samples into big-endian red, green, blue.
       if (bits != 48) break;

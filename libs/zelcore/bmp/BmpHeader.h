@@ -23,7 +23,7 @@ struct QX_BMP_INFO_TAG {
   uint32_t pixelOffset;
   uint32_t compressionField;  // the whole 32-bit field
   int16_t mode;               // image mode the file reads as
-  uint32_t masks[3];          // red, green, blue masks of 16-bit files
+  uint32_t masks[4];          // red, green, blue and alpha masks of 16- and 32-bit files (alpha 0: none)
   int64_t fileLength;
 };
 #pragma pack(pop)
@@ -32,7 +32,8 @@ struct QX_BMP_INFO_TAG {
 // palette (read after the header whatever its size), 16-bit masks. The height
 // stays as stored. 4003 null ref, 4008 no "BM", 4009 the header runs past the
 // end of the file, 4010 fields that describe no image, 4002 bit depth not
-// handled, 4013 compression or 16-bit layout not handled, palette statuses.
+// handled, 4013 compression (Huffman, JPEG, PNG, ...) or bit-field layout not
+// handled, palette statuses.
 // On failure nothing stays allocated.
 int16_t xGetBMPInfo(QX_FASTFIO_REF_TAG* ref, QX_BMP_INFO_TAG* info);
 
@@ -40,7 +41,10 @@ int16_t xGetBMPInfo(QX_FASTFIO_REF_TAG* ref, QX_BMP_INFO_TAG* info);
 int64_t fileRowBytes(const QX_BMP_INFO_TAG& info);
 
 // One file row into the record's stored row form (mode 10 needs width x 6
-// bytes of output, every other mode at most width x 4). 4006 for a null row.
+// bytes of output, every other mode at most width x 4). 16- and 32-bit pixels
+// are taken apart by `masks` (four of them), each channel widened to 8 bits by
+// repeating its bits, so a full channel reads 255; byte 0 of a 32-bit pixel is
+// its alpha, 255 (opaque) when the file has no alpha mask. 4006 for a null row.
 int16_t xConvertToZelData(const void* fileRow, void* recordRow, int16_t mode, int32_t width, const uint32_t* masks,
                           int16_t bits);
 

@@ -41,6 +41,22 @@ void freeEncode(Encode* e) {
   e->out = e->row = e->maskRow = nullptr;
 }
 
+// How a 1-bit record goes into a file whose grey value 0 is black: as it is
+// when its palette is black then white (or it has none), with every bit
+// complemented when it is white then black (a min-is-white page), through a
+// two-entry palette for any other pair of colours. Copying the bits of a
+// white-then-black record would store the page's negative.
+enum class BilevelForm { Grey, InvertedGrey, Palette };
+
+BilevelForm bilevelForm(const QX_PALETTE_TAG* palette) {
+  if (!palette || !palette->colors || palette->count < 2) return BilevelForm::Grey;
+  const uint8_t* e = palette->colors;
+  auto is = [&](int i, uint8_t v) { return e[3 * i] == v && e[3 * i + 1] == v && e[3 * i + 2] == v; };
+  if (is(0, 0) && is(1, 255)) return BilevelForm::Grey;
+  if (is(0, 255) && is(1, 0)) return BilevelForm::InvertedGrey;
+  return BilevelForm::Palette;
+}
+
 png_uint_32 perMetre(int32_t dpi) {
   const float v = static_cast<float>(dpi) * 39.37f;
   return v < 0.0f ? 0 : static_cast<png_uint_32>(v);
@@ -60,8 +76,13 @@ int16_t encode(Encode* e, const char* path, QX_ZEL_TAG* image, zel::file::RowPro
   const bool alpha = mode == QX_MODE_ARGB && image->maskLink && image->maskLink->mode == QX_MODE_GRAY256 &&
                      image->maskLink->width == image->width && image->maskLink->height == image->height;
   int colorType = PNG_COLOR_TYPE_RGB, depth = 8, entries = 0;
+  const BilevelForm bilevel = mode == QX_MODE_BILEVEL ? bilevelForm(image->palette) : BilevelForm::Grey;
   switch (mode) {
-    case QX_MODE_BILEVEL: colorType = PNG_COLOR_TYPE_GRAY; depth = 1; break;
+    case QX_MODE_BILEVEL:
+      colorType = bilevel == BilevelForm::Palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY;
+      depth = 1;
+      entries = bilevel == BilevelForm::Palette ? 2 : 0;
+      break;
     case QX_MODE_GRAY16LEVEL:
     case QX_MODE_PAL16: colorType = PNG_COLOR_TYPE_PALETTE; depth = 4; entries = 16; break;
     case QX_MODE_GRAY256:
@@ -101,6 +122,10 @@ int16_t encode(Encode* e, const char* path, QX_ZEL_TAG* image, zel::file::RowPro
   for (int32_t y = 0; y < image->height; ++y) {
     if (qxZelGetHorLine(image, 0, image->width - 1, y, e->row) != QX_OK) png_error(e->png, "row cannot be read");
     png_bytep data = e->row;
+    if (bilevel == BilevelForm::InvertedGrey) {
+      for (int32_t i = 0; i < (image->width + 7) / 8; ++i) e->out[i] = static_cast<uint8_t>(~e->row[i]);
+      data = e->out;
+    }
     if (alpha) {
       if (qxZelGetHorLine(image->maskLink, 0, image->width - 1, y, e->maskRow) != QX_OK)
         png_error(e->png, "mask row cannot be read");

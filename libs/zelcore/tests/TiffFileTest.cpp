@@ -247,11 +247,17 @@ TEST_F(TiffFileTest, SavedModesCarryTheirTagsAndReadBackIdentical) {
       EXPECT_FALSE(TIFFGetField(t.tif, TIFFTAG_RESOLUTIONUNIT, &unit));
       EXPECT_EQ(TIFFGetField(t.tif, TIFFTAG_COLORMAP, &r, &g, &b) != 0, c.colorMap);
       if (c.colorMap) {
-        EXPECT_EQ(r[1], image->palette->colors[3] << 8);
+        EXPECT_EQ(r[1], image->palette->colors[3] * 257);
       }
+      // Only the four-sample page says what its fourth sample is: alpha.
       uint16_t extra = 0;
       uint16_t* extraKinds = nullptr;
-      EXPECT_FALSE(TIFFGetField(t.tif, TIFFTAG_EXTRASAMPLES, &extra, &extraKinds));
+      const bool hasExtra = TIFFGetField(t.tif, TIFFTAG_EXTRASAMPLES, &extra, &extraKinds) != 0;
+      EXPECT_EQ(hasExtra, c.mode == QX_MODE_ARGB);
+      if (hasExtra) {
+        ASSERT_EQ(extra, 1);
+        EXPECT_EQ(extraKinds[0], EXTRASAMPLE_UNASSALPHA);
+      }
     }
     int16_t status = -1;
     Image back = open(file, &status);
@@ -289,7 +295,7 @@ TEST_F(TiffFileTest, BilevelPhotometricFollowsPaletteEntryZero) {
       EXPECT_EQ(photometric, c.photometric);
       if (c.photometric == PHOTOMETRIC_PALETTE) {
         ASSERT_TRUE(TIFFGetField(t.tif, TIFFTAG_COLORMAP, &r, &g, &b));
-        EXPECT_EQ(r[0], 65280);
+        EXPECT_EQ(r[0], 65535);  // 255 in full 16-bit range
       }
     }
     Image back = open(file);

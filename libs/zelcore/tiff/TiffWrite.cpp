@@ -96,6 +96,12 @@ int16_t writePage(TIFF* tif, QX_ZEL_TAG* image, uint16_t compression, int16_t ro
   TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bits);
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
+  if (mode == QX_MODE_ARGB) {
+    // The fourth sample is the record's alpha byte; without this tag readers
+    // have to guess what it is.
+    const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t{1}, extra);
+  }
   TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(image->xResolution));
   TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(image->yResolution));
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, UINT32_MAX));
@@ -106,7 +112,7 @@ int16_t writePage(TIFF* tif, QX_ZEL_TAG* image, uint16_t compression, int16_t ro
     const QX_PALETTE_TAG* p = image->palette;
     const int count = p && p->colors ? std::min<int>(p->count, static_cast<int>(n)) : 0;
     for (int i = 0; i < count; ++i)
-      for (int c = 0; c < 3; ++c) map[c * n + i] = static_cast<uint16_t>(p->colors[3 * i + c] << 8);
+      for (int c = 0; c < 3; ++c) map[c * n + i] = static_cast<uint16_t>(p->colors[3 * i + c] * 257);  // 255 -> 65535
     TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data() + n, map.data() + 2 * n);
   }
   std::vector<uint8_t> stored, line;
