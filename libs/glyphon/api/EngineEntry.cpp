@@ -57,9 +57,10 @@ int recognise(void* block, int16_t* status)
         fail(status);
         return -1;
     }
-    if (vzDoRecognize(*input.imageSpec, input.progress) != 1 || !resultInfo) {
+    const int recognised = vzDoRecognize(*input.imageSpec, input.progress);
+    if (recognised != 1 || !resultInfo) {
         fail(status);
-        return -1;
+        return recognised == OCR_ERR_PAGE_UNREADABLE ? OCR_ERR_PAGE_UNREADABLE : -1;
     }
     return 0;
 }

@@ -22,14 +22,17 @@ enum {
 
 // A service whose machinery this build does not hold (the Mac "unimplemented").
 enum { OCR_ERR_UNAVAILABLE = -4 };
+// Recognise: the page image cannot be read (empty, cut short, not an image)
+// or the engine refuses it (too wide, too fine, a mode it does not take).
+enum { OCR_ERR_PAGE_UNREADABLE = -5 };
 
 // Runs one command between a start and a stop of the imaging library.
 // Returns the engine status (0 success); on a failure of commands 1, 2 or 4
 // *status (when not null) is set to -1.
 int glyphonMain(int16_t command, void* block, int16_t* status);
 
-// Not used by the suite; answers 1.
-int ocrProcess(int32_t unused);
+// One of the library's three exported names; not used by the suite; answers 1.
+__attribute__((visibility("default"))) int ocrProcess(int32_t unused);
 
 // Writes the current result as `fileType`: 2/20 text, 3/22 RTF, 7 RTFD,
 // 6/25 Excel, 4/23 HTML. 0 on success; -1 when there is no result; paramErr

@@ -26,6 +26,26 @@ PageRows heldRows;
 
 uint16_t pageResolution(int dpi) { return static_cast<uint16_t>(dpi <= 300 ? 300 : dpi); }
 
+// Complements the pixels of 1-bit rows when asked and clears the bits past
+// the width. Black is 1 in the engine: padding complemented with the pixels
+// would turn into a black band down the right edge of every page whose width
+// is not a multiple of 32, and the page would read as one blob.
+void keepPixelsOnly(std::vector<uint8_t>& rows, int rowBytes, int height, int width, bool invert)
+{
+    const int fullBytes = width / 8;
+    const auto lastMask = static_cast<uint8_t>(0xFF00 >> (width % 8));  // the pixels of a partial last byte
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = rows.data() + static_cast<size_t>(y) * rowBytes;
+        if (invert)
+            for (int i = 0; i < std::min(rowBytes, (width + 7) / 8); ++i)
+                row[i] = static_cast<uint8_t>(~row[i]);
+        if (fullBytes < rowBytes) {
+            row[fullBytes] &= lastMask;
+            std::fill(row + fullBytes + 1, row + rowBytes, uint8_t{0});
+        }
+    }
+}
+
 } // namespace
 
 void vzReleasePageRows(PAGEINFO* page)
@@ -56,9 +76,7 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, std::vector<uint8_t> rows, i
 
     if (bits == 1) {
         image.wWidthByte = static_cast<uint16_t>(rowBytes);
-        if (invert)
-            for (uint8_t& b : rows)
-                b = static_cast<uint8_t>(~b);
+        keepPixelsOnly(rows, rowBytes, height, width, invert);
         image.nBinHandle = mem_create_bank("binimg", rowBytes, height);
         if (image.nBinHandle < 0) {
             OCR_free(image.lpWorkBuf);
@@ -142,9 +160,18 @@ int bitsForMode(int mode)
         return 24;
     case 9:
         return 32;
+    case 11:
+        return 8;  // 16-bit grey is taken as its high bytes
     default:
         return 0;
     }
+}
+
+// A 16-bit grey row (samples high byte first) as 8-bit grey, black 0.
+void reduceGrey16(const uint8_t* source, uint8_t* row, int width, bool zeroIsWhite)
+{
+    for (int x = 0; x < width; ++x)
+        row[x] = static_cast<uint8_t>(zeroIsWhite ? 255 - source[2 * x] : source[2 * x]);
 }
 
 } // namespace
@@ -173,10 +200,15 @@ int AccLoadImageFile(QX_ZEL_TAG* record)
         return 0;
     }
     const size_t copyBytes = std::min<size_t>(static_cast<size_t>(std::max(record->rowBytes, 0)), rowSize);
+    const QX_PALETTE_TAG* palette = record->palette;
+    const bool grey16 = record->mode == 11;
+    const bool grey16ZeroIsWhite = grey16 && palette && palette->colors && palette->count > 0 && palette->colors[0] != 0;
     for (int y = 0; y < height; ++y) {
         uint8_t* row = rows.data() + static_cast<size_t>(y) * rowSize;
         ACC_qxZelGetHorLine(record, 0, width - 1, y, source.data());
-        if (record->mode == 8) {
+        if (grey16) {
+            reduceGrey16(source.data(), row, width, grey16ZeroIsWhite);
+        } else if (record->mode == 8) {
             for (int x = 0; x < width; ++x) {
                 row[3 * x] = source[4 * x + 3];
                 row[3 * x + 1] = source[4 * x + 2];
@@ -194,8 +226,7 @@ int AccLoadImageFile(QX_ZEL_TAG* record)
     image.wXReso = image.wYReso = pageResolution(record->xResolution);
     image.swAutoThreshold = 1;
     image.wScale = 1;
-    const QX_PALETTE_TAG* palette = record->palette;
-    if (bits != 1 && palette && palette->colors && palette->count > 0) {
+    if (bits != 1 && !grey16 && palette && palette->colors && palette->count > 0) {
         auto* table = static_cast<uint8_t*>(OCR_malloc(BMP_PALETTE_BYTES));
         if (!table)
             return 0;
@@ -217,7 +248,7 @@ int vzImageOpen(FSSpec* file)
     QX_ZEL_TAG* record = nullptr;
     const int status = ACC_qxOpenFile(file, &record, nullptr, 0, 0, nullptr);
     int result = 0;
-    if (record && status == 0 && record->mode <= 8 && record->width <= OCR_MAX_PAGE_WIDTH &&
+    if (record && status == 0 && (record->mode <= 8 || record->mode == 11) && record->width <= OCR_MAX_PAGE_WIDTH &&
         record->xResolution <= OCR_MAX_PAGE_DPI && record->yResolution <= OCR_MAX_PAGE_DPI) {
         result = AccLoadImageFile(record);
     }

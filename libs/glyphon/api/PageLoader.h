@@ -17,8 +17,9 @@ int vzLoadImageFile(const char* path);
 enum { OCR_MAX_PAGE_WIDTH = 7200, OCR_MAX_PAGE_DPI = 600 };
 
 // Opens an image file through the imaging library and loads it into
-// lpPageInfo; 0 when it cannot be opened or is refused (mode above 8, wider
-// than 7,200 pixels, a resolution above 600 dpi).
+// lpPageInfo; 0 when it cannot be opened or is refused (mode above 8 other
+// than 16-bit grey, which is reduced to 8 bits; wider than 7,200 pixels; a
+// resolution above 600 dpi). 1-bit pages keep white padding past their width.
 int vzImageOpen(FSSpec* file);
 // Loads an image record into lpPageInfo; 1, or 0 when memory runs out.
 int AccLoadImageFile(QX_ZEL_TAG* record);

@@ -203,6 +203,7 @@ int vzDoRecognize(FSSpec image, OCR_PROGRESS_PROC callback)
     lpPageInfo = page;
     page->bRecogLanguage = doc->bCodePage;
     page->bDisplayCode = doc->bDataType;
+    const uint16_t previousCurrent = doc->wCurPage;
     doc->wCurPage = doc->wPageCount;
     ++doc->wPageCount;
     progress(callback, 20);
@@ -215,7 +216,14 @@ int vzDoRecognize(FSSpec image, OCR_PROGRESS_PROC callback)
     for (int i = 0; i < doc->wPageCount; ++i) {
         doc->wCurPage = static_cast<uint16_t>(i);
         Read_Page(doc, i, page);
-        vzImageOpen(&image);
+        if (vzImageOpen(&image) != 1) {
+            // Recognising an empty page would answer an empty result as a
+            // success: the caller learns that the page could not be read.
+            doc->wPageCount = static_cast<uint16_t>(doc->wPageCount - 1);
+            doc->wCurPage = previousCurrent;
+            progress(callback, 0);
+            return OCR_ERR_PAGE_UNREADABLE;
+        }
         copyPath(page->szImageFile, sizeof page->szImageFile, OutPath);
         vzInitialPageInfoCommand();
         page->bForeignLanguage = static_cast<uint8_t>(DsLanguageToPCCMLanguage());

@@ -17,7 +17,8 @@ enum { OCR_DB_PATH_SIZE = 1024 };
 // 1 when the databases are loaded, else 0.
 int vzPrepareRecognize(int16_t language);
 // Recognises the image into a new result tree (resultInfo). 1 when a result
-// was built, else 0.
+// was built; OCR_ERR_PAGE_UNREADABLE when the page image cannot be read or is
+// refused (no result, the page is taken out of the document again); else 0.
 int vzDoRecognize(FSSpec image, OCR_PROGRESS_PROC progress);
 // 1 when a document and a page were freed, else 0.
 int vzFinishRecognize(void);

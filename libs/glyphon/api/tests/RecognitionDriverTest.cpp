@@ -433,3 +433,84 @@ TEST_F(RecognitionDriver, TheEngineCommandsRecogniseHandOutAndFinish)
 }
 
 }  // namespace
+
+namespace {
+
+// A little-endian TIFF header whose one page claims width x height 1-bit
+// pixels, with `dataBytes` bytes of strip data actually present.
+std::string tiffHeader(uint32_t width, uint32_t height, uint32_t dataBytes)
+{
+    std::string v = "II*";
+    v.push_back('\0');
+    auto put = [&v](uint32_t x, int n) {
+        for (int i = 0; i < n; ++i)
+            v.push_back(static_cast<char>(x >> (8 * i)));
+    };
+    put(8, 4);
+    const uint16_t entries = 8;
+    put(entries, 2);
+    const uint32_t dataAt = 8 + 2 + entries * 12 + 4;
+    const uint32_t rowBytes = (width + 7) / 8;
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t value) {
+        put(tag, 2);
+        put(type, 2);
+        put(1, 4);
+        put(value, 4);
+    };
+    entry(256, 4, width);
+    entry(257, 4, height);
+    entry(258, 3, 1);
+    entry(259, 3, 1);
+    entry(262, 3, 0);
+    entry(273, 4, dataAt);
+    entry(278, 4, height);
+    entry(279, 4, rowBytes * height);
+    put(0, 4);
+    v.append(dataBytes, '\0');
+    return v;
+}
+
+// A page that cannot be read is a failed recognition with its own status,
+// never an empty page recognised successfully.
+TEST_F(RecognitionDriver, AnUnreadablePageFailsWithItsOwnStatus)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty.tif", ""},
+        {"text.tif", "These are words, not a picture.\n"},
+        {"cut.tif", tiffHeader(800, 600, 100)},
+        {"huge.tif", tiffHeader(30000, 30000, 64)},
+        {"wide.bmp", bitmapBytes(7201, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FSSpec spec{};
+        std::snprintf(spec.path, sizeof spec.path, "%s", sandbox.write(c.name, c.bytes).c_str());
+        ASSERT_EQ(vzPrepareRecognize(3), 1);
+        progressCalls.clear();
+        EXPECT_EQ(vzDoRecognize(spec, recordProgress), OCR_ERR_PAGE_UNREADABLE);
+        EXPECT_EQ(resultInfo, nullptr);
+        EXPECT_EQ(doc()->wPageCount, 0) << "the page is not kept in the document";
+        ASSERT_FALSE(progressCalls.empty());
+        EXPECT_EQ(progressCalls.back()[2], 0) << "the progress is taken back";
+        testing::internal::CaptureStdout();
+        vzFinishRecognize();
+        testing::internal::GetCapturedStdout();
+
+        OCR_Input input{};
+        input.imageSpec = &spec;
+        input.language = 3;
+        int16_t status = 0;
+        EXPECT_EQ(glyphonMain(OCR_CMD_RECOGNIZE, &input, &status), OCR_ERR_PAGE_UNREADABLE);
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(resultInfo, nullptr);
+        testing::internal::CaptureStdout();
+        glyphonMain(OCR_CMD_FINISH, nullptr, &status);
+        testing::internal::GetCapturedStdout();
+    }
+}
+
+}  // namespace

@@ -114,7 +114,7 @@ TEST_F(GlyphonLibrary, DeskewSavesTheTurnedPageBesideItsSource)
     EXPECT_TRUE(fs::is_regular_file(source));
 }
 
-TEST(GlyphonLibraryExports, OnlyMainAndDeskewImageLeaveTheLibrary)
+TEST(GlyphonLibraryExports, OnlyMainDeskewImageAndOcrProcessLeaveTheLibrary)
 {
     auto run = suite::test::runProgram("/usr/bin/nm", {"-D", "--defined-only", "--format=posix", GLYPHON_LIBRARY_FILE});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -128,7 +128,16 @@ TEST(GlyphonLibraryExports, OnlyMainAndDeskewImageLeaveTheLibrary)
             continue;
         exported.insert(symbol.substr(0, symbol.find('@')));
     }
-    EXPECT_EQ(exported, (std::set<std::string>{"main", "deskewImage"}));
+    EXPECT_EQ(exported, (std::set<std::string>{"main", "deskewImage", "ocrProcess"}));
+
+    void* handle = dlopen(GLYPHON_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto process = reinterpret_cast<int (*)(int32_t)>(dlsym(handle, "ocrProcess"));
+    EXPECT_NE(process, nullptr);
+    if (process) {
+        EXPECT_EQ(process(12345), 1);
+    }
+    dlclose(handle);
 }
 
 }  // namespace
