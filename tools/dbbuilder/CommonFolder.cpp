@@ -50,6 +50,21 @@ bool renderAll(const std::vector<FontSpec>& fonts, const std::vector<char32_t>& 
     return true;
 }
 
+// Every size, plain and (with variants) with heavy and light strokes.
+std::vector<RenderStyle> stylesOf(const std::vector<int>& sizes, bool variants)
+{
+    std::vector<RenderStyle> styles;
+    for (int size : sizes)
+        for (Stroke s : variants ? std::vector<Stroke>{Stroke::Normal, Stroke::Heavy, Stroke::Light}
+                                 : std::vector<Stroke>{Stroke::Normal}) {
+            RenderStyle st;
+            st.pixels = size;
+            st.stroke = s;
+            styles.push_back(st);
+        }
+    return styles;
+}
+
 uint8_t penalty(double p) { return static_cast<uint8_t>(std::clamp(std::lround(-kPenaltyScale * std::log(p)), 0L, 255L)); }
 
 } // namespace
@@ -82,15 +97,7 @@ int buildFeatureSet(const CheckerOptions& options, const std::string& path, Chec
     std::vector<char32_t> chars;
     for (char32_t c = 33; c <= 126; ++c)
         chars.push_back(c);
-    std::vector<RenderStyle> styles;
-    for (int size : options.sizes)
-        for (Stroke s : options.variants ? std::vector<Stroke>{Stroke::Normal, Stroke::Heavy, Stroke::Light}
-                                         : std::vector<Stroke>{Stroke::Normal}) {
-            RenderStyle st;
-            st.pixels = size;
-            st.stroke = s;
-            styles.push_back(st);
-        }
+    const std::vector<RenderStyle> styles = stylesOf(options.sizes, options.variants);
 
     // Feature vectors of each (cluster, class).
     using Key = std::pair<int, int>;
@@ -268,12 +275,7 @@ int buildFontDetector(const DetectorOptions& options, const std::string& folder,
     std::vector<char32_t> chars;
     for (const ClassEntry& e : classes)
         chars.push_back(e.unicode);
-    std::vector<RenderStyle> styles;
-    for (int size : options.sizes) {
-        RenderStyle s;
-        s.pixels = size;
-        styles.push_back(s);
-    }
+    const std::vector<RenderStyle> styles = stylesOf(options.sizes, options.variants);
     if (!renderAll(fonts, chars, styles, 1, error, [&](long f, size_t c) {
             cut_decode(&char_image, recog_image);
             recog_gradient_calculated = 0;

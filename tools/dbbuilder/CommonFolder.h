@@ -41,7 +41,8 @@ struct DetectorOptions {
     CodePage page = CodePage::GB;
     std::string tablesFolder;
     std::vector<FontSpec> fonts;  // one a style family (Ming, Hei, Kai); empty: detectorFonts(page)
-    std::vector<int> sizes{32, 48};
+    std::vector<int> sizes{28, 36, 48};
+    bool variants = true;         // heavy and light strokes beside the plain rendering
     int classes = 600;            // ideographs in the detector's class list (the first drawable ones)
 };
 

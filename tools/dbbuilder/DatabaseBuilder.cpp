@@ -494,6 +494,8 @@ int writeCommonFolder(const BuildOptions& options, BuildReport& report, std::str
     detector.page = options.page;
     detector.tablesFolder = options.tablesFolder;
     detector.classes = options.detectorClasses;
+    detector.sizes = options.sizes;
+    detector.variants = options.variants;
     if (buildFontDetector(detector, common, report.files, error, options.progress) != 1)
         return -1;
     stageTime(options, "font detector", detectorStart);
