@@ -60,6 +60,25 @@ std::string contentTypeOfFile(const std::string& path) {
   return typeOf(path);
 }
 
+std::string contentTypeDescription(const std::string& contentType) {
+  std::lock_guard g(gioMutex());
+  gchar* text = g_content_type_get_description(contentType.c_str());
+  std::string out = text ? text : "";
+  g_free(text);
+  return out;
+}
+
+std::vector<std::string> contentTypeIconNames(const std::string& contentType) {
+  std::lock_guard g(gioMutex());
+  std::vector<std::string> out;
+  GIcon* icon = g_content_type_get_icon(contentType.c_str());
+  if (icon && G_IS_THEMED_ICON(icon))
+    if (const gchar* const* names = g_themed_icon_get_names(G_THEMED_ICON(icon)))
+      for (; *names; ++names) out.emplace_back(*names);
+  if (icon) g_object_unref(icon);
+  return out;
+}
+
 std::vector<std::string> applicationsForFile(const std::string& path) {
   std::lock_guard g(gioMutex());
   const std::string type = typeOf(path);

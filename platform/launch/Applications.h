@@ -12,6 +12,10 @@ namespace suite::launch {
 // The content type of a file, from its name and, when it can be read, its
 // first bytes ("application/octet-stream" when nothing is known).
 std::string contentTypeOfFile(const std::string& path);
+// What the desktop calls that type ("PNG image"); empty when it has no name.
+std::string contentTypeDescription(const std::string& contentType);
+// The icon names of that type, most specific first (for the icon theme).
+std::vector<std::string> contentTypeIconNames(const std::string& contentType);
 
 // Every application that says it opens files of that file's type, in the
 // order the desktop gives (default first when there is one).

@@ -22,10 +22,17 @@ void onSignal(int) {
 }
 }  // namespace
 
-std::unique_ptr<suite::ui::AlertScript> makeAlertScriptFromEnvironment() {
+bool offscreenPlatform() {
+  // "offscreen", or with its options ("offscreen:configfile=...").
   const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform) return false;
+  const std::string p(platform);
+  return p == "offscreen" || p.rfind("offscreen:", 0) == 0;
+}
+
+std::unique_ptr<suite::ui::AlertScript> makeAlertScriptFromEnvironment() {
   const char* script = std::getenv("DOSSIMO_ALERT_SCRIPT");
-  if (!platform || std::string(platform) != "offscreen" || !script || !*script) return nullptr;
+  if (!offscreenPlatform() || !script || !*script) return nullptr;
   auto answers = std::make_shared<std::vector<int>>();
   {
     std::ifstream in(script);

@@ -1,7 +1,9 @@
-// What tests need of the running program: scripted answers to its alerts
-// and a clean quit on SIGTERM.
+// What tests need of the running program: scripted answers to its alerts,
+// a clean quit on SIGTERM, and a test-only event that drives and inspects
+// the main window.
 #pragma once
 
+#include "platform/events/EventServer.h"
 #include "platform/ui/Alert.h"
 
 #include <memory>
@@ -9,6 +11,11 @@
 namespace suite::ui {
 class Application;
 }
+class AppController;
+
+// The offscreen platform (QT_QPA_PLATFORM "offscreen", with or without its
+// options): the only one the hooks below serve.
+bool offscreenPlatform();
 
 // With QT_QPA_PLATFORM=offscreen (never on a real display) and
 // DOSSIMO_ALERT_SCRIPT naming a file of answers, one per line (1 default
@@ -20,3 +27,22 @@ std::unique_ptr<suite::ui::AlertScript> makeAlertScriptFromEnvironment();
 // SIGTERM (and SIGINT) quit the program the normal way, through the
 // application's terminate().
 void quitCleanlyOnTermination(suite::ui::Application& app);
+
+// The test event 'DsTH'/'DsTH', served only with the offscreen platform and
+// DOSSIMO_TEST_HOOKS set. Its direct object is a list of texts, a command
+// and its arguments; the reply's direct object is a text:
+//   menu <action> [tag]   runs the menu item as a click would ("ran", or
+//                          "disabled" when the menu would not let it run)
+//   click <name>           clicks the button of that object name
+//   doubleclick <split> <divider>   double-clicks a divider of a split view
+//   resize <width> <height>         resizes the window
+//   close                  closes the window as its close button does
+//   grab <path>            writes the window's picture as PNG
+//   state                  the window's state as JSON (folder, view, items,
+//                          selection, status line, enabled actions, tree
+//                          column, panes, palette, frame)
+//   idle                   answers once the event loop and the thumbnail
+//                          parser have nothing left to do
+// Anything else answers paramErr.
+bool testHooksEnabled();
+void installTestHooks(suite::events::EventServer& eventManager, AppController& controller);

@@ -1,6 +1,8 @@
 // Dossimo, the main document-manager application.
-#include "apps/dossimo/app/DsPlaceholderWindow.h"
 #include "apps/dossimo/app/DsTestHooks.h"
+#include "apps/dossimo/browser/views/DsDesktopServices.h"
+#include "apps/dossimo/browser/views/DsMainWindow.h"
+#include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "platform/ui/Application.h"
@@ -15,7 +17,10 @@ class Delegate : public suite::ui::ApplicationDelegate {
  public:
   Delegate(AppController& controller, suite::ui::Application& app) : controller_(controller), app_(app) {}
 
-  void applicationWillFinishLaunching() override { controller_.applicationWillFinishLaunching(app_.eventManager()); }
+  void applicationWillFinishLaunching() override {
+    controller_.applicationWillFinishLaunching(app_.eventManager());
+    installTestHooks(app_.eventManager(), controller_);
+  }
   void applicationDidFinishLaunching() override {
     // A library database that cannot be opened ends the program.
     if (!controller_.applicationDidFinishLaunching()) QCoreApplication::exit(1);
@@ -45,11 +50,18 @@ int main(int argc, char** argv) {
   DsMainThread::setMainThread([](std::function<void()> work) {
     QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
   });
-  controller.setWindowMaker([] { return std::make_unique<DsPlaceholderWindow>(); });
+  installDesktopServices();
+  // Closing the window quits; the quit is asked for once the close is over.
+  controller.setWindowMaker([&controller, &app]() -> std::unique_ptr<DsMainWindowHost> {
+    return makeMainWindowController(controller, [&app] {
+      QMetaObject::invokeMethod(qApp, [&app] { app.terminate(); }, Qt::QueuedConnection);
+    });
+  });
   quitCleanlyOnTermination(app);
 
   Delegate delegate(controller, app);
   const int rc = app.run(delegate);
+  removeDesktopServices();
   DsMainThread::setMainThread({});
   return rc;
 }

@@ -261,7 +261,7 @@ bool DsWindowController::isToolbarVisible() const { return view_ && view_->isToo
 // ---- Status line and folders ----
 
 void DsWindowController::setInfomation() {
-  const std::string total = std::to_string(pool_ ? pool_->itemCount() : 0);
+  const std::string total = std::to_string(pool_ ? pool_->nohiddenContentList().size() : 0);
   const std::string free = DsUtility().getFreeSize(currentPath_).value_or("");
   const int selected = selectedItemPathCount();
   statusLine_ = selected > 0

@@ -69,7 +69,9 @@ DsImagePtr DsFileServices::iconForFile(const std::string& path, DsSize size) {
     std::lock_guard lock(gMutex);
     provider = gIcon;
   }
-  if (provider) return provider(path, size);
+  // A provider that finds no icon leaves the drawn page.
+  if (provider)
+    if (DsImagePtr icon = provider(path, size)) return icon;
   static const DsImagePtr icon256 = genericPageIcon(256);
   int side = static_cast<int>(std::max(size.width, size.height));
   if (side == 256) return icon256;

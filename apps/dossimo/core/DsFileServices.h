@@ -23,7 +23,8 @@ class DsFileServices {
 
   // The kind text: built in, "Folder", "<EXT> document" or "Document".
   static std::optional<std::string> kindString(const std::string& path);
-  // The file's icon at the size; built in, a plain page on a clear ground.
+  // The file's icon at the size; built in (and when the provider has none),
+  // a plain page on a clear ground.
   static DsImagePtr iconForFile(const std::string& path, DsSize size);
   // What the file manager shows as the entry's name: its last component.
   static std::string displayName(const std::string& path);

@@ -1,0 +1,166 @@
+#include "apps/dossimo/app/DsTestHooks.h"
+
+#include "apps/dossimo/browser/DsWindowController.h"
+#include "apps/dossimo/browser/views/DsMainWindow.h"
+#include "apps/dossimo/core/AppController.h"
+#include "apps/dossimo/core/DsMenuCommands.h"
+#include "apps/dossimo/core/DsSourceItemPool.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QSplitterHandle>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace ev = suite::events;
+
+namespace {
+
+constexpr OSType kTestHookEvent = ev::fourCC("DsTH");
+
+DsWindowController* windowController(AppController& app) {
+  return dynamic_cast<DsWindowController*>(app.mainWindowController());
+}
+
+DsMainWindow* mainWindow(AppController& app) {
+  DsWindowController* c = windowController(app);
+  return c ? dynamic_cast<DsMainWindow*>(c->view()) : nullptr;
+}
+
+void settle() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+QJsonObject state(AppController& app) {
+  QJsonObject o;
+  DsWindowController* c = windowController(app);
+  DsMainWindow* w = mainWindow(app);
+  if (!c || !w) return o;
+  o["folder"] = QString::fromStdString(c->currentPath());
+  o["view"] = c->currentViewIndex();
+  o["status"] = QString::fromStdString(c->statusLine());
+  QJsonArray items;
+  if (DsSourceItemPool* pool = c->itemPool())
+    for (const std::string& path : pool->nohiddenContentList()) items.append(QString::fromStdString(path));
+  o["items"] = items;
+  o["selection"] = QJsonArray();
+  QJsonArray enabled;
+  for (const std::string& action : DsMenuCommands::actions())
+    if (c->validateMenuItem(action).enabled) enabled.append(QString::fromStdString(action));
+  o["enabledActions"] = enabled;
+  const DsTreePaneHeights panes = w->treePaneHeights();
+  o["tree"] = QJsonObject{{"width", w->treeColumnWidth()},
+                          {"quickLinks", panes.quickLinks},
+                          {"folder", panes.folder},
+                          {"filter", panes.filter}};
+  const QWidget* palette = w->findChild<QWidget*>("documentPallet");
+  o["palette"] = QJsonObject{{"hidden", c->isPaletteHidden()}, {"height", palette ? palette->height() : 0}};
+  const DsRect f = w->windowFrame();
+  o["frame"] = QJsonObject{{"x", f.x}, {"y", f.y}, {"width", f.width}, {"height", f.height}};
+  o["visible"] = w->isVisible();
+  return o;
+}
+
+void sendMouse(QWidget* target, QEvent::Type type) {
+  const QPointF at(target->width() / 2.0, target->height() / 2.0);
+  QMouseEvent e(type, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &e);
+}
+
+std::string run(AppController& app, const std::vector<std::string>& cmd) {
+  DsMainWindow* w = mainWindow(app);
+  if (cmd.empty() || !w) return {};
+  const std::string& verb = cmd[0];
+  auto arg = [&](std::size_t i) { return i < cmd.size() ? cmd[i] : std::string(); };
+  if (verb == "menu") {
+    DsWindowController* c = windowController(app);
+    w->validateMenus();
+    if (!c->validateMenuItem(arg(1)).enabled) return "disabled";
+    if (cmd.size() > 2) c->performMenuAction(arg(1), std::atoi(arg(2).c_str()));
+    else if (QAction* a = w->menuAction(arg(1))) a->trigger();
+    else c->performMenuAction(arg(1));
+    settle();
+    return "ran";
+  }
+  if (verb == "click") {
+    auto* button = w->findChild<QAbstractButton*>(QString::fromStdString(arg(1)));
+    if (!button) return {};
+    button->click();
+    settle();
+    return "ran";
+  }
+  if (verb == "doubleclick") {
+    auto* split = w->findChild<QSplitter*>(QString::fromStdString(arg(1)));
+    const int divider = std::atoi(arg(2).c_str());
+    if (!split || divider < 0 || divider + 1 >= split->count()) return {};
+    QSplitterHandle* handle = split->handle(divider + 1);
+    sendMouse(handle, QEvent::MouseButtonPress);
+    sendMouse(handle, QEvent::MouseButtonRelease);
+    sendMouse(handle, QEvent::MouseButtonDblClick);
+    sendMouse(handle, QEvent::MouseButtonRelease);
+    settle();
+    return "ran";
+  }
+  if (verb == "resize") {
+    const int width = std::atoi(arg(1).c_str()), height = std::atoi(arg(2).c_str());
+    if (width <= 0 || height <= 0) return {};
+    w->resize(width, height);
+    settle();
+    return "ran";
+  }
+  if (verb == "close") {
+    w->close();
+    settle();
+    return "ran";
+  }
+  if (verb == "grab") {
+    settle();
+    return !arg(1).empty() && w->grab().save(QString::fromStdString(arg(1)), "PNG") ? "ran" : std::string();
+  }
+  if (verb == "state") {
+    settle();
+    return QJsonDocument(state(app)).toJson(QJsonDocument::Compact).toStdString();
+  }
+  if (verb == "idle") {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      settle();
+      DsWindowController* c = windowController(app);
+      DsSourceItemPool* pool = c ? c->itemPool() : nullptr;
+      if (!(pool && pool->isParsing())) break;
+      if (std::chrono::steady_clock::now() > deadline) return "busy";
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "idle";
+  }
+  return {};
+}
+
+}  // namespace
+
+bool testHooksEnabled() {
+  const char* hooks = std::getenv("DOSSIMO_TEST_HOOKS");
+  return offscreenPlatform() && hooks && *hooks;
+}
+
+void installTestHooks(ev::EventServer& eventManager, AppController& controller) {
+  if (!testHooksEnabled()) return;
+  eventManager.installHandler(kTestHookEvent, kTestHookEvent, [&controller](const ev::AppleEvent& e, ev::AppleEvent& r) {
+    const ev::Descriptor* d = e.directObject();
+    const auto cmd = d ? d->textList() : std::nullopt;
+    if (!cmd) return OSErr(paramErr);
+    const std::string answer = run(controller, *cmd);
+    if (answer.empty()) return OSErr(paramErr);
+    r.setDirectObject(ev::Descriptor::text(answer));
+    return OSErr(noErr);
+  });
+}

@@ -1,0 +1,349 @@
+#include "apps/dossimo/browser/views/DsMainWindow.h"
+
+#include "apps/dossimo/browser/DsWindowController.h"
+#include "apps/dossimo/browser/views/DsSplitView.h"
+#include "apps/dossimo/browser/views/DsViewResources.h"
+#include "apps/dossimo/core/DsMenuCommands.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The colours the panes are drawn in until their own views fill them.
+const QColor kPaneColour(0xff, 0xff, 0xff);
+const QColor kContentColour(0x3c, 0x3c, 0x3c);
+const QColor kPaletteColour(0x5a, 0x6e, 0x82);
+
+QWidget* pane(const char* name, const QColor& colour, QWidget* parent = nullptr) {
+  auto* w = new QWidget(parent);
+  w->setObjectName(name);
+  w->setAutoFillBackground(true);
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, colour);
+  w->setPalette(p);
+  w->setMinimumSize(0, 0);
+  return w;
+}
+
+int px(double v) { return std::isfinite(v) ? static_cast<int>(std::lround(v)) : 0; }
+
+// Menus of the menu bar, in order, with their actions ("-" a separator). The
+// Sort submenu is built apart (its items carry the sort keys).
+struct MenuGroup {
+  const char* titleKey;
+  std::vector<const char*> actions;
+};
+const std::vector<MenuGroup>& menuGroups() {
+  static const std::vector<MenuGroup> groups = {
+      {"Menu.Dossimo", {"showAbout:", "-", "prefereceSetting:", "-", "backup:", "restore:"}},
+      {"Menu.File",
+       {"newFolder:", "properties:", "-", "saveFileAs:", "saveFileAsPDF:", "-", "doPrint:", "-", "refresh:"}},
+      {"Menu.Edit",
+       {"undo:", "redo:", "-", "cutFiles:", "copyFiles:", "pasteFiles:", "deleteFiles:", "-", "rename:",
+        "betchRename:", "-", "selectAll:"}},
+      {"Menu.View",
+       {"switchToThumbnaillView:", "switchToTileView:", "switchToFlowView:", "-", "showHideToolBar:",
+        "showCustomizeToolBar:", "-", "goToMyDossimo:"}},
+      {"Menu.Document",
+       {"stack:", "unStack:", "unStackCurrentPage:", "-", "performeOCR:", "-", "mergePDF:", "splitePDF:",
+        "doMergeToMultiTiff:", "doSplitMultiTiffToTiff:", "-", "tessaly:", "reelix:", "fotivo:", "wallPaper:"}},
+      {"Menu.Scan",
+       {"acquire:", "selectSource:", "scanSetting:", "-", "formDispatchingManager:", "automaticFormDispatching:"}},
+      {"Menu.Help", {"doLauchHelp:", "doLinkToCorvaneWebSite:"}},
+  };
+  return groups;
+}
+
+}  // namespace
+
+DsMainWindow::DsMainWindow(DsWindowController& controller, std::function<void()> terminate)
+    : controller_(controller), terminate_(std::move(terminate)) {
+  setObjectName("mainWindow");
+  toolbar_ = addToolBar(QStringLiteral("mainToolbar"));
+  toolbar_->setObjectName("mainToolbar");
+  toolbar_->setMovable(false);
+
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  mainSplit_ = new DsSplitView(Qt::Horizontal, DsSplit::main);
+  mainSplit_->setObjectName("mainSplitView");
+  leftSplit_ = new DsSplitView(Qt::Vertical, DsSplit::left, dsLocalized("FolderTreeHeadTitle"),
+                               dsLocalized("FilterHeaderTitle"));
+  leftSplit_->setObjectName("leftSplitView");
+  leftSplit_->addWidget(pane("treeQuickLView", kPaneColour));
+  leftSplit_->addWidget(pane("treeFolderView", kPaneColour));
+  leftSplit_->addWidget(pane("treeFilterView", kPaneColour));
+  rightSplit_ = new DsSplitView(Qt::Vertical, DsSplit::other);
+  rightSplit_->setObjectName("rightSplitView");
+  rightSplit_->setHandleWidth(0);
+  rightSplit_->addWidget(pane("contentArea", kContentColour));
+  rightSplit_->addWidget(pane("documentPallet", kPaletteColour));
+  rightSplit_->setStretchFactor(0, 1);
+  rightSplit_->setStretchFactor(1, 0);
+  mainSplit_->addWidget(leftSplit_);
+  mainSplit_->addWidget(rightSplit_);
+  mainSplit_->setStretchFactor(0, 0);
+  mainSplit_->setStretchFactor(1, 1);
+  mainSplit_->setCollapsible(0, false);
+  mainSplit_->setCollapsible(1, false);
+  // The divider stays 120 from the left and 300 from the right.
+  leftSplit_->setMinimumWidth(static_cast<int>(DsWindowLayout::kMinTreeColumnWidth));
+  rightSplit_->setMinimumWidth(static_cast<int>(DsWindowLayout::kMinRightColumnWidth));
+  column->addWidget(mainSplit_, 1);
+
+  // Under the panes: the pane switch, the status line, the palette button.
+  auto* bar = new QWidget(central);
+  bar->setObjectName("bottomBar");
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(4, 2, 4, 2);
+  folderSegment_ = new QToolButton(bar);
+  folderSegment_->setObjectName("splitViewHideControl.0");
+  folderSegment_->setCheckable(true);
+  folderSegment_->setText(dsLocalized("FolderTreeHeadTitle"));
+  filterSegment_ = new QToolButton(bar);
+  filterSegment_->setObjectName("splitViewHideControl.1");
+  filterSegment_->setCheckable(true);
+  filterSegment_->setText(dsLocalized("FilterHeaderTitle"));
+  info_ = new QLabel(bar);
+  info_->setObjectName("infoField");
+  info_->setAlignment(Qt::AlignCenter);
+  paletteButton_ = new QToolButton(bar);
+  paletteButton_->setObjectName("docPalletControl");
+  paletteButton_->setToolTip(dsLocalized("ShowDocumentPallet"));
+  row->addWidget(folderSegment_);
+  row->addWidget(filterSegment_);
+  row->addWidget(info_, 1);
+  row->addWidget(paletteButton_);
+  column->addWidget(bar);
+  setCentralWidget(central);
+
+  auto segments = [this] {
+    controller_.actionToBottomSegmentedControl(folderSegment_->isChecked(), filterSegment_->isChecked());
+  };
+  connect(folderSegment_, &QToolButton::toggled, this, segments);
+  connect(filterSegment_, &QToolButton::toggled, this, segments);
+  connect(paletteButton_, &QToolButton::clicked, this, [this] { controller_.actionToShowHideDocumentPallet(); });
+
+  for (DsSplitView* split : {mainSplit_, leftSplit_}) {
+    split->onPress = [this, split](int divider) { controller_.constrainMinCoordinate(split->kind(), 0, divider); };
+    split->onDoubleClick = [this] { controller_.hideOrShowSplitView(); };
+    connect(split, &QSplitter::splitterMoved, this, [this, split] { controller_.splitViewDidResize(split->kind()); });
+  }
+  buildMenus();
+}
+
+DsMainWindow::~DsMainWindow() = default;
+
+void DsMainWindow::buildMenus() {
+  for (const MenuGroup& group : menuGroups()) {
+    QMenu* menu = menuBar()->addMenu(dsLocalized(group.titleKey));
+    menu->setObjectName(group.titleKey);
+    menus_.push_back(menu);
+    for (const char* name : group.actions) {
+      if (std::string_view(name) == "-") {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* a = menu->addAction(dsLocalized(name));
+      a->setObjectName(name);
+      const std::string action = name;
+      connect(a, &QAction::triggered, this, [this, action] { controller_.performMenuAction(action); });
+      actions_[action] = a;
+    }
+    if (std::string_view(group.titleKey) == "Menu.View") {
+      // Sort keys at items 0..4, Ascending and Descending at 6 and 7.
+      QMenu* sort = menu->addMenu(dsLocalized("Menu.Sort"));
+      const char* keys[] = {"SortByName", "SortByKind", "SortBySize", "SortByComment", "SortByDate"};
+      for (int i = 0; i < 5; ++i) {
+        QAction* a = sort->addAction(dsLocalized(keys[i]));
+        a->setObjectName(QStringLiteral("sort:%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { controller_.performMenuAction("sort:", i); });
+      }
+      sort->addSeparator();
+      for (int item : {DsSortMenu::kAscendingItem, DsSortMenu::kDescendingItem}) {
+        QAction* a = sort->addAction(dsLocalized(item == DsSortMenu::kAscendingItem ? "SortAscending" : "SortDescending"));
+        a->setObjectName(QStringLiteral("sortByAscending:%1").arg(item));
+        connect(a, &QAction::triggered, this, [this, item] { controller_.performMenuAction("sortByAscending:", item); });
+      }
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this] { validateMenus(); });
+  }
+  QAction* quit = menus_.front()->addAction(dsLocalized("Quit"));
+  quit->setObjectName("terminate:");
+  quit->setShortcut(QKeySequence::Quit);
+  connect(quit, &QAction::triggered, this, [this] {
+    if (terminate_) terminate_();
+  });
+}
+
+QAction* DsMainWindow::menuAction(const std::string& action) const {
+  const auto it = actions_.find(action);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void DsMainWindow::validateMenus() {
+  for (auto& [action, item] : actions_) {
+    const DsMenuValidation v = controller_.validateMenuItem(action);
+    item->setEnabled(v.enabled);
+    if (v.title) item->setText(QString::fromStdString(*v.title));
+  }
+}
+
+// ---- The window ----
+
+void DsMainWindow::setWindowTitle(const std::string& title) { QMainWindow::setWindowTitle(QString::fromStdString(title)); }
+
+DsRect DsMainWindow::windowFrame() const {
+  const QRect g = geometry();
+  return {double(g.x()), double(g.y()), double(g.width()), double(g.height())};
+}
+
+void DsMainWindow::setWindowFrame(const DsRect& frame) {
+  setGeometry(px(frame.x), px(frame.y), px(frame.width), px(frame.height));
+  layOut();
+}
+
+void DsMainWindow::layOut() {
+  // Lay the panes out now, also while the window is hidden, so that sizes
+  // given next apply to the final geometry.
+  if (QLayout* l = layout()) l->activate();
+  if (QLayout* l = centralWidget()->layout()) l->activate();
+}
+
+std::vector<DsRect> DsMainWindow::screenFrames() const {
+  std::vector<DsRect> out;
+  QScreen* primary = QGuiApplication::primaryScreen();
+  auto add = [&out](QScreen* s) {
+    const QRect g = s->availableGeometry();
+    out.push_back({double(g.x()), double(g.y()), double(g.width()), double(g.height())});
+  };
+  if (primary) add(primary);
+  for (QScreen* s : QGuiApplication::screens())
+    if (s != primary) add(s);
+  return out;
+}
+
+void DsMainWindow::showWindow(bool show) {
+  if (show) {
+    QMainWindow::show();
+    raise();
+    activateWindow();
+  } else {
+    hide();
+  }
+}
+
+bool DsMainWindow::isToolbarVisible() const { return toolbar_ && !toolbar_->isHidden(); }
+
+void DsMainWindow::setToolbarVisible(bool visible) {
+  toolbar_->setVisible(visible);
+  layOut();
+}
+
+void DsMainWindow::requestTerminate() {
+  if (terminate_) terminate_();
+}
+
+void DsMainWindow::closeEvent(QCloseEvent* event) {
+  if (closing_ || !controller_.windowShouldClose()) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
+  event->accept();
+  controller_.windowWillClose();
+  closing_ = false;
+}
+
+void DsMainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  layOut();
+  controller_.windowDidResize();
+}
+
+// ---- Panes ----
+
+double DsMainWindow::mainSplitWidth() const { return mainSplit_->width(); }
+
+double DsMainWindow::treeColumnWidth() const { return mainSplit_->sizes().value(0); }
+
+void DsMainWindow::setTreeColumnWidth(double width) {
+  const int total = mainSplit_->width() - mainSplit_->handleWidth();
+  const int w = std::clamp(px(width), 0, std::max(0, total));
+  mainSplit_->setSizes({w, total - w});
+}
+
+DsTreePaneHeights DsMainWindow::treePaneHeights() const {
+  const QList<int> s = leftSplit_->sizes();
+  return {double(s.value(0)), double(s.value(1)), double(s.value(2))};
+}
+
+void DsMainWindow::setTreePaneHeights(const DsTreePaneHeights& h) {
+  // The upper panes get their heights as given; the format filter at the
+  // bottom takes what the column has beyond them, so a column taller than
+  // the stored heights shows no gap (the split view would otherwise scale
+  // every pane).
+  const int total = leftSplit_->height() - 2 * leftSplit_->handleWidth();
+  const int q = std::max(0, px(h.quickLinks)), f = std::max(0, px(h.folder)), l = std::max(0, px(h.filter));
+  if (total > 0 && q + f + l <= total && (l > 0 || q + f == total)) {
+    leftSplit_->setSizes({q, f, total - q - f});
+  } else if (total > 0 && q + f + l <= total) {
+    // A closed filter pane stays closed: the quick links take the rest.
+    leftSplit_->setSizes({total - f, f, 0});
+  } else {
+    leftSplit_->setSizes({q, f, l});
+  }
+}
+
+double DsMainWindow::rightColumnWidth() const { return rightSplit_->width(); }
+
+double DsMainWindow::rightSplitHeight() const { return rightSplit_->height(); }
+
+void DsMainWindow::setRightColumnHeights(double contentHeight, double paletteHeight) {
+  rightSplit_->setSizes({px(contentHeight), px(paletteHeight)});
+}
+
+void DsMainWindow::setPaletteButton(int tag, const std::string& imageName) {
+  paletteButton_->setProperty("tag", tag);
+  paletteButton_->setIcon(QIcon(QPixmap::fromImage(dsNamedImage(imageName))));
+}
+
+void DsMainWindow::setStatusLine(const std::string& text) { info_->setText(QString::fromStdString(text)); }
+
+void DsMainWindow::showFolder(const std::string& folder) {
+  if (QWidget* content = findChild<QWidget*>("contentArea")) content->setToolTip(QString::fromStdString(folder));
+}
+
+namespace {
+
+// Owns the window; the window goes before the controller's own parts.
+class DsQtWindowController : public DsWindowController {
+ public:
+  DsQtWindowController(AppController& app, std::function<void()> terminate) : DsWindowController(app) {
+    window_ = std::make_unique<DsMainWindow>(*this, std::move(terminate));
+    awakeFromNib(*window_);
+  }
+
+ private:
+  std::unique_ptr<DsMainWindow> window_;
+};
+
+}  // namespace
+
+std::unique_ptr<DsWindowController> makeMainWindowController(AppController& app, std::function<void()> terminate) {
+  return std::make_unique<DsQtWindowController>(app, std::move(terminate));
+}
