@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <string_view>
 
 using namespace ocntest;
 using namespace glyphon::testkit;
@@ -182,6 +183,124 @@ TEST_F(RenderedPageTest, SingleColumnPagesGiveLinesInsideTextLinesInReadingOrder
         OCN_ResetLineList(&first);
         ocn_block_free(block);
     }
+    EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+}
+
+bool isXHeightLetter(char32_t c) { return c < 128 && std::string_view("acemnorsuvwxz").find(static_cast<char>(c)) != std::string_view::npos; }
+
+TEST_F(RenderedPageTest, TurnedPagesGiveTheirSkewAndLevelledLines)
+{
+    for (const PageCase& c : kPages) {
+        for (double degrees : {0.0, 1.0, -1.0, 2.0, -2.0}) {
+            auto page = render(c, degrees, 1400);
+            if (!page)
+                GTEST_SKIP() << "font not installed: " << c.name;
+            OCN_IMAGE image = imageOf(page->page, 300);
+
+            OCN_BLOCK* probe = pageBlock(image);
+            EXPECT_EQ(GetDeskewAngle(&image, probe), 1);
+            EXPECT_EQ(probe->sblk_list, nullptr);
+            const float stored = probe->skew_angle;
+            ocn_block_free(probe);
+            // An angle is kept only from 1 degree on; the votes are binned in
+            // tenths by truncation, so a 1-degree turn may measure just below.
+            if (stored != 0.0f || std::fabs(degrees) > 1.5) {
+                EXPECT_NEAR(stored, degrees, 0.2) << c.name << " " << degrees;
+            }
+
+            // The same steps, keeping the lines: their x-height letters turned back.
+            OCN_BLOCK* block = pageBlock(image);
+            ASSERT_EQ(ObtainCharList(&image, block), 1);
+            OCN_SUBBLOCK* sblk = ocn_subblock_alloc();
+            std::copy(block->param, block->param + OCN_PARAM_COUNT, sblk->param);
+            sblk->line_list = findLines(block);
+            block->sblk_list = sblk;
+            float raw = 0;
+            detect_skew_angle_of_document(&raw, sblk->line_list, sblk->param, 0);
+            DeskewSblk(0, block);
+            const bool turned = block->skew_angle != 0.0f;
+            int measuredLines = 0, level = 0;
+            for (OCN_LINE* l = sblk->line_list; l; l = l->next) {
+                int lo = 32767, hi = -32767, letters = 0;
+                for (OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
+                    for (const GlyphBox& g : page->glyphs) {
+                        int cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2;
+                        if (!isXHeightLetter(g.code) || cx < ch->box.left || cx > ch->box.right || cy < ch->box.top ||
+                            cy > ch->box.bottom)
+                            continue;
+                        ++letters;
+                        lo = std::min<int>(lo, ch->deskew_box.bottom);
+                        hi = std::max<int>(hi, ch->deskew_box.bottom);
+                    }
+                if (letters < 2)
+                    continue;
+                ++measuredLines;
+                level += hi - lo <= 2;
+            }
+            double share = 100.0 * level / std::max(measuredLines, 1);
+            std::printf("[skew] %s turned %+.0f: GetDeskewAngle %+.2f (lines measure %+.2f); x-height bottoms within 2 "
+                        "px on %.1f %% of %d lines%s\n",
+                        c.name, degrees, stored, raw, share, measuredLines, turned ? "" : " (not turned)");
+            EXPECT_NEAR(raw, degrees, 0.25) << c.name << " " << degrees;
+            // Upright pages show what rendering alone leaves; a turn the wrong
+            // way or by a wrong amount would leave far fewer lines level.
+            if (degrees == 0.0) {
+                EXPECT_GE(share, 95.0) << c.name;
+            } else if (turned) {
+                EXPECT_GE(share, 85.0) << c.name << " " << degrees;
+            }
+            ocn_block_free(block);
+        }
+    }
+    EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+}
+
+TEST_F(RenderedPageTest, RulesPicturesAndSpecksOfAComposedPage)
+{
+    auto page = render(kPages[3], 0, 3508); // a short text at the top of an A4 page
+    if (!page)
+        GTEST_SKIP() << "font not installed";
+    // Below the text: rules, a filled patch and specks.
+    BitPage& p = page->page;
+    int top = 0;
+    for (const GlyphBox& g : page->glyphs)
+        top = std::max(top, g.bottom);
+    top += 100;
+    ASSERT_LT(top + 1100, p.height);
+    struct Box {
+        int left, top, right, bottom;
+    };
+    const Box hrule{200, top, 2200, top + 5}, vrule{300, top + 100, 305, top + 1000};
+    const Box patch{1000, top + 200, 1599, top + 799};
+    const std::vector<Box> specks{{600, top + 500, 602, top + 502}, {2000, top + 900, 2002, top + 902},
+                                  {1800, top + 300, 1801, top + 301}};
+    // The text is kept well away from the drawing.
+    for (const Box& b : {hrule, vrule, patch})
+        p.fill(b.left, b.top, b.right, b.bottom);
+    for (const Box& b : specks)
+        p.fill(b.left, b.top, b.right, b.bottom);
+
+    OCN_IMAGE image = imageOf(p, 300);
+    OCN_BLOCK* block = pageBlock(image);
+    ASSERT_EQ(ObtainCharList(&image, block), 1);
+    auto near2 = [](const OCN_CPNT* c, const Box& b) {
+        return std::abs(c->box.left - b.left) <= 2 && std::abs(c->box.right - b.right) <= 2 &&
+               std::abs(c->box.top - b.top) <= 2 && std::abs(c->box.bottom - b.bottom) <= 2;
+    };
+    auto holds = [&](OCN_CPNT* list, const Box& b) {
+        for (; list; list = list->next)
+            if (near2(list, b))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(holds(block->hline_list, hrule));
+    EXPECT_TRUE(holds(block->vline_list, vrule));
+    EXPECT_EQ(listOf(block->hline_list).size(), 1u);
+    EXPECT_EQ(listOf(block->vline_list).size(), 1u);
+    EXPECT_TRUE(holds(block->image_list, patch));
+    for (const Box& b : specks)
+        EXPECT_TRUE(holds(block->small_list, b)) << b.left;
+    ocn_block_free(block);
     EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
 }
 
