@@ -1,11 +1,15 @@
 // Speed of page segmentation's hot paths on an A4 text page at 300 dpi:
 // connected-component labelling of the whole page, and the word-based skew of
-// the page (labelling, classes, words, same-line merge, angle vote).
+// the page (labelling, classes, words, same-line merge, angle vote); and the
+// window steps on an A4 three-column page, against labelling plus words of
+// the same page in the same run.
 //
 //   glyphon_segment_bench [runs]
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
+#include "libs/glyphon/Kernel/segmentation/tests/WindowSteps.h"
+#include "libs/glyphon/testkit/PageComposer.h"
 #include "libs/glyphon/testkit/TextPage.h"
 
 #include <algorithm>
@@ -68,6 +72,34 @@ int main(int argc, char** argv)
     std::printf("labelling: %.2f ms per page (best of %d)\n", label, runs);
     std::printf("word skew: %.2f ms per page (best of %d), result %d, angle %.3f degrees (page turned 1.5)\n", skew,
                 runs, result, angle * 57.296);
+
+    // Window steps: three columns of 10.5 pt text. Labelling plus words is
+    // timed alone, then with the window steps; the steps are the difference.
+    PageComposer composer(300);
+    composer.addText({150, 150, 2330, 3300}, Font::LiberationSerif, 10.5, false, 3, 100);
+    ComposedPage& columns = composer.page();
+    {
+        BoundPage colBound(columns.page, 300);
+        const int w = columns.page.width, h = columns.page.height;
+        int windows = 0;
+        const double words = bestMs(runs, [&] {
+            segtest::SegmentedPage s = segtest::wordsOfPage(&colBound.image, w, h, 300);
+            if (s.block)
+                close_blocking_per_image(s.block);
+        });
+        const double whole = bestMs(runs, [&] {
+            segtest::SegmentedPage s = segtest::segmentComposed(&colBound.image, w, h, 300);
+            if (s.block) {
+                windows = static_cast<int>(segtest::windowsOf(s.block).size());
+                close_blocking_per_image(s.block);
+            }
+        });
+        const double steps = std::max(whole - words, 1e-3);
+        std::printf("three-column page: %d glyphs, %d windows\n", static_cast<int>(columns.glyphs.size()), windows);
+        std::printf("labelling + words: %.2f ms per page, %.1f pages per second\n", words, 1000.0 / words);
+        std::printf("window steps: %.2f ms per page, %.1f pages per second, %.2f times the speed of labelling + words\n",
+                    steps, 1000.0 / steps, words / steps);
+    }
     close_lining_system();
     close_blocking_system();
     close_char();

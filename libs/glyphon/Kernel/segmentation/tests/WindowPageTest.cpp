@@ -1,5 +1,6 @@
 // Window steps on composed pages: paragraphs, columns, vertical text,
 // headlines, pictures with captions, specks, and the reading order.
+#include "SegmentTestPage.h"
 #include "WindowSteps.h"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
 // The window steps of a block in the order block analysis runs them (words
 // to windows, component windows, merging, styles, re-check, partial windows,
 // picture sub-blocks, reading order), for tests until the block-analysis
-// driver exists; and the comparison of a block's windows with a composed
-// page's truth.
+// driver exists (the segmentation bench uses them too); and the comparison
+// of a block's windows with a composed page's truth.
 #pragma once
 
-#include "SegmentTestPage.h"
-
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/Kernel/layout/Layout.h"
 #include "libs/glyphon/testkit/PageComposer.h"
 
@@ -91,13 +91,14 @@ inline FrameMatch bestWindow(const std::vector<OCR_SUBBLOCK*>& wins, const glyph
     return m;
 }
 
-// Segments a composed page as one block; the block and the page direction.
+// Labels a page as one block and builds its words, as block analysis does on
+// a level page; the block and the page direction.
 struct SegmentedPage {
     OCR_BLOCK* block = nullptr;
     int pageDirection = 0;
     int result = 0;
 };
-inline SegmentedPage segmentComposed(const OCR_PAGE_IMAGE* image, int width, int height, int dpi)
+inline SegmentedPage wordsOfPage(const OCR_PAGE_IMAGE* image, int width, int height, int dpi)
 {
     SegmentedPage out;
     seg_bin_img = const_cast<OCR_PAGE_IMAGE*>(image); // as the frame sets it for the page
@@ -117,7 +118,16 @@ inline SegmentedPage segmentComposed(const OCR_PAGE_IMAGE* image, int width, int
     change_for_skew(out.block->lpWord);
     get_all_word_high(out.block);
     cal_linediff(out.pageDirection, out.block);
-    out.result = runWindowSteps(out.block, out.pageDirection);
+    out.result = 1;
+    return out;
+}
+
+// Segments a composed page as one block: words, then the window steps.
+inline SegmentedPage segmentComposed(const OCR_PAGE_IMAGE* image, int width, int height, int dpi)
+{
+    SegmentedPage out = wordsOfPage(image, width, height, dpi);
+    if (out.block)
+        out.result = runWindowSteps(out.block, out.pageDirection);
     return out;
 }
 
