@@ -27,7 +27,8 @@ DsSplitViewHandle::DsSplitViewHandle(Qt::Orientation orientation, DsSplitView* p
 
 void DsSplitViewHandle::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const QRect r = rect();
+  // Thin handles are widened for the mouse; the divider itself is the contents.
+  const QRect r = contentsRect();
   p.fillRect(r, QColor(0xe0, 0xe0, 0xe0));
   if (orientation() == Qt::Horizontal) {
     // Between side-by-side panes: the gradient tiled downwards, black edges.

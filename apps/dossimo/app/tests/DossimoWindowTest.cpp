@@ -1,0 +1,195 @@
+// The main window of the real program, under the offscreen platform with a
+// 1600 x 1000 screen: driven and inspected through the test event, checked
+// on its pictures.
+#include "apps/dossimo/core/AppController.h"
+#include "apps/dossimo/core/DsEnvironment.h"
+#include "platform/events/Events.h"
+#include "platform/plist/Plist.h"
+#include "platform/process/Process.h"
+#include "tools/testkit/Grab.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace ev = suite::events;
+namespace plist = suite::plist;
+using suite::test::longestRun;
+
+namespace {
+
+const QColor kPane(0xff, 0xff, 0xff);
+const QColor kContent(0x3c, 0x3c, 0x3c);
+const QColor kPalette(0x5a, 0x6e, 0x82);
+
+class DossimoWindowTest : public suite::test::SandboxTest {
+ protected:
+  const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
+
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+  }
+  void SetUp() override {
+    const std::string screen = sandbox.write(
+        "screen.json", R"({"screens":[{"name":"main","x":0,"y":0,"width":1600,"height":1000,"logicalDpi":96,)"
+                       R"("logicalBaseDpi":96,"dpr":1}]})");
+    ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 1);
+    ::setenv("DOSSIMO_TEST_HOOKS", "1", 1);
+    ::setenv("DOSSIMO_ALERT_SCRIPT", sandbox.write("alerts", "").c_str(), 1);
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::unsetenv("DOSSIMO_TEST_HOOKS");
+    ::unsetenv("DOSSIMO_ALERT_SCRIPT");
+  }
+
+  void start() {
+    const std::string program = suite::test::buildDir() + "/bin/Dossimo";
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    ASSERT_EQ(::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    ASSERT_TRUE(suite::process::waitUntilServing(AppController::kSignature, std::chrono::seconds(60)));
+    ASSERT_EQ(hook({"idle"}), "idle");
+  }
+  // Runs a test command in the program; its answer ("" when refused).
+  std::string hook(const std::vector<std::string>& command) {
+    ev::AppleEvent reply;
+    const OSErr err = ev::sendEvent(ev::AppleEvent::make(ev::fourCC("DsTH"), AppController::kSignature,
+                                                         ev::textList(command)),
+                                    ev::kAEWaitReply, 60 * 60, &reply);
+    if (err != noErr || !reply.directObject()) return {};
+    return reply.directObject()->asText().value_or("");
+  }
+  QJsonObject state() { return QJsonDocument::fromJson(QByteArray::fromStdString(hook({"state"}))).object(); }
+  QImage grab(const std::string& name) {
+    const std::string path = sandbox.path(name);
+    EXPECT_EQ(hook({"grab", path}), "ran");
+    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+  }
+  int quit() {
+    EXPECT_EQ(ev::sendEvent(ev::AppleEvent::make(ev::fourCC("aevt"), ev::fourCC("quit"), AppController::kSignature,
+                                                 ev::Descriptor::list())),
+              noErr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+
+  pid_t pid_ = -1;
+};
+
+// The tree column's panes along a column of the grab: white runs, top down.
+std::vector<suite::test::Run> treePanes(const QImage& g) {
+  std::vector<suite::test::Run> panes;
+  for (const auto& r : suite::test::colourRuns(g, Qt::Vertical, 100, kPane, 4))
+    if (r.length > 20) panes.push_back(r);
+  return panes;
+}
+
+TEST_F(DossimoWindowTest, AFreshHomeShowsTheStoredLayoutAndARestartReproducesIt) {
+  start();
+  QJsonObject s = state();
+  // Stored width 0: the window covers the screen.
+  EXPECT_NEAR(s["frame"].toObject()["width"].toDouble(), 1600, 2);
+  EXPECT_NEAR(s["frame"].toObject()["height"].toDouble(), 1000, 2);
+
+  const QImage g = grab("first.png");
+  ASSERT_FALSE(g.isNull());
+  // The tree column: 220 white pixels from the left edge, then the 3-point divider and the content area.
+  const std::vector<suite::test::Run> panes = treePanes(g);
+  ASSERT_EQ(panes.size(), 3u);
+  const int row = panes[1].start + panes[1].length / 2;
+  const auto column = longestRun(g, Qt::Horizontal, row, kPane, 4);
+  EXPECT_EQ(column.start, 0);
+  EXPECT_NEAR(column.length, 220, 2);
+  EXPECT_EQ(QColor(g.pixel(column.length, row)), QColor(Qt::black));  // the divider's edge line
+  EXPECT_TRUE(suite::test::regionIs(g, QRect(column.length + 20, row - 20, 200, 40), kContent, 4));
+  // The panes at their stored heights, with 18-pixel dividers between them.
+  EXPECT_NEAR(panes[0].length, 140, 2);
+  EXPECT_NEAR(panes[1].length, 300, 2);
+  EXPECT_EQ(panes[1].start - (panes[0].start + panes[0].length), 18);
+  EXPECT_EQ(panes[2].start - (panes[1].start + panes[1].length), 18);
+  // The first divider carries its title in the program's bold 12-pixel font.
+  QFont font = QGuiApplication::font();
+  font.setBold(true);
+  font.setPixelSize(12);
+  const QImage title = suite::test::renderText("Folders", font, Qt::black, QColor(0xdc, 0xdc, 0xdc));
+  const int divider = panes[0].start + panes[0].length;
+  EXPECT_GT(suite::test::bestCorrelation(g, title, QRect(0, divider - 2, 20, 20)), 0.8);
+  // The palette band: 170 pixels of its colour under the content area.
+  EXPECT_NEAR(longestRun(g, Qt::Vertical, 800, kPalette, 4).length, 170, 2);
+
+  // Hiding the palette removes the band.
+  ASSERT_EQ(hook({"click", "docPalletControl"}), "ran");
+  EXPECT_EQ(longestRun(grab("hidden.png"), Qt::Vertical, 800, kPalette, 4).length, 0);
+  EXPECT_TRUE(state()["palette"].toObject()["hidden"].toBool());
+  // A double click on the first divider closes the folder pane into the quick links; a second opens it again.
+  ASSERT_EQ(hook({"doubleclick", "leftSplitView", "0"}), "ran");
+  EXPECT_EQ(state()["tree"].toObject()["folder"].toDouble(), 0);
+  EXPECT_NEAR(state()["tree"].toObject()["quickLinks"].toDouble(), 440, 2);
+  ASSERT_EQ(hook({"doubleclick", "leftSplitView", "0"}), "ran");
+  EXPECT_NEAR(state()["tree"].toObject()["folder"].toDouble(), 300, 2);
+  // Menu commands run as the menu lets them.
+  EXPECT_EQ(hook({"menu", "stack:"}), "disabled");
+  EXPECT_EQ(hook({"menu", "switchToTileView:"}), "ran");
+  EXPECT_EQ(state()["view"].toInt(), 2);
+  EXPECT_EQ(hook({"menu", "switchToThumbnaillView:"}), "ran");
+  EXPECT_EQ(hook({"no such command"}), "");
+  const QJsonObject before = state();
+  EXPECT_EQ(quit(), 0);
+
+  // The settings file holds the frame, the hidden palette and the pane sizes.
+  plist::Value v;
+  ASSERT_EQ(plist::readFile(env.dsUIPrefsFile(), v), plist::Status::ok);
+  const plist::Dict& d = *v.get<plist::Dict>();
+  EXPECT_EQ(d.integer("palletHide"), 1);
+  ASSERT_NE(d.dict("mainWindowPosition"), nullptr);
+  EXPECT_NEAR(d.dict("mainWindowPosition")->real("width"), 1600, 2);
+  EXPECT_NEAR(d.real("spliterTreeView"), 220, 2);
+  EXPECT_NEAR(d.real("spliterQuickLinkTree"), 140, 2);
+  EXPECT_NEAR(d.real("spliterFolderTree"), 300, 2);
+
+  // A restart reproduces the layout.
+  start();
+  const QJsonObject after = state();
+  for (const char* key : {"width", "quickLinks", "folder", "filter"})
+    EXPECT_NEAR(after["tree"].toObject()[key].toDouble(), before["tree"].toObject()[key].toDouble(), 2) << key;
+  for (const char* key : {"x", "y", "width", "height"})
+    EXPECT_NEAR(after["frame"].toObject()[key].toDouble(), before["frame"].toObject()[key].toDouble(), 2) << key;
+  EXPECT_TRUE(after["palette"].toObject()["hidden"].toBool());
+  const QImage again = grab("again.png");
+  EXPECT_EQ(longestRun(again, Qt::Vertical, 800, kPalette, 4).length, 0);
+  const std::vector<suite::test::Run> panesAgain = treePanes(again);
+  ASSERT_EQ(panesAgain.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(panesAgain[i].length, panes[i].length, 2);
+  EXPECT_EQ(quit(), 0);
+}
+
+}  // namespace
