@@ -1,4 +1,5 @@
 #include "tools/dbbuilder/DatabaseBuilder.h"
+#include "tools/dbbuilder/KoreanTable.h"
 #include "tools/dbbuilder/WorkPage.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
@@ -634,6 +635,12 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
             return -1;
     if (!writeDescription(folder, options, n, report, error))
         return -1;
+    if (options.page == CodePage::KSC) {
+        const std::string jamo = folder + "KSC_CPNT.TBL";
+        if (writeKoreanComponentTable(options.tablesFolder, jamo, error) != 1)
+            return -1;
+        report.files.push_back("KSC_CPNT.TBL");
+    }
     if (!options.commonFolder.empty() && writeCommonFolder(options, report, error) != 1)
         return -1;
     if (options.progress)

@@ -7,6 +7,7 @@
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/classify/DatabaseFile.h"
 #include "libs/glyphon/Kernel/classify/FeatureDatabase.h"
+#include "libs/glyphon/Kernel/classify/KoreanJamo.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 
 #include <cstdarg>
@@ -284,6 +285,7 @@ int close_recognizing_system(void)
         engines().free_training_system();
     free_recog_array();
     free_recog_bank();
+    release_KSC_component_table();
     if (engines().FreeEngine)
         close_VAROZ();
     return 0;

@@ -1,0 +1,262 @@
+// Korean syllables by jamo: the component table the builder writes, its
+// refusals, the fixed corrections, the split by layout and the composing of a
+// syllable in front of the candidates.
+#include "tools/dbbuilder/KoreanTable.h"
+#include "tools/dbbuilder/WorkPage.h"
+
+#include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+#include "libs/glyphon/Kernel/classify/KoreanJamo.h"
+
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace glyphon::dbbuilder;
+
+class KoreanJamoTest : public suite::test::SandboxTest {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        std::filesystem::create_directories(sandbox.path("pkcr"));
+        ASSERT_EQ(writeKoreanComponentTable(DBBUILDER_TABLES, sandbox.path("pkcr/KSC_CPNT.TBL"), error), 1) << error;
+        folder_ = sandbox.path("pkcr/");
+        saved_ = recog_dbs_path;
+        recog_dbs_path = folder_.data();
+        release_KSC_component_table();
+    }
+    void TearDown() override
+    {
+        release_KSC_component_table();
+        recog_dbs_path = saved_;
+    }
+    static int codeOf(int initial, int vowel, int final)
+    {
+        for (const auto& row : KSC_COMPONENT_TBL)
+            if (row[2] == initial && row[3] == vowel && row[4] == final)
+                return row[0];
+        return 0;
+    }
+    static seg_component component(int l, int t, int r, int b)
+    {
+        seg_component c{};
+        c.x1 = c.ox1 = l;
+        c.x2 = c.ox2 = r;
+        c.y1 = c.oy1 = t;
+        c.y2 = c.oy2 = b;
+        return c;
+    }
+
+    std::string folder_;
+    char* saved_ = nullptr;
+};
+
+TEST_F(KoreanJamoTest, ComponentTableRows)
+{
+    ASSERT_EQ(Load_KSC_component_table(), 1);
+    const struct {
+        int row;
+        std::array<int, 5> values;
+    } rows[] = {
+        {0, {1411, 1, 283, 313, 0}},       // 가
+        {1, {1412, 4, 283, 313, 283}},     // 각
+        {2349, {3760, 4, 312, 333, 305}},  // 힝 = ㅎ + ㅣ + ㅇ
+    };
+    for (const auto& r : rows)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(KSC_COMPONENT_TBL[r.row][c], r.values[static_cast<size_t>(c)]) << r.row << " " << c;
+    // 고 below, 과 a compound vowel (not split), 곽 with a final.
+    EXPECT_EQ(KSC_COMPONENT_TBL[codeOf(283, 321, 0) - 1411][1], 2);
+    EXPECT_EQ(KSC_COMPONENT_TBL[codeOf(283, 322, 0) - 1411][1], 3);
+    EXPECT_EQ(KSC_COMPONENT_TBL[codeOf(283, 322, 283) - 1411][1], 6);
+}
+
+TEST_F(KoreanJamoTest, DamagedTablesAreRefused)
+{
+    const std::string good = suite::test::readAll(folder_ + "KSC_CPNT.TBL");
+    auto with16 = [&](size_t value, int v) {
+        std::string s = good;
+        s[2 * value] = static_cast<char>(v & 0xFF);
+        s[2 * value + 1] = static_cast<char>(v >> 8);
+        return s;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut short", good.substr(0, good.size() - 2)},
+        {"longer", good + "xx"},
+        {"empty", ""},
+        {"row naming another syllable", with16(5 * 7, 1411)},
+        {"initial out of range", with16(5 * 3 + 2, 400)},
+        {"vowel that is a consonant", with16(5 * 3 + 3, 283)},
+        {"final out of range", with16(5 * 1 + 4, 9000)},
+    };
+    for (const auto& c : cases) {
+        sandbox.write("pkcr/KSC_CPNT.TBL", c.bytes);
+        release_KSC_component_table();
+        EXPECT_EQ(Load_KSC_component_table(), -1) << c.what;
+    }
+    std::remove((folder_ + "KSC_CPNT.TBL").c_str());
+    EXPECT_EQ(Load_KSC_component_table(), -1);
+    // Without a table a syllable stays as it was.
+    OCR_CHAR ch{};
+    ch.Code[0] = 1411;
+    WorkPage page("ksc_test");
+    EXPECT_EQ(recognize_ksc_similar_character(page.image(), &ch, 0), -2);
+    EXPECT_EQ(ch.Code[0], 1411);
+}
+
+TEST_F(KoreanJamoTest, FixedCorrectionsAndCandidateCleanUp)
+{
+    OCR_CHAR next{};
+    const struct {
+        int first;
+        int nextCode; // 0: no next character
+        int expected;
+        int answer;
+    } cases[] = {
+        {1870, 0, 1843, 1},    // 댜 -> 다
+        {3463, 0, 1917, 1},    // 퇘 -> 돼
+        {1514, 0, 3534, 1},    // 괭 -> 팽
+        {1514, 2958, 1514, 1}, // 괭 before 이 stays
+        {1514, 1411, 1514, 1}, // 괭 before 가 stays
+        {1411, 0, 1411, -2},
+    };
+    for (const auto& c : cases) {
+        OCR_CHAR ch{};
+        ch.Code[0] = c.first;
+        next.Code[0] = c.nextCode;
+        ch.lpNext = c.nextCode ? &next : nullptr;
+        EXPECT_EQ(process_useless_to_similar_korean(&ch), c.answer) << c.first;
+        EXPECT_EQ(ch.Code[0], c.expected) << c.first;
+    }
+    // 旦 before a syllable swaps its first two codes.
+    OCR_CHAR dan{};
+    dan.Code[0] = 4709;
+    dan.Code[1] = 2000;
+    next.Code[0] = 1500;
+    dan.lpNext = &next;
+    EXPECT_EQ(process_korean_similar_to_kanji(&dan), 1);
+    EXPECT_EQ(dan.Code[0], 2000);
+    dan.lpNext = nullptr;
+    EXPECT_EQ(process_korean_similar_to_kanji(&dan), -2);
+
+    // Jamo candidates of a Latin character.
+    OCR_CHAR latin{};
+    latin.Code[0] = 290;
+    latin.Code[1] = -65;
+    latin.Code[2] = 333;
+    EXPECT_EQ(RemoveKscComponentInCandidate(&latin), 1);
+    EXPECT_EQ(latin.Code[0], -64);
+    EXPECT_EQ(latin.Code[1], -65);
+    EXPECT_EQ(latin.Code[2], 0);
+    EXPECT_EQ(RemoveKscComponentInCandidate(nullptr), -2);
+
+    // Doubtful syllables are marked.
+    OCR_CHAR on{};
+    on.Code[0] = 2854;
+    Is_Fuzzy_Character(&on);
+    int mark = 0;
+    EXPECT_EQ(get_attribute(KSC_FUZZY_ATTRIBUTE, on.attri, &mark), 1);
+    EXPECT_EQ(mark, 1);
+}
+
+TEST_F(KoreanJamoTest, DotInTheUpperLeftQuarterMakesCh)
+{
+    const struct {
+        int first;
+        bool dot;
+        int expected;
+    } cases[] = {{2985, true, 3200}, {3200, false, 2985}, {3014, true, 3224}, {3224, false, 3014}, {1411, true, 1411}};
+    for (const auto& c : cases) {
+        OCR_CHAR ch{};
+        ch.ori_coord = OCR_COORDINATE{100, 100, 139, 139};
+        seg_component body = component(100, 110, 139, 139), dot = component(102, 100, 110, 108);
+        body.lpNext = c.dot ? &dot : nullptr;
+        ch.lpCpnt = &body;
+        ch.Code[0] = c.first;
+        Recheck_fuzzy_korean(&ch);
+        EXPECT_EQ(ch.Code[0], c.expected) << c.first;
+    }
+}
+
+TEST_F(KoreanJamoTest, SplitByLayout)
+{
+    OCR_CHAR ch{};
+    seg_component a = component(20, 0, 30, 30), b = component(0, 5, 15, 25), c = component(0, 32, 30, 40);
+    seg_component *i = nullptr, *v = nullptr, *f = nullptr;
+    a.lpNext = &b;
+    ch.lpCpnt = &a;
+    ASSERT_EQ(get_Type_CPNT(1, &ch, &i, &v, &f), 1);
+    EXPECT_EQ(i, &b); // the one further left
+    EXPECT_EQ(v, &a);
+    EXPECT_EQ(f, nullptr);
+    ASSERT_EQ(get_Type_CPNT(2, &ch, &i, &v, &f), 1);
+    EXPECT_EQ(i, &b); // the one ending higher
+    EXPECT_EQ(get_Type_CPNT(4, &ch, &i, &v, &f), -2); // two components for a three-part layout
+    EXPECT_EQ(get_Type_CPNT(3, &ch, &i, &v, &f), -2);
+    // The final is the k-th component when the running lowest bottom rises k times.
+    ch.lpCpnt = &b;
+    b.lpNext = &a;
+    a.lpNext = &c;
+    ASSERT_EQ(get_Type_CPNT(4, &ch, &i, &v, &f), 1);
+    EXPECT_EQ(f, &c); // bottoms 25, 30, 40: three rises
+    EXPECT_EQ(i, &b);
+    EXPECT_EQ(v, &a);
+    ch.lpCpnt = &a;
+    a.lpNext = &b;
+    b.lpNext = &c;
+    ASSERT_EQ(get_Type_CPNT(4, &ch, &i, &v, &f), 1);
+    EXPECT_EQ(f, &b); // bottoms 30, 25, 40: two rises
+    b.ox1 = a.ox1;
+    EXPECT_EQ(get_Type_CPNT(1, &ch, &i, &v, &f), -2); // three for a two-part layout
+}
+
+TEST_F(KoreanJamoTest, ChWithTwoComponentsIsRecomposedWithJ)
+{
+    ASSERT_EQ(Load_KSC_component_table(), 1);
+    const int cha = codeOf(308, 313, 0), ja = codeOf(306, 313, 0);
+    ASSERT_GT(cha, 0);
+    ASSERT_GT(ja, 0);
+    WorkPage page("ksc_test");
+    seg_component initial = component(10, 10, 30, 40), vowel = component(34, 8, 44, 44);
+    initial.lpNext = &vowel;
+    const struct {
+        int position; // where 자 stands among the candidates; -1 absent
+    } cases[] = {{-1}, {4}};
+    for (const auto& c : cases) {
+        OCR_CHAR ch{};
+        ch.ori_coord = ch.coord = OCR_COORDINATE{10, 8, 44, 44};
+        ch.lpCpnt = &initial;
+        ch.nCandidate = 10;
+        for (int k = 0; k < 10; ++k)
+            ch.Code[k] = 2000 + k;
+        ch.Code[0] = cha;
+        if (c.position >= 0)
+            ch.Code[c.position] = ja;
+        EXPECT_EQ(recognize_ksc_similar_character(page.image(), &ch, 0), 1);
+        EXPECT_EQ(ch.Code[0], ja);
+        if (c.position >= 0) {
+            EXPECT_EQ(ch.Code[c.position], cha); // swapped
+        } else {
+            EXPECT_EQ(ch.Code[1], cha); // entered in front, the tenth dropped
+            EXPECT_EQ(ch.Code[9], 2008);
+        }
+    }
+    // In voting mode only doubtful characters are looked at.
+    OCR_CHAR plain{};
+    plain.Code[0] = cha;
+    plain.lpCpnt = &initial;
+    EXPECT_EQ(recognize_ksc_similar_character(page.image(), &plain, 1), -2);
+    EXPECT_EQ(plain.Code[0], cha);
+}
+
+} // namespace
