@@ -13,6 +13,7 @@
 #include "apps/dossimo/core/DsMainWindowHost.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
 #include "apps/dossimo/core/DsUndoManager.h"
+#include "apps/dossimo/core/DsUndoRecord.h"
 #include "platform/events/EventServer.h"
 
 #include <functional>
@@ -82,8 +83,9 @@ class AppController {
   // Menu and undo state (the menu commands use them).
   bool toolBarShow = true;
   bool toHilightMenus = true;
-  std::vector<std::string> undoQueue;
-  std::vector<std::string> redoQueue;
+  // What the last undoable (undone) command touched: paths, items or records.
+  DsUndoQueue undoQueue;
+  DsUndoQueue redoQueue;
   int ascendingIndex = 0;
   DsUndoManager undoManager;
   DsSortMenu sortMenu;
@@ -100,7 +102,7 @@ class AppController {
   // records what it touched and registers its inverse. Undo moves the
   // record to redoQueue and runs the inverse (which registers its own
   // reverse); redo moves it back.
-  void recordUndoableOperation(const std::vector<std::string>& touched, DsUndoManager::Action inverse);
+  void recordUndoableOperation(DsUndoQueue touched, DsUndoManager::Action inverse);
   void undo();
   void redo();
   // "doLauchHelp:": the help page opened in the desktop's web browser.

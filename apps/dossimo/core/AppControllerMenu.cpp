@@ -42,11 +42,11 @@ DsSortRequest AppController::sort(int key, int currentViewIndex) {
 
 void AppController::showHideToolBar() { toolBarShow = !toolBarShow; }
 
-void AppController::recordUndoableOperation(const std::vector<std::string>& touched, DsUndoManager::Action inverse) {
+void AppController::recordUndoableOperation(DsUndoQueue touched, DsUndoManager::Action inverse) {
   undoManager.removeAllActions();
   undoQueue.clear();
   redoQueue.clear();
-  undoQueue = touched;
+  undoQueue = std::move(touched);
   undoManager.registerUndo(std::move(inverse));
 }
 

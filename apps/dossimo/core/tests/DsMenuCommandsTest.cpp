@@ -1,6 +1,7 @@
 // Menu routing, validation, the Sort and Open With submenus and the one level of undo.
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
+#include "apps/dossimo/core/DsSourceItem.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -162,17 +163,17 @@ TEST_F(DsMenuCommandsTest, OneLevelOfUndoMovesItsRecordBetweenTheQueues) {
     app.undoManager.registerUndo(remove);
   };
   app.recordUndoableOperation({"/lib/a.pdf"}, restore);
-  EXPECT_EQ(app.undoQueue, std::vector<std::string>{"/lib/a.pdf"});
+  EXPECT_EQ(app.undoQueue, DsUndoQueue{"/lib/a.pdf"});
   EXPECT_TRUE(app.validateMenuItem("undo:", s).enabled);
   EXPECT_FALSE(app.validateMenuItem("redo:", s).enabled);
   app.undo();
   EXPECT_EQ(log, std::vector<std::string>{"restore"});
   EXPECT_TRUE(app.undoQueue.empty());
-  EXPECT_EQ(app.redoQueue, std::vector<std::string>{"/lib/a.pdf"});
+  EXPECT_EQ(app.redoQueue, DsUndoQueue{"/lib/a.pdf"});
   EXPECT_TRUE(app.validateMenuItem("redo:", s).enabled);
   app.redo();
   EXPECT_EQ(log, (std::vector<std::string>{"restore", "remove"}));
-  EXPECT_EQ(app.undoQueue, std::vector<std::string>{"/lib/a.pdf"});
+  EXPECT_EQ(app.undoQueue, DsUndoQueue{"/lib/a.pdf"});
   EXPECT_TRUE(app.redoQueue.empty());
   EXPECT_TRUE(app.undoManager.canUndo());
   // A new command forgets the old record entirely.
@@ -182,7 +183,34 @@ TEST_F(DsMenuCommandsTest, OneLevelOfUndoMovesItsRecordBetweenTheQueues) {
   EXPECT_FALSE(app.undoManager.canUndo());
   EXPECT_FALSE(app.undoManager.canRedo());  // the inverse registered no reverse
   app.undo();  // nothing left: nothing happens
-  EXPECT_EQ(app.redoQueue, std::vector<std::string>{"/lib/b.pdf"});
+  EXPECT_EQ(app.redoQueue, DsUndoQueue{"/lib/b.pdf"});
+}
+
+// The queues hold what each command names: paths, items (by identity) and
+// the command's own record objects, moved together by undo and redo.
+TEST_F(DsMenuCommandsTest, UndoRecordsArePathsItemsOrRecordObjects) {
+  struct FolderRecord : DsUndoObject {
+    std::string from, to;
+  };
+  AppController app;
+  auto item = DsSourceItem::make<DsSourceItem>("/lib/page.tif");
+  auto record = std::make_shared<FolderRecord>();
+  record->from = "/lib/A";
+  record->to = "/lib/B";
+  app.recordUndoableOperation({DsUndoRecord("/lib/old name.pdf"), DsUndoRecord(item), DsUndoRecord(record)},
+                              [&] { app.undoManager.registerUndo([] {}); });
+  app.undo();
+  ASSERT_EQ(app.redoQueue.size(), 3u);
+  EXPECT_EQ(*app.redoQueue[0].path(), "/lib/old name.pdf");
+  EXPECT_EQ(app.redoQueue[1].item(), item);
+  EXPECT_EQ(app.redoQueue[1].path(), nullptr);
+  EXPECT_EQ(app.redoQueue[2].object<FolderRecord>()->to, "/lib/B");
+  EXPECT_EQ(app.redoQueue[0].object<FolderRecord>(), nullptr);
+  // Another item of the same path is another record.
+  EXPECT_FALSE(app.redoQueue[1] == DsUndoRecord(DsSourceItem::make<DsSourceItem>("/lib/page.tif")));
+  app.redo();
+  EXPECT_EQ(app.undoQueue.size(), 3u);
+  EXPECT_TRUE(app.redoQueue.empty());
 }
 
 TEST_F(DsMenuCommandsTest, TheOpenWithSubmenuIsCopiedWithItsActions) {
