@@ -208,6 +208,7 @@ int32_t EM_CalculateRowAndColNumber(EM_Phrase* phrase, int32_t* lines, int32_t* 
 }
 
 EM_Char* EM_GiveCoordinate2Chars(EM_Char* first, uint32_t direction, int32_t count) {
+  qxexport::listsEdited();
   if (!first) return nullptr;
   const uint32_t x = first->LocalX, y = first->LocalY, w = first->Width, h = first->Height;
   EM_Char* lastPlaced = first;
@@ -229,6 +230,7 @@ EM_Char* EM_GiveCoordinate2Chars(EM_Char* first, uint32_t direction, int32_t cou
 }
 
 EM_Char* EM_GiveCoordinateByWord(EM_Char* first, uint32_t direction, int32_t lastIndex, int32_t length) {
+  qxexport::listsEdited();
   if (!first) return nullptr;
   const bool horizontal = isHorizontal(direction);
   EM_Char* cut = advance(first, std::max(lastIndex, 0));
@@ -277,6 +279,7 @@ EM_Char* EM_GiveCoordinateByWord(EM_Char* first, uint32_t direction, int32_t las
 }
 
 int32_t EM_InputCoordinate(EM_Phrase* phrase, uint32_t alignment, uint32_t direction, int32_t options) {
+  qxexport::listsEdited();
   if (!phrase || !phrase->FirstChar || phrase->FontSize == 0) return EM_ERR_MISSING;
   const bool horizontal = isHorizontal(direction);
   const int64_t X = phrase->LocalX, Y = phrase->LocalY, W = phrase->Width, H = phrase->Height;

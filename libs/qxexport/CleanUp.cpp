@@ -123,6 +123,7 @@ void dropBadPhrases(EM_Phrase*& first, uint32_t x, uint32_t y, uint32_t w, uint3
 extern "C" {
 
 void EM_CombinePhraseInLine1(EM_Phrase** firstField, uint32_t direction) {
+  qxexport::listsEdited();
   if (!firstField || !*firstField) return;
   EM_Phrase*& head = *firstField;
   const bool horizontal = direction == 0 || direction == 2;
@@ -179,6 +180,7 @@ void EM_CombinePhraseInLine(EM_Layout* page) {
 }
 
 void EM_FillSpace1(EM_Phrase* first, uint32_t direction) {
+  qxexport::listsEdited();
   const bool horizontal = direction == 0 || direction == 2;
   const bool vertical = direction == 1 || direction == 3 || direction == 4;
   for (EM_Phrase* p = first; p; p = p->Next) {
@@ -239,6 +241,7 @@ void EM_FillSpace(EM_Layout* page) {
 }
 
 int32_t EM_SplitePhrase1(EM_Phrase* phrase) {
+  qxexport::listsEdited();
   if (!phrase || !phrase->FirstChar) return EM_OK;
   const int64_t d = 2 * int64_t(std::min(phrase->Width, phrase->Height));
   EM_Char* pending = phrase->FirstChar->Next;
@@ -322,6 +325,7 @@ int32_t EM_SplitePhrase(EM_Layout* page) {
 }
 
 void EM_AdjustChar(EM_Layout* page) {
+  qxexport::listsEdited();
   forEachPhraseList(page, [](EM_Phrase*& first, uint32_t) {
     for (EM_Phrase* p = first; p; p = p->Next)
       for (EM_Char* c = p->FirstChar; c; c = c->Next)
@@ -343,6 +347,7 @@ void EM_GetLargestPage(EM_Document* doc) {
 }
 
 void EM_CombinPageFromDoc(EM_Document* doc) {
+  qxexport::listsEdited();
   if (!doc || !doc->FirstPage || !doc->FirstPage->Next) return;
   EM_Layout* first = doc->FirstPage;
   uint32_t w = 0, h = 0, n = 0;
@@ -381,6 +386,7 @@ void EM_CombinPageFromDoc(EM_Document* doc) {
 }
 
 int32_t EM_DropBadNode(EM_Layout* page) {
+  qxexport::listsEdited();
   if (!page) return EM_OK;
   const uint32_t pw = page->Width, ph = page->Height;
   for (EM_BlockItem* b = page->FirstBlock; b;) {
@@ -431,6 +437,7 @@ int32_t EM_PermitExpandWidth(EM_Layout* page, EM_BlockItem* block) {
 }
 
 void EM_ExpandBlockWidth(EM_Layout* page) {
+  qxexport::listsEdited();
   if (!page) return;
   const float r = (page->flag & EM_FLAG_FRAME_LAYOUT) ? 0.06f : 0.08f;
   page->Width = static_cast<uint32_t>(static_cast<float>(page->Width) * (1 + r));

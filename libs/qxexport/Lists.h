@@ -66,6 +66,12 @@ void forEachPhraseList(EM_Layout* page, Fn&& fn) {
   }
 }
 
+// Adding characters and cells appends after the record added last instead
+// of walking the list (building a document stays linear). That shortcut is
+// dropped whenever records are deleted or a library step may relink them:
+// each such step calls listsEdited() first.
+void listsEdited();
+
 inline bool isHorizontal(uint32_t direction) { return direction == 0 || direction == 2; }
 inline bool isVertical(uint32_t direction) { return direction == 1 || direction == 3 || direction == 4; }
 

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <unordered_set>
 
 namespace {
 
@@ -14,7 +16,37 @@ T* zeroed() {
 
 void setWhite(EM_Color& c) { c.R = c.G = c.B = 255; }
 
+// The list a character or cell was last appended to, and where it ended.
+// Valid while nothing was deleted or relinked since (the generation) and the
+// list still starts and ends where it did.
+uint64_t gGeneration = 1;
+
+struct CharTail {
+  uint64_t generation = 0;
+  EM_Phrase* phrase = nullptr;
+  EM_Char* first = nullptr;
+  EM_Char* last = nullptr;
+} gCharTail;
+
+struct PositionHash {
+  size_t operator()(uint32_t v) const { return std::hash<uint32_t>()(v); }
+};
+
+struct CellTail {
+  uint64_t generation = 0;
+  EM_BlockItem* block = nullptr;
+  EM_Cell* first = nullptr;
+  EM_Cell* last = nullptr;
+  std::unordered_set<uint32_t, PositionHash> taken;  // (row << 16) | column
+} gCellTail;
+
+uint32_t positionOf(const EM_Cell* c) { return (uint32_t{c->RowIndex} << 16) | c->ColIndex; }
+
 }  // namespace
+
+namespace qxexport {
+void listsEdited() { ++gGeneration; }
+}  // namespace qxexport
 
 extern "C" {
 
@@ -106,10 +138,25 @@ int32_t EM_AddCellToTable(EM_BlockItem* block, EM_Cell* cell) {
   // Only a cell at a position already taken is refused. (A lookup by
   // EM_FindCell would treat index 0 and -1 as "smallest"/"largest" and refuse
   // distinct positions, losing cells.)
-  for (EM_Cell* c = block->Table.FirstCell; c; c = c->Next) {
-    if (c->RowIndex == cell->RowIndex && c->ColIndex == cell->ColIndex) return EM_ERR_MISSING;
+  CellTail& t = gCellTail;
+  const bool valid = t.generation == gGeneration && t.block == block && t.first == block->Table.FirstCell &&
+                     t.last && !t.last->Next;
+  if (!valid) {
+    t.generation = gGeneration;
+    t.block = block;
+    t.first = block->Table.FirstCell;
+    t.last = nullptr;
+    t.taken.clear();
+    for (EM_Cell* c = block->Table.FirstCell; c; c = c->Next) {
+      t.taken.insert(positionOf(c));
+      t.last = c;
+    }
   }
-  qxexport::appendTo(block->Table.FirstCell, cell);
+  if (!t.taken.insert(positionOf(cell)).second) return EM_ERR_MISSING;
+  cell->Next = nullptr;
+  if (t.last) t.last->Next = cell;
+  else block->Table.FirstCell = t.first = cell;
+  t.last = cell;
   return EM_OK;
 }
 
@@ -120,7 +167,17 @@ void EM_AddPhraseToCell(EM_Cell* cell, EM_Phrase* phrase) {
 
 void EM_AddCharToPhrase(EM_Phrase* phrase, EM_Char* ch) {
   if (!phrase || !ch) return;
-  qxexport::appendTo(phrase->FirstChar, ch);
+  CharTail& t = gCharTail;
+  if (t.generation == gGeneration && t.phrase == phrase && t.first == phrase->FirstChar && t.last && !t.last->Next &&
+      t.last != ch) {
+    t.last->Next = ch;
+  } else {
+    qxexport::appendTo(phrase->FirstChar, ch);
+    t.generation = gGeneration;
+    t.phrase = phrase;
+    t.first = phrase->FirstChar;
+  }
+  t.last = ch;
 }
 
 EM_Cell* EM_FindCell(EM_BlockItem* block, int32_t row, int32_t col) {
@@ -166,10 +223,14 @@ EM_Cell* EM_FindCell(EM_BlockItem* block, int32_t row, int32_t col) {
   return best;
 }
 
-void EM_DeleteChar(EM_Char* ch) { std::free(ch); }
+void EM_DeleteChar(EM_Char* ch) {
+  qxexport::listsEdited();
+  std::free(ch);
+}
 
 void EM_DeletePhrase(EM_Phrase* phrase) {
   if (!phrase) return;
+  qxexport::listsEdited();
   for (EM_Char* c = phrase->FirstChar; c;) {
     EM_Char* next = c->Next;
     EM_DeleteChar(c);
@@ -199,6 +260,7 @@ void EM_RemoveAllPhraseFromCell(EM_Cell* cell) {
 
 void EM_DeleteCell(EM_Cell* cell) {
   if (!cell) return;
+  qxexport::listsEdited();
   EM_RemoveAllPhraseFromCell(cell);
   std::free(cell);
 }
@@ -215,6 +277,7 @@ void EM_RemoveAllCellFromTable(EM_BlockItem* block) {
 
 void EM_DeleteBlock(EM_BlockItem* block) {
   if (!block) return;
+  qxexport::listsEdited();
   switch (block->Type) {
     case EM_BLOCK_TEXT:
       EM_RemoveAllPhraseFromText(block);

@@ -106,6 +106,7 @@ int32_t EM_FixTextCoordByPhrase(EM_BlockItem* b) {
 }
 
 int32_t EM_TextRemoveZeroLine(EM_BlockItem* b) {
+  qxexport::listsEdited();
   if (!b || b->Type != EM_BLOCK_TEXT) return 0;
   for (EM_Phrase** slot = &b->Text.FirstPhrase; *slot;) {
     EM_Phrase* p = *slot;
@@ -122,6 +123,7 @@ int32_t EM_TextRemoveZeroLine(EM_BlockItem* b) {
 }
 
 int32_t EM_SplitText(EM_Layout* page, EM_BlockItem* b) {
+  qxexport::listsEdited();
   if (!page || !b || b->Type != EM_BLOCK_TEXT) return 0;
   while (EM_Phrase* p = b->Text.FirstPhrase) {
     EM_BlockItem* nb = newTextLike(b);
@@ -140,6 +142,7 @@ int32_t EM_SplitText(EM_Layout* page, EM_BlockItem* b) {
 }
 
 int32_t EM_FixTextOverImage(EM_BlockItem* text, EM_BlockItem* image) {
+  qxexport::listsEdited();
   if (!text || !image || text->Type != EM_BLOCK_TEXT || image->Type != EM_BLOCK_IMAGE) return 0;
   const int64_t imgX = image->LocalX, imgY = image->LocalY;
   const int64_t imgR = imgX + image->Width, imgB = imgY + image->Height;
@@ -237,6 +240,7 @@ int32_t EM_FixTextOverImage(EM_BlockItem* text, EM_BlockItem* image) {
 }
 
 int32_t EM_FixTextOverText(EM_Layout* page, EM_BlockItem* a, EM_BlockItem* b) {
+  qxexport::listsEdited();
   if (!page || !a || !b || a->Type != EM_BLOCK_TEXT || b->Type != EM_BLOCK_TEXT) return 0;
   for (EM_Phrase* p = a->Text.FirstPhrase; p; p = p->Next) {
     for (EM_Phrase* q = b->Text.FirstPhrase; q; q = q->Next) {
@@ -269,6 +273,7 @@ int32_t EM_FixTextOverText(EM_Layout* page, EM_BlockItem* a, EM_BlockItem* b) {
 }
 
 int32_t EM_CheckBlockOverlap(EM_Layout* page) {
+  qxexport::listsEdited();
   if (!page) return 0;
   int32_t failures = 0, lineOverlaps = 0;
   // Splitting appends blocks; each split moves phrases into smaller blocks,

@@ -150,6 +150,7 @@ int32_t EM_AdjustPaperSize(EM_Layout* page, uint32_t width, uint32_t height, int
 }
 
 void EM_SortBlocks(EM_Layout* page) {
+  qxexport::listsEdited();
   if (!page) return;
   std::vector<EM_BlockItem*> blocks;
   for (EM_BlockItem* b = page->FirstBlock; b; b = b->Next) blocks.push_back(b);
@@ -181,6 +182,7 @@ void EM_SortBlocks(EM_Layout* page) {
 }
 
 int32_t EM_MergeBlocks(EM_Layout* page) {
+  qxexport::listsEdited();
   if (!page) return EM_ERR_MISSING;
   if (!(page->flag & (EM_FLAG_MERGE_BLOCKS | EM_FLAG_MERGE_LOOSE))) return EM_OK;
   const bool loose = page->flag & EM_FLAG_MERGE_LOOSE;
@@ -295,6 +297,7 @@ void EM_AverageFontSize(EM_Phrase* first) {
 
 void EM_AdjustPhraseInLine(EM_Phrase* first, uint32_t direction, uint32_t heightLimit, uint32_t,
                            uint32_t widthLimit) {
+  qxexport::listsEdited();
   const bool horizontal = isHorizontal(direction);
   if (!horizontal && !isVertical(direction)) return;
   for (EM_Phrase* start = first; start;) {

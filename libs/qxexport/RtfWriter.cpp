@@ -350,6 +350,7 @@ int32_t EM_RTF_Write_Line(std::FILE* f, EM_BlockItem* b, uint32_t) {
 }
 
 void EM_RTF_CutWrappedPhrases(EM_Phrase* first, uint32_t direction, uint32_t, uint32_t bottom, uint32_t left) {
+  qxexport::listsEdited();
   const bool horizontal = isHorizontal(direction);
   if (!first || (!horizontal && !isVertical(direction))) return;
   auto runs = rtf::paragraphRuns(first);
@@ -463,6 +464,7 @@ void EM_RTF_HalfWidthChar2Full(EM_Layout* page) {
 }
 
 void EM_RTF_PreparePage(EM_Layout* firstPage) {
+  qxexport::listsEdited();
   for (EM_Layout* page = firstPage; page; page = page->Next) {
     EM_AdjustPaperSize(page, 1024, 768, 1);
     EM_IndexColor(page, &firstPage->ColorT);

@@ -93,6 +93,7 @@ void splitBox(EM_Phrase* cur, EM_Phrase* next, const EM_Char* at, uint32_t dir) 
 }  // namespace
 
 extern "C" int32_t EM_SplitBeforeIndexFont1(EM_Phrase* first, uint32_t dir, int32_t mode) {
+  qxexport::listsEdited();
   if (!first) return EM_OK;
   harmonise(first);
 

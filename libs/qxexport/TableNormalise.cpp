@@ -91,6 +91,7 @@ int32_t EM_RecordBorder(int16_t value, int16_t* borders, int32_t entries, int16_
 }
 
 void EM_FixTableIndex(EM_BlockItem* table) {
+  qxexport::listsEdited();
   if (!table || table->Type != EM_BLOCK_TABLE || !table->Table.FirstCell) return;
   Borders cols, rows;
   for (EM_Cell* c = table->Table.FirstCell; c; c = c->Next) {
@@ -165,6 +166,7 @@ void EM_FixTableIndex(EM_BlockItem* table) {
 }
 
 void EM_SortTableCell(EM_BlockItem* table) {
+  qxexport::listsEdited();
   if (!table || table->Type != EM_BLOCK_TABLE) return;
   std::vector<EM_Cell*> cells;
   for (EM_Cell* c = table->Table.FirstCell; c; c = c->Next) cells.push_back(c);

@@ -2,6 +2,7 @@
 // the header, body and tail writers.
 #include "libs/qxexport/DocumentCopy.h"
 #include "libs/qxexport/FormatWriters.h"
+#include "libs/qxexport/Lists.h"
 #include "libs/qxexport/OutputFile.h"
 #include "libs/qxexport/Rtfd.h"
 #include "libs/qxexport/Steps.h"
@@ -84,18 +85,21 @@ using namespace qxexport;
 extern "C" {
 
 int32_t EM_WritePageHeader(EM_Document* doc, const char* path, int32_t format) {
+  listsEdited();
   const FormatWriter* w = formatWriter(format);
   if (!w || !w->header) return EM_ERR_UNSUPPORTED;
   return w->header(doc, path, w->encoding);
 }
 
 int32_t EM_WritePageBody(EM_Document* doc, const char* path, int32_t format) {
+  listsEdited();
   const FormatWriter* w = formatWriter(format);
   if (!w || !w->body) return EM_ERR_UNSUPPORTED;
   return w->body(doc, path, w->encoding);
 }
 
 int32_t EM_WritePageTail(EM_Document* doc, const char* path, int32_t format) {
+  listsEdited();
   const FormatWriter* w = formatWriter(format);
   if (!w || !w->tail) return EM_ERR_UNSUPPORTED;
   return w->tail(doc, path, w->tailArgument);
@@ -114,6 +118,7 @@ int32_t EM_WriteDoc(EM_Document* doc, const char* path, int32_t format) {
   // An empty name would make a hidden file or package in the current folder.
   if (!*path) return EM_ERR_OPEN;
 
+  listsEdited();
   // Writing normalises the records it writes; the caller's tree stays as it
   // was, so writing it again (in any format) gives the same file.
   DocumentPtr copy = copyDocument(doc);

@@ -704,6 +704,7 @@ int32_t EM_DocToTxt(EM_Document* doc, const char* outputPath, int32_t formatCode
 }
 
 int32_t EM_DocFromTxt(EM_Document* doc, const char* path) {
+  qxexport::listsEdited();
   if (!doc || !path) return EM_XML_ERR_OPEN;
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return EM_XML_ERR_OPEN;

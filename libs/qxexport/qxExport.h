@@ -249,6 +249,7 @@ EM_API EM_Char* EM_NewChar(void);
 EM_API void EM_AddPageToDoc(EM_Document* doc, EM_Layout* page);
 EM_API void EM_AddBlockToPage(EM_Layout* page, EM_BlockItem* block);
 EM_API void EM_AddPhraseToText(EM_BlockItem* block, EM_Phrase* phrase);
+/* Refuses a cell whose (RowIndex, ColIndex) is taken: set them before adding. */
 EM_API int32_t EM_AddCellToTable(EM_BlockItem* block, EM_Cell* cell);
 EM_API void EM_AddPhraseToCell(EM_Cell* cell, EM_Phrase* phrase);
 EM_API void EM_AddCharToPhrase(EM_Phrase* phrase, EM_Char* ch);

@@ -280,3 +280,70 @@ TEST(ExportModel, MemoryAndEndianHelpers) {
   std::memcpy(&first, &probe, 1);
   EXPECT_EQ(EM_IsLittle_Endian_Check(), first == 0x04 ? 1 : 0);
 }
+
+// Characters and cells are appended after the record added last; whatever
+// happened to the lists in between, each lands at the end of its own list.
+TEST(ExportModel, AppendsLandAtTheEndOfTheirOwnListWhateverHappenedBetween) {
+  struct Step {
+    const char* what;
+    void (*between)(EM_Phrase* a, EM_Phrase* b);
+  };
+  const Step steps[] = {
+      {"nothing", [](EM_Phrase*, EM_Phrase*) {}},
+      {"another phrase grew", [](EM_Phrase*, EM_Phrase* b) { addChar(b, 'z', 0); }},
+      {"the list was cut by hand", [](EM_Phrase* a, EM_Phrase*) {
+         EM_Char* second = a->FirstChar->Next;
+         a->FirstChar->Next = nullptr;
+         EM_DeletePhrase(EM_NewPhrase());  // frees nothing of a's, but the caller's cut is seen
+         for (EM_Char* c = second; c;) {
+           EM_Char* next = c->Next;
+           EM_DeleteChar(c);
+           c = next;
+         }
+       }},
+      {"a library step relinked it", [](EM_Phrase* a, EM_Phrase*) { EM_SplitePhrase1(a); }},
+  };
+  for (const Step& s : steps) {
+    EM_Phrase* a = makePhrase({'a', 'b', 'c'}, 0);
+    EM_Phrase* b = makePhrase({'x'}, 0);
+    s.between(a, b);
+    addChar(a, 'd', 0);
+    EXPECT_EQ(codes(a).back(), uint32_t{'d'}) << s.what;
+    EXPECT_EQ(codes(b).front(), uint32_t{'x'}) << s.what;
+    EXPECT_NE(codes(b).back(), uint32_t{'d'}) << s.what;
+    for (EM_Phrase* p = a; p;) {
+      EM_Phrase* next = p->Next;
+      EM_DeletePhrase(p);
+      p = next;
+    }
+    EM_DeletePhrase(b);
+  }
+}
+
+TEST(ExportModel, ManyCellsAreCheckedForTakenPositionsAcrossTables) {
+  BlockPtr one(EM_NewBlock(EM_BLOCK_TABLE));
+  BlockPtr two(EM_NewBlock(EM_BLOCK_TABLE));
+  for (uint16_t col = 0; col < 3000; ++col) {
+    for (EM_BlockItem* t : {one.get(), two.get()}) {
+      EM_Cell* cell = EM_NewCell();
+      cell->RowIndex = 1;
+      cell->ColIndex = col;
+      ASSERT_EQ(EM_AddCellToTable(t, cell), EM_OK) << col;
+    }
+  }
+  EM_Cell* again = EM_NewCell();
+  again->RowIndex = 1;
+  again->ColIndex = 1500;
+  EXPECT_EQ(EM_AddCellToTable(one.get(), again), EM_ERR_MISSING);
+  EM_DeleteCell(again);
+  // Removing all cells frees the positions.
+  EM_RemoveAllCellFromTable(one.get());
+  EM_Cell* fresh = EM_NewCell();
+  fresh->RowIndex = 1;
+  fresh->ColIndex = 1500;
+  EXPECT_EQ(EM_AddCellToTable(one.get(), fresh), EM_OK);
+  uint16_t expected = 0;
+  size_t n = 0;
+  for (EM_Cell* c = two->Table.FirstCell; c; c = c->Next, ++n) EXPECT_EQ(c->ColIndex, expected++);
+  EXPECT_EQ(n, 3000u);
+}
