@@ -95,7 +95,9 @@ OSErr Codec::decodeBody(std::span<const std::uint8_t> body, Frame& frame) {
   if (!r.u32(kind) || !r.u32(flags) || !r.u32(cls) || !r.u32(id) || !r.u32(target) || !r.u32(ret) ||
       !r.u32(trans))
     return errAECorruptData;
-  if (kind != std::uint32_t(FrameKind::event) && kind != std::uint32_t(FrameKind::reply)) return errAECorruptData;
+  if (kind != std::uint32_t(FrameKind::event) && kind != std::uint32_t(FrameKind::reply) &&
+      kind != std::uint32_t(FrameKind::receipt))
+    return errAECorruptData;
   if (flags > 1) return errAECorruptData;
   Descriptor params;
   if (!DescriptorCodec::decodeOne(r, params, 0) || !params.isRecord() || !r.atEnd()) return errAECorruptData;

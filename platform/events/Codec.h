@@ -1,7 +1,7 @@
 // The bytes of an event on the wire. Every frame is an 8-byte header (the
 // magic "sAEv" and the body length, 32-bit little-endian) followed by the
 // body:
-//   u32 kind (1 event, 2 reply) | u32 flags (bit 0: the sender waits for a
+//   u32 kind (1 event, 2 reply, 3 receipt) | u32 flags (bit 0: the sender waits for a
 //   reply) | u32 class | u32 ID | u32 target | i32 return ID |
 //   i32 transaction ID | descriptor (the parameter record)
 // A descriptor is u32 type | u32 length | that many bytes; a list's bytes are
@@ -26,7 +26,9 @@ inline constexpr std::size_t kMaxFrameBody = 4u << 20;
 // Deeper nesting of lists and records is refused.
 inline constexpr int kMaxNesting = 32;
 
-enum class FrameKind : std::uint32_t { event = 1, reply = 2 };
+// A receipt tells a sender that does not wait for a reply that the receiver
+// has taken its event: only then does the send succeed.
+enum class FrameKind : std::uint32_t { event = 1, reply = 2, receipt = 3 };
 
 struct Frame {
   FrameKind kind = FrameKind::event;

@@ -14,17 +14,22 @@
 namespace suite::events {
 
 namespace {
-// More simultaneous connections than this are refused until some finish.
-constexpr std::size_t kMaxConnections = 64;
+
+// Reading gives way to other connections after this many bytes at a time.
+constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr auto kSweepInterval = std::chrono::milliseconds(250);
+// A burst of refusals ends when none came for this long.
+constexpr auto kBurstQuiet = std::chrono::seconds(1);
 
 // Signatures served in this process: the lock is shared within a process, so
-// it cannot keep a second server of the same signature out.
+// it cannot keep a second server of the same signature out. Each knows its
+// server, for senders on that server's own thread.
 std::mutex& servedMutex() {
   static std::mutex m;
   return m;
 }
-std::set<OSType>& served() {
-  static std::set<OSType> s;
+std::map<OSType, EventServer*>& served() {
+  static std::map<OSType, EventServer*> s;
   return s;
 }
 }  // namespace
@@ -33,11 +38,12 @@ struct EventServer::Connection {
   int fd = -1;
   pid_t pid = 0;
   Reactor::Id watch = 0;
-  std::chrono::steady_clock::time_point since;
+  std::chrono::steady_clock::time_point since, lastByte;
   std::array<std::uint8_t, kFrameHeaderSize> header{};
   std::size_t headerRead = 0;
+  // Grows with the bytes that arrive, never with what a header announces.
   std::vector<std::uint8_t> body;
-  std::size_t bodyRead = 0;
+  std::size_t bodyLength = 0;
   bool haveHeader = false;
 };
 
@@ -54,7 +60,7 @@ OSErr EventServer::start() {
   if (listenFd_ >= 0) return noErr;
   {
     std::lock_guard g(servedMutex());
-    if (!served().insert(signature_).second) return fBsyErr;
+    if (!served().emplace(signature_, this).second) return fBsyErr;
   }
   OSErr err = startListening();
   if (err != noErr) {
@@ -101,8 +107,10 @@ OSErr EventServer::startListening() {
     return e;
   }
   listenFd_ = fd;
+  startThread_ = std::this_thread::get_id();
+  acceptPaused_ = false;
   listenWatch_ = reactor_.watchReadable(fd, [this] { onListenReadable(); });
-  sweepTimer_ = reactor_.addTimer(std::chrono::milliseconds(1000), true, [this] { sweep(); });
+  sweepTimer_ = reactor_.addTimer(kSweepInterval, true, [this] { sweep(); });
   return noErr;
 }
 
@@ -113,8 +121,11 @@ void EventServer::stop() {
   pending_.clear();
   if (drainTimer_) reactor_.cancelTimer(drainTimer_);
   drainTimer_ = 0;
-  reactor_.unwatch(listenWatch_);
+  if (!acceptPaused_) reactor_.unwatch(listenWatch_);
+  acceptPaused_ = false;
   reactor_.cancelTimer(sweepTimer_);
+  flushBurst(refusals_, "refused", true);
+  flushBurst(drops_, "dropped", true);
   ::close(listenFd_);
   listenFd_ = -1;
   std::string path = socketPath(signature_);
@@ -139,32 +150,86 @@ const EventHandler* EventServer::findHandler(OSType cls, OSType id) const {
   return nullptr;
 }
 
+std::size_t EventServer::openDescriptors() const {
+  std::size_t n = connections_.size();
+  for (const auto& p : pending_)
+    if (p.fd >= 0) ++n;
+  return n;
+}
+
+void EventServer::pauseAccepting() {
+  if (acceptPaused_ || listenFd_ < 0) return;
+  reactor_.unwatch(listenWatch_);
+  acceptPaused_ = true;
+}
+
+void EventServer::resumeAccepting() {
+  if (!acceptPaused_ || listenFd_ < 0 || openDescriptors() >= limits_.maxConnections) return;
+  acceptPaused_ = false;
+  listenWatch_ = reactor_.watchReadable(listenFd_, [this] { onListenReadable(); });
+}
+
+void EventServer::logBurst(Burst& burst, const std::string& what, const std::string& line) {
+  auto now = std::chrono::steady_clock::now();
+  if (burst.count == 0 && now - burst.lastLine >= kBurstQuiet) {
+    logLine("'" + fourCCString(signature_) + "': " + line);
+    burst.lastLine = now;
+    return;
+  }
+  ++burst.count;
+  burst.last = line;
+  burst.lastLine = now;
+  (void)what;
+}
+
+void EventServer::flushBurst(Burst& burst, const std::string& what, bool force) {
+  if (burst.count == 0) return;
+  if (!force && std::chrono::steady_clock::now() - burst.lastLine < kBurstQuiet) return;
+  logLine("'" + fourCCString(signature_) + "': " + std::to_string(burst.count) + " more " + what +
+          " in the same burst (the last: " + burst.last + ")");
+  burst.count = 0;
+  burst.lastLine = std::chrono::steady_clock::now();
+}
+
+void EventServer::refuse(int fd, pid_t pid, const std::string& why) {
+  ++refused_;
+  logBurst(refusals_, "refused", "refused a connection of pid " + std::to_string(pid) + ": " + why);
+  ::close(fd);
+}
+
 void EventServer::onListenReadable() {
+  noteLoopThread();
   for (;;) {
+    // Past the limit, connections wait in the socket's queue (their senders
+    // wait too) until some finish.
+    if (openDescriptors() >= limits_.maxConnections) {
+      pauseAccepting();
+      return;
+    }
     int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR) continue;
-      return;  // EAGAIN: nothing more waiting (other errors: try at the next wake-up)
+      // Out of descriptors: wait for some to close (the sweep tries again).
+      if (errno == EMFILE || errno == ENFILE) pauseAccepting();
+      return;  // EAGAIN: nothing more waiting
     }
     uid_t uid = 0;
     pid_t pid = 0;
     if (!detail::peerCredentials(fd, uid, pid) || uid != ::geteuid()) {
-      ++refused_;
-      logLine("'" + fourCCString(signature_) + "': refused a connection of uid " + std::to_string(uid) + " (pid " +
-              std::to_string(pid) + ")");
-      ::close(fd);
+      refuse(fd, pid, "uid " + std::to_string(uid));
       continue;
     }
-    if (connections_.size() >= kMaxConnections) {
-      ++refused_;
-      logLine("'" + fourCCString(signature_) + "': too many connections, refused pid " + std::to_string(pid));
-      ::close(fd);
+    std::size_t fromPeer = 0;
+    for (const auto& [cfd, c] : connections_)
+      if (c->pid == pid) ++fromPeer;
+    if (fromPeer >= limits_.maxPerPeer) {
+      refuse(fd, pid, "too many connections of that process");
       continue;
     }
     auto c = std::make_unique<Connection>();
     c->fd = fd;
     c->pid = pid;
-    c->since = std::chrono::steady_clock::now();
+    c->since = c->lastByte = std::chrono::steady_clock::now();
     c->watch = reactor_.watchReadable(fd, [this, fd] { onConnectionReadable(fd); });
     connections_[fd] = std::move(c);
   }
@@ -174,31 +239,35 @@ void EventServer::closeConnection(int fd) {
   auto it = connections_.find(fd);
   if (it == connections_.end()) return;
   reactor_.unwatch(it->second->watch);
+  buffered_ -= it->second->body.size();
   ::close(fd);
   connections_.erase(it);
+  resumeAccepting();
 }
 
 void EventServer::drop(int fd, const std::string& why) {
   ++dropped_;
   auto it = connections_.find(fd);
   pid_t pid = it == connections_.end() ? 0 : it->second->pid;
-  logLine("'" + fourCCString(signature_) + "': dropped a frame from pid " + std::to_string(pid) + ": " + why);
+  logBurst(drops_, "dropped", "dropped a frame from pid " + std::to_string(pid) + ": " + why);
   closeConnection(fd);
 }
 
 void EventServer::onConnectionReadable(int fd) {
+  noteLoopThread();
   auto it = connections_.find(fd);
   if (it == connections_.end()) return;
   Connection& c = *it->second;
-  for (;;) {
+  if (scratch_.size() < kReadChunk) scratch_.resize(kReadChunk);
+  for (std::size_t taken = 0; taken < 4 * kReadChunk;) {
     std::uint8_t* dst;
     std::size_t want;
     if (!c.haveHeader) {
       dst = c.header.data() + c.headerRead;
       want = c.header.size() - c.headerRead;
     } else {
-      dst = c.body.data() + c.bodyRead;
-      want = c.body.size() - c.bodyRead;
+      dst = scratch_.data();
+      want = std::min(kReadChunk, c.bodyLength - c.body.size());
     }
     ssize_t n = want ? ::recv(fd, dst, want, 0) : 0;
     if (want && n < 0) {
@@ -213,6 +282,8 @@ void EventServer::onConnectionReadable(int fd) {
       else drop(fd, "truncated frame");
       return;
     }
+    taken += std::size_t(n);
+    if (n > 0) c.lastByte = std::chrono::steady_clock::now();
     if (!c.haveHeader) {
       c.headerRead += std::size_t(n);
       if (c.headerRead < c.header.size()) continue;
@@ -222,11 +293,16 @@ void EventServer::onConnectionReadable(int fd) {
         return;
       }
       c.haveHeader = true;
-      c.body.resize(length);
+      c.bodyLength = length;
       continue;
     }
-    c.bodyRead += std::size_t(n);
-    if (c.bodyRead < c.body.size()) continue;
+    if (buffered_ + std::size_t(n) > limits_.maxBuffered) {
+      drop(fd, "too many bytes in flight");
+      return;
+    }
+    c.body.insert(c.body.end(), dst, dst + n);
+    buffered_ += std::size_t(n);
+    if (c.body.size() < c.bodyLength) continue;
 
     Frame frame;
     if (Codec::decodeBody(c.body, frame) != noErr) {
@@ -241,9 +317,52 @@ void EventServer::onConnectionReadable(int fd) {
       drop(fd, "addressed to '" + fourCCString(frame.event.target) + "'");
       return;
     }
+    if (pending_.size() >= limits_.maxQueued) {
+      drop(fd, "too many events waiting");
+      return;
+    }
+    if (!frame.wantsReply) {
+      // The receipt: from here on the event is ours to handle. A sender that
+      // has gone cannot learn that it was taken, so it is not taken.
+      Frame receipt;
+      receipt.kind = FrameKind::receipt;
+      receipt.event.eventClass = fourCC("aevt");
+      receipt.event.eventID = fourCC("rcpt");
+      receipt.event.returnID = frame.event.returnID;
+      receipt.event.transactionID = frame.event.transactionID;
+      std::vector<std::uint8_t> bytes;
+      if (Codec::encode(receipt, bytes) != noErr ||
+          detail::writeAll(fd, bytes.data(), bytes.size(), std::chrono::steady_clock::now() + std::chrono::seconds(1)) !=
+              noErr) {
+        drop(fd, "the sender has gone");
+        return;
+      }
+    }
     dispatch(fd, c.pid, frame);
     return;
   }
+  // Enough from this one for now; the loop comes back while bytes wait.
+}
+
+bool EventServer::takeOnOwnThread(const Frame& frame, OSErr& result) {
+  EventServer* server = nullptr;
+  {
+    std::lock_guard g(servedMutex());
+    auto it = served().find(frame.event.target);
+    if (it == served().end()) return false;
+    server = it->second;
+  }
+  // Only the loop's own thread may touch the server; others go through the socket.
+  if (!server->onLoopThread() || server->listenFd_ < 0) return false;
+  if (server->pending_.size() >= server->limits_.maxQueued) {
+    result = errAETimeout;
+    return true;
+  }
+  Frame copy = frame;
+  server->pending_.push_back(Pending{-1, ::getpid(), std::move(copy)});
+  server->drainPending();
+  result = noErr;
+  return true;
 }
 
 void EventServer::dispatch(int fd, pid_t pid, Frame& frame) {
@@ -251,9 +370,16 @@ void EventServer::dispatch(int fd, pid_t pid, Frame& frame) {
   // a nested loop (a modal panel) that must not read this socket again.
   auto it = connections_.find(fd);
   reactor_.unwatch(it->second->watch);
-  Pending p{it->second->fd, pid, std::move(frame)};
-  it->second->fd = -1;
+  buffered_ -= it->second->body.size();
+  int keep = it->second->fd;
   connections_.erase(it);
+  // A sender that waits for no reply has its receipt: nothing more to say to it.
+  if (!frame.wantsReply) {
+    ::close(keep);
+    keep = -1;
+  }
+  Pending p{keep, pid, std::move(frame)};
+  resumeAccepting();
 
   // One event at a time: what arrives while a handler runs (inside a modal
   // loop of that handler) waits until it has returned.
@@ -268,6 +394,7 @@ void EventServer::dispatch(int fd, pid_t pid, Frame& frame) {
 void EventServer::drainPending() {
   if (pending_.empty() || drainTimer_) return;
   drainTimer_ = reactor_.addTimer(std::chrono::milliseconds(0), false, [this] {
+    noteLoopThread();
     drainTimer_ = 0;
     if (dispatching_ || pending_.empty()) return;
     Pending p = std::move(pending_.front());
@@ -304,7 +431,7 @@ void EventServer::handle(Pending& p) {
       result = errAEEventNotHandled;
     }
     if (!*alive) {
-      ::close(ownedFd);
+      if (ownedFd >= 0) ::close(ownedFd);
       return;
     }
     dispatching_ = false;
@@ -313,7 +440,7 @@ void EventServer::handle(Pending& p) {
             fourCCString(event.eventID) + "'");
   }
 
-  if (p.frame.wantsReply) {
+  if (p.frame.wantsReply && ownedFd >= 0) {
     if (result != noErr) reply.setParam(keyErrorNumber, Descriptor::int32(result));
     Frame answer;
     answer.kind = FrameKind::reply;
@@ -324,19 +451,37 @@ void EventServer::handle(Pending& p) {
       detail::writeAll(ownedFd, bytes.data(), bytes.size(), deadline);
     }
   }
-  ::close(ownedFd);
+  if (ownedFd >= 0) {
+    ::close(ownedFd);
+    resumeAccepting();
+  }
 }
 
 void EventServer::sweep() {
+  noteLoopThread();
   auto now = std::chrono::steady_clock::now();
-  std::vector<int> stale;
-  for (auto& [fd, c] : connections_)
-    if (now - c->since > idleTimeout_) stale.push_back(fd);
-  for (int fd : stale) {
-    auto it = connections_.find(fd);
-    if (it != connections_.end() && it->second->headerRead == 0) closeConnection(fd);
-    else drop(fd, "incomplete frame timed out");
+  std::vector<std::pair<int, const char*>> late;
+  for (auto& [fd, c] : connections_) {
+    if (!c->haveHeader && c->headerRead == 0 && now - c->since > limits_.headerTimeout)
+      late.emplace_back(fd, nullptr);  // idle: connected and never spoke
+    else if (!c->haveHeader && now - c->since > limits_.headerTimeout)
+      late.emplace_back(fd, "incomplete header timed out");
+    else if (c->haveHeader && (now - c->lastByte > limits_.stallTimeout || now - c->since > limits_.frameTimeout))
+      late.emplace_back(fd, "incomplete frame timed out");
   }
+  for (auto [fd, why] : late) {
+    if (why) {
+      drop(fd, why);
+    } else {
+      auto it = connections_.find(fd);
+      pid_t pid = it == connections_.end() ? 0 : it->second->pid;
+      logBurst(refusals_, "refused", "closed an idle connection of pid " + std::to_string(pid));
+      closeConnection(fd);
+    }
+  }
+  resumeAccepting();
+  flushBurst(refusals_, "refused", false);
+  flushBurst(drops_, "dropped", false);
 }
 
 }  // namespace suite::events

@@ -9,6 +9,14 @@
 // Only processes of our own user are heard (the peer's uid is checked on
 // every connection). A frame that is malformed, too large or addressed to
 // another signature is dropped and logged; the server goes on serving.
+//
+// Nothing is lost in silence: a sender that does not wait for a reply gets
+// a receipt once its event is taken, and only then succeeds; an event that
+// cannot be taken (too many connections of one process, too many events
+// waiting, too many bytes in flight, a frame that stalls) has its connection
+// closed unanswered, and its sender gets an error. Connections past the
+// overall limit wait in the socket's queue until one finishes. A burst of
+// refusals is logged as one line.
 #pragma once
 
 #include "platform/events/AppleEvent.h"
@@ -16,8 +24,11 @@
 #include "platform/events/Reactor.h"
 #include "platform/events/Runtime.h"
 
+#include <atomic>
 #include <deque>
 #include <map>
+#include <thread>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -54,8 +65,29 @@ class EventServer {
   std::size_t refusedConnections() const { return refused_; }
   std::size_t droppedFrames() const { return dropped_; }
 
-  // Connections that have not delivered a whole frame within this time are closed.
-  void setIdleTimeout(std::chrono::milliseconds t) { idleTimeout_ = t; }
+  // What one server takes on at a time.
+  struct Limits {
+    std::size_t maxConnections = 256;           // being read; more wait in the queue
+    std::size_t maxPerPeer = 16;                // of one process; more are refused
+    std::size_t maxQueued = 1024;               // events taken and not yet handled
+    std::size_t maxBuffered = std::size_t(64) << 20;  // bytes of frames being received
+    std::chrono::milliseconds headerTimeout{2000};    // from accept to a whole header
+    std::chrono::milliseconds stallTimeout{5000};     // without a byte, inside a frame
+    std::chrono::milliseconds frameTimeout{30000};    // from accept to a whole frame
+  };
+  void setLimits(const Limits& limits) { limits_ = limits; }
+  const Limits& limits() const { return limits_; }
+  // A frame that stalls this long (or whose header does not come) is dropped.
+  void setIdleTimeout(std::chrono::milliseconds t) { limits_.stallTimeout = limits_.headerTimeout = t; }
+  // Connections being read now, and the bytes held for their frames.
+  std::size_t openConnections() const { return connections_.size(); }
+  std::size_t bufferedBytes() const { return buffered_; }
+
+  // A sender on this server's own loop thread cannot wait for a receipt its
+  // own loop would have to write: the event is taken straight into the
+  // queue. True when this process serves `frame`'s target on the calling
+  // thread (`result` then says whether it was taken).
+  static bool takeOnOwnThread(const Frame& frame, OSErr& result);
 
  private:
   struct Connection;
@@ -74,6 +106,28 @@ class EventServer {
   void drainPending();
   void sweep();
   const EventHandler* findHandler(OSType cls, OSType id) const;
+  void refuse(int fd, pid_t pid, const std::string& why);
+  void pauseAccepting();
+  void resumeAccepting();
+  std::size_t openDescriptors() const;
+  void noteLoopThread() { loopThread_ = std::this_thread::get_id(); }
+  // The loop's own word when it has one; else the thread seen in our
+  // callbacks; else, before any, the thread that started the server.
+  bool onLoopThread() const {
+    if (auto known = reactor_.runsOnThisThread()) return *known;
+    std::thread::id seen = loopThread_.load();
+    return (seen == std::thread::id() ? startThread_ : seen) == std::this_thread::get_id();
+  }
+
+  // One log line per burst: the first refusal is told at once, the rest of
+  // the burst is counted and told in one line when it is over.
+  struct Burst {
+    std::size_t count = 0;
+    std::string last;
+    std::chrono::steady_clock::time_point lastLine{};
+  };
+  void logBurst(Burst& burst, const std::string& what, const std::string& line);
+  void flushBurst(Burst& burst, const std::string& what, bool force);
 
   OSType signature_;
   Reactor& reactor_;
@@ -90,7 +144,13 @@ class EventServer {
   std::shared_ptr<bool> alive_;
   std::size_t refused_ = 0;
   std::size_t dropped_ = 0;
-  std::chrono::milliseconds idleTimeout_{30000};
+  Limits limits_;
+  std::size_t buffered_ = 0;
+  bool acceptPaused_ = false;
+  std::atomic<std::thread::id> loopThread_{};
+  std::thread::id startThread_{};
+  Burst refusals_, drops_;
+  std::vector<std::uint8_t> scratch_;
 };
 
 }  // namespace suite::events

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace suite::events {
 
@@ -22,6 +23,9 @@ class Reactor {
   // Calls `onTimer` after `interval` (and every `interval` when repeating).
   virtual Id addTimer(std::chrono::milliseconds interval, bool repeating, std::function<void()> onTimer) = 0;
   virtual void cancelTimer(Id id) = 0;
+  // Whether the calling thread runs the loop; nothing when the loop cannot
+  // tell (it has not run yet, or does not know).
+  virtual std::optional<bool> runsOnThisThread() const { return std::nullopt; }
 };
 
 }  // namespace suite::events

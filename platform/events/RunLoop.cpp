@@ -57,6 +57,7 @@ void RunLoop::stop() {
 }
 
 void RunLoop::runOnce(std::chrono::milliseconds maxWait) {
+  thread_ = std::this_thread::get_id();
   auto now = Clock::now();
   auto wait = maxWait;
   for (auto& [id, t] : timers_) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace suite::events {
@@ -24,6 +25,11 @@ class RunLoop : public Reactor {
   void unwatch(Id id) override;
   Id addTimer(std::chrono::milliseconds interval, bool repeating, std::function<void()> onTimer) override;
   void cancelTimer(Id id) override;
+  std::optional<bool> runsOnThisThread() const override {
+    const std::thread::id t = thread_.load();
+    if (t == std::thread::id()) return std::nullopt;
+    return t == std::this_thread::get_id();
+  }
 
   // Runs `work` on the loop's thread at its next turn. Safe from any thread.
   void post(std::function<void()> work);
@@ -61,6 +67,7 @@ class RunLoop : public Reactor {
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;
   std::atomic<bool> stopped_{false};
+  std::atomic<std::thread::id> thread_{};  // the thread that last ran a turn
 };
 
 }  // namespace suite::events

@@ -1,5 +1,6 @@
 #include "platform/events/Send.h"
 
+#include "platform/events/EventServer.h"
 #include "platform/events/Socket.h"
 
 #include <atomic>
@@ -43,16 +44,26 @@ OSErr sendEvent(const AppleEvent& event, std::int32_t sendMode, std::int32_t tim
   std::vector<std::uint8_t> bytes;
   if (OSErr e = Codec::encode(frame, bytes)) return e;
 
+  // To a server of this very thread: its loop cannot run while we wait.
+  if (sendMode != kAEWaitReply) {
+    OSErr taken = noErr;
+    if (EventServer::takeOnOwnThread(frame, taken)) return taken;
+  }
+
   auto deadline = deadlineFor(timeoutTicks);
   int fd;
   if (OSErr e = detail::connectToSignature(event.target, deadline, fd)) return e;
   FdCloser closer{fd};
   if (OSErr e = detail::writeAll(fd, bytes.data(), bytes.size(), deadline)) return e;
   ::shutdown(fd, SHUT_WR);
-  if (sendMode != kAEWaitReply) return noErr;
 
+  // Without a reply to wait for, the receiver's receipt is what says the
+  // event was taken; a connection closed without one means it was not.
   Frame answer;
   if (OSErr e = detail::readFrame(fd, deadline, answer)) return e;
+  if (sendMode != kAEWaitReply)
+    return answer.kind == FrameKind::receipt && answer.event.returnID == frame.event.returnID ? OSErr(noErr)
+                                                                                              : OSErr(errAECorruptData);
   if (answer.kind != FrameKind::reply || answer.event.returnID != frame.event.returnID) return errAECorruptData;
   OSErr result = noErr;
   if (auto* errn = answer.event.param(keyErrorNumber)) {

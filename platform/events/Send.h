@@ -20,12 +20,12 @@ enum AESendMode : std::int32_t {
 inline constexpr std::int32_t kAEDefaultTimeout = -1;  // one minute
 inline constexpr std::int32_t kNoTimeOut = -2;         // wait until the receiver answers or goes away
 
-// noErr once the event has been handed to the receiver (kAENoReply,
-// kAEQueueReply) or once its reply arrived (kAEWaitReply; the result is then
+// noErr once the receiver has taken the event (kAENoReply, kAEQueueReply:
+// its receipt arrived) or once its reply arrived (kAEWaitReply; the result is then
 // the reply's error number, and `reply` receives the reply's parameters).
 // procNotFound when nothing serves the target signature; errAETimeout when the
 // receiver did not take the event, or did not answer, in time;
-// connectionInvalid when it went away; paramErr for an event that cannot be
+// connectionInvalid when it went away or refused the event (it was not taken); paramErr for an event that cannot be
 // sent (no target, a NUL inside a text); errAEUnknownSendMode.
 OSErr sendEvent(const AppleEvent& event, std::int32_t sendMode = kAENoReply,
                 std::int32_t timeoutTicks = kAEDefaultTimeout, AppleEvent* reply = nullptr);

@@ -154,8 +154,11 @@ TEST_F(Bus, BrokenFramesAreDroppedAndTheReceiverKeepsServing) {
     EXPECT_TRUE(loop.runUntil([&] { return got.size() == 1; }, std::chrono::seconds(5)));
     got.clear();
   }
-  EXPECT_EQ(log_.size(), std::size(cases));
-  EXPECT_NE(log_[0].find("dropped"), std::string::npos);
+  // One line for the first of a burst; the others are counted in one more
+  // line when the burst is over (here, when the server stops).
+  ASSERT_FALSE(log_.empty());
+  EXPECT_NE(log_[0].find("dropped a frame"), std::string::npos) << log_[0];
+  EXPECT_LT(log_.size(), std::size(cases));
 
   // A connection that stalls in the middle of a frame is closed after the idle time.
   server.setIdleTimeout(std::chrono::milliseconds(100));
