@@ -188,6 +188,23 @@ int duplicate_image_data(const OCN_IMAGE* image, OCN_IMAGE* copy)
     return 1;
 }
 
+void ocn_l90(const uint8_t* strip, int rows, int bytes, uint8_t* turned)
+{
+    const int turnedBytes = rows / 8;
+    const int turnedRows = 8 * bytes;
+    std::memset(turned, 0, static_cast<size_t>(turnedRows) * static_cast<size_t>(turnedBytes));
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t bit = static_cast<uint8_t>(0x80 >> (y % 8));
+        const uint8_t* row = strip + static_cast<size_t>(y) * bytes;
+        for (int xb = 0; xb < bytes; ++xb) {
+            uint8_t v = row[xb];
+            for (int i = 0; v; ++i, v = static_cast<uint8_t>(v << 1))
+                if (v & 0x80)
+                    turned[static_cast<size_t>(turnedRows - 1 - (xb * 8 + i)) * turnedBytes + y / 8] |= bit;
+        }
+    }
+}
+
 int ocn_Rotate90(OCN_IMAGE* image)
 {
     if (!image || !image->pixels)
@@ -196,33 +213,44 @@ int ocn_Rotate90(OCN_IMAGE* image)
     const int H = image->height;
     const int oldRowBytes = image->row_bytes;
     const int newRowBytes = ((H + 31) / 32) * 4;
-    const int newHeight = W;
     uint8_t* out = nullptr;
     if (W > 0 && H > 0) {
-        out = static_cast<uint8_t*>(DUVAD_malloc(newRowBytes * newHeight));
-        if (!out)
+        // Vertical strips of whole bytes, right to left, each turning into at
+        // most 32 KB; the rows of a strip run on past the image (set bits) to
+        // fill whole turned rows.
+        const int columns = ((W + 7) / 8) * 8;
+        const int stripRows = newRowBytes * 8;
+        const int stripWidth = std::max(8, (32768 / newRowBytes) / 8 * 8);
+        out = static_cast<uint8_t*>(DUVAD_malloc(columns * newRowBytes));
+        auto* strip = static_cast<uint8_t*>(DUVAD_malloc(stripRows * (stripWidth / 8)));
+        auto* turned = static_cast<uint8_t*>(DUVAD_malloc(stripWidth * newRowBytes));
+        if (!out || !strip || !turned) {
+            DUVAD_free(out);
+            DUVAD_free(strip);
+            DUVAD_free(turned);
             return 0;
-        const int cols = std::min(W, oldRowBytes * 8);
-        for (int y = 0; y < H; ++y) {
-            const uint8_t* row = image->pixels + static_cast<size_t>(y) * oldRowBytes;
-            uint8_t bit = static_cast<uint8_t>(0x80 >> (y % 8));
-            for (int bx = 0; bx * 8 < cols; ++bx) {
-                uint8_t v = row[bx];
-                if (!v)
-                    continue;
-                for (int i = 0; i < 8; ++i)
-                    if (v & (0x80 >> i)) {
-                        int x = bx * 8 + i;
-                        if (x >= cols)
-                            break;
-                        out[static_cast<size_t>(W - 1 - x) * newRowBytes + y / 8] |= bit;
-                    }
-            }
         }
-        // Bits past the new width are set, as the rows have no pixels there.
-        for (int r = 0; r < newHeight; ++r)
-            for (int x = H; x < newRowBytes * 8; ++x)
-                out[static_cast<size_t>(r) * newRowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        int outRow = 0;
+        for (int right = columns; right > 0; right -= stripWidth) {
+            const int left = std::max(0, right - stripWidth);
+            const int bytes = (right - left) / 8;
+            for (int y = 0; y < stripRows; ++y)
+                for (int b = 0; b < bytes; ++b) {
+                    const int byte = left / 8 + b;
+                    uint8_t v = 0xFF;
+                    if (y < H)
+                        v = byte < oldRowBytes ? image->pixels[static_cast<size_t>(y) * oldRowBytes + byte] : 0;
+                    strip[y * bytes + b] = v;
+                }
+            ocn_l90(strip, stripRows, bytes, turned);
+            std::memcpy(out + static_cast<size_t>(outRow) * newRowBytes, turned,
+                        static_cast<size_t>(right - left) * newRowBytes);
+            outRow += right - left;
+        }
+        // The leading rows come from the columns past the old width: drop them.
+        std::memmove(out, out + static_cast<size_t>(columns - W) * newRowBytes, static_cast<size_t>(W) * newRowBytes);
+        DUVAD_free(strip);
+        DUVAD_free(turned);
     }
     DUVAD_free(image->pixels);
     image->pixels = out;

@@ -89,6 +89,10 @@ OCN_CPNT* ocn_cpnt_splite_large(OCN_CPNT* head, int bound);
 // Turns the image a quarter turn counterclockwise in place: 1, or 0 when the
 // new pixels cannot be allocated (the image is unchanged).
 int ocn_Rotate90(OCN_IMAGE* image);
+// Turns a strip of `rows` rows (a multiple of 8) of `bytes` bytes a quarter
+// turn counterclockwise into 8 x bytes rows of rows / 8 bytes: the bit of row
+// y, column x goes to row 8 x bytes - 1 - x, column y.
+void ocn_l90(const uint8_t* strip, int rows, int bytes, uint8_t* turned);
 int merge_linelist(OCN_CPNT* head, char direction, int gap);
 int free_cpnt_within_line_list(OCN_CPNT* head, OCN_CPNT* line_head);
 // The copy owns its pixels (free them with DUVAD_free).

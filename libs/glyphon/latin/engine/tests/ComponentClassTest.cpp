@@ -155,6 +155,41 @@ TEST_F(ComponentClassTest, QuarterTurnCounterclockwise)
     DUVAD_free(turned.pixels);
 }
 
+TEST_F(ComponentClassTest, QuarterTurnOfPagesOfManyStrips)
+{
+    struct Case {
+        int width, height;
+    };
+    // 4500 rows make turned rows of 564 bytes: strips of 56 columns, the last narrower.
+    const Case cases[] = {{300, 4500}, {37, 5}, {1, 1}, {64, 33}};
+    unsigned seed = 12345;
+    for (const Case& c : cases) {
+        BitPage page(c.width, c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                if ((seed >> 16) % 3 == 0)
+                    page.set(x, y);
+            }
+        OCN_IMAGE image = imageOf(page, 300);
+        OCN_IMAGE turned{};
+        ASSERT_EQ(duplicate_image_data(&image, &turned), 1);
+        ASSERT_EQ(ocn_Rotate90(&turned), 1);
+        ASSERT_EQ(turned.width, c.height);
+        ASSERT_EQ(turned.height, c.width);
+        ASSERT_EQ(turned.row_bytes, (c.height + 31) / 32 * 4);
+        int wrong = 0;
+        for (int y = 0; y < turned.height; ++y)
+            for (int x = 0; x < turned.row_bytes * 8; ++x) {
+                bool bit = (turned.pixels[y * turned.row_bytes + x / 8] >> (7 - x % 8)) & 1;
+                bool expected = x < turned.width ? page.get(c.width - 1 - y, x) : true;
+                wrong += bit != expected;
+            }
+        EXPECT_EQ(wrong, 0) << c.width << "x" << c.height;
+        DUVAD_free(turned.pixels);
+    }
+}
+
 TEST_F(ComponentClassTest, ComponentsCrossedByAVerticalRule)
 {
     OCN_CPNT lines{};
