@@ -20,6 +20,7 @@ int FreeEngine(void) __attribute__((weak));
 int load_database_of_neural_engine(void) __attribute__((weak));
 void free_database_of_neural_engine(void) __attribute__((weak));
 int free_training_system(void) __attribute__((weak));
+int Mid_English(OCR_CHAR_IMAGE*, OCR_CHAR*) __attribute__((weak));
 }
 #pragma weak char_decode
 #pragma weak cch_rotate_image
@@ -47,6 +48,7 @@ const RECOG_ENGINES kOwn = {
     load_database_of_neural_engine,
     free_database_of_neural_engine,
     free_training_system,
+    Mid_English,
 };
 
 const RECOG_ENGINES* current = &kOwn;

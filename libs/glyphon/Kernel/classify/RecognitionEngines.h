@@ -38,6 +38,8 @@ typedef struct RECOG_ENGINES {
     int (*load_database_of_neural_engine)(void);
     void (*free_database_of_neural_engine)(void);
     int (*free_training_system)(void);
+    // The template engine's Latin reader: fills the character's candidates.
+    int (*Mid_English)(OCR_CHAR_IMAGE* image, OCR_CHAR* ch);
 } RECOG_ENGINES;
 
 // The table in use.
