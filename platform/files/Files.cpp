@@ -24,6 +24,11 @@ namespace suite::files {
 
 namespace {
 
+// Test seams (see seams:: below).
+bool gForceCrossDevice = false;
+std::function<void(const std::string&)> gAfterCrossDeviceCopy;
+std::function<int(const std::string&)> gWriteFailure;
+
 std::string envOr(const char* name, const std::string& fallback) {
   const char* v = std::getenv(name);
   // The XDG rules say a relative value is invalid and must be ignored.
@@ -72,6 +77,21 @@ bool unchangedSince(const SourceStates& seen) {
   return true;
 }
 
+// A long copy's progress: bytes done of the total, and whether the caller
+// called it off.
+struct CopyProgressState {
+  const suite::files::CopyProgress* report = nullptr;
+  std::uint64_t total = 0;
+  std::uint64_t done = 0;
+  bool cancelled = false;
+  // Reports; false when the caller cancels.
+  bool advance(std::uint64_t bytes) {
+    done += bytes;
+    if (report && *report && !(*report)(done, total)) cancelled = true;
+    return !cancelled;
+  }
+};
+
 // Extended attributes travel with the data (the comment among them). An
 // attribute the target cannot take is passed over, except the comment, which
 // then goes to the folder's comment store. Never follows a final link.
@@ -101,7 +121,8 @@ void copyAttributes(const std::string& from, const std::string& to) {
   if (!comment.empty()) writeComment(to, comment);
 }
 
-OSErr copyFileContents(const std::string& from, const std::string& to, SourceStates* seen) {
+OSErr copyFileContents(const std::string& from, const std::string& to, SourceStates* seen,
+                       CopyProgressState* progress) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (in < 0) return OSErrFromErrno(errno);
   struct stat st{};
@@ -127,7 +148,8 @@ OSErr copyFileContents(const std::string& from, const std::string& to, SourceSta
     }
     if (n == 0) break;
     for (ssize_t off = 0; off < n;) {
-      ssize_t w = ::write(out, buf.data() + off, static_cast<size_t>(n - off));
+      const int injected = gWriteFailure ? gWriteFailure(to) : 0;
+      ssize_t w = injected ? (errno = injected, -1) : ::write(out, buf.data() + off, static_cast<size_t>(n - off));
       if (w < 0) {
         if (errno == EINTR) continue;
         err = OSErrFromErrno(errno);
@@ -136,6 +158,10 @@ OSErr copyFileContents(const std::string& from, const std::string& to, SourceSta
       off += w;
     }
     if (err != noErr) break;
+    if (progress && !progress->advance(static_cast<std::uint64_t>(n))) {
+      err = userCanceledErr;
+      break;
+    }
   }
   if (err == noErr) copyAttributes(from, to);
   if (err == noErr && ::fsync(out) != 0) err = OSErrFromErrno(errno);
@@ -151,7 +177,8 @@ OSErr copyFileContents(const std::string& from, const std::string& to, SourceSta
 
 // Copies a file, symlink or folder tree to `to`, which must not exist.
 // Links are copied as links, never followed.
-OSErr copyTree(const std::string& from, const std::string& to, SourceStates* seen) {
+OSErr copyTree(const std::string& from, const std::string& to, SourceStates* seen,
+               CopyProgressState* progress = nullptr) {
   struct stat st{};
   if (::lstat(from.c_str(), &st) != 0) return OSErrFromErrno(errno);
   if (S_ISLNK(st.st_mode)) {
@@ -172,7 +199,7 @@ OSErr copyTree(const std::string& from, const std::string& to, SourceStates* see
       std::string name = it->path().filename().string();
       // Each entry takes its own comment along; the store is written anew.
       if (name == kCommentStoreName) continue;
-      OSErr err = copyTree(from + "/" + name, to + "/" + name, seen);
+      OSErr err = copyTree(from + "/" + name, to + "/" + name, seen, progress);
       if (err != noErr) return err;
     }
     if (ec) return OSErrFromErrno(ec.value());
@@ -182,8 +209,79 @@ OSErr copyTree(const std::string& from, const std::string& to, SourceStates* see
     ::utimensat(AT_FDCWD, to.c_str(), times, 0);
     return noErr;
   }
-  if (S_ISREG(st.st_mode)) return copyFileContents(from, to, seen);
+  if (S_ISREG(st.st_mode)) return copyFileContents(from, to, seen, progress);
   return paramErr;  // devices, sockets and pipes are not documents
+}
+
+// The bytes of the regular files of a tree (links not followed).
+std::uint64_t treeBytes(const std::string& path) {
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0) return 0;
+  if (S_ISREG(st.st_mode)) return static_cast<std::uint64_t>(st.st_size);
+  if (!S_ISDIR(st.st_mode)) return 0;
+  std::uint64_t total = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+    total += treeBytes(it->path().string());
+  return total;
+}
+
+// Whether two files hold the same bytes, read back from the disk.
+bool sameContents(const std::string& a, const std::string& b) {
+  const int fa = ::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const int fb = ::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  bool same = fa >= 0 && fb >= 0;
+  struct stat sa{}, sb{};
+  if (same) same = ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 && sa.st_size == sb.st_size;
+  std::vector<char> ba(1 << 16), bb(1 << 16);
+  while (same) {
+    const ssize_t na = ::read(fa, ba.data(), ba.size());
+    if (na < 0 && errno == EINTR) continue;
+    ssize_t nb = 0;
+    while (nb < na) {
+      const ssize_t r = ::read(fb, bb.data() + nb, static_cast<size_t>(na - nb));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      nb += r;
+    }
+    if (na < 0 || nb != na || std::memcmp(ba.data(), bb.data(), static_cast<size_t>(na)) != 0) same = false;
+    if (na <= 0) break;
+  }
+  if (same) {
+    // Both must end together.
+    char c;
+    same = ::read(fb, &c, 1) == 0;
+  }
+  if (fa >= 0) ::close(fa);
+  if (fb >= 0) ::close(fb);
+  return same;
+}
+
+// Whether the copy `to` is the tree `from`: the same entries, files of the
+// same size and bytes, links to the same targets.
+bool sameTree(const std::string& from, const std::string& to) {
+  struct stat sf{}, st{};
+  if (::lstat(from.c_str(), &sf) != 0 || ::lstat(to.c_str(), &st) != 0) return false;
+  if ((sf.st_mode & S_IFMT) != (st.st_mode & S_IFMT)) return false;
+  if (S_ISREG(sf.st_mode)) return sameContents(from, to);
+  if (S_ISLNK(sf.st_mode)) {
+    std::error_code e1, e2;
+    return fs::read_symlink(from, e1) == fs::read_symlink(to, e2) && !e1 && !e2;
+  }
+  if (!S_ISDIR(sf.st_mode)) return false;
+  std::error_code ec;
+  std::size_t entries = 0;
+  for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name == kCommentStoreName) continue;
+    ++entries;
+    if (!sameTree(from + "/" + name, to + "/" + name)) return false;
+  }
+  if (ec) return false;
+  std::size_t copied = 0;
+  for (fs::directory_iterator it(to, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string() != kCommentStoreName) ++copied;
+  return !ec && copied == entries;
 }
 
 // Removes what `name` in the open folder `dirFd` is, without ever following a
@@ -212,8 +310,6 @@ int removeAt(int dirFd, const char* name) {
   return firstError;
 }
 
-bool gForceCrossDevice = false;
-std::function<void(const std::string&)> gAfterCrossDeviceCopy;
 
 // The sidecar's own move or copy, after its file's. A missing sidecar is no error.
 void carrySidecar(const std::string& from, const std::string& to, bool move) {
@@ -222,7 +318,7 @@ void carrySidecar(const std::string& from, const std::string& to, bool move) {
   if (sideFrom.empty() || sideTo.empty() || ::lstat(sideFrom.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   if (exists(sideTo)) return;  // never replaces
   if (move && !gForceCrossDevice && renameNoReplace(sideFrom.c_str(), sideTo.c_str()) == 0) return;
-  if (copyFileContents(sideFrom, sideTo, nullptr) == noErr && move) ::unlink(sideFrom.c_str());
+  if (copyFileContents(sideFrom, sideTo, nullptr, nullptr) == noErr && move) ::unlink(sideFrom.c_str());
 }
 
 }  // namespace
@@ -378,7 +474,9 @@ OSErr makeFolders(std::string_view path, unsigned mode) {
   return isDirectory(p) ? noErr : errFSNotAFolder;
 }
 
-OSErr moveNoReplace(std::string_view fromView, std::string_view toView) {
+OSErr moveNoReplace(std::string_view from, std::string_view to) { return moveWithProgress(from, to, CopyProgress{}); }
+
+OSErr moveWithProgress(std::string_view fromView, std::string_view toView, const CopyProgress& report) {
   std::string from(fromView), to(toView);
   if (!exists(from)) return fnfErr;
   if (!isDirectory(parentPath(to))) return dirNFErr;
@@ -417,11 +515,17 @@ OSErr moveNoReplace(std::string_view fromView, std::string_view toView) {
   if (e != EXDEV) return OSErrFromErrno(e);
   if (exists(to)) return dupFNErr;
   SourceStates seen;
-  OSErr err = copyTree(from, to, &seen);
+  CopyProgressState progress;
+  progress.report = &report;
+  if (report) progress.total = treeBytes(from);
+  OSErr err = copyTree(from, to, &seen, &progress);
   if (err == noErr && gAfterCrossDeviceCopy) gAfterCrossDeviceCopy(from);
   // Whatever changed in the source while it was copied exists only there:
   // the move is called off and the source stays whole.
   if (err == noErr && !unchangedSince(seen)) err = fBsyErr;
+  // The copy is read back from the disk and compared with the source before
+  // the source goes: a copy the disk did not keep intact calls the move off.
+  if (err == noErr && !sameTree(from, to)) err = ioErr;
   if (err != noErr) {
     removeAll(to);
     return err;
@@ -433,11 +537,16 @@ OSErr moveNoReplace(std::string_view fromView, std::string_view toView) {
   return removeAll(from);
 }
 
-OSErr copyNoReplace(std::string_view from, std::string_view to) {
+OSErr copyNoReplace(std::string_view from, std::string_view to) { return copyWithProgress(from, to, CopyProgress{}); }
+
+OSErr copyWithProgress(std::string_view from, std::string_view to, const CopyProgress& report) {
   if (!exists(from)) return fnfErr;
   if (exists(to)) return dupFNErr;
   if (!isDirectory(parentPath(to))) return dirNFErr;
-  OSErr err = copyTree(std::string(from), std::string(to), nullptr);
+  CopyProgressState progress;
+  progress.report = &report;
+  if (report) progress.total = treeBytes(std::string(from));
+  OSErr err = copyTree(std::string(from), std::string(to), nullptr, &progress);
   if (err != noErr && err != dupFNErr) removeAll(to);
   if (err == noErr) carrySidecar(std::string(from), std::string(to), false);
   return err;
@@ -468,6 +577,7 @@ void setForceCrossDevice(bool force) { gForceCrossDevice = force; }
 void setAfterCrossDeviceCopy(std::function<void(const std::string& source)> hook) {
   gAfterCrossDeviceCopy = std::move(hook);
 }
+void setWriteFailure(std::function<int(const std::string& target)> failure) { gWriteFailure = std::move(failure); }
 }  // namespace seams
 
 OSErr readFile(std::string_view path, std::string& bytes) {

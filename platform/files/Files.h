@@ -62,10 +62,22 @@ OSErr makeFolders(std::string_view path, unsigned mode = 0777);
 // AppleDouble sidecar moves with it.
 OSErr moveNoReplace(std::string_view from, std::string_view to);
 
+// A long copy's progress: told the bytes copied so far and the total of the
+// files to copy, after each piece; answering false cancels it. A cancelled
+// copy or move answers userCanceledErr, its partial copy removed and its
+// source untouched.
+using CopyProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+// moveNoReplace with progress and cancel. Before a move across file systems
+// removes its source, the copy (already flushed to disk) is read back and
+// compared with the source, entry by entry and byte by byte: a difference
+// calls the move off with ioErr, the copy removed, the source kept.
+OSErr moveWithProgress(std::string_view from, std::string_view to, const CopyProgress& progress);
+
 // Copies a file or a folder tree with its user attributes, comment and
 // AppleDouble sidecar; fails with dupFNErr when the target exists. Links are
 // copied as links.
 OSErr copyNoReplace(std::string_view from, std::string_view to);
+OSErr copyWithProgress(std::string_view from, std::string_view to, const CopyProgress& progress);
 
 // Removes a file, or a folder with everything in it. A link, the entry
 // itself or one inside the folder, is removed as a link: nothing it points
@@ -91,11 +103,14 @@ std::string firstUnusedPath(const std::function<std::string(int)>& candidate, in
 // A new empty folder with a unique name under `parent` (mkdtemp).
 std::string makeTemporaryFolder(std::string_view parent, std::string_view prefix);
 
-// Test seams: make every move take the copy path between file systems, and
-// run `hook` between the copy and the check of the source.
+// Test seams: make every move take the copy path between file systems, run
+// `hook` between the copy and the checks of source and copy, and fail writes
+// of copies: `failure` is asked before each write into a copy's file and
+// answers an errno to fail it with (0 lets it happen).
 namespace seams {
 void setForceCrossDevice(bool force);
 void setAfterCrossDeviceCopy(std::function<void(const std::string& source)> hook);
+void setWriteFailure(std::function<int(const std::string& target)> failure);
 }  // namespace seams
 
 }  // namespace suite::files

@@ -43,6 +43,7 @@ enum {
   permErr = -54,
   wrPermErr = -61,
   memFullErr = -108,
+  userCanceledErr = -128,
   dirNFErr = -120,
   procNotFound = -600,
   errFSNotAFolder = -1407,

@@ -37,6 +37,7 @@ class LinksAndMoves : public suite::test::SandboxTest {
   void TearDown() override {
     seams::setForceCrossDevice(false);
     seams::setAfterCrossDeviceCopy({});
+    seams::setWriteFailure({});
     if (removeOther_) fs::remove_all(other_);
   }
   // A folder on the second file system.
@@ -189,4 +190,66 @@ TEST_F(LinksAndMoves, AFileWrittenDuringAMoveToAnotherFileSystemStaysWholeWhereI
   // Left alone, the same move goes through.
   EXPECT_EQ(moveNoReplace(sandbox.path("grow/scan.tif"), other("scan.tif")), noErr);
   EXPECT_EQ(readAll(other("scan.tif")), "first part and more");
+}
+
+// A move to another file system that fails, is cancelled or finds its copy
+// damaged removes the partial copy and keeps the source as it was.
+TEST_F(LinksAndMoves, AFailedCancelledOrDamagedMoveKeepsTheSourceAndLeavesNoCopy) {
+  const std::string big(300 * 1024, 'x');  // more than one piece of the copy
+  struct Case {
+    const char* name;
+    int writeError;       // injected on the second write, 0 none
+    bool cancelHalfway;
+    bool damageTheCopy;   // one byte of the copy changed, same size
+    OSErr expected;
+  } cases[] = {
+      {"disk full", ENOSPC, false, false, dskFulErr},
+      {"write error", EIO, false, false, ioErr},
+      {"cancelled", 0, true, false, userCanceledErr},
+      {"damaged copy", 0, false, true, ioErr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = sandbox.write("move/batch/scan.tif", big);
+    sandbox.write("move/batch/notes.txt", "notes");
+    const std::string folder = sandbox.path("move/batch");
+    const std::string to = other("batch");
+    int writes = 0;
+    if (c.writeError) seams::setWriteFailure([&](const std::string&) { return ++writes == 2 ? c.writeError : 0; });
+    if (c.damageTheCopy)
+      seams::setAfterCrossDeviceCopy([&](const std::string&) {
+        std::fstream f(to + "/scan.tif", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(1000);
+        f.put('y');
+      });
+    const CopyProgress progress = [&](std::uint64_t done, std::uint64_t total) {
+      return !(c.cancelHalfway && done * 2 >= total);
+    };
+    EXPECT_EQ(moveWithProgress(folder, to, progress), c.expected);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(to)));
+    EXPECT_EQ(readAll(source), big);
+    EXPECT_EQ(readAll(folder + "/notes.txt"), "notes");
+    seams::setWriteFailure({});
+    seams::setAfterCrossDeviceCopy({});
+  }
+  // Nothing in the way: the move goes through and reports every byte.
+  std::uint64_t last = 0, total = 0;
+  EXPECT_EQ(moveWithProgress(sandbox.path("move/batch"), other("batch"),
+                          [&](std::uint64_t done, std::uint64_t all) {
+                            last = done;
+                            total = all;
+                            return true;
+                          }),
+            noErr);
+  EXPECT_EQ(total, big.size() + 5);
+  EXPECT_EQ(last, total);
+  EXPECT_EQ(readAll(other("batch/scan.tif")), big);
+  EXPECT_FALSE(fs::exists(sandbox.path("move/batch")));
+
+  // A cancelled copy leaves no partial copy either.
+  const std::string page = sandbox.write("copy/page.tif", big);
+  EXPECT_EQ(copyWithProgress(page, other("page.tif"), [](std::uint64_t, std::uint64_t) { return false; }),
+            userCanceledErr);
+  EXPECT_FALSE(fs::exists(other("page.tif")));
+  EXPECT_EQ(readAll(page), big);
 }
