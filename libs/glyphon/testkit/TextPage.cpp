@@ -364,6 +364,25 @@ void addNoise(BitPage& page, double probability, unsigned seed)
     }
 }
 
+std::optional<LayoutExtras> drawLayoutExtras(BitPage& page, int top, int dpi)
+{
+    auto at = [dpi](int v300) { return v300 * dpi / 300; };
+    if (top < 0 || top + at(1000) >= page.height || at(2200) >= page.width)
+        return std::nullopt;
+    LayoutExtras e;
+    e.hrule = {at(200), top, at(2200), top + at(5)};
+    e.vrule = {at(300), top + at(100), at(300) + at(5), top + at(900)};
+    e.patch = {at(1000), top + at(200), at(1599), top + at(799)};
+    e.specks = {{at(600), top + at(500), at(600) + 2, top + at(500) + 2},
+                {at(2000), top + at(900), at(2000) + 2, top + at(900) + 2},
+                {at(1800), top + at(300), at(1800) + 1, top + at(300) + 1}};
+    for (const InkBox& b : {e.hrule, e.vrule, e.patch})
+        page.fill(b.left, b.top, b.right, b.bottom);
+    for (const InkBox& b : e.specks)
+        page.fill(b.left, b.top, b.right, b.bottom);
+    return e;
+}
+
 std::string sampleParagraph(int words, unsigned seed)
 {
     static const char* const kWords[] = {

@@ -89,6 +89,20 @@ GlyphBox rotateBox(const GlyphBox& box, int width, int height, double degrees);
 // Flips round(probability x pixels) randomly chosen pixels.
 void addNoise(BitPage& page, double probability, unsigned seed);
 
+// Non-text ink drawn on a page below its text, with the boxes drawn
+// (inclusive): one horizontal and one vertical rule, a filled patch and a few
+// specks of at most 3 x 3 pixels.
+struct InkBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+struct LayoutExtras {
+    InkBox hrule, vrule, patch;
+    std::vector<InkBox> specks;
+};
+// Draws them from row `top` on, scaled to the resolution (sizes given at 300
+// dpi); null when the page has no room below `top`.
+std::optional<LayoutExtras> drawLayoutExtras(BitPage& page, int top, int dpi = 300);
+
 // A deterministic English-like paragraph of the given number of words.
 std::string sampleParagraph(int words, unsigned seed = 7);
 // A deterministic run of common Japanese characters (kana and kanji).

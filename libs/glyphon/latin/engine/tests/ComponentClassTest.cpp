@@ -207,4 +207,34 @@ TEST_F(ComponentClassTest, ComponentsCrossedByAVerticalRule)
     ocn::freeCpntList(lines.next);
 }
 
+TEST_F(ComponentClassTest, APageWiderThanTheCoordinatesReach)
+{
+    // 40,000 columns: rectangles are 16-bit, so only the first 32,768 can be named.
+    BitPage page(40000, 60);
+    for (int x = 100; x < 39900; x += 40)
+        page.fill(x, 20, x + 19, 39);
+    page.fill(32700, 5, 39990, 8);  // a rule running past the reachable columns
+    page.fill(500, 2, 503, 57);      // and a vertical one, so the page is turned too
+    OCN_IMAGE image = imageOf(page, 300);
+    OCN_BLOCK* block = pageBlock(image);
+    EXPECT_EQ(block->param[P::size_cap], 32767);
+    block->box = {0, 0, 32767, 59};
+    EXPECT_EQ(ObtainCharList(&image, block), 1);
+    for (OCN_CPNT* list : {block->cpnt_list, block->small_list, block->large_list, block->image_list,
+                           block->hline_list, block->vline_list})
+        for (OCN_CPNT* c = list; c; c = c->next) {
+            EXPECT_GE(c->box.left, 0);
+            EXPECT_LE(c->box.left, c->box.right);
+        }
+    EXPECT_GT(listOf(block->cpnt_list).size(), 700u);
+    ocn_block_free(block);
+
+    block = pageBlock(image);
+    block->box = {0, 0, 32767, 59};
+    EXPECT_EQ(GetDeskewAngle(&image, block), 1);
+    EXPECT_EQ(block->skew_angle, 0.0f);
+    ocn_block_free(block);
+    EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+}
+
 } // namespace

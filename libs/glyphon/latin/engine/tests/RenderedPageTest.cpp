@@ -265,20 +265,11 @@ TEST_F(RenderedPageTest, RulesPicturesAndSpecksOfAComposedPage)
     int top = 0;
     for (const GlyphBox& g : page->glyphs)
         top = std::max(top, g.bottom);
-    top += 100;
-    ASSERT_LT(top + 1100, p.height);
-    struct Box {
-        int left, top, right, bottom;
-    };
-    const Box hrule{200, top, 2200, top + 5}, vrule{300, top + 100, 305, top + 1000};
-    const Box patch{1000, top + 200, 1599, top + 799};
-    const std::vector<Box> specks{{600, top + 500, 602, top + 502}, {2000, top + 900, 2002, top + 902},
-                                  {1800, top + 300, 1801, top + 301}};
-    // The text is kept well away from the drawing.
-    for (const Box& b : {hrule, vrule, patch})
-        p.fill(b.left, b.top, b.right, b.bottom);
-    for (const Box& b : specks)
-        p.fill(b.left, b.top, b.right, b.bottom);
+    auto extras = drawLayoutExtras(p, top + 100);
+    ASSERT_TRUE(extras);
+    using Box = InkBox;
+    const Box hrule = extras->hrule, vrule = extras->vrule, patch = extras->patch;
+    const std::vector<Box>& specks = extras->specks;
 
     OCN_IMAGE image = imageOf(p, 300);
     OCN_BLOCK* block = pageBlock(image);
