@@ -2,12 +2,17 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -43,6 +48,46 @@ std::mutex& registryMutex() {
 std::map<OSType, std::weak_ptr<SignatureLock>>& registry() {
   static std::map<OSType, std::weak_ptr<SignatureLock>> r;
   return r;
+}
+
+// The instance is held by an abstract-namespace socket (Linux): a name no
+// file removal can take away, released by the kernel when the holder dies.
+// The name is per user and per runtime folder, so that separate runtime
+// folders (test sandboxes) keep separate instances.
+bool instanceAddress(OSType signature, const std::string& folder, sockaddr_un& addr, socklen_t& len) {
+  std::uint64_t hash = 1469598103934665603ull;  // FNV-1a of the folder's path
+  for (unsigned char c : folder) hash = (hash ^ c) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  const std::string name = std::string(kSuiteRuntimeName) + "/" + std::to_string(::geteuid()) + "/" + hex + "/" +
+                           signatureFileStem(signature);
+  if (name.size() + 1 > sizeof addr.sun_path) return false;
+  std::memset(&addr, 0, sizeof addr);
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path + 1, name.data(), name.size());  // sun_path[0] = 0: abstract
+  len = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  return true;
+}
+
+enum class Holder { none, ours, stranger };
+
+// Who holds the instance name: a connect reaches the holder's listening
+// socket (a full queue means a holder too); a stranger is a process of
+// another user squatting on our name.
+Holder instanceHolder(const sockaddr_un& addr, socklen_t len) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return Holder::none;
+  Holder h = Holder::none;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0) {
+    ucred cred{};
+    socklen_t clen = sizeof cred;
+    h = (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &clen) == 0 && cred.uid != ::geteuid()) ? Holder::stranger
+                                                                                                 : Holder::ours;
+  } else if (errno == EAGAIN) {
+    h = Holder::ours;
+  }
+  ::close(fd);
+  return h;
 }
 
 std::string ownExecutable() {
@@ -94,6 +139,7 @@ std::string lockPath(OSType signature) {
 
 SignatureLock::~SignatureLock() {
   if (fd_ >= 0) ::close(fd_);  // closing the last descriptor frees the flock
+  if (instanceFd_ >= 0) ::close(instanceFd_);
 }
 
 std::shared_ptr<SignatureLock> SignatureLock::held(OSType signature) {
@@ -111,9 +157,29 @@ std::shared_ptr<SignatureLock> SignatureLock::acquire(OSType signature, std::str
     if (err) *err = e;
     return nullptr;
   }
+  // First the instance name, which a removed lock file cannot give away.
+  int instanceFd = -1;
+  sockaddr_un addr;
+  socklen_t len;
+  if (instanceAddress(signature, folder, addr, len)) {
+    instanceFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (instanceFd >= 0 && ::bind(instanceFd, reinterpret_cast<sockaddr*>(&addr), len) == 0) {
+      ::listen(instanceFd, 1);
+    } else {
+      const int bindErr = errno;
+      if (instanceFd >= 0) ::close(instanceFd);
+      instanceFd = -1;
+      // Taken by another user (squatting): the lock file alone decides.
+      if (bindErr == EADDRINUSE && instanceHolder(addr, len) != Holder::stranger) {
+        if (err) *err = fBsyErr;
+        return nullptr;
+      }
+    }
+  }
   std::string path = folder + "/" + signatureFileStem(signature) + ".lock";
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
+    if (instanceFd >= 0) ::close(instanceFd);
     if (err) *err = OSErrFromErrno(errno);
     return nullptr;
   }
@@ -130,6 +196,7 @@ std::shared_ptr<SignatureLock> SignatureLock::acquire(OSType signature, std::str
   }
   if (!locked) {
     ::close(fd);
+    if (instanceFd >= 0) ::close(instanceFd);
     if (err) *err = fBsyErr;
     return nullptr;
   }
@@ -138,7 +205,7 @@ std::shared_ptr<SignatureLock> SignatureLock::acquire(OSType signature, std::str
     ssize_t ignored = ::pwrite(fd, info.data(), info.size(), 0);
     (void)ignored;
   }
-  std::shared_ptr<SignatureLock> lock(new SignatureLock(signature, fd));
+  std::shared_ptr<SignatureLock> lock(new SignatureLock(signature, fd, instanceFd));
   std::lock_guard g(registryMutex());
   auto& slot = registry()[signature];
   if (auto other = slot.lock()) return other;  // another thread won the race in this process
@@ -148,8 +215,13 @@ std::shared_ptr<SignatureLock> SignatureLock::acquire(OSType signature, std::str
 
 bool isLockHeld(OSType signature) {
   if (SignatureLock::held(signature)) return true;
-  std::string path = lockPath(signature);
-  if (path.empty()) return false;
+  std::string folder = runtimeFolder();
+  if (folder.empty()) return false;
+  // Held even when somebody removed the lock file.
+  sockaddr_un addr;
+  socklen_t len;
+  if (instanceAddress(signature, folder, addr, len) && instanceHolder(addr, len) == Holder::ours) return true;
+  std::string path = folder + "/" + signatureFileStem(signature) + ".lock";
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
   bool heldByOther = false;

@@ -29,9 +29,11 @@ std::string signatureFileStem(OSType signature);
 std::string socketPath(OSType signature);  // <runtime>/<stem>.sock ("" without a folder)
 std::string lockPath(OSType signature);    // <runtime>/<stem>.lock
 
-// The lock a program holds on its signature while it runs (flock, exclusive,
-// on <runtime>/<signature>.lock). The lock goes with the process: it is freed
-// when the holder exits or is killed.
+// The lock a program holds on its signature while it runs: an abstract
+// socket name per user, runtime folder and signature, which removing files
+// cannot take away, and a flock (exclusive) on <runtime>/<signature>.lock,
+// whose file tells others which program runs. Both go with the process:
+// they are freed when the holder exits or is killed.
 //
 // Within one process the lock is shared: a second acquire of a signature
 // that this process already holds returns the same lock.
@@ -52,12 +54,14 @@ class SignatureLock {
   OSType signature() const { return signature_; }
 
  private:
-  SignatureLock(OSType signature, int fd) : signature_(signature), fd_(fd) {}
+  SignatureLock(OSType signature, int fd, int instanceFd) : signature_(signature), fd_(fd), instanceFd_(instanceFd) {}
   OSType signature_;
   int fd_;
+  int instanceFd_;
 };
 
-// True while some process (this one included) holds the signature's lock.
+// True while some process (this one included) holds the signature's lock,
+// also when its lock file was removed.
 bool isLockHeld(OSType signature);
 
 }  // namespace suite::events

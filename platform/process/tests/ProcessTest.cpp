@@ -110,3 +110,43 @@ TEST_F(Processes, WaitingForAServerGivesUpAfterItsTimeOut) {
   ASSERT_EQ(server.start(), noErr);
   EXPECT_TRUE(process::waitUntilServing(fourCC("Serv"), std::chrono::seconds(1)));
 }
+
+TEST_F(Processes, RemovingTheLockFileDoesNotLetASecondInstanceIn) {
+  struct Case {
+    const char* name;
+    std::string program;
+    std::vector<std::string> args;
+    std::string heldLine;
+  } cases[] = {
+      {"registered program", holder(), {"Ds9x", "Dossimo"}, "held"},
+      {"event listener", suite::test::buildDir() + "/bin/aelisten", {"Ds9x"}, "listening 'Ds9x'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Child first(c.program, c.args);
+    ASSERT_EQ(first.line(), c.heldLine);
+    const std::string lockFile = events::lockPath(fourCC("Ds9x"));
+    ASSERT_EQ(::unlink(lockFile.c_str()), 0);
+
+    // Asked again, the first one is found running...
+    EXPECT_TRUE(process::isRunning(fourCC("Ds9x")));
+    OSErr err = noErr;
+    EXPECT_EQ(process::registerProcess(fourCC("Ds9x"), "Dossimo", &err), nullptr);
+    EXPECT_EQ(err, fBsyErr);
+    // ...and a second start behaves as when the lock file is in place.
+    Child second(c.program, c.args);
+    const std::string refused = second.line();
+    EXPECT_NE(refused, c.heldLine);
+    EXPECT_EQ(second.wait(), 1) << refused;
+    // The first one is not orphaned: a listener still receives.
+    if (c.heldLine != "held") {
+      EXPECT_TRUE(suite::events::isServing(fourCC("Ds9x")));
+    }
+
+    ::kill(first.pid(), SIGKILL);
+    first.wait();
+    EXPECT_TRUE(process::waitUntilGone(fourCC("Ds9x"), std::chrono::seconds(10)));
+    auto lock = process::registerProcess(fourCC("Ds9x"), "Dossimo", &err);
+    EXPECT_NE(lock, nullptr);
+  }
+}
