@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 using namespace qxexport::text;
@@ -20,6 +21,11 @@ struct PageRect {
 
 PageRect rectOf(const Unit& u) { return {u.top(), u.bottom(), u.left(), u.right()}; }
 
+bool gridRectsMeet(const EM_GridRect& a, const EM_GridRect& b) {
+  return int64_t{a.Row} <= b.RowEnd && int64_t{b.Row} <= a.RowEnd && int64_t{a.Col} <= b.ColEnd &&
+         int64_t{b.Col} <= a.ColEnd;
+}
+
 void moveUnit(const Unit& u, EM_GridRect& e, EM_GridRect* phraseIndex, int32_t direction, int32_t n) {
   if (direction == 1) {
     e.Col += n;
@@ -30,6 +36,87 @@ void moveUnit(const Unit& u, EM_GridRect& e, EM_GridRect* phraseIndex, int32_t d
   }
   EM_TEXT_MovePhrase(u.firstPhrase(), phraseIndex, direction, n);
 }
+
+// Units by the grid columns they cover, in buckets of 16 columns, for
+// finding the units whose grid rectangles meet one unit's. A moved unit is
+// taken out of the buckets it was in and put where it went.
+class ColumnIndex {
+ public:
+  ColumnIndex(const EM_GridRect* rects, size_t count) : rects_(rects), count_(count), at_(count) {
+    for (size_t i = 0; i < count; ++i) add(i);
+  }
+
+  void add(size_t i) {
+    remove(i);
+    const EM_GridRect& r = rects_[i];
+    const int64_t first = bucketOf(r.Col), last = bucketOf(r.ColEnd);
+    at_[i] = {first, last, true};
+    if (last < first || last - first > kWideBuckets) {
+      wide_.push_back(i);
+      return;
+    }
+    for (int64_t b = first; b <= last; ++b) buckets_[b].push_back(i);
+  }
+
+  // The smallest index from `from` on (other than k) whose rectangle meets
+  // k's now; `count` when there is none.
+  size_t nextMeeting(size_t k, size_t from) const {
+    const EM_GridRect& r = rects_[k];
+    size_t best = count_;
+    const auto consider = [&](size_t j) {
+      if (j >= from && j < best && j != k && gridRectsMeet(r, rects_[j])) best = j;
+    };
+    for (size_t j : wide_) consider(j);
+    const int64_t first = bucketOf(r.Col), last = bucketOf(r.ColEnd);
+    if (last < first || last - first > kWideBuckets) {
+      for (size_t j = from; j < count_; ++j) consider(j);
+      return best;
+    }
+    for (int64_t b = first; b <= last; ++b) {
+      const auto it = buckets_.find(b);
+      if (it == buckets_.end()) continue;
+      for (size_t j : it->second) consider(j);
+    }
+    return best;
+  }
+
+ private:
+  static constexpr int64_t kBucket = 16;
+  static constexpr int64_t kWideBuckets = 64;
+  static int64_t bucketOf(int64_t col) { return col >= 0 ? col / kBucket : (col - kBucket + 1) / kBucket; }
+
+  struct Place {
+    int64_t first = 0, last = -1;
+    bool placed = false;
+  };
+
+  static void erase(std::vector<size_t>& list, size_t i) {
+    const auto it = std::find(list.begin(), list.end(), i);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+  }
+
+  void remove(size_t i) {
+    const Place p = at_[i];
+    if (!p.placed) return;
+    at_[i].placed = false;
+    if (p.last < p.first || p.last - p.first > kWideBuckets) {
+      erase(wide_, i);
+      return;
+    }
+    for (int64_t b = p.first; b <= p.last; ++b) {
+      const auto it = buckets_.find(b);
+      if (it != buckets_.end()) erase(it->second, i);
+    }
+  }
+
+  const EM_GridRect* rects_;
+  size_t count_;
+  std::vector<Place> at_;
+  std::unordered_map<int64_t, std::vector<size_t>> buckets_;
+  std::vector<size_t> wide_;
+};
 
 // One run of the overlap pass for a unit, as an explicit frame so that runs
 // nested by moves need no recursion.
@@ -57,6 +144,7 @@ void overlapPass(std::vector<Unit>& units, EM_GridRect* blockIndex, EM_GridRect*
   // hostile page from running for ever.
   const size_t maxMoves = 1024 + 64 * units.size();
   size_t moves = 0;
+  ColumnIndex columns(blockIndex, units.size());
   std::vector<Frame> stack;
   stack.push_back(frameFor(start, startRect));
   while (!stack.empty()) {
@@ -64,17 +152,32 @@ void overlapPass(std::vector<Unit>& units, EM_GridRect* blockIndex, EM_GridRect*
     if (f.j >= units.size()) {
       if (f.tracking) {
         const int32_t n = trunc32(static_cast<float>(f.gapX) / cw + 0.5f);
-        if (n > 0) moveUnit(units[f.k], blockIndex[f.k], phraseIndex, 1, -n);
+        if (n > 0) {
+          moveUnit(units[f.k], blockIndex[f.k], phraseIndex, 1, -n);
+          columns.add(f.k);
+        }
       }
       stack.pop_back();
       continue;
     }
-    const size_t j = f.j++;
+    // Two units whose grid rectangles neither overlap nor touch never move
+    // each other: only the gap tracking of a compact pass looks at them. The
+    // others are skipped through the column index, so wide pages do not
+    // cost a scan of every unit per move.
+    size_t j = f.j;
+    if (!f.tracking) {
+      j = columns.nextMeeting(f.k, f.j);
+      if (j >= units.size()) {
+        f.j = units.size();
+        continue;
+      }
+    }
+    f.j = j + 1;
     if (j == f.k) continue;
     const size_t k = f.k;
-    const PageRect pj = rectOf(units[j]);
     EM_GridRect& ek = blockIndex[k];
     EM_GridRect& ej = blockIndex[j];
+    const PageRect pj = rectOf(units[j]);
     int16_t d[4] = {0, 0, 0, 0};
     uint8_t flags = 0;
     const int32_t pa[4] = {static_cast<int32_t>(f.rect.top), static_cast<int32_t>(f.rect.bottom),
@@ -116,6 +219,7 @@ void overlapPass(std::vector<Unit>& units, EM_GridRect* blockIndex, EM_GridRect*
       }
     }
     if (movedUnit == units.size()) continue;
+    columns.add(movedUnit);
     f.tracking = false;
     if (++moves > maxMoves) return;
     stack.push_back(frameFor(movedUnit, movedRect));
