@@ -1,5 +1,6 @@
 #include "tools/dbbuilder/DatabaseBuilder.h"
 #include "tools/dbbuilder/KoreanTable.h"
+#include "tools/dbbuilder/Lda.h"
 #include "tools/dbbuilder/WorkPage.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
@@ -242,6 +243,105 @@ private:
     Moments raw_, fin_;
     int32_t weight_[kTDim] = {};
     uint8_t order_[kTDim] = {};
+};
+
+// The new T feature: the raw direction sums projected onto their leading
+// discriminant directions, "nt_trans.dat" and "nt_recog.dbs".
+class NewTFamily : public Family {
+public:
+    explicit NewTFamily(int classes) : classes_(classes)
+    {
+        sums_.assign(static_cast<size_t>(classes) * kTDim, 0);
+        counts_.assign(static_cast<size_t>(classes), 0);
+        outer_.assign(static_cast<size_t>(kTDim) * kTDim, 0);
+    }
+    void measure(int cls) override
+    {
+        int32_t raw[RECOG_T_DIM_MAX] = {};
+        glyphon::features::tDirectionSums(&char_image, recog_image, kTDim, raw);
+        double x[kTDim];
+        for (int k = 0; k < kTDim; ++k)
+            x[k] = raw[k] / 10.0; // the engine projects the sums in tenths
+        double* row = &sums_[static_cast<size_t>(cls) * kTDim];
+        for (int k = 0; k < kTDim; ++k)
+            row[k] += x[k];
+        ++counts_[static_cast<size_t>(cls)];
+        for (int i = 0; i < kTDim; ++i)
+            for (int j = i; j < kTDim; ++j)
+                outer_[static_cast<size_t>(i) * kTDim + j] += x[i] * x[j];
+    }
+    void prepare() override
+    {
+        for (int i = 0; i < kTDim; ++i)
+            for (int j = 0; j < i; ++j)
+                outer_[static_cast<size_t>(i) * kTDim + j] = outer_[static_cast<size_t>(j) * kTDim + i];
+        const Scatter scatter = scatterOf(kTDim, sums_, counts_, outer_);
+        redu_ = std::clamp(classes_ - 1, 1, kNewTDim);
+        const auto dirs = discriminants(scatter, redu_);
+        redu_ = static_cast<int>(dirs.size());
+        bNTexist = 0;
+        if (redu_ < 1)
+            return;
+        projection_.assign(static_cast<size_t>(redu_) * kTDim, 0);
+        factors_.assign(static_cast<size_t>(redu_), 1);
+        for (int j = 0; j < redu_; ++j) {
+            const auto& d = dirs[static_cast<size_t>(j)];
+            double m = 0, var = 0;
+            for (int i = 0; i < kTDim; ++i) {
+                m += d[static_cast<size_t>(i)] * scatter.mean[static_cast<size_t>(i)];
+                for (int k = 0; k < kTDim; ++k)
+                    var += d[static_cast<size_t>(i)] * scatter.total[static_cast<size_t>(i) * kTDim + k] *
+                           d[static_cast<size_t>(k)];
+            }
+            var /= static_cast<double>(std::max(scatter.count, 1L));
+            // The byte range holds the mean and three spreads either side.
+            const double top = std::fabs(m) + 3 * std::sqrt(std::max(var, 0.0));
+            factors_[static_cast<size_t>(j)] =
+                static_cast<int32_t>(std::clamp(std::ceil(1000.0 * top / 127.0), 1.0, 2e9));
+            for (int i = 0; i < kTDim; ++i)
+                projection_[static_cast<size_t>(j) * kTDim + i] = static_cast<float>(d[static_cast<size_t>(i)]);
+        }
+        T_DIM_redu = redu_;
+        T_DIM_ori = kTDim;
+        for (int j = 0; j < redu_; ++j) {
+            for (int i = 0; i < kTDim; ++i)
+                TM[j][i] = projection_[static_cast<size_t>(j) * kTDim + i];
+            NtFactor[j] = factors_[static_cast<size_t>(j)];
+        }
+        bNTexist = 1;
+        fin_.init(classes_, redu_);
+    }
+    void collect(int cls) override
+    {
+        if (redu_ < 1)
+            return;
+        fin_new_T_cal_feat(&char_image, recog_image);
+        fin_.add(cls, T_feat_fin);
+    }
+    int write(const std::string& folder, BuildReport& report, std::string& error) override
+    {
+        if (redu_ < 1)
+            return 1; // too few classes to separate: the new T feature stays absent
+        std::vector<uint8_t> refs(static_cast<size_t>(classes_) * redu_);
+        for (int c = 0; c < classes_; ++c)
+            for (int j = 0; j < redu_; ++j)
+                refs[static_cast<size_t>(c) * redu_ + j] =
+                    static_cast<uint8_t>(std::clamp(fin_.classMean(static_cast<size_t>(c), j), 0, 255));
+        const std::string trans = folder + "nt_trans.dat", dbs = folder + "nt_recog.dbs";
+        return wrote(write_new_t_transform(trans.c_str(), redu_, kTDim, projection_), trans, report, error) &&
+                       wrote(write_new_t_references(dbs.c_str(), factors_, refs), dbs, report, error)
+                   ? 1
+                   : -1;
+    }
+
+private:
+    static constexpr int kNewTDim = 64;
+    int classes_, redu_ = 0;
+    std::vector<double> sums_, outer_;
+    std::vector<long> counts_;
+    std::vector<float> projection_;
+    std::vector<int32_t> factors_;
+    Moments fin_;
 };
 
 // The boundary cosine feature and its clusters: "clas.inf", "clas_m.dbs",
@@ -612,6 +712,7 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
 
     std::vector<std::unique_ptr<Family>> families;
     families.push_back(std::make_unique<TFamily>(n));
+    families.push_back(std::make_unique<NewTFamily>(n));
     families.push_back(std::make_unique<CosineFamily>(n, options.clusterSpread));
 
     Sampler sampler{classes, fonts, options, {}};

@@ -10,11 +10,13 @@
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+#include "libs/glyphon/Kernel/features/FeatureTables.h"
 
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -157,6 +159,34 @@ TEST_F(DbBuilderGbTest, HeldOutFontIsReadWithTheRightClass)
     EXPECT_GE(p10, 98.0);
 }
 
+TEST_F(DbBuilderGbTest, NewTFeatureReadsTheHeldOutFont)
+{
+    ASSERT_EQ(start(), 1);
+    ASSERT_EQ(bNTexist, 1);
+    GlyphRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.open(kHeldOut, error)) << error;
+    WorkPage page("dbbuilder_test");
+    int tried = 0, top1 = 0, top10 = 0;
+    for (const ClassEntry& e : classes_) {
+        BinaryGlyph g;
+        RenderStyle style;
+        style.pixels = kHeldOutSize;
+        if (!renderer.render(e.unicode, style, g))
+            continue;
+        OCR_CHAR ch = page.place(g);
+        recognize_chinese_character_by_new_Tfeat(page.image(), &ch);
+        ++tried;
+        top1 += ch.Code[0] == e.code;
+        top10 += amongCandidates(ch, e.code, 10);
+    }
+    ASSERT_GT(tried, 490);
+    const double p1 = 100.0 * top1 / tried, p10 = 100.0 * top10 / tried;
+    std::printf("new T, held-out font at %d px: top-1 %.1f %%, top-10 %.1f %%\n", kHeldOutSize, p1, p10);
+    EXPECT_GE(p1, 80.0);
+    EXPECT_GE(p10, 95.0);
+}
+
 TEST_F(DbBuilderGbTest, SplitCharacterReadsBothHalves)
 {
     ASSERT_EQ(start(), 1);
@@ -230,25 +260,38 @@ TEST_F(DbBuilderGbTest, SplitCharacterReadsBothHalves)
 
 TEST(DbBuilderTest, SameFontsGiveTheSameBytes)
 {
-    const auto fonts = installedFonts(defaultFonts(CodePage::GB));
-    if (fonts.empty())
-        GTEST_SKIP() << "no CJK font installed";
-    suite::test::Sandbox sandbox;
-    BuildOptions o;
-    o.page = CodePage::GB;
-    o.tablesFolder = DBBUILDER_TABLES;
-    o.fonts = {fonts.front()};
-    o.sizes = {32};
-    o.classLimit = 60;
-    BuildReport a, b;
-    std::string error;
-    o.outFolder = sandbox.path("a");
-    ASSERT_EQ(buildDatabase(o, a, error), 1) << error;
-    o.outFolder = sandbox.path("b");
-    ASSERT_EQ(buildDatabase(o, b, error), 1) << error;
-    ASSERT_EQ(a.files, b.files);
-    for (const std::string& name : a.files)
-        EXPECT_EQ(readFile(sandbox.path("a/" + name)), readFile(sandbox.path("b/" + name))) << name;
+    // A 200-class subset of every code page, with its common folder, twice.
+    for (CodePage page : {CodePage::GB, CodePage::Big5, CodePage::JIS, CodePage::KSC}) {
+        const auto fonts = installedFonts(defaultFonts(page));
+        ASSERT_FALSE(fonts.empty()) << "run scripts/deps.sh";
+        suite::test::Sandbox sandbox;
+        BuildOptions o;
+        o.page = page;
+        o.tablesFolder = DBBUILDER_TABLES;
+        o.fonts = {fonts.front()};
+        o.sizes = {32};
+        o.variants = false;
+        o.classLimit = 200;
+        o.detectorClasses = 30;
+        o.checker.sizes = {32};
+        o.checker.variants = false;
+        BuildReport a, b;
+        std::string error;
+        o.outFolder = sandbox.path("a");
+        o.commonFolder = sandbox.path("a/comm");
+        ASSERT_EQ(buildDatabase(o, a, error), 1) << error;
+        o.outFolder = sandbox.path("b");
+        o.commonFolder = sandbox.path("b/comm");
+        ASSERT_EQ(buildDatabase(o, b, error), 1) << error;
+        ASSERT_EQ(a.files, b.files);
+        for (const char* name : {"nt_trans.dat", "nt_recog.dbs", "feature.set"})
+            EXPECT_NE(std::find(a.files.begin(), a.files.end(), name), a.files.end()) << name;
+        for (const std::string& name : a.files) {
+            const std::string where = fs::exists(sandbox.path("a/" + name)) ? name : "comm/" + name;
+            EXPECT_EQ(readFile(sandbox.path("a/" + where)), readFile(sandbox.path("b/" + where)))
+                << codePageName(page) << " " << name;
+        }
+    }
 }
 
 TEST(DbBuilderTest, RefusesWhatCannotMakeADatabase)
