@@ -13,6 +13,7 @@
 #include "libs/glyphon/Kernel/KernelRecords.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #ifdef __cplusplus
 extern "C" {
@@ -261,6 +262,11 @@ int recheck_title_mix_sblk(OCR_SUBBLOCK* first);
 int check_2_lines(OCR_SUBBLOCK* a, const OCR_SUBBLOCK* b, const OCR_PAGE_PARAM* table);
 int reput_noise(OCR_BLOCK** head);
 int reput_noise_per_blk(OCR_BLOCK* block);
+// Big-endian integers to a file, one byte per write: four bytes of a 32-bit
+// value (1); two zero bytes, then the high and low byte of a 16-bit value (0);
+// -1 without a file.
+int seg_write_long(int32_t value, FILE* file);
+int seg_write_short(int16_t value, FILE* file);
 
 int merge_large_subblock(OCR_BLOCK* block);
 int remove_cpnt_to_large(OCR_SUBBLOCK* source, OCR_SUBBLOCK* target);

@@ -4,12 +4,14 @@
 // the removal of deleted windows and the hand-back of small components.
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 
+#include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/layout/Layout.h"
 #include "libs/glyphon/Kernel/segmentation/WindowUtil.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 using seg::attr;
 using seg::usable;
@@ -434,4 +436,37 @@ int reput_noise(OCR_BLOCK** head)
     for (OCR_BLOCK* b = head ? *head : nullptr; usable(b); b = b->lpNext)
         reput_noise_per_blk(b);
     return 1;
+}
+
+namespace {
+
+int writeBytes(std::initializer_list<uint8_t> bytes, FILE* file)
+{
+    int written = 0;
+    for (uint8_t b : bytes)
+        written += static_cast<int>(OCR_fwrite(&b, 1, 1, file));
+    return written;
+}
+
+} // namespace
+
+int seg_write_long(int32_t value, FILE* file)
+{
+    if (!file)
+        return -1;
+    const auto v = static_cast<uint32_t>(value);
+    writeBytes({static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+                static_cast<uint8_t>(v)},
+               file);
+    return 1;
+}
+
+int seg_write_short(int16_t value, FILE* file)
+{
+    if (!file)
+        return -1;
+    // The two leading bytes carry nothing a reader depends on: zeros.
+    const auto v = static_cast<uint16_t>(value);
+    writeBytes({0, 0, static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}, file);
+    return 0;
 }

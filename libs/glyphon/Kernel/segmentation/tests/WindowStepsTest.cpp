@@ -6,7 +6,9 @@
 
 #include "libs/glyphon/Kernel/layout/Layout.h"
 
-#include <numeric>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace segtest {
 namespace {
@@ -311,6 +313,22 @@ TEST_F(WindowSteps, RectangleRelations)
         EXPECT_EQ(out.right, c.out.right);
         EXPECT_EQ(out.bottom, c.out.bottom);
     }
+}
+
+TEST_F(WindowSteps, BigEndianWriters)
+{
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&data, &size);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(seg_write_long(0x01020304, f), 1);
+    EXPECT_EQ(seg_write_short(-2, f), 0);
+    std::fclose(f);
+    ASSERT_EQ(size, 8u);
+    const unsigned char expected[8] = {1, 2, 3, 4, 0, 0, 0xFF, 0xFE};
+    EXPECT_EQ(std::memcmp(data, expected, 8), 0);
+    std::free(data);
+    EXPECT_EQ(seg_write_long(1, nullptr), -1);
 }
 
 } // namespace
