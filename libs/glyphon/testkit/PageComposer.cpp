@@ -61,6 +61,28 @@ PixelRect paste(ComposedPage& out, const TextPage& tp, int dx, int dy)
     return ink;
 }
 
+// Renders text into box and adds it as one frame of the kind; false when the font is missing.
+bool placeText(ComposedPage& page, int& nextOrder, const PixelRect& box,
+               const std::string& text, TextOptions o, FrameKind kind)
+{
+    o.dpi = page.dpi;
+    o.width = box.width();
+    o.height = box.height();
+    o.margin = 0;
+    auto tp = renderText(text, o);
+    if (!tp)
+        return false;
+    FrameTruth t;
+    t.kind = kind;
+    t.vertical = o.vertical;
+    t.order = nextOrder++;
+    t.firstGlyph = static_cast<int>(page.glyphs.size());
+    t.rect = paste(page, *tp, box.left, box.top);
+    t.glyphCount = static_cast<int>(page.glyphs.size()) - t.firstGlyph;
+    page.frames.push_back(t);
+    return true;
+}
+
 } // namespace
 
 int PageComposer::addText(const PixelRect& box, Font font, double points, bool vertical, int columns, int gutter,
@@ -76,28 +98,15 @@ int PageComposer::addText(const PixelRect& box, Font font, double points, bool v
                       box.bottom};
         TextOptions o;
         o.font = font;
-        o.dpi = page_.dpi;
         o.pointSize = points;
         o.vertical = vertical;
-        o.width = col.width();
-        o.height = col.height();
-        o.margin = 0;
         const bool cjk = font == Font::WenQuanYiZenHei;
         const std::string text = cjk ? sampleJapanese(words > 0 ? words : 4000, seed + static_cast<unsigned>(c))
                                      : sampleParagraph(words > 0 ? words : 2000, seed + static_cast<unsigned>(c));
-        auto tp = renderText(text, o);
-        if (!tp)
+        if (!placeText(page_, nextOrder_, col, text, o, FrameKind::Text))
             return -1;
-        FrameTruth t;
-        t.kind = FrameKind::Text;
-        t.vertical = vertical;
-        t.order = nextOrder_++;
-        t.firstGlyph = static_cast<int>(page_.glyphs.size());
-        t.rect = paste(page_, *tp, col.left, col.top);
-        t.glyphCount = static_cast<int>(page_.glyphs.size()) - t.firstGlyph;
-        const int f = addFrame(t);
         if (first < 0)
-            first = f;
+            first = static_cast<int>(page_.frames.size()) - 1;
     }
     return first;
 }
@@ -106,24 +115,12 @@ int PageComposer::addTitle(const PixelRect& box, Font font, double points, const
 {
     TextOptions o;
     o.font = font;
-    o.dpi = page_.dpi;
     o.pointSize = points;
     o.vertical = vertical;
-    o.width = box.width();
-    o.height = box.height();
-    o.margin = 0;
     o.lineSpacing = 1.2;
-    auto tp = renderText(text, o);
-    if (!tp)
+    if (!placeText(page_, nextOrder_, box, text, o, FrameKind::Title))
         return -1;
-    FrameTruth t;
-    t.kind = FrameKind::Title;
-    t.vertical = vertical;
-    t.order = nextOrder_++;
-    t.firstGlyph = static_cast<int>(page_.glyphs.size());
-    t.rect = paste(page_, *tp, box.left, box.top);
-    t.glyphCount = static_cast<int>(page_.glyphs.size()) - t.firstGlyph;
-    return addFrame(t);
+    return static_cast<int>(page_.frames.size()) - 1;
 }
 
 int PageComposer::addFilledPicture(const PixelRect& box)

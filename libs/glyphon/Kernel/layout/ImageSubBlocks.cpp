@@ -197,7 +197,7 @@ int merge_imgcpnt_to_imgword(seg_component* c, OCR_SUBBLOCK* s)
     const int dx = s->PageParam.seg_width_diff, dy = s->PageParam.seg_high_diff;
     for (seg_Word* w = s->lpWord; usable(w); w = w->lpNext) {
         if (cpnt_check_in(c, w, 1, dx, dy) == 1) {
-            seg::growWord(w, c);
+            cpnt_adjust_word(c, w);
             return 1;
         }
     }

@@ -376,7 +376,7 @@ int partWithTolerance(OCR_SUBBLOCK* X, int n, const OCR_COORDINATE* rects, int t
                 c->lpNext = c->lpNext2 = N->lpCpnt;
                 N->lpCpnt = c;
                 ++N->nCpntCount;
-                seg::growWord(N, c);
+                cpnt_adjust_word(c, N);
                 --w->nCpntCount;
             }
             if (!usable(w->lpCpnt)) {
@@ -450,17 +450,18 @@ int part_card(OCR_SUBBLOCK* X, int n, const OCR_COORDINATE* rects)
     return usable(X) ? partWithTolerance(X, n, rects, X->PageParam.present_high) : -1;
 }
 
-int check_part_wins(OCR_SUBBLOCK** head)
+namespace {
+
+// Splits every window of the list that `tried` accepts into the pieces its
+// detector finds (the window after each is noted first, so pieces are not
+// visited); the deleted windows are then removed and the rectangles rebuilt.
+template <class Tried, class Detect> int splitWindows(OCR_SUBBLOCK** head, Tried tried, Detect detect)
 {
-    if (!head || !usable(*head))
-        return 1;
-    const int G = 10 * (*head)->PageParam.present_high;
     bool split = false;
     for (OCR_SUBBLOCK* W = *head; usable(W);) {
         OCR_SUBBLOCK* next = W->lpNext;
-        if (W->nState != 5 && W->nState != 2 && bodySize(W) && W->coord.bottom - W->coord.top >= G &&
-            W->coord.right - W->coord.left >= G) {
-            const int k = is_part_sblk(W, new_bdry);
+        if (tried(W)) {
+            const int k = detect(W, new_bdry);
             if (k >= 1) {
                 if (part_win(W, k, new_bdry) == -1)
                     return -1;
@@ -474,30 +475,38 @@ int check_part_wins(OCR_SUBBLOCK** head)
     return 1;
 }
 
+} // namespace
+
+int check_part_wins(OCR_SUBBLOCK** head)
+{
+    if (!head || !usable(*head))
+        return 1;
+    const int G = 10 * (*head)->PageParam.present_high;
+    return splitWindows(
+        head,
+        [G](const OCR_SUBBLOCK* W) {
+            return W->nState != 5 && W->nState != 2 && bodySize(W) && W->coord.bottom - W->coord.top >= G &&
+                   W->coord.right - W->coord.left >= G;
+        },
+        is_part_sblk);
+}
+
 int check_part_card(OCR_SUBBLOCK** head)
 {
     if (!head)
         return 1;
-    bool split = false;
-    for (OCR_SUBBLOCK* C = *head; usable(C);) {
-        OCR_SUBBLOCK* next = C->lpNext;
-        if (C->nState != 5 && C->nState != 2 && C->nState != 1024) {
+    return splitWindows(
+        head,
+        [](OCR_SUBBLOCK* C) {
+            if (C->nState == 5 || C->nState == 2 || C->nState == 1024)
+                return false;
             if (!usable(C->lpCpnt) && !usable(C->lpWord) && !usable(C->lpSmallCpnt)) {
-                C->nState = 5;
-            } else {
-                const int k = is_part_card(C, new_bdry);
-                if (k >= 1) {
-                    if (part_win(C, k, new_bdry) == -1)
-                        return -1;
-                    split = true;
-                }
+                C->nState = 5; // nothing in it
+                return false;
             }
-        }
-        C = next;
-    }
-    if (split)
-        finishSplits(head);
-    return 1;
+            return true;
+        },
+        is_part_card);
 }
 
 namespace {

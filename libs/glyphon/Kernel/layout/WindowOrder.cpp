@@ -150,44 +150,40 @@ int profileLength(const Wins& wins)
 
 void pushFront(Wins& list, OCR_SUBBLOCK* s) { list.insert(list.begin(), s); }
 
-// Selection sort of one band, top to bottom then left to right (letter other
-// than 'h'), or on the other axis.
-Wins sortLRUD(Wins band, int letter)
+// Selection sort of one band: each round the head is the choice and a later
+// window replaces it when `replaces(window, choice)`.
+template <class Rule> Wins selectionSort(Wins band, Rule replaces)
 {
     Wins out;
     while (!band.empty()) {
         size_t choice = 0;
-        for (size_t i = 1; i < band.size(); ++i) {
-            const OCR_COORDINATE& w = band[i]->coord;
-            const OCR_COORDINATE& c = band[choice]->coord;
-            const bool replace = letter == OCR_DIR_HORIZONTAL
-                                     ? w.right < c.left || (w.right > c.left && w.left < c.right && w.top < c.top)
-                                     : w.bottom < c.top || (w.bottom > c.top && w.top < c.bottom && w.left < c.left);
-            if (replace)
+        for (size_t i = 1; i < band.size(); ++i)
+            if (replaces(band[i]->coord, band[choice]->coord))
                 choice = i;
-        }
         out.push_back(band[choice]);
         band.erase(band.begin() + static_cast<long>(choice));
     }
     return out;
 }
 
-// Right to left, then top to bottom.
-Wins sortRL(Wins band)
+// Top to bottom then left to right (letter other than 'h'), or on the other axis.
+Wins sortLRUD(const Wins& band, int letter)
 {
-    Wins out;
-    while (!band.empty()) {
-        size_t choice = 0;
-        for (size_t i = 1; i < band.size(); ++i) {
-            const OCR_COORDINATE& w = band[i]->coord;
-            const OCR_COORDINATE& c = band[choice]->coord;
-            if (w.left > c.right || (w.right > c.left && w.left < c.right && w.top < c.top))
-                choice = i;
-        }
-        out.push_back(band[choice]);
-        band.erase(band.begin() + static_cast<long>(choice));
-    }
-    return out;
+    if (letter == OCR_DIR_HORIZONTAL)
+        return selectionSort(band, [](const OCR_COORDINATE& w, const OCR_COORDINATE& c) {
+            return w.right < c.left || (w.right > c.left && w.left < c.right && w.top < c.top);
+        });
+    return selectionSort(band, [](const OCR_COORDINATE& w, const OCR_COORDINATE& c) {
+        return w.bottom < c.top || (w.bottom > c.top && w.top < c.bottom && w.left < c.left);
+    });
+}
+
+// Right to left, then top to bottom.
+Wins sortRL(const Wins& band)
+{
+    return selectionSort(band, [](const OCR_COORDINATE& w, const OCR_COORDINATE& c) {
+        return w.left > c.right || (w.right > c.left && w.left < c.right && w.top < c.top);
+    });
 }
 
 // One group of windows: style 1 columns left to right, style 2 bands top to

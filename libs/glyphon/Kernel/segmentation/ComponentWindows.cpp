@@ -87,7 +87,7 @@ int seg::moveTouchingCpnts(OCR_SUBBLOCK* S, OCR_SUBBLOCK* T, bool nearWords, int
                 ++u->nCpntCount;
                 u->nState = 2;
                 w->nState = 2;
-                seg::growWord(u, c);
+                cpnt_adjust_word(c, u);
                 moved = true;
             }
         }

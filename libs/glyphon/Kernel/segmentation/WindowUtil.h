@@ -6,6 +6,7 @@
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/KernelRecords.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 
 #include <algorithm>
 
@@ -33,18 +34,6 @@ template <class R> void growWork(OCR_COORDINATE& r, const R* c) { grow(r, c->x1,
 template <class R> void growPage(OCR_COORDINATE& r, const R* c) { grow(r, c->ox1, c->oy1, c->ox2, c->oy2); }
 template <class R> OCR_COORDINATE workRect(const R* c) { return {c->x1, c->y1, c->x2, c->y2}; }
 template <class R> OCR_COORDINATE pageRect(const R* c) { return {c->ox1, c->oy1, c->ox2, c->oy2}; }
-// Grows a word's two rectangles over a component's.
-inline void growWord(seg_Word* w, const seg_component* c)
-{
-    w->x1 = std::min(w->x1, c->x1);
-    w->x2 = std::max(w->x2, c->x2);
-    w->y1 = std::min(w->y1, c->y1);
-    w->y2 = std::max(w->y2, c->y2);
-    w->ox1 = std::min(w->ox1, c->ox1);
-    w->ox2 = std::max(w->ox2, c->ox2);
-    w->oy1 = std::min(w->oy1, c->oy1);
-    w->oy2 = std::max(w->oy2, c->oy2);
-}
 // Overlap of inclusive rectangles, shared edges counting.
 inline bool overlaps(const OCR_COORDINATE& a, const OCR_COORDINATE& b)
 {
@@ -82,7 +71,7 @@ inline bool rebuildWord(seg_Word* w)
     int n = 0;
     for (seg_component* c = w->lpCpnt; usable(c); c = c->lpNext) {
         c->lpNext2 = c->lpNext;
-        growWord(w, c);
+        cpnt_adjust_word(c, w);
         ++n;
     }
     w->nCpntCount = n;

@@ -212,7 +212,7 @@ int assign_connected_cpnt_to_win(seg_component** head, OCR_SUBBLOCK* first)
             *head = following;
         c->lpNext = c->lpNext2 = taker->lpCpnt;
         taker->lpCpnt = c;
-        seg::growWord(taker, c);
+        cpnt_adjust_word(c, taker);
         ++taker->nCpntCount;
         taker->nState = 2;
         c = following;

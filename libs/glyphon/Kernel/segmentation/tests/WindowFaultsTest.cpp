@@ -9,15 +9,8 @@
 namespace segtest {
 namespace {
 
-class WindowFaults : public SegmentTest {
+class WindowFaults : public WindowTest {
 protected:
-    void SetUp() override
-    {
-        SegmentTest::SetUp();
-        p = params(300);
-        p.present_high = 30;
-        p.seg_width_diff = p.seg_high_diff = 10;
-    }
     static bool allReturned()
     {
         return OCR_PoolFreeCount(OCR_POOL_CPNT) == OCR_PoolBankCount(OCR_POOL_CPNT) * 10000 &&
@@ -31,7 +24,6 @@ protected:
             n += componentsIn(s);
         return n;
     }
-    OCR_PAGE_PARAM p{};
 };
 
 TEST_F(WindowFaults, ReadingOrderKeepsWindowsOfEveryRegionType)

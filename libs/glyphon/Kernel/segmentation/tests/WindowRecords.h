@@ -12,6 +12,20 @@
 
 namespace segtest {
 
+// Pools open, and page parameters at 300 dpi with a present height of 30 and
+// gaps of 10.
+class WindowTest : public SegmentTest {
+protected:
+    void SetUp() override
+    {
+        SegmentTest::SetUp();
+        p = params(300);
+        p.present_high = 30;
+        p.seg_width_diff = p.seg_high_diff = 10;
+    }
+    OCR_PAGE_PARAM p{};
+};
+
 inline seg_component* comp(int x1, int y1, int x2, int y2, int pixels = 0, int runs = 0)
 {
     seg_component* c = cpnt_alloc();

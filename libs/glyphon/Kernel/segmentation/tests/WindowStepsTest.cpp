@@ -13,17 +13,7 @@
 namespace segtest {
 namespace {
 
-class WindowSteps : public SegmentTest {
-protected:
-    void SetUp() override
-    {
-        SegmentTest::SetUp();
-        p = params(300);
-        p.present_high = 30;
-        p.seg_width_diff = p.seg_high_diff = 10;
-    }
-    OCR_PAGE_PARAM p{};
-};
+using WindowSteps = WindowTest;
 
 TEST_F(WindowSteps, BlankRuns)
 {
