@@ -451,11 +451,29 @@ void DsDBManager::setFirstIDFlagInFolder(int recId) {
 
 // ---- folder order ----------------------------------------------------------------
 
-bool DsDBManager::hasDataBase(const std::string& folderPath) { return !recordsInFolder(folderPath).empty(); }
+bool DsDBManager::hasDataBase(const std::string& folderPath) {
+  if (dataBase_ && !inChange_) qxTakeLastError(dataBase_);
+  const bool has = !recordsInFolder(folderPath).empty();
+  if (!inChange_) tellReadFailure();
+  return has;
+}
+
+void DsDBManager::tellReadFailure() {
+  // A read that met damage: the user hears of it and is offered the backup.
+  // One that another program kept from finishing shows part of the order.
+  if (condition() == Condition::damaged)
+    offerRestore();
+  else if (dataBase_ && qxTakeLastError(dataBase_) != 0)
+    DsAlert::runOK("DsDBReadFailedMsg");
+}
 
 std::optional<DsDBItemList> DsDBManager::createItemListWithPath(const std::string& folderPath) {
+  if (dataBase_) qxTakeLastError(dataBase_);
   std::vector<int> inFolder = recordsInFolder(folderPath);
-  if (inFolder.empty()) return std::nullopt;
+  if (inFolder.empty()) {
+    tellReadFailure();
+    return std::nullopt;
+  }
   qxIdList filter{static_cast<int32_t>(inFolder.size()), inFolder.data()};
   std::vector<int> firsts = toVector(qxSearchAllRecordsInTableForInt(kTable, "FirstIDInFolder", 1, kKey, &filter));
 
@@ -468,8 +486,7 @@ std::optional<DsDBItemList> DsDBManager::createItemListWithPath(const std::strin
     DsDBItemPtr item = isStackItem(r) ? buildOneStackItem(r) : buildOneItem(r);
     if (item) items.push_back(std::move(item));
   }
-  // A read that met damage: the user hears of it and is offered the backup.
-  if (condition() == Condition::damaged) offerRestore();
+  tellReadFailure();
   return items;
 }
 

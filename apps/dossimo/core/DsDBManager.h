@@ -147,6 +147,7 @@ class DsDBManager {
   int reportFailure(int code);
   void tellOnce(bool& told, const std::string& messageKey);
   void offerRestore();
+  void tellReadFailure();
 
   sqlite3* dataBase_ = nullptr;
   std::shared_ptr<DsDBItemFactory> factory_;

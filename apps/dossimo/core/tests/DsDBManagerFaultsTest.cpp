@@ -269,6 +269,18 @@ TEST_F(DsDBManagerFaults, AChangeMetByABusyFileIsKeptToldAndSavedOnceTheFileIsFr
   sqlite3_close(other);
   EXPECT_EQ(manager.closeDataBase(), 0);
   EXPECT_EQ(storedNames(db, lib), std::set<std::string>{"D"});
+
+  // A reader kept out past the time-out is told so, not shown an empty folder in silence.
+  ASSERT_EQ(manager.openDatabase(db), 0);
+  ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  alerts.clear();
+  manager.setBusyTimeout(100);
+  EXPECT_EQ(manager.createItemListWithPath(lib), std::nullopt);
+  EXPECT_EQ(alerts, std::vector<std::string>{"DsDBReadFailedMsg"});
+  sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(manager.createItemListWithPath(lib)->size(), 1u);
 }
 
 TEST_F(DsDBManagerFaults, DamageFoundWhileOpenStopsWritesAndOffersTheBackup) {
