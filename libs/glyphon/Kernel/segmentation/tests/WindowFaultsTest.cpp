@@ -72,6 +72,27 @@ TEST_F(WindowFaults, ReadingOrderOfMoreWindowsAndColumnsThanTheOldTables)
     freeWindows(head);
 }
 
+TEST_F(WindowFaults, WindowsReachingOutsideThePage)
+{
+    p.max_page_size = 1000;
+    OCR_SUBBLOCK* before = windowOf({wordOf({comp(-50, -20, 60, 10, 900, 90)}, 1, 30)}, p);
+    OCR_SUBBLOCK* beyond = windowOf({wordOf({comp(900, 1500, 1400, 1530, 900, 90)}, 1, 30)}, p);
+    for (OCR_SUBBLOCK* s : {before, beyond}) {
+        set_attribute(6, s->attri, 1);
+        set_attribute(5, s->attri, 1);
+        s->nCharSize = 30;
+        const int style = analysis_style_of_window_method(s, 0, 70);
+        EXPECT_TRUE(style >= 1 && style <= 8) << style;
+        EXPECT_EQ(get_present_high_win(s), 31);
+    }
+    OCR_SUBBLOCK* head = linkWindows({beyond, before});
+    EXPECT_EQ(sort_wins(0, &head), 1);
+    EXPECT_EQ(listed(head), (std::vector<OCR_SUBBLOCK*>{before, beyond}));
+    EXPECT_EQ(sort_wins(1, &head), 1);
+    EXPECT_EQ(listed(head).size(), 2u);
+    freeWindows(head);
+}
+
 TEST_F(WindowFaults, FallbackStyleMeasuresEveryWord)
 {
     OCR_SUBBLOCK* s = windowOf({}, p);
