@@ -347,6 +347,18 @@ int DecideLineCpntOfBlock(OCN_IMAGE* image, OCN_BLOCK* block, OCN_CPNT* head, in
     return 1;
 }
 
+void ocn::sortComponents(OCN_IMAGE* image, OCN_BLOCK* block, OCN_CPNT* head, int turn)
+{
+    int16_t* param = block->param;
+    block->small_list = ocn_cpnt_splite_small(head, param);
+    ocn_analysis_cpnt(head, param);
+    DecideLineCpntOfBlock(image, block, head, turn);
+    const int S = param[char_size];
+    block->image_list = Find_ImageCpnt(head, S);
+    ExtractImageCpnt(block->image_list, head, 3 * S);
+    block->large_list = ocn_cpnt_splite_large(head, (3 * S) / 2);
+}
+
 int ObtainCharList(OCN_IMAGE* image, OCN_BLOCK* block)
 {
     if (!block)
@@ -359,14 +371,7 @@ int ObtainCharList(OCN_IMAGE* image, OCN_BLOCK* block)
         ocn_cpnt_free(head);
         return r;
     }
-    int16_t* param = block->param;
-    block->small_list = ocn_cpnt_splite_small(head, param);
-    ocn_analysis_cpnt(head, param);
-    DecideLineCpntOfBlock(image, block, head, 1);
-    const int S = param[char_size];
-    block->image_list = Find_ImageCpnt(head, S);
-    ExtractImageCpnt(block->image_list, head, 3 * S);
-    block->large_list = ocn_cpnt_splite_large(head, (3 * S) / 2);
+    ocn::sortComponents(image, block, head, 1);
     block->cpnt_list = head->next;
     head->next = head->link = nullptr;
     ocn_cpnt_free(head);

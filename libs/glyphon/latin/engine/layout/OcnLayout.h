@@ -70,8 +70,9 @@ int ocn_check_line_rec(uint32_t run_sum, uint32_t width_sum, const OCN_LABEL* la
 void ocn_free_range_label(OCN_LABEL* after, OCN_LABEL* stop);
 int ocn_store_component(OCN_LABEL* list, const int16_t* param);
 int ocn_DeleteInvalidCpnt(int width, int height, OCN_CPNT* head, const int16_t* param);
-// The stroke-thickening table of 200 and 300 dpi pages.
-extern const uint8_t ocn_ttaabbllee[256];
+// The stroke-thickening table of 200 and 300 dpi pages is the kernel's own
+// (ocn_ttaabbllee below).
+extern const uint8_t ttaabbllee[256];
 
 // ---------------------------------------------------------------------------
 // Component classes and rule lines
@@ -128,6 +129,17 @@ int GetDeskewAngle(OCN_IMAGE* image, OCN_BLOCK* block);
 
 #ifdef __cplusplus
 }
+
+inline const uint8_t* const ocn_ttaabbllee = ttaabbllee;
+
+namespace ocn {
+// Splits a block's freshly extracted components (under head) into its small,
+// rule-line, picture and large lists, in the order the classification
+// needs, measuring the block's dominant size on the way; the character-size
+// components stay under head. turn 1 also looks for vertical rules in a
+// quarter-turned copy of the image.
+void sortComponents(OCN_IMAGE* image, OCN_BLOCK* block, OCN_CPNT* head, int turn);
+} // namespace ocn
 
 // Indexes of the block parameter table.
 namespace ocn_param {

@@ -254,13 +254,8 @@ int GetDeskewAngle(OCN_IMAGE* image, OCN_BLOCK* block)
         return r;
     }
     int16_t* param = block->param;
-    block->small_list = ocn_cpnt_splite_small(head, param);
-    ocn_analysis_cpnt(head, param);
-    DecideLineCpntOfBlock(image, block, head, 0);
+    ocn::sortComponents(image, block, head, 0);
     const int S = param[char_size];
-    block->image_list = Find_ImageCpnt(head, S);
-    ExtractImageCpnt(block->image_list, head, 3 * S);
-    block->large_list = ocn_cpnt_splite_large(head, (3 * S) / 2);
     {
         OCN_CPNT smallHead{};
         smallHead.next = smallHead.link = block->small_list;

@@ -101,6 +101,14 @@ TEST_F(ComponentTest, ShapesBecomeTheirComponents)
     }
 }
 
+TEST_F(ComponentTest, ThinStrokesThickenToTheRight)
+{
+    EXPECT_EQ(ocn_ttaabbllee[0x10], 0x18);
+    EXPECT_EQ(ocn_ttaabbllee[0x14], 0x1C);
+    EXPECT_EQ(ocn_ttaabbllee[0x80], 0x80);
+    EXPECT_EQ(ocn_ttaabbllee[0xFF], 0xFF);
+}
+
 TEST_F(ComponentTest, AWideLabelDoesNotJoinRunsFarApart)
 {
     BitPage page(700, 100);
