@@ -1,0 +1,124 @@
+// Recognition accuracy on faces held out of every database: each class of a
+// code page that a held-out face draws, rendered at 40 px, is read by the
+// Chinese recogniser from the installed (or the build's) databases; prints
+// top-1 and top-10 rates and characters per second of each code page and
+// face.
+//
+//   glyphon_accuracy_bench [share folder] [gb|big5|jis|ksc ...]
+#include "tools/dbbuilder/ClassList.h"
+#include "tools/dbbuilder/GlyphRenderer.h"
+#include "tools/dbbuilder/WorkPage.h"
+
+#include "libs/glyphon/Kernel/DatabaseControl.h"
+#include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+#include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace glyphon::dbbuilder;
+
+namespace {
+
+struct Set {
+    CodePage page;
+    const char* folder;
+    const char* common;
+    std::vector<FontSpec> heldOut; // sans first
+};
+
+int charSetOf(const std::string& ini)
+{
+    std::ifstream in(ini);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("CharSet=", 0) == 0)
+            return std::atoi(line.c_str() + 8);
+    return 0;
+}
+
+bool start(const std::string& share, const Set& s)
+{
+    OCR_DBS_CTRL ctrl{};
+    ctrl.nCodePage = ctrl.nDisplayCodePage = languageOf(s.page);
+    ctrl.nCharSet = charSetOf(share + "/dbase/" + s.folder + "/dbsinfo.ini");
+    ctrl.nFeatureDim = 128;
+    ctrl.nRecognitionSpeed = 5;
+    ctrl.nGroupNum = 3;
+    std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s/dbase/%s/", share.c_str(), s.folder);
+    std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s/dbase/%s/", share.c_str(), s.common);
+    close_recognizing_system();
+    return ctrl.nCharSet > 0 && init_recognizing_system(&ctrl) == 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string share = argc > 1 ? argv[1] : DEFAULT_SHARE;
+    const std::string droid = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+    const std::string hana = "/usr/share/fonts/truetype/hanazono/HanaMinA.ttf";
+    const std::string unb = "/usr/share/fonts/truetype/unfonts-core/UnBatang.ttf";
+    const std::string und = "/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf"; // Droid draws no Hangul
+    const std::vector<Set> sets = {{CodePage::GB, "pscr", "pscrcomm", {{droid, ""}, {hana, ""}}},
+                                   {CodePage::Big5, "dudo", "pccrcomm", {{droid, ""}, {hana, ""}}},
+                                   {CodePage::JIS, "pjcr", "pjcrcomm", {{droid, ""}, {hana, ""}}},
+                                   {CodePage::KSC, "pkcr", "pkcrcomm", {{droid, ""}, {und, ""}, {unb, ""}}}};
+    std::printf("%-5s %-28s %7s %7s %8s %10s\n", "page", "held-out face", "glyphs", "top-1", "top-10", "chars/s");
+    for (const Set& s : sets) {
+        bool wanted = argc <= 2;
+        for (int i = 2; i < argc; ++i)
+            wanted |= std::strcmp(argv[i], codePageName(s.page)) == 0;
+        if (!wanted)
+            continue;
+        if (!start(share, s)) {
+            std::printf("%-5s the databases in %s do not start\n", codePageName(s.page), share.c_str());
+            continue;
+        }
+        std::vector<ClassEntry> classes;
+        std::string error;
+        if (!listClasses(s.page, share, classes, error)) {
+            std::printf("%s\n", error.c_str());
+            continue;
+        }
+        std::vector<int32_t> loaded(recog_Cname, recog_Cname + Loaded_class);
+        for (const FontSpec& face : s.heldOut) {
+            GlyphRenderer renderer;
+            if (!renderer.open(face, error)) {
+                std::printf("%-5s %s\n", codePageName(s.page), error.c_str());
+                continue;
+            }
+            WorkPage page("accuracy_bench");
+            long tried = 0, top1 = 0, top10 = 0;
+            double seconds = 0;
+            for (const ClassEntry& e : classes) {
+                if (std::find(loaded.begin(), loaded.end(), e.code) == loaded.end())
+                    continue;
+                BinaryGlyph g;
+                RenderStyle style;
+                style.pixels = 40;
+                if (!renderer.hasGlyph(e.unicode) || !renderer.render(e.unicode, style, g) || !WorkPage::fits(g))
+                    continue;
+                OCR_CHAR ch = page.place(g);
+                const auto t0 = std::chrono::steady_clock::now();
+                recognize_chinese_character(page.image(), &ch);
+                seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                ++tried;
+                top1 += ch.Code[0] == e.code;
+                top10 += amongCandidates(ch, e.code, 10);
+            }
+            std::printf("%-5s %-28s %7ld %6.2f%% %7.2f%% %10.0f\n", codePageName(s.page),
+                        std::filesystem::path(face.path).filename().c_str(), tried,
+                        tried ? 100.0 * top1 / tried : 0.0, tried ? 100.0 * top10 / tried : 0.0,
+                        seconds > 0 ? tried / seconds : 0.0);
+            std::fflush(stdout);
+        }
+    }
+    close_recognizing_system();
+    return 0;
+}

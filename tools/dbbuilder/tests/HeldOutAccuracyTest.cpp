@@ -1,0 +1,93 @@
+// Accuracy on faces held out of every database: a 300-class subset of each
+// CJK code page (its first ideographs; Korean: its first syllables), built as the default build builds (every build face, size and
+// stroke variant), reads the held-out sans face Droid Sans Fallback (Korean:
+// UnDotum) at 40 px.
+// The full sets are measured by bench/glyphon-accuracy.
+#include "tools/dbbuilder/DatabaseBuilder.h"
+#include "tools/dbbuilder/WorkPage.h"
+
+#include "libs/glyphon/Kernel/DatabaseControl.h"
+#include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
+#include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+using namespace glyphon::dbbuilder;
+namespace fs = std::filesystem;
+
+const FontSpec kDroid{"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", ""};
+// Droid Sans Fallback draws no Hangul syllables: Korean is read in UnDotum.
+const FontSpec kUnDotum{"/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf", ""};
+
+TEST(HeldOutAccuracy, ThreeHundredClassSubsetsReadDroidSansFallback)
+{
+    ASSERT_TRUE(fs::is_regular_file(kDroid.path) && fs::is_regular_file(kUnDotum.path)) << "run scripts/deps.sh";
+    for (CodePage page : {CodePage::GB, CodePage::Big5, CodePage::JIS, CodePage::KSC}) {
+        suite::test::Sandbox sandbox;
+        BuildOptions o;
+        o.page = page;
+        o.outFolder = sandbox.path("set");
+        o.tablesFolder = DBBUILDER_TABLES;
+        // 300 classes from the first ideograph (JIS) or syllable (KSC) on.
+        const int first = page == CodePage::JIS ? 281 : page == CodePage::KSC ? 1411 : 1;
+        std::vector<ClassEntry> all;
+        std::string error;
+        ASSERT_TRUE(listClasses(page, DBBUILDER_TABLES, all, error)) << error;
+        for (const ClassEntry& e : all)
+            if (e.code >= first && o.codes.size() < 300)
+                o.codes.push_back(e.code);
+        BuildReport report;
+        ASSERT_EQ(buildDatabase(o, report, error), 1) << error;
+
+        OCR_DBS_CTRL ctrl{};
+        ctrl.nCodePage = ctrl.nDisplayCodePage = languageOf(page);
+        ctrl.nCharSet = report.classes;
+        ctrl.nFeatureDim = 128;
+        ctrl.nRecognitionSpeed = 5;
+        ctrl.nGroupNum = 3;
+        std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s/", o.outFolder.c_str());
+        std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s/", o.outFolder.c_str());
+        close_recognizing_system();
+        ASSERT_EQ(init_recognizing_system(&ctrl), 1);
+
+        std::vector<int32_t> codes(recog_Cname, recog_Cname + report.classes);
+        GlyphRenderer renderer;
+        const FontSpec& face = page == CodePage::KSC ? kUnDotum : kDroid;
+        ASSERT_TRUE(renderer.open(face, error)) << error;
+        WorkPage work("accuracy_test");
+        int tried = 0, top1 = 0, top10 = 0;
+        for (const ClassEntry& e : all) {
+            if (std::find(codes.begin(), codes.end(), e.code) == codes.end() || !renderer.hasGlyph(e.unicode))
+                continue;
+            BinaryGlyph g;
+            RenderStyle style;
+            style.pixels = 40;
+            if (!renderer.render(e.unicode, style, g))
+                continue;
+            OCR_CHAR ch = work.place(g);
+            recognize_chinese_character(work.image(), &ch);
+            ++tried;
+            top1 += ch.Code[0] == e.code;
+            top10 += amongCandidates(ch, e.code, 10);
+        }
+        close_recognizing_system();
+        ASSERT_GT(tried, 200) << codePageName(page);
+        const double p1 = 100.0 * top1 / tried, p10 = 100.0 * top10 / tried;
+        std::printf("%s, %d classes, %s 40 px: top-1 %.1f %%, top-10 %.1f %%\n", codePageName(page), tried,
+                    fs::path(face.path).filename().c_str(), p1, p10);
+        // Korean syllables that differ in one small jamo are the classifier's
+        // weak spot (about 95 % here); the jamo pass is to repair them.
+        EXPECT_GE(p1, page == CodePage::KSC ? 94.0 : 97.0) << codePageName(page);
+        EXPECT_GE(p10, 99.0) << codePageName(page);
+    }
+}
+
+} // namespace
