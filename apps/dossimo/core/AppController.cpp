@@ -113,7 +113,8 @@ void AppController::applicationWillTerminate() {
   if (databaseOpen_) {
     // A damaged database must not replace the sound backup.
     damaged = DsDBManager::defaultDBManager().condition() == DsDBManager::Condition::damaged;
-    DsDBManager::defaultDBManager().closeDataBase();
+    // Changes another program kept from being saved end with this run: say so.
+    if (DsDBManager::defaultDBManager().closeDataBase() != 0 && !damaged) DsAlert::runOK("DsDBChangesLostMsg");
     databaseOpen_ = false;
   }
   if (mainWindowController_) {

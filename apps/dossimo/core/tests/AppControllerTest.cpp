@@ -9,6 +9,7 @@
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace ev = suite::events;
 using ev::fourCC;
@@ -135,6 +136,25 @@ TEST_F(AppControllerTest, QuitRunsWriteCloseTeardownInOrder) {
   ASSERT_TRUE(app.applicationDidFinishLaunching());
   app.applicationWillTerminate();
   EXPECT_EQ(calls, (std::vector<std::string>{"write(db open)", "teardown(db closed)"}));
+}
+
+TEST_F(AppControllerTest, ChangesKeptFromTheDiskUntilQuitAreToldLostNotSaved) {
+  AppController app;
+  start(app);
+  DsDBManager& db = DsDBManager::defaultDBManager();
+  db.setBusyTimeout(100);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(env.dataBaseFile().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(db.addStackItemInDBWithFiles({sandbox.write("lib/a.tif", "a"), sandbox.write("lib/b.tif", "b")}),
+            SQLITE_BUSY);
+  app.applicationWillTerminate();
+  EXPECT_EQ(alertKeysBut("Alert_NoOpenFKLib_Err"),
+            (std::vector<std::string>{"DsDBChangesPendingMsg", "DsDBChangesLostMsg"}));
+  sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  db.setBusyTimeout(QX_BUSY_TIMEOUT_MS);
+  db.closeDataBase();
 }
 
 TEST_F(AppControllerTest, AfterACrashTheUserIsToldAndASoundDatabaseIsKept) {
