@@ -112,4 +112,29 @@ TEST_F(SkewTest, TurningBoxes)
     EXPECT_EQ(out.right - out.left, 40);
 }
 
+TEST_F(SkewTest, NoLineNoAngle)
+{
+    glyphon::testkit::BitPage page(400, 300);
+    OCN_IMAGE image = imageOf(page, 300);
+    OCN_BLOCK* block = pageBlock(image);
+    EXPECT_EQ(GetDeskewAngle(&image, block), -2);
+    EXPECT_EQ(block->skew_angle, 0.0f);
+    ocn_block_free(block);
+
+    page.fill(100, 100, 129, 129); // one letter: a line, too few votes for an angle
+    block = pageBlock(image);
+    EXPECT_EQ(GetDeskewAngle(&image, block), 1);
+    EXPECT_EQ(block->skew_angle, 0.0f);
+    EXPECT_EQ(block->sblk_list, nullptr);
+    ocn_block_free(block);
+
+    image.x_dpi = 74;
+    block = ocn_block_alloc();
+    block->box = {0, 0, 399, 299};
+    EXPECT_EQ(InitialBlockParam(&image.x_dpi, 400, 300, block->param), -1);
+    EXPECT_EQ(GetDeskewAngle(&image, block), -2); // parameters all 0: nothing found, nothing broken
+    ocn_block_free(block);
+    EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+}
+
 } // namespace
