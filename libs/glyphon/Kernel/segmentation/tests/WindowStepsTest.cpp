@@ -280,6 +280,30 @@ TEST_F(WindowSteps, PictureDensityAndSizeBounds)
     freeWindows(head);
 }
 
+TEST_F(WindowSteps, PictureTakesTheTouchingPiecesOfSmallTextWindows)
+{
+    OCR_BLOCK* b = block_alloc();
+    b->PageParam = p;
+    OCR_SUBBLOCK* text = windowOf({wordOf({comp(195, 50, 215, 80, 300, 40), comp(300, 50, 330, 80, 300, 40)})}, p);
+    text->nCharSize = 30;
+    set_attribute(5, text->attri, 1);
+    set_attribute(6, text->attri, 1);
+    b->lpSubBlock = text;
+    b->lpCpnt[OCR_BLK_IMAGE_CPNT] = comp(0, 0, 200, 200, 30000, 400);
+    EXPECT_EQ(to_image(b), 1);
+    EXPECT_EQ(b->lpCpnt[OCR_BLK_IMAGE_CPNT], nullptr);
+    const auto wins = listed(b->lpSubBlock);
+    ASSERT_EQ(wins.size(), 2u);
+    EXPECT_EQ(wins[0], text);
+    EXPECT_EQ(componentsIn(text), 1);
+    EXPECT_EQ(text->coord.left, 300);
+    OCR_SUBBLOCK* picture = wins[1];
+    EXPECT_EQ(get_attribute(6, picture->attri, nullptr), 4);
+    EXPECT_EQ(componentsIn(picture), 2);
+    EXPECT_EQ(picture->coord.right, 215);
+    block_free(b);
+}
+
 TEST_F(WindowSteps, RectangleRelations)
 {
     struct Case {
