@@ -5,6 +5,7 @@
 #pragma once
 
 #include "apps/dossimo/browser/DsGeometry.h"
+#include "apps/dossimo/browser/DsProgressSheet.h"
 #include "apps/dossimo/browser/DsWindowLayout.h"
 
 #include <string>
@@ -45,4 +46,7 @@ class DsMainWindowView {
   // The content area shows another folder (until the content area has its
   // own controller, the view only names it).
   virtual void showFolder(const std::string& folder) = 0;
+
+  // The sheet of long file operations, over this window.
+  virtual DsProgressPresenter& progressPresenter() = 0;
 };

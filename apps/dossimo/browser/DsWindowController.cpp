@@ -70,6 +70,7 @@ DsWindowController::DsWindowController(AppController& app) : app_(app) {
 
 DsWindowController::~DsWindowController() {
   selectionObserver_.reset();
+  progressSheet_.reset();
   if (pool_) pool_->stopThumbnailParser();
 }
 
@@ -244,6 +245,11 @@ void DsWindowController::windowWillClose() {
   if (view_) view_->requestTerminate();
 }
 
+DsProgressSheet* DsWindowController::progressSheet() {
+  if (!progressSheet_ && view_) progressSheet_ = std::make_unique<DsProgressSheet>(view_->progressPresenter());
+  return progressSheet_.get();
+}
+
 std::size_t DsWindowController::palleteItemCount() const { return palleteItemCounter_ ? palleteItemCounter_() : 0; }
 
 void DsWindowController::setDsMainWindowPosition(int x, int y, int width, int height) {
@@ -376,6 +382,8 @@ void DsWindowController::bindOwnMenuCalls() {
 void DsWindowController::teardown() {
   if (tornDown_) return;
   tornDown_ = true;
+  // A running file operation is cancelled and waited for: it cleans up what it started.
+  progressSheet_.reset();
   if (pool_) pool_->stopThumbnailParser();
   DsUtility().DsTrashFolder();
   writePrefsUIPlistSettngs();

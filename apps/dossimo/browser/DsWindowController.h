@@ -100,6 +100,10 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState {
   // the pane controllers; an unknown one answers NO.
   void setQuery(const std::string& name, std::function<bool()> answer);
 
+  // The sheet long file operations run under (count, bytes, Cancel; the
+  // work on a thread of its own). Only once the window is there.
+  DsProgressSheet* progressSheet();
+
   // The document palette's item count (installed by the palette).
   void setPalleteItemCounter(std::function<std::size_t()> counter) { palleteItemCounter_ = std::move(counter); }
 
@@ -157,5 +161,6 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState {
   std::vector<std::string> backwardItemList_, forwardItemList_;
   std::vector<int> backwardTypeList_, forwardTypeList_;
   std::unique_ptr<DsSourceItemPool> pool_;
+  std::unique_ptr<DsProgressSheet> progressSheet_;
   bool tornDown_ = false;
 };

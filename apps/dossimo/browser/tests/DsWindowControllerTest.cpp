@@ -60,6 +60,12 @@ class FakeView : public DsMainWindowView {
   }
   void setStatusLine(const std::string& text) override { status = text; }
   void showFolder(const std::string& f) override { folder = f; }
+  struct : DsProgressPresenter {
+    void showSheet(const std::string&, std::function<void()>) override {}
+    void updateSheet(const DsProgress&) override {}
+    void closeSheet() override {}
+  } sheet;
+  DsProgressPresenter& progressPresenter() override { return sheet; }
 };
 
 class DsWindowControllerTest : public suite::test::SandboxTest {
@@ -129,8 +135,7 @@ TEST_F(DsWindowControllerTest, AFreshHomeOpensOverTheScreenAndQuitStoresTheLayou
   EXPECT_EQ(d.string("filterValue"), "nnnnnnnnnnn");  // kept until the filter list stores its own
 
   // The next start reproduces it.
-  FakeView again;
-  view = again;
+  view = FakeView{};
   auto c2 = open();
   EXPECT_EQ(view.frame, (DsRect{40, 30, 1200, 900}));
   EXPECT_EQ(view.tree, 260);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "apps/dossimo/browser/DsMainWindowView.h"
+#include "apps/dossimo/browser/views/DsProgressSheetView.h"
 
 #include <QMainWindow>
 
@@ -53,6 +54,7 @@ class DsMainWindow : public QMainWindow, public DsMainWindowView {
   void setPaletteButton(int tag, const std::string& imageName) override;
   void setStatusLine(const std::string& text) override;
   void showFolder(const std::string& folder) override;
+  DsProgressPresenter& progressPresenter() override { return progressSheet_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -75,6 +77,7 @@ class DsMainWindow : public QMainWindow, public DsMainWindowView {
   std::map<std::string, QAction*> actions_;
   std::vector<QMenu*> menus_;
   bool closing_ = false;
+  DsProgressSheetView progressSheet_{this};
 };
 
 class AppController;

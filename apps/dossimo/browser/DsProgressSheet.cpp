@@ -1,0 +1,40 @@
+#include "apps/dossimo/browser/DsProgressSheet.h"
+
+#include "apps/dossimo/core/DsMainThreadProxy.h"
+
+bool DsProgressSheet::Reporter::report(const DsProgress& progress) {
+  DsProgressSheet& sheet = sheet_;
+  auto alive = sheet.alive_;
+  DsMainThread::post([&sheet, alive, progress] {
+    if (*alive) sheet.presenter_.updateSheet(progress);
+  });
+  return !sheet.cancelled_;
+}
+
+DsProgressSheet::~DsProgressSheet() {
+  *alive_ = false;
+  cancelled_ = true;
+  if (worker_.joinable()) worker_.join();
+}
+
+bool DsProgressSheet::run(const std::string& title, Work work, Done done) {
+  if (running_) return false;
+  if (worker_.joinable()) worker_.join();
+  running_ = true;
+  cancelled_ = false;
+  presenter_.showSheet(title, [this] { cancel(); });
+  auto alive = alive_;
+  worker_ = std::thread([this, alive, work = std::move(work), done = std::move(done)] {
+    Reporter reporter(*this);
+    if (work) work(reporter);
+    const bool wasCancelled = cancelled_;
+    // The end is told on the main thread, after every report posted before it.
+    DsMainThread::post([this, alive, done, wasCancelled] {
+      if (!*alive) return;
+      presenter_.closeSheet();
+      running_ = false;
+      if (done) done(wasCancelled);
+    });
+  });
+  return true;
+}

@@ -1,0 +1,122 @@
+// The progress sheet: work off the main thread, reports shown in order on
+// the main thread, Cancel reaching the work, one run at a time.
+#include "apps/dossimo/browser/DsProgressSheet.h"
+
+#include "apps/dossimo/core/DsMainThreadProxy.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// The test's own main loop: posted work waits in a queue until drained.
+class Loop {
+ public:
+  Loop() {
+    DsMainThread::setMainThread([this](std::function<void()> work) {
+      std::lock_guard g(m_);
+      q_.push_back(std::move(work));
+      cv_.notify_all();
+    });
+  }
+  ~Loop() { DsMainThread::setMainThread({}); }
+  // Runs posted work until `until` holds.
+  void runUntil(const std::function<bool()>& until) {
+    while (!until()) {
+      std::function<void()> work;
+      {
+        std::unique_lock l(m_);
+        cv_.wait(l, [this] { return !q_.empty(); });
+        work = std::move(q_.front());
+        q_.pop_front();
+      }
+      work();
+    }
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> q_;
+};
+
+struct FakePresenter : DsProgressPresenter {
+  std::string title;
+  std::function<void()> cancel;
+  std::vector<DsProgress> updates;
+  bool shown = false, closed = false;
+  std::thread::id thread;
+  void showSheet(const std::string& t, std::function<void()> c) override {
+    title = t;
+    cancel = std::move(c);
+    shown = true;
+  }
+  void updateSheet(const DsProgress& p) override {
+    updates.push_back(p);
+    thread = std::this_thread::get_id();
+  }
+  void closeSheet() override { closed = true; }
+};
+
+TEST(DsProgressSheetTest, ReportsReachTheSheetInOrderAndTheEndClosesIt) {
+  Loop loop;
+  FakePresenter presenter;
+  DsProgressSheet sheet(presenter);
+  std::thread::id workThread;
+  std::optional<bool> ended;
+  ASSERT_TRUE(sheet.run("Moving", [&](DsProgressSheet::Reporter& r) {
+    workThread = std::this_thread::get_id();
+    for (std::size_t i = 1; i <= 3; ++i) EXPECT_TRUE(r.report({i, 3, i * 100, 300}));
+  }, [&](bool cancelled) { ended = cancelled; }));
+  EXPECT_TRUE(presenter.shown);
+  EXPECT_EQ(presenter.title, "Moving");
+  EXPECT_FALSE(sheet.run("Again", {}, {}));  // one at a time
+  loop.runUntil([&] { return ended.has_value(); });
+  EXPECT_FALSE(*ended);
+  EXPECT_TRUE(presenter.closed);
+  EXPECT_FALSE(sheet.isRunning());
+  EXPECT_NE(workThread, std::this_thread::get_id());
+  EXPECT_EQ(presenter.thread, std::this_thread::get_id());
+  ASSERT_EQ(presenter.updates.size(), 3u);
+  EXPECT_EQ(presenter.updates.back(), (DsProgress{3, 3, 300, 300}));
+}
+
+TEST(DsProgressSheetTest, CancelReachesTheWorkAtItsNextReport) {
+  Loop loop;
+  FakePresenter presenter;
+  DsProgressSheet sheet(presenter);
+  std::mutex m;
+  std::condition_variable cv;
+  bool pressed = false, started = false;
+  int reportsAfterCancel = 0;
+  std::optional<bool> ended;
+  ASSERT_TRUE(sheet.run("Copying", [&](DsProgressSheet::Reporter& r) {
+    EXPECT_TRUE(r.report({0, 2, 0, 10}));
+    std::unique_lock l(m);
+    started = true;
+    cv.notify_all();
+    cv.wait(l, [&] { return pressed; });
+    while (r.report({1, 2, 5, 10}) == false && reportsAfterCancel < 1) ++reportsAfterCancel;
+  }, [&](bool cancelled) { ended = cancelled; }));
+  {
+    std::unique_lock l(m);
+    cv.wait(l, [&] { return started; });
+    presenter.cancel();  // the sheet's Cancel button
+    pressed = true;
+  }
+  cv.notify_all();
+  loop.runUntil([&] { return ended.has_value(); });
+  EXPECT_TRUE(*ended);
+  EXPECT_EQ(reportsAfterCancel, 1);
+  // The sheet takes new work afterwards.
+  std::optional<bool> second;
+  ASSERT_TRUE(sheet.run("Again", [](DsProgressSheet::Reporter&) {}, [&](bool c) { second = c; }));
+  loop.runUntil([&] { return second.has_value(); });
+  EXPECT_FALSE(*second);
+}
+
+}  // namespace

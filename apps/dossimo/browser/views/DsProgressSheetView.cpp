@@ -1,0 +1,48 @@
+#include "apps/dossimo/browser/views/DsProgressSheetView.h"
+
+#include "apps/dossimo/browser/views/DsViewResources.h"
+#include "apps/dossimo/core/DsUtility.h"
+
+#include <QProgressDialog>
+
+DsProgressSheetView::~DsProgressSheetView() { closeSheet(); }
+
+void DsProgressSheetView::showSheet(const std::string& title, std::function<void()> cancel) {
+  closeSheet();
+  dialog_ = new QProgressDialog(window_);
+  dialog_->setObjectName("progressSheet");
+  dialog_->setWindowModality(Qt::WindowModal);
+  dialog_->setWindowTitle(QString::fromStdString(title));
+  dialog_->setLabelText(QString::fromStdString(title));
+  dialog_->setCancelButtonText(dsLocalized("CANCEL_BUTTON"));
+  dialog_->setMinimumDuration(0);
+  dialog_->setAutoClose(false);
+  dialog_->setAutoReset(false);
+  dialog_->setRange(0, 1000);
+  QObject::connect(dialog_, &QProgressDialog::canceled, dialog_, [cancel] {
+    if (cancel) cancel();
+  });
+  dialog_->show();
+}
+
+void DsProgressSheetView::updateSheet(const DsProgress& p) {
+  if (!dialog_) return;
+  const double share = p.bytesTotal > 0   ? double(p.bytesDone) / double(p.bytesTotal)
+                       : p.itemsTotal > 0 ? double(p.itemsDone) / double(p.itemsTotal)
+                                          : 0;
+  dialog_->setValue(static_cast<int>(std::clamp(share, 0.0, 1.0) * 1000));
+  QString text = dsLocalized("Progress.Items")
+                     .replace("%1", QString::number(p.itemsDone))
+                     .replace("%2", QString::number(p.itemsTotal))
+                     .replace("%3", QString::fromStdString(DsUtility::formatFreeSize(float(p.bytesDone))))
+                     .replace("%4", QString::fromStdString(DsUtility::formatFreeSize(float(p.bytesTotal))));
+  dialog_->setLabelText(text);
+}
+
+void DsProgressSheetView::closeSheet() {
+  if (dialog_) {
+    dialog_->hide();
+    dialog_->deleteLater();
+  }
+  dialog_ = nullptr;
+}
