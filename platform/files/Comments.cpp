@@ -241,6 +241,12 @@ std::string readComment(std::string_view pathIn) {
   return readStoreEntry(path);
 }
 
+OSErr forgetStoredComment(std::string_view pathIn) {
+  const std::string path = withoutTrailingSlashes(pathIn);
+  if (path.empty()) return paramErr;
+  return writeStoreEntry(path, {}, true);
+}
+
 OSErr writeComment(std::string_view pathIn, std::string_view comment) {
   const std::string path = withoutTrailingSlashes(pathIn);
   if (path.empty()) return paramErr;

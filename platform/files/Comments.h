@@ -30,6 +30,11 @@ std::string readComment(std::string_view path);
 // permErr/wrPermErr when neither place may be written, ioErr otherwise.
 OSErr writeComment(std::string_view path, std::string_view comment);
 
+// Removes the folder store's entry for the name in `path`, whether or not an
+// entry of that name still exists (after the entry moved away). noErr when
+// there is nothing to remove.
+OSErr forgetStoredComment(std::string_view path);
+
 // Length of a UTF-8 text in UTF-16 code units (each malformed byte counts as
 // one unit).
 std::size_t utf16Length(std::string_view utf8);

@@ -25,6 +25,15 @@ namespace suite::files {
 namespace {
 
 // Test seams (see seams:: below).
+// After a rename: a comment kept in the folder store (links, file systems
+// without user attributes) is keyed by name, so it is carried to the new
+// name; an attribute moved with the entry already.
+void carryStoredComment(const std::string& from, const std::string& to, const std::string& comment) {
+  if (comment.empty()) return;
+  if (readComment(to) != comment) writeComment(to, comment);
+  forgetStoredComment(from);
+}
+
 bool gForceCrossDevice = false;
 std::function<void(const std::string&)> gAfterCrossDeviceCopy;
 std::function<int(const std::string&)> gWriteFailure;
@@ -481,9 +490,11 @@ OSErr moveWithProgress(std::string_view fromView, std::string_view toView, const
   if (!exists(from)) return fnfErr;
   if (!isDirectory(parentPath(to))) return dirNFErr;
   int e = EXDEV;
+  const std::string comment = readComment(from);
   if (!gForceCrossDevice) {
     if (renameNoReplace(from.c_str(), to.c_str()) == 0) {
       carrySidecar(from, to, true);
+      carryStoredComment(from, to, comment);
       return noErr;
     }
     e = errno;
@@ -498,6 +509,7 @@ OSErr moveWithProgress(std::string_view fromView, std::string_view toView, const
       if (::link(from.c_str(), to.c_str()) == 0) {
         ::unlink(from.c_str());
         carrySidecar(from, to, true);
+        carryStoredComment(from, to, comment);
         return noErr;
       }
       if (errno == EEXIST) return dupFNErr;
@@ -506,6 +518,7 @@ OSErr moveWithProgress(std::string_view fromView, std::string_view toView, const
       if (exists(to)) return dupFNErr;
       if (::rename(from.c_str(), to.c_str()) == 0) {
         carrySidecar(from, to, true);
+        carryStoredComment(from, to, comment);
         return noErr;
       }
       if (errno != EXDEV) return OSErrFromErrno(errno);
@@ -531,10 +544,11 @@ OSErr moveWithProgress(std::string_view fromView, std::string_view toView, const
     return err;
   }
   carrySidecar(from, to, true);
+  OSErr removed = removeAll(from);
   // A comment kept in the source folder's store must not stay behind for a
   // later entry of the same name.
-  writeComment(from, {});
-  return removeAll(from);
+  if (removed == noErr) forgetStoredComment(from);
+  return removed;
 }
 
 OSErr copyNoReplace(std::string_view from, std::string_view to) { return copyWithProgress(from, to, CopyProgress{}); }

@@ -153,6 +153,14 @@ TEST_F(LinksAndMoves, CommentsAttributesAndSidecarGoWithTheData) {
   EXPECT_EQ(readComment(other("album/alias")), "a link's comment");
   EXPECT_EQ(fs::read_symlink(other("album/alias")), "p1.jpg");
   EXPECT_FALSE(fs::exists(sandbox.path("album")));
+
+  // A link renamed in its folder keeps its comment, and its old name none.
+  fs::create_symlink("nowhere", sandbox.path("src/old-name"));
+  ASSERT_EQ(writeComment(sandbox.path("src/old-name"), "kept by name"), noErr);
+  ASSERT_EQ(moveNoReplace(sandbox.path("src/old-name"), sandbox.path("src/new-name")), noErr);
+  EXPECT_EQ(readComment(sandbox.path("src/new-name")), "kept by name");
+  fs::create_symlink("nowhere", sandbox.path("src/old-name"));
+  EXPECT_EQ(readComment(sandbox.path("src/old-name")), "");
 }
 
 TEST_F(LinksAndMoves, AFileWrittenDuringAMoveToAnotherFileSystemStaysWholeWhereItWas) {
