@@ -163,12 +163,14 @@ typedef struct QX_EXIF_INFO {
 
 /* True when the file is a JPEG or TIFF file whose Exif IFD holds ExifVersion. */
 QX_API uint8_t qxIsExif(FSSpec* spec);
-/* Clears the Exif fields and flags (the value-block pointers are cleared,
- * not freed), then fills them from the Exif IFD. 0, or QX_EXIF_ERR_NOT_EXIF.
- * An entry whose value does not lie in the file or does not fit its field
+/* Clears the Exif fields and flags, then fills them from the Exif IFD. 0, or
+ * QX_EXIF_ERR_NOT_EXIF. Value blocks the record still holds from an earlier
+ * read are freed first; any other pointer in them (an uninitialised record)
+ * is only cleared. An entry whose value does not lie in the file or does not fit its field
  * is passed over. */
 QX_API int16_t qxGetExifInfo(FSSpec* spec, QX_EXIF_INFO* info);
-/* Frees the record's value blocks and nulls their pointers. Answers 0. */
+/* Frees the record's value blocks and nulls their pointers (pointers that are
+ * not live blocks of the reader are only nulled). Answers 0. */
 QX_API int16_t qxDisposeExifInfo(QX_EXIF_INFO* info);
 
 /* Display text of the record: for each listed tag the record holds, the

@@ -215,7 +215,10 @@ QX_API uint8_t qxIsExif(FSSpec* spec) {
 
 QX_API int16_t qxGetExifInfo(FSSpec* spec, QX_EXIF_INFO* info) {
   if (!info) return QX_EXIF_ERR_NOT_EXIF;
-  // The record may come uninitialised: its block pointers are cleared, not freed.
+  // The record may come uninitialised, or hold the blocks of an earlier read:
+  // blocks the library handed out are given back (reading a record twice
+  // would lose them), anything else is only cleared.
+  qxDisposeExifInfo(info);
   std::memset(info, 0, offsetof(QX_EXIF_INFO, XResolution));
   ExifFile file(spec);
   TiffLayout layout;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 
 namespace zel::exif {
 namespace {
@@ -85,12 +87,41 @@ const TagInfo* findTag(uint32_t tag) {
   return nullptr;
 }
 
+namespace {
+
+struct LiveBlocks {
+  std::mutex lock;
+  std::unordered_set<const void*> blocks;
+};
+LiveBlocks& liveBlocks() {
+  static LiveBlocks live;
+  return live;
+}
+
+}  // namespace
+
 uint8_t* newBlock(std::size_t size) {
   if (size > SIZE_MAX - kHeader) return nullptr;
   auto* raw = static_cast<uint8_t*>(std::malloc(kHeader + size));
   if (!raw) return nullptr;
   std::memcpy(raw, &size, sizeof size);
-  return raw + kHeader;
+  uint8_t* block = raw + kHeader;
+  LiveBlocks& live = liveBlocks();
+  try {
+    std::lock_guard guard(live.lock);
+    live.blocks.insert(block);
+  } catch (const std::bad_alloc&) {
+    std::free(raw);
+    return nullptr;
+  }
+  return block;
+}
+
+bool isLiveBlock(const void* block) {
+  if (!block) return false;
+  LiveBlocks& live = liveBlocks();
+  std::lock_guard guard(live.lock);
+  return live.blocks.count(block) != 0;
 }
 
 std::size_t blockSize(const void* block) {
@@ -101,7 +132,13 @@ std::size_t blockSize(const void* block) {
 }
 
 void disposeBlock(void* block) {
-  if (block) std::free(static_cast<uint8_t*>(block) - kHeader);
+  if (!block) return;
+  LiveBlocks& live = liveBlocks();
+  {
+    std::lock_guard guard(live.lock);
+    if (live.blocks.erase(block) == 0) return;
+  }
+  std::free(static_cast<uint8_t*>(block) - kHeader);
 }
 
 }  // namespace zel::exif

@@ -63,9 +63,14 @@ inline uint8_t flagOf(const QX_EXIF_INFO* info, const TagInfo& t) {
 }
 
 // Value blocks of the record: a size-prefixed allocation, so the writer can
-// ask a block its size. Null when there is no memory.
+// ask a block its size. Null when there is no memory. The library keeps the
+// set of blocks it has handed out and not yet disposed of, so that a record
+// read again can give back its old blocks while an uninitialised record's
+// garbage pointers are never freed.
 uint8_t* newBlock(std::size_t size);
 std::size_t blockSize(const void* block);
+bool isLiveBlock(const void* block);
+// Frees a live block; anything else (null, garbage, freed) is left alone.
 void disposeBlock(void* block);
 
 }  // namespace zel::exif

@@ -8,6 +8,8 @@
 #include "libs/zelcore/exif/ExifTags.h"
 #include "libs/zelcore/tests/ExifSupport.h"
 
+#include <set>
+
 namespace zeltest {
 namespace {
 
@@ -223,6 +225,39 @@ TEST_F(ExifReadTest, ValueFormsByTypeAndCount) {
   EXPECT_TRUE(copy.hasMakerNote);  // flags stay
   r.info.MakerNote = r.info.SpectralSensitivity = nullptr;
   r.info.ISOSpeedRatings = nullptr;
+}
+
+TEST_F(ExifReadTest, ReadingARecordAgainGivesBackItsBlocks) {
+  const std::string path = exifFixture("exif-300-ii.jpg");
+  FSSpec spec = specOf(path);
+  // An uninitialised record: its garbage pointers are cleared, never freed.
+  QX_EXIF_INFO info;
+  std::memset(&info, 0xA5, sizeof info);
+  ASSERT_EQ(qxGetExifInfo(&spec, &info), 0);
+  uint8_t* firstComment = info.UserComment;
+  uint16_t* firstIso = info.ISOSpeedRatings;
+  ASSERT_TRUE(zel::exif::isLiveBlock(firstComment));
+  ASSERT_TRUE(zel::exif::isLiveBlock(firstIso));
+  // Read again without disposing of it: the first blocks go back.
+  ASSERT_EQ(qxGetExifInfo(&spec, &info), 0);
+  // (The allocator may hand a freed address out again for the new blocks.)
+  const std::set<const void*> current = {info.MakerNote, info.UserComment, info.SpectralSensitivity,
+                                         info.DeviceSettingDescription, info.OECF, info.CFAPattern,
+                                         info.SpatialFrequencyResponse, info.ISOSpeedRatings};
+  for (const void* old : {static_cast<const void*>(firstComment), static_cast<const void*>(firstIso)})
+    EXPECT_TRUE(!zel::exif::isLiveBlock(old) || current.count(old)) << "a block of the first read is still held";
+  EXPECT_TRUE(zel::exif::isLiveBlock(info.UserComment));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(info.UserComment) + 8, 11), "hello world");
+  // A failed read gives them back too, and leaves a cleared record.
+  FSSpec notExif = specOf(writeBytes(sandbox, "plain.txt", Bytes{'h', 'i'}));
+  uint8_t* second = info.UserComment;
+  EXPECT_EQ(qxGetExifInfo(&notExif, &info), QX_EXIF_ERR_NOT_EXIF);
+  EXPECT_EQ(info.UserComment, nullptr);
+  EXPECT_FALSE(zel::exif::isLiveBlock(second));
+  // Disposing of a record twice, or of garbage, frees nothing twice.
+  EXPECT_EQ(qxDisposeExifInfo(&info), 0);
+  std::memset(&info, 0x5A, sizeof info);
+  EXPECT_EQ(qxDisposeExifInfo(&info), 0);
 }
 
 TEST_F(ExifReadTest, ResolutionGroupOfAFirstIfdAwayFromTheHeader) {
