@@ -290,7 +290,10 @@ const std::vector<Chromaticity>& xyTable() {
   return table;
 }
 
-void chromaticityOf(int16_t kelvin, float* x, float* y) {
+// The temperature is the call's unsigned field: values above the table's
+// last row (up to 65535 K) take that row, as values below the first row take
+// the first.
+void chromaticityOf(int32_t kelvin, float* x, float* y) {
   const auto& t = xyTable();
   if (kelvin <= t.front().kelvin) {
     *x = static_cast<float>(t.front().x);
@@ -320,8 +323,8 @@ void chromaticityOf(int16_t kelvin, float* x, float* y) {
 
 void xxTableColorTemperature(uint16_t from, uint16_t to, uint8_t* map) {
   float x1, y1, x2, y2;
-  chromaticityOf(static_cast<int16_t>(from), &x1, &y1);
-  chromaticityOf(static_cast<int16_t>(to), &x2, &y2);
+  chromaticityOf(from, &x1, &y1);
+  chromaticityOf(to, &x2, &y2);
   const float X1 = x1 / y1, Z1 = (1 - x1 - y1) / y1, X2 = x2 / y2, Z2 = (1 - x2 - y2) / y2;
   const float dX = X2 - X1, dZ = Z2 - Z1;
   const float R = 3.241f * dX - 0.4986f * dZ;

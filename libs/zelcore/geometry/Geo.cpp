@@ -109,7 +109,10 @@ QX_API int16_t qxGeoBuildLine(int32_t dx, int32_t dy, tagPtList* list) {
   int64_t e = 0, x = 0, y = 0;
   p[0] = {0, 0};
   for (int64_t k = 1; k < count; ++k) {
-    if (e >= 0) {
+    // A horizontal step only while columns remain: a vertical line (ax = 0)
+    // would otherwise start with a sideways step on its tie, wander a column
+    // and end one pixel short of its end point.
+    if (x < ax && (e >= 0 || y == ay)) {
       ++x;
       e -= ay;
     } else {

@@ -163,8 +163,14 @@ TEST_F(ColourAdjustTest, ColourTemperaturePlanes) {
   xxTableColorTemperature(500, 6500, low);
   xxTableColorTemperature(1000, 6500, end);
   EXPECT_EQ(std::vector<uint8_t>(low, low + 768), std::vector<uint8_t>(end, end + 768));
-  xxTableColorTemperature(40000, 6500, low);  // read as a negative value: the first row
-  EXPECT_EQ(std::vector<uint8_t>(low, low + 768), std::vector<uint8_t>(end, end + 768));
+  // Above the table (up to the field's 65535 K) the last row acts, never the first.
+  uint8_t high[768], last[768];
+  xxTableColorTemperature(25000, 6500, last);
+  for (uint16_t kelvin : {uint16_t(32768), uint16_t(40000), uint16_t(65535)}) {
+    xxTableColorTemperature(kelvin, 6500, high);
+    EXPECT_EQ(std::vector<uint8_t>(high, high + 768), std::vector<uint8_t>(last, last + 768)) << kelvin;
+  }
+  EXPECT_NE(std::vector<uint8_t>(last, last + 768), std::vector<uint8_t>(end, end + 768));
   // Toward a lower temperature the light turns warmer: blue drops below red.
   xxTableColorTemperature(6500, 3000, map);
   EXPECT_GT(map[128], map[512 + 128]);

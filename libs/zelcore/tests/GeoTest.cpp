@@ -42,7 +42,9 @@ TEST(ZelGeo, LinePaths) {
     std::vector<std::pair<int, int>> points;
   } cases[] = {
       {3, -2, {{0, 0}, {1, 0}, {1, -1}, {2, -1}, {2, -2}, {3, -2}}},
-      {0, 2, {{0, 0}, {1, 0}, {1, 1}}},  // a tie steps sideways first
+      {0, 2, {{0, 0}, {0, 1}, {0, 2}}},  // a vertical line stays in its column to its end
+      {0, -3, {{0, 0}, {0, -1}, {0, -2}, {0, -3}}},
+      {2, 2, {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}}},  // on a tie the step is horizontal
       {-2, 0, {{0, 0}, {-1, 0}, {-2, 0}}},
       {0, 0, {{0, 0}}},
   };
@@ -56,6 +58,22 @@ TEST(ZelGeo, LinePaths) {
     EXPECT_EQ(pointsOf(mine), c.points);
     qxGeoFree(list);
   }
+  // Every path: |dx| + |dy| + 1 points, unit steps toward the end, which it reaches.
+  for (int32_t dx = -6; dx <= 6; ++dx)
+    for (int32_t dy = -6; dy <= 6; ++dy) {
+      tagPtList* list = qxGeoCreatePtList(dx, dy);
+      ASSERT_NE(list, nullptr);
+      ASSERT_EQ(list->count, std::abs(dx) + std::abs(dy) + 1);
+      EXPECT_EQ(list->points[list->count - 1].x, dx) << dx << "," << dy;
+      EXPECT_EQ(list->points[list->count - 1].y, dy) << dx << "," << dy;
+      for (int32_t k = 1; k < list->count; ++k) {
+        const int32_t sx = list->points[k].x - list->points[k - 1].x, sy = list->points[k].y - list->points[k - 1].y;
+        EXPECT_EQ(std::abs(sx) + std::abs(sy), 1) << dx << "," << dy << " step " << k;
+        EXPECT_TRUE(sx == 0 || (sx > 0) == (dx > 0)) << dx << "," << dy << " step " << k;
+        EXPECT_TRUE(sy == 0 || (sy > 0) == (dy > 0)) << dx << "," << dy << " step " << k;
+      }
+      qxGeoFree(list);
+    }
   qxGeoFree(nullptr);
 }
 
