@@ -125,7 +125,10 @@ int get_average_from_histogram(const int32_t* h, int* value, int* confidence, ch
     for (int i = 0; i < kBins; ++i) {
         s[i] = at(i - 2) + 2 * (at(i - 1) + at(i) + at(i + 1)) + at(i + 2);
         all += s[i];
-        if (s[i] > s[best])
+        // The smoothing spreads a lone bin over three equal sums; on a tie
+        // the bin that holds more votes itself wins (then the first), so
+        // text of one size answers its own size, not one bin below it.
+        if (s[i] > s[best] || (s[i] == s[best] && h[i] > h[best]))
             best = i;
     }
     long long near = 0;

@@ -62,7 +62,7 @@ TEST(KernelCharSizeHistogram, PeakConfidenceAndWeakPeaks)
     h = {};
     h[100] = 5;
     EXPECT_EQ(get_average_from_histogram(h.data(), &value, &confidence, 'P'), 1);
-    EXPECT_EQ(value, 99); // lone spike: bins 99..101 tie
+    EXPECT_EQ(value, 100); // lone spike: bins 99..101 tie, the spike's own bin wins
     h[101] = 1;
     get_average_from_histogram(h.data(), &value, &confidence, 'P');
     EXPECT_EQ(value, 100);
@@ -70,7 +70,7 @@ TEST(KernelCharSizeHistogram, PeakConfidenceAndWeakPeaks)
     EXPECT_EQ(confidence, 1);
     h[20] = 5; // two equal peaks: the first wins, half of the mass each
     EXPECT_EQ(get_average_from_histogram(h.data(), &value, &confidence, 'P'), 1);
-    EXPECT_EQ(value, 19);
+    EXPECT_EQ(value, 20);
     EXPECT_EQ(confidence, -1);
     h[20] = 9; // 72 of 112: 64 %
     get_average_from_histogram(h.data(), &value, &confidence, 'P');
@@ -79,7 +79,7 @@ TEST(KernelCharSizeHistogram, PeakConfidenceAndWeakPeaks)
     h = {};
     h[199] = 3; // reflected at the top end
     get_average_from_histogram(h.data(), &value, &confidence, 'P');
-    EXPECT_EQ(value, 198);
+    EXPECT_EQ(value, 199);
 }
 
 TEST(KernelCharSizeHistogram, VoteWeights)
@@ -122,11 +122,11 @@ TEST_F(KernelCharSizeLines, RegularIdeographs)
     s->lpLine->lpNext = row(10, 40, 38, 45, 1, 60);
     AVG_PARA avg{};
     EXPECT_EQ(get_parameter_of_subblock(s, &avg, 1), -2); // no symbols: weak right-gap peak
-    EXPECT_EQ(avg.avg_width, 39);  // lone spike at 40
+    EXPECT_EQ(avg.avg_width, 40);  // lone spike at 40, answered as 40
     EXPECT_EQ(avg.avg_height, 39); // 38 and 40 equally often
-    EXPECT_EQ(avg.avg_pitch, 44);  // lone spike at 45
+    EXPECT_EQ(avg.avg_pitch, 45);  // lone spike at 45
     EXPECT_EQ(avg.width_conf, 1);
-    EXPECT_EQ(avg.avg_gap, 5);     // lone spike at 6
+    EXPECT_EQ(avg.avg_gap, 6);     // lone spike at 6
     EXPECT_EQ(avg.direction, OCR_DIR_HORIZONTAL);
     EXPECT_EQ(avg.line_size, 39);
     EXPECT_EQ(avg.valid, 1);
@@ -140,10 +140,10 @@ TEST_F(KernelCharSizeLines, VerticalTextMeasuresAlongColumns)
     s->lpLine = row(8, 36, 40, 48, 1, 0, true);
     AVG_PARA avg{};
     get_parameter_of_subblock(s, &avg, 2);
-    EXPECT_EQ(avg.avg_width, 35);
-    EXPECT_EQ(avg.avg_height, 39);
-    EXPECT_EQ(avg.avg_pitch, 47);
-    EXPECT_EQ(avg.avg_gap, 8);
+    EXPECT_EQ(avg.avg_width, 36);
+    EXPECT_EQ(avg.avg_height, 40);
+    EXPECT_EQ(avg.avg_pitch, 48);
+    EXPECT_EQ(avg.avg_gap, 9);
     EXPECT_EQ(avg.line_size, 36);
     EXPECT_EQ(avg.direction, OCR_DIR_VERTICAL);
     subblock_free(s);
@@ -152,22 +152,22 @@ TEST_F(KernelCharSizeLines, VerticalTextMeasuresAlongColumns)
 TEST_F(KernelCharSizeLines, LargePrintIsCountedInUnitsOfThree)
 {
     // Reference 128: scale 3, so 61-pixel characters vote in bin 20 and the
-    // peak (bin 19, see above) comes out as 57 pixels.
+    // peak comes out as 60 pixels.
     OCR_SUBBLOCK* big = subblock(128);
     big->lpLine = row(6, 61, 61, 70, 1);
     AVG_PARA avg{};
     get_average_chinese_size_of_subblock(big, &avg, 2);
-    EXPECT_EQ(avg.avg_width, 57);
-    EXPECT_EQ(avg.avg_height, 57);
-    EXPECT_EQ(avg.avg_pitch, 66); // 70 / 3 = 23, peak 22
-    EXPECT_EQ(get_kanji_height_of_subblock(big, 1), 57);
+    EXPECT_EQ(avg.avg_width, 60);
+    EXPECT_EQ(avg.avg_height, 60);
+    EXPECT_EQ(avg.avg_pitch, 69); // 70 / 3 = 23
+    EXPECT_EQ(get_kanji_height_of_subblock(big, 1), 60);
 
     // Reference 40: scale 1, pixel bins.
     OCR_SUBBLOCK* small = subblock(40);
     small->lpLine = row(6, 61, 61, 70, 1);
     get_average_chinese_size_of_subblock(small, &avg, 2);
-    EXPECT_EQ(avg.avg_width, 60);
-    EXPECT_EQ(get_kanji_width_of_subblock(small, 1), 60);
+    EXPECT_EQ(avg.avg_width, 61);
+    EXPECT_EQ(get_kanji_width_of_subblock(small, 1), 61);
     subblock_free(big);
     subblock_free(small);
 }
@@ -184,7 +184,7 @@ TEST_F(KernelCharSizeLines, KanjiSizeCountsOnlyRecognisedIdeographs)
         c->Code[0] = IndexPatch(2, 150);
     s->lpLine->lpNext = kana;
     EXPECT_EQ(get_kanji_height_of_subblock(s, 2), 0);
-    EXPECT_EQ(get_kanji_height_of_subblock(s, 1), 19);
+    EXPECT_EQ(get_kanji_height_of_subblock(s, 1), 20);
     EXPECT_EQ(get_kanji_height_of_subblock(nullptr, 1), 0);
     subblock_free(s);
 }
@@ -208,10 +208,10 @@ TEST_F(KernelCharSizeLines, SplitIdeographsAreRecheckedAsPairs)
     s->lpLine = l;
     AVG_PARA avg{};
     get_average_chinese_size_of_subblock(s, &avg, 2); // no recheck
-    EXPECT_EQ(avg.avg_width, 17);                     // the halves (18)
+    EXPECT_EQ(avg.avg_width, 18);                     // the halves (18)
     get_average_chinese_size_of_subblock(s, &avg, 1);
-    EXPECT_EQ(avg.avg_width, 36); // merged pairs (37)
-    EXPECT_EQ(avg.avg_height, 39);
+    EXPECT_EQ(avg.avg_width, 37); // merged pairs (37)
+    EXPECT_EQ(avg.avg_height, 40);
     subblock_free(s);
 }
 
@@ -230,9 +230,9 @@ TEST_F(KernelCharSizeLines, GapsAroundSymbols)
     s->lpLine = l;
     AVG_PARA avg{};
     get_average_gap_of_subblock(s, &avg, 1);
-    EXPECT_EQ(avg.avg_gap, 4);           // gaps of 5
-    EXPECT_EQ(avg.gap_before_symbol, 3); // 4
-    EXPECT_EQ(avg.gap_after_symbol, 7);  // 8
+    EXPECT_EQ(avg.avg_gap, 5);           // gaps of 5
+    EXPECT_EQ(avg.gap_before_symbol, 4); // 4
+    EXPECT_EQ(avg.gap_after_symbol, 8);  // 8
     subblock_free(s);
 }
 
