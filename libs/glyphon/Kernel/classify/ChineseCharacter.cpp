@@ -308,7 +308,7 @@ int recognize_chinese_character(OCR_PAGE_IMAGE* page, OCR_CHAR* ch)
     if (q == 1 && hd_aux != 0 && n > 0) {
         fin_Aux_cal_feat(&char_image, recog_image);
         KBEST_NODE kept[OCR_MAX_CANDIDATES];
-        std::copy(position + (k - n), position + k, kept);
+        std::copy(recog_kbest_rank + (k - n), recog_kbest_rank + k, kept);
         ini_insert();
         for (int i = 0; i < n; ++i)
             insert_sort(kept[i].distance + get_aux_error_by_mask(kept[i].cls, nullptr, 1), kept[i].cls, i,
@@ -471,7 +471,7 @@ int recognize_Interested_set_by_new_T_feature(OCR_PAGE_IMAGE* page, OCR_CHAR* ch
     const int k = std::min(found, int32_t{RECOG_KBEST_CAPACITY});
     const int n = rankByNewT(classes.data(), found, k, 1);
     for (int j = 0; j < n; ++j)
-        outCodes[j] = static_cast<int16_t>(recog_Cname[position[k - n + j].cls]);
+        outCodes[j] = static_cast<int16_t>(recog_Cname[recog_kbest_rank[k - n + j].cls]);
     *outCount = n;
     return 1;
 }

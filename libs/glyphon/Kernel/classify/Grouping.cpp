@@ -42,13 +42,13 @@ void rankAndCollect(int clusters, Distance distance, int bank, int skip, uint8_t
     const int first = total - n; // end_insert leaves the n ranked entries at the end of the k slots
     if (keepClusters)
         for (int u = 0; u < n; ++u)
-            recog_clusters[u] = position[first + u].cls;
+            recog_clusters[u] = recog_kbest_rank[first + u].cls;
     MEM_BANK_INFO* info = bank > 0 ? mem_bank_info(bank) : nullptr;
     if (!info)
         return;
     const int bytes = std::min(setBytes, info->nRecordSize - skip);
     for (int u = 0; u < n; ++u) {
-        const int cluster = position[first + u].cls;
+        const int cluster = recog_kbest_rank[first + u].cls;
         if (cluster < 0 || cluster >= info->nRecordCount)
             continue;
         const auto* record = static_cast<const uint8_t*>(mem_get_bank(bank, cluster, nullptr, 1));

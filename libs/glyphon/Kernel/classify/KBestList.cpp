@@ -6,9 +6,14 @@
 
 #include <algorithm>
 
-KBEST_NODE last = {};
-KBEST_NODE position2[RECOG_KBEST_CAPACITY] = {};
-KBEST_NODE position[RECOG_KBEST_CAPACITY] = {};
+KBEST_NODE recog_kbest_rank[RECOG_KBEST_CAPACITY] = {};
+
+namespace {
+
+KBEST_NODE last = {};                             // list head: its next is the worst kept entry
+KBEST_NODE position2[RECOG_KBEST_CAPACITY] = {}; // node storage
+
+} // namespace
 
 void ini_insert(void) { last.next = nullptr; }
 
@@ -50,9 +55,9 @@ int end_insert(int k)
     k = std::min(k, int{RECOG_KBEST_CAPACITY});
     int slot = k - 1;
     for (KBEST_NODE* node = last.next; node && slot >= 0; node = node->next, --slot) {
-        position[slot].distance = node->distance;
-        position[slot].cls = node->cls;
-        position[slot].next = nullptr;
+        recog_kbest_rank[slot].distance = node->distance;
+        recog_kbest_rank[slot].cls = node->cls;
+        recog_kbest_rank[slot].next = nullptr;
     }
     return k - 1 - slot;
 }
@@ -66,7 +71,7 @@ int copy_kbest_candidates(OCR_CHAR* ch, int k, int n)
     const int classes = recog_Cname ? Loaded_class + RECOG_USER_CODES : 0;
     int count = 0;
     for (int j = 0; j < n && count < OCR_MAX_CANDIDATES; ++j) {
-        const KBEST_NODE& e = position[k - n + j];
+        const KBEST_NODE& e = recog_kbest_rank[k - n + j];
         if (e.cls < 0 || e.cls >= classes)
             continue;
         ch->Code[count] = recog_Cname[e.cls];

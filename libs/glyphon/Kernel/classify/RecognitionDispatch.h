@@ -46,9 +46,10 @@ typedef struct KBEST_NODE {
     struct KBEST_NODE* next;
 } KBEST_NODE;
 
-extern KBEST_NODE last;                               // list head: its next is the worst kept entry
-extern KBEST_NODE position2[RECOG_KBEST_CAPACITY];    // node storage
-extern KBEST_NODE position[RECOG_KBEST_CAPACITY];     // output, ascending by distance
+// The ranked output of end_insert, ascending by distance. (The list's head
+// and node storage stay inside the k-best list: plain names such as `last`
+// would clash with other code linked beside the engine.)
+extern KBEST_NODE recog_kbest_rank[RECOG_KBEST_CAPACITY];
 
 // Evaluation mode and training flag of the current character.
 extern int32_t recog_training;
@@ -87,7 +88,7 @@ void ini_insert(void);
 // Offers (distance, cls); i is the insertion number (0, 1, 2, ... in call
 // order), k the capacity (at most RECOG_KBEST_CAPACITY).
 void insert_sort(int distance, int cls, int i, int k);
-// Writes the list into position, ascending: the n kept entries go to slots
+// Writes the list into recog_kbest_rank, ascending: the n kept entries go to slots
 // k - n .. k - 1 (slots below keep their contents). Answers n.
 int end_insert(int k);
 // Copies the ranked entries that end_insert(k) answered n for into the

@@ -152,7 +152,7 @@ void tu_match(int quality, const int32_t* classes, int count)
 
     if (alfa_flag && alfa_status)
         for (int i = 0; i < recog_opt_num; ++i)
-            if (evaluatedCodeIs(position[i].cls)) {
+            if (evaluatedCodeIs(recog_kbest_rank[i].cls)) {
                 *alfa_status = 10;
                 break;
             }
@@ -163,8 +163,8 @@ void t_match(int quality)
     setBlocks();
     recog_opt_num = std::clamp(recog_opt_num, 0, int{RECOG_KBEST_CAPACITY});
     for (int i = 0; i < recog_opt_num; ++i) {
-        posi2[i].cls = position[i].cls;
-        posi2[i].distance = position[i].distance + get_fine_distance(position[i].cls, quality, recog_multi_mean);
+        posi2[i].cls = recog_kbest_rank[i].cls;
+        posi2[i].distance = recog_kbest_rank[i].distance + get_fine_distance(recog_kbest_rank[i].cls, quality, recog_multi_mean);
         posi2[i].next = nullptr;
     }
     if (recog_training && get_extra_training_character)
@@ -201,7 +201,7 @@ void tu_match_for_relation(int quality, int32_t* classes, int count)
     if (k < count) {
         auto kept = [&](int c) {
             for (int j = first; j < k; ++j)
-                if (position[j].cls == c)
+                if (recog_kbest_rank[j].cls == c)
                     return true;
             return false;
         };
@@ -211,7 +211,7 @@ void tu_match_for_relation(int quality, int32_t* classes, int count)
                 std::swap(classes[i], classes[e--]);
     }
     for (int j = 0; j < n; ++j)
-        classes[j] = position[first + j].cls;
+        classes[j] = recog_kbest_rank[first + j].cls;
 }
 
 } // extern "C"

@@ -229,7 +229,7 @@ TEST_F(StagedMatchingTest, AFullBucketPastTheTargetIsDroppedOnlyWhenEnoughIsLeft
     EXPECT_EQ(member_no, 58);
     EXPECT_EQ(recog_opt_num, 50);
     for (int i = 0; i < recog_opt_num; ++i)
-        EXPECT_LT(position[i].cls, 58);
+        EXPECT_LT(recog_kbest_rank[i].cls, 58);
     TearDown();
     SetUp();
     references(histogramCase(50, 30)); // 50 then 80 > 72 but 50 > 54 fails: bucket 7 stays
@@ -267,8 +267,8 @@ TEST_F(StagedMatchingTest, FineStageRanksTheTenBestAscending)
     t_match(2);
     ASSERT_GE(recog_opt_num, 10);
     for (int i = 1; i < 10; ++i)
-        EXPECT_LE(position[i - 1].distance, position[i].distance);
-    EXPECT_EQ(position[0].cls, 0); // distance 100 is the smallest
+        EXPECT_LE(recog_kbest_rank[i - 1].distance, recog_kbest_rank[i].distance);
+    EXPECT_EQ(recog_kbest_rank[0].cls, 0); // distance 100 is the smallest
 }
 
 TEST_F(StagedMatchingTest, RelationOrderKeepsTheBestInFront)

@@ -131,7 +131,7 @@ std::vector<std::pair<int, int>> ranked(int k, int n)
 {
     std::vector<std::pair<int, int>> out;
     for (int s = k - n; s < k; ++s)
-        out.emplace_back(position[s].distance, position[s].cls);
+        out.emplace_back(recog_kbest_rank[s].distance, recog_kbest_rank[s].cls);
     return out;
 }
 
@@ -151,12 +151,12 @@ TEST(ClassifyKBest, KeepsTheBestInOrderOfArrival)
 
 TEST(ClassifyKBest, FewerOffersThanRoomFillOnlyTheLastSlots)
 {
-    position[0] = KBEST_NODE{777, 77, nullptr};
+    recog_kbest_rank[0] = KBEST_NODE{777, 77, nullptr};
     ini_insert();
     insert_sort(4, 1, 0, 3);
     insert_sort(2, 2, 1, 3);
     EXPECT_EQ(end_insert(3), 2);
-    EXPECT_EQ(position[0].distance, 777);
+    EXPECT_EQ(recog_kbest_rank[0].distance, 777);
     EXPECT_EQ(ranked(3, 2), (std::vector<std::pair<int, int>>{{2, 2}, {4, 1}}));
 }
 
