@@ -27,12 +27,14 @@ uint16_t byteOrBlank(int index)
     return kBlank;
 }
 
-// The Hong Kong characters of the Big5 index (13081 + entry). Their codes are
-// not known, so the table is empty: a zero entry matches no code, and indexes
+// The Hong Kong characters of the Big5 index (13081 + entry), made from the
+// C library's BIG5-HKSCS converter. A zero entry matches no code, and indexes
 // whose entry is zero are converted by the Big5 arithmetic instead.
+#include "data/codetables/HongKong.inc"
 constexpr int kHongKongFirst = 13081;
 constexpr int kHongKongCount = 800;
-constexpr std::array<uint16_t, kHongKongCount> kHongKong{};
+static_assert(sizeof kHongKongCodes / sizeof kHongKongCodes[0] == kHongKongCount);
+constexpr const uint16_t (&kHongKong)[kHongKongCount] = kHongKongCodes;
 
 // Punctuation classes -1 .. -31: their double-byte code per code page
 // (Big5, GB2312, Shift_JIS, KS C 5601).

@@ -33,8 +33,10 @@ struct ConverterState {
     std::vector<uint16_t> fileTable; // pairs of a table loaded from a file
     std::span<const uint16_t> pairs; // selected table, flat: code, Unicode, code, ...
     size_t count = 0;                // pairs before the end pair
-    std::array<iconv_t, 4> toNational{reinterpret_cast<iconv_t>(-1), reinterpret_cast<iconv_t>(-1),
-                                      reinterpret_cast<iconv_t>(-1), reinterpret_cast<iconv_t>(-1)};
+    // Code pages 932, 936, 949, 950, and Big5's Hong Kong characters.
+    std::array<iconv_t, 5> toNational{reinterpret_cast<iconv_t>(-1), reinterpret_cast<iconv_t>(-1),
+                                      reinterpret_cast<iconv_t>(-1), reinterpret_cast<iconv_t>(-1),
+                                      reinterpret_cast<iconv_t>(-1)};
 };
 
 ConverterState& state()
@@ -340,21 +342,17 @@ uint16_t CodeToUnicode(uint16_t code, int codePage)
     return static_cast<uint16_t>(wide[0] & 0xFFFF);
 }
 
-uint16_t UnicodeToCode(uint16_t unicode, int codePage)
+namespace {
+
+// One Unicode character through the converter in `slot` (opened on first
+// use): its one- or two-byte code, or 0.
+uint16_t encodeWith(size_t slot, const char* name, uint16_t unicode)
 {
-    if (unicode == 0)
-        return 0;
-    static constexpr int kPages[4] = {932, 936, 949, 950};
-    static constexpr const char* kNames[4] = {"CP932", "CP936", "CP949", "CP950"};
-    int page = windowsCodePage(codePage);
-    size_t slot = 0;
-    while (kPages[slot] != page)
-        ++slot;
     iconv_t& cd = state().toNational[slot];
     if (cd == kNoConverter) {
-        cd = iconv_open(kNames[slot], "UTF-32LE");
+        cd = iconv_open(name, "UTF-32LE");
         if (cd == kNoConverter) {
-            ErrorMessage("no converter from Unicode to %s", kNames[slot]);
+            ErrorMessage("no converter from Unicode to %s", name);
             return 0;
         }
     }
@@ -374,4 +372,25 @@ uint16_t UnicodeToCode(uint16_t unicode, int codePage)
     case 2: return static_cast<uint16_t>(o[0] << 8 | o[1]);
     default: return 0;
     }
+}
+
+} // namespace
+
+uint16_t UnicodeToCode(uint16_t unicode, int codePage)
+{
+    if (unicode == 0)
+        return 0;
+    static constexpr int kPages[4] = {932, 936, 949, 950};
+    static constexpr const char* kNames[4] = {"CP932", "CP936", "CP949", "CP950"};
+    int page = windowsCodePage(codePage);
+    size_t slot = 0;
+    while (kPages[slot] != page)
+        ++slot;
+    const uint16_t code = encodeWith(slot, kNames[slot], unicode);
+    if (code != 0 || page != 950)
+        return code;
+    // Code page 950 has nothing in the Big5 user area, where the engine keeps
+    // its Hong Kong characters (0xFA40 on); codes elsewhere are not the engine's.
+    const uint16_t hongKong = encodeWith(4, "BIG5-HKSCS", unicode);
+    return hongKong >= 0xFA40 ? hongKong : 0;
 }

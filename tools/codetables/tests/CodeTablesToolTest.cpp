@@ -26,7 +26,7 @@ TEST_F(CodeTablesToolTest, RegeneratesTheCommittedUnicodeTables)
     std::filesystem::create_directories(sandbox.path("out"));
     auto r = suite::test::runProgram("codetables", {sandbox.path("out")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    for (const char* name : {"sjis.bin", "gb.bin", "ksc.bin", "big5.bin", "SingleByteTables.inc"}) {
+    for (const char* name : {"sjis.bin", "gb.bin", "ksc.bin", "big5.bin", "SingleByteTables.inc", "HongKong.inc"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(suite::test::readAll(sandbox.path(std::string("out/") + name)), committed(name));
     }

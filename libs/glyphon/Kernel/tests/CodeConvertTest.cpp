@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -106,6 +108,42 @@ TEST_F(KernelCodeConvert, IndexesAndCodesConvertBothWays)
     EXPECT_EQ(Index_to_SJIS(281), 0x889F);
     EXPECT_EQ(KSC_to_index(0xB0A1), 1411);
     EXPECT_EQ(Index_to_KSC(8743), 0x8141);
+}
+
+// The Hong Kong characters of the Big5 user area: their indexes give the codes
+// the C library's BIG5-HKSCS converter defines, and those codes give the same
+// Unicode characters as that converter.
+TEST_F(KernelCodeConvert, HongKongCharactersCarryTheirCodesAndUnicode)
+{
+    iconv_t hk = iconv_open("UTF-32LE", "BIG5-HKSCS");
+    ASSERT_NE(hk, reinterpret_cast<iconv_t>(-1));
+    ASSERT_EQ(InitCodeConvert(950), 1);
+    int defined = 0, checkedUnicode = 0;
+    for (int index = 13081; index <= 13880; ++index) {
+        const uint16_t code = Index_to_BIG5(index);
+        if (index < 13096 || index == 13880) {
+            EXPECT_LT(code, 0xFA41) << index; // outside the area: the plain arithmetic
+            continue;
+        }
+        ASSERT_GE(code, 0xFA41) << index;
+        EXPECT_EQ(BIG5_to_index(code), index) << std::hex << code;
+        char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+        uint32_t out[2] = {};
+        char* src = in;
+        char* dst = reinterpret_cast<char*>(out);
+        size_t srcLeft = 2, dstLeft = sizeof out;
+        iconv(hk, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(hk, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1))
+            continue;
+        ++defined;
+        if (out[0] <= 0xFFFF) {
+            EXPECT_EQ(CodeToUnicode(code, kBig5), out[0]) << std::hex << code;
+            ++checkedUnicode;
+        }
+    }
+    iconv_close(hk);
+    EXPECT_GT(defined, 700);
+    EXPECT_GT(checkedUnicode, 400);
 }
 
 TEST_F(KernelCodeConvert, CodesOutsideTheRangesHaveNoIndex)
@@ -632,7 +670,8 @@ TEST_F(KernelCodeConvert, ClosingTheLastUserReleasesTheTable)
 //
 // Holes, where the chain cannot come back:
 // - codes the code page leaves unassigned (no Unicode): Big5's user areas
-//   (leads 0x81..0xA0, 0xC6A1..0xC7FC, 0xFA..0xFE; 0xC7FD..0xC8FE read as
+//   (leads 0x81..0xA0, 0xC6A1..0xC7FC, and of 0xFA..0xFE the Hong Kong
+//   characters outside 16 bits or undefined; 0xC7FD..0xC8FE read as
 //   private-use characters) and unused symbol cells,
 //   GB2312's empty rows 10..15 and cells, Shift_JIS's unassigned symbol cells
 //   and rows 0x85..0x86, KS C 5601's user rows and the trail bytes its
@@ -687,7 +726,7 @@ std::string chainName(const testing::TestParamInfo<ChainCase>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(, KernelCodeConvertChain,
-                         testing::Values(ChainCase{kBig5, 1, 19782, 5871, 10}, ChainCase{kGb, 1, 8178, 700, 0},
+                         testing::Values(ChainCase{kBig5, 1, 19782, 5396, 10}, ChainCase{kGb, 1, 8178, 700, 0},
                                          ChainCase{kSjis, 281, 8039, 803, 9},
                                          ChainCase{kKsc, 1, 18470, 1422, 0}),
                          chainName);
