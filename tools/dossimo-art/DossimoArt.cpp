@@ -41,6 +41,16 @@ QImage tray(bool open) {
   return img;
 }
 
+// The grip of the divider over the cover-flow strip: three short lines.
+QImage grip() {
+  QImage img(40, 16, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setPen(QColor(0x80, 0x80, 0x80));
+  for (int y : {5, 8, 11}) p.drawLine(8, y, 31, y);
+  return img;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,6 +61,7 @@ int main(int argc, char** argv) {
   const QString dir = QString::fromLocal8Bit(argv[1]) + "/";
   const bool ok = gradient(1, 18, true).save(dir + "highlight_grey.png") &&
                   gradient(3, 3, false).save(dir + "highlight_greyV.png") &&
-                  tray(true).save(dir + "documentopen_up.png") && tray(false).save(dir + "documentclosed_up.png");
+                  tray(true).save(dir + "documentopen_up.png") && tray(false).save(dir + "documentclosed_up.png") &&
+                  grip().save(dir + "dividerImage.png");
   return ok ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
 #include "apps/dossimo/core/DsSourceItemPool.h"
+#include "platform/ui/Panels.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QSplitterHandle>
@@ -26,6 +28,12 @@ namespace ev = suite::events;
 namespace {
 
 constexpr OSType kTestHookEvent = ev::fourCC("DsTH");
+
+// Answers for the open and save panels, queued by "panel", for the program's life.
+suite::ui::PanelScript& panelScript() {
+  static suite::ui::PanelScript script;
+  return script;
+}
 
 DsWindowController* windowController(AppController& app) {
   return dynamic_cast<DsWindowController*>(app.mainWindowController());
@@ -110,6 +118,28 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
     settle();
     return "ran";
   }
+  if (verb == "type") {
+    auto* target = w->findChild<QWidget*>(QString::fromStdString(arg(1)));
+    if (!target) return {};
+    target->setFocus();
+    for (const QChar ch : QString::fromStdString(arg(2))) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(target, &press);
+      QApplication::sendEvent(target, &release);
+    }
+    settle();
+    return "ran";
+  }
+  if (verb == "panel") {
+    // panel ok <path>... | panel cancel: the answer of the next panel.
+    if (arg(1) != "ok" && arg(1) != "cancel") return {};
+    suite::ui::PanelResult result;
+    result.ok = arg(1) == "ok";
+    if (result.ok) result.paths.assign(cmd.begin() + 2, cmd.end());
+    panelScript().answer(result);
+    return "queued";
+  }
   if (verb == "resize") {
     const int width = std::atoi(arg(1).c_str()), height = std::atoi(arg(2).c_str());
     if (width <= 0 || height <= 0) return {};
@@ -154,6 +184,7 @@ bool testHooksEnabled() {
 
 void installTestHooks(ev::EventServer& eventManager, AppController& controller) {
   if (!testHooksEnabled()) return;
+  panelScript();  // panels are answered from the script from now on
   eventManager.installHandler(kTestHookEvent, kTestHookEvent, [&controller](const ev::AppleEvent& e, ev::AppleEvent& r) {
     const ev::Descriptor* d = e.directObject();
     const auto cmd = d ? d->textList() : std::nullopt;

@@ -34,6 +34,9 @@ void quitCleanlyOnTermination(suite::ui::Application& app);
 //   menu <action> [tag]   runs the menu item as a click would ("ran", or
 //                          "disabled" when the menu would not let it run)
 //   click <name>           clicks the button of that object name
+//   type <name> <text>     types the text into the widget of that name
+//   panel ok <path>...     the answer of the next open or save panel
+//   panel cancel           (queued; a panel with nothing queued is cancelled)
 //   doubleclick <split> <divider>   double-clicks a divider of a split view
 //   resize <width> <height>         resizes the window
 //   close                  closes the window as its close button does

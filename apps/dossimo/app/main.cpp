@@ -1,5 +1,6 @@
 // Dossimo, the main document-manager application.
 #include "apps/dossimo/app/DsTestHooks.h"
+#include "apps/dossimo/browser/views/DsChromeViews.h"
 #include "apps/dossimo/browser/views/DsDesktopServices.h"
 #include "apps/dossimo/browser/views/DsMainWindow.h"
 #include "apps/dossimo/browser/DsWindowController.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
   });
   installDesktopServices();
+  removeTextContextMenus(app.qtApplication());
   // Closing the window quits; the quit is asked for once the close is over.
   controller.setWindowMaker([&controller, &app]() -> std::unique_ptr<DsMainWindowHost> {
     return makeMainWindowController(controller, [&app] {
