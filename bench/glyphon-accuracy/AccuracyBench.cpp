@@ -33,12 +33,13 @@ struct Set {
     std::vector<FontSpec> heldOut; // sans first
 };
 
-int charSetOf(const std::string& ini)
+// A number of the set's description ("dbsinfo.ini").
+int described(const std::string& ini, const std::string& key)
 {
     std::ifstream in(ini);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("CharSet=", 0) == 0)
-            return std::atoi(line.c_str() + 8);
+        if (line.rfind(key + "=", 0) == 0)
+            return std::atoi(line.c_str() + key.size() + 1);
     return 0;
 }
 
@@ -46,7 +47,9 @@ bool start(const std::string& share, const Set& s)
 {
     OCR_DBS_CTRL ctrl{};
     ctrl.nCodePage = ctrl.nDisplayCodePage = languageOf(s.page);
-    ctrl.nCharSet = charSetOf(share + "/dbase/" + s.folder + "/dbsinfo.ini");
+    const std::string ini = share + "/dbase/" + s.folder + "/dbsinfo.ini";
+    ctrl.nCharSet = described(ini, "CharSet");
+    ctrl.nExpandDBS = described(ini, "ExpandDBS");
     ctrl.nFeatureDim = 128;
     ctrl.nRecognitionSpeed = 5;
     ctrl.nGroupNum = 3;

@@ -87,7 +87,7 @@ struct Sampler {
                         continue;
                     transfer_image(&char_image, recog_turn);
                     cut_decode(&char_image, recog_image);
-                    fn(static_cast<int>(c));
+                    fn(static_cast<int>(c), static_cast<int>(f));
                     ++made;
                 }
             }
@@ -108,7 +108,7 @@ public:
     virtual ~Family() = default;
     virtual void measure(int cls) = 0;
     virtual void prepare() = 0; // fix the tables from the measurements and load them into the engine
-    virtual void collect(int cls) = 0;
+    virtual void collect(int cls, int font) = 0;
     virtual int write(const std::string& folder, BuildReport& report, std::string& error) = 0;
 };
 
@@ -175,13 +175,71 @@ struct Moments {
     }
 };
 
+// The reference sets of the T and new-T files: the primary set of every
+// build face, then the expansion sets k (Kai faces) and r (sans faces). A
+// class that a set's faces do not draw takes its primary mean.
+constexpr int kExpansionSets = 2;
+enum { kSetKai = 1, kSetSans = 2 };
+
+// The expansion sets each font belongs to, from its family or file name.
+std::vector<int> expansionSetsOf(const std::vector<FontSpec>& fonts)
+{
+    std::vector<int> out;
+    for (const FontSpec& f : fonts) {
+        const std::string name = f.family + " " + fs::path(f.path).filename().string();
+        auto has = [&](const char* word) { return name.find(word) != std::string::npos; };
+        int sets = 0;
+        if (has("Kai") || has("ukai"))
+            sets |= kSetKai;
+        if (has("Sans") || has("Gothic") || has("Hei") || has("ipag") || has("wqy"))
+            sets |= kSetSans;
+        out.push_back(sets);
+    }
+    return out;
+}
+
+class ExpandedMeans {
+public:
+    ExpandedMeans() = default;
+    ExpandedMeans(int classes, int dim, std::vector<int> fontSets) : classes_(classes), dim_(dim), fontSets_(std::move(fontSets))
+    {
+        for (Moments& m : sets_)
+            m.init(classes, dim);
+    }
+    void add(int cls, int font, const uint8_t* v)
+    {
+        sets_[0].add(cls, v);
+        const int member = font >= 0 && font < static_cast<int>(fontSets_.size()) ? fontSets_[static_cast<size_t>(font)] : 0;
+        if (member & kSetKai)
+            sets_[1].add(cls, v);
+        if (member & kSetSans)
+            sets_[2].add(cls, v);
+    }
+    // Primary, k and r records, class by class within each set.
+    std::vector<uint8_t> records() const
+    {
+        std::vector<uint8_t> out;
+        for (const Moments& m : sets_)
+            for (int c = 0; c < classes_; ++c) {
+                const Moments& from = m.classCount[static_cast<size_t>(c)] > 0 ? m : sets_[0];
+                for (int j = 0; j < dim_; ++j)
+                    out.push_back(static_cast<uint8_t>(std::clamp(from.classMean(static_cast<size_t>(c), j), 0, 255)));
+            }
+        return out;
+    }
+
+private:
+    int classes_ = 0, dim_ = 0;
+    std::vector<int> fontSets_;
+    std::array<Moments, 1 + kExpansionSets> sets_;
+};
+
 // The directional T feature: "feat_arg.dat", "recog_p.inf", "recog.dbs".
 class TFamily : public Family {
 public:
-    explicit TFamily(int classes) : classes_(classes)
+    TFamily(int classes, std::vector<int> fontSets) : classes_(classes), fin_(classes, kTDim, std::move(fontSets))
     {
         raw_.init(classes, kTDim);
-        fin_.init(classes, kTDim);
     }
     void measure(int cls) override
     {
@@ -215,21 +273,17 @@ public:
         }
         prepare_partial_matching_mask();
     }
-    void collect(int cls) override
+    void collect(int cls, int font) override
     {
         fin_T_cal_feat(&char_image, recog_image);
-        fin_.add(cls, T_feat_fin);
+        fin_.add(cls, font, T_feat_fin);
     }
     int write(const std::string& folder, BuildReport& report, std::string& error) override
     {
         std::vector<float> weights(kTDim);
         for (int k = 0; k < kTDim; ++k)
             weights[static_cast<size_t>(k)] = static_cast<float>((weight_[k] + 0.5) / 100.0);
-        std::vector<uint8_t> refs(static_cast<size_t>(classes_) * kTDim);
-        for (int c = 0; c < classes_; ++c)
-            for (int i = 0; i < kTDim; ++i)
-                refs[static_cast<size_t>(c) * kTDim + i] =
-                    static_cast<uint8_t>(std::clamp(fin_.classMean(static_cast<size_t>(c), i), 0, 255));
+        const std::vector<uint8_t> refs = fin_.records();
         const std::string order = folder + "feat_arg.dat", inf = folder + "recog_p.inf", dbs = folder + "recog.dbs";
         return wrote(write_permutation(order.c_str(), order_), order, report, error) &&
                        wrote(write_weights(inf.c_str(), weights), inf, report, error) &&
@@ -240,7 +294,8 @@ public:
 
 private:
     int classes_;
-    Moments raw_, fin_;
+    Moments raw_;
+    ExpandedMeans fin_;
     int32_t weight_[kTDim] = {};
     uint8_t order_[kTDim] = {};
 };
@@ -249,7 +304,7 @@ private:
 // discriminant directions, "nt_trans.dat" and "nt_recog.dbs".
 class NewTFamily : public Family {
 public:
-    explicit NewTFamily(int classes) : classes_(classes)
+    NewTFamily(int classes, std::vector<int> fontSets) : classes_(classes), fontSets_(std::move(fontSets))
     {
         sums_.assign(static_cast<size_t>(classes) * kTDim, 0);
         counts_.assign(static_cast<size_t>(classes), 0);
@@ -309,24 +364,20 @@ public:
             NtFactor[j] = factors_[static_cast<size_t>(j)];
         }
         bNTexist = 1;
-        fin_.init(classes_, redu_);
+        fin_ = ExpandedMeans(classes_, redu_, fontSets_);
     }
-    void collect(int cls) override
+    void collect(int cls, int font) override
     {
         if (redu_ < 1)
             return;
         fin_new_T_cal_feat(&char_image, recog_image);
-        fin_.add(cls, T_feat_fin);
+        fin_.add(cls, font, T_feat_fin);
     }
     int write(const std::string& folder, BuildReport& report, std::string& error) override
     {
         if (redu_ < 1)
             return 1; // too few classes to separate: the new T feature stays absent
-        std::vector<uint8_t> refs(static_cast<size_t>(classes_) * redu_);
-        for (int c = 0; c < classes_; ++c)
-            for (int j = 0; j < redu_; ++j)
-                refs[static_cast<size_t>(c) * redu_ + j] =
-                    static_cast<uint8_t>(std::clamp(fin_.classMean(static_cast<size_t>(c), j), 0, 255));
+        const std::vector<uint8_t> refs = fin_.records();
         const std::string trans = folder + "nt_trans.dat", dbs = folder + "nt_recog.dbs";
         return wrote(write_new_t_transform(trans.c_str(), redu_, kTDim, projection_), trans, report, error) &&
                        wrote(write_new_t_references(dbs.c_str(), factors_, refs), dbs, report, error)
@@ -341,7 +392,8 @@ private:
     std::vector<long> counts_;
     std::vector<float> projection_;
     std::vector<int32_t> factors_;
-    Moments fin_;
+    std::vector<int> fontSets_;
+    ExpandedMeans fin_;
 };
 
 // The boundary cosine feature and its clusters: "clas.inf", "clas_m.dbs",
@@ -371,7 +423,7 @@ public:
             recog_icst_vars[j] = divisor_[j];
         }
     }
-    void collect(int cls) override
+    void collect(int cls, int) override
     {
         COS_cal_feat(&char_image);
         coarse_.add(cls, recog_csft);
@@ -557,7 +609,7 @@ bool writeDescription(const std::string& folder, const BuildOptions& options, in
         << "CharSet=" << classes << "\r\n"
         << "CharSubSet=0\r\n"
         << "FeatDim=" << kTDim << "\r\n"
-        << "ExpandDBS=0\r\n"
+        << "ExpandDBS=" << kExpansionSets << "\r\n"
         << "Filter=0\r\n"
         << "HongKongFont=0\r\n"
         << "RecognitionSpeed=5\r\n"
@@ -711,16 +763,18 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
     }
 
     std::vector<std::unique_ptr<Family>> families;
-    families.push_back(std::make_unique<TFamily>(n));
-    families.push_back(std::make_unique<NewTFamily>(n));
+    const std::vector<int> sets = expansionSetsOf(fonts);
+    families.push_back(std::make_unique<TFamily>(n, sets));
+    families.push_back(std::make_unique<NewTFamily>(n, sets));
     families.push_back(std::make_unique<CosineFamily>(n, options.clusterSpread));
 
     Sampler sampler{classes, fonts, options, {}};
-    if (sampler.run("measure", [&](int c) { for (auto& f : families) f->measure(c); }, error) < 0)
+    if (sampler.run("measure", [&](int c, int) { for (auto& f : families) f->measure(c); }, error) < 0)
         return -1;
     for (auto& f : families)
         f->prepare();
-    const long made = sampler.run("collect", [&](int c) { for (auto& f : families) f->collect(c); }, error);
+    const long made =
+        sampler.run("collect", [&](int c, int font) { for (auto& f : families) f->collect(c, font); }, error);
     if (made < 0)
         return -1;
     report.samples = static_cast<int>(made);

@@ -51,6 +51,7 @@ TEST(HeldOutAccuracy, ThreeHundredClassSubsetsReadDroidSansFallback)
         ctrl.nCodePage = ctrl.nDisplayCodePage = languageOf(page);
         ctrl.nCharSet = report.classes;
         ctrl.nFeatureDim = 128;
+        ctrl.nExpandDBS = 2; // as the set's description says
         ctrl.nRecognitionSpeed = 5;
         ctrl.nGroupNum = 3;
         std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s/", o.outFolder.c_str());
@@ -83,9 +84,7 @@ TEST(HeldOutAccuracy, ThreeHundredClassSubsetsReadDroidSansFallback)
         const double p1 = 100.0 * top1 / tried, p10 = 100.0 * top10 / tried;
         std::printf("%s, %d classes, %s 40 px: top-1 %.1f %%, top-10 %.1f %%\n", codePageName(page), tried,
                     fs::path(face.path).filename().c_str(), p1, p10);
-        // Korean syllables that differ in one small jamo are the classifier's
-        // weak spot (about 95 % here); the jamo pass is to repair them.
-        EXPECT_GE(p1, page == CodePage::KSC ? 94.0 : 97.0) << codePageName(page);
+        EXPECT_GE(p1, 97.0) << codePageName(page);
         EXPECT_GE(p10, 99.0) << codePageName(page);
     }
 }
