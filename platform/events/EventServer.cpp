@@ -169,7 +169,7 @@ void EventServer::resumeAccepting() {
   listenWatch_ = reactor_.watchReadable(listenFd_, [this] { onListenReadable(); });
 }
 
-void EventServer::logBurst(Burst& burst, const std::string& what, const std::string& line) {
+void EventServer::logBurst(Burst& burst, const std::string& line) {
   auto now = std::chrono::steady_clock::now();
   if (burst.count == 0 && now - burst.lastLine >= kBurstQuiet) {
     logLine("'" + fourCCString(signature_) + "': " + line);
@@ -179,7 +179,6 @@ void EventServer::logBurst(Burst& burst, const std::string& what, const std::str
   ++burst.count;
   burst.last = line;
   burst.lastLine = now;
-  (void)what;
 }
 
 void EventServer::flushBurst(Burst& burst, const std::string& what, bool force) {
@@ -193,7 +192,7 @@ void EventServer::flushBurst(Burst& burst, const std::string& what, bool force) 
 
 void EventServer::refuse(int fd, pid_t pid, const std::string& why) {
   ++refused_;
-  logBurst(refusals_, "refused", "refused a connection of pid " + std::to_string(pid) + ": " + why);
+  logBurst(refusals_, "refused a connection of pid " + std::to_string(pid) + ": " + why);
   ::close(fd);
 }
 
@@ -249,7 +248,7 @@ void EventServer::drop(int fd, const std::string& why) {
   ++dropped_;
   auto it = connections_.find(fd);
   pid_t pid = it == connections_.end() ? 0 : it->second->pid;
-  logBurst(drops_, "dropped", "dropped a frame from pid " + std::to_string(pid) + ": " + why);
+  logBurst(drops_, "dropped a frame from pid " + std::to_string(pid) + ": " + why);
   closeConnection(fd);
 }
 
@@ -475,7 +474,7 @@ void EventServer::sweep() {
     } else {
       auto it = connections_.find(fd);
       pid_t pid = it == connections_.end() ? 0 : it->second->pid;
-      logBurst(refusals_, "refused", "closed an idle connection of pid " + std::to_string(pid));
+      logBurst(refusals_, "closed an idle connection of pid " + std::to_string(pid));
       closeConnection(fd);
     }
   }

@@ -126,7 +126,7 @@ class EventServer {
     std::string last;
     std::chrono::steady_clock::time_point lastLine{};
   };
-  void logBurst(Burst& burst, const std::string& what, const std::string& line);
+  void logBurst(Burst& burst, const std::string& line);
   void flushBurst(Burst& burst, const std::string& what, bool force);
 
   OSType signature_;

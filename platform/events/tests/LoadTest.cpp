@@ -143,6 +143,8 @@ TEST_F(BusLoad, IdleAndAnnouncingConnectionsKeepNobodyOutAndHoldOnlyWhatArrived)
   // A live sender in another process is served while they hang.
   auto r = suite::test::runProgram("aesend", {"--timeout", "1800", "OCRU", "OCRQ", "Quit"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
+  // The receipt comes when the event is taken; its handler runs just after.
+  for (int i = 0; i < 1000 && handled.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(handled.load(), 1);
 
   // What the announcing connections hold is what they sent.
@@ -159,7 +161,7 @@ TEST_F(BusLoad, OneProcessCannotTakeEveryConnectionAndItsRefusalsAreOneLogLine) 
   EventServer server(fourCC("OCRU"), loop);
   EventServer::Limits limits;
   limits.maxPerPeer = 8;
-  limits.headerTimeout = std::chrono::milliseconds(200);
+  limits.headerTimeout = std::chrono::milliseconds(1000);
   server.setLimits(limits);
   int handled = 0;
   server.installHandler(typeWildCard, typeWildCard, [&](const AppleEvent&, AppleEvent&) {
