@@ -23,6 +23,7 @@ constexpr int64_t kMostBlanksPerGap = 1024;
 // The longest run a phrase keeps before the rest is forced into the next
 // phrase.
 constexpr int kSplitCount = 1023;
+constexpr int kLongestWord = 64;
 
 bool isBlank(const EM_Char* c) { return c && c->Data == 32; }
 
@@ -70,7 +71,16 @@ void fitToCharacters(EM_Phrase* p) {
   p->LocalY = y;
   p->Width = extent(right, x);
   p->Height = extent(bottom, y);
-  p->CharSet = first->CharSet;
+  // ASCII letters carry set 0 whatever their phrase: the phrase's set is
+  // that of its first letter beyond ASCII.
+  const EM_Char* tagged = first;
+  for (const EM_Char* c = first; c; c = c->Next) {
+    if (c->Data >= 128) {
+      tagged = c;
+      break;
+    }
+  }
+  p->CharSet = tagged->CharSet;
   if (first->FontName[0]) std::memcpy(p->FontName, first->FontName, sizeof p->FontName);
   p->FontSize = first->FontSize;
   p->FontStyle = first->FontStyle;
@@ -83,12 +93,19 @@ bool farApart(uint32_t a, uint32_t b, int64_t d) { return std::llabs(int64_t(a) 
 
 // Whether two neighbouring characters differ enough in measured size to
 // belong to different phrases: sizes within 4 : 3 of each other stay together.
-bool sizesDiffer(EM_Char* a, EM_Char* b) {
-  const uint32_t sa = EM_CharSizeToFontSize(a);
-  const uint32_t sb = EM_CharSizeToFontSize(b);
-  if (sa == 0 || sb == 0) return false;
+bool differ(uint32_t sa, uint32_t sb) {
   const uint64_t big = std::max(sa, sb), small = std::min(sa, sb);
   return big * 3 > small * 4;
+}
+
+// The size of the word that starts at `first` and goes on in `rest`: its
+// tallest letter's (capitals and lower-case letters of one word measure
+// differently).
+uint32_t wordSize(EM_Char* first, EM_Char* rest) {
+  if (!first || isBlank(first)) return 0;
+  uint32_t size = EM_CharSizeToFontSize(first);
+  for (EM_Char* c = rest; c && !isBlank(c); c = c->Next) size = std::max(size, EM_CharSizeToFontSize(c));
+  return size;
 }
 
 void shiftPhraseY(EM_Phrase* p, uint32_t dy) {
@@ -252,6 +269,9 @@ int32_t EM_SplitePhrase1(EM_Phrase* phrase) {
   int counter = 0;
   bool blankRun = false;
   int32_t status = EM_OK;
+  uint32_t lastWordSize = wordSize(phrase->FirstChar, pending);
+  // The set of the current phrase's letters beyond ASCII; -1 before the first.
+  int32_t runSet = phrase->FirstChar->Data >= 128 ? phrase->FirstChar->CharSet : -1;
 
   while (pending) {
     EM_Char* cur = pending;
@@ -259,7 +279,13 @@ int32_t EM_SplitePhrase1(EM_Phrase* phrase) {
     cur->Next = nullptr;
     const EM_Char* prev = tail;
     bool startNew = false;
-    if (counter >= kSplitCount) {
+    const bool wordStart = !isBlank(cur) && isBlank(prev);
+    // ASCII reads the same in every set: only a letter of another set starts
+    // a phrase, so "Za" and "żółć" stay one word.
+    const bool setChange = cur->Data >= 128 && runSet >= 0 && cur->CharSet != runSet;
+    // Long runs are cut between words; a run with no word end in sight is
+    // cut anyway.
+    if (counter >= kSplitCount && (wordStart || isBlank(cur) || counter >= kSplitCount + kLongestWord)) {
       startNew = true;
       counter = 0;
     } else if (isBlank(cur) && !isBlank(prev) && !blankRun) {
@@ -273,14 +299,19 @@ int32_t EM_SplitePhrase1(EM_Phrase* phrase) {
         blankRun = false;
         startNew = true;
       }
-    } else if (cur->CharSet != prev->CharSet || cur->FontStyle != prev->FontStyle ||
+    } else if (setChange || cur->FontStyle != prev->FontStyle ||
                !sameColor(cur->FontColor, prev->FontColor) ||
                std::strncmp(cur->FontName, prev->FontName, sizeof cur->FontName) != 0 ||
                farApart(cur->LocalX, prev->LocalX, d) || farApart(cur->LocalY, prev->LocalY, d)) {
       startNew = true;
-    } else {
-      startNew = sizesDiffer(tail, cur);
+    } else if (wordStart) {
+      // A word keeps one size: a size change starts a phrase only between
+      // words, judged by each word's tallest letter.
+      const uint32_t size = wordSize(cur, pending);
+      startNew = lastWordSize != 0 && size != 0 && differ(lastWordSize, size);
     }
+    if (!isBlank(cur) && (wordStart || lastWordSize == 0)) lastWordSize = wordSize(cur, pending);
+    if (startNew) runSet = -1;
 
     if (startNew) {
       EM_Phrase* next = EM_NewPhrase();
@@ -304,6 +335,10 @@ int32_t EM_SplitePhrase1(EM_Phrase* phrase) {
       made.push_back(next);
     } else {
       tail->Next = cur;
+    }
+    if (cur->Data >= 128 && runSet < 0) {
+      runSet = cur->CharSet;
+      current->CharSet = cur->CharSet;
     }
     tail = cur;
     ++counter;

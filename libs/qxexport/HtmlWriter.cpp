@@ -327,7 +327,9 @@ int32_t EM_HTML_WritePhrase(EM_Phrase* p, std::FILE* f, int32_t divForm, uint32_
   // Opens the span that starts at character `c`, placed `down` lower than
   // the character (or the phrase) when the phrase is absolutely placed.
   auto openSpan = [&](const EM_Char* c, uint32_t down) {
-    std::fputs("\r\n\t<span", f);
+    // No white space between spans: it would be a blank inside a word for
+    // anything that reads or copies the text.
+    std::fputs("<span", f);
     if (!absolute) {
       std::fputs(vertical ? " STYLE=\"writing-mode:tb-rl; z-index:2\">" : " STYLE=\" z-index:2\">", f);
       return;
@@ -484,7 +486,7 @@ void EM_HTML_FillEmptyCell(int64_t from, int64_t to, int32_t columns, const std:
     const int64_t row = q / columns, col = q % columns;
     if (col == 0) openRow(f, row, yEdges);
     if (size_t(q) >= occupied.size() || !occupied[size_t(q)])
-      std::fprintf(f, "\t\t\t<TD>%lld,%lld</TD>\r\n", static_cast<long long>(row + 1), static_cast<long long>(col + 1));
+      std::fputs("\t\t\t<TD>&nbsp;</TD>\r\n", f);  // the grid's own bookkeeping stays off the page
     if (col == columns - 1) std::fputs("\t\t</TR>\r\n", f);
   }
 }
@@ -529,7 +531,8 @@ int32_t EM_HTML_WriteBody(EM_Document* doc, const char* path, int32_t mode) {
       std::vector<int32_t> yEdges = ys.at;
       while (yEdges.size() < size_t(rows) + 1) yEdges.push_back(yEdges.empty() ? 0 : yEdges.back());
 
-      std::fputs("\t<TABLE border=1>\r\n\t\t<TR HEIGHT=1>\r\n", f);
+      // The layout grid is the page's, not a table of the document: no borders.
+      std::fputs("\t<TABLE border=0>\r\n\t\t<TR HEIGHT=1>\r\n", f);
       for (int32_t c = 1; c <= columns; ++c) std::fprintf(f, "\t\t\t<TD WIDTH=%d>&nbsp;</TD>\r\n", xs.value(c + 1) - xs.value(c));
       std::fputs("\t\t</TR>\r\n", f);
 
@@ -589,8 +592,7 @@ int32_t EM_HTML_WriteBody(EM_Document* doc, const char* path, int32_t mode) {
           }
           cellOpen = false;
         }
-        std::fprintf(f, "%d-%d", s.row + 1, s.column + 1);
-        std::fputs("\t\t\t</TD>\r\n", f);
+        std::fputs("</TD>\r\n", f);
         if (s.column == columns - 1) std::fputs("\t\t</TR>\r\n", f);
         next = int64_t(p) + 1;
       }

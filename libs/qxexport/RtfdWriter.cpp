@@ -240,9 +240,10 @@ int32_t EM_RTFD_WritePhrase(EM_Phrase* p, std::FILE* f, uint32_t textDir, uint32
   if (p->CharSet < 255) {
     writeEscaped(f, byteString(p));
   } else {
-    // One fallback character after every unit, as the reader skips one.
+    // One fallback character after every unit, as the header's \uc1 says
+    // the reader skips; nothing between units, or it would be text.
     for (uint16_t unit : rtf::utf16Units(p))
-      std::fprintf(f, " \\u%d?", static_cast<int>(static_cast<int16_t>(unit)));
+      std::fprintf(f, "\\u%d?", static_cast<int>(static_cast<int16_t>(unit)));
   }
   if (p->Next && p->IndentR >= 0) std::fputs("\\\n", f);
   return EM_OK;
@@ -493,7 +494,7 @@ int32_t EM_RTFD_WriteHeader(EM_Document* doc, const char* path, int32_t) {
       break;
     }
   }
-  std::fprintf(f, "{\\rtf1\\ansi\\ansicpg%d\\cocoartf949\\cocoasubrtf460\n", codePage);
+  std::fprintf(f, "{\\rtf1\\ansi\\ansicpg%d\\uc1\\cocoartf949\\cocoasubrtf460\n", codePage);
   if (first->FontT) {
     std::fputs("{\\fonttbl", f);
     int n = 1;

@@ -108,7 +108,8 @@ TEST(FillSpace, AHugeGapIsFilledWithABoundedNumberOfBlanks) {
   EM_DeletePhrase(p);
 }
 
-TEST(SplitePhrase, LongRunsAreCutInto1024And1023) {
+// A run with no word end in sight is cut after 1024 + 64 characters.
+TEST(SplitePhrase, LongRunsAreCutInto1088And1087) {
   EM_Phrase* p = EM_NewPhrase();
   p->Width = 30000;
   p->Height = 20;
@@ -116,11 +117,39 @@ TEST(SplitePhrase, LongRunsAreCutInto1024And1023) {
   EXPECT_EQ(EM_SplitePhrase1(p), EM_OK);
   std::vector<size_t> sizes;
   for (EM_Phrase* q = p; q; q = q->Next) sizes.push_back(textOf(q).size());
-  EXPECT_EQ(sizes, (std::vector<size_t>{1024, 1023, 453}));
+  EXPECT_EQ(sizes, (std::vector<size_t>{1088, 1087, 325}));
   EXPECT_EQ(p->IndentR, -1);
   EXPECT_EQ(p->Next->IndentL, -1);
-  EXPECT_EQ(p->Next->LocalX, 10240u);
-  EXPECT_EQ(p->Next->Width, 10230u);
+  EXPECT_EQ(p->Next->LocalX, 10880u);
+  EXPECT_EQ(p->Next->Width, 10870u);
+  deleteList(p);
+}
+
+// Words keep one size and are never cut: a long line is cut at a word's
+// end, and a capital beside small letters stays in its word.
+TEST(SplitePhrase, WordsAreNeverCut) {
+  EM_Phrase* p = EM_NewPhrase();
+  p->Width = 30000;
+  p->Height = 40;
+  uint32_t x = 0;
+  const std::string word = "Annual ";
+  for (int n = 0; n < 300; ++n) {
+    for (char ch : word) {
+      // Capitals drawn taller than the small letters, as glyphs measure.
+      addChar(p, static_cast<unsigned char>(ch), 0, x, ch == 'A' ? 0 : 10, 10, ch == 'A' ? 30 : 20);
+      x += 10;
+    }
+  }
+  EXPECT_EQ(EM_SplitePhrase1(p), EM_OK);
+  size_t pieces = 0;
+  for (EM_Phrase* q = p; q; q = q->Next, ++pieces) {
+    std::string letters;
+    for (char ch : textOf(q))
+      if (ch != ' ') letters.push_back(ch);
+    ASSERT_EQ(letters.size() % 6, 0u) << letters.substr(0, 20);
+    for (size_t i = 0; i < letters.size(); i += 6) ASSERT_EQ(letters.substr(i, 6), "Annual");
+  }
+  EXPECT_GE(pieces, 2u);  // 2100 characters: the line was cut
   deleteList(p);
 }
 

@@ -61,11 +61,11 @@ TEST(HtmlPhrase, WordsAreSpansClosedAfterTheirBlank) {
   const std::string s = captured([&](std::FILE* f) { EM_HTML_WritePhrase(p, f, 0, 0, -1); });
   EXPECT_EQ(s,
             "\r\n<FONT COLOR=#000000 SIZE=2>"
-            "\r\n\t<span STYLE=\"position:absolute;z-index:2; left:100px; top:40px\">a&nbsp;</span>"
-            "\r\n\t<span STYLE=\"position:absolute;z-index:2; left:120px; top:40px\">b</span></FONT>\r\n");
+            "<span STYLE=\"position:absolute;z-index:2; left:100px; top:40px\">a&nbsp;</span>"
+            "<span STYLE=\"position:absolute;z-index:2; left:120px; top:40px\">b</span></FONT>\r\n");
   p->FontStyle = 0x1000;  // a subscript opens and closes its element
   const std::string sub = captured([&](std::FILE* f) { EM_HTML_WritePhrase(p, f, 1, 0, 5); });
-  EXPECT_NE(sub.find("><sub>\r\n\t<span STYLE=\" z-index:2\">a&nbsp;</span>"), std::string::npos) << sub;
+  EXPECT_NE(sub.find("><sub><span STYLE=\" z-index:2\">a&nbsp;</span>"), std::string::npos) << sub;
   EXPECT_NE(sub.find("</sub>\t</div>"), std::string::npos) << sub;
   EM_DeletePhrase(p);
 }

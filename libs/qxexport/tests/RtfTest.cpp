@@ -153,7 +153,8 @@ TEST_F(RtfFile, DoubleByteCharacterWithBackslashTrailIsTwoHexEscapes) {
   DocPtr doc(EM_NewDoc());
   addText(addPage(doc.get()), {0x815C, 0x82A0}, 128, 10, 10);
   const std::string rtf = write(doc.get());
-  EXPECT_NE(rtf.find(" \\'81\\'5c}"), std::string::npos) << rtf;
+  // One word, so one phrase: the dash and the kana stay together.
+  EXPECT_NE(rtf.find(" \\'81\\'5c\\'82\\'a0}"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("\\fcharset128"), std::string::npos);
 }
 

@@ -146,7 +146,7 @@ TEST_F(RtfdTest, PackageHoldsTextAndPicturesAndTextIsCutAroundThem) {
   EXPECT_EQ(readAll(package + "/1.jpg"), readAll(jpeg));
 
   const std::string rtf = readAll(package + "/TXT.rtf");
-  EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252\\cocoartf949\\cocoasubrtf460\n", 0), 0u) << rtf;
+  EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252\\uc1\\cocoartf949\\cocoasubrtf460\n", 0), 0u) << rtf;
   EXPECT_EQ(balance(rtf), 0) << rtf;
   EXPECT_NE(rtf.find("{{\\NeXTGraphic 0.jpg \\width4000 \\height4000\n}\\'ac}\n"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("{{\\NeXTGraphic 1.jpg \\width2000 \\height2000\n}\\'ac}\n"), std::string::npos) << rtf;
@@ -199,7 +199,7 @@ TEST_F(RtfdTest, PhrasesEscapedAndUnicodeWithFallbacks) {
   const std::string s(buf, len);
   std::free(buf);
   EXPECT_NE(s.find("\\b \\{\\\\\\}\\'e9"), std::string::npos) << s;
-  EXPECT_NE(s.find(" \\u28450? \\u-10176? \\u-9205?"), std::string::npos) << s;
+  EXPECT_NE(s.find(" \\u28450?\\u-10176?\\u-9205?"), std::string::npos) << s;
   EXPECT_EQ(s.find("\\b", s.find("\\u28450") - 20), std::string::npos) << "bold must not carry on: " << s;
   EM_DeletePhrase(p);
   EM_DeletePhrase(u);
