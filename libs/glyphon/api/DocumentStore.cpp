@@ -4,6 +4,8 @@
 #include "libs/glyphon/api/StoredFileInternal.h"
 #include "libs/glyphon/Kernel/RecordLayout.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/api/KernelSdk.h"
+#include "libs/glyphon/api/KernelServices.h"
 #include "libs/glyphon/api/PageInfo.h"
 
 #include <algorithm>
@@ -87,15 +89,12 @@ bool readBytes(FILE* f, void* data, size_t size)
 
 using glyphon_api_internal::bytesLeft;
 
-// Frees the page's block tree and clears the pointers into it.
+// Resets the page's working space (the engine's own teardown of the block
+// tree and its segmentation data, which also takes the page back to the
+// loaded stage) and clears the pointers into the tree.
 void releaseTree(PAGEINFO* page)
 {
-    OCR_BLOCK* b = page->lpBlock;
-    while (!OCR_ALLOC_FAILED(b)) {
-        OCR_BLOCK* next = b->lpNext;
-        block_free(b);
-        b = next;
-    }
+    reset_working_space(page);
     page->lpBlock = nullptr;
     page->lpCurLine = nullptr;
     page->lpTopLine = nullptr;
@@ -702,7 +701,11 @@ int Save_Page(OCR_DOCUMENT* document, int index, PAGEINFO* page)
         const std::string tif = pagePath(document, index, ".TIF");
         const unsigned long bytes = static_cast<unsigned long>(page->PageImg.wWidthByte) * page->PageImg.wHeight + 256;
         if (!tif.empty() && CheckFreeDiskSpace(tif[0], bytes) == 1) {
-            // The binary image copy is not written; the page's image stays in memory.
+            // Erased rectangles are whitened into the image before it counts
+            // as saved. The binary image copy is not written; the page's
+            // image stays in memory.
+            if (const auto update = OCR_KernelServices()->UpdateErasedRegion)
+                update(page);
             page->bImageDirty = 0;
             page->bImageSaved = 1;
         }

@@ -389,4 +389,44 @@ TEST_F(DocumentStore, DocumentInformationAndSizeFiles)
     fs::remove(sizes);
 }
 
+// Saving an edited page whitens its erased rectangles into the image first;
+// discarding a page's work goes through the engine's own reset, which also
+// takes the page back to the loaded stage.
+TEST_F(DocumentStore, SavingWhitensErasedRectanglesAndDiscardingResetsTheStage)
+{
+    const int index = addPage("/scans/e.tif");
+    constexpr int kRowBytes = 2, kHeight = 3;
+    const int bank = mem_create_bank("storeerase", kRowBytes, kHeight);
+    ASSERT_GT(bank, 0);
+    for (int y = 0; y < kHeight; ++y)
+        std::memset(mem_get_bank(bank, y, nullptr, 1), 0xFF, kRowBytes);
+    page_->PageImg.nBinHandle = bank;
+    page_->PageImg.wWidth = 16;
+    page_->PageImg.wHeight = kHeight;
+    page_->PageImg.wWidthByte = kRowBytes;
+    const OCR_COORDINATE erased{4, 1, 12, 2}; // columns 4..11 of row 1
+    page_->lpErasedRgn = static_cast<OCR_COORDINATE*>(OCR_malloc(sizeof erased));
+    ASSERT_NE(page_->lpErasedRgn, nullptr);
+    *page_->lpErasedRgn = erased;
+    page_->nErasedRgn = 1;
+    page_->bImageDirty = 1;
+    ASSERT_EQ(Save_Page(doc_, index, page_), 1);
+    EXPECT_EQ(page_->bImageDirty, 0);
+    EXPECT_EQ(page_->lpErasedRgn, nullptr);
+    EXPECT_EQ(page_->nErasedRgn, 0);
+    for (int y = 0; y < kHeight; ++y) {
+        const auto* row = static_cast<const uint8_t*>(mem_get_bank(bank, y, nullptr, 1));
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ((row[x / 8] >> (7 - x % 8)) & 1, (y == 1 && x >= 4 && x < 12) ? 0 : 1) << x << "," << y;
+    }
+
+    fillHeader(OCR_STAGE_RECOGNIZED);
+    fillTree();
+    page_->nSegBlk = 1;
+    ASSERT_EQ(DiscardPreviousWork(doc_, page_), 1);
+    EXPECT_EQ(page_->lpBlock, nullptr);
+    EXPECT_EQ(page_->bStage, OCR_STAGE_FILELOADED) << "no tree is left to be at a later stage";
+    EXPECT_EQ(page_->nSegBlk, 0);
+}
+
 } // namespace
