@@ -370,6 +370,8 @@ int SaveScanImageToFile(FSSpec source, QX_ZEL_TAG* image, int savedType, FSRef* 
 
 int deskewImage(FSRef source, FSRef* result, int, int savedType)
 {
+    if (lpDocu)
+        return OCR_DESKEW_ERR_RECOGNITION_OPEN;
     FSSpec spec;
     int status = FSPathMakeSpec(source.path, &spec);
     if (status != noErr)

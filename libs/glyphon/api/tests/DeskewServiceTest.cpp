@@ -1,4 +1,6 @@
+#include "libs/glyphon/api/Deskew.h"
 #include "libs/glyphon/api/DeskewService.h"
+#include "libs/glyphon/api/DocumentStore.h"
 #include "libs/glyphon/api/EngineEntry.h"
 
 #include "tools/testkit/Sandbox.h"
@@ -193,6 +195,27 @@ TEST_F(DeskewService, SourceWithTheSameNameIsReplacedByACompleteFile)
     EXPECT_EQ(image->height, 120);
     ACC_qxZelRelease(image);
     (void)before;
+}
+
+TEST_F(DeskewService, AnOpenRecognitionKeepsItsDocument)
+{
+    OCR_DOCUMENT* doc = nullptr;
+    PAGEINFO* info = nullptr;
+    ASSERT_EQ(Create_Document(&doc, &info), 1);
+    doc->wPageCount = 1;
+    lpDocu = doc;
+    lpPageInfo = info;
+    const std::string source = writePage("open.tif");
+    FSRef result{};
+    EXPECT_EQ(deskew(source, 2, &result), OCR_DESKEW_ERR_RECOGNITION_OPEN);
+    EXPECT_EQ(lpDocu, doc) << "the recognition's document is still the engine's";
+    EXPECT_EQ(lpPageInfo, info);
+    EXPECT_EQ(doc->wPageCount, 1);
+    EXPECT_EQ(measured.skewCalls, 0);
+    EXPECT_EQ(folderNames(), (std::set<std::string>{"open.tif"})) << "nothing saved";
+    Delete_Document(doc, info);
+    lpDocu = nullptr;
+    lpPageInfo = nullptr;
 }
 
 TEST_F(DeskewService, MissingOrUnreadableSourceReportsAndLeavesTheResult)
