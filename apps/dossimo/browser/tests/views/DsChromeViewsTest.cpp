@@ -9,18 +9,15 @@
 #include <QPainter>
 #include <QTextEdit>
 
+#include "apps/dossimo/browser/tests/views/QtTestApplication.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 class DsChromeViewsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { ensureQtApplication(); }
 };
 
 TEST_F(DsChromeViewsTest, TheListDividerHasNoThicknessUntilTheStripShows) {

@@ -5,18 +5,15 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include "apps/dossimo/browser/tests/views/QtTestApplication.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 class DsDrawingTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { ensureQtApplication(); }
 };
 
 QImage solid(int w, int h, QColor c) {
