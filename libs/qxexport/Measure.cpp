@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace qxexport {
@@ -91,8 +92,39 @@ void InkBox::add(int x, int y) {
   bottom = std::max(bottom, y + 1);
 }
 
+namespace {
+
+InkBox drawRunUncached(const std::u32string& text, const std::string& utf8Family, uint32_t size, uint32_t style,
+                       const char* language, int imageWidth, int imageHeight);
+
+}  // namespace
+
+// Drawing is by far the dearest step of writing a document, and the same
+// runs (single letters above all) come back again and again: each result
+// is kept, keyed by everything the drawing depends on.
 InkBox drawRun(const std::u32string& text, const std::string& utf8Family, uint32_t size,
                uint32_t style, const char* language, int imageWidth, int imageHeight) {
+  thread_local std::unordered_map<std::string, InkBox> cache;
+  std::string key;
+  key.reserve(utf8Family.size() + text.size() * 4 + 48);
+  key += utf8Family;
+  key += '\0';
+  key += language ? language : "";
+  key += '\0';
+  const int32_t numbers[4] = {static_cast<int32_t>(size), static_cast<int32_t>(style), imageWidth, imageHeight};
+  key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+  key.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char32_t));
+  if (const auto it = cache.find(key); it != cache.end()) return it->second;
+  const InkBox box = drawRunUncached(text, utf8Family, size, style, language, imageWidth, imageHeight);
+  if (cache.size() > 200000) cache.clear();  // bounded memory on endless input
+  cache.emplace(std::move(key), box);
+  return box;
+}
+
+namespace {
+
+InkBox drawRunUncached(const std::u32string& text, const std::string& utf8Family, uint32_t size, uint32_t style,
+                       const char* language, int imageWidth, int imageHeight) {
   InkBox box;
   if (text.empty() || size == 0 || imageWidth <= 0 || imageHeight <= 0) return box;
   const bool bold = style & 1, italic = style & 2, underline = style & 4;
@@ -126,6 +158,8 @@ InkBox drawRun(const std::u32string& text, const std::string& utf8Family, uint32
   }
   return box;
 }
+
+}  // namespace
 
 std::u32string runText(EM_Char* first, const std::string& bytes) {
   // Each character is read in its own set: native codes through their code
