@@ -99,14 +99,11 @@ std::vector<uint16_t> utf16Units(const EM_Phrase* p) {
   return units;
 }
 
-// " \u<n>" per UTF-16 unit as a signed 16-bit number, "?" between units;
-// with \uc2 the reader skips the "?" and the blank after it.
+// "\u<n>??" per UTF-16 unit as a signed 16-bit number: the two fallback
+// characters the header's \uc2 says a reader skips. Nothing else goes
+// between or before the units, or it would be text.
 void writeUnicode(std::FILE* f, const EM_Phrase* p) {
-  const std::vector<uint16_t> units = utf16Units(p);
-  for (size_t i = 0; i < units.size(); ++i) {
-    std::fprintf(f, " \\u%d", static_cast<int>(static_cast<int16_t>(units[i])));
-    if (i + 1 < units.size()) std::fputc('?', f);
-  }
+  for (uint16_t unit : utf16Units(p)) std::fprintf(f, "\\u%d??", static_cast<int>(static_cast<int16_t>(unit)));
 }
 
 void writeBytes(std::FILE* f, std::string_view bytes, bool fieldMode) {
@@ -548,10 +545,18 @@ int32_t EM_RTF_WriteBody(EM_Document* doc, const char* path, int32_t) {
   }
   int32_t result = EM_OK;
   int number = 1;
+  int written = 0;  // pages with blocks written so far
   for (EM_Layout* page = first; page && result == EM_OK; page = page->Next, ++number) {
     if (!page->FirstBlock) continue;
-    if (frameLayout(flag)) std::fprintf(f, "{\\*\\pgdscno%d}", first->PageCount);
-    else if (number > 1) std::fputs("\n\\sect", f);
+    if (frameLayout(flag)) {
+      // Frames are placed on the page of the paragraph they hang on: a page
+      // break before each later page's frames puts them on their own page.
+      if (written > 0) std::fputs("\n\\pard\\plain\\page\\par\n", f);
+      std::fprintf(f, "{\\*\\pgdscno%d}", first->PageCount);
+    } else if (number > 1) {
+      std::fputs("\n\\sect", f);
+    }
+    ++written;
     if ((page->flag & EM_FLAG_LAYOUT_MASK) == 3) EM_RTF_Write_Text_ByCols(page, f);
     for (EM_BlockItem* b = page->FirstBlock; b; b = b->Next) {
       if (page->Width && b->LocalX > page->Width) b->LocalX %= page->Width;

@@ -66,11 +66,11 @@ EM_Phrase* unicodePhrase(std::initializer_list<uint32_t> codes) {
 
 TEST(RtfPhrase, UnicodeCharactersAsSignedUnitsWithSurrogatePairs) {
   EM_Phrase* ab = unicodePhrase({'A', 'B'});
-  EXPECT_NE(captured([&](std::FILE* f) { EM_RTF_Write_Phrase(f, ab, 2, 0, 0); }).find(" \\u65? \\u66}{}\n"),
+  EXPECT_NE(captured([&](std::FILE* f) { EM_RTF_Write_Phrase(f, ab, 2, 0, 0); }).find("\\u65??\\u66??}{}\n"),
             std::string::npos);
   EM_Phrase* wide = unicodePhrase({0x2000B, 0xFF01});
   EXPECT_NE(captured([&](std::FILE* f) { EM_RTF_Write_Phrase(f, wide, 2, 0, 0); })
-                .find(" \\u-10176? \\u-9205? \\u-255}{}"),
+                .find("\\u-10176??\\u-9205??\\u-255??}{}"),
             std::string::npos);
   EM_DeletePhrase(ab);
   EM_DeletePhrase(wide);
@@ -83,7 +83,7 @@ TEST(RtfPhrase, FrameLayoutWritesUnicodeAsUnicode) {
       if (flag & 0x400) EM_RTF_Write_Phrase_Directly(f, p, flag);
       else EM_RTF_Write_Phrase(f, p, flag, 0, 0);
     });
-    EXPECT_NE(out.find("{ \\u12354? \\u-10179? \\u-8704}"), std::string::npos) << out;
+    EXPECT_NE(out.find("{\\u12354??\\u-10179??\\u-8704??}"), std::string::npos) << out;
     EXPECT_EQ(out.find("\\'"), std::string::npos) << out;
   }
   EM_DeletePhrase(p);
@@ -177,9 +177,27 @@ TEST_F(RtfFile, FrameLayoutDocumentUsesPageDescriptorsAndUnicode) {
   const std::string rtf = write(doc.get(), 17);
   EXPECT_NE(rtf.find("{\\*\\pgdsctbl\n{\\pgdsc0\\pgwsxn"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("{\\*\\pgdscno1}"), std::string::npos);
-  EXPECT_NE(rtf.find("\\u26085? \\u26412"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\u26085??\\u26412??"), std::string::npos) << rtf;
   EXPECT_EQ(rtf.find("viewkind"), std::string::npos);
   EXPECT_EQ(rtf.substr(rtf.size() - 2), "}\n");
+}
+
+// Each page's frames hang on a paragraph of their own page.
+TEST_F(RtfFile, FrameLayoutPutsEachPagesFramesOnItsOwnPage) {
+  DocPtr doc(EM_NewDoc());
+  addText(addPage(doc.get()), {'a'}, 0, 10, 10);
+  addPage(doc.get());  // no blocks: no page of its own
+  addText(addPage(doc.get()), {'b'}, 0, 10, 10);
+  addText(addPage(doc.get()), {'c'}, 0, 10, 10);
+  const std::string rtf = write(doc.get(), 17);
+  EXPECT_EQ(occurrences(rtf, "\\page\\par"), 2u) << rtf;
+  const size_t a = rtf.find(" a"), b = rtf.find(" b"), c = rtf.find(" c");
+  const size_t first = rtf.find("\\page\\par"), second = rtf.find("\\page\\par", first + 1);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(a, first);
+  EXPECT_LT(first, b);
+  EXPECT_LT(b, second);
+  EXPECT_LT(second, c);
 }
 
 TEST_F(RtfFile, SectionBreaksOnlyBeforeLaterPagesWithBlocks) {
