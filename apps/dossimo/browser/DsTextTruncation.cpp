@@ -15,14 +15,19 @@ constexpr std::string_view kEllipsis = "...";
 std::vector<std::string> graphemes(const std::string& text) {
   const icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
   std::vector<std::string> pieces;
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  // Made once per thread: cells are shortened on every redraw.
+  thread_local std::unique_ptr<icu::BreakIterator> it = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> made(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    return U_FAILURE(status) ? nullptr : std::move(made);
+  }();
   auto piece = [&](int32_t from, int32_t to) {
     std::string s;
     u.tempSubStringBetween(from, to).toUTF8String(s);
     pieces.push_back(std::move(s));
   };
-  if (U_FAILURE(status) || !it) {
+  if (!it) {
     for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) piece(i, u.moveIndex32(i, 1));
     return pieces;
   }
