@@ -136,7 +136,9 @@ int32_t writeTableRows(std::FILE* f, EM_BlockItem* table, uint32_t flag, bool fr
       std::fputs(alignmentWord(c->AlignX), f);
       evenRuns(c->FirstPhrase, c->TextDir);
       for (EM_Phrase* p = c->FirstPhrase; p; p = p->Next) {
-        std::fputs("\\intbl \\expnd-20 \\expndtw-20 ", f);
+        // No condensing: letters keep their font's own spacing (condensed by
+        // five points they ran into each other).
+        std::fputs("\\intbl \\expnd0 \\expndtw0 ", f);
         result = EM_RTF_Write_Phrase(f, p, flag, c->TextDir, c->AlignX);
       }
       std::fputs("\\cell\n", f);
