@@ -4,6 +4,7 @@
 // the kernel's labelling of the same page.
 //
 //   glyphon_latin_bench [runs]
+#include "bench/common/BestTime.h"
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
@@ -18,21 +19,9 @@
 #include <cstdlib>
 
 using namespace glyphon::testkit;
+using bench::bestMs;
 
 namespace {
-
-template <typename F>
-double bestMs(int runs, F&& f)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
-    return best;
-}
 
 int count(const OCN_CPNT* c)
 {

@@ -5,6 +5,7 @@
 // the same page in the same run.
 //
 //   glyphon_segment_bench [runs]
+#include "bench/common/BestTime.h"
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
@@ -18,23 +19,7 @@
 #include <cstdlib>
 
 using namespace glyphon::testkit;
-
-namespace {
-
-template <typename F>
-double bestMs(int runs, F&& f)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
-    return best;
-}
-
-} // namespace
+using bench::bestMs;
 
 int main(int argc, char** argv)
 {
