@@ -237,7 +237,9 @@ int32_t EM_RTF_Write_Phrase(std::FILE* f, EM_Phrase* p, uint32_t flag, uint32_t 
       else std::fputs("\\sb0", f);
       std::fprintf(f, "\\sl-%lld\\slmult0", tw(next->Height));
     } else if (isVertical(textDir)) {
-      const int64_t pitch = int64_t(next->Width) + (p->IndentT >= 0 ? next->IndentT : 0);
+      // The next line's width plus its own space before, when it has one (an
+      // unset space before, -1, is no distance).
+      const int64_t pitch = int64_t(next->Width) + (next->IndentT >= 0 ? next->IndentT : 0);
       std::fprintf(f, "\\sl-%lld\\slmult0", tw(pitch));
     }
     std::fputc('{', f);

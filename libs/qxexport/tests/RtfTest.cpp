@@ -76,6 +76,30 @@ TEST(RtfPhrase, UnicodeCharactersAsSignedUnitsWithSurrogatePairs) {
   EM_DeletePhrase(wide);
 }
 
+// Vertical lines in frames: the next line's pitch is its width plus its own
+// space before, and an unset space before (-1) adds nothing, whatever the
+// first line's.
+TEST(RtfPhrase, VerticalPitchOfTheNextLineTakesItsOwnSpaceBefore) {
+  struct Case {
+    int32_t thisIndentT, nextIndentT;
+    const char* pitch;
+  };
+  for (const Case& c : {Case{0, -1, "\\sl-400\\slmult0{"}, Case{-1, 5, "\\sl-500\\slmult0{"},
+                        Case{3, 5, "\\sl-500\\slmult0{"}, Case{-1, -1, "\\sl-400\\slmult0{"}}) {
+    EM_Phrase* p = unicodePhrase({'a'});
+    EM_Phrase* q = unicodePhrase({'b'});
+    p->Next = q;
+    p->IndentT = c.thisIndentT;
+    q->IndentT = c.nextIndentT;
+    q->Width = 20;
+    const std::string out = captured([&](std::FILE* f) { EM_RTF_Write_Phrase(f, p, 0x100, 1, 0); });
+    EXPECT_NE(out.find(c.pitch), std::string::npos) << c.thisIndentT << " " << c.nextIndentT << ": " << out;
+    p->Next = nullptr;
+    EM_DeletePhrase(p);
+    EM_DeletePhrase(q);
+  }
+}
+
 TEST(RtfPhrase, FrameLayoutWritesUnicodeAsUnicode) {
   EM_Phrase* p = unicodePhrase({0x3042, 0x1F600});
   for (uint32_t flag : {0x100u | 2u, 0x100u | 0x400u}) {
