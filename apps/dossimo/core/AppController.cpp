@@ -198,13 +198,16 @@ OSErr AppController::handleAppleEventFromocrrunnerDeskew(const ev::AppleEvent& e
 OSErr AppController::handleAppleEventFromocrrunnerSaveAsPDF(const ev::AppleEvent& event, ev::AppleEvent&) {
   // The files must outlive the temporary folder's cleaning below until the
   // mail program has read them: they move into a folder of this request.
-  const auto paths = DsUtility().parkMailAttachments(pathListOf(event));
+  const auto named = pathListOf(event);
+  const auto paths = DsUtility().parkMailAttachments(named);
   if (mailSender_)
     mailSender_(paths);
   else if (!DsUtility().sendAttachmentToMail(paths))
     ev::logLine("Dossimo: the mail hand-off cannot be started; " + std::to_string(paths.size()) +
                 " PDF file(s) not mailed");
-  files::removeAll(files::joinPath(DsEnvironment::defaultDsEnvironment().ds9Preferences(), "TempFolder"));
+  // Only this job's files (and its own subfolder) leave the temporary
+  // folder: other jobs may still be working in it.
+  DsUtility().removeJobFiles(named, files::joinPath(DsEnvironment::defaultDsEnvironment().ds9Preferences(), "TempFolder"));
   return noErr;
 }
 

@@ -172,6 +172,10 @@ class DsUtility {
   std::optional<std::string> getTempFolder() const;
   std::optional<std::string> getMergePDFTempFolder() const;
   void removeMergePDFTmpFolder() const;
+  // Removes what one job left in a shared work folder (the temporary folder,
+  // the merge folder): each of `paths` that lies inside `folder`, and the
+  // job's own subfolder of `folder` that holds it. Other jobs' files stay.
+  void removeJobFiles(const std::vector<std::string>& paths, std::string_view folder) const;
   std::string DBPath() const;
   std::string DsSoundsPath() const;
 

@@ -126,8 +126,13 @@ bool DsUtility::mergeAllDocumentsToOnePDF(const std::vector<std::string>& paths,
 
 std::optional<std::string> DsUtility::mergeSelectedFilesToPDF(std::string_view dest,
                                                               const std::vector<std::string>& selectedFileList) const {
-  const auto folder = getMergePDFTempFolder();
-  if (!folder) return std::nullopt;
+  const auto shared = getMergePDFTempFolder();
+  if (!shared) return std::nullopt;
+  // Each merge works in a folder of its own inside the merge folder, so two
+  // merges at once never mix or remove each other's parts.
+  const std::string job = fsx::makeTemporaryFolder(*shared, "merge-");
+  if (job.empty()) return std::nullopt;
+  const std::optional<std::string> folder = job;
   if (DsOCRRequest::currentOptions().ocrMode != 0) {
     sendToOCRForMergeToPDF(selectedFileList, *folder, false);
     MergeRecognitionHandler handler;
@@ -151,7 +156,9 @@ std::optional<std::string> DsUtility::mergeSelectedFilesToPDF(std::string_view d
       parts.push_back(previous);
     }
   }
-  return mergeFilesToPDF(dest, parts);
+  auto written = mergeFilesToPDF(dest, parts);
+  fsx::removeAll(job);  // also when there was nothing to merge
+  return written;
 }
 
 std::optional<std::string> DsUtility::mergeFilesToPDF(std::string_view dest,
@@ -168,7 +175,7 @@ std::optional<std::string> DsUtility::mergeFilesToPDF(std::string_view dest,
       if (!beside.empty() && suite::pdf::mergeFiles(withFiles, beside)) written = beside;
     }
   }
-  removeMergePDFTmpFolder();
+  if (const auto folder = getMergePDFTempFolder()) removeJobFiles(withFiles, *folder);
   return written;
 }
 

@@ -5,6 +5,7 @@
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "platform/files/Files.h"
 
+#include <filesystem>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -86,6 +87,27 @@ std::optional<std::string> DsUtility::getMergePDFTempFolder() const { return wor
 
 void DsUtility::removeMergePDFTmpFolder() const {
   if (auto folder = getMergePDFTempFolder()) fsx::removeAll(*folder);
+}
+
+void DsUtility::removeJobFiles(const std::vector<std::string>& paths, std::string_view folderView) const {
+  if (folderView.empty() || !fsx::isDirectory(folderView)) return;
+  // Compared as written (a job's file may already be gone), ".." resolved.
+  auto lexical = [](std::string_view p) {
+    std::string s = std::filesystem::path(p).lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+  };
+  const std::string folder = lexical(folderView);
+  const std::string prefix = folder + "/";
+  for (const std::string& path : paths) {
+    if (path.empty() || path[0] != '/') continue;
+    const std::string full = lexical(path);
+    if (full.compare(0, prefix.size(), prefix) != 0) continue;  // not in the shared folder
+    // The first component below the shared folder: the job's subfolder, or the file itself.
+    const std::string rest = full.substr(prefix.size());
+    const size_t slash = rest.find('/');
+    fsx::removeAll(slash == std::string::npos ? full : prefix + rest.substr(0, slash));
+  }
 }
 
 std::string DsUtility::DBPath() const { return DsEnvironment::defaultDsEnvironment().dataBaseFile(); }

@@ -298,12 +298,23 @@ TEST_F(AppControllerTest, TheOtherHandlers) {
   app.handleAppleEventFromVistrel(event("DsSW", ev::Descriptor::list({ev::Descriptor::boolean(false)})), reply);
   EXPECT_EQ(w->calls, std::vector<std::string>{"show"});
 
-  // 'MPDF': mail, then the temporary folder goes.
+  // 'MPDF': mail, then this job's files (and its own subfolder) leave the
+  // temporary folder; another job's files there stay.
   const std::string temp = suite::files::joinPath(env.ds9Preferences(), "TempFolder");
-  sandbox.write(temp.substr(sandbox.root().size() + 1) + "/x.pdf", "x");
-  app.handleAppleEventFromocrrunnerSaveAsPDF(event("MPDF", pathList({out, "/nonexistent.pdf"})), reply);
-  EXPECT_EQ(mailed, std::vector<std::vector<std::string>>{{out}});
-  EXPECT_FALSE(suite::files::exists(temp));
+  const std::string tempRel = temp.substr(sandbox.root().size() + 1);
+  const std::string other = sandbox.write(tempRel + "/x.pdf", "x");
+  const std::string otherJob = sandbox.write(tempRel + "/job-2/y.pdf", "y");
+  const std::string jobFolder = sandbox.path(tempRel + "/job-1");
+  sandbox.write(tempRel + "/job-1/notes.txt", "left by the job");
+  const std::string made = sandbox.write(tempRel + "/job-1/made.pdf", "%PDF");
+  app.handleAppleEventFromocrrunnerSaveAsPDF(event("MPDF", pathList({out, "/nonexistent.pdf", made})), reply);
+  ASSERT_EQ(mailed.size(), 1u);
+  ASSERT_EQ(mailed[0].size(), 2u);
+  EXPECT_EQ(mailed[0][0], out);
+  EXPECT_EQ(suite::test::readAll(mailed[0][1]), "%PDF") << "the job's file was parked for the mail first";
+  EXPECT_FALSE(suite::files::exists(jobFolder));
+  EXPECT_TRUE(suite::files::exists(other));
+  EXPECT_TRUE(suite::files::exists(otherJob));
 
   // 'OMER': panel closed, merged.
   w->calls.clear();

@@ -142,6 +142,24 @@ TEST_F(DsUtilityPDFTest, MergingASelectionKeepsItsOrderAndReplacesTheOldFileOnly
   EXPECT_EQ(suite::test::readAll(kept), "keep me");
 }
 
+TEST_F(DsUtilityPDFTest, AMergeRemovesOnlyItsOwnWorkFolder) {
+  const auto mergeFolder = u.getMergePDFTempFolder();
+  ASSERT_TRUE(mergeFolder);
+  const std::string rel = mergeFolder->substr(sandbox.root().size() + 1);
+  const std::string other = sandbox.write(rel + "/other-job/part.pdf", "another merge's part");
+  const std::vector<std::string> files{sandbox.write("in/a.pdf", textPdf({"Alpha"})), picture("in/b.png", 0x102030)};
+  const std::string dest = sandbox.path("merged.pdf");
+  ASSERT_EQ(u.mergeSelectedFilesToPDF(dest, files), dest);
+  EXPECT_EQ(qpdfPages(dest), "2\n");
+  EXPECT_EQ(entries(*mergeFolder), std::vector<std::string>{"other-job"});
+  EXPECT_EQ(suite::test::readAll(other), "another merge's part");
+
+  // Parts the recognition delivered into a job's folder: merged, then that folder goes.
+  const std::string delivered = sandbox.write(rel + "/merge-ocr/p.pdf", textPdf({"Delta"}));
+  ASSERT_EQ(u.mergeFilesToPDF(sandbox.path("ocr.pdf"), {delivered}), sandbox.path("ocr.pdf"));
+  EXPECT_EQ(entries(*mergeFolder), std::vector<std::string>{"other-job"});
+}
+
 TEST_F(DsUtilityPDFTest, AMergeBesideAnEntryThatCannotBeReplacedGoesToAFreeName) {
   const auto a = sandbox.write("in/a.pdf", textPdf({"Alpha"}));
   // A folder holding a file stands where the merge should go.
