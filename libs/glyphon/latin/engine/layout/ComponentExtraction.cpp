@@ -45,40 +45,89 @@ constexpr std::array<ByteRuns, 256> makeByteRuns()
 }
 constexpr std::array<ByteRuns, 256> kByteRuns = makeByteRuns();
 
-// State of one extraction (one at a time).
-struct RowBuffer {
-    OCN_RUN* runs = nullptr;
-    int capacity = 0;
-    int count = 0;
+// The row buffer of one extraction (one at a time): the write cursor, its
+// end, and the open-run state.
+struct RowState {
+    OCN_RUN* cursor = nullptr;
+    OCN_RUN* end = nullptr;
     bool open = false;
     int openLeft = 0;
-
-    void put(int left, int right)
-    {
-        if (right < left || count >= capacity)
-            return;
-        runs[count++] = {static_cast<int16_t>(left), static_cast<int16_t>(right), 0, nullptr};
-    }
-    void close(int right)
-    {
-        if (open)
-            put(openLeft, right);
-        open = false;
-    }
+    int lastRight = -1;
 };
+RowState rowState;
 
-// Cuts one row of the rectangle into runs.
-void cutRow(const uint8_t* row, int left, int right, bool thicken, RowBuffer& rb)
+void writeRun(int left, int right)
 {
-    rb.count = 0;
-    rb.open = false;
-    int firstByte = left / 8;
-    int lastByte = right / 8;
+    if (right < left || rowState.cursor >= rowState.end)
+        return;
+    *rowState.cursor++ = {static_cast<int16_t>(left), static_cast<int16_t>(right), 0, nullptr};
+    rowState.lastRight = right;
+}
+
+void openRun(int left)
+{
+    rowState.open = true;
+    rowState.openLeft = left;
+}
+
+} // namespace
+
+void ocn_set_start_label(OCN_RUN* cursor) { rowState.cursor = cursor; }
+
+OCN_RUN* ocn_ret_start_label(void) { return rowState.cursor; }
+
+void ocn_init_rec_flag(void) { rowState.open = false; }
+
+void ocn_close_previous_rec(int a, int x)
+{
+    if (rowState.open)
+        writeRun(rowState.openLeft, x + a);
+    rowState.open = false;
+}
+
+void ocn_create_rec(int a, int b, int x)
+{
+    writeRun(x + a, x + b);
+    rowState.open = false;
+}
+
+void ocn_decide_rec(int code, int x)
+{
+    const ByteRuns& br = kByteRuns[code & 0xFF];
+    if (!(code & 0x80))
+        ocn_close_previous_rec(-1, x);
+    for (int i = 0; i < br.count; ++i) {
+        const int s = br.run[i][0];
+        const int e = br.run[i][1];
+        if (s == 0) {
+            // Continues the run left open by the previous byte, or opens one.
+            if (!rowState.open)
+                openRun(x);
+            if (e < 7)
+                ocn_close_previous_rec(e, x);
+        } else if (e == 7) {
+            openRun(x + s); // stays open into the next byte
+        } else if (s != e) {
+            ocn_create_rec(s, e, x);
+        }
+        // A lone pixel inside the byte is noise and gives no run.
+    }
+}
+
+namespace {
+
+// Cuts one row of the rectangle into runs at `runs`; their number.
+int cutRow(const uint8_t* row, int left, int right, bool thicken, OCN_RUN* runs, int capacity)
+{
+    ocn_set_start_label(runs);
+    rowState.end = runs + capacity;
+    ocn_init_rec_flag();
+    const int firstByte = left / 8;
+    const int lastByte = right / 8;
     uint8_t prev = 0;
     for (int byte = firstByte; byte <= lastByte; ++byte) {
-        int x = byte * 8;
-        uint8_t leftMask = byte == firstByte ? static_cast<uint8_t>(0xFF >> (left % 8)) : 0xFF;
-        uint8_t rightMask = byte == lastByte ? static_cast<uint8_t>(0xFF << (7 - right % 8)) : 0xFF;
+        const uint8_t leftMask = byte == firstByte ? static_cast<uint8_t>(0xFF >> (left % 8)) : 0xFF;
+        const uint8_t rightMask = byte == lastByte ? static_cast<uint8_t>(0xFF << (7 - right % 8)) : 0xFF;
         uint8_t v = row[byte] & leftMask & rightMask;
         if (thicken) {
             v = ocn_ttaabbllee[v];
@@ -89,29 +138,18 @@ void cutRow(const uint8_t* row, int left, int right, bool thicken, RowBuffer& rb
             v &= leftMask & rightMask;
         }
         prev = v;
-        const ByteRuns& br = kByteRuns[v];
-        if (!(v & 0x80))
-            rb.close(x - 1);
-        for (int i = 0; i < br.count; ++i) {
-            int s = br.run[i][0];
-            int e = br.run[i][1];
-            if (s == 0) {
-                if (!rb.open) {
-                    rb.open = true;
-                    rb.openLeft = x;
-                }
-            } else if (s == e && e < 7) {
-                continue; // a lone pixel inside a byte is noise
-            } else {
-                rb.open = true;
-                rb.openLeft = x + s;
-            }
-            if (e < 7)
-                rb.close(x + e);
-        }
+        ocn_decide_rec(v, byte * 8);
     }
-    rb.close(right);
+    ocn_close_previous_rec(0, right);
+    return static_cast<int>(ocn_ret_start_label() - runs);
 }
+
+// The runs of one row, as the walk sees them.
+struct RowBuffer {
+    OCN_RUN* runs = nullptr;
+    int capacity = 0;
+    int count = 0;
+};
 
 struct Extraction {
     const int16_t* param;
@@ -577,7 +615,8 @@ int ObtainComponentList(OCN_IMAGE* image, const OCN_RECT* rect, const int16_t* p
     const bool thicken = image->x_dpi == 200 || image->x_dpi == 300;
     int result = 1;
     for (int y = top; y <= bottom && result == 1; ++y) {
-        cutRow(image->pixels + static_cast<size_t>(y) * image->row_bytes, left, right, thicken, rb);
+        rb.count = cutRow(image->pixels + static_cast<size_t>(y) * image->row_bytes, left, right, thicken, rb.runs,
+                          rb.capacity);
         if (walkRow(ex, rb, y) < 0) {
             result = -1;
             break;

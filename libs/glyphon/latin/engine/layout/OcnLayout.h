@@ -70,6 +70,15 @@ int ocn_check_line_rec(uint32_t run_sum, uint32_t width_sum, const OCN_LABEL* la
 void ocn_free_range_label(OCN_LABEL* after, OCN_LABEL* stop);
 int ocn_store_component(OCN_LABEL* list, const int16_t* param);
 int ocn_DeleteInvalidCpnt(int width, int height, OCN_CPNT* head, const int16_t* param);
+// Run steps of a row: the write cursor into the row buffer, the open-run
+// flag, closing the open run at x + a, writing [x + a, x + b], and the runs of
+// the byte `code` starting at column x.
+void ocn_set_start_label(OCN_RUN* cursor);
+OCN_RUN* ocn_ret_start_label(void);
+void ocn_init_rec_flag(void);
+void ocn_close_previous_rec(int a, int x);
+void ocn_create_rec(int a, int b, int x);
+void ocn_decide_rec(int code, int x);
 // The stroke-thickening table of 200 and 300 dpi pages is the kernel's own
 // (ocn_ttaabbllee below).
 extern const uint8_t ttaabbllee[256];
