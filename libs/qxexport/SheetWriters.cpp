@@ -2,10 +2,14 @@
 // format SYLK and an Excel worksheet in BIFF4 records. They keep no layout:
 // a text block is one field or one cell, a table is written cell by cell.
 #include "libs/qxexport/Codepages.h"
+#include "libs/qxexport/Lists.h"
 #include "libs/qxexport/OutputFile.h"
 #include "libs/qxexport/qxExportText.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -107,9 +111,42 @@ void csvField(std::string& out, const EM_Phrase* first, int32_t mode) {
   csvAscii(out, '"', mode);
 }
 
+// Borders are numbered from the cells' 16-bit positions in lists of 1024:
+// a table reaching past either cannot be numbered from its geometry without
+// scrambling its cells, so it keeps the numbers its cells came with.
+bool numberableByGeometry(const EM_BlockItem* b) {
+  std::set<uint16_t> lefts, tops;
+  for (const EM_Cell* c = b->Table.FirstCell; c; c = c->Next) {
+    lefts.insert(c->Left);
+    tops.insert(c->Top);
+    if (int32_t{c->Left} + c->Width > INT16_MAX || int32_t{c->Top} + c->Height > INT16_MAX ||
+        lefts.size() >= 1022 || tops.size() >= 1022)
+      return false;
+  }
+  return true;
+}
+
 void prepareTable(EM_BlockItem* b) {
-  EM_FixTableIndex(b);
-  EM_SortTableCell(b);
+  if (numberableByGeometry(b)) {
+    EM_FixTableIndex(b);
+    EM_SortTableCell(b);
+    return;
+  }
+  listsEdited();
+  std::vector<EM_Cell*> cells;
+  for (EM_Cell* c = b->Table.FirstCell; c; c = c->Next) cells.push_back(c);
+  std::stable_sort(cells.begin(), cells.end(), [](const EM_Cell* x, const EM_Cell* y) {
+    return x->RowIndex != y->RowIndex ? x->RowIndex < y->RowIndex : x->ColIndex < y->ColIndex;
+  });
+  b->Table.RowCount = b->Table.ColCount = 0;
+  EM_Cell** slot = &b->Table.FirstCell;
+  for (EM_Cell* c : cells) {
+    b->Table.RowCount = std::max(b->Table.RowCount, c->RowIndex);
+    b->Table.ColCount = std::max(b->Table.ColCount, c->ColIndex);
+    *slot = c;
+    slot = &c->Next;
+  }
+  *slot = nullptr;
 }
 
 // Rows and columns of the first page as SYLK and Excel count them.
@@ -387,6 +424,8 @@ int32_t EM_XLS_WriteHeader(EM_Document* doc, const char* path, int32_t) {
   const auto dimOffset = static_cast<uint16_t>(out.size());
   int32_t rows = 0, cols = 0;
   countSheet(page, rows, cols);
+  // A worksheet of this kind holds 256 columns and 16384 rows.
+  if (cols > 256 || rows > 16384) return EM_ERR_TOO_LARGE;
   put16(out, 0x0200);
   put16(out, 10);
   put16(out, 0);

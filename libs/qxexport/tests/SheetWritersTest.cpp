@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -229,3 +230,35 @@ TEST_F(SheetWriters, MissingPathsAndUnopenableFiles) {
 }
 
 }  // namespace
+
+// A table wider than the border lists and 16-bit positions keeps its cells
+// in order in CSV; Excel, which holds 256 columns, refuses it and leaves
+// nothing.
+TEST_F(SheetWriters, WideTablesKeepTheirOrderOrAreRefused) {
+  EM_Layout* page = nullptr;
+  DocPtr doc = newDoc(&page, 65000, 200);
+  EM_BlockItem* t = EM_NewBlock(EM_BLOCK_TABLE);
+  for (uint16_t c = 1; c <= 3000; ++c) {
+    EM_Cell* cell = EM_NewCell();
+    cell->RowIndex = 1;
+    cell->ColIndex = c;
+    cell->Left = static_cast<uint16_t>(10 + 20 * (c - 1));
+    cell->Top = 10;
+    cell->Width = 20;
+    cell->Height = 40;
+    EM_AddPhraseToCell(cell, textLine(std::to_string(c), cell->Left + 2u, 20, 0, 4));
+    ASSERT_EQ(EM_AddCellToTable(t, cell), EM_OK);
+  }
+  EM_AddBlockToPage(page, t);
+  const std::string csv = sandbox.path("wide.csv");
+  ASSERT_EQ(EM_WriteDoc(doc.get(), csv.c_str(), 13), EM_OK);
+  const auto r = suite::test::runProgram(
+      "/usr/bin/python3", {suite::test::fixture("libs/qxexport/tests/csv_fields.py"), csv, "utf-8-sig"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::string expected = "[[";
+  for (int c = 1; c <= 3000; ++c) expected += (c > 1 ? ", \"" : "\"") + std::to_string(c) + "\"";
+  EXPECT_EQ(r.out, expected + "]]\n");
+  const std::string xls = sandbox.path("wide.xls");
+  EXPECT_EQ(EM_WriteDoc(doc.get(), xls.c_str(), 8), EM_ERR_TOO_LARGE);
+  EXPECT_FALSE(std::filesystem::exists(xls));
+}
