@@ -117,4 +117,69 @@ TEST_F(EnglishCheckerTest, HeldOutFacesReadPrintableAscii)
     }
 }
 
+TEST_F(EnglishCheckerTest, DamagedFeatureSetTurnsTheCheckerOff)
+{
+    const std::string good = suite::test::readAll(setPath());
+    auto with16 = [&](size_t offset, int v) {
+        std::string s = good;
+        s[offset] = static_cast<char>(v & 0xFF);
+        s[offset + 1] = static_cast<char>((v >> 8) & 0xFF);
+        return s;
+    };
+    // Layout: feat_num, class_ptr, class_num_db[128], class_num_al[128],
+    // oecr_class, sample_num, fea_set (128 x 32 each), three tables, tolerance.
+    const size_t al = 4 + 256, feaSet = 4 + 512 + 2 * 8192;
+    int cluster = 0;
+    while (good[al + 2 * static_cast<size_t>(cluster)] == 0)
+        ++cluster;
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"more than 350 rows", with16(2, 351)},
+        {"negative row count", with16(2, -1)},
+        {"no features", with16(0, 0)},
+        {"more than 23 features", with16(0, 24)},
+        {"more than 32 entries in a cluster", with16(al + 2 * static_cast<size_t>(cluster), 33)},
+        {"an entry's row past the rows", with16(feaSet + 2 * 32 * static_cast<size_t>(cluster), 350)},
+        {"cut short", good.substr(0, good.size() - 1)},
+        {"header only", good.substr(0, 4)},
+        {"empty", ""},
+    };
+    // A letter the checker reads with the good file.
+    GlyphRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.open(kHeldOut[0], error)) << error;
+    WorkPage page("oecr_damaged");
+    BinaryGlyph g;
+    RenderStyle style;
+    style.pixels = 40;
+    ASSERT_TRUE(renderer.render(U'H', style, g));
+    OCR_CHAR ch = page.place(g);
+    ch.nType = 4;
+    ASSERT_EQ(char_decode(page.image(), &ch, &char_image), 1);
+    ASSERT_NE(check_English(0, 1, &char_image), OECR_NO_ANSWER);
+    for (const auto& c : cases) {
+        sandbox.write("comm/feature.set", c.bytes);
+        OCR_DBS_CTRL ctrl = controlFor(sandbox.path("comm/"));
+        EXPECT_EQ(init_oecr_system(&ctrl), -1) << c.what;
+        EXPECT_EQ(check_English(0, 1, &char_image), OECR_NO_ANSWER) << c.what;
+    }
+    OCR_DBS_CTRL missing = controlFor(sandbox.path("nowhere/"));
+    EXPECT_EQ(init_oecr_system(&missing), -1);
+
+    // Images the byte map cannot hold have no answer.
+    sandbox.write("comm/feature.set", good);
+    OCR_DBS_CTRL ctrl = controlFor(sandbox.path("comm/"));
+    ASSERT_EQ(init_oecr_system(&ctrl), 1);
+    OCR_CHAR_IMAGE big = char_image;
+    big.coord.bottom = 230;
+    EXPECT_EQ(check_English(0, 1, &big), OECR_NO_ANSWER);
+    big = char_image;
+    big.coord.right = 260;
+    big.row_bytes = 260 / 8 + 1;
+    EXPECT_EQ(check_English(0, 1, &big), OECR_NO_ANSWER);
+    EXPECT_EQ(check_English(0, 1, nullptr), OECR_NO_ANSWER);
+}
+
 } // namespace
