@@ -1,5 +1,7 @@
 #include "libs/zelcore/tests/ZelTestSupport.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -252,6 +254,35 @@ TEST_F(ZelUtilTest, SweepTakesTenStaleFilesOfThisProgramAtATime) {
   EXPECT_EQ(qxUtilDelPreTmpFile(&base), 5);
   EXPECT_EQ(filesIn(temp.path), std::vector<std::string>{"qx5.tmp"});
   EXPECT_EQ(qxUtilDelPreTmpFile(&base), 0);
+}
+
+TEST_F(ZelUtilTest, SweepLeavesTheFilesOfARunningInstance) {
+  FSSpec base = specFor(sandbox.root());
+  FSSpec temp{};
+  ASSERT_TRUE(qxUtilGetFolderInFolder(&base, kTempName, &temp));
+  // A temp file a running instance holds open, as its block memory does.
+  FSSpec live = specFor(std::string(temp.path) + "/qx2000.tmp");
+  int16_t ref = 0;
+  ASSERT_TRUE(qxUtilCreateFile(&live, 4096, &ref));
+  // One left by an instance that is gone: made by a child process that ended.
+  FSSpec left = specFor(std::string(temp.path) + "/qx2001.tmp");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int16_t childRef = 0;
+    ::_exit(qxUtilCreateFile(&left, 4096, &childRef) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  OSType mine = 0;
+  qxUtilGetApCreater(&mine);
+  char probe[4];
+  const bool creators = ::getxattr(left.path, "user.mac.creator", probe, 4) == 4;
+  EXPECT_EQ(qxUtilDelPreTmpFile(&base), 1) << (creators ? "by creator" : "by name");
+  EXPECT_EQ(filesIn(temp.path), std::vector<std::string>{"qx2000.tmp"});
+  EXPECT_TRUE(qxUtilDeleteFile(&live, ref));
+  EXPECT_TRUE(filesIn(temp.path).empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace zel::util;
@@ -141,6 +142,10 @@ QX_API uint8_t qxUtilCreateFile(FSSpec* spec, int32_t length, int16_t* refNum) {
   // Temp files hold the pixels of the caller's documents: only the user reads them.
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return 0;
+  // The lock marks the file as in use for as long as this open file lives;
+  // the sweep of stale temp files passes over locked ones (the kernel drops
+  // the lock when the process ends, however it ends).
+  ::flock(fd, LOCK_EX | LOCK_NB);
   setTypeCreator(path, programCreator(), FourCharCode("????"));
   int16_t ref = registerDescriptor(fd);
   if (ref == 0) {

@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -55,6 +58,16 @@ std::vector<std::string> folderItems(const std::string& folder) {
 bool looksLikeTempName(const std::string& n) {
   if (n.size() < 7 || n.compare(0, 2, "qx") != 0 || n.compare(n.size() - 4, 4, ".tmp") != 0) return false;
   return std::all_of(n.begin() + 2, n.end() - 4, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// A temp file whose owner is still running holds the lock its creator took
+// (qxUtilCreateFile); a file nobody locks belongs to a process that is gone.
+bool inUse(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);  // also drops the probe's own lock
+  return locked;
 }
 
 bool folderInFolder(const std::string& folder, const std::string& name, FSSpec* out) {
@@ -177,7 +190,8 @@ QX_API int16_t qxUtilDelPreTmpFile(FSSpec* base) {
     bool supported = true;
     bool has = readCreator(path, &creator, &supported);
     // Where the file system keeps no creator, the temp-file name decides.
-    if ((has && creator == mine) || (!supported && looksLikeTempName(item))) stale.push_back(path);
+    // Files another running instance (or this one) still uses stay.
+    if (((has && creator == mine) || (!supported && looksLikeTempName(item))) && !inUse(path)) stale.push_back(path);
     if (stale.size() == kSweepLimit) break;
   }
   for (const std::string& path : stale) {
