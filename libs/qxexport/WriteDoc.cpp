@@ -8,6 +8,8 @@
 #include "libs/qxexport/Steps.h"
 #include "libs/qxexport/qxExport.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <initializer_list>
 
@@ -67,8 +69,54 @@ void normalisePage(EM_Document* doc, EM_Layout* page, int32_t format) {
   if (!isAnyOf(format, {1, 11, 12})) EM_AdjustChar(page);
 }
 
+namespace {
+
+// The largest font size any format writes (RTF counts half points in 16 bits).
+constexpr uint32_t kLargestFontSize = 1638;
+
+// A position that came from a negative number is a huge unsigned one: it is
+// put at the page's edge.
+uint32_t fromEdge(uint32_t v) { return v > static_cast<uint32_t>(INT32_MAX) ? 0 : v; }
+
+template <typename Record>
+void clampBox(Record* r) {
+  r->LocalX = fromEdge(r->LocalX);
+  r->LocalY = fromEdge(r->LocalY);
+  r->Width = fromEdge(r->Width);
+  r->Height = fromEdge(r->Height);
+}
+
+void clampPhrases(EM_Phrase* first) {
+  for (EM_Phrase* p = first; p; p = p->Next) {
+    clampBox(p);
+    p->FontSize = std::min(p->FontSize, kLargestFontSize);
+    for (EM_Char* c = p->FirstChar; c; c = c->Next) {
+      clampBox(c);
+      c->FontSize = std::min(c->FontSize, kLargestFontSize);
+    }
+  }
+}
+
+// Positions from negative numbers and absurd sizes are brought to the page
+// and to what the formats can say.
+void clampDocument(EM_Document* doc) {
+  for (EM_Layout* page = doc->FirstPage; page; page = page->Next) {
+    for (EM_BlockItem* b = page->FirstBlock; b; b = b->Next) {
+      clampBox(b);
+      if (b->Type == EM_BLOCK_TEXT) {
+        clampPhrases(b->Text.FirstPhrase);
+      } else if (b->Type == EM_BLOCK_TABLE) {
+        for (EM_Cell* c = b->Table.FirstCell; c; c = c->Next) clampPhrases(c->FirstPhrase);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void prepareDocument(EM_Document* doc, int32_t format) {
   if (!doc || !doc->FirstPage) return;
+  clampDocument(doc);
   if (isAnyOf(format, {3, 4, 15, 16})) {
     for (EM_Layout* p = doc->FirstPage; p; p = p->Next) EM_AdjustPaperSize(p, 1024, 0, 0);
     EM_CombinPageFromDoc(doc);

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -135,4 +136,29 @@ TEST_F(WriteOutcome, AMissingFolderIsAnOpenFailure) {
   for (int32_t format : kFormats)
     EXPECT_EQ(EM_WriteDoc(doc.get(), sandbox.path("none/doc.out").c_str(), format), EM_ERR_OPEN) << format;
   EXPECT_FALSE(fs::exists(sandbox.path("none")));
+}
+
+// Negative positions (huge unsigned values) and absurd font sizes are
+// brought to the page and the formats' limits: every format writes, and
+// RTF's half-point sizes stay in range.
+TEST_F(WriteOutcome, NegativePositionsAndAbsurdSizesAreClamped) {
+  EM_Layout* page = nullptr;
+  DocPtr doc = newDoc(&page, 1000, 1000);
+  EM_BlockItem* block = EM_NewBlock(EM_BLOCK_TEXT);
+  block->LocalX = static_cast<uint32_t>(-40);
+  block->Width = 800;
+  block->Height = 100;
+  EM_Phrase* p = textLine("Huge", static_cast<uint32_t>(-30), 10);
+  p->FontSize = 1000000000u;
+  for (EM_Char* c = p->FirstChar; c; c = c->Next) c->FontSize = 1000000000u;
+  EM_AddPhraseToText(block, p);
+  EM_AddBlockToPage(page, block);
+  for (int32_t format : kFormats) {
+    const std::string out = sandbox.path("clamped." + std::to_string(format));
+    EXPECT_EQ(EM_WriteDoc(doc.get(), out.c_str(), format), EM_OK) << format;
+  }
+  const std::string rtf = suite::test::readAll(sandbox.path("clamped.2"));
+  for (size_t at = rtf.find("\\fs"); at != std::string::npos; at = rtf.find("\\fs", at + 3))
+    EXPECT_LE(std::atol(rtf.c_str() + at + 3), 3276) << rtf.substr(at, 20);
+  EXPECT_EQ(p->FontSize, 1000000000u);  // the caller's tree is as it was
 }
