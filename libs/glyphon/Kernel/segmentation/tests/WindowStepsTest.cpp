@@ -252,6 +252,55 @@ TEST_F(WindowSteps, RuleCutsOnlyOverMoreThanHalfTheWindow)
     }
 }
 
+TEST_F(WindowSteps, CardSubBlocksSplitBetweenItems)
+{
+    auto card = [&](int state) {
+        OCR_SUBBLOCK* s = windowOf({wordOf({comp(0, 0, 200, 29)}), wordOf({comp(600, 0, 800, 29)})}, p, state);
+        s->nCharSize = 30;
+        set_attribute(5, s->attri, 1);
+        set_attribute(6, s->attri, 1);
+        return s;
+    };
+    OCR_SUBBLOCK* single = card(1024);
+    OCR_SUBBLOCK* merged = card(2);
+    OCR_SUBBLOCK* empty = emptyWindow({0, 100, 50, 150}, p);
+    OCR_SUBBLOCK* items = card(1);
+    OCR_SUBBLOCK* head = linkWindows({single, merged, empty, items});
+    EXPECT_EQ(check_part_card(&head), 1);
+    const auto after = listed(head);
+    ASSERT_EQ(after.size(), 4u); // the emptied and the fully split sub-blocks are removed
+    EXPECT_EQ(after[0], single);
+    EXPECT_EQ(after[1], merged);
+    EXPECT_EQ(single->nLineCount, 2);
+    EXPECT_EQ(merged->nLineCount, 2);
+    for (size_t i = 2; i < 4; ++i) {
+        EXPECT_EQ(after[i]->nState, 3);
+        EXPECT_EQ(after[i]->nLineCount, 1);
+    }
+    EXPECT_EQ(after[2]->coord.left, 600); // pieces follow in the order of their rectangles, last first
+    EXPECT_EQ(after[3]->coord.left, 0);
+    freeWindows(head);
+}
+
+TEST_F(WindowSteps, BlockPartsFromTextSubBlocks)
+{
+    OCR_BLOCK* b = block_alloc();
+    b->PageParam = p;
+    b->lpSubBlock = linkWindows({emptyWindow({0, 0, 300, 100}, p), emptyWindow({1000, 0, 1300, 100}, p)});
+    int32_t starts[SEG_BLANK_ENTRIES], ends[SEG_BLANK_ENTRIES];
+    ASSERT_EQ(get_blk_part_bdry(b, 1, starts, ends), 2);
+    EXPECT_EQ(starts[0], 0);
+    EXPECT_EQ(ends[0], 301);
+    EXPECT_EQ(starts[1], 999);
+    EXPECT_EQ(ends[1], 1300);
+    EXPECT_EQ(get_blk_part_bdry(b, 3, starts, ends), -2);
+    EXPECT_EQ(get_blk_part_bdry(b, 2, starts, ends), -2); // no vertical text
+    for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
+        s->coord.bottom = 20; // every position at or below 1.3 present heights
+    EXPECT_EQ(get_blk_part_bdry(b, 1, starts, ends), -3);
+    block_free(b);
+}
+
 TEST_F(WindowSteps, PictureDensityAndSizeBounds)
 {
     // A tenth of the box inked keeps a large sparse component; less frees it.
