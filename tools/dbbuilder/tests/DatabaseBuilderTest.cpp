@@ -12,6 +12,7 @@
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
 #include "libs/glyphon/Kernel/features/FeatureTables.h"
 
+#include "tools/dbbuilder/tests/StartClassifier.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -82,18 +83,8 @@ protected:
     }
     static int start()
     {
-        OCR_DBS_CTRL ctrl{};
-        ctrl.nCodePage = 1;
-        ctrl.nDisplayCodePage = 1;
-        ctrl.nCharSet = report_.classes;
-        ctrl.nFeatureDim = 128;
-        ctrl.nRecognitionSpeed = 5;
-        ctrl.nGroupNum = 3;
         const std::string folder = sandbox_->path("gb500/");
-        std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s", folder.c_str());
-        std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s", folder.c_str());
-        close_recognizing_system();
-        return init_recognizing_system(&ctrl);
+        return test::startClassifier(CodePage::GB, report_.classes, folder, folder);
     }
 
     static std::unique_ptr<suite::test::Sandbox> sandbox_;
@@ -337,15 +328,7 @@ TEST(DbBuilderTest, LatinSetStartsTheClassifierUnderTheBig5CodePage)
     EXPECT_NE(ini.find("CharType=Traditional"), std::string::npos);
     EXPECT_NE(ini.find("CharSet=94"), std::string::npos);
 
-    OCR_DBS_CTRL ctrl{};
-    ctrl.nCharSet = 94;
-    ctrl.nFeatureDim = 128;
-    ctrl.nRecognitionSpeed = 5;
-    ctrl.nGroupNum = 3;
-    std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s/", o.outFolder.c_str());
-    std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s/", o.outFolder.c_str());
-    close_recognizing_system();
-    EXPECT_EQ(init_recognizing_system(&ctrl), 1);
+    EXPECT_EQ(test::startClassifier(CodePage::Latin, 94, o.outFolder, o.outFolder), 1);
     ASSERT_NE(recog_Cname, nullptr);
     EXPECT_EQ(recog_Cname[0], -33);
     EXPECT_EQ(recog_Cname[93], -126);

@@ -8,6 +8,7 @@
 #include "libs/glyphon/Kernel/classify/FeatureDatabase.h"
 #include "libs/glyphon/Kernel/classify/FontDetector.h"
 
+#include "tools/dbbuilder/tests/StartClassifier.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -48,17 +49,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(built_);
-        OCR_DBS_CTRL ctrl{};
-        ctrl.nCodePage = 1;
-        ctrl.nDisplayCodePage = 1;
-        ctrl.nCharSet = report_.classes;
-        ctrl.nFeatureDim = 128;
-        ctrl.nRecognitionSpeed = 5;
-        ctrl.nGroupNum = 3;
-        std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s/", sandbox_->path("pscr").c_str());
-        std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s/", sandbox_->path("pscrcomm").c_str());
-        close_recognizing_system();
-        ASSERT_EQ(init_recognizing_system(&ctrl), 1);
+        ASSERT_EQ(test::startClassifier(CodePage::GB, report_.classes, sandbox_->path("pscr"), sandbox_->path("pscrcomm")),
+                  1);
         ASSERT_EQ(FontFaceIdActive, 1);
     }
     // The detector's classes, in list order.

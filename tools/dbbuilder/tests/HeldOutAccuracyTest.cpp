@@ -10,6 +10,7 @@
 #include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
 
+#include "tools/dbbuilder/tests/StartClassifier.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -47,17 +48,8 @@ TEST(HeldOutAccuracy, ThreeHundredClassSubsetsReadDroidSansFallback)
         BuildReport report;
         ASSERT_EQ(buildDatabase(o, report, error), 1) << error;
 
-        OCR_DBS_CTRL ctrl{};
-        ctrl.nCodePage = ctrl.nDisplayCodePage = languageOf(page);
-        ctrl.nCharSet = report.classes;
-        ctrl.nFeatureDim = 128;
-        ctrl.nExpandDBS = 2; // as the set's description says
-        ctrl.nRecognitionSpeed = 5;
-        ctrl.nGroupNum = 3;
-        std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s/", o.outFolder.c_str());
-        std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s/", o.outFolder.c_str());
-        close_recognizing_system();
-        ASSERT_EQ(init_recognizing_system(&ctrl), 1);
+        // With the expansion sets, as the set's description says.
+        ASSERT_EQ(test::startClassifier(page, report.classes, o.outFolder, o.outFolder, 2), 1);
 
         std::vector<int32_t> codes(recog_Cname, recog_Cname + report.classes);
         GlyphRenderer renderer;

@@ -8,6 +8,7 @@
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
 #include "libs/glyphon/Kernel/classify/UserTraining.h"
 
+#include "tools/dbbuilder/tests/StartClassifier.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -70,17 +71,8 @@ protected:
 
     static int start()
     {
-        OCR_DBS_CTRL ctrl{};
-        ctrl.nCodePage = 1;
-        ctrl.nDisplayCodePage = 1;
-        ctrl.nCharSet = report_.classes;
-        ctrl.nFeatureDim = 128;
-        ctrl.nRecognitionSpeed = 5;
-        ctrl.nGroupNum = 3;
-        std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s/", sandbox_->path("dbase/pscr").c_str());
-        std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s/", sandbox_->path("dbase/pscr").c_str());
-        close_recognizing_system();
-        return init_recognizing_system(&ctrl);
+        const std::string folder = sandbox_->path("dbase/pscr");
+        return test::startClassifier(CodePage::GB, report_.classes, folder, folder);
     }
     // A class the database does not hold, drawn in the held-out face.
     OCR_CHAR glyphOf(const ClassEntry& e)
