@@ -160,6 +160,72 @@ TEST_F(WindowSteps, SymbolWindows)
     }
 }
 
+TEST_F(WindowSteps, TitlesOnOneLineJoinWithinThreePresentHeights)
+{
+    for (auto [gap, joins] : {std::pair{90, true}, std::pair{91, false}}) {
+        OCR_SUBBLOCK* a = windowOf({wordOf({comp(0, 0, 100, 40)})}, p);
+        OCR_SUBBLOCK* c = windowOf({wordOf({comp(100 + gap, 0, 300 + gap, 40)})}, p);
+        for (OCR_SUBBLOCK* s : {a, c}) {
+            set_attribute(6, s->attri, 2);
+            set_attribute(5, s->attri, 1);
+        }
+        linkWindows({a, c});
+        EXPECT_EQ(recheck_title_mix_sblk(a), 1);
+        EXPECT_EQ(c->nState, joins ? 5 : 1) << gap;
+        EXPECT_EQ(a->nLineCount, joins ? 2 : 1) << gap;
+        freeWindows(a);
+    }
+}
+
+TEST_F(WindowSteps, TouchingWindowsMergeByStateMask)
+{
+    struct Case {
+        int mask, stateA, stateC;
+        bool merged;
+    };
+    const Case cases[] = {{1, 1, 1, true}, {1, 1, 1024, false}, {1025, 1, 1024, true}, {1025, 2, 1, false}};
+    for (const Case& k : cases) {
+        OCR_BLOCK* b = block_alloc();
+        b->PageParam = p;
+        OCR_SUBBLOCK* a = windowOf({wordOf({comp(0, 0, 100, 40)})}, p, k.stateA);
+        OCR_SUBBLOCK* c = windowOf({wordOf({comp(105, 0, 200, 40)})}, p, k.stateC);
+        b->lpSubBlock = linkWindows({a, c});
+        EXPECT_EQ(word_merge_subblock(k.mask, b), 1);
+        const bool merged = a->nState == 5 || c->nState == 5;
+        EXPECT_EQ(merged, k.merged) << k.mask << " " << k.stateA << " " << k.stateC;
+        block_free(b);
+    }
+}
+
+TEST_F(WindowSteps, SmallComponentsGoBackToTheFirstOverlappingTextWindow)
+{
+    OCR_BLOCK* b = block_alloc();
+    b->PageParam = p;
+    OCR_SUBBLOCK* picture = windowOf({wordOf({comp(0, 0, 100, 100)})}, p);
+    set_attribute(6, picture->attri, 4);
+    OCR_SUBBLOCK* first = windowOf({wordOf({comp(200, 0, 300, 40)})}, p);
+    OCR_SUBBLOCK* second = windowOf({wordOf({comp(250, 0, 400, 40)})}, p);
+    set_attribute(6, first->attri, 1);
+    set_attribute(6, second->attri, 1);
+    b->lpSubBlock = linkWindows({picture, first, second});
+    // On the picture, on both text windows (growing the first), on the grown first window only, on nothing.
+    b->lpCpnt[OCR_BLK_SMALL_CPNT] =
+        chainOf({comp(50, 50, 52, 52), comp(280, 38, 290, 50), comp(210, 45, 212, 47), comp(900, 900, 902, 902)});
+    EXPECT_EQ(reput_noise(&b), 1);
+    EXPECT_EQ(picture->lpSmallCpnt, nullptr);
+    int taken = 0;
+    for (seg_component* c = first->lpSmallCpnt; c; c = c->lpNext)
+        ++taken;
+    EXPECT_EQ(taken, 2);
+    EXPECT_EQ(second->lpSmallCpnt, nullptr);
+    EXPECT_EQ(first->coord.bottom, 50);
+    ASSERT_NE(b->lpCpnt[OCR_BLK_SMALL_CPNT], nullptr);
+    EXPECT_EQ(b->lpCpnt[OCR_BLK_SMALL_CPNT]->x1, 50);
+    EXPECT_EQ(b->lpCpnt[OCR_BLK_SMALL_CPNT]->lpNext->x1, 900);
+    EXPECT_EQ(b->lpCpnt[OCR_BLK_SMALL_CPNT]->lpNext->lpNext, nullptr);
+    block_free(b);
+}
+
 TEST_F(WindowSteps, ComponentWindowSplitNeedsARatioOfOneAndAHalf)
 {
     for (auto [width, split] : {std::pair{149, false}, std::pair{150, true}}) {
