@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -131,7 +132,8 @@ struct Frame {
 // With `verticalOnly` only moves down are made (the vertical counterpart of
 // the pass).
 void overlapPass(std::vector<Unit>& units, EM_GridRect* blockIndex, EM_GridRect* phraseIndex, size_t start,
-                 const PageRect& startRect, bool compact, float cw, bool verticalOnly = false) {
+                 const PageRect& startRect, bool compact, float cw, bool verticalOnly = false,
+                 ColumnIndex* shared = nullptr) {
   const auto frameFor = [&](size_t k, const PageRect& r) {
     Frame f{k, r, 0, compact, -1, -1};
     if (compact) {
@@ -144,7 +146,10 @@ void overlapPass(std::vector<Unit>& units, EM_GridRect* blockIndex, EM_GridRect*
   // hostile page from running for ever.
   const size_t maxMoves = 1024 + 64 * units.size();
   size_t moves = 0;
-  ColumnIndex columns(blockIndex, units.size());
+  // One index serves every pass of a page when the caller keeps it.
+  std::optional<ColumnIndex> own;
+  if (!shared) own.emplace(blockIndex, units.size());
+  ColumnIndex& columns = shared ? *shared : *own;
   std::vector<Frame> stack;
   stack.push_back(frameFor(start, startRect));
   while (!stack.empty()) {
@@ -235,6 +240,10 @@ struct Axis {
   int32_t& last(EM_GridRect& e) const { return columns ? e.ColEnd : e.RowEnd; }
 };
 
+int16_t nextStartIn(const std::vector<Unit>& units, int64_t from, bool columns);
+int32_t movableLimitIn(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit, const std::vector<Unit>& units,
+                       int64_t edge, bool columns);
+
 int32_t alignPass(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect* phraseIndex, float band,
                   bool columns, float cw) {
   if (!firstBlock || !blockIndex || !phraseIndex) return 0;
@@ -245,8 +254,9 @@ int32_t alignPass(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect
   auto pos = static_cast<int16_t>(trunc32(-band));
   // Each band starts beyond the last, so the walk ends; the bound is a guard.
   for (size_t guard = 0; guard <= units.size() + 1; ++guard) {
-    if (columns) EM_TEXT_GetCurX(firstBlock, &pos, band);
-    else EM_TEXT_GetCurY(firstBlock, &pos, band);
+    // As EM_TEXT_GetCurX / GetCurY, over the units already listed.
+    if (columns) pos = nextStartIn(units, trunc32(static_cast<float>(pos) + band), true);
+    else pos = nextStartIn(units, int64_t{pos} + trunc32(band), false);
     if (pos < 0) break;
     const int64_t y = pos;
 
@@ -257,12 +267,7 @@ int32_t alignPass(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect
       if (!(t >= y && y > static_cast<int16_t>(t - tb))) continue;
       members.push_back(k);
       uint16_t limit = 65535;
-      if (columns)
-        EM_TEXT_GetBlockMoveableDistanceH(blockIndex, static_cast<int32_t>(k), &limit, firstBlock,
-                                          static_cast<int32_t>(y), band);
-      else
-        EM_TEXT_GetBlockMoveableDistanceV(blockIndex, static_cast<int32_t>(k), &limit, firstBlock,
-                                          static_cast<int32_t>(y), band);
+      movableLimitIn(blockIndex, static_cast<int32_t>(k), &limit, units, static_cast<int32_t>(y), columns);
       if (limit != 65535) maxLimit = std::max<int64_t>(maxLimit, limit);
       minStart = std::min<int64_t>(minStart, ax.first(blockIndex[k]));
     }
@@ -310,10 +315,10 @@ int32_t alignPass(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect
 }
 
 // The nearest start at or beyond `from` on one axis, or -1 as a 16-bit value.
-int16_t nextStart(EM_BlockItem* firstBlock, int64_t from, bool columns) {
+int16_t nextStartIn(const std::vector<Unit>& units, int64_t from, bool columns) {
   bool found = false;
   int64_t best = 0;
-  for (const Unit& u : unitsOf(firstBlock)) {
+  for (const Unit& u : units) {
     // Text blocks compare unsigned, cells signed.
     const int64_t s = columns ? u.left() : u.top();
     bool ok;
@@ -327,12 +332,15 @@ int16_t nextStart(EM_BlockItem* firstBlock, int64_t from, bool columns) {
   return found ? static_cast<int16_t>(best) : static_cast<int16_t>(-1);
 }
 
-int32_t movableLimit(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit, EM_BlockItem* firstBlock,
-                     int64_t edge, bool columns) {
+int16_t nextStart(EM_BlockItem* firstBlock, int64_t from, bool columns) {
+  return nextStartIn(unitsOf(firstBlock), from, columns);
+}
+
+int32_t movableLimitIn(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit, const std::vector<Unit>& units,
+                       int64_t edge, bool columns) {
   if (!limit) return 0;
   *limit = 65535;
   if (!blockIndex || k < 0) return 0;
-  const std::vector<Unit> units = unitsOf(firstBlock);
   if (static_cast<size_t>(k) >= units.size()) return 0;
   const EM_GridRect& ek = blockIndex[k];
   int64_t best = -1;
@@ -349,6 +357,14 @@ int32_t movableLimit(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit, 
   }
   if (best >= 0) *limit = static_cast<uint16_t>(best);
   return 0;
+}
+
+int32_t movableLimit(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit, EM_BlockItem* firstBlock,
+                     int64_t edge, bool columns) {
+  if (!limit) return 0;
+  *limit = 65535;
+  if (!blockIndex || k < 0) return 0;
+  return movableLimitIn(blockIndex, k, limit, unitsOf(firstBlock), edge, columns);
 }
 
 }  // namespace
@@ -507,7 +523,9 @@ int32_t EM_TEXT_AdjustBlockIndexH(EM_BlockItem* firstBlock, EM_GridRect* blockIn
                                   int32_t compact, float cw) {
   if (!firstBlock || !blockIndex || !phraseIndex) return 0;
   std::vector<Unit> units = unitsOf(firstBlock);
-  for (size_t k = 0; k < units.size(); ++k) overlapPass(units, blockIndex, phraseIndex, k, rectOf(units[k]), compact != 0, cw);
+  ColumnIndex columns(blockIndex, units.size());
+  for (size_t k = 0; k < units.size(); ++k)
+    overlapPass(units, blockIndex, phraseIndex, k, rectOf(units[k]), compact != 0, cw, false, &columns);
   return 0;
 }
 
@@ -526,8 +544,9 @@ int32_t EM_TEXT_AdjustBlockIndexV(EM_BlockItem* firstBlock, EM_GridRect* blockIn
                                   float rh) {
   if (!firstBlock || !blockIndex || !phraseIndex) return 0;
   std::vector<Unit> units = unitsOf(firstBlock);
+  ColumnIndex columns(blockIndex, units.size());
   for (size_t k = 0; k < units.size(); ++k)
-    overlapPass(units, blockIndex, phraseIndex, k, rectOf(units[k]), false, std::max(rh, 1.0f), true);
+    overlapPass(units, blockIndex, phraseIndex, k, rectOf(units[k]), false, std::max(rh, 1.0f), true, &columns);
   return 0;
 }
 
