@@ -2,7 +2,9 @@
 // code page that a held-out face draws, rendered at 40 px, is read by the
 // Chinese recogniser from the installed (or the build's) databases; prints
 // top-1 and top-10 rates and characters per second of each code page and
-// face.
+// face. For Korean it also runs the jamo pass (mode 0) over the syllables of
+// the held-out sans face and counts the first readings it repairs and those
+// it spoils.
 //
 //   glyphon_accuracy_bench [share folder] [gb|big5|jis|ksc ...]
 #include "tools/dbbuilder/ClassList.h"
@@ -11,6 +13,8 @@
 
 #include "libs/glyphon/Kernel/DatabaseControl.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+#include "libs/glyphon/Kernel/classify/KoreanJamo.h"
+#include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
 
 #include <algorithm>
@@ -59,6 +63,45 @@ bool start(const std::string& share, const Set& s)
     return ctrl.nCharSet > 0 && init_recognizing_system(&ctrl) == 1;
 }
 
+// The jamo pass over one syllable read by the classifier: its components
+// come from the kernel's labelling of the glyph.
+struct JamoPass {
+    long syllables = 0, oneJamo = 0, repaired = 0, spoiled = 0;
+    OCR_PAGE_PARAM param{};
+    bool ready = false;
+
+    static int jamoDifferences(int a, int b)
+    {
+        if (a < KSC_FIRST_SYLLABLE || a > KSC_LAST_SYLLABLE || b < KSC_FIRST_SYLLABLE || b > KSC_LAST_SYLLABLE)
+            return 3;
+        const uint16_t* x = KSC_COMPONENT_TBL[a - KSC_FIRST_SYLLABLE];
+        const uint16_t* y = KSC_COMPONENT_TBL[b - KSC_FIRST_SYLLABLE];
+        return (x[2] != y[2]) + (x[3] != y[3]) + (x[4] != y[4]);
+    }
+    void add(WorkPage& page, OCR_CHAR ch, int truth)
+    {
+        if (!ready) {
+            ready = InitBlockParam(300, WorkPage::kRowBytes * 8, WorkPage::kRows, &param) == 1 &&
+                    Load_KSC_component_table() == 1;
+            if (!ready)
+                return;
+        }
+        const OCR_COORDINATE& k = ch.ori_coord;
+        seg_component* head = adjacent(page.image(), k.left, k.top, k.right, k.bottom, &param, 0, 0);
+        if (SEG_FAILED(head))
+            return;
+        ch.lpCpnt = head->lpNext;
+        const bool before = ch.Code[0] == truth;
+        if (!before && jamoDifferences(ch.Code[0], truth) == 1)
+            ++oneJamo;
+        recognize_ksc_similar_character(page.image(), &ch, 0);
+        const bool after = ch.Code[0] == truth;
+        ++syllables;
+        repaired += !before && after;
+        spoiled += before && !after;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -97,6 +140,7 @@ int main(int argc, char** argv)
                 continue;
             }
             WorkPage page("accuracy_bench");
+            JamoPass jamo;
             long tried = 0, top1 = 0, top10 = 0;
             double seconds = 0;
             for (const ClassEntry& e : classes) {
@@ -114,12 +158,20 @@ int main(int argc, char** argv)
                 ++tried;
                 top1 += ch.Code[0] == e.code;
                 top10 += amongCandidates(ch, e.code, 10);
+                if (s.page == CodePage::KSC && &face == &s.heldOut[1] && e.code >= KSC_FIRST_SYLLABLE &&
+                    e.code <= KSC_LAST_SYLLABLE)
+                    jamo.add(page, ch, e.code);
             }
             std::printf("%-5s %-28s %7ld %6.2f%% %7.2f%% %10.0f\n", codePageName(s.page),
                         std::filesystem::path(face.path).filename().c_str(), tried,
                         tried ? 100.0 * top1 / tried : 0.0, tried ? 100.0 * top10 / tried : 0.0,
                         seconds > 0 ? tried / seconds : 0.0);
             std::fflush(stdout);
+            if (jamo.syllables)
+                std::printf("ksc   jamo pass (mode 0) on %s: %ld syllables, %ld read wrong by one jamo, %ld repaired, "
+                            "%ld spoiled\n",
+                            std::filesystem::path(face.path).filename().c_str(), jamo.syllables, jamo.oneJamo,
+                            jamo.repaired, jamo.spoiled);
         }
     }
     close_recognizing_system();
