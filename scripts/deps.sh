@@ -48,6 +48,10 @@ packages=(
   xdg-utils
   # Exif tests: exiftool reads back the Exif data the imaging library writes
   libimage-exiftool-perl
+  # text conversion tests: antiword reads back the Word 97 documents the word processor writes
+  antiword
+  # image conversion tests: ImageMagick's identify reads back the written formats
+  imagemagick-6.q16
 )
 
 missing=()
