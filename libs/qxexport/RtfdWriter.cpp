@@ -328,8 +328,11 @@ void EM_RTFD_WriteTableHead(const Grid& g, std::FILE* f, int row) {
       std::fputs("\\clbrdrt\\brdrnil \\clbrdrl\\brdrnil \\clbrdrb\\brdrnil \\clbrdrr\\brdrnil ", f);
     }
     std::fprintf(f, "\\clpadl%d \\clpadr%d ", 0, 0);
-    const long cellx = std::lround(double(c) * 8640.0 / double(g.columns));
-    std::fprintf(f, "\\gaph\\cellx%ld\n", cellx);
+    // Each column ends where the page's grid puts it: word processors lay
+    // columns out by \cellx (evenly spread over six inches, as before, a
+    // wide column squeezed its text to a letter per line).
+    const long long cellx = tp(int64_t(edgeAt(g.xEdges, c + 1)) - edgeAt(g.xEdges, 1));
+    std::fprintf(f, "\\gaph\\cellx%lld\n", cellx);
   }
 }
 

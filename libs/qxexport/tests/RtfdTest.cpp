@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace qxexport::test;
 namespace fs = std::filesystem;
@@ -259,3 +262,26 @@ TEST(RtfdGrid, NestedTableGivesEveryCellItsPlace) {
 }
 
 }  // namespace
+
+// Columns end where the page's grid puts them: two blocks side by side give
+// column ends across the whole page (not six inches spread evenly).
+TEST_F(RtfdTest, ColumnsEndWhereThePageGridPutsThem) {
+  EM_Layout* page = nullptr;
+  DocPtr doc = newDoc(&page, 2400, 600);
+  lineBlock(page, "left column", 100, 50);
+  lineBlock(page, "right column", 1200, 50);
+  const std::string out = sandbox.path("cols.rtfd");
+  ASSERT_EQ(EM_WriteDoc(doc.get(), out.c_str(), 18), EM_OK);
+  const std::string rtf = readAll(out + "/TXT.rtf");
+  std::vector<long> ends;
+  for (size_t at = rtf.find("\\cellx"); at != std::string::npos; at = rtf.find("\\cellx", at + 6))
+    ends.push_back(std::atol(rtf.c_str() + at + 6));
+  ASSERT_FALSE(ends.empty()) << rtf;
+  const long widest = *std::max_element(ends.begin(), ends.end());
+  const long paper = std::atol(rtf.c_str() + rtf.find("\\paperw") + 7);
+  // The columns span the page, and one ends where the right block starts,
+  // half way across.
+  EXPECT_GE(widest, paper * 9 / 10) << rtf;
+  EXPECT_TRUE(std::any_of(ends.begin(), ends.end(), [&](long e) { return e > widest * 4 / 10 && e < widest * 6 / 10; }))
+      << rtf;
+}
