@@ -185,6 +185,16 @@ TEST_F(ExpertRuleTest, DigitComponentAndFlatImages)
     }
     EXPECT_EQ(BeDigitalLikeComponent(page_.image(), nullptr, &scratch, 0, 0, 0), 0);
 
+    // The pure-English recogniser: the template engine reads l, VAROZ 1; the
+    // expert rule's 1 goes in front and the template's l stays second.
+    OCR_CHAR pure = ch_;
+    templateAnswer = 'l';
+    varozAnswer = '1';
+    varozSimilarity = 2;
+    EXPECT_EQ(recognize_pure_english_character(page_.image(), &pure, 0), 1);
+    EXPECT_EQ(pure.Code[0], -'1');
+    EXPECT_EQ(pure.Code[1], -'l');
+
     // Too small for the pure-English recogniser: a reject.
     OCR_CHAR tiny = ch_;
     tiny.ori_coord = OCR_COORDINATE{10, 10, 15, 30};
