@@ -1,6 +1,7 @@
 // Small rectangle and list helpers shared by the layout steps.
 #pragma once
 
+#include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 
 #include <algorithm>
@@ -89,11 +90,6 @@ inline OCN_CPNT* lastOf(OCN_CPNT* c)
     return c;
 }
 
-} // namespace ocn
-
-#include "libs/glyphon/latin/engine/DuvadRuntime.h"
-
-namespace ocn {
 
 // A zeroed histogram from the runtime's heap, so that a failed allocation is
 // reported and answered like every other one of the engine.
