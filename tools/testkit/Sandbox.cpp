@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
@@ -28,6 +30,8 @@ const char* kVars[][2] = {
     {"XDG_STATE_HOME", "home/.local/state"},
     {"XDG_RUNTIME_DIR", "run"},
     {"TMPDIR", "tmp"},
+    // GoogleTest's TempDir() looks here before TMPDIR.
+    {"TEST_TMPDIR", "tmp"},
 };
 }
 
@@ -65,6 +69,32 @@ std::string Sandbox::write(const std::string& rel, const std::string& bytes) con
   fs::create_directories(fs::path(p).parent_path());
   std::ofstream(p, std::ios::binary) << bytes;
   return p;
+}
+
+bool Sandbox::asOrdinaryUser(const std::function<bool()>& check) const {
+  constexpr uid_t kNobody = 65534;
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    // The sandbox becomes the ordinary user's; root, removing it later, is
+    // not hindered by that.
+    std::error_code ec;
+    ::lchown(root_.c_str(), kNobody, kNobody);
+    for (fs::recursive_directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec))
+      ::lchown(it->path().c_str(), kNobody, kNobody);
+  }
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    if (root && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                 ::setresuid(kNobody, kNobody, kNobody) != 0))
+      ::_exit(2);
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::string sourceDir() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 namespace suite::test {
 
 // Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME,
-// XDG_RUNTIME_DIR, XDG_STATE_HOME and TMPDIR at folders inside a fresh
+// XDG_RUNTIME_DIR, XDG_STATE_HOME, TMPDIR and TEST_TMPDIR at folders inside a fresh
 // temporary folder, and puts everything back (and removes the folder) when it
 // goes away. Nothing a test does can reach the real home.
 class Sandbox {
@@ -28,6 +29,12 @@ class Sandbox {
 
   // Writes `bytes` to root()/rel, creating folders; returns the full path.
   std::string write(const std::string& rel, const std::string& bytes) const;
+
+  // Runs `check` in a child process that acts as an ordinary user, and
+  // returns its answer (false when the child could not run it). Permission
+  // checks mean nothing to the super-user, and CI runs tests as root: there
+  // the child hands the sandbox to the user "nobody" and drops to it.
+  bool asOrdinaryUser(const std::function<bool()>& check) const;
 
  private:
   std::string root_;

@@ -4,11 +4,14 @@
 // The system's MIME database is linked in so file types are still known.
 #pragma once
 
+#include "tools/testkit/Sandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,8 +34,9 @@ inline std::string desktopEntry(const std::string& name, const std::string& mime
 class DesktopEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    char pattern[] = "/tmp/suite-desktop-XXXXXX";
-    root = mkdtemp(pattern);
+    sandbox = std::make_unique<suite::test::Sandbox>();
+    root = sandbox->path("desktop");
+    ::mkdir(root.c_str(), 0755);
     const std::string apps = root + "/share/applications";
     for (const char* d : {"/share", "/share/applications", "/config", "/etc", "/data", "/home"})
       ::mkdir((root + d).c_str(), 0755);
@@ -59,9 +63,9 @@ class DesktopEnvironment : public ::testing::Environment {
     ::setenv("HOME", (root + "/home").c_str(), 1);
   }
   void TearDown() override {
-    std::error_code ec;
-    if (root.rfind("/tmp/suite-desktop-", 0) == 0) std::filesystem::remove_all(root, ec);
+    sandbox.reset();
   }
+  std::unique_ptr<suite::test::Sandbox> sandbox;
   static inline std::string root;
   static std::string app(const std::string& name) { return root + "/share/applications/" + name + ".desktop"; }
 };

@@ -1,32 +1,19 @@
 #include "libs/glyphon/Kernel/IniReader.h"
+#include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
 
-class KernelIniReader : public ::testing::Test {
+class KernelIniReader : public suite::test::SandboxTest {
 protected:
     std::string write(const std::string& content)
     {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& ch : name)
-            if (ch == '/')
-                ch = '_';
-        path_ = std::filesystem::path(::testing::TempDir()) / ("glyphon_ini_" + name + ".ini");
-        std::ofstream(path_, std::ios::binary) << content;
-        return path_.string();
+        return sandbox.write("glyphon.ini", content);
     }
-    void TearDown() override
-    {
-        if (!path_.empty())
-            std::filesystem::remove(path_);
-    }
-    std::filesystem::path path_;
 };
 
 struct LookupCase {
@@ -114,7 +101,7 @@ TEST_F(KernelIniReader, MalformedFilesGiveTheDefault)
 TEST_F(KernelIniReader, AFolderIsNoIniFile)
 {
     char out[16];
-    EXPECT_EQ(OCR_GetProfileString("S", "Key", "dflt", out, sizeof out, ::testing::TempDir().c_str()), 0);
+    EXPECT_EQ(OCR_GetProfileString("S", "Key", "dflt", out, sizeof out, sandbox.root().c_str()), 0);
     EXPECT_STREQ(out, "dflt");
 }
 

@@ -2,6 +2,7 @@
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
+#include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -33,16 +34,10 @@ std::string readFile(const std::filesystem::path& p)
 
 class TempDir {
 public:
-    TempDir()
-    {
-        char templ[] = "/tmp/kernel-util-XXXXXX";
-        path_ = mkdtemp(templ);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path path() const { return sandbox_.root(); }
 
 private:
-    std::filesystem::path path_;
+    suite::test::Sandbox sandbox_;
 };
 
 // --- Rectangles -------------------------------------------------------------

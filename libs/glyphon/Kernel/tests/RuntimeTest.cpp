@@ -1,4 +1,5 @@
 #include "libs/glyphon/Kernel/OcrRuntime.h"
+#include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -302,7 +303,8 @@ TEST(KernelRuntime, FormatPieces)
 
 TEST(KernelRuntime, MemoryMapLoadsFromOffset)
 {
-    auto path = std::filesystem::path(::testing::TempDir()) / "glyphon_memmap.bin";
+    const suite::test::Sandbox sandbox;
+    const std::filesystem::path path = sandbox.path("glyphon_memmap.bin");
     {
         std::ofstream out(path, std::ios::binary);
         for (char c = 0; c < 10; ++c)

@@ -1,4 +1,5 @@
 #include "libs/glyphon/Kernel/Scrambler.h"
+#include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,8 @@ TEST(KernelScrambler, APermutationOfBitsThatUndoesItself)
 
 TEST(KernelScrambler, FilesRoundTrip)
 {
-    char templ[] = "/tmp/kernel-scramble-XXXXXX";
-    const std::filesystem::path dir = mkdtemp(templ);
+    const suite::test::Sandbox sandbox;
+    const std::filesystem::path dir = sandbox.root();
     const std::string plain = (dir / "plain.bin").string();
     const std::string coded = (dir / "coded.bin").string();
     const std::string back = (dir / "back.bin").string();
@@ -59,7 +60,6 @@ TEST(KernelScrambler, FilesRoundTrip)
     EXPECT_EQ(EncodingFile(plain.c_str(), nullptr), 0);
     EXPECT_EQ(DecodingFile((dir / "missing").c_str(), coded.c_str()), 0);
     EXPECT_EQ(EncodingFile(plain.c_str(), (dir / "no/such/folder").c_str()), 1); // unwritable target still 1
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

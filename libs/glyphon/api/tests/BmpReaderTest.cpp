@@ -7,6 +7,7 @@
 #include "libs/glyphon/api/PageInfo.h"
 #include "libs/glyphon/api/PageLoader.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
+#include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -73,11 +74,11 @@ std::vector<uint8_t> encode(const Bmp& b)
     return v;
 }
 
-class BmpReader : public ::testing::Test {
+class BmpReader : public suite::test::SandboxTest {
 protected:
     std::string write(const Bmp& b, const std::string& name = "page.bmp")
     {
-        const std::string path = (fs::path(::testing::TempDir()) / ("bmpreader_" + name)).string();
+        const std::string path = sandbox.path("bmpreader_" + name);
         const auto bytes = encode(b);
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     static_cast<std::streamsize>(bytes.size()));
@@ -210,7 +211,7 @@ TEST_F(BmpReader, RefusesWhatItCannotRead)
         std::vector<uint8_t> rows(8);
         EXPECT_EQ(GetImageData(paths_.back().c_str(), rows.data(), nullptr), 0);
     }
-    const std::string notBmp = (fs::path(::testing::TempDir()) / "bmpreader_text.bmp").string();
+    const std::string notBmp = sandbox.path("bmpreader_text.bmp");
     std::ofstream(notBmp) << "PK this is not a bitmap at all, but long enough for two headers..........";
     paths_.push_back(notBmp);
     EXPECT_EQ(info(notBmp), 0);

@@ -7,6 +7,7 @@
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
 #include "libs/glyphon/api/tests/FileBytes.h"
+#include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,15 @@ namespace fs = std::filesystem;
 using glyphon_api_test::readAll;
 using glyphon_api_test::writeAll;
 
-std::string makeFolder()
+std::string makeFolder(const suite::test::Sandbox& sandbox)
 {
-    std::string tmpl = (fs::path(::testing::TempDir()) / "deferjobXXXXXX").string();
+    std::string tmpl = sandbox.path("deferjobXXXXXX");
     if (!::mkdtemp(tmpl.data()))
         return {};
     return tmpl + "/";
 }
 
-class DeferredJob : public ::testing::Test {
+class DeferredJob : public suite::test::SandboxTest {
 protected:
     void SetUp() override
     {
@@ -41,8 +42,8 @@ protected:
         ResetMemoryManagementSystem();
         nDudoLanguage = 255;
         mallocs_ = tmg_malloc_cnt;
-        source_ = makeFolder();
-        target_ = makeFolder();
+        source_ = makeFolder(sandbox);
+        target_ = makeFolder(sandbox);
         ASSERT_EQ(Create_Document(&from_, &fromPage_), 1);
         ASSERT_EQ(Create_Document(&to_, &toPage_), 1);
         std::snprintf(from_->szFolder, sizeof from_->szFolder, "%s", source_.c_str());

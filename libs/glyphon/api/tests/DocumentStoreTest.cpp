@@ -8,6 +8,7 @@
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
 #include "libs/glyphon/api/tests/FileBytes.h"
+#include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 using glyphon_api_test::readAll;
 using glyphon_api_test::writeAll;
 
-class DocumentStore : public ::testing::Test {
+class DocumentStore : public suite::test::SandboxTest {
 protected:
     void SetUp() override
     {
@@ -34,7 +35,7 @@ protected:
         ResetMemoryManagementSystem();
         mallocs_ = tmg_malloc_cnt;
         nDudoLanguage = 255;
-        std::string tmpl = (fs::path(::testing::TempDir()) / "docstoreXXXXXX").string();
+        std::string tmpl = sandbox.path("docstoreXXXXXX");
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         folder_ = tmpl + "/";
         ASSERT_EQ(Create_Document(&doc_, &page_), 1);

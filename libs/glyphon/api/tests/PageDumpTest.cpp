@@ -5,6 +5,7 @@
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
+#include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,8 @@ TEST(PageDumpReport, WritesTheRecordReadably)
     page->lpSelRgn[0].coord = {1, 2, 30, 40};
     page->lpSelRgn[0].attri[0] = 0x80;
     page->command[3] = OCR_CMD_INSERT_SPACE | OCR_CMD_NEURAL_ENGINE;
-    const std::string path = (fs::path(::testing::TempDir()) / "pagedump_ifo.txt").string();
+    const suite::test::Sandbox sandbox;
+    const std::string path = sandbox.path("pagedump_ifo.txt");
     ASSERT_EQ(DumpPageInformationToTextFile(page, path.c_str()), 1);
     std::stringstream text;
     text << std::ifstream(path).rdbuf();

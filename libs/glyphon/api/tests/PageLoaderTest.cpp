@@ -6,6 +6,7 @@
 #include "libs/glyphon/api/PageInfo.h"
 #include "libs/zelaccel/ZelAccel.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
+#include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-class ImageRecordLoading : public ::testing::Test {
+class ImageRecordLoading : public suite::test::SandboxTest {
 protected:
     void SetUp() override
     {
@@ -100,6 +101,7 @@ std::string writeBitmap(const std::string& name, int width)
     put(0x00FFFFFF, 4);
     put(0, 4);
     v.resize(v.size() + rowBytes, 0);
+    // Inside the test's sandbox, which TempDir() follows through TMPDIR.
     const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(v.data()),
                                                 static_cast<std::streamsize>(v.size()));

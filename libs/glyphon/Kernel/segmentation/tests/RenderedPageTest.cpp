@@ -5,6 +5,7 @@
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/layout/WordType.h"
+#include "tools/testkit/Sandbox.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -231,7 +232,8 @@ TEST(TextPageKit, GroundTruthBoxesHoldTheInk)
                 inside += tp->page.get(x, y);
     EXPECT_EQ(inside, tp->page.blackCount());
     // PBM round trip.
-    const std::string path = ::testing::TempDir() + "/kit.pbm";
+    const suite::test::Sandbox sandbox;
+    const std::string path = sandbox.path("kit.pbm");
     ASSERT_TRUE(writePbm(path, tp->page));
     auto back = readPbm(path);
     ASSERT_TRUE(back);
