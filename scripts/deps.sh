@@ -52,6 +52,8 @@ packages=(
   antiword
   # image conversion tests: ImageMagick's identify reads back the written formats
   imagemagick-6.q16
+  # code-table tests: OpenCC's character lists regenerate the committed Big5/GB maps
+  opencc
 )
 
 missing=()

@@ -216,7 +216,40 @@ TEST(ExportModel, DeletesOfNothingDoNothing) {
   EM_DeletePage(nullptr);
   EM_RemoveAllPageFormDoc(nullptr);
   EM_DeleteDoc(nullptr);
-  SUCCEED();
+
+  // Emptying what is already empty keeps each record where it is, still
+  // usable; the sanitizer build sees any second free.
+  DocPtr doc(EM_NewDoc());
+  EM_Layout* page = EM_NewPage();
+  EM_AddPageToDoc(doc.get(), page);
+  EM_BlockItem* text = EM_NewBlock(EM_BLOCK_TEXT);
+  EM_BlockItem* table = EM_NewBlock(EM_BLOCK_TABLE);
+  EM_AddBlockToPage(page, text);
+  EM_AddBlockToPage(page, table);
+  EM_Cell* cell = cellAt(1, 1);
+  EM_AddCellToTable(table, cell);
+  EM_RemoveAllPhraseFromText(text);
+  EM_RemoveAllPhraseFromCell(cell);
+  EXPECT_EQ(text->Text.FirstPhrase, nullptr);
+  EXPECT_EQ(cell->FirstPhrase, nullptr);
+  EXPECT_EQ(table->Table.FirstCell, cell);
+  EXPECT_EQ(page->FirstBlock, text);
+  EXPECT_EQ(text->Next, table);
+  EM_RemoveAllCellFromTable(table);
+  EM_RemoveAllCellFromTable(table);
+  EXPECT_EQ(table->Table.FirstCell, nullptr);
+  EXPECT_EQ(page->FirstBlock, text);
+  EM_RemoveAllBlockFromPage(page);
+  EM_RemoveAllBlockFromPage(page);
+  EXPECT_EQ(page->FirstBlock, nullptr);
+  EXPECT_EQ(doc->FirstPage, page);
+  EXPECT_EQ(doc->PageNum, 1);
+  EM_RemoveAllPageFormDoc(doc.get());
+  EM_RemoveAllPageFormDoc(doc.get());
+  EXPECT_EQ(doc->FirstPage, nullptr);
+  EXPECT_EQ(doc->PageNum, 0);
+  EM_AddPageToDoc(doc.get(), EM_NewPage());
+  EXPECT_EQ(doc->PageNum, 1);
 }
 
 TEST(ExportModel, RemovingPhrasesEmptiesTheList) {

@@ -3,7 +3,9 @@
 // mapping, the negative, and the linked masks that follow them.
 #include "libs/zelcore/tests/ImageSupport.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -187,12 +189,25 @@ TEST_F(TransformTest, FreeRotationAtAnyAngleAndOfTinyImages) {
     Image r(out);
     EXPECT_EQ(pixelAt(r.get(), r->width / 2, r->height / 2)[0], 0) << angle;
   }
+  // Tiny pictures turn into the bounding box of their turned rectangle and
+  // keep their ink.
   for (auto [w, h] : {std::pair{1, 1}, {1, 9}, {9, 1}}) {
     Image tiny = makeImage(QX_MODE_BILEVEL, w, h);
+    ASSERT_EQ(qxZelFill(tiny.get(), 0, 0, 0, nullptr), 0);
+    const auto black = pixelAt(tiny.get(), 0, 0);
     QX_ZEL_TAG* out = nullptr;
-    EXPECT_EQ(qxLpmRotateImage(tiny.get(), &out, w / 2.0f, h / 2.0f, 33, 0, 0, 0, nullptr, 0, 0, nullptr), 0);
+    ASSERT_EQ(qxLpmRotateImage(tiny.get(), &out, w / 2.0f, h / 2.0f, 33, 255, 255, 255, nullptr, 0, 0, nullptr), 0);
     Image r(out);
-    EXPECT_NE(r.get(), nullptr);
+    ASSERT_NE(r.get(), nullptr);
+    const double c = std::cos(33 * M_PI / 180), s = std::sin(33 * M_PI / 180);
+    EXPECT_NEAR(r->width, static_cast<int>(w * c + h * s + 1), 1) << w << "x" << h;
+    EXPECT_NEAR(r->height, static_cast<int>(w * s + h * c + 1), 1) << w << "x" << h;
+    EXPECT_EQ(r->mode, QX_MODE_BILEVEL);
+    int inked = 0;
+    for (int y = 0; y < r->height; ++y)
+      for (int x = 0; x < r->width; ++x) inked += pixelAt(r.get(), x, y) == black;
+    EXPECT_GE(inked, std::max(w, h)) << w << "x" << h;
+    EXPECT_LT(inked, r->width * r->height) << w << "x" << h;
   }
 }
 

@@ -83,11 +83,14 @@ TEST_F(PDFEditTest, AFailedWriteLeavesNoFileBehind) {
   pdf::Error error;
   EXPECT_FALSE(pdf::mergeFiles({a}, sandbox.path("missing/m.pdf"), nullptr, &error));
   EXPECT_EQ(error.code, pdf::ErrorCode::writeFailed);
+  // A read-only folder, tried as an ordinary user (root may write anyway).
   ::mkdir(sandbox.path("ro").c_str(), 0555);
-  if (::access(sandbox.path("ro").c_str(), W_OK) != 0) {  // root may write anyway
-    EXPECT_FALSE(pdf::mergeFiles({a}, sandbox.path("ro/m.pdf"), nullptr, &error));
-    EXPECT_TRUE(entries(sandbox.path("ro")).empty());
-  }
+  EXPECT_TRUE(sandbox.asOrdinaryUser([&] {
+    pdf::Error denied;
+    return !pdf::mergeFiles({a}, sandbox.path("ro/m.pdf"), nullptr, &denied) &&
+           denied.code == pdf::ErrorCode::writeFailed && entries(sandbox.path("ro")).empty();
+  }));
+  EXPECT_TRUE(entries(sandbox.path("ro")).empty());
   const std::vector<pdf::ImagePage> none;
   EXPECT_FALSE(pdf::writeImagePages(sandbox.path("x.pdf"), none, &error));
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace qd {
 namespace {
 
@@ -156,16 +158,52 @@ TEST_F(TextTest, InkClipAndModes) {
 
 TEST_F(TextTest, OddInputDrawsSafely) {
   auto w = GWorld::create(50, 20);
+  ASSERT_TRUE(w);
+  auto pixels = [&] {
+    std::vector<uint32_t> all;
+    for (int32_t y = 0; y < w->height(); ++y)
+      for (int32_t x = 0; x < w->width(); ++x) all.push_back(w->pixel(x, y));
+    return all;
+  };
+  const auto white = pixels();
+
+  // Far outside the world: nothing drawn, the pen still moves by the width.
   w->moveTo(-1000, -1000);
+  const int32_t farWidth = StringWidth(*w, "far away");
+  EXPECT_GT(farWidth, 0);
   DrawString(*w, "far away");
+  EXPECT_EQ(pixels(), white);
+  EXPECT_EQ(w->penX, -1000 + farWidth);
+
+  // Each malformed byte stands for one replacement character.
   w->moveTo(5, 15);
-  DrawString(*w, std::string("\xFF\xC3", 2));  // malformed UTF-8
-  DrawString(*w, "\r\n\t");                    // control characters draw nothing
+  const std::string malformed("\xFF\xC3", 2);
+  EXPECT_EQ(StringWidth(*w, malformed), StringWidth(*w, "\uFFFD\uFFFD"));
+  DrawString(*w, malformed);
+  EXPECT_EQ(w->penX, 5 + StringWidth(*w, "\uFFFD\uFFFD"));
+
+  // Control characters neither draw nor move the pen.
+  const auto before = pixels();
+  const int32_t penBefore = w->penX;
+  DrawString(*w, "\r\n\t");
+  EXPECT_EQ(pixels(), before);
+  EXPECT_EQ(w->penX, penBefore);
+
+  // A size below one draws at the default size of 12.
+  TextSize(*w, 12);
+  const int32_t at12 = StringWidth(*w, "x");
   TextSize(*w, -5);
-  DrawString(*w, "x");
+  EXPECT_EQ(StringWidth(*w, "x"), at12);
+
+  // A huge size is measured but not drawn: no bitmap of hundreds of megabytes.
   TextSize(*w, 30000);
-  DrawString(*w, "x");  // a huge size is refused or clipped, never overruns
-  SUCCEED();
+  w->moveTo(5, 15);
+  const auto beforeHuge = pixels();
+  const int32_t hugeWidth = StringWidth(*w, "x");
+  EXPECT_GT(hugeWidth, 1000);
+  DrawString(*w, "x");
+  EXPECT_EQ(pixels(), beforeHuge);
+  EXPECT_EQ(w->penX, 5 + hugeWidth);
 }
 
 // A version-2 picture, frame 0,0,40,100: a font name bound to number 300

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -46,6 +47,16 @@ class DossimoProgramTest : public suite::test::SandboxTest {
       ::waitpid(pid_, nullptr, 0);
     }
     ::unsetenv("DOSSIMO_ALERT_SCRIPT");
+    ::unsetenv("SUITE_PREFIX");
+  }
+  // Makes the program look for its libraries in an empty folder: a prefix
+  // with the build's programs and resources and nothing in lib/.
+  void useEmptyLibraryFolder() {
+    const std::string prefix = sandbox.path("prefix");
+    suite::files::makeFolders(prefix + "/lib");
+    ::symlink((suite::test::buildDir() + "/bin").c_str(), (prefix + "/bin").c_str());
+    ::symlink((suite::test::buildDir() + "/share").c_str(), (prefix + "/share").c_str());
+    ::setenv("SUITE_PREFIX", prefix.c_str(), 1);
   }
 
   // Starts the program and waits until it serves its signature.
@@ -191,7 +202,7 @@ TEST_F(DossimoProgramTest, ASecondStartIsRefusedAndTouchesNothing) {
 }
 
 TEST_F(DossimoProgramTest, AMissingScannerLibraryGivesOneAlertAndTheProgramRunsOn) {
-  if (suite::files::exists(suite::test::buildDir() + "/lib/libfeedcore.so")) GTEST_SKIP() << "feedcore is built";
+  useEmptyLibraryFolder();
   start();
   // The alert comes from did-finish-launching; wait for it to be recorded.
   for (int i = 0; i < 600 && alertLog().empty(); ++i) std::this_thread::sleep_for(50ms);

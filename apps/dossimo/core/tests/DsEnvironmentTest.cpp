@@ -67,7 +67,16 @@ TEST_F(DsEnvironmentTest, PathsFollowTheHomeAndAreBuiltAfresh) {
       {env.ds9TrashFolder(), sandbox.path("home/.config/Ds9Trash")},
   };
   for (const auto& [got, want] : cases) EXPECT_EQ(got, want);
-  EXPECT_EQ(env.dsUIPrefsFile(), env.dsUIPrefsFile());
+  // Built afresh on every call: another home moves the paths with it, and
+  // they come back when the home does.
+  {
+    suite::test::Sandbox other;
+    EXPECT_EQ(env.dsUIPrefsFile(),
+              other.path("home/.config/Dossimo Preferences/Ds9/DsSetting/Settings/DsUIPrefs.plist"));
+    EXPECT_EQ(env.myDossimoFolder(), other.path("home/Documents/My Dossimo"));
+  }
+  EXPECT_EQ(env.dsUIPrefsFile(), s + "/Settings/DsUIPrefs.plist");
+  EXPECT_EQ(env.myDossimoFolder(), sandbox.path("home/Documents/My Dossimo"));
   EXPECT_EQ(&env, &DsEnvironment::defaultDsEnvironment());
   EXPECT_EQ(suite::files::fileName(env.vistrelPath()), "Vistrel");
   EXPECT_EQ(suite::files::fileName(env.scanWindowPath()), "Trigly");

@@ -142,8 +142,14 @@ TEST_F(DsOCRRequestTest, MergeAndOpenRequestsAndTheSystemLanguageResolved) {
 }
 
 TEST_F(DsOCRRequestTest, SendingWithoutAHelperDoesNothing) {
-  DsUtility().sendToOCRForSaveAsPDF({"/a.jpg"}, "/b.pdf", false);  // must simply return
-  SUCCEED();
+  // No helper runs: the request is dropped, not kept for a later helper.
+  DsUtility().sendToOCRForSaveAsPDF({"/a.jpg"}, "/b.pdf", false);
+  FakeHelper helper;
+  DsUtility().sendToOCRForSaveAsPDF({"/second.jpg"}, "/second.pdf", false);
+  auto e = helper.next();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->directObject()->textAt(5), "/second.pdf");
+  EXPECT_EQ(e->directObject()->item(7)->textList(), std::vector<std::string>{"/second.jpg"});
 }
 
 TEST_F(DsOCRRequestTest, TheOfferedLanguagesFollowTheInstalledData) {

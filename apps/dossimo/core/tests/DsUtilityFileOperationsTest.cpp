@@ -199,9 +199,8 @@ TEST_F(DsFileOpsTest, Writability) {
   ::chmod(ro.c_str(), 0444);
   EXPECT_TRUE(u.fileAllWritable({a, "", a}));
   EXPECT_TRUE(u.folderIsWritable(sandbox.path("w")));
-  if (::geteuid() != 0) {  // root writes anything
-    EXPECT_FALSE(u.fileAllWritable({a, ro}));
-  }
+  // Root writes anything: the read-only file is checked as an ordinary user.
+  EXPECT_TRUE(sandbox.asOrdinaryUser([&] { return u.fileAllWritable({a}) && !u.fileAllWritable({a, ro}); }));
   EXPECT_FALSE(u.fileAllWritable({a, sandbox.path("w/missing")}));
   EXPECT_TRUE(u.OSIsBiggerThan105());
   EXPECT_TRUE(u.OSIsBiggerThan106());

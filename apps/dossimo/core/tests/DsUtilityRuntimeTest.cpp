@@ -28,7 +28,11 @@ class DsUtilityRuntimeTest : public suite::test::SandboxTest {
 };
 
 TEST_F(DsUtilityRuntimeTest, AMissingScannerLibraryGivesOneAlertAndNoHandle) {
-  if (suite::files::exists(DsUtility().getFKLIBPath())) GTEST_SKIP() << "the scanner library is built";
+  // The libraries are looked for under a prefix whose library folder is empty.
+  const std::string prefix = sandbox.path("prefix");
+  suite::files::makeFolders(prefix + "/lib");
+  ::setenv("SUITE_PREFIX", prefix.c_str(), 1);
+  EXPECT_EQ(DsUtility().getFKLIBPath(), prefix + "/lib/libfeedcore.so");
   std::vector<std::string> alerts;
   auto old = DsAlert::setHandler([&](const DsAlertRequest& r) {
     alerts.push_back(r.messageKey);
@@ -40,6 +44,7 @@ TEST_F(DsUtilityRuntimeTest, AMissingScannerLibraryGivesOneAlertAndNoHandle) {
   DsUtility().releaseFeedcore();  // with nothing loaded only clears
   EXPECT_EQ(gFKLib_handle, nullptr);
   DsAlert::setHandler(old);
+  ::unsetenv("SUITE_PREFIX");
 }
 
 TEST_F(DsUtilityRuntimeTest, IsApplicationRunAnswersYesWhenNothingOfThatNameRuns) {
