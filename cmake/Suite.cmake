@@ -99,16 +99,36 @@ function(suite_test name)
 endfunction()
 
 # suite_bench(<name> SOURCES <src>... [LIBS <lib>...])
-# Benchmarks are built only with -DSUITE_BENCH=ON and run by hand, never by CTest.
-option(SUITE_BENCH "Build the benchmarks in bench/" OFF)
+# Benchmarks are built by every build, so that they never stop compiling
+# unnoticed, and run by hand from build/bench/, never by CTest.
 function(suite_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-  if(NOT SUITE_BENCH)
-    return()
-  endif()
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# suite_fuzz(<name> SOURCES <src>... [LIBS <lib>...] CORPUS <folder>)
+# A libFuzzer target (LLVMFuzzerTestOneInput, optionally LLVMFuzzerInitialize).
+# With -DSUITE_FUZZ=ON (clang) it is the fuzzer, in build/fuzz/, run by hand
+# on a copy of its corpus. Otherwise it is a plain program that feeds every
+# file of its committed corpus to the target once, and CTest runs that as
+# <name>_replay: a target can never stop building or start failing on its
+# own seeds unnoticed.
+function(suite_fuzz name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  if(SUITE_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${name} PRIVATE suite_fuzz_replay)
+    get_filename_component(corpus ${F_CORPUS} ABSOLUTE)
+    add_test(NAME ${name}_replay COMMAND ${name} ${corpus})
+    set_tests_properties(${name}_replay PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()
 
 include(GoogleTest)

@@ -22,8 +22,9 @@ inline std::string& folder() {
 }
 
 inline void start() {
-  char templ[] = "/tmp/zelfuzz-XXXXXX";
-  const char* made = ::mkdtemp(templ);
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/zelfuzz-XXXXXX";
+  const char* made = ::mkdtemp(templ.data());
   if (!made) std::abort();
   folder() = made;
   ::setenv("XDG_CACHE_HOME", made, 1);

@@ -101,10 +101,11 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char templ[64];
-    std::snprintf(templ, sizeof templ, "%s/classifysidefuzz-XXXXXX",
-                  ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
-    const char* made = ::mkdtemp(templ);
+    // The caller's temporary folder, else a memory-backed one when there is one.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp == '/' ? tmp : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                        "/classifysidefuzz-XXXXXX";
+    const char* made = ::mkdtemp(templ.data());
     if (!made)
         std::abort();
     folder = std::string(made) + "/pkcr/";

@@ -115,10 +115,12 @@ void writeValidSet()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // A memory-backed folder when there is one: every run rewrites a file.
-    char templ[64];
-    std::snprintf(templ, sizeof templ, "%s/classifyfuzz-XXXXXX", ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
-    const char* made = ::mkdtemp(templ);
+    // The caller's temporary folder, else a memory-backed one when there is
+    // one: every run rewrites a file.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp == '/' ? tmp : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                        "/classifyfuzz-XXXXXX";
+    const char* made = ::mkdtemp(templ.data());
     if (!made)
         std::abort();
     recogFolder = std::string(made) + "/";
