@@ -1,3 +1,4 @@
+#include "libs/zelcore/memory/BlockMemory.h"
 #include "libs/zelcore/tests/ZelTestSupport.h"
 
 #include <fstream>
@@ -107,10 +108,10 @@ TEST_F(ZelTest, AFailedFileCreationGivesBackEverythingTakenOnTheWay) {
   ASSERT_EQ(qxMemBlockAlloc(1, &first), 0);
   auto files = tempPaths();
   ASSERT_EQ(files.size(), 1u);
-  // Block the name of the third temp file: its number is the first's plus 26.
-  std::string name = std::filesystem::path(files[0]).filename().string();
-  unsigned long number = std::stoul(name.substr(2, name.size() - 6));
-  std::string blocker = defaultTempFolder() + "/qx" + std::to_string(number + 26) + ".tmp";
+  // Block the name of the third temp file, as the memory chose it when it
+  // started (from the clock: a slow start may have seen it move on).
+  const std::string blocker = zel::mem::gGlobalMemInfo->files[2].path;
+  ASSERT_EQ(std::filesystem::path(blocker).parent_path(), std::filesystem::path(files[0]).parent_path());
   std::filesystem::create_directory(blocker);
   std::filesystem::create_directory(blocker + "/keep");  // a folder with content cannot be removed as a file
 
