@@ -769,15 +769,20 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
     families.push_back(std::make_unique<CosineFamily>(n, options.clusterSpread));
 
     Sampler sampler{classes, fonts, options, {}};
+    const auto measureStart = std::chrono::steady_clock::now();
     if (sampler.run("measure", [&](int c, int) { for (auto& f : families) f->measure(c); }, error) < 0)
         return -1;
     for (auto& f : families)
         f->prepare();
+    stageTime(options, "measure", measureStart);
+    const auto collectStart = std::chrono::steady_clock::now();
     const long made =
         sampler.run("collect", [&](int c, int font) { for (auto& f : families) f->collect(c, font); }, error);
     if (made < 0)
         return -1;
     report.samples = static_cast<int>(made);
+    stageTime(options, "collect", collectStart);
+    const auto writeStart = std::chrono::steady_clock::now();
 
     std::vector<int32_t> codes;
     for (const ClassEntry& e : classes)
@@ -796,6 +801,7 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
             return -1;
         report.files.push_back("KSC_CPNT.TBL");
     }
+    stageTime(options, "write", writeStart);
     if (!options.commonFolder.empty() && writeCommonFolder(options, report, error) != 1)
         return -1;
     if (options.progress)

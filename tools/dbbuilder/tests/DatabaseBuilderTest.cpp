@@ -273,7 +273,15 @@ TEST(DbBuilderTest, SameFontsGiveTheSameBytes)
         ASSERT_EQ(buildDatabase(o, a, error), 1) << error;
         o.outFolder = sandbox.path("b");
         o.commonFolder = sandbox.path("b/comm");
+        std::vector<std::string> stages; // each stage's time, in order
+        o.progress = [&](const std::string& line) {
+            if (line.rfind("stage ", 0) == 0 && line.size() > 2 && line.compare(line.size() - 2, 2, " s") == 0)
+                stages.push_back(line.substr(0, line.find(':')));
+        };
         ASSERT_EQ(buildDatabase(o, b, error), 1) << error;
+        EXPECT_EQ(stages, (std::vector<std::string>{"stage measure", "stage collect", "stage write", "stage checker",
+                                                    "stage font detector"}))
+            << codePageName(page);
         ASSERT_EQ(a.files, b.files);
         for (const char* name : {"nt_trans.dat", "nt_recog.dbs", "feature.set"})
             EXPECT_NE(std::find(a.files.begin(), a.files.end(), name), a.files.end()) << name;
