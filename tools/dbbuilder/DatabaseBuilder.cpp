@@ -396,6 +396,154 @@ private:
     ExpandedMeans fin_;
 };
 
+// k-means over n points of dim values: deterministic start (evenly spaced
+// points) and at most 25 rounds.
+void kMeans(const std::vector<double>& points, int n, int dim, int clusters, std::vector<double>& centroids)
+{
+    centroids.assign(static_cast<size_t>(clusters) * dim, 0);
+    for (int c = 0; c < clusters; ++c) {
+        const size_t from = static_cast<size_t>(static_cast<long>(c) * n / clusters) * dim;
+        std::copy_n(points.begin() + static_cast<long>(from), dim, centroids.begin() + static_cast<long>(c) * dim);
+    }
+    std::vector<int> owner(static_cast<size_t>(n), -1);
+    for (int round = 0; round < 25; ++round) {
+        bool moved = false;
+        for (int i = 0; i < n; ++i) {
+            int best = 0;
+            double bestD = 1e300;
+            for (int c = 0; c < clusters; ++c) {
+                double d = 0;
+                for (int j = 0; j < dim; ++j) {
+                    const double x = points[static_cast<size_t>(i) * dim + j] -
+                                     centroids[static_cast<size_t>(c) * dim + j];
+                    d += x * x;
+                }
+                if (d < bestD) {
+                    bestD = d;
+                    best = c;
+                }
+            }
+            if (owner[static_cast<size_t>(i)] != best) {
+                owner[static_cast<size_t>(i)] = best;
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+        std::vector<double> sum(centroids.size(), 0);
+        std::vector<int> count(static_cast<size_t>(clusters), 0);
+        for (int i = 0; i < n; ++i) {
+            const int c = owner[static_cast<size_t>(i)];
+            ++count[static_cast<size_t>(c)];
+            for (int j = 0; j < dim; ++j)
+                sum[static_cast<size_t>(c) * dim + j] += points[static_cast<size_t>(i) * dim + j];
+        }
+        for (int c = 0; c < clusters; ++c)
+            if (count[static_cast<size_t>(c)] > 0)
+                for (int j = 0; j < dim; ++j)
+                    centroids[static_cast<size_t>(c) * dim + j] =
+                        sum[static_cast<size_t>(c) * dim + j] / count[static_cast<size_t>(c)];
+    }
+}
+
+// The peripheral feature and its 80 clusters: "clas_p.dbs", "clas_p.dat",
+// "clas_p.fac". A set of fewer classes than clusters leaves the feature out.
+class PeripheralFamily : public Family {
+public:
+    PeripheralFamily(int classes, int spread) : classes_(classes), spread_(std::max(spread, 1))
+    {
+        raw_.init(classes, kPherDim);
+    }
+    void measure(int cls) override
+    {
+        // Thousandths of the raw values, to fix the factors from.
+        std::fill(std::begin(ClaFact), std::end(ClaFact), 1000);
+        PHER_cal_feat(&char_image);
+        raw_.add(cls, PherFeat);
+    }
+    void prepare() override
+    {
+        // Factors bring every value to a spread of about 100, so that no
+        // feature outweighs the others in the cluster distances.
+        for (int k = 0; k < kPherDim; ++k) {
+            const double spread = std::sqrt(raw_.variance(k));
+            factors_[k] = static_cast<int16_t>(spread > 0 ? std::clamp(std::lround(100.0 * 1000.0 / spread), 1L, 32767L) : 1);
+            ClaFact[k] = factors_[k];
+        }
+        scaled_.init(classes_, kPherDim);
+    }
+    void collect(int cls, int) override
+    {
+        if (classes_ < kClusters)
+            return;
+        PHER_cal_feat(&char_image);
+        scaled_.add(cls, PherFeat);
+        samples_.push_back(cls);
+        sampleFeatures_.insert(sampleFeatures_.end(), PherFeat, PherFeat + kPherDim);
+    }
+    int write(const std::string& folder, BuildReport& report, std::string& error) override
+    {
+        if (classes_ < kClusters)
+            return 1;
+        std::vector<int> present;
+        for (int c = 0; c < classes_; ++c)
+            if (scaled_.classCount[static_cast<size_t>(c)] > 0)
+                present.push_back(c);
+        const int n = static_cast<int>(present.size());
+        if (n < kClusters)
+            return 1;
+        std::vector<double> points(static_cast<size_t>(n) * kPherDim);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < kPherDim; ++j)
+                points[static_cast<size_t>(i) * kPherDim + j] =
+                    scaled_.classSum[static_cast<size_t>(present[static_cast<size_t>(i)]) * kPherDim + j] /
+                    scaled_.classCount[static_cast<size_t>(present[static_cast<size_t>(i)])];
+        std::vector<double> centroids;
+        kMeans(points, n, kPherDim, kClusters, centroids);
+        std::vector<int16_t> means(static_cast<size_t>(kClusters) * kPherDim);
+        std::vector<std::array<int32_t, kPherDim>> held(kClusters);
+        for (int c = 0; c < kClusters; ++c)
+            for (int j = 0; j < kPherDim; ++j) {
+                const auto v = static_cast<int16_t>(
+                    std::clamp(std::lround(centroids[static_cast<size_t>(c) * kPherDim + j]), -32768L, 32767L));
+                means[static_cast<size_t>(c) * kPherDim + j] = v;
+                held[static_cast<size_t>(c)][static_cast<size_t>(j)] = v;
+            }
+        // Each rendering puts its class into its nearest clusters, as the
+        // classifier will rank them for a character.
+        const int setBytes = (classes_ + 7) / 8;
+        std::vector<uint8_t> sets(static_cast<size_t>(kClusters) * setBytes, 0);
+        std::vector<std::pair<int32_t, int>> ranked(kClusters);
+        for (size_t s = 0; s < samples_.size(); ++s) {
+            std::memcpy(PherFeat, &sampleFeatures_[s * kPherDim], sizeof(int32_t) * kPherDim);
+            for (int c = 0; c < kClusters; ++c)
+                ranked[static_cast<size_t>(c)] = {cal_pher_kmean_error(held[static_cast<size_t>(c)].data()), c};
+            const int m = std::min(spread_, int{kClusters});
+            std::partial_sort(ranked.begin(), ranked.begin() + m, ranked.end());
+            for (int u = 0; u < m; ++u) {
+                const int cls = samples_[s];
+                sets[static_cast<size_t>(ranked[static_cast<size_t>(u)].second) * setBytes + cls / 8] |=
+                    static_cast<uint8_t>(0x80 >> (cls % 8));
+            }
+        }
+        const std::string dbs = folder + "clas_p.dbs", dat = folder + "clas_p.dat", fac = folder + "clas_p.fac";
+        return wrote(write_peripheral_means(dbs.c_str(), means), dbs, report, error) &&
+                       wrote(write_class_sets(dat.c_str(), sets, setBytes), dat, report, error) &&
+                       wrote(write_peripheral_factors(fac.c_str(), factors_), fac, report, error)
+                   ? 1
+                   : -1;
+    }
+
+private:
+    static constexpr int kPherDim = RECOG_PHER_DIM;
+    static constexpr int kClusters = FEATDB_PERIPHERAL_CLUSTERS;
+    int classes_, spread_;
+    Moments raw_, scaled_;
+    std::array<int16_t, kPherDim> factors_{};
+    std::vector<int> samples_;
+    std::vector<int32_t> sampleFeatures_;
+};
+
 // The boundary cosine feature and its clusters: "clas.inf", "clas_m.dbs",
 // "clas_f.dbs", "cos.dbs", "cos.var".
 class CosineFamily : public Family {
@@ -499,51 +647,7 @@ private:
                 points[static_cast<size_t>(i) * kCosDim + j] =
                     coarse_.classSum[static_cast<size_t>(present[static_cast<size_t>(i)]) * kCosDim + j] /
                     coarse_.classCount[static_cast<size_t>(present[static_cast<size_t>(i)])];
-        centroids_.assign(static_cast<size_t>(clusters_) * kCosDim, 0);
-        for (int c = 0; c < clusters_; ++c) {
-            const size_t from = static_cast<size_t>(static_cast<long>(c) * n / clusters_) * kCosDim;
-            std::copy_n(points.begin() + static_cast<long>(from), kCosDim,
-                        centroids_.begin() + static_cast<long>(c) * kCosDim);
-        }
-        std::vector<int> owner(static_cast<size_t>(n), -1);
-        for (int round = 0; round < 25; ++round) {
-            bool moved = false;
-            for (int i = 0; i < n; ++i) {
-                int best = 0;
-                double bestD = 1e300;
-                for (int c = 0; c < clusters_; ++c) {
-                    double d = 0;
-                    for (int j = 0; j < kCosDim; ++j) {
-                        const double x = points[static_cast<size_t>(i) * kCosDim + j] -
-                                         centroids_[static_cast<size_t>(c) * kCosDim + j];
-                        d += x * x;
-                    }
-                    if (d < bestD) {
-                        bestD = d;
-                        best = c;
-                    }
-                }
-                if (owner[static_cast<size_t>(i)] != best) {
-                    owner[static_cast<size_t>(i)] = best;
-                    moved = true;
-                }
-            }
-            if (!moved)
-                break;
-            std::vector<double> sum(centroids_.size(), 0);
-            std::vector<int> count(static_cast<size_t>(clusters_), 0);
-            for (int i = 0; i < n; ++i) {
-                const int c = owner[static_cast<size_t>(i)];
-                ++count[static_cast<size_t>(c)];
-                for (int j = 0; j < kCosDim; ++j)
-                    sum[static_cast<size_t>(c) * kCosDim + j] += points[static_cast<size_t>(i) * kCosDim + j];
-            }
-            for (int c = 0; c < clusters_; ++c)
-                if (count[static_cast<size_t>(c)] > 0)
-                    for (int j = 0; j < kCosDim; ++j)
-                        centroids_[static_cast<size_t>(c) * kCosDim + j] =
-                            sum[static_cast<size_t>(c) * kCosDim + j] / count[static_cast<size_t>(c)];
-        }
+        kMeans(points, n, kCosDim, clusters_, centroids_);
         // The means as the classifier will hold them after loading.
         means_.assign(static_cast<size_t>(clusters_), {});
         for (int c = 0; c < clusters_; ++c)
@@ -767,6 +871,7 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
     families.push_back(std::make_unique<TFamily>(n, sets));
     families.push_back(std::make_unique<NewTFamily>(n, sets));
     families.push_back(std::make_unique<CosineFamily>(n, options.clusterSpread));
+    families.push_back(std::make_unique<PeripheralFamily>(n, options.clusterSpread));
 
     Sampler sampler{classes, fonts, options, {}};
     const auto measureStart = std::chrono::steady_clock::now();
