@@ -2,6 +2,8 @@
 // other programs (10-20 s per conversion).
 #include "apps/ocrrunner/core/OCRQXController.h"
 #include "apps/ocrrunner/core/OCRUtility.h"
+#include "libs/qxexport/qxExport.h"
+#include "libs/qxexport/tests/Builders.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -13,46 +15,63 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Accented words as a Latin result document carries them (code page 1252
-// escapes), in a page of paragraphs: antiword refuses very short documents.
-const std::string kRtf = [] {
-  std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times;}}\\f0\\fs24 ";
-  for (int i = 0; i < 40; ++i) rtf += "Caf\\'e9 K\\'f6ln \\'c5rhus recognition line " + std::to_string(i) + "\\par ";
-  return rtf + "}";
-}();
+// An RTF result as the export library writes it from a recognised page:
+// lines of accented words (code page 1252, as the Latin engine gives them),
+// a page of them, as antiword refuses very short documents.
+std::string writeResultRtf(const std::string& path) {
+  using namespace qxexport::test;
+  EM_Layout* page = nullptr;
+  DocPtr doc = newDoc(&page, 1700, 2200);
+  EM_BlockItem* block = EM_NewBlock(EM_BLOCK_TEXT);
+  block->LocalX = 100;
+  block->LocalY = 100;
+  block->Width = 1200;
+  block->Height = 1800;
+  for (uint32_t i = 0; i < 40; ++i) {
+    EM_Phrase* line = textLine("Caf\xE9 K\xF6ln \xC5rhus line " + std::to_string(i), 100, 100 + 40 * i, 0);
+    EM_AddPhraseToText(block, line);
+  }
+  EM_AddBlockToPage(page, block);
+  EXPECT_EQ(EM_WriteDoc(doc.get(), path.c_str(), 2), EM_OK);
+  return path;
+}
+
+constexpr const char* kWords[] = {"Café", "Köln", "Århus"};
 
 class OCRTextConversionTest : public suite::test::SandboxTest {};
 
 TEST_F(OCRTextConversionTest, WordAndWordXmlBesideTheResultHoldTheWords) {
-  const std::string source = sandbox.write("w/tempOCRResult.rtf", kRtf);
+  std::filesystem::create_directories(sandbox.path("w"));
+  const std::string source = writeResultRtf(sandbox.path("w/tempOCRResult.rtf"));
   OCRQXController controller;
   const std::string doc = controller.convertRTF(source, 9);
   EXPECT_EQ(doc, sandbox.path("w/tempOCRResult.doc"));
   const auto antiword = suite::test::runProgram("/usr/bin/antiword", {"-m", "UTF-8.txt", doc});
   EXPECT_EQ(antiword.exitCode, 0) << antiword.err;
-  EXPECT_NE(antiword.out.find("Café Köln Århus recognition"), std::string::npos) << antiword.out;
+  for (const char* word : kWords) EXPECT_NE(antiword.out.find(word), std::string::npos) << word << antiword.out;
 
   const std::string xml = controller.convertRTF(source, 10);
   EXPECT_EQ(xml, sandbox.path("w/tempOCRResult.xml"));
   const auto lint = suite::test::runProgram("/usr/bin/xmllint", {"--noout", xml});
   EXPECT_EQ(lint.exitCode, 0) << lint.err;
   const std::string text = suite::test::readAll(xml);
-  for (const char* word : {"Café", "Köln", "Århus"}) EXPECT_NE(text.find(word), std::string::npos) << word;
+  for (const char* word : kWords) EXPECT_NE(text.find(word), std::string::npos) << word;
   EXPECT_EQ(std::distance(fs::directory_iterator(sandbox.path("w")), fs::directory_iterator()), 3);
 }
 
 TEST_F(OCRTextConversionTest, HtmlAndTextReplaceOldFilesAndBadSourcesChangeNothing) {
-  const std::string source = sandbox.write("w/r.rtf", kRtf);
+  std::filesystem::create_directories(sandbox.path("w"));
+  const std::string source = writeResultRtf(sandbox.path("w/r.rtf"));
   const std::string html = sandbox.write("w/r.html", "old html");
   const std::string text = sandbox.write("w/r.TXT", "old text");
   fs::permissions(text, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   OCRUtility utility;
   EXPECT_TRUE(utility.saveTextFile(source, html));
-  EXPECT_NE(suite::test::readAll(html).find("Caf"), std::string::npos);
+  EXPECT_NE(suite::test::readAll(html).find("rhus"), std::string::npos);
   EXPECT_NE(suite::test::readAll(html).find("<html"), std::string::npos);
   EXPECT_TRUE(utility.saveTextFile(source, text));
   const std::string plain = suite::test::readAll(text);
-  EXPECT_NE(plain.find("Café Köln Århus recognition"), std::string::npos) << plain;
+  for (const char* word : kWords) EXPECT_NE(plain.find(word), std::string::npos) << word << plain;
   EXPECT_EQ(plain.find("\\rtf"), std::string::npos);
   EXPECT_EQ(fs::status(text).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
