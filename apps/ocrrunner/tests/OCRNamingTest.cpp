@@ -108,3 +108,16 @@ TEST_F(OCRNamingTest, ResultPathOfAPageRemovesAnOldResult) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OCRNamingTest, ConvertedResultsAreNamedBesideTheirSource) {
+  // No source: only the names are worked out, nothing is written.
+  const std::string source = sandbox.path("w/tempOCRResult.rtf");
+  const std::vector<std::pair<int, std::string>> cases = {
+      {8, "w/tempOCRResult.html"}, {9, "w/tempOCRResult.doc"}, {10, "w/tempOCRResult.xml"}, {7, "w/tempOCRResult"}};
+  for (const auto& [type, name] : cases) EXPECT_EQ(controller.convertRTF(source, type), sandbox.path(name)) << type;
+  EXPECT_FALSE(fs::exists(sandbox.path("w")));
+}
+
+}  // namespace
