@@ -1,0 +1,46 @@
+// Line extraction and the band test behind it: a text window's components
+// are projected across the text direction, cut at the blank gaps and gathered
+// into one OCR_LINE per band of text, in reading order (top to bottom for
+// horizontal text, right to left for vertical text).
+#pragma once
+
+#include "libs/glyphon/Kernel/segmentation/Segmentation.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// One band of a cut, a record of the shared scratch table `bank`.
+typedef struct SEG_BAND {
+    int32_t start, end;               // across bounds
+    int32_t count;                    // components given to the band
+    int32_t left, top, right, bottom; // working rectangle of those components
+    int32_t small;                    // 1 when small components joined
+    seg_component* first;             // the band's components, through lpNext
+} SEG_BAND;
+
+// The band table (SEG_BLANK_ENTRIES records), or null before the blocking
+// system is open.
+SEG_BAND* seg_bands(void);
+
+// Cuts the window into lines: 1 (also when no line was found), -1 when a line
+// record cannot be had. Lines from an earlier cut are freed first and their
+// components cut again.
+int seg_cut_line(OCR_PAGE_IMAGE* image, OCR_SUBBLOCK* subBlock, OCR_LINE** firstLine);
+// The bands of the window's loose components (of its words' components):
+// their number, written to the band table from record 0, or -1.
+int is_lines(OCR_SUBBLOCK* subBlock, char dir, long regionType);
+int is_lines_by_words(OCR_SUBBLOCK* subBlock, char dir, long regionType);
+// Gives the components to the n bands and builds one line per band that got
+// components; 1, or -1 (the components stay with the window).
+int cut_line(OCR_SUBBLOCK* subBlock, char dir, int n);
+int recheck_muti_lines(OCR_SUBBLOCK* subBlock, char dir);
+// 1 when the n bands look like regular text lines of height ph; 0 otherwise
+// or for a null place.
+int get_average_size_and_gap(int n, int ph, int* avgSize, int* avgGap);
+// 1 horizontal, 2 vertical, 4 undecided.
+int calculate_direction_by_projection(OCR_SUBBLOCK* subBlock);
+
+#ifdef __cplusplus
+}
+#endif
