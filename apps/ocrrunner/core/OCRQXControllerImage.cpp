@@ -132,8 +132,8 @@ int OCRQXController::convertAndSaveImage(QX_ZEL_TAG* image, std::string_view sav
   const std::string path(savedPath);
   // Only whole pages, and only absolute paths of files: a relative path would
   // depend on the working folder, and a folder is never replaced by a picture.
-  if (!image || image->width < 1 || image->height < 1 || path.empty() || path.front() != '/' ||
-      files::isDirectory(path))
+  if (!image || image->width < 1 || image->height < 1 || image->mode < QX_MODE_FIRST ||
+      image->mode > QX_MODE_LAST || path.empty() || path.front() != '/' || files::isDirectory(path))
     return -1;
   const ScanImageTypeRow& row = scanImageType(savedType) ? *scanImageType(savedType) : *scanImageType(0);
   const ImageSaveProperties properties = saveMetaAndOpts(dpi);

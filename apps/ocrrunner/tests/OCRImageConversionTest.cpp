@@ -167,10 +167,19 @@ TEST_F(OCRImageConversionTest, FailuresGiveMinusOneAndLeaveNoFile) {
                         Case{image.get(), sandbox.path(std::string(252, 'n') + ".tiff")}}) {
     EXPECT_EQ(controller.convertAndSaveImage(c.image, c.path, 2, 300.0f), -1) << c.path;
   }
+  // A record of no mode the library knows is refused by every writer.
+  const int16_t mode = image->mode;
+  image->mode = 0;
+  for (int type = 0; type <= 10; ++type)
+    EXPECT_EQ(controller.convertAndSaveImage(image.get(), sandbox.path("bad" + std::to_string(type)), type, 300.0f), -1)
+        << type;
+  image->mode = mode;
   EXPECT_EQ(suite::test::readAll(sandbox.path("folder.jpg/keep")), "kept");
   EXPECT_EQ(suite::test::readAll(existing), "old");
-  for (const auto& e : fs::directory_iterator(sandbox.root()))
+  for (const auto& e : fs::directory_iterator(sandbox.root())) {
     EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+    EXPECT_NE(e.path().filename().string().substr(0, 3), "bad") << e.path();
+  }
   // An unknown type writes JPEG, as the type table says.
   const std::string other = sandbox.path("other.jpg");
   ASSERT_EQ(controller.convertAndSaveImage(image.get(), other, 42, 150.0f), 1);
