@@ -75,7 +75,9 @@ Destination::Destination(const char* path, bool folder) : target_(path ? path : 
   }
   // A link is followed, so the file it names is replaced and the link stays.
   struct stat st {};
+  bool existed = false;
   if (::stat(target_.c_str(), &st) == 0) {
+    existed = S_ISREG(st.st_mode);
     if (!folder_ && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
       inPlace_ = true;  // a device or a pipe: nothing to rename
       writing_ = target_;
@@ -100,6 +102,8 @@ Destination::Destination(const char* path, bool folder) : target_(path ? path : 
     } else {
       const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd >= 0) {
+        // A replaced file keeps its permissions.
+        if (existed) ::fchmod(fd, st.st_mode & 07777);
         ::close(fd);
         writing_ = std::move(candidate);
         break;

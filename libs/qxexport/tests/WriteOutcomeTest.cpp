@@ -162,3 +162,15 @@ TEST_F(WriteOutcome, NegativePositionsAndAbsurdSizesAreClamped) {
     EXPECT_LE(std::atol(rtf.c_str() + at + 3), 3276) << rtf.substr(at, 20);
   EXPECT_EQ(p->FontSize, 1000000000u);  // the caller's tree is as it was
 }
+
+// A file written over keeps its permissions and its links keep pointing at it.
+TEST_F(WriteOutcome, AReplacedFileKeepsItsModeAndLinks) {
+  const std::string file = sandbox.write("kept.txt", "old");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(file, sandbox.path("link.txt"));
+  DocPtr doc = longDocument();
+  ASSERT_EQ(EM_WriteDoc(doc.get(), sandbox.path("link.txt").c_str(), 11), EM_OK);
+  EXPECT_TRUE(fs::is_symlink(sandbox.path("link.txt")));
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_NE(suite::test::readAll(file).find("Line 0 of block 0"), std::string::npos);
+}
