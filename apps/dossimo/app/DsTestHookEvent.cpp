@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -166,7 +167,11 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
       settle();
       DsWindowController* c = windowController(app);
       DsSourceItemPool* pool = c ? c->itemPool() : nullptr;
-      if (!(pool && pool->isParsing())) break;
+      // The content area's parser keeps running; idle is when every shown item has been read once.
+      auto read = [](const DsSourceItemPtr& item) { return item->thumbnail() || !item->modifyDate().empty(); };
+      if (!pool || !pool->isParsing()) break;
+      const auto shown = pool->notHiddenItemList();
+      if (std::all_of(shown.begin(), shown.end(), read)) break;
       if (std::chrono::steady_clock::now() > deadline) return "busy";
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

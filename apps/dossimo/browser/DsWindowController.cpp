@@ -7,6 +7,7 @@
 #include "apps/dossimo/core/DsSourceItemFactory.h"
 #include "apps/dossimo/core/DsSourceItemPool.h"
 #include "apps/dossimo/core/DsUtility.h"
+#include "platform/events/RunLoop.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Localizable.h"
@@ -58,7 +59,12 @@ double screenLimit(const std::vector<DsRect>& screens) {
 
 }  // namespace
 
-DsWindowController::DsWindowController(AppController& app) : app_(app) {
+DsWindowController::DsWindowController(AppController& app, suite::events::Reactor* loop) : app_(app) {
+  if (!loop) {
+    ownLoop_ = std::make_unique<suite::events::RunLoop>();
+    loop = ownLoop_.get();
+  }
+  tabViewController_ = std::make_unique<DsTabViewController>(*loop);
   selectionObserver_ = suite::ui::ObserverRegistration(
       suite::ui::NotificationCenter::defaultCenter(),
       suite::ui::NotificationCenter::defaultCenter().addObserver(kSelectionModify, nullptr,
@@ -66,18 +72,23 @@ DsWindowController::DsWindowController(AppController& app) : app_(app) {
                                                                    setInfomation();
                                                                  }));
   bindOwnMenuCalls();
+  bindContentArea();
 }
 
 DsWindowController::~DsWindowController() {
   selectionObserver_.reset();
   progressSheet_.reset();
-  if (pool_) pool_->stopThumbnailParser();
+  tabViewController_.reset();
 }
 
 void DsWindowController::awakeFromNib(DsMainWindowView& view) {
   view_ = &view;
   setUpMainWindowUI();
   readPrefsUIPlistSettings();
+  if (tabViewController_) {
+    tabViewController_->setCoverFlowHeight(coverFlowHeight_);
+    tabViewController_->switchView(curSelectedIndex_);
+  }
   selectItemsFromUIPlist();
   setInitValuesForTree();
   updateViewFrame();
@@ -267,7 +278,8 @@ bool DsWindowController::isToolbarVisible() const { return view_ && view_->isToo
 // ---- Status line and folders ----
 
 void DsWindowController::setInfomation() {
-  const std::string total = std::to_string(pool_ ? pool_->nohiddenContentList().size() : 0);
+  const std::string total =
+      std::to_string(tabViewController_ ? tabViewController_->nohiddenContentList().size() : std::size_t{0});
   const std::string free = DsUtility().getFreeSize(currentPath_).value_or("");
   const int selected = selectedItemPathCount();
   statusLine_ = selected > 0
@@ -292,12 +304,8 @@ void DsWindowController::reSetCurrentDirectory(const std::string& folder) {
 }
 
 void DsWindowController::showFolder(const std::string& folder) {
-  if (pool_) {
-    pool_->stopThumbnailParser();
-    pool_->writeDataBase();
-  }
   currentPath_ = files::normalizePath(folder);
-  pool_ = std::make_unique<DsSourceItemPool>(currentPath_);
+  if (tabViewController_) tabViewController_->createItemListWithPath(currentPath_);
   if (view_) view_->showFolder(currentPath_);
 }
 
@@ -306,27 +314,30 @@ void DsWindowController::selectFolder(const std::string& folder) {
 }
 
 void DsWindowController::addStackItemToItemListWithFiles(const std::vector<std::string>& paths) {
-  if (!pool_) return;
-  pool_->stopThumbnailParser();
-  std::vector<DsSourceItemPtr> pages;
-  for (const auto& path : paths) {
-    // A page already listed on its own moves into the stack.
-    if (auto listed = pool_->itemWithPath(path)) pool_->deleteItem(listed, false);
-    if (auto item = DsSourceItemFactory::defaultSourceItemFactory().createSourceItem(path)) pages.push_back(item);
-  }
-  if (!pages.empty()) pool_->stackItems(pages, pool_->itemCount());
+  if (!tabViewController_) return;
+  tabViewController_->addStackItemToItemListWithFiles(paths);
   updateView();
 }
 
 void DsWindowController::refresh() {
-  if (pool_) pool_->refreshItems(currentPath_);
-  updateView();
+  if (tabViewController_) tabViewController_->refresh();
+  setInfomation();
 }
 
-void DsWindowController::updateView() { setInfomation(); }
+// The content area posts its selection change, which rebuilds the status line.
+void DsWindowController::updateView() {
+  if (tabViewController_)
+    tabViewController_->updateView();
+  else
+    setInfomation();
+}
+
+void DsWindowController::refreshViewsToParseItem() {
+  if (tabViewController_) tabViewController_->refreshViewsToParseItem();
+}
 
 void DsWindowController::writeDataBase() {
-  if (pool_) pool_->writeDataBase();
+  if (tabViewController_) tabViewController_->writeDataBase();
 }
 
 // ---- Menu ----
@@ -354,9 +365,13 @@ void DsWindowController::performMenuAction(const std::string& action, std::optio
 void DsWindowController::bindOwnMenuCalls() {
   using T = DsMenuTarget;
   auto& b = binding_;
-  b.bind(T::windowController, "switchToThumbnaillView:", [this](auto) { curSelectedIndex_ = 1; });
-  b.bind(T::windowController, "switchToTileView:", [this](auto) { curSelectedIndex_ = 2; });
-  b.bind(T::windowController, "switchToFlowView:", [this](auto) { curSelectedIndex_ = 3; });
+  auto switchTo = [this](int n) {
+    curSelectedIndex_ = n;
+    if (tabViewController_) tabViewController_->switchView(n);
+  };
+  b.bind(T::windowController, "switchToThumbnaillView:", [switchTo](auto) { switchTo(1); });
+  b.bind(T::windowController, "switchToTileView:", [switchTo](auto) { switchTo(2); });
+  b.bind(T::windowController, "switchToFlowView:", [switchTo](auto) { switchTo(3); });
   b.bind(T::windowController, "toggleToolbarShown:", [this](auto) {
     if (view_) view_->setToolbarVisible(!view_->isToolbarVisible());
   });
@@ -367,14 +382,54 @@ void DsWindowController::bindOwnMenuCalls() {
     if (item) app_.sortByAscending(*item);
   });
   b.bind(T::application, "sort:", [this](std::optional<int> key) {
-    // The request goes to the content area once it sorts.
-    if (key) app_.sort(*key, curSelectedIndex_);
+    if (!key) return;
+    const DsSortRequest request = app_.sort(*key, curSelectedIndex_);
+    if (!tabViewController_) return;
+    if (request.byListView)
+      tabViewController_->listViewController().sortByMenuIndex(request.key, request.ascending);
+    else
+      tabViewController_->sortBy(request.key, request.ascending);
   });
   b.bind(T::undoManager, "undo", [this](auto) { app_.undo(); });
   b.bind(T::undoManager, "redo", [this](auto) { app_.redo(); });
   auto about = std::make_shared<DsAboutController>();
   b.bind(T::aboutController, "initWindow", [about](auto) { about->initWindow(); });
   b.bind(T::aboutController, "showAboutWindow", [about](auto) { about->showAboutWindow(); });
+}
+
+void DsWindowController::bindContentArea() {
+  using T = DsMenuTarget;
+  binding_.bind(T::contentArea, "stack", [this](auto) {
+    if (tabViewController_) tabViewController_->stack();
+  });
+  binding_.bind(T::contentArea, "unstack", [this](auto) {
+    if (tabViewController_) tabViewController_->unstack();
+  });
+  binding_.bind(T::contentArea, "unStackCurrentPage", [this](auto) {
+    if (tabViewController_) tabViewController_->unStackCurrentPage();
+  });
+  // The "can" questions of the menus and the toolbar.
+  const std::pair<const char*, bool (DsTabViewController::*)() const> questions[] = {
+      {"canPrint", &DsTabViewController::canPrint},
+      {"canSaveAsPDF", &DsTabViewController::canSaveAsPDF},
+      {"canSaveAs", &DsTabViewController::canSaveAs},
+      {"canSplite", &DsTabViewController::canSplite},
+      {"canSplitToTiff", &DsTabViewController::canSpliteTiff},
+      {"canMerge", &DsTabViewController::canMerge},
+      {"canMergeToMultiTiff", &DsTabViewController::canMergeToMultiTiff},
+      {"canOCR", &DsTabViewController::canOCR},
+      {"canBetchRename", &DsTabViewController::canBetchRename},
+      {"canShowProperties", &DsTabViewController::canShowProperties},
+      {"canTessaly", &DsTabViewController::canTessaly},
+      {"canReelix", &DsTabViewController::canReelix},
+      {"canFotivo", &DsTabViewController::canFotivo},
+      {"canWallPaper", &DsTabViewController::canWallPaper},
+      {"canDelete", &DsTabViewController::canDelete},
+      {"canUnstack", &DsTabViewController::canUnstack},
+      {"canSelectAll", &DsTabViewController::canSelectAll},
+  };
+  for (const auto& [name, test] : questions)
+    setQuery(name, [this, test] { return tabViewController_ && (tabViewController_.get()->*test)(); });
 }
 
 // ---- Quit ----
@@ -384,10 +439,9 @@ void DsWindowController::teardown() {
   tornDown_ = true;
   // A running file operation is cancelled and waited for: it cleans up what it started.
   progressSheet_.reset();
-  if (pool_) pool_->stopThumbnailParser();
   DsUtility().DsTrashFolder();
   writePrefsUIPlistSettngs();
-  pool_.reset();
+  tabViewController_.reset();
   backwardItemList_.clear();
   forwardItemList_.clear();
   backwardTypeList_.clear();

@@ -14,10 +14,12 @@
 
 #include "apps/dossimo/browser/DsMainWindowView.h"
 #include "apps/dossimo/browser/DsMenuBinding.h"
+#include "apps/dossimo/browser/DsTabViewController.h"
 #include "apps/dossimo/browser/DsWindowLayout.h"
 #include "apps/dossimo/core/DsMainWindowHost.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
 #include "platform/plist/Plist.h"
+#include "platform/events/Reactor.h"
 #include "platform/ui/NotificationCenter.h"
 
 #include <functional>
@@ -36,7 +38,9 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState {
   static constexpr const char* kPaletteHiddenImage = "documentopen_up.png";
 
   // `app` answers menu validation, sorting and undo; it outlives the window.
-  explicit DsWindowController(AppController& app);
+  // `loop` runs the content area's delayed search and filter (a loop of
+  // the controller's own, which nobody runs, when none is given).
+  explicit DsWindowController(AppController& app, suite::events::Reactor* loop = nullptr);
   ~DsWindowController() override;
   DsWindowController(const DsWindowController&) = delete;
   DsWindowController& operator=(const DsWindowController&) = delete;
@@ -112,17 +116,21 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState {
   void setFocus(DsMenuFocus focus) { focus_ = focus; }
   bool isCustomizingToolbar() const override { return false; }
   bool isToolbarVisible() const override;
-  int selectedItemCount() const override { return 0; }
-  int selectedItemPathCount() const override { return 0; }
+  int selectedItemCount() const override { return tabViewController_ ? tabViewController_->selectedItemCount() : 0; }
+  int selectedItemPathCount() const override {
+    return tabViewController_ ? tabViewController_->selectedItemPathCount() : 0;
+  }
   bool query(std::string_view name) const override;
 
   // DsMainWindowHost.
   std::string folderPath() const override { return currentPath_; }
-  DsSourceItemPool* itemPool() override { return pool_.get(); }
+  DsSourceItemPool* itemPool() override { return tabViewController_ ? tabViewController_->itemPool() : nullptr; }
+  // The content area; nothing after teardown.
+  DsTabViewController* tabViewController() const { return tabViewController_.get(); }
   void addStackItemToItemListWithFiles(const std::vector<std::string>& paths) override;
   void refresh() override;
   void updateView() override;
-  void refreshViewsToParseItem() override {}
+  void refreshViewsToParseItem() override;
   void writeDataBase() override;
   void setDsMainWindowPosition(int x, int y, int width, int height) override;
   void hideOrShowDsMainWindow(bool hide) override;
@@ -135,6 +143,7 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState {
 
  private:
   void bindOwnMenuCalls();
+  void bindContentArea();
   void selectItemsFromUIPlist();
   void showFolder(const std::string& folder);
   void applyTreePaneHeights(const DsTreePaneHeights& heights);
@@ -160,7 +169,8 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState {
   std::string mergePDFDestName_;
   std::vector<std::string> backwardItemList_, forwardItemList_;
   std::vector<int> backwardTypeList_, forwardTypeList_;
-  std::unique_ptr<DsSourceItemPool> pool_;
+  std::unique_ptr<suite::events::Reactor> ownLoop_;
+  std::unique_ptr<DsTabViewController> tabViewController_;
   std::unique_ptr<DsProgressSheet> progressSheet_;
   bool tornDown_ = false;
 };

@@ -4,6 +4,7 @@
 #include "apps/dossimo/browser/views/DsSplitView.h"
 #include "apps/dossimo/browser/views/DsViewResources.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
+#include "platform/ui/QtReactor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -331,9 +332,15 @@ void DsMainWindow::showFolder(const std::string& folder) {
 namespace {
 
 // Owns the window; the window goes before the controller's own parts.
+// The GUI thread's loop: the content area's delayed search and filter run on it.
+suite::events::Reactor& guiLoop() {
+  static suite::ui::QtReactor loop;
+  return loop;
+}
+
 class DsQtWindowController : public DsWindowController {
  public:
-  DsQtWindowController(AppController& app, std::function<void()> terminate) : DsWindowController(app) {
+  DsQtWindowController(AppController& app, std::function<void()> terminate) : DsWindowController(app, &guiLoop()) {
     window_ = std::make_unique<DsMainWindow>(*this, std::move(terminate));
     awakeFromNib(*window_);
   }

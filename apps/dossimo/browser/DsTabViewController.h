@@ -1,0 +1,188 @@
+// The content area of the main window: the documents of one library folder,
+// shown as a thumbnail grid (view 1) or a list (view 2), the list optionally
+// topped by the cover-flow strip (view 3). The controller owns the item pool
+// of the shown folder, keeps the selection caches the rest of the window
+// reads, rebuilds both views after every change of the pool, watches the
+// shown folder, sorts, searches and filters, and answers the "can"
+// questions of the menus and the toolbar.
+//
+// It holds no toolkit object: the views are DsContentView and
+// DsContentTabView (the Qt pages, or recording views in tests), attached
+// after construction and detached before they go. Every change of the
+// pool's list runs between stopThumbnailParser and the closing rebuild
+// (restructure both views, updateView, start the parser).
+//
+// Items are named by identity everywhere the views and commands meet this
+// controller; positions in the pool appear only in drag data (ItemIndexs).
+#pragma once
+
+#include "apps/dossimo/browser/CoverFlowInterface.h"
+#include "apps/dossimo/browser/DsContentView.h"
+#include "apps/dossimo/browser/DsListViewController.h"
+#include "apps/dossimo/core/DsPushbackMessenger.h"
+#include "apps/dossimo/core/DsQueue.h"
+#include "apps/dossimo/core/DsSourceItemPool.h"
+#include "platform/ui/NotificationCenter.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+inline constexpr const char* kDsSelectionModifyNotification = "Ds_SELECTION_MODIFY";
+inline constexpr const char* kDsSliderChangeNotification = "Ds_SLIDER_CHANGE";
+
+class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonitorDelegate {
+ public:
+  // Search and filter requests wait on `loop` for 1.0 s of quiet (4.0 s at
+  // most); `clock` is the coalescer's (tests drive it).
+  explicit DsTabViewController(suite::events::Reactor& loop, DsPushbackMessenger::Clock clock = {});
+  ~DsTabViewController() override;
+  DsTabViewController(const DsTabViewController&) = delete;
+  DsTabViewController& operator=(const DsTabViewController&) = delete;
+
+  // ---- views (not owned; detach with nullptr before they go) ----
+  void setThumbnailView(DsContentView* view) { thumbnailView_ = view; }
+  void setListView(DsContentView* view) { listView_ = view; }
+  void setTabView(DsContentTabView* view) { tabView_ = view; }
+  DsListViewController& listViewController() { return listViewController_; }
+  const CoverFlowInterface& coverFlow() const { return coverFlow_; }
+  // The side bar's format filter, told the formats present after a refresh.
+  void setFormatFilterRefresher(std::function<void(const std::vector<int>&)> refresher) {
+    formatFilterRefresher_ = std::move(refresher);
+  }
+
+  // ---- accessors ----
+  DsSourceItemPool* itemPool() const { return itemPool_.get(); }
+  const std::string& folderPath() const { return folderPath_; }
+  int viewIndex() const { return viewIndex_; }
+  const std::optional<std::string>& searchStr() const { return searchStr_; }
+  std::vector<std::string> contentList() const;
+  std::vector<std::string> nohiddenContentList() const;
+
+  // ---- folder and views ----
+  // Shows the folder: the old pool writes its order and goes, a new one is
+  // made (always, also for the same path), filtered by every format present
+  // and the current search text.
+  void createItemListWithPath(const std::string& path);
+  void writeDataBase();
+  // 1 thumbnails, 2 list, 3 list with the cover-flow strip.
+  void switchView(int n);
+  void tabViewDidSelectTabViewItem(const std::string& identifier);
+  void scaleCellByValue(double value);
+  // The size slider moved: thumbnails are made again at the new size.
+  void scale();
+  void scrollViewToTop();
+  void refreshViewsToParseItem();
+  void setupUpdateRegion(double y);
+  void updateView();
+  void updateViewItem(int index);
+  void setCoverFlowHeight(double height) { coverHeight_ = height; }
+  void showListFlowdeckView(bool show, double height);
+  void setFlowdeckView();
+
+  // ---- selection ----
+  void selectAllItems();
+  void selectNoneItems();
+  // Selects the item (others keep their state); an item not in the pool changes nothing.
+  void selectOneItem(const DsSourceItemPtr& item);
+  void updateSelectionArray();
+  std::vector<DsSourceItemPtr> genarateSelectedItems() const;
+  std::vector<std::string> genarateSelectedItemsPath() const;
+  const std::vector<DsSourceItemPtr>& selectedItems() const { return selectedItemList_; }
+  const std::vector<std::string>& selectedItemPathList() const { return selectedFileList_; }
+  int selectedItemCount() const { return static_cast<int>(selectedItemList_.size()); }
+  int selectedItemPathCount() const { return static_cast<int>(selectedFileList_.size()); }
+  static bool isImageItem(const DsSourceItemPtr& item);
+
+  // ---- pool progress (main thread) ----
+  void thumbnailParseContinue(int index) override { updateViewItem(index); }
+
+  // ---- folder watching ----
+  void watcher(DsQueue& queue, const std::string& notification, const std::string& path) override;
+  void refresh();
+  void stopFolderMonitor();
+  void restartFolderMonitor();
+
+  // ---- stacks and items ----
+  void stack();
+  void unstack();
+  void unStackCurrentPage();
+  bool canUnstack() const;
+  std::vector<DsSourceItemPtr> newItemsFromFiles(const std::vector<std::string>& paths) const;
+  std::shared_ptr<DsStackSoureItem> newStackItemFromFiles(const std::vector<std::string>& paths) const;
+  // Append to the pool without rebuilding the views (the callers refresh).
+  void addItemToItemList(const DsSourceItemPtr& item);
+  void addStackItemToItemListWithFiles(const std::vector<std::string>& paths);
+  // Each item's position in the whole list (hidden items counted); items
+  // not in the pool are left out.
+  std::vector<std::size_t> ItemIndexs(const std::vector<DsSourceItemPtr>& items) const;
+
+  // ---- capability tests (answers kept until the selection changes) ----
+  bool canPrint() const;
+  bool canSaveAsPDF() const;
+  bool canSaveAs() const;
+  bool canSplite() const;
+  bool canSpliteTiff() const;
+  bool canMerge() const;
+  bool canMergeToMultiTiff() const;
+  bool canOCR() const;
+  bool canBetchRename() const;
+  bool canShowProperties() const;
+  bool canTessaly() const;
+  bool canReelix() const;
+  bool canFotivo() const;
+  bool canWallPaper() const;
+  bool canDelete() const;
+  bool canSelectAll() const;
+  // The owner may not write the file (links followed); a missing file is not locked.
+  static bool isFileLocked(const std::string& path);
+
+  // ---- sort, search, filter ----
+  void sortBy(int key, bool ascend);
+  void searchWithString(const std::string& s);
+  void filteWithFileFormats(const std::vector<int>& formats);
+  void searchWithString_realy(const std::string& s);
+  void filteWithFileFormats_realy(const std::vector<int>& formats);
+  // The format numbers present in the shown folder, each once, in the order first met.
+  std::vector<int> validFormatsForFilter() const;
+  const std::vector<int>& filterFmt() const { return fmts_; }
+  void setFilterFmt(std::vector<int> formats) { fmts_ = std::move(formats); }
+
+ private:
+  // What the selection allows, worked out once per selection change.
+  struct Capabilities {
+    bool print = false, saveAsPDF = false, saveAs = false, splite = false, spliteTiff = false, merge = false,
+         mergeToMultiTiff = false, ocr = false, allImages = false, delete_ = true;
+  };
+  const Capabilities& capabilities() const;
+  std::vector<DsContentView*> views() const;
+  DsContentView* activeView() const;
+  // The closing steps of every change of the pool.
+  void rebuild(bool parseVisibleFirst);
+  void restructViews();
+  void applyFilter(const std::vector<int>& formats, const std::optional<std::string>& search);
+  // The delayed half of a search or filter change.
+  void showFiltered(const std::vector<int>& formats, const std::optional<std::string>& search);
+
+  suite::events::Reactor& loop_;
+  DsContentView* thumbnailView_ = nullptr;
+  DsContentView* listView_ = nullptr;
+  DsContentTabView* tabView_ = nullptr;
+  DsListViewController listViewController_;
+  std::unique_ptr<DsSourceItemPool> itemPool_;
+  CoverFlowInterface coverFlow_;
+  std::string folderPath_;
+  DsPushbackMessenger coalescer_;
+  std::vector<int> fmts_;
+  std::optional<std::string> searchStr_;
+  std::unique_ptr<DsQueue> kqueue_;
+  int viewIndex_ = 0;
+  std::vector<DsSourceItemPtr> selectedItemList_;
+  std::vector<std::string> selectedFileList_;
+  double coverHeight_ = 0;
+  std::function<void(const std::vector<int>&)> formatFilterRefresher_;
+  suite::ui::ObserverRegistration sliderObserver_;
+  mutable std::optional<Capabilities> capabilities_;
+};
