@@ -54,6 +54,8 @@ packages=(
   imagemagick-6.q16
   # code-table tests: OpenCC's character lists regenerate the committed Big5/GB maps
   opencc
+  # scanner library: SANE, whose test backend stands in for a scanner in the tests
+  libsane-dev libsane1
 )
 
 missing=()

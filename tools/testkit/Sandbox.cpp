@@ -32,6 +32,8 @@ const char* kVars[][2] = {
     {"TMPDIR", "tmp"},
     // GoogleTest's TempDir() looks here before TMPDIR.
     {"TEST_TMPDIR", "tmp"},
+    // The scanner tests see only SANE's test backend, never a real device.
+    {"SANE_CONFIG_DIR", "sane"},
 };
 }
 
@@ -50,6 +52,8 @@ Sandbox::Sandbox() {
     ::setenv(v[0], p.c_str(), 1);
   }
   fs::create_directories(root_ + "/home/Documents");
+  write("sane/dll.conf", "test\n");
+  write("sane/test.conf", "number_of_devices 2\n");
 }
 
 Sandbox::~Sandbox() {

@@ -1,0 +1,182 @@
+// The source list: lookups by name, the current and default source, the
+// chooser, device records and the current source's size limits.
+#include "libs/feedcore/FKSession.h"
+#include "libs/feedcore/TWConnection.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string countedText(const unsigned char* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
+
+std::string folded(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+void copyCounted(unsigned char* out, const unsigned char* in) {
+  std::memcpy(out, in, static_cast<size_t>(in[0]) + 1);
+}
+
+bool sessionOpen() { return gSessionOpen && gFKTWSettingPtr && gFKTWSettingPtr->productNames; }
+
+}  // namespace
+
+FKIconHandle FKUtlNewIconSuite() {
+  auto* icon = static_cast<FKIconHandle>(std::calloc(1, sizeof(FKIconSuite)));
+  if (icon) std::strncpy(icon->themeIconName, "scanner", sizeof icon->themeIconName - 1);
+  return icon;
+}
+
+int16_t FKUtlCopyIconSuite(FKIconHandle* out, FKIconHandle in) {
+  if (!out || !in) return -50;
+  *out = static_cast<FKIconHandle>(std::calloc(1, sizeof(FKIconSuite)));
+  if (!*out) return -108;
+  **out = *in;
+  return 0;
+}
+
+int16_t FKUtlFindDriverIndex(const void* const* list, int16_t count, const void* name, int16_t mode) {
+  if (!list || !name || (mode != 0 && mode != 1)) return 0;
+  for (int16_t i = 0; i < count; ++i) {
+    if (!list[i]) continue;
+    if (mode == 0 && std::strcmp(static_cast<const char*>(list[i]), static_cast<const char*>(name)) == 0)
+      return static_cast<int16_t>(i + 1);
+    if (mode == 1 && folded(countedText(static_cast<const unsigned char*>(list[i]))) ==
+                         folded(countedText(static_cast<const unsigned char*>(name))))
+      return static_cast<int16_t>(i + 1);
+  }
+  return 0;
+}
+
+int16_t FKUtlFindMaxSimilarDriverIndex(const char* const* list, int16_t count, const unsigned char* name) {
+  if (!list || !name) return 0;
+  std::vector<std::string> words;
+  const std::string text = countedText(name);
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) words.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  if (words.empty()) return 0;
+  int16_t best = 0, bestScore = 0;
+  for (int16_t i = 0; i < count; ++i) {
+    if (!list[i]) continue;
+    const std::string entry = list[i];
+    size_t matched = 0;
+    for (auto& w : words) matched += entry.find(w) != std::string::npos;
+    const auto score = static_cast<int16_t>(static_cast<double>(matched) / words.size() * 1000.0);
+    if (score > bestScore) {
+      bestScore = score;
+      best = static_cast<int16_t>(i + 1);
+    }
+  }
+  return best;
+}
+
+int16_t FKUtlGetDSFileNameAndIconList(char** fileNames, FKIconHandle* icons, long* count) {
+  if (!icons || !count || !fileNames) return -50;
+  *count = 0;
+  return 0;
+}
+
+extern "C" {
+
+int16_t FKTWGetDeviceIconSuites(const unsigned char* name, FKIconHandle* icon) {
+  if (!sessionOpen()) return 10002;
+  if (!name || !icon) return -50;
+  *icon = nullptr;
+  const int16_t i =
+      FKUtlFindMaxSimilarDriverIndex(gFKTWSettingPtr->sourceFileNames, gFKTWSettingPtr->sourceCount, name);
+  if (i > 0) *icon = gFKTWSettingPtr->iconSuites[i - 1];
+  return 0;
+}
+
+int16_t FKTWSetDeviceNameIndex(const unsigned char* name) {
+  if (!sessionOpen()) return 10002;
+  if (!name) return -50;
+  const int16_t p = FKUtlFindDriverIndex(reinterpret_cast<const void* const*>(gFKTWSettingPtr->productNames),
+                                         gFKTWSettingPtr->sourceCount, name, 1);
+  if (p > 0) gFKTWSettingPtr->currentIndex = gFKTWSettingPtr->defaultIndex = static_cast<int16_t>(p - 1);
+  return 0;
+}
+
+int16_t FKTWSetCurrentDevice(const unsigned char* name) { return FKTWSetDeviceNameIndex(name); }
+
+int16_t FKTWSetDefaultDevice(const unsigned char* name) {
+  if (!name) return -50;
+  if (!sessionOpen()) return 10002;
+  const int16_t rc = FKTWSetDeviceNameIndex(name);
+  if (rc != 0) return rc;
+  return TWSetDefaultDevice(name);
+}
+
+int16_t FKTWGetDeviceName(unsigned char* name) {
+  if (!sessionOpen()) return 10002;
+  if (!name) return -50;
+  const unsigned char* current = gFKTWSettingPtr->productNames[gFKTWSettingPtr->currentIndex];
+  if (current) copyCounted(name, current);
+  return 0;
+}
+
+int16_t FKTWGetCurrentDevice(unsigned char* name) {
+  if (!name) return -50;
+  return FKTWGetDeviceName(name);
+}
+
+int16_t FKTWSelectOneDevice(FKDeviceRecord* record) {
+  if (!sessionOpen()) return 10002;
+  unsigned char name[256] = {0};
+  TWSelectandGetDeviceName(name);
+  if (record) {
+    copyCounted(record->productName, name);
+    record->iconSuite = nullptr;
+    FKIconHandle icon = nullptr;
+    FKTWGetDeviceIconSuites(name, &icon);
+    FKUtlCopyIconSuite(&record->iconSuite, icon);
+  }
+  return FKTWSetDeviceNameIndex(name);
+}
+
+int16_t FKTWGetDeviceInfoList(FKDeviceRecord** records, int16_t* count) {
+  if (!sessionOpen()) return 10002;
+  if (!records || !count) return -50;
+  for (int16_t i = 0; i < gFKTWSettingPtr->sourceCount; ++i) {
+    auto* r = static_cast<FKDeviceRecord*>(std::calloc(1, sizeof(FKDeviceRecord)));
+    if (!r) return -108;
+    const unsigned char* n = gFKTWSettingPtr->productNames[i];
+    if (n && n[0]) copyCounted(r->productName, n);
+    FKIconHandle icon = nullptr;
+    FKTWGetDeviceIconSuites(r->productName, &icon);
+    if (icon)
+      FKUtlCopyIconSuite(&r->iconSuite, icon);
+    else
+      r->iconSuite = static_cast<FKIconHandle>(std::calloc(1, sizeof(FKIconSuite)));
+    records[i] = r;
+  }
+  *count = gFKTWSettingPtr->sourceCount;
+  return 0;
+}
+
+int16_t FKTWGetCurrentDeviceSetting(FKTWAINSetting* setting) {
+  if (!sessionOpen()) return 10002;
+  if (!setting) return -50;
+  unsigned char name[256] = {0};
+  FKTWGetDeviceName(name);
+  int32_t width = 0, height = 0;
+  const int16_t rc = TWGetPhysicalSize(name, &width, &height);
+  setting->maxMem = 0;
+  if (rc != 0) return rc;
+  setting->minWidth = 0;
+  setting->minHeight = 0;
+  setting->maxWidth = width;
+  setting->maxHeight = height;
+  return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,301 @@
+#include "libs/feedcore/TWConnection.h"
+
+#include "platform/twain/Manager.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+int16_t Initialized = 0, DSMOpen = 0, DSOpen = 0, DSEnabled = 0;
+pTW_IDENTITY AppIdentityAddr = nullptr, DSIdentityAddr = nullptr;
+DSMENTRYPROC pDSM_Entry = nullptr;
+TWContextRecord* GlobalsAddr = nullptr;
+uint8_t gIsADF = 0, gIsMPF = 0;
+
+namespace {
+
+constexpr int16_t kGateRefused = -1;
+
+bool gateOpen() { return Initialized == 1 && DSMOpen == 1 && pDSM_Entry; }
+
+// A manager's identity string as text: its length byte is cut to the field,
+// whatever the manager wrote there.
+std::string identityText(const TW_STR32& field) { return suite::twain::counted(field); }
+
+void copyCounted(unsigned char* out, const std::string& text) {
+  const size_t n = std::min<size_t>(text.size(), 255);
+  out[0] = static_cast<unsigned char>(n);
+  std::memcpy(out + 1, text.data(), n);
+}
+
+std::string countedText(const unsigned char* name) {
+  return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+}
+
+pTW_IDENTITY newIdentity() { return static_cast<pTW_IDENTITY>(std::calloc(1, sizeof(TW_IDENTITY))); }
+
+// One operation's connection: a fresh context, the manager open, and all of
+// it torn down when the operation ends.
+class Connection {
+ public:
+  Connection() {
+    context_ = {};
+    GlobalsAddr = &context_;
+    ok_ = xIntialize() == 0 && TWOpenDSM() == TWRC_SUCCESS;
+  }
+  ~Connection() {
+    xTerminate();
+    if (GlobalsAddr == &context_) GlobalsAddr = nullptr;
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  TWContextRecord context_{};
+  bool ok_ = false;
+};
+
+}  // namespace
+
+int16_t TWSetDSMEntry(DSMENTRYPROC entry) {
+  pDSM_Entry = entry;
+  return 0;
+}
+
+void xSetupAppID(TW_IDENTITY* id) {
+  *id = {};
+  id->Id = 0;
+  id->Version.MajorNum = 1;
+  id->Version.MinorNum = 0;
+  id->Version.Language = TWLG_ENGLISH;
+  id->Version.Country = TWCY_USA;
+  suite::twain::setCounted(id->Version.Info, "1.0");
+  id->ProtocolMajor = 1;
+  id->ProtocolMinor = 9;
+  id->SupportedGroups = DG_CONTROL | DG_IMAGE;
+  suite::twain::setCounted(id->Manufacturer, "CorvaneInc");
+  suite::twain::setCounted(id->ProductFamily, "Velmora");
+  suite::twain::setCounted(id->ProductName, "Feedcore");
+}
+
+int16_t TWInitialize(const TW_IDENTITY* appIdentity) {
+  std::free(AppIdentityAddr);
+  std::free(DSIdentityAddr);
+  AppIdentityAddr = newIdentity();
+  DSIdentityAddr = newIdentity();
+  if (AppIdentityAddr && appIdentity) *AppIdentityAddr = *appIdentity;
+  Initialized = 1;
+  return 0;
+}
+
+int16_t xIntialize() {
+  TWSetDSMEntry(&DSM_Entry);
+  auto app = std::make_unique<TW_IDENTITY>();
+  xSetupAppID(app.get());
+  TWInitialize(app.get());
+  return 0;
+}
+
+int16_t TWMessageDSM(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data) {
+  if (!gateOpen()) return kGateRefused;
+  return static_cast<int16_t>(pDSM_Entry(AppIdentityAddr, nullptr, dg, dat, msg, data));
+}
+
+int16_t TWMessageDS(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data) {
+  if (!gateOpen() || !DSIdentityAddr) return kGateRefused;
+  return static_cast<int16_t>(pDSM_Entry(AppIdentityAddr, DSIdentityAddr, dg, dat, msg, data));
+}
+
+int16_t TWOpenDSM() {
+  if (Initialized != 1 || !pDSM_Entry) return kGateRefused;
+  DSMOpen = 1;
+  return static_cast<int16_t>(pDSM_Entry(AppIdentityAddr, nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, nullptr));
+}
+
+int16_t TWCloseDSM() {
+  if (Initialized != 1 || DSMOpen != 1) return kGateRefused;
+  TWMessageDSM(DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, nullptr);
+  DSEnabled = DSMOpen = DSOpen = 0;
+  return 0;
+}
+
+static bool ensureManagerOpen() { return DSMOpen == 1 || TWOpenDSM() == TWRC_SUCCESS; }
+
+int16_t TWOpenDS() {
+  if (!ensureManagerOpen()) return kGateRefused;
+  const int16_t rc = TWMessageDSM(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, DSIdentityAddr);
+  DSOpen = 1;
+  return rc;
+}
+
+int16_t TWCloseDS() {
+  const int16_t rc = TWMessageDSM(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, DSIdentityAddr);
+  DSOpen = DSEnabled = 0;
+  return rc;
+}
+
+int16_t TWEnableDS(TW_USERINTERFACE* ui) {
+  const int16_t rc = TWMessageDS(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, ui);
+  if (rc == TWRC_SUCCESS) DSEnabled = 1;
+  return rc;
+}
+
+int16_t TWDisableDS(TW_USERINTERFACE* ui) {
+  const int16_t rc = TWMessageDS(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, ui);
+  if (rc == TWRC_SUCCESS) DSEnabled = 0;
+  return rc;
+}
+
+int16_t TWSelectDS() {
+  if (!ensureManagerOpen()) return kGateRefused;
+  TW_IDENTITY asked{};
+  const int16_t rc = TWMessageDSM(DG_CONTROL, DAT_IDENTITY, MSG_USERSELECT, &asked);
+  if (rc == TWRC_SUCCESS && DSIdentityAddr) *DSIdentityAddr = asked;
+  return rc;
+}
+
+int16_t TWTerminate() {
+  if (Initialized != 1) return kGateRefused;
+  int16_t rc = 0;
+  if (DSEnabled) {
+    TW_USERINTERFACE ui{};
+    rc = TWDisableDS(&ui);
+  }
+  if (DSOpen) {
+    rc = TWCloseDS();
+    DSEnabled = DSOpen = 0;
+  }
+  if (DSMOpen) rc = TWCloseDSM();
+  Initialized = 0;
+  std::free(AppIdentityAddr);
+  std::free(DSIdentityAddr);
+  AppIdentityAddr = DSIdentityAddr = nullptr;
+  return rc;
+}
+
+int16_t xTerminate() {
+  TWTerminate();
+  return 0;
+}
+
+pTW_IDENTITY TWGetDSIdentity() { return DSIdentityAddr; }
+
+int16_t xSetDesiredDS(const unsigned char* name) {
+  if (!DSIdentityAddr) return 1;
+  if (!name) {
+    *DSIdentityAddr = {};
+    return 0;
+  }
+  const std::string wanted = countedText(name);
+  TW_IDENTITY scratch{};
+  for (int16_t rc = TWMessageDSM(DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &scratch); rc == TWRC_SUCCESS;
+       rc = TWMessageDSM(DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &scratch)) {
+    if (identityText(scratch.ProductName) == wanted) {
+      *DSIdentityAddr = scratch;
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int16_t xGetDefaultDriver(unsigned char* buffer) {
+  if (!buffer) return -50;
+  TW_IDENTITY id{};
+  const int16_t rc = TWMessageDSM(DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &id);
+  if (rc == TWRC_SUCCESS) copyCounted(buffer, identityText(id.ProductName));
+  return rc;
+}
+
+int16_t xGetDriverIndex() {
+  static constexpr std::array<const char*, 10> kVendors = {"VARDA", "Microteck", "ScanWizard", "ZR",
+                                                           "Zerlund-Ravik", "MFL", "Korvath", "PAVON",
+                                                           "SILVO", "Copyright"};
+  if (!DSIdentityAddr) return 0;
+  const std::string maker = identityText(DSIdentityAddr->Manufacturer);
+  const size_t start = maker.find_first_not_of(' ');
+  if (start == std::string::npos) return 0;
+  const std::string word = maker.substr(start, maker.find(' ', start) - start);
+  for (size_t i = 0; i < kVendors.size(); ++i)
+    if (word == kVendors[i]) return static_cast<int16_t>(i + 1);
+  return 0;
+}
+
+int16_t TWGetDeviceNameList(unsigned char** names, int16_t* count, unsigned char* defaultName) {
+  if (!names || !count || !defaultName) return -50;
+  *count = 0;
+  Connection c;
+  if (!c.ok()) return kGateRefused;
+  int16_t result = 0;
+  TW_IDENTITY scratch{};
+  TW_UINT16 msg = MSG_GETFIRST;
+  // Bounded: a manager that never ends its list still ends the walk.
+  for (int guard = 0; guard < 65536; ++guard, msg = MSG_GETNEXT) {
+    const int16_t rc = TWMessageDSM(DG_CONTROL, DAT_IDENTITY, msg, &scratch);
+    if (rc == TWRC_ENDOFLIST) break;
+    if (rc == TWRC_FAILURE) {
+      result = 10005;
+      break;
+    }
+    if (rc != TWRC_SUCCESS) continue;
+    if (*count >= 256) break;
+    auto* buffer = static_cast<unsigned char*>(std::calloc(256, 1));
+    if (!buffer) {
+      result = -108;
+      break;
+    }
+    copyCounted(buffer, identityText(scratch.ProductName));
+    names[(*count)++] = buffer;
+  }
+  xGetDefaultDriver(defaultName);
+  return result;
+}
+
+int16_t TWSelectandGetDeviceName(unsigned char* buffer) {
+  Connection c;
+  if (!c.ok()) return 1;
+  TWSelectDS();
+  unsigned char name[256] = {0};
+  xGetDefaultDriver(name);
+  if (buffer) std::memcpy(buffer, name, 256);
+  return 0;
+}
+
+int16_t TWSetDefaultDevice(const unsigned char* name) {
+  Connection c;
+  if (!c.ok()) return kGateRefused;
+  const int16_t rc = xSetDesiredDS(name);
+  if (rc != 0 || !name) return rc;
+  // Recorded by the manager, so that the choice outlives the session.
+  TWMessageDSM(DG_CONTROL, DAT_IDENTITY, MSG_SET, DSIdentityAddr);
+  return 0;
+}
+
+void TWSetNoneUIADF(uint8_t flag) { gIsADF = flag; }
+void TWSetNoneUIMPF(uint8_t flag) { gIsMPF = flag; }
+
+static bool readPhysical(TW_UINT16 capability, int32_t* out) {
+  TW_CAPABILITY cap{capability, TWON_ONEVALUE, nullptr};
+  if (TWMessageDS(DG_CONTROL, DAT_CAPABILITY, MSG_GET, &cap) != TWRC_SUCCESS || !cap.hContainer) return false;
+  auto* one = static_cast<TW_ONEVALUE*>(cap.hContainer);
+  bool ok = false;
+  if (cap.ConType == TWON_ONEVALUE && one->ItemType == TWTY_FIX32) {
+    TW_FIX32 fix;
+    std::memcpy(&fix, &one->Item, sizeof fix);
+    const double inches = fix.Whole + fix.Frac / 65536.0;
+    *out = static_cast<int32_t>(inches * 1000.0 + 0.5);
+    ok = true;
+  }
+  std::free(cap.hContainer);
+  return ok;
+}
+
+int16_t TWGetPhysicalSize(const unsigned char* name, int32_t* width, int32_t* height) {
+  Connection c;
+  if (!c.ok()) return kGateRefused;
+  if (xSetDesiredDS(name) != 0) return 1;
+  const int16_t rc = TWOpenDS();
+  if (rc != TWRC_SUCCESS) return rc;
+  if (!readPhysical(ICAP_PHYSICALWIDTH, width) || !readPhysical(ICAP_PHYSICALHEIGHT, height)) return TWRC_FAILURE;
+  return 0;
+}

@@ -1,0 +1,53 @@
+// The connection to the data source manager: its state flags, the library's
+// application identity, the current source's identity, one connection per
+// operation.
+#pragma once
+
+#include "platform/twain/Twain.h"
+
+#include <cstdint>
+
+struct TWContextRecord {
+  void* acquisition;
+  int32_t imagesLeft;
+  int32_t xferMechExtended;
+  int32_t feederEnabled;
+  int32_t pixelFlavorExtended;
+  int32_t vendorIndex;
+  int32_t autoFeed;
+  int32_t duplexOffered;
+};
+
+extern int16_t Initialized, DSMOpen, DSOpen, DSEnabled;
+extern pTW_IDENTITY AppIdentityAddr, DSIdentityAddr;
+extern DSMENTRYPROC pDSM_Entry;
+extern TWContextRecord* GlobalsAddr;
+extern uint8_t gIsADF, gIsMPF;
+
+int16_t TWSetDSMEntry(DSMENTRYPROC entry);
+int16_t TWInitialize(const TW_IDENTITY* appIdentity);
+int16_t xIntialize();
+void xSetupAppID(TW_IDENTITY* id);
+int16_t TWMessageDSM(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data);
+int16_t TWMessageDS(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data);
+int16_t TWOpenDSM();
+int16_t TWCloseDSM();
+int16_t TWOpenDS();
+int16_t TWCloseDS();
+int16_t TWEnableDS(TW_USERINTERFACE* ui);
+int16_t TWDisableDS(TW_USERINTERFACE* ui);
+int16_t TWSelectDS();
+int16_t TWTerminate();
+int16_t xTerminate();
+pTW_IDENTITY TWGetDSIdentity();
+int16_t xSetDesiredDS(const unsigned char* name);
+int16_t xGetDefaultDriver(unsigned char* buffer);
+int16_t xGetDriverIndex();
+int16_t TWGetDeviceNameList(unsigned char** names, int16_t* count, unsigned char* defaultName);
+int16_t TWSelectandGetDeviceName(unsigned char* buffer);
+int16_t TWSetDefaultDevice(const unsigned char* name);
+void TWSetNoneUIADF(uint8_t flag);
+void TWSetNoneUIMPF(uint8_t flag);
+// The physical width and height of the named source (or the current one),
+// thousandths of an inch.
+int16_t TWGetPhysicalSize(const unsigned char* name, int32_t* width, int32_t* height);

@@ -1,0 +1,194 @@
+#include "libs/feedcore/tests/FeedcoreTestSupport.h"
+
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using feedcore_test::ScriptedScope;
+using feedcore_test::Str255;
+using feedcore_test::text;
+using Call = suite::twain::ScriptedManager::Call;
+
+class FeedcoreSessionTest : public suite::test::SandboxTest {
+ protected:
+  void addSources(std::initializer_list<const char*> names) {
+    for (auto* n : names) scope.manager->sources.push_back(suite::twain::ScriptedManager::identity(n));
+  }
+  ScriptedScope scope;
+};
+
+TEST_F(FeedcoreSessionTest, SettersNeedAnOpenSession) {
+  const std::vector<std::pair<const char*, std::function<int16_t()>>> setters = {
+      {"FKSetImageMode", [] { return FKSetImageMode(1); }},
+      {"FKSetBrightness", [] { return FKSetBrightness(5); }},
+      {"FKSetContrastRange", [] { return FKSetContrastRange(-5, 5); }},
+      {"FKSetXResolution", [] { return FKSetXResolution(300); }},
+      {"FKSetAcquireArea", [] { return FKSetAcquireArea(1, 2, 3, 4); }},
+      {"FKSetNoneUI", [] { return FKSetNoneUI(); }},
+      {"FKSetAutoDectect", [] { return FKSetAutoDectect(); }},
+      {"FKSetDuplex", [] { return FKSetDuplex(1); }},
+      {"FKVDSetTXTEnhance", [] { return FKVDSetTXTEnhance(1); }},
+      {"FKSetAutoCrop", [] { return FKSetAutoCrop(2); }},
+  };
+  addSources({"Alpha"});
+  initValue(nullptr);
+  for (auto& [name, call] : setters) EXPECT_EQ(call(), 10002) << name << " before the session";
+  EXPECT_EQ(scanModeType, 1);  // stored before the session check
+  ASSERT_EQ(FKIntialize(), 0);
+  const AcquireSetting defaults = *GetInputBuffer();
+  FKTerminate();
+  for (auto& [name, call] : setters) EXPECT_EQ(call(), 10002) << name << " after the session";
+  ASSERT_EQ(FKIntialize(), 0);
+  EXPECT_EQ(std::memcmp(GetInputBuffer(), &defaults, sizeof defaults), 0);
+  EXPECT_EQ(defaults.imageMode, 4);
+  EXPECT_EQ(defaults.showUI, 1);
+  EXPECT_EQ(defaults.xferCount, -1);
+}
+
+TEST_F(FeedcoreSessionTest, TheAreaClampsOnlyANegativeTopOrLeft) {
+  addSources({"Alpha"});
+  ASSERT_EQ(FKIntialize(), 0);
+  ASSERT_EQ(FKSetAcquireArea(-5, -1, 14000, 8500), 0);
+  const AcquireSetting* s = GetInputBuffer();
+  EXPECT_EQ(s->areaTop, 0);
+  EXPECT_EQ(s->areaLeft, 0);
+  EXPECT_EQ(s->areaBottom, 14000);
+  EXPECT_EQ(s->areaRight, 8500);
+}
+
+TEST_F(FeedcoreSessionTest, OpeningAnswersTheListingsStatus) {
+  struct Case {
+    const char* what;
+    int sources;
+    std::optional<size_t> defaultIndex;
+    std::optional<size_t> failAt;
+    int16_t status;
+    int16_t count;
+  };
+  const Case cases[] = {
+      {"no source", 0, 0, {}, 10006, 0},
+      {"no default", 2, {}, {}, -50, 2},
+      {"listing fails part way", 3, 0, 2, 10005, 2},
+      {"300 sources", 300, 0, {}, 0, 256},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scope.manager->sources.clear();
+    for (int i = 0; i < c.sources; ++i)
+      scope.manager->sources.push_back(suite::twain::ScriptedManager::identity("Source " + std::to_string(i)));
+    scope.manager->defaultIndex = c.defaultIndex;
+    scope.manager->failListingAt = c.failAt;
+    initValue(nullptr);
+    EXPECT_EQ(FKIntialize(), c.status);
+    EXPECT_EQ(gFKTWSettingPtr->sourceCount, c.count);
+    if (c.status != 0) {
+      EXPECT_EQ(FKSetBrightness(1), 10002);
+    }
+    FKTerminate();
+    deallocValue();
+    FKTerminate();  // harmless twice
+    EXPECT_EQ(gFKTWSettingPtr, nullptr);
+  }
+}
+
+TEST_F(FeedcoreSessionTest, TerminatingAConnectionWithoutASourceSendsOnlyCloseManager) {
+  ASSERT_EQ(xIntialize(), 0);
+  ASSERT_EQ(TWOpenDSM(), 0);
+  scope.manager->calls.clear();
+  TWTerminate();
+  EXPECT_EQ(scope.manager->calls, (std::vector<Call>{{DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM}}));
+  scope.manager->calls.clear();
+  EXPECT_EQ(TWTerminate(), -1);  // never initialised again
+  EXPECT_TRUE(scope.manager->calls.empty());
+  EXPECT_EQ(TWMessageDSM(DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, nullptr), -1);  // the gate
+}
+
+TEST_F(FeedcoreSessionTest, TheVendorIndexComesFromTheMakersFirstWord) {
+  const std::pair<const char*, int16_t> cases[] = {
+      {"PAVON Imaging Systems", 8}, {"pavon", 0}, {"", 0}, {"   VARDA", 1}, {"Copyright 2004", 10}, {"ZRX", 0}};
+  ASSERT_EQ(xIntialize(), 0);
+  for (auto& [maker, index] : cases) {
+    suite::twain::setCounted(DSIdentityAddr->Manufacturer, maker);
+    EXPECT_EQ(xGetDriverIndex(), index) << maker;
+  }
+  TWTerminate();
+}
+
+TEST_F(FeedcoreSessionTest, NameLookups) {
+  const char* files[] = {"AlphaCam", "Alpha Scan Plus", "Scan 3000 Alpha"};
+  EXPECT_EQ(FKUtlFindMaxSimilarDriverIndex(files, 3, Str255("Alpha Scan 3000")), 3);
+  const char* ties[] = {"Alpha One", "Alpha Two"};
+  EXPECT_EQ(FKUtlFindMaxSimilarDriverIndex(ties, 2, Str255("Alpha Three")), 1);
+  EXPECT_EQ(FKUtlFindMaxSimilarDriverIndex(ties, 2, Str255("Beta")), 0);
+  EXPECT_EQ(FKUtlFindMaxSimilarDriverIndex(ties, 2, Str255("  ")), 0);
+  const Str255 product("Scanner One");
+  const void* list[] = {product.bytes};
+  EXPECT_EQ(FKUtlFindDriverIndex(list, 1, Str255("scanner one"), 1), 1);
+  const char* cstrings[] = {"Scanner One"};
+  EXPECT_EQ(FKUtlFindDriverIndex(reinterpret_cast<const void* const*>(cstrings), 1, "scanner one", 0), 0);
+  EXPECT_EQ(FKUtlFindDriverIndex(list, 1, Str255("Scanner One"), 2), 0);
+}
+
+TEST_F(FeedcoreSessionTest, CurrentAndDefaultSources) {
+  addSources({"Alpha", "Beta"});
+  scope.manager->defaultIndex = 1;
+  ASSERT_EQ(FKIntialize(), 0);
+  unsigned char name[256];
+  std::memset(name, 0xAA, sizeof name);
+  ASSERT_EQ(FKGetCurrentDevice(name), 0);
+  EXPECT_EQ(text(name), "Beta");
+  EXPECT_EQ(name[5], 0xAA);  // nothing after the characters
+  EXPECT_EQ(FKSetCurrentDevice(Str255("Gamma")), 0);  // unknown: no change
+  FKGetCurrentDevice(name);
+  EXPECT_EQ(text(name), "Beta");
+  EXPECT_EQ(FKSetCurrentDevice(Str255("alpha")), 0);
+  FKGetCurrentDevice(name);
+  EXPECT_EQ(text(name), "Alpha");
+  EXPECT_EQ(FKGetCurrentDevice(nullptr), -50);
+  EXPECT_EQ(FKSetCurrentDevice(nullptr), -50);
+  EXPECT_EQ(FKSetDefaultDevice(Str255("Alpha")), 0);
+  EXPECT_EQ(scope.manager->defaultIndex, 0u);
+
+  FKDeviceRecord* records[256] = {};
+  int16_t count = 0;
+  ASSERT_EQ(FKGetDeviceInfoList(records, &count), 0);
+  ASSERT_EQ(count, 2);
+  for (int i = 0; i < count; ++i) {
+    ASSERT_NE(records[i]->iconSuite, nullptr);
+    EXPECT_STREQ(records[i]->iconSuite->themeIconName, "scanner");
+    std::free(records[i]->iconSuite);
+    std::free(records[i]);
+  }
+  EXPECT_EQ(FKGetDeviceInfoList(nullptr, &count), -50);
+
+  scope.manager->choice = 1;
+  FKDeviceRecord chosen{};
+  EXPECT_EQ(FKSelectOneDevice(&chosen), 0);
+  EXPECT_EQ(text(chosen.productName), "Beta");
+  std::free(chosen.iconSuite);
+  FKGetCurrentDevice(name);
+  EXPECT_EQ(text(name), "Beta");
+}
+
+TEST_F(FeedcoreSessionTest, ALengthByteBeyondItsFieldIsCutToTheField) {
+  auto id = suite::twain::ScriptedManager::identity("Wide");
+  id.ProductName[0] = 255;
+  std::memset(id.ProductName + 1, 'W', sizeof id.ProductName - 1);
+  scope.manager->sources.push_back(id);
+  scope.manager->sources.push_back(suite::twain::ScriptedManager::identity(""));
+  ASSERT_EQ(FKIntialize(), 0);
+  unsigned char name[256] = {0};
+  FKGetCurrentDevice(name);
+  EXPECT_EQ(text(name), std::string(33, 'W'));
+  FKDeviceRecord* records[256] = {};
+  int16_t count = 0;
+  ASSERT_EQ(FKGetDeviceInfoList(records, &count), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(records[1]->productName[0], 0);
+  for (int i = 0; i < count; ++i) {
+    std::free(records[i]->iconSuite);
+    std::free(records[i]);
+  }
+}

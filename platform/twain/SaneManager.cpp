@@ -1,0 +1,201 @@
+// The manager over the SANE devices: the device list becomes the source list,
+// a source opens as a SANE handle, and its physical size comes from the
+// largest scan area the device's geometry options allow.
+#include "platform/twain/Manager.h"
+
+#include "platform/files/Files.h"
+
+#include <sane/sane.h>
+#include <sane/saneopts.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace suite::twain {
+namespace {
+
+struct Device {
+  std::string saneName;
+  TW_IDENTITY identity{};
+};
+
+class SaneManager final : public Manager {
+ public:
+  ~SaneManager() override { close(); }
+
+  TW_UINT16 entry(pTW_IDENTITY, pTW_IDENTITY dest, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,
+                  TW_MEMREF data) override {
+    if (dg == DG_CONTROL && dat == DAT_PARENT && msg == MSG_OPENDSM) return open();
+    if (!open_) return TWRC_FAILURE;
+    if (dg == DG_CONTROL && dat == DAT_PARENT && msg == MSG_CLOSEDSM) {
+      close();
+      return TWRC_SUCCESS;
+    }
+    if (dg == DG_CONTROL && dat == DAT_IDENTITY) return identity(msg, static_cast<pTW_IDENTITY>(data));
+    if (dg == DG_CONTROL && dat == DAT_CAPABILITY && msg == MSG_GET && dest && data)
+      return capability(*dest, *static_cast<TW_CAPABILITY*>(data));
+    return TWRC_FAILURE;
+  }
+
+ private:
+  TW_UINT16 open() {
+    if (open_) return TWRC_FAILURE;
+    SANE_Int version = 0;
+    if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) return TWRC_FAILURE;
+    open_ = true;
+    devices_.clear();
+    const SANE_Device** list = nullptr;
+    if (sane_get_devices(&list, SANE_TRUE) == SANE_STATUS_GOOD && list) {
+      std::vector<std::string> models;
+      std::vector<const SANE_Device*> found;
+      for (size_t i = 0; list[i]; ++i) {
+        found.push_back(list[i]);
+        models.push_back(list[i]->model ? list[i]->model : "");
+      }
+      const auto names = uniqueProductNames(models);
+      for (size_t i = 0; i < found.size(); ++i) {
+        Device d;
+        d.saneName = found[i]->name ? found[i]->name : "";
+        d.identity.Id = static_cast<TW_UINT32>(i + 1);
+        d.identity.ProtocolMajor = 1;
+        d.identity.ProtocolMinor = 9;
+        d.identity.SupportedGroups = DG_CONTROL | DG_IMAGE;
+        setCounted(d.identity.Manufacturer, found[i]->vendor ? found[i]->vendor : "");
+        setCounted(d.identity.ProductFamily, found[i]->type ? found[i]->type : "");
+        setCounted(d.identity.ProductName, names[i]);
+        devices_.push_back(d);
+      }
+    }
+    return TWRC_SUCCESS;
+  }
+
+  void close() {
+    for (auto& [id, h] : handles_) sane_close(h);
+    handles_.clear();
+    if (open_) sane_exit();
+    open_ = false;
+    devices_.clear();
+  }
+
+  const Device* byName(const std::string& name) const {
+    for (auto& d : devices_)
+      if (counted(d.identity.ProductName) == name) return &d;
+    return nullptr;
+  }
+
+  const Device* defaultDevice() const {
+    std::string stored;
+    if (files::readFile(defaultSourceFile(), stored) == noErr)
+      if (auto* d = byName(stored)) return d;
+    return devices_.empty() ? nullptr : &devices_.front();
+  }
+
+  static void remember(const Device& d) {
+    const std::string file = defaultSourceFile();
+    files::makeFolders(files::parentPath(file));
+    files::writeFileAtomically(file, counted(d.identity.ProductName));
+  }
+
+  TW_UINT16 identity(TW_UINT16 msg, pTW_IDENTITY id) {
+    if (!id) return TWRC_FAILURE;
+    switch (msg) {
+      case MSG_GETFIRST:
+        cursor_ = 0;
+        [[fallthrough]];
+      case MSG_GETNEXT:
+        if (cursor_ >= devices_.size()) return TWRC_ENDOFLIST;
+        *id = devices_[cursor_++].identity;
+        return TWRC_SUCCESS;
+      case MSG_GETDEFAULT:
+        if (auto* d = defaultDevice()) {
+          *id = d->identity;
+          return TWRC_SUCCESS;
+        }
+        return TWRC_FAILURE;
+      case MSG_SET:
+        if (auto* d = byName(counted(id->ProductName))) {
+          remember(*d);
+          return TWRC_SUCCESS;
+        }
+        return TWRC_FAILURE;
+      case MSG_USERSELECT: {
+        std::vector<std::string> names;
+        for (auto& d : devices_) names.push_back(counted(d.identity.ProductName));
+        const int i = runChooser(names);
+        if (i < 0) return TWRC_CANCEL;
+        remember(devices_[i]);
+        *id = devices_[i].identity;
+        return TWRC_SUCCESS;
+      }
+      case MSG_OPENDS: {
+        auto* d = byName(counted(id->ProductName));
+        if (!d || handles_.count(d->identity.Id)) return TWRC_FAILURE;
+        SANE_Handle h = nullptr;
+        if (sane_open(d->saneName.c_str(), &h) != SANE_STATUS_GOOD) return TWRC_FAILURE;
+        handles_[d->identity.Id] = h;
+        *id = d->identity;
+        return TWRC_SUCCESS;
+      }
+      case MSG_CLOSEDS: {
+        auto it = handles_.find(id->Id);
+        if (it == handles_.end()) return TWRC_FAILURE;
+        sane_close(it->second);
+        handles_.erase(it);
+        return TWRC_SUCCESS;
+      }
+      default:
+        return TWRC_FAILURE;
+    }
+  }
+
+  // The largest value of a geometry option, in thousandths of an inch.
+  static bool optionMax(SANE_Handle h, const char* name, double& inches) {
+    SANE_Int count = 0;
+    if (sane_control_option(h, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD) return false;
+    for (SANE_Int i = 1; i < count; ++i) {
+      const SANE_Option_Descriptor* o = sane_get_option_descriptor(h, i);
+      if (!o || !o->name || std::strcmp(o->name, name) != 0) continue;
+      if (o->constraint_type != SANE_CONSTRAINT_RANGE || !o->constraint.range) return false;
+      const double max = o->type == SANE_TYPE_FIXED ? SANE_UNFIX(o->constraint.range->max)
+                                                     : static_cast<double>(o->constraint.range->max);
+      if (o->unit != SANE_UNIT_MM) return false;
+      inches = max / 25.4;
+      return true;
+    }
+    return false;
+  }
+
+  TW_UINT16 capability(const TW_IDENTITY& dest, TW_CAPABILITY& cap) {
+    auto it = handles_.find(dest.Id);
+    if (it == handles_.end()) return TWRC_FAILURE;
+    const char* option = cap.Cap == ICAP_PHYSICALWIDTH    ? SANE_NAME_SCAN_BR_X
+                         : cap.Cap == ICAP_PHYSICALHEIGHT ? SANE_NAME_SCAN_BR_Y
+                                                          : nullptr;
+    double inches = 0;
+    if (!option || !optionMax(it->second, option, inches)) return TWRC_FAILURE;
+    // The caller frees the container with free().
+    auto* one = static_cast<TW_ONEVALUE*>(std::calloc(1, sizeof(TW_ONEVALUE)));
+    if (!one) return TWRC_FAILURE;
+    TW_FIX32 fix;
+    const long scaled = static_cast<long>(inches * 65536.0 + 0.5);
+    fix.Whole = static_cast<TW_INT16>(scaled >> 16);
+    fix.Frac = static_cast<TW_UINT16>(scaled & 0xFFFF);
+    one->ItemType = TWTY_FIX32;
+    std::memcpy(&one->Item, &fix, sizeof fix);
+    cap.ConType = TWON_ONEVALUE;
+    cap.hContainer = one;
+    return TWRC_SUCCESS;
+  }
+
+  bool open_ = false;
+  std::vector<Device> devices_;
+  size_t cursor_ = 0;
+  std::map<TW_UINT32, SANE_Handle> handles_;
+};
+
+}  // namespace
+
+std::unique_ptr<Manager> makeSaneManager() { return std::make_unique<SaneManager>(); }
+
+}  // namespace suite::twain

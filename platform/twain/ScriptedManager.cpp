@@ -1,0 +1,81 @@
+#include "platform/twain/ScriptedManager.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace suite::twain {
+
+TW_IDENTITY ScriptedManager::identity(std::string_view product, std::string_view manufacturer) {
+  TW_IDENTITY id{};
+  id.ProtocolMajor = 1;
+  id.ProtocolMinor = 9;
+  id.SupportedGroups = DG_CONTROL | DG_IMAGE;
+  setCounted(id.Manufacturer, manufacturer);
+  setCounted(id.ProductName, product);
+  return id;
+}
+
+TW_UINT16 ScriptedManager::entry(pTW_IDENTITY, pTW_IDENTITY dest, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,
+                                 TW_MEMREF data) {
+  calls.push_back({dg, dat, msg});
+  if (dat == DAT_PARENT && msg == MSG_OPENDSM) {
+    open_ = true;
+    return TWRC_SUCCESS;
+  }
+  if (!open_) return TWRC_FAILURE;
+  if (dat == DAT_PARENT && msg == MSG_CLOSEDSM) {
+    open_ = false;
+    return TWRC_SUCCESS;
+  }
+  auto* id = static_cast<pTW_IDENTITY>(data);
+  if (dat == DAT_IDENTITY && id) {
+    switch (msg) {
+      case MSG_GETFIRST:
+        cursor_ = 0;
+        [[fallthrough]];
+      case MSG_GETNEXT:
+        if (failListingAt && cursor_ == *failListingAt) return TWRC_FAILURE;
+        if (cursor_ >= sources.size()) return TWRC_ENDOFLIST;
+        *id = sources[cursor_++];
+        return TWRC_SUCCESS;
+      case MSG_GETDEFAULT:
+        if (!defaultIndex || *defaultIndex >= sources.size()) return TWRC_FAILURE;
+        *id = sources[*defaultIndex];
+        return TWRC_SUCCESS;
+      case MSG_SET:
+        for (size_t i = 0; i < sources.size(); ++i)
+          if (std::memcmp(sources[i].ProductName, id->ProductName, sizeof id->ProductName) == 0) {
+            defaultIndex = i;
+            return TWRC_SUCCESS;
+          }
+        return TWRC_FAILURE;
+      case MSG_USERSELECT:
+        if (choice < 0 || static_cast<size_t>(choice) >= sources.size()) return TWRC_CANCEL;
+        defaultIndex = static_cast<size_t>(choice);
+        *id = sources[defaultIndex.value()];
+        return TWRC_SUCCESS;
+      case MSG_OPENDS:
+      case MSG_CLOSEDS:
+        return TWRC_SUCCESS;
+      default:
+        return TWRC_FAILURE;
+    }
+  }
+  if (dat == DAT_CAPABILITY && msg == MSG_GET && dest && data) {
+    auto* cap = static_cast<TW_CAPABILITY*>(data);
+    if (cap->Cap != ICAP_PHYSICALWIDTH && cap->Cap != ICAP_PHYSICALHEIGHT) return TWRC_FAILURE;
+    auto* one = static_cast<TW_ONEVALUE*>(std::calloc(1, sizeof(TW_ONEVALUE)));
+    if (!one) return TWRC_FAILURE;
+    const TW_UINT32 thousandths = cap->Cap == ICAP_PHYSICALWIDTH ? physicalWidth : physicalHeight;
+    const long scaled = static_cast<long>(thousandths) * 65536 / 1000;
+    TW_FIX32 fix{static_cast<TW_INT16>(scaled >> 16), static_cast<TW_UINT16>(scaled & 0xFFFF)};
+    one->ItemType = TWTY_FIX32;
+    std::memcpy(&one->Item, &fix, sizeof fix);
+    cap->ConType = TWON_ONEVALUE;
+    cap->hContainer = one;
+    return TWRC_SUCCESS;
+  }
+  return TWRC_SUCCESS;
+}
+
+}  // namespace suite::twain

@@ -1,0 +1,15 @@
+#include "platform/twain/Manager.h"
+
+#include <gtest/gtest.h>
+
+namespace tw = suite::twain;
+
+TEST(TwainManager, ProductNamesAreUniqueWithinThirtyTwoCharacters) {
+  const std::string longModel(40, 'x');
+  EXPECT_EQ(tw::uniqueProductNames({"frontend-tester", "frontend-tester", "Other"}),
+            (std::vector<std::string>{"frontend-tester 1", "frontend-tester 2", "Other"}));
+  const auto cut = tw::uniqueProductNames({longModel, longModel});
+  EXPECT_EQ(cut[0], std::string(30, 'x') + " 1");
+  EXPECT_EQ(cut[1].size(), 32u);
+  EXPECT_EQ(tw::uniqueProductNames({longModel})[0], std::string(32, 'x'));
+}
