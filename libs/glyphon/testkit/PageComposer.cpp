@@ -86,7 +86,7 @@ bool placeText(ComposedPage& page, int& nextOrder, const PixelRect& box,
 } // namespace
 
 int PageComposer::addText(const PixelRect& box, Font font, double points, bool vertical, int columns, int gutter,
-                          int words, unsigned seed)
+                          int words, unsigned seed, double lineSpacing)
 {
     columns = std::max(columns, 1);
     const int colWidth = (box.width() - (columns - 1) * gutter) / columns;
@@ -100,6 +100,7 @@ int PageComposer::addText(const PixelRect& box, Font font, double points, bool v
         o.font = font;
         o.pointSize = points;
         o.vertical = vertical;
+        o.lineSpacing = lineSpacing;
         const bool cjk = font == Font::WenQuanYiZenHei;
         const std::string text = cjk ? sampleJapanese(words > 0 ? words : 4000, seed + static_cast<unsigned>(c))
                                      : sampleParagraph(words > 0 ? words : 2000, seed + static_cast<unsigned>(c));

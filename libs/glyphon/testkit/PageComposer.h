@@ -50,8 +50,9 @@ public:
     // text) with the given gutter, each filled from its own sample text.
     // Returns the index of the first frame added (one frame per column), -1
     // when the font is missing.
+    // lineSpacing is the baseline distance in ems.
     int addText(const PixelRect& box, Font font, double points, bool vertical, int columns = 1, int gutter = 0,
-                int words = 0, unsigned seed = 7);
+                int words = 0, unsigned seed = 7, double lineSpacing = 1.5);
     // One line of large text, a title frame.
     int addTitle(const PixelRect& box, Font font, double points, const std::string& text, bool vertical = false);
     // A solid ellipse filling the box.

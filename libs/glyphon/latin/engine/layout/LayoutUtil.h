@@ -90,6 +90,52 @@ inline OCN_CPNT* lastOf(OCN_CPNT* c)
     return c;
 }
 
+// Sub-block and line helpers of the grouping and merging steps.
+
+inline int16_t cut16(int v) { return static_cast<int16_t>(v); }
+
+// Both rectangles of record a grow to hold b's.
+template <typename A, typename B>
+void uniteRecords(A* a, const B* b)
+{
+    unite(a->box, b->box);
+    unite(a->deskew_box, b->deskew_box);
+}
+
+template <typename T>
+T* lastIn(T* r)
+{
+    while (r && r->next)
+        r = r->next;
+    return r;
+}
+
+// Appends s's lines after t's last line; s keeps none.
+inline void appendLines(OCN_SUBBLOCK* t, OCN_SUBBLOCK* s)
+{
+    if (OCN_LINE* last = lastIn(t->line_list))
+        last->next = s->line_list;
+    else
+        t->line_list = s->line_list;
+    s->line_list = nullptr;
+}
+
+// Some line of a is within (dx, dy) of some line of b.
+inline bool linesWithin(const OCN_SUBBLOCK* a, const OCN_SUBBLOCK* b, int dx, int dy)
+{
+    for (const OCN_LINE* l = a->line_list; l; l = l->next)
+        for (const OCN_LINE* m = b->line_list; m; m = m->next)
+            if (within(l->deskew_box, m->deskew_box, dx, dy))
+                return true;
+    return false;
+}
+
+// A single-precision ratio strictly between lo and hi (a zero divisor fails).
+inline bool ratioBetween(int num, int den, float lo, float hi)
+{
+    float r = static_cast<float>(num) / static_cast<float>(den);
+    return r > lo && r < hi;
+}
 
 // A zeroed histogram from the runtime's heap, so that a failed allocation is
 // reported and answered like every other one of the engine.

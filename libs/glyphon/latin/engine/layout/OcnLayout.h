@@ -136,6 +136,33 @@ int rotate_component_list(float angle, OCN_CPNT* first);
 int ocn_rotate_single_component(OCN_CPNT* cpnt, float c, float s, float C, float S, float D);
 int GetDeskewAngle(OCN_IMAGE* image, OCN_BLOCK* block);
 
+// ---------------------------------------------------------------------------
+// Sub-blocks
+
+// The block's sub-blocks, lines and characters from its split component
+// lists: 1; 0 no character-size component (nothing changed); -2 no memory
+// for lines or for a first sub-block (every component back in cpnt_list).
+int document_blocking(OCN_IMAGE* image, OCN_BLOCK* block);
+// Groups the chain of lines into sub-blocks after head: 1, or 0 when a record
+// runs out (the lines not placed join the last sub-block built, or wait
+// under head->line_list when there is none).
+int FindSblk(OCN_SUBBLOCK* head, OCN_LINE* first, int dx, int dy);
+int DecideSblkStyle(OCN_SUBBLOCK* sblk);
+int SblkPostProcess(OCN_IMAGE* image, OCN_BLOCK* block);
+int merge_1Char_sblk(OCN_SUBBLOCK* head);
+int merge_fewchar_sblk(OCN_SUBBLOCK* head);
+int merge_singlieline_sblk(OCN_SUBBLOCK* head, int a, int b, int c);
+int merge_same_column_sblk(OCN_SUBBLOCK* head);
+int merge_overlap_normal_sblk(OCN_SUBBLOCK* head);
+int DistributeNoiseToSblk(OCN_CPNT* head, OCN_SUBBLOCK* first);
+int two_sblk_distance(const OCN_SUBBLOCK* s, const OCN_SUBBLOCK* t);
+int two_line_distance(const OCN_LINE* l1, const OCN_LINE* l2);
+int two_line_nearest_char_dy_gap(const OCN_LINE* l1, const OCN_LINE* l2);
+int MergeLargeLineToblk(OCN_BLOCK* block, OCN_LINE* line_head, int H);
+int distribute_image_sblk(OCN_BLOCK* block);
+int LinePostProcessOfSblk(OCN_IMAGE* image, OCN_SUBBLOCK* sblk);
+int CharPostProcessOfLine(OCN_LINE* line);
+
 #ifdef __cplusplus
 }
 

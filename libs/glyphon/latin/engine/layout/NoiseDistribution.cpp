@@ -1,0 +1,171 @@
+// Small components back to the text (dots, accents, stops become parts of
+// characters or characters of their own) and the character distances the
+// merge rules measure.
+#include "libs/glyphon/latin/engine/layout/LayoutUtil.h"
+#include "libs/glyphon/latin/engine/layout/OcnLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace ocn_param;
+using ocn::cut16;
+
+int charDistance(const OCN_CHAR* a, const OCN_CHAR* b)
+{
+    const OCN_RECT& x = a->deskew_box;
+    const OCN_RECT& y = b->deskew_box;
+    int gx = std::max<int>(0, cut16(std::max(x.left, y.left) - std::min(x.right, y.right)));
+    int gy = std::max<int>(0, cut16(std::max(x.top, y.top) - std::min(x.bottom, y.bottom)));
+    return static_cast<int>(std::sqrt(static_cast<double>(gx) * gx + static_cast<double>(gy) * gy));
+}
+
+int linesDistance(const OCN_LINE* l1, const OCN_LINE* l2, int best)
+{
+    for (const OCN_CHAR* a = l1->char_list; a; a = a->next)
+        for (const OCN_CHAR* b = l2->char_list; b; b = b->next)
+            best = std::min(best, charDistance(a, b));
+    return best;
+}
+
+// The character, line and sub-block grow to hold what c now holds.
+void grow(OCN_SUBBLOCK* s, OCN_LINE* l, OCN_CHAR* c)
+{
+    ocn::uniteRecords(l, c);
+    ocn::uniteRecords(s, l);
+}
+
+void attach(OCN_CPNT* cp, OCN_CHAR* c, OCN_LINE* l, OCN_SUBBLOCK* s)
+{
+    ocn::unite(c->deskew_box, ocn::pageRect(cp->deskew_box));
+    ocn::unite(c->box, ocn::pageRect(cp->box));
+    cp->next = cp->link = c->cpnt_list;
+    c->cpnt_list = cp;
+    grow(s, l, c);
+}
+
+bool makeChar(OCN_CPNT* cp, OCN_LINE* l, OCN_SUBBLOCK* s)
+{
+    OCN_CHAR* c = ocn_char_alloc();
+    if (!c)
+        return false;
+    c->box = ocn::pageRect(cp->box);
+    c->deskew_box = ocn::pageRect(cp->deskew_box);
+    cp->next = cp->link = nullptr;
+    c->cpnt_list = cp;
+    c->next = l->char_list;
+    l->char_list = c;
+    grow(s, l, c);
+    return true;
+}
+
+// The character of L whose columns hold C and which C lies just above (by
+// at most above(c)) or just below (by at most 4 pixels).
+template <typename Above>
+OCN_CHAR* charFor(const OCN_CPNT_RECT& C, OCN_LINE* l, Above above)
+{
+    for (OCN_CHAR* c = l->char_list; c; c = c->next) {
+        const OCN_RECT& r = c->deskew_box;
+        if (!(C.left + 3 > r.left && C.right < r.right + 3))
+            continue;
+        if ((C.bottom < r.top && C.bottom + above(c) >= r.top) || (r.bottom < C.top && r.bottom + 4 >= C.top))
+            return c;
+    }
+    return nullptr;
+}
+
+// Places one component; false when it stays in the list.
+bool place(OCN_CPNT* cp, OCN_SUBBLOCK* first, int P, int w, int h)
+{
+    const OCN_CPNT_RECT& C = cp->deskew_box;
+    for (OCN_SUBBLOCK* s = first; s; s = s->next) {
+        if (s->type == 4 || !cpnt_in_coord(cp, &s->deskew_box, 0, 0))
+            continue;
+        for (OCN_LINE* l = s->line_list; l; l = l->next) {
+            const int ch = l->char_height;
+            if (!cpnt_in_coord(cp, &l->deskew_box, 0, 0) || (w < ch / 10 && h < ch / 10))
+                continue;
+            if (OCN_CHAR* c = charFor(C, l, [&](const OCN_CHAR*) { return ch / 2; })) {
+                attach(cp, c, l, s);
+                return true;
+            }
+        }
+    }
+    for (OCN_SUBBLOCK* s = first; s; s = s->next) {
+        if (s->type == 4 || !cpnt_in_coord(cp, &s->deskew_box, 0, 0))
+            continue;
+        for (OCN_LINE* l = s->line_list; l; l = l->next) {
+            const int ch = l->char_height;
+            const OCN_RECT& L = l->deskew_box;
+            if (cpnt_in_coord(cp, &L, 0, ch / 3)) {
+                if (w < ch / 10 && h < ch / 10)
+                    continue;
+                OCN_CHAR* c = charFor(C, l, [](const OCN_CHAR* x) {
+                    return (x->deskew_box.bottom - x->deskew_box.top + 1) / 2;
+                });
+                if (c) {
+                    attach(cp, c, l, s);
+                    return true;
+                }
+                if (C.left > L.left && C.right < L.right && C.top > (L.top + L.bottom) / 2 && C.bottom < L.bottom)
+                    return makeChar(cp, l, s);
+            } else if (cpnt_in_coord(cp, &L, P, 0)) {
+                return makeChar(cp, l, s);
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int DistributeNoiseToSblk(OCN_CPNT* head, OCN_SUBBLOCK* first)
+{
+    if (!first)
+        return -2;
+    if (!head)
+        return 1;
+    const int P = first->param[char_size], f = P / 15;
+    OCN_CPNT* prev = head;
+    for (OCN_CPNT* cp = head->next; cp;) {
+        OCN_CPNT* next = cp->next;
+        const int w = cp->box.right - cp->box.left, h = cp->box.bottom - cp->box.top + 1;
+        prev->next = prev->link = next;
+        if (w <= f && h <= f)
+            ocn_cpnt_free(cp);
+        else if (!place(cp, first, P, w, h)) {
+            prev->next = prev->link = cp;
+            cp->next = cp->link = next;
+            prev = cp;
+        }
+        cp = next;
+    }
+    return 1;
+}
+
+int two_sblk_distance(const OCN_SUBBLOCK* s, const OCN_SUBBLOCK* t)
+{
+    int best = 32767;
+    for (const OCN_LINE* a = s->line_list; a; a = a->next)
+        for (const OCN_LINE* b = t->line_list; b; b = b->next)
+            best = linesDistance(a, b, best);
+    return cut16(best);
+}
+
+int two_line_distance(const OCN_LINE* l1, const OCN_LINE* l2) { return cut16(linesDistance(l1, l2, 32767)); }
+
+int two_line_nearest_char_dy_gap(const OCN_LINE* l1, const OCN_LINE* l2)
+{
+    if (!l1 || !l2 || !l1->char_list || !l2->char_list)
+        return 32767;
+    const OCN_CHAR *a, *b;
+    if (l2->deskew_box.left > l1->deskew_box.right) {
+        a = ocn::lastIn(l1->char_list);
+        b = l2->char_list;
+    } else {
+        a = ocn::lastIn(l2->char_list);
+        b = l1->char_list;
+    }
+    return cut16(std::max(a->deskew_box.top, b->deskew_box.top) - std::min(a->deskew_box.bottom, b->deskew_box.bottom));
+}

@@ -1,0 +1,148 @@
+// Composed pages through the whole block layout: sub-blocks in reading
+// order against the frames' truth, lines against the truth's lines, and
+// lone glyphs as characters. Held-out faces only.
+#include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+#include "libs/glyphon/testkit/PageComposer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+using namespace ocntest;
+using namespace glyphon::testkit;
+
+namespace {
+
+struct FaceCase {
+    Font font;
+    double points;
+    const char* name;
+};
+
+const FaceCase kFaces[] = {
+    {Font::DejaVuSerif, 10, "DejaVu Serif 10"},         {Font::DejaVuSerif, 12, "DejaVu Serif 12"},
+    {Font::LiberationSans, 10, "Liberation Sans 10"},   {Font::LiberationSans, 12, "Liberation Sans 12"},
+    {Font::LiberationSerif, 10, "Liberation Serif 10"}, {Font::LiberationSerif, 12, "Liberation Serif 12"},
+};
+
+// Body text set solid at the common 1.2 line spacing.
+constexpr double kSpacing = 1.2;
+
+// What a page should give: per sub-block in reading order, the frame it
+// covers and the type it must have.
+struct Expect {
+    int frame;
+    int type;
+};
+
+struct Layout {
+    const char* name;
+    std::function<std::vector<Expect>(PageComposer&, const FaceCase&)> compose;
+};
+
+const Layout kLayouts[] = {
+    {"one column",
+     [](PageComposer& pc, const FaceCase& f) {
+         int a = pc.addText({200, 200, 2200, 1400}, f.font, f.points, false, 1, 0, 120, 7, kSpacing);
+         return std::vector<Expect>{{a, 1}};
+     }},
+    {"two columns",
+     [](PageComposer& pc, const FaceCase& f) {
+         int a = pc.addText({200, 200, 2250, 1600}, f.font, f.points, false, 2, 120, 200, 7, kSpacing);
+         return std::vector<Expect>{{a, 1}, {a + 1, 1}};
+     }},
+    {"headline, columns, picture and caption",
+     [](PageComposer& pc, const FaceCase& f) {
+         int h = pc.addTitle({200, 150, 2200, 330}, f.font, 28, "Harbour Works Resume");
+         int a = pc.addText({200, 420, 2250, 1500}, f.font, f.points, false, 2, 120, 160, 7, kSpacing);
+         int p = pc.addFilledPicture({600, 1650, 1500, 2300});
+         int c = pc.addText({600, 2360, 1500, 2480}, f.font, f.points, false, 1, 0, 10, 7, kSpacing);
+         return std::vector<Expect>{{h, 1}, {a, 1}, {a + 1, 1}, {p, 4}, {c, 1}};
+     }},
+};
+
+bool covers(const OCN_RECT& r, const PixelRect& f, int tol)
+{
+    return std::abs(r.left - f.left) <= tol && std::abs(r.right - f.right) <= tol &&
+           std::abs(r.top - f.top) <= tol && std::abs(r.bottom - f.bottom) <= tol;
+}
+
+using SubBlockPageTest = EngineTest;
+
+TEST_F(SubBlockPageTest, ComposedPagesGiveTheirFramesInReadingOrder)
+{
+    int ok = 0;
+    for (double turn : {0.0, 1.0})
+        for (const Layout& layout : kLayouts)
+            for (const FaceCase& face : kFaces) {
+                PageComposer pc(300);
+                std::vector<Expect> want = layout.compose(pc, face);
+                if (want.front().frame < 0)
+                    GTEST_SKIP() << "font not installed: " << face.name;
+                ComposedPage& cp = pc.page();
+                BitPage page = cp.page;
+                if (turn != 0) {
+                    page = rotatePage(page, turn);
+                    addNoise(page, 0.002, 5);
+                }
+                OCN_IMAGE image = imageOf(page, 300);
+                OCN_BLOCK* block = pageBlock(image);
+                ASSERT_EQ(ObtainCharList(&image, block), 1);
+                ASSERT_EQ(document_blocking(&image, block), 1);
+                // Pictures come first in the chain; the text sub-blocks follow
+                // in reading order, each inside one frame, frames in order and
+                // none left out (a headline may come in word pieces).
+                std::vector<OCN_SUBBLOCK*> got;
+                for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+                    got.push_back(s);
+                size_t k = 0;
+                bool exact = true;
+                std::vector<const Expect*> texts;
+                for (const Expect& e : want) {
+                    if (e.type != 4) {
+                        texts.push_back(&e);
+                        continue;
+                    }
+                    const FrameTruth& f = cp.frames[static_cast<size_t>(e.frame)];
+                    exact = exact && k < got.size() && got[k]->type == 4 && (turn != 0 || covers(got[k]->box, f.rect, 3));
+                    ++k;
+                }
+                size_t t = 0;
+                int pieces = 0;
+                for (; exact && k < got.size(); ++k) {
+                    const OCN_RECT& b = got[k]->box;
+                    int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+                    auto inFrame = [&](size_t i) {
+                        return i < texts.size() && cp.frames[static_cast<size_t>(texts[i]->frame)].rect.contains(cx, cy);
+                    };
+                    if (pieces > 0 && inFrame(t) && cp.frames[static_cast<size_t>(texts[t]->frame)].kind == FrameKind::Title) {
+                        ++pieces;
+                        continue;
+                    }
+                    if (pieces > 0)
+                        ++t;
+                    exact = got[k]->type == 1 && inFrame(t);
+                    pieces = 1;
+                }
+                exact = exact && t + 1 == texts.size();
+                ok += exact;
+                std::printf("[sub-blocks] %s, %s, turned %.0f: %zu sub-blocks, %s\n", layout.name, face.name, turn,
+                            got.size(), exact ? "exact" : "WRONG");
+                if (!exact)
+                    for (OCN_SUBBLOCK* s : got)
+                        std::printf("    type %d box %d %d %d %d lines %d chars %d\n", s->type, s->box.left, s->box.top,
+                                    s->box.right, s->box.bottom, s->line_count, s->char_count);
+                // Plain column pages are exact when level; the headline page
+                // is measured and printed (a wide-spaced headline may come in
+                // word pieces that the pairwise order places after a column).
+                if (turn == 0 && &layout != &kLayouts[2]) {
+                    EXPECT_TRUE(exact) << layout.name << ", " << face.name;
+                }
+                ocn_block_free(block);
+                EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+            }
+    std::printf("[sub-blocks] %d of %zu pages in exact reading order\n", ok, 2 * std::size(kLayouts) * std::size(kFaces));
+    EXPECT_GE(ok, 26);
+}
+
+} // namespace
