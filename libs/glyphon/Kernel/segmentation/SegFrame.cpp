@@ -2,6 +2,7 @@
 // parameters by resolution class, the block list of a page, progress
 // reporting and the release of a page's segmentation data.
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
+#include "libs/glyphon/Kernel/segmentation/BlockAnalysis.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
@@ -12,10 +13,8 @@
 #include <cstring>
 #include <vector>
 
-// Block analysis and block post-processing are further steps of the page
-// flow; the frame calls them when the engine holds them.
-extern "C" int AnalysisBlock(OCR_PAGE_IMAGE* page, OCR_BLOCK* block, OCR_COORDINATE* pictures, int pictureCount,
-                             int cjkPage) __attribute__((weak));
+// Block post-processing is a further step of the page flow; the frame calls
+// it when the engine holds it.
 extern "C" int Block_Post(OCR_PAGE_IMAGE* page, OCR_BLOCK* first, int skip, int singleWindow)
     __attribute__((weak));
 
@@ -245,9 +244,8 @@ int seg_image_to_block(OCR_PAGE_IMAGE* page, OCR_BLOCK** head, int cjkPage)
             b = noted;
             continue;
         }
-        const int r = AnalysisBlock ? AnalysisBlock(page, b, pictures.empty() ? nullptr : pictures.data(),
-                                                    static_cast<int>(pictures.size()), cjkPage)
-                                    : 1;
+        const int r = AnalysisBlock(page, b, pictures.empty() ? nullptr : pictures.data(),
+                                    static_cast<int>(pictures.size()), cjkPage);
         if (r == 2) {
             OCR_BLOCK* n = b->lpNext;
             while (usable(n) && n != noted && n->lpSubBlock)

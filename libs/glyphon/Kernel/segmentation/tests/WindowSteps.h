@@ -1,13 +1,12 @@
-// The window steps of a block in the order block analysis runs them (words
-// to windows, component windows, merging, styles, re-check, partial windows,
-// picture sub-blocks, reading order), for tests until the block-analysis
-// driver exists (the segmentation bench uses them too); and the comparison
-// of a block's windows with a composed page's truth.
+// The window steps of block analysis run on a block whose words were built
+// by the test (the segmentation bench uses them too), and the comparison of a
+// block's windows with a composed page's truth.
 #pragma once
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
+#include "libs/glyphon/Kernel/segmentation/BlockAnalysis.h"
 #include "libs/glyphon/Kernel/layout/Layout.h"
 #include "libs/glyphon/testkit/PageComposer.h"
 
@@ -15,38 +14,12 @@
 
 namespace segtest {
 
+// The window steps of block analysis (windows, picture sub-blocks, reading
+// order) on a block whose words exist.
 inline int runWindowSteps(OCR_BLOCK* b, int pageDirection)
 {
-    OCR_SUBBLOCK** wins = &b->lpSubBlock;
-    if (reassign_orig_words(b->lpWord) == -1 || seg_word_handler(b) == -1)
-        return -1;
-    assign_connected_cpnt_to_win(&b->lpCpnt[OCR_BLK_LARGE_CPNT], b->lpSubBlock);
-    for (int list : {OCR_BLK_LARGE_CPNT, OCR_BLK_HLINE, OCR_BLK_VLINE})
-        if (assign_cpnt_list_to_win(&b->lpCpnt[list], b) == -1)
-            return -1;
-    if (cal_cpnt_high_win(wins) == -1)
-        return -1;
-    merge_large_subblock(b);
-    seg_compact_subblock(wins);
-    if (cal_cpnt_high_win(wins) == -1)
-        return -1;
-    merge_connect_sblk(*wins, 0);
-    set_subblock_attribute(b, 1, 70);
-    seg_compact_subblock(wins);
-    if (reassign_orig_wins(wins) == -1)
-        return -1;
-    recheck_title_mix_sblk(*wins);
-    if (recheck_windows(b) == -1)
-        return -1;
-    set_subblock_attribute(b, 1, 70);
-    set_subblock_attribute(b, 0, 70);
-    if (check_part_wins(wins) == -1)
-        return -1;
-    seg_compact_subblock(wins);
-    if (reassign_orig_wins(wins) == -1)
-        return -1;
-    to_image(b);
-    return sort_wins(pageDirection, wins);
+    page_dir = pageDirection;
+    return blocking(b);
 }
 
 inline std::vector<OCR_SUBBLOCK*> windowsOf(const OCR_BLOCK* b)
