@@ -871,7 +871,8 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
     families.push_back(std::make_unique<TFamily>(n, sets));
     families.push_back(std::make_unique<NewTFamily>(n, sets));
     families.push_back(std::make_unique<CosineFamily>(n, options.clusterSpread));
-    families.push_back(std::make_unique<PeripheralFamily>(n, options.clusterSpread));
+    if (options.peripheral)
+        families.push_back(std::make_unique<PeripheralFamily>(n, options.clusterSpread));
 
     Sampler sampler{classes, fonts, options, {}};
     const auto measureStart = std::chrono::steady_clock::now();

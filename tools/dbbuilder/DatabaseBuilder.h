@@ -32,6 +32,13 @@ struct BuildOptions {
     int classLimit = 0;       // > 0: only the first classLimit classes
     std::vector<int32_t> codes; // non-empty: only these kernel codes (in class order)
     int clusterSpread = 2;    // nearest cosine clusters each rendering puts its class into
+    // The peripheral stage (80 clusters). Off in the default build: without
+    // the gradient clusters, grouping keeps the third cosine cluster's
+    // classes only where the peripheral clusters hold them too, and 80
+    // clusters are too coarse for that in the large code pages (held-out
+    // Big5 and KSC top-1 fell by 1.4 and 1.8 points, GB and JIS rose by 0.5
+    // and 1.0).
+    bool peripheral = false;
     int groupNum = 3;         // "GroupNum" of dbsinfo.ini
     std::function<void(const std::string&)> progress; // one line at a time; null: quiet
 };

@@ -263,6 +263,7 @@ TEST(DbBuilderTest, SameFontsGiveTheSameBytes)
         o.sizes = {32};
         o.variants = false;
         o.classLimit = 200;
+        o.peripheral = true;
         o.detectorClasses = 30;
         o.checker.sizes = {32};
         o.checker.variants = false;
@@ -283,7 +284,7 @@ TEST(DbBuilderTest, SameFontsGiveTheSameBytes)
                                                     "stage font detector"}))
             << codePageName(page);
         ASSERT_EQ(a.files, b.files);
-        for (const char* name : {"nt_trans.dat", "nt_recog.dbs", "feature.set"})
+        for (const char* name : {"nt_trans.dat", "nt_recog.dbs", "clas_p.dbs", "clas_p.dat", "clas_p.fac", "feature.set"})
             EXPECT_NE(std::find(a.files.begin(), a.files.end(), name), a.files.end()) << name;
         for (const std::string& name : a.files) {
             const std::string where = fs::exists(sandbox.path("a/" + name)) ? name : "comm/" + name;
