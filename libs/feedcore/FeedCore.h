@@ -216,6 +216,18 @@ FK_API int16_t FKTWSetDescreen(uint8_t value);
 FK_API int16_t FKTWSetAutoCrop(uint8_t value);
 FK_API AcquireSetting* GetInputBuffer(void);
 
+/* Vendor extras */
+FK_API int16_t FKTWPlusIntialize(void);
+FK_API void FKTWPlusTerminate(void);
+FK_API int16_t FKTWPlusAddCapValue(uint16_t capability, uint16_t value, int16_t kind);
+FK_API int16_t FKTWPlusAddAutoExposure(uint32_t a, int16_t b, int16_t c, int16_t d, int16_t e, uint16_t f,
+                                       uint16_t g, uint32_t unused, uint16_t h);
+FK_API int16_t FKTWPlusAddRGBMatrix(const uint32_t* matrix);
+FK_API int16_t FKTWPlusGetCapValueList(uint16_t* ids, uint16_t* values, int16_t* count);
+FK_API int16_t FKTWPlusGetCustomDataList(uint16_t* kinds, void** records, int16_t* count);
+FK_API int16_t FKTWPlusGetCapValueAddr(uint16_t*** ids, uint16_t*** values, int16_t** count);
+FK_API int16_t FKTWPlusGetCustomDataAddr(uint16_t*** ids, void**** records, int16_t** count);
+
 #ifdef __cplusplus
 }
 #endif

@@ -192,3 +192,61 @@ TEST_F(FeedcoreSessionTest, ALengthByteBeyondItsFieldIsCutToTheField) {
     std::free(records[i]);
   }
 }
+
+TEST_F(FeedcoreSessionTest, VendorExtrasHoldAtMost256OfEachKind) {
+  uint16_t ids[256], values[256];
+  int16_t count = 0;
+  EXPECT_EQ(FKTWPlusAddCapValue(5, 1, 0), -50);  // closed
+  EXPECT_EQ(FKTWPlusGetCapValueList(ids, values, &count), 0);
+  EXPECT_EQ(count, 0);
+  ASSERT_EQ(FKTWPlusIntialize(), 0);
+  EXPECT_EQ(FKTWPlusAddCapValue(5, 7, 1), 0);
+  EXPECT_EQ(FKTWPlusAddCapValue(5, 7, 2), -50);
+  for (int i = 1; i < 256; ++i) ASSERT_EQ(FKTWPlusAddCapValue(static_cast<uint16_t>(i), 0, 0), 0);
+  EXPECT_EQ(FKTWPlusAddCapValue(1, 1, 0), -108);
+  ASSERT_EQ(FKTWPlusGetCapValueList(ids, values, &count), 0);
+  EXPECT_EQ(count, 256);
+  EXPECT_EQ(ids[0], 0x8005);
+  EXPECT_EQ(values[0], 7);
+
+  const uint32_t matrix[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  EXPECT_EQ(FKTWPlusAddAutoExposure(1, 2, 3, 4, 5, 6, 7, 99, 8), 0);
+  EXPECT_EQ(FKTWPlusAddRGBMatrix(matrix), 0);
+  EXPECT_EQ(FKTWPlusAddRGBMatrix(nullptr), -50);
+  uint16_t kinds[256];
+  void* records[256];
+  ASSERT_EQ(FKTWPlusGetCustomDataList(kinds, records, &count), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(kinds[0], 1);
+  EXPECT_EQ(kinds[1], 2);
+  EXPECT_EQ(std::memcmp(records[1], matrix, sizeof matrix), 0);
+  for (int i = 2; i < 256; ++i) ASSERT_EQ(FKTWPlusAddRGBMatrix(matrix), 0);
+  // A 257th record is refused and nothing is appended.
+  EXPECT_EQ(FKTWPlusAddAutoExposure(1, 2, 3, 4, 5, 6, 7, 0, 8), -108);
+  EXPECT_EQ(FKTWPlusAddRGBMatrix(matrix), -108);
+  ASSERT_EQ(FKTWPlusGetCustomDataList(kinds, records, &count), 0);
+  EXPECT_EQ(count, 256);
+  FKTWPlusTerminate();
+  EXPECT_EQ(FKTWPlusGetCapValueAddr(nullptr, nullptr, nullptr), -50);
+}
+
+TEST_F(FeedcoreSessionTest, LongNamesAndMissingPointersGetTheirCodes) {
+  addSources({"Alpha"});
+  const std::string longName(255, 'n');
+  EXPECT_EQ(FKSetCurrentDevice(Str255(longName)), 10002);
+  ASSERT_EQ(FKIntialize(), 0);
+  EXPECT_EQ(FKSetCurrentDevice(Str255(longName)), 0);
+  EXPECT_EQ(FKSetDefaultDevice(Str255(longName)), 1);  // the manager has no such source
+  EXPECT_EQ(FKSetDefaultDevice(nullptr), -50);
+  EXPECT_EQ(FKGetDeviceName(nullptr), -50);
+  EXPECT_EQ(FKGetCurrentDeviceSetting(nullptr), -50);
+  int16_t count = 0;
+  EXPECT_EQ(FKGetDeviceInfoList(nullptr, &count), -50);
+  FKIconHandle icon = nullptr;
+  EXPECT_EQ(FKTWGetDeviceIconSuites(Str255(longName), &icon), 0);
+  EXPECT_EQ(icon, nullptr);
+  EXPECT_EQ(FKTWGetDeviceIconSuites(nullptr, &icon), -50);
+  unsigned char name[256] = {0};
+  FKGetCurrentDevice(name);
+  EXPECT_EQ(text(name), "Alpha");
+}
