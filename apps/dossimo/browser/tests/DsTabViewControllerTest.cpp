@@ -1,0 +1,521 @@
+// The content area controller over recording views: stacks, selection
+// caches, folder watching, the capability answers on a folder of real
+// documents, sorting, the delayed search and filter on a loop whose time the
+// test drives, and the cover-flow data.
+#include "apps/dossimo/browser/DsTabViewController.h"
+
+#include "apps/dossimo/browser/DsItemSort.h"
+#include "apps/dossimo/core/DsDBManager.h"
+#include "apps/dossimo/core/DsImageSourceItem.h"
+#include "apps/dossimo/core/DsMainThreadProxy.h"
+#include "apps/dossimo/core/DsSourceItemFactory.h"
+#include "platform/events/RunLoop.h"
+#include "platform/files/Files.h"
+#include "platform/imageio/ImageIO.h"
+#include "platform/pdf/tests/TextPdf.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+
+namespace plist = suite::plist;
+using namespace std::chrono_literals;
+using Names = std::vector<std::string>;
+
+namespace {
+
+class RecordingView : public DsContentView {
+ public:
+  std::vector<DsSourceItemPtr> cells;
+  int restructs = 0, displays = 0, tops = 0, rowSelections = 0;
+  bool focused = false;
+  const double* clock = nullptr;
+  std::vector<double> topTimes;  // when each scroll to the top came (a delivered search or filter)
+  void restructViewWithItemList(const std::vector<DsSourceItemPtr>& items) override {
+    cells = items;
+    ++restructs;
+  }
+  void updateItemAtIndex(int) override {}
+  void setNeedsDisplay() override { ++displays; }
+  void scrollToTop() override {
+    ++tops;
+    if (clock) topTimes.push_back(*clock);
+  }
+  void scaleBy(double) override {}
+  std::pair<int, int> getUpdateRegion(double) const override { return {0, static_cast<int>(cells.size())}; }
+  double visibleTop() const override { return 0; }
+  DsSize cellSize() const override { return {64, 64}; }
+  void selectRows() override { ++rowSelections; }
+  bool isFirstResponder() const override { return focused; }
+};
+
+class RecordingTab : public DsContentTabView {
+ public:
+  std::string selected;
+  std::vector<plist::Dict> flowData;
+  void selectTabViewItem(const std::string& identifier) override { selected = identifier; }
+  double thumbnailSliderValue() const override { return 0.5; }
+  void showListFlowdeckView(bool, double) override {}
+  void setupFlowdeckViewData(const std::vector<plist::Dict>& data) override { flowData = data; }
+};
+
+// Timers fire only when the test moves the time on.
+class FakeLoop : public suite::events::Reactor {
+ public:
+  Id watchReadable(int, std::function<void()>) override { return 0; }
+  void unwatch(Id) override {}
+  Id addTimer(std::chrono::milliseconds interval, bool, std::function<void()> fn) override {
+    timers[++next] = {now + interval.count() / 1000.0, std::move(fn)};
+    return next;
+  }
+  void cancelTimer(Id id) override { timers.erase(id); }
+  void advanceTo(double t) {
+    for (;;) {
+      auto due = std::min_element(timers.begin(), timers.end(),
+                                  [](const auto& a, const auto& b) { return a.second.first < b.second.first; });
+      if (due == timers.end() || due->second.first > t + 1e-9) break;
+      now = due->second.first;
+      auto fn = std::move(due->second.second);
+      timers.erase(due);
+      fn();
+    }
+    now = t;
+  }
+  double now = 0;
+  Id next = 0;
+  std::map<Id, std::pair<double, std::function<void()>>> timers;
+};
+
+class DsTabViewControllerTest : public suite::test::SandboxTest {
+ protected:
+  // The main loop is run only at the end: the parsers wait for it, so item
+  // facts the test sets are never overwritten meanwhile.
+  suite::events::RunLoop mainLoop;
+  FakeLoop loop;
+  RecordingView thumbs, list;
+  RecordingTab tab;
+  std::unique_ptr<DsTabViewController> c;
+
+  void SetUp() override {
+    DsMainThread::setMainThread([this](std::function<void()> work) { mainLoop.post(std::move(work)); });
+    DsDBManager::defaultDBManager().setItemFactory(DsSourceItemFactory::sharedFactory());
+    ASSERT_EQ(DsDBManager::defaultDBManager().createDatabase(sandbox.path("db/dataBase.db")), 0);
+    c = std::make_unique<DsTabViewController>(loop, [this] { return loop.now; });
+    c->setThumbnailView(&thumbs);
+    c->setListView(&list);
+    c->setTabView(&tab);
+    c->switchView(1);
+  }
+  void TearDown() override {
+    c.reset();
+    mainLoop.runFor(50ms);
+    DsDBManager::defaultDBManager().closeDataBase();
+    DsDBManager::defaultDBManager().setItemFactory(nullptr);
+    DsMainThread::setMainThread({});
+  }
+
+  std::string folder(const Names& names, const std::string& rel = "lib") {
+    suite::files::makeFolders(sandbox.path(rel));
+    for (const auto& n : names) sandbox.write(rel + "/" + n, n);
+    return sandbox.path(rel);
+  }
+  // Shows the folder, its items in name order (a listing comes in the file system's order).
+  std::string show(const Names& names, const std::string& rel = "lib") {
+    const std::string f = folder(names, rel);
+    c->createItemListWithPath(f);
+    c->sortBy(DsSortByName, true);
+    return f;
+  }
+  DsSourceItemPtr item(const std::string& name) const {
+    for (const auto& i : c->itemPool()->itemList())
+      if (i->name() == name) return i;
+    ADD_FAILURE() << "no item " << name;
+    return nullptr;
+  }
+  void select(const Names& names) {
+    c->selectNoneItems();
+    for (const auto& n : names) item(n)->setSelected(true);
+    c->updateView();
+  }
+  static Names names(const std::vector<DsSourceItemPtr>& items) {
+    Names out;
+    for (const auto& i : items) {
+      if (auto stack = std::dynamic_pointer_cast<DsStackSoureItem>(i)) {
+        std::string s = "(";
+        for (const auto& m : stack->itemList()) s += m->name() + (m == stack->itemList().back() ? ")" : ",");
+        out.push_back(s);
+      } else {
+        out.push_back(i->name());
+      }
+    }
+    return out;
+  }
+  Names whole() const { return names(c->itemPool()->itemList()); }
+};
+
+TEST_F(DsTabViewControllerTest, StacksAndUnstacksRebuildBothViews) {
+  show({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
+  select({"a.jpg", "b.jpg"});
+  c->stack();
+  EXPECT_EQ(names(thumbs.cells), (Names{"(a.jpg,b.jpg)", "c.jpg", "d.jpg", "e.jpg"}));
+  EXPECT_EQ(names(list.cells), names(thumbs.cells));
+
+  // A selected stack and an image: one stack of the stack's pages, then the image.
+  c->selectNoneItems();
+  thumbs.cells[0]->setSelected(true);
+  item("d.jpg")->setSelected(true);
+  c->updateView();
+  c->stack();
+  EXPECT_EQ(whole(), (Names{"(a.jpg,b.jpg,d.jpg)", "c.jpg", "e.jpg"}));
+  Names selectedFiles;
+  for (const auto& p : c->selectedItemPathList()) selectedFiles.push_back(suite::files::fileName(p));
+  EXPECT_EQ(selectedFiles, (Names{"a.jpg", "b.jpg", "d.jpg"}));
+  EXPECT_TRUE(c->canUnstack());
+
+  // Unstacking the current page of three pages leaves two, the page standing before them.
+  auto stack = std::dynamic_pointer_cast<DsStackSoureItem>(thumbs.cells[0]);
+  ASSERT_TRUE(stack);
+  stack->setCurrentIndex(1);
+  c->unStackCurrentPage();
+  EXPECT_EQ(whole(), (Names{"b.jpg", "(a.jpg,d.jpg)", "c.jpg", "e.jpg"}));
+  // Of two pages: the stack dissolves.
+  select({});
+  stack->setSelected(true);
+  c->updateView();
+  c->unStackCurrentPage();
+  EXPECT_EQ(whole(), (Names{"b.jpg", "a.jpg", "d.jpg", "c.jpg", "e.jpg"}));
+  EXPECT_EQ(names(thumbs.cells), whole());
+}
+
+TEST_F(DsTabViewControllerTest, SelectionCachesListOnlyShownItems) {
+  show({"a.jpg", "b.jpg", "c.txt"});
+  int posted = 0;
+  auto& center = suite::ui::NotificationCenter::defaultCenter();
+  suite::ui::ObserverRegistration r(center, center.addObserver(kDsSelectionModifyNotification, c.get(),
+                                                               [&](const auto&) { ++posted; }));
+  c->searchWithString_realy("a");
+  c->selectAllItems();
+  EXPECT_GT(posted, 0);
+  EXPECT_EQ(names(c->selectedItems()), Names{"a.jpg"});
+  EXPECT_EQ(c->selectedItemPathCount(), 1);
+  // The hidden ones were marked too: they come back selected.
+  c->searchWithString_realy("");
+  EXPECT_EQ(names(c->genarateSelectedItems()), (Names{"a.jpg", "b.jpg", "c.txt"}));
+
+  // A stack of two pages alone allows a batch rename.
+  select({"a.jpg", "b.jpg"});
+  c->stack();
+  select({});
+  c->itemPool()->itemList().front()->setSelected(true);
+  c->updateView();
+  EXPECT_EQ(c->selectedItemCount(), 1);
+  EXPECT_EQ(c->selectedItemPathCount(), 2);
+  EXPECT_TRUE(c->canBetchRename());
+  EXPECT_FALSE(c->canWallPaper());
+}
+
+TEST_F(DsTabViewControllerTest, CellsSelectTheirOwnItemWhenItemsFollowHiddenOnes) {
+  show({"a.jpg", "b.txt", "c.jpg"});
+  c->searchWithString_realy("jpg");
+  EXPECT_EQ(whole(), (Names{"a.jpg", "c.jpg", "b.txt"}));
+  c->addItemToItemList(c->newItemsFromFiles({sandbox.write("lib/d.jpg", "d")}).front());
+  c->unstack();  // a rebuild without filtering: d stands behind the hidden b
+  EXPECT_EQ(whole(), (Names{"a.jpg", "c.jpg", "b.txt", "d.jpg"}));
+  ASSERT_EQ(names(thumbs.cells), (Names{"a.jpg", "c.jpg", "d.jpg"}));
+  for (const auto& cell : std::vector<DsSourceItemPtr>(thumbs.cells)) {
+    c->selectNoneItems();
+    c->selectOneItem(cell);
+    EXPECT_EQ(c->selectedItems(), std::vector<DsSourceItemPtr>{cell});
+  }
+  // Drag data names positions in the whole list.
+  EXPECT_EQ(c->ItemIndexs({item("d.jpg"), item("b.txt")}), (std::vector<std::size_t>{3, 2}));
+}
+
+TEST_F(DsTabViewControllerTest, OnlyAWriteInTheShownFolderRefreshes) {
+  const std::string f = show({"a.jpg"});
+  const std::string sub = f + "/sub";
+  suite::files::makeFolders(sub);
+  sandbox.write("lib/b.jpg", "b");
+  const int before = thumbs.restructs;
+  auto watch = DsQueue::create();
+  ASSERT_TRUE(watch);
+  DsQueue& queue = *watch;
+  c->watcher(queue, DsFileMonitorWriteNotification, sub);
+  c->watcher(queue, DsFileMonitorDeleteNotification, f);
+  EXPECT_EQ(thumbs.restructs, before);
+  EXPECT_EQ(whole(), Names{"a.jpg"});
+  c->watcher(queue, DsFileMonitorWriteNotification, f);
+  EXPECT_EQ(whole(), (Names{"a.jpg", "b.jpg"}));
+
+  // The folder vanishes while shown: nothing is left, nothing breaks.
+  suite::files::removeAll(f);
+  c->refresh();
+  EXPECT_TRUE(thumbs.cells.empty());
+}
+
+TEST_F(DsTabViewControllerTest, TheSamePathBuildsAFreshPoolAndTheLeftOrderIsStored) {
+  const std::string f = show({"a.jpg", "b.jpg", "c.jpg"});
+  const DsSourceItemPtr first = item("a.jpg");
+  sortIndex = DsSortByName;
+  c->sortBy(DsSortByName, false);
+  EXPECT_EQ(whole(), (Names{"c.jpg", "b.jpg", "a.jpg"}));
+  c->createItemListWithPath(f);
+  EXPECT_NE(item("a.jpg"), first);
+  EXPECT_EQ(whole(), (Names{"c.jpg", "b.jpg", "a.jpg"}));
+  // A stored order naming a file that is gone shows what is there.
+  suite::files::removeAll(f + "/b.jpg");
+  c->createItemListWithPath(folder({"x.jpg"}, "other"));
+  c->createItemListWithPath(f);
+  EXPECT_EQ(whole(), (Names{"c.jpg", "a.jpg"}));
+}
+
+// ---- capabilities ----
+
+TEST_F(DsTabViewControllerTest, CapabilitiesFollowTheSelection) {
+  namespace io = suite::imageio;
+  const std::string f = folder({"movie.mov", "note.txt"});
+  sandbox.write("lib/three.pdf", suite::pdf::test::textPdf({"1", "2", "3"}));
+  sandbox.write("lib/one.pdf", suite::pdf::test::textPdf({"1"}));
+  auto picture = [&](const std::string& name, int pages) {
+    std::vector<io::Bitmap> images(static_cast<std::size_t>(pages), io::Bitmap{8, 8, std::vector<std::uint32_t>(64, 0xff336699u)});
+    ASSERT_TRUE(io::writeImages(f + "/" + name, images));
+  };
+  picture("two.tif", 2);
+  picture("photo.jpg", 1);
+  picture("locked.jpg", 1);
+  ASSERT_EQ(::chmod((f + "/locked.jpg").c_str(), 0444), 0);
+  c->createItemListWithPath(f);
+
+  using Q = bool (DsTabViewController::*)() const;
+  const std::vector<std::pair<const char*, Q>> tests = {
+      {"print", &DsTabViewController::canPrint},          {"saveAsPDF", &DsTabViewController::canSaveAsPDF},
+      {"saveAs", &DsTabViewController::canSaveAs},        {"splite", &DsTabViewController::canSplite},
+      {"spliteTiff", &DsTabViewController::canSpliteTiff}, {"merge", &DsTabViewController::canMerge},
+      {"multiTiff", &DsTabViewController::canMergeToMultiTiff}, {"ocr", &DsTabViewController::canOCR},
+      {"rename", &DsTabViewController::canBetchRename},   {"properties", &DsTabViewController::canShowProperties},
+      {"tessaly", &DsTabViewController::canTessaly},      {"wallPaper", &DsTabViewController::canWallPaper},
+      {"delete", &DsTabViewController::canDelete},        {"unstack", &DsTabViewController::canUnstack},
+  };
+  struct Case {
+    Names selection;
+    std::string yes;  // the answers that are YES, in the order of `tests`
+  };
+  const std::vector<Case> cases = {
+      {{}, "delete"},
+      {{"three.pdf"}, "print saveAs splite properties delete"},
+      {{"one.pdf"}, "print saveAs properties delete"},
+      {{"two.tif"}, "print saveAsPDF saveAs spliteTiff ocr properties tessaly wallPaper delete"},
+      {{"photo.jpg"}, "print saveAsPDF saveAs ocr properties tessaly wallPaper delete"},
+      {{"photo.jpg", "two.tif"}, "print saveAsPDF saveAs merge multiTiff ocr rename properties tessaly delete"},
+      {{"three.pdf", "one.pdf"}, "print saveAs merge rename properties delete"},
+      {{"movie.mov"}, "properties delete"},
+      {{"note.txt", "photo.jpg"}, "print saveAsPDF saveAs merge ocr rename properties delete"},
+      {{"locked.jpg"}, "print saveAsPDF saveAs ocr properties tessaly wallPaper"},
+  };
+  for (const Case& k : cases) {
+    select(k.selection);
+    std::string yes;
+    for (const auto& [name, test] : tests)
+      if ((c.get()->*test)()) yes += (yes.empty() ? "" : " ") + std::string(name);
+    EXPECT_EQ(yes, k.yes) << ::testing::PrintToString(k.selection);
+  }
+  // Select All is offered while a content view has the focus.
+  EXPECT_FALSE(c->canSelectAll());
+  list.focused = true;
+  EXPECT_TRUE(c->canSelectAll());
+  EXPECT_TRUE(DsTabViewController::isFileLocked(f + "/locked.jpg"));
+  EXPECT_FALSE(DsTabViewController::isFileLocked(f + "/gone.jpg"));
+}
+
+// ---- sorting ----
+
+TEST_F(DsTabViewControllerTest, SortsByKeyWithTheListsReverseRule) {
+  show({"a.jpg", "b.jpg", "c.jpg", "d.txt"});
+  const Names start = whole();
+  for (const auto& i : c->itemPool()->itemList()) i->setSize(4096);
+  struct Case {
+    int view, key;
+    bool ascending;
+    Names expected;
+  };
+  const std::vector<Case> cases = {
+      {2, DsSortBySize, true, {"d.txt", "c.jpg", "b.jpg", "a.jpg"}},  // all alike: the list reverses
+      {2, DsSortByComment, true, {"a.jpg", "b.jpg", "c.jpg", "d.txt"}},  // no comments: reversed again
+      {1, DsSortBySize, true, {"a.jpg", "b.jpg", "c.jpg", "d.txt"}},  // sorted, equal ones keep their order
+      {3, DsSortBySize, false, {"a.jpg", "b.jpg", "c.jpg", "d.txt"}},
+      {1, DsSortByName, false, {"d.txt", "c.jpg", "b.jpg", "a.jpg"}},
+      {2, DsSortByName, true, {"a.jpg", "b.jpg", "c.jpg", "d.txt"}},
+  };
+  ASSERT_EQ(start, (Names{"a.jpg", "b.jpg", "c.jpg", "d.txt"}));
+  for (const Case& k : cases) {
+    c->switchView(k.view);
+    c->sortBy(k.key, k.ascending);
+    EXPECT_EQ(whole(), k.expected) << "view " << k.view << " key " << k.key;
+  }
+
+  // Dates sort by their text.
+  item("a.jpg")->setModifyDate("2009-01-10 08:00:00");
+  item("b.jpg")->setModifyDate("2009-01-09 23:59:59");
+  item("c.jpg")->setModifyDate("2010-01-01 00:00:00");
+  item("d.txt")->setModifyDate("2008-12-31 12:00:00");
+  c->sortBy(DsSortByModifyDate, true);
+  EXPECT_EQ(whole(), (Names{"d.txt", "b.jpg", "a.jpg", "c.jpg"}));
+
+  // Hidden items stay behind in their order and come back there.
+  c->searchWithString_realy("jpg");
+  EXPECT_EQ(whole(), (Names{"b.jpg", "a.jpg", "c.jpg", "d.txt"}));
+  c->sortBy(DsSortByName, false);
+  EXPECT_EQ(whole(), (Names{"c.jpg", "b.jpg", "a.jpg", "d.txt"}));
+  c->searchWithString_realy("");
+  EXPECT_EQ(whole(), (Names{"c.jpg", "b.jpg", "a.jpg", "d.txt"}));
+}
+
+TEST_F(DsTabViewControllerTest, HeaderClicksFlipTheDirection) {
+  show({"b.jpg", "a.jpg", "c.jpg"});
+  item("a.jpg")->setSize(10);
+  item("b.jpg")->setSize(20);
+  item("c.jpg")->setSize(30);
+  c->switchView(2);
+  DsListViewController& lc = c->listViewController();
+  int redraws = 0;
+  lc.setHeadersChanged([&] { ++redraws; });
+  struct Step {
+    std::string column;
+    bool ascending;
+    Names expected;
+  };
+  const std::vector<Step> steps = {
+      {"name", true, {"a.jpg", "b.jpg", "c.jpg"}},
+      {"name", false, {"c.jpg", "b.jpg", "a.jpg"}},
+      {"size", true, {"a.jpg", "b.jpg", "c.jpg"}},
+      {"name", false, {"c.jpg", "b.jpg", "a.jpg"}},  // another column flips as well
+  };
+  for (const Step& s : steps) {
+    lc.sortAndUpdateTableHeaderCellStatus(s.column);
+    EXPECT_EQ(lc.isAsc(), s.ascending) << s.column;
+    EXPECT_EQ(whole(), s.expected) << s.column;
+    for (const auto& [column, cell] : lc.headerCells()) EXPECT_EQ(cell.isHeaderHiligher, column == s.column);
+    EXPECT_EQ(lc.headerCells().at(s.column).isAscSort, s.ascending);
+  }
+  EXPECT_GT(redraws, 0);
+  // The Sort menu asks for a direction and gets it.
+  lc.sortByMenuIndex(2, false);
+  EXPECT_FALSE(lc.isAsc());
+  EXPECT_EQ(whole(), (Names{"c.jpg", "b.jpg", "a.jpg"}));
+  // An index without column sorts by name, and the headers then show that sort.
+  lc.sortByMenuIndex(7, true);
+  EXPECT_EQ(whole(), (Names{"a.jpg", "b.jpg", "c.jpg"}));
+  for (const auto& [column, cell] : lc.headerCells()) EXPECT_EQ(cell.isHeaderHiligher, column == "name") << column;
+}
+
+// ---- delayed search and filter ----
+
+TEST_F(DsTabViewControllerTest, TypingFiltersOnceAfterAQuietSecond) {
+  show({"a.jpg", "b.jpg", "c.txt"});
+  std::vector<double> filtered;
+  const int base = thumbs.tops;
+  auto type = [&](double t, const std::string& text) {
+    loop.advanceTo(t);
+    c->searchWithString(text);
+  };
+  auto deliveries = [&] { return thumbs.tops - base; };  // each delivered search scrolls to the top
+  type(0, "j");
+  type(0.5, "jp");
+  type(0.9, "jpg");
+  loop.advanceTo(1.89);
+  EXPECT_EQ(deliveries(), 0);
+  EXPECT_EQ(c->searchStr(), "jpg");
+  loop.advanceTo(1.9);
+  EXPECT_EQ(deliveries(), 1);
+  // "jpg" finds names by their extension.
+  EXPECT_EQ(names(thumbs.cells), (Names{"a.jpg", "b.jpg"}));
+
+  // A long burst is delivered once its limit is passed, and its last text last.
+  thumbs.clock = &loop.now;
+  double last = 0;
+  for (int i = 0; i <= 19; ++i) {
+    last = 10 + 0.3 * i;
+    type(last, i % 2 ? "txt" : "a");
+  }
+  loop.advanceTo(last + 10);
+  ASSERT_FALSE(thumbs.topTimes.empty());
+  EXPECT_GT(thumbs.topTimes.front(), 10 + 4.0);
+  EXPECT_LE(thumbs.topTimes.front(), 10 + 4.0 + 1.0 + 1e-6);
+  EXPECT_NEAR(thumbs.topTimes.back(), last + 1.0, 1e-6);
+  EXPECT_EQ(names(thumbs.cells), Names{"c.txt"});
+
+  // A new folder keeps the search text; the format filter starts with every type present.
+  c->createItemListWithPath(folder({"a.pdf", "b.txt", "x.jpg"}, "other"));
+  EXPECT_EQ(names(thumbs.cells), (Names{"b.txt"}));
+  std::vector<int> present = c->validFormatsForFilter(), shown = c->filterFmt();
+  std::sort(present.begin(), present.end());
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(present, (std::vector<int>{1, 5, 7}));
+  EXPECT_EQ(shown, present);
+  // Filtering by formats: only the PDF documents (index 5) once delivered.
+  c->searchWithString("");
+  c->filteWithFileFormats({5});
+  EXPECT_EQ(names(thumbs.cells), (Names{"b.txt"}));
+  loop.advanceTo(loop.now + 1.0);
+  EXPECT_EQ(names(thumbs.cells), (Names{"a.pdf"}));
+}
+
+TEST_F(DsTabViewControllerTest, NamesThatAreNotUtf8AreKeptSortedAndSearched) {
+  const std::string raw = "caf\xe9-\xff.jpg";
+  show({raw, "b.jpg", "A.jpg"});
+  c->sortBy(DsSortByName, true);
+  EXPECT_EQ(whole().size(), 3u);
+  EXPECT_EQ(whole().front(), "A.jpg");
+  const auto paths = c->contentList();
+  EXPECT_NE(std::find(paths.begin(), paths.end(), sandbox.path("lib/" + raw)), paths.end());
+  c->searchWithString_realy("\xff");
+  c->searchWithString_realy("caf");
+  EXPECT_EQ(names(thumbs.cells), Names{raw});
+}
+
+// ---- cover flow ----
+
+TEST_F(DsTabViewControllerTest, CoverFlowDataDescribesWhatEachItemShows) {
+  const CoverFlowInterface flow;
+  EXPECT_TRUE(flow.createCoverFlowDataSource({}).empty());
+
+  auto& factory = DsSourceItemFactory::defaultSourceItemFactory();
+  auto stack = DsStackSoureItem::make();
+  for (const char* n : {"p1.jpg", "p2.jpg", "p3.jpg"}) {
+    auto page = factory.createSourceItem(sandbox.write(std::string("lib/") + n, n));
+    page->setSize(1000.0 + n[1]);
+    page->setModifyDate(std::string("2009-01-0") + n[1] + " 10:00:00");
+    stack->addItem(page);
+  }
+  stack->setCurrentIndex(2);
+  auto pdf = factory.createSourceItem(sandbox.write("lib/doc.pdf", suite::pdf::test::textPdf({"x"})));
+  auto image = std::dynamic_pointer_cast<DsImageSourceItem>(factory.createSourceItem(sandbox.path("lib/p1.jpg")));
+  ASSERT_TRUE(image);
+  image->setFileDPI({300, 150});
+
+  const auto data = flow.createCoverFlowDataSource({stack, pdf, image});
+  ASSERT_EQ(data.size(), 3u);
+  EXPECT_EQ(data[0].string("filePath"), sandbox.path("lib/p3.jpg"));
+  EXPECT_EQ(data[0].string("modifyDate"), "2009-01-03 10:00:00");
+  EXPECT_EQ(data[0].real("fileSize"), 1000.0 + '3');
+  EXPECT_FALSE(data[0].contains("fileComment"));
+  EXPECT_EQ(data[1].real("w_dpi", -1), 0);
+  EXPECT_EQ(data[1].real("h_dpi", -1), 0);
+  EXPECT_EQ(data[2].real("w_dpi"), 300);
+  EXPECT_EQ(data[2].real("h_dpi"), 150);
+  EXPECT_EQ(flow.convertToPathList(data),
+            (Names{sandbox.path("lib/p3.jpg"), sandbox.path("lib/doc.pdf"), sandbox.path("lib/p1.jpg")}));
+
+  // View 3 hands the shown items' data to the strip.
+  show({"z.jpg"}, "shown");
+  c->switchView(3);
+  EXPECT_EQ(tab.selected, "TileView");
+  ASSERT_EQ(tab.flowData.size(), 1u);
+  EXPECT_EQ(tab.flowData[0].string("filePath"), sandbox.path("shown/z.jpg"));
+}
+
+}  // namespace
