@@ -1,5 +1,6 @@
 #include "libs/feedcore/TWConnection.h"
 
+#include "libs/feedcore/FeedCore.h"
 #include "platform/twain/Manager.h"
 
 #include <array>
@@ -298,4 +299,60 @@ int16_t TWGetPhysicalSize(const unsigned char* name, int32_t* width, int32_t* he
   if (rc != TWRC_SUCCESS) return rc;
   if (!readPhysical(ICAP_PHYSICALWIDTH, width) || !readPhysical(ICAP_PHYSICALHEIGHT, height)) return TWRC_FAILURE;
   return 0;
+}
+
+void (*gScanFinishUpp)(int32_t) = nullptr;
+void (*gTeminateScanUpp)() = nullptr;
+TWContextRecord* gAsyncContext = nullptr;
+
+int16_t TWRegisterCallback(TW_MEMREF proc, TW_UINT32 refCon) {
+  if (!ensureManagerOpen()) return kGateRefused;
+  TW_CALLBACK callback{proc, refCon, 0};
+  return TWMessageDSM(DG_CONTROL, DAT_CALLBACK, MSG_REGISTER_CALLBACK, &callback);
+}
+
+int16_t DoAbortXfer(TW_UINT16 msg) {
+  TW_PENDINGXFERS pending{};
+  const int16_t rc = TWMessageDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending);
+  if (rc == TWRC_SUCCESS || rc == TWRC_CANCEL) TWMessageDS(DG_CONTROL, DAT_PENDINGXFERS, msg, &pending);
+  return static_cast<int16_t>(pending.Count);
+}
+
+int16_t DoEndXfer() {
+  TW_PENDINGXFERS pending{};
+  const int16_t rc = TWMessageDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending);
+  if (rc == TWRC_SUCCESS || rc == TWRC_CANCEL) {
+    if (pending.Count != 0) return 1;
+    // Without the source's own window the source decides when to stop.
+    if (GlobalsAddr && GlobalsAddr->acquisition &&
+        static_cast<const AcquireSetting*>(GlobalsAddr->acquisition)->showUI == 0 && GlobalsAddr->imagesLeft != 0)
+      GlobalsAddr->imagesLeft = 0;
+    return 0;
+  }
+  if (rc == TWRC_FAILURE) return DoAbortXfer(MSG_ENDXFER) != 0 ? 1 : 0;
+  return rc;
+}
+
+int16_t DisableAndCloseDS() {
+  TW_USERINTERFACE ui{};
+  TWDisableDS(&ui);
+  return TWCloseDS();
+}
+
+int16_t Teminate() {
+  xTerminate();
+  if (gAsyncContext) {
+    std::free(gAsyncContext->acquisition);
+    if (GlobalsAddr == gAsyncContext) GlobalsAddr = nullptr;
+    std::free(gAsyncContext);
+    gAsyncContext = nullptr;
+  }
+  return 0;
+}
+
+extern "C" TW_UINT16 TWAIN_callback(pTW_IDENTITY, pTW_IDENTITY, TW_UINT32, TW_UINT16, TW_UINT16 msg, TW_MEMREF) {
+  // Only hands the news on: the work is deferred to the host's run loop.
+  if (msg == MSG_XFERREADY && gScanFinishUpp) gScanFinishUpp(0);
+  if (msg == MSG_CLOSEDSREQ && gTeminateScanUpp) gTeminateScanUpp();
+  return TWRC_SUCCESS;
 }

@@ -51,3 +51,17 @@ void TWSetNoneUIMPF(uint8_t flag);
 // The physical width and height of the named source (or the current one),
 // thousandths of an inch.
 int16_t TWGetPhysicalSize(const unsigned char* name, int32_t* width, int32_t* height);
+
+// Transfers' end and the manager's callback.
+int16_t TWRegisterCallback(TW_MEMREF proc, TW_UINT32 refCon);
+int16_t DoEndXfer();
+int16_t DoAbortXfer(TW_UINT16 msg);
+int16_t DisableAndCloseDS();
+int16_t Teminate();
+extern "C" TW_UINT16 TWAIN_callback(pTW_IDENTITY origin, pTW_IDENTITY dest, TW_UINT32 dg, TW_UINT16 dat,
+                                    TW_UINT16 msg, TW_MEMREF data);
+// Called from TWAIN_callback; the acquisition stores them.
+extern void (*gScanFinishUpp)(int32_t);
+extern void (*gTeminateScanUpp)();
+// The asynchronous acquisition's context, kept on the heap until Teminate.
+extern TWContextRecord* gAsyncContext;

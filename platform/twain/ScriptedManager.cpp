@@ -61,6 +61,21 @@ TW_UINT16 ScriptedManager::entry(pTW_IDENTITY, pTW_IDENTITY dest, TW_UINT32 dg, 
         return TWRC_FAILURE;
     }
   }
+  if (dat == DAT_PENDINGXFERS && data) {
+    auto* pending = static_cast<TW_PENDINGXFERS*>(data);
+    if (pendingAnswers.empty()) {
+      pending->Count = 0;
+      return TWRC_SUCCESS;
+    }
+    const auto [rc, count] = pendingAnswers.front();
+    pendingAnswers.erase(pendingAnswers.begin());
+    pending->Count = count;
+    return rc;
+  }
+  if (dat == DAT_CALLBACK && msg == MSG_REGISTER_CALLBACK && data) {
+    registered = *static_cast<TW_CALLBACK*>(data);
+    return TWRC_SUCCESS;
+  }
   if (dat == DAT_CAPABILITY && msg == MSG_GET && dest && data) {
     auto* cap = static_cast<TW_CAPABILITY*>(data);
     if (cap->Cap != ICAP_PHYSICALWIDTH && cap->Cap != ICAP_PHYSICALHEIGHT) return TWRC_FAILURE;

@@ -27,6 +27,11 @@ class ScriptedManager final : public Manager {
   TW_UINT32 physicalWidth = 8500;          // thousandths of an inch
   TW_UINT32 physicalHeight = 11700;
   std::vector<Call> calls;
+  // Answers to DAT_PENDINGXFERS messages in turn: the return code and the
+  // Count written back; once used up, success with a Count of 0.
+  std::vector<std::pair<TW_UINT16, TW_UINT16>> pendingAnswers;
+  // The callback registered with MSG_REGISTER_CALLBACK.
+  TW_CALLBACK registered{};
 
   TW_UINT16 entry(pTW_IDENTITY origin, pTW_IDENTITY dest, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,
                   TW_MEMREF data) override;

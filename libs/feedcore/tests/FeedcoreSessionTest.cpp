@@ -250,3 +250,69 @@ TEST_F(FeedcoreSessionTest, LongNamesAndMissingPointersGetTheirCodes) {
   FKGetCurrentDevice(name);
   EXPECT_EQ(text(name), "Alpha");
 }
+
+namespace {
+int gFinished = 0, gTerminated = 0;
+void onFinish(int32_t) { ++gFinished; }
+void onTerminate() { ++gTerminated; }
+}  // namespace
+
+TEST_F(FeedcoreSessionTest, EndingATransfer) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<TW_UINT16, TW_UINT16>> answers;
+    int16_t showUI;
+    int16_t result;
+    int32_t imagesLeftAfter;
+  };
+  const Case cases[] = {
+      {"more pending", {{TWRC_SUCCESS, 2}}, 1, 1, -1},
+      {"last one with the window", {{TWRC_SUCCESS, 0}}, 1, 0, -1},
+      {"last one without the window", {{TWRC_SUCCESS, 0}}, 0, 0, 0},
+      {"cancelled, more pending", {{TWRC_CANCEL, 1}}, 1, 1, -1},
+      {"failure, then nothing pending", {{TWRC_FAILURE, 0}, {TWRC_SUCCESS, 0}, {TWRC_SUCCESS, 0}}, 1, 0, -1},
+      {"failure, then one pending", {{TWRC_FAILURE, 0}, {TWRC_SUCCESS, 1}, {TWRC_SUCCESS, 1}}, 1, 1, -1},
+      {"other code", {{TWRC_CHECKSTATUS, 0}}, 1, TWRC_CHECKSTATUS, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AcquireSetting settings{};
+    settings.showUI = c.showUI;
+    TWContextRecord context{};
+    context.acquisition = &settings;
+    context.imagesLeft = -1;
+    ASSERT_EQ(xIntialize(), 0);
+    ASSERT_EQ(TWOpenDSM(), 0);
+    GlobalsAddr = &context;
+    scope.manager->pendingAnswers = c.answers;
+    EXPECT_EQ(DoEndXfer(), c.result);
+    EXPECT_EQ(context.imagesLeft, c.imagesLeftAfter);
+    GlobalsAddr = nullptr;
+    TWTerminate();
+  }
+}
+
+TEST_F(FeedcoreSessionTest, TheManagersCallbackOnlyHandsOnTwoMessages) {
+  gScanFinishUpp = onFinish;
+  gTeminateScanUpp = onTerminate;
+  const std::tuple<TW_UINT16, int, int> cases[] = {
+      {MSG_XFERREADY, 1, 0}, {MSG_CLOSEDSREQ, 0, 1}, {MSG_CLOSEDSOK, 0, 0}, {MSG_DEVICEEVENT, 0, 0}};
+  for (auto [msg, finished, terminated] : cases) {
+    gFinished = gTerminated = 0;
+    EXPECT_EQ(TWAIN_callback(nullptr, nullptr, DG_CONTROL, DAT_NULL, msg, nullptr), TWRC_SUCCESS);
+    EXPECT_EQ(gFinished, finished) << msg;
+    EXPECT_EQ(gTerminated, terminated) << msg;
+  }
+  gScanFinishUpp = nullptr;
+  gTeminateScanUpp = nullptr;
+  // Registering opens the manager once, and only when it is closed.
+  ASSERT_EQ(xIntialize(), 0);
+  EXPECT_EQ(TWRegisterCallback(reinterpret_cast<TW_MEMREF>(&TWAIN_callback), 7), 0);
+  EXPECT_EQ(TWSelectDS(), TWRC_CANCEL);
+  EXPECT_EQ(scope.manager->registered.RefCon, 7u);
+  int opens = 0;
+  for (auto& call : scope.manager->calls) opens += call.msg == MSG_OPENDSM;
+  EXPECT_EQ(opens, 1);
+  Teminate();
+  EXPECT_EQ(Initialized, 0);
+}
