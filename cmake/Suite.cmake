@@ -38,6 +38,11 @@ if(SUITE_SANITIZE)
     # uninitialised; the normal build still checks our own code for this.
     add_compile_options(-Wno-maybe-uninitialized)
   endif()
+  # Tests, fuzz replays and the programs they start take the leak checker's
+  # one suppression file (fontconfig's own losses) from the environment.
+  set(SUITE_TEST_ENV_CHANGES "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan-fontconfig.supp")
+else()
+  set(SUITE_TEST_ENV_CHANGES "")
 endif()
 if(SUITE_TSAN)
   add_compile_options(-fsanitize=thread -g)
@@ -89,6 +94,9 @@ function(suite_test name)
   # (from their own path) without help; Qt tests need no display.
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
             TIMEOUT 300)
+  if(SUITE_TEST_ENV_CHANGES)
+    list(APPEND props ENVIRONMENT_MODIFICATION "${SUITE_TEST_ENV_CHANGES}")
+  endif()
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
@@ -128,6 +136,9 @@ function(suite_fuzz name)
     get_filename_component(corpus ${F_CORPUS} ABSOLUTE)
     add_test(NAME ${name}_replay COMMAND ${name} ${corpus})
     set_tests_properties(${name}_replay PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(SUITE_TEST_ENV_CHANGES)
+      set_tests_properties(${name}_replay PROPERTIES ENVIRONMENT_MODIFICATION "${SUITE_TEST_ENV_CHANGES}")
+    endif()
   endif()
 endfunction()
 

@@ -297,6 +297,7 @@ TEST_F(DeskewService, HighResolutionPageIsTurnedOnlyByItsOrientation)
     turned = rotate(image, 1);
     ASSERT_NE(turned, nullptr);
     EXPECT_EQ(turned->xResolution, 600);
+    ACC_qxZelRelease(turned);
 }
 
 TEST_F(DeskewService, PageAbove600DpiInOneDirectionIsSavedAsTheTurnedCopy)
