@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QSplitterHandle>
@@ -57,6 +58,12 @@ QJsonObject state(AppController& app) {
   o["folder"] = QString::fromStdString(c->currentPath());
   o["view"] = c->currentViewIndex();
   o["status"] = QString::fromStdString(c->statusLine());
+  if (const auto* info = w->findChild<QLabel*>("infoField")) {
+    const QPoint at = info->mapTo(w, QPoint(0, 0));
+    o["statusRect"] = QJsonObject{{"x", at.x()}, {"y", at.y()}, {"width", info->width()}, {"height", info->height()}};
+    o["statusFont"] = info->font().toString();
+    o["statusColour"] = info->palette().color(info->foregroundRole()).name();
+  }
   QJsonArray items;
   if (DsSourceItemPool* pool = c->itemPool())
     for (const std::string& path : pool->nohiddenContentList()) items.append(QString::fromStdString(path));
@@ -147,6 +154,13 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
     w->resize(width, height);
     settle();
     return "ran";
+  }
+  if (verb == "search") {
+    // The search field's text, as typed: the content area filters after its quiet time.
+    DsWindowController* c = windowController(app);
+    if (!c->tabViewController()) return {};
+    c->tabViewController()->searchWithString(arg(1));
+    return "queued";
   }
   if (verb == "close") {
     w->close();

@@ -23,7 +23,7 @@ void appendPaths(const DsSourceItemPtr& item, std::vector<std::string>& out) {
 }  // namespace
 
 DsTabViewController::DsTabViewController(suite::events::Reactor& loop, DsPushbackMessenger::Clock clock)
-    : loop_(loop), listViewController_(*this), coalescer_(loop, std::move(clock)), kqueue_(DsQueue::create()) {
+    : listViewController_(*this), coalescer_(loop, std::move(clock)), kqueue_(DsQueue::create()) {
   coalescer_.setDelay(1.0);
   coalescer_.setMaxPushTime(4.0);
   if (kqueue_) kqueue_->setDelegate(this);

@@ -166,7 +166,6 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   // The delayed half of a search or filter change.
   void showFiltered(const std::vector<int>& formats, const std::optional<std::string>& search);
 
-  suite::events::Reactor& loop_;
   DsContentView* thumbnailView_ = nullptr;
   DsContentView* listView_ = nullptr;
   DsContentTabView* tabView_ = nullptr;

@@ -2,7 +2,10 @@
 // 1600 x 1000 screen: driven and inspected through the test event, checked
 // on its pictures.
 #include "apps/dossimo/core/AppController.h"
+#include "apps/dossimo/core/DsDBManager.h"
 #include "apps/dossimo/core/DsEnvironment.h"
+#include "apps/dossimo/core/DsSourceItemFactory.h"
+#include "platform/files/Files.h"
 #include "platform/events/Events.h"
 #include "platform/plist/Plist.h"
 #include "platform/process/Process.h"
@@ -12,6 +15,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -190,6 +194,63 @@ TEST_F(DossimoWindowTest, AFreshHomeShowsTheStoredLayoutAndARestartReproducesIt)
   ASSERT_EQ(panesAgain.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(panesAgain[i].length, panes[i].length, 2);
   EXPECT_EQ(quit(), 0);
+}
+
+TEST_F(DossimoWindowTest, SearchThenSortBySizeShowsAndStoresTheOrder) {
+  // Twelve documents of four kinds; the four with "b" in their names differ in size.
+  const std::string lib = env.myDossimoFolder();
+  const std::vector<std::pair<std::string, int>> files = {
+      {"a1.jpg", 1500}, {"b1.jpg", 5000}, {"c1.jpg", 1600}, {"b2.pdf", 2000}, {"d2.pdf", 1700}, {"e2.pdf", 1800},
+      {"b3.txt", 8000}, {"f3.txt", 1900}, {"g3.txt", 2100}, {"b4.tif", 3000}, {"h4.tif", 2200}, {"i4.tif", 2300}};
+  for (const auto& [name, size] : files) sandbox.write(lib.substr(sandbox.root().size() + 1) + "/" + name, std::string(size, 'x'));
+  start();
+  ASSERT_EQ(state()["items"].toArray().size(), 12);
+
+  ASSERT_EQ(hook({"search", "b"}), "queued");
+  // The search is delivered after its quiet second; wait for it without timing it.
+  QJsonObject s;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    s = state();
+  } while (s["items"].toArray().size() != 4 && std::chrono::steady_clock::now() < deadline);
+  ASSERT_EQ(s["items"].toArray().size(), 4);
+  ASSERT_EQ(hook({"idle"}), "idle");
+  ASSERT_EQ(hook({"menu", "sort:", "2"}), "ran");
+  s = state();
+  std::vector<std::string> shown;
+  for (const auto& v : s["items"].toArray()) shown.push_back(suite::files::fileName(v.toString().toStdString()));
+  const std::vector<std::string> bySize = {"b2.pdf", "b4.tif", "b1.jpg", "b3.txt"};
+  EXPECT_EQ(shown, bySize);
+
+  // The status line counts the matches and shows its text in the label's font.
+  const QString status = s["status"].toString();
+  EXPECT_TRUE(status.startsWith("4 items")) << status.toStdString();
+  const QJsonObject r = s["statusRect"].toObject();
+  const QRect rect(r["x"].toInt(), r["y"].toInt(), r["width"].toInt(), r["height"].toInt());
+  QFont font;
+  ASSERT_TRUE(font.fromString(s["statusFont"].toString()));
+  const QImage g = grab("status.png");
+  const QColor background = g.pixelColor(rect.x() + 1, rect.y() + 1);
+  const QImage text = suite::test::renderText(status, font, QColor(s["statusColour"].toString()), background);
+  const double match = suite::test::bestCorrelation(g, text, rect.adjusted(0, 0, -text.width() / 2, -text.height() / 2));
+  EXPECT_GE(match, 0.9);
+  RecordProperty("statusCorrelation", std::to_string(match));
+
+  const std::string folder = s["folder"].toString().toStdString();
+  EXPECT_EQ(quit(), 0);
+  // The library database holds the sorted order, the hidden documents behind it.
+  DsDBManager& db = DsDBManager::defaultDBManager();
+  db.setItemFactory(DsSourceItemFactory::sharedFactory());
+  ASSERT_EQ(db.openDatabase(env.dataBaseFile()), 0);
+  const auto stored = db.createItemListWithPath(folder);
+  ASSERT_TRUE(stored);
+  std::vector<std::string> order;
+  for (const auto& item : *stored) order.push_back(suite::files::fileName(item->path()));
+  db.closeDataBase();
+  db.setItemFactory(nullptr);
+  ASSERT_EQ(order.size(), 12u);
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 4), bySize);
 }
 
 }  // namespace
