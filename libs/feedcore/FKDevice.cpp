@@ -13,9 +13,30 @@ namespace {
 
 std::string countedText(const unsigned char* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
 
-std::string folded(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+// A name for comparison: lower case, Latin letters without their accents
+// (precomposed or as combining marks), everything else as it stands.
+std::string folded(const std::string& s) {
+  static constexpr char kLatin1[] = "aaaaaaaceeeeiiiidnooooo*ouuuuyts"   // U+00C0..U+00DF
+                                    "aaaaaaaceeeeiiiidnooooo/ouuuuyty";  // U+00E0..U+00FF
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (i + 1 < s.size()) {
+      const auto d = static_cast<unsigned char>(s[i + 1]);
+      const unsigned cp = ((c & 0x1Fu) << 6) | (d & 0x3Fu);
+      if ((c & 0xE0) == 0xC0 && (d & 0xC0) == 0x80 && cp >= 0xC0 && cp <= 0xFF && cp != 0xD7 && cp != 0xF7) {
+        out += kLatin1[cp - 0xC0];
+        ++i;
+        continue;
+      }
+      if ((c & 0xE0) == 0xC0 && (d & 0xC0) == 0x80 && cp >= 0x300 && cp <= 0x36F) {
+        ++i;  // a combining mark
+        continue;
+      }
+    }
+    out += static_cast<char>(std::tolower(c));
+  }
+  return out;
 }
 
 void copyCounted(unsigned char* out, const unsigned char* in) {

@@ -53,3 +53,26 @@ TEST_F(FeedcoreSaneTest, TheDefaultDeviceOutlivesTheSession) {
   ASSERT_EQ(FKGetCurrentDevice(name), 0);
   EXPECT_EQ(text(name), "frontend-tester 2");
 }
+
+TEST_F(FeedcoreSaneTest, TheChooserPicksTheCurrentAndDefaultSource) {
+  std::vector<std::string> offered;
+  suite::twain::setChooser([&](const std::vector<std::string>& names) {
+    offered = names;
+    return 1;
+  });
+  ASSERT_EQ(FKIntialize(), 0);
+  FKDeviceRecord record{};
+  EXPECT_EQ(FKSelectOneDevice(&record), 0);
+  suite::twain::setChooser(nullptr);
+  EXPECT_EQ(offered, (std::vector<std::string>{"frontend-tester 1", "frontend-tester 2"}));
+  EXPECT_EQ(text(record.productName), "frontend-tester 2");
+  ASSERT_NE(record.iconSuite, nullptr);
+  std::free(record.iconSuite);
+  FKTerminate();
+  // A cancelled chooser keeps the default.
+  ASSERT_EQ(FKIntialize(), 0);
+  EXPECT_EQ(FKSelectOneDevice(nullptr), 0);
+  unsigned char name[256] = {0};
+  FKGetCurrentDevice(name);
+  EXPECT_EQ(text(name), "frontend-tester 2");
+}

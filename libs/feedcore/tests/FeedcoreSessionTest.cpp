@@ -129,6 +129,27 @@ TEST_F(FeedcoreSessionTest, NameLookups) {
   const char* cstrings[] = {"Scanner One"};
   EXPECT_EQ(FKUtlFindDriverIndex(reinterpret_cast<const void* const*>(cstrings), 1, "scanner one", 0), 0);
   EXPECT_EQ(FKUtlFindDriverIndex(list, 1, Str255("Scanner One"), 2), 0);
+  // Mode 1 also ignores accents, precomposed or combining.
+  const Str255 accented("Sc\xC3\xA0nner \xC3\x93ne");
+  const void* accentedList[] = {accented.bytes};
+  EXPECT_EQ(FKUtlFindDriverIndex(accentedList, 1, Str255("scanner one"), 1), 1);
+  EXPECT_EQ(FKUtlFindDriverIndex(list, 1, Str255("Sca\xCC\x80nner one"), 1), 1);
+  EXPECT_EQ(FKUtlFindDriverIndex(list, 1, Str255("Scanner Two"), 1), 0);
+}
+
+TEST_F(FeedcoreSessionTest, NamesDifferingOnlyInCase) {
+  addSources({"Scanner One", "scanner one"});
+  scope.manager->defaultIndex = 1;
+  // The default is looked up ignoring case: the first of the two is current.
+  ASSERT_EQ(FKIntialize(), 0);
+  EXPECT_EQ(gFKTWSettingPtr->currentIndex, 0);
+  // The manager's own lookup is exact.
+  ASSERT_EQ(xIntialize(), 0);
+  ASSERT_EQ(TWOpenDSM(), 0);
+  EXPECT_EQ(xSetDesiredDS(Str255("scanner one")), 0);
+  EXPECT_EQ(feedcore_test::text(DSIdentityAddr->ProductName), "scanner one");
+  EXPECT_EQ(xSetDesiredDS(Str255("SCANNER ONE")), 1);
+  TWTerminate();
 }
 
 TEST_F(FeedcoreSessionTest, CurrentAndDefaultSources) {

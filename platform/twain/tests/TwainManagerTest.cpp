@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 namespace tw = suite::twain;
 
 TEST(TwainManager, ProductNamesAreUniqueWithinThirtyTwoCharacters) {
@@ -12,4 +14,18 @@ TEST(TwainManager, ProductNamesAreUniqueWithinThirtyTwoCharacters) {
   EXPECT_EQ(cut[0], std::string(30, 'x') + " 1");
   EXPECT_EQ(cut[1].size(), 32u);
   EXPECT_EQ(tw::uniqueProductNames({longModel})[0], std::string(32, 'x'));
+}
+
+TEST(TwainManager, IdentitiesHaveTheFourByteAlignedLayout) {
+  EXPECT_EQ(sizeof(TW_IDENTITY), 160u);
+  EXPECT_EQ(offsetof(TW_IDENTITY, Manufacturer), 56u);
+  EXPECT_EQ(offsetof(TW_IDENTITY, ProductName), 124u);
+}
+
+TEST(TwainManager, CountedStringsStayInsideTheirField) {
+  TW_STR32 field;
+  tw::setCounted(field, std::string(40, 'a'));
+  EXPECT_EQ(field[0], 32);
+  field[0] = 255;
+  EXPECT_EQ(tw::counted(field).size(), 33u);
 }
