@@ -24,6 +24,8 @@ packages=(
   libfontconfig-dev libfreetype-dev fonts-dejavu-core
   # export library tests: a headless word processor reads the RTF files back
   libreoffice-writer-nogui
+  # export library tests: where the word processor places the words of an RTF page (pdftotext -bbox)
+  poppler-utils
   # export library tests: spreadsheet programs read the Excel and SYLK files back
   libreoffice-calc-nogui gnumeric
   # export library tests: Python's csv module reads the CSV files back

@@ -56,6 +56,16 @@ const char* alignmentWord(uint32_t code);
 // blocks a column page cannot place).
 int32_t writeTextAsTable(std::FILE* file, EM_BlockItem* text, uint32_t mode);
 
+// The horizontal text blocks of a page that stand side by side: blocks
+// whose heights overlap and whose widths do not, left to right. Only groups
+// of two or more.
+std::vector<std::vector<EM_BlockItem*>> sideBySideTexts(const EM_Layout* page);
+
+// Text blocks side by side written as one row, each block one cell at its
+// own width, the room between them empty borderless cells; one block is
+// written as by writeTextAsTable.
+int32_t writeTextsAsRow(std::FILE* file, const std::vector<EM_BlockItem*>& texts, uint32_t mode);
+
 // The paragraph opening of a frame from its first phrase: indents, space
 // before and line pitch.
 void writeFrameParagraph(std::FILE* file, const EM_Phrase* first, uint32_t alignment, uint32_t textDir);

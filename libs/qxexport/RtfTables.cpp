@@ -226,6 +226,17 @@ int64_t rightEdgeOf(const std::vector<EM_BlockItem*>& column) {
 
 namespace qxexport::rtf {
 
+// A table built for text blocks is written as table rows (the mode's table
+// hint moved down), borderless with mode bit 0x20, else in colour 1.
+static int32_t writeTemporaryTable(std::FILE* f, EM_BlockItem* table, uint32_t mode) {
+  if (mode & EM_FLAG_NO_CELL_BORDERS) {
+    for (EM_Cell* c = table->Table.FirstCell; c; c = c->Next) c->BordFlag = 0;
+  } else {
+    table->Table.Reserve = 1;
+  }
+  return EM_RTF_Write_Table(f, table, (mode & EM_FLAG_TABLE_HINT) >> 4, 1);
+}
+
 int32_t writeTextAsTable(std::FILE* f, EM_BlockItem* text, uint32_t mode) {
   std::unique_ptr<EM_BlockItem, BlockDeleter> table(EM_NewBlock(EM_BLOCK_TABLE));
   if (!table) return EM_ERR_NO_MEMORY;
@@ -298,12 +309,76 @@ int32_t writeTextAsTable(std::FILE* f, EM_BlockItem* text, uint32_t mode) {
     table->Table.ColCount = n;
     table->Table.RowCount = 1;
   }
-  if (mode & EM_FLAG_NO_CELL_BORDERS) {
-    for (EM_Cell* c = table->Table.FirstCell; c; c = c->Next) c->BordFlag = 0;
-  } else {
-    table->Table.Reserve = 1;
+  return writeTemporaryTable(f, table.get(), mode);
+}
+
+std::vector<std::vector<EM_BlockItem*>> sideBySideTexts(const EM_Layout* page) {
+  std::vector<EM_BlockItem*> texts;
+  for (EM_BlockItem* b = page->FirstBlock; b; b = b->Next)
+    if (b->Type == EM_BLOCK_TEXT && b->Text.TextDir == 0 && b->Text.FirstPhrase) texts.push_back(b);
+  std::vector<std::vector<EM_BlockItem*>> rows;
+  for (Band& band : EM_RTF_BuildShadow(texts, Axis::Y, false)) {
+    if (band.members.size() < 2) continue;
+    std::vector<EM_BlockItem*> row = band.members;
+    std::stable_sort(row.begin(), row.end(), [](const EM_BlockItem* a, const EM_BlockItem* b) { return a->LocalX < b->LocalX; });
+    bool apart = true;
+    for (size_t k = 1; k < row.size() && apart; ++k) apart = row[k]->LocalX >= rightEdge(row[k - 1]);
+    if (apart) rows.push_back(std::move(row));
   }
-  return EM_RTF_Write_Table(f, table.get(), (mode & EM_FLAG_TABLE_HINT) >> 4, 1);
+  return rows;
+}
+
+int32_t writeTextsAsRow(std::FILE* f, const std::vector<EM_BlockItem*>& texts, uint32_t mode) {
+  if (texts.size() == 1) return writeTextAsTable(f, texts.front(), mode);
+  std::unique_ptr<EM_BlockItem, BlockDeleter> table(EM_NewBlock(EM_BLOCK_TABLE));
+  if (!table) return EM_ERR_NO_MEMORY;
+  int64_t top = INT64_MAX, bottom = 0;
+  for (const EM_BlockItem* b : texts) {
+    top = std::min<int64_t>(top, b->LocalY);
+    bottom = std::max<int64_t>(bottom, int64_t(b->LocalY) + b->Height);
+  }
+  table->LocalX = texts.front()->LocalX;
+  table->LocalY = static_cast<uint32_t>(top);
+  table->Width = static_cast<uint32_t>(rightEdge(texts.back()) - texts.front()->LocalX);
+  table->Height = static_cast<uint32_t>(bottom - top);
+  uint16_t n = 0;
+  auto addCell = [&](int64_t left, int64_t width) {
+    EM_Cell* cell = EM_NewCell();
+    if (!cell) return cell;
+    cell->RowIndex = 1;
+    cell->ColIndex = ++n;
+    cell->Left = static_cast<uint16_t>(left);
+    cell->Top = static_cast<uint16_t>(top);
+    cell->Width = static_cast<uint16_t>(width);
+    cell->Height = static_cast<uint16_t>(bottom - top);
+    appendTo(table->Table.FirstCell, cell);
+    return cell;
+  };
+  int64_t reached = texts.front()->LocalX;
+  for (EM_BlockItem* b : texts) {
+    // The room between two blocks is an empty cell without borders, so each
+    // block's cell keeps the block's own width.
+    if (b->LocalX > reached) {
+      EM_Cell* gap = addCell(reached, b->LocalX - reached);
+      if (!gap) return EM_ERR_NO_MEMORY;
+      gap->BordFlag = 0;
+    }
+    EM_Cell* cell = addCell(b->LocalX, b->Width);
+    if (!cell) return EM_ERR_NO_MEMORY;
+    cell->AlignX = b->Text.FontAdjust;
+    cell->TextDir = b->Text.TextDir;
+    // A block that starts lower than the row keeps its distance as space
+    // before its first line.
+    EM_Phrase* first = b->Text.FirstPhrase;
+    const int64_t lower = int64_t(b->LocalY) - top;
+    if (lower > 0) first->IndentT = static_cast<int32_t>(std::max<int64_t>(first->IndentT, 0) + lower);
+    cell->FirstPhrase = first;
+    b->Text.FirstPhrase = nullptr;
+    reached = rightEdge(b);
+  }
+  table->Table.RowCount = 1;
+  table->Table.ColCount = n;
+  return writeTemporaryTable(f, table.get(), mode);
 }
 
 std::vector<Band> EM_RTF_BuildShadow(const std::vector<EM_BlockItem*>& blocks, Axis axis, bool split) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -560,7 +561,21 @@ int32_t EM_RTF_WriteBody(EM_Document* doc, const char* path, int32_t) {
     }
     ++written;
     if ((page->flag & EM_FLAG_LAYOUT_MASK) == 3) EM_RTF_Write_Text_ByCols(page, f);
+    // Text blocks side by side (columns) share one row, so that readers that
+    // flow positioned tables still show them side by side: the row is
+    // written where its first block comes.
+    std::map<const EM_BlockItem*, std::vector<EM_BlockItem*>> rowOf;
+    const bool textAsTable = !frameLayout(page->flag) && !(page->flag & EM_FLAG_INDEX_ONLY) &&
+                             (page->flag & EM_FLAG_LAYOUT_MASK) == 2;
+    if (textAsTable)
+      for (auto& row : rtf::sideBySideTexts(page))
+        for (const EM_BlockItem* b : row) rowOf[b] = row;
     for (EM_BlockItem* b = page->FirstBlock; b; b = b->Next) {
+      if (auto row = rowOf.find(b); row != rowOf.end()) {
+        result = b->Text.FirstPhrase ? rtf::writeTextsAsRow(f, row->second, page->flag) : EM_OK;
+        if (result != EM_OK) break;
+        continue;
+      }
       if (page->Width && b->LocalX > page->Width) b->LocalX %= page->Width;
       if (page->Height && b->LocalY > page->Height) b->LocalY %= page->Height;
       switch (b->Type) {

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,43 @@ std::string utf16ToUtf8(const std::string& bytes) {
   return out;
 }
 
+// A word of a laid-out page and its box in points, as pdftotext -bbox
+// prints them.
+struct WordBox {
+  std::string word;
+  double xMin, yMin, xMax, yMax;
+};
+
+std::vector<WordBox> wordBoxes(const std::string& xhtml) {
+  std::vector<WordBox> words;
+  auto attribute = [](const std::string& tag, const char* name) {
+    const size_t at = tag.find(std::string(name) + "=\"");
+    return at == std::string::npos ? 0.0 : std::stod(tag.substr(at + std::strlen(name) + 2));
+  };
+  for (size_t at = xhtml.find("<word "); at != std::string::npos; at = xhtml.find("<word ", at + 1)) {
+    const size_t close = xhtml.find('>', at);
+    const size_t end = xhtml.find("</word>", close);
+    if (close == std::string::npos || end == std::string::npos) break;
+    const std::string tag = xhtml.substr(at, close - at);
+    std::string word = xhtml.substr(close + 1, end - close - 1);
+    for (auto [entity, ch] : {std::pair{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}})
+      for (size_t e = word.find(entity); e != std::string::npos; e = word.find(entity, e + 1)) word.replace(e, std::strlen(entity), ch);
+    words.push_back({word, attribute(tag, "xMin"), attribute(tag, "yMin"), attribute(tag, "xMax"), attribute(tag, "yMax")});
+  }
+  return words;
+}
+
+double pageWidth(const std::string& xhtml) {
+  const size_t at = xhtml.find("<page width=\"");
+  return at == std::string::npos ? 0 : std::stod(xhtml.substr(at + 13));
+}
+
+const WordBox* find(const std::vector<WordBox>& words, const std::string& word) {
+  for (const WordBox& w : words)
+    if (w.word == word) return &w;
+  return nullptr;
+}
+
 class ConsumerReadBack : public suite::test::SandboxTest {};
 
 }  // namespace
@@ -270,19 +309,62 @@ TEST_F(ConsumerReadBack, EveryFormatOpensWithEveryWordAndCell) {
   // The word processor and the spreadsheet, one start each for all files.
   if (!fs::exists("/usr/bin/soffice")) GTEST_SKIP() << "no soffice";
   const std::string profile = "-env:UserInstallation=file://" + sandbox.path("office-profile");
-  // The word processor writes HTML, which keeps the text of frames too
-  // (its plain-text export drops them); the parser reads its body.
+  // The word processor lays the pages out as PDF, which keeps the text of
+  // frames too; poppler reads back each word with its box.
   const std::string writerOut = dir + "/writer";
   const auto writer = runProgram("/usr/bin/soffice",
-                                 {profile, "--headless", "--convert-to", "html", "--outdir", writerOut, dir + "/doc.rtf",
-                                  dir + "/frames.rtf", dir + "/doc.rtfd/TXT.rtf"},
+                                 {profile, "--headless", "--convert-to", "pdf", "--outdir", writerOut, dir + "/doc.rtf",
+                                  dir + "/frames.rtf"},
                                  {}, std::chrono::seconds(240));
   ASSERT_EQ(writer.exitCode, 0) << writer.err;
-  for (const char* name : {"doc.html", "frames.html", "TXT.html"}) {
-    const auto parsed = runProgram("/usr/bin/xmllint", {"--html", "--xpath", "string(//body)", writerOut + "/" + name});
-    const std::string& text = parsed.out;
-    for (const std::string& word : words) EXPECT_TRUE(has(text, word)) << name << ": " << word << "\n" << text;
+  std::map<std::string, std::vector<WordBox>> laidOut;
+  std::map<std::string, std::string> boxes;
+  for (const char* name : {"doc", "frames"}) {
+    const auto read = runProgram("/usr/bin/pdftotext", {"-bbox", writerOut + "/" + name + ".pdf", "-"});
+    ASSERT_EQ(read.exitCode, 0) << name << read.err;
+    boxes[name] = read.out;
+    laidOut[name] = wordBoxes(read.out);
+    // The PDF keeps each Chinese or Japanese character a word of its own:
+    // those words are looked for in the text without blanks.
+    std::string text, unbroken;
+    for (const WordBox& w : laidOut[name]) {
+      text += w.word + " ";
+      unbroken += w.word;
+    }
+    for (const std::string& word : words) {
+      const bool ideographic = static_cast<unsigned char>(word[0]) >= 0xE3;
+      EXPECT_TRUE(has(ideographic ? unbroken : text, word)) << name << ": " << word << "\n" << text;
+    }
     EXPECT_TRUE(has(text, "1,234.00")) << name;
+  }
+  // The page's two columns side by side, at the size the page measured:
+  // each line level with its neighbour in the other column, the right
+  // column where the page put it, the heading above both.
+  const auto& rtf = laidOut["doc"];
+  const WordBox* left = find(rtf, "D\xC3\xA9j\xC3\xA0");
+  const WordBox* right = find(rtf, "Gr\xC3\xB6\xC3\x9F" "e");
+  const WordBox* heading = find(rtf, "Annual");
+  ASSERT_TRUE(left && right && heading);
+  const double scale = pageWidth(boxes["doc"]) / 1700;
+  EXPECT_NEAR(left->yMin, right->yMin, 4) << "left column at " << left->yMin << ", right at " << right->yMin;
+  EXPECT_NEAR(right->xMin - left->xMin, 800 * scale, 4);
+  EXPECT_LT(heading->yMax, left->yMin);
+  // Lines the page measured 35 units apart keep that pitch on the laid-out
+  // page (the page is 1700 units wide).
+  const WordBox* next = find(rtf, "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87");
+  ASSERT_TRUE(next);
+  EXPECT_NEAR(next->yMin - left->yMin, 35 * scale, 2);
+  // RTFD's grid page: its text read as HTML, which keeps every cell's text
+  // whatever the grid's widths.
+  const auto rtfd = runProgram("/usr/bin/soffice",
+                               {profile, "--headless", "--convert-to", "html", "--outdir", writerOut,
+                                dir + "/doc.rtfd/TXT.rtf"},
+                               {}, std::chrono::seconds(240));
+  ASSERT_EQ(rtfd.exitCode, 0) << rtfd.err;
+  {
+    const auto parsed = runProgram("/usr/bin/xmllint", {"--html", "--xpath", "string(//body)", writerOut + "/TXT.html"});
+    for (const std::string& word : words) EXPECT_TRUE(has(parsed.out, word)) << "TXT: " << word << "\n" << parsed.out;
+    EXPECT_TRUE(has(parsed.out, "1,234.00"));
   }
   const std::string calcOut = dir + "/calc";
   const auto calc = runProgram("/usr/bin/soffice",

@@ -448,6 +448,37 @@ TEST_F(RtfFile, TextAsTableInEveryDirection) {
   }
 }
 
+TEST_F(RtfFile, TextBlocksSideBySideShareOneRow) {
+  struct Case {
+    uint32_t rightX, rightY;
+    size_t rows, cells;
+    const char* expected;  // in the output, when set
+  } cases[] = {
+      // One row: the left block's cell, the room between, the right block
+      // 20 units lower as space before its first line.
+      {500, 120, 1, 3, "\\cellx4000"},
+      {500, 120, 1, 3, "\\cellx9000"},
+      {500, 120, 1, 3, "\\cellx13000"},
+      {500, 120, 1, 3, "\\sb400"},
+      {250, 100, 1, 2, "\\cellx8000"},  // touching: no room between
+      {150, 100, 2, 2, nullptr},        // widths overlap: a table each
+      {500, 300, 2, 2, nullptr},        // one under the other
+  };
+  for (const Case& c : cases) {
+    DocPtr doc(EM_NewDoc());
+    EM_Layout* page = addPage(doc.get());
+    addText(page, {'L'}, 0, 50, 100);
+    addText(page, {'R'}, 0, c.rightX, c.rightY);
+    const std::string out = write(doc.get());
+    EXPECT_EQ(occurrences(out, "\\trowd"), c.rows) << c.rightX << "," << c.rightY << "\n" << out;
+    EXPECT_EQ(occurrences(out, "\\cellx"), c.cells) << c.rightX << "," << c.rightY << "\n" << out;
+    EXPECT_LT(out.find("L}"), out.find("R}"));
+    if (c.expected) {
+      EXPECT_NE(out.find(c.expected), std::string::npos) << c.expected << "\n" << out;
+    }
+  }
+}
+
 TEST_F(RtfFile, LinesAreDrawingObjects) {
   DocPtr doc(EM_NewDoc());
   EM_Layout* page = addPage(doc.get());
