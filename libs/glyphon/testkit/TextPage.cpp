@@ -220,9 +220,22 @@ std::optional<TextPage> renderText(std::string_view utf8, const TextOptions& o)
             }
             if (baseline + (tp.emPixels / 3) > height - margin)
                 break;
+            // A word wider than a whole line (text without spaces, as CJK
+            // text is) breaks between its characters.
+            const bool breakable = wordWidth > width - 2 * margin;
+            bool full = false;
             for (; i < end; ++i) {
                 if (!ft.load(text[i]))
                     continue;
+                if (breakable && pen + ft.advance() > width - margin && pen > margin) {
+                    pen = margin;
+                    baseline += pitch;
+                    ++line;
+                    if (baseline + (tp.emPixels / 3) > height - margin) {
+                        full = true;
+                        break;
+                    }
+                }
                 GlyphBox box;
                 if (blit(ft.face->glyph, tp.page, pen, baseline, &box)) {
                     box.code = text[i];
@@ -234,7 +247,9 @@ std::optional<TextPage> renderText(std::string_view utf8, const TextOptions& o)
             }
             inWord = true;
             tp.charsPlaced = i;
-            tp.lines = line + 1;
+            tp.lines = full ? line : line + 1;
+            if (full)
+                break;
         }
         if (inWord)
             ++word;

@@ -56,6 +56,28 @@ void check_part_bdry(int a, int b, int start, int end, int* count, int32_t* up, 
 void check_part_threshod_high(const OCR_SUBBLOCK* window, int letter, const int32_t* profile, int* count,
                               int32_t* up, int32_t* down);
 
+// Provisional lines, dissolving words, small tests and the merge tests of
+// two windows (direction letters 'h' / 'v').
+int pre_cut_line(OCR_SUBBLOCK* sblk, int letter, int threshold);
+int pre_cut_line_of_sblk(OCR_SUBBLOCK* sblk);
+int free_cut_line_of_sblk(OCR_SUBBLOCK* sblk);
+// Every window's words become its loose components, for line cutting.
+int put_sblk_word_to_cpnt(OCR_BLOCK* first);
+int win_sing_overlap(int a1, int a2, int b1, int b2);
+int is_noise_overlap(const OCR_SUBBLOCK* sblk, const OCR_COORDINATE* rect);
+int set_small_sblk_to_image(OCR_BLOCK* block);
+int confirm_all_sblk(OCR_BLOCK* block);
+int is_merge_two_sblk_by_word(const OCR_SUBBLOCK* a, const OCR_SUBBLOCK* b, int letter);
+int is_merge_two_sblk(const OCR_SUBBLOCK* a, const OCR_SUBBLOCK* b, int letter);
+
+// Block post-processing after the last block of a page.
+int Block_Post(OCR_PAGE_IMAGE* page, OCR_BLOCK* first, int skip, int singleWindow);
+int re_check_subblock(OCR_BLOCK* block);
+int check_blk_image_sblk(OCR_BLOCK* block);
+int re_check_title_sblk(OCR_SUBBLOCK* window);
+int is_word_overlap(const seg_Word* a, const seg_Word* b, const OCR_PAGE_PARAM* param);
+int be_reliable_subblock_direction(const OCR_SUBBLOCK* window);
+
 // Image sub-blocks.
 int to_image(OCR_BLOCK* block);
 int cpnt_merge_imgblk(OCR_SUBBLOCK** head, seg_component* pictures, const OCR_PAGE_PARAM* param);

@@ -494,6 +494,7 @@ int AnalysisBlock(OCR_PAGE_IMAGE* page, OCR_BLOCK* block, OCR_COORDINATE* pictur
             return labelFailure(head);
         remove_extra_cpnt(head, pictures, pictureCount);
         remove_noise_cpnt(head, 8000, 5000, 10);
+
         if (lineMode && splitRules(block, head) == -1)
             return -1;
         block->lpCpnt[OCR_BLK_SMALL_CPNT] = cpnt_splite_small(head, &block->PageParam);
@@ -522,6 +523,7 @@ int AnalysisBlock(OCR_PAGE_IMAGE* page, OCR_BLOCK* block, OCR_COORDINATE* pictur
             change_for_skew(block->lpWord);
             if (fix_skew(page_dir, block) != 1)
                 break;
+
             progress(60);
         }
         progress(70);

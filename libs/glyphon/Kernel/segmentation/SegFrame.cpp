@@ -3,6 +3,7 @@
 // reporting and the release of a page's segmentation data.
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/Kernel/segmentation/BlockAnalysis.h"
+#include "libs/glyphon/Kernel/layout/Layout.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
@@ -13,10 +14,6 @@
 #include <cstring>
 #include <vector>
 
-// Block post-processing is a further step of the page flow; the frame calls
-// it when the engine holds it.
-extern "C" int Block_Post(OCR_PAGE_IMAGE* page, OCR_BLOCK* first, int skip, int singleWindow)
-    __attribute__((weak));
 
 OCR_PAGE_IMAGE* seg_bin_img = nullptr;
 int page_dir = 0;
@@ -258,8 +255,7 @@ int seg_image_to_block(OCR_PAGE_IMAGE* page, OCR_BLOCK** head, int cjkPage)
     if (SegShowPercent)
         SegShowPercent(90, 100, 0);
     update_geometric_information_by_component_list(*head);
-    if (Block_Post)
-        Block_Post(page, *head, 0, 0);
+    Block_Post(page, *head, 0, 0);
     copy_default_attribute_to_each_sblk(*head);
     return 1;
 }

@@ -10,6 +10,7 @@
 #include "libs/glyphon/Kernel/segmentation/Lines.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -20,6 +21,110 @@ using glyphon::testkit::ComposedPage;
 using glyphon::testkit::FrameKind;
 using glyphon::testkit::PageComposer;
 using glyphon::testkit::PixelRect;
+
+// The page segmented as one region through the frame, every text sub-block
+// cut into lines.
+class AnalysedPage : public SegmentTest {
+protected:
+    OCR_BLOCK* analyse(ComposedPage& page)
+    {
+        bound_.reset();
+        bound_ = std::make_unique<BoundPage>(page.page, page.dpi);
+        OCR_PAGE_PARAM p{};
+        EXPECT_EQ(InitBlockParam(page.dpi, page.page.width, page.page.height, &p), 1);
+        OCR_RECTANGLE region{};
+        region.coord = {0, 0, page.page.width, page.page.height};
+        set_attribute(OCR_ATTR_TYPE, region.attri, 1);
+        OCR_BLOCK* head = nullptr;
+        EXPECT_EQ(CreateBlockHead(1, &region, &head, nullptr, &p), 1);
+        EXPECT_EQ(seg_image_to_block(&bound_->image, &head, 1), 1);
+        for (OCR_BLOCK* b = head; b; b = b->lpNext)
+            for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext) {
+                OCR_LINE* first = nullptr;
+                EXPECT_EQ(seg_cut_line(&bound_->image, s, &first), 1);
+            }
+        return head;
+    }
+    void TearDown() override
+    {
+        bound_.reset();
+        SegmentTest::TearDown();
+    }
+    std::unique_ptr<BoundPage> bound_;
+};
+
+struct LineScore {
+    int truthLines = 0, found = 0, matched = 0;
+};
+
+// Lines of the sub-block against the truth lines of the frame: counts and
+// lines within 3 px of a truth box on every edge.
+LineScore scoreLines(const OCR_SUBBLOCK* s, const ComposedPage& page, const glyphon::testkit::FrameTruth& f)
+{
+    LineScore score;
+    std::vector<int> ids;
+    for (int g = f.firstGlyph; g < f.firstGlyph + f.glyphCount; ++g)
+        ids.push_back(page.glyphs[static_cast<size_t>(g)].line);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    score.truthLines = static_cast<int>(ids.size());
+    for (const OCR_LINE* l = s->lpLine; l; l = l->lpNext) {
+        ++score.found;
+        for (int id : ids) {
+            const PixelRect& t = page.lines[static_cast<size_t>(id)];
+            if (std::abs(t.left - l->ori_coord.left) <= 3 && std::abs(t.right - l->ori_coord.right) <= 3 &&
+                std::abs(t.top - l->ori_coord.top) <= 3 && std::abs(t.bottom - l->ori_coord.bottom) <= 3) {
+                ++score.matched;
+                break;
+            }
+        }
+    }
+    return score;
+}
+
+struct PageCase {
+    const char* name;
+    Font font;
+    bool vertical;
+};
+
+class ThreeColumns : public AnalysedPage, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(ThreeColumns, TextSubBlocksInReadingOrderWithTheirLines)
+{
+    const PageCase& k = GetParam();
+    PageComposer c(300);
+    if (c.addText({150, 150, 2330, 3300}, k.font, 10.5, k.vertical, 3, 100) < 0)
+        GTEST_SKIP() << "font missing";
+    OCR_BLOCK* head = analyse(c.page());
+    ASSERT_NE(head, nullptr);
+    std::vector<OCR_SUBBLOCK*> text;
+    for (OCR_SUBBLOCK* s = head->lpSubBlock; s; s = s->lpNext)
+        if (regionType(s) == 1)
+            text.push_back(s);
+    ASSERT_EQ(text.size(), 3u);
+    // Frames are in reading order (right to left for vertical text).
+    int lines = 0, matched = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& f = c.page().frames[i];
+        const FrameMatch m = bestWindow(text, c.page(), f);
+        EXPECT_EQ(m.window, static_cast<int>(i));
+        EXPECT_GE(m.share, 0.99);
+        const LineScore sc = scoreLines(text[i], c.page(), f);
+        EXPECT_EQ(sc.found, sc.truthLines) << "column " << i;
+        lines += sc.found;
+        matched += sc.matched;
+    }
+    EXPECT_GE(matched * 100, lines * 98) << matched << " of " << lines << " lines within 3 px";
+    std::printf("%s: %d of %d lines within 3 px of a rendered line\n", k.name, matched, lines);
+    close_blocking_per_image(head);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ThreeColumns,
+                         ::testing::Values(PageCase{"LatinSerif", Font::LiberationSerif, false},
+                                           PageCase{"ChineseSans", Font::WenQuanYiZenHei, false},
+                                           PageCase{"VerticalJapanese", Font::WenQuanYiZenHei, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 seg_component* headOf(std::vector<seg_component*> members, seg_component& head)
 {

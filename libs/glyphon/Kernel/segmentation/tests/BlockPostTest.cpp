@@ -1,0 +1,163 @@
+// Provisional lines, word dissolution, the small tests and merge tests of two
+// windows, and block post-processing (what it leaves alone, what it confirms).
+#include "WindowRecords.h"
+
+#include "libs/glyphon/Kernel/layout/Layout.h"
+
+namespace segtest {
+namespace {
+
+using BlockPost = WindowTest;
+
+TEST_F(BlockPost, IntervalsSharingAPosition)
+{
+    struct Case {
+        int a1, a2, b1, b2, result;
+    };
+    for (const Case& k : {Case{0, 1, 2, 3, 0}, Case{0, 2, 2, 3, 1}, Case{5, 9, 0, 4, 0}, Case{5, 9, 0, 5, 1},
+                          Case{0, 100, 40, 50, 1}, Case{3, 3, 3, 3, 1}})
+        EXPECT_EQ(win_sing_overlap(k.a1, k.a2, k.b1, k.b2), k.result) << k.a1 << ".." << k.a2 << " " << k.b1 << ".." << k.b2;
+}
+
+TEST_F(BlockPost, WordsBecomeLooseComponentsInOrder)
+{
+    seg_component* a = comp(100, 100, 130, 130);
+    seg_component* b = comp(140, 100, 170, 130);
+    seg_component* c = comp(100, 200, 130, 230);
+    seg_component* loose = comp(300, 300, 330, 330);
+    OCR_SUBBLOCK* s = windowOf({wordOf({a, b}), wordOf({c})}, p);
+    s->lpCpnt = chainOf({loose});
+    OCR_BLOCK* blk = block_alloc();
+    blk->lpSubBlock = s;
+    const int words = OCR_PoolFreeCount(OCR_POOL_WORD);
+    EXPECT_EQ(put_sblk_word_to_cpnt(blk), 1);
+    EXPECT_EQ(s->lpWord, nullptr);
+    EXPECT_EQ(OCR_PoolFreeCount(OCR_POOL_WORD), words + 2);
+    std::vector<seg_component*> order;
+    for (seg_component* x = s->lpCpnt; x; x = x->lpNext) {
+        EXPECT_EQ(x->lpNext2, x->lpNext);
+        order.push_back(x);
+    }
+    EXPECT_EQ(order, (std::vector<seg_component*>{a, b, c, loose}));
+    EXPECT_GT(s->nCharSize, 0);
+    EXPECT_EQ(s->nLineCount, 2); // the word count stays
+    free_seg_data(blk);
+}
+
+// Provisional lines of a window of rows of ordinary words.
+TEST_F(BlockPost, ProvisionalLinesOfRegularRows)
+{
+    std::vector<seg_Word*> rows;
+    for (int r = 0; r < 3; ++r) {
+        const int y = 100 + 60 * r;
+        rows.push_back(wordOf({comp(100, y, 129, y + 29), comp(140, y, 169, y + 29), comp(180, y, 209, y + 29)}, 1));
+    }
+    OCR_SUBBLOCK* s = windowOf({rows[0], rows[1], rows[2]}, p);
+    s->nCharSize = 30;
+    set_attribute(OCR_ATTR_TYPE, s->attri, 1);
+    set_attribute(OCR_ATTR_DIRECTION, s->attri, 1);
+    EXPECT_EQ(pre_cut_line_of_sblk(s), 1);
+    int n = 0;
+    for (OCR_LINE* l = s->lpLine; l; l = l->lpNext, ++n) {
+        EXPECT_EQ(l->nDirection, 'h');
+        EXPECT_EQ(l->coord.left, s->coord.left);
+    }
+    EXPECT_EQ(n, 3);
+    free_cut_line_of_sblk(s);
+    {
+        Drained<OCR_LINE> none(line_alloc, line_free, 0);
+        EXPECT_EQ(pre_cut_line_of_sblk(s), 1); // no line record: the step stops
+        EXPECT_EQ(s->lpLine, nullptr);
+    }
+    // A picture sub-block of state 512 is left alone; confirmation drops the lines.
+    s->nState = 512;
+    EXPECT_EQ(pre_cut_line_of_sblk(s), -2);
+    OCR_BLOCK* blk = block_alloc();
+    blk->lpSubBlock = s;
+    confirm_all_sblk(blk);
+    EXPECT_EQ(s->lpLine, nullptr);
+    EXPECT_EQ(s->nState, 1);
+    free_seg_data(blk);
+}
+
+// Words far thinner than the window's present height do not shape the
+// profile: no band, no line.
+TEST_F(BlockPost, ThinWordsShapeNoLine)
+{
+    OCR_SUBBLOCK* s = windowOf({wordOf({comp(100, 100, 129, 129)}, 1), wordOf({comp(100, 200, 129, 229)}, 1)}, p);
+    s->nCharSize = 300;
+    set_attribute(OCR_ATTR_TYPE, s->attri, 1);
+    set_attribute(OCR_ATTR_DIRECTION, s->attri, 1);
+    EXPECT_EQ(pre_cut_line(s, 'h', 0), 1);
+    EXPECT_EQ(s->lpLine, nullptr);
+    subblock_free(s);
+}
+
+TEST_F(BlockPost, MergeTestsOfTwoWindows)
+{
+    auto win = [&](OCR_COORDINATE r, int ph, int state, int words) {
+        OCR_SUBBLOCK* s = emptyWindow(r, p);
+        s->nCharSize = ph;
+        s->nState = state;
+        s->nLineCount = words;
+        return s;
+    };
+    struct Case {
+        const char* name;
+        OCR_COORDINATE a, b;
+        int pha, phb, statea, stateb, letter, result;
+    };
+    const std::vector<Case> cases = {
+        {"vertical: left and right agree", {100, 100, 200, 900}, {105, 1000, 210, 1800}, 30, 30, 1, 1, 'v', 1},
+        {"vertical: right edges differ", {100, 100, 200, 900}, {105, 1000, 400, 1800}, 30, 30, 1, 1, 'v', 0},
+        {"single components far apart in size", {100, 100, 130, 130}, {300, 100, 400, 250}, 30, 30, 1024, 1024, 'h',
+         0},
+        {"rows on the same band of one size", {100, 100, 600, 130}, {700, 102, 1200, 131}, 30, 30, 1, 1, 'h', 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        OCR_SUBBLOCK* a = win(k.a, k.pha, k.statea, 1);
+        OCR_SUBBLOCK* b = win(k.b, k.phb, k.stateb, 1);
+        EXPECT_EQ(is_merge_two_sblk(a, b, k.letter), k.result);
+        subblock_free(a);
+        subblock_free(b);
+    }
+}
+
+// Card blocks and table regions pass the re-check untouched; others are
+// confirmed, their specks deleted and their undecided direction settled.
+TEST_F(BlockPost, WhatTheReCheckTouches)
+{
+    struct Case {
+        const char* name;
+        int attrNumber, attrValue;
+        bool touched;
+    };
+    for (const Case& k : {Case{"card", OCR_ATTR_LAYOUT_STYLE, 5, false}, Case{"table region", OCR_ATTR_TYPE, 3, false},
+                          Case{"text", OCR_ATTR_TYPE, 1, true}}) {
+        SCOPED_TRACE(k.name);
+        OCR_BLOCK* blk = block_alloc();
+        blk->PageParam = p;
+        set_attribute(k.attrNumber, blk->attri, k.attrValue);
+        OCR_SUBBLOCK* wide =
+            windowOf({wordOf({comp(100, 100, 129, 129), comp(140, 100, 169, 129), comp(180, 100, 900, 129)}, 1)}, p);
+        wide->nCharSize = 30;
+        set_attribute(OCR_ATTR_TYPE, wide->attri, 1);
+        set_attribute(OCR_ATTR_DIRECTION, wide->attri, 3);
+        OCR_SUBBLOCK* speck = windowOf({wordOf({comp(1000, 1000, 1003, 1003)}, 1)}, p);
+        speck->nCharSize = 4;
+        set_attribute(OCR_ATTR_TYPE, speck->attri, 1);
+        blk->lpSubBlock = linkWindows({wide, speck});
+        EXPECT_EQ(Block_Post(nullptr, blk, 0, 0), 1);
+        const auto left = listed(blk->lpSubBlock);
+        EXPECT_EQ(left.size(), k.touched ? 1u : 2u);
+        EXPECT_EQ(get_attribute(OCR_ATTR_DIRECTION, wide->attri, nullptr), k.touched ? 1 : 3);
+        EXPECT_EQ(wide->lpWord, nullptr); // dissolved for line cutting in every case
+        EXPECT_EQ(componentsIn(wide), 3);
+        free_seg_data(blk);
+    }
+    EXPECT_EQ(Block_Post(nullptr, nullptr, 1, 0), 1);
+}
+
+} // namespace
+} // namespace segtest
