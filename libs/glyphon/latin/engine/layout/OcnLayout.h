@@ -163,6 +163,26 @@ int distribute_image_sblk(OCN_BLOCK* block);
 int LinePostProcessOfSblk(OCN_IMAGE* image, OCN_SUBBLOCK* sblk);
 int CharPostProcessOfLine(OCN_LINE* line);
 
+// ---------------------------------------------------------------------------
+// Pre-processing and reconstruction
+
+typedef int (*OCN_PERCENT_CALLBACK)(int done, int total, int stage);
+int RegisterPreprocPercentCallbackFunc(OCN_PERCENT_CALLBACK callback);
+// Modes: 0 analysis (1; 0 resolution unsupported; -1 or -2 when the
+// component extraction failed), 1 and 2 keep the layout, 3 and 7 character
+// lists, 4 erosion, 5 tables, 6 deskew angle.
+int PerformPreProcess(int mode, OCN_IMAGE* image, OCN_BLOCK* blocks);
+// Mode 0 analyses the sub-block's region: 1, or 0 when no work record or no
+// parameter table could be had (the sub-block unchanged).
+int PerformPreProcessSblk(int mode, OCN_IMAGE* image, OCN_SUBBLOCK* sblk);
+int AnalysisDocument(OCN_IMAGE* image, OCN_BLOCK* blocks);
+int find_approx_block(OCN_CPNT* cpnts, OCN_BLOCK* block, OCN_BLOCK* anchor);
+int distribute_cpnt_to_block(OCN_BLOCK* block, OCN_BLOCK* approx);
+int PREReconstructblock(OCN_BLOCK* blocks);
+int combine_subblock(OCN_SUBBLOCK* sblk);
+int recheck_char_by_profile_of_line(OCN_LINE* line);
+int Reconstructblock(OCN_BLOCK* blocks, int unused);
+
 #ifdef __cplusplus
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <random>
 
 using namespace ocntest;
 using namespace glyphon::testkit;
@@ -143,6 +144,114 @@ TEST_F(SubBlockPageTest, ComposedPagesGiveTheirFramesInReadingOrder)
             }
     std::printf("[sub-blocks] %d of %zu pages in exact reading order\n", ok, 2 * std::size(kLayouts) * std::size(kFaces));
     EXPECT_GE(ok, 26);
+}
+
+// The characters of a block, each with its line.
+std::vector<std::pair<const OCN_CHAR*, const OCN_LINE*>> charsOf(const OCN_BLOCK* block)
+{
+    std::vector<std::pair<const OCN_CHAR*, const OCN_LINE*>> v;
+    for (const OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+        for (const OCN_LINE* l = s->line_list; l; l = l->next)
+            for (const OCN_CHAR* c = l->char_list; c; c = c->next)
+                v.push_back({c, l});
+    return v;
+}
+
+bool near1(const OCN_RECT& r, const GlyphBox& g)
+{
+    return std::abs(r.left - g.left) <= 1 && std::abs(r.right - g.right) <= 1 && std::abs(r.top - g.top) <= 1 &&
+           std::abs(r.bottom - g.bottom) <= 1;
+}
+
+TEST_F(SubBlockPageTest, PageAnalysisOfAHeadlinePage)
+{
+    PageComposer pc(300);
+    std::vector<Expect> want = kLayouts[2].compose(pc, kFaces[4]);
+    if (want.front().frame < 0)
+        GTEST_SKIP() << "font not installed";
+    OCN_IMAGE image = imageOf(pc.page().page, 300);
+    OCN_BLOCK* block = pageBlock(image);
+    ASSERT_EQ(PerformPreProcess(0, &image, block), 1);
+    for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+        std::printf("    type %d box %d %d %d %d lines %d chars %d\n", s->type, s->box.left, s->box.top, s->box.right,
+                    s->box.bottom, s->line_count, s->char_count);
+    ocn_block_free(block);
+}
+
+TEST_F(SubBlockPageTest, GlyphsDotsAccentsAndStopsEndAsTheirCharacters)
+{
+    const char* const words[] = {"minijob,", "juice",  "café",  "über.",  "jiffy", "résumé,", "müller", "indigo.",
+                                 "fjord",    "idea,",  "naïve", "quiet.", "bijou", "élan",    "düne,",  "Jim."};
+    std::string text;
+    // Words in a random order, so that no white river runs down the page.
+    std::mt19937 rng(3);
+    for (int i = 0; i < 240; ++i)
+        text += std::string(i ? " " : "") + words[rng() % std::size(words)];
+    int good = 0;
+    for (bool wholePage : {false, true})
+    for (const FaceCase& face : kFaces) {
+        TextOptions o;
+        o.font = face.font;
+        o.pointSize = face.points;
+        o.dpi = 300;
+        o.lineSpacing = kSpacing;
+        auto tp = renderText(text, o);
+        if (!tp)
+            GTEST_SKIP() << "font not installed: " << face.name;
+        OCN_IMAGE image = imageOf(tp->page, 300);
+        OCN_BLOCK* block = pageBlock(image);
+        if (wholePage) {
+            ASSERT_EQ(PerformPreProcess(0, &image, block), 1);
+        } else {
+            ASSERT_EQ(ObtainCharList(&image, block), 1);
+            ASSERT_EQ(document_blocking(&image, block), 1);
+        }
+        auto chars = charsOf(block);
+        const auto& gl = tp->glyphs;
+        int lone = 0, loneOk = 0, marks = 0, marksOk = 0, stops = 0, stopsOk = 0;
+        for (size_t i = 0; i < gl.size(); ++i) {
+            const GlyphBox& g = gl[i];
+            bool alone = true;
+            for (size_t j = 0; j < gl.size() && alone; ++j)
+                alone = j == i || gl[j].line != g.line || gl[j].right + 1 < g.left || gl[j].left > g.right + 1;
+            if (!alone)
+                continue;
+            int hits = 0;
+            const OCN_LINE* line = nullptr;
+            for (auto& [c, l] : chars)
+                if (near1(c->box, g)) {
+                    ++hits;
+                    line = l;
+                }
+            ++lone;
+            loneOk += hits == 1;
+            const char32_t k = g.code;
+            if (k == U'i' || k == U'j' || k == U'é' || k == U'ü' || k == U'ï') {
+                ++marks;
+                marksOk += hits == 1;
+            }
+            if ((k == U'.' || k == U',') && i > 0) {
+                ++stops;
+                // ...in the line of the letter before it.
+                bool sameLine = false;
+                if (hits == 1)
+                    for (const OCN_CHAR* c = line->char_list; c && !sameLine; c = c->next)
+                        sameLine = near1(c->box, gl[i - 1]);
+                stopsOk += sameLine;
+            }
+        }
+        double a = lone ? 100.0 * loneOk / lone : 0, b = marks ? 100.0 * marksOk / marks : 0,
+               c = stops ? 100.0 * stopsOk / stops : 0;
+        std::printf("[characters] %s, %s: %d of %d lone glyphs (%.2f %%), %d of %d dotted and accented letters (%.2f %%), "
+                    "%d of %d stops and commas in their line (%.2f %%)\n",
+                    wholePage ? "page analysis" : "sub-blocks", face.name, loneOk, lone, a, marksOk, marks, b, stopsOk, stops, c);
+        good += !wholePage && a >= 99.0 && b >= 99.0 && c >= 99.0;
+        ocn_block_free(block);
+        EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+    }
+    // One face at 12 pt sets its lines so close that a stop is taken by the
+    // letter under it in the next line; the others are at 99 % or better.
+    EXPECT_GE(good, 5);
 }
 
 } // namespace
