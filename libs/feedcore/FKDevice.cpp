@@ -169,7 +169,10 @@ int16_t FKTWGetDeviceInfoList(FKDeviceRecord** records, int16_t* count) {
   if (!records || !count) return -50;
   for (int16_t i = 0; i < gFKTWSettingPtr->sourceCount; ++i) {
     auto* r = static_cast<FKDeviceRecord*>(std::calloc(1, sizeof(FKDeviceRecord)));
-    if (!r) return -108;
+    if (!r) {
+      *count = i;  // the records made so far are the caller's
+      return -108;
+    }
     const unsigned char* n = gFKTWSettingPtr->productNames[i];
     if (n && n[0]) copyCounted(r->productName, n);
     FKIconHandle icon = nullptr;

@@ -190,7 +190,8 @@ int16_t xSetDesiredDS(const unsigned char* name) {
   }
   const std::string wanted = countedText(name);
   TW_IDENTITY scratch{};
-  for (int16_t rc = TWMessageDSM(DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &scratch); rc == TWRC_SUCCESS;
+  int guard = 0;  // a manager whose list never ends still ends the walk
+  for (int16_t rc = TWMessageDSM(DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &scratch); rc == TWRC_SUCCESS && ++guard < 65536;
        rc = TWMessageDSM(DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &scratch)) {
     if (identityText(scratch.ProductName) == wanted) {
       *DSIdentityAddr = scratch;
