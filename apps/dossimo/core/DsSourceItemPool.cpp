@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <unordered_set>
 
 namespace {
 
@@ -204,8 +205,12 @@ void DsSourceItemPool::refreshItems(const std::string& folder) {
     if (DsSourceItemPtr answer = item->updateWithContent()) kept.push_back(std::move(answer));
   itemList_ = std::move(kept);
   auto& factory = DsSourceItemFactory::defaultSourceItemFactory();
+  // Every listed path at once: asking the list for each file of a large
+  // folder took time that grew with the square of its size.
+  const std::vector<std::string> paths = contentList();
+  std::unordered_set<std::string> listed(paths.begin(), paths.end());
   for (const std::string& path : DsUtility().fileterFolder(folder))
-    if (!pathInPool(path)) itemList_.push_back(factory.createSourceItem(path));
+    if (listed.insert(path).second) itemList_.push_back(factory.createSourceItem(path));
 }
 
 void DsSourceItemPool::writeDataBase() {
