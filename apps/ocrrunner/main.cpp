@@ -1,8 +1,36 @@
-// The recognition helper program. Its requests arrive as events; until the
-// event intake is in place the program only starts its driver and ends.
-#include "apps/ocrrunner/core/OCRQXController.h"
+// The faceless recognition helper: one instance per user, serving 'OCRU'
+// on a plain main loop until a quit request finds no client running.
+#include "apps/ocrrunner/core/OCRLog.h"
+#include "apps/ocrrunner/core/ocrrunnerController.h"
+#include "libs/zelcore/QxZel.h"
+#include "platform/events/Events.h"
+#include "platform/process/Process.h"
 
 int main() {
-  OCRQXController controller;
-  return 0;
+  using namespace suite;
+  const OSType signature = events::fourCC("OCRU");
+  // The lock comes before the work folder: a second instance must not touch it.
+  OSErr err = noErr;
+  const auto lock = process::registerProcess(signature, "ocrrunner", &err);
+  if (!lock) {
+    ocrrunner::ocrLog(err == fBsyErr ? "another instance runs; this one ends" : "cannot take the program's lock");
+    return 0;
+  }
+  qxZelInit(nullptr);
+  int status = 0;
+  {
+    events::RunLoop loop;
+    ocrrunnerController controller(loop, [&loop] { loop.stop(); });
+    events::EventServer server(signature, loop, "ocrrunner");
+    if (server.start() != noErr) {
+      ocrrunner::ocrLog("cannot serve the program's events");
+      status = 1;
+    } else {
+      controller.applicationWillFinishLaunching(server);
+      loop.run();
+      server.stop();
+    }
+  }
+  qxZelTerm();
+  return status;
 }

@@ -135,4 +135,28 @@ std::optional<std::string> applicationPathForIdentifier(const std::string& ident
   return std::string(f);
 }
 
+bool openFilesWithApplication(const std::vector<std::string>& paths, const std::string& applicationPath,
+                               std::string* error) {
+  auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  if (applicationPath.empty() || applicationPath.front() != '/') return fail("no application entry: " + applicationPath);
+  std::lock_guard g(gioMutex());
+  std::unique_ptr<GDesktopAppInfo, GUnref> info(g_desktop_app_info_new_from_filename(applicationPath.c_str()));
+  if (!info) return fail("not a desktop entry: " + applicationPath);
+  GList* uris = nullptr;
+  for (const std::string& path : paths) {
+    std::unique_ptr<GFile, GUnref> file(g_file_new_for_path(path.c_str()));
+    uris = g_list_append(uris, g_file_get_uri(file.get()));
+  }
+  GError* launchError = nullptr;
+  const bool launched = g_app_info_launch_uris(G_APP_INFO(info.get()), uris, nullptr, &launchError);
+  g_list_free_full(uris, g_free);
+  if (launched) return true;
+  std::string why = launchError && launchError->message ? launchError->message : "launch failed";
+  if (launchError) g_error_free(launchError);
+  return fail(why);
+}
+
 }  // namespace suite::launch

@@ -34,4 +34,10 @@ std::string applicationDisplayName(const std::string& applicationPath);
 // names org.example.Mail.desktop), when such an application is installed.
 std::optional<std::string> applicationPathForIdentifier(const std::string& identifier);
 
+// Opens the files with the application of that desktop entry (one launch
+// with all of them, as its Exec line takes them). False with the reason in
+// `error` when the entry cannot be read or the launch fails.
+bool openFilesWithApplication(const std::vector<std::string>& paths, const std::string& applicationPath,
+                              std::string* error = nullptr);
+
 }  // namespace suite::launch

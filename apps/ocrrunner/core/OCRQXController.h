@@ -1,17 +1,92 @@
-// The helper's driver. This part of it names the files the workflows write
-// so that they never overwrite each other, maps the requests' file-type
-// numberings, writes decoded pages in another image format and names the
-// converted text documents. None of it touches the recognition engine.
+// The helper's driver: the options of the request in hand, the lists its
+// answers carry, the recognition primitives on the engine (one binding for
+// the program's life), the answers to the suite's programs, and the naming,
+// type tables and conversions of the files the workflows write.
 #pragma once
 
+#include "apps/ocrrunner/core/OCREngine.h"
 #include "libs/zelcore/QxTypes.h"
+#include "platform/events/AppleEvent.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+struct RESULTINFOREC;
 
 class OCRQXController {
  public:
+  OCRQXController();
+  ~OCRQXController();
+  OCRQXController(const OCRQXController&) = delete;
+  OCRQXController& operator=(const OCRQXController&) = delete;
+
+  // The engine's language code of the request in hand, 1 to 13.
+  std::int16_t currentLanguage = 3;
+  // The from-main-application mode of the current viewer request, echoed in its answer.
+  bool ocrActionFromDs = false;
+  // The result of the last processFile.
+  std::string resultSavedPath;
+  std::vector<std::string> scanResultPath;
+  std::vector<std::string> savedPDFList;
+  std::vector<std::string> dstFilePathList;
+  std::int32_t saveOnePDF = 0;
+  std::int32_t originalSize = 0;
+  std::int32_t andOrUnder = 2;
+  // <preferences>/Dossimo Preferences/Ds9/ocrrunnerTempDir
+  std::string workDirPath;
+  std::int32_t fileTypeIndexValue = 0;
+  bool isOCRProcessingFlag = false;
+
+  // The engine this driver binds; tests put a stand-in here before the first use.
+  ocrrunner::OCREngine engine;
+  // How answers leave (queued, default time-out); tests collect them instead.
+  std::function<OSErr(const suite::events::AppleEvent&)> sendAnswer;
+
+  // The engine's code of a language index; every index outside 0..12 is English.
+  static std::int16_t engineLanguageCode(std::int32_t languageIndex);
+  void setCurrentLanguage(std::int32_t languageIndex) { currentLanguage = engineLanguageCode(languageIndex); }
+  void setOCRActionFromDs(bool value) { ocrActionFromDs = value; }
+  void setFileIndexToOCR(std::int32_t value) { fileIndexToOCR = value; }
+  void setIsOCRProcessing(bool value) { isOCRProcessingFlag = value; }
+  bool isOCRProcessing() const { return isOCRProcessingFlag; }
+  void setFileTypeIndex(std::int32_t value) { fileTypeIndexValue = value; }
+  std::int32_t fileTypeIndex() const { return fileTypeIndexValue; }
+  void emptyScanResultPath() { scanResultPath.clear(); }
+
+  // Recognises one viewer file into an RTFD document in the viewer's result
+  // folder and answers the viewer: 'OCRP' on success, else 'OERR'. True on success.
+  bool processFile(const std::string& path, std::int32_t fileIndex, bool selectionOCR);
+  // Recognises an image into a temporary text document in the work folder
+  // (CaptureOutputType 6 to 10); its path, or empty when any step failed.
+  std::string ocrImage(const std::string& path, int savedType);
+  // Deskews a private copy of the image in the work folder (the source is
+  // never touched); the deskewed file's path, or empty.
+  std::string deskewImage(const std::string& path, int savedType);
+  // Recognises an image and hands over the engine's result head, which stays
+  // readable until the next recognition. False when any step failed.
+  bool recognizeIntoRecords(const std::string& path, RESULTINFOREC& result);
+
+  // How a result is opened with an application named by its desktop entry;
+  // tests record the calls instead.
+  std::function<bool(const std::string& path, const std::string& application)> openWith;
+  // One viewer page recognised and opened with an application ('VtOP').
+  void processFileAndOpenWithSpecifiedAppForVt(const suite::events::Descriptor& request);
+  // Files recognised into RTFD results and opened with an application ('DsOP').
+  void processFileAndOpenWithSpecifiedAppForDs(const suite::events::Descriptor& request);
+
+  // The answers to the suite's programs (logged when they cannot be sent).
+  void sendOCRResultToVistrel(std::int32_t fileIndex, bool selectionOCR);
+  void sendOCRErrToVistrel();
+  void sendScannedImageListToDs(const std::vector<std::string>& paths);
+  void sendScannedImageListToTrigly(const std::vector<std::string>& paths);
+  void sendScannedImageListToDs();
+  void sendSavedPDFListToDs();
+  void sendPDFFileListToDsForMerge(const std::vector<std::string>& paths);
+
   // The page of the image being recognised; names its viewer result.
   int fileIndexToOCR = 0;
 
@@ -51,4 +126,16 @@ class OCRQXController {
   // Converts an RTF or RTFD result into HTML (8), Word (9) or Word XML (10)
   // beside it; answers the converted file's path.
   std::string convertRTF(std::string_view sourcePath, int toSpecifiedType) const;
+ private:
+  // Where a recognition stopped; the logs and the answer tell the steps apart.
+  enum class EngineStep { done, badPath, load, recognize, save, resultHead, finish };
+  // Commands 1, 2 (into `resultPath` as `engineType`) or 4 (into `records`),
+  // then 3, each checked; the first failing step ends it.
+  EngineStep recognize(const std::string& imagePath, const std::string& resultPath, std::int16_t engineType,
+                       RESULTINFOREC* records, std::string* loadError = nullptr);
+  bool sendList(std::uint32_t code, std::uint32_t target, const std::vector<std::string>& paths,
+                std::string_view failureLine);
+  // A recognition whose save failed is still open in the engine; it is
+  // finished before the engine is asked to deskew.
+  bool recognitionOpen_ = false;
 };

@@ -1,0 +1,102 @@
+// A stand-in for the recognition engine, loaded by tests in its place and
+// never installed. It exports the engine's entry points with the engine's
+// blocks; what it "recognises" is the text of <page>.text beside the page,
+// and each command is noted in <page>.calls ("1:<language> 2 3 "), so tests
+// see which commands ran. <page>.fail names a command that fails.
+#include "libs/glyphon/api/ResultRecords.h"
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string page;  // the image of the recognition in hand
+std::string text;
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void note(const std::string& what) {
+  std::ofstream(page + ".calls", std::ios::app) << what << ' ';
+}
+
+bool fails(int command) {
+  std::ifstream in(page + ".fail");
+  int n = 0;
+  return in >> n && n == command;
+}
+
+int writeDocument(const OCR_SaveInput& save) {
+  namespace fs = std::filesystem;
+  const std::string path(save.path, strnlen(save.path, sizeof save.path));
+  const std::string rtf = "{\\rtf1\\ansi " + text + "}";
+  std::error_code ec;
+  if (save.fileType == 7) {
+    fs::create_directories(path, ec);
+    std::ofstream(path + "/TXT.rtf") << rtf;
+  } else {
+    std::ofstream(path) << rtf;
+  }
+  return fs::exists(path, ec) ? 0 : -1;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int standInMain(std::int16_t command, void* block,
+                                                                 std::int16_t* status) {
+  int result = 0;
+  switch (command) {
+    case 1: {
+      const auto* input = static_cast<const OCR_Input*>(block);
+      page = input->imageSpec->path;
+      note("1:" + std::to_string(input->language));
+      text = readAll(page + ".text");
+      result = std::filesystem::exists(page) ? 0 : -1;
+      break;
+    }
+    case 2:
+      note("2");
+      result = writeDocument(*static_cast<const OCR_SaveInput*>(block));
+      break;
+    case 4:
+      note("4");
+      break;
+    case 3:
+      note("3");
+      break;
+    default:
+      result = -1;
+  }
+  if (fails(command)) result = -1;
+  if (result != 0 && status) *status = -1;
+  return result;
+}
+
+#ifndef STANDIN_WITHOUT_MAIN
+__asm__(".globl main\n\t.type main, @function\n\t.set main, standInMain\n");
+#endif
+
+// Writes a copy of the source beside it, named as the engine names it: the
+// source's name up to its first full stop and the saved type's extension.
+extern "C" __attribute__((visibility("default"))) int deskewImage(FSRef source, FSRef* result, int, int savedType) {
+  static const char* const kExtensions[] = {".jpg", ".tif", ".pict", ".bmp", ".png"};
+  const std::string from = source.path;
+  const std::filesystem::path p(from);
+  std::string stem = p.filename().string();
+  stem = stem.substr(0, stem.find('.'));
+  const std::string to =
+      (p.parent_path() / (stem + kExtensions[savedType >= 0 && savedType < 5 ? savedType : 0])).string();
+  std::error_code ec;
+  if (to != from) std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+  std::ofstream(to, std::ios::app) << "deskewed";
+  std::snprintf(result->path, sizeof result->path, "%s", to.c_str());
+  return 0;
+}
