@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QStackedWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -58,6 +59,8 @@ QJsonObject state(AppController& app) {
   o["folder"] = QString::fromStdString(c->currentPath());
   o["view"] = c->currentViewIndex();
   o["status"] = QString::fromStdString(c->statusLine());
+  if (const auto* tabs = w->findChild<QStackedWidget*>("tabView"))
+    o["contentPage"] = tabs->currentWidget() ? tabs->currentWidget()->objectName() : QString();
   if (const auto* info = w->findChild<QLabel*>("infoField")) {
     const QPoint at = info->mapTo(w, QPoint(0, 0));
     o["statusRect"] = QJsonObject{{"x", at.x()}, {"y", at.y()}, {"width", info->width()}, {"height", info->height()}};

@@ -205,6 +205,7 @@ TEST_F(DossimoWindowTest, SearchThenSortBySizeShowsAndStoresTheOrder) {
   for (const auto& [name, size] : files) sandbox.write(lib.substr(sandbox.root().size() + 1) + "/" + name, std::string(size, 'x'));
   start();
   ASSERT_EQ(state()["items"].toArray().size(), 12);
+  EXPECT_EQ(state()["contentPage"].toString(), "ThumbnailView");
 
   ASSERT_EQ(hook({"search", "b"}), "queued");
   // The search is delivered after its quiet second; wait for it without timing it.
@@ -236,6 +237,12 @@ TEST_F(DossimoWindowTest, SearchThenSortBySizeShowsAndStoresTheOrder) {
   const double match = suite::test::bestCorrelation(g, text, rect.adjusted(0, 0, -text.width() / 2, -text.height() / 2));
   EXPECT_GE(match, 0.9);
   RecordProperty("statusCorrelation", std::to_string(match));
+
+  // The list shows the same documents on the other page.
+  EXPECT_EQ(hook({"menu", "switchToTileView:"}), "ran");
+  EXPECT_EQ(state()["contentPage"].toString(), "TileView");
+  EXPECT_EQ(state()["items"].toArray().size(), 4);
+  EXPECT_EQ(hook({"menu", "switchToThumbnaillView:"}), "ran");
 
   const std::string folder = s["folder"].toString().toStdString();
   EXPECT_EQ(quit(), 0);

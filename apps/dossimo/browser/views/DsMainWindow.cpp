@@ -1,6 +1,7 @@
 #include "apps/dossimo/browser/views/DsMainWindow.h"
 
 #include "apps/dossimo/browser/DsWindowController.h"
+#include "apps/dossimo/browser/views/DsContentTabWidget.h"
 #include "apps/dossimo/browser/views/DsSplitView.h"
 #include "apps/dossimo/browser/views/DsViewResources.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
@@ -91,7 +92,12 @@ DsMainWindow::DsMainWindow(DsWindowController& controller, std::function<void()>
   rightSplit_ = new DsSplitView(Qt::Vertical, DsSplit::other);
   rightSplit_->setObjectName("rightSplitView");
   rightSplit_->setHandleWidth(0);
-  rightSplit_->addWidget(pane("contentArea", kContentColour));
+  QWidget* content = pane("contentArea", kContentColour);
+  auto* contentLayout = new QVBoxLayout(content);
+  contentLayout->setContentsMargins(0, 0, 0, 0);
+  contentLayout->addWidget(
+      new DsContentTabWidget([&controller] { return controller.tabViewController(); }, kContentColour));
+  rightSplit_->addWidget(content);
   rightSplit_->addWidget(pane("documentPallet", kPaletteColour));
   rightSplit_->setStretchFactor(0, 1);
   rightSplit_->setStretchFactor(1, 0);

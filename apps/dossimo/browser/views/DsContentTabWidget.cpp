@@ -1,0 +1,50 @@
+#include "apps/dossimo/browser/views/DsContentTabWidget.h"
+
+#include "apps/dossimo/browser/DsTabViewController.h"
+
+namespace {
+
+QWidget* makePage(const char* name, const QColor& colour) {
+  auto* w = new QWidget;
+  w->setObjectName(name);
+  w->setAutoFillBackground(true);
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, colour);
+  w->setPalette(p);
+  return w;
+}
+
+}  // namespace
+
+DsContentTabWidget::DsContentTabWidget(std::function<DsTabViewController*()> controller, const QColor& background,
+                                       QWidget* parent)
+    : QStackedWidget(parent), controller_(std::move(controller)) {
+  setObjectName("tabView");
+  thumbnails_ = makePage("ThumbnailView", background);
+  list_ = makePage("TileView", background);
+  addWidget(thumbnails_);
+  addWidget(list_);
+  if (DsTabViewController* c = controller_()) c->setTabView(this);
+}
+
+DsContentTabWidget::~DsContentTabWidget() {
+  if (DsTabViewController* c = controller_()) c->setTabView(nullptr);
+}
+
+QWidget* DsContentTabWidget::page(const std::string& identifier) const {
+  if (identifier == "ThumbnailView") return thumbnails_;
+  if (identifier == "TileView") return list_;
+  return nullptr;
+}
+
+void DsContentTabWidget::selectTabViewItem(const std::string& identifier) {
+  QWidget* p = page(identifier);
+  if (!p) return;
+  setCurrentWidget(p);
+  if (DsTabViewController* c = controller_()) c->tabViewDidSelectTabViewItem(identifier);
+}
+
+void DsContentTabWidget::showListFlowdeckView(bool show, double height) {
+  flowdeckShown_ = show;
+  flowdeckHeight_ = height;
+}
