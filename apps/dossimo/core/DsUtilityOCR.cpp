@@ -4,6 +4,7 @@
 #include "apps/dossimo/core/DsUtility.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/events/Send.h"
+#include "platform/process/OnDemand.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Localizable.h"
 
@@ -42,8 +43,9 @@ std::int32_t asInt32(const plist::Dict* dict, std::string_view key) {
 }
 
 void send(const ev::AppleEvent& event) {
-  // Sent without waiting; a helper that does not run gets nothing.
-  (void)ev::sendEvent(event, ev::kAENoReply);
+  // The helper is started when it does not run; the send never waits for it,
+  // and a start or send that fails is logged.
+  suite::process::sendStartingProgram(event, "ocrrunner");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/process/Process.h"
+#include "platform/process/OnDemand.h"
 
 #include "platform/events/Events.h"
 #include "platform/events/tests/Child.h"
@@ -149,4 +150,18 @@ TEST_F(Processes, RemovingTheLockFileDoesNotLetASecondInstanceIn) {
     auto lock = process::registerProcess(fourCC("Ds9x"), "Dossimo", &err);
     EXPECT_NE(lock, nullptr);
   }
+}
+
+TEST_F(Processes, AnOnDemandSendWhoseProgramCannotStartGoesToTheFailurePath) {
+  std::vector<std::string> logged;
+  const auto previous = events::setLogSink([&](std::string_view line) { logged.emplace_back(line); });
+  std::vector<OSErr> failures;
+  const auto event = events::AppleEvent::make(events::fourCC("ZZZZ"), events::fourCC("ZZZZ"), events::Descriptor::list());
+  for (const char* program : {"no-such-program", "../escape"})
+    process::sendStartingProgram(event, program, [&](OSErr err) { failures.push_back(err); });
+  process::waitForStartingSends();
+  events::setLogSink(previous);
+  EXPECT_EQ(failures, (std::vector<OSErr>{fnfErr, paramErr}));
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_NE(logged[0].find("starting no-such-program for 'ZZZZ' failed"), std::string::npos);
 }

@@ -4,6 +4,8 @@
 #include "platform/events/Events.h"
 #include "platform/files/Files.h"
 #include "platform/plist/Plist.h"
+#include "platform/process/OnDemand.h"
+#include "platform/process/Process.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -141,9 +143,18 @@ TEST_F(DsOCRRequestTest, MergeAndOpenRequestsAndTheSystemLanguageResolved) {
   EXPECT_EQ(d->int32At(4), 9);
 }
 
-TEST_F(DsOCRRequestTest, SendingWithoutAHelperDoesNothing) {
-  // No helper runs: the request is dropped, not kept for a later helper.
+TEST_F(DsOCRRequestTest, SendingWithoutAHelperStartsItAndNeverWaits) {
+  // No helper runs: the request starts the installed one, which takes it.
+  ASSERT_FALSE(suite::process::isRunning(DsOCRRequest::kHelperSignature));
   DsUtility().sendToOCRForSaveAsPDF({"/a.jpg"}, "/b.pdf", false);
+  suite::process::waitForStartingSends();
+  EXPECT_TRUE(suite::process::isRunning(DsOCRRequest::kHelperSignature));
+  // Asked to quit with no client running, it goes.
+  ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(fourCC("OCRQ"), DsOCRRequest::kHelperSignature, ev::Descriptor::list())),
+            noErr);
+  EXPECT_TRUE(suite::process::waitUntilGone(DsOCRRequest::kHelperSignature, std::chrono::seconds(10)));
+
+  // Once a helper serves, the requests go straight to it.
   FakeHelper helper;
   DsUtility().sendToOCRForSaveAsPDF({"/second.jpg"}, "/second.pdf", false);
   auto e = helper.next();
