@@ -129,11 +129,19 @@ struct Frame {
   int64_t gapCol, gapX;
 };
 
+// What the passes over one page share: the column index and the frame
+// stack, whose storage is kept from pass to pass.
+struct PassState {
+  PassState(const EM_GridRect* rects, size_t count) : columns(rects, count) {}
+  ColumnIndex columns;
+  std::vector<Frame> stack;
+};
+
 // With `verticalOnly` only moves down are made (the vertical counterpart of
 // the pass).
 void overlapPass(std::vector<Unit>& units, EM_GridRect* blockIndex, EM_GridRect* phraseIndex, size_t start,
                  const PageRect& startRect, bool compact, float cw, bool verticalOnly = false,
-                 ColumnIndex* shared = nullptr) {
+                 PassState* shared = nullptr) {
   const auto frameFor = [&](size_t k, const PageRect& r) {
     Frame f{k, r, 0, compact, -1, -1};
     if (compact) {
@@ -147,10 +155,12 @@ void overlapPass(std::vector<Unit>& units, EM_GridRect* blockIndex, EM_GridRect*
   const size_t maxMoves = 1024 + 64 * units.size();
   size_t moves = 0;
   // One index serves every pass of a page when the caller keeps it.
-  std::optional<ColumnIndex> own;
+  std::optional<PassState> own;
   if (!shared) own.emplace(blockIndex, units.size());
-  ColumnIndex& columns = shared ? *shared : *own;
-  std::vector<Frame> stack;
+  PassState& state = shared ? *shared : *own;
+  ColumnIndex& columns = state.columns;
+  std::vector<Frame>& stack = state.stack;
+  stack.clear();
   stack.push_back(frameFor(start, startRect));
   while (!stack.empty()) {
     Frame& f = stack.back();
@@ -226,7 +236,10 @@ void overlapPass(std::vector<Unit>& units, EM_GridRect* blockIndex, EM_GridRect*
     if (movedUnit == units.size()) continue;
     columns.add(movedUnit);
     f.tracking = false;
-    if (++moves > maxMoves) return;
+    if (++moves > maxMoves) {
+      stack.clear();
+      return;
+    }
     stack.push_back(frameFor(movedUnit, movedRect));
   }
 }
@@ -523,9 +536,9 @@ int32_t EM_TEXT_AdjustBlockIndexH(EM_BlockItem* firstBlock, EM_GridRect* blockIn
                                   int32_t compact, float cw) {
   if (!firstBlock || !blockIndex || !phraseIndex) return 0;
   std::vector<Unit> units = unitsOf(firstBlock);
-  ColumnIndex columns(blockIndex, units.size());
+  PassState state(blockIndex, units.size());
   for (size_t k = 0; k < units.size(); ++k)
-    overlapPass(units, blockIndex, phraseIndex, k, rectOf(units[k]), compact != 0, cw, false, &columns);
+    overlapPass(units, blockIndex, phraseIndex, k, rectOf(units[k]), compact != 0, cw, false, &state);
   return 0;
 }
 
@@ -544,9 +557,9 @@ int32_t EM_TEXT_AdjustBlockIndexV(EM_BlockItem* firstBlock, EM_GridRect* blockIn
                                   float rh) {
   if (!firstBlock || !blockIndex || !phraseIndex) return 0;
   std::vector<Unit> units = unitsOf(firstBlock);
-  ColumnIndex columns(blockIndex, units.size());
+  PassState state(blockIndex, units.size());
   for (size_t k = 0; k < units.size(); ++k)
-    overlapPass(units, blockIndex, phraseIndex, k, rectOf(units[k]), false, std::max(rh, 1.0f), true, &columns);
+    overlapPass(units, blockIndex, phraseIndex, k, rectOf(units[k]), false, std::max(rh, 1.0f), true, &state);
   return 0;
 }
 

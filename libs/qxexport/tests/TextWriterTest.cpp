@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,153 @@ TEST(TextAdjust, OverlapPassSeparatesAPileOfUnitsAndEnds) {
     }
     EXPECT_EQ(u.phrases[a].Col, u.blocks[a].Col);
     EXPECT_EQ(u.phrases[a].Row, u.blocks[a].Row);
+  }
+}
+
+// The overlap pass as first written: every frame looks at every unit in
+// page order. The library skips units whose grid rectangles cannot meet and
+// keeps its storage from pass to pass; its results must be these.
+void referenceOverlapPass(EM_BlockItem* first, EM_GridRect* bi, EM_GridRect* pi, bool compact, float cw,
+                          bool verticalOnly) {
+  using qxexport::text::Unit;
+  using qxexport::text::trunc32;
+  std::vector<Unit> units = qxexport::text::unitsOf(first);
+  struct Rect {
+    int64_t top, bottom, left, right;
+  };
+  struct Frame {
+    size_t k;
+    Rect rect;
+    size_t j;
+    bool tracking;
+    int64_t gapCol, gapX;
+  };
+  const auto rectOf = [](const Unit& u) { return Rect{u.top(), u.bottom(), u.left(), u.right()}; };
+  const auto move = [&](size_t i, int32_t dir, int32_t n) {
+    EM_GridRect& e = bi[i];
+    if (dir == 1) {
+      e.Col += n;
+      e.ColEnd += n;
+    } else {
+      e.Row += n;
+      e.RowEnd += n;
+    }
+    EM_TEXT_MovePhrase(units[i].firstPhrase(), pi, dir, n);
+  };
+  for (size_t start = 0; start < units.size(); ++start) {
+    const size_t maxMoves = 1024 + 64 * units.size();
+    size_t moves = 0;
+    const auto frameFor = [&](size_t k, const Rect& r) {
+      return Frame{k, r, 0, compact, compact ? int64_t{bi[k].Col} : -1, compact ? r.left : -1};
+    };
+    std::vector<Frame> stack{frameFor(start, rectOf(units[start]))};
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      if (f.j >= units.size()) {
+        if (f.tracking) {
+          const int32_t n = trunc32(static_cast<float>(f.gapX) / cw + 0.5f);
+          if (n > 0) move(f.k, 1, -n);
+        }
+        stack.pop_back();
+        continue;
+      }
+      const size_t j = f.j++;
+      if (j == f.k) continue;
+      const size_t k = f.k;
+      EM_GridRect &ek = bi[k], &ej = bi[j];
+      const Rect pj = rectOf(units[j]);
+      int16_t d[4] = {0, 0, 0, 0};
+      uint8_t flags = 0;
+      const int32_t pa[4] = {int32_t(f.rect.top), int32_t(f.rect.bottom), int32_t(f.rect.left), int32_t(f.rect.right)};
+      const int32_t pb[4] = {int32_t(pj.top), int32_t(pj.bottom), int32_t(pj.left), int32_t(pj.right)};
+      EM_TEXT_IfRectWrap(&ek, &ej, d, &flags, pa, pb);
+      if (verticalOnly) {
+        flags &= EM_WRAP_A_DOWN | EM_WRAP_B_DOWN;
+        if (flags == (EM_WRAP_A_DOWN | EM_WRAP_B_DOWN)) flags = f.rect.top > pj.top ? EM_WRAP_A_DOWN : EM_WRAP_B_DOWN;
+      }
+      size_t moved = units.size();
+      Rect movedRect{};
+      if (flags & EM_WRAP_A_RIGHT) {
+        const int32_t dd = trunc32(static_cast<float>(f.rect.left - pj.right) / cw);
+        move(k, 1, dd > 1 ? d[0] + dd - 1 : d[0]);
+        moved = k;
+        movedRect = f.rect;
+      } else if (flags & EM_WRAP_B_RIGHT) {
+        const int32_t dd = trunc32(static_cast<float>(pj.left - f.rect.right) / cw);
+        move(j, 1, dd > 0 ? d[1] + dd : d[1]);
+        moved = j;
+        movedRect = pj;
+      } else if (flags & EM_WRAP_A_DOWN) {
+        move(k, 4, d[2]);
+        moved = k;
+        movedRect = f.rect;
+      } else if (flags & EM_WRAP_B_DOWN) {
+        move(j, 4, d[3]);
+        moved = j;
+        movedRect = pj;
+      } else if (f.tracking) {
+        const int64_t diff = int64_t{ek.Col} - ej.ColEnd;
+        if (ek.Col > int64_t{ej.ColEnd} + 3 && diff < f.gapCol) {
+          f.gapCol = diff;
+          f.gapX = pj.right < f.rect.left ? f.rect.left - pj.right : 0;
+        }
+      }
+      if (moved == units.size()) continue;
+      f.tracking = false;
+      if (++moves > maxMoves) break;
+      stack.push_back(frameFor(moved, movedRect));
+    }
+  }
+}
+
+TEST(TextAdjust, OverlapPassGivesWhatTheFullScanGives) {
+  struct Case {
+    unsigned seed;
+    size_t units;
+    int32_t spread;  // grid columns and rows the units start within
+    enum { Columns, Compact, Rows } pass;
+  } cases[] = {
+      {1, 60, 20, Case::Columns}, {2, 120, 40, Case::Columns}, {3, 150, 200, Case::Columns},
+      {4, 60, 20, Case::Compact}, {5, 120, 60, Case::Compact}, {6, 60, 20, Case::Rows},
+      {7, 120, 40, Case::Rows},   {8, 100, 10, Case::Compact},
+  };
+  for (const Case& c : cases) {
+    std::mt19937 random(c.seed);
+    const auto below = [&](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+    // Two equal pages: one for the library, one for the reference.
+    UnitPage pages[2];
+    std::vector<std::pair<uint32_t, uint32_t>> at;
+    std::vector<EM_GridRect> rects;
+    for (size_t i = 0; i < c.units; ++i) {
+      at.push_back({static_cast<uint32_t>(below(c.spread * 12)), static_cast<uint32_t>(below(c.spread * 24))});
+      const int32_t col = below(c.spread), row = below(c.spread / 4 + 1);
+      rects.push_back({row, row + below(3), col, col + 1 + below(8)});
+    }
+    for (UnitPage& u : pages) {
+      u = unitsAt(at);
+      u.blocks = rects;
+      u.phrases = rects;
+    }
+    EM_BlockItem* first[2] = {pages[0].page->FirstBlock, pages[1].page->FirstBlock};
+    if (c.pass == Case::Rows) {
+      EM_TEXT_AdjustBlockIndexV(first[0], pages[0].blocks.data(), pages[0].phrases.data(), 24.0f);
+      referenceOverlapPass(first[1], pages[1].blocks.data(), pages[1].phrases.data(), false, 24.0f, true);
+    } else {
+      const bool compact = c.pass == Case::Compact;
+      EM_TEXT_AdjustBlockIndexH(first[0], pages[0].blocks.data(), pages[0].phrases.data(), compact, 12.0f);
+      referenceOverlapPass(first[1], pages[1].blocks.data(), pages[1].phrases.data(), compact, 12.0f, false);
+    }
+    size_t moved = 0;
+    for (size_t i = 0; i < c.units; ++i) {
+      const EM_GridRect &a = pages[0].blocks[i], &b = pages[1].blocks[i];
+      const EM_GridRect &pa = pages[0].phrases[i], &pb = pages[1].phrases[i];
+      EXPECT_TRUE(a.Row == b.Row && a.RowEnd == b.RowEnd && a.Col == b.Col && a.ColEnd == b.ColEnd)
+          << "seed " << c.seed << " unit " << i;
+      EXPECT_TRUE(pa.Row == pb.Row && pa.RowEnd == pb.RowEnd && pa.Col == pb.Col && pa.ColEnd == pb.ColEnd)
+          << "seed " << c.seed << " phrase " << i;
+      if (a.Col != rects[i].Col || a.Row != rects[i].Row) ++moved;
+    }
+    EXPECT_GT(moved, 0u) << "seed " << c.seed;  // the case exercises the pass
   }
 }
 
