@@ -41,6 +41,29 @@ int get_average_size_and_gap(int n, int ph, int* avgSize, int* avgGap);
 // 1 horizontal, 2 vertical, 4 undecided.
 int calculate_direction_by_projection(OCR_SUBBLOCK* subBlock);
 
+// Line re-check. Frames: 0 the working rectangles, otherwise the page ones.
+// Flags: 1 re-check the lines, 2 the multiple-line check; 0 answers -2.
+int Line_Post(OCR_PAGE_IMAGE* image, OCR_SUBBLOCK* subBlock, char flags);
+int re_check_line(OCR_PAGE_IMAGE* image, OCR_SUBBLOCK* subBlock);
+// Abnormal lines (present height below half the thickness) in percent of
+// the summed thickness.
+int check_abnormal_lines(const OCR_LINE* first, char dir, int frame);
+// 2 when a line was split, else 1.
+int re_analysis_line(OCR_PAGE_IMAGE* image, OCR_LINE* first, char dir, int frame, const OCR_PAGE_PARAM* param);
+int get_line_profile(const OCR_LINE* line, const OCR_COORDINATE* window, int expected, int horizontal, int frame);
+int re_distribute_cpnt_to_line(char dir, OCR_LINE* line, OCR_LINE* holder, int frame, const OCR_PAGE_PARAM* param);
+// 1 when the component belongs to the band start..end across the text.
+int in_line(char dir, const seg_component* c, int end, int start, int frame);
+int re_calculate_boundary(OCR_LINE* line, const OCR_PAGE_PARAM* param);
+int sort_sblk_line(OCR_SUBBLOCK* subBlock, char dir, int frame);
+int sort_tab_sblk_line(OCR_SUBBLOCK* subBlock, char dir, int frame);
+int line_overlap(const OCR_LINE* a, const OCR_LINE* b, char dir, int tolerance, int frame, int flag);
+int swap_line(const OCR_LINE* a, const OCR_LINE* b, char dir, int frame);
+int merge_line(OCR_LINE* a, OCR_LINE* b, const OCR_PAGE_PARAM* param);
+int reget_line_boundary(OCR_LINE* line);
+int dup_line(const OCR_LINE* first, OCR_LINE* holder);
+int free_line_list(OCR_LINE* holder);
+
 #ifdef __cplusplus
 }
 #endif

@@ -22,8 +22,8 @@ using glyphon::testkit::FrameKind;
 using glyphon::testkit::PageComposer;
 using glyphon::testkit::PixelRect;
 
-// The page segmented as one region through the frame, every text sub-block
-// cut into lines.
+// The page segmented as one region through the frame, every sub-block cut
+// into lines and its lines re-checked, as the page pipeline does.
 class AnalysedPage : public SegmentTest {
 protected:
     OCR_BLOCK* analyse(ComposedPage& page)
@@ -42,6 +42,7 @@ protected:
             for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext) {
                 OCR_LINE* first = nullptr;
                 EXPECT_EQ(seg_cut_line(&bound_->image, s, &first), 1);
+                EXPECT_EQ(Line_Post(&bound_->image, s, 1), 1);
             }
         return head;
     }

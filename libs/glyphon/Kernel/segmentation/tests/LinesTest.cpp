@@ -5,6 +5,8 @@
 
 #include "libs/glyphon/Kernel/segmentation/Lines.h"
 
+#include <algorithm>
+
 namespace segtest {
 namespace {
 
@@ -206,6 +208,61 @@ TEST_F(WindowTest, DirectionByProjection)
     EXPECT_EQ(calculate_direction_by_projection(nullptr), 4);
     int a = 0;
     EXPECT_EQ(get_average_size_and_gap(1, 30, &a, nullptr), 0);
+}
+
+
+// Rows whose descenders touch the next row make one band: the line re-check
+// cuts a band 2.3 row sizes thick into two lines and one 2.4 thick into three
+// (three rows of 21 or 22 pixels, 3 pixels apart), then orders them.
+TEST_F(WindowTest, LinePostSplitsThickLines)
+{
+    struct Case {
+        int rowHeight, rows, lines;
+    };
+    for (const Case& k : {Case{21, 3, 5}, Case{22, 3, 6}, Case{30, 1, 4}}) {
+        SCOPED_TRACE(k.rowHeight);
+        std::vector<R> rs = grid(3, 5, false);
+        for (int r = 0; r < k.rows; ++r)
+            for (int i = 0; i < 5; ++i) {
+                const int x = 100 + 40 * i, y = 260 + r * (k.rowHeight + 3);
+                rs.push_back({x, y, x + k.rowHeight - 1, y + k.rowHeight - 1});
+                if (r + 1 < k.rows && i < 3) // a descender reaching into the next row
+                    rs.push_back({x + 10, y + k.rowHeight - 6, x + 17, y + k.rowHeight + 7});
+            }
+        OCR_SUBBLOCK* s = emptyWindow({90, 90, 400, 400}, p, 1, 1);
+        s->nCharSize = 30;
+        s->lpCpnt = listOf(rs);
+        OCR_LINE* first = nullptr;
+        ASSERT_EQ(seg_cut_line(nullptr, s, &first), 1);
+        ASSERT_EQ(s->nLineCount, 4);
+        EXPECT_EQ(Line_Post(nullptr, s, 0), -2);
+        EXPECT_EQ(Line_Post(nullptr, s, 1), 1);
+        std::vector<int> tops;
+        int held = cpntCount(s->lpCpnt);
+        for (OCR_LINE* l = s->lpLine; l; l = l->lpNext) {
+            tops.push_back(l->coord.top);
+            held += cpntCount(l->lpCpnt);
+            EXPECT_EQ(cpntCount(l->lpCpnt), l->nCharCount);
+        }
+        EXPECT_EQ(static_cast<int>(tops.size()), k.lines);
+        EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()));
+        EXPECT_EQ(held, static_cast<int>(rs.size()));
+        subblock_free(s);
+    }
+}
+
+TEST_F(WindowTest, ComponentBelongsToABand)
+{
+    struct Case {
+        int lo, hi, result;
+    };
+    // Band 100..130.
+    for (const Case& k : {Case{90, 99, 0}, Case{131, 140, 0}, Case{105, 125, 1}, Case{90, 140, 1}, Case{110, 150, 1},
+                          Case{120, 150, 0}, Case{80, 120, 1}, Case{80, 105, 0}}) {
+        seg_component* c = comp(0, k.lo, 10, k.hi);
+        EXPECT_EQ(in_line('h', c, 130, 100, 0), k.result) << k.lo << ".." << k.hi;
+        cpnt_free(c);
+    }
 }
 
 } // namespace
