@@ -165,12 +165,13 @@ void DsTabViewController::updateView() {
 }
 
 void DsTabViewController::updateViewItem(int index) {
-  if (viewIndex_ == 1 && thumbnailView_)
-    thumbnailView_->updateItemAtIndex(index);
-  else if (viewIndex_ == 2 && listView_)
-    listView_->updateItemAtIndex(index);
-  else
+  if (viewIndex_ == 1) {
+    if (thumbnailView_) thumbnailView_->updateItemAtIndex(index);
+  } else if (viewIndex_ == 2) {
+    if (listView_) listView_->updateItemAtIndex(index);
+  } else {
     updateView();
+  }
 }
 
 void DsTabViewController::showListFlowdeckView(bool show, double height) {

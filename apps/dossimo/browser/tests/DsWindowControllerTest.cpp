@@ -3,9 +3,13 @@
 // menu commands reaching their targets.
 #include "apps/dossimo/browser/DsWindowController.h"
 
+#include "apps/dossimo/browser/DsItemSort.h"
+
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsAboutController.h"
 #include "apps/dossimo/core/DsEnvironment.h"
+#include "apps/dossimo/core/DsMainThreadProxy.h"
+#include "platform/events/RunLoop.h"
 #include "platform/files/Files.h"
 #include "platform/plist/Plist.h"
 #include "platform/ui/Alert.h"
@@ -372,6 +376,51 @@ TEST_F(DsWindowControllerTest, MenuCommandsReachTheDelegateAndFollowItsEnabling)
   // Dimmed menus enable nothing.
   app.setToHilightMenus(false);
   EXPECT_FALSE(c->validateMenuItem("doPrint:").enabled);
+}
+
+TEST_F(DsWindowControllerTest, TheContentAreaAnswersAndCarriesOutTheMenus) {
+  const std::string lib = env.myDossimoFolder();
+  suite::files::makeFolders(lib);
+  for (const char* name : {"b.jpg", "a.txt", "c.jpg"}) {
+    std::FILE* f = std::fopen((lib + "/" + name).c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  // The parser reports to a main loop that never runs, so only the test changes the selection.
+  suite::events::RunLoop mainLoop;
+  DsMainThread::setMainThread([&mainLoop](std::function<void()> work) { mainLoop.post(std::move(work)); });
+  struct Forget {
+    ~Forget() { DsMainThread::setMainThread({}); }
+  } forget;
+  auto c = open();
+  DsTabViewController* tab = c->tabViewController();
+  ASSERT_NE(tab, nullptr);
+  ASSERT_EQ(c->itemPool(), tab->itemPool());
+  ASSERT_EQ(tab->itemPool()->itemCount(), 3u);
+  EXPECT_FALSE(c->validateMenuItem("doPrint:").enabled);
+  EXPECT_FALSE(c->validateMenuItem("stack:").enabled);
+
+  tab->selectAllItems();
+  EXPECT_EQ(c->selectedItemPathCount(), 3);
+  EXPECT_NE(c->statusLine().find('3'), std::string::npos) << c->statusLine();
+  EXPECT_TRUE(c->validateMenuItem("doPrint:").enabled);
+  EXPECT_TRUE(c->validateMenuItem("stack:").enabled);
+  c->performMenuAction("stack:");
+  EXPECT_EQ(tab->itemPool()->itemCount(), 1u);
+  EXPECT_TRUE(c->validateMenuItem("unStack:").enabled);
+  c->performMenuAction("unStack:");
+  EXPECT_EQ(tab->itemPool()->itemCount(), 3u);
+
+  // The Sort menu sorts the thumbnails in the direction the menu holds.
+  c->performMenuAction("sort:", DsSortByName);
+  std::vector<std::string> order;
+  for (const auto& item : tab->itemPool()->itemList()) order.push_back(item->name());
+  std::vector<std::string> expected = {"a.txt", "b.jpg", "c.jpg"};
+  if (!app.sortMenu.ascendingTicked) std::reverse(expected.begin(), expected.end());
+  EXPECT_EQ(order, expected);
+  c->teardown();
+  c.reset();
+  mainLoop.runFor(std::chrono::milliseconds(50));
 }
 
 }  // namespace
