@@ -83,6 +83,29 @@ LineScore scoreLines(const OCR_SUBBLOCK* s, const ComposedPage& page, const glyp
     return score;
 }
 
+// The sub-block holding most of a frame's glyph centres in page coordinates
+// (a deskewed block's working rectangles are rotated).
+FrameMatch pageWindow(const std::vector<OCR_SUBBLOCK*>& wins, const ComposedPage& page,
+                      const glyphon::testkit::FrameTruth& f)
+{
+    FrameMatch m;
+    for (size_t i = 0; i < wins.size(); ++i) {
+        const OCR_COORDINATE& r = wins[i]->ori_coord;
+        const PixelRect pr{r.left, r.top, r.right, r.bottom};
+        int held = 0;
+        for (int g = f.firstGlyph; g < f.firstGlyph + f.glyphCount; ++g) {
+            const auto& box = page.glyphs[static_cast<size_t>(g)];
+            held += pr.contains((box.left + box.right) / 2, (box.top + box.bottom) / 2) ? 1 : 0;
+        }
+        const double share = f.glyphCount ? static_cast<double>(held) / f.glyphCount : 0;
+        if (share > m.share) {
+            m.share = share;
+            m.window = static_cast<int>(i);
+        }
+    }
+    return m;
+}
+
 struct PageCase {
     const char* name;
     Font font;
@@ -108,7 +131,7 @@ TEST_P(ThreeColumns, TextSubBlocksInReadingOrderWithTheirLines)
     int lines = 0, matched = 0;
     for (size_t i = 0; i < 3; ++i) {
         const auto& f = c.page().frames[i];
-        const FrameMatch m = bestWindow(text, c.page(), f);
+        const FrameMatch m = pageWindow(text, c.page(), f);
         EXPECT_EQ(m.window, static_cast<int>(i));
         EXPECT_GE(m.share, 0.99);
         const LineScore sc = scoreLines(text[i], c.page(), f);
@@ -126,6 +149,49 @@ INSTANTIATE_TEST_SUITE_P(Pages, ThreeColumns,
                                            PageCase{"ChineseSans", Font::WenQuanYiZenHei, false},
                                            PageCase{"VerticalJapanese", Font::WenQuanYiZenHei, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A headline over two columns, a picture with its caption below them: four
+// text sub-blocks in reading order (the headline a title, first) and one
+// picture, every text line found.
+TEST_F(AnalysedPage, HeadlineColumnsPictureAndCaption)
+{
+    PageComposer c(300);
+    const int title = c.addTitle({150, 150, 2330, 300}, Font::LiberationSerif, 24, "Notes from the River Valley");
+    if (title < 0)
+        GTEST_SKIP() << "Liberation Serif missing";
+    c.addText({150, 450, 2330, 2000}, Font::LiberationSerif, 10.5, false, 2, 120);
+    const int picture = c.addFilledPicture({150, 2150, 1100, 2850});
+    c.addText({150, 2950, 1100, 3100}, Font::LiberationSerif, 10.5, false, 1, 0, 14, 9);
+    OCR_BLOCK* head = analyse(c.page());
+    ASSERT_NE(head, nullptr);
+    std::vector<OCR_SUBBLOCK*> text, pictures;
+    for (OCR_SUBBLOCK* s = head->lpSubBlock; s; s = s->lpNext) {
+        const int type = regionType(s);
+        (type == 1 || type == 2 ? text : pictures).push_back(s);
+    }
+    ASSERT_EQ(text.size(), 4u);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(regionType(pictures[0]), 4);
+    EXPECT_GT(iou(PixelRect{pictures[0]->ori_coord.left, pictures[0]->ori_coord.top, pictures[0]->ori_coord.right, pictures[0]->ori_coord.bottom}, c.page().frames[static_cast<size_t>(picture)].rect), 0.8);
+    EXPECT_EQ(regionType(text[0]), 2);
+    int lines = 0, matched = 0;
+    for (const auto& f : c.page().frames) {
+        if (f.order < 0)
+            continue;
+        const FrameMatch m = pageWindow(text, c.page(), f);
+        EXPECT_EQ(m.window, f.order) << "frame in reading place " << f.order;
+        EXPECT_GE(m.share, 0.99);
+        if (m.window < 0)
+            continue;
+        const LineScore sc = scoreLines(text[static_cast<size_t>(m.window)], c.page(), f);
+        EXPECT_EQ(sc.found, sc.truthLines) << "frame " << f.order;
+        lines += sc.found;
+        matched += sc.matched;
+    }
+    EXPECT_GE(matched * 100, lines * 98) << matched << " of " << lines << " lines within 3 px";
+    std::printf("Headline page: %d of %d lines within 3 px of a rendered line\n", matched, lines);
+    close_blocking_per_image(head);
+}
 
 seg_component* headOf(std::vector<seg_component*> members, seg_component& head)
 {
