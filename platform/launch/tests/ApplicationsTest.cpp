@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
 namespace launch = suite::launch;
 using suite::launch::test::DesktopEnvironment;
 
@@ -32,6 +36,32 @@ TEST(Applications, EntriesGiveTheirVersionAndNameAndAreFoundByIdentifier) {
   EXPECT_EQ(launch::applicationPathForIdentifier("text"), DesktopEnvironment::app("text"));
   EXPECT_FALSE(launch::applicationPathForIdentifier("org.example.Missing"));
   EXPECT_FALSE(launch::applicationPathForIdentifier("../applications/text"));
+}
+
+TEST(Applications, FilesOpenWithTheApplicationOfADesktopEntry) {
+  // The fixture application records what it was started with, one line per file.
+  const std::string record = DesktopEnvironment::root + "/opened.txt";
+  const std::string entry = DesktopEnvironment::root + "/recorder.desktop";
+  suite::launch::test::writeText(entry, "[Desktop Entry]\nType=Application\nName=Recorder\n"
+                                        "Exec=/bin/sh -c 'printf \"%%s\\\\n\" \"$@\" >> " + record + "' sh %F\n");
+  const std::string a = DesktopEnvironment::root + "/OCRTempFile.rtf";
+  const std::string b = DesktopEnvironment::root + "/OCR Temp File-1.rtf";
+  std::string error;
+  ASSERT_TRUE(launch::openFilesWithApplication({a, b}, entry, &error)) << error;
+  std::string text;
+  for (int i = 0; i < 500 && text.size() < a.size() + b.size() + 2; ++i) {
+    std::ifstream in(record);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    if (text.size() < a.size() + b.size() + 2) ::usleep(20000);
+  }
+  EXPECT_EQ(text, a + "\n" + b + "\n");
+
+  for (const std::string& bad : {std::string("relative.desktop"), DesktopEnvironment::root + "/missing.desktop",
+                                 DesktopEnvironment::root + "/photo.jpg"}) {
+    error.clear();
+    EXPECT_FALSE(launch::openFilesWithApplication({a}, bad, &error)) << bad;
+    EXPECT_FALSE(error.empty());
+  }
 }
 
 }  // namespace
