@@ -44,6 +44,10 @@ void moveUnit(const Unit& u, EM_GridRect& e, EM_GridRect* phraseIndex, int32_t d
 class ColumnIndex {
  public:
   ColumnIndex(const EM_GridRect* rects, size_t count) : rects_(rects), count_(count), at_(count) {
+    // Buckets from the leftmost unit on are a plain array (units move right);
+    // those left of it or very far right go to a map.
+    base_ = count ? bucketOf(rects[0].Col) : 0;
+    for (size_t i = 1; i < count; ++i) base_ = std::min(base_, bucketOf(rects[i].Col));
     for (size_t i = 0; i < count; ++i) add(i);
   }
 
@@ -56,7 +60,7 @@ class ColumnIndex {
       wide_.push_back(i);
       return;
     }
-    for (int64_t b = first; b <= last; ++b) buckets_[b].push_back(i);
+    for (int64_t b = first; b <= last; ++b) bucket(b).push_back(i);
   }
 
   // The smallest index from `from` on (other than k) whose rectangle meets
@@ -73,11 +77,8 @@ class ColumnIndex {
       for (size_t j = from; j < count_; ++j) consider(j);
       return best;
     }
-    for (int64_t b = first; b <= last; ++b) {
-      const auto it = buckets_.find(b);
-      if (it == buckets_.end()) continue;
-      for (size_t j : it->second) consider(j);
-    }
+    for (int64_t b = first; b <= last; ++b)
+      if (const std::vector<size_t>* in = find(b)) for (size_t j : *in) consider(j);
     return best;
   }
 
@@ -106,15 +107,32 @@ class ColumnIndex {
       erase(wide_, i);
       return;
     }
-    for (int64_t b = p.first; b <= p.last; ++b) {
-      const auto it = buckets_.find(b);
-      if (it != buckets_.end()) erase(it->second, i);
+    for (int64_t b = p.first; b <= p.last; ++b) erase(bucket(b), i);
+  }
+
+  static constexpr int64_t kFlatBuckets = int64_t{1} << 16;
+
+  std::vector<size_t>& bucket(int64_t b) {
+    const int64_t at = b - base_;
+    if (at >= 0 && at < kFlatBuckets) {
+      if (at >= static_cast<int64_t>(flat_.size())) flat_.resize(static_cast<size_t>(at) + 1);
+      return flat_[static_cast<size_t>(at)];
     }
+    return buckets_[b];
+  }
+
+  const std::vector<size_t>* find(int64_t b) const {
+    const int64_t at = b - base_;
+    if (at >= 0 && at < kFlatBuckets) return at < static_cast<int64_t>(flat_.size()) ? &flat_[static_cast<size_t>(at)] : nullptr;
+    const auto it = buckets_.find(b);
+    return it == buckets_.end() ? nullptr : &it->second;
   }
 
   const EM_GridRect* rects_;
   size_t count_;
   std::vector<Place> at_;
+  int64_t base_ = 0;
+  std::vector<std::vector<size_t>> flat_;
   std::unordered_map<int64_t, std::vector<size_t>> buckets_;
   std::vector<size_t> wide_;
 };
