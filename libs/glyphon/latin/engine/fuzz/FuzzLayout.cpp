@@ -1,7 +1,8 @@
 // The Latin engine's first layout steps on any page: the input gives a
 // bitmap of up to 512 x 512 pixels, its resolution and a rectangle; the
 // component lists, the lines and the skew angle are made from it, and after
-// every run each record pool must hold no live record.
+// every run each record pool must hold no live record; the page analysis
+// and the sub-block analysis run on it too.
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
@@ -93,6 +94,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         GetDeskewAngle(&image, block);
     }
     ocn_block_free(block);
+    // The page analysis over the whole image, and the sub-block entry on
+    // the input's rectangle.
+    if ((block = ocn_block_alloc())) {
+        block->box = {0, 0, static_cast<int16_t>(width - 1), static_cast<int16_t>(height - 1)};
+        image.x_dpi = dpi;
+        PerformPreProcess(0, &image, block);
+        ocn_block_free(block);
+    }
+    if (OCN_SUBBLOCK* sblk = ocn_subblock_alloc()) {
+        sblk->box = rect;
+        image.x_dpi = dpi;
+        PerformPreProcessSblk(0, &image, sblk);
+        ocn_subblock_free(sblk);
+    }
     if (!poolsEmpty())
         std::abort();
     return 0;
