@@ -92,8 +92,11 @@ bool place(OCN_CPNT* cp, OCN_SUBBLOCK* first, int P, int w, int h)
             }
         }
     }
+    // The lines' own tests reach char_size beside a line and a third of its
+    // height above or below it, so the sub-block is looked at that far too:
+    // a stop after the widest line of a sub-block is still its character.
     for (OCN_SUBBLOCK* s = first; s; s = s->next) {
-        if (s->type == 4 || !cpnt_in_coord(cp, &s->deskew_box, 0, 0))
+        if (s->type == 4 || !cpnt_in_coord(cp, &s->deskew_box, P, P))
             continue;
         for (OCN_LINE* l = s->line_list; l; l = l->next) {
             const int ch = l->char_height;

@@ -249,9 +249,7 @@ TEST_F(SubBlockPageTest, GlyphsDotsAccentsAndStopsEndAsTheirCharacters)
         ocn_block_free(block);
         EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
     }
-    // One face at 12 pt sets its lines so close that a stop is taken by the
-    // letter under it in the next line; the others are at 99 % or better.
-    EXPECT_GE(good, 5);
+    EXPECT_EQ(good, static_cast<int>(std::size(kFaces)));
 }
 
 } // namespace

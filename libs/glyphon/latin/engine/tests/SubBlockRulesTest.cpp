@@ -1,0 +1,368 @@
+// The sub-block, noise, picture, clean-up and cutting rules on small
+// hand-made layouts: each case builds records, runs one step and checks the
+// outcome the rule gives at its edge.
+#include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+
+#include <cstring>
+#include <functional>
+
+using namespace ocntest;
+
+namespace {
+
+using R = OCN_RECT;
+
+int16_t g_param[OCN_PARAM_COUNT];
+
+void setParam(int charSize)
+{
+    uint16_t dpi = 300;
+    InitialBlockParam(&dpi, 2480, 3508, g_param);
+    g_param[ocn_param::char_size] = static_cast<int16_t>(charSize);
+    g_param[ocn_param::char_third] = g_param[ocn_param::char_third2] = static_cast<int16_t>(charSize / 3);
+}
+
+OCN_CHAR* chr(R r)
+{
+    OCN_CHAR* c = ocn_char_alloc();
+    c->box = c->deskew_box = r;
+    c->cpnt_list = makeCpnt(r.left, r.top, r.right, r.bottom);
+    return c;
+}
+
+OCN_LINE* line(std::initializer_list<R> chars)
+{
+    OCN_LINE* l = ocn_line_alloc();
+    OCN_CHAR** tail = &l->char_list;
+    for (const R& r : chars) {
+        *tail = chr(r);
+        tail = &(*tail)->next;
+    }
+    obtain_line_info(l);
+    return l;
+}
+
+// A row of n characters 20 x 30 pixels, 4 apart, from (x, y).
+OCN_LINE* row(int x, int y, int n, int w = 20, int h = 30)
+{
+    OCN_LINE* l = line({});
+    OCN_CHAR** tail = &l->char_list;
+    for (int i = 0; i < n; ++i) {
+        *tail = chr({static_cast<int16_t>(x + i * (w + 4)), static_cast<int16_t>(y),
+                     static_cast<int16_t>(x + i * (w + 4) + w - 1), static_cast<int16_t>(y + h - 1)});
+        tail = &(*tail)->next;
+    }
+    obtain_line_info(l);
+    return l;
+}
+
+OCN_SUBBLOCK* sblk(std::initializer_list<OCN_LINE*> lines, int type = 1)
+{
+    OCN_SUBBLOCK* s = ocn_subblock_alloc();
+    std::memcpy(s->param, g_param, sizeof g_param);
+    s->box = s->deskew_box = ocn::emptyRect();
+    OCN_LINE** tail = &s->line_list;
+    for (OCN_LINE* l : lines) {
+        *tail = l;
+        tail = &l->next;
+        ocn::uniteRecords(s, l);
+    }
+    s->type = static_cast<uint8_t>(type);
+    obtain_sblk_info(s);
+    return s;
+}
+
+// A chain of sub-blocks under a stack head.
+struct Chain {
+    OCN_SUBBLOCK head{};
+    explicit Chain(std::initializer_list<OCN_SUBBLOCK*> list)
+    {
+        OCN_SUBBLOCK* tail = &head;
+        for (OCN_SUBBLOCK* s : list) {
+            tail->next = s;
+            tail = s;
+        }
+    }
+    ~Chain() { OCN_ResetSubBlockList(&head.next); }
+    std::vector<OCN_SUBBLOCK*> list() const
+    {
+        std::vector<OCN_SUBBLOCK*> v;
+        for (OCN_SUBBLOCK* s = head.next; s; s = s->next)
+            v.push_back(s);
+        return v;
+    }
+};
+
+int charsIn(const OCN_SUBBLOCK* s)
+{
+    int n = 0;
+    for (const OCN_LINE* l = s->line_list; l; l = l->next)
+        for (const OCN_CHAR* c = l->char_list; c; c = c->next)
+            ++n;
+    return n;
+}
+
+using SubBlockRulesTest = EngineTest;
+
+TEST_F(SubBlockRulesTest, MergeRulesAtTheirEdges)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Chain&)> run;
+        std::function<std::vector<OCN_SUBBLOCK*>()> make;
+        size_t subBlocks; // after the rule
+    };
+    const Case cases[] = {
+        // A paragraph of three rows of 8 characters at (100, 100).
+        {"lone character above the paragraph joins it", [](Chain& c) { merge_1Char_sblk(&c.head); },
+         [] {
+             return std::vector{sblk({row(100, 100, 8), row(100, 140, 8), row(100, 180, 8)}),
+                                sblk({line({{104, 62, 123, 85}})})};
+         },
+         1},
+        {"lone character below the paragraph stays", [](Chain& c) { merge_1Char_sblk(&c.head); },
+         [] {
+             return std::vector{sblk({row(100, 100, 8), row(100, 140, 8), row(100, 180, 8)}),
+                                sblk({line({{104, 218, 123, 241}})})};
+         },
+         2},
+        {"9 characters beside the paragraph join it", [](Chain& c) { merge_fewchar_sblk(&c.head); },
+         [] {
+             return std::vector{sblk({row(100, 100, 10), row(100, 140, 10), row(100, 180, 10)}),
+                                sblk({row(100 + 10 * 24 + 20, 140, 9)})};
+         },
+         1},
+        {"10 characters beside the paragraph stay", [](Chain& c) { merge_fewchar_sblk(&c.head); },
+         [] {
+             return std::vector{sblk({row(100, 100, 10), row(100, 140, 10), row(100, 180, 10)}),
+                                sblk({row(100 + 10 * 24 + 20, 140, 10)})};
+         },
+         2},
+    };
+    setParam(30);
+    for (const Case& c : cases) {
+        std::vector<OCN_SUBBLOCK*> made = c.make();
+        Chain chain({});
+        OCN_SUBBLOCK* tail = &chain.head;
+        int before = 0;
+        for (OCN_SUBBLOCK* s : made) {
+            tail->next = s;
+            tail = s;
+            before += charsIn(s);
+        }
+        c.run(chain);
+        int after = 0;
+        for (OCN_SUBBLOCK* s : chain.list())
+            after += charsIn(s);
+        EXPECT_EQ(chain.list().size(), c.subBlocks) << c.name;
+        EXPECT_EQ(after, before) << c.name;
+    }
+    EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+}
+
+TEST_F(SubBlockRulesTest, LoneCharacterGoesIntoTheFirstLine)
+{
+    setParam(30);
+    Chain chain({sblk({row(100, 100, 8), row(100, 140, 8)}), sblk({line({{104, 90, 115, 99}})})});
+    merge_1Char_sblk(&chain.head);
+    ASSERT_EQ(chain.list().size(), 1u);
+    OCN_LINE* first = chain.list()[0]->line_list;
+    EXPECT_EQ(first->char_list->box.top, 90);
+    EXPECT_EQ(first->char_count, 9);
+}
+
+TEST_F(SubBlockRulesTest, PicturesAndReadingOrder)
+{
+    setParam(30);
+    // Two picture components 15 apart form one picture sub-block, 45 apart two.
+    for (auto [gap, want] : {std::pair{15, 1u}, std::pair{45, 2u}}) {
+        OCN_BLOCK* block = ocn_block_alloc();
+        std::memcpy(block->param, g_param, sizeof g_param);
+        block->image_list = makeCpnt(100, 100, 300, 300);
+        block->image_list->next = block->image_list->link = makeCpnt(301 + gap, 100, 500, 300);
+        distribute_image_sblk(block);
+        size_t n = 0;
+        for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next, ++n)
+            EXPECT_EQ(s->type, 4);
+        EXPECT_EQ(n, want) << gap;
+        ocn_block_free(block);
+    }
+    // Two columns with level tops: the left first; the upper of two stacked.
+    OCN_BLOCK* block = ocn_block_alloc();
+    std::memcpy(block->param, g_param, sizeof g_param);
+    OCN_SUBBLOCK* right = sblk({row(900, 100, 10), row(900, 140, 10), row(900, 180, 10)});
+    OCN_SUBBLOCK* lower = sblk({row(100, 700, 10), row(100, 740, 10), row(100, 780, 10)});
+    OCN_SUBBLOCK* left = sblk({row(100, 100, 10), row(100, 140, 10), row(100, 180, 10)});
+    right->next = lower;
+    lower->next = left;
+    block->sblk_list = right;
+    SblkPostProcess(nullptr, block);
+    std::vector<int> tops, lefts;
+    for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next) {
+        tops.push_back(s->box.top);
+        lefts.push_back(s->box.left);
+    }
+    EXPECT_EQ(lefts, (std::vector<int>{100, 100, 900}));
+    EXPECT_EQ(tops, (std::vector<int>{100, 700, 100}));
+    ocn_block_free(block);
+    EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+}
+
+TEST_F(SubBlockRulesTest, NoiseAndDistances)
+{
+    setParam(30);
+    OCN_LINE* l = row(100, 100, 6);
+    l->char_list->box.top = l->char_list->deskew_box.top = 88; // an l before an i
+    obtain_line_info(l);
+    OCN_SUBBLOCK* s = sblk({l});
+    Chain chain({s});
+    // A 2 x 2 speck is freed; the dot over the second letter joins it; a stop
+    // after the line becomes a character of it; a speck far away stays.
+    OCN_CPNT head{};
+    OCN_CPNT* speck = makeCpnt(400, 400, 401, 401);
+    OCN_CPNT* dot = makeCpnt(130, 92, 134, 96);
+    OCN_CPNT* stop = makeCpnt(250, 124, 254, 129);
+    OCN_CPNT* far = makeCpnt(900, 900, 904, 904);
+    head.next = head.link = speck;
+    speck->next = speck->link = dot;
+    dot->next = dot->link = stop;
+    stop->next = stop->link = far;
+    EXPECT_EQ(DistributeNoiseToSblk(&head, s), 1);
+    EXPECT_EQ(head.next, far);
+    EXPECT_EQ(far->next, nullptr);
+    OCN_CHAR* second = s->line_list->char_list;
+    while (second && second->box.left != 124)
+        second = second->next;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->cpnt_list, dot);
+    EXPECT_EQ(second->box.top, 92);
+    EXPECT_EQ(s->line_list->char_list->cpnt_list, stop); // at the front of the line
+    EXPECT_EQ(DistributeNoiseToSblk(&head, nullptr), -2);
+    ocn_cpnt_free(far);
+
+    // Characters 3 apart across and 4 down are 5 apart; overlapping ones 0.
+    OCN_SUBBLOCK* a = sblk({line({{0, 0, 9, 9}})});
+    OCN_SUBBLOCK* b = sblk({line({{12, 13, 20, 20}})});
+    OCN_SUBBLOCK* c = sblk({line({{5, 5, 20, 20}})});
+    EXPECT_EQ(two_sblk_distance(a, b), 5);
+    EXPECT_EQ(two_sblk_distance(a, c), 0);
+    // The right line's first character faces the left line's last, in either order.
+    EXPECT_EQ(two_line_nearest_char_dy_gap(a->line_list, b->line_list), 4);
+    EXPECT_EQ(two_line_nearest_char_dy_gap(b->line_list, a->line_list), 4);
+    ocn_subblock_free(a);
+    ocn_subblock_free(b);
+    ocn_subblock_free(c);
+}
+
+TEST_F(SubBlockRulesTest, LineAndCharacterCleanUp)
+{
+    setParam(30);
+    // The dot of an i joins its stem; a 2-pixel rule fragment goes; two
+    // halves of a line 0.3 x char_size apart on one baseline become one.
+    OCN_SUBBLOCK* s = sblk({line({{100, 100, 119, 129}, {124, 108, 129, 129}, {125, 100, 128, 104}}),
+                            line({{129 + 9, 100, 157, 129}, {161, 100, 180, 129}}), line({{300, 300, 400, 302}})});
+    Chain chain({s});
+    s->line_height = 30;
+    LinePostProcessOfSblk(nullptr, s);
+    ASSERT_NE(s->line_list, nullptr);
+    EXPECT_EQ(s->line_list->next, nullptr);
+    EXPECT_EQ(s->line_list->char_count, 4);
+    EXPECT_EQ(s->line_list->char_list->next->box.top, 100); // the stem with its dot
+    // A picture sub-block loses its lines after recognition.
+    OCN_BLOCK* block = ocn_block_alloc();
+    block->sblk_list = sblk({row(0, 0, 3)}, 4);
+    Reconstructblock(block, 0);
+    EXPECT_EQ(block->sblk_list->line_list, nullptr);
+    EXPECT_EQ(block->sblk_list->char_count, 0);
+    ocn_block_free(block);
+}
+
+TEST_F(SubBlockRulesTest, ApproximateBlocks)
+{
+    setParam(30);
+    const int gap = g_param[ocn_param::col_gap];
+    // Two columns white gap exactly col_gap apart stay one block; one wider, two.
+    for (auto [white, want] : {std::pair{gap, 0}, std::pair{gap + 1, 2}}) {
+        OCN_BLOCK* block = ocn_block_alloc();
+        std::memcpy(block->param, g_param, sizeof g_param);
+        block->box = {0, 0, 2000, 1000};
+        OCN_CPNT* a = makeCpnt(100, 100, 199, 200);
+        a->next = a->link = makeCpnt(200 + white, 100, 300 + white, 200);
+        OCN_BLOCK anchor{};
+        find_approx_block(a, block, &anchor);
+        int n = 0;
+        std::vector<int> lefts;
+        for (OCN_BLOCK* b = anchor.next; b; b = b->next, ++n)
+            lefts.push_back(b->box.left);
+        EXPECT_EQ(n, want) << white;
+        if (want == 2) {
+            EXPECT_EQ(lefts, (std::vector<int>{100, 200 + white}));
+        }
+        EXPECT_EQ(block->box.left, 100);
+        OCN_BLOCK* next = anchor.next;
+        while (next) {
+            OCN_BLOCK* after = next->next;
+            next->next = nullptr;
+            ocn_block_free(next);
+            next = after;
+        }
+        ocn::freeCpntList(a);
+        ocn_block_free(block);
+    }
+    // 2 x 3 text parts give six blocks, column 1 rows 1 to 3 first; a small
+    // component goes where its centre is, a component across two stays.
+    OCN_BLOCK* block = ocn_block_alloc();
+    std::memcpy(block->param, g_param, sizeof g_param);
+    block->box = {0, 0, 2000, 2000};
+    OCN_CPNT head{};
+    OCN_CPNT* tail = &head;
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < 3; ++r) {
+            tail->next = tail->link = makeCpnt(100 + c * 600, 100 + r * 400, 400 + c * 600, 300 + r * 400);
+            tail = tail->next;
+        }
+    OCN_BLOCK anchor{};
+    find_approx_block(head.next, block, &anchor);
+    std::vector<std::pair<int, int>> corners;
+    for (OCN_BLOCK* b = anchor.next; b; b = b->next)
+        corners.push_back({b->box.left, b->box.top});
+    EXPECT_EQ(corners, (std::vector<std::pair<int, int>>{
+                           {100, 100}, {100, 500}, {100, 900}, {700, 100}, {700, 500}, {700, 900}}));
+    block->cpnt_list = head.next;
+    block->small_list = makeCpnt(380, 150, 410, 160); // centre inside the first
+    OCN_CPNT* across = makeCpnt(300, 250, 800, 260);
+    tail->next = tail->link = across;
+    distribute_cpnt_to_block(block, anchor.next);
+    EXPECT_EQ(block->cpnt_list, across);
+    EXPECT_NE(anchor.next->small_list, nullptr);
+    EXPECT_EQ(block->small_list, nullptr);
+    for (OCN_BLOCK* b = anchor.next; b;) {
+        OCN_BLOCK* after = b->next;
+        b->next = nullptr;
+        ocn_block_free(b);
+        b = after;
+    }
+    ocn_block_free(block);
+    EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+}
+
+TEST_F(SubBlockRulesTest, BuildingFailsSoftly)
+{
+    setParam(30);
+    OCN_BLOCK* block = ocn_block_alloc();
+    std::memcpy(block->param, g_param, sizeof g_param);
+    // No character-size component: 0 and nothing changed.
+    block->small_list = makeCpnt(10, 10, 12, 12);
+    EXPECT_EQ(document_blocking(nullptr, block), 0);
+    EXPECT_EQ(block->type, 0);
+    ASSERT_NE(block->small_list, nullptr);
+    // A sub-block list held on entry is freed, not lost.
+    block->sblk_list = sblk({row(0, 0, 2)});
+    block->cpnt_list = makeCpnt(100, 100, 119, 129);
+    EXPECT_EQ(document_blocking(nullptr, block), 1);
+    EXPECT_EQ(block->type, 1);
+    ocn_block_free(block);
+    EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+}
+
+} // namespace
