@@ -70,6 +70,19 @@ int confirm_all_sblk(OCR_BLOCK* block);
 int is_merge_two_sblk_by_word(const OCR_SUBBLOCK* a, const OCR_SUBBLOCK* b, int letter);
 int is_merge_two_sblk(const OCR_SUBBLOCK* a, const OCR_SUBBLOCK* b, int letter);
 
+// Window re-merging. Relation codes: 0 apart, 1 overlapping within the
+// margin, 2 A within B, 4 B within A; with the touch check 8 is added when
+// their words touch (0 when they do not).
+int is_wintmp_overlap(const OCR_SUBBLOCK* a, const OCR_SUBBLOCK* b, OCR_COORDINATE* meet, int touch, int margin,
+                      int gapX, int gapY);
+int re_check_two_part_sblk(const OCR_SUBBLOCK* window, const OCR_COORDINATE* rect);
+// Modes 1..7 (5: all of b into a; 6 and 7 split a into a new window after
+// it); 1 something moved, 2 nothing.
+int re_merge_sblk(int mode, OCR_SUBBLOCK* a, OCR_SUBBLOCK* b, const OCR_COORDINATE* rect, int flag);
+int re_decide_sblk_style(OCR_SUBBLOCK* window);
+int reget_boundary_sblk(OCR_SUBBLOCK* window);
+int is_graph(int32_t* counts);
+
 // Block post-processing after the last block of a page.
 int Block_Post(OCR_PAGE_IMAGE* page, OCR_BLOCK* first, int skip, int singleWindow);
 int re_check_subblock(OCR_BLOCK* block);

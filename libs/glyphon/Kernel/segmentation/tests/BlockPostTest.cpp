@@ -161,3 +161,98 @@ TEST_F(BlockPost, WhatTheReCheckTouches)
 
 } // namespace
 } // namespace segtest
+
+namespace segtest {
+namespace {
+
+using WindowRemerge = WindowTest;
+
+OCR_SUBBLOCK* textWindow(std::initializer_list<seg_Word*> words, const OCR_PAGE_PARAM& p)
+{
+    OCR_SUBBLOCK* s = windowOf(words, p);
+    s->nCharSize = 30;
+    set_attribute(OCR_ATTR_TYPE, s->attri, 1);
+    set_attribute(OCR_ATTR_DIRECTION, s->attri, 1);
+    return s;
+}
+
+TEST_F(WindowRemerge, HowTwoWindowsMeet)
+{
+    OCR_SUBBLOCK* a = textWindow({wordOf({comp(100, 100, 129, 129), comp(140, 100, 169, 129)})}, p);
+    OCR_SUBBLOCK* near = textWindow({wordOf({comp(175, 100, 204, 129)})}, p);  // 5 px right of a
+    OCR_SUBBLOCK* edge = textWindow({wordOf({comp(169, 200, 200, 229)})}, p);  // shares a's right column only
+    OCR_SUBBLOCK* far = textWindow({wordOf({comp(600, 600, 629, 629)})}, p);
+    struct Case {
+        const char* name;
+        OCR_SUBBLOCK *x, *y;
+        int touch, margin, result;
+    };
+    const std::vector<Case> cases = {
+        {"itself", a, a, 0, 0, 4},
+        {"itself, touching", a, a, 1, 0, 12},
+        {"overlap within the margin", a, near, 0, 10, 1},
+        {"overlap within the margin, touching", a, near, 1, 10, 9},
+        {"a common edge without margin", a, edge, 0, 0, 0},
+        {"apart", a, far, 0, 10, 0},
+        {"apart, not touching", a, far, 1, 10, 0},
+    };
+    for (const Case& k : cases) {
+        OCR_COORDINATE r{};
+        EXPECT_EQ(is_wintmp_overlap(k.x, k.y, &r, k.touch, k.margin, 10, 10), k.result) << k.name;
+    }
+    // A thin meeting rectangle never splits a window.
+    const OCR_COORDINATE thin{300, 300, 310, 309};
+    EXPECT_EQ(re_check_two_part_sblk(a, &thin), 0);
+    const OCR_COORDINATE rightOfA{300, 50, 400, 400};
+    EXPECT_EQ(re_check_two_part_sblk(a, &rightOfA), 1);
+    freeWindows(linkWindows({a, near, edge, far}));
+}
+
+TEST_F(WindowRemerge, MovingWords)
+{
+    // Mode 5 takes every word of b; b is deleted, a re-decided and flagged.
+    OCR_SUBBLOCK* a = textWindow({wordOf({comp(100, 100, 129, 129), comp(140, 100, 169, 129)})}, p);
+    OCR_SUBBLOCK* b = textWindow({wordOf({comp(200, 100, 229, 129)}), wordOf({comp(240, 100, 269, 129)})}, p);
+    linkWindows({a, b});
+    EXPECT_EQ(re_merge_sblk(5, a, b, &b->coord, 0), 1);
+    EXPECT_EQ(b->nState, 5);
+    EXPECT_EQ(b->lpWord, nullptr);
+    EXPECT_EQ(componentsIn(a), 4);
+    EXPECT_EQ(a->nLineCount, 3);
+    EXPECT_EQ(a->coord.right, 269);
+    EXPECT_EQ(get_attribute(OCR_ATTR_RELIABLE, a->attri, nullptr), 1);
+    // Mode 6 with no word right of the rectangle changes nothing.
+    const int before = OCR_PoolFreeCount(OCR_POOL_SUBBLOCK);
+    const OCR_COORDINATE r{300, 100, 310, 129};
+    EXPECT_EQ(re_merge_sblk(6, a, nullptr, &r, 0), 2);
+    EXPECT_EQ(a->lpNext, b);
+    EXPECT_EQ(OCR_PoolFreeCount(OCR_POOL_SUBBLOCK), before);
+    // Mode 6 with words right of the rectangle splits them off after a.
+    const OCR_COORDINATE cut{150, 100, 190, 129};
+    EXPECT_EQ(re_merge_sblk(6, a, nullptr, &cut, 1), 1);
+    ASSERT_NE(a->lpNext, b);
+    EXPECT_EQ(componentsIn(a->lpNext), 2);
+    EXPECT_EQ(componentsIn(a), 2);
+    freeWindows(a);
+}
+
+TEST_F(WindowRemerge, StyleFromWords)
+{
+    // One word taller than an inch and a half: a picture.
+    OCR_SUBBLOCK* big = textWindow({wordOf({comp(100, 100, 700, 700)})}, p);
+    EXPECT_EQ(re_decide_sblk_style(big), 1);
+    EXPECT_EQ(get_attribute(OCR_ATTR_TYPE, big->attri, nullptr), 4);
+    EXPECT_EQ(get_attribute(OCR_ATTR_DIRECTION, big->attri, nullptr), 4);
+    subblock_free(big);
+    // Weighted counts that add up to nothing are graph-like.
+    int32_t counts[17] = {};
+    counts[11] = 5;
+    EXPECT_EQ(is_graph(counts), 1);
+    int32_t text[17] = {};
+    text[1] = 10;
+    text[13] = 2;
+    EXPECT_EQ(is_graph(text), 0);
+}
+
+} // namespace
+} // namespace segtest
