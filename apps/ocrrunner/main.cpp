@@ -6,8 +6,12 @@
 #include "platform/events/Events.h"
 #include "platform/process/Process.h"
 
+#include <syslog.h>
+
 int main() {
   using namespace suite;
+  // The log also goes to standard error, which whoever started us may keep.
+  openlog(nullptr, LOG_PID | LOG_PERROR, LOG_USER);
   const OSType signature = events::fourCC("OCRU");
   // The lock comes before the work folder: a second instance must not touch it.
   OSErr err = noErr;
