@@ -83,6 +83,22 @@ int re_decide_sblk_style(OCR_SUBBLOCK* window);
 int reget_boundary_sblk(OCR_SUBBLOCK* window);
 int is_graph(int32_t* counts);
 
+// Two meeting windows by the sizes of their words: 0 leave, 1..5 a mode of
+// re_merge_sblk, -2 a window without usable words or direction.
+int re_analysis_rect(OCR_SUBBLOCK* a, OCR_SUBBLOCK* b, const OCR_COORDINATE* rect);
+int valid_sblk(const OCR_SUBBLOCK* window, int code, int meanHeight, int meanWidth, const OCR_COORDINATE* rect);
+int analysis_para(const OCR_COORDINATE* rect, double* meanHeight, double* meanWidth, const OCR_SUBBLOCK* window,
+                  int selection);
+int calculate_para(const OCR_COORDINATE* rect, double* meanHeight, double* meanWidth, double* heightVar,
+                   double* widthVar, const OCR_SUBBLOCK* window, int selection);
+int re_analysis_sblk_word(int direction, OCR_SUBBLOCK* window, int height);
+// Splits a word spanning two lines (direction 0) or columns (1) at the blank
+// runs of its profile when `split` is 1; 1 when the profile has a blank run.
+int re_get_word_profile(int direction, seg_Word* word, int height, int mode, int length, int split,
+                        const OCR_PAGE_PARAM* param);
+int get_image_sblk_line_profile(int lo, int hi, const int32_t* profile, int t, int mode, int32_t* starts,
+                                int32_t* ends, int* count);
+
 // Block post-processing after the last block of a page.
 int Block_Post(OCR_PAGE_IMAGE* page, OCR_BLOCK* first, int skip, int singleWindow);
 int re_check_subblock(OCR_BLOCK* block);

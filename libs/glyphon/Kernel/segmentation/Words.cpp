@@ -6,6 +6,7 @@
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/layout/Layout.h"
 #include "libs/glyphon/Kernel/layout/WordType.h"
 
 #include <algorithm>
@@ -13,10 +14,6 @@
 #include <cstdlib>
 #include <vector>
 
-// The word re-split by profile belongs to special-layout segmentation; it is
-// called when present in the engine.
-extern "C" int re_get_word_profile(int direction, seg_Word* word, int height, int mode, int length, int split,
-                                   const OCR_PAGE_PARAM* param) __attribute__((weak));
 
 namespace {
 
@@ -518,7 +515,7 @@ int Word_Post(OCR_BLOCK* block)
 
 int re_cut_word(seg_Word* w, int type, const OCR_PAGE_PARAM* p)
 {
-    if (type < 1 || type > 10 || w->nSize <= 0 || !re_get_word_profile)
+    if (type < 1 || type > 10 || w->nSize <= 0)
         return 1;
     const float ph = static_cast<float>(w->nSize);
     if (type <= 5) {

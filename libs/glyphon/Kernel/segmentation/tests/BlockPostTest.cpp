@@ -256,3 +256,73 @@ TEST_F(WindowRemerge, StyleFromWords)
 
 } // namespace
 } // namespace segtest
+
+namespace segtest {
+namespace {
+
+using WindowPair = WindowTest;
+
+TEST_F(WindowPair, TwoLineWordSplitsAtTheGap)
+{
+    struct Case {
+        int gap, words;
+    };
+    // Two rows of 20-pixel characters 10 rows apart split; touching rows do not.
+    for (const Case& k : {Case{10, 2}, Case{0, 1}}) {
+        std::vector<seg_component*> cs;
+        for (int r = 0; r < 2; ++r)
+            for (int i = 0; i < 4; ++i)
+                cs.push_back(comp(100 + 25 * i, 100 + r * (20 + k.gap), 119 + 25 * i, 119 + r * (20 + k.gap)));
+        seg_Word* w = wordOf({cs[0], cs[1], cs[2], cs[3], cs[4], cs[5], cs[6], cs[7]});
+        OCR_SUBBLOCK* s = windowOf({w}, p);
+        EXPECT_EQ(re_analysis_sblk_word(0, s, 20), 1);
+        int words = 0;
+        for (seg_Word* x = s->lpWord; x; x = x->lpNext) {
+            ++words;
+            if (k.words == 2) {
+                EXPECT_EQ(x->nCpntCount, 4);
+                EXPECT_EQ(x->y2 - x->y1, 19);
+            }
+        }
+        EXPECT_EQ(words, k.words) << "gap " << k.gap;
+        EXPECT_EQ(componentsIn(s), 8);
+        subblock_free(s);
+    }
+}
+
+TEST_F(WindowPair, MeetingWindowsByWordSizes)
+{
+    auto row = [&](int x, int y, int n) {
+        OCR_SUBBLOCK* s = nullptr;
+        std::vector<seg_Word*> ws;
+        for (int i = 0; i < n; ++i)
+            ws.push_back(wordOf({comp(x + 70 * i, y, x + 70 * i + 29, y + 29), comp(x + 70 * i + 32, y, x + 70 * i + 61, y + 29)}));
+        s = windowOf({}, p);
+        seg_Word* tail = nullptr;
+        for (seg_Word* w : ws) {
+            (tail ? tail->lpNext : s->lpWord) = w;
+            tail = w;
+            s->coord.left = std::min(s->coord.left, w->x1), s->coord.right = std::max(s->coord.right, w->x2);
+            s->coord.top = std::min(s->coord.top, w->y1), s->coord.bottom = std::max(s->coord.bottom, w->y2);
+        }
+        s->nLineCount = n;
+        s->nCharSize = 30;
+        set_attribute(OCR_ATTR_TYPE, s->attri, 1);
+        set_attribute(OCR_ATTR_DIRECTION, s->attri, 1);
+        return s;
+    };
+    // Side by side on one line, words of one height: all of b into a.
+    OCR_SUBBLOCK* a = row(100, 100, 4);
+    OCR_SUBBLOCK* b = row(400, 100, 4);
+    OCR_COORDINATE meet{};
+    is_wintmp_overlap(a, b, &meet, 0, 20, 0, 0);
+    EXPECT_EQ(re_analysis_rect(a, b, &meet), 5);
+    // A picture window has no words near anything.
+    set_attribute(OCR_ATTR_DIRECTION, b->attri, 4);
+    EXPECT_EQ(valid_sblk(b, 1, 30, 60, &meet), 0);
+    EXPECT_EQ(re_analysis_rect(a, b, &meet), -2);
+    freeWindows(linkWindows({a, b}));
+}
+
+} // namespace
+} // namespace segtest
