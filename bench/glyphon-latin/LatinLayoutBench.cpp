@@ -1,7 +1,8 @@
 // Speed of the Latin engine's first layout steps on an A4 text page at 300
 // dpi: components, their classes (with the quarter-turned rule search),
 // lines, the deskew of the block, and the whole skew measurement, each beside
-// the kernel's labelling of the same page.
+// the kernel's labelling of the same page; and the whole page analysis of a
+// two-column A4 page beside the component extraction of that page.
 //
 //   glyphon_latin_bench [runs]
 #include "bench/common/BestTime.h"
@@ -11,6 +12,7 @@
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
+#include "libs/glyphon/testkit/PageComposer.h"
 #include "libs/glyphon/testkit/TextPage.h"
 
 #include <algorithm>
@@ -142,5 +144,38 @@ int main(int argc, char** argv)
                 deskew / kernel, angle);
     std::printf("components to deskewed boxes: %8.2f ms  %.2f x\n", total, total / kernel);
     std::printf("GetDeskewAngle:               %8.2f ms  %.2f x (angle %.2f)\n", skew, skew / kernel, measured);
+
+    // The page analysis of a two-column page.
+    PageComposer pc(300);
+    pc.addText({150, 200, 2330, 3300}, Font::LiberationSerif, 10, false, 2, 100, 0, 7, 1.2);
+    BitPage& two = pc.page().page;
+    OCN_IMAGE twoImage{static_cast<uint16_t>(two.width), static_cast<uint16_t>(two.height),
+                       static_cast<uint16_t>(two.rowBytes), 1, 300, 300, two.bits.data()};
+    auto pageBlock = [&] {
+        OCN_BLOCK* b = ocn_block_alloc();
+        b->box = {0, 0, static_cast<int16_t>(twoImage.width - 1), static_cast<int16_t>(twoImage.height - 1)};
+        twoImage.x_dpi = 300;
+        InitialBlockParam(&twoImage.x_dpi, twoImage.width, twoImage.height, b->param);
+        return b;
+    };
+    const double twoComponents = bestMs(runs, [&] {
+        OCN_BLOCK* b = pageBlock();
+        OCN_CPNT head{};
+        ObtainComponentList(&twoImage, &b->box, b->param, &head, 0);
+        b->cpnt_list = head.next;
+        ocn_block_free(b);
+    });
+    int sblks = 0;
+    const double analysis = bestMs(runs, [&] {
+        OCN_BLOCK* b = pageBlock();
+        PerformPreProcess(0, &twoImage, b);
+        sblks = 0;
+        for (OCN_SUBBLOCK* s = b->sblk_list; s; s = s->next)
+            ++sblks;
+        ocn_block_free(b);
+    });
+    std::printf("two-column page: components   %8.2f ms\n", twoComponents);
+    std::printf("two-column page: analysis     %8.2f ms  %.2f x its components (%d sub-blocks)\n", analysis,
+                analysis / twoComponents, sblks);
     return 0;
 }
