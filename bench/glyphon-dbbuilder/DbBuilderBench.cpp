@@ -1,6 +1,6 @@
 // Builds the full GB database (3,755 classes from every installed GB font)
 // and prints its time, then reads every class rendered in a face the build
-// did not use (Noto Sans CJK SC Bold, 40 px) and prints the top-1 and top-10
+// never uses (the held-out Droid Sans Fallback, 40 px) and prints the top-1 and top-10
 // rates and the recognition speed. With the argument "all" it also builds
 // the Big5, JIS and KSC databases and prints the time of the four.
 //
@@ -61,7 +61,7 @@ void evaluate(const std::string& folder, const BuildReport& report)
     std::string error;
     listClasses(CodePage::GB, DBBUILDER_TABLES, classes, error);
     GlyphRenderer renderer;
-    if (!renderer.open({"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", "Noto Sans CJK SC"}, error)) {
+    if (!renderer.open({"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", ""}, error)) {
         std::printf("%s\n", error.c_str());
         close_recognizing_system();
         return;
@@ -74,7 +74,7 @@ void evaluate(const std::string& folder, const BuildReport& report)
             BinaryGlyph g;
             RenderStyle style;
             style.pixels = 40;
-            if (!renderer.render(e.unicode, style, g))
+            if (!renderer.hasGlyph(e.unicode) || !renderer.render(e.unicode, style, g))
                 continue;
             OCR_CHAR ch = page.place(g);
             const auto start = Clock::now();
@@ -86,7 +86,7 @@ void evaluate(const std::string& folder, const BuildReport& report)
         }
     }
     close_recognizing_system();
-    std::printf("held-out Noto Sans CJK SC Bold, 40 px: %d glyphs, top-1 %.1f %%, top-10 %.1f %%, %.0f characters/s\n",
+    std::printf("held-out Droid Sans Fallback, 40 px: %d glyphs, top-1 %.1f %%, top-10 %.1f %%, %.0f characters/s\n",
                 tried, 100.0 * top1 / std::max(tried, 1), 100.0 * top10 / std::max(tried, 1),
                 seconds > 0 ? tried / seconds : 0.0);
 }
