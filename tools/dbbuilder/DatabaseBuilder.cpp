@@ -544,6 +544,153 @@ private:
     std::vector<int32_t> sampleFeatures_;
 };
 
+// The gradient cluster feature: "clus_t.dbs". Each value is scaled by its
+// spread over the renderings (the loader hands the scales to the feature
+// code), the class means are clustered as the cosine feature's are, and
+// each rendering puts its class into its nearest clusters.
+class GradientFamily : public Family {
+public:
+    GradientFamily(int classes, int spread) : classes_(classes), spread_(std::max(spread, 1))
+    {
+        raw_.init(classes, kDim);
+    }
+    void measure(int cls) override
+    {
+        std::fill(std::begin(TGradVari), std::end(TGradVari), 1.0f);
+        TGradDim = kDim;
+        TGrad_cal_feat(&char_image);
+        raw_.add(cls, TGrad_feat);
+    }
+    void prepare() override
+    {
+        for (int k = 0; k < kDim; ++k) {
+            const double spread = std::sqrt(raw_.variance(k));
+            scales_[static_cast<size_t>(k)] = static_cast<float>(spread > 1e-6 ? spread : 1.0);
+        }
+        std::fill(std::begin(TGradVari), std::end(TGradVari), 1.0f);
+        std::copy(scales_.begin(), scales_.end(), TGradVari);
+        TGradDim = kDim;
+        scaled_.init(classes_, kDim);
+    }
+    void collect(int cls, int) override
+    {
+        TGrad_cal_feat(&char_image);
+        scaled_.add(cls, TGrad_feat);
+        samples_.push_back(cls);
+        sampleFeatures_.insert(sampleFeatures_.end(), TGrad_feat, TGrad_feat + kDim);
+    }
+    int write(const std::string& folder, BuildReport& report, std::string& error) override
+    {
+        std::vector<int> present;
+        for (int c = 0; c < classes_; ++c)
+            if (scaled_.classCount[static_cast<size_t>(c)] > 0)
+                present.push_back(c);
+        const int n = static_cast<int>(present.size());
+        const int clusters = std::clamp(n / 25, std::min(n, 2), kMaxClusters);
+        if (clusters < 1)
+            return 1;
+        std::vector<double> points(static_cast<size_t>(n) * kDim);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < kDim; ++j)
+                points[static_cast<size_t>(i) * kDim + j] =
+                    scaled_.classSum[static_cast<size_t>(present[static_cast<size_t>(i)]) * kDim + j] /
+                    scaled_.classCount[static_cast<size_t>(present[static_cast<size_t>(i)])];
+        std::vector<double> centroids;
+        kMeans(points, n, kDim, clusters, centroids);
+        // The means as the loader will hold them.
+        std::vector<float> means(centroids.begin(), centroids.end());
+        const int setBytes = (classes_ + 7) / 8;
+        std::vector<uint8_t> sets(static_cast<size_t>(clusters) * setBytes, 0);
+        std::vector<std::pair<float, int>> ranked(static_cast<size_t>(clusters));
+        for (size_t s = 0; s < samples_.size(); ++s) {
+            std::memcpy(TGrad_feat, &sampleFeatures_[s * kDim], sizeof(float) * kDim);
+            for (int c = 0; c < clusters; ++c)
+                ranked[static_cast<size_t>(c)] = {cal_TGrad_kmean_error(&means[static_cast<size_t>(c) * kDim]), c};
+            const int m = std::min(spread_, clusters);
+            std::partial_sort(ranked.begin(), ranked.begin() + m, ranked.end());
+            for (int u = 0; u < m; ++u) {
+                const int cls = samples_[s];
+                sets[static_cast<size_t>(ranked[static_cast<size_t>(u)].second) * setBytes + cls / 8] |=
+                    static_cast<uint8_t>(0x80 >> (cls % 8));
+            }
+        }
+        const std::string dbs = folder + "clus_t.dbs";
+        return wrote(write_gradient_clusters(dbs.c_str(), classes_, scales_, means, sets), dbs, report, error) ? 1 : -1;
+    }
+
+private:
+    static constexpr int kDim = 36; // 3 x 3 cells, four folded directions
+    int classes_, spread_;
+    Moments raw_, scaled_;
+    std::array<float, kDim> scales_{};
+    std::vector<int> samples_;
+    std::vector<float> sampleFeatures_;
+};
+
+// The auxiliary feature (32 values): "arecog_p.inf" (the weights that bring
+// every value into a byte), "aux_arg.dat" (kept in computed order) and
+// "a_recog.dbs" (the class means).
+class AuxFamily : public Family {
+public:
+    explicit AuxFamily(int classes) : classes_(classes) { raw_.init(classes, kDim); }
+    void measure(int cls) override
+    {
+        load(kProbe);
+        fin_Aux_cal_feat(&char_image, recog_image);
+        raw_.add(cls, aux_feat_ori);
+    }
+    void prepare() override
+    {
+        // The weight maps mean + 3 spreads of a value to 200, below the byte's top.
+        for (int k = 0; k < kDim; ++k) {
+            const double top = (raw_.mean(k) + 3.0 * std::sqrt(raw_.variance(k))) / kProbe;
+            weights_[static_cast<size_t>(k)] = static_cast<float>(top > 1e-3 ? 200.0 / top : 1.0);
+        }
+        load(0);
+        refs_.init(classes_, kDim);
+    }
+    void collect(int cls, int) override
+    {
+        fin_Aux_cal_feat(&char_image, recog_image);
+        refs_.add(cls, aux_feat_ori);
+    }
+    int write(const std::string& folder, BuildReport& report, std::string& error) override
+    {
+        std::vector<uint8_t> order(kDim);
+        std::iota(order.begin(), order.end(), uint8_t{0});
+        // Prefixed records: one set of every class (a class no face draws keeps zeros).
+        std::vector<uint8_t> records(static_cast<size_t>(classes_) * kDim, 0);
+        for (int c = 0; c < classes_; ++c)
+            for (int j = 0; j < kDim; ++j)
+                records[static_cast<size_t>(c) * kDim + j] =
+                    static_cast<uint8_t>(std::clamp(refs_.classMean(static_cast<size_t>(c), j), 0, 255));
+        const std::string inf = folder + "arecog_p.inf", arg = folder + "aux_arg.dat", dbs = folder + "a_recog.dbs";
+        return wrote(write_weights(inf.c_str(), weights_), inf, report, error) &&
+                       wrote(write_permutation(arg.c_str(), order), arg, report, error) &&
+                       wrote(write_class_records(dbs.c_str(), records, kDim, true), dbs, report, error)
+                   ? 1
+                   : -1;
+    }
+
+private:
+    static constexpr int kDim = 32;
+    // Every value is measured at this weight first, so that fractions survive the byte.
+    static constexpr float kProbe = 16.0f;
+    // Puts the grid and the weights (probe > 0: all the probe weight) in place.
+    void load(float probe)
+    {
+        glyphon::features::setAuxLayout(kDim);
+        AUX_T_DIM = kDim;
+        ReorderFeat = 0;
+        std::fill(std::begin(aux_t_var), std::end(aux_t_var), 0.0f);
+        for (int k = 0; k < kDim; ++k)
+            aux_t_var[k] = probe > 0 ? probe : weights_[static_cast<size_t>(k)];
+    }
+    int classes_;
+    Moments raw_, refs_;
+    std::array<float, kDim> weights_{};
+};
+
 // The boundary cosine feature and its clusters: "clas.inf", "clas_m.dbs",
 // "clas_f.dbs", "cos.dbs", "cos.var".
 class CosineFamily : public Family {
@@ -873,6 +1020,10 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
     families.push_back(std::make_unique<CosineFamily>(n, options.clusterSpread));
     if (options.peripheral)
         families.push_back(std::make_unique<PeripheralFamily>(n, options.clusterSpread));
+    if (options.gradient)
+        families.push_back(std::make_unique<GradientFamily>(n, options.clusterSpread));
+    if (options.auxiliary)
+        families.push_back(std::make_unique<AuxFamily>(n));
 
     Sampler sampler{classes, fonts, options, {}};
     const auto measureStart = std::chrono::steady_clock::now();

@@ -39,6 +39,8 @@ struct BuildOptions {
     // Big5 and KSC top-1 fell by 1.4 and 1.8 points, GB and JIS rose by 0.5
     // and 1.0).
     bool peripheral = false;
+    bool gradient = true;     // the gradient clusters ("clus_t.dbs")
+    bool auxiliary = true;    // the auxiliary feature's re-ranking files
     int groupNum = 3;         // "GroupNum" of dbsinfo.ini
     std::function<void(const std::string&)> progress; // one line at a time; null: quiet
 };

@@ -10,7 +10,9 @@
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+#include "libs/glyphon/Kernel/classify/FeatureDatabase.h"
 #include "libs/glyphon/Kernel/features/FeatureTables.h"
+#include "libs/glyphon/Kernel/features/Features.h"
 
 #include "tools/dbbuilder/tests/StartClassifier.h"
 #include "tools/testkit/Sandbox.h"
@@ -30,17 +32,11 @@ namespace {
 using namespace glyphon::dbbuilder;
 namespace fs = std::filesystem;
 
-const FontSpec kHeldOut{"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", "WenQuanYi Zen Hei"};
+// A held-out face: no database is built from it.
+const FontSpec kHeldOut{"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", "Droid Sans Fallback"};
 constexpr int kHeldOutSize = 40;
 
-std::vector<FontSpec> trainingFonts()
-{
-    std::vector<FontSpec> out;
-    for (const FontSpec& f : installedFonts(defaultFonts(CodePage::GB)))
-        if (f.path != kHeldOut.path)
-            out.push_back(f);
-    return out;
-}
+std::vector<FontSpec> trainingFonts() { return installedFonts(defaultFonts(CodePage::GB)); }
 
 std::string readFile(const std::string& path)
 {
@@ -103,7 +99,8 @@ TEST_F(DbBuilderGbTest, WritesTheClassTableTheFeatureFilesAndTheDescription)
     EXPECT_EQ(report_.classes, 500);
     EXPECT_GE(report_.samples, 500 * 6);
     for (const char* name : {"word_p.dbs", "feat_arg.dat", "recog_p.inf", "recog.dbs", "clas.inf", "clas_m.dbs",
-                             "clas_f.dbs", "cos.dbs", "cos.var", "dbsinfo.ini"})
+                             "clas_f.dbs", "cos.dbs", "cos.var", "clus_t.dbs", "arecog_p.inf", "aux_arg.dat",
+                             "a_recog.dbs", "dbsinfo.ini"})
         EXPECT_TRUE(fs::is_regular_file(sandbox_->path(std::string("gb500/") + name))) << name;
     const std::string ini = readFile(sandbox_->path("gb500/dbsinfo.ini"));
     EXPECT_NE(ini.find("[Database Info]"), std::string::npos);
@@ -131,7 +128,7 @@ TEST_F(DbBuilderGbTest, HeldOutFontIsReadWithTheRightClass)
         BinaryGlyph g;
         RenderStyle style;
         style.pixels = kHeldOutSize;
-        if (!renderer.render(e.unicode, style, g))
+        if (!renderer.hasGlyph(e.unicode) || !renderer.render(e.unicode, style, g))
             continue;
         OCR_CHAR ch = page.place(g);
         recognize_chinese_character(page.image(), &ch);
@@ -150,6 +147,56 @@ TEST_F(DbBuilderGbTest, HeldOutFontIsReadWithTheRightClass)
     EXPECT_GE(p10, 98.0);
 }
 
+// The gradient clusters and the auxiliary references load, and they hold
+// what they were built from: a build-face rendering of a class finds its
+// class in the sets of its nearest gradient clusters, and its auxiliary
+// feature lies nearer its own class mean than most others do.
+TEST_F(DbBuilderGbTest, GradientClustersAndAuxiliaryReferencesHoldTheirClasses)
+{
+    ASSERT_EQ(start(), 1);
+    EXPECT_EQ(TGrandEnable, 1);
+    EXPECT_EQ(TGradClassNum, 500);
+    EXPECT_EQ(TGradClusNum, 20); // one cluster per 25 classes, as the cosine feature
+    EXPECT_EQ(TGradDim, 36);
+    EXPECT_GT(hd_aux, 0);
+    EXPECT_EQ(AUX_T_DIM, 32);
+
+    GlyphRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.open(trainingFonts().front(), error)) << error;
+    WorkPage page("dbbuilder_test");
+    const int setBytes = R_GROUP_SIZE - 2;
+    ASSERT_GE(setBytes, (500 + 7) / 8);
+    std::vector<uint8_t> nearSet(static_cast<size_t>(setBytes)), farSet(static_cast<size_t>(setBytes));
+    int tried = 0, grouped = 0, auxNear = 0;
+    for (size_t i = 0; i < classes_.size(); i += 5) {
+        BinaryGlyph g;
+        RenderStyle style;
+        style.pixels = 28;
+        if (!renderer.hasGlyph(classes_[i].unicode) || !renderer.render(classes_[i].unicode, style, g))
+            continue;
+        OCR_CHAR ch = page.place(g);
+        ASSERT_EQ(char_decode(page.image(), &ch, &char_image), 1);
+        transfer_image(&char_image, recog_turn);
+        cut_decode(&char_image, recog_image);
+        const int cls = static_cast<int>(i);
+        ++tried;
+        std::fill(nearSet.begin(), nearSet.end(), 0);
+        std::fill(farSet.begin(), farSet.end(), 0);
+        grouping_by_TGrad_feat(&char_image, nearSet.data(), farSet.data(), setBytes, 2, 2);
+        grouped += (nearSet[static_cast<size_t>(cls / 8)] & (0x80 >> (cls % 8))) != 0;
+        fin_Aux_cal_feat(&char_image, recog_image);
+        const int own = get_aux_error_by_mask(cls, nullptr, 1);
+        int nearer = 0;
+        for (int other = 0; other < 500; ++other)
+            nearer += other != cls && get_aux_error_by_mask(other, nullptr, 1) < own;
+        auxNear += nearer < 50; // among the nearest tenth
+    }
+    ASSERT_GT(tried, 90);
+    EXPECT_GE(grouped, tried * 95 / 100) << grouped << " of " << tried;
+    EXPECT_GE(auxNear, tried * 80 / 100) << auxNear << " of " << tried;
+}
+
 TEST_F(DbBuilderGbTest, NewTFeatureReadsTheHeldOutFont)
 {
     ASSERT_EQ(start(), 1);
@@ -163,7 +210,7 @@ TEST_F(DbBuilderGbTest, NewTFeatureReadsTheHeldOutFont)
         BinaryGlyph g;
         RenderStyle style;
         style.pixels = kHeldOutSize;
-        if (!renderer.render(e.unicode, style, g))
+        if (!renderer.hasGlyph(e.unicode) || !renderer.render(e.unicode, style, g))
             continue;
         OCR_CHAR ch = page.place(g);
         recognize_chinese_character_by_new_Tfeat(page.image(), &ch);
@@ -284,7 +331,8 @@ TEST(DbBuilderTest, SameFontsGiveTheSameBytes)
                                                     "stage font detector"}))
             << codePageName(page);
         ASSERT_EQ(a.files, b.files);
-        for (const char* name : {"nt_trans.dat", "nt_recog.dbs", "clas_p.dbs", "clas_p.dat", "clas_p.fac", "feature.set"})
+        for (const char* name : {"nt_trans.dat", "nt_recog.dbs", "clas_p.dbs", "clas_p.dat", "clas_p.fac", "clus_t.dbs",
+                                 "arecog_p.inf", "aux_arg.dat", "a_recog.dbs", "feature.set"})
             EXPECT_NE(std::find(a.files.begin(), a.files.end(), name), a.files.end()) << name;
         for (const std::string& name : a.files) {
             const std::string where = fs::exists(sandbox.path("a/" + name)) ? name : "comm/" + name;
