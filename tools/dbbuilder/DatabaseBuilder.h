@@ -32,13 +32,12 @@ struct BuildOptions {
     int classLimit = 0;       // > 0: only the first classLimit classes
     std::vector<int32_t> codes; // non-empty: only these kernel codes (in class order)
     int clusterSpread = 2;    // nearest cosine clusters each rendering puts its class into
-    // The peripheral stage (80 clusters). Off in the default build: without
-    // the gradient clusters, grouping keeps the third cosine cluster's
-    // classes only where the peripheral clusters hold them too, and 80
-    // clusters are too coarse for that in the large code pages (held-out
-    // Big5 and KSC top-1 fell by 1.4 and 1.8 points, GB and JIS rose by 0.5
-    // and 1.0).
-    bool peripheral = false;
+    // The peripheral stage (80 clusters). On by default: with the gradient
+    // clusters present it gives the best reading of a validation face
+    // (WenQuanYi Zen Hei left out of a build from the other build faces,
+    // bench/glyphon-validation) in every CJK code page; without them it
+    // helps some pages and hurts others.
+    bool peripheral = true;
     bool gradient = true;     // the gradient clusters ("clus_t.dbs")
     bool auxiliary = true;    // the auxiliary feature's re-ranking files
     int groupNum = 3;         // "GroupNum" of dbsinfo.ini

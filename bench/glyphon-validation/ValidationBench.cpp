@@ -1,0 +1,158 @@
+// Choosing the builder's optional stages without looking at a held-out face:
+// a code page's database is built from its build faces less one validation
+// face (WenQuanYi Zen Hei, itself a build face), then every class that face
+// draws is read at 40 px with each combination of the optional file
+// families present (peripheral clusters, gradient clusters, auxiliary
+// re-ranking). The held-out faces stay out of every choice.
+//
+//   glyphon_validation_bench gb|big5|jis|ksc [work folder] [class step]
+//
+// A class step above 1 keeps every step-th class (a quicker, coarser look).
+#include "tools/dbbuilder/DatabaseBuilder.h"
+#include "tools/dbbuilder/WorkPage.h"
+
+#include "libs/glyphon/Kernel/DatabaseControl.h"
+#include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
+#include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace glyphon::dbbuilder;
+namespace fs = std::filesystem;
+
+namespace {
+
+const FontSpec kValidation{"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", "WenQuanYi Zen Hei"};
+
+struct Config {
+    const char* name;
+    bool peripheral, gradient, auxiliary;
+};
+
+bool start(CodePage page, int classes, const std::string& folder)
+{
+    OCR_DBS_CTRL ctrl{};
+    ctrl.nCodePage = ctrl.nDisplayCodePage = languageOf(page);
+    ctrl.nCharSet = classes;
+    ctrl.nFeatureDim = 128;
+    ctrl.nExpandDBS = 2;
+    ctrl.nRecognitionSpeed = 5;
+    ctrl.nGroupNum = 3;
+    std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s/", folder.c_str());
+    std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s/", folder.c_str());
+    close_recognizing_system();
+    return init_recognizing_system(&ctrl) == 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s gb|big5|jis|ksc [work folder] [class step]\n", argv[0]);
+        return 2;
+    }
+    CodePage page = CodePage::GB;
+    if (!codePageFromName(argv[1], page) || page == CodePage::Latin) {
+        std::fprintf(stderr, "unknown CJK code page %s\n", argv[1]);
+        return 2;
+    }
+    const std::string work =
+        argc > 2 ? argv[2] : (fs::temp_directory_path() / ("glyphon-validation-" + std::string(argv[1]))).string();
+    const int step = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
+
+    BuildOptions o;
+    o.page = page;
+    o.outFolder = work + "/all";
+    o.tablesFolder = DBBUILDER_TABLES;
+    o.peripheral = o.gradient = o.auxiliary = true;
+    for (const FontSpec& f : installedFonts(defaultFonts(page)))
+        if (f.path != kValidation.path)
+            o.fonts.push_back(f);
+    std::vector<ClassEntry> all;
+    std::string error;
+    if (!listClasses(page, DBBUILDER_TABLES, all, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (step > 1)
+        for (size_t i = 0; i < all.size(); i += static_cast<size_t>(step))
+            o.codes.push_back(all[i].code);
+    o.progress = [](const std::string& line) {
+        if (line.rfind("stage", 0) == 0)
+            std::printf("  %s\n", line.c_str());
+    };
+    BuildReport report;
+    const auto begin = std::chrono::steady_clock::now();
+    if (buildDatabase(o, report, error) != 1) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s: %d classes from %zu faces without %s, built in %.0f s\n", codePageName(page), report.classes,
+                o.fonts.size(), kValidation.family.c_str(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+
+    const Config configs[] = {
+        {"cosine only", false, false, false},          {"+ peripheral", true, false, false},
+        {"+ gradient", false, true, false},            {"+ peripheral + gradient", true, true, false},
+        {"+ auxiliary", false, false, true},           {"+ peripheral + auxiliary", true, false, true},
+        {"+ gradient + auxiliary", false, true, true}, {"+ all three", true, true, true},
+    };
+    GlyphRenderer renderer;
+    if (!renderer.open(kValidation, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    for (const Config& c : configs) {
+        const std::string folder = work + "/config";
+        fs::remove_all(folder);
+        fs::copy(o.outFolder, folder);
+        auto drop = [&](bool keep, std::initializer_list<const char*> names) {
+            if (!keep)
+                for (const char* n : names)
+                    fs::remove(folder + "/" + n);
+        };
+        drop(c.peripheral, {"clas_p.dbs", "clas_p.dat", "clas_p.fac"});
+        drop(c.gradient, {"clus_t.dbs"});
+        drop(c.auxiliary, {"arecog_p.inf", "aux_arg.dat", "a_recog.dbs"});
+        if (!start(page, report.classes, folder)) {
+            std::printf("%-26s the classifier does not start\n", c.name);
+            continue;
+        }
+        std::vector<int32_t> codes(recog_Cname, recog_Cname + report.classes);
+        std::sort(codes.begin(), codes.end());
+        WorkPage work_page("validation_bench");
+        int tried = 0, top1 = 0, top10 = 0;
+        double seconds = 0;
+        for (const ClassEntry& e : all) {
+            if (!std::binary_search(codes.begin(), codes.end(), e.code) || !renderer.hasGlyph(e.unicode))
+                continue;
+            BinaryGlyph g;
+            RenderStyle style;
+            style.pixels = 40;
+            if (!renderer.render(e.unicode, style, g) || !WorkPage::fits(g))
+                continue;
+            OCR_CHAR ch = work_page.place(g);
+            const auto t = std::chrono::steady_clock::now();
+            recognize_chinese_character(work_page.image(), &ch);
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+            ++tried;
+            top1 += ch.Code[0] == e.code;
+            top10 += amongCandidates(ch, e.code, 10);
+        }
+        close_recognizing_system();
+        std::printf("%-4s %-26s %5d glyphs: top-1 %6.2f %%, top-10 %6.2f %%, %6.0f chars/s\n", codePageName(page),
+                    c.name, tried, 100.0 * top1 / std::max(tried, 1), 100.0 * top10 / std::max(tried, 1),
+                    seconds > 0 ? tried / seconds : 0.0);
+        std::fflush(stdout);
+    }
+    fs::remove_all(work);
+    return 0;
+}
