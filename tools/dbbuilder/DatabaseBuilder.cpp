@@ -110,6 +110,8 @@ public:
     virtual void prepare() = 0; // fix the tables from the measurements and load them into the engine
     virtual void collect(int cls, int font) = 0;
     virtual int write(const std::string& folder, BuildReport& report, std::string& error) = 0;
+    virtual const char* name() const = 0; // as the stage times print it
+    double seconds = 0;                   // spent in this family's own work, all passes
 };
 
 bool wrote(int result, const std::string& path, BuildReport& report, std::string& error)
@@ -237,6 +239,7 @@ private:
 // The directional T feature: "feat_arg.dat", "recog_p.inf", "recog.dbs".
 class TFamily : public Family {
 public:
+    const char* name() const override { return "T"; }
     TFamily(int classes, std::vector<int> fontSets) : classes_(classes), fin_(classes, kTDim, std::move(fontSets))
     {
         raw_.init(classes, kTDim);
@@ -304,6 +307,7 @@ private:
 // discriminant directions, "nt_trans.dat" and "nt_recog.dbs".
 class NewTFamily : public Family {
 public:
+    const char* name() const override { return "new T"; }
     NewTFamily(int classes, std::vector<int> fontSets) : classes_(classes), fontSets_(std::move(fontSets))
     {
         sums_.assign(static_cast<size_t>(classes) * kTDim, 0);
@@ -450,6 +454,7 @@ void kMeans(const std::vector<double>& points, int n, int dim, int clusters, std
 // "clas_p.fac". A set of fewer classes than clusters leaves the feature out.
 class PeripheralFamily : public Family {
 public:
+    const char* name() const override { return "peripheral"; }
     PeripheralFamily(int classes, int spread) : classes_(classes), spread_(std::max(spread, 1))
     {
         raw_.init(classes, kPherDim);
@@ -550,6 +555,7 @@ private:
 // each rendering puts its class into its nearest clusters.
 class GradientFamily : public Family {
 public:
+    const char* name() const override { return "gradient clusters"; }
     GradientFamily(int classes, int spread) : classes_(classes), spread_(std::max(spread, 1))
     {
         raw_.init(classes, kDim);
@@ -632,6 +638,7 @@ private:
 // "a_recog.dbs" (the class means).
 class AuxFamily : public Family {
 public:
+    const char* name() const override { return "auxiliary"; }
     explicit AuxFamily(int classes) : classes_(classes) { raw_.init(classes, kDim); }
     void measure(int cls) override
     {
@@ -695,6 +702,7 @@ private:
 // "clas_f.dbs", "cos.dbs", "cos.var".
 class CosineFamily : public Family {
 public:
+    const char* name() const override { return "cosine"; }
     CosineFamily(int classes, int spread) : classes_(classes), spread_(std::max(spread, 1))
     {
         raw_.init(classes, kCosDim);
@@ -1027,14 +1035,22 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
 
     Sampler sampler{classes, fonts, options, {}};
     const auto measureStart = std::chrono::steady_clock::now();
-    if (sampler.run("measure", [&](int c, int) { for (auto& f : families) f->measure(c); }, error) < 0)
+    // Each family's own share of the passes, so that the cost of every file family shows.
+    auto timed = [](Family& f, auto&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        f.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    if (sampler.run("measure", [&](int c, int) { for (auto& f : families) timed(*f, [&] { f->measure(c); }); },
+                    error) < 0)
         return -1;
     for (auto& f : families)
-        f->prepare();
+        timed(*f, [&] { f->prepare(); });
     stageTime(options, "measure", measureStart);
     const auto collectStart = std::chrono::steady_clock::now();
     const long made =
-        sampler.run("collect", [&](int c, int font) { for (auto& f : families) f->collect(c, font); }, error);
+        sampler.run("collect", [&](int c, int font) { for (auto& f : families) timed(*f, [&] { f->collect(c, font); }); },
+                    error);
     if (made < 0)
         return -1;
     report.samples = static_cast<int>(made);
@@ -1047,9 +1063,12 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
     const std::string table = folder + "word_p.dbs";
     if (!wrote(write_class_table(table.c_str(), codes), table, report, error))
         return -1;
-    for (auto& f : families)
-        if (f->write(folder, report, error) != 1)
+    for (auto& f : families) {
+        int written = 1;
+        timed(*f, [&] { written = f->write(folder, report, error); });
+        if (written != 1)
             return -1;
+    }
     if (!writeDescription(folder, options, n, report, error))
         return -1;
     if (options.page == CodePage::KSC) {
@@ -1059,6 +1078,12 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
         report.files.push_back("KSC_CPNT.TBL");
     }
     stageTime(options, "write", writeStart);
+    if (options.progress)
+        for (const auto& f : families) {
+            char line[128];
+            std::snprintf(line, sizeof line, "stage %s files: %.1f s of the passes above", f->name(), f->seconds);
+            options.progress(line);
+        }
     if (!options.commonFolder.empty() && writeCommonFolder(options, report, error) != 1)
         return -1;
     if (options.progress)
