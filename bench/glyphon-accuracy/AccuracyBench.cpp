@@ -4,7 +4,9 @@
 // top-1 and top-10 rates and characters per second of each code page and
 // face. For Korean it also runs the jamo pass (mode 0) over the syllables of
 // the held-out sans face and counts the first readings it repairs and those
-// it spoils.
+// it spoils. Last, per code page, the characters per second of the
+// dispatching recogniser (recognize_one_character) on the sans face with
+// only the first families (T and cosine) and with every family, and their ratio.
 //
 //   glyphon_accuracy_bench [share folder] [gb|big5|jis|ksc ...]
 #include "tools/dbbuilder/ClassList.h"
@@ -16,6 +18,7 @@
 #include "libs/glyphon/Kernel/classify/KoreanJamo.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
+#include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +28,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace glyphon::dbbuilder;
 
@@ -102,6 +107,47 @@ struct JamoPass {
     }
 };
 
+// Characters per second of the dispatching recogniser over the glyphs.
+double dispatchSpeed(WorkPage& page, const std::vector<BinaryGlyph>& glyphs)
+{
+    double seconds = 0;
+    for (const BinaryGlyph& g : glyphs) {
+        OCR_CHAR ch = page.place(g);
+        const auto t0 = std::chrono::steady_clock::now();
+        recognize_one_character(page.image(), &ch, 0);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    return seconds > 0 ? static_cast<double>(glyphs.size()) / seconds : 0.0;
+}
+
+// The first families' speed against every family's, on a copy of the set
+// that keeps only the T and cosine files.
+void speedRatio(const std::string& share, const Set& s, const std::vector<BinaryGlyph>& glyphs)
+{
+    namespace fs = std::filesystem;
+    if (glyphs.empty() || !start(share, s))
+        return;
+    WorkPage page("accuracy_bench_speed");
+    const double all = dispatchSpeed(page, glyphs);
+    const fs::path copy = fs::temp_directory_path() / ("glyphon-accuracy-wave1-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(copy, ec);
+    fs::create_directories(copy / "dbase", ec);
+    fs::copy(fs::path(share) / "dbase" / s.folder, copy / "dbase" / s.folder, ec);
+    fs::copy(fs::path(share) / "dbase" / s.common, copy / "dbase" / s.common, ec);
+    for (const char* later : {"nt_trans.dat", "nt_recog.dbs", "clas_p.dbs", "clas_p.dat", "clas_p.fac", "clus_t.dbs",
+                              "arecog_p.inf", "aux_arg.dat", "a_recog.dbs"})
+        fs::remove(copy / "dbase" / s.folder / later, ec);
+    double first = 0;
+    if (!ec && start(copy.string(), s))
+        first = dispatchSpeed(page, glyphs);
+    close_recognizing_system();
+    fs::remove_all(copy, ec);
+    std::printf("%-5s recognize_one_character on %zu glyphs: %.0f chars/s with T and cosine, %.0f with all, ratio %.2f\n",
+                codePageName(s.page), glyphs.size(), first, all, all > 0 ? first / all : 0.0);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,6 +179,7 @@ int main(int argc, char** argv)
             continue;
         }
         std::vector<int32_t> loaded(recog_Cname, recog_Cname + Loaded_class);
+        std::vector<BinaryGlyph> speedGlyphs; // the sans face's first glyphs
         for (const FontSpec& face : s.heldOut) {
             GlyphRenderer renderer;
             if (!renderer.open(face, error)) {
@@ -151,6 +198,8 @@ int main(int argc, char** argv)
                 style.pixels = 40;
                 if (!renderer.hasGlyph(e.unicode) || !renderer.render(e.unicode, style, g) || !WorkPage::fits(g))
                     continue;
+                if (&face == &s.heldOut[0] && speedGlyphs.size() < 1000)
+                    speedGlyphs.push_back(g);
                 OCR_CHAR ch = page.place(g);
                 const auto t0 = std::chrono::steady_clock::now();
                 recognize_chinese_character(page.image(), &ch);
@@ -173,6 +222,7 @@ int main(int argc, char** argv)
                             std::filesystem::path(face.path).filename().c_str(), jamo.syllables, jamo.oneJamo,
                             jamo.repaired, jamo.spoiled);
         }
+        speedRatio(share, s, speedGlyphs);
     }
     close_recognizing_system();
     return 0;
