@@ -7,6 +7,8 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <tuple>
+#include <vector>
 
 using namespace ocntest;
 using namespace glyphon::testkit;
@@ -135,6 +137,98 @@ TEST_F(PreprocessInputTest, ModesAndUnsupportedResolutions)
     EXPECT_EQ(PerformPreProcessSblk(0, &image, sblk), 0);
     EXPECT_EQ(std::memcmp(sblk, &sBefore, sizeof sBefore), 0);
     ocn_subblock_free(sblk);
+    ocn_block_free(block);
+    EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+}
+
+} // namespace
+
+namespace {
+
+// Takes every free record of a pool (opening its remaining banks) and gives
+// them back when it goes.
+template <typename T, T* (*Alloc)(), int (*Free)(T*)>
+struct Exhausted {
+    std::vector<T*> taken;
+    explicit Exhausted(int leave = 0)
+    {
+        while (T* r = Alloc())
+            taken.push_back(r);
+        for (int i = 0; i < leave && !taken.empty(); ++i) {
+            Free(taken.back());
+            taken.pop_back();
+        }
+    }
+    ~Exhausted()
+    {
+        for (T* r : taken)
+            Free(r);
+    }
+};
+
+std::vector<std::tuple<int, int, int>> g_reports;
+int record(int done, int total, int stage)
+{
+    g_reports.emplace_back(done, total, stage);
+    return 1;
+}
+
+BitPage textPage()
+{
+    BitPage page(900, 400);
+    for (int line = 0; line < 4; ++line)
+        for (int k = 0; k < 30; ++k)
+            page.fill(40 + k * 26, 40 + line * 60, 57 + k * 26, 70 + line * 60);
+    return page;
+}
+
+TEST_F(PreprocessInputTest, ExhaustedPoolsAndProgress)
+{
+    BitPage page = textPage();
+    OCN_IMAGE image = imageOf(page, 300);
+    {
+        // No component record: the extraction's failure is the answer, and
+        // the block is as it was.
+        OCN_BLOCK* block = ocn_block_alloc();
+        block->box = {0, 0, 899, 399};
+        Exhausted<OCN_CPNT, ocn_cpnt_alloc, ocn_cpnt_free> none(5);
+        EXPECT_EQ(PerformPreProcess(0, &image, block), -2);
+        EXPECT_EQ(block->cpnt_list, nullptr);
+        EXPECT_EQ(block->sblk_list, nullptr);
+        ocn_block_free(block);
+    }
+    {
+        // No sub-block record: every component goes back to the block.
+        OCN_BLOCK* block = pageBlock(image);
+        ASSERT_EQ(ObtainCharList(&image, block), 1);
+        const size_t components = listOf(block->cpnt_list).size();
+        ASSERT_EQ(components, 120u);
+        Exhausted<OCN_SUBBLOCK, ocn_subblock_alloc, ocn_subblock_free> none;
+        EXPECT_EQ(document_blocking(&image, block), -2);
+        EXPECT_EQ(listOf(block->cpnt_list).size(), components);
+        EXPECT_EQ(block->sblk_list, nullptr);
+        EXPECT_EQ(live().lines, 0);
+        EXPECT_EQ(live().chars, 0);
+        ocn_block_free(block);
+    }
+    EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+
+    // Progress of a page analysis, and none once the callback is taken away.
+    g_reports.clear();
+    RegisterPreprocPercentCallbackFunc(record);
+    OCN_BLOCK* block = ocn_block_alloc();
+    block->box = {0, 0, 899, 399};
+    EXPECT_EQ(PerformPreProcess(0, &image, block), 1);
+    RegisterPreprocPercentCallbackFunc(nullptr);
+    ASSERT_FALSE(g_reports.empty());
+    EXPECT_EQ(g_reports.front(), std::make_tuple(0, 0, 17));
+    EXPECT_EQ(g_reports.back(), std::make_tuple(95, 100, 0));
+    ocn_block_free(block);
+    const size_t seen = g_reports.size();
+    block = ocn_block_alloc();
+    block->box = {0, 0, 899, 399};
+    PerformPreProcess(0, &image, block);
+    EXPECT_EQ(g_reports.size(), seen);
     ocn_block_free(block);
     EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
 }
