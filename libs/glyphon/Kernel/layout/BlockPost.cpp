@@ -5,6 +5,7 @@
 // cutting.
 #include "libs/glyphon/Kernel/layout/Layout.h"
 
+#include "libs/glyphon/Kernel/segmentation/Lines.h"
 #include "libs/glyphon/Kernel/segmentation/WindowUtil.h"
 
 namespace {
@@ -80,6 +81,136 @@ int be_reliable_subblock_direction(const OCR_SUBBLOCK* s)
     return 1;
 }
 
+namespace {
+
+bool live(const OCR_SUBBLOCK* s) { return s->nState != 5; }
+
+bool insideWidened(const OCR_SUBBLOCK* b, const OCR_SUBBLOCK* a)
+{
+    const int m = a->PageParam.small_size, n = b->PageParam.small_size;
+    return b->coord.left + n >= a->coord.left && b->coord.right <= a->coord.right + m &&
+           b->coord.top + n >= a->coord.top && b->coord.bottom <= a->coord.bottom + m;
+}
+
+// One pass of picture A over the other windows; true when the scan must
+// start again from the head of the list.
+bool pictureTakes(OCR_BLOCK* block, OCR_SUBBLOCK* A)
+{
+    for (OCR_SUBBLOCK* B = block->lpSubBlock; usable(B); B = B->lpNext) {
+        if (B == A || !live(B))
+            continue;
+        OCR_COORDINATE meet{};
+        const int r = is_wintmp_overlap(A, B, &meet, 1, 0, 2 * A->PageParam.seg_width_diff,
+                                        2 * A->PageParam.seg_high_diff);
+        const int bw = B->coord.right - B->coord.left, bh = B->coord.bottom - B->coord.top;
+        const int btype = attr(B->attri, OCR_ATTR_TYPE), bdir = attr(B->attri, OCR_ATTR_DIRECTION);
+        bool absorb = false;
+        if (r == 0) {
+            const int ph2 = 2 * B->PageParam.present_high;
+            absorb = (B->coord.left >= A->coord.left && B->coord.right <= A->coord.right &&
+                      B->coord.top >= A->coord.top && B->coord.bottom <= A->coord.bottom) &&
+                     ((ph2 > bw && ph2 > bh) || bdir == 3);
+        } else if (btype == 4) {
+            absorb = true;
+        } else if (is_noise_overlap(B, &meet) == 1) {
+            if (!usable(B->lpLine) && insideWidened(B, A)) {
+                if (btype == 2) {
+                    const int ph2 = 2 * B->PageParam.present_high, small = B->PageParam.small_size;
+                    absorb = (ph2 > bw && ph2 > bh) || small > bw || small > bh;
+                } else {
+                    absorb = bw > 2 * B->nCharSize && bh > 2 * B->nCharSize;
+                }
+            }
+        } else if (bdir == 1 || bdir == 2) {
+            if (re_merge_sblk(bdir == 1 ? 1 : 3, A, B, &meet, 0) == 1) {
+                set_attribute(OCR_ATTR_TYPE, A->attri, 4);
+                set_attribute(OCR_ATTR_DIRECTION, A->attri, 4);
+                return true;
+            }
+        }
+        if (absorb && re_merge_sblk(5, A, B, &meet, 0) == 1) {
+            set_attribute(OCR_ATTR_TYPE, A->attri, 4);
+            set_attribute(OCR_ATTR_DIRECTION, A->attri, 4);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool textWindow(const OCR_SUBBLOCK* s)
+{
+    return s->nState != 5 && s->nState != 512 && s->nState != 3 && attr(s->attri, OCR_ATTR_TYPE) <= 3;
+}
+
+// One pass over the text pairs; true when a split asks to start again.
+bool textPairs(OCR_BLOCK* block)
+{
+    for (OCR_SUBBLOCK* A = block->lpSubBlock; usable(A); A = A->lpNext) {
+        if (!textWindow(A))
+            continue;
+        for (OCR_SUBBLOCK* B = block->lpSubBlock; usable(B); B = B->lpNext) {
+            if (B == A || !usable(B->lpWord) || !textWindow(B))
+                continue;
+            OCR_COORDINATE meet{};
+            if (is_wintmp_overlap(A, B, &meet, 1, A->PageParam.small_size, 2 * A->PageParam.seg_width_diff,
+                                  2 * A->PageParam.seg_high_diff) == 0)
+                continue;
+            for (OCR_SUBBLOCK* w : {A, B}) {
+                const int part = re_check_two_part_sblk(w, &meet);
+                if (part != 0 && re_merge_sblk(part == 1 ? 6 : 7, w, nullptr, &meet, 0) == 1)
+                    return true;
+            }
+            if (attr(B->attri, OCR_ATTR_TYPE) > 3)
+                continue;
+            const int k = re_analysis_rect(A, B, &meet);
+            if (k > 0) {
+                re_merge_sblk(k, A, B, &meet, 0);
+            } else {
+                const int adir = attr(A->attri, OCR_ATTR_DIRECTION);
+                if (attr(B->attri, OCR_ATTR_DIRECTION) == 3 && B->nState == 1024 && (adir == 1 || adir == 2))
+                    set_attribute(OCR_ATTR_DIRECTION, B->attri, adir);
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int merge_blk_image_sblk(OCR_BLOCK* block)
+{
+    if (!usable(block))
+        return 1;
+    // Every absorption starts the scan again, picture chosen anew. Words only
+    // flow into pictures, so the scan ends; the bound guards damaged lists.
+    int rounds = 0;
+    for (bool again = true; again && rounds < 4 * SEG_MAXWINDOWS; ++rounds) {
+        again = false;
+        for (OCR_SUBBLOCK* A = block->lpSubBlock; usable(A) && !again; A = A->lpNext)
+            if (attr(A->attri, OCR_ATTR_TYPE) == 4 && A->nState != 5 && A->nState != 512)
+                again = pictureTakes(block, A);
+    }
+    return 1;
+}
+
+int post_process_text_blk(OCR_BLOCK* block)
+{
+    if (!usable(block))
+        return 1;
+    // Splits add windows; a page holds a bounded number of them.
+    for (int round = 0; round < SEG_MAXWINDOWS && textPairs(block); ++round) {
+    }
+    for (OCR_SUBBLOCK* s = block->lpSubBlock; usable(s); s = s->lpNext) {
+        if (be_reliable_subblock_direction(s))
+            continue;
+        const int d = calculate_direction_by_projection(s);
+        if (d != 4)
+            set_attribute(OCR_ATTR_DIRECTION, s->attri, d);
+        set_attribute(OCR_ATTR_RELIABLE, s->attri, 0);
+    }
+    return 1;
+}
+
 int re_check_subblock(OCR_BLOCK* block)
 {
     if (!usable(block))
@@ -90,7 +221,9 @@ int re_check_subblock(OCR_BLOCK* block)
         type == 12)
         return 1;
     check_blk_image_sblk(block);
+    merge_blk_image_sblk(block);
     set_small_sblk_to_image(block);
+    post_process_text_blk(block);
     seg_compact_subblock(&block->lpSubBlock);
     check_line_part_wins(block);
     confirm_all_sblk(block);

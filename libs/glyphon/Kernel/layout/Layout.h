@@ -106,6 +106,8 @@ int check_blk_image_sblk(OCR_BLOCK* block);
 int re_check_title_sblk(OCR_SUBBLOCK* window);
 int is_word_overlap(const seg_Word* a, const seg_Word* b, const OCR_PAGE_PARAM* param);
 int be_reliable_subblock_direction(const OCR_SUBBLOCK* window);
+int merge_blk_image_sblk(OCR_BLOCK* block);
+int post_process_text_blk(OCR_BLOCK* block);
 
 // Image sub-blocks.
 int to_image(OCR_BLOCK* block);

@@ -159,6 +159,30 @@ TEST_F(BlockPost, WhatTheReCheckTouches)
     EXPECT_EQ(Block_Post(nullptr, nullptr, 1, 0), 1);
 }
 
+// A small text window lying wholly inside a picture is absorbed; the picture
+// stays a picture.
+TEST_F(BlockPost, PictureAbsorbsTheTextItCovers)
+{
+    OCR_BLOCK* blk = block_alloc();
+    blk->PageParam = p;
+    // The picture's words are two bars far from the text's word.
+    OCR_SUBBLOCK* pic = windowOf({wordOf({comp(100, 100, 900, 130)}, 14), wordOf({comp(100, 870, 900, 900)}, 14)}, p);
+    pic->nCharSize = 800;
+    set_attribute(OCR_ATTR_TYPE, pic->attri, 4);
+    set_attribute(OCR_ATTR_DIRECTION, pic->attri, 4);
+    OCR_SUBBLOCK* text = windowOf({wordOf({comp(400, 400, 429, 429)})}, p);
+    text->nCharSize = 30;
+    set_attribute(OCR_ATTR_TYPE, text->attri, 1);
+    set_attribute(OCR_ATTR_DIRECTION, text->attri, 1);
+    blk->lpSubBlock = linkWindows({pic, text});
+    EXPECT_EQ(merge_blk_image_sblk(blk), 1);
+    EXPECT_EQ(text->nState, 5);
+    EXPECT_EQ(componentsIn(pic), 3);
+    EXPECT_EQ(get_attribute(OCR_ATTR_TYPE, pic->attri, nullptr), 4);
+    EXPECT_EQ(get_attribute(OCR_ATTR_DIRECTION, pic->attri, nullptr), 4);
+    free_seg_data(blk);
+}
+
 } // namespace
 } // namespace segtest
 
