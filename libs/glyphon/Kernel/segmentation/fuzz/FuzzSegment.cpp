@@ -1,0 +1,100 @@
+// Page segmentation on any page: the input gives a bitmap of up to 512 x 512
+// pixels, its resolution and up to three regions (which may lie off the
+// page); the page is segmented, every sub-block cut into lines and the lines
+// re-checked, the page's data released, and every record pool must then hold
+// no live record.
+#include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/segmentation/Lines.h"
+#include "libs/glyphon/Kernel/segmentation/Segmentation.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+uint16_t word(const uint8_t*& p, const uint8_t* end)
+{
+    uint16_t v = 0;
+    for (int i = 0; i < 2; ++i)
+        v = static_cast<uint16_t>(v << 8 | (p < end ? *p++ : 0));
+    return v;
+}
+
+constexpr int kPerBank[] = {1000, 1000, 1000, 4000, 10000, 2000};
+
+bool poolsEmpty()
+{
+    for (int kind = OCR_POOL_BLOCK; kind <= OCR_POOL_WORD; ++kind)
+        if (OCR_PoolFreeCount(kind) != OCR_PoolBankCount(kind) * kPerBank[kind])
+            return false;
+    return true;
+}
+
+bool started = false;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (!started) {
+        mem_init_bank();
+        init_blocking_system();
+        init_lining_system();
+        started = true;
+    }
+    const uint8_t* p = data;
+    const uint8_t* end = data + size;
+    const int width = std::max(1, word(p, end) % 513);
+    const int height = std::max(1, word(p, end) % 513);
+    const int dpi = word(p, end) % 1300;
+    const int regionCount = 1 + (p < end ? *p++ : 0) % 3;
+    std::vector<OCR_RECTANGLE> regions(static_cast<size_t>(regionCount));
+    for (OCR_RECTANGLE& r : regions) {
+        r.coord.left = static_cast<int16_t>(word(p, end));
+        r.coord.top = static_cast<int16_t>(word(p, end));
+        r.coord.right = static_cast<int16_t>(word(p, end));
+        r.coord.bottom = static_cast<int16_t>(word(p, end));
+        const uint8_t a = p < end ? *p++ : 0;
+        set_attribute(OCR_ATTR_TYPE, r.attri, 1 + a % 12);
+        set_attribute(OCR_ATTR_DIRECTION, r.attri, 1 + (a >> 4) % 4);
+        set_attribute(OCR_ATTR_LAYOUT_STYLE, r.attri, (a >> 6) % 4);
+    }
+    const int rowBytes = (width + 7) / 8;
+    std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * static_cast<size_t>(height), 0);
+    std::memcpy(pixels.data(), p, std::min<size_t>(pixels.size(), static_cast<size_t>(end - p)));
+
+    int handle = -1;
+    TransferImageBufferToBank(pixels.data(), "FuzzPage", static_cast<uint16_t>(rowBytes),
+                              static_cast<uint16_t>(height), &handle);
+    if (handle < 0)
+        return 0;
+    OCR_PAGE_IMAGE image{};
+    image.nBinHandle = handle;
+    image.nWidthByte = rowBytes;
+    image.nHeight = height;
+    image.nResolution = dpi;
+    OCR_PAGE_PARAM param{};
+    if (InitBlockParam(dpi, width, height, &param) == 1) {
+        OCR_BLOCK* head = nullptr;
+        if (CreateBlockHead(regionCount, regions.data(), &head, nullptr, &param) == 1) {
+            seg_image_to_block(&image, &head, 1);
+            for (OCR_BLOCK* b = head; b && !OCR_ALLOC_FAILED(b); b = b->lpNext)
+                for (OCR_SUBBLOCK* s = b->lpSubBlock; s && !OCR_ALLOC_FAILED(s); s = s->lpNext) {
+                    OCR_LINE* first = nullptr;
+                    if (seg_cut_line(&image, s, &first) == -1)
+                        break;
+                    Line_Post(&image, s, 1);
+                }
+            close_blocking_per_image(head);
+        }
+    }
+    mem_free_bank(handle);
+    if (!poolsEmpty())
+        std::abort();
+    return 0;
+}
