@@ -295,5 +295,44 @@ TEST_F(BlockOps, SubBlockPoolDryLosesNothing)
     free_seg_data(b);
 }
 
+// Pages with nothing to find, and regions the page cannot hold.
+TEST_F(BlockOps, BadPagesAnswerTheirCodes)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        uint8_t fill;
+        OCR_COORDINATE region;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"blank page", 400, 300, 0x00, {0, 0, 399, 299}, 1},
+        {"all black", 256, 256, 0xff, {0, 0, 255, 255}, 1},
+        {"region off the page", 200, 200, 0x0f, {300, 300, 400, 400}, -2},
+        {"one pixel high", 512, 1, 0xaa, {0, 0, 511, 0}, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BitPage page(k.width, k.height);
+        std::fill(page.bits.begin(), page.bits.end(), k.fill);
+        BoundPage bound(page, 300);
+        OCR_PAGE_PARAM param{};
+        ASSERT_EQ(InitBlockParam(300, k.width, k.height, &param), 1);
+        OCR_BLOCK* b = block_alloc();
+        b->PageParam = param;
+        b->coord = b->ori_coord = k.region;
+        set_attribute(OCR_ATTR_TYPE, b->attri, 1);
+        seg_bin_img = &bound.image;
+        EXPECT_EQ(AnalysisBlock(&bound.image, b, nullptr, 0, 1), k.result);
+        for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext) {
+            OCR_LINE* first = nullptr;
+            EXPECT_EQ(seg_cut_line(&bound.image, s, &first), 1);
+            EXPECT_EQ(Line_Post(&bound.image, s, 1), 1);
+        }
+        close_blocking_per_image(b);
+        EXPECT_EQ(OCR_PoolFreeCount(OCR_POOL_CPNT), OCR_PoolBankCount(OCR_POOL_CPNT) * 10000);
+    }
+}
+
 } // namespace
 } // namespace segtest
