@@ -1,13 +1,16 @@
 // Speed of page segmentation's hot paths on an A4 text page at 300 dpi:
 // connected-component labelling of the whole page, and the word-based skew of
 // the page (labelling, classes, words, same-line merge, angle vote); and the
-// window steps on an A4 three-column page, against labelling plus words of
-// the same page in the same run.
+// window steps and the whole segmentation with lines of an A4 three-column
+// page, against labelling plus words of the same page in the same run, with
+// the share of the second labelling of a block that has no table.
 //
 //   glyphon_segment_bench [runs]
 #include "bench/common/BestTime.h"
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/segmentation/Lines.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/Kernel/segmentation/tests/WindowSteps.h"
 #include "libs/glyphon/testkit/PageComposer.h"
@@ -84,6 +87,47 @@ int main(int argc, char** argv)
         std::printf("labelling + words: %.2f ms per page, %.1f pages per second\n", words, 1000.0 / words);
         std::printf("window steps: %.2f ms per page, %.1f pages per second, %.2f times the speed of labelling + words\n",
                     steps, 1000.0 / steps, words / steps);
+
+        // The whole page flow: block analysis of the page as one region, then
+        // every sub-block cut into lines and the lines re-checked.
+        int lines = 0;
+        const double flow = bestMs(runs, [&] {
+            OCR_RECTANGLE region{};
+            region.coord = {0, 0, w, h};
+            set_attribute(OCR_ATTR_TYPE, region.attri, 1);
+            OCR_PAGE_PARAM pp{};
+            InitBlockParam(300, w, h, &pp);
+            OCR_BLOCK* head = nullptr;
+            if (CreateBlockHead(1, &region, &head, nullptr, &pp) != 1)
+                return;
+            seg_image_to_block(&colBound.image, &head, 1);
+            lines = 0;
+            for (OCR_BLOCK* b = head; b; b = b->lpNext)
+                for (OCR_SUBBLOCK* sb = b->lpSubBlock; sb; sb = sb->lpNext) {
+                    OCR_LINE* first = nullptr;
+                    seg_cut_line(&colBound.image, sb, &first);
+                    Line_Post(&colBound.image, sb, 1);
+                    for (OCR_LINE* l = sb->lpLine; l; l = l->lpNext)
+                        ++lines;
+                }
+            close_blocking_per_image(head);
+        });
+        // Without a table search a block is labelled a second time without
+        // rule-line grouping: one such labelling of the page, against the flow.
+        OCR_PAGE_PARAM pp{};
+        InitBlockParam(300, w, h, &pp);
+        const double relabel = bestMs(runs, [&] {
+            seg_component* head = adjacent(&colBound.image, 0, 0, w - 1, h - 1, &pp, 0, 0);
+            if (!SEG_FAILED(head)) {
+                seg_free_cpnt_list(head->lpNext);
+                head->lpNext = head->lpNext2 = nullptr;
+            }
+        });
+        std::printf("segmentation + lines: %.2f ms per page, %.1f pages per second, %d lines; labelling + words "
+                    "runs %.2f times as fast\n",
+                    flow, 1000.0 / flow, lines, flow / words);
+        std::printf("second labelling of a block without a table: %.2f ms, %.1f %% of segmentation + lines\n",
+                    relabel, 100.0 * relabel / flow);
     }
     close_lining_system();
     close_blocking_system();
