@@ -1,6 +1,7 @@
 // The source list: lookups by name, the current and default source, the
 // chooser, device records and the current source's size limits.
 #include "libs/feedcore/FKSession.h"
+#include "libs/feedcore/TWCapability.h"
 #include "libs/feedcore/TWConnection.h"
 
 #include <cctype>
@@ -192,15 +193,24 @@ int16_t FKTWGetCurrentDeviceSetting(FKTWAINSetting* setting) {
   if (!setting) return -50;
   unsigned char name[256] = {0};
   FKTWGetDeviceName(name);
-  int32_t width = 0, height = 0;
-  const int16_t rc = TWGetPhysicalSize(name, &width, &height);
-  setting->maxMem = 0;
-  if (rc != 0) return rc;
-  setting->minWidth = 0;
-  setting->minHeight = 0;
-  setting->maxWidth = width;
-  setting->maxHeight = height;
-  return 0;
+  return TWGetCurDSSetting(setting, name);
+}
+
+uint8_t FKTWCheckIsDSSupportDuplex(const unsigned char* name) {
+  return sessionOpen() ? TWCheckIsDSSupportDuplex(name) : 0;
+}
+
+uint8_t FKTWCheckIsDSSupportADF(const unsigned char* name) { return sessionOpen() ? TWCheckIsDSSupportADF(name) : 0; }
+
+int16_t FKTWCheckIsDSSupportCaps(CapSupport* list, uint8_t count, const unsigned char* name) {
+  if (!sessionOpen()) return 10002;
+  return TWCheckIsDSSupportCaps(list, count, name);
+}
+
+int16_t FKTWGetADFMaxWH(FKTWAINSetting* setting, const unsigned char* name) {
+  if (!sessionOpen()) return 10002;
+  if (!setting) return -50;
+  return TWWithOpenSource(name, [&] { return TWGetADFMaxWH(setting, name); });
 }
 
 }  // extern "C"

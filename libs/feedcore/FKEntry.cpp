@@ -12,6 +12,9 @@ int16_t FKSetCurrentDevice(const unsigned char* n) { return FKTWSetCurrentDevice
 int16_t FKSetDefaultDevice(const unsigned char* n) { return FKTWSetDefaultDevice(n); }
 int16_t FKGetDeviceInfoList(FKDeviceRecord** r, int16_t* c) { return FKTWGetDeviceInfoList(r, c); }
 int16_t FKGetCurrentDeviceSetting(FKTWAINSetting* s) { return FKTWGetCurrentDeviceSetting(s); }
+uint8_t FKCheckIsDSSupportDuplex(const unsigned char* n) { return FKTWCheckIsDSSupportDuplex(n); }
+uint8_t FKCheckIsDSSupportADF(const unsigned char* n) { return FKTWCheckIsDSSupportADF(n); }
+int16_t FKCheckIsDSSupportCaps(CapSupport* l, uint8_t c, const unsigned char* n) { return FKTWCheckIsDSSupportCaps(l, c, n); }
 
 int16_t FKSetImageMode(int16_t v) {
   // Kept for the saving code even while no session is open.

@@ -149,6 +149,10 @@ FK_API int16_t FKSetCurrentDevice(const unsigned char* name);
 FK_API int16_t FKSetDefaultDevice(const unsigned char* name);
 FK_API int16_t FKGetDeviceInfoList(FKDeviceRecord** records, int16_t* count);
 FK_API int16_t FKGetCurrentDeviceSetting(FKTWAINSetting* setting);
+/* Capability checks; a null name asks about the current source. */
+FK_API uint8_t FKCheckIsDSSupportDuplex(const unsigned char* name);
+FK_API uint8_t FKCheckIsDSSupportADF(const unsigned char* name);
+FK_API int16_t FKCheckIsDSSupportCaps(CapSupport* list, uint8_t count, const unsigned char* name);
 
 /* Settings */
 FK_API int16_t FKSetImageMode(int16_t mode);
@@ -187,6 +191,11 @@ FK_API int16_t FKTWSetCurrentDevice(const unsigned char* name);
 FK_API int16_t FKTWSetDefaultDevice(const unsigned char* name);
 FK_API int16_t FKTWGetDeviceInfoList(FKDeviceRecord** records, int16_t* count);
 FK_API int16_t FKTWGetCurrentDeviceSetting(FKTWAINSetting* setting);
+FK_API uint8_t FKTWCheckIsDSSupportDuplex(const unsigned char* name);
+FK_API uint8_t FKTWCheckIsDSSupportADF(const unsigned char* name);
+FK_API int16_t FKTWCheckIsDSSupportCaps(CapSupport* list, uint8_t count, const unsigned char* name);
+/* The feeder's maximum height and width for the named (or current) source. */
+FK_API int16_t FKTWGetADFMaxWH(FKTWAINSetting* setting, const unsigned char* name);
 FK_API int16_t FKTWSetDeviceNameIndex(const unsigned char* name);
 FK_API int16_t FKTWGetDeviceIconSuites(const unsigned char* name, FKIconHandle* icon);
 FK_API int16_t FKTWSetImageMode(int16_t mode);

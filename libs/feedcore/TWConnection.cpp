@@ -276,30 +276,18 @@ int16_t TWSetDefaultDevice(const unsigned char* name) {
 void TWSetNoneUIADF(uint8_t flag) { gIsADF = flag; }
 void TWSetNoneUIMPF(uint8_t flag) { gIsMPF = flag; }
 
-static bool readPhysical(TW_UINT16 capability, int32_t* out) {
-  TW_CAPABILITY cap{capability, TWON_ONEVALUE, nullptr};
-  if (TWMessageDS(DG_CONTROL, DAT_CAPABILITY, MSG_GET, &cap) != TWRC_SUCCESS || !cap.hContainer) return false;
-  auto* one = static_cast<TW_ONEVALUE*>(cap.hContainer);
-  bool ok = false;
-  if (cap.ConType == TWON_ONEVALUE && one->ItemType == TWTY_FIX32) {
-    TW_FIX32 fix;
-    std::memcpy(&fix, &one->Item, sizeof fix);
-    const double inches = fix.Whole + fix.Frac / 65536.0;
-    *out = static_cast<int32_t>(inches * 1000.0 + 0.5);
-    ok = true;
+int16_t TWWithOpenSource(const unsigned char* name, const std::function<int16_t()>& body) {
+  unsigned char current[256] = {0};
+  if (!name) {
+    if (FKTWGetDeviceName(current) != 0) return 10002;
+    name = current;
   }
-  std::free(cap.hContainer);
-  return ok;
-}
-
-int16_t TWGetPhysicalSize(const unsigned char* name, int32_t* width, int32_t* height) {
   Connection c;
   if (!c.ok()) return kGateRefused;
   if (xSetDesiredDS(name) != 0) return 1;
   const int16_t rc = TWOpenDS();
   if (rc != TWRC_SUCCESS) return rc;
-  if (!readPhysical(ICAP_PHYSICALWIDTH, width) || !readPhysical(ICAP_PHYSICALHEIGHT, height)) return TWRC_FAILURE;
-  return 0;
+  return body();
 }
 
 void (*gScanFinishUpp)(int32_t) = nullptr;

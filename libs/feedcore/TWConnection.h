@@ -6,6 +6,7 @@
 #include "platform/twain/Twain.h"
 
 #include <cstdint>
+#include <functional>
 
 struct TWContextRecord {
   void* acquisition;
@@ -48,9 +49,11 @@ int16_t TWSelectandGetDeviceName(unsigned char* buffer);
 int16_t TWSetDefaultDevice(const unsigned char* name);
 void TWSetNoneUIADF(uint8_t flag);
 void TWSetNoneUIMPF(uint8_t flag);
-// The physical width and height of the named source (or the current one),
-// thousandths of an inch.
-int16_t TWGetPhysicalSize(const unsigned char* name, int32_t* width, int32_t* height);
+
+// Runs `body` with the named source (or, for a null name, the session's
+// current one) open in a connection of its own; answers the code that stopped
+// the connection, else the body's.
+int16_t TWWithOpenSource(const unsigned char* name, const std::function<int16_t()>& body);
 
 // Transfers' end and the manager's callback.
 int16_t TWRegisterCallback(TW_MEMREF proc, TW_UINT32 refCon);

@@ -66,6 +66,32 @@ std::vector<std::string> uniqueProductNames(const std::vector<std::string>& mode
   return out;
 }
 
+size_t itemSize(TW_UINT16 type) {
+  switch (type) {
+    case TWTY_INT8:
+    case TWTY_UINT8:
+      return 1;
+    case TWTY_INT16:
+    case TWTY_UINT16:
+    case TWTY_BOOL:
+      return 2;
+    case TWTY_INT32:
+    case TWTY_UINT32:
+    case TWTY_FIX32:
+      return 4;
+    case TWTY_STR32:
+      return 32;
+    case TWTY_STR64:
+      return 64;
+    case TWTY_STR128:
+      return 128;
+    case TWTY_STR255:
+      return 256;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace suite::twain
 
 extern "C" TW_UINT16 DSM_Entry(pTW_IDENTITY origin, pTW_IDENTITY dest, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,

@@ -34,6 +34,10 @@ int runChooser(const std::vector<std::string>& productNames);
 void setCounted(TW_STR32& field, std::string_view text);
 std::string counted(const TW_STR32& field);
 
+// Bytes of one item of a type inside an enumeration or array (0 for types
+// whose items are not copied, a frame included).
+size_t itemSize(TW_UINT16 type);
+
 // Where the manager keeps the last chosen default source.
 std::string defaultSourceFile();
 

@@ -15,6 +15,69 @@ TW_IDENTITY ScriptedManager::identity(std::string_view product, std::string_view
   return id;
 }
 
+namespace {
+
+void putItem(TW_UINT8* at, TW_UINT16 type, TW_UINT32 value) {
+  const size_t n = itemSize(type);
+  if (n == 1) *at = static_cast<TW_UINT8>(value);
+  if (n == 2) {
+    const auto v = static_cast<TW_UINT16>(value);
+    std::memcpy(at, &v, 2);
+  }
+  if (n == 4) std::memcpy(at, &value, 4);
+}
+
+TW_UINT32 itemAt(const std::vector<TW_UINT32>& items, size_t i) { return i < items.size() ? items[i] : 0; }
+
+}  // namespace
+
+TW_UINT16 ScriptedManager::answer(const Answer& a, TW_CAPABILITY& cap) {
+  if (a.rc != TWRC_SUCCESS) return a.rc;
+  const size_t n = itemSize(a.itemType);
+  const TW_UINT32 count = a.claimedCount.value_or(static_cast<TW_UINT32>(a.items.size()));
+  void* container = nullptr;
+  switch (a.conType) {
+    case TWON_RANGE: {
+      auto* r = static_cast<TW_RANGE*>(std::calloc(1, sizeof(TW_RANGE)));
+      if (!r) return TWRC_FAILURE;
+      *r = {a.itemType,         itemAt(a.items, 0), itemAt(a.items, 1), itemAt(a.items, 2),
+            itemAt(a.items, 3), itemAt(a.items, 4)};
+      container = r;
+      break;
+    }
+    case TWON_ENUMERATION: {
+      auto* e = static_cast<TW_ENUMERATION*>(std::calloc(1, sizeof(TW_ENUMERATION) + a.items.size() * n));
+      if (!e) return TWRC_FAILURE;
+      e->ItemType = a.itemType;
+      e->NumItems = count;
+      e->CurrentIndex = a.currentIndex;
+      for (size_t i = 0; i < a.items.size(); ++i) putItem(e->ItemList + i * n, a.itemType, a.items[i]);
+      container = e;
+      break;
+    }
+    case TWON_ARRAY: {
+      auto* e = static_cast<TW_ARRAY*>(std::calloc(1, sizeof(TW_ARRAY) + a.items.size() * n));
+      if (!e) return TWRC_FAILURE;
+      e->ItemType = a.itemType;
+      e->NumItems = count;
+      for (size_t i = 0; i < a.items.size(); ++i) putItem(e->ItemList + i * n, a.itemType, a.items[i]);
+      container = e;
+      break;
+    }
+    default: {
+      auto* one = static_cast<TW_ONEVALUE*>(std::calloc(1, sizeof(TW_ONEVALUE)));
+      if (!one) return TWRC_FAILURE;
+      one->ItemType = a.itemType;
+      one->Item = itemAt(a.items, 0);
+      container = one;
+      break;
+    }
+  }
+  cap.ConType = a.conType;
+  cap.hContainer = container;
+  return TWRC_SUCCESS;
+}
+
 TW_UINT16 ScriptedManager::entry(pTW_IDENTITY, pTW_IDENTITY dest, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,
                                  TW_MEMREF data) {
   calls.push_back({dg, dat, msg});
@@ -75,6 +138,28 @@ TW_UINT16 ScriptedManager::entry(pTW_IDENTITY, pTW_IDENTITY dest, TW_UINT32 dg, 
   if (dat == DAT_CALLBACK && msg == MSG_REGISTER_CALLBACK && data) {
     registered = *static_cast<TW_CALLBACK*>(data);
     return TWRC_SUCCESS;
+  }
+  if (dat == DAT_IMAGELAYOUT && data) {
+    auto* l = static_cast<TW_IMAGELAYOUT*>(data);
+    if (msg == MSG_GET) *l = layout;
+    if (msg == MSG_SET) {
+      layout = *l;
+      layoutSet = true;
+    }
+    return TWRC_SUCCESS;
+  }
+  if (dat == DAT_CAPABILITY && msg == MSG_SET && data) {
+    auto* cap = static_cast<TW_CAPABILITY*>(data);
+    if (cap->ConType == TWON_ONEVALUE && cap->hContainer) {
+      const auto* one = static_cast<const TW_ONEVALUE*>(cap->hContainer);
+      sets.push_back({cap->Cap, one->ItemType, one->Item});
+    }
+    if (auto f = setFailures.find(cap->Cap); f != setFailures.end()) return f->second;
+    return TWRC_SUCCESS;
+  }
+  if (dat == DAT_CAPABILITY && (msg == MSG_GET || msg == MSG_GETCURRENT) && data) {
+    auto* cap = static_cast<TW_CAPABILITY*>(data);
+    if (auto a = capabilities.find(cap->Cap); a != capabilities.end()) return answer(a->second, *cap);
   }
   if (dat == DAT_CAPABILITY && msg == MSG_GET && dest && data) {
     auto* cap = static_cast<TW_CAPABILITY*>(data);

@@ -5,6 +5,7 @@
 
 #include "platform/twain/Manager.h"
 
+#include <map>
 #include <optional>
 
 namespace suite::twain {
@@ -30,6 +31,33 @@ class ScriptedManager final : public Manager {
   // Answers to DAT_PENDINGXFERS messages in turn: the return code and the
   // Count written back; once used up, success with a Count of 0.
   std::vector<std::pair<TW_UINT16, TW_UINT16>> pendingAnswers;
+  // Capability answers to MSG_GET and MSG_GETCURRENT. `items` holds the one
+  // value, the enumeration's or array's items, or a range's min, max, step,
+  // default and current value. Capabilities not listed fail (the physical
+  // size excepted, answered from the fields above).
+  struct Answer {
+    TW_UINT16 conType = TWON_ONEVALUE;
+    TW_UINT16 itemType = TWTY_UINT16;
+    std::vector<TW_UINT32> items;
+    TW_UINT32 currentIndex = 0;
+    TW_UINT16 rc = TWRC_SUCCESS;
+    // An enumeration or array claiming more items than it holds.
+    std::optional<TW_UINT32> claimedCount;
+  };
+  std::map<TW_UINT16, Answer> capabilities;
+  // One-value MSG_SETs received, in order; a capability listed in
+  // `setFailures` answers that code instead of success.
+  struct Set {
+    TW_UINT16 cap;
+    TW_UINT16 itemType;
+    TW_UINT32 value;
+    bool operator==(const Set&) const = default;
+  };
+  std::vector<Set> sets;
+  std::map<TW_UINT16, TW_UINT16> setFailures;
+  // The image layout answered to MSG_GET and replaced by MSG_SET.
+  TW_IMAGELAYOUT layout{};
+  bool layoutSet = false;
   // The callback registered with MSG_REGISTER_CALLBACK.
   TW_CALLBACK registered{};
 
@@ -37,6 +65,7 @@ class ScriptedManager final : public Manager {
                   TW_MEMREF data) override;
 
  private:
+  static TW_UINT16 answer(const Answer& a, TW_CAPABILITY& cap);
   bool open_ = false;
   size_t cursor_ = 0;
 };

@@ -75,6 +75,44 @@ typedef struct TW_ONEVALUE {
   TW_UINT32 Item;
 } TW_ONEVALUE;
 
+typedef struct TW_RANGE {
+  TW_UINT16 ItemType;
+  TW_UINT32 MinValue;
+  TW_UINT32 MaxValue;
+  TW_UINT32 StepSize;
+  TW_UINT32 DefaultValue;
+  TW_UINT32 CurrentValue;
+} TW_RANGE;
+
+/* Followed by NumItems items of the item type's size. */
+typedef struct TW_ENUMERATION {
+  TW_UINT16 ItemType;
+  TW_UINT32 NumItems;
+  TW_UINT32 CurrentIndex;
+  TW_UINT32 DefaultIndex;
+  TW_UINT8 ItemList[1];
+} TW_ENUMERATION;
+
+typedef struct TW_ARRAY {
+  TW_UINT16 ItemType;
+  TW_UINT32 NumItems;
+  TW_UINT8 ItemList[1];
+} TW_ARRAY;
+
+typedef struct TW_FRAME {
+  TW_FIX32 Left;
+  TW_FIX32 Top;
+  TW_FIX32 Right;
+  TW_FIX32 Bottom;
+} TW_FRAME;
+
+typedef struct TW_IMAGELAYOUT {
+  TW_FRAME Frame;
+  TW_UINT32 DocumentNumber;
+  TW_UINT32 PageNumber;
+  TW_UINT32 FrameNumber;
+} TW_IMAGELAYOUT;
+
 /* Data groups */
 #define DG_CONTROL 0x0001L
 #define DG_IMAGE 0x0002L
@@ -130,19 +168,50 @@ typedef struct TW_ONEVALUE {
 #define TWRC_ENDOFLIST 7
 
 /* Containers and item types */
+#define TWON_ARRAY 3
+#define TWON_ENUMERATION 4
 #define TWON_ONEVALUE 5
+#define TWON_RANGE 6
+#define TWON_DONTCARE16 0xFFFF
+#define TWTY_INT8 0x0000
+#define TWTY_INT16 0x0001
+#define TWTY_INT32 0x0002
+#define TWTY_UINT8 0x0003
 #define TWTY_UINT16 0x0004
+#define TWTY_UINT32 0x0005
+#define TWTY_BOOL 0x0006
 #define TWTY_FIX32 0x0007
+#define TWTY_FRAME 0x0008
+#define TWTY_STR32 0x0009
+#define TWTY_STR64 0x000a
+#define TWTY_STR128 0x000b
+#define TWTY_STR255 0x000c
+#define TWRC_INFONOTSUPPORTED 8
 
 /* Capabilities */
 #define CAP_XFERCOUNT 0x0001
 #define CAP_FEEDERENABLED 0x1002
+#define CAP_FEEDERLOADED 0x1003
+#define CAP_EXTENDEDCAPS 0x1006
 #define CAP_AUTOFEED 0x1007
+#define CAP_UICONTROLLABLE 0x100e
+#define CAP_DUPLEX 0x1012
+#define CAP_DUPLEXENABLED 0x1013
 #define ICAP_PIXELTYPE 0x0101
+#define ICAP_UNITS 0x0102
 #define ICAP_XFERMECH 0x0103
+#define ICAP_BRIGHTNESS 0x1101
+#define ICAP_CONTRAST 0x1103
+#define ICAP_ORIENTATION 0x1110
 #define ICAP_PHYSICALWIDTH 0x1111
 #define ICAP_PHYSICALHEIGHT 0x1112
+#define ICAP_XRESOLUTION 0x1118
+#define ICAP_YRESOLUTION 0x1119
 #define ICAP_PIXELFLAVOR 0x111F
+#define ICAP_THRESHOLD 0x1123
+#define ICAP_BITDEPTH 0x112b
+#define ICAP_MINIMUMHEIGHT 0x1130
+#define ICAP_MINIMUMWIDTH 0x1131
 
 /* Languages and countries of an identity's version */
 #define TWLG_ENGLISH 2
