@@ -2,6 +2,7 @@
 
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/browser/views/DsMainWindow.h"
+#include "apps/dossimo/browser/views/DsThumbnailView.h"
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
 #include "apps/dossimo/core/DsSourceItemPool.h"
@@ -71,6 +72,17 @@ QJsonObject state(AppController& app) {
   if (DsSourceItemPool* pool = c->itemPool())
     for (const std::string& path : pool->nohiddenContentList()) items.append(QString::fromStdString(path));
   o["items"] = items;
+  // The grid's cells and their pictures in window coordinates, in cell order.
+  QJsonArray cells;
+  if (const auto* grid = w->findChild<DsThumbnailView*>("thumbnailView")) {
+    auto rect = [&](const QRect& r) {
+      const QPoint at = grid->mapTo(w, r.topLeft());
+      return QJsonObject{{"x", at.x()}, {"y", at.y()}, {"width", r.width()}, {"height", r.height()}};
+    };
+    for (int i = 0; i < grid->model().cellCount(); ++i)
+      cells.append(QJsonObject{{"cell", rect(grid->cellRect(i))}, {"picture", rect(grid->pictureRect(i))}});
+  }
+  o["cells"] = cells;
   o["selection"] = QJsonArray();
   QJsonArray enabled;
   for (const std::string& action : DsMenuCommands::actions())

@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <spawn.h>
@@ -37,7 +39,7 @@ using suite::test::longestRun;
 namespace {
 
 const QColor kPane(0xff, 0xff, 0xff);
-const QColor kContent(0x3c, 0x3c, 0x3c);
+const QColor kGrid(79, 79, 79);  // the thumbnail grid's background
 const QColor kPalette(0x5a, 0x6e, 0x82);
 
 class DossimoWindowTest : public suite::test::SandboxTest {
@@ -134,7 +136,7 @@ TEST_F(DossimoWindowTest, AFreshHomeShowsTheStoredLayoutAndARestartReproducesIt)
   EXPECT_EQ(column.start, 0);
   EXPECT_NEAR(column.length, 220, 2);
   EXPECT_EQ(QColor(g.pixel(column.length, row)), QColor(Qt::black));  // the divider's edge line
-  EXPECT_TRUE(suite::test::regionIs(g, QRect(column.length + 20, row - 20, 200, 40), kContent, 4));
+  EXPECT_TRUE(suite::test::regionIs(g, QRect(column.length + 20, row - 20, 200, 40), kGrid, 4));
   // The panes at their stored heights, with 18-pixel dividers between them.
   EXPECT_NEAR(panes[0].length, 140, 2);
   EXPECT_NEAR(panes[1].length, 300, 2);
@@ -258,6 +260,64 @@ TEST_F(DossimoWindowTest, SearchThenSortBySizeShowsAndStoresTheOrder) {
   db.setItemFactory(nullptr);
   ASSERT_EQ(order.size(), 12u);
   EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 4), bySize);
+}
+
+// CIE 1976 colour difference of two sRGB colours.
+double deltaE(const QColor& a, const QColor& b) {
+  auto lab = [](const QColor& c) {
+    auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const double r = lin(c.redF()), g = lin(c.greenF()), bl = lin(c.blueF());
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * bl) / 0.95047;
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+    const double z = (0.0193 * r + 0.1192 * g + 0.9505 * bl) / 1.08883;
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    return std::array<double, 3>{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+  };
+  const auto p = lab(a), q = lab(b);
+  return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+TEST_F(DossimoWindowTest, TheGridShowsEachPictureInItsCellInOrder) {
+  // 24 pictures of distinct solid colours; the name carries the colour's number.
+  const std::string lib = env.myDossimoFolder().substr(sandbox.root().size() + 1);
+  std::vector<QColor> colours;
+  for (int i = 0; i < 24; ++i) {
+    colours.push_back(QColor::fromHsv(i * 15, 200, 90 + (i % 3) * 70));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(colours.back());
+    const std::string path = sandbox.path(lib + "/c" + std::to_string(100 + i) + ".png");
+    sandbox.write(lib + "/c" + std::to_string(100 + i) + ".png", "");
+    ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+  }
+  start();
+  ASSERT_EQ(hook({"idle"}), "idle");
+  const QJsonObject s = state();
+  const QJsonArray items = s["items"].toArray();
+  const QJsonArray cells = s["cells"].toArray();
+  ASSERT_EQ(items.size(), 24);
+  ASSERT_EQ(cells.size(), 24);
+  const QImage g = grab("grid.png");
+  double worst = 0;
+  int previousTop = -1, previousLeft = -1;
+  for (int i = 0; i < 24; ++i) {
+    const std::string name = suite::files::fileName(items[i].toString().toStdString());
+    const int colour = std::atoi(name.c_str() + 1) - 100;
+    ASSERT_TRUE(colour >= 0 && colour < 24) << name;
+    const QJsonObject pic = cells[i].toObject()["picture"].toObject();
+    const QJsonObject cell = cells[i].toObject()["cell"].toObject();
+    // Grid order: left to right, then the next row down.
+    const int top = cell["y"].toInt(), left = cell["x"].toInt();
+    EXPECT_TRUE(top > previousTop || (top == previousTop && left > previousLeft)) << i;
+    previousTop = top;
+    previousLeft = left;
+    const QPoint centre(pic["x"].toInt() + pic["width"].toInt() / 2, pic["y"].toInt() + pic["height"].toInt() / 2);
+    ASSERT_TRUE(g.rect().contains(centre)) << i;
+    const double d = deltaE(g.pixelColor(centre), colours[colour]);
+    EXPECT_LE(d, 6.0) << name;
+    worst = std::max(worst, d);
+  }
+  RecordProperty("worstDeltaE", std::to_string(worst));
+  EXPECT_EQ(quit(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "apps/dossimo/browser/views/DsContentTabWidget.h"
 
 #include "apps/dossimo/browser/DsTabViewController.h"
+#include "apps/dossimo/browser/views/DsThumbnailView.h"
+
+#include <QVBoxLayout>
 
 namespace {
 
@@ -22,6 +25,12 @@ DsContentTabWidget::DsContentTabWidget(std::function<DsTabViewController*()> con
   setObjectName("tabView");
   thumbnails_ = makePage("ThumbnailView", background);
   list_ = makePage("TileView", background);
+  auto* gridLayout = new QVBoxLayout(thumbnails_);
+  gridLayout->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new DsScrollView(thumbnails_);
+  gridLayout->addWidget(scroll);
+  // The grid lives inside its scroll view and attaches itself to the controller.
+  new DsThumbnailView(controller_, scroll);
   addWidget(thumbnails_);
   addWidget(list_);
   if (DsTabViewController* c = controller_()) c->setTabView(this);

@@ -1,0 +1,25 @@
+// Where a thumbnail cell draws its parts, in the grid's coordinates (y
+// upwards): the title under the picture, the picture standing on its box's
+// bottom edge, the badges and the hover buttons. The parts are also what a
+// click must meet to hit the cell; the rest of the cell is transparent.
+#pragma once
+
+#include "apps/dossimo/core/DsImage.h"
+
+namespace DsThumbnailCellGeometry {
+
+// The title's origin for a measured title size (tw, th).
+DsRect titleFrame(const DsRect& cell, DsSize titleSize);
+DsRect imageFrame(const DsRect& cell, DsSize titleSize);
+// The thumbnail of this size fitted into the picture area less 10 points;
+// never below 1 x 1 (an item without a thumbnail still gets a rectangle).
+DsRect imageDisplayRect(const DsRect& cell, DsSize titleSize, DsSize thumbnailSize);
+DsRect annotationFrame(const DsRect& cell, const DsRect& picture);
+DsRect audioFrame(const DsRect& cell, const DsRect& picture);
+DsRect stackDownButtonFrame(const DsRect& cell, DsSize titleSize);
+DsRect videoButtonFrame(const DsRect& cell, DsSize titleSize);
+DsRect stackUpButtonFrame(const DsRect& cell, DsSize titleSize);
+DsRect previousPageButtonFrame(const DsRect& cell, DsSize titleSize);
+DsRect nextPageButtonFrame(const DsRect& cell, DsSize titleSize);
+
+}  // namespace DsThumbnailCellGeometry

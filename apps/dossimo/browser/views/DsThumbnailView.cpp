@@ -1,0 +1,288 @@
+#include "apps/dossimo/browser/views/DsThumbnailView.h"
+
+#include "apps/dossimo/browser/DsTabViewController.h"
+#include "apps/dossimo/browser/DsTextTruncation.h"
+#include "apps/dossimo/browser/DsThumbnailCellGeometry.h"
+#include "apps/dossimo/browser/views/DsViewResources.h"
+
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace geo = DsThumbnailCellGeometry;
+
+namespace {
+
+// Thumbnails come from files: a picture whose pixels do not match its size,
+// or of an absurd size, is not drawn.
+QImage toQImage(const DsImagePtr& image) {
+  if (!image || image->width <= 0 || image->height <= 0 || image->width > 16384 || image->height > 16384) return {};
+  const std::size_t n = static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height);
+  if (image->pixels.size() < n) return {};
+  // The image shares the item's pixels, which stay alive while `image` does.
+  return QImage(reinterpret_cast<const uchar*>(image->pixels.data()), image->width, image->height, image->width * 4,
+                QImage::Format_ARGB32);
+}
+
+DsSize thumbnailSizeOf(const DsSourceItemPtr& item) {
+  const DsImagePtr t = item->thumbnail();
+  if (!t || t->width <= 0 || t->height <= 0) return {1, 1};
+  return {static_cast<double>(t->width), static_cast<double>(t->height)};
+}
+
+}  // namespace
+
+// ---- DsScrollView ----
+
+DsScrollView::DsScrollView(QWidget* parent) : QScrollArea(parent) {
+  setObjectName("scrollView");
+  setFrameShape(QFrame::NoFrame);
+  setWidgetResizable(false);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+DsScrollView::~DsScrollView() { delete takeWidget(); }
+
+void DsScrollView::scrollClipView(DsPoint p) {
+  point_ = p;
+  if (grid_) grid_->model().scrollToPoint(p);
+}
+
+void DsScrollView::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  if (grid_) grid_->layoutForViewport();
+}
+
+void DsScrollView::scrollContentsBy(int dx, int dy) {
+  QScrollArea::scrollContentsBy(dx, dy);
+  if (grid_) grid_->viewportScrolled();
+}
+
+// ---- DsThumbnailView ----
+
+DsThumbnailView::DsThumbnailView(std::function<DsTabViewController*()> controller, DsScrollView* scrollView)
+    : controller_(std::move(controller)), scrollView_(scrollView) {
+  setObjectName("thumbnailView");
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  titleFont_.setPointSizeF(12);
+  titleFont_.setPixelSize(12);
+  scrollView_->setWidget(this);
+  scrollView_->setGrid(this);
+  if (DsTabViewController* c = controller_()) c->setThumbnailView(this);
+}
+
+DsThumbnailView::~DsThumbnailView() {
+  scrollView_->setGrid(nullptr);
+  if (DsTabViewController* c = controller_()) c->setThumbnailView(nullptr);
+}
+
+DsPoint DsThumbnailView::toModel(QPointF p) const { return {p.x(), model_.frame().height - p.y()}; }
+
+QRect DsThumbnailView::toWidget(const DsRect& r) const {
+  return QRectF(r.x, model_.frame().height - r.maxY(), r.width, r.height).toAlignedRect();
+}
+
+QRect DsThumbnailView::cellRect(int index) const { return toWidget(model_.cellFrame(index)); }
+
+QRect DsThumbnailView::pictureRect(int index) const {
+  if (index < 0 || index >= model_.cellCount()) return {};
+  return toWidget(geo::imageDisplayRect(model_.cellFrame(index), titleSize(index), thumbnailSizeOf(model_.items()[index])));
+}
+
+void DsThumbnailView::layoutForViewport() {
+  const QSize vp = scrollView_->viewport()->size();
+  model_.setPaneHeight(vp.height());
+  model_.resize(vp.width(), {static_cast<double>(vp.width()), static_cast<double>(vp.height())});
+  viewportScrolled();
+}
+
+void DsThumbnailView::viewportScrolled() {
+  if (syncing_) return;
+  const QSize vp = scrollView_->viewport()->size();
+  const double top = scrollView_->verticalScrollBar()->value();
+  const double x = scrollView_->horizontalScrollBar()->value();
+  model_.setVisibleRect({x, model_.frame().height - top - vp.height(), static_cast<double>(vp.width()),
+                         static_cast<double>(vp.height())});
+  model_.scrollToPoint({x, model_.frame().height - top - vp.height()});
+}
+
+void DsThumbnailView::restructViewWithItemList(const std::vector<DsSourceItemPtr>& items) {
+  model_.restructCellsWithItems(items);
+  viewportScrolled();
+}
+
+void DsThumbnailView::updateItemAtIndex(int index) {
+  if (model_.cellIndexForUpdate(index, nullptr) < 0) return;
+  update(cellRect(index));
+}
+
+void DsThumbnailView::selectOneItem(const DsSourceItemPtr& item) {
+  if (DsTabViewController* c = controller_()) c->selectOneItem(item);
+}
+
+void DsThumbnailView::selectNoneItems() {
+  if (DsTabViewController* c = controller_()) c->selectNoneItems();
+}
+
+void DsThumbnailView::updateView() {
+  if (DsTabViewController* c = controller_()) c->updateView();
+  update();
+}
+
+void DsThumbnailView::setVerticalLineScroll(double points) {
+  scrollView_->verticalScrollBar()->setSingleStep(std::max(1, static_cast<int>(points)));
+}
+
+void DsThumbnailView::scrolledTo(DsPoint point) {
+  // The grid's size follows every re-layout before the bars move.
+  const QSize wanted(static_cast<int>(model_.frame().width), static_cast<int>(std::ceil(model_.frame().height)));
+  syncing_ = true;
+  if (size() != wanted) resize(wanted);
+  const int vpHeight = scrollView_->viewport()->height();
+  scrollView_->verticalScrollBar()->setValue(static_cast<int>(std::lround(model_.frame().height - vpHeight - point.y)));
+  scrollView_->horizontalScrollBar()->setValue(static_cast<int>(point.x));
+  syncing_ = false;
+  update();
+}
+
+void DsThumbnailView::setupUpdateRegion(double y) {
+  if (DsTabViewController* c = controller_()) c->setupUpdateRegion(y);
+}
+
+std::string DsThumbnailView::shownTitle(int index) const {
+  const QFontMetricsF fm(titleFont_);
+  const DsTextMeasurer measure = [&fm](std::string_view s) {
+    return fm.horizontalAdvance(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+  };
+  return DsTStringByTruncatingStringWithAttributesForWidth(model_.items()[index]->displayName(), measure,
+                                                           model_.cellFrame(index).width - 6, DsTruncateMiddle);
+}
+
+DsSize DsThumbnailView::titleSize(int index) const {
+  const QFontMetricsF fm(titleFont_);
+  return {std::ceil(fm.horizontalAdvance(QString::fromStdString(shownTitle(index)))), std::ceil(fm.height())};
+}
+
+bool DsThumbnailView::pointInTitle(int index, DsPoint p) const {
+  return DsRectContainsPoint(geo::titleFrame(model_.cellFrame(index), titleSize(index)), p.x, p.y);
+}
+
+bool DsThumbnailView::cellIsOpaqueAt(int index, DsPoint p) const {
+  const DsSourceItemPtr& item = model_.items()[index];
+  const DsRect f = model_.cellFrame(index);
+  if (item->isSelected() && DsRectContainsPoint(f.insetBy(2, 2), p.x, p.y)) return true;
+  const DsSize t = titleSize(index);
+  const DsRect picture = geo::imageDisplayRect(f, t, thumbnailSizeOf(item));
+  if (DsRectContainsPoint(geo::titleFrame(f, t), p.x, p.y) || DsRectContainsPoint(picture, p.x, p.y)) return true;
+  if (item->hasAnno() && DsRectContainsPoint(geo::annotationFrame(f, picture), p.x, p.y)) return true;
+  return !item->audioFile().empty() && DsRectContainsPoint(geo::audioFrame(f, picture), p.x, p.y);
+}
+
+void DsThumbnailView::drawCell(QPainter& painter, int index) const {
+  const DsSourceItemPtr& item = model_.items()[index];
+  const DsRect f = model_.cellFrame(index);
+  painter.save();
+  painter.setClipRect(toWidget(f));
+  if (item->isSelected()) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(toWidget(f.insetBy(2, 2))), 6, 6);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.fillPath(path, QColor(111, 111, 111));
+    QPen pen(palette().color(QPalette::Inactive, QPalette::Highlight), 2);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.strokePath(path, pen);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+  }
+  const DsSize t = titleSize(index);
+  if (model_.currentEditingItem() != index) {
+    painter.setFont(titleFont_);
+    painter.setPen(Qt::white);
+    painter.drawText(toWidget(geo::titleFrame(f, t)), Qt::AlignCenter | Qt::TextSingleLine,
+                     QString::fromStdString(shownTitle(index)));
+  }
+  const DsRect picture = geo::imageDisplayRect(f, t, thumbnailSizeOf(item));
+  const DsImagePtr thumbnail = item->thumbnail();
+  if (const QImage image = toQImage(thumbnail); !image.isNull()) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(toWidget(picture), image);
+  }
+  if (item->hasAnno()) painter.drawImage(toWidget(geo::annotationFrame(f, picture)), dsNamedImage("annotation.png"));
+  if (!item->audioFile().empty()) painter.drawImage(toWidget(geo::audioFrame(f, picture)), dsNamedImage("audio.png"));
+  painter.restore();
+}
+
+void DsThumbnailView::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const QRect dirty = event->rect();
+  painter.fillRect(dirty, QColor(79, 79, 79));
+  const DsRect dirtyModel{static_cast<double>(dirty.x()), model_.frame().height - dirty.bottom() - 1.0,
+                          static_cast<double>(dirty.width()), static_cast<double>(dirty.height())};
+  const auto [first, last] = model_.cellRangeInRect(dirtyModel);
+  for (int i = first; i <= last; ++i)
+    if (DsRectsIntersect(model_.cellFrame(i), dirtyModel)) drawCell(painter, i);
+  const DsRect band = model_.selectionRect();
+  if (band.width > 0 && band.height > 0) {
+    const QRectF r = QRectF(toWidget(band)).translated(0.5, 0.5);
+    painter.fillRect(r, QColor::fromRgbF(0.5, 0.5, 0.5, 0.3));
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(r);
+  }
+}
+
+void DsThumbnailView::press(QMouseEvent* event, int clicks) {
+  setFocus(Qt::MouseFocusReason);
+  const DsPoint p = toModel(event->position());
+  if (event->button() == Qt::RightButton) {
+    model_.rightMouseDown(p);
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
+  const Qt::KeyboardModifiers m = event->modifiers();
+  model_.mouseDown(p, {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier), m.testFlag(Qt::MetaModifier)},
+                   clicks);
+}
+
+void DsThumbnailView::mousePressEvent(QMouseEvent* event) { press(event, 1); }
+void DsThumbnailView::mouseDoubleClickEvent(QMouseEvent* event) { press(event, 2); }
+
+void DsThumbnailView::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons().testFlag(Qt::LeftButton)) model_.mouseDragged(toModel(event->position()));
+}
+
+void DsThumbnailView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) model_.mouseUp();
+}
+
+void DsThumbnailView::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Right: model_.moveRight(); break;
+    case Qt::Key_Left: model_.moveLeft(); break;
+    case Qt::Key_Up: model_.moveUp(); break;
+    case Qt::Key_Down: model_.moveDown(); break;
+    default: QWidget::keyPressEvent(event); return;
+  }
+}
+
+bool DsThumbnailView::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int index = model_.cellIndexWithPoint(toModel(help->pos()));
+    if (index >= 0)
+      QToolTip::showText(help->globalPos(), QString::fromStdString(model_.items()[index]->path()), this,
+                         cellRect(index));
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return QWidget::event(event);
+}

@@ -1,0 +1,99 @@
+// The thumbnail grid on screen: one widget inside a DsScrollView that paints
+// only the cells meeting the dirty rectangle (no widget per cell) and hands
+// every mouse press, drag, key and resize to the toolkit-free model. The
+// model works with y upwards; this view turns rectangles over once.
+#pragma once
+
+#include "apps/dossimo/browser/DsContentView.h"
+#include "apps/dossimo/browser/DsThumbnailViewModel.h"
+
+#include <QFont>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <functional>
+
+class DsTabViewController;
+class DsThumbnailView;
+
+// The scroll view around the grid: every scroll re-announces the visible
+// range, so the parser makes the thumbnails in view first.
+class DsScrollView : public QScrollArea {
+ public:
+  explicit DsScrollView(QWidget* parent = nullptr);
+  // The grid goes first, while this scroll view is still whole.
+  ~DsScrollView() override;
+  // The last scroll position reported, in the grid's coordinates.
+  DsPoint point() const { return point_; }
+  void scrollClipView(DsPoint p);
+  void setGrid(DsThumbnailView* grid) { grid_ = grid; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  DsThumbnailView* grid_ = nullptr;
+  DsPoint point_{-1, -1};
+};
+
+class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnailViewHost {
+ public:
+  // Attaches itself to the controller `controller` answers; detaches when it goes.
+  DsThumbnailView(std::function<DsTabViewController*()> controller, DsScrollView* scrollView);
+  ~DsThumbnailView() override;
+
+  DsThumbnailViewModel& model() { return model_; }
+  const DsThumbnailViewModel& model() const { return model_; }
+  // The cell's rectangle in widget coordinates (y downwards).
+  QRect cellRect(int index) const;
+  // Where the cell's picture is drawn, in widget coordinates.
+  QRect pictureRect(int index) const;
+  // Lays the grid out for the scroll view's current size.
+  void layoutForViewport();
+  void viewportScrolled();
+
+  // DsContentView.
+  void restructViewWithItemList(const std::vector<DsSourceItemPtr>& items) override;
+  void updateItemAtIndex(int index) override;
+  void setNeedsDisplay() override { update(); }
+  void scrollToTop() override { model_.scrollViewToTop(); }
+  void scaleBy(double value) override { model_.scaleCell(value); }
+  std::pair<int, int> getUpdateRegion(double y) const override { return model_.getUpdateRegion(y); }
+  double visibleTop() const override { return model_.visibleRect().y; }
+  DsSize cellSize() const override { return model_.cellSize(); }
+  bool isFirstResponder() const override { return hasFocus(); }
+
+  // DsThumbnailViewHost.
+  void selectOneItem(const DsSourceItemPtr& item) override;
+  void selectNoneItems() override;
+  void updateView() override;
+  void setVerticalLineScroll(double points) override;
+  void scrolledTo(DsPoint point) override;
+  void setupUpdateRegion(double y) override;
+  bool cellIsOpaqueAt(int index, DsPoint point) const override;
+  bool pointInTitle(int index, DsPoint point) const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  DsPoint toModel(QPointF p) const;
+  QRect toWidget(const DsRect& r) const;
+  DsSize titleSize(int index) const;
+  std::string shownTitle(int index) const;
+  void drawCell(QPainter& painter, int index) const;
+  void press(QMouseEvent* event, int clicks);
+
+  std::function<DsTabViewController*()> controller_;
+  DsScrollView* scrollView_;
+  DsThumbnailViewModel model_{*this};
+  QFont titleFont_;
+  bool syncing_ = false;
+};
