@@ -232,12 +232,53 @@ int re_check_subblock(OCR_BLOCK* block)
     return 1;
 }
 
-int Block_Post(OCR_PAGE_IMAGE* /*page*/, OCR_BLOCK* first, int skip, int /*singleWindow*/)
+int re_check_sing_subblock(OCR_BLOCK* first)
+{
+    for (OCR_BLOCK* blk = first; usable(blk); blk = blk->lpNext) {
+        if (attr(blk->attri, OCR_ATTR_TYPE) == 8)
+            continue;
+        const int d = attr(blk->attri, OCR_ATTR_DIRECTION);
+        for (OCR_SUBBLOCK* A = blk->lpSubBlock; usable(A); A = A->lpNext) {
+            if (A->nState == 5 || A->nState == 512 || attr(A->attri, OCR_ATTR_TYPE) > 3)
+                continue;
+            // Every move empties a window for good, so the restarts end.
+            for (OCR_SUBBLOCK* B = blk->lpSubBlock; usable(B);) {
+                if (B == A || !usable(B->lpWord) || B->nLineCount >= A->nLineCount || B->nState == 5 ||
+                    B->nState == 512) {
+                    B = B->lpNext;
+                    continue;
+                }
+                const bool shared = d != 1 ? win_sing_overlap(A->coord.left, A->coord.right, B->coord.left, B->coord.right)
+                                           : win_sing_overlap(A->coord.top, A->coord.bottom, B->coord.top, B->coord.bottom);
+                const float r = A->nCharSize > 0 ? static_cast<float>(B->nCharSize) / static_cast<float>(A->nCharSize)
+                                                 : 3.0f;
+                if (shared && ((r >= 0.6 && r <= 1.25) || (B->nLineCount <= 2 && r < 1.5))) {
+                    OCR_COORDINATE u = A->coord;
+                    seg::grow(u, B->coord.left, B->coord.top, B->coord.right, B->coord.bottom);
+                    if (re_merge_sblk(d != 1 ? 3 : 1, A, B, &u, 0) == 1) {
+                        B = blk->lpSubBlock;
+                        continue;
+                    }
+                }
+                B = B->lpNext;
+            }
+        }
+    }
+    for (OCR_BLOCK* blk = first; usable(blk); blk = blk->lpNext) {
+        seg_compact_subblock(&blk->lpSubBlock);
+        sort_wins(page_dir, &blk->lpSubBlock);
+    }
+    return 1;
+}
+
+int Block_Post(OCR_PAGE_IMAGE* /*page*/, OCR_BLOCK* first, int skip, int singleWindow)
 {
     if (skip)
         return 1;
     for (OCR_BLOCK* b = first; usable(b); b = b->lpNext)
         re_check_subblock(b);
+    if (singleWindow)
+        re_check_sing_subblock(first);
     put_sblk_word_to_cpnt(first);
     return 1;
 }

@@ -96,6 +96,10 @@ int re_analysis_sblk_word(int direction, OCR_SUBBLOCK* window, int height);
 // runs of its profile when `split` is 1; 1 when the profile has a blank run.
 int re_get_word_profile(int direction, seg_Word* word, int height, int mode, int length, int split,
                         const OCR_PAGE_PARAM* param);
+// Splits the large or off-direction words of a window into a new window
+// after it (they stay when no window record can be had).
+int re_check_image_sblk(OCR_SUBBLOCK* window);
+int re_get_sblk_word_type(const seg_Word* word, int height, int minimum);
 int get_image_sblk_line_profile(int lo, int hi, const int32_t* profile, int t, int mode, int32_t* starts,
                                 int32_t* ends, int* count);
 
@@ -107,6 +111,7 @@ int re_check_title_sblk(OCR_SUBBLOCK* window);
 int is_word_overlap(const seg_Word* a, const seg_Word* b, const OCR_PAGE_PARAM* param);
 int be_reliable_subblock_direction(const OCR_SUBBLOCK* window);
 int merge_blk_image_sblk(OCR_BLOCK* block);
+int re_check_sing_subblock(OCR_BLOCK* first);
 int post_process_text_blk(OCR_BLOCK* block);
 
 // Image sub-blocks.

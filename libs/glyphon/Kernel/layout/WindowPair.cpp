@@ -412,3 +412,88 @@ int re_analysis_rect(OCR_SUBBLOCK* A, OCR_SUBBLOCK* B, const OCR_COORDINATE* rec
         return intoA;
     return 0;
 }
+
+int re_get_sblk_word_type(const seg_Word* w, int h, int minimum)
+{
+    const int ph = w->nSize;
+    const int W = w->x2 - w->x1 + 1, H = w->y2 - w->y1 + 1;
+    if (ph < h / 3)
+        return 16;
+    if (ph < h / 2 || ph < minimum)
+        return 13;
+    if (ph > 3 * h / 2)
+        return 14;
+    if (h < 1 || std::max(W, H) / h <= 2)
+        return 12;
+    return W > H ? 1 : 6;
+}
+
+int re_check_image_sblk(OCR_SUBBLOCK* S)
+{
+    if (!usable(S) || !usable(S->lpWord))
+        return 1;
+    const int h = S->nCharSize;
+    const OCR_PAGE_PARAM& param = S->PageParam;
+    std::array<int32_t, 17> counts{};
+    for (const seg_Word* w = S->lpWord; usable(w); w = w->lpNext)
+        ++counts[static_cast<size_t>(re_get_sblk_word_type(w, h, param.len_0_067in))];
+    int total = 0, horizontal = 0, vertical = 0;
+    for (int i = 0; i < 17; ++i) {
+        total += counts[static_cast<size_t>(i)];
+        if (i >= 1 && i <= 5)
+            horizontal += counts[static_cast<size_t>(i)];
+        if (i >= 6 && i <= 10)
+            vertical += counts[static_cast<size_t>(i)];
+    }
+    int preferred = 0;
+    if (3 * horizontal > total)
+        preferred = 1;
+    if (3 * vertical > total)
+        preferred = 6;
+    const int Th = static_cast<int>(1.3 * h);
+    seg_Word* picked = nullptr;
+    for (seg_Word** link = &S->lpWord; usable(*link);) {
+        seg_Word* w = *link;
+        const int t = GetWdType(w, h, param.present_high, 1);
+        const float W = static_cast<float>(w->x2 - w->x1 + 1), H = static_cast<float>(w->y2 - w->y1 + 1);
+        bool pick = false;
+        if (h > 0 && W / h > 1.5f && H / h > 1.5f)
+            pick = re_get_word_profile(0, w, h, 0, param.max_page_size, 0, &param) == 1 ||
+                   re_get_word_profile(1, w, h, 0, param.max_page_size, 0, &param) == 1;
+        if (!pick && preferred != 0 && (t == preferred || t == 12))
+            pick = (preferred == 1 ? w->y2 - w->y1 : w->x2 - w->x1) < Th;
+        if (pick) {
+            *link = usable(w->lpNext) ? w->lpNext : nullptr;
+            w->lpNext = picked;
+            picked = w;
+        } else {
+            link = &w->lpNext;
+        }
+    }
+    if (!picked)
+        return 1;
+    OCR_SUBBLOCK* N = subblock_alloc();
+    if (OCR_ALLOC_FAILED(N)) {
+        // No window to hold them: the picked words go back to S.
+        while (picked) {
+            seg_Word* next = picked->lpNext;
+            picked->lpNext = usable(S->lpWord) ? S->lpWord : nullptr;
+            S->lpWord = picked;
+            picked = next;
+        }
+        return 1;
+    }
+    N->PageParam = S->PageParam;
+    N->lpWord = picked;
+    seg::setEmpty(N->coord);
+    seg::setEmpty(N->ori_coord);
+    for (const seg_Word* w = picked; w; w = w->lpNext) {
+        seg::grow(N->coord, w->x1, w->y1, w->x2, w->y2);
+        seg::grow(N->ori_coord, w->ox1, w->oy1, w->ox2, w->oy2);
+    }
+    re_decide_sblk_style(N);
+    N->lpNext = usable(S->lpNext) ? S->lpNext : nullptr;
+    S->lpNext = N;
+    reget_boundary_sblk(S);
+    return 1;
+}

@@ -350,3 +350,76 @@ TEST_F(WindowPair, MeetingWindowsByWordSizes)
 
 } // namespace
 } // namespace segtest
+
+namespace segtest {
+namespace {
+
+using WindowSplits = WindowTest;
+
+// A window of text rows with one large word: the large word goes to a new
+// window after it; without a window record every word stays.
+TEST_F(WindowSplits, LargeWordsLeaveTheWindow)
+{
+    for (int keep : {0, 1000}) {
+        SCOPED_TRACE(keep);
+        std::vector<seg_Word*> ws;
+        for (int r = 0; r < 3; ++r)
+            for (int i = 0; i < 4; ++i)
+                ws.push_back(wordOf({comp(100 + 200 * i, 100 + 50 * r, 129 + 200 * i, 129 + 50 * r),
+                                     comp(140 + 200 * i, 100 + 50 * r, 169 + 200 * i, 129 + 50 * r)},
+                                    1, 30));
+        // Two rows of characters in one word: a blank run across it.
+        ws.push_back(wordOf({comp(100, 400, 129, 429), comp(100, 470, 129, 499), comp(140, 400, 169, 429),
+                             comp(140, 470, 169, 499)},
+                            1, 30));
+        OCR_SUBBLOCK* s = windowOf({}, p);
+        seg_Word* tail = nullptr;
+        for (seg_Word* w : ws) {
+            (tail ? tail->lpNext : s->lpWord) = w;
+            tail = w;
+        }
+        s->nCharSize = 30;
+        s->nLineCount = static_cast<int>(ws.size());
+        s->coord = s->ori_coord = {100, 100, 769, 499};
+        int windows = 0;
+        {
+            Drained<OCR_SUBBLOCK> pool(subblock_alloc, subblock_free, keep);
+            EXPECT_EQ(re_check_image_sblk(s), 1);
+            for (OCR_SUBBLOCK* x = s; x; x = x->lpNext)
+                ++windows;
+            EXPECT_EQ(componentsIn(s) + (s->lpNext ? componentsIn(s->lpNext) : 0), 28);
+            if (s->lpNext) {
+                freeWindows(s->lpNext);
+                s->lpNext = nullptr;
+            }
+        }
+        EXPECT_EQ(windows, keep ? 2 : 1);
+        subblock_free(s);
+    }
+}
+
+TEST_F(WindowSplits, SmallWindowOnTheSameLinesJoinsTheLarger)
+{
+    OCR_BLOCK* blk = block_alloc();
+    blk->PageParam = p;
+    set_attribute(OCR_ATTR_DIRECTION, blk->attri, 1);
+    OCR_SUBBLOCK* a = windowOf({wordOf({comp(100, 100, 129, 129)}, 1, 30), wordOf({comp(200, 100, 229, 129)}, 1, 30),
+                                wordOf({comp(300, 100, 329, 129)}, 1, 30)},
+                               p);
+    OCR_SUBBLOCK* b = windowOf({wordOf({comp(600, 102, 629, 131)}, 1, 30)}, p);
+    OCR_SUBBLOCK* far = windowOf({wordOf({comp(600, 900, 629, 929)}, 1, 30)}, p);
+    for (OCR_SUBBLOCK* s : {a, b, far}) {
+        s->nCharSize = 30;
+        set_attribute(OCR_ATTR_TYPE, s->attri, 1);
+        set_attribute(OCR_ATTR_DIRECTION, s->attri, 1);
+    }
+    blk->lpSubBlock = linkWindows({a, b, far});
+    EXPECT_EQ(re_check_sing_subblock(blk), 1);
+    const auto left = listed(blk->lpSubBlock);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(componentsIn(a), 4);
+    free_seg_data(blk);
+}
+
+} // namespace
+} // namespace segtest
