@@ -309,6 +309,33 @@ TEST_F(SubBlockRulesTest, ApproximateBlocks)
         ocn::freeCpntList(a);
         ocn_block_free(block);
     }
+    // 300 columns: the 256 widest gaps cut, the rest do not.
+    {
+        OCN_BLOCK* block = ocn_block_alloc();
+        std::memcpy(block->param, g_param, sizeof g_param);
+        block->box = {0, 0, 32000, 100};
+        OCN_CPNT head{};
+        OCN_CPNT* tail = &head;
+        for (int k = 0, x = 0; k < 300; ++k) {
+            tail->next = tail->link = makeCpnt(x, 10, x + 1, 20);
+            tail = tail->next;
+            x += 2 + gap + 1 + (k % 2); // every other gap one wider
+        }
+        OCN_BLOCK anchor{};
+        find_approx_block(head.next, block, &anchor);
+        std::vector<OCN_BLOCK*> made;
+        for (OCN_BLOCK* b = anchor.next; b; b = b->next)
+            made.push_back(b);
+        EXPECT_EQ(made.size(), 256u);
+        for (size_t i = 1; i < made.size(); ++i)
+            EXPECT_GT(made[i]->box.left, made[i - 1]->box.right);
+        for (OCN_BLOCK* b : made) {
+            b->next = nullptr;
+            ocn_block_free(b);
+        }
+        ocn::freeCpntList(head.next);
+        ocn_block_free(block);
+    }
     // 2 x 3 text parts give six blocks, column 1 rows 1 to 3 first; a small
     // component goes where its centre is, a component across two stays.
     OCN_BLOCK* block = ocn_block_alloc();
