@@ -296,29 +296,50 @@ int32_t EM_RTFD_WriteImage(EM_BlockItem* b, std::FILE* f) {
   return EM_OK;
 }
 
-void EM_RTFD_WriteTableHead(const Grid& g, std::FILE* f, int row) {
-  std::fprintf(f, "\\itap%d\\trowd \\taflags1 \\trgaph108\\trleft-108 ", g.level);
-  std::fputs("\\trbrdrt\\brdrnil \\trbrdrl\\brdrnil \\trbrdrr\\brdrnil \n", f);
-  for (int c = 1; c <= g.columns; ++c) {
+namespace {
+
+// A cell of one written row: grid columns [from, to). A range's start takes
+// the columns after it that still belong to it, so that the row holds one
+// cell as wide as the range: word processors lay out a horizontally merged
+// cell at its first column's width and wrapped wide text a letter per line.
+struct RowCell {
+  int from = 1, to = 2;
+  int hSpan = 0, vSpan = 0;  // of the grid cell at `from`
+};
+
+std::vector<RowCell> rowCells(const Grid& g, int row) {
+  std::vector<RowCell> cells;
+  for (int c = 1; c <= g.columns;) {
     const size_t i = g.at(row, c);
-    const int h = g.hSpan[i], v = g.vSpan[i];
-    if (h > 1) std::fputs("\\clmgf ", f);
-    else if (h < 0) std::fputs("\\clmrg ", f);
-    if (v > 1) std::fputs("\\clvmgf ", f);
-    else if (v < 0) std::fputs("\\clvmrg ", f);
-    std::fputs("\\clvertalt \\clshdrawnil ", f);
-    int from = c, to = c + 1, span = 1;
-    if (h > 0) {
-      span = h;
-      to = c + h;
-    } else if (h < 0) {
-      from = c + h;
-      const int startSpan = g.hSpan[g.at(row, std::max(from, 1))];
-      span = startSpan > 0 ? startSpan : 1;
-      to = from + span;
+    RowCell cell{c, c + 1, g.hSpan[i], g.vSpan[i]};
+    if (cell.hSpan > 1) {
+      while (cell.to < c + cell.hSpan && cell.to <= g.columns && g.hSpan[g.at(row, cell.to)] == -(cell.to - c) &&
+             g.vSpan[g.at(row, cell.to)] == cell.vSpan)
+        ++cell.to;
+    } else if (cell.hSpan < 0) {
+      // A column whose range start lies behind a column taken by something
+      // else: an empty cell of its own.
+      cell.hSpan = cell.vSpan = 0;
     }
-    const int64_t width = int64_t(edgeAt(g.xEdges, to)) - edgeAt(g.xEdges, from);
-    std::fprintf(f, "\\clwWidth%lld\\clftsWidth3 ", tp(width) + tp(span - 1));
+    cells.push_back(cell);
+    c = cell.to;
+  }
+  return cells;
+}
+
+}  // namespace
+
+void EM_RTFD_WriteTableHead(const Grid& g, std::FILE* f, int row) {
+  // No gap between cells: each cell's text starts at its grid edge, as on
+  // the page (a gap took room from narrow cells and wrapped their words).
+  std::fprintf(f, "\\itap%d\\trowd \\taflags1 \\trgaph0\\trleft0 ", g.level);
+  std::fputs("\\trbrdrt\\brdrnil \\trbrdrl\\brdrnil \\trbrdrr\\brdrnil \n", f);
+  for (const RowCell& cell : rowCells(g, row)) {
+    if (cell.vSpan > 1) std::fputs("\\clvmgf ", f);
+    else if (cell.vSpan < 0) std::fputs("\\clvmrg ", f);
+    std::fputs("\\clvertalt \\clshdrawnil ", f);
+    const int64_t width = int64_t(edgeAt(g.xEdges, cell.to)) - edgeAt(g.xEdges, cell.from);
+    std::fprintf(f, "\\clwWidth%lld\\clftsWidth3 ", tp(width));
     const int64_t height = int64_t(edgeAt(g.yEdges, row + 1)) - edgeAt(g.yEdges, row);
     std::fprintf(f, "\\clheight%lld ", tp(height));
     if (g.borders) {
@@ -328,27 +349,32 @@ void EM_RTFD_WriteTableHead(const Grid& g, std::FILE* f, int row) {
       std::fputs("\\clbrdrt\\brdrnil \\clbrdrl\\brdrnil \\clbrdrb\\brdrnil \\clbrdrr\\brdrnil ", f);
     }
     std::fprintf(f, "\\clpadl%d \\clpadr%d ", 0, 0);
-    // Each column ends where the page's grid puts it: word processors lay
+    // Each cell ends where the page's grid puts it: word processors lay
     // columns out by \cellx (evenly spread over six inches, as before, a
     // wide column squeezed its text to a letter per line).
-    const long long cellx = tp(int64_t(edgeAt(g.xEdges, c + 1)) - edgeAt(g.xEdges, 1));
+    const long long cellx = tp(int64_t(edgeAt(g.xEdges, cell.to)) - edgeAt(g.xEdges, 1));
     std::fprintf(f, "\\gaph\\cellx%lld\n", cellx);
   }
 }
 
 namespace {
 
-// One row of grid cells; `writeItem` writes what starts in a cell.
+// One row of grid cells; `writeItem` writes what starts in a cell and
+// tells whether it was a nested table.
 template <typename WriteItem>
 void writeGridRow(Grid& g, std::FILE* f, int row, WriteItem&& writeItem) {
-  for (int c = 1; c <= g.columns; ++c) {
-    const size_t i = g.at(row, c);
+  const std::vector<RowCell> cells = rowCells(g, row);
+  for (size_t k = 0; k < cells.size(); ++k) {
+    const RowCell& cell = cells[k];
     std::fprintf(f, "\\pard\\intbl\\itap%d", g.level);
-    const int h = g.hSpan[i], v = g.vSpan[i];
-    if (h >= 0 && v >= 0) {
+    if (cell.vSpan >= 0) {
       std::fputs("\\ql\\qnatural\\pardirnatural\n", f);
-      if (h > 0 && v > 0)
-        for (void* item : g.items[i]) writeItem(item);
+      bool nestedTable = false;
+      if (cell.hSpan > 0 && cell.vSpan > 0)
+        for (void* item : g.items[g.at(row, cell.from)]) nestedTable |= writeItem(item);
+      // A nested table leaves the paragraph at the inner level: the cell's
+      // end belongs to this one, or readers lose the inner columns.
+      if (nestedTable) std::fprintf(f, "\\pard\\intbl\\itap%d", g.level);
       std::fputs(" \n", f);
     }
     // A table inside a cell ends its cells and rows with the nesting words,
@@ -357,7 +383,7 @@ void writeGridRow(Grid& g, std::FILE* f, int row, WriteItem&& writeItem) {
     std::fputs(nested ? "\\nestcell " : "\\cell ", f);
     if (nested) {
       std::fputc('\n', f);  // the row ends in its properties group
-    } else if (c == g.columns) {
+    } else if (k + 1 == cells.size()) {
       if (row == g.rows) std::fputs("\\lastrow", f);
       std::fputs("\\row\n", f);
     } else {
@@ -380,10 +406,11 @@ void EM_RTFD_WritePageRow(EM_Layout*, Grid& g, std::FILE* f, int row) {
         break;
       case EM_BLOCK_TABLE:
         EM_RTFD_WriteTable(b, f);
-        break;
+        return true;
       default:
         break;
     }
+    return false;
   });
 }
 
@@ -391,6 +418,7 @@ void EM_RTFD_WriteTableRow(EM_BlockItem*, Grid& g, std::FILE* f, int row) {
   writeGridRow(g, f, row, [&](void* item) {
     auto* cell = static_cast<EM_Cell*>(item);
     for (EM_Phrase* p = cell->FirstPhrase; p; p = p->Next) EM_RTFD_WritePhrase(p, f, cell->TextDir, cell->AlignX);
+    return false;
   });
 }
 

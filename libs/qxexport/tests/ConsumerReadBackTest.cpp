@@ -1,7 +1,7 @@
 // One document with text in every kind of character set, a table with
 // awkward cells and pictures, written in every format and read back by the
 // programs users open the files with: the word processor and spreadsheet
-// (headless, one start per kind of document), gnumeric's converter,
+// (headless, one start laying every document out as PDF), gnumeric's converter,
 // Python's csv module and an HTML parser. Every word must come back whole,
 // cells in their places, formulas as text.
 #include "libs/qxexport/qxExport.h"
@@ -306,78 +306,74 @@ TEST_F(ConsumerReadBack, EveryFormatOpensWithEveryWordAndCell) {
     EXPECT_TRUE(has(s, "Paper,12,,@x")) << sheet.name << "\n" << s;
   }
 
-  // The word processor and the spreadsheet, one start each for all files.
+  // The word processor and the spreadsheet, one start for all files: each
+  // document is laid out as PDF by its own module, which keeps the text of
+  // frames too; poppler reads back each word with its box.
   if (!fs::exists("/usr/bin/soffice")) GTEST_SKIP() << "no soffice";
   const std::string profile = "-env:UserInstallation=file://" + sandbox.path("office-profile");
-  // The word processor lays the pages out as PDF, which keeps the text of
-  // frames too; poppler reads back each word with its box.
-  const std::string writerOut = dir + "/writer";
-  const auto writer = runProgram("/usr/bin/soffice",
-                                 {profile, "--headless", "--convert-to", "pdf", "--outdir", writerOut, dir + "/doc.rtf",
-                                  dir + "/frames.rtf"},
+  const std::string officeOut = dir + "/office";
+  const auto office = runProgram("/usr/bin/soffice",
+                                 {profile, "--headless", "--convert-to", "pdf", "--outdir", officeOut, dir + "/doc.rtf",
+                                  dir + "/frames.rtf", dir + "/doc.rtfd/TXT.rtf", dir + "/sheet.xls", dir + "/sylk.slk"},
                                  {}, std::chrono::seconds(240));
-  ASSERT_EQ(writer.exitCode, 0) << writer.err;
+  ASSERT_EQ(office.exitCode, 0) << office.err;
   std::map<std::string, std::vector<WordBox>> laidOut;
-  std::map<std::string, std::string> boxes;
-  for (const char* name : {"doc", "frames"}) {
-    const auto read = runProgram("/usr/bin/pdftotext", {"-bbox", writerOut + "/" + name + ".pdf", "-"});
+  std::map<std::string, std::string> boxes, texts, unbrokenTexts;
+  for (const char* name : {"doc", "frames", "TXT", "sheet", "sylk"}) {
+    const auto read = runProgram("/usr/bin/pdftotext", {"-bbox", officeOut + "/" + name + ".pdf", "-"});
     ASSERT_EQ(read.exitCode, 0) << name << read.err;
     boxes[name] = read.out;
     laidOut[name] = wordBoxes(read.out);
     // The PDF keeps each Chinese or Japanese character a word of its own:
     // those words are looked for in the text without blanks.
-    std::string text, unbroken;
     for (const WordBox& w : laidOut[name]) {
-      text += w.word + " ";
-      unbroken += w.word;
+      texts[name] += w.word + " ";
+      unbrokenTexts[name] += w.word;
     }
+  }
+  for (const char* name : {"doc", "frames", "TXT", "sylk"}) {
     for (const std::string& word : words) {
       const bool ideographic = static_cast<unsigned char>(word[0]) >= 0xE3;
-      EXPECT_TRUE(has(ideographic ? unbroken : text, word)) << name << ": " << word << "\n" << text;
+      EXPECT_TRUE(has(ideographic ? unbrokenTexts[name] : texts[name], word)) << name << ": " << word << "\n"
+                                                                              << texts[name];
     }
-    EXPECT_TRUE(has(text, "1,234.00")) << name;
   }
+  // The table's cells whole, formulas shown as text in the spreadsheets.
+  for (const char* name : {"doc", "frames", "TXT", "sheet", "sylk"}) {
+    for (const char* cell : {"1,234.00", "Price", "Note", "Sum", "Total"})
+      EXPECT_TRUE(has(" " + texts[name], std::string(" ") + cell + " ")) << name << ": " << cell << "\n" << texts[name];
+  }
+  for (const char* name : {"sheet", "sylk"})
+    EXPECT_TRUE(has(texts[name], "=SUM(A1:A3)")) << name << "\n" << texts[name];
+
   // The page's two columns side by side, at the size the page measured:
   // each line level with its neighbour in the other column, the right
-  // column where the page put it, the heading above both.
-  const auto& rtf = laidOut["doc"];
-  const WordBox* left = find(rtf, "D\xC3\xA9j\xC3\xA0");
-  const WordBox* right = find(rtf, "Gr\xC3\xB6\xC3\x9F" "e");
-  const WordBox* heading = find(rtf, "Annual");
-  ASSERT_TRUE(left && right && heading);
-  const double scale = pageWidth(boxes["doc"]) / 1700;
-  EXPECT_NEAR(left->yMin, right->yMin, 4) << "left column at " << left->yMin << ", right at " << right->yMin;
-  EXPECT_NEAR(right->xMin - left->xMin, 800 * scale, 4);
-  EXPECT_LT(heading->yMax, left->yMin);
-  // Lines the page measured 35 units apart keep that pitch on the laid-out
-  // page (the page is 1700 units wide).
-  const WordBox* next = find(rtf, "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87");
-  ASSERT_TRUE(next);
-  EXPECT_NEAR(next->yMin - left->yMin, 35 * scale, 2);
-  // RTFD's grid page: its text read as HTML, which keeps every cell's text
-  // whatever the grid's widths.
-  const auto rtfd = runProgram("/usr/bin/soffice",
-                               {profile, "--headless", "--convert-to", "html", "--outdir", writerOut,
-                                dir + "/doc.rtfd/TXT.rtf"},
-                               {}, std::chrono::seconds(240));
-  ASSERT_EQ(rtfd.exitCode, 0) << rtfd.err;
-  {
-    const auto parsed = runProgram("/usr/bin/xmllint", {"--html", "--xpath", "string(//body)", writerOut + "/TXT.html"});
-    for (const std::string& word : words) EXPECT_TRUE(has(parsed.out, word)) << "TXT: " << word << "\n" << parsed.out;
-    EXPECT_TRUE(has(parsed.out, "1,234.00"));
+  // column where the page put it, the heading above both. The same holds
+  // for the grid page of the package, and the table's columns lie side by
+  // side within the paper.
+  for (const char* name : {"doc", "TXT"}) {
+    SCOPED_TRACE(name);
+    const auto& page = laidOut[name];
+    const WordBox* left = find(page, "D\xC3\xA9j\xC3\xA0");
+    const WordBox* right = find(page, "Gr\xC3\xB6\xC3\x9F" "e");
+    const WordBox* heading = find(page, "Annual");
+    ASSERT_TRUE(left && right && heading) << boxes[name];
+    const double scale = pageWidth(boxes[name]) / 1700;
+    EXPECT_NEAR(left->yMin, right->yMin, 4) << "left column at " << left->yMin << ", right at " << right->yMin;
+    EXPECT_NEAR(right->xMin - left->xMin, 800 * scale, 4);
+    EXPECT_LT(heading->yMax, left->yMin);
+    // Lines the page measured 35 units apart keep that pitch on the
+    // laid-out page (the page is 1700 units wide).
+    const WordBox* next = find(page, "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87");
+    ASSERT_TRUE(next);
+    EXPECT_NEAR(next->yMin - left->yMin, 35 * scale, 2);
+    // A row of the table level, each column where the page put it, the
+    // last one still on the paper.
+    const WordBox* item = find(page, "Item");
+    const WordBox* sum = find(page, "Sum");
+    ASSERT_TRUE(item && sum);
+    EXPECT_NEAR(item->yMin, sum->yMin, 4);
+    EXPECT_NEAR(sum->xMin - item->xMin, 900 * scale, 6);
+    EXPECT_LT(sum->xMax, pageWidth(boxes[name]));
   }
-  const std::string calcOut = dir + "/calc";
-  const auto calc = runProgram("/usr/bin/soffice",
-                               {profile, "--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
-                                "--outdir", calcOut, dir + "/sheet.xls", dir + "/sylk.slk"},
-                               {}, std::chrono::seconds(240));
-  ASSERT_EQ(calc.exitCode, 0) << calc.err;
-  for (const char* name : {"sheet.csv", "sylk.csv"}) {
-    const std::string s = readAll(calcOut + "/" + name);
-    EXPECT_TRUE(has(s, "\"1,234.00\"")) << name << "\n" << s;
-    EXPECT_TRUE(has(s, "=SUM(A1:A3)")) << name << "\n" << s;
-  }
-  // SYLK is UTF-8, which the spreadsheet reads it in: every word.
-  const std::string slk = readAll(calcOut + "/sylk.csv");
-  for (const std::string& word : words) EXPECT_TRUE(has(slk, word)) << word << "\n" << slk;
 }

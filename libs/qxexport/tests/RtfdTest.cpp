@@ -285,3 +285,66 @@ TEST_F(RtfdTest, ColumnsEndWhereThePageGridPutsThem) {
   EXPECT_TRUE(std::any_of(ends.begin(), ends.end(), [&](long e) { return e > widest * 4 / 10 && e < widest * 6 / 10; }))
       << rtf;
 }
+
+// Word processors lay a horizontally merged cell out at its first column's
+// width, which set wide text a letter per line, and lose the inner columns
+// when the cell's end stays at the nested table's level. A block over
+// several grid columns is one cell as wide as the block, every row has as
+// many cells as its definition, and after a nested table the cell ends at
+// the page's level.
+TEST_F(RtfdTest, WideBlocksAreOneCellAndNestedTablesEndAtTheirLevel) {
+  EM_Layout* page = nullptr;
+  DocPtr doc = newDoc(&page, 1000, 1000);
+  lineBlock(page, "wide block over two columns", 100, 50);  // 100..370, over the column at 300
+  lineBlock(page, "near", 102, 300);
+  lineBlock(page, "right", 300, 500);
+  EM_BlockItem* t = EM_NewBlock(EM_BLOCK_TABLE);
+  t->LocalX = 100;
+  t->LocalY = 700;
+  t->Width = 600;
+  t->Height = 80;
+  for (uint16_t i = 0; i < 4; ++i) {
+    EM_Cell* c = EM_NewCell();
+    c->RowIndex = uint16_t(1 + i / 2);
+    c->ColIndex = uint16_t(1 + i % 2);
+    c->Left = uint16_t(100 + 300 * (i % 2));
+    c->Top = uint16_t(700 + 40 * (i / 2));
+    c->Width = 300;
+    c->Height = 40;
+    EM_AddPhraseToCell(c, makePhrase({'a'}, 0, c->Left, c->Top));
+    ASSERT_EQ(EM_AddCellToTable(t, c), EM_OK);
+  }
+  EM_AddBlockToPage(page, t);
+  const std::string out = sandbox.path("wide.rtfd");
+  ASSERT_EQ(EM_WriteDoc(doc.get(), out.c_str(), 18), EM_OK);
+  const std::string rtf = readAll(out + "/TXT.rtf");
+  EXPECT_EQ(rtf.find("\\clmgf"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find("\\clmrg"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find("\\trgaph108"), std::string::npos) << rtf;
+  auto count = [](const std::string& s, const std::string& word) {
+    size_t n = 0;
+    for (size_t at = s.find(word); at != std::string::npos; at = s.find(word, at + 1)) ++n;
+    return n;
+  };
+  const std::string rowStart = "\\itap1\\trowd";
+  int rows = 0;
+  bool wideRowSeen = false;
+  for (size_t at = rtf.find(rowStart); at != std::string::npos; ++rows) {
+    const size_t next = rtf.find(rowStart, at + 1);
+    const std::string row = rtf.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    const std::string head = row.substr(0, row.find("\\pard"));
+    EXPECT_EQ(count(head, "\\cellx"), count(row, "\\cell ")) << row;
+    if (row.find("wide block") != std::string::npos) {
+      // The block's cell ends at the first edge at or past its right side.
+      wideRowSeen = true;
+      EXPECT_EQ(count(head, "\\cellx"), 2u) << row;
+    }
+    at = next;
+  }
+  EXPECT_GT(rows, 3);
+  EXPECT_TRUE(wideRowSeen) << rtf;
+  const std::string nestedEnd = "\\lastrow\\nestrow}\n";
+  const size_t end = rtf.find(nestedEnd);
+  ASSERT_NE(end, std::string::npos) << rtf;
+  EXPECT_EQ(rtf.compare(end + nestedEnd.size(), 17, "\\pard\\intbl\\itap1"), 0) << rtf.substr(end);
+}
