@@ -5,6 +5,7 @@
 #include "libs/glyphon/api/tests/ResultTreeSample.h"
 
 #include "platform/files/Files.h"
+#include "libs/glyphon/api/tests/BuiltFeatureSet.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ protected:
         fs::create_directories(prefix_ + "/share/glyphon/dbase/pecr");
         fs::create_directories(prefix_ + "/share/glyphon/dbase/pecrcomm");
         sandbox.write("prefix/share/glyphon/dbase/pecr/dbsinfo.ini", "[x]\n");
-        sandbox.write("prefix/share/glyphon/dbase/pecrcomm/feature.set", "x");
+        sandbox.write("prefix/share/glyphon/dbase/pecrcomm/feature.set", glyphon::apitest::builtFeatureSet(sandbox));
     }
 
     long live_ = 0;

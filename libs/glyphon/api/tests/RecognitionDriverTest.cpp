@@ -11,6 +11,7 @@
 #include "libs/glyphon/latin/LatinGlue.h"
 #include "libs/zelaccel/ZelAccel.h"
 
+#include "libs/glyphon/api/tests/BuiltFeatureSet.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +149,7 @@ protected:
             common = folder + "comm";
         sandbox.write("prefix/share/glyphon/dbase/" + folder + "/dbsinfo.ini",
                       "[Database Info]\nCharSet=1\nCharType=" + charType + "\n");
-        sandbox.write("prefix/share/glyphon/dbase/" + common + "/feature.set", "x");
+        sandbox.write("prefix/share/glyphon/dbase/" + common + "/feature.set", glyphon::apitest::builtFeatureSet(sandbox));
     }
     OCR_DOCUMENT* doc() const { return static_cast<OCR_DOCUMENT*>(lpDocu); }
     PAGEINFOREC* recognise(int16_t language)
