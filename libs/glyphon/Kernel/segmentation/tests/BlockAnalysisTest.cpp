@@ -193,6 +193,51 @@ TEST_F(AnalysedPage, HeadlineColumnsPictureAndCaption)
     close_blocking_per_image(head);
 }
 
+// A page of one column turned, noisy or set solid: its text stays one
+// sub-block and its lines are found within 2 % (touching lines are split by
+// the line re-check).
+struct TurnedCase {
+    const char* name;
+    double degrees, noise, spacing, tolerance;
+};
+
+class TurnedPage : public AnalysedPage, public ::testing::WithParamInterface<TurnedCase> {};
+
+TEST_P(TurnedPage, KeepsItsSubBlockAndLines)
+{
+    const TurnedCase& k = GetParam();
+    glyphon::testkit::TextOptions o;
+    o.pointSize = 10.5;
+    o.rotationDegrees = k.degrees;
+    o.noise = k.noise;
+    o.lineSpacing = k.spacing;
+    auto tp = glyphon::testkit::renderText(glyphon::testkit::sampleParagraph(700, 5), o);
+    if (!tp)
+        GTEST_SKIP() << "Liberation Serif missing";
+    ComposedPage page;
+    page.page = tp->page;
+    OCR_BLOCK* head = analyse(page);
+    ASSERT_NE(head, nullptr);
+    int text = 0, lines = 0;
+    for (OCR_SUBBLOCK* s = head->lpSubBlock; s; s = s->lpNext)
+        if (regionType(s) == 1 || regionType(s) == 2) {
+            ++text;
+            for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
+                ++lines;
+        }
+    std::printf("%s: %d text sub-blocks, %d of %d lines\n", k.name, text, lines, tp->lines);
+    EXPECT_EQ(text, 1);
+    EXPECT_LE(std::abs(lines - tp->lines) * 100.0, k.tolerance * tp->lines);
+    close_blocking_per_image(head);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, TurnedPage,
+                         ::testing::Values(TurnedCase{"Level", 0, 0, 1.5, 2}, TurnedCase{"TurnedRight", 1.5, 0, 1.5, 2},
+                                           TurnedCase{"TurnedLeft", -1.5, 0, 1.5, 2},
+                                           TurnedCase{"Noisy", 0, 0.01, 1.5, 2},
+                                           TurnedCase{"SetSolid", 0, 0, 1.0, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 seg_component* headOf(std::vector<seg_component*> members, seg_component& head)
 {
     head = seg_component{};
