@@ -2,6 +2,7 @@
 // a source opens as a SANE handle, and its physical size comes from the
 // largest scan area the device's geometry options allow.
 #include "platform/twain/Manager.h"
+#include "platform/twain/SaneOptions.h"
 
 #include "platform/files/Files.h"
 
@@ -33,8 +34,18 @@ class SaneManager final : public Manager {
       return TWRC_SUCCESS;
     }
     if (dg == DG_CONTROL && dat == DAT_IDENTITY) return identity(msg, static_cast<pTW_IDENTITY>(data));
-    if (dg == DG_CONTROL && dat == DAT_CAPABILITY && msg == MSG_GET && dest && data)
-      return capability(*dest, *static_cast<TW_CAPABILITY*>(data));
+    if (dg == DG_CONTROL && dat == DAT_CAPABILITY && (msg == MSG_GET || msg == MSG_GETCURRENT || msg == MSG_SET) &&
+        dest && data) {
+      auto it = handles_.find(dest->Id);
+      if (it == handles_.end()) return TWRC_FAILURE;
+      auto& cap = *static_cast<TW_CAPABILITY*>(data);
+      return msg == MSG_SET ? setCapability(it->second, cap) : capability(*dest, cap);
+    }
+    if (dg == DG_IMAGE && dat == DAT_IMAGELAYOUT && (msg == MSG_GET || msg == MSG_SET) && dest && data) {
+      auto it = handles_.find(dest->Id);
+      if (it == handles_.end()) return TWRC_FAILURE;
+      return layout(it->second, msg, *static_cast<TW_IMAGELAYOUT*>(data));
+    }
     return TWRC_FAILURE;
   }
 
@@ -169,6 +180,7 @@ class SaneManager final : public Manager {
   TW_UINT16 capability(const TW_IDENTITY& dest, TW_CAPABILITY& cap) {
     auto it = handles_.find(dest.Id);
     if (it == handles_.end()) return TWRC_FAILURE;
+    if (cap.Cap != ICAP_PHYSICALWIDTH && cap.Cap != ICAP_PHYSICALHEIGHT) return sane::answer(it->second, cap);
     const char* option = cap.Cap == ICAP_PHYSICALWIDTH    ? SANE_NAME_SCAN_BR_X
                          : cap.Cap == ICAP_PHYSICALHEIGHT ? SANE_NAME_SCAN_BR_Y
                                                           : nullptr;
@@ -187,6 +199,9 @@ class SaneManager final : public Manager {
     cap.hContainer = one;
     return TWRC_SUCCESS;
   }
+
+  static TW_UINT16 setCapability(SANE_Handle h, TW_CAPABILITY& cap) { return sane::set(h, cap); }
+  static TW_UINT16 layout(SANE_Handle h, TW_UINT16 msg, TW_IMAGELAYOUT& l) { return sane::layout(h, msg, l); }
 
   bool open_ = false;
   std::vector<Device> devices_;

@@ -1,10 +1,13 @@
 // The library over SANE's test backend (the sandbox's SANE_CONFIG_DIR lists
 // only that backend, with two devices).
+#include "libs/feedcore/TWCapability.h"
 #include "libs/feedcore/tests/FeedcoreTestSupport.h"
 
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 using feedcore_test::Str255;
 using feedcore_test::text;
@@ -75,4 +78,48 @@ TEST_F(FeedcoreSaneTest, TheChooserPicksTheCurrentAndDefaultSource) {
   unsigned char name[256] = {0};
   FKGetCurrentDevice(name);
   EXPECT_EQ(text(name), "frontend-tester 2");
+}
+
+TEST_F(FeedcoreSaneTest, TheTestDevicesOptionsAreItsCapabilities) {
+  initValue(nullptr);
+  ASSERT_EQ(FKIntialize(), 0);
+  FKTWAINSetting s{};
+  ASSERT_EQ(FKGetCurrentDeviceSetting(&s), 0);
+  EXPECT_EQ(s.pixelTypes, 0x7u);  // lineart (grey at one bit), grey, colour
+  EXPECT_EQ(s.xResolutionMin, 1);
+  EXPECT_EQ(s.xResolutionMax, 1200);
+  EXPECT_EQ(s.yResolutionMax, 1200);
+  // A device without brightness, contrast or threshold answers nothing for them.
+  EXPECT_EQ((std::array{s.brightness, s.brightnessMin, s.brightnessMax}), (std::array{0, 0, 0}));
+  EXPECT_EQ(s.capabilityFlags, 0x1u | 0x200000u | 0x2u);  // a feeder among its sources, no window
+  EXPECT_EQ(FKCheckIsDSSupportADF(nullptr), 1);
+  EXPECT_EQ(FKCheckIsDSSupportDuplex(nullptr), 0);
+
+  // What an acquisition sends before enabling reaches the device's options.
+  AcquireSetting c{};
+  c.imageMode = 0;
+  c.xResolution = c.yResolution = 150;
+  c.areaBottom = 2000;
+  c.areaRight = 1000;
+  c.showUI = 0;
+  FKTWAINSetting after{};
+  TW_UINT32 depth = 0;
+  const int16_t rc = TWWithOpenSource(Str255("frontend-tester 1"), [&] {
+    GlobalsAddr->acquisition = &c;
+    GlobalsAddr->imagesLeft = 1;
+    if (const int16_t sent = xSetCapAndExtendedCaps(); sent != 0) return sent;
+    TW_CAPABILITY bits{ICAP_BITDEPTH, TWON_ONEVALUE, nullptr};
+    if (TWMessageDS(DG_CONTROL, DAT_CAPABILITY, MSG_GET, &bits) == TWRC_SUCCESS) DumpOneValue(&bits, nullptr, &depth);
+    return TWGetDeviceTWSetting(&after, nullptr);
+  });
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(depth, 1u);  // lineart is grey at one bit on this device
+  EXPECT_EQ(after.xResolution, 150);
+  // The test device steps its scan area in whole millimetres (39 thousandths).
+  EXPECT_NEAR(after.frameBottom, 2000, 20);
+  EXPECT_NEAR(after.frameRight, 1000, 20);
+  EXPECT_EQ(after.frameTop, 0);
+  uint8_t found = 0;
+  TWWithOpenSource(Str255("frontend-tester 1"), [&] { return TWGetDSCapability(ICAP_PIXELTYPE, 2, &found); });
+  EXPECT_EQ(found, 1);
 }
