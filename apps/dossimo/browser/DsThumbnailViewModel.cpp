@@ -19,6 +19,7 @@ void DsThumbnailViewModel::restructCellsWithItems(const std::vector<DsSourceItem
   // An editing index recorded for the old cells names nothing now.
   currentEditingItem_ = -1;
   mouseItem_ = -1;
+  dragPos_ = {};
   host_.setNeedsDisplay();
 }
 
@@ -184,6 +185,7 @@ bool DsThumbnailViewModel::mouseDragged(DsPoint p) {
 void DsThumbnailViewModel::mouseUp() {
   clickInView_ = false;
   if (mouseItem_ < 0) selectionRect_ = {};
+  if (dragPos_.atItemIndex >= 0) dragPos_ = {};
   host_.setNeedsDisplay();
 }
 

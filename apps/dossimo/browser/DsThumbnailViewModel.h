@@ -7,6 +7,7 @@
 #pragma once
 
 #include "apps/dossimo/browser/DsGeometry.h"
+#include "apps/dossimo/browser/DsThumbnailDragDrop.h"
 #include "apps/dossimo/browser/DsThumbnailLayout.h"
 #include "apps/dossimo/core/DsSourceItem.h"
 
@@ -98,6 +99,11 @@ class DsThumbnailViewModel {
   int currentEditingItem() const { return currentEditingItem_; }
   void setCurrentEditingItem(int index) { currentEditingItem_ = index; }
 
+  // --- drop target
+  void getDragRectForDragItem(DsPoint p);
+  void clearDragTarget();
+  const DragLinePostion& dragPos() const { return dragPos_; }
+
   // --- scaling and scrolling
   void scaleCell(double scale);
   void updateScaleRange(DsSize visibleSize);
@@ -126,6 +132,7 @@ class DsThumbnailViewModel {
   int mouseItem_ = -1;
   int currentEditingItem_ = -1;
   bool clickInView_ = false;
+  DragLinePostion dragPos_;
   double viewWidth_ = 0;
   double paneHeight_ = 0;
   DsThumbnailLayout layout_{0, Ds_THUMBNAIL_CELL_BASE_SIZE, 0};

@@ -4,7 +4,12 @@
 #include "apps/dossimo/browser/DsFileNameCheck.h"
 #include "apps/dossimo/browser/DsThumbnailViewModel.h"
 
+#include "tools/testkit/Sandbox.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <memory>
@@ -356,6 +361,121 @@ TEST(DsThumbnailViewModelTest, NewNameChecksAndLength) {
   EXPECT_EQ(bad.size(), 255u);
   std::string shortName = "short";
   EXPECT_FALSE(DsLimitFileNameLength(shortName));
+}
+
+TEST(DsThumbnailViewModelTest, DropTargetQuarters) {
+  // Cells 0-4 in the first row; x offsets are quarters of cell 2.
+  enum { Before = 1, Stack = 2, After = 3 };
+  const struct {
+    const char* name;
+    std::vector<int> selected;
+    double quarter;  // where across cell 2 the pointer is, 0..1
+    DragLinePostion previous;
+    int expectIndex;
+    int expectPosition;
+  } rows[] = {
+      {"first quarter: before", {0}, 0.1, {}, 2, Before},
+      {"last quarter: after", {0}, 0.9, {}, 2, After},
+      {"third quarter of an unselected cell: stack", {0}, 0.6, {}, 2, Stack},
+      {"second quarter keeps the target", {0}, 0.4, {4, After, {}}, 4, After},
+      {"third quarter of a selected cell that is not the last: no change", {2}, 0.6, {}, -1, 0},
+      {"a selected cell that is not the last: no change", {2}, 0.1, {}, -1, 0},
+      {"everything selected: no target", {0, 1, 2, 3, 4}, 0.1, {}, -1, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    Grid g(5, 800, {0, 0, 800, 496});
+    for (int i : r.selected) g.model.items()[i]->setSelected(true);
+    if (r.previous.atItemIndex >= 0) {
+      const DsRect f = g.model.cellFrame(r.previous.atItemIndex);
+      g.model.getDragRectForDragItem({f.x + f.width * 0.9, f.y + 10});
+    }
+    const DsRect f = g.model.cellFrame(2);
+    g.model.getDragRectForDragItem({f.x + f.width * r.quarter, f.y + f.height / 2});
+    EXPECT_EQ(g.model.dragPos().atItemIndex, r.expectIndex);
+    EXPECT_EQ(g.model.dragPos().atPostion, r.expectPosition);
+    const DsRect expectedRect = r.expectPosition == Stack    ? f
+                                : r.expectPosition == Before ? DsRect{f.x, f.y, 0, f.height}
+                                                             : g.model.dragPos().atRect;
+    EXPECT_EQ(g.model.dragPos().atRect, expectedRect);
+  }
+  // The last cell may be selected and still take an "after" target; mouse-up clears it.
+  Grid g(5, 800, {0, 0, 800, 496});
+  g.model.items()[4]->setSelected(true);
+  const DsRect last = g.model.cellFrame(4);
+  g.model.getDragRectForDragItem({last.x + last.width * 0.9, last.y + 5});
+  EXPECT_EQ(g.model.dragPos().atPostion, 3);
+  g.model.mouseUp();
+  EXPECT_EQ(g.model.dragPos(), DragLinePostion{});
+}
+
+class DsThumbnailDropTest : public suite::test::SandboxTest {};
+
+TEST_F(DsThumbnailDropTest, ValidationAndTheAskedChange) {
+  const std::string library = sandbox.path("library");
+  sandbox.write("library/keep.jpg", "x");
+  const std::string here = sandbox.write("incoming/a.jpg", "x");
+  const std::string readOnly = sandbox.write("incoming/locked.jpg", "x");
+  ::chmod(readOnly.c_str(), 0444);
+  const std::string vanished = sandbox.path("incoming/gone.jpg");
+  sandbox.write("incoming/.hidden.jpg", "x");
+  // Another file system: only its folder is looked at, nothing is written there.
+  struct stat a{}, b{};
+  std::string elsewhere = "/dev/shm/x.jpg";
+  if (::stat("/dev/shm", &a) != 0 || ::stat(library.c_str(), &b) != 0 || a.st_dev == b.st_dev) elsewhere = "/proc/x.jpg";
+
+  using D = DsDropInfo;
+  const struct {
+    const char* name;
+    D drop;
+    int expected;
+  } rows[] = {
+      {"same file system moves", D{false, false, {here}, DsDragOperationEvery}, DsDragOperationMove},
+      {"another file system copies", D{false, false, {elsewhere}, DsDragOperationEvery}, DsDragOperationCopy},
+      {"an application is refused", D{false, false, {here, sandbox.path("incoming/Tool.app")}, DsDragOperationEvery},
+       DsDragOperationNone},
+      {"a hidden file is refused", D{false, false, {sandbox.path("incoming/.hidden.jpg")}, DsDragOperationEvery},
+       DsDragOperationNone},
+      {"a folder is refused", D{false, false, {sandbox.path("incoming")}, DsDragOperationEvery}, DsDragOperationNone},
+      {"the palette is refused", D{true, false, {here}, DsDragOperationEvery}, DsDragOperationNone},
+      {"a copy-only source copies", D{false, false, {here}, DsDragOperationCopy}, DsDragOperationCopy},
+      {"a mask without copy copies", D{false, false, {here}, DsDragOperationMove}, DsDragOperationCopy},
+      {"own cells move", D{false, true, {}, DsDragOperationEvery}, DsDragOperationMove},
+      {"no files from elsewhere: refused", D{false, false, {}, DsDragOperationEvery}, DsDragOperationNone},
+  };
+  for (const auto& r : rows) EXPECT_EQ(DsValidateDrop(r.drop, library), r.expected) << r.name;
+
+  const DragLinePostion after{2, 3, {}}, stack{2, 2, {}}, none{};
+  using A = DsDropAction;
+  const struct {
+    const char* name;
+    D drop;
+    int operation;
+    DragLinePostion target;
+    A expected;
+  } actions[] = {
+      {"own cells after 2", D{false, true, {}, DsDragOperationEvery}, DsDragOperationMove, after, {A::Reorder, 3, false}},
+      {"own cells stacked, copied", D{false, true, {}, DsDragOperationEvery}, DsDragOperationCopy, stack,
+       {A::StackOwn, 2, true}},
+      {"own cells without a target", D{false, true, {}, DsDragOperationEvery}, DsDragOperationMove, none, {}},
+      {"files inserted without a target", D{false, false, {here}, DsDragOperationEvery}, DsDragOperationMove, none,
+       {A::Insert, -1, false}},
+      {"files stacked", D{false, false, {here}, DsDragOperationEvery}, DsDragOperationCopy, stack,
+       {A::StackInsert, 2, true}},
+      {"a vanished file is not moved", D{false, false, {here, vanished}, DsDragOperationEvery}, DsDragOperationMove,
+       after, {A::RefusedNotWritable, -1, false}},
+      {"a vanished file may be asked to copy", D{false, false, {vanished}, DsDragOperationEvery}, DsDragOperationCopy,
+       after, {A::Insert, 3, true}},
+      {"refused drops ask nothing", D{false, false, {here}, DsDragOperationEvery}, DsDragOperationNone, after, {}},
+  };
+  for (const auto& r : actions) EXPECT_EQ(DsDropActionFor(r.drop, r.operation, r.target), r.expected) << r.name;
+  // Read-only files are refused unless copied (root may write anything).
+  if (::geteuid() != 0) {
+    EXPECT_EQ(DsDropActionFor(D{false, false, {readOnly}, DsDragOperationEvery}, DsDragOperationMove, after).kind,
+              A::RefusedNotWritable);
+  }
+  EXPECT_EQ(DsDropActionFor(D{false, false, {readOnly}, DsDragOperationEvery}, DsDragOperationCopy, after).kind,
+            A::Insert);
 }
 
 }  // namespace
