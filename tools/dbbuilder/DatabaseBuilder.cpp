@@ -450,6 +450,42 @@ void kMeans(const std::vector<double>& points, int n, int dim, int clusters, std
     }
 }
 
+// The mean row of every class that had renderings, in class order: the
+// points the clusters are found among.
+std::vector<double> presentClassMeans(const Moments& m, int classes)
+{
+    std::vector<double> points;
+    for (int c = 0; c < classes; ++c)
+        if (m.classCount[static_cast<size_t>(c)] > 0)
+            for (int j = 0; j < m.dim; ++j)
+                points.push_back(m.classSum[static_cast<size_t>(c) * m.dim + j] / m.classCount[static_cast<size_t>(c)]);
+    return points;
+}
+
+// Class bit sets of setBytes bytes a cluster: each rendering puts its class
+// into its `spread` nearest clusters, as the classifier will rank them for a
+// character. load(s) puts rendering s's feature in place; distance(c) is its
+// distance to cluster c.
+template <typename Load, typename Distance>
+std::vector<uint8_t> nearestClusterSets(const std::vector<int>& samples, int classes, int clusters, int spread,
+                                        Load load, Distance distance)
+{
+    const int setBytes = (classes + 7) / 8;
+    std::vector<uint8_t> sets(static_cast<size_t>(clusters) * setBytes, 0);
+    std::vector<std::pair<decltype(distance(0)), int>> ranked(static_cast<size_t>(clusters));
+    const int m = std::min(spread, clusters);
+    for (size_t s = 0; s < samples.size(); ++s) {
+        load(s);
+        for (int c = 0; c < clusters; ++c)
+            ranked[static_cast<size_t>(c)] = {distance(c), c};
+        std::partial_sort(ranked.begin(), ranked.begin() + m, ranked.end());
+        for (int u = 0; u < m; ++u)
+            sets[static_cast<size_t>(ranked[static_cast<size_t>(u)].second) * setBytes + samples[s] / 8] |=
+                static_cast<uint8_t>(0x80 >> (samples[s] % 8));
+    }
+    return sets;
+}
+
 // The peripheral feature and its 80 clusters: "clas_p.dbs", "clas_p.dat",
 // "clas_p.fac". A set of fewer classes than clusters leaves the feature out.
 class PeripheralFamily : public Family {
@@ -490,19 +526,10 @@ public:
     {
         if (classes_ < kClusters)
             return 1;
-        std::vector<int> present;
-        for (int c = 0; c < classes_; ++c)
-            if (scaled_.classCount[static_cast<size_t>(c)] > 0)
-                present.push_back(c);
-        const int n = static_cast<int>(present.size());
+        const std::vector<double> points = presentClassMeans(scaled_, classes_);
+        const int n = static_cast<int>(points.size() / kPherDim);
         if (n < kClusters)
             return 1;
-        std::vector<double> points(static_cast<size_t>(n) * kPherDim);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < kPherDim; ++j)
-                points[static_cast<size_t>(i) * kPherDim + j] =
-                    scaled_.classSum[static_cast<size_t>(present[static_cast<size_t>(i)]) * kPherDim + j] /
-                    scaled_.classCount[static_cast<size_t>(present[static_cast<size_t>(i)])];
         std::vector<double> centroids;
         kMeans(points, n, kPherDim, kClusters, centroids);
         std::vector<int16_t> means(static_cast<size_t>(kClusters) * kPherDim);
@@ -514,23 +541,11 @@ public:
                 means[static_cast<size_t>(c) * kPherDim + j] = v;
                 held[static_cast<size_t>(c)][static_cast<size_t>(j)] = v;
             }
-        // Each rendering puts its class into its nearest clusters, as the
-        // classifier will rank them for a character.
         const int setBytes = (classes_ + 7) / 8;
-        std::vector<uint8_t> sets(static_cast<size_t>(kClusters) * setBytes, 0);
-        std::vector<std::pair<int32_t, int>> ranked(kClusters);
-        for (size_t s = 0; s < samples_.size(); ++s) {
-            std::memcpy(PherFeat, &sampleFeatures_[s * kPherDim], sizeof(int32_t) * kPherDim);
-            for (int c = 0; c < kClusters; ++c)
-                ranked[static_cast<size_t>(c)] = {cal_pher_kmean_error(held[static_cast<size_t>(c)].data()), c};
-            const int m = std::min(spread_, int{kClusters});
-            std::partial_sort(ranked.begin(), ranked.begin() + m, ranked.end());
-            for (int u = 0; u < m; ++u) {
-                const int cls = samples_[s];
-                sets[static_cast<size_t>(ranked[static_cast<size_t>(u)].second) * setBytes + cls / 8] |=
-                    static_cast<uint8_t>(0x80 >> (cls % 8));
-            }
-        }
+        const std::vector<uint8_t> sets = nearestClusterSets(
+            samples_, classes_, kClusters, spread_,
+            [&](size_t at) { std::memcpy(PherFeat, &sampleFeatures_[at * kPherDim], sizeof(int32_t) * kPherDim); },
+            [&](int c) { return cal_pher_kmean_error(held[static_cast<size_t>(c)].data()); });
         const std::string dbs = folder + "clas_p.dbs", dat = folder + "clas_p.dat", fac = folder + "clas_p.fac";
         return wrote(write_peripheral_means(dbs.c_str(), means), dbs, report, error) &&
                        wrote(write_class_sets(dat.c_str(), sets, setBytes), dat, report, error) &&
@@ -587,39 +602,19 @@ public:
     }
     int write(const std::string& folder, BuildReport& report, std::string& error) override
     {
-        std::vector<int> present;
-        for (int c = 0; c < classes_; ++c)
-            if (scaled_.classCount[static_cast<size_t>(c)] > 0)
-                present.push_back(c);
-        const int n = static_cast<int>(present.size());
+        const std::vector<double> points = presentClassMeans(scaled_, classes_);
+        const int n = static_cast<int>(points.size() / kDim);
         const int clusters = std::clamp(n / 25, std::min(n, 2), kMaxClusters);
         if (clusters < 1)
             return 1;
-        std::vector<double> points(static_cast<size_t>(n) * kDim);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < kDim; ++j)
-                points[static_cast<size_t>(i) * kDim + j] =
-                    scaled_.classSum[static_cast<size_t>(present[static_cast<size_t>(i)]) * kDim + j] /
-                    scaled_.classCount[static_cast<size_t>(present[static_cast<size_t>(i)])];
         std::vector<double> centroids;
         kMeans(points, n, kDim, clusters, centroids);
         // The means as the loader will hold them.
         std::vector<float> means(centroids.begin(), centroids.end());
-        const int setBytes = (classes_ + 7) / 8;
-        std::vector<uint8_t> sets(static_cast<size_t>(clusters) * setBytes, 0);
-        std::vector<std::pair<float, int>> ranked(static_cast<size_t>(clusters));
-        for (size_t s = 0; s < samples_.size(); ++s) {
-            std::memcpy(TGrad_feat, &sampleFeatures_[s * kDim], sizeof(float) * kDim);
-            for (int c = 0; c < clusters; ++c)
-                ranked[static_cast<size_t>(c)] = {cal_TGrad_kmean_error(&means[static_cast<size_t>(c) * kDim]), c};
-            const int m = std::min(spread_, clusters);
-            std::partial_sort(ranked.begin(), ranked.begin() + m, ranked.end());
-            for (int u = 0; u < m; ++u) {
-                const int cls = samples_[s];
-                sets[static_cast<size_t>(ranked[static_cast<size_t>(u)].second) * setBytes + cls / 8] |=
-                    static_cast<uint8_t>(0x80 >> (cls % 8));
-            }
-        }
+        const std::vector<uint8_t> sets = nearestClusterSets(
+            samples_, classes_, clusters, spread_,
+            [&](size_t at) { std::memcpy(TGrad_feat, &sampleFeatures_[at * kDim], sizeof(float) * kDim); },
+            [&](int c) { return cal_TGrad_kmean_error(&means[static_cast<size_t>(c) * kDim]); });
         const std::string dbs = folder + "clus_t.dbs";
         return wrote(write_gradient_clusters(dbs.c_str(), classes_, scales_, means, sets), dbs, report, error) ? 1 : -1;
     }
@@ -739,22 +734,10 @@ public:
     {
         cluster();
         const int setBytes = (classes_ + 7) / 8;
-        std::vector<uint8_t> sets(static_cast<size_t>(clusters_) * setBytes, 0);
-        auto join = [&](int cluster, int cls) {
-            sets[static_cast<size_t>(cluster) * setBytes + cls / 8] |= static_cast<uint8_t>(0x80 >> (cls % 8));
-        };
-        // Each rendering puts its class into its nearest clusters, as the
-        // classifier will rank them for a character.
-        std::vector<std::pair<int32_t, int>> ranked(static_cast<size_t>(clusters_));
-        for (size_t s = 0; s < samples_.size(); ++s) {
-            std::memcpy(recog_csft, &sampleFeatures_[s * kCosDim], sizeof(int32_t) * kCosDim);
-            for (int c = 0; c < clusters_; ++c)
-                ranked[static_cast<size_t>(c)] = {cal_cos_kmean_error(means_[static_cast<size_t>(c)].data()), c};
-            const int n = std::min(spread_, clusters_);
-            std::partial_sort(ranked.begin(), ranked.begin() + n, ranked.end());
-            for (int u = 0; u < n; ++u)
-                join(ranked[static_cast<size_t>(u)].second, samples_[s]);
-        }
+        const std::vector<uint8_t> sets = nearestClusterSets(
+            samples_, classes_, clusters_, spread_,
+            [&](size_t at) { std::memcpy(recog_csft, &sampleFeatures_[at * kCosDim], sizeof(int32_t) * kCosDim); },
+            [&](int c) { return cal_cos_kmean_error(means_[static_cast<size_t>(c)].data()); });
         long members = 0;
         for (uint8_t b : sets)
             members += __builtin_popcount(b);
@@ -790,18 +773,9 @@ private:
     // start (evenly spaced classes) and a fixed number of rounds.
     void cluster()
     {
-        std::vector<int> present;
-        for (int c = 0; c < classes_; ++c)
-            if (coarse_.classCount[static_cast<size_t>(c)] > 0)
-                present.push_back(c);
-        const int n = static_cast<int>(present.size());
+        const std::vector<double> points = presentClassMeans(coarse_, classes_);
+        const int n = static_cast<int>(points.size() / kCosDim);
         clusters_ = std::clamp(n / 25, std::min(n, 2), kMaxClusters);
-        std::vector<double> points(static_cast<size_t>(n) * kCosDim);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < kCosDim; ++j)
-                points[static_cast<size_t>(i) * kCosDim + j] =
-                    coarse_.classSum[static_cast<size_t>(present[static_cast<size_t>(i)]) * kCosDim + j] /
-                    coarse_.classCount[static_cast<size_t>(present[static_cast<size_t>(i)])];
         kMeans(points, n, kCosDim, clusters_, centroids_);
         // The means as the classifier will hold them after loading.
         means_.assign(static_cast<size_t>(clusters_), {});
