@@ -8,6 +8,10 @@
 #include "libs/glyphon/Kernel/segmentation/Lines.h"
 #include "libs/glyphon/Kernel/segmentation/WindowUtil.h"
 
+// Cutting a card's sub-blocks across their lines belongs to card
+// segmentation; the step is passed over while the engine lacks it.
+extern "C" int cut_card_sblk_word(OCR_SUBBLOCK* subBlock) __attribute__((weak));
+
 namespace {
 
 using seg::attr;
@@ -268,6 +272,84 @@ int re_check_sing_subblock(OCR_BLOCK* first)
         seg_compact_subblock(&blk->lpSubBlock);
         sort_wins(page_dir, &blk->lpSubBlock);
     }
+    return 1;
+}
+
+namespace {
+
+bool cardA(const OCR_SUBBLOCK* s)
+{
+    return s->nState != 5 && !(s->nState == 3 && s->nLineCount > 2) && attr(s->attri, OCR_ATTR_TYPE) < 4;
+}
+bool cardB(const OCR_SUBBLOCK* s)
+{
+    return usable(s->lpWord) && attr(s->attri, OCR_ATTR_TYPE) <= 3 && s->nState != 5 &&
+           !(s->nState == 3 && s->nLineCount > 2);
+}
+
+// One pass over the card's window pairs; true when a move asks to start again.
+bool cardPairs(OCR_BLOCK* block)
+{
+    for (OCR_SUBBLOCK* A = block->lpSubBlock; usable(A); A = A->lpNext) {
+        if (!cardA(A))
+            continue;
+        const int adir = attr(A->attri, OCR_ATTR_DIRECTION);
+        const OCR_PAGE_PARAM& p = A->PageParam;
+        const int gx = adir == 1 ? 3 * A->nCharSize / 2 : adir == 2 ? p.seg_width_diff : 2 * p.seg_width_diff;
+        const int gy = adir == 1 ? p.seg_high_diff : adir == 2 ? 2 * A->nCharSize : 2 * p.seg_high_diff;
+        const int letter = adir == 1 ? 'h' : 'v';
+        for (OCR_SUBBLOCK* B = block->lpSubBlock; usable(B); B = B->lpNext) {
+            if (B == A || !cardB(B))
+                continue;
+            OCR_COORDINATE meet{};
+            const int r = is_wintmp_overlap(A, B, &meet, 1, p.small_size, gx, gy);
+            if (r == 0)
+                continue;
+            int k = 0;
+            if (A->cpnt_count > 2 && B->cpnt_count > 2) {
+                if (is_merge_two_sblk(A, B, letter) == 1)
+                    k = 5;
+                else if (r != 8)
+                    k = re_analysis_rect(A, B, &meet);
+            } else if (r & 6) {
+                const float q = B->nCharSize > 0 ? static_cast<float>(A->nCharSize) / B->nCharSize : 0.0f;
+                k = q > 0.65 && q < 1.25 ? 5 : 0;
+            } else if (is_merge_two_sblk_by_word(A, B, letter) == 1) {
+                k = 5;
+            }
+            if (k > 0) {
+                if (re_merge_sblk(k, A, B, &meet, 1) == 1)
+                    return true;
+            } else if (attr(B->attri, OCR_ATTR_DIRECTION) == 3 && B->nState == 1024 && (adir == 1 || adir == 2)) {
+                set_attribute(OCR_ATTR_DIRECTION, B->attri, adir);
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int post_process_card_blk(OCR_BLOCK* block)
+{
+    if (!usable(block))
+        return 1;
+    for (OCR_SUBBLOCK* s = block->lpSubBlock; usable(s); s = s->lpNext) {
+        int words = 0;
+        for (seg_Word* w = s->lpWord; usable(w); w = w->lpNext) {
+            if (w->nWordType < 13)
+                re_cut_word(w, w->nWordType, &s->PageParam);
+            ++words;
+        }
+        s->nLineCount = words;
+    }
+    // Every move takes words out of B; the bound guards damaged lists.
+    for (int round = 0; round < 4 * SEG_MAXWINDOWS && cardPairs(block); ++round) {
+    }
+    if (cut_card_sblk_word)
+        for (OCR_SUBBLOCK* s = block->lpSubBlock; usable(s); s = s->lpNext)
+            if (s->nState != 5)
+                cut_card_sblk_word(s);
     return 1;
 }
 

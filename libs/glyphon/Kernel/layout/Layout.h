@@ -112,6 +112,7 @@ int is_word_overlap(const seg_Word* a, const seg_Word* b, const OCR_PAGE_PARAM* 
 int be_reliable_subblock_direction(const OCR_SUBBLOCK* window);
 int merge_blk_image_sblk(OCR_BLOCK* block);
 int re_check_sing_subblock(OCR_BLOCK* first);
+int post_process_card_blk(OCR_BLOCK* block);
 int post_process_text_blk(OCR_BLOCK* block);
 
 // Image sub-blocks.

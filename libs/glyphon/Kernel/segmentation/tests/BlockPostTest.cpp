@@ -423,3 +423,37 @@ TEST_F(WindowSplits, SmallWindowOnTheSameLinesJoinsTheLarger)
 
 } // namespace
 } // namespace segtest
+
+namespace segtest {
+namespace {
+
+using CardPost = WindowTest;
+
+// Two card windows on one line with tops and bottoms agreeing become one.
+TEST_F(CardPost, WindowsOfOneLineJoin)
+{
+    OCR_BLOCK* blk = block_alloc();
+    blk->PageParam = p;
+    set_attribute(OCR_ATTR_LAYOUT_STYLE, blk->attri, 5);
+    auto win = [&](int x) {
+        OCR_SUBBLOCK* s = windowOf({wordOf({comp(x, 100, x + 29, 129), comp(x + 35, 100, x + 64, 129),
+                                            comp(x + 70, 100, x + 99, 129)},
+                                           1, 30)},
+                                   p);
+        s->nCharSize = 30;
+        s->cpnt_count = 3;
+        set_attribute(OCR_ATTR_TYPE, s->attri, 1);
+        set_attribute(OCR_ATTR_DIRECTION, s->attri, 1);
+        return s;
+    };
+    OCR_SUBBLOCK* a = win(100);
+    OCR_SUBBLOCK* b = win(230);
+    blk->lpSubBlock = linkWindows({a, b});
+    EXPECT_EQ(post_process_card_blk(blk), 1);
+    EXPECT_EQ(b->nState, 5);
+    EXPECT_EQ(componentsIn(a), 6);
+    free_seg_data(blk);
+}
+
+} // namespace
+} // namespace segtest
