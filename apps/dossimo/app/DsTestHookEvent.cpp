@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStackedWidget>
@@ -176,6 +178,15 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
     if (!c->tabViewController()) return {};
     c->tabViewController()->searchWithString(arg(1));
     return "queued";
+  }
+  if (verb == "scroll") {
+    // scroll top | end: the thumbnail grid's scroll view, as its scroll bar would.
+    auto* scroll = w->findChild<QScrollArea*>("scrollView");
+    if (!scroll || (arg(1) != "top" && arg(1) != "end")) return {};
+    QScrollBar* bar = scroll->verticalScrollBar();
+    bar->setValue(arg(1) == "top" ? bar->minimum() : bar->maximum());
+    settle();
+    return "ran";
   }
   if (verb == "close") {
     w->close();

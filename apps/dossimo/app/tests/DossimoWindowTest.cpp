@@ -277,6 +277,46 @@ double deltaE(const QColor& a, const QColor& b) {
   return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
 }
 
+// Writes `count` pictures of solid colours into the library; picture i is
+// named c<1000 + i>.png and has colours[i % colours.size()].
+std::vector<QColor> writePictures(suite::test::Sandbox& sandbox, const std::string& lib, int count) {
+  std::vector<QColor> colours;
+  for (int i = 0; i < 24; ++i) colours.push_back(QColor::fromHsv(i * 15, 200, 90 + (i % 3) * 70));
+  for (int i = 0; i < count; ++i) {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(colours[i % colours.size()]);
+    const std::string rel = lib + "/c" + std::to_string(1000 + i) + ".png";
+    sandbox.write(rel, "");
+    EXPECT_TRUE(picture.save(QString::fromStdString(sandbox.path(rel)), "PNG"));
+  }
+  return colours;
+}
+
+TEST_F(DossimoWindowTest, TheGridScrolledToTheEndShowsTheLastPictures) {
+  const std::string lib = env.myDossimoFolder().substr(sandbox.root().size() + 1);
+  const int count = 300;  // more than a screen of cells
+  const std::vector<QColor> colours = writePictures(sandbox, lib, count);
+  start();
+  ASSERT_EQ(hook({"scroll", "end"}), "ran");
+  ASSERT_EQ(hook({"idle"}), "idle");
+  const QJsonObject s = state();
+  const QJsonArray items = s["items"].toArray();
+  const QJsonArray cells = s["cells"].toArray();
+  ASSERT_EQ(cells.size(), count);
+  const QImage g = grab("end.png");
+  // The first cell has left the screen; the last five show their pictures.
+  const QJsonObject first = cells[0].toObject()["cell"].toObject();
+  EXPECT_LT(first["y"].toInt() + first["height"].toInt(), 0);
+  for (int i = count - 5; i < count; ++i) {
+    const int colour = (std::atoi(suite::files::fileName(items[i].toString().toStdString()).c_str() + 1) - 1000) % 24;
+    const QJsonObject pic = cells[i].toObject()["picture"].toObject();
+    const QPoint centre(pic["x"].toInt() + pic["width"].toInt() / 2, pic["y"].toInt() + pic["height"].toInt() / 2);
+    ASSERT_TRUE(g.rect().contains(centre)) << i;
+    EXPECT_LE(deltaE(g.pixelColor(centre), colours[colour]), 6.0) << i;
+  }
+  EXPECT_EQ(quit(), 0);
+}
+
 TEST_F(DossimoWindowTest, TheGridShowsEachPictureInItsCellInOrder) {
   // 24 pictures of distinct solid colours; the name carries the colour's number.
   const std::string lib = env.myDossimoFolder().substr(sandbox.root().size() + 1);
