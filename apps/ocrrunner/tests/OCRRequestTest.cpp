@@ -310,4 +310,15 @@ TEST_F(OCRRequestTest, OpenRequestsRunOneAfterTheOther) {
   EXPECT_EQ(steps, (std::vector<std::string>{"start first", "end first", "start second", "end second"}));
 }
 
+TEST_F(OCRRequestTest, AnswersThatCannotBeSentAreLoggedAndTheResultsStay) {
+  qx().sendAnswer = [](const AppleEvent&) { return OSErr(-600); };
+  const std::string p = page("Gone.tif");
+  controller->handleAppleEventFromVistrelToOCR(ocru(false, 1, "", 0, 2, false, {p}));
+  EXPECT_TRUE(logged("OCR with glyphon lib !"));
+  EXPECT_TRUE(logged("Send Apple Event to Vistrel failure !"));
+  EXPECT_TRUE(fs::is_directory(resultFolder() + "/Gone-TempOCR0.rtfd"));
+  controller->handleAppleEventFromDsToOCR(AppleEvent::make(fourCC("OCRP"), fourCC("OCRU"), Descriptor::list()));
+  EXPECT_TRUE(logged("Send Apple Event to Ds do others processes failed !"));
+}
+
 }  // namespace
