@@ -542,3 +542,131 @@ int AnalysisBlock(OCR_PAGE_IMAGE* page, OCR_BLOCK* block, OCR_COORDINATE* pictur
     const int r = blocking(block);
     return r == 2 || tableFound ? 2 : 1;
 }
+
+int is_overlay(const OCR_SUBBLOCK* t, const OCR_SUBBLOCK* x)
+{
+    // The interval test of the table analysis: overlapping or touching.
+    auto meet = [](int a1, int a2, int b1, int b2) { return a1 <= b2 && a2 >= b1; };
+    return meet(t->coord.left, t->coord.right, x->coord.left, x->coord.right) &&
+                   meet(t->coord.top, t->coord.bottom, x->coord.top, x->coord.bottom)
+               ? 1
+               : -2;
+}
+
+int redistribute_title_text(OCR_SUBBLOCK* T, OCR_SUBBLOCK* X)
+{
+    const OCR_COORDINATE I{std::max(T->coord.left, X->coord.left), std::max(T->coord.top, X->coord.top),
+                           std::min(T->coord.right, X->coord.right), std::min(T->coord.bottom, X->coord.bottom)};
+    auto meets = [&I](int x1, int x2, int y1, int y2) {
+        return x1 <= I.right && x2 >= I.left && y1 <= I.bottom && y2 >= I.top;
+    };
+    auto weight = [&](const OCR_SUBBLOCK* s) {
+        int64_t sum = 0;
+        for (const seg_Word* w = s->lpWord; usable(w); w = w->lpNext)
+            for (const seg_component* c = w->lpCpnt; usable(c); c = c->lpNext)
+                if (meets(c->x1, c->x2, c->y1, c->y2))
+                    sum += (c->x2 - c->x1) + (c->y2 - c->y1);
+        return sum;
+    };
+    const int64_t sT = weight(T), sX = weight(X);
+    if (sT == 0 || sX == 0)
+        return 1;
+    OCR_SUBBLOCK* L = sT < sX ? T : X;
+    OCR_SUBBLOCK* W = L == T ? X : T;
+    for (seg_Word** link = &L->lpWord; usable(*link);) {
+        seg_Word* w = *link;
+        if (meets(w->x1, w->x2, w->y1, w->y2)) {
+            *link = usable(w->lpNext) ? w->lpNext : nullptr;
+            w->lpNext = usable(W->lpWord) ? W->lpWord : nullptr;
+            W->lpWord = w;
+            ++W->nLineCount;
+            --L->nLineCount;
+        } else {
+            link = &w->lpNext;
+        }
+    }
+    if (!usable(L->lpWord)) {
+        L->nState = 5;
+    } else {
+        L->coord = L->ori_coord = {32767, 32767, 0, 0};
+        for (const seg_Word* w = L->lpWord; usable(w); w = w->lpNext) {
+            seg::grow(L->coord, w->x1, w->y1, w->x2, w->y2);
+            seg::grow(L->ori_coord, w->ox1, w->oy1, w->ox2, w->oy2);
+        }
+    }
+    get_present_high_win(X);
+    get_present_high_win(T);
+    return 1;
+}
+
+int check_title_text_overlay(OCR_SUBBLOCK* first)
+{
+    for (OCR_SUBBLOCK* T = first; usable(T); T = T->lpNext) {
+        if (attr(T->attri, OCR_ATTR_TYPE) != 2)
+            continue;
+        for (OCR_SUBBLOCK* X = first; usable(X); X = X->lpNext)
+            if (attr(X->attri, OCR_ATTR_TYPE) == 1 && is_overlay(T, X) == 1)
+                redistribute_title_text(T, X);
+    }
+    return 1;
+}
+
+seg_component* cpnt_splite_low_density(seg_component* head)
+{
+    seg_component* out = nullptr;
+    seg_component** tail = &out;
+    if (!usable(head))
+        return nullptr;
+    seg_component* prev = head;
+    for (seg_component* c = head->lpNext; usable(c);) {
+        seg_component* next = c->lpNext;
+        const int64_t area = static_cast<int64_t>(c->ox2 - c->ox1 + 1) * (c->oy2 - c->oy1 + 1);
+        if (area > 5 * static_cast<int64_t>(c->nPixel) && c->nLabel > 0) {
+            prev->lpNext = prev->lpNext2 = usable(next) ? next : nullptr;
+            c->lpNext = c->lpNext2 = nullptr;
+            *tail = c;
+            tail = &c->lpNext;
+        } else {
+            prev = c;
+        }
+        c = next;
+    }
+    for (seg_component* c = out; c; c = c->lpNext)
+        c->lpNext2 = c->lpNext;
+    return out;
+}
+
+seg_component* resplite_low_density(seg_component* first, const OCR_PAGE_IMAGE* page, const OCR_PAGE_PARAM* param)
+{
+    if (!param)
+        return first;
+    OCR_PAGE_PARAM q = *param;
+    q.betw_th >>= 2;
+    q.line_th >>= 3;
+    q.min_line_th >>= 1;
+    q.line_factor >>= 1;
+    q.line_fill_factor = q.line_factor >> 1;
+    seg_component* out = nullptr;
+    seg_component** tail = &out;
+    for (seg_component* c = first; usable(c);) {
+        seg_component* next = c->lpNext;
+        seg_component* head = adjacent(page, c->x1, c->y1, c->x2 + 5, c->y2, &q, 1, 0);
+        if (!SEG_FAILED(head) && usable(head->lpNext)) {
+            seg_component* parts = head->lpNext;
+            head->lpNext = head->lpNext2 = nullptr;
+            *tail = parts;
+            for (seg_component* p = parts; usable(p); p = p->lpNext) {
+                p->lpNext2 = usable(p->lpNext) ? p->lpNext : nullptr;
+                tail = &p->lpNext;
+            }
+            cpnt_free(c);
+        } else {
+            c->lpNext = c->lpNext2 = nullptr;
+            *tail = c;
+            tail = &c->lpNext;
+        }
+        c = next;
+    }
+    *tail = nullptr;
+    return out;
+}

@@ -32,6 +32,15 @@ int assign_large_cpnt_to_sblk(seg_component* large, OCR_SUBBLOCK* subBlock);
 int process_single_column(OCR_BLOCK* block);
 int merge_single_sblk(int direction, OCR_SUBBLOCK* a, OCR_SUBBLOCK* b);
 
+// Further passes no step of the page flow calls: words of a title and a text
+// window that overlap go to the window holding more ink there; sparse
+// grouped components labelled again with finer rule-line settings.
+int check_title_text_overlay(OCR_SUBBLOCK* first);
+int is_overlay(const OCR_SUBBLOCK* title, const OCR_SUBBLOCK* text);
+int redistribute_title_text(OCR_SUBBLOCK* title, OCR_SUBBLOCK* text);
+seg_component* cpnt_splite_low_density(seg_component* head);
+seg_component* resplite_low_density(seg_component* first, const OCR_PAGE_IMAGE* page, const OCR_PAGE_PARAM* param);
+
 #ifdef __cplusplus
 }
 #endif

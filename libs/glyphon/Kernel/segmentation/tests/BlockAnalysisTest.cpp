@@ -381,3 +381,45 @@ TEST_F(BlockOps, BadPagesAnswerTheirCodes)
 
 } // namespace
 } // namespace segtest
+
+namespace segtest {
+namespace {
+
+using BlockPasses = WindowTest;
+
+TEST_F(BlockPasses, TitleWordsInsideTextGoToTheText)
+{
+    // The title's second word lies inside the text window, which holds more ink there.
+    OCR_SUBBLOCK* title = windowOf({wordOf({comp(100, 100, 160, 140)}), wordOf({comp(300, 190, 330, 205)})}, p);
+    OCR_SUBBLOCK* text = windowOf({wordOf({comp(280, 180, 400, 230), comp(410, 180, 500, 230)})}, p);
+    set_attribute(OCR_ATTR_TYPE, title->attri, 2);
+    set_attribute(OCR_ATTR_TYPE, text->attri, 1);
+    OCR_SUBBLOCK* first = linkWindows({title, text});
+    EXPECT_EQ(is_overlay(title, text), 1);
+    EXPECT_EQ(check_title_text_overlay(first), 1);
+    EXPECT_EQ(componentsIn(title), 1);
+    EXPECT_EQ(componentsIn(text), 3);
+    EXPECT_EQ(title->coord.bottom, 140);
+    freeWindows(first);
+}
+
+TEST_F(BlockPasses, SparseGroupedComponentsSplitOff)
+{
+    seg_component head{};
+    seg_component* sparse = comp(0, 0, 99, 99, 500);
+    sparse->nLabel = 3;
+    seg_component* dense = comp(0, 0, 9, 9, 80);
+    dense->nLabel = 3;
+    seg_component* ungrouped = comp(0, 0, 99, 99, 500);
+    head.lpNext = head.lpNext2 = chainOf({sparse, dense, ungrouped});
+    seg_component* out = cpnt_splite_low_density(&head);
+    EXPECT_EQ(out, sparse);
+    EXPECT_EQ(out->lpNext, nullptr);
+    EXPECT_EQ(head.lpNext, dense);
+    EXPECT_EQ(dense->lpNext, ungrouped);
+    seg_free_cpnt_list(out);
+    seg_free_cpnt_list(head.lpNext);
+}
+
+} // namespace
+} // namespace segtest
