@@ -1,11 +1,17 @@
 #include "apps/dossimo/browser/views/DsThumbnailView.h"
 
+#include "apps/dossimo/browser/DsNiceScaling.h"
 #include "apps/dossimo/browser/DsTabViewController.h"
 #include "apps/dossimo/browser/DsTextTruncation.h"
 #include "apps/dossimo/browser/DsThumbnailCellGeometry.h"
 #include "apps/dossimo/browser/views/DsViewResources.h"
+#include "apps/dossimo/core/DsAlert.h"
+#include "apps/dossimo/core/DsStackSoureItem.h"
 
+#include <QDrag>
+#include <QDropEvent>
 #include <QFontMetricsF>
+#include <QMimeData>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,6 +20,8 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QToolTip>
+
+#include <QUrl>
 
 #include <cmath>
 
@@ -74,6 +82,7 @@ DsThumbnailView::DsThumbnailView(std::function<DsTabViewController*()> controlle
   setObjectName("thumbnailView");
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setAcceptDrops(true);
   titleFont_.setPointSizeF(12);
   titleFont_.setPixelSize(12);
   scrollView_->setWidget(this);
@@ -237,6 +246,25 @@ void DsThumbnailView::paintEvent(QPaintEvent* event) {
     painter.setPen(QPen(Qt::white, 1));
     painter.drawRect(r);
   }
+  drawDragLine(painter);
+}
+
+void DsThumbnailView::drawDragLine(QPainter& painter) const {
+  const DragLinePostion& target = model_.dragPos();
+  if (target.atItemIndex < 0 || target.atItemIndex >= model_.cellCount()) return;
+  const QRectF f(cellRect(target.atItemIndex));
+  QPen pen(Qt::white, 2);
+  pen.setJoinStyle(Qt::RoundJoin);
+  painter.save();
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  if (target.atPostion == 1) painter.drawLine(f.bottomLeft(), f.topLeft());
+  if (target.atPostion == 3) painter.drawLine(f.bottomRight(), f.topRight());
+  if (target.atPostion == 2) {
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.drawRoundedRect(f, 6, 6);
+  }
+  painter.restore();
 }
 
 void DsThumbnailView::press(QMouseEvent* event, int clicks) {
@@ -256,7 +284,131 @@ void DsThumbnailView::mousePressEvent(QMouseEvent* event) { press(event, 1); }
 void DsThumbnailView::mouseDoubleClickEvent(QMouseEvent* event) { press(event, 2); }
 
 void DsThumbnailView::mouseMoveEvent(QMouseEvent* event) {
-  if (event->buttons().testFlag(Qt::LeftButton)) model_.mouseDragged(toModel(event->position()));
+  if (event->buttons().testFlag(Qt::LeftButton) && model_.mouseDragged(toModel(event->position()))) startDrag();
+}
+
+// ---- drag and drop ----
+
+QPixmap DsThumbnailView::dragImage(int count) const {
+  // 140 x 160 at every cell size: the pressed cell's picture at half strength
+  // with the number of dragged cells in a blue badge at its corner.
+  const DsSize base = Ds_THUMBNAIL_CELL_BASE_SIZE;
+  QPixmap pixmap(static_cast<int>(base.width), static_cast<int>(base.height));
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  QRectF picture;
+  if (model_.mouseItem() >= 0) {
+    const QImage image = toQImage(model_.items()[model_.mouseItem()]->thumbnail());
+    if (!image.isNull()) {
+      const DsSize s = scaledSizeToFitSize({static_cast<double>(image.width()), static_cast<double>(image.height())},
+                                           {base.width - 6, base.height - 6});
+      picture = QRectF(std::trunc(base.width / 2 - s.width / 2), std::trunc(base.height - 3 - s.height),
+                       std::trunc(s.width), std::trunc(s.height));
+      painter.setOpacity(0.5);
+      painter.drawImage(picture, image);
+      painter.setOpacity(1);
+    }
+  }
+  if (picture.isEmpty()) picture = QRectF(3, 3, base.width - 6, base.height - 6);
+  const QString text = QString::number(count);
+  painter.setFont(titleFont_);
+  const QFontMetricsF fm(titleFont_);
+  const QSizeF t(fm.horizontalAdvance(text), fm.height());
+  const QRectF badge(picture.right() - t.width(), picture.bottom() - t.height(), t.width(), t.height());
+  QPainterPath path;
+  path.addRoundedRect(badge, 6, 6);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.fillPath(path, Qt::blue);
+  painter.setPen(Qt::white);
+  painter.drawText(badge, Qt::AlignCenter, text);
+  return pixmap;
+}
+
+void DsThumbnailView::startDrag() {
+  std::vector<DsSourceItemPtr> selected;
+  QList<QUrl> urls;
+  for (int i : model_.selectedCells()) {
+    const DsSourceItemPtr& item = model_.items()[i];
+    selected.push_back(item);
+    // A stack hands out its members' files, in member order.
+    if (const auto* stack = dynamic_cast<const DsStackSoureItem*>(item.get())) {
+      for (const auto& member : stack->items())
+        if (member) urls.append(QUrl::fromLocalFile(QString::fromStdString(member->path())));
+    } else {
+      urls.append(QUrl::fromLocalFile(QString::fromStdString(item->path())));
+    }
+  }
+  if (selected.empty()) return;
+  auto* mime = new QMimeData;
+  mime->setUrls(urls);
+  QByteArray indexes;
+  if (DsTabViewController* c = controller_())
+    for (std::size_t index : c->ItemIndexs(selected)) indexes += QByteArray::number(static_cast<qulonglong>(index)) + '\n';
+  mime->setData("application/x-DsThumbnailViewDrag", indexes);
+  auto* drag = new QDrag(this);
+  drag->setMimeData(mime);
+  const QPixmap image = dragImage(static_cast<int>(selected.size()));
+  drag->setPixmap(image);
+  drag->setHotSpot(QPoint(image.width() / 2, image.height() / 2));
+  // Whatever the target does with the files (the desktop's trash included),
+  // the grid removes none itself: the folder watch shows what changed.
+  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  model_.clearDragTarget();
+}
+
+DsDropInfo DsThumbnailView::dropInfo(const QDropEvent* event) const {
+  DsDropInfo info;
+  info.fromThisView = event->source() == this;
+  // Only local files are taken; any other address is not a document.
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) info.paths.push_back(url.toLocalFile().toStdString());
+  if (info.fromThisView) info.paths.clear();  // own cells carry their items, not paths
+  info.sourceMask = (event->possibleActions().testFlag(Qt::CopyAction) ? DsDragOperationCopy : 0) |
+                    (event->possibleActions().testFlag(Qt::MoveAction) ? DsDragOperationMove : 0);
+  return info;
+}
+
+int DsThumbnailView::validateDrop(const QDropEvent* event) const {
+  const DsTabViewController* c = controller_();
+  if (!c) return DsDragOperationNone;
+  return DsValidateDrop(dropInfo(event), c->folderPath());
+}
+
+void DsThumbnailView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void DsThumbnailView::dragMoveEvent(QDragMoveEvent* event) {
+  const int operation = validateDrop(event);
+  if (operation == DsDragOperationNone) {
+    event->ignore();
+    return;
+  }
+  model_.getDragRectForDragItem(toModel(event->position()));
+  event->setDropAction(operation == DsDragOperationCopy ? Qt::CopyAction : Qt::MoveAction);
+  event->accept();
+}
+
+void DsThumbnailView::dragLeaveEvent(QDragLeaveEvent*) { model_.clearDragTarget(); }
+
+void DsThumbnailView::dropEvent(QDropEvent* event) {
+  const int operation = validateDrop(event);
+  const DsDropInfo info = dropInfo(event);
+  const DsDropAction action = DsDropActionFor(info, operation, model_.dragPos());
+  model_.clearDragTarget();
+  if (action.kind == DsDropAction::Nothing) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(operation == DsDragOperationCopy ? Qt::CopyAction : Qt::MoveAction);
+  event->accept();
+  if (action.kind == DsDropAction::RefusedNotWritable) {
+    DsAlert::run({"", "FileHaveNoWritePermissionMsg", {"OKButton"}});
+    update();
+    return;
+  }
+  std::vector<DsSourceItemPtr> items;
+  if (info.fromThisView)
+    for (int i : model_.selectedCells()) items.push_back(model_.items()[i]);
+  if (dropPerformer_) dropPerformer_(action, items, info.paths);
 }
 
 void DsThumbnailView::mouseReleaseEvent(QMouseEvent* event) {

@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class DsTabViewController;
 class DsThumbnailView;
@@ -53,6 +55,12 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   void layoutForViewport();
   void viewportScrolled();
 
+  // Carries out a taken drop: the content area's reorder, stack and insert
+  // operations attach here (the dragged items for own cells, else the paths).
+  using DropPerformer = std::function<void(const DsDropAction& action, const std::vector<DsSourceItemPtr>& items,
+                                           const std::vector<std::string>& paths)>;
+  void setDropPerformer(DropPerformer performer) { dropPerformer_ = std::move(performer); }
+
   // DsContentView.
   void restructViewWithItemList(const std::vector<DsSourceItemPtr>& items) override;
   void updateItemAtIndex(int index) override;
@@ -82,6 +90,10 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   DsPoint toModel(QPointF p) const;
@@ -90,10 +102,16 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   std::string shownTitle(int index) const;
   void drawCell(QPainter& painter, int index) const;
   void press(QMouseEvent* event, int clicks);
+  void startDrag();
+  QPixmap dragImage(int count) const;
+  DsDropInfo dropInfo(const QDropEvent* event) const;
+  int validateDrop(const QDropEvent* event) const;
+  void drawDragLine(QPainter& painter) const;
 
   std::function<DsTabViewController*()> controller_;
   DsScrollView* scrollView_;
   DsThumbnailViewModel model_{*this};
   QFont titleFont_;
   bool syncing_ = false;
+  DropPerformer dropPerformer_;
 };
