@@ -3,6 +3,7 @@
 // largest scan area the device's geometry options allow.
 #include "platform/twain/Manager.h"
 #include "platform/twain/SaneOptions.h"
+#include "platform/twain/SaneTransfer.h"
 
 #include "platform/files/Files.h"
 
@@ -41,6 +42,8 @@ class SaneManager final : public Manager {
       auto& cap = *static_cast<TW_CAPABILITY*>(data);
       return msg == MSG_SET ? setCapability(it->second, cap) : capability(*dest, cap);
     }
+    if (dest && data)
+      if (TW_UINT16 rc = TWRC_FAILURE; transferMessage(*dest, dg, dat, msg, data, rc)) return rc;
     if (dg == DG_IMAGE && dat == DAT_IMAGELAYOUT && (msg == MSG_GET || msg == MSG_SET) && dest && data) {
       auto it = handles_.find(dest->Id);
       if (it == handles_.end()) return TWRC_FAILURE;
@@ -82,6 +85,7 @@ class SaneManager final : public Manager {
   }
 
   void close() {
+    transfers_.clear();
     for (auto& [id, h] : handles_) sane_close(h);
     handles_.clear();
     if (open_) sane_exit();
@@ -151,6 +155,7 @@ class SaneManager final : public Manager {
       case MSG_CLOSEDS: {
         auto it = handles_.find(id->Id);
         if (it == handles_.end()) return TWRC_FAILURE;
+        transfers_.erase(id->Id);
         sane_close(it->second);
         handles_.erase(it);
         return TWRC_SUCCESS;
@@ -200,6 +205,29 @@ class SaneManager final : public Manager {
     return TWRC_SUCCESS;
   }
 
+  // The page messages of an open source; false for any other message.
+  bool transferMessage(const TW_IDENTITY& dest, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data,
+                       TW_UINT16& rc) {
+    auto it = handles_.find(dest.Id);
+    if (it == handles_.end()) return false;
+    auto& t = transfers_[dest.Id];
+    if (!t) {
+      const auto* d = byName(counted(dest.ProductName));
+      t = std::make_unique<sane::Transfer>(it->second, d ? d->saneName : counted(dest.ProductName));
+    }
+    if (dg == DG_CONTROL && dat == DAT_USERINTERFACE && msg == MSG_ENABLEDS) rc = t->enable();
+    else if (dg == DG_CONTROL && dat == DAT_USERINTERFACE && msg == MSG_DISABLEDS) rc = t->disable();
+    else if (dg == DG_CONTROL && dat == DAT_EVENT && msg == MSG_PROCESSEVENT) rc = t->processEvent(*static_cast<TW_EVENT*>(data));
+    else if (dg == DG_CONTROL && dat == DAT_SETUPMEMXFER && msg == MSG_GET) rc = t->setup(*static_cast<TW_SETUPMEMXFER*>(data));
+    else if (dg == DG_IMAGE && dat == DAT_IMAGEINFO && msg == MSG_GET) rc = t->info(*static_cast<TW_IMAGEINFO*>(data));
+    else if (dg == DG_IMAGE && dat == DAT_IMAGEMEMXFER && msg == MSG_GET) rc = t->strip(*static_cast<TW_IMAGEMEMXFER*>(data));
+    else if (dg == DG_CONTROL && dat == DAT_PENDINGXFERS && msg == MSG_ENDXFER) rc = t->endXfer(*static_cast<TW_PENDINGXFERS*>(data));
+    else if (dg == DG_CONTROL && dat == DAT_PENDINGXFERS && msg == MSG_RESET) rc = t->reset(*static_cast<TW_PENDINGXFERS*>(data));
+    else if (dg == DG_CONTROL && dat == DAT_STATUS && msg == MSG_GET) rc = t->status(*static_cast<TW_STATUS*>(data));
+    else return false;
+    return true;
+  }
+
   static TW_UINT16 setCapability(SANE_Handle h, TW_CAPABILITY& cap) { return sane::set(h, cap); }
   static TW_UINT16 layout(SANE_Handle h, TW_UINT16 msg, TW_IMAGELAYOUT& l) { return sane::layout(h, msg, l); }
 
@@ -207,6 +235,7 @@ class SaneManager final : public Manager {
   std::vector<Device> devices_;
   size_t cursor_ = 0;
   std::map<TW_UINT32, SANE_Handle> handles_;
+  std::map<TW_UINT32, std::unique_ptr<sane::Transfer>> transfers_;
 };
 
 }  // namespace

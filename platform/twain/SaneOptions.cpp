@@ -295,6 +295,10 @@ TW_UINT16 set(SANE_Handle h, const TW_CAPABILITY& cap) {
   }
 }
 
+bool feederSelected(SANE_Handle h) { return isFeeder(getString(h, SANE_NAME_SCAN_SOURCE).value_or("")); }
+
+double resolution(SANE_Handle h) { return getNumber(h, SANE_NAME_SCAN_RESOLUTION).value_or(0); }
+
 TW_UINT16 layout(SANE_Handle h, TW_UINT16 msg, TW_IMAGELAYOUT& l) {
   if (msg == MSG_GET) {
     const auto left = getNumber(h, SANE_NAME_SCAN_TL_X), top = getNumber(h, SANE_NAME_SCAN_TL_Y);

@@ -17,4 +17,8 @@ TW_UINT16 set(SANE_Handle h, const TW_CAPABILITY& cap);
 // DAT_IMAGELAYOUT: the frame in inches from and to tl-x/tl-y/br-x/br-y.
 TW_UINT16 layout(SANE_Handle h, TW_UINT16 msg, TW_IMAGELAYOUT& l);
 
+// Whether the device's current source is a feeder; its resolution in dpi.
+bool feederSelected(SANE_Handle h);
+double resolution(SANE_Handle h);
+
 }  // namespace suite::twain::sane

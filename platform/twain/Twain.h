@@ -113,6 +113,66 @@ typedef struct TW_IMAGELAYOUT {
   TW_UINT32 FrameNumber;
 } TW_IMAGELAYOUT;
 
+typedef struct TW_EVENT {
+  TW_MEMREF pEvent;
+  TW_UINT16 TWMessage;
+} TW_EVENT;
+
+typedef struct TW_IMAGEINFO {
+  TW_FIX32 XResolution;
+  TW_FIX32 YResolution;
+  TW_INT32 ImageWidth;
+  TW_INT32 ImageLength;
+  TW_INT16 SamplesPerPixel;
+  TW_INT16 BitsPerSample[8];
+  TW_INT16 BitsPerPixel;
+  TW_BOOL Planar;
+  TW_INT16 PixelType;
+  TW_UINT16 Compression;
+} TW_IMAGEINFO;
+
+typedef struct TW_SETUPMEMXFER {
+  TW_UINT32 MinBufSize;
+  TW_UINT32 MaxBufSize;
+  TW_UINT32 Preferred;
+} TW_SETUPMEMXFER;
+
+typedef struct TW_MEMORY {
+  TW_UINT32 Flags;
+  TW_UINT32 Length;
+  TW_MEMREF TheMem;
+} TW_MEMORY;
+
+typedef struct TW_IMAGEMEMXFER {
+  TW_UINT16 Compression;
+  TW_UINT32 BytesPerRow;
+  TW_UINT32 Columns;
+  TW_UINT32 Rows;
+  TW_UINT32 XOffset;
+  TW_UINT32 YOffset;
+  TW_UINT32 BytesWritten;
+  TW_MEMORY Memory;
+} TW_IMAGEMEMXFER;
+
+typedef struct TW_STATUS {
+  TW_UINT16 ConditionCode;
+  TW_UINT16 Reserved;
+} TW_STATUS;
+
+/* Memory flags, pixel types, condition codes */
+#define TWMF_APPOWNS 0x0001
+#define TWMF_POINTER 0x0008
+#define TWPT_BW 0
+#define TWPT_GRAY 1
+#define TWPT_RGB 2
+#define TWCC_SUCCESS 0
+#define TWCC_BUMMER 1
+#define TWCC_LOWMEMORY 2
+#define TWCC_OPERATIONERROR 5
+#define TWCC_SEQERROR 11
+#define TWCC_PAPERJAM 20
+#define TWCC_CHECKDEVICEONLINE 23
+
 /* Data groups */
 #define DG_CONTROL 0x0001L
 #define DG_IMAGE 0x0002L

@@ -1,7 +1,14 @@
 #include "platform/twain/Manager.h"
 #include "tools/testkit/Sandbox.h"
 
+#include "platform/events/Log.h"
+#include "platform/twain/SaneTransfer.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
 
 #include <cstddef>
 
@@ -58,4 +65,184 @@ TEST_F(SaneManagerTest, TheTestBackendsDevicesAreTheSources) {
   EXPECT_EQ(m->entry(&app, &wanted, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &wanted), TWRC_SUCCESS);
   EXPECT_EQ(m->entry(&app, &wanted, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &wanted), TWRC_FAILURE);
   EXPECT_EQ(m->entry(&app, nullptr, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, nullptr), TWRC_SUCCESS);
+}
+
+namespace {
+
+// One open test device, driven message by message.
+class TestDevice {
+ public:
+  TestDevice() : m_(tw::makeSaneManager()) {
+    m_->entry(&app_, nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, nullptr);
+    tw::setCounted(id_.ProductName, "frontend-tester 1");
+    opened = m_->entry(&app_, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &id_) == TWRC_SUCCESS;
+  }
+  ~TestDevice() {
+    m_->entry(&app_, &id_, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &id_);
+    m_->entry(&app_, nullptr, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, nullptr);
+  }
+  TW_UINT16 send(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) {
+    return m_->entry(&app_, &id_, dg, dat, msg, data);
+  }
+  TW_UINT16 set(TW_UINT16 capability, TW_UINT16 type, TW_UINT32 value) {
+    TW_ONEVALUE one{type, value};
+    TW_CAPABILITY cap{capability, TWON_ONEVALUE, &one};
+    return send(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &cap);
+  }
+  TW_UINT16 event() {
+    TW_EVENT e{nullptr, 0};
+    send(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &e);
+    return e.TWMessage;
+  }
+  // Pulls the current page in strips; the last code and the page's bytes.
+  TW_UINT16 page(TW_IMAGEINFO& info, std::vector<uint8_t>& bytes) {
+    TW_SETUPMEMXFER setup{};
+    if (send(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup) != TWRC_SUCCESS) return TWRC_FAILURE;
+    if (send(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info) != TWRC_SUCCESS) return TWRC_FAILURE;
+    std::vector<uint8_t> buffer(setup.Preferred);
+    for (;;) {
+      TW_IMAGEMEMXFER strip{};
+      strip.Memory = {TWMF_APPOWNS | TWMF_POINTER, static_cast<TW_UINT32>(buffer.size()), buffer.data()};
+      const TW_UINT16 rc = send(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &strip);
+      if (rc != TWRC_SUCCESS && rc != TWRC_XFERDONE) return rc;
+      EXPECT_EQ(strip.BytesWritten, strip.Rows * strip.BytesPerRow);
+      EXPECT_EQ(strip.YOffset * strip.BytesPerRow, bytes.size());
+      bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + strip.BytesWritten);
+      if (rc == TWRC_XFERDONE) return rc;
+    }
+  }
+  bool opened = false;
+
+ private:
+  std::unique_ptr<tw::Manager> m_;
+  TW_IDENTITY app_{}, id_{};
+};
+
+TW_UINT32 fix(int whole) {
+  TW_FIX32 f{static_cast<TW_INT16>(whole), 0};
+  TW_UINT32 raw;
+  std::memcpy(&raw, &f, sizeof raw);
+  return raw;
+}
+
+// Reads pass through until `budget` bytes are gone, then answer `failure`.
+SANE_Status (*realRead)(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*) = nullptr;
+long budget = 0;
+SANE_Status failure = SANE_STATUS_GOOD;
+SANE_Status limitedRead(SANE_Handle h, SANE_Byte* out, SANE_Int max, SANE_Int* len) {
+  if (budget <= 0) {
+    *len = 0;
+    return failure;
+  }
+  const SANE_Status s = realRead(h, out, static_cast<SANE_Int>(std::min<long>(max, budget)), len);
+  budget -= *len;
+  return s;
+}
+
+}  // namespace
+
+TEST_F(SaneManagerTest, PagesComeInStripsOfWholeRows) {
+  struct Case {
+    TW_UINT16 pixelType;
+    int dpi;
+    TW_INT16 bitsPerPixel;
+    TW_INT16 twainType;
+  };
+  const std::vector<Case> cases = {{0, 75, 1, TWPT_BW}, {1, 75, 8, TWPT_GRAY}, {2, 150, 24, TWPT_RGB}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.pixelType);
+    TestDevice d;
+    ASSERT_TRUE(d.opened);
+    ASSERT_EQ(d.set(ICAP_PIXELTYPE, TWTY_UINT16, k.pixelType), TWRC_SUCCESS);
+    ASSERT_EQ(d.set(ICAP_XRESOLUTION, TWTY_FIX32, fix(k.dpi)), TWRC_SUCCESS);
+    TW_IMAGELAYOUT layout{};
+    layout.Frame.Right = TW_FIX32{2, 0};  // 2 x 1 inch
+    layout.Frame.Bottom = TW_FIX32{1, 0};
+    ASSERT_EQ(d.send(DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, &layout), TWRC_SUCCESS);
+    EXPECT_EQ(d.event(), MSG_NULL);  // nothing before enabling
+    TW_USERINTERFACE ui{0, 0, nullptr};
+    ASSERT_EQ(d.send(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+    EXPECT_EQ(d.event(), MSG_XFERREADY);
+    TW_IMAGEINFO info{};
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(d.page(info, bytes), TWRC_XFERDONE);
+    // The test device's area steps in whole millimetres: 51 x 25 mm.
+    EXPECT_NEAR(info.ImageWidth, 2 * k.dpi, k.dpi / 25 + 1);
+    EXPECT_NEAR(info.ImageLength, k.dpi, k.dpi / 25 + 1);
+    EXPECT_EQ(info.BitsPerPixel, k.bitsPerPixel);
+    EXPECT_EQ(info.PixelType, k.twainType);
+    EXPECT_EQ(info.XResolution.Whole, k.dpi);
+    const size_t row = (static_cast<size_t>(info.ImageWidth) * k.bitsPerPixel + 7) / 8;
+    EXPECT_EQ(bytes.size(), row * static_cast<size_t>(info.ImageLength));
+    // The default picture is solid black: 0 in every kind, one-bit included.
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; }));
+    TW_PENDINGXFERS pending{};
+    EXPECT_EQ(d.send(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+    EXPECT_EQ(pending.Count, 0);  // the flatbed holds one page
+    EXPECT_EQ(d.event(), MSG_CLOSEDSREQ);
+  }
+}
+
+TEST_F(SaneManagerTest, TheFeederRunsUntilItIsEmpty) {
+  TestDevice d;
+  ASSERT_TRUE(d.opened);
+  ASSERT_EQ(d.set(CAP_FEEDERENABLED, TWTY_BOOL, 1), TWRC_SUCCESS);
+  ASSERT_EQ(d.set(ICAP_XRESOLUTION, TWTY_FIX32, fix(25)), TWRC_SUCCESS);
+  TW_USERINTERFACE ui{0, 0, nullptr};
+  ASSERT_EQ(d.send(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+  ASSERT_EQ(d.event(), MSG_XFERREADY);
+  int pages = 0;
+  for (TW_PENDINGXFERS pending{1, 0}; pending.Count != 0 && pages < 50; ++pages) {
+    TW_IMAGEINFO info{};
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(d.page(info, bytes), TWRC_XFERDONE);
+    ASSERT_EQ(d.send(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+  }
+  EXPECT_EQ(pages, 10);
+  EXPECT_EQ(d.event(), MSG_CLOSEDSREQ);
+}
+
+TEST_F(SaneManagerTest, ACancelOrAnErrorMidPageEndsThePage) {
+  std::vector<std::string> log;
+  auto previous = suite::events::setLogSink([&](std::string_view line) { log.emplace_back(line); });
+  realRead = tw::sane::calls().read;
+  tw::sane::calls().read = limitedRead;
+  const std::vector<std::tuple<SANE_Status, TW_UINT16, TW_UINT16>> cases = {
+      {SANE_STATUS_CANCELLED, TWRC_CANCEL, TWCC_SUCCESS},
+      {SANE_STATUS_IO_ERROR, TWRC_FAILURE, TWCC_OPERATIONERROR},
+      {SANE_STATUS_JAMMED, TWRC_FAILURE, TWCC_PAPERJAM},
+  };
+  for (const auto& [status, rc, condition] : cases) {
+    SCOPED_TRACE(sane_strstatus(status));
+    log.clear();
+    TestDevice d;
+    ASSERT_TRUE(d.opened);
+    ASSERT_EQ(d.set(ICAP_PIXELTYPE, TWTY_UINT16, 1), TWRC_SUCCESS);
+    ASSERT_EQ(d.set(ICAP_XRESOLUTION, TWTY_FIX32, fix(100)), TWRC_SUCCESS);
+    budget = 50000;
+    failure = status;
+    TW_USERINTERFACE ui{0, 0, nullptr};
+    ASSERT_EQ(d.send(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+    TW_IMAGEINFO info{};
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(d.page(info, bytes), rc);
+    EXPECT_LT(bytes.size(), static_cast<size_t>(info.ImageWidth) * static_cast<size_t>(info.ImageLength));
+    TW_STATUS st{};
+    EXPECT_EQ(d.send(DG_CONTROL, DAT_STATUS, MSG_GET, &st), TWRC_SUCCESS);
+    EXPECT_EQ(st.ConditionCode, condition);
+    if (rc == TWRC_FAILURE) {
+      ASSERT_EQ(log.size(), 1u);
+      EXPECT_NE(log[0].find("test:0"), std::string::npos) << log[0];
+      EXPECT_NE(log[0].find(sane_strstatus(status)), std::string::npos) << log[0];
+    } else {
+      EXPECT_TRUE(log.empty());
+    }
+    // The page is over: another strip is a sequence error, not a read.
+    TW_IMAGEMEMXFER strip{};
+    uint8_t scratch[4096];
+    strip.Memory = {TWMF_APPOWNS | TWMF_POINTER, sizeof scratch, scratch};
+    EXPECT_EQ(d.send(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &strip), TWRC_FAILURE);
+  }
+  tw::sane::calls().read = realRead;
+  suite::events::setLogSink(previous);
 }
