@@ -1,0 +1,75 @@
+// The list view's rules without the toolkit: the size text, the row height,
+// the stack-page arrow rectangles of the name cell, the row stripes, the rows
+// the parser should read first, what a click on a row means, how a right click
+// changes the selection, which columns may move, and the in-place rename.
+#pragma once
+
+#include "apps/dossimo/browser/DsGeometry.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Whole kilobytes ("1024KB") up to 1024 KB, whole megabytes ("1MB") above it,
+// however large; no blank before the unit. Negative or not-a-number sizes
+// (and infinite ones) read as 0.
+std::string DsListSizeText(double bytes);
+
+// 20 points per slider step above -1, cut to a whole number.
+double DsListRowHeight(double sliderValue);
+
+// The stack-page arrows of a name cell with frame `cell`: both s x s with
+// s = h / 70 x 13, placed from the cell's width (so they work in the first
+// column) and its top.
+struct DsListStackArrows {
+  DsRect upper;
+  DsRect lower;
+};
+DsListStackArrows DsListStackArrowRects(const DsRect& cell);
+
+// White at this alpha behind a row whose band starts at `y`.
+double DsListStripeAlpha(double y, double pitch);
+
+// First row and count to hand the thumbnail parser for a scroll position.
+struct DsListVisibleRows {
+  int first = 0;
+  int count = 0;
+  bool operator==(const DsListVisibleRows&) const = default;
+};
+DsListVisibleRows DsListUpdateRegion(double scrollY, double clipHeight, double pitch);
+
+// What a left click at `p` in a row's name cell (frame `cell`) does.
+enum class DsListClick { Table, PreviousStackPage, NextStackPage, EditName, Open };
+DsListClick DsListClickAction(const DsRect& cell, DsPoint p, int clickCount);
+
+// The rows selected after a right click on `row` (< 0: none) with the rows
+// `selected` selected (nullopt: none). A single selection is replaced, a
+// multiple one gains the row.
+std::vector<int> DsListRightClickRows(std::optional<std::vector<int>> selected, int row);
+
+// The name column stays first: no column moves from or onto position 0.
+bool DsListCanMoveColumn(int from, int to);
+
+// The outcome of typing `typed` as the new name of the entry at `oldPath`.
+struct DsListRename {
+  enum class Kind {
+    Nothing,     // empty, unchanged or out of range: no message
+    LeadingDot,  // "WrongFileNameAlertMessage"
+    Colon,       // title prefix + typed name + suffix, "WrongFileNameWithColonMsg"
+    Exists,      // "ExistNamePrefixAlertMsg" + name + "ExistNameSuffixAlertMsg"
+    Rename,      // hand newName and oldPath to the content area
+  };
+  Kind kind = Kind::Nothing;
+  std::string typed;    // as typed (for the colon alert's title)
+  std::string newName;  // the last component of the new path
+  std::string oldPath;
+};
+// Slashes become colons, the old extension is kept when the typed one
+// differs from it ignoring case, the name is cut to the file system's byte
+// limit, and any existing entry (file, folder, link) at the new path other
+// than the entry itself under another case refuses the rename.
+DsListRename DsListRenameAtPath(const std::string& oldPath, std::string_view typed);
+
+// Only the name column is edited in place, and never for a locked file.
+bool DsListShouldEditColumn(std::string_view column, const std::string& path);
