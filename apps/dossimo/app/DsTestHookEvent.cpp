@@ -179,6 +179,20 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
     c->tabViewController()->searchWithString(arg(1));
     return "queued";
   }
+  if (verb == "cellclick") {
+    // cellclick <index> [shift]: a left click on the middle of the cell's picture.
+    auto* grid = w->findChild<DsThumbnailView*>("thumbnailView");
+    const int index = std::atoi(arg(1).c_str());
+    if (!grid || index < 0 || index >= grid->model().cellCount()) return {};
+    const QPointF at = QRectF(grid->pictureRect(index)).center();
+    const Qt::KeyboardModifiers keys = arg(2) == "shift" ? Qt::ShiftModifier : Qt::NoModifier;
+    QMouseEvent press(QEvent::MouseButtonPress, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, keys);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, keys);
+    QApplication::sendEvent(grid, &press);
+    QApplication::sendEvent(grid, &release);
+    settle();
+    return "ran";
+  }
   if (verb == "scroll") {
     // scroll top | end: the thumbnail grid's scroll view, as its scroll bar would.
     auto* scroll = w->findChild<QScrollArea*>("scrollView");

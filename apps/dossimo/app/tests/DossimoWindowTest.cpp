@@ -317,6 +317,32 @@ TEST_F(DossimoWindowTest, TheGridScrolledToTheEndShowsTheLastPictures) {
   EXPECT_EQ(quit(), 0);
 }
 
+TEST_F(DossimoWindowTest, ClickedCellsShowTheGreyHighlightAndStack) {
+  const std::string lib = env.myDossimoFolder().substr(sandbox.root().size() + 1);
+  writePictures(sandbox, lib, 6);
+  start();
+  // A click selects the third cell; a shift-click adds the fifth.
+  ASSERT_EQ(hook({"cellclick", "2"}), "ran");
+  ASSERT_EQ(hook({"cellclick", "4", "shift"}), "ran");
+  const QJsonArray cells = state()["cells"].toArray();
+  ASSERT_EQ(cells.size(), 6);
+  const QImage g = grab("selected.png");
+  auto besidePicture = [&](int i) {
+    const QJsonObject c = cells[i].toObject()["cell"].toObject();
+    return g.pixelColor(c["x"].toInt() + 6, c["y"].toInt() + c["height"].toInt() / 2);
+  };
+  const QColor highlight(111, 111, 111), background(79, 79, 79);
+  for (int i = 0; i < 6; ++i) {
+    const QColor want = (i == 2 || i == 4) ? highlight : background;
+    EXPECT_LE(deltaE(besidePicture(i), want), 2.0) << i;
+  }
+  // The two selected documents become one stack in place of the first.
+  ASSERT_EQ(hook({"menu", "stack:"}), "ran");
+  ASSERT_EQ(hook({"idle"}), "idle");
+  EXPECT_EQ(state()["cells"].toArray().size(), 5);
+  EXPECT_EQ(quit(), 0);
+}
+
 TEST_F(DossimoWindowTest, TheGridShowsEachPictureInItsCellInOrder) {
   // 24 pictures of distinct solid colours; the name carries the colour's number.
   const std::string lib = env.myDossimoFolder().substr(sandbox.root().size() + 1);
