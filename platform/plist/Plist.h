@@ -42,12 +42,16 @@ class Dict {
   Value& set(std::string_view key, Value v);
   bool erase(std::string_view key);
 
-  size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-  auto begin() const { return items_.begin(); }
-  auto end() const { return items_.end(); }
-  auto begin() { return items_.begin(); }
-  auto end() { return items_.end(); }
+  // Defined below Value: a pair holding a Value needs Value complete, and
+  // clang instantiates the vector's members where they are first named.
+  using const_iterator = std::vector<Item>::const_iterator;
+  using iterator = std::vector<Item>::iterator;
+  size_t size() const;
+  bool empty() const;
+  const_iterator begin() const;
+  const_iterator end() const;
+  iterator begin();
+  iterator end();
 
   // Typed reads that answer `fallback` when the key is missing or of another type.
   std::string string(std::string_view key, std::string_view fallback = {}) const;
@@ -91,6 +95,13 @@ class Value {
  private:
   Storage v_;
 };
+
+inline size_t Dict::size() const { return items_.size(); }
+inline bool Dict::empty() const { return items_.empty(); }
+inline Dict::const_iterator Dict::begin() const { return items_.begin(); }
+inline Dict::const_iterator Dict::end() const { return items_.end(); }
+inline Dict::iterator Dict::begin() { return items_.begin(); }
+inline Dict::iterator Dict::end() { return items_.end(); }
 
 enum class Status {
   ok = 0,
