@@ -133,3 +133,16 @@ DsListRename DsListRenameAtPath(const std::string& oldPath, std::string_view typ
 bool DsListShouldEditColumn(std::string_view column, const std::string& path) {
   return column == "name" && !DsTabViewController::isFileLocked(path);
 }
+
+std::optional<DsRect> DsListThumbnailRect(const DsRect& area, DsSize image) {
+  const auto usable = [](double v) { return std::isfinite(v) && v > 0; };
+  if (!usable(image.width) || !usable(image.height) || !usable(area.width) || !usable(area.height)) return std::nullopt;
+  const double k = std::min(area.width / image.width, area.height / image.height);
+  const double w = k * image.width, h = k * image.height;
+  if (!(w > 2) || !(h > 2)) return std::nullopt;  // nothing left inside the one-point inset
+  return DsRect{(area.width - 2 - w) / 2 + 1, area.y + (area.height - h) / 2 + 1, w - 2, h - 2};
+}
+
+bool DsListHeaderShowsSort(double headerX, double tableWidth, bool highlighted) {
+  return highlighted && headerX < tableWidth;
+}

@@ -73,3 +73,17 @@ DsListRename DsListRenameAtPath(const std::string& oldPath, std::string_view typ
 
 // Only the name column is edited in place, and never for a locked file.
 bool DsListShouldEditColumn(std::string_view column, const std::string& path);
+
+// The name cell: the left 65 points of its frame hold the thumbnail, the rest
+// the name (shortened in the middle to the rest's width less 36).
+inline constexpr double Ds_LIST_THUMBNAIL_AREA_WIDTH = 65;
+// Where a picture of `image` size is drawn in the thumbnail area `area`:
+// scaled to fit, centred, one point inside; x from the table's left edge.
+// No picture (nullopt) for an image or area with a side that is zero,
+// negative or not a number, where the scale would be infinite.
+std::optional<DsRect> DsListThumbnailRect(const DsRect& area, DsSize image);
+
+// A column header shows blue and its sort arrow only when highlighted and
+// starting left of the table's last column edge (`tableWidth`, the sum of the
+// column widths); the filler right of the last column never does.
+bool DsListHeaderShowsSort(double headerX, double tableWidth, bool highlighted);

@@ -87,6 +87,37 @@ TEST(DsListViewRulesTest, RightClickSelectionAndColumnMoves) {
   EXPECT_TRUE(DsListCanMoveColumn(2, 4));
 }
 
+TEST(DsListViewRulesTest, ThumbnailPlacesAndHeaderHighlight) {
+  const DsRect area{0, 70, Ds_LIST_THUMBNAIL_AREA_WIDTH, 70};
+  const struct {
+    DsSize image;
+    std::optional<DsRect> rect;
+  } cases[] = {
+      {{130, 65}, DsRect{0, 70 + 18.75 + 1, 63, 30.5}},  // wide: scaled by 0.5
+      {{35, 70}, DsRect{15, 71, 33, 68}},                 // tall: fits the height
+      {{0, 40}, std::nullopt},                           // a zero side: no picture
+      {{40, 0}, std::nullopt},
+      {{-3, 40}, std::nullopt},
+      {{std::nan(""), 40}, std::nullopt},
+      {{1e9, 1}, std::nullopt},  // scaled below the inset
+  };
+  for (const auto& c : cases) {
+    const auto r = DsListThumbnailRect(area, c.image);
+    ASSERT_EQ(r.has_value(), c.rect.has_value()) << c.image.width << "x" << c.image.height;
+    if (!r) continue;
+    EXPECT_NEAR(r->x, c.rect->x, 1e-9);
+    EXPECT_NEAR(r->y, c.rect->y, 1e-9);
+    EXPECT_NEAR(r->width, c.rect->width, 1e-9);
+    EXPECT_NEAR(r->height, c.rect->height, 1e-9);
+  }
+  EXPECT_FALSE(DsListThumbnailRect(DsRect{0, 0, 0, 70}, {10, 10}).has_value());
+  // The header filler right of the last column never shows blue or an arrow.
+  EXPECT_TRUE(DsListHeaderShowsSort(0, 900, true));
+  EXPECT_TRUE(DsListHeaderShowsSort(899, 900, true));
+  EXPECT_FALSE(DsListHeaderShowsSort(900, 900, true));
+  EXPECT_FALSE(DsListHeaderShowsSort(0, 900, false));
+}
+
 class DsListRenameTest : public suite::test::SandboxTest {};
 
 TEST_F(DsListRenameTest, RenameTable) {
