@@ -34,6 +34,9 @@ class SaneManager final : public Manager {
       close();
       return TWRC_SUCCESS;
     }
+    // Pages are announced through polled events; a callback is accepted and
+    // never needed.
+    if (dg == DG_CONTROL && dat == DAT_CALLBACK && msg == MSG_REGISTER_CALLBACK) return TWRC_SUCCESS;
     if (dg == DG_CONTROL && dat == DAT_IDENTITY) return identity(msg, static_cast<pTW_IDENTITY>(data));
     if (dg == DG_CONTROL && dat == DAT_CAPABILITY && (msg == MSG_GET || msg == MSG_GETCURRENT || msg == MSG_SET) &&
         dest && data) {

@@ -117,6 +117,7 @@ Transfer::Start Transfer::startPage() {
 TW_UINT16 Transfer::enable() {
   condition_ = TWCC_SUCCESS;
   stop();
+  cancelled_ = false;
   feeder_ = feederSelected(h_);
   postReady_ = postClose_ = false;
   switch (startPage()) {
@@ -195,6 +196,7 @@ TW_UINT16 Transfer::strip(TW_IMAGEMEMXFER& strip) {
   } else if (const SANE_Status s = readExact(out, bytes); s != SANE_STATUS_GOOD) {
     if (s == SANE_STATUS_CANCELLED) {
       stop();
+      cancelled_ = true;  // the device stopped the scan: no further page
       return TWRC_CANCEL;
     }
     return fail(s == SANE_STATUS_EOF ? SANE_STATUS_IO_ERROR : s);  // a page shorter than announced
@@ -215,7 +217,7 @@ TW_UINT16 Transfer::strip(TW_IMAGEMEMXFER& strip) {
 
 TW_UINT16 Transfer::endXfer(TW_PENDINGXFERS& pending) {
   pending.Count = 0;
-  if (feeder_ && startPage() == Start::Page) {
+  if (feeder_ && !cancelled_ && startPage() == Start::Page) {
     pending.Count = 1;
     return TWRC_SUCCESS;
   }

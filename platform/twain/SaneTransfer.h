@@ -56,6 +56,7 @@ class Transfer {
   int32_t lines_ = 0;
   double dpi_ = 0;
   bool feeder_ = false;
+  bool cancelled_ = false;
   int32_t rowsDone_ = 0;
   std::vector<uint8_t> whole_;  // a page of unknown length, read ahead
   TW_UINT16 condition_ = TWCC_SUCCESS;

@@ -1,13 +1,18 @@
 // The library over SANE's test backend (the sandbox's SANE_CONFIG_DIR lists
 // only that backend, with two devices).
+#include "libs/feedcore/TWAcquire.h"
 #include "libs/feedcore/TWCapability.h"
+#include "platform/twain/SaneTransfer.h"
 #include "libs/feedcore/tests/FeedcoreTestSupport.h"
 
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 using feedcore_test::Str255;
 using feedcore_test::text;
@@ -122,4 +127,85 @@ TEST_F(FeedcoreSaneTest, TheTestDevicesOptionsAreItsCapabilities) {
   uint8_t found = 0;
   TWWithOpenSource(Str255("frontend-tester 1"), [&] { return TWGetDSCapability(ICAP_PIXELTYPE, 2, &found); });
   EXPECT_EQ(found, 1);
+}
+
+namespace {
+
+// What the data callbacks saw, in order.
+std::vector<std::string> seen;
+size_t stripBytes = 0;
+void onStrip(TW_IMAGEMEMXFER* s) {
+  seen.push_back("strip");
+  stripBytes += s->BytesWritten;
+}
+void onCreateData(TW_IMAGEINFO) { seen.push_back("data"); }
+int onSave(TW_IMAGEINFO) {
+  seen.push_back("save");
+  return 0;
+}
+void onBuffer(TW_IMAGEINFO i) { seen.push_back("buffer " + std::to_string(i.ImageWidth) + "x" + std::to_string(i.ImageLength)); }
+
+SANE_Status (*realRead)(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*) = nullptr;
+long readBudget = 0;
+SANE_Status cancellingRead(SANE_Handle h, SANE_Byte* out, SANE_Int max, SANE_Int* len) {
+  if (readBudget <= 0) {
+    *len = 0;
+    return SANE_STATUS_CANCELLED;
+  }
+  const SANE_Status s = realRead(h, out, static_cast<SANE_Int>(std::min<long>(max, readBudget)), len);
+  readBudget -= *len;
+  return s;
+}
+
+}  // namespace
+
+TEST_F(FeedcoreSaneTest, AcquiringFromTheTestDevice) {
+  const FKXferCallbacks callbacks{onStrip, onCreateData, onSave, onBuffer};
+  struct Case {
+    const char* name;
+    int16_t feederMode;
+    long cancelAfter;  // bytes read before the device cancels; < 0 never
+    int16_t status;
+    int32_t images;
+  };
+  const std::vector<Case> cases = {
+      {"flatbed", 0, -1, 0, 1},
+      {"feeder", 1, -1, 0, 10},
+      {"cancelled halfway through page 2", 1, 100 * 100 + 50 * 100, TWRC_CANCEL, 1},
+  };
+  realRead = suite::twain::sane::calls().read;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    seen.clear();
+    stripBytes = 0;
+    gIsADF = gIsMPF = gAutoDetect = 0;
+    initValue(nullptr);
+    ASSERT_EQ(FKIntialize(), 0);
+    ASSERT_EQ(FKSetImageMode(1), 0);
+    ASSERT_EQ(FKSetXResolution(100), 0);
+    ASSERT_EQ(FKSetYResolution(100), 0);
+    ASSERT_EQ(FKSetAcquireArea(0, 0, 1000, 1000), 0);  // one inch square
+    ASSERT_EQ(FKSetNoneUI(), 0);
+    if (k.feederMode) {
+      ASSERT_EQ(FKSetADF(), 0);
+    }
+    if (k.cancelAfter >= 0) {
+      readBudget = k.cancelAfter;
+      suite::twain::sane::calls().read = cancellingRead;
+    }
+    int32_t count = -1;
+    const int16_t status = TWAcquire(&count, gFKTWSettingPtr, GetInputBuffer(), callbacks);
+    suite::twain::sane::calls().read = realRead;
+    EXPECT_EQ(status, k.status);
+    EXPECT_EQ(count, k.images);
+    ASSERT_FALSE(seen.empty());
+    // The test device's area steps in whole millimetres: 25 mm at 100 dpi.
+    EXPECT_EQ(seen.front(), "buffer 98x98");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "save"), k.images);
+    if (k.cancelAfter < 0) {
+      EXPECT_EQ(stripBytes, static_cast<size_t>(98 * 98 * k.images));
+    }
+    FKTerminate();
+    deallocValue();
+  }
 }

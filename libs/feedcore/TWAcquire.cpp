@@ -1,0 +1,185 @@
+#include "libs/feedcore/TWAcquire.h"
+
+#include "libs/feedcore/TWCapability.h"
+#include "libs/feedcore/TWConnection.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+int16_t theFlagIsUI = 1;
+int32_t gImagesCount = 0;
+uint8_t gIsDoMatchDirection = 0;
+
+namespace {
+
+constexpr uint32_t kMinBuffer = 0x200000;
+constexpr TW_UINT32 kDontCare32 = 0xFFFFFFFF;
+// Null events offered to a source that never answers before the loop gives up.
+constexpr long kIdlePolls = 1000000;
+
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+
+bool on803B() {
+  TW_CAPABILITY cap{0x803B, TWON_DONTCARE16, nullptr};
+  TW_UINT32 v = 0;
+  const bool ok = TWMessageDS(DG_CONTROL, DAT_CAPABILITY, MSG_GETCURRENT, &cap) == TWRC_SUCCESS &&
+                  GetOneValue(&cap, nullptr, &v) == 0 && static_cast<uint16_t>(v) == 1;
+  std::free(cap.hContainer);
+  return ok;
+}
+
+}  // namespace
+
+uint64_t xLargestBlock() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  uint64_t kb = 0;
+  while (meminfo >> key >> kb) {
+    if (key == "MemAvailable:") return kb * 1024;
+    meminfo.ignore(256, '\n');
+  }
+  return uint64_t{1} << 32;
+}
+
+int16_t xTransferImageByMemTypes(uint32_t preferred, const FKXferCallbacks& cb) {
+  const uint32_t size = preferred == kDontCare32 ? kMinBuffer : std::max(preferred, kMinBuffer);
+  std::unique_ptr<uint8_t, FreeDeleter> buffer(static_cast<uint8_t*>(std::malloc(size)));
+  if (!buffer) return -108;
+  TW_IMAGEINFO info{};
+  int16_t rc = TWMessageDS(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info);
+  if (cb.createBuffer) cb.createBuffer(info);
+  for (;;) {
+    TW_IMAGEMEMXFER strip{};
+    strip.Compression = 0xFFFF;
+    strip.Memory = {TWMF_APPOWNS | TWMF_POINTER, size, buffer.get()};
+    rc = TWMessageDS(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &strip);
+    if (rc == TWRC_CANCEL || rc == TWRC_FAILURE) return rc;
+    // A strip claiming more than the buffer is cut to it.
+    strip.BytesWritten = std::min<TW_UINT32>(strip.BytesWritten, size);
+    if (strip.BytesWritten != 0 && cb.tranfImageInfo) cb.tranfImageInfo(&strip);
+    if (rc == TWRC_XFERDONE) break;
+  }
+  if (!gIsDoAutoCrop) ++gImagesCount;
+  if (cb.createData) cb.createData(info);
+  if (cb.saveData) cb.saveData(info);
+  return TWRC_XFERDONE;
+}
+
+int16_t DoXferImages(const FKXferCallbacks& cb) {
+  TW_SETUPMEMXFER setup{};
+  int16_t status = TWMessageDS(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup);
+  if (status == TWRC_SUCCESS) {
+    // Without room for the buffer no page is taken, and the caller is told.
+    if (setup.Preferred != kDontCare32 && setup.Preferred > xLargestBlock() / 2) {
+      DoAbortXfer(MSG_RESET);
+      return -108;
+    }
+    if (GlobalsAddr && GlobalsAddr->xferMechExtended) TWSetDSCapability(ICAP_XFERMECH, 2);
+    if (GlobalsAddr && GlobalsAddr->pixelFlavorExtended) TWSetDSCapability(ICAP_PIXELFLAVOR, 0);
+    const bool vendorOn = on803B();
+    TW_IMAGEINFO info{};
+    if (TWMessageDS(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info) == TWRC_SUCCESS &&
+        (info.ImageWidth / 1024) * (info.ImageLength / 1024) * info.SamplesPerPixel >= 1024) {
+      DoAbortXfer(MSG_RESET);
+      return 10020;
+    }
+    if (theFlagIsUI == 1 && vendorOn) {
+      const int16_t rc = xTransferImageByMemTypes(setup.Preferred, cb);
+      if (rc == 0 || rc == TWRC_XFERDONE) DoEndXfer();
+    } else {
+      for (int guard = 0; guard < 65536; ++guard) {
+        const int16_t rc = xTransferImageByMemTypes(setup.Preferred, cb);
+        if (rc == TWRC_CANCEL) {
+          status = TWRC_CANCEL;
+        } else if (rc == 0 || rc == TWRC_XFERDONE) {
+          status = 0;
+        } else {
+          status = rc;
+          break;
+        }
+        if (DoEndXfer() == 0) break;
+      }
+    }
+  }
+  DoAbortXfer(MSG_RESET);
+  return status;
+}
+
+int16_t TWAcquire(int32_t* count, FKTWAINSetting* setting, AcquireSetting* wanted, const FKXferCallbacks& cb) {
+  if (!count || !setting || !wanted) return -50;
+  theFlagIsUI = 1;
+  gImagesCount = 0;
+  *count = 0;
+  auto copy = std::make_unique<AcquireSetting>();
+  FKACQUIREREC holder{copy.get(), 0};
+  TWContextRecord context{};
+  GlobalsAddr = &context;
+  context.imagesLeft = 256;
+  int16_t status = 0;
+  int16_t transferred = 0;
+  const auto finish = [&] {
+    xTerminate();
+    if (GlobalsAddr == &context) GlobalsAddr = nullptr;
+    *count = gImagesCount;
+    return transferred != 0 ? transferred : status;
+  };
+  if ((status = xIntialize()) != 0 || (status = TWOpenDSM()) != 0) return finish();
+  unsigned char name[256] = {0};
+  FKTWGetDeviceName(name);
+  if (name[0] != 0 && (status = xSetDesiredDS(name)) != 0) return finish();
+  context.vendorIndex = xGetDriverIndex();
+  if (TWOpenDS() != TWRC_SUCCESS) {
+    status = 10007;
+    return finish();
+  }
+  const bool plain = context.vendorIndex == 4 || context.vendorIndex == 5;
+  if (plain) {
+    holder.xferCount = 1;
+    copy->showUI = wanted->showUI;
+  } else {
+    TWGetDeviceTWSetting(setting, name);
+    if ((status = xInitAndCorrectParam(setting, &holder, wanted)) != 0) return finish();
+  }
+  context.acquisition = copy.get();
+  context.imagesLeft = holder.xferCount;
+  TW_USERINTERFACE ui{1, 1, nullptr};
+  gIsDoMatchDirection = 0;
+  if (!plain) {
+    if (context.duplexOffered && context.feederEnabled && copy->duplex) {
+      xEnableDuplex();
+      if (copy->duplexMatchDirection)
+        gIsDoMatchDirection = TWSetDSCapabilityBool(0x801B, 1) == TWRC_SUCCESS ? 0 : 1;
+    }
+    if ((status = xSetCapAndExtendedCaps()) != 0) return finish();
+    TW_UINT32 controllable = 0;
+    if (copy->showUI == 0 && xGetUIControlLable(&controllable) == TWRC_SUCCESS && controllable) ui.ShowUI = 0;
+  } else {
+    ui = {static_cast<TW_BOOL>(copy->showUI), 0, nullptr};
+  }
+  if ((status = TWRegisterCallback(nullptr, 0)) != 0) return finish();
+  if ((status = TWEnableDS(&ui)) != 0) return finish();
+  if (copy->showUI == 0) theFlagIsUI = 0;
+  // The source is polled with null events; this library hands no host
+  // events on.
+  for (long idle = 0; idle < kIdlePolls; ++idle) {
+    TW_EVENT event{nullptr, MSG_NULL};
+    TWMessageDS(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event);
+    if (event.TWMessage == MSG_XFERREADY) {
+      idle = 0;
+      transferred = DoXferImages(cb);
+      const bool feeder = context.feederEnabled && context.autoFeed;
+      if (context.imagesLeft > 0) --context.imagesLeft;
+      if (context.imagesLeft == 0 || (transferred != 0 && copy->showUI == 0) || feeder) break;
+    } else if (event.TWMessage == MSG_CLOSEDSREQ || event.TWMessage == MSG_CLOSEDSOK) {
+      status = DisableAndCloseDS();
+      break;
+    }
+  }
+  return finish();
+}
