@@ -2,6 +2,7 @@
 
 #include "apps/dossimo/browser/DsFileNameCheck.h"
 #include "apps/dossimo/browser/DsTabViewController.h"
+#include "apps/dossimo/core/DsSourceItem.h"
 #include "apps/dossimo/core/DsUtility.h"
 
 #include <algorithm>
@@ -145,4 +146,17 @@ std::optional<DsRect> DsListThumbnailRect(const DsRect& area, DsSize image) {
 
 bool DsListHeaderShowsSort(double headerX, double tableWidth, bool highlighted) {
   return highlighted && headerX < tableWidth;
+}
+
+std::string DsListCellText(const DsSourceItem& item, std::string_view column) {
+  std::string text;
+  if (column == "name") text = item.displayName();
+  else if (column == "size") return DsListSizeText(item.size());
+  else if (column == "documentType") text = item.documentType();
+  else if (column == "comment") text = item.comment();
+  else if (column == "modifyDate") text = item.modifyDate();
+  else if (column == "createDate") text = item.createDate();
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  return text;
 }

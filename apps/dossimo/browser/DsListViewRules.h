@@ -87,3 +87,9 @@ std::optional<DsRect> DsListThumbnailRect(const DsRect& area, DsSize image);
 // starting left of the table's last column edge (`tableWidth`, the sum of the
 // column widths); the filler right of the last column never does.
 bool DsListHeaderShowsSort(double headerX, double tableWidth, bool highlighted);
+
+class DsSourceItem;
+// The text a list row shows in a column: the display name, the size text,
+// or the item's kind, comment or dates; "" for an unknown column. Control
+// characters show as blanks so that every row stays one line high.
+std::string DsListCellText(const DsSourceItem& item, std::string_view column);

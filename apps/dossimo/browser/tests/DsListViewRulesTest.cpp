@@ -2,6 +2,7 @@
 // stripes, visible rows, clicks, right-click selection, column moves and the
 // in-place rename against real files in a sandbox.
 #include "apps/dossimo/browser/DsListViewRules.h"
+#include "apps/dossimo/core/DsSourceItem.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,27 @@ TEST_F(DsListRenameTest, OnlyTheNameColumnOfAnUnlockedFileIsEdited) {
   EXPECT_TRUE(DsListShouldEditColumn("name", open));
   EXPECT_FALSE(DsListShouldEditColumn("name", locked));
   EXPECT_FALSE(DsListShouldEditColumn("size", open));
+}
+
+TEST_F(DsListRenameTest, CellTextsOfItemsWithMissingAndOddFacts) {
+  auto item = DsSourceItem::make(sandbox.write("x.jpg", "j"));
+  item->setDisplayName("na\xffme");
+  item->setSize(5e12);
+  item->setDocumentType("");
+  item->setComment(std::string("line1\nline2\ttab\x7f") + std::string(10000, 'c'));
+  item->setModifyDate("");
+  const struct {
+    const char* column;
+    std::string text;
+  } cases[] = {
+      {"name", "na\xffme"},
+      {"size", "4768371MB"},
+      {"documentType", ""},
+      {"comment", "line1 line2 tab " + std::string(10000, 'c')},
+      {"modifyDate", ""},
+      {"level", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DsListCellText(*item, c.column), c.text) << c.column;
 }
 
 }  // namespace
