@@ -1,5 +1,6 @@
 #include "platform/twain/ScriptedManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -138,6 +139,29 @@ TW_UINT16 ScriptedManager::entry(pTW_IDENTITY, pTW_IDENTITY dest, TW_UINT32 dg, 
   if (dat == DAT_CALLBACK && msg == MSG_REGISTER_CALLBACK && data) {
     registered = *static_cast<TW_CALLBACK*>(data);
     return TWRC_SUCCESS;
+  }
+  if (dat == DAT_IMAGEINFO && msg == MSG_GET && data) {
+    *static_cast<TW_IMAGEINFO*>(data) = imageInfo;
+    return TWRC_SUCCESS;
+  }
+  if (dat == DAT_SETUPMEMXFER && msg == MSG_GET && data) {
+    *static_cast<TW_SETUPMEMXFER*>(data) = memSetup;
+    return TWRC_SUCCESS;
+  }
+  if (dat == DAT_IMAGEMEMXFER && msg == MSG_GET && data) {
+    auto& x = *static_cast<TW_IMAGEMEMXFER*>(data);
+    x.BytesWritten = 0;
+    if (strip_ >= strips.size()) {
+      strip_ = 0;
+      return TWRC_XFERDONE;
+    }
+    const auto& bytes = strips[strip_++];
+    const size_t n = std::min<size_t>(bytes.size(), x.Memory.TheMem ? x.Memory.Length : 0);
+    if (n) std::memcpy(x.Memory.TheMem, bytes.data(), n);
+    x.BytesWritten = static_cast<TW_UINT32>(n);
+    if (strip_ < strips.size()) return TWRC_SUCCESS;
+    strip_ = 0;
+    return TWRC_XFERDONE;
   }
   if (dat == DAT_IMAGELAYOUT && data) {
     auto* l = static_cast<TW_IMAGELAYOUT*>(data);

@@ -58,6 +58,12 @@ class ScriptedManager final : public Manager {
   // The image layout answered to MSG_GET and replaced by MSG_SET.
   TW_IMAGELAYOUT layout{};
   bool layoutSet = false;
+  // The page a transfer reports: its information, the memory setup, and the
+  // strips answered in turn (the last with TWRC_XFERDONE); none: an empty
+  // page done at once.
+  TW_IMAGEINFO imageInfo{};
+  TW_SETUPMEMXFER memSetup{0, 0, 65536};
+  std::vector<std::vector<uint8_t>> strips;
   // The callback registered with MSG_REGISTER_CALLBACK.
   TW_CALLBACK registered{};
 
@@ -68,6 +74,7 @@ class ScriptedManager final : public Manager {
   static TW_UINT16 answer(const Answer& a, TW_CAPABILITY& cap);
   bool open_ = false;
   size_t cursor_ = 0;
+  size_t strip_ = 0;
 };
 
 }  // namespace suite::twain

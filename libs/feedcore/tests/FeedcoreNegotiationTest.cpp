@@ -1,5 +1,6 @@
 // Capability negotiation against a scripted source: what the readers make of
 // its answers, how the host's wishes are fitted, what is sent before enabling.
+#include "libs/feedcore/TWAcquire.h"
 #include "libs/feedcore/TWCapability.h"
 #include "libs/feedcore/tests/FeedcoreTestSupport.h"
 
@@ -335,4 +336,36 @@ TEST_F(FeedcoreNegotiationTest, WhatIsSentBeforeEnabling) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(gNoPaper, 0);
   EXPECT_NE(std::find(m.sets.begin(), m.sets.end(), Set{CAP_FEEDERENABLED, TWTY_BOOL, 1}), m.sets.end());
+}
+
+namespace {
+int imagesSaved = 0;
+size_t bytesSeen = 0;
+void countStrip(TW_IMAGEMEMXFER* s) { bytesSeen += s->BytesWritten; }
+int countSave(TW_IMAGEINFO) { return ++imagesSaved; }
+}  // namespace
+
+TEST_F(FeedcoreNegotiationTest, PagesTooLargeAreRefusedBeforeAnyStrip) {
+  auto& m = *scope.manager;
+  m.sources.push_back(suite::twain::ScriptedManager::identity("Big"));
+  m.strips = {std::vector<uint8_t>(100, 1), std::vector<uint8_t>(50, 2)};
+  const FKXferCallbacks callbacks{countStrip, nullptr, countSave, nullptr};
+  struct Case {
+    TW_INT32 side;
+    TW_INT16 samples;
+    int16_t status;
+    int images;
+  };
+  // (side / 1024)^2 x samples: 19 x 19 x 3 = 1083 refused, 17 x 17 x 3 = 867 taken.
+  for (const Case k : {Case{20000, 3, 10020, 0}, Case{18000, 3, 0, 1}, Case{40000, 1, 10020, 0}}) {
+    SCOPED_TRACE(k.side);
+    imagesSaved = 0;
+    bytesSeen = 0;
+    m.imageInfo.ImageWidth = m.imageInfo.ImageLength = k.side;
+    m.imageInfo.SamplesPerPixel = k.samples;
+    const int16_t rc = TWWithOpenSource(Str255("Big"), [&] { return DoXferImages(callbacks); });
+    EXPECT_EQ(rc, k.status);
+    EXPECT_EQ(imagesSaved, k.images);
+    EXPECT_EQ(bytesSeen, k.images ? 150u : 0u);
+  }
 }
