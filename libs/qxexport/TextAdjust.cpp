@@ -52,6 +52,9 @@ class ColumnIndex {
   }
 
   void add(size_t i) {
+    // Most moves are short and leave a unit in the buckets it was in.
+    const Place p = at_[i];
+    if (p.placed && p.first == bucketOf(rects_[i].Col) && p.last == bucketOf(rects_[i].ColEnd)) return;
     remove(i);
     const EM_GridRect& r = rects_[i];
     const int64_t first = bucketOf(r.Col), last = bucketOf(r.ColEnd);
@@ -60,7 +63,10 @@ class ColumnIndex {
       wide_.push_back(i);
       return;
     }
-    for (int64_t b = first; b <= last; ++b) bucket(b).push_back(i);
+    for (int64_t b = first; b <= last; ++b) {
+      std::vector<size_t>& in = bucket(b);
+      in.insert(std::lower_bound(in.begin(), in.end(), i), i);
+    }
   }
 
   // The smallest index from `from` on (other than k) whose rectangle meets
@@ -77,8 +83,18 @@ class ColumnIndex {
       for (size_t j = from; j < count_; ++j) consider(j);
       return best;
     }
-    for (int64_t b = first; b <= last; ++b)
-      if (const std::vector<size_t>* in = find(b)) for (size_t j : *in) consider(j);
+    // Each bucket is in index order, so its scan starts at `from` and ends
+    // at its first unit that meets k's, or once it has passed the best yet.
+    for (int64_t b = first; b <= last; ++b) {
+      const std::vector<size_t>* in = find(b);
+      if (!in) continue;
+      for (auto it = std::lower_bound(in->begin(), in->end(), from); it != in->end() && *it < best; ++it) {
+        if (*it != k && gridRectsMeet(r, rects_[*it])) {
+          best = *it;
+          break;
+        }
+      }
+    }
     return best;
   }
 
@@ -99,6 +115,11 @@ class ColumnIndex {
     list.pop_back();
   }
 
+  static void eraseSorted(std::vector<size_t>& list, size_t i) {
+    const auto it = std::lower_bound(list.begin(), list.end(), i);
+    if (it != list.end() && *it == i) list.erase(it);
+  }
+
   void remove(size_t i) {
     const Place p = at_[i];
     if (!p.placed) return;
@@ -107,7 +128,7 @@ class ColumnIndex {
       erase(wide_, i);
       return;
     }
-    for (int64_t b = p.first; b <= p.last; ++b) erase(bucket(b), i);
+    for (int64_t b = p.first; b <= p.last; ++b) eraseSorted(bucket(b), i);
   }
 
   static constexpr int64_t kFlatBuckets = int64_t{1} << 16;
@@ -150,8 +171,14 @@ struct Frame {
 // What the passes over one page share: the column index and the frame
 // stack, whose storage is kept from pass to pass.
 struct PassState {
-  PassState(const EM_GridRect* rects, size_t count) : columns(rects, count) {}
+  PassState(const std::vector<Unit>& units, const EM_GridRect* rects) : columns(rects, units.size()) {
+    // Page coordinates never change in a pass; reading them once spares a
+    // walk into the blocks and cells for every pair looked at.
+    pages.reserve(units.size());
+    for (const Unit& u : units) pages.push_back(rectOf(u));
+  }
   ColumnIndex columns;
+  std::vector<PageRect> pages;
   std::vector<Frame> stack;
 };
 
@@ -174,7 +201,7 @@ void overlapPass(std::vector<Unit>& units, EM_GridRect* blockIndex, EM_GridRect*
   size_t moves = 0;
   // One index serves every pass of a page when the caller keeps it.
   std::optional<PassState> own;
-  if (!shared) own.emplace(blockIndex, units.size());
+  if (!shared) own.emplace(units, blockIndex);
   PassState& state = shared ? *shared : *own;
   ColumnIndex& columns = state.columns;
   std::vector<Frame>& stack = state.stack;
@@ -210,7 +237,7 @@ void overlapPass(std::vector<Unit>& units, EM_GridRect* blockIndex, EM_GridRect*
     const size_t k = f.k;
     EM_GridRect& ek = blockIndex[k];
     EM_GridRect& ej = blockIndex[j];
-    const PageRect pj = rectOf(units[j]);
+    const PageRect pj = state.pages[j];
     int16_t d[4] = {0, 0, 0, 0};
     uint8_t flags = 0;
     const int32_t pa[4] = {static_cast<int32_t>(f.rect.top), static_cast<int32_t>(f.rect.bottom),
@@ -554,7 +581,7 @@ int32_t EM_TEXT_AdjustBlockIndexH(EM_BlockItem* firstBlock, EM_GridRect* blockIn
                                   int32_t compact, float cw) {
   if (!firstBlock || !blockIndex || !phraseIndex) return 0;
   std::vector<Unit> units = unitsOf(firstBlock);
-  PassState state(blockIndex, units.size());
+  PassState state(units, blockIndex);
   for (size_t k = 0; k < units.size(); ++k)
     overlapPass(units, blockIndex, phraseIndex, k, rectOf(units[k]), compact != 0, cw, false, &state);
   return 0;
@@ -575,7 +602,7 @@ int32_t EM_TEXT_AdjustBlockIndexV(EM_BlockItem* firstBlock, EM_GridRect* blockIn
                                   float rh) {
   if (!firstBlock || !blockIndex || !phraseIndex) return 0;
   std::vector<Unit> units = unitsOf(firstBlock);
-  PassState state(blockIndex, units.size());
+  PassState state(units, blockIndex);
   for (size_t k = 0; k < units.size(); ++k)
     overlapPass(units, blockIndex, phraseIndex, k, rectOf(units[k]), false, std::max(rh, 1.0f), true, &state);
   return 0;
