@@ -336,13 +336,12 @@ int32_t alignPass(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect
     int64_t beforeEnd = -1, beforeEdge = 0;
     for (size_t k = 0; k < units.size(); ++k) {
       const int64_t e = ax.end(units[k]);
-      if (e >= y) continue;
+      // A unit that would not be taken anyway needs no look at its phrases.
+      if (e >= y || (haveBefore && e <= beforeEdge)) continue;
       if (columns && EM_TEXT_IsWidePhrase(units[k].firstPhrase(), cw)) continue;
-      if (!haveBefore || e > beforeEdge) {
-        haveBefore = true;
-        beforeEdge = e;
-        beforeEnd = static_cast<int16_t>(ax.last(blockIndex[k]));
-      }
+      haveBefore = true;
+      beforeEdge = e;
+      beforeEnd = static_cast<int16_t>(ax.last(blockIndex[k]));
     }
     int64_t r;
     if (beforeEnd < minStart || !haveBefore) {
