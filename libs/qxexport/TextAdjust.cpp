@@ -187,26 +187,30 @@ struct PassState {
 void overlapPass(std::vector<Unit>& units, EM_GridRect* blockIndex, EM_GridRect* phraseIndex, size_t start,
                  const PageRect& startRect, bool compact, float cw, bool verticalOnly = false,
                  PassState* shared = nullptr) {
-  const auto frameFor = [&](size_t k, const PageRect& r) {
-    Frame f{k, r, 0, compact, -1, -1};
-    if (compact) {
-      f.gapCol = blockIndex[k].Col;
-      f.gapX = r.left;
-    }
-    return f;
+  std::optional<PassState> own;
+  if (!shared) own.emplace(units, blockIndex);
+  PassState& state = shared ? *shared : *own;
+  std::vector<Frame>& stack = state.stack;
+  // Frames are filled in place: a whole frame copied in right after its
+  // fields were written stalls on the stores (millions of moves on wide
+  // tables).
+  const auto pushFrame = [&](size_t k, const PageRect& r) {
+    Frame& f = stack.emplace_back();
+    f.k = k;
+    f.rect = r;
+    f.j = 0;
+    f.tracking = compact;
+    f.gapCol = compact ? int64_t{blockIndex[k].Col} : -1;
+    f.gapX = compact ? r.left : -1;
   };
   // Units only move right or down, so the pass settles; the bound keeps a
   // hostile page from running for ever.
   const size_t maxMoves = 1024 + 64 * units.size();
   size_t moves = 0;
   // One index serves every pass of a page when the caller keeps it.
-  std::optional<PassState> own;
-  if (!shared) own.emplace(units, blockIndex);
-  PassState& state = shared ? *shared : *own;
   ColumnIndex& columns = state.columns;
-  std::vector<Frame>& stack = state.stack;
   stack.clear();
-  stack.push_back(frameFor(start, startRect));
+  pushFrame(start, startRect);
   while (!stack.empty()) {
     Frame& f = stack.back();
     if (f.j >= units.size()) {
@@ -285,7 +289,7 @@ void overlapPass(std::vector<Unit>& units, EM_GridRect* blockIndex, EM_GridRect*
       stack.clear();
       return;
     }
-    stack.push_back(frameFor(movedUnit, movedRect));
+    pushFrame(movedUnit, movedRect);
   }
 }
 
@@ -404,13 +408,15 @@ int32_t movableLimitIn(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit
   for (size_t j = 0; j < units.size(); ++j) {
     if (static_cast<int32_t>(j) == k) continue;
     const EM_GridRect& ej = blockIndex[j];
-    const int64_t start = columns ? units[j].left() : units[j].top();
-    if (start >= edge) continue;
     const bool crossMeet = columns ? (ej.Row <= ek.RowEnd && ek.Row <= ej.RowEnd)
                                    : (ej.Col <= ek.ColEnd && ek.Col <= ej.ColEnd);
     const int32_t end = columns ? ej.ColEnd : ej.RowEnd;
     const int32_t kEnd = columns ? ek.ColEnd : ek.RowEnd;
-    if (crossMeet && end <= kEnd) best = std::max<int64_t>(best, end);
+    // The grid tests come first: the page position is read only for a unit
+    // that would raise the limit.
+    if (!crossMeet || end > kEnd || end <= best) continue;
+    const int64_t start = columns ? units[j].left() : units[j].top();
+    if (start < edge) best = end;
   }
   if (best >= 0) *limit = static_cast<uint16_t>(best);
   return 0;
