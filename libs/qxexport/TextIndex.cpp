@@ -213,6 +213,18 @@ void placePhrases(PageGrid& grid) {
   EM_Phrase* last = nullptr;
   bool continuing = false;
 
+  // Every pick looks at all phrases, so their grid starts and the phrases
+  // already placed are kept beside the list rather than worked out again
+  // (wide tables hold thousands of phrases).
+  const size_t n = grid.phrases.size();
+  std::vector<int64_t> colOf(n), rowOf(n);
+  std::vector<char> placed(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const EM_Phrase* p = grid.phrases[i];
+    colOf[i] = trunc32(static_cast<float>(p->LocalX) / cw + 0.5f);
+    rowOf[i] = trunc32((static_cast<double>(p->LocalY) + static_cast<double>(p->Height) * 0.5) / rh + 0.5);
+  }
+
   const auto place = [&](EM_Phrase* p, int64_t row, int64_t col, bool cont) {
     EM_GridRect* index = grid.phraseIndex.data();
     if (cont && last) {
@@ -234,6 +246,8 @@ void placePhrases(PageGrid& grid) {
     e.Col = static_cast<int32_t>(col);
     e.ColEnd = static_cast<int32_t>(c <= 1 ? col : col + c - 1);
     p->Reserve._2 = 1;
+    const size_t at = p->Reserve._1;
+    if (at < n && grid.phrases[at] == p) placed[at] = 1;
     bottom = std::max(bottom, sx(p->LocalY) + sx(p->Height));
   };
 
@@ -242,9 +256,11 @@ void placePhrases(PageGrid& grid) {
     int64_t bestRow = 0, bestCol = 0;
     if (continuing) {
       int64_t bestColSoFar = cols;
-      for (EM_Phrase* p : grid.phrases) {
+      for (size_t i = 0; i < n; ++i) {
+        if (placed[i]) continue;
+        EM_Phrase* p = grid.phrases[i];
         if (p == last || marked(p)) continue;
-        const int64_t col = trunc32(static_cast<float>(p->LocalX) / cw + 0.5f);
+        const int64_t col = colOf[i];
         const int64_t dy = std::llabs(sx(p->LocalY) - sx(last->LocalY));
         if (dy < std::min(sx(p->Height), sx(last->Height)) && p->LocalX > last->LocalX && col < bestColSoFar) {
           best = p;
@@ -259,17 +275,16 @@ void placePhrases(PageGrid& grid) {
       }
     } else {
       int64_t bestScore = cols + cols * rows;
-      for (EM_Phrase* p : grid.phrases) {
-        if (p == last || marked(p)) continue;
-        const int64_t col = trunc32(static_cast<float>(p->LocalX) / cw + 0.5f);
-        const int64_t row = trunc32((static_cast<double>(p->LocalY) + static_cast<double>(p->Height) * 0.5) / rh + 0.5);
+      for (size_t i = 0; i < n; ++i) {
+        if (placed[i]) continue;
+        const int64_t col = colOf[i], row = rowOf[i];
         const int64_t score = col + cols * row;
-        if (score < bestScore) {
-          best = p;
-          bestScore = score;
-          bestRow = row;
-          bestCol = col;
-        }
+        EM_Phrase* p = grid.phrases[i];
+        if (score >= bestScore || p == last || marked(p)) continue;
+        best = p;
+        bestScore = score;
+        bestRow = row;
+        bestCol = col;
       }
       if (!best) return;
     }
