@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,21 @@ class DsListViewController {
   // Whether sorting the items by the key would not change their order.
   bool isContentsBlankOrEqual(int key, const std::vector<DsSourceItemPtr>& items) const;
 
+  // ---- rows (DsListViewRows.cpp) ----
+  // The shown items become the rows (a copy; the items stay the pool's).
+  void restructViewWithItemList(const std::vector<DsSourceItemPtr>& items) { itemList_ = items; }
+  const std::vector<DsSourceItemPtr>& itemList() const { return itemList_; }
+  // The rows whose items the content area has selected, ascending; nullopt
+  // when nothing is selected.
+  std::optional<std::vector<int>> selectedRowSet() const;
+  // The table's selection changed to `rows`: with any row selected, exactly
+  // those rows' items become the selected ones; the content area redraws.
+  void tableViewSelectionDidChange(const std::vector<int>& rows);
+  // The arrows of a stack's row turn its current page back or on; other
+  // rows and rows out of range change nothing. True when a page turned.
+  bool previousStackPage(int row);
+  bool nextStackPage(int row);
+
   bool isAsc() const { return isAsc_; }
   const std::map<std::string, HeaderCell>& headerCells() const { return headers_; }
   // Told whenever a header cell changed (the view redraws the headers).
@@ -50,4 +66,5 @@ class DsListViewController {
   bool isAsc_ = false;
   std::map<std::string, HeaderCell> headers_;
   std::function<void()> headersChanged_;
+  std::vector<DsSourceItemPtr> itemList_;
 };

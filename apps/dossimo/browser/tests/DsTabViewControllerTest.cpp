@@ -518,4 +518,36 @@ TEST_F(DsTabViewControllerTest, CoverFlowDataDescribesWhatEachItemShows) {
   EXPECT_EQ(tab.flowData[0].string("filePath"), sandbox.path("shown/z.jpg"));
 }
 
+TEST_F(DsTabViewControllerTest, ListRowsSelectByItemAndTurnStackPages) {
+  show({"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
+  select({"a.jpg", "b.jpg", "c.jpg"});
+  c->stack();
+  DsListViewController& rows = c->listViewController();
+  rows.restructViewWithItemList(list.cells);
+  ASSERT_EQ(names(rows.itemList()), (Names{"(a.jpg,b.jpg,c.jpg)", "d.jpg"}));
+  EXPECT_EQ(rows.selectedRowSet(), (std::vector<int>{0}));
+
+  // The table selects row 1: only its item is selected; an empty change keeps it.
+  rows.tableViewSelectionDidChange({1});
+  EXPECT_EQ(rows.selectedRowSet(), (std::vector<int>{1}));
+  EXPECT_EQ(names(c->selectedItems()), (Names{"d.jpg"}));
+  rows.tableViewSelectionDidChange({});
+  rows.tableViewSelectionDidChange({7});
+  EXPECT_EQ(names(c->selectedItems()), (Names{"d.jpg"}));
+  c->selectNoneItems();
+  EXPECT_FALSE(rows.selectedRowSet().has_value());
+
+  // The lower arrow shows the next page, the upper one turns it back; other rows do nothing.
+  auto stack = std::dynamic_pointer_cast<DsStackSoureItem>(rows.itemList()[0]);
+  ASSERT_TRUE(stack);
+  EXPECT_TRUE(rows.nextStackPage(0));
+  EXPECT_EQ(stack->currentItem()->name(), "b.jpg");
+  EXPECT_TRUE(rows.previousStackPage(0));
+  EXPECT_EQ(stack->currentItem()->name(), "a.jpg");
+  for (int row : {1, -1, 2}) {
+    EXPECT_FALSE(rows.nextStackPage(row)) << row;
+    EXPECT_FALSE(rows.previousStackPage(row)) << row;
+  }
+}
+
 }  // namespace
