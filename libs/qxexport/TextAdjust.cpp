@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -303,14 +304,20 @@ struct Axis {
 };
 
 int16_t nextStartIn(const std::vector<Unit>& units, int64_t from, bool columns);
-int32_t movableLimitIn(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit, const std::vector<Unit>& units,
+int32_t movableLimitIn(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit, std::span<const int64_t> starts,
                        int64_t edge, bool columns);
+std::vector<int64_t> startsOf(const std::vector<Unit>& units, bool columns);
 
 int32_t alignPass(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect* phraseIndex, float band,
                   bool columns, float cw) {
   if (!firstBlock || !blockIndex || !phraseIndex) return 0;
   std::vector<Unit> units = unitsOf(firstBlock);
   const Axis ax{columns};
+  // Page positions stay put while the grid moves; each band looks at every
+  // unit, so they are read once.
+  const std::vector<int64_t> starts = startsOf(units, columns);
+  std::vector<int64_t> ends(units.size());
+  for (size_t k = 0; k < units.size(); ++k) ends[k] = ax.end(units[k]);
   const int32_t minGap = columns ? 2 : 1;
   const int32_t tb = trunc32(band);
   auto pos = static_cast<int16_t>(trunc32(-band));
@@ -325,11 +332,11 @@ int32_t alignPass(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect
     std::vector<size_t> members;
     int64_t maxLimit = -1, minStart = 32767;
     for (size_t k = 0; k < units.size(); ++k) {
-      const int64_t t = ax.start(units[k]);
+      const int64_t t = starts[k];
       if (!(t >= y && y > static_cast<int16_t>(t - tb))) continue;
       members.push_back(k);
       uint16_t limit = 65535;
-      movableLimitIn(blockIndex, static_cast<int32_t>(k), &limit, units, static_cast<int32_t>(y), columns);
+      movableLimitIn(blockIndex, static_cast<int32_t>(k), &limit, starts, static_cast<int32_t>(y), columns);
       if (limit != 65535) maxLimit = std::max<int64_t>(maxLimit, limit);
       minStart = std::min<int64_t>(minStart, ax.first(blockIndex[k]));
     }
@@ -339,7 +346,7 @@ int32_t alignPass(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect
     bool haveBefore = false;
     int64_t beforeEnd = -1, beforeEdge = 0;
     for (size_t k = 0; k < units.size(); ++k) {
-      const int64_t e = ax.end(units[k]);
+      const int64_t e = ends[k];
       // A unit that would not be taken anyway needs no look at its phrases.
       if (e >= y || (haveBefore && e <= beforeEdge)) continue;
       if (columns && EM_TEXT_IsWidePhrase(units[k].firstPhrase(), cw)) continue;
@@ -397,15 +404,21 @@ int16_t nextStart(EM_BlockItem* firstBlock, int64_t from, bool columns) {
   return nextStartIn(unitsOf(firstBlock), from, columns);
 }
 
-int32_t movableLimitIn(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit, const std::vector<Unit>& units,
+std::vector<int64_t> startsOf(const std::vector<Unit>& units, bool columns) {
+  std::vector<int64_t> starts(units.size());
+  for (size_t k = 0; k < units.size(); ++k) starts[k] = columns ? units[k].left() : units[k].top();
+  return starts;
+}
+
+int32_t movableLimitIn(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit, std::span<const int64_t> starts,
                        int64_t edge, bool columns) {
   if (!limit) return 0;
   *limit = 65535;
   if (!blockIndex || k < 0) return 0;
-  if (static_cast<size_t>(k) >= units.size()) return 0;
+  if (static_cast<size_t>(k) >= starts.size()) return 0;
   const EM_GridRect& ek = blockIndex[k];
   int64_t best = -1;
-  for (size_t j = 0; j < units.size(); ++j) {
+  for (size_t j = 0; j < starts.size(); ++j) {
     if (static_cast<int32_t>(j) == k) continue;
     const EM_GridRect& ej = blockIndex[j];
     const bool crossMeet = columns ? (ej.Row <= ek.RowEnd && ek.Row <= ej.RowEnd)
@@ -415,8 +428,7 @@ int32_t movableLimitIn(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit
     // The grid tests come first: the page position is read only for a unit
     // that would raise the limit.
     if (!crossMeet || end > kEnd || end <= best) continue;
-    const int64_t start = columns ? units[j].left() : units[j].top();
-    if (start < edge) best = end;
+    if (starts[j] < edge) best = end;
   }
   if (best >= 0) *limit = static_cast<uint16_t>(best);
   return 0;
@@ -427,7 +439,7 @@ int32_t movableLimit(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit, 
   if (!limit) return 0;
   *limit = 65535;
   if (!blockIndex || k < 0) return 0;
-  return movableLimitIn(blockIndex, k, limit, unitsOf(firstBlock), edge, columns);
+  return movableLimitIn(blockIndex, k, limit, startsOf(unitsOf(firstBlock), columns), edge, columns);
 }
 
 }  // namespace
