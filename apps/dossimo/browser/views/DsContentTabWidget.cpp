@@ -1,6 +1,8 @@
 #include "apps/dossimo/browser/views/DsContentTabWidget.h"
 
 #include "apps/dossimo/browser/DsTabViewController.h"
+#include "apps/dossimo/browser/DsThumbnailLayout.h"
+#include "apps/dossimo/browser/views/DsThumbnailSlider.h"
 #include "apps/dossimo/browser/views/DsThumbnailView.h"
 
 #include <QVBoxLayout>
@@ -51,6 +53,11 @@ void DsContentTabWidget::selectTabViewItem(const std::string& identifier) {
   if (!p) return;
   setCurrentWidget(p);
   if (DsTabViewController* c = controller_()) c->tabViewDidSelectTabViewItem(identifier);
+}
+
+double DsContentTabWidget::thumbnailSliderValue() const {
+  const DsThumbnailSlider* slider = DsThumbnailSlider::find(this);
+  return slider ? slider->doubleValue() : Ds_SLIDER_DEFAULT_VALUE;
 }
 
 void DsContentTabWidget::showListFlowdeckView(bool show, double height) {

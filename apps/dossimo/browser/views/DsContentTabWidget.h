@@ -25,8 +25,8 @@ class DsContentTabWidget : public QStackedWidget, public DsContentTabView {
 
   // DsContentTabView.
   void selectTabViewItem(const std::string& identifier) override;
-  // The toolbar's size slider is not there yet: the middle of its range.
-  double thumbnailSliderValue() const override { return 0.5; }
+  // The main window's size slider; the program's default before it exists.
+  double thumbnailSliderValue() const override;
   void showListFlowdeckView(bool show, double height) override;
   void setupFlowdeckViewData(const std::vector<suite::plist::Dict>& data) override { flowdeckData_ = data; }
 

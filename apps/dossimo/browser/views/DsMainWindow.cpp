@@ -3,6 +3,7 @@
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/browser/views/DsContentTabWidget.h"
 #include "apps/dossimo/browser/views/DsSplitView.h"
+#include "apps/dossimo/browser/views/DsThumbnailSlider.h"
 #include "apps/dossimo/browser/views/DsViewResources.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
 #include "platform/ui/QtReactor.h"
@@ -75,6 +76,12 @@ DsMainWindow::DsMainWindow(DsWindowController& controller, std::function<void()>
   toolbar_ = addToolBar(QStringLiteral("mainToolbar"));
   toolbar_->setObjectName("mainToolbar");
   toolbar_->setMovable(false);
+  auto* slider = new DsThumbnailSlider(toolbar_);
+  slider->setMaximumWidth(120);
+  slider->setAction([&controller](double value) {
+    if (DsTabViewController* c = controller.tabViewController()) c->scaleCellByValue(value);
+  });
+  toolbar_->addWidget(slider);
 
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);

@@ -1,5 +1,7 @@
 #include "apps/dossimo/browser/views/DsThumbnailView.h"
 
+#include "apps/dossimo/browser/views/DsThumbnailSlider.h"
+
 #include "apps/dossimo/browser/DsNiceScaling.h"
 #include "apps/dossimo/browser/DsTabViewController.h"
 #include "apps/dossimo/browser/DsTextTruncation.h"
@@ -437,4 +439,12 @@ bool DsThumbnailView::event(QEvent* event) {
     return true;
   }
   return QWidget::event(event);
+}
+
+void DsThumbnailView::updateScaleSlideMaxValue(double value) {
+  if (DsThumbnailSlider* slider = DsThumbnailSlider::find(this)) slider->setDoubleMaximum(value);
+}
+
+void DsThumbnailView::updateScaleSlideValue(double value) {
+  if (DsThumbnailSlider* slider = DsThumbnailSlider::find(this)) slider->setDoubleValue(value);
 }

@@ -79,6 +79,8 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   void setVerticalLineScroll(double points) override;
   void scrolledTo(DsPoint point) override;
   void setupUpdateRegion(double y) override;
+  void updateScaleSlideMaxValue(double value) override;
+  void updateScaleSlideValue(double value) override;
   bool cellIsOpaqueAt(int index, DsPoint point) const override;
   bool pointInTitle(int index, DsPoint point) const override;
 
