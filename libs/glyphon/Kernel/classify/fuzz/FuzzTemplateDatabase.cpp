@@ -1,0 +1,129 @@
+// The template engine's loader and the INI reader on any bytes: a valid small
+// template set lies in a private folder, the first input byte picks one of
+// its five files, the second how the rest changes it (replaces it, is written
+// over it at an offset, or cuts it); the set is loaded and its subsets and
+// code lists are read back.
+#include "libs/glyphon/Kernel/CodeConvert.h"
+#include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+#include "libs/glyphon/Kernel/classify/TemplateEngine.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kDim = 32; // contour directions on a 2 x 2 grid
+const char* const kNames[5] = {"rcg_jis.inf", "word_jis.dbs", "info_jis.ini", "farg_jis.dat", "rcg_jis.dbs"};
+std::string folder;
+std::vector<std::vector<uint8_t>> validBytes;
+std::vector<int32_t> middle(RECOG_MAX_MIDDLE);
+
+void put16(std::vector<uint8_t>& out, int v)
+{
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+}
+
+void writeFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        std::abort();
+    if (size)
+        std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+std::vector<uint8_t> text(const char* s) { return std::vector<uint8_t>(s, s + std::strlen(s)); }
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/template-fuzz-XXXXXX";
+    const char* made = ::mkdtemp(templ.data());
+    if (!made)
+        std::abort();
+    folder = std::string(made) + "/";
+    const int codes[] = {-65, -66, 150, 200, 50, 150};
+    std::vector<uint8_t> inf, words, order, templates;
+    put16(inf, kDim);
+    for (int i = 0; i < 4 * (kDim + 1); ++i)
+        inf.push_back(i % 4 == 3 ? 0x3F : 0);
+    put16(words, 0);
+    put16(words, 6);
+    for (int c : codes)
+        put16(words, c);
+    for (int i = 0; i < kDim; ++i)
+        order.push_back(static_cast<uint8_t>(i));
+    for (int c = 0; c < 6; ++c) {
+        put16(templates, 0);
+        for (int i = 0; i < kDim; ++i)
+            templates.push_back(static_cast<uint8_t>(c * 7 + i));
+    }
+    validBytes = {inf, words,
+                  text("[Feature Dim]\nfeat_dim=32\nExpStart1=0\nExpNum1=28\n[Class No]\nLoaded_eng=6\n"
+                       "[Section No]\nSDF_Hno=0\nSDF_Vno=0\nCLL_Hno=0\nCLL_Vno=0\nT_Hno=2\nT_Vno=2\n"
+                       "[Control Flag]\nUsePBA=True\nExistExperts=True\n[Threshold]\nExpTh1=200\nExpTh2=1000\n"
+                       "ExpTh11=200\nExpTh12=300\nExpTh13=450\nExpTh21=2000\nExpTh22=1500\nExpTh23=0\n"
+                       "[Valid Kanji]\nValidSet1=\x88\x9f\x88\xa0\n[City Kanji]\nCitySet1=\x8es\n"),
+                  order, templates};
+    std::strncpy(comm_path, folder.c_str(), sizeof comm_path - 1);
+    recog_comm_path = comm_path;
+    recog_language = 2;
+    SetCodeParameter(2, 2);
+    mid_class = middle.data();
+    mem_init_bank();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const size_t which = data[0] % 5;
+    for (size_t i = 0; i < 5; ++i)
+        if (i != which)
+            writeFile(folder + kNames[i], validBytes[i].data(), validBytes[i].size());
+    std::vector<uint8_t> bytes = validBytes[which];
+    const uint8_t* rest = data + 2;
+    const size_t restSize = size - 2;
+    switch (data[1] % 3) {
+    case 0:
+        bytes.assign(rest, rest + restSize);
+        break;
+    case 1: {
+        const size_t at = restSize ? rest[0] % (bytes.size() + 1) : 0;
+        for (size_t i = 1; i < restSize; ++i) {
+            if (at + i - 1 < bytes.size())
+                bytes[at + i - 1] = rest[i];
+            else
+                bytes.push_back(rest[i]);
+        }
+        break;
+    }
+    default:
+        bytes.resize(restSize ? rest[0] % (bytes.size() + 1) : 0);
+        break;
+    }
+    writeFile(folder + kNames[which], bytes.data(), bytes.size());
+
+    if (eng_load_database() == 1) {
+        std::vector<int16_t> codes(ENG_MAX_CLASSES + 1);
+        int32_t n = 0;
+        for (int set = 10; set <= 17; ++set) {
+            get_insterested_character_set(set);
+            get_index_of_insterested_character_set(set, codes.data(), &n);
+        }
+        get_index_of_city_keyword_set(codes.data(), &n);
+        valid_kanji_in_prercg(150);
+    }
+    return 0;
+}
