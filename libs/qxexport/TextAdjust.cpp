@@ -406,7 +406,8 @@ int16_t nextStart(EM_BlockItem* firstBlock, int64_t from, bool columns) {
 
 std::vector<int64_t> startsOf(const std::vector<Unit>& units, bool columns) {
   std::vector<int64_t> starts(units.size());
-  for (size_t k = 0; k < units.size(); ++k) starts[k] = columns ? units[k].left() : units[k].top();
+  const Axis ax{columns};
+  for (size_t k = 0; k < units.size(); ++k) starts[k] = ax.start(units[k]);
   return starts;
 }
 
