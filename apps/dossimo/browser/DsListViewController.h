@@ -54,6 +54,15 @@ class DsListViewController {
   bool previousStackPage(int row);
   bool nextStackPage(int row);
 
+  // What dragging `rows` carries: every file (a stack's every page) and the
+  // rows' positions in the content area's pool ("DsListViewDrag"). Nothing
+  // is ever dropped on the list.
+  struct DragData {
+    std::vector<std::string> filePaths;
+    std::vector<std::size_t> itemIndexs;
+  };
+  DragData writeRowsWithIndexes(const std::vector<int>& rows) const;
+
   bool isAsc() const { return isAsc_; }
   const std::map<std::string, HeaderCell>& headerCells() const { return headers_; }
   // Told whenever a header cell changed (the view redraws the headers).

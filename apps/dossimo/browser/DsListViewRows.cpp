@@ -53,3 +53,10 @@ bool DsListViewController::nextStackPage(int row) {
   owner_.updateView();
   return true;
 }
+
+DsListViewController::DragData DsListViewController::writeRowsWithIndexes(const std::vector<int>& rows) const {
+  std::vector<DsSourceItemPtr> items;
+  for (int r : rows)
+    if (r >= 0 && static_cast<std::size_t>(r) < itemList_.size()) items.push_back(itemList_[static_cast<std::size_t>(r)]);
+  return {DsTabViewController::filePathsOfItems(items), owner_.ItemIndexs(items)};
+}

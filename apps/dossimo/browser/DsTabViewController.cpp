@@ -218,8 +218,12 @@ std::vector<DsSourceItemPtr> DsTabViewController::genarateSelectedItems() const 
 }
 
 std::vector<std::string> DsTabViewController::genarateSelectedItemsPath() const {
+  return filePathsOfItems(genarateSelectedItems());
+}
+
+std::vector<std::string> DsTabViewController::filePathsOfItems(const std::vector<DsSourceItemPtr>& items) {
   std::vector<std::string> out;
-  for (const DsSourceItemPtr& item : genarateSelectedItems()) appendPaths(item, out);
+  for (const DsSourceItemPtr& item : items) appendPaths(item, out);
   return out;
 }
 

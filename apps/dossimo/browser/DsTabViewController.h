@@ -90,6 +90,8 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   void updateSelectionArray();
   std::vector<DsSourceItemPtr> genarateSelectedItems() const;
   std::vector<std::string> genarateSelectedItemsPath() const;
+  // Every file of the items: a stack's members in page order, else the item.
+  static std::vector<std::string> filePathsOfItems(const std::vector<DsSourceItemPtr>& items);
   const std::vector<DsSourceItemPtr>& selectedItems() const { return selectedItemList_; }
   const std::vector<std::string>& selectedItemPathList() const { return selectedFileList_; }
   int selectedItemCount() const { return static_cast<int>(selectedItemList_.size()); }

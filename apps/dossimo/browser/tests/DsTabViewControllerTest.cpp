@@ -548,6 +548,15 @@ TEST_F(DsTabViewControllerTest, ListRowsSelectByItemAndTurnStackPages) {
     EXPECT_FALSE(rows.nextStackPage(row)) << row;
     EXPECT_FALSE(rows.previousStackPage(row)) << row;
   }
+
+  // Dragging both rows carries every page of the stack and the pool positions;
+  // rows out of range are left out.
+  const auto drag = rows.writeRowsWithIndexes({0, 1, 5});
+  Names files;
+  for (const auto& p : drag.filePaths) files.push_back(suite::files::fileName(p));
+  EXPECT_EQ(files, (Names{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+  EXPECT_EQ(drag.itemIndexs, c->ItemIndexs(rows.itemList()));
+  EXPECT_TRUE(rows.writeRowsWithIndexes({}).filePaths.empty());
 }
 
 }  // namespace
