@@ -1,0 +1,108 @@
+// Fuzz target: a scripted source whose capability answers, image information
+// and strips come from the input, driven through reading its settings, the
+// capability checks, the correction of the host's wishes, the settings sent
+// before enabling, and a memory transfer.
+//
+// Input, read in order (missing bytes are 0): for each of the capabilities
+// below a kind byte (0 fails, 1 one value, 2 range, 3 enumeration, 4 array,
+// else an unknown kind), an item type byte, an item count byte, a claimed
+// count byte (255: the true count), then 4 bytes per item; the host's
+// settings; the image information; the preferred strip size (2 bytes, in
+// kilobytes); a strip count byte, then 2 length bytes per strip.
+#include "libs/feedcore/FKSession.h"
+#include "libs/feedcore/TWAcquire.h"
+#include "libs/feedcore/TWCapability.h"
+#include "libs/feedcore/TWConnection.h"
+#include "platform/twain/ScriptedManager.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+  void bytes(void* out, size_t n) {
+    auto* o = static_cast<uint8_t*>(out);
+    for (size_t i = 0; i < n; ++i) o[i] = byte();
+  }
+  uint32_t word() {
+    uint32_t v = 0;
+    bytes(&v, sizeof v);
+    return v;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+constexpr TW_UINT16 kCaps[] = {ICAP_PIXELTYPE,     ICAP_XRESOLUTION,    ICAP_YRESOLUTION,  ICAP_BRIGHTNESS,
+                               ICAP_CONTRAST,      ICAP_THRESHOLD,      ICAP_PHYSICALWIDTH, ICAP_PHYSICALHEIGHT,
+                               ICAP_MINIMUMWIDTH,  CAP_FEEDERENABLED,   CAP_DUPLEX,        CAP_UICONTROLLABLE,
+                               CAP_EXTENDEDCAPS,   CAP_FEEDERLOADED,    0x803B};
+
+void ignoreStrip(TW_IMAGEMEMXFER*) {}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Reader in(data, size);
+  auto owned = std::make_unique<suite::twain::ScriptedManager>();
+  auto* m = owned.get();
+  m->sources.push_back(suite::twain::ScriptedManager::identity("Fuzzed"));
+  static constexpr TW_UINT16 kKinds[] = {TWON_ONEVALUE, TWON_RANGE, TWON_ENUMERATION, TWON_ARRAY};
+  for (TW_UINT16 cap : kCaps) {
+    const uint8_t kind = in.byte();
+    suite::twain::ScriptedManager::Answer a;
+    a.itemType = in.byte() % 16;
+    const uint8_t count = in.byte();
+    const uint8_t claimed = in.byte();
+    for (uint8_t i = 0; i < count; ++i) a.items.push_back(in.word());
+    if (kind == 0) continue;
+    a.conType = kind <= 4 ? kKinds[kind - 1] : kind;
+    a.currentIndex = claimed;
+    if (claimed != 255) a.claimedCount = claimed;
+    m->capabilities[cap] = a;
+  }
+  AcquireSetting wanted{};
+  in.bytes(&wanted, sizeof wanted);
+  in.bytes(&m->imageInfo, sizeof m->imageInfo);
+  // At most 64 MB of preferred strip, so a run stays within the fuzzer's memory.
+  m->memSetup.Preferred = (static_cast<TW_UINT32>(in.byte()) | static_cast<TW_UINT32>(in.byte()) << 8) * 1024;
+  const uint8_t strips = in.byte();
+  for (uint8_t i = 0; i < strips; ++i) {
+    const size_t n = static_cast<size_t>(in.byte()) | static_cast<size_t>(in.byte()) << 8;
+    m->strips.emplace_back(n, static_cast<uint8_t>(i));
+  }
+
+  auto previous = suite::twain::installManager(std::move(owned));
+  initValue(nullptr);
+  if (FKIntialize() == 0) {
+    FKTWAINSetting s{};
+    FKGetCurrentDeviceSetting(&s);
+    CapSupport list[] = {{CAP_DUPLEX, 0}, {ICAP_PIXELTYPE, 0}, {CAP_FEEDERENABLED, 0}, {ICAP_XRESOLUTION, 0}};
+    FKCheckIsDSSupportCaps(list, 4, nullptr);
+    FKCheckIsDSSupportDuplex(nullptr);
+    unsigned char name[256] = {0};
+    FKGetDeviceName(name);
+    TWWithOpenSource(name, [&] {
+      AcquireSetting copy{};
+      FKACQUIREREC holder{&copy, 0};
+      TWGetDeviceTWSetting(&s, name);
+      xInitAndCorrectParam(&s, &holder, &wanted);
+      GlobalsAddr->acquisition = &copy;
+      xSetCapAndExtendedCaps();
+      const FKXferCallbacks callbacks{ignoreStrip, nullptr, nullptr, nullptr};
+      return DoXferImages(callbacks);
+    });
+  }
+  FKTerminate();
+  deallocValue();
+  gIsADF = gIsMPF = gAutoDetect = gIsDoAutoCrop = 0;
+  suite::twain::installManager(std::move(previous));
+  return 0;
+}
