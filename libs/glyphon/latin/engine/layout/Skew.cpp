@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,27 +61,58 @@ int ocn_statistics_of_word_skew_angle(const OCN_LINE* line, int16_t* votes, cons
     const int w = wt.votes;
     if (votes)
         *votes = static_cast<int16_t>(*votes + w);
-    float n = 0, sx = 0, sy = 0, sxy = 0, sqq = 0;
+    // The fit follows the bottoms (or centres) of the line's characters. A
+    // descender, comma or accent sits off that line by a good part of the
+    // character height, and in a short line one of them alone tilts the fit
+    // by degrees, so a level page of words with descenders measured a skew
+    // of two degrees. Such a character is left out: the one furthest from
+    // the fitted line while it lies more than a sixth of the line's median
+    // character height away, then the fit is taken again.
+    std::vector<std::pair<float, float>> pts;
+    std::vector<int> heights;
     for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
-        float x, y;
-        if (!wt.vertical) {
-            x = c->box.left;
-            y = c->box.bottom;
-            sqq += x * x;
-        } else {
-            x = (c->box.left + c->box.right) * 0.5f;
-            y = (c->box.top + c->box.bottom) * 0.5f;
-            sqq += y * y;
-        }
-        n += 1;
-        sx += x;
-        sy += y;
-        sxy += x * y;
+        if (!wt.vertical)
+            pts.emplace_back(static_cast<float>(c->box.left), static_cast<float>(c->box.bottom));
+        else
+            pts.emplace_back((c->box.top + c->box.bottom) * 0.5f, (c->box.left + c->box.right) * 0.5f);
+        heights.push_back(wt.vertical ? c->box.right - c->box.left + 1 : c->box.bottom - c->box.top + 1);
     }
-    float denominator = wt.vertical ? n * sqq - sy * sy : n * sqq - sx * sx;
-    if (denominator == 0.0f)
-        return w;
-    float slope = (n * sxy - sx * sy) / denominator;
+    float tolerance = 0.0f;
+    if (!heights.empty()) {
+        std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+        tolerance = std::max(2.0f, heights[heights.size() / 2] / 6.0f);
+    }
+    // For a vertical line the fit is of x against y: the pairs hold (y, x).
+    float slope = 0.0f;
+    for (;;) {
+        float n = 0, sx = 0, sy = 0, sxy = 0, sqq = 0;
+        for (auto [x, y] : pts) {
+            n += 1;
+            sx += x;
+            sy += y;
+            sxy += x * y;
+            sqq += x * x;
+        }
+        float denominator = n * sqq - sx * sx;
+        if (denominator == 0.0f)
+            return w;
+        slope = (n * sxy - sx * sy) / denominator;
+        if (pts.size() <= 3)
+            break;
+        const float intercept = (sy - slope * sx) / n;
+        size_t worst = 0;
+        float worstOff = -1.0f;
+        for (size_t k = 0; k < pts.size(); ++k) {
+            float off = std::fabs(pts[k].second - (intercept + slope * pts[k].first));
+            if (off > worstOff) {
+                worstOff = off;
+                worst = k;
+            }
+        }
+        if (!(worstOff > tolerance))
+            break;
+        pts.erase(pts.begin() + static_cast<std::ptrdiff_t>(worst));
+    }
     float a = std::atan(slope) * kDegreesPerRadian;
     if (!(std::fabs(a) < 44.0f) || static_cast<int>(a) < -43 || static_cast<int>(a) > 43)
         return w;

@@ -9,9 +9,10 @@ namespace {
 
 using SkewTest = EngineTest;
 
-// A sub-block of `lines` lines of word type `type`, each of twenty letters
-// whose bottoms fall `slope` pixels per pixel to the right.
-OCN_SUBBLOCK* slopedBlock(int lines, int type, double slope)
+// A sub-block of `lines` lines of word type `type`, each of `letters` letters
+// whose bottoms fall `slope` pixels per pixel to the right; the letter at
+// index `descender` (if any) reaches 12 pixels below the others.
+OCN_SUBBLOCK* slopedBlock(int lines, int type, double slope, int letters = 20, int descender = -1)
 {
     OCN_SUBBLOCK* s = ocn_subblock_alloc();
     s->box = {0, 0, 1200, static_cast<int16_t>(60 * lines + 100)};
@@ -21,9 +22,9 @@ OCN_SUBBLOCK* slopedBlock(int lines, int type, double slope)
         line->word_type = static_cast<int16_t>(type);
         line->box = ocn::emptyRect();
         OCN_CHAR** ct = &line->char_list;
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < letters; ++i) {
             int left = 100 + 50 * i;
-            int bottom = static_cast<int>(std::lround(100 + 60 * l + slope * left));
+            int bottom = static_cast<int>(std::lround(100 + 60 * l + slope * left)) + (i == descender ? 12 : 0);
             *ct = ocn_char_alloc();
             (*ct)->box = {static_cast<int16_t>(left), static_cast<int16_t>(bottom - 20), static_cast<int16_t>(left + 19),
                           static_cast<int16_t>(bottom)};
@@ -42,19 +43,23 @@ TEST_F(SkewTest, AnglesMeasuredFromLineBottoms)
         const char* name;
         int lines, type;
         double slope;
+        int letters, descender;
         float angle; // measured
         float stored; // the block's skew_angle afterwards
     };
     const Case cases[] = {
-        {"0.8 degree is not stored", 14, 1, std::tan(0.8 / 57.296), 0.8f, 0.0f},
-        {"2 degrees", 14, 1, std::tan(2.0 / 57.296), 2.0f, 2.0f},
-        {"-1.5 degrees", 14, 1, std::tan(-1.5 / 57.296), -1.5f, -1.5f},
-        {"bottoms rising 1 in 100 vote at index 444", 14, 1, -0.01, -0.6f, 0.0f},
-        {"word type 5 gives nothing", 14, 5, std::tan(3.0 / 57.296), 0.0f, 0.0f},
-        {"too few votes", 13, 1, std::tan(3.0 / 57.296), 0.0f, 0.0f},
+        {"0.8 degree is not stored", 14, 1, std::tan(0.8 / 57.296), 20, -1, 0.8f, 0.0f},
+        {"2 degrees", 14, 1, std::tan(2.0 / 57.296), 20, -1, 2.0f, 2.0f},
+        {"-1.5 degrees", 14, 1, std::tan(-1.5 / 57.296), 20, -1, -1.5f, -1.5f},
+        {"bottoms rising 1 in 100 vote at index 444", 14, 1, -0.01, 20, -1, -0.6f, 0.0f},
+        {"word type 5 gives nothing", 14, 5, std::tan(3.0 / 57.296), 20, -1, 0.0f, 0.0f},
+        {"too few votes", 13, 1, std::tan(3.0 / 57.296), 20, -1, 0.0f, 0.0f},
+        // A descender in a short word does not tilt it.
+        {"level words with a first-letter descender", 14, 1, 0.0, 5, 0, 0.0f, 0.0f},
+        {"2-degree words with a descender", 14, 1, std::tan(2.0 / 57.296), 6, 1, 2.0f, 2.0f},
     };
     for (const Case& c : cases) {
-        OCN_SUBBLOCK* s = slopedBlock(c.lines, c.type, c.slope);
+        OCN_SUBBLOCK* s = slopedBlock(c.lines, c.type, c.slope, c.letters, c.descender);
         float angle = 99;
         EXPECT_EQ(detect_skew_angle_of_document(&angle, s->line_list, s->param, 0), 100);
         EXPECT_NEAR(angle, c.angle, 0.051) << c.name;
@@ -71,7 +76,10 @@ TEST_F(SkewTest, AnglesMeasuredFromLineBottoms)
             // Turned back, every line's letters sit on one row.
             for (OCN_LINE* l = s->line_list; l; l = l->next) {
                 int lo = 32767, hi = -32767;
-                for (OCN_CHAR* ch = l->char_list; ch; ch = ch->next) {
+                int i = 0;
+                for (OCN_CHAR* ch = l->char_list; ch; ch = ch->next, ++i) {
+                    if (i == c.descender)
+                        continue;
                     lo = std::min<int>(lo, ch->deskew_box.bottom);
                     hi = std::max<int>(hi, ch->deskew_box.bottom);
                 }

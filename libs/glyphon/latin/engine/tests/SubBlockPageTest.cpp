@@ -205,6 +205,13 @@ TEST_F(SubBlockPageTest, GlyphsDotsAccentsAndStopsEndAsTheirCharacters)
         } else {
             ASSERT_EQ(ObtainCharList(&image, block), 1);
             ASSERT_EQ(document_blocking(&image, block), 1);
+            // The page is level: its lines measure no skew.
+            for (const OCN_SUBBLOCK* sb = block->sblk_list; sb; sb = sb->next) {
+                float angle = 99;
+                detect_skew_angle_of_document(&angle, sb->line_list, sb->param, 0);
+                EXPECT_LT(std::fabs(angle), 0.3f) << face.name;
+            }
+            EXPECT_EQ(block->skew_angle, 0.0f) << face.name;
         }
         auto chars = charsOf(block);
         const auto& gl = tp->glyphs;
@@ -245,11 +252,11 @@ TEST_F(SubBlockPageTest, GlyphsDotsAccentsAndStopsEndAsTheirCharacters)
         std::printf("[characters] %s, %s: %d of %d lone glyphs (%.2f %%), %d of %d dotted and accented letters (%.2f %%), "
                     "%d of %d stops and commas in their line (%.2f %%)\n",
                     wholePage ? "page analysis" : "sub-blocks", face.name, loneOk, lone, a, marksOk, marks, b, stopsOk, stops, c);
-        good += !wholePage && a >= 99.0 && b >= 99.0 && c >= 99.0;
+        good += a >= 99.0 && b >= 99.0 && c >= 99.0;
         ocn_block_free(block);
         EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
     }
-    EXPECT_EQ(good, static_cast<int>(std::size(kFaces)));
+    EXPECT_EQ(good, 2 * static_cast<int>(std::size(kFaces)));
 }
 
 } // namespace
