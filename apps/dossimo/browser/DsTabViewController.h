@@ -107,6 +107,15 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   void stopFolderMonitor();
   void restartFolderMonitor();
 
+  // ---- renaming ----
+  // Renames one document to the typed last path component (the old
+  // extension kept when the new one differs); the pool item follows. The
+  // new path, or nothing when no file was renamed.
+  std::optional<std::string> renameItem(const std::string& name, const std::string& oldPath);
+  // The views' end of editing a name: the folder watcher is paused so the
+  // rename does not come back as a refresh, and the views are rebuilt.
+  void rename(const std::string& name, const std::string& oldPath);
+
   // ---- stacks and items ----
   void stack();
   void unstack();

@@ -560,3 +560,48 @@ TEST_F(DsTabViewControllerTest, ListRowsSelectByItemAndTurnStackPages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DsTabViewControllerTest, RenameKeepsTheExtensionFollowsThePoolAndRefusesTakenOrBadNames) {
+  struct Case {
+    std::string typed;
+    std::optional<std::string> renamedTo;  // nothing: both files stay as they were
+  };
+  for (const Case& k : std::vector<Case>{{"b", "b.jpg"},
+                                         {"b.JPG", "b.JPG"},
+                                         {"b.png", "b.png.jpg"},
+                                         {"x/y", "x:y.jpg"},
+                                         {"c.jpg", std::nullopt},
+                                         {"c", std::nullopt},
+                                         {".hidden", std::nullopt},
+                                         {"a:b", std::nullopt},
+                                         {"", std::nullopt},
+                                         {"a.jpg", std::nullopt}}) {
+    SCOPED_TRACE(k.typed);
+    suite::files::removeAll(sandbox.path("lib"));
+    const std::string f = show({"a.jpg", "c.jpg"});
+    const auto got = c->renameItem(k.typed, f + "/a.jpg");
+    if (!k.renamedTo) {
+      EXPECT_FALSE(got.has_value());
+      EXPECT_EQ(suite::test::readAll(sandbox.path("lib/a.jpg")), "a.jpg");
+      EXPECT_EQ(suite::test::readAll(sandbox.path("lib/c.jpg")), "c.jpg");
+      continue;
+    }
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, f + "/" + *k.renamedTo);
+    EXPECT_FALSE(suite::files::exists(f + "/a.jpg"));
+    EXPECT_EQ(suite::test::readAll(sandbox.path("lib/" + *k.renamedTo)), "a.jpg");
+    EXPECT_EQ(c->itemPool()->fetchItemByPath(*got), item(*k.renamedTo));
+  }
+}
+
+TEST_F(DsTabViewControllerTest, RenameFromAViewRebuildsItWithTheNewName) {
+  const std::string f = show({"a.jpg", "c.jpg"});
+  c->rename("b", f + "/a.jpg");
+  EXPECT_EQ(names(thumbs.cells), (Names{"b.jpg", "c.jpg"}));
+  c->rename("c", f + "/b.jpg");  // taken: nothing changes
+  EXPECT_EQ(names(thumbs.cells), (Names{"b.jpg", "c.jpg"}));
+}
+
+}  // namespace

@@ -26,6 +26,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <utility>
 
 namespace geo = DsThumbnailCellGeometry;
 
@@ -128,6 +129,8 @@ void DsThumbnailView::viewportScrolled() {
 }
 
 void DsThumbnailView::restructViewWithItemList(const std::vector<DsSourceItemPtr>& items) {
+  // The rebuilt cells no longer stand for the name being edited.
+  if (editor_) std::exchange(editor_, nullptr)->deleteLater();
   model_.restructCellsWithItems(items);
   viewportScrolled();
 }

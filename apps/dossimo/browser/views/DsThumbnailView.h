@@ -8,6 +8,7 @@
 #include "apps/dossimo/browser/DsThumbnailViewModel.h"
 
 #include <QFont>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -61,6 +62,12 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
                                            const std::vector<std::string>& paths)>;
   void setDropPerformer(DropPerformer performer) { dropPerformer_ = std::move(performer); }
 
+  // Renaming in place: the editor over the cell's title, cut to the file
+  // system's byte limit while typing; ending it checks the name and hands
+  // it to the content area.
+  void endCellEditView();
+  QLineEdit* nameEditor() const { return editor_; }
+
   // DsContentView.
   void restructViewWithItemList(const std::vector<DsSourceItemPtr>& items) override;
   void updateItemAtIndex(int index) override;
@@ -79,6 +86,7 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   void setVerticalLineScroll(double points) override;
   void scrolledTo(DsPoint point) override;
   void setupUpdateRegion(double y) override;
+  void editItemIndex(int index) override;
   void updateScaleSlideMaxValue(double value) override;
   void updateScaleSlideValue(double value) override;
   bool cellIsOpaqueAt(int index, DsPoint point) const override;
@@ -116,4 +124,7 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   QFont titleFont_;
   bool syncing_ = false;
   DropPerformer dropPerformer_;
+  QLineEdit* editor_ = nullptr;
+  void textDidChange();
+  void textDidEndEditing();
 };

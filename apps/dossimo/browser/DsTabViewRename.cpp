@@ -1,0 +1,31 @@
+// Renaming one document from a view's name editor. The name rules (colons,
+// kept extension, byte limit, taken names) are the list's, so every view
+// refuses and shapes names alike.
+#include "apps/dossimo/browser/DsListViewRules.h"
+#include "apps/dossimo/browser/DsTabViewController.h"
+#include "apps/dossimo/core/DsUtility.h"
+#include "platform/files/Files.h"
+
+std::optional<std::string> DsTabViewController::renameItem(const std::string& name, const std::string& oldPath) {
+  const DsListRename r = DsListRenameAtPath(oldPath, name);
+  if (r.kind != DsListRename::Kind::Rename) return std::nullopt;
+  const std::string folder = oldPath.substr(0, oldPath.size() - suite::files::fileName(oldPath).size());
+  const std::string newPath = folder + r.newName;
+  const DsSourceItemPtr item = itemPool_ ? itemPool_->fetchItemByPath(oldPath) : nullptr;
+  if (item) {
+    item->rename(newPath);
+    if (item->path() != newPath) return std::nullopt;
+  } else if (!DsUtility().renameObjAtPath(oldPath, newPath)) {
+    return std::nullopt;
+  }
+  return newPath;
+}
+
+void DsTabViewController::rename(const std::string& name, const std::string& oldPath) {
+  if (!itemPool_) return;
+  itemPool_->stopThumbnailParser();
+  if (kqueue_) kqueue_->removeAllPathsFromQueue();
+  renameItem(name, oldPath);
+  rebuild(true);
+  if (kqueue_ && !folderPath_.empty()) kqueue_->addPath(folderPath_);
+}
