@@ -66,8 +66,8 @@ int ocn_statistics_of_word_skew_angle(const OCN_LINE* line, int16_t* votes, cons
     // character height, and in a short line one of them alone tilts the fit
     // by degrees, so a level page of words with descenders measured a skew
     // of two degrees. Such a character is left out: the one furthest from
-    // the fitted line while it lies more than a sixth of the line's median
-    // character height away, then the fit is taken again.
+    // the line fitted to the others, while it lies more than a sixth of the
+    // line's median character height off the fit, then the fit is taken again.
     std::vector<std::pair<float, float>> pts;
     std::vector<int> heights;
     for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
@@ -100,11 +100,19 @@ int ocn_statistics_of_word_skew_angle(const OCN_LINE* line, int16_t* votes, cons
         if (pts.size() <= 3)
             break;
         const float intercept = (sy - slope * sx) / n;
+        // The candidate is the character furthest from the fit of the
+        // others (its residual over 1 - leverage): a descender at a word's
+        // end pulls the fit towards itself and would otherwise hide behind
+        // its neighbour. It goes when it lies off the fit by the tolerance.
+        const float mean = sx / n, spread = denominator / n;
         size_t worst = 0;
-        float worstOff = -1.0f;
+        float worstScore = -1.0f, worstOff = 0.0f;
         for (size_t k = 0; k < pts.size(); ++k) {
-            float off = std::fabs(pts[k].second - (intercept + slope * pts[k].first));
-            if (off > worstOff) {
+            const float dx = pts[k].first - mean;
+            const float keep = std::max(1e-3f, 1.0f - 1.0f / n - dx * dx / spread);
+            const float off = std::fabs(pts[k].second - (intercept + slope * pts[k].first));
+            if (off / keep > worstScore) {
+                worstScore = off / keep;
                 worstOff = off;
                 worst = k;
             }

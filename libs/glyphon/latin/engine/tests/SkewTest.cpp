@@ -56,6 +56,7 @@ TEST_F(SkewTest, AnglesMeasuredFromLineBottoms)
         {"too few votes", 13, 1, std::tan(3.0 / 57.296), 20, -1, 0.0f, 0.0f},
         // A descender in a short word does not tilt it.
         {"level words with a first-letter descender", 14, 1, 0.0, 5, 0, 0.0f, 0.0f},
+        {"level words with a last-letter descender", 14, 1, 0.0, 5, 4, 0.0f, 0.0f},
         {"2-degree words with a descender", 14, 1, std::tan(2.0 / 57.296), 6, 1, 2.0f, 2.0f},
     };
     for (const Case& c : cases) {
