@@ -85,7 +85,7 @@ int16_t DoXferImages(const FKXferCallbacks& cb) {
     const bool vendorOn = on803B();
     TW_IMAGEINFO info{};
     if (TWMessageDS(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info) == TWRC_SUCCESS &&
-        (info.ImageWidth / 1024) * (info.ImageLength / 1024) * info.SamplesPerPixel >= 1024) {
+        int64_t{info.ImageWidth / 1024} * (info.ImageLength / 1024) * info.SamplesPerPixel >= 1024) {
       DoAbortXfer(MSG_RESET);
       return 10020;
     }

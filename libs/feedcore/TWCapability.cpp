@@ -73,7 +73,9 @@ int32_t thousandths(TW_UINT32 raw) {
 }
 
 TW_FIX32 fixOfThousandths(int32_t value) {
-  const auto scaled = static_cast<int32_t>(static_cast<float>(value) / 1000.0f * 65536.0f + 0.5f);
+  // Lengths beyond what a fixed-point value holds are pinned to its ends.
+  const float inches = std::clamp(static_cast<float>(value) / 1000.0f, -32768.0f, 32767.0f);
+  const auto scaled = static_cast<int32_t>(inches * 65536.0f + 0.5f);
   return TW_FIX32{static_cast<TW_INT16>(scaled >> 16), static_cast<TW_UINT16>(scaled & 0xFFFF)};
 }
 
