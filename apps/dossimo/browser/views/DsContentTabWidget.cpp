@@ -2,6 +2,7 @@
 
 #include "apps/dossimo/browser/DsTabViewController.h"
 #include "apps/dossimo/browser/DsThumbnailLayout.h"
+#include "apps/dossimo/browser/views/DsListView.h"
 #include "apps/dossimo/browser/views/DsThumbnailSlider.h"
 #include "apps/dossimo/browser/views/DsThumbnailView.h"
 
@@ -33,6 +34,9 @@ DsContentTabWidget::DsContentTabWidget(std::function<DsTabViewController*()> con
   gridLayout->addWidget(scroll);
   // The grid lives inside its scroll view and attaches itself to the controller.
   new DsThumbnailView(controller_, scroll);
+  auto* listLayout = new QVBoxLayout(list_);
+  listLayout->setContentsMargins(0, 0, 0, 0);
+  listLayout->addWidget(new DsListView(controller_, list_));
   addWidget(thumbnails_);
   addWidget(list_);
   if (DsTabViewController* c = controller_()) c->setTabView(this);

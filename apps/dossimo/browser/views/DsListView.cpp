@@ -1,11 +1,15 @@
 #include "apps/dossimo/browser/views/DsListView.h"
 
 #include "apps/dossimo/browser/DsListViewRules.h"
+#include "apps/dossimo/browser/DsTabViewController.h"
+
+#include <QItemSelectionModel>
 
 #include <QHeaderView>
 #include <QScrollBar>
 
-DsListView::DsListView(QWidget* parent) : QTableView(parent) {
+DsListView::DsListView(std::function<DsTabViewController*()> source, QWidget* parent)
+    : QTableView(parent), controller_(std::move(source)) {
   setObjectName("listView");
   setModel(&model_);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -16,9 +20,41 @@ DsListView::DsListView(QWidget* parent) : QTableView(parent) {
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setMinimumSectionSize(1);
   scaleBy(1.0);
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionFromTable(); });
+  if (DsTabViewController* c = controller()) c->setListView(this);
 }
 
-void DsListView::restructViewWithItemList(const std::vector<DsSourceItemPtr>& items) { model_.setRows(items); }
+DsListView::~DsListView() {
+  // The table's own teardown clears its selection after this object's
+  // members are gone: no selection signal may reach them then.
+  disconnect(selectionModel(), nullptr, this, nullptr);
+  if (DsTabViewController* c = controller()) c->setListView(nullptr);
+}
+
+void DsListView::restructViewWithItemList(const std::vector<DsSourceItemPtr>& items) {
+  model_.setRows(items);
+  if (DsTabViewController* c = controller()) c->listViewController().restructViewWithItemList(items);
+  selectRows();
+}
+
+void DsListView::selectRows() {
+  DsTabViewController* c = controller();
+  if (!c) return;
+  applyingSelection_ = true;
+  QItemSelection rows;
+  for (int r : c->listViewController().selectedRowSet().value_or(std::vector<int>{}))
+    rows.select(model_.index(r, 0), model_.index(r, model_.columnCount() - 1));
+  selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+  applyingSelection_ = false;
+}
+
+void DsListView::selectionFromTable() {
+  DsTabViewController* c = controller();
+  if (!c || applyingSelection_) return;
+  std::vector<int> rows;
+  for (const QModelIndex& i : selectionModel()->selectedRows()) rows.push_back(i.row());
+  c->listViewController().tableViewSelectionDidChange(rows);
+}
 
 void DsListView::updateItemAtIndex(int index) { model_.reloadRow(index); }
 

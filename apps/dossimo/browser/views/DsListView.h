@@ -9,15 +9,23 @@
 
 #include <QTableView>
 
+#include <functional>
+
+class DsTabViewController;
+
 class DsListView : public QTableView, public DsContentView {
  public:
-  explicit DsListView(QWidget* parent = nullptr);
+  // Attaches itself to the controller `controller` answers (none in tests;
+  // it may go first, at quit) and detaches when it goes.
+  explicit DsListView(std::function<DsTabViewController*()> controller = {}, QWidget* parent = nullptr);
+  ~DsListView() override;
 
   DsListTableModel& listModel() { return model_; }
 
   void restructViewWithItemList(const std::vector<DsSourceItemPtr>& items) override;
   void updateItemAtIndex(int index) override;
   void setNeedsDisplay() override;
+  void selectRows() override;
   void scrollToTop() override;
   void scaleBy(double value) override;
   std::pair<int, int> getUpdateRegion(double y) const override;
@@ -26,5 +34,11 @@ class DsListView : public QTableView, public DsContentView {
   bool isFirstResponder() const override;
 
  private:
+  DsTabViewController* controller() const { return controller_ ? controller_() : nullptr; }
+  // The table's selection became the items' selection.
+  void selectionFromTable();
+
+  std::function<DsTabViewController*()> controller_;
   DsListTableModel model_;
+  bool applyingSelection_ = false;
 };
