@@ -4,9 +4,13 @@
 #include "apps/dossimo/browser/DsTabViewController.h"
 
 #include <QItemSelectionModel>
+#include <QPaintEvent>
+#include <QPainter>
 
 #include <QHeaderView>
 #include <QScrollBar>
+
+#include <cmath>
 
 DsListView::DsListView(std::function<DsTabViewController*()> source, QWidget* parent)
     : QTableView(parent), controller_(std::move(source)) {
@@ -81,3 +85,21 @@ DsSize DsListView::cellSize() const {
 }
 
 bool DsListView::isFirstResponder() const { return hasFocus(); }
+
+void DsListView::paintEvent(QPaintEvent* event) {
+  {
+    QPainter p(viewport());
+    const double pitch = verticalHeader()->defaultSectionSize();
+    const QRect clip = event->rect();
+    // Bands in content coordinates, so the stripes move with the rows.
+    const double offset = verticalOffset();
+    if (pitch > 0) {
+      for (double y = std::floor((clip.top() + offset) / pitch) * pitch; y < clip.bottom() + 1 + offset; y += pitch) {
+        QColor white(255, 255, 255);
+        white.setAlphaF(static_cast<float>(DsListStripeAlpha(y, pitch)));
+        p.fillRect(QRectF(clip.left(), y - offset, clip.width(), pitch).intersected(QRectF(clip)), white);
+      }
+    }
+  }
+  QTableView::paintEvent(event);
+}

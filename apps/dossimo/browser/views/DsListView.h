@@ -33,6 +33,10 @@ class DsListView : public QTableView, public DsContentView {
   DsSize cellSize() const override;
   bool isFirstResponder() const override;
 
+ protected:
+  // Stripes under the rows (white, more opaque on odd rows), then the table.
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   DsTabViewController* controller() const { return controller_ ? controller_() : nullptr; }
   // The table's selection became the items' selection.

@@ -6,6 +6,8 @@
 #include "tools/testkit/Sandbox.h"
 
 #include <QHeaderView>
+#include <QImage>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,15 @@ TEST_F(DsListViewTest, RowsHeightsAndVisibleRows) {
   view.scaleBy(0);
   const int clip = view.viewport()->height();
   EXPECT_EQ(view.getUpdateRegion(100), (std::pair<int, int>{5, clip / 20 + 1}));
+  // Odd rows are lighter than even ones over a black table.
+  QPalette pal = view.viewport()->palette();
+  pal.setColor(QPalette::Base, Qt::black);
+  view.viewport()->setPalette(pal);
+  view.setPalette(pal);
+  const QImage shot = view.viewport()->grab().toImage();
+  const int x = view.viewport()->width() - 3;
+  EXPECT_GT(qGray(shot.pixel(x, 30)), qGray(shot.pixel(x, 10)));
+  EXPECT_EQ(qGray(shot.pixel(x, 10)), qGray(shot.pixel(x, 50)));
   view.updateItemAtIndex(99);  // out of range: nothing
   view.restructViewWithItemList({});
   EXPECT_EQ(view.model()->rowCount(), 0);
