@@ -18,7 +18,7 @@ namespace {
 constexpr int kHRule = 0x8001, kVRule = 0x8002;
 
 class Tables : public WindowTest {
-protected:
+public:
     void SetUp() override
     {
         WindowTest::SetUp();
@@ -253,6 +253,153 @@ TEST_F(Tables, MoreThanTheGroupLimitLosesNoComponent)
     // past the limit come back.
     EXPECT_EQ(kept, 101);
 }
+
+
+// The small rules of line grouping, validation and release, each on a block
+// that also holds a plain 2 x 2 grid (so the analysis state can be looked at
+// between finding the table and making its blocks).
+struct EdgeCase {
+    const char* name;
+    int style;
+    void (*add)(Tables&);
+    void (*whileFound)(Tables&);   // with the analysis state alive
+    void (*afterBlocks)(Tables&);  // after the table blocks were made
+};
+
+class TableEdges : public Tables, public ::testing::WithParamInterface<EdgeCase> {
+public:
+    using Tables::hRule;
+    using Tables::push;
+    OCR_BLOCK* blk() { return block; }
+    static const OCR_NODE_HEAD* lineAt(int position)
+    {
+        for (int i = 1; i < TAB_GROUPS; ++i)
+            if ((h_node_head[i].cpnt_chain || h_node_head[i].spans) && h_node_head[i].position == position)
+                return &h_node_head[i];
+        return nullptr;
+    }
+    static int linesBetween(int lo, int hi)
+    {
+        int n = 0;
+        for (int i = 1; i < TAB_GROUPS; ++i)
+            if ((h_node_head[i].cpnt_chain || h_node_head[i].spans) && h_node_head[i].position >= lo &&
+                h_node_head[i].position <= hi)
+                ++n;
+        return n;
+    }
+    static int spans(const OCR_NODE_HEAD* g)
+    {
+        int n = 0;
+        for (const TAB_SPAN* s = g->spans; s; s = s->next)
+            ++n;
+        return n;
+    }
+};
+
+TEST_P(TableEdges, Case)
+{
+    const EdgeCase k = GetParam();
+    set_attribute(OCR_ATTR_LAYOUT_STYLE, block->attri, k.style);
+    grid({1000, 1100, 1200}, {100, 400, 700}, false);
+    k.add(*this);
+    int counts[4] = {0, 0, 0, 0};
+    ASSERT_EQ(is_table_exist(block, &counts[0], &counts[1], &counts[2], &counts[3], 1), 1);
+    if (k.whileFound)
+        k.whileFound(*this);
+    ASSERT_EQ(get_table_sblk(block, counts[0], counts[1], counts[2], counts[3]), 1);
+    if (k.afterBlocks)
+        k.afterBlocks(*this);
+}
+
+int onBlock(OCR_BLOCK* b)
+{
+    int n = 0;
+    for (const seg_component* c : b->lpCpnt)
+        for (; c && !OCR_AllocFailed(c); c = c->lpNext)
+            ++n;
+    for (seg_Word* w = b->lpWord; w && !OCR_AllocFailed(w); w = w->lpNext)
+        for (seg_component* c = w->lpCpnt; c && !OCR_AllocFailed(c); c = c->lpNext)
+            ++n;
+    return n;
+}
+
+// The components a cell holds, loose or in its words.
+std::vector<const seg_component*> cellPieces(const OCR_SUBBLOCK* s)
+{
+    std::vector<const seg_component*> all;
+    for (const seg_component* c = s->lpCpnt; c && !OCR_AllocFailed(c); c = c->lpNext)
+        all.push_back(c);
+    for (const seg_Word* w : {s->lpWord, s->lpWord2})
+        for (; w && !OCR_AllocFailed(w); w = w->lpNext)
+            for (const seg_component* c = w->lpCpnt; c && !OCR_AllocFailed(c); c = c->lpNext)
+                all.push_back(c);
+    return all;
+}
+
+int inCells(OCR_BLOCK* table)
+{
+    int n = 0;
+    for (OCR_SUBBLOCK* s = table->lpSubBlock; s && !OCR_AllocFailed(s); s = s->lpNext)
+        n += static_cast<int>(cellPieces(s).size());
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, TableEdges,
+    ::testing::Values(
+        EdgeCase{"rules_14_apart_one_line", 0,
+                 [](Tables& t) { static_cast<TableEdges&>(t).hRule(100, 100, 900, 1), static_cast<TableEdges&>(t).hRule(114, 100, 900, 1); },
+                 [](Tables&) { EXPECT_EQ(TableEdges::linesBetween(90, 130), 1); }, nullptr},
+        EdgeCase{"rules_15_apart_two_lines", 0,
+                 [](Tables& t) { static_cast<TableEdges&>(t).hRule(100, 100, 900, 1), static_cast<TableEdges&>(t).hRule(115, 100, 900, 1); },
+                 [](Tables&) { EXPECT_EQ(TableEdges::linesBetween(90, 130), 2); }, nullptr},
+        EdgeCase{"piece_of_a_tenth_leaves_position", 0,
+                 [](Tables& t) { static_cast<TableEdges&>(t).hRule(100, 100, 900), static_cast<TableEdges&>(t).hRule(110, 901, 989); },
+                 [](Tables&) { EXPECT_NE(TableEdges::lineAt(100), nullptr); }, nullptr},
+        EdgeCase{"larger_piece_moves_position", 0,
+                 [](Tables& t) { static_cast<TableEdges&>(t).hRule(100, 100, 900), static_cast<TableEdges&>(t).hRule(110, 901, 1000); },
+                 [](Tables&) { EXPECT_NE(TableEdges::lineAt(101), nullptr); }, nullptr},
+        EdgeCase{"three_spans_last_two_overlap_none_absorbed", 0,
+                 [](Tables& t) {
+                     auto& e = static_cast<TableEdges&>(t);
+                     e.hRule(100, 550, 900), e.hRule(100, 100, 200), e.hRule(100, 400, 600); // pushed last = first in list
+                 },
+                 [](Tables&) {
+                     const OCR_NODE_HEAD* g = TableEdges::lineAt(100);
+                     ASSERT_NE(g, nullptr);
+                     EXPECT_EQ(TableEdges::spans(g), 3);
+                     EXPECT_EQ(g->length, 101 + 201 + 351);
+                 },
+                 nullptr},
+        EdgeCase{"grid_mode_short_line_invalid", 2,
+                 [](Tables& t) { static_cast<TableEdges&>(t).hRule(1500, 100, 189); },
+                 [](Tables&) { ASSERT_NE(TableEdges::lineAt(1500), nullptr); EXPECT_EQ(TableEdges::lineAt(1500)->state, 0); }, nullptr},
+        EdgeCase{"grid_mode_line_over_018_valid", 2,
+                 [](Tables& t) { static_cast<TableEdges&>(t).hRule(1500, 100, 219); },
+                 [](Tables&) { ASSERT_NE(TableEdges::lineAt(1500), nullptr); EXPECT_EQ(TableEdges::lineAt(1500)->state, 1); }, nullptr},
+        EdgeCase{"frame_under_one_percent_ink_freed", 0,
+                 [](Tables& t) { static_cast<TableEdges&>(t).push(OCR_BLK_LARGE_CPNT, comp(90, 990, 410, 1110, 100)); },
+                 nullptr,
+                 [](Tables& t) { auto& e = static_cast<TableEdges&>(t); EXPECT_EQ(onBlock(e.blk()), 0); EXPECT_EQ(inCells(e.blk()->lpNext), 0); }},
+        EdgeCase{"inked_large_component_kept_in_its_cell", 0,
+                 [](Tables& t) { static_cast<TableEdges&>(t).push(OCR_BLK_LARGE_CPNT, comp(110, 1010, 410, 1090, 9000)); },
+                 nullptr,
+                 [](Tables& t) {
+                     auto& e = static_cast<TableEdges&>(t);
+                     EXPECT_EQ(inCells(e.blk()->lpNext), 1);
+                     const auto first = cellPieces(e.blk()->lpNext->lpSubBlock);
+                     ASSERT_EQ(first.size(), 1u);
+                     EXPECT_EQ(first[0]->x2, 400); // clipped to the cell
+                 }},
+        EdgeCase{"line_flag_32768_freed_other_piece_returned", 0,
+                 [](Tables& t) {
+                     auto& e = static_cast<TableEdges&>(t);
+                     e.hRule(1800, 100, 900);
+                     e.blk()->lpCpnt[OCR_BLK_HLINE]->nLineFlag = 32768;
+                     e.hRule(1900, 100, 900);
+                 },
+                 nullptr, [](Tables& t) { EXPECT_EQ(onBlock(static_cast<TableEdges&>(t).blk()), 1); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct IntervalCase {
     const char* name;
