@@ -416,8 +416,15 @@ int get_table_sblk(OCR_BLOCK* block, int hcount, int vcount, int rows, int cols)
             // The word may be dissolved (and freed) by the move: unlink it first.
             *wp = next;
             w->lpNext = nullptr;
-            if (reput_word_cpnt_to_blk_sblk(w, nb, 1) == 2 || reput_word_cpnt_to_blk_sblk(w, nb, 2) == 2)
+            // A dissolved word is either given back by the move itself (wholly
+            // inside one cell) or left empty in state 5 (spread over cells);
+            // the pool's count tells which, and an empty one is freed here.
+            const int freeWords = OCR_PoolFreeCount(OCR_POOL_WORD);
+            if (reput_word_cpnt_to_blk_sblk(w, nb, 1) == 2 || reput_word_cpnt_to_blk_sblk(w, nb, 2) == 2) {
+                if (OCR_PoolFreeCount(OCR_POOL_WORD) == freeWords)
+                    word_free(w);
                 continue;
+            }
             w->lpNext = next;
             *wp = w;
             wp = &w->lpNext;

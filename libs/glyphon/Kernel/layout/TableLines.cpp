@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -23,6 +24,15 @@ int tab_row_heads = 0;
 using seg::usable;
 
 namespace {
+
+// Lengths and positions are 16-bit fields; inverted or off-page rectangles
+// can give sums outside that range (or no number at all).
+int16_t to16(double v)
+{
+    if (!(v == v))
+        return 0;
+    return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+}
 
 void clearGroup(OCR_NODE_HEAD& g)
 {
@@ -106,16 +116,16 @@ int groupPass(OCR_BLOCK* block, bool horizontal, OCR_NODE_HEAD* groups, int* cou
             list = c->lpNext2;
             unionGroup(*g, c->x1, c->y1, c->x2, c->y2);
             const float fOld = L / (L + w), fNew = w / (L + w);
-            if (fNew > 0.1f) {
-                g->page_position = static_cast<int16_t>(static_cast<int>(ycp * fNew + g->page_position * fOld));
-                g->position = static_cast<int16_t>(static_cast<int>(yc * fNew + g->position * fOld));
+            if (L + w > 0 && fNew > 0.1f) {
+                g->page_position = to16(std::trunc(ycp * fNew + g->page_position * fOld));
+                g->position = to16(std::trunc(yc * fNew + g->position * fOld));
             }
             L += w;
             pushChain(*g, c);
             continue;
         }
         if (g)
-            g->length = static_cast<int16_t>(L);
+            g->length = to16(L);
         if (n + 1 > TAB_MAX_GROUP) {
             // Components past the last group stay with the block: they go
             // back the way the release returns ungrouped line pieces.
@@ -147,7 +157,7 @@ int groupPass(OCR_BLOCK* block, bool horizontal, OCR_NODE_HEAD* groups, int* cou
         L = static_cast<float>(w);
     }
     if (n > 0)
-        groups[n].length = static_cast<int16_t>(L);
+        groups[n].length = to16(L);
     block->lpCpnt[horizontal ? OCR_BLK_HLINE : OCR_BLK_VLINE] = nullptr;
     return 1;
 }
@@ -180,10 +190,9 @@ void joinParallel(const OCR_BLOCK* block, bool horizontal, OCR_NODE_HEAD* groups
         unionGroup(a, b.left, b.top, b.right, b.bottom);
         const double sum = static_cast<double>(a.length) + b.length;
         if (sum > 0) {
-            a.position = static_cast<int16_t>(
-                static_cast<int>(b.position * (b.length / sum) + a.position * (a.length / sum)));
-            a.page_position = static_cast<int16_t>(
-                static_cast<int>(b.page_position * (b.length / sum) + a.page_position * (a.length / sum)));
+            a.position = to16(std::trunc(b.position * (b.length / sum) + a.position * (a.length / sum)));
+            a.page_position =
+                to16(std::trunc(b.page_position * (b.length / sum) + a.page_position * (a.length / sum)));
         }
         b.state = 5;
     }
@@ -343,7 +352,7 @@ int final_table_line(char dir, int index)
         unionGroup(g, s->left, s->top, s->right, s->bottom);
         length += dir == 'h' ? s->right - s->left + 1 : s->bottom - s->top + 1;
     }
-    g.length = static_cast<int16_t>(std::clamp(length, -32768, 32767));
+    g.length = to16(length);
     return 1;
 }
 

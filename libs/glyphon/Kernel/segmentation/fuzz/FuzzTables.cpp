@@ -10,6 +10,7 @@
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -27,8 +28,11 @@ constexpr int kPerBank[] = {1000, 1000, 1000, 4000, 10000, 2000, 400, 400};
 bool poolsEmpty()
 {
     for (int kind = OCR_POOL_BLOCK; kind <= OCR_POOL_SBLK_RECORD; ++kind)
-        if (OCR_PoolFreeCount(kind) != OCR_PoolBankCount(kind) * kPerBank[kind])
+        if (OCR_PoolFreeCount(kind) != OCR_PoolBankCount(kind) * kPerBank[kind]) {
+            std::fprintf(stderr, "pool %d: %d records live\n", kind,
+                         OCR_PoolBankCount(kind) * kPerBank[kind] - OCR_PoolFreeCount(kind));
             return false;
+        }
     return true;
 }
 

@@ -391,6 +391,14 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_EQ(first.size(), 1u);
                      EXPECT_EQ(first[0]->x2, 400); // clipped to the cell
                  }},
+        EdgeCase{"word_over_two_cells_split_and_record_given_back", 0,
+                 [](Tables& t) {
+                     auto& e = static_cast<TableEdges&>(t);
+                     seg_Word* w = wordOf({comp(350, 1040, 380, 1060, 300), comp(420, 1040, 450, 1060, 300)});
+                     w->lpNext = e.blk()->lpWord;
+                     e.blk()->lpWord = w;
+                 },
+                 nullptr, [](Tables& t) { EXPECT_EQ(inCells(static_cast<TableEdges&>(t).blk()->lpNext), 2); }},
         EdgeCase{"line_flag_32768_freed_other_piece_returned", 0,
                  [](Tables& t) {
                      auto& e = static_cast<TableEdges&>(t);
