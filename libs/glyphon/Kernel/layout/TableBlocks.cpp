@@ -405,6 +405,15 @@ int get_table_sblk(OCR_BLOCK* block, int hcount, int vcount, int rows, int cols)
             set_attribute(OCR_ATTR_TYPE, nb->attri, 8);
         }
     }
+    // A region that ended without a rectangle (no sub-block record, cells
+    // with empty bounds) leaves its sub-blocks on the head: give them back.
+    for (OCR_SUBBLOCK* s = head.lpNext; usable(s);) {
+        OCR_SUBBLOCK* next = s->lpNext;
+        s->lpNext = nullptr;
+        subblock_free(s);
+        s = next;
+    }
+    head.lpNext = nullptr;
     free_table_line_cpnt(block, hcount, vcount, rows, cols, 1);
 
     seg_Word* words = block->lpWord;
