@@ -84,6 +84,8 @@ DsThumbnailView::DsThumbnailView(std::function<DsTabViewController*()> controlle
     : controller_(std::move(controller)), scrollView_(scrollView) {
   setObjectName("thumbnailView");
   setFocusPolicy(Qt::StrongFocus);
+  // Hover buttons follow the pointer without a pressed button.
+  setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAcceptDrops(true);
   titleFont_.setPointSizeF(12);
@@ -131,6 +133,7 @@ void DsThumbnailView::viewportScrolled() {
 void DsThumbnailView::restructViewWithItemList(const std::vector<DsSourceItemPtr>& items) {
   // The rebuilt cells no longer stand for the name being edited.
   if (editor_) std::exchange(editor_, nullptr)->deleteLater();
+  hoveredCell_ = -1;
   model_.restructCellsWithItems(items);
   viewportScrolled();
 }
@@ -232,6 +235,7 @@ void DsThumbnailView::drawCell(QPainter& painter, int index) const {
   }
   if (item->hasAnno()) painter.drawImage(toWidget(geo::annotationFrame(f, picture)), dsNamedImage("annotation.png"));
   if (!item->audioFile().empty()) painter.drawImage(toWidget(geo::audioFrame(f, picture)), dsNamedImage("audio.png"));
+  if (index == hoveredCell_) drawCellButtons(painter, index);
   painter.restore();
 }
 
@@ -280,6 +284,7 @@ void DsThumbnailView::press(QMouseEvent* event, int clicks) {
     return;
   }
   if (event->button() != Qt::LeftButton) return;
+  if (clicks == 1 && pressCellButton(p)) return;
   const Qt::KeyboardModifiers m = event->modifiers();
   model_.mouseDown(p, {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier), m.testFlag(Qt::MetaModifier)},
                    clicks);
@@ -289,7 +294,16 @@ void DsThumbnailView::mousePressEvent(QMouseEvent* event) { press(event, 1); }
 void DsThumbnailView::mouseDoubleClickEvent(QMouseEvent* event) { press(event, 2); }
 
 void DsThumbnailView::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() == Qt::NoButton) {
+    hoverCell(model_.cellIndexWithPoint(toModel(event->position())));
+    return;
+  }
   if (event->buttons().testFlag(Qt::LeftButton) && model_.mouseDragged(toModel(event->position()))) startDrag();
+}
+
+void DsThumbnailView::leaveEvent(QEvent* event) {
+  hoverCell(-1);
+  QWidget::leaveEvent(event);
 }
 
 // ---- drag and drop ----

@@ -68,6 +68,12 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   void endCellEditView();
   QLineEdit* nameEditor() const { return editor_; }
 
+  // The cell the pointer is over shows its icon buttons; -1 for none.
+  int hoveredCell() const { return hoveredCell_; }
+  void hoverCell(int index);
+  // Runs the hovered cell's button under the point; false when none is there.
+  bool pressCellButton(DsPoint point);
+
   // DsContentView.
   void restructViewWithItemList(const std::vector<DsSourceItemPtr>& items) override;
   void updateItemAtIndex(int index) override;
@@ -98,6 +104,7 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -125,6 +132,9 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   bool syncing_ = false;
   DropPerformer dropPerformer_;
   QLineEdit* editor_ = nullptr;
+  int hoveredCell_ = -1;
+  DsSourceItemPtr playingItem_;
+  void drawCellButtons(QPainter& painter, int index) const;
   void textDidChange();
   void textDidEndEditing();
 };
