@@ -102,6 +102,18 @@ int charsIn(const OCN_SUBBLOCK* s)
     return n;
 }
 
+// The whole post-processing of one block holding the chain.
+void postProcess(Chain& c)
+{
+    OCN_BLOCK* block = ocn_block_alloc();
+    std::memcpy(block->param, g_param, sizeof g_param);
+    block->sblk_list = c.head.next;
+    SblkPostProcess(nullptr, block);
+    c.head.next = block->sblk_list;
+    block->sblk_list = nullptr;
+    ocn_block_free(block);
+}
+
 using SubBlockRulesTest = EngineTest;
 
 TEST_F(SubBlockRulesTest, MergeRulesAtTheirEdges)
@@ -138,6 +150,38 @@ TEST_F(SubBlockRulesTest, MergeRulesAtTheirEdges)
                                 sblk({row(100 + 10 * 24 + 20, 140, 10)})};
          },
          2},
+        // A caption of 25-pixel characters (below 0.85 x char_size) under body
+        // text of 30: the limit is the smaller height, and the band narrows to
+        // (0.8, 1.25), so 23-pixel characters stay apart even when close.
+        {"caption 20 below body text joins it", [](Chain& c) { merge_same_column_sblk(&c.head); },
+         [] { return std::vector{sblk({row(100, 100, 8), row(100, 140, 8)}), sblk({row(100, 190, 8, 20, 25)})}; },
+         1},
+        {"caption 27 below body text stays", [](Chain& c) { merge_same_column_sblk(&c.head); },
+         [] { return std::vector{sblk({row(100, 100, 8), row(100, 140, 8)}), sblk({row(100, 197, 8, 20, 25)})}; },
+         2},
+        {"caption of 23-pixel characters stays", [](Chain& c) { merge_same_column_sblk(&c.head); },
+         [] { return std::vector{sblk({row(100, 100, 8), row(100, 140, 8)}), sblk({row(100, 180, 8, 20, 23)})}; },
+         2},
+        // Small marks in a gap of a line of 50-pixel characters: only the
+        // container test of the nearness merge takes them (the line is not
+        // twice char_size high and the line heights differ too much).
+        {"marks strictly inside a short large line join it", postProcess,
+         [] {
+             return std::vector{sblk({line({{100, 100, 139, 149}, {200, 100, 239, 149}, {250, 100, 289, 149}})}),
+                                sblk({line({{150, 120, 159, 129}, {170, 120, 179, 129}})})};
+         },
+         1},
+        {"marks reaching above the large line stay", postProcess,
+         [] {
+             return std::vector{sblk({line({{100, 100, 139, 149}, {200, 100, 239, 149}, {250, 100, 289, 149}})}),
+                                sblk({line({{150, 95, 159, 104}, {170, 95, 179, 104}})})};
+         },
+         2},
+        // A sub-block 85% inside another is combined after analysis, 75% not.
+        {"85% inside is combined", [](Chain& c) { combine_subblock(c.head.next); },
+         [] { return std::vector{sblk({row(100, 100, 10), row(100, 140, 10)}), sblk({row(257, 120, 4)})}; }, 1},
+        {"75% inside stays", [](Chain& c) { combine_subblock(c.head.next); },
+         [] { return std::vector{sblk({row(100, 100, 10), row(100, 140, 10)}), sblk({row(266, 120, 4)})}; }, 2},
     };
     setParam(30);
     for (const Case& c : cases) {
@@ -275,6 +319,68 @@ TEST_F(SubBlockRulesTest, LineAndCharacterCleanUp)
     EXPECT_EQ(block->sblk_list->line_list, nullptr);
     EXPECT_EQ(block->sblk_list->char_count, 0);
     ocn_block_free(block);
+}
+
+TEST_F(SubBlockRulesTest, LineRepairsAtTheirEdges)
+{
+    struct Case {
+        const char* name;
+        std::function<OCN_SUBBLOCK*()> make;
+        std::function<void(OCN_BLOCK*)> run;
+        size_t lines;   // in the first sub-block after the step
+        int firstChars; // characters of its first line
+    };
+    auto pre = [](OCN_BLOCK* b) { PREReconstructblock(b); };
+    auto post = [](OCN_BLOCK* b) { Reconstructblock(b, 0); };
+    auto clean = [](OCN_BLOCK* b) { LinePostProcessOfSblk(nullptr, b->sblk_list); };
+    auto recheck = [](OCN_BLOCK* b) { recheck_char_by_profile_of_line(b->sblk_list->line_list); };
+    const Case cases[] = {
+        // A line broken by a wide gap, the halves' baselines 2 pixels apart.
+        {"baselines 2 apart join after analysis", [] { return sblk({row(100, 100, 4), row(400, 102, 4)}); }, pre, 1, 8},
+        {"baselines 2 apart join after recognition", [] { return sblk({row(100, 100, 4), row(400, 102, 4)}); }, post,
+         1, 8},
+        {"baselines 16 apart stay after analysis", [] { return sblk({row(100, 100, 4), row(400, 116, 4)}); }, pre, 2,
+         4},
+        // A superscript wholly inside its line's box joins whatever the
+        // baselines; one reaching above the line stays.
+        {"contained superscript joins",
+         [] { return sblk({line({{100, 100, 119, 129}, {160, 100, 179, 129}}), line({{130, 100, 139, 110}})}); },
+         pre, 1, 3},
+        {"superscript above the line stays",
+         [] { return sblk({line({{100, 100, 119, 129}, {160, 100, 179, 129}}), line({{130, 95, 139, 105}})}); },
+         pre, 2, 2},
+        // A character in two pieces: one whose centre lies inside the other's
+        // columns joins it; pieces overlapping by a quarter stay two.
+        {"split character joins", [] { return sblk({line({{100, 100, 119, 129}, {110, 100, 125, 129}})}); },
+         recheck, 1, 1},
+        {"slightly overlapping pieces stay", [] { return sblk({line({{100, 100, 119, 129}, {116, 100, 131, 129}})}); },
+         recheck, 1, 2},
+        // Two dots under a text line, closer than char_size / 3, take the
+        // line's characters into their own line.
+        {"two-dot line 6 under a line takes it",
+         [] { return sblk({row(100, 100, 8), line({{120, 135, 123, 139}, {144, 135, 147, 139}})}); }, clean, 1, 10},
+        {"two-dot line 15 under a line stays",
+         [] { return sblk({row(100, 100, 8), line({{120, 145, 123, 149}, {144, 145, 147, 149}})}); }, clean, 2, 8},
+    };
+    setParam(30);
+    for (const Case& c : cases) {
+        OCN_BLOCK* block = ocn_block_alloc();
+        std::memcpy(block->param, g_param, sizeof g_param);
+        block->sblk_list = c.make();
+        block->sblk_list->line_height = 30;
+        c.run(block);
+        size_t lines = 0;
+        for (OCN_LINE* l = block->sblk_list->line_list; l; l = l->next)
+            ++lines;
+        EXPECT_EQ(lines, c.lines) << c.name;
+        int first = 0;
+        for (OCN_CHAR* ch = block->sblk_list->line_list ? block->sblk_list->line_list->char_list : nullptr; ch;
+             ch = ch->next)
+            ++first;
+        EXPECT_EQ(first, c.firstChars) << c.name;
+        ocn_block_free(block);
+    }
+    EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
 }
 
 TEST_F(SubBlockRulesTest, ApproximateBlocks)
