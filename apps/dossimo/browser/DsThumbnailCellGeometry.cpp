@@ -53,4 +53,15 @@ DsRect nextPageButtonFrame(const DsRect& cell, DsSize t) {
   return {v.x + 25, v.y, 20, 19};
 }
 
+std::array<std::pair<DsPoint, DsPoint>, 4> stackEdgeLines(const DsRect& r) {
+  std::array<std::pair<DsPoint, DsPoint>, 4> lines;
+  for (int i = 0; i < 2; ++i) {
+    const double d = i == 0 ? 3 : 6;
+    const DsPoint corner{r.x + d + r.width, r.y - d};
+    lines[2 * i] = {{r.x + d, r.y - d}, corner};
+    lines[2 * i + 1] = {corner, {corner.x, r.y - d + r.height - 3}};
+  }
+  return lines;
+}
+
 }  // namespace DsThumbnailCellGeometry

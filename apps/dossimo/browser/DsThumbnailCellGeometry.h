@@ -4,7 +4,11 @@
 // click must meet to hit the cell; the rest of the cell is transparent.
 #pragma once
 
+#include "apps/dossimo/browser/DsGeometry.h"
 #include "apps/dossimo/core/DsImage.h"
+
+#include <array>
+#include <utility>
 
 namespace DsThumbnailCellGeometry {
 
@@ -21,5 +25,10 @@ DsRect videoButtonFrame(const DsRect& cell, DsSize titleSize);
 DsRect stackUpButtonFrame(const DsRect& cell, DsSize titleSize);
 DsRect previousPageButtonFrame(const DsRect& cell, DsSize titleSize);
 DsRect nextPageButtonFrame(const DsRect& cell, DsSize titleSize);
+
+// A stack's picture gets two edges of cards behind it, 3 and 6 points
+// right and below: for each, its bottom edge, then its right edge up to 3
+// points short of the picture's height. Segments from, to.
+std::array<std::pair<DsPoint, DsPoint>, 4> stackEdgeLines(const DsRect& picture);
 
 }  // namespace DsThumbnailCellGeometry

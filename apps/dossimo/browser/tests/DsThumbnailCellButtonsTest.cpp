@@ -1,6 +1,7 @@
 // The hover buttons of a thumbnail cell for each kind of item, and the page
 // and stack buttons acting on the item.
 #include "apps/dossimo/browser/DsThumbnailCellButtons.h"
+#include "apps/dossimo/browser/DsThumbnailCellGeometry.h"
 
 #include "apps/dossimo/core/DsImageSourceItem.h"
 #include "apps/dossimo/core/DsPDFSourceItem.h"
@@ -118,6 +119,23 @@ TEST_F(DsThumbnailCellButtonsTest, PageAndStackButtonsActOnTheShownMember) {
   EXPECT_DOUBLE_EQ(DsThumbnailCellButtons::buttonFrame(B::stackUp, cell, title).y, down.y + 60);
   EXPECT_DOUBLE_EQ(DsThumbnailCellButtons::buttonFrame(B::parseLeftPage, cell, title).x, play.x - 25);
   EXPECT_DOUBLE_EQ(DsThumbnailCellButtons::buttonFrame(B::parseRightPage, cell, title).x, play.x + 25);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DsThumbnailCellGeometryTest, StackEdgesRunBelowAndRightOfThePicture) {
+  const auto lines = DsThumbnailCellGeometry::stackEdgeLines({10, 20, 100, 50});
+  const std::vector<std::pair<DsPoint, DsPoint>> want = {{{13, 17}, {113, 17}},
+                                                         {{113, 17}, {113, 64}},
+                                                         {{16, 14}, {116, 14}},
+                                                         {{116, 14}, {116, 61}}};
+  ASSERT_EQ(lines.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(lines[i].first, want[i].first) << i;
+    EXPECT_EQ(lines[i].second, want[i].second) << i;
+  }
 }
 
 }  // namespace

@@ -233,6 +233,14 @@ void DsThumbnailView::drawCell(QPainter& painter, int index) const {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(toWidget(picture), image);
   }
+  if (std::dynamic_pointer_cast<DsStackSoureItem>(item)) {
+    QPen pen(palette().color(QPalette::Light), 0.5);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    const double h = model_.frame().height;
+    for (const auto& [from, to] : geo::stackEdgeLines(picture))
+      painter.drawLine(QPointF(from.x, h - from.y), QPointF(to.x, h - to.y));
+  }
   if (item->hasAnno()) painter.drawImage(toWidget(geo::annotationFrame(f, picture)), dsNamedImage("annotation.png"));
   if (!item->audioFile().empty()) painter.drawImage(toWidget(geo::audioFrame(f, picture)), dsNamedImage("audio.png"));
   if (index == hoveredCell_) drawCellButtons(painter, index);
