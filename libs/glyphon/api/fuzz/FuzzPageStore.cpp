@@ -10,6 +10,7 @@
 #include "libs/glyphon/api/DocumentStore.h"
 #include "libs/glyphon/api/DudoState.h"
 #include "libs/glyphon/api/PageInfo.h"
+#include "libs/glyphon/Kernel/fuzz/FuzzFiles.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,28 +29,8 @@ PAGEINFO* page = nullptr;
 std::string pageFile;
 std::vector<uint8_t> validBytes;
 
-std::vector<uint8_t> readFile(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        std::abort();
-    int c;
-    while ((c = std::fgetc(f)) != EOF)
-        bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    return bytes;
-}
-
-void writeFile(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (size)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
+using glyphonfuzz::readFile;
+using glyphonfuzz::writeFile;
 
 seg_component* components(int n, int seed)
 {
@@ -127,17 +108,13 @@ void fillPage()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/pagestorefuzz-XXXXXX";
-    const char* made = ::mkdtemp(templ.data());
-    if (!made)
-        std::abort();
+    const std::string made = glyphonfuzz::scratchFolder("pagestorefuzz");
     mem_init_bank();
     ResetMemoryManagementSystem();
     nDudoLanguage = 255;
     if (Create_Document(&doc, &page) != 1)
         std::abort();
-    std::snprintf(doc->szFolder, sizeof doc->szFolder, "%s/", made);
+    std::snprintf(doc->szFolder, sizeof doc->szFolder, "%s/", made.c_str());
     if (Create_Page(doc, 0, "/scans/page.tif", page) != 1)
         std::abort();
     doc->wPageCount = 1;

@@ -7,6 +7,7 @@
 #include "libs/glyphon/api/PageInfo.h"
 #include "libs/glyphon/api/PageLoader.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
+#include "libs/glyphon/api/tests/EnginePage.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -236,17 +237,11 @@ class BitmapPageLoading : public BmpReader {
 protected:
     void SetUp() override
     {
-        mem_init_bank();
-        ResetMemoryManagementSystem();
-        ASSERT_EQ(Create_PageInfo(&page_), 1);
-        lpPageInfo = page_;
+        pagetest::openPage(page_);
     }
     void TearDown() override
     {
-        vzReleasePageRows(page_);
-        Delete_PageInfo(page_);
-        lpPageInfo = nullptr;
-        kerneltest::closeAllPools();
+        pagetest::closePage(page_);
         BmpReader::TearDown();
     }
     uint8_t binRow(int y, int x = 0)

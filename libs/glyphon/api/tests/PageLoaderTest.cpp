@@ -6,6 +6,7 @@
 #include "libs/glyphon/api/PageInfo.h"
 #include "libs/zelaccel/ZelAccel.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
+#include "libs/glyphon/api/tests/EnginePage.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +24,11 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(ACC_qxZelInit(nullptr), 0);
-        mem_init_bank();
-        ResetMemoryManagementSystem();
-        ASSERT_EQ(Create_PageInfo(&page_), 1);
-        lpPageInfo = page_;
+        pagetest::openPage(page_);
     }
     void TearDown() override
     {
-        vzReleasePageRows(page_);
-        Delete_PageInfo(page_);
-        lpPageInfo = nullptr;
-        kerneltest::closeAllPools();
+        pagetest::closePage(page_);
         ACC_qxZelTerm();
     }
     PAGEINFO* page_ = nullptr;

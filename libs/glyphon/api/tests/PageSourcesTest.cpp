@@ -7,7 +7,9 @@
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/PageInfo.h"
+#include "libs/glyphon/api/tests/WhiteBitmap.h"
 #include "libs/zelaccel/ZelAccel.h"
+#include "libs/glyphon/api/tests/EnginePage.h"
 
 #include "tools/testkit/Sandbox.h"
 
@@ -25,17 +27,11 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(ACC_qxZelInit(nullptr), 0);
-        mem_init_bank();
-        ResetMemoryManagementSystem();
-        ASSERT_EQ(Create_PageInfo(&page_), 1);
-        lpPageInfo = page_;
+        pagetest::openPage(page_);
     }
     void TearDown() override
     {
-        vzReleasePageRows(page_);
-        Delete_PageInfo(page_);
-        lpPageInfo = nullptr;
-        kerneltest::closeAllPools();
+        pagetest::closePage(page_);
         ACC_qxZelTerm();
     }
     int open(const std::string& path)
@@ -66,27 +62,7 @@ bool ink(int x, int y, int width)
 std::string minIsBlackBitmap(int width, int height, int inkWidth)
 {
     const uint32_t rowBytes = ((static_cast<uint32_t>(width) + 31) / 32) * 4;
-    std::string v = "BM";
-    auto put = [&v](uint32_t x, int n) {
-        for (int i = 0; i < n; ++i)
-            v.push_back(static_cast<char>(x >> (8 * i)));
-    };
-    put(62 + rowBytes * static_cast<uint32_t>(height), 4);
-    put(0, 4);
-    put(62, 4);
-    put(40, 4);
-    put(static_cast<uint32_t>(width), 4);
-    put(static_cast<uint32_t>(height), 4);
-    put(1, 2);
-    put(1, 2);
-    put(0, 4);
-    put(rowBytes * static_cast<uint32_t>(height), 4);
-    put(11811, 4);
-    put(11811, 4);
-    put(2, 4);
-    put(0, 4);
-    put(0, 4);          // entry 0 black
-    put(0x00FFFFFF, 4); // entry 1 white
+    std::string v = resulttest::oneBitBitmapHeader(width, height);
     for (int y = height - 1; y >= 0; --y) {
         std::string row(rowBytes, '\0'); // padding 0: black by the palette
         for (int x = 0; x < width; ++x)

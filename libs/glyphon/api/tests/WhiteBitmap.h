@@ -6,8 +6,9 @@
 
 namespace resulttest {
 
-// A white 1-bit BMP of width × height at 300 dpi.
-inline std::string bitmapBytes(int width, int height)
+// The header of a 1-bit BMP of width × height at 300 dpi whose palette is
+// black, white (value 0 is black); the rows, bottom first, follow it.
+inline std::string oneBitBitmapHeader(int width, int height)
 {
     const uint32_t rowBytes = ((static_cast<uint32_t>(width) + 31) / 32) * 4;
     std::string v = "BM";
@@ -29,10 +30,16 @@ inline std::string bitmapBytes(int width, int height)
     put(11811, 4);
     put(2, 4);
     put(0, 4);
-    put(0, 4);
-    put(0x00FFFFFF, 4);
-    v.append(rowBytes * static_cast<size_t>(height), '\xFF');
+    put(0, 4);          // entry 0 black
+    put(0x00FFFFFF, 4); // entry 1 white
     return v;
+}
+
+// A white 1-bit BMP of width × height at 300 dpi.
+inline std::string bitmapBytes(int width, int height)
+{
+    const uint32_t rowBytes = ((static_cast<uint32_t>(width) + 31) / 32) * 4;
+    return oneBitBitmapHeader(width, height).append(rowBytes * static_cast<size_t>(height), '\xFF');
 }
 
 } // namespace resulttest

@@ -8,6 +8,7 @@
 #include "libs/glyphon/Kernel/classify/FeatureDatabase.h"
 #include "libs/glyphon/Kernel/classify/KoreanJamo.h"
 #include "libs/glyphon/Kernel/classify/UserTraining.h"
+#include "libs/glyphon/Kernel/fuzz/FuzzFiles.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -87,30 +88,16 @@ struct Entry {
 };
 std::vector<Entry> entries;
 
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (!bytes.empty())
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
+using glyphonfuzz::writeFile;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The caller's temporary folder, else a memory-backed one when there is one.
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp == '/' ? tmp : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-                        "/classifysidefuzz-XXXXXX";
-    const char* made = ::mkdtemp(templ.data());
-    if (!made)
-        std::abort();
-    folder = std::string(made) + "/pkcr/";
-    commonFolder = std::string(made) + "/pkcrcomm/";
-    trainFolder = std::string(made) + "/UserTrained/";
+    const std::string made = glyphonfuzz::scratchFolder("classifysidefuzz");
+    folder = made + "/pkcr/";
+    commonFolder = made + "/pkcrcomm/";
+    trainFolder = made + "/UserTrained/";
     std::filesystem::create_directories(folder);
     std::filesystem::create_directories(commonFolder);
     std::filesystem::create_directories(trainFolder + "pkcr");

@@ -6,6 +6,7 @@
 #include "libs/glyphon/Kernel/classify/ClassifierStartup.h"
 #include "libs/glyphon/Kernel/classify/FeatureDatabase.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
+#include "libs/glyphon/Kernel/fuzz/FuzzFiles.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -44,28 +45,8 @@ std::string pathOf(const Entry& e) { return (e.common ? commonFolder : recogFold
 
 std::vector<std::vector<uint8_t>> validBytes; // of each entry of kFiles
 
-std::vector<uint8_t> readFile(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        std::abort();
-    int c;
-    while ((c = std::fgetc(f)) != EOF)
-        bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    return bytes;
-}
-
-void writeFile(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (size)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
+using glyphonfuzz::readFile;
+using glyphonfuzz::writeFile;
 
 std::vector<uint8_t> order(int n)
 {
@@ -115,16 +96,9 @@ void writeValidSet()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The caller's temporary folder, else a memory-backed one when there is
-    // one: every run rewrites a file.
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp == '/' ? tmp : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-                        "/classifyfuzz-XXXXXX";
-    const char* made = ::mkdtemp(templ.data());
-    if (!made)
-        std::abort();
-    recogFolder = std::string(made) + "/";
-    commonFolder = std::string(made) + "/";
+    const std::string made = glyphonfuzz::scratchFolder("classifyfuzz");
+    recogFolder = made + "/";
+    commonFolder = made + "/";
     writeValidSet();
     for (const Entry& e : kFiles)
         validBytes.push_back(readFile(pathOf(e)));

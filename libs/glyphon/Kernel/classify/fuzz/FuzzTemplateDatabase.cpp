@@ -7,6 +7,7 @@
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
 #include "libs/glyphon/Kernel/classify/TemplateEngine.h"
+#include "libs/glyphon/Kernel/fuzz/FuzzFiles.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -30,15 +31,7 @@ void put16(std::vector<uint8_t>& out, int v)
     out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
 }
 
-void writeFile(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (size)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
+using glyphonfuzz::writeFile;
 
 std::vector<uint8_t> text(const char* s) { return std::vector<uint8_t>(s, s + std::strlen(s)); }
 
@@ -46,12 +39,7 @@ std::vector<uint8_t> text(const char* s) { return std::vector<uint8_t>(s, s + st
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/template-fuzz-XXXXXX";
-    const char* made = ::mkdtemp(templ.data());
-    if (!made)
-        std::abort();
-    folder = std::string(made) + "/";
+    folder = glyphonfuzz::scratchFolder("template-fuzz") + "/";
     const int codes[] = {-65, -66, 150, 200, 50, 150};
     std::vector<uint8_t> inf, words, order, templates;
     put16(inf, kDim);

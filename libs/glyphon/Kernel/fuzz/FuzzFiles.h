@@ -1,0 +1,59 @@
+// Shared ground of the engine's file fuzz targets: a private scratch folder
+// made once, and the whole-file reads and writes each run does in it. Any
+// failure here is the harness's own, so it aborts rather than letting a run
+// go on against a file that was never written.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace glyphonfuzz {
+
+// A new private folder (no trailing slash) in the caller's temporary folder,
+// else a memory-backed one when there is one: every run rewrites a file.
+inline std::string scratchFolder(const char* prefix)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp == '/'                ? tmp
+                                    : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                                                      : "/tmp") +
+                        "/" + prefix + "-XXXXXX";
+    const char* made = ::mkdtemp(templ.data());
+    if (!made)
+        std::abort();
+    return made;
+}
+
+inline std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        std::abort();
+    int c;
+    while ((c = std::fgetc(f)) != EOF)
+        bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+    return bytes;
+}
+
+inline void writeFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        std::abort();
+    if (size)
+        std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+inline void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    writeFile(path, bytes.data(), bytes.size());
+}
+
+} // namespace glyphonfuzz
