@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -29,8 +31,35 @@ class OCRProgramTest : public suite::test::SandboxTest {
       ev::sendEvent(ev::AppleEvent::make(fourCC("OCRQ"), kHelper, ev::Descriptor::list()));
       suite::process::waitUntilGone(kHelper, std::chrono::seconds(10));
     }
+    if (spawned > 0) ::waitpid(spawned, nullptr, 0);
   }
   std::string workFolder() const { return sandbox.path("home/.config/Dossimo Preferences/Ds9/ocrrunnerTempDir"); }
+
+  // Starts `program` and asks it, as the viewer does, to recognise `image`
+  // (file index 5, page 2); returns what reached the viewer within 30 s.
+  std::vector<ev::AppleEvent> recognise(const std::string& program, const std::string& image) {
+    pid_t pid = 0;
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return {};
+    spawned = pid;
+    if (!suite::process::waitUntilServing(kHelper, std::chrono::seconds(20))) return {};
+    ev::RunLoop loop;
+    std::vector<ev::AppleEvent> received;
+    ev::EventServer viewer(fourCC("vTrL"), loop, "Vistrel");
+    viewer.installHandler(ev::typeWildCard, ev::typeWildCard, [&](const ev::AppleEvent& e, ev::AppleEvent&) {
+      received.push_back(e);
+      return noErr;
+    });
+    if (viewer.start() != noErr) return {};
+    ev::Descriptor items = ev::Descriptor::list({ev::Descriptor::boolean(false), ev::Descriptor::int32(5),
+                                                 ev::Descriptor::text("NO OCR LIST"), ev::Descriptor::int32(2),
+                                                 ev::Descriptor::int32(2), ev::Descriptor::boolean(false),
+                                                 ev::textList({image})});
+    if (ev::sendEvent(ev::AppleEvent::make(kHelper, kHelper, std::move(items))) != noErr) return {};
+    loop.runUntil([&] { return !received.empty(); }, std::chrono::seconds(30));
+    return received;
+  }
+  pid_t spawned = 0;
 };
 
 TEST_F(OCRProgramTest, OneInstanceAnswersTheViewerAndQuitsOnlyWithoutClients) {
@@ -78,6 +107,37 @@ TEST_F(OCRProgramTest, OneInstanceAnswersTheViewerAndQuitsOnlyWithoutClients) {
   ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(fourCC("OCRQ"), kHelper, ev::Descriptor::list())), noErr);
   EXPECT_TRUE(suite::process::waitUntilGone(kHelper, std::chrono::seconds(10)));
   EXPECT_FALSE(fs::exists(workFolder()));
+}
+
+// The program binds the engine beside its own bin: installed in a private
+// prefix with the stand-in as its engine, a page's text reaches the viewer.
+TEST_F(OCRProgramTest, ThePageRecognisedByTheEngineBesideTheProgramReachesTheViewer) {
+  const fs::path built = fs::path(OCRRUNNER_PROGRAM).parent_path().parent_path() / "lib";
+  const fs::path prefix = sandbox.path("prefix");
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "lib");
+  fs::copy_file(OCRRUNNER_PROGRAM, prefix / "bin/ocrrunner");
+  for (const auto& entry : fs::directory_iterator(built))
+    if (entry.path().filename() != "libglyphon.so") fs::create_symlink(entry.path(), prefix / "lib" / entry.path().filename());
+  fs::copy_file(OCRRUNNER_STANDIN_ENGINE, prefix / "lib/libglyphon.so");
+  const std::string image = sandbox.write("pages/Page.tiff", "page");
+  sandbox.write("pages/Page.tiff.text", "recognised beside the program");
+
+  const auto received = recognise((prefix / "bin/ocrrunner").string(), image);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].eventClass, fourCC("OCRP"));
+  const ev::Descriptor* answer = received[0].directObject();
+  ASSERT_NE(answer, nullptr);
+  const std::string rtfd = sandbox.path("home/.config/Dossimo Preferences/Ds9/VistrelSetting/OCRResult/Page-TempOCR2.rtfd");
+  ASSERT_NE(answer->item(1), nullptr);
+  EXPECT_EQ(answer->item(1)->asText(), rtfd);
+  ASSERT_NE(answer->item(2), nullptr);
+  EXPECT_EQ(answer->item(2)->asInt32(), 5);
+  std::ifstream in(rtfd + "/TXT.rtf");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("recognised beside the program"), std::string::npos);
+  EXPECT_EQ(suite::test::readAll(image + ".calls"), "1:3 2 3 ");
 }
 
 }  // namespace
