@@ -1,12 +1,16 @@
 // Draws the main window's named images into the folder given: divider
-// gradients and the palette button's two states.
+// gradients, the palette button's two states, the grid's hover buttons and
+// its annotation and audio badges.
 #include <QColor>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QPolygonF>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -51,6 +55,59 @@ QImage grip() {
   return img;
 }
 
+// A hover button: a light disc with a dark arrow pointing `towards`
+// (0 up, 1 right, 2 down, 3 left), at the size the cell draws it (stack and
+// play buttons 25 square, page turns 20 by 19). The arrow is drawn pointing
+// up and turned about the middle, so opposite buttons mirror each other.
+QImage arrowButton(int towards, bool play = false, int width = 25, int height = 25) {
+  QImage img(width, height, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(play ? QColor(40, 40, 40, 210) : QColor(255, 255, 255, 210));
+  p.drawEllipse(QRectF(1, 1, width - 2, height - 2));
+  const double a = std::min(width, height) / 4.0;
+  p.translate(width / 2.0, height / 2.0);
+  p.rotate(90.0 * towards);
+  QPainterPath arrow;
+  arrow.addPolygon(QPolygonF({QPointF(-a, a / 2), QPointF(a, a / 2), QPointF(0, -a), QPointF(-a, a / 2)}));
+  p.fillPath(arrow, play ? QColor(255, 255, 255) : QColor(60, 60, 60));
+  return img;
+}
+
+// The annotation badge: a yellow note with its corner turned down.
+QImage noteBadge() {
+  QImage img(16, 16, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(150, 120, 20), 1));
+  p.setBrush(QColor(255, 220, 80));
+  p.drawPolygon(QPolygonF({QPointF(1.5, 1.5), QPointF(14.5, 1.5), QPointF(14.5, 10.5), QPointF(10.5, 14.5),
+                           QPointF(1.5, 14.5)}));
+  p.setBrush(QColor(230, 190, 50));
+  p.drawPolygon(QPolygonF({QPointF(14.5, 10.5), QPointF(10.5, 10.5), QPointF(10.5, 14.5)}));
+  for (int y : {5, 8}) p.drawLine(QPointF(4, y), QPointF(12, y));
+  return img;
+}
+
+// The audio badge: a loudspeaker with one sound wave.
+QImage speakerBadge() {
+  QImage img(16, 16, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(50, 90, 160));
+  p.drawPolygon(QPolygonF({QPointF(1, 5.5), QPointF(4.5, 5.5), QPointF(9, 1.5), QPointF(9, 14.5), QPointF(4.5, 10.5),
+                           QPointF(1, 10.5)}));
+  p.setPen(QPen(QColor(50, 90, 160), 1.5));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(7, 3, 8, 10), -60 * 16, 120 * 16);
+  return img;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +119,10 @@ int main(int argc, char** argv) {
   const bool ok = gradient(1, 18, true).save(dir + "highlight_grey.png") &&
                   gradient(3, 3, false).save(dir + "highlight_greyV.png") &&
                   tray(true).save(dir + "documentopen_up.png") && tray(false).save(dir + "documentclosed_up.png") &&
-                  grip().save(dir + "dividerImage.png");
+                  grip().save(dir + "dividerImage.png") && arrowButton(0).save(dir + "up.png") &&
+                  arrowButton(2).save(dir + "down.png") && arrowButton(1, true).save(dir + "play.png") &&
+                  arrowButton(3, false, 20, 19).save(dir + "left.png") &&
+                  arrowButton(1, false, 20, 19).save(dir + "right.png") &&
+                  noteBadge().save(dir + "annotation.png") && speakerBadge().save(dir + "audio.png");
   return ok ? 0 : 1;
 }

@@ -5,33 +5,6 @@
 #include "apps/dossimo/browser/views/DsViewResources.h"
 
 #include <QPainter>
-#include <QPainterPath>
-
-#include <algorithm>
-
-namespace {
-
-// Without its picture a button is a light disc with an arrow of its direction.
-void drawFallbackButton(QPainter& painter, const QRectF& r, DsCellButton button) {
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(255, 255, 255, 200));
-  painter.drawEllipse(r.adjusted(1, 1, -1, -1));
-  const QPointF c = r.center();
-  const double a = std::min(r.width(), r.height()) / 4;
-  QPainterPath arrow;
-  switch (button) {
-    case DsCellButton::stackUp: arrow.addPolygon(QPolygonF{{c.x() - a, c.y() + a / 2}, {c.x() + a, c.y() + a / 2}, {c.x(), c.y() - a}}); break;
-    case DsCellButton::stackDown: arrow.addPolygon(QPolygonF{{c.x() - a, c.y() - a / 2}, {c.x() + a, c.y() - a / 2}, {c.x(), c.y() + a}}); break;
-    case DsCellButton::parseLeftPage: arrow.addPolygon(QPolygonF{{c.x() + a / 2, c.y() - a}, {c.x() + a / 2, c.y() + a}, {c.x() - a, c.y()}}); break;
-    case DsCellButton::parseVideo:
-    case DsCellButton::parseRightPage: arrow.addPolygon(QPolygonF{{c.x() - a / 2, c.y() - a}, {c.x() - a / 2, c.y() + a}, {c.x() + a, c.y()}}); break;
-  }
-  painter.fillPath(arrow, QColor(60, 60, 60));
-  painter.setRenderHint(QPainter::Antialiasing, false);
-}
-
-}  // namespace
 
 void DsThumbnailView::hoverCell(int index) {
   if (index >= static_cast<int>(model_.items().size())) index = -1;
@@ -46,10 +19,7 @@ void DsThumbnailView::drawCellButtons(QPainter& painter, int index) const {
   const DsSize t = titleSize(index);
   for (DsCellButton b : DsThumbnailCellButtons::iconButtons(model_.items()[index])) {
     const QRect r = toWidget(DsThumbnailCellButtons::buttonFrame(b, f, t));
-    if (const QImage image = dsNamedImage(DsThumbnailCellButtons::buttonImage(b)); !image.isNull())
-      painter.drawImage(r, image);
-    else
-      drawFallbackButton(painter, QRectF(r), b);
+    painter.drawImage(r, dsNamedImage(DsThumbnailCellButtons::buttonImage(b)));
   }
 }
 

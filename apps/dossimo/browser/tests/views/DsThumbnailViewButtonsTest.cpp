@@ -1,6 +1,7 @@
 // The grid shows the hover buttons of the cell under the pointer, and a
 // click on one turns the page without touching the selection.
 #include "apps/dossimo/browser/views/DsThumbnailView.h"
+#include "apps/dossimo/browser/views/DsViewResources.h"
 
 #include "apps/dossimo/browser/DsTabViewController.h"
 #include "apps/dossimo/browser/DsThumbnailCellButtons.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "apps/dossimo/browser/tests/views/QtTestApplication.h"
 
@@ -64,6 +66,85 @@ TEST_F(DsThumbnailViewButtonsTest, HoverShowsButtonsAndAPageButtonTurnsThePage) 
   QApplication::sendEvent(view, &leave);
   EXPECT_EQ(view->hoveredCell(), -1);
   EXPECT_FALSE(view->pressCellButton({cell.x + 70, cell.y + 80}));
+}
+
+// Every button and badge the grid names is drawn at build time, at the size
+// the cell draws it, with an opaque middle; opposite arrows mirror each other.
+TEST(DsThumbnailViewPictures, ButtonAndBadgePicturesExist) {
+  struct Case {
+    DsCellButton button;  // unused for badges
+    const char* name;
+    int width, height;
+  };
+  const Case cases[] = {
+      {DsCellButton::stackUp, "up.png", 25, 25},          {DsCellButton::stackDown, "down.png", 25, 25},
+      {DsCellButton::parseVideo, "play.png", 25, 25},     {DsCellButton::parseLeftPage, "left.png", 20, 19},
+      {DsCellButton::parseRightPage, "right.png", 20, 19}, {DsCellButton::stackUp, "annotation.png", 16, 16},
+      {DsCellButton::stackUp, "audio.png", 16, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage image = dsNamedImage(c.name);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(c.width, c.height));
+    EXPECT_EQ(qAlpha(image.pixel(c.width / 2, c.height / 2)), 255);
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    if (c.width != 16) {
+      EXPECT_STREQ(DsThumbnailCellButtons::buttonImage(c.button), c.name);
+    }
+  }
+  const auto differs = [](const QImage& a, const QImage& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) {
+        const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qAlpha(p) - qAlpha(q))});
+      }
+    return worst;
+  };
+  const QImage up = dsNamedImage("up.png").convertToFormat(QImage::Format_ARGB32);
+  const QImage left = dsNamedImage("left.png").convertToFormat(QImage::Format_ARGB32);
+  EXPECT_LE(differs(up.mirrored(false, true), dsNamedImage("down.png").convertToFormat(QImage::Format_ARGB32)), 8);
+  EXPECT_LE(differs(left.mirrored(true, false), dsNamedImage("right.png").convertToFormat(QImage::Format_ARGB32)), 8);
+  EXPECT_GT(differs(up, left), 100);  // the arrows really point different ways
+  // Up points up: the arrow's tip row above the middle is narrower than its base row below.
+  const auto darkInRow = [&](int y) {
+    int n = 0;
+    for (int x = 0; x < up.width(); ++x) n += qGray(up.pixel(x, y)) < 128 && qAlpha(up.pixel(x, y)) > 128;
+    return n;
+  };
+  EXPECT_LT(darkInRow(8), darkInRow(14));
+}
+
+// The hovered cell of a many-page picture shows the next-page picture, not a stand-in.
+TEST_F(DsThumbnailViewButtonsTest, HoveredCellDrawsTheButtonPicture) {
+  sandbox.write("lib/a.jpg", "x");
+  io::Error error;
+  std::vector<io::Bitmap> frames(2, io::Bitmap{20, 20, std::vector<std::uint32_t>(400, 0xff808080)});
+  ASSERT_TRUE(io::writeImages(sandbox.path("lib/p.tif"), frames, {}, &error)) << error.message;
+  auto tiff = DsSourceItem::make<DsTIFFSourceItem>(sandbox.path("lib/p.tif"));
+  tiff->parseThumbnailWithSize({40, 40});
+  DsScrollView scroll;
+  scroll.resize(700, 480);
+  auto* view = new DsThumbnailView([] { return static_cast<DsTabViewController*>(nullptr); }, &scroll);
+  view->restructViewWithItemList({tiff});
+  view->layoutForViewport();
+  QImage before(view->size(), QImage::Format_ARGB32);
+  view->render(&before);
+  view->hoverCell(0);
+  QImage after(view->size(), QImage::Format_ARGB32);
+  view->render(&after);
+  // What the hover adds right of the cell's middle is the next-page picture:
+  // a 20 by 19 disc whose middle is the dark arrow.
+  const QRect cell = view->cellRect(0);
+  QRect changed;
+  for (int y = cell.top(); y <= cell.bottom(); ++y)
+    for (int x = cell.center().x() + 1; x <= cell.right(); ++x)
+      if (before.pixel(x, y) != after.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(changed.isEmpty());
+  EXPECT_NEAR(changed.width(), 19, 2);  // the disc leaves a clear point all round
+  EXPECT_NEAR(changed.height(), 18, 1);
+  EXPECT_LT(qGray(after.pixel(changed.center())), 100);
 }
 
 }  // namespace
