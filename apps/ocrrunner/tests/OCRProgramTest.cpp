@@ -1,5 +1,6 @@
 // The helper program itself: one instance, its answers to a viewer over the
 // bus, and the quit request that waits for its clients.
+#include "libs/glyphon/api/ResultFile.h"
 #include "platform/events/Events.h"
 #include "platform/process/Process.h"
 #include "tools/testkit/Sandbox.h"
@@ -109,35 +110,95 @@ TEST_F(OCRProgramTest, OneInstanceAnswersTheViewerAndQuitsOnlyWithoutClients) {
   EXPECT_FALSE(fs::exists(workFolder()));
 }
 
-// The program binds the engine beside its own bin: installed in a private
-// prefix with the stand-in as its engine, a page's text reaches the viewer.
-TEST_F(OCRProgramTest, ThePageRecognisedByTheEngineBesideTheProgramReachesTheViewer) {
-  const fs::path built = fs::path(OCRRUNNER_PROGRAM).parent_path().parent_path() / "lib";
-  const fs::path prefix = sandbox.path("prefix");
-  fs::create_directories(prefix / "bin");
-  fs::create_directories(prefix / "lib");
-  fs::copy_file(OCRRUNNER_PROGRAM, prefix / "bin/ocrrunner");
-  for (const auto& entry : fs::directory_iterator(built))
-    if (entry.path().filename() != "libglyphon.so") fs::create_symlink(entry.path(), prefix / "lib" / entry.path().filename());
-  fs::copy_file(OCRRUNNER_STANDIN_ENGINE, prefix / "lib/libglyphon.so");
-  const std::string image = sandbox.write("pages/Page.tiff", "page");
-  sandbox.write("pages/Page.tiff.text", "recognised beside the program");
+// A result-record file of one line of text on the page `image`.
+void writeResultRecords(const std::string& image, const std::string& line) {
+  auto* page = OCR_NewResult<PAGEINFOREC>();
+  std::snprintf(page->kImageSpec.path, sizeof page->kImageSpec.path, "%s", image.c_str());
+  page->kImageWidth = 1000;
+  page->kImageHeight = 400;
+  page->kImageInfo = OCR_NewResult<IMAGELISTREC>();
+  page->kTextInfo = OCR_NewResult<TEXTINFOREC>();
+  auto* block = OCR_NewResult<TEXTBLOCKREC>();
+  block->kRect = RESULTRECT{100, 100, 140, 900};
+  block->kTableNo = -1;
+  auto* text = OCR_NewResult<TEXTLINEREC>();
+  text->kRect = block->kRect;
+  TEXTCHARREC** tail = &text->kCharList;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    auto* ch = OCR_NewResult<TEXTCHARREC>();
+    const auto left = static_cast<int16_t>(100 + 20 * i);
+    ch->kRect = RESULTRECT{100, left, 140, static_cast<int16_t>(left + 18)};
+    ch->kFontSize = 40;
+    ch->kCodeLength = 1;
+    ch->kCode[0] = static_cast<uint8_t>(line[i]);
+    *tail = ch;
+    tail = &ch->kNextChar;
+    ++text->kCharCount;
+  }
+  block->kLineList = text;
+  block->kLineCount = 1;
+  page->kTextInfo->kBlockList = block;
+  page->kTextInfo->kBlockCount = 1;
+  auto* result = OCR_NewResult<RESULTINFOREC>();
+  result->kPageList = page;
+  result->kPageCount = 1;
+  FSSpec file{};
+  std::snprintf(file.path, sizeof file.path, "%s", (image + ".result").c_str());
+  EXPECT_EQ(qxWriteResultInfoToFile(&file, result), 1);
+  qxFreeResultInfo(result);
+}
 
-  const auto received = recognise((prefix / "bin/ocrrunner").string(), image);
-  ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0].eventClass, fourCC("OCRP"));
-  const ev::Descriptor* answer = received[0].directObject();
-  ASSERT_NE(answer, nullptr);
-  const std::string rtfd = sandbox.path("home/.config/Dossimo Preferences/Ds9/VistrelSetting/OCRResult/Page-TempOCR2.rtfd");
-  ASSERT_NE(answer->item(1), nullptr);
-  EXPECT_EQ(answer->item(1)->asText(), rtfd);
-  ASSERT_NE(answer->item(2), nullptr);
-  EXPECT_EQ(answer->item(2)->asInt32(), 5);
-  std::ifstream in(rtfd + "/TXT.rtf");
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_NE(text.str().find("recognised beside the program"), std::string::npos);
-  EXPECT_EQ(suite::test::readAll(image + ".calls"), "1:3 2 3 ");
+// The program binds the engine beside its own bin: installed in a private
+// prefix with a stand-in as its engine, the page's text reaches the viewer,
+// whether the stand-in hands back a text or the engine's writers save a
+// result-record file.
+TEST_F(OCRProgramTest, ThePageRecognisedByTheEngineBesideTheProgramReachesTheViewer) {
+  struct Case {
+    const char* engine;
+    bool records;
+    std::string text;
+  };
+  const Case cases[] = {{OCRRUNNER_STANDIN_ENGINE, false, "Handed back beside the program"},
+                        {OCRRUNNER_STANDIN_RECORDS, true, "Recognised beside the program"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.engine);
+    const std::string prefixName = "prefix" + std::to_string(n++);
+    const fs::path built = fs::path(OCRRUNNER_PROGRAM).parent_path().parent_path() / "lib";
+    const fs::path prefix = sandbox.path(prefixName);
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "lib");
+    fs::copy_file(OCRRUNNER_PROGRAM, prefix / "bin/ocrrunner");
+    for (const auto& entry : fs::directory_iterator(built))
+      if (entry.path().filename() != "libglyphon.so")
+        fs::create_symlink(entry.path(), prefix / "lib" / entry.path().filename());
+    fs::copy_file(c.engine, prefix / "lib/libglyphon.so");
+    const std::string image = sandbox.write(prefixName + "/pages/Page.tiff", "page");
+    if (c.records)
+      writeResultRecords(image, c.text);
+    else
+      sandbox.write(prefixName + "/pages/Page.tiff.text", c.text);
+
+    const auto received = recognise((prefix / "bin/ocrrunner").string(), image);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].eventClass, fourCC("OCRP"));
+    const ev::Descriptor* answer = received[0].directObject();
+    ASSERT_NE(answer, nullptr);
+    const std::string rtfd =
+        sandbox.path("home/.config/Dossimo Preferences/Ds9/VistrelSetting/OCRResult/Page-TempOCR2.rtfd");
+    ASSERT_NE(answer->item(1), nullptr);
+    EXPECT_EQ(answer->item(1)->asText(), rtfd);
+    ASSERT_NE(answer->item(2), nullptr);
+    EXPECT_EQ(answer->item(2)->asInt32(), 5);
+    EXPECT_NE(suite::test::readAll(rtfd + "/TXT.rtf").find(c.text), std::string::npos);
+    EXPECT_EQ(suite::test::readAll(image + ".calls"), "1:3 2 3 ");
+
+    // Each case its own helper: this one goes before the next starts.
+    ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(fourCC("OCRQ"), kHelper, ev::Descriptor::list())), noErr);
+    ASSERT_TRUE(suite::process::waitUntilGone(kHelper, std::chrono::seconds(10)));
+    ::waitpid(spawned, nullptr, 0);
+    spawned = 0;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,14 @@
 // blocks; what it "recognises" is the text of <page>.text beside the page,
 // and each command is noted in <page>.calls ("1:<language> 2 3 "), so tests
 // see which commands ran. <page>.fail names a command that fails.
+// Built with STANDIN_RESULT_RECORDS (and the engine's parts), it recognises
+// instead the result-record file <page>.result and saves it with the
+// engine's own writers, so the documents are those the engine would write.
 #include "libs/glyphon/api/ResultRecords.h"
+#ifdef STANDIN_RESULT_RECORDS
+#include "libs/glyphon/api/EngineEntry.h"
+#include "libs/glyphon/api/ResultFile.h"
+#endif
 
 #include <cstdint>
 #include <cstring>
@@ -34,7 +41,7 @@ bool fails(int command) {
   return in >> n && n == command;
 }
 
-int writeDocument(const OCR_SaveInput& save) {
+[[maybe_unused]] int writeDocument(const OCR_SaveInput& save) {
   namespace fs = std::filesystem;
   const std::string path(save.path, strnlen(save.path, sizeof save.path));
   const std::string rtf = "{\\rtf1\\ansi " + text + "}";
@@ -48,6 +55,34 @@ int writeDocument(const OCR_SaveInput& save) {
   return fs::exists(path, ec) ? 0 : -1;
 }
 
+#ifdef STANDIN_RESULT_RECORDS
+// The saving writer wants a current document beside the result tree; none of
+// its contents is read, so a placeholder marks that one is open.
+char documentInHand;
+
+void dropResult() {
+  if (resultInfo) qxFreeResultInfo(resultInfo);
+  resultInfo = nullptr;
+  lpDocu = nullptr;
+}
+
+int readResult() {
+  dropResult();
+  FSSpec file{};
+  std::snprintf(file.path, sizeof file.path, "%s", (page + ".result").c_str());
+  if (qxReadResultInfoFromFile(&file, &resultInfo) != 1) return -1;
+  lpDocu = &documentInHand;
+  return 0;
+}
+
+int saveResult(const OCR_SaveInput& save) {
+  char path[sizeof save.path];
+  std::memcpy(path, save.path, sizeof path);
+  path[sizeof path - 1] = '\0';
+  return qxOCRSaveFile(path, save.fileType, OCR_Input{});
+}
+#endif
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int standInMain(std::int16_t command, void* block,
@@ -60,17 +95,27 @@ extern "C" __attribute__((visibility("default"))) int standInMain(std::int16_t c
       note("1:" + std::to_string(input->language));
       text = readAll(page + ".text");
       result = std::filesystem::exists(page) ? 0 : -1;
+#ifdef STANDIN_RESULT_RECORDS
+      if (result == 0) result = readResult();
+#endif
       break;
     }
     case 2:
       note("2");
+#ifdef STANDIN_RESULT_RECORDS
+      result = saveResult(*static_cast<const OCR_SaveInput*>(block));
+#else
       result = writeDocument(*static_cast<const OCR_SaveInput*>(block));
+#endif
       break;
     case 4:
       note("4");
       break;
     case 3:
       note("3");
+#ifdef STANDIN_RESULT_RECORDS
+      dropResult();
+#endif
       break;
     default:
       result = -1;
