@@ -28,7 +28,30 @@ bool gridRectsMeet(const EM_GridRect& a, const EM_GridRect& b) {
          int64_t{b.Col} <= a.ColEnd;
 }
 
-void moveUnit(const Unit& u, EM_GridRect& e, EM_GridRect* phraseIndex, int32_t direction, int32_t n) {
+// Moves of a unit's phrases, summed while the overlap passes run: nothing
+// in them reads the phrase index, and each unit's phrases then move once
+// instead of once per push (wide tables push each unit hundreds of times).
+class PhraseMoves {
+ public:
+  explicit PhraseMoves(size_t count) : cols_(count, 0), rows_(count, 0) {}
+  void add(size_t k, int32_t direction, int32_t n) {
+    uint32_t& sum = direction == 1 ? cols_[k] : rows_[k];
+    sum += static_cast<uint32_t>(n);
+  }
+  // Applies the sums; wrapping adds give what the single moves gave.
+  void apply(const std::vector<Unit>& units, EM_GridRect* phraseIndex) {
+    for (size_t k = 0; k < units.size(); ++k) {
+      if (cols_[k]) EM_TEXT_MovePhrase(units[k].firstPhrase(), phraseIndex, 1, static_cast<int32_t>(cols_[k]));
+      if (rows_[k]) EM_TEXT_MovePhrase(units[k].firstPhrase(), phraseIndex, 4, static_cast<int32_t>(rows_[k]));
+      cols_[k] = rows_[k] = 0;
+    }
+  }
+
+ private:
+  std::vector<uint32_t> cols_, rows_;
+};
+
+void moveUnit(size_t k, EM_GridRect& e, PhraseMoves& phrases, int32_t direction, int32_t n) {
   if (direction == 1) {
     e.Col += n;
     e.ColEnd += n;
@@ -36,7 +59,7 @@ void moveUnit(const Unit& u, EM_GridRect& e, EM_GridRect* phraseIndex, int32_t d
     e.Row += n;
     e.RowEnd += n;
   }
-  EM_TEXT_MovePhrase(u.firstPhrase(), phraseIndex, direction, n);
+  phrases.add(k, direction, n);
 }
 
 // Units by the grid columns they cover, in buckets of 16 columns, for
@@ -172,13 +195,15 @@ struct Frame {
 // What the passes over one page share: the column index and the frame
 // stack, whose storage is kept from pass to pass.
 struct PassState {
-  PassState(const std::vector<Unit>& units, const EM_GridRect* rects) : columns(rects, units.size()) {
+  PassState(const std::vector<Unit>& units, const EM_GridRect* rects)
+      : columns(rects, units.size()), phraseMoves(units.size()) {
     // Page coordinates never change in a pass; reading them once spares a
     // walk into the blocks and cells for every pair looked at.
     pages.reserve(units.size());
     for (const Unit& u : units) pages.push_back(rectOf(u));
   }
   ColumnIndex columns;
+  PhraseMoves phraseMoves;
   std::vector<PageRect> pages;
   std::vector<Frame> stack;
 };
@@ -191,6 +216,17 @@ void overlapPass(std::vector<Unit>& units, EM_GridRect* blockIndex, EM_GridRect*
   std::optional<PassState> own;
   if (!shared) own.emplace(units, blockIndex);
   PassState& state = shared ? *shared : *own;
+  // A pass of its own moves its phrases when it ends; a shared state's
+  // owner does so after the last pass.
+  struct ApplyOwn {
+    std::optional<PassState>& own;
+    const std::vector<Unit>& units;
+    EM_GridRect* phraseIndex;
+    ~ApplyOwn() {
+      if (own) own->phraseMoves.apply(units, phraseIndex);
+    }
+  } applyOwn{own, units, phraseIndex};
+  PhraseMoves& phraseMoves = state.phraseMoves;
   std::vector<Frame>& stack = state.stack;
   // Frames are filled in place: a whole frame copied in right after its
   // fields were written stalls on the stores (millions of moves on wide
@@ -218,7 +254,7 @@ void overlapPass(std::vector<Unit>& units, EM_GridRect* blockIndex, EM_GridRect*
       if (f.tracking) {
         const int32_t n = trunc32(static_cast<float>(f.gapX) / cw + 0.5f);
         if (n > 0) {
-          moveUnit(units[f.k], blockIndex[f.k], phraseIndex, 1, -n);
+          moveUnit(f.k, blockIndex[f.k], phraseMoves, 1, -n);
           columns.add(f.k);
         }
       }
@@ -260,20 +296,20 @@ void overlapPass(std::vector<Unit>& units, EM_GridRect* blockIndex, EM_GridRect*
     PageRect movedRect{};
     if (flags & EM_WRAP_A_RIGHT) {
       const int32_t dd = trunc32(static_cast<float>(f.rect.left - pj.right) / cw);
-      moveUnit(units[k], ek, phraseIndex, 1, dd > 1 ? d[0] + dd - 1 : d[0]);
+      moveUnit(k, ek, phraseMoves, 1, dd > 1 ? d[0] + dd - 1 : d[0]);
       movedUnit = k;
       movedRect = f.rect;
     } else if (flags & EM_WRAP_B_RIGHT) {
       const int32_t dd = trunc32(static_cast<float>(pj.left - f.rect.right) / cw);
-      moveUnit(units[j], ej, phraseIndex, 1, dd > 0 ? d[1] + dd : d[1]);
+      moveUnit(j, ej, phraseMoves, 1, dd > 0 ? d[1] + dd : d[1]);
       movedUnit = j;
       movedRect = pj;
     } else if (flags & EM_WRAP_A_DOWN) {
-      moveUnit(units[k], ek, phraseIndex, 4, d[2]);
+      moveUnit(k, ek, phraseMoves, 4, d[2]);
       movedUnit = k;
       movedRect = f.rect;
     } else if (flags & EM_WRAP_B_DOWN) {
-      moveUnit(units[j], ej, phraseIndex, 4, d[3]);
+      moveUnit(j, ej, phraseMoves, 4, d[3]);
       movedUnit = j;
       movedRect = pj;
     } else if (f.tracking) {
@@ -602,6 +638,7 @@ int32_t EM_TEXT_AdjustBlockIndexH(EM_BlockItem* firstBlock, EM_GridRect* blockIn
   PassState state(units, blockIndex);
   for (size_t k = 0; k < units.size(); ++k)
     overlapPass(units, blockIndex, phraseIndex, k, rectOf(units[k]), compact != 0, cw, false, &state);
+  state.phraseMoves.apply(units, phraseIndex);
   return 0;
 }
 
@@ -623,6 +660,7 @@ int32_t EM_TEXT_AdjustBlockIndexV(EM_BlockItem* firstBlock, EM_GridRect* blockIn
   PassState state(units, blockIndex);
   for (size_t k = 0; k < units.size(); ++k)
     overlapPass(units, blockIndex, phraseIndex, k, rectOf(units[k]), false, std::max(rh, 1.0f), true, &state);
+  state.phraseMoves.apply(units, phraseIndex);
   return 0;
 }
 
