@@ -37,6 +37,9 @@ class DsContentView {
   virtual void selectRows() {}
   // Whether the view has the keyboard focus (Select All is offered then).
   virtual bool isFirstResponder() const = 0;
+  // The cell the Rename menu command edits, or -1; and starting that edit.
+  virtual int mouseItemIndex() const { return -1; }
+  virtual void editItemIndex(int /*index*/) {}
 };
 
 // The content area's tab widget, with its pages "ThumbnailView" and

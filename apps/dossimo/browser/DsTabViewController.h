@@ -115,6 +115,9 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   // The views' end of editing a name: the folder watcher is paused so the
   // rename does not come back as a refresh, and the views are rebuilt.
   void rename(const std::string& name, const std::string& oldPath);
+  // The Rename menu command: the grid edits the name of its clicked cell;
+  // nothing without a selection or when the first selected file is locked.
+  void renameByMainMenu();
 
   // ---- stacks and items ----
   void stack();
@@ -147,6 +150,8 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   bool canWallPaper() const;
   bool canDelete() const;
   bool canSelectAll() const;
+  // Exactly one item selected and its file not locked.
+  bool canRename() const;
   // The owner may not write the file (links followed); a missing file is not locked.
   static bool isFileLocked(const std::string& path);
 

@@ -21,6 +21,16 @@ std::optional<std::string> DsTabViewController::renameItem(const std::string& na
   return newPath;
 }
 
+void DsTabViewController::renameByMainMenu() {
+  if (selectedItemList_.empty() || isFileLocked(selectedItemList_.front()->path())) return;
+  // The list's name column editor is the list's own; only the grid edits here.
+  if (viewIndex_ == 1 && thumbnailView_) thumbnailView_->editItemIndex(thumbnailView_->mouseItemIndex());
+}
+
+bool DsTabViewController::canRename() const {
+  return selectedItemList_.size() == 1 && !isFileLocked(selectedItemList_.front()->path());
+}
+
 void DsTabViewController::rename(const std::string& name, const std::string& oldPath) {
   if (!itemPool_) return;
   itemPool_->stopThumbnailParser();

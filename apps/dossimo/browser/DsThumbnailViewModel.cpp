@@ -288,3 +288,10 @@ std::pair<int, int> DsThumbnailViewModel::getUpdateRegion(double y) const {
   if (first < 0) first = 0;
   return {first, std::max(last, 0) - first + 1};
 }
+
+int DsThumbnailViewModel::mouseItemIndex() const {
+  if (mouseItem_ >= 0 && mouseItem_ < static_cast<int>(items_.size()) && items_[mouseItem_]->isSelected())
+    return mouseItem_;
+  const std::vector<int> selected = selectedCells();
+  return selected.empty() ? -1 : selected.front();
+}

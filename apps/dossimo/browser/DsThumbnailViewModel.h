@@ -95,6 +95,10 @@ class DsThumbnailViewModel {
   void moveUp() { moveBy(0, 1); }
   void moveDown() { moveBy(0, -1); }
   int mouseItem() const { return mouseItem_; }
+  // The cell a Rename command edits: the last clicked cell while it is
+  // selected, otherwise the first selected cell (a selection made by the
+  // keys or Select All never moves the clicked cell), -1 with none.
+  int mouseItemIndex() const;
   const DsRect& selectionRect() const { return selectionRect_; }
   int currentEditingItem() const { return currentEditingItem_; }
   void setCurrentEditingItem(int index) { currentEditingItem_ = index; }

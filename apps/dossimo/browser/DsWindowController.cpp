@@ -408,6 +408,9 @@ void DsWindowController::bindContentArea() {
   binding_.bind(T::contentArea, "unStackCurrentPage", [this](auto) {
     if (tabViewController_) tabViewController_->unStackCurrentPage();
   });
+  binding_.bind(T::contentArea, "renameByMainMenu", [this](auto) {
+    if (tabViewController_) tabViewController_->renameByMainMenu();
+  });
   // The "can" questions of the menus and the toolbar.
   const std::pair<const char*, bool (DsTabViewController::*)() const> questions[] = {
       {"canPrint", &DsTabViewController::canPrint},
@@ -427,6 +430,7 @@ void DsWindowController::bindContentArea() {
       {"canDelete", &DsTabViewController::canDelete},
       {"canUnstack", &DsTabViewController::canUnstack},
       {"canSelectAll", &DsTabViewController::canSelectAll},
+      {"canRename", &DsTabViewController::canRename},
   };
   for (const auto& [name, test] : questions)
     setQuery(name, [this, test] { return tabViewController_ && (tabViewController_.get()->*test)(); });

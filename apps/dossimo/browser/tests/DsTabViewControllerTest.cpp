@@ -51,6 +51,10 @@ class RecordingView : public DsContentView {
   DsSize cellSize() const override { return {64, 64}; }
   void selectRows() override { ++rowSelections; }
   bool isFirstResponder() const override { return focused; }
+  int mouseItem = -1;
+  std::vector<int> edits;  // the cells whose name editing began
+  int mouseItemIndex() const override { return mouseItem; }
+  void editItemIndex(int index) override { edits.push_back(index); }
 };
 
 class RecordingTab : public DsContentTabView {
@@ -602,6 +606,36 @@ TEST_F(DsTabViewControllerTest, RenameFromAViewRebuildsItWithTheNewName) {
   EXPECT_EQ(names(thumbs.cells), (Names{"b.jpg", "c.jpg"}));
   c->rename("c", f + "/b.jpg");  // taken: nothing changes
   EXPECT_EQ(names(thumbs.cells), (Names{"b.jpg", "c.jpg"}));
+}
+
+// The Rename menu command edits the grid's clicked cell, and only with a
+// selection whose first file may be written; the list leaves it to its own editor.
+TEST_F(DsTabViewControllerTest, RenameMenuCommandEditsTheGridsClickedCell) {
+  const std::string f = show({"a.jpg", "b.jpg", "locked.jpg"});
+  ASSERT_EQ(::chmod((f + "/locked.jpg").c_str(), 0444), 0);
+  struct Case {
+    Names selection;
+    int view;
+    std::vector<int> edits;
+    bool canRename;
+  };
+  const std::vector<Case> cases = {
+      {{}, 1, {}, false},
+      {{"b.jpg"}, 1, {1}, true},
+      {{"locked.jpg"}, 1, {}, false},
+      {{"a.jpg", "b.jpg"}, 1, {1}, false},  // the menu item is off; the command itself still edits
+      {{"b.jpg"}, 2, {}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::PrintToString(k.selection) + " view " + std::to_string(k.view));
+    c->switchView(k.view);
+    select(k.selection);
+    thumbs.edits.clear();
+    thumbs.mouseItem = 1;
+    c->renameByMainMenu();
+    EXPECT_EQ(thumbs.edits, k.edits);
+    EXPECT_EQ(c->canRename(), k.canRename);
+  }
 }
 
 }  // namespace

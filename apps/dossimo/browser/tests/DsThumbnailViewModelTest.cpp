@@ -276,6 +276,25 @@ TEST(DsThumbnailViewModelTest, MouseTable) {
   }
 }
 
+// Rename edits the clicked cell while it is selected, else the first selected one.
+TEST(DsThumbnailViewModelTest, MouseItemIndexForRename) {
+  const struct {
+    int clicked;  // -1: no click
+    std::vector<int> selectedAfter;
+    int expected;
+  } rows[] = {
+      {-1, {}, -1}, {3, {3}, 3}, {-1, {7, 2}, 2}, {3, {7}, 7}, {3, {}, -1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(&r - rows);
+    Grid g(11, 800, {0, 0, 800, 496});
+    if (r.clicked >= 0) g.model.mouseDown(g.centreOf(r.clicked), {}, 1);
+    for (const auto& item : g.model.items()) item->setSelected(false);
+    for (int i : r.selectedAfter) g.model.items()[i]->setSelected(true);
+    EXPECT_EQ(g.model.mouseItemIndex(), r.expected);
+  }
+}
+
 TEST(DsThumbnailViewModelTest, RubberBandFromATransparentPartAndRightClickThere) {
   Grid g(11, 800, {0, 0, 800, 496});
   g.host.transparentBorder = true;

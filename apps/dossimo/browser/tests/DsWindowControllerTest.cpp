@@ -343,6 +343,9 @@ TEST_F(DsWindowControllerTest, MenuCommandsReachTheDelegateAndFollowItsEnabling)
   EXPECT_TRUE(c->validateMenuItem("switchToTileView:").enabled);
   c->performMenuAction("switchToTileView:");
   EXPECT_EQ(c->currentViewIndex(), 2);
+  // Rename reaches the content area and asks it whether one item may be renamed.
+  EXPECT_TRUE(c->menuBinding().isBound(DsMenuTarget::contentArea, "renameByMainMenu"));
+  EXPECT_FALSE(c->validateMenuItem("rename:").enabled);
   EXPECT_FALSE(c->validateMenuItem("switchToTileView:").enabled);
   // About goes to the about window's presenter.
   int shown = 0;

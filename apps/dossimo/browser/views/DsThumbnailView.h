@@ -93,6 +93,7 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   void scrolledTo(DsPoint point) override;
   void setupUpdateRegion(double y) override;
   void editItemIndex(int index) override;
+  int mouseItemIndex() const override { return model_.mouseItemIndex(); }
   void updateScaleSlideMaxValue(double value) override;
   void updateScaleSlideValue(double value) override;
   bool cellIsOpaqueAt(int index, DsPoint point) const override;
