@@ -93,6 +93,13 @@ DsThumbnailView::DsThumbnailView(std::function<DsTabViewController*()> controlle
   scrollView_->setWidget(this);
   scrollView_->setGrid(this);
   if (DsTabViewController* c = controller_()) c->setThumbnailView(this);
+  auto& center = suite::ui::NotificationCenter::defaultCenter();
+  playObserver_ = suite::ui::ObserverRegistration(
+      center, center.addObserver(kDsVideoItemPlayNotification, nullptr,
+                                 [this](const suite::ui::Notification& n) { videoItemPlay(n.object); }));
+  stopObserver_ = suite::ui::ObserverRegistration(
+      center, center.addObserver(kDsVideoItemStopNotification, nullptr,
+                                 [this](const suite::ui::Notification&) { videoItemStop(); }));
 }
 
 DsThumbnailView::~DsThumbnailView() {

@@ -6,6 +6,7 @@
 
 #include "apps/dossimo/browser/DsContentView.h"
 #include "apps/dossimo/browser/DsThumbnailViewModel.h"
+#include "platform/ui/NotificationCenter.h"
 
 #include <QFont>
 #include <QLineEdit>
@@ -40,6 +41,11 @@ class DsScrollView : public QScrollArea {
   DsPoint point_{-1, -1};
 };
 
+// A cell's video began playing (object: its item) / the movie view's delete
+// button stopped it. The grid keeps one playing cell.
+inline constexpr const char* kDsVideoItemPlayNotification = "Ds_VIDEO_ITEM_PLAY";
+inline constexpr const char* kDsVideoItemStopNotification = "Ds_VIDEO_ITEM_STOP";
+
 class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnailViewHost {
  public:
   // Attaches itself to the controller `controller` answers; detaches when it goes.
@@ -73,6 +79,12 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   void hoverCell(int index);
   // Runs the hovered cell's button under the point; false when none is there.
   bool pressCellButton(DsPoint point);
+  // The notifications' handling: the shown item that began playing stops
+  // the one playing before; a stop ends the playing one. Items this grid
+  // does not show are ignored.
+  void videoItemPlay(const void* item);
+  void videoItemStop();
+  const DsSourceItemPtr& playingItem() const { return playingItem_; }
 
   // DsContentView.
   void restructViewWithItemList(const std::vector<DsSourceItemPtr>& items) override;
@@ -135,6 +147,7 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   QLineEdit* editor_ = nullptr;
   int hoveredCell_ = -1;
   DsSourceItemPtr playingItem_;
+  suite::ui::ObserverRegistration playObserver_, stopObserver_;
   void drawCellButtons(QPainter& painter, int index) const;
   void textDidChange();
   void textDidEndEditing();

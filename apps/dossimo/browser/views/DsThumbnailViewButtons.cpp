@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 void DsThumbnailView::hoverCell(int index) {
   if (index >= static_cast<int>(model_.items().size())) index = -1;
   if (index == hoveredCell_) return;
@@ -31,13 +33,26 @@ bool DsThumbnailView::pressCellButton(DsPoint p) {
   for (DsCellButton b : DsThumbnailCellButtons::iconButtons(item)) {
     if (!DsRectContainsPoint(DsThumbnailCellButtons::buttonFrame(b, f, t), p.x, p.y)) continue;
     if (DsThumbnailCellButtons::perform(b, item)) {
-      // One cell plays at a time.
-      if (auto* was = dynamic_cast<DsSourceItemPresent*>(playingItem_.get()); was && playingItem_ != item) was->stop();
       if (auto* present = dynamic_cast<DsSourceItemPresent*>(item.get())) present->play();
-      playingItem_ = item;
+      suite::ui::NotificationCenter::defaultCenter().post(kDsVideoItemPlayNotification, item.get());
     }
     update();
     return true;
   }
   return false;
+}
+
+void DsThumbnailView::videoItemPlay(const void* object) {
+  const auto& items = model_.items();
+  const auto it = std::find_if(items.begin(), items.end(), [object](const DsSourceItemPtr& i) { return i.get() == object; });
+  if (it == items.end()) return;
+  // One cell plays at a time.
+  if (playingItem_ && playingItem_ != *it) videoItemStop();
+  playingItem_ = *it;
+}
+
+void DsThumbnailView::videoItemStop() {
+  if (auto* present = dynamic_cast<DsSourceItemPresent*>(playingItem_.get())) present->stop();
+  playingItem_.reset();
+  update();
 }

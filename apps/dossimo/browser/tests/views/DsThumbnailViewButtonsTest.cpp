@@ -6,6 +6,7 @@
 #include "apps/dossimo/browser/DsTabViewController.h"
 #include "apps/dossimo/browser/DsThumbnailCellButtons.h"
 #include "apps/dossimo/core/DsImageSourceItem.h"
+#include "apps/dossimo/core/DsVideoSourceItem.h"
 #include "platform/imageio/ImageIO.h"
 #include "tools/testkit/Sandbox.h"
 
@@ -145,6 +146,69 @@ TEST_F(DsThumbnailViewButtonsTest, HoveredCellDrawsTheButtonPicture) {
   EXPECT_NEAR(changed.width(), 19, 2);  // the disc leaves a clear point all round
   EXPECT_NEAR(changed.height(), 18, 1);
   EXPECT_LT(qGray(after.pixel(changed.center())), 100);
+}
+
+// A movie view that only says whether it plays: real playback needs the
+// movie toolkit, which this program does not have.
+class PlayFlagView : public DsMovieView {
+ public:
+  explicit PlayFlagView(bool* playing) : playing_(playing) {}
+  std::shared_ptr<DsMovie> openMovie(const std::string&) override {
+    return std::shared_ptr<DsMovie>(reinterpret_cast<DsMovie*>(new int(1)),
+                                    [](DsMovie* m) { delete reinterpret_cast<int*>(m); });
+  }
+  void setMovie(std::shared_ptr<DsMovie>) override {}
+  void setFrame(DsRect) override {}
+  void setSuperview(DsPresentView*) override {}
+  void setHidden(bool) override {}
+  void playMovie() override { *playing_ = true; }
+  void stopMovie() override { *playing_ = false; }
+
+ private:
+  bool* playing_;
+};
+
+// Play on two cells leaves only the second playing; the movie view's stop
+// ends it, and a play of an item the grid does not show changes nothing.
+TEST_F(DsThumbnailViewButtonsTest, PlayOnTwoCellsLeavesOnlyTheSecondPlaying) {
+  sandbox.write("lib/a.mov", "x");
+  sandbox.write("lib/b.mov", "x");
+  bool playingA = false, playingB = false, playingOther = false;
+  auto a = std::make_shared<DsVideoSourceItem>(sandbox.path("lib/a.mov"), std::make_unique<PlayFlagView>(&playingA));
+  auto b = std::make_shared<DsVideoSourceItem>(sandbox.path("lib/b.mov"), std::make_unique<PlayFlagView>(&playingB));
+  auto other =
+      std::make_shared<DsVideoSourceItem>(sandbox.path("lib/b.mov"), std::make_unique<PlayFlagView>(&playingOther));
+  DsScrollView scroll;
+  scroll.resize(700, 480);
+  auto* view = new DsThumbnailView([] { return static_cast<DsTabViewController*>(nullptr); }, &scroll);
+  view->restructViewWithItemList({a, b});
+  view->layoutForViewport();
+
+  // Each cell's play button is the one button its hover shows.
+  const auto pressPlay = [&](int index) {
+    view->hoverCell(index);
+    const DsRect cell = view->model().cellFrame(index);
+    for (double y = cell.y; y < cell.maxY(); y += 1)
+      for (double x = cell.x; x < cell.x + cell.width; x += 1)
+        if (view->pressCellButton({x, y})) return true;
+    return false;
+  };
+  ASSERT_TRUE(pressPlay(0));
+  EXPECT_TRUE(playingA);
+  EXPECT_EQ(view->playingItem(), a);
+  ASSERT_TRUE(pressPlay(1));
+  EXPECT_FALSE(playingA);
+  EXPECT_TRUE(playingB);
+  EXPECT_EQ(view->playingItem(), b);
+
+  other->play();
+  suite::ui::NotificationCenter::defaultCenter().post(kDsVideoItemPlayNotification, other.get());
+  EXPECT_TRUE(playingB);
+  EXPECT_EQ(view->playingItem(), b);
+
+  suite::ui::NotificationCenter::defaultCenter().post(kDsVideoItemStopNotification, nullptr);
+  EXPECT_FALSE(playingB);
+  EXPECT_EQ(view->playingItem(), nullptr);
 }
 
 }  // namespace
