@@ -1,6 +1,7 @@
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsOCRRequest.h"
 #include "apps/dossimo/core/DsUtility.h"
+#include "apps/dossimo/core/tests/FakeOCRHelper.h"
 #include "platform/events/Events.h"
 #include "platform/files/Files.h"
 #include "platform/plist/Plist.h"
@@ -17,6 +18,7 @@
 namespace ev = suite::events;
 namespace plist = suite::plist;
 using suite::events::fourCC;
+using suite::test::FakeOCRHelper;
 
 namespace {
 
@@ -37,28 +39,6 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-// A stand-in OCR helper: serves 'OCRU' on a plain loop and keeps what arrives.
-class FakeHelper {
- public:
-  FakeHelper() : server_(DsOCRRequest::kHelperSignature, loop_, "ocrrunner") {
-    server_.installHandler(ev::typeWildCard, ev::typeWildCard, [this](const ev::AppleEvent& e, ev::AppleEvent&) {
-      received_ = e;
-      return noErr;
-    });
-    EXPECT_EQ(server_.start(), noErr);
-  }
-  // Runs the loop until an event came (generous time-out).
-  std::optional<ev::AppleEvent> next() {
-    received_.reset();
-    loop_.runUntil([&] { return received_.has_value(); }, std::chrono::seconds(20));
-    return received_;
-  }
-
- private:
-  ev::RunLoop loop_;
-  ev::EventServer server_;
-  std::optional<ev::AppleEvent> received_;
-};
 
 void writePreferences(int language, int multi, int size, int mode) {
   plist::Dict pdf;
@@ -78,7 +58,7 @@ void writePreferences(int language, int multi, int size, int mode) {
 class DsOCRRequestTest : public suite::test::SandboxTest {};
 
 TEST_F(DsOCRRequestTest, SaveAsPdfCarriesTheSevenItemsFromThePreferences) {
-  FakeHelper helper;
+  FakeOCRHelper helper;
   DsUtility utility;
 
   // Without the preferences file every option is 0.
@@ -118,7 +98,7 @@ TEST_F(DsOCRRequestTest, SaveAsPdfCarriesTheSevenItemsFromThePreferences) {
 }
 
 TEST_F(DsOCRRequestTest, MergeAndOpenRequestsAndTheSystemLanguageResolved) {
-  FakeHelper helper;
+  FakeOCRHelper helper;
   DsUtility utility;
   ScopedEnv lang("LANGUAGE", "ja");
   writePreferences(-1, 0, 0, 0);
@@ -155,7 +135,7 @@ TEST_F(DsOCRRequestTest, SendingWithoutAHelperStartsItAndNeverWaits) {
   EXPECT_TRUE(suite::process::waitUntilGone(DsOCRRequest::kHelperSignature, std::chrono::seconds(10)));
 
   // Once a helper serves, the requests go straight to it.
-  FakeHelper helper;
+  FakeOCRHelper helper;
   DsUtility().sendToOCRForSaveAsPDF({"/second.jpg"}, "/second.pdf", false);
   auto e = helper.next();
   ASSERT_TRUE(e);

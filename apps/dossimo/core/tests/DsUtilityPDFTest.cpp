@@ -1,6 +1,7 @@
 // PDF merge and split, one PDF per file, multi-page TIFF files.
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsUtility.h"
+#include "apps/dossimo/core/tests/FakeOCRHelper.h"
 #include "platform/files/Files.h"
 #include "platform/imageio/ImageIO.h"
 #include "platform/pdf/PDF.h"
@@ -181,8 +182,16 @@ TEST_F(DsUtilityPDFTest, WithRecognitionOnTheMergeIsHandedOverAndNothingIsWritte
     toldFiles = f;
   });
   const std::vector<std::string> files{sandbox.write("in/a.pdf", textPdf({"Alpha"}))};
+  // The request goes to a stand-in: a real helper started here would outlive
+  // the test (and this sandbox), holding its output open.
+  suite::test::FakeOCRHelper helper;
   EXPECT_FALSE(u.mergeSelectedFilesToPDF(sandbox.path("m.pdf"), files));
   DsUtility::setMergeRecognitionHandler({});
+  const auto request = helper.next();
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->eventID, suite::events::fourCC("MERG"));
+  ASSERT_TRUE(request->directObject());
+  EXPECT_EQ(request->directObject()->item(7)->textList(), files);
   EXPECT_NE(::access(sandbox.path("m.pdf").c_str(), F_OK), 0);
   EXPECT_EQ(toldDest, sandbox.path("m.pdf"));
   EXPECT_EQ(toldFiles, files);
