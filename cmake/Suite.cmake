@@ -39,7 +39,7 @@ if(SUITE_SANITIZE)
     add_compile_options(-Wno-maybe-uninitialized)
   endif()
   # Tests, fuzz replays and the programs they start take the leak checker's
-  # one suppression file (fontconfig's own losses) from the environment.
+  # one suppression file (fontconfig's and GIO's own losses) from the environment.
   set(SUITE_TEST_ENV_CHANGES "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan-fontconfig.supp")
 else()
   set(SUITE_TEST_ENV_CHANGES "")

@@ -10,12 +10,33 @@
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
 
 namespace suite::twain {
 namespace {
+
+// SANE back-ends keep what they allocate for their devices in their own
+// statics past sane_exit; sane_exit unmaps them and that memory is lost, and
+// the next sane_init maps them again anyway. Every back-end loaded so far
+// stays mapped.
+void keepBackendsMapped() {
+  std::vector<std::string> backends;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        const char* name = info->dlpi_name;
+        if (name && std::strstr(name, "/sane/libsane-"))
+          static_cast<std::vector<std::string>*>(out)->emplace_back(name);
+        return 0;
+      },
+      &backends);
+  for (const std::string& path : backends)
+    if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) ::dlclose(handle);
+}
 
 struct Device {
   std::string saneName;
@@ -91,7 +112,10 @@ class SaneManager final : public Manager {
     transfers_.clear();
     for (auto& [id, h] : handles_) sane_close(h);
     handles_.clear();
-    if (open_) sane_exit();
+    if (open_) {
+      keepBackendsMapped();
+      sane_exit();
+    }
     open_ = false;
     devices_.clear();
   }
