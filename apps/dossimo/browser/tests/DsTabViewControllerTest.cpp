@@ -13,6 +13,7 @@
 #include "platform/files/Files.h"
 #include "platform/imageio/ImageIO.h"
 #include "platform/pdf/tests/TextPdf.h"
+#include "platform/events/tests/FakeLoop.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -67,32 +68,7 @@ class RecordingTab : public DsContentTabView {
   void setupFlowdeckViewData(const std::vector<plist::Dict>& data) override { flowData = data; }
 };
 
-// Timers fire only when the test moves the time on.
-class FakeLoop : public suite::events::Reactor {
- public:
-  Id watchReadable(int, std::function<void()>) override { return 0; }
-  void unwatch(Id) override {}
-  Id addTimer(std::chrono::milliseconds interval, bool, std::function<void()> fn) override {
-    timers[++next] = {now + interval.count() / 1000.0, std::move(fn)};
-    return next;
-  }
-  void cancelTimer(Id id) override { timers.erase(id); }
-  void advanceTo(double t) {
-    for (;;) {
-      auto due = std::min_element(timers.begin(), timers.end(),
-                                  [](const auto& a, const auto& b) { return a.second.first < b.second.first; });
-      if (due == timers.end() || due->second.first > t + 1e-9) break;
-      now = due->second.first;
-      auto fn = std::move(due->second.second);
-      timers.erase(due);
-      fn();
-    }
-    now = t;
-  }
-  double now = 0;
-  Id next = 0;
-  std::map<Id, std::pair<double, std::function<void()>>> timers;
-};
+using suite::events::test::FakeLoop;
 
 class DsTabViewControllerTest : public suite::test::SandboxTest {
  protected:
