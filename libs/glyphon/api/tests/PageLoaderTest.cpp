@@ -7,13 +7,13 @@
 #include "libs/zelaccel/ZelAccel.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
 #include "libs/glyphon/api/tests/EnginePage.h"
+#include "libs/glyphon/api/tests/WhiteBitmap.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -70,47 +70,20 @@ TEST_F(ImageRecordLoading, OneBitRecordWithoutPaletteIsComplemented)
     EXPECT_EQ(row[0], zeroIsBlack ? 0x0F : 0xF0);
 }
 
-// A white 1-bit bitmap file `width` pixels wide and one row high.
-std::string writeBitmap(const std::string& name, int width)
+// A white 1-bit bitmap file `width` pixels wide and one row high, in the test's sandbox.
+std::string writeBitmap(const suite::test::Sandbox& sandbox, const std::string& name, int width)
 {
-    const uint32_t rowBytes = ((static_cast<uint32_t>(width) + 31) / 32) * 4;
-    std::vector<uint8_t> v = {'B', 'M'};
-    auto put = [&v](uint32_t x, int n) {
-        for (int i = 0; i < n; ++i)
-            v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-    };
-    put(62 + rowBytes, 4);
-    put(0, 4);
-    put(62, 4);
-    put(40, 4);
-    put(static_cast<uint32_t>(width), 4);
-    put(1, 4);
-    put(1, 2);
-    put(1, 2);
-    put(0, 4);
-    put(rowBytes, 4);
-    put(11811, 4);
-    put(11811, 4);
-    put(2, 4);
-    put(0, 4);
-    put(0x00FFFFFF, 4);
-    put(0, 4);
-    v.resize(v.size() + rowBytes, 0);
-    // Inside the test's sandbox, which TempDir() follows through TMPDIR.
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(v.data()),
-                                                static_cast<std::streamsize>(v.size()));
-    return path;
+    return sandbox.write(name, resulttest::bitmapBytes(width, 1));
 }
 
 TEST_F(ImageRecordLoading, PagesWiderThanTheEngineTakesAreRefused)
 {
     FSSpec wide{};
-    std::snprintf(wide.path, sizeof wide.path, "%s", writeBitmap("pageloader_7201.bmp", 7201).c_str());
+    std::snprintf(wide.path, sizeof wide.path, "%s", writeBitmap(sandbox, "pageloader_7201.bmp", 7201).c_str());
     EXPECT_EQ(vzImageOpen(&wide), 0);
     EXPECT_EQ(page_->PageImg.nBinHandle, 0);
     FSSpec fits{};
-    std::snprintf(fits.path, sizeof fits.path, "%s", writeBitmap("pageloader_7200.bmp", 7200).c_str());
+    std::snprintf(fits.path, sizeof fits.path, "%s", writeBitmap(sandbox, "pageloader_7200.bmp", 7200).c_str());
     EXPECT_EQ(vzImageOpen(&fits), 1);
     EXPECT_EQ(page_->PageImg.wWidth, 7200);
     FSSpec missing{};
