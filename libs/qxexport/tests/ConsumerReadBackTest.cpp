@@ -309,7 +309,7 @@ TEST_F(ConsumerReadBack, EveryFormatOpensWithEveryWordAndCell) {
   // The word processor and the spreadsheet, one start for all files: each
   // document is laid out as PDF by its own module, which keeps the text of
   // frames too; poppler reads back each word with its box.
-  if (!fs::exists("/usr/bin/soffice")) GTEST_SKIP() << "no soffice";
+  if (!fs::exists("/usr/bin/soffice")) FAIL() << "no soffice (scripts/deps.sh installs it)";
   const std::string profile = "-env:UserInstallation=file://" + sandbox.path("office-profile");
   const std::string officeOut = dir + "/office";
   const auto office = runProgram("/usr/bin/soffice",

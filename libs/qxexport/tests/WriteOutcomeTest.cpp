@@ -92,7 +92,7 @@ TEST_F(WriteOutcome, AnEmptyPathIsRefusedAndMakesNothing) {
 }
 
 TEST_F(WriteOutcome, AFullDeviceIsAFailure) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!fs::exists("/dev/full")) FAIL() << "no /dev/full";
   for (int32_t format : kFormats) {
     if (format == 18) continue;  // a package is a folder, never a device
     DocPtr doc = longDocument();

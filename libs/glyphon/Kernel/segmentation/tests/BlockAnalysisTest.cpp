@@ -119,7 +119,7 @@ TEST_P(ThreeColumns, TextSubBlocksInReadingOrderWithTheirLines)
     const PageCase& k = GetParam();
     PageComposer c(300);
     if (c.addText({150, 150, 2330, 3300}, k.font, 10.5, k.vertical, 3, 100) < 0)
-        GTEST_SKIP() << "font missing";
+        FAIL() << "font missing (scripts/deps.sh installs it)";
     OCR_BLOCK* head = analyse(c.page());
     ASSERT_NE(head, nullptr);
     std::vector<OCR_SUBBLOCK*> text;
@@ -158,7 +158,7 @@ TEST_F(AnalysedPage, HeadlineColumnsPictureAndCaption)
     PageComposer c(300);
     const int title = c.addTitle({150, 150, 2330, 300}, Font::LiberationSerif, 24, "Notes from the River Valley");
     if (title < 0)
-        GTEST_SKIP() << "Liberation Serif missing";
+        FAIL() << "Liberation Serif missing (scripts/deps.sh installs it)";
     c.addText({150, 450, 2330, 2000}, Font::LiberationSerif, 10.5, false, 2, 120);
     const int picture = c.addFilledPicture({150, 2150, 1100, 2850});
     c.addText({150, 2950, 1100, 3100}, Font::LiberationSerif, 10.5, false, 1, 0, 14, 9);
@@ -213,7 +213,7 @@ TEST_P(TurnedPage, KeepsItsSubBlockAndLines)
     o.lineSpacing = k.spacing;
     auto tp = glyphon::testkit::renderText(glyphon::testkit::sampleParagraph(700, 5), o);
     if (!tp)
-        GTEST_SKIP() << "Liberation Serif missing";
+        FAIL() << "Liberation Serif missing (scripts/deps.sh installs it)";
     ComposedPage page;
     page.page = tp->page;
     OCR_BLOCK* head = analyse(page);

@@ -120,7 +120,7 @@ TEST_F(LoadedPage, OneMoreColumnThanAMultipleOf32SegmentsLikeTheMultiple)
 {
     PageComposer c(300, 1280, 900);
     if (c.addText({80, 80, 1200, 380}, Font::LiberationSerif, 10.5, false, 1, 0, 40) < 0)
-        GTEST_SKIP() << "Liberation Serif missing";
+        FAIL() << "Liberation Serif missing (scripts/deps.sh installs it)";
     c.addText({80, 520, 1200, 820}, Font::LiberationSerif, 10.5, false, 1, 0, 40, 11);
     const BitPage& ink = c.page().page;
     const std::vector<Window> at1280 = windowsOfFile(sandbox_.write("p1280.bmp", minIsBlackBitmap(ink, 1280)));

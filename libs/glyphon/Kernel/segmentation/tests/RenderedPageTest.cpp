@@ -201,7 +201,7 @@ TEST_F(RenderedPage, FreshlyRenderedPagesWhenFontsAreInstalled)
         o.noise = 0.0005;
         auto tp = renderText(sampleParagraph(400, 3), o);
         if (!tp)
-            GTEST_SKIP() << "font not installed";
+            FAIL() << "font not installed (scripts/deps.sh installs it)";
         EXPECT_GT(tp->words, 300);
         BoundPage bound(tp->page, 300);
         OCR_COORDINATE r{0, 0, tp->page.width - 1, tp->page.height - 1};
@@ -219,7 +219,7 @@ TEST(TextPageKit, GroundTruthBoxesHoldTheInk)
     o.margin = 20;
     auto tp = renderText("Hello page", o);
     if (!tp)
-        GTEST_SKIP() << "font not installed";
+        FAIL() << "font not installed (scripts/deps.sh installs it)";
     EXPECT_EQ(tp->words, 2);
     ASSERT_EQ(tp->glyphs.size(), 9u);
     EXPECT_EQ(tp->glyphs[0].code, U'H');

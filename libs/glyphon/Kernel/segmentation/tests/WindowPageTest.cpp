@@ -34,7 +34,7 @@ TEST_F(WindowPage, TwoSeparatedParagraphs)
 {
     PageComposer c(300, 1800, 1400);
     if (c.addText({100, 100, 1700, 500}, Font::LiberationSerif, 10.5, false, 1, 0, 60) < 0)
-        GTEST_SKIP() << "Liberation Serif missing";
+        FAIL() << "Liberation Serif missing (scripts/deps.sh installs it)";
     c.addText({100, 800, 1700, 1250}, Font::LiberationSerif, 10.5, false, 1, 0, 60, 11);
     SegmentedPage s = run(c.page());
     ASSERT_EQ(s.result, 1);
@@ -51,7 +51,7 @@ TEST_F(WindowPage, ThreeColumnsGiveThreeHorizontalTextWindows)
 {
     PageComposer c(300);
     if (c.addText({150, 150, 2330, 3300}, Font::LiberationSerif, 10.5, false, 3, 100) < 0)
-        GTEST_SKIP() << "Liberation Serif missing";
+        FAIL() << "Liberation Serif missing (scripts/deps.sh installs it)";
     SegmentedPage s = run(c.page());
     ASSERT_EQ(s.result, 1);
     const auto wins = windowsOf(s.block);
@@ -77,7 +77,7 @@ TEST_F(WindowPage, VerticalJapaneseColumnsAreVerticalText)
 {
     PageComposer c(300, 1600, 1800);
     if (c.addText({100, 100, 1500, 1700}, Font::WenQuanYiZenHei, 10.5, true, 2, 120, 500) < 0)
-        GTEST_SKIP() << "WenQuanYi Zen Hei missing";
+        FAIL() << "WenQuanYi Zen Hei missing (scripts/deps.sh installs it)";
     SegmentedPage s = run(c.page());
     ASSERT_EQ(s.result, 1);
     EXPECT_EQ(s.pageDirection, 1);
@@ -98,7 +98,7 @@ TEST_F(WindowPage, HeadlineGetsItsOwnTitleWindow)
     PageComposer c(300, 2000, 1600);
     const int title = c.addTitle({100, 100, 1900, 260}, Font::LiberationSerif, 24, "Quarterly Harvest Report");
     if (title < 0)
-        GTEST_SKIP() << "Liberation Serif missing";
+        FAIL() << "Liberation Serif missing (scripts/deps.sh installs it)";
     c.addText({100, 400, 1900, 1500}, Font::LiberationSerif, 10.5, false, 1, 0, 150);
     SegmentedPage s = run(c.page());
     ASSERT_EQ(s.result, 1);
@@ -121,7 +121,7 @@ TEST_F(WindowPage, PicturesBecomeOneSubBlockBesideTheirTextCaption)
     const int filled = c.addFilledPicture({100, 100, 700, 600});
     const int filledCaption = c.addText({800, 300, 1700, 420}, Font::LiberationSerif, 10.5, false, 1, 0, 12);
     if (filledCaption < 0)
-        GTEST_SKIP() << "Liberation Serif missing";
+        FAIL() << "Liberation Serif missing (scripts/deps.sh installs it)";
     const int halftone = c.addHalftone({100, 800, 700, 1300});
     const int halftoneCaption = c.addText({800, 1000, 1700, 1120}, Font::LiberationSerif, 10.5, false, 1, 0, 12, 5);
     for (int i = 0; i < 5; ++i)
@@ -154,7 +154,7 @@ TEST_F(WindowPage, TwoColumnsInOneWindowSplitAtTheGutter)
 {
     PageComposer c(300, 2000, 1500);
     if (c.addText({100, 100, 1900, 1400}, Font::LiberationSerif, 10.5, false, 2, 90) < 0)
-        GTEST_SKIP() << "Liberation Serif missing";
+        FAIL() << "Liberation Serif missing (scripts/deps.sh installs it)";
     SegmentedPage s = run(c.page());
     ASSERT_EQ(s.result, 1);
     // Force every text window into the first.
@@ -220,7 +220,7 @@ TEST_F(WindowPage, ReadingOrderOfComposedPages)
         PageComposer c(300, 2000, 1200);
         l.compose(c);
         if (c.page().glyphs.empty())
-            GTEST_SKIP() << "fonts missing";
+            FAIL() << "fonts missing (scripts/deps.sh installs it)";
         SegmentedPage s = run(c.page());
         ASSERT_EQ(s.result, 1) << l.name;
         const auto wins = windowsOf(s.block);

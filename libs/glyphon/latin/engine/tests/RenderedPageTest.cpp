@@ -92,7 +92,7 @@ TEST_F(RenderedPageTest, LoneGlyphsEndInOneComponentEach)
     for (const PageCase& c : kPages) {
         auto page = render(c);
         if (!page)
-            GTEST_SKIP() << "font not installed: " << c.name;
+            FAIL() << "font not installed (scripts/deps.sh installs it): " << c.name;
         OCN_IMAGE image = imageOf(page->page, 300);
         OCN_BLOCK* block = pageBlock(image);
         OCN_CPNT head{};
@@ -131,7 +131,7 @@ TEST_F(RenderedPageTest, SingleColumnPagesGiveLinesInsideTextLinesInReadingOrder
     for (const PageCase& c : kPages) {
         auto page = render(c);
         if (!page)
-            GTEST_SKIP() << "font not installed: " << c.name;
+            FAIL() << "font not installed (scripts/deps.sh installs it): " << c.name;
         OCN_IMAGE image = imageOf(page->page, 300);
         OCN_BLOCK* block = pageBlock(image);
         ASSERT_EQ(ObtainCharList(&image, block), 1);
@@ -194,7 +194,7 @@ TEST_F(RenderedPageTest, TurnedPagesGiveTheirSkewAndLevelledLines)
         for (double degrees : {0.0, 1.0, -1.0, 2.0, -2.0}) {
             auto page = render(c, degrees, 1400);
             if (!page)
-                GTEST_SKIP() << "font not installed: " << c.name;
+                FAIL() << "font not installed (scripts/deps.sh installs it): " << c.name;
             OCN_IMAGE image = imageOf(page->page, 300);
 
             OCN_BLOCK* probe = pageBlock(image);
@@ -259,7 +259,7 @@ TEST_F(RenderedPageTest, RulesPicturesAndSpecksOfAComposedPage)
 {
     auto page = render(kPages[3], 0, 3508); // a short text at the top of an A4 page
     if (!page)
-        GTEST_SKIP() << "font not installed";
+        FAIL() << "font not installed (scripts/deps.sh installs it)";
     // Below the text: rules, a filled patch and specks.
     BitPage& p = page->page;
     int top = 0;

@@ -79,7 +79,7 @@ TEST_F(SubBlockPageTest, ComposedPagesGiveTheirFramesInReadingOrder)
                 PageComposer pc(300);
                 std::vector<Expect> want = layout.compose(pc, face);
                 if (want.front().frame < 0)
-                    GTEST_SKIP() << "font not installed: " << face.name;
+                    FAIL() << "font not installed (scripts/deps.sh installs it): " << face.name;
                 ComposedPage& cp = pc.page();
                 BitPage page = cp.page;
                 if (turn != 0) {
@@ -168,7 +168,7 @@ TEST_F(SubBlockPageTest, PageAnalysisOfAHeadlinePage)
     PageComposer pc(300);
     std::vector<Expect> want = kLayouts[2].compose(pc, kFaces[4]);
     if (want.front().frame < 0)
-        GTEST_SKIP() << "font not installed";
+        FAIL() << "font not installed (scripts/deps.sh installs it)";
     OCN_IMAGE image = imageOf(pc.page().page, 300);
     OCN_BLOCK* block = pageBlock(image);
     ASSERT_EQ(PerformPreProcess(0, &image, block), 1);
@@ -197,7 +197,7 @@ TEST_F(SubBlockPageTest, GlyphsDotsAccentsAndStopsEndAsTheirCharacters)
         o.lineSpacing = kSpacing;
         auto tp = renderText(text, o);
         if (!tp)
-            GTEST_SKIP() << "font not installed: " << face.name;
+            FAIL() << "font not installed (scripts/deps.sh installs it): " << face.name;
         OCN_IMAGE image = imageOf(tp->page, 300);
         OCN_BLOCK* block = pageBlock(image);
         if (wholePage) {
