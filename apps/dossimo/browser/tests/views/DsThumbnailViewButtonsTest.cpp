@@ -25,15 +25,22 @@ namespace {
 class DsThumbnailViewButtonsTest : public suite::test::SandboxTest {
  protected:
   static void SetUpTestSuite() { ensureQtApplication(); }
+
+  // A grey TIFF of `pages` pages in the library folder, its thumbnail read.
+  auto pagedTiff(int pages) {
+    io::Error error;
+    std::vector<io::Bitmap> frames(static_cast<size_t>(pages), io::Bitmap{20, 20, std::vector<std::uint32_t>(400, 0xff808080)});
+    EXPECT_TRUE(io::writeImages(sandbox.path("lib/p.tif"), frames, {}, &error)) << error.message;
+    auto tiff = DsSourceItem::make<DsTIFFSourceItem>(sandbox.path("lib/p.tif"));
+    tiff->parseThumbnailWithSize({40, 40});
+    return tiff;
+  }
 };
 
 TEST_F(DsThumbnailViewButtonsTest, HoverShowsButtonsAndAPageButtonTurnsThePage) {
   sandbox.write("lib/a.jpg", "x");
-  io::Error error;
-  std::vector<io::Bitmap> frames(3, io::Bitmap{20, 20, std::vector<std::uint32_t>(400, 0xff808080)});
-  ASSERT_TRUE(io::writeImages(sandbox.path("lib/p.tif"), frames, {}, &error)) << error.message;
-  auto tiff = DsSourceItem::make<DsTIFFSourceItem>(sandbox.path("lib/p.tif"));
-  tiff->parseThumbnailWithSize({40, 40});
+  auto tiff = pagedTiff(3);
+  ASSERT_FALSE(HasFailure());
 
   DsScrollView scroll;
   scroll.resize(700, 480);
@@ -120,11 +127,8 @@ TEST(DsThumbnailViewPictures, ButtonAndBadgePicturesExist) {
 // The hovered cell of a many-page picture shows the next-page picture, not a stand-in.
 TEST_F(DsThumbnailViewButtonsTest, HoveredCellDrawsTheButtonPicture) {
   sandbox.write("lib/a.jpg", "x");
-  io::Error error;
-  std::vector<io::Bitmap> frames(2, io::Bitmap{20, 20, std::vector<std::uint32_t>(400, 0xff808080)});
-  ASSERT_TRUE(io::writeImages(sandbox.path("lib/p.tif"), frames, {}, &error)) << error.message;
-  auto tiff = DsSourceItem::make<DsTIFFSourceItem>(sandbox.path("lib/p.tif"));
-  tiff->parseThumbnailWithSize({40, 40});
+  auto tiff = pagedTiff(2);
+  ASSERT_FALSE(HasFailure());
   DsScrollView scroll;
   scroll.resize(700, 480);
   auto* view = new DsThumbnailView([] { return static_cast<DsTabViewController*>(nullptr); }, &scroll);
