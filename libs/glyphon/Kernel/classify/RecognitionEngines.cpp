@@ -21,6 +21,8 @@ int load_database_of_neural_engine(void) __attribute__((weak));
 void free_database_of_neural_engine(void) __attribute__((weak));
 int free_training_system(void) __attribute__((weak));
 int Mid_English(OCR_CHAR_IMAGE*, OCR_CHAR*) __attribute__((weak));
+int valid_kanji_in_prercg(int) __attribute__((weak));
+int BeSlashComponent(OCR_PAGE_IMAGE*, seg_component*) __attribute__((weak));
 }
 #pragma weak char_decode
 #pragma weak cch_rotate_image
@@ -49,6 +51,8 @@ const RECOG_ENGINES kOwn = {
     free_database_of_neural_engine,
     free_training_system,
     Mid_English,
+    valid_kanji_in_prercg,
+    BeSlashComponent,
 };
 
 const RECOG_ENGINES* current = &kOwn;

@@ -40,6 +40,11 @@ typedef struct RECOG_ENGINES {
     int (*free_training_system)(void);
     // The template engine's Latin reader: fills the character's candidates.
     int (*Mid_English)(OCR_CHAR_IMAGE* image, OCR_CHAR* ch);
+    // Questions character cutting asks while it groups components: whether
+    // pre-recognition keeps an ideograph code (template engine), and whether
+    // a component is a slash stroke (shape rules).
+    int (*valid_kanji_in_prercg)(int code);
+    int (*BeSlashComponent)(OCR_PAGE_IMAGE* page, seg_component* component);
 } RECOG_ENGINES;
 
 // The table in use.
