@@ -48,9 +48,29 @@ TW_UINT16 Transfer::fail(SANE_Status s) {
 }
 
 void Transfer::stop() {
+  // Ends the batch: a device with a feeder stops feeding at sane_cancel, so
+  // it is sent only here, never between the pages of one run.
   if (scanning_) calls().cancel(h_);
   scanning_ = false;
+  frameOpen_ = false;
   whole_.clear();
+}
+
+SANE_Status Transfer::finishFrame() {
+  // The page's rows are in; the frame ends with EOF, and only then may the
+  // device be started on the next page. Bytes past the announced rows are
+  // dropped.
+  uint8_t scratch[4096];
+  SANE_Status s = SANE_STATUS_GOOD;
+  for (int64_t surplus = 0, idle = 0; s == SANE_STATUS_GOOD;) {
+    SANE_Int len = 0;
+    s = calls().read(h_, scratch, sizeof scratch, &len);
+    if (s != SANE_STATUS_GOOD) break;
+    surplus += std::max<SANE_Int>(len, 0);
+    if (surplus > kMaxBytes || (len == 0 && ++idle > 100000)) s = SANE_STATUS_IO_ERROR;
+  }
+  frameOpen_ = false;
+  return s;
 }
 
 SANE_Status Transfer::readExact(uint8_t* out, size_t n) {
@@ -70,10 +90,12 @@ SANE_Status Transfer::readExact(uint8_t* out, size_t n) {
 }
 
 Transfer::Start Transfer::startPage() {
-  stop();
+  if (frameOpen_) stop();  // a page left half-read ends the batch
   rowsDone_ = 0;
-  // Options may not be read while the device scans.
-  dpi_ = resolution(h_);
+  whole_.clear();
+  // Options may not be read while the device scans: the resolution is read
+  // once, when the batch starts.
+  if (!scanning_) dpi_ = resolution(h_);
   const SANE_Status s = calls().start(h_);
   if (s == SANE_STATUS_NO_DOCS || s == SANE_STATUS_CANCELLED) return Start::NoPage;
   if (s != SANE_STATUS_GOOD) {
@@ -81,6 +103,7 @@ Transfer::Start Transfer::startPage() {
     return Start::Failed;
   }
   scanning_ = true;
+  frameOpen_ = true;
   if (calls().getParameters(h_, &params_) != SANE_STATUS_GOOD ||
       (params_.format != SANE_FRAME_GRAY && params_.format != SANE_FRAME_RGB) || params_.bytes_per_line <= 0 ||
       params_.pixels_per_line <= 0 || params_.pixels_per_line > kMaxSide ||
@@ -94,7 +117,10 @@ Transfer::Start Transfer::startPage() {
     std::vector<uint8_t> row(static_cast<size_t>(params_.bytes_per_line));
     for (;;) {
       const SANE_Status r = readExact(row.data(), row.size());
-      if (r == SANE_STATUS_EOF) break;
+      if (r == SANE_STATUS_EOF) {
+        frameOpen_ = false;
+        break;
+      }
       if (r != SANE_STATUS_GOOD) {
         fail(r);
         return Start::Failed;
@@ -117,7 +143,7 @@ Transfer::Start Transfer::startPage() {
 TW_UINT16 Transfer::enable() {
   condition_ = TWCC_SUCCESS;
   stop();
-  cancelled_ = false;
+  cancelled_ = batchOver_ = false;
   feeder_ = feederSelected(h_);
   postReady_ = postClose_ = false;
   switch (startPage()) {
@@ -212,12 +238,16 @@ TW_UINT16 Transfer::strip(TW_IMAGEMEMXFER& strip) {
   strip.YOffset = static_cast<TW_UINT32>(rowsDone_);
   strip.BytesWritten = static_cast<TW_UINT32>(bytes);
   rowsDone_ += rows;
-  return rowsDone_ == lines_ ? TWRC_XFERDONE : TWRC_SUCCESS;
+  if (rowsDone_ < lines_) return TWRC_SUCCESS;
+  // The page is whole; a device that then reports anything but the frame's
+  // end feeds no further page.
+  if (frameOpen_ && finishFrame() != SANE_STATUS_EOF) batchOver_ = true;
+  return TWRC_XFERDONE;
 }
 
 TW_UINT16 Transfer::endXfer(TW_PENDINGXFERS& pending) {
   pending.Count = 0;
-  if (feeder_ && !cancelled_ && startPage() == Start::Page) {
+  if (feeder_ && !cancelled_ && !batchOver_ && startPage() == Start::Page) {
     pending.Count = 1;
     return TWRC_SUCCESS;
   }

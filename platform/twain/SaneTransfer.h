@@ -46,10 +46,14 @@ class Transfer {
   TW_UINT16 fail(SANE_Status s);
   // Reads exactly n bytes of the page; false on a short page or an error.
   SANE_Status readExact(uint8_t* out, size_t n);
+  // Reads on to the frame's end; EOF when it ended as it should.
+  SANE_Status finishFrame();
 
   SANE_Handle h_;
   std::string device_;
-  bool scanning_ = false;
+  bool scanning_ = false;   // a batch is started and not cancelled
+  bool frameOpen_ = false;  // the current page has not reached EOF
+  bool batchOver_ = false;  // the device ended a page badly: no next page
   bool postReady_ = false;
   bool postClose_ = false;
   SANE_Parameters params_{};

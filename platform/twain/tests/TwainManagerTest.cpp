@@ -139,6 +139,26 @@ SANE_Status limitedRead(SANE_Handle h, SANE_Byte* out, SANE_Int max, SANE_Int* l
   return s;
 }
 
+// The device calls of a run, one letter each: S a page started, N no page
+// to start, E a frame's end read, C a cancel.
+std::string deviceCalls;
+SANE_Status (*realStart)(SANE_Handle) = nullptr;
+void (*realCancel)(SANE_Handle) = nullptr;
+SANE_Status loggedStart(SANE_Handle h) {
+  const SANE_Status s = realStart(h);
+  deviceCalls += s == SANE_STATUS_GOOD ? 'S' : 'N';
+  return s;
+}
+SANE_Status loggedRead(SANE_Handle h, SANE_Byte* out, SANE_Int max, SANE_Int* len) {
+  const SANE_Status s = realRead(h, out, max, len);
+  if (s == SANE_STATUS_EOF) deviceCalls += 'E';
+  return s;
+}
+void loggedCancel(SANE_Handle h) {
+  deviceCalls += 'C';
+  realCancel(h);
+}
+
 }  // namespace
 
 TEST_F(SaneManagerTest, PagesComeInStripsOfWholeRows) {
@@ -184,6 +204,15 @@ TEST_F(SaneManagerTest, PagesComeInStripsOfWholeRows) {
 }
 
 TEST_F(SaneManagerTest, TheFeederRunsUntilItIsEmpty) {
+  auto& c = tw::sane::calls();
+  const tw::sane::Calls real = c;
+  realStart = real.start;
+  realRead = real.read;
+  realCancel = real.cancel;
+  c.start = loggedStart;
+  c.read = loggedRead;
+  c.cancel = loggedCancel;
+  deviceCalls.clear();
   TestDevice d;
   ASSERT_TRUE(d.opened);
   ASSERT_EQ(d.set(CAP_FEEDERENABLED, TWTY_BOOL, 1), TWRC_SUCCESS);
@@ -200,6 +229,13 @@ TEST_F(SaneManagerTest, TheFeederRunsUntilItIsEmpty) {
   }
   EXPECT_EQ(pages, 10);
   EXPECT_EQ(d.event(), MSG_CLOSEDSREQ);
+  c = real;
+  // Each page is read to its frame's end before the next is started; the
+  // batch is cancelled once, after the last page (a cancel between pages
+  // stops a real feeder).
+  std::string expected;
+  for (int i = 0; i < 10; ++i) expected += "SE";
+  EXPECT_EQ(deviceCalls, expected + "NC");
 }
 
 TEST_F(SaneManagerTest, ACancelOrAnErrorMidPageEndsThePage) {
