@@ -214,7 +214,7 @@ int load_database_of_dudo_system(OCR_DBS_CTRL* ctrl, uint8_t codePage, int reloa
     }
     if (load) {
         if (services().PostInit)
-            services().PostInit(ctrl->szCommonPath, codePage, codePage == OCR_DBS_JAPANESE);
+            services().PostInit(ctrl->szCommonPath, codePage);
         if (services().PostLoad)
             services().PostLoad();
         bDudoPOSTloaded = 1;

@@ -29,7 +29,8 @@ typedef struct OCR_TABLE_INFO {
 } OCR_TABLE_INFO;
 
 // --- Dictionary post-processing ---------------------------------------------
-int PostInit(const char* commonFolder, int codePage, int japanese);
+// Names the post-processing files of a code page (0..3) in the common folder.
+void PostInit(const char* commonFolder, int codePage);
 int PostLoad(void);
 int PostClose(void);
 int RegisterPostPercentCallbackFunc(OCR_PERCENT_CALLBACK callback);
@@ -168,7 +169,7 @@ int SegmentPage(PAGEINFO* page);
     X(int, init_charing_system, (void))                                                        \
     X(int, close_charing_system, (void))                                                       \
     X(int, RegisterCutMarkCallbackFunc, (OCR_MARK_CALLBACK))                                   \
-    X(int, PostInit, (const char*, int, int))                                                  \
+    X(void, PostInit, (const char*, int))                                                       \
     X(int, PostLoad, (void))                                                                   \
     X(int, PostClose, (void))                                                                  \
     X(int, RegisterPostPercentCallbackFunc, (OCR_PERCENT_CALLBACK))                            \

@@ -32,7 +32,6 @@ struct Neighbours {
     OCR_DBS_CTRL seen{};
     std::string postFolder;
     int postCodePage = -1;
-    int postJapanese = -1;
     OCR_PERCENT_CALLBACK percent = nullptr;
     int16_t trainedIndex = 0;
 };
@@ -66,12 +65,10 @@ OCR_KERNEL_SERVICES fakeServices()
         n.log.push_back("close checker");
         return 1;
     };
-    s.PostInit = [](const char* folder, int codePage, int japanese) {
+    s.PostInit = [](const char* folder, int codePage) {
         n.log.push_back("post init");
         n.postFolder = folder;
         n.postCodePage = codePage;
-        n.postJapanese = japanese;
-        return 1;
     };
     s.PostLoad = [] {
         n.log.push_back("post load");
@@ -164,7 +161,6 @@ TEST_F(KernelSdk, CharTypeChoosesTheCodePage)
             EXPECT_EQ(ctrl_->nDisplayCodePage, c.codePage) << "display 255 follows the code page";
             EXPECT_EQ(nDispLanguage, c.codePage);
             EXPECT_EQ(n.postCodePage, c.codePage);
-            EXPECT_EQ(n.postJapanese, c.codePage == 2 ? 1 : 0);
         } else {
             EXPECT_TRUE(n.log.empty()) << "a refused description touches no database: " << c.value;
         }
