@@ -57,6 +57,10 @@ std::string fontPath(Font font)
         candidates[1] = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
         break;
     case Font::WenQuanYiZenHei: candidates[0] = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"; break;
+    case Font::DroidSansFallback:
+        candidates[0] = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+        candidates[1] = "/usr/share/fonts/truetype/droid/DroidSansFallback.ttf";
+        break;
     }
     for (const char* c : candidates) {
         std::error_code ec;
@@ -123,7 +127,8 @@ struct FreeType {
     }
     // Renders one glyph; returns false when the font cannot.
     bool load(char32_t c) { return FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0; }
-    int advance() const { return static_cast<int>(face->glyph->advance.x >> 6); }
+    int advance() const { return static_cast<int>(face->glyph->advance.x >> 6) + tracking; }
+    int tracking = 0;
 };
 
 // Draws the loaded glyph with its origin at (penX, baseline); returns its ink box.
@@ -168,6 +173,7 @@ std::optional<TextPage> renderText(std::string_view utf8, const TextOptions& o)
     FreeType ft(path, o.pointSize, o.dpi);
     if (!ft.face)
         return std::nullopt;
+    ft.tracking = o.tracking;
     TextPage tp;
     const int width = o.width > 0 ? o.width : static_cast<int>(std::lround(8.27 * o.dpi));
     const int height = o.height > 0 ? o.height : static_cast<int>(std::lround(11.69 * o.dpi));
@@ -177,7 +183,7 @@ std::optional<TextPage> renderText(std::string_view utf8, const TextOptions& o)
     const int pitch = std::max(1, static_cast<int>(std::lround(tp.emPixels * o.lineSpacing)));
     if (ft.load(U'H'))
         tp.capHeight = static_cast<int>(ft.face->glyph->bitmap.rows);
-    if (o.font == Font::WenQuanYiZenHei)
+    if (o.font == Font::WenQuanYiZenHei || o.font == Font::DroidSansFallback)
         tp.capHeight = tp.emPixels;
 
     const std::u32string text = decodeUtf8(utf8);
@@ -272,7 +278,7 @@ std::optional<TextPage> renderText(std::string_view utf8, const TextOptions& o)
                     colRight -= pitch;
                     top = margin;
                 } else {
-                    top += em;
+                    top += em + o.tracking;
                 }
                 continue;
             }
@@ -286,7 +292,7 @@ std::optional<TextPage> renderText(std::string_view utf8, const TextOptions& o)
             if (!ft.load(c))
                 continue;
             const FT_GlyphSlot g = ft.face->glyph;
-            const int penX = colRight - em + (em - ft.advance()) / 2;
+            const int penX = colRight - em + (em - (ft.advance() - o.tracking)) / 2;
             const int baseline = top + static_cast<int>(std::lround(em * 0.88));
             GlyphBox box;
             if (blit(g, tp.page, penX, baseline, &box)) {
@@ -296,7 +302,7 @@ std::optional<TextPage> renderText(std::string_view utf8, const TextOptions& o)
                 tp.glyphs.push_back(box);
             }
             inWord = true;
-            top += em;
+            top += em + o.tracking;
             tp.lines = column + 1;
         }
         tp.charsPlaced = i;

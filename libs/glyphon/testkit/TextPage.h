@@ -47,7 +47,7 @@ struct GlyphBox {
     int word = 0; // word index over the page, from 0
 };
 
-enum class Font { DejaVuSans, DejaVuSerif, LiberationSerif, LiberationSans, WenQuanYiZenHei };
+enum class Font { DejaVuSans, DejaVuSerif, LiberationSerif, LiberationSans, WenQuanYiZenHei, DroidSansFallback };
 
 // Path of the installed font file, or empty when it is not installed.
 std::string fontPath(Font font);
@@ -64,6 +64,7 @@ struct TextOptions {
     int height = 0;
     int margin = -1;              // pixels; -1: half an inch
     double lineSpacing = 1.5;     // baseline distance in ems
+    int tracking = 0;             // pixels added to every advance (negative: glyphs closer)
 };
 
 struct TextPage {

@@ -1,0 +1,142 @@
+// Character cutting: the text lines of a sub-block become chains of
+// character records with their types, wall scores and first readings.
+//
+// The entry (cut_char_of_subblock) sets the cutting context in library-wide
+// globals and runs the driver chosen by the sub-block's data type; the
+// drivers run the stages in their fixed order. One sub-block is cut at a
+// time (no threads).
+//
+// Results follow the kernel: 1 success, -1 when a pool or memory is missing.
+#pragma once
+
+#include "libs/glyphon/Kernel/DatabaseControl.h"
+#include "libs/glyphon/Kernel/KernelRecords.h"
+#include "libs/glyphon/Kernel/cutting/WallScores.h"
+
+#include <cstdint>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Code-page indexes (cch_language).
+enum { CCH_BIG5 = 0, CCH_GB = 1, CCH_JIS = 2, CCH_KSC = 3 };
+
+// The blank character: a prercg_mark of 32 means "read while cutting".
+enum { CCH_MARK_READ = 32 };
+
+// --- Cutting context (set by each cut_char_of_subblock call) ---------------
+extern OCR_PAGE_IMAGE* cch_bin_img;
+extern float cch_skew_angle;
+extern int32_t cch_language;
+extern int32_t cch_1st_kanji;
+extern int32_t cch_table_exist;
+// Size parameters of the resolution class; kept when a class cannot be had.
+extern int32_t cch_Accept_High;
+extern int32_t cch_Max_Pixel_Of_Char;
+extern int32_t cch_Min_Pixel;
+extern OCR_MARK_CALLBACK CutMarkRectangle;
+
+// --- Entry and drivers ------------------------------------------------------
+int cut_char_of_subblock(OCR_PAGE_IMAGE* image, OCR_SUBBLOCK* subBlock, int codePage);
+int init_cutchar_parameters(int resolution);
+int init_charing_system(void);
+int close_charing_system(void);
+int RegisterCutMarkCallbackFunc(OCR_MARK_CALLBACK callback);
+int cut_char_for_english_subblock(OCR_SUBBLOCK* subBlock, long dataType);
+int cut_char_for_kana_subblock(OCR_SUBBLOCK* subBlock, long dataType);
+int cut_char_for_chinese_subblock(OCR_SUBBLOCK* subBlock, long dataType);
+
+// --- Stages of the wall, post and recovery passes ---------------------------
+// The drivers reach them through this table; an entry left null is a stage
+// not linked into the engine, skipped in its place of the order. Tests put
+// their own table in place.
+typedef struct CCH_STAGES {
+    int (*process_radical_and_simple_char)(OCR_LINE* line, int scriptType);
+    int (*BIG_process_symbol_in_TradDocu_vertically)(OCR_LINE* line);
+    int (*check_wall_by_merged_property)(OCR_LINE* line, AVG_PARA* avg);
+    int (*check_wall_by_english_word)(OCR_LINE* line, AVG_PARA* avg);
+    int (*check_wall_by_gap_between_char)(OCR_LINE* line, AVG_PARA* avg);
+    int (*check_wall_by_pitch_between_char)(OCR_LINE* line, AVG_PARA* avg);
+    int (*remove_wall_inside_character)(OCR_LINE* line, AVG_PARA* avg, int8_t t1, int8_t t2, int8_t t3, int8_t t4,
+                                        int regroup, int stage);
+    int (*cch_post)(OCR_LINE* line, AVG_PARA* avg);
+    int (*recover_horizontal_subblock)(OCR_SUBBLOCK* subBlock);
+    int (*recover_vertical_subblock)(OCR_SUBBLOCK* subBlock);
+} CCH_STAGES;
+
+const CCH_STAGES* cch_stages(void);
+// Null restores the engine's own table.
+void cch_set_stages(const CCH_STAGES* table);
+
+// --- Initial rectangles -----------------------------------------------------
+int get_char_radical(OCR_LINE* line);
+int sort_component(OCR_LINE* line, int direction);
+int get_rectangle(OCR_LINE* line, int direction);
+int no_more_merge(int direction, int presentHigh, seg_component* c, OCR_CHAR* ch);
+int change_position(OCR_CHAR* ch);
+int merge_char_splited_by_adjacent(OCR_LINE* line);
+int connected_area(int x1, int y1, int x2, int y2);
+int init_rectangle_of_char(OCR_LINE* line);
+
+// --- Size parameters and attributes -----------------------------------------
+extern int32_t cch_dir_flag;
+extern int32_t cch_china_size;
+extern int32_t cch_char_width;
+extern int32_t cch_capital_size;
+extern int32_t cch_bnk;
+extern int32_t cch_china_bnk;
+extern int32_t cch_len_S, cch_wid_S, cch_coma, cch_dat_L, cch_dat_S, cch_width_L, cch_width_S, cch_neigh,
+    cch_line_size;
+
+int decide_attribute_of_char(OCR_LINE* line, const AVG_PARA* avg, int presentHigh);
+int cch_cal_size(OCR_LINE* line, const AVG_PARA* avg, int presentHigh);
+int cch_analysis(int thickness, OCR_CHAR* first);
+void cch_cal_para(int vertical);
+int swap_height_and_width_of_char(OCR_LINE* line);
+int new_start_end_node_of_char(OCR_LINE* line);
+int del_start_end_node_of_char(OCR_LINE* line);
+void cch_pri_rectangle_judge(OCR_CHAR* start);
+void cch_aux_rectangle_judge(OCR_LINE* line, int vertical);
+int cch_check_distance(OCR_CHAR* x, int width, int position);
+int cch_check_English(OCR_CHAR* x, int mode, int vertical);
+int check_reject(OCR_CHAR* x, int thin, int vertical, int capital);
+int get_present_high_by_cch_analysis(OCR_LINE* line);
+int should_be_merge(const OCR_CHAR* prev, const OCR_CHAR* cur, const OCR_CHAR* next, int8_t a, int8_t b, int8_t c,
+                    int8_t d);
+void cch_adjust_rect(OCR_CHAR* start, OCR_CHAR* end);
+void cch_free_all_rect(OCR_CHAR* start, OCR_CHAR* end);
+void cch_free_line(OCR_CHAR* after);
+void cch_free_char(OCR_CHAR* from, OCR_CHAR* to);
+int cch_check_eng_line(OCR_LINE* line);
+
+// --- Line split by profile --------------------------------------------------
+int line_split_by_profile(OCR_LINE* line, const AVG_PARA* avg);
+int LikeAEnglishLine(const OCR_LINE* line);
+int BeWhollyConnectedCharacter(const OCR_CHAR* prev, const OCR_CHAR* cur, const OCR_CHAR* next, int direction,
+                               int pitch, int gap);
+int GetAuxBasePosition(const OCR_CHAR* prev, const OCR_CHAR* cur, const OCR_CHAR* next, int vertical, int pitch,
+                       int* a, int* b);
+int GetSplitPostionFromLeft(const OCR_PROFILE_RESULT* profile, const OCR_COORDINATE* rect, int a, int b,
+                            int vertical, int pitch, int32_t* positions, int capacity, int* count, int* score);
+int GetSplitPostionFromRight(const OCR_PROFILE_RESULT* profile, const OCR_COORDINATE* rect, int a, int b,
+                             int vertical, int pitch, int32_t* positions, int capacity, int* count, int* score);
+int FindNearestCutPoint(const uint8_t* marks, int n, int x, int pitch, int* position, int* distance);
+int splite_char(int position, OCR_CHAR* x, int vertical);
+void Relocate_Boundary(OCR_CHAR* x);
+
+// --- Line clean-up and finishing --------------------------------------------
+int set_char_attribute_of_line(OCR_LINE* line);
+int recognize_solid_symbol_per_line(OCR_LINE* line, const AVG_PARA* avg);
+int remove_noise_between_two_lines(OCR_SUBBLOCK* subBlock);
+int remove_null_character(OCR_LINE* line);
+int set_font_face_to_each_char(OCR_SUBBLOCK* subBlock);
+int reset_LeftWall(OCR_LINE* line);
+
+// --- Joining records --------------------------------------------------------
+void merge_with_next_characters(OCR_CHAR* c, int type, int dataType);
+void create_wall_around_char(OCR_CHAR* c);
+
+#ifdef __cplusplus
+}
+#endif

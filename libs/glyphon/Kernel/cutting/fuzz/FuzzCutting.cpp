@@ -1,0 +1,103 @@
+// Character cutting on any page: the input gives a bitmap of up to 256 x 256
+// pixels, its resolution, a data type (0..255) and a code-page index
+// (-1..7). The page is segmented into blocks, sub-blocks and lines, every
+// sub-block is cut into characters, the page's data released, and every
+// record pool must then hold no live record.
+#include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/cutting/Cutting.h"
+#include "libs/glyphon/Kernel/segmentation/Lines.h"
+#include "libs/glyphon/Kernel/segmentation/Segmentation.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+uint16_t word(const uint8_t*& p, const uint8_t* end)
+{
+    uint16_t v = 0;
+    for (int i = 0; i < 2; ++i)
+        v = static_cast<uint16_t>(v << 8 | (p < end ? *p++ : 0));
+    return v;
+}
+
+uint8_t byte(const uint8_t*& p, const uint8_t* end) { return p < end ? *p++ : 0; }
+
+constexpr int kPerBank[] = {1000, 1000, 1000, 4000, 10000, 2000};
+
+bool poolsEmpty()
+{
+    for (int kind = OCR_POOL_BLOCK; kind <= OCR_POOL_WORD; ++kind)
+        if (OCR_PoolFreeCount(kind) != OCR_PoolBankCount(kind) * kPerBank[kind])
+            return false;
+    return true;
+}
+
+bool started = false;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (!started) {
+        mem_init_bank();
+        init_blocking_system();
+        init_lining_system();
+        init_charing_system();
+        started = true;
+    }
+    const uint8_t* p = data;
+    const uint8_t* end = data + size;
+    const int width = std::max(1, word(p, end) % 257);
+    const int height = std::max(1, word(p, end) % 257);
+    const int dpi = word(p, end) % 1300;
+    const int dataType = byte(p, end);
+    const int codePage = static_cast<int>(byte(p, end) % 9) - 1;
+    const int direction = byte(p, end) % 3; // region direction: 1 horizontal, 2 vertical, 0 undecided
+
+    const int rowBytes = (width + 7) / 8;
+    std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * static_cast<size_t>(height), 0);
+    std::memcpy(pixels.data(), p, std::min<size_t>(pixels.size(), static_cast<size_t>(end - p)));
+
+    int handle = -1;
+    TransferImageBufferToBank(pixels.data(), "FuzzCutPage", static_cast<uint16_t>(rowBytes),
+                              static_cast<uint16_t>(height), &handle);
+    if (handle < 0)
+        return 0;
+    OCR_PAGE_IMAGE image{};
+    image.nBinHandle = handle;
+    image.nWidthByte = rowBytes;
+    image.nHeight = height;
+    image.nResolution = dpi;
+    OCR_PAGE_PARAM param{};
+    if (InitBlockParam(dpi, width, height, &param) == 1) {
+        OCR_RECTANGLE region{};
+        region.coord = {0, 0, width - 1, height - 1};
+        set_attribute(OCR_ATTR_TYPE, region.attri, 1);
+        if (direction)
+            set_attribute(OCR_ATTR_DIRECTION, region.attri, direction);
+        OCR_BLOCK* head = nullptr;
+        if (CreateBlockHead(1, &region, &head, nullptr, &param) == 1) {
+            seg_image_to_block(&image, &head, 1);
+            for (OCR_BLOCK* b = head; b && !OCR_ALLOC_FAILED(b); b = b->lpNext)
+                for (OCR_SUBBLOCK* s = b->lpSubBlock; s && !OCR_ALLOC_FAILED(s); s = s->lpNext) {
+                    OCR_LINE* first = nullptr;
+                    if (seg_cut_line(&image, s, &first) == -1)
+                        break;
+                    Line_Post(&image, s, 1);
+                    s->attri[0] = static_cast<uint8_t>(dataType);
+                    cut_char_of_subblock(&image, s, codePage);
+                }
+            close_blocking_per_image(head);
+        }
+    }
+    mem_free_bank(handle);
+    if (!poolsEmpty())
+        std::abort();
+    return 0;
+}
