@@ -398,6 +398,17 @@ typedef struct PAGEINFO {
     uint8_t* lpSegBlkAttri;          // @8412
 } PAGEINFO;
 
+// One edit rectangle per sub-block while the user edits the layout: the
+// host's array that segmentation fills after the page is segmented and
+// rebuilds the blocks from afterwards.
+typedef struct OCR_SEG_RECT {
+    OCR_COORDINATE ori_coord;      // page rectangle
+    OCR_COORDINATE coord;          // working rectangle (recorded, not read back)
+    uint8_t attri[OCR_ATTRI_SIZE]; // the sub-block's attribute block; attribute 8 its block's number
+    int32_t nState;                // the sub-block's state; 5 deleted or used (aka `state`)
+    int32_t nKind;                 // the sub-block's direction letter (aka `dir`; recorded, not read back)
+} OCR_SEG_RECT;
+
 // The page view every stage gets, built on the stack from PAGEINFO.
 typedef struct OCR_PAGE_IMAGE {
     int32_t nBinHandle;            // binary bank (aka `bank`, `bin_handle`)

@@ -18,15 +18,6 @@
 extern "C" {
 #endif
 
-// One editable region per sub-block while the layout is edited.
-typedef struct OCR_SEG_RECT {
-    OCR_COORDINATE ori_coord;      // page rectangle
-    OCR_COORDINATE coord;          // working rectangle
-    uint8_t attri[OCR_ATTRI_SIZE]; // the sub-block's attribute block
-    int32_t nState;                // the sub-block's state
-    int32_t nKind;                 // the sub-block's kind
-} OCR_SEG_RECT;
-
 // Host callbacks (null when not registered).
 typedef int (*DUDO_CODE_CALLBACK)(int code);
 typedef int (*DUDO_RECOG_WINDOW_CALLBACK)(int phase, OCR_CHAR* character, int* abort);

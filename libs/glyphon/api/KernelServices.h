@@ -64,7 +64,6 @@ int EnableDcDuvadPercentCallbackFunc(void);
 // --- Page segmentation -----------------------------------------------------------
 // (Kernel/segmentation/Segmentation.h declares those already built there with
 // the same signatures.)
-typedef struct OCR_SEG_RECT OCR_SEG_RECT;
 int InitBlockParam(int resolution, int width, int height, OCR_PAGE_PARAM* param);
 int CreateBlockHead(int count, const OCR_RECTANGLE* regions, OCR_BLOCK** head, int* hasTable,
                     const OCR_PAGE_PARAM* param);

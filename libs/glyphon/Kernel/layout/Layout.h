@@ -127,6 +127,15 @@ int recheck_imgsblk(OCR_SUBBLOCK** head);
 int nsblk_merge_imgsblk(OCR_SUBBLOCK** noise, OCR_SUBBLOCK** head);
 int noise_merge_sblk(OCR_BLOCK* block, OCR_SUBBLOCK** noise);
 
+// Bar codes. The bars of a bar-code block (its rule lists, emptied) become
+// one sub-block per code, gathered within the block's present height: flat
+// bars a vertical group, upright bars a horizontal one; 1.
+int bar_code_blocking(OCR_BLOCK* block);
+// Turns the components' working rectangles about the region's centre by the
+// dominant angle to their nearest neighbours when it is 1 degree or more; 1,
+// -1 when the vote's memory cannot be had (nothing changed).
+int GetRegionAngle_cpnt(const OCR_COORDINATE* region, seg_component* first);
+
 #ifdef __cplusplus
 }
 #endif

@@ -13,16 +13,15 @@
 #include <cmath>
 #include <cstring>
 
-// Table search, directory pages, business cards and bar codes are analyses of
-// their own; while the engine lacks one, its blocks take the general path or
-// the step is passed over.
+// Table search, directory pages and business cards are analyses of their
+// own; while the engine lacks one, its blocks take the general path or the
+// step is passed over.
 extern "C" int is_table_exist(OCR_BLOCK* block, int* hLines, int* vLines, int* third, int* fourth, int lineMode)
     __attribute__((weak));
 extern "C" int get_table_sblk(OCR_BLOCK* block, int hLines, int vLines, int third, int fourth)
     __attribute__((weak));
 extern "C" int process_yellow_page(OCR_BLOCK* block, int mode) __attribute__((weak));
 extern "C" int card_blocking(OCR_PAGE_IMAGE* page, OCR_BLOCK* block, int cjkPage) __attribute__((weak));
-extern "C" int bar_code_blocking(OCR_BLOCK* block) __attribute__((weak));
 
 namespace {
 
@@ -133,8 +132,7 @@ int barCode(const OCR_PAGE_IMAGE* page, OCR_BLOCK* block, const OCR_COORDINATE* 
     block->lpCpnt[OCR_BLK_SMALL_CPNT] = cpnt_splite_small(head, &block->PageParam);
     appendRest(&block->lpCpnt[OCR_BLK_CPNT], head);
     analysis_cpnt(block->lpCpnt[OCR_BLK_CPNT], &block->PageParam);
-    if (bar_code_blocking)
-        bar_code_blocking(block);
+    bar_code_blocking(block);
     return 1;
 }
 

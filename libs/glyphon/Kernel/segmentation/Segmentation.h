@@ -278,6 +278,19 @@ int accumulate_direction_of_word(const seg_Word* word, int* widthSum, int* heigh
 int reput_word_cpnt_to_blk_sblk(seg_Word* word, OCR_BLOCK* block, int state);
 int distribute_word_cpnt_to_sblk(seg_Word* word, OCR_SUBBLOCK* sblk);
 
+// ---------------------------------------------------------------------------
+// User-edited regions.
+
+// One edit rectangle per sub-block into *regions (resized) and *count, the
+// blocks numbered from 2; 1, or -1 for a page without sub-blocks or when the
+// array cannot be resized (then untouched). A first block of attribute 20
+// records nothing and answers 1.
+int init_edit_block(OCR_BLOCK* first, OCR_SEG_RECT** regions, int* count);
+// Rebuilds the blocks from the edit rectangles: 1 when blocks remain, -2 when
+// none, -1 without a block list or when records ran out (blocks unchanged).
+int end_edit_block(OCR_PAGE_IMAGE* page, OCR_BLOCK** head, OCR_SEG_RECT* regions, int count);
+int after_qwer(OCR_PAGE_IMAGE* page, OCR_BLOCK** head, OCR_SEG_RECT* regions, int count);
+
 #ifdef __cplusplus
 }
 #endif
