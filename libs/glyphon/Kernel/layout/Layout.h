@@ -136,6 +136,21 @@ int bar_code_blocking(OCR_BLOCK* block);
 // -1 when the vote's memory cannot be had (nothing changed).
 int GetRegionAngle_cpnt(const OCR_COORDINATE* region, seg_component* first);
 
+// Line font sizes. CharSizeTable[i] is the size class of ASCII i (kernel
+// code -i): 0 not scaled, 1 short (x 2), 2 body, 3 ascender/descender/digit
+// (x 3/2); get_char_type gives class 2 to every ideograph (positive code).
+extern const int8_t CharSizeTable[128];
+int get_char_type(int code);
+// The line's font_size in pixels from its characters' sizes (limit counters);
+// 1, or -2 when the counters cannot be had (line unchanged).
+int Cal_Line_Font_Size(OCR_LINE* line, int limit);
+// Every line's font_size in half points, lines near the sub-block's average
+// taking the common size; 1 (a table sub-block is left alone), -1 without a
+// resolution or base size.
+int Get_Line_Fontsize(OCR_SUBBLOCK* subBlock, int resolution, int limit);
+int ForceSblkSingleFontsize(OCR_BLOCK* block);
+int FilterOutHugeFontsizeSblk(OCR_BLOCK* block, int limit);
+
 #ifdef __cplusplus
 }
 #endif
