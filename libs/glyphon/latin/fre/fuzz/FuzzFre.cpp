@@ -1,0 +1,63 @@
+// The recogniser's image handling on any small bitmap: the input gives the
+// depth (1 or 8), the width and height (up to 96), the row stride (possibly
+// too small) and the pixels. The gap table, the ladders, the cleaning, the
+// row trimming, the gap bridging and the ink cropping must answer without
+// reading or writing outside a buffer; a stride too small is refused.
+#include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/fre/Fre.h"
+
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 4)
+        return 0;
+    const int bits = (data[0] & 1) ? 8 : 1;
+    const int width = 1 + data[1] % 96;
+    const int height = 1 + data[2] % 96;
+    const int minStride = bits == 1 ? (width + 7) / 8 : width;
+    const int stride = std::max(1, minStride + static_cast<int>(data[3] % 5) - 2); // may be too small
+    data += 4;
+    size -= 4;
+    std::vector<uint8_t> pixels(static_cast<size_t>(stride) * height + 32, 0);
+    std::memcpy(pixels.data(), data, std::min(size, pixels.size() - 32));
+
+    OCN_CHAR_IMAGE image{};
+    image.pixels = pixels.data();
+    image.bits = static_cast<uint8_t>(bits);
+    image.width = static_cast<int16_t>(width);
+    image.height = static_cast<int16_t>(height);
+    image.row_bytes = static_cast<int16_t>(stride);
+
+    FRE_CHAR_STATE* s = FRE_new_state();
+    if (!s)
+        return 0;
+    s->height = image.height;
+    s->width = image.width;
+    if (CharOCRInit(s)) {
+        FRE_bit_to_gap(&image, s);
+        FRE_HW_feature(s);
+        for (int r = 0; r < s->height; ++r)
+            for (int j = 0; j < s->gap_table[r].count; ++j) {
+                FRE_white_entry_up_search(s, r, j);
+                FRE_white_entry_down_search(s, r, j);
+            }
+        FRE_fax_low_quality_convert(s, size > 0 && (data[0] & 1));
+        FRE_fax_low_quality_convert(s, 0);
+        FRE_create_image_gap(s, s->width, 0, 0);
+        std::vector<uint8_t> map(s->pixel_map, s->pixel_map + static_cast<size_t>(s->height) * s->width);
+        FRE_fill_gap(3, 3, 1, 1, 1, s->width, s->height, map.data());
+        parameter(s, s->width, 1, 1);
+        if (s->height > 0)
+            FRE_restruct_image_gap_tab(s, 0, s->height - 1);
+    }
+    FRE_free_state(s);
+
+    OCN_CHAR_IMAGE out{};
+    if (AdjustCharData(&image, &out, nullptr) == 1)
+        DUVAD_free(out.pixels);
+    return 0;
+}
