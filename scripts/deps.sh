@@ -44,6 +44,10 @@ packages=(
   fonts-freefont-ttf fonts-urw-base35
   # OCR accuracy figures: faces held out of every database (Latin: DejaVu, Liberation; CJK below)
   fonts-dejavu-extra fonts-droid-fallback fonts-hanazono fonts-vlgothic fonts-unfonts-core
+  # OCR post-processing data: the word lists it is built from (Japanese, Traditional Chinese and its
+  # Simplified conversion, Korean), and running text held out of them for the coverage figure
+  mecab-ipadic rime-data-luna-pinyin libopencc-data hunspell-ko libhangul-data
+  manpages-ja manpages-zh debian-faq-ko
   # PDF merge and split (libqpdf), and the qpdf tool the PDF tests check page counts with
   libqpdf-dev qpdf
   # mail hand-off: a new message in the user's mail program (xdg-email)

@@ -1,0 +1,102 @@
+#include "libs/glyphon/Kernel/CodeConvert.h"
+#include "libs/glyphon/Kernel/Post/Post.h"
+#include "libs/glyphon/Kernel/Post/ZirkBin/ZirkKey.h"
+#include "tools/postdata/Lzss.h"
+#include "tools/postdata/PostDataBuilder.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace glyphon::postdata;
+
+namespace {
+
+std::vector<uint8_t> decode(const std::string& path)
+{
+    uint32_t size = 0;
+    int method = 0;
+    EXPECT_EQ(LzGetFileInformation(path.c_str(), &size, &method), 1);
+    EXPECT_EQ(method, 1);
+    std::vector<uint8_t> out(size);
+    EXPECT_EQ(LZReadData(path.c_str(), out.data(), size, method), 1);
+    return out;
+}
+
+TEST(PostDataLzss, EncodedFilesDecodeThroughTheEngine)
+{
+    const suite::test::Sandbox box;
+    std::mt19937 random(7);
+    std::vector<uint8_t> noise(20000), runs, text;
+    for (uint8_t& b : noise)
+        b = static_cast<uint8_t>(random());
+    for (int i = 0; i < 9000; ++i)
+        runs.push_back(static_cast<uint8_t>(i / 700 % 3 ? 'a' : ' '));
+    for (int i = 0; i < 3000; ++i)
+        for (char c : std::string("word") + std::to_string(i % 97) + "\n")
+            text.push_back(static_cast<uint8_t>(c));
+    const struct {
+        const char* name;
+        std::vector<uint8_t> data;
+    } cases[] = {{"empty", {}}, {"one byte", {'x'}}, {"noise", noise}, {"runs", runs}, {"repeated lines", text}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> file = szddEncode(c.data);
+        const std::string path = box.write("f.lz", std::string(file.begin(), file.end()));
+        if (c.data.empty())
+            continue; // nothing to read back: the size is 0
+        EXPECT_EQ(decode(path), c.data);
+        if (c.data.size() > 5000 && c.data != noise) {
+            EXPECT_LT(file.size(), c.data.size() / 2);
+        }
+    }
+}
+
+// 5,000 source entries of each code page, built twice: the same bytes; the
+// dictionary decodes to its block, and the engine loads the whole set.
+TEST(PostDataBuilder, SubsetsAreReproducibleAndLoad)
+{
+    const suite::test::Sandbox box;
+    for (int page = 0; page < 4; ++page) {
+        SCOPED_TRACE(page);
+        std::vector<std::string> first;
+        for (const char* folder : {"a", "b"}) {
+            Options options;
+            options.page = static_cast<Page>(page);
+            options.outFolder = box.path(folder);
+            options.wordLimit = 5000;
+            Report report;
+            std::string error;
+            ASSERT_EQ(buildPostData(options, report, error), 1) << error;
+            EXPECT_GT(report.words, 1000);
+            std::vector<std::string> files;
+            for (const std::string& f : report.files)
+                files.push_back(suite::test::readAll(f));
+            if (first.empty())
+                first = files;
+            else
+                EXPECT_EQ(files, first);
+        }
+        const std::string folder = box.path("a") + "/";
+        std::vector<uint8_t> block = decode(folder + dictionaryName(static_cast<Page>(page)));
+        ocr::post::zirkScramble(block.data(), block.size());
+        ASSERT_GE(block.size(), 26u);
+        EXPECT_EQ(std::string(block.begin(), block.begin() + 8), "ZIRK_BIN");
+        EXPECT_EQ(block[14], page == 3 ? 4 : page);
+
+        SetCodeParameter(page, page);
+        PostInit(folder.c_str(), page);
+        EXPECT_EQ(PostLoad(), 1);
+        EXPECT_NE(pParamP_All, nullptr);
+        EXPECT_EQ(fTri != nullptr, page == 2);
+        EXPECT_EQ(Post_PostCnct.nRows, piSimTbl[page]);
+        EXPECT_NE(Post_PostCnct.pOffsets, nullptr);
+        PostClose();
+    }
+}
+
+} // namespace
