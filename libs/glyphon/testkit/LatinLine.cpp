@@ -1,0 +1,385 @@
+// One rendered Latin line, its character records and the recogniser's
+// per-line order; see LatinLine.h.
+#include "libs/glyphon/testkit/LatinLine.h"
+
+#include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/fre/Fre.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <random>
+
+namespace glyphon::testkit {
+
+namespace {
+
+std::u32string decode(const std::string& s)
+{
+    std::u32string out;
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        char32_t v = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+        for (int k = 1; k < n && i + k < s.size(); ++k)
+            v = (v << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(v);
+        i += static_cast<size_t>(n);
+    }
+    return out;
+}
+
+std::string encode(char32_t c)
+{
+    std::string s;
+    if (c < 0x80) {
+        s.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        s.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        s.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    return s;
+}
+
+struct FtLibrary {
+    FT_Library lib = nullptr;
+    FtLibrary() { FT_Init_FreeType(&lib); }
+    ~FtLibrary() { FT_Done_FreeType(lib); }
+};
+
+struct FtFace {
+    FT_Face face = nullptr;
+    ~FtFace()
+    {
+        if (face)
+            FT_Done_Face(face);
+    }
+};
+
+struct Ink {
+    int rows = 0, top = 0; // bitmap rows and rows above the baseline
+};
+
+Ink inkOf(FT_Face face, char32_t c)
+{
+    FT_Set_Transform(face, nullptr, nullptr);
+    if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO))
+        return {};
+    return {static_cast<int>(face->glyph->bitmap.rows), face->glyph->bitmap_top};
+}
+
+struct Component {
+    int left, top, right, bottom;
+    unsigned pixels;
+    int runs;
+};
+
+std::vector<Component> componentsOf(const BitPage& page)
+{
+    const int W = page.width, H = page.height;
+    std::vector<int> label(static_cast<size_t>(W) * H, 0);
+    std::vector<Component> out;
+    std::vector<std::pair<int, int>> stack;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (!page.get(x, y) || label[static_cast<size_t>(y) * W + x])
+                continue;
+            Component c{x, y, x, y, 0, 0};
+            const int id = static_cast<int>(out.size()) + 1;
+            stack.push_back({x, y});
+            label[static_cast<size_t>(y) * W + x] = id;
+            std::vector<int> rowsSeen;
+            while (!stack.empty()) {
+                auto [px, py] = stack.back();
+                stack.pop_back();
+                ++c.pixels;
+                c.left = std::min(c.left, px);
+                c.right = std::max(c.right, px);
+                c.top = std::min(c.top, py);
+                c.bottom = std::max(c.bottom, py);
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = px + dx, ny = py + dy;
+                        if (nx < 0 || ny < 0 || nx >= W || ny >= H || !page.get(nx, ny))
+                            continue;
+                        int& l = label[static_cast<size_t>(ny) * W + nx];
+                        if (!l) {
+                            l = id;
+                            stack.push_back({nx, ny});
+                        }
+                    }
+            }
+            c.runs = c.bottom - c.top + 1;
+            out.push_back(c);
+        }
+    return out;
+}
+
+int16_t s16(int v) { return static_cast<int16_t>(v); }
+
+} // namespace
+
+std::string latinFontPath(LatinFace face, bool italic, bool mono)
+{
+    const bool dejavu = face == LatinFace::DejaVuSans || face == LatinFace::DejaVuSerif;
+    const bool serif = face == LatinFace::DejaVuSerif || face == LatinFace::LiberationSerif;
+    std::string path;
+    if (dejavu) {
+        std::string name = mono ? "DejaVuSansMono" : serif ? "DejaVuSerif" : "DejaVuSans";
+        if (italic)
+            name += mono || !serif ? "-Oblique" : "-Italic";
+        path = "/usr/share/fonts/truetype/dejavu/" + name + ".ttf";
+    } else {
+        std::string name = mono ? "LiberationMono" : serif ? "LiberationSerif" : "LiberationSans";
+        name += italic ? "-Italic" : "-Regular";
+        path = "/usr/share/fonts/truetype/liberation2/" + name + ".ttf";
+    }
+    return std::ifstream(path).good() ? path : std::string();
+}
+
+std::optional<RenderedLine> renderLatinLine(const std::string& utf8, const LineOptions& o)
+{
+    const std::string path = latinFontPath(o.face, o.italic, o.mono);
+    if (path.empty())
+        return std::nullopt;
+    FtLibrary lib;
+    FtFace f;
+    if (!lib.lib || FT_New_Face(lib.lib, path.c_str(), 0, &f.face))
+        return std::nullopt;
+    FT_Set_Char_Size(f.face, 0, static_cast<FT_F26Dot6>(std::lround(o.pointSize * 64)), static_cast<FT_UInt>(o.dpi),
+                     static_cast<FT_UInt>(o.dpi));
+    const std::u32string text = decode(utf8);
+    const int asc = static_cast<int>(std::ceil(f.face->size->metrics.ascender / 64.0));
+    const int desc = static_cast<int>(std::ceil(-f.face->size->metrics.descender / 64.0));
+    double width = 0;
+    for (char32_t c : text) {
+        if (FT_Load_Char(f.face, c, FT_LOAD_DEFAULT) == 0)
+            width += f.face->glyph->advance.x / 64.0 + o.tracking;
+    }
+    RenderedLine line;
+    line.page = BitPage(static_cast<int>(std::ceil(width)) + 2 * o.margin + 8, asc + desc + 2 * o.margin);
+    line.baselineRow = o.margin + asc;
+    double pen = o.margin + o.phase;
+    for (char32_t c : text) {
+        const double whole = std::floor(pen);
+        FT_Vector delta{static_cast<FT_Pos>(std::lround((pen - whole) * 64)), 0};
+        FT_Set_Transform(f.face, nullptr, &delta);
+        if (FT_Load_Char(f.face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO))
+            continue;
+        const FT_GlyphSlot g = f.face->glyph;
+        const FT_Bitmap& bm = g->bitmap;
+        const int x0 = static_cast<int>(whole) + g->bitmap_left;
+        const int y0 = line.baselineRow - g->bitmap_top;
+        LineGlyph box{c, 1 << 30, 1 << 30, -1, -1};
+        for (unsigned r = 0; r < bm.rows; ++r)
+            for (unsigned col = 0; col < bm.width; ++col) {
+                const unsigned char* row = bm.buffer + static_cast<long>(r) * bm.pitch;
+                if (!(row[col / 8] & (0x80 >> (col % 8))))
+                    continue;
+                const int x = x0 + static_cast<int>(col), y = y0 + static_cast<int>(r);
+                if (x < 0 || y < 0 || x >= line.page.width || y >= line.page.height)
+                    continue;
+                line.page.set(x, y);
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+            }
+        if (box.right >= 0)
+            line.glyphs.push_back(box);
+        pen += g->advance.x / 64.0 + o.tracking;
+    }
+    if (o.edgeNoise > 0) {
+        std::mt19937 rng(o.seed);
+        std::uniform_real_distribution<double> u(0, 1);
+        const BitPage before = line.page;
+        for (int y = 0; y < before.height; ++y)
+            for (int x = 0; x < before.width; ++x) {
+                const bool b = before.get(x, y);
+                const bool edge = before.get(x - 1, y) != b || before.get(x + 1, y) != b ||
+                                  before.get(x, y - 1) != b || before.get(x, y + 1) != b;
+                if (edge && u(rng) < o.edgeNoise)
+                    line.page.set(x, y, !b);
+            }
+    }
+    line.xHeight = inkOf(f.face, U'x').rows;
+    std::vector<int> shortRows;
+    for (char32_t c : std::u32string(U"acemnorsuvwxz"))
+        shortRows.push_back(inkOf(f.face, c).rows);
+    std::sort(shortRows.begin(), shortRows.end());
+    line.xLetters = shortRows[shortRows.size() / 2];
+    line.capHeight = inkOf(f.face, U'H').rows;
+    line.ascender = inkOf(f.face, U'd').top;
+    return line;
+}
+
+OCN_IMAGE lineImage(RenderedLine& line, int dpi)
+{
+    OCN_IMAGE image{};
+    image.width = static_cast<uint16_t>(line.page.width);
+    image.height = static_cast<uint16_t>(line.page.height);
+    image.row_bytes = static_cast<uint16_t>(line.page.rowBytes);
+    image.bits = 1;
+    image.x_dpi = image.y_dpi = static_cast<uint16_t>(dpi);
+    image.pixels = line.page.bits.data();
+    return image;
+}
+
+OCN_LINE* buildLineRecord(const RenderedLine& rendered, uint32_t languageMask)
+{
+    std::vector<Component> comps = componentsOf(rendered.page);
+    std::sort(comps.begin(), comps.end(), [](const Component& a, const Component& b) { return a.left < b.left; });
+    OCN_LINE* line = ocn_line_alloc();
+    if (!line)
+        return nullptr;
+    line->lang_mask = languageMask;
+    OCN_CHAR** tail = &line->char_list;
+    OCN_CHAR* current = nullptr;
+    OCN_CPNT* lastCpnt = nullptr;
+    bool first = true;
+    for (const Component& c : comps) {
+        OCN_CPNT* cp = ocn_cpnt_alloc();
+        if (!cp)
+            break;
+        cp->box = {s16(c.left), s16(c.right), s16(c.top), s16(c.bottom)};
+        cp->deskew_box = cp->box;
+        cp->pixels = c.pixels;
+        cp->runs = static_cast<uint16_t>(c.runs);
+        if (current && c.left <= current->box.right) { // column overlap: same character
+            OCN_RECT& b = current->box;
+            b.left = std::min(b.left, s16(c.left));
+            b.top = std::min(b.top, s16(c.top));
+            b.right = std::max(b.right, s16(c.right));
+            b.bottom = std::max(b.bottom, s16(c.bottom));
+            current->deskew_box = b;
+            lastCpnt->next = lastCpnt->link = cp;
+            lastCpnt = cp;
+        } else {
+            current = ocn_char_alloc();
+            if (!current) {
+                ocn_cpnt_free(cp);
+                break;
+            }
+            current->box = {s16(c.left), s16(c.top), s16(c.right), s16(c.bottom)};
+            current->deskew_box = current->box;
+            current->lang_mask = languageMask;
+            current->cpnt_list = cp;
+            lastCpnt = cp;
+            *tail = current;
+            tail = &current->next;
+        }
+        OCN_RECT& lb = line->box;
+        if (first) {
+            lb = current->box;
+            first = false;
+        }
+        lb.left = std::min(lb.left, current->box.left);
+        lb.top = std::min(lb.top, current->box.top);
+        lb.right = std::max(lb.right, current->box.right);
+        lb.bottom = std::max(lb.bottom, current->box.bottom);
+    }
+    line->deskew_box = line->box;
+    int n = 0;
+    for (OCN_CHAR* c = line->char_list; c; c = c->next)
+        ++n;
+    line->char_count = static_cast<int16_t>(n);
+    return line;
+}
+
+LineMetrics runLineDriver(const OCN_IMAGE& image, OCN_LINE* line)
+{
+    LineMetrics m;
+    if (!line)
+        return m;
+    DecideCharImageProcessMode(line);
+    m.measured = LineHeightAnalysis(line) == 1;
+    m.xHeight = line->x_height;
+    m.tallHeight = line->cap_height;
+    m.baseline = line->baseline;
+    const auto lineTop = static_cast<uint16_t>(line->deskew_box.top);
+    int a = 0, b = 0;
+    uint16_t prev = 0;
+    OCN_CHAR* previous = nullptr;
+    for (OCN_CHAR* c = line->char_list; c; previous = c, c = c->next) {
+        OCN_CHAR_IMAGE img{};
+        if (GetRecogCharData(&image, &img, c, previous, 1) != 1)
+            continue;
+        const int16_t metrics[3] = {line->x_height, line->cap_height, line->baseline};
+        int ok = FRE_RecogChar(&img, c, prev, metrics, lineTop, 1);
+        if (!ok)
+            ok = FRE_RecogChar(&img, c, prev, metrics, lineTop, 8);
+        DUVAD_free(img.pixels);
+        if (ok) {
+            LineHtAdjust(line, c, &a, &b);
+            prev = c->codes[0];
+        }
+    }
+    return m;
+}
+
+std::vector<std::vector<char32_t>> truthOfRecords(const RenderedLine& line, const OCN_LINE* record)
+{
+    std::vector<std::vector<char32_t>> out;
+    for (const OCN_CHAR* c = record ? record->char_list : nullptr; c; c = c->next) {
+        std::vector<char32_t> codes;
+        for (const LineGlyph& g : line.glyphs) {
+            const int mid = (g.left + g.right) / 2;
+            if (mid >= c->box.left && mid <= c->box.right)
+                codes.push_back(g.code);
+        }
+        out.push_back(codes);
+    }
+    return out;
+}
+
+void ReadingScores::add(const RenderedLine& line, const OCN_LINE* record)
+{
+    const auto truth = truthOfRecords(line, record);
+    size_t i = 0;
+    for (const OCN_CHAR* c = record ? record->char_list : nullptr; c; c = c->next, ++i) {
+        if (truth[i].size() != 1)
+            continue;
+        const char32_t code = truth[i][0];
+        const char32_t read = c->codes[0];
+        ++rendered[code];
+        if (read == code)
+            ++correct[code];
+        else if (read != 0)
+            ++acceptedFalsely[read];
+    }
+}
+
+double ReadingScores::rate(char32_t code) const
+{
+    const auto r = rendered.find(code);
+    if (r == rendered.end() || r->second == 0)
+        return 0;
+    const auto c = correct.find(code);
+    return c == correct.end() ? 0 : static_cast<double>(c->second) / r->second;
+}
+
+double ReadingScores::falseAcceptance(char32_t code) const
+{
+    int total = 0;
+    for (const auto& [k, v] : rendered)
+        if (k != code)
+            total += v;
+    const auto f = acceptedFalsely.find(code);
+    return total == 0 || f == acceptedFalsely.end() ? 0 : static_cast<double>(f->second) / total;
+}
+
+std::string carrierLine(char32_t code)
+{
+    const std::string c = encode(code);
+    return "the " + c + "on of a" + c + "e hum " + c + " and no" + c + " in m" + c + "n " + c;
+}
+
+} // namespace glyphon::testkit

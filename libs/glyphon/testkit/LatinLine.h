@@ -1,0 +1,92 @@
+// Test kit of the Latin recogniser: one line of text rendered with FreeType
+// into a one-bit image (face, size, sub-pixel phase, tracking, edge noise),
+// with the ink box of every glyph and the face's own heights at that size;
+// the line's components grouped into character records by column overlap;
+// the engine's per-line order of recognition; and the measures of the
+// letter proofs. Ground truth only ever scores: the records are made from
+// the pixels alone.
+//
+// Link glyphon_testkit with glyphon_engine (pools and recogniser).
+#pragma once
+
+#include "libs/glyphon/latin/engine/OcnRecords.h"
+#include "libs/glyphon/testkit/TextPage.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glyphon::testkit {
+
+enum class LatinFace { DejaVuSans, DejaVuSerif, LiberationSans, LiberationSerif };
+
+struct LineOptions {
+    LatinFace face = LatinFace::LiberationSerif;
+    bool italic = false;
+    bool mono = false;        // the face's fixed-pitch member
+    double pointSize = 11.0;
+    int dpi = 300;
+    double phase = 0.0;       // sub-pixel horizontal start, 0..1 pixel
+    double tracking = 0.0;    // pixels added after each glyph; negative makes touching pairs
+    double edgeNoise = 0.0;   // probability of flipping each pixel on an ink edge
+    unsigned seed = 1;
+    int margin = 6;           // white pixels around the line
+};
+
+struct LineGlyph {
+    char32_t code = 0;
+    int left = 0, top = 0, right = 0, bottom = 0; // inclusive ink box in the line image
+};
+
+struct RenderedLine {
+    BitPage page;
+    std::vector<LineGlyph> glyphs; // inked glyphs only
+    int baselineRow = 0;  // first row below the baseline
+    int xHeight = 0;      // ink rows of 'x' at this size
+    int xLetters = 0;     // median ink rows of the x-height letters (with their overshoot)
+    int capHeight = 0;    // ink rows of 'H'
+    int ascender = 0;     // ink rows of 'd' above the baseline
+};
+
+// Path of the face's file, empty when not installed.
+std::string latinFontPath(LatinFace face, bool italic, bool mono);
+// Renders UTF-8 text on one line (code points as given, ligature code points
+// included). Null when the face is missing.
+std::optional<RenderedLine> renderLatinLine(const std::string& utf8, const LineOptions& options);
+
+// The working image of a rendered line (the line must outlive it).
+OCN_IMAGE lineImage(RenderedLine& line, int dpi = 300);
+
+// Character records of the line's 8-connected components, grouped by
+// column overlap, left to right, each with its components; the line record
+// holds them. Free with ocn_line_free.
+OCN_LINE* buildLineRecord(const RenderedLine& line, uint32_t languageMask = OCN_LANG_ENGLISH);
+
+// The engine's per-line order: overlap marks, line metrics, then for every
+// character its image, recognition in mode 1 and, when that fails, mode 8,
+// and the metrics' update. Answers the metrics measured before recognition.
+struct LineMetrics {
+    int xHeight = 0, tallHeight = 0, baseline = 0;
+    bool measured = false;
+};
+LineMetrics runLineDriver(const OCN_IMAGE& image, OCN_LINE* line);
+
+// The truth glyphs each character record covers (by the middle column of
+// the glyph's ink), in record order.
+std::vector<std::vector<char32_t>> truthOfRecords(const RenderedLine& line, const OCN_LINE* record);
+
+// Letter-proof measures over many lines: per code, how many of its renderings
+// were read as it; and, per code, how many renderings of other codes were
+// read as it (false acceptance).
+struct ReadingScores {
+    std::map<char32_t, int> rendered, correct, acceptedFalsely, others;
+    void add(const RenderedLine& line, const OCN_LINE* record);
+    double rate(char32_t code) const;
+    double falseAcceptance(char32_t code) const;
+};
+
+// A carrier line of ordinary words with the character placed inside them.
+std::string carrierLine(char32_t code);
+
+} // namespace glyphon::testkit
