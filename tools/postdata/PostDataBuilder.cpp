@@ -163,19 +163,19 @@ bool readJapanese(const std::string& root, std::vector<Entry>& entries, std::str
     return true;
 }
 
-// Words of the Traditional Chinese table, in the file's order.
+// Words of the Traditional Chinese table with its preset vocabulary (the
+// compiled table: word, reading, weight), in the file's order.
 bool readLuna(const std::string& root, std::vector<Entry>& entries, std::string& error)
 {
-    const std::string path = (fs::path(root) / "usr/share/rime-data/luna_pinyin.dict.yaml").string();
+    const std::string path = (fs::path(root) / "usr/share/rime-data/build/luna_pinyin.table.txt").string();
     const std::string text = readText(path);
-    const auto body = text.find("\n...\n");
-    if (body == std::string::npos) {
+    if (text.empty()) {
         error = "cannot read " + path + " (rime-data-luna-pinyin)";
         return false;
     }
     std::set<std::string> seen;
-    for (const std::string& line : lines(text.substr(body + 5))) {
-        if (line.empty() || line[0] == '#')
+    for (const std::string& line : lines(text)) {
+        if (line.empty() || line[0] == '#' || line.find('\t') == std::string::npos)
             continue;
         const std::string word = line.substr(0, line.find('\t'));
         if (!word.empty() && seen.insert(word).second)

@@ -1,0 +1,199 @@
+// Post-processing data of the four CJK sets: whether PostLoad takes them,
+// their row counts and sample words; the time of DUDO_load_database with and
+// without post-processing; FindZirkBin lookups per second; and, on running
+// text held out of the word lists (manpages-ja, manpages-zh, debian-faq-ko),
+// the share of CJK characters inside a dictionary word of at least two
+// characters (longest match) and the share of adjacent pairs the post table
+// connects.
+//
+//   glyphon_post_bench [dbase folder]   (default: the build's share/glyphon/dbase)
+#include "libs/glyphon/Kernel/CodeConvert.h"
+#include "libs/glyphon/Kernel/Post/Post.h"
+#include "libs/glyphon/api/KernelSdk.h"
+#include "libs/glyphon/api/KernelServices.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iconv.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Set {
+    const char* name;
+    const char* recog;
+    const char* common;
+    const char* iconvName;
+    const char* sample; // UTF-8
+    std::vector<std::string> texts; // gzip files of held-out text
+};
+
+std::string gunzip(const std::string& path)
+{
+    std::string out;
+    const std::string command = "gzip -dc '" + path + "'";
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+std::vector<std::string> files(const char* folder, size_t limit)
+{
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.path().extension() == ".gz")
+            out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    if (out.size() > limit)
+        out.resize(limit);
+    return out;
+}
+
+// The double-byte characters of text in the code page, runs split by anything else.
+std::vector<std::vector<uint16_t>> runs(const std::string& utf8, const char* code)
+{
+    std::vector<std::vector<uint16_t>> out(1);
+    iconv_t cd = iconv_open(code, "UTF-8");
+    for (size_t i = 0; i < utf8.size();) {
+        size_t len = 1;
+        const auto c = static_cast<uint8_t>(utf8[i]);
+        len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char in[4], outBytes[8];
+        std::memcpy(in, utf8.data() + i, std::min(len, utf8.size() - i));
+        char* src = in;
+        char* dst = outBytes;
+        size_t srcLeft = std::min(len, utf8.size() - i), dstLeft = sizeof outBytes;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1);
+        if (ok && sizeof outBytes - dstLeft == 2)
+            out.back().push_back(static_cast<uint16_t>(static_cast<uint8_t>(outBytes[0]) << 8 | static_cast<uint8_t>(outBytes[1])));
+        else if (!out.back().empty())
+            out.emplace_back();
+        i += len;
+    }
+    iconv_close(cd);
+    return out;
+}
+
+bool isCjk(int page, uint16_t c)
+{
+    switch (page) {
+    case 0: return c >= 0xA440 && c <= 0xF9FE;
+    case 1: return c >= 0xB0A1 && c <= 0xF7FE;
+    case 2: return (c >= 0x829F && c <= 0x8396) || c >= 0x889F;
+    default: return (c >= 0xB0A1 && c <= 0xC8FE) || c >= 0xCAA1;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string dbase = argc > 1 ? argv[1] : std::string(DEFAULT_PREFIX) + "/share/glyphon/dbase";
+    Set sets[4] = {
+        {"big5", "dudo", "pccrcomm", "BIG5", "\xE4\xB8\xAD\xE5\x9C\x8B", files("/usr/share/man/zh_TW/man1", 400)},
+        {"gb", "pscr", "pscrcomm", "GB2312", "\xE4\xB8\xAD\xE5\x9B\xBD", files("/usr/share/man/zh_CN/man1", 400)},
+        {"jis", "pjcr", "pjcrcomm", "SHIFT_JIS", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", files("/usr/share/man/ja/man1", 400)},
+        {"ksc", "pkcr", "pkcrcomm", "EUC-KR", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", {"/usr/share/doc/debian/FAQ/debian-faq.ko.txt.gz"}},
+    };
+    for (int page = 0; page < 4; ++page) {
+        Set& s = sets[page];
+        const std::string common = dbase + "/" + s.common + "/";
+        // Load time of the databases, with the post-processor's data and without.
+        double with = 0, without = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            OCR_KERNEL_SERVICES services = *OCR_KernelServices();
+            if (pass == 1) {
+                services.PostInit = nullptr;
+                services.PostLoad = nullptr;
+                services.PostClose = nullptr;
+                OCR_SetKernelServices(&services);
+            }
+            OCR_DBS_CTRL ctrl{};
+            std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s/%s/", dbase.c_str(), s.recog);
+            std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s", common.c_str());
+            const auto start = std::chrono::steady_clock::now();
+            const int loaded = DUDO_load_database(DUDO_SAME_AS_CODEPAGE, &ctrl, 1);
+            (pass == 0 ? with : without) = since(start) * 1000;
+            DUDO_free_database_and_working_buffer();
+            OCR_SetKernelServices(nullptr);
+            if (loaded != 1)
+                std::printf("%s: DUDO_load_database answered %d\n", s.name, loaded);
+        }
+
+        SetCodeParameter(page, page);
+        PostInit(common.c_str(), page);
+        const auto loadStart = std::chrono::steady_clock::now();
+        const int post = PostLoad();
+        const double postMs = since(loadStart) * 1000;
+        std::string sample;
+        for (const auto& r : runs(s.sample, s.iconvName))
+            for (uint16_t c : r)
+                sample += static_cast<char>(c >> 8), sample += static_cast<char>(c & 0xFF);
+        std::printf("%s: PostLoad %d (%.1f ms), kana.tri %s, rows %d/%d/%d, %s %s, %d similar groups\n", s.name, post,
+                    postMs, fTri ? "open" : "closed", Post_PostCnct.nRows, Post_SimCnct.nRows, Post_CnfuCnct.nRows,
+                    s.sample, FindZirkBin(pParamP_All, sample.c_str()) ? "found" : "NOT FOUND", similar_no);
+        std::printf("%s: DUDO_load_database %.1f ms with post data, %.1f ms without, ratio %.2f\n", s.name, with,
+                    without, without > 0 ? with / without : 0);
+
+        // Held-out text.
+        long cjk = 0, covered = 0, pairs = 0, connected = 0, lookups = 0;
+        double lookupSeconds = 0;
+        for (const std::string& f : s.texts) {
+            for (const auto& r : runs(gunzip(f), s.iconvName)) {
+                for (size_t i = 0; i + 1 < r.size(); ++i) {
+                    const int a = Code_to_index(r[i]), b = Code_to_index(r[i + 1]);
+                    if (isCjk(page, r[i]) && isCjk(page, r[i + 1])) {
+                        ++pairs;
+                        connected += word_connect(&Post_PostCnct, a, b);
+                    }
+                }
+                std::vector<char> inWord(r.size(), 0);
+                const auto start = std::chrono::steady_clock::now();
+                for (size_t i = 0; i < r.size();) {
+                    size_t best = 0;
+                    for (size_t n = std::min<size_t>(15, r.size() - i); n >= 2 && !best; --n) {
+                        std::string w;
+                        for (size_t k = 0; k < n; ++k)
+                            w += static_cast<char>(r[i + k] >> 8), w += static_cast<char>(r[i + k] & 0xFF);
+                        ++lookups;
+                        if (FindZirkBin(pParamP_All, w.c_str()))
+                            best = n;
+                    }
+                    for (size_t k = 0; k < best; ++k)
+                        inWord[i + k] = 1;
+                    i += best ? best : 1;
+                }
+                lookupSeconds += since(start);
+                for (size_t i = 0; i < r.size(); ++i)
+                    if (isCjk(page, r[i])) {
+                        ++cjk;
+                        covered += inWord[i];
+                    }
+            }
+        }
+        std::printf("%s: held-out text %zu files, %ld CJK characters, %.1f%% inside a word of >= 2 characters; "
+                    "post table connects %.1f%% of %ld adjacent pairs; %.0f FindZirkBin lookups/s\n",
+                    s.name, s.texts.size(), cjk, cjk ? 100.0 * covered / cjk : 0, pairs ? 100.0 * connected / pairs : 0,
+                    pairs, lookupSeconds > 0 ? lookups / lookupSeconds : 0);
+        PostClose();
+    }
+    return 0;
+}
