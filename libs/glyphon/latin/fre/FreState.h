@@ -25,6 +25,9 @@
 //   attribute word            = attr        overlap mark = overlap
 //   original box              = deskew_box (the levelled frame, in which the
 //       line metrics are counted); box is where the image is cut from the page.
+// The line record OCN_LINE: x-height = x_height, tall height = cap_height,
+// baseline row = baseline (all rows from the original top, deskew_box.top),
+// height field = char_height, width field = char_width.
 #pragma once
 
 #include "libs/glyphon/latin/engine/OcnRecords.h"
