@@ -413,6 +413,33 @@ bool writeImages(const std::string& path, std::span<const Bitmap> images, const 
     }
     if (options.orientation >= 1 && options.orientation <= 8)
       image->orientation = static_cast<OrientationType>(options.orientation);
+    if (options.colour != WriteOptions::Colour::asGiven) {
+      const bool bilevel = options.colour == WriteOptions::Colour::bilevel && format != "JPEG";
+      if (bilevel) {
+        // Thresholded here, so that the library's own conversion has only
+        // black and white to keep and never dithers.
+        std::vector<unsigned char> bits(n);
+        for (std::size_t i = 0; i < n; ++i) bits[i] = ((b.pixels[i] >> 16) & 0xff) >= 128 ? 255 : 0;
+        ImportImagePixels(image, 0, 0, static_cast<size_t>(b.width), static_cast<size_t>(b.height), "I", CharPixel,
+                          bits.data());
+      }
+      SetImageColorspace(image, GRAYColorspace);
+      SetImageType(image, bilevel ? BilevelType : GrayscaleType);
+      image->depth = bilevel ? 1 : 8;
+    }
+    switch (options.compression) {
+      case WriteOptions::Compression::asDefault:
+        break;
+      case WriteOptions::Compression::none:
+        image->compression = NoCompression;
+        break;
+      case WriteOptions::Compression::lzw:
+        image->compression = LZWCompression;
+        break;
+      case WriteOptions::Compression::packBits:
+        image->compression = RLECompression;  // PackBits in TIFF
+        break;
+    }
     std::snprintf(image->magick, sizeof image->magick, "%s", format.c_str());
     if (!head) head = image;
     else AppendImageToList(&head, image);
@@ -421,6 +448,14 @@ bool writeImages(const std::string& path, std::span<const Bitmap> images, const 
   }
   ImageInfoPtr info(AcquireImageInfo());
   std::snprintf(info->magick, sizeof info->magick, "%s", format.c_str());
+  if (options.compression != WriteOptions::Compression::asDefault) info->compression = list->compression;
+  if (options.colour != WriteOptions::Colour::asGiven) {
+    const bool bilevel = options.colour == WriteOptions::Colour::bilevel && format != "JPEG";
+    info->type = bilevel ? BilevelType : GrayscaleType;
+    // PNG picks its own depth from the pixels unless told.
+    SetImageOption(info.get(), "png:color-type", "0");
+    SetImageOption(info.get(), "png:bit-depth", bilevel ? "1" : "8");
+  }
   std::snprintf(info->filename, sizeof info->filename, "%s:image", format.c_str());
   info->adjoin = MagickTrue;
   if (options.quality > 0) info->quality = static_cast<size_t>(std::clamp(options.quality, 1, 100));
@@ -438,6 +473,7 @@ bool writeImages(const std::string& path, std::span<const Bitmap> images, const 
   RelinquishMagickMemory(blob);
   if (err != noErr) {
     fail(error, ErrorCode::writeFailed, "the file cannot be written");
+    if (error) error->fileSystemError = err;
     return false;
   }
   return true;

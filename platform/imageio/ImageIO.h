@@ -38,6 +38,9 @@ enum class ErrorCode {
 struct Error {
   ErrorCode code = ErrorCode::none;
   std::string message;
+  // The file system's error (an OSErr) when writing the file itself failed;
+  // 0 otherwise.
+  int fileSystemError = 0;
   explicit operator bool() const { return code != ErrorCode::none; }
 };
 
@@ -124,6 +127,14 @@ struct WriteOptions {
   // The Exif/TIFF orientation 1..8 recorded with each image (where the format
   // keeps one); the pixels are written as given.
   int orientation = 1;
+  // How the pixels are stored. grey: one 8-bit sample from the red channel;
+  // bilevel: one bit, white where the red channel is 128 or more. A format
+  // without one-bit images (JPEG) stores bilevel pixels as 8-bit grey.
+  enum class Colour { asGiven, grey, bilevel };
+  Colour colour = Colour::asGiven;
+  // TIFF compression; the others ignore it.
+  enum class Compression { asDefault, none, lzw, packBits };
+  Compression compression = Compression::asDefault;
 };
 
 // Writes the images to the path (several only where the format holds several

@@ -1,7 +1,9 @@
 #include "platform/imageio/ImageIO.h"
+#include "platform/files/MacTypes.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -257,6 +259,79 @@ TEST_F(ImageIOTest, WritingRefusesWhatItCannotWrite) {
   auto source = io::ImageSource::open(sandbox.path("named.png"));
   ASSERT_TRUE(source);
   EXPECT_EQ(source->format(), "GIF");  // the content decides, not the name
+}
+
+// What `identify` (the image library's own program) reads of a file.
+std::string identify(const std::string& format, const std::string& path) {
+  std::string out;
+  const std::string command = "identify -format '" + format + "' '" + path + "' 2>&1";
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    ::pclose(p);
+  }
+  return out;
+}
+
+TEST_F(ImageIOTest, GreyAndBilevelPagesKeepTheirDepth) {
+  // Grey levels 0..255 across; bilevel keeps only which side of 128 a pixel
+  // lies on.
+  io::Bitmap ramp{256, 4, std::vector<std::uint32_t>(256 * 4)};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 256; ++x) ramp.pixels[static_cast<std::size_t>(y) * 256 + x] = 0xff000000u | 0x010101u * x;
+  using C = io::WriteOptions::Colour;
+  using Z = io::WriteOptions::Compression;
+  struct Case {
+    const char* name;
+    C colour;
+    Z compression;
+    const char* depth;  // bits per sample read back
+    const char* compressionRead;
+  };
+  const std::vector<Case> cases = {
+      {"grey.tiff", C::grey, Z::asDefault, "8", "None"},   {"bw.tiff", C::bilevel, Z::asDefault, "1", "None"},
+      {"lzw.tiff", C::bilevel, Z::lzw, "1", "LZW"},       {"pb.tiff", C::grey, Z::packBits, "8", "RLE"},
+      {"grey.png", C::grey, Z::asDefault, "8", nullptr},  {"bw.png", C::bilevel, Z::asDefault, "1", nullptr},
+      {"grey.bmp", C::grey, Z::asDefault, "8", nullptr},  {"bw.bmp", C::bilevel, Z::asDefault, "1", nullptr},
+      {"bw.jpg", C::bilevel, Z::asDefault, "8", nullptr},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    io::WriteOptions o;
+    o.colour = k.colour;
+    o.compression = k.compression;
+    o.dpiWidth = o.dpiHeight = 300;
+    const std::string path = make(k.name, {ramp}, o);
+    // (For PNG the library reports the depth it decodes to; the file's own
+    // depth is in the header it read.)
+    const bool png = std::string(k.name).ends_with(".png"), jpeg = std::string(k.name).ends_with(".jpg");
+    EXPECT_EQ(identify(png ? "%[png:IHDR.bit_depth]" : "%z", path), k.depth);
+    if (jpeg) {
+      EXPECT_EQ(identify("%[colorspace]", path), "Gray");
+    } else {
+      EXPECT_EQ(identify("%[type]", path), k.colour == C::bilevel ? "Bilevel" : "Grayscale");
+    }
+    if (k.compressionRead) {
+      EXPECT_EQ(identify("%C", path), k.compressionRead);
+    }
+    auto back = io::ImageSource::open(path)->image(0);
+    ASSERT_TRUE(back);
+    const int tolerance = std::string(k.name).ends_with(".jpg") ? 40 : 0;
+    for (int x : {0, 100, 127, 128, 200, 255}) {
+      const std::uint32_t level = k.colour == C::bilevel ? (x >= 128 ? 255u : 0u) : static_cast<std::uint32_t>(x);
+      EXPECT_TRUE(near(at(*back, x, 2), 0xff000000u | 0x010101u * level, tolerance)) << x;
+    }
+  }
+}
+
+TEST_F(ImageIOTest, AFailedWriteNamesTheFileSystemsError) {
+  io::Error error;
+  io::WriteOptions o;
+  o.format = "PNG";
+  EXPECT_FALSE(io::writeImage(sandbox.path("missing/x.png"), split(4, 4, kRed, kRed), o, &error));
+  EXPECT_EQ(error.code, io::ErrorCode::writeFailed);
+  EXPECT_EQ(error.fileSystemError, dirNFErr);
+  EXPECT_FALSE(std::filesystem::exists(sandbox.path("missing")));
 }
 
 TEST_F(ImageIOTest, SupportedFormatsAreRasterOnly) {
