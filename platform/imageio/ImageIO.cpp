@@ -368,6 +368,24 @@ std::optional<Bitmap> ImageSource::thumbnail(int index, int maxPixelSize, Error*
 
 // ---- writing ----
 
+namespace {
+
+// BMP keeps grey only as 8-bit palette pixels: a full grey ramp as the
+// palette, each pixel's grey level its index.
+bool greyPalette(Image* image, ExceptionInfo* e) {
+  if (!AcquireImageColormap(image, 256)) return false;
+  for (ssize_t y = 0; y < static_cast<ssize_t>(image->rows); ++y) {
+    PixelPacket* q = GetAuthenticPixels(image, 0, y, image->columns, 1, e);
+    IndexPacket* index = GetAuthenticIndexQueue(image);
+    if (!q || !index) return false;
+    for (size_t x = 0; x < image->columns; ++x) SetPixelIndex(index + x, ScaleQuantumToChar(GetPixelRed(q + x)));
+    if (!SyncAuthenticPixels(image, e)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool writeImages(const std::string& path, std::span<const Bitmap> images, const WriteOptions& options, Error* error) {
   ensureLibrary();
   const std::string format = allowedFormat(options.format.empty() ? extensionOf(path) : upper(options.format), true);
@@ -426,6 +444,11 @@ bool writeImages(const std::string& path, std::span<const Bitmap> images, const 
       SetImageColorspace(image, GRAYColorspace);
       SetImageType(image, bilevel ? BilevelType : GrayscaleType);
       image->depth = bilevel ? 1 : 8;
+      if (!bilevel && format == "BMP" && !greyPalette(image, e.get())) {
+        DestroyImage(image);
+        if (error) *error = errorFrom(e.get(), ErrorCode::writeFailed);
+        return false;
+      }
     }
     switch (options.compression) {
       case WriteOptions::Compression::asDefault:

@@ -261,16 +261,19 @@ TEST_F(ImageIOTest, WritingRefusesWhatItCannotWrite) {
   EXPECT_EQ(source->format(), "GIF");  // the content decides, not the name
 }
 
-// What `identify` (the image library's own program) reads of a file.
-std::string identify(const std::string& format, const std::string& path) {
+std::string command(const std::string& line) {
   std::string out;
-  const std::string command = "identify -format '" + format + "' '" + path + "' 2>&1";
-  if (FILE* p = ::popen(command.c_str(), "r")) {
+  if (FILE* p = ::popen((line + " 2>&1").c_str(), "r")) {
     char buffer[256];
     while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
     ::pclose(p);
   }
   return out;
+}
+
+// What `identify` (the image library's own program) reads of a file.
+std::string identify(const std::string& format, const std::string& path) {
+  return command("identify -format '" + format + "' '" + path + "'");
 }
 
 TEST_F(ImageIOTest, GreyAndBilevelPagesKeepTheirDepth) {
@@ -306,6 +309,10 @@ TEST_F(ImageIOTest, GreyAndBilevelPagesKeepTheirDepth) {
     // depth is in the header it read.)
     const bool png = std::string(k.name).ends_with(".png"), jpeg = std::string(k.name).ends_with(".jpg");
     EXPECT_EQ(identify(png ? "%[png:IHDR.bit_depth]" : "%z", path), k.depth);
+    if (std::string(k.name).ends_with(".bmp")) {
+      // The library reads palette files as 8-bit; the header says what is stored.
+      EXPECT_NE(command("file '" + path + "'").find(std::string(" x ") + k.depth + ","), std::string::npos);
+    }
     if (jpeg) {
       EXPECT_EQ(identify("%[colorspace]", path), "Gray");
     } else {
