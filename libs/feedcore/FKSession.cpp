@@ -2,6 +2,8 @@
 // scan run's host registration.
 #include "libs/feedcore/FKSession.h"
 
+#include "libs/feedcore/FKCallback.h"
+#include "libs/feedcore/Feedcore.h"
 #include "libs/feedcore/TWConnection.h"
 
 #include <cstdlib>
@@ -146,11 +148,20 @@ AcquireSetting* GetInputBuffer() { return gInputSettingPtr; }
 
 void initValue(FKScanClient* host) {
   controller = host ? *host : FKScanClient{};
+  feedcore::scanArray.clear();
+  feedcore::FKReleaseRawBuffer();
+  feedcore::path.clear();
+  feedcore::frtName.clear();
   gCount = 0;
   imgFileNum = 0;
   scanModeType = 2;
+  feedcore::gCallback = std::make_shared<feedcore::FKCallback>();
 }
 
-void deallocValue() { controller = FKScanClient{}; }
+void deallocValue() {
+  controller = FKScanClient{};
+  std::vector<feedcore::FKPage>().swap(feedcore::scanArray);
+  feedcore::gCallback.reset();
+}
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "platform/files/MacTypes.h"
+#include "platform/twain/Twain.h"
 
 #ifdef __cplusplus
 #define FK_EXTERN_C extern "C"
@@ -140,6 +141,27 @@ FK_API void initValue(FKScanClient* host);
 FK_API void deallocValue(void);
 FK_API int16_t FKIntialize(void);
 FK_API void FKTerminate(void);
+/* Acquires into `folder` (created when missing) under names from `prefix`
+ * (its last three characters the first number) in the image type `typeName`;
+ * the saved files' references go to `files` (room for 256) and their number
+ * to `count`. 21000: the source shows its own window and the run ends later
+ * with the host's scanFinisthWithRelsut message. */
+FK_API int16_t FKGetImageList(FSRef* files, const char* folder, int16_t* count, const char* prefix,
+                              const char* typeName, int32_t typeIndex, int32_t composition);
+
+/* The transfer callbacks handed to the acquisition, in this order. */
+typedef void (*FKTranfImageInfoProc)(TW_IMAGEMEMXFER* strip);
+typedef void (*FKCreateDataProc)(TW_IMAGEINFO info);
+typedef int (*FKSaveDataProc)(TW_IMAGEINFO info);
+typedef uint8_t* (*FKCreateBufferProc)(TW_IMAGEINFO info);
+typedef void (*FKScanFinishProc)(int32_t unused);
+typedef void (*FKTeminateScanProc)(void);
+FK_API void TranfImageInfoCallBack(TW_IMAGEMEMXFER* strip);
+FK_API void CreateDataCallBack(TW_IMAGEINFO info);
+FK_API int SaveDataCallBack(TW_IMAGEINFO info);
+FK_API uint8_t* CreateBufferCallBack(TW_IMAGEINFO info);
+FK_API void ScanFinishCallBack(int32_t unused);
+FK_API void TeminateScanCallback(void);
 
 /* Device choice */
 FK_API int16_t FKSelectOneDevice(FKDeviceRecord* record);
@@ -184,6 +206,14 @@ FK_API int16_t FKSetAutoCrop(uint8_t value);
 /* Inner layer: the session checks and statuses live here. */
 FK_API int16_t FKTWIntialize(void);
 FK_API void FKTWTerminate(void);
+FK_API int16_t FKTWGetImageList(int16_t* count, FKTranfImageInfoProc tranfImageInfo, FKCreateDataProc createData,
+                                FKSaveDataProc saveData, FKCreateBufferProc createBuffer,
+                                FKScanFinishProc scanFinish, FKTeminateScanProc teminateScan);
+/* The asynchronous acquisition: transfers what the source has ready; closes
+ * the source and the manager at the end. */
+FK_API int16_t FKTWDoXferImages(FKTranfImageInfoProc tranfImageInfo, FKCreateDataProc createData,
+                                FKSaveDataProc saveData, FKCreateBufferProc createBuffer);
+FK_API int16_t FKTWTerminateSCAN(void);
 FK_API int16_t FKTWSelectOneDevice(FKDeviceRecord* record);
 FK_API int16_t FKTWGetCurrentDevice(unsigned char* name);
 FK_API int16_t FKTWGetDeviceName(unsigned char* name);

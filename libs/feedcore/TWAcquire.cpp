@@ -71,6 +71,14 @@ int16_t xTransferImageByMemTypes(uint32_t preferred, const FKXferCallbacks& cb) 
   return TWRC_XFERDONE;
 }
 
+namespace {
+
+int16_t stopStatus(const FKXferCallbacks& cb, bool beforeImage) {
+  return cb.stopStatus ? cb.stopStatus(beforeImage) : 0;
+}
+
+}  // namespace
+
 int16_t DoXferImages(const FKXferCallbacks& cb) {
   TW_SETUPMEMXFER setup{};
   int16_t status = TWMessageDS(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup);
@@ -90,11 +98,24 @@ int16_t DoXferImages(const FKXferCallbacks& cb) {
       return 10020;
     }
     if (theFlagIsUI == 1 && vendorOn) {
-      const int16_t rc = xTransferImageByMemTypes(setup.Preferred, cb);
-      if (rc == 0 || rc == TWRC_XFERDONE) DoEndXfer();
+      if (const int16_t stop = stopStatus(cb, true)) {
+        status = stop;
+      } else {
+        const int16_t rc = xTransferImageByMemTypes(setup.Preferred, cb);
+        if (const int16_t after = stopStatus(cb, false)) status = after;
+        else if (rc == 0 || rc == TWRC_XFERDONE) DoEndXfer();
+      }
     } else {
       for (int guard = 0; guard < 65536; ++guard) {
+        if (const int16_t stop = stopStatus(cb, true)) {
+          status = stop;
+          break;
+        }
         const int16_t rc = xTransferImageByMemTypes(setup.Preferred, cb);
+        if (const int16_t after = stopStatus(cb, false)) {
+          status = after;
+          break;
+        }
         if (rc == TWRC_CANCEL) {
           status = TWRC_CANCEL;
         } else if (rc == 0 || rc == TWRC_XFERDONE) {
@@ -111,21 +132,44 @@ int16_t DoXferImages(const FKXferCallbacks& cb) {
   return status;
 }
 
+int16_t TWDoXferImages(const FKXferCallbacks& cb) {
+  if (!gAsyncContext) return 1;
+  GlobalsAddr = gAsyncContext;
+  return DoXferImages(cb);
+}
+
+namespace {
+
+struct FreeContext {
+  void operator()(TWContextRecord* c) const {
+    if (!c) return;
+    std::free(c->acquisition);
+    std::free(c);
+  }
+};
+
+}  // namespace
+
 int16_t TWAcquire(int32_t* count, FKTWAINSetting* setting, AcquireSetting* wanted, const FKXferCallbacks& cb) {
   if (!count || !setting || !wanted) return -50;
   theFlagIsUI = 1;
   gImagesCount = 0;
   *count = 0;
-  auto copy = std::make_unique<AcquireSetting>();
-  FKACQUIREREC holder{copy.get(), 0};
-  TWContextRecord context{};
-  GlobalsAddr = &context;
-  context.imagesLeft = 256;
+  // Context and settings copy come from the C allocator: an asynchronous run
+  // hands them to Teminate, which frees them so.
+  std::unique_ptr<TWContextRecord, FreeContext> context(static_cast<TWContextRecord*>(std::calloc(1, sizeof(TWContextRecord))));
+  if (!context) return -108;
+  auto* copy = static_cast<AcquireSetting*>(std::calloc(1, sizeof(AcquireSetting)));
+  if (!copy) return -108;
+  context->acquisition = copy;
+  FKACQUIREREC holder{copy, 0};
+  GlobalsAddr = context.get();
+  context->imagesLeft = 256;
   int16_t status = 0;
   int16_t transferred = 0;
   const auto finish = [&] {
     xTerminate();
-    if (GlobalsAddr == &context) GlobalsAddr = nullptr;
+    if (GlobalsAddr == context.get()) GlobalsAddr = nullptr;
     *count = gImagesCount;
     return transferred != 0 ? transferred : status;
   };
@@ -133,12 +177,15 @@ int16_t TWAcquire(int32_t* count, FKTWAINSetting* setting, AcquireSetting* wante
   unsigned char name[256] = {0};
   FKTWGetDeviceName(name);
   if (name[0] != 0 && (status = xSetDesiredDS(name)) != 0) return finish();
-  context.vendorIndex = xGetDriverIndex();
+  context->vendorIndex = xGetDriverIndex();
+  // Two makers' sources show their own window and signal when pages are
+  // ready: they are served from the host's run loop.
+  const bool async = (context->vendorIndex == 8 || context->vendorIndex == 10) && wanted->showUI == 1;
   if (TWOpenDS() != TWRC_SUCCESS) {
     status = 10007;
     return finish();
   }
-  const bool plain = context.vendorIndex == 4 || context.vendorIndex == 5;
+  const bool plain = context->vendorIndex == 4 || context->vendorIndex == 5;
   if (plain) {
     holder.xferCount = 1;
     copy->showUI = wanted->showUI;
@@ -146,12 +193,11 @@ int16_t TWAcquire(int32_t* count, FKTWAINSetting* setting, AcquireSetting* wante
     TWGetDeviceTWSetting(setting, name);
     if ((status = xInitAndCorrectParam(setting, &holder, wanted)) != 0) return finish();
   }
-  context.acquisition = copy.get();
-  context.imagesLeft = holder.xferCount;
+  context->imagesLeft = holder.xferCount;
   TW_USERINTERFACE ui{1, 1, nullptr};
   gIsDoMatchDirection = 0;
   if (!plain) {
-    if (context.duplexOffered && context.feederEnabled && copy->duplex) {
+    if (context->duplexOffered && context->feederEnabled && copy->duplex) {
       xEnableDuplex();
       if (copy->duplexMatchDirection)
         gIsDoMatchDirection = TWSetDSCapabilityBool(0x801B, 1) == TWRC_SUCCESS ? 0 : 1;
@@ -161,6 +207,21 @@ int16_t TWAcquire(int32_t* count, FKTWAINSetting* setting, AcquireSetting* wante
     if (copy->showUI == 0 && xGetUIControlLable(&controllable) == TWRC_SUCCESS && controllable) ui.ShowUI = 0;
   } else {
     ui = {static_cast<TW_BOOL>(copy->showUI), 0, nullptr};
+  }
+  if (async) {
+    gScanFinishUpp = cb.scanFinish;
+    gTeminateScanUpp = cb.teminateScan;
+    if ((status = TWRegisterCallback(reinterpret_cast<TW_MEMREF>(&TWAIN_callback), 0)) != 0 ||
+        (status = TWEnableDS(&ui)) != 0)
+      return finish();
+    // The source stays enabled; Teminate releases what the run keeps.
+    if (gAsyncContext) {
+      std::free(gAsyncContext->acquisition);
+      std::free(gAsyncContext);
+    }
+    gAsyncContext = context.release();
+    GlobalsAddr = gAsyncContext;
+    return 21000;
   }
   if ((status = TWRegisterCallback(nullptr, 0)) != 0) return finish();
   if ((status = TWEnableDS(&ui)) != 0) return finish();
@@ -173,9 +234,11 @@ int16_t TWAcquire(int32_t* count, FKTWAINSetting* setting, AcquireSetting* wante
     if (event.TWMessage == MSG_XFERREADY) {
       idle = 0;
       transferred = DoXferImages(cb);
-      const bool feeder = context.feederEnabled && context.autoFeed;
-      if (context.imagesLeft > 0) --context.imagesLeft;
-      if (context.imagesLeft == 0 || (transferred != 0 && copy->showUI == 0) || feeder) break;
+      // A page that could not be kept ends the run, whatever the window.
+      if (stopStatus(cb, false) != 0) break;
+      const bool feeder = context->feederEnabled && context->autoFeed;
+      if (context->imagesLeft > 0) --context->imagesLeft;
+      if (context->imagesLeft == 0 || (transferred != 0 && copy->showUI == 0) || feeder) break;
     } else if (event.TWMessage == MSG_CLOSEDSREQ || event.TWMessage == MSG_CLOSEDSOK) {
       status = DisableAndCloseDS();
       break;

@@ -431,7 +431,8 @@ bool writeImages(const std::string& path, std::span<const Bitmap> images, const 
     }
     if (options.orientation >= 1 && options.orientation <= 8)
       image->orientation = static_cast<OrientationType>(options.orientation);
-    if (options.colour != WriteOptions::Colour::asGiven) {
+    if (options.colour == WriteOptions::Colour::rgb) SetImageType(image, TrueColorType);
+    if (options.colour == WriteOptions::Colour::grey || options.colour == WriteOptions::Colour::bilevel) {
       const bool bilevel = options.colour == WriteOptions::Colour::bilevel && format != "JPEG";
       if (bilevel) {
         // Thresholded here, so that the library's own conversion has only
@@ -472,18 +473,34 @@ bool writeImages(const std::string& path, std::span<const Bitmap> images, const 
   ImageInfoPtr info(AcquireImageInfo());
   std::snprintf(info->magick, sizeof info->magick, "%s", format.c_str());
   if (options.compression != WriteOptions::Compression::asDefault) info->compression = list->compression;
-  if (options.colour != WriteOptions::Colour::asGiven) {
+  if (options.colour == WriteOptions::Colour::rgb) {
+    info->type = TrueColorType;
+    SetImageOption(info.get(), "png:color-type", "2");
+    SetImageOption(info.get(), "png:bit-depth", "8");
+  } else if (options.colour != WriteOptions::Colour::asGiven) {
     const bool bilevel = options.colour == WriteOptions::Colour::bilevel && format != "JPEG";
     info->type = bilevel ? BilevelType : GrayscaleType;
     // PNG picks its own depth from the pixels unless told.
     SetImageOption(info.get(), "png:color-type", "0");
     SetImageOption(info.get(), "png:bit-depth", bilevel ? "1" : "8");
   }
-  std::snprintf(info->filename, sizeof info->filename, "%s:image", format.c_str());
+  // Grey BMP files are written in the plain (version 3) layout and, as every
+  // BMP here, without run-length compression, which not every reader decodes
+  // whole (the library's own reader leaves the alpha of such pixels unset).
+  if (format == "BMP") {
+    info->compression = NoCompression;
+    for (Image* im = list.get(); im; im = GetNextImageInList(im)) im->compression = NoCompression;
+  }
+  const std::string encoder =
+      format == "BMP" && options.colour == WriteOptions::Colour::grey ? std::string("BMP3") : format;
+  std::snprintf(info->magick, sizeof info->magick, "%s", encoder.c_str());
+  std::snprintf(info->filename, sizeof info->filename, "%s:image", encoder.c_str());
   info->adjoin = MagickTrue;
   if (options.quality > 0) info->quality = static_cast<size_t>(std::clamp(options.quality, 1, 100));
-  for (Image* im = list.get(); im; im = GetNextImageInList(im))
-    std::snprintf(im->filename, sizeof im->filename, "%s:image", format.c_str());
+  for (Image* im = list.get(); im; im = GetNextImageInList(im)) {
+    std::snprintf(im->magick, sizeof im->magick, "%s", encoder.c_str());
+    std::snprintf(im->filename, sizeof im->filename, "%s:image", encoder.c_str());
+  }
   size_t length = 0;
   void* blob = ImagesToBlob(info.get(), list.get(), &length, e.get());
   if (!blob || length == 0 || isSevere(e.get())) {

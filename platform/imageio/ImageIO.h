@@ -127,10 +127,12 @@ struct WriteOptions {
   // The Exif/TIFF orientation 1..8 recorded with each image (where the format
   // keeps one); the pixels are written as given.
   int orientation = 1;
-  // How the pixels are stored. grey: one 8-bit sample from the red channel;
-  // bilevel: one bit, white where the red channel is 128 or more. A format
-  // without one-bit images (JPEG) stores bilevel pixels as 8-bit grey.
-  enum class Colour { asGiven, grey, bilevel };
+  // How the pixels are stored. asGiven: as the library finds best for them;
+  // rgb: three 8-bit samples even where all pixels are grey; grey: one 8-bit
+  // sample from the red channel; bilevel: one bit, white where the red
+  // channel is 128 or more. A format without one-bit images (JPEG) stores
+  // bilevel pixels as 8-bit grey.
+  enum class Colour { asGiven, rgb, grey, bilevel };
   Colour colour = Colour::asGiven;
   // TIFF compression; the others ignore it.
   enum class Compression { asDefault, none, lzw, packBits };

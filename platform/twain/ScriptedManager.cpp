@@ -136,6 +136,14 @@ TW_UINT16 ScriptedManager::entry(pTW_IDENTITY, pTW_IDENTITY dest, TW_UINT32 dg, 
     pending->Count = count;
     return rc;
   }
+  if (dat == DAT_EVENT && msg == MSG_PROCESSEVENT && data) {
+    auto* event = static_cast<TW_EVENT*>(data);
+    event->TWMessage = MSG_NULL;
+    if (events.empty()) return TWRC_NOTDSEVENT;
+    event->TWMessage = events.front();
+    events.erase(events.begin());
+    return TWRC_DSEVENT;
+  }
   if (dat == DAT_CALLBACK && msg == MSG_REGISTER_CALLBACK && data) {
     registered = *static_cast<TW_CALLBACK*>(data);
     return TWRC_SUCCESS;

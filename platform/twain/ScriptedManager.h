@@ -64,6 +64,9 @@ class ScriptedManager final : public Manager {
   TW_IMAGEINFO imageInfo{};
   TW_SETUPMEMXFER memSetup{0, 0, 65536};
   std::vector<std::vector<uint8_t>> strips;
+  // What the source posts, one message per MSG_PROCESSEVENT in turn; once
+  // used up, nothing (MSG_NULL).
+  std::vector<TW_UINT16> events;
   // The callback registered with MSG_REGISTER_CALLBACK.
   TW_CALLBACK registered{};
 

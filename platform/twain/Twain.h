@@ -160,6 +160,7 @@ typedef struct TW_STATUS {
 } TW_STATUS;
 
 /* Memory flags, pixel types, condition codes */
+#define TWCP_NONE 0
 #define TWMF_APPOWNS 0x0001
 #define TWMF_POINTER 0x0008
 #define TWPT_BW 0

@@ -1,0 +1,177 @@
+// The transfer callbacks: an image's blocks gathered in one raw buffer, the
+// finished page (back pages turned) handed to the saving code, and the
+// asynchronous acquisition's news deferred to the host's run loop.
+#include "libs/feedcore/FKCallback.h"
+
+#include "libs/feedcore/FKSession.h"
+#include "libs/feedcore/Feedcore.h"
+#include "libs/feedcore/TWAcquire.h"
+#include "platform/events/Log.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace feedcore {
+
+uint8_t* data = nullptr;
+uint32_t totalLen = 0;
+uint32_t dataLen = 0;
+int32_t transTime = 0;
+int32_t gTransferCount = 0;
+std::shared_ptr<FKCallback> gCallback;
+
+namespace {
+
+std::vector<uint8_t> rawPage;  // holds what `data` points at
+FKPage rawShape;               // the image's geometry, rows empty
+size_t rawRowBytes = 0;
+
+struct Scheduled {
+  std::shared_ptr<FKCallback> target;
+  bool finish;
+};
+
+void runScheduled(void* argument) {
+  std::unique_ptr<Scheduled> work(static_cast<Scheduled*>(argument));
+  if (work->finish) work->target->scanFinish(0);
+  else work->target->TeminateScan();
+}
+
+// Runs the work 0.1 s later from the host's run loop, never inside the
+// source's own call; the scheduled work holds the callback object.
+void schedule(bool finish) {
+  if (!gCallback) return;
+  auto work = std::make_unique<Scheduled>(Scheduled{gCallback, finish});
+  if (controller.runLater) controller.runLater(controller.context, 0.1, runScheduled, work.release());
+  else runScheduled(work.release());  // a host without a run loop gets it at once
+}
+
+}  // namespace
+
+void FKReleaseRawBuffer() {
+  std::vector<uint8_t>().swap(rawPage);
+  data = nullptr;
+  totalLen = dataLen = 0;
+  transTime = 0;
+  rawRowBytes = 0;
+}
+
+void FKCallback::scanFinish(int) {
+  const FKScanClient host = controller;
+  const int16_t status = FKTWDoXferImages(TranfImageInfoCallBack, CreateDataCallBack, SaveDataCallBack, CreateBufferCallBack);
+  // A page too large ends the run at once, and the host hears why after the
+  // completion; a page that could not be saved ends it as well.
+  if (status == kFKImageTooLarge || gSaveStatus != 0) {
+    TeminateScan();
+    if (status == kFKImageTooLarge && host.showAlertMessage) host.showAlertMessage(host.context);
+  }
+}
+
+void FKCallback::TeminateScan() {
+  FKTWTerminateSCAN();
+  FKReleaseRawBuffer();
+  const FKScanClient host = controller;
+  // The host may end the run inside this message: nothing of it is touched
+  // afterwards.
+  if (host.scanFinisthWithRelsut) host.scanFinisthWithRelsut(host.context, saveFileRefArray, gCount, gSaveStatus);
+}
+
+}  // namespace feedcore
+
+using namespace feedcore;
+
+extern "C" {
+
+uint8_t* CreateBufferCallBack(TW_IMAGEINFO info) {
+  FKReleaseRawBuffer();
+  ++gTransferCount;
+  rawShape = FKPage{};
+  if (!FKPageShape(info, rawShape)) {
+    // Information no page can have: the page is dropped and the run stops.
+    suite::events::logLine("feedcore: image information refused (" + std::to_string(info.ImageWidth) + " x " +
+                           std::to_string(info.ImageLength) + ", " + std::to_string(info.SamplesPerPixel) + " x " +
+                           std::to_string(info.BitsPerSample[0]) + " bits)");
+    if (gSaveStatus == 0) gSaveStatus = kFKParamErr;
+    return nullptr;
+  }
+  rawRowBytes = FKRowBytes(rawShape.width, rawShape.bitsPerPixel());
+  const uint64_t size = uint64_t{rawRowBytes} * static_cast<uint64_t>(rawShape.height);
+  try {
+    if (size > UINT32_MAX) throw std::bad_alloc();
+    rawPage.assign(static_cast<size_t>(size), 0);
+  } catch (const std::bad_alloc&) {
+    // No room for the page: it is not taken and the run stops.
+    FKReleaseRawBuffer();
+    if (gSaveStatus == 0) gSaveStatus = kFKMemFullErr;
+    return nullptr;
+  }
+  data = rawPage.data();
+  totalLen = static_cast<uint32_t>(size);
+  return data;
+}
+
+void TranfImageInfoCallBack(TW_IMAGEMEMXFER* strip) {
+  if (!strip || !data || !strip->Memory.TheMem) return;
+  const uint32_t n = std::min(strip->BytesWritten, strip->Memory.Length);
+  if (n == 0) return;
+  const auto* from = static_cast<const uint8_t*>(strip->Memory.TheMem);
+  const int bits = rawShape.bitsPerPixel();
+  const bool rows = strip->Compression == TWCP_NONE && strip->BytesPerRow > 0 && strip->Rows > 0 && strip->Columns > 0;
+  if (rows) {
+    // Placed by its rows and offsets; each row's padding is left behind and
+    // whatever lies outside the page is cut.
+    const uint64_t xBits = uint64_t{strip->XOffset} * static_cast<uint64_t>(bits);
+    if (xBits % 8 != 0 || xBits / 8 >= rawRowBytes) return;
+    const size_t xByte = static_cast<size_t>(xBits / 8);
+    const size_t columns = std::min<size_t>(strip->Columns, static_cast<size_t>(rawShape.width));
+    const size_t copy = std::min(FKRowBytes(static_cast<int32_t>(columns), bits), rawRowBytes - xByte);
+    uint64_t placed = 0;
+    for (uint64_t r = 0; r < strip->Rows; ++r) {
+      const uint64_t y = uint64_t{strip->YOffset} + r;
+      const uint64_t src = r * strip->BytesPerRow;
+      if (y >= static_cast<uint64_t>(rawShape.height) || src + copy > n) break;
+      std::memcpy(data + y * rawRowBytes + xByte, from + src, copy);
+      placed += copy;
+    }
+    if (placed == 0) return;
+    dataLen = static_cast<uint32_t>(std::min<uint64_t>(totalLen, uint64_t{dataLen} + placed));
+    ++transTime;
+    return;
+  }
+  // Blocks without row information follow one another; one that passes the
+  // page's end is cut there.
+  if (dataLen >= totalLen) return;
+  if (uint64_t{dataLen} + n > totalLen) {
+    std::memcpy(data + dataLen, from, totalLen - dataLen);
+    dataLen = totalLen;
+    return;
+  }
+  std::memcpy(data + dataLen, from, n);
+  dataLen += n;
+  ++transTime;
+}
+
+void CreateDataCallBack(TW_IMAGEINFO) {
+  if (!data) return;
+  FKPage page = rawShape;
+  page.rows.swap(rawPage);
+  FKReleaseRawBuffer();
+  // Back pages of a two-sided scan are the second, fourth ... image.
+  if (gIsDoMatchDirection && gTransferCount % 2 == 0) FKTurnPage(page);
+  scanArray.push_back(std::move(page));
+}
+
+int SaveDataCallBack(TW_IMAGEINFO info) {
+  Feedcore saver;
+  oneImageInfo = info;
+  saver.setImageInfo(info);
+  saver.RunAlways(0);
+  return 0;
+}
+
+void ScanFinishCallBack(int32_t) { schedule(true); }
+
+void TeminateScanCallback(void) { schedule(false); }
+
+}  // extern "C"

@@ -1,0 +1,54 @@
+// A transferred page in memory and the drawing the saving code needs on it:
+// the decoded form the writers take, the 180-degree turn of back pages, the
+// descreening median and the reduction of colour to grey or black and white.
+#pragma once
+
+#include "platform/imageio/ImageIO.h"
+#include "platform/twain/Twain.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace feedcore {
+
+// Rows packed without padding, top row first. One-bit rows have 1 for white
+// (the transfer's "chocolate" pixels, 0 = black); 16-bit samples are in the
+// machine's byte order.
+struct FKPage {
+  int32_t width = 0;
+  int32_t height = 0;
+  int16_t samples = 1;        // 1 grey or black and white, 3 RGB, 4 RGB plus one
+  int16_t bitsPerSample = 8;  // 1 (one sample only), 8 or 16
+  std::vector<uint8_t> rows;
+
+  int bitsPerPixel() const { return samples * bitsPerSample; }
+};
+
+// Bytes of one packed row of `width` pixels, 0 when the shape is not one the
+// library takes (sides outside 1..100000, a row over 1 GB).
+size_t FKRowBytes(int32_t width, int bitsPerPixel);
+// The page shape of an image information record: whether its samples and
+// bits are ones the library takes (1 x 1, 1 x 8, 1 x 16, 3 x 8, 3 x 16, 4 x 8,
+// 4 x 16) and its sides fit.
+bool FKPageShape(const TW_IMAGEINFO& info, FKPage& shape);
+
+// The page drawn as opaque 8-bit RGB; grey levels from the high byte of
+// 16-bit samples.
+suite::imageio::Bitmap FKPageBitmap(const FKPage& page);
+// How the page is stored: one-bit pages as one bit, one-sample pages as grey.
+suite::imageio::WriteOptions::Colour FKPageColour(const FKPage& page);
+
+// Turns the page by 180 degrees in place: the last row first, each row's
+// pixels in reverse order (bit by bit at one bit per pixel).
+void FKTurnPage(FKPage& page);
+
+// Median of each channel over the 3 x 3 neighbourhood (edges repeated); the
+// result is RGB at 8 bits.
+FKPage FKMedianRGB(const FKPage& page);
+// An RGB page as grey (mode 1) or black and white (mode 0): grey =
+// (30 R + 59 G + 11 B) / 100, white from 128 on.
+FKPage FKColourToGreyOrBW(const FKPage& rgb, int mode);
+
+}  // namespace feedcore

@@ -1,0 +1,225 @@
+#include "libs/feedcore/Feedcore.h"
+
+#include "libs/feedcore/BmpWriter.h"
+#include "libs/feedcore/FKSession.h"
+#include "libs/feedcore/TWAcquire.h"
+#include "libs/feedcore/TWCapability.h"
+#include "platform/events/Log.h"
+#include "platform/files/Files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace feedcore {
+
+std::vector<FKPage> scanArray;
+std::string path;
+std::string frtName;
+std::string saveType;
+int32_t typeIndex = 0;
+int32_t composition = -1;
+TW_IMAGEINFO oneImageInfo{};
+int16_t gSaveStatus = 0;
+
+namespace {
+
+// Names tried for one page before the search gives up.
+constexpr long kMaxNameTries = 1000000;
+
+struct TypeEntry {
+  const char* type;
+  FKSaveFormat format;
+};
+constexpr std::array<TypeEntry, 12> kTypes = {{
+    {"public.jpeg", {".jpg", "JPEG"}},
+    {"com.compuserve.gif", {".gif", "GIF"}},
+    {"public.png", {".png", "PNG"}},
+    {"public.jpeg-2000", {".jp2", "JP2"}},
+    {"public.tiff", {".tiff", "TIFF"}},
+    {"com.adobe.photoshop-image", {".psd", "PSD"}},
+    {"com.adobe.pdf", {".pdf", "PDF"}},
+    {"com.microsoft.bmp", {".bmp", "BMP"}},
+    {"com.truevision.tga-image", {".tga", "TGA"}},
+    {"com.sgi.sgi-image", {".sgi", "SGI"}},
+    {"com.apple.pict", {".pict", "PICT"}},
+    {"com.ilm.openexr-image", {".exr", "EXR"}},
+}};
+
+bool taken(const std::string& file) {
+  struct stat st;
+  return ::lstat(file.c_str(), &st) == 0;  // a dangling link takes its name too
+}
+
+bool isJpegType(const std::string& type) { return type == "public.jpeg" || type == "public.jpeg-2000"; }
+
+// The one-bit BMP goes through the library's own writer, into a hidden
+// temporary beside the target that is renamed only once it is complete.
+OSErr writeOneBitBmp(const FKPage& page, const std::string& file, const suite::imageio::ImageProperties& props) {
+  std::string temp = suite::files::joinPath(suite::files::parentPath(file), "." + suite::files::fileName(file) + ".XXXXXX");
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return OSErrFromErrno(errno);
+  ::close(fd);
+  errno = 0;
+  OSErr err = noErr;
+  if (!IKCaSaveBmp(FKPageBitmap(page), &props, temp.c_str())) err = errno ? OSErrFromErrno(errno) : static_cast<OSErr>(ioErr);
+  else if (::rename(temp.c_str(), file.c_str()) != 0) err = OSErrFromErrno(errno);
+  if (err != noErr) ::unlink(temp.c_str());
+  return err;
+}
+
+// Writes the page to `file`; noErr, or what kept it from being written.
+OSErr writePage(const FKPage& page, const std::string& file, const TW_IMAGEINFO& info, bool recompress) {
+  const FKSaveFormat format = FKSaveFormatFor(saveType);
+  suite::imageio::WriteOptions options;
+  options.format = format.writer;
+  // The whole dots per inch; fractions are dropped.
+  if (info.XResolution.Whole > 0 && info.YResolution.Whole > 0) {
+    options.dpiWidth = info.XResolution.Whole;
+    options.dpiHeight = info.YResolution.Whole;
+  }
+  options.colour = FKPageColour(page);
+  if (typeIndex == 0 && isJpegType(saveType) && composition >= 0 && composition <= 10)
+    options.quality = std::max(1, composition * 10);
+  if (recompress && typeIndex == 1 && composition > 0) {
+    using Z = suite::imageio::WriteOptions::Compression;
+    options.compression = composition == 1 ? Z::lzw : composition == 2 ? Z::packBits : Z::none;
+  }
+  if (typeIndex == 4 && page.bitsPerPixel() == 1 && std::strcmp(format.writer, "BMP") == 0) {
+    suite::imageio::ImageProperties props;
+    props.dpiWidth = options.dpiWidth;
+    props.dpiHeight = options.dpiHeight;
+    return writeOneBitBmp(page, file, props);
+  }
+  suite::imageio::Error error;
+  if (suite::imageio::writeImage(file, FKPageBitmap(page), options, &error)) return noErr;
+  suite::events::logLine("feedcore: " + file + ": " + error.message);
+  if (error.fileSystemError != 0) return static_cast<OSErr>(error.fileSystemError);
+  return static_cast<OSErr>(error.code == suite::imageio::ErrorCode::tooLarge ? memFullErr : ioErr);
+}
+
+// Lists a written file in the saved-file table.
+OSErr listFile(const std::string& file) {
+  if (theIndex >= FK_MAX_SAVED_FILES) return dupFNErr;
+  FSRef ref{};
+  const OSErr err = FSPathMakeRef(file.c_str(), &ref, nullptr);
+  if (err != noErr) return err;
+  saveFileRefArray[theIndex++] = ref;
+  return noErr;
+}
+
+}  // namespace
+
+FKSaveFormat FKSaveFormatFor(const std::string& type) {
+  static const std::vector<std::string> writable = suite::imageio::supportedFormats();
+  for (const auto& e : kTypes)
+    if (type == e.type && std::find(writable.begin(), writable.end(), e.format.writer) != writable.end())
+      return e.format;
+  return {".tiff", "TIFF"};
+}
+
+std::string FKNextFileName(const std::string& previous, const std::string& first) {
+  const std::string prefix = first.size() >= 3 ? first.substr(0, first.size() - 3) : std::string();
+  const std::string tail = previous.compare(0, prefix.size(), prefix) == 0 ? previous.substr(prefix.size()) : previous;
+  uint64_t n = 0;
+  for (char c : tail) {
+    n = n * 10 + (c >= '0' && c <= '9' ? static_cast<uint64_t>(c - '0') : 0);
+    if (n > 1000000000000ull) break;  // no run gets near; the number stays finite
+  }
+  std::string digits = std::to_string(n + 1);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return prefix + digits;
+}
+
+int16_t FKXferStopStatus(bool beforeImage) {
+  if (gSaveStatus != 0) return gSaveStatus;
+  if (beforeImage && theIndex >= FK_MAX_SAVED_FILES) return kFKCancel;
+  return 0;
+}
+
+int Feedcore::RunAlways(int) {
+  const AcquireSetting* settings = GetInputBuffer();
+  if (!settings) return 0;
+  // Cards and pictures are cut out only once the cropping engine is in; until
+  // then the page is saved whole, so that no scan is lost.
+  return SaveImage(oneImageInfo);
+}
+
+int16_t Feedcore::SaveImage(const TW_IMAGEINFO& info) {
+  const std::string extension = FKSaveFormatFor(saveType).extension;
+  const AcquireSetting* settings = GetInputBuffer();
+  int16_t result = 0;
+  for (FKPage& page : scanArray) {
+    if (gSaveStatus != 0) break;
+    if (theIndex >= FK_MAX_SAVED_FILES) {
+      gSaveStatus = kFKCancel;
+      break;
+    }
+    std::string candidate = frtName;
+    std::string file;
+    for (long tries = 0;; ++tries) {
+      if (tries >= kMaxNameTries) {
+        gSaveStatus = dupFNErr;
+        break;
+      }
+      file = path + "/" + candidate + extension;
+      if (!candidate.empty() && !taken(file)) break;
+      if (!candidate.empty()) ++imgFileNum;
+      candidate = FKNextFileName(candidate, frtName);
+    }
+    if (gSaveStatus != 0) break;
+    std::optional<FKPage> descreened;
+    if (settings && settings->descreen) {
+      descreened = DescreenBuffer(page);
+      if (!descreened) {
+        gSaveStatus = memFullErr;
+        break;
+      }
+    }
+    const OSErr err = writePage(descreened ? *descreened : page, file, info, true);
+    if (err == noErr) result = listFile(file);
+    if (err != noErr || result != noErr) {
+      // Nothing unwritten is listed; the run stops with the reason.
+      gSaveStatus = err != noErr ? err : result;
+      break;
+    }
+    ++gCount;
+    if (gIsDoAutoCrop) ++gImagesCount;
+  }
+  scanArray.clear();
+  return gSaveStatus != 0 ? gSaveStatus : result;
+}
+
+bool Feedcore::saveImage(const FKPage* image, const std::string& folder, const TW_IMAGEINFO& info) {
+  const std::string extension = FKSaveFormatFor(saveType).extension;
+  if (!image) {
+    suite::events::logLine(" source image is NULL ");
+    return false;
+  }
+  std::string file;
+  for (long n = 0;; ++n) {
+    if (n >= kMaxNameTries) return false;
+    file = folder + "/" + std::to_string(n) + extension;
+    if (!taken(file)) break;
+  }
+  if (writePage(*image, file, info, false) != noErr) return false;
+  return listFile(file) == noErr;
+}
+
+std::optional<FKPage> Feedcore::DescreenBuffer(const FKPage& image) {
+  FKPage rendered = FKMedianRGB(image);
+  if (rendered.rows.empty()) return std::nullopt;
+  if (scanModeType == 0 || scanModeType == 1) return convertImageColorToGrayOrBWTIFF(rendered, scanModeType);
+  return rendered;
+}
+
+FKPage Feedcore::convertImageColorToGrayOrBWTIFF(const FKPage& image, int grayOrBW) {
+  return FKColourToGreyOrBW(image, grayOrBW);
+}
+
+}  // namespace feedcore

@@ -1,0 +1,62 @@
+// Saving the transferred pages: each page becomes a file in the host's
+// folder under the run's numbered names, in the host's image type with the
+// scan resolution stamped, optionally descreened, and is listed in the
+// saved-file table handed back to the host.
+#pragma once
+
+#include "libs/feedcore/FKImage.h"
+#include "platform/twain/Twain.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace feedcore {
+
+// The scan run's saving state (set by FKGetImageList).
+extern std::vector<FKPage> scanArray;  // pages waiting to be saved
+extern std::string path;               // destination folder
+extern std::string frtName;            // first file name, without extension
+extern std::string saveType;           // image type identifier
+extern int32_t typeIndex;              // the host's file-format index
+extern int32_t composition;            // JPEG quality in tenths, TIFF compression kind; -1 none
+extern TW_IMAGEINFO oneImageInfo;      // the page being saved
+// The status that ended saving in this acquisition (a file system error, or
+// -108 when a page could not be held); 0 while pages are kept.
+extern int16_t gSaveStatus;
+
+// The extension and writer format for a save type; a type no writer here
+// produces is written as TIFF under ".tiff".
+struct FKSaveFormat {
+  const char* extension;
+  const char* writer;
+};
+FKSaveFormat FKSaveFormatFor(const std::string& type);
+
+// The name that follows `previous` in the run: the number after frtName's
+// prefix (frtName without its last three characters; characters that are not
+// digits count as 0) plus one, at least three digits.
+std::string FKNextFileName(const std::string& previous, const std::string& first);
+
+// What ends a transfer: a saving failure, or before a new page a full
+// saved-file table (the acquisition then ends as a cancel, the rest of the
+// pages left in the source).
+int16_t FKXferStopStatus(bool beforeImage);
+
+class Feedcore {
+ public:
+  void setImageInfo(const TW_IMAGEINFO& info) { m_ImageInfo = info; }
+  int RunAlways(int unused);
+  int16_t SaveImage(const TW_IMAGEINFO& info);
+  bool saveImage(const FKPage* image, const std::string& folder, const TW_IMAGEINFO& info);
+  // Without a context: the median-filtered page, brought back to black and
+  // white or grey when the scan mode asks for one.
+  std::optional<FKPage> DescreenBuffer(const FKPage& image);
+  FKPage convertImageColorToGrayOrBWTIFF(const FKPage& image, int grayOrBW);
+
+ private:
+  TW_IMAGEINFO m_ImageInfo{};
+};
+
+}  // namespace feedcore

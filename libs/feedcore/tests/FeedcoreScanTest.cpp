@@ -1,0 +1,484 @@
+// Scanning into files: FKGetImageList over SANE's test device and over a
+// scripted source, the transfer callbacks' page building, the saving code's
+// names, depths and stops, and the asynchronous completion.
+#include "libs/feedcore/FKCallback.h"
+#include "libs/feedcore/Feedcore.h"
+#include "libs/feedcore/TWAcquire.h"
+#include "libs/feedcore/TWCapability.h"
+#include "libs/feedcore/tests/FeedcoreTestSupport.h"
+#include "platform/events/Log.h"
+#include "platform/imageio/ImageIO.h"
+#include "platform/twain/SaneTransfer.h"
+
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+namespace io = suite::imageio;
+using feedcore_test::ScriptedScope;
+using Answer = suite::twain::ScriptedManager::Answer;
+
+namespace {
+
+std::string command(const std::string& line) {
+  std::string out;
+  if (FILE* p = ::popen((line + " 2>&1").c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    ::pclose(p);
+  }
+  return out;
+}
+
+// Bits per pixel as the file stores them, read by tools other than ours.
+int storedBits(const std::string& file) {
+  if (file.ends_with(".tiff")) {
+    const std::string photometric = command("identify -format '%[tiff:photometric]' '" + file + "'");
+    const int depth = std::atoi(command("identify -format '%z' '" + file + "'").c_str());
+    return photometric == "RGB" ? depth * 3 : depth;
+  }
+  const std::string f = command("file '" + file + "'");
+  if (file.ends_with(".png")) {
+    const int depth = std::atoi(f.c_str() + f.find("-bit") - 2);
+    return f.find("grayscale") != std::string::npos ? depth : depth * 3;
+  }
+  if (file.ends_with(".jpg")) return f.find("components 1") != std::string::npos ? 8 : 24;
+  std::smatch m;
+  if (file.ends_with(".bmp") && std::regex_search(f, m, std::regex(R"(\d+ x \d+ x (\d+))"))) return std::stoi(m[1]);
+  return 0;
+}
+
+// What the host hears.
+std::vector<std::string> hostHeard;
+std::vector<std::pair<void (*)(void*), void*>> runLoop;
+void onFinish(void*, FSRef* files, int32_t count, int16_t status) {
+  std::string line = "finish " + std::to_string(count) + " " + std::to_string(status);
+  for (int32_t i = 0; i < count; ++i) line += " " + fs::path(files[i].path).filename().string();
+  hostHeard.push_back(line);
+}
+void onAlert(void*) { hostHeard.push_back("alert"); }
+void onRunLater(void*, double delay, void (*work)(void*), void* argument) {
+  hostHeard.push_back("later " + std::to_string(static_cast<int>(std::lround(delay * 1000))) + " ms");
+  runLoop.emplace_back(work, argument);
+}
+void runPending() {
+  auto pending = std::move(runLoop);
+  runLoop.clear();
+  for (auto [work, argument] : pending) work(argument);
+}
+FKScanClient host{nullptr, onFinish, onAlert, onRunLater};
+
+struct Listed {
+  int16_t status;
+  int16_t count;
+  std::vector<std::string> names;
+};
+
+Listed scanInto(const std::string& folder, const char* prefix, const char* type, int32_t index, int32_t composition) {
+  FSRef refs[FK_MAX_SAVED_FILES];
+  int16_t count = -1;
+  Listed out{FKGetImageList(refs, folder.c_str(), &count, prefix, type, index, composition), count, {}};
+  for (int i = 0; i < count && i < FK_MAX_SAVED_FILES; ++i) {
+    EXPECT_EQ(fs::path(refs[i].path).parent_path(), fs::path(folder));
+    out.names.push_back(fs::path(refs[i].path).filename().string());
+  }
+  return out;
+}
+
+std::vector<std::string> folderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Reads pass through until the budget is spent, then answer `failure`.
+SANE_Status (*realRead)(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*) = nullptr;
+long readBudget = 0;
+SANE_Status failure = SANE_STATUS_GOOD;
+SANE_Status failingRead(SANE_Handle h, SANE_Byte* out, SANE_Int max, SANE_Int* len) {
+  if (readBudget <= 0) {
+    *len = 0;
+    return failure;
+  }
+  const SANE_Status s = realRead(h, out, static_cast<SANE_Int>(std::min<long>(max, readBudget)), len);
+  readBudget -= *len;
+  return s;
+}
+
+Answer one(TW_UINT16 type, TW_UINT32 value) {
+  Answer a;
+  a.itemType = type;
+  a.items = {value};
+  return a;
+}
+
+// A feeder source with two sides and a hideable window, pages of w x h x
+// samples 8-bit pixels given by `strip`, and one round of pages.
+void scriptSource(suite::twain::ScriptedManager& m, std::string_view maker, int32_t w, int32_t h, int16_t samples,
+                  std::vector<uint8_t> strip) {
+  m.sources.push_back(suite::twain::ScriptedManager::identity("Scripted", maker));
+  m.capabilities[CAP_UICONTROLLABLE] = one(TWTY_BOOL, 1);
+  m.capabilities[CAP_FEEDERENABLED] = one(TWTY_BOOL, 1);
+  m.capabilities[CAP_FEEDERLOADED] = one(TWTY_BOOL, 1);
+  m.capabilities[CAP_DUPLEX] = one(TWTY_UINT16, 1);
+  m.imageInfo = {};
+  m.imageInfo.XResolution = m.imageInfo.YResolution = {300, 0};
+  m.imageInfo.ImageWidth = w;
+  m.imageInfo.ImageLength = h;
+  m.imageInfo.SamplesPerPixel = samples;
+  for (int i = 0; i < samples; ++i) m.imageInfo.BitsPerSample[i] = 8;
+  m.imageInfo.BitsPerPixel = static_cast<TW_INT16>(8 * samples);
+  m.imageInfo.PixelType = samples == 3 ? TWPT_RGB : TWPT_GRAY;
+  m.strips = {std::move(strip)};
+  m.events = {MSG_XFERREADY, MSG_CLOSEDSREQ};
+}
+
+}  // namespace
+
+class FeedcoreScanTest : public suite::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    SandboxTest::SetUp();
+    hostHeard.clear();
+    runLoop.clear();
+    gIsADF = gIsMPF = gAutoDetect = gIsDoAutoCrop = 0;
+    gNoPaper = 1;
+  }
+  ~FeedcoreScanTest() override {
+    FKTerminate();
+    deallocValue();
+  }
+  // A session on the test device with the host's usual settings.
+  void openTestDevice(int16_t mode, int32_t dpi) {
+    initValue(&host);
+    ASSERT_EQ(FKIntialize(), 0);
+    ASSERT_EQ(FKSetNoneUI(), 0);
+    ASSERT_EQ(FKSetImageMode(mode), 0);
+    ASSERT_EQ(FKSetXResolution(dpi), 0);
+    ASSERT_EQ(FKSetYResolution(dpi), 0);
+    ASSERT_EQ(FKSetAcquireArea(0, 0, 1000, 1000), 0);  // one inch square
+    ASSERT_EQ(FKSetXferCount(-1), 0);
+  }
+  void closeSession() {
+    FKTerminate();
+    deallocValue();
+  }
+};
+
+TEST_F(FeedcoreScanTest, PagesKeepTheirDepthResolutionAndPolarityInEveryType) {
+  sandbox.write("sane/test.conf", "number_of_devices 2\ntest-picture Grid\n");
+  struct Type {
+    const char* uti;
+    int32_t index;
+    const char* extension;
+  };
+  const Type types[] = {{"public.tiff", 1, ".tiff"}, {"public.png", 2, ".png"}, {"com.microsoft.bmp", 4, ".bmp"},
+                        {"public.jpeg", 0, ".jpg"}};
+  std::optional<bool> cornerWhite;
+  for (int32_t dpi : {150, 300}) {
+    for (int16_t mode : {0, 1, 2}) {
+      for (const Type& t : types) {
+        const std::string folder = sandbox.path("scans/" + std::to_string(dpi) + "-" + std::to_string(mode) + t.extension);
+        SCOPED_TRACE(folder);
+        openTestDevice(mode, dpi);
+        const Listed l = scanInto(folder, "Scan001", t.uti, t.index, t.index == 0 ? 8 : -1);
+        closeSession();
+        ASSERT_EQ(l.status, 0);
+        ASSERT_EQ(l.names, std::vector<std::string>{std::string("Scan001") + t.extension});
+        const std::string file = folder + "/" + l.names[0];
+        // The device's area steps in whole millimetres: 25 mm.
+        const int side = static_cast<int>(25 / 25.4 * dpi);
+        auto source = io::ImageSource::open(file);
+        ASSERT_TRUE(source);
+        const auto props = source->properties(0);
+        ASSERT_TRUE(props);
+        EXPECT_EQ(props->pixelWidth, side);
+        EXPECT_EQ(props->pixelHeight, side);
+        ASSERT_TRUE(props->dpiWidth && props->dpiHeight);
+        EXPECT_NEAR(*props->dpiWidth, dpi, 0.5);
+        EXPECT_NEAR(*props->dpiHeight, dpi, 0.5);
+        const int bits = mode == 0 ? (t.index == 0 ? 8 : 1) : mode == 1 ? 8 : 24;
+        EXPECT_EQ(storedBits(file), bits);
+        // The grid's 10 mm squares: the first two of the top row differ, and
+        // every file agrees on the corner's colour.
+        const auto image = source->image(0);
+        ASSERT_TRUE(image);
+        const int square = static_cast<int>(10 / 25.4 * dpi);
+        const auto whiteAt = [&](int x, int y) { return (image->pixels[static_cast<size_t>(y) * image->width + x] & 0xFF) >= 128; };
+        const bool corner = whiteAt(square / 2, square / 2);
+        EXPECT_NE(corner, whiteAt(square + square / 2, square / 2));
+        if (!cornerWhite) cornerWhite = corner;
+        EXPECT_EQ(corner, *cornerWhite);
+      }
+    }
+  }
+}
+
+TEST_F(FeedcoreScanTest, FeederRunsAreNamedInOrderAndEndWithoutPartialFiles) {
+  std::vector<std::string> log;
+  auto previousSink = suite::events::setLogSink([&](std::string_view line) { log.emplace_back(line); });
+  realRead = suite::twain::sane::calls().read;
+  struct Case {
+    const char* name;
+    long failAfter;  // bytes read before the device fails; < 0 never
+    SANE_Status failure;
+    int16_t status;
+    int files;
+  };
+  const long page = 98 * 98;  // grey, 100 dpi, 25 mm square
+  const std::vector<Case> cases = {
+      {"ten pages", -1, SANE_STATUS_GOOD, 0, 10},
+      {"cancelled halfway through page 2", page + page / 2, SANE_STATUS_CANCELLED, 3, 1},
+      {"the device gone halfway through page 2", page + page / 2, SANE_STATUS_IO_ERROR, 1, 1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    log.clear();
+    const std::string folder = sandbox.path(std::string("feeder/") + k.name);
+    openTestDevice(1, 100);
+    ASSERT_EQ(FKSetADF(), 0);
+    if (k.failAfter >= 0) {
+      readBudget = k.failAfter;
+      failure = k.failure;
+      suite::twain::sane::calls().read = failingRead;
+    }
+    const Listed l = scanInto(folder, "Scan001", "public.tiff", 1, 0);
+    suite::twain::sane::calls().read = realRead;
+    closeSession();
+    EXPECT_EQ(l.status, k.status);
+    std::vector<std::string> expected;
+    for (int i = 1; i <= k.files; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "Scan%03d.tiff", i);
+      expected.push_back(name);
+    }
+    EXPECT_EQ(l.count, k.files);
+    EXPECT_EQ(l.names, expected);
+    EXPECT_EQ(folderNames(folder), expected);  // nothing partial, no temporary
+    if (k.failure == SANE_STATUS_IO_ERROR) {
+      ASSERT_EQ(log.size(), 1u);
+      EXPECT_NE(log[0].find("test:0"), std::string::npos) << log[0];
+      EXPECT_NE(log[0].find(sane_strstatus(SANE_STATUS_IO_ERROR)), std::string::npos) << log[0];
+    } else {
+      EXPECT_TRUE(log.empty());
+    }
+  }
+  suite::events::setLogSink(previousSink);
+}
+
+TEST_F(FeedcoreScanTest, NamesFollowOnPastTakenOnesAndPast999) {
+  const std::vector<std::pair<std::string, std::string>> next = {
+      {"Scan001", "Scan002"}, {"Scan099", "Scan100"}, {"Scan999", "Scan1000"},
+      {"Scan1000", "Scan1001"}, {"Scanabc", "Scan001"}, {"Scan0a9", "Scan010"},
+  };
+  for (const auto& [from, to] : next) {
+    EXPECT_EQ(feedcore::FKNextFileName(from, from.starts_with("Scan1") ? "Scan999" : from), to) << from;
+  }
+  // Taken names are skipped and counted; every page's search starts again at
+  // the first name.
+  const std::string folder = sandbox.path("taken");
+  sandbox.write("taken/Scan001.jpg", "x");
+  sandbox.write("taken/Scan002.jpg", "x");
+  openTestDevice(1, 50);
+  const Listed l = scanInto(folder, "Scan001", "public.jpeg", 0, 8);
+  EXPECT_EQ(l.status, 0);
+  EXPECT_EQ(l.names, std::vector<std::string>{"Scan003.jpg"});
+  EXPECT_EQ(imgFileNum, 2);
+  EXPECT_EQ(gCount, 1);
+}
+
+TEST_F(FeedcoreScanTest, AFailedWriteEndsTheRunWithTheFileSystemsErrorAndKeepsEarlierFiles) {
+  // The second page's name, one digit longer, no longer fits the file
+  // system's name limit once the hidden temporary's marks are added.
+  const std::string prefix = std::string(239, 'p') + "999";
+  const std::string folder = sandbox.path("long");
+  openTestDevice(1, 50);
+  ASSERT_EQ(FKSetADF(), 0);
+  const Listed l = scanInto(folder, prefix.c_str(), "public.tiff", 1, 0);
+  EXPECT_EQ(l.status, bdNamErr);
+  EXPECT_EQ(l.names, std::vector<std::string>{prefix + ".tiff"});
+  EXPECT_EQ(folderNames(folder), std::vector<std::string>{prefix + ".tiff"});
+  EXPECT_EQ(gCount, 1);
+}
+
+TEST_F(FeedcoreScanTest, StripsAreGatheredIntoOnePage) {
+  using namespace feedcore;
+  const auto info = [](int32_t w, int32_t h, int16_t samples, int16_t bits) {
+    TW_IMAGEINFO i{};
+    i.ImageWidth = w;
+    i.ImageLength = h;
+    i.SamplesPerPixel = samples;
+    for (int s = 0; s < samples; ++s) i.BitsPerSample[s] = bits;
+    i.BitsPerPixel = static_cast<TW_INT16>(samples * bits);
+    return i;
+  };
+  const auto block = [](std::vector<uint8_t>& bytes, TW_UINT32 written) {
+    TW_IMAGEMEMXFER s{};
+    s.Compression = 0xFFFF;
+    s.BytesWritten = written;
+    s.Memory = {TWMF_APPOWNS | TWMF_POINTER, static_cast<TW_UINT32>(bytes.size()), bytes.data()};
+    return s;
+  };
+  gSaveStatus = 0;
+  // Buffer sizes by the real bits per pixel.
+  const std::vector<std::pair<TW_IMAGEINFO, uint32_t>> sizes = {
+      {info(10, 3, 1, 1), 6}, {info(10, 3, 3, 8), 90}, {info(10, 3, 3, 16), 180}, {info(10, 3, 4, 8), 120},
+      {info(10, 3, 1, 16), 60}};
+  for (const auto& [i, size] : sizes) {
+    ASSERT_NE(CreateBufferCallBack(i), nullptr);
+    EXPECT_EQ(totalLen, size);
+  }
+  // 50 + 50 bytes into a 90-byte page: the second is cut and not counted; an
+  // empty block changes nothing.
+  CreateBufferCallBack(info(10, 3, 3, 8));
+  std::vector<uint8_t> fifty(50, 7);
+  TW_IMAGEMEMXFER s = block(fifty, 50);
+  TranfImageInfoCallBack(&s);
+  s = block(fifty, 0);
+  TranfImageInfoCallBack(&s);
+  EXPECT_EQ(dataLen, 50u);
+  EXPECT_EQ(transTime, 1);
+  s = block(fifty, 50);
+  TranfImageInfoCallBack(&s);
+  EXPECT_EQ(dataLen, 90u);
+  EXPECT_EQ(transTime, 1);
+  // Padded strips placed by rows and offsets rebuild the page exactly; rows
+  // and columns beyond the page are cut.
+  CreateBufferCallBack(info(3, 4, 1, 8));
+  std::vector<uint8_t> top = {1, 2, 3, 0xEE, 4, 5, 6, 0xEE}, bottom = {7, 8, 9, 10, 0xEE, 11, 12, 13, 14, 0xEE, 15, 16, 17, 18, 0xEE};
+  s = block(top, 8);
+  s.Compression = TWCP_NONE;
+  s.BytesPerRow = 4, s.Columns = 3, s.Rows = 2, s.YOffset = 0;
+  TranfImageInfoCallBack(&s);
+  s = block(bottom, 15);
+  s.Compression = TWCP_NONE;
+  s.BytesPerRow = 5, s.Columns = 4, s.Rows = 3, s.YOffset = 2;
+  TranfImageInfoCallBack(&s);
+  EXPECT_EQ(std::vector<uint8_t>(data, data + totalLen), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13}));
+  EXPECT_EQ(dataLen, 12u);
+  // Image information no page can have is refused, the run stopped.
+  for (const TW_IMAGEINFO& bad : {info(0, 0, 1, 8), info(3, 3, 2, 8), info(3, 3, 1, 4), info(100001, 2, 1, 8)}) {
+    gSaveStatus = 0;
+    EXPECT_EQ(CreateBufferCallBack(bad), nullptr);
+    EXPECT_EQ(gSaveStatus, kFKParamErr);
+  }
+  // A page that cannot be held: no buffer, -108.
+  gSaveStatus = 0;
+  EXPECT_EQ(CreateBufferCallBack(info(100000, 100000, 4, 16)), nullptr);
+  EXPECT_EQ(gSaveStatus, kFKMemFullErr);
+  gSaveStatus = 0;
+  FKReleaseRawBuffer();
+}
+
+TEST_F(FeedcoreScanTest, TurningByHalfATurn) {
+  using feedcore::FKPage;
+  // A B / C D in 24 bits becomes D C / B A.
+  FKPage rgb{2, 2, 3, 8, {'A', 'a', 'a', 'B', 'b', 'b', 'C', 'c', 'c', 'D', 'd', 'd'}};
+  feedcore::FKTurnPage(rgb);
+  EXPECT_EQ(std::string(rgb.rows.begin(), rgb.rows.end()), "DddCccBbbAaa");
+  // One row of three one-bit pixels, the first set: only the third is set.
+  FKPage bits{3, 1, 1, 1, {0x80}};
+  feedcore::FKTurnPage(bits);
+  EXPECT_EQ(bits.rows[0], 0x20);
+}
+
+TEST_F(FeedcoreScanTest, ADuplexSourceTurnsTheSecondAndFourthImages) {
+  ScriptedScope scope;
+  auto& m = *scope.manager;
+  scriptSource(m, "Test", 2, 2, 3, {10, 0, 0, 20, 0, 0, 30, 0, 0, 40, 0, 0});
+  m.pendingAnswers = {{TWRC_SUCCESS, 1}, {TWRC_SUCCESS, 1}, {TWRC_SUCCESS, 1}, {TWRC_SUCCESS, 0}};
+  m.setFailures[0x801B] = TWRC_FAILURE;  // the source cannot match the sides itself
+  initValue(&host);
+  ASSERT_EQ(FKIntialize(), 0);
+  FKSetNoneUI();
+  FKSetADF();
+  FKSetDuplex(1);
+  FKVDSetDuplexMatchDirection(1);
+  const std::string folder = sandbox.path("duplex");
+  const Listed l = scanInto(folder, "Page001", "public.tiff", 1, 0);
+  ASSERT_EQ(l.status, 0);
+  ASSERT_EQ(l.names, (std::vector<std::string>{"Page001.tiff", "Page002.tiff", "Page003.tiff", "Page004.tiff"}));
+  EXPECT_EQ(gIsDoMatchDirection, 1);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(l.names[i]);
+    const auto image = io::ImageSource::open(folder + "/" + l.names[i])->image(0);
+    ASSERT_TRUE(image);
+    std::vector<uint32_t> reds;
+    for (uint32_t p : image->pixels) reds.push_back((p >> 16) & 0xFF);
+    EXPECT_EQ(reds, i % 2 == 0 ? (std::vector<uint32_t>{10, 20, 30, 40}) : (std::vector<uint32_t>{40, 30, 20, 10}));
+  }
+}
+
+TEST_F(FeedcoreScanTest, The257thPageEndsTheRunAsACancel) {
+  ScriptedScope scope;
+  auto& m = *scope.manager;
+  scriptSource(m, "Test", 1, 1, 1, {0x80});
+  m.pendingAnswers.assign(300, {TWRC_SUCCESS, 1});
+  initValue(&host);
+  ASSERT_EQ(FKIntialize(), 0);
+  FKSetNoneUI();
+  const std::string folder = sandbox.path("many");
+  const Listed l = scanInto(folder, "Scan001", "public.png", 2, -1);
+  EXPECT_EQ(l.status, kFKCancel);
+  EXPECT_EQ(l.count, FK_MAX_SAVED_FILES);
+  EXPECT_EQ(l.names.back(), "Scan256.png");
+  EXPECT_EQ(folderNames(folder).size(), static_cast<size_t>(FK_MAX_SAVED_FILES));
+  // The rest stay in the source: their transfers are reset, not taken.
+  // (256 ends of transfer, then one end and one reset.)
+  EXPECT_EQ(m.pendingAnswers.size(), 300u - 256u - 2u);
+}
+
+TEST_F(FeedcoreScanTest, TheAsynchronousRunCompletesFromTheHostsLoop) {
+  struct Case {
+    const char* name;
+    int32_t side;
+    int16_t samples;
+    std::vector<std::string> heard;
+  };
+  const std::vector<Case> cases = {
+      {"two pages, then the source asks to close", 2, 1,
+       {"later 100 ms", "later 100 ms", "finish 2 0 Scan001.tiff Scan002.tiff"}},
+      {"a page too large ends the run at once", 20000, 3, {"later 100 ms", "finish 0 0", "alert"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    hostHeard.clear();
+    ScriptedScope scope;
+    auto& m = *scope.manager;
+    scriptSource(m, "PAVON", k.side, k.side, k.samples, std::vector<uint8_t>(4, 200));
+    m.pendingAnswers = {{TWRC_SUCCESS, 1}, {TWRC_SUCCESS, 0}};
+    initValue(&host);
+    ASSERT_EQ(FKIntialize(), 0);
+    const std::string folder = sandbox.path(std::string("async/") + k.name);
+    const Listed l = scanInto(folder, "Scan001", "public.tiff", 1, 0);
+    ASSERT_EQ(l.status, kFKAsynchronous);
+    EXPECT_EQ(l.count, 0);
+    ASSERT_NE(m.registered.CallBackProc, nullptr);
+    auto callback = reinterpret_cast<TW_UINT16 (*)(pTW_IDENTITY, pTW_IDENTITY, TW_UINT32, TW_UINT16, TW_UINT16, TW_MEMREF)>(
+        m.registered.CallBackProc);
+    // The source's news is only scheduled; the work runs from the loop.
+    callback(nullptr, nullptr, DG_CONTROL, DAT_NULL, MSG_XFERREADY, nullptr);
+    EXPECT_TRUE(fs::is_empty(folder));
+    runPending();
+    if (k.side == 2) {
+      EXPECT_EQ(folderNames(folder), (std::vector<std::string>{"Scan001.tiff", "Scan002.tiff"}));
+      callback(nullptr, nullptr, DG_CONTROL, DAT_NULL, MSG_CLOSEDSREQ, nullptr);
+      runPending();
+    }
+    EXPECT_EQ(hostHeard, k.heard);
+    EXPECT_EQ(gAsyncContext, nullptr);
+    FKTerminate();
+    deallocValue();
+  }
+}
