@@ -4,6 +4,7 @@
 #include "apps/dossimo/browser/DsTabViewController.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -65,4 +66,17 @@ void DsListViewController::sortIndex(int key, bool ascend) {
 
 bool DsListViewController::isContentsBlankOrEqual(int key, const std::vector<DsSourceItemPtr>& items) const {
   return ::isContentsBlankOrEqual(key, items);
+}
+
+// ---- the cover-flow pane ----
+
+void DsListViewController::showFlowdeckView(bool show, double height) {
+  isCoverFlow_ = show;
+  if (!show) return;  // the pane collapses to 0 and its divider goes; the remembered height stays
+  coverHeight_ = std::isfinite(height) ? std::max(height, kMinCoverFlowHeight) : kMinCoverFlowHeight;
+}
+
+void DsListViewController::selectListItem(int row) {
+  if (row < 0 || row >= static_cast<int>(itemList_.size())) return;
+  tableViewSelectionDidChange({row});
 }

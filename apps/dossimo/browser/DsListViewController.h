@@ -6,6 +6,7 @@
 
 #include "apps/dossimo/core/DsSourceItem.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -63,6 +64,23 @@ class DsListViewController {
   };
   DragData writeRowsWithIndexes(const std::vector<int>& rows) const;
 
+  // ---- the cover-flow pane above the list ----
+  static constexpr double kMinCoverFlowHeight = 208;
+  static constexpr double kCoverFlowDividerThickness = 16;
+  // Shown: at least 208 points high (the list takes the rest less the
+  // divider); hidden: height 0, no divider.
+  void showFlowdeckView(bool show, double height);
+  bool isCoverFlow() const { return isCoverFlow_; }
+  double coverFlowHeight() const { return coverHeight_; }
+  // The user dragged the divider: the pane's new height (never below 208).
+  void splitViewDidResizeSubviews(double paneHeight) {
+    if (isCoverFlow_) coverHeight_ = std::max(paneHeight, kMinCoverFlowHeight);
+  }
+  // Keeps the divider at 208 points or lower.
+  static double constrainMinCoordinate(double) { return kMinCoverFlowHeight; }
+  // The row the strip selected becomes the list's only selected row.
+  void selectListItem(int row);
+
   bool isAsc() const { return isAsc_; }
   const std::map<std::string, HeaderCell>& headerCells() const { return headers_; }
   // Told whenever a header cell changed (the view redraws the headers).
@@ -76,4 +94,6 @@ class DsListViewController {
   std::map<std::string, HeaderCell> headers_;
   std::function<void()> headersChanged_;
   std::vector<DsSourceItemPtr> itemList_;
+  bool isCoverFlow_ = false;
+  double coverHeight_ = 0;
 };

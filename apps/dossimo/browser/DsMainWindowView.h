@@ -6,8 +6,10 @@
 
 #include "apps/dossimo/browser/DsGeometry.h"
 #include "apps/dossimo/browser/DsProgressSheet.h"
+#include "apps/dossimo/browser/DsToolbar.h"
 #include "apps/dossimo/browser/DsWindowLayout.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,4 +51,16 @@ class DsMainWindowView {
 
   // The sheet of long file operations, over this window.
   virtual DsProgressPresenter& progressPresenter() = 0;
+
+  // The toolbar: the view switch's segment, the size slider, an item's
+  // enabled state, the display mode (0 default, 1 icons and labels).
+  virtual void setSwitchViewSegment(int /*segment*/) {}
+  virtual void setScaleSlider(const DsScaleSlider& /*slider*/) {}
+  virtual void setToolbarItemEnabled(const std::string& /*identifier*/, bool /*enabled*/) {}
+  virtual void setToolbarDisplayMode(int /*mode*/) {}
+  // The recognition panel: a message, an indeterminate indicator and
+  // Cancel, modal for the application while shown; `onCancel` runs when
+  // the user cancels.
+  virtual void showOCRPanel(std::function<void()> /*onCancel*/) {}
+  virtual void closeOCRPanel() {}
 };

@@ -23,7 +23,7 @@ void appendPaths(const DsSourceItemPtr& item, std::vector<std::string>& out) {
 }  // namespace
 
 DsTabViewController::DsTabViewController(suite::events::Reactor& loop, DsPushbackMessenger::Clock clock)
-    : listViewController_(*this), coalescer_(loop, std::move(clock)), kqueue_(DsQueue::create()) {
+    : listViewController_(*this), coalescer_(loop, std::move(clock)), kqueue_(DsQueue::create()), loop_(loop) {
   coalescer_.setDelay(1.0);
   coalescer_.setMaxPushTime(4.0);
   if (kqueue_) kqueue_->setDelegate(this);
@@ -34,11 +34,14 @@ DsTabViewController::DsTabViewController(suite::events::Reactor& loop, DsPushbac
 
 DsTabViewController::~DsTabViewController() {
   sliderObserver_.reset();
+  if (pendingViewerLaunch_) *pendingViewerLaunch_ = false;
   if (kqueue_) kqueue_->setDelegate(nullptr);
   if (itemPool_) {
     itemPool_->stopThumbnailParser();
     itemPool_->setDelegate(nullptr);
   }
+  unloadthumbsmithFrameworks();
+  unloadFlowViewFrameworks();
 }
 
 std::vector<std::string> DsTabViewController::contentList() const {
@@ -175,13 +178,26 @@ void DsTabViewController::updateViewItem(int index) {
 }
 
 void DsTabViewController::showListFlowdeckView(bool show, double height) {
-  if (tabView_) tabView_->showListFlowdeckView(show, height);
+  listViewController_.showFlowdeckView(show, height);
+  if (tabView_) tabView_->showListFlowdeckView(show, show ? listViewController_.coverFlowHeight() : 0);
 }
 
 void DsTabViewController::setFlowdeckView() {
-  if (!tabView_) return;
-  tabView_->setupFlowdeckViewData(
-      coverFlow_.createCoverFlowDataSource(itemPool_ ? itemPool_->notHiddenItemList() : std::vector<DsSourceItemPtr>{}));
+  const std::vector<DsSourceItemPtr> shown = itemPool_ ? itemPool_->notHiddenItemList() : std::vector<DsSourceItemPtr>{};
+  const auto data = coverFlow_.createCoverFlowDataSource(shown);
+  if (tabView_) tabView_->setupFlowdeckViewData(data);
+  DsFlowdeckController* strip = flowViewController();
+  if (!strip) return;
+  if (!shown.empty()) strip->buildFlowViewDataItem(data);
+  if (!selectedItemList_.empty()) {
+    int first = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      if (shown[i]->isSelected()) {
+        first = static_cast<int>(i);
+        break;
+      }
+    strip->selectCoverFlowItem(first);
+  }
 }
 
 // ---- selection ----

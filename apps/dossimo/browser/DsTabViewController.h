@@ -18,13 +18,16 @@
 
 #include "apps/dossimo/browser/CoverFlowInterface.h"
 #include "apps/dossimo/browser/DsContentView.h"
+#include "apps/dossimo/browser/DsGeometry.h"
 #include "apps/dossimo/browser/DsListViewController.h"
+#include "apps/dossimo/browser/DsRuntimeFrameworks.h"
 #include "apps/dossimo/core/DsPushbackMessenger.h"
 #include "apps/dossimo/core/DsQueue.h"
 #include "apps/dossimo/core/DsSourceItemPool.h"
 #include "platform/ui/NotificationCenter.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +84,47 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   void setCoverFlowHeight(double height) { coverHeight_ = height; }
   void showListFlowdeckView(bool show, double height);
   void setFlowdeckView();
+
+  // The cover-flow pane's height (the list controller keeps it).
+  double flowdeckViewHeight() const { return listViewController_.coverFlowHeight(); }
+  void selectItemFromCoverFlow(int index) { listViewController_.selectListItem(index); }
+
+  // ---- opening documents, the viewer hand-off (DsTabViewOpening.cpp) ----
+  // What the content area needs of the main window around the viewer: its
+  // frame (for the viewer's window) and hiding it.
+  struct MainWindowCalls {
+    std::function<DsRect()> frame;
+    std::function<void(bool hide)> hideOrShow;
+  };
+  void setMainWindowCalls(MainWindowCalls calls) { mainWindow_ = std::move(calls); }
+  // Opens the selection in the viewer; `recognise` starts recognition there.
+  void doOCR(bool recognise);
+  bool isSendAEToOCR() const { return isSendAEToOCR_; }
+  // The viewer this controller launched serves its signature: the window
+  // status file, the 'vTrL' event with the supported files, the window
+  // hidden, the other files opened in their default programs.
+  void launchVistrelAndSendAE();
+  void doubleClickToOpen();
+  void openFileInFinder(const std::string& path);
+  void openCoverFlowFileInFinder(const std::string& path) { openFileInFinder(path); }
+  // The Open With submenu's titles ("-" a separator) for the selection;
+  // fills openWithAppsDict.
+  std::vector<std::string> openWithSubMenu();
+  const std::map<std::string, std::string>& openWithAppsDict() const { return openWithAppsDict_; }
+  // The properties dialog (installed by the dialog's owner) for the first selected item.
+  void setFilePropertiesPresenter(std::function<void(const DsSourceItemPtr&)> presenter) {
+    filePropertiesPresenter_ = std::move(presenter);
+  }
+  void showFileProperties();
+
+  // ---- libraries loaded at run time ----
+  void loadthumbsmithFrameworks();
+  void unloadthumbsmithFrameworks();
+  // A cover-flow strip library (none ships with the suite).
+  void loadFlowViewFrameworks(const std::string& path);
+  void unloadFlowViewFrameworks();
+  DsThumbsmithController* thumbsmithController() const;
+  DsFlowdeckController* flowViewController() const;
 
   // ---- selection ----
   void selectAllItems();
@@ -200,4 +244,15 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   std::function<void(const std::vector<int>&)> formatFilterRefresher_;
   suite::ui::ObserverRegistration sliderObserver_;
   mutable std::optional<Capabilities> capabilities_;
+
+  // Opening and run-time libraries.
+  suite::events::Reactor& loop_;
+  MainWindowCalls mainWindow_;
+  bool isSendAEToOCR_ = false;
+  // A viewer launch this controller asked for and has not yet seen served.
+  std::shared_ptr<bool> pendingViewerLaunch_;
+  std::map<std::string, std::string> openWithAppsDict_;
+  std::function<void(const DsSourceItemPtr&)> filePropertiesPresenter_;
+  std::shared_ptr<DsRuntimeFramework> thumbsmith_;
+  std::shared_ptr<DsRuntimeFramework> flowView_;
 };

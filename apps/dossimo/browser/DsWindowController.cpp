@@ -73,6 +73,7 @@ DsWindowController::DsWindowController(AppController& app, suite::events::Reacto
                                                                  }));
   bindOwnMenuCalls();
   bindContentArea();
+  bindDocumentCommands();
 }
 
 DsWindowController::~DsWindowController() {
@@ -89,6 +90,7 @@ void DsWindowController::awakeFromNib(DsMainWindowView& view) {
     tabViewController_->setCoverFlowHeight(coverFlowHeight_);
     tabViewController_->switchView(curSelectedIndex_);
   }
+  connectSiblings();
   selectItemsFromUIPlist();
   setInitValuesForTree();
   updateViewFrame();
@@ -269,10 +271,6 @@ void DsWindowController::setDsMainWindowPosition(int x, int y, int width, int he
                                                          view_->screenFrames()));
 }
 
-void DsWindowController::hideOrShowDsMainWindow(bool hide) {
-  if (view_) view_->showWindow(!hide);
-}
-
 bool DsWindowController::isToolbarVisible() const { return view_ && view_->isToolbarVisible(); }
 
 // ---- Status line and folders ----
@@ -365,13 +363,9 @@ void DsWindowController::performMenuAction(const std::string& action, std::optio
 void DsWindowController::bindOwnMenuCalls() {
   using T = DsMenuTarget;
   auto& b = binding_;
-  auto switchTo = [this](int n) {
-    curSelectedIndex_ = n;
-    if (tabViewController_) tabViewController_->switchView(n);
-  };
-  b.bind(T::windowController, "switchToThumbnaillView:", [switchTo](auto) { switchTo(1); });
-  b.bind(T::windowController, "switchToTileView:", [switchTo](auto) { switchTo(2); });
-  b.bind(T::windowController, "switchToFlowView:", [switchTo](auto) { switchTo(3); });
+  b.bind(T::windowController, "switchToThumbnaillView:", [this](auto) { switchToThumbnaillView(); });
+  b.bind(T::windowController, "switchToTileView:", [this](auto) { switchToTileView(); });
+  b.bind(T::windowController, "switchToFlowView:", [this](auto) { switchToFlowView(); });
   b.bind(T::windowController, "toggleToolbarShown:", [this](auto) {
     if (view_) view_->setToolbarVisible(!view_->isToolbarVisible());
   });
@@ -441,6 +435,7 @@ void DsWindowController::bindContentArea() {
 void DsWindowController::teardown() {
   if (tornDown_) return;
   tornDown_ = true;
+  disconnectSiblings();
   // A running file operation is cancelled and waited for: it cleans up what it started.
   progressSheet_.reset();
   DsUtility().DsTrashFolder();

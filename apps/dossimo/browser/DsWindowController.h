@@ -12,9 +12,12 @@
 // empty window would.
 #pragma once
 
+#include "apps/dossimo/browser/DsCaptureSeams.h"
 #include "apps/dossimo/browser/DsMainWindowView.h"
 #include "apps/dossimo/browser/DsMenuBinding.h"
+#include "apps/dossimo/browser/DsRuntimeFrameworks.h"
 #include "apps/dossimo/browser/DsTabViewController.h"
+#include "apps/dossimo/browser/DsToolbar.h"
 #include "apps/dossimo/browser/DsWindowLayout.h"
 #include "apps/dossimo/core/DsMainWindowHost.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
@@ -134,12 +137,96 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState {
   void writeDataBase() override;
   void setDsMainWindowPosition(int x, int y, int width, int height) override;
   void hideOrShowDsMainWindow(bool hide) override;
-  void closeOCRProcessingPanel() override {}
-  void mergeOCRFilesToPDF(const std::vector<std::string>&) override {}
+  void closeOCRProcessingPanel() override;
+  void mergeOCRFilesToPDF(const std::vector<std::string>& paths) override;
   void selectFolder(const std::string& folder) override;
   bool isQuitFromMainWindow() const override { return isTerminateFromCloseWindow_; }
   std::size_t palleteItemCount() const override;
   void teardown() override;
+
+  // ---- Toolbar, view switching, size slider, search (DsWindowToolbar.cpp) ----
+  bool validateToolbarItem(const std::string& identifier) const;
+  // The toolbar's menu forms and the window's own items.
+  bool validateToolbarMenuItem(const std::string& action) const;
+  void doSwitchView(int segment);
+  void switchToThumbnaillView();
+  void switchToTileView();
+  void switchToFlowView();
+  void doShowListFlowdeckView(bool flow);
+  void rememberFlowdeckViewHeight();
+  int switchViewSegment() const { return switchViewSegment_; }
+  double coverFlowHeight() const { return coverFlowHeight_; }
+  void updateScaleSlideMaxValue(double value);
+  void updateScaleSlideValue(double value);
+  void actionToSlider(double value);
+  void actionToZoomIn();
+  void actionToZoomOut();
+  const DsScaleSlider& scaleSlider() const { return slider_; }
+  void controlTextDidChange(const std::string& text);
+  void showToolBar();
+  void doLinkToCorvane();
+
+  // ---- Pollers, viewer hand-back, recognition panel (DsWindowPollers.cpp) ----
+  // Main-thread timers on the loop given (viewer 1.0 s, recognition 3.0 s,
+  // toolbar 0.5 s); stopped by stopPollers and at teardown.
+  void startPollers(suite::events::Reactor& loop);
+  void stopPollers();
+  void checkVistrelIsRun();
+  void checkOCRProcessingPanel();
+  void checkToolbarStackStatus();
+  bool whetherToShowDsMainUI() const;
+  bool whetherToCloseOCRProcessingPanel() const;
+  bool isCheckVistrel() const { return isCheckVistrel_; }
+  void showOCRProcessingPanel();
+  bool isOCRWaitingShown() const { return isOCRWaitingShown_; }
+  // The panel's Cancel: closes it and forgets the request (a late answer writes nothing).
+  void cancelOCRProcessingPanel();
+  void launchOCRApplication();
+  void quitOCRApplication();
+
+  // ---- Hand-offs to other programs (DsWindowHandOffs.cpp) ----
+  void doTessaly();
+  void doReelix();
+  suite::plist::Dict appendFileInfoForTessaly(const std::string& path) const;
+  suite::plist::Dict appendFileInfoForReelix(const std::string& path) const;
+  void doFotivo();
+  void doWallPaper();
+  void openFileWith(const std::string& title);
+  void openFileWithOther();
+  void checkOCRButton(bool state) { isOCR_ = state; }
+  bool isOCR() const { return isOCR_; }
+  void doTrigly();
+
+  // ---- Document commands (DsWindowDocumentCommands.cpp) ----
+  // The scanning controller is installed by the capture side; without one
+  // Acquire stays disabled and these do nothing.
+  void setScanController(DsScanControllerCalls calls) { scan_ = std::move(calls); }
+  void doAcquire();
+  void scanWillBegining();
+  void scanDidFinish();
+  void seleceSourceTW();
+  bool isScanning() const { return scan_.isScanning && scan_.isScanning(); }
+  void doPrint();
+  void doStack();
+  void doUnstack();
+  void doOCR();
+  void doSelectAll();
+  void openInFinder();
+  void showProperties();
+  void setFormDispatcher(DsFormDispatchCalls calls) { formDispatch_ = std::move(calls); }
+  void formDispatchingAction(bool automatic);
+  bool isFormDispatchTemplateExists() const;
+  void refreshThumbnailViewAccordingToFormatFilter(const std::vector<int>& formats);
+
+  // ---- Cover-flow strip actions (DsWindowCoverFlowActions.cpp) ----
+  // What the strip reports: a menu choice (user info "MenuActionIndex",
+  // "NewName", "RenamedFullPath"), a double click, a selection.
+  void flowdeckViewRightMouseDownActionSend(const suite::plist::Dict& userInfo);
+  void flowdeckViewDoubleClickActionSend();
+  void flowdeckViewSelectActionSend();
+  void deleteFlowdeckViewItems();
+  void deleteRedoUndoForFlowView();
+  void renameFlowdeckViewItems(const suite::plist::Dict& userInfo);
 
  private:
   void bindOwnMenuCalls();
@@ -173,4 +260,22 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState {
   std::unique_ptr<DsTabViewController> tabViewController_;
   std::unique_ptr<DsProgressSheet> progressSheet_;
   bool tornDown_ = false;
+
+  // Toolbar, pollers, panel, scanning and form dispatch.
+  // False (after the alert) when a selected file is no image; nothing is written then.
+  bool writeHandOffFile(const std::string& file, bool tessaly);
+  void installFlowdeckObservers();
+  // Menu calls of the commands above, and the hooks that tie the window to
+  // the viewer, the recognition helper and the run-time libraries.
+  void bindDocumentCommands();
+  void connectSiblings();
+  void disconnectSiblings();
+  DsScaleSlider slider_;
+  int switchViewSegment_ = 0;
+  suite::events::Reactor* pollLoop_ = nullptr;
+  std::vector<suite::events::Reactor::Id> pollers_;
+  bool isOCRWaitingShown_ = false;
+  DsScanControllerCalls scan_;
+  DsFormDispatchCalls formDispatch_;
+  std::vector<suite::ui::ObserverRegistration> flowdeckObservers_;
 };

@@ -183,8 +183,8 @@ OSErr AppController::handleAppleEventFromVistrel(const ev::AppleEvent& event, ev
                                                    d->int32At(4).value_or(0), d->int32At(5).value_or(0));
     mainWindowController_->hideOrShowDsMainWindow(false);
     mainWindowController_->refresh();
-  } else if (DsUtility().isApplicationRun(kViewerProcessName)) {
-    // The viewer has gone: the window comes back.
+  } else if (!suite::process::isRunning(kViewerSignature)) {
+    // The viewer has gone (its signature is free, whatever its process is called): the window comes back.
     mainWindowController_->hideOrShowDsMainWindow(false);
   }
   return noErr;

@@ -25,8 +25,9 @@ class AppController {
  public:
   static constexpr OSType kSignature = suite::events::fourCC("Ds9x");
   static constexpr const char* kProcessName = "Dossimo";
-  // The viewer's process name, asked for when it hands the window back.
+  // The viewer's process name, and its signature, whose lock tells whether it runs.
   static constexpr const char* kViewerProcessName = "Vistrel";
+  static constexpr OSType kViewerSignature = suite::events::fourCC("vTrL");
 
   using WindowMaker = std::function<std::unique_ptr<DsMainWindowHost>()>;
   using MailSender = std::function<void(const std::vector<std::string>& attachments)>;

@@ -356,6 +356,7 @@ class DsQtWindowController : public DsWindowController {
   DsQtWindowController(AppController& app, std::function<void()> terminate) : DsWindowController(app, &guiLoop()) {
     window_ = std::make_unique<DsMainWindow>(*this, std::move(terminate));
     awakeFromNib(*window_);
+    startPollers(guiLoop());
   }
 
  private:

@@ -297,6 +297,15 @@ TEST_F(AppControllerTest, TheOtherHandlers) {
   w->calls.clear();
   app.handleAppleEventFromVistrel(event("DsSW", ev::Descriptor::list({ev::Descriptor::boolean(false)})), reply);
   EXPECT_EQ(w->calls, std::vector<std::string>{"show"});
+  // While a viewer serves its signature (whatever its process is called), the window stays hidden.
+  {
+    ev::RunLoop viewerLoop;
+    ev::EventServer viewer(AppController::kViewerSignature, viewerLoop, "Tarvo! Vistrel");
+    ASSERT_EQ(viewer.start(), noErr);
+    w->calls.clear();
+    app.handleAppleEventFromVistrel(event("DsSW", ev::Descriptor::list({ev::Descriptor::boolean(false)})), reply);
+    EXPECT_TRUE(w->calls.empty());
+  }
 
   // 'MPDF': mail, then this job's files (and its own subfolder) leave the
   // temporary folder; another job's files there stay.

@@ -1,0 +1,26 @@
+// What the main window asks of the capture side (scanning and form
+// dispatching), which lives in its own controllers. The window holds these
+// calls; an empty call means the controller is not there, and the command
+// that needs it stays disabled or does nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct DsScanControllerCalls {
+  std::function<bool()> isScanning;
+  std::function<void(bool)> setScanning;
+  // Starts a scan; 21000 when it goes on asynchronously (scanDidFinish comes later).
+  std::function<int()> doScan;
+  std::function<void()> showSelectSourctTW;
+};
+
+struct DsFormDispatchCalls {
+  // The dispatch manager's dialog.
+  std::function<void()> showFormDispatchDialog;
+  // The template a file matches (-1: none), and moving it to that template's form folder.
+  std::function<bool(const std::string& path, int& templateID)> findDispatchImageTemplateID;
+  std::function<void(const std::string& path, int templateIndex)> moveFileToDestFormFolder;
+  std::function<void(const std::vector<int>& flags, const std::vector<std::string>& files)> showDispatchStatus;
+};

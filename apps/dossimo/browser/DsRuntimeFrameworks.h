@@ -1,0 +1,78 @@
+// Libraries the content area loads at run time by their full path in the
+// suite's lib/ folder: the thumbnail library (document previews) and, where
+// one is installed, a cover-flow strip. A library offers its controllers
+// through one C factory; the controllers are the interfaces below.
+//
+// A plug-in library exports
+//   extern "C" int DsPluginInterfaceVersion(void);   // kDsPluginInterfaceVersion
+//   extern "C" DsPluginController* DsPluginCreate(const char* className);
+// and answers nullptr for a class it does not have. A library without both,
+// or built for another interface version, is refused (and logged).
+#pragma once
+
+#include "apps/dossimo/core/DsImage.h"
+#include "platform/plist/Plist.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+inline constexpr int kDsPluginInterfaceVersion = 1;
+
+class DsPluginController {
+ public:
+  virtual ~DsPluginController() = default;
+};
+
+// "thumbsmithController": previews of documents. Called on the thumbnail
+// parser's thread while it holds the item's lock: it must never wait for
+// the main thread.
+class DsThumbsmithController : public DsPluginController {
+ public:
+  // An image of at most that size, or nothing.
+  virtual DsImagePtr thumbnailUseQuickLook(const std::string& path, DsSize size) = 0;
+};
+
+// "FlowdeckController": the cover-flow strip above the list. It reports
+// selection, double click and its context menu as notifications on the
+// default centre ("QXFlowViewDidSelectNotification", ...).
+class DsFlowdeckController : public DsPluginController {
+ public:
+  virtual void buildFlowViewDataItem(const std::vector<suite::plist::Dict>& data) = 0;
+  virtual void selectCoverFlowItem(int index) = 0;
+  virtual std::vector<std::string> absSelectedFilePath() const = 0;
+  // Negative when nothing is selected.
+  virtual int selectedItemIndex() const = 0;
+  virtual void deleteSelectedItem() = 0;
+  // The strip renames its selected item after the file was renamed.
+  virtual void renameSelectedItem(const std::string& newName) = 0;
+};
+
+extern "C" {
+using DsPluginInterfaceVersionFunc = int (*)();
+using DsPluginCreateFunc = DsPluginController* (*)(const char* className);
+}
+
+// One loaded library and the controller made from it. The controller goes
+// before the library is closed.
+class DsRuntimeFramework {
+ public:
+  // lib/lib<name>.so of the suite.
+  static std::string frameworkPath(const std::string& name);
+  // Loads the library at the full path and makes the named class; nothing
+  // (and a log line naming the reason) when the file is missing, is no
+  // library, lacks the factory, is of another version, or has no such class.
+  static std::shared_ptr<DsRuntimeFramework> load(const std::string& path, const std::string& className);
+  ~DsRuntimeFramework();
+  DsRuntimeFramework(const DsRuntimeFramework&) = delete;
+  DsRuntimeFramework& operator=(const DsRuntimeFramework&) = delete;
+
+  DsPluginController* controller() const { return controller_.get(); }
+  const std::string& className() const { return className_; }
+
+ private:
+  DsRuntimeFramework() = default;
+  void* handle_ = nullptr;
+  std::unique_ptr<DsPluginController> controller_;
+  std::string className_;
+};

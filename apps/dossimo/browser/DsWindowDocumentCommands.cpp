@@ -1,0 +1,184 @@
+// The window's document commands: scanning (through the capture side's
+// controller), printing, stacking, recognition, selection, revealing,
+// properties, form dispatching and the format filter's refresh.
+#include "apps/dossimo/browser/DsWindowController.h"
+
+#include "apps/dossimo/core/DsClipboardPool.h"
+#include "apps/dossimo/core/DsEnvironment.h"
+#include "apps/dossimo/core/DsPrintManager.h"
+#include "apps/dossimo/core/DsUtility.h"
+#include "platform/files/Files.h"
+#include "platform/plist/Plist.h"
+#include "platform/ui/Alert.h"
+
+#include <algorithm>
+
+namespace plist = suite::plist;
+
+namespace {
+
+constexpr int kAsynchronousScan = 21000;
+
+}  // namespace
+
+void DsWindowController::doAcquire() {
+  if (!scan_.doScan) return;  // no scanning controller: Acquire is disabled
+  scanWillBegining();
+  // Only the low 16 bits carry the result.
+  if (static_cast<std::int16_t>(scan_.doScan()) != kAsynchronousScan) scanDidFinish();
+}
+
+void DsWindowController::scanWillBegining() {
+  if (tabViewController_) tabViewController_->stopFolderMonitor();
+  if (scan_.setScanning) scan_.setScanning(true);
+}
+
+void DsWindowController::scanDidFinish() {
+  if (scan_.setScanning) scan_.setScanning(false);
+  if (!tabViewController_) return;
+  tabViewController_->refresh();
+  tabViewController_->restartFolderMonitor();
+}
+
+void DsWindowController::seleceSourceTW() {
+  if (scan_.showSelectSourctTW) scan_.showSelectSourctTW();
+}
+
+void DsWindowController::doPrint() {
+  if (!tabViewController_) return;
+  const std::vector<std::string> paths = tabViewController_->genarateSelectedItemsPath();
+  if (paths.empty()) return;
+  const DsUtility util;
+  std::vector<std::string> printable;
+  std::copy_if(paths.begin(), paths.end(), std::back_inserter(printable),
+               [&](const std::string& p) { return util.bePrint(p); });
+  if (printable.empty()) return;
+  if (printable.size() != paths.size() &&
+      suite::ui::runAlertPanel(" ", "SupportFileAlertMessage", "ContinueButton", "CancelButton") !=
+          suite::ui::NSAlertDefaultReturn)
+    return;
+  DsPrintManager::defaultPrintManager().printFiles(printable);
+}
+
+void DsWindowController::doStack() {
+  if (tabViewController_) tabViewController_->stack();
+}
+
+void DsWindowController::doUnstack() {
+  if (tabViewController_) tabViewController_->unstack();
+}
+
+void DsWindowController::doOCR() {
+  if (tabViewController_) tabViewController_->doOCR(true);
+}
+
+void DsWindowController::doSelectAll() {
+  if (tabViewController_) tabViewController_->selectAllItems();
+}
+
+void DsWindowController::openInFinder() {
+  if (!tabViewController_) return;
+  const auto paths = tabViewController_->genarateSelectedItemsPath();
+  if (!paths.empty()) tabViewController_->openFileInFinder(paths.front());
+}
+
+void DsWindowController::showProperties() {
+  if (tabViewController_ && tabViewController_->selectedItemCount() > 0) {
+    tabViewController_->showFileProperties();
+    return;
+  }
+  // The folder properties of the list that has the folder selected.
+  binding_.perform({currentTreeIndex() == 1 ? DsMenuCall{DsMenuTarget::linkController, "showFolderProperties:", {}}
+                                            : DsMenuCall{DsMenuTarget::treeController, "showFolderPropertiesWindow", {}}});
+}
+
+bool DsWindowController::isFormDispatchTemplateExists() const {
+  const std::string list =
+      suite::files::joinPath(DsEnvironment::defaultDsEnvironment().dsFormINIFolder(), "TemplateInfo.plist");
+  plist::Value root;
+  if (plist::readFile(list, root) != plist::Status::ok) return false;
+  // Anything but an array counts as an empty list.
+  const plist::Array* templates = root.get<plist::Array>();
+  return templates && !templates->empty();
+}
+
+void DsWindowController::formDispatchingAction(bool automatic) {
+  if (!automatic) {
+    if (formDispatch_.showFormDispatchDialog) formDispatch_.showFormDispatchDialog();
+    return;
+  }
+  if (!isFormDispatchTemplateExists()) {
+    suite::ui::runAlertPanel(" ", "NoFormExists", "OK_BUTTON");
+    return;
+  }
+  if (!formDispatch_.findDispatchImageTemplateID || !tabViewController_) return;
+  const std::vector<std::string> files = tabViewController_->genarateSelectedItemsPath();
+  std::vector<int> flags(files.size(), 0);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    int templateID = -1;
+    if (formDispatch_.findDispatchImageTemplateID(files[i], templateID) && templateID >= 0) {
+      if (formDispatch_.moveFileToDestFormFolder) formDispatch_.moveFileToDestFormFolder(files[i], templateID);
+      flags[i] = 1;
+    }
+  }
+  if (std::find(flags.begin(), flags.end(), 0) != flags.end())
+    suite::ui::runAlertPanel(" ", "UnknowFormImages", "OK_BUTTON");
+  if (formDispatch_.showDispatchStatus) formDispatch_.showDispatchStatus(flags, files);
+}
+
+void DsWindowController::refreshThumbnailViewAccordingToFormatFilter(const std::vector<int>& formats) {
+  if (tabViewController_) tabViewController_->filteWithFileFormats(formats);
+}
+
+// ---- wiring ----
+
+void DsWindowController::bindDocumentCommands() {
+  using T = DsMenuTarget;
+  auto& b = binding_;
+  const std::pair<const char*, void (DsWindowController::*)()> calls[] = {
+      {"doTessaly", &DsWindowController::doTessaly},
+      {"doReelix", &DsWindowController::doReelix},
+      {"doFotivo", &DsWindowController::doFotivo},
+      {"doWallPaper", &DsWindowController::doWallPaper},
+      {"doPrint:", &DsWindowController::doPrint},
+      {"doSelectAll:", &DsWindowController::doSelectAll},
+      {"doOCR:", &DsWindowController::doOCR},
+      {"doAcquire:", &DsWindowController::doAcquire},
+      {"seleceSourceTW:", &DsWindowController::seleceSourceTW},
+      {"showProperties", &DsWindowController::showProperties},
+      {"doStack:", &DsWindowController::doStack},
+      {"doUnstack:", &DsWindowController::doUnstack},
+      {"openInFinder:", &DsWindowController::openInFinder},
+      {"doTrigly:", &DsWindowController::doTrigly},
+      {"openFileWithOther:", &DsWindowController::openFileWithOther},
+  };
+  for (const auto& [method, call] : calls) b.bind(T::windowController, method, [this, call](auto) { (this->*call)(); });
+  b.bind(T::windowController, "formDispatchingAction:",
+         [this](std::optional<int> automatic) { formDispatchingAction(automatic.value_or(0) != 0); });
+  setQuery("canEdit", [this] { return selectedItemCount() > 0; });
+  setQuery("canPaste", [] { return !DsClipboardPool::defaultDsClipboarPool().arrayInDsClipboardPool().empty(); });
+  setQuery("isScanning", [this] { return isScanning(); });
+  setQuery("canAcquire", [this] { return static_cast<bool>(scan_.doScan); });
+}
+
+void DsWindowController::connectSiblings() {
+  if (tabViewController_)
+    tabViewController_->setMainWindowCalls(
+        {[this] { return view_ ? view_->windowFrame() : DsRect{}; }, [this](bool hide) { hideOrShowDsMainWindow(hide); }});
+  // A merge that goes through recognition shows the panel until its answer.
+  DsUtility::setMergeRecognitionHandler([this](const std::string& dest, const std::vector<std::string>&) {
+    mergePDFDestName_ = dest;
+    showOCRProcessingPanel();
+  });
+  installFlowdeckObservers();
+  if (tabViewController_) tabViewController_->loadthumbsmithFrameworks();
+}
+
+void DsWindowController::disconnectSiblings() {
+  stopPollers();
+  DsUtility::setMergeRecognitionHandler({});
+  flowdeckObservers_.clear();
+  if (isOCRWaitingShown_ && view_) view_->closeOCRPanel();
+  isOCRWaitingShown_ = false;
+  quitOCRApplication();
+}

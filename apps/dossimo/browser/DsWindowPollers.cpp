@@ -1,0 +1,112 @@
+// The main window's pollers (main-thread timers, stopped before teardown),
+// hiding the window while the viewer is in front, the recognition panel,
+// and the recognition helper's launch and quit.
+#include "apps/dossimo/browser/DsWindowController.h"
+
+#include "apps/dossimo/core/AppController.h"
+#include "apps/dossimo/core/DsOCRRequest.h"
+#include "apps/dossimo/core/DsUtility.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/events/Log.h"
+#include "platform/events/Send.h"
+#include "platform/files/Files.h"
+#include "platform/process/Process.h"
+
+#include <thread>
+
+namespace ev = suite::events;
+
+namespace {
+
+constexpr OSType kViewerSignature = ev::fourCC("vTrL");
+constexpr const char* kHelperProgram = "ocrrunner";
+
+}  // namespace
+
+void DsWindowController::startPollers(suite::events::Reactor& loop) {
+  stopPollers();
+  pollLoop_ = &loop;
+  using std::chrono::milliseconds;
+  pollers_.push_back(loop.addTimer(milliseconds(1000), true, [this] { checkVistrelIsRun(); }));
+  pollers_.push_back(loop.addTimer(milliseconds(3000), true, [this] { checkOCRProcessingPanel(); }));
+  if (DsUtility::OSIsBiggerThan106())
+    pollers_.push_back(loop.addTimer(milliseconds(500), true, [this] { checkToolbarStackStatus(); }));
+}
+
+void DsWindowController::stopPollers() {
+  if (pollLoop_)
+    for (const auto id : pollers_) pollLoop_->cancelTimer(id);
+  pollers_.clear();
+  pollLoop_ = nullptr;
+}
+
+void DsWindowController::hideOrShowDsMainWindow(bool hide) {
+  isCheckVistrel_ = hide;
+  if (view_) view_->showWindow(!hide);
+  // While the viewer is in front every menu item is dimmed.
+  app_.setToHilightMenus(!hide);
+}
+
+// A program runs while its signature's lock is held, whatever its process is called.
+bool DsWindowController::whetherToShowDsMainUI() const { return !suite::process::isRunning(kViewerSignature); }
+
+bool DsWindowController::whetherToCloseOCRProcessingPanel() const {
+  return !suite::process::isRunning(DsOCRRequest::kHelperSignature);
+}
+
+void DsWindowController::checkVistrelIsRun() {
+  if (isCheckVistrel_ && whetherToShowDsMainUI()) hideOrShowDsMainWindow(false);
+}
+
+void DsWindowController::checkOCRProcessingPanel() {
+  if (isOCRWaitingShown_ && whetherToCloseOCRProcessingPanel()) closeOCRProcessingPanel();
+}
+
+void DsWindowController::checkToolbarStackStatus() {
+  if (!view_) return;
+  view_->setToolbarItemEnabled("Stack", selectedItemCount() > 1);
+  view_->setToolbarItemEnabled("UnStack", tabViewController_ && tabViewController_->canUnstack());
+}
+
+void DsWindowController::showOCRProcessingPanel() {
+  if (isOCRWaitingShown_) return;
+  isOCRWaitingShown_ = true;
+  if (view_) view_->showOCRPanel([this] { cancelOCRProcessingPanel(); });
+}
+
+void DsWindowController::closeOCRProcessingPanel() {
+  if (!isOCRWaitingShown_) return;
+  isOCRWaitingShown_ = false;
+  if (view_) view_->closeOCRPanel();
+  launchOCRApplication();
+}
+
+void DsWindowController::cancelOCRProcessingPanel() {
+  if (!isOCRWaitingShown_) return;
+  // The request is forgotten: an answer that still comes finds no destination.
+  mergePDFDestName_.clear();
+  isOCRWaitingShown_ = false;
+  if (view_) view_->closeOCRPanel();
+}
+
+void DsWindowController::mergeOCRFilesToPDF(const std::vector<std::string>& paths) {
+  if (mergePDFDestName_.empty()) return;  // no request waits (cancelled, or none was made)
+  const std::string dest = std::exchange(mergePDFDestName_, std::string());
+  if (!DsUtility().mergeFilesToPDF(dest, paths)) ev::logLine("Dossimo: the recognised pages were not merged into " + dest);
+  refresh();
+}
+
+void DsWindowController::launchOCRApplication() {
+  if (suite::process::isRunning(DsOCRRequest::kHelperSignature)) return;
+  if (!suite::files::isRegularFile(suite::bundle::programPath(kHelperProgram))) return;
+  if (const OSErr err = suite::process::launchProgram(kHelperProgram); err != noErr)
+    ev::logLine("Dossimo: ocrrunner not started (" + std::to_string(err) + ")");
+}
+
+void DsWindowController::quitOCRApplication() {
+  // It quits only when no client still runs; a helper that is not there has nothing to quit.
+  const auto quit = ev::AppleEvent::make(ev::fourCC("OCRQ"), DsOCRRequest::kHelperSignature,
+                                         ev::textList({"Quit OCR application !"}));
+  // A hung helper must not hold the quit up: two seconds for the receipt.
+  ev::sendEvent(quit, ev::kAEQueueReply, 120);
+}

@@ -1,0 +1,493 @@
+// The window's toolbar, viewer hand-off, recognition panel, hand-offs to
+// other programs, run-time libraries and cover-flow strip actions, over a
+// recording window, with peers on the bus and stand-in programs in a
+// private prefix's bin/ and lib/.
+#include "apps/dossimo/browser/DsWindowController.h"
+
+#include "apps/dossimo/core/AppController.h"
+#include "apps/dossimo/core/DsEnvironment.h"
+#include "apps/dossimo/core/DsMainThreadProxy.h"
+#include "apps/dossimo/core/DsOCRRequest.h"
+#include "apps/dossimo/core/DsPlistController.h"
+#include "apps/dossimo/core/DsUtility.h"
+#include "apps/dossimo/core/tests/FakeOCRHelper.h"
+#include "platform/events/Events.h"
+#include "platform/files/Files.h"
+#include "platform/plist/Plist.h"
+#include "platform/process/OnDemand.h"
+#include "platform/process/Process.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Localizable.h"
+#include "platform/ui/Panels.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace ev = suite::events;
+namespace files = suite::files;
+namespace plist = suite::plist;
+using namespace std::chrono_literals;
+
+namespace {
+
+class RecordingWindow : public DsMainWindowView {
+ public:
+  DsRect frame{10, 20, 1200, 800};
+  bool shown = false;
+  int segment = -1, displayMode = 0, panelsShown = 0;
+  DsScaleSlider slider;
+  std::map<std::string, bool> toolbarEnabled;
+  std::function<void()> cancel;
+  bool panelUp = false;
+
+  void setWindowTitle(const std::string&) override {}
+  DsRect windowFrame() const override { return frame; }
+  void setWindowFrame(const DsRect& f) override { frame = f; }
+  std::vector<DsRect> screenFrames() const override { return {{0, 0, 1600, 1000}}; }
+  void showWindow(bool s) override { shown = s; }
+  bool isToolbarVisible() const override { return true; }
+  void setToolbarVisible(bool) override {}
+  void requestTerminate() override {}
+  double mainSplitWidth() const override { return frame.width; }
+  double treeColumnWidth() const override { return 220; }
+  void setTreeColumnWidth(double) override {}
+  DsTreePaneHeights treePaneHeights() const override { return {140, 300, 180}; }
+  void setTreePaneHeights(const DsTreePaneHeights&) override {}
+  double rightColumnWidth() const override { return frame.width - 223; }
+  double rightSplitHeight() const override { return frame.height - 40; }
+  void setRightColumnHeights(double, double) override {}
+  void setPaletteButton(int, const std::string&) override {}
+  void setStatusLine(const std::string&) override {}
+  void showFolder(const std::string&) override {}
+  struct : DsProgressPresenter {
+    void showSheet(const std::string&, std::function<void()>) override {}
+    void updateSheet(const DsProgress&) override {}
+    void closeSheet() override {}
+  } sheet;
+  DsProgressPresenter& progressPresenter() override { return sheet; }
+  void setSwitchViewSegment(int s) override { segment = s; }
+  void setScaleSlider(const DsScaleSlider& s) override { slider = s; }
+  void setToolbarItemEnabled(const std::string& id, bool e) override { toolbarEnabled[id] = e; }
+  void setToolbarDisplayMode(int m) override { displayMode = m; }
+  void showOCRPanel(std::function<void()> onCancel) override {
+    cancel = std::move(onCancel);
+    panelUp = true;
+    ++panelsShown;
+  }
+  void closeOCRPanel() override { panelUp = false; }
+};
+
+class DsWindowCommandsTest : public suite::test::SandboxTest {
+ protected:
+  const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
+  AppController app;
+  RecordingWindow view;
+  ev::RunLoop loop;
+  std::string prefix, folder;
+
+  void SetUp() override {
+    suite::ui::setProgramName("Dossimo");
+    env.initDsWorkDir();
+    prefix = sandbox.path("prefix");
+    files::makeFolders(prefix + "/bin");
+    files::makeFolders(prefix + "/lib");
+    ::setenv("SUITE_PREFIX", prefix.c_str(), 1);
+    folder = sandbox.path("library");
+    files::makeFolders(folder);
+    // Folder-watch notices run on the test's loop, as on the program's main thread.
+    DsMainThread::setMainThread([this](std::function<void()> work) { loop.post(std::move(work)); });
+  }
+  void TearDown() override {
+    DsMainThread::setMainThread({});
+    ::unsetenv("SUITE_PREFIX");
+  }
+
+  std::unique_ptr<DsWindowController> open() {
+    auto c = std::make_unique<DsWindowController>(app, &loop);
+    c->awakeFromNib(view);
+    c->reSetCurrentDirectory(folder);
+    return c;
+  }
+  std::string file(const std::string& name, const std::string& bytes = "x") {
+    return sandbox.write("library/" + name, bytes);
+  }
+  // Selects the items of these files (by name), nothing else.
+  static void select(DsWindowController& c, const std::vector<std::string>& names) {
+    DsTabViewController& t = *c.tabViewController();
+    for (const auto& item : t.itemPool()->itemList()) item->setSelected(false);
+    for (const auto& item : t.itemPool()->itemList())
+      if (std::find(names.begin(), names.end(), files::fileName(item->path())) != names.end()) t.selectOneItem(item);
+    t.updateView();
+  }
+  // A program in the private bin/: a shell script.
+  void program(const std::string& name, const std::string& script) {
+    const std::string path = prefix + "/bin/" + name;
+    sandbox.write("prefix/bin/" + name, "#!/bin/sh\n" + script + "\n");
+    ::chmod(path.c_str(), 0755);
+  }
+  void preferences(const plist::Dict& d) { plist::writeFile(env.dsPreferenceSettingFile(), plist::Value(d)); }
+};
+
+TEST_F(DsWindowCommandsTest, ValidationTable) {
+  file("a.jpg");
+  file("b.jpg");
+  auto c = open();
+  struct Case {
+    std::vector<std::string> selection;
+    bool stackItem, stackMenu;
+  } cases[] = {{{}, false, false}, {{"a.jpg"}, false, false}, {{"a.jpg", "b.jpg"}, true, true}};
+  for (const Case& k : cases) {
+    select(*c, k.selection);
+    EXPECT_EQ(c->validateToolbarItem("Stack"), k.stackItem) << k.selection.size();
+    EXPECT_EQ(c->validateToolbarMenuItem("doStack:"), k.stackMenu) << k.selection.size();
+    c->checkToolbarStackStatus();
+    EXPECT_EQ(view.toolbarEnabled["Stack"], k.stackItem);
+  }
+  // No scanner controller: nothing to acquire with; unknown items are enabled.
+  EXPECT_FALSE(c->validateToolbarItem("Acquire"));
+  EXPECT_TRUE(c->validateToolbarItem("Trigly"));
+  // One history entry: Back is off, and so is Forward.
+  EXPECT_FALSE(c->validateToolbarMenuItem("backAction:"));
+  EXPECT_FALSE(c->validateToolbarMenuItem("forwardAction:"));
+  // The view switches: the current view's own item is off.
+  c->switchToThumbnaillView();
+  EXPECT_FALSE(c->validateToolbarMenuItem("switchToThumbnaillView:"));
+  EXPECT_TRUE(c->validateToolbarMenuItem("switchToTileView:"));
+  EXPECT_EQ(view.segment, 0);
+
+  // The slider: 0.01 below the maximum keeps the size; zoom-in reaches it.
+  c->updateScaleSlideMaxValue(1.0);
+  c->updateScaleSlideValue(0.5);
+  double scaled = -1;
+  suite::ui::ObserverRegistration slid(suite::ui::NotificationCenter::defaultCenter(),
+                                       suite::ui::NotificationCenter::defaultCenter().addObserver(
+                                           kDsSliderChangeNotification, c.get(),
+                                           [&](const suite::ui::Notification&) { scaled = c->scaleSlider().value; }));
+  EXPECT_FALSE(DsToolbar::sliderScalesTo(0.99, 1.0));
+  EXPECT_TRUE(DsToolbar::sliderScalesTo(0.98, 1.0));
+  c->actionToZoomIn();
+  EXPECT_EQ(scaled, 1.0);
+  EXPECT_EQ(view.slider.value, 1.0);
+  c->actionToZoomOut();
+  EXPECT_EQ(view.slider.value, view.slider.minimum);
+
+  // View 3 with a stored height of 100 opens the strip at 208; leaving it
+  // stores the strip's height before the switch.
+  c->prefsUIDictionary().set("coverFlowHeight", 100.0);
+  c->rememberFlowdeckViewHeight();  // stores 0: no strip yet
+  plist::Dict prefs = c->prefsUIDictionary();
+  prefs.set("coverFlowHeight", 100.0);
+  DsPlistController().writeSettingsToPlist(prefs, DsPlistController::kUIPrefsIndex);
+  c->doSwitchView(2);
+  EXPECT_EQ(c->tabViewController()->flowdeckViewHeight(), 208);
+  EXPECT_EQ(c->currentViewIndex(), 3);
+  c->doSwitchView(0);
+  plist::Value stored;
+  ASSERT_EQ(plist::readFile(env.dsUIPrefsFile(), stored), plist::Status::ok);
+  EXPECT_EQ(stored.get<plist::Dict>()->real("coverFlowHeight"), 208);
+  EXPECT_EQ(c->currentViewIndex(), 1);
+  c->teardown();
+}
+
+TEST_F(DsWindowCommandsTest, TheViewerGetsTheSelectionOnceAndTheWindowComesBack) {
+  const std::string tif = file("scan.tif"), doc = file("letter.docx"), zip = file("pack.zip");
+  preferences([] {
+    plist::Dict d;
+    d.set("ocrLanguage", -1);  // the system language
+    return d;
+  }());
+  const std::string log = sandbox.path("viewer.log");
+  program("Vistrel", std::string("exec '") + DS_AELISTEN + "' --count 1 --seconds 20 vTrL > '" + log + "'");
+  auto c = open();
+  c->startPollers(loop);
+
+  // A ZIP alone goes to its default program; no viewer is started.
+  select(*c, {"pack.zip"});
+  c->tabViewController()->doubleClickToOpen();
+  loop.runFor(300ms);
+  EXPECT_FALSE(files::exists(log));
+  EXPECT_TRUE(view.shown);
+
+  select(*c, {"scan.tif", "letter.docx"});
+  c->tabViewController()->doubleClickToOpen();
+  ASSERT_TRUE(loop.runUntil([&] { return !view.shown; }, 20s));
+  EXPECT_TRUE(c->isCheckVistrel());
+  EXPECT_FALSE(app.toHilightMenus);
+  // The peer took one event and ends; the poller shows the window again.
+  ASSERT_TRUE(loop.runUntil([&] { return view.shown; }, 20s));
+  EXPECT_TRUE(app.toHilightMenus);
+  const std::string got = suite::test::readAll(log);
+  EXPECT_NE(got.find("'vTrL'/'vTrL'"), std::string::npos) << got;
+  EXPECT_NE(got.find(tif), std::string::npos) << got;
+  EXPECT_NE(got.find(doc), std::string::npos) << got;
+  EXPECT_NE(got.find("false"), std::string::npos) << got;
+  EXPECT_NE(got.find(", " + std::to_string(DsUtility().currentSystemLanguageID()) + "]"), std::string::npos) << got;
+  EXPECT_EQ(got.find(zip), std::string::npos) << got;
+  plist::Value status;
+  ASSERT_EQ(plist::readFile(env.dsCurrentWindowStatusFile(), status), plist::Status::ok);
+  EXPECT_EQ(status.get<plist::Dict>()->real("Width"), view.frame.width);
+  EXPECT_EQ(status.get<plist::Dict>()->real("Height"), view.frame.height);
+  EXPECT_EQ(status.get<plist::Dict>()->real("X"), view.frame.x);
+
+  // A viewer that runs already (started by someone else) gets nothing.
+  int received = 0;
+  ev::EventServer other(ev::fourCC("vTrL"), loop, "Vistrel");
+  other.installHandler(ev::typeWildCard, ev::typeWildCard, [&](const ev::AppleEvent&, ev::AppleEvent&) {
+    ++received;
+    return noErr;
+  });
+  ASSERT_EQ(other.start(), noErr);
+  c->tabViewController()->doOCR(true);
+  loop.runFor(500ms);
+  EXPECT_EQ(received, 0);
+  EXPECT_TRUE(view.shown);
+  c->teardown();
+}
+
+TEST_F(DsWindowCommandsTest, RecognitionPanelClosesWhenTheHelperGoesAndCancelForgetsTheRequest) {
+  const std::string launched = sandbox.path("ocrrunner.launched");
+  program("ocrrunner", "echo started > '" + launched + "'");
+  auto c = open();
+  {
+    suite::test::FakeOCRHelper helper;
+    c->setMergePDFDestName(sandbox.path("merged.pdf"));
+    c->showOCRProcessingPanel();
+    EXPECT_TRUE(view.panelUp);
+    c->checkOCRProcessingPanel();  // the helper runs: the panel stays
+    EXPECT_TRUE(view.panelUp);
+  }
+  // The helper is gone (killed): the poller closes the panel and starts it again.
+  c->checkOCRProcessingPanel();
+  EXPECT_FALSE(view.panelUp);
+  EXPECT_FALSE(c->isOCRWaitingShown());
+  ASSERT_TRUE(loop.runUntil([&] { return files::exists(launched); }, 10s));
+
+  // Cancel: the panel goes and a late answer writes nothing.
+  c->showOCRProcessingPanel();
+  ASSERT_TRUE(view.cancel);
+  view.cancel();
+  EXPECT_FALSE(view.panelUp);
+  c->mergeOCRFilesToPDF({file("page1.pdf", "%PDF-1.4")});
+  EXPECT_FALSE(files::exists(sandbox.path("merged.pdf")));
+  EXPECT_TRUE(c->mergePDFDestName().empty());
+  c->teardown();
+}
+
+TEST_F(DsWindowCommandsTest, HandOffFiles) {
+  for (const char* n : {"c.jpg", "a.png", "b.tif", "notes.txt"}) file(n);
+  auto c = open();
+  suite::ui::AlertScript alerts;
+  const auto read = [](const std::string& path) {
+    plist::Value v;
+    EXPECT_EQ(plist::readFile(path, v), plist::Status::ok);
+    const auto* d = v.get<plist::Dict>();
+    return d ? *d : plist::Dict{};
+  };
+  // Selection order is the content area's order (by name here).
+  select(*c, {"c.jpg", "a.png", "b.tif"});
+  const auto order = c->tabViewController()->genarateSelectedItemsPath();
+  ASSERT_EQ(order.size(), 3u);
+  c->doTessaly();
+  plist::Dict t = read(env.tessalyPlistFile());
+  ASSERT_EQ(t.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const plist::Dict* e = t.dict(std::to_string(i + 1));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->string("filePath"), order[i]);
+    EXPECT_EQ(e->string("fileName"), files::fileName(order[i]));
+    EXPECT_EQ(e->string("printFuncType"), "P");
+    EXPECT_EQ(e->string("fileDate").size(), 10u);
+  }
+  // The next hand-off replaces the file.
+  select(*c, {"a.png"});
+  c->doTessaly();
+  EXPECT_EQ(read(env.tessalyPlistFile()).size(), 1u);
+  c->doReelix();
+  const plist::Dict* r = read(env.reelixPlistFile()).dict("1");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->find("comment") ? r->string("comment", "?") : "missing", "");
+  // A non-image: one alert, nothing written.
+  files::removeAll(env.tessalyPlistFile());
+  select(*c, {"a.png", "notes.txt"});
+  c->doTessaly();
+  EXPECT_FALSE(files::exists(env.tessalyPlistFile()));
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  EXPECT_EQ(alerts.alerts()[0].messageKey, "TessalyAlertMessage");
+  c->teardown();
+}
+
+TEST_F(DsWindowCommandsTest, OpenWithOtherSendsOnlyTheImagesToRecognition) {
+  const std::string pdf = file("report.pdf", "%PDF-1.4"), jpg = file("photo.jpg");
+  const std::string opened = sandbox.path("opened.log");
+  sandbox.write("record.sh", "#!/bin/sh\nfor f in \"$@\"; do echo \"$f\" >> '" + opened + "'; done\n");
+  ::chmod(sandbox.path("record.sh").c_str(), 0755);
+  const std::string entry = sandbox.write(
+      "apps/recorder.desktop", "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + sandbox.path("record.sh") + " %F\n");
+  // An earlier result the user may have edited stays.
+  files::makeFolders(env.myDossimoFolder());
+  const std::string earlier = files::joinPath(env.myDossimoFolder(), "OCRTempFile.rtf");
+  files::writeFileAtomically(earlier, "{\\rtf1 edited}");
+  preferences([] {
+    plist::Dict d;
+    d.set("ocrLanguage", -1);
+    return d;
+  }());
+  auto c = open();
+  suite::test::FakeOCRHelper helper;
+  suite::ui::PanelScript panels;
+  panels.answer({true, {entry}});
+  select(*c, {"report.pdf", "photo.jpg"});
+  c->openFileWithOther();
+  const auto request = helper.next();
+  ASSERT_TRUE(request.has_value());
+  EXPECT_EQ(request->eventID, ev::fourCC("DsOP"));
+  const ev::Descriptor* d = request->directObject();
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(d->item(1), nullptr);
+  EXPECT_EQ(d->item(1)->textList(), std::vector<std::string>{jpg});
+  const std::string result = d->textAt(2).value_or("");
+  EXPECT_NE(result, earlier);
+  EXPECT_FALSE(files::exists(result));
+  EXPECT_EQ(files::parentPath(result), files::normalizePath(env.myDossimoFolder()));
+  EXPECT_EQ(d->textAt(3).value_or(""), entry);
+  EXPECT_EQ(d->int32At(4).value_or(-9), DsUtility().currentSystemLanguageID());
+  // The PDF went straight to the chosen program.
+  ASSERT_TRUE(loop.runUntil([&] { return files::exists(opened); }, 10s));
+  loop.runFor(200ms);
+  EXPECT_EQ(suite::test::readAll(opened), pdf + "\n");
+  suite::process::waitForStartingSends();
+  c->teardown();
+}
+
+TEST_F(DsWindowCommandsTest, RunTimeLibrariesAreRefusedUnlessTheyAreOurs) {
+  const std::string lib = prefix + "/lib/libthumbsmith.so";
+  struct Case {
+    const char* what;
+    std::string source;  // copied to lib/libthumbsmith.so; empty: no file
+    bool loads;
+  } cases[] = {{"absent", "", false},
+               {"not a library", sandbox.write("junk.so", "not an ELF file"), false},
+               {"another version", DS_TEST_PLUGIN_V2, false},
+               {"ours", DS_TEST_PLUGIN, true}};
+  for (const Case& k : cases) {
+    files::removeAll(lib);
+    if (!k.source.empty()) std::filesystem::copy_file(k.source, lib);
+    DsTabViewController content(loop);
+    content.loadthumbsmithFrameworks();
+    EXPECT_EQ(content.thumbsmithController() != nullptr, k.loads) << k.what;
+    const DsImagePtr image = DsUtility().createThumbnailForOSX5(sandbox.path("doc.odt"), {64, 32});
+    EXPECT_EQ(image != nullptr, k.loads) << k.what;
+    if (image) {
+      EXPECT_EQ(image->width, 64);
+    }
+  }
+  // The library lacks a class of that name: refused.
+  EXPECT_EQ(DsRuntimeFramework::load(DS_TEST_PLUGIN, "QXQuickLookController"), nullptr);
+  // Unloaded with its controller: no previews any more.
+  EXPECT_EQ(DsUtility().createThumbnailForOSX5(sandbox.path("doc.odt"), {64, 32}), nullptr);
+}
+
+TEST_F(DsWindowCommandsTest, StripDeleteUndoRedoAndRename) {
+  const std::string a = file("a.jpg", "A"), b = file("b.jpg", "B"), c1 = file("c.jpg", "C");
+  auto c = open();
+  c->tabViewController()->loadFlowViewFrameworks(DS_TEST_PLUGIN);
+  ASSERT_NE(c->tabViewController()->flowViewController(), nullptr);
+  const auto menu = [&](int index, plist::Dict info = {}) {
+    info.set("MenuActionIndex", index);
+    suite::ui::NotificationCenter::workspaceCenter().post("QXFlowViewDidItemRightMouseDownNotification", nullptr, info);
+  };
+  select(*c, {"a.jpg", "b.jpg"});
+  c->switchToFlowView();  // the strip is filled with the shown items: its selection is a and b... and c
+  // The strip's selection is every item it shows; give it only a and b.
+  DsFlowdeckController* strip = c->tabViewController()->flowViewController();
+  std::vector<plist::Dict> two(2);
+  two[0].set("filePath", a);
+  two[1].set("filePath", b);
+  strip->buildFlowViewDataItem(two);
+  menu(1);
+  const std::string trash = env.ds9TrashFolder();
+  EXPECT_FALSE(files::exists(a));
+  EXPECT_FALSE(files::exists(b));
+  EXPECT_TRUE(files::exists(files::joinPath(trash, "a.jpg")));
+  EXPECT_TRUE(strip->absSelectedFilePath().empty());
+  app.undo();
+  EXPECT_TRUE(files::exists(a));
+  EXPECT_TRUE(files::exists(b));
+  app.redo();
+  EXPECT_FALSE(files::exists(a));
+  EXPECT_TRUE(files::exists(files::joinPath(trash, "b.jpg")));
+  // A second delete sends the first one's files to the desktop Trash: undo brings back only c.
+  strip->buildFlowViewDataItem(std::vector<plist::Dict>{[&] {
+    plist::Dict d;
+    d.set("filePath", c1);
+    return d;
+  }()});
+  menu(1);
+  EXPECT_FALSE(files::exists(files::joinPath(trash, "a.jpg")));
+  const std::string desktopTrash = files::joinPath(files::dataFolder(), "Trash/files");
+  EXPECT_TRUE(files::exists(files::joinPath(desktopTrash, "a.jpg")));
+  app.undo();
+  EXPECT_TRUE(files::exists(c1));
+  EXPECT_FALSE(files::exists(a));
+  // Rename through the strip's menu.
+  plist::Dict info;
+  info.set("NewName", "renamed.jpg");
+  info.set("RenamedFullPath", c1);
+  menu(2, info);
+  EXPECT_FALSE(files::exists(c1));
+  EXPECT_TRUE(files::exists(files::joinPath(folder, "renamed.jpg")));
+  // Menu choices 4 and 5 switch the view.
+  menu(4);
+  EXPECT_EQ(c->currentViewIndex(), 1);
+  menu(5);
+  EXPECT_EQ(c->currentViewIndex(), 2);
+  c->teardown();
+}
+
+TEST_F(DsWindowCommandsTest, FormDispatchNeedsATemplateList) {
+  file("form.tif");
+  auto c = open();
+  suite::ui::AlertScript alerts;
+  const std::string list = files::joinPath(env.dsFormINIFolder(), "TemplateInfo.plist");
+  files::makeFolders(env.dsFormINIFolder());
+  int asked = 0;
+  DsFormDispatchCalls calls;
+  calls.findDispatchImageTemplateID = [&](const std::string&, int& id) {
+    ++asked;
+    id = -1;
+    return false;
+  };
+  c->setFormDispatcher(calls);
+  select(*c, {"form.tif"});
+  struct Case {
+    const char* what;
+    std::string bytes;  // empty: no file
+    bool exists;
+  } cases[] = {{"missing", "", false},
+               {"not a plist", "garbage", false},
+               {"a dictionary", plist::toXml(plist::Value(plist::Dict{})), false},
+               {"empty array", plist::toXml(plist::Value(plist::Array{})), false},
+               {"one template", plist::toXml(plist::Value(plist::Array{plist::Value(plist::Dict{})})), true}};
+  for (const Case& k : cases) {
+    files::removeAll(list);
+    if (!k.bytes.empty()) files::writeFileAtomically(list, k.bytes);
+    EXPECT_EQ(c->isFormDispatchTemplateExists(), k.exists) << k.what;
+  }
+  files::removeAll(list);
+  c->formDispatchingAction(true);
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  EXPECT_EQ(alerts.alerts()[0].messageKey, "NoFormExists");
+  EXPECT_EQ(asked, 0);
+  files::writeFileAtomically(list, plist::toXml(plist::Value(plist::Array{plist::Value(plist::Dict{})})));
+  c->formDispatchingAction(true);
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(alerts.alerts().size(), 2u);
+  EXPECT_EQ(alerts.alerts()[1].messageKey, "UnknowFormImages");
+  c->teardown();
+}
+
+}  // namespace
