@@ -105,29 +105,43 @@ std::u32string decodeUtf8(std::string_view s)
 struct FreeType {
     FT_Library lib = nullptr;
     FT_Face face = nullptr;
-    FreeType(const std::string& path, double points, int dpi)
+    FT_Face second = nullptr; // characters the face lacks come from here
+    FT_Face active = nullptr; // the face of the glyph last loaded
+    FreeType(const std::string& path, double points, int dpi, const std::string& fallback = {})
     {
         if (FT_Init_FreeType(&lib) != 0) {
             lib = nullptr;
             return;
         }
-        if (FT_New_Face(lib, path.c_str(), 0, &face) != 0) {
-            face = nullptr;
-            return;
-        }
-        FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(points * 64), static_cast<FT_UInt>(dpi),
-                         static_cast<FT_UInt>(dpi));
+        auto open = [&](const std::string& p) -> FT_Face {
+            FT_Face f = nullptr;
+            if (p.empty() || FT_New_Face(lib, p.c_str(), 0, &f) != 0)
+                return nullptr;
+            FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(points * 64), static_cast<FT_UInt>(dpi),
+                             static_cast<FT_UInt>(dpi));
+            return f;
+        };
+        face = open(path);
+        second = open(fallback);
+        active = face;
     }
     ~FreeType()
     {
+        if (second)
+            FT_Done_Face(second);
         if (face)
             FT_Done_Face(face);
         if (lib)
             FT_Done_FreeType(lib);
     }
     // Renders one glyph; returns false when the font cannot.
-    bool load(char32_t c) { return FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0; }
-    int advance() const { return static_cast<int>(face->glyph->advance.x >> 6) + tracking; }
+    bool load(char32_t c)
+    {
+        active = second && FT_Get_Char_Index(face, c) == 0 && FT_Get_Char_Index(second, c) != 0 ? second : face;
+        return FT_Load_Char(active, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0;
+    }
+    FT_GlyphSlot glyph() const { return active->glyph; }
+    int advance() const { return static_cast<int>(active->glyph->advance.x >> 6) + tracking; }
     int tracking = 0;
 };
 
@@ -170,7 +184,7 @@ std::optional<TextPage> renderText(std::string_view utf8, const TextOptions& o)
     const std::string path = fontPath(o.font);
     if (path.empty())
         return std::nullopt;
-    FreeType ft(path, o.pointSize, o.dpi);
+    FreeType ft(path, o.pointSize, o.dpi, o.fallback ? fontPath(*o.fallback) : std::string());
     if (!ft.face)
         return std::nullopt;
     ft.tracking = o.tracking;
@@ -182,7 +196,7 @@ std::optional<TextPage> renderText(std::string_view utf8, const TextOptions& o)
     tp.emPixels = static_cast<int>(std::lround(o.pointSize * o.dpi / 72.0));
     const int pitch = std::max(1, static_cast<int>(std::lround(tp.emPixels * o.lineSpacing)));
     if (ft.load(U'H'))
-        tp.capHeight = static_cast<int>(ft.face->glyph->bitmap.rows);
+        tp.capHeight = static_cast<int>(ft.glyph()->bitmap.rows);
     if (o.font == Font::WenQuanYiZenHei || o.font == Font::DroidSansFallback)
         tp.capHeight = tp.emPixels;
 
@@ -243,7 +257,7 @@ std::optional<TextPage> renderText(std::string_view utf8, const TextOptions& o)
                     }
                 }
                 GlyphBox box;
-                if (blit(ft.face->glyph, tp.page, pen, baseline, &box)) {
+                if (blit(ft.glyph(), tp.page, pen, baseline, &box)) {
                     box.code = text[i];
                     box.line = line;
                     box.word = word;
@@ -291,7 +305,7 @@ std::optional<TextPage> renderText(std::string_view utf8, const TextOptions& o)
                 break;
             if (!ft.load(c))
                 continue;
-            const FT_GlyphSlot g = ft.face->glyph;
+            const FT_GlyphSlot g = ft.glyph();
             const int penX = colRight - em + (em - (ft.advance() - o.tracking)) / 2;
             const int baseline = top + static_cast<int>(std::lround(em * 0.88));
             GlyphBox box;

@@ -65,6 +65,7 @@ struct TextOptions {
     int margin = -1;              // pixels; -1: half an inch
     double lineSpacing = 1.5;     // baseline distance in ems
     int tracking = 0;             // pixels added to every advance (negative: glyphs closer)
+    std::optional<Font> fallback; // face of the characters the font lacks
 };
 
 struct TextPage {

@@ -1,0 +1,405 @@
+// Cutting on rendered pages: Chinese text in a face held out of every
+// recognition database (Droid Sans Fallback), segmented into lines by page
+// segmentation and then cut; cells are compared with the renderer's glyph
+// boxes. Also the page pipeline's cutting step on such a page, with the
+// host's mark callback registered through the engine's front.
+#include "CuttingTestPage.h"
+
+#include "libs/glyphon/Kernel/segmentation/Lines.h"
+#include "libs/glyphon/api/KernelSdk.h"
+#include "libs/glyphon/api/PagePipeline.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace cuttest {
+namespace {
+
+// Common GB ideographs. The tests keep those whose parts overlap along the
+// line as the renderer draws them: taken in order along the line, each
+// connected part either lies within the extent of those before it or
+// overlaps it by more than an eighth of the glyph's height (no radical
+// standing apart, which later stages put back together).
+const char* const kCommon = "大中国人天上日月目田由甲申电东西南文字学生本来去出回同而在有无不是也了子女"
+                            "王主见长万方自己工土士夫先年时事用发成后作里家多经会要对下能过地于可都实"
+                            "当头面手看么开走正果道之问意两前高点分其明定力更重我的一个们到说和为这"
+                            "以他那你得着就没还样些从想只心吧最把好新做老外公太被相又动美因至法";
+
+// Bounding boxes of the 8-connected parts of the ink inside a box.
+std::vector<Box> partsOf(const BitPage& page, const GlyphBox& g)
+{
+    const int w = g.right - g.left + 1, h = g.bottom - g.top + 1;
+    std::vector<int> label(static_cast<size_t>(w * h), 0);
+    std::vector<Box> parts;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!page.get(g.left + x, g.top + y) || label[static_cast<size_t>(y * w + x)])
+                continue;
+            Box b{x, y, x, y};
+            std::vector<std::pair<int, int>> stack{{x, y}};
+            label[static_cast<size_t>(y * w + x)] = 1;
+            while (!stack.empty()) {
+                auto [cx, cy] = stack.back();
+                stack.pop_back();
+                b = {std::min(b.left, cx), std::min(b.top, cy), std::max(b.right, cx), std::max(b.bottom, cy)};
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = cx + dx, ny = cy + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h || label[static_cast<size_t>(ny * w + nx)] ||
+                            !page.get(g.left + nx, g.top + ny))
+                            continue;
+                        label[static_cast<size_t>(ny * w + nx)] = 1;
+                        stack.emplace_back(nx, ny);
+                    }
+            }
+            parts.push_back(b);
+        }
+    return parts;
+}
+
+bool partsOverlapAlong(const BitPage& page, const GlyphBox& g, bool vertical)
+{
+    auto parts = partsOf(page, g);
+    auto start = [&](const Box& b) { return vertical ? b.top : b.left; };
+    auto end = [&](const Box& b) { return vertical ? b.bottom : b.right; };
+    std::sort(parts.begin(), parts.end(), [&](const Box& a, const Box& b) { return start(a) < start(b); });
+    const int eighth = (g.bottom - g.top + 1) / 8;
+    int reach = parts.empty() ? 0 : end(parts.front());
+    for (size_t i = 1; i < parts.size(); ++i) {
+        if (end(parts[i]) > reach + 2 && reach - start(parts[i]) <= eighth)
+            return false;
+        reach = std::max(reach, end(parts[i]));
+    }
+    return true;
+}
+
+std::string wholeIdeographs(bool vertical, double points)
+{
+    TextOptions o;
+    o.font = Font::DroidSansFallback;
+    o.pointSize = points;
+    o.tracking = 20;
+    o.width = 3000;
+    o.height = 1200;
+    auto tp = renderText(kCommon, o);
+    std::string out;
+    if (!tp)
+        return out;
+    for (const GlyphBox& g : tp->glyphs) {
+        if (!partsOverlapAlong(tp->page, g, vertical))
+            continue;
+        // UTF-8 of a BMP ideograph: three bytes.
+        const unsigned u = static_cast<unsigned>(g.code);
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return out;
+}
+
+// A rendered page with its truth, segmented (and cut).
+struct CutPage {
+    std::optional<TextPage> text;
+    OCR_BLOCK* blocks = nullptr;
+    OCR_PAGE_IMAGE* image = nullptr;
+};
+
+bool within(const OCR_COORDINATE& r, const GlyphBox& g, int tolerance)
+{
+    return std::abs(r.left - g.left) <= tolerance && std::abs(r.right - g.right) <= tolerance &&
+           std::abs(r.top - g.top) <= tolerance && std::abs(r.bottom - g.bottom) <= tolerance;
+}
+
+bool holds(const OCR_COORDINATE& r, const GlyphBox& g)
+{
+    const int x = (g.left + g.right) / 2, y = (g.top + g.bottom) / 2;
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+std::vector<GlyphBox> latinTruth;
+
+TextOptions options(double points, bool vertical, int tracking)
+{
+    TextOptions o;
+    o.font = Font::DroidSansFallback;
+    o.fallback = Font::DejaVuSans; // the face has no Latin letters or digits
+    o.dpi = 300;
+    o.pointSize = points;
+    o.vertical = vertical;
+    o.tracking = tracking;
+    o.width = 1800;
+    o.height = vertical ? 1600 : 1000;
+    o.margin = 80;
+    o.lineSpacing = 1.8;
+    return o;
+}
+
+class RenderedCutting : public CuttingTest {
+protected:
+    void SetUp() override
+    {
+        CuttingTest::SetUp();
+        // The Latin reader and the ideograph list are not part of this
+        // measurement: Latin pieces stay unread.
+        engines_ = *recog_default_engines();
+        engines_.recognize_english_character = [](OCR_PAGE_IMAGE*, OCR_CHAR*, int, int) { return 64; };
+        recog_set_engines(&engines_);
+    }
+    void TearDown() override
+    {
+        if (cut_.blocks)
+            close_blocking_per_image(cut_.blocks);
+        cut_.blocks = nullptr;
+        CuttingTest::TearDown();
+    }
+
+    // Renders, segments the page as one region, cuts every line, and cuts
+    // every text sub-block (unless cut is false) with the data type of
+    // Chinese text.
+    CutPage& render(const std::string& text, double points, bool vertical, int tracking, bool cut = true)
+    {
+        const TextOptions o = options(points, vertical, tracking);
+        cut_.text = renderText(text, o);
+        if (!cut_.text) {
+            ADD_FAILURE() << "Droid Sans Fallback is not installed (scripts/deps.sh installs it)";
+            return cut_;
+        }
+        cut_.image = bind(cut_.text->page, 300);
+        OCR_PAGE_PARAM p{};
+        EXPECT_EQ(InitBlockParam(300, cut_.text->page.width, cut_.text->page.height, &p), 1);
+        OCR_RECTANGLE region{};
+        region.coord = {0, 0, cut_.text->page.width - 1, cut_.text->page.height - 1};
+        set_attribute(OCR_ATTR_TYPE, region.attri, 1);
+        set_attribute(OCR_ATTR_DIRECTION, region.attri, vertical ? 2 : 1);
+        EXPECT_EQ(CreateBlockHead(1, &region, &cut_.blocks, nullptr, &p), 1);
+        EXPECT_EQ(seg_image_to_block(cut_.image, &cut_.blocks, 1), 1);
+        for (OCR_BLOCK* b = cut_.blocks; b; b = b->lpNext)
+            for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext) {
+                OCR_LINE* first = nullptr;
+                EXPECT_EQ(seg_cut_line(cut_.image, s, &first), 1);
+                EXPECT_EQ(Line_Post(cut_.image, s, 1), 1);
+                set_attribute(OCR_ATTR_DATA_TYPE, s->attri, 71);
+                if (cut) {
+                    EXPECT_EQ(cut_char_of_subblock(cut_.image, s, CCH_GB), 1);
+                }
+            }
+        return cut_;
+    }
+
+    std::vector<const OCR_CHAR*> cells() const
+    {
+        std::vector<const OCR_CHAR*> v;
+        for (OCR_BLOCK* b = cut_.blocks; b; b = b->lpNext)
+            for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
+                for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
+                    for (const OCR_CHAR* c = l->lpChar; c; c = c->lpNext)
+                        v.push_back(c);
+        return v;
+    }
+
+    // Share of glyphs with a cell within the tolerance on every edge, and
+    // share of truth lines whose glyphs all have one, one cell each.
+    struct Score {
+        int glyphs = 0, matched = 0, lines = 0, wholeLines = 0, cells = 0;
+    };
+    Score score(int tolerance) const
+    {
+        Score s;
+        const auto all = cells();
+        s.cells = static_cast<int>(all.size());
+        std::map<int, std::pair<int, int>> perLine; // glyphs, matched
+        std::map<int, int> cellsPerLine;
+        for (const GlyphBox& g : cut_.text->glyphs) {
+            ++s.glyphs;
+            auto& line = perLine[g.line];
+            ++line.first;
+            for (const OCR_CHAR* c : all)
+                if (within(c->ori_coord, g, tolerance)) {
+                    ++s.matched;
+                    ++line.second;
+                    break;
+                }
+        }
+        // Cells of a line: those holding a glyph centre of that line.
+        for (const OCR_CHAR* c : all)
+            for (const GlyphBox& g : cut_.text->glyphs)
+                if (holds(c->ori_coord, g)) {
+                    ++cellsPerLine[g.line];
+                    break;
+                }
+        for (const auto& [line, counts] : perLine) {
+            ++s.lines;
+            if (counts.first == counts.second && cellsPerLine[line] == counts.first)
+                ++s.wholeLines;
+        }
+        return s;
+    }
+
+    RECOG_ENGINES engines_{};
+    CutPage cut_;
+};
+
+std::string repeated(const char* text, int times)
+{
+    std::string s;
+    for (int i = 0; i < times; ++i)
+        s += text;
+    return s;
+}
+
+TEST_F(RenderedCutting, SpacedIdeographsOneCellEach)
+{
+    for (double points : {10.5, 9.0})
+        for (bool vertical : {false, true}) {
+            const std::string whole = wholeIdeographs(vertical, points);
+            ASSERT_GE(whole.size(), 3u * 60);
+            SCOPED_TRACE(std::to_string(points) + (vertical ? " vertical" : " horizontal"));
+            render(repeated(whole.c_str(), 2), points, vertical, 8);
+            ASSERT_TRUE(cut_.text);
+            const Score s = score(1);
+            std::printf("spaced %.1f pt %s: %d/%d glyphs within 1 px, %d/%d lines one cell per glyph, %d cells\n",
+                        points, vertical ? "vertical" : "horizontal", s.matched, s.glyphs, s.wholeLines, s.lines,
+                        s.cells);
+            EXPECT_GT(s.glyphs, 200);
+            EXPECT_EQ(s.wholeLines, s.lines);
+            EXPECT_EQ(s.matched, s.glyphs);
+            close_blocking_per_image(cut_.blocks);
+            cut_.blocks = nullptr;
+            EXPECT_EQ(liveChars(), 0);
+        }
+}
+
+TEST_F(RenderedCutting, TouchingIdeographsSplitByTheProfile)
+{
+    for (double points : {10.5, 9.0})
+        for (bool vertical : {false, true}) {
+            const std::string whole = wholeIdeographs(vertical, points);
+            SCOPED_TRACE(std::to_string(points) + (vertical ? " vertical" : " horizontal"));
+            // Tracked so tight that the ink of neighbours touches.
+            render(repeated(whole.c_str(), 2), points, vertical, -static_cast<int>(points * 300 / 72 / 8));
+            ASSERT_TRUE(cut_.text);
+            const Score s = score(2);
+            std::printf("touching %.1f pt %s: %d/%d glyphs within 2 px (%.1f%%), %d cells\n", points,
+                        vertical ? "vertical" : "horizontal", s.matched, s.glyphs, 100.0 * s.matched / s.glyphs, s.cells);
+            // The profile split alone: a cut the profile's optimum puts a few
+            // pixels into a glyph, or a band without a cut, is left for the
+            // wall stages that come after it.
+            EXPECT_GE(s.matched * 100, (vertical ? 88 : 96) * s.glyphs);
+            close_blocking_per_image(cut_.blocks);
+            cut_.blocks = nullptr;
+            EXPECT_EQ(liveChars(), 0);
+        }
+}
+
+TEST_F(RenderedCutting, MixedLinesCharacterTypes)
+{
+    // A stand-in Latin reader that knows the page: it reads a cell holding
+    // a Latin glyph as that glyph and rejects everything else.
+    engines_.recognize_english_character = [](OCR_PAGE_IMAGE*, OCR_CHAR* ch, int, int) {
+        for (const GlyphBox& g : latinTruth)
+            if (holds(ch->ori_coord, g))
+                return static_cast<int>(g.code);
+        return 64;
+    };
+    // Horizontal lines: the test kit draws vertical text upright, without
+    // the vertical forms of Latin letters, punctuation and dashes.
+    for (bool vertical : {false}) {
+        // Ideographs of the kind the first stages keep whole (a radical
+        // apart is put back by later stages), a Latin word, digits,
+        // full-width comma, colon and full stop, and a dash of two long
+        // bars (the face has no em dash).
+        std::string whole = wholeIdeographs(vertical, 10.5);
+        const std::string one = "\xE4\xB8\x80"; // the ideograph for "one" is a plain bar
+        for (size_t at; (at = whole.find(one)) != std::string::npos;)
+            whole.erase(at, 3);
+        ASSERT_GE(whole.size(), 3u * 16);
+        auto w = [&](int i, int n) { return whole.substr(static_cast<size_t>(3 * i), static_cast<size_t>(3 * n)); };
+        // Lines of different lengths, so that no white column runs down
+        // the page between the same punctuation of every line.
+        std::string text;
+        for (int i = 0; i < 8; ++i)
+            text += w(0, 1 + i % 4) + "Beijing" + w(3, 1) + "2008" + w(4, 2 + i % 3) + "\xEF\xBC\x8C" + w(7, 2) +
+                    "\xEF\xBC\x9A" + w(9, 1 + i % 2) + "\xE3\x83\xBC\xE3\x83\xBC" + w(11, 2) + "\xE3\x80\x82" +
+                    w(13, 2) + "\n";
+        latinTruth.clear();
+        if (auto truth = renderText(text, options(10.5, vertical, 4)))
+            for (const GlyphBox& g : truth->glyphs)
+                if (g.code < 128)
+                    latinTruth.push_back(g);
+        render(text, 10.5, vertical, 4);
+        ASSERT_TRUE(cut_.text);
+        const auto all = cells();
+        int total = 0, right = 0, notOnALine = 0;
+        std::map<std::string, std::pair<int, int>> byKind;
+        for (const GlyphBox& g : cut_.text->glyphs) {
+            const char32_t u = g.code;
+            const bool latin = (u >= U'A' && u <= U'Z') || (u >= U'a' && u <= U'z') || (u >= U'0' && u <= U'9');
+            const bool dash = u == U'\u30FC';
+            const bool punct = u == U'\uFF0C' || u == U'\uFF1A' || u == U'\u3002';
+            const char* kind = latin ? "latin" : dash ? "dash" : punct ? "punctuation" : "ideograph";
+            const OCR_CHAR* cell = nullptr;
+            for (const OCR_CHAR* c : all)
+                if (holds(c->ori_coord, g)) {
+                    cell = c;
+                    break;
+                }
+            if (!cell) {
+                ++notOnALine;
+                continue;
+            }
+            const int t = cell->nType;
+            const bool ok = latin ? (t == 0 || t == 4) : dash ? t == 3 : punct ? t == 2 : t == 1;
+            ++total;
+            right += ok ? 1 : 0;
+            auto& k = byKind[kind];
+            ++k.first;
+            k.second += ok ? 1 : 0;
+        }
+        for (const auto& [kind, counts] : byKind)
+            std::printf("mixed %s %s: %d/%d typed right\n", vertical ? "vertical" : "horizontal", kind.c_str(),
+                        counts.second, counts.first);
+        // Small pieces that line segmentation leaves off every line (the
+        // dots of a colon) reach no cell; they are counted apart.
+        std::printf("mixed: %d of %d glyphs on no line\n", notOnALine, notOnALine + total);
+        EXPECT_LE(notOnALine * 10, total);
+        EXPECT_GE(right * 100, 98 * total);
+        close_blocking_per_image(cut_.blocks);
+        cut_.blocks = nullptr;
+    }
+}
+
+int markCalls = 0;
+int markOnce(int, int, int, int, int flag)
+{
+    markCalls += flag == 1 ? 1 : 0;
+    return 0;
+}
+
+TEST_F(RenderedCutting, PipelineCutsEveryLineAndReleasesEveryCharacter)
+{
+    render(repeated(wholeIdeographs(false, 10.5).c_str(), 3), 10.5, false, 8, false);
+    ASSERT_TRUE(cut_.text);
+    markCalls = 0;
+    RegisterDudoMarkCallbackFunc(markOnce);
+    int lines = 0;
+    for (OCR_BLOCK* b = cut_.blocks; b; b = b->lpNext)
+        for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
+            for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
+                ++lines;
+    ASSERT_GT(lines, 5);
+    EXPECT_EQ(to_char(cut_.image, cut_.blocks), 1);
+    RegisterDudoMarkCallbackFunc(nullptr);
+    EXPECT_EQ(markCalls, lines);
+    for (OCR_BLOCK* b = cut_.blocks; b; b = b->lpNext)
+        for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
+            for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
+                EXPECT_NE(l->lpChar, nullptr);
+    EXPECT_GT(liveChars(), 0);
+    close_blocking_per_image(cut_.blocks);
+    cut_.blocks = nullptr;
+    EXPECT_EQ(liveChars(), 0);
+}
+
+} // namespace
+} // namespace cuttest
