@@ -16,20 +16,24 @@
 #include <cstdlib>
 #include <cstring>
 
+int seg_region_of_page(const PAGEIMG* img, OCR_PAGE_IMAGE* region, OCR_PAGE_PARAM* param)
+{
+    *region = OCR_PAGE_IMAGE{};
+    region->nBinHandle = img->nBinHandle;
+    region->nWidthByte = img->wWidthByte;
+    region->nHeight = img->wHeight;
+    region->nResolution = GetImageResolution(img);
+    *param = OCR_PAGE_PARAM{};
+    return InitBlockParam(region->nResolution, 8 * img->wWidthByte, img->wHeight, param) == 1 ? 1 : -1;
+}
+
 namespace {
 
 bool usable(const void* p) { return !OCR_ALLOC_FAILED(p); }
 
-// The region image record and page parameters of a page.
 bool regionOfPage(const PAGEIMG& img, OCR_PAGE_IMAGE* region, OCR_PAGE_PARAM* param)
 {
-    *region = OCR_PAGE_IMAGE{};
-    region->nBinHandle = img.nBinHandle;
-    region->nWidthByte = img.wWidthByte;
-    region->nHeight = img.wHeight;
-    region->nResolution = GetImageResolution(&img);
-    *param = OCR_PAGE_PARAM{};
-    return InitBlockParam(region->nResolution, 8 * img.wWidthByte, img.wHeight, param) == 1;
+    return seg_region_of_page(&img, region, param) == 1;
 }
 
 // Sorts a labelling result into the block's lists with the present height and

@@ -14,7 +14,6 @@
 #include <vector>
 
 // The multiple-line check is a further step of line post-processing.
-extern "C" int check_multiple_line(OCR_SUBBLOCK* subBlock) __attribute__((weak));
 
 namespace {
 
@@ -492,7 +491,7 @@ int Line_Post(OCR_PAGE_IMAGE* image, OCR_SUBBLOCK* subBlock, char flags)
         return -2;
     if (flags & 1)
         re_check_line(image, subBlock);
-    if ((flags & 2) && check_multiple_line)
+    if (flags & 2)
         check_multiple_line(subBlock);
     return 1;
 }

@@ -64,6 +64,25 @@ int reget_line_boundary(OCR_LINE* line);
 int dup_line(const OCR_LINE* first, OCR_LINE* holder);
 int free_line_list(OCR_LINE* holder);
 
+// Multiple-line check (Line_Post flag 2): every line of a horizontal or
+// vertical text window 1.5 times thicker than its present height is rebuilt
+// as the text lines it holds, in reading order; 1.
+int check_multiple_line(OCR_SUBBLOCK* subBlock);
+// Joins fragments (not nearly square, under 0.6 present heights) into their
+// nearest neighbour across the text; 1.
+int merge_small_word(char dir, seg_Word* first, int presentHigh, const OCR_PAGE_PARAM* param);
+// Splits the words after `holder` into runs along the text and regroups
+// their components (at most 50 runs a word); 1.
+int analysis_of_abnormal_word(char dir, seg_Word* holder, const OCR_PAGE_PARAM* param);
+// Positions (at most 10) of the text rows across the words, from a
+// projection of their centres of `length` entries, into *positions (resized
+// with OCR_realloc) and *count; 1, or -1 when memory fails (unchanged).
+int get_word_line_profile(char dir, seg_Word* first, int** positions, int* count, int threshold, int length);
+// Joins the lines after `holder` that continue one another, then orders them.
+int sort_line(OCR_LINE* holder, char dir, int tolerance, const OCR_PAGE_PARAM* param);
+int is_merge_line(const OCR_LINE* a, const OCR_LINE* b, char dir, int along, int across);
+int is_swap_line(const OCR_LINE* a, const OCR_LINE* b, char dir, int tolerance);
+
 #ifdef __cplusplus
 }
 #endif

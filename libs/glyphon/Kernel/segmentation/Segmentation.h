@@ -212,6 +212,10 @@ int comp_rotate_component_in_paper(float* angle, OCR_BLOCK* block);
 // ---------------------------------------------------------------------------
 // Document skew and rotation.
 
+// The region image record of a page image and its page parameters (from
+// its resolution and 8 x its row bytes); 1, or -1 when the parameters
+// cannot be set.
+int seg_region_of_page(const PAGEIMG* img, OCR_PAGE_IMAGE* region, OCR_PAGE_PARAM* param);
 int CalRegionSkewAngle(PAGEINFO* page, const OCR_COORDINATE* rect, float* angle, int mode);
 int CalRegionSkewAngleByProjection(PAGEINFO* page, const OCR_COORDINATE* rect, float* angle);
 int GetSkewAngleByProjection(const seg_component* first, float* angle);
@@ -277,6 +281,45 @@ int seg_table(OCR_BLOCK* table);
 int accumulate_direction_of_word(const seg_Word* word, int* widthSum, int* heightSum);
 int reput_word_cpnt_to_blk_sblk(seg_Word* word, OCR_BLOCK* block, int state);
 int distribute_word_cpnt_to_sblk(seg_Word* word, OCR_SUBBLOCK* sblk);
+
+// ---------------------------------------------------------------------------
+// Orientation and code page.
+
+// The language-detection engine the vote reads components through. Scores
+// are per orientation (0 as scanned, then one, two and three quarter turns),
+// higher is better; code-page bits 1 Big5, 2 GB, 4 JIS, 8 KSC, 16 Latin;
+// `unsure` is set only with a non-zero code page. A null entry is an engine
+// that is not linked in.
+typedef struct SEG_LD_ENGINE {
+    int (*init_LD_eng)(int languageSet, const char* folder);
+    int (*term_LD_eng)(void);
+    void (*reset_bonus_system_of_RCIFD)(void);
+    void (*get_bonus_from_of_RCIFD)(int* top, int* right, int* bottom, int* left);
+    int (*recognize_component_in_four_direction)(OCR_PAGE_IMAGE* image, seg_component* component, int* top,
+                                                 int* right, int* bottom, int* left, int* codePage, int* unsure);
+} SEG_LD_ENGINE;
+const SEG_LD_ENGINE* SegLanguageDetector(void);
+// Swaps the engine table; null restores the engine linked into the program.
+void SegSetLanguageDetector(const SEG_LD_ENGINE* table);
+
+enum { SEG_CPNT_NO_VOTE = 0x100, SEG_EXTRA_INFORMATION_SIZE = 4096 };
+extern char ExtraInformation[SEG_EXTRA_INFORMATION_SIZE]; // the last vote's counts
+
+int InitOrientationAndCodePageSystem(int languageSet, const char* folder);
+int TermOrientationAndCodePageSystem(void);
+// Votes on samples of 200, 400, 600 and 800 components until one decides,
+// needs no sampling, or fails. Orientation 0..3 or -1 undecided; code page
+// 1, 2, 4, 8, 16 or 0. 1, or the extraction's failure (-1, -2).
+int CalOrientationAndCodePageOfImage(PAGEINFO* page, int strict, int* orientation, int* codePage);
+int CalculateOrientationAndCodePage(PAGEINFO* page, int strict, int sampleSize, int* orientation, int* codePage,
+                                    int* sampled);
+// Marks with SEG_CPNT_NO_VOTE the components of cpnt_list that cannot tell
+// anything, then all but every k-th of the rest (k = rest / sampleSize > 1).
+int sampling_necessary_components(OCR_BLOCK* block, const OCR_PAGE_PARAM* param, int sampleSize, int* sampled);
+int get_active_cpnt_cnt(const seg_component* first);
+int AccumulateCpntCodePage(int codePage, int32_t* accumulator);
+int GetCodePageFromAccumulateor(const int32_t* main, const int32_t* second);
+int GetExtraInformationOfOrientation(char* text);
 
 // ---------------------------------------------------------------------------
 // User-edited regions.
