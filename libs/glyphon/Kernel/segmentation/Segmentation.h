@@ -283,6 +283,20 @@ int reput_word_cpnt_to_blk_sblk(seg_Word* word, OCR_BLOCK* block, int state);
 int distribute_word_cpnt_to_sblk(seg_Word* word, OCR_SUBBLOCK* sblk);
 
 // ---------------------------------------------------------------------------
+// Typesetting merge of aligned windows.
+
+// Runs typeset with state 1024 for columns then rows (order != 0) or rows then
+// columns; 1, -1 when either fails (the second is not run after a failure).
+int sblk_typeset(int order, OCR_BLOCK* block);
+// Merges the windows of exactly `state` that line up in 0.1-inch bands
+// (direction 0 rows, 1 columns): the first of a band gets state | 128 and the
+// others' words. 1; -1 on exhausted memory, more than MAXWINDOWS windows or a
+// window without words that should take others (merges done stay).
+int typeset(int state, int direction, OCR_BLOCK* block);
+// Windows of state bit 128 take the windows lying inside them; 1 or -1.
+int recheck_typeset(OCR_BLOCK* block);
+
+// ---------------------------------------------------------------------------
 // Orientation and code page.
 
 // The language-detection engine the vote reads components through. Scores
