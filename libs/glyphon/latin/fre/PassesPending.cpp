@@ -12,19 +12,6 @@ int32_t FRE_Noise_recog(OCN_CHAR_IMAGE*, FRE_CHAR_STATE*, const int16_t*, OCN_CH
 int32_t FRE_Cut_recog(OCN_CHAR_IMAGE*, OCN_CHAR*, uint16_t, const int16_t*, uint16_t) { return 0; }
 int32_t FRE_classify(int32_t, int32_t, int32_t, FRE_CHAR_STATE*) { return 0; }
 void SaveRecogChar(OCN_CHAR_IMAGE*, FRE_CHAR_STATE*, OCN_CHAR*) {}
-int FRE_coll_feature(FRE_CHAR_STATE* state)
-{
-    if (state)
-        state->shape_key = -2;
-    return 0;
-}
-int FRE_coll_left(FRE_CHAR_STATE*, int16_t* left_value)
-{
-    if (left_value)
-        *left_value = 0;
-    return 0;
-}
-int FRE_coll_black_part(FRE_CHAR_STATE*) { return 0; }
 int FRE_hook_init(FRE_CHAR_STATE*) { return 0; }
 int FRE_upper_line_detect(FRE_CHAR_STATE*, int, int) { return 0; }
 

@@ -2,9 +2,12 @@
 // depth (1 or 8), the width and height (up to 96), the row stride (possibly
 // too small) and the pixels. The gap table, the ladders, the cleaning, the
 // row trimming, the gap bridging and the ink cropping must answer without
-// reading or writing outside a buffer; a stride too small is refused.
+// reading or writing outside a buffer; a stride too small is refused. The
+// primary features are collected in the normal and in the patch stage, and
+// the image goes through FRE_RecogChar in every mode.
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/fre/Fre.h"
+#include "libs/glyphon/latin/fre/FreFeatures.h"
 
 #include <cstdint>
 #include <algorithm>
@@ -45,6 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 FRE_white_entry_up_search(s, r, j);
                 FRE_white_entry_down_search(s, r, j);
             }
+        FRE_coll_feature(s);
+        s->pass_tag = 0x202;
+        s->patch_level = static_cast<int16_t>(1 + (size > 1 ? data[1] % 3 : 0));
+        s->patch_slack_small = 1;
+        s->patch_slack_mid = 2;
+        s->patch_slack_large = 3;
+        FRE_coll_feature(s);
+        s->pass_tag = 1;
+        FRE_coll_black_part(s);
         FRE_fax_low_quality_convert(s, size > 0 && (data[0] & 1));
         FRE_fax_low_quality_convert(s, 0);
         FRE_create_image_gap(s, s->width, 0, 0);
@@ -55,6 +67,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FRE_restruct_image_gap_tab(s, 0, s->height - 1);
     }
     FRE_free_state(s);
+
+    static bool started = false;
+    if (!started) {
+        DUVAD_mem_init_bank();
+        ocn_init_char();
+        started = true;
+    }
+    OCN_CHAR record{};
+    record.box = {0, 0, static_cast<int16_t>(width - 1), static_cast<int16_t>(height - 1)};
+    record.deskew_box = record.box;
+    record.lang_mask = OCN_LANG_ENGLISH;
+    const int16_t metrics[3] = {static_cast<int16_t>(height * 2 / 3), static_cast<int16_t>(height),
+                                static_cast<int16_t>(height)};
+    for (uint32_t mode = 0; mode <= 9; ++mode)
+        FRE_RecogChar(&image, &record, 0, metrics, 0, mode);
 
     OCN_CHAR_IMAGE out{};
     if (AdjustCharData(&image, &out, nullptr) == 1)
