@@ -24,6 +24,21 @@
 using namespace glyphon::testkit;
 using bench::bestMs;
 
+namespace {
+
+// A detection engine that reads nothing: every component scores for the page
+// standing as scanned (or for no orientation, so that every sample size is tried).
+int noCostScore = 1;
+int noCostRead(OCR_PAGE_IMAGE*, seg_component*, int* t, int* r, int* b, int* l, int* codePage, int*)
+{
+    *t = noCostScore;
+    *r = *b = *l = 0;
+    *codePage = 16;
+    return noCostScore;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
@@ -58,6 +73,20 @@ int main(int argc, char** argv)
     std::printf("page %d x %d pixels, %d words, %d components\n", tp->page.width, tp->page.height, tp->words,
                 components);
     std::printf("labelling: %.2f ms per page (best of %d)\n", label, runs);
+
+    const SEG_LD_ENGINE noCost{nullptr, nullptr, nullptr, nullptr, noCostRead};
+    SegSetLanguageDetector(&noCost);
+    for (int score : {1, 0}) {
+        noCostScore = score;
+        int orientation = 0, codePage = 0;
+        const double vote = bestMs(runs, [&] {
+            CalOrientationAndCodePageOfImage(bound.info.get(), 1, &orientation, &codePage);
+        });
+        std::printf("orientation vote (%s): %.2f ms per page, %.1f pages per second, %.2f times labelling; %s\n",
+                    score ? "decided at the first sample" : "undecided, all four sample sizes", vote, 1000.0 / vote,
+                    vote / label, ExtraInformation);
+    }
+    SegSetLanguageDetector(nullptr);
     std::printf("word skew: %.2f ms per page (best of %d), result %d, angle %.3f degrees (page turned 1.5)\n", skew,
                 runs, result, angle * 57.296);
 
