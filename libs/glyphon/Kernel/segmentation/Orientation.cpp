@@ -139,9 +139,7 @@ int CalculateOrientationAndCodePage(PAGEINFO* page, int strict, int sampleSize, 
     OCR_PAGE_PARAM param{};
     if (seg_region_of_page(&page->PageImg, &image, &param) != 1)
         return -2;
-    // The whole page; a width that fills the last byte ends at its last column.
-    const int right = std::min<int>(page->PageImg.wWidth, 8 * page->PageImg.wWidthByte - 1);
-    const OCR_COORDINATE rect{0, 0, right, page->PageImg.wHeight - 1};
+    const OCR_COORDINATE rect{0, 0, page->PageImg.wWidth, page->PageImg.wHeight - 1};
     OCR_BLOCK* block = block_alloc();
     if (!usable(block))
         return -1;
