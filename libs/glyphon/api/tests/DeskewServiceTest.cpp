@@ -3,6 +3,8 @@
 #include "libs/glyphon/api/DocumentStore.h"
 #include "libs/glyphon/api/EngineEntry.h"
 
+#include "libs/glyphon/Kernel/segmentation/Segmentation.h"
+#include "libs/glyphon/testkit/TextPage.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +320,151 @@ TEST_F(DeskewService, NothingMeasuredLeavesTheImageItself)
     EXPECT_EQ(RotateScanImage(image, 3, 0, 0, 0), image);
     ACC_qxZelRelease(image);
     EXPECT_EQ(measured.skewCalls, 0);
+}
+
+// Quarter turns of a one-bit page and of its glyph boxes, clockwise.
+glyphon::testkit::BitPage turnClockwise(const glyphon::testkit::BitPage& page, int quarters)
+{
+    const bool swap = quarters % 2 == 1;
+    glyphon::testkit::BitPage out(swap ? page.height : page.width, swap ? page.width : page.height);
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) {
+            if (!(page.bits[static_cast<size_t>(y) * page.rowBytes + x / 8] & (0x80 >> (x % 8))))
+                continue;
+            if (quarters == 1)
+                out.set(page.height - 1 - y, x);
+            else if (quarters == 2)
+                out.set(page.width - 1 - x, page.height - 1 - y);
+            else
+                out.set(y, page.width - 1 - x);
+        }
+    return out;
+}
+
+OCR_COORDINATE turnBox(const glyphon::testkit::GlyphBox& g, int width, int height, int quarters)
+{
+    if (quarters == 1)
+        return {height - 1 - g.bottom, g.left, height - 1 - g.top, g.right};
+    if (quarters == 2)
+        return {width - 1 - g.right, height - 1 - g.bottom, width - 1 - g.left, height - 1 - g.top};
+    return {g.top, width - 1 - g.right, g.bottom, width - 1 - g.left};
+}
+
+// The detection engine stand-in: a component lying within a glyph of the
+// page's truth reads upright in `upright`, anything else reads nowhere.
+struct Truth {
+    std::vector<OCR_COORDINATE> glyphs;
+    int upright = 0;
+    int matched = 0;
+};
+Truth truth;
+
+int truthRead(OCR_PAGE_IMAGE*, seg_component* c, int* t, int* r, int* b, int* l, int* codePage, int*)
+{
+    int* scores[] = {t, r, b, l};
+    for (int* s : scores)
+        *s = 0;
+    *codePage = 0;
+    for (const OCR_COORDINATE& g : truth.glyphs)
+        if (c->ox1 >= g.left - 2 && c->ox2 <= g.right + 2 && c->oy1 >= g.top - 2 && c->oy2 <= g.bottom + 2) {
+            *scores[truth.upright] = 10;
+            *codePage = 16;
+            ++truth.matched;
+            return 1;
+        }
+    return 0;
+}
+int truthInit(int, const char*) { return 1; }
+int truthTerm() { return 1; }
+
+QX_ZEL_TAG* colourOf(const glyphon::testkit::BitPage& page)
+{
+    QX_ZEL_TAG* image = nullptr;
+    EXPECT_EQ(ACC_qxZelCreate(&image, 8, page.width, page.height, 300, 300, nullptr), 0);
+    std::vector<uint8_t> row(static_cast<size_t>(page.width) * 4);
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            const bool ink = page.bits[static_cast<size_t>(y) * page.rowBytes + x / 8] & (0x80 >> (x % 8));
+            uint8_t* px = &row[static_cast<size_t>(x) * 4];
+            px[0] = 0;
+            px[1] = px[2] = px[3] = ink ? 0 : 255;
+        }
+        ACC_qxZelPutHorLine(image, 0, page.width - 1, y, row.data());
+    }
+    return image;
+}
+
+// Share of the upright page's ink found at the same place in the image
+// (best of shifts up to 2 pixels), in percent; 0 when the sizes differ.
+double sameInk(const glyphon::testkit::BitPage& page, QX_ZEL_TAG* image)
+{
+    if (!image || image->width != page.width || image->height != page.height)
+        return 0;
+    std::vector<std::vector<bool>> dark(static_cast<size_t>(page.height));
+    std::vector<uint8_t> row(static_cast<size_t>(page.width) * 4);
+    for (int y = 0; y < page.height; ++y) {
+        ACC_qxZelGetHorLine(image, 0, page.width - 1, y, row.data());
+        dark[static_cast<size_t>(y)].resize(static_cast<size_t>(page.width));
+        for (int x = 0; x < page.width; ++x)
+            dark[static_cast<size_t>(y)][static_cast<size_t>(x)] = row[static_cast<size_t>(x) * 4 + 2] < 128;
+    }
+    double best = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            long long ink = 0, found = 0;
+            for (int y = 0; y < page.height; ++y)
+                for (int x = 0; x < page.width; ++x) {
+                    if (!(page.bits[static_cast<size_t>(y) * page.rowBytes + x / 8] & (0x80 >> (x % 8))))
+                        continue;
+                    ++ink;
+                    const int u = x + dx, v = y + dy;
+                    found += u >= 0 && v >= 0 && u < page.width && v < page.height &&
+                             dark[static_cast<size_t>(v)][static_cast<size_t>(u)];
+                }
+            best = std::max(best, ink ? 100.0 * static_cast<double>(found) / static_cast<double>(ink) : 0.0);
+        }
+    return best;
+}
+
+// Pages turned by quarter turns: the vote over the page's own components,
+// read by a stand-in that knows the kit's truth, makes the service turn each
+// page back upright.
+TEST_F(DeskewService, TurnedPagesAreTurnedBack)
+{
+    using namespace glyphon::testkit;
+    TextOptions o;
+    o.font = Font::LiberationSerif;
+    o.pointSize = 12;
+    o.width = 700;
+    o.height = 500;
+    o.margin = 40;
+    auto upright = renderText(sampleParagraph(60, 5), o);
+    ASSERT_TRUE(upright) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
+    const OCR_DESKEW_DETECTORS real{CalRegionSkewAngle, InitOrientationAndCodePageSystem,
+                                    CalOrientationAndCodePageOfImage, TermOrientationAndCodePageSystem};
+    OCR_SetDeskewDetectors(&real);
+    const SEG_LD_ENGINE stand{truthInit, truthTerm, nullptr, nullptr, truthRead};
+    SegSetLanguageDetector(&stand);
+    // The orientation in which each turned page reads upright: the one the
+    // service turns back by the opposite quarter turn.
+    const std::pair<int, int> turns[] = {{1, 3}, {2, 2}, {3, 1}};
+    for (auto [quarters, orientation] : turns) {
+        SCOPED_TRACE(quarters);
+        truth = Truth{};
+        truth.upright = orientation;
+        for (const GlyphBox& g : upright->glyphs)
+            truth.glyphs.push_back(turnBox(g, upright->page.width, upright->page.height, quarters));
+        testing::internal::CaptureStdout();
+        DUDOInit(3);
+        QX_ZEL_TAG* turnedBack = RotateScanImage(colourOf(turnClockwise(upright->page, quarters)), 3, 0, 1, 0);
+        DUDOTerm();
+        testing::internal::GetCapturedStdout();
+        ASSERT_NE(turnedBack, nullptr);
+        EXPECT_GT(truth.matched, 50);
+        EXPECT_GT(sameInk(upright->page, turnedBack), 95.0);
+        ACC_qxZelRelease(turnedBack);
+    }
+    SegSetLanguageDetector(nullptr);
 }
 
 }  // namespace
