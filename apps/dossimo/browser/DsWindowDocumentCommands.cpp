@@ -151,6 +151,7 @@ void DsWindowController::bindDocumentCommands() {
       {"openInFinder:", &DsWindowController::openInFinder},
       {"doTrigly:", &DsWindowController::doTrigly},
       {"openFileWithOther:", &DsWindowController::openFileWithOther},
+      {"doLinkToCorvane:", &DsWindowController::doLinkToCorvane},
   };
   for (const auto& [method, call] : calls) b.bind(T::windowController, method, [this, call](auto) { (this->*call)(); });
   b.bind(T::windowController, "formDispatchingAction:",

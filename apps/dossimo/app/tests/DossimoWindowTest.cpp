@@ -25,9 +25,12 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <functional>
 #include <cstdlib>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 extern char** environ;
@@ -383,6 +386,65 @@ TEST_F(DossimoWindowTest, TheGridShowsEachPictureInItsCellInOrder) {
     worst = std::max(worst, d);
   }
   RecordProperty("worstDeltaE", std::to_string(worst));
+  EXPECT_EQ(quit(), 0);
+}
+
+TEST_F(DossimoWindowTest, OCRFromTheMenuHandsTheItemToTheViewerAndTheWindowComesBack) {
+  // A private prefix whose bin/ holds a stand-in viewer (a listener of its
+  // signature in its own process); share/ and lib/ are the build's.
+  const std::string prefix = sandbox.path("prefix");
+  suite::files::makeFolders(prefix + "/bin");
+  ASSERT_EQ(::symlink((suite::test::buildDir() + "/share").c_str(), (prefix + "/share").c_str()), 0);
+  ASSERT_EQ(::symlink((suite::test::buildDir() + "/lib").c_str(), (prefix + "/lib").c_str()), 0);
+  const std::string log = sandbox.path("viewer.log");
+  sandbox.write("prefix/bin/Vistrel", "#!/bin/sh\nexec '" + suite::test::buildDir() +
+                                          "/bin/aelisten' --count 2 --seconds 60 vTrL > '" + log + "'\n");
+  ::chmod((prefix + "/bin/Vistrel").c_str(), 0755);
+  const std::string lib = env.myDossimoFolder().substr(sandbox.root().size() + 1);
+  QImage picture(64, 48, QImage::Format_RGB32);
+  picture.fill(QColor(200, 40, 40));
+  sandbox.write(lib + "/page.png", "");
+  const std::string page = sandbox.path(lib + "/page.png");
+  ASSERT_TRUE(picture.save(QString::fromStdString(page), "PNG"));
+  ::setenv("SUITE_PREFIX", prefix.c_str(), 1);
+  start();
+  ::unsetenv("SUITE_PREFIX");
+  ASSERT_EQ(hook({"idle"}), "idle");
+  ASSERT_EQ(hook({"cellclick", "0"}), "ran");
+  const QImage before = grab("before.png");
+  const QJsonObject frame = state()["frame"].toObject();
+  ASSERT_EQ(hook({"menu", "performeOCR:"}), "ran");
+
+  // The window hides once the launched viewer serves; the viewer has the page with YES.
+  const auto waitFor = [&](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+  };
+  ASSERT_TRUE(waitFor([&] { return !state()["visible"].toBool(); }));
+  ASSERT_TRUE(waitFor([&] { return suite::test::readAll(log).find("'vTrL'/'vTrL'") != std::string::npos; }));
+  const std::string got = suite::test::readAll(log);
+  EXPECT_NE(got.find("\"" + page + "\""), std::string::npos) << got;
+  EXPECT_NE(got.find("true"), std::string::npos) << got;
+  plist::Value status;
+  ASSERT_EQ(plist::readFile(env.dsCurrentWindowStatusFile(), status), plist::Status::ok);
+  EXPECT_EQ(status.get<plist::Dict>()->real("Width"), frame["width"].toDouble());
+  EXPECT_EQ(status.get<plist::Dict>()->real("Height"), frame["height"].toDouble());
+
+  // The viewer ends (its second event); the poller shows the window again.
+  EXPECT_EQ(ev::sendEvent(ev::AppleEvent::make(ev::fourCC("vTrL"), ev::fourCC("vTrL"), ev::Descriptor::list())), noErr);
+  ASSERT_TRUE(suite::process::waitUntilGone(ev::fourCC("vTrL"), std::chrono::seconds(20)));
+  const auto gone = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waitFor([&] { return state()["visible"].toBool(); }));
+  RecordProperty("shownAfterViewerExitMs",
+                 std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gone).count()));
+  const QImage after = grab("after.png");
+  ASSERT_EQ(after.size(), before.size());
+  int differing = 0;
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x) differing += after.pixel(x, y) != before.pixel(x, y);
+  EXPECT_LE(differing, after.width() * after.height() / 1000) << differing;
   EXPECT_EQ(quit(), 0);
 }
 

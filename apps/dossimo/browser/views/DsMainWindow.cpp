@@ -2,6 +2,7 @@
 
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/browser/views/DsContentTabWidget.h"
+#include "apps/dossimo/browser/views/DsMainToolbar.h"
 #include "apps/dossimo/browser/views/DsSplitView.h"
 #include "apps/dossimo/browser/views/DsThumbnailSlider.h"
 #include "apps/dossimo/browser/views/DsViewResources.h"
@@ -10,6 +11,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QProgressBar>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -78,10 +82,9 @@ DsMainWindow::DsMainWindow(DsWindowController& controller, std::function<void()>
   toolbar_->setMovable(false);
   auto* slider = new DsThumbnailSlider(toolbar_);
   slider->setMaximumWidth(120);
-  slider->setAction([&controller](double value) {
-    if (DsTabViewController* c = controller.tabViewController()) c->scaleCellByValue(value);
-  });
+  slider->setAction([&controller](double value) { controller.actionToSlider(value); });
   toolbar_->addWidget(slider);
+  toolbarItems_ = std::make_unique<DsMainToolbar>(*toolbar_, controller);
 
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);
@@ -259,6 +262,54 @@ void DsMainWindow::showWindow(bool show) {
   } else {
     hide();
   }
+}
+
+void DsMainWindow::setSwitchViewSegment(int segment) {
+  if (toolbarItems_) toolbarItems_->setSwitchViewSegment(segment);
+}
+
+void DsMainWindow::setScaleSlider(const DsScaleSlider& s) {
+  DsThumbnailSlider* slider = toolbar_ ? toolbar_->findChild<DsThumbnailSlider*>() : nullptr;
+  if (!slider) return;
+  slider->setDoubleMaximum(s.maximum);
+  slider->setDoubleValue(s.value);
+}
+
+void DsMainWindow::setToolbarItemEnabled(const std::string& identifier, bool enabled) {
+  if (toolbarItems_) toolbarItems_->setItemEnabled(identifier, enabled);
+}
+
+void DsMainWindow::setToolbarDisplayMode(int mode) {
+  if (toolbarItems_) toolbarItems_->setDisplayMode(mode);
+}
+
+void DsMainWindow::showOCRPanel(std::function<void()> onCancel) {
+  ocrCancel_ = std::move(onCancel);
+  if (!ocrPanel_) {
+    ocrPanel_ = new QDialog(this);
+    ocrPanel_->setObjectName("OCRWaitPanel");
+    ocrPanel_->setWindowModality(Qt::ApplicationModal);
+    auto* column = new QVBoxLayout(ocrPanel_);
+    column->addWidget(new QLabel(dsLocalized("OCRWaitPanel.Message"), ocrPanel_));
+    auto* indicator = new QProgressBar(ocrPanel_);
+    indicator->setObjectName("OCRIndicator");
+    indicator->setRange(0, 0);  // indeterminate
+    column->addWidget(indicator);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, ocrPanel_);
+    column->addWidget(buttons);
+    // Cancel and the window's close box both forget the request.
+    connect(ocrPanel_, &QDialog::rejected, this, [this] {
+      if (auto cancel = std::exchange(ocrCancel_, {})) cancel();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, ocrPanel_, &QDialog::reject);
+  }
+  // Modal for the application without a nested event loop: events keep arriving.
+  ocrPanel_->show();
+}
+
+void DsMainWindow::closeOCRPanel() {
+  ocrCancel_ = {};
+  if (ocrPanel_) ocrPanel_->hide();
 }
 
 bool DsMainWindow::isToolbarVisible() const { return toolbar_ && !toolbar_->isHidden(); }

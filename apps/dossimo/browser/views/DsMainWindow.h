@@ -15,7 +15,9 @@
 #include <memory>
 #include <string>
 
+class DsMainToolbar;
 class DsSplitView;
+class QDialog;
 class DsWindowController;
 class QAction;
 class QLabel;
@@ -55,6 +57,12 @@ class DsMainWindow : public QMainWindow, public DsMainWindowView {
   void setStatusLine(const std::string& text) override;
   void showFolder(const std::string& folder) override;
   DsProgressPresenter& progressPresenter() override { return progressSheet_; }
+  void setSwitchViewSegment(int segment) override;
+  void setScaleSlider(const DsScaleSlider& slider) override;
+  void setToolbarItemEnabled(const std::string& identifier, bool enabled) override;
+  void setToolbarDisplayMode(int mode) override;
+  void showOCRPanel(std::function<void()> onCancel) override;
+  void closeOCRPanel() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -70,6 +78,9 @@ class DsMainWindow : public QMainWindow, public DsMainWindowView {
   DsSplitView* leftSplit_ = nullptr;
   DsSplitView* rightSplit_ = nullptr;
   QToolBar* toolbar_ = nullptr;
+  std::unique_ptr<DsMainToolbar> toolbarItems_;
+  QDialog* ocrPanel_ = nullptr;
+  std::function<void()> ocrCancel_;
   QLabel* info_ = nullptr;
   QToolButton* paletteButton_ = nullptr;
   QToolButton* folderSegment_ = nullptr;

@@ -4,6 +4,8 @@
 // made again at the new cell size.
 #pragma once
 
+#include "apps/dossimo/browser/DsToolbar.h"
+
 #include <QSlider>
 
 #include <functional>
@@ -27,7 +29,7 @@ class DsThumbnailSlider : public QSlider {
   // Thumbnails keep their size when the value lies less than 0.02 below
   // the maximum: the last step of a drag does not flip the view into
   // fit-to-page mode by accident.
-  static bool scalesTo(double value, double maximum) { return !((maximum - value) * 100 < 2); }
+  static bool scalesTo(double value, double maximum) { return DsToolbar::sliderScalesTo(value, maximum); }
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
