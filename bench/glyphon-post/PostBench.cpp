@@ -6,15 +6,17 @@
 // characters (longest match) and the share of adjacent pairs the post table
 // connects.
 //
-//   glyphon_post_bench [dbase folder]   (default: the build's share/glyphon/dbase)
+//   glyphon_post_bench [prefix]   (default: the build folder)
 #include "libs/glyphon/Kernel/CodeConvert.h"
+#include "libs/glyphon/Kernel/DatabaseControl.h"
 #include "libs/glyphon/Kernel/Post/Post.h"
-#include "libs/glyphon/api/KernelSdk.h"
+#include "libs/glyphon/api/DeskewService.h"
 #include "libs/glyphon/api/KernelServices.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iconv.h>
@@ -36,6 +38,7 @@ struct Set {
     const char* common;
     const char* iconvName;
     const char* sample; // UTF-8
+    int16_t language;   // DUDOInit's language
     std::vector<std::string> texts; // gzip files of held-out text
 };
 
@@ -104,21 +107,30 @@ bool isCjk(int page, uint16_t c)
 
 } // namespace
 
+// The services reach the classifier and the checker by weak reference: name
+// them here so that the static link brings them in.
+int (*const volatile kLinked[])(OCR_DBS_CTRL*) = {init_recognizing_system, init_oecr_system};
+
 int main(int argc, char** argv)
 {
-    const std::string dbase = argc > 1 ? argv[1] : std::string(DEFAULT_PREFIX) + "/share/glyphon/dbase";
+    const std::string prefix = argc > 1 ? argv[1] : DEFAULT_PREFIX;
+    ::setenv("SUITE_PREFIX", prefix.c_str(), 1);
+    const std::string dbase = prefix + "/share/glyphon/dbase";
     Set sets[4] = {
-        {"big5", "dudo", "pccrcomm", "BIG5", "\xE4\xB8\xAD\xE5\x9C\x8B", files("/usr/share/man/zh_TW/man1", 400)},
-        {"gb", "pscr", "pscrcomm", "GB2312", "\xE4\xB8\xAD\xE5\x9B\xBD", files("/usr/share/man/zh_CN/man1", 400)},
-        {"jis", "pjcr", "pjcrcomm", "SHIFT_JIS", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", files("/usr/share/man/ja/man1", 400)},
-        {"ksc", "pkcr", "pkcrcomm", "EUC-KR", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", {"/usr/share/doc/debian/FAQ/debian-faq.ko.txt.gz"}},
+        {"big5", "dudo", "pccrcomm", "BIG5", "\xE4\xB8\xAD\xE5\x9C\x8B", 11, files("/usr/share/man/zh_TW/man1", 400)},
+        {"gb", "pscr", "pscrcomm", "GB2312", "\xE4\xB8\xAD\xE5\x9B\xBD", 12, files("/usr/share/man/zh_CN/man1", 400)},
+        {"jis", "pjcr", "pjcrcomm", "SHIFT_JIS", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 10, files("/usr/share/man/ja/man1", 400)},
+        {"ksc", "pkcr", "pkcrcomm", "EUC-KR", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", 13, {"/usr/share/doc/debian/FAQ/debian-faq.ko.txt.gz"}},
     };
     for (int page = 0; page < 4; ++page) {
         Set& s = sets[page];
         const std::string common = dbase + "/" + s.common + "/";
-        // Load time of the databases, with the post-processor's data and without.
-        double with = 0, without = 0;
-        for (int pass = 0; pass < 2; ++pass) {
+        // Start-up time of the engine (DUDOInit: the databases of the
+        // language), with the post-processor's data and without it.
+        // Best of three each, alternating, so that neither side pays for cold caches alone.
+        double with = 1e9, without = 1e9;
+        for (int round = 0; round < 6; ++round) {
+            const int pass = 1 - round % 2;
             OCR_KERNEL_SERVICES services = *OCR_KernelServices();
             if (pass == 1) {
                 services.PostInit = nullptr;
@@ -126,16 +138,14 @@ int main(int argc, char** argv)
                 services.PostClose = nullptr;
                 OCR_SetKernelServices(&services);
             }
-            OCR_DBS_CTRL ctrl{};
-            std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s/%s/", dbase.c_str(), s.recog);
-            std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s", common.c_str());
             const auto start = std::chrono::steady_clock::now();
-            const int loaded = DUDO_load_database(DUDO_SAME_AS_CODEPAGE, &ctrl, 1);
-            (pass == 0 ? with : without) = since(start) * 1000;
-            DUDO_free_database_and_working_buffer();
+            const int loaded = DUDOInit(s.language);
+            double& best = pass == 0 ? with : without;
+            best = std::min(best, since(start) * 1000);
+            DUDOTerm();
             OCR_SetKernelServices(nullptr);
             if (loaded != 1)
-                std::printf("%s: DUDO_load_database answered %d\n", s.name, loaded);
+                std::printf("%s: DUDOInit answered %d\n", s.name, loaded);
         }
 
         SetCodeParameter(page, page);
@@ -150,7 +160,7 @@ int main(int argc, char** argv)
         std::printf("%s: PostLoad %d (%.1f ms), kana.tri %s, rows %d/%d/%d, %s %s, %d similar groups\n", s.name, post,
                     postMs, fTri ? "open" : "closed", Post_PostCnct.nRows, Post_SimCnct.nRows, Post_CnfuCnct.nRows,
                     s.sample, FindZirkBin(pParamP_All, sample.c_str()) ? "found" : "NOT FOUND", similar_no);
-        std::printf("%s: DUDO_load_database %.1f ms with post data, %.1f ms without, ratio %.2f\n", s.name, with,
+        std::printf("%s: DUDO_load_database (DUDOInit) %.1f ms with post data, %.1f ms without, ratio %.2f\n", s.name, with,
                     without, without > 0 ? with / without : 0);
 
         // Held-out text.

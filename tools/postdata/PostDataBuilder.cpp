@@ -216,6 +216,54 @@ bool toSimplified(const std::string& workFolder, std::vector<Entry>& entries, st
     return true;
 }
 
+// The dictionary stores Hangul as conjoining jamo: compose each leading
+// consonant, vowel and optional trailing consonant into its syllable.
+std::string composeHangul(const std::string& utf8)
+{
+    std::vector<uint32_t> cps;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<uint8_t>(utf8[i]);
+        const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        uint32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
+        for (int k = 1; k < n && i + static_cast<size_t>(k) < utf8.size(); ++k)
+            cp = (cp << 6) | (static_cast<uint8_t>(utf8[i + static_cast<size_t>(k)]) & 0x3F);
+        cps.push_back(cp);
+        i += static_cast<size_t>(n);
+    }
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < cps.size(); ++i) {
+        const uint32_t l = cps[i];
+        if (l >= 0x1100 && l <= 0x1112 && i + 1 < cps.size() && cps[i + 1] >= 0x1161 && cps[i + 1] <= 0x1175) {
+            uint32_t syllable = 0xAC00 + ((l - 0x1100) * 21 + (cps[i + 1] - 0x1161)) * 28;
+            ++i;
+            if (i + 1 < cps.size() && cps[i + 1] >= 0x11A8 && cps[i + 1] <= 0x11C2)
+                syllable += cps[++i] - 0x11A7;
+            out.push_back(syllable);
+        } else {
+            out.push_back(l);
+        }
+    }
+    std::string text;
+    for (uint32_t cp : out) {
+        if (cp < 0x80) {
+            text += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            text += static_cast<char>(0xC0 | (cp >> 6));
+            text += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            text += static_cast<char>(0xE0 | (cp >> 12));
+            text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | (cp >> 18));
+            text += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return text;
+}
+
 bool readKorean(const std::string& root, std::vector<Entry>& entries, std::string& error)
 {
     const std::string dic = (fs::path(root) / "usr/share/hunspell/ko.dic").string();
@@ -228,7 +276,7 @@ bool readKorean(const std::string& root, std::vector<Entry>& entries, std::strin
     }
     for (size_t i = 1; i < stems.size(); ++i)
         if (const std::string w = stems[i].substr(0, stems[i].find('/')); !w.empty())
-            entries.push_back({w, false});
+            entries.push_back({composeHangul(w), false});
     for (const std::string& line : hanjaLines) {
         if (line.empty() || line[0] == '#')
             continue;

@@ -18,15 +18,14 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-File openRead(const char* path) { return File(std::fopen(path, "rb")); }
-
-long fileLength(FILE* f)
+// The open file and its length; a null file when it cannot be opened or measured.
+File openRead(const char* path, long& length)
 {
-    if (std::fseek(f, 0, SEEK_END) != 0)
-        return -1;
-    const long n = std::ftell(f);
-    std::rewind(f);
-    return n;
+    File f(std::fopen(path, "rb"));
+    if (!f || std::fseek(f.get(), 0, SEEK_END) != 0 || (length = std::ftell(f.get())) < 0)
+        return nullptr;
+    std::rewind(f.get());
+    return f;
 }
 
 } // namespace
@@ -48,11 +47,9 @@ int LzGetFileInformation(const char* path, uint32_t* size, int* method)
 {
     if (!path || !size || !method)
         return 0;
-    File f = openRead(path);
+    long length = 0;
+    File f = openRead(path, length);
     if (!f)
-        return 0;
-    const long length = fileLength(f.get());
-    if (length < 0)
         return 0;
     uint8_t header[LZ_HEADER_SIZE] = {};
     const size_t got = std::fread(header, 1, sizeof header, f.get());
@@ -75,11 +72,9 @@ int LZReadData(const char* path, uint8_t* buffer, uint32_t size, int method)
 {
     if (!path || !buffer || (method != LZ_METHOD_NONE && method != LZ_METHOD_SZDD))
         return 0;
-    File f = openRead(path);
+    long length = 0;
+    File f = openRead(path, length);
     if (!f)
-        return 0;
-    const long length = fileLength(f.get());
-    if (length < 0)
         return 0;
     if (method == LZ_METHOD_NONE)
         return std::fread(buffer, 1, size, f.get()) == size ? 1 : 0;

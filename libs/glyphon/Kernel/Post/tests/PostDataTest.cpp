@@ -82,7 +82,8 @@ TEST(PostLzReader, Cases)
 // ---------------------------------------------------------------------------
 // Word dictionary
 
-class PostDictionary : public suite::test::SandboxTest {
+// The post-processor named on the sandbox for the GB code page.
+class PostFolder : public suite::test::SandboxTest {
 protected:
     void SetUp() override
     {
@@ -96,13 +97,17 @@ protected:
         PostClose();
         SandboxTest::TearDown();
     }
+    std::string folder_;
+};
+
+class PostDictionary : public PostFolder {
+protected:
     _TypeDefLoadZirkBinParam* load(const std::string& block, bool compressed = true)
     {
         const std::string file = scrambled(block);
         sandbox.write("d.bin", compressed ? szddLiterals(file) : file);
         return LoadZirkBin("d.bin");
     }
-    std::string folder_;
 };
 
 TEST_F(PostDictionary, LoadsAndFindsFullWidthWords)
@@ -252,22 +257,7 @@ TEST(PostMapping, Cases)
 // ---------------------------------------------------------------------------
 // Tables
 
-class PostTables : public suite::test::SandboxTest {
-protected:
-    void SetUp() override
-    {
-        SandboxTest::SetUp();
-        SetCodeParameter(1, 1);
-        folder_ = sandbox.root() + "/";
-        PostInit(folder_.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        PostClose();
-        SandboxTest::TearDown();
-    }
-    std::string folder_;
-};
+using PostTables = PostFolder;
 
 TEST_F(PostTables, ConnectionRows)
 {
