@@ -1,0 +1,115 @@
+// Speed of character cutting on an A4 300-dpi page of Chinese text (10.5 pt,
+// Droid Sans Fallback): the page is segmented into sub-blocks and lines, then
+// every text sub-block is cut as Chinese text. Both are printed in pages per
+// second, with their ratio.
+//
+//   glyphon_cutting_bench [runs]
+#include "bench/common/BestTime.h"
+#include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/cutting/Cutting.h"
+#include "libs/glyphon/Kernel/segmentation/Lines.h"
+#include "libs/glyphon/Kernel/segmentation/Segmentation.h"
+#include "libs/glyphon/testkit/TextPage.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace glyphon::testkit;
+
+namespace {
+
+const char* const kText = "我们在中国的大学生都说学习很重要，他们每天早上六点起来读书。这个城市有很多新的高楼，"
+                          "人们的生活也越来越好了。明天我和朋友要去看电影，然后一起吃饭。";
+
+// Block analysis of the page as one region, every sub-block cut into lines
+// and its lines re-checked; text sub-blocks get the data type of Chinese text.
+OCR_BLOCK* segment(OCR_PAGE_IMAGE* image, int w, int h, int* lines)
+{
+    OCR_RECTANGLE region{};
+    region.coord = {0, 0, w - 1, h - 1};
+    set_attribute(OCR_ATTR_TYPE, region.attri, 1);
+    OCR_PAGE_PARAM pp{};
+    InitBlockParam(300, w, h, &pp);
+    OCR_BLOCK* head = nullptr;
+    if (CreateBlockHead(1, &region, &head, nullptr, &pp) != 1)
+        return nullptr;
+    seg_image_to_block(image, &head, 1);
+    *lines = 0;
+    for (OCR_BLOCK* b = head; b; b = b->lpNext)
+        for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext) {
+            OCR_LINE* first = nullptr;
+            seg_cut_line(image, s, &first);
+            Line_Post(image, s, 1);
+            set_attribute(OCR_ATTR_DATA_TYPE, s->attri, 71);
+            for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
+                ++*lines;
+        }
+    return head;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += kText;
+    TextOptions o;
+    o.font = Font::DroidSansFallback;
+    o.pointSize = 10.5;
+    auto tp = renderText(text, o);
+    if (!tp) {
+        std::fprintf(stderr, "Droid Sans Fallback is not installed\n");
+        return 1;
+    }
+    mem_init_bank();
+    init_blocking_system();
+    init_lining_system();
+    init_charing_system();
+    BoundPage bound(tp->page, 300);
+    const int w = tp->page.width, h = tp->page.height;
+
+    int lines = 0;
+    const double seg = bench::bestMs(runs, [&] {
+        if (OCR_BLOCK* head = segment(&bound.image, w, h, &lines))
+            close_blocking_per_image(head);
+    });
+    // Cutting consumes the lines' components: each run cuts a freshly
+    // segmented page, and only the cutting is timed.
+    double cut = 1e300;
+    int cells = 0;
+    for (int r = 0; r < runs; ++r) {
+        OCR_BLOCK* head = segment(&bound.image, w, h, &lines);
+        if (!head)
+            break;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (OCR_BLOCK* b = head; b; b = b->lpNext)
+            for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
+                if (s->nKind == OCR_DIR_HORIZONTAL || s->nKind == OCR_DIR_VERTICAL)
+                    cut_char_of_subblock(&bound.image, s, CCH_GB);
+        const auto t1 = std::chrono::steady_clock::now();
+        cut = std::min(cut, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        cells = 0;
+        for (OCR_BLOCK* b = head; b; b = b->lpNext)
+            for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
+                for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
+                    for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext)
+                        ++cells;
+        close_blocking_per_image(head);
+    }
+    std::printf("page %d x %d pixels, %zu glyphs, %d lines, %d cells\n", w, h, tp->glyphs.size(), lines, cells);
+    std::printf("segmentation + lines: %.2f ms per page, %.1f pages per second (best of %d)\n", seg, 1000.0 / seg, runs);
+    std::printf("character cutting: %.2f ms per page, %.1f pages per second (best of %d)\n", cut, 1000.0 / cut, runs);
+    std::printf("cutting runs %.2f times as fast as segmentation + lines\n", seg / cut);
+    close_charing_system();
+    close_lining_system();
+    close_blocking_system();
+    mem_close_bank();
+    return 0;
+}
