@@ -22,9 +22,11 @@ int pieces(const OCR_CHAR* ch)
     return code > -128 && code < -32 ? 17 : 1;
 }
 
+// A certain wall added, and at least a certain wall kept: a wall that
+// wraps past 127 comes back as 16.
 void raiseWall(OCR_CHAR* ch)
 {
-    glyphon::cutting::addWall(ch->cWall, cch_wsp_create_wall);
+    ch->cWall = static_cast<int8_t>(static_cast<uint8_t>(ch->cWall + cch_wsp_create_wall));
     ch->cWall = std::max<int8_t>(ch->cWall, cch_wsp_create_wall);
 }
 

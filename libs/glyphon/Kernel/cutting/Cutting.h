@@ -133,6 +133,38 @@ int remove_null_character(OCR_LINE* line);
 int set_font_face_to_each_char(OCR_SUBBLOCK* subBlock);
 int reset_LeftWall(OCR_LINE* line);
 
+// --- Wall scores -----------------------------------------------------------
+// Bounds, relative to the character size, of a character joined from two
+// and from three pieces (set by get_parameter_for_fixcut).
+extern double W2LB, W2UB, W3LB, W3UB;
+// 1 for a single-byte code whose shape is easily confused.
+extern uint8_t uncertainty[128];
+
+int check_wall_by_merged_property(OCR_LINE* line, AVG_PARA* avg);
+int check_wall_by_english_word(OCR_LINE* line, AVG_PARA* avg);
+int check_wall_by_gap_between_char(OCR_LINE* line, AVG_PARA* avg);
+int check_wall_by_pitch_between_char(OCR_LINE* line, AVG_PARA* avg);
+int remove_wall_inside_character(OCR_LINE* line, AVG_PARA* avg, int8_t t1, int8_t t2, int8_t t3, int8_t t4,
+                                 int regroup, int stage);
+void get_parameter_for_fixcut(void);
+int8_t get_wscore(int8_t s0, int8_t s1, int x0, int x1, int x);
+float get_scale(const OCR_CHAR* pp, const OCR_CHAR* p, const OCR_CHAR* c, const OCR_CHAR* n, int limit, int dir);
+int donot_merge(const OCR_CHAR* a, const OCR_CHAR* b, int dir);
+int get_wall_score_by_merged_size(const OCR_CHAR* pp, const OCR_CHAR* p, const OCR_CHAR* c, const OCR_CHAR* n, int W,
+                                  int H, int confidence, int dir);
+int get_avg_CNT_of_char(const OCR_CHAR* x);
+int get_wall_score_by_relationship(const OCR_CHAR* p, const OCR_CHAR* c, int W, int H, int dir);
+int Kana_with_dot(const OCR_CHAR* x, int dir);
+int be_referance(const OCR_CHAR* x);
+int IsBigCharacter4Gap(const OCR_CHAR* x, int ratio, int dir, int* flag);
+int get_score_by_gap(int g1, int g2, int lo, int hi, int8_t* s1, int8_t* s2);
+int check_wall_by_pitch_between_char_locally(OCR_CHAR** arr, const AVG_PARA* avg, int n, int dir);
+int check_wall_by_pitch_between_char_globally(OCR_CHAR** arr, const AVG_PARA* avg, int n, int dir);
+// Fills refWall (room for n + 8 pairs of position and index) and *m.
+int get_referance_wall(OCR_CHAR** arr, int n, int dir, int pitch, int32_t (*refWall)[2], int* m);
+int check_wall_foreward(OCR_CHAR** arr, int pitch, int x0, int x1, int i0, int i1, int dir, int score);
+int check_wall_backward(OCR_CHAR** arr, int pitch, int x0, int x1, int i0, int i1, int dir, int score);
+
 // --- Joining records --------------------------------------------------------
 void merge_with_next_characters(OCR_CHAR* c, int type, int dataType);
 void create_wall_around_char(OCR_CHAR* c);

@@ -12,12 +12,6 @@
 extern "C" {
 int process_radical_and_simple_char(OCR_LINE*, int) __attribute__((weak));
 int BIG_process_symbol_in_TradDocu_vertically(OCR_LINE*) __attribute__((weak));
-int check_wall_by_merged_property(OCR_LINE*, AVG_PARA*) __attribute__((weak));
-int check_wall_by_english_word(OCR_LINE*, AVG_PARA*) __attribute__((weak));
-int check_wall_by_gap_between_char(OCR_LINE*, AVG_PARA*) __attribute__((weak));
-int check_wall_by_pitch_between_char(OCR_LINE*, AVG_PARA*) __attribute__((weak));
-int remove_wall_inside_character(OCR_LINE*, AVG_PARA*, int8_t, int8_t, int8_t, int8_t, int, int)
-    __attribute__((weak));
 int cch_post(OCR_LINE*, AVG_PARA*) __attribute__((weak));
 int recover_horizontal_subblock(OCR_SUBBLOCK*) __attribute__((weak));
 int recover_vertical_subblock(OCR_SUBBLOCK*) __attribute__((weak));

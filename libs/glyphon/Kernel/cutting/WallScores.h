@@ -36,11 +36,13 @@ inline constexpr int8_t cch_wsp_positive = 10;
 
 namespace glyphon::cutting {
 
-// The one place where a score is added to a wall. Walls add in 8 bits and
-// wrap, as stored files and the removal step's clamp expect.
+// The one place where a score is added to a wall (or to a score on its way
+// to one). The sum stops at -128 and 127: a wrapping byte would turn a
+// strong wall of 128 into -128, a certain merge.
 inline void addWall(int8_t& wall, int score)
 {
-    wall = static_cast<int8_t>(static_cast<uint8_t>(static_cast<int>(wall) + score));
+    const int sum = static_cast<int>(wall) + score;
+    wall = static_cast<int8_t>(sum > 127 ? 127 : sum < -128 ? -128 : sum);
 }
 
 } // namespace glyphon::cutting

@@ -369,6 +369,49 @@ TEST_F(RenderedCutting, MixedLinesCharacterTypes)
     }
 }
 
+// Simplified characters of two parts side by side.
+const char* const kSideBySide = "明林川好的很例休体你他们什件任做值假健晴眼睛暗晚唱吃听吗呢叫响说话语读请谢认识让"
+                                "计江河湖海汉流洗地坐城场块机村树根桥极那到别刚利刻剧动助功加";
+
+// Traditional text for Big5 pages, rich in characters of two parts side by
+// side.
+const char* const kTraditional = "我們說時間問題學習電話國語傳統書寫經濟發展關係處理這個機會明天林中川流好的很例如"
+                                 "銀行機場地鐵站時候朋友們都說現在的生活很好請問你叫什麼名字";
+
+TEST_F(RenderedCutting, TextOfTwoPartCharactersAfterTheWalls)
+{
+    struct Case {
+        const char* text;
+        int codePage;
+        const char* name;
+    };
+    const std::string simplified = std::string(kCommon) + kSideBySide;
+    const Case cases[] = {{simplified.c_str(), CCH_GB, "GB"}, {kTraditional, CCH_BIG5, "Big5"}};
+    for (const Case& k : cases)
+        for (double points : {10.5, 9.0}) {
+            SCOPED_TRACE(std::string(k.name) + " " + std::to_string(points));
+            render(repeated(k.text, 2), points, false, 0, false);
+            ASSERT_TRUE(cut_.text);
+            for (OCR_BLOCK* b = cut_.blocks; b; b = b->lpNext)
+                for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
+                    cut_char_of_subblock(cut_.image, s, k.codePage);
+            int apart = 0;
+            for (const GlyphBox& g : cut_.text->glyphs)
+                apart += partsOverlapAlong(cut_.text->page, g, false) ? 0 : 1;
+            const Score s = score(2);
+            const int extra = std::max(s.cells - s.glyphs, 0);
+            std::printf("two-part %s %.1f pt: %d/%d glyphs within 2 px (%.1f%%), %d cells (%d extra), %d with parts "
+                        "apart\n",
+                        k.name, points, s.matched, s.glyphs, 100.0 * s.matched / s.glyphs, s.cells, extra, apart);
+            EXPECT_GE(apart * 100, 30 * s.glyphs);
+            EXPECT_GE(s.matched * 100, 98 * s.glyphs);
+            EXPECT_LE(extra * 100, 3 * s.glyphs);
+            close_blocking_per_image(cut_.blocks);
+            cut_.blocks = nullptr;
+            EXPECT_EQ(liveChars(), 0);
+        }
+}
+
 int markCalls = 0;
 int markOnce(int, int, int, int, int flag)
 {
