@@ -1,22 +1,29 @@
 // Fuzz target: a scripted source whose capability answers, image information
 // and strips come from the input, driven through reading its settings, the
 // capability checks, the correction of the host's wishes, the settings sent
-// before enabling, and a memory transfer.
+// before enabling, and a memory transfer; then a whole acquisition with the
+// same source through FKGetImageList, its pages saved into a scratch folder.
 //
 // Input, read in order (missing bytes are 0): for each of the capabilities
 // below a kind byte (0 fails, 1 one value, 2 range, 3 enumeration, 4 array,
 // else an unknown kind), an item type byte, an item count byte, a claimed
 // count byte (255: the true count), then 4 bytes per item; the host's
 // settings; the image information; the preferred strip size (2 bytes, in
-// kilobytes); a strip count byte, then 2 length bytes per strip.
+// kilobytes); a strip count byte, then 2 length bytes per strip; then for
+// the acquisition a save type byte, a file-format index byte, a compression
+// byte, a descreen byte and a pending-pages byte. The image's sides are cut
+// to 512 so that a run stays small.
 #include "libs/feedcore/FKSession.h"
 #include "libs/feedcore/TWAcquire.h"
 #include "libs/feedcore/TWCapability.h"
 #include "libs/feedcore/TWConnection.h"
 #include "platform/twain/ScriptedManager.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -46,6 +53,21 @@ constexpr TW_UINT16 kCaps[] = {ICAP_PIXELTYPE,     ICAP_XRESOLUTION,    ICAP_YRE
                                CAP_EXTENDEDCAPS,   CAP_FEEDERLOADED,    0x803B};
 
 void ignoreStrip(TW_IMAGEMEMXFER*) {}
+
+// One scratch folder for every run, emptied after each.
+const std::string& scratchFolder() {
+  static const std::string folder = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/feedcore-fuzz-XXXXXX";
+    return std::string(::mkdtemp(pattern.data()) ? pattern : std::string());
+  }();
+  return folder;
+}
+
+constexpr const char* kSaveTypes[] = {"public.tiff", "public.jpeg", "public.png", "com.microsoft.bmp",
+                                      "com.adobe.pdf", "no.such.type"};
+
+int32_t smallSide(int32_t side) { return side > 512 || side < -512 ? side % 513 : side; }
 
 }  // namespace
 
@@ -79,6 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m->strips.emplace_back(n, static_cast<uint8_t>(i));
   }
 
+  const char* saveType = kSaveTypes[in.byte() % 6];
+  const int32_t typeIndex = in.byte() % 6;
+  const int32_t composition = static_cast<int32_t>(in.byte() % 13) - 1;
+  const uint8_t descreen = in.byte() & 1;
+  const uint8_t pending = in.byte() % 4;
+  m->imageInfo.ImageWidth = smallSide(m->imageInfo.ImageWidth);
+  m->imageInfo.ImageLength = smallSide(m->imageInfo.ImageLength);
+
   auto previous = suite::twain::installManager(std::move(owned));
   initValue(nullptr);
   if (FKIntialize() == 0) {
@@ -99,6 +129,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const FKXferCallbacks callbacks{ignoreStrip, nullptr, nullptr, nullptr};
       return DoXferImages(callbacks);
     });
+    // A whole acquisition, saved.
+    const std::string& folder = scratchFolder();
+    if (!folder.empty()) {
+      AcquireSetting* input = GetInputBuffer();
+      *input = wanted;
+      input->descreen = descreen;
+      input->autoCrop = 0;
+      input->feederMode = 0;
+      m->events = {MSG_XFERREADY, MSG_CLOSEDSREQ};
+      m->pendingAnswers.assign(pending, {TWRC_SUCCESS, 1});
+      FSRef files[FK_MAX_SAVED_FILES];
+      int16_t count = 0;
+      FKGetImageList(files, folder.c_str(), &count, "Fuzz001", saveType, typeIndex, composition);
+      std::error_code ec;
+      for (const auto& e : std::filesystem::directory_iterator(folder, ec)) std::filesystem::remove_all(e.path(), ec);
+    }
   }
   FKTerminate();
   deallocValue();
