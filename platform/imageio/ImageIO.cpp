@@ -499,6 +499,8 @@ bool writeImages(const std::string& path, std::span<const Bitmap> images, const 
   if (options.quality > 0) info->quality = static_cast<size_t>(std::clamp(options.quality, 1, 100));
   for (Image* im = list.get(); im; im = GetNextImageInList(im)) {
     std::snprintf(im->magick, sizeof im->magick, "%s", encoder.c_str());
+    // The JPEG encoder takes the quality from the image, not the write's settings.
+    if (options.quality > 0) im->quality = info->quality;
     std::snprintf(im->filename, sizeof im->filename, "%s:image", encoder.c_str());
   }
   size_t length = 0;

@@ -482,3 +482,79 @@ TEST_F(FeedcoreScanTest, TheAsynchronousRunCompletesFromTheHostsLoop) {
     deallocValue();
   }
 }
+
+TEST_F(FeedcoreScanTest, TypesQualityAndTiffCompressionAsTheHostAsked) {
+  struct Case {
+    const char* type;
+    int32_t index;
+    int32_t composition;
+    const char* name;
+    const char* format;  // what `identify` reads
+    const char* value;
+  };
+  const std::vector<Case> cases = {
+      {"public.tiff", 1, 0, "Scan001.tiff", "%C", "None"},
+      {"public.tiff", 1, 1, "Scan001.tiff", "%C", "LZW"},
+      {"public.tiff", 1, 2, "Scan001.tiff", "%C", "RLE"},  // PackBits
+      {"public.jpeg", 0, 8, "Scan001.jpg", "%Q", "80"},
+      {"public.jpeg", 0, 3, "Scan001.jpg", "%Q", "30"},
+      // No writer here makes PDF pages: a TIFF under the ".tiff" its name says.
+      {"com.adobe.pdf", 5, -1, "Scan001.tiff", "%m", "TIFF"},
+      {"no.such.type", 2, -1, "Scan001.tiff", "%m", "TIFF"},
+  };
+  for (const auto& k : cases) {
+    const std::string folder = sandbox.path(std::string("types/") + k.type + "-" + std::to_string(k.composition));
+    SCOPED_TRACE(folder);
+    openTestDevice(1, 50);
+    const Listed l = scanInto(folder, "Scan001", k.type, k.index, k.composition);
+    closeSession();
+    ASSERT_EQ(l.status, 0);
+    ASSERT_EQ(l.names, std::vector<std::string>{k.name});
+    EXPECT_EQ(command(std::string("identify -format '") + k.format + "' '" + folder + "/" + k.name + "'"), k.value);
+  }
+}
+
+TEST_F(FeedcoreScanTest, DescreeningRemovesSpecksAndKeepsTheScanMode) {
+  using feedcore::FKPage;
+  // A white page with one black speck: the median takes the speck away.
+  FKPage grey{5, 5, 1, 8, std::vector<uint8_t>(25, 255)};
+  grey.rows[12] = 0;
+  feedcore::Feedcore saver;
+  for (int32_t mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    scanModeType = mode;
+    const auto out = saver.DescreenBuffer(grey);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->bitsPerPixel(), mode == 0 ? 1 : mode == 1 ? 8 : 24);
+    const auto bitmap = feedcore::FKPageBitmap(*out);
+    EXPECT_TRUE(std::all_of(bitmap.pixels.begin(), bitmap.pixels.end(), [](uint32_t p) { return p == 0xFFFFFFFFu; }));
+  }
+  // Grey from colour by 30/59/11, black and white from 128 on.
+  const FKPage rgb{3, 1, 3, 8, {255, 0, 0, 0, 255, 0, 0, 0, 255}};
+  EXPECT_EQ(saver.convertImageColorToGrayOrBWTIFF(rgb, 1).rows, (std::vector<uint8_t>{76, 150, 28}));
+  EXPECT_EQ(saver.convertImageColorToGrayOrBWTIFF(rgb, 0).rows, (std::vector<uint8_t>{0x40}));
+  scanModeType = 2;
+}
+
+TEST_F(FeedcoreScanTest, SingleImagesAreNumberedFromZeroPastTakenNames) {
+  initValue(&host);
+  feedcore::saveType = "public.jpeg";
+  feedcore::typeIndex = 0;
+  feedcore::composition = 8;
+  theIndex = 0;
+  const std::string folder = sandbox.path("cards");
+  fs::create_directories(folder);
+  sandbox.write("cards/1.jpg", "taken");
+  const feedcore::FKPage card{4, 4, 3, 8, std::vector<uint8_t>(48, 90)};
+  TW_IMAGEINFO info{};
+  info.XResolution = info.YResolution = {300, 0};
+  feedcore::Feedcore saver;
+  EXPECT_TRUE(saver.saveImage(&card, folder, info));
+  EXPECT_TRUE(saver.saveImage(&card, folder, info));
+  EXPECT_FALSE(saver.saveImage(nullptr, folder, info));
+  EXPECT_FALSE(saver.saveImage(&card, sandbox.path("no/such/folder"), info));
+  ASSERT_EQ(theIndex, 2);
+  EXPECT_EQ(fs::path(saveFileRefArray[0].path).filename(), "0.jpg");
+  EXPECT_EQ(fs::path(saveFileRefArray[1].path).filename(), "2.jpg");
+  EXPECT_EQ(gCount, 0);  // single images are counted by the cropping code
+}

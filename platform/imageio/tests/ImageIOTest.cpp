@@ -331,6 +331,15 @@ TEST_F(ImageIOTest, GreyAndBilevelPagesKeepTheirDepth) {
   }
 }
 
+TEST_F(ImageIOTest, JpegQualityIsTheOneAsked) {
+  for (int quality : {30, 80}) {
+    io::WriteOptions o;
+    o.quality = quality;
+    const std::string path = make("q" + std::to_string(quality) + ".jpg", {split(64, 64, kRed, kBlue)}, o);
+    EXPECT_EQ(identify("%Q", path), std::to_string(quality));
+  }
+}
+
 TEST_F(ImageIOTest, AFailedWriteNamesTheFileSystemsError) {
   io::Error error;
   io::WriteOptions o;
