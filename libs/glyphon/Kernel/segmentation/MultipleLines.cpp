@@ -43,19 +43,9 @@ seg_Word* oneComponentWord(seg_component* c)
     seg_Word* w = word_alloc();
     if (!usable(w))
         return nullptr;
-    w->x1 = c->x1;
-    w->x2 = c->x2;
-    w->y1 = c->y1;
-    w->y2 = c->y2;
-    w->ox1 = c->ox1;
-    w->ox2 = c->ox2;
-    w->oy1 = c->oy1;
-    w->oy2 = c->oy2;
-    w->nState = 1;
-    w->nCpntCount = 1;
+    seg::wordOfComponent(w, c);
     w->nSize = std::max(c->x2 - c->x1 + 1, c->y2 - c->y1 + 1);
-    c->lpNext = c->lpNext2 = nullptr;
-    w->lpCpnt = c;
+    c->lpNext2 = nullptr;
     return w;
 }
 

@@ -63,6 +63,23 @@ inline void appendWords(OCR_SUBBLOCK* a, OCR_SUBBLOCK* b)
     b->lpWord = nullptr;
     b->nLineCount = 0;
 }
+// Makes w the word of the single component c: its rectangles, state 1, one
+// member (c's next link cleared).
+inline void wordOfComponent(seg_Word* w, seg_component* c)
+{
+    w->x1 = c->x1;
+    w->x2 = c->x2;
+    w->y1 = c->y1;
+    w->y2 = c->y2;
+    w->ox1 = c->ox1;
+    w->ox2 = c->ox2;
+    w->oy1 = c->oy1;
+    w->oy2 = c->oy2;
+    w->nState = 1;
+    w->nCpntCount = 1;
+    c->lpNext = nullptr;
+    w->lpCpnt = c;
+}
 // Rebuilds a word's rectangles and count from its components; false when none.
 inline bool rebuildWord(seg_Word* w)
 {

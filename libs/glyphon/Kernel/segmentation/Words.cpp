@@ -8,6 +8,7 @@
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/layout/Layout.h"
 #include "libs/glyphon/Kernel/layout/WordType.h"
+#include "libs/glyphon/Kernel/segmentation/WindowUtil.h"
 
 #include <algorithm>
 #include <climits>
@@ -265,19 +266,8 @@ int merge_cpnt_to_word(OCR_BLOCK* block, seg_component* head)
                 freeWordsKeepCpnts(first);
                 return -1;
             }
-            w->x1 = c->x1;
-            w->x2 = c->x2;
-            w->y1 = c->y1;
-            w->y2 = c->y2;
-            w->ox1 = c->ox1;
-            w->ox2 = c->ox2;
-            w->oy1 = c->oy1;
-            w->oy2 = c->oy2;
-            w->nState = 1;
-            w->lpCpnt = c;
-            w->nCpntCount = 1;
+            seg::wordOfComponent(w, c);
             w->lpNext = nullptr;
-            c->lpNext = nullptr;
             (tail ? tail->lpNext : first) = w;
             tail = w;
             recent = w;
