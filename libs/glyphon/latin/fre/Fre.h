@@ -40,7 +40,8 @@ int32_t FRE_Noise_recog(OCN_CHAR_IMAGE* image, FRE_CHAR_STATE* state, const int1
 int32_t FRE_Cut_recog(OCN_CHAR_IMAGE* image, OCN_CHAR* record, uint16_t prev_code,
                       const int16_t* metrics, uint16_t line_top);
 int32_t FRE_classify(int32_t m0, int32_t m1, int32_t m2, FRE_CHAR_STATE* state);
-void SaveRecogChar(OCN_CHAR_IMAGE* image, FRE_CHAR_STATE* state, OCN_CHAR* record);
+// 1 stored, 0 nothing to store, -1 a record could not be had (nothing changed).
+int32_t SaveRecogChar(OCN_CHAR_IMAGE* image, FRE_CHAR_STATE* state, OCN_CHAR* record);
 int FRE_coll_feature(FRE_CHAR_STATE* state);
 int FRE_coll_left(FRE_CHAR_STATE* state, int16_t* left_value);
 int FRE_coll_black_part(FRE_CHAR_STATE* state);

@@ -179,6 +179,9 @@ typedef struct FRE_CHAR_STATE {
     // Rows and columns the buffers were made for (CharOCRInit), so that no
     // routine reads or writes past them when height or width change later.
     int16_t alloc_height, alloc_width;
+    // Counts the results written through FRE_write_result, so a dispatcher
+    // can tell an accepting answer that wrote a result from one that did not.
+    uint32_t result_writes;
 } FRE_CHAR_STATE;
 
 #ifdef __cplusplus

@@ -175,8 +175,7 @@ int32_t FRE_Recognation_Flow(OCN_CHAR_IMAGE* image, OCN_CHAR* record, uint16_t p
         g_trace->passes.push_back(static_cast<int>(pass));
     if (r != 1)
         return 0;
-    SaveRecogChar(image, s, record);
-    return 1;
+    return SaveRecogChar(image, s, record) < 0 ? 0 : 1;
 }
 
 int32_t FRE_RecogChar(OCN_CHAR_IMAGE* image, OCN_CHAR* record, uint16_t prev, const int16_t* metrics,

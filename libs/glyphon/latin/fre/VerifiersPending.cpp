@@ -1,0 +1,336 @@
+// Stand-ins for the recognisers not built yet: each answers 0 ("not this
+// character") through the real tables, so that filling one in is all a
+// later change needs. The list of their names lets a test show what is left;
+// a test script may note the calls and answer for a stand-in.
+#include "libs/glyphon/latin/fre/FreTrace.h"
+#include "libs/glyphon/latin/fre/FreVerifiers.h"
+
+extern "C" {
+
+int FRE_2char_rr(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rr", s); }
+int FRE_3char_ffi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_3char_ffi", s); }
+int FRE_2char_tr(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_tr", s); }
+int FRE_2char_rt(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rt", s); }
+int FRE_2char_fr(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_fr", s); }
+int FRE_2char_ru(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ru", s); }
+int FRE_2char_fl(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_fl", s); }
+int FRE_2char_ft(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ft", s); }
+int FRE_2char_fu(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_fu", s); }
+int FRE_2char_fi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_fi", s); }
+int FRE_2char_ur(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ur", s); }
+int FRE_2char_rm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rm", s); }
+int FRE_2char_ff(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ff", s); }
+int FRE_2char_Wi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_Wi", s); }
+int FRE_latin_capital_A(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A", s); }
+int FRE_latin_capital_B(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_B", s); }
+int FRE_latin_capital_D(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_D", s); }
+int FRE_latin_capital_E(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E", s); }
+int FRE_latin_capital_F(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_F", s); }
+int FRE_latin_capital_G(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_G", s); }
+int FRE_latin_capital_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_H", s); }
+int FRE_latin_capital_J(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_J", s); }
+int FRE_latin_capital_L(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_L", s); }
+int FRE_latin_capital_M(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_M", s); }
+int FRE_latin_capital_N(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_N", s); }
+int FRE_latin_capital_Q(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_Q", s); }
+int FRE_latin_capital_R(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_R", s); }
+int FRE_latin_capital_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_T", s); }
+int FRE_latin_small_A(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A", s); }
+int FRE_latin_small_B(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_B", s); }
+int FRE_latin_small_D(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_D", s); }
+int FRE_latin_small_E(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E", s); }
+int FRE_latin_small_F(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_F", s); }
+int FRE_latin_small_G(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_G", s); }
+int FRE_latin_small_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_H", s); }
+int FRE_latin_small_I(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_I", s); }
+int FRE_latin_small_J(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_J", s); }
+int FRE_latin_small_M(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_M", s); }
+int FRE_latin_small_N(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_N", s); }
+int FRE_latin_small_Q(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_Q", s); }
+int FRE_latin_small_R(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_R", s); }
+int FRE_latin_small_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_T", s); }
+int FRE_latin_C(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_C", s); }
+int FRE_latin_K(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_K", s); }
+int FRE_latin_P(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_P", s); }
+int FRE_latin_S(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S", s); }
+int FRE_latin_U(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U", s); }
+int FRE_latin_V(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_V", s); }
+int FRE_latin_W(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_W", s); }
+int FRE_latin_X(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_X", s); }
+int FRE_latin_Y(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Y", s); }
+int FRE_latin_Z(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Z", s); }
+int FRE_latin_lI1(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_lI1", s); }
+int FRE_latin_O0(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O0", s); }
+int FRE_digit_2(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_2", s); }
+int FRE_digit_3(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_3", s); }
+int FRE_digit_4(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_4", s); }
+int FRE_digit_5(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_5", s); }
+int FRE_digit_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_6", s); }
+int FRE_digit_7(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_7", s); }
+int FRE_digit_8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_8", s); }
+int FRE_digit_9(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_9", s); }
+int FRE_plus_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_plus_sign", s); }
+int FRE_ampersand(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ampersand", s); }
+int FRE_percent_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_percent_sign", s); }
+int FRE_number_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_number_sign", s); }
+int FRE_asterisk(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_asterisk", s); }
+int FRE_left_parenthesis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_left_parenthesis", s); }
+int FRE_right_parenthesis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_right_parenthesis", s); }
+int FRE_equals_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_equals_sign", s); }
+int FRE_less_than_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_less_than_sign", s); }
+int FRE_greater_than_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greater_than_sign", s); }
+int FRE_exclamation_mark(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_exclamation_mark", s); }
+int FRE_question_mark(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_question_mark", s); }
+int FRE_left_curly_bracket(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_left_curly_bracket", s); }
+int FRE_right_curly_bracket(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_right_curly_bracket", s); }
+int FRE_commercial_at(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_commercial_at", s); }
+int FRE_dollar_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_dollar_sign", s); }
+int FRE_horizon_line(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_horizon_line", s); }
+int FRE_circumflex_accent(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_circumflex_accent", s); }
+int FRE_colon(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_colon", s); }
+int FRE_semi_colon(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_semi_colon", s); }
+int FRE_left_square_bracket(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_left_square_bracket", s); }
+int FRE_right_square_bracket(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_right_square_bracket", s); }
+int FRE_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_tilde", s); }
+int FRE_currency_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_currency_sign", s); }
+int FRE_cent_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_cent_sign", s); }
+int FRE_pound_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_pound_sign", s); }
+int FRE_lp_double_angle_quotation_mark(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_lp_double_angle_quotation_mark", s); }
+int FRE_rp_double_angle_quotation_mark(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_rp_double_angle_quotation_mark", s); }
+int FRE_euro_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_euro_sign", s); }
+int FRE_apostrophe(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_apostrophe", s); }
+int FRE_comma(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_comma", s); }
+int FRE_full_stop(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_full_stop", s); }
+int FRE_quotation_mark(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_quotation_mark", s); }
+int FRE_solidus(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_solidus", s); }
+int FRE_reverse_solidus(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_reverse_solidus", s); }
+int FRE_flrt(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_flrt", s); }
+int FRE_UVY(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_UVY", s); }
+int FRE_mn(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_mn", s); }
+int FRE_w(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_w", s); }
+int FRE_HMNWnu(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_HMNWnu", s); }
+int FRE_MWm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_MWm", s); }
+int FRE_a(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_a", s); }
+int FRE_ad(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ad", s); }
+int FRE_Dp9(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_Dp9", s); }
+int FRE_AR(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_AR", s); }
+int FRE_B8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_B8", s); }
+int FRE_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_H", s); }
+int FRE_xX(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_xX", s); }
+int FRE_g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_g", s); }
+int FRE_percent(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_percent", s); }
+int FRE_dlprsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_dlprsign", s); }
+int FRE_oD(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_oD", s); }
+int FRE_bk(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_bk", s); }
+int FRE_2char_to(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_to", s); }
+int FRE_pound(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_pound", s); }
+int FRE_1600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1600", s); }
+int FRE_ur(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ur", s); }
+int FRE_hk(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_hk", s); }
+int FRE_nu(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_nu", s); }
+int FRE_ep(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ep", s); }
+int FRE_1700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1700", s); }
+int FRE_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6", s); }
+int FRE_k(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_k", s); }
+int FRE_1800(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1800", s); }
+int FRE_fi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_fi", s); }
+int FRE_1900(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1900", s); }
+int FRE_star(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_star", s); }
+int FRE_OQa1(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_OQa1", s); }
+int FRE_qQ(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_qQ", s); }
+int FRE_2200(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2200", s); }
+int FRE_2218g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2218g", s); }
+int FRE_plus(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_plus", s); }
+int FRE_O(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_O", s); }
+int FRE_e(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_e", s); }
+int FRE_us_dollar(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_us_dollar", s); }
+int FRE_atsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_atsign", s); }
+int FRE_2600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2600", s); }
+int FRE_eQ(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_eQ", s); }
+int FRE_4q9g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_4q9g", s); }
+int FRE_CG(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_CG", s); }
+int FRE_2702G(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2702G", s); }
+int FRE_yY(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_yY", s); }
+int FRE_3213x(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_3213x", s); }
+int FRE_zr(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_zr", s); }
+int FRE_zZ(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_zZ", s); }
+int FRE_3(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_3", s); }
+int FRE_bs(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_bs", s); }
+int FRE_andsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_andsign", s); }
+int FRE_6100(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6100", s); }
+int FRE_v(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_v", s); }
+int FRE_6600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6600", s); }
+int FRE_6700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6700", s); }
+int FRE_7700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7700", s); }
+int FRE_7600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7600", s); }
+int FRE_kern_char_recog(int32_t, int32_t, int32_t, FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_kern_char_recog", s); }
+int FRE_hzn_broken_char_recog(int32_t, int32_t, int32_t, FRE_CHAR_STATE* s)
+{
+    return fre::pendingAnswer("FRE_hzn_broken_char_recog", s);
+}
+int FRE_broken_char_recog(FRE_CHAR_STATE* s, int16_t) { return fre::pendingAnswer("FRE_broken_char_recog", s); }
+
+const char* const fre_pending_recognisers[] = {
+    "FRE_2char_rr",
+    "FRE_3char_ffi",
+    "FRE_2char_tr",
+    "FRE_2char_rt",
+    "FRE_2char_fr",
+    "FRE_2char_ru",
+    "FRE_2char_fl",
+    "FRE_2char_ft",
+    "FRE_2char_fu",
+    "FRE_2char_fi",
+    "FRE_2char_ur",
+    "FRE_2char_rm",
+    "FRE_2char_ff",
+    "FRE_2char_Wi",
+    "FRE_latin_capital_A",
+    "FRE_latin_capital_B",
+    "FRE_latin_capital_D",
+    "FRE_latin_capital_E",
+    "FRE_latin_capital_F",
+    "FRE_latin_capital_G",
+    "FRE_latin_capital_H",
+    "FRE_latin_capital_J",
+    "FRE_latin_capital_L",
+    "FRE_latin_capital_M",
+    "FRE_latin_capital_N",
+    "FRE_latin_capital_Q",
+    "FRE_latin_capital_R",
+    "FRE_latin_capital_T",
+    "FRE_latin_small_A",
+    "FRE_latin_small_B",
+    "FRE_latin_small_D",
+    "FRE_latin_small_E",
+    "FRE_latin_small_F",
+    "FRE_latin_small_G",
+    "FRE_latin_small_H",
+    "FRE_latin_small_I",
+    "FRE_latin_small_J",
+    "FRE_latin_small_M",
+    "FRE_latin_small_N",
+    "FRE_latin_small_Q",
+    "FRE_latin_small_R",
+    "FRE_latin_small_T",
+    "FRE_latin_C",
+    "FRE_latin_K",
+    "FRE_latin_P",
+    "FRE_latin_S",
+    "FRE_latin_U",
+    "FRE_latin_V",
+    "FRE_latin_W",
+    "FRE_latin_X",
+    "FRE_latin_Y",
+    "FRE_latin_Z",
+    "FRE_latin_lI1",
+    "FRE_latin_O0",
+    "FRE_digit_2",
+    "FRE_digit_3",
+    "FRE_digit_4",
+    "FRE_digit_5",
+    "FRE_digit_6",
+    "FRE_digit_7",
+    "FRE_digit_8",
+    "FRE_digit_9",
+    "FRE_plus_sign",
+    "FRE_ampersand",
+    "FRE_percent_sign",
+    "FRE_number_sign",
+    "FRE_asterisk",
+    "FRE_left_parenthesis",
+    "FRE_right_parenthesis",
+    "FRE_equals_sign",
+    "FRE_less_than_sign",
+    "FRE_greater_than_sign",
+    "FRE_exclamation_mark",
+    "FRE_question_mark",
+    "FRE_left_curly_bracket",
+    "FRE_right_curly_bracket",
+    "FRE_commercial_at",
+    "FRE_dollar_sign",
+    "FRE_horizon_line",
+    "FRE_circumflex_accent",
+    "FRE_colon",
+    "FRE_semi_colon",
+    "FRE_left_square_bracket",
+    "FRE_right_square_bracket",
+    "FRE_tilde",
+    "FRE_currency_sign",
+    "FRE_cent_sign",
+    "FRE_pound_sign",
+    "FRE_lp_double_angle_quotation_mark",
+    "FRE_rp_double_angle_quotation_mark",
+    "FRE_euro_sign",
+    "FRE_apostrophe",
+    "FRE_comma",
+    "FRE_full_stop",
+    "FRE_quotation_mark",
+    "FRE_solidus",
+    "FRE_reverse_solidus",
+    "FRE_flrt",
+    "FRE_UVY",
+    "FRE_mn",
+    "FRE_w",
+    "FRE_HMNWnu",
+    "FRE_MWm",
+    "FRE_a",
+    "FRE_ad",
+    "FRE_Dp9",
+    "FRE_AR",
+    "FRE_B8",
+    "FRE_H",
+    "FRE_xX",
+    "FRE_g",
+    "FRE_percent",
+    "FRE_dlprsign",
+    "FRE_oD",
+    "FRE_bk",
+    "FRE_2char_to",
+    "FRE_pound",
+    "FRE_1600",
+    "FRE_ur",
+    "FRE_hk",
+    "FRE_nu",
+    "FRE_ep",
+    "FRE_1700",
+    "FRE_6",
+    "FRE_k",
+    "FRE_1800",
+    "FRE_fi",
+    "FRE_1900",
+    "FRE_star",
+    "FRE_OQa1",
+    "FRE_qQ",
+    "FRE_2200",
+    "FRE_2218g",
+    "FRE_plus",
+    "FRE_O",
+    "FRE_e",
+    "FRE_us_dollar",
+    "FRE_atsign",
+    "FRE_2600",
+    "FRE_eQ",
+    "FRE_4q9g",
+    "FRE_CG",
+    "FRE_2702G",
+    "FRE_yY",
+    "FRE_3213x",
+    "FRE_zr",
+    "FRE_zZ",
+    "FRE_3",
+    "FRE_bs",
+    "FRE_andsign",
+    "FRE_6100",
+    "FRE_v",
+    "FRE_6600",
+    "FRE_6700",
+    "FRE_7700",
+    "FRE_7600",
+    "FRE_kern_char_recog",
+    "FRE_hzn_broken_char_recog",
+    "FRE_broken_char_recog",
+};
+const size_t fre_pending_recogniser_count = sizeof fre_pending_recognisers / sizeof fre_pending_recognisers[0];
+
+} // extern "C"

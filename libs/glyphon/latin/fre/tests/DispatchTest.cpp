@@ -1,0 +1,225 @@
+// Passes, dispatch tables, results and confidence.
+#include "FreFixture.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
+#include "libs/glyphon/latin/fre/FreFeatures.h"
+#include "libs/glyphon/latin/fre/FreTrace.h"
+#include "libs/glyphon/latin/fre/FreVerifiers.h"
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+using namespace fretest;
+
+namespace {
+
+using Dispatch = RecogTest;
+
+StatePtr keyed(int16_t key)
+{
+    ByteImage img = ByteImage::solid(12, 8);
+    StatePtr s = stateOf(img.image);
+    s->shape_key = key;
+    return s;
+}
+
+} // namespace
+
+TEST_F(Dispatch, TablesHoldEveryKeyAndList)
+{
+    EXPECT_EQ(fre::newLatinKeyCount(), 288u);
+    EXPECT_EQ(fre::newLatinListCount(), 198u);
+    EXPECT_EQ(fre::newLatinList(1100).size(), 32u);
+    EXPECT_TRUE(fre::newLatinList(-2).empty());
+    EXPECT_EQ(fre::newLatinList(1107).data(), fre::newLatinList(1108).data()) << "a range shares one list";
+    EXPECT_EQ(fre::newLatinList(1112).data(), fre::newLatinList(1307).data());
+    EXPECT_TRUE(fre::earlierLatinList(-2).empty());
+    EXPECT_EQ(fre::earlierLatinList(2317).size(), 3u);
+    // The recognisers still to be built, by name (each answers 0 meanwhile).
+    std::set<std::string> names;
+    for (size_t i = 0; i < fre_pending_recogniser_count; ++i)
+        names.insert(fre_pending_recognisers[i]);
+    EXPECT_EQ(names.size(), fre_pending_recogniser_count) << "each stand-in once";
+    for (const char* n : {"FRE_latin_capital_A", "FRE_2char_rr", "FRE_latin_lI1", "FRE_digit_9", "FRE_star",
+                          "FRE_flrt", "FRE_broken_char_recog", "FRE_kern_char_recog"})
+        EXPECT_TRUE(names.count(n)) << n;
+    std::string list;
+    for (const auto& n : names)
+        list += n + " ";
+    std::printf("%zu recognisers are stand-ins: %s\n", names.size(), list.c_str());
+}
+
+TEST_F(Dispatch, ListsRunInOrderUntilARecogniserAcceptsWithAResult)
+{
+    struct Case {
+        const char* what;
+        int16_t key;
+        std::map<std::string, fre::ScriptedAnswer> answers;
+        int result;
+        size_t calls;
+        uint16_t code, flags;
+    };
+    const std::vector<Case> cases = {
+        {"key -2 calls nothing", -2, {}, 0, 0, 0, 0},
+        {"key 1100: all 32 in order", 1100, {}, 0, 32, 0, 0},
+        {"an answer of 2 goes on", 1101, {{"FRE_2char_ur", {2, 0, 0}}, {"FRE_latin_O0", {1, 'o', 32}}}, 1, 2, 'o', 32},
+        {"an answer of 1 without a result goes on", 1101,
+         {{"FRE_2char_ur", {1, 0, 8}}, {"FRE_latin_O0", {1, 'o', 32}}}, 1, 2, 'o', 32},
+        {"the acceptor's own flags only", 1101, {{"FRE_2char_ur", {0, 0, 8}}, {"FRE_latin_O0", {1, 'o', 32}}}, 1,
+         2, 'o', 32},
+    };
+    for (const Case& c : cases) {
+        StatePtr s = keyed(c.key);
+        fre::RecogniserScript script;
+        script.answers = c.answers;
+        fre::RecogniserScriptScope scope(script);
+        EXPECT_EQ(FRE_latin_classify_new(10, 15, 15, s.get()), c.result) << c.what;
+        EXPECT_EQ(script.calls.size(), c.calls) << c.what;
+        EXPECT_EQ(s->result_code, c.code) << c.what;
+        if (c.result) {
+            EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
+        }
+    }
+    // key 1100's list begins J, i, j and ends with the asterisk
+    StatePtr s = keyed(1100);
+    fre::RecogniserScript script;
+    {
+        fre::RecogniserScriptScope scope(script);
+        FRE_latin_classify_new(10, 15, 15, s.get());
+    }
+    ASSERT_EQ(script.calls.size(), 32u);
+    EXPECT_EQ(script.calls[0], "FRE_latin_capital_J");
+    EXPECT_EQ(script.calls[1], "FRE_latin_small_I");
+    EXPECT_EQ(script.calls[31], "FRE_asterisk");
+}
+
+TEST_F(Dispatch, EarlierTableAndTheSwitchedOffNewTable)
+{
+    struct Case {
+        int16_t key;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {-2, {"FRE_broken_char_recog"}},
+        {500, {"FRE_broken_char_recog"}},
+        {-1, {"FRE_kern_char_recog"}},
+        {0, {"FRE_hzn_broken_char_recog"}},
+        {1300, {"FRE_comma"}},
+        {2302, {"FRE_star"}},
+        {2317, {"FRE_us_dollar", "FRE_atsign", "FRE_percent"}},
+        {3113, {"FRE_3213x"}},
+        {3213, {"FRE_3213x", "FRE_percent"}},
+    };
+    for (const Case& c : cases) {
+        StatePtr s = keyed(c.key);
+        fre::RecogniserScript script;
+        fre::RecogniserScriptScope scope(script);
+        EXPECT_EQ(FRE_latin_classify_old(10, 15, 15, s.get()), 0) << c.key;
+        EXPECT_EQ(script.calls, c.calls) << c.key;
+    }
+    // with the new table off, a character reaches the earlier table alone
+    StatePtr s = keyed(1100);
+    fre::RecogniserScript script;
+    script.answers["FRE_flrt"] = {1, 'l', 16};
+    fre::RecogniserScriptScope scope(script);
+    {
+        fre::NewLatinTableOff off;
+        EXPECT_EQ(FRE_latin_classify(10, 15, 15, s.get()), 1);
+    }
+    EXPECT_EQ(script.calls, std::vector<std::string>{"FRE_flrt"});
+    EXPECT_EQ(s->result_code, 'l');
+}
+
+TEST_F(Dispatch, ConfidenceFromFlagsAndPassTag)
+{
+    struct Case {
+        uint16_t flags, tag;
+        uint32_t want;
+    };
+    const Case cases[] = {
+        {32, 0x0201, 25}, {8, 0x0201, 65},  {16, 0x0110, 100}, {24, 0x0401, 83}, {9, 0x1401, 66},
+        {7, 0x0101, 0},   {7, 0x0201, 65},  {7, 0x0110, 100},  {0, 0x0101, 0},   {4, 0x0101, 100},
+        {32, 0x0101, 100}, {16, 0x0401, 93}, {8, 0x1401, 86},  {8, 0x0102, 58}, {2, 0x0102, 100},
+        // words of several graded bits take the lowest of their grades
+        {17, 0x0101, 94}, {40, 0x0101, 89}, {40, 0x0401, 88},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ComputeConfidence(c.flags, c.tag), c.want) << c.flags << " " << std::hex << c.tag;
+}
+
+TEST_F(Dispatch, TwoCodeResultSharesTheBox)
+{
+    OCN_CHAR* rec = ocn_char_alloc();
+    rec->box = {100, 20, 129, 49};
+    rec->deskew_box = {200, 20, 229, 49};
+    OCN_CHAR* after = ocn_char_alloc();
+    rec->next = after;
+    ByteImage img = ByteImage::solid(30, 30);
+    StatePtr s = stateOf(img.image);
+    FRE_write_result(s.get(), 'f', 'r', 0, 2);
+    s->verifier_flags = 4;
+    s->pass_tag = 0x0101;
+    ASSERT_EQ(SaveRecogChar(&img.image, s.get(), rec), 1);
+    OCN_CHAR* second = rec->next;
+    ASSERT_NE(second, after);
+    EXPECT_EQ(second->next, after);
+    EXPECT_EQ(rec->codes[0], 'f');
+    EXPECT_EQ(second->codes[0], 'r');
+    // equal shares of 15 columns: the second starts on the first one's last
+    // column, as the pieces are laid out
+    EXPECT_EQ(rec->box.right - rec->box.left + 1, 15);
+    EXPECT_EQ(second->box.right - second->box.left, 15);
+    EXPECT_EQ(second->box.left, rec->box.right);
+    EXPECT_EQ(second->box.right, 129);
+    EXPECT_EQ(second->box.top, 30) << "lowered by a third of 30 rows";
+    EXPECT_EQ(second->deskew_box.top, 30);
+    EXPECT_EQ(second->confidence, 4);
+    EXPECT_EQ(second->pass, 0x0101);
+    ocn_char_free(second);
+    ocn_char_free(after);
+    ocn_char_free(rec);
+
+    OCN_CHAR keep{};
+    s->result_code = 0;
+    EXPECT_EQ(SaveRecogChar(&img.image, s.get(), &keep), 0);
+    EXPECT_EQ(keep.codes[0], 0);
+}
+
+TEST_F(Dispatch, EngineStagesAndLanguageRules)
+{
+    // height 1: H/2 = 0 refuses at once
+    ByteImage flat({"#####"});
+    StatePtr f = stateOf(flat.image);
+    EXPECT_EQ(FRE_engine(10, 15, 15, f.get()), 0);
+
+    // a tall bar with mask 0x20001 goes to the Latin tables as English
+    ByteImage bar = ByteImage::solid(30, 4);
+    StatePtr s = stateOf(bar.image);
+    s->language_mask = 0x20001;
+    s->char_type = 5;
+    s->pass_tag = 1;
+    fre::RecogniserScript script;
+    script.answers["FRE_latin_lI1"] = {1, 'l', 32};
+    {
+        fre::RecogniserScriptScope scope(script);
+        EXPECT_EQ(FRE_engine(20, 30, 30, s.get()), 1);
+    }
+    EXPECT_EQ(s->language_mask, static_cast<uint32_t>(OCN_LANG_ENGLISH));
+    EXPECT_EQ(s->result_code, 'l');
+    EXPECT_EQ(s->pass_tag, 0x0101);
+    EXPECT_EQ(s->shape_key, 1100);
+    EXPECT_EQ(s->verifier_flags, 32);
+    EXPECT_EQ(FRE_max_feature_limit(s.get()), 4) << "no tall region";
+
+    // through the entry point: the record gets the code, flags and pass tag
+    OCN_CHAR rec{};
+    rec.box = rec.deskew_box = {0, 0, 3, 29};
+    rec.lang_mask = OCN_LANG_ENGLISH;
+    const int16_t metrics[3] = {20, 30, 30};
+    fre::RecogniserScriptScope scope(script);
+    EXPECT_EQ(FRE_RecogChar(&bar.image, &rec, 0, metrics, 0, 1), 1);
+    EXPECT_EQ(rec.codes[0], 'l');
+    EXPECT_EQ(rec.confidence, 32);
+    EXPECT_EQ(rec.pass, 0x0101);
+    EXPECT_EQ(ComputeConfidence(static_cast<uint16_t>(rec.confidence), static_cast<uint16_t>(rec.pass)), 100u);
+}
