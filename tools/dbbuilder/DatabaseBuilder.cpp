@@ -873,6 +873,14 @@ int writeCommonFolder(const BuildOptions& options, BuildReport& report, std::str
         return -1;
     report.files.push_back("feature.set");
     stageTime(options, "checker", start);
+    const auto templateStart = std::chrono::steady_clock::now();
+    TemplateOptions templates = options.templates;
+    templates.page = options.page;
+    templates.tablesFolder = options.tablesFolder;
+    TemplateReport templateReport;
+    if (buildTemplateSet(templates, common, report.files, templateReport, error, options.progress) != 1)
+        return -1;
+    stageTime(options, "templates", templateStart);
     if (options.page == CodePage::Latin)
         return 1;
     const auto detectorStart = std::chrono::steady_clock::now();

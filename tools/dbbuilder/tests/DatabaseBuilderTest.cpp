@@ -314,6 +314,9 @@ TEST(DbBuilderTest, SameFontsGiveTheSameBytes)
         o.detectorClasses = 30;
         o.checker.sizes = {32};
         o.checker.variants = false;
+        o.templates.sizes = {32};
+        o.templates.searchSizes = {40};
+        o.templates.variants = false;
         BuildReport a, b;
         std::string error;
         o.outFolder = sandbox.path("a");
@@ -328,11 +331,13 @@ TEST(DbBuilderTest, SameFontsGiveTheSameBytes)
         };
         ASSERT_EQ(buildDatabase(o, b, error), 1) << error;
         EXPECT_EQ(stages, (std::vector<std::string>{"stage measure", "stage collect", "stage write", "stage checker",
-                                                    "stage font detector"}))
+                                                    "stage templates", "stage font detector"}))
             << codePageName(page);
         ASSERT_EQ(a.files, b.files);
         for (const char* name : {"nt_trans.dat", "nt_recog.dbs", "clas_p.dbs", "clas_p.dat", "clas_p.fac", "clus_t.dbs",
                                  "arecog_p.inf", "aux_arg.dat", "a_recog.dbs", "feature.set"})
+            EXPECT_NE(std::find(a.files.begin(), a.files.end(), name), a.files.end()) << name;
+        for (const std::string& name : templateFileNames(page))
             EXPECT_NE(std::find(a.files.begin(), a.files.end(), name), a.files.end()) << name;
         for (const std::string& name : a.files) {
             const std::string where = fs::exists(sandbox.path("a/" + name)) ? name : "comm/" + name;

@@ -5,6 +5,9 @@
 // One thread drives it; all state is library-wide.
 #pragma once
 
+#include "libs/glyphon/Kernel/KernelRecords.h"
+#include "libs/glyphon/Kernel/features/CharImage.h"
+
 #include <cstdint>
 
 #ifdef __cplusplus
@@ -55,11 +58,71 @@ int get_index_of_insterested_character_set(int set, int16_t* codes, int32_t* cou
 int get_index_of_city_keyword_set(int16_t* codes, int32_t* count);
 int valid_kanji_in_prercg(int code);
 
-// The loader behind init_eng: 1, or -1. init_eng itself joins the engine
-// table together with the databases every code page needs, since start-up
-// fails for all languages once it is linked.
+// The loader behind init_eng: 1, or -1.
 int eng_load_database(void);
+int init_eng(void);
+
+// ---- Features ----
+// Band boundaries of the current grid (H + 1 column and V + 1 row edges) and
+// the extraction position. Kept under the engine's prefix: short plain names
+// would clash with other code linked beside the engine.
+extern uint8_t eng_hor[8], eng_ver[8];
+extern int32_t eng_hor_length, eng_ver_length;
+extern int32_t eng_fin;
+extern float eng_os[8];
+extern uint8_t eng_T_feat_ori[ENG_MAX_DIM]; // extraction order
+extern uint8_t eng_T_feat_fin[256];         // template order (compared)
+
+void eng_uniform_segm(int columns, int rows, const OCR_CHAR_IMAGE* image);
+float eng_get_cross_cnt(const uint8_t* bits, int firstRow, int lastRow, int rowBytes);
+void eng_SDF_cal_feat_by_LUT(const OCR_CHAR_IMAGE* image);
+void eng_CLL_cal_feat(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap);
+void eng_T_cal_feat(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap);
+void reorder_features(void);
+// transfer_image, cut_decode and every family that is on, into eng_T_feat_ori
+// (the families listed in `families`: 1 crossing counts, 2 profiles,
+// 4 contour directions; 4 alone continues the vector of an earlier call).
+void eng_extract_features(const OCR_CHAR_IMAGE* image, int families);
+
+// ---- Matching and decisions ----
+// Sameness groups: a representative per single-byte character and a group
+// number per Shift_JIS code 0..280; the component count a single-byte
+// character's image must have (0 unchecked).
+extern const uint8_t* const EngGrp;        // 128 entries
+extern const int16_t* const KanaGrp;       // 281 entries
+extern const int8_t* const ComponentNumber; // 128 entries
+
+int cal_eng_t_error(int cls, int count, int first);
+void eng_match(int32_t* count);
+void eng_match_by_experts(int32_t* count, int mode);
+// thresholds: ExpTh1, ExpTh2, ExpTh11, ExpTh12, ExpTh13, ExpTh21, ExpTh22,
+// ExpTh23 in this order; null reads the engine's own.
+int RejectByErrorCount(int d1, int d2, int mode, int strict, const int32_t* thresholds);
+int be_same_answer(int a, int b);
+int need_the_third_expert(int codePage, int a, int b);
+int ComponentNumburNotMatch(const OCR_CHAR* ch);
+void eng_record_result(OCR_CHAR* ch);
+void analysis_error_type_of_small_engine(OCR_CHAR* ch);
+int inside_DataBase_of_small_engine(int code);
+
+// The ranking the matches leave (distance, class; class -1 a rejected
+// answer), eng_rank_count entries from the first.
+extern int32_t eng_rank_count;
+
+// ---- Recognition flows ----
+int Mid_English(OCR_CHAR_IMAGE* image, OCR_CHAR* ch);
+int Recognize_kana(OCR_CHAR_IMAGE* image, OCR_CHAR* ch, int set, int mode);
+int Recognize_kana_by_greedy_method(OCR_CHAR_IMAGE* image, OCR_CHAR* ch, int set, int mode);
+int Recognize_kana_by_multi_experts(OCR_CHAR_IMAGE* image, OCR_CHAR* ch, int set, int mode);
 
 #ifdef __cplusplus
 }
+#endif
+
+#ifdef __cplusplus
+namespace glyphon::classify::templ {
+// The unscaled value of each feature of the last extraction, in extraction
+// order (the database builder measures the scale factors on them).
+const float* rawFeatures();
+} // namespace glyphon::classify::templ
 #endif

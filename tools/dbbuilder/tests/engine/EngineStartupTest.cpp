@@ -1,7 +1,8 @@
 // The engine starts from what the builder writes, and nothing else: small
 // builder-made sets of every code page with their common folders, under a
 // private prefix, are loaded by the deskew service and the recognise command
-// for each of the 13 recognition languages.
+// for each of the 13 recognition languages, with the template engine's
+// start-up in the engine (a set without its template files fails it).
 #include "tools/dbbuilder/DatabaseBuilder.h"
 
 #include "libs/glyphon/api/DeskewService.h"
@@ -10,6 +11,8 @@
 #include "libs/glyphon/api/RecognitionDriver.h"
 #include "libs/glyphon/Kernel/classify/EnglishChecker.h"
 #include "libs/glyphon/Kernel/classify/FeatureDatabase.h"
+#include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
+#include "libs/glyphon/Kernel/classify/TemplateEngine.h"
 #include "libs/glyphon/api/tests/WhiteBitmap.h"
 
 #include "tools/testkit/Sandbox.h"
@@ -55,6 +58,9 @@ protected:
             o.detectorClasses = 20;
             o.checker.sizes = {24, 40};
             o.checker.variants = false;
+            o.templates.sizes = {32};
+            o.templates.searchSizes = {40};
+            o.templates.variants = false;
             BuildReport report;
             std::string error;
             const bool ok = buildDatabase(o, report, error) == 1;
@@ -66,6 +72,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(built_);
+        ASSERT_EQ(recog_default_engines()->init_eng, &init_eng) << "the template engine's start-up is not in the engine";
         ::setenv("SUITE_PREFIX", sandbox_->path("prefix").c_str(), 1);
     }
     void TearDown() override { ::unsetenv("SUITE_PREFIX"); }

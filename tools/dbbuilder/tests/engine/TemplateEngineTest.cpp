@@ -1,0 +1,245 @@
+// The template engine on sets the builder makes: printable ASCII read by the
+// Latin flow in faces held out of every set (DejaVu Sans, Liberation Serif),
+// kana read by the kana flows in Droid Sans Fallback and HanaMinA, jamo read
+// by the greedy flow in UnDotum; and a set built twice is the same bytes.
+//
+// The figures are printed; the checks are floors that catch a broken engine
+// or set. They lie below what the engine is meant to reach (97 % Latin and
+// kana, 95 % jamo): with features measured inside the ink box, solid bars
+// ("-", "_", "|", ".", "l") are one shape, and a kana or jamo stands only when
+// the first expert's 28 features agree with the rest of the vector.
+#include "tools/dbbuilder/TemplateSet.h"
+#include "tools/dbbuilder/WorkPage.h"
+
+#include "libs/glyphon/Kernel/CodeConvert.h"
+#include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+#include "libs/glyphon/Kernel/classify/TemplateEngine.h"
+
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace glyphon::dbbuilder;
+namespace fs = std::filesystem;
+
+const FontSpec kDejaVuSans{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ""};
+const FontSpec kLiberationSerif{"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", ""};
+const FontSpec kDroid{"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", ""};
+const FontSpec kHanaMinA{"/usr/share/fonts/truetype/hanazono/HanaMinA.ttf", ""};
+const FontSpec kUnDotum{"/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf", ""};
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class TemplateEngineTest : public ::testing::Test {
+protected:
+    // The five sets as the default build makes them (every build face, size and stroke).
+    static void SetUpTestSuite()
+    {
+        sandbox_ = std::make_unique<suite::test::Sandbox>();
+        for (CodePage page : {CodePage::Big5, CodePage::GB, CodePage::JIS, CodePage::KSC, CodePage::Latin}) {
+            TemplateOptions o;
+            o.page = page;
+            o.tablesFolder = DBBUILDER_TABLES;
+            const std::string folder = folderOf(page);
+            fs::create_directories(folder);
+            std::vector<std::string> files;
+            TemplateReport report;
+            std::string error;
+            const bool ok = buildTemplateSet(o, folder, files, report, error) == 1;
+            EXPECT_TRUE(ok) << codePageName(page) << ": " << error;
+            built_ = built_ && ok;
+        }
+    }
+    static void TearDownTestSuite() { sandbox_.reset(); }
+    static std::string folderOf(CodePage page) { return sandbox_->path(std::string(codePageName(page)) + "/"); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(built_);
+        saved_ = mid_class;
+        mid_class = middle_.data();
+    }
+    void TearDown() override { mid_class = saved_; }
+
+    void load(CodePage page)
+    {
+        folder_ = folderOf(page);
+        recog_comm_path = folder_.data();
+        recog_language = languageOf(page);
+        // The engine's start-up sets the code page before the template load.
+        SetCodeParameter(recog_language, recog_language);
+        ASSERT_EQ(eng_load_database(), 1) << codePageName(page);
+    }
+
+    // Renders ch in face at size and decodes it as the readers do.
+    bool decode(GlyphRenderer& renderer, char32_t ch, int size, OCR_CHAR& record)
+    {
+        BinaryGlyph glyph;
+        RenderStyle style;
+        style.pixels = size;
+        if (!renderer.hasGlyph(ch) || !renderer.render(ch, style, glyph) || !WorkPage::fits(glyph))
+            return false;
+        record = page_.place(glyph);
+        record.nType = 4;
+        return char_decode(page_.image(), &record, &char_image) == 1;
+    }
+
+    static std::unique_ptr<suite::test::Sandbox> sandbox_;
+    static bool built_;
+    std::vector<int32_t> middle_ = std::vector<int32_t>(RECOG_MAX_MIDDLE);
+    int32_t* saved_ = nullptr;
+    std::string folder_;
+    WorkPage page_{"template_test"};
+};
+
+std::unique_ptr<suite::test::Sandbox> TemplateEngineTest::sandbox_;
+bool TemplateEngineTest::built_ = true;
+
+TEST_F(TemplateEngineTest, HeldOutLatinIsReadOnEverySet)
+{
+    for (const FontSpec& f : {kDejaVuSans, kLiberationSerif})
+        ASSERT_TRUE(fs::is_regular_file(f.path)) << "run scripts/deps.sh";
+    for (CodePage page : {CodePage::Big5, CodePage::GB, CodePage::JIS, CodePage::KSC, CodePage::Latin}) {
+        load(page);
+        for (const FontSpec& face : {kDejaVuSans, kLiberationSerif}) {
+            GlyphRenderer renderer;
+            std::string error;
+            ASSERT_TRUE(renderer.open(face, error)) << error;
+            int tried = 0, right = 0;
+            for (int size : {20, 24, 28, 32, 36, 40, 44, 48})
+                for (int c = 33; c <= 126; ++c) {
+                    OCR_CHAR ch{};
+                    if (!decode(renderer, static_cast<char32_t>(c), size, ch))
+                        continue;
+                    Mid_English(&char_image, &ch);
+                    ++tried;
+                    right += be_same_answer(ch.Code[0], -c);
+                    if (std::getenv("TEMPLATE_TEST_CONFUSIONS") && !be_same_answer(ch.Code[0], -c))
+                        std::printf("  %d px '%c' -> %d\n", size, c, ch.Code[0]);
+                }
+            const double p = 100.0 * right / tried;
+            std::printf("%s, %s: Mid_English %d/%d = %.2f %%\n", codePageName(page),
+                        fs::path(face.path).filename().c_str(), right, tried, p);
+            EXPECT_GE(p, 80.0) << codePageName(page) << " " << face.path;
+        }
+    }
+}
+
+TEST_F(TemplateEngineTest, HeldOutKanaAreReadByBothKanaFlows)
+{
+    for (const FontSpec& f : {kDroid, kHanaMinA})
+        ASSERT_TRUE(fs::is_regular_file(f.path)) << "run scripts/deps.sh";
+    load(CodePage::JIS);
+    std::vector<ClassEntry> all;
+    std::string error;
+    ASSERT_TRUE(listClasses(CodePage::JIS, DBBUILDER_TABLES, all, error)) << error;
+    for (const FontSpec& face : {kDroid, kHanaMinA}) {
+        GlyphRenderer renderer;
+        ASSERT_TRUE(renderer.open(face, error)) << error;
+        struct Flow {
+            const char* name;
+            int (*run)(OCR_CHAR_IMAGE*, OCR_CHAR*, int, int);
+            int mode;
+            int tried = 0, right = 0, wrong = 0;
+        } flows[] = {{"Recognize_kana", Recognize_kana, 1}, {"greedy", Recognize_kana_by_greedy_method, 4}};
+        for (int size : {24, 32, 40, 48})
+            for (const ClassEntry& e : all) {
+                if (e.code < 112 || e.code > 280)
+                    continue;
+                OCR_CHAR ch{};
+                if (!decode(renderer, e.unicode, size, ch))
+                    continue;
+                const OCR_CHAR_IMAGE image = char_image;
+                for (Flow& flow : flows) {
+                    char_image = image;
+                    OCR_CHAR r = ch;
+                    flow.run(&char_image, &r, 11, flow.mode);
+                    ++flow.tried;
+                    if (r.Code[0] == OCR_CODE_REJECT)
+                        continue;
+                    (be_same_answer(r.Code[0], e.code) ? flow.right : flow.wrong) += 1;
+                    if (std::getenv("TEMPLATE_TEST_CONFUSIONS") && !be_same_answer(r.Code[0], e.code))
+                        std::printf("  %s %d px %04X (%d) -> %d\n", flow.name, size, static_cast<unsigned>(e.unicode),
+                                    e.code, r.Code[0]);
+                }
+            }
+        for (const Flow& flow : flows) {
+            const double right = 100.0 * flow.right / flow.tried, wrong = 100.0 * flow.wrong / flow.tried;
+            std::printf("%s, %s: right %.2f %%, wrong accepts %.2f %% of %d\n", flow.name,
+                        fs::path(face.path).filename().c_str(), right, wrong, flow.tried);
+            EXPECT_GE(right, 90.0) << flow.name << " " << face.path;
+            EXPECT_LE(wrong, 1.0) << flow.name << " " << face.path;
+        }
+    }
+}
+
+TEST_F(TemplateEngineTest, HeldOutJamoAreReadByTheGreedyFlow)
+{
+    ASSERT_TRUE(fs::is_regular_file(kUnDotum.path)) << "run scripts/deps.sh";
+    load(CodePage::KSC);
+    std::vector<ClassEntry> all;
+    for (int k = 0; k <= 50; ++k)
+        all.push_back({283 + k, static_cast<char32_t>(0x3131 + k)});
+    std::string error;
+    GlyphRenderer renderer;
+    ASSERT_TRUE(renderer.open(kUnDotum, error)) << error;
+    int tried = 0, right = 0;
+    for (int size : {24, 32, 40, 48})
+        for (const ClassEntry& e : all) {
+            if (e.code < 283 || e.code > 333)
+                continue;
+            OCR_CHAR ch{};
+            if (!decode(renderer, e.unicode, size, ch))
+                continue;
+            Recognize_kana_by_greedy_method(&char_image, &ch, 16, 4);
+            ++tried;
+            right += ch.Code[0] == e.code;
+            if (std::getenv("TEMPLATE_TEST_CONFUSIONS") && ch.Code[0] != e.code)
+                std::printf("  %d px %d -> %d (%d %d / %d %d)\n", size, e.code, ch.Code[0], ch.Code[1], ch.Distance[1],
+                            ch.Code[2], ch.Distance[2]);
+        }
+    const double p = 100.0 * right / tried;
+    std::printf("jamo, UnDotum: greedy %d/%d = %.2f %%\n", right, tried, p);
+    EXPECT_GE(p, 65.0);
+}
+
+TEST_F(TemplateEngineTest, ASetBuiltTwiceIsTheSameBytes)
+{
+    TemplateOptions o;
+    o.page = CodePage::KSC;
+    o.tablesFolder = DBBUILDER_TABLES;
+    o.sizes = {32};
+    o.searchSizes = {40};
+    o.variants = false;
+    std::string folders[2] = {sandbox_->path("twice-1/"), sandbox_->path("twice-2/")};
+    for (const std::string& folder : folders) {
+        fs::create_directories(folder);
+        std::vector<std::string> files;
+        TemplateReport report;
+        std::string error;
+        ASSERT_EQ(buildTemplateSet(o, folder, files, report, error), 1) << error;
+        ASSERT_EQ(files.size(), 5u);
+    }
+    for (const std::string& name : templateFileNames(CodePage::KSC)) {
+        const std::string a = readAll(folders[0] + name);
+        EXPECT_FALSE(a.empty()) << name;
+        EXPECT_EQ(a, readAll(folders[1] + name)) << name;
+    }
+}
+
+} // namespace
