@@ -347,12 +347,12 @@ std::string temporaryFolder() {
   return "/tmp";
 }
 
-std::string documentsFolder() {
+std::string userFolder(std::string_view xdgKey, std::string_view fallbackName) {
   // user-dirs.dirs lines look like: XDG_DOCUMENTS_DIR="$HOME/Documents"
   std::ifstream in(joinPath(preferencesFolder(), "user-dirs.dirs"));
   std::string line;
+  const std::string key = std::string(xdgKey) + "=\"";
   while (std::getline(in, line)) {
-    const std::string key = "XDG_DOCUMENTS_DIR=\"";
     if (line.rfind(key, 0) != 0) continue;
     auto end = line.rfind('"');
     if (end <= key.size()) break;
@@ -361,8 +361,11 @@ std::string documentsFolder() {
     if (!value.empty() && value[0] == '/' && value != homeFolder()) return normalizePath(value);
     break;
   }
-  return joinPath(homeFolder(), "Documents");
+  return joinPath(homeFolder(), fallbackName);
 }
+
+std::string documentsFolder() { return userFolder("XDG_DOCUMENTS_DIR", "Documents"); }
+std::string desktopFolder() { return userFolder("XDG_DESKTOP_DIR", "Desktop"); }
 
 std::string normalizePath(std::string_view path) {
   if (path.empty()) return {};

@@ -19,6 +19,10 @@ namespace suite::files {
 std::string homeFolder();
 std::string preferencesFolder();   // $XDG_CONFIG_HOME, else ~/.config
 std::string documentsFolder();     // XDG_DOCUMENTS_DIR from user-dirs.dirs, else ~/Documents
+std::string desktopFolder();       // XDG_DESKTOP_DIR from user-dirs.dirs, else ~/Desktop
+// Any of the user-dirs.dirs folders by its key ("XDG_PICTURES_DIR"), else
+// $HOME/<fallbackName>. A value naming the home folder itself counts as unset.
+std::string userFolder(std::string_view xdgKey, std::string_view fallbackName);
 std::string cacheFolder();         // $XDG_CACHE_HOME, else ~/.cache
 std::string dataFolder();          // $XDG_DATA_HOME, else ~/.local/share
 std::string temporaryFolder();     // $TMPDIR, else /tmp

@@ -178,7 +178,7 @@ std::string trashInfoText(std::string_view recordedPath, std::time_t deletedAt) 
   return text;
 }
 
-OSErr moveToTrash(std::string_view pathView, std::string* trashedPath) {
+OSErr moveToTrash(std::string_view pathView, std::string* trashedPath, std::string_view originalPath) {
   if (pathView.empty() || !exists(pathView)) return fnfErr;
   const std::string path = absoluteEntryPath(pathView);
   if (path == "/") return paramErr;
@@ -189,11 +189,11 @@ OSErr moveToTrash(std::string_view pathView, std::string* trashedPath) {
 
   // The home trash records absolute paths; a file system's own trash records
   // them relative to its top folder, so that they survive another mount point.
-  std::string recorded = path;
+  std::string recorded = originalPath.empty() ? path : std::string(originalPath);
   if (trash != normalizePath(homeTrashFolder())) {
     std::string top = mountPoint(parentPath(path));
-    if (top != "/" && path.rfind(top + "/", 0) == 0) recorded = path.substr(top.size() + 1);
-    else if (top == "/") recorded = path.substr(1);
+    if (top != "/" && recorded.rfind(top + "/", 0) == 0) recorded = recorded.substr(top.size() + 1);
+    else if (top == "/" && !recorded.empty() && recorded[0] == '/') recorded = recorded.substr(1);
   }
   const std::string text = trashInfoText(recorded, std::time(nullptr));
   const std::string name = fittingName(fileName(path));

@@ -36,7 +36,9 @@ std::string topDirTrashFolder(std::string_view topdir);
 // the entry is left where it was and no info file remains: fnfErr when
 // nothing is there, dirNFErr when no trash can take it, else the error of
 // the move.
-OSErr moveToTrash(std::string_view path, std::string* trashedPath = nullptr);
+// `originalPath`, when given, is recorded as the entry's original place
+// instead of where it stands now (an entry parked in a holding folder).
+OSErr moveToTrash(std::string_view path, std::string* trashedPath = nullptr, std::string_view originalPath = {});
 
 // Path encoding of the Path= key: every byte but the unreserved characters
 // of RFC 2396 and "/" is written as %XX.

@@ -65,6 +65,13 @@ DsWindowController::DsWindowController(AppController& app, suite::events::Reacto
     loop = ownLoop_.get();
   }
   tabViewController_ = std::make_unique<DsTabViewController>(*loop);
+  treeDSController_ = std::make_unique<DsTreeDSController>(*this);
+  quickDSController_ = std::make_unique<DsQuickLinkDSController>(*this);
+  filterDSController_ = std::make_unique<DsFilterDSController>(
+      [this](const std::vector<int>& kinds) { refreshThumbnailViewAccordingToFormatFilter(kinds); });
+  tabViewController_->setFormatFilterRefresher([this](const std::vector<int>& kinds) {
+    if (filterDSController_) filterDSController_->refreshWithFormates(kinds);
+  });
   selectionObserver_ = suite::ui::ObserverRegistration(
       suite::ui::NotificationCenter::defaultCenter(),
       suite::ui::NotificationCenter::defaultCenter().addObserver(kSelectionModify, nullptr,
@@ -74,11 +81,13 @@ DsWindowController::DsWindowController(AppController& app, suite::events::Reacto
   bindOwnMenuCalls();
   bindContentArea();
   bindDocumentCommands();
+  bindSideBar();
 }
 
 DsWindowController::~DsWindowController() {
   selectionObserver_.reset();
   progressSheet_.reset();
+  treeDSController_.reset();
   tabViewController_.reset();
 }
 
@@ -91,6 +100,10 @@ void DsWindowController::awakeFromNib(DsMainWindowView& view) {
     tabViewController_->switchView(curSelectedIndex_);
   }
   connectSiblings();
+  if (quickDSController_) quickDSController_->createNodes(prefsUIDict_.find("customQuickLinks"));
+  // Applied while the filter is still empty: the first folder starts unticked.
+  if (filterDSController_) filterDSController_->setSelectedFilterItems(prefsUIDict_.string("filterValue"));
+  if (treeDSController_) treeDSController_->setUpTreeOutLineView();
   selectItemsFromUIPlist();
   setInitValuesForTree();
   updateViewFrame();
@@ -99,6 +112,11 @@ void DsWindowController::awakeFromNib(DsMainWindowView& view) {
   setDocumentPalletViewFrame(palletTag_ != 1);
   backwardItemList_ = {prefsUIDict_.string("currentFolder")};
   backwardTypeList_ = {static_cast<int>(prefsUIDict_.integer("currentTree"))};
+  // The list that held the folder at quit selects it again.
+  if (currentTreeIndex() == 1 && quickDSController_)
+    quickDSController_->selectItemLastQuit(currentPath_);
+  else if (treeDSController_)
+    treeDSController_->selectItemLastQuit(currentPath_);
   forwardItemList_.clear();
   forwardTypeList_.clear();
   view_->showWindow(true);
@@ -126,8 +144,12 @@ void DsWindowController::readPrefsUIPlistSettings() {
 
 void DsWindowController::writePrefsUIPlistSettngs() {
   if (!view_) return;
-  // The quick-link and filter lists store their own keys once they exist;
-  // until then the values read at start are kept as they were.
+  if (quickDSController_) {
+    plist::Array links;
+    for (const std::string& p : quickDSController_->currentQuickLinkNodeList()) links.emplace_back(p);
+    prefsUIDict_.set("customQuickLinks", std::move(links));
+  }
+  if (filterDSController_) prefsUIDict_.set("filterValue", filterDSController_->selectedFilterItems());
   const DsRect frame = view_->windowFrame();
   plist::Value* pos = prefsUIDict_.find("mainWindowPosition");
   // A missing or damaged entry is made afresh, so the frame is kept from now on.
@@ -296,7 +318,12 @@ void DsWindowController::selectItemsFromUIPlist() {
 }
 
 void DsWindowController::reSetCurrentDirectory(const std::string& folder) {
+  if (!currentPath_.empty() && files::normalizePath(folder) == currentPath_) return;
   showFolder(folder);
+  if (filterDSController_ && tabViewController_) {
+    std::vector<int> kinds = tabViewController_->validFormatsForFilter();
+    filterDSController_->restructWithFormats(kinds);
+  }
   prefsUIDict_.set("currentFolder", currentPath_);
   setInfomation();
 }
@@ -440,6 +467,10 @@ void DsWindowController::teardown() {
   progressSheet_.reset();
   DsUtility().DsTrashFolder();
   writePrefsUIPlistSettngs();
+  if (treeDSController_) treeDSController_->releaseAllTreeControllerObjects();
+  if (quickDSController_) quickDSController_->releaseAllQuickLinkControllerObjects();
+  if (filterDSController_) filterDSController_->releaseAllFilterTreeControllerObjects();
+  treeDSController_.reset();
   tabViewController_.reset();
   backwardItemList_.clear();
   forwardItemList_.clear();

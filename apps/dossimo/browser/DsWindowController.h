@@ -15,9 +15,13 @@
 #include "apps/dossimo/browser/DsCaptureSeams.h"
 #include "apps/dossimo/browser/DsMainWindowView.h"
 #include "apps/dossimo/browser/DsMenuBinding.h"
+#include "apps/dossimo/browser/DsFilterDSController.h"
+#include "apps/dossimo/browser/DsQuickLinkDSController.h"
 #include "apps/dossimo/browser/DsRuntimeFrameworks.h"
 #include "apps/dossimo/browser/DsTabViewController.h"
 #include "apps/dossimo/browser/DsToolbar.h"
+#include "apps/dossimo/browser/DsTreeDSController.h"
+#include "apps/dossimo/browser/DsTreeHost.h"
 #include "apps/dossimo/browser/DsWindowLayout.h"
 #include "apps/dossimo/core/DsMainWindowHost.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
@@ -34,7 +38,7 @@
 class AppController;
 class DsSourceItemPool;
 
-class DsWindowController : public DsMainWindowHost, public DsMenuState {
+class DsWindowController : public DsMainWindowHost, public DsMenuState, public DsTreeHost {
  public:
   // Palette button images: shown palette, hidden palette.
   static constexpr const char* kPaletteShownImage = "documentclosed_up.png";
@@ -109,7 +113,7 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState {
 
   // The sheet long file operations run under (count, bytes, Cancel; the
   // work on a thread of its own). Only once the window is there.
-  DsProgressSheet* progressSheet();
+  DsProgressSheet* progressSheet() override;
 
   // The document palette's item count (installed by the palette).
   void setPalleteItemCounter(std::function<std::size_t()> counter) { palleteItemCounter_ = std::move(counter); }
@@ -124,6 +128,40 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState {
     return tabViewController_ ? tabViewController_->selectedItemPathCount() : 0;
   }
   bool query(std::string_view name) const override;
+
+  // The side bar's controllers; nothing after teardown.
+  DsTreeDSController* treeDSController() const { return treeDSController_.get(); }
+  DsQuickLinkDSController* quickDSController() const { return quickDSController_.get(); }
+  DsFilterDSController* filterDSController() const { return filterDSController_.get(); }
+
+  // Navigation history and the current folder (DsWindowHistory.cpp).
+  // DsTreeHost: what the tree, the quick links and the filter call.
+  AppController& application() override { return app_; }
+  void setSelectedDirectory(const std::string& path, int whichOutlineView) override;
+  void addBackForwardItems(const std::string& path, int type, int whichTree) override;
+  void switchFocus(int code) override;
+  void gotoDestFolderForTreeNodeDeleteAndNew(const std::string& path) override;
+  void refreshTreeOutlineView(const std::string& path) override;
+  void renameAnotherOutlineView(bool fromQuickLinks, const DsTreeNode& snapshot, const std::string& newName,
+                                const std::string& newFullName) override;
+  void goToSpecificalFolder(const std::string& path) override;
+  void setDraggedNodeListFromFolderTree(const std::vector<DsTreeNode::Ptr>& nodes) override;
+  void removeQuickLinkItemWhenDeleteFromFolderTree(const std::string& path) override;
+  std::vector<std::string> moveDragFilesFromTabView(const std::vector<std::string>& items,
+                                                    const std::string& destFolder, int flag) override;
+  // The back (segment 0) and forward (1) steps; the menu's forms skip
+  // selecting the folder in the tree first.
+  void backwardForwardAction(int segment);
+  void backAction();
+  void forwardAction();
+  bool isBackEnabled() const { return backwardItemList_.size() > 1; }
+  bool isForwardEnabled() const { return !forwardItemList_.empty(); }
+  const std::vector<std::string>& backwardItemList() const { return backwardItemList_; }
+  const std::vector<std::string>& forwardItemList() const { return forwardItemList_; }
+  void goToMyDossimoFolder();
+  bool canGoToMyDossimo() const;
+  // The filter's ticks reach the content area.
+  void refreshThumbnailViewAccordingToFormatFilter(const std::vector<int>& kinds);
 
   // DsMainWindowHost.
   std::string folderPath() const override { return currentPath_; }
@@ -234,6 +272,8 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState {
   void selectItemsFromUIPlist();
   void showFolder(const std::string& folder);
   void applyTreePaneHeights(const DsTreePaneHeights& heights);
+  void bindSideBar();
+  void stepHistory(bool back, bool selectInTreeFirst, bool makeFirstResponder);
 
   AppController& app_;
   DsMainWindowView* view_ = nullptr;
@@ -259,6 +299,9 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState {
   std::unique_ptr<suite::events::Reactor> ownLoop_;
   std::unique_ptr<DsTabViewController> tabViewController_;
   std::unique_ptr<DsProgressSheet> progressSheet_;
+  std::unique_ptr<DsTreeDSController> treeDSController_;
+  std::unique_ptr<DsQuickLinkDSController> quickDSController_;
+  std::unique_ptr<DsFilterDSController> filterDSController_;
   bool tornDown_ = false;
 
   // Toolbar, pollers, panel, scanning and form dispatch.

@@ -12,6 +12,16 @@ void DsUndoManager::registerUndo(Action inverse) {
   }
 }
 
+void DsUndoManager::registerRetry(Action action) {
+  if (!action) return;
+  if (undoing_)
+    undoStack_.push_back(std::move(action));
+  else if (redoing_)
+    redoStack_.push_back(std::move(action));
+  else
+    registerUndo(std::move(action));
+}
+
 void DsUndoManager::undo() {
   if (undoStack_.empty() || undoing_ || redoing_) return;
   Action action = std::move(undoStack_.back());

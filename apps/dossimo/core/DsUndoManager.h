@@ -12,6 +12,9 @@ class DsUndoManager {
   using Action = std::function<void()>;
 
   void registerUndo(Action inverse);
+  // Puts back the action that is running, on the stack it came from: a
+  // replay that could not be carried out stays available to try again.
+  void registerRetry(Action action);
   bool canUndo() const { return !undoStack_.empty(); }
   bool canRedo() const { return !redoStack_.empty(); }
   // Runs the last undo (or redo) action; nothing when there is none.

@@ -137,7 +137,10 @@ class DsUtility {
   // in the folder: nothing is ever deleted for good here.
   std::string DsTrashFolder() const;
   // Sends every entry of the folder to the desktop Trash; true when all went.
+  // An entry whose original place was recorded is listed there under it.
   bool moveDsTrashFilesToSystemTrash(std::string_view folder) const;
+  // Remembers, beside an entry just moved into the undo trash, where it was.
+  void recordUndoTrashOrigin(std::string_view trashedEntry, std::string_view originalPath) const;
 
   // The system is always of the newest branch here.
   static bool OSIsBiggerThan105() { return true; }

@@ -237,15 +237,45 @@ bool DsUtility::folderIsWritable(std::string_view path) const {
 
 // ---- the undo trash ----------------------------------------------------------------
 
+namespace {
+
+// Where each entry of an undo trash folder came from, kept beside the
+// entries so that the desktop Trash can name their real places.
+constexpr const char* kOriginsFile = ".ds9origins.plist";
+
+suite::plist::Dict readOrigins(const std::string& folder) {
+  suite::plist::Value root;
+  // A damaged or missing list only loses the original places, never an entry.
+  if (suite::plist::readFile(fsx::joinPath(folder, kOriginsFile), root) != suite::plist::Status::ok) return {};
+  const auto* d = root.get<suite::plist::Dict>();
+  return d ? *d : suite::plist::Dict{};
+}
+
+}  // namespace
+
+void DsUtility::recordUndoTrashOrigin(std::string_view trashedEntry, std::string_view originalPath) const {
+  const std::string folder = fsx::parentPath(trashedEntry);
+  if (folder.empty() || !isRealDirectory(folder)) return;
+  suite::plist::Dict origins = readOrigins(folder);
+  origins.set(fsx::fileName(trashedEntry), std::string(originalPath));
+  suite::plist::writeFile(fsx::joinPath(folder, kOriginsFile), suite::plist::Value(std::move(origins)));
+}
+
 bool DsUtility::moveDsTrashFilesToSystemTrash(std::string_view folderView) const {
   const std::string folder(folderView);
   // A link standing for the folder is never followed: what it points at is
   // not the undo trash's to throw away.
   if (!isRealDirectory(folder)) return false;
+  const suite::plist::Dict origins = readOrigins(folder);
   bool all = true;
   for (const std::string& name : entryNames(folder)) {
-    if (fsx::moveToTrash(fsx::joinPath(folder, name)) != noErr) all = false;
+    if (name == kOriginsFile) continue;
+    const std::string origin = origins.string(name);
+    const bool known = !origin.empty() && origin[0] == '/';
+    if (fsx::moveToTrash(fsx::joinPath(folder, name), nullptr, known ? std::string_view(origin) : std::string_view{}) != noErr)
+      all = false;
   }
+  if (all) ::unlink(fsx::joinPath(folder, kOriginsFile).c_str());
   return all;
 }
 
