@@ -160,8 +160,6 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   const std::vector<std::string>& forwardItemList() const { return forwardItemList_; }
   void goToMyDossimoFolder();
   bool canGoToMyDossimo() const;
-  // The filter's ticks reach the content area.
-  void refreshThumbnailViewAccordingToFormatFilter(const std::vector<int>& kinds);
 
   // DsMainWindowHost.
   std::string folderPath() const override { return currentPath_; }

@@ -120,10 +120,6 @@ std::vector<std::string> DsWindowController::moveDragFilesFromTabView(const std:
   return {};
 }
 
-void DsWindowController::refreshThumbnailViewAccordingToFormatFilter(const std::vector<int>& kinds) {
-  if (tabViewController_) tabViewController_->filteWithFileFormats(kinds);
-}
-
 void DsWindowController::bindSideBar() {
   using T = DsMenuTarget;
   auto& b = binding_;
