@@ -10,6 +10,7 @@
 // implements; tests run without one.
 #pragma once
 
+#include "apps/dossimo/browser/DsThumbnailDragDrop.h"
 #include "apps/dossimo/browser/DsTreeHost.h"
 #include "apps/dossimo/browser/DsTreeNode.h"
 #include "apps/dossimo/core/DsQueue.h"
@@ -40,10 +41,6 @@ class DsTreeOutlineView {
 
 // Where a drag came from.
 enum class DsDragSource { folderTree, quickLinks, thumbnailView, listView, other };
-
-// Drag operation masks.
-inline constexpr int DsDragOperationCopy = 1;
-inline constexpr int DsDragOperationMove = 16;
 
 // One entry of the tree's context menu ("" title key: a separator).
 struct DsTreeMenuItem {
