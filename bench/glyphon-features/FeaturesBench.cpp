@@ -3,6 +3,7 @@
 // of the ideograph classifier: T, new T (with a full 128 x 128 projection),
 // boundary cosine, image quality, peripheral, gradient cluster and auxiliary.
 // Prints characters per second.
+#include "bench/common/FeatureTables.h"
 #include "libs/glyphon/Kernel/features/FeatureInternal.h"
 #include "libs/glyphon/Kernel/features/Features.h"
 #include "libs/glyphon/Kernel/MemBank.h"
@@ -15,43 +16,8 @@
 #include <random>
 #include <vector>
 
-namespace {
-
 using glyphon::testkit::Font;
-
-void setTables()
-{
-    T_DIM = 128;
-    FFT_DIV = 3;
-    std::mt19937 rng(3);
-    for (int i = 0; i < RECOG_T_DIM_MAX; ++i) {
-        tu_f_no[i] = static_cast<uint8_t>(i % 128);
-        tu_it_var[i] = 2000;
-    }
-    bNTexist = 1;
-    T_DIM_redu = T_DIM_ori = 128;
-    std::uniform_real_distribution<float> w(-0.1f, 0.1f);
-    for (int j = 0; j < 128; ++j) {
-        for (int k = 0; k < 128; ++k)
-            TM[j][k] = w(rng);
-        NtFactor[j] = 100;
-    }
-    for (int j = 0; j < RECOG_COS_DIM; ++j) {
-        long_var[j] = 20;
-        recog_icst_vars[j] = 10000;
-    }
-    for (int& f : ClaFact)
-        f = 100;
-    TGradDim = 36;
-    for (float& v : TGradVari)
-        v = 0.1f;
-    AUX_T_DIM = 44;
-    glyphon::features::setAuxLayout(44);
-    for (float& v : aux_t_var)
-        v = 10.0f;
-}
-
-} // namespace
+using bench::setTables;
 
 int main()
 {

@@ -174,3 +174,24 @@ TEST_F(ShapeKey, BlackPartsAreCountedOrderedAndLimited)
     EXPECT_EQ(c->black_parts->count, 1);
     EXPECT_EQ(c->black_parts->parts[0].area, 20 * 47 + 20 * 24);
 }
+
+TEST_F(ShapeKey, LargeRegionIsExploredWhole)
+{
+    // A tall loop whose inside alternates open rows and rows of 11 teeth:
+    // each open row leaves 11 more runs pending, far beyond 128.
+    std::string teeth;
+    for (int k = 0; k < 12; ++k)
+        teeth += k ? "#." : ".";
+    const std::string open(teeth.size(), '.');
+    std::vector<std::string> rows{std::string(teeth.size() + 4, '#')};
+    for (int r = 1; r <= 58; ++r)
+        rows.push_back("##" + (r % 2 ? open : teeth) + "##");
+    rows.push_back(std::string(teeth.size() + 4, '#'));
+    ByteImage img(rows);
+    StatePtr s = stateOf(img.image);
+    int16_t center = 0;
+    ASSERT_EQ(FRE_coll_center(s.get(), &center), 1);
+    ASSERT_EQ(s->loops->count, 1);
+    EXPECT_EQ(s->loops->regions[0].first_row, 1);
+    EXPECT_EQ(s->loops->regions[0].last_row, 58);
+}
