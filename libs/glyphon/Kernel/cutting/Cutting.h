@@ -165,6 +165,12 @@ int get_referance_wall(OCR_CHAR** arr, int n, int dir, int pitch, int32_t (*refW
 int check_wall_foreward(OCR_CHAR** arr, int pitch, int x0, int x1, int i0, int i1, int dir, int score);
 int check_wall_backward(OCR_CHAR** arr, int pitch, int x0, int x1, int i0, int i1, int dir, int score);
 
+// --- Post-cutting pass -----------------------------------------------------
+int cch_post(OCR_LINE* line, AVG_PARA* avg);
+void create_wall_around_char_for_post(OCR_CHAR* x, const AVG_PARA* avg, int vertical);
+int BeInvalidDot(const OCR_CHAR* x);
+int BeValidDots(const OCR_CHAR* first, const OCR_CHAR* stop);
+
 // --- Joining records --------------------------------------------------------
 void merge_with_next_characters(OCR_CHAR* c, int type, int dataType);
 void create_wall_around_char(OCR_CHAR* c);

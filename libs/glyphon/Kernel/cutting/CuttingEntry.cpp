@@ -7,12 +7,11 @@
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 
-// The wall, post and recovery stages live in their own modules; a module not
+// The radical and recovery stages live in their own modules; a module not
 // linked into the engine leaves its entry null.
 extern "C" {
 int process_radical_and_simple_char(OCR_LINE*, int) __attribute__((weak));
 int BIG_process_symbol_in_TradDocu_vertically(OCR_LINE*) __attribute__((weak));
-int cch_post(OCR_LINE*, AVG_PARA*) __attribute__((weak));
 int recover_horizontal_subblock(OCR_SUBBLOCK*) __attribute__((weak));
 int recover_vertical_subblock(OCR_SUBBLOCK*) __attribute__((weak));
 }

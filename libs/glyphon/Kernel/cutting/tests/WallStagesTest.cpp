@@ -204,5 +204,57 @@ TEST_F(WallStages, FixCutFactorsByPage)
     cch_language = CCH_GB;
 }
 
+TEST_F(WallStages, BadInputEndsWithoutHarm)
+{
+    struct Averages {
+        int width, height, pitch, gap, conf;
+    };
+    const Averages averagesCases[] = {{40, 40, 44, 4, 1}, {0, 0, 0, 0, 0}, {-5, -5, -5, -5, -1}, {40, 40, 0, 0, 1}};
+    const int codes[] = {-200, 0, 300, 5000, -64, -65};
+    for (const Averages& a : averagesCases)
+        for (int dir : {OCR_DIR_HORIZONTAL, OCR_DIR_VERTICAL}) {
+            // 10,000 characters of 0 and 1 px and of character size, with
+            // codes out of every table's range.
+            std::vector<Box> boxes;
+            std::vector<int> walls;
+            for (int i = 0; i < 10000; ++i) {
+                const int at = i * 3;
+                const int size = i % 3 == 0 ? 40 : i % 3 == 1 ? 1 : 0;
+                boxes.push_back(dir == OCR_DIR_HORIZONTAL ? Box{at, 0, at + size - 1, size - 1}
+                                                          : Box{0, at, size - 1, at + size - 1});
+                walls.push_back((i * 37) % 256 - 128);
+            }
+            OCR_LINE* l = lineOf(boxes, walls);
+            l->nDirection = dir;
+            int i = 0;
+            for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext, ++i) {
+                c->Code[0] = codes[i % 6];
+                c->Code[1] = codes[(i + 1) % 6];
+                c->Code[2] = codes[(i + 2) % 6];
+                c->nType = i % 4 == 0 ? 2 : i % 4 == 1 ? 11 : 1;
+            }
+            AVG_PARA avg{};
+            avg.avg_width = a.width;
+            avg.avg_height = a.height;
+            avg.avg_pitch = a.pitch;
+            avg.avg_gap = a.gap;
+            avg.width_conf = avg.height_conf = avg.pitch_conf = a.conf;
+            avg.line_size = a.height;
+            for (int language : {CCH_GB, CCH_JIS}) {
+                cch_language = language;
+                EXPECT_EQ(check_wall_by_merged_property(l, &avg), 1);
+                EXPECT_EQ(check_wall_by_english_word(l, &avg), 1);
+                EXPECT_EQ(check_wall_by_gap_between_char(l, &avg), 1);
+                EXPECT_EQ(check_wall_by_pitch_between_char(l, &avg), 1);
+                EXPECT_EQ(cch_post(l, &avg), 1);
+                EXPECT_EQ(remove_wall_inside_character(l, &avg, 0, 40, -20, 0, 1, 5), 1);
+            }
+            EXPECT_NE(l->lpChar, nullptr);
+            line_free(l);
+            EXPECT_EQ(liveChars(), 0);
+        }
+    cch_language = CCH_GB;
+}
+
 } // namespace
 } // namespace cuttest
