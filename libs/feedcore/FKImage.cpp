@@ -1,6 +1,7 @@
 #include "libs/feedcore/FKImage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstring>
 
@@ -138,6 +139,74 @@ FKPage FKColourToGreyOrBW(const FKPage& rgb, int mode) {
       const uint32_t grey = (30 * ((p >> 16) & 0xFF) + 59 * ((p >> 8) & 0xFF) + 11 * (p & 0xFF)) / 100;
       if (!bw) o[x] = static_cast<uint8_t>(grey);
       else if (grey >= 128) o[x >> 3] |= static_cast<uint8_t>(0x80u >> (x & 7));
+    }
+  }
+  return out;
+}
+
+std::optional<FKPage> FKCutPage(const FKPage& page, int32_t left, int32_t top, int32_t width, int32_t height) {
+  const int64_t x0 = std::max<int64_t>(left, 0), y0 = std::max<int64_t>(top, 0);
+  const int64_t x1 = std::min<int64_t>(int64_t{left} + width, page.width);
+  const int64_t y1 = std::min<int64_t>(int64_t{top} + height, page.height);
+  const size_t rowBytes = FKRowBytes(page.width, page.bitsPerPixel());
+  if (x1 <= x0 || y1 <= y0 || rowBytes == 0 || page.rows.size() < rowBytes * static_cast<size_t>(page.height))
+    return std::nullopt;
+  FKPage out{static_cast<int32_t>(x1 - x0), static_cast<int32_t>(y1 - y0), page.samples, page.bitsPerSample, {}};
+  const size_t outRow = FKRowBytes(out.width, out.bitsPerPixel());
+  out.rows.assign(outRow * static_cast<size_t>(out.height), 0);
+  const int bpp = page.bitsPerPixel();
+  for (int64_t y = y0; y < y1; ++y) {
+    const uint8_t* from = page.rows.data() + rowBytes * static_cast<size_t>(y);
+    uint8_t* to = out.rows.data() + outRow * static_cast<size_t>(y - y0);
+    if (bpp == 1) {
+      for (int64_t x = x0; x < x1; ++x)
+        if ((from[x >> 3] >> (7 - (x & 7))) & 1) to[(x - x0) >> 3] |= static_cast<uint8_t>(0x80u >> ((x - x0) & 7));
+    } else {
+      std::memcpy(to, from + static_cast<size_t>(x0) * static_cast<size_t>(bpp / 8), outRow);
+    }
+  }
+  return out;
+}
+
+FKPage FKRotateAboutLowerLeft(const FKPage& picture, double radians, double pivotX, double pivotY) {
+  // Drawn on 8-bit channels; a one-bit picture goes back to one bit at 128.
+  const suite::imageio::Bitmap b = FKPageBitmap(picture);
+  const int32_t w = picture.width, h = picture.height;
+  const bool colour = picture.samples >= 3, oneBit = picture.bitsPerPixel() == 1;
+  FKPage out{w, h, static_cast<int16_t>(colour ? 3 : 1), static_cast<int16_t>(oneBit ? 1 : 8), {}};
+  const size_t outRow = FKRowBytes(w, out.bitsPerPixel());
+  if (b.pixels.empty() || outRow == 0) return out;
+  out.rows.assign(outRow * static_cast<size_t>(h), 0);
+  const double c = std::cos(radians), s = std::sin(radians);
+  // The pivot in drawing coordinates (origin lower-left, y upwards).
+  const double px = pivotX, py = h - pivotY;
+  const auto channel = [&](int32_t x, int32_t y, int shift) -> double {
+    if (x < 0 || y < 0 || x >= w || y >= h) return 255.0;
+    return static_cast<double>((b.pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] >> shift) & 0xFF);
+  };
+  for (int32_t row = 0; row < h; ++row) {
+    uint8_t* o = out.rows.data() + outRow * static_cast<size_t>(row);
+    const double Y = (h - row) - 0.5;  // this row's centre, y upwards
+    for (int32_t x = 0; x < w; ++x) {
+      const double X = x + 0.5;
+      // Back through the turn, then the move of the pivot to the origin.
+      const double u = X * c + Y * s + px, v = -X * s + Y * c + py;
+      const double sx = u - 0.5, sy = (h - v) - 0.5;  // source pixel, top-left origin
+      const auto x0 = static_cast<int32_t>(std::floor(sx)), y0 = static_cast<int32_t>(std::floor(sy));
+      const double fx = sx - x0, fy = sy - y0;
+      double value[3];
+      for (int ch = 0; ch < (colour ? 3 : 1); ++ch) {
+        const int shift = 16 - 8 * ch;
+        value[ch] = (1 - fy) * ((1 - fx) * channel(x0, y0, shift) + fx * channel(x0 + 1, y0, shift)) +
+                    fy * ((1 - fx) * channel(x0, y0 + 1, shift) + fx * channel(x0 + 1, y0 + 1, shift));
+      }
+      if (oneBit) {
+        if (value[0] >= 128) o[x >> 3] |= static_cast<uint8_t>(0x80u >> (x & 7));
+      } else if (colour) {
+        for (int ch = 0; ch < 3; ++ch) o[static_cast<size_t>(x) * 3 + ch] = static_cast<uint8_t>(std::lround(value[ch]));
+      } else {
+        o[x] = static_cast<uint8_t>(std::lround(value[0]));
+      }
     }
   }
   return out;

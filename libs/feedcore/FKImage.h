@@ -51,4 +51,13 @@ FKPage FKMedianRGB(const FKPage& page);
 // (30 R + 59 G + 11 B) / 100, white from 128 on.
 FKPage FKColourToGreyOrBW(const FKPage& rgb, int mode);
 
+// The part of the page inside the rectangle (top-left origin), cut to the
+// page; nothing when no pixel of it lies on the page.
+std::optional<FKPage> FKCutPage(const FKPage& page, int32_t left, int32_t top, int32_t width, int32_t height);
+// The picture drawn turned by `radians` (counter-clockwise with y upwards)
+// about the point (pivotX, pivotY) of the picture (top-left origin), which
+// lands on the result's lower-left corner; same size and depth, bilinear,
+// white where nothing of the picture falls.
+FKPage FKRotateAboutLowerLeft(const FKPage& picture, double radians, double pivotX, double pivotY);
+
 }  // namespace feedcore

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "libs/feedcore/FKImage.h"
+#include "libs/feedcore/autocrop/Cropping.h"
 #include "platform/twain/Twain.h"
 
 #include <cstdint>
@@ -44,6 +45,12 @@ std::string FKNextFileName(const std::string& previous, const std::string& first
 // pages left in the source).
 int16_t FKXferStopStatus(bool beforeImage);
 
+// A card frame's skew in degrees brought near 0 (45..135 less 90, 135..180
+// plus 180), and the turn that uprights it, in radians (the degrees over
+// 57.296, as the cropping code has always divided).
+float FKNormalisedSkew(float degrees);
+double FKSkewTurn(float degrees);
+
 class Feedcore {
  public:
   void setImageInfo(const TW_IMAGEINFO& info) { m_ImageInfo = info; }
@@ -54,6 +61,12 @@ class Feedcore {
   // white or grey when the scan mode asks for one.
   std::optional<FKPage> DescreenBuffer(const FKPage& image);
   FKPage convertImageColorToGrayOrBWTIFF(const FKPage& image, int grayOrBW);
+  // Cropping: the engine's parameters for a mode (bit value 1 cards, else
+  // bit value 2 pictures), and the cutting, turning and saving of every card
+  // frame of a result, in the page's own depth. Only cards written are
+  // counted.
+  bool InitAutoCrop(int mode);
+  bool RunAutoCroped(const AC_RESULT* result, const TW_IMAGEINFO& info, const FKPage& page);
 
  private:
   TW_IMAGEINFO m_ImageInfo{};

@@ -1,0 +1,65 @@
+// The cards or pictures the cropping engine finds on a page: each cut out of
+// the page, turned upright about its lower-left corner and saved on its own.
+#include "libs/feedcore/Feedcore.h"
+
+#include "libs/feedcore/FKSession.h"
+#include "libs/feedcore/TWAcquire.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace feedcore {
+
+float FKNormalisedSkew(float a) {
+  if (a >= 45 && a <= 135) return a - 90;
+  if (a > 135 && a < 180) return a + 180;
+  return a;
+}
+
+double FKSkewTurn(float degrees) { return FKNormalisedSkew(degrees) / 57.296; }
+
+bool Feedcore::InitAutoCrop(int mode) {
+  if (mode & 1) {
+    ACPARAM cards{2.0f, 2.1f, 2.2f, 3.4f, 3.5f, 3.6f, 0.5f};
+    return InitAutoCropping(1, &cards);
+  }
+  if (mode & 2) {
+    ACPARAM pictures{0.6f, 1.2f, 6.0f, 1.0f, 2.0f, 10.0f, 0.4f};
+    return InitAutoCropping(2, &pictures);
+  }
+  return true;
+}
+
+bool Feedcore::RunAutoCroped(const AC_RESULT* result, const TW_IMAGEINFO& info, const FKPage& page) {
+  if (!result) return false;
+  const AcquireSetting* settings = GetInputBuffer();
+  for (int i = 0; i < result->CardCnt && result->lpCardFrame; ++i) {
+    const AC_FRAME& f = result->lpCardFrame[i];
+    const int32_t left = std::min(f.LL.x, f.UL.x), top = std::min(f.UR.y, f.UL.y);
+    const int32_t width = std::abs(std::max(f.LR.x, f.UR.x) - left);
+    const int32_t height = std::abs(std::max(f.LR.y, f.LL.y) - top);
+    const std::optional<FKPage> cut = FKCutPage(page, left, top, width, height);
+    if (!cut) continue;  // nothing of it on the page
+    FKPage card = *cut;
+    const double turn = FKSkewTurn(f.SkewAngle);
+    if (turn != 0) {
+      // The cut-out may be smaller than the box where the box leaves the
+      // page: the corner is measured in the cut-out.
+      const int32_t cutLeft = std::max(left, 0), cutTop = std::max(top, 0);
+      const FKPage turned = FKRotateAboutLowerLeft(*cut, turn, f.LL.x - cutLeft, f.LL.y - cutTop);
+      const bool lying = f.SkewAngle < 45 || f.SkewAngle > 135;
+      const int32_t w = lying ? f.Height : f.Width, h = lying ? f.Width : f.Height;
+      const std::optional<FKPage> upright = FKCutPage(turned, 0, turned.height - h, w, h);
+      card = upright ? *upright : turned;
+    }
+    if (settings && settings->descreen) {
+      // Descreened in the card's own depth.
+      FKPage median = FKMedianRGB(card);
+      card = card.samples >= 3 ? std::move(median) : FKColourToGreyOrBW(median, card.bitsPerPixel() == 1 ? 0 : 1);
+    }
+    if (saveImage(&card, path, info)) ++gImagesCount;
+  }
+  return true;
+}
+
+}  // namespace feedcore
