@@ -69,7 +69,7 @@ typedef struct VAROZ_REQUEST {
 typedef struct VAROZ_ANSWER {
     uint16_t code;
     uint16_t similarity; // 0..3
-    uint8_t extra[4];
+    int32_t distance;    // city-block distance to the template
 } VAROZ_ANSWER;
 
 int recognize_one_character(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, int vertical);
