@@ -46,7 +46,6 @@ int FRE_coll_feature(FRE_CHAR_STATE* state);
 int FRE_coll_left(FRE_CHAR_STATE* state, int16_t* left_value);
 int FRE_coll_black_part(FRE_CHAR_STATE* state);
 int FRE_hook_init(FRE_CHAR_STATE* state);
-int FRE_upper_line_detect(FRE_CHAR_STATE* state, int first_row, int last_row);
 
 // ---- gap table, size ladders and cleaning ----
 int32_t FRE_bit_to_gap(const OCN_CHAR_IMAGE* image, FRE_CHAR_STATE* state);

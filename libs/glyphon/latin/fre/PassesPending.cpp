@@ -16,7 +16,6 @@ int FRE_punc_recog(FRE_CHAR_STATE*, uint16_t* code, int32_t, int32_t, int32_t, i
 int FRE_char_attribute_detect(FRE_CHAR_STATE*) { return 0; }
 int FRE_common_init(FRE_CHAR_STATE*) { return 0; }
 int FRE_hook_init(FRE_CHAR_STATE*) { return 0; }
-int FRE_upper_line_detect(FRE_CHAR_STATE*, int, int) { return 0; }
 int32_t FRE_new_cut(OCN_CHAR_IMAGE*, OCN_CHAR*, FRE_CHAR_STATE*, const int16_t*, uint16_t) { return 0; }
 
 } // extern "C"

@@ -3,6 +3,7 @@
 // a wide component at white columns, and the font-learning entries with the
 // feature buffer's serialiser.
 #include "libs/glyphon/latin/fre/Fre.h"
+#include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/latin/fre/FreTrace.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 
@@ -447,7 +448,7 @@ uint32_t GetCharFeature(OCN_CHAR_IMAGE* image, uint8_t* out, uint32_t* outLength
     FRE_coll_feature(s);
     FRE_hook_init(s);
     if (s->blank_bands[0] == 1)
-        FRE_upper_line_detect(s, 0, s->blank_bands[1]);
+        FRE_upper_line_detect(s, 0, s->blank_bands[1], &s->upper_line_code, &s->upper_line_run);
     FRE_serialise_features(s, out);
     *outLength = FRE_FEATURE_BYTES;
     FRE_free_state(s);

@@ -1,0 +1,34 @@
+// The verifier toolkit: row and column measures over the character state.
+// Rows and columns outside the character are clipped or refused as each
+// routine says; outputs a failed search leaves are given per routine.
+#pragma once
+
+#include "libs/glyphon/latin/fre/FreState.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// ---- row and column measures ----
+int16_t black_width(const FRE_GAP_ROW* gap_table, int from, int to);
+int16_t FRE_side_w_sum(const FRE_GAP_ROW* gap_table, int from, int to);
+void FRE_left_right_w(const FRE_CHAR_STATE* state, int16_t* out1, int16_t* out2, int from, int to, int mode);
+void FRE_row_width(const FRE_GAP_ROW* gap_table, int16_t* first, int16_t* last, int16_t* widest,
+                   int16_t* average, int from, int to);
+int16_t FRE_right_b(const FRE_CHAR_STATE* state, int from, int to);
+void FRE_h_min_w(const FRE_CHAR_STATE* state, int16_t* value, int16_t* row, int from, int to, int side);
+void FRE_h_max_w(const FRE_CHAR_STATE* state, int16_t* value, int16_t* row, int from, int to, int side);
+int16_t FRE_max_gap_ctr(const FRE_CHAR_STATE* state, int from, int to);
+int16_t FRE_v_bar(const FRE_CHAR_STATE* state, int from, int to);
+int16_t FRE_h_bar(const FRE_GAP_ROW* gap_table, int16_t* first, int16_t* last, int from, int to);
+int16_t FRE_h_thin_bar(const FRE_CHAR_STATE* state, int16_t* first, int16_t* last, int from, int to);
+int16_t FRE_h_bar_tall(const FRE_CHAR_STATE* state);
+int FRE_v_spc(const FRE_CHAR_STATE* state, int16_t* first, int16_t* last, int from_col, int to_col);
+int16_t FRE_RIGHT_MOST_POS(const FRE_CHAR_STATE* state, int from, int to);
+// Edge trends of the left margin (out_left 0..3) and the right end (out_right
+// 0, -1..-3); answers the number of unchanged left-edge rows.
+int FRE_upper_line_detect(FRE_CHAR_STATE* state, int from, int to, int16_t* out_left, int16_t* out_right);
+
+#ifdef __cplusplus
+}
+#endif
