@@ -1,0 +1,166 @@
+// The cropping engine's edge stage: the mask, the background statistics and
+// the outline and skew routines.
+#include "libs/feedcore/autocrop/edge.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+std::vector<ACPOINT> block(int x0, int y0, int w, int h) {
+  std::vector<ACPOINT> pts;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) pts.push_back({static_cast<short>(x), static_cast<short>(y)});
+  return pts;
+}
+
+}  // namespace
+
+TEST(AutoCropEdgeTest, AUniformPageHasNoEdgesAndTheSmallestTolerance) {
+  std::vector<unsigned char> page(800 * 800, 200);
+  ACIMAGEINFO info{800, 800, 800, 300, 8, false};
+  std::vector<char> mask(200 * 200, 7);
+  ACBACKGROUND back{};
+  ASSERT_TRUE(FindEdgeInformation(page.data(), &info, 4, mask.data(), 200, 200, 1, &back));
+  EXPECT_TRUE(std::all_of(mask.begin(), mask.end(), [](char c) { return c == 0; }));
+  EXPECT_EQ(back.Tolerance, 2);
+  EXPECT_EQ(back.LayerInfo.cnt, 198 * 198);
+  EXPECT_EQ(back.LayerInfo.MinGrayLevel, 200);
+  EXPECT_EQ(back.LayerInfo.MaxGrayLevel, 200);
+  // What cannot be read is refused before anything is written.
+  std::vector<char> untouched(200 * 200, 7);
+  info.PixelBits = 16;
+  EXPECT_FALSE(FindEdgeInformation(page.data(), &info, 4, untouched.data(), 200, 200, 1, &back));
+  info.PixelBits = 8;
+  EXPECT_FALSE(FindEdgeInformation(page.data(), &info, 4, untouched.data(), 201, 200, 1, &back));
+  info.WidthByte = 799;
+  EXPECT_FALSE(FindEdgeInformation(page.data(), &info, 4, untouched.data(), 200, 200, 1, &back));
+  EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](char c) { return c == 7; }));
+}
+
+TEST(AutoCropEdgeTest, ADarkCardOnABrightPageIsOutlined) {
+  // 1200 x 1200 at 300 dpi (scale 4): a card of 400 x 240 pixels at (400, 480).
+  std::vector<unsigned char> page(1200 * 1200 * 3);
+  for (int y = 0; y < 1200; ++y)
+    for (int x = 0; x < 1200; ++x) {
+      const bool card = x >= 400 && x < 800 && y >= 480 && y < 720;
+      const unsigned char v = card ? 60 : static_cast<unsigned char>(225 + (x * 7 + y * 13) % 5);
+      for (int b = 0; b < 3; ++b) page[(static_cast<size_t>(y) * 1200 + x) * 3 + b] = v;
+    }
+  ACIMAGEINFO info{1200, 1200, 3600, 300, 24, false};
+  std::vector<char> mask(300 * 300);
+  ACBACKGROUND back{};
+  ASSERT_TRUE(FindEdgeInformation(page.data(), &info, 4, mask.data(), 300, 300, 1, &back));
+  const auto at = [&](int x, int y) { return mask[static_cast<size_t>(y) * 300 + x]; };
+  EXPECT_EQ(at(100, 150), 2);  // the card's left side
+  EXPECT_EQ(at(150, 120), 2);  // its top
+  EXPECT_EQ(at(150, 150), 0);  // inside
+  EXPECT_EQ(at(30, 30), 0);    // the background
+  EXPECT_LE(back.LayerInfo.MinGrayLevel, 225);
+  EXPECT_GE(back.LayerInfo.MaxGrayLevel, 225);
+}
+
+TEST(AutoCropEdgeTest, ThresholdsAndComponentFilters) {
+  // Never reaching a sixteenth on the dark side: that threshold stays 0.
+  std::vector<char> lap(100, 0);
+  lap[0] = -50;
+  lap[1] = 30, lap[2] = 30, lap[3] = 30, lap[4] = 30, lap[5] = 30, lap[6] = 30, lap[7] = 30;
+  int minus = 9, plus = 9;
+  ASSERT_TRUE(GetThresholdOfLaplacian(lap.data(), 10, 10, 16, &minus, &plus));
+  EXPECT_EQ(minus, 0);
+  EXPECT_EQ(plus, 30);
+  // Edge components of min(W, H) / 20 cells go, one more stays.
+  std::vector<char> mask(100 * 100, 0);
+  for (int x = 10; x < 15; ++x) mask[20 * 100 + x] = 2;  // 5 cells
+  for (int x = 10; x < 16; ++x) mask[40 * 100 + x] = 2;  // 6 cells
+  ASSERT_TRUE(RemoveShortEdge(mask.data(), 100, 100, 2, 0));
+  EXPECT_EQ(std::count(mask.begin(), mask.end(), 2), 6);
+  EXPECT_EQ(mask[40 * 100 + 10], 2);
+  // An edge across the whole mask is cut into eight pieces; one starting 3
+  // cells in is left whole.
+  std::vector<char> wide(80 * 20, 0);
+  for (int x = 0; x < 80; ++x) wide[5 * 80 + x] = 2;
+  for (int x = 3; x < 80; ++x) wide[12 * 80 + x] = 2;
+  ASSERT_TRUE(SplitLongEdge(wide.data(), 80, 20, 2, 0));
+  std::vector<int> cuts;
+  for (int x = 0; x < 80; ++x)
+    if (wide[5 * 80 + x] == 0) cuts.push_back(x);
+  EXPECT_EQ(cuts, (std::vector<int>{11, 21, 30, 40, 49, 59, 68}));  // 4 + 76 m / 8, less the pad
+  EXPECT_EQ(std::count(wide.begin() + 12 * 80, wide.begin() + 13 * 80, 2), 77);
+  // Too few rows to judge the top and bottom bands by.
+  std::vector<char> flat(10 * 5, 2);
+  EXPECT_FALSE(RemoveEdgeAroundBoundary(flat.data(), 10, 5));
+  // A grid smaller than a cell tells nothing.
+  EXPECT_EQ(AnalyzeDistributionOfEdge(mask.data(), 100, 100, 10, 4, 2), 0);
+}
+
+TEST(AutoCropEdgeTest, NoisePatterns) {
+  bool table[512];
+  ASSERT_TRUE(CreateNoiseTable(table, 512));
+  struct Case {
+    long code;
+    bool noise;
+  };
+  // Centre 16; upper-left 256, upper 128, upper-right 64, left 32, right 8,
+  // lower-left 4, lower 2, lower-right 1.
+  for (const Case& k : {Case{16, true}, Case{16 + 128, true}, Case{16 + 256 + 128, true}, Case{16 + 256 + 128 + 64, true},
+                        Case{16 + 128 + 8, false}, Case{16 + 256 + 64, false}, Case{16 + 8 + 1 + 64, true},
+                        Case{16 + 256 + 128 + 64 + 8, false}, Case{0, false}}) {
+    EXPECT_EQ(table[k.code], k.noise) << k.code;
+  }
+}
+
+TEST(AutoCropEdgeTest, OutlinesAnglesAndTurningPoints) {
+  ACLIMITATION limits{150, 157, 165, 255, 262, 270, 37};
+  struct Case {
+    const char* name;
+    std::vector<ACPOINT> points;
+    bool found;
+    unsigned char type;
+    float angle;
+  };
+  const std::vector<Case> cases = {
+      {"a bar 100 long and 5 thick is a line", block(10, 10, 100, 5), true, 2, 180},
+      {"the same bar 6 thick is an area", block(10, 10, 100, 6), true, 4, 180},
+      {"a diagonal below 20 gets no angle", block(10, 10, 10, 10), false, 0, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    float angle = -1;
+    unsigned char type = 99;
+    auto points = k.points;
+    EXPECT_EQ(GetSkewedAngleAndTypeByEdgeList(points.data(), static_cast<int>(points.size()), &limits, &angle, &type), k.found);
+    EXPECT_EQ(type, k.type);
+    EXPECT_FLOAT_EQ(angle, k.angle);
+  }
+  // A side falling to the right by 3 cells in 100 gives about 1.7 degrees.
+  std::vector<int> side(100);
+  for (int x = 0; x < 100; ++x) side[x] = 50 + x * 3 / 100;
+  float angle = 0;
+  int length = 0;
+  ASSERT_TRUE(GetSkewedAngleByOutlineOfRegion(side.data(), 100, 'h', true, &angle, &length));
+  EXPECT_NEAR(angle, 1.7, 0.2);
+  EXPECT_EQ(length, 99);
+  // A bend of exactly 5 is no turning point; 6 is.
+  std::vector<int> pos(21, 0);
+  pos[5] = 5;
+  int turn = -1;
+  EXPECT_EQ(FindTurningPoint(pos.data(), 0, 20, &turn), 0);
+  pos[5] = 6;
+  EXPECT_EQ(FindTurningPoint(pos.data(), 0, 20, &turn), 1);
+  EXPECT_EQ(turn, 5);
+  // Resampled outlines keep the order of first occurrence.
+  ACPOINT outline[] = {{5, 7}, {6, 4}, {9, 1}};
+  LPACPOINT kept = nullptr;
+  int count = 0;
+  ASSERT_TRUE(ResamplingPointList(outline, 3, 4, &kept, &count));
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(kept[0].x, 4);
+  EXPECT_EQ(kept[0].y, 4);
+  EXPECT_EQ(kept[1].x, 8);
+  EXPECT_EQ(kept[1].y, 0);
+  std::free(kept);
+}
