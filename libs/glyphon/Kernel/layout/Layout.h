@@ -151,6 +151,24 @@ int Get_Line_Fontsize(OCR_SUBBLOCK* subBlock, int resolution, int limit);
 int ForceSblkSingleFontsize(OCR_BLOCK* block);
 int FilterOutHugeFontsizeSblk(OCR_BLOCK* block, int limit);
 
+// Business-card frames. Profile of black (invert 1: white) pixels of rows
+// ('h') or columns ('v') of the range of a packed one-bit image (rows of
+// (width + 7) / 8 bytes; positions up to 8191), cut into runs: mode 0 the
+// extent of all runs (the range itself without ink), 1 the gaps between
+// runs, 2 the last long run, 3 the extent of the content (-1, -1 when under
+// 30 % or a range one pixel thin). *starts / *ends are reallocated; 1, or 0
+// when memory fails (outputs unchanged).
+int get_card_profile(const uint8_t* image, int width, int x1, int x2, int y1, int y2, int32_t** starts,
+                     int32_t** ends, int32_t* count, int letter, int threshold, int mode, int invert);
+// The card rectangles of a scan of cards on a dark background: way 2 the
+// fixed grid of 4 x 2 card places, other ways the bands between dark
+// background; *rects grown as needed; 1.
+int get_card_frame_rect(const uint8_t* image, int16_t width, int16_t height, OCR_RECT** rects, int16_t* count,
+                        int16_t way);
+// One horizontal text sub-block per card found on the page, in front of the
+// block's sub-blocks; 1, or -2 when the page cannot be copied.
+int seg_image_to_card(const OCR_PAGE_IMAGE* page, OCR_BLOCK** block);
+
 #ifdef __cplusplus
 }
 #endif
