@@ -171,6 +171,22 @@ void create_wall_around_char_for_post(OCR_CHAR* x, const AVG_PARA* avg, int vert
 int BeInvalidDot(const OCR_CHAR* x);
 int BeValidDots(const OCR_CHAR* first, const OCR_CHAR* stop);
 
+// --- Tests for joining pieces ----------------------------------------------
+// They read copies or scratch records, never change the line; "true" is 1.
+int like_comma_char(const OCR_CHAR* c, const AVG_PARA* avg);
+int not_comma_char(const OCR_CHAR* c);
+int be_confirmed(const OCR_CHAR* c);
+int confirmed_digit(const OCR_CHAR* c);
+int is_chinese_char(const OCR_CHAR* c, const AVG_PARA* avg, int allowSymbol);
+int is_english_char(const OCR_CHAR* c, const AVG_PARA* avg, int allowSymbol);
+int only_hor_and_ver_line(const OCR_CHAR* a, const OCR_CHAR* b, const AVG_PARA* avg);
+int fit_in_size(const OCR_CHAR* last, const OCR_CHAR* first, double lo, double hi, const AVG_PARA* avg, int dir);
+int fit_in_tall(const OCR_CHAR* a, const OCR_CHAR* b, const OCR_CHAR* c, const AVG_PARA* avg, int dir);
+// *distance: the joint reading's first distance on success; 32767 when the
+// reading was taken and failed; untouched when it was not taken.
+int two_parts_KANA(const OCR_CHAR* c, const AVG_PARA* avg, int dir, int* distance);
+int three_part_chinese(const OCR_CHAR* c, const AVG_PARA* avg);
+
 // --- Joining records --------------------------------------------------------
 void merge_with_next_characters(OCR_CHAR* c, int type, int dataType);
 void create_wall_around_char(OCR_CHAR* c);
