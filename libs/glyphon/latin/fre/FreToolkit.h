@@ -29,6 +29,11 @@ int16_t FRE_RIGHT_MOST_POS(const FRE_CHAR_STATE* state, int from, int to);
 // 0, -1..-3); answers the number of unchanged left-edge rows.
 int FRE_upper_line_detect(FRE_CHAR_STATE* state, int from, int to, int16_t* out_left, int16_t* out_right);
 
+// ---- stroke-line codes and standard positions ----
+void FRE_standard_pos(FRE_CHAR_STATE* state);
+// Codes of the left (0..7) and right (0..-7) outline over rows first..last.
+void FRE_line_detect(FRE_CHAR_STATE* state, int first, int last, int16_t* left_code, int16_t* right_code);
+
 #ifdef __cplusplus
 }
 #endif
