@@ -87,7 +87,6 @@ DsWindowController::DsWindowController(AppController& app, suite::events::Reacto
 DsWindowController::~DsWindowController() {
   selectionObserver_.reset();
   progressSheet_.reset();
-  treeDSController_.reset();
   tabViewController_.reset();
 }
 
@@ -470,7 +469,6 @@ void DsWindowController::teardown() {
   if (treeDSController_) treeDSController_->releaseAllTreeControllerObjects();
   if (quickDSController_) quickDSController_->releaseAllQuickLinkControllerObjects();
   if (filterDSController_) filterDSController_->releaseAllFilterTreeControllerObjects();
-  treeDSController_.reset();
   tabViewController_.reset();
   backwardItemList_.clear();
   forwardItemList_.clear();

@@ -115,10 +115,26 @@ class DossimoWindowTest : public suite::test::SandboxTest {
 };
 
 // The tree column's panes along a column of the grab: white runs, top down.
+// The column lies near the tree column's right edge, where the rows' names
+// do not reach; a selected row's highlight belongs to its pane.
 std::vector<suite::test::Run> treePanes(const QImage& g) {
+  constexpr int x = 210;
+  auto inPane = [&](int y) {
+    const QColor c = g.pixelColor(x, y);
+    const bool white = std::abs(c.red() - kPane.red()) <= 4 && std::abs(c.green() - kPane.green()) <= 4 &&
+                       std::abs(c.blue() - kPane.blue()) <= 4;
+    return white || c.hsvSaturationF() > 0.35;
+  };
   std::vector<suite::test::Run> panes;
-  for (const auto& r : suite::test::colourRuns(g, Qt::Vertical, 100, kPane, 4))
-    if (r.length > 20) panes.push_back(r);
+  int start = -1;
+  for (int y = 0; y <= g.height(); ++y) {
+    const bool in = y < g.height() && inPane(y);
+    if (in && start < 0) start = y;
+    if (!in && start >= 0) {
+      if (y - start > 20) panes.push_back({start, y - start});
+      start = -1;
+    }
+  }
   return panes;
 }
 
@@ -134,7 +150,8 @@ TEST_F(DossimoWindowTest, AFreshHomeShowsTheStoredLayoutAndARestartReproducesIt)
   // The tree column: 220 white pixels from the left edge, then the 3-point divider and the content area.
   const std::vector<suite::test::Run> panes = treePanes(g);
   ASSERT_EQ(panes.size(), 3u);
-  const int row = panes[1].start + panes[1].length / 2;
+  // A row below the tree's rows.
+  const int row = panes[1].start + panes[1].length - 4;
   const auto column = longestRun(g, Qt::Horizontal, row, kPane, 4);
   EXPECT_EQ(column.start, 0);
   EXPECT_NEAR(column.length, 220, 2);

@@ -3,12 +3,14 @@
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/browser/views/DsContentTabWidget.h"
 #include "apps/dossimo/browser/views/DsMainToolbar.h"
+#include "apps/dossimo/browser/views/DsSideBarViews.h"
 #include "apps/dossimo/browser/views/DsSplitView.h"
 #include "apps/dossimo/browser/views/DsThumbnailSlider.h"
 #include "apps/dossimo/browser/views/DsViewResources.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
 #include "platform/ui/QtReactor.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -96,9 +98,22 @@ DsMainWindow::DsMainWindow(DsWindowController& controller, std::function<void()>
   leftSplit_ = new DsSplitView(Qt::Vertical, DsSplit::left, dsLocalized("FolderTreeHeadTitle"),
                                dsLocalized("FilterHeaderTitle"));
   leftSplit_->setObjectName("leftSplitView");
-  leftSplit_->addWidget(pane("treeQuickLView", kPaneColour));
-  leftSplit_->addWidget(pane("treeFolderView", kPaneColour));
-  leftSplit_->addWidget(pane("treeFilterView", kPaneColour));
+  // The side bar's panes hold the quick links, the folder tree and the filter.
+  auto holding = [](const char* name, QWidget* view) {
+    QWidget* p = pane(name, kPaneColour);
+    // The lists draw on the pane's own white, without frames.
+    if (auto* list = qobject_cast<QAbstractScrollArea*>(view)) list->setFrameShape(QFrame::NoFrame);
+    QPalette pal = view->palette();
+    pal.setColor(QPalette::Base, kPaneColour);
+    view->setPalette(pal);
+    auto* layout = new QVBoxLayout(p);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    return p;
+  };
+  leftSplit_->addWidget(holding("treeQuickLView", new DsQuickLinkView(*controller.quickDSController())));
+  leftSplit_->addWidget(holding("treeFolderView", new DsFolderTreeView(*controller.treeDSController())));
+  leftSplit_->addWidget(holding("treeFilterView", new DsFilterView(*controller.filterDSController())));
   rightSplit_ = new DsSplitView(Qt::Vertical, DsSplit::other);
   rightSplit_->setObjectName("rightSplitView");
   rightSplit_->setHandleWidth(0);
