@@ -1,7 +1,9 @@
 // Speed of character cutting on an A4 300-dpi page of Chinese text (10.5 pt,
 // Droid Sans Fallback): the page is segmented into sub-blocks and lines, then
-// every text sub-block is cut as Chinese text. Both are printed in pages per
-// second, with their ratio.
+// every text sub-block is cut as Chinese text, once with every stage linked
+// and once with the first stages only (initial rectangles, sizes and
+// attributes, profile split, finishing: the wall and post stages taken out
+// of the stage table). Each is printed in pages per second, with ratios.
 //
 //   glyphon_cutting_bench [runs]
 #include "bench/common/BestTime.h"
@@ -82,31 +84,52 @@ int main(int argc, char** argv)
     });
     // Cutting consumes the lines' components: each run cuts a freshly
     // segmented page, and only the cutting is timed.
-    double cut = 1e300;
-    int cells = 0;
-    for (int r = 0; r < runs; ++r) {
-        OCR_BLOCK* head = segment(&bound.image, w, h, &lines);
-        if (!head)
-            break;
-        const auto t0 = std::chrono::steady_clock::now();
-        for (OCR_BLOCK* b = head; b; b = b->lpNext)
-            for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
-                if (s->nKind == OCR_DIR_HORIZONTAL || s->nKind == OCR_DIR_VERTICAL)
-                    cut_char_of_subblock(&bound.image, s, CCH_GB);
-        const auto t1 = std::chrono::steady_clock::now();
-        cut = std::min(cut, std::chrono::duration<double, std::milli>(t1 - t0).count());
-        cells = 0;
-        for (OCR_BLOCK* b = head; b; b = b->lpNext)
-            for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
-                for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
-                    for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext)
-                        ++cells;
-        close_blocking_per_image(head);
-    }
-    std::printf("page %d x %d pixels, %zu glyphs, %d lines, %d cells\n", w, h, tp->glyphs.size(), lines, cells);
+    auto timeCutting = [&](int* cells) {
+        double best = 1e300;
+        for (int r = 0; r < runs; ++r) {
+            OCR_BLOCK* head = segment(&bound.image, w, h, &lines);
+            if (!head)
+                break;
+            const auto t0 = std::chrono::steady_clock::now();
+            for (OCR_BLOCK* b = head; b; b = b->lpNext)
+                for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
+                    if (s->nKind == OCR_DIR_HORIZONTAL || s->nKind == OCR_DIR_VERTICAL)
+                        cut_char_of_subblock(&bound.image, s, CCH_GB);
+            const auto t1 = std::chrono::steady_clock::now();
+            best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+            *cells = 0;
+            for (OCR_BLOCK* b = head; b; b = b->lpNext)
+                for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
+                    for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
+                        for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext)
+                            ++*cells;
+            close_blocking_per_image(head);
+        }
+        return best;
+    };
+    int cells = 0, firstCells = 0;
+    const double cut = timeCutting(&cells);
+    CCH_STAGES first = *cch_stages();
+    first.check_wall_by_merged_property = nullptr;
+    first.check_wall_by_english_word = nullptr;
+    first.check_wall_by_gap_between_char = nullptr;
+    first.check_wall_by_pitch_between_char = nullptr;
+    first.remove_wall_inside_character = nullptr;
+    first.cch_post = nullptr;
+    cch_set_stages(&first);
+    const double firstCut = timeCutting(&firstCells);
+    cch_set_stages(nullptr);
+    std::printf("page %d x %d pixels, %zu glyphs, %d lines\n", w, h, tp->glyphs.size(), lines);
     std::printf("segmentation + lines: %.2f ms per page, %.1f pages per second (best of %d)\n", seg, 1000.0 / seg, runs);
-    std::printf("character cutting: %.2f ms per page, %.1f pages per second (best of %d)\n", cut, 1000.0 / cut, runs);
-    std::printf("cutting runs %.2f times as fast as segmentation + lines\n", seg / cut);
+    std::printf("first stages only: %.2f ms per page, %.1f pages per second, %d cells; %.2f times as fast as "
+                "segmentation + lines\n",
+                firstCut, 1000.0 / firstCut, firstCells, seg / firstCut);
+    std::printf("with wall and post stages: %.2f ms per page, %.1f pages per second, %d cells; %.2f times as fast as "
+                "segmentation + lines\n",
+                cut, 1000.0 / cut, cells, seg / cut);
+    std::printf("wall and post stages: %.2f ms per page, the whole cutting at %.2f times the time of the first "
+                "stages\n",
+                cut - firstCut, cut / firstCut);
     close_charing_system();
     close_lining_system();
     close_blocking_system();
