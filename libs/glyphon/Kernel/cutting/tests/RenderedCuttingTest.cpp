@@ -412,6 +412,47 @@ TEST_F(RenderedCutting, TextOfTwoPartCharactersAfterTheWalls)
         }
 }
 
+TEST_F(RenderedCutting, FixedPitchKeepsPitchWallsAndJoinsStrokes)
+{
+    // Ideographs on a fixed pitch with the three strokes of the ideograph
+    // for "river" between them: its strokes stand apart, and the walls
+    // between them are removed while those at the pitch positions stay.
+    const std::string whole = wholeIdeographs(false, 10.5);
+    const std::string river = "\xE5\xB7\x9D";
+    std::string text;
+    for (size_t i = 0; i + 3 <= whole.size() && i < 3 * 60; i += 3)
+        text += whole.substr(i, 3) + (i % 9 == 0 ? river : "");
+    // The pitch stage runs with a sure pitch (pitch_conf 1), as on a page
+    // whose pitch histogram has one clear peak.
+    static CCH_STAGES stages;
+    stages = *cch_stages();
+    stages.check_wall_by_pitch_between_char = [](OCR_LINE* line, AVG_PARA* avg) {
+        avg->pitch_conf = 1;
+        return check_wall_by_pitch_between_char(line, avg);
+    };
+    cch_set_stages(&stages);
+    render(repeated(text.c_str(), 2), 10.5, false, 0);
+    ASSERT_TRUE(cut_.text);
+    int rivers = 0, whole1 = 0, others = 0, othersWhole = 0;
+    const auto all = cells();
+    for (const GlyphBox& g : cut_.text->glyphs) {
+        bool ok = false;
+        for (const OCR_CHAR* c : all)
+            ok = ok || within(c->ori_coord, g, 2);
+        if (g.code == U'\u5DDD') {
+            ++rivers;
+            whole1 += ok ? 1 : 0;
+        } else {
+            ++others;
+            othersWhole += ok ? 1 : 0;
+        }
+    }
+    std::printf("fixed pitch: river %d/%d whole, others %d/%d\n", whole1, rivers, othersWhole, others);
+    // The radical stages that come later take the rest of the rivers.
+    EXPECT_GE(whole1 * 100, 85 * rivers);
+    EXPECT_GE(othersWhole * 100, 99 * others);
+}
+
 int markCalls = 0;
 int markOnce(int, int, int, int, int flag)
 {
