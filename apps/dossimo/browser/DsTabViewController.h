@@ -107,6 +107,15 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   void doubleClickToOpen();
   void openFileInFinder(const std::string& path);
   void openCoverFlowFileInFinder(const std::string& path) { openFileInFinder(path); }
+  // The context menu of the views: title keys and actions (a separator has
+  // neither; "OpenWith" is filled by openWithSubMenu when it opens).
+  struct ContextMenuItem {
+    std::string titleKey;
+    std::string action;
+    std::vector<ContextMenuItem> submenu;
+    bool isSeparator() const { return titleKey.empty(); }
+  };
+  static const std::vector<ContextMenuItem>& rightMouseDownMenu();
   // The Open With submenu's titles ("-" a separator) for the selection;
   // fills openWithAppsDict.
   std::vector<std::string> openWithSubMenu();

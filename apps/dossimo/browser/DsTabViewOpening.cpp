@@ -123,7 +123,10 @@ std::vector<std::string> DsTabViewController::openWithSubMenu() {
     std::vector<std::string>& titles = apps[1];
     for (std::size_t j = 0; j < entries.size() && j < titles.size(); ++j) {
       if (titles[j] == "-") continue;
-      openWithAppsDict_[titles[j]] = entries[j].substr(0, entries[j].find('('));
+      // "path(version)": only a trailing version goes, so a "(" inside a folder name stays.
+      const std::string& e = entries[j];
+      const std::size_t version = !e.empty() && e.back() == ')' ? e.rfind('(') : std::string::npos;
+      openWithAppsDict_[titles[j]] = e.substr(0, version);
     }
     // The default program and its separator stay first.
     const std::size_t from = titles.size() > 1 && titles[1] == "-" ? 2 : 0;
@@ -133,6 +136,33 @@ std::vector<std::string> DsTabViewController::openWithSubMenu() {
   }
   if (!menu.empty() && menu.back() != "-") menu.push_back("-");
   menu.push_back(suite::ui::localizedString("Other"));
+  return menu;
+}
+
+const std::vector<DsTabViewController::ContextMenuItem>& DsTabViewController::rightMouseDownMenu() {
+  static const std::vector<ContextMenuItem> menu = {
+      {"AsThumbnail", "switchToThumbnaillView:", {}},
+      {"AsList", "switchToTileView:", {}},
+      {},
+      {"OpenWith", "", {}},
+      {"SaveAs", "saveFileAs:", {}},
+      {"Print", "doPrint:", {}},
+      {"RevealInFinder", "openInFinder:", {}},
+      {},
+      {"Stack", "doStack:", {}},
+      {"Unstack", "", {{"UnstackAll", "unStack:", {}}, {"UnstackCurrentPage", "unStackCurrentPage:", {}}}},
+      {},
+      {"Copoy", "copyFiles:", {}},
+      {"Paste", "pasteFiles:", {}},
+      {"Delete", "deleteFiles:", {}},
+      {"Rename", "rename:", {}},
+      {"BetchRename", "betchRename:", {}},
+      {},
+      {"Refresh", "refresh:", {}},
+      {"SelectAll", "doSelectAll:", {}},
+      {},
+      {"Properties", "properties:", {}},
+  };
   return menu;
 }
 

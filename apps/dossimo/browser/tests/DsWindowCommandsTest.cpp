@@ -391,6 +391,31 @@ TEST_F(DsWindowCommandsTest, RunTimeLibrariesAreRefusedUnlessTheyAreOurs) {
   EXPECT_EQ(DsUtility().createThumbnailForOSX5(sandbox.path("doc.odt"), {64, 32}), nullptr);
 }
 
+TEST_F(DsWindowCommandsTest, TheThumbnailLibraryServesOtherDocumentsWhileTheMainThreadChangesThePool) {
+  std::filesystem::copy_file(DS_TEST_PLUGIN, prefix + "/lib/libthumbsmith.so");
+  for (const char* n : {"a.doc", "b.xls", "c.rtf", "d.html"}) file(n, "not really a document");
+  auto c = open();
+  ASSERT_NE(c->tabViewController()->thumbsmithController(), nullptr);
+  const auto previews = [&] {
+    int n = 0;
+    for (const auto& item : c->tabViewController()->itemPool()->itemList())
+      if (const DsImagePtr t = item->thumbnail(); t && !t->pixels.empty() && t->pixels.front() == 0xFF808080u) ++n;
+    return n;
+  };
+  // Pool changes on the main thread (each stops the parser, which may be
+  // inside the library holding an item's lock) until every document has
+  // the library's picture.
+  for (int round = 0; round < 200 && previews() < 4; ++round) {
+    c->refresh();
+    loop.runFor(100ms);
+  }
+  EXPECT_EQ(previews(), 4);
+  // Let go while the parser may still call it: the call keeps the library until it returns.
+  c->tabViewController()->unloadthumbsmithFrameworks();
+  c->refresh();
+  c->teardown();
+}
+
 TEST_F(DsWindowCommandsTest, StripDeleteUndoRedoAndRename) {
   const std::string a = file("a.jpg", "A"), b = file("b.jpg", "B"), c1 = file("c.jpg", "C");
   auto c = open();

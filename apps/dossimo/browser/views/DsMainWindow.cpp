@@ -8,17 +8,21 @@
 #include "apps/dossimo/browser/views/DsThumbnailSlider.h"
 #include "apps/dossimo/browser/views/DsViewResources.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
+#include "platform/ui/Localizable.h"
 #include "platform/ui/QtReactor.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFile>
+#include <QIcon>
 #include <QDialogButtonBox>
 #include <QProgressBar>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
@@ -43,6 +47,20 @@ QWidget* pane(const char* name, const QColor& colour, QWidget* parent = nullptr)
   w->setPalette(p);
   w->setMinimumSize(0, 0);
   return w;
+}
+
+// The icon a desktop entry names ("Icon="), from the icon theme, at 16 x 16.
+QIcon applicationIcon(const std::string& desktopEntry) {
+  QFile f(QString::fromStdString(desktopEntry));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  while (!f.atEnd()) {
+    const QByteArray line = f.readLine(4096).trimmed();
+    if (line.startsWith("Icon=")) {
+      const QString name = QString::fromUtf8(line.mid(5));
+      return name.startsWith('/') ? QIcon(name) : QIcon::fromTheme(name);
+    }
+  }
+  return {};
 }
 
 int px(double v) { return std::isfinite(v) ? static_cast<int>(std::lround(v)) : 0; }
@@ -325,6 +343,73 @@ void DsMainWindow::showOCRPanel(std::function<void()> onCancel) {
 void DsMainWindow::closeOCRPanel() {
   ocrCancel_ = {};
   if (ocrPanel_) ocrPanel_->hide();
+}
+
+void DsMainWindow::performContextAction(const std::string& action, const std::string& title) {
+  if (action == "openFileWith:") {
+    controller_.openFileWith(title);
+  } else if (action == "openFileWithOther:") {
+    controller_.openFileWithOther();
+  } else if (action == "refresh:") {
+    controller_.refresh();
+  } else if (!DsMenuCommands::route(action, controller_.focus()).empty()) {
+    controller_.performMenuAction(action);
+  } else if (action != "openFileWithNone:") {
+    controller_.menuBinding().perform({DsMenuCall{DsMenuTarget::windowController, action, {}}});
+  }
+}
+
+void DsMainWindow::popUpContextMenu(const QPoint& globalPosition) {
+  QMenu menu(this);
+  menu.setObjectName("rightMouseDownMenu");
+  const auto enabled = [this](const std::string& action) {
+    if (action == "refresh:") return true;
+    if (!DsMenuCommands::route(action, controller_.focus()).empty())
+      return controller_.validateMenuItem(action).enabled;
+    return controller_.validateToolbarMenuItem(action);
+  };
+  const auto add = [&](QMenu& to, const DsTabViewController::ContextMenuItem& item) {
+    QAction* a = to.addAction(dsLocalized(item.titleKey));
+    a->setObjectName(QString::fromStdString(item.action));
+    a->setEnabled(enabled(item.action));
+    const std::string action = item.action;
+    connect(a, &QAction::triggered, this, [this, action] { performContextAction(action); });
+  };
+  for (const auto& item : DsTabViewController::rightMouseDownMenu()) {
+    if (item.isSeparator()) {
+      menu.addSeparator();
+    } else if (item.titleKey == "OpenWith") {
+      QMenu* openWith = menu.addMenu(dsLocalized("OpenWith"));
+      openWith->setObjectName("OpenWith");
+      // Refilled just before it opens, for the selection of that moment.
+      connect(openWith, &QMenu::aboutToShow, this, [this, openWith] {
+        openWith->clear();
+        DsTabViewController* c = controller_.tabViewController();
+        if (!c) return;
+        const std::string none = suite::ui::localizedString("None"), other = suite::ui::localizedString("Other");
+        for (const std::string& title : c->openWithSubMenu()) {
+          if (title == "-") {
+            openWith->addSeparator();
+            continue;
+          }
+          const std::string action = title == none ? "openFileWithNone:" : title == other ? "openFileWithOther:" : "openFileWith:";
+          QAction* a = openWith->addAction(QString::fromStdString(title));
+          if (action == "openFileWith:") {
+            const auto it = c->openWithAppsDict().find(title);
+            if (it != c->openWithAppsDict().end()) a->setIcon(applicationIcon(it->second));
+          }
+          connect(a, &QAction::triggered, this, [this, action, title] { performContextAction(action, title); });
+        }
+      });
+    } else if (!item.submenu.empty()) {
+      QMenu* sub = menu.addMenu(dsLocalized(item.titleKey));
+      sub->setObjectName(QString::fromStdString(item.titleKey));
+      for (const auto& entry : item.submenu) add(*sub, entry);
+    } else {
+      add(menu, item);
+    }
+  }
+  menu.exec(globalPosition);
 }
 
 bool DsMainWindow::isToolbarVisible() const { return toolbar_ && !toolbar_->isHidden(); }

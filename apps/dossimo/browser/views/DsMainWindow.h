@@ -20,6 +20,7 @@ class DsSplitView;
 class QDialog;
 class DsWindowController;
 class QAction;
+class QPoint;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -35,6 +36,11 @@ class DsMainWindow : public QMainWindow, public DsMainWindowView {
   QAction* menuAction(const std::string& action) const;
   // Validates every item the way the menu does before it opens.
   void validateMenus();
+  // The content area's context menu at a screen point (the views call it
+  // on a right click or a control-click).
+  void popUpContextMenu(const QPoint& globalPosition);
+  // Runs a context-menu action; `title` is the chosen Open With entry.
+  void performContextAction(const std::string& action, const std::string& title = {});
 
   // DsMainWindowView.
   void setWindowTitle(const std::string& title) override;

@@ -1,5 +1,7 @@
 #include "apps/dossimo/browser/views/DsThumbnailView.h"
 
+#include "apps/dossimo/browser/views/DsMainWindow.h"
+
 #include "apps/dossimo/browser/views/DsThumbnailSlider.h"
 
 #include "apps/dossimo/browser/DsNiceScaling.h"
@@ -10,6 +12,7 @@
 #include "apps/dossimo/core/DsAlert.h"
 #include "apps/dossimo/core/DsStackSoureItem.h"
 
+#include <QCursor>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFontMetricsF>
@@ -148,6 +151,14 @@ void DsThumbnailView::restructViewWithItemList(const std::vector<DsSourceItemPtr
 void DsThumbnailView::updateItemAtIndex(int index) {
   if (model_.cellIndexForUpdate(index, nullptr) < 0) return;
   update(cellRect(index));
+}
+
+void DsThumbnailView::doubleClickToOpen() {
+  if (DsTabViewController* c = controller_()) c->doubleClickToOpen();
+}
+
+void DsThumbnailView::rightMouseDownMenu() {
+  if (auto* w = dynamic_cast<DsMainWindow*>(window())) w->popUpContextMenu(QCursor::pos());
 }
 
 void DsThumbnailView::selectOneItem(const DsSourceItemPtr& item) {

@@ -105,6 +105,8 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   void scrolledTo(DsPoint point) override;
   void setupUpdateRegion(double y) override;
   void editItemIndex(int index) override;
+  void doubleClickToOpen() override;
+  void rightMouseDownMenu() override;
   int mouseItemIndex() const override { return model_.mouseItemIndex(); }
   void updateScaleSlideMaxValue(double value) override;
   void updateScaleSlideValue(double value) override;
