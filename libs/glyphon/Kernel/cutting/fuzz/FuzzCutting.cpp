@@ -4,39 +4,18 @@
 // sub-block is cut into characters, the page's data released, and every
 // record pool must then hold no live record.
 #include "libs/glyphon/Kernel/Attribute.h"
-#include "libs/glyphon/Kernel/MemBank.h"
-#include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/cutting/Cutting.h"
+#include "libs/glyphon/Kernel/fuzz/FuzzPage.h"
 #include "libs/glyphon/Kernel/segmentation/Lines.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
+
+using glyphonfuzz::word;
 
 namespace {
 
-uint16_t word(const uint8_t*& p, const uint8_t* end)
-{
-    uint16_t v = 0;
-    for (int i = 0; i < 2; ++i)
-        v = static_cast<uint16_t>(v << 8 | (p < end ? *p++ : 0));
-    return v;
-}
-
 uint8_t byte(const uint8_t*& p, const uint8_t* end) { return p < end ? *p++ : 0; }
-
-constexpr int kPerBank[] = {1000, 1000, 1000, 4000, 10000, 2000};
-
-bool poolsEmpty()
-{
-    for (int kind = OCR_POOL_BLOCK; kind <= OCR_POOL_WORD; ++kind)
-        if (OCR_PoolFreeCount(kind) != OCR_PoolBankCount(kind) * kPerBank[kind])
-            return false;
-    return true;
-}
 
 bool started = false;
 
@@ -60,20 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int codePage = static_cast<int>(byte(p, end) % 9) - 1;
     const int direction = byte(p, end) % 3; // region direction: 1 horizontal, 2 vertical, 0 undecided
 
-    const int rowBytes = (width + 7) / 8;
-    std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * static_cast<size_t>(height), 0);
-    std::memcpy(pixels.data(), p, std::min<size_t>(pixels.size(), static_cast<size_t>(end - p)));
-
-    int handle = -1;
-    TransferImageBufferToBank(pixels.data(), "FuzzCutPage", static_cast<uint16_t>(rowBytes),
-                              static_cast<uint16_t>(height), &handle);
-    if (handle < 0)
+    glyphonfuzz::Page page(p, end, width, height, dpi, "FuzzCutPage");
+    if (!page.bound())
         return 0;
-    OCR_PAGE_IMAGE image{};
-    image.nBinHandle = handle;
-    image.nWidthByte = rowBytes;
-    image.nHeight = height;
-    image.nResolution = dpi;
+    OCR_PAGE_IMAGE& image = page.image;
     OCR_PAGE_PARAM param{};
     if (InitBlockParam(dpi, width, height, &param) == 1) {
         OCR_RECTANGLE region{};
@@ -96,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             close_blocking_per_image(head);
         }
     }
-    mem_free_bank(handle);
-    if (!poolsEmpty())
+    if (!glyphonfuzz::poolsEmpty())
         std::abort();
     return 0;
 }

@@ -3,40 +3,18 @@
 // page); the page is segmented, every sub-block cut into lines and the lines
 // re-checked, the page's data released, and every record pool must then hold
 // no live record.
-#include "libs/glyphon/Kernel/MemBank.h"
-#include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/fuzz/FuzzPage.h"
 #include "libs/glyphon/Kernel/segmentation/Lines.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
+using glyphonfuzz::word;
+
 namespace {
-
-uint16_t word(const uint8_t*& p, const uint8_t* end)
-{
-    uint16_t v = 0;
-    for (int i = 0; i < 2; ++i)
-        v = static_cast<uint16_t>(v << 8 | (p < end ? *p++ : 0));
-    return v;
-}
-
-constexpr int kPerBank[] = {1000, 1000, 1000, 4000, 10000, 2000};
-
-bool poolsEmpty()
-{
-    for (int kind = OCR_POOL_BLOCK; kind <= OCR_POOL_WORD; ++kind)
-        if (OCR_PoolFreeCount(kind) != OCR_PoolBankCount(kind) * kPerBank[kind])
-            return false;
-    return true;
-}
-
 bool started = false;
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -64,20 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         set_attribute(OCR_ATTR_DIRECTION, r.attri, 1 + (a >> 4) % 4);
         set_attribute(OCR_ATTR_LAYOUT_STYLE, r.attri, (a >> 6) % 4);
     }
-    const int rowBytes = (width + 7) / 8;
-    std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * static_cast<size_t>(height), 0);
-    std::memcpy(pixels.data(), p, std::min<size_t>(pixels.size(), static_cast<size_t>(end - p)));
-
-    int handle = -1;
-    TransferImageBufferToBank(pixels.data(), "FuzzPage", static_cast<uint16_t>(rowBytes),
-                              static_cast<uint16_t>(height), &handle);
-    if (handle < 0)
+    glyphonfuzz::Page page(p, end, width, height, dpi, "FuzzPage");
+    if (!page.bound())
         return 0;
-    OCR_PAGE_IMAGE image{};
-    image.nBinHandle = handle;
-    image.nWidthByte = rowBytes;
-    image.nHeight = height;
-    image.nResolution = dpi;
+    OCR_PAGE_IMAGE& image = page.image;
     OCR_PAGE_PARAM param{};
     if (InitBlockParam(dpi, width, height, &param) == 1) {
         OCR_BLOCK* head = nullptr;
@@ -93,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             close_blocking_per_image(head);
         }
     }
-    mem_free_bank(handle);
-    if (!poolsEmpty())
+    if (!glyphonfuzz::poolsEmpty())
         std::abort();
     return 0;
 }
