@@ -115,6 +115,8 @@ std::vector<DsTreeDSController::Ptr> DsTreeDSController::childrenWithPath(const 
   std::vector<Ptr> out;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
   if (!dir) return out;  // an unreadable or vanished folder opens empty
+  struct stat folder{};
+  if (::fstat(::dirfd(dir.get()), &folder) != 0) return out;
   const std::set<std::string> hidden = hiddenNamesIn(path);
   const bool underRoot = path == "/";
   const std::string rootPath = rootNode_ ? rootNode_->fullNodeName() : std::string();
@@ -129,9 +131,12 @@ std::vector<DsTreeDSController::Ptr> DsTreeDSController::childrenWithPath(const 
           return h.back() == '*' ? name.compare(0, h.size() - 1, h, 0, h.size() - 1) == 0 : name == h;
         }))
       continue;
-    if (e->d_type != DT_DIR && !files::isDirectory(full)) continue;
+    struct stat st{};
+    if (::stat(full.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
     if (u.isSupportedPackageFile(full) || (e->d_type != DT_DIR && linkLoopsBack(full))) continue;
     Ptr node = DsTreeNode::initWithPath(full);
+    // A file system mounted here is a volume: it cannot be renamed or moved.
+    if (st.st_dev != folder.st_dev) node->setNodeEditable(false);
     out.push_back(std::move(node));
   }
   return out;
@@ -151,9 +156,6 @@ void DsTreeDSController::expendNode(const Ptr& node) {
     }
   }
   std::vector<Ptr> own = childrenWithPath(node->fullNodeName());
-  DsUtility u;
-  for (Ptr& c : own)
-    if (u.isSystemDiskDirectory(c->fullNodeName())) c->setNodeEditable(false);
   children.insert(children.end(), own.begin(), own.end());
 
   // Inbox folders carry the flag.
