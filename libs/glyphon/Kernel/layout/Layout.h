@@ -169,6 +169,35 @@ int get_card_frame_rect(const uint8_t* image, int16_t width, int16_t height, OCR
 // block's sub-blocks; 1, or -2 when the page cannot be copied.
 int seg_image_to_card(const OCR_PAGE_IMAGE* page, OCR_BLOCK** block);
 
+// Card blocking routines. The default directions of card blocking (0),
+// the title merge (1) and the final card step (2) last from call to call:
+// each takes 'h' or 'v' from a block of direction 1 or 2 and keeps its value
+// otherwise; card_reset_state clears them with the cut rectangle.
+void card_reset_state(void);
+int card_default_dir(int which);
+void card_update_default_dir(int which, const OCR_BLOCK* block);
+// Short rules (10 present heights at most) back to the large or ordinary
+// components, long thin large components to the rule lists; 1.
+int distribute_line_cpnt(OCR_BLOCK* block);
+// Picture components, and the components touching them or the rules, to
+// image_cpnt_list; 1.
+int distribute_image_cpnt(OCR_BLOCK* block);
+int is_card_image(const seg_component* c, int presentHigh);
+// Attribute 5 (and 6 = 1 but for mode 3) of a card sub-block from the
+// default direction, its shape or, in mode 2, its words' types; 1.
+int set_card_attribute(OCR_SUBBLOCK* subBlock, int mode, int defaultDir);
+// Sub-blocks of undecided direction take their row- or column-aligned
+// neighbours (marked state 5); 1.
+int merge_card_title_sblk(OCR_BLOCK* block);
+// Present height of a component list along a direction letter; 0 for none.
+int get_present_high_by_dir(const seg_component* first, const OCR_PAGE_PARAM* param, int letter);
+// The sub-block's words rebuilt from its loose components; 1, or -1 when a
+// word record cannot be had (every component back on the loose list).
+int re_get_card_word(OCR_SUBBLOCK* subBlock);
+// Sub-blocks cut at the rule lines spanning about half of them; 1, -1 when
+// a cut fails.
+int check_line_part_card(OCR_BLOCK* block);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,247 @@
+// Card blocking routines on hand-made components and sub-blocks (present
+// height p = 30).
+#include "WindowRecords.h"
+
+#include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/layout/Layout.h"
+
+namespace segtest {
+namespace {
+
+class CardBlocking : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        card_reset_state();
+        block = block_alloc();
+        block->PageParam = p;
+    }
+    void TearDown() override
+    {
+        free_seg_data(block);
+        card_reset_state();
+        WindowTest::TearDown();
+    }
+    void push(int list, seg_component* c)
+    {
+        c->lpNext = c->lpNext2 = block->lpCpnt[list];
+        block->lpCpnt[list] = c;
+    }
+    static bool holds(const seg_component* list, const seg_component* c)
+    {
+        for (; list; list = list->lpNext)
+            if (list == c)
+                return true;
+        return false;
+    }
+    OCR_BLOCK* block = nullptr;
+};
+
+TEST_F(CardBlocking, RulesAndLongComponentsChangeLists)
+{
+    const int P = 30;
+    // x2 - x1 = 10p: leaves (thicker than two small sizes, so it stays large)
+    seg_component* exact = comp(0, 100, 10 * P, 100 + 2 * p.small_size + 1);
+    seg_component* longer = comp(0, 10, 10 * P + 1, 12);   // 10p + 1: stays
+    seg_component* shortRule = comp(0, 20, 45, 22);        // 1.5p: ordinary
+    seg_component* midRule = comp(0, 30, 46, 32);          // above 1.5p: large
+    for (seg_component* c : {exact, longer, shortRule, midRule}) {
+        c->nLineFlag = 32769;
+        push(OCR_BLK_HLINE, c);
+    }
+    seg_component* upright = comp(500, 0, 502, 400); // a long vertical rule stays, without its bit
+    upright->nLineFlag = 32770;
+    push(OCR_BLK_VLINE, upright);
+    seg_component* thin = comp(600, 0, 700, 3, 0, 100); // long, thin, one run per column: a rule
+    push(OCR_BLK_LARGE_CPNT, thin);
+    EXPECT_EQ(distribute_line_cpnt(block), 1);
+    EXPECT_TRUE(holds(block->lpCpnt[OCR_BLK_HLINE], longer));
+    EXPECT_TRUE(holds(block->lpCpnt[OCR_BLK_LARGE_CPNT], exact));
+    EXPECT_TRUE(holds(block->lpCpnt[OCR_BLK_CPNT], shortRule));
+    EXPECT_TRUE(holds(block->lpCpnt[OCR_BLK_LARGE_CPNT], midRule));
+    EXPECT_EQ(exact->nLineFlag & 1, 0);
+    EXPECT_TRUE(holds(block->lpCpnt[OCR_BLK_VLINE], upright));
+    EXPECT_EQ(upright->nLineFlag & 2, 0);
+    EXPECT_TRUE(holds(block->lpCpnt[OCR_BLK_HLINE], thin));
+    EXPECT_EQ(thin->nLineFlag, 1);
+    for (int list = 0; list < OCR_BLK_CPNT_LISTS; ++list)
+        for (seg_component* c = block->lpCpnt[list]; c; c = c->lpNext)
+            EXPECT_EQ(c->lpNext2, c->lpNext);
+}
+
+TEST_F(CardBlocking, PicturesAndWhatTouchesThem)
+{
+    struct Case {
+        const char* name;
+        int side;
+        double density;
+        int expect;
+    };
+    const Case cases[] = {
+        {"4p square, sparse", 120, 0.5, 1},
+        {"3p square, dense", 90, 0.95, 1},
+        {"3p square, half ink", 90, 0.5, 0},
+        {"character size", 30, 0.5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seg_component* k = comp(0, 0, c.side - 1, c.side - 1, static_cast<int>(c.density * c.side * c.side));
+        EXPECT_EQ(is_card_image(k, 30), c.expect);
+        cpnt_free(k);
+    }
+    seg_component* logo = comp(100, 100, 219, 219, 120 * 120 / 2);
+    push(OCR_BLK_LARGE_CPNT, logo);
+    seg_component* solidBeside = comp(222, 100, 240, 120, 19 * 21); // touches, dense
+    seg_component* letterBeside = comp(222, 150, 240, 180, 250);    // touches, ordinary density
+    push(OCR_BLK_CPNT, solidBeside);
+    push(OCR_BLK_CPNT, letterBeside);
+    seg_component* speck = comp(221, 200, 222, 201, 4);
+    push(OCR_BLK_SMALL_CPNT, speck);
+    EXPECT_EQ(distribute_image_cpnt(block), 1);
+    EXPECT_TRUE(holds(block->lpCpnt[OCR_BLK_IMAGE_CPNT], logo));
+    EXPECT_TRUE(holds(block->lpCpnt[OCR_BLK_IMAGE_CPNT], solidBeside));
+    EXPECT_TRUE(holds(block->lpCpnt[OCR_BLK_IMAGE_CPNT], speck));
+    EXPECT_TRUE(holds(block->lpCpnt[OCR_BLK_CPNT], letterBeside));
+    EXPECT_EQ(block->lpCpnt[OCR_BLK_LARGE_CPNT], nullptr);
+}
+
+TEST_F(CardBlocking, SubBlockDirections)
+{
+    struct Case {
+        const char* name;
+        OCR_COORDINATE rect;
+        std::vector<std::pair<int, int>> words; // type, components
+        int mode, defaultDir, expect;
+    };
+    const Case cases[] = {
+        {"default h", {0, 0, 10, 300}, {}, 2, 'h', 1},
+        {"default v", {0, 0, 300, 10}, {}, 2, 'v', 2},
+        {"wide", {0, 0, 299, 99}, {}, 2, 0, 1},
+        {"tall", {0, 0, 99, 299}, {}, 2, 0, 2},
+        {"four words, two each way", {0, 0, 99, 99}, {{1, 2}, {2, 2}, {6, 2}, {7, 2}}, 2, 0, 3},
+        {"three one-component horizontal words", {0, 0, 99, 99}, {{1, 1}, {3, 1}, {5, 1}}, 2, 0, 1},
+        {"two one-component words", {0, 0, 99, 99}, {{1, 1}, {1, 1}}, 2, 0, 3},
+        {"shape only, square in mode 1", {0, 0, 99, 99}, {}, 1, 0, 3},
+        {"mode 3 by shape", {0, 0, 95, 99}, {}, 3, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OCR_SUBBLOCK* s = emptyWindow(c.rect, p, 1, 4);
+        for (auto [type, n] : c.words) {
+            seg_Word* w = word_alloc();
+            w->nWordType = type;
+            w->nCpntCount = n;
+            w->lpNext = s->lpWord;
+            s->lpWord = w;
+        }
+        EXPECT_EQ(set_card_attribute(s, c.mode, c.defaultDir), 1);
+        EXPECT_EQ(get_attribute(OCR_ATTR_DIRECTION, s->attri, nullptr), c.expect);
+        subblock_free(s);
+    }
+    // The default direction lasts until a block of known direction changes it.
+    set_attribute(OCR_ATTR_DIRECTION, block->attri, 2);
+    card_update_default_dir(0, block);
+    EXPECT_EQ(card_default_dir(0), 'v');
+    set_attribute(OCR_ATTR_DIRECTION, block->attri, 3);
+    card_update_default_dir(0, block);
+    EXPECT_EQ(card_default_dir(0), 'v');
+    EXPECT_EQ(card_default_dir(1), 0);
+    card_reset_state();
+    EXPECT_EQ(card_default_dir(0), 0);
+}
+
+TEST_F(CardBlocking, TitleSubBlocksJoinWhenAligned)
+{
+    struct Case {
+        const char* name;
+        OCR_COORDINATE a, b;
+        bool merge;
+    };
+    const Case cases[] = {
+        {"same row, near", {0, 0, 99, 29}, {120, 2, 219, 31}, true},
+        {"same row, far", {0, 0, 99, 29}, {500, 0, 599, 29}, false},
+        {"same column, near", {0, 0, 99, 29}, {1, 50, 100, 79}, true},
+        {"not aligned", {0, 0, 99, 29}, {300, 300, 399, 329}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        free_seg_data(block);
+        block = block_alloc();
+        block->PageParam = p;
+        OCR_SUBBLOCK* a = windowOf({wordOf({comp(c.a.left, c.a.top, c.a.right, c.a.bottom)})}, p);
+        OCR_SUBBLOCK* b = windowOf({wordOf({comp(c.b.left, c.b.top, c.b.right, c.b.bottom)})}, p);
+        set_attribute(OCR_ATTR_DIRECTION, a->attri, 3);
+        set_attribute(OCR_ATTR_DIRECTION, b->attri, 3);
+        block->lpSubBlock = linkWindows({a, b});
+        EXPECT_EQ(merge_card_title_sblk(block), 1);
+        EXPECT_EQ(b->nState == 5, c.merge);
+        EXPECT_EQ(a->nLineCount, c.merge ? 2 : 1);
+    }
+}
+
+TEST_F(CardBlocking, PresentHeightByDirection)
+{
+    EXPECT_EQ(get_present_high_by_dir(nullptr, &p, 'h'), 0);
+    seg_component* letters = chainOf({comp(0, 0, 19, 29), comp(30, 0, 49, 29), comp(60, 0, 79, 29)});
+    EXPECT_EQ(get_present_high_by_dir(letters, &p, 'h'), 30);
+    EXPECT_EQ(get_present_high_by_dir(letters, &p, 'v'), 20);
+    seg_free_cpnt_list(letters);
+    OCR_PAGE_PARAM tiny = p;
+    tiny.max_page_size = 16;
+    seg_component* big = chainOf({comp(0, 0, 99, 99), comp(0, 200, 99, 299)});
+    EXPECT_EQ(get_present_high_by_dir(big, &tiny, 0), 15); // all in the last bin
+    seg_free_cpnt_list(big);
+}
+
+TEST_F(CardBlocking, RuleLinesCutSubBlocksTheySpan)
+{
+    OCR_SUBBLOCK* s = windowOf(
+        {wordOf({comp(10, 10, 190, 39)}), wordOf({comp(10, 70, 190, 99)})}, p);
+    block->lpSubBlock = s;
+    seg_component* across = comp(0, 50, 200, 52);
+    push(OCR_BLK_HLINE, across);
+    EXPECT_EQ(check_line_part_card(block), 1);
+    const auto pieces = listed(block->lpSubBlock);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0]->nState, 2);
+    EXPECT_EQ(pieces[1]->nState, 2);
+    EXPECT_EQ(componentsIn(pieces[0]) + componentsIn(pieces[1]), 2);
+
+    // A rule spanning well under half of a sub-block does not cut it.
+    free_seg_data(block);
+    block = block_alloc();
+    block->PageParam = p;
+    block->lpSubBlock = windowOf({wordOf({comp(10, 10, 390, 39)}), wordOf({comp(10, 70, 390, 99)})}, p);
+    push(OCR_BLK_HLINE, comp(0, 50, 120, 52));
+    EXPECT_EQ(check_line_part_card(block), 1);
+    EXPECT_EQ(listed(block->lpSubBlock).size(), 1u);
+}
+
+TEST_F(CardBlocking, CardWordsFromLooseComponents)
+{
+    OCR_SUBBLOCK* s = emptyWindow({0, 0, 400, 100}, p, 1, 3);
+    s->nCharSize = 33;
+    s->lpCpnt = chainOf({comp(0, 0, 19, 29), comp(24, 0, 43, 29), comp(200, 0, 219, 29), comp(0, 60, 19, 89)});
+    EXPECT_EQ(re_get_card_word(s), 1);
+    EXPECT_EQ(s->nCharSize, 33); // undecided direction keeps its present height
+    EXPECT_EQ(s->lpCpnt, nullptr);
+    EXPECT_EQ(s->nLineCount, countWords(s->lpWord));
+    EXPECT_EQ(componentsIn(s), 4);
+    EXPECT_EQ(s->nLineCount, 3); // the two letters 4 px apart (within p/3) share a word
+    subblock_free(s);
+
+    // No word record: the components stay loose.
+    OCR_SUBBLOCK* t = emptyWindow({0, 0, 400, 100}, p, 1, 1);
+    t->lpCpnt = chainOf({comp(0, 0, 19, 29), comp(200, 0, 219, 29)});
+    {
+        Drained<seg_Word> dry(word_alloc, word_free, 1);
+        EXPECT_EQ(re_get_card_word(t), -1);
+    }
+    EXPECT_EQ(count(t->lpCpnt), 2);
+    EXPECT_EQ(t->lpWord, nullptr);
+    subblock_free(t);
+}
+
+} // namespace
+} // namespace segtest
