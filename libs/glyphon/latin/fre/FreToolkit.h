@@ -34,6 +34,15 @@ void FRE_standard_pos(FRE_CHAR_STATE* state);
 // Codes of the left (0..7) and right (0..-7) outline over rows first..last.
 void FRE_line_detect(FRE_CHAR_STATE* state, int first, int last, int16_t* left_code, int16_t* right_code);
 
+// ---- waist and feet ----
+// The band's extremes from |start| to stop (upward when start < 0); the four
+// row outputs start at -1, the maxima at 0 and the minima at 9999.
+void FRE_max_min_w(FRE_CHAR_STATE* state, int16_t* max_l, int16_t* row_max_l, int16_t* max_r, int16_t* row_max_r,
+                   int16_t* min_l, int16_t* row_min_l, int16_t* min_r, int16_t* row_min_r, int start, int stop);
+void FRE_small_foot(FRE_CHAR_STATE* state);
+// Rewrites has_waist, waist_row and waist_width on every call.
+void FRE_waist(FRE_CHAR_STATE* state, int from, int to);
+
 #ifdef __cplusplus
 }
 #endif

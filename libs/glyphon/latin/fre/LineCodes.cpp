@@ -13,7 +13,7 @@ constexpr int kMaxTurns = 7;
 constexpr int kMaxStep = 2; // a larger move breaks a run and is no step
 
 int L(const FRE_GAP_ROW& g) { return g.runs[0].length; }
-int R(const FRE_GAP_ROW& g) { return g.runs[g.count - 1].length; }
+int R(const FRE_GAP_ROW& g) { return g.count > 0 ? g.runs[g.count - 1].length : g.runs[0].length; }
 int E(const FRE_GAP_ROW& g) { return g.count > 1 ? g.runs[g.count - 1].start : 0; }
 
 struct Walk {

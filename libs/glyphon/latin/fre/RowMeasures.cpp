@@ -11,8 +11,9 @@
 
 namespace {
 
+// A row the build never reached (count 0) is read from its first slot.
 int L(const FRE_GAP_ROW& g) { return g.runs[0].length; }
-int R(const FRE_GAP_ROW& g) { return g.runs[g.count - 1].length; }
+int R(const FRE_GAP_ROW& g) { return g.count > 0 ? g.runs[g.count - 1].length : g.runs[0].length; }
 int E(const FRE_GAP_ROW& g) { return g.count > 1 ? g.runs[g.count - 1].start : 0; }
 int X(const FRE_GAP_ROW& g, int w) { return g.count > 1 ? E(g) - L(g) : -w; }
 

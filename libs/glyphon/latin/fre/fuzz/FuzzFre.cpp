@@ -8,6 +8,7 @@
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/fre/Fre.h"
 #include "libs/glyphon/latin/fre/FreFeatures.h"
+#include "libs/glyphon/latin/fre/FreToolkit.h"
 
 #include <cstdint>
 #include <algorithm>
@@ -57,6 +58,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FRE_coll_feature(s);
         s->pass_tag = 1;
         FRE_coll_black_part(s);
+        FRE_coll_feature(s);
+        // the toolkit over ranges partly or wholly outside the character
+        const int a = (size > 2 ? data[2] : 0) % (s->height + 6) - 3;
+        const int b = (size > 3 ? data[3] : 0) % (s->height + 6) - 3;
+        int16_t o[8];
+        FRE_standard_pos(s);
+        FRE_small_foot(s);
+        FRE_waist(s, a, b);
+        FRE_line_detect(s, a, b, &o[0], &o[1]);
+        FRE_upper_line_detect(s, a, b, &o[0], &o[1]);
+        FRE_left_right_w(s, &o[0], &o[1], a, b, a & 3);
+        FRE_h_min_w(s, &o[0], &o[1], a, b, b & 1);
+        FRE_h_max_w(s, &o[0], &o[1], a, b, b & 1);
+        FRE_max_gap_ctr(s, a, b);
+        FRE_v_bar(s, a, b);
+        FRE_h_thin_bar(s, &o[0], &o[1], a, b);
+        FRE_h_bar_tall(s);
+        FRE_v_spc(s, &o[0], &o[1], a, b);
+        FRE_RIGHT_MOST_POS(s, a, b);
+        FRE_right_b(s, a, b);
+        FRE_max_min_w(s, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], a, b);
+        if (a >= 0 && b >= 0 && a < s->height && b < s->height) {
+            FRE_side_w_sum(s->gap_table, a, b);
+            black_width(s->gap_table, a, b);
+            FRE_row_width(s->gap_table, &o[0], &o[1], &o[2], &o[3], a, b);
+            FRE_h_bar(s->gap_table, &o[0], &o[1], a, b);
+        }
         FRE_fax_low_quality_convert(s, size > 0 && (data[0] & 1));
         FRE_fax_low_quality_convert(s, 0);
         FRE_create_image_gap(s, s->width, 0, 0);
