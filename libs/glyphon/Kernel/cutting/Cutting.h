@@ -69,6 +69,31 @@ const CCH_STAGES* cch_stages(void);
 // Null restores the engine's own table.
 void cch_set_stages(const CCH_STAGES* table);
 
+// --- Radical merging (frame, Big5, GB) ---------------------------------------
+int process_radical_and_simple_char(OCR_LINE* line, int scriptType);
+void set_property(OCR_CHAR* c, int type, int8_t mark);
+int can_be_merged_as(int classSet, const OCR_CHAR* a, const OCR_CHAR* b, OCR_CHAR* scratch);
+void update_result(const OCR_CHAR* src, OCR_CHAR* dst);
+int HorProperSize(const OCR_CHAR* a, const OCR_CHAR* b, int limit);
+int VerProperSize(const OCR_CHAR* a, const OCR_CHAR* b, int limit);
+// Radical kind bits of a code in a direction (118, the letter v, vertical).
+int BigSplitedRadicalType(int code, int direction);
+int GbSplitedRadicalType(int code, int direction);
+int BigIsLeftRadical(const OCR_CHAR* x);
+int BigIsRightRadical(const OCR_CHAR* x);
+int BigIsUpperRadical(const OCR_CHAR* x);
+int BIG_merge_two_confirmed_radical_horizontally(OCR_CHAR* x);
+int BIG_process_radical_horizontally(OCR_LINE* line);
+int BIG_process_radical_vertically(OCR_LINE* line);
+int GB_process_radical_horizontally(OCR_LINE* line);
+int GB_process_radical_vertically(OCR_LINE* line);
+int BIG_process_symbol_in_TradDocu_vertically(OCR_LINE* line);
+// Two-part pairs: 1 and the merged code when listed, else 0 (merged 0).
+int BIG_Check_Two_Part_Kanji_Horizontally(int first, int second, int* merged);
+int BIG_Check_Two_Part_Kanji_Vertically(int first, int second, int* merged);
+int GB_Check_Two_Part_Kanji_Horizontally(int first, int second, int* merged);
+int GB_Check_Two_Part_Kanji_Vertically(int first, int second, int* merged);
+
 // --- Initial rectangles -----------------------------------------------------
 int get_char_radical(OCR_LINE* line);
 int sort_component(OCR_LINE* line, int direction);

@@ -7,11 +7,9 @@
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 
-// The radical and recovery stages live in their own modules; a module not
-// linked into the engine leaves its entry null.
+// The recovery stages live in their own module; while it is not linked into
+// the engine their entries are null.
 extern "C" {
-int process_radical_and_simple_char(OCR_LINE*, int) __attribute__((weak));
-int BIG_process_symbol_in_TradDocu_vertically(OCR_LINE*) __attribute__((weak));
 int recover_horizontal_subblock(OCR_SUBBLOCK*) __attribute__((weak));
 int recover_vertical_subblock(OCR_SUBBLOCK*) __attribute__((weak));
 }

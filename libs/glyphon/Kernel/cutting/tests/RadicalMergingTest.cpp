@@ -1,0 +1,154 @@
+// Radical merging for Big5 and GB with a stand-in recogniser: the radical
+// kinds and their walls, the confirmed Big5 merge that the tables never
+// allow, the two-part lists, the grades of the closing pass.
+#include "CuttingTestPage.h"
+
+#include <deque>
+
+namespace cuttest {
+namespace {
+
+std::deque<int> kanaCodes;
+
+class RadicalMerging : public CuttingTest {
+protected:
+    void SetUp() override
+    {
+        CuttingTest::SetUp();
+        engines_ = *recog_default_engines();
+        engines_.char_decode = [](const OCR_PAGE_IMAGE*, const OCR_CHAR*, OCR_CHAR_IMAGE*) { return 1; };
+        engines_.Recognize_kana_by_greedy_method = [](OCR_CHAR_IMAGE*, OCR_CHAR* ch, int, int) {
+            ch->nCandidate = 1;
+            ch->Code[0] = kanaCodes.empty() ? -64 : kanaCodes.front();
+            if (!kanaCodes.empty())
+                kanaCodes.pop_front();
+            return 1;
+        };
+        engines_.process_fuzzy_chinese = nullptr;
+        recog_set_engines(&engines_);
+        kanaCodes.clear();
+        cch_1st_kanji = 1;
+    }
+    void TearDown() override
+    {
+        cch_language = CCH_GB;
+        CuttingTest::TearDown();
+    }
+    OCR_LINE* lineOf(const std::vector<Box>& boxes, const std::vector<int>& codes, int dir = OCR_DIR_HORIZONTAL)
+    {
+        OCR_LINE* l = line_alloc();
+        l->nDirection = dir;
+        l->nPresentHigh = 40;
+        OCR_CHAR** tail = &l->lpChar;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const Box& b = boxes[i];
+            OCR_CHAR* c = char_alloc();
+            c->coord = c->ori_coord = {b.left, b.top, b.right, b.bottom};
+            c->nWidth = b.right - b.left + 1;
+            c->nHeight = b.bottom - b.top + 1;
+            c->lpCpnt = component(b);
+            c->Code[0] = codes[i];
+            *tail = c;
+            tail = &c->lpNext;
+        }
+        return l;
+    }
+    RECOG_ENGINES engines_{};
+};
+
+TEST_F(RadicalMerging, Big5LeftRadicalWalls)
+{
+    cch_language = CCH_BIG5;
+    // 44 in a narrow box: 10 + 4 + 4 before it, 10 - 10 - 8 after it.
+    OCR_LINE* l = lineOf({{0, 0, 19, 39}, {22, 0, 39, 39}}, {44, 1000});
+    BIG_process_radical_horizontally(l);
+    EXPECT_EQ(chars(l)[0]->cWall, 18);
+    EXPECT_EQ(chars(l)[1]->cWall, -8);
+    line_free(l);
+    // In a wide box only the kind scores: 10 + 4 and 10 - 8.
+    l = lineOf({{0, 0, 39, 29}, {42, 0, 79, 39}}, {44, 1000});
+    BIG_process_radical_horizontally(l);
+    EXPECT_EQ(chars(l)[0]->cWall, 14);
+    EXPECT_EQ(chars(l)[1]->cWall, 2);
+    line_free(l);
+    // 273 then 36: no left-part bit, so no merge; the pair stays listed.
+    l = lineOf({{0, 0, 19, 39}, {22, 0, 39, 39}}, {273, 36});
+    BIG_process_radical_horizontally(l);
+    EXPECT_EQ(chars(l).size(), 2u);
+    line_free(l);
+    int merged = -1;
+    EXPECT_EQ(BIG_Check_Two_Part_Kanji_Horizontally(273, 36, &merged), 1);
+    EXPECT_EQ(merged, 1031);
+    EXPECT_EQ(liveChars(), 0);
+}
+
+TEST_F(RadicalMerging, KindsAndTwoPartLists)
+{
+    struct Kind {
+        int code, dir, big, gb;
+    };
+    const Kind kinds[] = {
+        {-'L', 'h', 16, 16}, {-'/', 'v', 32, 32}, {-'1', 'h', 48, 48}, {-227, 'h', 0, 0}, {-228, 'h', 0, 0},
+        {-255, 'v', 0, 0},   {-256, 'h', 0, 0},   {0, 'h', 0, 0},      {44, 'h', 32, 0}, {44, 'v', 1, 0},
+        {49, 'v', 2, 0},     {1910, 'h', 0, 32},  {1910, 'v', 0, 1},   {3718, 'v', 0, 2}, {3718, 'h', 0, 16},
+    };
+    for (const Kind& k : kinds) {
+        EXPECT_EQ(BigSplitedRadicalType(k.code, k.dir), k.big) << k.code << " " << k.dir;
+        EXPECT_EQ(GbSplitedRadicalType(k.code, k.dir), k.gb) << k.code << " " << k.dir;
+    }
+    struct Pair {
+        int (*check)(int, int, int*);
+        int first, second, merged;
+    };
+    const Pair pairs[] = {
+        {BIG_Check_Two_Part_Kanji_Horizontally, 436, 36, 1031}, {BIG_Check_Two_Part_Kanji_Horizontally, 36, 273, 0},
+        {BIG_Check_Two_Part_Kanji_Vertically, -65, 39, 339},    {BIG_Check_Two_Part_Kanji_Vertically, 137, 136, 935},
+        {GB_Check_Two_Part_Kanji_Horizontally, 3718, 2405, 506}, {GB_Check_Two_Part_Kanji_Vertically, 3411, 2309, 281},
+        {GB_Check_Two_Part_Kanji_Vertically, -65, 1468, 987},    {GB_Check_Two_Part_Kanji_Vertically, 1468, -65, 0},
+    };
+    for (const Pair& p : pairs) {
+        int merged = -1;
+        EXPECT_EQ(p.check(p.first, p.second, &merged), p.merged != 0) << p.first << " " << p.second;
+        EXPECT_EQ(merged, p.merged) << p.first << " " << p.second;
+    }
+}
+
+TEST_F(RadicalMerging, GradesOfTheReadings)
+{
+    cch_language = CCH_GB;
+    struct Case {
+        const char* name;
+        Box box;
+        int code, wallBefore;
+        int type, mark, wall;
+    };
+    const Case cases[] = {
+        // Code 0 counts as not read: type -1, mark 0, the reject code.
+        {"code 0", {0, 0, 39, 39}, 0, 0, -1, 0, -3},
+        {"ideograph", {0, 0, 39, 39}, 1000, 0, 1, 32, 10},
+        // The thin i read from a square box is downgraded, its walls to 4/5.
+        {"thin i from a square", {0, 0, 29, 29}, -105, 0, 0, 16, 8},
+        // The l is also a radical kind (left or right part): 10 + 4 - 8.
+        {"thin l from a square", {0, 0, 29, 29}, -108, 0, 0, 16, 4},
+        // A piece smaller than a third of the height: its wall before / 3.
+        {"small piece", {0, 0, 9, 9}, -64, -4, -1, 0, -2},
+    };
+    for (const Case& k : cases) {
+        kanaCodes = {k.code, 1000};
+        OCR_LINE* l = lineOf({k.box, {50, 0, 89, 39}}, {0, 0});
+        l->lpChar->cWall = static_cast<int8_t>(k.wallBefore);
+        EXPECT_EQ(process_radical_and_simple_char(l, 16), 1);
+        const OCR_CHAR* c = l->lpChar;
+        EXPECT_EQ(c->nType, k.type) << k.name;
+        EXPECT_EQ(static_cast<uint8_t>(c->cMark), k.mark) << k.name;
+        EXPECT_EQ(c->cWall, k.wall) << k.name;
+        if (k.type == -1) {
+            EXPECT_EQ(c->Code[0], -64) << k.name;
+            EXPECT_EQ(c->nCandidate, 1) << k.name;
+        }
+        line_free(l);
+    }
+}
+
+} // namespace
+} // namespace cuttest
