@@ -34,6 +34,9 @@ void FRE_standard_pos(FRE_CHAR_STATE* state);
 // Codes of the left (0..7) and right (0..-7) outline over rows first..last.
 void FRE_line_detect(FRE_CHAR_STATE* state, int first, int last, int16_t* left_code, int16_t* right_code);
 
+// ---- small inner feet ----
+void FRE_small_inner_foot(FRE_CHAR_STATE* state);
+
 // ---- waist and feet ----
 // The band's extremes from |start| to stop (upward when start < 0); the four
 // row outputs start at -1, the maxima at 0 and the minima at 9999.

@@ -64,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int b = (size > 3 ? data[3] : 0) % (s->height + 6) - 3;
         int16_t o[8];
         FRE_standard_pos(s);
+        FRE_small_inner_foot(s);
         FRE_small_foot(s);
         FRE_waist(s, a, b);
         FRE_line_detect(s, a, b, &o[0], &o[1]);

@@ -101,3 +101,37 @@ TEST_F(WaistFeet, SerifFeetAreFoundAndPlainStemsHaveNone)
     EXPECT_EQ(t->top_foot_left, 0);
     EXPECT_EQ(t->top_foot_right, 0);
 }
+
+TEST_F(WaistFeet, InnerFeetOfABottomBay)
+{
+    std::vector<std::string> n = {"############"};
+    for (int r = 1; r < 16; ++r)
+        n.push_back("###......###");
+    std::vector<std::string> serif = n;
+    serif.push_back("#####..#####");
+    serif.push_back("#####..#####");
+    n.push_back("###......###");
+    n.push_back("###......###");
+    std::unique_ptr<ByteImage> a, b, c;
+    StatePtr s = featured(serif, a);
+    ASSERT_EQ(s->deep_bottom_bays->count, 1);
+    FRE_small_inner_foot(s.get());
+    EXPECT_EQ(s->inner_foot[2], 2);
+    EXPECT_EQ(s->inner_foot[3], 2);
+    EXPECT_EQ(s->inner_foot[0], 0);
+    StatePtr t = featured(n, b);
+    FRE_small_inner_foot(t.get());
+    EXPECT_EQ(t->inner_foot[2], 0);
+    EXPECT_EQ(t->inner_foot[3], 0);
+    // three deep top bays: no inner feet at all
+    std::vector<std::string> three;
+    for (int r = 0; r < 12; ++r)
+        three.push_back("##..##..##..##");
+    three.push_back("##############");
+    StatePtr u = featured(three, c);
+    ASSERT_EQ(u->deep_top_bays->count, 3);
+    u->inner_foot[2] = 9;
+    FRE_small_inner_foot(u.get());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(u->inner_foot[i], 0) << i;
+}
