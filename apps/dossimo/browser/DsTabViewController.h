@@ -23,6 +23,7 @@
 #include "apps/dossimo/browser/DsRuntimeFrameworks.h"
 #include "apps/dossimo/core/DsPushbackMessenger.h"
 #include "apps/dossimo/core/DsQueue.h"
+#include "apps/dossimo/core/DsUndoRecord.h"
 #include "apps/dossimo/core/DsSourceItemPool.h"
 #include "platform/ui/NotificationCenter.h"
 
@@ -35,6 +36,8 @@
 
 inline constexpr const char* kDsSelectionModifyNotification = "Ds_SELECTION_MODIFY";
 inline constexpr const char* kDsSliderChangeNotification = "Ds_SLIDER_CHANGE";
+
+class AppController;
 
 class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonitorDelegate {
  public:
@@ -172,6 +175,32 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   // nothing without a selection or when the first selected file is locked.
   void renameByMainMenu();
 
+  // ---- edits with undo (DsTabViewEdits.cpp) ----
+  // The application's undo store (the edits record nothing without one).
+  void setUndoStore(AppController* app) { app_ = app; }
+  // Deletes the selected items: their files wait in the undo trash.
+  void deleteItems();
+  // The selected items onto the internal clipboard, marked as cut or not.
+  void copyItems(bool cut);
+  void pasteItems();
+  // Moves the clipboard's items into the shown folder; the moved items.
+  std::vector<DsSourceItemPtr> cutPasteItems();
+  // Copies them; the copies, or nothing when the folder's volume lacks room.
+  std::optional<std::vector<DsSourceItemPtr>> copyPasteItems();
+  // Replays, run by the undo manager.
+  void deleteRedoUndo();
+  void copyPasteUndoRedo();
+  void renameRedoUndo(const std::string& path);
+  // Batch rename. `ask` is told a target name that is taken and answers
+  // 1 (replace it), 2 (take a unique name) or anything else (leave the
+  // document as it is); it may set apply-to-all, after which it is not asked
+  // again in this run.
+  using ReplaceQuestion = std::function<int(const std::string& targetName, bool& applyToAll)>;
+  void betchRenameItems(const std::vector<DsSourceItemPtr>& items, const std::string& prefix,
+                        const std::string& startNumber, const ReplaceQuestion& ask);
+  // Runs a batch rename of the selection as the dialog's OK does.
+  void betchRename(const std::string& prefix, const std::string& startNumber, const ReplaceQuestion& ask);
+
   // ---- stacks and items ----
   void stack();
   void unstack();
@@ -253,6 +282,13 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   std::function<void(const std::vector<int>&)> formatFilterRefresher_;
   suite::ui::ObserverRegistration sliderObserver_;
   mutable std::optional<Capabilities> capabilities_;
+
+  // The undo store's record starts afresh; files leaving the undo trash end it.
+  void startUndoRecord();
+  void emptyUndoTrash();
+  void deleteAgain(const std::vector<DsSourceItemPtr>& items, DsUndoQueue& into);
+  void moveBack(const std::vector<DsSourceItemPtr>& items, DsUndoQueue& into);
+  AppController* app_ = nullptr;
 
   // Opening and run-time libraries.
   suite::events::Reactor& loop_;

@@ -3,6 +3,7 @@
 // refuses and shapes names alike.
 #include "apps/dossimo/browser/DsListViewRules.h"
 #include "apps/dossimo/browser/DsTabViewController.h"
+#include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsUtility.h"
 #include "platform/files/Files.h"
 
@@ -35,7 +36,11 @@ void DsTabViewController::rename(const std::string& name, const std::string& old
   if (!itemPool_) return;
   itemPool_->stopThumbnailParser();
   if (kqueue_) kqueue_->removeAllPathsFromQueue();
-  renameItem(name, oldPath);
+  if (const auto newPath = renameItem(name, oldPath); newPath && app_) {
+    startUndoRecord();
+    app_->undoQueue.push_back(DsUndoRecord(oldPath));
+    app_->undoManager.registerUndo([this, p = *newPath] { renameRedoUndo(p); });
+  }
   rebuild(true);
   if (kqueue_ && !folderPath_.empty()) kqueue_->addPath(folderPath_);
 }

@@ -65,6 +65,7 @@ DsWindowController::DsWindowController(AppController& app, suite::events::Reacto
     loop = ownLoop_.get();
   }
   tabViewController_ = std::make_unique<DsTabViewController>(*loop);
+  tabViewController_->setUndoStore(&app_);
   treeDSController_ = std::make_unique<DsTreeDSController>(*this);
   quickDSController_ = std::make_unique<DsQuickLinkDSController>(*this);
   filterDSController_ = std::make_unique<DsFilterDSController>(
@@ -427,6 +428,15 @@ void DsWindowController::bindContentArea() {
   });
   binding_.bind(T::contentArea, "unStackCurrentPage", [this](auto) {
     if (tabViewController_) tabViewController_->unStackCurrentPage();
+  });
+  binding_.bind(T::contentArea, "deleteItems", [this](auto) {
+    if (tabViewController_) tabViewController_->deleteItems();
+  });
+  binding_.bind(T::contentArea, "copyItems:", [this](std::optional<int> cut) {
+    if (tabViewController_) tabViewController_->copyItems(cut.value_or(0) != 0);
+  });
+  binding_.bind(T::contentArea, "pasteItems", [this](auto) {
+    if (tabViewController_) tabViewController_->pasteItems();
   });
   binding_.bind(T::contentArea, "renameByMainMenu", [this](auto) {
     if (tabViewController_) tabViewController_->renameByMainMenu();

@@ -300,7 +300,11 @@ bool DsSourceItem::removeContent() {
   const std::string p = path();
   if (!fsx::exists(p)) return false;
   const std::string trash = DsEnvironment::defaultDsEnvironment().ds9TrashFolder();
-  return DsUtility().moveObjAtPath(p, fsx::joinPath(trash, fsx::fileName(p)));
+  const std::string parked = fsx::joinPath(trash, fsx::fileName(p));
+  if (!DsUtility().moveObjAtPath(p, parked)) return false;
+  // The desktop Trash will list it under where it was.
+  DsUtility().recordUndoTrashOrigin(parked, p);
+  return true;
 }
 
 bool DsSourceItem::moveBackFromPath(const std::string& folder) {

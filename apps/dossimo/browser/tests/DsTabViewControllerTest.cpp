@@ -5,7 +5,10 @@
 #include "apps/dossimo/browser/DsTabViewController.h"
 
 #include "apps/dossimo/browser/DsItemSort.h"
+#include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsDBManager.h"
+#include "apps/dossimo/core/DsEnvironment.h"
+#include "platform/files/Trash.h"
 #include "apps/dossimo/core/DsImageSourceItem.h"
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "apps/dossimo/core/DsSourceItemFactory.h"
@@ -612,6 +615,137 @@ TEST_F(DsTabViewControllerTest, RenameMenuCommandEditsTheGridsClickedCell) {
     EXPECT_EQ(thumbs.edits, k.edits);
     EXPECT_EQ(c->canRename(), k.canRename);
   }
+}
+
+// ---- edits with undo ----
+
+std::string bytesOf(const std::string& path) {
+  std::string b;
+  suite::files::readFile(path, b);
+  return b;
+}
+
+class DsTabViewEditsTest : public DsTabViewControllerTest {
+ protected:
+  AppController app;
+  void SetUp() override {
+    DsTabViewControllerTest::SetUp();
+    DsEnvironment::defaultDsEnvironment().initDsWorkDir();
+    c->setUndoStore(&app);
+  }
+  Names shown() const { return names(thumbs.cells); }
+};
+
+TEST_F(DsTabViewEditsTest, DeleteUndoRedoUndoPutsTheFilesBackWhole) {
+  const std::string a = show({"a.jpg", "b.pdf", "c.txt"}, "A");
+  select({"a.jpg", "c.txt"});
+  c->deleteItems();
+  EXPECT_EQ(shown(), (Names{"b.pdf"}));
+  EXPECT_FALSE(suite::files::exists(a + "/a.jpg"));
+  app.undo();
+  EXPECT_EQ(bytesOf(a + "/a.jpg"), "a.jpg");
+  EXPECT_EQ(bytesOf(a + "/c.txt"), "c.txt");
+  EXPECT_EQ(c->itemPool()->itemList().size(), 3u);
+  app.redo();
+  EXPECT_FALSE(suite::files::exists(a + "/c.txt"));
+  app.undo();
+  EXPECT_EQ(bytesOf(a + "/c.txt"), "c.txt");
+  EXPECT_TRUE(app.undoManager.canRedo());
+
+  // Deleted in A, undone while B is shown: back in A, B unchanged.
+  select({"b.pdf"});
+  c->deleteItems();
+  show({"x.jpg"}, "B");
+  app.undo();
+  EXPECT_EQ(bytesOf(a + "/b.pdf"), "b.pdf");
+  EXPECT_EQ(shown(), (Names{"x.jpg"}));
+}
+
+TEST_F(DsTabViewEditsTest, CopyPastePasteAndUndoTakesTheSecondSetOnly) {
+  const std::string a = show({"a.jpg"}, "A");
+  select({"a.jpg"});
+  c->copyItems(false);
+  const std::string b = show({"keep.txt"}, "B");
+  c->pasteItems();
+  c->pasteItems();
+  EXPECT_EQ(bytesOf(b + "/a.jpg"), "a.jpg");
+  EXPECT_EQ(bytesOf(b + "/a_1.jpg"), "a.jpg");
+  app.undo();
+  EXPECT_TRUE(suite::files::exists(b + "/a.jpg"));
+  EXPECT_FALSE(suite::files::exists(b + "/a_1.jpg"));
+  app.redo();
+  EXPECT_TRUE(suite::files::exists(b + "/a_1.jpg"));
+  EXPECT_TRUE(suite::files::exists(a + "/a.jpg"));
+}
+
+TEST_F(DsTabViewEditsTest, APasteThatEmptiesTheUndoTrashEndsTheEarlierRecord) {
+  const std::string a = show({"gone.jpg", "moved.jpg"}, "A");
+  select({"gone.jpg"});
+  c->deleteItems();
+  EXPECT_FALSE(app.undoQueue.empty());
+  select({"moved.jpg"});
+  c->copyItems(true);
+  const std::string b = show({}, "B");
+  c->pasteItems();
+  EXPECT_EQ(bytesOf(b + "/moved.jpg"), "moved.jpg");
+  EXPECT_TRUE(app.undoQueue.empty());  // Undo disabled: nothing could come back
+  EXPECT_FALSE(app.undoManager.canUndo());
+  // The deleted file is in the desktop Trash, listed under its place.
+  EXPECT_EQ(bytesOf(suite::files::dataFolder() + "/Trash/files/gone.jpg"), "gone.jpg");
+  std::string original;
+  suite::files::readTrashInfo(suite::files::dataFolder() + "/Trash/info/gone.jpg.trashinfo", original);
+  EXPECT_EQ(original, a + "/gone.jpg");
+}
+
+TEST_F(DsTabViewEditsTest, RenameUndoAndRedoAlternate) {
+  const std::string a = show({"scan.tif"}, "A");
+  c->rename("page", a + "/scan.tif");
+  EXPECT_TRUE(suite::files::exists(a + "/page.tif"));
+  for (int i = 0; i < 2; ++i) {
+    app.undo();
+    EXPECT_TRUE(suite::files::exists(a + "/scan.tif"));
+    EXPECT_FALSE(suite::files::exists(a + "/page.tif"));
+    app.redo();
+    EXPECT_TRUE(suite::files::exists(a + "/page.tif"));
+  }
+  EXPECT_EQ(shown(), (Names{"page.tif"}));
+}
+
+TEST_F(DsTabViewEditsTest, BatchRenameTable) {
+  const std::string a = show({"a.jpg", "photo2.jpg", "b.png"}, "A");
+  select({"a.jpg", "photo2.jpg", "b.png"});
+  // In the order the documents are listed: a, b, photo2.
+  c->betchRename("photo", "1", {});
+  for (const char* n : {"photo1.jpg", "photo2.jpg", "photo3.png"}) EXPECT_TRUE(suite::files::exists(a + "/" + n)) << n;
+
+  const std::string s = show({"x1.tif", "x2.tif", "x3.jpg"}, "S");
+  select({"x1.tif", "x2.tif", "x3.jpg"});
+  c->stack();
+  c->selectAllItems();
+  c->betchRename("p", "0", {});
+  for (const char* n : {"p0.tif", "p1.tif", "p2.jpg"}) EXPECT_TRUE(suite::files::exists(s + "/" + n)) << n;
+}
+
+TEST_F(DsTabViewEditsTest, BatchRenameAsksOnceWithApplyToAllAndNeverReplacesUnasked) {
+  const std::string a = show({"m.jpg", "n.jpg", "q1.jpg", "q2.jpg"}, "A");
+  select({"m.jpg", "n.jpg"});
+  int asked = 0;
+  // Other answers leave the document as it is: nothing is replaced.
+  c->betchRename("q", "1", [&](const std::string&, bool&) { return ++asked, 0; });
+  EXPECT_EQ(bytesOf(a + "/q1.jpg"), "q1.jpg");
+  EXPECT_EQ(bytesOf(a + "/m.jpg"), "m.jpg");
+  asked = 0;
+  select({"m.jpg", "n.jpg"});
+  c->betchRename("q", "1", [&](const std::string& name, bool& all) {
+    EXPECT_EQ(name, "q1.jpg");
+    all = true;
+    return ++asked, 1;
+  });
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(bytesOf(a + "/q1.jpg"), "m.jpg");
+  EXPECT_EQ(bytesOf(a + "/q2.jpg"), "n.jpg");
+  EXPECT_EQ(bytesOf(suite::files::dataFolder() + "/Trash/files/q1.jpg"), "q1.jpg");
+  EXPECT_EQ(bytesOf(suite::files::dataFolder() + "/Trash/files/q2.jpg"), "q2.jpg");
 }
 
 }  // namespace

@@ -1,0 +1,290 @@
+// The content area's edits on real files: delete, cut, copy and paste,
+// rename and batch rename, with the one level of undo on the application's
+// store. Deleted and replaced files wait in the undo trash and leave it only
+// for the desktop Trash; a record whose files left the undo trash ends there.
+#include "apps/dossimo/browser/DsTabViewController.h"
+
+#include "apps/dossimo/core/AppController.h"
+#include "apps/dossimo/core/DsClipboardPool.h"
+#include "apps/dossimo/core/DsEnvironment.h"
+#include "apps/dossimo/core/DsStackSoureItem.h"
+#include "apps/dossimo/core/DsUtility.h"
+#include "platform/files/Files.h"
+#include "platform/ui/Alert.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace files = suite::files;
+
+namespace {
+
+// The documents of an item: a stack's pages in order, else the item itself.
+std::vector<DsSourceItemPtr> documentsOf(const DsSourceItemPtr& item) {
+  if (auto stack = std::dynamic_pointer_cast<DsStackSoureItem>(item)) return stack->itemList();
+  return {item};
+}
+
+std::vector<std::string> filePathsOf(const std::vector<DsSourceItemPtr>& items) {
+  std::vector<std::string> paths;
+  for (const auto& item : items)
+    for (const auto& d : documentsOf(item)) paths.push_back(d->path());
+  return paths;
+}
+
+std::vector<DsSourceItemPtr> itemsOf(const DsUndoQueue& queue) {
+  std::vector<DsSourceItemPtr> out;
+  for (const DsUndoRecord& r : queue)
+    if (auto item = r.item()) out.push_back(item);
+  return out;
+}
+
+}  // namespace
+
+void DsTabViewController::startUndoRecord() {
+  if (!app_) return;
+  app_->undoManager.removeAllActions();
+  app_->undoQueue.clear();
+  app_->redoQueue.clear();
+}
+
+void DsTabViewController::emptyUndoTrash() {
+  DsUtility().DsTrashFolder();
+  // What an earlier record would bring back is gone: so is the record.
+  startUndoRecord();
+}
+
+void DsTabViewController::deleteItems() {
+  if (!itemPool_ || selectedItemList_.empty()) return;
+  if (!canDelete()) {
+    suite::ui::runAlertPanel(" ", "NoWritePermissionMsgForAction", "OK_BUTTON");
+    return;
+  }
+  emptyUndoTrash();
+  itemPool_->stopThumbnailParser();
+  const std::vector<DsSourceItemPtr> items = selectedItemList_;
+  const auto deleted = itemPool_->deleteItemList(items, true).value_or(std::vector<DsSourceItemPtr>{});
+  if (app_) {
+    for (const auto& item : deleted) app_->undoQueue.push_back(DsUndoRecord(item));
+    app_->undoManager.registerUndo([this] { deleteRedoUndo(); });
+  }
+  rebuild(true);
+}
+
+void DsTabViewController::copyItems(bool cut) {
+  DsClipboardPool& clipboard = DsClipboardPool::defaultDsClipboarPool();
+  clipboard.removeDsClipboardPool();
+  clipboard.copyArrayToDsClipboardPool(selectedItemList_);
+  clipboard.setNeedDelete(cut);
+}
+
+std::vector<DsSourceItemPtr> DsTabViewController::cutPasteItems() {
+  std::vector<DsSourceItemPtr> moved;
+  DsClipboardPool& clipboard = DsClipboardPool::defaultDsClipboarPool();
+  for (const auto& item : clipboard.arrayInDsClipboardPool()) {
+    if (auto m = item->cut(folderPath_)) {
+      if (itemPool_) itemPool_->addItem(m);
+      moved.push_back(m);
+    }
+  }
+  clipboard.removeDsClipboardPool();
+  return moved;
+}
+
+std::optional<std::vector<DsSourceItemPtr>> DsTabViewController::copyPasteItems() {
+  const auto& items = DsClipboardPool::defaultDsClipboarPool().arrayInDsClipboardPool();
+  if (!DsUtility().compareSpaceSize(filePathsOf(items), folderPath_)) {
+    suite::ui::runAlertPanel(" ", "DiskFreeSpace.NotEnough", "OK_BUTTON");
+    return std::nullopt;
+  }
+  std::vector<DsSourceItemPtr> copies;
+  for (const auto& item : items) {
+    if (auto c = item->copy(folderPath_)) {
+      if (itemPool_) itemPool_->addItem(c);
+      copies.push_back(c);
+    }
+  }
+  return copies;
+}
+
+void DsTabViewController::pasteItems() {
+  if (!itemPool_ || folderPath_.empty()) return;
+  emptyUndoTrash();
+  itemPool_->stopThumbnailParser();
+  if (DsClipboardPool::defaultDsClipboarPool().isDelete()) {
+    cutPasteItems();
+  } else if (auto copies = copyPasteItems()) {
+    if (app_) {
+      for (const auto& c : *copies) app_->undoQueue.push_back(DsUndoRecord(c));
+      app_->undoManager.registerUndo([this] { copyPasteUndoRedo(); });
+    }
+  }
+  restructViews();
+  updateView();
+  itemPool_->startThumbnailParser();
+}
+
+void DsTabViewController::deleteAgain(const std::vector<DsSourceItemPtr>& items, DsUndoQueue& into) {
+  for (const auto& item : items) {
+    const bool shown = itemPool_ && files::parentPath(item->path()) == folderPath_ &&
+                       std::find(itemPool_->itemList().begin(), itemPool_->itemList().end(), item) !=
+                           itemPool_->itemList().end();
+    const bool ok = shown ? itemPool_->deleteItem(item, true) : item->removeContent();
+    if (ok) into.push_back(DsUndoRecord(item));
+  }
+}
+
+void DsTabViewController::moveBack(const std::vector<DsSourceItemPtr>& items, DsUndoQueue& into) {
+  const std::string trash = DsEnvironment::defaultDsEnvironment().ds9TrashFolder();
+  for (const auto& item : items) {
+    if (!item->moveBackFromPath(trash) || !files::exists(item->path())) continue;
+    if (itemPool_ && files::parentPath(item->path()) == folderPath_) itemPool_->addItem(item);
+    into.push_back(DsUndoRecord(item));
+  }
+}
+
+// The application moved the record to the other queue before the replay runs.
+void DsTabViewController::deleteRedoUndo() {
+  if (!app_) return;
+  if (itemPool_) itemPool_->stopThumbnailParser();
+  const bool undoing = app_->undoManager.isUndoing();
+  const std::vector<DsSourceItemPtr> items = itemsOf(undoing ? app_->redoQueue : app_->undoQueue);
+  app_->undoQueue.clear();
+  app_->redoQueue.clear();
+  if (undoing)
+    moveBack(items, app_->redoQueue);
+  else
+    deleteAgain(items, app_->undoQueue);
+  app_->undoManager.registerUndo([this] { deleteRedoUndo(); });
+  if (itemPool_) rebuild(true);
+}
+
+void DsTabViewController::copyPasteUndoRedo() {
+  if (!app_) return;
+  if (itemPool_) itemPool_->stopThumbnailParser();
+  const bool undoing = app_->undoManager.isUndoing();
+  const std::vector<DsSourceItemPtr> items = itemsOf(undoing ? app_->redoQueue : app_->undoQueue);
+  if (!undoing && !DsUtility().compareSpaceSize(filePathsOf(items), folderPath_)) {
+    suite::ui::runAlertPanel(" ", "DiskFreeSpace.NotEnough", "OK_BUTTON");
+    // Nothing moved: the record stays where it was, ready to try again.
+    app_->redoQueue = std::move(app_->undoQueue);
+    app_->undoQueue.clear();
+    app_->undoManager.registerRetry([this] { copyPasteUndoRedo(); });
+    if (itemPool_) rebuild(true);
+    return;
+  }
+  app_->undoQueue.clear();
+  app_->redoQueue.clear();
+  if (undoing)
+    deleteAgain(items, app_->redoQueue);
+  else
+    moveBack(items, app_->undoQueue);
+  app_->undoManager.registerUndo([this] { copyPasteUndoRedo(); });
+  if (itemPool_) rebuild(true);
+}
+
+void DsTabViewController::renameRedoUndo(const std::string& path) {
+  if (!app_ || path.empty()) return;
+  if (itemPool_) itemPool_->stopThumbnailParser();
+  if (kqueue_) kqueue_->removeAllPathsFromQueue();
+  const bool undoing = app_->undoManager.isUndoing();
+  DsUndoQueue& from = undoing ? app_->redoQueue : app_->undoQueue;
+  const std::string* target = from.empty() ? nullptr : from.front().path();
+  std::string next;
+  if (target) {
+    const std::string q = *target;
+    bool ok = false;
+    if (files::parentPath(path) == folderPath_) {
+      ok = renameItem(files::fileName(q), path).has_value();
+    } else {
+      ok = DsUtility().renameObjAtPath(path, q);
+    }
+    if (ok) {
+      app_->undoQueue.clear();
+      app_->redoQueue.clear();
+      (undoing ? app_->redoQueue : app_->undoQueue).push_back(DsUndoRecord(path));
+      next = q;
+      app_->undoManager.registerUndo([this, next] { renameRedoUndo(next); });
+    } else {
+      // The file could not take its name back: the record stays for another try.
+      if (undoing) {
+        app_->undoQueue = std::move(app_->redoQueue);
+        app_->redoQueue.clear();
+      } else {
+        app_->redoQueue = std::move(app_->undoQueue);
+        app_->undoQueue.clear();
+      }
+      const std::string same = path;
+      app_->undoManager.registerRetry([this, same] { renameRedoUndo(same); });
+    }
+  }
+  if (kqueue_ && !folderPath_.empty()) kqueue_->addPath(folderPath_);
+  if (itemPool_) rebuild(true);
+}
+
+void DsTabViewController::betchRenameItems(const std::vector<DsSourceItemPtr>& items, const std::string& prefixIn,
+                                           const std::string& startNumber, const ReplaceQuestion& ask) {
+  DsUtility u;
+  const std::string prefix = u.correctFileName(prefixIn);
+  long long start = 0;
+  std::from_chars(startNumber.data(), startNumber.data() + startNumber.size(), start);
+  std::vector<DsSourceItemPtr> docs;
+  for (const auto& item : items)
+    for (const auto& d : documentsOf(item)) docs.push_back(d);
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < docs.size(); ++i)
+    names.push_back(files::joinPath(files::parentPath(docs[i]->path()), prefix + std::to_string(start + static_cast<long long>(i))));
+  // Documents that already carry one of the names keep it.
+  for (std::size_t i = 0; i < docs.size();) {
+    const std::string p = docs[i]->path();
+    const std::string stem = files::joinPath(files::parentPath(p), files::splitExtension(files::fileName(p)).first);
+    const auto hit = std::find(names.begin(), names.end(), stem);
+    if (hit != names.end()) {
+      names.erase(hit);
+      docs.erase(docs.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  bool applyToAll = false;
+  int lastAnswer = 0;
+  const std::string trash = DsEnvironment::defaultDsEnvironment().ds9TrashFolder();
+  for (std::size_t j = 0; j < docs.size() && j < names.size(); ++j) {
+    const std::string ext = files::splitExtension(files::fileName(docs[j]->path())).second;
+    std::string target = names[j] + (ext.empty() ? "" : "." + ext);
+    if (files::exists(target)) {
+      const int answer = applyToAll ? lastAnswer : (ask ? ask(files::fileName(target), applyToAll) : 0);
+      lastAnswer = answer;
+      if (answer == 1) {
+        // The file replaced waits in the undo trash, then goes to the desktop Trash.
+        const DsSourceItemPtr existing = itemPool_ ? itemPool_->fetchItemByPath(target) : nullptr;
+        bool gone = false;
+        if (existing) {
+          gone = itemPool_->deleteItem(existing, true);
+          if (gone) itemPool_->refreshItems(folderPath_);
+        } else {
+          const std::string parked = files::joinPath(trash, files::fileName(target));
+          gone = u.moveObjAtPath(target, parked);
+          if (gone) u.recordUndoTrashOrigin(parked, target);
+        }
+        if (!gone) continue;
+      } else if (answer == 2) {
+        target = u.getUniqueName(target);
+      } else {
+        continue;  // a file of that name is never replaced unasked
+      }
+    }
+    docs[j]->rename(target);
+  }
+}
+
+void DsTabViewController::betchRename(const std::string& prefix, const std::string& startNumber,
+                                      const ReplaceQuestion& ask) {
+  if (!itemPool_) return;
+  itemPool_->stopThumbnailParser();
+  files::makeFolders(DsEnvironment::defaultDsEnvironment().ds9TrashFolder());
+  betchRenameItems(selectedItemList_, prefix, startNumber, ask);
+  emptyUndoTrash();
+  itemPool_->refreshItems(folderPath_);
+  rebuild(true);
+}
