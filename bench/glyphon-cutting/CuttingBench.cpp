@@ -1,9 +1,8 @@
 // Speed of character cutting on an A4 300-dpi page of Chinese text (10.5 pt,
 // Droid Sans Fallback): the page is segmented into sub-blocks and lines, then
-// every text sub-block is cut as Chinese text, once with every stage linked
-// and once with the first stages only (initial rectangles, sizes and
-// attributes, profile split, finishing: the wall and post stages taken out
-// of the stage table). Each is printed in pages per second, with ratios.
+// every text sub-block is cut as Chinese text with three sets of stages
+// taken from the stage table. Each is printed in pages per second, with
+// ratios.
 //
 //   glyphon_cutting_bench [runs]
 #include "bench/common/BestTime.h"
@@ -107,29 +106,39 @@ int main(int argc, char** argv)
         }
         return best;
     };
-    int cells = 0, firstCells = 0;
-    const double cut = timeCutting(&cells);
-    CCH_STAGES first = *cch_stages();
+    // Three sets of stages: the first stages (initial rectangles, sizes and
+    // attributes, profile split, finishing), then with the wall and post
+    // stages, then everything (radicals and recovery as well).
+    const CCH_STAGES all = *cch_stages();
+    CCH_STAGES walls = all;
+    walls.process_radical_and_simple_char = nullptr;
+    walls.recover_horizontal_subblock = nullptr;
+    walls.recover_vertical_subblock = nullptr;
+    CCH_STAGES first = walls;
     first.check_wall_by_merged_property = nullptr;
     first.check_wall_by_english_word = nullptr;
     first.check_wall_by_gap_between_char = nullptr;
     first.check_wall_by_pitch_between_char = nullptr;
     first.remove_wall_inside_character = nullptr;
     first.cch_post = nullptr;
-    cch_set_stages(&first);
-    const double firstCut = timeCutting(&firstCells);
+    struct Set {
+        const char* name;
+        const CCH_STAGES* stages;
+        double ms = 0;
+        int cells = 0;
+    };
+    Set sets[] = {{"first stages", &first}, {"with wall and post stages", &walls}, {"whole cutting", &all}};
+    for (Set& set : sets) {
+        cch_set_stages(set.stages);
+        set.ms = timeCutting(&set.cells);
+    }
     cch_set_stages(nullptr);
     std::printf("page %d x %d pixels, %zu glyphs, %d lines\n", w, h, tp->glyphs.size(), lines);
     std::printf("segmentation + lines: %.2f ms per page, %.1f pages per second (best of %d)\n", seg, 1000.0 / seg, runs);
-    std::printf("first stages only: %.2f ms per page, %.1f pages per second, %d cells; %.2f times as fast as "
-                "segmentation + lines\n",
-                firstCut, 1000.0 / firstCut, firstCells, seg / firstCut);
-    std::printf("with wall and post stages: %.2f ms per page, %.1f pages per second, %d cells; %.2f times as fast as "
-                "segmentation + lines\n",
-                cut, 1000.0 / cut, cells, seg / cut);
-    std::printf("wall and post stages: %.2f ms per page, the whole cutting at %.2f times the time of the first "
-                "stages\n",
-                cut - firstCut, cut / firstCut);
+    for (const Set& set : sets)
+        std::printf("%s: %.2f ms per page, %.1f pages per second, %d cells; %.2f times as fast as segmentation + "
+                    "lines, %.2f times the time of the first stages\n",
+                    set.name, set.ms, 1000.0 / set.ms, set.cells, seg / set.ms, set.ms / sets[0].ms);
     close_charing_system();
     close_lining_system();
     close_blocking_system();

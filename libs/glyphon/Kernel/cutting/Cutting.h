@@ -47,10 +47,9 @@ int cut_char_for_english_subblock(OCR_SUBBLOCK* subBlock, long dataType);
 int cut_char_for_kana_subblock(OCR_SUBBLOCK* subBlock, long dataType);
 int cut_char_for_chinese_subblock(OCR_SUBBLOCK* subBlock, long dataType);
 
-// --- Stages of the wall, post and recovery passes ---------------------------
-// The drivers reach them through this table; an entry left null is a stage
-// not linked into the engine, skipped in its place of the order. Tests put
-// their own table in place.
+// --- Stages of the radical, wall, post and recovery passes -------------------
+// The drivers reach them through this table; an entry left null is skipped
+// in its place of the order. Tests put their own table in place.
 typedef struct CCH_STAGES {
     int (*process_radical_and_simple_char)(OCR_LINE* line, int scriptType);
     int (*BIG_process_symbol_in_TradDocu_vertically)(OCR_LINE* line);
@@ -211,6 +210,14 @@ int fit_in_tall(const OCR_CHAR* a, const OCR_CHAR* b, const OCR_CHAR* c, const A
 // reading was taken and failed; untouched when it was not taken.
 int two_parts_KANA(const OCR_CHAR* c, const AVG_PARA* avg, int dir, int* distance);
 int three_part_chinese(const OCR_CHAR* c, const AVG_PARA* avg);
+
+// --- Recovery of missed and split characters ------------------------------
+int recover_horizontal_subblock(OCR_SUBBLOCK* subBlock);
+int recover_vertical_subblock(OCR_SUBBLOCK* subBlock);
+// The missed-run state machines: start, cursor holding the character after
+// the run of n pieces (or null); see the cursor convention of the stages.
+void process_horizontal_missed_chinese(OCR_CHAR* start, OCR_CHAR** cursor, AVG_PARA* avg, int n);
+void process_vertical_missed_chinese(OCR_CHAR* start, OCR_CHAR** cursor, AVG_PARA* avg, int n);
 
 // --- Joining records --------------------------------------------------------
 void merge_with_next_characters(OCR_CHAR* c, int type, int dataType);

@@ -7,13 +7,6 @@
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 
-// The recovery stages live in their own module; while it is not linked into
-// the engine their entries are null.
-extern "C" {
-int recover_horizontal_subblock(OCR_SUBBLOCK*) __attribute__((weak));
-int recover_vertical_subblock(OCR_SUBBLOCK*) __attribute__((weak));
-}
-
 OCR_PAGE_IMAGE* cch_bin_img = nullptr;
 float cch_skew_angle = 0;
 int32_t cch_language = 0;

@@ -1,0 +1,142 @@
+// Recovery of split ideographs on lines of boxes (stand-in recognisers that
+// read nothing as kana): runs of one to five and seven narrow pieces, a run
+// at the start and at the end of a line, and quotation marks.
+#include "CuttingTestPage.h"
+
+namespace cuttest {
+namespace {
+
+class Recovery : public CuttingTest {
+protected:
+    void SetUp() override
+    {
+        CuttingTest::SetUp();
+        engines_ = *recog_default_engines();
+        engines_.char_decode = [](const OCR_PAGE_IMAGE*, const OCR_CHAR*, OCR_CHAR_IMAGE*) { return 1; };
+        engines_.symbol_recognition = [](OCR_CHAR_IMAGE*) { return 44; };
+        engines_.process_fuzzy_chinese = nullptr;
+        recog_set_engines(&engines_);
+        cch_language = CCH_GB;
+        cch_1st_kanji = 1;
+        get_parameter_for_fixcut();
+    }
+    // A horizontal sub-block of one line; pieces narrower than 30 px are
+    // Latin-looking (type 4), wider ones ideographs (type 1). Every piece has
+    // two black runs a row (no single stroke).
+    OCR_SUBBLOCK* subBlockOf(const std::vector<Box>& boxes)
+    {
+        OCR_SUBBLOCK* s = subblock_alloc();
+        s->nKind = OCR_DIR_HORIZONTAL;
+        s->nCharSize = 40;
+        OCR_LINE* l = line_alloc();
+        l->nDirection = OCR_DIR_HORIZONTAL;
+        l->nPresentHigh = 40;
+        l->coord = l->ori_coord = {0, 0, 400, 39};
+        s->lpLine = l;
+        OCR_CHAR** tail = &l->lpChar;
+        for (const Box& b : boxes) {
+            OCR_CHAR* c = char_alloc();
+            c->coord = c->ori_coord = {b.left, b.top, b.right, b.bottom};
+            c->nWidth = b.right - b.left + 1;
+            c->nHeight = b.bottom - b.top + 1;
+            c->nType = c->nWidth < 30 ? 4 : 1;
+            c->Code[0] = OCR_CODE_REJECT;
+            c->lpCpnt = component(b);
+            c->lpCpnt->nRun *= 2;
+            *tail = c;
+            tail = &c->lpNext;
+        }
+        return s;
+    }
+    RECOG_ENGINES engines_{};
+};
+
+std::vector<int> lefts(const OCR_LINE* l)
+{
+    std::vector<int> v;
+    for (const OCR_CHAR* c = l->lpChar; c; c = c->lpNext)
+        v.push_back(c->ori_coord.left);
+    return v;
+}
+
+TEST_F(Recovery, MissedRuns)
+{
+    const Box S{0, 0, 39, 39};
+    struct Case {
+        const char* name;
+        std::vector<Box> boxes;
+        std::vector<int> lefts; // of the cells afterwards
+    };
+    const Case cases[] = {
+        {"n = 2, halves between ideographs",
+         {S, {44, 0, 60, 39}, {63, 0, 83, 39}, {88, 0, 127, 39}},
+         {0, 44, 88}},
+        {"n = 2 at the start of a line", {{0, 0, 16, 39}, {19, 0, 39, 39}, {44, 0, 83, 39}}, {0, 44}},
+        {"n = 2 ending the line", {S, {44, 0, 60, 39}, {63, 0, 83, 39}}, {0, 44}},
+        {"n = 3, thirds", {S, {44, 0, 55, 39}, {58, 0, 69, 39}, {72, 0, 83, 39}, {88, 0, 127, 39}}, {0, 44, 88}},
+        {"n = 4, two halved ideographs",
+         {S, {44, 0, 60, 39}, {63, 0, 83, 39}, {88, 0, 104, 39}, {107, 0, 127, 39}, {132, 0, 171, 39}},
+         {0, 44, 88, 132}},
+        {"n = 5, thirds then halves",
+         {S, {44, 0, 55, 39}, {58, 0, 69, 39}, {72, 0, 83, 39}, {88, 0, 104, 39}, {107, 0, 127, 39}, {132, 0, 171, 39}},
+         {0, 44, 88, 132}},
+        {"n = 7, thirds then two halved ideographs",
+         {S,
+          {44, 0, 55, 39},
+          {58, 0, 69, 39},
+          {72, 0, 83, 39},
+          {88, 0, 104, 39},
+          {107, 0, 127, 39},
+          {132, 0, 148, 39},
+          {151, 0, 171, 39},
+          {176, 0, 215, 39}},
+         {0, 44, 88, 132, 176}},
+        // One narrow piece that fits neither neighbour stays as it is.
+        {"n = 1, fits neither", {S, {44, 0, 60, 39}, {64, 0, 103, 39}}, {0, 44, 64}},
+    };
+    for (const Case& k : cases) {
+        OCR_SUBBLOCK* s = subBlockOf(k.boxes);
+        s->AvgPara.avg_width = s->AvgPara.avg_height = 40;
+        EXPECT_EQ(recover_horizontal_subblock(s), 1);
+        EXPECT_EQ(lefts(s->lpLine), k.lefts) << k.name;
+        for (const OCR_CHAR* c = s->lpLine->lpChar; c; c = c->lpNext)
+            if (c->nWidth >= 30) {
+                EXPECT_EQ(c->nType, 1) << k.name;
+                EXPECT_GE(c->cWall, 0) << k.name;
+            }
+        subblock_free(s);
+    }
+    EXPECT_EQ(liveChars(), 0);
+}
+
+TEST_F(Recovery, QuotationMarks)
+{
+    struct Case {
+        const char* name;
+        std::vector<Box> marks;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        {"two apostrophes", {{50, 0, 53, 9}, {56, 0, 59, 9}}, {34}},
+        {"a narrow one", {{50, 0, 53, 9}}, {39}},
+        {"a wide one", {{50, 0, 58, 9}}, {34}},
+        {"below the upper third", {{50, 20, 53, 29}}, {-64}},
+    };
+    for (const Case& k : cases) {
+        std::vector<Box> boxes{{0, 0, 39, 39}};
+        boxes.insert(boxes.end(), k.marks.begin(), k.marks.end());
+        boxes.push_back({80, 0, 119, 39});
+        OCR_SUBBLOCK* s = subBlockOf(boxes);
+        s->AvgPara.avg_width = s->AvgPara.avg_height = 40;
+        recover_horizontal_subblock(s);
+        std::vector<int> codes;
+        for (const OCR_CHAR* c = s->lpLine->lpChar->lpNext; c && c->lpNext; c = c->lpNext)
+            codes.push_back(c->Code[0]);
+        EXPECT_EQ(codes, k.codes) << k.name;
+        subblock_free(s);
+    }
+    EXPECT_EQ(liveChars(), 0);
+}
+
+} // namespace
+} // namespace cuttest
