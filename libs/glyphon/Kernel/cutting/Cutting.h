@@ -218,6 +218,10 @@ int recover_vertical_subblock(OCR_SUBBLOCK* subBlock);
 // the run of n pieces (or null); see the cursor convention of the stages.
 void process_horizontal_missed_chinese(OCR_CHAR* start, OCR_CHAR** cursor, AVG_PARA* avg, int n);
 void process_vertical_missed_chinese(OCR_CHAR* start, OCR_CHAR** cursor, AVG_PARA* avg, int n);
+// The comma-like character in *cursor joins the previous character, the
+// next one or neither (mode bits: 1 three-part test, 2 two-sided decision).
+void process_horizontal_small_part_of_chinese(OCR_CHAR* previous, OCR_CHAR** cursor, AVG_PARA* avg, int mode);
+void process_vertical_small_part_of_chinese(OCR_CHAR* previous, OCR_CHAR** cursor, AVG_PARA* avg, int mode);
 
 // --- Joining records --------------------------------------------------------
 void merge_with_next_characters(OCR_CHAR* c, int type, int dataType);

@@ -11,11 +11,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-// The small-part routine and the shape re-check live in their own modules;
-// while they are not linked their steps are skipped.
+// The shape re-check lives in its own module; while it is not linked its
+// step is skipped.
 extern "C" {
-int process_horizontal_small_part_of_chinese(OCR_CHAR*, OCR_CHAR**, AVG_PARA*, int) __attribute__((weak));
-int process_vertical_small_part_of_chinese(OCR_CHAR*, OCR_CHAR**, AVG_PARA*, int) __attribute__((weak));
 int recheck_horizontal_chinese_by_shape(OCR_SUBBLOCK*) __attribute__((weak));
 int recheck_vertical_chinese_by_shape(OCR_SUBBLOCK*) __attribute__((weak));
 }
@@ -406,8 +404,6 @@ void quoteMarks(OCR_LINE* line, OCR_CHAR* head)
 void smallParts(OCR_CHAR* head, const Run& r)
 {
     const auto routine = r.vertical ? process_vertical_small_part_of_chinese : process_horizontal_small_part_of_chinese;
-    if (!routine)
-        return;
     OCR_CHAR* prev = nullptr;
     OCR_CHAR* c = head;
     while (c) {

@@ -138,5 +138,52 @@ TEST_F(Recovery, QuotationMarks)
     EXPECT_EQ(liveChars(), 0);
 }
 
+TEST_F(Recovery, SmallParts)
+{
+    struct Case {
+        const char* name;
+        int dir;
+        std::vector<Box> boxes; // previous (or none when empty), the piece, next (optional)
+        bool withPrevious;
+        int kept;                // index of the cell holding the piece afterwards (-1: still alone)
+        int type;                // its type
+        size_t cells;
+    };
+    const Case cases[] = {
+        {"a dot beside a short stem joins it as Latin", OCR_DIR_HORIZONTAL,
+         {{0, 0, 5, 39}, {8, 0, 12, 5}, {60, 0, 99, 39}}, true, 0, 4, 2},
+        {"a far last piece becomes a symbol", OCR_DIR_HORIZONTAL, {{0, 0, 39, 39}, {60, 30, 64, 35}}, true, 1, 2, 2},
+        {"both sides fit: the closer to a character wins", OCR_DIR_HORIZONTAL,
+         {{0, 0, 5, 39}, {8, 0, 11, 3}, {13, 0, 17, 39}}, true, 0, 4, 2},
+        {"both sides fit equally: the next wins", OCR_DIR_HORIZONTAL,
+         {{2, 0, 5, 39}, {8, 0, 11, 3}, {13, 0, 17, 39}}, true, 1, 4, 2},
+        {"first of a line: only the next side", OCR_DIR_HORIZONTAL, {{8, 0, 11, 3}, {13, 0, 17, 39}}, false, 0, 4, 1},
+        {"vertical, a large piece that fits nowhere keeps its type", OCR_DIR_VERTICAL,
+         {{0, 0, 39, 39}, {0, 70, 29, 75}}, true, 1, 1, 2},
+    };
+    for (const Case& k : cases) {
+        OCR_SUBBLOCK* s = subBlockOf(k.boxes);
+        OCR_LINE* l = s->lpLine;
+        l->nDirection = k.dir;
+        AVG_PARA avg{};
+        avg.avg_width = avg.avg_height = 40;
+        avg.avg_gap = avg.gap_before_symbol = avg.gap_after_symbol = 4;
+        avg.direction = k.dir;
+        OCR_CHAR* prev = k.withPrevious ? l->lpChar : nullptr;
+        OCR_CHAR* piece = k.withPrevious ? l->lpChar->lpNext : l->lpChar;
+        OCR_CHAR* cursor = piece;
+        if (k.dir == OCR_DIR_HORIZONTAL)
+            process_horizontal_small_part_of_chinese(prev, &cursor, &avg, 3);
+        else
+            process_vertical_small_part_of_chinese(prev, &cursor, &avg, 3);
+        const auto c = chars(l);
+        ASSERT_EQ(c.size(), k.cells) << k.name;
+        EXPECT_EQ(cursor, c[static_cast<size_t>(k.kept)]) << k.name;
+        EXPECT_EQ(c[static_cast<size_t>(k.kept)]->nType, k.type) << k.name;
+        subblock_free(s);
+    }
+    EXPECT_EQ(liveChars(), 0);
+}
+
 } // namespace
 } // namespace cuttest
