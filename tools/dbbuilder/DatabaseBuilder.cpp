@@ -1,4 +1,5 @@
 #include "tools/dbbuilder/DatabaseBuilder.h"
+#include "tools/dbbuilder/VarozSet.h"
 #include "tools/dbbuilder/KoreanTable.h"
 #include "tools/dbbuilder/Lda.h"
 #include "tools/dbbuilder/WorkPage.h"
@@ -881,6 +882,11 @@ int writeCommonFolder(const BuildOptions& options, BuildReport& report, std::str
     if (buildTemplateSet(templates, common, report.files, templateReport, error, options.progress) != 1)
         return -1;
     stageTime(options, "templates", templateStart);
+    const auto varozStart = std::chrono::steady_clock::now();
+    VarozReport varoz;
+    if (buildVarozSet(options.varoz, common, report.files, varoz, error, options.progress) != 1)
+        return -1;
+    stageTime(options, "VAROZ", varozStart);
     if (options.page == CodePage::Latin)
         return 1;
     const auto detectorStart = std::chrono::steady_clock::now();

@@ -12,6 +12,7 @@
 #include "tools/dbbuilder/ClassList.h"
 #include "tools/dbbuilder/CommonFolder.h"
 #include "tools/dbbuilder/GlyphRenderer.h"
+#include "tools/dbbuilder/VarozSet.h"
 #include "tools/dbbuilder/TemplateSet.h"
 
 #include <functional>
@@ -27,6 +28,7 @@ struct BuildOptions {
     std::string commonFolder; // common database folder: "feature.set" and the font detector (empty: not written)
     CheckerOptions checker;   // the English checker's renderings
     TemplateOptions templates; // the template engine's renderings (page and tables are taken from here)
+    VarozOptions varoz;        // the VAROZ sub-engine's renderings
     int detectorClasses = 600; // classes of the font detector (CJK code pages)
     std::vector<FontSpec> fonts;   // empty: defaultFonts(page)
     std::vector<int> sizes{28, 36, 48}; // em sizes in pixels

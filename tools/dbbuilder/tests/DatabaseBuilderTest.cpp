@@ -317,6 +317,8 @@ TEST(DbBuilderTest, SameFontsGiveTheSameBytes)
         o.templates.sizes = {32};
         o.templates.searchSizes = {40};
         o.templates.variants = false;
+        o.varoz.sizes = {32};
+        o.varoz.variants = false;
         BuildReport a, b;
         std::string error;
         o.outFolder = sandbox.path("a");
@@ -331,7 +333,7 @@ TEST(DbBuilderTest, SameFontsGiveTheSameBytes)
         };
         ASSERT_EQ(buildDatabase(o, b, error), 1) << error;
         EXPECT_EQ(stages, (std::vector<std::string>{"stage measure", "stage collect", "stage write", "stage checker",
-                                                    "stage templates", "stage font detector"}))
+                                                    "stage templates", "stage VAROZ", "stage font detector"}))
             << codePageName(page);
         ASSERT_EQ(a.files, b.files);
         for (const char* name : {"nt_trans.dat", "nt_recog.dbs", "clas_p.dbs", "clas_p.dat", "clas_p.fac", "clus_t.dbs",

@@ -212,7 +212,10 @@ int init_VAROZ(void)
 {
     if (!engines().CreateEngine || !recog_comm_path)
         return -1;
-    return engines().CreateEngine(recog_comm_path, RECOG_VAROZ_OPTION) == 1 ? 1 : -1;
+    if (engines().CreateEngine(recog_comm_path, RECOG_VAROZ_OPTION) == 1)
+        return 1;
+    ErrorMessage("No VAROZ engine: its databases in %s are missing or damaged.", recog_comm_path);
+    return -1;
 }
 
 int close_VAROZ(void)

@@ -119,10 +119,8 @@ extern int32_t nMaxFeatDim;
 extern int16_t IndexBuffer[TU_INDEX_BUFFER];
 
 // --- Handle and databases -----------------------------------------------------
-// The engine behind CreateEngine: 1 when at least one sub-engine exists.
-// (CreateEngine itself joins the engine table together with the databases
-// that every set's common folder needs, since start-up fails without them.)
-int tu_create_engine(const char* folder, uint32_t flags);
+// Creates the sub-engines the flag word names: 1 when at least one exists.
+int CreateEngine(const char* folder, int flags);
 int FreeEngine(void);
 _tagTU_HANDLE* CreateSubEngine(int kind, uint32_t slot, const char* folder, uint32_t flags, _tagTU_ENCR_DBS* dbs,
                                _tagCLUSTER* cluster);

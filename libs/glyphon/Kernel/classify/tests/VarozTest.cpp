@@ -154,7 +154,7 @@ TEST_F(VarozEngine, OpensTheSlotFilesAndSelectsGroups)
               {"PUACX", {at('Z', 1, 1)}}},
              2);
     // The folder without a final separator still finds the files.
-    ASSERT_EQ(tu_create_engine(db.folder.c_str(), 0x20054), 1);
+    ASSERT_EQ(CreateEngine(db.folder.c_str(), 0x20054), 1);
     for (int i = 0; i < TU_HANDLES; ++i)
         EXPECT_EQ(lpBuffer4TuCR[i] != nullptr, i == 5) << i;
     const _tagTU_HANDLE* h = lpBuffer4TuCR[5];
@@ -171,9 +171,9 @@ TEST_F(VarozEngine, OpensTheSlotFilesAndSelectsGroups)
     EXPECT_EQ(P_TuEncrDbs[1].wTag, 0);
     EXPECT_EQ(P_Cluster[1].lpNodes, nullptr);
     // Without the slot's files (slot 1 asked): no engine.
-    EXPECT_EQ(tu_create_engine(db.folder.c_str(), TU_PDC), 0);
+    EXPECT_EQ(CreateEngine(db.folder.c_str(), TU_PDC), 0);
     EXPECT_EQ(lpBuffer4TuCR, nullptr);
-    EXPECT_EQ(tu_create_engine(nullptr, 0x20054), 0);
+    EXPECT_EQ(CreateEngine(nullptr, 0x20054), 0);
     char name[32] = "groupp";
     EXPECT_STREQ(AssignDatabaseName(name, 0x400000), "groupp3.dbs");
     EXPECT_EQ(_lpStrCmpn("PDC\0\0", "PDC", 8), 0);
@@ -187,7 +187,7 @@ TEST_F(VarozEngine, MatchingVotesAndLevels)
                {at('A', 0, 0), at('A', 0, 3), at('B', 40, 0, 2, 1), at('C', 60, 0), at('C', 61, 0), at('C', 62, 0),
                 at('D', 100, 100)}}},
              2);
-    ASSERT_EQ(tu_create_engine((db.folder + "/").c_str(), 0x20054), 1);
+    ASSERT_EQ(CreateEngine((db.folder + "/").c_str(), 0x20054), 1);
     tagCANDIDATE out[3] = {};
     const struct {
         const char* name;
@@ -225,14 +225,14 @@ TEST_F(VarozEngine, CheckCutAndSecondOutputLevel)
     Db db(sandbox);
     // A at 0; B (checked, threshold 2) at 12: 12 / 4 = 3 > 2 ends the walk.
     db.write({{"PUAC", {at('A', 0, 0), at('B', 12, 0, 2, 1), at('C', 13, 0)}}}, 2);
-    ASSERT_EQ(tu_create_engine(db.folder.c_str(), 0x20054), 1);
+    ASSERT_EQ(CreateEngine(db.folder.c_str(), 0x20054), 1);
     tagCANDIDATE out[3] = {};
     EXPECT_EQ(match(0, 0, out), 1);
     EXPECT_EQ(out[1].similarity, 0);
     FreeEngine();
     // A d1 (one vote, level 3), then B three times: min(2, 3) = 2.
     db.write({{"PUAC", {at('A', 0, 0), at('B', 3, 0), at('B', 4, 0), at('B', 5, 0)}}}, 2);
-    ASSERT_EQ(tu_create_engine(db.folder.c_str(), 0x20054), 1);
+    ASSERT_EQ(CreateEngine(db.folder.c_str(), 0x20054), 1);
     ASSERT_EQ(match(1, 0, out), 2);
     EXPECT_EQ(out[0].similarity, 3);
     EXPECT_EQ(out[1].code, 'B');
@@ -271,7 +271,7 @@ TEST_F(VarozEngine, BadFilesGiveNoSubEngine)
         Db db(sandbox, std::string("bad") + std::to_string(&c - cases));
         db.write(groups, 2);
         c.spoil(db);
-        EXPECT_EQ(tu_create_engine(db.folder.c_str(), 0x20054), 0);
+        EXPECT_EQ(CreateEngine(db.folder.c_str(), 0x20054), 0);
         EXPECT_EQ(lpBuffer4TuCR, nullptr);
         FreeEngine();
         EXPECT_EQ(P_TuEncrDbs[1].wTag, 0);
@@ -289,7 +289,7 @@ TEST_F(VarozEngine, GroupsMustNumberTheirEntriesWithoutGaps)
     bytes[8 + 16 + 10] = 2; // second group's first entry 2 (1 expected)
     bytes[8 + 16 + 12] = 2;
     sandbox.write(db.folderName() + "/pc120p2.dbs", bytes);
-    EXPECT_EQ(tu_create_engine(db.folder.c_str(), 0x20054), 0);
+    EXPECT_EQ(CreateEngine(db.folder.c_str(), 0x20054), 0);
 }
 
 } // namespace

@@ -1,0 +1,198 @@
+// The VAROZ sub-engine on faces held out of its templates (DejaVu Sans,
+// Liberation Serif, Liberation Mono) at 20 to 48 px: top-1 per group, the
+// share of right answers at level 2 or more and of wrong ones at level 3,
+// and characters per second, with the nearest-cluster pruning of the built
+// set and with an exhaustive scan of all its templates, side by side. The set
+// is built into a private folder first, with the stage's time printed.
+//
+//   glyphon_varoz_bench [prefix]   (default: the build folder)
+#include "libs/glyphon/Kernel/DatabaseControl.h"
+#include "libs/glyphon/Kernel/classify/VarozEngine.h"
+#include "libs/glyphon/api/DeskewService.h"
+#include "tools/dbbuilder/VarozSet.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace glyphon::dbbuilder;
+
+namespace {
+
+double since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Probe {
+    char ch;
+    std::vector<uint8_t> bits;
+    tagCHRIMG image{};
+};
+
+struct Result {
+    int right[3] = {}, total[3] = {}, rightLevel2 = 0, wrongLevel3 = 0, wrong = 0, twins = 0;
+    double perSecond = 0;
+};
+
+int groupOf(char c) { return c >= 'A' && c <= 'Z' ? 0 : c >= 'a' && c <= 'z' ? 1 : 2; }
+
+// The same letter in the other case, or 0/O, 1/l/I: shapes that only size tells apart.
+bool twins(char a, char b)
+{
+    auto fold = [](char c) {
+        if (c == '0')
+            return 'o';
+        if (c == '1' || c == 'I')
+            return 'l';
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return fold(a) == fold(b);
+}
+
+// Exhaustive: every template of the slot compared, the nearest wins.
+Result run(const std::string& folder, std::vector<Probe>& probes, bool exhaustive)
+{
+    Result r;
+    if (CreateEngine(folder.c_str(), 0x20054) != 1) {
+        std::printf("no engine in %s\n", folder.c_str());
+        return r;
+    }
+    const _tagTU_ENCR_DBS& dbs = P_TuEncrDbs[1];
+    const auto start = std::chrono::steady_clock::now();
+    for (Probe& p : probes) {
+        p.image.bits = p.bits.data();
+        tagCANDIDATE out[3] = {};
+        int n = 0;
+        if (exhaustive) {
+            int32_t raw[TU_FEATURE_DIM];
+            if (extract_Tu_feature(raw, &p.image)) {
+                long best = -1;
+                for (uint32_t e = 0; e < dbs.nEntries; ++e) {
+                    const auto* entry = reinterpret_cast<const _tagTU_ENTRY*>(dbs.lpEntries + e * dbs.nStride);
+                    long d = 0;
+                    for (int j = 0; j < TU_FEATURE_DIM; ++j)
+                        d += std::labs(raw[j] / dbs.lpFactor[j] - entry->lpFeature[j]);
+                    if (best < 0 || d < best) {
+                        best = d;
+                        out[0].code = entry->wCode;
+                    }
+                }
+                n = best >= 0 ? 1 : 0;
+            }
+        } else {
+            n = ReadCharImage(&p.image, 0x20054, out, 3);
+        }
+        const int g = groupOf(p.ch);
+        ++r.total[g];
+        if (n >= 1 && out[0].code == static_cast<uint8_t>(p.ch)) {
+            ++r.right[g];
+            r.rightLevel2 += out[0].similarity >= 2;
+        } else {
+            ++r.wrong;
+            r.twins += n >= 1 && twins(p.ch, static_cast<char>(out[0].code));
+            r.wrongLevel3 += n >= 1 && out[0].similarity == 3;
+        }
+    }
+    r.perSecond = probes.size() / std::max(since(start), 1e-9);
+    FreeEngine();
+    return r;
+}
+
+} // namespace
+
+// Start-up reaches the classifier and VAROZ by weak reference: name them so
+// that the static link brings them in, as the engine library holds them.
+int (*const volatile kLinked[])(OCR_DBS_CTRL*) = {init_recognizing_system};
+int (*const volatile kLinkedVaroz)(const char*, int) = CreateEngine;
+
+int main(int argc, char** argv)
+{
+    // Every language starts with VAROZ required (the build's databases, or a prefix's).
+    ::setenv("SUITE_PREFIX", argc > 1 ? argv[1] : DEFAULT_PREFIX, 1);
+    int started = 0;
+    for (int16_t language = 1; language <= 13; ++language) {
+        const int ok = DUDOInit(language);
+        const bool varoz = lpBuffer4TuCR && lpBuffer4TuCR[5];
+        DUDOTerm();
+        started += ok == 1 && varoz;
+        if (ok != 1 || !varoz)
+            std::printf("language %d: DUDOInit %d, VAROZ %s\n", language, ok, varoz ? "up" : "missing");
+    }
+    std::printf("%d of 13 languages started with VAROZ\n", started);
+
+    char templ[] = "/tmp/glyphon-varoz-XXXXXX";
+    if (!::mkdtemp(templ))
+        return 1;
+    const std::string root = templ;
+    const std::string pruned = root + "/pruned/";
+    std::filesystem::create_directories(pruned);
+    VarozOptions options;
+    std::vector<std::string> files;
+    VarozReport report;
+    std::string error;
+    auto start = std::chrono::steady_clock::now();
+    if (buildVarozSet(options, pruned, files, report, error) != 1) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::printf("stage: %d renderings, %d templates, %d clusters (largest %d members), %d checked classes, %.2f s\n",
+                report.renderings, report.templates, report.clusters, report.largestCluster, report.checked, since(start));
+
+    const std::vector<FontSpec> heldOut = {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ""},
+                                           {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", ""},
+                                           {"/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf", ""}};
+    std::string classes;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        classes += c;
+    for (char c = 'a'; c <= 'z'; ++c)
+        classes += c;
+    for (char c = '0'; c <= '9'; ++c)
+        classes += c;
+    std::vector<Probe> probes;
+    for (const FontSpec& font : heldOut) {
+        GlyphRenderer renderer;
+        if (!renderer.open(font, error))
+            continue;
+        for (int size = 20; size <= 48; size += 4)
+            for (char c : classes) {
+                BinaryGlyph g;
+                if (!renderer.render(static_cast<char32_t>(c), RenderStyle{size, Stroke::Normal, false, 0}, g) || g.blank())
+                    continue;
+                Probe p;
+                p.ch = c;
+                const int h = g.bottom - g.top + 1;
+                p.bits.assign(g.bits.begin() + g.top * g.rowBytes, g.bits.begin() + (g.top + h) * g.rowBytes);
+                p.image = {static_cast<int16_t>(g.right - g.left + 1), static_cast<int16_t>(h), static_cast<int16_t>(g.left % 8),
+                           static_cast<int16_t>(g.rowBytes), nullptr};
+                // Rows start at the byte holding the ink's first column.
+                std::vector<uint8_t> shifted;
+                for (int y = 0; y < h; ++y)
+                    shifted.insert(shifted.end(), p.bits.begin() + y * g.rowBytes + g.left / 8, p.bits.begin() + (y + 1) * g.rowBytes);
+                p.image.row_bytes = static_cast<int16_t>(g.rowBytes - g.left / 8);
+                p.bits = shifted;
+                probes.push_back(std::move(p));
+            }
+    }
+    const char* names[3] = {"capitals", "small letters", "digits"};
+    const Result a = run(pruned, probes, false), b = run(pruned, probes, true);
+    std::printf("%zu held-out characters\n", probes.size());
+    for (int g = 0; g < 3; ++g)
+        std::printf("%-14s pruned %5.1f%%   exhaustive %5.1f%%\n", names[g], 100.0 * a.right[g] / std::max(a.total[g], 1),
+                    100.0 * b.right[g] / std::max(b.total[g], 1));
+    const int rightA = a.right[0] + a.right[1] + a.right[2], rightB = b.right[0] + b.right[1] + b.right[2];
+    std::printf("top-1: pruned %.1f%%, exhaustive %.1f%%\n", 100.0 * rightA / probes.size(), 100.0 * rightB / probes.size());
+    std::printf("errors between case twins (o/O, 0/O, l/I/1 ...): %d of %d pruned; top-1 ignoring them %.1f%%\n", a.twins,
+                a.wrong, 100.0 * (rightA + a.twins) / probes.size());
+    std::printf("level >= 2 on right answers: %.1f%%; level 3 on wrong answers: %.1f%% (pruned)\n",
+                100.0 * a.rightLevel2 / std::max(rightA, 1), 100.0 * a.wrongLevel3 / std::max(a.wrong, 1));
+    std::printf("ReadCharImage: %.0f characters/s pruned, %.0f exhaustive, ratio %.2f\n", a.perSecond, b.perSecond,
+                a.perSecond / std::max(b.perSecond, 1e-9));
+    std::filesystem::remove_all(root);
+    return 0;
+}

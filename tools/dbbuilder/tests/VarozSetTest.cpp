@@ -1,0 +1,74 @@
+#include "libs/glyphon/Kernel/classify/VarozEngine.h"
+#include "tools/dbbuilder/CommonFolder.h"
+#include "tools/dbbuilder/VarozSet.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace glyphon::dbbuilder;
+
+namespace {
+
+// A subset built twice: the same bytes; the engine opens it and reads the
+// build faces' own renderings back.
+TEST(VarozSet, SubsetIsReproducibleAndReadsItsRenderings)
+{
+    const suite::test::Sandbox box;
+    VarozOptions options;
+    options.classes = "AHRaeg2479"; // no case twins (o/O, c/C ...): their shapes agree
+    options.sizes = {24, 40};
+    options.variants = false;
+    options.clusters = 4;
+    std::vector<std::string> first;
+    for (const char* name : {"a/", "b/"}) {
+        const std::string folder = box.path(name);
+        std::filesystem::create_directories(folder);
+        std::vector<std::string> files;
+        VarozReport report;
+        std::string error;
+        ASSERT_EQ(buildVarozSet(options, folder, files, report, error), 1) << error;
+        EXPECT_EQ(files, varozFileNames());
+        EXPECT_EQ(report.clusters, 4);
+        std::vector<std::string> bytes;
+        for (const std::string& f : files)
+            bytes.push_back(suite::test::readAll(folder + f));
+        if (first.empty())
+            first = bytes;
+        else
+            EXPECT_EQ(bytes, first);
+    }
+    ASSERT_EQ(CreateEngine(box.path("a").c_str(), 0x20054), 1);
+    const _tagTU_HANDLE* handle = lpBuffer4TuCR[5];
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->wGroups, 3);
+
+    int right = 0, total = 0;
+    for (const FontSpec& font : latinBuildFonts()) {
+        GlyphRenderer renderer;
+        std::string error;
+        if (!renderer.open(font, error))
+            continue;
+        for (char c : options.classes)
+            for (int size : options.sizes) {
+            BinaryGlyph g;
+            if (!renderer.render(static_cast<char32_t>(c), RenderStyle{size, Stroke::Normal, false, 0}, g))
+                continue;
+            tagCHRIMG image{static_cast<int16_t>(g.right - g.left + 1), static_cast<int16_t>(g.bottom - g.top + 1),
+                            static_cast<int16_t>(g.left % 8), static_cast<int16_t>(g.rowBytes),
+                            g.bits.data() + g.top * g.rowBytes + g.left / 8};
+            tagCANDIDATE out[3] = {};
+            ++total;
+            if (ReadCharImage(&image, 0x20054, out, 3) >= 1 && out[0].code == static_cast<uint8_t>(c))
+                ++right;
+            }
+    }
+    EXPECT_EQ(FreeEngine(), 1);
+    ASSERT_GT(total, 0);
+    EXPECT_GE(right * 100, total * 95) << right << " of " << total;
+}
+
+} // namespace
