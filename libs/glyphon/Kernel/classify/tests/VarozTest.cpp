@@ -87,15 +87,19 @@ TEST(VarozFeatures, Cases)
     EXPECT_EQ(extract_Tu_feature(v, &empty.image), 0);
     EXPECT_EQ(extract_Tu_feature(v, nullptr), 0);
 
-    // Margins: 20 wide / 30 high widen the window ranges; 19 / 29 do not,
-    // so an all-black character of 20 x 30 counts more windows per region
-    // than its own area would give with a margin of 1.
-    Glyph w20(filled(20, 30, '#')), w19(filled(19, 29, '#'));
-    int32_t a[TU_FEATURE_DIM], b[TU_FEATURE_DIM];
-    ASSERT_EQ(extract_Tu_feature(a, &w20.image), 1);
-    ASSERT_EQ(extract_Tu_feature(b, &w19.image), 1);
-    EXPECT_GT(a[56 + 9], 0);
-    EXPECT_GT(b[56 + 9], 0);
+    // Margins: 20 px wide (30 high) widen the window columns (rows) by 2 on
+    // each side, 19 (29) by 1. The upper-left region of a white character
+    // counts its window positions in bin 8, divided by c = (8 + 10) / 2 = 9.
+    const struct {
+        int w, h;
+        int32_t bin8;
+    } margins[] = {{20, 30, 10 * 9 * 1000 / 9}, {19, 30, 9 * 9 * 1000 / 9}, {20, 29, 10 * 8 * 1000 / 9},
+                   {19, 29, 9 * 8 * 1000 / 9}};
+    for (const auto& m : margins) {
+        Glyph g(filled(m.w, m.h, '.'));
+        ASSERT_EQ(extract_Tu_feature(v, &g.image), 1);
+        EXPECT_EQ(v[56 + 8], m.bin8) << m.w << "x" << m.h;
+    }
 }
 
 // A small database: groups of two-value templates, one cluster holding every entry.
