@@ -10,7 +10,6 @@
 
 // Cutting a card's sub-blocks across their lines belongs to card
 // segmentation; the step is passed over while the engine lacks it.
-extern "C" int cut_card_sblk_word(OCR_SUBBLOCK* subBlock) __attribute__((weak));
 
 namespace {
 
@@ -346,10 +345,13 @@ int post_process_card_blk(OCR_BLOCK* block)
     // Every move takes words out of B; the bound guards damaged lists.
     for (int round = 0; round < 4 * SEG_MAXWINDOWS && cardPairs(block); ++round) {
     }
-    if (cut_card_sblk_word)
-        for (OCR_SUBBLOCK* s = block->lpSubBlock; usable(s); s = s->lpNext)
-            if (s->nState != 5)
-                cut_card_sblk_word(s);
+    // The pieces of a cut follow their sub-block and are not cut again.
+    for (OCR_SUBBLOCK* s = block->lpSubBlock; usable(s);) {
+        OCR_SUBBLOCK* next = s->lpNext;
+        if (s->nState != 5)
+            cut_card_sblk_word(s);
+        s = next;
+    }
     return 1;
 }
 

@@ -198,6 +198,11 @@ int re_get_card_word(OCR_SUBBLOCK* subBlock);
 // a cut fails.
 int check_line_part_card(OCR_BLOCK* block);
 
+// Cuts a horizontal or vertical card sub-block across its lines at the
+// blanks after line bands of unusual width; the pieces (whole words) follow
+// it. 1; -2 for a sub-block without words or components (marked deleted).
+int cut_card_sblk_word(OCR_SUBBLOCK* subBlock);
+
 #ifdef __cplusplus
 }
 #endif

@@ -4,6 +4,7 @@
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/layout/Layout.h"
+#include "libs/glyphon/Kernel/segmentation/WindowUtil.h"
 
 namespace segtest {
 namespace {
@@ -241,6 +242,98 @@ TEST_F(CardBlocking, CardWordsFromLooseComponents)
     EXPECT_EQ(count(t->lpCpnt), 2);
     EXPECT_EQ(t->lpWord, nullptr);
     subblock_free(t);
+}
+
+} // namespace
+} // namespace segtest
+
+namespace segtest {
+namespace {
+
+// Card sub-blocks of lines given as (top, height) across `length` pixels,
+// one word per line; horizontal (lines stacked down) or vertical (columns
+// from the left).
+class CardWordCut : public WindowTest {
+protected:
+    void TearDown() override
+    {
+        freeWindows(first);
+        WindowTest::TearDown();
+    }
+    OCR_SUBBLOCK* make(std::initializer_list<std::pair<int, int>> lines, bool vertical = false, int ph = 30)
+    {
+        first = subblock_alloc();
+        first->PageParam = p;
+        first->nCharSize = ph;
+        first->coord = first->ori_coord = {32767, 32767, -32767, -32767};
+        set_attribute(OCR_ATTR_DIRECTION, first->attri, vertical ? 2 : 1);
+        set_attribute(OCR_ATTR_TYPE, first->attri, 1);
+        for (auto [at, size] : lines) {
+            seg_Word* w = vertical ? wordOf({comp(at, 0, at + size - 1, 299)}) : wordOf({comp(0, at, 299, at + size - 1)});
+            w->lpNext = first->lpWord;
+            first->lpWord = w;
+            seg::growWork(first->coord, w);
+            seg::growPage(first->ori_coord, w);
+        }
+        return first;
+    }
+    std::vector<int> piecesWords() const
+    {
+        std::vector<int> v;
+        for (const OCR_SUBBLOCK* s = first; s; s = s->lpNext)
+            v.push_back(s->nState == 5 ? -1 : countWords(s->lpWord));
+        return v;
+    }
+    OCR_SUBBLOCK* first = nullptr;
+};
+
+TEST_F(CardWordCut, LinesOfUnusualSizeAreCutApart)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> lines;
+        bool vertical;
+        std::vector<int> expect; // words per sub-block after the cut
+    };
+    const Case cases[] = {
+        {"one line", {{100, 30}}, false, {1}},
+        {"two like lines, narrow blank", {{100, 30}, {150, 30}}, false, {2}},
+        {"two like lines, wide blank", {{100, 30}, {190, 30}}, false, {1, 1}},
+        {"a large line over a small one", {{100, 60}, {180, 28}}, false, {1, 1}},
+        {"three typical lines", {{100, 30}, {150, 30}, {200, 30}}, false, {3}},
+        {"vertical: a large column beside a small one", {{100, 60}, {180, 28}}, true, {1, 1}},
+        {"vertical: two like columns, narrow blank", {{100, 30}, {150, 30}}, true, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freeWindows(first);
+        first = nullptr;
+        OCR_SUBBLOCK* s = first;
+        s = make({}, c.vertical);
+        for (auto [at, size] : c.lines) {
+            seg_Word* w = c.vertical ? wordOf({comp(at, 0, at + size - 1, 299)}) : wordOf({comp(0, at, 299, at + size - 1)});
+            w->lpNext = s->lpWord;
+            s->lpWord = w;
+            seg::growWork(s->coord, w);
+            seg::growPage(s->ori_coord, w);
+        }
+        EXPECT_EQ(cut_card_sblk_word(s), 1);
+        EXPECT_EQ(piecesWords(), c.expect);
+        for (const OCR_SUBBLOCK* k = first->lpNext; k; k = k->lpNext)
+            EXPECT_EQ(get_attribute(OCR_ATTR_DIRECTION, k->attri, nullptr), c.vertical ? 2 : 1);
+    }
+}
+
+TEST_F(CardWordCut, SubBlocksWithoutWords)
+{
+    OCR_SUBBLOCK* s = make({});
+    s->coord = {0, 0, 100, 100};
+    EXPECT_EQ(cut_card_sblk_word(s), -2);
+    EXPECT_EQ(s->nState, 5);
+    s->nState = 1;
+    s->lpCpnt = chainOf({comp(0, 0, 19, 29), comp(0, 80, 19, 99)});
+    EXPECT_EQ(cut_card_sblk_word(s), 1);
+    EXPECT_EQ(s->lpNext, nullptr);
 }
 
 } // namespace
