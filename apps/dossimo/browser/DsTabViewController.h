@@ -20,6 +20,7 @@
 #include "apps/dossimo/browser/DsContentView.h"
 #include "apps/dossimo/browser/DsGeometry.h"
 #include "apps/dossimo/browser/DsListViewController.h"
+#include "apps/dossimo/browser/DsThumbnailDragDrop.h"
 #include "apps/dossimo/browser/DsRuntimeFrameworks.h"
 #include "apps/dossimo/core/DsPushbackMessenger.h"
 #include "apps/dossimo/core/DsQueue.h"
@@ -200,6 +201,24 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
                         const std::string& startNumber, const ReplaceQuestion& ask);
   // Runs a batch rename of the selection as the dialog's OK does.
   void betchRename(const std::string& prefix, const std::string& startNumber, const ReplaceQuestion& ask);
+
+  // ---- drag and drop (DsTabViewDrops.cpp); none makes an undo record ----
+  // The selected items dropped between documents, before the one at `index`.
+  void reorderWithSelectItems(const std::vector<DsSourceItemPtr>& items, int index, bool copy);
+  // The selected items dropped onto the document at `index`: one stack.
+  void stackDragSelectItems(const std::vector<DsSourceItemPtr>& items, int index, bool copy);
+  // Files from elsewhere dropped between documents, or onto one.
+  void insertDragItems(const std::vector<std::string>& paths, int index, bool copy);
+  void stackInsertDragItems(const std::vector<std::string>& paths, int index, bool copy);
+  // Documents (their file paths) dropped on another folder: copied for
+  // operation 1 or when one of them is locked, else moved. The files that went.
+  std::vector<std::string> moveDragFilesFromTabView(const std::vector<std::string>& paths,
+                                                    const std::string& destFolder, int operation);
+  std::vector<DsSourceItemPtr> copyItemList(const std::vector<DsSourceItemPtr>& items);
+  // What the grid's drop asks for (DsDropActionFor), carried out.
+  void performDropAction(const DsDropAction& action, const std::vector<DsSourceItemPtr>& items,
+                         const std::vector<std::string>& paths);
+  std::vector<DsSourceItemPtr> cutItmeList(const std::vector<DsSourceItemPtr>& items);
 
   // ---- stacks and items ----
   void stack();

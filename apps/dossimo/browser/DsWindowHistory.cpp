@@ -114,10 +114,10 @@ void DsWindowController::removeQuickLinkItemWhenDeleteFromFolderTree(const std::
   if (quickDSController_) quickDSController_->removeQuickLinkItemWhenDeleteFromFolderTree(path);
 }
 
-std::vector<std::string> DsWindowController::moveDragFilesFromTabView(const std::vector<std::string>&,
-                                                                      const std::string&, int) {
-  // The content area does not carry out drops of its documents yet.
-  return {};
+std::vector<std::string> DsWindowController::moveDragFilesFromTabView(const std::vector<std::string>& items,
+                                                                      const std::string& destFolder, int flag) {
+  return tabViewController_ ? tabViewController_->moveDragFilesFromTabView(items, destFolder, flag)
+                            : std::vector<std::string>{};
 }
 
 void DsWindowController::bindSideBar() {

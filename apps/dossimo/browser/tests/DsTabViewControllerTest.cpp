@@ -748,4 +748,47 @@ TEST_F(DsTabViewEditsTest, BatchRenameAsksOnceWithApplyToAllAndNeverReplacesUnas
   EXPECT_EQ(bytesOf(suite::files::dataFolder() + "/Trash/files/q2.jpg"), "q2.jpg");
 }
 
+// ---- drops ----
+
+TEST_F(DsTabViewEditsTest, DropsTable) {
+  show({"a.jpg", "b.jpg", "c.jpg", "d.jpg"}, "A");
+  // The first two dragged behind the last keep their order.
+  c->reorderWithSelectItems({item("a.jpg"), item("b.jpg")}, 4, false);
+  EXPECT_EQ(shown(), (Names{"c.jpg", "d.jpg", "a.jpg", "b.jpg"}));
+  // A copy-drag onto a neighbour stacks with it and appends a copy.
+  c->stackDragSelectItems({item("c.jpg")}, 1, true);
+  EXPECT_EQ(shown(), (Names{"(c.jpg,d.jpg)", "a.jpg", "b.jpg", "c_1.jpg"}));
+
+  // Outside files into an empty folder append; onto a document they stack there.
+  const std::string outside = folder({"x.jpg", "y.jpg", "z.jpg"}, "out");
+  const std::string e = show({}, "E");
+  std::vector<std::string> paths{outside + "/x.jpg"};
+  for (int i = 0; i < 2000; ++i) paths.push_back(outside + "/vanished" + std::to_string(i) + ".jpg");
+  c->insertDragItems(paths, -1, true);
+  EXPECT_EQ(shown(), (Names{"x.jpg"}));
+  c->stackInsertDragItems({outside + "/y.jpg", outside + "/z.jpg"}, 0, true);
+  EXPECT_EQ(shown(), (Names{"(y.jpg,z.jpg,x.jpg)"}));
+  EXPECT_TRUE(suite::files::exists(outside + "/y.jpg"));
+  EXPECT_EQ(bytesOf(e + "/z.jpg"), "z.jpg");
+}
+
+TEST_F(DsTabViewEditsTest, DropsOnAFolderCopyLockedSelectionsAndVerifyMovesAcrossFileSystems) {
+  const std::string a = show({"free.jpg", "locked.jpg", "m.jpg"}, "A");
+  const std::string dest = folder({}, "Dest");
+  ASSERT_EQ(::chmod((a + "/locked.jpg").c_str(), 0444), 0);
+  auto went = c->moveDragFilesFromTabView({a + "/free.jpg", a + "/locked.jpg"}, dest, 16);
+  EXPECT_EQ(went.size(), 2u);
+  EXPECT_TRUE(suite::files::exists(a + "/free.jpg"));  // copied, not moved
+  EXPECT_EQ(bytesOf(dest + "/locked.jpg"), "locked.jpg");
+  ::chmod((a + "/locked.jpg").c_str(), 0644);
+
+  suite::files::seams::setForceCrossDevice(true);
+  went = c->moveDragFilesFromTabView({a + "/m.jpg"}, dest, 16);
+  suite::files::seams::setForceCrossDevice(false);
+  EXPECT_EQ(went, std::vector<std::string>{a + "/m.jpg"});
+  EXPECT_FALSE(suite::files::exists(a + "/m.jpg"));
+  EXPECT_EQ(bytesOf(dest + "/m.jpg"), "m.jpg");
+  EXPECT_EQ(shown(), (Names{"free.jpg", "locked.jpg"}));
+}
+
 }  // namespace

@@ -33,7 +33,11 @@ DsContentTabWidget::DsContentTabWidget(std::function<DsTabViewController*()> con
   auto* scroll = new DsScrollView(thumbnails_);
   gridLayout->addWidget(scroll);
   // The grid lives inside its scroll view and attaches itself to the controller.
-  new DsThumbnailView(controller_, scroll);
+  auto* grid = new DsThumbnailView(controller_, scroll);
+  grid->setDropPerformer([this](const DsDropAction& action, const std::vector<DsSourceItemPtr>& items,
+                                const std::vector<std::string>& paths) {
+    if (DsTabViewController* c = controller_()) c->performDropAction(action, items, paths);
+  });
   auto* listLayout = new QVBoxLayout(list_);
   listLayout->setContentsMargins(0, 0, 0, 0);
   listLayout->addWidget(new DsListView(controller_, list_));
