@@ -223,6 +223,17 @@ void process_vertical_missed_chinese(OCR_CHAR* start, OCR_CHAR** cursor, AVG_PAR
 void process_horizontal_small_part_of_chinese(OCR_CHAR* previous, OCR_CHAR** cursor, AVG_PARA* avg, int mode);
 void process_vertical_small_part_of_chinese(OCR_CHAR* previous, OCR_CHAR** cursor, AVG_PARA* avg, int mode);
 
+// --- Re-check of Chinese characters by shape --------------------------------
+int recheck_vertical_chinese_by_shape(OCR_SUBBLOCK* subBlock);
+int recheck_horizontal_chinese_by_shape(OCR_SUBBLOCK* subBlock);
+int ver_merge_by_shape(const OCR_CHAR* a, const OCR_CHAR* b, int ratio, int base, int gap);
+int hor_merge_by_shape(const OCR_CHAR* a, const OCR_CHAR* b, int ratio, int base, int gap);
+// The cut coordinate between the components, or -1.
+int ver_get_middle_position(const OCR_CHAR* x, int margin, int pair);
+int hor_get_middle_position(const OCR_CHAR* x, int margin, int pair);
+int ver_split_by_shape(OCR_CHAR* x, int gap);
+int hor_split_by_shape(OCR_CHAR* x, int gap);
+
 // --- Joining records --------------------------------------------------------
 void merge_with_next_characters(OCR_CHAR* c, int type, int dataType);
 void create_wall_around_char(OCR_CHAR* c);

@@ -11,13 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-// The shape re-check lives in its own module; while it is not linked its
-// step is skipped.
-extern "C" {
-int recheck_horizontal_chinese_by_shape(OCR_SUBBLOCK*) __attribute__((weak));
-int recheck_vertical_chinese_by_shape(OCR_SUBBLOCK*) __attribute__((weak));
-}
-
 namespace {
 
 struct Run {
@@ -459,9 +452,10 @@ void recover(OCR_SUBBLOCK* s, bool vertical)
         // is still its first.
         head.lpNext = nullptr;
     }
-    const auto recheck = vertical ? recheck_vertical_chinese_by_shape : recheck_horizontal_chinese_by_shape;
-    if (recheck)
-        recheck(s);
+    if (vertical)
+        recheck_vertical_chinese_by_shape(s);
+    else
+        recheck_horizontal_chinese_by_shape(s);
 }
 
 } // namespace

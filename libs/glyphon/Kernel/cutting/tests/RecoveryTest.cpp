@@ -185,5 +185,64 @@ TEST_F(Recovery, SmallParts)
     EXPECT_EQ(liveChars(), 0);
 }
 
+TEST_F(Recovery, TallCellSplitByShape)
+{
+    struct Case {
+        const char* name;
+        int language;
+        Box upper, lower; // the two components of the tall cell
+        size_t cells;     // of the line afterwards
+    };
+    const Case cases[] = {
+        {"two stacked ideographs", CCH_GB, {0, 500, 39, 539}, {0, 544, 39, 583}, 11},
+        {"components overlapping along the line", CCH_GB, {0, 500, 39, 549}, {0, 540, 39, 583}, 10},
+        {"Japanese pages are left alone", CCH_JIS, {0, 500, 39, 539}, {0, 544, 39, 583}, 10},
+    };
+    for (const Case& k : cases) {
+        cch_language = k.language;
+        std::vector<Box> boxes;
+        for (int i = 0; i < 9; ++i)
+            boxes.push_back({0, i * 50, 39, i * 50 + 39});
+        OCR_SUBBLOCK* s = subBlockOf(boxes);
+        s->nKind = OCR_DIR_VERTICAL;
+        set_attribute(OCR_ATTR_DATA_TYPE, s->attri, 71);
+        OCR_LINE* l = s->lpLine;
+        l->nDirection = OCR_DIR_VERTICAL;
+        // The tall cell, read during cutting as one ideograph.
+        OCR_CHAR* tall = char_alloc();
+        tall->coord = tall->ori_coord = {0, k.upper.top, 39, k.lower.bottom};
+        tall->nWidth = 40;
+        tall->nHeight = k.lower.bottom - k.upper.top + 1;
+        tall->nType = 1;
+        tall->cMark = static_cast<int8_t>(CCH_MARK_READ);
+        tall->Code[0] = 1234;
+        tall->lpCpnt = component(k.upper);
+        tall->lpCpnt->nRun *= 2;
+        tall->lpCpnt->lpNext = tall->lpCpnt->lpNext2 = component(k.lower);
+        tall->lpCpnt->lpNext->nRun *= 2;
+        OCR_CHAR* last = l->lpChar;
+        while (last->lpNext)
+            last = last->lpNext;
+        last->lpNext = tall;
+        recheck_vertical_chinese_by_shape(s);
+        const auto c = chars(l);
+        EXPECT_EQ(c.size(), k.cells) << k.name;
+        if (k.cells == 11) {
+            // Both halves are read again by classification, with their own
+            // sizes.
+            for (const OCR_CHAR* half : {c[9], c[10]}) {
+                EXPECT_EQ(half->nType, 4) << k.name;
+                EXPECT_EQ(half->cMark, 0) << k.name;
+                EXPECT_EQ(half->nHeight, 40) << k.name;
+                EXPECT_EQ(half->nWidth, 40) << k.name;
+            }
+            EXPECT_EQ(c[9]->ori_coord.bottom, 539);
+            EXPECT_EQ(c[10]->ori_coord.top, 544);
+        }
+        subblock_free(s);
+    }
+    EXPECT_EQ(liveChars(), 0);
+}
+
 } // namespace
 } // namespace cuttest
