@@ -34,6 +34,24 @@ void FRE_standard_pos(FRE_CHAR_STATE* state);
 // Codes of the left (0..7) and right (0..-7) outline over rows first..last.
 void FRE_line_detect(FRE_CHAR_STATE* state, int first, int last, int16_t* left_code, int16_t* right_code);
 
+// ---- bar detectors ----
+int FRE_bar_locate(const FRE_CHAR_STATE* state, int16_t* first, int16_t* last, int16_t* longest, int from, int to,
+                   int direction);
+int FRE_big_v_bar(const FRE_CHAR_STATE* state, int16_t* first_col, int16_t* last_col, int from, int to, int start_col);
+int FRE_big_h_bar(const FRE_CHAR_STATE* state, int16_t* first, int16_t* last, int16_t* extent, int from, int to);
+int FRE_center_bar(const FRE_CHAR_STATE* state, int16_t* first, int16_t* last, int from, int to);
+
+// ---- secondary feature pass ----
+void FRE_cap_boot(FRE_CHAR_STATE* state);
+void FRE_inner_line_detect(FRE_CHAR_STATE* state, int from, int to, int run);
+int16_t FRE_diff_sum(FRE_CHAR_STATE* state, int from, int to, int side);
+void FRE_corner_diff_sum(FRE_CHAR_STATE* state);
+// openings and wings
+void corner(FRE_CHAR_STATE* state);
+void FRE_single_wing(FRE_CHAR_STATE* state);
+void FRE_single_wing_ht(FRE_CHAR_STATE* state);
+int FRE_wing_check(FRE_CHAR_STATE* state);
+
 // ---- small inner feet ----
 void FRE_small_inner_foot(FRE_CHAR_STATE* state);
 
@@ -48,4 +66,55 @@ void FRE_waist(FRE_CHAR_STATE* state, int from, int to);
 
 #ifdef __cplusplus
 }
+
+#include <algorithm>
+
+namespace fre {
+
+// The edge-trend walk: how often one edge value per row stays, moves left
+// (smaller) or right (larger) going down over rows r0 .. r1, and the longest
+// straight run.
+struct EdgeWalk {
+    int same = 0, left = 0, right = 0, longest = 0;
+};
+
+template <typename Edge>
+EdgeWalk edgeWalk(int r0, int r1, Edge edge)
+{
+    EdgeWalk w;
+    int P = edge(r0);
+    int r = r0 + 1;
+    while (r <= r1) {
+        const int e = edge(r);
+        if (e != P) {
+            (e < P ? w.left : w.right) += 1;
+            P = e;
+            ++r;
+            continue;
+        }
+        if (r == r1)
+            break;
+        int counted = 1;
+        int d = r + 1;
+        bool ended = false;
+        while (d < r1) {
+            if (edge(d) != P)
+                break;
+            ++counted;
+            ++d;
+        }
+        if (d >= r1) {
+            P = edge(r1);
+            ended = true;
+        }
+        w.same += counted;
+        w.longest = std::max(w.longest, counted);
+        if (ended)
+            break;
+        r = d + 1;
+    }
+    return w;
+}
+
+} // namespace fre
 #endif

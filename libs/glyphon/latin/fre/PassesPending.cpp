@@ -2,6 +2,7 @@
 // "nothing found" (and the attribute detection changes nothing), so the
 // passes and tables run end to end meanwhile.
 #include "libs/glyphon/latin/fre/FreDispatch.h"
+#include "libs/glyphon/latin/fre/FreToolkit.h"
 
 extern "C" {
 
@@ -14,8 +15,16 @@ int FRE_punc_recog(FRE_CHAR_STATE*, uint16_t* code, int32_t, int32_t, int32_t, i
     return 0;
 }
 int FRE_char_attribute_detect(FRE_CHAR_STATE*) { return 0; }
-int FRE_common_init(FRE_CHAR_STATE*) { return 0; }
-int FRE_hook_init(FRE_CHAR_STATE*) { return 0; }
+// Openings and wings: until they are built the prone values and every wing
+// field read as "none" on each run of the pass.
+void corner(FRE_CHAR_STATE* s)
+{
+    s->prone_8 = s->prone_6 = s->prone_2 = s->prone_4 = 0;
+    s->wing_row = s->wing_row2 = s->wing_lim_a = s->wing_lim_b = 0;
+}
+void FRE_single_wing(FRE_CHAR_STATE* s) { s->single_wing_row_a = s->single_wing_row_b = 0; }
+void FRE_single_wing_ht(FRE_CHAR_STATE* s) { s->wing_height_a = s->wing_height_b = 0; }
+int FRE_wing_check(FRE_CHAR_STATE*) { return 0; }
 int32_t FRE_new_cut(OCN_CHAR_IMAGE*, OCN_CHAR*, FRE_CHAR_STATE*, const int16_t*, uint16_t) { return 0; }
 
 } // extern "C"

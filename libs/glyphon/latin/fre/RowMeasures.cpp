@@ -25,49 +25,7 @@ int thinCracks(const FRE_GAP_ROW& g)
     return n;
 }
 
-struct Walk {
-    int same = 0, left = 0, right = 0, longest = 0;
-};
-
-template <typename Edge>
-Walk edgeWalk(int r0, int r1, Edge edge)
-{
-    Walk w;
-    int P = edge(r0);
-    int r = r0 + 1;
-    while (r <= r1) {
-        const int e = edge(r);
-        if (e != P) {
-            (e < P ? w.left : w.right) += 1;
-            P = e;
-            ++r;
-            continue;
-        }
-        if (r == r1)
-            break;
-        int counted = 1;
-        int d = r + 1;
-        bool ended = false;
-        while (d < r1) {
-            if (edge(d) != P)
-                break;
-            ++counted;
-            ++d;
-        }
-        if (d >= r1) {
-            P = edge(r1);
-            ended = true;
-        }
-        w.same += counted;
-        w.longest = std::max(w.longest, counted);
-        if (ended)
-            break;
-        r = d + 1;
-    }
-    return w;
-}
-
-int classify(const Walk& w, int n, int straight, int toLeft, int toRight)
+int classify(const fre::EdgeWalk& w, int n, int straight, int toLeft, int toRight)
 {
     if (w.same > (2 * n) / 3)
         return straight;
@@ -364,9 +322,9 @@ int FRE_upper_line_detect(FRE_CHAR_STATE* s, int from, int to, int16_t* outLeft,
     if (r1 < r0)
         return 0;
     const int n = r1 - r0 + 1;
-    const Walk left = edgeWalk(r0, r1, [&](int r) { return L(s->gap_table[r]); });
+    const fre::EdgeWalk left = fre::edgeWalk(r0, r1, [&](int r) { return L(s->gap_table[r]); });
     *outLeft = static_cast<int16_t>(classify(left, n, 1, 2, 3));
-    const Walk right = edgeWalk(r0, r1, [&](int r) { return E(s->gap_table[r]); });
+    const fre::EdgeWalk right = fre::edgeWalk(r0, r1, [&](int r) { return E(s->gap_table[r]); });
     *outRight = static_cast<int16_t>(classify(right, n, -1, -2, -3));
     return left.same;
 }

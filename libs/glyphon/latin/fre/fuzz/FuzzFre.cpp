@@ -78,6 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FRE_h_bar_tall(s);
         FRE_v_spc(s, &o[0], &o[1], a, b);
         FRE_RIGHT_MOST_POS(s, a, b);
+        FRE_bar_locate(s, &o[0], &o[1], &o[2], a, b, (a & 1) ? 1 : -1);
+        FRE_big_v_bar(s, &o[0], &o[1], a, b, b);
+        FRE_big_h_bar(s, &o[0], &o[1], &o[2], a, b);
+        FRE_center_bar(s, &o[0], &o[1], a, b);
         FRE_right_b(s, a, b);
         FRE_max_min_w(s, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], a, b);
         if (a >= 0 && b >= 0 && a < s->height && b < s->height) {

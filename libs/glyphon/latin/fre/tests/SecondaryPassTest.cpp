@@ -1,0 +1,90 @@
+// The secondary feature pass and its own routines.
+#include "FreFixture.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
+#include "libs/glyphon/latin/fre/FreFeatures.h"
+#include "libs/glyphon/latin/fre/FreToolkit.h"
+
+#include <gtest/gtest.h>
+
+using namespace fretest;
+
+namespace {
+
+using SecondaryPass = RecogTest;
+
+std::vector<std::string> tipped(int h)
+{
+    std::vector<std::string> rows = {"....##......", "....##......"};
+    while (static_cast<int>(rows.size()) < h)
+        rows.push_back("############");
+    return rows;
+}
+
+} // namespace
+
+TEST_F(SecondaryPass, PreviousCharacterClass)
+{
+    const std::pair<uint16_t, int> cases[] = {{0, 1},   {'~', 0}, {'}', 1},  {' ', 1},   {'A', 4},
+                                              {'z', 3}, {0xDF, 3}, {0xFF, 0}, {'7', 2}, {0x1F, 0}};
+    for (auto [code, cls] : cases) {
+        ByteImage img = ByteImage::solid(2, 2); // too small for the rest of the pass
+        StatePtr s = stateOf(img.image);
+        s->prev_char_code = code;
+        s->left_stroke = 9;
+        FRE_hook_init(s.get());
+        EXPECT_EQ(s->prev_char_class, cls) << code;
+        EXPECT_EQ(s->left_stroke, 9) << "only the class for a 2-row character";
+    }
+}
+
+TEST_F(SecondaryPass, NarrowTipNeedsTwoRowsBelow25AndThreeFrom25)
+{
+    for (auto [h, cap] : {std::pair{24, 1}, std::pair{25, 0}}) {
+        ByteImage img(tipped(h));
+        StatePtr s = stateOf(img.image);
+        FRE_coll_feature(s.get());
+        FRE_cap_boot(s.get());
+        EXPECT_EQ(s->has_cap, static_cast<int32_t>(cap)) << h;
+        EXPECT_EQ(s->has_boot, 0u);
+    }
+}
+
+TEST_F(SecondaryPass, DiffSumAndInnerRunTrend)
+{
+    ByteImage far(std::vector<std::string>(8, "......##"));
+    StatePtr s = stateOf(far.image);
+    EXPECT_EQ(FRE_diff_sum(s.get(), 0, 5, 1), 0) << "every row on the far half";
+    std::vector<std::string> slant;
+    for (int r = 0; r < 8; ++r)
+        slant.push_back(std::string(static_cast<size_t>(r / 2), '.') + "####" + std::string(static_cast<size_t>(8 - r / 2), '.'));
+    ByteImage sl(slant);
+    StatePtr t = stateOf(sl.image);
+    EXPECT_EQ(FRE_diff_sum(t.get(), 0, 7, 1), 3) << "the left edge travels three columns right";
+    EXPECT_EQ(FRE_diff_sum(t.get(), 0, 7, 0), 0) << "the right end is on the far half down to row 5";
+
+    ByteImage bay(std::vector<std::string>(4, "##..##"));
+    StatePtr u = stateOf(bay.image);
+    FRE_inner_line_detect(u.get(), 0, 3, 1);
+    EXPECT_EQ(u->inner_line_code, 1);
+    EXPECT_EQ(u->inner_line_run, -1);
+}
+
+TEST_F(SecondaryPass, TheWholePassFillsTheBarsOfT)
+{
+    std::vector<std::string> t = {"############", "############"};
+    for (int r = 0; r < 18; ++r)
+        t.push_back("....####....");
+    ByteImage img(t);
+    StatePtr s = stateOf(img.image);
+    FRE_coll_feature(s.get());
+    FRE_hook_init(s.get());
+    EXPECT_EQ(s->top_hbar, 1);
+    EXPECT_EQ(s->top_hbar_first, 0);
+    EXPECT_EQ(s->top_hbar_last, 1);
+    EXPECT_EQ(s->left_stroke, 1);
+    EXPECT_EQ(s->right_stroke, -1);
+    EXPECT_EQ(s->top_vbar, 1u);
+    EXPECT_EQ(s->top_vbar_left, 4);
+    EXPECT_EQ(s->top_vbar_right, 7);
+    EXPECT_EQ(s->upper_vbar, 0u);
+}
