@@ -180,6 +180,48 @@ TEST_F(PostDictionary, RefusesBadFiles)
     FreeZirkBin(ok);
 }
 
+// The tagged format: FindZirkBin does not answer for it (the engine asks
+// only plain word lists); the tagged lookups see the front-two tag.
+TEST_F(PostDictionary, TaggedListsAnswerOnlyTheTaggedLookups)
+{
+    std::string b = std::string("ZIRK_BIN", 8) + std::string(6, '\0');
+    put32(b, 7); // a language without double-byte mapping: queries stay as given
+    put32(b, 1); // tagged
+    put32(b, 3);
+    const char* words[3] = {"ab", "cd", "ef"};
+    const uint32_t tags[3] = {0, 1, 0};
+    for (int i = 0; i < 3; ++i) {
+        b += static_cast<char>(2);
+        b += words[i];
+        b += '\0';
+        put32(b, tags[i]);
+        put32(b, static_cast<uint32_t>(100 + i));
+    }
+    put32(b, 2);
+    put32(b, 3);
+    b += bytes({0, 0, 0, 0x10, 0, 0}); // tag 1: exactly the front-two bit
+    _TypeDefLoadZirkBinParam* dic = load(b);
+    ASSERT_NE(dic, nullptr);
+    EXPECT_EQ(FindZirkBin(dic, "ab"), 0);
+    EXPECT_EQ(FindBcrBin(dic, "ab"), 1);
+    EXPECT_EQ(FindBcrBin(dic, "cd"), -1);
+    EXPECT_EQ(FindBcrBin(dic, "zz"), 0);
+    const char* word = nullptr;
+    uint32_t tag = 9;
+    int32_t value = 0;
+    // A front-two hit moves on to the next record.
+    EXPECT_EQ(FindBcrBinWithAttribute(dic, "cd", -1, &word, &tag, &value), 2);
+    EXPECT_STREQ(word, "ef");
+    EXPECT_EQ(value, 102);
+    EXPECT_EQ(tag, 0u);
+    EXPECT_EQ(FindBcrBinWithAttribute(dic, nullptr, 0, &word, &tag, &value), -1); // record 1 has the bit
+    EXPECT_EQ(IsFrontTwo(dic, 1), 1);
+    EXPECT_EQ(IsFrontTwo(dic, 3), 1);
+    EXPECT_EQ(HasFrontTwo(dic, 0), 0);
+    EXPECT_EQ(FindBcrBinWithAttribute(nullptr, "ab", -1, &word, &tag, &value), -2);
+    FreeZirkBin(dic);
+}
+
 // ---------------------------------------------------------------------------
 // Character mapping
 
