@@ -2,6 +2,7 @@
 #include "tools/dbbuilder/VarozSet.h"
 #include "tools/dbbuilder/KoreanTable.h"
 #include "tools/dbbuilder/Lda.h"
+#include "tools/dbbuilder/ValidKanji.h"
 #include "tools/dbbuilder/WorkPage.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
@@ -857,7 +858,8 @@ bool writeDescription(const std::string& folder, const BuildOptions& options, in
 
 // The common folder: the checker's "feature.set" and, for a CJK code page,
 // the font detector (which takes the T tables just put in place).
-int writeCommonFolder(const BuildOptions& options, BuildReport& report, std::string& error)
+int writeCommonFolder(const BuildOptions& options, const std::string& folder, const std::vector<ClassEntry>& classes,
+                      BuildReport& report, std::string& error)
 {
     std::string common = options.commonFolder;
     if (common.back() != '/')
@@ -878,6 +880,34 @@ int writeCommonFolder(const BuildOptions& options, BuildReport& report, std::str
     TemplateOptions templates = options.templates;
     templates.page = options.page;
     templates.tablesFolder = options.tablesFolder;
+    if (options.page != CodePage::Latin && templates.validKanji.empty()) {
+        ValidKanjiOptions valid;
+        valid.page = options.page;
+        valid.recognitionFolder = folder;
+        valid.classes = static_cast<int>(classes.size());
+        valid.expansionSets = kExpansionSets;
+        valid.groupNum = options.groupNum;
+        valid.fonts = installedFonts(options.fonts.empty() ? defaultFonts(options.page) : options.fonts);
+        // Sizes the set is not built from.
+        for (int& size : valid.sizes)
+            while (std::find(options.sizes.begin(), options.sizes.end(), size) != options.sizes.end())
+                ++size;
+        // Up to 400 ideographs spread over the class list.
+        const int firstIdeograph = options.page == CodePage::JIS ? 281 : options.page == CodePage::KSC ? 3761 : 1;
+        std::vector<ClassEntry> ideographs;
+        for (const ClassEntry& e : classes)
+            if (e.code >= firstIdeograph)
+                ideographs.push_back(e);
+        const size_t step = std::max<size_t>(1, ideographs.size() / 400);
+        for (size_t i = 0; i < ideographs.size() && valid.candidates.size() < 400; i += step)
+            valid.candidates.push_back(ideographs[i]);
+        templates.validKanji = reliableIdeographs(valid, error);
+        if (templates.validKanji.empty() && !error.empty())
+            return -1;
+        if (options.progress)
+            options.progress("valid ideographs: " + std::to_string(templates.validKanji.size()) + " of " +
+                             std::to_string(valid.candidates.size()));
+    }
     TemplateReport templateReport;
     if (buildTemplateSet(templates, common, report.files, templateReport, error, options.progress) != 1)
         return -1;
@@ -1072,7 +1102,7 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
             std::snprintf(line, sizeof line, "stage %s files: %.1f s of the passes above", f->name(), f->seconds);
             options.progress(line);
         }
-    if (!options.commonFolder.empty() && writeCommonFolder(options, report, error) != 1)
+    if (!options.commonFolder.empty() && writeCommonFolder(options, folder, classes, report, error) != 1)
         return -1;
     if (options.progress)
         options.progress("wrote " + std::to_string(report.files.size()) + " files for " + std::to_string(n) +

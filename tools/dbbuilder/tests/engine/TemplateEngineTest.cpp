@@ -8,6 +8,7 @@
 // kana, 95 % jamo): with features measured inside the ink box, solid bars
 // ("-", "_", "|", ".", "l") are one shape, and a kana or jamo stands only when
 // the first expert's 28 features agree with the rest of the vector.
+#include "tools/dbbuilder/DatabaseBuilder.h"
 #include "tools/dbbuilder/TemplateSet.h"
 #include "tools/dbbuilder/WorkPage.h"
 
@@ -47,38 +48,32 @@ std::string readAll(const std::string& path)
 
 class TemplateEngineTest : public ::testing::Test {
 protected:
-    // The five sets as the default build makes them (every build face, size and stroke).
-    static void SetUpTestSuite()
-    {
-        sandbox_ = std::make_unique<suite::test::Sandbox>();
-        for (CodePage page : {CodePage::Big5, CodePage::GB, CodePage::JIS, CodePage::KSC, CodePage::Latin}) {
-            TemplateOptions o;
-            o.page = page;
-            o.tablesFolder = DBBUILDER_TABLES;
-            const std::string folder = folderOf(page);
-            fs::create_directories(folder);
-            std::vector<std::string> files;
-            TemplateReport report;
-            std::string error;
-            const bool ok = buildTemplateSet(o, folder, files, report, error) == 1;
-            EXPECT_TRUE(ok) << codePageName(page) << ": " << error;
-            built_ = built_ && ok;
-        }
-    }
+    static void SetUpTestSuite() { sandbox_ = std::make_unique<suite::test::Sandbox>(); }
     static void TearDownTestSuite() { sandbox_.reset(); }
     static std::string folderOf(CodePage page) { return sandbox_->path(std::string(codePageName(page)) + "/"); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(built_);
         saved_ = mid_class;
         mid_class = middle_.data();
     }
     void TearDown() override { mid_class = saved_; }
 
+    // Builds the set as the default build makes it (every build face, size
+    // and stroke), once a program run, and loads it.
     void load(CodePage page)
     {
         folder_ = folderOf(page);
+        if (!fs::exists(folder_)) {
+            TemplateOptions o;
+            o.page = page;
+            o.tablesFolder = DBBUILDER_TABLES;
+            fs::create_directories(folder_);
+            std::vector<std::string> files;
+            TemplateReport report;
+            std::string error;
+            ASSERT_EQ(buildTemplateSet(o, folder_, files, report, error), 1) << codePageName(page) << ": " << error;
+        }
         recog_comm_path = folder_.data();
         recog_language = languageOf(page);
         // The engine's start-up sets the code page before the template load.
@@ -100,7 +95,6 @@ protected:
     }
 
     static std::unique_ptr<suite::test::Sandbox> sandbox_;
-    static bool built_;
     std::vector<int32_t> middle_ = std::vector<int32_t>(RECOG_MAX_MIDDLE);
     int32_t* saved_ = nullptr;
     std::string folder_;
@@ -108,14 +102,13 @@ protected:
 };
 
 std::unique_ptr<suite::test::Sandbox> TemplateEngineTest::sandbox_;
-bool TemplateEngineTest::built_ = true;
 
 TEST_F(TemplateEngineTest, HeldOutLatinIsReadOnEverySet)
 {
     for (const FontSpec& f : {kDejaVuSans, kLiberationSerif})
         ASSERT_TRUE(fs::is_regular_file(f.path)) << "run scripts/deps.sh";
     for (CodePage page : {CodePage::Big5, CodePage::GB, CodePage::JIS, CodePage::KSC, CodePage::Latin}) {
-        load(page);
+        ASSERT_NO_FATAL_FAILURE(load(page));
         for (const FontSpec& face : {kDejaVuSans, kLiberationSerif}) {
             GlyphRenderer renderer;
             std::string error;
@@ -144,7 +137,7 @@ TEST_F(TemplateEngineTest, HeldOutKanaAreReadByBothKanaFlows)
 {
     for (const FontSpec& f : {kDroid, kHanaMinA})
         ASSERT_TRUE(fs::is_regular_file(f.path)) << "run scripts/deps.sh";
-    load(CodePage::JIS);
+    ASSERT_NO_FATAL_FAILURE(load(CodePage::JIS));
     std::vector<ClassEntry> all;
     std::string error;
     ASSERT_TRUE(listClasses(CodePage::JIS, DBBUILDER_TABLES, all, error)) << error;
@@ -191,7 +184,7 @@ TEST_F(TemplateEngineTest, HeldOutKanaAreReadByBothKanaFlows)
 TEST_F(TemplateEngineTest, HeldOutJamoAreReadByTheGreedyFlow)
 {
     ASSERT_TRUE(fs::is_regular_file(kUnDotum.path)) << "run scripts/deps.sh";
-    load(CodePage::KSC);
+    ASSERT_NO_FATAL_FAILURE(load(CodePage::KSC));
     std::vector<ClassEntry> all;
     for (int k = 0; k <= 50; ++k)
         all.push_back({283 + k, static_cast<char32_t>(0x3131 + k)});
@@ -239,6 +232,58 @@ TEST_F(TemplateEngineTest, ASetBuiltTwiceIsTheSameBytes)
         const std::string a = readAll(folders[0] + name);
         EXPECT_FALSE(a.empty()) << name;
         EXPECT_EQ(a, readAll(folders[1] + name)) << name;
+    }
+}
+
+TEST_F(TemplateEngineTest, ValidIdeographsAndCityKeywordsLoadWithTheSet)
+{
+    // A small Big5 set with its common folder: the valid ideographs come
+    // from its own classifier, the city keywords from the code page.
+    BuildOptions o;
+    o.page = CodePage::Big5;
+    o.outFolder = sandbox_->path("valid/dudo");
+    o.commonFolder = sandbox_->path("valid/pccrcomm");
+    o.tablesFolder = DBBUILDER_TABLES;
+    o.sizes = {32};
+    o.variants = false;
+    o.classLimit = 80;
+    o.detectorClasses = 20;
+    o.checker.sizes = {32};
+    o.checker.variants = false;
+    o.templates.sizes = {32};
+    o.templates.searchSizes = {40};
+    o.templates.variants = false;
+    BuildReport report;
+    std::string error;
+    // The build starts and closes the set's classifier, which frees the
+    // classifier's arrays: the fixture's interest array is put back after it.
+    mid_class = saved_;
+    const int built = buildDatabase(o, report, error);
+    saved_ = mid_class;
+    mid_class = middle_.data();
+    ASSERT_EQ(built, 1) << error;
+    // Every line fits the kernel's INI reader.
+    std::ifstream ini(o.commonFolder + "/info_big.ini", std::ios::binary);
+    for (std::string line; std::getline(ini, line);)
+        EXPECT_LT(line.size(), 128u) << line;
+
+    folder_ = o.commonFolder + "/";
+    recog_comm_path = folder_.data();
+    recog_language = 0;
+    SetCodeParameter(0, 0);
+    ASSERT_EQ(eng_load_database(), 1);
+    EXPECT_GT(ValidKanjiNum, 0);
+    EXPECT_LE(ValidKanjiNum, 127);
+    std::vector<ClassEntry> all;
+    ASSERT_TRUE(listClasses(CodePage::Big5, DBBUILDER_TABLES, all, error)) << error;
+    for (int i = 0; i < ValidKanjiNum; ++i)
+        EXPECT_TRUE(ValidKanji[i] >= 1 && ValidKanji[i] <= all[79].code) << ValidKanji[i];
+    // 市 區 縣 省 村 郡 鄉 鎮 路 街 號 (町 is not in Big5).
+    EXPECT_EQ(CityKeywordNum, 11);
+    for (char32_t u : {U'市', U'號'}) {
+        const auto e = std::find_if(all.begin(), all.end(), [&](const ClassEntry& c) { return c.unicode == u; });
+        ASSERT_NE(e, all.end());
+        EXPECT_NE(std::find(CityKeyword, CityKeyword + CityKeywordNum, e->code), CityKeyword + CityKeywordNum);
     }
 }
 
