@@ -56,4 +56,29 @@ inline void writeFile(const std::string& path, const std::vector<uint8_t>& bytes
     writeFile(path, bytes.data(), bytes.size());
 }
 
+// Changes a valid file by the input: mode 0 replaces it with the rest, 1
+// writes the rest from its second byte on over it at the offset its first
+// byte picks (growing it past the end), 2 cuts it at that offset.
+inline void mutate(std::vector<uint8_t>& file, uint8_t mode, const uint8_t* rest, size_t n)
+{
+    switch (mode % 3) {
+    case 0:
+        file.assign(rest, rest + n);
+        break;
+    case 1: {
+        const size_t at = n ? rest[0] % (file.size() + 1) : 0;
+        for (size_t i = 1; i < n; ++i) {
+            if (at + i - 1 < file.size())
+                file[at + i - 1] = rest[i];
+            else
+                file.push_back(rest[i]);
+        }
+        break;
+    }
+    default:
+        file.resize(n ? rest[0] % (file.size() + 1) : 0);
+        break;
+    }
+}
+
 } // namespace glyphonfuzz

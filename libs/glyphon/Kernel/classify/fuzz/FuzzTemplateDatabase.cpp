@@ -83,24 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> bytes = validBytes[which];
     const uint8_t* rest = data + 2;
     const size_t restSize = size - 2;
-    switch (data[1] % 3) {
-    case 0:
-        bytes.assign(rest, rest + restSize);
-        break;
-    case 1: {
-        const size_t at = restSize ? rest[0] % (bytes.size() + 1) : 0;
-        for (size_t i = 1; i < restSize; ++i) {
-            if (at + i - 1 < bytes.size())
-                bytes[at + i - 1] = rest[i];
-            else
-                bytes.push_back(rest[i]);
-        }
-        break;
-    }
-    default:
-        bytes.resize(restSize ? rest[0] % (bytes.size() + 1) : 0);
-        break;
-    }
+    glyphonfuzz::mutate(bytes, data[1], rest, restSize);
     writeFile(folder + kNames[which], bytes.data(), bytes.size());
 
     if (eng_load_database() == 1) {

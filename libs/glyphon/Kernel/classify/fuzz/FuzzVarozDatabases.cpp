@@ -46,24 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> file = valid[static_cast<size_t>(which)];
     const uint8_t* rest = data + 2;
     const size_t n = size - 2;
-    switch (data[1] % 3) {
-    case 0:
-        file.assign(rest, rest + n);
-        break;
-    case 1: {
-        const size_t at = n ? rest[0] % (file.size() + 1) : 0;
-        for (size_t i = 1; i < n; ++i) {
-            if (at + i - 1 < file.size())
-                file[at + i - 1] = rest[i];
-            else
-                file.push_back(rest[i]);
-        }
-        break;
-    }
-    default:
-        file.resize(n ? rest[0] % (file.size() + 1) : 0);
-        break;
-    }
+    glyphonfuzz::mutate(file, data[1], rest, n);
     for (int i = 0; i < 3; ++i)
         glyphonfuzz::writeFile(folder + kNames[i], i == which ? file : valid[static_cast<size_t>(i)]);
     if (CreateEngine(folder.c_str(), 0x20054) == 1) {
