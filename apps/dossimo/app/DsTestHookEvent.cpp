@@ -96,7 +96,16 @@ QJsonObject state(AppController& app) {
                           {"folder", panes.folder},
                           {"filter", panes.filter}};
   const QWidget* palette = w->findChild<QWidget*>("documentPallet");
-  o["palette"] = QJsonObject{{"hidden", c->isPaletteHidden()}, {"height", palette ? palette->height() : 0}};
+  DsPalleteViewController* pallete = c->palleteController();
+  const int palleteCells = pallete ? static_cast<int>(pallete->palleteMatrix().numberOfCells()) : 0;
+  int palleteThumbnails = 0;
+  if (pallete)
+    for (const auto& item : pallete->palleteMatrix().cells())
+      palleteThumbnails += item->thumbnail() != nullptr;
+  o["palette"] = QJsonObject{{"hidden", c->isPaletteHidden()},
+                             {"height", palette ? palette->height() : 0},
+                             {"cells", palleteCells},
+                             {"thumbnails", palleteThumbnails}};
   const DsRect f = w->windowFrame();
   o["frame"] = QJsonObject{{"x", f.x}, {"y", f.y}, {"width", f.width}, {"height", f.height}};
   o["visible"] = w->isVisible();
@@ -214,6 +223,16 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
   if (verb == "state") {
     settle();
     return QJsonDocument(state(app)).toJson(QJsonDocument::Compact).toStdString();
+  }
+  if (verb == "palettedrop") {
+    // palettedrop <path>...: files dropped from the file manager after the palette's last cell.
+    DsWindowController* c = windowController(app);
+    DsPalleteViewController* pallete = c ? c->palleteController() : nullptr;
+    if (!pallete || cmd.size() < 2) return {};
+    pallete->palleteMatrix().draggingUpdated({1e6, 20}, true);
+    const bool taken = pallete->dropFiles(std::vector<std::string>(cmd.begin() + 1, cmd.end()));
+    settle();
+    return taken ? "ran" : "refused";
   }
   if (verb == "idle") {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

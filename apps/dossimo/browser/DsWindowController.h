@@ -14,6 +14,7 @@
 
 #include "apps/dossimo/browser/DsCaptureSeams.h"
 #include "apps/dossimo/browser/DsMainWindowView.h"
+#include "apps/dossimo/browser/DsPalleteViewController.h"
 #include "apps/dossimo/browser/DsMenuBinding.h"
 #include "apps/dossimo/browser/DsFilterDSController.h"
 #include "apps/dossimo/browser/DsQuickLinkDSController.h"
@@ -254,6 +255,9 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   bool isFormDispatchTemplateExists() const;
   void refreshThumbnailViewAccordingToFormatFilter(const std::vector<int>& formats);
 
+  // The document palette (nothing after teardown).
+  DsPalleteViewController* palleteController() const { return palleteController_.get(); }
+
   // ---- Cover-flow strip actions (DsWindowCoverFlowActions.cpp) ----
   // What the strip reports: a menu choice (user info "MenuActionIndex",
   // "NewName", "RenamedFullPath"), a double click, a selection.
@@ -319,4 +323,5 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   DsScanControllerCalls scan_;
   DsFormDispatchCalls formDispatch_;
   std::vector<suite::ui::ObserverRegistration> flowdeckObservers_;
+  std::unique_ptr<DsPalleteViewController> palleteController_;
 };

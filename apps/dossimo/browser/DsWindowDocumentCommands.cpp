@@ -3,6 +3,7 @@
 // properties, form dispatching and the format filter's refresh.
 #include "apps/dossimo/browser/DsWindowController.h"
 
+#include "apps/dossimo/browser/DsPalleteSettingWindowController.h"
 #include "apps/dossimo/core/DsClipboardPool.h"
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsPrintManager.h"
@@ -160,6 +161,15 @@ void DsWindowController::bindDocumentCommands() {
   setQuery("canPaste", [] { return !DsClipboardPool::defaultDsClipboarPool().arrayInDsClipboardPool().empty(); });
   setQuery("isScanning", [this] { return isScanning(); });
   setQuery("canAcquire", [this] { return static_cast<bool>(scan_.doScan); });
+
+  // The palette: its cells count for the close question; a send to a folder shows that folder.
+  palleteController_ = std::make_unique<DsPalleteViewController>();
+  setPalleteItemCounter([this] { return palleteController_ ? palleteController_->palleteMatrix().numberOfCells() : 0; });
+  palleteController_->setFolderShower([this](const std::string& folder) { selectFolder(folder); });
+  palleteController_->setSettingsDialog([](const suite::plist::Dict& settings) {
+    DsPalleteSettingWindowController dialog(settings);
+    return dialog.runModal() ? dialog.palleteSettings() : settings;
+  });
 }
 
 void DsWindowController::connectSiblings() {
@@ -177,6 +187,7 @@ void DsWindowController::connectSiblings() {
 
 void DsWindowController::disconnectSiblings() {
   stopPollers();
+  if (palleteController_) palleteController_->releaseAllObjects();
   DsUtility::setMergeRecognitionHandler({});
   flowdeckObservers_.clear();
   if (isOCRWaitingShown_ && view_) view_->closeOCRPanel();

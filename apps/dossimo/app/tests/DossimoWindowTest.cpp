@@ -44,6 +44,7 @@ namespace {
 const QColor kPane(0xff, 0xff, 0xff);
 const QColor kGrid(79, 79, 79);  // the thumbnail grid's background
 const QColor kPalette(0x5a, 0x6e, 0x82);
+constexpr int kPaletteColumn = 1598;  // 2 pixels from the right edge of a 1600-pixel window
 
 class DossimoWindowTest : public suite::test::SandboxTest {
  protected:
@@ -169,12 +170,13 @@ TEST_F(DossimoWindowTest, AFreshHomeShowsTheStoredLayoutAndARestartReproducesIt)
   const QImage title = suite::test::renderText("Folders", font, Qt::black, QColor(0xdc, 0xdc, 0xdc));
   const int divider = panes[0].start + panes[0].length;
   EXPECT_GT(suite::test::bestCorrelation(g, title, QRect(0, divider - 2, 20, 20)), 0.8);
-  // The palette band: 170 pixels of its colour under the content area.
-  EXPECT_NEAR(longestRun(g, Qt::Vertical, 800, kPalette, 4).length, 170, 2);
+  // The palette band: 170 pixels of its colour under the content area, in
+  // the margin right of the palette's buttons (the strip itself is grey).
+  EXPECT_NEAR(longestRun(g, Qt::Vertical, kPaletteColumn, kPalette, 4).length, 170, 2);
 
   // Hiding the palette removes the band.
   ASSERT_EQ(hook({"click", "docPalletControl"}), "ran");
-  EXPECT_EQ(longestRun(grab("hidden.png"), Qt::Vertical, 800, kPalette, 4).length, 0);
+  EXPECT_EQ(longestRun(grab("hidden.png"), Qt::Vertical, kPaletteColumn, kPalette, 4).length, 0);
   EXPECT_TRUE(state()["palette"].toObject()["hidden"].toBool());
   // A double click on the first divider closes the folder pane into the quick links; a second opens it again.
   ASSERT_EQ(hook({"doubleclick", "leftSplitView", "0"}), "ran");
@@ -211,7 +213,7 @@ TEST_F(DossimoWindowTest, AFreshHomeShowsTheStoredLayoutAndARestartReproducesIt)
     EXPECT_NEAR(after["frame"].toObject()[key].toDouble(), before["frame"].toObject()[key].toDouble(), 2) << key;
   EXPECT_TRUE(after["palette"].toObject()["hidden"].toBool());
   const QImage again = grab("again.png");
-  EXPECT_EQ(longestRun(again, Qt::Vertical, 800, kPalette, 4).length, 0);
+  EXPECT_EQ(longestRun(again, Qt::Vertical, kPaletteColumn, kPalette, 4).length, 0);
   const std::vector<suite::test::Run> panesAgain = treePanes(again);
   ASSERT_EQ(panesAgain.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(panesAgain[i].length, panes[i].length, 2);
@@ -462,6 +464,61 @@ TEST_F(DossimoWindowTest, OCRFromTheMenuHandsTheItemToTheViewerAndTheWindowComes
   for (int y = 0; y < after.height(); ++y)
     for (int x = 0; x < after.width(); ++x) differing += after.pixel(x, y) != before.pixel(x, y);
   EXPECT_LE(differing, after.width() * after.height() / 1000) << differing;
+  EXPECT_EQ(quit(), 0);
+}
+
+TEST_F(DossimoWindowTest, ThreeFilesDroppedIntoThePaletteAreSentToTheTargetFolder) {
+  const std::string target = sandbox.path("outbox");
+  suite::files::makeFolders(target);
+  plist::Dict settings;
+  settings.set("folderPath", target);
+  settings.set("sendType", 0);
+  settings.set("convertPDF", 0);
+  suite::files::makeFolders(suite::files::parentPath(env.dsPalletSettingFile()));
+  ASSERT_EQ(plist::writeFile(env.dsPalletSettingFile(), plist::Value(settings)), noErr);
+  std::vector<std::string> sources;
+  const QColor colours[] = {QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220)};
+  for (int i = 0; i < 3; ++i) {
+    QImage picture(60, 80, QImage::Format_RGB32);
+    picture.fill(colours[i]);
+    sandbox.write("elsewhere/p" + std::to_string(i) + ".png", "");
+    sources.push_back(sandbox.path("elsewhere/p" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(picture.save(QString::fromStdString(sources.back()), "PNG"));
+  }
+  start();
+  std::vector<std::string> drop{"palettedrop"};
+  drop.insert(drop.end(), sources.begin(), sources.end());
+  ASSERT_EQ(hook(drop), "ran");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (state()["palette"].toObject()["thumbnails"].toInt() < 3 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(state()["palette"].toObject()["cells"].toInt(), 3);
+  // The palette band: each cell's picture in its colour, left to right.
+  const QImage before = grab("palette-before.png");
+  const int band = before.height() - 170 / 2 - 30;  // the middle of the strip, above the status line
+  const auto hasColour = [&](const QImage& g, const QColor& c) {
+    for (int x = 0; x < g.width() / 2; ++x)
+      if (std::abs(QColor(g.pixel(x, band)).red() - c.red()) < 8 && std::abs(QColor(g.pixel(x, band)).green() - c.green()) < 8 &&
+          std::abs(QColor(g.pixel(x, band)).blue() - c.blue()) < 8)
+        return x;
+    return -1;
+  };
+  int previous = -1;
+  for (const QColor& c : colours) {
+    const int at = hasColour(before, c);
+    EXPECT_GT(at, previous) << c.name().toStdString();
+    previous = at;
+  }
+  ASSERT_EQ(hook({"click", "sendButton"}), "ran");
+  EXPECT_EQ(state()["palette"].toObject()["cells"].toInt(), 0);
+  const QImage after = grab("palette-after.png");
+  for (const QColor& c : colours) EXPECT_EQ(hasColour(after, c), -1) << c.name().toStdString();
+  // The browser shows the target, which holds three byte-identical copies; the originals stay.
+  EXPECT_EQ(state()["folder"].toString().toStdString(), suite::files::normalizePath(target));
+  for (const std::string& s : sources) {
+    EXPECT_TRUE(suite::files::exists(s));
+    EXPECT_EQ(suite::test::readAll(suite::files::joinPath(target, suite::files::fileName(s))), suite::test::readAll(s));
+  }
   EXPECT_EQ(quit(), 0);
 }
 

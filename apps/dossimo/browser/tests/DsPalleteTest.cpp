@@ -4,6 +4,7 @@
 #include "apps/dossimo/browser/DsPalleteMatrix.h"
 #include "apps/dossimo/browser/DsPalleteMatrixCell.h"
 #include "apps/dossimo/browser/DsPalleteSender.h"
+#include "apps/dossimo/browser/DsPalleteSettingWindowController.h"
 #include "apps/dossimo/browser/DsPalleteViewController.h"
 
 #include "apps/dossimo/core/DsEnvironment.h"
@@ -250,6 +251,97 @@ TEST_F(DsPalleteTest, MailAttachmentsOutliveTheSendAndRecognitionNeverNamesAnExi
   const std::string dest = request->directObject()->textAt(5).value_or("");
   EXPECT_EQ(dest, files::joinPath(target, "scan_1.pdf"));
   EXPECT_EQ(suite::test::readAll(files::joinPath(target, "scan.pdf")), "mine");
+}
+
+TEST_F(DsPalleteTest, SettingsDialogWritesOnlyOnOk) {
+  // Two languages offered: English and German.
+  const std::string data = sandbox.path("glyphon");
+  sandbox.write("glyphon/wordlist/English", "x");
+  sandbox.write("glyphon/wordlist/German", "x");
+  plist::Dict prefs;
+  prefs.set("ocrLanguage", 4);
+  prefs.set("keepMe", "yes");
+  plist::writeFile(env.dsPreferenceSettingFile(), plist::Value(prefs));
+  plist::Dict stored = settings(target);
+  stored.set("mailName", "Entourage");  // not installed here
+  plist::writeFile(env.dsPalletSettingFile(), plist::Value(stored));
+  const std::string prefsBefore = suite::test::readAll(env.dsPreferenceSettingFile());
+  const std::string palleteBefore = suite::test::readAll(env.dsPalletSettingFile());
+
+  // Cancel after changing every control writes neither file.
+  {
+    DsPalleteSettingWindowController d(stored, data);
+    EXPECT_EQ(d.mailKindMenu, std::vector<std::string>{"Mail"});
+    EXPECT_EQ(d.mailEntry, 0);
+    EXPECT_EQ(d.languageEntry, 1);  // German
+    d.folderPathField = sandbox.path("elsewhere");
+    d.actionToMatrix(1);
+    d.actionToPDFButton(true);
+    d.selectOCROption(1);
+    d.documentTypeEntry = 1;
+    d.documentSizeEntry = 2;
+    d.languageEntry = 0;
+    d.cancelPalleteSetting();
+    EXPECT_EQ(d.palleteSettings(), stored);
+  }
+  EXPECT_EQ(suite::test::readAll(env.dsPreferenceSettingFile()), prefsBefore);
+  EXPECT_EQ(suite::test::readAll(env.dsPalletSettingFile()), palleteBefore);
+
+  // The controls' rules: PDF off disables the four pop-ups; mail disables Browse, keeps the folder.
+  DsPalleteSettingWindowController d(stored, data);
+  d.actionToPDFButton(true);
+  d.selectOCROption(0);
+  EXPECT_TRUE(d.pdfPopUpsEnabled);
+  EXPECT_FALSE(d.languageEnabled);
+  d.selectOCROption(1);
+  EXPECT_TRUE(d.languageEnabled);
+  d.actionToPDFButton(false);
+  EXPECT_FALSE(d.pdfPopUpsEnabled);
+  EXPECT_FALSE(d.languageEnabled);
+  d.actionToMatrix(1);
+  EXPECT_FALSE(d.browseEnabled);
+  EXPECT_EQ(d.folderPathField, target);
+
+  // OK: the application's PDF options and language, the palette's keys; "Entourage" became "Mail".
+  d.actionToPDFButton(true);
+  d.documentTypeEntry = 1;
+  d.languageEntry = 0;  // English
+  d.okPalleteSetting();
+  const plist::Dict wrotePrefs = [&] {
+    plist::Value v;
+    plist::readFile(env.dsPreferenceSettingFile(), v);
+    return *v.get<plist::Dict>();
+  }();
+  EXPECT_EQ(wrotePrefs.integer("ocrLanguage"), 2);
+  EXPECT_EQ(wrotePrefs.string("keepMe"), "yes");
+  ASSERT_NE(wrotePrefs.dict("PDFOption"), nullptr);
+  EXPECT_EQ(wrotePrefs.dict("PDFOption")->integer("Multi_PDFMatrix"), 1);
+  EXPECT_EQ(wrotePrefs.dict("PDFOption")->integer("OCRMatrix"), 1);
+  plist::Value pv;
+  ASSERT_EQ(plist::readFile(env.dsPalletSettingFile(), pv), plist::Status::ok);
+  const plist::Dict& wrote = *pv.get<plist::Dict>();
+  EXPECT_EQ(wrote.string("mailName"), "Mail");
+  EXPECT_EQ(wrote.integer("sendType"), 1);
+  EXPECT_EQ(wrote.integer("convertPDF"), 1);
+  EXPECT_EQ(wrote.string("folderPath"), target);
+
+  // No language data: the pop-up stays empty and OK keeps the stored language.
+  DsPalleteSettingWindowController none(stored, sandbox.path("no-data"));
+  EXPECT_TRUE(none.ocrLanguages.empty());
+  EXPECT_EQ(none.languageEntry, -1);
+  none.okPalleteSetting();
+  plist::Value again;
+  plist::readFile(env.dsPreferenceSettingFile(), again);
+  EXPECT_EQ(again.get<plist::Dict>()->integer("ocrLanguage"), 2);
+
+  // A damaged palette file: defaults, nothing written until OK.
+  sandbox.write("bad.plist", "<?xml version=\"1.0\"?><plist><dict><key>folderPath</key>");
+  files::removeAll(env.dsPalletSettingFile());
+  std::filesystem::copy_file(sandbox.path("bad.plist"), env.dsPalletSettingFile());
+  DsPalleteViewController pallete;
+  EXPECT_EQ(pallete.palleteSettings().string("folderPath"), files::normalizePath(env.myDossimoFolder()));
+  EXPECT_EQ(pallete.palleteSettings().string("mailName"), "Mail");
+  EXPECT_EQ(suite::test::readAll(env.dsPalletSettingFile()), suite::test::readAll(sandbox.path("bad.plist")));
 }
 
 class RecordingPalleteView : public DsPalleteView {

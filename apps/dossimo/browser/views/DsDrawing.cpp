@@ -88,3 +88,11 @@ DsTextMeasurer dsTextMeasurer(const QFont& font) {
     return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   };
 }
+
+QImage dsImageToQImage(const DsImagePtr& image) {
+  if (!image || image->width <= 0 || image->height <= 0 || image->width > 16384 || image->height > 16384) return {};
+  const std::size_t n = static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height);
+  if (image->pixels.size() < n) return {};
+  return QImage(reinterpret_cast<const uchar*>(image->pixels.data()), image->width, image->height, image->width * 4,
+                QImage::Format_ARGB32);
+}

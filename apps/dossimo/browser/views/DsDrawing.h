@@ -30,3 +30,8 @@ QImage scaledImageToCoverSize(const QImage& picture, DsSize box,
 
 // The width of texts drawn in `font`.
 DsTextMeasurer dsTextMeasurer(const QFont& font);
+
+// A thumbnail as a Qt image sharing its pixels (alive while `image` is).
+// A picture whose pixels do not match its size, or of an absurd size, gives
+// the null image: thumbnails come from files.
+QImage dsImageToQImage(const DsImagePtr& image);

@@ -3,6 +3,7 @@
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/browser/views/DsContentTabWidget.h"
 #include "apps/dossimo/browser/views/DsMainToolbar.h"
+#include "apps/dossimo/browser/views/DsPalleteMatrixView.h"
 #include "apps/dossimo/browser/views/DsSideBarViews.h"
 #include "apps/dossimo/browser/views/DsSplitView.h"
 #include "apps/dossimo/browser/views/DsThumbnailSlider.h"
@@ -141,7 +142,13 @@ DsMainWindow::DsMainWindow(DsWindowController& controller, std::function<void()>
   contentLayout->addWidget(
       new DsContentTabWidget([&controller] { return controller.tabViewController(); }, kContentColour));
   rightSplit_->addWidget(content);
-  rightSplit_->addWidget(pane("documentPallet", kPaletteColour));
+  QWidget* palette = pane("documentPallet", kPaletteColour);
+  if (DsPalleteViewController* pallete = controller.palleteController()) {
+    auto* paletteLayout = new QVBoxLayout(palette);
+    paletteLayout->setContentsMargins(0, 0, 0, 0);
+    paletteLayout->addWidget(new DsPalletePane(*pallete, [&controller] { return controller.tabViewController(); }));
+  }
+  rightSplit_->addWidget(palette);
   rightSplit_->setStretchFactor(0, 1);
   rightSplit_->setStretchFactor(1, 0);
   mainSplit_->addWidget(leftSplit_);

@@ -1,5 +1,6 @@
 #include "apps/dossimo/browser/views/DsThumbnailView.h"
 
+#include "apps/dossimo/browser/views/DsDrawing.h"
 #include "apps/dossimo/browser/views/DsMainWindow.h"
 
 #include "apps/dossimo/browser/views/DsThumbnailSlider.h"
@@ -34,17 +35,6 @@
 namespace geo = DsThumbnailCellGeometry;
 
 namespace {
-
-// Thumbnails come from files: a picture whose pixels do not match its size,
-// or of an absurd size, is not drawn.
-QImage toQImage(const DsImagePtr& image) {
-  if (!image || image->width <= 0 || image->height <= 0 || image->width > 16384 || image->height > 16384) return {};
-  const std::size_t n = static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height);
-  if (image->pixels.size() < n) return {};
-  // The image shares the item's pixels, which stay alive while `image` does.
-  return QImage(reinterpret_cast<const uchar*>(image->pixels.data()), image->width, image->height, image->width * 4,
-                QImage::Format_ARGB32);
-}
 
 DsSize thumbnailSizeOf(const DsSourceItemPtr& item) {
   const DsImagePtr t = item->thumbnail();
@@ -247,7 +237,7 @@ void DsThumbnailView::drawCell(QPainter& painter, int index) const {
   }
   const DsRect picture = geo::imageDisplayRect(f, t, thumbnailSizeOf(item));
   const DsImagePtr thumbnail = item->thumbnail();
-  if (const QImage image = toQImage(thumbnail); !image.isNull()) {
+  if (const QImage image = dsImageToQImage(thumbnail); !image.isNull()) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(toWidget(picture), image);
   }
@@ -343,7 +333,7 @@ QPixmap DsThumbnailView::dragImage(int count) const {
   QPainter painter(&pixmap);
   QRectF picture;
   if (model_.mouseItem() >= 0) {
-    const QImage image = toQImage(model_.items()[model_.mouseItem()]->thumbnail());
+    const QImage image = dsImageToQImage(model_.items()[model_.mouseItem()]->thumbnail());
     if (!image.isNull()) {
       const DsSize s = scaledSizeToFitSize({static_cast<double>(image.width()), static_cast<double>(image.height())},
                                            {base.width - 6, base.height - 6});

@@ -1,0 +1,277 @@
+#include "apps/dossimo/browser/views/DsPalleteMatrixView.h"
+
+#include "apps/dossimo/browser/DsNiceScaling.h"
+#include "apps/dossimo/browser/DsPalleteMatrixCell.h"
+#include "apps/dossimo/browser/DsTabViewController.h"
+#include "apps/dossimo/browser/views/DsDrawing.h"
+#include "apps/dossimo/browser/views/DsViewResources.h"
+#include "apps/dossimo/core/DsImageSourceItem.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <typeinfo>
+
+namespace {
+
+const QColor kBackground(79, 79, 79);
+const QColor kSelected(111, 111, 111);
+
+std::vector<std::string> localFiles(const QMimeData* mime) {
+  std::vector<std::string> paths;
+  if (!mime) return paths;
+  for (const QUrl& url : mime->urls())
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  return paths;
+}
+
+bool fromContentArea(const QMimeData* mime) {
+  return mime && (mime->hasFormat("application/x-DsThumbnailViewDrag") || mime->hasFormat("application/x-DsListViewDrag"));
+}
+
+}  // namespace
+
+DsPalleteMatrixView::DsPalleteMatrixView(DsPalleteViewController& controller,
+                                         std::function<DsTabViewController*()> content, QWidget* parent)
+    : QWidget(parent), controller_(controller), content_(std::move(content)) {
+  setObjectName("palleteMatrix");
+  setAcceptDrops(true);
+  setFocusPolicy(Qt::ClickFocus);
+  setMinimumHeight(static_cast<int>(DsPalleteMatrix::kCellHeight + 2 * DsPalleteMatrix::kMargin));
+}
+
+void DsPalleteMatrixView::sizeToCells() {
+  const QWidget* outer = parentWidget();
+  const double width = DsPalleteMatrix::sizeToCells(controller_.palleteMatrix().numberOfCells(), outer ? outer->width() : 0);
+  resize(static_cast<int>(width), outer ? std::max(outer->height(), minimumHeight()) : minimumHeight());
+  update();
+}
+
+void DsPalleteMatrixView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), kBackground);
+  p.setRenderHint(QPainter::Antialiasing);
+  const DsPalleteMatrix& m = controller_.palleteMatrix();
+  for (std::size_t i = 0; i < m.numberOfCells(); ++i) {
+    const DsSourceItemPtr& item = m.cells()[i];
+    const DsImagePtr thumbnail = item->thumbnail();
+    if (!thumbnail) continue;  // not made yet: nothing, not even the selection
+    const DsRect frame = DsPalleteMatrix::cellFrameAtRow(0, static_cast<int>(i));
+    const QRectF cell = toWidget(frame);
+    if (item->isSelected()) {
+      QPainterPath path;
+      path.addRoundedRect(cell, 6, 6);
+      p.fillPath(path, kSelected);
+      p.setPen(QPen(palette().color(QPalette::Inactive, QPalette::Highlight), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.drawPath(path);
+    }
+    const bool plainImage = typeid(*item) == typeid(DsImageSourceItem);
+    const DsRect at = DsPalleteMatrixCell::recaculateImageRect(
+        {static_cast<double>(thumbnail->width), static_cast<double>(thumbnail->height)}, frame, plainImage);
+    const QImage image = dsImageToQImage(thumbnail);
+    if (!image.isNull()) p.drawImage(toWidget(at), image);
+  }
+  p.setPen(QPen(Qt::white, 1));
+  const DsRect band = m.mutiSelectionRect();
+  if (band.width > 0 || band.height > 0) p.drawRect(toWidget(band));
+  const DsRect line = m.devideLineRect();
+  if (line != DsRect{}) {
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (line.width == 0) {
+      const QRectF r = toWidget(line);
+      p.drawLine(r.topLeft(), r.bottomLeft());
+    } else {
+      p.drawRoundedRect(toWidget(line), 6, 6);
+    }
+  }
+}
+
+void DsPalleteMatrixView::mousePressEvent(QMouseEvent* event) {
+  setFocus();
+  const DsPoint at = toStrip(event->position());
+  if (event->button() == Qt::RightButton || event->modifiers().testFlag(Qt::ControlModifier)) {
+    controller_.palleteMatrix().rightMouseDown(at);
+    update();
+    return;
+  }
+  controller_.palleteMatrix().mouseDown(at, event->modifiers().testFlag(Qt::ShiftModifier));
+  pressedAt_ = at;
+  pressedOnCell_ = controller_.palleteMatrix().cellAtPoint(at).has_value();
+  update();
+}
+
+void DsPalleteMatrixView::mouseMoveEvent(QMouseEvent* event) {
+  if (!pressedAt_ || pressedOnCell_) return;
+  controller_.palleteMatrix().dragRubberBand(*pressedAt_, toStrip(event->position()));
+  update();
+}
+
+void DsPalleteMatrixView::mouseReleaseEvent(QMouseEvent*) {
+  pressedAt_.reset();
+  controller_.palleteMatrix().mouseUp();
+  controller_.resetSendButtonsState();
+  update();
+}
+
+void DsPalleteMatrixView::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: controller_.palleteMatrix().moveSelection(-1); break;
+    case Qt::Key_Right:
+    case Qt::Key_Down: controller_.palleteMatrix().moveSelection(+1); break;
+    default: QWidget::keyPressEvent(event); return;
+  }
+  controller_.resetSendButtonsState();
+  update();
+}
+
+void DsPalleteMatrixView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.setObjectName("palleteMenu");
+  const std::pair<const char*, void (DsPalleteViewController::*)()> items[] = {
+      {"stack", &DsPalleteViewController::stack},
+      {"unstack", &DsPalleteViewController::unstack},
+      {nullptr, nullptr},
+      {"removeLink", &DsPalleteViewController::removeLink},
+      {"sendSelectItemsToFolder", &DsPalleteViewController::sendSelectItemsToFolder},
+      {"sendSelectItemsToMail", &DsPalleteViewController::sendSelectItemsToMail},
+      {"print", &DsPalleteViewController::print},
+      {nullptr, nullptr},
+      {"refresh", &DsPalleteViewController::refresh}};
+  const char* keys[] = {"Stack", "UnStack", nullptr, "RemoveLink", "SendSelectTo", "MailSelectTo", "PrintSelect", nullptr, "Refresh"};
+  for (std::size_t i = 0; i < std::size(items); ++i) {
+    if (!items[i].first) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* a = menu.addAction(dsLocalized(keys[i]));
+    a->setObjectName(items[i].first);
+    a->setEnabled(controller_.validateMenuItem(items[i].first));
+    const auto call = items[i].second;
+    connect(a, &QAction::triggered, this, [this, call] {
+      (controller_.*call)();
+      sizeToCells();
+    });
+  }
+  menu.exec(event->globalPos());
+}
+
+void DsPalleteMatrixView::dragEnterEvent(QDragEnterEvent* event) {
+  if (fromContentArea(event->mimeData()) || DsPalleteMatrix::isViliateDrop(localFiles(event->mimeData())))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void DsPalleteMatrixView::dragMoveEvent(QDragMoveEvent* event) {
+  const bool acceptable = fromContentArea(event->mimeData()) || DsPalleteMatrix::isViliateDrop(localFiles(event->mimeData()));
+  if (controller_.palleteMatrix().draggingUpdated(toStrip(event->position()), acceptable) ==
+      DsPalleteMatrix::DragOperation::move)
+    event->acceptProposedAction();
+  else
+    event->ignore();
+  update();
+}
+
+void DsPalleteMatrixView::dragLeaveEvent(QDragLeaveEvent*) {
+  controller_.palleteMatrix().draggingExited();
+  update();
+}
+
+void DsPalleteMatrixView::dropEvent(QDropEvent* event) {
+  DsPalleteMatrix& m = controller_.palleteMatrix();
+  const QMimeData* mime = event->mimeData();
+  bool taken = false;
+  if (fromContentArea(mime)) {
+    // Fresh items of the content area's items: the palette never shares them.
+    const QByteArray data = mime->data(mime->hasFormat("application/x-DsThumbnailViewDrag")
+                                           ? "application/x-DsThumbnailViewDrag"
+                                           : "application/x-DsListViewDrag");
+    std::vector<DsSourceItemPtr> items;
+    DsTabViewController* content = content_ ? content_() : nullptr;
+    if (content && content->itemPool())
+      for (const QByteArray& line : data.split('\n')) {
+        bool ok = false;
+        const qulonglong index = line.toULongLong(&ok);
+        if (!ok || index >= content->itemPool()->itemCount()) continue;
+        if (auto fresh = DsPalleteViewController::creatItemWithItem(content->itemPool()->itemAtIndex(index)))
+          items.push_back(fresh);
+      }
+    if (!items.empty()) {
+      controller_.addItems(items, m.insertIndex(), m.dragShouldStack());
+      taken = true;
+    }
+  } else {
+    taken = controller_.dropFiles(localFiles(mime));
+  }
+  m.draggingExited();
+  if (taken) event->acceptProposedAction();
+  sizeToCells();
+}
+
+// ---- the pane ----
+
+DsPalletePane::DsPalletePane(DsPalleteViewController& controller, std::function<DsTabViewController*()> content,
+                             QWidget* parent)
+    : QWidget(parent), controller_(controller) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName("palleteScrollView");
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->horizontalScrollBar()->setSingleStep(10);
+  strip_ = new DsPalleteMatrixView(controller, std::move(content));
+  scroll_->setWidget(strip_);
+  row->addWidget(scroll_, 1);
+  auto* buttons = new QVBoxLayout;
+  buttons->setContentsMargins(4, 4, 4, 4);
+  sendAll_ = new QPushButton(dsLocalized("Document Pallet.SendAll"), this);
+  sendAll_->setObjectName("sendButton");
+  sendAll_->setToolTip(dsLocalized("Document Pallet.SendAllButtonToolTip"));
+  settings_ = new QPushButton(dsLocalized("Document Pallet.Settings"), this);
+  settings_->setObjectName("settingButton");
+  settings_->setToolTip(dsLocalized("Document Pallet.SettingsButtonToolTip"));
+  sendSelected_ = new QPushButton(dsLocalized("Document Pallet.SendSelected"), this);
+  sendSelected_->setObjectName("sendSelectButton");
+  sendSelected_->setToolTip(dsLocalized("Document Pallet.SendSelectedButtonToolTip"));
+  for (QPushButton* b : {sendAll_, settings_, sendSelected_}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  row->addLayout(buttons);
+  connect(sendAll_, &QPushButton::clicked, this, [this] {
+    controller_.sendAllPalleteItems();
+    strip_->sizeToCells();
+  });
+  connect(sendSelected_, &QPushButton::clicked, this, [this] {
+    controller_.sendSelectedPalleteItems();
+    strip_->sizeToCells();
+  });
+  connect(settings_, &QPushButton::clicked, this, [this] { controller_.showPalleteSettingWindow(); });
+  controller_.setView(this);
+}
+
+DsPalletePane::~DsPalletePane() { controller_.setView(nullptr); }
+
+void DsPalletePane::setSendButtons(bool sendAll, bool sendSelected) {
+  sendAll_->setEnabled(sendAll);
+  sendSelected_->setEnabled(sendSelected);
+}
+
+void DsPalletePane::setNeedsDisplay() { strip_->sizeToCells(); }
+
+void DsPalletePane::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  strip_->sizeToCells();
+}
