@@ -1,0 +1,105 @@
+// Secondary features of rendered glyphs: serifs, feet and bars where the
+// faces have them, over four faces, three sizes and four phases.
+#include "FreFixture.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
+#include "libs/glyphon/latin/fre/FreFeatures.h"
+#include "libs/glyphon/testkit/LatinLine.h"
+
+#include <cstdio>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace fretest;
+using namespace glyphon::testkit;
+
+namespace {
+
+using RenderedFeatures = RecogTest;
+
+// Share (percent) of the renderings of the characters in the faces that
+// satisfy the test.
+double share(const std::string& chars, std::initializer_list<LatinFace> faces,
+             const std::function<bool(const FRE_CHAR_STATE&)>& test)
+{
+    int all = 0, hits = 0;
+    for (char ch : chars)
+        for (LatinFace face : faces)
+            for (double pt : {9.0, 11.0, 14.0})
+                for (double phase : {0.0, 0.25, 0.5, 0.75}) {
+                    LineOptions o;
+                    o.face = face;
+                    o.pointSize = pt;
+                    o.phase = phase;
+                    auto line = renderLatinLine(std::string(1, ch), o);
+                    if (!line)
+                        continue;
+                    OCN_IMAGE page = lineImage(*line);
+                    OCN_LINE* rec = buildLineRecord(*line);
+                    OCN_CHAR_IMAGE img{};
+                    if (GetRecogCharData(&page, &img, rec->char_list, nullptr, 1) == 1) {
+                        StatePtr s = stateOf(img);
+                        s->pass_tag = 0x101;
+                        s->language_mask = 1;
+                        FRE_coll_feature(s.get());
+                        FRE_hook_init(s.get());
+                        ++all;
+                        hits += test(*s);
+                        DUVAD_free(img.pixels);
+                    }
+                    ocn_line_free(rec);
+                }
+    return all ? 100.0 * hits / all : 0.0;
+}
+
+} // namespace
+
+TEST_F(RenderedFeatures, SerifsFeetAndBars)
+{
+    const auto serif = {LatinFace::DejaVuSerif, LatinFace::LiberationSerif};
+    const auto sans = {LatinFace::DejaVuSans, LatinFace::LiberationSans};
+    const auto all = {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
+                      LatinFace::LiberationSerif};
+    auto innerFoot = [](const FRE_CHAR_STATE& s) {
+        return s.inner_foot[0] || s.inner_foot[1] || s.inner_foot[2] || s.inner_foot[3];
+    };
+    auto fourFeet = [](const FRE_CHAR_STATE& s) {
+        return s.foot_left > 0 && s.foot_right > 0 && s.top_foot_left > 0 && s.top_foot_right > 0;
+    };
+    auto anyFoot = [](const FRE_CHAR_STATE& s) {
+        return s.foot_left > 0 || s.foot_right > 0 || s.top_foot_left > 0 || s.top_foot_right > 0;
+    };
+    struct Row {
+        const char* what;
+        double got;
+    };
+    const Row rows[] = {
+        {"inner feet, serif n u m h", share("numh", serif, innerFoot)},
+        {"inner feet, sans n u m h", share("numh", sans, innerFoot)},
+        {"four feet, serif I", share("I", serif, fourFeet)},
+        {"any foot, sans I", share("I", sans, anyFoot)},
+        {"top bar, T", share("T", all, [](const FRE_CHAR_STATE& s) { return s.top_hbar == 1; })},
+        {"three bars, E", share("E", all, [](const FRE_CHAR_STATE& s) {
+             return s.top_hbar == 1 && s.middle_hbar == 1 && s.bottom_hbar == 1;
+         })},
+        {"middle bar, H", share("H", all, [](const FRE_CHAR_STATE& s) { return s.middle_hbar == 1; })},
+        {"middle bar without top bar, sans H", share("H", sans, [](const FRE_CHAR_STATE& s) {
+             return s.middle_hbar == 1 && s.top_hbar == 0;
+         })},
+        // the two top serifs of a serif H cover more than half of its top
+        // rows, which counts as a solid row: a top bar is found there
+        {"middle bar without top bar, serif H", share("H", serif, [](const FRE_CHAR_STATE& s) {
+             return s.middle_hbar == 1 && s.top_hbar == 0;
+         })},
+    };
+    for (const Row& r : rows)
+        std::printf("%-40s %5.1f%%\n", r.what, r.got);
+    EXPECT_GE(rows[0].got, 95.0);
+    EXPECT_LE(rows[1].got, 5.0);
+    EXPECT_GE(rows[2].got, 95.0);
+    EXPECT_LE(rows[3].got, 5.0);
+    EXPECT_GE(rows[4].got, 95.0);
+    EXPECT_GE(rows[5].got, 95.0);
+    EXPECT_GE(rows[6].got, 95.0);
+    EXPECT_GE(rows[7].got, 95.0);
+}
