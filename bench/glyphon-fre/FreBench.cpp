@@ -3,13 +3,15 @@
 // Liberation Serif and DejaVu Sans pages (11 pt, 300 dpi) is cut from the
 // page and its shape key with black parts collected; the same glyphs go
 // through the kernel's decoding and feature set. Prints characters per
-// second of each and their ratio.
+// second of each and their ratio; then the secondary feature pass beside the
+// shape key on the same glyphs, in microseconds per character.
 #include "bench/common/FeatureTables.h"
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/latin/engine/CharImageCopy.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/fre/Fre.h"
 #include "libs/glyphon/latin/fre/FreFeatures.h"
+#include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/testkit/TextPage.h"
 
 #include <chrono>
@@ -48,9 +50,10 @@ int main()
         pages.push_back(std::move(page));
     }
 
-    // the recogniser's primary features
+    // the recogniser's primary features (and, timed apart, the secondary pass)
     long keySum = 0;
     int freDone = 0;
+    double hookSeconds = 0, keySeconds = 0;
     auto start = std::chrono::steady_clock::now();
     for (const auto& page : pages) {
         OCN_IMAGE image{};
@@ -75,9 +78,17 @@ int main()
             s->width = work.width;
             if (CharOCRInit(s) && FRE_bit_to_gap(&work, s) == 1) {
                 FRE_HW_feature(s);
+                const auto k0 = std::chrono::steady_clock::now();
                 FRE_coll_feature(s);
+                const auto k1 = std::chrono::steady_clock::now();
                 FRE_coll_black_part(s);
                 keySum += s->shape_key + s->black_parts->count;
+                const auto h0 = std::chrono::steady_clock::now();
+                FRE_hook_init(s);
+                const auto h1 = std::chrono::steady_clock::now();
+                keySeconds += std::chrono::duration<double>(k1 - k0).count();
+                hookSeconds += std::chrono::duration<double>(h1 - h0).count();
+                keySum += s->left_stroke + s->top_hbar;
             }
             FRE_free_state(s);
             ++freDone;
@@ -114,12 +125,14 @@ int main()
         }
     }
     const double kernelSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double freRate = freDone / freSeconds, kernelRate = kernelDone / kernelSeconds;
+    const double freRate = freDone / (freSeconds - hookSeconds), kernelRate = kernelDone / kernelSeconds;
     std::printf("shape key with black parts: %d characters, %.0f per second (checksum %ld)\n", freDone, freRate,
                 keySum);
     std::printf("kernel character features:  %d characters, %.0f per second (checksum %ld)\n", kernelDone,
                 kernelRate, checksum);
     std::printf("ratio (shape key / kernel features): %.2f\n", freRate / kernelRate);
+    std::printf("secondary pass %.2f us per character, shape key %.2f us: ratio %.2f\n", 1e6 * hookSeconds / freDone,
+                1e6 * keySeconds / freDone, hookSeconds / keySeconds);
     pages.clear();
     DUVAD_mem_close_bank();
     mem_close_bank();
