@@ -203,6 +203,17 @@ int check_line_part_card(OCR_BLOCK* block);
 // it. 1; -2 for a sub-block without words or components (marked deleted).
 int cut_card_sblk_word(OCR_SUBBLOCK* subBlock);
 
+// Final card sub-blocks. Components over 1.6 present heights across their
+// line are cut at the gaps of the page image's profile (pieces follow them
+// in their word); every card sub-block is cut at its blank bands, pieces
+// that continue one another joined, directions settled and the components
+// handed back to the loose lists (freed for a Latin-alphabet card).
+void refine_card_cpnt(const OCR_PAGE_IMAGE* page, OCR_BLOCK* block);
+void get_card_cpnt_profile(const OCR_PAGE_IMAGE* page, seg_component* c, int letter);
+int obtain_final_card(OCR_BLOCK* block);
+int get_card_sblk_word(OCR_SUBBLOCK* subBlock);
+int merge_card_sblk(OCR_BLOCK* block);
+
 #ifdef __cplusplus
 }
 #endif

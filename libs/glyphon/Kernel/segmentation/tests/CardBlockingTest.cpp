@@ -338,3 +338,161 @@ TEST_F(CardWordCut, SubBlocksWithoutWords)
 
 } // namespace
 } // namespace segtest
+
+namespace segtest {
+namespace {
+
+class FinalCard : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        card_reset_state();
+        block = block_alloc();
+        block->PageParam = p;
+    }
+    void TearDown() override
+    {
+        free_seg_data(block);
+        WindowTest::TearDown();
+    }
+    // A sub-block of loose components: rows (or columns) of 30-px letters.
+    OCR_SUBBLOCK* lines(std::initializer_list<std::pair<int, int>> bands, int dir)
+    {
+        OCR_SUBBLOCK* s = emptyWindow({32767, 32767, -32767, -32767}, p, 1, dir);
+        s->nCharSize = 30;
+        for (auto [at, size] : bands)
+            for (int i = 0; i < 6; ++i) {
+                seg_component* c = dir == 1 ? comp(40 * i, at, 40 * i + 29, at + size - 1)
+                                            : comp(at, 40 * i, at + size - 1, 40 * i + 29);
+                c->lpNext = c->lpNext2 = s->lpCpnt;
+                s->lpCpnt = c;
+                seg::growWork(s->coord, c);
+                seg::growPage(s->ori_coord, c);
+            }
+        return s;
+    }
+    OCR_BLOCK* block = nullptr;
+};
+
+TEST_F(FinalCard, SubBlocksAreCutAtWideBlankBands)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> bands;
+        int dir;
+        size_t pieces;
+    };
+    const Case cases[] = {
+        {"narrow blank stays whole", {{100, 30}, {150, 30}}, 1, 1},
+        {"wide blank between tall rows", {{100, 30}, {200, 30}}, 1, 2},
+        {"vertical: every band", {{100, 30}, {150, 30}, {200, 30}}, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        free_seg_data(block);
+        block = block_alloc();
+        block->PageParam = p;
+        OCR_SUBBLOCK* s = emptyWindow({32767, 32767, -32767, -32767}, p, 1, c.dir);
+        s->nCharSize = 30;
+        for (auto [at, size] : c.bands)
+            for (int i = 0; i < 6; ++i) {
+                seg_component* k = c.dir == 1 ? comp(40 * i, at, 40 * i + 29, at + size - 1)
+                                              : comp(at, 40 * i, at + size - 1, 40 * i + 29);
+                k->lpNext = k->lpNext2 = s->lpCpnt;
+                s->lpCpnt = k;
+                seg::growWork(s->coord, k);
+                seg::growPage(s->ori_coord, k);
+            }
+        block->lpSubBlock = s;
+        EXPECT_EQ(get_card_sblk_word(s), 1);
+        const auto pieces = listed(block->lpSubBlock);
+        EXPECT_EQ(pieces.size(), c.pieces);
+        int total = 0;
+        for (const OCR_SUBBLOCK* k : pieces)
+            total += count(k->lpCpnt);
+        EXPECT_EQ(total, 6 * static_cast<int>(c.bands.size()));
+        EXPECT_EQ(pieces[0], s);
+        EXPECT_EQ(s->coord.top, c.dir == 1 ? c.bands.begin()->first : 0); // the upper piece stays in S
+    }
+}
+
+TEST_F(FinalCard, PiecesOfOneRowJoin)
+{
+    struct Case {
+        const char* name;
+        int secondHeight;
+        bool merge;
+    };
+    // Two rows of letters 1.9p apart, the second with a present height of its own.
+    // (At exactly three times the pair still joins from the smaller side:
+    // 10/30 lies inside the bounds.)
+    const Case cases[] = {{"alike", 30, true}, {"four times smaller", 7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        free_seg_data(block);
+        block = block_alloc();
+        block->PageParam = p;
+        OCR_SUBBLOCK* a = emptyWindow({0, 100, 199, 129}, p, 1, 1);
+        a->nCharSize = 30;
+        a->lpCpnt = chainOf({comp(0, 100, 199, 129)});
+        OCR_SUBBLOCK* b = emptyWindow({199 + 57, 100, 456, 129}, p, 1, 1);
+        b->nCharSize = c.secondHeight;
+        b->lpCpnt = chainOf({comp(256, 100, 456, 129)});
+        block->lpSubBlock = linkWindows({a, b});
+        EXPECT_EQ(merge_card_sblk(block), 1);
+        EXPECT_EQ(listed(block->lpSubBlock).size(), c.merge ? 1u : 2u);
+        EXPECT_EQ(count(a->lpCpnt), c.merge ? 2 : 1);
+    }
+}
+
+TEST_F(FinalCard, LatinCardsKeepNoComponents)
+{
+    set_attribute(OCR_ATTR_DATA_TYPE, block->attri, 3);
+    OCR_SUBBLOCK* s = emptyWindow({0, 0, 299, 99}, p, 1, 3);
+    s->lpWord = wordOf({comp(0, 0, 29, 29), comp(40, 0, 69, 29)});
+    s->lpCpnt = chainOf({comp(100, 0, 129, 29)});
+    block->lpSubBlock = s;
+    block->lpCpnt[OCR_BLK_SMALL_CPNT] = chainOf({comp(200, 50, 201, 51)});
+    block->lpCpnt[OCR_BLK_HLINE] = chainOf({comp(0, 90, 299, 92)});
+    EXPECT_EQ(obtain_final_card(block), 1);
+    for (const OCR_SUBBLOCK* k = block->lpSubBlock; k; k = k->lpNext) {
+        EXPECT_EQ(componentsIn(k), 0);
+        EXPECT_EQ(get_attribute(OCR_ATTR_TYPE, k->attri, nullptr), 1);
+        const int dir = get_attribute(OCR_ATTR_DIRECTION, k->attri, nullptr);
+        EXPECT_TRUE(dir == 1 || dir == 2);
+    }
+    for (int list = 0; list < OCR_BLK_CPNT_LISTS; ++list)
+        EXPECT_EQ(block->lpCpnt[list], nullptr) << list;
+}
+
+TEST_F(FinalCard, TallComponentsAreCutAtTheProfileGap)
+{
+    // Three 40 x 20 boxes joined by one-pixel strokes: one component three
+    // lines tall. (The profile cuts only between runs that end inside the
+    // component, so the last line stays with the piece before it.)
+    BitPage page(200, 120);
+    page.fill(20, 10, 59, 29);
+    page.fill(40, 30, 40, 33);
+    page.fill(20, 34, 59, 53);
+    page.fill(40, 54, 40, 57);
+    page.fill(20, 58, 59, 77);
+    BoundPage bound(page, 300);
+    seg_component* tall = comp(20, 10, 59, 77, 40 * 60 + 8);
+    OCR_SUBBLOCK* s = windowOf({wordOf({tall})}, p);
+    s->nCharSize = 30;
+    set_attribute(OCR_ATTR_DIRECTION, s->attri, 1);
+    block->lpSubBlock = s;
+    refine_card_cpnt(&bound.image, block);
+    const int pieces = count(s->lpWord->lpCpnt);
+    EXPECT_GE(pieces, 2);
+    EXPECT_GT(tall->y1, 10);
+    for (const seg_component* c = s->lpWord->lpCpnt; c; c = c->lpNext) {
+        EXPECT_EQ(c->lpNext2, c->lpNext);
+        EXPECT_GE(c->y1, 10);
+        EXPECT_LE(c->y2, 77);
+    }
+}
+
+} // namespace
+} // namespace segtest
