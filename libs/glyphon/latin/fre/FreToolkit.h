@@ -52,6 +52,11 @@ void FRE_single_wing(FRE_CHAR_STATE* state);
 void FRE_single_wing_ht(FRE_CHAR_STATE* state);
 int FRE_wing_check(FRE_CHAR_STATE* state);
 
+// ---- tail and hook features ----
+int FRE_rightdowntail_detect(FRE_CHAR_STATE* state);
+// corner 2 upper right, 4 lower right, 6 lower left, 8 upper left
+int FRE_sa_hook_detect(FRE_CHAR_STATE* state, int corner);
+
 // ---- small inner feet ----
 void FRE_small_inner_foot(FRE_CHAR_STATE* state);
 

@@ -82,6 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FRE_big_v_bar(s, &o[0], &o[1], a, b, b);
         FRE_big_h_bar(s, &o[0], &o[1], &o[2], a, b);
         FRE_center_bar(s, &o[0], &o[1], a, b);
+        FRE_rightdowntail_detect(s);
+        FRE_sa_hook_detect(s, 2 + 2 * (b & 3));
+        FRE_diff_sum(s, a, b, a & 1);
+        FRE_inner_line_detect(s, a, b, 1);
+        FRE_cap_boot(s);
+        FRE_hook_init(s);
         FRE_right_b(s, a, b);
         FRE_max_min_w(s, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], a, b);
         if (a >= 0 && b >= 0 && a < s->height && b < s->height) {

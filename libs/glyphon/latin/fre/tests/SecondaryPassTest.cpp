@@ -88,3 +88,40 @@ TEST_F(SecondaryPass, TheWholePassFillsTheBarsOfT)
     EXPECT_EQ(s->top_vbar_right, 7);
     EXPECT_EQ(s->upper_vbar, 0u);
 }
+
+TEST_F(SecondaryPass, TailAndHook)
+{
+    // a U whose lower right edge stays two columns in, and one with a tail
+    std::vector<std::string> u(16, "###....###..");
+    u.push_back("##########..");
+    std::vector<std::string> tail = u;
+    tail.back() = "############";
+    tail[15] = "############";
+    ByteImage a(u), b(tail);
+    StatePtr su = stateOf(a.image), st = stateOf(b.image);
+    EXPECT_EQ(FRE_rightdowntail_detect(su.get()), 0);
+    EXPECT_EQ(FRE_rightdowntail_detect(st.get()), 1);
+
+    // an e-like shape: a loop in the upper half and a stroke hooking below it
+    const std::vector<std::string> e = {"..######..", ".##....##.", "##......##", "##......##",
+                                        "##########", "##........", "##........", "##......##",
+                                        ".##....##.", "..######.."};
+    ByteImage c(e);
+    StatePtr se = stateOf(c.image);
+    FRE_coll_feature(se.get());
+    ASSERT_EQ(se->loops->count, 1);
+    for (int corner : {2, 8})
+        EXPECT_EQ(FRE_sa_hook_detect(se.get(), corner), 0) << "no upper anchor: corner " << corner;
+    EXPECT_EQ(FRE_sa_hook_detect(se.get(), 5), 0);
+    const auto three = std::vector<std::string>{"######", "#.##.#", "######", "#.##.#", "######", "#.##.#", "######"};
+    ByteImage d(three);
+    StatePtr s3 = stateOf(d.image);
+    FRE_coll_feature(s3.get());
+    for (int corner : {2, 4, 6, 8})
+        EXPECT_EQ(FRE_sa_hook_detect(s3.get(), corner), 0) << "more than two loops";
+    ByteImage none(std::vector<std::string>(6, "####"));
+    StatePtr s0 = stateOf(none.image);
+    FRE_coll_feature(s0.get());
+    for (int corner : {2, 4, 6, 8})
+        EXPECT_EQ(FRE_sa_hook_detect(s0.get(), corner), 0) << "no loop";
+}
