@@ -66,6 +66,7 @@ DsWindowController::DsWindowController(AppController& app, suite::events::Reacto
   }
   tabViewController_ = std::make_unique<DsTabViewController>(*loop);
   tabViewController_->setUndoStore(&app_);
+  inboxController_ = std::make_unique<DsInboxController>(*loop);
   treeDSController_ = std::make_unique<DsTreeDSController>(*this);
   quickDSController_ = std::make_unique<DsQuickLinkDSController>(*this);
   filterDSController_ = std::make_unique<DsFilterDSController>(
@@ -104,6 +105,7 @@ void DsWindowController::awakeFromNib(DsMainWindowView& view) {
   // Applied while the filter is still empty: the first folder starts unticked.
   if (filterDSController_) filterDSController_->setSelectedFilterItems(prefsUIDict_.string("filterValue"));
   if (treeDSController_) treeDSController_->setUpTreeOutLineView();
+  if (inboxController_) inboxController_->initInboxOptions();
   selectItemsFromUIPlist();
   setInitValuesForTree();
   updateViewFrame();
@@ -479,6 +481,7 @@ void DsWindowController::teardown() {
   if (treeDSController_) treeDSController_->releaseAllTreeControllerObjects();
   if (quickDSController_) quickDSController_->releaseAllQuickLinkControllerObjects();
   if (filterDSController_) filterDSController_->releaseAllFilterTreeControllerObjects();
+  inboxController_.reset();
   tabViewController_.reset();
   backwardItemList_.clear();
   forwardItemList_.clear();

@@ -17,6 +17,7 @@
 #include "apps/dossimo/browser/DsPalleteViewController.h"
 #include "apps/dossimo/browser/DsMenuBinding.h"
 #include "apps/dossimo/browser/DsFilterDSController.h"
+#include "apps/dossimo/browser/DsInboxController.h"
 #include "apps/dossimo/browser/DsQuickLinkDSController.h"
 #include "apps/dossimo/browser/DsRuntimeFrameworks.h"
 #include "apps/dossimo/browser/DsTabViewController.h"
@@ -134,6 +135,8 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   DsTreeDSController* treeDSController() const { return treeDSController_.get(); }
   DsQuickLinkDSController* quickDSController() const { return quickDSController_.get(); }
   DsFilterDSController* filterDSController() const { return filterDSController_.get(); }
+  // The inboxes' watch; nothing after teardown.
+  DsInboxController* inboxController() const { return inboxController_.get(); }
 
   // Navigation history and the current folder (DsWindowHistory.cpp).
   // DsTreeHost: what the tree, the quick links and the filter call.
@@ -304,6 +307,7 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   std::unique_ptr<DsTreeDSController> treeDSController_;
   std::unique_ptr<DsQuickLinkDSController> quickDSController_;
   std::unique_ptr<DsFilterDSController> filterDSController_;
+  std::unique_ptr<DsInboxController> inboxController_;
   bool tornDown_ = false;
 
   // Toolbar, pollers, panel, scanning and form dispatch.
