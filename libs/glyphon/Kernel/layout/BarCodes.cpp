@@ -14,22 +14,6 @@ namespace {
 
 using seg::usable;
 
-// c within g of the rectangle x1..x2, y1..y2 (inclusive).
-bool within(int x1, int x2, int y1, int y2, int rx1, int rx2, int ry1, int ry2, int g)
-{
-    return x1 <= rx2 + g && x2 + g >= rx1 && y1 <= ry2 + g && y2 + g >= ry1;
-}
-
-bool joins(const seg_component* c, const seg_Word* w, int g)
-{
-    if (!within(c->ox1, c->ox2, c->oy1, c->oy2, w->ox1, w->ox2, w->oy1, w->oy2, g))
-        return false;
-    for (const seg_component* u = w->lpCpnt; usable(u); u = u->lpNext)
-        if (within(c->x1, c->x2, c->y1, c->y2, u->x1, u->x2, u->y1, u->y2, g))
-            return true;
-    return false;
-}
-
 // The bars of one rule list as sub-blocks of direction `dir`, put in front of
 // *chain. Bars for which no record can be had stay on the list.
 void groupBars(seg_component*& list, int g, int dir, OCR_SUBBLOCK*& chain)
@@ -45,31 +29,12 @@ void groupBars(seg_component*& list, int g, int dir, OCR_SUBBLOCK*& chain)
             keep = c;
         keepTail = c;
     };
-    seg_component* c = list;
-    while (usable(c)) {
-        seg_component* next = c->lpNext;
-        seg_Word* w = words;
-        while (usable(w) && !joins(c, w, g))
-            w = w->lpNext;
-        if (!usable(w)) {
-            w = word_alloc();
-            if (!usable(w)) {
-                keepBack(c);
-                c = next;
-                continue;
-            }
-            w->x1 = w->y1 = w->ox1 = w->oy1 = OCR_COORD_EMPTY_MIN;
-            w->x2 = w->y2 = w->ox2 = w->oy2 = OCR_COORD_EMPTY_MAX;
-            w->nState = 1;
-            w->lpNext = words;
-            words = w;
+    if (!seg::gatherWords(list, g, g, words))
+        while (usable(list)) {
+            seg_component* c = list;
+            list = usable(c->lpNext) ? c->lpNext : nullptr;
+            keepBack(c);
         }
-        c->lpNext = c->lpNext2 = w->lpCpnt;
-        w->lpCpnt = c;
-        ++w->nCpntCount;
-        cpnt_adjust_word(c, w);
-        c = next;
-    }
     if (usable(words))
         cpnt_merge_word(words, g, g);
     while (usable(words)) {

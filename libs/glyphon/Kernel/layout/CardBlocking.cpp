@@ -429,48 +429,21 @@ int re_get_card_word(OCR_SUBBLOCK* S)
         dx = dy = q / 3;
     }
     seg_Word* words = nullptr;
-    while (usable(S->lpCpnt)) {
-        seg_component* c = S->lpCpnt;
-        seg_Word* w = words;
-        for (; usable(w); w = w->lpNext) {
-            if (!(c->ox1 <= w->ox2 + dx && c->ox2 + dx >= w->ox1 && c->oy1 <= w->oy2 + dy && c->oy2 + dy >= w->oy1))
-                continue;
-            bool near = false;
-            for (const seg_component* u = w->lpCpnt; usable(u) && !near; u = u->lpNext)
-                near = c->x1 <= u->x2 + dx && c->x2 + dx >= u->x1 && c->y1 <= u->y2 + dy && c->y2 + dy >= u->y1;
-            if (near)
-                break;
-        }
-        if (!usable(w)) {
-            w = word_alloc();
-            if (!usable(w)) {
-                // No record: the words made so far give their components back.
-                while (usable(words)) {
-                    seg_Word* k = words;
-                    words = k->lpNext;
-                    while (usable(k->lpCpnt)) {
-                        seg_component* m = k->lpCpnt;
-                        k->lpCpnt = m->lpNext;
-                        push(S->lpCpnt, m);
-                    }
-                    k->lpCpnt = nullptr;
-                    k->lpNext = nullptr;
-                    word_free(k);
-                }
-                return -1;
+    if (!seg::gatherWords(S->lpCpnt, dx, dy, words)) {
+        // No record: the words made so far give their components back.
+        while (usable(words)) {
+            seg_Word* k = words;
+            words = k->lpNext;
+            while (usable(k->lpCpnt)) {
+                seg_component* m = k->lpCpnt;
+                k->lpCpnt = m->lpNext;
+                push(S->lpCpnt, m);
             }
-            S->lpCpnt = usable(c->lpNext) ? c->lpNext : nullptr;
-            seg::wordOfComponent(w, c);
-            c->lpNext2 = nullptr;
-            w->lpNext = words;
-            words = w;
-            continue;
+            k->lpCpnt = nullptr;
+            k->lpNext = nullptr;
+            word_free(k);
         }
-        S->lpCpnt = usable(c->lpNext) ? c->lpNext : nullptr;
-        cpnt_adjust_word(c, w);
-        ++w->nCpntCount;
-        c->lpNext = c->lpNext2 = w->lpCpnt;
-        w->lpCpnt = c;
+        return -1;
     }
     S->lpCpnt = nullptr;
     if (usable(words))

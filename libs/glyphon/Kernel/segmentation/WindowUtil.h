@@ -80,6 +80,52 @@ inline void wordOfComponent(seg_Word* w, seg_component* c)
     c->lpNext = nullptr;
     w->lpCpnt = c;
 }
+// c's rectangle within (dx, dy) of the rectangle x1..x2, y1..y2.
+inline bool within(int x1, int x2, int y1, int y2, int rx1, int rx2, int ry1, int ry2, int dx, int dy)
+{
+    return x1 <= rx2 + dx && x2 + dx >= rx1 && y1 <= ry2 + dy && y2 + dy >= ry1;
+}
+// Groups the components of `list` into words, new words in front: a
+// component joins the first word whose page rectangle its page rectangle is
+// within (dx, dy) of and one of whose components' working rectangle its
+// working rectangle is within (dx, dy) of (it goes to the front of that word);
+// otherwise it starts a word. false when a word record cannot be had: the
+// components not yet placed stay on `list`.
+inline bool gatherWords(seg_component*& list, int dx, int dy, seg_Word*& words)
+{
+    while (usable(list)) {
+        seg_component* c = list;
+        seg_Word* w = words;
+        for (; usable(w); w = w->lpNext) {
+            if (!within(c->ox1, c->ox2, c->oy1, c->oy2, w->ox1, w->ox2, w->oy1, w->oy2, dx, dy))
+                continue;
+            bool near = false;
+            for (const seg_component* u = w->lpCpnt; usable(u) && !near; u = u->lpNext)
+                near = within(c->x1, c->x2, c->y1, c->y2, u->x1, u->x2, u->y1, u->y2, dx, dy);
+            if (near)
+                break;
+        }
+        if (!usable(w)) {
+            w = word_alloc();
+            if (!usable(w))
+                return false;
+            list = usable(c->lpNext) ? c->lpNext : nullptr;
+            wordOfComponent(w, c);
+            c->lpNext2 = nullptr;
+            w->lpNext = usable(words) ? words : nullptr;
+            words = w;
+            continue;
+        }
+        list = usable(c->lpNext) ? c->lpNext : nullptr;
+        cpnt_adjust_word(c, w);
+        ++w->nCpntCount;
+        c->lpNext = c->lpNext2 = w->lpCpnt;
+        w->lpCpnt = c;
+    }
+    list = nullptr;
+    return true;
+}
+
 // Rebuilds a word's rectangles and count from its components; false when none.
 inline bool rebuildWord(seg_Word* w)
 {
