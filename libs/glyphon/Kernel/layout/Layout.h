@@ -214,6 +214,26 @@ int obtain_final_card(OCR_BLOCK* block);
 int get_card_sblk_word(OCR_SUBBLOCK* subBlock);
 int merge_card_sblk(OCR_BLOCK* block);
 
+// Card text sub-blocks and colon words. The default directions of the
+// title-window merge and of the text sub-blocks last from call to call;
+// card_text_reset_state clears them.
+void card_text_reset_state(void);
+int two_cpnt_distance(const seg_component* a, const seg_component* b);
+int is_cpnt_merge(const seg_component* a, const seg_component* b, int dx, int dy);
+int is_sblk_connect(const OCR_SUBBLOCK* a, const OCR_SUBBLOCK* b, int gap, int insideFlag);
+int is_cpnt_near_enough(const seg_component* c, const OCR_SUBBLOCK* subBlock, int d, int insideFlag);
+// Components of *list near the sub-block become its words; 1.
+int absort_cpnt_near_sblk(OCR_SUBBLOCK* subBlock, seg_component** list, int d, int insideFlag);
+int calculate_large_sblk(OCR_SUBBLOCK* subBlock);
+// Title windows that touch with like sizes joined and recomputed; 1.
+int merge_large_card_sblk(OCR_BLOCK* block);
+// The block's ordinary components as text sub-blocks chained behind head; 1.
+int obtain_text_sblk(OCR_BLOCK* block, OCR_SUBBLOCK* head);
+int get_nearest_word(OCR_SUBBLOCK* subBlock);
+int merge_card_text_sblk(OCR_SUBBLOCK* first);
+// Colon-like pairs of small components given to the text word they touch; 1.
+int merge_colon_word(OCR_BLOCK* block, OCR_SUBBLOCK* first);
+
 #ifdef __cplusplus
 }
 #endif

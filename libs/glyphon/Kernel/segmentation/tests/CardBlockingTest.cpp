@@ -496,3 +496,123 @@ TEST_F(FinalCard, TallComponentsAreCutAtTheProfileGap)
 
 } // namespace
 } // namespace segtest
+
+namespace segtest {
+namespace {
+
+class CardText : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        card_reset_state();
+        card_text_reset_state();
+        block = block_alloc();
+        block->PageParam = p;
+    }
+    void TearDown() override
+    {
+        free_seg_data(block);
+        card_text_reset_state();
+        WindowTest::TearDown();
+    }
+    OCR_SUBBLOCK* title(OCR_COORDINATE r, int presentHigh)
+    {
+        OCR_SUBBLOCK* s = windowOf({wordOf({comp(r.left, r.top, r.right, r.bottom)})}, p, 1024);
+        s->nCharSize = presentHigh;
+        set_attribute(OCR_ATTR_DIRECTION, s->attri, 1);
+        return s;
+    }
+    OCR_BLOCK* block = nullptr;
+};
+
+TEST_F(CardText, TitleWindowsJoinOnlyWithLikeSizes)
+{
+    struct Case {
+        const char* name;
+        int secondHigh;
+        size_t windows;
+    };
+    const Case cases[] = {{"alike", 60, 1}, {"more than twice", 25, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        free_seg_data(block);
+        block = block_alloc();
+        block->PageParam = p;
+        OCR_SUBBLOCK* a = title({0, 0, 59, 59}, 60);
+        OCR_SUBBLOCK* b = title({70, 0, 69 + c.secondHigh, c.secondHigh - 1}, c.secondHigh);
+        block->lpSubBlock = linkWindows({a, b});
+        EXPECT_EQ(merge_large_card_sblk(block), 1);
+        EXPECT_EQ(listed(block->lpSubBlock).size(), c.windows);
+    }
+}
+
+TEST_F(CardText, TextSubBlocksFromTheOrdinaryComponents)
+{
+    OCR_SUBBLOCK head{};
+    EXPECT_EQ(obtain_text_sblk(block, &head), 1);
+    EXPECT_EQ(head.lpNext, nullptr);
+    // Two lines of letters far apart, and a tall group beside the first.
+    std::vector<seg_component*> all;
+    for (int i = 0; i < 5; ++i) {
+        all.push_back(comp(100 + 34 * i, 100, 129 + 34 * i, 129));
+        all.push_back(comp(100 + 34 * i, 400, 129 + 34 * i, 429));
+    }
+    set_attribute(OCR_ATTR_DIRECTION, block->attri, 1);
+    for (seg_component* c : all) {
+        c->lpNext = c->lpNext2 = block->lpCpnt[OCR_BLK_CPNT];
+        block->lpCpnt[OCR_BLK_CPNT] = c;
+    }
+    EXPECT_EQ(obtain_text_sblk(block, &head), 1);
+    EXPECT_EQ(block->lpCpnt[OCR_BLK_CPNT], nullptr);
+    const auto made = listed(head.lpNext);
+    ASSERT_EQ(made.size(), 2u);
+    int components = 0;
+    for (OCR_SUBBLOCK* s : made) {
+        components += componentsIn(s);
+        EXPECT_EQ(get_attribute(OCR_ATTR_DIRECTION, s->attri, nullptr), 1);
+        EXPECT_NE(s->lpWord, nullptr);
+    }
+    EXPECT_EQ(components, 10);
+    freeWindows(head.lpNext);
+}
+
+TEST_F(CardText, TallGroupsOfAHorizontalSubBlockStandApart)
+{
+    OCR_SUBBLOCK* s = emptyWindow({0, 0, 400, 200}, p, 1, 1);
+    s->nCharSize = 30;
+    // The tall group is two strokes 5 px apart (one word once merged).
+    s->lpCpnt = chainOf({comp(0, 0, 29, 29), comp(34, 0, 63, 29), comp(68, 0, 97, 29), comp(300, 0, 319, 54),
+                         comp(300, 60, 319, 114)});
+    block->lpSubBlock = s;
+    EXPECT_EQ(get_nearest_word(s), 1);
+    const auto parts = listed(block->lpSubBlock);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(componentsIn(parts[0]), 3);
+    EXPECT_EQ(componentsIn(parts[1]), 2);
+    EXPECT_EQ(parts[1]->coord.left, 300);
+    EXPECT_EQ(get_attribute(OCR_ATTR_DIRECTION, parts[1]->attri, nullptr), 1);
+    EXPECT_EQ(parts[0]->coord.right, 97);
+}
+
+TEST_F(CardText, ColonPairsJoinTheirWord)
+{
+    // A line of "Tel" with a colon after it, and a lone dot far away.
+    OCR_SUBBLOCK* line = windowOf({wordOf({comp(100, 100, 119, 129), comp(122, 100, 141, 129), comp(144, 100, 163, 129)})}, p);
+    set_attribute(OCR_ATTR_DIRECTION, line->attri, 1);
+    block->lpSubBlock = line;
+    seg_component* upper = comp(168, 108, 171, 111);
+    seg_component* lower = comp(168, 122, 171, 125);
+    seg_component* lone = comp(600, 600, 603, 603);
+    block->lpCpnt[OCR_BLK_SMALL_CPNT] = chainOf({upper, lone, lower});
+    EXPECT_EQ(merge_colon_word(block, block->lpSubBlock), 1);
+    EXPECT_EQ(count(line->lpWord->lpCpnt), 5);
+    EXPECT_EQ(line->lpWord->lpCpnt, upper);
+    EXPECT_EQ(line->coord.right, 171);
+    ASSERT_EQ(count(block->lpCpnt[OCR_BLK_SMALL_CPNT]), 1);
+    EXPECT_EQ(block->lpCpnt[OCR_BLK_SMALL_CPNT], lone);
+    EXPECT_EQ(two_cpnt_distance(upper, lower), 28);
+}
+
+} // namespace
+} // namespace segtest
