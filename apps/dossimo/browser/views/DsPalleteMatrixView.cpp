@@ -2,12 +2,21 @@
 
 #include "apps/dossimo/browser/DsNiceScaling.h"
 #include "apps/dossimo/browser/DsPalleteMatrixCell.h"
+#include "apps/dossimo/browser/DsPalleteSettingWindowController.h"
 #include "apps/dossimo/browser/DsTabViewController.h"
 #include "apps/dossimo/browser/views/DsDrawing.h"
 #include "apps/dossimo/browser/views/DsViewResources.h"
 #include "apps/dossimo/core/DsImageSourceItem.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDrag>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,6 +30,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 namespace {
@@ -36,8 +47,94 @@ std::vector<std::string> localFiles(const QMimeData* mime) {
   return paths;
 }
 
+constexpr const char* kOwnDrag = "application/x-DsPalleteMatrixDrag";
+
 bool fromContentArea(const QMimeData* mime) {
   return mime && (mime->hasFormat("application/x-DsThumbnailViewDrag") || mime->hasFormat("application/x-DsListViewDrag"));
+}
+
+// The settings dialog's window: the controls of the model, OK and Cancel.
+bool runSettingsDialog(DsPalleteSettingWindowController& d, QWidget* parent) {
+  QDialog dialog(parent);
+  dialog.setObjectName("PalleteSetingWindow");
+  dialog.setWindowTitle(dsLocalized("Document Pallet.Settings"));
+  auto* form = new QFormLayout(&dialog);
+  auto* toFolder = new QRadioButton(dsLocalized("Document Pallet.SendToFolder"), &dialog);
+  auto* toMail = new QRadioButton(dsLocalized("Document Pallet.SendToMail"), &dialog);
+  toFolder->setObjectName("sendTypeRadioMatrix.0");
+  toMail->setObjectName("sendTypeRadioMatrix.1");
+  (d.sendTypeRow == 1 ? toMail : toFolder)->setChecked(true);
+  auto* folder = new QLineEdit(QString::fromStdString(d.folderPathField), &dialog);
+  folder->setObjectName("folderPathField");
+  auto* browse = new QPushButton(dsLocalized("Document Pallet.Browse"), &dialog);
+  browse->setObjectName("browseButton");
+  auto* folderRow = new QHBoxLayout;
+  folderRow->addWidget(folder, 1);
+  folderRow->addWidget(browse);
+  auto* mail = new QComboBox(&dialog);
+  mail->setObjectName("mailKindMenu");
+  for (const std::string& m : d.mailKindMenu) mail->addItem(QString::fromStdString(m));
+  mail->setCurrentIndex(d.mailEntry);
+  auto* pdf = new QCheckBox(dsLocalized("Document Pallet.ConvertPDF"), &dialog);
+  pdf->setObjectName("pdfCheckBox");
+  pdf->setChecked(d.pdfCheckBox);
+  const auto popUp = [&](const char* name, std::initializer_list<const char*> keys, int entry) {
+    auto* box = new QComboBox(&dialog);
+    box->setObjectName(name);
+    for (const char* k : keys) box->addItem(dsLocalized(k));
+    box->setCurrentIndex(std::clamp(entry, 0, box->count() - 1));
+    return box;
+  };
+  auto* type = popUp("documentTypePopUpButton", {"PDFOption.OnePDF", "PDFOption.PDFPerItem"}, d.documentTypeEntry);
+  auto* size = popUp("documentSizePopUpButton", {"PDFOption.OriginalSize", "PDFOption.A4", "PDFOption.Letter"},
+                     d.documentSizeEntry);
+  auto* ocr = popUp("OCROptionPopUpButton", {"PDFOption.NoOCR", "PDFOption.SearchablePDF"}, d.ocrOptionEntry);
+  auto* language = new QComboBox(&dialog);
+  language->setObjectName("OCRLanguagePopUpButton");
+  for (const DsOCRLanguage& l : d.ocrLanguages) language->addItem(QString::fromStdString(l.LanName));
+  if (d.languageEntry >= 0) language->setCurrentIndex(d.languageEntry);
+  const auto refresh = [&] {
+    browse->setEnabled(d.browseEnabled);
+    for (QWidget* w : {static_cast<QWidget*>(type), static_cast<QWidget*>(size), static_cast<QWidget*>(ocr)})
+      w->setEnabled(d.pdfPopUpsEnabled);
+    language->setEnabled(d.languageEnabled);
+  };
+  QObject::connect(toMail, &QRadioButton::toggled, &dialog, [&](bool on) {
+    d.actionToMatrix(on ? 1 : 0);
+    refresh();
+  });
+  QObject::connect(pdf, &QCheckBox::toggled, &dialog, [&](bool on) {
+    d.actionToPDFButton(on);
+    refresh();
+  });
+  QObject::connect(ocr, &QComboBox::currentIndexChanged, &dialog, [&](int i) {
+    d.selectOCROption(i);
+    refresh();
+  });
+  QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
+    d.selectTargetFolder();
+    folder->setText(QString::fromStdString(d.folderPathField));
+  });
+  form->addRow(toFolder, folderRow);
+  form->addRow(toMail, mail);
+  form->addRow(pdf);
+  form->addRow(dsLocalized("PDFOption.Type"), type);
+  form->addRow(dsLocalized("PDFOption.Size"), size);
+  form->addRow(dsLocalized("PDFOption.OCR"), ocr);
+  form->addRow(dsLocalized("PDFOption.Language"), language);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  form->addRow(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  refresh();
+  if (dialog.exec() != QDialog::Accepted) return false;
+  d.folderPathField = folder->text().toStdString();
+  d.mailEntry = mail->currentIndex();
+  d.documentTypeEntry = type->currentIndex();
+  d.documentSizeEntry = size->currentIndex();
+  d.ocrOptionEntry = ocr->currentIndex();
+  d.languageEntry = d.ocrLanguages.empty() ? -1 : language->currentIndex();
+  return true;
 }
 
 }  // namespace
@@ -112,7 +209,18 @@ void DsPalleteMatrixView::mousePressEvent(QMouseEvent* event) {
 }
 
 void DsPalleteMatrixView::mouseMoveEvent(QMouseEvent* event) {
-  if (!pressedAt_ || pressedOnCell_) return;
+  if (!pressedAt_) return;
+  if (pressedOnCell_) {
+    // The selected cells move inside the palette (no data travels: the palette knows its selection).
+    if (std::abs(toStrip(event->position()).x - pressedAt_->x) < 4) return;
+    pressedAt_.reset();
+    auto* mime = new QMimeData;
+    mime->setData(kOwnDrag, QByteArray());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
+    return;
+  }
   controller_.palleteMatrix().dragRubberBand(*pressedAt_, toStrip(event->position()));
   update();
 }
@@ -168,14 +276,14 @@ void DsPalleteMatrixView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void DsPalleteMatrixView::dragEnterEvent(QDragEnterEvent* event) {
-  if (fromContentArea(event->mimeData()) || DsPalleteMatrix::isViliateDrop(localFiles(event->mimeData())))
+  if (event->mimeData()->hasFormat(kOwnDrag) || fromContentArea(event->mimeData()) || DsPalleteMatrix::isViliateDrop(localFiles(event->mimeData())))
     event->acceptProposedAction();
   else
     event->ignore();
 }
 
 void DsPalleteMatrixView::dragMoveEvent(QDragMoveEvent* event) {
-  const bool acceptable = fromContentArea(event->mimeData()) || DsPalleteMatrix::isViliateDrop(localFiles(event->mimeData()));
+  const bool acceptable = event->mimeData()->hasFormat(kOwnDrag) || fromContentArea(event->mimeData()) || DsPalleteMatrix::isViliateDrop(localFiles(event->mimeData()));
   if (controller_.palleteMatrix().draggingUpdated(toStrip(event->position()), acceptable) ==
       DsPalleteMatrix::DragOperation::move)
     event->acceptProposedAction();
@@ -193,7 +301,10 @@ void DsPalleteMatrixView::dropEvent(QDropEvent* event) {
   DsPalleteMatrix& m = controller_.palleteMatrix();
   const QMimeData* mime = event->mimeData();
   bool taken = false;
-  if (fromContentArea(mime)) {
+  if (mime->hasFormat(kOwnDrag)) {
+    controller_.moveItems(m.selectedItems(), m.insertIndex(), m.dragShouldStack());
+    taken = true;
+  } else if (fromContentArea(mime)) {
     // Fresh items of the content area's items: the palette never shares them.
     const QByteArray data = mime->data(mime->hasFormat("application/x-DsThumbnailViewDrag")
                                            ? "application/x-DsThumbnailViewDrag"
@@ -260,9 +371,14 @@ DsPalletePane::DsPalletePane(DsPalleteViewController& controller, std::function<
   });
   connect(settings_, &QPushButton::clicked, this, [this] { controller_.showPalleteSettingWindow(); });
   controller_.setView(this);
+  previousPresenter_ = DsPalleteSettingWindowController::setPresenter(
+      [this](DsPalleteSettingWindowController& d) { return runSettingsDialog(d, this); });
 }
 
-DsPalletePane::~DsPalletePane() { controller_.setView(nullptr); }
+DsPalletePane::~DsPalletePane() {
+  DsPalleteSettingWindowController::setPresenter(std::move(previousPresenter_));
+  controller_.setView(nullptr);
+}
 
 void DsPalletePane::setSendButtons(bool sendAll, bool sendSelected) {
   sendAll_->setEnabled(sendAll);

@@ -4,6 +4,7 @@
 // forwards clicks, keys, drags and drops to it.
 #pragma once
 
+#include "apps/dossimo/browser/DsPalleteSettingWindowController.h"
 #include "apps/dossimo/browser/DsPalleteViewController.h"
 
 #include <QWidget>
@@ -65,4 +66,5 @@ class DsPalletePane : public QWidget, public DsPalleteView {
   QPushButton* sendAll_ = nullptr;
   QPushButton* settings_ = nullptr;
   QPushButton* sendSelected_ = nullptr;
+  std::function<bool(DsPalleteSettingWindowController&)> previousPresenter_;
 };
