@@ -42,6 +42,8 @@ protected:
         cch_set_stages(nullptr);
         recog_set_engines(nullptr);
         RegisterCutMarkCallbackFunc(nullptr);
+        // The page goes with the test: nothing may read it afterwards.
+        cch_bin_img = nullptr;
         bound_.reset();
         close_blocking_system();
         close_lining_system();
