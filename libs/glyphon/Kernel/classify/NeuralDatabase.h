@@ -1,0 +1,53 @@
+// The neural classifier's databases: a table of 128 slots, each holding one
+// loaded "QXNN" file (a projection of the raw feature vector, per-dimension
+// weights and up to 16 prototype sets of the categories), and the projection
+// and the weighted nearest-prototype distance that read them.
+#pragma once
+
+#include <cstdint>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum {
+    NEURAL_DBS_SLOTS = 128,
+    NEURAL_MAX_SETS = 16,
+    NEURAL_MAX_IN_DIM = 720,
+    NEURAL_MAX_OUT_DIM = 800
+};
+
+typedef struct NEURAL_DBS_INFO {
+    int32_t valid;
+    int32_t in_dim;
+    int32_t out_dim;
+    double** transform; // out_dim rows of in_dim
+    float* weight;      // out_dim
+    int32_t set_count;
+    uint8_t set_label[NEURAL_MAX_SETS];
+    int32_t category_count;
+    int32_t* category_code;
+    float** prototype[NEURAL_MAX_SETS]; // each category_count rows of out_dim
+} NEURAL_DBS_INFO;
+
+extern int32_t bNeuralEngineActive;
+extern NEURAL_DBS_INFO NeuralDbsInfo[NEURAL_DBS_SLOTS];
+
+int InitNeuralEngine(void);
+int TermNeuralEngine(void);
+// 1 with *handle on the slot that holds the database, 0 on failure. A handle
+// that names a loaded database keeps it until the new one has loaded whole.
+int LoadNeuralDatabase(const char* path, int* handle);
+int FreeNeuralDatabase(int handle);
+int GetAvailableDatabaseInfo(void);
+int BeValidDatabase(int handle);
+int ResetDatabaseInfo(NEURAL_DBS_INFO* slot);
+int BeConsistentNeuralDatabase(int handle, const int32_t* codes, int count);
+int GetCategoryInformation(int handle, int* count, int32_t** codes);
+int TransformFeaturesForNeuralEngine(const float* raw, float* projected, const NEURAL_DBS_INFO* slot);
+double GetDistanceOfNeuralEngine(int category, const float* projected, const NEURAL_DBS_INFO* slot, uint8_t* label);
+void RemoveRepeatedCandidates(int32_t* codes, int32_t* distances, int* count);
+
+#ifdef __cplusplus
+}
+#endif
