@@ -48,6 +48,12 @@ int16_t FRE_diff_sum(FRE_CHAR_STATE* state, int from, int to, int side);
 void FRE_corner_diff_sum(FRE_CHAR_STATE* state);
 // openings and wings
 void corner(FRE_CHAR_STATE* state);
+int16_t eight_prone(FRE_CHAR_STATE* state);
+int16_t six_prone(FRE_CHAR_STATE* state);
+int16_t two_prone(FRE_CHAR_STATE* state);
+int16_t four_prone(FRE_CHAR_STATE* state);
+int noise_detect(FRE_CHAR_STATE* state, const int16_t* jumps, int step);
+void wing_detect(FRE_CHAR_STATE* state, int16_t* top, int16_t* row);
 void FRE_single_wing(FRE_CHAR_STATE* state);
 void FRE_single_wing_ht(FRE_CHAR_STATE* state);
 int FRE_wing_check(FRE_CHAR_STATE* state);

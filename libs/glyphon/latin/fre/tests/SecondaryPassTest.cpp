@@ -125,3 +125,33 @@ TEST_F(SecondaryPass, TailAndHook)
     for (int corner : {2, 4, 6, 8})
         EXPECT_EQ(FRE_sa_hook_detect(s0.get(), corner), 0) << "no loop";
 }
+
+TEST_F(SecondaryPass, ProneValuesFromStepsBlipsAndProfiles)
+{
+    ByteImage img = ByteImage::solid(24, 24);
+    StatePtr s = stateOf(img.image);
+    const int16_t unit = s->width_ladder[1]; // w/12
+    // an inward left step at row 3
+    s->left_jumps[0] = 1;
+    s->left_jumps[1] = -3;
+    s->left_jumps[9] = 5;
+    EXPECT_EQ(eight_prone(s.get()), 3);
+    // two opposite steps of w/12 one row apart are a blip and are passed over
+    s->left_jumps[0] = 2;
+    s->left_jumps[1] = -3;
+    s->left_jumps[2] = 4;
+    s->left_jumps[9] = unit;
+    s->left_jumps[10] = unit;
+    EXPECT_EQ(noise_detect(s.get(), s->left_jumps, 1), 1);
+    EXPECT_EQ(eight_prone(s.get()), 0);
+    s->left_jumps[10] = static_cast<int16_t>(unit + 1);
+    EXPECT_EQ(noise_detect(s.get(), s->left_jumps, 1), 0) << "sizes must both be w/12";
+    // from the profile: four_prone answers the bottom row used, the others 1
+    s->right_profile[3] = 10;
+    s->right_profile[4] = 20;
+    s->right_profile[9] = 22;
+    EXPECT_EQ(four_prone(s.get()), 22);
+    s->right_profile[0] = 20;
+    s->right_profile[1] = 10;
+    EXPECT_EQ(two_prone(s.get()), 1);
+}
