@@ -145,8 +145,7 @@ int16_t FKXferStopStatus(bool beforeImage) {
 int Feedcore::RunAlways(int) {
   const AcquireSetting* settings = GetInputBuffer();
   if (!settings) return 0;
-  // Cards and pictures are cut out only once the cropping engine is in; until
-  // then the page is saved whole, so that no scan is lost.
+  if (settings->autoCrop & 2) return AutoCropBuffer(settings->autoCrop & 3);
   return SaveImage(oneImageInfo);
 }
 
@@ -199,6 +198,11 @@ bool Feedcore::saveImage(const FKPage* image, const std::string& folder, const T
   const std::string extension = FKSaveFormatFor(saveType).extension;
   if (!image) {
     suite::events::logLine(" source image is NULL ");
+    return false;
+  }
+  if (theIndex >= FK_MAX_SAVED_FILES) {
+    // No room to list it: nothing is written, and the run ends as a cancel.
+    if (gSaveStatus == 0) gSaveStatus = kFKCancel;
     return false;
   }
   std::string file;

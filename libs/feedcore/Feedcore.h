@@ -66,6 +66,8 @@ class Feedcore {
   // frame of a result, in the page's own depth. Only cards written are
   // counted.
   bool InitAutoCrop(int mode);
+  bool AutoCropBuffer(int mode);
+  bool FindCardsInsideImage(const TW_IMAGEINFO& info);
   bool RunAutoCroped(const AC_RESULT* result, const TW_IMAGEINFO& info, const FKPage& page);
 
  private:

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace feedcore {
 
@@ -28,6 +29,66 @@ bool Feedcore::InitAutoCrop(int mode) {
     return InitAutoCropping(2, &pictures);
   }
   return true;
+}
+
+bool Feedcore::AutoCropBuffer(int mode) {
+  if (!InitAutoCrop(mode)) return false;
+  return FindCardsInsideImage(m_ImageInfo);
+}
+
+namespace {
+
+// The page as the engine reads it: one-bit rows as they are, grey at 8 bits,
+// everything else as 24-bit RGB (16-bit samples by their high bytes).
+std::vector<unsigned char> engineRows(const FKPage& page, ACIMAGEINFO& info) {
+  if (page.bitsPerPixel() == 1) {
+    info.PixelBits = 1;
+    info.WidthByte = static_cast<int>(FKRowBytes(page.width, 1));
+    return page.rows;
+  }
+  const suite::imageio::Bitmap b = FKPageBitmap(page);
+  const bool grey = page.samples == 1;
+  info.PixelBits = grey ? 8 : 24;
+  info.WidthByte = page.width * (grey ? 1 : 3);
+  std::vector<unsigned char> rows(static_cast<size_t>(info.WidthByte) * static_cast<size_t>(page.height));
+  for (size_t k = 0; k < b.pixels.size(); ++k) {
+    const uint32_t p = b.pixels[k];
+    if (grey) {
+      rows[k] = static_cast<unsigned char>(p);
+    } else {
+      rows[k * 3] = static_cast<unsigned char>(p >> 16);
+      rows[k * 3 + 1] = static_cast<unsigned char>(p >> 8);
+      rows[k * 3 + 2] = static_cast<unsigned char>(p);
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+bool Feedcore::FindCardsInsideImage(const TW_IMAGEINFO& info) {
+  if (scanArray.empty()) return false;
+  const FKPage page = std::move(scanArray.front());
+  scanArray.clear();
+  ACIMAGEINFO engine{page.width, page.height, 0, info.XResolution.Whole, 0, false};
+  std::vector<unsigned char> rows = engineRows(page, engine);
+  LPACRESULT result = CreateBufferForAutoCroppingResult();
+  if (result) AutoCroppingForImageBuffer(rows.data(), &engine, result);
+  if (result && result->CardCnt == 0) {
+    // No complete card: the rejected candidates are cut as cards.
+    std::swap(result->lpCardFrame, result->lpImperfectFrame);
+    result->CardCnt = result->ImperfectCnt;
+  }
+  bool ok;
+  if (!result || result->CardCnt == 0) {
+    // Nothing found on the page: it is saved whole, so that no scan is lost.
+    scanArray.push_back(page);
+    ok = SaveImage(info) == 0;
+  } else {
+    ok = RunAutoCroped(result, info, page);
+  }
+  DeleteBufferForAutoCroppingResult(result);
+  return ok;
 }
 
 bool Feedcore::RunAutoCroped(const AC_RESULT* result, const TW_IMAGEINFO& info, const FKPage& page) {

@@ -97,7 +97,10 @@ Transfer::Start Transfer::startPage() {
   // once, when the batch starts.
   if (!scanning_) dpi_ = resolution(h_);
   const SANE_Status s = calls().start(h_);
-  if (s == SANE_STATUS_NO_DOCS || s == SANE_STATUS_CANCELLED) return Start::NoPage;
+  if (s == SANE_STATUS_NO_DOCS || s == SANE_STATUS_CANCELLED) {
+    batchOver_ = true;  // the feeder is empty: nothing is started again
+    return Start::NoPage;
+  }
   if (s != SANE_STATUS_GOOD) {
     fail(s);
     return Start::Failed;
@@ -247,7 +250,11 @@ TW_UINT16 Transfer::strip(TW_IMAGEMEMXFER& strip) {
 
 TW_UINT16 Transfer::endXfer(TW_PENDINGXFERS& pending) {
   pending.Count = 0;
-  if (feeder_ && !cancelled_ && !batchOver_ && startPage() == Start::Page) {
+  // A page left before its end closes the run: the next one is not started
+  // only to be reset at once (cancelling a device's page the moment it starts
+  // is what some back-ends handle worst).
+  if (scanning_ && rowsDone_ < lines_) batchOver_ = true;
+  if (feeder_ && !cancelled_ && !batchOver_ && scanning_ && startPage() == Start::Page) {
     pending.Count = 1;
     return TWRC_SUCCESS;
   }

@@ -1,9 +1,15 @@
 #include "libs/feedcore/autocrop/Cropping.h"
 
+#include "libs/feedcore/autocrop/Immerse.h"
+#include "libs/feedcore/autocrop/border.h"
+#include "libs/feedcore/autocrop/edge.h"
+
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 int ContentsOfImage = 1;
 float MinCardWidth = 2.0f, NrmCardWidth = 2.1f, MaxCardWidth = 2.2f, MinCardHeight = 3.4f, NrmCardHeight = 3.5f,
@@ -121,6 +127,54 @@ bool PrepareExpandedImageBuffer(unsigned char* ImgBuff, int WidthBytes, int heig
     const unsigned char* src = ImgBuff + static_cast<size_t>(r) * static_cast<size_t>(WidthBytes);
     unsigned char* dst = pic + static_cast<size_t>(r) * static_cast<size_t>(width);
     for (int b = 0; b < room; ++b) std::memcpy(dst + static_cast<size_t>(b) * 8, transfer_map[src[b]], 8);
+  }
+  return true;
+}
+
+bool AutoCroppingForImageBuffer(unsigned char* pImage, LPACIMAGEINFO OriImgInfo, LPACRESULT lpResult) {
+  if (!pImage || !OriImgInfo || !lpResult) return false;
+  const ACIMAGEINFO& ori = *OriImgInfo;
+  const int bits = ori.PixelBits;
+  const auto emptyResult = [&] {
+    std::free(lpResult->lpCardFrame);
+    std::free(lpResult->lpImperfectFrame);
+    *lpResult = AC_RESULT{};
+    return false;
+  };
+  if (bits != 1 && bits != 8 && bits != 24) return false;
+  // Frames are 16-bit: larger pages are not taken; rows must hold the width.
+  if (ori.Width <= 0 || ori.Height <= 0 || ori.Width > 32767 || ori.Height > 32767 || ori.Resolution <= 0 ||
+      static_cast<long>(ori.WidthByte) * 8 < static_cast<long>(ori.Width) * bits)
+    return emptyResult();
+  ACIMAGEINFO work = ori;
+  std::vector<unsigned char> expanded;
+  unsigned char* image = pImage;
+  try {
+    if (bits == 1) {
+      work.WidthByte = ori.WidthByte * 8;
+      work.PixelBits = 8;
+      expanded.assign(static_cast<size_t>(work.WidthByte) * static_cast<size_t>(ori.Height), 0);
+      PrepareExpandedImageBuffer(pImage, ori.WidthByte, ori.Height, expanded.data(), work.WidthByte);
+      image = expanded.data();
+    }
+    const int scale = ACWorkingScale(ori.Resolution);
+    int maskW = 0, maskH = 0;
+    ACMaskSize(&ori, &maskW, &maskH);
+    std::vector<char> mask(static_cast<size_t>(std::max(maskW, 0)) * static_cast<size_t>(std::max(maskH, 0)), 0);
+    ACBACKGROUND back{};
+    if (maskW >= 3 && maskH >= 3) FindEdgeInformation(image, &work, scale, mask.data(), maskW, maskH, ContentsOfImage, &back);
+    ACLIMITATION limits{};
+    CalculateSystemLimitation(&limits, ori.Resolution, scale);
+    LocateCardsByImmersion(mask.data(), maskW, maskH, ContentsOfImage, &limits, &back, lpResult);
+    if ((lpResult->CardCnt > 0 && !lpResult->lpCardFrame) || (lpResult->ImperfectCnt > 0 && !lpResult->lpImperfectFrame))
+      return emptyResult();
+    RescaleCoordinateOfFrames(lpResult->lpCardFrame, lpResult->CardCnt, scale);
+    RescaleCoordinateOfFrames(lpResult->lpImperfectFrame, lpResult->ImperfectCnt, scale);
+    const int scope = static_cast<int>(static_cast<float>(ori.Resolution) * MinGapBetweenCards / 2);
+    // One-bit pages are refined on the 8-bit copy the other stages read.
+    FindExactBorderAccordingToOriginalImage(image, &work, lpResult->lpCardFrame, lpResult->CardCnt, scope, &back);
+  } catch (const std::bad_alloc&) {
+    return emptyResult();
   }
   return true;
 }

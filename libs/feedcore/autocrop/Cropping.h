@@ -85,6 +85,12 @@ extern ACPARAM BizCardParam, PictureParam, AutoDetectParam;
 extern const unsigned char transfer_map[256][8];
 
 bool InitAutoCropping(int Contents, LPACPARAM lpParam);
+/* One run: the objects on the page, complete ones in lpCardFrame (corners
+ * refined on the page), the rest in lpImperfectFrame, in page pixels. False,
+ * with an empty result, for missing arguments, a depth other than 1, 8 or 24
+ * bits, rows shorter than the width, sides outside 1..32767 or a failed
+ * allocation. */
+bool AutoCroppingForImageBuffer(unsigned char* pImage, LPACIMAGEINFO OriImgInfo, LPACRESULT lpResult);
 LPACRESULT CreateBufferForAutoCroppingResult(void);
 bool DeleteBufferForAutoCroppingResult(LPACRESULT Result);
 bool LoadFactorySetting(void);

@@ -3,6 +3,7 @@
 #include "libs/feedcore/Feedcore.h"
 #include "libs/feedcore/FKSession.h"
 #include "libs/feedcore/TWAcquire.h"
+#include "libs/feedcore/TWCapability.h"
 #include "libs/feedcore/autocrop/Cropping.h"
 #include "platform/imageio/ImageIO.h"
 
@@ -221,4 +222,74 @@ TEST_F(FeedcoreAutoCropTest, ASkewedCardComesOutUpright) {
   for (uint32_t p : card->pixels) dark += (p & 0xFF) < 128;
   // All of it card, but for a pixel's rounding along the edges.
   EXPECT_GE(dark, card->pixels.size() * 95 / 100);
+}
+
+namespace {
+
+// An A4 page at 300 dpi: a light background with slight noise and texture,
+// and business cards (1050 x 630 pixels, tinted, dark lines of "text" from
+// 0.4 inch in) placed at the
+// given top-left corners and turned by the given angles about their centres.
+FKPage cardsPage(const std::vector<std::array<double, 3>>& cards, int32_t width = 2480, int32_t height = 3508) {
+  FKPage p{width, height, 3, 8, std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * 3)};
+  uint32_t seed = 12345;
+  for (size_t k = 0; k < p.rows.size(); k += 3) {
+    seed = seed * 1103515245u + 12345u;
+    const int x = static_cast<int>(k / 3 % static_cast<size_t>(width)), y = static_cast<int>(k / 3 / static_cast<size_t>(width));
+    const auto v = static_cast<uint8_t>(230 + static_cast<int>((seed >> 16) % 3) - 1 +
+                                        static_cast<int>(std::lround(2 * std::sin(x / 97.0) * std::cos(y / 131.0))));
+    p.rows[k] = v, p.rows[k + 1] = v, p.rows[k + 2] = static_cast<uint8_t>(v - 4);
+  }
+  for (const auto& c : cards) {
+    const double cx = c[0] + 525, cy = c[1] + 315, t = c[2] / 57.296, co = std::cos(t), si = std::sin(t);
+    for (int y = static_cast<int>(cy - 700); y < cy + 700; ++y)
+      for (int x = static_cast<int>(cx - 700); x < cx + 700; ++x) {
+        if (x < 0 || y < 0 || x >= p.width || y >= p.height) continue;
+        const double dx = x - cx, dy = y - cy, u = dx * co + dy * si + 525, v = -dx * si + dy * co + 315;
+        if (u < 0 || u >= 1050 || v < 0 || v >= 630) continue;
+        uint8_t* px = p.rows.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 3;
+        const bool text = u > 120 && u < 700 && v > 120 && static_cast<int>(v) % 90 > 60 && static_cast<int>(v) < 500;
+        px[0] = text ? 30 : 120, px[1] = text ? 30 : 150, px[2] = text ? 40 : 190;
+      }
+  }
+  return p;
+}
+
+}  // namespace
+
+TEST_F(FeedcoreAutoCropTest, CardsFoundOnAPageAreSavedOneByOne) {
+  initValue(nullptr);
+  ASSERT_EQ(FKIntialize(), 0);
+  ASSERT_EQ(FKSetAutoCrop(3), 0);  // business cards
+  gIsDoAutoCrop = 1;  // as the negotiation sets it; the saving code counts
+  feedcore::path = sandbox.path("found");
+  fs::create_directories(feedcore::path);
+  feedcore::saveType = "public.png";
+  feedcore::frtName = "Scan001";
+  feedcore::typeIndex = 2;
+  theIndex = 0;
+  gImagesCount = 0;
+  TW_IMAGEINFO info{};
+  info.XResolution = info.YResolution = {300, 0};
+  info.ImageWidth = 2480;
+  info.ImageLength = 3508;
+  feedcore::oneImageInfo = info;
+  feedcore::Feedcore saver;
+  saver.setImageInfo(info);
+  feedcore::scanArray = {cardsPage({{200, 300, 0}, {1200, 1400, 0}, {300, 2500, 4}})};
+  saver.RunAlways(0);
+  EXPECT_EQ(gImagesCount, 3);
+  for (int n = 0; n < 3; ++n) {
+    const std::string file = feedcore::path + "/" + std::to_string(n) + ".png";
+    ASSERT_TRUE(fs::exists(file)) << file;
+    const auto props = suite::imageio::ImageSource::open(file)->properties(0);
+    EXPECT_NEAR(props->pixelWidth, 1050, 6) << file;
+    EXPECT_NEAR(props->pixelHeight, 630, 6) << file;
+  }
+  // An empty page is saved whole under the run's names.
+  feedcore::scanArray = {cardsPage({}, 600, 800)};
+  saver.RunAlways(0);
+  EXPECT_TRUE(fs::exists(feedcore::path + "/Scan001.png"));
+  EXPECT_EQ(gImagesCount, 4);
+  gIsDoAutoCrop = 0;
 }
