@@ -503,3 +503,83 @@ int check_line_part_card(OCR_BLOCK* block)
 }
 
 } // extern "C"
+
+namespace {
+
+// The words of one block's sub-blocks dissolved into their loose lists.
+void dissolveBlockWords(OCR_BLOCK* block)
+{
+    OCR_BLOCK* next = block->lpNext;
+    block->lpNext = nullptr;
+    put_sblk_word_to_cpnt(block);
+    block->lpNext = next;
+}
+
+} // namespace
+
+extern "C" int card_blocking(OCR_PAGE_IMAGE* page, OCR_BLOCK* block, int /*unused*/)
+{
+    if (!usable(block))
+        return 1;
+    updateDefault(card.blockingDir, block);
+    distribute_line_cpnt(block);
+    distribute_image_cpnt(block);
+    if (assign_cpnt_list_to_win(&block->lpCpnt[OCR_BLK_LARGE_CPNT], block) == -1)
+        return -1;
+    block->lpCpnt[OCR_BLK_LARGE_CPNT] = nullptr;
+
+    const int p = block->PageParam.present_high;
+    const int dir = attr(block->attri, OCR_ATTR_DIRECTION);
+    const int dx = dir == 1 ? 3 * p : dir == 2 ? p / 2 : 2 * p;
+    const int dy = dir == 1 ? p / 2 : dir == 2 ? 3 * p : 2 * p;
+    for (OCR_SUBBLOCK* s = block->lpSubBlock; usable(s); s = s->lpNext) {
+        if (usable(s->lpWord))
+            cpnt_merge_word(s->lpWord, dx, dy);
+        absort_cpnt_near_sblk(s, &block->lpCpnt[OCR_BLK_CPNT], p / 3, 0);
+    }
+    merge_large_card_sblk(block);
+
+    // Text sub-blocks come before the title sub-blocks.
+    OCR_SUBBLOCK head{};
+    obtain_text_sblk(block, &head);
+    if (usable(head.lpNext)) {
+        OCR_SUBBLOCK* last = head.lpNext;
+        while (usable(last->lpNext))
+            last = last->lpNext;
+        last->lpNext = usable(block->lpSubBlock) ? block->lpSubBlock : nullptr;
+        block->lpSubBlock = head.lpNext;
+        head.lpNext = nullptr;
+    }
+    seg_compact_subblock(&block->lpSubBlock);
+    check_line_part_card(block);
+
+    for (OCR_SUBBLOCK* s = block->lpSubBlock; usable(s); s = s->lpNext) {
+        const int sd = attr(s->attri, OCR_ATTR_DIRECTION);
+        const int ph = s->nCharSize;
+        const int wx = sd == 1 ? ph / 2 : sd == 2 ? 3 : 0;
+        const int wy = sd == 1 ? 3 : sd == 2 ? ph / 2 : 0;
+        if (usable(s->lpWord))
+            cpnt_merge_word(s->lpWord, wx, wy);
+        for (seg_Word* w = s->lpWord; usable(w); w = w->lpNext) {
+            w->nSize = get_present_high(w->lpCpnt, &s->PageParam);
+            w->nWordType = GetWdType(w, s->nCharSize, s->PageParam.present_high, 1);
+        }
+        set_card_attribute(s, 2, card.blockingDir);
+    }
+    dissolveBlockWords(block);
+    for (OCR_SUBBLOCK* s = block->lpSubBlock; usable(s); s = s->lpNext)
+        re_get_card_word(s);
+    check_part_card(&block->lpSubBlock);
+    merge_card_title_sblk(block);
+    seg_compact_subblock(&block->lpSubBlock);
+    for (OCR_SUBBLOCK* s = block->lpSubBlock; usable(s); s = s->lpNext)
+        calculate_sblk_para(s);
+    merge_colon_word(block, block->lpSubBlock);
+    seg_compact_subblock(&block->lpSubBlock);
+    refine_card_cpnt(page, block);
+    post_process_card_blk(block);
+    seg_compact_subblock(&block->lpSubBlock);
+    reassign_orig_wins(&block->lpSubBlock);
+    obtain_final_card(block);
+    return 1;
+}

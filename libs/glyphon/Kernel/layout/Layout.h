@@ -174,6 +174,10 @@ int seg_image_to_card(const OCR_PAGE_IMAGE* page, OCR_BLOCK** block);
 // each takes 'h' or 'v' from a block of direction 1 or 2 and keeps its value
 // otherwise; card_reset_state clears them with the cut rectangle.
 void card_reset_state(void);
+// A business-card block (layout style 5) made into card sub-blocks of text
+// with words and a direction each; 1, -1 when the title windows cannot be
+// made.
+int card_blocking(OCR_PAGE_IMAGE* page, OCR_BLOCK* block, int unused);
 int card_default_dir(int which);
 void card_update_default_dir(int which, const OCR_BLOCK* block);
 // Short rules (10 present heights at most) back to the large or ordinary

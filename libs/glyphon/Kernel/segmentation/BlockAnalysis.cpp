@@ -13,15 +13,14 @@
 #include <cmath>
 #include <cstring>
 
-// Table search, directory pages and business cards are analyses of their
-// own; while the engine lacks one, its blocks take the general path or the
-// step is passed over.
+// Table search and directory pages are analyses of their own; while the
+// engine lacks one, its blocks take the general path or the step is passed
+// over.
 extern "C" int is_table_exist(OCR_BLOCK* block, int* hLines, int* vLines, int* third, int* fourth, int lineMode)
     __attribute__((weak));
 extern "C" int get_table_sblk(OCR_BLOCK* block, int hLines, int vLines, int third, int fourth)
     __attribute__((weak));
 extern "C" int process_yellow_page(OCR_BLOCK* block, int mode) __attribute__((weak));
-extern "C" int card_blocking(OCR_PAGE_IMAGE* page, OCR_BLOCK* block, int cjkPage) __attribute__((weak));
 
 namespace {
 
@@ -161,8 +160,7 @@ int card(OCR_PAGE_IMAGE* page, OCR_BLOCK* block, const OCR_COORDINATE* pictures,
         p.seg_width_diff = 0;
     else if (dir == 1)
         p.seg_high_diff = 0;
-    if (card_blocking)
-        card_blocking(page, block, cjkPage);
+    card_blocking(page, block, cjkPage);
     return 1;
 }
 

@@ -2,6 +2,8 @@
 // height p = 30).
 #include "WindowRecords.h"
 
+#include <map>
+
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/layout/Layout.h"
 #include "libs/glyphon/Kernel/segmentation/WindowUtil.h"
@@ -612,6 +614,141 @@ TEST_F(CardText, ColonPairsJoinTheirWord)
     ASSERT_EQ(count(block->lpCpnt[OCR_BLK_SMALL_CPNT]), 1);
     EXPECT_EQ(block->lpCpnt[OCR_BLK_SMALL_CPNT], lone);
     EXPECT_EQ(two_cpnt_distance(upper, lower), 28);
+}
+
+} // namespace
+} // namespace segtest
+
+namespace segtest {
+namespace {
+
+// Whole cards through block analysis: a drawn card (an 18-pt-like name of
+// 60-px letters, 25-px title and address lines, a "Tel:" field with its
+// colon, a filled logo and a rule between the fields).
+class CardPages : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        card_reset_state();
+        card_text_reset_state();
+        for (int kind = OCR_POOL_BLOCK; kind <= OCR_POOL_WORD; ++kind)
+            liveBefore.push_back(live(kind));
+    }
+    void TearDown() override
+    {
+        for (int kind = OCR_POOL_BLOCK; kind <= OCR_POOL_WORD; ++kind)
+            EXPECT_EQ(live(kind), liveBefore[kind]) << "pool " << kind;
+        WindowTest::TearDown();
+    }
+    static int live(int kind)
+    {
+        constexpr int perBank[] = {1000, 1000, 1000, 4000, 10000, 2000};
+        return OCR_PoolBankCount(kind) * perBank[kind] - OCR_PoolFreeCount(kind);
+    }
+    static void letters(BitPage& page, int x, int y, int n, int w, int h, int gap)
+    {
+        for (int i = 0; i < n; ++i) {
+            const int l = x + i * (w + gap);
+            page.fill(l, y, l + w - 1, y + 2);             // a hollow letter: top,
+            page.fill(l, y + h - 3, l + w - 1, y + h - 1); // bottom
+            page.fill(l, y, l + 2, y + h - 1);             // and sides
+            page.fill(l + w - 3, y, l + w - 1, y + h - 1);
+        }
+    }
+    static BitPage drawnCard()
+    {
+        BitPage page(1050, 600);
+        letters(page, 60, 50, 8, 45, 60, 10);    // name
+        letters(page, 60, 150, 14, 18, 25, 5);   // title
+        page.fill(40, 220, 1000, 222);           // rule between the fields
+        letters(page, 60, 260, 20, 18, 25, 5);   // address
+        letters(page, 60, 310, 3, 18, 25, 5);    // "Tel"
+        page.fill(130, 316, 133, 319);           // colon
+        page.fill(130, 328, 133, 331);
+        letters(page, 150, 310, 10, 18, 25, 5);  // the number
+        page.fill(820, 40, 969, 189);            // logo
+        return page;
+    }
+    struct Result {
+        int subBlocks = 0, components = 0;
+        bool directionsSettled = true;
+        bool listsEmpty = true;
+        std::vector<std::pair<int, int>> tops; // top of each sub-block, its components
+    };
+    Result segmentCard(BitPage& page, int dataType, int direction = 1)
+    {
+        BoundPage bound(page, 300);
+        OCR_PAGE_PARAM param = params(300, page.width, page.height);
+        OCR_RECTANGLE region{};
+        region.coord = {0, 0, page.width - 1, page.height - 1};
+        set_attribute(OCR_ATTR_TYPE, region.attri, 1);
+        set_attribute(OCR_ATTR_DIRECTION, region.attri, direction);
+        set_attribute(OCR_ATTR_LAYOUT_STYLE, region.attri, 5);
+        set_attribute(OCR_ATTR_DATA_TYPE, region.attri, dataType);
+        OCR_BLOCK* head = nullptr;
+        Result r;
+        EXPECT_EQ(CreateBlockHead(1, &region, &head, nullptr, &param), 1);
+        EXPECT_EQ(seg_image_to_block(&bound.image, &head, 1), 1);
+        for (OCR_BLOCK* b = head; b; b = b->lpNext) {
+            for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext) {
+                ++r.subBlocks;
+                r.components += componentsIn(s);
+                r.tops.emplace_back(s->ori_coord.top, componentsIn(s));
+                const int d = get_attribute(OCR_ATTR_DIRECTION, s->attri, nullptr);
+                r.directionsSettled &= d == 1 || d == 2 || get_attribute(OCR_ATTR_TYPE, s->attri, nullptr) == 4;
+            }
+            for (int list = 0; list < OCR_BLK_CPNT_LISTS; ++list)
+                r.listsEmpty &= b->lpCpnt[list] == nullptr;
+        }
+        close_blocking_per_image(head);
+        return r;
+    }
+    std::vector<int> liveBefore;
+};
+
+TEST_F(CardPages, DrawnCardsBecomeSettledSubBlocks)
+{
+    BitPage card = drawnCard();
+    const Result cjk = segmentCard(card, 9);
+    EXPECT_TRUE(cjk.directionsSettled);
+    // Every letter and the colon in a text sub-block (8 + 14 + 20 + 13 + 2),
+    // the name alone in its own, the colon with the "Tel" line.
+    EXPECT_EQ(cjk.components, 57);
+    std::map<int, int> byTop(cjk.tops.begin(), cjk.tops.end());
+    EXPECT_EQ(byTop[50], 8);
+    EXPECT_EQ(byTop[150], 14);
+    EXPECT_EQ(byTop[260], 35);
+    const Result latin = segmentCard(card, 3);
+    EXPECT_GE(latin.subBlocks, 3);
+    EXPECT_EQ(latin.components, 0);
+    EXPECT_TRUE(latin.listsEmpty);
+}
+
+TEST_F(CardPages, BadCardsEndCleanly)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        int what; // 0 blank, 1 black, 2 rules only, 3 specks
+    };
+    const Case cases[] = {
+        {"no components", 400, 300, 0}, {"all black", 400, 300, 1}, {"8 px wide", 8, 300, 1},
+        {"only rules", 800, 400, 2},    {"5,000 specks", 1000, 1000, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitPage page(c.width, c.height);
+        if (c.what == 1)
+            page.fill(0, 0, c.width - 1, c.height - 1);
+        if (c.what == 2)
+            for (int y = 20; y < c.height; y += 60)
+                page.fill(10, y, c.width - 10, y + 2);
+        if (c.what == 3)
+            for (int i = 0; i < 5000; ++i)
+                page.fill(5 + 14 * (i % 70), 5 + 14 * (i / 70), 6 + 14 * (i % 70), 6 + 14 * (i / 70));
+        segmentCard(page, 9, 3);
+    }
 }
 
 } // namespace
