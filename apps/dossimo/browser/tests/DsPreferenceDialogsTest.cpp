@@ -126,3 +126,4 @@ TEST_F(DsPreferenceDialogsTest, OkAndCancel) {
 }
 
 }  // namespace
+
