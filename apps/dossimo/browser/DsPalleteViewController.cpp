@@ -10,18 +10,11 @@
 #include "platform/ui/Localizable.h"
 
 #include <algorithm>
-#include <array>
 
 namespace files = suite::files;
 namespace plist = suite::plist;
 
 namespace {
-
-constexpr std::array kPrintableTypes = {
-    DsTypeCode("JPEG"), DsTypeCode("TIFF"), DsTypeCode("PICT"), DsTypeCode("BMP "), DsTypeCode("GIFf"),
-    DsTypeCode("PNG "), DsTypeCode("TGA "), DsTypeCode("SGI "), DsTypeCode("PSD "), DsTypeCode("EXR "),
-    DsTypeCode("JP2 "), DsTypeCode("TEXT"), DsTypeCode("RTFD"), DsTypeCode("RTF "), DsTypeCode("PDF "),
-    DsTypeCode("HTML"), DsTypeCode("XML "), DsTypeCode("W8BN")};
 
 bool contains(const std::vector<DsSourceItemPtr>& list, const DsSourceItemPtr& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
@@ -272,12 +265,10 @@ std::vector<std::string> DsPalleteViewController::allFilesWithItems(const std::v
 
 bool DsPalleteViewController::canPrint() const {
   const DsUtility util;
-  for (const auto& item : itemPool_->selectedList())
-    if (!item->path().empty() &&
-        std::find(kPrintableTypes.begin(), kPrintableTypes.end(), util.getFileTypeByExtension(item->path())) !=
-            kPrintableTypes.end())
-      return true;
-  return false;
+  // The printable kinds are the viewer's kinds.
+  const auto selected = itemPool_->selectedList();
+  return std::any_of(selected.begin(), selected.end(),
+                     [&](const DsSourceItemPtr& item) { return !item->path().empty() && util.bePrint(item->path()); });
 }
 
 bool DsPalleteViewController::canUnStack() const {

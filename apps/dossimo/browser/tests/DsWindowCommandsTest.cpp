@@ -3,6 +3,7 @@
 // recording window, with peers on the bus and stand-in programs in a
 // private prefix's bin/ and lib/.
 #include "apps/dossimo/browser/DsWindowController.h"
+#include "apps/dossimo/browser/tests/FakeMainWindowView.h"
 
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsEnvironment.h"
@@ -34,41 +35,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class RecordingWindow : public DsMainWindowView {
+class RecordingWindow : public FakeView {
  public:
-  DsRect frame{10, 20, 1200, 800};
-  bool shown = false;
+  RecordingWindow() { frame = {10, 20, 1200, 800}; }
   int segment = -1, displayMode = 0, panelsShown = 0;
   DsScaleSlider slider;
   std::map<std::string, bool> toolbarEnabled;
   std::function<void()> cancel;
   bool panelUp = false;
 
-  void setWindowTitle(const std::string&) override {}
-  DsRect windowFrame() const override { return frame; }
-  void setWindowFrame(const DsRect& f) override { frame = f; }
-  std::vector<DsRect> screenFrames() const override { return {{0, 0, 1600, 1000}}; }
-  void showWindow(bool s) override { shown = s; }
-  bool isToolbarVisible() const override { return true; }
-  void setToolbarVisible(bool) override {}
-  void requestTerminate() override {}
-  double mainSplitWidth() const override { return frame.width; }
-  double treeColumnWidth() const override { return 220; }
-  void setTreeColumnWidth(double) override {}
-  DsTreePaneHeights treePaneHeights() const override { return {140, 300, 180}; }
-  void setTreePaneHeights(const DsTreePaneHeights&) override {}
-  double rightColumnWidth() const override { return frame.width - 223; }
-  double rightSplitHeight() const override { return frame.height - 40; }
-  void setRightColumnHeights(double, double) override {}
-  void setPaletteButton(int, const std::string&) override {}
-  void setStatusLine(const std::string&) override {}
-  void showFolder(const std::string&) override {}
-  struct : DsProgressPresenter {
-    void showSheet(const std::string&, std::function<void()>) override {}
-    void updateSheet(const DsProgress&) override {}
-    void closeSheet() override {}
-  } sheet;
-  DsProgressPresenter& progressPresenter() override { return sheet; }
   void setSwitchViewSegment(int s) override { segment = s; }
   void setScaleSlider(const DsScaleSlider& s) override { slider = s; }
   void setToolbarItemEnabled(const std::string& id, bool e) override { toolbarEnabled[id] = e; }
