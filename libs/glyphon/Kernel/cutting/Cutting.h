@@ -93,6 +93,21 @@ int BIG_Check_Two_Part_Kanji_Vertically(int first, int second, int* merged);
 int GB_Check_Two_Part_Kanji_Horizontally(int first, int second, int* merged);
 int GB_Check_Two_Part_Kanji_Vertically(int first, int second, int* merged);
 
+// --- Radical merging (KSC), JIS and KSC tables, two-part dispatch -----------
+int KSC_process_radical_horizontally(OCR_LINE* line);
+int KSC_process_radical_vertically(OCR_LINE* line);
+int KSC_merge_two_confirmed_radical_horizontally(OCR_CHAR* x);
+int KSCSplitedRadicalType(int code, int direction);
+int JisSplitedRadicalType(int code, int direction);
+int KscRadTable(int code);
+int KSC_Check_Two_Part_Kanji_Horizontally(int first, int second, int* merged);
+int JIS_Check_Two_Part_Kanji_Horizontally(int first, int second, int* merged, int flag);
+int JIS_Check_Two_Part_Kanji_Vertically(int first, int second, int* merged);
+// By code page (0 Big5, 1 GB, 2 JIS, 3 KSC): 1 when the pair is a two-part
+// ideograph; 0 and *merged untouched for a page without a list.
+int Check_Two_Part_Kanji_Horizontally(int first, int second, int* merged, int flag, int codePage);
+int Check_Two_Part_Kanji_Vertically(int first, int second, int* merged, int flag, int codePage);
+
 // --- Initial rectangles -----------------------------------------------------
 int get_char_radical(OCR_LINE* line);
 int sort_component(OCR_LINE* line, int direction);

@@ -150,5 +150,67 @@ TEST_F(RadicalMerging, GradesOfTheReadings)
     }
 }
 
+TEST_F(RadicalMerging, KoreanJamoPieces)
+{
+    cch_language = CCH_KSC;
+    cch_1st_kanji = 1411;
+    RECOG_ENGINES none{};
+    none.char_decode = [](const OCR_PAGE_IMAGE*, const OCR_CHAR*, OCR_CHAR_IMAGE*) { return 1; };
+    recog_set_engines(&none);
+    struct Case {
+        const char* name;
+        std::vector<Box> boxes;
+        std::vector<int> codes;
+        size_t cells;
+        int first, type;
+    };
+    const Case cases[] = {
+        {"7 beside a tall bar", {{0, 10, 11, 29}, {14, 0, 18, 29}}, {-55, -64}, 1, 1570, 1},
+        {"7 beside 313", {{0, 10, 11, 29}, {14, 0, 24, 29}}, {-55, 313}, 1, 1411, 1},
+        {"7 beside a wide piece", {{0, 10, 11, 29}, {14, 0, 44, 29}}, {-55, 2000}, 2, -55, 0},
+        {"a kind-3 jamo joins the character before it and ends as a reject",
+         {{0, 0, 29, 29}, {32, 0, 40, 29}}, {2000, 315}, 1, -64, -1},
+    };
+    for (const Case& k : cases) {
+        OCR_LINE* l = lineOf(k.boxes, k.codes);
+        l->nPresentHigh = 30;
+        EXPECT_EQ(KSC_process_radical_horizontally(l), 1);
+        const auto c = chars(l);
+        ASSERT_EQ(c.size(), k.cells) << k.name;
+        EXPECT_EQ(c[0]->Code[0], k.first) << k.name;
+        EXPECT_EQ(c[0]->nType, k.type) << k.name;
+        line_free(l);
+    }
+    EXPECT_EQ(liveChars(), 0);
+}
+
+TEST_F(RadicalMerging, TwoPartDispatch)
+{
+    int merged = 77;
+    EXPECT_EQ(Check_Two_Part_Kanji_Vertically(2309, 3411, &merged, 1, CCH_KSC), 0);
+    EXPECT_EQ(merged, 77); // not written for a page without a vertical list
+    EXPECT_EQ(Check_Two_Part_Kanji_Horizontally(203, 204, &merged, 0, CCH_JIS), 0);
+    EXPECT_EQ(Check_Two_Part_Kanji_Horizontally(203, 204, &merged, 1, CCH_JIS), 1);
+    EXPECT_EQ(merged, 1284);
+    EXPECT_EQ(Check_Two_Part_Kanji_Horizontally(-55, 313, &merged, 0, CCH_KSC), 1);
+    EXPECT_EQ(merged, 1411);
+    EXPECT_EQ(Check_Two_Part_Kanji_Horizontally(273, 36, &merged, 0, CCH_BIG5), 1);
+    EXPECT_EQ(merged, 1031);
+    EXPECT_EQ(Check_Two_Part_Kanji_Vertically(-65, 1468, &merged, 0, CCH_GB), 1);
+    EXPECT_EQ(merged, 987);
+    merged = 77;
+    EXPECT_EQ(Check_Two_Part_Kanji_Horizontally(1, 2, &merged, 0, 200), 0);
+    EXPECT_EQ(merged, 77);
+    // No KSC pair passes the confirmed merge: its first codes are single
+    // bytes or 305, outside 0 to 280.
+    EXPECT_EQ(KSCSplitedRadicalType(3, 'h'), 32);
+    EXPECT_EQ(JisSplitedRadicalType(271, 'v'), 51);
+    EXPECT_EQ(JisSplitedRadicalType(539, 'v'), 1);
+    EXPECT_EQ(JisSplitedRadicalType(539, 'h'), 32);
+    EXPECT_EQ(KscRadTable(305), 1);
+    EXPECT_EQ(KscRadTable(320), 3);
+    EXPECT_EQ(KscRadTable(321), 0);
+}
+
 } // namespace
 } // namespace cuttest
