@@ -63,6 +63,19 @@ int FRE_rightdowntail_detect(FRE_CHAR_STATE* state);
 // corner 2 upper right, 4 lower right, 6 lower left, 8 upper left
 int FRE_sa_hook_detect(FRE_CHAR_STATE* state, int corner);
 
+// ---- hook, neck and cross probes ----
+void FRE_check_big_hook(FRE_CHAR_STATE* state, int16_t* out8, int16_t* out6, int16_t* out2, int16_t* out4);
+void FRE_check_small_hook(FRE_CHAR_STATE* state, int16_t* out8, int16_t* out6, int16_t* out2, int16_t* out4);
+void FRE_real_neck(FRE_CHAR_STATE* state, int16_t* col_a, int16_t* row_a, int16_t* col_b, int16_t* row_b, int k,
+                   int max_runs, int list_sel, int index, int from, int to);
+void FRE_top_bottom_neck(FRE_CHAR_STATE* state, int16_t* out_row, int band);
+int FRE_right_bottom_hook(FRE_CHAR_STATE* state, int16_t* first, int16_t* end, int16_t* row, int16_t* size, int from,
+                          int to);
+void FRE_cross(FRE_CHAR_STATE* state, int16_t* out1, int16_t* out2, int16_t* out3, int from, int to);
+void FRE_th_cross(FRE_CHAR_STATE* state, int16_t* out1, int16_t* out2, int16_t* out3, int from, int to);
+int FRE_cross_detect(FRE_CHAR_STATE* state, int from, int to);
+int FRE_r_minorcut_detect(FRE_CHAR_STATE* state);
+
 // ---- small inner feet ----
 void FRE_small_inner_foot(FRE_CHAR_STATE* state);
 

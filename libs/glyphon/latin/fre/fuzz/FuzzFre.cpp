@@ -83,6 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FRE_big_h_bar(s, &o[0], &o[1], &o[2], a, b);
         FRE_center_bar(s, &o[0], &o[1], a, b);
         FRE_rightdowntail_detect(s);
+        FRE_check_big_hook(s, &o[0], &o[1], &o[2], &o[3]);
+        FRE_check_small_hook(s, &o[0], &o[1], &o[2], &o[3]);
+        FRE_real_neck(s, &o[0], &o[1], &o[2], &o[3], 2, 3 + (a & 1), b & 3, a & 3, a, b);
+        FRE_top_bottom_neck(s, &o[0], a & 1);
+        FRE_right_bottom_hook(s, &o[0], &o[1], &o[2], &o[3], a, b);
+        FRE_cross(s, &o[0], &o[1], &o[2], a, b);
+        FRE_th_cross(s, &o[0], &o[1], &o[2], a, b);
+        FRE_cross_detect(s, a, b);
+        FRE_r_minorcut_detect(s);
         FRE_sa_hook_detect(s, 2 + 2 * (b & 3));
         FRE_diff_sum(s, a, b, a & 1);
         FRE_inner_line_detect(s, a, b, 1);
