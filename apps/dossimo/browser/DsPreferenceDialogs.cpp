@@ -2,6 +2,8 @@
 
 #include "apps/dossimo/core/DsEnvironment.h"
 
+#include <utility>
+
 namespace plist = suite::plist;
 
 namespace {
@@ -32,6 +34,23 @@ int languageRow(const plist::Dict& settings, const std::vector<DsOCRLanguage>& l
 }
 
 }  // namespace
+
+namespace {
+DsPrefenceWindowController::Presenter& preferencePresenter() {
+  static DsPrefenceWindowController::Presenter p;
+  return p;
+}
+}  // namespace
+
+DsPrefenceWindowController::Presenter DsPrefenceWindowController::setPresenter(Presenter p) {
+  return std::exchange(preferencePresenter(), std::move(p));
+}
+
+void DsPrefenceWindowController::runModal() {
+  if (!preferencePresenter()) return;
+  showWindow();
+  if (preferencePresenter()(*this)) clickOK();
+}
 
 DsPrefenceWindowController::DsPrefenceWindowController(std::string languageDataFolder)
     : languageDataFolder_(std::move(languageDataFolder)) {}

@@ -8,6 +8,7 @@
 #include "apps/dossimo/core/DsUtility.h"
 #include "platform/plist/Plist.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ class DsPrefenceWindowController {
   void clickOK();
   void clickCancel() {}
   const suite::plist::Dict& preferenceDictionary() const { return preferencePlistDic_; }
+  // Reads the file, shows the window through the presenter the program
+  // installs and, when it answers OK, clickOK. Without one nothing is shown.
+  void runModal();
+  using Presenter = std::function<bool(DsPrefenceWindowController&)>;
+  static Presenter setPresenter(Presenter presenter);
 
  private:
   std::string languageDataFolder_;

@@ -4,6 +4,7 @@
 #include "apps/dossimo/browser/DsWindowController.h"
 
 #include "apps/dossimo/browser/DsPalleteSettingWindowController.h"
+#include "apps/dossimo/browser/DsPreferenceDialogs.h"
 #include "apps/dossimo/core/DsClipboardPool.h"
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsPrintManager.h"
@@ -155,6 +156,7 @@ void DsWindowController::bindDocumentCommands() {
       {"doLinkToCorvane:", &DsWindowController::doLinkToCorvane},
   };
   for (const auto& [method, call] : calls) b.bind(T::windowController, method, [this, call](auto) { (this->*call)(); });
+  b.bind(T::windowController, "preferenceSetting", [](auto) { DsPrefenceWindowController().runModal(); });
   b.bind(T::windowController, "formDispatchingAction:",
          [this](std::optional<int> automatic) { formDispatchingAction(automatic.value_or(0) != 0); });
   setQuery("canEdit", [this] { return selectedItemCount() > 0; });

@@ -1,5 +1,6 @@
 #include "apps/dossimo/browser/views/DsMainWindow.h"
 
+#include "apps/dossimo/browser/DsPreferenceDialogs.h"
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/browser/views/DsContentTabWidget.h"
 #include "apps/dossimo/browser/views/DsMainToolbar.h"
@@ -22,6 +23,7 @@
 #include <QProgressBar>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -62,6 +64,27 @@ QIcon applicationIcon(const std::string& desktopEntry) {
     }
   }
   return {};
+}
+
+// The preferences window: the recognition language table, OK and Cancel.
+bool runPreferenceWindow(DsPrefenceWindowController& p, QWidget* parent) {
+  QDialog dialog(parent);
+  dialog.setObjectName("PreferenceWindow");
+  dialog.setWindowTitle(dsLocalized("prefereceSetting:"));
+  auto* column = new QVBoxLayout(&dialog);
+  column->addWidget(new QLabel(dsLocalized("PDFOption.Language"), &dialog));
+  auto* table = new QListWidget(&dialog);
+  table->setObjectName("languageTable");
+  for (const DsOCRLanguage& l : p.ocrLanguageList()) table->addItem(QString::fromStdString(l.LanName));
+  if (p.selectedRow >= 0) table->setCurrentRow(p.selectedRow);
+  column->addWidget(table);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  column->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  p.selectedRow = table->currentRow();
+  return true;
 }
 
 int px(double v) { return std::isfinite(v) ? static_cast<int>(std::lround(v)) : 0; }
@@ -201,9 +224,10 @@ DsMainWindow::DsMainWindow(DsWindowController& controller, std::function<void()>
     connect(split, &QSplitter::splitterMoved, this, [this, split] { controller_.splitViewDidResize(split->kind()); });
   }
   buildMenus();
+  DsPrefenceWindowController::setPresenter([this](DsPrefenceWindowController& p) { return runPreferenceWindow(p, this); });
 }
 
-DsMainWindow::~DsMainWindow() = default;
+DsMainWindow::~DsMainWindow() { DsPrefenceWindowController::setPresenter({}); }
 
 void DsMainWindow::buildMenus() {
   for (const MenuGroup& group : menuGroups()) {
