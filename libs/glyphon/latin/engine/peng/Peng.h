@@ -1,0 +1,103 @@
+// The template recogniser: one isolated Latin character image is described
+// by a vector of up to 192 byte features (black-run counts, background
+// outlines, stroke directions) and matched by city-block distance against
+// one stored template per class, coarse to fine or by two expert halves of
+// the vector with rejection rules. The database is five files in one folder.
+#pragma once
+
+#include <cstdint>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum {
+    PENG_MAX_DIM = 192,
+    PENG_MIN_DIM = 28,
+    PENG_MAX_CLASSES = 499,
+    PENG_CODE_TABLE = 500,
+    PENG_COARSE_DIM = 28,      // positions compared for every class
+    PENG_MIN_SIDE = 9,         // accepted width and height
+    PENG_MAX_SIDE = 201,
+    PENG_P_STRIDE = 208,       // byte image row stride
+    PENG_T_ROWS = 208,         // transposed image rows
+    PENG_T_STRIDE = 26,        // transposed image row bytes
+    PENG_REJECT_CODE = 64,
+    PENG_NO_DISTANCE = 32767,
+    PENG_MAX_CUTS = 8
+};
+
+// Loads the database from folder (with its trailing separator): 1, or -1 with
+// any earlier database left as it was (nothing of the new one kept).
+int PENG_Init_System(int ignored, const char* folder);
+// Frees the byte image and the template bank; 0.
+int PENG_Term_System(void);
+// Recognises one 1-bit image; always 1. *code: the character code, or 64 when
+// rejected, outside 9..201 pixels or no database is loaded.
+int PENG_Recog_Char(const uint8_t* pixels, int width, int height, int row_bytes, int mode, int expert_mode,
+                    int16_t* code);
+// The recognition proper: the best class code, or -64 when rejected.
+int ocn_recognize_peng(const uint8_t* pixels, int last_x, int last_y, int row_bytes, int turned_row_bytes,
+                       int mode, int expert_mode);
+// One value of a text parameter file: the number of characters copied (0
+// when not found, out then holds the default).
+int ocn_OCR_GetProfileString(const char* section, const char* key, const char* def, char* out, int size,
+                             const char* file);
+// The shape group of a character code 33..126 (look-alikes share one).
+int ocn_EngGrp(int character);
+// 1 rejects the pair of expert errors.
+int ocn_RejectByErrorCount(int e1, int e2, int expert_mode, int offsets);
+
+// Feature steps over the working state (see PengFeatures.cpp).
+void ocn_transfer_image(const uint8_t* pixels, int last_x, int last_y, int row_bytes, int turned_row_bytes,
+                        uint8_t* turned);
+void ocn_cut_decode(const uint8_t* pixels, int last_x, int last_y, int row_bytes, uint8_t* byte_image);
+void ocn_eng_uniform_segm(int columns, int rows, int last_x, int last_y);
+void ocn_eng_SDF_cal_feat_by_LUT(const uint8_t* pixels, int last_x, int last_y, int row_bytes,
+                                 int turned_row_bytes);
+void ocn_eng_CLL_cal_feat(int last_x, int last_y, const uint8_t* byte_image);
+void ocn_eng_T_cal_feat(int last_x, int last_y, const uint8_t* byte_image);
+
+#ifdef __cplusplus
+}
+
+#include <array>
+#include <span>
+#include <vector>
+
+namespace peng {
+
+// Grid sizes of the three feature kinds; a kind is on when both counts of
+// its pair are above 0.
+struct Grids {
+    int sdf_h = 0, sdf_v = 0, cll_h = 0, cll_v = 0, t_h = 0, t_v = 0;
+};
+
+// Number of features the kinds of g produce.
+int featureCount(const Grids& g);
+// Whether g is a grid the extractor can measure within 192 positions.
+bool gridsValid(const Grids& g);
+
+// Measures the raw vector of one 1-bit image (9..201 pixels each side) with
+// the given grids and raw-position weights; false when the image is outside
+// those sizes or the grids are invalid. Used by the recogniser and by the
+// database builder, so both see the very same features.
+bool measureRaw(const uint8_t* pixels, int width, int height, int row_bytes, const Grids& g,
+                std::span<const float, PENG_MAX_DIM> weights, std::array<uint8_t, PENG_MAX_DIM>& raw);
+
+// Working state of the extractor (library-wide, one measurement at a time).
+struct FeatureState {
+    std::vector<uint8_t> P;                       // PENG_MAX_SIDE rows x PENG_P_STRIDE
+    std::array<uint8_t, PENG_T_ROWS * PENG_T_STRIDE> T{};
+    std::array<uint8_t, PENG_MAX_DIM> ori{};      // Peng_T_feat_ori
+    std::array<uint8_t, PENG_MAX_DIM> fin_vec{};  // Peng_T_feat_fin
+    std::array<uint8_t, PENG_MAX_CUTS> hor{}, ver{};
+    int hor_length = 0, ver_length = 0;
+    int fin = 0;                                  // next free raw position
+    std::array<float, 8> os{};
+    std::array<float, PENG_MAX_DIM> weights{};    // eng_t_var
+};
+FeatureState& features();
+
+} // namespace peng
+#endif

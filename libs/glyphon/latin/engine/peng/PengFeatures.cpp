@@ -1,0 +1,356 @@
+// Features of the template recogniser: black-run counts per band (SDF), the
+// background seen from the four sides (CLL) and 8-bin stroke directions per
+// cell (T), each weighted by its raw position and clamped to a byte.
+#include "libs/glyphon/latin/engine/peng/Peng.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace peng {
+
+FeatureState& features()
+{
+    static FeatureState state;
+    return state;
+}
+
+namespace {
+
+// Number of black runs starting inside a byte; entry 256 + v when the pixel
+// before the byte is black (a run continuing from it is not counted).
+const std::array<uint8_t, 512> ocn_CNT1 = [] {
+    std::array<uint8_t, 512> t{};
+    for (int before = 0; before < 2; ++before)
+        for (int v = 0; v < 256; ++v) {
+            int prev = before, n = 0;
+            for (int b = 7; b >= 0; --b) {
+                int px = (v >> b) & 1;
+                n += px && !prev;
+                prev = px;
+            }
+            t[static_cast<size_t>(before * 256 + v)] = static_cast<uint8_t>(n);
+        }
+    return t;
+}();
+
+// Pixels of each byte value, most significant bit first.
+const std::array<std::array<uint8_t, 8>, 256> ocn_img_transfer_map = [] {
+    std::array<std::array<uint8_t, 8>, 256> t{};
+    for (int v = 0; v < 256; ++v)
+        for (int k = 0; k < 8; ++k)
+            t[static_cast<size_t>(v)][static_cast<size_t>(k)] = static_cast<uint8_t>((v >> (7 - k)) & 1);
+    return t;
+}();
+
+// Gradient length and direction (units of 45 degrees) by (gx + 3) * 7 + (gy + 3).
+struct GradientTables {
+    std::array<float, 49> lengt{};
+    std::array<int, 49> diron{};
+};
+const GradientTables gradient = [] {
+    GradientTables t;
+    for (int gx = -3; gx <= 3; ++gx)
+        for (int gy = -3; gy <= 3; ++gy) {
+            const size_t i = static_cast<size_t>((gx + 3) * 7 + (gy + 3));
+            if (gx == 0 && gy == 0)
+                continue;
+            t.lengt[i] = std::sqrt(static_cast<float>(gx * gx + gy * gy));
+            const double a = std::atan2(static_cast<double>(gy), static_cast<double>(gx)) / (M_PI / 4);
+            t.diron[i] = ((static_cast<int>(std::lround(a)) % 8) + 8) % 8;
+        }
+    return t;
+}();
+
+// Weighted value to a byte: negative, NaN and huge values cannot leak into
+// an integer conversion.
+uint8_t toByte(float v)
+{
+    if (!(v > 0.0f))
+        return 0;
+    if (v >= 255.0f)
+        return 255;
+    return static_cast<uint8_t>(static_cast<int>(v));
+}
+
+void put(float value)
+{
+    FeatureState& s = features();
+    if (s.fin >= PENG_MAX_DIM)
+        return;
+    const size_t f = static_cast<size_t>(s.fin);
+    s.ori[f] = toByte(value * s.weights[f]);
+    ++s.fin;
+}
+
+int runsOfRow(const uint8_t* row, int bytes)
+{
+    int n = 0, before = 0;
+    for (int b = 0; b < bytes; ++b) {
+        n += ocn_CNT1[static_cast<size_t>(before * 256 + row[b])];
+        before = row[b] & 1;
+    }
+    return n;
+}
+
+} // namespace
+
+int featureCount(const Grids& g)
+{
+    int n = 0;
+    if (g.sdf_h > 0 && g.sdf_v > 0)
+        n += g.sdf_h + g.sdf_v;
+    if (g.cll_h > 0 && g.cll_v > 0)
+        n += 4 * (g.cll_v / 2) + 8 + 2 * g.cll_v + 2 * g.cll_h;
+    if (g.t_h > 0 && g.t_v > 0)
+        n += g.t_h * g.t_v * 8;
+    return n;
+}
+
+bool gridsValid(const Grids& g)
+{
+    for (int c : {g.sdf_h, g.sdf_v, g.cll_h, g.cll_v, g.t_h, g.t_v})
+        if (c < 0 || c >= PENG_MAX_CUTS)
+            return false;
+    // The column double bands of the outlines use cuts 0, 2 and 4.
+    if (g.cll_h > 0 && g.cll_v > 0 && g.cll_h < 4)
+        return false;
+    return featureCount(g) <= PENG_MAX_DIM;
+}
+
+bool measureRaw(const uint8_t* pixels, int width, int height, int row_bytes, const Grids& g,
+                std::span<const float, PENG_MAX_DIM> weights, std::array<uint8_t, PENG_MAX_DIM>& raw)
+{
+    if (!pixels || width < PENG_MIN_SIDE || height < PENG_MIN_SIDE || width > PENG_MAX_SIDE ||
+        height > PENG_MAX_SIDE || row_bytes < (width + 7) / 8 || !gridsValid(g))
+        return false;
+    FeatureState& s = features();
+    if (s.P.size() < static_cast<size_t>(PENG_MAX_SIDE) * PENG_P_STRIDE)
+        s.P.assign(static_cast<size_t>(PENG_MAX_SIDE) * PENG_P_STRIDE, 0);
+    std::copy(weights.begin(), weights.end(), s.weights.begin());
+    s.os.fill(0.0f);
+    std::fill(s.P.begin(), s.P.end(), 0);
+    s.T.fill(0);
+    s.ori.fill(0);
+    s.fin = 0;
+    const int last_x = width - 1, last_y = height - 1, turned = (height - 1) / 8 + 1;
+    ocn_transfer_image(pixels, last_x, last_y, row_bytes, turned, s.T.data());
+    ocn_cut_decode(pixels, last_x, last_y, row_bytes, s.P.data());
+    if (g.sdf_h > 0 && g.sdf_v > 0) {
+        ocn_eng_uniform_segm(g.sdf_h, g.sdf_v, last_x, last_y);
+        ocn_eng_SDF_cal_feat_by_LUT(pixels, last_x, last_y, row_bytes, turned);
+    }
+    if (g.cll_h > 0 && g.cll_v > 0) {
+        ocn_eng_uniform_segm(g.cll_h, g.cll_v, last_x, last_y);
+        ocn_eng_CLL_cal_feat(last_x, last_y, s.P.data());
+    }
+    if (g.t_h > 0 && g.t_v > 0) {
+        ocn_eng_uniform_segm(g.t_h, g.t_v, last_x, last_y);
+        ocn_eng_T_cal_feat(last_x, last_y, s.P.data());
+    }
+    raw = s.ori;
+    return true;
+}
+
+} // namespace peng
+
+using peng::features;
+
+void ocn_transfer_image(const uint8_t* pixels, int last_x, int last_y, int row_bytes, int turned_row_bytes,
+                        uint8_t* turned)
+{
+    (void)last_x;
+    // The last source row is not carried over; a stride wider than the
+    // largest image reaches no row past the transposed buffer.
+    const int columns = std::min(row_bytes * 8, int{PENG_T_ROWS});
+    turned_row_bytes = std::clamp(turned_row_bytes, 0, int{PENG_T_STRIDE});
+    for (int r = 0; r <= last_y - 1 && r / 8 < turned_row_bytes; ++r) {
+        const uint8_t* row = pixels + static_cast<size_t>(r) * row_bytes;
+        for (int x = 0; x < columns; ++x)
+            if (row[x / 8] & (0x80 >> (x % 8)))
+                turned[x * PENG_T_STRIDE + r / 8] |= static_cast<uint8_t>(0x80 >> (r % 8));
+    }
+}
+
+void ocn_cut_decode(const uint8_t* pixels, int last_x, int last_y, int row_bytes, uint8_t* byte_image)
+{
+    // Rows are read at the caller's stride (equal to the packed width for the
+    // engine's callers, and the only correct reading for any other).
+    const int bytes = std::min(last_x / 8 + 1, PENG_P_STRIDE / 8);
+    for (int y = 0; y <= last_y && y < PENG_MAX_SIDE; ++y) {
+        const uint8_t* row = pixels + static_cast<size_t>(y) * row_bytes;
+        uint8_t* out = byte_image + static_cast<size_t>(y) * PENG_P_STRIDE;
+        for (int b = 0; b < bytes; ++b)
+            std::memcpy(out + b * 8, peng::ocn_img_transfer_map[row[b]].data(), 8);
+    }
+}
+
+void ocn_eng_uniform_segm(int columns, int rows, int last_x, int last_y)
+{
+    auto& s = features();
+    auto cut = [](std::array<uint8_t, PENG_MAX_CUTS>& c, int n, int last) {
+        n = std::clamp(n, 1, PENG_MAX_CUTS - 1);
+        c.fill(0);
+        const float step = static_cast<float>(last + 1) / static_cast<float>(n);
+        for (int i = 1; i < n; ++i)
+            c[static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<int>(step * static_cast<float>(i)));
+        c[static_cast<size_t>(n)] = static_cast<uint8_t>(last & 0xFF);
+        return n;
+    };
+    s.hor_length = cut(s.hor, columns, last_x);
+    s.ver_length = cut(s.ver, rows, last_y);
+}
+
+void ocn_eng_SDF_cal_feat_by_LUT(const uint8_t* pixels, int last_x, int last_y, int row_bytes,
+                                 int turned_row_bytes)
+{
+    (void)last_x;
+    (void)last_y;
+    auto& s = features();
+    for (int i = 0; i < s.ver_length; ++i) {
+        const int a = s.ver[static_cast<size_t>(i)], b = s.ver[static_cast<size_t>(i + 1)];
+        int sum = 0;
+        for (int y = a; y <= b; ++y)
+            sum += peng::runsOfRow(pixels + static_cast<size_t>(y) * row_bytes, row_bytes);
+        peng::put(static_cast<float>(sum) / static_cast<float>(b - a + 1));
+    }
+    turned_row_bytes = std::clamp(turned_row_bytes, 0, int{PENG_T_STRIDE});
+    for (int j = 0; j < s.hor_length; ++j) {
+        const int a = s.hor[static_cast<size_t>(j)], b = s.hor[static_cast<size_t>(j + 1)];
+        int sum = 0;
+        for (int x = a; x <= b; ++x)
+            sum += peng::runsOfRow(s.T.data() + static_cast<size_t>(x) * PENG_T_STRIDE, turned_row_bytes);
+        peng::put(static_cast<float>(sum) / static_cast<float>(b - a + 1));
+    }
+}
+
+void ocn_eng_CLL_cal_feat(int last_x, int last_y, const uint8_t* P)
+{
+    (void)last_x;
+    (void)last_y;
+    auto& s = features();
+    const int H = s.hor_length, V = s.ver_length;
+    const int x0 = s.hor[0], x1 = s.hor[static_cast<size_t>(H)], xm = s.hor[static_cast<size_t>(H / 2)];
+    const int y0 = s.ver[0], y1 = s.ver[static_cast<size_t>(V)], ym = s.ver[static_cast<size_t>(V / 2)];
+    auto px = [&](int x, int y) { return P[static_cast<size_t>(y) * PENG_P_STRIDE + x]; };
+    std::array<int, 256> L{}, R{}, Tp{}, Bt{};
+    for (int y = y0; y <= y1; ++y) {
+        int n = 0;
+        while (n < xm - x0 && !px(x0 + n, y))
+            ++n;
+        L[static_cast<size_t>(y)] = n;
+        n = 0;
+        while (n < x1 - xm && !px(x1 - n, y))
+            ++n;
+        R[static_cast<size_t>(y)] = n;
+    }
+    for (int x = x0; x <= x1; ++x) {
+        int n = 0;
+        while (n < ym - y0 && !px(x, y0 + n))
+            ++n;
+        Tp[static_cast<size_t>(x)] = n;
+        n = 0;
+        while (n < y1 - ym && !px(x, y1 - n))
+            ++n;
+        Bt[static_cast<size_t>(x)] = n;
+    }
+    // Ups and downs of a depth profile over one double band.
+    auto variation = [&](const std::array<int, 256>& d, int from, int to, float& down, float& up) {
+        int dn = 0, upv = 0;
+        for (int k = from + 1; k <= to; ++k) {
+            const int delta = d[static_cast<size_t>(k)] - d[static_cast<size_t>(k - 1)];
+            (delta < 0 ? dn : upv) += delta < 0 ? -delta : delta;
+        }
+        down = static_cast<float>(dn);
+        up = static_cast<float>(upv);
+    };
+    auto putRatio = [](float sum, int q) {
+        auto& st = features();
+        if (st.fin >= PENG_MAX_DIM)
+            return;
+        const float w = st.weights[static_cast<size_t>(st.fin)];
+        st.ori[static_cast<size_t>(st.fin)] = peng::toByte(sum * w / static_cast<float>(q));
+        ++st.fin;
+    };
+    for (int j = 0; j < V / 2; ++j) {
+        const int a = s.ver[static_cast<size_t>(2 * j)], b = s.ver[static_cast<size_t>(2 * j + 2)];
+        const int q = (x1 - x0 + 1) / 4 + (b - a) + 1;
+        float ld, lu, rd, ru;
+        variation(L, a, b, ld, lu);
+        variation(R, a, b, rd, ru);
+        for (float v : {ld, lu, rd, ru})
+            putRatio(v, q);
+    }
+    for (int j = 0; j < 2; ++j) {
+        const int a = s.hor[static_cast<size_t>(2 * j)], b = s.hor[static_cast<size_t>(2 * j + 2)];
+        const int q = (y1 - y0 + 1) / 4 + (b - a) + 1;
+        float td, tu, bd, bu;
+        variation(Tp, a, b, td, tu);
+        variation(Bt, a, b, bd, bu);
+        for (float v : {td, tu, bd, bu})
+            putRatio(v, q);
+    }
+    auto mean = [](const std::array<int, 256>& d, int a, int b, int across) {
+        int sum = 0;
+        for (int k = a; k <= b; ++k)
+            sum += d[static_cast<size_t>(k)];
+        const int div = ((b - a + 1) * across) / 2;
+        return div > 0 ? static_cast<float>(sum) / static_cast<float>(div) : 0.0f;
+    };
+    for (int i = 0; i < V; ++i) {
+        const int a = s.ver[static_cast<size_t>(i)], b = s.ver[static_cast<size_t>(i + 1)];
+        peng::put(mean(L, a, b, x1 - x0 + 1));
+        peng::put(mean(R, a, b, x1 - x0 + 1));
+    }
+    for (int j = 0; j < H; ++j) {
+        const int a = s.hor[static_cast<size_t>(j)], b = s.hor[static_cast<size_t>(j + 1)];
+        peng::put(mean(Tp, a, b, y1 - y0 + 1));
+        peng::put(mean(Bt, a, b, y1 - y0 + 1));
+    }
+}
+
+void ocn_eng_T_cal_feat(int last_x, int last_y, const uint8_t* P)
+{
+    auto& s = features();
+    const int width = last_x + 1, height = last_y + 1;
+    auto px = [&](int x, int y) { return static_cast<int>(P[static_cast<size_t>(y) * PENG_P_STRIDE + x]); };
+    std::array<float, PENG_MAX_DIM> values{};
+    int count = 0;
+    float total = 0.0f;
+    for (int i = 0; i < s.ver_length; ++i)
+        for (int j = 0; j < s.hor_length; ++j) {
+            s.os.fill(0.0f);
+            const int ya = std::max<int>(s.ver[static_cast<size_t>(i)], 1);
+            const int yb = std::min<int>(s.ver[static_cast<size_t>(i + 1)], height - 2);
+            const int xa = std::max<int>(s.hor[static_cast<size_t>(j)], 1);
+            const int xb = std::min<int>(s.hor[static_cast<size_t>(j + 1)], width - 2);
+            for (int y = ya; y <= yb; ++y)
+                for (int x = xa; x <= xb; ++x) {
+                    const int left = px(x - 1, y - 1) + px(x - 1, y) + px(x - 1, y + 1);
+                    const int right = px(x + 1, y - 1) + px(x + 1, y) + px(x + 1, y + 1);
+                    const int top = px(x - 1, y - 1) + px(x, y - 1) + px(x + 1, y - 1);
+                    const int bottom = px(x - 1, y + 1) + px(x, y + 1) + px(x + 1, y + 1);
+                    const int k = left + right + px(x, y - 1) + px(x, y + 1);
+                    if (k < 2 || k > 6)
+                        continue;
+                    const size_t t = static_cast<size_t>((right - left + 3) * 7 + (top - bottom + 3));
+                    s.os[static_cast<size_t>(peng::gradient.diron[t])] += peng::gradient.lengt[t];
+                }
+            const float h = static_cast<float>(s.ver[static_cast<size_t>(i + 1)] - s.ver[static_cast<size_t>(i)] + 1);
+            const float w = static_cast<float>(s.hor[static_cast<size_t>(j + 1)] - s.hor[static_cast<size_t>(j)] + 1);
+            for (int b = 0; b < 8; ++b) {
+                const float div = (b == 0 || b == 4) ? h : (b == 2 || b == 6) ? w : (h + w) * 0.5f;
+                const float v = s.os[static_cast<size_t>(b)] / div;
+                if (count < PENG_MAX_DIM)
+                    values[static_cast<size_t>(count++)] = v;
+                total += v;
+            }
+        }
+    if (total < 0.0001f)
+        total = 1000000.0f;
+    for (int k = 0; k < count && s.fin < PENG_MAX_DIM; ++k) {
+        const size_t f = static_cast<size_t>(s.fin);
+        s.ori[f] = peng::toByte(values[static_cast<size_t>(k)] * s.weights[f] / total);
+        ++s.fin;
+    }
+}

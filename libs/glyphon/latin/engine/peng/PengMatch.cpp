@@ -1,0 +1,172 @@
+// Matching a measured vector against the templates: the plain coarse-to-fine
+// matching, the two experts with their rejection rules, and the recognition
+// entry. The candidate lists are the kernel classifier's k-best list (the
+// two never run at once).
+#include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
+#include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/engine/peng/PengState.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace peng {
+namespace {
+
+// City-block distance over positions start .. start + count - 1.
+int ocn_cal_eng_t_error(int cls, int count, int start)
+{
+    if (count <= 0)
+        return 0;
+    const Database& db = database();
+    const auto* t = static_cast<const uint8_t*>(DUVAD_mem_get_bank(db.hd_Peng, cls, nullptr, 1));
+    if (!t || start < 0 || start + count > db.ENG_T_DIM)
+        return PENG_NO_DISTANCE;
+    const auto& v = features().fin_vec;
+    int sum = 0;
+    for (int p = start; p < start + count; ++p)
+        sum += std::abs(static_cast<int>(v[static_cast<size_t>(p)]) - static_cast<int>(t[p]));
+    return sum;
+}
+
+// Lists never ask for more entries than there are classes: unfilled entries
+// would otherwise be read.
+int bounded(int capacity) { return std::min(capacity, database().Loaded_eng); }
+
+// Plain matching: 28 positions for every class, the rest for the 15 best.
+void ocn_eng_match()
+{
+    const Database& db = database();
+    const int coarseDim = std::min<int>(PENG_COARSE_DIM, db.ENG_T_DIM);
+    const int k1 = bounded(15);
+    ini_insert();
+    for (int c = 0; c < db.Loaded_eng; ++c)
+        insert_sort(ocn_cal_eng_t_error(c, coarseDim, 0), c, c, k1);
+    end_insert(k1);
+    KBEST_NODE coarse[15];
+    std::copy(recog_kbest_rank, recog_kbest_rank + k1, coarse);
+    const int k2 = bounded(10);
+    ini_insert();
+    for (int i = 0; i < k1; ++i)
+        insert_sort(coarse[i].distance + ocn_cal_eng_t_error(coarse[i].cls, db.ENG_T_DIM - coarseDim, coarseDim),
+                    coarse[i].cls, i, k2);
+    end_insert(k2);
+}
+
+bool agree(int c1, int c2)
+{
+    if (c1 == c2)
+        return true;
+    auto latin = [](int c) { return c >= -126 && c <= -33; };
+    return latin(c1) && latin(c2) && ocn_EngGrp(-c1) == ocn_EngGrp(-c2);
+}
+
+void ocn_eng_match_by_experts(int expert_mode)
+{
+    const Database& db = database();
+    const int k1 = bounded(15);
+    ini_insert();
+    for (int c = 0; c < db.Loaded_eng; ++c)
+        insert_sort(ocn_cal_eng_t_error(c, db.ExpNum1, db.ExpStart1), c, c, k1);
+    end_insert(k1);
+    KBEST_NODE first[15];
+    std::copy(recog_kbest_rank, recog_kbest_rank + k1, first);
+    const KBEST_NODE A0 = first[0];
+    const int k2 = bounded(5);
+    ini_insert();
+    for (int i = 0; i < k1; ++i)
+        insert_sort(ocn_cal_eng_t_error(first[i].cls, db.ExpNum2, db.ExpStart2), first[i].cls, i, k2);
+    end_insert(k2);
+    KBEST_NODE B0 = recog_kbest_rank[0];
+    const int c1 = db.recog_PEname[static_cast<size_t>(A0.cls)];
+    int reject;
+    if (agree(c1, db.recog_PEname[static_cast<size_t>(B0.cls)])) {
+        reject = ocn_RejectByErrorCount(A0.distance, B0.distance, expert_mode, 0);
+    } else if (expert_mode == 4) {
+        reject = 1;
+    } else {
+        ocn_eng_match();
+        B0 = recog_kbest_rank[0];
+        reject = agree(c1, db.recog_PEname[static_cast<size_t>(B0.cls)])
+                     ? ocn_RejectByErrorCount(A0.distance, B0.distance, expert_mode, 1)
+                     : 1;
+    }
+    recog_kbest_rank[0] = reject ? KBEST_NODE{PENG_NO_DISTANCE, -1, nullptr}
+                                 : KBEST_NODE{A0.distance + B0.distance, A0.cls, nullptr};
+}
+
+} // namespace
+} // namespace peng
+
+extern "C" int ocn_EngGrp(int character)
+{
+    static const char* const groups[] = {"0Oo", "1Il", "Cc", "Pp", "Ss", "Vv", "Ww", "Xx", "Zz", "',`"};
+    for (const char* g : groups)
+        for (const char* p = g; *p; ++p)
+            if (*p == character)
+                return static_cast<unsigned char>(g[0]);
+    return character;
+}
+
+extern "C" int ocn_RejectByErrorCount(int e1, int e2, int expert_mode, int offsets)
+{
+    const peng::Database& d = peng::database();
+    const int o11 = offsets == 1 ? d.ExpTh11 : 0, o12 = offsets == 1 ? d.ExpTh12 : 0;
+    if (expert_mode == 1) {
+        if (e1 > d.ExpTh13)
+            return 1;
+        if (e1 > d.ExpTh12 && e2 > o12 + d.ExpTh22)
+            return 1;
+        if (e1 <= d.ExpTh11)
+            return 0;
+        return e2 > o11 + d.ExpTh21;
+    }
+    if (expert_mode == 3)
+        return e1 > d.ExpTh1 || e2 > o11 + d.ExpTh2;
+    // The load refuses thresholds out of order, so no gap below is 0.
+    if (d.ExpTh12 <= d.ExpTh11 || d.ExpTh13 <= d.ExpTh12)
+        return 1;
+    auto line = [](int e, int xa, int xb, int ya, int yb) {
+        return ya + static_cast<int>(static_cast<float>(e - xa) * static_cast<float>(yb - ya) /
+                                     static_cast<float>(xb - xa));
+    };
+    if (e1 < d.ExpTh12)
+        return e2 > line(e1, d.ExpTh11, d.ExpTh12, d.ExpTh21, d.ExpTh22);
+    if (e1 < d.ExpTh13)
+        return e2 > line(e1, d.ExpTh12, d.ExpTh13, d.ExpTh22, d.ExpTh23);
+    return 1;
+}
+
+extern "C" int ocn_recognize_peng(const uint8_t* pixels, int last_x, int last_y, int row_bytes,
+                                  int /*turned_row_bytes*/, int /*mode*/, int expert_mode)
+{
+    using namespace peng;
+    const Database& db = database();
+    if (db.hd_Peng < 1 || db.Loaded_eng < 1)
+        return -PENG_REJECT_CODE;
+    std::array<uint8_t, PENG_MAX_DIM> raw{};
+    if (!measureRaw(pixels, last_x + 1, last_y + 1, row_bytes, db.grids, db.eng_t_var, raw))
+        return -PENG_REJECT_CODE;
+    auto& fin = features().fin_vec;
+    fin.fill(0);
+    for (int k = 0; k < db.ENG_T_DIM; ++k)
+        fin[static_cast<size_t>(k)] = db.ReorderFeat ? raw[db.eng_f_no[static_cast<size_t>(k)]] : raw[static_cast<size_t>(k)];
+    if (db.ExistExperts && expert_mode != 0)
+        ocn_eng_match_by_experts(expert_mode);
+    else
+        ocn_eng_match();
+    const int cls = recog_kbest_rank[0].cls;
+    return cls < 0 || cls >= db.Loaded_eng ? -PENG_REJECT_CODE : db.recog_PEname[static_cast<size_t>(cls)];
+}
+
+extern "C" int PENG_Recog_Char(const uint8_t* pixels, int width, int height, int row_bytes, int mode,
+                               int expert_mode, int16_t* code)
+{
+    int16_t out = PENG_REJECT_CODE;
+    if (pixels && width >= PENG_MIN_SIDE && width <= PENG_MAX_SIDE && height >= PENG_MIN_SIDE &&
+        height <= PENG_MAX_SIDE && row_bytes >= (width + 7) / 8)
+        out = static_cast<int16_t>(
+            -ocn_recognize_peng(pixels, width - 1, height - 1, row_bytes, (height - 1) / 8 + 1, mode, expert_mode));
+    if (code)
+        *code = out;
+    return 1;
+}

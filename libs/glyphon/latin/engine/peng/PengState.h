@@ -1,0 +1,27 @@
+// The loaded template database (library-wide, one at a time).
+#pragma once
+
+#include "libs/glyphon/latin/engine/peng/Peng.h"
+
+#include <array>
+#include <cstdint>
+
+namespace peng {
+
+struct Database {
+    int hd_Peng = 0;                  // template bank, 0 when none
+    int Loaded_eng = 0;               // C
+    int ENG_T_DIM = 0;                // D
+    std::array<int32_t, PENG_CODE_TABLE> recog_PEname{};
+    std::array<float, PENG_MAX_DIM> eng_t_var{};
+    std::array<uint8_t, PENG_MAX_DIM> eng_f_no{};
+    int ReorderFeat = 0;
+    Grids grids;
+    int UsePBA = 0, ExistExperts = 0;
+    int ExpStart1 = 0, ExpNum1 = 0, ExpStart2 = 0, ExpNum2 = 0;
+    int ExpTh1 = 0, ExpTh2 = 0, ExpTh11 = 0, ExpTh12 = 0, ExpTh13 = 0, ExpTh21 = 0, ExpTh22 = 0, ExpTh23 = 0;
+};
+
+Database& database();
+
+} // namespace peng

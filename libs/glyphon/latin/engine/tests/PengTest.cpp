@@ -1,0 +1,331 @@
+// The template recogniser: its features on small drawn images, its database
+// files (every damaged or inconsistent file refused with the database in use
+// kept), its parameter reader and its matching and rejection rules.
+#include "EngineFixture.h"
+#include "libs/glyphon/latin/engine/peng/Peng.h"
+#include "libs/glyphon/latin/engine/peng/PengFiles.h"
+
+#include <algorithm>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A 1-bit image drawn pixel by pixel.
+struct Bits {
+    int w, h, stride;
+    std::vector<uint8_t> px;
+    Bits(int width, int height) : w(width), h(height), stride((width + 7) / 8), px(static_cast<size_t>(stride) * height) {}
+    void set(int x, int y) { px[static_cast<size_t>(y) * stride + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8)); }
+    void rect(int l, int t, int r, int b)
+    {
+        for (int y = t; y <= b; ++y)
+            for (int x = l; x <= r; ++x)
+                set(x, y);
+    }
+};
+
+Bits bar(int w, int h) { Bits b(w, h); b.rect(w / 2 - 1, 1, w / 2 + 1, h - 2); return b; }
+Bits ring(int w, int h) { Bits b(w, h); b.rect(1, 1, w - 2, 2); b.rect(1, h - 3, w - 2, h - 2); b.rect(1, 1, 2, h - 2); b.rect(w - 3, 1, w - 2, h - 2); return b; }
+Bits cross(int w, int h) { Bits b(w, h); b.rect(1, h / 2 - 1, w - 2, h / 2 + 1); b.rect(w / 2 - 1, 1, w / 2 + 1, h - 2); return b; }
+
+const std::array<float, PENG_MAX_DIM> ones = [] { std::array<float, PENG_MAX_DIM> a; a.fill(1.0f); return a; }();
+const std::array<float, PENG_MAX_DIM> tens = [] { std::array<float, PENG_MAX_DIM> a; a.fill(10.0f); return a; }();
+
+std::array<uint8_t, PENG_MAX_DIM> measure(const Bits& b, const peng::Grids& g, const std::array<float, PENG_MAX_DIM>& w = tens)
+{
+    std::array<uint8_t, PENG_MAX_DIM> raw{};
+    EXPECT_TRUE(peng::measureRaw(b.px.data(), b.w, b.h, b.stride, g, w, raw));
+    return raw;
+}
+
+const peng::Grids kGrids{6, 6, 4, 4, 2, 2}; // 12 + 32 + 32 = 76
+
+// A database of the bar ("l"), the ring ("o") and the cross ("x").
+peng::DatabaseContents threeShapes()
+{
+    peng::DatabaseContents db;
+    db.grids = kGrids;
+    const int D = peng::featureCount(kGrids);
+    db.weights.assign(static_cast<size_t>(D), 10.0f);
+    for (int k = 0; k < D; ++k)
+        db.order.push_back(static_cast<uint8_t>(k));
+    for (auto [code, img] : {std::pair{'l', bar(20, 24)}, std::pair{'o', ring(20, 24)}, std::pair{'x', cross(20, 24)}}) {
+        auto raw = measure(img, kGrids);
+        db.codes.push_back(static_cast<int16_t>(-code));
+        db.templates.emplace_back(raw.begin(), raw.begin() + D);
+    }
+    db.exp_start1 = 0;
+    db.exp_num1 = 40;
+    db.thresholds = {1000, 1000, 100, 200, 300, 100, 200, 300};
+    return db;
+}
+
+class Peng : public suite::test::SandboxTest {
+ protected:
+    void SetUp() override { DUVAD_mem_init_bank(); }
+    void TearDown() override
+    {
+        PENG_Term_System();
+        DUVAD_mem_close_bank();
+    }
+    std::string write(const std::map<std::string, std::string>& files, const std::string& folder = "peng/")
+    {
+        for (const auto& [name, bytes] : files)
+            sandbox.write(folder + name, bytes);
+        return sandbox.path(folder);
+    }
+    static int recog(const Bits& b, int expert = 0)
+    {
+        int16_t code = 0;
+        EXPECT_EQ(PENG_Recog_Char(b.px.data(), b.w, b.h, b.stride, 16, expert, &code), 1);
+        return code;
+    }
+};
+
+} // namespace
+
+TEST(PengFeatures, KindsProduceTheirCountsFromPositionZero)
+{
+    struct Case { peng::Grids g; int count; };
+    for (const Case& c : {Case{{4, 4, 0, 0, 0, 0}, 8}, Case{{0, 0, 4, 4, 0, 0}, 32}, Case{{0, 0, 0, 0, 4, 4}, 128},
+                          Case{{4, 4, 4, 4, 4, 4}, 168}, Case{{6, 6, 4, 4, 4, 4}, 172}}) {
+        EXPECT_EQ(peng::featureCount(c.g), c.count);
+        std::array<float, PENG_MAX_DIM> heavy;
+        heavy.fill(1000.0f); // direction shares are fractions of the whole histogram
+        auto raw = measure(ring(30, 33), c.g, heavy);
+        EXPECT_EQ(peng::features().fin, c.count);
+        EXPECT_TRUE(std::any_of(raw.begin(), raw.begin() + 4, [](uint8_t v) { return v != 0; })) << c.count;
+        for (int k = c.count; k < PENG_MAX_DIM; ++k)
+            ASSERT_EQ(raw[static_cast<size_t>(k)], 0);
+    }
+    // Grids the extractor cannot measure.
+    for (peng::Grids g : {peng::Grids{0, 0, 0, 0, 5, 5}, peng::Grids{8, 1, 0, 0, 0, 0}, peng::Grids{0, 0, 3, 4, 0, 0},
+                          peng::Grids{-1, 2, 0, 0, 0, 0}})
+        EXPECT_FALSE(peng::gridsValid(g));
+}
+
+TEST(PengFeatures, BlankImage)
+{
+    Bits blank(20, 20);
+    auto raw = measure(blank, {4, 4, 4, 4, 4, 4});
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(raw[static_cast<size_t>(k)], 0) << "SDF " << k;
+    for (int k = 8; k < 8 + 16; ++k)
+        EXPECT_EQ(raw[static_cast<size_t>(k)], 0) << "CLL variation " << k;
+    // A white band's mean: the depth reaches the middle cut on every row.
+    // Row band 0: rows 0..5, L = 10 each, D = (6 * 20) / 2 = 60 -> 1.0 x 10.
+    EXPECT_EQ(raw[24], 10);
+    for (int k = 8 + 32; k < 168; ++k)
+        EXPECT_EQ(raw[static_cast<size_t>(k)], 0) << "T " << k;
+}
+
+TEST(PengFeatures, RunStartsAcrossBytesAndTheBottomRow)
+{
+    struct Case { uint8_t first, second; int runs; };
+    // A full byte after a black pixel continues its run; after a white one it starts one.
+    for (const Case& c : {Case{0x01, 0xFF, 1}, Case{0x02, 0xFF, 2}, Case{0x00, 0xFF, 1}, Case{0xAA, 0x55, 8}}) {
+        Bits b(16, 10);
+        for (int y = 0; y < 10; ++y) {
+            b.px[static_cast<size_t>(y) * 2] = c.first;
+            b.px[static_cast<size_t>(y) * 2 + 1] = c.second;
+        }
+        auto raw = measure(b, {1, 1, 0, 0, 0, 0}, ones);
+        EXPECT_EQ(raw[0], c.runs) << int(c.first);
+    }
+    // Only the bottom row black: it counts in the row band, never in the columns.
+    Bits b(16, 10);
+    b.rect(0, 9, 15, 9);
+    auto raw = measure(b, {1, 1, 0, 0, 0, 0}, tens);
+    EXPECT_EQ(raw[0], 1); // one run in 10 rows x 10
+    EXPECT_EQ(raw[1], 0);
+}
+
+TEST(PengFeatures, UniformCuts)
+{
+    ocn_eng_uniform_segm(3, 4, 9, 20);
+    const auto& s = peng::features();
+    EXPECT_EQ(s.hor_length, 3);
+    EXPECT_EQ((std::vector<int>{s.hor[0], s.hor[1], s.hor[2], s.hor[3]}), (std::vector<int>{0, 3, 6, 9}));
+    EXPECT_EQ((std::vector<int>{s.ver[0], s.ver[1], s.ver[2], s.ver[3], s.ver[4]}), (std::vector<int>{0, 5, 10, 15, 20}));
+}
+
+TEST_F(Peng, RecognisesSizesWithinNineTo201)
+{
+    ASSERT_EQ(PENG_Init_System(0, write(peng::databaseFiles(threeShapes())).c_str()), 1);
+    struct Case { Bits img; int code; };
+    for (const Case& c : {Case{bar(20, 24), 'l'}, Case{ring(20, 24), 'o'}, Case{cross(20, 24), 'x'},
+                          Case{ring(22, 25), 'o'}, Case{cross(9, 9), 'x'}, Case{bar(8, 20), 64},
+                          Case{ring(202, 30), 64}, Case{ring(30, 202), 64}})
+        EXPECT_EQ(recog(c.img), c.code) << c.img.w << "x" << c.img.h;
+    // Nothing loaded: every image is rejected.
+    PENG_Term_System();
+    EXPECT_EQ(recog(ring(20, 24)), 64);
+}
+
+TEST_F(Peng, TiesGoToTheLowerClassAndFewClassesAreBounded)
+{
+    auto db = threeShapes();
+    db.codes[2] = -'+';
+    db.templates[2] = db.templates[1]; // '+' now looks exactly like 'o'
+    ASSERT_EQ(PENG_Init_System(0, write(peng::databaseFiles(db)).c_str()), 1);
+    EXPECT_EQ(recog(ring(20, 24)), 'o');
+    // One class alone: the lists hold one entry and that entry answers.
+    db.codes.resize(1);
+    db.templates.resize(1);
+    ASSERT_EQ(PENG_Init_System(0, write(peng::databaseFiles(db), "one/").c_str()), 1);
+    EXPECT_EQ(recog(ring(20, 24)), 'l');
+}
+
+TEST_F(Peng, ExpertModes)
+{
+    const int D = peng::featureCount(kGrids);
+    auto base = threeShapes();
+    auto v = measure(ring(20, 24), kGrids);
+    // Class 0 matches the first expert's positions, class 1 the second's.
+    auto split = [&](char a, char b) {
+        auto db = base;
+        db.experts = true;
+        db.codes = {static_cast<int16_t>(-a), static_cast<int16_t>(-b)};
+        std::vector<uint8_t> ta(v.begin(), v.begin() + D), tb = ta;
+        for (int k = 0; k < D; ++k)
+            (k < db.exp_num1 ? tb : ta)[static_cast<size_t>(k)] ^= 0x40;
+        db.templates = {ta, tb};
+        return db;
+    };
+    struct Case { char a, b; int mode; bool experts; int code; };
+    for (const Case& c : {Case{'l', '1', 4, true, 'l'},   // one shape group: the thresholds decide
+                          Case{'a', 'e', 4, true, 64},    // disagree in mode 4: rejected at once
+                          Case{'a', 'e', 1, true, 'a'},   // plain matching confirms the first expert
+                          Case{'a', 'e', 1, false, 'a'}}) { // no experts: plain matching
+        auto db = split(c.a, c.b);
+        db.experts = c.experts;
+        const std::string folder = std::string(1, c.a) + c.b + std::to_string(c.mode) + (c.experts ? "e" : "p") + "/";
+        ASSERT_EQ(PENG_Init_System(0, write(peng::databaseFiles(db), folder).c_str()), 1);
+        const int got = recog(ring(20, 24), c.mode);
+        EXPECT_EQ(got, c.code) << c.a << c.b << c.mode;
+    }
+    EXPECT_EQ(ocn_EngGrp('l'), ocn_EngGrp('1'));
+    EXPECT_EQ(ocn_EngGrp(','), ocn_EngGrp('`'));
+    EXPECT_NE(ocn_EngGrp('a'), ocn_EngGrp('e'));
+}
+
+TEST_F(Peng, RejectionLines)
+{
+    auto db = threeShapes();
+    db.experts = true;
+    db.thresholds = {50, 60, 100, 200, 300, 10, 20, 40};
+    ASSERT_EQ(PENG_Init_System(0, write(peng::databaseFiles(db)).c_str()), 1);
+    struct Case { int e1, e2, mode, offsets, reject; };
+    for (const Case& c : {Case{301, 0, 1, 0, 1}, Case{201, 21, 1, 0, 1}, Case{100, 999, 1, 0, 0}, Case{150, 11, 1, 0, 1},
+                          Case{150, 10, 1, 0, 0}, Case{150, 110, 1, 1, 0}, Case{51, 0, 3, 0, 1}, Case{50, 60, 3, 0, 0},
+                          Case{50, 161, 3, 1, 1}, Case{150, 15, 0, 0, 0}, Case{150, 16, 0, 0, 1}, Case{250, 30, 2, 0, 0},
+                          Case{250, 31, 2, 0, 1}, Case{300, 0, 2, 0, 1}, Case{0, 0, 2, 0, 0}})
+        EXPECT_EQ(ocn_RejectByErrorCount(c.e1, c.e2, c.mode, c.offsets), c.reject) << c.e1 << " " << c.e2 << " " << c.mode;
+}
+
+TEST_F(Peng, DamagedDatabasesAreRefusedAndTheOldOneKept)
+{
+    const auto good = peng::databaseFiles(threeShapes());
+    ASSERT_EQ(PENG_Init_System(0, write(good).c_str()), 1);
+    using Files = std::map<std::string, std::string>;
+    auto ini = [](const std::string& from, const std::string& to) {
+        return [=](Files& f) {
+            auto& s = f["info_big.ini"];
+            s.replace(s.find(from), from.size(), to);
+        };
+    };
+    auto edit = [](peng::DatabaseContents db, const std::function<void(peng::DatabaseContents&)>& fix) {
+        fix(db);
+        return peng::databaseFiles(db);
+    };
+    struct Case { const char* what; std::function<void(Files&)> damage; };
+    const std::vector<Case> cases = {
+        {"truncated weights", [](Files& f) { f["rcg_big.inf"].pop_back(); }},
+        {"oversized templates", [](Files& f) { f["rcg_big.dbs"] += 'x'; }},
+        {"short templates", [](Files& f) { f["rcg_big.dbs"].resize(100); }},
+        {"empty class list", [](Files& f) { f["word_big.dbs"].clear(); }},
+        {"empty parameters", [](Files& f) { f["info_big.ini"].clear(); }},
+        {"missing order", [](Files& f) { f.erase("farg_big.dat"); }},
+        {"order past the features", [](Files& f) { f["farg_big.dat"][3] = static_cast<char>(200); }},
+        {"feat_dim differs", ini("feat_dim=76", "feat_dim=77")},
+        {"class count differs", ini("Loaded_eng=3", "Loaded_eng=4")},
+        {"count not numeric", ini("SDF_Hno=6", "SDF_Hno=6x")},
+        {"count blank", ini("SDF_Hno=6", "SDF_Hno=")},
+        {"count 8", ini("SDF_Hno=6", "SDF_Hno=8")},
+        {"outline columns 3", ini("CLL_Hno=4", "CLL_Hno=3")},
+        {"experts past D", ini("ExpNum1=40", "ExpNum1=77")},
+        {"flag missing", ini("ExistExperts=FALSE", "")},
+        {"dimension 200", [&](Files& f) {
+             f = edit(threeShapes(), [](peng::DatabaseContents& db) {
+                 db.grids = {0, 0, 0, 0, 5, 5};
+                 db.weights.assign(200, 1.0f);
+                 db.order.assign(200, 0);
+                 for (auto& t : db.templates)
+                     t.assign(200, 0);
+             });
+         }},
+        {"too few dimensions", [&](Files& f) {
+             f = edit(threeShapes(), [](peng::DatabaseContents& db) {
+                 db.grids = {6, 6, 0, 0, 0, 0};
+                 db.weights.assign(12, 1.0f);
+                 db.order.assign(12, 0);
+                 for (auto& t : db.templates)
+                     t.assign(12, 0);
+             });
+         }},
+        {"500 classes", [&](Files& f) {
+             f = edit(threeShapes(), [](peng::DatabaseContents& db) {
+                 db.codes.assign(500, -65);
+                 db.templates.assign(500, db.templates[0]);
+             });
+         }},
+        {"equal thresholds", [&](Files& f) {
+             f = edit(threeShapes(), [](peng::DatabaseContents& db) {
+                 db.experts = true;
+                 db.thresholds = {1, 1, 100, 100, 300, 1, 2, 3};
+             });
+         }},
+        {"threshold missing", [&](Files& f) {
+             f = edit(threeShapes(), [](peng::DatabaseContents& db) { db.experts = true; });
+             auto& s = f["info_big.ini"];
+             s.erase(s.find("ExpTh13"));
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        Files files = good;
+        c.damage(files);
+        const std::string folder = "bad" + std::to_string(n++) + "/";
+        EXPECT_EQ(PENG_Init_System(0, write(files, folder).c_str()), -1) << c.what;
+        EXPECT_EQ(recog(ring(20, 24)), 'o') << c.what;
+        EXPECT_EQ(recog(cross(20, 24)), 'x') << c.what;
+    }
+    EXPECT_EQ(PENG_Init_System(0, sandbox.path("nowhere/").c_str()), -1);
+    // A folder far longer than 127 characters loads like any other.
+    const std::string deep = std::string(150, 'd') + "/";
+    ASSERT_EQ(PENG_Init_System(0, write(good, deep).c_str()), 1);
+    EXPECT_EQ(recog(bar(20, 24)), 'l');
+}
+
+TEST_F(Peng, ParameterFileReading)
+{
+    const std::string file = sandbox.write("p.ini", "  [One]\r\n  key1 =  value one  \nkey2=\nbare\n[Two]\nkey3=three\n"
+                                                    "[One]\nkey1=second\n[One more]\nkey4=4\n" +
+                                                        std::string(200, 'x') + "\n");
+    struct Case { const char* section; const char* key; const char* expect; int n; };
+    for (const Case& c : {Case{"One", "key1", "value one", 9}, Case{"One", "key2", "", 0}, Case{"One", "bare", "", 0},
+                          Case{"One", "key3", "dflt", 0}, Case{"Two", "key3", "three", 5}, Case{"Three", "key3", "dflt", 0},
+                          Case{"One", "key4", "dflt", 0}, Case{"one", "key1", "dflt", 0}}) {
+        char out[128];
+        EXPECT_EQ(ocn_OCR_GetProfileString(c.section, c.key, "dflt", out, 127, file.c_str()), c.n) << c.key;
+        EXPECT_STREQ(out, c.expect) << c.section << "/" << c.key;
+    }
+    char small[4];
+    EXPECT_EQ(ocn_OCR_GetProfileString("One", "key1", "", small, 3, file.c_str()), 3);
+    EXPECT_STREQ(small, "val");
+    char out[16];
+    EXPECT_EQ(ocn_OCR_GetProfileString("One", "key1", "d", out, 15, sandbox.path("missing.ini").c_str()), 0);
+    EXPECT_STREQ(out, "d");
+}
