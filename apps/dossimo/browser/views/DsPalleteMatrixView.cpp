@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -145,6 +146,7 @@ DsPalleteMatrixView::DsPalleteMatrixView(DsPalleteViewController& controller,
   setObjectName("palleteMatrix");
   setAcceptDrops(true);
   setFocusPolicy(Qt::ClickFocus);
+  setMouseTracking(true);
   setMinimumHeight(static_cast<int>(DsPalleteMatrix::kCellHeight + 2 * DsPalleteMatrix::kMargin));
 }
 
@@ -179,6 +181,31 @@ void DsPalleteMatrixView::paintEvent(QPaintEvent*) {
     const QImage image = dsImageToQImage(thumbnail);
     if (!image.isNull()) p.drawImage(toWidget(at), image);
   }
+  // The hovered cell's arrow buttons.
+  if (hoverCell_ && *hoverCell_ < static_cast<int>(m.numberOfCells())) {
+    const DsRect frame = DsPalleteMatrix::cellFrameAtRow(0, *hoverCell_);
+    for (const auto& b : DsPalleteMatrixCell::iconButtons(m.cells()[static_cast<std::size_t>(*hoverCell_)], frame)) {
+      const QRectF r = toWidget(b.frame);
+      const QImage named = dsNamedImage(b.image);
+      if (!named.isNull()) {
+        p.drawImage(r, named);
+        continue;
+      }
+      // Drawn arrows where the suite has no image.
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(255, 255, 255, 200));
+      p.drawEllipse(r.adjusted(2, 2, -2, -2));
+      p.setBrush(QColor(60, 60, 60));
+      const QPointF c = r.center();
+      QPolygonF arrow;
+      if (b.action == "stackUp") arrow << c + QPointF(0, -6) << c + QPointF(-6, 4) << c + QPointF(6, 4);
+      else if (b.action == "stackDown") arrow << c + QPointF(0, 6) << c + QPointF(-6, -4) << c + QPointF(6, -4);
+      else if (b.action == "parseLeftPage") arrow << c + QPointF(-6, 0) << c + QPointF(4, -6) << c + QPointF(4, 6);
+      else arrow << c + QPointF(6, 0) << c + QPointF(-4, -6) << c + QPointF(-4, 6);
+      p.drawPolygon(arrow);
+    }
+    p.setBrush(Qt::NoBrush);
+  }
   p.setPen(QPen(Qt::white, 1));
   const DsRect band = m.mutiSelectionRect();
   if (band.width > 0 || band.height > 0) p.drawRect(toWidget(band));
@@ -202,6 +229,15 @@ void DsPalleteMatrixView::mousePressEvent(QMouseEvent* event) {
     update();
     return;
   }
+  if (hoverCell_ && *hoverCell_ < static_cast<int>(controller_.palleteMatrix().numberOfCells())) {
+    const DsSourceItemPtr& item = controller_.palleteMatrix().cells()[static_cast<std::size_t>(*hoverCell_)];
+    for (const auto& b : DsPalleteMatrixCell::iconButtons(item, DsPalleteMatrix::cellFrameAtRow(0, *hoverCell_)))
+      if (toWidget(b.frame).contains(event->position())) {
+        DsPalleteMatrixCell::perform(item, b.action);
+        update();
+        return;
+      }
+  }
   controller_.palleteMatrix().mouseDown(at, event->modifiers().testFlag(Qt::ShiftModifier));
   pressedAt_ = at;
   pressedOnCell_ = controller_.palleteMatrix().cellAtPoint(at).has_value();
@@ -209,6 +245,11 @@ void DsPalleteMatrixView::mousePressEvent(QMouseEvent* event) {
 }
 
 void DsPalleteMatrixView::mouseMoveEvent(QMouseEvent* event) {
+  if (const std::optional<int> over = controller_.palleteMatrix().cellAtPoint(toStrip(event->position()));
+      over != hoverCell_) {
+    hoverCell_ = over;
+    update();
+  }
   if (!pressedAt_) return;
   if (pressedOnCell_) {
     // The selected cells move inside the palette (no data travels: the palette knows its selection).
@@ -222,6 +263,12 @@ void DsPalleteMatrixView::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   controller_.palleteMatrix().dragRubberBand(*pressedAt_, toStrip(event->position()));
+  update();
+}
+
+void DsPalleteMatrixView::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  hoverCell_.reset();
   update();
 }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class DsTabViewController;
 class QPushButton;
@@ -40,6 +41,9 @@ class DsPalleteMatrixView : public QWidget {
  private:
   DsPalleteViewController& controller_;
   std::function<DsTabViewController*()> content_;
+  void leaveEvent(QEvent* event) override;
+  // The cell under the pointer, whose arrow buttons show.
+  std::optional<int> hoverCell_;
   std::optional<DsPoint> pressedAt_;
   bool pressedOnCell_ = false;
 };
