@@ -1,5 +1,6 @@
-// The cropping engine's edge stage: the mask, the background statistics and
-// the outline and skew routines.
+// The cropping engine's stages: the edge mask, the background statistics,
+// the outline and skew routines, the merging arithmetic and bad pages.
+#include "libs/feedcore/autocrop/CropMrg.h"
 #include "libs/feedcore/autocrop/edge.h"
 
 #include <gtest/gtest.h>
@@ -163,4 +164,90 @@ TEST(AutoCropEdgeTest, OutlinesAnglesAndTurningPoints) {
   EXPECT_EQ(kept[1].x, 8);
   EXPECT_EQ(kept[1].y, 0);
   std::free(kept);
+}
+
+TEST(AutoCropMergeTest, TheMergingNumbers) {
+  // Accumulator targets.
+  struct Target {
+    float angle, base, grid;
+    int index, neighbor;
+  };
+  for (const Target& k : {Target{175, 0, 10, 17, -1}, Target{176, 0, 10, 17, 1}, Target{185, -15, 1, 20, -1}}) {
+    int index = 0, neighbor = 0;
+    ASSERT_TRUE(GetTargetAccumulator(k.angle, k.base, 0, k.grid, &index, &neighbor));
+    EXPECT_EQ(index, k.index) << k.angle;
+    EXPECT_EQ(neighbor, k.neighbor) << k.angle;
+  }
+  // The coarse ring wraps, the fine stages do not.
+  float ring[18];
+  std::fill(ring, ring + 18, 1.0f);
+  EXPECT_TRUE(UpdateAccumulator(ring, 18, 18, 0.5f, true));
+  EXPECT_TRUE(UpdateAccumulator(ring, 18, -1, 0.5f, true));
+  EXPECT_FLOAT_EQ(ring[0], 0.5f);
+  EXPECT_FLOAT_EQ(ring[17], 0.5f);
+  float fine[30];
+  std::fill(fine, fine + 30, 1.0f);
+  EXPECT_FALSE(UpdateAccumulator(fine, 30, 30, 0.5f, false));
+  EXPECT_FALSE(UpdateAccumulator(fine, 30, -1, 0.5f, false));
+  // Points on the sides of an axis-parallel rectangle: left and upper sides
+  // outside, right and lower inside; three corners are no polygon.
+  ACPOINT rect[4] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+  struct Side {
+    ACPOINT p;
+    bool inside;
+  };
+  for (Side k : {Side{{5, 5}, true}, Side{{0, 5}, false}, Side{{5, 0}, false}, Side{{10, 5}, true}, Side{{5, 10}, true},
+                 Side{{11, 5}, false}}) {
+    EXPECT_EQ(PointInPolygon(&k.p, rect, 4), k.inside) << k.p.x << "," << k.p.y;
+  }
+  ACPOINT centre{5, 5};
+  EXPECT_FALSE(PointInPolygon(&centre, rect, 3));
+  // Dotted edges.
+  struct Dots {
+    ACPOINT a, b;
+    int per;
+    std::vector<ACPOINT> dots;
+  };
+  const std::vector<Dots> dotted = {
+      {{0, 0}, {11, 0}, 18, {}},
+      {{0, 0}, {47, 0}, 18, {{23, 0}}},
+      {{0, 0}, {240, 0}, 18, {{24, 0}, {48, 0}, {72, 0}, {96, 0}, {120, 0}, {144, 0}, {168, 0}, {192, 0}, {216, 0}}},
+  };
+  for (const auto& k : dotted) {
+    std::vector<ACPOINT> out(64);
+    int n = 0;
+    ACPOINT a = k.a, b = k.b;
+    ASSERT_TRUE(CreatePseudoEdge(out.data(), &n, &a, &b, k.per));
+    ASSERT_EQ(n, static_cast<int>(k.dots.size())) << b.x;
+    for (int i = 0; i < n; ++i) EXPECT_EQ(out[i].x, k.dots[i].x) << b.x << " dot " << i;
+  }
+  // Segment junctions with a tolerance.
+  ACPOINT p1{0, 0}, p2{10, 0}, q1{12, -5}, q2{12, 5}, at{};
+  EXPECT_TRUE(GetJunctionOfTwoLineSegments(&p1, &p2, &q1, &q2, 2, &at));
+  EXPECT_EQ(at.x, 12);
+  EXPECT_EQ(at.y, 0);
+  EXPECT_FALSE(GetJunctionOfTwoLineSegments(&p1, &p2, &q1, &q2, 1, nullptr));
+  ACPOINT r1{0, 1}, r2{10, 1};
+  EXPECT_FALSE(GetIntersectionOfTwoLines(&p1, &p2, &r1, &r2, &at));  // parallel
+}
+
+TEST(AutoCropMergeTest, BadPagesGiveFalseOrNoFrames) {
+  LPACRESULT r = CreateBufferForAutoCroppingResult();
+  ASSERT_NE(r, nullptr);
+  std::vector<unsigned char> pixels(64 * 64 * 3, 200);
+  struct Case {
+    ACIMAGEINFO info;
+    bool ok;
+  };
+  for (const Case& k : {Case{{64, 64, 64 * 3, 300, 16, false}, false}, Case{{64, 64, 10, 300, 24, false}, false},
+                        Case{{40000, 1, 120000, 300, 24, false}, false}, Case{{64, 64, 64 * 3, 0, 24, false}, false},
+                        Case{{1, 1, 3, 300, 24, false}, true}, Case{{64, 64, 64 * 3, 300, 24, false}, true},
+                        Case{{64, 64, 8, 300, 1, false}, true}}) {
+    ACIMAGEINFO info = k.info;
+    EXPECT_EQ(AutoCroppingForImageBuffer(pixels.data(), &info, r), k.ok) << info.Width << "x" << info.PixelBits;
+    EXPECT_EQ(r->CardCnt, 0);
+    EXPECT_EQ(r->ImperfectCnt, 0);
+  }
+  EXPECT_FALSE(AutoCroppingForImageBuffer(nullptr, nullptr, r));
+  DeleteBufferForAutoCroppingResult(r);
 }
