@@ -417,6 +417,21 @@ TEST_F(DsPalleteTest, ControllerButtonsSendsAndRefresh) {
   EXPECT_EQ(listing(target), (std::vector<std::string>{"a.png", "pack.zip"}));
   EXPECT_TRUE(files::exists(a));
   EXPECT_FALSE(view.all);
+
+  // A file that vanished before the send: the others go, its item stays and one alert names it.
+  const std::string d = picture("src/d.png"), e = picture("src/e.png");
+  ASSERT_TRUE(pallete.dropFiles({d, e}));
+  files::removeAll(e);
+  {
+    suite::ui::AlertScript alerts;
+    pallete.sendAllPalleteItems();
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_EQ(alerts.alerts()[0].messageKey, "DocumentPalletNotSentMsg");
+    EXPECT_NE(alerts.alerts()[0].message.find("e.png"), std::string::npos);
+  }
+  ASSERT_EQ(pallete.palleteMatrix().numberOfCells(), 1u);
+  EXPECT_EQ(files::fileName(pallete.palleteMatrix().cells()[0]->path()), "e.png");
+  EXPECT_TRUE(files::exists(files::joinPath(target, "d.png")));
 }
 
 }  // namespace
