@@ -199,6 +199,9 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   using ReplaceQuestion = std::function<int(const std::string& targetName, bool& applyToAll)>;
   void betchRenameItems(const std::vector<DsSourceItemPtr>& items, const std::string& prefix,
                         const std::string& startNumber, const ReplaceQuestion& ask);
+  // The menu's batch rename: the dialog asks for prefix and start number
+  // (Cancel renames nothing), each taken name asks the replace alert.
+  void betchRename();
   // Runs a batch rename of the selection as the dialog's OK does.
   void betchRename(const std::string& prefix, const std::string& startNumber, const ReplaceQuestion& ask);
 

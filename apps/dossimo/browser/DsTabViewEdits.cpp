@@ -4,6 +4,8 @@
 // for the desktop Trash; a record whose files left the undo trash ends there.
 #include "apps/dossimo/browser/DsTabViewController.h"
 
+#include "apps/dossimo/browser/DsBetchRenameController.h"
+
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsClipboardPool.h"
 #include "apps/dossimo/core/DsEnvironment.h"
@@ -287,4 +289,21 @@ void DsTabViewController::betchRename(const std::string& prefix, const std::stri
   emptyUndoTrash();
   itemPool_->refreshItems(folderPath_);
   rebuild(true);
+}
+
+void DsTabViewController::betchRename() {
+  if (!itemPool_ || selectedItemList_.empty()) return;
+  std::vector<std::string> names;
+  for (const auto& item : selectedItemList_)
+    for (const auto& d : documentsOf(item)) names.push_back(files::fileName(d->path()));
+  DsBetchRenameController dialog(names);
+  const suite::plist::Dict answer = dialog.showBetchRenameWindow();
+  if (!answer.contains("prefix")) return;
+  betchRename(answer.string("prefix"), answer.string("startNumber"), [](const std::string& name, bool& all) {
+    // A fresh alert for each question.
+    DsBetchRenameController alert;
+    alert.showAlertForBetchRename(name);
+    all = alert.applyToAllForReplaceAlert();
+    return alert.whichMessageForAlert();
+  });
 }

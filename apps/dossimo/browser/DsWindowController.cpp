@@ -437,6 +437,9 @@ void DsWindowController::bindContentArea() {
   binding_.bind(T::contentArea, "copyItems:", [this](std::optional<int> cut) {
     if (tabViewController_) tabViewController_->copyItems(cut.value_or(0) != 0);
   });
+  binding_.bind(T::contentArea, "betchRename", [this](auto) {
+    if (tabViewController_) tabViewController_->betchRename();
+  });
   binding_.bind(T::contentArea, "pasteItems", [this](auto) {
     if (tabViewController_) tabViewController_->pasteItems();
   });

@@ -5,6 +5,7 @@
 #include "apps/dossimo/browser/views/DsContentTabWidget.h"
 #include "apps/dossimo/browser/views/DsMainToolbar.h"
 #include "apps/dossimo/browser/views/DsPalleteMatrixView.h"
+#include "apps/dossimo/browser/views/DsBetchRenameDialog.h"
 #include "apps/dossimo/browser/views/DsSideBarViews.h"
 #include "apps/dossimo/browser/views/DsSplitView.h"
 #include "apps/dossimo/browser/views/DsThumbnailSlider.h"
@@ -121,6 +122,7 @@ const std::vector<MenuGroup>& menuGroups() {
 DsMainWindow::DsMainWindow(DsWindowController& controller, std::function<void()> terminate)
     : controller_(controller), terminate_(std::move(terminate)) {
   setObjectName("mainWindow");
+  installBetchRenamePresenter();
   toolbar_ = addToolBar(QStringLiteral("mainToolbar"));
   toolbar_->setObjectName("mainToolbar");
   toolbar_->setMovable(false);
