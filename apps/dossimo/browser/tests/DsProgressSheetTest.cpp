@@ -2,6 +2,7 @@
 // the main thread, Cancel reaching the work, one run at a time.
 #include "apps/dossimo/browser/DsProgressSheet.h"
 
+#include "apps/dossimo/browser/tests/TestMainLoop.h"
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 
 #include <gtest/gtest.h>
@@ -13,36 +14,7 @@
 
 namespace {
 
-// The test's own main loop: posted work waits in a queue until drained.
-class Loop {
- public:
-  Loop() {
-    DsMainThread::setMainThread([this](std::function<void()> work) {
-      std::lock_guard g(m_);
-      q_.push_back(std::move(work));
-      cv_.notify_all();
-    });
-  }
-  ~Loop() { DsMainThread::setMainThread({}); }
-  // Runs posted work until `until` holds.
-  void runUntil(const std::function<bool()>& until) {
-    while (!until()) {
-      std::function<void()> work;
-      {
-        std::unique_lock l(m_);
-        cv_.wait(l, [this] { return !q_.empty(); });
-        work = std::move(q_.front());
-        q_.pop_front();
-      }
-      work();
-    }
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> q_;
-};
+using Loop = TestMainLoop;
 
 struct FakePresenter : DsProgressPresenter {
   std::string title;

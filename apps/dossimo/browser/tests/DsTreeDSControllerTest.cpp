@@ -5,6 +5,7 @@
 
 #include "apps/dossimo/browser/DsProgressSheet.h"
 #include "apps/dossimo/browser/DsTreeVolumes.h"
+#include "apps/dossimo/browser/tests/TestMainLoop.h"
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsDBManager.h"
 #include "apps/dossimo/core/DsEnvironment.h"
@@ -432,35 +433,6 @@ TEST_F(DsTreeTest, StoredStacksFollowRenamesAndMoves) {
   db.closeDataBase();
 }
 
-// The sheet's main thread for the test: posted work waits until drained.
-class TestLoop {
- public:
-  TestLoop() {
-    DsMainThread::setMainThread([this](std::function<void()> work) {
-      std::lock_guard g(m_);
-      q_.push_back(std::move(work));
-      cv_.notify_all();
-    });
-  }
-  ~TestLoop() { DsMainThread::setMainThread({}); }
-  void runUntil(const std::function<bool()>& until) {
-    while (!until()) {
-      std::function<void()> work;
-      {
-        std::unique_lock l(m_);
-        cv_.wait(l, [this] { return !q_.empty(); });
-        work = std::move(q_.front());
-        q_.pop_front();
-      }
-      work();
-    }
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> q_;
-};
 
 struct CancellingPresenter : DsProgressPresenter {
   std::function<void()> cancel;
@@ -483,7 +455,7 @@ TEST_F(DsTreeTest, CancellingALargePasteOntoAnotherFileSystemKeepsTheSourceAndLe
     ASSERT_EQ(::ftruncate(fd, 200LL * 1024 * 1024), 0);
     ::close(fd);
   }
-  TestLoop loop;
+  TestMainLoop loop;
   CancellingPresenter presenter;
   DsProgressSheet sheet(presenter);
   host.sheet = &sheet;
