@@ -378,7 +378,7 @@ const char* const kSideBySide = "明林川好的很例休体你他们什件任�
 const char* const kTraditional = "我們說時間問題學習電話國語傳統書寫經濟發展關係處理這個機會明天林中川流好的很例如"
                                  "銀行機場地鐵站時候朋友們都說現在的生活很好請問你叫什麼名字";
 
-TEST_F(RenderedCutting, TextOfTwoPartCharactersAfterTheWalls)
+TEST_F(RenderedCutting, TextOfTwoPartCharacters)
 {
     struct Case {
         const char* text;
@@ -405,7 +405,7 @@ TEST_F(RenderedCutting, TextOfTwoPartCharactersAfterTheWalls)
                         k.name, points, s.matched, s.glyphs, 100.0 * s.matched / s.glyphs, s.cells, extra, apart);
             EXPECT_GE(apart * 100, 30 * s.glyphs);
             EXPECT_GE(s.matched * 100, 98 * s.glyphs);
-            EXPECT_LE(extra * 100, 3 * s.glyphs);
+            EXPECT_LE(extra * 100, 1 * s.glyphs);
             close_blocking_per_image(cut_.blocks);
             cut_.blocks = nullptr;
             EXPECT_EQ(liveChars(), 0);
@@ -448,8 +448,7 @@ TEST_F(RenderedCutting, FixedPitchKeepsPitchWallsAndJoinsStrokes)
         }
     }
     std::printf("fixed pitch: river %d/%d whole, others %d/%d\n", whole1, rivers, othersWhole, others);
-    // The radical stages that come later take the rest of the rivers.
-    EXPECT_GE(whole1 * 100, 85 * rivers);
+    EXPECT_GE(whole1 * 100, 99 * rivers);
     EXPECT_GE(othersWhole * 100, 99 * others);
 }
 
