@@ -1,6 +1,7 @@
 // The layout's front door: the modes of pre-processing, the whole-page
 // analysis (components to blocks, approximate blocks along wide white gaps,
 // sub-block building) and its progress reports.
+#include "libs/glyphon/latin/engine/PageImageOps.h"
 #include "libs/glyphon/latin/engine/layout/LayoutUtil.h"
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
 
@@ -11,7 +12,6 @@
 
 // Modes served by later layout steps; while they are absent the page or the
 // blocks are left as they are.
-extern "C" int ProcessImageDataErosion(OCN_IMAGE* image) __attribute__((weak));
 extern "C" int AnalysisTable(OCN_IMAGE* image, OCN_BLOCK* blocks) __attribute__((weak));
 
 namespace {
@@ -295,8 +295,7 @@ int PerformPreProcess(int mode, OCN_IMAGE* image, OCN_BLOCK* blocks)
         ObtainCharList(image, blocks);
         return 1;
     case 4:
-        if (ProcessImageDataErosion)
-            ProcessImageDataErosion(image);
+        ProcessImageDataErosion(image);
         return 1;
     case 5:
         if (InitialBlockParam(&image->x_dpi, image->width, image->height, blocks->param) != 1)

@@ -1,0 +1,66 @@
+// Whole-page erosion and the smoothed page enlargement.
+#include "libs/glyphon/latin/engine/PageImageOps.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Page {
+    std::vector<uint8_t> bytes;
+    OCN_IMAGE img{};
+    Page(int w, int h)
+    {
+        img.width = static_cast<uint16_t>(w);
+        img.height = static_cast<uint16_t>(h);
+        img.row_bytes = static_cast<uint16_t>((w + 7) / 8);
+        img.bits = 1;
+        bytes.assign(static_cast<size_t>(img.row_bytes) * h, 0);
+        img.pixels = bytes.data();
+    }
+    void set(int x, int y) { bytes[static_cast<size_t>(y) * img.row_bytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8)); }
+    int at(int x, int y) const { return (bytes[static_cast<size_t>(y) * img.row_bytes + x / 8] >> (7 - x % 8)) & 1; }
+    void rect(int l, int t, int r, int b)
+    {
+        for (int y = t; y <= b; ++y)
+            for (int x = l; x <= r; ++x)
+                set(x, y);
+    }
+};
+
+} // namespace
+
+TEST(PageImageOps, Erosion)
+{
+    Page p(16, 10);
+    p.set(12, 2);          // isolated
+    p.rect(1, 1, 6, 8);    // solid area inside one byte
+    ASSERT_EQ(ProcessImageDataErosion(&p.img), 1);
+    struct Case { int x, y, black; };
+    for (const Case& c : {Case{12, 2, 0}, Case{3, 4, 1}, Case{3, 8, 0}, Case{3, 7, 1}, Case{1, 4, 1}})
+        EXPECT_EQ(p.at(c.x, c.y), c.black) << c.x << "," << c.y;
+    // The pixel beside the byte edge sees no neighbour across it: a 2-pixel
+    // wide bar split by a byte edge loses both halves.
+    Page q(16, 10);
+    q.rect(7, 0, 8, 9);
+    ProcessImageDataErosion(&q.img);
+    EXPECT_EQ(q.at(7, 3) + q.at(8, 3), 0);
+    EXPECT_EQ(ProcessImageDataErosion(nullptr), 0);
+}
+
+TEST(PageImageOps, EnlargementByAnIntegerFactor)
+{
+    Page src(12, 10);
+    src.rect(2, 2, 8, 7);
+    Page dst(24, 20);
+    EXPECT_EQ(ResizeRecongImage(&src.img, &dst.img, 1), 0);
+    EXPECT_EQ(ResizeRecongImage(nullptr, &dst.img, 2), 0);
+    ASSERT_EQ(ResizeRecongImage(&src.img, &dst.img, 2), 1);
+    // Every pixel becomes a 2 x 2 block; the box's four convex corners lose
+    // their outermost pixel to the smoothing.
+    auto corner = [](int x, int y) { return (x == 4 || x == 17) && (y == 4 || y == 15); };
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 24; ++x)
+            EXPECT_EQ(dst.at(x, y), corner(x, y) ? 0 : src.at(x / 2, y / 2)) << x << "," << y;
+}
