@@ -352,4 +352,119 @@ int FRE_center_bar(const FRE_CHAR_STATE* s, int16_t* outFirst, int16_t* outLast,
     return ok ? 1 : 0;
 }
 
+
+int FRE_EURO_SIGN_BAR_DETECT(const FRE_CHAR_STATE* s, int from, int to)
+{
+    const Rows R(s);
+    const int h = R.h;
+    if (from < 0 || to > h - 1 || from > to)
+        return 0;
+    struct Bar {
+        int16_t first = -1, last = -1, longest = -1;
+    } b1, b2;
+    if (!FRE_bar_locate(s, &b1.first, &b1.last, &b1.longest, from, to, 1) ||
+        !FRE_bar_locate(s, &b2.first, &b2.last, &b2.longest, b1.last + 1, to, 1))
+        return 0;
+    // a third bar is allowed only when it ends on the range's last row
+    int more = 0, thirdLast = -1;
+    for (int start = b2.last + 1; start <= to;) {
+        Bar b;
+        if (FRE_bar_locate(s, &b.first, &b.last, &b.longest, start, to, 1)) {
+            if (++more == 1)
+                thirdLast = b.last;
+            start = b.last + 2;
+        } else {
+            ++start;
+        }
+    }
+    if (more > 1 || (more == 1 && thirdLast != to))
+        return 0;
+    if (b1.first < from || b2.last > to || b1.first > b1.last || b2.first > b2.last || b1.last > b2.first)
+        return 0;
+    auto S = [&](int r) { return R.run1Start(r); };
+    auto leftmost = [&](const Bar& b) {
+        int row = b.first;
+        for (int r = b.first + 1; r <= b.last; ++r)
+            if (R.L(r) < R.L(row))
+                row = r;
+        return row;
+    };
+    auto widest = [&](const Bar& b) {
+        int row = b.first;
+        for (int r = b.first + 1; r <= b.last; ++r)
+            if (S(r) > S(row))
+                row = r;
+        return row;
+    };
+    const int lm1 = leftmost(b1), lm2 = leftmost(b2), w1 = widest(b1), w2 = widest(b2);
+    const int mid = (b1.last + b2.first + 1) / 2;
+    auto cracked = [&](int r) { return R.n(r) >= 3 && R.g1(r) <= 1; };
+    int above = std::max(from, b1.first - (b1.last - b1.first + 1));
+    while (above >= 1 && cracked(above))
+        --above;
+    int below = std::min(to, b2.last + (b2.last - b2.first + 1));
+    while (below < h - 1 && cracked(below))
+        ++below;
+    if (above < 0 || below > h - 1)
+        return 0;
+
+    const FRE_REGION_LIST* rb = s->right_bays;
+    const FRE_REGION_LIST* lo = s->loops;
+    int upper = -1, lower = -1;
+    if (rb->count == 2 && (lo->count == 0 || (lo->count == 1 && lo->regions[0].last_row < h / 4)) &&
+        rb->regions[0].kind == 4 && rb->regions[1].kind == 2) {
+        upper = FRE_RIGHT_MOST_POS(s, 0, rb->regions[0].last_row);
+        lower = FRE_RIGHT_MOST_POS(s, rb->regions[1].first_row, h - 2);
+    } else if (rb->count == 1 && lo->count == 0) {
+        const FRE_REGION& bay = rb->regions[0];
+        if (bay.kind == 4) {
+            upper = FRE_RIGHT_MOST_POS(s, 0, bay.last_row);
+            lower = FRE_RIGHT_MOST_POS(s, b2.last + 1, h - 2);
+        } else if (bay.kind == 2) {
+            upper = FRE_RIGHT_MOST_POS(s, 0, b1.first - 1);
+            lower = FRE_RIGHT_MOST_POS(s, bay.first_row, h - 2);
+        }
+    } else if (rb->count == 1 && lo->count == 1) {
+        const FRE_REGION& bay = rb->regions[0];
+        const FRE_REGION& loop = lo->regions[0];
+        if (bay.kind == 4 && loop.first_row > h / 2) {
+            upper = FRE_RIGHT_MOST_POS(s, 0, bay.last_row);
+            lower = FRE_RIGHT_MOST_POS(s, loop.first_row, h - 2);
+        } else if (bay.kind == 2 && loop.last_row < h / 2) {
+            upper = FRE_RIGHT_MOST_POS(s, 0, loop.last_row);
+            lower = FRE_RIGHT_MOST_POS(s, bay.first_row, h - 2);
+        }
+    } else if (rb->count == 0 && lo->count == 0) {
+        upper = FRE_RIGHT_MOST_POS(s, 0, b1.first - 1);
+        lower = FRE_RIGHT_MOST_POS(s, b2.last + 1, h - 2);
+    }
+    if (upper < 0 || upper > h - 1 || lower < 0 || lower > h - 1)
+        return 0;
+
+    // the left outline is a C, the right one steps out at each bar
+    if (!(R.L(above) > R.L(lm1) && R.L(lm1) < R.L(mid) && R.L(mid) > R.L(lm2) && R.L(lm2) < R.L(below)))
+        return 0;
+    if (!(S(above) < R.E(w1) && R.E(w1) > R.E(mid) && R.E(mid) < R.E(w2) && R.E(w2) > S(below)))
+        return 0;
+    auto reaches = [&](int r) { return R.E(r) - 1 >= S(w1) - 1 && R.E(r) - 1 >= S(w2) - 1; };
+    if (!reaches(upper))
+        return 0;
+    if (!reaches(lower) && std::abs((R.E(lower) - 1) - (S(w1) - 1)) > s->width_ladder[1])
+        return 0;
+    const int lim = std::min(R.L(lm1), R.L(lm2));
+    const int lim2 = std::min(S(w1), S(w2));
+    for (int r = 1; r <= above; ++r)
+        if (R.L(r) <= lim)
+            return 0;
+    bool between = false;
+    for (int r = b1.last + 1; r < b2.first; ++r)
+        between = between || (R.L(r) > lim && S(r) < lim2);
+    if (!between)
+        return 0;
+    for (int r = below; r <= h - 1; ++r)
+        if (R.L(r) <= lim)
+            return 0;
+    return 1;
+}
+
 } // extern "C"

@@ -40,6 +40,9 @@ int FRE_bar_locate(const FRE_CHAR_STATE* state, int16_t* first, int16_t* last, i
 int FRE_big_v_bar(const FRE_CHAR_STATE* state, int16_t* first_col, int16_t* last_col, int from, int to, int start_col);
 int FRE_big_h_bar(const FRE_CHAR_STATE* state, int16_t* first, int16_t* last, int16_t* extent, int from, int to);
 int FRE_center_bar(const FRE_CHAR_STATE* state, int16_t* first, int16_t* last, int from, int to);
+// The two bars of a euro sign in rows from..to and the C-shaped body
+// around them (a third bar only when it ends on row to).
+int FRE_EURO_SIGN_BAR_DETECT(const FRE_CHAR_STATE* state, int from, int to);
 
 // ---- secondary feature pass ----
 void FRE_cap_boot(FRE_CHAR_STATE* state);
@@ -75,6 +78,14 @@ void FRE_cross(FRE_CHAR_STATE* state, int16_t* out1, int16_t* out2, int16_t* out
 void FRE_th_cross(FRE_CHAR_STATE* state, int16_t* out1, int16_t* out2, int16_t* out3, int from, int to);
 int FRE_cross_detect(FRE_CHAR_STATE* state, int from, int to);
 int FRE_r_minorcut_detect(FRE_CHAR_STATE* state);
+// Empty corners of the box (the four empty_* fields) and small corners at
+// stroke ends (mini_corner[0..3]); both write the state.
+void FRE_super_fault(FRE_CHAR_STATE* state);
+void FRE_mini_corner(FRE_CHAR_STATE* state);
+// Sharp corners at the top right and bottom right; the row arguments are
+// not read (the walks start at the character's own end rows).
+int FRE_right_up_corner(FRE_CHAR_STATE* state, int first_row, int depth, int start_col);
+int FRE_right_bottom_corner(FRE_CHAR_STATE* state, int top_row, int bottom_row, int start_col);
 
 // ---- small inner feet ----
 void FRE_small_inner_foot(FRE_CHAR_STATE* state);

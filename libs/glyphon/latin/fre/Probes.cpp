@@ -283,3 +283,183 @@ int FRE_r_minorcut_detect(FRE_CHAR_STATE* s)
 }
 
 } // extern "C"
+
+// ---- empty corners of the box and small corners at stroke ends ----
+// Both of these keep their answers in the state, for the later verifiers of
+// the same character; the two sharp-corner probes answer the caller only.
+
+namespace {
+
+int Eend(const FRE_CHAR_STATE* s, int r) { return n(s, r) > 1 ? s->gap_table[r].runs[n(s, r) - 1].start : 0; }
+
+// Black pixels of column c counted from an end of the character: white
+// pixels in the first `skip` rows are passed over, one white pixel further on
+// is bridged when the next pixel is black, the count stops growing once it
+// exceeds cap.
+int columnWalk(const FRE_CHAR_STATE* s, int c, bool fromTop, int skip, int cap)
+{
+    const int h = s->height, w = s->width;
+    auto black = [&](int r) { return s->pixel_map[static_cast<size_t>(r) * w + c] != 0; };
+    int count = 0;
+    for (int i = 0; i < h; ++i) {
+        const int r = fromTop ? i : h - 1 - i;
+        if (black(r)) {
+            if (count <= cap)
+                ++count;
+            continue;
+        }
+        if (i < skip)
+            continue;
+        const int next = fromTop ? r + 1 : r - 1;
+        if (next < 0 || next >= h || !black(next))
+            break;
+    }
+    return count;
+}
+
+int sharpCorner(const FRE_CHAR_STATE* s, int startCol, int lastCol, bool fromTop)
+{
+    const int w = s->width;
+    if (w <= 0 || s->height <= 0)
+        return 0;
+    const int d = s->height_ladder[4];
+    const int skip = fromTop ? 1 : 2;
+    int c = std::min(startCol, w - 1);
+    while (c > lastCol && c >= 0 && columnWalk(s, c, fromTop, skip, 2 * d) < 1)
+        --c;
+    if (c <= lastCol || c < 0)
+        return 0;
+    int depth = columnWalk(s, c, fromTop, skip, 2 * d);
+    if (depth > d)
+        return 0; // a stem, not a corner
+    int width = 1;
+    for (--c; c > lastCol && c >= 0; --c) {
+        const int k = columnWalk(s, c, fromTop, skip, 2 * d);
+        if (k < 1 || k > d)
+            break;
+        depth = std::max(depth, k);
+        ++width;
+    }
+    return depth >= s->height_ladder[1] && width > 1 ? 1 : 0;
+}
+
+// An edge that stands out furthest at row r and recedes steadily toward the
+// end of the character (top corners: going up; bottom corners: going down).
+bool topCorner(const auto& M, int r, bool strictAbove)
+{
+    const int m = M(r);
+    const bool above = M(r - 1) >= m && (strictAbove ? M(r - 2) > m : M(r - 2) >= m);
+    return above && M(r + 1) > m &&
+           ((M(r + 2) - m > 1 && M(r + 1) < M(r + 2)) ||
+            (M(r + 2) - m > 0 && M(r + 3) > 1 && M(r + 1) <= M(r + 2) && M(r + 2) < M(r + 3)));
+}
+
+bool bottomCorner(const auto& M, int r, bool looseBelow)
+{
+    const int m = M(r);
+    const bool shape = M(r - 1) > m && M(r - 2) - m >= 1 &&
+                       ((M(r - 2) - m > 1 && M(r - 1) < M(r - 2)) ||
+                        (M(r - 3) - m > 1 && M(r - 1) <= M(r - 2) && M(r - 2) < M(r - 3)));
+    return shape && M(r + 1) >= m && (looseBelow ? M(r + 2) >= m : M(r + 2) > m);
+}
+
+} // namespace
+
+extern "C" {
+
+void FRE_super_fault(FRE_CHAR_STATE* s)
+{
+    s->empty_top_left = s->empty_bottom_left = s->empty_top_right = s->empty_bottom_right = 0;
+    const int h = s->height, w = s->width;
+    if (h <= 0 || w <= 0)
+        return;
+    int k = s->loops->count == 1 && s->deep_top_bays->count == 0 && s->deep_bottom_bays->count == 0 ? 2 : 3;
+    int c = w / 2;
+    if (s->deep_top_bays->count == 1 && h < 25 && s->char_type == 5) {
+        k = 2;
+        c = s->deep_top_bays->regions[0].gravity_col;
+    }
+    auto all = [&](int r0, int r1, auto test) {
+        if (r0 < 0 || r1 > h - 1)
+            return 0u; // a row the character does not have fails
+        for (int r = r0; r <= r1; ++r)
+            if (!test(r))
+                return 0u;
+        return 1u;
+    };
+    s->empty_top_left = all(0, k, [&](int r) { return L(s, r) >= c; });
+    s->empty_bottom_left = all(h - 4, h - 1, [&](int r) { return L(s, r) >= w / 2; });
+    s->empty_top_right = all(0, k, [&](int r) { return Eend(s, r) <= w / 2; });
+    s->empty_bottom_right = all(h - 4, h - 1, [&](int r) { return Eend(s, r) <= w / 2; });
+}
+
+void FRE_mini_corner(FRE_CHAR_STATE* s)
+{
+    int16_t* mc = s->mini_corner;
+    mc[0] = mc[1] = mc[2] = mc[3] = 0;
+    const int h = s->height;
+    if (h <= 0 || s->width <= 0)
+        return;
+    const int16_t* hl = s->height_ladder;
+    auto Lm = [&](int r) { return L(s, r); };
+    auto Rm = [&](int r) { return R(s, r); };
+    const FRE_REGION_LIST* lo = s->loops;
+    if (s->deep_top_bays->count == 0 && s->deep_bottom_bays->count == 0 && lo->count == 1) {
+        const FRE_REGION& loop = lo->regions[0];
+        const int f = loop.first_row, g = loop.last_row;
+        if (f < 2 || f > hl[7] || g < hl[15])
+            return;
+        // the middle row of the band above (below) the loop, when both its
+        // neighbours exist
+        auto boxCorner = [&](int m, int16_t& left, int16_t& right) {
+            if (m < 1 || m + 1 > h - 1)
+                return;
+            if (Lm(m) == 0 && (Lm(m - 1) == 0 || Lm(m + 1) == 0))
+                left = static_cast<int16_t>(m);
+            if (Rm(m) == 0 && (Rm(m - 1) == 0 || Rm(m + 1) == 0))
+                right = static_cast<int16_t>(m);
+        };
+        if (f > 2)
+            boxCorner(f / 2, mc[0], mc[2]);
+        if ((h - 1) - g >= 3)
+            boxCorner(g + ((h - 1) - g) / 2 + 1, mc[1], mc[3]);
+        return;
+    }
+    if (lo->count != 0 || s->deep_top_bays->count || s->deep_bottom_bays->count || s->shallow_top_bays->count ||
+        s->shallow_bottom_bays->count || s->left_bays->count || s->right_bays->count || s->left_jumps[0] > 1 ||
+        s->right_jumps[0] > 1 || s->left_profile[10] != 0 || s->right_profile[10] != 0)
+        return;
+    for (int r = 2; r < hl[4] && r + 3 <= h - 1; ++r)
+        if (topCorner(Lm, r, false)) {
+            mc[0] = static_cast<int16_t>(r);
+            break;
+        }
+    for (int r = 2; r < hl[4] && r + 3 <= h - 1; ++r)
+        if (topCorner(Rm, r, true)) {
+            mc[2] = static_cast<int16_t>(r);
+            break;
+        }
+    // r + 2 <= h - 1 holds from h - 3 upward
+    for (int r = h - 3; r > (h - 1) - hl[5] && r - 3 >= 0; --r)
+        if (bottomCorner(Lm, r, false)) {
+            mc[1] = static_cast<int16_t>(r);
+            break;
+        }
+    for (int r = h - 3; r > (h - 1) - hl[5] && r - 3 >= 0; --r)
+        if (bottomCorner(Rm, r, true)) {
+            mc[3] = static_cast<int16_t>(r);
+            break;
+        }
+}
+
+int FRE_right_up_corner(FRE_CHAR_STATE* s, int, int, int startCol)
+{
+    return sharpCorner(s, startCol, s->width_ladder[14], true);
+}
+
+int FRE_right_bottom_corner(FRE_CHAR_STATE* s, int, int, int startCol)
+{
+    return sharpCorner(s, startCol, (2 * s->width) / 3, false);
+}
+
+} // extern "C"

@@ -104,3 +104,37 @@ TEST_F(Bars, CentreBarBetweenTwoLoops)
     EXPECT_EQ(FRE_center_bar(H.s.get(), &a, &b, 1, 4), 0) << "a bar from row 1";
     EXPECT_EQ(a, 5) << "outputs untouched before the acceptance tests";
 }
+
+TEST_F(Bars, EuroSignTwoBarsAndACBody)
+{
+    // Two bars crossing a C; the bottom arc widens like a bar ending on the
+    // last row, which is the one third bar allowed.
+    const std::vector<std::string> euro = {
+        "....########..", "...###########", "..####....####", "..###.........", "..###.........",
+        "..###.........", "###########...", "###########...", "..###.........", "..###.........",
+        "###########...", "###########...", "..###.........", "..###.........", "..###.........",
+        "..####....####", "...###########", "....########.."};
+    std::vector<std::string> fourBars = euro;
+    fourBars[13] = "###########..."; // a third bar that ends above the range's last row
+    std::vector<std::string> plainC = euro;
+    for (int r : {6, 7, 10, 11})
+        plainC[static_cast<size_t>(r)] = "..###.........";
+    struct Case {
+        const char* what;
+        const std::vector<std::string>* rows;
+        int from, to, want;
+    } cases[] = {
+        {"euro over all rows", &euro, 0, 17, 1},
+        {"a third bar ending on the last row of the range", &euro, 0, 16, 1},
+        {"a third bar ending above it", &fourBars, 0, 17, 0},
+        {"a C without bars", &plainC, 0, 17, 0},
+        {"negative first row", &euro, -1, 17, 0},
+        {"last row past the end", &euro, 0, 18, 0},
+        {"to before from", &euro, 12, 4, 0},
+    };
+    for (const Case& c : cases) {
+        ByteImage img(*c.rows);
+        StatePtr s = stateOf(img.image);
+        EXPECT_EQ(FRE_EURO_SIGN_BAR_DETECT(s.get(), c.from, c.to), c.want) << c.what;
+    }
+}
