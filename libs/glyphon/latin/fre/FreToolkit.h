@@ -65,6 +65,9 @@ int FRE_wing_check(FRE_CHAR_STATE* state);
 int FRE_rightdowntail_detect(FRE_CHAR_STATE* state);
 // corner 2 upper right, 4 lower right, 6 lower left, 8 upper left
 int FRE_sa_hook_detect(FRE_CHAR_STATE* state, int corner);
+// Small r against a capital T with a short arm: 1 after writing the result
+// (code, candidates[0], flags ORed), 0 without writing anything.
+int FRE_r_feature_detect(FRE_CHAR_STATE* state);
 
 // ---- hook, neck and cross probes ----
 void FRE_check_big_hook(FRE_CHAR_STATE* state, int16_t* out8, int16_t* out6, int16_t* out2, int16_t* out4);

@@ -3,6 +3,7 @@
 #include "FreFixture.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/fre/FreFeatures.h"
+#include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/testkit/LatinLine.h"
 
 #include <cstdio>
@@ -102,4 +103,35 @@ TEST_F(RenderedFeatures, SerifsFeetAndBars)
     EXPECT_GE(rows[5].got, 95.0);
     EXPECT_GE(rows[6].got, 95.0);
     EXPECT_GE(rows[7].got, 95.0);
+}
+
+TEST_F(RenderedFeatures, SmallRAgainstCapitalT)
+{
+    const auto all = {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
+                      LatinFace::LiberationSerif};
+    // the decision writes the result fields: it runs on a copy of the state
+    auto answer = [](const FRE_CHAR_STATE& s, uint16_t code, uint16_t flag) {
+        FRE_CHAR_STATE c = s;
+        c.result_code = 0;
+        c.verifier_flags = 0;
+        return FRE_r_feature_detect(&c) == 1 && c.result_code == code && (c.verifier_flags & flag) != 0;
+    };
+    const double rAsR = share("r", all, [&](const FRE_CHAR_STATE& s) { return answer(s, 0x72, 32 | 8); });
+    const double tAsSureR = share("T", all, [&](const FRE_CHAR_STATE& s) { return answer(s, 0x72, 32); });
+    const double iAsSureR = share("lI", all, [&](const FRE_CHAR_STATE& s) { return answer(s, 0x72, 32); });
+    std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n%-40s %5.1f%%\n", "r answered small r", rAsR,
+                "T answered certain small r", tAsSureR, "l, I answered certain small r", iAsSureR);
+    EXPECT_GE(rAsR, 95.0);
+    EXPECT_LE(iAsSureR, 5.0);
+
+    // under 4 rows the top band is empty: rejected, nothing written
+    ByteImage low({"######", "..##..", "..##.."});
+    StatePtr s = stateOf(low.image);
+    s->result_code = 7;
+    s->candidates[0] = 7;
+    s->verifier_flags = 0;
+    EXPECT_EQ(FRE_r_feature_detect(s.get()), 0);
+    EXPECT_EQ(s->result_code, 7);
+    EXPECT_EQ(s->candidates[0], 7);
+    EXPECT_EQ(s->verifier_flags, 0);
 }
