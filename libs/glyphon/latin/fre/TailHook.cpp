@@ -120,7 +120,7 @@ int FRE_r_feature_detect(FRE_CHAR_STATE* s)
     const int16_t* rp = s->right_profile;
     const int ls = s->left_stroke, rs = s->right_stroke;
     auto R = [&](int y) { return n(s, y) > 0 ? s->gap_table[y].runs[n(s, y) - 1].length : L(s, y); };
-    auto X = [&](int y) { return n(s, y) > 1 ? E(s, y) - L(s, y) : -w; };
+    auto X = [&](int y) { return y >= 0 && y < h && n(s, y) > 1 ? E(s, y) - L(s, y) : -w; };
     // smallest (first row) and largest (last row) margin over rows from .. to-1
     struct Ext {
         int16_t v = 0, row = 0;

@@ -93,6 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FRE_cross_detect(s, a, b);
         FRE_r_minorcut_detect(s);
         FRE_sa_hook_detect(s, 2 + 2 * (b & 3));
+        FRE_super_fault(s);
+        FRE_mini_corner(s);
+        FRE_right_up_corner(s, 0, 0, b);
+        FRE_right_bottom_corner(s, 0, 0, a);
+        FRE_EURO_SIGN_BAR_DETECT(s, a, b);
+        FRE_r_feature_detect(s);
         FRE_diff_sum(s, a, b, a & 1);
         FRE_inner_line_detect(s, a, b, 1);
         FRE_cap_boot(s);
