@@ -3,6 +3,10 @@
 #include "apps/dossimo/browser/views/DsViewResources.h"
 
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
@@ -115,6 +119,8 @@ DsFolderTreeView::DsFolderTreeView(DsTreeDSController& controller, QWidget* pare
   setModel(&model_);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDropIndicatorShown(true);
   controller_.setOutlineView(this);
   // A row opened by the user (or by the program through the view) loads its level.
   connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
@@ -236,6 +242,7 @@ DsQuickLinkView::DsQuickLinkView(DsQuickLinkDSController& controller, QWidget* p
     : QListWidget(parent), controller_(controller) {
   setObjectName("quickLinkOutlineView");
   setSelectionMode(QAbstractItemView::SingleSelection);
+  setDragDropMode(QAbstractItemView::DragDrop);
   controller_.setOutlineView(this);
   reloadData();
 }
@@ -310,4 +317,124 @@ void DsFilterView::reloadData() {
 void DsFilterView::mousePressEvent(QMouseEvent* event) {
   const int row = indexAt(event->position().toPoint()).row();
   if (row >= 0) controller_.resetFormatStatusAtIndex(row);
+}
+
+// ---- drag and drop ----
+
+DsDragSource dsDragSourceOf(const QMimeData* mime) {
+  if (!mime) return DsDragSource::other;
+  if (mime->hasFormat(kFolderTreeDragType)) return DsDragSource::folderTree;
+  if (mime->hasFormat(kQuickLinkDragType)) return DsDragSource::quickLinks;
+  if (mime->hasFormat(kThumbnailViewDragType)) return DsDragSource::thumbnailView;
+  if (mime->hasFormat(kListViewDragType)) return DsDragSource::listView;
+  return DsDragSource::other;
+}
+
+int dsDragMaskOf(const QDropEvent* event) {
+  const Qt::DropActions actions = event->possibleActions();
+  return (actions & Qt::MoveAction) ? DsDragOperationMove : (actions & Qt::CopyAction) ? DsDragOperationCopy : 0;
+}
+
+std::vector<std::string> dsDraggedPaths(const QMimeData* mime) {
+  std::vector<std::string> paths;
+  if (!mime) return paths;
+  for (const QUrl& url : mime->urls())
+    if (url.isLocalFile()) {
+      const QByteArray b = url.toLocalFile().toUtf8();
+      paths.emplace_back(b.constData(), static_cast<std::size_t>(b.size()));
+    }
+  return paths;
+}
+
+namespace {
+
+void answerDrag(QDropEvent* event, int operation) {
+  if (operation == 0) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(operation == DsDragOperationCopy ? Qt::CopyAction : Qt::MoveAction);
+  event->accept();
+}
+
+QMimeData* nodeDragData(const char* type, const DsTreeNode& node) {
+  auto* mime = new QMimeData;
+  mime->setData(type, QByteArray::fromStdString(node.fullNodeName()));
+  mime->setText(fromName(node.fullNodeName()));
+  return mime;
+}
+
+}  // namespace
+
+void DsFolderTreeView::startDrag(Qt::DropActions) {
+  const QModelIndex index = currentIndex();
+  if (!index.isValid()) return;
+  DsTreeNode::Ptr node = model_.node(index)->shared_from_this();
+  if (!node->isNodeEditable()) return;  // the Desktop and the volumes stay
+  controller_.writeItems({node});
+  auto* drag = new QDrag(this);
+  drag->setMimeData(nodeDragData(kFolderTreeDragType, *node));
+  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+}
+
+int DsFolderTreeView::dropOperation(const QDropEvent* event) const {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  return controller_.validateDrop(dsDragSourceOf(event->mimeData()), index.isValid() ? model_.node(index) : nullptr,
+                                  dsDragMaskOf(event));
+}
+
+void DsFolderTreeView::dragEnterEvent(QDragEnterEvent* event) { answerDrag(event, dropOperation(event)); }
+void DsFolderTreeView::dragMoveEvent(QDragMoveEvent* event) { answerDrag(event, dropOperation(event)); }
+
+void DsFolderTreeView::dropEvent(QDropEvent* event) {
+  const int operation = dropOperation(event);
+  const QModelIndex index = indexAt(event->position().toPoint());
+  answerDrag(event, operation);
+  if (operation == 0 || !index.isValid()) return;
+  controller_.acceptDrop(dsDragSourceOf(event->mimeData()), model_.node(index)->shared_from_this(), -1,
+                         dsDragMaskOf(event), dsDraggedPaths(event->mimeData()));
+}
+
+DsTreeNode::Ptr DsQuickLinkView::linkAt(const QPoint& pos) const {
+  const int row = indexAt(pos).row();
+  return row < 0 ? nullptr : controller_.childOfItem(nullptr, static_cast<std::size_t>(row));
+}
+
+int DsQuickLinkView::placeAt(const QPoint& pos) const {
+  const QModelIndex index = indexAt(pos);
+  if (!index.isValid()) return count();
+  const QRect r = visualRect(index);
+  return pos.y() < r.center().y() ? index.row() : index.row() + 1;
+}
+
+int DsQuickLinkView::dropOperation(const QDropEvent* event) const {
+  const DsDragSource source = dsDragSourceOf(event->mimeData());
+  const bool documents = source == DsDragSource::thumbnailView || source == DsDragSource::listView;
+  const DsTreeNode::Ptr link = documents ? linkAt(event->position().toPoint()) : nullptr;
+  return controller_.validateDrop(source, link.get(), dsDragMaskOf(event));
+}
+
+void DsQuickLinkView::startDrag(Qt::DropActions) {
+  const int row = currentRow();
+  if (row < 0) return;
+  const auto link = controller_.childOfItem(nullptr, static_cast<std::size_t>(row));
+  if (!link) return;
+  controller_.writeItems({link});
+  auto* drag = new QDrag(this);
+  drag->setMimeData(nodeDragData(kQuickLinkDragType, *link));
+  drag->exec(Qt::MoveAction, Qt::MoveAction);
+}
+
+void DsQuickLinkView::dragEnterEvent(QDragEnterEvent* event) { answerDrag(event, dropOperation(event)); }
+void DsQuickLinkView::dragMoveEvent(QDragMoveEvent* event) { answerDrag(event, dropOperation(event)); }
+
+void DsQuickLinkView::dropEvent(QDropEvent* event) {
+  const int operation = dropOperation(event);
+  answerDrag(event, operation);
+  if (operation == 0) return;
+  const QPoint pos = event->position().toPoint();
+  const DsDragSource source = dsDragSourceOf(event->mimeData());
+  const bool documents = source == DsDragSource::thumbnailView || source == DsDragSource::listView;
+  controller_.acceptDrop(source, documents ? linkAt(pos) : nullptr, documents ? -1 : placeAt(pos),
+                         dsDragMaskOf(event), dsDraggedPaths(event->mimeData()));
 }

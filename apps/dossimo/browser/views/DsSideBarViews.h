@@ -65,8 +65,14 @@ class DsFolderTreeView : public QTreeView, public DsTreeOutlineView {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void startDrag(Qt::DropActions actions) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  // The operation a drag over `pos` would get (0: refused).
+  int dropOperation(const QDropEvent* event) const;
   // Opens again, after a reload, the rows the controller holds open.
   void restoreRows(const QModelIndex& parent);
 
@@ -87,11 +93,30 @@ class DsQuickLinkView : public QListWidget, public DsQuickLinkOutlineView {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void startDrag(Qt::DropActions actions) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  // The link under the point (documents land on it) and the place between
+  // links (everything else lands there).
+  DsTreeNode::Ptr linkAt(const QPoint& pos) const;
+  int placeAt(const QPoint& pos) const;
+  int dropOperation(const QDropEvent* event) const;
   DsQuickLinkDSController& controller_;
   bool quiet_ = false;
 };
+
+// The drag data the side bar and the content area exchange.
+inline constexpr const char* kFolderTreeDragType = "application/x-DsFolderTreeDragPboardType";
+inline constexpr const char* kQuickLinkDragType = "application/x-DsQuickLinkDrag";
+inline constexpr const char* kThumbnailViewDragType = "application/x-DsThumbnailViewDrag";
+inline constexpr const char* kListViewDragType = "application/x-DsListViewDrag";
+// Where a drag came from, by its data; its operation mask (1 copy only, else 16).
+DsDragSource dsDragSourceOf(const QMimeData* mime);
+int dsDragMaskOf(const QDropEvent* event);
+std::vector<std::string> dsDraggedPaths(const QMimeData* mime);
 
 class DsFilterView : public QListWidget {
  public:

@@ -12,6 +12,10 @@
 #include "platform/ui/Localizable.h"
 #include "tools/testkit/Sandbox.h"
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+
 #include <gtest/gtest.h>
 
 namespace files = suite::files;
@@ -92,6 +96,38 @@ TEST_F(DsSideBarViewsTest, LinksAndFilterShowTheirRows) {
   controller->filterDSController()->resetFormatStatusAtIndex(0);
   EXPECT_EQ(filter.item(0)->checkState(), Qt::Checked);
   EXPECT_TRUE(filter.item(0)->font().bold());
+}
+
+TEST_F(DsSideBarViewsTest, AFolderDraggedOntoAnotherRowMovesIntoItAndOntoItselfIsRefused) {
+  DsFolderTreeView view(*controller->treeDSController());
+  view.resize(300, 400);
+  view.show();
+  DsFolderTreeModel& m = view.treeModel();
+  const QModelIndex root = m.index(0, 0, {});
+  QModelIndex alpha, beta;
+  for (int r = 0; r < m.rowCount(root); ++r) {
+    const QModelIndex i = m.index(r, 0, root);
+    if (i.data().toString() == "Alpha") alpha = i;
+    if (i.data().toString() == "Beta") beta = i;
+  }
+  ASSERT_TRUE(alpha.isValid() && beta.isValid());
+  controller->treeDSController()->writeItems({m.node(alpha)->shared_from_this()});
+  auto drop = [&](const QModelIndex& onto) {
+    QMimeData mime;
+    mime.setData(kFolderTreeDragType, QByteArray("x"));
+    const QPoint at = view.visualRect(onto).center();
+    // A drop reaches a view only after the drag entered it.
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &enter);
+    QDropEvent event(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &event);
+    return event.isAccepted();
+  };
+  EXPECT_FALSE(drop(alpha));
+  EXPECT_TRUE(files::isDirectory(desktop + "/Alpha"));
+  EXPECT_TRUE(drop(beta));
+  EXPECT_TRUE(files::isDirectory(desktop + "/Beta/Alpha/Inner"));
+  EXPECT_FALSE(files::exists(desktop + "/Alpha"));
 }
 
 }  // namespace
