@@ -2,7 +2,9 @@
 //
 //   dbbuilder --codepage gb|big5|jis|ksc|latin --out FOLDER [--common FOLDER]
 //             [--tables FOLDER] [--classes N] [--sizes 28,36,48] [--plain] [--spread N]
+//   dbbuilder --peng FOLDER      (the template recogniser's five files)
 #include "tools/dbbuilder/DatabaseBuilder.h"
+#include "tools/dbbuilder/PengSet.h"
 
 #include "platform/bundle/Bundle.h"
 
@@ -20,7 +22,8 @@ int usage()
 {
     std::fprintf(stderr, "usage: dbbuilder --codepage gb|big5|jis|ksc|latin --out FOLDER [--common FOLDER] [--tables FOLDER]\n"
                          "                 [--classes N]\n"
-                         "                 [--sizes 28,36,48] [--plain] [--spread N]\n");
+                         "                 [--sizes 28,36,48] [--plain] [--spread N]\n"
+                         "       dbbuilder --peng FOLDER\n");
     return 2;
 }
 
@@ -31,6 +34,7 @@ int main(int argc, char** argv)
     BuildOptions options;
     options.tablesFolder = suite::bundle::resourcesFolder("glyphon");
     bool havePage = false;
+    std::string pengFolder;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -54,11 +58,24 @@ int main(int argc, char** argv)
             for (std::string item; std::getline(list, item, ',');)
                 if (const int s = std::atoi(item.c_str()); s >= 8 && s <= 200)
                     options.sizes.push_back(s);
+        } else if (a == "--peng" && more) {
+            pengFolder = argv[++i];
         } else if (a == "--plain") {
             options.variants = false;
         } else {
             return usage();
         }
+    }
+    if (!pengFolder.empty() && !havePage) {
+        // The template recogniser's files alone.
+        PengReport peng;
+        std::string error;
+        if (buildPengSet({}, pengFolder, peng, error,
+                         [](const std::string& line) { std::printf("%s\n", line.c_str()); }) != 1) {
+            std::fprintf(stderr, "dbbuilder: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
     }
     if (!havePage || options.outFolder.empty())
         return usage();
