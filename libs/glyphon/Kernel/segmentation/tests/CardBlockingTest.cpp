@@ -3,6 +3,8 @@
 #include "WindowRecords.h"
 
 #include <map>
+#include <set>
+#include <string>
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/layout/Layout.h"
@@ -748,6 +750,152 @@ TEST_F(CardPages, BadCardsEndCleanly)
             for (int i = 0; i < 5000; ++i)
                 page.fill(5 + 14 * (i % 70), 5 + 14 * (i / 70), 6 + 14 * (i % 70), 6 + 14 * (i / 70));
         segmentCard(page, 9, 3);
+    }
+}
+
+} // namespace
+} // namespace segtest
+
+namespace segtest {
+namespace {
+
+// Rendered cards at 300 dpi: each field rendered at its size and placed on
+// the card with its glyph boxes as truth.
+class RenderedCards : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        card_reset_state();
+        card_text_reset_state();
+    }
+    struct Field {
+        std::string text;
+        double points;
+        int x, y;
+    };
+    struct Glyph {
+        GlyphBox box;
+        int field;
+    };
+    // Renders the fields onto one card; false when the face is missing.
+    bool compose(Font font, const std::vector<Field>& fields, BitPage& card, std::vector<Glyph>& truth)
+    {
+        for (size_t f = 0; f < fields.size(); ++f) {
+            TextOptions o;
+            o.font = font;
+            o.pointSize = fields[f].points;
+            o.width = 1000;
+            o.height = 200;
+            o.margin = 10;
+            auto r = renderText(fields[f].text, o);
+            if (!r)
+                return false;
+            for (int y = 0; y < r->page.height; ++y)
+                for (int x = 0; x < r->page.width; ++x)
+                    if (r->page.bits[static_cast<size_t>(y) * r->page.rowBytes + x / 8] & (0x80 >> (x % 8)))
+                        if (x + fields[f].x < card.width && y + fields[f].y < card.height)
+                            card.set(x + fields[f].x, y + fields[f].y);
+            for (GlyphBox g : r->glyphs) {
+                if (g.line != 0)
+                    continue; // one line per field
+                g.left += fields[f].x;
+                g.right += fields[f].x;
+                g.top += fields[f].y;
+                g.bottom += fields[f].y;
+                truth.push_back({g, static_cast<int>(f)});
+            }
+        }
+        return true;
+    }
+};
+
+TEST_F(RenderedCards, NameAloneSizesApartColonsAttached)
+{
+    struct Case {
+        const char* name;
+        Font font;
+        int dataType;
+        std::vector<Field> fields;
+    };
+    const Case cases[] = {
+        {"Latin", Font::LiberationSans, 9,
+         {{"Daniel Morgan", 18, 60, 40},
+          {"Sales Director", 10, 60, 140},
+          {"Northwind Trading Company", 10, 60, 190},
+          {"12 Harbour Road, Leeds", 8, 60, 300},
+          {"Tel: 0113 496 0000", 8, 60, 350},
+          {"Fax: 0113 496 0001", 8, 60, 400}}},
+        {"Chinese", Font::WenQuanYiZenHei, 9,
+         {{"王小明", 18, 60, 40},
+          {"销售经理", 10, 60, 140},
+          {"北方贸易有限公司", 10, 60, 190},
+          {"北京市海淀区中关村大街一号", 8, 60, 300},
+          {"Tel: 010 6275 0000", 8, 60, 350},
+          {"Fax: 010 6275 0001", 8, 60, 400}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitPage page(1050, 600);
+        std::vector<Glyph> truth;
+        ASSERT_TRUE(compose(c.font, c.fields, page, truth)) << "the face is not installed (scripts/deps.sh installs it)";
+        page.fill(40, 270, 1000, 272); // a rule between the fields
+        page.fill(820, 40, 969, 189);  // the logo
+        BoundPage bound(page, 300);
+        OCR_PAGE_PARAM param = params(300, page.width, page.height);
+        OCR_RECTANGLE region{};
+        region.coord = {0, 0, page.width - 1, page.height - 1};
+        set_attribute(OCR_ATTR_TYPE, region.attri, 1);
+        set_attribute(OCR_ATTR_DIRECTION, region.attri, 1);
+        set_attribute(OCR_ATTR_LAYOUT_STYLE, region.attri, 5);
+        set_attribute(OCR_ATTR_DATA_TYPE, region.attri, c.dataType);
+        OCR_BLOCK* head = nullptr;
+        ASSERT_EQ(CreateBlockHead(1, &region, &head, nullptr, &param), 1);
+        ASSERT_EQ(seg_image_to_block(&bound.image, &head, 1), 1);
+        // Each glyph's sub-block: the one holding a component inside its box.
+        std::vector<int> owner(truth.size(), -1);
+        int index = 0;
+        for (OCR_SUBBLOCK* s = head->lpSubBlock; s; s = s->lpNext, ++index)
+            for (const seg_component* k = s->lpCpnt; k; k = k->lpNext)
+                for (size_t g = 0; g < truth.size(); ++g) {
+                    const GlyphBox& b = truth[g].box;
+                    if (k->ox1 >= b.left - 1 && k->ox2 <= b.right + 1 && k->oy1 >= b.top - 1 && k->oy2 <= b.bottom + 1)
+                        owner[g] = index;
+                }
+        int placed = 0;
+        std::map<int, std::set<double>> sizes; // sub-block -> point sizes of its glyphs
+        std::set<int> nameOwners;
+        for (size_t g = 0; g < truth.size(); ++g) {
+            if (owner[g] < 0)
+                continue;
+            ++placed;
+            sizes[owner[g]].insert(c.fields[static_cast<size_t>(truth[g].field)].points);
+            if (truth[g].field == 0)
+                nameOwners.insert(owner[g]);
+        }
+        std::printf("%s card: %d of %zu glyphs in text sub-blocks, %d sub-blocks\n", c.name, placed, truth.size(), index);
+        EXPECT_GE(placed * 100, 95 * static_cast<int>(truth.size()));
+        for (const auto& [s, set] : sizes)
+            EXPECT_EQ(set.size(), 1u) << "sub-block " << s << " mixes type sizes";
+        ASSERT_EQ(nameOwners.size(), 1u);
+        // The name's sub-block holds the name alone.
+        for (size_t g = 0; g < truth.size(); ++g)
+            if (owner[g] == *nameOwners.begin()) {
+                EXPECT_EQ(truth[g].field, 0);
+            }
+        // Every "Tel:" and "Fax:" colon shares the sub-block of its field's letters.
+        for (int field : {4, 5}) {
+            int colon = -2, letter = -3;
+            for (size_t g = 0; g < truth.size(); ++g)
+                if (truth[g].field == field) {
+                    if (truth[g].box.code == U':')
+                        colon = owner[g];
+                    else if (truth[g].box.code == U'T' || truth[g].box.code == U'F')
+                        letter = owner[g];
+                }
+            EXPECT_EQ(colon, letter) << "field " << field;
+        }
+        close_blocking_per_image(head);
     }
 }
 
