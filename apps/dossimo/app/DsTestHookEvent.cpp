@@ -240,11 +240,15 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
       settle();
       DsWindowController* c = windowController(app);
       DsSourceItemPool* pool = c ? c->itemPool() : nullptr;
-      // The content area's parser keeps running; idle is when every shown item has been read once.
+      // The content area's parser keeps running; idle is when every shown item
+      // it walks to has been read once. It walks from its base (one cell
+      // before the first visible) to the end: items above a scrolled grid wait
+      // for a scroll back. A loop just started is running before it parses.
       auto read = [](const DsSourceItemPtr& item) { return item->thumbnail() || !item->modifyDate().empty(); };
-      if (!pool || !pool->isParsing()) break;
+      if (!pool || !pool->isRunning()) break;
       const auto shown = pool->notHiddenItemList();
-      if (std::all_of(shown.begin(), shown.end(), read)) break;
+      const auto from = std::min(static_cast<std::size_t>(std::max(pool->loopBase(), 0)), shown.size());
+      if (std::all_of(shown.begin() + static_cast<std::ptrdiff_t>(from), shown.end(), read)) break;
       if (std::chrono::steady_clock::now() > deadline) return "busy";
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

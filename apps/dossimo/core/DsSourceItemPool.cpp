@@ -421,6 +421,16 @@ void DsSourceItemPool::setLoopBase(int firstVisibleIndex, int andDistance) {
   ++parser_->retargets;
 }
 
+int DsSourceItemPool::loopBase() const {
+  std::lock_guard g(parser_->mutex);
+  return parser_->baseIndex;
+}
+
+bool DsSourceItemPool::isRunning() const {
+  std::lock_guard g(parser_->mutex);
+  return parser_->running;
+}
+
 bool DsSourceItemPool::isParsing() const {
   std::lock_guard g(parser_->mutex);
   return parser_->parsing > 0;

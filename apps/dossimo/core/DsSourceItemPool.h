@@ -115,6 +115,11 @@ class DsSourceItemPool : public DsLooper {
   // The first visible index and the count of visible cells: the parser goes
   // on from one cell before the first visible one.
   void setLoopBase(int firstVisibleIndex, int andDistance);
+  // The index of the not-hidden list the parser's walk starts from.
+  int loopBase() const;
+  // Whether the parser is told to keep running; a loop just started may not
+  // be parsing yet (isParsing NO) while this is already YES.
+  bool isRunning() const;
 
   // DsLooper
   bool isParsing() const override;
