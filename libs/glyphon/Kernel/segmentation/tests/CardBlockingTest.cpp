@@ -901,3 +901,65 @@ TEST_F(RenderedCards, NameAloneSizesApartColonsAttached)
 
 } // namespace
 } // namespace segtest
+
+namespace segtest {
+namespace {
+
+TEST_F(RenderedCards, VerticalJapaneseCardIsVerticalText)
+{
+    // Columns from the right: the name at 18 pt, then title and address at 10 and 8 pt.
+    struct Column {
+        const char* text;
+        double points;
+        int x;
+    };
+    const Column columns[] = {{"山田太郎", 18, 560}, {"営業部長", 10, 440}, {"東京都千代田区", 8, 340}, {"電話番号", 8, 270}};
+    BitPage page(700, 1000);
+    std::vector<Glyph> truth;
+    for (size_t f = 0; f < std::size(columns); ++f) {
+        TextOptions o;
+        o.font = Font::WenQuanYiZenHei;
+        o.pointSize = columns[f].points;
+        o.vertical = true;
+        o.width = 160;
+        o.height = 900;
+        o.margin = 10;
+        auto r = renderText(columns[f].text, o);
+        ASSERT_TRUE(r) << "WenQuanYi Zen Hei is not installed (scripts/deps.sh installs it)";
+        for (int y = 0; y < r->page.height; ++y)
+            for (int x = 0; x < r->page.width; ++x)
+                if (r->page.bits[static_cast<size_t>(y) * r->page.rowBytes + x / 8] & (0x80 >> (x % 8)))
+                    page.set(x + columns[f].x, y + 40);
+        for (GlyphBox g : r->glyphs) {
+            g.left += columns[f].x;
+            g.right += columns[f].x;
+            g.top += 40;
+            g.bottom += 40;
+            truth.push_back({g, static_cast<int>(f)});
+        }
+    }
+    BoundPage bound(page, 300);
+    OCR_PAGE_PARAM param = params(300, page.width, page.height);
+    OCR_RECTANGLE region{};
+    region.coord = {0, 0, page.width - 1, page.height - 1};
+    set_attribute(OCR_ATTR_TYPE, region.attri, 1);
+    set_attribute(OCR_ATTR_DIRECTION, region.attri, 2);
+    set_attribute(OCR_ATTR_LAYOUT_STYLE, region.attri, 5);
+    set_attribute(OCR_ATTR_DATA_TYPE, region.attri, 9);
+    OCR_BLOCK* head = nullptr;
+    ASSERT_EQ(CreateBlockHead(1, &region, &head, nullptr, &param), 1);
+    ASSERT_EQ(seg_image_to_block(&bound.image, &head, 1), 1);
+    int subBlocks = 0, components = 0;
+    for (OCR_SUBBLOCK* s = head->lpSubBlock; s; s = s->lpNext) {
+        ++subBlocks;
+        components += componentsIn(s);
+        EXPECT_EQ(get_attribute(OCR_ATTR_DIRECTION, s->attri, nullptr), 2);
+        EXPECT_EQ(get_attribute(OCR_ATTR_TYPE, s->attri, nullptr), 1);
+    }
+    EXPECT_GE(subBlocks, 2);
+    EXPECT_GE(components, static_cast<int>(truth.size()));
+    close_blocking_per_image(head);
+}
+
+} // namespace
+} // namespace segtest
