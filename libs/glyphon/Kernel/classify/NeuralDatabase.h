@@ -51,3 +51,24 @@ void RemoveRepeatedCandidates(int32_t* codes, int32_t* distances, int* count);
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The kernel's two databases: the primary one ("QxNeural.dbs" in the
+// recognition folder, one category per class of the class table) and the
+// small set of the code page in the common folder; -1 when not loaded.
+extern int32_t hPriNeuralDBS, hSmlNeuralDBS;
+
+// Start-up: both databases are optional (1 whatever they achieved).
+int load_database_of_neural_engine(void);
+int load_primary_Neural_database(void);
+int load_small_set_Neural_database(void); // -1 for a code page outside 0..3
+int free_database_of_neural_engine(void); // 1, or -1 when the engine was not started
+// 1 asks about the primary database, 2 about the small set.
+int be_neural_engine_launched(int which);
+
+#ifdef __cplusplus
+}
+#endif

@@ -4,6 +4,8 @@
 // distance's set choice and the removal of repeated candidates.
 #include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
 
+#include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +193,47 @@ TEST_F(NeuralDatabaseTest, ConsistencyDistanceAndRepeatedCandidates)
     EXPECT_EQ(count, 3);
     EXPECT_EQ(std::vector<int32_t>(codes, codes + 6), (std::vector<int32_t>{5, 7, 9, 0, 0, 0}));
     EXPECT_EQ(std::vector<int32_t>(distances, distances + 6), (std::vector<int32_t>{1, 2, 4, 0, 0, 0}));
+}
+
+TEST_F(NeuralDatabaseTest, StartUpKeepsOnlyAPrimaryDatabaseThatFitsTheClassTable)
+{
+    TermNeuralEngine();
+    char* savedDbs = recog_dbs_path;
+    char* savedComm = recog_comm_path;
+    int32_t* savedNames = recog_Cname;
+    const int32_t savedLoaded = Loaded_class, savedLanguage = recog_language;
+    std::string recog = sandbox.path("recog/"), comm = sandbox.path("comm/");
+    sandbox.write("recog/QxNeural.dbs", Neural{}.bytes());
+    sandbox.write("comm/nn_jis.dbs", Neural{}.bytes());
+    recog_dbs_path = recog.data();
+    recog_comm_path = comm.data();
+    recog_language = 2;
+    const struct {
+        std::vector<int32_t> classes;
+        int primary;
+    } cases[] = {{{1000, 1002, -1004}, 1}, {{1000, 1002}, 0}, {{1000, 1004, 1002}, 0}};
+    for (const auto& c : cases) {
+        std::vector<int32_t> names = c.classes;
+        recog_Cname = names.data();
+        Loaded_class = static_cast<int32_t>(names.size());
+        ASSERT_EQ(load_database_of_neural_engine(), 1);
+        EXPECT_EQ(be_neural_engine_launched(1), c.primary) << names.size();
+        EXPECT_EQ(be_neural_engine_launched(2), 1);
+        EXPECT_EQ(be_neural_engine_launched(3), 0);
+        EXPECT_EQ(free_database_of_neural_engine(), 1);
+        EXPECT_EQ(hPriNeuralDBS, -1);
+        EXPECT_EQ(hSmlNeuralDBS, -1);
+        EXPECT_EQ(be_neural_engine_launched(2), 0);
+    }
+    // Missing files and a foreign code page leave the engine without them.
+    recog_language = 5;
+    ASSERT_EQ(load_database_of_neural_engine(), 1);
+    EXPECT_EQ(be_neural_engine_launched(2), 0);
+    EXPECT_EQ(free_database_of_neural_engine(), 1);
+    EXPECT_EQ(free_database_of_neural_engine(), -1);
+    recog_dbs_path = savedDbs, recog_comm_path = savedComm, recog_Cname = savedNames;
+    Loaded_class = savedLoaded, recog_language = savedLanguage;
+    InitNeuralEngine();
 }
 
 } // namespace
