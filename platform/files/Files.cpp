@@ -627,24 +627,52 @@ OSErr writeFileAtomically(std::string_view path, std::string_view bytes, unsigne
   return writeFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), mode);
 }
 
+namespace {
+
+// Writes straight into an open descriptor: what a device or a pipe needs,
+// since it cannot be replaced by a file.
+OSErr writeAllTo(int fd, std::span<const std::uint8_t> bytes) {
+  size_t off = 0;
+  while (off < bytes.size()) {
+    const ssize_t w = ::write(fd, bytes.data() + off, bytes.size() - off);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return OSErrFromErrno(errno);
+    }
+    off += static_cast<size_t>(w);
+  }
+  return noErr;
+}
+
+}  // namespace
+
 OSErr writeFileAtomically(std::string_view pathView, std::span<const std::uint8_t> bytes, unsigned mode) {
   std::string path(pathView);
+  // Renaming over the path would replace whatever stands there: a link to
+  // the user's file would become a copy beside it, and a device or a pipe
+  // (root may write to /dev/full) a plain file. A link is followed to its
+  // file; a device or a pipe is written as it is.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real) {
+      path = real;
+      std::free(real);
+    }
+  }
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return OSErrFromErrno(errno);
+    OSErr err = writeAllTo(fd, bytes);
+    if (::close(fd) != 0 && err == noErr) err = OSErrFromErrno(errno);
+    return err;
+  }
   std::string folder = parentPath(path);
   if (!isDirectory(folder)) return dirNFErr;
   std::string tmpl = joinPath(folder, "." + fileName(path) + ".XXXXXX");
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return OSErrFromErrno(errno);
-  OSErr err = noErr;
-  size_t off = 0;
-  while (off < bytes.size()) {
-    ssize_t w = ::write(fd, bytes.data() + off, bytes.size() - off);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      err = OSErrFromErrno(errno);
-      break;
-    }
-    off += static_cast<size_t>(w);
-  }
+  OSErr err = writeAllTo(fd, bytes);
   if (err == noErr && ::fchmod(fd, mode & ~0u) != 0) err = OSErrFromErrno(errno);
   if (err == noErr && ::fsync(fd) != 0) err = OSErrFromErrno(errno);
   if (::close(fd) != 0 && err == noErr) err = OSErrFromErrno(errno);

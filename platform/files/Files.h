@@ -94,7 +94,8 @@ std::string appleDoublePath(std::string_view path);
 
 // Whole-file reads and writes. The write goes to a temporary file in the same
 // folder, is flushed to disk and then renamed over the target, so a reader
-// sees either the old or the new file, never a part.
+// sees either the old or the new file, never a part. A link is written
+// through to the file it names; a device or a pipe is written in place.
 OSErr readFile(std::string_view path, std::string& bytes);
 OSErr writeFileAtomically(std::string_view path, std::span<const std::uint8_t> bytes, unsigned mode = 0644);
 OSErr writeFileAtomically(std::string_view path, std::string_view bytes, unsigned mode = 0644);

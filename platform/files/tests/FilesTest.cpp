@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <thread>
+
 using namespace suite::files;
 using suite::test::readAll;
 using suite::test::SandboxTest;
@@ -108,6 +110,29 @@ TEST_F(SandboxTest, AtomicWriteReplacesWholeAndCleansUp) {
   EXPECT_EQ(n, 0);
   std::string bytes;
   EXPECT_EQ(readFile(sandbox.path("none"), bytes), fnfErr);
+}
+
+TEST_F(SandboxTest, AtomicWriteKeepsLinksAndPipesWhatTheyAre) {
+  // A link is written through: the user's file changes, the link stays.
+  sandbox.write("real/page.txt", "old");
+  const std::string link = sandbox.path("page-link.txt");
+  std::filesystem::create_symlink(sandbox.path("real/page.txt"), link);
+  ASSERT_EQ(writeFileAtomically(link, std::string_view("new")), noErr);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(readAll(sandbox.path("real/page.txt")), "new");
+
+  // A pipe is written in place and stays a pipe (as a device would).
+  const std::string fifo = sandbox.path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = readAll(fifo); });
+  const OSErr err = writeFileAtomically(fifo, std::string_view("through the pipe"));
+  reader.join();
+  EXPECT_EQ(err, noErr);
+  EXPECT_EQ(received, "through the pipe");
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(SandboxTest, FirstUnusedPathSkipsTakenNamesAndDanglingLinks) {
