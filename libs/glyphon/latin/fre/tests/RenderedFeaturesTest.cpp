@@ -135,3 +135,20 @@ TEST_F(RenderedFeatures, SmallRAgainstCapitalT)
     EXPECT_EQ(s->candidates[0], 7);
     EXPECT_EQ(s->verifier_flags, 0);
 }
+
+TEST_F(RenderedFeatures, TwoSidedWingOfCrossbars)
+{
+    const auto all = {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
+                      LatinFace::LiberationSerif};
+    // the wing search itself, before the verdict of the pass
+    auto wing = [](const FRE_CHAR_STATE& s) {
+        FRE_CHAR_STATE c = s;
+        corner(&c);
+        return c.wing_row2 != 0;
+    };
+    const double crossbars = share("tf", all, wing);
+    const double stems = share("lI", all, wing);
+    std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "two-sided wing, t f", crossbars, "two-sided wing, l I", stems);
+    EXPECT_GE(crossbars, 95.0);
+    EXPECT_LE(stems, 5.0);
+}
