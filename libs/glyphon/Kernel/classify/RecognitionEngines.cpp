@@ -23,6 +23,7 @@ int free_training_system(void) __attribute__((weak));
 int Mid_English(OCR_CHAR_IMAGE*, OCR_CHAR*) __attribute__((weak));
 int valid_kanji_in_prercg(int) __attribute__((weak));
 int BeSlashComponent(OCR_PAGE_IMAGE*, seg_component*) __attribute__((weak));
+int BeSlashCharacter(OCR_PAGE_IMAGE*, OCR_CHAR*) __attribute__((weak));
 }
 #pragma weak char_decode
 #pragma weak cch_rotate_image
@@ -53,6 +54,7 @@ const RECOG_ENGINES kOwn = {
     Mid_English,
     valid_kanji_in_prercg,
     BeSlashComponent,
+    BeSlashCharacter,
 };
 
 const RECOG_ENGINES* current = &kOwn;

@@ -45,6 +45,8 @@ typedef struct RECOG_ENGINES {
     // a component is a slash stroke (shape rules).
     int (*valid_kanji_in_prercg)(int code);
     int (*BeSlashComponent)(OCR_PAGE_IMAGE* page, seg_component* component);
+    // Whether a rejected character is a slash stroke (shape rules).
+    int (*BeSlashCharacter)(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
 } RECOG_ENGINES;
 
 // The table in use.

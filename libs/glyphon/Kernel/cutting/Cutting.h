@@ -103,6 +103,30 @@ int KscRadTable(int code);
 int KSC_Check_Two_Part_Kanji_Horizontally(int first, int second, int* merged);
 int JIS_Check_Two_Part_Kanji_Horizontally(int first, int second, int* merged, int flag);
 int JIS_Check_Two_Part_Kanji_Vertically(int first, int second, int* merged);
+// --- Radical merging (JIS) --------------------------------------------------
+// Merge rules of the codes 0 to 283 in horizontal and vertical lines, and the
+// groups of kana that look alike (0: none).
+extern const uint8_t* const JisHorRadType;
+extern const uint8_t* const JisVerRadType;
+extern const uint8_t* const SimKanaGrp;
+int JIS_process_radical_horizontally(OCR_LINE* line);
+int JIS_process_radical_vertically(OCR_LINE* line);
+int JIS_merge_two_confirmed_radical_horizontally(OCR_CHAR* x);
+// Piece merges: 1 when joined. Those taking (p, &c) join p and c and leave
+// the merged record (p) in c; those taking (&c, n) join c and n into c.
+int JIS_hor_merge_with_right_RU_piece(OCR_CHAR** c, OCR_CHAR* n);
+int JIS_hor_merge_with_left_piece(OCR_CHAR* p, OCR_CHAR** c);
+int JIS_hor_merge_with_left_column(OCR_CHAR* p, OCR_CHAR** c);
+int JIS_hor_merge_with_left_component(OCR_CHAR* p, OCR_CHAR** c);
+int JIS_hor_merge_with_right_component(OCR_CHAR** c, OCR_CHAR* n);
+int JIS_hor_slash_merge_with_right_part(OCR_CHAR** c, OCR_CHAR* n);
+int JIS_hor_slash_merge_with_left_part(OCR_CHAR* p, OCR_CHAR** c);
+int JIS_hor_merge_with_left_slash(OCR_CHAR* p, OCR_CHAR** c);
+int JIS_ver_merge_with_upper_component(OCR_CHAR* p, OCR_CHAR** c);
+int JIS_ver_merge_with_upper_piece(OCR_CHAR* p, OCR_CHAR** c);
+int JIS_ver_merge_with_lower_component(OCR_CHAR** c, OCR_CHAR* n);
+int JIS_ver_merge_with_upper_RU_piece(OCR_CHAR* p, OCR_CHAR** c);
+
 // By code page (0 Big5, 1 GB, 2 JIS, 3 KSC): 1 when the pair is a two-part
 // ideograph; 0 and *merged untouched for a page without a list.
 int Check_Two_Part_Kanji_Horizontally(int first, int second, int* merged, int flag, int codePage);

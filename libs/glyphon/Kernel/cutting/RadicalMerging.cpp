@@ -1,8 +1,7 @@
 // Radical merging, the common frame and the Big5 and GB processing: every
 // initial character is read once, its reading graded, pieces that form one
 // character merged, and its walls scored from its grade and from the radical
-// kind of its code. Japanese processing lives in its own module and is
-// skipped while not linked.
+// kind of its code. Japanese and Korean processing live in their own files.
 #include "libs/glyphon/Kernel/cutting/Cutting.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
@@ -13,11 +12,6 @@
 #include <initializer_list>
 
 using glyphon::cutting::addWall;
-
-extern "C" {
-int JIS_process_radical_horizontally(OCR_LINE*) __attribute__((weak));
-int JIS_process_radical_vertically(OCR_LINE*) __attribute__((weak));
-}
 
 namespace {
 
@@ -325,12 +319,7 @@ int process_radical_and_simple_char(OCR_LINE* line, int T)
     }
     switch (cch_language) {
     case CCH_GB: vertical ? GB_process_radical_vertically(line) : GB_process_radical_horizontally(line); break;
-    case CCH_JIS: {
-        const auto stage = vertical ? JIS_process_radical_vertically : JIS_process_radical_horizontally;
-        if (stage)
-            stage(line);
-        break;
-    }
+    case CCH_JIS: vertical ? JIS_process_radical_vertically(line) : JIS_process_radical_horizontally(line); break;
     case CCH_KSC: vertical ? KSC_process_radical_vertically(line) : KSC_process_radical_horizontally(line); break;
     default: vertical ? BIG_process_radical_vertically(line) : BIG_process_radical_horizontally(line); break;
     }

@@ -90,24 +90,6 @@ constexpr MergedSizeRow kRows[3] = {{1.2f, 70, 97, 102, 115, 125, 250, 50, 70, 8
                                     {1.1f, 75, 98, 106, 120, 130, 270, 60, 75, 95, 120, 140},
                                     {1.0f, 80, 100, 110, 125, 135, 290, 70, 80, 100, 125, 150}};
 
-// Entries with value 2 of the JIS radical-type tables (kana that take a
-// voicing mark), horizontal and vertical.
-bool voicedKana(int code, bool horizontalLine)
-{
-    struct Range {
-        int from, to;
-    };
-    static constexpr Range kHor[] = {{122, 129}, {132, 133}, {136, 152}, {158, 172}, {199, 200},
-                                     {207, 235}, {241, 255}, {278, 278}};
-    static constexpr Range kVer[] = {{122, 145}, {149, 152}, {158, 172}, {199, 200}, {205, 235},
-                                     {241, 246}, {250, 255}, {278, 279}};
-    const auto& table = horizontalLine ? kHor : kVer;
-    for (const Range& r : table)
-        if (code >= r.from && code <= r.to)
-            return true;
-    return false;
-}
-
 bool recognisedLatin(const OCR_CHAR* x) { return x && x->Code[0] != OCR_CODE_REJECT && x->nType == 0; }
 
 } // namespace
@@ -325,8 +307,9 @@ int Kana_with_dot(const OCR_CHAR* x, int dir)
     const int k2 = x->Code[1], k3 = x->Code[2];
     if (k2 < 1 || k2 > 280 || k3 < 1 || k3 > 280)
         return 0;
-    const bool h = dir == OCR_DIR_HORIZONTAL;
-    return voicedKana(k2, h) || voicedKana(k3, h) ? 1 : 0;
+    // Rule 2 of the merge rules: kana that take a voicing mark.
+    const uint8_t* rules = dir == OCR_DIR_HORIZONTAL ? JisHorRadType : JisVerRadType;
+    return rules[k2] == 2 || rules[k3] == 2 ? 1 : 0;
 }
 
 int be_referance(const OCR_CHAR* x)

@@ -1,6 +1,7 @@
-// Radical merging for Big5 and GB with a stand-in recogniser: the radical
-// kinds and their walls, the confirmed Big5 merge that the tables never
-// allow, the two-part lists, the grades of the closing pass.
+// Radical merging with a stand-in recogniser: the radical kinds and their
+// walls, the confirmed Big5 merge that the tables never allow, Japanese
+// pieces joined by their rules, Korean jamo, the two-part lists, the grades
+// of the closing pass.
 #include "CuttingTestPage.h"
 
 #include <deque>
@@ -182,6 +183,91 @@ TEST_F(RadicalMerging, KoreanJamoPieces)
         line_free(l);
     }
     EXPECT_EQ(liveChars(), 0);
+}
+
+TEST_F(RadicalMerging, JapanesePiecesAndGrades)
+{
+    cch_language = CCH_JIS;
+    cch_1st_kanji = 281;
+    engines_.Recognize_kana = [](OCR_CHAR_IMAGE*, OCR_CHAR* ch, int, int) {
+        ch->nCandidate = 1;
+        ch->Code[0] = kanaCodes.empty() ? -64 : kanaCodes.front();
+        if (!kanaCodes.empty())
+            kanaCodes.pop_front();
+        return 1;
+    };
+    engines_.recognize_chinese_character = [](OCR_PAGE_IMAGE*, OCR_CHAR* ch) {
+        ch->nCandidate = 1;
+        ch->Code[0] = 1500;
+        return 1;
+    };
+    recog_set_engines(&engines_);
+    constexpr int kNone = 999;
+    struct Case {
+        const char* name;
+        int dir;
+        std::vector<Box> boxes;
+        std::vector<int> codes;
+        std::vector<int> alternatives; // the first character's second to fourth candidates
+        std::deque<int> kana;           // answers of the kana recogniser to trial joins
+        size_t cells;
+        int code, type, mark, wall, nextWall; // of the first cell; kNone: no next cell
+    };
+    const Box wide = {60, 0, 99, 39};
+    const Case cases[] = {
+        // Two parts that form a listed ideograph: one cell, both walls + 7.
+        {"225 then 234", 'h', {{0, 0, 24, 39}, {27, 0, 49, 39}, wide}, {225, 234, 1000}, {}, {}, 2, 578, 1, 16, 7, 7},
+        // 203 has no left-part bit: the flagged pair is never merged here;
+        // its right-part bit scores 10 - 8 and 10 + 4.
+        {"203 then 204", 'h', {{0, 0, 24, 39}, {27, 0, 49, 39}}, {203, 204}, {}, {}, 2, 203, 11, 32, 2, 14},
+        {"reject like 158 170 172", 'h', {{0, 0, 29, 39}, wide}, {-64, 1000}, {158, 170, 172}, {}, 2, -64, 11, 24, 5,
+         5},
+        {"reject of mixed groups", 'h', {{0, 0, 29, 39}, wide}, {-64, 1000}, {158, 170, 209}, {}, 2, -64, -1, 0, -3,
+         -3},
+        // Treated as 130 (rule 7); nothing joins, still graded, code kept.
+        {"reject read second as 130", 'h', {{0, 0, 29, 39}, wide}, {-64, 1000}, {130, 0, 0}, {}, 2, -64, 11, 32, 10,
+         10},
+        // The byte / is rule 8: the small piece before it joins as kana.
+        {"slash joins a small left part", 'h', {{0, 0, 5, 5}, {8, 0, 29, 39}}, {-64, -47}, {}, {200}, 1, 200, 11, 32,
+         0, kNone},
+        {"slash whose union is rejected", 'h', {{0, 0, 5, 5}, {8, 0, 29, 39}}, {-64, -47}, {}, {-64}, 2, -64, -1, 0,
+         -3, -3},
+        // Codes 1 to 49 are scored as unread in a horizontal line.
+        {"40 scored as unread", 'h', {{0, 0, 29, 39}, wide}, {40, 1000}, {}, {}, 2, 40, 11, 0, -3, -3},
+        {"ideograph", 'h', {{0, 0, 29, 39}, wide}, {300, 1000}, {}, {}, 2, 300, 1, 32, 10, 10},
+        // A tall rule-3 code counts as done without a join; a square one not.
+        // 31 is a lower part: 10 - 8 and 10 + 4.
+        {"tall 31 upright", 'v', {{0, 0, 10, 39}, {0, 60, 39, 99}}, {31, 1000}, {}, {}, 2, 31, 11, 32, 2, 14},
+        {"square 31 upright", 'v', {{0, 0, 29, 29}, {0, 60, 39, 99}}, {31, 1000}, {}, {}, 2, -64, -1, 0, -3, -3},
+        // A small upper right piece joins and the whole is read again.
+        {"upper right piece", 'v', {{22, 0, 28, 5}, {0, 10, 29, 39}}, {2, 122}, {}, {}, 1, 1500, 11, 32, 0, kNone},
+        {"ideograph upright", 'v', {{0, 0, 29, 29}, {0, 60, 39, 99}}, {2000, 1000}, {}, {}, 2, 2000, 1, 32, 10, 10},
+    };
+    for (const Case& k : cases) {
+        OCR_LINE* l = lineOf(k.boxes, k.codes, k.dir == 'v' ? OCR_DIR_VERTICAL : OCR_DIR_HORIZONTAL);
+        for (size_t i = 0; i < k.alternatives.size(); ++i)
+            l->lpChar->Code[i + 1] = k.alternatives[i];
+        kanaCodes = k.kana;
+        EXPECT_EQ(k.dir == 'v' ? JIS_process_radical_vertically(l) : JIS_process_radical_horizontally(l), 1);
+        const auto c = chars(l);
+        ASSERT_EQ(c.size(), k.cells) << k.name;
+        EXPECT_EQ(c[0]->Code[0], k.code) << k.name;
+        EXPECT_EQ(c[0]->nType, k.type) << k.name;
+        EXPECT_EQ(static_cast<uint8_t>(c[0]->cMark), k.mark) << k.name;
+        EXPECT_EQ(c[0]->cWall, k.wall) << k.name;
+        if (k.nextWall != kNone) {
+            EXPECT_EQ(c[1]->cWall, k.nextWall) << k.name;
+        }
+        line_free(l);
+    }
+    EXPECT_EQ(liveChars(), 0);
+    OCR_LINE* empty = line_alloc();
+    EXPECT_EQ(JIS_process_radical_horizontally(empty), 1);
+    EXPECT_EQ(JIS_process_radical_vertically(empty), 1);
+    line_free(empty);
+    EXPECT_EQ(JisHorRadType[240], 8);
+    EXPECT_EQ(JisVerRadType[277], 7);
+    EXPECT_EQ(SimKanaGrp[277], 6);
 }
 
 TEST_F(RadicalMerging, TwoPartDispatch)
