@@ -2,6 +2,7 @@
 // their share in the wing search of the secondary pass.
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -380,6 +381,345 @@ void wing_detect(FRE_CHAR_STATE* s, int16_t* outTop, int16_t* outRow)
     s->wing_row2 = 1; // corner puts the wing's top row here
     s->wing_lim_a = static_cast<int16_t>(std::max(dL, dL2));
     s->wing_lim_b = static_cast<int16_t>(std::max(dE, dE2));
+}
+
+} // extern "C"
+
+// ---- one-sided wings, their heights and the wing verdict ----
+
+namespace {
+
+// Signed row of slope change i (from 0) of a side profile; the count is
+// bounded by the profile's slots.
+int changeRow(const int16_t* profile, int i) { return profile[11 + std::clamp(i, 0, FRE_PROFILE - 12)]; }
+int changeCount(const int16_t* profile) { return std::clamp<int>(profile[10], 0, FRE_PROFILE - 11); }
+
+} // namespace
+
+extern "C" {
+
+void FRE_single_wing(FRE_CHAR_STATE* s)
+{
+    s->single_wing_row_a = s->single_wing_row_b = 0;
+    const Rows G(s);
+    const int h = G.h, w = G.w;
+    if (h <= 0 || w <= 0)
+        return;
+    const int16_t* hl = s->height_ladder;
+    const FRE_REGION_LIST *RB = s->right_bays, *LB = s->left_bays, *DT = s->deep_top_bays,
+                          *DB = s->deep_bottom_bays, *ST = s->shallow_top_bays, *SB = s->shallow_bottom_bays,
+                          *LO = s->loops;
+    const int mid = hl[14];
+    const int16_t *lp = s->left_profile, *rp = s->right_profile;
+
+    // 1. the band and the run limit
+    int start = -1, end = mid, k = 3;
+    if (RB->count == 2 || RB->count > 3)
+        return;
+    if (RB->count == 3) {
+        const FRE_REGION &b0 = RB->regions[0], &b1 = RB->regions[1], &b2 = RB->regions[2];
+        if (!(b0.kind == 4 && b1.kind == 4 && b2.kind == 2 && b2.first_row > b0.last_row &&
+              b2.first_row > b1.last_row && DT->count == 0 && SB->count == 0 && LB->count == 0))
+            return;
+        const bool needBottom = LO->count != 1 || b2.last_row > LO->regions[0].first_row;
+        if (needBottom && !(DB->count == 1 && b2.last_row <= DB->regions[0].first_row))
+            return;
+    }
+    auto deflt = [&] {
+        start = s->char_type > 4 ? hl[3] : hl[2];
+        end = mid;
+        k = s->kern_count == 1 && s->kern_regions[0].kind == 0 ? 3 : 2;
+    };
+    const FRE_REGION& b0 = RB->regions[0];
+    if ((RB->count == 1 || RB->count == 3) && b0.kind == 4 && b0.last_row < hl[11] && s->char_type > 2 &&
+        b0.first_row <= hl[3]) {
+        start = b0.first_row + 2;
+    } else if (LO->count == 2 && LO->regions[0].last_row < hl[11]) {
+        start = LO->regions[0].last_row + 1;
+        end = LO->regions[1].first_row - 1;
+    } else if (LO->count == 0 && DT->count == 1 && DB->count == 2 &&
+               DB->regions[1].gravity_col < DB->regions[0].gravity_col) {
+        start = DT->regions[0].last_row - 1;
+        end = DB->regions[1].first_row + 1;
+    } else if (DT->count == 1 && DB->count == 1 && LO->count == 0 && DT->regions[0].last_row > hl[4] &&
+               DT->regions[0].last_row < hl[11] && ST->count == 0 && SB->count == 0) {
+        start = DT->regions[0].last_row - 2;
+        end = DB->regions[0].mid_row;
+    } else if (DT->count == 0 && DB->count == 1 && LO->count == 0) {
+        const FRE_REGION& db = DB->regions[0];
+        const bool leftOk = LB->count == 0 || (LB->count == 1 && LB->regions[0].kind == 6 &&
+                                               LB->regions[0].last_row < db.mid_row);
+        const bool rightOk = RB->count == 0 || (RB->count == 1 && b0.kind == 2);
+        if (!leftOk || !rightOk)
+            deflt();
+        else if (LB->count == 0 && RB->count == 1)
+            start = b0.first_row <= hl[11] ? b0.last_row : db.first_row + 2;
+        else if (LB->count == 1 && RB->count == 0)
+            start = LB->regions[0].last_row < db.mid_row && LB->regions[0].last_row < hl[11]
+                        ? LB->regions[0].last_row + 1
+                        : db.first_row + 2;
+        else
+            start = ST->count != 1 ? hl[3] : std::max(ST->regions[0].last_row, db.first_row) + 1;
+    } else if (DT->count == 1 && (DB->count == 0 || (DB->count == 1 && DT->regions[0].single_bay)) &&
+               LO->count == 0) {
+        if (LB->count == 0 && RB->count == 0)
+            start = hl[3];
+        else
+            deflt();
+    } else if (LO->count == 1) {
+        const FRE_REGION& loop = LO->regions[0];
+        const int nl = changeCount(lp), nr = changeCount(rp);
+        if (nr > 0 && nl == 0 && std::abs(changeRow(rp, nr - 1)) < loop.first_row) {
+            start = std::abs(changeRow(rp, nr - 1));
+            end = loop.mid_row;
+        } else if (nl == 0 && nr == 0 && LB->count == 0 && RB->count == 0 && DT->count == 0 && DB->count == 0 &&
+                   ST->count == 0 && SB->count == 0) {
+            start = loop.first_row < 0 ? hl[3] : loop.first_row;
+        } else if (nl > 0 && nr == 0 && std::abs(changeRow(lp, nl - 1)) < loop.first_row) {
+            start = std::abs(changeRow(lp, nl - 1));
+            end = loop.mid_row;
+        } else {
+            deflt();
+        }
+    } else {
+        deflt();
+    }
+    start = std::max(start, 0);
+
+    // 2. the longest first run and the widest (k-1)-th black run
+    auto runEnds = [&](int r, int& a, int& b) { // the (k-1)-th black run of row r
+        if (G.n(r) < k || k < 2)
+            return false;
+        const FRE_RUN& before = s->gap_table[r].runs[k - 2];
+        a = before.start + before.length;
+        b = s->gap_table[r].runs[k - 1].start;
+        return true;
+    };
+    int base = 0, maxF = -1, rF = 0, maxB = -1, rB = 1;
+    for (int r = start; r <= end && r + 3 < h; ++r) {
+        if (G.n(r) > k && G.n(r + 1) > k && G.n(r + 2) > k) {
+            if (maxF > 0 || maxB > 0)
+                break;
+            base = r + 1;
+            continue;
+        }
+        if (G.F(r) >= maxF) {
+            maxF = G.F(r);
+            rF = r;
+        }
+        int a = 0, b = 0;
+        if (runEnds(r, a, b) && b - a >= maxB) {
+            maxB = b - a;
+            rB = r;
+        }
+    }
+    auto near = [&](int below, int above) {
+        const int d = below - above;
+        return d < hl[7] || (h < 24 && above > 1 && d <= hl[7]);
+    };
+    // 3. a wing to the left
+    const int top = G.plateauTop(rF, base);
+    if (top - base <= 1 || (hl[2] < 2 && rF <= hl[2]))
+        return;
+    int rowA = 0;
+    int above = -1;
+    for (int r = top - 1; r >= std::max(top - hl[4], 0); --r)
+        if (G.L(r) - G.L(top) > 1) {
+            above = r;
+            break;
+        }
+    if (above >= 0)
+        for (int r = rF + 1; r <= std::min(rF + hl[4], mid) && r < h; ++r)
+            if (G.L(r) - G.L(rF) > 1 && near(r, above)) {
+                rowA = rF;
+                if (rF > hl[7] && rF < hl[11] && G.n(rF) == 2 && G.n(rF - 1) == 2 && G.L(rF) - G.L(rF - 1) == 1 &&
+                    G.R(rF - 1) - G.R(rF) == 1)
+                    rowA = rF - 1;
+                break;
+            }
+    s->single_wing_row_a = static_cast<int16_t>(rowA);
+    // 4. a wing to the right
+    int topB = rB, a0 = 0, b0e = 0;
+    if (runEnds(rB, a0, b0e))
+        for (int a = 0, b = 0; topB - 1 >= std::max(base, 0) && runEnds(topB - 1, a, b) && a == a0 && b == b0e;)
+            --topB;
+    if (topB - base <= 1 || (hl[2] < 2 && rB <= hl[2]))
+        return;
+    int aboveB = -1;
+    for (int r = topB - 1; r >= std::max(topB - hl[4], 0); --r)
+        if (G.E(topB) - G.E(r) > 1) {
+            aboveB = r;
+            break;
+        }
+    if (aboveB < 0)
+        return;
+    int rowB = 0;
+    for (int r = rB + 1; r <= std::min(rB + hl[4], mid) && r < h; ++r)
+        if (G.E(rB) - G.E(r) > 1 && near(r, aboveB)) {
+            rowB = rB;
+            break;
+        }
+    if (rowB == 0)
+        return;
+    s->single_wing_row_b = static_cast<int16_t>(rowB);
+    // 5. two wings far apart: the upper one is dropped
+    if (rowA != 0) {
+        if (rowB - rowA > hl[5])
+            s->single_wing_row_a = 0;
+        else if (rowA - rowB > hl[5])
+            s->single_wing_row_b = 0;
+    }
+}
+
+void FRE_single_wing_ht(FRE_CHAR_STATE* s)
+{
+    s->wing_height_a = s->wing_height_b = 0;
+    const Rows G(s);
+    const int h = G.h;
+    if (s->single_wing_row_a == 0 && s->single_wing_row_b == 0 && s->wing_row2 == 0)
+        return;
+    const int16_t* hl = s->height_ladder;
+    const int16_t* lj = s->left_jumps;
+    auto counts = [&](int r) { return r >= 3 && r < (h - 1) - 2; };
+    // rows u above and d below v where the edge M stops receding from v
+    struct Ends {
+        int u, d;
+        bool downToEnd;
+    };
+    auto walk = [&](int v, auto M) {
+        int u = v - 1;
+        while (u > 0 && M(u) == M(v))
+            --u;
+        while (u > 0) {
+            if (M(u) == M(u + 1) && v - u > 2)
+                break;
+            if (M(u - 1) < M(u))
+                break;
+            --u;
+        }
+        int d = v + 1;
+        while (d < h - 1 && M(d) == M(v))
+            ++d;
+        const bool toEnd = d >= h - 1;
+        while (d < h - 1) {
+            if (M(d) == M(d - 1) && d - v > 2)
+                break;
+            if (M(d + 1) < M(d))
+                break;
+            ++d;
+        }
+        return Ends{u, d, toEnd};
+    };
+    const int left = s->wing_row2 ? s->wing_row2 : s->single_wing_row_a;
+    const int right = s->wing_row2 ? s->wing_row2 : s->single_wing_row_b;
+    if (left != 0 && counts(left)) {
+        const Ends e = walk(left, [&](int r) { return G.L(r); });
+        int top = e.u + 2;
+        if (lj[0] > 0 && lj[1] > hl[3] && left > hl[7] && !(e.u <= lj[1]))
+            top = lj[1] + 1;
+        const int bottom = e.d - left > 3 ? e.d - 1 : e.d - 2;
+        if (bottom >= top)
+            s->wing_height_a = static_cast<int16_t>(bottom - top + 1);
+    }
+    if (right != 0 && counts(right)) {
+        const Ends e = walk(right, [&](int r) { return G.R(r); });
+        const int top = e.u + 2;
+        const int bottom = e.downToEnd ? h - 3 : e.d - 2;
+        if (bottom >= top)
+            s->wing_height_b = static_cast<int16_t>(bottom - top + 1);
+    }
+}
+
+int FRE_wing_check(FRE_CHAR_STATE* s)
+{
+    const int w = s->width;
+    const int16_t* hl = s->height_ladder;
+    const int16_t* wl = s->width_ladder;
+    const int16_t *lj = s->left_jumps, *rj = s->right_jumps, *lp = s->left_profile, *rp = s->right_profile;
+    const int rowA = s->single_wing_row_a, rowB = s->single_wing_row_b, row2 = s->wing_row2;
+    const int ha = s->wing_height_a, hb = s->wing_height_b, la = s->wing_lim_a, lb = s->wing_lim_b;
+    const bool A = rowA != 0, B = rowB != 0;
+    const int fl = s->foot_left, fr = s->foot_right, tfl = s->top_foot_left, tfr = s->top_foot_right;
+
+    auto general = [&]() -> int {
+        // a.
+        if (!(s->right_stroke == -1 && s->left_stroke == 1))
+            return 1;
+        if (s->left_bays->count || s->right_bays->count || s->loops->count || s->deep_top_bays->count ||
+            s->deep_bottom_bays->count)
+            return 1;
+        // b.
+        if (w > hl[9] && wl[7] > 2 && fl >= wl[7] && fr >= wl[7])
+            return 0;
+        // c.
+        if (lj[0] == 0 && rj[0] == 0 && wl[7] > 2 && fl >= 0 && fr >= 0 && tfr == 0 && std::abs(fl - fr) <= 2) {
+            if (hl[7] >= w && row2 <= hl[3])
+                return 0;
+            if (!(w > hl[9]) && row2 >= hl[11])
+                return 0;
+        }
+        // d.
+        if (w <= hl[9] && rj[0] == 0 && row2 <= hl[4] && A && !B && changeCount(rp) == 1 && changeRow(rp, 0) < 0 &&
+            std::abs(changeRow(rp, 0)) <= hl[7] && s->top_right_col >= w - 2 && s->bottom_right_col >= w - 2 &&
+            rp[2] >= w - 2 && tfr == 0 && fl == 0 && fr == 0)
+            return 0;
+        // e.
+        if (w < hl[11] && rj[0] == 0 && row2 <= hl[5] && A && !B && hl[3] <= rowA && rowA < hl[7] && lj[0] == 1 &&
+            lj[1] < 0 && rowA <= std::abs(lj[1]) && std::abs(lj[1]) < hl[9] && lj[9] >= wl[11] && tfl == 0 &&
+            tfr == 0 && fl >= 0 && fr >= 0 && fl + fr <= 1 && s->top_right_col >= w - 2 &&
+            s->bottom_right_col >= w - 2 && rp[1] >= w - 2 && rp[2] >= w - 2 && rp[3] >= w - 2)
+            return 0;
+        // f.
+        if (fl != 0 || fr != 0 || w <= hl[15] || row2 >= hl[3] || lj[0] == 0 || rj[0] == 0)
+            return 1;
+        if (!(lj[1] < 0 && std::abs(lj[1]) <= hl[5] && rj[1] < 0 && std::abs(rj[1]) <= hl[5]))
+            return 1;
+        return lj[9] <= wl[7] ? 1 : 0;
+    };
+    auto leftSteps = [&]() -> int { // 4.
+        if (rowA > hl[4] && lj[0] == 3 && rj[0] == 1 && rj[1] > hl[17])
+            return 0;
+        return general();
+    };
+
+    if (A && B)
+        return 1;
+    if (!A && !B)
+        return general();
+    if (B) { // 5. the right wing only
+        if (hb > 2 && lb > 2 && ha < 2 && la < 2)
+            return 0;
+        if (hb > 4 && lb > 2 && ha < 3 && la < 2 && hb >= 3 * ha)
+            return 0;
+        const int nr = changeCount(rp);
+        for (int i = 0; i + 1 < nr; ++i) {
+            const int ji = changeRow(rp, i), jn = changeRow(rp, i + 1);
+            if (ji > hl[5] && jn < 0 && ji <= rowB && rowB <= std::abs(jn))
+                return 0;
+        }
+        return general();
+    }
+    // 2. the left wing only
+    if (ha > 3) {
+        if (lb > 1)
+            return leftSteps();
+        if (la > 1 && hb < 2)
+            return 0;
+        if (ha > 2 * hb && row2 < hl[3] && w <= hl[4])
+            return 0;
+        if (la > wl[7] && wl[7] > 3)
+            return 0;
+    } else if (lb > 1) {
+        return leftSteps();
+    }
+    // 3.
+    if (changeCount(lp) == 2 && rj[0] == 0) {
+        const int j1 = changeRow(lp, 0), j2 = changeRow(lp, 1);
+        if (j1 > hl[4] && j2 < 0 && std::abs(j2) <= hl[7] && j1 <= rowA && rowA <= std::abs(j2) && tfl == 0 &&
+            fl == 0 && tfr == 0 && fr == 0)
+            return 0;
+    }
+    return leftSteps();
 }
 
 } // extern "C"

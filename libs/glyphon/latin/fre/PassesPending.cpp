@@ -15,11 +15,6 @@ int FRE_punc_recog(FRE_CHAR_STATE*, uint16_t* code, int32_t, int32_t, int32_t, i
     return 0;
 }
 int FRE_char_attribute_detect(FRE_CHAR_STATE*) { return 0; }
-// One-sided wings: until they are built every such field reads as "none"
-// on each run of the pass.
-void FRE_single_wing(FRE_CHAR_STATE* s) { s->single_wing_row_a = s->single_wing_row_b = 0; }
-void FRE_single_wing_ht(FRE_CHAR_STATE* s) { s->wing_height_a = s->wing_height_b = 0; }
-int FRE_wing_check(FRE_CHAR_STATE*) { return 0; }
 int32_t FRE_new_cut(OCN_CHAR_IMAGE*, OCN_CHAR*, FRE_CHAR_STATE*, const int16_t*, uint16_t) { return 0; }
 
 } // extern "C"

@@ -148,7 +148,17 @@ TEST_F(RenderedFeatures, TwoSidedWingOfCrossbars)
     };
     const double crossbars = share("tf", all, wing);
     const double stems = share("lI", all, wing);
+    // after the pass: the one-sided wings, their heights and the verdict
+    auto kept = [](const FRE_CHAR_STATE& s) { return s.wing_row2 != 0; };
+    auto oneSided = [](const FRE_CHAR_STATE& s) { return s.single_wing_row_a != 0 || s.single_wing_row_b != 0; };
+    const double keptT = share("tf", all, kept), keptStems = share("lI", all, kept);
+    const double sideT = share("tf", all, oneSided), sideStems = share("lI", all, oneSided);
     std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "two-sided wing, t f", crossbars, "two-sided wing, l I", stems);
+    std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "wing kept by the pass, t f", keptT, "wing kept by the pass, l I",
+                keptStems);
+    std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "one-sided wing, t f", sideT, "one-sided wing, l I", sideStems);
     EXPECT_GE(crossbars, 95.0);
     EXPECT_LE(stems, 5.0);
+    EXPECT_GE(keptT, 95.0);
+    EXPECT_LE(keptStems, 5.0);
 }
