@@ -1,4 +1,5 @@
 // Whole-page erosion and the smoothed page enlargement.
+#include "libs/glyphon/latin/engine/CharImageCopy.h"
 #include "libs/glyphon/latin/engine/PageImageOps.h"
 
 #include <vector>
@@ -63,4 +64,28 @@ TEST(PageImageOps, EnlargementByAnIntegerFactor)
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 24; ++x)
             EXPECT_EQ(dst.at(x, y), corner(x, y) ? 0 : src.at(x / 2, y / 2)) << x << "," << y;
+}
+
+// Either scale above 1.5 smooths: a 10 x 10 box into 14 x 16 pixels (sx 1.4,
+// sy 1.6) is enlarged with factors 1 x 1 and fills the whole image, where a
+// plain copy would leave the columns and rows past the box white.
+TEST(PageImageOps, OneScaleAboveOneAndAHalfSmooths)
+{
+    Page page(32, 24);
+    page.rect(4, 4, 13, 13);
+    std::vector<uint8_t> px(16 * 32 + 32, 0);
+    OCN_CHAR_IMAGE img{};
+    img.pixels = px.data();
+    img.box = {4, 4, 13, 13};
+    img.bits = 8;
+    img.width = 14;
+    img.height = 16;
+    img.row_bytes = 32;
+    ASSERT_EQ(CopyImageDataToBuffer(&page.img, &img, 0), 1);
+    int black = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 14; ++x)
+            black += px[static_cast<size_t>(y) * 32 + x];
+    EXPECT_GT(black, 10 * 10 + 30);
+    EXPECT_EQ(px[13 * 32 + 11], 1);
 }
