@@ -272,24 +272,20 @@ void ocn_eng_CLL_cal_feat(int last_x, int last_y, const uint8_t* P)
         st.ori[static_cast<size_t>(st.fin)] = peng::toByte(sum * w / static_cast<float>(q));
         ++st.fin;
     };
-    for (int j = 0; j < V / 2; ++j) {
-        const int a = s.ver[static_cast<size_t>(2 * j)], b = s.ver[static_cast<size_t>(2 * j + 2)];
-        const int q = (x1 - x0 + 1) / 4 + (b - a) + 1;
-        float ld, lu, rd, ru;
-        variation(L, a, b, ld, lu);
-        variation(R, a, b, rd, ru);
-        for (float v : {ld, lu, rd, ru})
+    // Four ups-and-downs features of two depth profiles over one double band.
+    auto doubleBand = [&](const std::array<int, 256>& first, const std::array<int, 256>& second, int a, int b,
+                          int across) {
+        const int q = across / 4 + (b - a) + 1;
+        float fd, fu, sd, su;
+        variation(first, a, b, fd, fu);
+        variation(second, a, b, sd, su);
+        for (float v : {fd, fu, sd, su})
             putRatio(v, q);
-    }
-    for (int j = 0; j < 2; ++j) {
-        const int a = s.hor[static_cast<size_t>(2 * j)], b = s.hor[static_cast<size_t>(2 * j + 2)];
-        const int q = (y1 - y0 + 1) / 4 + (b - a) + 1;
-        float td, tu, bd, bu;
-        variation(Tp, a, b, td, tu);
-        variation(Bt, a, b, bd, bu);
-        for (float v : {td, tu, bd, bu})
-            putRatio(v, q);
-    }
+    };
+    for (int j = 0; j < V / 2; ++j)
+        doubleBand(L, R, s.ver[static_cast<size_t>(2 * j)], s.ver[static_cast<size_t>(2 * j + 2)], x1 - x0 + 1);
+    for (int j = 0; j < 2; ++j)
+        doubleBand(Tp, Bt, s.hor[static_cast<size_t>(2 * j)], s.hor[static_cast<size_t>(2 * j + 2)], y1 - y0 + 1);
     auto mean = [](const std::array<int, 256>& d, int a, int b, int across) {
         int sum = 0;
         for (int k = a; k <= b; ++k)

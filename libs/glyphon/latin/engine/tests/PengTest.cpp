@@ -240,6 +240,18 @@ TEST_F(Peng, DamagedDatabasesAreRefusedAndTheOldOneKept)
         fix(db);
         return peng::databaseFiles(db);
     };
+    // Grids and every per-feature table sized to D together.
+    auto resized = [&](peng::Grids g, int D) {
+        return [=](Files& f) {
+            f = edit(threeShapes(), [&](peng::DatabaseContents& db) {
+                db.grids = g;
+                db.weights.assign(static_cast<size_t>(D), 1.0f);
+                db.order.assign(static_cast<size_t>(D), 0);
+                for (auto& t : db.templates)
+                    t.assign(static_cast<size_t>(D), 0);
+            });
+        };
+    };
     struct Case { const char* what; std::function<void(Files&)> damage; };
     const std::vector<Case> cases = {
         {"truncated weights", [](Files& f) { f["rcg_big.inf"].pop_back(); }},
@@ -257,24 +269,8 @@ TEST_F(Peng, DamagedDatabasesAreRefusedAndTheOldOneKept)
         {"outline columns 3", ini("CLL_Hno=4", "CLL_Hno=3")},
         {"experts past D", ini("ExpNum1=40", "ExpNum1=77")},
         {"flag missing", ini("ExistExperts=FALSE", "")},
-        {"dimension 200", [&](Files& f) {
-             f = edit(threeShapes(), [](peng::DatabaseContents& db) {
-                 db.grids = {0, 0, 0, 0, 5, 5};
-                 db.weights.assign(200, 1.0f);
-                 db.order.assign(200, 0);
-                 for (auto& t : db.templates)
-                     t.assign(200, 0);
-             });
-         }},
-        {"too few dimensions", [&](Files& f) {
-             f = edit(threeShapes(), [](peng::DatabaseContents& db) {
-                 db.grids = {6, 6, 0, 0, 0, 0};
-                 db.weights.assign(12, 1.0f);
-                 db.order.assign(12, 0);
-                 for (auto& t : db.templates)
-                     t.assign(12, 0);
-             });
-         }},
+        {"dimension 200", resized({0, 0, 0, 0, 5, 5}, 200)},
+        {"too few dimensions", resized({6, 6, 0, 0, 0, 0}, 12)},
         {"500 classes", [&](Files& f) {
              f = edit(threeShapes(), [](peng::DatabaseContents& db) {
                  db.codes.assign(500, -65);
