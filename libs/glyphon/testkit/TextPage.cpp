@@ -61,6 +61,7 @@ std::string fontPath(Font font)
         candidates[0] = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
         candidates[1] = "/usr/share/fonts/truetype/droid/DroidSansFallback.ttf";
         break;
+    case Font::VLGothic: candidates[0] = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf"; break;
     }
     for (const char* c : candidates) {
         std::error_code ec;
@@ -197,7 +198,7 @@ std::optional<TextPage> renderText(std::string_view utf8, const TextOptions& o)
     const int pitch = std::max(1, static_cast<int>(std::lround(tp.emPixels * o.lineSpacing)));
     if (ft.load(U'H'))
         tp.capHeight = static_cast<int>(ft.glyph()->bitmap.rows);
-    if (o.font == Font::WenQuanYiZenHei || o.font == Font::DroidSansFallback)
+    if (o.font == Font::WenQuanYiZenHei || o.font == Font::DroidSansFallback || o.font == Font::VLGothic)
         tp.capHeight = tp.emPixels;
 
     const std::u32string text = decodeUtf8(utf8);

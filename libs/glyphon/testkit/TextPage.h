@@ -47,7 +47,15 @@ struct GlyphBox {
     int word = 0; // word index over the page, from 0
 };
 
-enum class Font { DejaVuSans, DejaVuSerif, LiberationSerif, LiberationSans, WenQuanYiZenHei, DroidSansFallback };
+enum class Font {
+    DejaVuSans,
+    DejaVuSerif,
+    LiberationSerif,
+    LiberationSans,
+    WenQuanYiZenHei,
+    DroidSansFallback,
+    VLGothic
+};
 
 // Path of the installed font file, or empty when it is not installed.
 std::string fontPath(Font font);

@@ -119,10 +119,10 @@ bool holds(const OCR_COORDINATE& r, const GlyphBox& g)
 
 std::vector<GlyphBox> latinTruth;
 
-TextOptions options(double points, bool vertical, int tracking)
+TextOptions options(double points, bool vertical, int tracking, Font font = Font::DroidSansFallback)
 {
     TextOptions o;
-    o.font = Font::DroidSansFallback;
+    o.font = font;
     o.fallback = Font::DejaVuSans; // the face has no Latin letters or digits
     o.dpi = 300;
     o.pointSize = points;
@@ -157,12 +157,13 @@ protected:
     // Renders, segments the page as one region, cuts every line, and cuts
     // every text sub-block (unless cut is false) with the data type of
     // Chinese text.
-    CutPage& render(const std::string& text, double points, bool vertical, int tracking, bool cut = true)
+    CutPage& render(const std::string& text, double points, bool vertical, int tracking, bool cut = true,
+                    Font font = Font::DroidSansFallback, int codePage = CCH_GB)
     {
-        const TextOptions o = options(points, vertical, tracking);
+        const TextOptions o = options(points, vertical, tracking, font);
         cut_.text = renderText(text, o);
         if (!cut_.text) {
-            ADD_FAILURE() << "Droid Sans Fallback is not installed (scripts/deps.sh installs it)";
+            ADD_FAILURE() << "a face of the test is not installed (scripts/deps.sh installs it)";
             return cut_;
         }
         cut_.image = bind(cut_.text->page, 300);
@@ -181,7 +182,7 @@ protected:
                 EXPECT_EQ(Line_Post(cut_.image, s, 1), 1);
                 set_attribute(OCR_ATTR_DATA_TYPE, s->attri, 71);
                 if (cut) {
-                    EXPECT_EQ(cut_char_of_subblock(cut_.image, s, CCH_GB), 1);
+                    EXPECT_EQ(cut_char_of_subblock(cut_.image, s, codePage), 1);
                 }
             }
         return cut_;
@@ -450,6 +451,51 @@ TEST_F(RenderedCutting, FixedPitchKeepsPitchWallsAndJoinsStrokes)
     std::printf("fixed pitch: river %d/%d whole, others %d/%d\n", whole1, rivers, othersWhole, others);
     EXPECT_GE(whole1 * 100, 99 * rivers);
     EXPECT_GE(othersWhole * 100, 99 * others);
+}
+
+// Japanese text in a face held out of every database (VL Gothic): kana
+// with voicing marks apart, and ideographs whose radicals stand apart.
+const char* const kJapanese = "明日は川の近くの林で好きな例を読みましたがぱぎぐげござじずぜぞだでどばびぶべぼ"
+                              "ぱぴぷぺぽガギグゲゴパピプペポ私は学校で日本語を勉強しています明るい川と林"
+                              "休体地場村根橋時間晴眼暗晩語話読説";
+
+TEST_F(RenderedCutting, JapaneseTextWithPiecesApart)
+{
+    for (bool vertical : {false, true})
+        for (double points : {10.5, 9.0}) {
+            const std::string name = std::string(vertical ? "vertical " : "horizontal ") + std::to_string(points);
+            SCOPED_TRACE(name);
+            render(repeated(kJapanese, 3), points, vertical, 4, true, Font::VLGothic, CCH_JIS);
+            ASSERT_TRUE(cut_.text);
+            const Score s = score(2);
+            const int extra = std::max(s.cells - s.glyphs, 0);
+            int named = 0, namedWhole = 0;
+            const auto all = cells();
+            for (const GlyphBox& g : cut_.text->glyphs) {
+                if (g.code != U'\u660E' && g.code != U'\u5DDD' && g.code != U'\u6797')
+                    continue;
+                ++named;
+                for (const OCR_CHAR* c : all)
+                    if (within(c->ori_coord, g, 2)) {
+                        ++namedWhole;
+                        break;
+                    }
+            }
+            std::printf("Japanese %s pt: %d/%d glyphs within 2 px (%.1f%%), %d cells (%d extra); "
+                        "the ideographs for bright, river, grove %d/%d whole\n",
+                        name.c_str(), s.matched, s.glyphs, 100.0 * s.matched / s.glyphs, s.cells, extra, namedWhole,
+                        named);
+            // The voicing marks of voiced kana reach no cell on this page
+            // (after cutting they are on no line and on neither list of the
+            // sub-block), so those kana miss their marks: these floors only
+            // keep what cutting reaches now.
+            EXPECT_LE(extra * 100, 1 * s.glyphs);
+            EXPECT_GE(s.matched * 100, 80 * s.glyphs);
+            EXPECT_GE(namedWhole * 100, 80 * named);
+            close_blocking_per_image(cut_.blocks);
+            cut_.blocks = nullptr;
+            EXPECT_EQ(liveChars(), 0);
+        }
 }
 
 int markCalls = 0;
