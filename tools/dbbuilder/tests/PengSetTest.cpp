@@ -78,7 +78,7 @@ TEST(PengSet, HeldOutFacesReadBack)
     for (const auto& [name, font] : faces) {
         GlyphRenderer renderer;
         ASSERT_TRUE(renderer.open(font, error)) << error;
-        int tried = 0, plain = 0, answered = 0, wrong = 0;
+        int tried = 0, plain = 0, answered = 0, wrong = 0, asciiTried = 0, asciiPlain = 0;
         std::map<std::pair<int, int>, int> confusions;
         uint32_t seed = 7;
         for (char32_t c : chars) {
@@ -96,8 +96,11 @@ TEST(PengSet, HeldOutFacesReadBack)
                 ++tried;
                 int16_t code = 0;
                 PENG_Recog_Char(img.bits.data(), img.width, img.height, img.rowBytes, 16, 0, &code);
-                if (sameUpToGroup(static_cast<int>(c), code))
+                asciiTried += c < 128;
+                if (sameUpToGroup(static_cast<int>(c), code)) {
                     ++plain;
+                    asciiPlain += c < 128;
+                }
                 else
                     ++confusions[{static_cast<int>(c), code}];
                 PENG_Recog_Char(img.bits.data(), img.width, img.height, img.rowBytes, 16, 1, &code);
@@ -111,8 +114,10 @@ TEST(PengSet, HeldOutFacesReadBack)
         for (const auto& [pair, n] : confusions)
             common.push_back({n, pair});
         std::sort(common.begin(), common.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        std::printf("%s: %d images, plain top-1 %.1f %%, experts answer %.1f %% (wrong %.1f %%)\n  confusions:", name,
-                    tried, 100.0 * plain / tried, 100.0 * answered / tried, 100.0 * wrong / tried);
+        std::printf("%s: %d images, plain top-1 %.1f %% (ASCII %.1f %%), experts answer %.1f %% (wrong %.1f %%)\n"
+                    "  confusions:",
+                    name, tried, 100.0 * plain / tried, 100.0 * asciiPlain / std::max(asciiTried, 1),
+                    100.0 * answered / tried, 100.0 * wrong / tried);
         for (size_t k = 0; k < std::min<size_t>(20, common.size()); ++k)
             std::printf(" U+%04X->U+%04X x%d", common[k].second.first, common[k].second.second, common[k].first);
         std::printf("\n");
