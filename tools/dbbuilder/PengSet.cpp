@@ -1,4 +1,5 @@
 #include "tools/dbbuilder/PengSet.h"
+#include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/peng/PengFiles.h"
 #include "tools/dbbuilder/CommonFolder.h"
 
@@ -236,10 +237,14 @@ int buildPengSet(const PengOptions& options, const std::string& folderIn, PengRe
     report.classes = static_cast<int>(db.codes.size());
 
     // Thresholds from sizes not built: the two experts' distances of each
-    // rendering to the nearest template of its own character.
+    // rendering to the nearest template of its own character give candidate
+    // lines (percentile triples); the search keeps the one that answers most
+    // of those renderings in expert mode 1 while at most 1 % of them are
+    // answered wrongly (else the strictest).
     std::vector<int> e1s, e2s;
     std::string ignored;
-    for (const Sample& s : renderSamples(present, presentFamilies, chars, options.checkSizes, ignored)) {
+    const std::vector<Sample> checks = renderSamples(present, presentFamilies, chars, options.checkSizes, ignored);
+    for (const Sample& s : checks) {
         if (!measure(s.cut, weights, raw))
             continue;
         int best = -1, b1 = 0, b2 = 0;
@@ -262,29 +267,70 @@ int buildPengSet(const PengOptions& options, const std::string& folderIn, PengRe
             e2s.push_back(b2);
         }
     }
-    int t11 = percentile(e1s, 0.80), t12 = percentile(e1s, 0.95), t13 = percentile(e1s, 0.995);
-    t12 = std::max(t12, t11 + 1);
-    t13 = std::max(t13, t12 + 1);
-    int t21 = percentile(e2s, 0.80), t22 = percentile(e2s, 0.95), t23 = percentile(e2s, 0.995);
-    t22 = std::max(t22, t21);
-    t23 = std::max(t23, t22);
     db.experts = true;
     db.exp_start1 = 0;
     db.exp_num1 = kExpertOne;
-    db.thresholds = {t13, t23, t11, t12, t13, t21, t22, t23};
+    auto thresholdsAt = [&](double lo, double mid, double hi) {
+        int t11 = percentile(e1s, lo), t12 = percentile(e1s, mid), t13 = percentile(e1s, hi);
+        t12 = std::max(t12, t11 + 1);
+        t13 = std::max(t13, t12 + 1);
+        int t21 = percentile(e2s, lo), t22 = percentile(e2s, mid), t23 = percentile(e2s, hi);
+        t22 = std::max(t22, t21);
+        t23 = std::max(t23, t22);
+        return std::array<int, 8>{t13, t23, t11, t12, t13, t21, t22, t23};
+    };
 
     std::string folder = folderIn;
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     fs::create_directories(folder, ec);
-    for (const auto& [name, bytes] : peng::databaseFiles(db)) {
-        std::ofstream out(folder + name, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            error = "cannot write " + folder + name;
+    auto write = [&]() {
+        for (const auto& [name, bytes] : peng::databaseFiles(db)) {
+            std::ofstream out(folder + name, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            if (!out) {
+                error = "cannot write " + folder + name;
+                return false;
+            }
+        }
+        return true;
+    };
+    const double candidates[][3] = {{0.30, 0.60, 0.80}, {0.40, 0.70, 0.88}, {0.50, 0.80, 0.93}, {0.60, 0.85, 0.96},
+                                    {0.70, 0.90, 0.98}, {0.80, 0.95, 0.995}};
+    std::array<int, 8> chosen = thresholdsAt(candidates[0][0], candidates[0][1], candidates[0][2]);
+    int bestAnswered = -1;
+    DUVAD_mem_init_bank();
+    for (const auto& c : candidates) {
+        db.thresholds = thresholdsAt(c[0], c[1], c[2]);
+        if (!write() || PENG_Init_System(0, folder.c_str()) != 1) {
+            DUVAD_mem_close_bank();
+            if (error.empty())
+                error = "the built template database does not load";
             return -1;
         }
+        int tried = 0, answered = 0, wrong = 0;
+        for (const Sample& s : checks) {
+            int16_t code = 0;
+            PENG_Recog_Char(s.cut.bits.data(), s.cut.width, s.cut.height, s.cut.rowBytes, 16, 1, &code);
+            ++tried;
+            if (code == PENG_REJECT_CODE)
+                continue;
+            ++answered;
+            const int expect = static_cast<int>(chars[static_cast<size_t>(s.chr)]);
+            const bool right = code == expect || (expect >= 33 && expect <= 126 && code >= 33 && code <= 126 &&
+                                                  ocn_EngGrp(expect) == ocn_EngGrp(code));
+            wrong += !right;
+        }
+        PENG_Term_System();
+        if (wrong * 100 <= tried && answered > bestAnswered) {
+            bestAnswered = answered;
+            chosen = db.thresholds;
+        }
     }
+    DUVAD_mem_close_bank();
+    db.thresholds = chosen;
+    if (!write())
+        return -1;
     if (progress)
         progress("PENG: " + std::to_string(report.classes) + " classes from " + std::to_string(report.renderings) +
                  " renderings");

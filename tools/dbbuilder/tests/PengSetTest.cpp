@@ -131,11 +131,11 @@ TEST(PengSet, HeldOutFacesReadBack)
     std::printf("all: %d images, plain %.1f %%, experts answer %.1f %%, wrong %.1f %%\n", allTried,
                 100.0 * allPlain / allTried, 100.0 * allAnswered / allTried, 100.0 * allWrong / allTried);
     ASSERT_GT(allTried, 0);
-    // Floors below today's figures (91 % plain; experts answer 81 %, 3.6 % wrong): a
+    // Floors below today's figures (91 % plain; experts answer 58 %, 1.8 % wrong): a
     // change to the features, the matching or the build that loses ground shows here.
     EXPECT_GE(allPlain, allTried * 88 / 100);
-    EXPECT_GE(allAnswered, allTried * 75 / 100);
-    EXPECT_LE(allWrong, allTried * 5 / 100);
+    EXPECT_GE(allAnswered, allTried * 50 / 100);
+    EXPECT_LE(allWrong, allTried * 3 / 100);
 }
 
 } // namespace
