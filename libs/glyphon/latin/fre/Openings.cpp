@@ -391,8 +391,8 @@ namespace {
 
 // Signed row of slope change i (from 0) of a side profile; the count is
 // bounded by the profile's slots.
-int changeRow(const int16_t* profile, int i) { return profile[11 + std::clamp(i, 0, FRE_PROFILE - 12)]; }
-int changeCount(const int16_t* profile) { return std::clamp<int>(profile[10], 0, FRE_PROFILE - 11); }
+int changeRow(const int16_t* profile, int i) { return profile[11 + std::clamp(i, 0, 7)]; }
+int changeCount(const int16_t* profile) { return std::clamp<int>(profile[10], 0, 8); } // rows [11..18], sizes [19..26]
 
 } // namespace
 

@@ -1,0 +1,113 @@
+// Verifiers of the capitals L, M and N: their edge rules on states set by
+// hand, and rendered letters of four faces.
+#include "FreFixture.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
+#include "libs/glyphon/latin/fre/FreFeatures.h"
+#include "libs/glyphon/latin/fre/FreVerifiers.h"
+#include "libs/glyphon/testkit/LatinLine.h"
+
+#include <cstdio>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace fretest;
+using namespace glyphon::testkit;
+
+namespace {
+
+using CapitalLMN = RecogTest;
+
+// A plain L on path A (no bay, the foot a step of the right profile).
+StatePtr plainL(int h, int w)
+{
+    static std::vector<ByteImage> keep; // the images outlive the states
+    keep.push_back(ByteImage::solid(h, w));
+    StatePtr s = stateOf(keep.back().image);
+    s->shape_key = 1600;
+    s->black_parts->count = 1;
+    s->blank_bands[0] = 0;
+    s->bottom_hbar = 1;
+    s->bottom_hbar_width = static_cast<int16_t>(w);
+    s->top_hbar_width = 0;
+    s->right_profile[10] = 1;
+    s->right_profile[11] = static_cast<int16_t>(h - 4);
+    s->top_right_col = 2;
+    s->left_stroke = 1;
+    s->right_stroke = -1;
+    s->result_code = 0;
+    s->verifier_flags = 0;
+    s->candidates[0] = s->candidates[1] = s->candidates[2] = 0;
+    return s;
+}
+
+// Share (percent) of the renderings of the characters over four faces,
+// three sizes and four phases that the verifier accepts as the code.
+double accepted(const std::string& chars, int (*verifier)(FRE_CHAR_STATE*), uint16_t code)
+{
+    int all = 0, hits = 0;
+    for (char ch : chars)
+        for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
+                               LatinFace::LiberationSerif})
+            for (double pt : {9.0, 11.0, 14.0})
+                for (double phase : {0.0, 0.25, 0.5, 0.75}) {
+                    LineOptions o;
+                    o.face = face;
+                    o.pointSize = pt;
+                    o.phase = phase;
+                    auto line = renderLatinLine(std::string(1, ch), o);
+                    if (!line)
+                        continue;
+                    OCN_IMAGE page = lineImage(*line);
+                    OCN_LINE* rec = buildLineRecord(*line);
+                    OCN_CHAR_IMAGE img{};
+                    if (GetRecogCharData(&page, &img, rec->char_list, nullptr, 1) == 1) {
+                        StatePtr s = stateOf(img);
+                        s->pass_tag = 0x101;
+                        s->language_mask = 1;
+                        FRE_coll_feature(s.get());
+                        FRE_hook_init(s.get());
+                        s->result_code = 0;
+                        ++all;
+                        hits += verifier(s.get()) == 1 && s->result_code == code;
+                        DUVAD_free(img.pixels);
+                    }
+                    ocn_line_free(rec);
+                }
+    return all ? 100.0 * hits / all : 0.0;
+}
+
+} // namespace
+
+TEST_F(CapitalLMN, CapitalLEdges)
+{
+    struct Case {
+        const char* what;
+        int h, w, key;
+        int want;
+        uint16_t code, flag, cand0, cand1;
+    } cases[] = {
+        {"h exactly 2.5 w takes the l branch", 25, 10, 1600, 1, 'L', 16, 'l', 'i'},
+        {"shorter than 2.5 w: certain", 25, 11, 1600, 1, 'L', 32, 0, 0},
+        {"a key not its own", 25, 11, 1601, 0, 0, 0, 0, 0},
+        {"narrower than h/3", 25, 7, 1600, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        StatePtr s = plainL(c.h, c.w);
+        s->shape_key = static_cast<int16_t>(c.key);
+        EXPECT_EQ(FRE_latin_capital_L(s.get()), c.want) << c.what;
+        EXPECT_EQ(s->result_code, c.code) << c.what;
+        EXPECT_EQ(s->verifier_flags, c.flag) << c.what;
+        EXPECT_EQ(s->candidates[0], c.cand0) << c.what;
+        EXPECT_EQ(s->candidates[1], c.cand1) << c.what;
+    }
+}
+
+TEST_F(CapitalLMN, RenderedLetters)
+{
+    const double l = accepted("L", FRE_latin_capital_L, 'L');
+    const double others = accepted("EFTIlitJ", FRE_latin_capital_L, 'L');
+    std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "L accepted as L", l, "E F T I l i t J accepted as L", others);
+    EXPECT_GE(l, 95.0);
+    EXPECT_LE(others, 2.0);
+}
