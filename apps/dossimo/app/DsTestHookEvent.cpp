@@ -1,5 +1,6 @@
 #include "apps/dossimo/app/DsTestHooks.h"
 
+#include "apps/dossimo/browser/DsProgressSheet.h"
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/browser/views/DsMainWindow.h"
 #include "apps/dossimo/browser/views/DsThumbnailView.h"
@@ -245,6 +246,12 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
       // before the first visible) to the end: items above a scrolled grid wait
       // for a scroll back. A loop just started is running before it parses.
       auto read = [](const DsSourceItemPtr& item) { return item->thumbnail() || !item->modifyDate().empty(); };
+      // A file operation under the progress sheet is not idle either.
+      if (DsProgressSheet* sheet = c ? c->progressSheet() : nullptr; sheet && sheet->isRunning()) {
+        if (std::chrono::steady_clock::now() > deadline) return "busy";
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
       if (!pool || !pool->isRunning()) break;
       const auto shown = pool->notHiddenItemList();
       const auto from = std::min(static_cast<std::size_t>(std::max(pool->loopBase(), 0)), shown.size());

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <unistd.h>
 
 namespace files = suite::files;
@@ -72,10 +73,58 @@ std::vector<std::string> DsPalleteSender::filesOfItem(const DsSourceItemPtr& ite
   return paths;
 }
 
+void DsPalleteSender::setItems(std::vector<DsSourceItemPtr> items) {
+  items_ = std::move(items);
+  paths_.clear();
+  files_.clear();
+  for (const auto& item : items_) {
+    paths_.push_back(item ? item->path() : std::string());
+    files_.push_back(filesOfItem(item));
+    for (const std::string& f : files_.back()) {
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(f, ec);
+      sizes_[f] = ec ? 0 : static_cast<std::uint64_t>(size);
+    }
+  }
+}
+
+const std::vector<std::string>& DsPalleteSender::filesOf(const DsSourceItemPtr& item) const {
+  static const std::vector<std::string> none;
+  const auto at = std::find(items_.begin(), items_.end(), item);
+  return at == items_.end() ? none : files_[static_cast<std::size_t>(at - items_.begin())];
+}
+
+const std::string& DsPalleteSender::pathOf(const DsSourceItemPtr& item) const {
+  static const std::string none;
+  const auto at = std::find(items_.begin(), items_.end(), item);
+  return at == items_.end() ? none : paths_[static_cast<std::size_t>(at - items_.begin())];
+}
+
+bool DsPalleteSender::copiesOrConverts() const {
+  if (needConvertToPDF_) return pdfOption("OCRMatrix") == 0;
+  return type_ == 0;
+}
+
+bool DsPalleteSender::step() {
+  if (!stopped_ && progress_ && !progress_(DsProgress{filesDone_, filesTotal_, bytesDone_, bytesTotal_})) stopped_ = true;
+  return !stopped_;
+}
+
+void DsPalleteSender::advance(const std::string& file) {
+  ++filesDone_;
+  bytesDone_ += sizes_[file];
+}
+
+void DsPalleteSender::keepFrom(const DsSourceItemPtr& item) {
+  const auto at = std::find(items_.begin(), items_.end(), item);
+  for (auto i = at; i != items_.end(); ++i)
+    if (std::find(unsentItems_.begin(), unsentItems_.end(), *i) == unsentItems_.end()) unsentItems_.push_back(*i);
+}
+
 bool DsPalleteSender::canBeConvert() const {
   const DsUtility util;
   for (const auto& item : items_)
-    for (const std::string& p : filesOfItem(item))
+    for (const std::string& p : filesOf(item))
       if (!util.isSupportForVistrel(p)) return false;
   return true;
 }
@@ -90,6 +139,14 @@ int DsPalleteSender::canBeSend() const {
 
 int DsPalleteSender::send() {
   failedItems_.clear();
+  unsentItems_.clear();
+  stopped_ = false;
+  filesDone_ = 0;
+  filesTotal_ = 0;
+  bytesDone_ = 0;
+  bytesTotal_ = 0;
+  for (const auto& f : files_) filesTotal_ += f.size();
+  for (const auto& [file, size] : sizes_) bytesTotal_ += size;
   if (const int code = canBeSend(); code != kSent) return code;
   if (type_ != 0)
     sendToMail();
@@ -126,8 +183,11 @@ void DsPalleteSender::sendToFolder() {
 void DsPalleteSender::sendItems() {
   const DsUtility util;
   for (const auto& item : items_)
-    for (const std::string& p : filesOfItem(item))
+    for (const std::string& p : filesOf(item)) {
+      if (!step()) return keepFrom(item);
       if (!util.moveOneFile(p, destPath_, 1)) fail(item);
+      advance(p);
+    }
 }
 
 std::vector<std::string> DsPalleteSender::convertRun(
@@ -140,6 +200,10 @@ std::vector<std::string> DsPalleteSender::convertRun(
   const DsUtility util;
   std::string name = files::joinPath(folder, "temp.pdf");
   for (const auto& [item, file] : list) {
+    if (!step()) {
+      keepFrom(item);
+      return written;
+    }
     const std::string target = util.getUniqueName(name);
     if (convertPDFWithItem(file, target) && files::exists(target)) {
       written.push_back(target);
@@ -147,6 +211,7 @@ std::vector<std::string> DsPalleteSender::convertRun(
     } else {
       fail(item);
     }
+    advance(file);
   }
   return written;
 }
@@ -156,7 +221,7 @@ void DsPalleteSender::convertAndSendItems() {
   if (pdfOption("OCRMatrix") != 0) {
     std::vector<std::string> paths;
     for (const auto& item : items_)
-      for (const std::string& p : filesOfItem(item)) paths.push_back(p);
+      for (const std::string& p : filesOf(item)) paths.push_back(p);
     if (paths.empty()) return;
     util.sendToOCRForSaveAsPDF(paths, pdfNameFor(destPath_, paths.front()), false);
     return;
@@ -170,12 +235,13 @@ void DsPalleteSender::convertAndSendItems() {
 void DsPalleteSender::saveItemsToOnePDF() {
   std::vector<std::pair<DsSourceItemPtr, std::string>> list;
   for (const auto& item : items_)
-    for (const std::string& p : filesOfItem(item)) list.emplace_back(item, p);
+    for (const std::string& p : filesOf(item)) list.emplace_back(item, p);
   if (list.empty()) return;
   const SendFolder work;
   const std::vector<std::string> run = convertRun(list, work.path());
+  if (stopped_) return keepFrom(items_.front());  // one PDF of all or nothing
   if (run.empty()) return;
-  if (!DsUtility().mergeAllDocumentsToOnePDF(run, pdfNameFor(destPath_, items_.front()->path())))
+  if (!DsUtility().mergeAllDocumentsToOnePDF(run, pdfNameFor(destPath_, pathOf(items_.front()))))
     for (const auto& item : items_) fail(item);
 }
 
@@ -183,12 +249,15 @@ void DsPalleteSender::savePDFForEachItem() {
   for (const auto& item : items_) {
     if (std::dynamic_pointer_cast<DsStackSoureItem>(item)) {
       std::vector<std::pair<DsSourceItemPtr, std::string>> list;
-      for (const std::string& p : filesOfItem(item)) list.emplace_back(item, p);
+      for (const std::string& p : filesOf(item)) list.emplace_back(item, p);
       const SendFolder work;
       const std::vector<std::string> run = convertRun(list, work.path());
-      if (run.empty() || !DsUtility().mergeAllDocumentsToOnePDF(run, pdfNameFor(destPath_, item->path()))) fail(item);
-    } else if (!convertPDFWithItem(item->path(), pdfNameFor(destPath_, item->path()))) {
-      fail(item);
+      if (stopped_) return keepFrom(item);
+      if (run.empty() || !DsUtility().mergeAllDocumentsToOnePDF(run, pdfNameFor(destPath_, pathOf(item)))) fail(item);
+    } else {
+      if (!step()) return keepFrom(item);
+      if (!convertPDFWithItem(pathOf(item), pdfNameFor(destPath_, pathOf(item)))) fail(item);
+      advance(pathOf(item));
     }
   }
 }
@@ -198,7 +267,7 @@ void DsPalleteSender::sendToMail() {
   std::vector<std::pair<DsSourceItemPtr, std::string>> list;
   std::vector<std::string> paths;
   for (const auto& item : items_)
-    for (const std::string& p : filesOfItem(item)) {
+    for (const std::string& p : filesOf(item)) {
       list.emplace_back(item, p);
       paths.push_back(p);
     }
@@ -224,8 +293,13 @@ void DsPalleteSender::sendToMail() {
       return;
     }
     attachments = convertRun(list, *folder);
+    if (stopped_) {
+      // One message of all or nothing: the PDFs made so far go with the stop.
+      for (const std::string& part : attachments) files::removeAll(part);
+      return keepFrom(items_.front());
+    }
     if (pdfOption("Multi_PDFMatrix") == 0 && !attachments.empty()) {
-      const std::string merged = pdfNameFor(*folder, items_.front()->path());
+      const std::string merged = pdfNameFor(*folder, pathOf(items_.front()));
       if (util.mergeAllDocumentsToOnePDF(attachments, merged)) {
         for (const std::string& part : attachments) files::removeAll(part);
         attachments = {merged};

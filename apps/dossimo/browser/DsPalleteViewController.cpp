@@ -13,6 +13,7 @@
 
 namespace files = suite::files;
 namespace plist = suite::plist;
+using suite::ui::localizedString;
 
 namespace {
 
@@ -170,52 +171,62 @@ void DsPalleteViewController::moveItems(const std::vector<DsSourceItemPtr>& item
 // ---- sending ----
 
 bool DsPalleteViewController::sendItems(const std::vector<DsSourceItemPtr>& items, int type) {
-  DsPalleteSender sender(palleteSettings_);
-  sender.setType(type);
-  sender.setItems(items);
-  const int code = sender.send();
-  lastFailed_ = sender.failedItems();
-  if (code != DsPalleteSender::kSent) {
+  auto sender = std::make_shared<DsPalleteSender>(palleteSettings_);
+  sender->setType(type);
+  sender->setItems(items);
+  if (const int code = sender->canBeSend(); code != DsPalleteSender::kSent) {
     handleError(code);
     return false;
   }
-  if (!lastFailed_.empty()) {
+  DsProgressSheet* sheet = progressSheet_ && sender->copiesOrConverts() ? progressSheet_() : nullptr;
+  if (!sheet) {
+    if (const int code = sender->send(); code != DsPalleteSender::kSent) {
+      handleError(code);
+      return false;
+    }
+    afterSend(*sender, false);
+    return true;
+  }
+  // The sheet's Cancel stops the send before its next file. The sheet is
+  // gone before this controller, and its end is then not told.
+  return sheet->run(
+      localizedString("Progress.SendingDocuments"),
+      [sender](DsProgressSheet::Reporter& r) {
+        sender->setProgress([&r](const DsProgress& p) { return r.report(p); });
+        sender->send();
+        sender->setProgress({});
+      },
+      [this, sender](bool cancelled) { afterSend(*sender, cancelled); });
+}
+
+void DsPalleteViewController::afterSend(const DsPalleteSender& sender, bool cancelled) {
+  const std::vector<DsSourceItemPtr>& failed = sender.failedItems();
+  if (!failed.empty()) {
     // Files that did not arrive keep their items in the palette; one alert names them.
     std::string names;
-    for (const auto& item : lastFailed_) names += (names.empty() ? "" : ", ") + files::fileName(item->path());
+    for (const auto& item : failed) names += (names.empty() ? "" : ", ") + files::fileName(item->path());
     suite::ui::Alert alert = suite::ui::makeAlert(" ", "DocumentPalletNotSentMsg", "OKButton");
     alert.message += " " + names;
     suite::ui::runAlert(alert);
   }
-  if (type == 0 && showFolder_) showFolder_(palleteSettings_.string("folderPath"));
-  return true;
-}
-
-void DsPalleteViewController::afterSend(const std::vector<DsSourceItemPtr>& sent) {
+  if (sender.type() == 0 && !cancelled && showFolder_) showFolder_(sender.destPath());
   std::vector<DsSourceItemPtr> gone;
-  for (const auto& item : sent)
-    if (!contains(lastFailed_, item)) gone.push_back(item);
+  for (const auto& item : sender.items())
+    if (!contains(failed, item) && !contains(sender.unsentItems(), item)) gone.push_back(item);
   changeItems([&] { removeFromPool(gone); });
 }
 
 void DsPalleteViewController::sendAllPalleteItems() {
-  const std::vector<DsSourceItemPtr> items = itemPool_->itemList();
-  if (sendItems(items, static_cast<int>(palleteSettings_.integer("sendType", 0)))) afterSend(items);
+  sendItems(itemPool_->itemList(), static_cast<int>(palleteSettings_.integer("sendType", 0)));
 }
 
 void DsPalleteViewController::sendSelectedPalleteItems() {
-  const std::vector<DsSourceItemPtr> items = itemPool_->selectedList();
-  if (sendItems(items, static_cast<int>(palleteSettings_.integer("sendType", 0)))) afterSend(items);
+  sendItems(itemPool_->selectedList(), static_cast<int>(palleteSettings_.integer("sendType", 0)));
 }
 
-void DsPalleteViewController::sendSelectItemsToFolder() {
-  if (sendItems(matrix_.selectedItems(), 0)) afterSend(itemPool_->selectedList());
-}
+void DsPalleteViewController::sendSelectItemsToFolder() { sendItems(matrix_.selectedItems(), 0); }
 
-void DsPalleteViewController::sendSelectItemsToMail() {
-  const std::vector<DsSourceItemPtr> items = itemPool_->selectedList();
-  if (sendItems(items, 1)) afterSend(items);
-}
+void DsPalleteViewController::sendSelectItemsToMail() { sendItems(itemPool_->selectedList(), 1); }
 
 void DsPalleteViewController::handleError(int code) {
   switch (code) {

@@ -38,6 +38,8 @@ class DsPalleteViewController : public DsSourceItemPoolDelegate, public DsFileMo
   void setView(DsPalleteView* view);
   // A successful send to a folder shows that folder in the browser.
   void setFolderShower(std::function<void(const std::string&)> show) { showFolder_ = std::move(show); }
+  // The window's progress sheet (none: sends run on the calling thread).
+  void setProgressSheet(std::function<DsProgressSheet*()> sheet) { progressSheet_ = std::move(sheet); }
   // The settings dialog: given the settings, answers the settings to keep.
   void setSettingsDialog(std::function<suite::plist::Dict(const suite::plist::Dict&)> dialog) {
     settingsDialog_ = std::move(dialog);
@@ -53,11 +55,14 @@ class DsPalleteViewController : public DsSourceItemPoolDelegate, public DsFileMo
   bool isSendAllEnabled() const { return sendAll_; }
   bool isSendSelectedEnabled() const { return sendSelected_; }
 
-  // Sends; the sent items leave the palette only on success.
+  // Sends; the sent items leave the palette only on success. A send that
+  // copies or converts runs under the progress sheet; after Cancel the items
+  // not sent stay.
   void sendAllPalleteItems();
   void sendSelectedPalleteItems();
   void sendSelectItemsToFolder();
   void sendSelectItemsToMail();
+  // Starts the send (false on a check's error code, or while another send runs).
   bool sendItems(const std::vector<DsSourceItemPtr>& items, int type);
   void handleError(int code);
   void showPalleteSettingWindow();
@@ -92,8 +97,9 @@ class DsPalleteViewController : public DsSourceItemPoolDelegate, public DsFileMo
   template <class F>
   void changeItems(F&& change);
   void removeFromPool(const std::vector<DsSourceItemPtr>& items);
-  // The items to take out after a send: the ones sent, less those that did not arrive.
-  void afterSend(const std::vector<DsSourceItemPtr>& sent);
+  // After the send (on the main thread): the alert naming files that did not
+  // arrive, the target shown, the items that went taken out.
+  void afterSend(const DsPalleteSender& sender, bool cancelled);
 
   DsPalleteView* view_ = nullptr;
   DsPalleteMatrix matrix_;
@@ -102,6 +108,6 @@ class DsPalleteViewController : public DsSourceItemPoolDelegate, public DsFileMo
   suite::plist::Dict palleteSettings_;
   std::function<void(const std::string&)> showFolder_;
   std::function<suite::plist::Dict(const suite::plist::Dict&)> settingsDialog_;
-  std::vector<DsSourceItemPtr> lastFailed_;
+  std::function<DsProgressSheet*()> progressSheet_;
   bool sendAll_ = false, sendSelected_ = false;
 };

@@ -168,6 +168,7 @@ void DsWindowController::bindDocumentCommands() {
   palleteController_ = std::make_unique<DsPalleteViewController>();
   setPalleteItemCounter([this] { return palleteController_ ? palleteController_->palleteMatrix().numberOfCells() : 0; });
   palleteController_->setFolderShower([this](const std::string& folder) { selectFolder(folder); });
+  palleteController_->setProgressSheet([this] { return progressSheet(); });
   palleteController_->setSettingsDialog([](const suite::plist::Dict& settings) {
     DsPalleteSettingWindowController dialog(settings);
     return dialog.runModal() ? dialog.palleteSettings() : settings;

@@ -510,6 +510,7 @@ TEST_F(DossimoWindowTest, ThreeFilesDroppedIntoThePaletteAreSentToTheTargetFolde
     previous = at;
   }
   ASSERT_EQ(hook({"click", "sendButton"}), "ran");
+  ASSERT_EQ(hook({"idle"}), "idle");  // the copies run under the progress sheet
   EXPECT_EQ(state()["palette"].toObject()["cells"].toInt(), 0);
   const QImage after = grab("palette-after.png");
   for (const QColor& c : colours) EXPECT_EQ(hasColour(after, c), -1) << c.name().toStdString();

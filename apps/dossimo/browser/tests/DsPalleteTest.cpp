@@ -226,6 +226,102 @@ TEST_F(DsPalleteTest, SenderToAFolder) {
   EXPECT_EQ(listing(target), before);
 }
 
+TEST_F(DsPalleteTest, AStoppedSendKeepsTheItemsItDidNotReach) {
+  const std::string a = picture("src/a.png"), b = picture("src/b.png"), c = picture("src/c.png");
+  const std::string bin = sandbox.path("bin"), mailLog = sandbox.path("mail.log");
+  files::makeFolders(bin);
+  sandbox.write("bin/xdg-email", "#!/bin/sh\necho \"$@\" >> '" + mailLog + "'\n");
+  ::chmod((bin + "/xdg-email").c_str(), 0755);
+  ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  // The send is stopped before its second file (a stack of a and b, then c).
+  struct Case {
+    const char* what;
+    int convert, multi, type;
+    std::vector<std::string> arrived;
+    std::size_t unsent;  // items kept: the stack's send was cut, so it stays
+  } cases[] = {{"copies", 0, 0, 0, {"a.png"}, 2},
+               {"one PDF each", 1, 1, 0, {}, 2},
+               {"one PDF of all", 1, 0, 0, {}, 2},
+               {"mail with PDFs", 1, 1, 1, {}, 2}};
+  for (const Case& k : cases) {
+    const std::string to = sandbox.path(std::string("to-") + k.what);
+    files::makeFolders(to);
+    DsPalleteSender sender(settings(to, k.convert, k.multi, 0, k.type));
+    const std::vector<DsSourceItemPtr> items = {stackOf({a, b}), item(c)};
+    sender.setItems(items);
+    EXPECT_TRUE(sender.copiesOrConverts()) << k.what;
+    std::vector<DsProgress> told;
+    sender.setProgress([&](const DsProgress& p) {
+      told.push_back(p);
+      return p.itemsDone < 1;
+    });
+    EXPECT_EQ(sender.send(), 0) << k.what;
+    EXPECT_EQ(listing(to), k.arrived) << k.what;
+    EXPECT_EQ(sender.unsentItems().size(), k.unsent) << k.what;
+    EXPECT_TRUE(sender.failedItems().empty()) << k.what;
+    ASSERT_EQ(told.size(), 2u) << k.what;
+    EXPECT_EQ(told[1].itemsDone, 1u) << k.what;
+    EXPECT_EQ(told[1].itemsTotal, 3u) << k.what;
+    EXPECT_EQ(told[1].bytesDone, std::filesystem::file_size(a)) << k.what;
+  }
+  EXPECT_FALSE(files::exists(mailLog));  // no message with part of the documents
+  EXPECT_TRUE(listing(*DsUtility().getTempFolder()).empty());
+  // The recognition route hands over at once: no sheet.
+  DsPalleteSender ocr(settings(target, 1, 0, 1));
+  ocr.setItems({item(a)});
+  EXPECT_FALSE(ocr.copiesOrConverts());
+}
+
+struct FakeSheetPresenter : DsProgressPresenter {
+  bool cancelAtOnce = false;
+  std::string title;
+  std::vector<DsProgress> updates;
+  bool closed = false;
+  void showSheet(const std::string& t, std::function<void()> cancel) override {
+    title = t;
+    if (cancelAtOnce) cancel();
+  }
+  void updateSheet(const DsProgress& p) override { updates.push_back(p); }
+  void closeSheet() override { closed = true; }
+};
+
+TEST_F(DsPalleteTest, AFolderSendRunsUnderTheProgressSheetAndCancelKeepsTheItems) {
+  const std::string a = picture("src/a.png"), b = picture("src/b.png"), c = picture("src/c.png");
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "Cancel" : "to the end");
+    FakeSheetPresenter presenter;
+    presenter.cancelAtOnce = cancel;
+    DsProgressSheet sheet(presenter);
+    DsPalleteViewController pallete;
+    pallete.setProgressSheet([&] { return &sheet; });
+    std::string shown;
+    pallete.setFolderShower([&](const std::string& f) { shown = f; });
+    plist::Dict s = pallete.palleteSettings();
+    s.set("folderPath", target);
+    pallete.setSettingsDialog([&](const plist::Dict&) { return s; });
+    pallete.showPalleteSettingWindow();
+    ASSERT_TRUE(pallete.dropFiles({a, b, c}));
+    suite::ui::AlertScript alerts;
+    pallete.sendAllPalleteItems();
+    ASSERT_TRUE(loop.runUntil([&] { return presenter.closed && !sheet.isRunning(); }, 20s));
+    EXPECT_EQ(presenter.title, "Sending documents");
+    EXPECT_TRUE(alerts.alerts().empty());
+    if (cancel) {
+      EXPECT_EQ(pallete.palleteMatrix().numberOfCells(), 3u);
+      EXPECT_TRUE(listing(target).empty());
+      EXPECT_EQ(shown, "");
+    } else {
+      EXPECT_EQ(pallete.palleteMatrix().numberOfCells(), 0u);
+      EXPECT_EQ(listing(target), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+      EXPECT_EQ(shown, target);
+      ASSERT_EQ(presenter.updates.size(), 3u);
+      EXPECT_EQ(presenter.updates.back().itemsDone, 2u);
+      files::removeAll(target);
+      files::makeFolders(target);
+    }
+  }
+}
+
 TEST_F(DsPalleteTest, MailAttachmentsOutliveTheSendAndRecognitionNeverNamesAnExistingPdf) {
   const std::string p1 = picture("src/scan.png");
   // The stand-in mail program reads its attachments two seconds later.

@@ -30,13 +30,15 @@ void DsProgressSheetView::updateSheet(const DsProgress& p) {
   const double share = p.bytesTotal > 0   ? double(p.bytesDone) / double(p.bytesTotal)
                        : p.itemsTotal > 0 ? double(p.itemsDone) / double(p.itemsTotal)
                                           : 0;
-  dialog_->setValue(static_cast<int>(std::clamp(share, 0.0, 1.0) * 1000));
   QString text = dsLocalized("Progress.Items")
                      .replace("%1", QString::number(p.itemsDone))
                      .replace("%2", QString::number(p.itemsTotal))
                      .replace("%3", QString::fromStdString(DsUtility::formatFreeSize(float(p.bytesDone))))
                      .replace("%4", QString::fromStdString(DsUtility::formatFreeSize(float(p.bytesTotal))));
   dialog_->setLabelText(text);
+  // Last: a window-modal dialog's setValue runs the event loop, where the
+  // work's end may close the sheet and clear dialog_.
+  dialog_->setValue(static_cast<int>(std::clamp(share, 0.0, 1.0) * 1000));
 }
 
 void DsProgressSheetView::closeSheet() {
