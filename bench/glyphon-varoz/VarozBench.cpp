@@ -6,9 +6,11 @@
 // is built into a private folder first, with the stage's time printed.
 //
 //   glyphon_varoz_bench [prefix]   (default: the build folder)
+//   glyphon_varoz_bench --validate (the choice of size bands and clusters)
 #include "libs/glyphon/Kernel/DatabaseControl.h"
 #include "libs/glyphon/Kernel/classify/VarozEngine.h"
 #include "libs/glyphon/api/DeskewService.h"
+#include "tools/dbbuilder/CommonFolder.h"
 #include "tools/dbbuilder/VarozSet.h"
 
 #include <chrono>
@@ -104,6 +106,111 @@ Result run(const std::string& folder, std::vector<Probe>& probes, bool exhaustiv
     return r;
 }
 
+// Every letter and digit of the faces at the sizes, plain strokes, each
+// cut to its ink box the way the classifier's glue hands it over.
+std::vector<Probe> probesOf(const std::vector<FontSpec>& fonts, const std::vector<int>& sizes)
+{
+    std::string classes;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        classes += c;
+    for (char c = 'a'; c <= 'z'; ++c)
+        classes += c;
+    for (char c = '0'; c <= '9'; ++c)
+        classes += c;
+    std::vector<Probe> probes;
+    std::string error;
+    for (const FontSpec& font : fonts) {
+        GlyphRenderer renderer;
+        if (!renderer.open(font, error))
+            continue;
+        for (int size : sizes)
+            for (char c : classes) {
+                BinaryGlyph g;
+                if (!renderer.render(static_cast<char32_t>(c), RenderStyle{size, Stroke::Normal, false, 0}, g) || g.blank())
+                    continue;
+                Probe p;
+                p.ch = c;
+                const int h = g.bottom - g.top + 1;
+                p.image = {static_cast<int16_t>(g.right - g.left + 1), static_cast<int16_t>(h), static_cast<int16_t>(g.left % 8),
+                           static_cast<int16_t>(g.rowBytes - g.left / 8), nullptr};
+                // Rows start at the byte holding the ink's first column.
+                for (int y = g.top; y <= g.bottom; ++y)
+                    p.bits.insert(p.bits.end(), g.bits.begin() + y * g.rowBytes + g.left / 8, g.bits.begin() + (y + 1) * g.rowBytes);
+                probes.push_back(std::move(p));
+            }
+    }
+    return probes;
+}
+
+int rightOf(const Result& r) { return r.right[0] + r.right[1] + r.right[2]; }
+
+// Choosing the stage's size bands and cluster count without the held-out
+// faces: each Latin build face in turn is left out of a build from the
+// others and read at sizes no build renders (22 to 46 px); the figures are
+// summed over the six folds. A full build of each cluster count shows its
+// largest cluster, which must stay within the matcher's 1200 members.
+int validate(const std::string& root)
+{
+    struct Config {
+        int bands, clusters; // bands 0: every size its own band
+    };
+    std::vector<Config> configs;
+    for (int bands : {1, 2, 4, 0})
+        for (int clusters : {12, 16, 24, 32, 48, 64})
+            configs.push_back({bands, clusters});
+    Config best{-1, 0};
+    double bestShare = -1;
+    const std::vector<FontSpec> faces = latinBuildFonts();
+    std::string error;
+    for (const Config& c : configs) {
+        int right = 0, total = 0;
+        for (size_t out = 0; out < faces.size(); ++out) {
+            VarozOptions options;
+            options.bands = c.bands;
+            options.clusters = c.clusters;
+            for (size_t f = 0; f < faces.size(); ++f)
+                if (f != out)
+                    options.fonts.push_back(faces[f]);
+            const std::string folder = root + "/fold/";
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            std::vector<std::string> files;
+            VarozReport report;
+            if (buildVarozSet(options, folder, files, report, error) != 1) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return 1;
+            }
+            std::vector<Probe> probes = probesOf({faces[out]}, {22, 26, 30, 34, 38, 42, 46});
+            right += rightOf(run(folder, probes, false));
+            total += static_cast<int>(probes.size());
+        }
+        VarozOptions options;
+        options.bands = c.bands;
+        options.clusters = c.clusters;
+        const std::string folder = root + "/full/";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::vector<std::string> files;
+        VarozReport report;
+        if (buildVarozSet(options, folder, files, report, error) != 1) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        const double share = 100.0 * right / std::max(total, 1);
+        std::printf("%d bands a face (0: one a size), %2d clusters: left-out faces top-1 %.2f%% (%d of %d); full build %d "
+                    "templates, largest cluster %d, %d memberships dropped\n",
+                    c.bands, c.clusters, share, right, total, report.templates, report.largestCluster, report.dropped);
+        std::fflush(stdout);
+        if (report.dropped == 0 && share > bestShare) {
+            bestShare = share;
+            best = c;
+        }
+    }
+    std::printf("best with no cluster over 1200 members: %d bands a face (0: one a size), %d clusters, %.2f%%\n", best.bands,
+                best.clusters, bestShare);
+    return 0;
+}
+
 } // namespace
 
 // Start-up reaches the classifier and VAROZ by weak reference: name them so
@@ -113,6 +220,14 @@ int (*const volatile kLinkedVaroz)(const char*, int) = CreateEngine;
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--validate") == 0) {
+        char templ[] = "/tmp/glyphon-varoz-validation-XXXXXX";
+        if (!::mkdtemp(templ))
+            return 1;
+        const int rc = validate(templ);
+        std::filesystem::remove_all(templ);
+        return rc;
+    }
     // Every language starts with VAROZ required (the build's databases, or a prefix's).
     ::setenv("SUITE_PREFIX", argc > 1 ? argv[1] : DEFAULT_PREFIX, 1);
     int started = 0;
@@ -147,38 +262,7 @@ int main(int argc, char** argv)
     const std::vector<FontSpec> heldOut = {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ""},
                                            {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", ""},
                                            {"/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf", ""}};
-    std::string classes;
-    for (char c = 'A'; c <= 'Z'; ++c)
-        classes += c;
-    for (char c = 'a'; c <= 'z'; ++c)
-        classes += c;
-    for (char c = '0'; c <= '9'; ++c)
-        classes += c;
-    std::vector<Probe> probes;
-    for (const FontSpec& font : heldOut) {
-        GlyphRenderer renderer;
-        if (!renderer.open(font, error))
-            continue;
-        for (int size = 20; size <= 48; size += 4)
-            for (char c : classes) {
-                BinaryGlyph g;
-                if (!renderer.render(static_cast<char32_t>(c), RenderStyle{size, Stroke::Normal, false, 0}, g) || g.blank())
-                    continue;
-                Probe p;
-                p.ch = c;
-                const int h = g.bottom - g.top + 1;
-                p.bits.assign(g.bits.begin() + g.top * g.rowBytes, g.bits.begin() + (g.top + h) * g.rowBytes);
-                p.image = {static_cast<int16_t>(g.right - g.left + 1), static_cast<int16_t>(h), static_cast<int16_t>(g.left % 8),
-                           static_cast<int16_t>(g.rowBytes), nullptr};
-                // Rows start at the byte holding the ink's first column.
-                std::vector<uint8_t> shifted;
-                for (int y = 0; y < h; ++y)
-                    shifted.insert(shifted.end(), p.bits.begin() + y * g.rowBytes + g.left / 8, p.bits.begin() + (y + 1) * g.rowBytes);
-                p.image.row_bytes = static_cast<int16_t>(g.rowBytes - g.left / 8);
-                p.bits = shifted;
-                probes.push_back(std::move(p));
-            }
-    }
+    std::vector<Probe> probes = probesOf(heldOut, {20, 24, 28, 32, 36, 40, 44, 48});
     const char* names[3] = {"capitals", "small letters", "digits"};
     const Result a = run(pruned, probes, false), b = run(pruned, probes, true);
     std::printf("%zu held-out characters\n", probes.size());

@@ -83,7 +83,11 @@ int buildVarozSet(const VarozOptions& options, const std::string& folder, std::v
 
     // Renderings.
     std::vector<Sample> samples;
-    const int bands = static_cast<int>(options.sizes.size());
+    const int sizeCount = static_cast<int>(options.sizes.size());
+    const int bands = options.bands > 0 ? std::min(options.bands, std::max(sizeCount, 1)) : sizeCount;
+    std::vector<int> bandOf(options.sizes.size());
+    for (int i = 0; i < sizeCount; ++i)
+        bandOf[static_cast<size_t>(i)] = i * bands / sizeCount;
     for (size_t f = 0; f < fonts.size(); ++f) {
         GlyphRenderer renderer;
         if (!renderer.open(fonts[f], error))
@@ -93,9 +97,8 @@ int buildVarozSet(const VarozOptions& options, const std::string& folder, std::v
                 BinaryGlyph g;
                 Sample s;
                 s.cls = static_cast<int>(c);
-                s.cell = static_cast<int>(f) * bands +
-                         static_cast<int>(std::find(options.sizes.begin(), options.sizes.end(), style.pixels) -
-                                          options.sizes.begin());
+                s.cell = static_cast<int>(f) * bands + bandOf[static_cast<size_t>(
+                    std::find(options.sizes.begin(), options.sizes.end(), style.pixels) - options.sizes.begin())];
                 if (renderer.render(static_cast<char32_t>(classes[c]), style, g) && !g.blank() && features(g, s.raw))
                     samples.push_back(s);
             }
@@ -242,9 +245,13 @@ int buildVarozSet(const VarozOptions& options, const std::string& folder, std::v
                                         entries[e]),
                                c);
         std::sort(order.begin(), order.end());
-        for (int m = 0; m < std::min(kMembership, k); ++m)
-            if (members[static_cast<size_t>(order[static_cast<size_t>(m)].second)].size() < TU_INDEX_BUFFER)
-                members[static_cast<size_t>(order[static_cast<size_t>(m)].second)].push_back(static_cast<uint16_t>(e));
+        for (int m = 0; m < std::min(kMembership, k); ++m) {
+            auto& cluster = members[static_cast<size_t>(order[static_cast<size_t>(m)].second)];
+            if (cluster.size() < TU_INDEX_BUFFER)
+                cluster.push_back(static_cast<uint16_t>(e));
+            else
+                ++report.dropped;
+        }
     }
     report.clusters = k;
     for (const auto& m : members)
@@ -261,8 +268,8 @@ int buildVarozSet(const VarozOptions& options, const std::string& folder, std::v
     if (progress)
         progress("VAROZ: " + std::to_string(report.renderings) + " renderings, " + std::to_string(report.templates) +
                  " templates, " + std::to_string(report.clusters) + " clusters (largest " +
-                 std::to_string(report.largestCluster) + "), " + std::to_string(report.checked) +
-                 " checked classes");
+                 std::to_string(report.largestCluster) + ", " + std::to_string(report.dropped) +
+                 " memberships dropped), " + std::to_string(report.checked) + " checked classes");
     return 1;
 }
 

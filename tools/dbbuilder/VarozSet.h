@@ -7,6 +7,20 @@
 // over the templates from a deterministic start, each template a member of
 // its three nearest clusters; a class's threshold is the 95th percentile of
 // its renderings' distances to its own templates.
+//
+// The size bands and the cluster count were chosen on the build faces alone
+// (glyphon_varoz_bench --validate): each of the six Latin build faces left
+// out of a build from the other five and read at 22 to 46 px, sizes no build
+// renders, 2604 characters over the six folds. Top-1, and the largest
+// cluster of the full build:
+//   bands a face   12 cl.   16 cl.   24 cl.   32 cl.   48 cl.   64 cl.
+//   1              87.98    87.17    87.25    88.10    87.21    88.48
+//   2              91.97    91.97    91.55    91.82    91.86    91.63
+//   4              94.01    93.93    94.05    93.82    93.86    93.70
+//   one a size     93.24*   94.70*   94.66    94.55    94.59    94.51
+// (* a cluster reaches the matcher's 1200 members and templates fall out of
+// it: 576 memberships lost at 12 clusters, 265 at 16.) One band a size with
+// 24 clusters reads best with every cluster whole (largest 991 members).
 #pragma once
 
 #include "tools/dbbuilder/GlyphRenderer.h"
@@ -21,7 +35,10 @@ struct VarozOptions {
     std::vector<FontSpec> fonts;                           // empty: latinBuildFonts()
     std::vector<int> sizes{20, 24, 28, 32, 36, 40, 44, 48}; // em sizes in pixels
     bool variants = true;                                  // heavy and light strokes beside the plain one
-    int clusters = 32;
+    // Size bands a face's templates are taken over: 0 gives every size its
+    // own band; n > 0 splits the sizes into n runs of neighbouring sizes.
+    int bands = 0;
+    int clusters = 24;
     std::string classes; // empty: A-Z, a-z, 0-9
 };
 
@@ -30,6 +47,7 @@ struct VarozReport {
     int templates = 0;
     int clusters = 0;
     int largestCluster = 0; // members
+    int dropped = 0;        // memberships refused because a cluster was full
     int checked = 0; // classes whose threshold may cut the candidate list
 };
 

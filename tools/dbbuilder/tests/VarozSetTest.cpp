@@ -71,4 +71,48 @@ TEST(VarozSet, SubsetIsReproducibleAndReadsItsRenderings)
     EXPECT_GE(right * 100, total * 95) << right << " of " << total;
 }
 
+// A face's templates: one per size band; sizes split into neighbouring runs.
+TEST(VarozSet, TemplatesPerFaceFollowTheSizeBands)
+{
+    struct Case {
+        int bands;
+        std::vector<int> sizes;
+        int perFace; // templates a class and face
+    };
+    const Case cases[] = {{0, {24, 32, 40}, 3}, {1, {24, 32, 40}, 1}, {2, {24, 32, 40}, 2}, {5, {24, 32}, 2}};
+    const suite::test::Sandbox box;
+    int faces = 0;
+    for (const FontSpec& f : latinBuildFonts())
+        faces += std::filesystem::is_regular_file(f.path);
+    for (const Case& c : cases) {
+        VarozOptions options;
+        options.classes = "AH";
+        options.sizes = c.sizes;
+        options.variants = false;
+        options.bands = c.bands;
+        options.clusters = 2;
+        const std::string folder = box.path("set" + std::to_string(c.bands) + "/");
+        std::filesystem::create_directories(folder);
+        std::vector<std::string> files;
+        VarozReport report;
+        std::string error;
+        ASSERT_EQ(buildVarozSet(options, folder, files, report, error), 1) << error;
+        EXPECT_EQ(report.templates, faces * 2 * c.perFace) << "bands " << c.bands;
+    }
+}
+
+// The default set keeps every cluster within the matcher's 1200 members, so
+// no template falls out of the cluster it belongs to.
+TEST(VarozSet, DefaultSetKeepsEveryClusterWhole)
+{
+    const suite::test::Sandbox box;
+    std::vector<std::string> files;
+    VarozReport report;
+    std::string error;
+    ASSERT_EQ(buildVarozSet(VarozOptions{}, box.path(""), files, report, error), 1) << error;
+    EXPECT_EQ(report.dropped, 0);
+    EXPECT_LE(report.largestCluster, static_cast<int>(TU_INDEX_BUFFER));
+    EXPECT_GT(report.templates, 62);
+}
+
 } // namespace
