@@ -268,10 +268,22 @@ void CPNT_ocn_Smooth_Edge(const uint8_t* src, int W, int H, uint8_t* dst, int DW
     }
 }
 
+static int copyBox(const OCN_IMAGE* page, OCN_CHAR_IMAGE* img, int filter);
+
 int CopyImageDataToBuffer(const OCN_IMAGE* page, OCN_CHAR_IMAGE* img, int filter)
 {
     if (!usable(page, img))
         return 0;
+    // A work image that cannot be had answers 0 with the image unchanged.
+    try {
+        return copyBox(page, img, filter);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int copyBox(const OCN_IMAGE* page, OCN_CHAR_IMAGE* img, int filter)
+{
     const OCN_RECT box = img->box;
     const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
     const int S = align32(w);

@@ -89,3 +89,30 @@ TEST(PageImageOps, OneScaleAboveOneAndAHalfSmooths)
     EXPECT_GT(black, 10 * 10 + 30);
     EXPECT_EQ(px[13 * 32 + 11], 1);
 }
+
+// A box reaching past the page's edges copies the page inside and white
+// outside, in both copies.
+TEST(PageImageOps, CopiesClipBoxesToThePage)
+{
+    Page page(16, 12);
+    page.rect(0, 0, 15, 11);
+    std::vector<uint8_t> px(12 * 32 + 32, 0);
+    OCN_CHAR_IMAGE img{};
+    img.pixels = px.data();
+    img.box = {-5, -3, 6, 8};
+    img.bits = 8;
+    img.width = 12;
+    img.height = 12;
+    img.row_bytes = 32;
+    ASSERT_EQ(CopyImageDataToBuffer(&page.img, &img, 0), 1);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            EXPECT_EQ(px[static_cast<size_t>(y) * 32 + x], x >= 5 && y >= 3 ? 1 : 0) << x << "," << y;
+    OCN_CPNT cp{};
+    cp.box = {0, 6, 0, 8};
+    img.cpnt_list = &cp;
+    std::fill(px.begin(), px.end(), 0);
+    EXPECT_EQ(CopyImageDataByConnectedRunList(&page.img, &img), 1);
+    EXPECT_EQ(px[5 * 32 + 7], 1);
+    EXPECT_EQ(px[0], 0);
+}
