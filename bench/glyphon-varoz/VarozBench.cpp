@@ -8,6 +8,7 @@
 //   glyphon_varoz_bench [prefix]   (default: the build folder)
 //   glyphon_varoz_bench --validate (the choice of size bands and clusters)
 #include "libs/glyphon/Kernel/DatabaseControl.h"
+#include "libs/glyphon/Kernel/classify/LatinInCjk.h"
 #include "libs/glyphon/Kernel/classify/VarozEngine.h"
 #include "libs/glyphon/api/DeskewService.h"
 #include "tools/dbbuilder/CommonFolder.h"
@@ -38,24 +39,16 @@ struct Probe {
 };
 
 struct Result {
-    int right[3] = {}, total[3] = {}, rightLevel2 = 0, wrongLevel3 = 0, wrong = 0, twins = 0;
+    int right[3] = {}, total[3] = {}, rightLevel2 = 0, wrongLevel3 = 0, wrong = 0, twins = 0, twinLevel3 = 0;
     double perSecond = 0;
 };
 
 int groupOf(char c) { return c >= 'A' && c <= 'Z' ? 0 : c >= 'a' && c <= 'z' ? 1 : 2; }
 
-// The same letter in the other case, or 0/O, 1/l/I: shapes that only size tells apart.
-bool twins(char a, char b)
-{
-    auto fold = [](char c) {
-        if (c == '0')
-            return 'o';
-        if (c == '1' || c == 'I')
-            return 'l';
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return fold(a) == fold(b);
-}
+// Shapes the callers' pattern rule counts as one answer (0 O o, 1 l I, and
+// C P S V W X Z in either case): drawn alike, they differ in size alone,
+// which the ink box handed to the engine does not carry.
+bool twins(char a, char b) { return a != b && same_pattern(a, b, 0) == 1; }
 
 // Exhaustive: every template of the slot compared, the nearest wins.
 Result run(const std::string& folder, std::vector<Probe>& probes, bool exhaustive)
@@ -97,8 +90,10 @@ Result run(const std::string& folder, std::vector<Probe>& probes, bool exhaustiv
             r.rightLevel2 += out[0].similarity >= 2;
         } else {
             ++r.wrong;
-            r.twins += n >= 1 && twins(p.ch, static_cast<char>(out[0].code));
+            const bool twin = n >= 1 && twins(p.ch, static_cast<char>(out[0].code));
+            r.twins += twin;
             r.wrongLevel3 += n >= 1 && out[0].similarity == 3;
+            r.twinLevel3 += twin && out[0].similarity == 3;
         }
     }
     r.perSecond = probes.size() / std::max(since(start), 1e-9);
@@ -271,8 +266,9 @@ int main(int argc, char** argv)
                     100.0 * b.right[g] / std::max(b.total[g], 1));
     const int rightA = a.right[0] + a.right[1] + a.right[2], rightB = b.right[0] + b.right[1] + b.right[2];
     std::printf("top-1: pruned %.1f%%, exhaustive %.1f%%\n", 100.0 * rightA / probes.size(), 100.0 * rightB / probes.size());
-    std::printf("errors between case twins (o/O, 0/O, l/I/1 ...): %d of %d pruned; top-1 ignoring them %.1f%%\n", a.twins,
-                a.wrong, 100.0 * (rightA + a.twins) / probes.size());
+    std::printf("errors between pattern twins (0/O/o, 1/l/I, c/C, p/P, s/S, v/V, w/W, x/X, z/Z): %d of %d pruned; "
+                "top-1 counting them right %.1f%%; level 3 on the other wrong answers %d of %d\n",
+                a.twins, a.wrong, 100.0 * (rightA + a.twins) / probes.size(), a.wrongLevel3 - a.twinLevel3, a.wrong - a.twins);
     std::printf("level >= 2 on right answers: %.1f%%; level 3 on wrong answers: %.1f%% (pruned)\n",
                 100.0 * a.rightLevel2 / std::max(rightA, 1), 100.0 * a.wrongLevel3 / std::max(a.wrong, 1));
     std::printf("ReadCharImage: %.0f characters/s pruned, %.0f exhaustive, ratio %.2f\n", a.perSecond, b.perSecond,
