@@ -110,4 +110,9 @@ TEST_F(CapitalLMN, RenderedLetters)
     std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "L accepted as L", l, "E F T I l i t J accepted as L", others);
     EXPECT_GE(l, 95.0);
     EXPECT_LE(others, 2.0);
+    const double n = accepted("N", FRE_latin_capital_N, 'N');
+    const double notN = accepted("HMUVWnuhmZ", FRE_latin_capital_N, 'N');
+    std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "N accepted as N", n, "H M U V W n u h m Z accepted as N", notN);
+    EXPECT_GE(n, 95.0);
+    EXPECT_LE(notN, 2.0);
 }
