@@ -29,7 +29,6 @@ int FRE_latin_capital_F(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_lati
 int FRE_latin_capital_G(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_G", s); }
 int FRE_latin_capital_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_H", s); }
 int FRE_latin_capital_J(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_J", s); }
-int FRE_latin_capital_M(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_M", s); }
 int FRE_latin_capital_Q(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_Q", s); }
 int FRE_latin_capital_R(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_R", s); }
 int FRE_latin_capital_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_T", s); }
@@ -191,7 +190,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_latin_capital_G",
     "FRE_latin_capital_H",
     "FRE_latin_capital_J",
-    "FRE_latin_capital_M",
     "FRE_latin_capital_Q",
     "FRE_latin_capital_R",
     "FRE_latin_capital_T",

@@ -115,4 +115,9 @@ TEST_F(CapitalLMN, RenderedLetters)
     std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "N accepted as N", n, "H M U V W n u h m Z accepted as N", notN);
     EXPECT_GE(n, 95.0);
     EXPECT_LE(notN, 2.0);
+    const double m = accepted("M", FRE_latin_capital_M, 'M');
+    const double notM = accepted("NWHmnwuV", FRE_latin_capital_M, 'M');
+    std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "M accepted as M", m, "N W H m n w u V accepted as M", notM);
+    EXPECT_GE(m, 95.0);
+    EXPECT_LE(notM, 2.0);
 }

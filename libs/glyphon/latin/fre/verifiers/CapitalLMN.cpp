@@ -10,7 +10,9 @@ using namespace fre::verify;
 
 namespace {
 
-constexpr uint16_t kL = 76, kN = 78, kl = 108, ki = 105, kt = 116;
+constexpr uint16_t kL = 76, kM = 77, kN = 78, kl = 108, ki = 105, km = 109, kt = 116;
+// columns a centred top bay may stray from the bottom bays' middle
+constexpr int kLooseCentre = 10, kStrictCentre = 11, kBottomSkew = 8;
 // the right slope change must stand out this many columns beyond a wing
 constexpr int kWingMargin = 11;
 
@@ -28,6 +30,22 @@ struct RowRuns {
 };
 
 bool within1(int d) { return d >= -1 && d <= 1; }
+
+// The top bay is a V: its last-row and middle-row runs lie inside its
+// first-row run.
+bool isV(const FRE_REGION& b)
+{
+    return b.last_start >= b.first_start && b.first_end > b.last_end && b.mid_left >= b.first_start &&
+           b.mid_right <= b.first_end;
+}
+
+// g strictly between the bottom bays' gravity columns, which lie on both
+// sides of the middle.
+bool between(int g, const FRE_REGION& x, const FRE_REGION& y, int half)
+{
+    const int lo = std::min(x.gravity_col, y.gravity_col), hi = std::max(x.gravity_col, y.gravity_col);
+    return lo < g && g < hi && lo < half && hi > half;
+}
 
 } // namespace
 
@@ -273,6 +291,181 @@ int FRE_latin_capital_N(FRE_CHAR_STATE* s)
         tfr < 2 || fl < 2 || fr < 2)
         return accept(s, kN, 32);
     return 0;
+}
+
+
+int FRE_latin_capital_M(FRE_CHAR_STATE* s)
+{
+    const int key = s->shape_key;
+    const int h = s->height, w = s->width;
+    const int16_t* hl = s->height_ladder;
+    const int16_t* wl = s->width_ladder;
+    const int16_t *lp = s->left_profile, *rp = s->right_profile;
+    const int ls = s->left_stroke, rs = s->right_stroke;
+    const RowRuns G{s};
+    const FRE_REGION_LIST *LP = s->loops, *LB = s->left_bays, *RB = s->right_bays, *DT = s->deep_top_bays,
+                          *DB = s->deep_bottom_bays, *ST = s->shallow_top_bays, *SB = s->shallow_bottom_bays;
+    const FRE_REGION &dt = DT->regions[0], &db0 = DB->regions[0], &db1 = DB->regions[1];
+    const FRE_REGION &sb0 = SB->regions[0], &sb1 = SB->regions[1], &lb0 = LB->regions[0];
+    const FRE_REGION &lo0 = LP->regions[0], &lo1 = LP->regions[1];
+    const int fl = s->foot_left, fr = s->foot_right;
+    const int L1 = lp[1], L2 = lp[2], L3 = lp[3], R1 = rp[1], R2 = rp[2], R3 = rp[3];
+    auto certain = [&] { return accept(s, kM, 32); };
+    auto graded = [&] {
+        if (dt.single_bay == 0 && dt.last_row > hl[11] && s->diff_sum_top_right < 1)
+            return accept(s, kM, 32);
+        return accept(s, kM, 16, {km});
+    };
+    // the two arms of the V lean apart by more than h/3 on both sides
+    auto lopsided = [&] {
+        return (dt.mid_left - dt.first_start) - (dt.last_start - dt.mid_left) > hl[7] &&
+               (dt.first_end - dt.mid_right) - (dt.mid_right - dt.last_end) > hl[7];
+    };
+    auto deepNarrowFails = [&] {
+        return dt.last_row > hl[17] && h > 10 &&
+               (dt.narrow_row < dt.mid_row || (dt.last_start - dt.mid_left <= 1 && dt.mid_right - dt.last_end <= 1));
+    };
+
+    switch (key) {
+    case 1101: {
+        if (!(onePartClean(s) && LP->count == 0 && RB->count == 0 && DT->count == 1 && isV(dt) && DB->count == 0 &&
+              SB->count == 2 && LB->count == 0 && ST->count == 0 && dt.single_bay == 0))
+            return 0;
+        const bool ok = std::abs((dt.last_start - dt.first_start) - (dt.first_end - dt.last_end)) < wl[5] &&
+                        dt.last_row > hl[7] && sb0.first_row <= hl[17] && sb1.first_row <= hl[17] &&
+                        std::abs(height(sb0) - height(sb1)) < hl[7] && between(dt.gravity_col, sb0, sb1, wl[11]) &&
+                        rs == -1 && ls == 1;
+        return ok ? certain() : 0;
+    }
+    case -1: {
+        const FRE_BLACK_PARTS* bp = s->black_parts;
+        if (!(bp->count == 2 && s->blank_bands[0] == 0 && LP->count == 0 && LB->count == 0 && RB->count == 0 &&
+              DT->count == 0 && DB->count == 0 && ST->count == 0 && SB->count == 0 && rs == -2 && ls == 2))
+            return 0;
+        const FRE_BLACK_PART &p0 = bp->parts[0], &p1 = bp->parts[1];
+        const bool ok = std::abs(p0.top_row - p1.top_row) <= 1 && std::abs(p0.bottom_row - p1.bottom_row) <= 1 &&
+                        G.nb(p0.right_row) == 3 && G.nb(hl[11]) == 3 && G.nb(0) == 2 && G.nb(h - 1) == 2;
+        return ok ? certain() : 0;
+    }
+    case 1105:
+    case 1106:
+    case 6105: {
+        if (!(onePartClean(s) && LP->count == 0 &&
+              (LB->count == 0 ||
+               (LB->count == 1 && lb0.kind == 6 && lb0.last_row < hl[13] && lb0.mid_left < dt.mid_left)) &&
+              RB->count == 0 && DT->count == 1 && DB->count == 1 && ST->count == 0))
+            return 0;
+        if (db0.single_bay == 0 && G.nb(dt.last_row) < 4)
+            return 0;
+        if (dt.last_row < hl[3] || db0.first_row >= hl[14])
+            return 0;
+        if (!(dt.open_start < wl[15] && dt.open_end > wl[11] && db0.open_start < wl[11] && db0.open_end > wl[7] &&
+              dt.last_end - dt.last_start <= wl[3] && db0.first_end - db0.first_start <= wl[3]))
+            return 0;
+        const int g = dt.gravity_col;
+        const bool upright = within1(L3 - L1) && within1(R3 - R1);
+        if (!(upright && db0.last_start < g && g < db0.last_end &&
+              std::abs((g - db0.last_start) - (db0.last_end - g)) <= wl[7])) {
+            if (std::abs(L3 - L1) <= 1 && std::abs(R3 - R1) <= 1)
+                return 0;
+            if (!(db0.mid_left < g && g <= db0.mid_right &&
+                  std::abs((db0.mid_right - g) - (g - db0.mid_left)) <= wl[7]))
+                return 0;
+        }
+        if (lopsided() || deepNarrowFails())
+            return 0;
+        if ((db0.mid_right - g) - (g - db0.mid_left) > kBottomSkew)
+            return 0;
+        if (dt.single_bay != 0 && rs == -2 && ls == 3)
+            return 0;
+        if (w - db0.mid_right - db0.mid_left > hl[7])
+            return 0;
+        return graded();
+    }
+    case 1107:
+    case 6107: {
+        if (!(onePartClean(s) && LP->count == 0 && RB->count == 0 && DT->count == 1 && isV(dt) && DB->count == 2 &&
+              (LB->count == 0 || (LB->count == 1 && lb0.kind == 8 && lb0.first_row > hl[13] &&
+                                  lb0.wide_len < db0.wide_len && lb0.gravity_col < wl[5] && height(lb0) < hl[7])) &&
+              ST->count == 0 && dt.single_bay == 0))
+            return 0;
+        if (LB->count == 0 && G.nb(dt.last_row + 1) > 3)
+            return 0;
+        const int g = dt.gravity_col;
+        const int minL = std::min(db0.last_start, db1.last_start), maxR = std::max(db0.last_end, db1.last_end),
+                  minR = std::min(db0.last_end, db1.last_end);
+        const bool looseTried = (within1(L3 - L1) && within1(R3 - R1)) ||
+                                (L1 - L3 > 1 && R3 - R1 > 1 && std::abs((L1 - L3) - (R3 - R1)) <= 2);
+        const bool loose = looseTried && minL < g && g < maxR && std::abs(2 * g - minL - maxR) <= kLooseCentre;
+        if (!loose) {
+            if (L1 - L3 <= 1 && R1 - R3 <= 1)
+                return 0;
+            if (minL >= g || g > maxR + 1 || std::abs((g - minR) + (g - maxR)) > kStrictCentre)
+                return 0;
+        }
+        if (g > std::max(db0.gravity_col, db1.gravity_col) + 2 || lopsided() || deepNarrowFails())
+            return 0;
+        const bool early = std::abs((dt.last_start - dt.first_start) - (dt.first_end - dt.last_end)) < wl[5] &&
+                           dt.last_row > hl[5] && db0.first_row <= hl[16] && db1.first_row <= hl[16] &&
+                           std::abs(height(db0) - height(db1)) < hl[7] && between(g, db0, db1, wl[11]) &&
+                           std::abs(L1 - L2) <= wl[1] && std::abs(L1 - L3) <= wl[1] && std::abs(R1 - R2) <= wl[1] &&
+                           std::abs(R2 - R3) <= wl[1];
+        if (early) {
+            if (db1.first_row - db0.first_row > hl[3] && w - db1.mid_right - db0.mid_left > hl[7])
+                return 0;
+            return graded();
+        }
+        const int r34 = hl[17];
+        if (dt.last_row > r34 && G.nb(r34) == 4 && G.length(r34, 2) > G.length(r34, 1) &&
+            G.length(r34, 2) > G.length(r34, 3))
+            return 0;
+        if (dt.last_row <= hl[8] || db0.first_row >= hl[14] || db1.first_row >= hl[14] ||
+            dt.first_end - dt.first_start <= dt.last_end - dt.last_start)
+            return 0;
+        for (const FRE_REGION* b : {&db0, &db1})
+            if (b->first_end - b->first_start >= b->last_end - b->last_start)
+                return 0;
+        if (dt.last_end - dt.last_start > wl[2] || db0.first_end - db0.first_start > wl[2])
+            return 0;
+        return db1.first_end - db1.first_start <= wl[2] ? certain() : 0;
+    }
+    case 1115: {
+        if (!(onePartClean(s) && LP->count == 1 && LB->count == 0 && RB->count == 0 && DT->count == 1 &&
+              DB->count == 1 && ST->count == 0 && SB->count <= 1))
+            return 0;
+        const bool common = dt.last_row >= hl[5] && db0.first_row < hl[11] && dt.last_end - dt.last_start <= wl[2] &&
+                            db0.first_end - db0.first_start <= wl[2];
+        if (lo0.first_row > hl[9] && lo0.mid_right < dt.last_start && lo0.mid_left > db0.first_end &&
+            db0.single_bay != 0 && common && std::abs(height(lo0) - height(db0)) < hl[7])
+            return certain();
+        if (lo0.first_row > hl[11] && lo0.first_row > dt.last_row && dt.mid_left > lo0.mid_right &&
+            lo0.mid_right < db0.first_start && common && std::abs(height(lo0) - height(db0)) < hl[9])
+            return certain();
+        return 0;
+    }
+    case 1117:
+    case 1118: {
+        if (!(onePartClean(s) && LP->count == 2 && LB->count == 0 && RB->count == 0 && DT->count == 1 &&
+              dt.open_start > wl[5] && dt.open_end < wl[17] && dt.last_end - dt.last_start <= wl[3] && ST->count == 0))
+            return 0;
+        auto opensMid = [&](const FRE_REGION& b) { return b.open_start > wl[5] && b.open_end < wl[17]; };
+        if (DB->count == 2 && lo0.first_row > hl[9] && lo1.first_row > hl[9] && opensMid(db0) && opensMid(db1) &&
+            db0.first_row > hl[18] && db1.first_row > hl[18] && std::abs(db0.first_row - db1.first_row) <= 2)
+            return certain();
+        if ((DB->count == 1 && db0.single_bay != 0 && SB->count == 0 && lo0.first_row > hl[9] &&
+             lo1.first_row > hl[9] && db0.first_row > hl[18] && db0.first_start > wl[5] && db0.first_end < wl[17] &&
+             fl > 0 && fr > 0) ||
+            (SB->count > 0 && lo0.first_row > hl[7] && lo1.first_row > hl[7] && opensMid(sb0) && fl > 0 && fr > 0))
+            return certain();
+        if (lo0.first_row >= hl[11] && lo1.first_row >= hl[11] && fr >= 1 && dt.mid_left > dt.open_start &&
+            dt.mid_right < dt.open_end && db0.first_start > wl[7] && db0.first_end < wl[15] &&
+            db0.first_end - db0.first_start <= wl[3])
+            return certain();
+        return 0;
+    }
+    default:
+        return 0;
+    }
 }
 
 } // extern "C"
