@@ -121,3 +121,57 @@ TEST_F(CapitalLMN, RenderedLetters)
     EXPECT_GE(m, 95.0);
     EXPECT_LE(notM, 2.0);
 }
+
+TEST_F(CapitalLMN, CapitalMGradedEnding)
+{
+    // one deep top bay (a V) over one deep bottom bay, centred: the graded
+    // ending is certain only when the top bay reaches below h/2
+    struct Case {
+        const char* what;
+        int topLast;
+        uint16_t flag, cand0;
+    } cases[] = {
+        {"top bay ending exactly at h/2", 12, 16, 'm'},
+        {"top bay ending below h/2", 13, 32, 0},
+    };
+    ByteImage img = ByteImage::solid(24, 20);
+    for (const Case& c : cases) {
+        StatePtr s = stateOf(img.image);
+        s->shape_key = 1105;
+        s->black_parts->count = 1;
+        s->blank_bands[0] = 0;
+        s->deep_top_bays->count = 1;
+        s->deep_bottom_bays->count = 1;
+        FRE_REGION& dt = s->deep_top_bays->regions[0];
+        dt = FRE_REGION{};
+        dt.last_row = static_cast<int16_t>(c.topLast);
+        dt.open_start = 6;
+        dt.open_end = 14;
+        dt.first_start = 4;
+        dt.first_end = 16;
+        dt.mid_left = 7;
+        dt.mid_right = 13;
+        dt.last_start = 9;
+        dt.last_end = 11;
+        dt.gravity_col = 10;
+        FRE_REGION& db = s->deep_bottom_bays->regions[0];
+        db = FRE_REGION{};
+        db.first_row = 10;
+        db.single_bay = 1;
+        db.open_start = 4;
+        db.open_end = 12;
+        db.first_start = 8;
+        db.first_end = 10;
+        db.last_start = 4;
+        db.last_end = 16;
+        db.mid_left = 6;
+        db.mid_right = 14;
+        s->result_code = 0;
+        s->verifier_flags = 0;
+        s->candidates[0] = 0;
+        EXPECT_EQ(FRE_latin_capital_M(s.get()), 1) << c.what;
+        EXPECT_EQ(s->result_code, 'M') << c.what;
+        EXPECT_EQ(s->verifier_flags, c.flag) << c.what;
+        EXPECT_EQ(s->candidates[0], c.cand0) << c.what;
+    }
+}
