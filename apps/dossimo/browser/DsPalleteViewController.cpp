@@ -294,12 +294,14 @@ void DsPalleteViewController::print() {
   std::vector<std::string> printable;
   std::copy_if(paths.begin(), paths.end(), std::back_inserter(printable),
                [&](const std::string& p) { return util.bePrint(p); });
+  // With nothing printable there are no others to continue with: no question, as in the window.
+  if (printable.empty()) return;
   if (printable.size() != paths.size() &&
       suite::ui::runAlertPanel(" ", "SupportFileAlertMessage", "ContinueButton", "CancelButton") !=
           suite::ui::NSAlertDefaultReturn)
     return;
   // Only what the printer can take goes to it.
-  if (!printable.empty()) DsPrintManager::defaultPrintManager().printFiles(printable);
+  DsPrintManager::defaultPrintManager().printFiles(printable);
 }
 
 bool DsPalleteViewController::validateMenuItem(const std::string& action) const {

@@ -71,7 +71,7 @@ DsPrintManager& DsPrintManager::defaultPrintManager() {
 
 std::string DsPrintManager::frameworkPath() { return suite::bundle::resolveBundlePath("print.framework"); }
 
-void DsPrintManager::printFiles(const std::vector<std::string>& paths) { runJob(paths, std::nullopt, false); }
+void DsPrintManager::printFiles(const std::vector<std::string>& paths) { runJob(paths, printSettingFile_, false); }
 
 void DsPrintManager::printFiles(const std::vector<std::string>& paths, const std::optional<std::string>& withSetting,
                                 bool atomically) {

@@ -17,6 +17,9 @@ class DsPrintManager {
   // when `atomically`, stores the settings used back in that file.
   void printFiles(const std::vector<std::string>& paths, const std::optional<std::string>& withSetting,
                   bool atomically);
+  // The settings file the plain printFiles(paths) uses (none: the plug-in's
+  // defaults and dialogs). Its "OutputFile" prints into a PDF file.
+  void setPrintSettingFile(std::optional<std::string> path) { printSettingFile_ = std::move(path); }
   // The page setup dialog.
   void runLayout();
 
@@ -25,4 +28,5 @@ class DsPrintManager {
 
  private:
   DsPrintManager() = default;
+  std::optional<std::string> printSettingFile_;
 };
