@@ -29,6 +29,8 @@ void pushBoth(seg_component*& head, seg_component* c)
     head = c;
 }
 
+void freeAllCells();
+
 void sweepDeletedWords(OCR_BLOCK* block)
 {
     for (seg_Word** wp = &block->lpWord; usable(*wp);) {
@@ -249,52 +251,114 @@ int free_table_line_cpnt(OCR_BLOCK* block, int /*hcount*/, int /*vcount*/, int /
             releaseGroup(block, v_node_head[i], false, absorb);
     sweepDeletedWords(block);
     if (lp_sblk_head)
-        for (int slot = 0; slot < tab_row_heads; ++slot) {
-            TAB_CELL* c = lp_sblk_head[slot];
-            lp_sblk_head[slot] = nullptr;
-            while (c) {
-                TAB_CELL* next = c->next;
-                sblk_record_free(c);
-                c = next;
-            }
-        }
+        freeAllCells();
     tab_release_arrays();
     return 1;
 }
+
+namespace {
+
+constexpr uint8_t kConsumed = 15;
+
+// Cells a region may take in the whole-grid search: not consumed, closed
+// outside grid mode, and never open on two opposite sides.
+bool seedsRegion(const TAB_CELL* c)
+{
+    if (c->open_sides == kConsumed || (!GRID_TABLE && c->open_sides != 0))
+        return false;
+    return (c->open_sides & 10) != 10 && (c->open_sides & 5) != 5;
+}
+
+bool overlapsCell(const OCR_COORDINATE& r, const TAB_CELL* c)
+{
+    return c->left <= r.right && c->right >= r.left && c->top <= r.bottom && c->bottom >= r.top;
+}
+
+void freeAllCells()
+{
+    for (int slot = 0; slot < tab_row_heads; ++slot) {
+        TAB_CELL* c = lp_sblk_head[slot];
+        lp_sblk_head[slot] = nullptr;
+        while (c) {
+            TAB_CELL* next = c->next;
+            sblk_record_free(c);
+            c = next;
+        }
+    }
+}
+
+} // namespace
 
 TAB_CELL* find_sblk(OCR_SUBBLOCK* head, int rows, int /*cols*/, int mode)
 {
     int min_x1 = 32767, max_x2 = 0, min_y1 = 32767, max_y2 = 0;
     int min_xx1 = 32767, max_xx2 = 0, min_yy1 = 32767, max_yy2 = 0;
-    if (!lp_sblk_head || mode != 1)
+    if (!lp_sblk_head || !head)
         return nullptr;
-    TAB_CELL* first = nullptr;
-    for (int slot = 0; slot <= rows - 2 && slot < tab_row_heads && !first; ++slot)
-        for (TAB_CELL* c = lp_sblk_head[slot]; c; c = c->next)
-            if (c->open_sides == 0) {
-                first = c;
-                break;
+    const int lastSlot = std::min(rows - 2, tab_row_heads - 1);
+    // takes(c): does the cell become a sub-block of the region being made?
+    auto take = [&](auto takes) -> bool {
+        OCR_SUBBLOCK* tail = head;
+        while (usable(tail->lpNext))
+            tail = tail->lpNext;
+        for (int slot = 0; slot <= lastSlot; ++slot)
+            for (TAB_CELL* c = lp_sblk_head[slot]; c; c = c->next) {
+                if (!takes(c))
+                    continue;
+                OCR_SUBBLOCK* made = nullptr;
+                newSubBlock(tail, c, made);
+                if (!made)
+                    return false;
+                min_x1 = std::min(min_x1, c->left), max_x2 = std::max(max_x2, c->right);
+                min_y1 = std::min(min_y1, c->top), max_y2 = std::max(max_y2, c->bottom);
+                min_xx1 = std::min(min_xx1, c->page_left), max_xx2 = std::max(max_xx2, c->page_right);
+                min_yy1 = std::min(min_yy1, c->page_top), max_yy2 = std::max(max_yy2, c->page_bottom);
+                c->open_sides = kConsumed;
             }
-    if (!first)
-        return nullptr;
-    current_id = first->region;
-    OCR_SUBBLOCK* tail = head;
-    while (usable(tail->lpNext))
-        tail = tail->lpNext;
-    for (int slot = 0; slot <= rows - 2 && slot < tab_row_heads; ++slot)
-        for (TAB_CELL* c = lp_sblk_head[slot]; c; c = c->next) {
-            if (c->open_sides != 0 || c->region != current_id)
-                continue;
-            OCR_SUBBLOCK* made = nullptr;
-            newSubBlock(tail, c, made);
-            if (!made)
-                return nullptr;
-            min_x1 = std::min(min_x1, c->left), max_x2 = std::max(max_x2, c->right);
-            min_y1 = std::min(min_y1, c->top), max_y2 = std::max(max_y2, c->bottom);
-            min_xx1 = std::min(min_xx1, c->page_left), max_xx2 = std::max(max_xx2, c->page_right);
-            min_yy1 = std::min(min_yy1, c->page_top), max_yy2 = std::max(max_yy2, c->page_bottom);
-            c->open_sides = 15;
+        return true;
+    };
+    if (mode == 1) {
+        TAB_CELL* first = nullptr;
+        for (int slot = 0; slot <= lastSlot && !first; ++slot)
+            for (TAB_CELL* c = lp_sblk_head[slot]; c; c = c->next)
+                if (c->open_sides == 0) {
+                    first = c;
+                    break;
+                }
+        if (!first)
+            return nullptr;
+        current_id = first->region;
+        if (!take([](const TAB_CELL* c) { return c->open_sides == 0 && c->region == current_id; }))
+            return nullptr;
+    } else {
+        // The region is the first qualifying cell widened by every later one
+        // it meets; then the cells wholly inside it are taken.
+        OCR_COORDINATE region{};
+        bool seeded = false;
+        for (int slot = 0; slot <= lastSlot; ++slot)
+            for (TAB_CELL* c = lp_sblk_head[slot]; c; c = c->next) {
+                if (!seedsRegion(c))
+                    continue;
+                if (!seeded) {
+                    region = {c->left, c->top, c->right, c->bottom};
+                    seeded = true;
+                } else if (overlapsCell(region, c)) {
+                    seg::grow(region, c->left, c->top, c->right, c->bottom);
+                }
+            }
+        if (!seeded) {
+            freeAllCells();
+            return nullptr;
         }
+        // A consumed cell is never taken twice, also in grid mode.
+        const bool ok = take([&](const TAB_CELL* c) {
+            return c->open_sides != kConsumed && (GRID_TABLE || c->open_sides == 0) &&
+                   complete_in(c->left, c->top, c->right, c->bottom, region.left, region.top, region.right,
+                               region.bottom);
+        });
+        if (!ok)
+            return nullptr;
+    }
     if (min_x1 == 32767 || min_y1 == 32767 || max_x2 == 0 || max_y2 == 0)
         return nullptr;
     auto* region = static_cast<TAB_CELL*>(OCR_malloc(sizeof(TAB_CELL)));
@@ -506,4 +570,64 @@ int get_table_sblk(OCR_BLOCK* block, int hcount, int vcount, int rows, int cols)
     }
     block->lpWord = words;
     return result;
+}
+
+TAB_LOCATION* get_tab_location_record(OCR_SUBBLOCK* head, int table)
+{
+    if (!head)
+        return nullptr;
+    TAB_LOCATION* first = nullptr;
+    TAB_LOCATION** link = &first;
+    int index = 0, row = 1, column = 0, lastRight = 0;
+    for (OCR_SUBBLOCK* s = head->lpNext; usable(s); s = s->lpNext) {
+        auto* r = static_cast<TAB_LOCATION*>(OCR_malloc(sizeof(TAB_LOCATION)));
+        if (!r) {
+            // Half a list would misnumber the cells: give it all back.
+            while (first) {
+                TAB_LOCATION* next = first->next;
+                OCR_free(first);
+                first = next;
+            }
+            return nullptr;
+        }
+        std::memset(r, 0, sizeof *r);
+        if (index > 0 && s->coord.right < lastRight)
+            ++row, column = 0;
+        lastRight = s->coord.right;
+        r->ori_coord = s->ori_coord;
+        r->coord = s->coord;
+        r->index = ++index;
+        r->row = row;
+        r->column = ++column;
+        r->table = table;
+        *link = r;
+        link = &r->next;
+    }
+    return first;
+}
+
+int swap_tab_block_to_block_head(OCR_BLOCK** list)
+{
+    if (!list)
+        return 1;
+    OCR_BLOCK* tables = nullptr;
+    OCR_BLOCK** tablesTail = &tables;
+    OCR_BLOCK* others = nullptr;
+    OCR_BLOCK** othersTail = &others;
+    for (OCR_BLOCK* b = usable(*list) ? *list : nullptr; b;) {
+        OCR_BLOCK* next = usable(b->lpNext) ? b->lpNext : nullptr;
+        b->lpNext = nullptr;
+        OCR_BLOCK**& tail = get_attribute(OCR_ATTR_TYPE, b->attri, nullptr) == 8 ? tablesTail : othersTail;
+        *tail = b;
+        tail = &b->lpNext;
+        b = next;
+    }
+    *tablesTail = others;
+    *list = tables;
+    return 1;
+}
+
+int is_table_rectangle(OCR_BLOCK* /*block*/)
+{
+    return 353;
 }

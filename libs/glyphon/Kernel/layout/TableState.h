@@ -19,6 +19,18 @@ typedef struct OCR_NODE_HEAD {
     TAB_SPAN* spans;
 } OCR_NODE_HEAD;
 
+// Where one cell sub-block of a table lies: its rectangles, its number over
+// the whole list and its row and column, all from 1.
+typedef struct TAB_LOCATION {
+    OCR_COORDINATE ori_coord;
+    OCR_COORDINATE coord;
+    int32_t index;
+    int32_t row;
+    int32_t column;
+    int32_t table;
+    struct TAB_LOCATION* next;
+} TAB_LOCATION;
+
 enum { TAB_GROUPS = 200, TAB_MAX_GROUP = 199, TAB_ROW_STEP = 200 };
 
 extern OCR_NODE_HEAD* h_node_head;
@@ -55,4 +67,9 @@ int free_table_line_cpnt(OCR_BLOCK* block, int hcount, int vcount, int rows, int
 int process_q(OCR_BLOCK* block, seg_component* cpnt);
 int get_tab_line_type(int dir, const seg_component* first);
 int absort_cpnt_near_tab_line(OCR_BLOCK* block, OCR_NODE_HEAD* group, char dir);
+// Records of the cell sub-blocks after head, freed with OCR_free by the caller.
+TAB_LOCATION* get_tab_location_record(OCR_SUBBLOCK* head, int table);
+// Table blocks (type 8) to the front, each kind keeping its order.
+int swap_tab_block_to_block_head(OCR_BLOCK** list);
+int is_table_rectangle(OCR_BLOCK* block);
 }
