@@ -1,0 +1,107 @@
+// Verifiers of the small letters i and j on rendered letters of four faces.
+#include "FreFixture.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
+#include "libs/glyphon/latin/fre/FreFeatures.h"
+#include "libs/glyphon/latin/fre/FreVerifiers.h"
+#include "libs/glyphon/testkit/LatinLine.h"
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+using namespace fretest;
+using namespace glyphon::testkit;
+
+namespace {
+
+using SmallIJ = RecogTest;
+
+// Share (percent) of the renderings the verifier accepts as the code.
+double accepted(const std::string& chars, int (*verifier)(FRE_CHAR_STATE*), uint16_t code)
+{
+    int all = 0, hits = 0;
+    for (char ch : chars)
+        for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
+                               LatinFace::LiberationSerif})
+            for (double pt : {9.0, 11.0, 14.0})
+                for (double phase : {0.0, 0.25, 0.5, 0.75}) {
+                    LineOptions o;
+                    o.face = face;
+                    o.pointSize = pt;
+                    o.phase = phase;
+                    auto line = renderLatinLine(std::string(1, ch), o);
+                    if (!line)
+                        continue;
+                    OCN_IMAGE page = lineImage(*line);
+                    OCN_LINE* rec = buildLineRecord(*line);
+                    OCN_CHAR_IMAGE img{};
+                    if (GetRecogCharData(&page, &img, rec->char_list, nullptr, 1) == 1) {
+                        StatePtr s = stateOf(img);
+                        s->pass_tag = 0x101;
+                        s->language_mask = 1;
+                        FRE_coll_feature(s.get());
+                        FRE_hook_init(s.get());
+                        s->result_code = 0;
+                        ++all;
+                        hits += verifier(s.get()) == 1 && s->result_code == code;
+                        DUVAD_free(img.pixels);
+                    }
+                    ocn_line_free(rec);
+                }
+    return all ? 100.0 * hits / all : 0.0;
+}
+
+} // namespace
+
+TEST_F(SmallIJ, RenderedLetters)
+{
+    const double j = accepted("j", FRE_latin_small_J, 'j');
+    const double notJ = accepted("iIl1J;:!", FRE_latin_small_J, 'j');
+    std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "j accepted as j", j, "i I l 1 J ; : ! accepted as j", notJ);
+    EXPECT_GE(j, 95.0);
+    EXPECT_LE(notJ, 2.0);
+}
+
+TEST_F(SmallIJ, SmallJEdges)
+{
+    ByteImage img = ByteImage::solid(24, 8);
+    // key 0, three parts, stroke pair (-2, 2), the third part at column 0, one
+    // left jump low down: certain before any layout test
+    StatePtr z = stateOf(img.image);
+    z->shape_key = 0;
+    z->black_parts->count = 3;
+    z->black_parts->parts[2] = FRE_BLACK_PART{};
+    z->blank_bands[0] = 1;
+    z->blank_bands[1] = 4;
+    z->blank_bands[2] = 5;
+    z->right_stroke = -2;
+    z->left_stroke = 2;
+    z->right_jumps[0] = 0;
+    z->left_jumps[0] = 1;
+    z->left_jumps[1] = 22;
+    z->result_code = 0;
+    z->verifier_flags = 0;
+    EXPECT_EQ(FRE_latin_small_J(z.get()), 1);
+    EXPECT_EQ(z->result_code, 'j');
+    EXPECT_EQ(z->verifier_flags, 32);
+    z->left_jumps[1] = 12; // the jump too high: the layout tests decide, and reject
+    z->result_code = 0;
+    EXPECT_EQ(FRE_latin_small_J(z.get()), 0);
+    EXPECT_EQ(z->result_code, 0);
+
+    // one stroke with its wing rows and a hooked bottom, but no left bay
+    StatePtr s = stateOf(img.image);
+    s->shape_key = 1100;
+    s->black_parts->count = 1;
+    s->blank_bands[0] = 0;
+    s->wing_row = 6;
+    s->single_wing_row_a = 8;
+    s->diff_sum_bottom_right = -4;
+    s->right_profile[3] = 7;
+    s->right_profile[4] = 5;
+    s->result_code = 0;
+    EXPECT_EQ(FRE_latin_small_J(s.get()), 0);
+    EXPECT_EQ(s->result_code, 0);
+    s->shape_key = 1101; // not its key
+    EXPECT_EQ(FRE_latin_small_J(s.get()), 0);
+}
