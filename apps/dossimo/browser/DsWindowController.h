@@ -92,8 +92,12 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   int currentTreeIndex() const;
   int currentViewIndex() const override { return curSelectedIndex_; }
   int currentSplitViewDividerIndex() const { return layout_.currentSplitViewDividerIndex; }
-  const std::string& mergePDFDestName() const { return mergePDFDestName_; }
-  void setMergePDFDestName(std::string name) { mergePDFDestName_ = std::move(name); }
+  // A merge handed to recognition: its destination waits for the pages the
+  // helper delivers into the merge's own folder.
+  void mergePDFStarted(std::string dest, std::string folder);
+  // The destination of the merge that waits for that folder; empty for none.
+  std::string mergePDFDestName(const std::string& folder) const;
+  std::size_t pendingMergeCount() const { return pendingMerges_.size(); }
   const std::string& currentPath() const { return currentPath_; }
 
   // The status line, rebuilt for "Ds_SELECTION_MODIFY" and after every folder change.
@@ -183,6 +187,18 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   bool isQuitFromMainWindow() const override { return isTerminateFromCloseWindow_; }
   std::size_t palleteItemCount() const override;
   void teardown() override;
+
+  // ---- Save to PDF, merge and split (DsWindowSaveCommands.cpp) ----
+  // The save panels' answers arrive in the ...DidEnd calls (the chosen path).
+  void doSaveToPDF();
+  void saveAllSelectFilesToPDF(const std::vector<std::string>& paths);
+  void saveAllFileToPDFDidEnd(const std::string& chosen, const std::vector<std::string>& paths);
+  void splitePDF();
+  void doSplitMultiTiffToTiff();
+  void mergePDF();
+  void mergePDFPanelDidEnd(const std::string& chosen, const std::vector<std::string>& paths);
+  void doMergeToMultiTiff();
+  void mergeToMultiTiffPanelDidEnd(const std::string& chosen, const std::vector<std::string>& paths);
 
   // ---- Toolbar, view switching, size slider, search (DsWindowToolbar.cpp) ----
   bool validateToolbarItem(const std::string& identifier) const;
@@ -298,7 +314,12 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   DsMenuFocus focus_ = DsMenuFocus::content;
   std::string currentPath_;
   std::string statusLine_;
-  std::string mergePDFDestName_;
+  struct PendingMerge {
+    std::string dest, folder;
+  };
+  std::vector<PendingMerge> pendingMerges_;
+  void spliteSelectedFile(bool toTIFF);
+  bool canWriteInto(const std::string& folder, const std::vector<std::string>& sources) const;
   std::vector<std::string> backwardItemList_, forwardItemList_;
   std::vector<int> backwardTypeList_, forwardTypeList_;
   std::unique_ptr<suite::events::Reactor> ownLoop_;

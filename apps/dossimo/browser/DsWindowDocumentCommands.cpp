@@ -154,6 +154,12 @@ void DsWindowController::bindDocumentCommands() {
       {"doTrigly:", &DsWindowController::doTrigly},
       {"openFileWithOther:", &DsWindowController::openFileWithOther},
       {"doLinkToCorvane:", &DsWindowController::doLinkToCorvane},
+      {"doSaveToPDF:", &DsWindowController::doSaveToPDF},
+      {"splitePDF", &DsWindowController::splitePDF},
+      {"doSplitMultiTiffToTiff", &DsWindowController::doSplitMultiTiffToTiff},
+      {"mergePDF", &DsWindowController::mergePDF},
+      {"mergePDFFromToolBar:", &DsWindowController::mergePDF},
+      {"doMergeToMultiTiff", &DsWindowController::doMergeToMultiTiff},
   };
   for (const auto& [method, call] : calls) b.bind(T::windowController, method, [this, call](auto) { (this->*call)(); });
   b.bind(T::windowController, "preferenceSetting", [](auto) { DsPrefenceWindowController().runModal(); });
@@ -180,10 +186,11 @@ void DsWindowController::connectSiblings() {
     tabViewController_->setMainWindowCalls(
         {[this] { return view_ ? view_->windowFrame() : DsRect{}; }, [this](bool hide) { hideOrShowDsMainWindow(hide); }});
   // A merge that goes through recognition shows the panel until its answer.
-  DsUtility::setMergeRecognitionHandler([this](const std::string& dest, const std::vector<std::string>&) {
-    mergePDFDestName_ = dest;
-    showOCRProcessingPanel();
-  });
+  DsUtility::setMergeRecognitionHandler(
+      [this](const std::string& dest, const std::vector<std::string>&, const std::string& folder) {
+        mergePDFStarted(dest, folder);
+        showOCRProcessingPanel();
+      });
   installFlowdeckObservers();
   if (tabViewController_) tabViewController_->loadthumbsmithFrameworks();
 }

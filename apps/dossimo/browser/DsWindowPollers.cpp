@@ -12,6 +12,7 @@
 #include "platform/files/Files.h"
 #include "platform/process/Process.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace ev = suite::events;
@@ -83,15 +84,37 @@ void DsWindowController::closeOCRProcessingPanel() {
 
 void DsWindowController::cancelOCRProcessingPanel() {
   if (!isOCRWaitingShown_) return;
-  // The request is forgotten: an answer that still comes finds no destination.
-  mergePDFDestName_.clear();
+  // The requests are forgotten: an answer that still comes finds no destination.
+  pendingMerges_.clear();
   isOCRWaitingShown_ = false;
   if (view_) view_->closeOCRPanel();
 }
 
+void DsWindowController::mergePDFStarted(std::string dest, std::string folder) {
+  pendingMerges_.push_back({std::move(dest), std::move(folder)});
+}
+
+std::string DsWindowController::mergePDFDestName(const std::string& folder) const {
+  for (const auto& merge : pendingMerges_)
+    if (merge.folder == folder) return merge.dest;
+  return {};
+}
+
 void DsWindowController::mergeOCRFilesToPDF(const std::vector<std::string>& paths) {
-  if (mergePDFDestName_.empty()) return;  // no request waits (cancelled, or none was made)
-  const std::string dest = std::exchange(mergePDFDestName_, std::string());
+  // Merges may be answered in any order: each answer's pages lie in the
+  // folder of the merge they belong to, and all of them in that one folder.
+  if (paths.empty()) return;
+  const std::string folder = suite::files::parentPath(paths.front());
+  const auto merge = std::find_if(pendingMerges_.begin(), pendingMerges_.end(),
+                                  [&](const PendingMerge& m) { return !m.folder.empty() && m.folder == folder; });
+  if (merge == pendingMerges_.end()) return;  // no request waits for it (cancelled, or none was made)
+  if (!std::all_of(paths.begin(), paths.end(),
+                   [&](const std::string& p) { return suite::files::parentPath(p) == folder; })) {
+    ev::logLine("Dossimo: recognised pages from outside the merge folder were not merged");
+    return;
+  }
+  const std::string dest = merge->dest;
+  pendingMerges_.erase(merge);
   if (!DsUtility().mergeFilesToPDF(dest, paths)) ev::logLine("Dossimo: the recognised pages were not merged into " + dest);
   refresh();
 }

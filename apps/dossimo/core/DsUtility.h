@@ -267,8 +267,10 @@ class DsUtility {
   // Every image of every file, in order, into one TIFF at 72 x 72. 1 or -1.
   int saveAsMutiTiffImage(const std::vector<std::string>& paths, std::string_view destFilePath) const;
   // Told when a merge goes to the OCR helper (the browser shows its
-  // recognition panel with the destination and the selection).
-  using MergeRecognitionHandler = std::function<void(const std::string& dest, const std::vector<std::string>& files)>;
+  // recognition panel with the destination and the selection); folder is the
+  // merge's own folder, where the helper delivers its pages.
+  using MergeRecognitionHandler = std::function<void(const std::string& dest, const std::vector<std::string>& files,
+                                                     const std::string& folder)>;
   static MergeRecognitionHandler setMergeRecognitionHandler(MergeRecognitionHandler handler);
 
   // ---- Mail hand-off -------------------------------------------------------------

@@ -140,7 +140,7 @@ std::optional<std::string> DsUtility::mergeSelectedFilesToPDF(std::string_view d
       std::lock_guard g(handlerMutex());
       handler = recognitionHandler();
     }
-    if (handler) handler(std::string(dest), selectedFileList);
+    if (handler) handler(std::string(dest), selectedFileList, job);
     return std::nullopt;
   }
   std::vector<std::string> parts;

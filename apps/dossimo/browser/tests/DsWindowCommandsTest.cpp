@@ -14,6 +14,10 @@
 #include "apps/dossimo/core/tests/FakeOCRHelper.h"
 #include "platform/events/Events.h"
 #include "platform/files/Files.h"
+#include "platform/files/Trash.h"
+#include "platform/imageio/ImageIO.h"
+#include "platform/pdf/PDF.h"
+#include "platform/pdf/tests/TextPdf.h"
 #include "platform/plist/Plist.h"
 #include "platform/process/OnDemand.h"
 #include "platform/process/Process.h"
@@ -24,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -229,7 +235,7 @@ TEST_F(DsWindowCommandsTest, RecognitionPanelClosesWhenTheHelperGoesAndCancelFor
   auto c = open();
   {
     suite::test::FakeOCRHelper helper;
-    c->setMergePDFDestName(sandbox.path("merged.pdf"));
+    c->mergePDFStarted(sandbox.path("merged.pdf"), sandbox.path("merge-1"));
     c->showOCRProcessingPanel();
     EXPECT_TRUE(view.panelUp);
     c->checkOCRProcessingPanel();  // the helper runs: the panel stays
@@ -246,9 +252,55 @@ TEST_F(DsWindowCommandsTest, RecognitionPanelClosesWhenTheHelperGoesAndCancelFor
   ASSERT_TRUE(view.cancel);
   view.cancel();
   EXPECT_FALSE(view.panelUp);
-  c->mergeOCRFilesToPDF({file("page1.pdf", "%PDF-1.4")});
+  c->mergeOCRFilesToPDF({sandbox.write("merge-1/page1.pdf", suite::pdf::test::textPdf({"One"}))});
   EXPECT_FALSE(files::exists(sandbox.path("merged.pdf")));
-  EXPECT_TRUE(c->mergePDFDestName().empty());
+  EXPECT_EQ(c->pendingMergeCount(), 0u);
+  c->teardown();
+}
+
+TEST_F(DsWindowCommandsTest, RecognitionMergesLandUnderTheirOwnNamesInWhateverOrderTheyAreAnswered) {
+  auto c = open();
+  // Three merges wait, each for its own folder.
+  c->mergePDFStarted(sandbox.path("first.pdf"), sandbox.path("job-a"));
+  c->mergePDFStarted(sandbox.path("second.pdf"), sandbox.path("job-b"));
+  c->mergePDFStarted(sandbox.path("third.pdf"), sandbox.path("job-c"));
+  EXPECT_EQ(c->mergePDFDestName(sandbox.path("job-b")), sandbox.path("second.pdf"));
+  const auto pages = [&](const std::string& job, const std::vector<std::string>& texts) {
+    std::vector<std::string> paths;
+    for (const auto& t : texts) paths.push_back(sandbox.write(job + "/" + t + ".pdf", suite::pdf::test::textPdf({t})));
+    return paths;
+  };
+  const auto pageTexts = [](const std::string& path) {
+    std::vector<std::string> texts;
+    const auto doc = suite::pdf::Document::open(path);
+    for (int i = 0; doc && i < doc->pageCount(); ++i) texts.push_back(doc->pageText(i).value_or("?"));
+    for (auto& t : texts) t.erase(std::remove_if(t.begin(), t.end(), ::isspace), t.end());
+    return texts;
+  };
+  struct Answer {
+    std::vector<std::string> paths;
+    std::string dest;  // empty: nothing may be written
+    std::vector<std::string> texts;
+  };
+  const Answer answers[] = {
+      {pages("job-b", {"B1", "B2"}), "second.pdf", {"B1", "B2"}},
+      // An answer for a folder nobody waits for, or mixing folders, writes nothing.
+      {pages("job-x", {"X1"}), "", {}},
+      {{sandbox.write("job-c/C1.pdf", suite::pdf::test::textPdf({"C1"})), pages("job-x", {"X2"}).front()}, "", {}},
+      {pages("job-a", {"A1"}), "first.pdf", {"A1"}},
+      {{}, "", {}},
+  };
+  for (const auto& a : answers) {
+    c->mergeOCRFilesToPDF(a.paths);
+    if (!a.dest.empty()) {
+      EXPECT_EQ(pageTexts(sandbox.path(a.dest)), a.texts) << a.dest;
+    }
+  }
+  EXPECT_FALSE(files::exists(sandbox.path("third.pdf")));
+  // Only the merge that got no proper answer still waits.
+  EXPECT_EQ(c->pendingMergeCount(), 1u);
+  EXPECT_EQ(c->mergePDFDestName(sandbox.path("job-c")), sandbox.path("third.pdf"));
+  EXPECT_TRUE(c->mergePDFDestName(sandbox.path("job-a")).empty());
   c->teardown();
 }
 
@@ -491,3 +543,164 @@ TEST_F(DsWindowCommandsTest, FormDispatchNeedsATemplateList) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> pdfTexts(const std::string& path) {
+  std::vector<std::string> texts;
+  const auto doc = suite::pdf::Document::open(path);
+  for (int i = 0; doc && i < doc->pageCount(); ++i) {
+    std::string t = doc->pageText(i).value_or("?");
+    t.erase(std::remove_if(t.begin(), t.end(), [](unsigned char ch) { return std::isspace(ch); }), t.end());
+    texts.push_back(t);
+  }
+  return texts;
+}
+
+int pdfPages(const std::string& path) {
+  const auto doc = suite::pdf::Document::open(path);
+  return doc ? doc->pageCount() : -1;
+}
+
+suite::ui::PanelResult chose(const std::string& path) { return {true, {path}}; }
+
+}  // namespace
+
+TEST_F(DsWindowCommandsTest, SaveToPDFKeepsTheOldFileWhenTheConversionFails) {
+  const std::string picture = sandbox.path("library/a.png");
+  ASSERT_TRUE(suite::imageio::writeImage(picture, {40, 30, std::vector<std::uint32_t>(1200, 0xff336699)}));
+  file("broken.png", "not a picture");
+  file("clip.mov", "movie");
+  auto c = open();
+  const std::string dest = sandbox.write("out/old.pdf", "OLD");
+  struct Case {
+    std::vector<std::string> selection;
+    int continueAnswer;  // to "SupportFileAlertMessage", when asked
+    int alerts;
+    std::string content;  // of dest afterwards; empty: a new PDF of that many pages
+    int pages;
+  };
+  const Case cases[] = {
+      {{"broken.png"}, 0, 0, "OLD", 0},                                              // fails: the old file stays
+      {{"clip.mov"}, 0, 0, "OLD", 0},                                                // nothing to convert
+      {{"a.png", "clip.mov"}, suite::ui::NSAlertAlternateReturn, 1, "OLD", 0},       // asked, cancelled
+      {{"a.png", "clip.mov"}, suite::ui::NSAlertDefaultReturn, 1, "", 1},            // asked, the picture replaces it
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.selection.front() + " " + std::to_string(k.selection.size()));
+    suite::ui::AlertScript alerts;
+    alerts.answer(k.continueAnswer);
+    suite::ui::PanelScript panels;
+    panels.answer(chose(sandbox.path("out/old")));
+    select(*c, k.selection);
+    c->doSaveToPDF();
+    EXPECT_EQ(static_cast<int>(alerts.alerts().size()), k.alerts);
+    if (k.content.empty()) {
+      EXPECT_EQ(pdfPages(dest), k.pages);
+      ASSERT_EQ(panels.requests().size(), 1u);
+      EXPECT_EQ(panels.requests()[0].fileName, "a.pdf");
+      EXPECT_EQ(panels.requests()[0].directory, folder);
+    } else {
+      EXPECT_EQ(suite::test::readAll(dest), k.content);
+    }
+  }
+  c->teardown();
+}
+
+TEST_F(DsWindowCommandsTest, SaveToPDFThroughRecognitionParksTheOldFileInTheTrash) {
+  const std::string picture = sandbox.path("library/a.png");
+  ASSERT_TRUE(suite::imageio::writeImage(picture, {40, 30, std::vector<std::uint32_t>(1200, 0xff336699)}));
+  preferences([] {
+    plist::Dict option, prefs;
+    option.set("OCRMatrix", 1);
+    prefs.set("PDFOption", option);
+    return prefs;
+  }());
+  auto c = open();
+  const std::string dest = sandbox.write("out/old.pdf", "OLD");
+  suite::test::FakeOCRHelper helper;
+  suite::ui::PanelScript panels;
+  panels.answer(chose(dest));
+  select(*c, {"a.png"});
+  c->doSaveToPDF();
+  const auto request = helper.next();
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->eventID, ev::fourCC("OPDF"));
+  // The old file waits in the Trash until the helper writes the new one (or never does).
+  EXPECT_FALSE(files::exists(dest));
+  EXPECT_EQ(suite::test::readAll(files::joinPath(files::trashFolderFor(dest), "files/old.pdf")), "OLD");
+  c->teardown();
+}
+
+TEST_F(DsWindowCommandsTest, SplitsGoAnywhereAndBecomeOneStack) {
+  file("three.pdf", suite::pdf::test::textPdf({"P1", "P2", "P3"}));
+  std::vector<suite::imageio::Bitmap> frames(3, {20, 10, std::vector<std::uint32_t>(200, 0xff102030)});
+  ASSERT_TRUE(suite::imageio::writeImages(sandbox.path("library/scan.tif"), frames));
+  files::makeFolders(sandbox.path("Volumes/disk"));
+  files::makeFolders(sandbox.path("elsewhere"));
+  auto c = open();
+  struct Case {
+    std::string source, chosen;
+    bool tiff;
+    std::vector<std::string> written;
+    bool shownHere;  // a stack in the view
+  };
+  const Case cases[] = {
+      {"three.pdf", "library/part", false, {"library/part.pdf", "library/part_1.pdf", "library/part_2.pdf"}, true},
+      {"three.pdf", "elsewhere/page.pdf", false, {"elsewhere/page.pdf", "elsewhere/page_1.pdf", "elsewhere/page_2.pdf"}, false},
+      // A folder with "Volumes" in its path takes the pages too.
+      {"scan.tif", "Volumes/disk/img", true, {"Volumes/disk/img.tiff", "Volumes/disk/img_1.tiff", "Volumes/disk/img_2.tiff"}, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.chosen);
+    const std::size_t before = c->tabViewController()->itemPool()->itemList().size();
+    suite::ui::PanelScript panels;
+    panels.answer(chose(sandbox.path(k.chosen)));
+    select(*c, {k.source});
+    k.tiff ? c->doSplitMultiTiffToTiff() : c->splitePDF();
+    for (const auto& w : k.written) EXPECT_TRUE(files::exists(sandbox.path(w))) << w;
+    if (!k.tiff) {
+      EXPECT_EQ(pdfTexts(sandbox.path(k.written[1])), std::vector<std::string>{"P2"});
+    }
+    EXPECT_EQ(c->tabViewController()->itemPool()->itemList().size(), before + (k.shownHere ? 1 : 0));
+  }
+  // Cancel, or two selected files: nothing happens.
+  {
+    suite::ui::PanelScript panels;
+    select(*c, {"three.pdf"});
+    c->splitePDF();
+    select(*c, {"three.pdf", "scan.tif"});
+    c->splitePDF();
+    EXPECT_EQ(panels.requests().size(), 1u);
+  }
+  c->teardown();
+}
+
+TEST_F(DsWindowCommandsTest, MergeToPDFReportsWhatCannotTakePartAndMergesTheRest) {
+  file("a.pdf", suite::pdf::test::textPdf({"Alpha"}));
+  ASSERT_TRUE(suite::imageio::writeImage(sandbox.path("library/b.jpg"), {40, 30, std::vector<std::uint32_t>(1200, 0xff996633)}));
+  file("c.mov", "movie");
+  ASSERT_TRUE(suite::imageio::writeImage(sandbox.path("library/d.png"), {20, 10, std::vector<std::uint32_t>(200, 0xff123456)}));
+  auto c = open();
+  suite::ui::AlertScript alerts;
+  suite::ui::PanelScript panels;
+  panels.answer(chose(sandbox.path("out/merged.pdf")));
+  files::makeFolders(sandbox.path("out"));
+  select(*c, {"a.pdf", "b.jpg", "c.mov"});
+  c->mergePDF();
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  EXPECT_NE(alerts.alerts()[0].message.find("mov"), std::string::npos) << alerts.alerts()[0].message;
+  EXPECT_EQ(pdfPages(sandbox.path("out/merged.pdf")), 2);
+  // The PDF's page and the picture's (which has no text), in the view's order.
+  const auto texts = pdfTexts(sandbox.path("out/merged.pdf"));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Alpha"), 1) << ::testing::PrintToString(texts);
+
+  // Into a multi-page TIFF: the pictures only.
+  panels.answer(chose(sandbox.path("out/all.tif")));
+  select(*c, {"b.jpg", "d.png", "c.mov"});
+  c->doMergeToMultiTiff();
+  EXPECT_EQ(DsUtility().multiTiffCount(sandbox.path("out/all.tiff")), 2);
+  ASSERT_EQ(alerts.alerts().size(), 2u);
+  EXPECT_NE(alerts.alerts()[1].message.find("mov"), std::string::npos) << alerts.alerts()[1].message;
+  c->teardown();
+}

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cctype>
 #include <dirent.h>
@@ -177,10 +179,13 @@ TEST_F(DsUtilityPDFTest, WithRecognitionOnTheMergeIsHandedOverAndNothingIsWritte
   setRecognition(1);
   std::string toldDest;
   std::vector<std::string> toldFiles;
-  DsUtility::setMergeRecognitionHandler([&](const std::string& d, const std::vector<std::string>& f) {
-    toldDest = d;
-    toldFiles = f;
-  });
+  std::string toldFolder;
+  DsUtility::setMergeRecognitionHandler(
+      [&](const std::string& d, const std::vector<std::string>& f, const std::string& folder) {
+        toldDest = d;
+        toldFiles = f;
+        toldFolder = folder;
+      });
   const std::vector<std::string> files{sandbox.write("in/a.pdf", textPdf({"Alpha"}))};
   // The request goes to a stand-in: a real helper started here would outlive
   // the test (and this sandbox), holding its output open.
@@ -195,6 +200,8 @@ TEST_F(DsUtilityPDFTest, WithRecognitionOnTheMergeIsHandedOverAndNothingIsWritte
   EXPECT_NE(::access(sandbox.path("m.pdf").c_str(), F_OK), 0);
   EXPECT_EQ(toldDest, sandbox.path("m.pdf"));
   EXPECT_EQ(toldFiles, files);
+  // The helper delivers into the merge's own folder, which the answer is matched by.
+  EXPECT_TRUE(std::filesystem::is_directory(toldFolder)) << toldFolder;
 }
 
 TEST_F(DsUtilityPDFTest, PicturesMergeIntoOneMultiPageTiff) {
