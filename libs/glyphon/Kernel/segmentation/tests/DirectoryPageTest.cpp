@@ -28,7 +28,7 @@ public:
         WindowTest::SetUp();
         p.present_high = P;
         for (int kind : kinds)
-            freeBefore.push_back(OCR_PoolFreeCount(kind));
+            usedBefore.push_back(inUse(kind));
         block = block_alloc();
         ASSERT_FALSE(OCR_AllocFailed(block));
         block->PageParam = p;
@@ -44,10 +44,16 @@ public:
             block = next;
         }
         for (size_t k = 0; k < kinds.size(); ++k)
-            EXPECT_EQ(OCR_PoolFreeCount(kinds[k]), freeBefore[k]) << "pool " << kinds[k];
+            EXPECT_EQ(inUse(kinds[k]), usedBefore[k]) << "pool " << kinds[k];
         WindowTest::TearDown();
     }
 
+    // Records handed out (a drained pool grows banks, so free counts alone differ).
+    static int inUse(int kind)
+    {
+        const int perBank = kind == OCR_POOL_CPNT ? 10000 : kind == OCR_POOL_WORD ? 2000 : 1000;
+        return OCR_PoolBankCount(kind) * perBank - OCR_PoolFreeCount(kind);
+    }
     // A column of entries: `rows` one-component words of 20 px height and
     // 60 px width, `pitch` apart, starting at (x, y).
     OCR_SUBBLOCK* column(int x, int y, int rows, int pitch, int dir = 1)
@@ -93,7 +99,7 @@ public:
     }
 
     OCR_BLOCK* block = nullptr;
-    std::vector<int> freeBefore;
+    std::vector<int> usedBefore;
     static constexpr std::array<int, 3> kinds{OCR_POOL_CPNT, OCR_POOL_WORD, OCR_POOL_SUBBLOCK};
 };
 
@@ -116,6 +122,45 @@ TEST_F(DirectoryPage, TwoColumnsGiveOneCellPerEntryInRowOrder)
         }
     }
     EXPECT_EQ(componentsOf(block), 12);
+}
+
+TEST_F(DirectoryPage, VerticalTextCutsColumnsAcrossYAndEntriesAcrossX)
+{
+    // Two bands of vertical entries (20 x 200 px, 60 px apart along x), one
+    // above the other: cells come row by row of the y cuts, entries along x.
+    set_attribute(OCR_ATTR_DIRECTION, block->attri, 2);
+    auto band = [&](int y) {
+        OCR_SUBBLOCK* s = windowOf({}, p);
+        for (int x : {220, 160, 100}) {
+            seg_Word* w = wordOf({comp(x, y, x + 20, y + 200, 600)});
+            w->lpNext = s->lpWord;
+            s->lpWord = w;
+        }
+        seg::rebuildWindow(s);
+        s->nState = 1;
+        return s;
+    };
+    setWindows({band(100), band(500)});
+    ASSERT_EQ(process_yellow_page(block, 0), 1);
+    EXPECT_EQ(wordCounts(block), std::vector<int>(6, 1));
+    int index = 0;
+    for (const OCR_SUBBLOCK* s = block->lpSubBlock; s; s = s->lpNext, ++index) {
+        EXPECT_EQ(s->lpWord->x1, 100 + index % 3 * 60) << index;
+        EXPECT_EQ(s->lpWord->y1, index < 3 ? 100 : 500) << index;
+    }
+}
+
+TEST_F(DirectoryPage, NoCellRecordLeavesTheWindowsAsTheyWere)
+{
+    setWindows({column(100, 100, 3, 60), column(400, 100, 3, 60)});
+    const OCR_SUBBLOCK* before = block->lpSubBlock;
+    {
+        Drained<OCR_SUBBLOCK> dry(subblock_alloc, subblock_free, 2); // 6 cells are needed
+        EXPECT_EQ(process_yellow_page(block, 0), -1);
+    }
+    EXPECT_EQ(block->lpSubBlock, before);
+    EXPECT_EQ(wordCounts(block), (std::vector<int>{3, 3}));
+    EXPECT_EQ(componentsOf(block), 6);
 }
 
 TEST_F(DirectoryPage, WordCrossedNearItsMiddleIsSplit)
