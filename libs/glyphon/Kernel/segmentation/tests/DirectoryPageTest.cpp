@@ -124,6 +124,53 @@ TEST_F(DirectoryPage, TwoColumnsGiveOneCellPerEntryInRowOrder)
     EXPECT_EQ(componentsOf(block), 12);
 }
 
+TEST_F(DirectoryPage, ThreeColumnsOfFortyEntries)
+{
+    // Listings at 300 dpi: character size 30, entries 20 px high 45 px apart
+    // (gaps of 25 px), gutters of 140 px. Every entry must lie alone in a cell.
+    p.present_high = 30;
+    block->PageParam = p;
+    setWindows({column(100, 100, 40, 45), column(300, 100, 40, 45), column(500, 100, 40, 45)});
+    ASSERT_EQ(process_yellow_page(block, 0), 1);
+    int alone = 0, cells = 0;
+    for (int n : wordCounts(block)) {
+        ++cells;
+        alone += n == 1;
+    }
+    EXPECT_EQ(cells, 120);
+    EXPECT_GE(alone, 114) << "at least 95 % of 120 entries alone";
+    EXPECT_EQ(componentsOf(block), 120);
+}
+
+TEST_F(DirectoryPage, CloseCutsMergeInHorizontalTextOnly)
+{
+    // A thin last entry 3 px past a 9 px gap: the gap's middle lies 7 px
+    // (< P) before the closing cut. Horizontal text averages the two cuts
+    // into one (two rows); vertical text keeps both (three).
+    for (int dir : {1, 2}) {
+        SCOPED_TRACE(dir);
+        const bool v = dir == 2;
+        auto box = [&](int a1, int a2, int b1, int b2) { return v ? comp(a1, b1, a2, b2, 50) : comp(b1, a1, b2, a2, 50); };
+        OCR_SUBBLOCK* s = windowOf({wordOf({box(100, 120, 100, 160)}), wordOf({box(160, 180, 100, 160)}),
+                                    wordOf({box(190, 192, 100, 160)})},
+                                   p);
+        block = block ? block : block_alloc();
+        block->PageParam = p;
+        set_attribute(OCR_ATTR_DIRECTION, block->attri, dir);
+        setWindows({s});
+        ASSERT_EQ(process_yellow_page(block, 0), 1);
+        int cells = 0, words = 0;
+        for (const OCR_SUBBLOCK* c = block->lpSubBlock; c; c = c->lpNext)
+            cells += get_attribute(OCR_ATTR_TYPE, c->attri, nullptr) == 1;
+        for (int n : wordCounts(block))
+            words += n;
+        EXPECT_EQ(cells, v ? 3 : 2);
+        EXPECT_EQ(words, 3) << "the thin entry past the merged cut stays in its old window";
+        block_free(block);
+        block = nullptr;
+    }
+}
+
 TEST_F(DirectoryPage, VerticalTextCutsColumnsAcrossYAndEntriesAcrossX)
 {
     // Two bands of vertical entries (20 x 200 px, 60 px apart along x), one
