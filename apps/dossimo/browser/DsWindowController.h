@@ -25,6 +25,7 @@
 #include "apps/dossimo/browser/DsTreeDSController.h"
 #include "apps/dossimo/browser/DsTreeHost.h"
 #include "apps/dossimo/browser/DsWindowLayout.h"
+#include "apps/dossimo/core/DsDocumentConverter.h"
 #include "apps/dossimo/core/DsMainWindowHost.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
 #include "platform/plist/Plist.h"
@@ -34,6 +35,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -188,8 +190,17 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   std::size_t palleteItemCount() const override;
   void teardown() override;
 
-  // ---- Save to PDF, merge and split (DsWindowSaveCommands.cpp) ----
+  // ---- Save As, Save to PDF, merge and split (DsWindowSaveCommands.cpp) ----
   // The save panels' answers arrive in the ...DidEnd calls (the chosen path).
+  // Save As: the panel's file types are the converter's formats; the type
+  // of the chosen name picks the format.
+  void doSaveAs();
+  // The request for the first selected item: a stack's current member and
+  // -1, a PDF's or multi-page TIFF's current page, else the file and -1.
+  std::optional<DsConversionRequest> saveAsRequestForSelection() const;
+  int saveAsToOtherFormat(const std::string& path, const std::vector<std::string>& formats, int index, int category);
+  void saveAsToOtherTypePanelDidEnd(const std::string& chosen, DsConversionRequest request,
+                                    const std::string& title);
   void doSaveToPDF();
   void saveAllSelectFilesToPDF(const std::vector<std::string>& paths);
   void saveAllFileToPDFDidEnd(const std::string& chosen, const std::vector<std::string>& paths);

@@ -154,6 +154,7 @@ void DsWindowController::bindDocumentCommands() {
       {"doTrigly:", &DsWindowController::doTrigly},
       {"openFileWithOther:", &DsWindowController::openFileWithOther},
       {"doLinkToCorvane:", &DsWindowController::doLinkToCorvane},
+      {"doSaveAs:", &DsWindowController::doSaveAs},
       {"doSaveToPDF:", &DsWindowController::doSaveToPDF},
       {"splitePDF", &DsWindowController::splitePDF},
       {"doSplitMultiTiffToTiff", &DsWindowController::doSplitMultiTiffToTiff},

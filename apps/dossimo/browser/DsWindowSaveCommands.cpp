@@ -6,6 +6,9 @@
 #include "apps/dossimo/core/DsDBManager.h"
 #include "apps/dossimo/core/DsDocumentConverter.h"
 #include "apps/dossimo/core/DsEnvironment.h"
+#include "apps/dossimo/core/DsImageSourceItem.h"
+#include "apps/dossimo/core/DsPDFSourceItem.h"
+#include "apps/dossimo/core/DsStackSoureItem.h"
 #include "apps/dossimo/core/DsUtility.h"
 #include "platform/events/Log.h"
 #include "platform/files/Files.h"
@@ -83,6 +86,88 @@ bool DsWindowController::canWriteInto(const std::string& folder, const std::vect
     return false;
   }
   return true;
+}
+
+// ---- Save As ----
+
+std::optional<DsConversionRequest> DsWindowController::saveAsRequestForSelection() const {
+  if (!tabViewController_) return std::nullopt;
+  const auto items = tabViewController_->genarateSelectedItems();
+  if (items.empty() || !items.front()) return std::nullopt;
+  const DsSourceItemPtr& item = items.front();
+  DsConversionRequest request;
+  request.path = item->path();
+  if (const auto stack = std::dynamic_pointer_cast<DsStackSoureItem>(item)) {
+    const DsSourceItemPtr member = stack->currentItem();
+    if (!member) return std::nullopt;
+    request.path = member->path();
+  } else if (const auto pdf = std::dynamic_pointer_cast<DsPDFSourceItem>(item)) {
+    request.pageIndex = pdf->currentPageIndex();
+  } else if (const auto tiff = std::dynamic_pointer_cast<DsTIFFSourceItem>(item)) {
+    request.pageIndex = tiff->currentPageIndex();
+  }
+  return request;
+}
+
+void DsWindowController::doSaveAs() {
+  const auto request = saveAsRequestForSelection();
+  if (!request) return;
+  const auto converter = DsDocumentConverter::initWithPath(request->path);
+  if (!converter) return;
+  saveAsToOtherFormat(request->path, converter->supportedFormats(), request->pageIndex, converter->fileCategory());
+}
+
+int DsWindowController::saveAsToOtherFormat(const std::string& path, const std::vector<std::string>& formats, int index,
+                                            int category) {
+  DsConversionRequest request{path, index, category, 0.8f};
+  if (formats.empty()) return 0;
+  const auto converter = DsDocumentConverter::initWithPath(path);
+  if (!converter) return 0;
+  // The file's own format is offered first when it is among them.
+  std::string title = formats.front();
+  if (const auto own = converter->transferExtToMenuTitle(files::splitExtension(files::fileName(path)).second);
+      own && std::find(formats.begin(), formats.end(), *own) != formats.end())
+    title = *own;
+  ui::PanelRequest panel;
+  panel.kind = ui::PanelRequest::Kind::save;
+  panel.directory = files::parentPath(path);
+  panel.fileName = stemOf(path) + converter->transferFileTypeFromMenu(title).value_or("");
+  for (const std::string& f : formats)
+    if (const auto ext = converter->transferFileTypeFromMenu(f); ext && ext->size() > 1) {
+      const std::string bare = ext->substr(1);
+      if (std::find(panel.extensions.begin(), panel.extensions.end(), bare) == panel.extensions.end())
+        panel.extensions.push_back(bare);
+    }
+  const ui::PanelResult result = ui::runPanel(panel);
+  if (result.ok && !result.paths.empty() && !result.paths.front().empty())
+    saveAsToOtherTypePanelDidEnd(result.paths.front(), request, title);
+  return 0;
+}
+
+void DsWindowController::saveAsToOtherTypePanelDidEnd(const std::string& chosen, DsConversionRequest request,
+                                                      const std::string& title) {
+  const auto converter = DsDocumentConverter::initWithPath(request.path);
+  if (!converter) return;
+  // The chosen name's type picks the format; a name without a known one keeps the proposed format.
+  std::string format = title;
+  if (const auto typed = converter->transferExtToMenuTitle(files::splitExtension(files::fileName(chosen)).second);
+      typed && std::find(converter->supportedFormats().begin(), converter->supportedFormats().end(), *typed) !=
+                   converter->supportedFormats().end())
+    format = *typed;
+  const std::string folder = files::parentPath(chosen);
+  const DsUtility util;
+  if (!util.folderIsWritable(folder)) {
+    alert("NoWritePermissionMsg");
+    return;
+  }
+  const std::string dest = withoutExtension(chosen) + converter->transferFileTypeFromMenu(format).value_or("");
+  if (!util.compareSpaceSize({request.path}, folder)) {
+    alert("DiskFreeSpace.NotEnough");
+    return;
+  }
+  if (converter->convertFileToSave(request, dest, format, util.fileResolution(request.path)) != 1)
+    suite::events::logLine("Dossimo: " + request.path + " was not saved as " + dest);
+  refresh();
 }
 
 // ---- Save to PDF ----

@@ -10,6 +10,7 @@
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "apps/dossimo/core/DsOCRRequest.h"
 #include "apps/dossimo/core/DsPlistController.h"
+#include "apps/dossimo/core/DsStackSoureItem.h"
 #include "apps/dossimo/core/DsUtility.h"
 #include "apps/dossimo/core/tests/FakeOCRHelper.h"
 #include "platform/events/Events.h"
@@ -702,5 +703,76 @@ TEST_F(DsWindowCommandsTest, MergeToPDFReportsWhatCannotTakePartAndMergesTheRest
   EXPECT_EQ(DsUtility().multiTiffCount(sandbox.path("out/all.tiff")), 2);
   ASSERT_EQ(alerts.alerts().size(), 2u);
   EXPECT_NE(alerts.alerts()[1].message.find("mov"), std::string::npos) << alerts.alerts()[1].message;
+  c->teardown();
+}
+
+TEST_F(DsWindowCommandsTest, SaveAsConvertsTheCurrentPageOrMemberIntoTheChosenType) {
+  for (const char* n : {"a.jpg", "m1.png", "m2.png"})
+    ASSERT_TRUE(suite::imageio::writeImage(sandbox.path(std::string("library/") + n),
+                                           {40, 30, std::vector<std::uint32_t>(1200, 0xff336699)}));
+  file("doc.pdf", suite::pdf::test::textPdf({"D1", "D2"}));
+  auto c = open();
+  // The stack of the two pictures, turned to its second member.
+  select(*c, {"m1.png", "m2.png"});
+  c->tabViewController()->stack();
+  std::shared_ptr<DsStackSoureItem> stack;
+  for (const auto& item : c->tabViewController()->itemPool()->itemList())
+    if (auto s = std::dynamic_pointer_cast<DsStackSoureItem>(item)) stack = s;
+  ASSERT_TRUE(stack);
+  stack->setCurrentIndex(1);
+  const std::string second = stack->currentItem()->path();
+
+  struct Case {
+    std::function<void()> pick;
+    std::string path;
+    int pageIndex;
+  };
+  const Case cases[] = {
+      {[&] { select(*c, {"a.jpg"}); }, sandbox.path("library/a.jpg"), -1},
+      {[&] { select(*c, {"doc.pdf"}); }, sandbox.path("library/doc.pdf"), 0},
+      {[&] {
+         for (const auto& item : c->tabViewController()->itemPool()->itemList()) item->setSelected(false);
+         c->tabViewController()->selectOneItem(stack);
+       },
+       second, -1},
+  };
+  for (const auto& k : cases) {
+    k.pick();
+    const auto request = c->saveAsRequestForSelection();
+    ASSERT_TRUE(request) << k.path;
+    EXPECT_EQ(request->path, k.path);
+    EXPECT_EQ(request->pageIndex, k.pageIndex) << k.path;
+  }
+
+  // The panel proposes the file's own type; the chosen name's type decides.
+  files::makeFolders(sandbox.path("out"));
+  select(*c, {"a.jpg"});
+  struct Save {
+    std::string chosen, written;
+  };
+  const Save saves[] = {{"out/a.png", "out/a.png"}, {"out/b", "out/b.jpg"}, {"out/c.tiff", "out/c.tiff"}};
+  for (const auto& s : saves) {
+    suite::ui::PanelScript panels;
+    panels.answer(chose(sandbox.path(s.chosen)));
+    c->doSaveAs();
+    ASSERT_EQ(panels.requests().size(), 1u);
+    EXPECT_EQ(panels.requests()[0].fileName, "a.jpg");
+    EXPECT_NE(std::find(panels.requests()[0].extensions.begin(), panels.requests()[0].extensions.end(), "png"),
+              panels.requests()[0].extensions.end());
+    const auto read = suite::imageio::ImageSource::open(sandbox.path(s.written));
+    ASSERT_TRUE(read) << s.written;
+    EXPECT_EQ(read->image(0)->width, 40);
+  }
+  // A folder that cannot be written: one alert, nothing written.
+  ::chmod(sandbox.path("out").c_str(), 0555);
+  if (::access(sandbox.path("out").c_str(), W_OK) != 0) {
+    suite::ui::AlertScript alerts;
+    suite::ui::PanelScript panels;
+    panels.answer(chose(sandbox.path("out/d.png")));
+    c->doSaveAs();
+    EXPECT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_FALSE(files::exists(sandbox.path("out/d.png")));
+  }
+  ::chmod(sandbox.path("out").c_str(), 0755);
   c->teardown();
 }
