@@ -33,6 +33,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace ev = suite::events;
@@ -774,5 +775,45 @@ TEST_F(DsWindowCommandsTest, SaveAsConvertsTheCurrentPageOrMemberIntoTheChosenTy
     EXPECT_FALSE(files::exists(sandbox.path("out/d.png")));
   }
   ::chmod(sandbox.path("out").c_str(), 0755);
+  c->teardown();
+}
+
+TEST_F(DsWindowCommandsTest, TwoRecognitionMergesFromTheMenuWaitEachForItsOwnAnswer) {
+  file("a.pdf", suite::pdf::test::textPdf({"Alpha"}));
+  file("b.pdf", suite::pdf::test::textPdf({"Beta"}));
+  preferences([] {
+    plist::Dict option, prefs;
+    option.set("OCRMatrix", 1);
+    prefs.set("PDFOption", option);
+    return prefs;
+  }());
+  auto c = open();
+  suite::test::FakeOCRHelper helper;
+  std::vector<std::string> folders;
+  for (const char* dest : {"first.pdf", "second.pdf"}) {
+    suite::ui::PanelScript panels;
+    panels.answer(chose(sandbox.path(dest)));
+    select(*c, {"a.pdf", "b.pdf"});
+    c->mergePDF();
+    const auto request = helper.next();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->eventID, ev::fourCC("MERG"));
+    ASSERT_TRUE(request->directObject());
+    folders.push_back(request->directObject()->textAt(5).value_or(""));
+    EXPECT_EQ(c->mergePDFDestName(folders.back()), sandbox.path(dest));
+  }
+  EXPECT_TRUE(view.panelUp);
+  ASSERT_NE(folders[0], folders[1]);
+  // The helper answers the second merge first.
+  const auto deliver = [&](const std::string& folder, const std::string& text) {
+    const std::string page = files::joinPath(folder, text + ".pdf");
+    std::ofstream(page, std::ios::binary) << suite::pdf::test::textPdf({text});
+    c->mergeOCRFilesToPDF({page});
+  };
+  deliver(folders[1], "Second");
+  deliver(folders[0], "First");
+  EXPECT_EQ(pdfTexts(sandbox.path("first.pdf")), std::vector<std::string>{"First"});
+  EXPECT_EQ(pdfTexts(sandbox.path("second.pdf")), std::vector<std::string>{"Second"});
+  EXPECT_EQ(c->pendingMergeCount(), 0u);
   c->teardown();
 }
