@@ -289,19 +289,7 @@ bool DsPalleteViewController::canUnStack() const {
 }
 
 void DsPalleteViewController::print() {
-  const std::vector<std::string> paths = allFilesWithItems(itemPool_->selectedList());
-  const DsUtility util;
-  std::vector<std::string> printable;
-  std::copy_if(paths.begin(), paths.end(), std::back_inserter(printable),
-               [&](const std::string& p) { return util.bePrint(p); });
-  // With nothing printable there are no others to continue with: no question, as in the window.
-  if (printable.empty()) return;
-  if (printable.size() != paths.size() &&
-      suite::ui::runAlertPanel(" ", "SupportFileAlertMessage", "ContinueButton", "CancelButton") !=
-          suite::ui::NSAlertDefaultReturn)
-    return;
-  // Only what the printer can take goes to it.
-  DsPrintManager::defaultPrintManager().printFiles(printable);
+  DsPrintManager::defaultPrintManager().printAcceptedFiles(allFilesWithItems(itemPool_->selectedList()));
 }
 
 bool DsPalleteViewController::validateMenuItem(const std::string& action) const {

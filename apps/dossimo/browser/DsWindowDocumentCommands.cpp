@@ -48,18 +48,7 @@ void DsWindowController::seleceSourceTW() {
 
 void DsWindowController::doPrint() {
   if (!tabViewController_) return;
-  const std::vector<std::string> paths = tabViewController_->genarateSelectedItemsPath();
-  if (paths.empty()) return;
-  const DsUtility util;
-  std::vector<std::string> printable;
-  std::copy_if(paths.begin(), paths.end(), std::back_inserter(printable),
-               [&](const std::string& p) { return util.bePrint(p); });
-  if (printable.empty()) return;
-  if (printable.size() != paths.size() &&
-      suite::ui::runAlertPanel(" ", "SupportFileAlertMessage", "ContinueButton", "CancelButton") !=
-          suite::ui::NSAlertDefaultReturn)
-    return;
-  DsPrintManager::defaultPrintManager().printFiles(printable);
+  DsPrintManager::defaultPrintManager().printAcceptedFiles(tabViewController_->genarateSelectedItemsPath());
 }
 
 void DsWindowController::doStack() {

@@ -1,6 +1,11 @@
 #include "apps/dossimo/core/DsPrintManager.h"
 
+#include "apps/dossimo/core/DsUtility.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/ui/Alert.h"
+
+#include <algorithm>
+#include <iterator>
 
 #include <dlfcn.h>
 
@@ -76,6 +81,19 @@ void DsPrintManager::printFiles(const std::vector<std::string>& paths) { runJob(
 void DsPrintManager::printFiles(const std::vector<std::string>& paths, const std::optional<std::string>& withSetting,
                                 bool atomically) {
   runJob(paths, withSetting, atomically);
+}
+
+void DsPrintManager::printAcceptedFiles(const std::vector<std::string>& paths) {
+  const DsUtility util;
+  std::vector<std::string> printable;
+  std::copy_if(paths.begin(), paths.end(), std::back_inserter(printable),
+               [&](const std::string& p) { return util.bePrint(p); });
+  if (printable.empty()) return;
+  if (printable.size() != paths.size() &&
+      suite::ui::runAlertPanel(" ", "SupportFileAlertMessage", "ContinueButton", "CancelButton") !=
+          suite::ui::NSAlertDefaultReturn)
+    return;
+  printFiles(printable);
 }
 
 void DsPrintManager::runLayout() {

@@ -17,6 +17,10 @@ class DsPrintManager {
   // when `atomically`, stores the settings used back in that file.
   void printFiles(const std::vector<std::string>& paths, const std::optional<std::string>& withSetting,
                   bool atomically);
+  // The print command of the window and the palette: prints the files the
+  // printer takes; when some are left out, only after the user chose to
+  // continue with the others; with none printable, nothing and no question.
+  void printAcceptedFiles(const std::vector<std::string>& paths);
   // The settings file the plain printFiles(paths) uses (none: the plug-in's
   // defaults and dialogs). Its "OutputFile" prints into a PDF file.
   void setPrintSettingFile(std::optional<std::string> path) { printSettingFile_ = std::move(path); }
