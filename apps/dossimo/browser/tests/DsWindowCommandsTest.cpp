@@ -817,3 +817,27 @@ TEST_F(DsWindowCommandsTest, TwoRecognitionMergesFromTheMenuWaitEachForItsOwnAns
   EXPECT_EQ(c->pendingMergeCount(), 0u);
   c->teardown();
 }
+
+TEST_F(DsWindowCommandsTest, MenuAndToolbarRoutesReachTheSaveMergeAndSplitCommands) {
+  for (const char* n : {"a.png", "b.png"})
+    ASSERT_TRUE(suite::imageio::writeImage(sandbox.path(std::string("library/") + n),
+                                           {20, 10, std::vector<std::uint32_t>(200, 0xff336699)}));
+  file("c.pdf", suite::pdf::test::textPdf({"C"}));
+  auto c = open();
+  struct Route {
+    const char* action;
+    std::vector<std::string> selection;
+  };
+  const Route routes[] = {
+      {"doSaveAs:", {"a.png"}},          {"doSaveToPDF:", {"a.png"}},           {"splitePDF", {"c.pdf"}},
+      {"doSplitMultiTiffToTiff", {"c.pdf"}}, {"mergePDF", {"a.png", "c.pdf"}}, {"mergePDFFromToolBar:", {"a.png", "c.pdf"}},
+      {"doMergeToMultiTiff", {"a.png", "b.png"}},
+  };
+  for (const auto& r : routes) {
+    suite::ui::PanelScript panels;  // each panel is cancelled
+    select(*c, r.selection);
+    c->menuBinding().perform({DsMenuCall{DsMenuTarget::windowController, r.action, {}}});
+    EXPECT_EQ(panels.requests().size(), 1u) << r.action;
+  }
+  c->teardown();
+}
