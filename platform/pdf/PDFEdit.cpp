@@ -15,6 +15,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,6 +151,64 @@ bool writeDocument(QPDF& pdf, const std::string& dest, Error* error) {
   return true;
 }
 
+
+// The samples of a bitmap laid on white: one byte a pixel when `grey`,
+// else three.
+std::string samplesOf(const Bitmap& img, bool grey) {
+  std::string out;
+  out.resize(img.pixels.size() * (grey ? 1 : 3));
+  for (std::size_t k = 0; k < img.pixels.size(); ++k) {
+    const std::uint32_t px = img.pixels[k];
+    const unsigned a = px >> 24;
+    const auto over = [a](unsigned c) { return static_cast<char>((c * a + 255 * (255 - a) + 127) / 255); };
+    if (grey) {
+      out[k] = over(px & 0xff);
+    } else {
+      out[3 * k] = over((px >> 16) & 0xff);
+      out[3 * k + 1] = over((px >> 8) & 0xff);
+      out[3 * k + 2] = over(px & 0xff);
+    }
+  }
+  return out;
+}
+
+// True when every pixel is opaque grey, so one channel keeps it whole.
+bool isGrey(const Bitmap& img) {
+  for (std::uint32_t px : img.pixels) {
+    const unsigned r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
+    if ((px >> 24) != 0xff || r != g || g != b) return false;
+  }
+  return true;
+}
+
+bool deflate(const std::string& in, std::string* out) {
+  uLongf packedSize = compressBound(static_cast<uLong>(in.size()));
+  out->assign(packedSize, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out->data()), &packedSize, reinterpret_cast<const Bytef*>(in.data()),
+                static_cast<uLong>(in.size()), Z_BEST_SPEED) != Z_OK)
+    return false;
+  out->resize(packedSize);
+  return true;
+}
+
+bool hasPixels(const Bitmap& img) {
+  return img.width >= 1 && img.height >= 1 &&
+         img.pixels.size() == static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height);
+}
+
+bool writeWhole(const std::string& dest, const std::string& out, Error* error) {
+  PendingFile pending(dest);
+  if (!pending.file()) {
+    fail(error, ErrorCode::writeFailed, "cannot create a file beside " + dest + ": " + pending.error());
+    return false;
+  }
+  if (std::fwrite(out.data(), 1, out.size(), pending.file()) != out.size() || !pending.commit()) {
+    fail(error, ErrorCode::writeFailed, "cannot write " + dest + ": " + pending.error());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int editorPageCount(const std::string& path, Error* error) {
@@ -257,24 +317,11 @@ bool writeImagePages(const std::string& dest, std::span<const ImagePage> pages, 
       fail(error, ErrorCode::writeFailed, "a picture has no pixels");
       return false;
     }
-    std::string rgb;
-    rgb.resize(img.pixels.size() * 3);
-    for (std::size_t k = 0; k < img.pixels.size(); ++k) {
-      const std::uint32_t px = img.pixels[k];
-      const unsigned a = px >> 24;
-      const auto over = [a](unsigned c) { return static_cast<char>((c * a + 255 * (255 - a) + 127) / 255); };
-      rgb[3 * k] = over((px >> 16) & 0xff);
-      rgb[3 * k + 1] = over((px >> 8) & 0xff);
-      rgb[3 * k + 2] = over(px & 0xff);
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(rgb.size()));
-    std::string packed(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rgb.data()),
-                  static_cast<uLong>(rgb.size()), Z_BEST_SPEED) != Z_OK) {
+    std::string packed;
+    if (!deflate(samplesOf(img, false), &packed)) {
       fail(error, ErrorCode::writeFailed, "the picture could not be compressed");
       return false;
     }
-    packed.resize(packedSize);
     const double dx = p.dpiWidth > 0 ? p.dpiWidth : 72.0;
     const double dy = p.dpiHeight > 0 ? p.dpiHeight : 72.0;
     char size[96];
@@ -306,6 +353,202 @@ bool writeImagePages(const std::string& dest, std::span<const ImagePage> pages, 
     return false;
   }
   return true;
+}
+
+namespace {
+
+constexpr double kFixedPageWidth = 595;
+constexpr double kFixedPageHeight = 770;
+constexpr double kMargin = 10;
+// The hidden font's ascent and descent, per 1000 units; with them a glyph's
+// line height equals its font size.
+constexpr int kAscent = 800;
+constexpr int kDescent = -200;
+
+// The code points of a UTF-8 string, none when it is malformed or holds a
+// character outside the basic multilingual plane (the font's codes are 16-bit).
+std::vector<std::uint16_t> bmpCodes(std::string_view s) {
+  std::vector<std::uint16_t> out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::uint32_t cp = 0;
+    int more = 0;
+    if (c < 0x80) cp = c;
+    else if ((c & 0xe0) == 0xc0) cp = c & 0x1f, more = 1;
+    else if ((c & 0xf0) == 0xe0) cp = c & 0x0f, more = 2;
+    else return {};
+    if (i + static_cast<std::size_t>(more) >= s.size()) return {};
+    for (int k = 1; k <= more; ++k) {
+      const auto d = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+      if ((d & 0xc0) != 0x80) return {};
+      cp = (cp << 6) | (d & 0x3f);
+    }
+    if (cp == 0 || (cp >= 0xd800 && cp <= 0xdfff)) return {};
+    out.push_back(static_cast<std::uint16_t>(cp));
+    i += static_cast<std::size_t>(more) + 1;
+  }
+  return out;
+}
+
+std::string fmt(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4f", v);
+  std::string t(buf);
+  while (!t.empty() && t.back() == '0') t.pop_back();
+  if (!t.empty() && t.back() == '.') t.pop_back();
+  return t == "-0" ? "0" : t;
+}
+
+std::string hex4(std::uint16_t v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04X", v);
+  return buf;
+}
+
+std::string toUnicodeCMap(const std::set<std::uint16_t>& codes) {
+  std::string m =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  std::vector<std::uint16_t> list(codes.begin(), codes.end());
+  for (std::size_t i = 0; i < list.size(); i += 100) {
+    const std::size_t n = std::min<std::size_t>(100, list.size() - i);
+    m += std::to_string(n) + " beginbfchar\n";
+    for (std::size_t k = i; k < i + n; ++k) m += "<" + hex4(list[k]) + "> <" + hex4(list[k]) + ">\n";
+    m += "endbfchar\n";
+  }
+  m += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  return m;
+}
+
+std::string streamObject(const std::string& dict, const std::string& data) {
+  return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+}  // namespace
+
+double pageZoomScale(int sizeOption, int imageWidth, int imageHeight) {
+  if (sizeOption != 1 || imageWidth < 1 || imageHeight < 1) return 1.0;
+  return imageWidth > imageHeight ? kFixedPageWidth / imageWidth : kFixedPageHeight / imageHeight;
+}
+
+bool writeSearchablePage(const std::string& dest, const SearchablePage& page, std::size_t* skippedChars,
+                         Error* error) {
+  if (skippedChars) *skippedChars = 0;
+  const Bitmap& img = page.image;
+  const bool passJpeg = !page.jpegData.empty();
+  if (passJpeg ? (img.width < 1 || img.height < 1 || (page.jpegComponents != 1 && page.jpegComponents != 3))
+               : !hasPixels(img)) {
+    fail(error, ErrorCode::writeFailed, "the page image has no pixels");
+    return false;
+  }
+  // The view the page is drawn in, flipped: origin top left, y downward.
+  const double zoom = pageZoomScale(page.sizeOption, img.width, img.height);
+  const double viewW = page.sizeOption == 0 ? img.width : kFixedPageWidth;
+  const double viewH = page.sizeOption == 0 ? img.height : kFixedPageHeight;
+  // The paper is the view's size; the view is fitted inside the margins and centred.
+  const double paperW = viewW, paperH = viewH;
+  const double fit = std::min((paperW - 2 * kMargin) / viewW, (paperH - 2 * kMargin) / viewH);
+  const double scale = fit > 0 ? fit : 1.0;
+  const double offX = (paperW - scale * viewW) / 2;
+  const double offY = (paperH - scale * viewH) / 2;
+
+  // Page content in view units with y upward: (x, viewH - y) of the view.
+  std::string content = "q " + fmt(scale) + " 0 0 " + fmt(scale) + " " + fmt(offX) + " " + fmt(offY) + " cm\n";
+  const std::string imageMatrix = fmt(img.width * zoom) + " 0 0 " + fmt(img.height * zoom) + " 0 " +
+                                  fmt(viewH - img.height * zoom) + " cm";
+
+  std::set<std::uint16_t> used;
+  std::size_t skipped = 0;
+  if (page.textMode == 1 || page.textMode == 2) {
+    std::string text = page.textMode == 2 ? "BT 3 Tr\n" : "BT 0 Tr 0 g\n";
+    bool any = false;
+    for (const PageChar& ch : page.chars) {
+      const PixelRect& r = ch.box;
+      const std::vector<std::uint16_t> codes = bmpCodes(ch.text);
+      if (codes.empty() || r.bottom <= r.top || r.right <= r.left) {
+        ++skipped;
+        continue;
+      }
+      const double size = (r.bottom - r.top) * zoom;
+      const double width = (r.right - r.left) * zoom;
+      // Each glyph advances 1000 units, so the run of the character's codes
+      // is stretched to cover its box exactly.
+      const double stretch = 100.0 * width / (size * static_cast<double>(codes.size()));
+      const double baseline = viewH - r.bottom * zoom - kDescent / 1000.0 * size;
+      text += "/F1 " + fmt(size) + " Tf " + fmt(stretch) + " Tz 1 0 0 1 " + fmt(r.left * zoom) + " " +
+              fmt(baseline) + " Tm <";
+      for (std::uint16_t c : codes) {
+        text += hex4(c);
+        used.insert(c);
+      }
+      text += "> Tj\n";
+      any = true;
+    }
+    text += "ET\n";
+    if (any) content += text;
+  }
+  if (page.textMode == 1) {
+    for (const PixelRect& r : page.pictures) {
+      if (r.bottom <= r.top || r.right <= r.left) continue;
+      content += "q " + fmt(r.left * zoom) + " " + fmt(viewH - r.bottom * zoom) + " " +
+                 fmt((r.right - r.left) * zoom) + " " + fmt((r.bottom - r.top) * zoom) + " re W n " + imageMatrix +
+                 " /Im0 Do Q\n";
+    }
+  } else {
+    content += "q " + imageMatrix + " /Im0 Do Q\n";
+  }
+  content += "Q\n";
+
+  std::string imageObj;
+  if (passJpeg) {
+    imageObj = streamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(img.width) + " /Height " +
+                                std::to_string(img.height) + " /ColorSpace " +
+                                (page.jpegComponents == 1 ? "/DeviceGray" : "/DeviceRGB") +
+                                " /BitsPerComponent 8 /Filter /DCTDecode",
+                            page.jpegData);
+  } else {
+    const bool grey = isGrey(img);
+    std::string packed;
+    if (!deflate(samplesOf(img, grey), &packed)) {
+      fail(error, ErrorCode::writeFailed, "the picture could not be compressed");
+      return false;
+    }
+    imageObj = streamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(img.width) + " /Height " +
+                                std::to_string(img.height) + " /ColorSpace " +
+                                (grey ? "/DeviceGray" : "/DeviceRGB") + " /BitsPerComponent 8 /Filter /FlateDecode",
+                            packed);
+  }
+
+  // Objects: 1 catalog, 2 pages, 3 page, 4 contents, 5 image, then the font:
+  // 6 Type0, 7 CID font, 8 descriptor, 9 ToUnicode.
+  std::vector<std::string> objects;
+  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+  objects.push_back("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  const bool withFont = !used.empty();
+  objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + fmt(paperW) + " " + fmt(paperH) +
+                    "] /Resources << /XObject << /Im0 5 0 R >>" + (withFont ? " /Font << /F1 6 0 R >>" : "") +
+                    " >> /Contents 4 0 R >>");
+  objects.push_back(streamObject("", content));
+  objects.push_back(std::move(imageObj));
+  if (withFont) {
+    objects.push_back(
+        "<< /Type /Font /Subtype /Type0 /BaseFont /SuiteHiddenText /Encoding /Identity-H "
+        "/DescendantFonts [7 0 R] /ToUnicode 9 0 R >>");
+    objects.push_back(
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /SuiteHiddenText "
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+        "/FontDescriptor 8 0 R /DW 1000 /CIDToGIDMap /Identity >>");
+    objects.push_back("<< /Type /FontDescriptor /FontName /SuiteHiddenText /Flags 4 /FontBBox [0 " +
+                      std::to_string(kDescent) + " 1000 " + std::to_string(kAscent) + "] /ItalicAngle 0 /Ascent " +
+                      std::to_string(kAscent) + " /Descent " + std::to_string(kDescent) +
+                      " /CapHeight 700 /StemV 80 >>");
+    objects.push_back(streamObject("", toUnicodeCMap(used)));
+  }
+  if (skippedChars) *skippedChars = skipped;
+  return writeWhole(dest, layOutPdfFile(objects, "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n"), error);
 }
 
 }  // namespace suite::pdf

@@ -49,3 +49,54 @@ struct ImagePage {
 bool writeImagePages(const std::string& dest, std::span<const ImagePage> pages, Error* error = nullptr);
 
 }  // namespace suite::pdf
+
+namespace suite::pdf {
+
+// A rectangle in pixels of the page image: origin at its top left, y downward.
+struct PixelRect {
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+};
+
+// One recognised character: its text (UTF-8, usually one character) and its box.
+struct PageChar {
+  std::string text;
+  PixelRect box;
+};
+
+// A page made from a scan and the characters found on it.
+//
+// The image goes in once at its own pixels, scaled only by the page matrix:
+// `jpegData`, when set, is the image file itself (passed through, `image`
+// then only gives its size); otherwise `image` is written grey when every
+// pixel is grey, else as colour.
+//
+// `textMode`: 0 the image alone; 1 the characters filled black with the
+// picture regions of the image beside them; 2 the characters invisible
+// under the whole image, so the page shows the scan and its words are found.
+// `sizeOption`: 0 a page of the image's size, a pixel per point; 1 the image
+// scaled into a 595 x 770 page; any other value the 595 x 770 page unscaled.
+// The drawing is fitted inside 10-point margins and centred on the paper.
+struct SearchablePage {
+  Bitmap image;
+  std::string jpegData;
+  int jpegComponents = 3;
+  int textMode = 2;
+  int sizeOption = 0;
+  std::vector<PageChar> chars;
+  std::vector<PixelRect> pictures;
+};
+
+// The scale the image is drawn at under a size option.
+double pageZoomScale(int sizeOption, int imageWidth, int imageHeight);
+
+// Writes a one-page document. Characters with an empty text, a text outside
+// the basic multilingual plane, or an inverted box are left out and counted
+// in `skippedChars`; boxes reaching outside the image are kept as they are
+// drawn. Fails on an image without pixels.
+bool writeSearchablePage(const std::string& dest, const SearchablePage& page, std::size_t* skippedChars = nullptr,
+                         Error* error = nullptr);
+
+}  // namespace suite::pdf
