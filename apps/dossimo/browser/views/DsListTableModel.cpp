@@ -38,7 +38,7 @@ int DsListTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant DsListTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
-  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::EditRole) return {};
   const DsSourceItemPtr& item = rows_[static_cast<std::size_t>(index.row())];
   if (!item) return {};
   // Names that are not UTF-8 show replacement characters; the item keeps its bytes.
@@ -48,4 +48,21 @@ QVariant DsListTableModel::data(const QModelIndex& index, int role) const {
 QVariant DsListTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount()) return {};
   return dsLocalized(kTitleKeys[static_cast<std::size_t>(section)]);
+}
+
+Qt::ItemFlags DsListTableModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (!index.isValid() || index.row() >= rowCount()) return f;
+  f |= Qt::ItemIsDragEnabled;
+  const DsSourceItemPtr& item = rows_[static_cast<std::size_t>(index.row())];
+  if (item && index.column() < columnCount() &&
+      DsListShouldEditColumn(columnIdentifiers()[static_cast<std::size_t>(index.column())], item->path()))
+    f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool DsListTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !index.isValid() || index.column() != 0 || index.row() >= rowCount()) return false;
+  if (renamer_) renamer_(index.row(), value.toString().toStdString());
+  return true;
 }

@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,14 @@ class DsListTableModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  // Only the name is edited in place, and never a locked file's.
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // A typed name goes to the renamer; the row keeps its item's name until
+  // the content area rebuilds the rows.
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  void setRenamer(std::function<void(int row, const std::string& typed)> renamer) { renamer_ = std::move(renamer); }
 
  private:
   std::vector<DsSourceItemPtr> rows_;
+  std::function<void(int, const std::string&)> renamer_;
 };

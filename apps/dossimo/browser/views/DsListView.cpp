@@ -2,8 +2,18 @@
 
 #include "apps/dossimo/browser/DsListViewRules.h"
 #include "apps/dossimo/browser/DsTabViewController.h"
+#include "apps/dossimo/browser/views/DsMainWindow.h"
+#include "apps/dossimo/browser/views/DsSideBarViews.h"
+#include "apps/dossimo/browser/views/DsViewResources.h"
+#include "apps/dossimo/core/DsAlert.h"
+#include "apps/dossimo/core/DsStackSoureItem.h"
 
+#include <QCursor>
+#include <QDrag>
 #include <QItemSelectionModel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -15,7 +25,24 @@
 DsListView::DsListView(std::function<DsTabViewController*()> source, QWidget* parent)
     : QTableView(parent), controller_(std::move(source)) {
   setObjectName("listView");
+  // The header belongs to the table (a Qt child); it reads the sort state.
+  setHorizontalHeader(new DsListTableColumnHeader(
+      [this]() -> const DsListViewController* {
+        DsTabViewController* c = controller();
+        return c ? &c->listViewController() : nullptr;
+      },
+      this));
   setModel(&model_);
+  setItemDelegate(&textCell_);
+  setItemDelegateForColumn(0, &nameCell_);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setDragEnabled(true);
+  setDragDropMode(QAbstractItemView::DragOnly);
+  setAcceptDrops(false);
+  model_.setRenamer([this](int row, const std::string& typed) { renameRow(row, typed); });
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int i) { headerClicked(i); });
+  connect(horizontalHeader(), &QHeaderView::sectionMoved, this,
+          [this](int logical, int from, int to) { headerMoved(logical, from, to); });
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setShowGrid(false);
   setAlternatingRowColors(false);
@@ -25,14 +52,21 @@ DsListView::DsListView(std::function<DsTabViewController*()> source, QWidget* pa
   verticalHeader()->setMinimumSectionSize(1);
   scaleBy(1.0);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionFromTable(); });
-  if (DsTabViewController* c = controller()) c->setListView(this);
+  if (DsTabViewController* c = controller()) {
+    c->setListView(this);
+    c->listViewController().setHeadersChanged([this] { horizontalHeader()->viewport()->update(); });
+  }
 }
 
 DsListView::~DsListView() {
   // The table's own teardown clears its selection after this object's
   // members are gone: no selection signal may reach them then.
   disconnect(selectionModel(), nullptr, this, nullptr);
-  if (DsTabViewController* c = controller()) c->setListView(nullptr);
+  disconnect(horizontalHeader(), nullptr, this, nullptr);
+  if (DsTabViewController* c = controller()) {
+    c->setListView(nullptr);
+    c->listViewController().setHeadersChanged({});
+  }
 }
 
 void DsListView::restructViewWithItemList(const std::vector<DsSourceItemPtr>& items) {
@@ -102,4 +136,129 @@ void DsListView::paintEvent(QPaintEvent* event) {
     }
   }
   QTableView::paintEvent(event);
+}
+
+DsRect DsListView::nameCellFrame(const QModelIndex& index) const {
+  const QRect r = visualRect(index);
+  return {0, static_cast<double>(r.y()), static_cast<double>(r.width()), static_cast<double>(r.height())};
+}
+
+void DsListView::mousePressEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  DsTabViewController* c = controller();
+  if (event->button() == Qt::RightButton) {
+    if (c) {
+      const auto rows = DsListRightClickRows(c->listViewController().selectedRowSet(), index.isValid() ? index.row() : -1);
+      if (!rows.empty()) c->listViewController().tableViewSelectionDidChange(rows);
+      selectRows();
+      if (auto* w = dynamic_cast<DsMainWindow*>(window())) w->popUpContextMenu(event->globalPosition().toPoint());
+    }
+    event->accept();
+    return;
+  }
+  if (event->button() == Qt::LeftButton && index.isValid() && index.column() == 0) {
+    const QPoint p = event->position().toPoint();
+    const QRect cell = visualRect(index);
+    const DsListClick click = DsListClickAction(nameCellFrame(index), {static_cast<double>(p.x() - cell.x()),
+                                                                       static_cast<double>(p.y())}, 1);
+    if (click == DsListClick::PreviousStackPage || click == DsListClick::NextStackPage) {
+      if (c) {
+        auto& lc = c->listViewController();
+        if (click == DsListClick::PreviousStackPage) lc.previousStackPage(index.row());
+        else lc.nextStackPage(index.row());
+        model_.reloadRow(index.row());
+      }
+      event->accept();
+      return;
+    }
+  }
+  QTableView::mousePressEvent(event);
+}
+
+void DsListView::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (event->button() != Qt::LeftButton || !index.isValid()) {
+    QTableView::mouseDoubleClickEvent(event);
+    return;
+  }
+  DsListClick click = DsListClick::Open;
+  if (index.column() == 0) {
+    const QPoint p = event->position().toPoint();
+    click = DsListClickAction(nameCellFrame(index),
+                              {static_cast<double>(p.x() - visualRect(index).x()), static_cast<double>(p.y())}, 2);
+  }
+  event->accept();
+  if (click == DsListClick::EditName) {
+    if (model_.flags(index) & Qt::ItemIsEditable) edit(index);
+  } else if (click == DsListClick::Open) {
+    if (DsTabViewController* c = controller()) c->doubleClickToOpen();
+  }
+}
+
+void DsListView::renameRow(int row, const std::string& typed) {
+  if (row < 0 || static_cast<std::size_t>(row) >= model_.rows().size() || !model_.rows()[static_cast<std::size_t>(row)])
+    return;
+  const std::string oldPath = model_.rows()[static_cast<std::size_t>(row)]->path();
+  const DsListRename r = DsListRenameAtPath(oldPath, typed);
+  switch (r.kind) {
+    case DsListRename::Kind::Nothing:
+      return;
+    case DsListRename::Kind::LeadingDot:
+      DsAlert::run({" ", "WrongFileNameAlertMessage", {"OK_BUTTON"}});
+      return;
+    case DsListRename::Kind::Colon:
+      DsAlert::run({(dsLocalized("WrongFileNameWithColonTitlePrefixMsg") + QString::fromStdString(r.typed) +
+                     dsLocalized("WrongFileNameWithColonTitleSuffixMsg"))
+                        .toStdString(),
+                    "WrongFileNameWithColonMsg",
+                    {"OK_BUTTON"}});
+      return;
+    case DsListRename::Kind::Exists:
+      DsAlert::run({" ",
+                    (dsLocalized("ExistNamePrefixAlertMsg") + QString::fromStdString(r.newName) +
+                     dsLocalized("ExistNameSuffixAlertMsg"))
+                        .toStdString(),
+                    {"OK_BUTTON"}});
+      return;
+    case DsListRename::Kind::Rename:
+      break;
+  }
+  if (DsTabViewController* c = controller()) c->rename(typed, oldPath);
+}
+
+void DsListView::headerClicked(int logicalIndex) {
+  const auto& ids = DsListTableModel::columnIdentifiers();
+  if (logicalIndex < 0 || static_cast<std::size_t>(logicalIndex) >= ids.size()) return;
+  if (DsTabViewController* c = controller())
+    c->listViewController().sortAndUpdateTableHeaderCellStatus(ids[static_cast<std::size_t>(logicalIndex)]);
+  horizontalHeader()->viewport()->update();
+}
+
+void DsListView::headerMoved(int, int from, int to) {
+  if (DsListCanMoveColumn(from, to)) return;
+  // The name column stays first: put the moved column back.
+  QHeaderView* header = horizontalHeader();
+  const QSignalBlocker quiet(header);
+  header->moveSection(to, from);
+}
+
+void DsListView::startDrag(Qt::DropActions) {
+  DsTabViewController* c = controller();
+  if (!c) return;
+  std::vector<int> rows;
+  for (const QModelIndex& i : selectionModel()->selectedRows()) rows.push_back(i.row());
+  std::sort(rows.begin(), rows.end());
+  const auto data = c->listViewController().writeRowsWithIndexes(rows);
+  if (data.filePaths.empty()) return;
+  auto* mime = new QMimeData;
+  QList<QUrl> urls;
+  for (const auto& path : data.filePaths) urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
+  mime->setUrls(urls);
+  QByteArray indexes;
+  for (std::size_t index : data.itemIndexs) indexes += QByteArray::number(static_cast<qulonglong>(index)) + '\n';
+  mime->setData(kListViewDragType, indexes);
+  auto* drag = new QDrag(this);
+  drag->setMimeData(mime);
+  // The target moves or copies; the folder watch shows what changed.
+  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
 }

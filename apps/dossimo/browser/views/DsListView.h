@@ -5,6 +5,7 @@
 #pragma once
 
 #include "apps/dossimo/browser/DsContentView.h"
+#include "apps/dossimo/browser/views/DsListCells.h"
 #include "apps/dossimo/browser/views/DsListTableModel.h"
 
 #include <QTableView>
@@ -33,16 +34,33 @@ class DsListView : public QTableView, public DsContentView {
   DsSize cellSize() const override;
   bool isFirstResponder() const override;
 
+  // The name of `row` typed in place: refused names get their alert, others
+  // go to the content area's rename.
+  void renameRow(int row, const std::string& typed);
+
  protected:
   // Stripes under the rows (white, more opaque on odd rows), then the table.
   void paintEvent(QPaintEvent* event) override;
+  // The stack arrows turn pages; a right click changes the selection as the
+  // list's rule says and opens the content area's menu.
+  void mousePressEvent(QMouseEvent* event) override;
+  // On the name's text: edit it in place; elsewhere: open the selection.
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // The selected rows' files and pool positions; nothing drops here.
+  void startDrag(Qt::DropActions supportedActions) override;
 
  private:
   DsTabViewController* controller() const { return controller_ ? controller_() : nullptr; }
   // The table's selection became the items' selection.
   void selectionFromTable();
+  // The name cell's frame as the list's rules measure it (x from the cell).
+  DsRect nameCellFrame(const QModelIndex& index) const;
+  void headerClicked(int logicalIndex);
+  void headerMoved(int logicalIndex, int from, int to);
 
   std::function<DsTabViewController*()> controller_;
   DsListTableModel model_;
+  TileImageAndTextCell nameCell_;
+  DsListTextCell textCell_;
   bool applyingSelection_ = false;
 };

@@ -1,13 +1,30 @@
 // The list's table as the content area drives it: rows, one row height from
-// the slider, the rows handed to the parser for a scroll position.
+// the slider, the rows handed to the parser for a scroll position; and the
+// list over a real content area: header clicks sort, the name column stays
+// first, clicks in the name cell edit or not, right clicks select, renames.
 #include "apps/dossimo/browser/views/DsListView.h"
+
+#include "apps/dossimo/browser/DsTabViewController.h"
+#include "apps/dossimo/core/DsAlert.h"
+#include "apps/dossimo/core/DsDBManager.h"
+#include "apps/dossimo/core/DsMainThreadProxy.h"
+#include "apps/dossimo/core/DsSourceItemFactory.h"
+#include "platform/events/RunLoop.h"
+#include "platform/events/tests/FakeLoop.h"
+#include "platform/files/Files.h"
 
 #include "apps/dossimo/browser/tests/views/QtTestApplication.h"
 #include "tools/testkit/Sandbox.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +64,171 @@ TEST_F(DsListViewTest, RowsHeightsAndVisibleRows) {
   view.updateItemAtIndex(99);  // out of range: nothing
   view.restructViewWithItemList({});
   EXPECT_EQ(view.model()->rowCount(), 0);
+}
+
+using namespace std::chrono_literals;
+
+class DsListViewOverContentTest : public suite::test::SandboxTest {
+ protected:
+  suite::events::RunLoop mainLoop;
+  suite::events::test::FakeLoop loop;
+  std::unique_ptr<DsTabViewController> c;
+  std::unique_ptr<DsListView> view;
+  DsAlert::Handler previous;
+  std::vector<DsAlertRequest> alerts;
+
+  void SetUp() override {
+    ensureQtApplication();
+    previous = DsAlert::setHandler([this](const DsAlertRequest& r) {
+      alerts.push_back(r);
+      return 0;
+    });
+    DsMainThread::setMainThread([this](std::function<void()> work) { mainLoop.post(std::move(work)); });
+    DsDBManager::defaultDBManager().setItemFactory(DsSourceItemFactory::sharedFactory());
+    ASSERT_EQ(DsDBManager::defaultDBManager().createDatabase(sandbox.path("db/dataBase.db")), 0);
+    for (const char* n : {"b.jpg", "a.jpg", "c.jpg", "locked.jpg"}) sandbox.write(std::string("lib/") + n, n);
+    sandbox.write("lib/sub/x", "x");
+    ::chmod(sandbox.path("lib/locked.jpg").c_str(), 0444);
+    c = std::make_unique<DsTabViewController>(loop, [this] { return loop.now; });
+    view = std::make_unique<DsListView>([this] { return c.get(); });
+    view->resize(900, 400);
+    c->switchView(2);
+    c->createItemListWithPath(sandbox.path("lib"));
+    c->listViewController().sortByMenuIndex(0, true);
+  }
+  void TearDown() override {
+    view.reset();
+    c.reset();
+    mainLoop.runFor(50ms);
+    DsDBManager::defaultDBManager().closeDataBase();
+    DsDBManager::defaultDBManager().setItemFactory(nullptr);
+    DsMainThread::setMainThread({});
+    DsAlert::setHandler(previous);
+  }
+  std::vector<std::string> rowNames() const {
+    std::vector<std::string> out;
+    for (const auto& item : view->listModel().rows()) out.push_back(item->name());
+    return out;
+  }
+  int rowOf(const std::string& name) const {
+    const auto names = rowNames();
+    return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+  }
+  bool editing() const {
+    for (const QLineEdit* e : view->findChildren<QLineEdit*>())
+      if (e->isVisible()) return true;
+    return false;
+  }
+  void click(Qt::MouseButton button, QPoint at, QEvent::Type type = QEvent::MouseButtonPress) {
+    QMouseEvent e(type, at, view->viewport()->mapToGlobal(at), button, button, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &e);
+  }
+};
+
+TEST_F(DsListViewOverContentTest, HeaderClicksSortAndTheNameColumnStaysFirst) {
+  c->listViewController().sortByMenuIndex(0, false);
+  ASSERT_EQ(rowNames(), (std::vector<std::string>{"locked.jpg", "c.jpg", "b.jpg", "a.jpg"}));
+  QHeaderView* header = view->horizontalHeader();
+  for (int i = 0; i < header->count(); ++i) header->resizeSection(i, 60);
+  view->show();
+  // The Name header clicked twice: ascending, then descending (each click flips).
+  const struct {
+    bool ascending;
+    std::vector<std::string> rows;
+  } clicks[] = {{true, {"a.jpg", "b.jpg", "c.jpg", "locked.jpg"}}, {false, {"locked.jpg", "c.jpg", "b.jpg", "a.jpg"}}};
+  for (const auto& k : clicks) {
+    emit header->sectionClicked(0);
+    EXPECT_EQ(c->listViewController().isAsc(), k.ascending);
+    EXPECT_TRUE(c->listViewController().headerCells().at("name").isHeaderHiligher);
+    EXPECT_EQ(c->listViewController().headerCells().at("name").isAscSort, k.ascending);
+    EXPECT_EQ(rowNames(), k.rows);
+  }
+  // Blue under the sorted header only; the filler right of the last column stays grey.
+  const QImage shot = header->grab().toImage();
+  const auto blue = [](QRgb p) { return qBlue(p) > qRed(p) + 60; };
+  EXPECT_TRUE(blue(shot.pixel(10, 3)));
+  EXPECT_FALSE(blue(shot.pixel(60 + 10, 3)));
+  EXPECT_FALSE(blue(shot.pixel(shot.width() - 5, 3)));
+  // No column moves onto the first place, and the name never leaves it.
+  const struct {
+    int from, to;
+    int logicalAtZero;
+  } moves[] = {{2, 0, 0}, {0, 3, 0}, {3, 1, 0}};
+  for (const auto& m : moves) {
+    header->moveSection(m.from, m.to);
+    EXPECT_EQ(header->logicalIndex(0), m.logicalAtZero) << m.from << "->" << m.to;
+  }
+  EXPECT_EQ(header->logicalIndex(1), 3);  // the allowed move took place
+}
+
+TEST_F(DsListViewOverContentTest, ClicksInTheNameCellAndRightClicks) {
+  c->listViewController().sortByMenuIndex(0, true);
+  const int a = rowOf("a.jpg"), locked = rowOf("locked.jpg");
+  view->horizontalHeader()->resizeSection(0, 300);
+  view->show();
+  const QRect cell = view->visualRect(view->model()->index(a, 0));
+  // A double click on the picture area opens (nothing is selected, so nothing
+  // starts); on the text it edits the name.
+  click(Qt::LeftButton, QPoint(cell.x() + 20, cell.center().y()), QEvent::MouseButtonDblClick);
+  EXPECT_FALSE(editing());
+  click(Qt::LeftButton, QPoint(cell.x() + 90, cell.center().y()), QEvent::MouseButtonDblClick);
+  EXPECT_TRUE(editing());
+  // Escape leaves the editor without a rename.
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(view->findChild<QLineEdit*>(), &escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(editing());
+  EXPECT_TRUE(suite::files::exists(sandbox.path("lib/a.jpg")));
+  // A locked file never enters editing.
+  const QRect lockedCell = view->visualRect(view->model()->index(locked, 0));
+  click(Qt::LeftButton, QPoint(lockedCell.x() + 90, lockedCell.center().y()), QEvent::MouseButtonDblClick);
+  EXPECT_FALSE(editing());
+  // Right clicks: a multiple selection gains the row, a single one is replaced.
+  const struct {
+    std::vector<int> before;
+    int row;
+    std::vector<int> after;
+  } rights[] = {{{0, 2}, 1, {0, 1, 2}}, {{0}, 3, {3}}, {{1, 2}, 2, {1, 2}}};
+  for (const auto& r : rights) {
+    c->listViewController().tableViewSelectionDidChange(r.before);
+    const QRect row = view->visualRect(view->model()->index(r.row, 2));
+    click(Qt::RightButton, row.center());
+    EXPECT_EQ(c->listViewController().selectedRowSet().value_or(std::vector<int>{}), r.after) << r.row;
+    std::vector<int> shown;
+    for (const QModelIndex& i : view->selectionModel()->selectedRows()) shown.push_back(i.row());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, r.after) << r.row;
+  }
+}
+
+TEST_F(DsListViewOverContentTest, RenamesInPlace) {
+  const struct {
+    std::string typed;
+    bool alert;
+    std::string fileAfter;  // the file the row's old name became ("" none)
+  } cases[] = {
+      {".hidden", true, ""},
+      {"c", true, ""},      // c.jpg exists
+      {"a:b", true, ""},
+      {"sub", false, "sub.jpg"},  // a folder "sub" is no "sub.jpg"
+  };
+  for (const auto& k : cases) {
+    alerts.clear();
+    const int row = rowOf("a.jpg");
+    ASSERT_LT(row, 4) << k.typed;
+    view->model()->setData(view->model()->index(row, 0), QString::fromStdString(k.typed), Qt::EditRole);
+    EXPECT_EQ(alerts.size(), k.alert ? 1u : 0u) << k.typed;
+    // The colon alert names the typed name in its title.
+    if (k.typed == "a:b" && !alerts.empty()) {
+      EXPECT_NE(alerts[0].title.find("a:b"), std::string::npos);
+    }
+    if (k.fileAfter.empty()) {
+      EXPECT_TRUE(suite::files::exists(sandbox.path("lib/a.jpg"))) << k.typed;
+    } else {
+      EXPECT_TRUE(suite::files::exists(sandbox.path("lib/" + k.fileAfter))) << k.typed;
+      EXPECT_FALSE(suite::files::exists(sandbox.path("lib/a.jpg"))) << k.typed;
+    }
+  }
 }
 
 }  // namespace
