@@ -764,17 +764,17 @@ TEST_F(DsWindowCommandsTest, SaveAsConvertsTheCurrentPageOrMemberIntoTheChosenTy
     ASSERT_TRUE(read) << s.written;
     EXPECT_EQ(read->image(0)->width, 40);
   }
-  // A folder that cannot be written: one alert, nothing written.
-  ::chmod(sandbox.path("out").c_str(), 0555);
-  if (::access(sandbox.path("out").c_str(), W_OK) != 0) {
+  // A folder that cannot be written: one alert, nothing written. A
+  // process's /proc folder refuses new files even to root, who would write
+  // through a folder's cleared mode bits.
+  {
     suite::ui::AlertScript alerts;
     suite::ui::PanelScript panels;
-    panels.answer(chose(sandbox.path("out/d.png")));
+    panels.answer(chose("/proc/1/d.png"));
     c->doSaveAs();
     EXPECT_EQ(alerts.alerts().size(), 1u);
-    EXPECT_FALSE(files::exists(sandbox.path("out/d.png")));
+    EXPECT_FALSE(files::exists("/proc/1/d.png"));
   }
-  ::chmod(sandbox.path("out").c_str(), 0755);
   c->teardown();
 }
 
