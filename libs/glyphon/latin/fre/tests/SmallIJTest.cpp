@@ -60,6 +60,11 @@ TEST_F(SmallIJ, RenderedLetters)
     std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "j accepted as j", j, "i I l 1 J ; : ! accepted as j", notJ);
     EXPECT_GE(j, 95.0);
     EXPECT_LE(notJ, 2.0);
+    const double i = accepted("i", FRE_latin_small_I, 'i');
+    const double notI = accepted("lI1jJ;:!", FRE_latin_small_I, 'i');
+    std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "i accepted as i", i, "l I 1 j J ; : ! accepted as i", notI);
+    EXPECT_GE(i, 95.0);
+    EXPECT_LE(notI, 2.0);
 }
 
 TEST_F(SmallIJ, SmallJEdges)
@@ -104,4 +109,55 @@ TEST_F(SmallIJ, SmallJEdges)
     EXPECT_EQ(s->result_code, 0);
     s->shape_key = 1101; // not its key
     EXPECT_EQ(FRE_latin_small_J(s.get()), 0);
+}
+
+TEST_F(SmallIJ, SmallIStrokeNeckStaysInTheState)
+{
+    // A stroke 40 x 18 pinched at rows 8 and 9: the neck search finds row 9
+    // and leaves it in wing_row whether the verifier then accepts or not.
+    struct Case {
+        const char* what;
+        int neckLeft, neckRight; // black columns of the pinched rows
+        int result;
+    };
+    const Case cases[] = {
+        {"a neck of 12 of 18 columns is narrow enough: i, l, I", 3, 14, 1},
+        {"a neck of 14 of 18 columns is too wide: rejected", 2, 15, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> rows(40, std::string(18, '.'));
+        for (int r = 0; r < 40; ++r) {
+            const bool neck = r == 8 || r == 9;
+            for (int col = neck ? c.neckLeft : 1; col <= (neck ? c.neckRight : 16); ++col)
+                rows[r][col] = '#';
+        }
+        ByteImage img(rows);
+        StatePtr s = stateOf(img.image);
+        s->shape_key = 1100;
+        s->black_parts->count = 1;
+        s->blank_bands[0] = 0;
+        s->right_profile[10] = 3; // three slope changes on the right: straight to the neck test
+        s->wing_row = 0;
+        s->single_wing_row_a = 0;
+        s->result_code = 0;
+        s->verifier_flags = 0;
+        s->candidates[0] = s->candidates[1] = 0;
+        EXPECT_EQ(FRE_latin_small_I(s.get()), c.result) << c.what;
+        EXPECT_EQ(s->wing_row, 9) << c.what;
+        if (c.result) {
+            EXPECT_EQ(s->result_code, 'i') << c.what;
+            EXPECT_EQ(s->candidates[0], 'l') << c.what;
+            EXPECT_EQ(s->candidates[1], 'I') << c.what;
+            EXPECT_EQ(s->verifier_flags, 8) << c.what;
+        } else {
+            EXPECT_EQ(s->result_code, 0) << c.what;
+        }
+    }
+    // another key is not looked at: nothing written
+    ByteImage img = ByteImage::solid(24, 8);
+    StatePtr s = stateOf(img.image);
+    s->shape_key = 1101;
+    s->wing_row = 0;
+    EXPECT_EQ(FRE_latin_small_I(s.get()), 0);
+    EXPECT_EQ(s->wing_row, 0);
 }
