@@ -123,6 +123,13 @@ class OCRQXController {
   // the file is written whole, else -1 with nothing left at the path.
   int convertAndSaveImage(QX_ZEL_TAG* image, std::string_view savedPath, int savedType, float dpi) const;
 
+  // Writes one searchable page of the image and the first page of its
+  // recognition: the scan under invisible text (`andOrUnder` 2), black text
+  // beside the page's pictures (1, and 0 as 'OPDF' draws it), on a page as
+  // `originalSize` says. Characters that do not decode, cyclic or broken
+  // chains and unsound boxes are left out and logged. True when written.
+  bool saveOneFileToPDF(const std::string& imagePath, const std::string& savedPath, const RESULTINFOREC& resultInfo);
+
   // Converts an RTF or RTFD result into HTML (8), Word (9) or Word XML (10)
   // beside it; answers the converted file's path.
   std::string convertRTF(std::string_view sourcePath, int toSpecifiedType) const;

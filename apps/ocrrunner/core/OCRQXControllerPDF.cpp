@@ -1,0 +1,117 @@
+// Searchable PDF pages from an image and the engine's result records.
+#include "apps/ocrrunner/core/OCRLog.h"
+#include "apps/ocrrunner/core/OCRQXController.h"
+#include "libs/glyphon/api/ResultRecords.h"
+#include "platform/imageio/ImageIO.h"
+#include "platform/pdf/PDFEdit.h"
+
+#include <iconv.h>
+
+#include <memory>
+#include <unordered_set>
+
+namespace pdf = suite::pdf;
+
+namespace {
+
+// Far more characters than a page holds: a tree that claims more is damaged.
+constexpr std::size_t kMaxChainLength = 1u << 20;
+
+// Latin codes are Windows-1252 bytes, not UTF-8: decoded as UTF-8 an é or ö
+// would be lost.
+const char* encodingOf(int language) {
+  switch (language) {
+    case 10: return "CP932";
+    case 11: return "CP950";
+    case 12: return "GBK";
+    case 13: return "CP949";
+    default: return "CP1252";
+  }
+}
+
+// The character's code bytes as UTF-8; empty when they do not decode.
+std::string decodeCode(const TEXTCHARREC& ch, int language) {
+  if (ch.kCodeLength != 1 && ch.kCodeLength != 2) return {};
+  iconv_t cd = iconv_open("UTF-8", encodingOf(language));
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::unique_ptr<void, int (*)(iconv_t)> closer(cd, iconv_close);
+  char in[2] = {static_cast<char>(ch.kCode[0]), static_cast<char>(ch.kCode[1])};
+  char out[16];
+  char* inPtr = in;
+  char* outPtr = out;
+  std::size_t inLeft = ch.kCodeLength, outLeft = sizeof out;
+  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) return {};
+  std::string s(out, static_cast<std::size_t>(outPtr - out));
+  // A control character is no text a reader could find.
+  if (s.empty() || (s.size() == 1 && static_cast<unsigned char>(s[0]) < 0x20)) return {};
+  return s;
+}
+
+pdf::PixelRect rectOf(const RESULTRECT& r) { return {r.top, r.left, r.bottom, r.right}; }
+
+// Follows a chain through `next`, stopping at a record seen before or after
+// kMaxChainLength records. False when the chain had to be cut.
+template <typename Rec, typename Next, typename Visit>
+bool walkChain(const Rec* head, Next next, Visit visit) {
+  std::unordered_set<const Rec*> seen;
+  for (const Rec* r = head; r; r = next(r)) {
+    if (!seen.insert(r).second || seen.size() > kMaxChainLength) return false;
+    visit(*r);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool OCRQXController::saveOneFileToPDF(const std::string& imagePath, const std::string& savedPath,
+                                       const RESULTINFOREC& resultInfo) {
+  suite::imageio::Error readError;
+  auto source = suite::imageio::ImageSource::open(imagePath, &readError);
+  std::optional<suite::imageio::Bitmap> image;
+  if (source) image = source->image(0, &readError);
+  if (!image) {
+    ocrrunner::ocrLog("Cannot read the image " + imagePath + ": " + readError.message);
+    return false;
+  }
+  pdf::SearchablePage page;
+  page.image.width = image->width;
+  page.image.height = image->height;
+  page.image.pixels = std::move(image->pixels);
+  // 'OPDF' recognises every image, so its text mode 0 draws as mode 1.
+  page.textMode = andOrUnder == 2 ? 2 : 1;
+  page.sizeOption = originalSize;
+
+  bool damaged = false;
+  std::size_t undecoded = 0;
+  const PAGEINFOREC* first = resultInfo.kPageCount >= 1 ? resultInfo.kPageList : nullptr;
+  if (first && first->kTextInfo && first->kTextInfo->kBlockCount >= 1) {
+    damaged |= !walkChain(first->kTextInfo->kBlockList, [](auto* b) { return b->kNextBlock; },
+                          [&](const TEXTBLOCKREC& block) {
+      damaged |= !walkChain(block.kLineList, [](auto* l) { return l->kNextLine; }, [&](const TEXTLINEREC& line) {
+        damaged |= !walkChain(line.kCharList, [](auto* c) { return c->kNextChar; }, [&](const TEXTCHARREC& ch) {
+          std::string text = decodeCode(ch, currentLanguage);
+          if (text.empty()) {
+            ++undecoded;
+            return;
+          }
+          page.chars.push_back({std::move(text), rectOf(ch.kRect)});
+        });
+      });
+    });
+  }
+  if (first && first->kImageInfo && first->kImageInfo->kImageCount >= 1)
+    damaged |= !walkChain(first->kImageInfo->kImageList, [](auto* i) { return i->kNextImage; },
+                          [&](const IMAGEINFOREC& pic) { page.pictures.push_back(rectOf(pic.kRect)); });
+  if (damaged) ocrrunner::ocrLog("The result records of " + imagePath + " hold a cyclic chain; cut where it repeats");
+
+  std::size_t skipped = 0;
+  pdf::Error error;
+  if (!pdf::writeSearchablePage(savedPath, page, &skipped, &error)) {
+    ocrrunner::ocrLog("Save PDF failed! " + error.message);
+    return false;
+  }
+  if (undecoded + skipped > 0)
+    ocrrunner::ocrLog("Left out of " + savedPath + ": " + std::to_string(undecoded + skipped) +
+                      " characters that do not decode or have no sound box");
+  return true;
+}

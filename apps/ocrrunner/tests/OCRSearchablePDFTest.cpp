@@ -1,0 +1,145 @@
+// Searchable pages written from result records laid out as the engine lays
+// them out: one page, blocks of lines of characters, pictures in a list.
+#include "apps/ocrrunner/core/OCRLog.h"
+#include "apps/ocrrunner/core/OCRQXController.h"
+#include "libs/glyphon/api/ResultRecords.h"
+#include "platform/imageio/ImageIO.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <regex>
+
+using suite::test::runProgram;
+
+namespace {
+
+// A result tree of one page, one block and one line; the records live as
+// long as the tree.
+struct Records {
+  std::deque<TEXTCHARREC> chars;
+  TEXTLINEREC line{};
+  TEXTBLOCKREC block{};
+  TEXTINFOREC text{};
+  IMAGEINFOREC picture{};
+  IMAGELISTREC pictures{};
+  PAGEINFOREC page{};
+  RESULTINFOREC head{};
+
+  Records(int width, int height) {
+    page.kImageWidth = static_cast<std::uint32_t>(width);
+    page.kImageHeight = static_cast<std::uint32_t>(height);
+    block.kLineCount = 1;
+    block.kLineList = &line;
+    block.kTableNo = -1;
+    text.kBlockCount = 1;
+    text.kBlockList = &block;
+    page.kTextInfo = &text;
+    page.kImageInfo = &pictures;
+    head.kPageCount = 1;
+    head.kPageList = &page;
+  }
+  // Appends characters of the code bytes given side by side, each `w` wide, from `left`; `left` is moved past them.
+  void word(const std::vector<std::vector<std::uint8_t>>& codes, int& left, int top, int w, int h) {
+    for (const auto& code : codes) {
+      TEXTCHARREC& c = chars.emplace_back();
+      c.kRect = {static_cast<std::int16_t>(top), static_cast<std::int16_t>(left),
+                 static_cast<std::int16_t>(top + h), static_cast<std::int16_t>(left + w)};
+      c.kCodeLength = static_cast<std::uint16_t>(code.size());
+      for (std::size_t i = 0; i < code.size() && i < 2; ++i) c.kCode[i] = code[i];
+      if (chars.size() > 1) chars[chars.size() - 2].kNextChar = &c;
+      left += w;
+    }
+    line.kCharList = &chars.front();
+    line.kCharCount = static_cast<std::uint32_t>(chars.size());
+  }
+};
+
+class OCRSearchablePDFTest : public suite::test::SandboxTest {
+ protected:
+  std::string image(int w, int h) {
+    suite::imageio::Bitmap b{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, 0xffe0e0e0u)};
+    const std::string path = sandbox.path("scan.png");
+    EXPECT_TRUE(suite::imageio::writeImage(path, b));
+    return path;
+  }
+  std::string words(const std::string& pdfPath) {
+    const auto r = runProgram("/usr/bin/pdftotext", {"-bbox", pdfPath, "-"});
+    std::string out;
+    static const std::regex word(R"re(<word [^>]*>([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), word); it != std::sregex_iterator(); ++it)
+      out += (out.empty() ? "" : " ") + (*it)[1].str();
+    return out;
+  }
+  std::vector<std::string> logged;
+  void SetUp() override {
+    SandboxTest::SetUp();
+    ocrrunner::setOCRLogSink([this](std::string_view l) { logged.emplace_back(l); });
+  }
+  void TearDown() override {
+    ocrrunner::setOCRLogSink({});
+    SandboxTest::TearDown();
+  }
+};
+
+TEST_F(OCRSearchablePDFTest, CodesAreDecodedInTheLanguagesEncoding) {
+  struct Case {
+    int language;
+    std::vector<std::vector<std::vector<std::uint8_t>>> words;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // Latin codes are Windows-1252: é, ö, å.
+      {3, {{{'C'}, {'a'}, {'f'}, {0xe9}}, {{'s'}, {0xf6}, {'k'}}, {{0xe5}, {'r'}}}, "Café sök år"},
+      {10, {{{0x93, 0xfa}, {0x96, 0x7b}}}, "日本"},            // Shift-JIS
+      {11, {{{0xa4, 0xa4}, {0xa4, 0xe5}}}, "中文"},            // Big5
+      {12, {{{0xd6, 0xd0}, {0xce, 0xc4}}}, "中文"},            // GB 2312
+      {13, {{{0xc7, 0xd1}, {0xb1, 0xdb}}}, "한글"},            // EUC-KR
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    OCRQXController controller;
+    controller.currentLanguage = static_cast<std::int16_t>(c.language);
+    controller.andOrUnder = 2;
+    Records records(600, 200);
+    int left = 20;
+    for (const auto& w : c.words) {
+      records.word(w, left, 30, 20, 30);
+      left += 30;
+    }
+    const std::string out = sandbox.path("page-" + std::to_string(c.language) + ".pdf");
+    ASSERT_TRUE(controller.saveOneFileToPDF(image(600, 200), out, records.head));
+    EXPECT_EQ(words(out), c.expected);
+    EXPECT_EQ(runProgram("/usr/bin/qpdf", {"--check", out}).exitCode, 0);
+  }
+}
+
+TEST_F(OCRSearchablePDFTest, DamagedRecordsWriteWhatIsSound) {
+  OCRQXController controller;
+  controller.currentLanguage = 3;
+  Records records(300, 100);
+  int left = 10;
+  records.word({{'o'}, {'k'}, {'a', 'b', 'c'}, {}, {0x81}}, left, 10, 10, 20);  // three codes that do not decode
+  records.chars[4].kNextChar = &records.chars[0];                             // and back to the start
+  records.picture.kNextImage = &records.picture;                              // a picture list pointing at itself
+  records.pictures.kImageCount = 1;
+  records.pictures.kImageList = &records.picture;
+  const std::string out = sandbox.path("damaged.pdf");
+  ASSERT_TRUE(controller.saveOneFileToPDF(image(300, 100), out, records.head));
+  EXPECT_EQ(words(out), "ok");
+  EXPECT_FALSE(logged.empty());
+
+  // No records at all: the image alone; no image: nothing written, logged.
+  RESULTINFOREC none{};
+  ASSERT_TRUE(controller.saveOneFileToPDF(image(300, 100), sandbox.path("plain.pdf"), none));
+  EXPECT_EQ(words(sandbox.path("plain.pdf")), "");
+  const std::string bad = sandbox.write("bad.png", "not an image");
+  logged.clear();
+  EXPECT_FALSE(controller.saveOneFileToPDF(bad, sandbox.path("none.pdf"), none));
+  EXPECT_FALSE(logged.empty());
+  EXPECT_FALSE(std::filesystem::exists(sandbox.path("none.pdf")));
+}
+
+}  // namespace
