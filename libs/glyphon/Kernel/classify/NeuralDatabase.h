@@ -69,6 +69,20 @@ int free_database_of_neural_engine(void); // 1, or -1 when the engine was not st
 // 1 asks about the primary database, 2 about the small set.
 int be_neural_engine_launched(int which);
 
+// The projected features of the character being recognised.
+extern float fin_NN_Feat[NEURAL_MAX_OUT_DIM];
+// The 720 raw features of the box {left, top, right, bottom} in a 200 x 200
+// byte image: 1, or 0 (raw zeroed) for null pointers or a box that does not
+// leave the second extractor its two-pixel border inside the image.
+int CalculateFeaturesForNeuralEngine(const uint8_t* image, const int32_t* box, float* raw);
+struct OCR_CHAR_IMAGE;
+// Raw features of the record's box in the byte image, projected into
+// fin_NN_Feat with the database of handle (zeroed when either step fails).
+int fin_NN_cal_feat(const struct OCR_CHAR_IMAGE* image, const uint8_t* byteMap, int handle);
+// The distance of fin_NN_Feat to a category, truncated; 2147483647 past 2^31
+// and for a handle that names no database.
+int get_distance_of_NN(int category, int handle);
+
 #ifdef __cplusplus
 }
 #endif

@@ -237,3 +237,28 @@ TEST_F(NeuralDatabaseTest, StartUpKeepsOnlyAPrimaryDatabaseThatFitsTheClassTable
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NeuralDatabaseTest, DistanceOfTheCurrentCharacterIsTruncated)
+{
+    int h = -1;
+    ASSERT_EQ(load(Neural{}, &h), 1);
+    // Category 2 is the single prototype (5, 0.5) with weights 1.
+    const struct {
+        float x0;
+        int expected;
+    } cases[] = {{5.0f + 3.5916569f, 12}, {5.0f, 0}, {5.0f + 1e5f, 2147483647}};
+    for (const auto& c : cases) {
+        fin_NN_Feat[0] = c.x0;
+        fin_NN_Feat[1] = 0.5f;
+        EXPECT_EQ(get_distance_of_NN(2, h), c.expected) << c.x0;
+    }
+    EXPECT_EQ(get_distance_of_NN(3, h), 2147483647); // no such category
+    FreeNeuralDatabase(h);
+    EXPECT_EQ(get_distance_of_NN(2, h), 2147483647); // a free slot
+    EXPECT_EQ(get_distance_of_NN(2, -1), 2147483647);
+    EXPECT_EQ(fin_NN_cal_feat(nullptr, nullptr, h), 0);
+}
+
+} // namespace
