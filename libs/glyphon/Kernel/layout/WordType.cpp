@@ -6,10 +6,12 @@
 
 namespace {
 
+// A flat or inverted word (height below 1) counts as one pixel high, as a
+// thin vertical one counts as one pixel wide, so the ratio stays finite.
 int byShape(int w, int h)
 {
     const bool horizontal = w > h;
-    const int r = horizontal ? static_cast<int>(static_cast<float>(w) / static_cast<float>(h))
+    const int r = horizontal ? static_cast<int>(static_cast<float>(w) / static_cast<float>(std::max(h, 1)))
                              : static_cast<int>(static_cast<float>(h) / static_cast<float>(std::max(w, 1)));
     int step;
     if (r > 11)

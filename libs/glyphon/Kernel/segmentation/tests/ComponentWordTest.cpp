@@ -324,6 +324,7 @@ TEST(WordType, Shapes)
     EXPECT_EQ(typeOf(75, 7), 2);   // r = 10
     EXPECT_EQ(typeOf(72, 6), 1);   // r = 12
     EXPECT_EQ(typeOf(12, 60), 8);  // r = 5, vertical
+    EXPECT_EQ(typeOf(60, 0), 1);   // no height (split or inverted word): counted as 1 px high
 }
 
 TEST(WordType, SizeAndNoiseClasses)
