@@ -366,7 +366,7 @@ int smallIStroke(FRE_CHAR_STATE* s, int t)
                             return 0;
                     }
                     if (lp.n() > 0 && hl[3] < std::abs(lp.row(1)) && std::abs(lp.row(1)) < hl[11] && pairStraight &&
-                        FRE_diff_sum(s, 0, std::abs(lp.row(1)) - 1, 0) < -wl[7])
+                        FRE_diff_sum(s, 0, std::abs(lp.row(1)) - 1, 1) < -wl[7])
                         return 0;
                     return iLI(s);
                 }
