@@ -1,0 +1,80 @@
+// The properties dialogs of a folder and its inbox settings window, as a
+// toolkit-free model: the folder's comment and lock, and the inbox entries of
+// DsDialogSetting.plist. Each entry is "inBoxSetting<n>" -> {"allowInbox",
+// "allowSetInboxPath", "inboxPath" (the watched source folder),
+// "lastQuitInboxPath" (the library folder that is the inbox)}. Entries are
+// never removed; one switched off is reset and reused. No path serves two
+// entries, and a source folder is never its own inbox.
+#pragma once
+
+#include "platform/plist/Plist.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class DsFileInfoWindowController {
+ public:
+  static constexpr int kInboxCount = 1000;
+  static constexpr const char* kKey = "inBoxSetting";
+
+  // What keeps a dialog open.
+  enum class Alert { none, emptyMonitor, folderUsed, sourceUsed, systemFolder, inboxAlert, samePath };
+  // The alert's text: a message key or the sentence shown as it stands.
+  static std::string alertMessage(Alert alert);
+
+  // Reads DsDialogSetting.plist; a damaged or missing file reads as no entries.
+  DsFileInfoWindowController();
+  void awakeFromNib();
+
+  // ---- the folder window ----
+  void recievedFolderTreeNodePath(const std::string& path) { folderPath_ = path; }
+  const std::string& getFolderPath() const { return folderPath_; }
+  // Fills the editable fields below from the disk and the settings.
+  void setFolderInfoValues();
+  std::string folderComment;
+  bool folderReadOnly = false;
+  bool inboxCheckBox = false;
+  bool inboxCheckBoxEnabled = true;
+  bool inboxSettingButtonEnabled() const { return inboxCheckBoxEnabled && inboxCheckBox; }
+  // OK: writes the comment and the lock, then the inbox; an alert keeps the
+  // dialog open (the comment and lock are written by then).
+  Alert folderInfoOK();
+  void folderInfoCancel() { isInboxFolder_ = false; }
+  bool isInboxFolder() const { return isInboxFolder_; }
+  bool isInboxFolderIcon() const { return isInboxFolderIcon_; }
+  // Asked to start an inbox by its entry's key after OK.
+  std::function<void(const std::string& key)> setupInboxOptions;
+
+  // ---- the inbox settings window ----
+  void inboxSettingAction();
+  bool inboxSelectCheckBox = false;
+  std::string inboxSrcPath;
+  bool inboxBrowserEnabled() const { return inboxSelectCheckBox; }
+  // OK: stores the source folder; an alert keeps the window open.
+  Alert inboxSettingOK();
+
+  // ---- the settings file ----
+  // The folder's entry, a free one to reuse, a new one, or none when full.
+  std::optional<suite::plist::Dict> currentInBoxSetting() const;
+  std::string keyValueWithDictionary(const suite::plist::Dict& entry) const;
+  // NO when an entry uses the path as source or inbox folder.
+  bool isValidPath(const std::string& path) const;
+  const suite::plist::Dict& dlgSettingDict() const { return dlgSettingDict_; }
+
+  // ---- shared with the file window ----
+  // A comment holds no line breaks: true when some were removed (the view
+  // then selects the whole text).
+  static bool textDidChange(std::string& text);
+  // Locked means the owner may not write (links followed).
+  static bool isLocked(const std::string& path);
+  static bool setLocked(const std::string& path, bool locked);
+
+ private:
+  void store(const std::string& key, const suite::plist::Dict& entry);
+
+  std::string folderPath_;
+  suite::plist::Dict dlgSettingDict_;
+  bool isInboxFolder_ = false;
+  bool isInboxFolderIcon_ = false;
+};
