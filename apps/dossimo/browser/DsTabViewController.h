@@ -169,6 +169,10 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   // extension kept when the new one differs); the pool item follows. The
   // new path, or nothing when no file was renamed.
   std::optional<std::string> renameItem(const std::string& name, const std::string& oldPath);
+  // Whether a name typed in a view may go to rename: a refused one (leading
+  // dot, colon, an existing entry of any kind) shows its alert; an empty or
+  // unchanged one shows nothing.
+  static bool acceptsTypedName(const std::string& oldPath, const std::string& typed);
   // The views' end of editing a name: the folder watcher is paused so the
   // rename does not come back as a refresh, and the views are rebuilt.
   void rename(const std::string& name, const std::string& oldPath);

@@ -4,8 +4,10 @@
 #include "apps/dossimo/browser/DsListViewRules.h"
 #include "apps/dossimo/browser/DsTabViewController.h"
 #include "apps/dossimo/core/AppController.h"
+#include "apps/dossimo/core/DsAlert.h"
 #include "apps/dossimo/core/DsUtility.h"
 #include "platform/files/Files.h"
+#include "platform/ui/Localizable.h"
 
 std::optional<std::string> DsTabViewController::renameItem(const std::string& name, const std::string& oldPath) {
   const DsListRename r = DsListRenameAtPath(oldPath, name);
@@ -20,6 +22,33 @@ std::optional<std::string> DsTabViewController::renameItem(const std::string& na
     return std::nullopt;
   }
   return newPath;
+}
+
+bool DsTabViewController::acceptsTypedName(const std::string& oldPath, const std::string& typed) {
+  using suite::ui::localizedString;
+  const DsListRename r = DsListRenameAtPath(oldPath, typed);
+  switch (r.kind) {
+    case DsListRename::Kind::Nothing:
+      return false;
+    case DsListRename::Kind::LeadingDot:
+      DsAlert::run({" ", "WrongFileNameAlertMessage", {"OK_BUTTON"}});
+      return false;
+    case DsListRename::Kind::Colon:
+      DsAlert::run({localizedString("WrongFileNameWithColonTitlePrefixMsg") + r.typed +
+                        localizedString("WrongFileNameWithColonTitleSuffixMsg"),
+                    "WrongFileNameWithColonMsg",
+                    {"OK_BUTTON"}});
+      return false;
+    case DsListRename::Kind::Exists:
+      // Any entry of that name, a folder too: the rename itself would fail later.
+      DsAlert::run({" ",
+                    localizedString("ExistNamePrefixAlertMsg") + r.newName + localizedString("ExistNameSuffixAlertMsg"),
+                    {"OK_BUTTON"}});
+      return false;
+    case DsListRename::Kind::Rename:
+      break;
+  }
+  return true;
 }
 
 void DsTabViewController::renameByMainMenu() {

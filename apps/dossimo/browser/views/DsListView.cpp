@@ -4,8 +4,6 @@
 #include "apps/dossimo/browser/DsTabViewController.h"
 #include "apps/dossimo/browser/views/DsMainWindow.h"
 #include "apps/dossimo/browser/views/DsSideBarViews.h"
-#include "apps/dossimo/browser/views/DsViewResources.h"
-#include "apps/dossimo/core/DsAlert.h"
 #include "apps/dossimo/core/DsStackSoureItem.h"
 
 #include <QCursor>
@@ -199,30 +197,7 @@ void DsListView::renameRow(int row, const std::string& typed) {
   if (row < 0 || static_cast<std::size_t>(row) >= model_.rows().size() || !model_.rows()[static_cast<std::size_t>(row)])
     return;
   const std::string oldPath = model_.rows()[static_cast<std::size_t>(row)]->path();
-  const DsListRename r = DsListRenameAtPath(oldPath, typed);
-  switch (r.kind) {
-    case DsListRename::Kind::Nothing:
-      return;
-    case DsListRename::Kind::LeadingDot:
-      DsAlert::run({" ", "WrongFileNameAlertMessage", {"OK_BUTTON"}});
-      return;
-    case DsListRename::Kind::Colon:
-      DsAlert::run({(dsLocalized("WrongFileNameWithColonTitlePrefixMsg") + QString::fromStdString(r.typed) +
-                     dsLocalized("WrongFileNameWithColonTitleSuffixMsg"))
-                        .toStdString(),
-                    "WrongFileNameWithColonMsg",
-                    {"OK_BUTTON"}});
-      return;
-    case DsListRename::Kind::Exists:
-      DsAlert::run({" ",
-                    (dsLocalized("ExistNamePrefixAlertMsg") + QString::fromStdString(r.newName) +
-                     dsLocalized("ExistNameSuffixAlertMsg"))
-                        .toStdString(),
-                    {"OK_BUTTON"}});
-      return;
-    case DsListRename::Kind::Rename:
-      break;
-  }
+  if (!DsTabViewController::acceptsTypedName(oldPath, typed)) return;
   if (DsTabViewController* c = controller()) c->rename(typed, oldPath);
 }
 

@@ -62,22 +62,8 @@ void DsThumbnailView::textDidEndEditing() {
   editor->hide();
   editor->deleteLater();
   update();
-  switch (DsCheckNewFileName(typed)) {
-    case DsNewNameVerdict::Empty:
-      return;
-    case DsNewNameVerdict::LeadingDot:
-      DsAlert::run({" ", "WrongFileNameAlertMessage", {"OK_BUTTON"}});
-      return;
-    case DsNewNameVerdict::Colon:
-      DsAlert::run({(dsLocalized("WrongFileNameWithColonTitlePrefixMsg") + QString::fromStdString(typed) +
-                     dsLocalized("WrongFileNameWithColonTitleSuffixMsg"))
-                        .toStdString(),
-                    "WrongFileNameWithColonMsg",
-                    {"OK_BUTTON"}});
-      return;
-    case DsNewNameVerdict::Accept:
-      break;
-  }
   model_.setCurrentEditingItem(-1);
+  // The same refusals and alerts as the list's name editor.
+  if (!DsTabViewController::acceptsTypedName(oldPath, typed)) return;
   if (DsTabViewController* c = controller_()) c->rename(typed, oldPath);
 }

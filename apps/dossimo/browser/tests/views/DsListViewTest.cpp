@@ -208,7 +208,7 @@ TEST_F(DsListViewOverContentTest, RenamesInPlace) {
     std::string fileAfter;  // the file the row's old name became ("" none)
   } cases[] = {
       {".hidden", true, ""},
-      {"c", true, ""},      // c.jpg exists
+      {"c", true, ""},  // c.jpg exists
       {"a:b", true, ""},
       {"sub", false, "sub.jpg"},  // a folder "sub" is no "sub.jpg"
   };

@@ -91,6 +91,15 @@ TEST_F(DsThumbnailViewRenameTest, RefusedNamesRaiseTheirAlertsAndEndEditing) {
     EXPECT_EQ(alerts[0].buttonKeys, std::vector<std::string>{"OK_BUTTON"});
     EXPECT_EQ(alerts[0].title.find(k.typed.toStdString()) != std::string::npos, k.titleHasName) << alerts[0].title;
   }
+  // A name taken by a folder is refused as a taken file name is.
+  sandbox.write("lib/sub.jpg/x", "x");
+  alerts.clear();
+  view->editItemIndex(0);
+  ASSERT_NE(view->nameEditor(), nullptr);
+  view->nameEditor()->setText("sub");
+  view->endCellEditView();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].messageKey.find("sub.jpg"), std::string::npos) << alerts[0].messageKey;
   // The file keeps its name: nothing was handed on.
   EXPECT_TRUE(suite::files::exists(sandbox.path("lib/a.jpg")));
 }
