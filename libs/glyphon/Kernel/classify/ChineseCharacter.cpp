@@ -196,6 +196,8 @@ int classifyInSubset(OCR_CHAR* ch, const int32_t* classes, int count)
 
 namespace glyphon::classify {
 
+bool startChineseCharacter(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, bool evaluate) { return startCharacter(page, ch, evaluate); }
+
 void promoteForHeavyStrokes(OCR_CHAR* ch)
 {
     const int count = std::clamp(ch->nCandidate, 0, int{OCR_MAX_CANDIDATES});

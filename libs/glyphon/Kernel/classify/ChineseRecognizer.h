@@ -85,5 +85,9 @@ namespace glyphon::classify {
 // Heavy strokes: the first candidate that is an ideograph or a single-byte
 // character not taken for strokes swaps places with the first candidate.
 void promoteForHeavyStrokes(OCR_CHAR* ch);
+// The common start of the Chinese classifiers: font face, size rule,
+// decoding into char_image, transposed image and byte map. False when the
+// character was made a reject.
+bool startChineseCharacter(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, bool evaluate);
 } // namespace glyphon::classify
 #endif

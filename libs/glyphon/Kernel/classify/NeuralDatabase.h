@@ -83,6 +83,15 @@ int fin_NN_cal_feat(const struct OCR_CHAR_IMAGE* image, const uint8_t* byteMap, 
 // and for a handle that names no database.
 int get_distance_of_NN(int category, int handle);
 
+struct OCR_PAGE_IMAGE;
+struct OCR_CHAR;
+// The character ranked over the classes the coarse grouping offers, with the
+// primary database; a reject when it is not loaded. Always 1.
+int recognize_chinese_character_by_neural_engine(struct OCR_PAGE_IMAGE* page, struct OCR_CHAR* ch);
+// The code of the nearest small-set category (the ranked ones written into
+// ch when given), or -64 without an image or a small set.
+int Recognize_kana_by_neural_engine(struct OCR_CHAR_IMAGE* image, struct OCR_CHAR* ch);
+
 #ifdef __cplusplus
 }
 #endif

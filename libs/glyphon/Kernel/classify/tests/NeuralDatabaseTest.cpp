@@ -262,3 +262,50 @@ TEST_F(NeuralDatabaseTest, DistanceOfTheCurrentCharacterIsTruncated)
 }
 
 } // namespace
+
+#include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
+
+namespace {
+
+TEST_F(NeuralDatabaseTest, RecognisersWithAndWithoutDatabases)
+{
+    // No primary database: the character becomes a reject.
+    OCR_CHAR ch{};
+    ch.nCandidate = 5;
+    ch.Code[0] = 77;
+    ch.Code[3] = 88;
+    hPriNeuralDBS = -1;
+    EXPECT_EQ(recognize_chinese_character_by_neural_engine(nullptr, &ch), 1);
+    EXPECT_EQ(ch.Code[0], -64);
+    EXPECT_EQ(ch.nCandidate, 1);
+
+    // No image: -64, the character untouched; no small set: the same.
+    OCR_CHAR kana{};
+    kana.Code[0] = 55;
+    kana.nCandidate = 1;
+    EXPECT_EQ(Recognize_kana_by_neural_engine(nullptr, &kana), -64);
+    static OCR_CHAR_IMAGE blank{};
+    blank.coord = {0, 0, 20, 20};
+    blank.row_bytes = 20 / 8 + 1;
+    blank.col_bytes = 20 / 8 + 1;
+    hSmlNeuralDBS = -1;
+    EXPECT_EQ(Recognize_kana_by_neural_engine(&blank, &kana), -64);
+    EXPECT_EQ(kana.Code[0], 55);
+    EXPECT_EQ(kana.nCandidate, 1);
+
+    // Three categories (codes 1000, 1002, 1004; the first raw feature, 0 for
+    // a blank image, against prototypes 1 or 2, 3 or 4, and 5): only the three
+    // ranked ones are written and counted.
+    ASSERT_EQ(load(Neural{}, &hSmlNeuralDBS), 1);
+    for (int k = 0; k < OCR_MAX_CANDIDATES; ++k)
+        kana.Code[k] = 9, kana.Distance[k] = 9;
+    EXPECT_EQ(Recognize_kana_by_neural_engine(&blank, &kana), 1000);
+    EXPECT_EQ(kana.nCandidate, 3);
+    EXPECT_EQ(std::vector<int32_t>(kana.Code, kana.Code + 4), (std::vector<int32_t>{1000, 1002, 1004, 0}));
+    EXPECT_EQ(std::vector<int32_t>(kana.Distance, kana.Distance + 4), (std::vector<int32_t>{1, 9, 25, 0}));
+    EXPECT_EQ(Recognize_kana_by_neural_engine(&blank, nullptr), 1000);
+    FreeNeuralDatabase(hSmlNeuralDBS);
+    hSmlNeuralDBS = -1;
+}
+
+} // namespace

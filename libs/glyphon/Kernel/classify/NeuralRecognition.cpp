@@ -1,0 +1,80 @@
+// The neural classifier's recognisers: a Chinese character ranked over the
+// classes the coarse grouping offers, and a character of the small set of the
+// code page (the kana flows' last expert) ranked over every category.
+#include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
+#include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+#include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kRanked = OCR_MAX_CANDIDATES;
+
+// Statistics mode: the slot where the correct code landed.
+void noteCorrectSlot(const OCR_CHAR* ch)
+{
+    if (!alfa_flag || !alfa_status)
+        return;
+    for (int i = 0; i < ch->nCandidate && i < kRanked; ++i)
+        if (ch->Code[i] == alfa_correct) {
+            *alfa_status = i;
+            return;
+        }
+}
+
+} // namespace
+
+int recognize_chinese_character_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHAR* ch)
+{
+    if (!ch)
+        return 1;
+    if (BeValidDatabase(hPriNeuralDBS) != 1) {
+        recog_reject_character(ch);
+        return 1;
+    }
+    if (!glyphon::classify::startChineseCharacter(page, ch, true))
+        return 1;
+    recog_CustomClusNum = ch->cluster_count;
+    grouping(1, &char_image, &class_num);
+    recog_CustomClusNum = 0;
+    fin_NN_cal_feat(&char_image, recog_image, hPriNeuralDBS);
+    ini_insert();
+    for (int i = 0; i < class_num; ++i)
+        insert_sort(get_distance_of_NN(mid_class[i], hPriNeuralDBS), mid_class[i], i, kRanked);
+    // Only the ranked classes become candidates, however few the grouping offered.
+    copy_kbest_candidates(ch, kRanked, end_insert(kRanked));
+    noteCorrectSlot(ch);
+    return 1;
+}
+
+int Recognize_kana_by_neural_engine(OCR_CHAR_IMAGE* image, OCR_CHAR* ch)
+{
+    if (!image)
+        return OCR_CODE_REJECT;
+    if (image != &char_image)
+        char_image = *image;
+    transfer_image(&char_image, recog_turn);
+    cut_decode(&char_image, recog_image);
+    fin_NN_cal_feat(&char_image, recog_image, hSmlNeuralDBS);
+    int count = 0;
+    int32_t* codes = nullptr;
+    if (GetCategoryInformation(hSmlNeuralDBS, &count, &codes) != 1 || count < 1 || !codes)
+        return OCR_CODE_REJECT;
+    ini_insert();
+    for (int i = 0; i < count; ++i)
+        insert_sort(get_distance_of_NN(i, hSmlNeuralDBS), i, i, kRanked);
+    const int n = end_insert(kRanked);
+    if (n < 1)
+        return OCR_CODE_REJECT;
+    const KBEST_NODE* ranked = recog_kbest_rank + (kRanked - n);
+    if (ch) {
+        // Only the ranked categories are written; the rest of the list is emptied.
+        for (int k = 0; k < kRanked; ++k) {
+            ch->Code[k] = k < n ? codes[ranked[k].cls] : 0;
+            ch->Distance[k] = k < n ? ranked[k].distance : 0;
+        }
+        ch->nCandidate = n;
+    }
+    return codes[ranked[0].cls];
+}
