@@ -161,3 +161,48 @@ TEST_F(SmallIJ, SmallIStrokeNeckStaysInTheState)
     EXPECT_EQ(FRE_latin_small_I(s.get()), 0);
     EXPECT_EQ(s->wing_row, 0);
 }
+
+TEST_F(SmallIJ, SmallIDotApartStraightStem)
+{
+    // key 0: a dot, a blank band ending at row b, a straight stem to the
+    // bottom of a 24 x 8 image. A stem short against the height is certain;
+    // a long one away from the left edge keeps j as its candidate.
+    struct Case {
+        const char* what;
+        int b, stemLeft;
+        uint16_t flags, candidate;
+    };
+    const Case cases[] = {
+        {"short stem (h - b <= 7h/10): certain i", 9, 2, 32, 0},
+        {"long stem at the left quarter: certain i", 5, 2, 32, 0},
+        {"long stem right of the left quarter: i with j", 5, 3, 8, 'j'},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> rows(24, std::string(8, '.'));
+        for (int r = 0; r < 24; ++r)
+            if (r < 3 || r > c.b)
+                for (int col = c.stemLeft; col < c.stemLeft + 4; ++col)
+                    rows[r][col] = '#';
+        ByteImage img(rows);
+        StatePtr s = stateOf(img.image);
+        s->shape_key = 0;
+        s->black_parts->count = 2;
+        s->black_parts->parts[1] = FRE_BLACK_PART{};
+        s->black_parts->parts[1].left_col = static_cast<int16_t>(c.stemLeft);
+        s->black_parts->parts[1].left_row = static_cast<int16_t>(c.b + 1);
+        s->blank_bands[0] = 1;
+        s->blank_bands[1] = 3;
+        s->blank_bands[2] = static_cast<int16_t>(c.b);
+        for (int i = 0; i < 5; ++i) {
+            s->left_profile[i] = static_cast<int16_t>(c.stemLeft);
+            s->right_profile[i] = static_cast<int16_t>(c.stemLeft + 3);
+        }
+        s->result_code = 0;
+        s->verifier_flags = 0;
+        s->candidates[0] = 0;
+        EXPECT_EQ(FRE_latin_small_I(s.get()), 1) << c.what;
+        EXPECT_EQ(s->result_code, 'i') << c.what;
+        EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
+        EXPECT_EQ(s->candidates[0], c.candidate) << c.what;
+    }
+}
