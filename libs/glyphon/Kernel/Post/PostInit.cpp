@@ -1,6 +1,7 @@
 // Start-up of the post-processor: names every data file of a code page,
 // loads them and releases them.
 #include "libs/glyphon/Kernel/Post/Post.h"
+#include "libs/glyphon/Kernel/Post/PostIs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -73,6 +74,13 @@ void PostInit(const char* folder, int index)
     name(szSingLut, files.singLut);
     name(szTrig, "kana.tri");
     Post_PostCnct.nRows = Post_SimCnct.nRows = Post_CnfuCnct.nRows = piSimTbl[index];
+    digit = pwMultDigitBcr[index];
+    pWideCharacterDigit = pwMultWideCharacterDigit[index];
+    quan = pwMultQuan[index];
+    symb_range = pwMultSymbRange[index];
+    symb_for_digit = pwMultSymbForDigit[index];
+    prequan = pwMultPrequan[index];
+    postpair = pwMultPostpair[index];
     HiddenDicInit(&MyHiddic);
     SingInit();
 }
