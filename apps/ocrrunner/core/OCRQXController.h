@@ -130,6 +130,13 @@ class OCRQXController {
   // chains and unsound boxes are left out and logged. True when written.
   bool saveOneFileToPDF(const std::string& imagePath, const std::string& savedPath, const RESULTINFOREC& resultInfo);
 
+  // Recognises the image into a searchable PDF in the work folder; its path,
+  // or empty when the engine is missing or any step failed.
+  std::string ocrAndSavePDF(const std::string& imagePath);
+  // 'MERG': every file as a PDF copied into the destination folder (an image
+  // recognised first), answered with 'OMER' and the copies made.
+  void processFileForDsMergeToPDF(const suite::events::Descriptor& request);
+
   // Converts an RTF or RTFD result into HTML (8), Word (9) or Word XML (10)
   // beside it; answers the converted file's path.
   std::string convertRTF(std::string_view sourcePath, int toSpecifiedType) const;

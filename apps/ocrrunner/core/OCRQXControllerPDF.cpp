@@ -1,12 +1,15 @@
 // Searchable PDF pages from an image and the engine's result records.
 #include "apps/ocrrunner/core/OCRLog.h"
 #include "apps/ocrrunner/core/OCRQXController.h"
+#include "apps/ocrrunner/core/OCRRequestItems.h"
+#include "platform/files/Files.h"
 #include "libs/glyphon/api/ResultRecords.h"
 #include "platform/imageio/ImageIO.h"
 #include "platform/pdf/PDFEdit.h"
 
 #include <iconv.h>
 
+#include <filesystem>
 #include <memory>
 #include <unordered_set>
 
@@ -114,4 +117,46 @@ bool OCRQXController::saveOneFileToPDF(const std::string& imagePath, const std::
     ocrrunner::ocrLog("Left out of " + savedPath + ": " + std::to_string(undecoded + skipped) +
                       " characters that do not decode or have no sound box");
   return true;
+}
+
+std::string OCRQXController::ocrAndSavePDF(const std::string& imagePath) {
+  RESULTINFOREC records{};
+  if (!recognizeIntoRecords(imagePath, records)) return {};
+  suite::files::makeFolders(workDirPath);
+  const std::string pdfPath = uniqueName(workDirPath + "/tempPDFPath.pdf");
+  if (!saveOneFileToPDF(imagePath, pdfPath, records)) return {};
+  return pdfPath;
+}
+
+void OCRQXController::processFileForDsMergeToPDF(const suite::events::Descriptor& request) {
+  namespace fs = std::filesystem;
+  setCurrentLanguage(ocrrunner::intItem(&request, 1));
+  saveOnePDF = ocrrunner::intItem(&request, 2);
+  originalSize = ocrrunner::intItem(&request, 3);
+  andOrUnder = ocrrunner::intItem(&request, 4);
+  const std::string folder = ocrrunner::textItem(&request, 5);
+  std::vector<std::string> copies;
+  if (ocrrunner::isUsablePath(folder)) {
+    for (const std::string& path : ocrrunner::pathListItem(&request, 7)) {
+      if (!ocrrunner::isUsablePath(path)) continue;
+      std::string file = path;
+      if (isFileShouldDoOCR(path)) {
+        file = ocrAndSavePDF(path);
+        if (file.empty()) {
+          ocrrunner::ocrLog("No searchable PDF of " + path + "; it is left out of the merge");
+          continue;
+        }
+      }
+      // Only copies that exist whole are handed on to be merged.
+      const std::string copy = uniqueName(folder + "/" + suite::files::fileName(file));
+      std::error_code ec;
+      if (!fs::is_regular_file(file, ec) || !fs::copy_file(file, copy, ec)) {
+        ocrrunner::ocrLog("Cannot copy " + file + " to " + copy);
+        fs::remove(copy, ec);
+        continue;
+      }
+      copies.push_back(copy);
+    }
+  }
+  sendPDFFileListToDsForMerge(copies);
 }

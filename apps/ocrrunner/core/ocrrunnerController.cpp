@@ -218,8 +218,7 @@ OSErr ocrrunnerController::handleAppleEventFromDsScanAndSave(const AppleEvent&) 
   return noErr;
 }
 
-OSErr ocrrunnerController::handleAppleEventFromDsMergeToPDF(const AppleEvent&) {
-  ocrrunner::ocrLog("'MERG' request: no workflow yet");
-  tempQXController->sendPDFFileListToDsForMerge({});
+OSErr ocrrunnerController::handleAppleEventFromDsMergeToPDF(const AppleEvent& event) {
+  tempQXController->processFileForDsMergeToPDF(event.directObject() ? *event.directObject() : Descriptor::list());
   return noErr;
 }

@@ -2,7 +2,10 @@
 // them out: one page, blocks of lines of characters, pictures in a list.
 #include "apps/ocrrunner/core/OCRLog.h"
 #include "apps/ocrrunner/core/OCRQXController.h"
+#include "libs/glyphon/api/ResultFile.h"
 #include "libs/glyphon/api/ResultRecords.h"
+#include "platform/events/Events.h"
+#include "platform/pdf/PDFEdit.h"
 #include "platform/imageio/ImageIO.h"
 #include "tools/testkit/Sandbox.h"
 
@@ -73,6 +76,18 @@ class OCRSearchablePDFTest : public suite::test::SandboxTest {
       out += (out.empty() ? "" : " ") + (*it)[1].str();
     return out;
   }
+  // The records stand-in set up as an installed engine beside the suite's
+  // libraries, where it finds those it needs.
+  std::string installedEngine() {
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(OCRRUNNER_PROGRAM).parent_path().parent_path() / "lib";
+    const fs::path lib = sandbox.path("engine/lib");
+    fs::create_directories(lib);
+    for (const auto& entry : fs::directory_iterator(built))
+      if (entry.path().filename() != "libglyphon.so") fs::create_symlink(entry.path(), lib / entry.path().filename());
+    fs::copy_file(OCRRUNNER_STANDIN_RECORDS, lib / "libglyphon.so");
+    return lib / "libglyphon.so";
+  }
   std::vector<std::string> logged;
   void SetUp() override {
     SandboxTest::SetUp();
@@ -140,6 +155,66 @@ TEST_F(OCRSearchablePDFTest, DamagedRecordsWriteWhatIsSound) {
   EXPECT_FALSE(controller.saveOneFileToPDF(bad, sandbox.path("none.pdf"), none));
   EXPECT_FALSE(logged.empty());
   EXPECT_FALSE(std::filesystem::exists(sandbox.path("none.pdf")));
+}
+
+TEST_F(OCRSearchablePDFTest, MergeHandsOnCopiesOfWhatWasMadeInOrder) {
+  struct Case {
+    std::string engine;
+    std::vector<std::string> expectedCopies;
+  };
+  const Case cases[] = {{installedEngine(), {"merged/tempPDFPath.pdf", "merged/other.pdf"}},
+                        {"/nonexistent/libglyphon.so", {"merged/other.pdf"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.engine);
+    std::filesystem::remove_all(sandbox.path("merged"));
+    std::filesystem::create_directories(sandbox.path("merged"));
+    std::filesystem::create_directories(sandbox.path("in"));
+    OCRQXController controller;
+    controller.engine.setPath(c.engine);
+    controller.workDirPath = sandbox.path("work");
+    std::vector<std::string> answered;
+    std::string code;
+    controller.sendAnswer = [&](const suite::events::AppleEvent& event) {
+      code = suite::events::fourCCString(event.eventClass);
+      answered.push_back(event.directObject() ? event.directObject()->describe() : "");
+      return OSErr(noErr);
+    };
+    // The scan and the records the engine gives for it.
+    const std::string scan = image(300, 100);
+    Records records(300, 100);
+    int left = 10;
+    records.word({{'C'}, {'a'}, {'f'}, {0xe9}}, left, 10, 12, 20);
+    FSSpec file{};
+    std::snprintf(file.path, sizeof file.path, "%s", (scan + ".result").c_str());
+    ASSERT_EQ(qxWriteResultInfoToFile(&file, &records.head), 1);
+    // A PDF passed as it is.
+    suite::pdf::SearchablePage other;
+    other.image = {4, 4, std::vector<std::uint32_t>(16, 0xff000000u)};
+    ASSERT_TRUE(suite::pdf::writeSearchablePage(sandbox.path("in/other.pdf"), other));
+
+    suite::events::Descriptor items = suite::events::Descriptor::list();
+    items.append(suite::events::Descriptor::int32(0))
+        .append(suite::events::Descriptor::int32(0))
+        .append(suite::events::Descriptor::int32(0))
+        .append(suite::events::Descriptor::int32(2))
+        .append(suite::events::Descriptor::text(sandbox.path("merged")))
+        .append(suite::events::Descriptor::boolean(true))
+        .append(suite::events::textList({scan, sandbox.path("in/other.pdf"), "relative.png"}));
+    controller.processFileForDsMergeToPDF(items);
+
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_EQ(code, "OMER");
+    for (const std::string& copy : c.expectedCopies) {
+      EXPECT_NE(answered[0].find(sandbox.path(copy)), std::string::npos) << answered[0];
+      EXPECT_TRUE(std::filesystem::exists(sandbox.path(copy)));
+    }
+    if (c.expectedCopies.size() == 2) {
+      EXPECT_LT(answered[0].find("tempPDFPath.pdf"), answered[0].find("other.pdf"));
+      EXPECT_EQ(words(sandbox.path(c.expectedCopies[0])), "Café");
+    } else {
+      EXPECT_EQ(answered[0].find("tempPDFPath"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

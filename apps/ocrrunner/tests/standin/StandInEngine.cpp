@@ -110,11 +110,19 @@ extern "C" __attribute__((visibility("default"))) int standInMain(std::int16_t c
       break;
     case 4:
       note("4");
+#ifdef STANDIN_RESULT_RECORDS
+      // The head of the tree read at command 1, as the engine hands its own.
+      if (resultInfo)
+        *static_cast<RESULTINFOREC*>(block) = *resultInfo;
+      else
+        result = -1;
+#endif
       break;
     case 3:
       note("3");
 #ifdef STANDIN_RESULT_RECORDS
-      dropResult();
+      // As the engine, the tree stays readable until the next recognition.
+      lpDocu = nullptr;
 #endif
       break;
     default:
