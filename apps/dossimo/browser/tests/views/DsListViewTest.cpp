@@ -9,6 +9,7 @@
 #include "apps/dossimo/core/DsDBManager.h"
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "apps/dossimo/core/DsSourceItemFactory.h"
+#include "apps/dossimo/core/DsStackSoureItem.h"
 #include "platform/events/RunLoop.h"
 #include "platform/events/tests/FakeLoop.h"
 #include "platform/files/Files.h"
@@ -229,6 +230,47 @@ TEST_F(DsListViewOverContentTest, RenamesInPlace) {
       EXPECT_FALSE(suite::files::exists(sandbox.path("lib/a.jpg"))) << k.typed;
     }
   }
+}
+
+TEST_F(DsListViewOverContentTest, OnlyAStacksRowHasArrowsAndTheyTurnItsPage) {
+  c->selectNoneItems();
+  for (const auto& item : c->itemPool()->itemList())
+    if (item->name() == "a.jpg" || item->name() == "b.jpg") item->setSelected(true);
+  c->stack();
+  view->restructViewWithItemList(c->listViewController().itemList());
+  view->horizontalHeader()->resizeSection(0, 300);
+  view->scaleBy(2.5);  // rows 70 high: arrows 13 x 13
+  QPalette pal = view->palette();
+  pal.setColor(QPalette::Base, Qt::black);
+  view->setPalette(pal);
+  view->viewport()->setPalette(pal);
+  view->show();
+  int stackRow = -1;
+  std::shared_ptr<DsStackSoureItem> stack;
+  for (std::size_t r = 0; r < view->listModel().rows().size(); ++r)
+    if (auto s = std::dynamic_pointer_cast<DsStackSoureItem>(view->listModel().rows()[r])) {
+      stackRow = static_cast<int>(r);
+      stack = s;
+    }
+  ASSERT_GE(stackRow, 0);
+  ASSERT_EQ(stack->itemList().size(), 2u);
+  const QImage shot = view->viewport()->grab().toImage();
+  // The lower arrow's middle: x = width - 20 + 6, y = row top + (2h - s) / 3 - 2 + 6.
+  const auto lowerArrow = [&](int row) {
+    const QRect cell = view->visualRect(view->model()->index(row, 0));
+    return QPoint(cell.x() + cell.width() - 20 + 6, cell.y() + static_cast<int>((2 * 70 - 13) / 3.0 - 2 + 6));
+  };
+  for (int r = 0; r < view->model()->rowCount(); ++r)
+    EXPECT_EQ(qGray(shot.pixel(lowerArrow(r))) > 200, r == stackRow) << r;
+  const std::string before = stack->currentItem()->name();
+  click(Qt::LeftButton, lowerArrow(stackRow));
+  EXPECT_NE(stack->currentItem()->name(), before);
+  click(Qt::LeftButton, lowerArrow(stackRow) - QPoint(0, 24));  // the upper arrow turns back
+  EXPECT_EQ(stack->currentItem()->name(), before);
+  // A click on another row's arrow place only selects.
+  const int other = stackRow == 0 ? 1 : 0;
+  click(Qt::LeftButton, lowerArrow(other));
+  EXPECT_EQ(stack->currentItem()->name(), before);
 }
 
 }  // namespace
