@@ -1,5 +1,6 @@
-// The properties dialogs of a folder and its inbox settings window, as a
-// toolkit-free model: the folder's comment and lock, and the inbox entries of
+// The properties dialogs of a document and of a folder and the folder's inbox
+// settings window, as a toolkit-free model: facts, comment, lock, the
+// document's audio memo, and the inbox entries of
 // DsDialogSetting.plist. Each entry is "inBoxSetting<n>" -> {"allowInbox",
 // "allowSetInboxPath", "inboxPath" (the watched source folder),
 // "lastQuitInboxPath" (the library folder that is the inbox)}. Entries are
@@ -7,11 +8,13 @@
 // entries, and a source folder is never its own inbox.
 #pragma once
 
+#include "apps/dossimo/core/DsSourceItem.h"
 #include "platform/plist/Plist.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class DsFileInfoWindowController {
  public:
@@ -26,6 +29,34 @@ class DsFileInfoWindowController {
   // Reads DsDialogSetting.plist; a damaged or missing file reads as no entries.
   DsFileInfoWindowController();
   void awakeFromNib();
+
+  // ---- the file window ----
+  void recievedItem(DsSourceItemPtr item) { item_ = std::move(item); }
+  // Fills the fields below: facts of the item (a stack's current member for
+  // the picture's size), comment, lock and memo.
+  void setFileInfoValues();
+  std::string filePath, imageType, fileSize, createDate, modifyDate, resolution;
+  std::string widthText, heightText;
+  bool unitsEnabled = false;
+  int unit = 0;  // 0 pixels, 1 inches, 2 centimetres
+  void imageUnitChanged(int entry);
+  std::string comment;
+  bool readOnly = false;
+
+  // The memo while the dialog is open. Nothing is deleted before OK: a
+  // replaced or deleted memo of the item goes to the desktop Trash on OK
+  // (only one kept in the Sounds folder: a file chosen elsewhere stays), and
+  // takes recorded here and not kept are removed on OK and on Cancel.
+  const std::string& audioFile() const { return audioFile_; }
+  void chooseAudioFile(const std::string& path) { audioFile_ = path; }
+  void recordedTake(const std::string& path);
+  void deleteAudio() { audioFile_.clear(); }
+  bool haveAudioAnnoForItem() const { return item_ && !item_->audioFile().empty(); }
+  // OK: comment, lock, then the memo copied into the Sounds folder.
+  void fileInfoOK();
+  void fileInfoCancel();
+  // The memo's path in the Sounds folder: itself when it lies there, else a copy.
+  static std::string copyAudioFile(const std::string& path);
 
   // ---- the folder window ----
   void recievedFolderTreeNodePath(const std::string& path) { folderPath_ = path; }
@@ -73,6 +104,12 @@ class DsFileInfoWindowController {
  private:
   void store(const std::string& key, const suite::plist::Dict& entry);
 
+  void removeTakesExcept(const std::string& kept);
+  void fillDimensions();
+
+  DsSourceItemPtr item_;
+  std::string audioFile_;
+  std::vector<std::string> takes_;
   std::string folderPath_;
   suite::plist::Dict dlgSettingDict_;
   bool isInboxFolder_ = false;

@@ -4,7 +4,11 @@
 
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsFileComment.h"
+#include "apps/dossimo/core/DsImageSourceItem.h"
+#include "apps/dossimo/core/DsStackSoureItem.h"
+#include "apps/dossimo/core/DsUtility.h"
 #include "platform/files/Files.h"
+#include "platform/files/Trash.h"
 #include "platform/plist/Plist.h"
 #include "tools/testkit/Sandbox.h"
 
@@ -229,6 +233,139 @@ TEST_F(DsFileInfoWindowControllerTest, CommentsLoseTheirLineBreaks) {
     std::string t = k.in;
     EXPECT_EQ(DsFileInfoWindowController::textDidChange(t), k.changed) << k.in;
     EXPECT_EQ(t, k.out);
+  }
+}
+
+TEST_F(DsFileInfoWindowControllerTest, FileFacts) {
+  const std::string png = sandbox.write("docs/page.png", "not decoded here");
+  const std::string pdf = sandbox.write("docs/paper.pdf", "%PDF-1.4");
+  const std::string txt = sandbox.write("docs/notes.txt", std::string(10000, 'x'));
+  auto picture = [](const std::string& path, DsSize size, DsSize dpi) {
+    auto i = DsSourceItem::make<DsImageSourceItem>(path);
+    i->setDimensions(size);
+    i->setFileDPI(dpi);
+    return i;
+  };
+  auto stack = DsStackSoureItem::make();
+  stack->addItem(picture(png, {100, 50}, {72, 72}));
+  stack->addItem(picture(png, {2550, 3300}, {300, 300}));
+  stack->setCurrentIndex(1);
+  struct Case {
+    const char* what;
+    DsSourceItemPtr item;
+    int unit;
+    std::string width, height, resolution;
+    bool units;
+  } cases[] = {
+      {"pixels", picture(png, {2550, 3300}, {300, 300}), 0, "2550", "3300", "300 x 300", true},
+      {"inches", picture(png, {2550, 3300}, {300, 300}), 1, "8.50", "11.00", "300 x 300", true},
+      {"centimetres", picture(png, {2550, 3300}, {300, 300}), 2, "21.59", "27.94", "300 x 300", true},
+      {"no resolution counts as 72", picture(png, {144, 72}, {0, 0}), 1, "2.00", "1.00", "0 x 0", true},
+      {"a stack's current member", stack, 1, "8.50", "11.00", "300 x 300", true},
+      {"a PDF", picture(pdf, {600, 800}, {72, 72}), 1, "--", "--", "--", false},
+      {"a text file", DsSourceItem::make(txt), 1, "--", "--", "--", false},
+  };
+  for (const Case& k : cases) {
+    DsFileInfoWindowController c;
+    c.recievedItem(k.item);
+    c.setFileInfoValues();
+    c.imageUnitChanged(k.unit);
+    EXPECT_EQ(c.unitsEnabled, k.units) << k.what;
+    EXPECT_EQ(c.widthText, k.width) << k.what;
+    EXPECT_EQ(c.heightText, k.height) << k.what;
+    EXPECT_EQ(c.resolution, k.resolution) << k.what;
+  }
+}
+
+TEST_F(DsFileInfoWindowControllerTest, FileOkWritesCommentAndLock) {
+  const std::string file = sandbox.write("docs/page.png", "x");
+  auto item = DsSourceItem::make(file);
+  DsFileInfoWindowController c;
+  c.recievedItem(item);
+  c.setFileInfoValues();
+  EXPECT_FALSE(c.readOnly);
+  c.comment = "signed copy";
+  c.readOnly = true;
+  c.fileInfoOK();
+  EXPECT_EQ(DsFileComment::spotlightCommentAtPath(file), "signed copy");
+  EXPECT_TRUE(DsFileInfoWindowController::isLocked(file));
+  EXPECT_TRUE(item->isLock());
+  EXPECT_EQ(item->comment(), "signed copy");
+  // Cancel writes nothing.
+  DsFileInfoWindowController d;
+  d.recievedItem(item);
+  d.setFileInfoValues();
+  d.comment = "changed";
+  d.readOnly = false;
+  d.fileInfoCancel();
+  EXPECT_EQ(DsFileComment::spotlightCommentAtPath(file), "signed copy");
+  EXPECT_TRUE(DsFileInfoWindowController::isLocked(file));
+}
+
+// What becomes of the item's memo, a take and a file chosen elsewhere, by
+// what the user did in the dialog and how it ended.
+TEST_F(DsFileInfoWindowControllerTest, MemosAreDeletedOnlyAfterOk) {
+  const std::string sounds = DsUtility().DsSoundsPath();
+  enum Action { deleteMemo, newTake, chooseElsewhere, chooseThenDelete };
+  struct Case {
+    const char* what;
+    Action action;
+    bool ok;
+    bool oldStays, oldInTrash, takeStays, chosenStays;
+    const char* itemMemo;  // "old", "take", "copy" or ""
+  } cases[] = {
+      {"delete, OK", deleteMemo, true, false, true, false, true, ""},
+      {"delete, Cancel", deleteMemo, false, true, false, false, true, "old"},
+      {"new take, OK", newTake, true, false, true, true, true, "take"},
+      {"new take, Cancel", newTake, false, true, false, false, true, "old"},
+      {"chosen elsewhere, OK", chooseElsewhere, true, false, true, false, true, "copy"},
+      {"chosen elsewhere, Cancel", chooseElsewhere, false, true, false, false, true, "old"},
+      {"chosen then deleted, OK", chooseThenDelete, true, false, true, false, true, ""},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    const std::string tag = std::to_string(n++);
+    const std::string old = sounds + "/old" + tag + ".WAV";
+    std::ofstream(old) << "old";
+    const std::string chosen = sandbox.write("Desktop/memo" + tag + ".WAV", "chosen");
+    const std::string take = sounds + "/take" + tag + ".WAV";
+    auto item = DsSourceItem::make(sandbox.write("docs/page" + tag + ".png", "x"));
+    item->setAudioFile(old);
+    DsFileInfoWindowController c;
+    c.recievedItem(item);
+    c.setFileInfoValues();
+    EXPECT_TRUE(c.haveAudioAnnoForItem());
+    switch (k.action) {
+      case deleteMemo: c.deleteAudio(); break;
+      case newTake:
+        std::ofstream(take) << "take";
+        c.recordedTake(take);
+        break;
+      case chooseElsewhere: c.chooseAudioFile(chosen); break;
+      case chooseThenDelete:
+        c.chooseAudioFile(chosen);
+        c.deleteAudio();
+        break;
+    }
+    EXPECT_TRUE(suite::files::exists(old)) << k.what << ": nothing goes before the dialog ends";
+    if (k.ok)
+      c.fileInfoOK();
+    else
+      c.fileInfoCancel();
+    EXPECT_EQ(suite::files::exists(old), k.oldStays) << k.what;
+    EXPECT_EQ(suite::files::exists(suite::files::homeTrashFolder() + "/files/old" + tag + ".WAV"), k.oldInTrash)
+        << k.what;
+    EXPECT_EQ(suite::files::exists(take), k.takeStays) << k.what;
+    EXPECT_EQ(suite::files::exists(chosen), k.chosenStays) << k.what;
+    const std::string memo = item->audioFile();
+    const std::string want = k.itemMemo;
+    const std::string expected = want == "old" ? old : want == "take" ? take : "";
+    if (want != "copy") {
+      EXPECT_EQ(memo, expected) << k.what;
+    } else {
+      EXPECT_EQ(memo, sounds + "/memo" + tag + ".WAV") << k.what;
+      EXPECT_EQ(suite::test::readAll(memo), "chosen") << k.what;
+    }
   }
 }
 
