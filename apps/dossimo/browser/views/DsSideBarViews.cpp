@@ -241,6 +241,7 @@ void DsFolderTreeView::contextMenuEvent(QContextMenuEvent* event) {
 DsQuickLinkView::DsQuickLinkView(DsQuickLinkDSController& controller, QWidget* parent)
     : QListWidget(parent), controller_(controller) {
   setObjectName("quickLinkOutlineView");
+  setItemDelegate(&cell_);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setDragDropMode(QAbstractItemView::DragDrop);
   controller_.setOutlineView(this);

@@ -7,6 +7,7 @@
 #include "apps/dossimo/browser/DsFilterDSController.h"
 #include "apps/dossimo/browser/DsQuickLinkDSController.h"
 #include "apps/dossimo/browser/DsTreeDSController.h"
+#include "apps/dossimo/browser/views/DsImageAndTextCell.h"
 
 #include <QAbstractItemModel>
 #include <QListWidget>
@@ -106,6 +107,7 @@ class DsQuickLinkView : public QListWidget, public DsQuickLinkOutlineView {
   int dropOperation(const QDropEvent* event) const;
   DsQuickLinkDSController& controller_;
   bool quiet_ = false;
+  ImageAndTextCell cell_{true};  // names shortened in the middle
 };
 
 // The drag data the side bar and the content area exchange.

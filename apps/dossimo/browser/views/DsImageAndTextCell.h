@@ -1,0 +1,21 @@
+// The icon-and-name rows of the left panel's lists: the image vertically
+// centred 3 points in from the left and the name beside it. The quick links
+// shorten their names in the middle so that they end inside the list's
+// visible width; the folder tree's names are never shortened.
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class ImageAndTextCell : public QStyledItemDelegate {
+ public:
+  // `shortened`: the names lose their middle to fit the view's visible width.
+  explicit ImageAndTextCell(bool shortened, QObject* parent = nullptr)
+      : QStyledItemDelegate(parent), shortened_(shortened) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // The name as the row draws it.
+  QString shownText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+ private:
+  bool shortened_;
+};
