@@ -137,6 +137,13 @@ class OCRQXController {
   // recognised first), answered with 'OMER' and the copies made.
   void processFileForDsMergeToPDF(const suite::events::Descriptor& request);
 
+  // A text document printed into a PDF; true when the PDF exists whole.
+  bool saveDocumentFileToPDF(const std::string& documentPath, const std::string& destPath);
+  // 'OPDF': every file as a PDF (images recognised into searchable pages),
+  // kept apart or appended into the destination, answered with 'MPDF' and
+  // the PDF files that exist when the request asks for an answer.
+  void processFileForSaveAsPDF(const suite::events::Descriptor& request);
+
   // Converts an RTF or RTFD result into HTML (8), Word (9) or Word XML (10)
   // beside it; answers the converted file's path.
   std::string convertRTF(std::string_view sourcePath, int toSpecifiedType) const;

@@ -6,6 +6,7 @@
 #include "libs/glyphon/api/ResultRecords.h"
 #include "platform/imageio/ImageIO.h"
 #include "platform/pdf/PDFEdit.h"
+#include "platform/textdoc/TextDocument.h"
 
 #include <iconv.h>
 
@@ -159,4 +160,70 @@ void OCRQXController::processFileForDsMergeToPDF(const suite::events::Descriptor
     }
   }
   sendPDFFileListToDsForMerge(copies);
+}
+
+bool OCRQXController::saveDocumentFileToPDF(const std::string& documentPath, const std::string& destPath) {
+  suite::textdoc::Error error;
+  if (!suite::textdoc::convertDocument(documentPath, destPath, &error, "pdf")) {
+    ocrrunner::ocrLog("Cannot print " + documentPath + " into a PDF: " + error.message);
+    return false;
+  }
+  return true;
+}
+
+void OCRQXController::processFileForSaveAsPDF(const suite::events::Descriptor& request) {
+  namespace fs = std::filesystem;
+  setCurrentLanguage(ocrrunner::intItem(&request, 1));
+  saveOnePDF = ocrrunner::intItem(&request, 2);
+  originalSize = ocrrunner::intItem(&request, 3);
+  andOrUnder = ocrrunner::intItem(&request, 4);
+  std::string dest = ocrrunner::textItem(&request, 5);
+  const bool answer = ocrrunner::boolItem(&request, 6);
+  const std::vector<std::string> paths = ocrrunner::pathListItem(&request, 7);
+  savedPDFList.clear();
+  if (!ocrrunner::isUsablePath(dest)) {
+    if (answer) sendSavedPDFListToDs();
+    return;
+  }
+  std::string base = dest;
+  if (saveOnePDF == 0) {
+    if (paths.size() == 1) {
+      saveOnePDF = 1;
+    } else {
+      base = suite::files::joinPath(suite::files::parentPath(workDirPath), "Temp.pdf");
+      suite::files::makeFolders(suite::files::parentPath(workDirPath));
+    }
+  }
+  std::error_code ec;
+  for (const std::string& path : paths) {
+    if (!ocrrunner::isUsablePath(path)) continue;
+    const std::string pdfPath = uniqueName(base);
+    bool written = false;
+    if (isFileShouldDoOCR(path)) {
+      // An image whose recognition fails still becomes a page: the scan alone.
+      RESULTINFOREC records{};
+      if (!recognizeIntoRecords(path, records)) ocrrunner::ocrLog("No text for " + path + "; its page is the image alone");
+      written = saveOneFileToPDF(path, pdfPath, records);
+    } else if (const std::string ext = suite::files::splitExtension(suite::files::fileName(path)).second;
+               ext == "pdf" || ext == "PDF") {
+      written = fs::is_regular_file(path, ec) && fs::copy_file(path, pdfPath, ec);
+      if (!written) ocrrunner::ocrLog("Cannot copy " + path + " to " + pdfPath);
+    } else {
+      written = saveDocumentFileToPDF(path, pdfPath);
+    }
+    // Only files that exist are listed, appended or answered.
+    if (written && fs::is_regular_file(pdfPath, ec)) savedPDFList.push_back(pdfPath);
+  }
+  if (saveOnePDF == 0 && !savedPDFList.empty()) {
+    pdf::Error error;
+    std::vector<std::size_t> skipped;
+    if (pdf::mergeFiles(savedPDFList, dest, &skipped, &error)) {
+      for (const std::string& part : savedPDFList) fs::remove(part, ec);
+      savedPDFList = {dest};
+    } else {
+      // The parts stay where they are and are answered: nothing is lost.
+      ocrrunner::ocrLog("Save PDF failed! " + error.message);
+    }
+  }
+  if (answer) sendSavedPDFListToDs();
 }

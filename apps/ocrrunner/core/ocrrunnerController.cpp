@@ -193,9 +193,7 @@ OSErr ocrrunnerController::handleAppleEventFromDsToOCR(const AppleEvent&) {
 }
 
 OSErr ocrrunnerController::handleAppleEventFromVistrelToOCRForSaveAsPDF(const AppleEvent& event) {
-  ocrrunner::ocrLog("'OPDF' request: no workflow yet");
-  tempQXController->savedPDFList.clear();
-  if (ocrrunner::boolItem(event.directObject(), 6)) tempQXController->sendSavedPDFListToDs();
+  tempQXController->processFileForSaveAsPDF(event.directObject() ? *event.directObject() : Descriptor::list());
   return noErr;
 }
 

@@ -217,4 +217,85 @@ TEST_F(OCRSearchablePDFTest, MergeHandsOnCopiesOfWhatWasMadeInOrder) {
   }
 }
 
+TEST_F(OCRSearchablePDFTest, SaveAsPDFAnswersWithTheFilesThatExist) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    bool engine;
+    int saveOnePDF;
+    bool bothFiles;
+    std::string dest;                  // under the sandbox
+    std::vector<std::string> answered;  // under the sandbox, in order
+    std::vector<std::string> pages;     // words of each page of the first answered file
+  };
+  const std::string engine = installedEngine();
+  const Case cases[] = {
+      {"appended", true, 0, true, "out/all.pdf", {"out/all.pdf"}, {"Café", ""}},
+      {"one file goes to the destination", true, 0, false, "out/one.pdf", {"out/one.pdf"}, {"Café"}},
+      {"no engine: the scan alone", false, 0, true, "out/all.pdf", {"out/all.pdf"}, {"", ""}},
+      {"kept apart", true, 1, true, "out/part.pdf", {"out/part.pdf", "out/part-1.pdf"}, {"Café"}},
+      // The destination cannot be written: the parts are kept and answered.
+      {"failed append", true, 0, true, "missing/all.pdf",
+       {"home/Temp.pdf", "home/Temp-1.pdf"}, {"Café"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(sandbox.path("out"));
+    fs::remove_all(sandbox.path("home"));
+    fs::create_directories(sandbox.path("out"));
+    fs::create_directories(sandbox.path("in"));
+    OCRQXController controller;
+    controller.engine.setPath(c.engine ? engine : "/nonexistent/libglyphon.so");
+    controller.workDirPath = sandbox.path("home/ocrrunnerTempDir");
+    std::vector<std::string> answers;
+    controller.sendAnswer = [&](const suite::events::AppleEvent& event) {
+      answers.push_back(suite::events::fourCCString(event.eventClass) + " " +
+                        (event.directObject() ? event.directObject()->describe() : ""));
+      return OSErr(noErr);
+    };
+    const std::string scan = image(300, 100);
+    Records records(300, 100);
+    int left = 10;
+    records.word({{'C'}, {'a'}, {'f'}, {0xe9}}, left, 10, 12, 20);
+    FSSpec file{};
+    std::snprintf(file.path, sizeof file.path, "%s", (scan + ".result").c_str());
+    ASSERT_EQ(qxWriteResultInfoToFile(&file, &records.head), 1);
+    suite::pdf::SearchablePage other;
+    other.image = {4, 4, std::vector<std::uint32_t>(16, 0xff000000u)};
+    ASSERT_TRUE(suite::pdf::writeSearchablePage(sandbox.path("in/other.pdf"), other));
+    std::vector<std::string> inputs = {scan};
+    if (c.bothFiles) inputs.push_back(sandbox.path("in/other.pdf"));
+
+    suite::events::Descriptor items = suite::events::Descriptor::list();
+    items.append(suite::events::Descriptor::int32(0))
+        .append(suite::events::Descriptor::int32(c.saveOnePDF))
+        .append(suite::events::Descriptor::int32(0))
+        .append(suite::events::Descriptor::int32(2))
+        .append(suite::events::Descriptor::text(sandbox.path(c.dest)))
+        .append(suite::events::Descriptor::boolean(true))
+        .append(suite::events::textList(inputs));
+    controller.processFileForSaveAsPDF(items);
+
+    ASSERT_EQ(answers.size(), 1u);
+    std::string expected = "MPDF [";
+    for (std::size_t i = 0; i < c.answered.size(); ++i)
+      expected += std::string(i ? ", " : "") + "\"" + sandbox.path(c.answered[i]) + "\"";
+    EXPECT_NE(answers[0].find(expected.substr(5)), std::string::npos) << answers[0] << "\n" << expected;
+    for (const std::string& f : c.answered) EXPECT_TRUE(fs::is_regular_file(sandbox.path(f))) << f;
+    // The page texts of the first file, page by page.
+    const std::string first = sandbox.path(c.answered[0]);
+    const auto pages = runProgram("/usr/bin/qpdf", {"--show-npages", first}).out;
+    EXPECT_EQ(std::stoi(pages), static_cast<int>(c.pages.size()));
+    for (std::size_t p = 0; p < c.pages.size(); ++p) {
+      const std::string n = std::to_string(p + 1);
+      const auto text = runProgram("/usr/bin/pdftotext", {"-f", n, "-l", n, first, "-"}).out;
+      EXPECT_EQ(text.find("Caf") != std::string::npos, !c.pages[p].empty()) << "page " << n << ": " << text;
+    }
+    // What was appended leaves no parts behind.
+    if (c.answered.size() == 1 && c.saveOnePDF == 0 && c.bothFiles) {
+      EXPECT_FALSE(fs::exists(sandbox.path("home/Temp.pdf")));
+    }
+  }
+}
+
 }  // namespace
