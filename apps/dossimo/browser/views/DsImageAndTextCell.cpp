@@ -61,3 +61,21 @@ void ImageAndTextCell::paint(QPainter* painter, const QStyleOptionViewItem& opti
                     shownText(option, index));
   painter->restore();
 }
+
+QWidget* ImageAndTextCell::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+  QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+  if (editor) {
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    editor->setPalette(palette);
+    editor->setAutoFillBackground(true);
+  }
+  return editor;
+}
+
+void ImageAndTextCell::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const {
+  editor->setGeometry(qRect(DsImageAndTextCellEditFrame(dsRect(option.rect), iconSize(option, index))));
+}

@@ -13,6 +13,10 @@ class ImageAndTextCell : public QStyledItemDelegate {
       : QStyledItemDelegate(parent), shortened_(shortened) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // The name is edited right of the image, black on white.
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const override;
   // The name as the row draws it.
   QString shownText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 

@@ -115,6 +115,7 @@ Qt::ItemFlags DsFolderTreeModel::flags(const QModelIndex& index) const {
 DsFolderTreeView::DsFolderTreeView(DsTreeDSController& controller, QWidget* parent)
     : QTreeView(parent), controller_(controller), model_(controller) {
   setObjectName("folderOutlineView");
+  setItemDelegate(&cell_);
   setHeaderHidden(true);
   setModel(&model_);
   setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -80,6 +80,7 @@ class DsFolderTreeView : public QTreeView, public DsTreeOutlineView {
   DsTreeDSController& controller_;
   DsFolderTreeModel model_;
   bool quiet_ = false;
+  ImageAndTextCell cell_{false};  // names never shortened
 };
 
 class DsQuickLinkView : public QListWidget, public DsQuickLinkOutlineView {

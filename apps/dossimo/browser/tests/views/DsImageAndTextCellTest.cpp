@@ -6,7 +6,12 @@
 #include "apps/dossimo/browser/tests/views/QtTestApplication.h"
 #include "tools/testkit/Sandbox.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +60,46 @@ TEST_F(DsImageAndTextCellTest, QuickLinksLoseTheirMiddleTreeRowsNever) {
     }
     list.setItemDelegate(nullptr);
   }
+}
+
+TEST_F(DsImageAndTextCellTest, TreeEditingStartsRightOfTheIconOnWhite) {
+  ensureQtApplication();
+  QTreeWidget tree;
+  ImageAndTextCell cell(false);
+  tree.setItemDelegate(&cell);
+  tree.setHeaderHidden(true);
+  tree.setIconSize(QSize(16, 16));
+  tree.resize(300, 200);
+  QPixmap icon(16, 16);
+  icon.fill(Qt::red);
+  auto* withIcon = new QTreeWidgetItem(&tree, QStringList{"Folder"});
+  withIcon->setIcon(0, QIcon(icon));
+  withIcon->setFlags(withIcon->flags() | Qt::ItemIsEditable);
+  auto* plain = new QTreeWidgetItem(&tree, QStringList{"Plain"});
+  plain->setFlags(plain->flags() | Qt::ItemIsEditable);
+  tree.show();
+  QApplication::processEvents();
+  const struct {
+    QTreeWidgetItem* item;
+    int inset;  // the editor's left edge from the row's: the icon's width + 3, or 0
+  } cases[] = {{withIcon, 19}, {plain, 0}};
+  for (const auto& k : cases) {
+    tree.setCurrentItem(k.item);
+    tree.editItem(k.item);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : tree.findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr);
+    const QRect row = tree.visualItemRect(k.item);
+    EXPECT_EQ(editor->geometry().x(), row.x() + k.inset) << k.item->text(0).toStdString();
+    EXPECT_EQ(editor->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(editor->palette().color(QPalette::Text), QColor(Qt::black));
+    // Escape ends the editing without a change.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(editor, &escape);
+    QApplication::processEvents();
+  }
+  tree.setItemDelegate(nullptr);
 }
 
 }  // namespace
