@@ -10,6 +10,7 @@
 
 #include <iconv.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <unordered_set>
@@ -51,6 +52,41 @@ std::string decodeCode(const TEXTCHARREC& ch, int language) {
   return s;
 }
 
+// The number of colour components of a baseline or progressive JPEG's
+// frame; 0 when the bytes hold no frame header before the scan.
+int jpegComponents(const std::string& bytes) {
+  std::size_t i = 2;
+  if (bytes.size() < 4 || static_cast<unsigned char>(bytes[0]) != 0xff || static_cast<unsigned char>(bytes[1]) != 0xd8)
+    return 0;
+  while (i + 4 <= bytes.size()) {
+    if (static_cast<unsigned char>(bytes[i]) != 0xff) return 0;
+    const auto marker = static_cast<unsigned char>(bytes[i + 1]);
+    if (marker == 0xff) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = static_cast<std::size_t>(static_cast<unsigned char>(bytes[i + 2])) << 8 |
+                               static_cast<unsigned char>(bytes[i + 3]);
+    if (length < 2) return 0;
+    const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+    if (frame) return i + 9 < bytes.size() ? static_cast<unsigned char>(bytes[i + 9]) : 0;
+    if (marker == 0xda || marker == 0xd9) return 0;
+    i += 2 + length;
+  }
+  return 0;
+}
+
+std::string readWhole(const std::string& path) {
+  std::string out;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+  }
+  return out;
+}
+
 pdf::PixelRect rectOf(const RESULTRECT& r) { return {r.top, r.left, r.bottom, r.right}; }
 
 // Follows a chain through `next`, stopping at a record seen before or after
@@ -81,6 +117,20 @@ bool OCRQXController::saveOneFileToPDF(const std::string& imagePath, const std::
   page.image.width = image->width;
   page.image.height = image->height;
   page.image.pixels = std::move(image->pixels);
+  // A JPEG goes into the page as it is, never decoded and compressed again,
+  // when it stands upright as stored and has grey or colour samples.
+  if (source->format() == "JPEG") {
+    const auto props = source->properties(0);
+    if (props && props->orientation == 1 && props->pixelWidth == page.image.width &&
+        props->pixelHeight == page.image.height) {
+      std::string bytes = readWhole(imagePath);
+      const int components = jpegComponents(bytes);
+      if (components == 1 || components == 3) {
+        page.jpegData = std::move(bytes);
+        page.jpegComponents = components;
+      }
+    }
+  }
   // 'OPDF' recognises every image, so its text mode 0 draws as mode 1.
   page.textMode = andOrUnder == 2 ? 2 : 1;
   page.sizeOption = originalSize;

@@ -298,4 +298,30 @@ TEST_F(OCRSearchablePDFTest, SaveAsPDFAnswersWithTheFilesThatExist) {
   }
 }
 
+TEST_F(OCRSearchablePDFTest, AJpegScanGoesInByteForByte) {
+  struct Case {
+    bool grey;
+    const char* listed;
+  };
+  for (const Case c : {Case{true, "gray"}, Case{false, "rgb"}}) {
+    SCOPED_TRACE(c.listed);
+    suite::imageio::Bitmap b{40, 30, std::vector<std::uint32_t>(1200, 0xff808080u)};
+    if (!c.grey) b.pixels[7] = 0xffff0000u;
+    suite::imageio::WriteOptions options;
+    options.colour = c.grey ? suite::imageio::WriteOptions::Colour::grey : suite::imageio::WriteOptions::Colour::rgb;
+    const std::string scan = sandbox.path(std::string("scan-") + c.listed + ".jpg");
+    ASSERT_TRUE(suite::imageio::writeImage(scan, b, options));
+    OCRQXController controller;
+    RESULTINFOREC none{};
+    const std::string out = sandbox.path(std::string("jpeg-") + c.listed + ".pdf");
+    ASSERT_TRUE(controller.saveOneFileToPDF(scan, out, none));
+    const auto list = runProgram("/usr/bin/pdfimages", {"-list", out}).out;
+    EXPECT_NE(list.find("jpeg"), std::string::npos) << list;
+    EXPECT_NE(list.find(c.listed), std::string::npos) << list;
+    ASSERT_EQ(runProgram("/usr/bin/pdfimages", {"-j", out, sandbox.path(std::string("back-") + c.listed)}).exitCode, 0);
+    EXPECT_EQ(suite::test::readAll(sandbox.path(std::string("back-") + c.listed + "-000.jpg")),
+              suite::test::readAll(scan));
+  }
+}
+
 }  // namespace
