@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace plist = suite::plist;
 
@@ -40,6 +41,42 @@ std::string DsFileInfoWindowController::alertMessage(Alert alert) {
     case Alert::none: break;
   }
   return {};
+}
+
+namespace {
+
+DsFileInfoWindowController::Presenter& filePresenter() {
+  static DsFileInfoWindowController::Presenter p;
+  return p;
+}
+
+DsFileInfoWindowController::Presenter& folderPresenter() {
+  static DsFileInfoWindowController::Presenter p;
+  return p;
+}
+
+}  // namespace
+
+DsFileInfoWindowController::Presenter DsFileInfoWindowController::setFilePresenter(Presenter presenter) {
+  return std::exchange(filePresenter(), std::move(presenter));
+}
+
+DsFileInfoWindowController::Presenter DsFileInfoWindowController::setFolderPresenter(Presenter presenter) {
+  return std::exchange(folderPresenter(), std::move(presenter));
+}
+
+bool DsFileInfoWindowController::showFileInfoDialog() {
+  if (!filePresenter() || !item_) return false;
+  setFileInfoValues();
+  filePresenter()(*this);
+  return true;
+}
+
+bool DsFileInfoWindowController::showFolderInfoDialog() {
+  if (!folderPresenter() || folderPath_.empty()) return false;
+  setFolderInfoValues();
+  folderPresenter()(*this);
+  return true;
 }
 
 DsFileInfoWindowController::DsFileInfoWindowController() { awakeFromNib(); }

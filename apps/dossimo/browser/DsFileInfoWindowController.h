@@ -30,6 +30,16 @@ class DsFileInfoWindowController {
   DsFileInfoWindowController();
   void awakeFromNib();
 
+  // The program's windows: a presenter fills nothing itself, runs the window
+  // modally and calls the OK and Cancel members below (an alert answered by
+  // OK keeps the window open). Without one nothing is shown.
+  using Presenter = std::function<void(DsFileInfoWindowController&)>;
+  static Presenter setFilePresenter(Presenter presenter);
+  static Presenter setFolderPresenter(Presenter presenter);
+  // Fill the window and run it; false when no window could be shown.
+  bool showFileInfoDialog();
+  bool showFolderInfoDialog();
+
   // ---- the file window ----
   void recievedItem(DsSourceItemPtr item) { item_ = std::move(item); }
   // Fills the fields below: facts of the item (a stack's current member for

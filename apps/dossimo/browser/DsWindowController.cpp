@@ -84,6 +84,7 @@ DsWindowController::DsWindowController(AppController& app, suite::events::Reacto
   bindContentArea();
   bindDocumentCommands();
   bindSideBar();
+  bindProperties();
 }
 
 DsWindowController::~DsWindowController() {

@@ -305,6 +305,8 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   void showFolder(const std::string& folder);
   void applyTreePaneHeights(const DsTreePaneHeights& heights);
   void bindSideBar();
+  // The Properties command's windows.
+  void bindProperties();
   void stepHistory(bool back, bool selectInTreeFirst, bool makeFirstResponder);
 
   AppController& app_;

@@ -2,11 +2,13 @@
 // other programs, run-time libraries and cover-flow strip actions, over a
 // recording window, with peers on the bus and stand-in programs in a
 // private prefix's bin/ and lib/.
+#include "apps/dossimo/browser/DsFileInfoWindowController.h"
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/browser/tests/FakeMainWindowView.h"
 
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsEnvironment.h"
+#include "apps/dossimo/core/DsFileComment.h"
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "apps/dossimo/core/DsOCRRequest.h"
 #include "apps/dossimo/core/DsPlistController.h"
@@ -839,5 +841,34 @@ TEST_F(DsWindowCommandsTest, MenuAndToolbarRoutesReachTheSaveMergeAndSplitComman
     c->menuBinding().perform({DsMenuCall{DsMenuTarget::windowController, r.action, {}}});
     EXPECT_EQ(panels.requests().size(), 1u) << r.action;
   }
+  c->teardown();
+}
+
+TEST_F(DsWindowCommandsTest, PropertiesShowTheSelectedDocumentOrElseTheTreesFolder) {
+  const std::string doc = file("a.png");
+  auto c = open();
+  std::vector<std::string> shown;
+  auto oldFile = DsFileInfoWindowController::setFilePresenter([&](DsFileInfoWindowController& d) {
+    shown.push_back(d.filePath);
+    d.comment = "from the window";
+    d.readOnly = true;
+    d.fileInfoOK();
+  });
+  auto oldFolder = DsFileInfoWindowController::setFolderPresenter([&](DsFileInfoWindowController& d) {
+    shown.push_back(d.getFolderPath());
+    d.folderComment = "the folder";
+    EXPECT_EQ(d.folderInfoOK(), DsFileInfoWindowController::Alert::none);
+  });
+  select(*c, {"a.png"});
+  c->menuBinding().perform({DsMenuCall{DsMenuTarget::windowController, "showProperties", {}}});
+  EXPECT_EQ(DsFileComment::spotlightCommentAtPath(doc), "from the window");
+  EXPECT_TRUE(DsFileInfoWindowController::isLocked(doc));
+  select(*c, {});
+  c->treeDSController()->setSelectedDirectory(folder);
+  c->menuBinding().perform({DsMenuCall{DsMenuTarget::windowController, "showProperties", {}}});
+  EXPECT_EQ(DsFileComment::spotlightCommentAtPath(folder), "the folder");
+  EXPECT_EQ(shown, (std::vector<std::string>{doc, folder}));
+  DsFileInfoWindowController::setFilePresenter(std::move(oldFile));
+  DsFileInfoWindowController::setFolderPresenter(std::move(oldFolder));
   c->teardown();
 }
