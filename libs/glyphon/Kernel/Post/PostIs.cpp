@@ -455,4 +455,52 @@ int32_t FindCandOcrChar(const OCR_CHAR* character, uint16_t code)
     return -1;
 }
 
+int32_t FindCand(const POSTLIST* cursor, uint16_t code)
+{
+    return FindCandOcrChar(cursor ? cursor->ch : nullptr, code);
+}
+
+int32_t LikeKatakana(const POSTLIST* cursor)
+{
+    if (!cursor || !cursor->ch)
+        return 0;
+    if (SJIS_LikeKatakana(cursor->ch))
+        return 1;
+    if (cursor->line && cursor->line->nDirection == 'v')
+        return SJIS_LikeVertLine(cursor->ch);
+    return SJIS_LikeHorzLine(cursor->ch);
+}
+
+int32_t IsKana(const POSTLIST* cursor)
+{
+    if (!cursor || !cursor->ch || cursor->ch->nCandidate < 1)
+        return 0;
+    const int32_t first = cursor->ch->Code[0];
+    return isKatakanaIndex(first) || isHiraganaIndex(first) ? 1 : 0;
+}
+
+// The partner of a two-size kana is its neighbouring code: the next one for a
+// small kana, the one before for a full-size kana.
+int32_t IsTwoSizeKana(const POSTLIST* cursor)
+{
+    if (!cursor || !cursor->ch || cursor->ch->nCandidate < 1)
+        return 0;
+    const int32_t x = cursor->ch->Code[0];
+    const uint16_t k = IndexToCode(x);
+    const auto kana = [](int32_t index) { return isKatakanaIndex(index) || isHiraganaIndex(index); };
+    if (KaNaSize(k) == 0)
+        return kana(x + 1) && KaNaSize(static_cast<uint16_t>(k + 1)) == 1 ? 2 : 0;
+    return kana(x - 1) && KaNaSize(static_cast<uint16_t>(k - 1)) == 0 ? 1 : 0;
+}
+
+int32_t IsSmallKana(const POSTLIST* cursor)
+{
+    return IsKana(cursor) && IsTwoSizeKana(cursor) == 2 ? 1 : 0;
+}
+
+int32_t IsBigKana(const POSTLIST* cursor)
+{
+    return IsKana(cursor) && IsTwoSizeKana(cursor) == 1 ? 1 : 0;
+}
+
 } // extern "C"

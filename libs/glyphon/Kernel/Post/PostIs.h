@@ -6,6 +6,7 @@
 #pragma once
 
 #include "libs/glyphon/Kernel/KernelRecords.h"
+#include "libs/glyphon/Kernel/Post/PostList.h"
 
 #include <cstdint>
 
@@ -69,6 +70,14 @@ int32_t SJIS_LikeDollarSign(const OCR_CHAR* character);
 int32_t SJIS_LikeNi(const OCR_CHAR* character);
 
 int32_t FindCandOcrChar(const OCR_CHAR* character, uint16_t code);
+int32_t FindCand(const POSTLIST* cursor, uint16_t code);
+
+// Kana tests on the cursor's character (0 without one).
+int32_t LikeKatakana(const POSTLIST* cursor);
+int32_t IsKana(const POSTLIST* cursor);
+int32_t IsTwoSizeKana(const POSTLIST* cursor);
+int32_t IsSmallKana(const POSTLIST* cursor);
+int32_t IsBigKana(const POSTLIST* cursor);
 
 #ifdef __cplusplus
 }

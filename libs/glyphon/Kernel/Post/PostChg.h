@@ -1,0 +1,32 @@
+// Candidate promotion and word forming: the operations with which the change
+// rules bring a candidate forward (under the change lock and the Japanese
+// kana guard) and turn a run of characters into a dictionary key.
+#pragma once
+
+#include "libs/glyphon/Kernel/Post/PostList.h"
+
+#include <cstdint>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum { MAX_WRD = 30, POST_PROMOTED_MARK = 24 };
+
+int32_t DonotChangeAnyMore(const OCR_CHAR* character);
+int32_t PushIndex(POSTLIST* cursor, int order, int32_t index);
+int32_t PushIndexOcrChar(OCR_CHAR* character, int order, int32_t index);
+int32_t PushChOcrChar(OCR_CHAR* character, int order, uint16_t code);
+int32_t PushCh(POSTLIST* cursor, int order, uint16_t code);
+void PushIndex1(POSTLIST* cursor, int from, int to, int32_t index);
+void PushIndex1OcrChar(OCR_CHAR* character, int from, int to, int32_t index);
+void SwitchCh(POSTLIST* cursor, int first, int second);
+
+// word: 2 * (n + 1) bytes; codes and indexes: n entries each. The two last
+// buffers are the callers' and stay untouched.
+int32_t CollectCodes(const POSTLIST* cursors, int32_t* ordinals, uint8_t* word, uint16_t* codes,
+                     int32_t* indexes, void* unused1, void* unused2);
+
+#ifdef __cplusplus
+}
+#endif
