@@ -3,6 +3,7 @@
 #include "apps/dossimo/browser/DsPreferenceDialogs.h"
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/browser/views/DsContentTabWidget.h"
+#include "apps/dossimo/browser/views/DsFileInfoDialogs.h"
 #include "apps/dossimo/browser/views/DsMainToolbar.h"
 #include "apps/dossimo/browser/views/DsPalleteMatrixView.h"
 #include "apps/dossimo/browser/views/DsBetchRenameDialog.h"
@@ -227,9 +228,13 @@ DsMainWindow::DsMainWindow(DsWindowController& controller, std::function<void()>
   }
   buildMenus();
   DsPrefenceWindowController::setPresenter([this](DsPrefenceWindowController& p) { return runPreferenceWindow(p, this); });
+  installFileInfoPresenters(this);
 }
 
-DsMainWindow::~DsMainWindow() { DsPrefenceWindowController::setPresenter({}); }
+DsMainWindow::~DsMainWindow() {
+  DsPrefenceWindowController::setPresenter({});
+  removeFileInfoPresenters();
+}
 
 void DsMainWindow::buildMenus() {
   for (const MenuGroup& group : menuGroups()) {
