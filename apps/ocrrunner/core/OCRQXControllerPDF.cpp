@@ -1,5 +1,6 @@
 // Searchable PDF pages from an image and the engine's result records.
 #include "apps/ocrrunner/core/OCRLog.h"
+#include "apps/ocrrunner/core/OCRPageRecords.h"
 #include "apps/ocrrunner/core/OCRQXController.h"
 #include "apps/ocrrunner/core/OCRRequestItems.h"
 #include "platform/files/Files.h"
@@ -103,6 +104,35 @@ bool walkChain(const Rec* head, Next next, Visit visit) {
 
 }  // namespace
 
+namespace ocrrunner {
+
+RecordsRead readPageRecords(const RESULTINFOREC& resultInfo, int language, pdf::SearchablePage& page) {
+  bool damaged = false;
+  std::size_t undecoded = 0;
+  const PAGEINFOREC* first = resultInfo.kPageCount >= 1 ? resultInfo.kPageList : nullptr;
+  if (first && first->kTextInfo && first->kTextInfo->kBlockCount >= 1) {
+    damaged |= !walkChain(first->kTextInfo->kBlockList, [](auto* b) { return b->kNextBlock; },
+                          [&](const TEXTBLOCKREC& block) {
+      damaged |= !walkChain(block.kLineList, [](auto* l) { return l->kNextLine; }, [&](const TEXTLINEREC& line) {
+        damaged |= !walkChain(line.kCharList, [](auto* c) { return c->kNextChar; }, [&](const TEXTCHARREC& ch) {
+          std::string text = decodeCode(ch, language);
+          if (text.empty()) {
+            ++undecoded;
+            return;
+          }
+          page.chars.push_back({std::move(text), rectOf(ch.kRect)});
+        });
+      });
+    });
+  }
+  if (first && first->kImageInfo && first->kImageInfo->kImageCount >= 1)
+    damaged |= !walkChain(first->kImageInfo->kImageList, [](auto* i) { return i->kNextImage; },
+                          [&](const IMAGEINFOREC& pic) { page.pictures.push_back(rectOf(pic.kRect)); });
+  return {damaged, undecoded};
+}
+
+}  // namespace ocrrunner
+
 bool OCRQXController::saveOneFileToPDF(const std::string& imagePath, const std::string& savedPath,
                                        const RESULTINFOREC& resultInfo) {
   suite::imageio::Error readError;
@@ -135,28 +165,9 @@ bool OCRQXController::saveOneFileToPDF(const std::string& imagePath, const std::
   page.textMode = andOrUnder == 2 ? 2 : 1;
   page.sizeOption = originalSize;
 
-  bool damaged = false;
-  std::size_t undecoded = 0;
-  const PAGEINFOREC* first = resultInfo.kPageCount >= 1 ? resultInfo.kPageList : nullptr;
-  if (first && first->kTextInfo && first->kTextInfo->kBlockCount >= 1) {
-    damaged |= !walkChain(first->kTextInfo->kBlockList, [](auto* b) { return b->kNextBlock; },
-                          [&](const TEXTBLOCKREC& block) {
-      damaged |= !walkChain(block.kLineList, [](auto* l) { return l->kNextLine; }, [&](const TEXTLINEREC& line) {
-        damaged |= !walkChain(line.kCharList, [](auto* c) { return c->kNextChar; }, [&](const TEXTCHARREC& ch) {
-          std::string text = decodeCode(ch, currentLanguage);
-          if (text.empty()) {
-            ++undecoded;
-            return;
-          }
-          page.chars.push_back({std::move(text), rectOf(ch.kRect)});
-        });
-      });
-    });
-  }
-  if (first && first->kImageInfo && first->kImageInfo->kImageCount >= 1)
-    damaged |= !walkChain(first->kImageInfo->kImageList, [](auto* i) { return i->kNextImage; },
-                          [&](const IMAGEINFOREC& pic) { page.pictures.push_back(rectOf(pic.kRect)); });
-  if (damaged) ocrrunner::ocrLog("The result records of " + imagePath + " hold a cyclic chain; cut where it repeats");
+  const ocrrunner::RecordsRead read = ocrrunner::readPageRecords(resultInfo, currentLanguage, page);
+  if (read.cyclic) ocrrunner::ocrLog("The result records of " + imagePath + " hold a cyclic chain; cut where it repeats");
+  const std::size_t undecoded = read.undecoded;
 
   std::size_t skipped = 0;
   pdf::Error error;
