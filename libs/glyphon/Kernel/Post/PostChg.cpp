@@ -2,10 +2,13 @@
 #include "libs/glyphon/Kernel/Post/PostChg.h"
 
 #include "libs/glyphon/Kernel/CodeConvert.h"
+#include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/Post/Post.h"
+#include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -171,6 +174,63 @@ int32_t CollectCodes(const POSTLIST* cursors, int32_t* ordinals, uint8_t* word, 
     if (word)
         word[2 * i] = word[2 * i + 1] = 0;
     return i;
+}
+
+int32_t GetRelationFromNeighborhood(const OCR_CHAR* previous, const OCR_CHAR* next, OCR_CHAR* character,
+                                    OCR_PAGE_IMAGE* page, int32_t* count, int16_t** list, int addOwn)
+{
+    const POST_CNCT& table = Post_SimCnct;
+    if (!table.pOffsets || !table.pEntries || !count || !list)
+        return 0;
+    *count = 0;
+    if (!character)
+        return 0;
+    std::vector<int16_t> found;
+    if (previous && previous->nCandidate > 0) {
+        const int32_t a = previous->Code[0];
+        if (a > 0 && a - 1 < table.nRows) {
+            const uint32_t* off = table.pOffsets;
+            const uint16_t* row = table.pEntries + (off[a - 1] - off[0]) / 2;
+            const auto n = static_cast<int>((off[a] - off[a - 1]) / 2);
+            for (int i = 0; i < n; ++i)
+                found.push_back(static_cast<int16_t>(row[i] + 1));
+        }
+    }
+    if (next && next->nCandidate > 0) {
+        const int32_t b = next->Code[0];
+        if (b > 0 && b - 1 < table.nRows)
+            for (int e = 0; e < table.nRows; ++e)
+                if (word_connect(&table, e + 1, b))
+                    found.push_back(static_cast<int16_t>(e + 1));
+    }
+    if (!found.empty()) {
+        if (addOwn)
+            for (int32_t i = 0; i < clampedCount(*character); ++i)
+                found.push_back(static_cast<int16_t>(character->Code[i]));
+        if (character->nCandidate > 0 && is_single_phrase(character->Code[0]))
+            found.push_back(static_cast<int16_t>(character->Code[0]));
+    }
+    // A failed enlargement keeps the caller's list and reports no relation.
+    const auto bytes = static_cast<int>(found.size() * sizeof(int16_t) + 64);
+    auto* grown = static_cast<int16_t*>(OCR_realloc(*list, bytes));
+    if (!grown)
+        return 0;
+    *list = grown;
+    if (found.empty())
+        return 1;
+    for (int16_t& e : found)
+        e = static_cast<int16_t>(IndexReversePatch(nMyRecogLanguage, e));
+    combine_relation_and_grouping(found.data(), static_cast<int>(found.size()), page, character);
+    int16_t kept = 0;
+    int32_t n = 0;
+    for (int16_t e : found) {
+        const auto patched = static_cast<int16_t>(IndexPatch(nMyRecogLanguage, e));
+        if (patched == kept)
+            continue;
+        grown[n++] = kept = patched;
+    }
+    *count = n;
+    return 1;
 }
 
 } // extern "C"

@@ -27,6 +27,15 @@ void SwitchCh(POSTLIST* cursor, int first, int second);
 int32_t CollectCodes(const POSTLIST* cursors, int32_t* ordinals, uint8_t* word, uint16_t* codes,
                      int32_t* indexes, void* unused1, void* unused2);
 
+// The kernel indexes the similar-character connection table suggests for the
+// character from its previous or its next character, re-ranked by matching
+// the character's image. *list is an OCR_malloc buffer that this enlarges
+// with OCR_realloc (the caller frees it). 1 when built; 0 without the table
+// or a character, or when the list cannot be enlarged (the old list stays,
+// *count 0).
+int32_t GetRelationFromNeighborhood(const OCR_CHAR* previous, const OCR_CHAR* next, OCR_CHAR* character,
+                                    OCR_PAGE_IMAGE* page, int32_t* count, int16_t** list, int addOwn);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,7 +1,10 @@
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/Post/Post.h"
 #include "libs/glyphon/Kernel/Post/PostChg.h"
+#include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/Post/PostIs.h"
+#include "libs/glyphon/Kernel/Post/tests/PostFiles.h"
+#include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +179,63 @@ TEST(PostPromotion, KanaOfTheCursor)
     POSTLIST none{};
     EXPECT_EQ(IsKana(&none), 0);
     EXPECT_EQ(LikeKatakana(&none), 0);
+}
+
+TEST(PostPromotion, RelationFromNeighbours)
+{
+    const suite::test::Sandbox box;
+    SetCodeParameter(0, 0);
+    PostInit((box.root() + "/").c_str(), 0);
+    std::vector<std::vector<uint16_t>> rows(8);
+    rows[0] = {1, 2}; // index 1 is followed by 2 and 3
+    rows[2] = {4};    // 3 and 4 are followed by 5
+    rows[3] = {4};
+    Post_SimCnct.nRows = 8;
+    ASSERT_EQ(CnctTblLoad(box.write("sim.tbl", posttest::connectionTable(rows)).c_str(), &Post_SimCnct), 1);
+
+    auto single = [](int32_t index) {
+        OCR_CHAR ch{};
+        ch.nCandidate = 1;
+        ch.Code[0] = index;
+        return ch;
+    };
+    OCR_CHAR own{};
+    own.nCandidate = 2;
+    own.Code[0] = 3, own.Code[1] = 7;
+    struct Case {
+        const char* what;
+        int32_t previous, next; // first candidates; 0: no neighbour given
+        int addOwn;
+        int32_t result;
+        std::vector<int16_t> list;
+    } const cases[] = {
+        {"followers of the previous", 1, 0, 0, 1, {2, 3}},
+        {"rows that lead to the next", 0, 5, 0, 1, {3, 4}},
+        {"own candidates after, repeats dropped", 1, 0, 1, 1, {2, 3, 7}},
+        {"no followers", 8, 0, 1, 1, {}},
+        {"a neighbour outside the table", 9, 0, 0, 1, {}},
+        {"a single-byte neighbour", -40, 0, 0, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const OCR_CHAR previous = single(c.previous), next = single(c.next);
+        auto* list = static_cast<int16_t*>(OCR_malloc(8));
+        int32_t count = -1;
+        EXPECT_EQ(GetRelationFromNeighborhood(c.previous ? &previous : nullptr, c.next ? &next : nullptr, &own,
+                                              nullptr, &count, &list, c.addOwn),
+                  c.result);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(std::vector<int16_t>(list, list + std::max(count, 0)), c.list);
+        OCR_free(list);
+    }
+    int16_t* list = static_cast<int16_t*>(OCR_malloc(8));
+    int32_t count = -1;
+    const OCR_CHAR previous = single(1);
+    EXPECT_EQ(GetRelationFromNeighborhood(&previous, nullptr, nullptr, nullptr, &count, &list, 0), 0);
+    EXPECT_EQ(count, 0);
+    CnctTblClose(&Post_SimCnct);
+    EXPECT_EQ(GetRelationFromNeighborhood(&previous, nullptr, &own, nullptr, &count, &list, 0), 0);
+    OCR_free(list);
 }
 
 } // namespace
