@@ -8,6 +8,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QWidget* makePage(const char* name, const QColor& colour) {
@@ -40,7 +42,20 @@ DsContentTabWidget::DsContentTabWidget(std::function<DsTabViewController*()> con
   });
   auto* listLayout = new QVBoxLayout(list_);
   listLayout->setContentsMargins(0, 0, 0, 0);
-  listLayout->addWidget(new DsListView(controller_, list_));
+  listSplitView_ = new QSplitter(Qt::Vertical, list_);
+  listSplitView_->setObjectName("listSplitView");
+  listSplitView_->setChildrenCollapsible(false);
+  auto* flowdeck = new QWidget(listSplitView_);
+  flowdeck->setObjectName("flowdeckView");
+  listSplitView_->addWidget(flowdeck);
+  listSplitView_->addWidget(new DsListView(controller_, listSplitView_));
+  listLayout->addWidget(listSplitView_);
+  // The divider dragged by the user: the pane's new height (never below 208).
+  connect(listSplitView_, &QSplitter::splitterMoved, this, [this] {
+    if (DsTabViewController* c = controller_())
+      c->listViewController().splitViewDidResizeSubviews(listSplitView_->sizes().value(0));
+  });
+  showListFlowdeckView(false, 0);
   addWidget(thumbnails_);
   addWidget(list_);
   if (DsTabViewController* c = controller_()) c->setTabView(this);
@@ -71,4 +86,11 @@ double DsContentTabWidget::thumbnailSliderValue() const {
 void DsContentTabWidget::showListFlowdeckView(bool show, double height) {
   flowdeckShown_ = show;
   flowdeckHeight_ = height;
+  QWidget* pane = listSplitView_->widget(0);
+  const int total = std::max(0, listSplitView_->height() - (show ? 16 : 0));
+  listSplitView_->setHandleWidth(show ? static_cast<int>(DsListViewController::kCoverFlowDividerThickness) : 0);
+  pane->setVisible(show);
+  pane->setMinimumHeight(show ? static_cast<int>(DsListViewController::kMinCoverFlowHeight) : 0);
+  const int top = show ? std::max(static_cast<int>(height), static_cast<int>(DsListViewController::kMinCoverFlowHeight)) : 0;
+  listSplitView_->setSizes({top, std::max(0, total - top)});
 }

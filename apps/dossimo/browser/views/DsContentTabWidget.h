@@ -6,6 +6,7 @@
 
 #include "apps/dossimo/browser/DsContentView.h"
 
+#include <QSplitter>
 #include <QStackedWidget>
 
 #include <functional>
@@ -34,6 +35,8 @@ class DsContentTabWidget : public QStackedWidget, public DsContentTabView {
   std::function<DsTabViewController*()> controller_;
   QWidget* thumbnails_ = nullptr;
   QWidget* list_ = nullptr;
+  // The list page: the cover-flow pane ("flowdeckView") above the list.
+  QSplitter* listSplitView_ = nullptr;
   bool flowdeckShown_ = false;
   double flowdeckHeight_ = 0;
   std::vector<suite::plist::Dict> flowdeckData_;

@@ -4,6 +4,8 @@
 // first, clicks in the name cell edit or not, right clicks select, renames.
 #include "apps/dossimo/browser/views/DsListView.h"
 
+#include "apps/dossimo/browser/views/DsContentTabWidget.h"
+
 #include "apps/dossimo/browser/DsTabViewController.h"
 #include "apps/dossimo/core/DsAlert.h"
 #include "apps/dossimo/core/DsDBManager.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QSplitter>
 
 #include <sys/stat.h>
 
@@ -271,6 +274,28 @@ TEST_F(DsListViewOverContentTest, OnlyAStacksRowHasArrowsAndTheyTurnItsPage) {
   const int other = stackRow == 0 ? 1 : 0;
   click(Qt::LeftButton, lowerArrow(other));
   EXPECT_EQ(stack->currentItem()->name(), before);
+}
+
+TEST_F(DsListViewTest, CoverFlowPaneAboveTheList) {
+  ensureQtApplication();
+  DsContentTabWidget tabs([] { return static_cast<DsTabViewController*>(nullptr); }, Qt::black);
+  tabs.resize(800, 700);
+  tabs.selectTabViewItem("TileView");
+  tabs.show();
+  auto* split = tabs.findChild<QSplitter*>("listSplitView");
+  ASSERT_NE(split, nullptr);
+  const struct {
+    bool show;
+    double height;
+    int pane, divider;
+  } cases[] = {{false, 0, 0, 0}, {true, 300, 300, 16}, {true, 100, 208, 16}, {false, 300, 0, 0}};
+  for (const auto& k : cases) {
+    tabs.showListFlowdeckView(k.show, k.height);
+    QApplication::processEvents();
+    EXPECT_EQ(split->handleWidth(), k.divider) << k.show << " " << k.height;
+    EXPECT_EQ(k.show ? split->sizes().value(0) : (split->widget(0)->isVisible() ? -1 : 0), k.pane)
+        << k.show << " " << k.height;
+  }
 }
 
 }  // namespace
