@@ -1,0 +1,132 @@
+#include "libs/glyphon/Kernel/CodeConvert.h"
+#include "libs/glyphon/Kernel/Post/Post.h"
+#include "libs/glyphon/Kernel/Post/PostChg.h"
+#include "libs/glyphon/Kernel/Post/PostIs.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+
+namespace {
+
+// Pages as recognition may leave them: empty blocks, sub-blocks and lines,
+// picture sub-blocks, candidate counts outside 0..10, codes outside every
+// table. Every walk must end and every step stay inside the records.
+struct RandomPage {
+    std::deque<OCR_BLOCK> blocks;
+    std::deque<OCR_SUBBLOCK> subblocks;
+    std::deque<OCR_LINE> lines;
+    std::deque<OCR_CHAR> chars;
+
+    explicit RandomPage(std::mt19937& rng)
+    {
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        OCR_BLOCK** nb = nullptr;
+        for (int b = pick(1, 3); b > 0; --b) {
+            OCR_BLOCK& block = blocks.emplace_back();
+            if (nb)
+                *nb = &block;
+            nb = &block.lpNext;
+            OCR_SUBBLOCK** ns = &block.lpSubBlock;
+            for (int s = pick(0, 3); s > 0; --s) {
+                OCR_SUBBLOCK& sb = subblocks.emplace_back();
+                const int kinds[] = {'h', 'v', 0, 7};
+                sb.nKind = kinds[pick(0, 3)];
+                *ns = &sb;
+                ns = &sb.lpNext;
+                OCR_LINE** nl = &sb.lpLine;
+                for (int l = pick(0, 3); l > 0; --l) {
+                    OCR_LINE& line = lines.emplace_back();
+                    line.nDirection = pick(0, 1) ? 'h' : 'v';
+                    *nl = &line;
+                    nl = &line.lpNext;
+                    OCR_CHAR** nc = &line.lpChar;
+                    for (int c = pick(0, 4); c > 0; --c) {
+                        OCR_CHAR& ch = chars.emplace_back();
+                        ch.nCandidate = pick(-2, 12);
+                        for (int32_t& code : ch.Code)
+                            code = pick(-300, 9000);
+                        ch.fixed_mark = static_cast<uint8_t>(pick(0, 3) == 0);
+                        *nc = &ch;
+                        nc = &ch.lpNext;
+                    }
+                }
+            }
+        }
+    }
+};
+
+TEST(PostRandomPages, EveryStepStaysInside)
+{
+    std::mt19937 rng(20261217);
+    const int limit = 1000;
+    size_t visited = 0;
+    for (int page = 0; page < 300; ++page) {
+        SCOPED_TRACE(page);
+        const int codePage = page % 4;
+        SetCodeParameter(codePage, codePage);
+        PostInit("/nonexistent/", codePage);
+        RandomPage p(rng);
+        const int total = static_cast<int>(p.chars.size());
+        POSTLIST cursor{};
+        InitPostList(&cursor, &p.blocks.front());
+
+        POSTLIST walk = cursor;
+        std::vector<POSTLIST> seen;
+        while (PickCh_(&walk) == 1 && static_cast<int>(seen.size()) < limit) {
+            seen.push_back(walk);
+            walk.ch = walk.ch->lpNext;
+        }
+        ASSERT_LE(static_cast<int>(seen.size()), total);
+        visited += seen.size();
+        POSTLIST eol = cursor;
+        int positions = 0;
+        while (PickChWithEOL(&eol, &eol) == 1 && positions < limit) {
+            ++positions;
+            MoveToNextChWithEOL(&eol);
+        }
+        ASSERT_LE(positions, 2 * total);
+
+        POSTLIST dst{};
+        for (const POSTLIST& at : seen) {
+            POSTLIST back = at;
+            int steps = 0;
+            while (PickPrevCh(&back, &back) == 1 && steps < limit)
+                ++steps;
+            EXPECT_LT(steps, total);
+            back = at;
+            steps = 0;
+            while (PickPrevChWithEOL(&back, &back) == 1 && steps < limit)
+                ++steps;
+            EXPECT_LT(steps, 2 * total + 1);
+            NextIndex(&at, &dst, 3);
+            JustNextCode(&at, &dst, 0);
+            PrevCode(&at, &dst, 9);
+            JustPrevIndex(&at, &dst, 0);
+            IsTwoSizeKana(&at);
+            LikeKatakana(&at);
+            FindCand(&at, 0x8341);
+            CheckIndexFullLength(&at, at.ch->Code[0]);
+        }
+        for (size_t i = 0; i < seen.size(); ++i) {
+            POSTLIST at = seen[i];
+            const int32_t before = at.ch->nCandidate;
+            PushIndex(&at, static_cast<int>(i % 15) - 3, static_cast<int32_t>(rng() % 9000));
+            PushCh(&at, static_cast<int>(i % 4) - 2, 0x8341);
+            EXPECT_LE(at.ch->nCandidate, std::max(before, 10));
+            SetCode(&at, 0x8ABF, static_cast<int>(i % 12) - 1);
+            int32_t pattern[5] = {4, static_cast<int32_t>(i % 3), -1, 0, -2};
+            POSTLIST window[4] = {seen[i], seen[i], seen[i], seen[i]};
+            for (size_t k = 1; k < 4 && i + k < seen.size(); ++k)
+                window[k] = seen[i + k];
+            uint8_t word[2 * (MAX_WRD + 1)];
+            uint16_t codes[MAX_WRD];
+            int32_t indexes[MAX_WRD];
+            EXPECT_LE(CollectCodes(window, pattern, word, codes, indexes, nullptr, nullptr), 4);
+        }
+    }
+    EXPECT_GT(visited, 500u); // the pages do hold characters to walk
+}
+
+} // namespace
