@@ -133,7 +133,9 @@ struct Rows {
     int h, w;
     explicit Rows(const FRE_CHAR_STATE* st) : s(st), h(st->height), w(st->width) {}
     bool in(int r) const { return r >= 0 && r < h; }
-    int n(int r) const { return in(r) ? s->gap_table[r].count : 0; }
+    // A count is never above the row's run slots; the bound keeps a damaged
+    // table from being read past them.
+    int n(int r) const { return in(r) ? std::clamp<int>(s->gap_table[r].count, 0, FRE_MAX_RUNS) : 0; }
     int L(int r) const { return in(r) ? s->gap_table[r].runs[0].length : w; }
     int R(int r) const { return n(r) > 0 ? s->gap_table[r].runs[n(r) - 1].length : L(r); }
     int E(int r) const { return n(r) > 1 ? s->gap_table[r].runs[n(r) - 1].start : 0; }
