@@ -456,3 +456,13 @@ void DsTreeDSController::performMoveFilesFromTabViewToTree(const Ptr& target, in
     host_.switchFocus(1);
   }
 }
+
+void DsTreeDSController::showFolderPropertiesWindow() {
+  const std::string path = selectedDirectory_;
+  if (path.empty()) return;
+  const Ptr node = selectedRow_ && selectedRow_->fullNodeName() == path ? selectedRow_ : nullptr;
+  const std::optional<bool> inbox = host_.showFolderProperties(path);
+  if (!inbox || !node) return;
+  if (*inbox) node->setNodeIcon("flag");
+  else if (node->nodeIcon() == "flag") node->setNodeIcon("");
+}

@@ -128,6 +128,8 @@ class DsTreeDSController : public DsFileMonitorDelegate {
   static std::vector<DsTreeMenuItem> rightMouseDownMenu();
   bool validateMenuItem(const std::string& action) const;
   void openWithFinder();
+  // The chosen folder's properties; its row shows the inbox flag after OK.
+  void showFolderPropertiesWindow();
   // Opens a folder in the desktop's file manager (installed by the views).
   void setRevealer(std::function<void(const std::string&)> revealer) { revealer_ = std::move(revealer); }
 

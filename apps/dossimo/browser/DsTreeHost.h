@@ -5,6 +5,7 @@
 
 #include "apps/dossimo/browser/DsTreeNode.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ class DsTreeHost {
   virtual void removeQuickLinkItemWhenDeleteFromFolderTree(const std::string& path) = 0;
   // The folder the content area shows.
   virtual std::string folderPath() const = 0;
+  // Runs the folder's properties window; whether the folder is an inbox
+  // when it ended with OK, nothing after Cancel or when none was shown.
+  virtual std::optional<bool> showFolderProperties(const std::string& /*path*/) { return std::nullopt; }
   // Documents dragged out of the content area, moved (flag 16) or copied
   // (flag 1) into the folder; answers the files that went.
   virtual std::vector<std::string> moveDragFilesFromTabView(const std::vector<std::string>& items,

@@ -307,6 +307,7 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   void bindSideBar();
   // The Properties command's windows.
   void bindProperties();
+  std::optional<bool> showFolderProperties(const std::string& path) override;
   void stepHistory(bool back, bool selectInTreeFirst, bool makeFirstResponder);
 
   AppController& app_;

@@ -15,19 +15,21 @@ void DsWindowController::bindProperties() {
     if ((view == 1 || view == 2) && tabViewController_->itemPool())
       tabViewController_->updateViewItem(static_cast<int>(tabViewController_->itemPool()->indexOfItem(item)));
   });
-  auto showFolder = [this](const std::string& path) {
-    if (path.empty()) return;
-    DsFileInfoWindowController dialog;
-    dialog.recievedFolderTreeNodePath(path);
-    dialog.setupInboxOptions = [this](const std::string& key) {
-      if (inboxController_) inboxController_->setupInboxOptions(key);
-    };
-    dialog.showFolderInfoDialog();
+  binding_.bind(T::treeController, "showFolderPropertiesWindow", [this](auto) {
+    if (treeDSController_) treeDSController_->showFolderPropertiesWindow();
+  });
+  binding_.bind(T::linkController, "showFolderProperties:", [this](auto) {
+    if (quickDSController_) showFolderProperties(quickDSController_->selectedFolderFullName());
+  });
+}
+
+std::optional<bool> DsWindowController::showFolderProperties(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  DsFileInfoWindowController dialog;
+  dialog.recievedFolderTreeNodePath(path);
+  dialog.setupInboxOptions = [this](const std::string& key) {
+    if (inboxController_) inboxController_->setupInboxOptions(key);
   };
-  binding_.bind(T::treeController, "showFolderPropertiesWindow", [this, showFolder](auto) {
-    if (treeDSController_) showFolder(treeDSController_->selectedDirectory());
-  });
-  binding_.bind(T::linkController, "showFolderProperties:", [this, showFolder](auto) {
-    if (quickDSController_) showFolder(quickDSController_->selectedFolderFullName());
-  });
+  if (!dialog.showFolderInfoDialog() || !dialog.isInboxFolder()) return std::nullopt;
+  return dialog.isInboxFolderIcon();
 }

@@ -217,6 +217,7 @@ void DsFolderTreeView::performMenuAction(const std::string& action) {
   else if (action == "doDelete") controller_.doDelete();
   else if (action == "doRename") controller_.doRename();
   else if (action == "openWithFinder") controller_.openWithFinder();
+  else if (action == "showFolderPropertiesWindow") controller_.showFolderPropertiesWindow();
 }
 
 void DsFolderTreeView::contextMenuEvent(QContextMenuEvent* event) {
