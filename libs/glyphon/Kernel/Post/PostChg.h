@@ -36,6 +36,22 @@ int32_t CollectCodes(const POSTLIST* cursors, int32_t* ordinals, uint8_t* word, 
 int32_t GetRelationFromNeighborhood(const OCR_CHAR* previous, const OCR_CHAR* next, OCR_CHAR* character,
                                     OCR_PAGE_IMAGE* page, int32_t* count, int16_t** list, int addOwn);
 
+// Character-list editing: records come from char_alloc and go back with
+// char_free. Copies keep everything but the component list.
+int32_t CountOcrCharNum(const OCR_CHAR* first);
+int32_t CountOcrLineCharNum(const OCR_LINE* line);
+int32_t DuplicateToEndOfLineOcrChar(const OCR_CHAR* first, OCR_CHAR** copy);
+int32_t DuplicateToEndOfLine(const OCR_LINE* line, OCR_CHAR** copy);
+int32_t DuplicateOcrChar(const OCR_CHAR* first, OCR_CHAR** copy, int n);
+int32_t DuplicateOcrChar2(const OCR_CHAR* first, const OCR_CHAR* stop, OCR_CHAR** copy);
+int32_t InsertOcrCharInOneLine(OCR_LINE* line, OCR_CHAR* chain);
+int32_t DeleteNextOcrChar(OCR_CHAR* character);
+int32_t InsertNextOcrChar(OCR_CHAR* character, OCR_CHAR* chain);
+int32_t OverlappedNextOcrChar(OCR_CHAR* character, OCR_CHAR* chain);
+int32_t OverlappedOcrChar(OCR_CHAR** head, OCR_CHAR* target, OCR_CHAR* chain);
+int32_t DeleteOcrCharToTail(OCR_CHAR** head, OCR_CHAR* character);
+int32_t AppendOcrToTail(OCR_CHAR* chain1, OCR_CHAR* chain2);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,98 @@
+#include "libs/glyphon/Kernel/Post/PostChg.h"
+#include "libs/glyphon/Kernel/tests/KernelTestPage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class PostCharList : public kerneltest::PoolsTest {
+protected:
+    // A chain of records whose first candidates spell the text.
+    static OCR_CHAR* chain(const std::string& text)
+    {
+        OCR_CHAR* head = nullptr;
+        OCR_CHAR** tail = &head;
+        for (char c : text) {
+            OCR_CHAR* ch = makeChar(0, 0, 10, 10, -c);
+            *tail = ch;
+            tail = &ch->lpNext;
+        }
+        return head;
+    }
+    static std::string text(const OCR_CHAR* ch)
+    {
+        std::string out;
+        for (; ch; ch = ch->lpNext)
+            out += static_cast<char>(-ch->Code[0]);
+        return out;
+    }
+    static OCR_CHAR* nth(OCR_CHAR* ch, int n)
+    {
+        while (n-- > 0)
+            ch = ch->lpNext;
+        return ch;
+    }
+};
+
+TEST_F(PostCharList, EditsRuns)
+{
+    OCR_CHAR* head = chain("abcd");
+    EXPECT_EQ(CountOcrCharNum(head), 4);
+    EXPECT_EQ(CountOcrCharNum(nullptr), 0);
+
+    struct Copy {
+        const char* what;
+        int n;        // DuplicateOcrChar count; -1: copy up to `stop`
+        int stop;     // place of the stop record; -1 none, 9 a record of another chain
+        int32_t result;
+        const char* copied;
+    } const copies[] = {
+        {"first two", 2, 0, 1, "ab"},   {"the whole chain", 4, 0, 1, "abcd"}, {"more than there are", 5, 0, 0, ""},
+        {"none", 0, 0, 0, ""},          {"up to c", -1, 2, 1, "ab"},         {"to the end", -1, -1, 1, "abcd"},
+        {"stop is first", -1, 0, 0, ""}, {"stop elsewhere", -1, 9, 0, ""},
+    };
+    OCR_CHAR* other = chain("z");
+    for (const Copy& c : copies) {
+        SCOPED_TRACE(c.what);
+        OCR_CHAR* copy = nullptr;
+        const OCR_CHAR* stop = c.stop == 9 ? other : c.stop < 0 ? nullptr : nth(head, c.stop);
+        const int32_t result = c.n >= 0 ? DuplicateOcrChar(head, &copy, c.n) : DuplicateOcrChar2(head, stop, &copy);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(text(copy), c.copied);
+        DeleteOcrCharToTail(&copy, copy);
+        if (copy)
+            char_free(copy);
+    }
+
+    ASSERT_EQ(InsertNextOcrChar(nth(head, 1), chain("xy")), 1);
+    EXPECT_EQ(text(head), "abxycd");
+    ASSERT_EQ(DeleteNextOcrChar(nth(head, 1)), 1);
+    EXPECT_EQ(text(head), "abycd");
+    EXPECT_EQ(DeleteNextOcrChar(nth(head, 4)), 0);
+    ASSERT_EQ(OverlappedOcrChar(&head, head, chain("z")), 1);
+    EXPECT_EQ(text(head), "zbycd");
+    EXPECT_EQ(OverlappedOcrChar(&head, other, chain("q")), 0);
+    ASSERT_EQ(OverlappedNextOcrChar(nth(head, 1), chain("w")), 1);
+    EXPECT_EQ(text(head), "zbwcd");
+    EXPECT_EQ(DeleteOcrCharToTail(&head, nth(head, 2)), 1);
+    EXPECT_EQ(text(head), "zbw");
+    EXPECT_EQ(DeleteOcrCharToTail(&head, other), 1);
+    EXPECT_EQ(text(head), "zbw");
+    EXPECT_EQ(AppendOcrToTail(head, chain("q")), 1);
+    EXPECT_EQ(text(head), "zbwq");
+
+    OCR_LINE line{};
+    EXPECT_EQ(InsertOcrCharInOneLine(&line, other), 0);
+    line.lpChar = head;
+    EXPECT_EQ(CountOcrLineCharNum(&line), 4);
+    OCR_CHAR* copy = nullptr;
+    ASSERT_EQ(DuplicateToEndOfLine(&line, &copy), 1);
+    EXPECT_EQ(text(copy), "zbwq");
+    EXPECT_NE(copy, head);
+    EXPECT_EQ(InsertOcrCharInOneLine(&line, copy), 1);
+    EXPECT_EQ(CountOcrLineCharNum(&line), 8);
+}
+
+} // namespace
