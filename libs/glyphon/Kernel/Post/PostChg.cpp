@@ -233,4 +233,26 @@ int32_t GetRelationFromNeighborhood(const OCR_CHAR* previous, const OCR_CHAR* ne
     return 1;
 }
 
+int32_t CodesToIndexs(const char* text, int32_t* indexes, int capacity)
+{
+    if (!text || !indexes)
+        return 0;
+    int32_t n = 0;
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        if (*p == '\n')
+            continue;
+        uint16_t code = *p;
+        if (CChHigh(*p)) {
+            if (!p[1])
+                return 0;
+            code = static_cast<uint16_t>((*p << 8) | p[1]);
+            ++p;
+        }
+        if (n >= capacity)
+            return 0;
+        indexes[n++] = Code_to_index_for_train(code);
+    }
+    return n;
+}
+
 } // extern "C"

@@ -36,6 +36,10 @@ int32_t CollectCodes(const POSTLIST* cursors, int32_t* ordinals, uint8_t* word, 
 int32_t GetRelationFromNeighborhood(const OCR_CHAR* previous, const OCR_CHAR* next, OCR_CHAR* character,
                                     OCR_PAGE_IMAGE* page, int32_t* count, int16_t** list, int addOwn);
 
+// Kernel indexes of a text of the recognition code page (line feeds
+// skipped); 0 when a lead byte ends the text or more than capacity characters.
+int32_t CodesToIndexs(const char* text, int32_t* indexes, int capacity);
+
 // Character-list editing: records come from char_alloc and go back with
 // char_free. Copies keep everything but the component list.
 int32_t CountOcrCharNum(const OCR_CHAR* first);

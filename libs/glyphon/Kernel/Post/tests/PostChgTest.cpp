@@ -238,4 +238,22 @@ TEST(PostPromotion, RelationFromNeighbours)
     OCR_free(list);
 }
 
+TEST(PostPromotion, CodesToIndexs)
+{
+    useJapanese();
+    int32_t indexes[4];
+    const struct {
+        const char* text;
+        int capacity;
+        int32_t result;
+    } cases[] = {
+        {"\x8A\xBF\nA", 4, 2}, {"\x8A\xBF\x8A", 4, 0}, {"abcde", 4, 0}, {"abcd", 4, 4}, {"\n\n", 4, 0}, {"", 4, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CodesToIndexs(c.text, indexes, c.capacity), c.result) << c.text;
+    ASSERT_EQ(CodesToIndexs("\x8A\xBF\nA", indexes, 4), 2);
+    EXPECT_EQ(indexes[0], SJIS_to_index(0x8ABF));
+    EXPECT_EQ(indexes[1], Code_to_index_for_train('A'));
+}
+
 } // namespace
