@@ -1,13 +1,17 @@
 #include "apps/dossimo/browser/DsFileInfoWindowController.h"
 
+#include "apps/dossimo/browser/DsFileInfoFacts.h"
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsFileComment.h"
 #include "apps/dossimo/core/DsUtility.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
+#include <filesystem>
 #include <utility>
 
 namespace plist = suite::plist;
@@ -81,6 +85,11 @@ bool DsFileInfoWindowController::showFolderInfoDialog() {
 
 DsFileInfoWindowController::DsFileInfoWindowController() { awakeFromNib(); }
 
+DsFileInfoWindowController::~DsFileInfoWindowController() {
+  // The count stops at its next entry; the thread is joined by its member.
+  if (sizeCount_) sizeCount_->stop = true;
+}
+
 void DsFileInfoWindowController::awakeFromNib() {
   plist::Value root;
   dlgSettingDict_ = {};
@@ -88,7 +97,53 @@ void DsFileInfoWindowController::awakeFromNib() {
   if (const auto* d = root.get<plist::Dict>()) dlgSettingDict_ = *d;
 }
 
+namespace {
+
+std::string dateText(std::time_t t) {
+  char b[32];
+  std::tm tm{};
+  ::localtime_r(&t, &tm);
+  std::strftime(b, sizeof b, "%Y-%m-%d %H:%M:%S", &tm);
+  return b;
+}
+
+}  // namespace
+
+double DsFileInfoWindowController::folderByteCount(const std::string& path, const std::atomic<bool>& stop) {
+  namespace fs = std::filesystem;
+  double total = 0;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end && !stop.load(std::memory_order_relaxed); it.increment(ec)) {
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) total += static_cast<double>(st.st_size);
+  }
+  return total;
+}
+
+std::string DsFileInfoWindowController::folderSize() const {
+  if (!sizeCount_ || !sizeCount_->done) return {};
+  return DsFileInfoFacts::folderSizeText(sizeCount_->bytes);
+}
+
 void DsFileInfoWindowController::setFolderInfoValues() {
+  struct stat st {};
+  if (::stat(folderPath_.c_str(), &st) == 0) {
+    folderCreateDate = dateText(st.st_ctime);
+    folderModifyDate = dateText(st.st_mtime);
+  }
+  if (sizeCount_) sizeCount_->stop = true;
+  sizeCount_ = std::make_shared<SizeCount>();
+  struct statvfs vfs {};
+  if (DsUtility().isSystemDiskDirectory(folderPath_) && ::statvfs(folderPath_.c_str(), &vfs) == 0) {
+    sizeCount_->bytes = static_cast<double>(vfs.f_blocks) * static_cast<double>(vfs.f_frsize);
+    sizeCount_->done = true;
+  } else {
+    sizeThread_ = std::jthread([count = sizeCount_, path = folderPath_] {
+      count->bytes = folderByteCount(path, count->stop);
+      count->done = true;
+    });
+  }
   folderComment = DsFileComment::spotlightCommentAtPath(folderPath_);
   folderReadOnly = isLocked(folderPath_);
   const auto entry = currentInBoxSetting();

@@ -11,7 +11,10 @@
 #include "apps/dossimo/core/DsSourceItem.h"
 #include "platform/plist/Plist.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +31,9 @@ class DsFileInfoWindowController {
 
   // Reads DsDialogSetting.plist; a damaged or missing file reads as no entries.
   DsFileInfoWindowController();
+  ~DsFileInfoWindowController();
+  DsFileInfoWindowController(const DsFileInfoWindowController&) = delete;
+  DsFileInfoWindowController& operator=(const DsFileInfoWindowController&) = delete;
   void awakeFromNib();
 
   // The program's windows: a presenter fills nothing itself, runs the window
@@ -75,6 +81,15 @@ class DsFileInfoWindowController {
   void setFolderInfoValues();
   std::string folderComment;
   bool folderReadOnly = false;
+  std::string folderCreateDate, folderModifyDate;  // "YYYY-MM-DD HH:MM:SS"
+  // The size text: a volume's capacity at once, a folder's total counted in
+  // the background (a home folder takes long); empty until the count ends.
+  // The count stops when the controller goes (the window closed).
+  std::string folderSize() const;
+  // The total of the files' sizes below the path, not following links;
+  // entries that vanish or cannot be read count nothing. Stops early when
+  // `stop` turns true.
+  static double folderByteCount(const std::string& path, const std::atomic<bool>& stop);
   bool inboxCheckBox = false;
   bool inboxCheckBoxEnabled = true;
   bool inboxSettingButtonEnabled() const { return inboxCheckBoxEnabled && inboxCheckBox; }
@@ -120,6 +135,13 @@ class DsFileInfoWindowController {
   DsSourceItemPtr item_;
   std::string audioFile_;
   std::vector<std::string> takes_;
+  struct SizeCount {
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    std::atomic<double> bytes{0};
+  };
+  std::shared_ptr<SizeCount> sizeCount_;
+  std::jthread sizeThread_;
   std::string folderPath_;
   suite::plist::Dict dlgSettingDict_;
   bool isInboxFolder_ = false;

@@ -15,8 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 namespace plist = suite::plist;
 using Alert = DsFileInfoWindowController::Alert;
@@ -222,6 +225,35 @@ TEST_F(DsFileInfoWindowControllerTest, DamagedSettingsReadAsNoEntries) {
     ASSERT_NE(e, nullptr) << k.what;
     EXPECT_EQ(e->string("inboxPath"), source) << k.what;
   }
+}
+
+TEST_F(DsFileInfoWindowControllerTest, FolderSizeCountsFilesBelowAndStops) {
+  const std::string top = folder("big");
+  // A sparse file: its size counts, not the blocks it holds.
+  {
+    std::ofstream f(top + "/sparse.bin", std::ios::binary);
+    f.seekp(1536LL * 1024 * 1024 - 1);
+    f.put('x');
+  }
+  sandbox.write("big/sub/deeper/a.txt", std::string(1000, 'a'));
+  ::symlink("/usr", (top + "/link").c_str());  // not followed
+  std::atomic<bool> stop{false};
+  EXPECT_EQ(DsFileInfoWindowController::folderByteCount(top, stop), 1536.0 * 1024 * 1024 + 1000);
+  EXPECT_EQ(DsFileInfoWindowController::folderByteCount(sandbox.path("gone"), stop), 0);
+  stop = true;
+  EXPECT_EQ(DsFileInfoWindowController::folderByteCount(top, stop), 0);
+  // The window's text once the background count ends.
+  DsFileInfoWindowController c;
+  c.recievedFolderTreeNodePath(top);
+  c.setFolderInfoValues();
+  while (c.folderSize().empty()) std::this_thread::yield();
+  EXPECT_EQ(c.folderSize(), "1.50 GB");
+  EXPECT_EQ(c.folderCreateDate.size(), 19u);
+  // A volume shows its capacity at once.
+  DsFileInfoWindowController v;
+  v.recievedFolderTreeNodePath("/");
+  v.setFolderInfoValues();
+  EXPECT_FALSE(v.folderSize().empty());
 }
 
 TEST_F(DsFileInfoWindowControllerTest, CommentsLoseTheirLineBreaks) {

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -147,6 +148,20 @@ void runFolderWindow(DsFileInfoWindowController& c, QWidget* parent) {
   dialog.setObjectName("folderInfoDlg");
   auto* column = new QVBoxLayout(&dialog);
   column->addWidget(new QLabel(q(c.getFolderPath()), &dialog));
+  column->addWidget(new QLabel(q(c.folderCreateDate), &dialog));
+  column->addWidget(new QLabel(q(c.folderModifyDate), &dialog));
+  auto* size = new QLabel(q(c.folderSize()), &dialog);
+  size->setObjectName("folderSizeField");
+  column->addWidget(size);
+  // The count runs in the background; its figure appears when it ends.
+  auto* poll = new QTimer(&dialog);
+  QObject::connect(poll, &QTimer::timeout, &dialog, [&c, size, poll] {
+    const std::string text = c.folderSize();
+    if (text.empty()) return;
+    size->setText(q(text));
+    poll->stop();
+  });
+  poll->start(200);
   auto* comment = commentField(&dialog, c.folderComment);
   column->addWidget(comment);
   auto* lock = new QCheckBox(dsLocalized("Locked"), &dialog);
