@@ -6,6 +6,7 @@
 #include "libs/glyphon/Kernel/features/FeatureInternal.h"
 #include "libs/glyphon/Kernel/features/Features.h"
 
+#include <cstring>
 #include <random>
 
 namespace bench {
@@ -40,6 +41,23 @@ inline void setTables()
     glyphon::features::setAuxLayout(44);
     for (float& v : aux_t_var)
         v = 10.0f;
+}
+
+// Every kernel feature of one decoded character, as recognition computes
+// them; answers a checksum so that no step is optimised away.
+inline long kernelFeatures(OCR_CHAR* ch, OCR_CHAR_IMAGE* charImage)
+{
+    transfer_image(charImage, recog_turn);
+    std::memset(recog_image, 0, RECOG_MAP_BYTES);
+    cut_decode(charImage, recog_image);
+    const int quality = get_image_quality(ch, charImage, recog_turn);
+    COS_cal_feat(charImage);
+    PHER_cal_feat(charImage);
+    TGrad_cal_feat(charImage);
+    fin_new_T_cal_feat(charImage, recog_image);
+    fin_T_cal_feat(charImage, recog_image);
+    fin_Aux_cal_feat(charImage, recog_image);
+    return quality + T_feat_fin[5] + recog_ccsft[3] + PherFeat[7] + aux_feat_fin[2];
 }
 
 } // namespace bench

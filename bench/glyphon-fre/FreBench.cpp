@@ -111,17 +111,7 @@ int main()
             ch.coord = ch.ori_coord;
             if (char_decode(&page->bound->image, &ch, &char_image) != 1)
                 continue;
-            transfer_image(&char_image, recog_turn);
-            std::memset(recog_image, 0, RECOG_MAP_BYTES);
-            cut_decode(&char_image, recog_image);
-            const int quality = get_image_quality(&ch, &char_image, recog_turn);
-            COS_cal_feat(&char_image);
-            PHER_cal_feat(&char_image);
-            TGrad_cal_feat(&char_image);
-            fin_new_T_cal_feat(&char_image, recog_image);
-            fin_T_cal_feat(&char_image, recog_image);
-            fin_Aux_cal_feat(&char_image, recog_image);
-            checksum += quality + T_feat_fin[5] + recog_ccsft[3] + PherFeat[7] + aux_feat_fin[2];
+            checksum += bench::kernelFeatures(&ch, &char_image);
         }
     }
     const double kernelSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
