@@ -42,6 +42,11 @@ DsPrefenceWindowController::Presenter& preferencePresenter() {
 }
 }  // namespace
 
+static DsSaveAsPDFController::Presenter& pdfOptionPresenter() {
+  static DsSaveAsPDFController::Presenter p;
+  return p;
+}
+
 DsPrefenceWindowController::Presenter DsPrefenceWindowController::setPresenter(Presenter p) {
   return std::exchange(preferencePresenter(), std::move(p));
 }
@@ -90,6 +95,16 @@ void DsSaveAsPDFController::setUIStatus() {
 void DsSaveAsPDFController::ocrOptionSelectedChanged(int choice) {
   ocrOption = choice;
   languageEnabled = choice != 0 && !languages.empty();
+}
+
+DsSaveAsPDFController::Presenter DsSaveAsPDFController::setPresenter(Presenter p) {
+  return std::exchange(pdfOptionPresenter(), std::move(p));
+}
+
+void DsSaveAsPDFController::showPDFOptionDialog() {
+  if (!pdfOptionPresenter()) return;
+  setUIStatus();
+  if (pdfOptionPresenter()(*this)) ok();
 }
 
 void DsSaveAsPDFController::ok() {

@@ -48,6 +48,11 @@ class DsSaveAsPDFController {
   void ocrOptionSelectedChanged(int entry);
   void ok();
   void cancel() {}
+  // Sets the controls, shows the dialog through the presenter the program
+  // installs and, when it answers OK, writes. Without one nothing is shown.
+  void showPDFOptionDialog();
+  using Presenter = std::function<bool(DsSaveAsPDFController&)>;
+  static Presenter setPresenter(Presenter presenter);
 
   // The controls.
   int saveDocAs = 0, saveDocSize = 0, ocrOption = 0;

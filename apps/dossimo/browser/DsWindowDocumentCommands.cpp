@@ -153,6 +153,12 @@ void DsWindowController::bindDocumentCommands() {
   };
   for (const auto& [method, call] : calls) b.bind(T::windowController, method, [this, call](auto) { (this->*call)(); });
   b.bind(T::windowController, "preferenceSetting", [](auto) { DsPrefenceWindowController().runModal(); });
+  // Behind the Save As panel's PDF properties button: the count of PDFs is not chosen there.
+  b.bind(T::windowController, "showPDFSettingDialog:", [](auto) {
+    DsSaveAsPDFController dialog;
+    dialog.disablePDFSaveCountButton();
+    dialog.showPDFOptionDialog();
+  });
   b.bind(T::windowController, "formDispatchingAction:",
          [this](std::optional<int> automatic) { formDispatchingAction(automatic.value_or(0) != 0); });
   setQuery("canEdit", [this] { return selectedItemCount() > 0; });

@@ -125,5 +125,33 @@ TEST_F(DsPreferenceDialogsTest, OkAndCancel) {
   EXPECT_EQ(stored().integer("ocrLanguage"), 2);
 }
 
-}  // namespace
+TEST_F(DsPreferenceDialogsTest, PdfOptionDialogWritesOnlyWhenThePresenterAnswersOk) {
+  const std::string data = languages("all", {"/wordlist/English", "/wordlist/German"});
+  store(4, 1, 1);
+  const std::string before = suite::test::readAll(env.dsPreferenceSettingFile());
+  DsSaveAsPDFController none(data);
+  none.showPDFOptionDialog();  // no presenter: nothing shown, nothing written
+  struct Case {
+    bool ok;
+    bool fromSaveAs;
+    int multi;  // stored afterwards
+  } cases[] = {{false, false, 1}, {true, true, 1}, {true, false, 0}};
+  for (const Case& k : cases) {
+    auto old = DsSaveAsPDFController::setPresenter([&](DsSaveAsPDFController& d) {
+      EXPECT_EQ(d.saveDocAsEnabled, !k.fromSaveAs);
+      d.saveDocAs = 0;
+      return k.ok;
+    });
+    DsSaveAsPDFController d(data);
+    if (k.fromSaveAs) d.disablePDFSaveCountButton();
+    d.showPDFOptionDialog();
+    DsSaveAsPDFController::setPresenter(std::move(old));
+    if (!k.ok) {
+      EXPECT_EQ(suite::test::readAll(env.dsPreferenceSettingFile()), before);
+    }
+    EXPECT_EQ(stored().dict("PDFOption")->integer("Multi_PDFMatrix"), k.multi);
+    EXPECT_EQ(stored().string("other"), "kept");
+  }
+}
 
+}  // namespace

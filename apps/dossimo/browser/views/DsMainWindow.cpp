@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFormLayout>
+#include <QComboBox>
 #include <QFile>
 #include <QIcon>
 #include <QDialogButtonBox>
@@ -86,6 +88,50 @@ bool runPreferenceWindow(DsPrefenceWindowController& p, QWidget* parent) {
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   if (dialog.exec() != QDialog::Accepted) return false;
   p.selectedRow = table->currentRow();
+  return true;
+}
+
+// The PDF option dialog: one or several PDFs, page size, recognition and its
+// language (enabled only while recognition is chosen).
+bool runPDFOptionDialog(DsSaveAsPDFController& d, QWidget* parent) {
+  QDialog dialog(parent);
+  dialog.setObjectName("SavePDFOptionDialog");
+  auto* form = new QFormLayout(&dialog);
+  auto combo = [&dialog](const char* name, std::initializer_list<const char*> keys, int entry) {
+    auto* c = new QComboBox(&dialog);
+    c->setObjectName(name);
+    for (const char* k : keys) c->addItem(dsLocalized(k));
+    // A stored choice this dialog has no title for stays choosable, so OK keeps it.
+    while (entry >= c->count()) c->addItem(QString::number(c->count()));
+    c->setCurrentIndex(entry >= 0 ? entry : 0);
+    return c;
+  };
+  auto* saveAs = combo("saveDocAs", {"PDFOption.OnePDF", "PDFOption.SeveralPDFs"}, d.saveDocAs);
+  saveAs->setEnabled(d.saveDocAsEnabled);
+  auto* size = combo("saveDocSize", {"PDFOption.SizeOriginal", "PDFOption.SizeA4", "PDFOption.SizeLetter"}, d.saveDocSize);
+  auto* ocr = combo("ocrOption", {"PDFOption.NoOCR", "PDFOption.OCR"}, d.ocrOption);
+  auto* language = new QComboBox(&dialog);
+  language->setObjectName("ocrPopButton");
+  for (const DsOCRLanguage& l : d.languages) language->addItem(QString::fromStdString(l.LanName));
+  if (d.languageEntry >= 0) language->setCurrentIndex(d.languageEntry);
+  language->setEnabled(d.languageEnabled);
+  QObject::connect(ocr, &QComboBox::currentIndexChanged, &dialog, [&d, language](int entry) {
+    d.ocrOptionSelectedChanged(entry);
+    language->setEnabled(d.languageEnabled);
+  });
+  form->addRow(dsLocalized("PDFOption.SaveAs"), saveAs);
+  form->addRow(dsLocalized("PDFOption.Size"), size);
+  form->addRow(dsLocalized("PDFOption.OCR"), ocr);
+  form->addRow(dsLocalized("PDFOption.Language"), language);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  form->addRow(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  d.saveDocAs = saveAs->currentIndex();
+  d.saveDocSize = size->currentIndex();
+  d.ocrOption = ocr->currentIndex();
+  d.languageEntry = language->count() > 0 ? language->currentIndex() : -1;
   return true;
 }
 
@@ -229,11 +275,13 @@ DsMainWindow::DsMainWindow(DsWindowController& controller, std::function<void()>
   buildMenus();
   DsPrefenceWindowController::setPresenter([this](DsPrefenceWindowController& p) { return runPreferenceWindow(p, this); });
   installFileInfoPresenters(this);
+  DsSaveAsPDFController::setPresenter([this](DsSaveAsPDFController& d) { return runPDFOptionDialog(d, this); });
 }
 
 DsMainWindow::~DsMainWindow() {
   DsPrefenceWindowController::setPresenter({});
   removeFileInfoPresenters();
+  DsSaveAsPDFController::setPresenter({});
 }
 
 void DsMainWindow::buildMenus() {
