@@ -92,6 +92,15 @@ void runFileWindow(DsFileInfoWindowController& c, QWidget* parent) {
     c.deleteAudio();
     memo->setEnabled(false);
   });
+  auto* add = new QPushButton(dsLocalized("AddSound"), &dialog);
+  add->setObjectName("addAudioBt");
+  QObject::connect(add, &QPushButton::clicked, &dialog, [&c, &dialog, memo] {
+    const QString chosen = QFileDialog::getOpenFileName(&dialog);
+    if (chosen.isEmpty()) return;
+    c.chooseAudioFile(chosen.toStdString());
+    memo->setEnabled(true);
+  });
+  column->addWidget(add);
   column->addWidget(memo);
   auto* buttons = okCancel(dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
