@@ -2,6 +2,9 @@
 // page rectangles), widths and heights as right - left and bottom - top.
 #include "libs/glyphon/Kernel/Post/PostGeo.h"
 
+#include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/RecordPool.h"
+
 #include <algorithm>
 #include <array>
 
@@ -229,6 +232,52 @@ int32_t CalcLineRectOcrChar(const OCR_CHAR* first, OCR_RECT* rect)
         rect->right = std::max(rect->right, ch->ori_coord.right);
         rect->bottom = std::max(rect->bottom, ch->ori_coord.bottom);
     }
+    return 1;
+}
+
+void GEO_merge_with_next_characters(OCR_CHAR* character, int32_t type, int32_t dataType)
+{
+    if (!character || !character->lpNext)
+        return;
+    OCR_CHAR* next = character->lpNext;
+    for (auto member : {&OCR_CHAR::coord, &OCR_CHAR::ori_coord}) {
+        OCR_COORDINATE& r = character->*member;
+        const OCR_COORDINATE& o = next->*member;
+        r = OCR_COORDINATE{std::min(r.left, o.left), std::min(r.top, o.top), std::max(r.right, o.right),
+                           std::max(r.bottom, o.bottom)};
+    }
+    character->lpNext = next->lpNext;
+    char_free(next);
+    character->nType = type;
+    set_attribute(0, character->attri, dataType);
+}
+
+int32_t PostSplitLine(OCR_LINE* line, OCR_CHAR* after, OCR_CHAR* upTo)
+{
+    if (!line || (upTo && !after))
+        return 0;
+    const auto holds = [](const OCR_CHAR* first, const OCR_CHAR* wanted) {
+        for (; first; first = first->lpNext)
+            if (first == wanted)
+                return true;
+        return false;
+    };
+    if ((after && !holds(line->lpChar, after)) || (upTo && !holds(after->lpNext, upTo)))
+        return 0;
+    OCR_LINE* fresh = line_alloc();
+    if (OCR_ALLOC_FAILED(fresh))
+        return 0;
+    fresh->lpChar = after ? after->lpNext : line->lpChar;
+    if (upTo) {
+        after->lpNext = upTo->lpNext;
+        upTo->lpNext = nullptr;
+    } else if (after) {
+        after->lpNext = nullptr;
+    } else {
+        line->lpChar = nullptr;
+    }
+    fresh->lpNext = line->lpNext;
+    line->lpNext = fresh;
     return 1;
 }
 

@@ -33,6 +33,12 @@ int32_t GEO_fit_in_size(const OCR_CHAR* later, const OCR_CHAR* earlier, double l
 int32_t GEO_fits_in_size(const OCR_CHAR* character, double low, double high, const int32_t* size, int direction);
 int32_t CalcLineRectOneOcrChar(const OCR_CHAR* character, OCR_RECT* rect);
 int32_t CalcLineRectOcrChar(const OCR_CHAR* first, OCR_RECT* rect);
+// Merges the character with its successor (rectangles united, successor freed).
+void GEO_merge_with_next_characters(OCR_CHAR* character, int32_t type, int32_t dataType);
+// Moves the characters behind `after` (up to `upTo` when given) to a new line
+// linked in behind this one. 0 when no line record can be had, or when after
+// or upTo is not where the split needs it.
+int32_t PostSplitLine(OCR_LINE* line, OCR_CHAR* after, OCR_CHAR* upTo);
 
 #ifdef __cplusplus
 }

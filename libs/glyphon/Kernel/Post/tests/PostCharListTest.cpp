@@ -1,4 +1,5 @@
 #include "libs/glyphon/Kernel/Post/PostChg.h"
+#include "libs/glyphon/Kernel/Post/PostGeo.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,54 @@ TEST_F(PostCharList, EditsRuns)
     EXPECT_NE(copy, head);
     EXPECT_EQ(InsertOcrCharInOneLine(&line, copy), 1);
     EXPECT_EQ(CountOcrLineCharNum(&line), 8);
+}
+
+TEST_F(PostCharList, MergesAndSplitsLines)
+{
+    OCR_LINE* line = line_alloc();
+    ASSERT_FALSE(OCR_ALLOC_FAILED(line));
+    line->lpChar = chain("abcde");
+    OCR_CHAR* a = line->lpChar;
+    a->lpNext->coord = a->lpNext->ori_coord = OCR_COORDINATE{20, -5, 40, 8};
+    GEO_merge_with_next_characters(a, 2, 0);
+    EXPECT_EQ(text(line->lpChar), "acde");
+    EXPECT_EQ(a->coord.right, 40);
+    EXPECT_EQ(a->coord.top, -5);
+    EXPECT_EQ(a->ori_coord.right, 40);
+    EXPECT_EQ(a->nType, 2);
+    GEO_merge_with_next_characters(nth(a, 3), 1, 0); // the last: nothing
+    EXPECT_EQ(text(line->lpChar), "acde");
+
+    struct Split {
+        int after, upTo; // places; -1 none
+        int32_t result;
+        const char* old;
+        const char* moved;
+    } const splits[] = {
+        {-1, 0, 0, "acde", ""}, // up to without after
+        {1, 2, 1, "ace", "d"},  // a c | d | e
+        {0, -1, 1, "a", "ce"},
+        {-1, -1, 1, "", "a"},
+    };
+    for (const Split& s : splits) {
+        SCOPED_TRACE(s.old);
+        OCR_CHAR* after = s.after < 0 ? nullptr : nth(line->lpChar, s.after);
+        OCR_CHAR* upTo = s.upTo < 0 ? nullptr : nth(line->lpChar, s.upTo);
+        const std::string before = text(line->lpChar);
+        OCR_LINE* oldNext = line->lpNext;
+        ASSERT_EQ(PostSplitLine(line, after, upTo), s.result);
+        if (s.result == 1) {
+            EXPECT_EQ(text(line->lpChar), s.old);
+            EXPECT_EQ(text(line->lpNext->lpChar), s.moved);
+            EXPECT_EQ(line->lpNext->lpNext, oldNext);
+        } else {
+            EXPECT_EQ(text(line->lpChar), before);
+        }
+    }
+    OCR_CHAR* stranger = chain("z");
+    line->lpChar = chain("xy");
+    EXPECT_EQ(PostSplitLine(line, stranger, nullptr), 0);
+    EXPECT_EQ(PostSplitLine(nullptr, nullptr, nullptr), 0);
 }
 
 } // namespace
