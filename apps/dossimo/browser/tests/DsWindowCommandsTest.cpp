@@ -338,7 +338,9 @@ TEST_F(DsWindowCommandsTest, HandOffFiles) {
   c->doTessaly();
   EXPECT_EQ(read(env.tessalyPlistFile()).size(), 1u);
   c->doReelix();
-  const plist::Dict* r = read(env.reelixPlistFile()).dict("1");
+  // The document must outlive the entry read from it.
+  const plist::Dict reelix = read(env.reelixPlistFile());
+  const plist::Dict* r = reelix.dict("1");
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->find("comment") ? r->string("comment", "?") : "missing", "");
   // A non-image: one alert, nothing written.
