@@ -66,6 +66,9 @@ void dropResult() {
   lpDocu = nullptr;
 }
 
+// The last tree is freed when the library goes, as the engine frees its own.
+__attribute__((destructor)) void dropResultAtUnload() { dropResult(); }
+
 int readResult() {
   dropResult();
   FSSpec file{};
