@@ -1,6 +1,7 @@
 // Verifiers of the capitals L, M and N: their edge rules on states set by
 // hand, and rendered letters of four faces.
 #include "FreFixture.h"
+#include "RenderedState.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/fre/FreFeatures.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
@@ -41,42 +42,6 @@ StatePtr plainL(int h, int w)
     return s;
 }
 
-// Share (percent) of the renderings of the characters over four faces,
-// three sizes and four phases that the verifier accepts as the code.
-double accepted(const std::string& chars, int (*verifier)(FRE_CHAR_STATE*), uint16_t code)
-{
-    int all = 0, hits = 0;
-    for (char ch : chars)
-        for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
-                               LatinFace::LiberationSerif})
-            for (double pt : {9.0, 11.0, 14.0})
-                for (double phase : {0.0, 0.25, 0.5, 0.75}) {
-                    LineOptions o;
-                    o.face = face;
-                    o.pointSize = pt;
-                    o.phase = phase;
-                    auto line = renderLatinLine(std::string(1, ch), o);
-                    if (!line)
-                        continue;
-                    OCN_IMAGE page = lineImage(*line);
-                    OCN_LINE* rec = buildLineRecord(*line);
-                    OCN_CHAR_IMAGE img{};
-                    if (GetRecogCharData(&page, &img, rec->char_list, nullptr, 1) == 1) {
-                        StatePtr s = stateOf(img);
-                        s->pass_tag = 0x101;
-                        s->language_mask = 1;
-                        FRE_coll_feature(s.get());
-                        FRE_hook_init(s.get());
-                        s->result_code = 0;
-                        ++all;
-                        hits += verifier(s.get()) == 1 && s->result_code == code;
-                        DUVAD_free(img.pixels);
-                    }
-                    ocn_line_free(rec);
-                }
-    return all ? 100.0 * hits / all : 0.0;
-}
-
 } // namespace
 
 TEST_F(CapitalLMN, CapitalLEdges)
@@ -105,18 +70,18 @@ TEST_F(CapitalLMN, CapitalLEdges)
 
 TEST_F(CapitalLMN, RenderedLetters)
 {
-    const double l = accepted("L", FRE_latin_capital_L, 'L');
-    const double others = accepted("EFTIlitJ", FRE_latin_capital_L, 'L');
+    const double l = acceptedShare("L", FRE_latin_capital_L, 'L');
+    const double others = acceptedShare("EFTIlitJ", FRE_latin_capital_L, 'L');
     std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "L accepted as L", l, "E F T I l i t J accepted as L", others);
     EXPECT_GE(l, 95.0);
     EXPECT_LE(others, 2.0);
-    const double n = accepted("N", FRE_latin_capital_N, 'N');
-    const double notN = accepted("HMUVWnuhmZ", FRE_latin_capital_N, 'N');
+    const double n = acceptedShare("N", FRE_latin_capital_N, 'N');
+    const double notN = acceptedShare("HMUVWnuhmZ", FRE_latin_capital_N, 'N');
     std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "N accepted as N", n, "H M U V W n u h m Z accepted as N", notN);
     EXPECT_GE(n, 95.0);
     EXPECT_LE(notN, 2.0);
-    const double m = accepted("M", FRE_latin_capital_M, 'M');
-    const double notM = accepted("NWHmnwuV", FRE_latin_capital_M, 'M');
+    const double m = acceptedShare("M", FRE_latin_capital_M, 'M');
+    const double notM = acceptedShare("NWHmnwuV", FRE_latin_capital_M, 'M');
     std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "M accepted as M", m, "N W H m n w u V accepted as M", notM);
     EXPECT_GE(m, 95.0);
     EXPECT_LE(notM, 2.0);

@@ -2,6 +2,7 @@
 // f a e in a serif and a sans face at an x-height of 20 pixels. A changed
 // field shows here as a changed line of the dump.
 #include "FreFixture.h"
+#include "RenderedState.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/fre/FreFeatures.h"
 #include "libs/glyphon/latin/fre/tools/FeatureDump.h"
@@ -39,23 +40,8 @@ std::string dumpOf(LatinFace face, double pt, char ch)
     LineOptions o;
     o.face = face;
     o.pointSize = pt;
-    auto line = renderLatinLine(std::string(1, ch), o);
-    if (!line)
-        return {};
-    OCN_IMAGE page = lineImage(*line);
-    OCN_LINE* rec = buildLineRecord(*line);
-    OCN_CHAR_IMAGE img{};
     std::string text;
-    if (GetRecogCharData(&page, &img, rec->char_list, nullptr, 1) == 1) {
-        StatePtr s = stateOf(img);
-        s->pass_tag = 0x101;
-        s->language_mask = OCN_LANG_ENGLISH;
-        FRE_coll_feature(s.get());
-        FRE_hook_init(s.get());
-        text = fre::dumpFeatures(*s);
-        DUVAD_free(img.pixels);
-    }
-    ocn_line_free(rec);
+    withRenderedState(o, ch, [&](FRE_CHAR_STATE& s) { text = fre::dumpFeatures(s); });
     return text;
 }
 

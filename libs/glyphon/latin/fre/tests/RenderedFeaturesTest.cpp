@@ -1,6 +1,7 @@
 // Secondary features of rendered glyphs: serifs, feet and bars where the
 // faces have them, over four faces, three sizes and four phases.
 #include "FreFixture.h"
+#include "RenderedState.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/fre/FreFeatures.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
@@ -17,41 +18,6 @@ using namespace glyphon::testkit;
 namespace {
 
 using RenderedFeatures = RecogTest;
-
-// Share (percent) of the renderings of the characters in the faces that
-// satisfy the test.
-double share(const std::string& chars, std::initializer_list<LatinFace> faces,
-             const std::function<bool(const FRE_CHAR_STATE&)>& test)
-{
-    int all = 0, hits = 0;
-    for (char ch : chars)
-        for (LatinFace face : faces)
-            for (double pt : {9.0, 11.0, 14.0})
-                for (double phase : {0.0, 0.25, 0.5, 0.75}) {
-                    LineOptions o;
-                    o.face = face;
-                    o.pointSize = pt;
-                    o.phase = phase;
-                    auto line = renderLatinLine(std::string(1, ch), o);
-                    if (!line)
-                        continue;
-                    OCN_IMAGE page = lineImage(*line);
-                    OCN_LINE* rec = buildLineRecord(*line);
-                    OCN_CHAR_IMAGE img{};
-                    if (GetRecogCharData(&page, &img, rec->char_list, nullptr, 1) == 1) {
-                        StatePtr s = stateOf(img);
-                        s->pass_tag = 0x101;
-                        s->language_mask = 1;
-                        FRE_coll_feature(s.get());
-                        FRE_hook_init(s.get());
-                        ++all;
-                        hits += test(*s);
-                        DUVAD_free(img.pixels);
-                    }
-                    ocn_line_free(rec);
-                }
-    return all ? 100.0 * hits / all : 0.0;
-}
 
 } // namespace
 
@@ -75,21 +41,21 @@ TEST_F(RenderedFeatures, SerifsFeetAndBars)
         double got;
     };
     const Row rows[] = {
-        {"inner feet, serif n u m h", share("numh", serif, innerFoot)},
-        {"inner feet, sans n u m h", share("numh", sans, innerFoot)},
-        {"four feet, serif I", share("I", serif, fourFeet)},
-        {"any foot, sans I", share("I", sans, anyFoot)},
-        {"top bar, T", share("T", all, [](const FRE_CHAR_STATE& s) { return s.top_hbar == 1; })},
-        {"three bars, E", share("E", all, [](const FRE_CHAR_STATE& s) {
+        {"inner feet, serif n u m h", renderedShare("numh", serif, innerFoot)},
+        {"inner feet, sans n u m h", renderedShare("numh", sans, innerFoot)},
+        {"four feet, serif I", renderedShare("I", serif, fourFeet)},
+        {"any foot, sans I", renderedShare("I", sans, anyFoot)},
+        {"top bar, T", renderedShare("T", all, [](const FRE_CHAR_STATE& s) { return s.top_hbar == 1; })},
+        {"three bars, E", renderedShare("E", all, [](const FRE_CHAR_STATE& s) {
              return s.top_hbar == 1 && s.middle_hbar == 1 && s.bottom_hbar == 1;
          })},
-        {"middle bar, H", share("H", all, [](const FRE_CHAR_STATE& s) { return s.middle_hbar == 1; })},
-        {"middle bar without top bar, sans H", share("H", sans, [](const FRE_CHAR_STATE& s) {
+        {"middle bar, H", renderedShare("H", all, [](const FRE_CHAR_STATE& s) { return s.middle_hbar == 1; })},
+        {"middle bar without top bar, sans H", renderedShare("H", sans, [](const FRE_CHAR_STATE& s) {
              return s.middle_hbar == 1 && s.top_hbar == 0;
          })},
         // the two top serifs of a serif H cover more than half of its top
         // rows, which counts as a solid row: a top bar is found there
-        {"middle bar without top bar, serif H", share("H", serif, [](const FRE_CHAR_STATE& s) {
+        {"middle bar without top bar, serif H", renderedShare("H", serif, [](const FRE_CHAR_STATE& s) {
              return s.middle_hbar == 1 && s.top_hbar == 0;
          })},
     };
@@ -116,9 +82,9 @@ TEST_F(RenderedFeatures, SmallRAgainstCapitalT)
         c.verifier_flags = 0;
         return FRE_r_feature_detect(&c) == 1 && c.result_code == code && (c.verifier_flags & flag) != 0;
     };
-    const double rAsR = share("r", all, [&](const FRE_CHAR_STATE& s) { return answer(s, 0x72, 32 | 8); });
-    const double tAsSureR = share("T", all, [&](const FRE_CHAR_STATE& s) { return answer(s, 0x72, 32); });
-    const double iAsSureR = share("lI", all, [&](const FRE_CHAR_STATE& s) { return answer(s, 0x72, 32); });
+    const double rAsR = renderedShare("r", all, [&](const FRE_CHAR_STATE& s) { return answer(s, 0x72, 32 | 8); });
+    const double tAsSureR = renderedShare("T", all, [&](const FRE_CHAR_STATE& s) { return answer(s, 0x72, 32); });
+    const double iAsSureR = renderedShare("lI", all, [&](const FRE_CHAR_STATE& s) { return answer(s, 0x72, 32); });
     std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n%-40s %5.1f%%\n", "r answered small r", rAsR,
                 "T answered certain small r", tAsSureR, "l, I answered certain small r", iAsSureR);
     EXPECT_GE(rAsR, 95.0);
@@ -146,13 +112,13 @@ TEST_F(RenderedFeatures, TwoSidedWingOfCrossbars)
         corner(&c);
         return c.wing_row2 != 0;
     };
-    const double crossbars = share("tf", all, wing);
-    const double stems = share("lI", all, wing);
+    const double crossbars = renderedShare("tf", all, wing);
+    const double stems = renderedShare("lI", all, wing);
     // after the pass: the one-sided wings, their heights and the verdict
     auto kept = [](const FRE_CHAR_STATE& s) { return s.wing_row2 != 0; };
     auto oneSided = [](const FRE_CHAR_STATE& s) { return s.single_wing_row_a != 0 || s.single_wing_row_b != 0; };
-    const double keptT = share("tf", all, kept), keptStems = share("lI", all, kept);
-    const double sideT = share("tf", all, oneSided), sideStems = share("lI", all, oneSided);
+    const double keptT = renderedShare("tf", all, kept), keptStems = renderedShare("lI", all, kept);
+    const double sideT = renderedShare("tf", all, oneSided), sideStems = renderedShare("lI", all, oneSided);
     std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "two-sided wing, t f", crossbars, "two-sided wing, l I", stems);
     std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "wing kept by the pass, t f", keptT, "wing kept by the pass, l I",
                 keptStems);

@@ -1,5 +1,6 @@
 // Verifiers of the small letters i and j on rendered letters of four faces.
 #include "FreFixture.h"
+#include "RenderedState.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/fre/FreFeatures.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
@@ -16,52 +17,17 @@ namespace {
 
 using SmallIJ = RecogTest;
 
-// Share (percent) of the renderings the verifier accepts as the code.
-double accepted(const std::string& chars, int (*verifier)(FRE_CHAR_STATE*), uint16_t code)
-{
-    int all = 0, hits = 0;
-    for (char ch : chars)
-        for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
-                               LatinFace::LiberationSerif})
-            for (double pt : {9.0, 11.0, 14.0})
-                for (double phase : {0.0, 0.25, 0.5, 0.75}) {
-                    LineOptions o;
-                    o.face = face;
-                    o.pointSize = pt;
-                    o.phase = phase;
-                    auto line = renderLatinLine(std::string(1, ch), o);
-                    if (!line)
-                        continue;
-                    OCN_IMAGE page = lineImage(*line);
-                    OCN_LINE* rec = buildLineRecord(*line);
-                    OCN_CHAR_IMAGE img{};
-                    if (GetRecogCharData(&page, &img, rec->char_list, nullptr, 1) == 1) {
-                        StatePtr s = stateOf(img);
-                        s->pass_tag = 0x101;
-                        s->language_mask = 1;
-                        FRE_coll_feature(s.get());
-                        FRE_hook_init(s.get());
-                        s->result_code = 0;
-                        ++all;
-                        hits += verifier(s.get()) == 1 && s->result_code == code;
-                        DUVAD_free(img.pixels);
-                    }
-                    ocn_line_free(rec);
-                }
-    return all ? 100.0 * hits / all : 0.0;
-}
-
 } // namespace
 
 TEST_F(SmallIJ, RenderedLetters)
 {
-    const double j = accepted("j", FRE_latin_small_J, 'j');
-    const double notJ = accepted("iIl1J;:!", FRE_latin_small_J, 'j');
+    const double j = acceptedShare("j", FRE_latin_small_J, 'j');
+    const double notJ = acceptedShare("iIl1J;:!", FRE_latin_small_J, 'j');
     std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "j accepted as j", j, "i I l 1 J ; : ! accepted as j", notJ);
     EXPECT_GE(j, 95.0);
     EXPECT_LE(notJ, 2.0);
-    const double i = accepted("i", FRE_latin_small_I, 'i');
-    const double notI = accepted("lI1jJ;:!", FRE_latin_small_I, 'i');
+    const double i = acceptedShare("i", FRE_latin_small_I, 'i');
+    const double notI = acceptedShare("lI1jJ;:!", FRE_latin_small_I, 'i');
     std::printf("%-40s %5.1f%%\n%-40s %5.1f%%\n", "i accepted as i", i, "l I 1 j J ; : ! accepted as i", notI);
     EXPECT_GE(i, 95.0);
     EXPECT_LE(notI, 2.0);

@@ -1,0 +1,83 @@
+// Rendered characters for the recogniser's tests: the state of one glyph
+// after the first and secondary feature passes, and the share of glyphs
+// over faces, sizes and phases that pass a test.
+#pragma once
+
+#include "FreFixture.h"
+#include "libs/glyphon/latin/fre/FreFeatures.h"
+#include "libs/glyphon/latin/fre/FreToolkit.h"
+#include "libs/glyphon/testkit/LatinLine.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fretest {
+
+// Renders `ch` alone on a line and hands its featured state to `use`;
+// false when the line gave no character.
+inline bool withRenderedState(const glyphon::testkit::LineOptions& o, char ch,
+                              const std::function<void(FRE_CHAR_STATE&)>& use)
+{
+    using namespace glyphon::testkit;
+    auto line = renderLatinLine(std::string(1, ch), o);
+    if (!line)
+        return false;
+    OCN_IMAGE page = lineImage(*line);
+    OCN_LINE* rec = buildLineRecord(*line);
+    OCN_CHAR_IMAGE img{};
+    const bool decoded = GetRecogCharData(&page, &img, rec->char_list, nullptr, 1) == 1;
+    if (decoded) {
+        StatePtr s = stateOf(img);
+        s->pass_tag = 0x101;
+        s->language_mask = OCN_LANG_ENGLISH;
+        FRE_coll_feature(s.get());
+        FRE_hook_init(s.get());
+        use(*s);
+        DUVAD_free(img.pixels);
+    }
+    ocn_line_free(rec);
+    return decoded;
+}
+
+inline const std::vector<glyphon::testkit::LatinFace>& fourFaces()
+{
+    using glyphon::testkit::LatinFace;
+    static const std::vector<LatinFace> faces{LatinFace::DejaVuSans, LatinFace::DejaVuSerif,
+                                              LatinFace::LiberationSans, LatinFace::LiberationSerif};
+    return faces;
+}
+
+// Share (percent) of the renderings of the characters in the faces, at 9,
+// 11 and 14 points and four phases, that satisfy the test.
+inline double renderedShare(const std::string& chars, const std::vector<glyphon::testkit::LatinFace>& faces,
+                            const std::function<bool(FRE_CHAR_STATE&)>& test)
+{
+    int all = 0, hits = 0;
+    for (char ch : chars)
+        for (glyphon::testkit::LatinFace face : faces)
+            for (double pt : {9.0, 11.0, 14.0})
+                for (double phase : {0.0, 0.25, 0.5, 0.75}) {
+                    glyphon::testkit::LineOptions o;
+                    o.face = face;
+                    o.pointSize = pt;
+                    o.phase = phase;
+                    withRenderedState(o, ch, [&](FRE_CHAR_STATE& s) {
+                        ++all;
+                        hits += test(s);
+                    });
+                }
+    return all ? 100.0 * hits / all : 0.0;
+}
+
+// Share of the renderings in the four faces that the verifier accepts as
+// the code.
+inline double acceptedShare(const std::string& chars, int (*verifier)(FRE_CHAR_STATE*), uint16_t code)
+{
+    return renderedShare(chars, fourFaces(), [&](FRE_CHAR_STATE& s) {
+        s.result_code = 0;
+        return verifier(&s) == 1 && s.result_code == code;
+    });
+}
+
+} // namespace fretest
