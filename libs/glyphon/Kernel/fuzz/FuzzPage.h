@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -23,13 +24,21 @@ inline uint16_t word(const uint8_t*& p, const uint8_t* end)
     return v;
 }
 
-// Records per bank of the pools from blocks up to `last`.
+// The same word read as signed, for coordinates that may be negative.
+inline int16_t signedWord(const uint8_t*& p, const uint8_t* end) { return static_cast<int16_t>(word(p, end)); }
+
+// Whether the pools from blocks up to `last` got every record back; the
+// first that did not is named on stderr.
 inline bool poolsEmpty(int last = OCR_POOL_WORD)
 {
     static constexpr int kPerBank[] = {1000, 1000, 1000, 4000, 10000, 2000, 400, 400, 400};
-    for (int kind = OCR_POOL_BLOCK; kind <= last; ++kind)
-        if (OCR_PoolFreeCount(kind) != OCR_PoolBankCount(kind) * kPerBank[kind])
+    for (int kind = OCR_POOL_BLOCK; kind <= last; ++kind) {
+        const int live = OCR_PoolBankCount(kind) * kPerBank[kind] - OCR_PoolFreeCount(kind);
+        if (live != 0) {
+            std::fprintf(stderr, "pool %d: %d records live\n", kind, live);
             return false;
+        }
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 // record pool must hold no live record.
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/Kernel/fuzz/FuzzPage.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/layout/DirectoryPage.h"
 #include "libs/glyphon/Kernel/layout/TableState.h"
@@ -17,27 +18,11 @@
 
 namespace {
 
-int16_t value(const uint8_t*& p, const uint8_t* end)
-{
-    uint16_t v = 0;
-    for (int i = 0; i < 2; ++i)
-        v = static_cast<uint16_t>(v << 8 | (p < end ? *p++ : 0));
-    return static_cast<int16_t>(v);
-}
+using glyphonfuzz::poolsEmpty;
+using glyphonfuzz::signedWord;
+
 uint8_t byte(const uint8_t*& p, const uint8_t* end) { return p < end ? *p++ : 0; }
 
-constexpr int kPerBank[] = {1000, 1000, 1000, 4000, 10000, 2000, 400, 400};
-
-bool poolsEmpty()
-{
-    for (int kind = OCR_POOL_BLOCK; kind <= OCR_POOL_SBLK_RECORD; ++kind)
-        if (OCR_PoolFreeCount(kind) != OCR_PoolBankCount(kind) * kPerBank[kind]) {
-            std::fprintf(stderr, "pool %d: %d records live\n", kind,
-                         OCR_PoolBankCount(kind) * kPerBank[kind] - OCR_PoolFreeCount(kind));
-            return false;
-        }
-    return true;
-}
 
 // A component near (x, y) of the input's size: sizes may be negative.
 seg_component* component(const uint8_t*& p, const uint8_t* end, int x, int y)
@@ -78,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     set_attribute(OCR_ATTR_QUALITY, block->attri, (flags >> 5) & 1);
     GRID_TABLE = (flags >> 6) & 1;
     const int mode = byte(p, end) % 3;
-    block->coord.left = value(p, end), block->coord.top = value(p, end);
-    block->coord.right = value(p, end), block->coord.bottom = value(p, end);
+    block->coord.left = signedWord(p, end), block->coord.top = signedWord(p, end);
+    block->coord.right = signedWord(p, end), block->coord.bottom = signedWord(p, end);
     block->ori_coord = block->coord;
     const int windows = byte(p, end) % 41;
     OCR_SUBBLOCK** tail = &block->lpSubBlock;
@@ -88,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (OCR_AllocFailed(s))
             break;
         s->PageParam = block->PageParam;
-        s->coord.left = value(p, end), s->coord.top = value(p, end);
-        s->coord.right = value(p, end), s->coord.bottom = value(p, end);
+        s->coord.left = signedWord(p, end), s->coord.top = signedWord(p, end);
+        s->coord.right = signedWord(p, end), s->coord.bottom = signedWord(p, end);
         s->ori_coord = s->coord;
         s->nState = 1;
         set_attribute(OCR_ATTR_DIRECTION, s->attri, byte(p, end) % 4);
@@ -98,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             seg_Word* w = word_alloc();
             if (OCR_AllocFailed(w))
                 break;
-            const int x = value(p, end), y = value(p, end);
+            const int x = signedWord(p, end), y = signedWord(p, end);
             w->x1 = w->ox1 = w->y1 = w->oy1 = 32767;
             w->x2 = w->ox2 = w->y2 = w->oy2 = -32767;
             const int parts = 1 + byte(p, end) % 3;
@@ -122,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const int loose = byte(p, end) % 16;
     for (int i = 0; i < loose && p < end; ++i)
-        if (seg_component* c = component(p, end, value(p, end), value(p, end))) {
+        if (seg_component* c = component(p, end, signedWord(p, end), signedWord(p, end))) {
             c->lpNext = c->lpNext2 = block->lpCpnt[OCR_BLK_SMALL_CPNT];
             block->lpCpnt[OCR_BLK_SMALL_CPNT] = c;
         }
@@ -134,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         block_free(block);
         block = next;
     }
-    if (!poolsEmpty())
+    if (!poolsEmpty(OCR_POOL_SBLK_RECORD))
         std::abort();
     return 0;
 }

@@ -6,6 +6,7 @@
 // released afterwards and every record pool must hold no live record.
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/Kernel/fuzz/FuzzPage.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/segmentation/Lines.h"
@@ -18,25 +19,14 @@
 
 namespace {
 
+using glyphonfuzz::poolsEmpty;
+using glyphonfuzz::signedWord;
+
 constexpr int kWidth = 512;
 constexpr int kHeight = 400;
 constexpr int kRowBytes = kWidth / 8;
-constexpr int kPerBank[] = {1000, 1000, 1000, 4000, 10000, 2000};
-
-bool poolsEmpty()
-{
-    for (int kind = OCR_POOL_BLOCK; kind <= OCR_POOL_WORD; ++kind)
-        if (OCR_PoolFreeCount(kind) != OCR_PoolBankCount(kind) * kPerBank[kind])
-            return false;
-    return true;
-}
 
 uint8_t byte(const uint8_t*& p, const uint8_t* end) { return p < end ? *p++ : 0; }
-int16_t value(const uint8_t*& p, const uint8_t* end)
-{
-    const int hi = byte(p, end);
-    return static_cast<int16_t>(hi << 8 | byte(p, end));
-}
 
 // Rows of 24 x 32 blobs, some with a notch so they are not all alike.
 std::vector<uint8_t> fixturePage()
@@ -94,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         init_edit_block(head, &records, &count);
         const uint8_t* p = data;
         const uint8_t* end = data + size;
-        const int wanted = static_cast<uint16_t>(value(p, end)) % 5001;
+        const int wanted = static_cast<uint16_t>(signedWord(p, end)) % 5001;
         // The recorded rectangles come first, changed by the input; then new ones.
         std::vector<OCR_SEG_RECT> edited(static_cast<size_t>(wanted));
         for (int i = 0; i < wanted; ++i) {
@@ -103,12 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 r = records[i];
             const uint8_t how = byte(p, end);
             if (how & 1)
-                r.ori_coord = {value(p, end), value(p, end), value(p, end), value(p, end)};
+                r.ori_coord = {signedWord(p, end), signedWord(p, end), signedWord(p, end), signedWord(p, end)};
             if (how & 2)
                 for (uint8_t& a : r.attri)
                     a = byte(p, end);
             if (how & 4)
-                r.nState = value(p, end);
+                r.nState = signedWord(p, end);
             if (how & 8)
                 r.attri[0] = byte(p, end); // the data type alone
         }
@@ -124,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     OCR_free(records);
     mem_free_bank(handle);
-    if (!poolsEmpty())
+    if (!poolsEmpty(OCR_POOL_WORD))
         std::abort();
     return 0;
 }

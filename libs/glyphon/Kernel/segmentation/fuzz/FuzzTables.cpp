@@ -5,6 +5,7 @@
 // must hold no live record.
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/Kernel/fuzz/FuzzPage.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/layout/TableState.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
@@ -15,26 +16,10 @@
 
 namespace {
 
-int16_t value(const uint8_t*& p, const uint8_t* end)
-{
-    uint16_t v = 0;
-    for (int i = 0; i < 2; ++i)
-        v = static_cast<uint16_t>(v << 8 | (p < end ? *p++ : 0));
-    return static_cast<int16_t>(v);
-}
+using glyphonfuzz::poolsEmpty;
+using glyphonfuzz::signedWord;
 
-constexpr int kPerBank[] = {1000, 1000, 1000, 4000, 10000, 2000, 400, 400};
 
-bool poolsEmpty()
-{
-    for (int kind = OCR_POOL_BLOCK; kind <= OCR_POOL_SBLK_RECORD; ++kind)
-        if (OCR_PoolFreeCount(kind) != OCR_PoolBankCount(kind) * kPerBank[kind]) {
-            std::fprintf(stderr, "pool %d: %d records live\n", kind,
-                         OCR_PoolBankCount(kind) * kPerBank[kind] - OCR_PoolFreeCount(kind));
-            return false;
-        }
-    return true;
-}
 
 bool started = false;
 
@@ -58,15 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t modes = p < end ? *p++ : 0;
     set_attribute(OCR_ATTR_LAYOUT_STYLE, block->attri, modes % 5);
     set_attribute(OCR_ATTR_QUALITY, block->attri, (modes >> 3) & 1);
-    const int rules = std::abs(value(p, end)) % 2001;
+    const int rules = std::abs(signedWord(p, end)) % 2001;
     for (int i = 0; i < rules && p < end; ++i) {
         seg_component* c = cpnt_alloc();
         if (OCR_AllocFailed(c))
             break;
-        c->x1 = c->ox1 = value(p, end);
-        c->y1 = c->oy1 = value(p, end);
-        c->x2 = c->ox2 = value(p, end);
-        c->y2 = c->oy2 = value(p, end);
+        c->x1 = c->ox1 = signedWord(p, end);
+        c->y1 = c->oy1 = signedWord(p, end);
+        c->x2 = c->ox2 = signedWord(p, end);
+        c->y2 = c->oy2 = signedWord(p, end);
         const uint8_t f = p < end ? *p++ : 0;
         c->nLineFlag = f & 1 ? 0x8002 : 0x8001;
         if (f & 2)
@@ -85,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             word_free(w);
             break;
         }
-        c->x1 = c->ox1 = w->x1 = w->ox1 = value(p, end);
-        c->y1 = c->oy1 = w->y1 = w->oy1 = value(p, end);
+        c->x1 = c->ox1 = w->x1 = w->ox1 = signedWord(p, end);
+        c->y1 = c->oy1 = w->y1 = w->oy1 = signedWord(p, end);
         c->x2 = c->ox2 = w->x2 = w->ox2 = c->x1 + (p < end ? *p++ : 0);
         c->y2 = c->oy2 = w->y2 = w->oy2 = c->y1 + (p < end ? *p++ : 0);
         c->lpNext = c->lpNext2 = nullptr;
@@ -107,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         block_free(block);
         block = next;
     }
-    if (!poolsEmpty())
+    if (!poolsEmpty(OCR_POOL_SBLK_RECORD))
         std::abort();
     return 0;
 }
