@@ -346,20 +346,9 @@ TEST_F(CardWordCut, SubBlocksWithoutWords)
 namespace segtest {
 namespace {
 
-class FinalCard : public WindowTest {
+// The card block's set-up and clean-up, with loose-component sub-blocks.
+class FinalCard : public CardBlocking {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        card_reset_state();
-        block = block_alloc();
-        block->PageParam = p;
-    }
-    void TearDown() override
-    {
-        free_seg_data(block);
-        WindowTest::TearDown();
-    }
     // A sub-block of loose components: rows (or columns) of 30-px letters.
     OCR_SUBBLOCK* lines(std::initializer_list<std::pair<int, int>> bands, int dir)
     {
@@ -376,7 +365,6 @@ protected:
             }
         return s;
     }
-    OCR_BLOCK* block = nullptr;
 };
 
 TEST_F(FinalCard, SubBlocksAreCutAtWideBlankBands)
