@@ -22,12 +22,6 @@ int32_t UP[SEG_BLANK_ENTRIES];
 int32_t DOWN[SEG_BLANK_ENTRIES];
 int line_no = 0;
 
-void add(std::vector<int32_t>& profile, int64_t at, int64_t value)
-{
-    if (at >= 0 && at < static_cast<int64_t>(profile.size()))
-        profile[static_cast<size_t>(at)] += static_cast<int32_t>(value);
-}
-
 void rebuild(OCR_SUBBLOCK* s)
 {
     seg::setEmpty(s->coord);
@@ -68,23 +62,23 @@ extern "C" int cut_card_sblk_word(OCR_SUBBLOCK* S)
             if (L <= 0)
                 continue;
             auto v = [&](int64_t y) { return W - ((std::llabs(y - cy) + 1) * W) / L; };
-            add(profile, w->y1, v(w->y1));
+            seg::addToProfile(profile, w->y1, v(w->y1));
             for (int64_t y = static_cast<int64_t>(w->y1) + 1; y < w->y2; ++y) {
                 const int64_t value = v(y);
-                add(profile, y - 1, value >> 1);
-                add(profile, y, value);
-                add(profile, y + 1, value >> 1);
+                seg::addToProfile(profile, y - 1, value >> 1);
+                seg::addToProfile(profile, y, value);
+                seg::addToProfile(profile, y + 1, value >> 1);
             }
-            add(profile, w->y2, v(w->y2));
+            seg::addToProfile(profile, w->y2, v(w->y2));
         } else {
             const int64_t c = static_cast<int64_t>(w->y2) - w->y1;
-            add(profile, w->x1, c);
+            seg::addToProfile(profile, w->x1, c);
             for (int64_t x = static_cast<int64_t>(w->x1) + 1; x < w->x2; ++x) {
-                add(profile, x - 1, c >> 1);
-                add(profile, x, c);
-                add(profile, x + 1, c >> 1);
+                seg::addToProfile(profile, x - 1, c >> 1);
+                seg::addToProfile(profile, x, c);
+                seg::addToProfile(profile, x + 1, c >> 1);
             }
-            add(profile, w->x2, c);
+            seg::addToProfile(profile, w->x2, c);
         }
     }
 

@@ -23,12 +23,6 @@ int32_t UP[SEG_BLANK_ENTRIES];
 int32_t DOWN[SEG_BLANK_ENTRIES];
 int line_no = 0;
 
-void addAt(std::vector<int32_t>& profile, int64_t at, int64_t value)
-{
-    if (at >= 0 && at < static_cast<int64_t>(profile.size()))
-        profile[static_cast<size_t>(at)] += static_cast<int32_t>(value);
-}
-
 // The words of one block's sub-blocks dissolved into their loose lists
 // (the blocks after it are not touched).
 void dissolveWords(OCR_BLOCK* block)
@@ -153,13 +147,13 @@ int get_card_sblk_word(OCR_SUBBLOCK* S)
     for (const seg_component* c = S->lpCpnt; usable(c); c = c->lpNext) {
         const int64_t w = h ? static_cast<int64_t>(c->x2) - c->x1 : static_cast<int64_t>(c->y2) - c->y1;
         const int a = h ? c->y1 : c->x1, b = h ? c->y2 : c->x2;
-        addAt(profile, a, w);
+        seg::addToProfile(profile, a, w);
         for (int64_t y = static_cast<int64_t>(a) + 1; y < b && y < static_cast<int64_t>(profile.size()); ++y) {
-            addAt(profile, y, w);
-            addAt(profile, y - 1, w / 2);
-            addAt(profile, y + 1, w / 2);
+            seg::addToProfile(profile, y, w);
+            seg::addToProfile(profile, y - 1, w / 2);
+            seg::addToProfile(profile, y + 1, w / 2);
         }
-        addAt(profile, b, w);
+        seg::addToProfile(profile, b, w);
     }
     std::fill(std::begin(UP), std::end(UP), 0);
     std::fill(std::begin(DOWN), std::end(DOWN), 0);

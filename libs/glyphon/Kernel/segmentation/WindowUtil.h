@@ -10,11 +10,21 @@
 
 #include <algorithm>
 
+#include <cstdint>
+#include <vector>
+
 namespace seg {
 
 inline bool usable(const void* p) { return !OCR_ALLOC_FAILED(p); }
 
 inline int attr(const uint8_t* block, int number) { return get_attribute(number, block, nullptr); }
+
+// Adds to one bin of a profile; positions off the profile are dropped.
+inline void addToProfile(std::vector<int32_t>& profile, int64_t at, int64_t value)
+{
+    if (at >= 0 && at < static_cast<int64_t>(profile.size()))
+        profile[static_cast<size_t>(at)] += static_cast<int32_t>(value);
+}
 
 inline void setEmpty(OCR_COORDINATE& r)
 {
