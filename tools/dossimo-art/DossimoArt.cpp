@@ -108,6 +108,21 @@ QImage speakerBadge() {
   return img;
 }
 
+// The inline movie's stop button: a dark disc with a white cross, 15 square.
+QImage deleteButton() {
+  QImage img(15, 15, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(40, 40, 40, 220));
+  p.drawEllipse(QRectF(0.5, 0.5, 14, 14));
+  p.setPen(QPen(QColor(255, 255, 255), 1.8, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(4.5, 4.5), QPointF(10.5, 10.5));
+  p.drawLine(QPointF(10.5, 4.5), QPointF(4.5, 10.5));
+  return img;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +138,7 @@ int main(int argc, char** argv) {
                   arrowButton(2).save(dir + "down.png") && arrowButton(1, true).save(dir + "play.png") &&
                   arrowButton(3, false, 20, 19).save(dir + "left.png") &&
                   arrowButton(1, false, 20, 19).save(dir + "right.png") &&
-                  noteBadge().save(dir + "annotation.png") && speakerBadge().save(dir + "audio.png");
+                  noteBadge().save(dir + "annotation.png") && speakerBadge().save(dir + "audio.png") &&
+                  deleteButton().save(dir + "Delete.png");
   return ok ? 0 : 1;
 }

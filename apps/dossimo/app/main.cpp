@@ -3,6 +3,7 @@
 #include "apps/dossimo/browser/views/DsChromeViews.h"
 #include "apps/dossimo/browser/views/DsDesktopServices.h"
 #include "apps/dossimo/browser/views/DsMainWindow.h"
+#include "apps/dossimo/browser/views/DsQTMovieView.h"
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsMainThreadProxy.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
   });
   installDesktopServices();
+  DsQTMovieView::install();
   removeTextContextMenus(app.qtApplication());
   // Closing the window quits; the quit is asked for once the close is over.
   controller.setWindowMaker([&controller, &app]() -> std::unique_ptr<DsMainWindowHost> {

@@ -13,6 +13,8 @@
 #include "apps/dossimo/core/DsAlert.h"
 #include "apps/dossimo/core/DsStackSoureItem.h"
 
+#include <algorithm>
+
 #include <QCursor>
 #include <QDrag>
 #include <QDropEvent>
@@ -96,6 +98,8 @@ DsThumbnailView::DsThumbnailView(std::function<DsTabViewController*()> controlle
 }
 
 DsThumbnailView::~DsThumbnailView() {
+  // The movie's widget goes with this view.
+  videoItemStop();
   scrollView_->setGrid(nullptr);
   if (DsTabViewController* c = controller_()) c->setThumbnailView(nullptr);
 }
@@ -135,6 +139,8 @@ void DsThumbnailView::restructViewWithItemList(const std::vector<DsSourceItemPtr
   if (editor_) std::exchange(editor_, nullptr)->deleteLater();
   hoveredCell_ = -1;
   model_.restructCellsWithItems(items);
+  // A movie whose cell went with the old grid stops.
+  if (playingItem_ && std::find(items.begin(), items.end(), playingItem_) == items.end()) videoItemStop();
   viewportScrolled();
 }
 
@@ -173,6 +179,7 @@ void DsThumbnailView::scrolledTo(DsPoint point) {
   const QSize wanted(static_cast<int>(model_.frame().width), static_cast<int>(std::ceil(model_.frame().height)));
   syncing_ = true;
   if (size() != wanted) resize(wanted);
+  followPlayingCell();
   const int vpHeight = scrollView_->viewport()->height();
   scrollView_->verticalScrollBar()->setValue(static_cast<int>(std::lround(model_.frame().height - vpHeight - point.y)));
   scrollView_->horizontalScrollBar()->setValue(static_cast<int>(point.x));

@@ -6,6 +6,7 @@
 
 #include "apps/dossimo/browser/DsContentView.h"
 #include "apps/dossimo/browser/DsThumbnailViewModel.h"
+#include "apps/dossimo/browser/views/DsPresentView.h"
 #include "platform/ui/NotificationCenter.h"
 
 #include <QFont>
@@ -46,7 +47,7 @@ class DsScrollView : public QScrollArea {
 inline constexpr const char* kDsVideoItemPlayNotification = "Ds_VIDEO_ITEM_PLAY";
 inline constexpr const char* kDsVideoItemStopNotification = "Ds_VIDEO_ITEM_STOP";
 
-class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnailViewHost {
+class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnailViewHost, public DsPresentView {
  public:
   // Attaches itself to the controller `controller` answers; detaches when it goes.
   DsThumbnailView(std::function<DsTabViewController*()> controller, DsScrollView* scrollView);
@@ -85,6 +86,10 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   void videoItemPlay(const void* item);
   void videoItemStop();
   const DsSourceItemPtr& playingItem() const { return playingItem_; }
+
+  // DsPresentView: a playing cell's movie sits over the cell in this widget.
+  QWidget* presentWidget() override { return this; }
+  QRect presentRect(const DsRect& rect) const override { return toWidget(rect); }
 
   // DsContentView.
   void restructViewWithItemList(const std::vector<DsSourceItemPtr>& items) override;
@@ -151,6 +156,8 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   DsSourceItemPtr playingItem_;
   suite::ui::ObserverRegistration playObserver_, stopObserver_;
   void drawCellButtons(QPainter& painter, int index) const;
+  // The playing cell's movie follows the cell after a re-layout.
+  void followPlayingCell();
   void textDidChange();
   void textDidEndEditing();
 };

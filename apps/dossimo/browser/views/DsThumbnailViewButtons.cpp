@@ -33,8 +33,15 @@ bool DsThumbnailView::pressCellButton(DsPoint p) {
   for (DsCellButton b : DsThumbnailCellButtons::iconButtons(item)) {
     if (!DsRectContainsPoint(DsThumbnailCellButtons::buttonFrame(b, f, t), p.x, p.y)) continue;
     if (DsThumbnailCellButtons::perform(b, item)) {
-      if (auto* present = dynamic_cast<DsSourceItemPresent*>(item.get())) present->play();
-      suite::ui::NotificationCenter::defaultCenter().post(kDsVideoItemPlayNotification, item.get());
+      if (auto* present = dynamic_cast<DsSourceItemPresent*>(item.get())) {
+        // The movie plays over this cell, inside this view; a file that
+        // could not be opened has alerted and plays nothing.
+        present->setPresentView(this);
+        present->updateShowRect(f);
+        present->play();
+        if (present->isPlaying())
+          suite::ui::NotificationCenter::defaultCenter().post(kDsVideoItemPlayNotification, item.get());
+      }
     }
     update();
     return true;
@@ -49,6 +56,15 @@ void DsThumbnailView::videoItemPlay(const void* object) {
   // One cell plays at a time.
   if (playingItem_ && playingItem_ != *it) videoItemStop();
   playingItem_ = *it;
+}
+
+void DsThumbnailView::followPlayingCell() {
+  if (!playingItem_) return;
+  const auto& items = model_.items();
+  const auto it = std::find(items.begin(), items.end(), playingItem_);
+  if (it == items.end()) return;
+  if (auto* present = dynamic_cast<DsSourceItemPresent*>(playingItem_.get()))
+    present->updateShowRect(model_.cellFrame(static_cast<int>(it - items.begin())));
 }
 
 void DsThumbnailView::videoItemStop() {
