@@ -52,6 +52,8 @@ packages=(
   libqpdf-dev qpdf
   # mail hand-off: a new message in the user's mail program (xdg-email)
   xdg-utils
+  # file manager hand-off tests: a private session bus the test's file manager serves on
+  dbus-daemon
   # Exif tests: exiftool reads back the Exif data the imaging library writes
   libimage-exiftool-perl
   # text conversion tests: antiword reads back the Word 97 documents the word processor writes

@@ -38,7 +38,10 @@ std::string typeOf(const std::string& path) {
   unsigned char head[4096];
   std::size_t got = 0;
   struct stat st{};
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+  const bool found = ::stat(path.c_str(), &st) == 0;
+  // A folder's type is not in its name: the desktop names it so.
+  if (found && S_ISDIR(st.st_mode)) return "inode/directory";
+  if (found && S_ISREG(st.st_mode)) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd >= 0) {
       const ssize_t n = ::read(fd, head, sizeof head);

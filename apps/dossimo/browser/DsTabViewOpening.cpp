@@ -11,6 +11,7 @@
 #include "platform/events/Send.h"
 #include "platform/files/Files.h"
 #include "platform/launch/Applications.h"
+#include "platform/launch/FileManager.h"
 #include "platform/plist/Plist.h"
 #include "platform/process/Process.h"
 #include "platform/ui/Localizable.h"
@@ -106,9 +107,9 @@ void DsTabViewController::doubleClickToOpen() {
 }
 
 void DsTabViewController::openFileInFinder(const std::string& path) {
-  // The file manager shows the folder that holds the file.
-  if (path.empty()) return;
-  openInDefaultApplication(suite::files::parentPath(path));
+  std::string error;
+  if (!path.empty() && !suite::launch::revealInFileManager(path, &error))
+    ev::logLine("Dossimo: cannot show " + path + ": " + error);
 }
 
 std::vector<std::string> DsTabViewController::openWithSubMenu() {

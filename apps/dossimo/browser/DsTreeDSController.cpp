@@ -4,7 +4,9 @@
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "apps/dossimo/core/DsUtility.h"
+#include "platform/events/Log.h"
 #include "platform/files/Files.h"
+#include "platform/launch/FileManager.h"
 #include "platform/plist/Plist.h"
 
 #include <algorithm>
@@ -403,7 +405,11 @@ bool DsTreeDSController::validateMenuItem(const std::string& action) const {
 }
 
 void DsTreeDSController::openWithFinder() {
-  if (selectedRow_ && revealer_) revealer_(selectedRow_->fullNodeName());
+  if (!selectedRow_) return;
+  const std::string path = selectedRow_->fullNodeName();
+  std::string error;
+  if (!suite::launch::revealInFileManager(path, &error))
+    suite::events::logLine("Dossimo: cannot show " + path + ": " + error);
 }
 
 // ---- drag and drop ----

@@ -127,11 +127,10 @@ class DsTreeDSController : public DsFileMonitorDelegate {
   std::vector<DsTreeMenuItem> rightMouseDown(const Ptr& node);
   static std::vector<DsTreeMenuItem> rightMouseDownMenu();
   bool validateMenuItem(const std::string& action) const;
+  // The chosen folder shown selected in the desktop's file manager.
   void openWithFinder();
   // The chosen folder's properties; its row shows the inbox flag after OK.
   void showFolderPropertiesWindow();
-  // Opens a folder in the desktop's file manager (installed by the views).
-  void setRevealer(std::function<void(const std::string&)> revealer) { revealer_ = std::move(revealer); }
 
   // ---- drag and drop ----
   // A drag starts in the tree with these nodes.
@@ -232,7 +231,6 @@ class DsTreeDSController : public DsFileMonitorDelegate {
   bool isEanblePaste_ = false;
   Ptr selectedRow_;
   std::function<std::vector<std::string>()> volumeSource_;
-  std::function<void(const std::string&)> revealer_;
   FileOperation fileOperation_;
   // Set while this controller is being destroyed: late file-operation ends are ignored.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -30,7 +30,8 @@ inline std::string desktopEntry(const std::string& name, const std::string& mime
 
 // Applications: viewer (2.1) and painter (no version) open JPEG, PNG and GIF;
 // jpegonly opens JPEG, pngonly PNG; text opens plain text. viewer is the
-// default for JPEG and PNG, painter for GIF.
+// default for JPEG and PNG, painter for GIF. folders opens folders and writes
+// each one it is given as a line of folders-opened.txt.
 class DesktopEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -46,15 +47,18 @@ class DesktopEnvironment : public ::testing::Environment {
     writeText(apps + "/jpegonly.desktop", desktopEntry("Jpeg Only", "image/jpeg;", "1.0"));
     writeText(apps + "/pngonly.desktop", desktopEntry("Png Only", "image/png;", ""));
     writeText(apps + "/text.desktop", desktopEntry("Text", "text/plain;", "3"));
+    writeText(apps + "/folders.desktop", "[Desktop Entry]\nType=Application\nName=Folders\nMimeType=inode/directory;\n"
+                                         "Exec=/bin/sh -c 'printf \"%%s\\\\n\" \"$@\" >> " + root + "/folders-opened.txt' sh %F\n");
     // The index update-desktop-database keeps beside the entries; GIO finds
     // applications for a type only through it.
     writeText(apps + "/mimeinfo.cache",
               "[MIME Cache]\nimage/jpeg=viewer.desktop;painter.desktop;jpegonly.desktop;\n"
               "image/png=viewer.desktop;painter.desktop;pngonly.desktop;\n"
-              "image/gif=viewer.desktop;painter.desktop;\ntext/plain=text.desktop;\n");
+              "image/gif=viewer.desktop;painter.desktop;\ntext/plain=text.desktop;\n"
+              "inode/directory=folders.desktop;\n");
     writeText(root + "/config/mimeapps.list",
               "[Default Applications]\nimage/jpeg=viewer.desktop\nimage/png=viewer.desktop\n"
-              "image/gif=painter.desktop\n");
+              "image/gif=painter.desktop\ninode/directory=folders.desktop\n");
     ::setenv("XDG_DATA_DIRS", (root + "/share").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);

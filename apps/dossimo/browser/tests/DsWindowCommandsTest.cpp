@@ -1,5 +1,6 @@
 // The window's toolbar, viewer hand-off, recognition panel, hand-offs to
-// other programs, run-time libraries and cover-flow strip actions, over a
+// other programs and the file manager, run-time libraries and cover-flow
+// strip actions, over a
 // recording window, with peers on the bus and stand-in programs in a
 // private prefix's bin/ and lib/.
 #include "apps/dossimo/browser/DsFileInfoWindowController.h"
@@ -19,6 +20,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/Trash.h"
 #include "platform/imageio/ImageIO.h"
+#include "platform/launch/tests/FakeFileManager.h"
 #include "platform/pdf/PDF.h"
 #include "platform/pdf/tests/TextPdf.h"
 #include "platform/plist/Plist.h"
@@ -36,6 +38,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 
 namespace ev = suite::events;
@@ -873,4 +876,34 @@ TEST_F(DsWindowCommandsTest, PropertiesShowTheSelectedDocumentOrElseTheTreesFold
   DsFileInfoWindowController::setFilePresenter(std::move(oldFile));
   DsFileInfoWindowController::setFolderPresenter(std::move(oldFolder));
   c->teardown();
+}
+
+// Reveal, from the content area's menu and from the tree's: the file manager
+// on the session bus is asked to show the first selected document, then the
+// tree's folder.
+TEST_F(DsWindowCommandsTest, RevealShowsTheFirstSelectedDocumentAndTheTreesFolderInTheFileManager) {
+  file("a.png");
+  file("b.png");
+  suite::launch::test::PrivateBus bus(sandbox.root());
+  ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
+  const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  {
+    suite::launch::test::FakeFileManager manager(bus.address());
+    ASSERT_TRUE(manager.owned());
+    auto c = open();
+    select(*c, {"a.png", "b.png"});
+    c->menuBinding().perform({DsMenuCall{DsMenuTarget::windowController, "openInFinder:", {}}});
+    // The tree's menu acts on the row right-clicked (the sandbox is its volume here).
+    DsTreeDSController& tree = *c->treeDSController();
+    tree.setVolumeSource([this] { return std::vector<std::string>{"/", folder}; });
+    tree.setUpTreeOutLineView();
+    tree.rightMouseDown(tree.nodeAtPath(folder));
+    tree.openWithFinder();
+    EXPECT_EQ(manager.shown(), (std::vector<std::string>{"file://" + folder + "/a.png", "file://" + folder}));
+    c->teardown();
+  }
+  if (saved) ::setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
+  else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
