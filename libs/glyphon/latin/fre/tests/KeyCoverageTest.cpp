@@ -1,9 +1,11 @@
 // Shape keys of rendered letters and digits: for every character, the keys
 // its renderings take and the share of renderings whose key list in the new
-// Latin table names the character's own verifier.
+// Latin table names the character's own verifier (a stand-in is seen called;
+// a built verifier, which may accept and end the list, is found in the list).
 #include "FreFixture.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/fre/FreTrace.h"
+#include "libs/glyphon/latin/fre/FreVerifiers.h"
 #include "libs/glyphon/testkit/LatinLine.h"
 
 #include <algorithm>
@@ -53,6 +55,39 @@ const std::map<char, std::vector<std::string>>& ownVerifiers()
     return m;
 }
 
+// The list entry of every verifier named above.
+#define FRE_ENTRY(f) {#f, &fre::onState<f>}
+const std::map<std::string, fre::Recogniser>& listEntries()
+{
+    static const std::map<std::string, fre::Recogniser> m = {
+        FRE_ENTRY(FRE_latin_small_A), FRE_ENTRY(FRE_latin_small_B), FRE_ENTRY(FRE_latin_small_D),
+        FRE_ENTRY(FRE_latin_small_E), FRE_ENTRY(FRE_latin_small_F), FRE_ENTRY(FRE_latin_small_G),
+        FRE_ENTRY(FRE_latin_small_H), FRE_ENTRY(FRE_latin_small_I), FRE_ENTRY(FRE_latin_small_J),
+        FRE_ENTRY(FRE_latin_small_M), FRE_ENTRY(FRE_latin_small_N), FRE_ENTRY(FRE_latin_small_Q),
+        FRE_ENTRY(FRE_latin_small_R), FRE_ENTRY(FRE_latin_small_T), FRE_ENTRY(FRE_latin_C),
+        FRE_ENTRY(FRE_latin_K), FRE_ENTRY(FRE_latin_P), FRE_ENTRY(FRE_latin_S), FRE_ENTRY(FRE_latin_U),
+        FRE_ENTRY(FRE_latin_V), FRE_ENTRY(FRE_latin_W), FRE_ENTRY(FRE_latin_X), FRE_ENTRY(FRE_latin_Y),
+        FRE_ENTRY(FRE_latin_Z), FRE_ENTRY(FRE_latin_lI1), FRE_ENTRY(FRE_latin_O0),
+        FRE_ENTRY(FRE_latin_capital_A), FRE_ENTRY(FRE_latin_capital_B), FRE_ENTRY(FRE_latin_capital_D),
+        FRE_ENTRY(FRE_latin_capital_E), FRE_ENTRY(FRE_latin_capital_F), FRE_ENTRY(FRE_latin_capital_G),
+        FRE_ENTRY(FRE_latin_capital_H), FRE_ENTRY(FRE_latin_capital_J), FRE_ENTRY(FRE_latin_capital_L),
+        FRE_ENTRY(FRE_latin_capital_M), FRE_ENTRY(FRE_latin_capital_N), FRE_ENTRY(FRE_latin_capital_Q),
+        FRE_ENTRY(FRE_latin_capital_R), FRE_ENTRY(FRE_latin_capital_T), FRE_ENTRY(FRE_digit_2),
+        FRE_ENTRY(FRE_digit_3), FRE_ENTRY(FRE_digit_4), FRE_ENTRY(FRE_digit_5), FRE_ENTRY(FRE_digit_6),
+        FRE_ENTRY(FRE_digit_7), FRE_ENTRY(FRE_digit_8), FRE_ENTRY(FRE_digit_9)};
+    return m;
+}
+#undef FRE_ENTRY
+
+bool onKeyList(int16_t key, const std::string& name)
+{
+    const auto entry = listEntries().find(name);
+    if (entry == listEntries().end())
+        return false;
+    const auto list = fre::newLatinList(key);
+    return std::find(list.begin(), list.end(), entry->second) != list.end();
+}
+
 } // namespace
 
 TEST_F(KeyCoverage, LettersAndDigitsReachTheirOwnVerifier)
@@ -91,7 +126,8 @@ TEST_F(KeyCoverage, LettersAndDigitsReachTheirOwnVerifier)
                     ++keys[s->shape_key];
                     ++renders;
                     hits += std::any_of(own.begin(), own.end(), [&](const std::string& v) {
-                        return std::find(script.calls.begin(), script.calls.end(), v) != script.calls.end();
+                        return std::find(script.calls.begin(), script.calls.end(), v) != script.calls.end() ||
+                               onKeyList(s->shape_key, v);
                     });
                     DUVAD_free(img.pixels);
                     ocn_line_free(rec);

@@ -19,7 +19,7 @@ using LetterProof = RecogTest;
 
 TEST_F(LetterProof, BuiltLetters)
 {
-    const std::u32string letters = U"LMNij";
+    const std::u32string letters = U"LMNijmnq";
     ReadingScores scores;
     for (char32_t ch : letters)
         for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,

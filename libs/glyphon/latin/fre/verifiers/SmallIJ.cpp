@@ -14,36 +14,6 @@ namespace {
 
 constexpr uint16_t kj = 106, ki = 105, kJ = 74;
 
-// Edge terms of a row: L the first black column, E one past the last.
-struct Edges {
-    const FRE_CHAR_STATE* s;
-    int L(int r) const { return fre::LeftmostBk(s, r); }
-    int E(int r) const { return fre::RightmostBk(s, r) + 1; }
-    int X(int r) const { return E(r) - L(r); }
-};
-
-// Profile terms: edge columns 0..4 (top, quarter, middle, three-quarter,
-// bottom), slope changes k = 1..count.
-struct Profile {
-    const int16_t* p;
-    int top() const { return p[0]; }
-    int q1() const { return p[1]; }
-    int mid() const { return p[2]; }
-    int q3() const { return p[3]; }
-    int bot() const { return p[4]; }
-    int n() const { return std::clamp<int>(p[10], 0, 8); }
-    int row(int k) const { return p[10 + std::clamp(k, 1, 8)]; }
-};
-
-struct Jumps {
-    const int16_t* j;
-    int n() const { return std::clamp<int>(j[0], 0, 8); }
-    int row(int k) const { return j[std::clamp(k, 1, 8)]; }
-    int size(int k) const { return j[8 + std::clamp(k, 1, 8)]; }
-};
-
-int profileSize(const Profile& p, int k) { return p.p[18 + std::clamp(k, 1, 8)]; }
-
 // Length of the last white run of a row (its right margin).
 int rightMargin(const FRE_CHAR_STATE* s, int r)
 {
@@ -178,7 +148,7 @@ int smallIApart(FRE_CHAR_STATE* s)
         if (order[0] < FRE_MAX_PARTS && order[1] < FRE_MAX_PARTS &&
             s->black_parts->parts[order[1]].right_col - s->black_parts->parts[order[0]].right_col > hl[5])
             return 0;
-        if (lp.n() > 0 && std::abs(lp.row(1)) > b && profileSize(lp, 1) > hl[5] &&
+        if (lp.n() > 0 && std::abs(lp.row(1)) > b && lp.size(1) > hl[5] &&
             s->diff_sum_bottom_right <= -wl[5])
             return 0;
         return iJ(s);
@@ -241,7 +211,7 @@ int smallIApart(FRE_CHAR_STATE* s)
             } else
                 return iJ(s);
         } else {
-            if (lp.n() > 0 && std::abs(lp.row(1)) > b && profileSize(lp, 1) > hl[5] &&
+            if (lp.n() > 0 && std::abs(lp.row(1)) > b && lp.size(1) > hl[5] &&
                 s->diff_sum_bottom_right <= -wl[5])
                 return 0;
             return sureI(s);

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "libs/glyphon/latin/fre/FreDispatch.h"
+#include "libs/glyphon/latin/fre/FreFeatures.h"
 #include "libs/glyphon/latin/fre/FreState.h"
+#include "libs/glyphon/latin/fre/FreToolkit.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 
 namespace fre::verify {
 
@@ -17,7 +20,7 @@ inline int accept(FRE_CHAR_STATE* s, uint16_t code, uint16_t flag, std::initiali
     FRE_write_result(s, code, 0, 0, 1);
     int i = 0;
     for (uint16_t c : candidates)
-        if (i < 3)
+        if (i < static_cast<int>(std::size(s->candidates)))
             s->candidates[i++] = c;
     s->verifier_flags |= flag;
     return 1;
@@ -34,5 +37,78 @@ inline int lastChangeSize(const int16_t* profile)
     const int n = std::clamp<int>(profile[10], 0, 8);
     return n > 0 ? profile[19 + n - 1] : 0;
 }
+
+// Row terms of the gap table: n(r) white runs, run k's start and length
+// (run 0 is the left margin), L the first black column, E one past the last
+// and X the black extent. Rows outside the character and runs beyond a row's
+// count read as none, so no shape makes a rule read past the table.
+struct Edges {
+    const FRE_CHAR_STATE* s;
+    bool in(int r) const { return r >= 0 && r < s->height; }
+    int n(int r) const { return in(r) ? std::clamp<int>(s->gap_table[r].count, 0, FRE_MAX_RUNS) : 0; }
+    int start(int r, int k) const { return k >= 0 && k < n(r) ? s->gap_table[r].runs[k].start : 0; }
+    int length(int r, int k) const { return k >= 0 && k < n(r) ? s->gap_table[r].runs[k].length : 0; }
+    // the last white column of run k
+    int end(int r, int k) const { return start(r, k) + length(r, k) - 1; }
+    // the last inner white run of a row (before the right margin)
+    int lastInner(int r) const { return n(r) - 2; }
+    int L(int r) const { return fre::LeftmostBk(s, r); }
+    int E(int r) const { return fre::RightmostBk(s, r) + 1; }
+    int X(int r) const { return E(r) - L(r); }
+};
+
+// Profile terms: edge columns 0..4 (top, quarter, middle, three-quarter,
+// bottom), the quarter rows, slope changes k = 1..count with their signed
+// rows and sizes.
+struct Profile {
+    const int16_t* p;
+    int top() const { return p[0]; }
+    int q1() const { return p[1]; }
+    int mid() const { return p[2]; }
+    int q3() const { return p[3]; }
+    int bot() const { return p[4]; }
+    int rq1() const { return p[6]; }
+    int rq3() const { return p[8]; }
+    int n() const { return std::clamp<int>(p[10], 0, 8); }
+    int row(int k) const { return p[10 + std::clamp(k, 1, 8)]; }
+    int size(int k) const { return p[18 + std::clamp(k, 1, 8)]; }
+};
+
+// The medium steps of a side: count, signed rows and sizes, k = 1..count.
+struct Jumps {
+    const int16_t* j;
+    int n() const { return std::clamp<int>(j[0], 0, 8); }
+    int row(int k) const { return j[std::clamp(k, 1, 8)]; }
+    int size(int k) const { return j[8 + std::clamp(k, 1, 8)]; }
+};
+
+// Rows with one black run from `from` to `to` (clipped to the character),
+// with the left margins of the first such row and of row `to`.
+inline int oneRunRows(const FRE_CHAR_STATE* s, int from, int to, int16_t* firstLeft = nullptr,
+                      int16_t* lastLeft = nullptr)
+{
+    int16_t a = -1, b = -1;
+    from = std::max(from, 0);
+    to = std::min<int>(to, s->height - 1);
+    const int k = from <= to ? FRE_h_bar(s->gap_table, &a, &b, from, to) : 0;
+    if (firstLeft)
+        *firstLeft = a;
+    if (lastLeft)
+        *lastLeft = b;
+    return k;
+}
+
+// Entry i of a region list, and its last entry; entries beyond the count
+// read as the cleared regions they are.
+inline const FRE_REGION& reg(const FRE_REGION_LIST* l, int i) { return l->regions[std::clamp(i, 0, FRE_MAX_REGIONS - 1)]; }
+inline const FRE_REGION& lastReg(const FRE_REGION_LIST* l) { return reg(l, l->count - 1); }
+
+// The stroke pair (right_stroke, left_stroke).
+inline bool strokes(const FRE_CHAR_STATE* s, int right, int left)
+{
+    return s->right_stroke == right && s->left_stroke == left;
+}
+
+inline bool within(int d, int k) { return d >= -k && d <= k; }
 
 } // namespace fre::verify
