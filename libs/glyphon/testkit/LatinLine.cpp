@@ -350,9 +350,11 @@ void ReadingScores::add(const RenderedLine& line, const OCN_LINE* record)
         const char32_t code = truth[i][0];
         const char32_t read = c->codes[0];
         ++rendered[code];
-        if (read == code)
+        const bool alike = code < 128 && caseAlike.find(code) != std::u32string::npos;
+        const char32_t other = code >= 'a' && code <= 'z' ? code - 32 : code >= 'A' && code <= 'Z' ? code + 32 : code;
+        if (read == code || (alike && read == other && c->codes[1] == code))
             ++correct[code];
-        else if (read != 0)
+        else if (read != 0 && !(alike && read == other))
             ++acceptedFalsely[read];
     }
 }

@@ -79,8 +79,12 @@ std::vector<std::vector<char32_t>> truthOfRecords(const RenderedLine& line, cons
 // Letter-proof measures over many lines: per code, how many of its renderings
 // were read as it; and, per code, how many renderings of other codes were
 // read as it (false acceptance).
+// Letters in `caseAlike` are one character in either case: the other case
+// read with the right one as first candidate counts as right, and never as a
+// false acceptance.
 struct ReadingScores {
     std::map<char32_t, int> rendered, correct, acceptedFalsely, others;
+    std::u32string caseAlike;
     void add(const RenderedLine& line, const OCN_LINE* record);
     double rate(char32_t code) const;
     double falseAcceptance(char32_t code) const;

@@ -41,9 +41,6 @@ int FRE_latin_small_G(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_
 int FRE_latin_small_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_H", s); }
 int FRE_latin_small_R(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_R", s); }
 int FRE_latin_small_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_T", s); }
-int FRE_latin_C(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_C", s); }
-int FRE_latin_K(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_K", s); }
-int FRE_latin_P(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_P", s); }
 int FRE_latin_S(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S", s); }
 int FRE_latin_U(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U", s); }
 int FRE_latin_V(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_V", s); }
@@ -197,9 +194,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_latin_small_H",
     "FRE_latin_small_R",
     "FRE_latin_small_T",
-    "FRE_latin_C",
-    "FRE_latin_K",
-    "FRE_latin_P",
     "FRE_latin_S",
     "FRE_latin_U",
     "FRE_latin_V",

@@ -15,12 +15,12 @@ namespace {
 
 using LetterProof = RecogTest;
 
-} // namespace
-
-TEST_F(LetterProof, BuiltLetters)
+// Reads every letter of `letters` in its carrier lines and checks the
+// rates; the letters of `caseAlike` count as one character in either case.
+void proveLetters(const std::u32string& letters, const std::u32string& caseAlike = {})
 {
-    const std::u32string letters = U"LMNijmnq";
     ReadingScores scores;
+    scores.caseAlike = caseAlike;
     for (char32_t ch : letters)
         for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
                                LatinFace::LiberationSerif})
@@ -45,4 +45,14 @@ TEST_F(LetterProof, BuiltLetters)
         EXPECT_GE(scores.rate(ch), 0.95) << static_cast<char>(ch);
         EXPECT_LE(scores.falseAcceptance(ch), 0.02) << static_cast<char>(ch);
     }
+}
+
+} // namespace
+
+TEST_F(LetterProof, BuiltLetters) { proveLetters(U"LMNijmnq"); }
+
+TEST_F(LetterProof, CaseAlikeLetters)
+{
+    const std::u32string alike = U"ckpCKP";
+    proveLetters(alike, alike);
 }

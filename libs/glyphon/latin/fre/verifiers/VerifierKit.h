@@ -111,4 +111,67 @@ inline bool strokes(const FRE_CHAR_STATE* s, int right, int left)
 
 inline bool within(int d, int k) { return d >= -k && d <= k; }
 
+// The rungs of the two ladders under their fraction names (h/12 .. h/2 and
+// w/12 .. w/2); composite rungs such as h/2 + h/6 are sums of these.
+struct Rungs {
+    int h, w;
+    int h12, h8, h6, h524, h4, h724, h3, h2;
+    int w12, w8, w6, w524, w4, w724, w3, w2;
+    explicit Rungs(const FRE_CHAR_STATE* s)
+        : h(s->height), w(s->width), h12(s->height_ladder[1]), h8(s->height_ladder[2]), h6(s->height_ladder[3]),
+          h524(s->height_ladder[4]), h4(s->height_ladder[5]), h724(s->height_ladder[6]), h3(s->height_ladder[7]),
+          h2(s->height_ladder[11]), w12(s->width_ladder[1]), w8(s->width_ladder[2]), w6(s->width_ladder[3]),
+          w524(s->width_ladder[4]), w4(s->width_ladder[5]), w724(s->width_ladder[6]), w3(s->width_ladder[7]),
+          w2(s->width_ladder[11])
+    {
+    }
+};
+
+inline int count(const FRE_REGION_LIST* l) { return l->count; }
+
+// Trailing white length of a row, and the width of its last black run.
+inline int trailingWhite(const FRE_CHAR_STATE* s, int r) { return fre::RightmostWtLen(s, r); }
+inline int lastBlack(const FRE_CHAR_STATE* s, int r)
+{
+    const Edges g{s};
+    const int n = g.n(r);
+    return n >= 2 ? g.start(r, n - 1) - g.end(r, n - 2) - 1 : 0;
+}
+
+// Writes the code alone: an answer of 1 that names no candidate and no flag.
+inline int acceptCodeOnly(FRE_CHAR_STATE* s, uint16_t code)
+{
+    FRE_write_result(s, code, 0, 0, 1);
+    return 1;
+}
+
+// Largest leading (first) and trailing (second) white over rows from..to.
+struct Margins {
+    int left = 0, right = 0;
+};
+inline Margins widestMargins(const FRE_CHAR_STATE* s, int from, int to)
+{
+    int16_t a = 0, b = 0;
+    FRE_left_right_w(s, &a, &b, from, to, 2);
+    return {a, b};
+}
+// Mean (first) and largest (second) trailing white over rows from..to.
+inline Margins trailingMargins(const FRE_CHAR_STATE* s, int from, int to)
+{
+    int16_t a = 0, b = 0;
+    FRE_left_right_w(s, &a, &b, from, to, 0);
+    return {a, b};
+}
+
+// Line-shape codes of the left and right edge over rows from..to.
+struct LineCodes {
+    int left = 0, right = 0;
+};
+inline LineCodes lineCodes(FRE_CHAR_STATE* s, int from, int to)
+{
+    int16_t l = 0, r = 0;
+    FRE_line_detect(s, from, to, &l, &r);
+    return {l, r};
+}
+
 } // namespace fre::verify

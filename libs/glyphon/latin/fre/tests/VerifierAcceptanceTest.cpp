@@ -1,0 +1,74 @@
+// Each verifier called on every printable ASCII glyph in four faces, three
+// sizes and four phases: how often it accepts its own characters, and how
+// often it accepts another character as its own code (at most 2 %).
+#include "RenderedState.h"
+#include "libs/glyphon/latin/fre/FreVerifiers.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using namespace fretest;
+
+namespace {
+
+using VerifierAcceptance = RecogTest;
+
+struct Verifier {
+    const char* name;
+    int (*fn)(FRE_CHAR_STATE*);
+    std::string own;   // the characters it stands for (either case of a case-alike letter)
+    std::string codes; // result codes that count as its own
+    int ownAll = 0, ownHits = 0, othersAll = 0, falseHits = 0;
+};
+
+void clearResult(FRE_CHAR_STATE& s)
+{
+    s.result_code = s.second_code = s.third_code = 0;
+    s.candidates[0] = s.candidates[1] = s.candidates[2] = s.candidates[3] = 0;
+    s.verifier_flags = 0;
+}
+
+} // namespace
+
+TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
+{
+    std::vector<Verifier> table = {
+        {"FRE_latin_C", FRE_latin_C, "cC", "cC"},
+        {"FRE_latin_K", FRE_latin_K, "kK", "kK"},
+        {"FRE_latin_P", FRE_latin_P, "pP", "pP"},
+    };
+    for (char ch = 33; ch < 127; ++ch)
+        for (glyphon::testkit::LatinFace face : fourFaces())
+            for (double pt : {9.0, 11.0, 14.0})
+                for (double phase : {0.0, 0.25, 0.5, 0.75}) {
+                    glyphon::testkit::LineOptions o;
+                    o.face = face;
+                    o.pointSize = pt;
+                    o.phase = phase;
+                    withRenderedState(o, ch, [&](FRE_CHAR_STATE& s) {
+                        for (Verifier& v : table) {
+                            clearResult(s);
+                            const bool accepted = v.fn(&s) == 1 && s.result_code != 0 &&
+                                                  v.codes.find(static_cast<char>(s.result_code)) != std::string::npos;
+                            if (v.own.find(ch) != std::string::npos) {
+                                ++v.ownAll;
+                                v.ownHits += accepted;
+                            } else {
+                                ++v.othersAll;
+                                v.falseHits += accepted;
+                            }
+                        }
+                    });
+                }
+    std::printf("%-24s %8s %8s\n", "verifier", "own", "others");
+    for (const Verifier& v : table) {
+        const double own = v.ownAll ? 100.0 * v.ownHits / v.ownAll : 0.0;
+        const double others = v.othersAll ? 100.0 * v.falseHits / v.othersAll : 0.0;
+        std::printf("%-24s %7.1f%% %7.2f%%\n", v.name, own, others);
+        EXPECT_GT(v.ownAll, 0) << v.name;
+        EXPECT_LE(others, 2.0) << v.name;
+    }
+}
