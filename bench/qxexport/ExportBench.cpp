@@ -83,25 +83,27 @@ EM_Document* document(int pages) {
   return doc;
 }
 
-EM_Document* wideTable(int columns) {
+// Cells keep 16-bit positions, so a table this wide fits the page only in
+// narrow columns of small type: `pitch` points per column, `cw` per letter.
+EM_Document* wideTable(int columns, uint32_t pitch, uint32_t cw, uint32_t h) {
   EM_Document* doc = EM_NewDoc();
   EM_Layout* p = EM_NewPage();
-  p->Width = static_cast<uint32_t>(columns * 60 + 100);
+  p->Width = static_cast<uint32_t>(columns) * pitch + 100;
   p->Height = 400;
   EM_BlockItem* t = EM_NewBlock(EM_BLOCK_TABLE);
   t->LocalX = 10;
   t->LocalY = 10;
-  t->Width = static_cast<uint32_t>(columns * 60);
-  t->Height = 40;
+  t->Width = static_cast<uint32_t>(columns) * pitch;
+  t->Height = 2 * h;
   for (int c = 0; c < columns; ++c) {
     EM_Cell* cell = EM_NewCell();
     cell->RowIndex = 1;
     cell->ColIndex = static_cast<uint16_t>(c + 1);
-    cell->Left = static_cast<uint16_t>(10 + c * 60);
+    cell->Left = static_cast<uint16_t>(10 + static_cast<uint32_t>(c) * pitch);
     cell->Top = 10;
-    cell->Width = 60;
-    cell->Height = 40;
-    EM_AddPhraseToCell(cell, line(std::to_string(c), cell->Left + 5u, 20, 10, 20));
+    cell->Width = static_cast<uint16_t>(pitch);
+    cell->Height = static_cast<uint16_t>(2 * h);
+    EM_AddPhraseToCell(cell, line(std::to_string(c), cell->Left + cw / 2, 10 + h / 2, cw, h));
     EM_AddCellToTable(t, cell);
   }
   EM_AddBlockToPage(p, t);
@@ -140,13 +142,17 @@ int main(int argc, char** argv) {
   }
   EM_DeleteDoc(doc);
 
-  for (int columns : {1000, 3000}) {
+  struct Wide {
+    int columns;
+    uint32_t pitch, cw, h;
+  };
+  for (const Wide& w : {Wide{1000, 60, 10, 20}, Wide{3000, 21, 4, 8}}) {
     for (int code : {1, 6}) {
-      EM_Document* table = wideTable(columns);
+      EM_Document* table = wideTable(w.columns, w.pitch, w.cw, w.h);
       const std::string path = std::string(folder) + "/table." + std::to_string(code);
       const Clock::time_point t = Clock::now();
       const int32_t status = EM_WriteDoc(table, path.c_str(), code);
-      std::printf("%d-column table, format %d: %.3f s  status %d\n", columns, code, msSince(t) / 1000, status);
+      std::printf("%d-column table, format %d: %.3f s  status %d\n", w.columns, code, msSince(t) / 1000, status);
       EM_DeleteDoc(table);
     }
   }

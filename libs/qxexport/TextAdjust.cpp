@@ -339,7 +339,7 @@ struct Axis {
   int32_t& last(EM_GridRect& e) const { return columns ? e.ColEnd : e.RowEnd; }
 };
 
-int16_t nextStartIn(const std::vector<Unit>& units, int64_t from, bool columns);
+int64_t nextStartIn(const std::vector<Unit>& units, int64_t from, bool columns);
 int32_t movableLimitIn(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit, std::span<const int64_t> starts,
                        int64_t edge, bool columns);
 std::vector<int64_t> startsOf(const std::vector<Unit>& units, bool columns);
@@ -356,7 +356,7 @@ int32_t alignPass(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect
   for (size_t k = 0; k < units.size(); ++k) ends[k] = ax.end(units[k]);
   const int32_t minGap = columns ? 2 : 1;
   const int32_t tb = trunc32(band);
-  auto pos = static_cast<int16_t>(trunc32(-band));
+  int64_t pos = static_cast<int16_t>(trunc32(-band));
   // Each band starts beyond the last, so the walk ends; the bound is a guard.
   for (size_t guard = 0; guard <= units.size() + 1; ++guard) {
     // As EM_TEXT_GetCurX / GetCurY, over the units already listed.
@@ -369,7 +369,7 @@ int32_t alignPass(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect
     int64_t maxLimit = -1, minStart = 32767;
     for (size_t k = 0; k < units.size(); ++k) {
       const int64_t t = starts[k];
-      if (!(t >= y && y > static_cast<int16_t>(t - tb))) continue;
+      if (!(t >= y && y > t - tb)) continue;
       members.push_back(k);
       uint16_t limit = 65535;
       movableLimitIn(blockIndex, static_cast<int32_t>(k), &limit, starts, static_cast<int32_t>(y), columns);
@@ -418,8 +418,10 @@ int32_t alignPass(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect
   return 0;
 }
 
-// The nearest start at or beyond `from` on one axis, or -1 as a 16-bit value.
-int16_t nextStartIn(const std::vector<Unit>& units, int64_t from, bool columns) {
+// The nearest start at or beyond `from` on one axis, or -1. Positions stay
+// wide here: in 16 bits every unit right of 32767 fell into one band and
+// took one column.
+int64_t nextStartIn(const std::vector<Unit>& units, int64_t from, bool columns) {
   bool found = false;
   int64_t best = 0;
   for (const Unit& u : units) {
@@ -433,11 +435,11 @@ int16_t nextStartIn(const std::vector<Unit>& units, int64_t from, bool columns) 
       best = s;
     }
   }
-  return found ? static_cast<int16_t>(best) : static_cast<int16_t>(-1);
+  return found ? best : -1;
 }
 
 int16_t nextStart(EM_BlockItem* firstBlock, int64_t from, bool columns) {
-  return nextStartIn(unitsOf(firstBlock), from, columns);
+  return static_cast<int16_t>(nextStartIn(unitsOf(firstBlock), from, columns));
 }
 
 std::vector<int64_t> startsOf(const std::vector<Unit>& units, bool columns) {

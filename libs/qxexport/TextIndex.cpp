@@ -368,22 +368,27 @@ void EM_TEXT_RecalculateCellRect(EM_BlockItem* firstBlock) {
     if (b->Type != EM_BLOCK_TABLE) continue;
     for (EM_Cell* c = b->Table.FirstCell; c; c = c->Next) {
       if (c->TextDir != 0 || !c->FirstPhrase) continue;
-      uint32_t left = 32767, top = 32767;
-      int16_t right = 0, bottom = 0;
+      // The cell's extent is its phrases' extent, summed wide and kept
+      // within the cell's 16-bit fields: a cell right of 32767 keeps its
+      // place, so the columns of a wide table stay apart.
+      int64_t left = 0, top = 0, right = 0, bottom = 0;
       bool first = true;
       for (const EM_Phrase* p = c->FirstPhrase; p; p = p->Next) {
-        left = std::min(left, p->LocalX);
-        top = std::min(top, p->LocalY);
-        const auto r = static_cast<int16_t>(p->LocalX + p->Width);
-        const auto btm = static_cast<int16_t>(p->LocalY + p->Height);
-        if (first || r > right) right = r;
-        if (first || btm > bottom) bottom = btm;
+        const int64_t x = p->LocalX, y = p->LocalY;
+        const int64_t r = x + p->Width, btm = y + p->Height;
+        left = first ? x : std::min(left, x);
+        top = first ? y : std::min(top, y);
+        right = first ? r : std::max(right, r);
+        bottom = first ? btm : std::max(bottom, btm);
         first = false;
       }
+      constexpr int64_t kField = 65535;
+      left = std::min(left, kField);
+      top = std::min(top, kField);
       c->Left = static_cast<uint16_t>(left);
       c->Top = static_cast<uint16_t>(top);
-      c->Width = right > static_cast<int32_t>(left) ? static_cast<uint16_t>(right - static_cast<int32_t>(left)) : 1;
-      c->Height = bottom > static_cast<int32_t>(top) ? static_cast<uint16_t>(bottom - static_cast<int32_t>(top)) : 1;
+      c->Width = static_cast<uint16_t>(std::clamp<int64_t>(right - left, 1, kField));
+      c->Height = static_cast<uint16_t>(std::clamp<int64_t>(bottom - top, 1, kField));
     }
   }
 }
@@ -408,22 +413,28 @@ int32_t EM_TEXT_Construct_Blockindex(EM_Phrase* first, EM_GridRect* blockIndex, 
   const auto idx = [&](const EM_Phrase* p) -> EM_GridRect& { return entryOf(phraseIndex, p); };
 
   // 1. Anchors from the phrases placed in reading order.
+  // Whether an anchor was found is kept apart from its value: a phrase
+  // right of or below 32767 is as good an anchor as any.
   int64_t ax = right ? 0 : 32767, ty = 32767;
   int32_t ac = right ? 0 : 32767, tr = 32767;
+  bool haveX = false, haveY = false;
   for (const EM_Phrase* p = first; p; p = p->Next) {
     if (!marked(p)) continue;
     if (!right) {
-      if (p->LocalX < static_cast<uint64_t>(ax)) {
+      if (!haveX || p->LocalX < static_cast<uint64_t>(ax)) {
         ax = p->LocalX;
         ac = idx(p).Col;
+        haveX = true;
       }
     } else if (uint64_t{p->LocalX} + p->Width > static_cast<uint64_t>(ax)) {
       ax = int64_t{p->LocalX} + p->Width;
       ac = idx(p).ColEnd;
+      haveX = true;
     }
-    if (p->LocalY < static_cast<uint64_t>(ty)) {
+    if (!haveY || p->LocalY < static_cast<uint64_t>(ty)) {
       ty = p->LocalY;
       tr = idx(p).Row;
+      haveY = true;
     }
   }
 
@@ -442,13 +453,13 @@ int32_t EM_TEXT_Construct_Blockindex(EM_Phrase* first, EM_GridRect* blockIndex, 
     }
   } else {
     // 3. A first line not yet placed.
-    if (tr < 32767 || ty < 32767)
+    if (haveY || tr < 32767 || ty < 32767)
       pe.Row = trunc32(static_cast<float>(sx(P->LocalY) - ty) / cx.rp + 0.5f + static_cast<float>(tr));
     else
       pe.Row = trunc32(static_cast<float>(P->LocalY) / rh + 0.5f);
     pe.RowEnd = pe.Row;
     if (!right) {
-      if (ac < 32767 || ax < 32767) {
+      if (haveX || ac < 32767 || ax < 32767) {
         if (sx(P->Height) < std::llabs(sx(P->LocalX) - ax)) pe.Col = cx.blankRule(P, ax, ac);
         else pe.Col = ac;
         pe.Col = std::max(pe.Col, 0);

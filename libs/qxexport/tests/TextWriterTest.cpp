@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,42 @@ DocPtr twoLineDocument() {
 TEST_F(TextWriter, TwoLinesComeOutOnTheGridByteForByte) {
   DocPtr doc = twoLineDocument();
   EXPECT_EQ(write(doc.get(), 1), "Hello World\nSecond     \n\n");
+}
+
+// A one-row table whose columns run past 32767 points (and, narrow, to the
+// edge of the cells' 16-bit positions): every cell comes out once, in page
+// order, apart from its neighbours.
+TEST_F(TextWriter, WideTableColumnsStayInPageOrder) {
+  struct Case {
+    int columns;
+    uint32_t pitch, cw;
+  } cases[] = {{1000, 60, 10}, {1200, 54, 10}};
+  for (const Case& c : cases) {
+    EM_Layout* page = nullptr;
+    DocPtr doc = newDoc(&page, static_cast<uint32_t>(c.columns) * c.pitch + 100, 400);
+    EM_BlockItem* t = EM_NewBlock(EM_BLOCK_TABLE);
+    t->LocalX = 10;
+    t->LocalY = 10;
+    t->Width = static_cast<uint32_t>(c.columns) * c.pitch;
+    t->Height = 40;
+    for (int i = 0; i < c.columns; ++i) {
+      EM_Cell* cell = EM_NewCell();
+      cell->RowIndex = 1;
+      cell->ColIndex = static_cast<uint16_t>(i + 1);
+      cell->Left = static_cast<uint16_t>(10 + static_cast<uint32_t>(i) * c.pitch);
+      cell->Top = 10;
+      cell->Width = static_cast<uint16_t>(c.pitch);
+      cell->Height = 40;
+      EM_AddPhraseToCell(cell, textLine(std::to_string(i), cell->Left + 5u, 20, 0, c.cw));
+      EM_AddCellToTable(t, cell);
+    }
+    EM_AddBlockToPage(page, t);
+    std::istringstream words(write(doc.get(), 1));
+    std::vector<int> read;
+    for (std::string w; words >> w;) read.push_back(std::stoi(w));
+    ASSERT_EQ(read.size(), static_cast<size_t>(c.columns)) << c.columns;
+    for (int i = 0; i < c.columns; ++i) ASSERT_EQ(read[static_cast<size_t>(i)], i) << c.columns;
+  }
 }
 
 TEST_F(TextWriter, VariantsWriteTheirByteOrderMarkAndEncodeEverySymbol) {
