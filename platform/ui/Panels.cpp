@@ -58,9 +58,13 @@ std::optional<PanelResult> PanelScript::answerFor(const PanelRequest& request) {
   PanelScript* s = currentScript();
   if (!s) return std::nullopt;
   s->requests_.push_back(request);
-  if (s->queued_.empty()) return PanelResult{};
-  PanelResult r = std::move(s->queued_.front());
-  s->queued_.erase(s->queued_.begin());
+  PanelResult r;
+  if (!s->queued_.empty()) {
+    r = std::move(s->queued_.front());
+    s->queued_.erase(s->queued_.begin());
+  }
+  if (!request.checkBox) r.checkBoxChecked.reset();
+  else if (!r.checkBoxChecked) r.checkBoxChecked = request.checkBox->checked;
   return r;
 }
 

@@ -10,6 +10,12 @@
 
 namespace suite::ui {
 
+// A check box under the panel's file list (an accessory of the panel).
+struct PanelCheckBox {
+  std::string title;
+  bool checked = false;  // its state when the panel opens
+};
+
 struct PanelRequest {
   enum class Kind { open, save, chooseFolder };
   Kind kind = Kind::open;
@@ -19,11 +25,15 @@ struct PanelRequest {
   std::string fileName;                 // save: the proposed name
   std::vector<std::string> extensions;  // allowed file extensions without dot; empty: any
   bool multipleSelection = false;       // open: more than one file
+  std::optional<PanelCheckBox> checkBox = std::nullopt;
 };
 
 struct PanelResult {
   bool ok = false;                 // OK pressed (false: cancelled)
   std::vector<std::string> paths;  // the chosen files or folder
+  // The check box's state when the panel closed, cancelled too (a click on
+  // the box takes effect at once); set whenever the request had one.
+  std::optional<bool> checkBoxChecked = std::nullopt;
 };
 
 PanelResult runPanel(const PanelRequest& request);
@@ -32,7 +42,8 @@ using PanelPresenter = std::function<PanelResult(const PanelRequest&)>;
 PanelPresenter setPanelPresenter(PanelPresenter presenter);
 
 // The test hook: while it lives, panels are recorded and answered by the
-// queued results in order (cancel when none is left).
+// queued results in order (cancel when none is left). A result that says
+// nothing of the check box leaves it as the panel opened it.
 class PanelScript {
  public:
   PanelScript();

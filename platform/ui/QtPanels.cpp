@@ -1,7 +1,9 @@
 #include "platform/ui/QtPanels.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -67,17 +69,32 @@ PanelResult presentPanel(const PanelRequest& r) {
     for (auto& e : r.extensions) patterns << "*." + q(e);
     dialog.setNameFilter(patterns.join(' '));
   }
+  QCheckBox* checkBox = nullptr;
+  if (r.checkBox) {
+    checkBox = new QCheckBox(q(r.checkBox->title), &dialog);  // owned by the dialog
+    checkBox->setObjectName("panelCheckBox");
+    checkBox->setChecked(r.checkBox->checked);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(checkBox, grid->rowCount(), 0, 1, -1);
+    else if (dialog.layout()) dialog.layout()->addWidget(checkBox);
+  }
   std::optional<PanelResult> scripted;
   QTimer::singleShot(0, &dialog, [&] {
     scripted = PanelScript::answerFor(r);
-    if (scripted) static_cast<QDialog&>(dialog).done(scripted->ok ? QDialog::Accepted : QDialog::Rejected);
+    if (!scripted) return;
+    // A scripted answer clicks the box as a user would.
+    if (checkBox && scripted->checkBoxChecked && *scripted->checkBoxChecked != checkBox->isChecked()) checkBox->click();
+    static_cast<QDialog&>(dialog).done(scripted->ok ? QDialog::Accepted : QDialog::Rejected);
   });
   int rc = dialog.exec();
-  if (scripted) return *scripted;
   PanelResult result;
-  result.ok = rc == QDialog::Accepted;
-  if (result.ok)
-    for (auto& f : dialog.selectedFiles()) result.paths.push_back(f.toStdString());
+  if (scripted) {
+    result = *scripted;
+  } else {
+    result.ok = rc == QDialog::Accepted;
+    if (result.ok)
+      for (auto& f : dialog.selectedFiles()) result.paths.push_back(f.toStdString());
+  }
+  if (checkBox) result.checkBoxChecked = checkBox->isChecked();
   return result;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/launch/Applications.h"
 #include "platform/process/Process.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Localizable.h"
 #include "platform/ui/Panels.h"
 
 #include <algorithm>
@@ -115,8 +116,10 @@ void DsWindowController::openFileWithOther() {
   request.kind = suite::ui::PanelRequest::Kind::open;
   request.directory = "/usr/share/applications";
   request.extensions = {"desktop"};
-  if (hasImage) request.message = "OCR";
+  if (hasImage) request.checkBox = suite::ui::PanelCheckBox{suite::ui::localizedString("OpenWithOCR"), isOCR_};
   const suite::ui::PanelResult chosen = suite::ui::runPanel(request);
+  // A click on the box counts at once, whether or not a program is then chosen.
+  if (chosen.checkBoxChecked) checkOCRButton(*chosen.checkBoxChecked);
   if (!chosen.ok || chosen.paths.empty()) return;
   const std::string& app = chosen.paths.front();
   if (!isOCR_ || !hasImage) {

@@ -97,6 +97,18 @@ TEST_F(QtShell, PanelsAndModalDialogsAreAnsweredByTheScript) {
   EXPECT_EQ(r.paths, std::vector<std::string>{sandbox.path("out.pdf")});
   EXPECT_FALSE(runPanel(save).ok);  // nothing queued: cancelled
 
+  // The panel's check box is a real one: the script clicks it, the state read back is the box's.
+  PanelRequest open;
+  open.directory = sandbox.root();
+  open.checkBox = PanelCheckBox{"Recognise", true};
+  PanelResult untick{false, {}};
+  untick.checkBoxChecked = false;
+  panels.answer(untick);
+  const PanelResult unticked = runPanel(open);
+  EXPECT_FALSE(unticked.ok);
+  EXPECT_EQ(unticked.checkBoxChecked, std::optional<bool>(false));
+  EXPECT_EQ(runPanel(save).checkBoxChecked, std::nullopt);
+
   QDialog dialog;
   auto* edit = new QLineEdit(&dialog);
   DialogScript script([&](QDialog& d) {

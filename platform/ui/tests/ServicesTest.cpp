@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace suite::ui;
 
 TEST(Alerts, AScriptAnswersAndRecordsTheLocalizedAlert) {
@@ -68,6 +70,35 @@ TEST(Panels, AScriptAnswersPanelsInOrderThenCancels) {
   EXPECT_FALSE(runPanel(PanelRequest{}).ok);
   ASSERT_EQ(script.requests().size(), 2u);
   EXPECT_EQ(script.requests()[0].fileName, "Untitled.pdf");
+}
+
+// The check box's state comes back whether the panel was confirmed or not;
+// an answer silent on it leaves the box as it opened; no box, no state.
+TEST(Panels, TheCheckBoxStateComesBackWithEveryAnswer) {
+  struct Case {
+    std::optional<bool> opensChecked;  // no value: the panel has no box
+    bool ok;
+    std::optional<bool> answered;
+    std::optional<bool> expected;
+  };
+  const std::vector<Case> cases = {
+      {true, true, std::nullopt, true},  {true, false, false, false}, {false, true, true, true},
+      {false, false, true, true},        {false, false, std::nullopt, false},
+      {std::nullopt, true, true, std::nullopt},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Case& c = cases[i];
+    PanelScript script;
+    PanelResult answer{c.ok, {}};
+    answer.checkBoxChecked = c.answered;
+    script.answer(answer);
+    PanelRequest open;
+    if (c.opensChecked) open.checkBox = PanelCheckBox{"Recognise", *c.opensChecked};
+    const PanelResult r = runPanel(open);
+    EXPECT_EQ(r.ok, c.ok);
+    EXPECT_EQ(r.checkBoxChecked, c.expected);
+  }
 }
 
 TEST(Notifications, ObserversGetMatchingPostsWithTheirUserInfo) {

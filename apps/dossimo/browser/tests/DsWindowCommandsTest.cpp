@@ -399,6 +399,56 @@ TEST_F(DsWindowCommandsTest, OpenWithOtherSendsOnlyTheImagesToRecognition) {
   c->teardown();
 }
 
+// The panel's recognition box: offered only with a picture in the
+// selection, opening as last left (ticked at first); a click counts even when
+// the panel is then cancelled; unticked, every file goes to the program.
+TEST_F(DsWindowCommandsTest, TheRecognitionBoxIsOfferedForPicturesAndKeepsItsState) {
+  const std::string pdf = file("report.pdf", "%PDF-1.4"), jpg = file("photo.jpg");
+  const std::string opened = sandbox.path("opened.log");
+  sandbox.write("record.sh", "#!/bin/sh\nfor f in \"$@\"; do echo \"$f\" >> '" + opened + "'; done\n");
+  ::chmod(sandbox.path("record.sh").c_str(), 0755);
+  const std::string entry = sandbox.write(
+      "apps/recorder.desktop", "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + sandbox.path("record.sh") + " %F\n");
+  auto c = open();
+  suite::ui::PanelScript panels;
+  auto answer = [&](bool ok, std::optional<bool> box) {
+    suite::ui::PanelResult r{ok, ok ? std::vector<std::string>{entry} : std::vector<std::string>{}};
+    r.checkBoxChecked = box;
+    panels.answer(r);
+  };
+  struct Step {
+    std::vector<std::string> selection;
+    bool ok;
+    std::optional<bool> click;          // the box's state when the panel closes (none: untouched)
+    std::optional<bool> boxOpensAs;     // none: no box offered
+    bool isOCRAfter;
+  };
+  const std::vector<Step> steps = {
+      {{"report.pdf"}, false, std::nullopt, std::nullopt, true},
+      {{"report.pdf", "photo.jpg"}, false, false, true, false},
+      {{"report.pdf", "photo.jpg"}, false, std::nullopt, false, false},
+      {{"photo.jpg"}, false, true, false, true},
+      {{"report.pdf", "photo.jpg"}, true, false, true, false},
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Step& step = steps[i];
+    select(*c, step.selection);
+    answer(step.ok, step.click);
+    c->openFileWithOther();
+    const suite::ui::PanelRequest& shown = panels.requests().back();
+    EXPECT_EQ(shown.checkBox.has_value(), step.boxOpensAs.has_value());
+    if (shown.checkBox && step.boxOpensAs) {
+      EXPECT_EQ(shown.checkBox->checked, *step.boxOpensAs);
+    }
+    EXPECT_EQ(c->isOCR(), step.isOCRAfter);
+  }
+  // Only the last panel chose a program: with the box unticked both files went to it.
+  ASSERT_TRUE(loop.runUntil([&] { return suite::test::readAll(opened).size() >= pdf.size() + jpg.size() + 2; }, 10s));
+  EXPECT_EQ(suite::test::readAll(opened), pdf + "\n" + jpg + "\n");
+  c->teardown();
+}
+
 TEST_F(DsWindowCommandsTest, RunTimeLibrariesAreRefusedUnlessTheyAreOurs) {
   const std::string lib = prefix + "/lib/libthumbsmith.so";
   struct Case {
