@@ -41,8 +41,6 @@ int FRE_latin_small_G(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_
 int FRE_latin_small_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_H", s); }
 int FRE_latin_small_R(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_R", s); }
 int FRE_latin_small_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_T", s); }
-int FRE_latin_S(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S", s); }
-int FRE_latin_U(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U", s); }
 int FRE_latin_V(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_V", s); }
 int FRE_latin_W(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_W", s); }
 int FRE_latin_X(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_X", s); }
@@ -194,8 +192,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_latin_small_H",
     "FRE_latin_small_R",
     "FRE_latin_small_T",
-    "FRE_latin_S",
-    "FRE_latin_U",
     "FRE_latin_V",
     "FRE_latin_W",
     "FRE_latin_X",

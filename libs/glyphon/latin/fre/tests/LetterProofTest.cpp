@@ -53,6 +53,6 @@ TEST_F(LetterProof, BuiltLetters) { proveLetters(U"LMNijmnq"); }
 
 TEST_F(LetterProof, CaseAlikeLetters)
 {
-    const std::u32string alike = U"ckpCKP";
+    const std::u32string alike = U"ckpsuCKPSU";
     proveLetters(alike, alike);
 }

@@ -1,6 +1,7 @@
 // Each verifier called on every printable ASCII glyph in four faces, three
 // sizes and four phases: how often it accepts its own characters, and how
-// often it accepts another character as its own code (at most 2 %).
+// often it accepts another character as its own code (at most 2 %); the
+// case-alike letters that never decide the case write their small letter.
 #include "RenderedState.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
@@ -21,6 +22,8 @@ struct Verifier {
     int (*fn)(FRE_CHAR_STATE*);
     std::string own;   // the characters it stands for (either case of a case-alike letter)
     std::string codes; // result codes that count as its own
+    char first = 0;    // when set, the only result code it ever writes
+    int otherFirst = 0;
     int ownAll = 0, ownHits = 0, othersAll = 0, falseHits = 0;
 };
 
@@ -36,9 +39,11 @@ void clearResult(FRE_CHAR_STATE& s)
 TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
 {
     std::vector<Verifier> table = {
-        {"FRE_latin_C", FRE_latin_C, "cC", "cC"},
+        {"FRE_latin_C", FRE_latin_C, "cC", "cC", 'c'},
         {"FRE_latin_K", FRE_latin_K, "kK", "kK"},
         {"FRE_latin_P", FRE_latin_P, "pP", "pP"},
+        {"FRE_latin_S", FRE_latin_S, "sS", "sS", 's'},
+        {"FRE_latin_U", FRE_latin_U, "uU", "uU", 'u'},
     };
     for (char ch = 33; ch < 127; ++ch)
         for (glyphon::testkit::LatinFace face : fourFaces())
@@ -51,8 +56,10 @@ TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
                     withRenderedState(o, ch, [&](FRE_CHAR_STATE& s) {
                         for (Verifier& v : table) {
                             clearResult(s);
-                            const bool accepted = v.fn(&s) == 1 && s.result_code != 0 &&
+                            const int answer = v.fn(&s);
+                            const bool accepted = answer == 1 && s.result_code != 0 &&
                                                   v.codes.find(static_cast<char>(s.result_code)) != std::string::npos;
+                            v.otherFirst += answer == 1 && v.first && s.result_code != v.first;
                             if (v.own.find(ch) != std::string::npos) {
                                 ++v.ownAll;
                                 v.ownHits += accepted;
@@ -70,5 +77,6 @@ TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
         std::printf("%-24s %7.1f%% %7.2f%%\n", v.name, own, others);
         EXPECT_GT(v.ownAll, 0) << v.name;
         EXPECT_LE(others, 2.0) << v.name;
+        EXPECT_EQ(v.otherFirst, 0) << v.name << " writes another code than " << v.first << " first";
     }
 }
