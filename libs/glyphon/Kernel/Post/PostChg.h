@@ -3,6 +3,7 @@
 // kana guard) and turn a run of characters into a dictionary key.
 #pragma once
 
+#include "libs/glyphon/Kernel/Post/Post.h"
 #include "libs/glyphon/Kernel/Post/PostList.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 extern "C" {
 #endif
 
-enum { MAX_WRD = 30, POST_PROMOTED_MARK = 24 };
+enum { MAX_WRD = 30, POST_PROMOTED_MARK = 24, USERDIC_LIMIT = 12 };
 
 int32_t DonotChangeAnyMore(const OCR_CHAR* character);
 int32_t PushIndex(POSTLIST* cursor, int order, int32_t index);
@@ -55,6 +56,34 @@ int32_t OverlappedNextOcrChar(OCR_CHAR* character, OCR_CHAR* chain);
 int32_t OverlappedOcrChar(OCR_CHAR** head, OCR_CHAR* target, OCR_CHAR* chain);
 int32_t DeleteOcrCharToTail(OCR_CHAR** head, OCR_CHAR* character);
 int32_t AppendOcrToTail(OCR_CHAR* chain1, OCR_CHAR* chain2);
+
+// --- Changes by dictionaries -----------------------------------------------------
+// Rows first..last of the word-dictionary pattern table (343 rows); words are
+// looked up in the loaded word dictionary. Each answers 1.
+int32_t Change_JDic(POSTLIST* cursor, int32_t first, int32_t last);
+int32_t Change_CDic(POSTLIST* cursor, int32_t first, int32_t last);
+int32_t Change_JDic_All_Kanzi(POSTLIST* cursor);
+// The first `rows` (at most 18) user-dictionary patterns; -1 when the page
+// holds fewer characters than the longest of them.
+int32_t Change_Hidden_Dic(const HIDDIC* dictionary, POSTLIST* cursor, int32_t rows);
+int32_t Change_common_error(POSTLIST* cursor);
+int32_t Change_common_error_11(POSTLIST* cursor);
+int32_t Change_common_error_Wa(POSTLIST* cursor);
+// A pair rule accepts (first character, its ordinal, second, its ordinal)
+// with non-zero; a null rule accepts every pair.
+typedef int32_t (*POST_PAIR_RULE)(const POSTLIST* first, int firstOrdinal, const POSTLIST* second,
+                                  int secondOrdinal);
+int32_t Change_connect_word(POSTLIST* cursor, int32_t count, POST_PAIR_RULE rule);
+int32_t Change_connect_word1(POSTLIST* cursor, int32_t first, int32_t last, POST_PAIR_RULE rule);
+
+// --- Changes by similar characters in context ------------------------------------------
+int32_t Change_Similar(POSTLIST* cursor);
+int32_t Change_Similar1(POSTLIST* cursor);
+int32_t Change_format(POSTLIST* cursor);
+int32_t Change_test(POSTLIST* cursor, PAGEINFO* page);
+int32_t Traverse(int32_t codePage, int32_t index);
+int32_t Merge_(double widthRatio, double heightRatio, const POSTLIST* cursor);
+int32_t IsTrue_(const POSTLIST* cursor);
 
 #ifdef __cplusplus
 }

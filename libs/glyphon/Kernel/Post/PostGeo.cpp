@@ -281,4 +281,16 @@ int32_t PostSplitLine(OCR_LINE* line, OCR_CHAR* after, OCR_CHAR* upTo)
     return 1;
 }
 
+void PreparePageImg(OCR_PAGE_IMAGE* image, const PAGEINFO* page)
+{
+    if (!image)
+        return;
+    *image = OCR_PAGE_IMAGE{};
+    if (!page)
+        return;
+    image->nBinHandle = page->PageImg.nBinHandle;
+    image->nWidthByte = page->PageImg.wWidthByte;
+    image->nHeight = page->PageImg.wHeight;
+}
+
 } // extern "C"

@@ -39,6 +39,9 @@ void GEO_merge_with_next_characters(OCR_CHAR* character, int32_t type, int32_t d
 // linked in behind this one. 0 when no line record can be had, or when after
 // or upTo is not where the split needs it.
 int32_t PostSplitLine(OCR_LINE* line, OCR_CHAR* after, OCR_CHAR* upTo);
+// The page view the classifier gets for re-recognition: bank, row bytes and
+// height from the page's image, everything else cleared.
+void PreparePageImg(OCR_PAGE_IMAGE* image, const PAGEINFO* page);
 
 #ifdef __cplusplus
 }

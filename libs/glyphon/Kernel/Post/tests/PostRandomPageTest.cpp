@@ -1,7 +1,10 @@
+#include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/Post/Post.h"
 #include "libs/glyphon/Kernel/Post/PostChg.h"
 #include "libs/glyphon/Kernel/Post/PostIs.h"
+#include "libs/glyphon/Kernel/Post/PostSim.h"
+#include "libs/glyphon/Kernel/Post/PostSjis.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +130,55 @@ TEST(PostRandomPages, EveryStepStaysInside)
         }
     }
     EXPECT_GT(visited, 500u); // the pages do hold characters to walk
+}
+
+// Every change step over generated pages with random marks, types, sizes
+// and candidate lists, on each code page, with and without tables.
+TEST(PostRandomPages, EveryChangeStepStaysInside)
+{
+    std::mt19937 rng(5517);
+    HIDDIC empty;
+    HiddenDicInit(&empty);
+    std::vector<int32_t> group = {300, 301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, -1};
+    for (int page = 0; page < 300; ++page) {
+        SCOPED_TRACE(page);
+        const int codePage = page % 4;
+        SetCodeParameter(codePage, codePage);
+        PostInit("/nonexistent/", codePage);
+        similar[0] = page % 2 ? group.data() : nullptr;
+        similar_no = page % 2;
+        RandomPage p(rng);
+        for (OCR_CHAR& ch : p.chars) {
+            set_attribute(9, ch.attri, static_cast<int>(rng() % 2));
+            ch.nType = static_cast<int32_t>(rng() % 4) - 1;
+            ch.coord = OCR_COORDINATE{static_cast<int32_t>(rng() % 500), static_cast<int32_t>(rng() % 500),
+                                      static_cast<int32_t>(rng() % 500), static_cast<int32_t>(rng() % 500)};
+            for (int32_t& d : ch.Distance)
+                d = static_cast<int32_t>(rng() % 2000) - 100;
+            if (rng() % 3 == 0)
+                ch.Code[0] = 300 + static_cast<int32_t>(rng() % 12);
+        }
+        POSTLIST cursor{};
+        InitPostList(&cursor, &p.blocks.front());
+        const POSTLIST before = cursor;
+        SJIS_Change(&cursor);
+        SJIS_Unmark(&cursor);
+        for (auto rule : {SJIS_Change8371, SJIS_Change838A, SJIS_Change8ADB, SJIS_Change_Vertical_Line,
+                          SJIS_Change_Circle, Change_JDic_All_Kanzi, Change_common_error, Change_Similar,
+                          Change_Similar1, Change_format})
+            EXPECT_EQ(rule(&cursor), 1);
+        EXPECT_EQ(Change_JDic(&cursor, 0, 342), 1);
+        EXPECT_EQ(Change_CDic(&cursor, 0, 342), 1);
+        Change_Hidden_Dic(&empty, &cursor, 18);
+        Change_connect_word(&cursor, 35, nullptr);
+        Change_connect_word1(&cursor, 0, 35, nullptr);
+        EXPECT_EQ(cursor.ch, before.ch);
+        EXPECT_EQ(process_similar_character(&p.blocks.front(), static_cast<signed char>(codePage)), 1);
+        for (OCR_SUBBLOCK& s : p.subblocks)
+            EXPECT_EQ(process_similar_character_per_sblk(&s, static_cast<signed char>(codePage)), 1);
+    }
+    similar[0] = nullptr;
+    similar_no = 0;
 }
 
 } // namespace
