@@ -66,6 +66,8 @@ class DsFileInfoWindowController {
   const std::string& audioFile() const { return audioFile_; }
   void chooseAudioFile(const std::string& path) { audioFile_ = path; }
   void recordedTake(const std::string& path);
+  // A take begun in the record dialog: removed on OK unless it became the memo, and on Cancel.
+  void takeStarted(const std::string& path) { takes_.push_back(path); }
   void deleteAudio() { audioFile_.clear(); }
   bool haveAudioAnnoForItem() const { return item_ && !item_->audioFile().empty(); }
   // OK: comment, lock, then the memo copied into the Sounds folder.
