@@ -4,6 +4,7 @@
 #include "apps/dossimo/browser/views/DsDesktopServices.h"
 #include "apps/dossimo/browser/views/DsMainWindow.h"
 #include "apps/dossimo/browser/views/DsQTMovieView.h"
+#include "apps/dossimo/browser/views/DsQtAudioRender.h"
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsMainThreadProxy.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   });
   installDesktopServices();
   DsQTMovieView::install();
+  installAudioDevices();
   removeTextContextMenus(app.qtApplication());
   // Closing the window quits; the quit is asked for once the close is over.
   controller.setWindowMaker([&controller, &app]() -> std::unique_ptr<DsMainWindowHost> {
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
   Delegate delegate(controller, app);
   const int rc = app.run(delegate);
   removeDesktopServices();
+  removeAudioDevices();
   DsMainThread::setMainThread({});
   return rc;
 }

@@ -1,5 +1,6 @@
 #include "apps/dossimo/browser/views/DsFileInfoDialogs.h"
 
+#include "apps/dossimo/browser/DsAudioMemoController.h"
 #include "apps/dossimo/browser/DsFileInfoWindowController.h"
 #include "apps/dossimo/browser/views/DsViewResources.h"
 
@@ -9,6 +10,8 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -85,23 +88,41 @@ void runFileWindow(DsFileInfoWindowController& c, QWidget* parent) {
   lock->setObjectName("readOnlyButton");
   lock->setChecked(c.readOnly);
   column->addWidget(lock);
-  auto* memo = new QPushButton(dsLocalized("Delete"), &dialog);
-  memo->setObjectName("deleteAudioBt");
-  memo->setEnabled(!c.audioFile().empty());
-  QObject::connect(memo, &QPushButton::clicked, &dialog, [&c, memo] {
-    c.deleteAudio();
-    memo->setEnabled(false);
-  });
-  auto* add = new QPushButton(dsLocalized("AddSound"), &dialog);
+  // The memo's group: the memo controller keeps the memo until OK or Cancel.
+  DsAudioMemoController audio(&c);
+  auto* audioGroup = new QGroupBox(dsLocalized("AudioMemo"), &dialog);
+  audioGroup->setObjectName("audioGroup");
+  auto* audioRow = new QHBoxLayout(audioGroup);
+  auto* add = new QPushButton(dsLocalized("AddSound"), audioGroup);
   add->setObjectName("addAudioBt");
-  QObject::connect(add, &QPushButton::clicked, &dialog, [&c, &dialog, memo] {
-    const QString chosen = QFileDialog::getOpenFileName(&dialog);
-    if (chosen.isEmpty()) return;
-    c.chooseAudioFile(chosen.toStdString());
-    memo->setEnabled(true);
+  auto* recordBt = new QPushButton(dsLocalized("Record"), audioGroup);
+  recordBt->setObjectName("showRecordAudioBt");
+  auto* playBt = new QPushButton(dsLocalized("Play"), audioGroup);
+  playBt->setObjectName("showPlayAudioBt");
+  auto* memo = new QPushButton(dsLocalized("Delete"), audioGroup);
+  memo->setObjectName("deleteAudioBt");
+  for (QPushButton* b : {add, recordBt, playBt, memo}) audioRow->addWidget(b);
+  const auto showMemoButtons = [&audio, playBt, memo] {
+    playBt->setEnabled(audio.showPlayAudioBt);
+    memo->setEnabled(audio.deleteAudioBt);
+  };
+  showMemoButtons();
+  QObject::connect(memo, &QPushButton::clicked, &dialog, [&audio, showMemoButtons] {
+    audio.deleteAudio();
+    showMemoButtons();
   });
-  column->addWidget(add);
-  column->addWidget(memo);
+  QObject::connect(add, &QPushButton::clicked, &dialog, [&audio, &dialog, showMemoButtons] {
+    const QString chosen = QFileDialog::getOpenFileName(&dialog, QString(), QString(),
+                                                        QStringLiteral("Sound (*.wav *.WAV *.mp3 *.MP3)"));
+    audio.addAudio(chosen.toStdString());
+    showMemoButtons();
+  });
+  QObject::connect(recordBt, &QPushButton::clicked, &dialog, [&audio, showMemoButtons] {
+    audio.showRecordAudio();
+    showMemoButtons();
+  });
+  QObject::connect(playBt, &QPushButton::clicked, &dialog, [&audio] { audio.showPlayAudio(); });
+  column->addWidget(audioGroup);
   auto* buttons = okCancel(dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   column->addWidget(buttons);

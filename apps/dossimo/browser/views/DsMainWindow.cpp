@@ -3,6 +3,7 @@
 #include "apps/dossimo/browser/DsPreferenceDialogs.h"
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/browser/views/DsContentTabWidget.h"
+#include "apps/dossimo/browser/views/DsAudioMemoDialogs.h"
 #include "apps/dossimo/browser/views/DsFileInfoDialogs.h"
 #include "apps/dossimo/browser/views/DsMainToolbar.h"
 #include "apps/dossimo/browser/views/DsPalleteMatrixView.h"
@@ -275,12 +276,14 @@ DsMainWindow::DsMainWindow(DsWindowController& controller, std::function<void()>
   buildMenus();
   DsPrefenceWindowController::setPresenter([this](DsPrefenceWindowController& p) { return runPreferenceWindow(p, this); });
   installFileInfoPresenters(this);
+  installAudioMemoDialogs(this);
   DsSaveAsPDFController::setPresenter([this](DsSaveAsPDFController& d) { return runPDFOptionDialog(d, this); });
 }
 
 DsMainWindow::~DsMainWindow() {
   DsPrefenceWindowController::setPresenter({});
   removeFileInfoPresenters();
+  removeAudioMemoDialogs();
   DsSaveAsPDFController::setPresenter({});
 }
 

@@ -110,6 +110,8 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   void scrolledTo(DsPoint point) override;
   void setupUpdateRegion(double y) override;
   void editItemIndex(int index) override;
+  // The memo's player for the cell's item (its audio badge double-clicked).
+  void showPlayAudioDialogForCell(int index) override;
   void doubleClickToOpen() override;
   void rightMouseDownMenu() override;
   int mouseItemIndex() const override { return model_.mouseItemIndex(); }

@@ -2,6 +2,8 @@
 // a click on one runs its action instead of selecting.
 #include "apps/dossimo/browser/DsThumbnailCellButtons.h"
 #include "apps/dossimo/browser/views/DsThumbnailView.h"
+
+#include "apps/dossimo/browser/DsAudioMemoController.h"
 #include "apps/dossimo/browser/views/DsViewResources.h"
 
 #include <QPainter>
@@ -56,6 +58,15 @@ void DsThumbnailView::videoItemPlay(const void* object) {
   // One cell plays at a time.
   if (playingItem_ && playingItem_ != *it) videoItemStop();
   playingItem_ = *it;
+}
+
+void DsThumbnailView::showPlayAudioDialogForCell(int index) {
+  if (index < 0 || index >= static_cast<int>(model_.items().size())) return;
+  const std::string memo = model_.items()[index]->audioFile();
+  if (memo.empty()) return;
+  DsAudioMemoController audio;
+  audio.setAudioFile(memo);
+  audio.showPlayAudio();
 }
 
 void DsThumbnailView::followPlayingCell() {
