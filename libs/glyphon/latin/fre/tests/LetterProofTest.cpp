@@ -49,7 +49,7 @@ void proveLetters(const std::u32string& letters, const std::u32string& caseAlike
 
 } // namespace
 
-TEST_F(LetterProof, BuiltLetters) { proveLetters(U"LMNijmnq"); }
+TEST_F(LetterProof, BuiltLetters) { proveLetters(U"LMNijmnqrt"); }
 
 TEST_F(LetterProof, CaseAlikeLetters)
 {

@@ -40,6 +40,16 @@ inline bool withRenderedState(const glyphon::testkit::LineOptions& o, char ch,
     return decoded;
 }
 
+// Clears the result fields a verifier writes, so a test sees only its own.
+inline void clearResult(FRE_CHAR_STATE* s)
+{
+    s->result_code = s->second_code = s->third_code = 0;
+    s->code_count = 0;
+    s->verifier_flags = 0;
+    for (uint16_t& c : s->candidates)
+        c = 0;
+}
+
 inline const std::vector<glyphon::testkit::LatinFace>& fourFaces()
 {
     using glyphon::testkit::LatinFace;

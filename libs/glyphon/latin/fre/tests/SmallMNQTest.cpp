@@ -18,15 +18,6 @@ namespace {
 
 using SmallMNQ = RecogTest;
 
-void clearResult(FRE_CHAR_STATE* s)
-{
-    s->result_code = s->second_code = s->third_code = 0;
-    s->code_count = 0;
-    s->verifier_flags = 0;
-    for (uint16_t& c : s->candidates)
-        c = 0;
-}
-
 FRE_REGION region(int first, int last, int mid, int ml, int mr)
 {
     FRE_REGION r{};
@@ -165,4 +156,69 @@ TEST_F(SmallMNQ, SmallNRightBayOfKindFourRejectsBeforeTheKey)
         EXPECT_EQ(s.verifier_flags, 0);
     }));
     EXPECT_TRUE(seen);
+}
+
+TEST_F(SmallMNQ, RnReadsAsRAndNNeverM)
+{
+    // r followed by n with the face's own spacing, four faces, three sizes,
+    // four phases: standing apart they are read as r, n and never as m. Where
+    // the smallest serif renderings touch, the pair is one character that
+    // the verifiers of single letters may take for an m: those are counted
+    // and printed, and left to the cutting of touching characters.
+    int apart = 0, apartRight = 0, apartM = 0, touching = 0, touchingM = 0;
+    for (LatinFace face : fourFaces())
+        for (double pt : {6.3, 9.0, 12.6})
+            for (double phase : {0.0, 0.25, 0.5, 0.75}) {
+                LineOptions o;
+                o.face = face;
+                o.pointSize = pt;
+                o.phase = phase;
+                auto line = renderLatinLine("rn", o);
+                ASSERT_TRUE(line);
+                OCN_IMAGE page = lineImage(*line);
+                OCN_LINE* rec = buildLineRecord(*line);
+                int records = 0;
+                for (const OCN_CHAR* ch = rec->char_list; ch; ch = ch->next)
+                    ++records;
+                runLineDriver(page, rec);
+                std::u32string read;
+                for (const OCN_CHAR* ch = rec->char_list; ch; ch = ch->next)
+                    read += static_cast<char32_t>(ch->codes[0]);
+                ocn_line_free(rec);
+                const bool m = read.find(U'm') != std::u32string::npos;
+                if (records == 2) {
+                    ++apart;
+                    apartRight += read == U"rn";
+                    apartM += m;
+                } else {
+                    ++touching;
+                    touchingM += m;
+                }
+            }
+    std::printf("rn apart: %d of %d read r, n; %d read with m\n", apartRight, apart, apartM);
+    std::printf("rn touching: %d renderings, %d read with m\n", touching, touchingM);
+    ASSERT_GT(apart, 0);
+    EXPECT_GE(100.0 * apartRight / apart, 95.0);
+    EXPECT_EQ(apartM, 0);
+
+    // a lone m is read as m
+    int lines = 0, right = 0;
+    for (LatinFace face : fourFaces())
+        for (double pt : {6.3, 9.0, 12.6})
+            for (double phase : {0.0, 0.25, 0.5, 0.75}) {
+                LineOptions o;
+                o.face = face;
+                o.pointSize = pt;
+                o.phase = phase;
+                auto line = renderLatinLine("m", o);
+                ASSERT_TRUE(line);
+                OCN_IMAGE page = lineImage(*line);
+                OCN_LINE* rec = buildLineRecord(*line);
+                runLineDriver(page, rec);
+                ++lines;
+                right += rec->char_list && !rec->char_list->next && rec->char_list->codes[0] == 'm';
+                ocn_line_free(rec);
+            }
+    std::printf("m read as m: %d of %d\n", right, lines);
+    EXPECT_EQ(right, lines);
 }

@@ -109,6 +109,31 @@ inline bool strokes(const FRE_CHAR_STATE* s, int right, int left)
     return s->right_stroke == right && s->left_stroke == left;
 }
 
+// The widest and the average black extent of rows from..to (clipped to the
+// character; -1 when no row counts).
+struct Band {
+    int widest = -1, average = -1;
+};
+inline Band band(const FRE_CHAR_STATE* s, int from, int to)
+{
+    from = std::max(from, 0);
+    to = std::min<int>(to, s->height - 1);
+    if (from > to)
+        return {};
+    int16_t first = 0, last = 0, widest = 0, average = 0;
+    FRE_row_width(s->gap_table, &first, &last, &widest, &average, from, to);
+    return {widest, average};
+}
+
+// Every edge of the five profile rows steps by 0 or 1 column: a straight,
+// upright stroke.
+inline bool straightStroke(const Profile& lp, const Profile& rp)
+{
+    auto step = [](int d) { return d >= 0 && d <= 1; };
+    return step(lp.mid() - lp.top()) && step(lp.bot() - lp.mid()) && step(rp.top() - rp.mid()) &&
+           step(rp.mid() - rp.bot());
+}
+
 inline bool within(int d, int k) { return d >= -k && d <= k; }
 
 // The rungs of the two ladders under their fraction names (h/12 .. h/2 and
