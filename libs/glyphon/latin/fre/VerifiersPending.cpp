@@ -39,9 +39,6 @@ int FRE_latin_small_E(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_
 int FRE_latin_small_F(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_F", s); }
 int FRE_latin_small_G(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_G", s); }
 int FRE_latin_small_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_H", s); }
-int FRE_latin_V(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_V", s); }
-int FRE_latin_W(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_W", s); }
-int FRE_latin_X(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_X", s); }
 int FRE_latin_Y(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Y", s); }
 int FRE_latin_Z(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Z", s); }
 int FRE_latin_lI1(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_lI1", s); }
@@ -188,9 +185,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_latin_small_F",
     "FRE_latin_small_G",
     "FRE_latin_small_H",
-    "FRE_latin_V",
-    "FRE_latin_W",
-    "FRE_latin_X",
     "FRE_latin_Y",
     "FRE_latin_Z",
     "FRE_latin_lI1",

@@ -53,6 +53,6 @@ TEST_F(LetterProof, BuiltLetters) { proveLetters(U"LMNijmnqrt"); }
 
 TEST_F(LetterProof, CaseAlikeLetters)
 {
-    const std::u32string alike = U"ckpsuCKPSU";
+    const std::u32string alike = U"ckpsuvwxCKPSUVWX";
     proveLetters(alike, alike);
 }

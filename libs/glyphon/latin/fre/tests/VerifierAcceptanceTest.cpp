@@ -44,6 +44,9 @@ TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
         {"FRE_latin_P", FRE_latin_P, "pP", "pP"},
         {"FRE_latin_S", FRE_latin_S, "sS", "sS", 's'},
         {"FRE_latin_U", FRE_latin_U, "uU", "uU", 'u'},
+        {"FRE_latin_V", FRE_latin_V, "vV", "vV"},
+        {"FRE_latin_W", FRE_latin_W, "wW", "wW"},
+        {"FRE_latin_X", FRE_latin_X, "xX", "xX", 'x'},
     };
     for (char ch = 33; ch < 127; ++ch)
         for (glyphon::testkit::LatinFace face : fourFaces())

@@ -23,13 +23,6 @@ constexpr int kShortS = 15;
 
 bool in(int v, int lo, int hi) { return lo < v && v < hi; }
 
-bool bigHook(FRE_CHAR_STATE* s)
-{
-    int16_t a = 0, b = 0, c = 0, d = 0;
-    FRE_check_big_hook(s, &a, &b, &c, &d);
-    return a || b || c || d;
-}
-
 int acc5(FRE_CHAR_STATE* s) { return accept(s, ks, 24, {kS, k5}); }
 
 // ---- s ----
@@ -366,19 +359,6 @@ int sTwoLoops(FRE_CHAR_STATE* s)
 struct UMeasures {
     int sw, d, mg;
 };
-
-int meanSpan(const FRE_CHAR_STATE* s, int from, int to)
-{
-    int16_t first = 0, last = 0, widest = 0, average = 0;
-    from = std::max(from, 0);
-    to = std::min<int>(to, s->height - 1);
-    if (from > to)
-        return -1;
-    FRE_row_width(s->gap_table, &first, &last, &widest, &average, from, to);
-    return average;
-}
-
-int ext(const FRE_CHAR_STATE* s, int r) { return fre::RightmostBk(s, r) - fre::LeftmostBk(s, r); }
 
 // The side bays u allows: a small left bay high up, a right bay low down.
 bool uSideBays(const FRE_CHAR_STATE* s, const Rungs& q, bool closedFoot)

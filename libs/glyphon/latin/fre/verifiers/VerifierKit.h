@@ -199,4 +199,28 @@ inline LineCodes lineCodes(FRE_CHAR_STATE* s, int from, int to)
     return {l, r};
 }
 
+
+// Any big hook (a side bay opening up or down at a corner).
+inline bool bigHook(FRE_CHAR_STATE* s)
+{
+    int16_t a = 0, b = 0, c = 0, d = 0;
+    FRE_check_big_hook(s, &a, &b, &c, &d);
+    return a || b || c || d;
+}
+
+// The mean black span of rows from..to (clipped to the character); -1 when
+// no row has a span above 2.
+inline int meanSpan(const FRE_CHAR_STATE* s, int from, int to)
+{
+    int16_t first = 0, last = 0, widest = 0, average = -1;
+    from = std::max(from, 0);
+    to = std::min<int>(to, s->height - 1);
+    if (from <= to)
+        FRE_row_width(s->gap_table, &first, &last, &widest, &average, from, to);
+    return average;
+}
+
+// The black extent of a row: rightmost minus leftmost black column.
+inline int ext(const FRE_CHAR_STATE* s, int r) { return fre::RightmostBk(s, r) - fre::LeftmostBk(s, r); }
+
 } // namespace fre::verify
