@@ -340,8 +340,14 @@ std::vector<std::vector<char32_t>> truthOfRecords(const RenderedLine& line, cons
     return out;
 }
 
-void ReadingScores::add(const RenderedLine& line, const OCN_LINE* record)
+void ReadingScores::add(const RenderedLine& line, const OCN_LINE* record, const std::vector<AlikePair>& alikePairs)
 {
+    const auto drawnAlike = [&](char32_t a, char32_t b) {
+        for (const auto& [x, y] : alikePairs)
+            if ((x == a && y == b) || (x == b && y == a))
+                return true;
+        return false;
+    };
     const auto truth = truthOfRecords(line, record);
     size_t i = 0;
     for (const OCN_CHAR* c = record ? record->char_list : nullptr; c; c = c->next, ++i) {
@@ -352,7 +358,7 @@ void ReadingScores::add(const RenderedLine& line, const OCN_LINE* record)
         ++rendered[code];
         const bool alike = code < 128 && caseAlike.find(code) != std::u32string::npos;
         const char32_t other = code >= 'a' && code <= 'z' ? code - 32 : code >= 'A' && code <= 'Z' ? code + 32 : code;
-        if (read == code || (alike && read == other && c->codes[1] == code))
+        if (read == code || (((alike && read == other) || drawnAlike(code, read)) && c->codes[1] == code))
             ++correct[code];
         else if (read != 0 && !(alike && read == other))
             ++acceptedFalsely[read];

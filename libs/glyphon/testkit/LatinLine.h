@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace glyphon::testkit {
@@ -81,11 +82,15 @@ std::vector<std::vector<char32_t>> truthOfRecords(const RenderedLine& line, cons
 // read as it (false acceptance).
 // Letters in `caseAlike` are one character in either case: the other case
 // read with the right one as first candidate counts as right, and never as a
-// false acceptance.
+// false acceptance. Two codes the line's face draws alike (`alike`, such as a
+// sans-serif l and I) cannot be told apart by their shape alone: a reading of
+// one as the other counts as right when the rendered code is the first
+// candidate.
+using AlikePair = std::pair<char32_t, char32_t>;
 struct ReadingScores {
     std::map<char32_t, int> rendered, correct, acceptedFalsely, others;
     std::u32string caseAlike;
-    void add(const RenderedLine& line, const OCN_LINE* record);
+    void add(const RenderedLine& line, const OCN_LINE* record, const std::vector<AlikePair>& alike = {});
     double rate(char32_t code) const;
     double falseAcceptance(char32_t code) const;
 };

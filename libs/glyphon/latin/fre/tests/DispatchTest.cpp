@@ -40,7 +40,7 @@ TEST_F(Dispatch, TablesHoldEveryKeyAndList)
     for (size_t i = 0; i < fre_pending_recogniser_count; ++i)
         names.insert(fre_pending_recognisers[i]);
     EXPECT_EQ(names.size(), fre_pending_recogniser_count) << "each stand-in once";
-    for (const char* n : {"FRE_latin_capital_A", "FRE_2char_rr", "FRE_latin_lI1", "FRE_digit_9", "FRE_star",
+    for (const char* n : {"FRE_latin_capital_A", "FRE_2char_rr", "FRE_2char_ff", "FRE_digit_9", "FRE_star",
                           "FRE_flrt", "FRE_broken_char_recog", "FRE_kern_char_recog"})
         EXPECT_TRUE(names.count(n)) << n;
     std::string list;
@@ -61,8 +61,8 @@ TEST_F(Dispatch, ListsRunInOrderUntilARecogniserAcceptsWithAResult)
     };
     const std::vector<Case> cases = {
         {"key -2 calls nothing", -2, {}, 0, 0, 0, 0},
-        // 32 in the list; the built i, j, c, s, r, t and x answer without the script
-        {"key 1100: all 25 stand-ins in order", 1100, {}, 0, 25, 0, 0},
+        // 32 in the list; the built i, j, c, s, r, t, x and the stroke group answer without the script
+        {"key 1100: all 24 stand-ins in order", 1100, {}, 0, 24, 0, 0},
         {"an answer of 2 goes on", 1101, {{"FRE_2char_ur", {2, 0, 0}}, {"FRE_latin_O0", {1, 'o', 32}}}, 1, 2, 'o', 32},
         {"an answer of 1 without a result goes on", 1101,
          {{"FRE_2char_ur", {1, 0, 8}}, {"FRE_latin_O0", {1, 'o', 32}}}, 1, 2, 'o', 32},
@@ -81,17 +81,18 @@ TEST_F(Dispatch, ListsRunInOrderUntilARecogniserAcceptsWithAResult)
             EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
         }
     }
-    // key 1100's list begins J, i, j, r, t, f and ends with the asterisk; i, j, c, s, r, t and x are built
+    // key 1100's list begins J, i, j, r, t, f and ends with the asterisk; i, j, c, s, r, t, x and the
+    // stroke group are built
     StatePtr s = keyed(1100);
     fre::RecogniserScript script;
     {
         fre::RecogniserScriptScope scope(script);
         FRE_latin_classify_new(10, 15, 15, s.get());
     }
-    ASSERT_EQ(script.calls.size(), 25u);
+    ASSERT_EQ(script.calls.size(), 24u);
     EXPECT_EQ(script.calls[0], "FRE_latin_capital_J");
     EXPECT_EQ(script.calls[1], "FRE_latin_small_F");
-    EXPECT_EQ(script.calls[24], "FRE_asterisk");
+    EXPECT_EQ(script.calls[23], "FRE_asterisk");
 }
 
 TEST_F(Dispatch, EarlierTableAndTheSwitchedOffNewTable)
@@ -199,17 +200,14 @@ TEST_F(Dispatch, EngineStagesAndLanguageRules)
     s->language_mask = 0x20001;
     s->char_type = 5;
     s->pass_tag = 1;
-    fre::RecogniserScript script;
-    script.answers["FRE_latin_lI1"] = {1, 'l', 32};
-    {
-        fre::RecogniserScriptScope scope(script);
-        EXPECT_EQ(FRE_engine(20, 30, 30, s.get()), 1);
-    }
+    // the stroke verifier reads the bar: 'l' with the group as second
+    // candidates, flag 8
+    EXPECT_EQ(FRE_engine(20, 30, 30, s.get()), 1);
     EXPECT_EQ(s->language_mask, static_cast<uint32_t>(OCN_LANG_ENGLISH));
     EXPECT_EQ(s->result_code, 'l');
     EXPECT_EQ(s->pass_tag, 0x0101);
     EXPECT_EQ(s->shape_key, 1100);
-    EXPECT_EQ(s->verifier_flags, 32);
+    EXPECT_EQ(s->verifier_flags, 8);
     EXPECT_EQ(FRE_max_feature_limit(s.get()), 4) << "no tall region";
 
     // through the entry point: the record gets the code, flags and pass tag
@@ -217,10 +215,10 @@ TEST_F(Dispatch, EngineStagesAndLanguageRules)
     rec.box = rec.deskew_box = {0, 0, 3, 29};
     rec.lang_mask = OCN_LANG_ENGLISH;
     const int16_t metrics[3] = {20, 30, 30};
-    fre::RecogniserScriptScope scope(script);
     EXPECT_EQ(FRE_RecogChar(&bar.image, &rec, 0, metrics, 0, 1), 1);
     EXPECT_EQ(rec.codes[0], 'l');
-    EXPECT_EQ(rec.confidence, 32);
+    EXPECT_EQ(rec.codes[1], 'I');
+    EXPECT_EQ(rec.confidence, 8);
     EXPECT_EQ(rec.pass, 0x0101);
-    EXPECT_EQ(ComputeConfidence(static_cast<uint16_t>(rec.confidence), static_cast<uint16_t>(rec.pass)), 100u);
+    EXPECT_EQ(ComputeConfidence(static_cast<uint16_t>(rec.confidence), static_cast<uint16_t>(rec.pass)), 89u);
 }

@@ -1,6 +1,7 @@
 // Character state and entry: the orders of passes of every mode, the split
 // of a wide component at white columns, and the feature buffer's layout.
 #include "FreFixture.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/fre/FreTrace.h"
 
 #include <cstring>
@@ -23,6 +24,9 @@ std::vector<int> passesOf(OCN_CHAR_IMAGE& image, uint32_t mode, int* result = nu
     rec.lang_mask = OCN_LANG_ENGLISH;
     fre::PassTrace trace;
     fre::PassTraceScope scope(trace);
+    // the verifiers would read a solid block as a stroke; the pass order is
+    // what is looked at here, so the new table answers no key
+    fre::NewLatinTableOff off;
     const int r = FRE_RecogChar(&image, &rec, 0, kMetrics, 0, mode);
     if (result)
         *result = r;
@@ -201,7 +205,7 @@ TEST_F(RecogEntry, HandFilledStateLandsAtTheBufferOffsets)
     EXPECT_EQ(length, 0u);
     uint16_t code = 99;
     EXPECT_EQ(RecogAddChar(&img.image, &code, OCN_LANG_ENGLISH), 1u);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 39) << "a small square block is read as the apostrophe";
     EXPECT_EQ(RecogAddChar(&blankTop.image, &code, OCN_LANG_ENGLISH), 0u);
 }
 
