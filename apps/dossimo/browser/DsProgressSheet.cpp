@@ -38,3 +38,14 @@ bool DsProgressSheet::run(const std::string& title, Work work, Done done) {
   });
   return true;
 }
+
+void DsProgressSheet::runOrDoNow(DsProgressSheet* sheet, const std::string& title,
+                                 std::function<void(const Report&)> work, Done done) {
+  auto shared = std::make_shared<std::function<void(const Report&)>>(std::move(work));
+  if (sheet && !sheet->isRunning() &&
+      sheet->run(
+          title, [shared](Reporter& r) { (*shared)([&r](const DsProgress& p) { return r.report(p); }); }, done))
+    return;
+  (*shared)([](const DsProgress&) { return true; });
+  if (done) done(false);
+}

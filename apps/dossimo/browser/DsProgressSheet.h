@@ -63,6 +63,15 @@ class DsProgressSheet {
   // What Cancel does.
   void cancel() { cancelled_ = true; }
 
+  // How work that may run with or without the sheet tells how far it is:
+  // false once the user cancelled.
+  using Report = std::function<bool(const DsProgress&)>;
+  // Runs the work under the sheet when there is one and it is free;
+  // otherwise at once on the calling thread, with nothing to cancel. `done`
+  // is told the end on the main thread either way.
+  static void runOrDoNow(DsProgressSheet* sheet, const std::string& title, std::function<void(const Report&)> work,
+                         Done done);
+
  private:
   DsProgressPresenter& presenter_;
   std::thread worker_;

@@ -33,6 +33,7 @@ DsTabViewController::DsTabViewController(suite::events::Reactor& loop, DsPushbac
 }
 
 DsTabViewController::~DsTabViewController() {
+  *alive_ = false;
   sliderObserver_.reset();
   if (pendingViewerLaunch_) *pendingViewerLaunch_ = false;
   if (kqueue_) kqueue_->setDelegate(nullptr);
@@ -258,7 +259,9 @@ void DsTabViewController::watcher(DsQueue&, const std::string& notification, con
 }
 
 void DsTabViewController::refresh() {
-  if (!itemPool_) return;
+  // A paste or batch rename under way changes the folder and the pool
+  // itself; a refresh now would list its files twice.
+  if (!itemPool_ || fileWorkRunning_) return;
   itemPool_->stopThumbnailParser();
   itemPool_->refreshItems(folderPath_);
   applyFilter(fmts_, searchStr_);

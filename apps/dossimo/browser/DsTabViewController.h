@@ -20,6 +20,7 @@
 #include "apps/dossimo/browser/DsContentView.h"
 #include "apps/dossimo/browser/DsGeometry.h"
 #include "apps/dossimo/browser/DsListViewController.h"
+#include "apps/dossimo/browser/DsProgressSheet.h"
 #include "apps/dossimo/browser/DsThumbnailDragDrop.h"
 #include "apps/dossimo/browser/DsRuntimeFrameworks.h"
 #include "apps/dossimo/core/DsPushbackMessenger.h"
@@ -187,11 +188,20 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   void deleteItems();
   // The selected items onto the internal clipboard, marked as cut or not.
   void copyItems(bool cut);
+  // Pastes the clipboard into the shown folder under the progress sheet;
+  // Cancel stops before the next document, and what was pasted stays.
   void pasteItems();
-  // Moves the clipboard's items into the shown folder; the moved items.
-  std::vector<DsSourceItemPtr> cutPasteItems();
-  // Copies them; the copies, or nothing when the folder's volume lacks room.
-  std::optional<std::vector<DsSourceItemPtr>> copyPasteItems();
+  // The file half of a paste, run off the main thread: each item moved
+  // (copied) into `folder`, in order, until `report` answers false. What
+  // each source became (failures left out); the pool takes them afterwards.
+  using Pasted = std::vector<std::pair<DsSourceItemPtr, DsSourceItemPtr>>;
+  static Pasted cutPasteItems(const std::vector<DsSourceItemPtr>& items, const std::string& folder,
+                              const DsProgressSheet::Report& report);
+  static Pasted copyPasteItems(const std::vector<DsSourceItemPtr>& items, const std::string& folder,
+                               const DsProgressSheet::Report& report);
+  // The window's progress sheet, for pastes and batch renames (without one
+  // they run at once).
+  void setProgressSheet(std::function<DsProgressSheet*()> sheet) { progressSheet_ = std::move(sheet); }
   // Replays, run by the undo manager.
   void deleteRedoUndo();
   void copyPasteUndoRedo();
@@ -201,12 +211,17 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   // document as it is); it may set apply-to-all, after which it is not asked
   // again in this run.
   using ReplaceQuestion = std::function<int(const std::string& targetName, bool& applyToAll)>;
+  // Runs off the main thread under the progress sheet: questions and pool
+  // changes are made on the main thread; `report` answering false stops it
+  // before the next document (each keeps its old or its new name).
   void betchRenameItems(const std::vector<DsSourceItemPtr>& items, const std::string& prefix,
-                        const std::string& startNumber, const ReplaceQuestion& ask);
+                        const std::string& startNumber, const ReplaceQuestion& ask,
+                        const DsProgressSheet::Report& report = {});
   // The menu's batch rename: the dialog asks for prefix and start number
   // (Cancel renames nothing), each taken name asks the replace alert.
   void betchRename();
-  // Runs a batch rename of the selection as the dialog's OK does.
+  // Runs a batch rename of the selection as the dialog's OK does (under the
+  // progress sheet when there is one; the views are rebuilt at its end).
   void betchRename(const std::string& prefix, const std::string& startNumber, const ReplaceQuestion& ask);
 
   // ---- drag and drop (DsTabViewDrops.cpp); none makes an undo record ----
@@ -315,6 +330,16 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   void deleteAgain(const std::vector<DsSourceItemPtr>& items, DsUndoQueue& into);
   void moveBack(const std::vector<DsSourceItemPtr>& items, DsUndoQueue& into);
   AppController* app_ = nullptr;
+  std::function<DsProgressSheet*()> progressSheet_;
+  DsProgressSheet* progressSheet() const { return progressSheet_ ? progressSheet_() : nullptr; }
+  // Cleared when the controller goes, for the ends of work that outlives it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // The shown folder's watcher paused (so the controller's own changes do
+  // not come back as refreshes; notices already on their way are ignored)
+  // and resumed.
+  bool fileWorkRunning_ = false;
+  void pauseWatching();
+  void resumeWatching();
 
   // Opening and run-time libraries.
   suite::events::Reactor& loop_;

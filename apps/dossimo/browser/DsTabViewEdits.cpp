@@ -7,12 +7,15 @@
 #include "apps/dossimo/browser/DsBetchRenameController.h"
 
 #include "apps/dossimo/core/AppController.h"
+#include "apps/dossimo/core/DsAlert.h"
 #include "apps/dossimo/core/DsClipboardPool.h"
 #include "apps/dossimo/core/DsEnvironment.h"
+#include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "apps/dossimo/core/DsStackSoureItem.h"
 #include "apps/dossimo/core/DsUtility.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Localizable.h"
 
 #include <algorithm>
 #include <charconv>
@@ -32,6 +35,17 @@ std::vector<std::string> filePathsOf(const std::vector<DsSourceItemPtr>& items) 
   for (const auto& item : items)
     for (const auto& d : documentsOf(item)) paths.push_back(d->path());
   return paths;
+}
+
+// Renames a document's file from any thread; a failure's alert is shown on the main thread.
+bool renameDocument(const DsSourceItemPtr& doc, const std::string& target) {
+  if (files::moveNoReplace(doc->path(), target) != noErr) {
+    DsMainThread::performAndWait([] { DsAlert::runOK("NoWritePermissionMsgForAction"); });
+    return false;
+  }
+  doc->setName(files::fileName(target));
+  doc->setPath(target);
+  return true;
 }
 
 std::vector<DsSourceItemPtr> itemsOf(const DsUndoQueue& queue) {
@@ -80,50 +94,98 @@ void DsTabViewController::copyItems(bool cut) {
   clipboard.setNeedDelete(cut);
 }
 
-std::vector<DsSourceItemPtr> DsTabViewController::cutPasteItems() {
-  std::vector<DsSourceItemPtr> moved;
-  DsClipboardPool& clipboard = DsClipboardPool::defaultDsClipboarPool();
-  for (const auto& item : clipboard.arrayInDsClipboardPool()) {
-    if (auto m = item->cut(folderPath_)) {
-      if (itemPool_) itemPool_->addItem(m);
-      moved.push_back(m);
-    }
-  }
-  clipboard.removeDsClipboardPool();
-  return moved;
+void DsTabViewController::pauseWatching() {
+  fileWorkRunning_ = true;
+  if (kqueue_) kqueue_->removeAllPathsFromQueue();
 }
 
-std::optional<std::vector<DsSourceItemPtr>> DsTabViewController::copyPasteItems() {
-  const auto& items = DsClipboardPool::defaultDsClipboarPool().arrayInDsClipboardPool();
-  if (!DsUtility().compareSpaceSize(filePathsOf(items), folderPath_)) {
-    suite::ui::runAlertPanel(" ", "DiskFreeSpace.NotEnough", "OK_BUTTON");
-    return std::nullopt;
+void DsTabViewController::resumeWatching() {
+  fileWorkRunning_ = false;
+  if (kqueue_ && !folderPath_.empty()) kqueue_->addPath(folderPath_);
+}
+
+namespace {
+
+// Each item's files moved or copied into the folder, one item after another
+// until the report answers false.
+template <class Transfer>
+DsTabViewController::Pasted pasteEach(const std::vector<DsSourceItemPtr>& items, const DsProgressSheet::Report& report,
+                                      Transfer transfer) {
+  DsTabViewController::Pasted pasted;
+  const std::size_t total = items.size();
+  for (std::size_t i = 0; i < total; ++i) {
+    if (report && !report({i, total, 0, 0})) return pasted;
+    if (auto made = transfer(items[i])) pasted.emplace_back(items[i], std::move(made));
   }
-  std::vector<DsSourceItemPtr> copies;
-  for (const auto& item : items) {
-    if (auto c = item->copy(folderPath_)) {
-      if (itemPool_) itemPool_->addItem(c);
-      copies.push_back(c);
-    }
-  }
-  return copies;
+  if (report) report({total, total, 0, 0});
+  return pasted;
+}
+
+}  // namespace
+
+DsTabViewController::Pasted DsTabViewController::cutPasteItems(const std::vector<DsSourceItemPtr>& items,
+                                                               const std::string& folder,
+                                                               const DsProgressSheet::Report& report) {
+  return pasteEach(items, report, [&](const DsSourceItemPtr& item) { return item->cut(folder); });
+}
+
+DsTabViewController::Pasted DsTabViewController::copyPasteItems(const std::vector<DsSourceItemPtr>& items,
+                                                                const std::string& folder,
+                                                                const DsProgressSheet::Report& report) {
+  return pasteEach(items, report, [&](const DsSourceItemPtr& item) { return item->copy(folder); });
 }
 
 void DsTabViewController::pasteItems() {
   if (!itemPool_ || folderPath_.empty()) return;
+  DsProgressSheet* sheet = progressSheet();
+  if (sheet && sheet->isRunning()) return;  // one file operation at a time
+  DsClipboardPool& clipboard = DsClipboardPool::defaultDsClipboarPool();
+  const bool cut = clipboard.isDelete();
+  const std::vector<DsSourceItemPtr> items = clipboard.arrayInDsClipboardPool();
   emptyUndoTrash();
   itemPool_->stopThumbnailParser();
-  if (DsClipboardPool::defaultDsClipboarPool().isDelete()) {
-    cutPasteItems();
-  } else if (auto copies = copyPasteItems()) {
-    if (app_) {
-      for (const auto& c : *copies) app_->undoQueue.push_back(DsUndoRecord(c));
-      app_->undoManager.registerUndo([this] { copyPasteUndoRedo(); });
-    }
+  const auto finish = [this] {
+    restructViews();
+    updateView();
+    if (itemPool_) itemPool_->startThumbnailParser();
+  };
+  if (!cut && !DsUtility().compareSpaceSize(filePathsOf(items), folderPath_)) {
+    suite::ui::runAlertPanel(" ", "DiskFreeSpace.NotEnough", "OK_BUTTON");
+    finish();
+    return;
   }
-  restructViews();
-  updateView();
-  itemPool_->startThumbnailParser();
+  const std::string folder = folderPath_;
+  auto pasted = std::make_shared<Pasted>();
+  pauseWatching();
+  DsProgressSheet::runOrDoNow(
+      sheet, suite::ui::localizedString(cut ? "Progress.MovingDocuments" : "Progress.CopyingDocuments"),
+      [items, folder, cut, pasted](const DsProgressSheet::Report& report) {
+        *pasted = cut ? cutPasteItems(items, folder, report) : copyPasteItems(items, folder, report);
+      },
+      [this, alive = alive_, folder, cut, pasted, finish](bool) {
+        if (!*alive) return;
+        // The folder shown meanwhile may be another: its pool does not take them.
+        if (itemPool_ && folderPath_ == folder)
+          for (const auto& [source, made] : *pasted) itemPool_->addItem(made);
+        DsClipboardPool& board = DsClipboardPool::defaultDsClipboarPool();
+        if (cut) {
+          // What a Cancel left behind stays on the clipboard, still cut, to be pasted later.
+          std::vector<DsSourceItemPtr> left = board.arrayInDsClipboardPool();
+          std::erase_if(left, [&](const DsSourceItemPtr& i) {
+            return std::any_of(pasted->begin(), pasted->end(), [&](const auto& p) { return p.first == i; });
+          });
+          board.removeDsClipboardPool();
+          if (!left.empty()) {
+            board.copyArrayToDsClipboardPool(left);
+            board.setNeedDelete(true);
+          }
+        } else if (app_) {
+          for (const auto& [source, copy] : *pasted) app_->undoQueue.push_back(DsUndoRecord(copy));
+          app_->undoManager.registerUndo([this] { copyPasteUndoRedo(); });
+        }
+        resumeWatching();
+        finish();
+      });
 }
 
 void DsTabViewController::deleteAgain(const std::vector<DsSourceItemPtr>& items, DsUndoQueue& into) {
@@ -225,7 +287,8 @@ void DsTabViewController::renameRedoUndo(const std::string& path) {
 }
 
 void DsTabViewController::betchRenameItems(const std::vector<DsSourceItemPtr>& items, const std::string& prefixIn,
-                                           const std::string& startNumber, const ReplaceQuestion& ask) {
+                                           const std::string& startNumber, const ReplaceQuestion& ask,
+                                           const DsProgressSheet::Report& report) {
   DsUtility u;
   const std::string prefix = u.correctFileName(prefixIn);
   long long start = 0;
@@ -251,24 +314,33 @@ void DsTabViewController::betchRenameItems(const std::vector<DsSourceItemPtr>& i
   bool applyToAll = false;
   int lastAnswer = 0;
   const std::string trash = DsEnvironment::defaultDsEnvironment().ds9TrashFolder();
-  for (std::size_t j = 0; j < docs.size() && j < names.size(); ++j) {
+  const std::size_t total = std::min(docs.size(), names.size());
+  for (std::size_t j = 0; j < total; ++j) {
+    if (report && !report({j, total, 0, 0})) return;
     const std::string ext = files::splitExtension(files::fileName(docs[j]->path())).second;
     std::string target = names[j] + (ext.empty() ? "" : "." + ext);
     if (files::exists(target)) {
-      const int answer = applyToAll ? lastAnswer : (ask ? ask(files::fileName(target), applyToAll) : 0);
+      // The question and the pool are the main thread's.
+      int answer = lastAnswer;
+      if (!applyToAll && ask)
+        DsMainThread::performAndWait([&] { answer = ask(files::fileName(target), applyToAll); });
+      else if (!applyToAll)
+        answer = 0;
       lastAnswer = answer;
       if (answer == 1) {
         // The file replaced waits in the undo trash, then goes to the desktop Trash.
-        const DsSourceItemPtr existing = itemPool_ ? itemPool_->fetchItemByPath(target) : nullptr;
         bool gone = false;
-        if (existing) {
-          gone = itemPool_->deleteItem(existing, true);
-          if (gone) itemPool_->refreshItems(folderPath_);
-        } else {
-          const std::string parked = files::joinPath(trash, files::fileName(target));
-          gone = u.moveObjAtPath(target, parked);
-          if (gone) u.recordUndoTrashOrigin(parked, target);
-        }
+        DsMainThread::performAndWait([&] {
+          const DsSourceItemPtr existing = itemPool_ ? itemPool_->fetchItemByPath(target) : nullptr;
+          if (existing) {
+            gone = itemPool_->deleteItem(existing, true);
+            if (gone) itemPool_->refreshItems(folderPath_);
+          } else {
+            const std::string parked = files::joinPath(trash, files::fileName(target));
+            gone = u.moveObjAtPath(target, parked);
+            if (gone) u.recordUndoTrashOrigin(parked, target);
+          }
+        });
         if (!gone) continue;
       } else if (answer == 2) {
         target = u.getUniqueName(target);
@@ -276,19 +348,33 @@ void DsTabViewController::betchRenameItems(const std::vector<DsSourceItemPtr>& i
         continue;  // a file of that name is never replaced unasked
       }
     }
-    docs[j]->rename(target);
+    renameDocument(docs[j], target);
   }
+  if (report) report({total, total, 0, 0});
 }
 
 void DsTabViewController::betchRename(const std::string& prefix, const std::string& startNumber,
                                       const ReplaceQuestion& ask) {
   if (!itemPool_) return;
+  DsProgressSheet* sheet = progressSheet();
+  if (sheet && sheet->isRunning()) return;  // one file operation at a time
   itemPool_->stopThumbnailParser();
   files::makeFolders(DsEnvironment::defaultDsEnvironment().ds9TrashFolder());
-  betchRenameItems(selectedItemList_, prefix, startNumber, ask);
-  emptyUndoTrash();
-  itemPool_->refreshItems(folderPath_);
-  rebuild(true);
+  pauseWatching();
+  const std::vector<DsSourceItemPtr> items = selectedItemList_;
+  DsProgressSheet::runOrDoNow(
+      sheet, suite::ui::localizedString("Progress.RenamingDocuments"),
+      [this, items, prefix, startNumber, ask](const DsProgressSheet::Report& report) {
+        betchRenameItems(items, prefix, startNumber, ask, report);
+      },
+      [this, alive = alive_](bool) {
+        if (!*alive) return;
+        emptyUndoTrash();
+        resumeWatching();
+        if (!itemPool_) return;
+        itemPool_->refreshItems(folderPath_);
+        rebuild(true);
+      });
 }
 
 void DsTabViewController::betchRename() {

@@ -66,6 +66,7 @@ DsWindowController::DsWindowController(AppController& app, suite::events::Reacto
   }
   tabViewController_ = std::make_unique<DsTabViewController>(*loop);
   tabViewController_->setUndoStore(&app_);
+  tabViewController_->setProgressSheet([this] { return progressSheet(); });
   inboxController_ = std::make_unique<DsInboxController>(*loop);
   treeDSController_ = std::make_unique<DsTreeDSController>(*this);
   quickDSController_ = std::make_unique<DsQuickLinkDSController>(*this);

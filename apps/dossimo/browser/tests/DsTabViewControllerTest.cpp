@@ -6,6 +6,7 @@
 
 #include "apps/dossimo/browser/DsItemSort.h"
 #include "apps/dossimo/core/AppController.h"
+#include "apps/dossimo/core/DsClipboardPool.h"
 #include "apps/dossimo/core/DsDBManager.h"
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "platform/files/Trash.h"
@@ -24,7 +25,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
+#include <numeric>
 
 namespace plist = suite::plist;
 using namespace std::chrono_literals;
@@ -746,6 +749,103 @@ TEST_F(DsTabViewEditsTest, BatchRenameAsksOnceWithApplyToAllAndNeverReplacesUnas
   EXPECT_EQ(bytesOf(a + "/q2.jpg"), "n.jpg");
   EXPECT_EQ(bytesOf(suite::files::dataFolder() + "/Trash/files/q1.jpg"), "q1.jpg");
   EXPECT_EQ(bytesOf(suite::files::dataFolder() + "/Trash/files/q2.jpg"), "q2.jpg");
+}
+
+// ---- long edits under the progress sheet ----
+
+struct SilentSheet : DsProgressPresenter {
+  std::size_t updates = 0;
+  void showSheet(const std::string&, std::function<void()>) override {}
+  void updateSheet(const DsProgress&) override { ++updates; }
+  void closeSheet() override {}
+};
+
+// Each file of the folder (links and sub-folders aside) with its bytes.
+std::map<std::string, std::string> contentsOf(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.is_regular_file()) out[e.path().filename().string()] = bytesOf(e.path().string());
+  return out;
+}
+
+TEST_F(DsTabViewEditsTest, ACancelledPasteOrBatchRenameLeavesEveryDocumentWholeOnce) {
+  enum class Op { copy, cut, rename };
+  const struct {
+    Op op;
+    const char* name;
+  } cases[] = {{Op::copy, "copy"}, {Op::cut, "cut across file systems"}, {Op::rename, "batch rename"}};
+  constexpr int kFiles = 2000, kCancelAt = 1000;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string rel = std::string("src-") + (k.op == Op::copy ? "copy" : k.op == Op::cut ? "cut" : "rename");
+    Names files;
+    for (int i = 0; i < kFiles; ++i) files.push_back("f" + std::to_string(10000 + i) + ".txt");
+    const std::string src = show(files, rel);
+    const auto before = contentsOf(src);
+    c->selectAllItems();
+    SilentSheet presenter;
+    DsProgressSheet sheet(presenter);
+    c->setProgressSheet([&] { return &sheet; });
+    const std::string cancelTarget = "f" + std::to_string(10000 + kCancelAt - 1) + ".txt";
+    std::string dest = src;
+    if (k.op == Op::rename) {
+      // The 1000th new name is taken by a file outside the selection: its
+      // question is where the user cancels (and answers for a unique name).
+      sandbox.write(rel + "/n" + std::to_string(kCancelAt - 1) + ".txt", "other");
+      c->betchRename("n", "0", [&](const std::string&, bool&) {
+        sheet.cancel();
+        return 2;
+      });
+    } else {
+      c->copyItems(k.op == Op::cut);
+      dest = show({}, rel + "-dest");
+      suite::files::seams::setForceCrossDevice(k.op == Op::cut);
+      // The Cancel comes while the 1000th file is being written.
+      suite::files::seams::setWriteFailure([&](const std::string& target) {
+        if (suite::files::fileName(target) == cancelTarget) sheet.cancel();
+        return 0;
+      });
+      c->pasteItems();
+    }
+    while (sheet.isRunning()) mainLoop.runFor(5ms);
+    suite::files::seams::setWriteFailure({});
+    suite::files::seams::setForceCrossDevice(false);
+    EXPECT_GT(presenter.updates, 0u);
+
+    // Every document once, whole, under its old or its new name.
+    auto after = contentsOf(src);
+    const auto arrived = contentsOf(dest);
+    if (k.op == Op::rename) after.erase("n" + std::to_string(kCancelAt - 1) + ".txt");
+    std::map<std::string, int> seen;
+    for (const auto& [name, bytes] : after) ++seen[bytes];
+    if (dest != src)
+      for (const auto& [name, bytes] : arrived) ++seen[bytes];
+    for (const auto& [name, bytes] : before) EXPECT_EQ(seen[bytes], k.op == Op::copy ? (arrived.count(name) ? 2 : 1) : 1) << name;
+    EXPECT_EQ(std::accumulate(seen.begin(), seen.end(), 0, [](int n, const auto& s) { return n + s.second; }),
+              k.op == Op::copy ? kFiles + kCancelAt : kFiles);
+    // Stopped where the user cancelled: the first 1000 done, the rest untouched.
+    if (k.op == Op::rename) {
+      EXPECT_EQ(bytesOf(src + "/n0.txt"), "f10000.txt");
+      EXPECT_EQ(bytesOf(src + "/n" + std::to_string(kCancelAt - 1) + "_1.txt"), cancelTarget);
+      EXPECT_EQ(bytesOf(src + "/f" + std::to_string(10000 + kCancelAt) + ".txt"), "f" + std::to_string(10000 + kCancelAt) + ".txt");
+      EXPECT_EQ(c->itemPool()->itemList().size(), static_cast<std::size_t>(kFiles + 1));
+    } else {
+      EXPECT_EQ(arrived.size(), static_cast<std::size_t>(kCancelAt));
+      EXPECT_EQ(c->itemPool()->itemList().size(), static_cast<std::size_t>(kCancelAt));
+      EXPECT_EQ(arrived.count(cancelTarget), 1u);
+    }
+    if (k.op == Op::cut) {
+      // What was not moved stays on the clipboard, still to be pasted.
+      EXPECT_EQ(DsClipboardPool::defaultDsClipboarPool().arrayInDsClipboardPool().size(),
+                static_cast<std::size_t>(kFiles - kCancelAt));
+    }
+    if (k.op == Op::copy) {
+      // The copies made are the record: Undo takes them all away.
+      app.undo();
+      EXPECT_TRUE(contentsOf(dest).empty());
+    }
+    c->setProgressSheet({});
+  }
 }
 
 // ---- drops ----
