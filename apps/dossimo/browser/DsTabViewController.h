@@ -199,6 +199,11 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
                               const DsProgressSheet::Report& report);
   static Pasted copyPasteItems(const std::vector<DsSourceItemPtr>& items, const std::string& folder,
                                const DsProgressSheet::Report& report);
+  // The shown folder's watcher paused while a file operation changes the
+  // folder (its own changes do not come back as refreshes, notices already
+  // on their way are ignored, refresh() waits) and resumed.
+  void pauseWatching();
+  void resumeWatching();
   // The window's progress sheet, for pastes and batch renames (without one
   // they run at once).
   void setProgressSheet(std::function<DsProgressSheet*()> sheet) { progressSheet_ = std::move(sheet); }
@@ -334,12 +339,7 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   DsProgressSheet* progressSheet() const { return progressSheet_ ? progressSheet_() : nullptr; }
   // Cleared when the controller goes, for the ends of work that outlives it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  // The shown folder's watcher paused (so the controller's own changes do
-  // not come back as refreshes; notices already on their way are ignored)
-  // and resumed.
   bool fileWorkRunning_ = false;
-  void pauseWatching();
-  void resumeWatching();
 
   // Opening and run-time libraries.
   suite::events::Reactor& loop_;

@@ -334,6 +334,11 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   std::vector<PendingMerge> pendingMerges_;
   void spliteSelectedFile(bool toTIFF);
   bool canWriteInto(const std::string& folder, const std::vector<std::string>& sources) const;
+  // Runs a conversion under the progress sheet (at once without one); its
+  // Cancel stops it before the next file or page. `done` runs on the main
+  // thread, told whether it was cancelled.
+  void runConversion(const char* titleKey, std::function<void(const DsUtility::StepProgress&)> work,
+                     std::function<void(bool cancelled)> done);
   std::vector<std::string> backwardItemList_, forwardItemList_;
   std::vector<int> backwardTypeList_, forwardTypeList_;
   std::unique_ptr<suite::events::Reactor> ownLoop_;

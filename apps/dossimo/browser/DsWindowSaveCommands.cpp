@@ -3,10 +3,12 @@
 // utilities or the document converter do the work.
 #include "apps/dossimo/browser/DsWindowController.h"
 
+#include "apps/dossimo/browser/DsProgressSheet.h"
 #include "apps/dossimo/core/DsDBManager.h"
 #include "apps/dossimo/core/DsDocumentConverter.h"
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsImageSourceItem.h"
+#include "apps/dossimo/core/DsOCRRequest.h"
 #include "apps/dossimo/core/DsPDFSourceItem.h"
 #include "apps/dossimo/core/DsStackSoureItem.h"
 #include "apps/dossimo/core/DsUtility.h"
@@ -86,6 +88,21 @@ bool DsWindowController::canWriteInto(const std::string& folder, const std::vect
     return false;
   }
   return true;
+}
+
+void DsWindowController::runConversion(const char* titleKey, std::function<void(const DsUtility::StepProgress&)> work,
+                                       std::function<void(bool cancelled)> done) {
+  // The shown folder may take the new files: its refreshes wait for the end.
+  if (tabViewController_) tabViewController_->pauseWatching();
+  DsProgressSheet::runOrDoNow(
+      progressSheet(), ui::localizedString(titleKey),
+      [work = std::move(work)](const DsProgressSheet::Report& report) {
+        work([&report](std::size_t done, std::size_t total) { return report({done, total, 0, 0}); });
+      },
+      [this, done = std::move(done)](bool cancelled) {
+        if (tabViewController_) tabViewController_->resumeWatching();
+        done(cancelled);
+      });
 }
 
 // ---- Save As ----
@@ -212,10 +229,17 @@ void DsWindowController::saveAllFileToPDFDidEnd(const std::string& chosen, const
     util.sendToOCRForSaveAsPDF(paths, dest, false);
     return;
   }
-  // Written beside and renamed over the destination: a failed conversion keeps the old file.
-  if (!util.convertFilesToPDF(paths, dest, pdfOption("PDFSizeMatrix"), pdfOption("Multi_PDFMatrix")))
-    suite::events::logLine("Dossimo: not every file was saved to PDF at " + dest);
-  refresh();
+  // Written beside and renamed over the destination: a failed or cancelled
+  // conversion keeps the old file.
+  auto ok = std::make_shared<bool>(false);
+  runConversion(
+      "Progress.SavingPDF",
+      [paths, dest, ok, size = pdfOption("PDFSizeMatrix"), multi = pdfOption("Multi_PDFMatrix")](
+          const DsUtility::StepProgress& progress) { *ok = DsUtility().convertFilesToPDF(paths, dest, size, multi, progress); },
+      [this, ok, dest](bool cancelled) {
+        if (!*ok && !cancelled) suite::events::logLine("Dossimo: not every file was saved to PDF at " + dest);
+        refresh();
+      });
 }
 
 // ---- Split ----
@@ -239,18 +263,22 @@ void DsWindowController::spliteSelectedFile(bool toTIFF) {
   if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
     name.resize(name.size() - ext.size());
   const std::string dest = files::joinPath(folder, name + ext);
-  std::vector<std::string> written;
-  if (toTIFF) {
-    DsDocumentConverter converter;
-    written = converter.spliteSelectedFileToTIFF(source, dest).value_or(std::vector<std::string>{});
-  } else {
-    written = DsUtility().spliteSelectedFileToPDF(source, dest);
-  }
-  if (written.empty()) return;
-  if (folder == tabViewController_->folderPath())
-    tabViewController_->addStackItemToItemListWithFiles(written);
-  else
-    DsDBManager::defaultDBManager().addStackItemInDBWithFiles(written);
+  auto written = std::make_shared<std::vector<std::string>>();
+  runConversion(
+      "Progress.SplittingDocument",
+      [toTIFF, source, dest, written](const DsUtility::StepProgress& progress) {
+        if (toTIFF)
+          *written = DsDocumentConverter().spliteSelectedFileToTIFF(source, dest, progress).value_or(std::vector<std::string>{});
+        else
+          *written = DsUtility().spliteSelectedFileToPDF(source, dest, progress);
+      },
+      [this, folder, written](bool) {
+        if (written->empty() || !tabViewController_) return;
+        if (folder == tabViewController_->folderPath())
+          tabViewController_->addStackItemToItemListWithFiles(*written);
+        else
+          DsDBManager::defaultDBManager().addStackItemInDBWithFiles(*written);
+      });
 }
 
 // ---- Merge ----
@@ -272,7 +300,19 @@ void DsWindowController::mergePDFPanelDidEnd(const std::string& chosen, const st
   if (!canWriteInto(files::parentPath(chosen), paths)) return;
   // With recognition on, the request goes to the helper and the handler
   // records this destination with the merge's own folder.
-  if (DsUtility().mergeSelectedFilesToPDF(chosen, paths)) refresh();
+  if (DsOCRRequest::currentOptions().ocrMode != 0) {
+    DsUtility().mergeSelectedFilesToPDF(chosen, paths);
+    return;
+  }
+  auto written = std::make_shared<bool>(false);
+  runConversion(
+      "Progress.MergingDocuments",
+      [chosen, paths, written](const DsUtility::StepProgress& progress) {
+        *written = DsUtility().mergeSelectedFilesToPDF(chosen, paths, progress).has_value();
+      },
+      [this, written](bool) {
+        if (*written) refresh();
+      });
 }
 
 void DsWindowController::doMergeToMultiTiff() {
@@ -293,5 +333,13 @@ void DsWindowController::mergeToMultiTiffPanelDidEnd(const std::string& chosen,
                                                       const std::vector<std::string>& paths) {
   const std::string dest = withoutExtension(chosen) + ".tiff";
   if (!canWriteInto(files::parentPath(dest), paths)) return;
-  if (DsDocumentConverter().mergeToMutiTiffImage(paths, dest) == 1) refresh();
+  auto written = std::make_shared<bool>(false);
+  runConversion(
+      "Progress.MergingDocuments",
+      [paths, dest, written](const DsUtility::StepProgress& progress) {
+        *written = DsDocumentConverter().mergeToMutiTiffImage(paths, dest, progress) == 1;
+      },
+      [this, written](bool) {
+        if (*written) refresh();
+      });
 }

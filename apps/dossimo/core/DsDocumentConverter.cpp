@@ -233,10 +233,14 @@ bool DsDocumentConverter::canMergeToMultiTIFF(const std::vector<std::string>& pa
   return false;
 }
 
-int DsDocumentConverter::mergeToMutiTiffImage(const std::vector<std::string>& paths, std::string_view destPath) {
+int DsDocumentConverter::mergeToMutiTiffImage(const std::vector<std::string>& paths, std::string_view destPath,
+                                              const DsUtility::StepProgress& progress) {
   if (paths.empty()) return -1;
   std::vector<DsImage> pictures;
-  for (const std::string& path : paths) {
+  for (std::size_t n = 0; n < paths.size(); ++n) {
+    // Nothing is written before every file was read: a stop leaves nothing.
+    if (progress && !progress(n, paths.size())) return -1;
+    const std::string& path = paths[n];
     auto source = imageio::ImageSource::open(path);
     if (!source) return -1;
     for (int i = 0; i < source->count(); ++i) {
@@ -259,22 +263,27 @@ std::string DsDocumentConverter::splitName(const std::string& dest, const std::s
   return name;
 }
 
-std::optional<std::vector<std::string>> DsDocumentConverter::spliteSelectedFileToTIFF(std::string_view source,
-                                                                                      std::string_view destPath) {
+std::optional<std::vector<std::string>> DsDocumentConverter::spliteSelectedFileToTIFF(
+    std::string_view source, std::string_view destPath, const DsUtility::StepProgress& progress) {
   const std::string ext = lower(extensionOf(source));
-  if (ext == "pdf") return splitPDFToTiff(source, destPath);
-  if (ext == "tiff" || ext == "tif") return splitMultiTiffToTiff(source, destPath);
+  if (ext == "pdf") return splitPDFToTiff(source, destPath, progress);
+  if (ext == "tiff" || ext == "tif") return splitMultiTiffToTiff(source, destPath, progress);
   return std::vector<std::string>{};
 }
 
 std::optional<std::vector<std::string>> DsDocumentConverter::splitPDFToTiff(std::string_view source,
-                                                                            std::string_view destPath) {
+                                                                            std::string_view destPath,
+                                                                            const DsUtility::StepProgress& progress) {
   std::vector<std::string> names;
   auto doc = suite::pdf::Document::open(std::string(source));
   if (!doc) return names;
   const std::string dest(destPath);
   std::string name;
   for (int i = 0; i < doc->pageCount(); ++i) {
+    if (progress && !progress(static_cast<std::size_t>(i), static_cast<std::size_t>(doc->pageCount()))) {
+      DsUtility().removeWritten(names);
+      return std::vector<std::string>{};
+    }
     name = splitName(dest, name, i);
     if (auto image = pageImage(*doc, i)) convertAndSaveImage(&*image, name, "TIFF", kDefaultResolution, kSplitQuality);
     names.push_back(name);
@@ -282,14 +291,18 @@ std::optional<std::vector<std::string>> DsDocumentConverter::splitPDFToTiff(std:
   return names;
 }
 
-std::optional<std::vector<std::string>> DsDocumentConverter::splitMultiTiffToTiff(std::string_view source,
-                                                                                  std::string_view destPath) {
+std::optional<std::vector<std::string>> DsDocumentConverter::splitMultiTiffToTiff(
+    std::string_view source, std::string_view destPath, const DsUtility::StepProgress& progress) {
   std::vector<std::string> names;
   auto images = imageio::ImageSource::open(std::string(source));
   if (!images || images->count() <= 1) return names;
   const std::string dest(destPath);
   std::string name;
   for (int i = 0; i < images->count(); ++i) {
+    if (progress && !progress(static_cast<std::size_t>(i), static_cast<std::size_t>(images->count()))) {
+      DsUtility().removeWritten(names);
+      return std::vector<std::string>{};
+    }
     auto image = images->image(i);
     if (!image) return std::nullopt;
     name = splitName(dest, name, i);

@@ -72,14 +72,20 @@ class DsDocumentConverter {
   // YES once two image files are seen.
   bool canMergeToMultiTIFF(const std::vector<std::string>& paths);
   // Every image of every file into one TIFF at 72 x 72. 1 or -1.
-  int mergeToMutiTiffImage(const std::vector<std::string>& paths, std::string_view destPath);
+  int mergeToMutiTiffImage(const std::vector<std::string>& paths, std::string_view destPath,
+                           const DsUtility::StepProgress& progress = {});
   // Single-page TIFF files named dest, dest_1, dest_2, ... where free. PDF
   // pages: every chosen name is answered. Multi-page TIFF: nothing when an
   // image cannot be read or written (files already written stay), an empty
   // list for a file of one image.
-  std::optional<std::vector<std::string>> spliteSelectedFileToTIFF(std::string_view source, std::string_view destPath);
-  std::optional<std::vector<std::string>> splitPDFToTiff(std::string_view source, std::string_view destPath);
-  std::optional<std::vector<std::string>> splitMultiTiffToTiff(std::string_view source, std::string_view destPath);
+  // A stopped split (progress answering false, as in DsUtility) removes
+  // what it wrote and answers an empty list.
+  std::optional<std::vector<std::string>> spliteSelectedFileToTIFF(std::string_view source, std::string_view destPath,
+                                                                   const DsUtility::StepProgress& progress = {});
+  std::optional<std::vector<std::string>> splitPDFToTiff(std::string_view source, std::string_view destPath,
+                                                         const DsUtility::StepProgress& progress = {});
+  std::optional<std::vector<std::string>> splitMultiTiffToTiff(std::string_view source, std::string_view destPath,
+                                                               const DsUtility::StepProgress& progress = {});
   // Sort paths into the lists (never cleared: use a fresh converter).
   void determineFilesForMergeToPDF(const std::vector<std::string>& paths);
   void determineFilesForMergeToTiff(const std::vector<std::string>& paths);

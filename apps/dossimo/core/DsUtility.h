@@ -236,6 +236,10 @@ class DsUtility {
   // ---- PDF merge and split, multi-page TIFF and text to PDF --------------------
   // Each answers whether it wrote its result; a destination is replaced
   // only by a complete new file.
+  // The long ones tell `progress` how far they are before each file or page
+  // (done, total); its false stops them: what the run wrote is removed and a
+  // destination that stood there before stays as it was.
+  using StepProgress = std::function<bool(std::size_t done, std::size_t total)>;
   bool convertTextFileToPDF(std::string_view source, std::string_view dest) const;
   // Save types: 0 pdf, 1 rtf, 2 html, 3 doc, 4 xml, 5 txt, 6 rtfd,
   // 7 webarchive (the extension is appended); any other keeps the
@@ -245,7 +249,7 @@ class DsUtility {
   // (dest, then getUniqueName of the previous one); other kinds, PDF files
   // included, are skipped. pageSize is not used.
   bool convertFilesToPDF(const std::vector<std::string>& paths, std::string_view dest, int pageSize,
-                         int multiPDF) const;
+                         int multiPDF, const StepProgress& progress = {}) const;
   // The pages of every PDF, in order, into dest; later files that are no
   // PDF are skipped. false, and nothing written, when the first fails.
   bool mergeAllDocumentsToOnePDF(const std::vector<std::string>& paths, std::string_view destFile) const;
@@ -254,14 +258,20 @@ class DsUtility {
   // and nothing is written here (the recognition panel hook is told).
   // Answers the path written, or nothing.
   std::optional<std::string> mergeSelectedFilesToPDF(std::string_view dest,
-                                                     const std::vector<std::string>& selectedFileList) const;
+                                                     const std::vector<std::string>& selectedFileList,
+                                                     const StepProgress& progress = {}) const;
   // Appends the PDF parts into dest, or into getUniqueName(dest) when a file
   // that cannot be replaced stands there; then removes the merge folder.
   std::optional<std::string> mergeFilesToPDF(std::string_view dest, const std::vector<std::string>& withFiles) const;
   // One PDF per page or image: dest, dest_1, dest_2, ... (names written).
-  std::vector<std::string> spliteSelectedFileToPDF(std::string_view source, std::string_view destName) const;
-  std::vector<std::string> splitMultiTiffToPDF(std::string_view source, std::string_view destName) const;
-  std::vector<std::string> spliteMultiPDFToPDF(std::string_view source, std::string_view destName) const;
+  std::vector<std::string> spliteSelectedFileToPDF(std::string_view source, std::string_view destName,
+                                                   const StepProgress& progress = {}) const;
+  std::vector<std::string> splitMultiTiffToPDF(std::string_view source, std::string_view destName,
+                                               const StepProgress& progress = {}) const;
+  std::vector<std::string> spliteMultiPDFToPDF(std::string_view source, std::string_view destName,
+                                               const StepProgress& progress = {}) const;
+  // Removes the files a stopped run wrote; answers false for the caller to pass on.
+  bool removeWritten(const std::vector<std::string>& written) const;
   // The number of images in the file (0 when it cannot be read).
   int multiTiffCount(std::string_view path) const;
   // Every image of every file, in order, into one TIFF at 72 x 72. 1 or -1.

@@ -82,8 +82,13 @@ bool DsUtility::convertTextFile(std::string_view source, std::string_view toDest
   return suite::textdoc::convertDocument(std::string(source), dest);
 }
 
+bool DsUtility::removeWritten(const std::vector<std::string>& written) const {
+  for (const std::string& path : written) fsx::removeAll(path);
+  return false;
+}
+
 bool DsUtility::convertFilesToPDF(const std::vector<std::string>& paths, std::string_view dest, int /*pageSize*/,
-                                  int multiPDF) const {
+                                  int multiPDF, const StepProgress& progress) const {
   const auto convertOne = [this](const std::string& path, const std::string& to) {
     if (ISImageFile(path)) return convertAndSaveImage(path, to, 12, fileResolution(path)) == 1;
     return convertTextFileToPDF(path, to);
@@ -91,14 +96,19 @@ bool DsUtility::convertFilesToPDF(const std::vector<std::string>& paths, std::st
   const auto wanted = [this](const std::string& path) {
     return !path.empty() && fsx::exists(path) && (ISImageFile(path) || isTextDocumentKind(*this, path));
   };
+  const auto goOn = [&](std::size_t i) { return !progress || progress(i, paths.size()); };
 
   if (multiPDF != 0) {
     bool allWritten = true;
+    std::vector<std::string> written;
     std::string previous(dest);
-    for (const std::string& path : paths) {
-      if (!wanted(path)) continue;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      if (!goOn(i)) return removeWritten(written);
+      if (!wanted(paths[i])) continue;
       previous = getUniqueName(previous);
-      allWritten = convertOne(path, previous) && allWritten;
+      const bool ok = convertOne(paths[i], previous);
+      if (ok) written.push_back(previous);
+      allWritten = ok && allWritten;
     }
     return allWritten;
   }
@@ -108,13 +118,17 @@ bool DsUtility::convertFilesToPDF(const std::vector<std::string>& paths, std::st
   if (!folder) return false;
   std::vector<std::string> parts;
   std::string previous = fsx::joinPath(*folder, stemOf(paths.front()) + ".pdf");
-  for (const std::string& path : paths) {
-    if (!wanted(path)) continue;
-    previous = getUniqueName(previous);
-    convertOne(path, previous);
-    parts.push_back(previous);  // a part that failed is skipped by the merge
+  bool stopped = false;
+  for (std::size_t i = 0; i < paths.size() && !stopped; ++i) {
+    if (!goOn(i)) {
+      stopped = true;
+    } else if (wanted(paths[i])) {
+      previous = getUniqueName(previous);
+      convertOne(paths[i], previous);
+      parts.push_back(previous);  // a part that failed is skipped by the merge
+    }
   }
-  const bool ok = !parts.empty() && mergeAllDocumentsToOnePDF(parts, dest);
+  const bool ok = !stopped && !parts.empty() && mergeAllDocumentsToOnePDF(parts, dest);
   fsx::removeAll(*folder);
   return ok;
 }
@@ -125,7 +139,8 @@ bool DsUtility::mergeAllDocumentsToOnePDF(const std::vector<std::string>& paths,
 }
 
 std::optional<std::string> DsUtility::mergeSelectedFilesToPDF(std::string_view dest,
-                                                              const std::vector<std::string>& selectedFileList) const {
+                                                              const std::vector<std::string>& selectedFileList,
+                                                              const StepProgress& progress) const {
   const auto shared = getMergePDFTempFolder();
   if (!shared) return std::nullopt;
   // Each merge works in a folder of its own inside the merge folder, so two
@@ -146,7 +161,12 @@ std::optional<std::string> DsUtility::mergeSelectedFilesToPDF(std::string_view d
   std::vector<std::string> parts;
   if (!selectedFileList.empty()) {
     std::string previous = fsx::joinPath(*folder, stemOf(selectedFileList.front()) + ".pdf");
-    for (const std::string& path : selectedFileList) {
+    for (std::size_t i = 0; i < selectedFileList.size(); ++i) {
+      if (progress && !progress(i, selectedFileList.size())) {
+        fsx::removeAll(job);
+        return std::nullopt;
+      }
+      const std::string& path = selectedFileList[i];
       if (path.empty()) continue;
       previous = getUniqueName(previous);
       const OSType type = getFileTypeByExtension(path);
@@ -179,21 +199,41 @@ std::optional<std::string> DsUtility::mergeFilesToPDF(std::string_view dest,
   return written;
 }
 
-std::vector<std::string> DsUtility::spliteSelectedFileToPDF(std::string_view source, std::string_view destName) const {
-  if (lower(extensionOf(source)) == "pdf") return spliteMultiPDFToPDF(source, destName);
-  return splitMultiTiffToPDF(source, destName);
+std::vector<std::string> DsUtility::spliteSelectedFileToPDF(std::string_view source, std::string_view destName,
+                                                            const StepProgress& progress) const {
+  if (lower(extensionOf(source)) == "pdf") return spliteMultiPDFToPDF(source, destName, progress);
+  return splitMultiTiffToPDF(source, destName, progress);
 }
 
-std::vector<std::string> DsUtility::spliteMultiPDFToPDF(std::string_view source, std::string_view destName) const {
+std::vector<std::string> DsUtility::spliteMultiPDFToPDF(std::string_view source, std::string_view destName,
+                                                        const StepProgress& progress) const {
   const std::string dest(destName);
-  return suite::pdf::splitPages(std::string(source), [&](int) { return getUniqueName(dest); });
+  const std::size_t total = progress ? static_cast<std::size_t>(std::max(0, suite::pdf::editorPageCount(std::string(source)))) : 0;
+  bool stopped = false;
+  auto written = suite::pdf::splitPages(std::string(source), [&](int i) {
+    if (progress && !progress(static_cast<std::size_t>(i), total)) {
+      stopped = true;
+      return std::string();
+    }
+    return getUniqueName(dest);
+  });
+  if (stopped) {
+    removeWritten(written);
+    written.clear();
+  }
+  return written;
 }
 
-std::vector<std::string> DsUtility::splitMultiTiffToPDF(std::string_view source, std::string_view destName) const {
+std::vector<std::string> DsUtility::splitMultiTiffToPDF(std::string_view source, std::string_view destName,
+                                                        const StepProgress& progress) const {
   std::vector<std::string> written;
   auto images = imageio::ImageSource::open(std::string(source));
   if (!images) return written;
   for (int i = 0; i < images->count(); ++i) {
+    if (progress && !progress(static_cast<std::size_t>(i), static_cast<std::size_t>(images->count()))) {
+      removeWritten(written);
+      return {};
+    }
     auto image = images->image(i);
     if (!image) continue;
     const DsImage picture{image->width, image->height, std::move(image->pixels)};

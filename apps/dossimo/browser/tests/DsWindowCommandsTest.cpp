@@ -4,6 +4,7 @@
 // recording window, with peers on the bus and stand-in programs in a
 // private prefix's bin/ and lib/.
 #include "apps/dossimo/browser/DsFileInfoWindowController.h"
+#include "apps/dossimo/browser/DsProgressSheet.h"
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/browser/tests/FakeMainWindowView.h"
 
@@ -34,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -118,6 +121,10 @@ class DsWindowCommandsTest : public suite::test::SandboxTest {
     ::chmod(path.c_str(), 0755);
   }
   void preferences(const plist::Dict& d) { plist::writeFile(env.dsPreferenceSettingFile(), plist::Value(d)); }
+  // Runs the loop until the file operation under the progress sheet has ended.
+  void finish(DsWindowController& c) {
+    while (c.progressSheet() && c.progressSheet()->isRunning()) loop.runFor(5ms);
+  }
 };
 
 TEST_F(DsWindowCommandsTest, ValidationTable) {
@@ -653,6 +660,7 @@ TEST_F(DsWindowCommandsTest, SaveToPDFKeepsTheOldFileWhenTheConversionFails) {
     panels.answer(chose(sandbox.path("out/old")));
     select(*c, k.selection);
     c->doSaveToPDF();
+    finish(*c);
     EXPECT_EQ(static_cast<int>(alerts.alerts().size()), k.alerts);
     if (k.content.empty()) {
       EXPECT_EQ(pdfPages(dest), k.pages);
@@ -662,6 +670,69 @@ TEST_F(DsWindowCommandsTest, SaveToPDFKeepsTheOldFileWhenTheConversionFails) {
     } else {
       EXPECT_EQ(suite::test::readAll(dest), k.content);
     }
+  }
+  c->teardown();
+}
+
+TEST_F(DsWindowCommandsTest, ACancelledConversionWritesNothingAndKeepsTheOldFile) {
+  for (const char* n : {"a.png", "b.png", "c.png"})
+    ASSERT_TRUE(suite::imageio::writeImage(sandbox.path(std::string("library/") + n),
+                                           {40, 30, std::vector<std::uint32_t>(1200, 0xff336699)}));
+  for (const char* n : {"p.pdf", "q.pdf", "r.pdf"}) file(n, suite::pdf::test::textPdf({n}));
+  file("three.pdf", suite::pdf::test::textPdf({"P1", "P2", "P3"}));
+  std::vector<suite::imageio::Bitmap> frames(3, {20, 10, std::vector<std::uint32_t>(200, 0xff102030)});
+  ASSERT_TRUE(suite::imageio::writeImages(sandbox.path("library/scan.tif"), frames));
+  auto c = open();
+  // The sheet's Cancel, pressed as the work tells its second step: the
+  // worker's second post to the main thread.
+  const auto mainThread = std::this_thread::get_id();
+  std::atomic<int> workerPosts{0};
+  DsMainThread::setMainThread([&](std::function<void()> work) {
+    if (std::this_thread::get_id() != mainThread && ++workerPosts == 2) c->progressSheet()->cancel();
+    loop.post(std::move(work));
+  });
+  struct Case {
+    const char* name;
+    std::vector<std::string> selection;
+    int multiPDF;
+    std::string chosen, kept;  // the panel's answer; the file that stood there before
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"save to one PDF", {"a.png", "b.png", "c.png"}, 0, "out/old", "out/old.pdf", [&] { c->doSaveToPDF(); }},
+      {"save to a PDF each", {"a.png", "b.png", "c.png"}, 1, "out/old", "out/old.pdf", [&] { c->doSaveToPDF(); }},
+      {"merge to PDF", {"p.pdf", "q.pdf", "r.pdf"}, 0, "out/old.pdf", "out/old.pdf", [&] { c->mergePDF(); }},
+      {"merge to TIFF", {"a.png", "b.png", "c.png"}, 0, "out/old.tiff", "out/old.tiff", [&] { c->doMergeToMultiTiff(); }},
+      {"split a PDF", {"three.pdf"}, 0, "out/old", "out/old.pdf", [&] { c->splitePDF(); }},
+      {"split a TIFF", {"scan.tif"}, 0, "out/old", "out/old.tiff", [&] { c->doSplitMultiTiffToTiff(); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    files::removeAll(sandbox.path("out"));
+    const std::string kept = sandbox.write(k.kept, "OLD");
+    preferences([&] {
+      plist::Dict option, prefs;
+      option.set("Multi_PDFMatrix", k.multiPDF);
+      prefs.set("PDFOption", option);
+      return prefs;
+    }());
+    const std::size_t items = c->tabViewController()->itemPool()->itemList().size();
+    suite::ui::PanelScript panels;
+    panels.answer(chose(sandbox.path(k.chosen)));
+    select(*c, k.selection);
+    workerPosts = 0;
+    k.run();
+    finish(*c);
+    EXPECT_GE(workerPosts.load(), 2);
+    EXPECT_EQ(suite::test::readAll(kept), "OLD");
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(sandbox.path("out"))) out.push_back(e.path().string());
+    EXPECT_EQ(out, std::vector<std::string>{kept});
+    EXPECT_EQ(c->tabViewController()->itemPool()->itemList().size(), items);
+  }
+  // No working folder of a conversion is left behind.
+  if (const auto merges = DsUtility().getMergePDFTempFolder()) {
+    EXPECT_TRUE(std::filesystem::is_empty(*merges));
   }
   c->teardown();
 }
@@ -717,6 +788,7 @@ TEST_F(DsWindowCommandsTest, SplitsGoAnywhereAndBecomeOneStack) {
     panels.answer(chose(sandbox.path(k.chosen)));
     select(*c, {k.source});
     k.tiff ? c->doSplitMultiTiffToTiff() : c->splitePDF();
+    finish(*c);
     for (const auto& w : k.written) EXPECT_TRUE(files::exists(sandbox.path(w))) << w;
     if (!k.tiff) {
       EXPECT_EQ(pdfTexts(sandbox.path(k.written[1])), std::vector<std::string>{"P2"});
@@ -747,6 +819,7 @@ TEST_F(DsWindowCommandsTest, MergeToPDFReportsWhatCannotTakePartAndMergesTheRest
   files::makeFolders(sandbox.path("out"));
   select(*c, {"a.pdf", "b.jpg", "c.mov"});
   c->mergePDF();
+  finish(*c);
   ASSERT_EQ(alerts.alerts().size(), 1u);
   EXPECT_NE(alerts.alerts()[0].message.find("mov"), std::string::npos) << alerts.alerts()[0].message;
   EXPECT_EQ(pdfPages(sandbox.path("out/merged.pdf")), 2);
@@ -758,6 +831,7 @@ TEST_F(DsWindowCommandsTest, MergeToPDFReportsWhatCannotTakePartAndMergesTheRest
   panels.answer(chose(sandbox.path("out/all.tif")));
   select(*c, {"b.jpg", "d.png", "c.mov"});
   c->doMergeToMultiTiff();
+  finish(*c);
   EXPECT_EQ(DsUtility().multiTiffCount(sandbox.path("out/all.tiff")), 2);
   ASSERT_EQ(alerts.alerts().size(), 2u);
   EXPECT_NE(alerts.alerts()[1].message.find("mov"), std::string::npos) << alerts.alerts()[1].message;
