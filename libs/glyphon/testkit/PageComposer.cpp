@@ -177,3 +177,191 @@ int PageComposer::addRule(const PixelRect& box)
 }
 
 } // namespace glyphon::testkit
+
+namespace glyphon::testkit {
+
+namespace {
+
+// Renders text into the box (no margin) and pastes it; the glyph range of
+// what was placed, or {-1, 0} when the font is missing.
+std::pair<int, int> pasteText(ComposedPage& page, const PixelRect& box, const std::string& text, Font font,
+                              double points, double lineSpacing = 1.2)
+{
+    TextOptions o;
+    o.font = font;
+    o.pointSize = points;
+    o.dpi = page.dpi;
+    o.width = box.width();
+    o.height = box.height();
+    o.margin = 0;
+    o.lineSpacing = lineSpacing;
+    auto tp = renderText(text, o);
+    if (!tp)
+        return {-1, 0};
+    const int first = static_cast<int>(page.glyphs.size());
+    paste(page, *tp, box.left, box.top);
+    return {first, static_cast<int>(page.glyphs.size()) - first};
+}
+
+bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+} // namespace
+
+int PageComposer::addRuledTable(const TableSpec& spec)
+{
+    const int rows = static_cast<int>(spec.rowLines.size()) - 1, cols = static_cast<int>(spec.colLines.size()) - 1;
+    if (rows < 1 || cols < 1 || spec.thickness < 1)
+        return -1;
+    if (!std::is_sorted(spec.rowLines.begin(), spec.rowLines.end()) ||
+        !std::is_sorted(spec.colLines.begin(), spec.colLines.end()))
+        return -1;
+    const int t = spec.thickness, before = t / 2, after = t - t / 2 - 1;
+    const int apart = t + 3; // a doubled rule's second line, beyond the first
+
+    // Which cell each grid place belongs to (its top-left place).
+    std::vector<int> owner(static_cast<size_t>(rows * cols));
+    for (int i = 0; i < rows * cols; ++i)
+        owner[static_cast<size_t>(i)] = i;
+    for (const TableSpec::Span& m : spec.merges) {
+        if (m.row < 0 || m.col < 0 || m.rowSpan < 1 || m.colSpan < 1 || m.row + m.rowSpan > rows ||
+            m.col + m.colSpan > cols)
+            return -1;
+        for (int r = m.row; r < m.row + m.rowSpan; ++r)
+            for (int c = m.col; c < m.col + m.colSpan; ++c)
+                owner[static_cast<size_t>(r * cols + c)] = m.row * cols + m.col;
+    }
+    const auto at = [&](int r, int c) { return owner[static_cast<size_t>(r * cols + c)]; };
+    const auto missing = [&](int r, int c) {
+        for (const TableSpec::Gap& g : spec.missing)
+            if (g.row == r && g.col == c)
+                return true;
+        return false;
+    };
+
+    BitPage& bits = page_.page;
+    const auto hRule = [&](int i, int x1, int x2) {
+        const int y = spec.rowLines[static_cast<size_t>(i)];
+        bits.fill(x1 - before, y - before, x2 + after, y + after);
+        if (contains(spec.doubledRows, i))
+            bits.fill(x1 - before, y + apart - before, x2 + after, y + apart + after);
+    };
+    const auto vRule = [&](int j, int y1, int y2) {
+        const int x = spec.colLines[static_cast<size_t>(j)];
+        bits.fill(x - before, y1 - before, x + after, y2 + after);
+        if (contains(spec.doubledCols, j))
+            bits.fill(x + apart - before, y1 - before, x + apart + after, y2 + after);
+    };
+    // A rule piece is drawn where the places on its two sides belong to
+    // different cells (always on the table's edge).
+    for (int i = 0; i <= rows; ++i)
+        for (int c = 0; c < cols; ++c)
+            if (i == 0 || i == rows || at(i - 1, c) != at(i, c))
+                hRule(i, spec.colLines[static_cast<size_t>(c)], spec.colLines[static_cast<size_t>(c) + 1]);
+    for (int j = 0; j <= cols; ++j)
+        for (int r = 0; r < rows; ++r)
+            if (j == 0 || j == cols || (at(r, j - 1) != at(r, j) && !missing(r, j - 1)))
+                vRule(j, spec.rowLines[static_cast<size_t>(r)], spec.rowLines[static_cast<size_t>(r) + 1]);
+
+    const int firstCell = static_cast<int>(page_.cells.size());
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            if (at(r, c) != r * cols + c)
+                continue;
+            CellTruth cell;
+            cell.row = r, cell.col = c;
+            while (c + cell.colSpan < cols && at(r, c + cell.colSpan) == at(r, c))
+                ++cell.colSpan;
+            while (r + cell.rowSpan < rows && at(r + cell.rowSpan, c) == at(r, c))
+                ++cell.rowSpan;
+            const int top = spec.rowLines[static_cast<size_t>(r)], bottom = spec.rowLines[static_cast<size_t>(r + cell.rowSpan)];
+            const int left = spec.colLines[static_cast<size_t>(c)], right = spec.colLines[static_cast<size_t>(c + cell.colSpan)];
+            cell.rect = {left + after + 1 + (contains(spec.doubledCols, c) ? apart : 0),
+                         top + after + 1 + (contains(spec.doubledRows, r) ? apart : 0), right - before - 1,
+                         bottom - before - 1};
+            cell.between = {left, top, right, bottom};
+            // The text keeps a margin of a sixth of the line height from the rules.
+            const int em = static_cast<int>(std::lround(spec.points * page_.dpi / 72.0));
+            const int inset = std::max(2, em / 6);
+            const PixelRect inner{cell.rect.left + inset, cell.rect.top + inset, cell.rect.right - inset,
+                                  cell.rect.bottom - inset};
+            if (inner.width() > em && inner.height() > em) {
+                const unsigned seed = spec.seed + static_cast<unsigned>(r * cols + c);
+                const bool cjk = spec.font == Font::WenQuanYiZenHei || spec.font == Font::DroidSansFallback ||
+                                 spec.font == Font::VLGothic;
+                const std::string text = cjk ? sampleJapanese(3, seed) : sampleParagraph(2, seed);
+                const auto [first, count] = pasteText(page_, inner, text, spec.font, spec.points);
+                if (first < 0)
+                    return -1;
+                cell.firstGlyph = first;
+                cell.glyphCount = count;
+            }
+            page_.cells.push_back(cell);
+        }
+    return firstCell;
+}
+
+int PageComposer::addDirectory(const PixelRect& box, int columns, int entriesPerColumn, Font font, double points,
+                               double entryGap, unsigned seed)
+{
+    columns = std::max(columns, 1);
+    const int em = static_cast<int>(std::lround(points * page_.dpi / 72.0));
+    const int gutter = 2 * em;
+    const int colWidth = (box.width() - (columns - 1) * gutter) / columns;
+    const int first = static_cast<int>(page_.entries.size());
+    unsigned state = seed;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    for (int k = 0; k < columns; ++k) {
+        const int left = box.left + k * (colWidth + gutter);
+        int y = box.top;
+        for (int e = 0; e < entriesPerColumn; ++e) {
+            EntryTruth entry;
+            entry.column = k;
+            entry.firstGlyph = static_cast<int>(page_.glyphs.size());
+            entry.rect = {1 << 30, 1 << 30, -1, -1};
+            // A name, and about every third entry an address line under it;
+            // the entries of one row have the same lines in every column, so
+            // the columns stay level with each other as in a printed listing.
+            const int lines = (static_cast<unsigned>(e) * 2654435761u + seed) % 3 == 0 ? 2 : 1;
+            for (int l = 0; l < lines; ++l) {
+                const std::string text = sampleParagraph(l == 0 ? 2 : 3, seed + static_cast<unsigned>(next() % 5000));
+                // Lines on a baseline grid: one render per line, its box top
+                // (and so its baseline) where the grid puts it.
+                const PixelRect line{left, y, left + colWidth - 1, std::min(y + 2 * em, page_.page.height - 1)};
+                TextOptions o;
+                o.font = font;
+                o.pointSize = points;
+                o.dpi = page_.dpi;
+                o.width = line.width();
+                o.height = line.height();
+                o.margin = 0;
+                auto tp = renderText(text, o);
+                if (!tp)
+                    return -1;
+                std::erase_if(tp->glyphs, [](const GlyphBox& g) { return g.line != 0; });
+                const int from = static_cast<int>(page_.glyphs.size());
+                paste(page_, *tp, line.left, line.top);
+                for (int g = from; g < static_cast<int>(page_.glyphs.size()); ++g) {
+                    const GlyphBox& b = page_.glyphs[static_cast<size_t>(g)];
+                    entry.rect.left = std::min(entry.rect.left, b.left);
+                    entry.rect.top = std::min(entry.rect.top, b.top);
+                    entry.rect.right = std::max(entry.rect.right, b.right);
+                    entry.rect.bottom = std::max(entry.rect.bottom, b.bottom);
+                }
+                // The blank between the lines of an entry is a fifth of an
+                // em; between entries `entryGap` times that.
+                const double blank = 0.2 * em * (l + 1 < lines ? 1.0 : entryGap);
+                y += static_cast<int>(std::lround(em + blank));
+            }
+            entry.glyphCount = static_cast<int>(page_.glyphs.size()) - entry.firstGlyph;
+            page_.entries.push_back(entry);
+            if (y + 3 * em > box.bottom)
+                break;
+        }
+    }
+    return first;
+}
+
+} // namespace glyphon::testkit

@@ -33,12 +33,50 @@ struct FrameTruth {
     int glyphCount = 0;
 };
 
+// One cell of a ruled table: the space between its rules, where it sits in
+// the grid, and the glyphs written in it.
+struct CellTruth {
+    PixelRect rect;    // inside the rules
+    PixelRect between; // from rule centre to rule centre
+    int row = 0, col = 0, rowSpan = 1, colSpan = 1;
+    int firstGlyph = 0, glyphCount = 0;
+};
+
+// One entry of a directory page and the glyphs of its lines.
+struct EntryTruth {
+    PixelRect rect; // ink box
+    int column = 0;
+    int firstGlyph = 0, glyphCount = 0;
+};
+
 struct ComposedPage {
     BitPage page;
     int dpi = 300;
     std::vector<FrameTruth> frames;
     std::vector<GlyphBox> glyphs; // line numbers are page-wide, one per line of every frame
     std::vector<PixelRect> lines; // ink box of each line
+    std::vector<CellTruth> cells;     // of every ruled table, table by table, in row order
+    std::vector<EntryTruth> entries;  // of every directory, column by column
+};
+
+// A ruled table: rules at the given positions (rows + 1 horizontal, cols + 1
+// vertical, page pixels), cells joined across rows or columns, rules drawn
+// twice, inner rule pieces left out, and a short text in every cell.
+struct TableSpec {
+    std::vector<int> rowLines, colLines;
+    int thickness = 3;
+    struct Span {
+        int row, col, rowSpan, colSpan;
+    };
+    std::vector<Span> merges;
+    std::vector<int> doubledRows, doubledCols; // rule indices drawn as two rules 3 px apart
+    struct Gap {
+        int row, col; // the vertical rule right of this cell is left out beside it
+    };
+    std::vector<Gap> missing;
+    Font font = Font::LiberationSans;
+    double points = 10.5;
+    unsigned seed = 7;
 };
 
 class PageComposer {
@@ -63,6 +101,16 @@ public:
     int addSpeck(int x, int y, int side);
     // A solid rule (thickness pixels) from box.left..box.right at box.top, or vertical.
     int addRule(const PixelRect& box);
+
+    // A ruled table with text in every cell; the index of its first cell in
+    // page().cells, -1 when the font is missing or the spec is malformed.
+    int addRuledTable(const TableSpec& spec);
+    // A directory: columns of short entries of one or two lines inside box,
+    // level with each other from column to column, the blank between entries
+    // `entryGap` times the blank between the lines of one entry. The index of its first entry in page().entries, -1 when the
+    // font is missing.
+    int addDirectory(const PixelRect& box, int columns, int entriesPerColumn, Font font, double points,
+                     double entryGap = 1.5, unsigned seed = 7);
 
     // The reading order given to text and title frames, in call order unless set.
     void setOrder(int frame, int order);
