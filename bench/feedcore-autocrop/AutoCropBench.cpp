@@ -4,7 +4,7 @@
 // page), 300 dpi, turned by -10 to 10 degrees, seeded. For each kind: the
 // share of objects whose four found corners all lie within 3 px of the true
 // ones, whose skew is within 0.3 degrees of the placement (modulo 90), and
-// whose found size (the frame's sides, what the card is cut to) is within
+// whose found size (the refined frame's sides, what the card is cut to) is within
 // 3 px of the true size.
 //
 // Time: an A4 colour page with four cards found, cut, turned and saved,
@@ -66,8 +66,10 @@ void measure(const scangen::Scan& scan, bool photos, Rates& r) {
     double d = std::fmod(std::fabs(best->SkewAngle - o.degrees), 90.0);
     d = std::min(d, 90.0 - d);
     r.skew += d <= 0.3;
+    // The size the card is cut to.
+    const feedcore::FKCardSize size = feedcore::FKCardSizeOf(*best);
     const double longSide = std::max(o.width, o.height), shortSide = std::min(o.width, o.height);
-    r.size += std::fabs(best->Height - longSide) <= 3 && std::fabs(best->Width - shortSide) <= 3;
+    r.size += std::fabs(size.Height - longSide) <= 3 && std::fabs(size.Width - shortSide) <= 3;
   }
   DeleteBufferForAutoCroppingResult(result);
 }

@@ -51,6 +51,15 @@ int16_t FKXferStopStatus(bool beforeImage);
 float FKNormalisedSkew(float degrees);
 double FKSkewTurn(float degrees);
 
+// The size a found card is cut to: the means of its opposite sides, measured
+// between its refined corners and rounded; Width the shorter, Height the
+// longer, as in the engine's frames (whose own Width and Height are those of
+// the coarse frame, before the corners were refined).
+struct FKCardSize {
+  int32_t Width = 0, Height = 0;
+};
+FKCardSize FKCardSizeOf(const AC_FRAME& frame);
+
 class Feedcore {
  public:
   void setImageInfo(const TW_IMAGEINFO& info) { m_ImageInfo = info; }

@@ -6,6 +6,7 @@
 #include "libs/feedcore/TWAcquire.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -18,6 +19,12 @@ float FKNormalisedSkew(float a) {
 }
 
 double FKSkewTurn(float degrees) { return FKNormalisedSkew(degrees) / 57.296; }
+
+FKCardSize FKCardSizeOf(const AC_FRAME& f) {
+  const auto side = [](const ACPOINT& a, const ACPOINT& b) { return std::hypot(double(a.x - b.x), double(a.y - b.y)); };
+  const double hor = (side(f.UL, f.UR) + side(f.LL, f.LR)) / 2, ver = (side(f.UL, f.LL) + side(f.UR, f.LR)) / 2;
+  return {static_cast<int32_t>(std::lround(std::min(hor, ver))), static_cast<int32_t>(std::lround(std::max(hor, ver)))};
+}
 
 bool Feedcore::InitAutoCrop(int mode) {
   if (mode & 1) {
@@ -109,7 +116,8 @@ bool Feedcore::RunAutoCroped(const AC_RESULT* result, const TW_IMAGEINFO& info, 
       const int32_t cutLeft = std::max(left, 0), cutTop = std::max(top, 0);
       const FKPage turned = FKRotateAboutLowerLeft(*cut, turn, f.LL.x - cutLeft, f.LL.y - cutTop);
       const bool lying = f.SkewAngle < 45 || f.SkewAngle > 135;
-      const int32_t w = lying ? f.Height : f.Width, h = lying ? f.Width : f.Height;
+      const FKCardSize size = FKCardSizeOf(f);
+      const int32_t w = lying ? size.Height : size.Width, h = lying ? size.Width : size.Height;
       const std::optional<FKPage> upright = FKCutPage(turned, 0, turned.height - h, w, h);
       card = upright ? *upright : turned;
     }

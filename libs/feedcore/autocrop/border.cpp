@@ -72,16 +72,18 @@ bool UpdateRelativePostionToBaseLine(LPACPOINT pt, LPACLINEEQUATION top, LPACLIN
                                      LPACLINEEQUATION left, LPACLINEEQUATION right, int Hdir, int Vdir,
                                      LPACFRAMEPARAM p) {
   if (!pt || !top || !bottom || !left || !right || !p) return false;
-  if (GetDistance(pt, top) * GetDistance(pt, bottom) < 0 && p->HorLeng > 0) {
-    const float pos = GetDistance(pt, left) * static_cast<float>(Hdir * 100) / p->HorLeng;
-    if (pos < 50) p->HorMin = std::max(p->HorMin, pos);
-    else p->HorMax = std::min(p->HorMax, pos);
-  }
-  if (GetDistance(pt, left) * GetDistance(pt, right) < 0 && p->VerLeng > 0) {
-    const float pos = GetDistance(pt, top) * static_cast<float>(Vdir * 100) / p->VerLeng;
-    if (pos < 50) p->VerMin = std::max(p->VerMin, pos);
-    else p->VerMax = std::min(p->VerMax, pos);
-  }
+  // A neighbour's corner outside the frame stops the border halfway to it:
+  // the neighbour's corners are only as exact as the coarse mask, and often
+  // lie a few pixels inside the neighbour, so a band reaching the corner
+  // itself still holds the neighbour's own edge.
+  const auto tighten = [](float pos, float& lo, float& hi) {
+    if (pos < 50) lo = std::max(lo, pos < 0 ? pos / 2 : pos);
+    else hi = std::min(hi, pos > 100 ? (100 + pos) / 2 : pos);
+  };
+  if (GetDistance(pt, top) * GetDistance(pt, bottom) < 0 && p->HorLeng > 0)
+    tighten(GetDistance(pt, left) * static_cast<float>(Hdir * 100) / p->HorLeng, p->HorMin, p->HorMax);
+  if (GetDistance(pt, left) * GetDistance(pt, right) < 0 && p->VerLeng > 0)
+    tighten(GetDistance(pt, top) * static_cast<float>(Vdir * 100) / p->VerLeng, p->VerMin, p->VerMax);
   return true;
 }
 
@@ -243,16 +245,21 @@ bool FindExactBorderAccordingToOriginalImage(unsigned char* pImg, LPACIMAGEINFO 
     GetCharacteristicOfFrameByImageBoundary(&f, info->Width, info->Height, &p);
     UpdateCharacteristicOfFrameByOtherFrames(frames, n, i, &p);
     float top = 0, left = 0, bottom = 100, right = 100;
+    // Samples run from the band's lower end whichever border is sought, and
+    // of the two equal peaks an edge between samples k and k + 1 gives, the
+    // first (k) wins: the edge lies half a step above it for the bottom and
+    // right borders as for the top and left (half a step below would put
+    // them a whole step, two pixels, inside the card).
     float step = 2 * 100 / p.VerLeng, revise = step / 2, bw = static_cast<float>(Scope) * 100 / p.VerLeng;
     FindExactBoundaryFromOriginalImage(pImg, info, back, &f, 'h', std::max(0 - bw, p.VerMin), std::min(0 + bw, p.VerMax),
                                        step, 10, revise, &top);
     FindExactBoundaryFromOriginalImage(pImg, info, back, &f, 'h', std::max(100 - bw, p.VerMin),
-                                       std::min(100 + bw, p.VerMax), step, 10, -revise, &bottom);
+                                       std::min(100 + bw, p.VerMax), step, 10, revise, &bottom);
     step = 2 * 100 / p.HorLeng, revise = step / 2, bw = static_cast<float>(Scope) * 100 / p.HorLeng;
     FindExactBoundaryFromOriginalImage(pImg, info, back, &f, 'v', std::max(0 - bw, p.HorMin), std::min(0 + bw, p.HorMax),
                                        step, 10, revise, &left);
     FindExactBoundaryFromOriginalImage(pImg, info, back, &f, 'v', std::max(100 - bw, p.HorMin),
-                                       std::min(100 + bw, p.HorMax), step, 10, -revise, &right);
+                                       std::min(100 + bw, p.HorMax), step, 10, revise, &right);
     UpdateCoordinateOfFrameByExactBoundary(&f, top, bottom, left, right);
   }
   return true;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -250,4 +252,151 @@ TEST(AutoCropMergeTest, BadPagesGiveFalseOrNoFrames) {
   }
   EXPECT_FALSE(AutoCroppingForImageBuffer(nullptr, nullptr, r));
   DeleteBufferForAutoCroppingResult(r);
+}
+
+namespace {
+
+// A grey page with dark rectangles (inclusive pixel boxes) on a light ground.
+struct Box {
+  int x1, y1, x2, y2;
+  unsigned char grey;
+};
+
+std::vector<unsigned char> pageWith(int w, int h, std::initializer_list<Box> boxes) {
+  std::vector<unsigned char> page(static_cast<size_t>(w) * h, 230);
+  for (const Box& b : boxes)
+    for (int y = b.y1; y <= b.y2; ++y)
+      for (int x = b.x1; x <= b.x2; ++x) page[static_cast<size_t>(y) * w + x] = b.grey;
+  return page;
+}
+
+AC_FRAME frameOf(int x1, int y1, int x2, int y2) {
+  AC_FRAME f{};
+  f.UL = {static_cast<short>(x1), static_cast<short>(y1)};
+  f.UR = {static_cast<short>(x2), static_cast<short>(y1)};
+  f.LL = {static_cast<short>(x1), static_cast<short>(y2)};
+  f.LR = {static_cast<short>(x2), static_cast<short>(y2)};
+  f.Style = 2;
+  return f;
+}
+
+ACBACKGROUND lightGround() {
+  ACBACKGROUND back{};
+  back.LayerInfo.MinGrayLevel = 225;
+  back.LayerInfo.MaxGrayLevel = 235;
+  return back;
+}
+
+}  // namespace
+
+TEST(AutoCropBorderTest, EveryBorderLandsOnItsEdgeFromEitherSide) {
+  // A card covering pixels 200..829 x 300..1349: its frame corners are at
+  // 200, 830 and 300, 1350. The coarse frame is off by up to one working
+  // pixel (4 page pixels) either way; every refined corner must be within a
+  // pixel of the truth, on the bottom and right as on the top and left.
+  const int W = 1100, H = 1700;
+  auto page = pageWith(W, H, {{200, 300, 829, 1349, 60}});
+  ACIMAGEINFO info{W, H, W, 300, 8, false};
+  ACBACKGROUND back = lightGround();
+  struct Case {
+    int dx1, dy1, dx2, dy2;  // coarse frame minus truth
+  };
+  for (const Case& k : {Case{0, 0, 0, 0}, Case{-4, -4, 4, 4}, Case{4, 4, -4, -4}, Case{-3, 2, 3, -2}, Case{2, -3, -1, 3}}) {
+    AC_FRAME f = frameOf(200 + k.dx1, 300 + k.dy1, 830 + k.dx2, 1350 + k.dy2);
+    ASSERT_TRUE(FindExactBorderAccordingToOriginalImage(page.data(), &info, &f, 1, 75, &back));
+    SCOPED_TRACE(::testing::Message() << k.dx1 << " " << k.dy1 << " " << k.dx2 << " " << k.dy2);
+    EXPECT_NEAR(f.UL.x, 200, 1);
+    EXPECT_NEAR(f.UL.y, 300, 1);
+    EXPECT_NEAR(f.UR.x, 830, 1);
+    EXPECT_NEAR(f.UR.y, 300, 1);
+    EXPECT_NEAR(f.LL.x, 200, 1);
+    EXPECT_NEAR(f.LL.y, 1350, 1);
+    EXPECT_NEAR(f.LR.x, 830, 1);
+    EXPECT_NEAR(f.LR.y, 1350, 1);
+  }
+  // A frame without the refinable style is left as it is.
+  AC_FRAME other = frameOf(196, 296, 834, 1354);
+  other.Style = 4;
+  ASSERT_TRUE(FindExactBorderAccordingToOriginalImage(page.data(), &info, &other, 1, 75, &back));
+  EXPECT_EQ(other.UL.x, 196);
+  EXPECT_EQ(other.LR.y, 1354);
+}
+
+TEST(AutoCropBorderTest, TwoCardsSixtyPixelsApartKeepTheirBordersApart) {
+  // A dark card left of a pale one set 30 px lower, 60 px between them
+  // (pixels 730..789). Each coarse frame reaches 6 px into the gap, and the
+  // pale card's left search band (75 px either way) holds the dark card's
+  // stronger edge: only the dark card's corners keep that border on its own
+  // edge.
+  const int W = 1520, H = 1250;
+  auto page = pageWith(W, H, {{100, 130, 729, 1179, 40}, {790, 100, 1419, 1149, 150}});
+  ACIMAGEINFO info{W, H, W, 300, 8, false};
+  ACBACKGROUND back = lightGround();
+  for (bool darkFirst : {true, false}) {
+    SCOPED_TRACE(darkFirst ? "dark card first" : "pale card first");
+    AC_FRAME dark = frameOf(96, 126, 736, 1182), pale = frameOf(784, 96, 1424, 1152);
+    AC_FRAME frames[2] = {darkFirst ? dark : pale, darkFirst ? pale : dark};
+    ASSERT_TRUE(FindExactBorderAccordingToOriginalImage(page.data(), &info, frames, 2, 75, &back));
+    const AC_FRAME& d = frames[darkFirst ? 0 : 1];
+    const AC_FRAME& p = frames[darkFirst ? 1 : 0];
+    EXPECT_NEAR(d.UR.x, 730, 1);
+    EXPECT_NEAR(d.LR.x, 730, 1);
+    EXPECT_NEAR(p.UL.x, 790, 1);
+    EXPECT_NEAR(p.LL.x, 790, 1);
+    EXPECT_NEAR(d.UL.x, 100, 1);
+    EXPECT_NEAR(p.UR.x, 1420, 1);
+  }
+}
+
+TEST(AutoCropMergeTest, MergesPastThreeHundredMembersAreRefused) {
+  // Members are region numbers; the refusals come before any region is read.
+  std::vector<AC_REGION_REC> regions(AC_MAX_REGION_MEMBER + 2);
+  struct Case {
+    int first, second;
+    bool merged;
+  };
+  for (const Case& k : {Case{150, 150, true}, Case{150, 151, false}, Case{299, 1, true}, Case{300, 1, false},
+                        Case{1, 300, false}}) {
+    SCOPED_TRACE(::testing::Message() << k.first << " + " << k.second);
+    auto g0 = std::make_unique<AC_GROUP_REC>(), g1 = std::make_unique<AC_GROUP_REC>();
+    InitialGroupInfo(g0.get());
+    InitialGroupInfo(g1.get());
+    g0->RegionCnt = k.first, g1->RegionCnt = k.second;
+    for (int i = 0; i < k.first; ++i) g0->RegionMember[i] = i;
+    for (int i = 0; i < k.second; ++i) g1->RegionMember[i] = 1000 + i;
+    g0->PixelCnt = 10, g1->PixelCnt = 5;
+    g0->PhyCoord = {0, 0, 10, 10}, g1->PhyCoord = {12, 0, 20, 10};
+    if (k.second < AC_MAX_REGION_MEMBER) g1->RegionMember[k.second] = -7;  // beyond its count: never copied
+    EXPECT_EQ(MergeTwoGroups(g0.get(), g1.get()), k.merged);
+    EXPECT_EQ(g0->RegionCnt, k.merged ? k.first + k.second : k.first);
+    EXPECT_EQ(g0->PixelCnt, k.merged ? 15 : 10);
+    if (k.merged) {
+      EXPECT_EQ(g0->RegionMember[k.first + k.second - 1], 1000 + k.second - 1);
+    } else {
+      float alpha = -1;
+      EXPECT_FALSE(ShouldBeMerge(g0.get(), g1.get(), 1000, 1000, 50, regions.data(), &alpha));
+    }
+  }
+}
+
+TEST(AutoCropMergeTest, TheGroupsEdgeListGrowsWithEveryPseudoDot) {
+  // A region carrying 5,000 dotted-edge points, added three times: the
+  // group's list holds all 15,000 plus the four extremes and the dots
+  // between them.
+  std::vector<ACPOINT> edge = block(0, 0, 200, 2), pseudo(5000);
+  for (int i = 0; i < 5000; ++i) pseudo[i] = {static_cast<short>(i % 200), static_cast<short>(i / 200)};
+  AC_REGION_REC r{};
+  r.EdgeList = edge.data(), r.EdgeCnt = static_cast<int>(edge.size());
+  r.PseudoList = pseudo.data(), r.PseudoCnt = 5000;
+  r.PhyCoord = {0, 0, 199, 1};
+  auto g = std::make_unique<AC_GROUP_REC>();
+  InitialGroupInfo(g.get());
+  g->EdgeList = nullptr, g->EdgeCnt = g->MbrEdgeCnt = 0;
+  for (int round = 1; round <= 3; ++round) {
+    ASSERT_TRUE(UpdateGroupInfomation(g.get(), &r, true));
+    EXPECT_EQ(g->MbrEdgeCnt, 5000 * round);
+    EXPECT_GT(g->EdgeCnt, g->MbrEdgeCnt + 4);
+    EXPECT_EQ(g->EdgeList[g->MbrEdgeCnt - 1].x, pseudo[4999].x);
+  }
+  std::free(g->EdgeList);
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -283,8 +284,8 @@ TEST_F(FeedcoreAutoCropTest, CardsFoundOnAPageAreSavedOneByOne) {
     const std::string file = feedcore::path + "/" + std::to_string(n) + ".png";
     ASSERT_TRUE(fs::exists(file)) << file;
     const auto props = suite::imageio::ImageSource::open(file)->properties(0);
-    EXPECT_NEAR(props->pixelWidth, 1050, 6) << file;
-    EXPECT_NEAR(props->pixelHeight, 630, 6) << file;
+    EXPECT_NEAR(props->pixelWidth, 1050, 3) << file;
+    EXPECT_NEAR(props->pixelHeight, 630, 3) << file;
   }
   // An empty page is saved whole under the run's names.
   feedcore::scanArray = {cardsPage({}, 600, 800)};
@@ -292,4 +293,31 @@ TEST_F(FeedcoreAutoCropTest, CardsFoundOnAPageAreSavedOneByOne) {
   EXPECT_TRUE(fs::exists(feedcore::path + "/Scan001.png"));
   EXPECT_EQ(gImagesCount, 4);
   gIsDoAutoCrop = 0;
+}
+
+TEST_F(FeedcoreAutoCropTest, TwoCardsSixtyPixelsApartAreFoundApart) {
+  // Side by side on a page, 60 px between them (pixels 1150..1209), one set
+  // 40 px lower; each found frame keeps to its own card.
+  FKPage page = cardsPage({{100, 400, 0}, {1210, 440, 0}}, 2480, 1400);
+  ACPARAM cards{2.0f, 2.1f, 2.2f, 3.4f, 3.5f, 3.6f, 0.5f};
+  ASSERT_TRUE(InitAutoCropping(1, &cards));
+  ACIMAGEINFO info{page.width, page.height, page.width * 3, 300, 24, false};
+  LPACRESULT result = CreateBufferForAutoCroppingResult();
+  ASSERT_TRUE(AutoCroppingForImageBuffer(page.rows.data(), &info, result));
+  ASSERT_EQ(result->CardCnt, 2);
+  const AC_FRAME* left = &result->lpCardFrame[0];
+  const AC_FRAME* right = &result->lpCardFrame[1];
+  if (left->UL.x > right->UL.x) std::swap(left, right);
+  struct Corner {
+    const char* name;
+    ACPOINT found;
+    int x, y;
+  };
+  for (const Corner& c : {Corner{"left UL", left->UL, 100, 400}, Corner{"left LR", left->LR, 1150, 1030},
+                          Corner{"right UL", right->UL, 1210, 440}, Corner{"right LR", right->LR, 2260, 1070}}) {
+    EXPECT_NEAR(c.found.x, c.x, 3) << c.name;
+    EXPECT_NEAR(c.found.y, c.y, 3) << c.name;
+  }
+  EXPECT_LT(std::max(left->UR.x, left->LR.x), std::min(right->UL.x, right->LL.x));
+  DeleteBufferForAutoCroppingResult(result);
 }
