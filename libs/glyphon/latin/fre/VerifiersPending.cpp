@@ -39,8 +39,6 @@ int FRE_latin_small_E(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_
 int FRE_latin_small_F(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_F", s); }
 int FRE_latin_small_G(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_G", s); }
 int FRE_latin_small_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_H", s); }
-int FRE_latin_Y(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Y", s); }
-int FRE_latin_Z(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Z", s); }
 int FRE_latin_O0(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O0", s); }
 int FRE_digit_2(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_2", s); }
 int FRE_digit_3(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_3", s); }
@@ -184,8 +182,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_latin_small_F",
     "FRE_latin_small_G",
     "FRE_latin_small_H",
-    "FRE_latin_Y",
-    "FRE_latin_Z",
     "FRE_latin_O0",
     "FRE_digit_2",
     "FRE_digit_3",

@@ -61,8 +61,8 @@ TEST_F(Dispatch, ListsRunInOrderUntilARecogniserAcceptsWithAResult)
     };
     const std::vector<Case> cases = {
         {"key -2 calls nothing", -2, {}, 0, 0, 0, 0},
-        // 32 in the list; the built i, j, c, s, r, t, x and the stroke group answer without the script
-        {"key 1100: all 24 stand-ins in order", 1100, {}, 0, 24, 0, 0},
+        // 32 in the list; the built i, j, c, s, r, t, x, z and the stroke group answer without the script
+        {"key 1100: all 23 stand-ins in order", 1100, {}, 0, 23, 0, 0},
         {"an answer of 2 goes on", 1101, {{"FRE_2char_ur", {2, 0, 0}}, {"FRE_latin_O0", {1, 'o', 32}}}, 1, 2, 'o', 32},
         {"an answer of 1 without a result goes on", 1101,
          {{"FRE_2char_ur", {1, 0, 8}}, {"FRE_latin_O0", {1, 'o', 32}}}, 1, 2, 'o', 32},
@@ -81,18 +81,18 @@ TEST_F(Dispatch, ListsRunInOrderUntilARecogniserAcceptsWithAResult)
             EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
         }
     }
-    // key 1100's list begins J, i, j, r, t, f and ends with the asterisk; i, j, c, s, r, t, x and the
-    // stroke group are built
+    // key 1100's list begins J, i, j, r, t, f and ends with the asterisk; i, j, c, s, r, t, x, z and
+    // the stroke group are built
     StatePtr s = keyed(1100);
     fre::RecogniserScript script;
     {
         fre::RecogniserScriptScope scope(script);
         FRE_latin_classify_new(10, 15, 15, s.get());
     }
-    ASSERT_EQ(script.calls.size(), 24u);
+    ASSERT_EQ(script.calls.size(), 23u);
     EXPECT_EQ(script.calls[0], "FRE_latin_capital_J");
     EXPECT_EQ(script.calls[1], "FRE_latin_small_F");
-    EXPECT_EQ(script.calls[23], "FRE_asterisk");
+    EXPECT_EQ(script.calls[22], "FRE_asterisk");
 }
 
 TEST_F(Dispatch, EarlierTableAndTheSwitchedOffNewTable)

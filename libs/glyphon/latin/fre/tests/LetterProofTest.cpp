@@ -72,7 +72,7 @@ TEST_F(LetterProof, BuiltLetters) { proveLetters(U"LMNijmnqrt"); }
 
 TEST_F(LetterProof, CaseAlikeLetters)
 {
-    const std::u32string alike = U"ckpsuvwxCKPSUVWX";
+    const std::u32string alike = U"ckpsuvwxyzCKPSUVWXYZ";
     proveLetters(alike, alike);
 }
 

@@ -47,6 +47,8 @@ TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
         {"FRE_latin_V", FRE_latin_V, "vV", "vV"},
         {"FRE_latin_W", FRE_latin_W, "wW", "wW"},
         {"FRE_latin_X", FRE_latin_X, "xX", "xX", 'x'},
+        {"FRE_latin_Y", FRE_latin_Y, "yY", "yY"},
+        {"FRE_latin_Z", FRE_latin_Z, "zZ", "zZ", 'z'},
     };
     for (char ch = 33; ch < 127; ++ch)
         for (glyphon::testkit::LatinFace face : fourFaces())
