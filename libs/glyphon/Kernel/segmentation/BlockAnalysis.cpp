@@ -7,20 +7,14 @@
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/segmentation/WindowUtil.h"
+#include "libs/glyphon/Kernel/layout/DirectoryPage.h"
 #include "libs/glyphon/Kernel/layout/Layout.h"
+#include "libs/glyphon/Kernel/layout/TableState.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-// Table search and directory pages are analyses of their own; while the
-// engine lacks one, its blocks take the general path or the step is passed
-// over.
-extern "C" int is_table_exist(OCR_BLOCK* block, int* hLines, int* vLines, int* third, int* fourth, int lineMode)
-    __attribute__((weak));
-extern "C" int get_table_sblk(OCR_BLOCK* block, int hLines, int vLines, int third, int fourth)
-    __attribute__((weak));
-extern "C" int process_yellow_page(OCR_BLOCK* block, int mode) __attribute__((weak));
 
 namespace {
 
@@ -461,8 +455,7 @@ int blocking(OCR_BLOCK* block)
     if (attr(block->attri, OCR_ATTR_SINGLE_COLUMN) == 1)
         process_single_column(block);
     int result = 1;
-    if (attr(block->attri, OCR_ATTR_LAYOUT_STYLE) == 4 && process_yellow_page &&
-        process_yellow_page(block, 1) == 1)
+    if (attr(block->attri, OCR_ATTR_LAYOUT_STYLE) == 4 && process_yellow_page(block, 1) == 1)
         result = 2;
     if (sort_wins(page_dir, &block->lpSubBlock) == -1)
         return -1;
@@ -526,8 +519,8 @@ int AnalysisBlock(OCR_PAGE_IMAGE* page, OCR_BLOCK* block, OCR_COORDINATE* pictur
         if (!lineMode)
             break;
         int counts[4] = {0, 0, 0, 0};
-        if (is_table_exist && is_table_exist(block, &counts[0], &counts[1], &counts[2], &counts[3], lineMode) == 1 &&
-            get_table_sblk && get_table_sblk(block, counts[0], counts[1], counts[2], counts[3]) == 1) {
+        if (is_table_exist(block, &counts[0], &counts[1], &counts[2], &counts[3], lineMode) == 1 &&
+            get_table_sblk(block, counts[0], counts[1], counts[2], counts[3]) == 1) {
             tableFound = true;
             break;
         }
