@@ -40,6 +40,9 @@ class DsContentView {
   // The cell the Rename menu command edits, or -1; and starting that edit.
   virtual int mouseItemIndex() const { return -1; }
   virtual void editItemIndex(int /*index*/) {}
+  // The screen rectangle of the first selected cell where it is visible,
+  // else the zero rectangle (the preview window opens beside it).
+  virtual DsRect quickLookRect() const { return {}; }
 };
 
 // The content area's tab widget, with its pages "ThumbnailView" and

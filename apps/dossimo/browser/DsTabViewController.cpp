@@ -42,6 +42,7 @@ DsTabViewController::~DsTabViewController() {
     itemPool_->setDelegate(nullptr);
   }
   unloadthumbsmithFrameworks();
+  unLoadQuickLookFrameworks();
   unloadFlowViewFrameworks();
 }
 

@@ -41,7 +41,7 @@ inline constexpr const char* kDsSliderChangeNotification = "Ds_SLIDER_CHANGE";
 
 class AppController;
 
-class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonitorDelegate {
+class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonitorDelegate, public DsQuickLookDelegate {
  public:
   // Search and filter requests wait on `loop` for 1.0 s of quiet (4.0 s at
   // most); `clock` is the coalescer's (tests drive it).
@@ -134,11 +134,22 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   // ---- libraries loaded at run time ----
   void loadthumbsmithFrameworks();
   void unloadthumbsmithFrameworks();
+  void loadQuickLookFrameworks();
+  void unLoadQuickLookFrameworks();
   // A cover-flow strip library (none ships with the suite).
   void loadFlowViewFrameworks(const std::string& path);
   void unloadFlowViewFrameworks();
   DsThumbsmithController* thumbsmithController() const;
+  DsQuickLookController* quickLookController() const;
   DsFlowdeckController* flowViewController() const;
+  // The preview window with the selected files (stack pages expanded);
+  // nothing without the preview library or a selection.
+  void showQLWindow();
+  void closeQLWindow();
+  // Space in the grid or the list: the preview opens, or closes when up.
+  void toggleQLWindow();
+  DsRect quickLookRect() const override;
+  DsContentView* quickLookView() const override;
 
   // ---- selection ----
   void selectAllItems();
@@ -351,4 +362,5 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   std::function<void(const DsSourceItemPtr&)> filePropertiesPresenter_;
   std::shared_ptr<DsRuntimeFramework> thumbsmith_;
   std::shared_ptr<DsRuntimeFramework> flowView_;
+  std::shared_ptr<DsRuntimeFramework> quickLook_;
 };

@@ -193,6 +193,54 @@ void DsTabViewController::unloadthumbsmithFrameworks() {
   thumbsmith_.reset();  // closed once a call still running on the parser thread has returned
 }
 
+void DsTabViewController::loadQuickLookFrameworks() {
+  if (quickLook_) return;
+  quickLook_ = DsRuntimeFramework::load(DsRuntimeFramework::frameworkPath("QXQuickLook"), "QXQuickLookController");
+}
+
+void DsTabViewController::unLoadQuickLookFrameworks() {
+  if (!quickLook_) return;
+  if (DsQuickLookController* preview = quickLookController()) {
+    preview->closeQuickLook();
+    preview->setDelegate(nullptr);
+  }
+  quickLook_.reset();
+}
+
+DsQuickLookController* DsTabViewController::quickLookController() const {
+  return quickLook_ ? static_cast<DsQuickLookController*>(quickLook_->controller()) : nullptr;
+}
+
+void DsTabViewController::showQLWindow() {
+  DsQuickLookController* preview = quickLookController();
+  if (!preview) return;
+  const std::vector<std::string> paths = filePathsOfItems(genarateSelectedItems());
+  if (paths.empty()) return;
+  preview->setDelegate(this);
+  preview->showQuickLookWithPaths(paths);
+}
+
+void DsTabViewController::closeQLWindow() {
+  if (DsQuickLookController* preview = quickLookController()) preview->closeQuickLook();
+}
+
+void DsTabViewController::toggleQLWindow() {
+  const DsQuickLookController* preview = quickLookController();
+  if (preview && preview->isQuickLookShown()) closeQLWindow();
+  else showQLWindow();
+}
+
+DsRect DsTabViewController::quickLookRect() const {
+  return viewIndex_ == 1 && thumbnailView_ ? thumbnailView_->quickLookRect() : DsRect{};
+}
+
+// View 3 answers none: there the strip above the list stands for the documents.
+DsContentView* DsTabViewController::quickLookView() const {
+  if (viewIndex_ == 1) return thumbnailView_;
+  if (viewIndex_ == 2) return listView_;
+  return nullptr;
+}
+
 void DsTabViewController::loadFlowViewFrameworks(const std::string& path) {
   unloadFlowViewFrameworks();
   flowView_ = DsRuntimeFramework::load(path, "FlowdeckController");

@@ -188,7 +188,10 @@ void DsWindowController::connectSiblings() {
         showOCRProcessingPanel();
       });
   installFlowdeckObservers();
-  if (tabViewController_) tabViewController_->loadthumbsmithFrameworks();
+  if (tabViewController_) {
+    tabViewController_->loadthumbsmithFrameworks();
+    tabViewController_->loadQuickLookFrameworks();
+  }
 }
 
 void DsWindowController::disconnectSiblings() {

@@ -456,6 +456,79 @@ TEST_F(DsWindowCommandsTest, TheRecognitionBoxIsOfferedForPicturesAndKeepsItsSta
   c->teardown();
 }
 
+// A content view that answers only where the preview opens.
+class PreviewAnchorView : public DsContentView {
+ public:
+  DsRect rect;
+  void restructViewWithItemList(const std::vector<DsSourceItemPtr>&) override {}
+  void updateItemAtIndex(int) override {}
+  void setNeedsDisplay() override {}
+  void scrollToTop() override {}
+  void scaleBy(double) override {}
+  std::pair<int, int> getUpdateRegion(double) const override { return {0, 0}; }
+  double visibleTop() const override { return 0; }
+  DsSize cellSize() const override { return {100, 100}; }
+  bool isFirstResponder() const override { return true; }
+  DsRect quickLookRect() const override { return rect; }
+};
+
+// The preview library (our test stand-in): the selection with a stack's
+// pages in page order, toggled by the space bar's call; nothing without a
+// selection; it answers the grid and its cell in view 1, the list in view 2.
+TEST_F(DsWindowCommandsTest, ThePreviewShowsTheSelectionWithStackPagesExpanded) {
+  std::filesystem::copy_file(DS_TEST_PLUGIN, prefix + "/lib/libQXQuickLook.so");
+  for (const char* n : {"a.png", "m1.png", "m2.png"})
+    ASSERT_TRUE(suite::imageio::writeImage(sandbox.path(std::string("library/") + n),
+                                           {40, 30, std::vector<std::uint32_t>(1200, 0xff336699)}));
+  auto c = open();
+  DsTabViewController& t = *c->tabViewController();
+  DsQuickLookController* preview = t.quickLookController();
+  ASSERT_NE(preview, nullptr);
+  select(*c, {"m1.png", "m2.png"});
+  t.stack();
+  select(*c, {});
+  t.showQLWindow();
+  EXPECT_FALSE(preview->isQuickLookShown());
+
+  for (const auto& item : t.itemPool()->itemList()) t.selectOneItem(item);
+  t.updateView();
+  t.toggleQLWindow();
+  ASSERT_TRUE(preview->isQuickLookShown());
+  // Every item in the content area's order, the stack as its pages in page order.
+  std::vector<std::string> expected;
+  for (const auto& item : t.itemPool()->itemList()) {
+    if (auto stack = std::dynamic_pointer_cast<DsStackSoureItem>(item)) {
+      ASSERT_EQ(stack->count(), 2u);
+      for (const auto& page : stack->itemList()) expected.push_back(page->path());
+    } else {
+      expected.push_back(item->path());
+    }
+  }
+  EXPECT_EQ(expected.size(), 3u);
+  EXPECT_EQ(preview->shownPaths(), expected);
+  t.toggleQLWindow();
+  EXPECT_FALSE(preview->isQuickLookShown());
+
+  PreviewAnchorView grid, list;
+  grid.rect = {10, 20, 30, 40};
+  list.rect = {1, 1, 1, 1};
+  t.setThumbnailView(&grid);
+  t.setListView(&list);
+  struct Case {
+    int view;
+    DsContentView* answer;
+    DsRect rect;
+  };
+  for (const Case& k : {Case{1, &grid, grid.rect}, Case{2, &list, {}}, Case{3, nullptr, {}}}) {
+    t.switchView(k.view);
+    EXPECT_EQ(t.quickLookView(), k.answer) << k.view;
+    EXPECT_EQ(t.quickLookRect(), k.rect) << k.view;
+  }
+  t.setThumbnailView(nullptr);
+  t.setListView(nullptr);
+  c->teardown();
+}
+
 TEST_F(DsWindowCommandsTest, RunTimeLibrariesAreRefusedUnlessTheyAreOurs) {
   const std::string lib = prefix + "/lib/libthumbsmith.so";
   struct Case {
@@ -479,7 +552,7 @@ TEST_F(DsWindowCommandsTest, RunTimeLibrariesAreRefusedUnlessTheyAreOurs) {
     }
   }
   // The library lacks a class of that name: refused.
-  EXPECT_EQ(DsRuntimeFramework::load(DS_TEST_PLUGIN, "QXQuickLookController"), nullptr);
+  EXPECT_EQ(DsRuntimeFramework::load(DS_TEST_PLUGIN, "NoSuchController"), nullptr);
   // Unloaded with its controller: no previews any more.
   EXPECT_EQ(DsUtility().createThumbnailForOSX5(sandbox.path("doc.odt"), {64, 32}), nullptr);
 }

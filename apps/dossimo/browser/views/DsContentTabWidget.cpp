@@ -6,6 +6,7 @@
 #include "apps/dossimo/browser/views/DsThumbnailSlider.h"
 #include "apps/dossimo/browser/views/DsThumbnailView.h"
 
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -58,6 +59,13 @@ DsContentTabWidget::DsContentTabWidget(std::function<DsTabViewController*()> con
   showListFlowdeckView(false, 0);
   addWidget(thumbnails_);
   addWidget(list_);
+  // The space bar over the grid or the list opens the preview, or closes it
+  // (a name being edited takes its spaces first).
+  auto* preview = new QShortcut(QKeySequence(Qt::Key_Space), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+  preview->setObjectName("quickLookShortcut");
+  connect(preview, &QShortcut::activated, this, [this] {
+    if (DsTabViewController* c = controller_()) c->toggleQLWindow();
+  });
   if (DsTabViewController* c = controller_()) c->setTabView(this);
 }
 

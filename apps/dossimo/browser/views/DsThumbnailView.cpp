@@ -112,6 +112,19 @@ QRect DsThumbnailView::toWidget(const DsRect& r) const {
 
 QRect DsThumbnailView::cellRect(int index) const { return toWidget(model_.cellFrame(index)); }
 
+DsRect DsThumbnailView::quickLookRect() const {
+  const std::vector<int> selected = model_.selectedCells();
+  if (selected.empty()) return {};
+  const DsRect cell = model_.cellFrame(selected.front());
+  const DsRect& seen = model_.visibleRect();
+  const bool visible = cell.minX() < seen.maxX() && seen.minX() < cell.maxX() && cell.minY() < seen.maxY() &&
+                       seen.minY() < cell.maxY();
+  if (!visible) return {};
+  const QRect r = cellRect(selected.front());
+  const QPoint at = mapToGlobal(r.topLeft());
+  return {double(at.x()), double(at.y()), double(r.width()), double(r.height())};
+}
+
 QRect DsThumbnailView::pictureRect(int index) const {
   if (index < 0 || index >= model_.cellCount()) return {};
   return toWidget(geo::imageDisplayRect(model_.cellFrame(index), titleSize(index), thumbnailSizeOf(model_.items()[index])));

@@ -101,6 +101,7 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   double visibleTop() const override { return model_.visibleRect().y; }
   DsSize cellSize() const override { return model_.cellSize(); }
   bool isFirstResponder() const override { return hasFocus(); }
+  DsRect quickLookRect() const override;
 
   // DsThumbnailViewHost.
   void selectOneItem(const DsSourceItemPtr& item) override;

@@ -1,7 +1,8 @@
-// Test plug-ins for the run-time loader, built three ways from this file:
-// a thumbnail library (a grey picture of the asked size for any path but
-// ones ending in ".none"), a cover-flow strip whose selection is every item
-// it was given, and the same library claiming another interface version.
+// Test plug-ins for the run-time loader, built two ways from this file: a
+// thumbnail library (a grey picture of the asked size for any path but ones
+// ending in ".none"), a cover-flow strip whose selection is every item it was
+// given and a preview that keeps the files it was asked to show; and the
+// same library claiming another interface version.
 #include "apps/dossimo/browser/DsRuntimeFrameworks.h"
 
 #include <cstring>
@@ -42,6 +43,24 @@ class TestStrip : public DsFlowdeckController {
   int selected_ = 0;
 };
 
+// Up from show to close.
+class TestPreview : public DsQuickLookController {
+ public:
+  void setDelegate(DsQuickLookDelegate*) override {}
+  void showQuickLookWithPaths(const std::vector<std::string>& paths) override {
+    paths_ = paths;
+    shown_ = !paths.empty();
+  }
+  void closeQuickLook() override { shown_ = false; }
+  bool isQuickLookShown() const override { return shown_; }
+  std::vector<std::string> shownPaths() const override { return shown_ ? paths_ : std::vector<std::string>{}; }
+  int shownIndex() const override { return shown_ ? 0 : -1; }
+
+ private:
+  std::vector<std::string> paths_;
+  bool shown_ = false;
+};
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int DsPluginInterfaceVersion() { return DS_TEST_PLUGIN_VERSION; }
@@ -49,5 +68,6 @@ extern "C" __attribute__((visibility("default"))) int DsPluginInterfaceVersion()
 extern "C" __attribute__((visibility("default"))) DsPluginController* DsPluginCreate(const char* className) {
   if (std::strcmp(className, "thumbsmithController") == 0) return new TestThumbsmith;
   if (std::strcmp(className, "FlowdeckController") == 0) return new TestStrip;
+  if (std::strcmp(className, "QXQuickLookController") == 0) return new TestPreview;
   return nullptr;
 }
