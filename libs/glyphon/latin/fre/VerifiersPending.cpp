@@ -32,7 +32,6 @@ int FRE_latin_capital_J(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_lati
 int FRE_latin_capital_Q(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_Q", s); }
 int FRE_latin_capital_R(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_R", s); }
 int FRE_latin_capital_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_T", s); }
-int FRE_latin_small_A(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A", s); }
 int FRE_latin_small_B(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_B", s); }
 int FRE_latin_small_D(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_D", s); }
 int FRE_latin_small_E(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E", s); }
@@ -175,7 +174,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_latin_capital_Q",
     "FRE_latin_capital_R",
     "FRE_latin_capital_T",
-    "FRE_latin_small_A",
     "FRE_latin_small_B",
     "FRE_latin_small_D",
     "FRE_latin_small_E",

@@ -24,32 +24,52 @@ std::vector<AlikePair> alikeIn(LatinFace face)
     return {};
 }
 
-// Reads every letter of `letters` in its carrier lines and checks the
-// rates; the letters of `caseAlike` count as one character in either case.
-// The rates of `rateShort` and the false acceptance of `falseShort` are
-// printed and marked, not held to 95 % and 2 %.
-void proveLetters(const std::u32string& letters, const std::u32string& caseAlike = {},
-                  const std::u32string& rateShort = {}, const std::u32string& falseShort = {})
+const std::vector<LatinFace> kUpright{LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
+                                      LatinFace::LiberationSerif};
+
+struct Renderings {
+    std::vector<LatinFace> faces = kUpright;
+    bool italic = false;
+    std::vector<double> sizes{6.3, 9.0, 12.6}; // x-heights of about 14, 20 and 28 pixels at 300 dpi
+};
+
+// Reads every letter of `letters` in its carrier lines, in the faces and
+// sizes given and four phases; the letters of `caseAlike` count as one
+// character in either case.
+ReadingScores readLetters(const std::u32string& letters, const std::u32string& caseAlike, const Renderings& r)
 {
     ReadingScores scores;
     scores.caseAlike = caseAlike;
     for (char32_t ch : letters)
-        for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
-                               LatinFace::LiberationSerif})
-            for (double pt : {6.3, 9.0, 12.6}) // x-heights of about 14, 20 and 28 pixels at 300 dpi
+        for (LatinFace face : r.faces)
+            for (double pt : r.sizes)
                 for (double phase : {0.0, 0.25, 0.5, 0.75}) {
                     LineOptions o;
                     o.face = face;
+                    o.italic = r.italic;
                     o.pointSize = pt;
                     o.phase = phase;
                     auto line = renderLatinLine(carrierLine(ch), o);
-                    ASSERT_TRUE(line);
+                    EXPECT_TRUE(line);
+                    if (!line)
+                        return scores;
                     OCN_IMAGE page = lineImage(*line);
                     OCN_LINE* rec = buildLineRecord(*line);
                     runLineDriver(page, rec);
                     scores.add(*line, rec, alikeIn(face));
                     ocn_line_free(rec);
                 }
+    return scores;
+}
+
+// Reads the letters and checks the rates. The rates of `rateShort` and the
+// false acceptance of `falseShort` are printed and marked, not held to 95 %
+// and 2 %.
+void proveLetters(const std::u32string& letters, const std::u32string& caseAlike = {},
+                  const std::u32string& rateShort = {}, const std::u32string& falseShort = {},
+                  const Renderings& r = {})
+{
+    ReadingScores scores = readLetters(letters, caseAlike, r);
     std::printf("%-6s %10s %8s %14s\n", "code", "rendered", "read", "false accept");
     for (char32_t ch : letters) {
         const bool rateHeld = rateShort.find(ch) == std::u32string::npos;
@@ -68,7 +88,21 @@ void proveLetters(const std::u32string& letters, const std::u32string& caseAlike
 
 } // namespace
 
-TEST_F(LetterProof, BuiltLetters) { proveLetters(U"LMNijmnqrt"); }
+TEST_F(LetterProof, BuiltLetters) { proveLetters(U"LMNijmnqrta"); }
+
+// The one-storey a of the serif italics, counted apart from the upright
+// faces' two-storey a. At an x-height of about 14 pixels its stroke starts
+// within w/4 of the left edge and its loop reaches the bottom, so the a's
+// rules pass it on and the n's closed-loop path reads it as n with the
+// candidate a: that size is printed, and the rates are held from 20 pixels.
+TEST_F(LetterProof, OneStoreyA)
+{
+    const std::vector<LatinFace> italics{LatinFace::DejaVuSerif, LatinFace::LiberationSerif};
+    ReadingScores smallest = readLetters(U"a", {}, {italics, true, {6.3}});
+    std::printf("one-storey a at x-height 14: %d rendered, %.1f%% read\n", smallest.rendered[U'a'],
+                100.0 * smallest.rate(U'a'));
+    proveLetters(U"a", {}, {}, {}, {italics, true, {9.0, 12.6}});
+}
 
 TEST_F(LetterProof, CaseAlikeLetters)
 {

@@ -61,7 +61,7 @@ inline const std::vector<glyphon::testkit::LatinFace>& fourFaces()
 // Share (percent) of the renderings of the characters in the faces, at 9,
 // 11 and 14 points and four phases, that satisfy the test.
 inline double renderedShare(const std::string& chars, const std::vector<glyphon::testkit::LatinFace>& faces,
-                            const std::function<bool(FRE_CHAR_STATE&)>& test)
+                            const std::function<bool(FRE_CHAR_STATE&)>& test, bool italic = false)
 {
     int all = 0, hits = 0;
     for (char ch : chars)
@@ -70,6 +70,7 @@ inline double renderedShare(const std::string& chars, const std::vector<glyphon:
                 for (double phase : {0.0, 0.25, 0.5, 0.75}) {
                     glyphon::testkit::LineOptions o;
                     o.face = face;
+                    o.italic = italic;
                     o.pointSize = pt;
                     o.phase = phase;
                     withRenderedState(o, ch, [&](FRE_CHAR_STATE& s) {
@@ -80,14 +81,18 @@ inline double renderedShare(const std::string& chars, const std::vector<glyphon:
     return all ? 100.0 * hits / all : 0.0;
 }
 
-// Share of the renderings in the four faces that the verifier accepts as
-// the code.
-inline double acceptedShare(const std::string& chars, int (*verifier)(FRE_CHAR_STATE*), uint16_t code)
+// Share of the renderings in the faces (the four upright ones unless
+// given) that the verifier accepts as the code.
+inline double acceptedShare(const std::string& chars, int (*verifier)(FRE_CHAR_STATE*), uint16_t code,
+                            const std::vector<glyphon::testkit::LatinFace>& faces = fourFaces(), bool italic = false)
 {
-    return renderedShare(chars, fourFaces(), [&](FRE_CHAR_STATE& s) {
-        s.result_code = 0;
-        return verifier(&s) == 1 && s.result_code == code;
-    });
+    return renderedShare(
+        chars, faces,
+        [&](FRE_CHAR_STATE& s) {
+            s.result_code = 0;
+            return verifier(&s) == 1 && s.result_code == code;
+        },
+        italic);
 }
 
 } // namespace fretest
