@@ -12,6 +12,7 @@
 #include "libs/glyphon/Kernel/Post/Post.h"
 #include "libs/glyphon/api/DeskewService.h"
 #include "libs/glyphon/api/KernelServices.h"
+#include "tools/postfixture/HeldOutText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace glyphon::postfixture;
 
 double since(std::chrono::steady_clock::time_point start)
 {
@@ -42,69 +44,6 @@ struct Set {
     std::vector<std::string> texts; // gzip files of held-out text
 };
 
-std::string gunzip(const std::string& path)
-{
-    std::string out;
-    const std::string command = "gzip -dc '" + path + "'";
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-            out.append(buffer, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
-std::vector<std::string> files(const char* folder, size_t limit)
-{
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec))
-        if (e.path().extension() == ".gz")
-            out.push_back(e.path().string());
-    std::sort(out.begin(), out.end());
-    if (out.size() > limit)
-        out.resize(limit);
-    return out;
-}
-
-// The double-byte characters of text in the code page, runs split by anything else.
-std::vector<std::vector<uint16_t>> runs(const std::string& utf8, const char* code)
-{
-    std::vector<std::vector<uint16_t>> out(1);
-    iconv_t cd = iconv_open(code, "UTF-8");
-    for (size_t i = 0; i < utf8.size();) {
-        size_t len = 1;
-        const auto c = static_cast<uint8_t>(utf8[i]);
-        len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        char in[4], outBytes[8];
-        std::memcpy(in, utf8.data() + i, std::min(len, utf8.size() - i));
-        char* src = in;
-        char* dst = outBytes;
-        size_t srcLeft = std::min(len, utf8.size() - i), dstLeft = sizeof outBytes;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1);
-        if (ok && sizeof outBytes - dstLeft == 2)
-            out.back().push_back(static_cast<uint16_t>(static_cast<uint8_t>(outBytes[0]) << 8 | static_cast<uint8_t>(outBytes[1])));
-        else if (!out.back().empty())
-            out.emplace_back();
-        i += len;
-    }
-    iconv_close(cd);
-    return out;
-}
-
-bool isCjk(int page, uint16_t c)
-{
-    switch (page) {
-    case 0: return c >= 0xA440 && c <= 0xF9FE;
-    case 1: return c >= 0xB0A1 && c <= 0xF7FE;
-    case 2: return (c >= 0x829F && c <= 0x8396) || c >= 0x889F;
-    default: return (c >= 0xB0A1 && c <= 0xC8FE) || c >= 0xCAA1;
-    }
-}
-
 } // namespace
 
 // The services reach the classifier and the checker by weak reference: name
@@ -117,9 +56,9 @@ int main(int argc, char** argv)
     ::setenv("SUITE_PREFIX", prefix.c_str(), 1);
     const std::string dbase = prefix + "/share/glyphon/dbase";
     Set sets[4] = {
-        {"big5", "dudo", "pccrcomm", "BIG5", "\xE4\xB8\xAD\xE5\x9C\x8B", 11, files("/usr/share/man/zh_TW/man1", 400)},
-        {"gb", "pscr", "pscrcomm", "GB2312", "\xE4\xB8\xAD\xE5\x9B\xBD", 12, files("/usr/share/man/zh_CN/man1", 400)},
-        {"jis", "pjcr", "pjcrcomm", "SHIFT_JIS", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 10, files("/usr/share/man/ja/man1", 400)},
+        {"big5", "dudo", "pccrcomm", "BIG5", "\xE4\xB8\xAD\xE5\x9C\x8B", 11, gzipFiles("/usr/share/man/zh_TW/man1", 400)},
+        {"gb", "pscr", "pscrcomm", "GB2312", "\xE4\xB8\xAD\xE5\x9B\xBD", 12, gzipFiles("/usr/share/man/zh_CN/man1", 400)},
+        {"jis", "pjcr", "pjcrcomm", "SHIFT_JIS", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 10, gzipFiles("/usr/share/man/ja/man1", 400)},
         {"ksc", "pkcr", "pkcrcomm", "EUC-KR", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", 13, {"/usr/share/doc/debian/FAQ/debian-faq.ko.txt.gz"}},
     };
     for (int page = 0; page < 4; ++page) {
@@ -154,7 +93,7 @@ int main(int argc, char** argv)
         const int post = PostLoad();
         const double postMs = since(loadStart) * 1000;
         std::string sample;
-        for (const auto& r : runs(s.sample, s.iconvName))
+        for (const auto& r : doubleByteRuns(s.sample, s.iconvName))
             for (uint16_t c : r)
                 sample += static_cast<char>(c >> 8), sample += static_cast<char>(c & 0xFF);
         std::printf("%s: PostLoad %d (%.1f ms), kana.tri %s, rows %d/%d/%d, %s %s, %d similar groups\n", s.name, post,
@@ -167,7 +106,7 @@ int main(int argc, char** argv)
         long cjk = 0, covered = 0, pairs = 0, connected = 0, lookups = 0;
         double lookupSeconds = 0;
         for (const std::string& f : s.texts) {
-            for (const auto& r : runs(gunzip(f), s.iconvName)) {
+            for (const auto& r : doubleByteRuns(gunzip(f), s.iconvName)) {
                 for (size_t i = 0; i + 1 < r.size(); ++i) {
                     const int a = Code_to_index(r[i]), b = Code_to_index(r[i + 1]);
                     if (isCjk(page, r[i]) && isCjk(page, r[i + 1])) {

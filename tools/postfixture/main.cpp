@@ -1,0 +1,139 @@
+// Recognised test pages for the post-processing rules, and what the rules do
+// on them.
+//
+//   postfixture make <share> <big5|gb|jis|ksc> <fixture file> [characters]
+//       renders and reads held-out text and writes the fixture file;
+//   postfixture proof <share> [characters] [big5|gb|jis|ksc ...]
+//       reads as many characters of each code page, marks every one and
+//       prints the ideograph error rate before and after the similar-
+//       character pass, and what the dictionary step (Change_JDic on
+//       Shift_JIS, Change_CDic on Big5) repairs and breaks, with the
+//       post-processing data of the share folder.
+#include "tools/postfixture/RecognisedPages.h"
+
+#include "libs/glyphon/Kernel/CodeConvert.h"
+#include "libs/glyphon/Kernel/Post/Post.h"
+#include "libs/glyphon/Kernel/Post/PostSim.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace glyphon::postfixture;
+
+namespace {
+
+const char* const kPages[4] = {"big5", "gb", "jis", "ksc"};
+
+int pageOf(const char* name)
+{
+    for (int i = 0; i < 4; ++i)
+        if (std::strcmp(name, kPages[i]) == 0)
+            return i;
+    return -1;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: postfixture make <share> <big5|gb|jis|ksc> <file> [characters]\n"
+                         "       postfixture proof <share> [characters] [big5|gb|jis|ksc ...]\n");
+    return 2;
+}
+
+bool proof(const std::string& share, int page, size_t characters)
+{
+    RecogniseOptions options;
+    options.page = page;
+    options.share = share;
+    options.characters = characters;
+    Fixture fixture;
+    double seconds = 0;
+    std::string error;
+    if (!recognise(options, fixture, seconds, error)) {
+        std::printf("%-5s %s\n", kPages[page], error.c_str());
+        return false;
+    }
+    SetCodeParameter(page, page);
+    const std::string common = share + "/dbase/" + commonFolder(page) + "/";
+    PostInit(common.c_str(), page);
+    if (PostLoad() != 1)
+        std::printf("%-5s PostLoad failed in %s: figures without post data\n", kPages[page], common.c_str());
+
+    // Every character marked, as the figures are asked for; then marked only
+    // outside dictionary words, as the marking pass would leave a page.
+    for (const bool all : {true, false}) {
+        const char* marking = all ? "all marked" : "marked outside words";
+        RecordPage before(fixture, true), similarPage(fixture, true);
+        if (!all) {
+            before.markOutsideDictionaryWords();
+            similarPage.markOutsideDictionaryWords();
+        }
+        process_similar_character(similarPage.first(), static_cast<signed char>(page));
+        const ErrorRate a = ideographErrors(before), b = ideographErrors(similarPage);
+        const Repairs s = compare(before, similarPage);
+        std::printf("%-5s %s, %zu characters (%ld ideographs), %d groups: process_similar_character ideograph errors "
+                    "%.2f %% -> %.2f %% (%+.2f points; repaired %ld of %ld with the reading among the candidates, "
+                    "broke %ld of %ld right)\n",
+                    kPages[page], marking, fixture.characters(), a.ideographs, similar_no, a.percent(), b.percent(),
+                    b.percent() - a.percent(), s.repaired, s.fixable, s.broken, s.right);
+        RecordPage changed(fixture, true);
+        if (!all)
+            changed.markOutsideDictionaryWords();
+        if (!runDictionaryStep(changed))
+            continue;
+        const Repairs r = compare(before, changed);
+        std::printf("%-5s %s, %s: repaired %ld of %ld (%.1f %%), broke %ld of %ld right (%.2f %%)\n", kPages[page],
+                    marking, page == 2 ? "Change_JDic rows 0-342" : "Change_CDic rows 0-335", r.repaired, r.fixable,
+                    r.fixable ? 100.0 * static_cast<double>(r.repaired) / static_cast<double>(r.fixable) : 0.0,
+                    r.broken, r.right,
+                    r.right ? 100.0 * static_cast<double>(r.broken) / static_cast<double>(r.right) : 0.0);
+    }
+    PostClose();
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return usage();
+    const std::string command = argv[1], share = argv[2];
+    if (command == "make") {
+        if (argc < 5 || pageOf(argv[3]) < 0)
+            return usage();
+        RecogniseOptions options;
+        options.page = pageOf(argv[3]);
+        options.share = share;
+        if (argc > 5)
+            options.characters = static_cast<size_t>(std::strtoul(argv[5], nullptr, 10));
+        Fixture fixture;
+        double seconds = 0;
+        std::string error;
+        if (!recognise(options, fixture, seconds, error) || !writeFixture(argv[4], fixture, error)) {
+            std::fprintf(stderr, "postfixture: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%s: %zu characters in %zu lines\n", argv[4], fixture.characters(), fixture.lines.size());
+        return 0;
+    }
+    if (command != "proof")
+        return usage();
+    size_t characters = 3000;
+    int first = 3;
+    if (argc > 3 && pageOf(argv[3]) < 0) {
+        characters = static_cast<size_t>(std::strtoul(argv[3], nullptr, 10));
+        first = 4;
+    }
+    bool ok = true;
+    for (int page = 0; page < 4; ++page) {
+        bool wanted = argc <= first;
+        for (int i = first; i < argc; ++i)
+            wanted |= pageOf(argv[i]) == page;
+        if (wanted)
+            ok = proof(share, page, characters) && ok;
+    }
+    return ok ? 0 : 1;
+}
