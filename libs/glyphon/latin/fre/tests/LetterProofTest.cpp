@@ -115,3 +115,8 @@ TEST_F(LetterProof, CaseAlikeLetters)
 // 1 second: the 1's rate and, through it, the l's false acceptance fall
 // short.
 TEST_F(LetterProof, StrokeGroup) { proveLetters(U"lI1", {}, U"1", U"l"); }
+
+// Key 6600's list asks z before 2: the small DejaVu Serif 2 passes z's
+// two-side-bay path and reads 'z' with '2' as second alternative, which
+// is left to the line's post-processing.
+TEST_F(LetterProof, DigitsTwoToFive) { proveLetters(U"2345", {}, U"2"); }

@@ -49,6 +49,10 @@ TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
         {"FRE_latin_X", FRE_latin_X, "xX", "xX", 'x'},
         {"FRE_latin_Y", FRE_latin_Y, "yY", "yY"},
         {"FRE_latin_Z", FRE_latin_Z, "zZ", "zZ", 'z'},
+        {"FRE_digit_2", FRE_digit_2, "2", "2"},
+        {"FRE_digit_3", FRE_digit_3, "3", "3"},
+        {"FRE_digit_4", FRE_digit_4, "4", "4"},
+        {"FRE_digit_5", FRE_digit_5, "5", "5"},
     };
     for (char ch = 33; ch < 127; ++ch)
         for (glyphon::testkit::LatinFace face : fourFaces())
