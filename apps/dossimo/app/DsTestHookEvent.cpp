@@ -8,10 +8,13 @@
 #include "apps/dossimo/core/DsMenuCommands.h"
 #include "apps/dossimo/core/DsSourceItemPool.h"
 #include "platform/ui/Panels.h"
+#include "platform/ui/QtPanels.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <thread>
 
@@ -40,6 +44,29 @@ constexpr OSType kTestHookEvent = ev::fourCC("DsTH");
 suite::ui::PanelScript& panelScript() {
   static suite::ui::PanelScript script;
   return script;
+}
+
+// Answers for modal dialogs, queued by "dialog": the field texts, then the button.
+struct DialogAnswer {
+  std::vector<std::pair<std::string, std::string>> fields;
+  std::string button;
+};
+std::deque<DialogAnswer>& dialogAnswers() {
+  static std::deque<DialogAnswer> answers;
+  return answers;
+}
+
+int answerDialog(QDialog& dialog) {
+  if (dialogAnswers().empty()) return QDialog::Rejected;
+  const DialogAnswer answer = dialogAnswers().front();
+  dialogAnswers().pop_front();
+  for (const auto& [name, text] : answer.fields)
+    if (auto* field = dialog.findChild<QLineEdit*>(QString::fromStdString(name)))
+      field->setText(QString::fromStdString(text));
+  auto* button = dialog.findChild<QAbstractButton*>(QString::fromStdString(answer.button));
+  if (!button || !button->isEnabled()) return QDialog::Rejected;
+  button->click();
+  return dialog.result();
 }
 
 DsWindowController* windowController(AppController& app) {
@@ -175,6 +202,18 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
     panelScript().answer(result);
     return "queued";
   }
+  if (verb == "dialog") {
+    if (cmd.size() < 2) return {};
+    DialogAnswer answer;
+    for (std::size_t i = 1; i + 1 < cmd.size(); ++i) {
+      const auto eq = cmd[i].find('=');
+      if (eq == std::string::npos) return {};
+      answer.fields.emplace_back(cmd[i].substr(0, eq), cmd[i].substr(eq + 1));
+    }
+    answer.button = cmd.back();
+    dialogAnswers().push_back(std::move(answer));
+    return "queued";
+  }
   if (verb == "resize") {
     const int width = std::atoi(arg(1).c_str()), height = std::atoi(arg(2).c_str());
     if (width <= 0 || height <= 0) return {};
@@ -274,6 +313,7 @@ bool testHooksEnabled() {
 void installTestHooks(ev::EventServer& eventManager, AppController& controller) {
   if (!testHooksEnabled()) return;
   panelScript();  // panels are answered from the script from now on
+  static suite::ui::DialogScript dialogs(answerDialog);  // and modal dialogs from their queue
   eventManager.installHandler(kTestHookEvent, kTestHookEvent, [&controller](const ev::AppleEvent& e, ev::AppleEvent& r) {
     const ev::Descriptor* d = e.directObject();
     const auto cmd = d ? d->textList() : std::nullopt;

@@ -37,6 +37,10 @@ void quitCleanlyOnTermination(suite::ui::Application& app);
 //   type <name> <text>     types the text into the widget of that name
 //   panel ok <path>...     the answer of the next open or save panel
 //   panel cancel           (queued; a panel with nothing queued is cancelled)
+//   dialog [<field>=<text>]... <button>   the answer of the next modal
+//                          dialog: the texts typed into the named fields,
+//                          then the named button clicked (queued; a dialog
+//                          with nothing queued is cancelled)
 //   doubleclick <split> <divider>   double-clicks a divider of a split view
 //   resize <width> <height>         resizes the window
 //   close                  closes the window as its close button does

@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -312,6 +314,74 @@ std::vector<QColor> writePictures(suite::test::Sandbox& sandbox, const std::stri
     EXPECT_TRUE(picture.save(QString::fromStdString(sandbox.path(rel)), "PNG"));
   }
   return colours;
+}
+
+TEST_F(DossimoWindowTest, TwoDeletedDocumentsComeBackWithUndoFromTheMenu) {
+  const std::string lib = env.myDossimoFolder().substr(sandbox.root().size() + 1);
+  writePictures(sandbox, lib, 4);
+  start();
+  const QJsonArray items = state()["items"].toArray();
+  ASSERT_EQ(items.size(), 4);
+  std::map<std::string, std::string> bytes;
+  for (const auto& i : items) bytes[i.toString().toStdString()] = suite::test::readAll(i.toString().toStdString());
+  ASSERT_EQ(hook({"cellclick", "1"}), "ran");
+  ASSERT_EQ(hook({"cellclick", "2", "shift"}), "ran");
+  // The status line's text and its picture in the window, the count first.
+  const QJsonObject before = state();
+  const QString count = before["status"].toString().section(',', 0, 0);
+  EXPECT_EQ(count, "2 of 4 selected");
+  const QJsonObject r = before["statusRect"].toObject();
+  const QRect status(r["x"].toInt(), r["y"].toInt(), r["width"].toInt(), r["height"].toInt());
+  const QImage shownBefore = grab("before.png").copy(status);
+
+  ASSERT_EQ(hook({"menu", "deleteFiles:"}), "ran");
+  ASSERT_EQ(hook({"idle"}), "idle");
+  const QJsonObject deleted = state();
+  EXPECT_EQ(deleted["items"].toArray().size(), 2);
+  for (int i : {1, 2}) EXPECT_FALSE(suite::files::exists(items[i].toString().toStdString()));
+  EXPECT_NE(deleted["status"].toString().section(',', 0, 0), count);
+  EXPECT_NE(grab("deleted.png").copy(status), shownBefore);
+
+  // Undo from the menu: both back on disk, byte for byte, listed and selected again.
+  ASSERT_EQ(hook({"menu", "undo:"}), "ran");
+  ASSERT_EQ(hook({"idle"}), "idle");
+  const QJsonObject undone = state();
+  std::vector<std::string> listed;
+  for (const auto& i : undone["items"].toArray()) listed.push_back(i.toString().toStdString());
+  std::sort(listed.begin(), listed.end());
+  std::vector<std::string> wanted;
+  for (const auto& [path, b] : bytes) wanted.push_back(path);
+  EXPECT_EQ(listed, wanted);
+  for (const auto& [path, b] : bytes) EXPECT_EQ(suite::test::readAll(path), b) << path;
+  EXPECT_EQ(undone["status"].toString().section(',', 0, 0), count);
+  // The line is drawn as before whenever its free-space part is the same
+  // (other programs may write to the disk meanwhile).
+  if (undone["status"].toString() == before["status"].toString()) {
+    EXPECT_EQ(grab("undone.png").copy(status), shownBefore);
+  }
+  EXPECT_TRUE(undone["enabledActions"].toArray().contains("redo:"));
+  EXPECT_EQ(quit(), 0);
+}
+
+TEST_F(DossimoWindowTest, BatchRenameFromTheDialogRenamesOnDisk) {
+  const std::string lib = env.myDossimoFolder().substr(sandbox.root().size() + 1);
+  writePictures(sandbox, lib, 3);
+  start();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(hook({"cellclick", std::to_string(i), i ? "shift" : ""}), "ran");
+  // The dialog's fields typed in, then OK.
+  ASSERT_EQ(hook({"dialog", "prefixField=photo", "startNumberField=1", "okButton"}), "queued");
+  ASSERT_EQ(hook({"menu", "betchRename:"}), "ran");
+  ASSERT_EQ(hook({"idle"}), "idle");  // the renames run under the progress sheet
+  const std::string folder = sandbox.path(lib);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(suite::files::exists(folder + "/photo" + std::to_string(i + 1) + ".png")) << i;
+    EXPECT_FALSE(suite::files::exists(folder + "/c" + std::to_string(1000 + i) + ".png")) << i;
+  }
+  std::vector<std::string> listed;
+  for (const auto& i : state()["items"].toArray()) listed.push_back(suite::files::fileName(i.toString().toStdString()));
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"photo1.png", "photo2.png", "photo3.png"}));
+  EXPECT_EQ(quit(), 0);
 }
 
 TEST_F(DossimoWindowTest, TheGridScrolledToTheEndShowsTheLastPictures) {

@@ -1,6 +1,7 @@
 #include "apps/dossimo/browser/views/DsBetchRenameDialog.h"
 
 #include "apps/dossimo/browser/views/DsViewResources.h"
+#include "platform/ui/QtPanels.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -67,7 +68,7 @@ void installBetchRenamePresenter() {
   DsBetchRenameController::Presenter p;
   p.runRenameWindow = [](DsBetchRenameController& controller) {
     DsBetchRenameDialog dialog(controller);
-    dialog.exec();
+    suite::ui::runModal(dialog);
   };
   p.runReplaceAlert = [](const std::string& text) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral(" "), QString::fromUtf8(text.c_str()));
@@ -79,7 +80,7 @@ void installBetchRenamePresenter() {
     auto* all = new QCheckBox(dsLocalized("BetchRename.ApplyToAll"));
     all->setObjectName("applyToAllBoxForReplaceAlert");
     box.setCheckBox(all);
-    box.exec();
+    suite::ui::runModal(box);
     const int answer = box.clickedButton() == replace ? 1 : 2;
     return std::pair<int, bool>{answer, all->isChecked()};
   };
