@@ -3,6 +3,7 @@
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/Post/Post.h"
+#include "libs/glyphon/Kernel/Post/PostTrigram.h"
 #include "libs/glyphon/Kernel/Post/ZirkBin/ZirkKey.h"
 #include "tools/postdata/Lzss.h"
 
@@ -352,39 +353,11 @@ bool toPageWord(Page p, Converter& conv, const std::string& utf8, PageWord& word
     return !word.codes.empty();
 }
 
-// The trigram class of a Shift-JIS code, or -1.
+// The trigram class of a Shift-JIS code, or -1: the classes the engine's
+// trigram rules ask for.
 int trigramClass(uint16_t c)
 {
-    switch (c) {
-    case 0x815B: return 169;
-    case 0x8141:
-    case 0x8143: return 170;
-    case 0x8142: return 171;
-    case 0x8159:
-    case 0x815D:
-    case 0x8175:
-    case 0x8179: return 177;
-    case 0x815A:
-    case 0x815C:
-    case 0x815E:
-    case 0x8176:
-    case 0x817A: return 178;
-    case 0x8145: return 179;
-    default: break;
-    }
-    if (c >= 0x824F && c <= 0x8258)
-        return 173;
-    if (c > 0x889E)
-        return 174;
-    if ((c >= 0x8260 && c <= 0x8279) || (c >= 0x8281 && c <= 0x829A))
-        return 176;
-    if (c >= 0x829F && c <= 0x82F1)
-        return c - 0x829F;
-    if (c >= 0x8340 && c <= 0x837E)
-        return c - 0x82ED;
-    if (c >= 0x8380 && c <= 0x8396)
-        return c - 0x82EE;
-    return -1;
+    return GetTrigramIndex(c);
 }
 
 // --- Files ------------------------------------------------------------------
