@@ -429,10 +429,53 @@ TEST_F(DossimoWindowTest, ClickedCellsShowTheGreyHighlightAndStack) {
     EXPECT_LE(deltaE(besidePicture(i), want), 2.0) << i;
   }
   // The two selected documents become one stack in place of the first.
+  const QJsonArray names = state()["items"].toArray();
   ASSERT_EQ(hook({"menu", "stack:"}), "ran");
   ASSERT_EQ(hook({"idle"}), "idle");
-  EXPECT_EQ(state()["cells"].toArray().size(), 5);
+  const QJsonObject after = state();
+  const QJsonArray stacked = after["cells"].toArray();
+  ASSERT_EQ(stacked.size(), 5);
+  // The stack's cell, where the third was, draws the edges of the cards
+  // behind its picture, 3 and 6 points below it; a plain cell does not.
+  const QImage s = grab("stacked.png");
+  auto edgeBelow = [&](int cell, int d) {
+    const QJsonObject p = stacked[cell].toObject()["picture"].toObject();
+    const int x = p["x"].toInt() + p["width"].toInt() / 2, bottom = p["y"].toInt() + p["height"].toInt();
+    double most = 0;
+    for (int y = bottom + d - 1; y <= bottom + d + 1; ++y) most = std::max(most, deltaE(s.pixelColor(x, y), background));
+    return most;
+  };
+  for (int d : {3, 6}) {
+    EXPECT_GT(edgeBelow(2, d), 5.0) << d;
+    EXPECT_LT(edgeBelow(1, d), 2.0) << d;
+  }
+  const std::string folder = after["folder"].toString().toStdString();
   EXPECT_EQ(quit(), 0);
+
+  // After quit the library database holds the stack in the third place, its
+  // pages in the order they were picked.
+  DsDBManager& db = DsDBManager::defaultDBManager();
+  db.setItemFactory(DsSourceItemFactory::sharedFactory());
+  ASSERT_EQ(db.openDatabase(env.dataBaseFile()), 0);
+  const auto stored = db.createItemListWithPath(folder);
+  ASSERT_TRUE(stored);
+  std::vector<std::string> order, members;
+  bool isStack = false;
+  for (const auto& item : *stored) order.push_back(suite::files::fileName(item->path()));
+  if (stored->size() == 5) {
+    isStack = (*stored)[2]->isStack();
+    for (const auto& m : (*stored)[2]->items()) members.push_back(suite::files::fileName(m->path()));
+  }
+  db.closeDataBase();
+  db.setItemFactory(nullptr);
+  ASSERT_EQ(order.size(), 5u);
+  EXPECT_TRUE(isStack);
+  auto name = [&](int i) { return suite::files::fileName(names[i].toString().toStdString()); };
+  EXPECT_EQ(members, (std::vector<std::string>{name(2), name(4)}));
+  EXPECT_EQ(order[0], name(0));
+  EXPECT_EQ(order[1], name(1));
+  EXPECT_EQ(order[3], name(3));
+  EXPECT_EQ(order[4], name(5));
 }
 
 TEST_F(DossimoWindowTest, TheGridShowsEachPictureInItsCellInOrder) {
