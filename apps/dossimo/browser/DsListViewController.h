@@ -85,6 +85,10 @@ class DsListViewController {
   const std::map<std::string, HeaderCell>& headerCells() const { return headers_; }
   // Told whenever a header cell changed (the view redraws the headers).
   void setHeadersChanged(std::function<void()> changed) { headersChanged_ = std::move(changed); }
+  // The Rename command in the list views: the table edits the name of the
+  // first selected row (the name cell refuses a locked file itself).
+  void setNameEditor(std::function<void(int row)> editor) { nameEditor_ = std::move(editor); }
+  void editNameColumn();
 
  private:
   void highlightOnly(const std::string& column);
@@ -93,6 +97,7 @@ class DsListViewController {
   bool isAsc_ = false;
   std::map<std::string, HeaderCell> headers_;
   std::function<void()> headersChanged_;
+  std::function<void(int row)> nameEditor_;
   std::vector<DsSourceItemPtr> itemList_;
   bool isCoverFlow_ = false;
   double coverHeight_ = 0;

@@ -17,6 +17,12 @@ std::optional<std::vector<int>> DsListViewController::selectedRowSet() const {
   return rows;
 }
 
+void DsListViewController::editNameColumn() {
+  const auto rows = selectedRowSet();
+  if (!rows || rows->empty() || !nameEditor_) return;
+  nameEditor_(rows->front());
+}
+
 void DsListViewController::tableViewSelectionDidChange(const std::vector<int>& rows) {
   const auto inRange = [this](int r) { return r >= 0 && static_cast<std::size_t>(r) < itemList_.size(); };
   if (std::any_of(rows.begin(), rows.end(), inRange)) {

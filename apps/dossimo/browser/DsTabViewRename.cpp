@@ -53,8 +53,11 @@ bool DsTabViewController::acceptsTypedName(const std::string& oldPath, const std
 
 void DsTabViewController::renameByMainMenu() {
   if (selectedItemList_.empty() || isFileLocked(selectedItemList_.front()->path())) return;
-  // The list's name column editor is the list's own; only the grid edits here.
-  if (viewIndex_ == 1 && thumbnailView_) thumbnailView_->editItemIndex(thumbnailView_->mouseItemIndex());
+  if (viewIndex_ == 1) {
+    if (thumbnailView_) thumbnailView_->editItemIndex(thumbnailView_->mouseItemIndex());
+  } else {
+    listViewController_.editNameColumn();
+  }
 }
 
 bool DsTabViewController::canRename() const {

@@ -590,8 +590,9 @@ TEST_F(DsTabViewControllerTest, RenameFromAViewRebuildsItWithTheNewName) {
   EXPECT_EQ(names(thumbs.cells), (Names{"b.jpg", "c.jpg"}));
 }
 
-// The Rename menu command edits the grid's clicked cell, and only with a
-// selection whose first file may be written; the list leaves it to its own editor.
+// The Rename menu command edits the grid's clicked cell, or in the list
+// views the first selected row's name, and only with a selection whose
+// first file may be written.
 TEST_F(DsTabViewControllerTest, RenameMenuCommandEditsTheGridsClickedCell) {
   const std::string f = show({"a.jpg", "b.jpg", "locked.jpg"});
   ASSERT_EQ(::chmod((f + "/locked.jpg").c_str(), 0444), 0);
@@ -600,22 +601,32 @@ TEST_F(DsTabViewControllerTest, RenameMenuCommandEditsTheGridsClickedCell) {
     int view;
     std::vector<int> edits;
     bool canRename;
+    std::vector<int> rowEdits = {};
   };
+  // The list shows the grid's items; its table records the rows it edits.
+  std::vector<int> rowEdits;
+  c->listViewController().restructViewWithItemList(thumbs.cells);
+  c->listViewController().setNameEditor([&rowEdits](int row) { rowEdits.push_back(row); });
   const std::vector<Case> cases = {
       {{}, 1, {}, false},
       {{"b.jpg"}, 1, {1}, true},
       {{"locked.jpg"}, 1, {}, false},
       {{"a.jpg", "b.jpg"}, 1, {1}, false},  // the menu item is off; the command itself still edits
-      {{"b.jpg"}, 2, {}, true},
+      {{"b.jpg"}, 2, {}, true, {1}},
+      {{"b.jpg", "a.jpg"}, 3, {}, false, {0}},  // the first selected row in list order
+      {{"locked.jpg"}, 2, {}, false},
+      {{}, 2, {}, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::PrintToString(k.selection) + " view " + std::to_string(k.view));
     c->switchView(k.view);
     select(k.selection);
     thumbs.edits.clear();
+    rowEdits.clear();
     thumbs.mouseItem = 1;
     c->renameByMainMenu();
     EXPECT_EQ(thumbs.edits, k.edits);
+    EXPECT_EQ(rowEdits, k.rowEdits);
     EXPECT_EQ(c->canRename(), k.canRename);
   }
 }

@@ -53,6 +53,12 @@ DsListView::DsListView(std::function<DsTabViewController*()> source, QWidget* pa
   if (DsTabViewController* c = controller()) {
     c->setListView(this);
     c->listViewController().setHeadersChanged([this] { horizontalHeader()->viewport()->update(); });
+    c->listViewController().setNameEditor([this](int row) {
+      const QModelIndex name = model_.index(row, 0);
+      if (!(model_.flags(name) & Qt::ItemIsEditable)) return;
+      selectionModel()->setCurrentIndex(name, QItemSelectionModel::NoUpdate);
+      edit(name);
+    });
   }
 }
 
@@ -64,6 +70,7 @@ DsListView::~DsListView() {
   if (DsTabViewController* c = controller()) {
     c->setListView(nullptr);
     c->listViewController().setHeadersChanged({});
+    c->listViewController().setNameEditor({});
   }
 }
 

@@ -235,6 +235,30 @@ TEST_F(DsListViewOverContentTest, RenamesInPlace) {
   }
 }
 
+// The Rename command opens the name editor on the first selected row, not
+// on a locked file's row.
+TEST_F(DsListViewOverContentTest, TheRenameCommandEditsTheSelectedRowsName) {
+  view->show();
+  const struct {
+    const char* selected;
+    bool edits;
+  } cases[] = {{"locked.jpg", false}, {"c.jpg", true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.selected);
+    const auto& rows = view->listModel().rows();
+    const int row = rowOf(k.selected);
+    ASSERT_LT(row, static_cast<int>(rows.size()));
+    c->selectNoneItems();
+    c->selectOneItem(rows[static_cast<std::size_t>(row)]);
+    c->renameByMainMenu();
+    EXPECT_EQ(editing(), k.edits);
+    if (k.edits) {
+      EXPECT_EQ(view->currentIndex().row(), row);
+      EXPECT_EQ(c->selectedItems().size(), 1u);  // editing keeps the selection
+    }
+  }
+}
+
 TEST_F(DsListViewOverContentTest, OnlyAStacksRowHasArrowsAndTheyTurnItsPage) {
   c->selectNoneItems();
   for (const auto& item : c->itemPool()->itemList())
