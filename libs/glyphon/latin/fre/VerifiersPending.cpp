@@ -38,7 +38,6 @@ int FRE_latin_small_E(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_
 int FRE_latin_small_F(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_F", s); }
 int FRE_latin_small_G(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_G", s); }
 int FRE_latin_small_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_H", s); }
-int FRE_latin_O0(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O0", s); }
 int FRE_digit_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_6", s); }
 int FRE_digit_7(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_7", s); }
 int FRE_digit_8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_8", s); }
@@ -176,7 +175,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_latin_small_F",
     "FRE_latin_small_G",
     "FRE_latin_small_H",
-    "FRE_latin_O0",
     "FRE_digit_6",
     "FRE_digit_7",
     "FRE_digit_8",

@@ -63,11 +63,13 @@ TEST_F(Dispatch, ListsRunInOrderUntilARecogniserAcceptsWithAResult)
         {"key -2 calls nothing", -2, {}, 0, 0, 0, 0},
         // 32 in the list; the built i, j, c, s, r, t, x, z and the stroke group answer without the script
         {"key 1100: all 23 stand-ins in order", 1100, {}, 0, 23, 0, 0},
-        {"an answer of 2 goes on", 1101, {{"FRE_2char_ur", {2, 0, 0}}, {"FRE_latin_O0", {1, 'o', 32}}}, 1, 2, 'o', 32},
-        {"an answer of 1 without a result goes on", 1101,
-         {{"FRE_2char_ur", {1, 0, 8}}, {"FRE_latin_O0", {1, 'o', 32}}}, 1, 2, 'o', 32},
-        {"the acceptor's own flags only", 1101, {{"FRE_2char_ur", {0, 0, 8}}, {"FRE_latin_O0", {1, 'o', 32}}}, 1,
-         2, 'o', 32},
+        // key 1106's list begins with two stand-ins, the f-f and r-r pairs
+        {"an answer of 2 goes on", 1106, {{"FRE_2char_ff", {2, 0, 0}}, {"FRE_2char_rr", {1, 'r', 32}}}, 1, 2, 'r',
+         32},
+        {"an answer of 1 without a result goes on", 1106,
+         {{"FRE_2char_ff", {1, 0, 8}}, {"FRE_2char_rr", {1, 'r', 32}}}, 1, 2, 'r', 32},
+        {"the acceptor's own flags only", 1106, {{"FRE_2char_ff", {0, 0, 8}}, {"FRE_2char_rr", {1, 'r', 32}}}, 1,
+         2, 'r', 32},
     };
     for (const Case& c : cases) {
         StatePtr s = keyed(c.key);

@@ -120,3 +120,11 @@ TEST_F(LetterProof, StrokeGroup) { proveLetters(U"lI1", {}, U"1", U"l"); }
 // two-side-bay path and reads 'z' with '2' as second alternative, which
 // is left to the line's post-processing.
 TEST_F(LetterProof, DigitsTwoToFive) { proveLetters(U"2345", {}, U"2"); }
+
+// o and O differ only in size, which the line decides; the 0 is read after
+// a digit (the ring's own test), since after a letter the ring gives o first.
+TEST_F(LetterProof, RingGroup)
+{
+    const std::u32string alike = U"oO";
+    proveLetters(alike, alike);
+}
