@@ -34,7 +34,6 @@ int FRE_latin_capital_R(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_lati
 int FRE_latin_capital_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_T", s); }
 int FRE_latin_small_B(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_B", s); }
 int FRE_latin_small_D(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_D", s); }
-int FRE_latin_small_E(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E", s); }
 int FRE_latin_small_F(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_F", s); }
 int FRE_latin_small_G(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_G", s); }
 int FRE_latin_small_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_H", s); }
@@ -171,7 +170,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_latin_capital_T",
     "FRE_latin_small_B",
     "FRE_latin_small_D",
-    "FRE_latin_small_E",
     "FRE_latin_small_F",
     "FRE_latin_small_G",
     "FRE_latin_small_H",
