@@ -173,7 +173,10 @@ OSErr copyFileContents(const std::string& from, const std::string& to, SourceSta
     }
   }
   if (err == noErr) copyAttributes(from, to);
-  if (err == noErr && ::fsync(out) != 0) err = OSErrFromErrno(errno);
+  // A move removes its source once the copy is complete: the copy must be
+  // on the disk first. A plain copy leaves its source, so it is not forced
+  // out file by file (as cp does not).
+  if (err == noErr && seen && ::fsync(out) != 0) err = OSErrFromErrno(errno);
   if (err == noErr) {
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out, times);
