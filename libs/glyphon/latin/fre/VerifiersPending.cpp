@@ -21,10 +21,6 @@ int FRE_2char_ur(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ur", 
 int FRE_2char_rm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rm", s); }
 int FRE_2char_ff(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ff", s); }
 int FRE_2char_Wi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_Wi", s); }
-int FRE_latin_capital_A(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A", s); }
-int FRE_latin_capital_B(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_B", s); }
-int FRE_latin_capital_D(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_D", s); }
-int FRE_latin_capital_E(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E", s); }
 int FRE_latin_capital_F(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_F", s); }
 int FRE_latin_capital_G(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_G", s); }
 int FRE_latin_capital_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_H", s); }
@@ -157,10 +153,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_2char_rm",
     "FRE_2char_ff",
     "FRE_2char_Wi",
-    "FRE_latin_capital_A",
-    "FRE_latin_capital_B",
-    "FRE_latin_capital_D",
-    "FRE_latin_capital_E",
     "FRE_latin_capital_F",
     "FRE_latin_capital_G",
     "FRE_latin_capital_H",

@@ -1,6 +1,6 @@
 // Verifiers of c, k and p on states set by hand: the edge rules of their
 // paths.
-#include "FreFixture.h"
+#include "RenderedState.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +11,6 @@ namespace {
 
 using CaseAlikeCKP = RecogTest;
 
-void clearResult(FRE_CHAR_STATE* s)
-{
-    s->result_code = 0;
-    s->candidates[0] = s->candidates[1] = s->candidates[2] = 0;
-    s->verifier_flags = 0;
-}
 
 } // namespace
 

@@ -1,5 +1,5 @@
 // Verifiers of s and u on states set by hand.
-#include "FreFixture.h"
+#include "RenderedState.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +10,6 @@ namespace {
 
 using CaseAlikeSU = RecogTest;
 
-void clearResult(FRE_CHAR_STATE* s)
-{
-    s->result_code = 0;
-    s->candidates[0] = s->candidates[1] = s->candidates[2] = 0;
-    s->verifier_flags = 0;
-}
 
 } // namespace
 

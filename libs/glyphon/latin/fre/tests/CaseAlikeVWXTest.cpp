@@ -1,7 +1,7 @@
 // Verifiers of v, w and x on states set by hand: the capital V of a hooked
 // left stroke, and the x of one bottom bay that only the line pair
 // (-4, 5) lets through.
-#include "FreFixture.h"
+#include "RenderedState.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +12,6 @@ namespace {
 
 using CaseAlikeVWX = RecogTest;
 
-void clearResult(FRE_CHAR_STATE* s)
-{
-    s->result_code = 0;
-    s->candidates[0] = s->candidates[1] = s->candidates[2] = s->candidates[3] = 0;
-    s->verifier_flags = 0;
-}
 
 // A V narrowing from 20 columns at the top by one column a side every four
 // rows.

@@ -1,7 +1,7 @@
 // Verifiers of y and z on states set by hand: the height gate of z before
 // its key, its unwritten acceptance turned into a rejection that lets the
 // list go on, and the capital Y of a fork with both feet.
-#include "FreFixture.h"
+#include "RenderedState.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/fre/FreTrace.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
@@ -16,12 +16,6 @@ namespace {
 
 using CaseAlikeYZ = RecogTest;
 
-void clearResult(FRE_CHAR_STATE* s)
-{
-    s->result_code = 0;
-    s->candidates[0] = s->candidates[1] = s->candidates[2] = s->candidates[3] = 0;
-    s->verifier_flags = 0;
-}
 
 // A z on the one-left-bay path whose top bar is long and whose right side
 // steps in low: step 1 decides by the bottom bar and the bottom left column.

@@ -1,6 +1,6 @@
 // Verifiers of the digits 2 to 5 on states set by hand: the edges of their
 // paths named by the cases.
-#include "FreFixture.h"
+#include "RenderedState.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +11,6 @@ namespace {
 
 using Digits2To5 = RecogTest;
 
-void clearResult(FRE_CHAR_STATE* s)
-{
-    s->result_code = 0;
-    s->candidates[0] = s->candidates[1] = s->candidates[2] = s->candidates[3] = 0;
-    s->verifier_flags = 0;
-}
 
 } // namespace
 

@@ -128,3 +128,5 @@ TEST_F(LetterProof, RingGroup)
     const std::u32string alike = U"oO";
     proveLetters(alike, alike);
 }
+
+TEST_F(LetterProof, CapitalsABDE) { proveLetters(U"ABDE"); }

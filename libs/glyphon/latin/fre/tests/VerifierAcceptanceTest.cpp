@@ -27,12 +27,6 @@ struct Verifier {
     int ownAll = 0, ownHits = 0, othersAll = 0, falseHits = 0;
 };
 
-void clearResult(FRE_CHAR_STATE& s)
-{
-    s.result_code = s.second_code = s.third_code = 0;
-    s.candidates[0] = s.candidates[1] = s.candidates[2] = s.candidates[3] = 0;
-    s.verifier_flags = 0;
-}
 
 } // namespace
 
@@ -49,6 +43,10 @@ TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
         {"FRE_latin_X", FRE_latin_X, "xX", "xX", 'x'},
         {"FRE_latin_Y", FRE_latin_Y, "yY", "yY"},
         {"FRE_latin_Z", FRE_latin_Z, "zZ", "zZ", 'z'},
+        {"FRE_latin_capital_A", FRE_latin_capital_A, "A", "A"},
+        {"FRE_latin_capital_B", FRE_latin_capital_B, "B", "B"},
+        {"FRE_latin_capital_D", FRE_latin_capital_D, "D", "D"},
+        {"FRE_latin_capital_E", FRE_latin_capital_E, "E", "E"},
         {"FRE_digit_2", FRE_digit_2, "2", "2"},
         {"FRE_digit_3", FRE_digit_3, "3", "3"},
         {"FRE_digit_4", FRE_digit_4, "4", "4"},
@@ -64,7 +62,7 @@ TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
                     o.phase = phase;
                     withRenderedState(o, ch, [&](FRE_CHAR_STATE& s) {
                         for (Verifier& v : table) {
-                            clearResult(s);
+                            clearResult(&s);
                             const int answer = v.fn(&s);
                             const bool accepted = answer == 1 && s.result_code != 0 &&
                                                   v.codes.find(static_cast<char>(s.result_code)) != std::string::npos;
