@@ -1,8 +1,12 @@
 #include "apps/dossimo/app/DsTestHooks.h"
 
 #include "apps/dossimo/browser/DsProgressSheet.h"
+#include "apps/dossimo/browser/DsFilterDSController.h"
+#include "apps/dossimo/browser/DsQuickLinkDSController.h"
+#include "apps/dossimo/browser/DsTreeDSController.h"
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/browser/views/DsMainWindow.h"
+#include "apps/dossimo/browser/views/DsSideBarViews.h"
 #include "apps/dossimo/browser/views/DsThumbnailView.h"
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
@@ -31,6 +35,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -134,6 +139,32 @@ QJsonObject state(AppController& app) {
                              {"height", palette ? palette->height() : 0},
                              {"cells", palleteCells},
                              {"thumbnails", palleteThumbnails}};
+  // The folder tree's shown rows (opened levels included), top down, in window coordinates.
+  QJsonArray treeRows;
+  if (auto* tree = w->findChild<DsFolderTreeView*>("folderOutlineView")) {
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+      for (int r = 0; r < tree->model()->rowCount(parent); ++r) {
+        const QModelIndex index = tree->model()->index(r, 0, parent);
+        const QRect rect = tree->visualRect(index);
+        if (rect.isValid()) {
+          const QPoint at = tree->viewport()->mapTo(w, rect.topLeft());
+          treeRows.append(QJsonObject{{"name", index.data(Qt::DisplayRole).toString()},
+                                      {"path", QString::fromStdString(tree->treeModel().node(index)->fullNodeName())},
+                                      {"x", at.x()}, {"y", at.y()}, {"width", rect.width()}, {"height", rect.height()},
+                                      {"selected", tree->selectionModel()->isSelected(index)}});
+        }
+        if (tree->isExpanded(index)) walk(index);
+      }
+    };
+    walk({});
+    o["treeFont"] = tree->font().toString();
+  }
+  o["treeRows"] = treeRows;
+  QJsonArray links;
+  if (DsQuickLinkDSController* q = c->quickDSController())
+    for (const std::string& p : q->currentQuickLinkNodeList()) links.append(QString::fromStdString(p));
+  o["quickLinks"] = links;
+  if (DsFilterDSController* f = c->filterDSController()) o["filter"] = QString::fromStdString(f->selectedFilterItems());
   const DsRect f = w->windowFrame();
   o["frame"] = QJsonObject{{"x", f.x}, {"y", f.y}, {"width", f.width}, {"height", f.height}};
   o["visible"] = w->isVisible();
@@ -263,6 +294,64 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
   if (verb == "state") {
     settle();
     return QJsonDocument(state(app)).toJson(QJsonDocument::Compact).toStdString();
+  }
+  if (verb == "treerow") {
+    // treerow <path>: a right click on the folder's row (the tree opens down to it).
+    DsTreeDSController* tree = windowController(app)->treeDSController();
+    if (!tree || arg(1).empty()) return {};
+    tree->selectItemLastQuit(arg(1));
+    const DsTreeNode::Ptr node = tree->nodeAtPath(arg(1));
+    if (!node || node->fullNodeName() != arg(1)) return "missing";
+    tree->rightMouseDown(node);
+    settle();
+    return "ran";
+  }
+  if (verb == "treemenu") {
+    // treemenu <action>: an item of the tree's context menu, on the row last right-clicked.
+    DsTreeDSController* tree = windowController(app)->treeDSController();
+    auto* view = w->findChild<DsFolderTreeView*>("folderOutlineView");
+    if (!tree || !view) return {};
+    if (!tree->validateMenuItem(arg(1))) return "disabled";
+    view->performMenuAction(arg(1));
+    settle();
+    return "ran";
+  }
+  if (verb == "treeedit") {
+    // treeedit <name>: typed into the tree's open name editor, then Return.
+    auto* view = w->findChild<DsFolderTreeView*>("folderOutlineView");
+    auto* editor = view ? view->findChild<QLineEdit*>() : nullptr;
+    if (!editor || !editor->isVisible()) return "no editor";
+    editor->setText(QString::fromStdString(arg(1)));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &press);
+    settle();
+    return "ran";
+  }
+  if (verb == "quicklink") {
+    // quicklink <path>: the folder's row dragged from the tree onto the quick links.
+    DsWindowController* c = windowController(app);
+    DsTreeDSController* tree = c->treeDSController();
+    DsQuickLinkDSController* links = c->quickDSController();
+    if (!tree || !links || arg(1).empty()) return {};
+    const DsTreeNode::Ptr node = tree->nodeAtPath(arg(1));
+    if (!node || node->fullNodeName() != arg(1)) return "missing";
+    tree->writeItems({node});
+    const bool taken = links->acceptDrop(DsDragSource::folderTree, nullptr, -1, 1);
+    settle();
+    return taken ? "ran" : "refused";
+  }
+  if (verb == "filter") {
+    // filter <row name>: a click on that row of the format filter.
+    DsFilterDSController* filter = windowController(app)->filterDSController();
+    if (!filter) return {};
+    const auto& rows = filter->nodeList();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].nodeName == arg(1)) {
+        filter->resetFormatStatusAtIndex(static_cast<int>(i));
+        settle();
+        return "ran";
+      }
+    return "missing";
   }
   if (verb == "palettedrop") {
     // palettedrop <path>...: files dropped from the file manager after the palette's last cell.

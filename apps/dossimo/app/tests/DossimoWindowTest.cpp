@@ -637,3 +637,106 @@ TEST_F(DossimoWindowTest, ThreeFilesDroppedIntoThePaletteAreSentToTheTargetFolde
 }
 
 }  // namespace
+
+// Folder edits in the tree of the real program, through its context menu:
+// make, rename, delete, Undo, delete again, make another, quit. Each grab
+// shows the expected rows by name (rendered text matched at the row); the
+// deleted folder ends in the freedesktop Trash; the links, the filter and
+// the folder are stored at quit.
+TEST_F(DossimoWindowTest, TreeEditsShowInTheGrabsAndTheDeletedFolderEndsInTheTrash) {
+  const std::string desktop = sandbox.home() + "/Desktop";
+  const std::string projects = desktop + "/Projects";
+  ASSERT_EQ(suite::files::makeFolders(projects + "/Old"), noErr);
+  sandbox.write("home/Desktop/Projects/photo.jpg", "x");
+  sandbox.write("home/Desktop/Projects/notes.txt", "some text");
+  start();
+  // The tree's rows by name; each name shown in the grab within its row.
+  auto rowsShow = [&](const std::string& step, const std::vector<std::string>& present,
+                      const std::vector<std::string>& absent) {
+    SCOPED_TRACE(step);
+    ASSERT_EQ(hook({"treerow", desktop}), "ran");  // the selection away from the rows checked
+    const QJsonObject s = state();
+    QFont font;
+    ASSERT_TRUE(font.fromString(s["treeFont"].toString()));
+    const QImage g = grab(step + ".png");
+    std::map<std::string, QJsonObject> rows;
+    for (const auto& v : s["treeRows"].toArray()) rows[v.toObject()["path"].toString().toStdString()] = v.toObject();
+    for (const std::string& name : present) {
+      const auto it = rows.find(projects + "/" + name);
+      ASSERT_NE(it, rows.end()) << name;
+      const QJsonObject& r = it->second;
+      EXPECT_EQ(r["name"].toString().toStdString(), name);
+      const QRect rect(r["x"].toInt(), r["y"].toInt(), r["width"].toInt(), r["height"].toInt());
+      const QColor background = g.pixelColor(rect.right() - 2, rect.center().y());
+      const QImage text = suite::test::renderText(QString::fromStdString(name), font, Qt::black, background);
+      const QRect search(rect.x(), rect.y() - 2, std::max(1, rect.width() - text.width()), std::max(1, rect.height() - text.height() + 4));
+      const double match = suite::test::bestCorrelation(g, text, search);
+      EXPECT_GE(match, 0.8) << name;
+      RecordProperty(step + ": " + name, std::to_string(match));
+    }
+    // A name gone is in no row, and drawn nowhere in the tree's rows.
+    QRect tree;
+    for (const auto& [path, r] : rows) tree |= QRect(r["x"].toInt(), r["y"].toInt(), r["width"].toInt(), r["height"].toInt());
+    for (const std::string& name : absent) {
+      EXPECT_EQ(rows.count(projects + "/" + name), 0u) << name;
+      const QImage text = suite::test::renderText(QString::fromStdString(name), font, Qt::black, Qt::white);
+      const double match = suite::test::bestCorrelation(
+          g, text, QRect(tree.x(), tree.y(), std::max(1, tree.width() - text.width()), std::max(1, tree.height() - text.height())));
+      EXPECT_LT(match, 0.8) << name;
+      RecordProperty(step + ": no " + name, std::to_string(match));
+    }
+  };
+
+  ASSERT_EQ(hook({"treerow", projects}), "ran");
+  ASSERT_EQ(hook({"quicklink", projects}), "ran");
+  ASSERT_EQ(hook({"treemenu", "newFolder"}), "ran");
+  rowsShow("made", {"Old", "New Folder"}, {});
+  EXPECT_TRUE(suite::files::isDirectory(projects + "/New Folder"));
+
+  ASSERT_EQ(hook({"treerow", projects + "/New Folder"}), "ran");
+  ASSERT_EQ(hook({"treemenu", "doRename"}), "ran");
+  ASSERT_EQ(hook({"treeedit", "Letters"}), "ran");
+  rowsShow("renamed", {"Old", "Letters"}, {"New Folder"});
+  sandbox.write("home/Desktop/Projects/Letters/letter.txt", "Dear reader");
+
+  ASSERT_EQ(hook({"treerow", projects + "/Letters"}), "ran");
+  ASSERT_EQ(hook({"treemenu", "doDelete"}), "ran");
+  rowsShow("deleted", {"Old"}, {"Letters"});
+  EXPECT_FALSE(suite::files::exists(projects + "/Letters"));
+
+  ASSERT_EQ(hook({"menu", "undo:"}), "ran");
+  rowsShow("undone", {"Old", "Letters"}, {});
+  EXPECT_EQ(suite::test::readAll(projects + "/Letters/letter.txt"), "Dear reader");
+
+  ASSERT_EQ(hook({"treerow", projects + "/Letters"}), "ran");
+  ASSERT_EQ(hook({"treemenu", "doDelete"}), "ran");
+  rowsShow("deleted again", {"Old"}, {"Letters"});
+
+  ASSERT_EQ(hook({"treerow", projects}), "ran");
+  ASSERT_EQ(hook({"treemenu", "newFolder"}), "ran");
+  rowsShow("made another", {"Old", "New Folder"}, {"Letters"});
+  // The new command's start emptied the undo trash into the desktop's Trash.
+  const std::string trash = suite::files::dataFolder() + "/Trash";
+  EXPECT_EQ(suite::test::readAll(trash + "/files/Letters/letter.txt"), "Dear reader");
+  EXPECT_NE(suite::test::readAll(trash + "/info/Letters.trashinfo").find("Path=" + projects + "/Letters"),
+            std::string::npos);
+
+  // The filter's rows follow the folder shown: JPEG ticked of JPEG and TEXT in Projects.
+  ASSERT_EQ(hook({"treerow", projects}), "ran");
+  ASSERT_EQ(hook({"idle"}), "idle");
+  ASSERT_EQ(hook({"filter", "JPEG Image"}), "ran");
+  EXPECT_EQ(state()["filter"].toString(), "ynnnnnnnnnn");
+  EXPECT_EQ(quit(), 0);
+  plist::Value prefs;
+  ASSERT_EQ(plist::readFile(env.dsUIPrefsFile(), prefs), plist::Status::ok);
+  const plist::Dict* d = prefs.get<plist::Dict>();
+  ASSERT_NE(d, nullptr);
+  const plist::Array* links = d->array("customQuickLinks");
+  ASSERT_NE(links, nullptr);
+  std::vector<std::string> stored;
+  for (const auto& v : *links)
+    if (const auto* p = v.get<std::string>()) stored.push_back(*p);
+  EXPECT_NE(std::find(stored.begin(), stored.end(), projects), stored.end());
+  EXPECT_EQ(d->string("filterValue"), "ynnnnnnnnnn");
+  EXPECT_EQ(d->string("currentFolder"), projects);
+}
