@@ -147,7 +147,52 @@ class OCRQXController {
   // Converts an RTF or RTFD result into HTML (8), Word (9) or Word XML (10)
   // beside it; answers the converted file's path.
   std::string convertRTF(std::string_view sourcePath, int toSpecifiedType) const;
+
+  // The scan workflows. A scan is deleted only once its result exists;
+  // otherwise it is moved into the destination under its numbered name
+  // with its own extension, listed with the results and logged. A scan
+  // whose deskew fails goes on undeskewed; one whose recognition fails
+  // becomes an image-only page where a PDF is asked for.
+  // 'OCRP': processImageFile, answered with 'DsSP'.
+  void processImageFileFromDsScan(const suite::events::Descriptor& request);
+  // 'OCRS': processImageFile, answered to the scanning program with 'TgTS'.
+  void processImageFileFromTrigly(const suite::events::Descriptor& request);
+  // Every scan copied, recognised or made a PDF into the destination under
+  // numbered names (dstFilePathList); the scans deleted as above.
+  void processImageFile(const suite::events::Descriptor& request);
+  // 'SKEW', one image: deskewed (a JPEG copy first for the types the engine
+  // cannot write) and saved in the destination as prefix + number; the
+  // result joins scanResultPath. The image itself is never touched.
+  void imageDeskew(const std::string& imagePath, const std::string& destPath, int fileType, int fileMode,
+                   int whichApp, const std::string& scanName, const std::string& openApp, float dpi);
+  // Every path of scanResultPath that exists opened with the application.
+  void openFilesBySpecifiedApp(const std::string& application);
+  // 'SPDF': the scans saved in a chosen type (or one PDF) under the given
+  // name, never over an existing file, answered with 'TgTS'.
+  void processFileFromDsScanAndSave(const suite::events::Descriptor& request);
+  // 'OPEN': deskewed, recognised, saved under the given name and opened with
+  // the application; only the working files the request made are deleted.
+  void processFileAndOpenWithSpecifiedApp(const suite::events::Descriptor& request);
+  // The working files converted (or made PDFs) into savedDir/savedPrefix
+  // variants and opened with the application.
+  void saveAndOpenFile(const std::vector<std::string>& files, const std::string& savedDir,
+                       const std::string& savedPrefix, const std::string& openApp);
+  // The PDF step of 'OPEN': searchable PDFs (`andOrUnder` not 0) moved or
+  // appended, images (0) written as PDF pages at their own resolution, one
+  // file per input or all in one, at free variants of destPath. Answers the
+  // files that exist.
+  std::vector<std::string> getFinalPDFFileList(const std::vector<std::string>& files, const std::string& destPath);
+  // An image file written in a ScanImageType at a resolution (0 or less:
+  // the image's own). True when the file is written whole.
+  bool saveImageFileAs(const std::string& imagePath, const std::string& savedPath, int savedType, float dpi) const;
+
  private:
+  // folder/<prefix><n, at least three digits>.<extension>, the first free
+  // one from startNumber on.
+  std::string numberedPath(std::string_view folder, std::string_view prefixName, std::int32_t startNumber,
+                           std::string_view extension) const;
+  // Opens a result with the application (openWith when a test set it).
+  bool openFileWith(const std::string& path, const std::string& application);
   // Where a recognition stopped; the logs and the answer tell the steps apart.
   enum class EngineStep { done, badPath, load, recognize, save, resultHead, finish };
   // Commands 1, 2 (into `resultPath` as `engineType`) or 4 (into `records`),

@@ -67,7 +67,12 @@ std::string OCRQXController::getUniqueScannedFileName(std::string_view path, std
 std::string OCRQXController::decideDstPath(std::string_view folder, std::string_view prefixName,
                                            std::int32_t startNumber, int fileType) const {
   const CaptureOutputTypeRow* row = captureOutputType(fileType);
-  const std::string ext(row ? row->extension : kOtherCaptureOutputExtension);
+  return numberedPath(folder, prefixName, startNumber, row ? row->extension : kOtherCaptureOutputExtension);
+}
+
+std::string OCRQXController::numberedPath(std::string_view folder, std::string_view prefixName,
+                                          std::int32_t startNumber, std::string_view extension) const {
+  const std::string ext(extension);
   for (std::int64_t n = startNumber; n <= kLastNumber; ++n) {
     const std::string padding = n <= 9 ? "00" : n <= 99 ? "0" : "";
     std::string candidate = inFolder(folder, std::string(prefixName) + padding + std::to_string(n) + "." + ext);

@@ -52,7 +52,11 @@ void OCRQXController::processFileAndOpenWithSpecifiedAppForVt(const suite::event
     return;
   }
   ocrrunner::ocrLog("--Terminate Recognize successfully!");
-  (openWith ? openWith : openWithDesktop)(result, application);
+  openFileWith(result, application);
+}
+
+bool OCRQXController::openFileWith(const std::string& path, const std::string& application) {
+  return (openWith ? openWith : openWithDesktop)(path, application);
 }
 
 void OCRQXController::processFileAndOpenWithSpecifiedAppForDs(const suite::events::Descriptor& request) {
@@ -81,7 +85,7 @@ void OCRQXController::processFileAndOpenWithSpecifiedAppForDs(const suite::event
       ocrrunner::ocrLog("OCR result will be opend is not exists ! " + result);
       continue;
     }
-    if (!(openWith ? openWith : openWithDesktop)(result, application))
+    if (!openFileWith(result, application))
       ocrrunner::ocrLog("Open OCR result with specified app failed !");
   }
 }

@@ -45,7 +45,9 @@ ocrrunnerController::ocrrunnerController(suite::events::Reactor& loop, std::func
     return process::isRunning(fourCC("Ds9x")) || process::isRunning(fourCC("vTrL")) ||
            process::isRunning(fourCC("TrgL"));
   };
-  openWorkflow = [](const Descriptor&) { ocrrunner::ocrLog("'OPEN' request: no workflow yet"); };
+  openWorkflow = [this](const Descriptor& request) {
+    if (tempQXController) tempQXController->processFileAndOpenWithSpecifiedApp(request);
+  };
 }
 
 ocrrunnerController::~ocrrunnerController() {
@@ -171,24 +173,32 @@ void ocrrunnerController::stepTimer(suite::events::Reactor::Id timer, const Desc
 
 OSErr ocrrunnerController::handleAppleEventToDeSkew(const AppleEvent& event) {
   const Descriptor* items = event.directObject();
-  tempQXController->setCurrentLanguage(std::int16_t(ocrrunner::intItem(items, 5)));
-  tempQXController->emptyScanResultPath();
-  ocrrunner::ocrLog("'SKEW' request: no workflow yet");
-  if (ocrrunner::intItem(items, 6) != 1) tempQXController->sendScannedImageListToDs();
+  OCRQXController& qx = *tempQXController;
+  const std::string folder = ocrrunner::textItem(items, 1);
+  const int type = ocrrunner::intItem(items, 2);
+  const int mode = ocrrunner::intItem(items, 3);
+  const auto dpi = static_cast<float>(ocrrunner::intItem(items, 4));
+  const int followUp = ocrrunner::intItem(items, 6);
+  const std::string prefix = ocrrunner::textItem(items, 7);
+  const std::string application = ocrrunner::textItem(items, 8);
+  qx.setCurrentLanguage(std::int16_t(ocrrunner::intItem(items, 5)));
+  qx.emptyScanResultPath();
+  for (const std::string& path : ocrrunner::pathListItem(items, 9))
+    qx.imageDeskew(path, folder, type, mode, followUp, prefix, application, dpi);
+  if (followUp == 1)
+    qx.openFilesBySpecifiedApp(application);
+  else
+    qx.sendScannedImageListToDs();
   return noErr;
 }
 
-OSErr ocrrunnerController::handleAppleEventFromTriglyToOCR(const AppleEvent&) {
-  ocrrunner::ocrLog("'OCRS' request: no workflow yet");
-  tempQXController->dstFilePathList.clear();
-  tempQXController->sendScannedImageListToTrigly(tempQXController->dstFilePathList);
+OSErr ocrrunnerController::handleAppleEventFromTriglyToOCR(const AppleEvent& event) {
+  tempQXController->processImageFileFromTrigly(event.directObject() ? *event.directObject() : Descriptor::list());
   return noErr;
 }
 
-OSErr ocrrunnerController::handleAppleEventFromDsToOCR(const AppleEvent&) {
-  ocrrunner::ocrLog("'OCRP' request: no workflow yet");
-  tempQXController->dstFilePathList.clear();
-  tempQXController->sendScannedImageListToDs(tempQXController->dstFilePathList);
+OSErr ocrrunnerController::handleAppleEventFromDsToOCR(const AppleEvent& event) {
+  tempQXController->processImageFileFromDsScan(event.directObject() ? *event.directObject() : Descriptor::list());
   return noErr;
 }
 
@@ -209,10 +219,8 @@ OSErr ocrrunnerController::handleAppleEventFromVtToOCRAndOpenWithSpecifiedApp(co
   return noErr;
 }
 
-OSErr ocrrunnerController::handleAppleEventFromDsScanAndSave(const AppleEvent&) {
-  ocrrunner::ocrLog("'SPDF' request: no workflow yet");
-  tempQXController->emptyScanResultPath();
-  tempQXController->sendScannedImageListToDs();
+OSErr ocrrunnerController::handleAppleEventFromDsScanAndSave(const AppleEvent& event) {
+  tempQXController->processFileFromDsScanAndSave(event.directObject() ? *event.directObject() : Descriptor::list());
   return noErr;
 }
 

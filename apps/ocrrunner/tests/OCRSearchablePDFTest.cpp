@@ -7,6 +7,7 @@
 #include "platform/events/Events.h"
 #include "platform/pdf/PDFEdit.h"
 #include "platform/imageio/ImageIO.h"
+#include "apps/ocrrunner/tests/ResultRecordsFixture.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -15,50 +16,10 @@
 #include <filesystem>
 #include <regex>
 
+using ocrrunner::test::Records;
 using suite::test::runProgram;
 
 namespace {
-
-// A result tree of one page, one block and one line; the records live as
-// long as the tree.
-struct Records {
-  std::deque<TEXTCHARREC> chars;
-  TEXTLINEREC line{};
-  TEXTBLOCKREC block{};
-  TEXTINFOREC text{};
-  IMAGEINFOREC picture{};
-  IMAGELISTREC pictures{};
-  PAGEINFOREC page{};
-  RESULTINFOREC head{};
-
-  Records(int width, int height) {
-    page.kImageWidth = static_cast<std::uint32_t>(width);
-    page.kImageHeight = static_cast<std::uint32_t>(height);
-    block.kLineCount = 1;
-    block.kLineList = &line;
-    block.kTableNo = -1;
-    text.kBlockCount = 1;
-    text.kBlockList = &block;
-    page.kTextInfo = &text;
-    page.kImageInfo = &pictures;
-    head.kPageCount = 1;
-    head.kPageList = &page;
-  }
-  // Appends characters of the code bytes given side by side, each `w` wide, from `left`; `left` is moved past them.
-  void word(const std::vector<std::vector<std::uint8_t>>& codes, int& left, int top, int w, int h) {
-    for (const auto& code : codes) {
-      TEXTCHARREC& c = chars.emplace_back();
-      c.kRect = {static_cast<std::int16_t>(top), static_cast<std::int16_t>(left),
-                 static_cast<std::int16_t>(top + h), static_cast<std::int16_t>(left + w)};
-      c.kCodeLength = static_cast<std::uint16_t>(code.size());
-      for (std::size_t i = 0; i < code.size() && i < 2; ++i) c.kCode[i] = code[i];
-      if (chars.size() > 1) chars[chars.size() - 2].kNextChar = &c;
-      left += w;
-    }
-    line.kCharList = &chars.front();
-    line.kCharCount = static_cast<std::uint32_t>(chars.size());
-  }
-};
 
 class OCRSearchablePDFTest : public suite::test::SandboxTest {
  protected:
@@ -76,18 +37,7 @@ class OCRSearchablePDFTest : public suite::test::SandboxTest {
       out += (out.empty() ? "" : " ") + (*it)[1].str();
     return out;
   }
-  // The records stand-in set up as an installed engine beside the suite's
-  // libraries, where it finds those it needs.
-  std::string installedEngine() {
-    namespace fs = std::filesystem;
-    const fs::path built = fs::path(OCRRUNNER_PROGRAM).parent_path().parent_path() / "lib";
-    const fs::path lib = sandbox.path("engine/lib");
-    fs::create_directories(lib);
-    for (const auto& entry : fs::directory_iterator(built))
-      if (entry.path().filename() != "libglyphon.so") fs::create_symlink(entry.path(), lib / entry.path().filename());
-    fs::copy_file(OCRRUNNER_STANDIN_RECORDS, lib / "libglyphon.so");
-    return lib / "libglyphon.so";
-  }
+  std::string installedEngine() { return ocrrunner::test::installedRecordsEngine(sandbox); }
   std::vector<std::string> logged;
   void SetUp() override {
     SandboxTest::SetUp();

@@ -1,0 +1,212 @@
+// The scan workflows through the helper's handlers, on the records stand-in
+// engine (or none): the results named into the destination, the answers,
+// the files opened, and what becomes of the scans.
+#include "apps/ocrrunner/tests/ScanWorkflowFixture.h"
+
+namespace {
+
+using namespace ocrrunner::test;
+
+TEST_F(OCRScanWorkflowTest, ScannedImagesBecomeNumberedResults) {
+  struct Case {
+    const char* name;
+    bool engine;
+    const char* code;  // OCRP or OCRS
+    int type, mode, onePerScan, scans;
+    std::vector<std::string> present;  // in the destination before
+    std::string answer;                // code and target of the answer
+    std::vector<std::string> results;  // listed, in order
+    bool scansKept;  // the results are the scans themselves, moved
+    int firstPages;  // pages of the first result when a PDF, else 0
+    bool searchable;
+  };
+  const Case cases[] = {
+      {"images copied", true, "OCRP", 0, 2, 0, 2, {}, "DsSP to Ds9x", {"Doc001.jpg", "Doc002.jpg"}, false, 0, false},
+      {"numbered after what exists", true, "OCRP", 0, 2, 0, 2, {"Doc001.jpg"}, "DsSP to Ds9x",
+       {"Doc002.jpg", "Doc003.jpg"}, false, 0, false},
+      {"one searchable PDF", true, "OCRP", 5, 2, 0, 3, {}, "DsSP to Ds9x", {"Doc001.pdf"}, false, 3, true},
+      {"image-only PDFs, one per scan", true, "OCRP", 5, 0, 1, 2, {}, "DsSP to Ds9x", {"Doc001.pdf", "Doc002.pdf"},
+       false, 1, false},
+      {"RTF to the scanning program", true, "OCRS", 6, 2, 0, 2, {}, "TgTS to TrgL", {"Doc001.rtf", "Doc002.rtf"},
+       false, 0, false},
+      // No engine: no text documents, so the scans are kept, numbered, listed.
+      {"no engine, text asked", false, "OCRS", 6, 2, 0, 2, {}, "TgTS to TrgL", {"Doc001.jpg", "Doc002.jpg"}, true, 0,
+       false},
+      // No engine: a PDF of the images alone.
+      {"no engine, PDF asked", false, "OCRP", 5, 2, 0, 2, {}, "DsSP to Ds9x", {"Doc001.pdf"}, false, 2, false},
+  };
+  const std::string engine = ocrrunner::test::installedRecordsEngine(sandbox);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(sandbox.path("out"));
+    fs::create_directories(sandbox.path("out"));
+    for (const std::string& f : c.present) sandbox.write("out/" + f, "there before");
+    answers.clear();
+    qx().engine.setPath(c.engine ? engine : "/nonexistent/libglyphon.so");
+    std::vector<std::string> scans;
+    for (int i = 0; i < c.scans; ++i) scans.push_back(scan("s" + std::to_string(i) + ".jpg"));
+    const std::string scanBytes = suite::test::readAll(scans[0]);
+    const bool fromMain = std::string(c.code) == "OCRP";
+    const AppleEvent event = AppleEvent::make(fromMain ? fourCC("OCRP") : fourCC("OCRS"), fourCC("OCRU"),
+                                              scanRequest(scans, sandbox.path("out"), c.type, c.mode, c.onePerScan));
+    if (fromMain)
+      controller->handleAppleEventFromDsToOCR(event);
+    else
+      controller->handleAppleEventFromTriglyToOCR(event);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], c.answer + " " + listed(c.results));
+    for (const std::string& r : c.results) EXPECT_TRUE(fs::exists(out(r))) << r;
+    // Every scan leaves its folder: deleted once its result exists, else moved.
+    for (const std::string& s : scans) EXPECT_FALSE(fs::exists(s)) << s;
+    if (c.scansKept) {
+      for (const std::string& r : c.results) EXPECT_EQ(suite::test::readAll(out(r)), scanBytes) << r;
+    }
+    if (c.firstPages > 0) {
+      EXPECT_EQ(pages(out(c.results[0])), c.firstPages);
+      EXPECT_EQ(text(out(c.results[0])).find("Café") != std::string::npos, c.searchable);
+      EXPECT_EQ(runProgram("/usr/bin/qpdf", {"--check", out(c.results[0])}).exitCode, 0);
+    }
+  }
+}
+
+TEST_F(OCRScanWorkflowTest, DeskewedScansAreSavedInTheAskedType) {
+  struct Case {
+    const char* name;
+    bool engine;
+    int type;
+    std::vector<std::string> results;
+  };
+  const std::string engine = ocrrunner::test::installedRecordsEngine(sandbox);
+  const Case cases[] = {
+      {"GIF through a JPEG copy", true, 6, {"Scan1.gif"}},
+      {"PNG as the engine writes it", true, 4, {"Scan1.png"}},
+      {"no engine: nothing", false, 6, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(sandbox.path("out"));
+    fs::create_directories(sandbox.path("out"));
+    answers.clear();
+    qx().engine.setPath(c.engine ? engine : "/nonexistent/libglyphon.so");
+    const std::string image = scan("photo.jpg");
+    const std::string before = suite::test::readAll(image);
+    Descriptor items = Descriptor::list();
+    items.append(Descriptor::text(sandbox.path("out")))
+        .append(Descriptor::int32(c.type))
+        .append(Descriptor::int32(0))
+        .append(Descriptor::int32(150))
+        .append(Descriptor::int32(0))
+        .append(Descriptor::int32(2))
+        .append(Descriptor::text("Scan"))
+        .append(Descriptor::text("viewer.desktop"))
+        .append(suite::events::textList({image}));
+    controller->handleAppleEventToDeSkew(AppleEvent::make(fourCC("SKEW"), fourCC("OCRU"), std::move(items)));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], "TgTS to Ds9x " + listed(c.results));
+    EXPECT_EQ(outFiles(), c.results);
+    // The image is the user's, and no JPEG copy stays in the work folder.
+    EXPECT_EQ(suite::test::readAll(image), before);
+    std::vector<std::string> jpegs;
+    for (const auto& e : fs::recursive_directory_iterator(qx().workDirPath))
+      if (e.path().filename().string().rfind("ScanToDeskew", 0) == 0) jpegs.push_back(e.path());
+    EXPECT_TRUE(jpegs.empty());
+    if (c.type == 6 && c.engine) {
+      const auto props = suite::imageio::ImageSource::open(out("Scan1.gif"))->properties(0);
+      ASSERT_TRUE(props);
+      EXPECT_EQ(props->pixelWidth, 120);
+    }
+  }
+}
+
+TEST_F(OCRScanWorkflowTest, SavedScansNeverReplaceAnExistingDocument) {
+  struct Case {
+    const char* name;
+    int type, onePerScan;
+    std::vector<std::string> results;
+  };
+  const Case cases[] = {
+      {"one PDF beside Report.pdf", 5, 0, {"Report-1.pdf"}},
+      {"a PDF per scan", 5, 1, {"Report-1.pdf", "Report-2.pdf"}},
+      {"PNG images", 4, 0, {"Report.png", "Report-1.png"}},
+  };
+  qx().engine.setPath(ocrrunner::test::installedRecordsEngine(sandbox));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(sandbox.path("out"));
+    fs::create_directories(sandbox.path("out"));
+    sandbox.write("out/Report.pdf", "the user's report");
+    answers.clear();
+    const std::vector<std::string> scans = {scan("a.jpg"), scan("b.jpg")};
+    Descriptor items = Descriptor::list();
+    items.append(suite::events::textList(scans))
+        .append(Descriptor::text(sandbox.path("out")))
+        .append(Descriptor::text("Report"))
+        .append(Descriptor::boolean(false))
+        .append(Descriptor::int32(c.type))
+        .append(Descriptor::int32(200))
+        .append(Descriptor::int32(0))
+        .append(Descriptor::int32(c.onePerScan))
+        .append(Descriptor::int32(0))
+        .append(Descriptor::int32(2));
+    controller->handleAppleEventFromDsScanAndSave(AppleEvent::make(fourCC("SPDF"), fourCC("OCRU"), std::move(items)));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], "TgTS to Ds9x " + listed(c.results));
+    EXPECT_EQ(suite::test::readAll(out("Report.pdf")), "the user's report");
+    for (const std::string& s : scans) EXPECT_FALSE(fs::exists(s)) << s;
+    if (c.type == 5 && c.onePerScan == 0) {
+      EXPECT_EQ(pages(out(c.results[0])), 2);
+      EXPECT_NE(text(out(c.results[0])).find("Café"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(OCRScanWorkflowTest, OpenedResultsAndOnlyTheRequestsOwnFilesDeleted) {
+  struct Case {
+    const char* name;
+    bool deskew, recognise;
+    int type, onePerScan, mode;
+    std::vector<std::string> opened;
+    int firstPages;
+  };
+  const Case cases[] = {
+      {"one searchable PDF", false, true, 6, 0, 2, {"Letter.pdf"}, 2},
+      {"deskewed image PDFs apart", true, false, 6, 1, 0, {"Letter.pdf", "Letter-1.pdf"}, 1},
+      // Not recognised, yet a text mode: pages of the images alone.
+      {"text mode without recognition", false, false, 6, 0, 2, {"Letter.pdf"}, 2},
+  };
+  qx().engine.setPath(ocrrunner::test::installedRecordsEngine(sandbox));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(sandbox.path("out"));
+    fs::create_directories(sandbox.path("out"));
+    opened.clear();
+    const std::vector<std::string> images = {scan("a.jpg"), scan("b.jpg")};
+    Descriptor items = Descriptor::list();
+    items.append(suite::events::textList(images))
+        .append(Descriptor::text(sandbox.path("out")))
+        .append(Descriptor::text("Letter"))
+        .append(Descriptor::text("editor.desktop"))
+        .append(Descriptor::boolean(c.deskew))
+        .append(Descriptor::boolean(c.recognise))
+        .append(Descriptor::int32(0))
+        .append(Descriptor::int32(c.type))
+        .append(Descriptor::int32(c.onePerScan))
+        .append(Descriptor::int32(0))
+        .append(Descriptor::int32(c.mode));
+    qx().processFileAndOpenWithSpecifiedApp(items);
+    std::vector<std::string> expected;
+    for (const std::string& o : c.opened) expected.push_back(out(o));
+    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(outFiles().size(), c.opened.size());
+    // The images are the user's; the work folder keeps nothing of this request.
+    for (const std::string& i : images) EXPECT_TRUE(fs::exists(i)) << i;
+    for (const auto& e : fs::recursive_directory_iterator(qx().workDirPath))
+      EXPECT_TRUE(e.is_directory()) << e.path();
+    if (c.firstPages > 0) {
+      EXPECT_EQ(pages(out(c.opened[0])), c.firstPages);
+      EXPECT_EQ(text(out(c.opened[0])).find("Café") != std::string::npos, c.recognise);
+    }
+  }
+}
+
+}  // namespace
