@@ -121,6 +121,13 @@ class DsWindowCommandsTest : public suite::test::SandboxTest {
     ::chmod(path.c_str(), 0755);
   }
   void preferences(const plist::Dict& d) { plist::writeFile(env.dsPreferenceSettingFile(), plist::Value(d)); }
+  // A desktop entry whose program writes each file it is given as a line of `record`.
+  std::string recordingApplication(const std::string& record) {
+    sandbox.write("record.sh", "#!/bin/sh\nfor f in \"$@\"; do echo \"$f\" >> '" + record + "'; done\n");
+    ::chmod(sandbox.path("record.sh").c_str(), 0755);
+    return sandbox.write("apps/recorder.desktop",
+                         "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + sandbox.path("record.sh") + " %F\n");
+  }
   // Runs the loop until the file operation under the progress sheet has ended.
   void finish(DsWindowController& c) {
     while (c.progressSheet() && c.progressSheet()->isRunning()) loop.runFor(5ms);
@@ -366,10 +373,7 @@ TEST_F(DsWindowCommandsTest, HandOffFiles) {
 TEST_F(DsWindowCommandsTest, OpenWithOtherSendsOnlyTheImagesToRecognition) {
   const std::string pdf = file("report.pdf", "%PDF-1.4"), jpg = file("photo.jpg");
   const std::string opened = sandbox.path("opened.log");
-  sandbox.write("record.sh", "#!/bin/sh\nfor f in \"$@\"; do echo \"$f\" >> '" + opened + "'; done\n");
-  ::chmod(sandbox.path("record.sh").c_str(), 0755);
-  const std::string entry = sandbox.write(
-      "apps/recorder.desktop", "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + sandbox.path("record.sh") + " %F\n");
+  const std::string entry = recordingApplication(opened);
   // An earlier result the user may have edited stays.
   files::makeFolders(env.myDossimoFolder());
   const std::string earlier = files::joinPath(env.myDossimoFolder(), "OCRTempFile.rtf");
@@ -412,10 +416,7 @@ TEST_F(DsWindowCommandsTest, OpenWithOtherSendsOnlyTheImagesToRecognition) {
 TEST_F(DsWindowCommandsTest, TheRecognitionBoxIsOfferedForPicturesAndKeepsItsState) {
   const std::string pdf = file("report.pdf", "%PDF-1.4"), jpg = file("photo.jpg");
   const std::string opened = sandbox.path("opened.log");
-  sandbox.write("record.sh", "#!/bin/sh\nfor f in \"$@\"; do echo \"$f\" >> '" + opened + "'; done\n");
-  ::chmod(sandbox.path("record.sh").c_str(), 0755);
-  const std::string entry = sandbox.write(
-      "apps/recorder.desktop", "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + sandbox.path("record.sh") + " %F\n");
+  const std::string entry = recordingApplication(opened);
   auto c = open();
   suite::ui::PanelScript panels;
   auto answer = [&](bool ok, std::optional<bool> box) {
