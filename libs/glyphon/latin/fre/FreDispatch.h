@@ -35,6 +35,8 @@ int FRE_latin_other_language(FRE_CHAR_STATE* state);
 int FRE_star(FRE_CHAR_STATE* state);
 int FRE_punc_recog(FRE_CHAR_STATE* state, uint16_t* code, int32_t m0, int32_t m1, int32_t m2, int height,
                    int top_offset, int width, uint16_t black);
+// Writes the period, or the comma when the left outline has a tail; answers 1.
+int period_final_check(FRE_CHAR_STATE* state, int height, int width, uint16_t* code);
 int FRE_char_attribute_detect(FRE_CHAR_STATE* state);
 int FRE_common_init(FRE_CHAR_STATE* state);
 int32_t FRE_new_cut(OCN_CHAR_IMAGE* image, OCN_CHAR* record, FRE_CHAR_STATE* state, const int16_t* metrics,

@@ -18,14 +18,15 @@ const int16_t kMetrics[3] = {20, 30, 30};
 
 std::vector<int> passesOf(OCN_CHAR_IMAGE& image, uint32_t mode, int* result = nullptr)
 {
+    // The block hangs well below the baseline (row 30), where no punctuation
+    // mark lies; the verifiers would read it as a stroke, and the pass order
+    // is what is looked at here, so the new table answers no key.
     OCN_CHAR rec{};
-    rec.box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+    rec.box = {0, 45, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(45 + image.height - 1)};
     rec.deskew_box = rec.box;
     rec.lang_mask = OCN_LANG_ENGLISH;
     fre::PassTrace trace;
     fre::PassTraceScope scope(trace);
-    // the verifiers would read a solid block as a stroke; the pass order is
-    // what is looked at here, so the new table answers no key
     fre::NewLatinTableOff off;
     const int r = FRE_RecogChar(&image, &rec, 0, kMetrics, 0, mode);
     if (result)
