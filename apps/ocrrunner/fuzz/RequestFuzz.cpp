@@ -1,6 +1,8 @@
 // Arbitrary bytes decoded as an event and handed to each of the helper's
 // eleven handlers, with the engine absent and nothing sent or opened: the
-// requests' readers must take any tree of items without harm.
+// requests' readers must take any tree of items without harm. The viewer's
+// request deletes only in the viewer's own folder; the others reach only
+// events whose paths all lie in a private home.
 #include "apps/ocrrunner/core/OCRLog.h"
 #include "apps/ocrrunner/core/ocrrunnerController.h"
 #include "platform/events/Codec.h"
@@ -10,12 +12,32 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
 
 suite::events::RunLoop* loop = nullptr;
 ocrrunnerController* controller = nullptr;
+std::string privateHome;
+
+// The scan workflows copy, move and delete the files a request names: an
+// event naming any absolute path outside the private home is not handed
+// to the handlers that touch files, so no run harms the machine's own.
+bool staysAtHome(const suite::events::Descriptor& d) {
+  if (d.isList() || d.isRecord()) {
+    for (std::size_t i = 1; i <= d.count(); ++i) {
+      OSType keyword = 0;
+      const suite::events::Descriptor* item = d.isList() ? d.item(i) : d.item(i, &keyword);
+      if (item && !staysAtHome(*item)) return false;
+    }
+    return true;
+  }
+  const std::optional<std::string> text = d.asText();
+  if (!text || text->find('/') == std::string::npos) return true;
+  const std::string& t = *text;
+  return t.rfind(privateHome + "/", 0) == 0 && t.find("/..") == std::string::npos;
+}
 
 }  // namespace
 
@@ -24,6 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string home = "/tmp/ocrrunner-fuzz-XXXXXX";
   if (!::mkdtemp(home.data())) std::abort();
   static const std::string made = home;
+  privateHome = home;
   std::atexit([] {
     std::error_code ec;
     std::filesystem::remove_all(made, ec);
@@ -52,14 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const suite::events::AppleEvent& event = frame.event;
   ocrrunnerController& c = *controller;
   c.handleAppleEventFromVistrelToOCR(event);
-  c.handleAppleEventToDeSkew(event);
-  c.handleAppleEventFromTriglyToOCR(event);
-  c.handleAppleEventFromDsToOCR(event);
-  c.handleAppleEventFromVistrelToOCRForSaveAsPDF(event);
-  c.handleAppleEventFromDsToOCRAndOpenWithSpecifiedApp(event);
-  c.handleAppleEventFromVtToOCRAndOpenWithSpecifiedApp(event);
-  c.handleAppleEventFromDsScanAndSave(event);
-  c.handleAppleEventFromDsMergeToPDF(event);
+  if (staysAtHome(event.params)) {
+    c.handleAppleEventToDeSkew(event);
+    c.handleAppleEventFromTriglyToOCR(event);
+    c.handleAppleEventFromDsToOCR(event);
+    c.handleAppleEventFromVistrelToOCRForSaveAsPDF(event);
+    c.handleAppleEventFromDsToOCRAndOpenWithSpecifiedApp(event);
+    c.handleAppleEventFromVtToOCRAndOpenWithSpecifiedApp(event);
+    c.handleAppleEventFromDsScanAndSave(event);
+    c.handleAppleEventFromDsMergeToPDF(event);
+  }
   // 'OCRQ' and 'OPEN' only schedule their work: one turn of the loop runs it.
   c.handleAppleEventFromVistrelToQuit(event);
   c.handleAppleEventFromTriglyToDeskewOCRAndOpenWithSpecifiedApp(event);
