@@ -28,9 +28,6 @@ int FRE_latin_capital_J(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_lati
 int FRE_latin_capital_Q(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_Q", s); }
 int FRE_latin_capital_R(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_R", s); }
 int FRE_latin_capital_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_T", s); }
-int FRE_latin_small_B(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_B", s); }
-int FRE_latin_small_D(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_D", s); }
-int FRE_latin_small_F(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_F", s); }
 int FRE_latin_small_G(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_G", s); }
 int FRE_latin_small_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_H", s); }
 int FRE_digit_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_6", s); }
@@ -160,9 +157,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_latin_capital_Q",
     "FRE_latin_capital_R",
     "FRE_latin_capital_T",
-    "FRE_latin_small_B",
-    "FRE_latin_small_D",
-    "FRE_latin_small_F",
     "FRE_latin_small_G",
     "FRE_latin_small_H",
     "FRE_digit_6",

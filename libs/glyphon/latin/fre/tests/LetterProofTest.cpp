@@ -88,7 +88,7 @@ void proveLetters(const std::u32string& letters, const std::u32string& caseAlike
 
 } // namespace
 
-TEST_F(LetterProof, BuiltLetters) { proveLetters(U"LMNijmnqrtae"); }
+TEST_F(LetterProof, BuiltLetters) { proveLetters(U"LMNijmnqrtaebdf"); }
 
 // The one-storey a of the serif italics, counted apart from the upright
 // faces' two-storey a. At an x-height of about 14 pixels its stroke starts
