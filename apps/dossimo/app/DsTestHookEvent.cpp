@@ -1,8 +1,9 @@
 #include "apps/dossimo/app/DsTestHooks.h"
 
-#include "apps/dossimo/browser/DsProgressSheet.h"
 #include "apps/dossimo/browser/DsFilterDSController.h"
+#include "apps/dossimo/browser/DsProgressSheet.h"
 #include "apps/dossimo/browser/DsQuickLinkDSController.h"
+#include "apps/dossimo/browser/DsSoundRecorder.h"
 #include "apps/dossimo/browser/DsTreeDSController.h"
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/browser/views/DsMainWindow.h"
@@ -18,6 +19,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -65,12 +69,46 @@ int answerDialog(QDialog& dialog) {
   if (dialogAnswers().empty()) return QDialog::Rejected;
   const DialogAnswer answer = dialogAnswers().front();
   dialogAnswers().pop_front();
-  for (const auto& [name, text] : answer.fields)
-    if (auto* field = dialog.findChild<QLineEdit*>(QString::fromStdString(name)))
-      field->setText(QString::fromStdString(text));
-  auto* button = dialog.findChild<QAbstractButton*>(QString::fromStdString(answer.button));
-  if (!button || !button->isEnabled()) return QDialog::Rejected;
-  button->click();
+  for (const auto& [name, text] : answer.fields) {
+    const QString n = QString::fromStdString(name), t = QString::fromStdString(text);
+    if (auto* field = dialog.findChild<QLineEdit*>(n)) field->setText(t);
+    else if (auto* box = dialog.findChild<QPlainTextEdit*>(n)) box->setPlainText(t);
+    else if (auto* check = dialog.findChild<QAbstractButton*>(n); check && check->isCheckable())
+      check->setChecked(text == "1");
+  }
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = answer.button.find(',', from);
+    const std::string step = answer.button.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    if (step.rfind("wait:", 0) == 0) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(step.c_str() + 5));
+      while (std::chrono::steady_clock::now() < until) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    } else if (step.rfind("grab:", 0) == 0) {
+      const QString path = QString::fromStdString(step.substr(5));
+      QApplication::processEvents();
+      dialog.grab().save(path, "PNG");
+      QJsonObject labels;
+      for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->objectName().isEmpty()) continue;
+        const QPoint at = label->mapTo(&dialog, QPoint(0, 0));
+        labels[label->objectName()] = QJsonObject{{"x", at.x()},
+                                                  {"y", at.y()},
+                                                  {"width", label->width()},
+                                                  {"height", label->height()},
+                                                  {"text", label->text()},
+                                                  {"family", label->font().family()},
+                                                  {"pixelSize", QFontInfo(label->font()).pixelSize()}};
+      }
+      QFile json(path + ".json");
+      if (json.open(QIODevice::WriteOnly)) json.write(QJsonDocument(labels).toJson());
+    } else {
+      auto* button = dialog.findChild<QAbstractButton*>(QString::fromStdString(step));
+      if (!button || !button->isEnabled()) return QDialog::Rejected;
+      button->click();
+    }
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
   return dialog.result();
 }
 
@@ -403,6 +441,9 @@ void installTestHooks(ev::EventServer& eventManager, AppController& controller) 
   if (!testHooksEnabled()) return;
   panelScript();  // panels are answered from the script from now on
   static suite::ui::DialogScript dialogs(answerDialog);  // and modal dialogs from their queue
+  // Memos are recorded from a tone, whatever sound input the machine has.
+  DsSoundRecorder::setInputMaker(
+      [] { return std::make_unique<DsSyntheticSoundInput>(DsSyntheticSoundInput::steadyClock(), 440); });
   eventManager.installHandler(kTestHookEvent, kTestHookEvent, [&controller](const ev::AppleEvent& e, ev::AppleEvent& r) {
     const ev::Descriptor* d = e.directObject();
     const auto cmd = d ? d->textList() : std::nullopt;

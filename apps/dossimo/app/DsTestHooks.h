@@ -40,7 +40,13 @@ void quitCleanlyOnTermination(suite::ui::Application& app);
 //   dialog [<field>=<text>]... <button>   the answer of the next modal
 //                          dialog: the texts typed into the named fields,
 //                          then the named button clicked (queued; a dialog
-//                          with nothing queued is cancelled)
+//                          with nothing queued is cancelled). A field may be
+//                          a line, a text box or a check box (=1 ticks it);
+//                          <button> may be steps apart by commas: a button
+//                          to click, wait:<ms> (events run meanwhile), or
+//                          grab:<path> (the dialog's picture as PNG, and
+//                          <path>.json: each named label's frame and text).
+//                          Memos are recorded from a 440 Hz tone.
 //   doubleclick <split> <divider>   double-clicks a divider of a split view
 //   resize <width> <height>         resizes the window
 //   close                  closes the window as its close button does

@@ -12,9 +12,12 @@
 #include "tools/testkit/Grab.h"
 #include "tools/testkit/Sandbox.h"
 
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,6 +34,7 @@
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <thread>
@@ -634,6 +638,120 @@ TEST_F(DossimoWindowTest, ThreeFilesDroppedIntoThePaletteAreSentToTheTargetFolde
     EXPECT_EQ(suite::test::readAll(suite::files::joinPath(target, suite::files::fileName(s))), suite::test::readAll(s));
   }
   EXPECT_EQ(quit(), 0);
+}
+
+// How well a label's text drawn here in the label's font matches the dialog's
+// picture of it: the overlap of the dark pixels (best of one-pixel shifts).
+double renderedTextMatch(const QImage& dialog, const QJsonObject& label, const QString& text) {
+  const QRect frame(label["x"].toInt(), label["y"].toInt(), label["width"].toInt(), label["height"].toInt());
+  QImage drawn(frame.size(), QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  {
+    QPainter p(&drawn);
+    QFont font(label["family"].toString());
+    font.setPixelSize(label["pixelSize"].toInt());
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRect(QPoint(0, 0), frame.size()), Qt::AlignLeft | Qt::AlignVCenter, text);
+  }
+  double best = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      int both = 0, either = 0;
+      for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+          const QPoint at = frame.topLeft() + QPoint(x + dx, y + dy);
+          const bool here = qGray(drawn.pixel(x, y)) < 128;
+          const bool there = dialog.rect().contains(at) && qGray(dialog.pixel(at)) < 128;
+          both += here && there;
+          either += here || there;
+        }
+      if (either > 0) best = std::max(best, static_cast<double>(both) / either);
+    }
+  return best;
+}
+
+// A picture's properties: the dialog shows its size and resolution, a typed
+// comment and the read-only box are on disk after OK, and a 5-second memo
+// recorded in the dialog (from the hooks' tone) is a WAV in the Sounds folder
+// that the library database names after quit.
+TEST_F(DossimoWindowTest, PropertiesStoreCommentLockAndAFiveSecondMemo) {
+  const std::string lib = env.myDossimoFolder().substr(sandbox.root().size() + 1);
+  QImage picture(600, 300, QImage::Format_RGB32);
+  picture.fill(QColor(40, 120, 200));
+  picture.setDotsPerMeterX(static_cast<int>(std::lround(300 / 0.0254)));
+  picture.setDotsPerMeterY(static_cast<int>(std::lround(300 / 0.0254)));
+  const std::string path = sandbox.write(lib + "/scan.png", "");
+  ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+  start();
+  ASSERT_EQ(hook({"cellclick", "0"}), "ran");
+  const std::string folder = state()["folder"].toString().toStdString();
+  const std::string shot = sandbox.path("properties.png");
+  // The properties dialog: comment and lock, its picture, the record dialog, OK.
+  ASSERT_EQ(hook({"dialog", "commentField=Receipt for March", "readOnlyButton=1",
+                  "grab:" + shot + ",showRecordAudioBt,okButton"}),
+            "queued");
+  // The record dialog: Record, five seconds, Stop, OK.
+  ASSERT_EQ(hook({"dialog", "recorderRecordBt,wait:5000,stopRecordBt,OKRecordBt"}), "queued");
+  ASSERT_EQ(hook({"menu", "properties:"}), "ran");
+
+  // Before OK the dialog showed the picture's facts, drawn as text.
+  const QImage dialog = QImage(QString::fromStdString(shot)).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(dialog.isNull());
+  QFile json(QString::fromStdString(shot + ".json"));
+  ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+  const QJsonObject labels = QJsonDocument::fromJson(json.readAll()).object();
+  const std::pair<const char*, const char*> facts[] = {
+      {"widthField", "600"}, {"heightField", "300"}, {"resolutionField", "300 x 300"}};
+  for (const auto& [name, text] : facts) {
+    SCOPED_TRACE(name);
+    const QJsonObject label = labels[name].toObject();
+    EXPECT_EQ(label["text"].toString(), text);
+    const double match = renderedTextMatch(dialog, label, text);
+    EXPECT_GE(match, 0.7);
+    EXPECT_LT(renderedTextMatch(dialog, label, "8 1 4"), match);
+    RecordProperty(std::string(name) + "Match", std::to_string(match));
+  }
+
+  // After OK: the comment in its attribute, the owner may no longer write.
+  char comment[256] = {};
+  const ssize_t n = ::getxattr(path.c_str(), "user.xdg.comment", comment, sizeof comment - 1);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(std::string(comment, static_cast<std::size_t>(n)), "Receipt for March");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & S_IWUSR, 0u);
+
+  // The memo: a RIFF/WAVE file of 44,100 Hz, 16 bits, 2 channels, about 5 s, in Sounds.
+  const std::string memo = suite::files::joinPath(env.SoundsFolder(), "sound.WAV");
+  const std::string b = suite::test::readAll(memo);
+  ASSERT_GE(b.size(), 44u) << memo;
+  EXPECT_EQ(b.substr(0, 4), "RIFF");
+  EXPECT_EQ(b.substr(8, 8), "WAVEfmt ");
+  auto le = [&b](std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(b[at + static_cast<std::size_t>(i)]);
+    return v;
+  };
+  EXPECT_EQ(le(22, 2), 2u);
+  EXPECT_EQ(le(24, 4), 44100u);
+  EXPECT_EQ(le(34, 2), 16u);
+  EXPECT_EQ(le(40, 4), b.size() - 44);
+  const double seconds = (b.size() - 44) / (4.0 * 44100);
+  EXPECT_NEAR(seconds, 5, 0.5);
+  RecordProperty("memoSeconds", std::to_string(seconds));
+  EXPECT_EQ(quit(), 0);
+
+  // After quit the library database names the memo for the picture.
+  DsDBManager& db = DsDBManager::defaultDBManager();
+  db.setItemFactory(DsSourceItemFactory::sharedFactory());
+  ASSERT_EQ(db.openDatabase(env.dataBaseFile()), 0);
+  const auto stored = db.createItemListWithPath(folder);
+  std::string audio;
+  if (stored && stored->size() == 1) audio = stored->front()->audioFile();
+  db.closeDataBase();
+  db.setItemFactory(nullptr);
+  EXPECT_EQ(audio, memo);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "apps/dossimo/browser/DsAudioMemoController.h"
 #include "apps/dossimo/browser/views/DsViewResources.h"
+#include "platform/ui/QtPanels.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -138,7 +139,7 @@ void runDialog(DsAudioMemoController& c, DsAudioMemoController::Dialog which, QW
   });
   refresh();
   poller.start();
-  if (c.dialogOpen) dialog.exec();
+  if (c.dialogOpen) suite::ui::runModal(dialog);
   poller.stop();
 }
 

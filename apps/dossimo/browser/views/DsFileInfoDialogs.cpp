@@ -3,6 +3,7 @@
 #include "apps/dossimo/browser/DsAudioMemoController.h"
 #include "apps/dossimo/browser/DsFileInfoWindowController.h"
 #include "apps/dossimo/browser/views/DsViewResources.h"
+#include "platform/ui/QtPanels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,7 +31,7 @@ void showAlert(QWidget* parent, DsFileInfoWindowController::Alert alert) {
   box.setWindowTitle(QString());
   box.setText(dsLocalized(DsFileInfoWindowController::alertMessage(alert)));
   box.addButton(dsLocalized("OK_BUTTON"), QMessageBox::AcceptRole);
-  box.exec();
+  suite::ui::runModal(box);
 }
 
 // A comment field: line breaks are taken out as they are typed, and the
@@ -50,6 +51,8 @@ QPlainTextEdit* commentField(QWidget* parent, const std::string& text) {
 
 QDialogButtonBox* okCancel(QDialog& dialog) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName("okButton");
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancelButton");
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   return buttons;
 }
@@ -78,7 +81,9 @@ void runFileWindow(DsFileInfoWindowController& c, QWidget* parent) {
   form->addRow(dsLocalized("Width"), width);
   form->addRow(dsLocalized("Height"), height);
   form->addRow(dsLocalized("Unit"), units);
-  form->addRow(dsLocalized("Resolution"), new QLabel(q(c.resolution), &dialog));
+  auto* resolution = new QLabel(q(c.resolution), &dialog);
+  resolution->setObjectName("resolutionField");
+  form->addRow(dsLocalized("Resolution"), resolution);
   form->addRow(dsLocalized("Size"), new QLabel(q(c.fileSize), &dialog));
   form->addRow(dsLocalized("Created"), new QLabel(q(c.createDate), &dialog));
   form->addRow(dsLocalized("Modified"), new QLabel(q(c.modifyDate), &dialog));
@@ -126,7 +131,7 @@ void runFileWindow(DsFileInfoWindowController& c, QWidget* parent) {
   auto* buttons = okCancel(dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   column->addWidget(buttons);
-  if (dialog.exec() != QDialog::Accepted) {
+  if (suite::ui::runModal(dialog) != QDialog::Accepted) {
     c.fileInfoCancel();
     return;
   }
@@ -170,7 +175,7 @@ void runInboxWindow(DsFileInfoWindowController& c, QWidget* parent) {
     else showAlert(&dialog, alert);
   });
   column->addWidget(buttons);
-  dialog.exec();
+  suite::ui::runModal(dialog);
 }
 
 void runFolderWindow(DsFileInfoWindowController& c, QWidget* parent) {
@@ -222,7 +227,7 @@ void runFolderWindow(DsFileInfoWindowController& c, QWidget* parent) {
     else showAlert(&dialog, alert);
   });
   column->addWidget(buttons);
-  if (dialog.exec() != QDialog::Accepted) c.folderInfoCancel();
+  if (suite::ui::runModal(dialog) != QDialog::Accepted) c.folderInfoCancel();
 }
 
 }  // namespace
