@@ -276,7 +276,16 @@ TEST_F(DsWindowCommandsTest, RecognitionPanelClosesWhenTheHelperGoesAndCancelFor
   c->mergeOCRFilesToPDF({sandbox.write("merge-1/page1.pdf", suite::pdf::test::textPdf({"One"}))});
   EXPECT_FALSE(files::exists(sandbox.path("merged.pdf")));
   EXPECT_EQ(c->pendingMergeCount(), 0u);
+
+  // At quit the helper is asked to quit (it answers nothing here: the quit does not wait for it).
+  suite::test::FakeOCRHelper helper;
   c->teardown();
+  const auto quit = helper.next();
+  ASSERT_TRUE(quit.has_value());
+  EXPECT_EQ(quit->eventClass, ev::fourCC("OCRQ"));
+  EXPECT_EQ(quit->eventID, ev::fourCC("OCRQ"));
+  ASSERT_NE(quit->directObject(), nullptr);
+  EXPECT_EQ(quit->directObject()->textList(), std::vector<std::string>{"Quit OCR application !"});
 }
 
 TEST_F(DsWindowCommandsTest, RecognitionMergesLandUnderTheirOwnNamesInWhateverOrderTheyAreAnswered) {
