@@ -21,10 +21,6 @@ int FRE_2char_ur(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ur", 
 int FRE_2char_rm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rm", s); }
 int FRE_2char_ff(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ff", s); }
 int FRE_2char_Wi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_Wi", s); }
-int FRE_latin_capital_F(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_F", s); }
-int FRE_latin_capital_G(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_G", s); }
-int FRE_latin_capital_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_H", s); }
-int FRE_latin_capital_J(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_J", s); }
 int FRE_latin_capital_Q(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_Q", s); }
 int FRE_latin_capital_R(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_R", s); }
 int FRE_latin_capital_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_T", s); }
@@ -150,10 +146,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_2char_rm",
     "FRE_2char_ff",
     "FRE_2char_Wi",
-    "FRE_latin_capital_F",
-    "FRE_latin_capital_G",
-    "FRE_latin_capital_H",
-    "FRE_latin_capital_J",
     "FRE_latin_capital_Q",
     "FRE_latin_capital_R",
     "FRE_latin_capital_T",

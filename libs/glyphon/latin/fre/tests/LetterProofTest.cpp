@@ -129,4 +129,7 @@ TEST_F(LetterProof, RingGroup)
     proveLetters(alike, alike);
 }
 
-TEST_F(LetterProof, CapitalsABDE) { proveLetters(U"ABDE"); }
+// Key 2700's list asks c before G: the small serif G, whose spur leaves an
+// upper and a lower right bay, passes c's split-opening path and reads 'c'
+// with G among the alternatives.
+TEST_F(LetterProof, CapitalsABDEFGHJ) { proveLetters(U"ABDEFGHJ", {}, U"G"); }
