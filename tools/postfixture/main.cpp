@@ -11,13 +11,18 @@
 //       post-processing data of the share folder.
 #include "tools/postfixture/RecognisedPages.h"
 
+#include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/Post/Post.h"
+#include "libs/glyphon/Kernel/Post/PostConnect.h"
+#include "libs/glyphon/Kernel/Post/PostMark.h"
 #include "libs/glyphon/Kernel/Post/PostSim.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 using namespace glyphon::postfixture;
@@ -39,6 +44,89 @@ int usage()
     std::fprintf(stderr, "usage: postfixture make <share> <big5|gb|jis|ksc> <file> [characters]\n"
                          "       postfixture proof <share> [characters] [big5|gb|jis|ksc ...]\n");
     return 2;
+}
+
+double percent(long part, long whole)
+{
+    return whole ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+}
+
+// Character errors of a page (every character, as the text reads).
+long wrongCharacters(const RecordPage& page)
+{
+    long wrong = 0;
+    for (size_t i = 0; i < page.size(); ++i)
+        wrong += page.at(i).nCandidate < 1 || page.at(i).Code[0] != page.truth(i);
+    return wrong;
+}
+
+// The marking pass as re-checking runs it, and the full correction after it.
+void markingProof(const Fixture& fixture)
+{
+    const int page = fixture.page;
+    RecordPage marked(fixture, false);
+    auto record = std::make_unique<PAGEINFO>();
+    record->lpBlock = marked.first();
+    PostMark(marked.first(), nullptr, nullptr, record.get(), 4, 0);
+    long wrong = 0, wrongMarked = 0, right = 0, rightMarked = 0;
+    for (size_t i = 0; i < marked.size(); ++i) {
+        const bool isRight = marked.at(i).nCandidate > 0 && marked.at(i).Code[0] == marked.truth(i);
+        const bool isMarked = get_attribute(OCR_ATTR_DOUBTFUL, marked.at(i).attri, nullptr) == 1;
+        (isRight ? right : wrong) += 1;
+        (isRight ? rightMarked : wrongMarked) += isMarked;
+    }
+    std::printf("%-5s PostMark level 4: marked %ld of %ld wrong (%.1f %%) and %ld of %ld right (%.1f %%); page count %u\n",
+                kPages[page], wrongMarked, wrong, percent(wrongMarked, wrong), rightMarked, right,
+                percent(rightMarked, right), record->wMarkedChars);
+
+    RecordPage similarPage(fixture, false);
+    record->lpBlock = similarPage.first();
+    PostMark(similarPage.first(), nullptr, nullptr, record.get(), 4, 0);
+    const ErrorRate s0 = ideographErrors(similarPage);
+    process_similar_character(similarPage.first(), static_cast<signed char>(page));
+    const ErrorRate s1 = ideographErrors(similarPage);
+    std::printf("%-5s process_similar_character after PostMark: ideograph errors %.2f %% -> %.2f %% (%+.2f points)\n",
+                kPages[page], s0.percent(), s1.percent(), s1.percent() - s0.percent());
+
+    const long before = wrongCharacters(marked);
+    PostMarkAndChange(marked.first(), szUserDic, nullptr, record.get(), 0, 0);
+    const long after = wrongCharacters(marked);
+    const long n = static_cast<long>(marked.size());
+    std::printf("%-5s PostMarkAndChange after PostMark: character errors %.2f %% -> %.2f %% (%+.2f points, %+.1f %% "
+                "relative)\n",
+                kPages[page], percent(before, n), percent(after, n), percent(after, n) - percent(before, n),
+                before ? 100.0 * static_cast<double>(after - before) / static_cast<double>(before) : 0.0);
+}
+
+// Title lines of four or more characters, reversed and in reading order.
+void titleProof(const Fixture& fixture)
+{
+    long reversedLines = 0, restored = 0, inOrder = 0, kept = 0;
+    for (const auto& line : fixture.lines) {
+        if (line.size() < 4)
+            continue;
+        for (const bool reverse : {true, false}) {
+            Fixture one;
+            one.page = fixture.page;
+            one.lines.push_back(line);
+            if (reverse)
+                std::reverse(one.lines[0].begin(), one.lines[0].end());
+            RecordPage title(one, false);
+            OCR_SUBBLOCK* s = title.first()->lpSubBlock;
+            set_attribute(OCR_ATTR_TYPE, s->attri, 2);
+            process_direction_of_hor_title(title.first());
+            bool right = true;
+            size_t k = 0;
+            for (const OCR_CHAR* c = s->lpLine->lpChar; c; c = c->lpNext, ++k)
+                right = right && k < line.size() && c->Code[0] == line[k].codes[0];
+            right = right && k == line.size();
+            (reverse ? reversedLines : inOrder) += 1;
+            (reverse ? restored : kept) += right;
+        }
+    }
+    std::printf("%-5s title direction: %ld of %ld reversed lines put right (%.1f %%), %ld of %ld in order kept (%.1f %%)\n",
+                kPages[fixture.page], restored, reversedLines, percent(restored, reversedLines), kept, inOrder,
+                percent(kept, inOrder));
 }
 
 bool proof(const std::string& share, int page, size_t characters)
@@ -89,6 +177,9 @@ bool proof(const std::string& share, int page, size_t characters)
                     r.broken, r.right,
                     r.right ? 100.0 * static_cast<double>(r.broken) / static_cast<double>(r.right) : 0.0);
     }
+    markingProof(fixture);
+    if (page == 0)
+        titleProof(fixture);
     PostClose();
     std::fflush(stdout);
     return true;

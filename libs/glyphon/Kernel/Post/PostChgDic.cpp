@@ -145,51 +145,10 @@ bool confusable(const OCR_CHAR* ch, int32_t replacement)
     return word_connect(&Post_CnfuCnct, firstIndex(ch), replacement) != 0;
 }
 
-// The window of consecutive characters a word is formed from.
-struct Window {
-    POSTLIST at[USERDIC_LIMIT];
-    bool marked[USERDIC_LIMIT];
-    int n = 0;
-
-    // Fills up to `wanted` characters from the cursor; the count it found.
-    int fill(const POSTLIST& start, int wanted)
-    {
-        POSTLIST c = start;
-        n = 0;
-        for (int i = 0; i < wanted; ++i) {
-            if (PickCh_(&c) != 1 || !c.ch)
-                break;
-            at[i] = c;
-            marked[i] = isMarked(c.ch);
-            n = i + 1;
-            c.ch = c.ch->lpNext;
-        }
-        return n;
-    }
-
-    // Moves the window on by one character; false past the end (a window
-    // that may shrink keeps going while it holds two characters).
-    bool slide(bool mayShrink)
-    {
-        POSTLIST next;
-        const bool more = nextOf(at[n - 1], &next) != nullptr;
-        for (int i = 0; i + 1 < n; ++i) {
-            at[i] = at[i + 1];
-            marked[i] = marked[i + 1];
-        }
-        if (more) {
-            at[n - 1] = next;
-            return true;
-        }
-        if (!mayShrink || n <= 2)
-            return false;
-        --n;
-        return true;
-    }
-};
+using WordWindow = post::Window<USERDIC_LIMIT>;
 
 // The row's test of marks (and, for the Japanese word step, of locks).
-bool rowApplies(const Window& w, const Pattern& row, Step step)
+bool rowApplies(const WordWindow& w, const Pattern& row, Step step)
 {
     bool anyMarked = false;
     for (int j = row.length - 1; j >= 0; --j) {
@@ -207,7 +166,7 @@ bool rowApplies(const Window& w, const Pattern& row, Step step)
     return anyMarked;
 }
 
-bool formWord(const Window& w, const Pattern& row, uint8_t* word, int32_t* indexes)
+bool formWord(const WordWindow& w, const Pattern& row, uint8_t* word, int32_t* indexes)
 {
     int32_t ordinals[MAX_WRD + 1] = {row.length};
     std::copy(row.ordinal, row.ordinal + row.length, ordinals + 1);
@@ -224,7 +183,7 @@ bool kanziOrDigits(const int32_t* indexes, int length)
 }
 
 // A found word: each marked character takes its replacement or is confirmed.
-void applyWord(Window& w, const Pattern& row, const int32_t* indexes, Step step)
+void applyWord(WordWindow& w, const Pattern& row, const int32_t* indexes, Step step)
 {
     for (int p = 0; p < row.length; ++p) {
         POSTLIST& at = w.at[p];
@@ -265,7 +224,7 @@ int32_t changeByWords(POSTLIST* cursor, const std::vector<Pattern>& table, int f
     // A longer row than the window can hold is a caller's fault: no row of
     // the tables is, so the window never needs more.
     longest = std::min(longest, static_cast<int>(USERDIC_LIMIT));
-    Window w;
+    WordWindow w;
     if (w.fill(*cursor, longest) < longest && step == Step::Hidden)
         return -1;
     if (w.n == 0)

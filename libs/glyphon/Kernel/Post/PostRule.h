@@ -7,6 +7,7 @@
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/Post/PostList.h"
+#include "libs/glyphon/Kernel/RecordUtil.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -95,5 +96,98 @@ void walkCharacters(const POSTLIST* start, F&& f)
         if (!f(c))
             return;
 }
+
+// Calls f(character) on every character of the page record's sub-blocks
+// that are not pure Latin text, in list order.
+template <typename F>
+void forEachTextChar(PAGEINFO* page, F&& f)
+{
+    if (!page)
+        return;
+    for (OCR_BLOCK* b = page->lpBlock; b; b = b->lpNext)
+        for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext) {
+            if (BePureEnglish(s))
+                continue;
+            for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
+                for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext)
+                    f(c);
+        }
+}
+
+// Calls f(a, b, c) on each triple of consecutive characters: the first and
+// the last character of the walk are never the middle one.
+template <typename F>
+void walkTriples(const POSTLIST* cursor, F&& f)
+{
+    POSTLIST a{}, b{};
+    int seen = 0;
+    walkCharacters(cursor, [&](POSTLIST& c) {
+        if (++seen >= 3)
+            f(a, b, c);
+        a = b;
+        b = c;
+        return true;
+    });
+}
+
+// Calls f(previous, current) on each pair of consecutive characters.
+template <typename F>
+void walkPairs(const POSTLIST* cursor, F&& f)
+{
+    POSTLIST previous{};
+    walkCharacters(cursor, [&](POSTLIST& c) {
+        if (previous.ch)
+            f(previous, c);
+        previous = c;
+        return true;
+    });
+}
+
+// A window of up to N consecutive characters in reading order, with the mark
+// each had when it entered; it slides on by one character.
+template <int N>
+struct Window {
+    POSTLIST at[N];
+    bool marked[N];
+    int n = 0;
+
+    // Fills up to `wanted` characters from the cursor; the count it found.
+    int fill(const POSTLIST& start, int wanted)
+    {
+        POSTLIST c = start;
+        n = 0;
+        for (int i = 0; i < wanted && i < N; ++i) {
+            if (PickCh_(&c) != 1 || !c.ch)
+                break;
+            at[i] = c;
+            marked[i] = isMarked(c.ch);
+            n = i + 1;
+            c.ch = c.ch->lpNext;
+        }
+        return n;
+    }
+
+    // Moves on by one character; false past the end (a window that may
+    // shrink keeps going while it holds two characters).
+    bool slide(bool mayShrink)
+    {
+        if (n == 0)
+            return false;
+        POSTLIST next;
+        const bool more = nextOf(at[n - 1], &next) != nullptr;
+        for (int i = 0; i + 1 < n; ++i) {
+            at[i] = at[i + 1];
+            marked[i] = marked[i + 1];
+        }
+        if (more) {
+            at[n - 1] = next;
+            return true;
+        }
+        if (!mayShrink || n <= 2)
+            return false;
+        --n;
+        return true;
+    }
+};
 
 } // namespace post

@@ -48,21 +48,6 @@ void unmarkByMask(int32_t mask, std::initializer_list<OCR_CHAR*> chars)
     }
 }
 
-// Calls f(a, b, c) on each triple of consecutive characters.
-template <typename F>
-void walkTriples(const POSTLIST* cursor, F&& f)
-{
-    POSTLIST a{}, b{};
-    int seen = 0;
-    walkCharacters(cursor, [&](POSTLIST& c) {
-        if (++seen >= 3)
-            f(a, b, c);
-        a = b;
-        b = c;
-        return true;
-    });
-}
-
 bool katakanaClass(const OCR_CHAR* c)
 {
     return isKatakanaOrBar(firstIndex(c)) || firstCode(c) == kChoon;

@@ -9,11 +9,19 @@
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/KernelRecords.h"
+#include "libs/glyphon/Kernel/Post/Post.h"
 #include "libs/glyphon/Kernel/Post/PostList.h"
+#include "libs/glyphon/Kernel/Post/tests/PostFiles.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <deque>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -184,5 +192,68 @@ private:
     std::deque<OCR_LINE> lines_;
     std::deque<OCR_CHAR> chars_;
 };
+
+// Loads a word dictionary of the words (UTF-8) as the page's dictionary.
+inline void loadWords(const suite::test::Sandbox& sandbox, const std::vector<std::string>& utf8, int codePage)
+{
+    std::vector<std::string> coded;
+    for (const std::string& w : utf8)
+        coded.push_back(convert(w, "UTF-8", iconvName(codePage)));
+    std::sort(coded.begin(), coded.end());
+    sandbox.write("w.bin", szddLiterals(scrambled(dictionaryBlock(coded))));
+    if (pParamP_All)
+        FreeZirkBin(pParamP_All);
+    pParamP_All = LoadZirkBin("w.bin");
+    ASSERT_NE(pParamP_All, nullptr);
+}
+
+// Loads a connection table of the pairs (first reading, second reading).
+inline void loadPairs(const suite::test::Sandbox& sandbox, POST_CNCT* table,
+                      const std::vector<std::pair<std::string, std::string>>& list, int codePage)
+{
+    std::map<int, std::vector<uint16_t>> rows;
+    int most = 0;
+    for (const auto& [a, b] : list) {
+        const int ia = indexOf(a, codePage), ib = indexOf(b, codePage);
+        rows[ia - 1].push_back(static_cast<uint16_t>(ib - 1));
+        most = std::max({most, ia, ib});
+    }
+    std::vector<std::vector<uint16_t>> all(static_cast<size_t>(std::max<int>(most, table->nRows)));
+    for (auto& [r, entries] : rows) {
+        std::sort(entries.begin(), entries.end());
+        all[static_cast<size_t>(r)] = entries;
+    }
+    ASSERT_EQ(CnctTblLoad(sandbox.write("t.tbl", connectionTable(all)).c_str(), table), 1);
+}
+
+// One row of a rule table: a page, the rule, the first candidates and marks
+// afterwards (marks null: not checked) and one character's candidates.
+struct RuleCase {
+    const char* what;
+    std::function<int32_t(POSTLIST*)> rule;
+    std::vector<std::string> page;
+    const char* firsts;
+    const char* marks;
+    int at = -1;
+    const char* candidates = nullptr;
+};
+
+inline void runRules(const std::vector<RuleCase>& cases, int codePage)
+{
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextPage page(c.page, codePage);
+        POSTLIST cursor = page.cursor();
+        c.rule(&cursor);
+        EXPECT_EQ(page.firsts(), c.firsts);
+        if (c.marks) {
+            EXPECT_EQ(page.marks(), c.marks);
+        }
+        if (c.at >= 0) {
+            EXPECT_EQ(page.candidates(static_cast<size_t>(c.at)), c.candidates);
+        }
+        EXPECT_EQ(cursor.ch, page.cursor().ch); // the caller's cursor never moves
+    }
+}
 
 } // namespace posttest

@@ -2,13 +2,19 @@
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/Post/Post.h"
 #include "libs/glyphon/Kernel/Post/PostChg.h"
+#include "libs/glyphon/Kernel/Post/PostConnect.h"
+#include "libs/glyphon/Kernel/Post/PostGrammar.h"
 #include "libs/glyphon/Kernel/Post/PostIs.h"
+#include "libs/glyphon/Kernel/Post/PostMark.h"
+#include "libs/glyphon/Kernel/Post/PostTrigram.h"
+#include "libs/glyphon/Kernel/Post/PostUnmark.h"
 #include "libs/glyphon/Kernel/Post/PostSim.h"
 #include "libs/glyphon/Kernel/Post/PostSjis.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <random>
 
 namespace {
@@ -172,7 +178,33 @@ TEST(PostRandomPages, EveryChangeStepStaysInside)
         Change_Hidden_Dic(&empty, &cursor, 18);
         Change_connect_word(&cursor, 35, nullptr);
         Change_connect_word1(&cursor, 0, 35, nullptr);
+        for (auto rule : {Unmark_common_pattern, Unmark_common_pattern1, Unmark_common_pattern2, Unmark_AuxVerb,
+                          Unmark_AuxVerb_1, UnmarkCompoundSingle, Unmark_symbol_single, Patch_Common_Error,
+                          Unmark_phrase, Unmark_single_phrase, Unmark_pair, Unmark_common_pattern_BIG,
+                          Unmark_symbol_single_BIG, Unmark_digit, Unmark_trigram_kana, Unmark_trigram_katakana,
+                          Unmark_and_Change_digits_alphabet, UnMark_Adjust, Init_all_char})
+            rule(&cursor);
+        Unmark_Dic(&cursor, 18, 2, page % 2);
+        Unmark_Hidden_Dic(&empty, &cursor, 5);
+        Unmark_JDic_strict(&cursor, 18, 2);
+        for (POST_PAIR_RULE rule : {RetTRUE, Strict_SJIS_bigram_rule, All_Kanzi_bigram_rule})
+            Unmark_connect_word_1(&cursor, rule), Unmark_connect_word_BIG(&cursor, rule),
+                Unmark_connect_word(&cursor, rule);
         EXPECT_EQ(cursor.ch, before.ch);
+        auto record = std::make_unique<PAGEINFO>();
+        record->lpBlock = &p.blocks.front();
+        const int32_t steps[] = {0, 25601, 25602, 25603, 25604, 25605, 25606, 25607, 25608, 25609, 25610,
+                                 5630, 5634, 5635, 5639};
+        EXPECT_EQ(PostMark(nullptr, nullptr, nullptr, record.get(), 4 + page % 2, page % 3 == 0), 1);
+        EXPECT_EQ(PostMarkAndChange(&p.blocks.front(), "/nonexistent/u.dic", nullptr, record.get(),
+                                    steps[static_cast<size_t>(page) % std::size(steps)], page % 2),
+                  1);
+        Grammar(record.get());
+        Change_pair(record.get());
+        unmarkcharacter_by_connection_table(&p.blocks.front(), static_cast<signed char>(codePage), page % 2);
+        for (OCR_SUBBLOCK& s : p.subblocks)
+            set_attribute(6, s.attri, 2);
+        process_direction_of_hor_title(&p.blocks.front());
         EXPECT_EQ(process_similar_character(&p.blocks.front(), static_cast<signed char>(codePage)), 1);
         for (OCR_SUBBLOCK& s : p.subblocks)
             EXPECT_EQ(process_similar_character_per_sblk(&s, static_cast<signed char>(codePage)), 1);

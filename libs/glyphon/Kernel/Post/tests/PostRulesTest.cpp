@@ -45,64 +45,18 @@ protected:
         SandboxTest::TearDown();
     }
 
-    void words(const std::vector<std::string>& utf8)
-    {
-        std::vector<std::string> sjis;
-        for (const std::string& w : utf8)
-            sjis.push_back(posttest::convert(w, "UTF-8", "CP932"));
-        std::sort(sjis.begin(), sjis.end());
-        sandbox.write("w.bin", posttest::szddLiterals(posttest::scrambled(posttest::dictionaryBlock(sjis))));
-        pParamP_All = LoadZirkBin("w.bin");
-        ASSERT_NE(pParamP_All, nullptr);
-    }
-
-    // A connection table of the pairs (first reading, second reading).
+    void words(const std::vector<std::string>& utf8) { posttest::loadWords(sandbox, utf8, kJis); }
     void pairs(POST_CNCT* table, const std::vector<std::pair<std::string, std::string>>& list)
     {
-        std::map<int, std::vector<uint16_t>> rows;
-        int most = 0;
-        for (const auto& [a, b] : list) {
-            const int ia = jis(a.c_str()), ib = jis(b.c_str());
-            rows[ia - 1].push_back(static_cast<uint16_t>(ib - 1));
-            most = std::max({most, ia, ib});
-        }
-        std::vector<std::vector<uint16_t>> all(static_cast<size_t>(std::max<int>(most, table->nRows)));
-        for (auto& [r, entries] : rows) {
-            std::sort(entries.begin(), entries.end());
-            all[static_cast<size_t>(r)] = entries;
-        }
-        ASSERT_EQ(CnctTblLoad(sandbox.write("t.tbl", posttest::connectionTable(all)).c_str(), table), 1);
+        posttest::loadPairs(sandbox, table, list, kJis);
     }
 
     std::string folder_;
 };
 
-struct RuleCase {
-    const char* what;
-    std::function<int32_t(POSTLIST*)> rule;
-    std::vector<std::string> page;
-    const char* firsts;  // first candidates afterwards
-    const char* marks;   // marks afterwards (null: not checked)
-    int at = -1;         // a character whose candidates are checked
-    const char* candidates = nullptr;
-};
-
-void runRules(const std::vector<RuleCase>& cases)
+void runRules(const std::vector<posttest::RuleCase>& cases)
 {
-    for (const RuleCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        TextPage page(c.page, kJis);
-        POSTLIST cursor = page.cursor();
-        c.rule(&cursor);
-        EXPECT_EQ(page.firsts(), c.firsts);
-        if (c.marks) {
-            EXPECT_EQ(page.marks(), c.marks);
-        }
-        if (c.at >= 0) {
-            EXPECT_EQ(page.candidates(static_cast<size_t>(c.at)), c.candidates);
-        }
-        EXPECT_EQ(cursor.ch, page.cursor().ch); // the caller's cursor never moves
-    }
+    posttest::runRules(cases, kJis);
 }
 
 TEST_F(PostRules, KanaLookAlikes)

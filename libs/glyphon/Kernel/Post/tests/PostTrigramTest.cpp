@@ -65,16 +65,7 @@ TEST_F(PostTrigrams, Classes)
 TEST_F(PostTrigrams, UnmarkAndRepair)
 {
     allow({"あいう", "あ日う", "あいろ", "アーイ", "アイー", "ねりに"});
-    struct Case {
-        const char* what;
-        std::function<int32_t(POSTLIST*)> rule;
-        std::vector<std::string> page;
-        const char* firsts;
-        const char* marks;
-        int at = -1;
-        const char* candidates = nullptr;
-    };
-    const Case cases[] = {
+    posttest::runRules({
         {"three hiragana", Unmark_trigram_kana, {"h:あ*い*う*"}, "あいう", "..."},
         {"a kanji in the middle stays marked", Unmark_trigram_kana, {"h:あ*日*う*"}, "あ日う", ".*."},
         {"a code outside every class", Unmark_trigram_kana, {"h:あ*%*う*"}, "あ%う", "***"},
@@ -91,18 +82,7 @@ TEST_F(PostTrigrams, UnmarkAndRepair)
          "...", 2, "ーl"},
         {"a marked hyphen after two katakana", Unmark_and_Change_digits_alphabet, {"h:ア*イ*-*"}, "アイー", "..."},
         {"Latin letters", Unmark_and_Change_digits_alphabet, {"h:あ*a*Ｚ*"}, "あaＺ", "*.."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TextPage page(c.page, 2);
-        POSTLIST cursor = page.cursor();
-        EXPECT_EQ(c.rule(&cursor), 1);
-        EXPECT_EQ(page.firsts(), c.firsts);
-        EXPECT_EQ(page.marks(), c.marks);
-        if (c.at >= 0) {
-            EXPECT_EQ(page.candidates(static_cast<size_t>(c.at)), c.candidates);
-        }
-    }
+    }, 2);
 }
 
 TEST_F(PostTrigrams, ShortOrMissingFilesFindNothing)
