@@ -203,6 +203,18 @@ QJsonObject state(AppController& app) {
     for (const std::string& p : q->currentQuickLinkNodeList()) links.append(QString::fromStdString(p));
   o["quickLinks"] = links;
   if (DsFilterDSController* f = c->filterDSController()) o["filter"] = QString::fromStdString(f->selectedFilterItems());
+  // The preview window: the files it shows and the picture of the shown one.
+  if (DsTabViewController* t = c->tabViewController(); t && t->quickLookController()) {
+    DsQuickLookController* preview = t->quickLookController();
+    QJsonArray shown;
+    for (const std::string& p : preview->shownPaths()) shown.append(QString::fromStdString(p));
+    QJsonObject q{{"shown", preview->isQuickLookShown()}, {"paths", shown}, {"index", preview->shownIndex()}};
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->objectName() == "quickLookWindow")
+        if (const auto* picture = top->findChild<QLabel*>("quickLookPicture"))
+          q["picture"] = QJsonObject{{"width", picture->pixmap().width()}, {"height", picture->pixmap().height()}};
+    o["preview"] = q;
+  }
   const DsRect f = w->windowFrame();
   o["frame"] = QJsonObject{{"x", f.x}, {"y", f.y}, {"width", f.width}, {"height", f.height}};
   o["visible"] = w->isVisible();
@@ -332,6 +344,14 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
   if (verb == "state") {
     settle();
     return QJsonDocument(state(app)).toJson(QJsonDocument::Compact).toStdString();
+  }
+  if (verb == "preview") {
+    // The space bar over the content area: the preview opens or closes.
+    DsTabViewController* t = windowController(app)->tabViewController();
+    if (!t) return {};
+    t->toggleQLWindow();
+    settle();
+    return "ran";
   }
   if (verb == "treerow") {
     // treerow <path>: a right click on the folder's row (the tree opens down to it).

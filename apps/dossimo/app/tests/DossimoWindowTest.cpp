@@ -858,3 +858,30 @@ TEST_F(DossimoWindowTest, TreeEditsShowInTheGrabsAndTheDeletedFolderEndsInTheTra
   EXPECT_EQ(d->string("filterValue"), "ynnnnnnnnnn");
   EXPECT_EQ(d->string("currentFolder"), projects);
 }
+
+// The preview library loaded by the program from lib/: the space bar's call
+// shows the two selected pictures in its window, the first one's picture at
+// its own proportions, and closes it again; the program quits cleanly.
+TEST_F(DossimoWindowTest, ThePreviewWindowShowsTheSelectedPictures) {
+  const std::string lib = env.myDossimoFolder().substr(sandbox.root().size() + 1);
+  writePictures(sandbox, lib, 3);
+  start();
+  const QJsonArray items = state()["items"].toArray();  // in cell order
+  ASSERT_EQ(items.size(), 3);
+  ASSERT_EQ(hook({"cellclick", "0"}), "ran");
+  ASSERT_EQ(hook({"cellclick", "1", "shift"}), "ran");
+  ASSERT_EQ(hook({"preview"}), "ran");
+  const QJsonObject preview = state()["preview"].toObject();
+  ASSERT_TRUE(preview["shown"].toBool()) << "no preview library in lib/?";
+  const QJsonArray paths = preview["paths"].toArray();
+  ASSERT_EQ(paths.size(), 2);
+  EXPECT_EQ(paths[0].toString(), items[0].toString());
+  EXPECT_EQ(paths[1].toString(), items[1].toString());
+  EXPECT_EQ(preview["index"].toInt(), 0);
+  const QJsonObject picture = preview["picture"].toObject();
+  ASSERT_GT(picture["height"].toInt(), 0);
+  EXPECT_NEAR(double(picture["width"].toInt()) / picture["height"].toInt(), 64.0 / 48.0, 0.03);
+  ASSERT_EQ(hook({"preview"}), "ran");
+  EXPECT_FALSE(state()["preview"].toObject()["shown"].toBool());
+  EXPECT_EQ(quit(), 0);
+}
