@@ -175,19 +175,23 @@ int main(int argc, char** argv) {
   const double listingMs = msSince(l0);
 
   // The main thread's stalls: a 1 ms timer notes the longest gap between its turns.
-  double longestStall = 0;
-  Clock::time_point lastTick = Clock::now();
+  double longestStall = 0, stallAtMs = 0;
+  Clock::time_point lastTick = Clock::now(), t0;
   bool streaming = false;
   QTimer ticker;
   ticker.setInterval(1);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     const auto now = Clock::now();
-    if (streaming) longestStall = std::max(longestStall, std::chrono::duration<double, std::milli>(now - lastTick).count());
+    const double gap = std::chrono::duration<double, std::milli>(now - lastTick).count();
+    if (streaming && gap > longestStall) {
+      longestStall = gap;
+      stallAtMs = std::chrono::duration<double, std::milli>(now - t0).count();
+    }
     lastTick = now;
   });
   ticker.start();
 
-  const auto t0 = Clock::now();
+  t0 = Clock::now();
   const int paintsBefore = grid->paints;
   c.createItemListWithPath(folder);
   const double openMs = msSince(t0);
@@ -241,7 +245,8 @@ int main(int argc, char** argv) {
               allMiB);
   std::printf("thumbnails' own bytes %.1f MiB; all done - empty = %.1f MiB = %.2fx (goal <= 1.3x)\n", thumbMiB,
               allMiB - emptyMiB, thumbMiB > 0 ? (allMiB - emptyMiB) / thumbMiB : 0.0);
-  std::printf("longest main-thread stall while streaming: %.1f ms (goal <= 50)\n", longestStall);
+  std::printf("longest main-thread stall while streaming: %.1f ms, ending %.1f s after the open (goal <= 50)\n",
+              longestStall, stallAtMs / 1000);
 
   ticker.stop();
   db.closeDataBase();
