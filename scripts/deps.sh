@@ -50,6 +50,10 @@ packages=(
   manpages-ja manpages-zh debian-faq-ko
   # PDF merge and split (libqpdf), and the qpdf tool the PDF tests check page counts with
   libqpdf-dev qpdf
+  # searchable PDF pages: the fonts of their text layer embedded as subsets (HarfBuzz's subsetter)
+  libharfbuzz-dev
+  # searchable PDF bench: img2pdf writes the same pages for comparison
+  img2pdf
   # mail hand-off: a new message in the user's mail program (xdg-email)
   xdg-utils
   # file manager hand-off tests: a private session bus the test's file manager serves on

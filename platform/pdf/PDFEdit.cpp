@@ -1,5 +1,6 @@
 #include "platform/pdf/PDFEdit.h"
 #include "platform/pdf/PdfFileLayout.h"
+#include "platform/pdf/FontSubset.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
@@ -523,7 +525,8 @@ bool writeSearchablePage(const std::string& dest, const SearchablePage& page, st
   }
 
   // Objects: 1 catalog, 2 pages, 3 page, 4 contents, 5 image, then the font:
-  // 6 Type0, 7 CID font, 8 descriptor, 9 ToUnicode.
+  // 6 Type0, 7 CID font, 8 descriptor, 9 ToUnicode and, with the face
+  // embedded, 10 the map of codes to its glyphs and 11 the subset itself.
   std::vector<std::string> objects;
   objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
   objects.push_back("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
@@ -534,18 +537,28 @@ bool writeSearchablePage(const std::string& dest, const SearchablePage& page, st
   objects.push_back(streamObject("", content));
   objects.push_back(std::move(imageObj));
   if (withFont) {
-    objects.push_back(
-        "<< /Type /Font /Subtype /Type0 /BaseFont /SuiteHiddenText /Encoding /Identity-H "
-        "/DescendantFonts [7 0 R] /ToUnicode 9 0 R >>");
-    objects.push_back(
-        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /SuiteHiddenText "
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
-        "/FontDescriptor 8 0 R /DW 1000 /CIDToGIDMap /Identity >>");
-    objects.push_back("<< /Type /FontDescriptor /FontName /SuiteHiddenText /Flags 4 /FontBBox [0 " +
+    // Codes are code points; each glyph advances 1000 units whatever the
+    // face, so the runs keep the boxes the content stream stretched them to.
+    const std::optional<FontSubset> face = subsetFont(page.fontFamily, used);
+    std::string packedMap, packedFont;
+    const bool embed = face && deflate(face->cidToGid, &packedMap) && deflate(face->program, &packedFont);
+    const std::string name = "/" + (embed ? face->baseFont : std::string("SuiteHiddenText"));
+    objects.push_back("<< /Type /Font /Subtype /Type0 /BaseFont " + name +
+                      " /Encoding /Identity-H /DescendantFonts [7 0 R] /ToUnicode 9 0 R >>");
+    objects.push_back("<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
+                      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+                      "/FontDescriptor 8 0 R /DW 1000 /CIDToGIDMap " +
+                      (embed ? "10 0 R" : "/Identity") + " >>");
+    objects.push_back("<< /Type /FontDescriptor /FontName " + name + " /Flags 4 /FontBBox [0 " +
                       std::to_string(kDescent) + " 1000 " + std::to_string(kAscent) + "] /ItalicAngle 0 /Ascent " +
-                      std::to_string(kAscent) + " /Descent " + std::to_string(kDescent) +
-                      " /CapHeight 700 /StemV 80 >>");
+                      std::to_string(kAscent) + " /Descent " + std::to_string(kDescent) + " /CapHeight 700 /StemV 80" +
+                      (embed ? " /FontFile2 11 0 R" : "") + " >>");
     objects.push_back(streamObject("", toUnicodeCMap(used)));
+    if (embed) {
+      objects.push_back(streamObject("/Filter /FlateDecode", packedMap));
+      objects.push_back(streamObject("/Length1 " + std::to_string(face->program.size()) + " /Filter /FlateDecode",
+                                     packedFont));
+    }
   }
   if (skippedChars) *skippedChars = skipped;
   return writeWhole(dest, layOutPdfFile(objects, "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n"), error);

@@ -87,6 +87,9 @@ struct SearchablePage {
   int sizeOption = 0;
   std::vector<PageChar> chars;
   std::vector<PixelRect> pictures;
+  // The face (a fontconfig pattern) whose glyphs the text layer embeds as a
+  // subset; without a TrueType face the text keeps a font that is not embedded.
+  std::string fontFamily = "DejaVu Sans";
 };
 
 // The scale the image is drawn at under a size option.

@@ -35,6 +35,17 @@ const char* encodingOf(int language) {
   }
 }
 
+// The face whose glyphs the text layer of a page in the language embeds.
+const char* fontFamilyOf(int language) {
+  switch (language) {
+    case 10: return "IPAGothic";
+    case 11:
+    case 12: return "WenQuanYi Zen Hei";
+    case 13: return "NanumGothic";
+    default: return "DejaVu Sans";
+  }
+}
+
 // The character's code bytes as UTF-8; empty when they do not decode.
 std::string decodeCode(const TEXTCHARREC& ch, int language) {
   if (ch.kCodeLength != 1 && ch.kCodeLength != 2) return {};
@@ -164,6 +175,7 @@ bool OCRQXController::saveOneFileToPDF(const std::string& imagePath, const std::
   // 'OPDF' recognises every image, so its text mode 0 draws as mode 1.
   page.textMode = andOrUnder == 2 ? 2 : 1;
   page.sizeOption = originalSize;
+  page.fontFamily = fontFamilyOf(currentLanguage);
 
   const ocrrunner::RecordsRead read = ocrrunner::readPageRecords(resultInfo, currentLanguage, page);
   if (read.cyclic) ocrrunner::ocrLog("The result records of " + imagePath + " hold a cyclic chain; cut where it repeats");

@@ -54,14 +54,15 @@ TEST_F(OCRSearchablePDFTest, CodesAreDecodedInTheLanguagesEncoding) {
     int language;
     std::vector<std::vector<std::vector<std::uint8_t>>> words;
     std::string expected;
+    std::string face;  // the embedded face's PostScript name
   };
   const Case cases[] = {
       // Latin codes are Windows-1252: é, ö, å.
-      {3, {{{'C'}, {'a'}, {'f'}, {0xe9}}, {{'s'}, {0xf6}, {'k'}}, {{0xe5}, {'r'}}}, "Café sök år"},
-      {10, {{{0x93, 0xfa}, {0x96, 0x7b}}}, "日本"},            // Shift-JIS
-      {11, {{{0xa4, 0xa4}, {0xa4, 0xe5}}}, "中文"},            // Big5
-      {12, {{{0xd6, 0xd0}, {0xce, 0xc4}}}, "中文"},            // GB 2312
-      {13, {{{0xc7, 0xd1}, {0xb1, 0xdb}}}, "한글"},            // EUC-KR
+      {3, {{{'C'}, {'a'}, {'f'}, {0xe9}}, {{'s'}, {0xf6}, {'k'}}, {{0xe5}, {'r'}}}, "Café sök år", "DejaVuSans"},
+      {10, {{{0x93, 0xfa}, {0x96, 0x7b}}}, "日本", "IPAGothic"},              // Shift-JIS
+      {11, {{{0xa4, 0xa4}, {0xa4, 0xe5}}}, "中文", "WenQuanYiZenHei"},        // Big5
+      {12, {{{0xd6, 0xd0}, {0xce, 0xc4}}}, "中文", "WenQuanYiZenHei"},        // GB 2312
+      {13, {{{0xc7, 0xd1}, {0xb1, 0xdb}}}, "한글", "NanumGothic"},            // EUC-KR
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
@@ -78,6 +79,14 @@ TEST_F(OCRSearchablePDFTest, CodesAreDecodedInTheLanguagesEncoding) {
     ASSERT_TRUE(controller.saveOneFileToPDF(image(600, 200), out, records.head));
     EXPECT_EQ(words(out), c.expected);
     EXPECT_EQ(runProgram("/usr/bin/qpdf", {"--check", out}).exitCode, 0);
+    // The face is embedded as a subset, with the map back to the text.
+    const std::string fonts = runProgram("/usr/bin/pdffonts", {out}).out;
+    EXPECT_TRUE(std::regex_search(fonts, std::regex("[A-Z]{6}\\+" + c.face + " +CID TrueType +Identity-H +yes +yes +yes")))
+        << fonts;
+    // The same page and fonts give the same bytes.
+    const std::string again = sandbox.path("again-" + std::to_string(c.language) + ".pdf");
+    ASSERT_TRUE(controller.saveOneFileToPDF(image(600, 200), again, records.head));
+    EXPECT_EQ(suite::test::readAll(again), suite::test::readAll(out));
   }
 }
 
