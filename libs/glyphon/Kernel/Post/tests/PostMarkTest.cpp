@@ -272,6 +272,32 @@ TEST_F(PostMarking, ThePass)
     EXPECT_EQ(gProgressCalls, 0);
 }
 
+// A closing candidate is promoted only when its opening character was in
+// doubt; either way the opening character ends unmarked.
+TEST_F(PostMarking, PairChangesFollowTheOpeningMark)
+{
+    auto record = std::make_unique<PAGEINFO>();
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked);
+        TextPage page({marked ? "h:「*日本{」}" : "h:「日本{」}"}, 2);
+        record->lpBlock = page.first();
+        EXPECT_EQ(Change_pair(record.get()), 1);
+        EXPECT_EQ(page.firsts(), marked ? "「日」" : "「日本");
+        EXPECT_EQ(page.marks(), "...");
+    }
+}
+
+// Simplified Chinese pages run the Korean sequence of rules.
+TEST_F(PostMarking, SimplifiedChineseIsCorrectedToo)
+{
+    use(1);
+    TextPage page({"h:我*，*"}, 1);
+    auto record = std::make_unique<PAGEINFO>();
+    record->lpBlock = page.first();
+    PostMarkAndChange(page.first(), "", nullptr, record.get(), 0, 0);
+    EXPECT_EQ(page.marks(), "*.");
+}
+
 TEST_F(PostMarking, CandidateDump)
 {
     TextPage page({"h:日{本}a"}, 2);
