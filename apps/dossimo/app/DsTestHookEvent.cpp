@@ -8,6 +8,7 @@
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/browser/views/DsMainWindow.h"
 #include "apps/dossimo/browser/views/DsSideBarViews.h"
+#include "apps/dossimo/browser/views/DsListView.h"
 #include "apps/dossimo/browser/views/DsThumbnailView.h"
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
@@ -21,6 +22,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -156,6 +158,29 @@ QJsonObject state(AppController& app) {
       cells.append(QJsonObject{{"cell", rect(grid->cellRect(i))}, {"picture", rect(grid->pictureRect(i))}});
   }
   o["cells"] = cells;
+  // The list's rows (the name column's text, the row's band) and its header
+  // sections in window coordinates, in the order shown.
+  if (auto* list = w->findChild<DsListView*>("listView"); list && list->isVisible()) {
+    QJsonArray rows;
+    QJsonArray header;
+    QHeaderView* h = list->horizontalHeader();
+    const int nameColumn = h->logicalIndex(0);
+    for (int r = 0; r < list->model()->rowCount(); ++r) {
+      const QModelIndex index = list->model()->index(r, nameColumn);
+      const QRect cell = list->visualRect(index);
+      const QPoint at = list->viewport()->mapTo(w, cell.topLeft());
+      rows.append(QJsonObject{{"name", list->model()->data(index, Qt::DisplayRole).toString()},
+                              {"x", at.x()}, {"y", at.y()}, {"width", cell.width()}, {"height", cell.height()}});
+    }
+    for (int v = 0; v < h->count(); ++v) {
+      const int logical = h->logicalIndex(v);
+      const QPoint at = h->viewport()->mapTo(w, QPoint(h->sectionViewportPosition(logical), 0));
+      header.append(QJsonObject{{"title", list->model()->headerData(logical, Qt::Horizontal).toString()},
+                                {"column", logical}, {"x", at.x()}, {"y", at.y()},
+                                {"width", h->sectionSize(logical)}, {"height", h->height()}});
+    }
+    o["list"] = QJsonObject{{"rows", rows}, {"header", header}};
+  }
   o["selection"] = QJsonArray();
   QJsonArray enabled;
   for (const std::string& action : DsMenuCommands::actions())
@@ -320,6 +345,43 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
     QMouseEvent release(QEvent::MouseButtonRelease, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, keys);
     QApplication::sendEvent(grid, &press);
     QApplication::sendEvent(grid, &release);
+    settle();
+    return "ran";
+  }
+  if (verb == "listclick") {
+    // listclick <row> <dx> <dy> [double]: a left click in the list's name
+    // cell of the row, (dx, dy) from the cell's top left corner.
+    auto* list = w->findChild<DsListView*>("listView");
+    const int row = std::atoi(arg(1).c_str());
+    if (!list || row < 0 || row >= list->model()->rowCount()) return {};
+    const QRect cell = list->visualRect(list->model()->index(row, list->horizontalHeader()->logicalIndex(0)));
+    const QPointF at(cell.x() + std::atof(arg(2).c_str()), cell.y() + std::atof(arg(3).c_str()));
+    QWidget* target = list->viewport();
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+      QMouseEvent e(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+      QApplication::sendEvent(target, &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    if (arg(4) == "double") {
+      send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+      send(QEvent::MouseButtonRelease, Qt::NoButton);
+    }
+    settle();
+    return "ran";
+  }
+  if (verb == "headerclick") {
+    // headerclick <column>: a click on the middle of the list header's section of that column.
+    auto* list = w->findChild<DsListView*>("listView");
+    const int column = std::atoi(arg(1).c_str());
+    if (!list || column < 0 || column >= list->horizontalHeader()->count()) return {};
+    QHeaderView* h = list->horizontalHeader();
+    const QPointF at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2.0, h->height() / 2.0);
+    QWidget* target = h->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
     settle();
     return "ran";
   }

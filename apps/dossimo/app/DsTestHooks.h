@@ -49,11 +49,15 @@ void quitCleanlyOnTermination(suite::ui::Application& app);
 //                          Memos are recorded from a 440 Hz tone.
 //   doubleclick <split> <divider>   double-clicks a divider of a split view
 //   resize <width> <height>         resizes the window
+//   listclick <row> <dx> <dy> [double]   a click in the list's name cell
+//                          of the row, (dx, dy) from its top left corner
+//   headerclick <column>   a click on the list header's section of the column
 //   close                  closes the window as its close button does
 //   grab <path>            writes the window's picture as PNG
 //   state                  the window's state as JSON (folder, view, items,
 //                          selection, status line, enabled actions, tree
-//                          column, panes, palette, frame)
+//                          column, panes, palette, frame; the list's rows
+//                          and header sections while it is shown)
 //   idle                   answers once the event loop and the thumbnail
 //                          parser have nothing left to do
 // Anything else answers paramErr.

@@ -5,6 +5,7 @@
 #include "apps/dossimo/core/DsDBManager.h"
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsSourceItemFactory.h"
+#include "apps/dossimo/core/DsStackSoureItem.h"
 #include "platform/files/Files.h"
 #include "platform/events/Events.h"
 #include "platform/plist/Plist.h"
@@ -386,6 +387,147 @@ TEST_F(DossimoWindowTest, BatchRenameFromTheDialogRenamesOnDisk) {
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (std::vector<std::string>{"photo1.png", "photo2.png", "photo3.png"}));
   EXPECT_EQ(quit(), 0);
+}
+
+// Whether every pixel of the rectangle has one colour.
+bool uniform(const QImage& g, const QRect& r) {
+  const QRect in = r.intersected(g.rect());
+  for (int y = in.top(); y <= in.bottom(); ++y)
+    for (int x = in.left(); x <= in.right(); ++x)
+      if (g.pixel(x, y) != g.pixel(in.left(), in.top())) return false;
+  return true;
+}
+
+TEST_F(DossimoWindowTest, TheListShowsStripesThumbnailsAndAStacksArrowsAndSortsBySize) {
+  const std::string lib = env.myDossimoFolder().substr(sandbox.root().size() + 1);
+  // Three pages for a stack, in solid colours; three documents of clearly
+  // different sizes (noise does not compress), the smallest in solid red.
+  const auto save = [&](const std::string& name, const QImage& picture) {
+    sandbox.write(lib + "/" + name, "");
+    ASSERT_TRUE(picture.save(QString::fromStdString(sandbox.path(lib + "/" + name)), "PNG"));
+  };
+  const QColor pages[] = {QColor(30, 60, 200), QColor(30, 180, 60), QColor(200, 180, 30)};
+  for (int i = 0; i < 3; ++i) {
+    QImage page(60, 80, QImage::Format_RGB32);
+    page.fill(pages[i]);
+    save("s" + std::to_string(i + 1) + ".png", page);
+  }
+  QImage red(40, 30, QImage::Format_RGB32);
+  red.fill(QColor(220, 30, 30));
+  save("x.png", red);
+  std::uint32_t seed = 7;
+  for (const auto& [name, side] : {std::pair<std::string, int>{"y.png", 90}, {"z.png", 240}}) {
+    QImage noise(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) noise.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+    save(name, noise);
+  }
+  start();
+  ASSERT_EQ(hook({"menu", "sort:", "0"}), "ran");  // by name: s1, s2, s3, x, y, z
+  // Shift-clicks add single cells.
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(hook({"cellclick", std::to_string(i), i ? "shift" : ""}), "ran");
+  ASSERT_EQ(hook({"menu", "stack:"}), "ran");
+  ASSERT_EQ(hook({"menu", "switchToTileView:"}), "ran");
+  ASSERT_EQ(hook({"idle"}), "idle");
+  QJsonObject list = state()["list"].toObject();
+  QJsonArray rows = list["rows"].toArray();
+  ASSERT_EQ(rows.size(), 4) << QJsonDocument(list).toJson().toStdString();
+  auto rowNamed = [&](const QJsonArray& rs, const QString& name) {
+    for (int i = 0; i < rs.size(); ++i)
+      if (rs[i].toObject()["name"].toString() == name) return i;
+    return -1;
+  };
+  const int stackRow = rowNamed(rows, "s1.png"), redRow = rowNamed(rows, "x.png");
+  ASSERT_GE(stackRow, 0);
+  ASSERT_GE(redRow, 0);
+  const auto rect = [](const QJsonObject& o) {
+    return QRect(o["x"].toInt(), o["y"].toInt(), o["width"].toInt(), o["height"].toInt());
+  };
+  const QImage g = grab("list.png");
+  // The page arrows (13 x 13 at row height 70, scaled with the row) at the
+  // name cell's right end: on the stack's row only.
+  const auto arrows = [&](const QRect& cell) {
+    const int s = static_cast<int>(cell.height() / 70.0 * 13);
+    return QRect(cell.x() + cell.width() - 20, cell.y() + (cell.height() - 2 * s) / 3 + 2, s,
+                 (2 * cell.height() - s) / 3 - 2 + s - ((cell.height() - 2 * s) / 3 + 2));
+  };
+  for (int i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(uniform(g, arrows(rect(rows[i].toObject()))), i != stackRow) << i;
+  // Thumbnails in the name column's picture area: the stack's current page, the red document.
+  const auto pictureHas = [&](const QRect& cell, const QColor& c) {
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x < cell.left() + 65; ++x)
+        if (deltaE(g.pixelColor(x, y), c) < 6) return true;
+    return false;
+  };
+  EXPECT_TRUE(pictureHas(rect(rows[stackRow].toObject()), pages[0]));
+  EXPECT_TRUE(pictureHas(rect(rows[redRow].toObject()), QColor(220, 30, 30)));
+  // Stripes: the rows' bands alternate right of the name column.
+  const auto band = [&](int i) {
+    const QRect cell = rect(rows[i].toObject());
+    return g.pixelColor(cell.right() + 40, cell.center().y());
+  };
+  // (The stack's row, the first, is selected: its band is the highlight.)
+  ASSERT_EQ(stackRow, 0);
+  EXPECT_NE(band(1), band(2));
+  EXPECT_EQ(band(1), band(3));
+
+  // The lower arrow turns the stack to its next page.
+  {
+    const QRect cell = rect(rows[stackRow].toObject());
+    const double s = cell.height() / 70.0 * 13;
+    ASSERT_EQ(hook({"listclick", std::to_string(stackRow), std::to_string(cell.width() - 20 + s / 2),
+                    std::to_string((2 * cell.height() - s) / 3 - 2 + s / 2)}),
+              "ran");
+  }
+  rows = state()["list"].toObject()["rows"].toArray();
+  EXPECT_EQ(rows[stackRow].toObject()["name"].toString(), "s2.png");
+
+  // The Size header clicked twice: its arrow, the rows by size from the largest.
+  int sizeColumn = -1;
+  QRect sizeHeader, nameHeader;
+  for (const auto& h : list["header"].toArray()) {
+    const QJsonObject o = h.toObject();
+    if (o["title"].toString() == "Size") {
+      sizeColumn = o["column"].toInt();
+      sizeHeader = rect(o);
+    }
+    if (o["title"].toString() == "Name") nameHeader = rect(o);
+  }
+  ASSERT_GE(sizeColumn, 0) << QJsonDocument(list).toJson().toStdString();
+  ASSERT_EQ(hook({"headerclick", std::to_string(sizeColumn)}), "ran");
+  ASSERT_EQ(hook({"headerclick", std::to_string(sizeColumn)}), "ran");
+  const QJsonObject sorted = state();
+  rows = sorted["list"].toObject()["rows"].toArray();
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_LT(rowNamed(rows, "z.png"), rowNamed(rows, "y.png"));
+  EXPECT_LT(rowNamed(rows, "y.png"), rowNamed(rows, "x.png"));
+  const QImage h = grab("sorted.png");
+  const QRect arrowAt(sizeHeader.right() - 14, sizeHeader.y() + 4, 10, 8);
+  EXPECT_FALSE(uniform(h, arrowAt));
+  EXPECT_TRUE(uniform(h, QRect(nameHeader.right() - 14, nameHeader.y() + 4, 10, 8)));
+  // The rows as shown: a stack by its current page.
+  std::vector<std::string> shown;
+  for (const auto& v : rows) shown.push_back(v.toObject()["name"].toString().toStdString());
+
+  const std::string folder = sorted["folder"].toString().toStdString();
+  EXPECT_EQ(quit(), 0);
+  // The database holds the order shown and the stack turned to its second page.
+  DsDBManager& db = DsDBManager::defaultDBManager();
+  db.setItemFactory(DsSourceItemFactory::sharedFactory());
+  ASSERT_EQ(db.openDatabase(env.dataBaseFile()), 0);
+  const auto stored = db.createItemListWithPath(folder);
+  ASSERT_TRUE(stored);
+  std::vector<std::string> order, members;
+  for (const auto& item : *stored) {
+    order.push_back(suite::files::fileName(item->path()));
+    if (auto stack = std::dynamic_pointer_cast<DsStackSoureItem>(item))
+      for (const auto& m : stack->itemList()) members.push_back(suite::files::fileName(m->path()));
+  }
+  db.closeDataBase();
+  db.setItemFactory(nullptr);
+  EXPECT_EQ(order, shown);
+  EXPECT_EQ(members, (std::vector<std::string>{"s2.png", "s3.png", "s1.png"}));
 }
 
 TEST_F(DossimoWindowTest, TheGridScrolledToTheEndShowsTheLastPictures) {

@@ -2,6 +2,7 @@
 
 #include "apps/dossimo/browser/DsTabViewController.h"
 #include "apps/dossimo/browser/DsThumbnailLayout.h"
+#include "apps/dossimo/browser/views/DsListCells.h"
 #include "apps/dossimo/browser/views/DsListView.h"
 #include "apps/dossimo/browser/views/DsThumbnailSlider.h"
 #include "apps/dossimo/browser/views/DsThumbnailView.h"
@@ -29,7 +30,8 @@ DsContentTabWidget::DsContentTabWidget(std::function<DsTabViewController*()> con
                                        QWidget* parent)
     : QStackedWidget(parent), controller_(std::move(controller)) {
   setObjectName("tabView");
-  thumbnails_ = makePage("ThumbnailView", background);
+  thumbnails_ = new DsThumbnailTemplateView(background);
+  thumbnails_->setObjectName("ThumbnailView");
   list_ = makePage("TileView", background);
   auto* gridLayout = new QVBoxLayout(thumbnails_);
   gridLayout->setContentsMargins(0, 0, 0, 0);
@@ -49,7 +51,12 @@ DsContentTabWidget::DsContentTabWidget(std::function<DsTabViewController*()> con
   auto* flowdeck = new QWidget(listSplitView_);
   flowdeck->setObjectName("flowdeckView");
   listSplitView_->addWidget(flowdeck);
-  listSplitView_->addWidget(new DsListView(controller_, listSplitView_));
+  // The rows' white text and stripes lie on the content area's dark grey.
+  auto* list = new DsListView(controller_, listSplitView_);
+  QPalette rows = list->palette();
+  rows.setColor(QPalette::Base, background);
+  list->setPalette(rows);
+  listSplitView_->addWidget(list);
   listLayout->addWidget(listSplitView_);
   // The divider dragged by the user: the pane's new height (never below 208).
   connect(listSplitView_, &QSplitter::splitterMoved, this, [this] {

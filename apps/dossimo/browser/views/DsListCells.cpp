@@ -8,6 +8,7 @@
 #include "apps/dossimo/core/DsStackSoureItem.h"
 
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 
 namespace {
@@ -145,4 +146,12 @@ void DsListTableColumnHeader::paintSection(QPainter* painter, const QRect& rect,
     drawArrow(painter, arrow, ascending, Qt::white);
   }
   painter->restore();
+}
+
+DsThumbnailTemplateView::DsThumbnailTemplateView(const QColor& darkGrey, QWidget* parent)
+    : QWidget(parent), darkGrey_(darkGrey) {}
+
+void DsThumbnailTemplateView::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.fillRect(event->rect(), darkGrey_);
 }

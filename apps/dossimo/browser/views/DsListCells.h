@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QStyledItemDelegate>
+#include <QWidget>
 
 #include <functional>
 #include <string>
@@ -41,6 +42,20 @@ class DsListTableColumnHeader : public QHeaderView {
 
  private:
   std::function<const DsListViewController*()> sortState_;
+};
+
+// The view of the content area's thumbnail page, around the grid's scroll
+// view: whatever part of it is redrawn is filled with the content area's
+// dark grey first.
+class DsThumbnailTemplateView : public QWidget {
+ public:
+  explicit DsThumbnailTemplateView(const QColor& darkGrey, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor darkGrey_;
 };
 
 // The colours of the header's tiles and of a stack row's name cell.

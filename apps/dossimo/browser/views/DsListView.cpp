@@ -41,6 +41,13 @@ DsListView::DsListView(std::function<DsTabViewController*()> source, QWidget* pa
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int i) { headerClicked(i); });
   connect(horizontalHeader(), &QHeaderView::sectionMoved, this,
           [this](int logical, int from, int to) { headerMoved(logical, from, to); });
+  // The name column is never narrower than 200 points (its thumbnail area
+  // and the page arrows take 85 of them).
+  constexpr int kNameColumnMinimum = 200;
+  horizontalHeader()->resizeSection(0, kNameColumnMinimum);
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+    if (logical == 0 && size < kNameColumnMinimum) horizontalHeader()->resizeSection(0, kNameColumnMinimum);
+  });
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setShowGrid(false);
   setAlternatingRowColors(false);

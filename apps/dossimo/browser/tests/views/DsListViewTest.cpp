@@ -134,6 +134,7 @@ TEST_F(DsListViewOverContentTest, HeaderClicksSortAndTheNameColumnStaysFirst) {
   ASSERT_EQ(rowNames(), (std::vector<std::string>{"locked.jpg", "c.jpg", "b.jpg", "a.jpg"}));
   QHeaderView* header = view->horizontalHeader();
   for (int i = 0; i < header->count(); ++i) header->resizeSection(i, 60);
+  EXPECT_EQ(header->sectionSize(0), 200);  // the name column keeps its minimum
   view->show();
   // The Name header clicked twice: ascending, then descending (each click flips).
   const struct {
@@ -151,7 +152,7 @@ TEST_F(DsListViewOverContentTest, HeaderClicksSortAndTheNameColumnStaysFirst) {
   const QImage shot = header->grab().toImage();
   const auto blue = [](QRgb p) { return qBlue(p) > qRed(p) + 60; };
   EXPECT_TRUE(blue(shot.pixel(10, 3)));
-  EXPECT_FALSE(blue(shot.pixel(60 + 10, 3)));
+  EXPECT_FALSE(blue(shot.pixel(header->sectionViewportPosition(1) + 10, 3)));
   EXPECT_FALSE(blue(shot.pixel(shot.width() - 5, 3)));
   // No column moves onto the first place, and the name never leaves it.
   const struct {
