@@ -24,8 +24,6 @@ int FRE_2char_Wi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_Wi", 
 int FRE_latin_capital_Q(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_Q", s); }
 int FRE_latin_capital_R(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_R", s); }
 int FRE_latin_capital_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_T", s); }
-int FRE_latin_small_G(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_G", s); }
-int FRE_latin_small_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_H", s); }
 int FRE_digit_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_6", s); }
 int FRE_digit_7(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_7", s); }
 int FRE_digit_8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_8", s); }
@@ -149,8 +147,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_latin_capital_Q",
     "FRE_latin_capital_R",
     "FRE_latin_capital_T",
-    "FRE_latin_small_G",
-    "FRE_latin_small_H",
     "FRE_digit_6",
     "FRE_digit_7",
     "FRE_digit_8",

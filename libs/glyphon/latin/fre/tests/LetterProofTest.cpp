@@ -88,7 +88,7 @@ void proveLetters(const std::u32string& letters, const std::u32string& caseAlike
 
 } // namespace
 
-TEST_F(LetterProof, BuiltLetters) { proveLetters(U"LMNijmnqrtaebdf"); }
+TEST_F(LetterProof, BuiltLetters) { proveLetters(U"LMNijmnqrtaebdfgh"); }
 
 // The one-storey a of the serif italics, counted apart from the upright
 // faces' two-storey a. At an x-height of about 14 pixels its stroke starts
@@ -102,6 +102,16 @@ TEST_F(LetterProof, OneStoreyA)
     std::printf("one-storey a at x-height 14: %d rendered, %.1f%% read\n", smallest.rendered[U'a'],
                 100.0 * smallest.rate(U'a'));
     proveLetters(U"a", {}, {}, {}, {italics, true, {9.0, 12.6}});
+}
+
+// The two forms of g counted apart: two-storey in Liberation Serif,
+// one-storey in DejaVu Sans.
+TEST_F(LetterProof, GForms)
+{
+    for (LatinFace face : {LatinFace::LiberationSerif, LatinFace::DejaVuSans}) {
+        std::printf("%s\n", face == LatinFace::LiberationSerif ? "two-storey g" : "one-storey g");
+        proveLetters(U"g", {}, {}, {}, {{face}});
+    }
 }
 
 TEST_F(LetterProof, CaseAlikeLetters)
