@@ -21,9 +21,6 @@ int FRE_2char_ur(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ur", 
 int FRE_2char_rm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rm", s); }
 int FRE_2char_ff(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ff", s); }
 int FRE_2char_Wi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_Wi", s); }
-int FRE_latin_capital_Q(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_Q", s); }
-int FRE_latin_capital_R(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_R", s); }
-int FRE_latin_capital_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_T", s); }
 int FRE_digit_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_6", s); }
 int FRE_digit_7(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_7", s); }
 int FRE_digit_8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_8", s); }
@@ -144,9 +141,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_2char_rm",
     "FRE_2char_ff",
     "FRE_2char_Wi",
-    "FRE_latin_capital_Q",
-    "FRE_latin_capital_R",
-    "FRE_latin_capital_T",
     "FRE_digit_6",
     "FRE_digit_7",
     "FRE_digit_8",

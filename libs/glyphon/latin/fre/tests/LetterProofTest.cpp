@@ -141,5 +141,6 @@ TEST_F(LetterProof, RingGroup)
 
 // Key 2700's list asks c before G: the small serif G, whose spur leaves an
 // upper and a lower right bay, passes c's split-opening path and reads 'c'
-// with G among the alternatives.
-TEST_F(LetterProof, CapitalsABDEFGHJ) { proveLetters(U"ABDEFGHJ", {}, U"G"); }
+// with G among the alternatives. Key 2109's list asks the ring before Q:
+// some sans Q, whose tail barely leaves the ring, read 'o'.
+TEST_F(LetterProof, CapitalsABDEFGHJQRT) { proveLetters(U"ABDEFGHJQRT", {}, U"GQ"); }

@@ -31,7 +31,6 @@ int lastW(const FRE_REGION& r) { return r.last_end - r.last_start; }
 int opening(const FRE_REGION& r) { return r.open_end - r.open_start; }
 int height(const FRE_REGION& r) { return r.last_row - r.first_row; }
 
-bool onePartClean(const FRE_CHAR_STATE* s) { return s->black_parts->count == 1 && s->blank_bands[0] == 0; }
 
 // ---- A ----
 

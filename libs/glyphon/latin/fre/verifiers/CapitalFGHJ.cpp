@@ -28,7 +28,6 @@ int l1(const FRE_CHAR_STATE* s, int r) { return Edges{s}.length(r, 1); }
 int n(const FRE_CHAR_STATE* s, int r) { return Edges{s}.n(r); }
 int midW(const FRE_REGION& r) { return r.mid_right - r.mid_left; }
 int height(const FRE_REGION& r) { return r.last_row - r.first_row; }
-bool onePartClean(const FRE_CHAR_STATE* s) { return s->black_parts->count == 1 && s->blank_bands[0] == 0; }
 
 // Columns from the start of run 1 to the end of the second-to-last white run.
 int innerExtent(const FRE_CHAR_STATE* s, int r)
