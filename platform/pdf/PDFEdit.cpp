@@ -7,6 +7,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <tiffio.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -193,6 +194,104 @@ bool deflate(const std::string& in, std::string* out) {
   return true;
 }
 
+// A TIFF held in memory, for libtiff's client interface.
+struct MemoryTiff {
+  std::string data;
+  std::size_t pos = 0;
+
+  static tsize_t read(thandle_t h, tdata_t buf, tsize_t n) {
+    auto* m = static_cast<MemoryTiff*>(h);
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(n), m->data.size() - std::min(m->pos, m->data.size()));
+    std::memcpy(buf, m->data.data() + m->pos, count);
+    m->pos += count;
+    return static_cast<tsize_t>(count);
+  }
+  static tsize_t write(thandle_t h, tdata_t buf, tsize_t n) {
+    auto* m = static_cast<MemoryTiff*>(h);
+    const auto count = static_cast<std::size_t>(n);
+    if (m->pos + count > m->data.size()) m->data.resize(m->pos + count);
+    std::memcpy(m->data.data() + m->pos, buf, count);
+    m->pos += count;
+    return n;
+  }
+  static toff_t seek(thandle_t h, toff_t off, int whence) {
+    auto* m = static_cast<MemoryTiff*>(h);
+    const std::size_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->data.size() : 0;
+    m->pos = base + static_cast<std::size_t>(off);
+    return m->pos;
+  }
+  static int close(thandle_t) { return 0; }
+  static toff_t size(thandle_t h) { return static_cast<MemoryTiff*>(h)->data.size(); }
+  static int map(thandle_t, tdata_t*, toff_t*) { return 0; }
+  static void unmap(thandle_t, tdata_t, toff_t) {}
+
+  TIFF* open(const char* mode) {
+    pos = 0;
+    return TIFFClientOpen("memory", mode, this, read, write, seek, close, size, map, unmap);
+  }
+};
+
+// True when every pixel is opaque black or white: a scan of one bit a pixel.
+bool isBilevel(const Bitmap& img) {
+  for (std::uint32_t px : img.pixels)
+    if (px != 0xff000000u && px != 0xffffffffu) return false;
+  return true;
+}
+
+// The pixels of a black-and-white bitmap coded as CCITT Group 4 (one strip,
+// 1 for black), by libtiff.
+bool g4Encode(const Bitmap& img, std::string* out) {
+  MemoryTiff file;
+  {
+    TIFF* tif = file.open("w");
+    if (!tif) return false;
+    const std::unique_ptr<TIFF, void (*)(TIFF*)> closer(tif, TIFFClose);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(img.width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(img.height));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(img.height));
+    std::vector<unsigned char> row((static_cast<std::size_t>(img.width) + 7) / 8);
+    for (int y = 0; y < img.height; ++y) {
+      std::fill(row.begin(), row.end(), 0);
+      const std::uint32_t* px = img.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width);
+      for (int x = 0; x < img.width; ++x)
+        if (px[x] == 0xff000000u) row[static_cast<std::size_t>(x) / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+      if (TIFFWriteScanline(tif, row.data(), static_cast<std::uint32_t>(y), 0) < 0) return false;
+    }
+    if (!TIFFWriteDirectory(tif)) return false;
+  }
+  TIFF* tif = file.open("r");
+  if (!tif) return false;
+  const std::unique_ptr<TIFF, void (*)(TIFF*)> closer(tif, TIFFClose);
+  if (TIFFNumberOfStrips(tif) != 1) return false;
+  const tmsize_t length = static_cast<tmsize_t>(TIFFRawStripSize(tif, 0));
+  if (length <= 0) return false;
+  out->assign(static_cast<std::size_t>(length), '\0');
+  return TIFFReadRawStrip(tif, 0, out->data(), length) == length;
+}
+
+// The image XObject of a bitmap in its own depth: black-and-white as CCITT
+// Group 4, grey as one 8-bit channel, anything else as RGB, both Flate.
+// Empty when it cannot be coded.
+std::string imageObjectOf(const Bitmap& img) {
+  const std::string head =
+      "<< /Type /XObject /Subtype /Image /Width " + std::to_string(img.width) + " /Height " + std::to_string(img.height);
+  std::string packed;
+  if (isBilevel(img) && g4Encode(img, &packed))
+    return head + " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns " +
+           std::to_string(img.width) + " /Rows " + std::to_string(img.height) + " /BlackIs1 false >> /Length " +
+           std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream";
+  const bool grey = isGrey(img);
+  if (!deflate(samplesOf(img, grey), &packed)) return {};
+  return head + " /ColorSpace " + (grey ? "/DeviceGray" : "/DeviceRGB") +
+         " /BitsPerComponent 8 /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n" +
+         packed + "\nendstream";
+}
+
 bool hasPixels(const Bitmap& img) {
   return img.width >= 1 && img.height >= 1 &&
          img.pixels.size() == static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height);
@@ -319,8 +418,8 @@ bool writeImagePages(const std::string& dest, std::span<const ImagePage> pages, 
       fail(error, ErrorCode::writeFailed, "a picture has no pixels");
       return false;
     }
-    std::string packed;
-    if (!deflate(samplesOf(img, false), &packed)) {
+    std::string image = imageObjectOf(img);
+    if (image.empty()) {
       fail(error, ErrorCode::writeFailed, "the picture could not be compressed");
       return false;
     }
@@ -335,10 +434,7 @@ bool writeImagePages(const std::string& dest, std::span<const ImagePage> pages, 
                          "] /Resources << /XObject << /Im0 " + std::to_string(pageObj + 2) + " 0 R >> >> /Contents " +
                          std::to_string(pageObj + 1) + " 0 R >>";
     objects[3 + 3 * i] = "<< /Length " + std::to_string(std::strlen(content)) + " >>\nstream\n" + content + "endstream";
-    objects[4 + 3 * i] = "<< /Type /XObject /Subtype /Image /Width " + std::to_string(img.width) + " /Height " +
-                         std::to_string(img.height) +
-                         " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /Length " +
-                         std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream";
+    objects[4 + 3 * i] = std::move(image);
   }
   objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
   objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
@@ -512,16 +608,11 @@ bool writeSearchablePage(const std::string& dest, const SearchablePage& page, st
                                 " /BitsPerComponent 8 /Filter /DCTDecode",
                             page.jpegData);
   } else {
-    const bool grey = isGrey(img);
-    std::string packed;
-    if (!deflate(samplesOf(img, grey), &packed)) {
+    imageObj = imageObjectOf(img);
+    if (imageObj.empty()) {
       fail(error, ErrorCode::writeFailed, "the picture could not be compressed");
       return false;
     }
-    imageObj = streamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(img.width) + " /Height " +
-                                std::to_string(img.height) + " /ColorSpace " +
-                                (grey ? "/DeviceGray" : "/DeviceRGB") + " /BitsPerComponent 8 /Filter /FlateDecode",
-                            packed);
   }
 
   // Objects: 1 catalog, 2 pages, 3 page, 4 contents, 5 image, then the font:

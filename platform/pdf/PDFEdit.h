@@ -40,7 +40,8 @@ bool extractPage(const std::string& source, int index, const std::string& dest, 
 
 // One picture per page; the page measures the picture at its resolution
 // (72 dots per inch when a value is not above 0). Transparent parts are
-// laid on white.
+// laid on white. Each picture keeps its depth: black and white as CCITT
+// Group 4, grey as grey, anything else RGB.
 struct ImagePage {
   Bitmap image;
   double dpiWidth = 72;

@@ -150,3 +150,42 @@ TEST_F(PDFEditTest, PicturePagesMeasureThePictureAtItsResolution) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PDFEditTest, PicturePagesKeepTheirDepth) {
+  struct Case {
+    std::uint32_t first, second;  // the two pixel values of a 16 x 8 picture
+    const char* listed;           // colour space, components, bits and coding as pdfimages lists them
+  };
+  const Case cases[] = {{0xff000000u, 0xffffffffu, "gray    1   1  ccitt"},
+                        {0xff404040u, 0xffc0c0c0u, "gray    1   8  image"},
+                        {0xffff0000u, 0xffffffffu, "rgb     3   8  image"}};
+  std::vector<pdf::ImagePage> pages;
+  for (const Case& c : cases) {
+    pdf::ImagePage p{{16, 8, std::vector<std::uint32_t>(128, c.first)}, 72, 72};
+    for (std::size_t i = 0; i < 128; i += 3) p.image.pixels[i] = c.second;
+    pages.push_back(p);
+  }
+  const std::string out = sandbox.path("depths.pdf");
+  ASSERT_TRUE(pdf::writeImagePages(out, pages));
+  EXPECT_EQ(suite::test::runProgram("/usr/bin/qpdf", {"--check", out}).exitCode, 0);
+  const std::string list = suite::test::runProgram("/usr/bin/pdfimages", {"-list", out}).out;
+  std::size_t at = 0;
+  for (const Case& c : cases) {
+    at = list.find(std::string(" 16     8  ") + c.listed, at);
+    ASSERT_NE(at, std::string::npos) << c.listed << "\n" << list;  // and in page order
+    ++at;
+  }
+  // The black-and-white picture comes back as it went in: eight pixels a byte, 1 for black.
+  ASSERT_EQ(suite::test::runProgram("/usr/bin/pdfimages", {"-f", "1", "-l", "1", out, sandbox.path("back")}).exitCode, 0);
+  const std::string pbm = suite::test::readAll(sandbox.path("back-000.pbm"));
+  ASSERT_EQ(pbm.size(), 8u + 16);
+  EXPECT_EQ(pbm.substr(0, 8), "P4\n16 8\n");
+  for (std::size_t i = 0; i < 128; ++i) {
+    const auto byte = static_cast<unsigned char>(pbm[8 + i / 8]);
+    ASSERT_EQ((byte >> (7 - i % 8)) & 1, i % 3 == 0 ? 0u : 1u) << i;
+  }
+}
+
+}  // namespace

@@ -105,32 +105,45 @@ TEST_F(SearchablePageTest, TheCharacterAtThreeHundredSixHundredIsDrawnAtFiftyNin
 }
 
 TEST_F(SearchablePageTest, TheImageGoesInOnceAtItsOwnPixelsAndDepth) {
+  enum class Kind { grey, colour, bilevel };
   struct Case {
-    bool colour;
-    const char* listed;
+    Kind kind;
+    const char* listed;  // colour space, components, bits and coding as pdfimages lists them
+    const char* file;    // what pdfimages writes the image back as (grey as colour too)
+    const char* name;
   };
-  for (const Case c : {Case{false, "gray"}, Case{true, "rgb"}}) {
+  for (const Case c : {Case{Kind::grey, "gray    1   8  image", "ppm", "grey"},
+                       Case{Kind::colour, "rgb     3   8  image", "ppm", "colour"},
+                       Case{Kind::bilevel, "gray    1   1  ccitt", "pbm", "bilevel"}}) {
+    SCOPED_TRACE(c.name);
     pdf::SearchablePage page;
     page.image = greyImage(64, 48);
-    if (c.colour) page.image.pixels[5] = 0xffff0000u;
+    if (c.kind == Kind::colour) page.image.pixels[5] = 0xffff0000u;
+    if (c.kind == Kind::bilevel)
+      for (std::uint32_t& px : page.image.pixels) px = (px & 0xff) < 128 ? 0xff000000u : 0xffffffffu;
     addWord(page, {"a"}, 1, 1, 5, 8);
-    const std::string out = sandbox.path(std::string("img-") + c.listed + ".pdf");
+    const std::string out = sandbox.path(std::string("img-") + c.name + ".pdf");
     ASSERT_TRUE(pdf::writeSearchablePage(out, page));
     expectSound(out);
     const auto list = runProgram("/usr/bin/pdfimages", {"-list", out});
     EXPECT_NE(list.out.find(std::string(" 64    48  ") + c.listed), std::string::npos) << list.out;
     // The pixels come back as they went in.
-    ASSERT_EQ(runProgram("/usr/bin/pdfimages", {out, sandbox.path(std::string("back-") + c.listed)}).exitCode, 0);
-    const std::string pnm =
-        suite::test::readAll(sandbox.path(std::string("back-") + c.listed + "-000.ppm"));
-    const std::string header = std::string("P6\n64 48\n255\n");
+    ASSERT_EQ(runProgram("/usr/bin/pdfimages", {out, sandbox.path(std::string("back-") + c.name)}).exitCode, 0);
+    const std::string pnm = suite::test::readAll(sandbox.path(std::string("back-") + c.name + "-000." + c.file));
+    const std::string header = c.kind == Kind::bilevel ? "P4\n64 48\n" : "P6\n64 48\n255\n";
     ASSERT_EQ(pnm.substr(0, header.size()), header);
     const std::string samples = pnm.substr(header.size());
-    const std::size_t depth = 3;  // poppler writes grey out as colour too
-    ASSERT_EQ(samples.size(), page.image.pixels.size() * depth);
-    for (std::size_t i = 0; i < page.image.pixels.size(); ++i)
-      ASSERT_EQ(static_cast<unsigned char>(samples[i * depth]), (page.image.pixels[i] >> 16) & 0xff)
-          << "pixel " << i;
+    for (std::size_t i = 0; i < page.image.pixels.size(); ++i) {
+      const unsigned want = (page.image.pixels[i] >> 16) & 0xff;
+      if (c.kind == Kind::bilevel) {
+        // Eight pixels a byte, 1 for black.
+        const auto byte = static_cast<unsigned char>(samples[i / 64 * 8 + i % 64 / 8]);
+        ASSERT_EQ((byte >> (7 - i % 8)) & 1, want == 0 ? 1u : 0u) << "pixel " << i;
+      } else {
+        const std::size_t depth = 3;
+        ASSERT_EQ(static_cast<unsigned char>(samples[i * depth]), want) << "pixel " << i;
+      }
+    }
   }
 }
 
