@@ -38,21 +38,33 @@ class PrivateBus {
         "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
         "<allow own=\"*\"/></policy></busconfig>\n");
     const std::string arg = "--config-file=" + config;
+    // The daemon prints its address once it accepts connections: read up to that line.
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+    posix_spawn_file_actions_addclose(&actions, ready[0]);
     char* argv[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>(arg.c_str()), const_cast<char*>("--nofork"),
-                    nullptr};
-    if (::posix_spawnp(&pid_, "dbus-daemon", nullptr, nullptr, argv, environ) != 0) pid_ = -1;
-    for (int i = 0; i < 1000 && pid_ > 0 && ::access(socket_.c_str(), F_OK) != 0; ++i) ::usleep(10000);
+                    const_cast<char*>("--print-address=3"), nullptr};
+    if (::posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ready[1]);
+    char c = 0;
+    while (pid_ > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n') printed_ += c;
+    ::close(ready[0]);
   }
   ~PrivateBus() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, nullptr, 0);
   }
-  bool running() const { return pid_ > 0 && ::access(socket_.c_str(), F_OK) == 0; }
-  std::string address() const { return "unix:path=" + socket_; }
+  bool running() const { return pid_ > 0 && !printed_.empty(); }
+  std::string address() const { return printed_; }
 
  private:
   std::string socket_;
+  std::string printed_;
   pid_t pid_ = -1;
 };
 
@@ -65,8 +77,21 @@ class FakeFileManager {
     ready_.wait(l, [this] { return started_; });
   }
   ~FakeFileManager() {
-    if (loop_) g_main_loop_quit(loop_);
+    // A source of the serving thread's loop: the quit runs once the loop
+    // runs, never before it has started.
+    GSource* quit = g_idle_source_new();
+    g_source_set_callback(
+        quit,
+        [](gpointer loop) {
+          g_main_loop_quit(static_cast<GMainLoop*>(loop));
+          return gboolean(G_SOURCE_REMOVE);
+        },
+        loop_, nullptr);
+    g_source_attach(quit, context_);
+    g_source_unref(quit);
     thread_.join();
+    g_main_loop_unref(loop_);
+    g_main_context_unref(context_);
   }
   bool owned() const { return owned_; }
   std::vector<std::string> shown() {
@@ -80,7 +105,7 @@ class FakeFileManager {
 
  private:
   void serve(const std::string& address) {
-    GMainContext* context = g_main_context_new();
+    GMainContext* context = context_;
     g_main_context_push_thread_default(context);
     GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
         address.c_str(),
@@ -123,21 +148,18 @@ class FakeFileManager {
         g_variant_unref(r);
       }
     }
-    loop_ = g_main_loop_new(context, FALSE);
     {
       std::lock_guard l(m_);
       started_ = true;
     }
     ready_.notify_all();
     g_main_loop_run(loop_);
-    g_main_loop_unref(loop_);
     if (bus) {
       g_dbus_connection_close_sync(bus, nullptr, nullptr);
       g_object_unref(bus);
     }
     g_dbus_node_info_unref(node);
     g_main_context_pop_thread_default(context);
-    g_main_context_unref(context);
   }
 
   std::thread thread_;
@@ -145,7 +167,8 @@ class FakeFileManager {
   std::condition_variable ready_;
   bool started_ = false;
   bool owned_ = false;
-  GMainLoop* loop_ = nullptr;
+  GMainContext* context_ = g_main_context_new();
+  GMainLoop* loop_ = g_main_loop_new(context_, FALSE);
   std::vector<std::string> shown_;
   std::string startupId_ = "unset";
 };
