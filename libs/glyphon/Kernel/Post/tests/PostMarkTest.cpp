@@ -268,6 +268,8 @@ TEST_F(PostMarking, ThePass)
         }
     }
     gProgressCalls = 0;
+    TextPage page({"h:ab"}, 3);
+    record->lpBlock = page.first();
     PostMark(nullptr, nullptr, nullptr, record.get(), 4, 0);
     EXPECT_EQ(gProgressCalls, 0);
 }
