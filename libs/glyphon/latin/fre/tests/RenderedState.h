@@ -8,9 +8,12 @@
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/testkit/LatinLine.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace fretest {
 
@@ -93,6 +96,42 @@ inline double acceptedShare(const std::string& chars, int (*verifier)(FRE_CHAR_S
             return verifier(&s) == 1 && s.result_code == code;
         },
         italic);
+}
+
+// One verifier on rendered letters: the share of `letter` it accepts as
+// `code` and the share of `others` it takes for it, printed and held to
+// 95 % and 2 %.
+struct VerifierShares {
+    const char* what;
+    const char* letter;
+    const char* others;
+    int (*verifier)(FRE_CHAR_STATE*);
+    uint16_t code;
+    std::vector<glyphon::testkit::LatinFace> faces = fourFaces();
+    bool italic = false;
+};
+
+inline void expectShares(const VerifierShares& c)
+{
+    const double own = acceptedShare(c.letter, c.verifier, c.code, c.faces, c.italic);
+    const double others = acceptedShare(c.others, c.verifier, c.code, c.faces, c.italic);
+    std::printf("%s accepted as %c %5.1f%%   %s accepted as %c %5.1f%%\n", c.what, c.code, own, c.others, c.code,
+                others);
+    EXPECT_GE(own, 95.0) << c.what;
+    EXPECT_LE(others, 2.0) << c.what;
+}
+
+// A region over rows first..last with its middle row's span ml..mr, every
+// other field 0.
+inline FRE_REGION region(int first, int last, int mid, int ml, int mr)
+{
+    FRE_REGION r{};
+    r.first_row = static_cast<int16_t>(first);
+    r.last_row = static_cast<int16_t>(last);
+    r.mid_row = static_cast<int16_t>(mid);
+    r.mid_left = static_cast<int16_t>(ml);
+    r.mid_right = static_cast<int16_t>(mr);
+    return r;
 }
 
 } // namespace fretest

@@ -19,34 +19,13 @@ namespace {
 
 using SmallA = RecogTest;
 
-FRE_REGION region(int first, int last, int mid, int ml, int mr)
-{
-    FRE_REGION r{};
-    r.first_row = static_cast<int16_t>(first);
-    r.last_row = static_cast<int16_t>(last);
-    r.mid_row = static_cast<int16_t>(mid);
-    r.mid_left = static_cast<int16_t>(ml);
-    r.mid_right = static_cast<int16_t>(mr);
-    return r;
-}
-
 } // namespace
 
 TEST_F(SmallA, RenderedLetters)
 {
     const std::vector<LatinFace> italics{LatinFace::DejaVuSerif, LatinFace::LiberationSerif};
-    const char* others = "ocedgqunsx8";
-    const double two = acceptedShare("a", FRE_latin_small_A, 'a');
-    const double notTwo = acceptedShare(others, FRE_latin_small_A, 'a');
-    const double one = acceptedShare("a", FRE_latin_small_A, 'a', italics, true);
-    const double notOne = acceptedShare(others, FRE_latin_small_A, 'a', italics, true);
-    std::printf("two-storey a accepted as a %5.1f%%   %s accepted as a %5.1f%%\n", two, others, notTwo);
-    std::printf("one-storey a (serif italics) accepted as a %5.1f%%   %s accepted as a %5.1f%%\n", one, others,
-                notOne);
-    EXPECT_GE(two, 95.0);
-    EXPECT_LE(notTwo, 2.0);
-    EXPECT_GE(one, 95.0);
-    EXPECT_LE(notOne, 2.0);
+    expectShares({"two-storey a", "a", "ocedgqunsx8", FRE_latin_small_A, 'a'});
+    expectShares({"one-storey a (serif italics)", "a", "ocedgqunsx8", FRE_latin_small_A, 'a', italics, true});
 }
 
 TEST_F(SmallA, SmallFormSizeAndInkLimits)

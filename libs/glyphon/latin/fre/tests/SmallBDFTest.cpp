@@ -22,24 +22,9 @@ using SmallBDF = RecogTest;
 
 TEST_F(SmallBDF, RenderedLetters)
 {
-    struct Case {
-        const char* letter;
-        const char* others;
-        int (*verifier)(FRE_CHAR_STATE*);
-        uint16_t code;
-    } cases[] = {
-        {"b", "hkpo6lB", FRE_latin_small_B, 'b'},
-        {"d", "aqol1g", FRE_latin_small_D, 'd'},
-        {"f", "tlirFE1I", FRE_latin_small_F, 'f'},
-    };
-    for (const Case& c : cases) {
-        const double own = acceptedShare(c.letter, c.verifier, c.code);
-        const double others = acceptedShare(c.others, c.verifier, c.code);
-        std::printf("%s accepted as %s %5.1f%%   %s accepted as %s %5.1f%%\n", c.letter, c.letter, own, c.others,
-                    c.letter, others);
-        EXPECT_GE(own, 95.0) << c.letter;
-        EXPECT_LE(others, 2.0) << c.letter;
-    }
+    expectShares({"b", "b", "hkpo6lB", FRE_latin_small_B, 'b'});
+    expectShares({"d", "d", "aqol1g", FRE_latin_small_D, 'd'});
+    expectShares({"f", "f", "tlirFE1I", FRE_latin_small_F, 'f'});
 }
 
 TEST_F(SmallBDF, SmallBRightStrokeMinusFourRejectsFirst)

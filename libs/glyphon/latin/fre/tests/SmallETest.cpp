@@ -20,15 +20,7 @@ using SmallE = RecogTest;
 
 } // namespace
 
-TEST_F(SmallE, RenderedLetters)
-{
-    const char* others = "ocasgpP8@";
-    const double own = acceptedShare("e", FRE_latin_small_E, 'e');
-    const double notE = acceptedShare(others, FRE_latin_small_E, 'e');
-    std::printf("e accepted as e %5.1f%%   %s accepted as e %5.1f%%\n", own, others, notE);
-    EXPECT_GE(own, 95.0);
-    EXPECT_LE(notE, 2.0);
-}
+TEST_F(SmallE, RenderedLetters) { expectShares({"e", "e", "ocasgpP8@", FRE_latin_small_E, 'e'}); }
 
 TEST_F(SmallE, EyeOpenAtTheTopByWidth)
 {

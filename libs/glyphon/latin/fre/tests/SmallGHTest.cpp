@@ -23,26 +23,9 @@ using SmallGH = RecogTest;
 
 TEST_F(SmallGH, RenderedLetters)
 {
-    struct Case {
-        const char* what;
-        const char* letter;
-        const char* others;
-        std::vector<LatinFace> faces;
-        int (*verifier)(FRE_CHAR_STATE*);
-        uint16_t code;
-    } cases[] = {
-        {"two-storey g", "g", "qy9a8sB", {LatinFace::LiberationSerif}, FRE_latin_small_G, 'g'},
-        {"one-storey g", "g", "qy9a8sB", {LatinFace::DejaVuSans}, FRE_latin_small_G, 'g'},
-        {"h", "h", "nbkmuH", fourFaces(), FRE_latin_small_H, 'h'},
-    };
-    for (const Case& c : cases) {
-        const double own = acceptedShare(c.letter, c.verifier, c.code, c.faces);
-        const double others = acceptedShare(c.others, c.verifier, c.code, c.faces);
-        std::printf("%s accepted as %s %5.1f%%   %s accepted as %s %5.1f%%\n", c.what, c.letter, own, c.others,
-                    c.letter, others);
-        EXPECT_GE(own, 95.0) << c.what;
-        EXPECT_LE(others, 2.0) << c.what;
-    }
+    expectShares({"two-storey g", "g", "qy9a8sB", FRE_latin_small_G, 'g', {LatinFace::LiberationSerif}});
+    expectShares({"one-storey g", "g", "qy9a8sB", FRE_latin_small_G, 'g', {LatinFace::DejaVuSans}});
+    expectShares({"h", "h", "nbkmuH", FRE_latin_small_H, 'h'});
 }
 
 TEST_F(SmallGH, SmallGLowerBowlKernedApart)

@@ -8,6 +8,7 @@
 #include "libs/glyphon/testkit/LatinLine.h"
 
 #include <cstdio>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -18,39 +19,13 @@ namespace {
 
 using SmallMNQ = RecogTest;
 
-FRE_REGION region(int first, int last, int mid, int ml, int mr)
-{
-    FRE_REGION r{};
-    r.first_row = static_cast<int16_t>(first);
-    r.last_row = static_cast<int16_t>(last);
-    r.mid_row = static_cast<int16_t>(mid);
-    r.mid_left = static_cast<int16_t>(ml);
-    r.mid_right = static_cast<int16_t>(mr);
-    return r;
-}
-
 } // namespace
 
 TEST_F(SmallMNQ, RenderedLetters)
 {
-    struct Case {
-        const char* letter;
-        const char* others;
-        int (*verifier)(FRE_CHAR_STATE*);
-        uint16_t code;
-    } cases[] = {
-        {"m", "nuwMWHhr", FRE_latin_small_M, 'm'},
-        {"n", "hurmaoUH", FRE_latin_small_N, 'n'},
-        {"q", "gad9o4pP", FRE_latin_small_Q, 'q'},
-    };
-    for (const Case& c : cases) {
-        const double own = acceptedShare(c.letter, c.verifier, c.code);
-        const double others = acceptedShare(c.others, c.verifier, c.code);
-        std::printf("%s accepted as %s %5.1f%%   %s accepted as %s %5.1f%%\n", c.letter, c.letter, own, c.others,
-                    c.letter, others);
-        EXPECT_GE(own, 95.0) << c.letter;
-        EXPECT_LE(others, 2.0) << c.letter;
-    }
+    expectShares({"m", "m", "nuwMWHhr", FRE_latin_small_M, 'm'});
+    expectShares({"n", "n", "hurmaoUH", FRE_latin_small_N, 'n'});
+    expectShares({"q", "q", "gad9o4pP", FRE_latin_small_Q, 'q'});
 }
 
 TEST_F(SmallMNQ, SmallQLeftBayRing)
@@ -158,14 +133,37 @@ TEST_F(SmallMNQ, SmallNRightBayOfKindFourRejectsBeforeTheKey)
     EXPECT_TRUE(seen);
 }
 
-TEST_F(SmallMNQ, RnReadsAsRAndNNeverM)
+namespace {
+
+// A text read through the engine's line order: its records' first codes,
+// and how many records the line was cut into.
+struct LineRead {
+    std::u32string codes;
+    int records = 0;
+};
+
+LineRead readLine(const char* text, const LineOptions& o)
 {
-    // r followed by n with the face's own spacing, four faces, three sizes,
-    // four phases: standing apart they are read as r, n and never as m. Where
-    // the smallest serif renderings touch, the pair is one character that
-    // the verifiers of single letters may take for an m: those are counted
-    // and printed, and left to the cutting of touching characters.
-    int apart = 0, apartRight = 0, apartM = 0, touching = 0, touchingM = 0;
+    LineRead r;
+    auto line = renderLatinLine(text, o);
+    EXPECT_TRUE(line);
+    if (!line)
+        return r;
+    OCN_IMAGE page = lineImage(*line);
+    OCN_LINE* rec = buildLineRecord(*line);
+    for (const OCN_CHAR* ch = rec->char_list; ch; ch = ch->next)
+        ++r.records;
+    runLineDriver(page, rec);
+    for (const OCN_CHAR* ch = rec->char_list; ch; ch = ch->next)
+        r.codes += static_cast<char32_t>(ch->codes[0]);
+    ocn_line_free(rec);
+    return r;
+}
+
+// Four faces, three sizes (x-heights of about 14, 20 and 28 pixels) and four
+// phases.
+void forEachRendering(const std::function<void(const LineOptions&)>& use)
+{
     for (LatinFace face : fourFaces())
         for (double pt : {6.3, 9.0, 12.6})
             for (double phase : {0.0, 0.25, 0.5, 0.75}) {
@@ -173,28 +171,32 @@ TEST_F(SmallMNQ, RnReadsAsRAndNNeverM)
                 o.face = face;
                 o.pointSize = pt;
                 o.phase = phase;
-                auto line = renderLatinLine("rn", o);
-                ASSERT_TRUE(line);
-                OCN_IMAGE page = lineImage(*line);
-                OCN_LINE* rec = buildLineRecord(*line);
-                int records = 0;
-                for (const OCN_CHAR* ch = rec->char_list; ch; ch = ch->next)
-                    ++records;
-                runLineDriver(page, rec);
-                std::u32string read;
-                for (const OCN_CHAR* ch = rec->char_list; ch; ch = ch->next)
-                    read += static_cast<char32_t>(ch->codes[0]);
-                ocn_line_free(rec);
-                const bool m = read.find(U'm') != std::u32string::npos;
-                if (records == 2) {
-                    ++apart;
-                    apartRight += read == U"rn";
-                    apartM += m;
-                } else {
-                    ++touching;
-                    touchingM += m;
-                }
+                use(o);
             }
+}
+
+} // namespace
+
+TEST_F(SmallMNQ, RnReadsAsRAndNNeverM)
+{
+    // r followed by n with the face's own spacing: standing apart they are
+    // read as r, n and never as m. Where the smallest serif renderings touch,
+    // the pair is one character that the verifiers of single letters may
+    // take for an m: those are counted and printed, and left to the cutting
+    // of touching characters.
+    int apart = 0, apartRight = 0, apartM = 0, touching = 0, touchingM = 0;
+    forEachRendering([&](const LineOptions& o) {
+        const LineRead r = readLine("rn", o);
+        const bool m = r.codes.find(U'm') != std::u32string::npos;
+        if (r.records == 2) {
+            ++apart;
+            apartRight += r.codes == U"rn";
+            apartM += m;
+        } else {
+            ++touching;
+            touchingM += m;
+        }
+    });
     std::printf("rn apart: %d of %d read r, n; %d read with m\n", apartRight, apart, apartM);
     std::printf("rn touching: %d renderings, %d read with m\n", touching, touchingM);
     ASSERT_GT(apart, 0);
@@ -203,22 +205,11 @@ TEST_F(SmallMNQ, RnReadsAsRAndNNeverM)
 
     // a lone m is read as m
     int lines = 0, right = 0;
-    for (LatinFace face : fourFaces())
-        for (double pt : {6.3, 9.0, 12.6})
-            for (double phase : {0.0, 0.25, 0.5, 0.75}) {
-                LineOptions o;
-                o.face = face;
-                o.pointSize = pt;
-                o.phase = phase;
-                auto line = renderLatinLine("m", o);
-                ASSERT_TRUE(line);
-                OCN_IMAGE page = lineImage(*line);
-                OCN_LINE* rec = buildLineRecord(*line);
-                runLineDriver(page, rec);
-                ++lines;
-                right += rec->char_list && !rec->char_list->next && rec->char_list->codes[0] == 'm';
-                ocn_line_free(rec);
-            }
+    forEachRendering([&](const LineOptions& o) {
+        const LineRead r = readLine("m", o);
+        ++lines;
+        right += r.records == 1 && r.codes == U"m";
+    });
     std::printf("m read as m: %d of %d\n", right, lines);
     EXPECT_EQ(right, lines);
 }

@@ -22,23 +22,8 @@ using SmallRT = RecogTest;
 
 TEST_F(SmallRT, RenderedLetters)
 {
-    struct Case {
-        const char* letter;
-        const char* others;
-        int (*verifier)(FRE_CHAR_STATE*);
-        uint16_t code;
-    } cases[] = {
-        {"r", "tfiIl1Vvc", FRE_latin_small_R, 'r'},
-        {"t", "rfiIl1TYc+", FRE_latin_small_T, 't'},
-    };
-    for (const Case& c : cases) {
-        const double own = acceptedShare(c.letter, c.verifier, c.code);
-        const double others = acceptedShare(c.others, c.verifier, c.code);
-        std::printf("%s accepted as %s %5.1f%%   %s accepted as %s %5.1f%%\n", c.letter, c.letter, own, c.others,
-                    c.letter, others);
-        EXPECT_GE(own, 95.0) << c.letter;
-        EXPECT_LE(others, 2.0) << c.letter;
-    }
+    expectShares({"r", "r", "tfiIl1Vvc", FRE_latin_small_R, 'r'});
+    expectShares({"t", "t", "rfiIl1TYc+", FRE_latin_small_T, 't'});
     // Y, y and T are the r's own second candidates: their verifiers come
     // before the r's in the lists of the keys they share, except T on the
     // plain stroke, which the r takes with the candidate T

@@ -17,8 +17,6 @@ constexpr uint16_t ka = 97, kd = 100, ke = 101, kn = 110, ko = 111, kO = 79, k0 
 // the a's height against its width
 constexpr double kTall = 2.5;
 
-bool keyIn(int key, std::initializer_list<int> keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
-
 int accept1(FRE_CHAR_STATE* s) { return accept(s, ka, 1); }
 int accept32(FRE_CHAR_STATE* s) { return accept(s, ka, 32); }
 // an a that may be a round letter
@@ -40,11 +38,7 @@ int smallATwoParts(FRE_CHAR_STATE* s)
           loop.first_row > s->kern_regions[0].last_row))
         return 0;
     // 2. the smaller and the larger part
-    const auto part = [&](int i) -> const FRE_BLACK_PART& {
-        const int at = bp->order[i] < FRE_MAX_PARTS ? bp->order[i] : i;
-        return bp->parts[at];
-    };
-    const FRE_BLACK_PART &sm = part(0), &lg = part(1);
+    const FRE_BLACK_PART &sm = partByArea(bp, 0), &lg = partByArea(bp, 1);
     if (sm.left_col >= wl[7] || sm.area < 3 || lg.left_col > sm.left_col || sm.right_col > loop.mid_right ||
         lg.right_col <= loop.mid_right)
         return 0;

@@ -17,8 +17,6 @@ constexpr uint16_t kb = 98, kd = 100, kf = 102, kh = 104, ks = 115, k6 = 54, ko 
 // height against width: a squat bowl, a tall stroke, a narrow b
 constexpr double kSquat = 1.5, kTallStroke = 1.8, kNarrowB = 1.4;
 
-bool keyIn(int key, std::initializer_list<int> keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
-
 // Average left (mode 1) and right (mode 0) margins of the rows 0..h/8.
 void topMargins(const FRE_CHAR_STATE* s, int& aL, int& aR)
 {
@@ -27,12 +25,6 @@ void topMargins(const FRE_CHAR_STATE* s, int& aL, int& aR)
     FRE_left_right_w(s, &r, &widest, 0, s->height_ladder[2], 0);
     aL = l;
     aR = r;
-}
-
-const FRE_BLACK_PART& smallerPart(const FRE_BLACK_PARTS* bp)
-{
-    const int at = bp->order[0] < FRE_MAX_PARTS ? bp->order[0] : 0;
-    return bp->parts[at];
 }
 
 // ---- b ----
@@ -711,7 +703,7 @@ int FRE_latin_small_F(FRE_CHAR_STATE* s)
                         s->top_foot_left == 0 && s->prone_8 == 0;
     // 2. a detached piece
     if (s->black_parts->count == 2 && s->blank_bands[0] == 0) {
-        const FRE_BLACK_PART& sm = smallerPart(s->black_parts);
+        const FRE_BLACK_PART& sm = partByArea(s->black_parts, 0);
         if (sm.bottom_row - sm.top_row < 2 && sm.right_col - sm.left_col < 2)
             return 0;
         const FRE_REGION& kr = s->kern_regions[0];

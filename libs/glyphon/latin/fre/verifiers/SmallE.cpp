@@ -15,8 +15,6 @@ namespace {
 
 constexpr uint16_t ke = 101, k8 = 56, ks = 115, kAt = 64, kp = 112, kP = 80, ka = 97, kc = 99;
 
-bool keyIn(int key, std::initializer_list<int> keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
-
 int accept1(FRE_CHAR_STATE* s) { return accept(s, ke, 1); }
 int accept32(FRE_CHAR_STATE* s) { return accept(s, ke, 32); }
 int eightS(FRE_CHAR_STATE* s) { return accept(s, ke, 8, {k8, ks}); }
@@ -255,11 +253,7 @@ int smallEEyeTwoParts(FRE_CHAR_STATE* s)
         return 0;
     // the parts by area, whatever their storage order
     const FRE_BLACK_PARTS* bp = s->black_parts;
-    auto part = [&](int i) -> const FRE_BLACK_PART& {
-        const int at = bp->order[i] < FRE_MAX_PARTS ? bp->order[i] : i;
-        return bp->parts[at];
-    };
-    return std::abs(part(0).bottom_col - part(1).bottom_col) < wl[14] ? accept1(s) : 0;
+    return std::abs(partByArea(bp, 0).bottom_col - partByArea(bp, 1).bottom_col) < wl[14] ? accept1(s) : 0;
 }
 
 int smallEEye(FRE_CHAR_STATE* s)

@@ -17,8 +17,6 @@ constexpr uint16_t kg = 103, kh = 104, kb = 98, kn = 110, kq = 113, ks = 115, k8
 // height against width: a squat h, a wide h
 constexpr double kSquatH = 1.4, kWideH = 1.2;
 
-bool keyIn(int key, std::initializer_list<int> keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
-
 // The largest right margin over rows c .. c + 2 with c halfway between two
 // rows (an arithmetic shift, as the measure is taken).
 int rightMarginBetween(const FRE_CHAR_STATE* s, int upper, int lower)
@@ -355,12 +353,6 @@ int smallHLoop(FRE_CHAR_STATE* s)
 int sureG(FRE_CHAR_STATE* s) { return accept(s, kg, 32); }
 int g1(FRE_CHAR_STATE* s) { return accept(s, kg, 1); }
 int gWith9(FRE_CHAR_STATE* s) { return accept(s, kg, 8, {k9}); }
-
-const FRE_BLACK_PART& partByArea(const FRE_BLACK_PARTS* bp, int i)
-{
-    const int at = bp->order[i] < FRE_MAX_PARTS ? bp->order[i] : i;
-    return bp->parts[at];
-}
 
 int smallGKern(FRE_CHAR_STATE* s)
 {

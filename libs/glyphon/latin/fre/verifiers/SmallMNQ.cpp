@@ -19,8 +19,6 @@ constexpr uint16_t kHalfPercent = 25;
 // inner white runs longer than this many columns count as a ring's gap
 constexpr int kRingGap = 2;
 
-bool keyIn(int key, std::initializer_list<int> keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
-
 // Row r holds three black runs whose second gap is a ring's (at least h/8
 // and more than two columns long).
 bool ringGap(const Edges& G, int r, int minLength)

@@ -19,8 +19,6 @@ constexpr uint16_t kr = 114, kt = 116, kT = 84, kY = 89, ky = 121, kV = 86, kI =
 // the height against the width or the bottom's extent
 constexpr double kMarginRatio = 1.2, kSquat = 1.5, kWideArm = 1.8, kTiny = 2.5;
 
-bool keyIn(int key, std::initializer_list<int> keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
-
 bool crossing(FRE_CHAR_STATE* s, int from, int to)
 {
     from = std::max(from, 0);

@@ -136,6 +136,20 @@ inline bool straightStroke(const Profile& lp, const Profile& rp)
 
 inline bool within(int d, int k) { return d >= -k && d <= k; }
 
+// The shape key is one of the keys a path answers.
+inline bool keyIn(int key, std::initializer_list<int> keys)
+{
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// Black part i in the order of ascending area (0 the smallest); an order
+// entry left unset reads as the part stored at i.
+inline const FRE_BLACK_PART& partByArea(const FRE_BLACK_PARTS* bp, int i)
+{
+    const int at = bp->order[i] < FRE_MAX_PARTS ? bp->order[i] : i;
+    return bp->parts[at];
+}
+
 // The rungs of the two ladders under their fraction names (h/12 .. h/2 and
 // w/12 .. w/2); composite rungs such as h/2 + h/6 are sums of these.
 struct Rungs {
