@@ -65,6 +65,14 @@ std::optional<PanelResult> PanelScript::answerFor(const PanelRequest& request) {
   }
   if (!request.checkBox) r.checkBoxChecked.reset();
   else if (!r.checkBoxChecked) r.checkBoxChecked = request.checkBox->checked;
+  if (!request.formatPopUp) {
+    r.formatSelected.reset();
+    r.quality.reset();
+  } else {
+    if (!r.formatSelected || *r.formatSelected >= request.formatPopUp->titles.size())
+      r.formatSelected = request.formatPopUp->selected;
+    if (!r.quality) r.quality = request.formatPopUp->quality;
+  }
   return r;
 }
 

@@ -16,6 +16,17 @@ struct PanelCheckBox {
   bool checked = false;  // its state when the panel opens
 };
 
+// A save panel's format pop-up under the file list, with a quality slider
+// shown for the formats that take one. Choosing a format gives the typed
+// name that format's extension.
+struct PanelFormatPopUp {
+  std::vector<std::string> titles;
+  std::vector<std::string> extensions;  // per title, without dot ("" keeps the name)
+  std::vector<bool> takesQuality;       // per title: the slider shows
+  std::size_t selected = 0;             // the title chosen when the panel opens
+  double quality = 0.8;                 // the slider's value when it opens, 0..1
+};
+
 struct PanelRequest {
   enum class Kind { open, save, chooseFolder };
   Kind kind = Kind::open;
@@ -26,6 +37,7 @@ struct PanelRequest {
   std::vector<std::string> extensions;  // allowed file extensions without dot; empty: any
   bool multipleSelection = false;       // open: more than one file
   std::optional<PanelCheckBox> checkBox = std::nullopt;
+  std::optional<PanelFormatPopUp> formatPopUp = std::nullopt;
 };
 
 struct PanelResult {
@@ -34,6 +46,10 @@ struct PanelResult {
   // The check box's state when the panel closed, cancelled too (a click on
   // the box takes effect at once); set whenever the request had one.
   std::optional<bool> checkBoxChecked = std::nullopt;
+  // The pop-up's title and the slider's value when the panel closed; a
+  // scripted result that names neither leaves them as the panel opened.
+  std::optional<std::size_t> formatSelected = std::nullopt;
+  std::optional<double> quality = std::nullopt;
 };
 
 PanelResult runPanel(const PanelRequest& request);

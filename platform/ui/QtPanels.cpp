@@ -1,12 +1,18 @@
 #include "platform/ui/QtPanels.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSlider>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace suite::ui {
 
@@ -77,6 +83,41 @@ PanelResult presentPanel(const PanelRequest& r) {
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(checkBox, grid->rowCount(), 0, 1, -1);
     else if (dialog.layout()) dialog.layout()->addWidget(checkBox);
   }
+  QComboBox* formats = nullptr;
+  QSlider* quality = nullptr;
+  if (r.formatPopUp && !r.formatPopUp->titles.empty()) {
+    const PanelFormatPopUp& f = *r.formatPopUp;
+    formats = new QComboBox(&dialog);
+    formats->setObjectName("formatPopButton");
+    for (const auto& t : f.titles) formats->addItem(q(t));
+    formats->setCurrentIndex(static_cast<int>(std::min(f.selected, f.titles.size() - 1)));
+    quality = new QSlider(Qt::Horizontal, &dialog);
+    quality->setObjectName("jpegCompressSlider");
+    quality->setRange(0, 100);
+    quality->setValue(static_cast<int>(std::lround(std::clamp(f.quality, 0.0, 1.0) * 100)));
+    auto takesQuality = [f](int i) {
+      return i >= 0 && static_cast<std::size_t>(i) < f.takesQuality.size() && f.takesQuality[static_cast<std::size_t>(i)];
+    };
+    quality->setVisible(takesQuality(formats->currentIndex()));
+    QObject::connect(formats, &QComboBox::currentIndexChanged, &dialog, [&dialog, f, quality, takesQuality](int i) {
+      quality->setVisible(takesQuality(i));
+      // The typed name takes the chosen format's extension.
+      auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+      if (!name || i < 0 || static_cast<std::size_t>(i) >= f.extensions.size() || f.extensions[static_cast<std::size_t>(i)].empty())
+        return;
+      QString stem = name->text();
+      if (const int dot = stem.lastIndexOf('.'); dot > 0) stem.truncate(dot);
+      name->setText(stem + "." + q(f.extensions[static_cast<std::size_t>(i)]));
+    });
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+      const int row = grid->rowCount();
+      grid->addWidget(formats, row, 0, 1, 2);
+      grid->addWidget(quality, row, 2, 1, -1);
+    } else if (dialog.layout()) {
+      dialog.layout()->addWidget(formats);
+      dialog.layout()->addWidget(quality);
+    }
+  }
   std::optional<PanelResult> scripted;
   QTimer::singleShot(0, &dialog, [&] {
     scripted = PanelScript::answerFor(r);
@@ -95,6 +136,10 @@ PanelResult presentPanel(const PanelRequest& r) {
       for (auto& f : dialog.selectedFiles()) result.paths.push_back(f.toStdString());
   }
   if (checkBox) result.checkBoxChecked = checkBox->isChecked();
+  if (formats && !scripted) {
+    result.formatSelected = static_cast<std::size_t>(std::max(0, formats->currentIndex()));
+    result.quality = quality->value() / 100.0;
+  }
   return result;
 }
 

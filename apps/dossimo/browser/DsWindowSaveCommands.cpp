@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace files = suite::files;
 namespace ui = suite::ui;
@@ -35,6 +36,12 @@ constexpr std::array<OSType, 17> kPDFKinds{
     DsTypeCode("XML "), DsTypeCode("W8BN")};
 
 void alert(std::string_view message) { ui::runAlertPanel(" ", message, "OK_BUTTON"); }
+
+// The formats whose quality the slider sets: "JPEG" and "JPEG-2000", in any case.
+bool takesQuality(std::string title) {
+  std::transform(title.begin(), title.end(), title.begin(), [](unsigned char c) { return std::toupper(c); });
+  return title == "JPEG" || title == "JPEG-2000";
+}
 
 std::string stemOf(const std::string& path) { return files::splitExtension(files::fileName(path)).first; }
 
@@ -149,15 +156,26 @@ int DsWindowController::saveAsToOtherFormat(const std::string& path, const std::
   panel.kind = ui::PanelRequest::Kind::save;
   panel.directory = files::parentPath(path);
   panel.fileName = stemOf(path) + converter->transferFileTypeFromMenu(title).value_or("");
-  for (const std::string& f : formats)
-    if (const auto ext = converter->transferFileTypeFromMenu(f); ext && ext->size() > 1) {
-      const std::string bare = ext->substr(1);
-      if (std::find(panel.extensions.begin(), panel.extensions.end(), bare) == panel.extensions.end())
-        panel.extensions.push_back(bare);
-    }
+  // The format pop-up: the converter's titles, the file's own chosen; the
+  // quality slider (0.8) shows for the JPEG kinds.
+  ui::PanelFormatPopUp popUp;
+  popUp.quality = request.quality;
+  for (const std::string& f : formats) {
+    const std::string ext = converter->transferFileTypeFromMenu(f).value_or("");
+    const std::string bare = ext.size() > 1 ? ext.substr(1) : std::string();
+    if (!bare.empty() && std::find(panel.extensions.begin(), panel.extensions.end(), bare) == panel.extensions.end())
+      panel.extensions.push_back(bare);
+    if (f == title) popUp.selected = popUp.titles.size();
+    popUp.titles.push_back(f);
+    popUp.extensions.push_back(bare);
+    popUp.takesQuality.push_back(takesQuality(f));
+  }
+  panel.formatPopUp = popUp;
   const ui::PanelResult result = ui::runPanel(panel);
-  if (result.ok && !result.paths.empty() && !result.paths.front().empty())
-    saveAsToOtherTypePanelDidEnd(result.paths.front(), request, title);
+  if (!result.ok || result.paths.empty() || result.paths.front().empty()) return 0;
+  if (result.formatSelected && *result.formatSelected < formats.size()) title = formats[*result.formatSelected];
+  if (result.quality) request.quality = static_cast<float>(std::clamp(*result.quality, 0.0, 1.0));
+  saveAsToOtherTypePanelDidEnd(result.paths.front(), request, title);
   return 0;
 }
 
@@ -165,7 +183,7 @@ void DsWindowController::saveAsToOtherTypePanelDidEnd(const std::string& chosen,
                                                       const std::string& title) {
   const auto converter = DsDocumentConverter::initWithPath(request.path);
   if (!converter) return;
-  // The chosen name's type picks the format; a name without a known one keeps the proposed format.
+  // The chosen name's type picks the format; a name without a known one keeps the pop-up's.
   std::string format = title;
   if (const auto typed = converter->transferExtToMenuTitle(files::splitExtension(files::fileName(chosen)).second);
       typed && std::find(converter->supportedFormats().begin(), converter->supportedFormats().end(), *typed) !=

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QSlider>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -120,6 +122,38 @@ TEST_F(QtShell, PanelsAndModalDialogsAreAnsweredByTheScript) {
   EXPECT_EQ(runModal(dialog), QDialog::Accepted);
   EXPECT_EQ(edit->text(), "Scan 1");
   EXPECT_EQ(script.dialogsShown(), 1);
+}
+
+TEST_F(QtShell, TheFormatPopUpRenamesTheTypedNameAndShowsTheSliderForItsFormats) {
+  // No script: the real dialog, driven the way a user would.
+  PanelRequest save;
+  save.kind = PanelRequest::Kind::save;
+  save.directory = sandbox.root();
+  save.fileName = "scan.png";
+  save.formatPopUp = PanelFormatPopUp{{"PNG", "JPEG", "TIFF"}, {"png", "jpg", "tiff"}, {false, true, false}, 0, 0.8};
+  std::vector<std::pair<std::string, bool>> seen;  // the name and the slider's visibility after each choice
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(dialog);
+    auto* formats = dialog->findChild<QComboBox*>("formatPopButton");
+    auto* slider = dialog->findChild<QSlider*>("jpegCompressSlider");
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_TRUE(formats && slider && name);
+    seen.emplace_back(name->text().toStdString(), slider->isVisibleTo(dialog));
+    for (int i : {1, 2, 1}) {
+      formats->setCurrentIndex(i);
+      seen.emplace_back(name->text().toStdString(), slider->isVisibleTo(dialog));
+    }
+    slider->setValue(35);
+    dialog->accept();
+  });
+  const PanelResult r = runPanel(save);
+  const std::vector<std::pair<std::string, bool>> want{
+      {"scan.png", false}, {"scan.jpg", true}, {"scan.tiff", false}, {"scan.jpg", true}};
+  EXPECT_EQ(seen, want);
+  EXPECT_EQ(r.formatSelected, std::optional<std::size_t>(1));
+  ASSERT_TRUE(r.quality);
+  EXPECT_NEAR(*r.quality, 0.35, 1e-9);
 }
 
 namespace {

@@ -978,6 +978,44 @@ TEST_F(DsWindowCommandsTest, SaveAsConvertsTheCurrentPageOrMemberIntoTheChosenTy
     ASSERT_TRUE(read) << s.written;
     EXPECT_EQ(read->image(0)->width, 40);
   }
+  // The format pop-up offers the converter's formats with the file's own
+  // chosen and the slider for the JPEG kinds; a name without a type takes
+  // the chosen format, and the slider's value is the JPEG's quality.
+  {
+    std::vector<std::uint32_t> noise(200 * 150);
+    std::uint32_t seed = 1;
+    for (auto& p : noise) p = 0xff000000u | ((seed = seed * 1664525u + 1013904223u) >> 8);
+    ASSERT_TRUE(suite::imageio::writeImage(sandbox.path("library/n.png"), {200, 150, noise}));
+    c->refresh();
+    select(*c, {"n.png"});
+    suite::ui::PanelScript panels;
+    panels.answer(chose(sandbox.path("out/by-menu")));  // the pop-up as it opened: PNG
+    const auto jpeg = [&](const std::string& name, double quality) {
+      suite::ui::PanelResult r = chose(sandbox.path("out/" + name));
+      const auto& titles = panels.requests().front().formatPopUp->titles;
+      r.formatSelected = static_cast<std::size_t>(std::find(titles.begin(), titles.end(), "JPEG") - titles.begin());
+      r.quality = quality;
+      return r;
+    };
+    c->doSaveAs();
+    ASSERT_EQ(panels.requests().size(), 1u);
+    ASSERT_TRUE(panels.requests()[0].formatPopUp);
+    const auto& popUp = *panels.requests()[0].formatPopUp;
+    ASSERT_LT(popUp.selected, popUp.titles.size());
+    EXPECT_EQ(popUp.titles[popUp.selected], "PNG");
+    EXPECT_NEAR(popUp.quality, 0.8, 1e-6);
+    for (std::size_t i = 0; i < popUp.titles.size(); ++i)
+      EXPECT_EQ(popUp.takesQuality[i], popUp.titles[i] == "JPEG" || popUp.titles[i] == "JPEG-2000") << popUp.titles[i];
+    EXPECT_TRUE(files::exists(sandbox.path("out/by-menu.png")));
+    panels.answer(jpeg("low", 0.1));
+    c->doSaveAs();
+    panels.answer(jpeg("high", 0.95));
+    c->doSaveAs();
+    ASSERT_TRUE(files::exists(sandbox.path("out/low.jpg")));
+    ASSERT_TRUE(files::exists(sandbox.path("out/high.jpg")));
+    EXPECT_LT(std::filesystem::file_size(sandbox.path("out/low.jpg")) * 2,
+              std::filesystem::file_size(sandbox.path("out/high.jpg")));
+  }
   // A folder that cannot be written: one alert, nothing written. A
   // process's /proc folder refuses new files even to root, who would write
   // through a folder's cleared mode bits.
