@@ -3,7 +3,8 @@
 // the page (labelling, classes, words, same-line merge, angle vote); and the
 // window steps and the whole segmentation with lines of an A4 three-column
 // page, against labelling plus words of the same page in the same run, with
-// the share of the second labelling of a block that has no table.
+// the share of the second labelling of a block that has no table; and an A4
+// page holding a 20 x 6 ruled table against the same text without its rules.
 //
 //   glyphon_segment_bench [runs]
 #include "bench/common/BestTime.h"
@@ -157,6 +158,58 @@ int main(int argc, char** argv)
                     flow, 1000.0 / flow, lines, flow / words);
         std::printf("second labelling of a block without a table: %.2f ms, %.1f %% of segmentation + lines\n",
                     relabel, 100.0 * relabel / flow);
+    }
+
+    // A 20 x 6 ruled table with text in every cell, and the same page with
+    // the text only: block analysis of each as one region with tables searched.
+    {
+        TableSpec spec;
+        for (int r = 0; r <= 20; ++r)
+            spec.rowLines.push_back(300 + r * 140);
+        for (int c = 0; c <= 6; ++c)
+            spec.colLines.push_back(150 + c * 360);
+        PageComposer ruled(300);
+        const int firstCell = ruled.addRuledTable(spec);
+        if (firstCell < 0) {
+            std::fprintf(stderr, "Liberation Sans is not installed\n");
+            return 1;
+        }
+        // The same glyphs without the rules: the text is drawn again on a
+        // blank page from the glyph boxes' pixels.
+        const ComposedPage& table = ruled.page();
+        BitPage textOnly(table.page.width, table.page.height);
+        for (const GlyphBox& g : table.glyphs)
+            for (int y = g.top; y <= g.bottom; ++y)
+                for (int x = g.left; x <= g.right; ++x)
+                    if (table.page.get(x, y))
+                        textOnly.set(x, y);
+        const auto segmentPage = [&](BitPage page, int& cells) {
+            BoundPage b(page, 300);
+            return bestMs(runs, [&] {
+                OCR_RECTANGLE region{};
+                region.coord = {0, 0, page.width - 1, page.height - 1};
+                set_attribute(OCR_ATTR_TYPE, region.attri, 1);
+                set_attribute(OCR_ATTR_DIRECTION, region.attri, 1);
+                OCR_PAGE_PARAM pp{};
+                InitBlockParam(300, page.width, page.height, &pp);
+                OCR_BLOCK* head = nullptr;
+                if (CreateBlockHead(1, &region, &head, nullptr, &pp) != 1)
+                    return;
+                seg_image_to_block(&b.image, &head, 1);
+                cells = 0;
+                for (OCR_BLOCK* blk = head; blk; blk = blk->lpNext)
+                    if (get_attribute(OCR_ATTR_TYPE, blk->attri, nullptr) == 8)
+                        for (OCR_SUBBLOCK* sb = blk->lpSubBlock; sb; sb = sb->lpNext)
+                            ++cells;
+                close_blocking_per_image(head);
+            });
+        };
+        int cells = 0, none = 0;
+        const double withRules = segmentPage(table.page, cells);
+        const double plain = segmentPage(textOnly, none);
+        std::printf("ruled 20 x 6 table: %.2f ms per page, %.1f pages per second, %d cells; the same text without "
+                    "rules: %.2f ms, %.1f pages per second; ratio %.2f\n",
+                    withRules, 1000.0 / withRules, cells, plain, 1000.0 / plain, withRules / plain);
     }
     close_lining_system();
     close_blocking_system();
