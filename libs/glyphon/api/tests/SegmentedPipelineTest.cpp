@@ -1,7 +1,9 @@
 // The page pipeline over the real segmentation on a rendered Chinese page:
 // the page is segmented, its regions go through the editor unchanged, and
 // recognition rebuilds the blocks from them and cuts every text sub-block
-// into lines before character cutting (here a stand-in that only looks).
+// into lines before character cutting (here a stand-in that only looks). And
+// a Latin page with a ruled table, whose cells reach the Latin engine (here a
+// stand-in that records them) through the kernel's segmentation of a copy.
 #include "libs/glyphon/api/PagePipeline.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
@@ -14,6 +16,8 @@
 #include "libs/glyphon/api/KernelSdk.h"
 #include "libs/glyphon/api/KernelServices.h"
 #include "libs/glyphon/api/PageInfo.h"
+#include "libs/glyphon/latin/LatinGlue.h"
+#include "libs/glyphon/testkit/PageComposer.h"
 #include "libs/glyphon/testkit/TextPage.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +136,54 @@ TEST_F(SegmentedPipeline, ChinesePageIsSegmentedEditedAndCutIntoLines)
     }
     EXPECT_EQ(cut, textSubBlocks);
     EXPECT_EQ(lines, rendered->lines);
+}
+
+// What the Latin engine stand-in was handed: each table's cells.
+std::vector<std::vector<OCR_COORDINATE>> tablesHanded;
+
+int recordTables(PAGEINFO*, int, OCR_TABLE_INFO* tables, int count)
+{
+    for (int i = 0; i < count; ++i)
+        tablesHanded.emplace_back(tables[i].lpCell, tables[i].lpCell + tables[i].nCellCount);
+    return 1;
+}
+
+TEST_F(SegmentedPipeline, LatinPageHandsItsRuledTableToTheLatinEngine)
+{
+    PageComposer composer(300, 2000, 1400);
+    ASSERT_GE(composer.addTitle({150, 80, 1800, 180}, Font::LiberationSans, 18, "Quarterly figures"), 0)
+        << "Liberation Sans is not installed (scripts/deps.sh installs it)";
+    TableSpec spec;
+    spec.rowLines = {300, 400, 500, 600};
+    spec.colLines = {150, 550, 950, 1350, 1750};
+    ASSERT_EQ(composer.addRuledTable(spec), 0);
+    ComposedPage& composed = composer.page();
+    bound = std::make_unique<BoundPage>(composed.page, 300);
+
+    OCR_KERNEL_SERVICES s = *OCR_KernelServices();
+    s.DcDuvadRecogEngPage = recordTables;
+    OCR_SetKernelServices(&s);
+    tablesHanded.clear();
+    ASSERT_EQ(Create_PageInfo(&page), 1);
+    page->PageImg = bound->info->PageImg;
+    page->bStage = OCR_STAGE_FILELOADED;
+    set_attribute(OCR_ATTR_DATA_TYPE, page->Attri, 3);
+    Set_LatinLanguage(1);
+
+    EXPECT_EQ(RecogEngPage(page), 1);
+    ASSERT_EQ(tablesHanded.size(), 1u);
+    const std::vector<OCR_COORDINATE>& cells = tablesHanded[0];
+    ASSERT_EQ(cells.size(), composed.cells.size());
+    for (size_t k = 0; k < cells.size(); ++k) {
+        const PixelRect& want = composed.cells[k].between;
+        EXPECT_NEAR(cells[k].left, want.left, 3) << k;
+        EXPECT_NEAR(cells[k].top, want.top, 3) << k;
+        EXPECT_NEAR(cells[k].right, want.right, 3) << k;
+        EXPECT_NEAR(cells[k].bottom, want.bottom, 3) << k;
+    }
+    // The page itself was not segmented: only its copy was.
+    EXPECT_EQ(page->lpBlock, nullptr);
+    Set_LatinLanguage(0);
 }
 
 } // namespace
