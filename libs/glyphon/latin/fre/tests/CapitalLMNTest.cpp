@@ -42,6 +42,21 @@ StatePtr plainL(int h, int w)
     return s;
 }
 
+// An N drawn by hand: two stems t columns thick and the diagonal between
+// them, taken through the feature passes as a cut character is.
+std::vector<std::string> drawnN(int h, int w, int t)
+{
+    std::vector<std::string> rows(static_cast<size_t>(h), std::string(static_cast<size_t>(w), '.'));
+    for (int r = 0; r < h; ++r) {
+        for (int c = 0; c < t; ++c)
+            rows[r][c] = rows[r][w - 1 - c] = '#';
+        const int x = (w - t) * r / (h - 1);
+        for (int c = x; c < x + t && c < w; ++c)
+            rows[r][c] = '#';
+    }
+    return rows;
+}
+
 } // namespace
 
 TEST_F(CapitalLMN, CapitalLEdges)
@@ -139,4 +154,24 @@ TEST_F(CapitalLMN, CapitalMGradedEnding)
         EXPECT_EQ(s->verifier_flags, c.flag) << c.what;
         EXPECT_EQ(s->candidates[0], c.cand0) << c.what;
     }
+}
+
+TEST_F(CapitalLMN, CapitalNWidthLimit)
+{
+    // the width must stay strictly under 1.6 h, compared in floating point
+    struct Case {
+        int h, w, want;
+    } cases[] = {{20, 31, 1}, {20, 32, 0}, {25, 39, 1}, {25, 40, 0}, {30, 47, 1}, {30, 48, 0}};
+    for (const Case& c : cases)
+        for (int t : {2, 3}) {
+            ByteImage img(drawnN(c.h, c.w, t));
+            StatePtr s = stateOf(img.image);
+            s->pass_tag = 0x101;
+            s->language_mask = OCN_LANG_ENGLISH;
+            FRE_coll_feature(s.get());
+            FRE_hook_init(s.get());
+            s->result_code = 0;
+            EXPECT_EQ(FRE_latin_capital_N(s.get()), c.want) << c.h << " x " << c.w << ", stems " << t;
+            EXPECT_EQ(s->result_code, c.want ? 'N' : 0) << c.h << " x " << c.w << ", stems " << t;
+        }
 }
