@@ -10,6 +10,7 @@
 //
 //   glyphon_accuracy_bench [share folder] [gb|big5|jis|ksc ...]
 #include "tools/dbbuilder/ClassList.h"
+#include "tools/dbbuilder/DescribedSet.h"
 #include "tools/dbbuilder/GlyphRenderer.h"
 #include "tools/dbbuilder/WorkPage.h"
 
@@ -42,30 +43,9 @@ struct Set {
     std::vector<FontSpec> heldOut; // sans first
 };
 
-// A number of the set's description ("dbsinfo.ini").
-int described(const std::string& ini, const std::string& key)
-{
-    std::ifstream in(ini);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(key + "=", 0) == 0)
-            return std::atoi(line.c_str() + key.size() + 1);
-    return 0;
-}
-
 bool start(const std::string& share, const Set& s)
 {
-    OCR_DBS_CTRL ctrl{};
-    ctrl.nCodePage = ctrl.nDisplayCodePage = languageOf(s.page);
-    const std::string ini = share + "/dbase/" + s.folder + "/dbsinfo.ini";
-    ctrl.nCharSet = described(ini, "CharSet");
-    ctrl.nExpandDBS = described(ini, "ExpandDBS");
-    ctrl.nFeatureDim = 128;
-    ctrl.nRecognitionSpeed = 5;
-    ctrl.nGroupNum = 3;
-    std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s/dbase/%s/", share.c_str(), s.folder);
-    std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s/dbase/%s/", share.c_str(), s.common);
-    close_recognizing_system();
-    return ctrl.nCharSet > 0 && init_recognizing_system(&ctrl) == 1;
+    return startDescribedSet(s.page, share + "/dbase/" + s.folder + "/", share + "/dbase/" + s.common + "/") == 1;
 }
 
 // The jamo pass over one syllable read by the classifier: its components

@@ -1,5 +1,6 @@
 #include "tools/postfixture/RecognisedPages.h"
 
+#include "tools/dbbuilder/DescribedSet.h"
 #include "tools/dbbuilder/GlyphRenderer.h"
 #include "tools/dbbuilder/WorkPage.h"
 #include "tools/postfixture/HeldOutText.h"
@@ -56,30 +57,11 @@ char32_t unicodeOf(uint16_t code, const char* iconvName)
                                  static_cast<uint8_t>(out[2]) << 16 | static_cast<uint8_t>(out[3]) << 24);
 }
 
-int described(const std::string& ini, const std::string& key)
-{
-    std::ifstream in(ini);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(key + "=", 0) == 0)
-            return std::atoi(line.c_str() + key.size() + 1);
-    return 0;
-}
-
 bool startClassifier(int page, const std::string& share, std::string& error)
 {
     const std::string recog = share + "/dbase/" + recognitionFolder(page) + "/";
-    const std::string common = share + "/dbase/" + commonFolder(page) + "/";
-    OCR_DBS_CTRL ctrl{};
-    ctrl.nCodePage = ctrl.nDisplayCodePage = static_cast<int16_t>(page);
-    ctrl.nCharSet = described(recog + "dbsinfo.ini", "CharSet");
-    ctrl.nExpandDBS = described(recog + "dbsinfo.ini", "ExpandDBS");
-    ctrl.nFeatureDim = 128;
-    ctrl.nRecognitionSpeed = 5;
-    ctrl.nGroupNum = 3;
-    std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s", recog.c_str());
-    std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s", common.c_str());
-    close_recognizing_system();
-    if (ctrl.nCharSet <= 0 || init_recognizing_system(&ctrl) != 1) {
+    if (dbbuilder::startDescribedSet(static_cast<dbbuilder::CodePage>(page), recog,
+                                     share + "/dbase/" + commonFolder(page) + "/") != 1) {
         error = "the recognition set in " + recog + " does not start";
         return false;
     }
