@@ -9,6 +9,7 @@
 #include "libs/glyphon/latin/fre/Fre.h"
 #include "libs/glyphon/latin/fre/FreFeatures.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
+#include "libs/glyphon/latin/fre/FreVerifiers.h"
 
 #include <cstdint>
 #include <algorithm>
@@ -103,6 +104,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FRE_inner_line_detect(s, a, b, 1);
         FRE_cap_boot(s);
         FRE_hook_init(s);
+        // the letter and digit verifiers on this shape under its own key and
+        // under a key of their lists the input picks, whatever the shape
+        static const int16_t keys[] = {
+            -1,   1100, 1101, 1102, 1104, 1105, 1106, 1108, 1109, 1110, 1111, 1113, 1114, 1115, 1117, 1118, 1131,
+            1200, 1201, 1202, 1205, 1206, 1213, 1231, 1300, 1301, 1302, 1304, 1306, 1309, 1311, 1313, 1314, 1331,
+            1501, 1506, 1509, 1513, 1514, 1600, 1601, 1602, 1605, 1606, 1609, 1610, 1611, 1613, 1614, 1631, 1700,
+            1702, 1711, 1713, 1800, 1811, 1900, 2100, 2101, 2109, 2110, 2111, 2113, 2114, 2200, 2218, 2301, 2304,
+            2309, 2310, 2311, 2314, 2318, 2514, 2600, 2601, 2609, 2611, 2614, 2617, 2618, 2700, 2701, 3100, 3101,
+            3102, 3106, 3114, 3200, 3202, 3206, 3213, 3300, 3600, 3602, 3606, 4101, 4214, 4314, 4514, 4602, 4610,
+            6100, 6101, 6104, 6105, 6106, 6108, 6109, 6110, 6111, 6113, 6114, 6131, 6200, 6206, 6211, 6300, 6304,
+            6311, 6500, 6511, 6514, 6600, 6601, 6602, 6605, 6606, 6610, 6611, 6614, 6631, 6700, 6706, 6711, 6900,
+            7100, 7101, 7102, 7105, 7111, 7200, 7211, 7300, 7500, 7600, 7606, 7700, 7706, 8100, 8300, 8500, 9100,
+            9200, 9500};
+        static int (*const verifiers[])(FRE_CHAR_STATE*) = {
+            FRE_latin_C, FRE_latin_K, FRE_latin_P, FRE_latin_S, FRE_latin_U, FRE_latin_V, FRE_latin_W,
+            FRE_latin_X, FRE_latin_Y, FRE_latin_Z, FRE_latin_capital_A, FRE_latin_capital_B, FRE_latin_capital_D,
+            FRE_latin_capital_E, FRE_latin_capital_F, FRE_latin_capital_G, FRE_latin_capital_H,
+            FRE_latin_capital_J, FRE_latin_capital_Q, FRE_latin_capital_R, FRE_latin_capital_T, FRE_digit_2,
+            FRE_digit_3, FRE_digit_4, FRE_digit_5};
+        const int16_t own = s->shape_key;
+        for (int16_t key : {own, keys[(a + 3 + 7 * (b + 3)) % (sizeof keys / sizeof keys[0])]}) {
+            for (auto verifier : verifiers) {
+                s->shape_key = key;
+                verifier(s);
+            }
+        }
+        s->shape_key = own;
         FRE_right_b(s, a, b);
         FRE_max_min_w(s, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], a, b);
         if (a >= 0 && b >= 0 && a < s->height && b < s->height) {

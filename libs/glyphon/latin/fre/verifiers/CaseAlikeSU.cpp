@@ -13,7 +13,7 @@ namespace {
 constexpr uint16_t ks = 115, kS = 83, k3 = 51, k9 = 57, k8 = 56, k6 = 54, kb = 98, k5 = 53, ka = 97;
 constexpr uint16_t ku = 117, kU = 85, kv = 118;
 // columns or rows the rules allow as noise of an outline
-constexpr int kLoopSlack = 6, kHookGap = 2, kBigStep = 3, kTipLength = 4, kSmallTipLength = 2;
+constexpr int kLoopSlack = 6, kTipLength = 4, kSmallTipLength = 2;
 // images up to this height allow the small tip and the short left tip of s
 constexpr int kSmallS = 18;
 // the height from which the foot of u is measured one row higher
