@@ -380,5 +380,20 @@ TEST_F(RenderedTables, DirectoryEntriesFallIntoCellsOfTheirOwn)
     RecordProperty("windows", static_cast<int>(all.size()));
 }
 
+// Two tables in one region: two table blocks, each with its own cells.
+TEST_F(RenderedTables, TwoTablesInOneRegionBecomeTwoTableBlocks)
+{
+    PageComposer composer(300);
+    ASSERT_GE(composer.addRuledTable(regular(2, 3, 100, 300, 200, 300)), 0) << "Liberation Sans missing";
+    ASSERT_GE(composer.addRuledTable(regular(3, 2, 100, 400, 300, 900)), 0);
+    const ComposedPage& page = composer.page();
+    const Segmented s = segment(page.page, 0);
+    EXPECT_EQ(s.tables, 2);
+    ASSERT_EQ(s.cells.size(), page.cells.size());
+    EXPECT_LE(worstSide(page.cells, s.cells), 3);
+    EXPECT_GE(glyphsInOwnCell(page, s.cells), 0.99);
+    EXPECT_FALSE(s.rulesLeft);
+}
+
 } // namespace
 } // namespace segtest
