@@ -82,6 +82,10 @@ int32_t Change_Similar1(POSTLIST* cursor);
 int32_t Change_format(POSTLIST* cursor);
 int32_t Change_test(POSTLIST* cursor, PAGEINFO* page);
 int32_t Traverse(int32_t codePage, int32_t index);
+// 1 when the character is small beside its neighbour in the line (the one
+// before it, else the one after it), by the top and bottom edges in
+// horizontal lines and the left and right edges in vertical ones.
+int32_t smallx(const POSTLIST* cursor);
 int32_t Merge_(double widthRatio, double heightRatio, const POSTLIST* cursor);
 int32_t IsTrue_(const POSTLIST* cursor);
 

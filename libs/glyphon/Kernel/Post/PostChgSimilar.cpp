@@ -241,6 +241,35 @@ int32_t Traverse(int32_t codePage, int32_t index)
     return index;
 }
 
+int32_t smallx(const POSTLIST* cursor)
+{
+    if (!cursor || !cursor->ch || !cursor->line)
+        return 0;
+    const OCR_CHAR* c = cursor->ch;
+    const OCR_CHAR* neighbour = GetPrevCh(cursor);
+    if (!neighbour)
+        neighbour = c->lpNext;
+    if (!neighbour)
+        return 0;
+    // The near edge is the top (left in vertical lines), where a small kana
+    // stands off its neighbours; the far edge the bottom (right), where it
+    // lines up with them. "Before" is the smaller coordinate.
+    const bool vertical = cursor->line->nDirection == OCR_DIR_VERTICAL;
+    const int32_t cNear = vertical ? c->coord.left : c->coord.top;
+    const int32_t cFar = vertical ? c->coord.right : c->coord.bottom;
+    const int32_t nNear = vertical ? neighbour->coord.left : neighbour->coord.top;
+    const int32_t nFar = vertical ? neighbour->coord.right : neighbour->coord.bottom;
+    const int32_t nearBefore = cNear - nNear; // > 0: the neighbour's near edge is before
+    const int32_t farBeyond = nFar - cFar;    // > 0: the neighbour's far edge is beyond
+    if (farBeyond <= 0 && nearBefore > 3)
+        return 1;
+    if (nearBefore > 0 && farBeyond > 0)
+        return nearBefore > 1 && static_cast<double>(nearBefore) / farBeyond > 1.6 ? 1 : 0;
+    if (nearBefore > 0 && farBeyond < 0)
+        return nearBefore >= 1 && nearBefore <= 3 && static_cast<double>(nearBefore) / -farBeyond < 0.5 ? 1 : 0;
+    return 0;
+}
+
 int32_t IsTrue_(const POSTLIST*)
 {
     return 1;

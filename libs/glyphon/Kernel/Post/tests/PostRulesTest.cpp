@@ -211,6 +211,38 @@ TEST_F(PostRules, SimilarInContext)
     EXPECT_EQ(page.candidates(1).substr(0, 6), "ー一");
 }
 
+// A small kana beside a full-size neighbour, by the edges of each direction.
+TEST_F(PostRules, SmallBesideItsNeighbour)
+{
+    struct Case {
+        const char* what;
+        char kind;
+        OCR_COORDINATE neighbour, character;
+        int32_t small;
+    };
+    const Case cases[] = {
+        {"lower top, same bottom", 'h', {0, 0, 39, 39}, {45, 14, 75, 39}, 1},
+        {"top 3 px lower only", 'h', {0, 0, 39, 39}, {45, 3, 75, 39}, 0},
+        {"neighbour reaches lower: ratio above 1.6", 'h', {0, 0, 39, 45}, {45, 20, 75, 39}, 1},
+        {"neighbour reaches lower: ratio below 1.6", 'h', {0, 0, 39, 45}, {45, 8, 75, 39}, 0},
+        {"both edges before: small step", 'h', {0, 0, 39, 30}, {45, 2, 75, 39}, 1},
+        {"same size", 'h', {0, 0, 39, 39}, {45, 0, 84, 39}, 0},
+        {"vertical: left edge further right", 'v', {0, 0, 39, 39}, {14, 45, 39, 75}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextPage page({std::string(1, c.kind) + ":あぁ"}, kJis);
+        page.at(0).coord = c.neighbour;
+        page.at(1).coord = c.character;
+        POSTLIST cursor = page.cursor();
+        cursor.ch = &page.at(1);
+        EXPECT_EQ(smallx(&cursor), c.small);
+    }
+    TextPage alone({"h:ぁ"}, kJis);
+    POSTLIST cursor = alone.cursor();
+    EXPECT_EQ(smallx(&cursor), 0);
+}
+
 // --- The similar-character pass -------------------------------------------------
 
 class SimilarPass : public PostRules {
