@@ -364,4 +364,55 @@ int PageComposer::addDirectory(const PixelRect& box, int columns, int entriesPer
     return first;
 }
 
+int PageComposer::addCardFields(Font font, const std::vector<CardField>& fields, bool vertical)
+{
+    const int first = static_cast<int>(page_.fields.size());
+    for (const CardField& f : fields) {
+        TextOptions o;
+        o.font = font;
+        o.pointSize = f.points;
+        o.dpi = page_.dpi;
+        o.vertical = vertical;
+        o.width = vertical ? 160 : 1000;
+        o.height = vertical ? 900 : 200;
+        o.margin = 10;
+        auto tp = renderText(f.text, o);
+        if (!tp)
+            return -1;
+        // One line (column) per field: what the renderer wrapped is dropped.
+        std::erase_if(tp->glyphs, [](const GlyphBox& g) { return g.line != 0; });
+        BitPage kept(tp->page.width, tp->page.height);
+        for (const GlyphBox& g : tp->glyphs)
+            for (int y = g.top; y <= g.bottom; ++y)
+                for (int x = g.left; x <= g.right; ++x)
+                    if (tp->page.get(x, y))
+                        kept.set(x, y);
+        tp->page = std::move(kept);
+        FieldTruth t;
+        t.firstGlyph = static_cast<int>(page_.glyphs.size());
+        t.rect = paste(page_, *tp, f.x, f.y);
+        t.glyphCount = static_cast<int>(page_.glyphs.size()) - t.firstGlyph;
+        page_.fields.push_back(t);
+    }
+    return first;
+}
+
+int PageComposer::addCardScan(const std::vector<PixelRect>& cards)
+{
+    BitPage& bits = page_.page;
+    bits.fill(0, 0, bits.width - 1, bits.height - 1);
+    const int first = static_cast<int>(page_.cards.size());
+    for (const PixelRect& c : cards) {
+        for (int y = std::max(c.top, 0); y <= std::min(c.bottom, bits.height - 1); ++y)
+            for (int x = std::max(c.left, 0); x <= std::min(c.right, bits.width - 1); ++x)
+                bits.set(x, y, false);
+        for (int line = 0; line < 3; ++line)
+            for (int x = c.left + 40; x + 20 < c.right - 40 && x < c.left + 40 + 12 * 36; x += 36)
+                if (c.top + 89 + 80 * line < c.bottom)
+                    bits.fill(x, c.top + 60 + 80 * line, x + 19, c.top + 89 + 80 * line);
+        page_.cards.push_back(c);
+    }
+    return first;
+}
+
 } // namespace glyphon::testkit

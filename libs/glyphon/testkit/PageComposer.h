@@ -49,6 +49,20 @@ struct EntryTruth {
     int firstGlyph = 0, glyphCount = 0;
 };
 
+// One field of a business card: a line of text (a column for vertical
+// text) at a size, its box's top-left corner on the card.
+struct CardField {
+    std::string text;
+    double points = 10;
+    int x = 0, y = 0;
+};
+
+// Where a card field's glyphs landed.
+struct FieldTruth {
+    PixelRect rect; // ink box
+    int firstGlyph = 0, glyphCount = 0;
+};
+
 struct ComposedPage {
     BitPage page;
     int dpi = 300;
@@ -57,6 +71,8 @@ struct ComposedPage {
     std::vector<PixelRect> lines; // ink box of each line
     std::vector<CellTruth> cells;     // of every ruled table, table by table, in row order
     std::vector<EntryTruth> entries;  // of every directory, column by column
+    std::vector<FieldTruth> fields;   // of every card, in the order given
+    std::vector<PixelRect> cards;     // card rectangles of a card scan
 };
 
 // A ruled table: rules at the given positions (rows + 1 horizontal, cols + 1
@@ -111,6 +127,14 @@ public:
     // font is missing.
     int addDirectory(const PixelRect& box, int columns, int entriesPerColumn, Font font, double points,
                      double entryGap = 1.5, unsigned seed = 7);
+
+    // Business-card fields, one line (or column) each; the index of the first
+    // in page().fields, -1 when the font is missing.
+    int addCardFields(Font font, const std::vector<CardField>& fields, bool vertical = false);
+    // A scan of light cards on a dark background: the whole page dark, each
+    // card rectangle white with three lines of letter-sized blobs; the index
+    // of the first in page().cards.
+    int addCardScan(const std::vector<PixelRect>& cards);
 
     // The reading order given to text and title frames, in call order unless set.
     void setOrder(int frame, int order);

@@ -2,6 +2,8 @@
 // height p = 30).
 #include "WindowRecords.h"
 
+#include "libs/glyphon/testkit/PageComposer.h"
+
 #include <map>
 #include <set>
 #include <string>
@@ -757,43 +759,23 @@ protected:
         card_reset_state();
         card_text_reset_state();
     }
-    struct Field {
-        std::string text;
-        double points;
-        int x, y;
-    };
     struct Glyph {
         GlyphBox box;
         int field;
     };
-    // Renders the fields onto one card; false when the face is missing.
-    bool compose(Font font, const std::vector<Field>& fields, BitPage& card, std::vector<Glyph>& truth)
+    // The composer's card fields, one glyph list with each glyph's field;
+    // false when the face is missing.
+    static bool compose(Font font, const std::vector<CardField>& fields, BitPage& card, std::vector<Glyph>& truth,
+                        bool vertical = false)
     {
-        for (size_t f = 0; f < fields.size(); ++f) {
-            TextOptions o;
-            o.font = font;
-            o.pointSize = fields[f].points;
-            o.width = 1000;
-            o.height = 200;
-            o.margin = 10;
-            auto r = renderText(fields[f].text, o);
-            if (!r)
-                return false;
-            for (int y = 0; y < r->page.height; ++y)
-                for (int x = 0; x < r->page.width; ++x)
-                    if (r->page.bits[static_cast<size_t>(y) * r->page.rowBytes + x / 8] & (0x80 >> (x % 8)))
-                        if (x + fields[f].x < card.width && y + fields[f].y < card.height)
-                            card.set(x + fields[f].x, y + fields[f].y);
-            for (GlyphBox g : r->glyphs) {
-                if (g.line != 0)
-                    continue; // one line per field
-                g.left += fields[f].x;
-                g.right += fields[f].x;
-                g.top += fields[f].y;
-                g.bottom += fields[f].y;
-                truth.push_back({g, static_cast<int>(f)});
-            }
-        }
+        PageComposer composer(300, card.width, card.height);
+        if (composer.addCardFields(font, fields, vertical) < 0)
+            return false;
+        const ComposedPage& page = composer.page();
+        for (size_t f = 0; f < page.fields.size(); ++f)
+            for (int g = page.fields[f].firstGlyph; g < page.fields[f].firstGlyph + page.fields[f].glyphCount; ++g)
+                truth.push_back({page.glyphs[static_cast<size_t>(g)], static_cast<int>(f)});
+        card = page.page;
         return true;
     }
 };
@@ -804,7 +786,7 @@ TEST_F(RenderedCards, NameAloneSizesApartColonsAttached)
         const char* name;
         Font font;
         int dataType;
-        std::vector<Field> fields;
+        std::vector<CardField> fields;
     };
     const Case cases[] = {
         {"Latin", Font::LiberationSans, 9,
@@ -896,36 +878,12 @@ namespace {
 TEST_F(RenderedCards, VerticalJapaneseCardIsVerticalText)
 {
     // Columns from the right: the name at 18 pt, then title and address at 10 and 8 pt.
-    struct Column {
-        const char* text;
-        double points;
-        int x;
-    };
-    const Column columns[] = {{"山田太郎", 18, 560}, {"営業部長", 10, 440}, {"東京都千代田区", 8, 340}, {"電話番号", 8, 270}};
+    const std::vector<CardField> columns{
+        {"山田太郎", 18, 560, 40}, {"営業部長", 10, 440, 40}, {"東京都千代田区", 8, 340, 40}, {"電話番号", 8, 270, 40}};
     BitPage page(700, 1000);
     std::vector<Glyph> truth;
-    for (size_t f = 0; f < std::size(columns); ++f) {
-        TextOptions o;
-        o.font = Font::WenQuanYiZenHei;
-        o.pointSize = columns[f].points;
-        o.vertical = true;
-        o.width = 160;
-        o.height = 900;
-        o.margin = 10;
-        auto r = renderText(columns[f].text, o);
-        ASSERT_TRUE(r) << "WenQuanYi Zen Hei is not installed (scripts/deps.sh installs it)";
-        for (int y = 0; y < r->page.height; ++y)
-            for (int x = 0; x < r->page.width; ++x)
-                if (r->page.bits[static_cast<size_t>(y) * r->page.rowBytes + x / 8] & (0x80 >> (x % 8)))
-                    page.set(x + columns[f].x, y + 40);
-        for (GlyphBox g : r->glyphs) {
-            g.left += columns[f].x;
-            g.right += columns[f].x;
-            g.top += 40;
-            g.bottom += 40;
-            truth.push_back({g, static_cast<int>(f)});
-        }
-    }
+    ASSERT_TRUE(compose(Font::WenQuanYiZenHei, columns, page, truth, true))
+        << "WenQuanYi Zen Hei is not installed (scripts/deps.sh installs it)";
     BoundPage bound(page, 300);
     OCR_PAGE_PARAM param = params(300, page.width, page.height);
     OCR_RECTANGLE region{};

@@ -5,26 +5,23 @@
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/layout/Layout.h"
+#include "libs/glyphon/testkit/PageComposer.h"
 
 #include <cmath>
 
 namespace segtest {
 namespace {
 
-// A dark scan with white cards; each card carries three lines of blobs.
+// A dark scan with white cards (the composer's card scan); each card
+// carries three lines of blobs.
 BitPage scanOf(int width, int height, const std::vector<OCR_COORDINATE>& cards)
 {
-    BitPage page(width, height);
-    page.fill(0, 0, width - 1, height - 1);
-    for (const OCR_COORDINATE& c : cards) {
-        for (int y = c.top; y <= c.bottom; ++y)
-            for (int x = c.left; x <= c.right; ++x)
-                page.set(x, y, false);
-        for (int line = 0; line < 3; ++line)
-            for (int x = c.left + 40; x + 20 < c.right - 40 && x < c.left + 40 + 12 * 36; x += 36)
-                page.fill(x, c.top + 60 + 80 * line, x + 19, c.top + 89 + 80 * line);
-    }
-    return page;
+    PageComposer composer(300, width, height);
+    std::vector<PixelRect> rects;
+    for (const OCR_COORDINATE& c : cards)
+        rects.push_back(PixelRect{c.left, c.top, c.right, c.bottom});
+    composer.addCardScan(rects);
+    return composer.page().page;
 }
 
 class CardFrames : public WindowTest {
