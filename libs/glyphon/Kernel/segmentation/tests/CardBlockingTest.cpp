@@ -330,6 +330,40 @@ TEST_F(CardWordCut, LinesOfUnusualSizeAreCutApart)
     }
 }
 
+// Words three pixels high give an exact profile: W/4, W/2, W/4 on their
+// three rows. Two short lines over a tall band leave blanks 103..199 and
+// 203..299, cut at 151 and 251; a narrow word (far below the blank threshold)
+// centred exactly on a cut goes to the earlier of the pieces sharing it, and
+// on the first cut to the first piece, not to the sub-block itself.
+TEST_F(CardWordCut, AWordCentredOnACutGoesToTheEarlierPiece)
+{
+    struct Case {
+        int centre;
+        std::vector<int> expect; // words of the sub-block and of its pieces
+    } const cases[] = {
+        {150, {2, 1, 20}}, {151, {1, 2, 20}}, {251, {1, 2, 20}}, {252, {1, 1, 21}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.centre);
+        freeWindows(first);
+        first = make({});
+        std::vector<std::pair<int, int>> rows{{0, 100}, {0, 200}};
+        for (int y = 300; y < 360; y += 3)
+            rows.push_back({0, y});
+        rows.push_back({200, c.centre - 1}); // the narrow word
+        for (auto [x, y] : rows) {
+            const int width = x == 0 ? 400 : 4;
+            seg_Word* w = wordOf({comp(x, y, x + width, y + 2)});
+            w->lpNext = first->lpWord;
+            first->lpWord = w;
+            seg::growWork(first->coord, w);
+            seg::growPage(first->ori_coord, w);
+        }
+        EXPECT_EQ(cut_card_sblk_word(first), 1);
+        EXPECT_EQ(piecesWords(), c.expect);
+    }
+}
+
 TEST_F(CardWordCut, SubBlocksWithoutWords)
 {
     OCR_SUBBLOCK* s = make({});
