@@ -144,3 +144,5 @@ TEST_F(LetterProof, RingGroup)
 // with G among the alternatives. Key 2109's list asks the ring before Q:
 // some sans Q, whose tail barely leaves the ring, read 'o'.
 TEST_F(LetterProof, CapitalsABDEFGHJQRT) { proveLetters(U"ABDEFGHJQRT", {}, U"GQ"); }
+
+TEST_F(LetterProof, DigitsSixToNine) { proveLetters(U"7"); }

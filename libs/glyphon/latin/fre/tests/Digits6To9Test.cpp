@@ -1,0 +1,53 @@
+// Verifiers of the digits 6 to 9: their edge rules on states set by hand.
+#include "FreFixture.h"
+#include "libs/glyphon/latin/fre/FreVerifiers.h"
+
+#include <gtest/gtest.h>
+
+using namespace fretest;
+
+namespace {
+
+using Digits6To9 = RecogTest;
+
+constexpr uint16_t kUntouched = 0xEEEE; // a candidate no path writes
+
+} // namespace
+
+TEST_F(Digits6To9, SevenWithATopBarAndNoLeftBay)
+{
+    // key 6100 without a left bay: a solid h x w stroke under a wide top bar,
+    // one inward left jump near the top (the end of the bar)
+    struct Case {
+        const char* what;
+        int h, w, want;
+        uint16_t c0, c1;
+    } cases[] = {
+        {"h exactly 2w, 24 rows: T and 1 offered", 24, 12, 1, 'T', '1'},
+        {"h above 2w is refused", 25, 12, 0, kUntouched, kUntouched},
+        {"h exactly 2w, 26 rows: T alone", 26, 13, 1, 'T', kUntouched},
+    };
+    for (const Case& c : cases) {
+        ByteImage img = ByteImage::solid(c.h, c.w);
+        StatePtr s = stateOf(img.image);
+        s->shape_key = 6100;
+        s->black_parts->count = 1;
+        s->top_hbar = 1;
+        s->top_hbar_width = static_cast<int16_t>(c.w);
+        s->bottom_hbar_width = -1;
+        s->left_stroke = 1;
+        s->right_stroke = -1;
+        s->left_profile[10] = 1;
+        s->left_profile[11] = -3;
+        s->left_profile[19] = static_cast<int16_t>(c.w / 2 + 1);
+        s->result_code = 0;
+        s->verifier_flags = 0;
+        for (uint16_t& k : s->candidates)
+            k = kUntouched;
+        EXPECT_EQ(FRE_digit_7(s.get()), c.want) << c.what;
+        EXPECT_EQ(s->result_code, c.want ? '7' : 0) << c.what;
+        EXPECT_EQ(s->verifier_flags, c.want ? 8 : 0) << c.what;
+        EXPECT_EQ(s->candidates[0], c.c0) << c.what;
+        EXPECT_EQ(s->candidates[1], c.c1) << c.what;
+    }
+}
