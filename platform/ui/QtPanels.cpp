@@ -99,8 +99,19 @@ PanelResult presentPanel(const PanelRequest& r) {
       return i >= 0 && static_cast<std::size_t>(i) < f.takesQuality.size() && f.takesQuality[static_cast<std::size_t>(i)];
     };
     quality->setVisible(takesQuality(formats->currentIndex()));
-    QObject::connect(formats, &QComboBox::currentIndexChanged, &dialog, [&dialog, f, quality, takesQuality](int i) {
+    auto* properties = new QPushButton(q(f.buttonTitle), &dialog);
+    properties->setObjectName("formatPropertyButton");
+    properties->hide();
+    QObject::connect(properties, &QPushButton::clicked, &dialog, [&f] {
+      if (f.buttonPressed) f.buttonPressed();
+    });
+    QObject::connect(formats, &QComboBox::currentIndexChanged, &dialog,
+                     [&dialog, f, quality, takesQuality, properties](int i) {
       quality->setVisible(takesQuality(i));
+      const bool shows =
+          i >= 0 && static_cast<std::size_t>(i) < f.showsButton.size() && f.showsButton[static_cast<std::size_t>(i)];
+      properties->setVisible(shows);
+      properties->setEnabled(shows);
       // The typed name takes the chosen format's extension.
       auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
       if (!name || i < 0 || static_cast<std::size_t>(i) >= f.extensions.size() || f.extensions[static_cast<std::size_t>(i)].empty())
@@ -112,10 +123,12 @@ PanelResult presentPanel(const PanelRequest& r) {
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
       const int row = grid->rowCount();
       grid->addWidget(formats, row, 0, 1, 2);
-      grid->addWidget(quality, row, 2, 1, -1);
+      grid->addWidget(quality, row, 2, 1, 1);
+      grid->addWidget(properties, row, 3, 1, -1);
     } else if (dialog.layout()) {
       dialog.layout()->addWidget(formats);
       dialog.layout()->addWidget(quality);
+      dialog.layout()->addWidget(properties);
     }
   }
   std::optional<PanelResult> scripted;

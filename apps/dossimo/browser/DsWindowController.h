@@ -201,6 +201,12 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   int saveAsToOtherFormat(const std::string& path, const std::vector<std::string>& formats, int index, int category);
   void saveAsToOtherTypePanelDidEnd(const std::string& chosen, DsConversionRequest request,
                                     const std::string& title);
+  // Per format title of the Save As pop-up, whether choosing it shows the PDF
+  // properties button: "PDF" (any case) at index 2 or later of the full
+  // twelve-title menu (DsWindowSaveAsFormats.cpp).
+  static std::vector<bool> pdfPropertiesShown(const std::vector<std::string>& formats);
+  // The PDF options dialog as Save As opens it: its save-documents-as choice fixed.
+  void showPDFSettingDialog();
   void doSaveToPDF();
   void saveAllSelectFilesToPDF(const std::vector<std::string>& paths);
   void saveAllFileToPDFDidEnd(const std::string& chosen, const std::vector<std::string>& paths);

@@ -170,6 +170,10 @@ int DsWindowController::saveAsToOtherFormat(const std::string& path, const std::
     popUp.extensions.push_back(bare);
     popUp.takesQuality.push_back(takesQuality(f));
   }
+  // The PDF properties button opens the PDF options as Save As has them.
+  popUp.buttonTitle = ui::localizedString("PDFProperties");
+  popUp.showsButton = pdfPropertiesShown(formats);
+  popUp.buttonPressed = [this] { showPDFSettingDialog(); };
   panel.formatPopUp = popUp;
   const ui::PanelResult result = ui::runPanel(panel);
   if (!result.ok || result.paths.empty() || result.paths.front().empty()) return 0;

@@ -130,7 +130,8 @@ TEST_F(QtShell, TheFormatPopUpRenamesTheTypedNameAndShowsTheSliderForItsFormats)
   save.kind = PanelRequest::Kind::save;
   save.directory = sandbox.root();
   save.fileName = "scan.png";
-  save.formatPopUp = PanelFormatPopUp{{"PNG", "JPEG", "TIFF"}, {"png", "jpg", "tiff"}, {false, true, false}, 0, 0.8};
+  save.formatPopUp =
+      PanelFormatPopUp{{"PNG", "JPEG", "TIFF"}, {"png", "jpg", "tiff"}, {false, true, false}, 0, 0.8, "", {}, nullptr};
   std::vector<std::pair<std::string, bool>> seen;  // the name and the slider's visibility after each choice
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -154,6 +155,41 @@ TEST_F(QtShell, TheFormatPopUpRenamesTheTypedNameAndShowsTheSliderForItsFormats)
   EXPECT_EQ(r.formatSelected, std::optional<std::size_t>(1));
   ASSERT_TRUE(r.quality);
   EXPECT_NEAR(*r.quality, 0.35, 1e-9);
+}
+
+// The properties button beside the pop-up: hidden as the panel opens, shown
+// and enabled for the titles that have one, and pressing it runs the
+// owner's action while the panel stays up.
+TEST_F(QtShell, ThePropertiesButtonShowsForItsFormatsAndRunsItsAction) {
+  PanelRequest save;
+  save.kind = PanelRequest::Kind::save;
+  save.directory = sandbox.root();
+  save.fileName = "scan.pdf";
+  int pressed = 0;
+  save.formatPopUp = PanelFormatPopUp{{"PNG", "JPEG", "PDF"}, {"png", "jpg", "pdf"}, {false, true, false}, 2, 0.8,
+                                      "PDF Properties", {false, false, true}, [&pressed] { ++pressed; }};
+  std::vector<bool> shown;  // as the panel opened, then after each choice
+  bool stayedUp = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(dialog);
+    auto* formats = dialog->findChild<QComboBox*>("formatPopButton");
+    auto* button = dialog->findChild<QPushButton*>("formatPropertyButton");
+    ASSERT_TRUE(formats && button);
+    shown.push_back(button->isVisibleTo(dialog));
+    for (int i : {0, 2}) {
+      formats->setCurrentIndex(i);
+      shown.push_back(button->isVisibleTo(dialog) && button->isEnabled());
+    }
+    button->click();
+    stayedUp = dialog->isVisible();
+    dialog->reject();
+  });
+  const PanelResult r = runPanel(save);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(shown, (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(pressed, 1);
+  EXPECT_TRUE(stayedUp);
 }
 
 namespace {

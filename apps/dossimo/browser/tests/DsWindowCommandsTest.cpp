@@ -5,6 +5,7 @@
 // private prefix's bin/ and lib/.
 #include "apps/dossimo/browser/DsFileInfoWindowController.h"
 #include "apps/dossimo/browser/DsProgressSheet.h"
+#include "apps/dossimo/browser/DsPreferenceDialogs.h"
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/browser/tests/FakeMainWindowView.h"
 
@@ -1027,6 +1028,50 @@ TEST_F(DsWindowCommandsTest, SaveAsConvertsTheCurrentPageOrMemberIntoTheChosenTy
     EXPECT_EQ(alerts.alerts().size(), 1u);
     EXPECT_FALSE(files::exists("/proc/1/d.png"));
   }
+  c->teardown();
+}
+
+// The PDF properties button of the Save As pop-up: for which titles it
+// shows, and the PDF options it opens with the save-documents-as choice fixed.
+TEST_F(DsWindowCommandsTest, SaveAsPDFPropertiesButtonOpensThePDFOptions) {
+  const std::vector<std::string> twelve = {"JPEG", "PNG", "PDF", "TIFF", "BMP", "GIF",
+                                           "JPEG-2000", "PSD", "TGA", "SGI", "PICT", "Multi-TIFF"};
+  std::vector<std::string> lower = twelve, first = twelve;
+  lower[2] = "pdf";
+  std::swap(first[0], first[2]);
+  const std::vector<std::string> eleven(twelve.begin(), twelve.end() - 1);
+  const struct {
+    const std::vector<std::string>* formats;
+    int shownAt;  // -1: nowhere
+  } cases[] = {{&twelve, 2}, {&lower, 2}, {&first, -1}, {&eleven, -1}};
+  for (const auto& k : cases) {
+    const std::vector<bool> shown = DsWindowController::pdfPropertiesShown(*k.formats);
+    ASSERT_EQ(shown.size(), k.formats->size());
+    for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], static_cast<int>(i) == k.shownAt) << i;
+  }
+
+  ASSERT_TRUE(suite::imageio::writeImage(sandbox.path("library/a.jpg"),
+                                         {40, 30, std::vector<std::uint32_t>(1200, 0xff336699)}));
+  auto c = open();
+  select(*c, {"a.jpg"});
+  suite::ui::PanelScript panels;
+  c->doSaveAs();  // nothing queued: cancelled
+  ASSERT_EQ(panels.requests().size(), 1u);
+  const auto& popUp = panels.requests()[0].formatPopUp;
+  ASSERT_TRUE(popUp);
+  EXPECT_EQ(popUp->showsButton, DsWindowController::pdfPropertiesShown(popUp->titles));
+  ASSERT_TRUE(popUp->buttonPressed);
+  bool countEnabled = true;
+  int shownDialogs = 0;
+  auto old = DsSaveAsPDFController::setPresenter([&](DsSaveAsPDFController& d) {
+    ++shownDialogs;
+    countEnabled = d.saveDocAsEnabled;
+    return false;
+  });
+  popUp->buttonPressed();
+  DsSaveAsPDFController::setPresenter(std::move(old));
+  EXPECT_EQ(shownDialogs, 1);
+  EXPECT_FALSE(countEnabled);
   c->teardown();
 }
 
