@@ -563,15 +563,28 @@ bool writeSearchablePage(const std::string& dest, const SearchablePage& page, st
   if (page.textMode == 1 || page.textMode == 2) {
     std::string text = page.textMode == 2 ? "BT 3 Tr\n" : "BT 0 Tr 0 g\n";
     bool any = false;
-    for (const PageChar& ch : page.chars) {
+    for (std::size_t i = 0; i < page.chars.size(); ++i) {
+      const PageChar& ch = page.chars[i];
       const PixelRect& r = ch.box;
       const std::vector<std::uint16_t> codes = bmpCodes(ch.text);
       if (codes.empty() || r.bottom <= r.top || r.right <= r.left) {
         ++skipped;
         continue;
       }
+      // A character's run reaches the next one of its line across a gap
+      // narrower than a word space (a quarter of the line's height: about
+      // the narrowest word space, a quarter em, less nothing for the side
+      // bearings), so a word's run covers the word's box and only the gaps
+      // between words come out as spaces.
+      int right = r.right;
+      if (i + 1 < page.chars.size()) {
+        const PixelRect& n = page.chars[i + 1].box;
+        if (n.top == r.top && n.bottom == r.bottom && n.left >= r.right &&
+            (n.left - r.right) * 4 < r.bottom - r.top)
+          right = n.left;
+      }
       const double size = (r.bottom - r.top) * zoom;
-      const double width = (r.right - r.left) * zoom;
+      const double width = (right - r.left) * zoom;
       // Each glyph advances 1000 units, so the run of the character's codes
       // is stretched to cover its box exactly.
       const double stretch = 100.0 * width / (size * static_cast<double>(codes.size()));

@@ -199,3 +199,40 @@ TEST_F(SearchablePageTest, ModeZeroHasNoTextAndModeOneShowsOnlyThePictureRegions
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SearchablePageTest, ARunCoversTheGapToTheNextCharacterOfItsWord) {
+  // Two ink boxes of a 45-pixel line, "a" 20 pixels wide: across a gap below
+  // a quarter of the height its run is stretched to reach "b" (each glyph
+  // advances 1000 units: Tz = 100 x run width / size); a wider gap is a
+  // word space and the run keeps to the box.
+  struct Case {
+    int gap;
+    const char* stretch;  // the Tz of "a"
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {{0, "44.4444", {"ab"}}, {9, "64.4444", {"ab"}}, {11, "68.8889", {"ab"}}, {12, "44.4444", {"ab"}},
+                        {30, "44.4444", {"a", "b"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gap);
+    pdf::SearchablePage page;
+    page.image = greyImage(400, 100);
+    page.chars.push_back({"a", {20, 10, 65, 30}});
+    page.chars.push_back({"b", {20, 30 + c.gap, 65, 50 + c.gap}});
+    const std::string out = sandbox.path("gap-" + std::to_string(c.gap) + ".pdf");
+    ASSERT_TRUE(pdf::writeSearchablePage(out, page));
+    const std::string bytes = suite::test::readAll(out);
+    EXPECT_NE(bytes.find(std::string("/F1 45 Tf ") + c.stretch + " Tz 1 0 0 1 10 "), std::string::npos) << bytes.substr(0, 600);
+    const std::vector<Word> words = wordsOf(out);
+    std::vector<std::string> found;
+    for (const Word& w : words) found.push_back(w.text);
+    EXPECT_EQ(found, c.words);
+    // The last word still ends where its last character does.
+    ASSERT_FALSE(words.empty());
+    const double scale = (100 - 20.0) / 100;  // fitted in the 10-pt margins, by the height
+    EXPECT_NEAR(words.back().xMax, (400 - scale * 400) / 2 + scale * (50 + c.gap), 0.6);
+  }
+}
+
+}  // namespace
