@@ -1,5 +1,5 @@
 // Verifiers of the digits 6 to 9; the Latin and the Greek tables call them
-// alike (none reads the language). Built so far: the 7.
+// alike (none reads the language). Built so far: the 6 and the 7.
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 #include "libs/glyphon/latin/fre/verifiers/VerifierKit.h"
@@ -10,13 +10,187 @@ using namespace fre::verify;
 
 namespace {
 
-constexpr uint16_t k7 = 55, kT = 84, kQuestion = 63, k1 = 49;
+constexpr uint16_t k6 = 54, kG = 71, kb = 98, ke = 101, k7 = 55, kT = 84, kQuestion = 63, k1 = 49;
 // rows up to which a 7 without a flag also offers the 1
 constexpr int kShort7 = 24;
 
 int lead(const FRE_CHAR_STATE* s, int r) { return fre::LeftmostBk(s, r); }
 
 bool oneRegionAtMost(const FRE_REGION_LIST* l) { return l->count <= 1; }
+
+int rb(const FRE_CHAR_STATE* s, int r) { return fre::RightmostBk(s, r); }
+
+bool noShallowBays(const FRE_CHAR_STATE* s)
+{
+    return s->shallow_top_bays->count == 0 && s->shallow_bottom_bays->count == 0;
+}
+
+// A bowl open at the bottom, no loop (keys 1600, 1602, 2600, 2602, 2700).
+int sixOpenBowl(FRE_CHAR_STATE* s)
+{
+    const int16_t* hl = s->height_ladder;
+    const int16_t* wl = s->width_ladder;
+    const Profile le{s->left_profile}, re{s->right_profile};
+    const Jumps ls{s->left_jumps};
+    // 1
+    if (s->black_parts->count != 1 || s->blank_bands[0] != 0 || s->loops->count != 0 || s->left_bays->count != 0 ||
+        s->deep_top_bays->count != 0 || !noShallowBays(s) || s->top_foot_left != 0 || s->foot_right != 0 ||
+        le.n() != 0 || s->has_waist != 0 || s->waist_row != 0 || s->wing_row2 != 0)
+        return 0;
+    // 2
+    if (s->right_bays->count == 1) {
+        const FRE_REGION& r = s->right_bays->regions[0];
+        if (r.narrow_end - r.narrow_start <= wl[6] && s->top_right_col > r.open_end && s->bottom_right_col < re.q3()) {
+            if (r.kind == 2 && hl[7] < r.first_row && r.first_row <= hl[11] && r.last_row > hl[17]) {
+                const int d = rb(s, r.mid_row) - rb(s, r.first_row);
+                if (d >= wl[3])
+                    return accept(s, k6, 32);
+                if (d >= wl[1])
+                    return accept(s, k6, 8, {kG});
+            } else if (r.kind == 4 && r.first_row > hl[7] && r.last_row > hl[17]) {
+                if (r.last_row < hl[19] && ls.n() > 0 && hl[5] < std::abs(ls.row(1)) &&
+                    std::abs(ls.row(1)) < hl[19] && ls.size(1) > 1)
+                    return 0;
+                return accept(s, k6, 32);
+            }
+        }
+    }
+    // 3
+    if (s->deep_bottom_bays->count != 1)
+        return 0;
+    const FRE_REGION& bb = s->deep_bottom_bays->regions[0];
+    if (bb.first_row <= hl[5] || bb.last_row <= hl[17])
+        return 0;
+    // 4
+    const int mouth = bb.open_end - bb.open_start;
+    const int innerFoot = s->inner_foot[2];
+    if (mouth > wl[3] && (innerFoot <= wl[4] || bb.wide_len - innerFoot > wl[3]) &&
+        (s->left_stroke != 4 || mouth >= wl[9]))
+        return 0;
+    // 5
+    if (bb.mid_left >= s->top_left_col || lead(s, hl[3]) > s->top_left_col || s->top_right_col <= bb.gravity_col ||
+        re.q3() <= s->bottom_right_col)
+        return 0;
+    // 6
+    if (re.n() == 1 && hl[5] < std::abs(re.row(1)) && std::abs(re.row(1)) < bb.first_row)
+        return accept(s, k6, 8, {kb});
+    // 7
+    if (s->right_bays->count == 0)
+        return accept(s, k6, 8, {kb});
+    const FRE_REGION& r = s->right_bays->regions[0];
+    if (!(s->right_bays->count == 1 && r.kind == 4 && r.last_row < bb.first_row))
+        return 0;
+    return accept(s, k6, 8, {kb});
+}
+
+// One loop in the lower part (keys 1110 ... 2710).
+int sixOneLoop(FRE_CHAR_STATE* s)
+{
+    const int h = s->height;
+    const int16_t* hl = s->height_ladder;
+    const int16_t* wl = s->width_ladder;
+    const Profile le{s->left_profile}, re{s->right_profile};
+    const Jumps ls{s->left_jumps}, rs{s->right_jumps};
+    const Edges g{s};
+    const FRE_REGION& loop = s->loops->regions[0];
+    // 1
+    if (s->black_parts->count != 1 || s->blank_bands[0] != 0 || s->loops->count != 1 || loop.first_row <= hl[5] ||
+        loop.first_row > hl[14] || loop.last_row < hl[17] || s->left_bays->count != 0 || s->right_bays->count > 2 ||
+        lastReg(s->right_bays).last_row > loop.mid_row || s->deep_top_bays->count != 0 ||
+        s->deep_bottom_bays->count != 0 || !noShallowBays(s) || s->top_foot_left != 0 || s->foot_right != 0 ||
+        le.n() != 0 || le.q1() - le.mid() > wl[7] || s->has_waist != 0 || s->waist_row != 0)
+        return 0;
+    // 2: the left wall less than half as thick as the right wall
+    const auto thinLeftWall = [&](int r, int innerLeft) {
+        const int n = g.n(r);
+        const int rightWall = n >= 2 ? g.start(r, n - 1) - g.start(r, n - 2) - g.length(r, n - 2) - 1 : 0;
+        return innerLeft - lead(s, r) - 1 < rightWall / 2;
+    };
+    const bool toStep6 = thinLeftWall(loop.first_row, loop.first_start) || thinLeftWall(loop.mid_row, loop.mid_left);
+    if (!toStep6) {
+        // 3
+        bool toStep5 = s->left_stroke != 4 && (le.q1() < le.mid() || le.mid() > le.q3() || le.bot() < le.q3());
+        if (s->top_right_col <= wl[11])
+            toStep5 = true;
+        // 4
+        if (!toStep5) {
+            if (re.q3() - re.q1() <= wl[4]) {
+                const bool highStep = rs.n() > 0 && std::abs(rs.row(rs.n())) < loop.first_row &&
+                                      rs.size(rs.n()) >= wl[7];
+                if (!highStep && (re.n() < 1 || loop.first_row <= std::abs(re.row(re.n())) ||
+                                  re.size(re.n()) < wl[7]))
+                    toStep5 = true;
+            }
+            if (!toStep5) {
+                const int lwr = s->single_wing_row_a;
+                if (lwr != 0 && (s->wing_lim_a > 0 || (le.mid() - lead(s, lwr) > 1 && le.top() - lead(s, lwr) > 2)))
+                    return 0;
+                return accept(s, k6, 32);
+            }
+        }
+        // 5
+        for (int i = 1; i <= ls.n(); ++i)
+            if (hl[5] < std::abs(ls.row(i)) && std::abs(ls.row(i)) < loop.last_row)
+                return 0;
+        if ((s->left_stroke == 4 || s->left_stroke == 2) && s->top_right_col > wl[17] &&
+            (re.q3() - re.q1() > wl[4] ||
+             (rs.n() > 0 && std::abs(rs.row(1)) < loop.first_row && rs.size(1) >= wl[7])))
+            return accept(s, k6, 32);
+    }
+    // 6
+    const FRE_REGION& rb0 = s->right_bays->regions[0];
+    if ((s->right_bays->count != 0 && (s->right_bays->count != 1 || rb0.kind != 2)) ||
+        lead(s, hl[3]) > s->top_left_col || s->top_right_col <= wl[11] || re.q3() - re.q1() <= wl[4] ||
+        le.bot() < le.q3())
+        return 0;
+    // 7
+    if (re.top() - le.top() > wl[9]) {
+        if ((rb(s, loop.mid_row) - loop.mid_right) + (lead(s, loop.first_row) - loop.first_start) > 1)
+            return 0;
+        return accept(s, k6, 32);
+    }
+    // 8
+    if (ls.n() > 0 && hl[3] < ls.row(1) && ls.row(1) < loop.first_row && ls.size(1) > 5)
+        return 0;
+    const int v = rs.row(rs.n());
+    if (rs.n() > 0 && v < 0 && loop.first_row < std::abs(v) && std::abs(v) < loop.last_row)
+        return 0;
+    // 9
+    if (le.q3() - lead(s, h - 2) > 1 &&
+        std::abs(s->top_left_col - le.mid() + (loop.mid_left - s->top_right_col)) < hl[1])
+        return 0;
+    return accept(s, k6, 8, {kb});
+}
+
+// Two loops (keys 2114, 2614, 2714).
+int sixTwoLoops(FRE_CHAR_STATE* s)
+{
+    const int16_t* hl = s->height_ladder;
+    const int16_t* wl = s->width_ladder;
+    const Profile le{s->left_profile}, re{s->right_profile};
+    const FRE_REGION_LIST* loops = s->loops;
+    const FRE_REGION_LIST* rbs = s->right_bays;
+    // 1
+    if (s->black_parts->count != 1 || s->blank_bands[0] != 0 || (loops->count != 1 && loops->count != 2) ||
+        s->left_bays->count != 0 || (rbs->count != 0 && rbs->count != 2) || s->deep_top_bays->count != 0 ||
+        s->deep_bottom_bays->count != 0 || !noShallowBays(s) || s->top_foot_left != 0 || s->top_foot_right != 0 ||
+        s->foot_left != 0 || s->foot_right != 0 || le.n() != 0 || s->diff_sum_top_left > -wl[1] ||
+        s->diff_sum_bottom_left < wl[1] || s->diff_sum_top_right < wl[1] ||
+        (s->diff_sum_bottom_right > -wl[1] || s->has_waist != 0) || (s->waist_row != 0 || loops->count != 2))
+        return 0;
+    const FRE_REGION &l0 = loops->regions[0], &l1 = loops->regions[1];
+    // 2
+    if (rbs->count == 0 && l0.mid_right - l0.mid_left <= height(l0) + 1 && height(l1) > l1.mid_right - l1.mid_left &&
+        l1.first_row - l0.last_row >= hl[3] && height(l0) < height(l1))
+        return accept(s, k6, 8, {ke});
+    // 3
+    const FRE_REGION &r0 = rbs->regions[0], &r1 = rbs->regions[1];
+    if (l1.mid_right >= l0.mid_left || l0.last_row <= l1.last_row || l1.first_row <= l0.first_row ||
+        (l1.mid_right - l1.mid_left >= wl[1] || rbs->count != 2) || r0.kind != 4 || r1.kind != 2 ||
+        l0.mid_row <= r1.last_row || s->left_stroke != 4 || re.q3() - r1.first_start <= wl[7])
+        return 0;
+    return accept(s, k6, 32);
+}
 
 // A bar over a stroke (key 1100).
 int sevenBarOverStroke(FRE_CHAR_STATE* s)
@@ -98,6 +272,22 @@ int sevenWithLeftBay(FRE_CHAR_STATE* s)
 } // namespace
 
 extern "C" {
+
+int FRE_digit_6(FRE_CHAR_STATE* s)
+{
+    if (s->height <= 0 || s->width <= 0)
+        return 0;
+    switch (s->shape_key) {
+    case 1600: case 1602: case 2600: case 2602: case 2700:
+        return sixOpenBowl(s);
+    case 1110: case 1310: case 1610: case 1710: case 2110: case 2310: case 2610: case 2710:
+        return sixOneLoop(s);
+    case 2114: case 2614: case 2714:
+        return sixTwoLoops(s);
+    default:
+        return 0;
+    }
+}
 
 int FRE_digit_7(FRE_CHAR_STATE* s)
 {
