@@ -31,23 +31,28 @@ TEST_F(SmallMNQ, RenderedLetters)
 TEST_F(SmallMNQ, SmallQLeftBayRing)
 {
     // a stroke with a left bay; the rows beside the bay show a ring's second
-    // gap, the rows below it one black run (the descender)
-    std::vector<std::string> rows(12, "##..##....##....");
-    rows.resize(24, "..........##....");
-    ByteImage img(rows);
+    // gap (or one short gap only), the rows below it one black run (the
+    // descender)
+    std::vector<std::string> ring(12, "##..##....##....");
+    ring.resize(24, "..........##....");
+    std::vector<std::string> plain(12, "##..########....");
+    plain.resize(24, "..........##....");
+    const ByteImage ringImg(ring), plainImg(plain);
     struct Case {
         const char* what;
+        const ByteImage* img;
         int rightStroke, shallowTop, leftKind;
         int want;
         uint16_t code, c0, c1, c2, c3;
     } cases[] = {
-        {"ring beside the bay: the half-percent marker, q first", -2, 1, 6, 1, 25, 'q', 'g', '9', '4'},
-        {"no right stroke code -2: q", -1, 1, 6, 1, 'q', 'g', '9', '4', 0},
-        {"no wide shallow top bay: q", -2, 0, 6, 1, 'q', 'g', '9', '4', 0},
-        {"a left bay of kind 8 is no q", -2, 1, 8, 0, 0, 0, 0, 0, 0},
+        {"ring beside the bay: the half-percent marker, q first", &ringImg, -2, 1, 6, 1, 25, 'q', 'g', '9', '4'},
+        {"no ring beside the bay: q", &plainImg, -2, 1, 6, 1, 'q', 'g', '9', '4', 0},
+        {"no right stroke code -2: q", &ringImg, -1, 1, 6, 1, 'q', 'g', '9', '4', 0},
+        {"no wide shallow top bay: q", &ringImg, -2, 0, 6, 1, 'q', 'g', '9', '4', 0},
+        {"a left bay of kind 8 is no q", &ringImg, -2, 1, 8, 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        StatePtr s = stateOf(img.image);
+        StatePtr s = stateOf(c.img->image);
         s->shape_key = 6100;
         s->black_parts->count = 1;
         s->blank_bands[0] = 0;
