@@ -257,6 +257,10 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   void performDropAction(const DsDropAction& action, const std::vector<DsSourceItemPtr>& items,
                          const std::vector<std::string>& paths);
   std::vector<DsSourceItemPtr> cutItmeList(const std::vector<DsSourceItemPtr>& items);
+  // Copies (moves) dropped items into the shown folder under the progress
+  // sheet; `place` puts what arrived into the pool, then the views are rebuilt.
+  void transferDropped(const std::vector<DsSourceItemPtr>& items, bool copy,
+                       std::function<void(const std::vector<DsSourceItemPtr>&)> place);
 
   // ---- stacks and items ----
   void stack();

@@ -1,11 +1,14 @@
 // Drops carried out by the content area: reordering and stacking its own
 // documents, taking in files from elsewhere, and sending documents to a
 // folder of the side bar. Moves across file systems copy, check the copy and
-// only then remove the source (the file layer's moves).
+// only then remove the source (the file layer's moves). Copies and moves of
+// dropped files run under the progress sheet; its Cancel stops before the
+// next document, and what arrived is placed.
 #include "apps/dossimo/browser/DsTabViewController.h"
 
 #include "apps/dossimo/core/DsStackSoureItem.h"
 #include "apps/dossimo/core/DsUtility.h"
+#include "platform/ui/Localizable.h"
 #include "platform/files/Files.h"
 
 #include <algorithm>
@@ -20,18 +23,42 @@ bool contains(const std::vector<DsSourceItemPtr>& list, const DsSourceItemPtr& i
 
 }  // namespace
 
-std::vector<DsSourceItemPtr> DsTabViewController::copyItemList(const std::vector<DsSourceItemPtr>& items) {
+namespace {
+
+std::vector<DsSourceItemPtr> made(const DsTabViewController::Pasted& pasted) {
   std::vector<DsSourceItemPtr> out;
-  for (const auto& item : items)
-    if (auto c = item->copy(folderPath_)) out.push_back(c);
+  for (const auto& [source, item] : pasted) out.push_back(item);
   return out;
 }
 
+}  // namespace
+
+std::vector<DsSourceItemPtr> DsTabViewController::copyItemList(const std::vector<DsSourceItemPtr>& items) {
+  return made(copyPasteItems(items, folderPath_, {}));
+}
+
 std::vector<DsSourceItemPtr> DsTabViewController::cutItmeList(const std::vector<DsSourceItemPtr>& items) {
-  std::vector<DsSourceItemPtr> out;
-  for (const auto& item : items)
-    if (auto m = item->cut(folderPath_)) out.push_back(m);
-  return out;
+  return made(cutPasteItems(items, folderPath_, {}));
+}
+
+void DsTabViewController::transferDropped(const std::vector<DsSourceItemPtr>& items, bool copy,
+                                          std::function<void(const std::vector<DsSourceItemPtr>&)> place) {
+  const std::string folder = folderPath_;
+  auto pasted = std::make_shared<Pasted>();
+  pauseWatching();
+  DsProgressSheet::runOrDoNow(
+      progressSheet(), suite::ui::localizedString(copy ? "Progress.CopyingDocuments" : "Progress.MovingDocuments"),
+      [items, folder, copy, pasted](const DsProgressSheet::Report& report) {
+        *pasted = copy ? copyPasteItems(items, folder, report) : cutPasteItems(items, folder, report);
+      },
+      [this, alive = alive_, folder, pasted, place = std::move(place)](bool) {
+        if (!*alive) return;
+        resumeWatching();
+        if (!itemPool_) return;
+        // A folder shown meanwhile lists the files itself when it is opened again.
+        if (folderPath_ == folder) place(made(*pasted));
+        rebuild(true);
+      });
 }
 
 void DsTabViewController::reorderWithSelectItems(const std::vector<DsSourceItemPtr>& items, int index, bool copy) {
@@ -40,23 +67,23 @@ void DsTabViewController::reorderWithSelectItems(const std::vector<DsSourceItemP
   const auto& list = itemPool_->itemList();
   const bool atEnd = list.empty() || index < 0 || static_cast<std::size_t>(index) >= list.size();
   const DsSourceItemPtr target = atEnd ? nullptr : list[static_cast<std::size_t>(index)];
-  std::vector<DsSourceItemPtr> moving;
-  if (copy) {
-    moving = copyItemList(items);
-  } else {
-    for (const auto& item : items)
-      if (contains(list, item)) moving.push_back(item);
-    itemPool_->deleteItemList(moving, false);
-  }
-  if (atEnd) {
-    itemPool_->addItemsFromList(moving);
-  } else {
+  const auto place = [this, atEnd, target, index](const std::vector<DsSourceItemPtr>& moving) {
+    if (atEnd) {
+      itemPool_->addItemsFromList(moving);
+      return;
+    }
     const auto& now = itemPool_->itemList();
     const auto at = std::find(now.begin(), now.end(), target);
     const std::size_t where = at != now.end() ? static_cast<std::size_t>(at - now.begin())
                                               : std::min(static_cast<std::size_t>(index), now.size());
     itemPool_->insertItemFromArray(moving, where);
-  }
+  };
+  if (copy) return transferDropped(items, true, place);
+  std::vector<DsSourceItemPtr> moving;
+  for (const auto& item : items)
+    if (contains(list, item)) moving.push_back(item);
+  itemPool_->deleteItemList(moving, false);
+  place(moving);
   rebuild(true);
 }
 
@@ -72,21 +99,20 @@ void DsTabViewController::stackDragSelectItems(const std::vector<DsSourceItemPtr
   q.push_back(target);
   itemPool_->stackItems(q, static_cast<std::size_t>(index));
   itemPool_->deleteItemList(q, false);
-  if (copy) itemPool_->addItemsFromList(copyItemList(group));
-  rebuild(true);
+  if (!copy) return rebuild(true);
+  transferDropped(group, true, [this](const std::vector<DsSourceItemPtr>& copies) { itemPool_->addItemsFromList(copies); });
 }
 
 void DsTabViewController::insertDragItems(const std::vector<std::string>& paths, int index, bool copy) {
   if (!itemPool_) return;
   itemPool_->stopThumbnailParser();
-  const std::vector<DsSourceItemPtr> incoming = newItemsFromFiles(paths);
-  const std::vector<DsSourceItemPtr> placed = copy ? copyItemList(incoming) : cutItmeList(incoming);
-  const auto& list = itemPool_->itemList();
-  if (list.empty() || index < 0 || static_cast<std::size_t>(index) >= list.size())
-    itemPool_->addItemsFromList(placed);
-  else
-    itemPool_->insertItemFromArray(placed, static_cast<std::size_t>(index));
-  rebuild(true);
+  transferDropped(newItemsFromFiles(paths), copy, [this, index](const std::vector<DsSourceItemPtr>& placed) {
+    const auto& list = itemPool_->itemList();
+    if (list.empty() || index < 0 || static_cast<std::size_t>(index) >= list.size())
+      itemPool_->addItemsFromList(placed);
+    else
+      itemPool_->insertItemFromArray(placed, static_cast<std::size_t>(index));
+  });
 }
 
 void DsTabViewController::stackInsertDragItems(const std::vector<std::string>& paths, int index, bool copy) {
@@ -95,13 +121,15 @@ void DsTabViewController::stackInsertDragItems(const std::vector<std::string>& p
     return insertDragItems(paths, index, copy);
   itemPool_->stopThumbnailParser();
   const DsSourceItemPtr target = itemPool_->itemList()[static_cast<std::size_t>(index)];
-  const std::vector<DsSourceItemPtr> incoming = newItemsFromFiles(paths);
-  std::vector<DsSourceItemPtr> q = copy ? copyItemList(incoming) : cutItmeList(incoming);
-  if (q.empty()) return rebuild(true);
-  q.push_back(target);
-  itemPool_->stackItems(q, static_cast<std::size_t>(index));
-  itemPool_->deleteItem(target, false);
-  rebuild(true);
+  transferDropped(newItemsFromFiles(paths), copy, [this, target](const std::vector<DsSourceItemPtr>& placed) {
+    const auto& list = itemPool_->itemList();
+    const auto at = std::find(list.begin(), list.end(), target);
+    if (placed.empty() || at == list.end()) return;
+    std::vector<DsSourceItemPtr> q = placed;
+    q.push_back(target);
+    itemPool_->stackItems(q, static_cast<std::size_t>(at - list.begin()));
+    itemPool_->deleteItem(target, false);
+  });
 }
 
 std::vector<std::string> DsTabViewController::moveDragFilesFromTabView(const std::vector<std::string>& paths,
