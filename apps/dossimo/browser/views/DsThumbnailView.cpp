@@ -130,6 +130,13 @@ QRect DsThumbnailView::pictureRect(int index) const {
   return toWidget(geo::imageDisplayRect(model_.cellFrame(index), titleSize(index), thumbnailSizeOf(model_.items()[index])));
 }
 
+bool DsThumbnailView::pointInAudioIcon(int index, DsPoint point) const {
+  if (index < 0 || index >= model_.cellCount()) return false;
+  const DsRect f = model_.cellFrame(index);
+  const DsRect picture = geo::imageDisplayRect(f, titleSize(index), thumbnailSizeOf(model_.items()[index]));
+  return DsRectContainsPoint(geo::audioFrame(f, picture), point.x, point.y);
+}
+
 void DsThumbnailView::layoutForViewport() {
   const QSize vp = scrollView_->viewport()->size();
   model_.setPaneHeight(vp.height());

@@ -120,6 +120,8 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   void updateScaleSlideValue(double value) override;
   bool cellIsOpaqueAt(int index, DsPoint point) const override;
   bool pointInTitle(int index, DsPoint point) const override;
+  // The memo badge: 16 points square, 23 in from the cell's left, on the picture's bottom edge.
+  bool pointInAudioIcon(int index, DsPoint point) const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 // The grid shows the hover buttons of the cell under the pointer, and a
 // click on one turns the page without touching the selection.
 #include "apps/dossimo/browser/views/DsThumbnailView.h"
+#include "apps/dossimo/browser/DsAudioMemoController.h"
 #include "apps/dossimo/browser/views/DsViewResources.h"
 
 #include "apps/dossimo/browser/DsTabViewController.h"
@@ -213,6 +214,43 @@ TEST_F(DsThumbnailViewButtonsTest, PlayOnTwoCellsLeavesOnlyTheSecondPlaying) {
   suite::ui::NotificationCenter::defaultCenter().post(kDsVideoItemStopNotification, nullptr);
   EXPECT_FALSE(playingB);
   EXPECT_EQ(view->playingItem(), nullptr);
+}
+
+// A double click on a cell's memo badge opens the memo's player; one
+// beside the badge does not, nor one on a cell without a memo.
+TEST_F(DsThumbnailViewButtonsTest, DoubleClickOnTheMemoBadgeOpensThePlayer) {
+  sandbox.write("lib/a.jpg", "x");
+  auto tiff = pagedTiff(1);
+  ASSERT_FALSE(HasFailure());
+  tiff->setAudioFile(sandbox.write("Sounds/sound.WAV", "RIFF"));
+  auto plain = pagedTiff(1);
+  std::vector<std::string> opened;
+  auto previous = DsAudioMemoController::setRunner([&opened](DsAudioMemoController& c, DsAudioMemoController::Dialog d) {
+    if (d == DsAudioMemoController::Dialog::play) opened.push_back(c.audioFile());
+    c.closeAudio();
+  });
+  DsScrollView scroll;
+  scroll.resize(700, 480);
+  auto* view = new DsThumbnailView([] { return static_cast<DsTabViewController*>(nullptr); }, &scroll);
+  view->restructViewWithItemList({tiff, plain});
+  view->layoutForViewport();
+  const auto doubleClick = [&](QPoint at) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, at, view->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(view, &e);
+    }
+  };
+  // The badge stands on the picture's bottom edge, 23 points in from the cell's left.
+  const auto badge = [&](int i) { return QPoint(view->cellRect(i).x() + 31, view->pictureRect(i).bottom() - 7); };
+  doubleClick(badge(0) + QPoint(40, 0));
+  EXPECT_TRUE(opened.empty());
+  doubleClick(badge(1));
+  EXPECT_TRUE(opened.empty());
+  doubleClick(badge(0));
+  EXPECT_EQ(opened, std::vector<std::string>{sandbox.path("Sounds/sound.WAV")});
+  DsAudioMemoController::setRunner(std::move(previous));
 }
 
 }  // namespace
