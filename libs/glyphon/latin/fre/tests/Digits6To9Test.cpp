@@ -51,3 +51,41 @@ TEST_F(Digits6To9, SevenWithATopBarAndNoLeftBay)
         EXPECT_EQ(s->candidates[1], c.c1) << c.what;
     }
 }
+
+TEST_F(Digits6To9, EightLoopOverAnOpenBowlIsFlaggedOne)
+{
+    // 24 x 12, a loop in rows 1..12 over a bowl open at the bottom from row
+    // 14; rows 12..14 indented by 2 on each side (the waist)
+    struct Case {
+        const char* what;
+        int mouth, want;
+    } cases[] = {
+        {"a narrow mouth: 8 with flag 1 and no alternative", 2, 1},
+        {"a mouth wider than w/4 is refused", 4, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> rows(24, std::string(12, '#'));
+        for (int r = 12; r <= 14; ++r)
+            rows[r] = "..########..";
+        ByteImage img(rows);
+        StatePtr s = stateOf(img.image);
+        s->shape_key = 1113;
+        s->black_parts->count = 1;
+        s->loops->count = 1;
+        s->loops->regions[0].first_row = 1;
+        s->loops->regions[0].last_row = 12;
+        s->deep_bottom_bays->count = 1;
+        s->deep_bottom_bays->regions[0].first_row = 14;
+        s->deep_bottom_bays->regions[0].last_row = 23;
+        s->deep_bottom_bays->regions[0].open_start = 5;
+        s->deep_bottom_bays->regions[0].open_end = static_cast<int16_t>(5 + c.mouth);
+        s->result_code = 0;
+        s->verifier_flags = 0;
+        for (uint16_t& k : s->candidates)
+            k = kUntouched;
+        EXPECT_EQ(FRE_digit_8(s.get()), c.want) << c.what;
+        EXPECT_EQ(s->result_code, c.want ? '8' : 0) << c.what;
+        EXPECT_EQ(s->verifier_flags, c.want ? 1 : 0) << c.what;
+        EXPECT_EQ(s->candidates[0], kUntouched) << c.what;
+    }
+}

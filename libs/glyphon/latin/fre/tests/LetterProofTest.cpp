@@ -145,4 +145,4 @@ TEST_F(LetterProof, RingGroup)
 // some sans Q, whose tail barely leaves the ring, read 'o'.
 TEST_F(LetterProof, CapitalsABDEFGHJQRT) { proveLetters(U"ABDEFGHJQRT", {}, U"GQ"); }
 
-TEST_F(LetterProof, DigitsSixToNine) { proveLetters(U"67"); }
+TEST_F(LetterProof, DigitsSixToNine) { proveLetters(U"678"); }

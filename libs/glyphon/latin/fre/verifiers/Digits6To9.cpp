@@ -1,5 +1,5 @@
 // Verifiers of the digits 6 to 9; the Latin and the Greek tables call them
-// alike (none reads the language). Built so far: the 6 and the 7.
+// alike (none reads the language). Built so far: the 6, the 7 and the 8.
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 #include "libs/glyphon/latin/fre/verifiers/VerifierKit.h"
@@ -10,7 +10,7 @@ using namespace fre::verify;
 
 namespace {
 
-constexpr uint16_t k6 = 54, kG = 71, kb = 98, ke = 101, k7 = 55, kT = 84, kQuestion = 63, k1 = 49;
+constexpr uint16_t k8 = 56, ks = 115, kg = 103, kB = 66, k6 = 54, kG = 71, kb = 98, ke = 101, k7 = 55, kT = 84, kQuestion = 63, k1 = 49;
 // rows up to which a 7 without a flag also offers the 1
 constexpr int kShort7 = 24;
 
@@ -192,6 +192,157 @@ int sixTwoLoops(FRE_CHAR_STATE* s)
     return accept(s, k6, 32);
 }
 
+// One loop over a bowl open at the bottom, or under one open at the top
+// (keys 1113, 1131).
+int eightLoopAndBowl(FRE_CHAR_STATE* s)
+{
+    const int16_t* hl = s->height_ladder;
+    const int16_t* wl = s->width_ladder;
+    if (s->black_parts->count != 1 || s->blank_bands[0] != 0 || s->loops->count != 1 || s->left_bays->count != 0 ||
+        s->right_bays->count != 0)
+        return 0;
+    const FRE_REGION& loop = s->loops->regions[0];
+    const FRE_REGION& tb = s->deep_top_bays->regions[0];
+    const FRE_REGION& bb = s->deep_bottom_bays->regions[0];
+    const auto waistIndented = [&](int from, int to) {
+        const Margins m = widestMargins(s, from, to);
+        return m.left >= wl[1] && m.right >= wl[1] && std::abs(m.left - m.right) <= wl[3];
+    };
+    if (s->deep_top_bays->count == 0 && s->deep_bottom_bays->count == 1 && loop.first_row < hl[3] &&
+        hl[10] < loop.last_row && loop.last_row < bb.first_row && bb.first_row <= hl[14] &&
+        waistIndented(loop.last_row - 1, bb.first_row + 1) && bb.open_end - bb.open_start <= wl[5])
+        return accept(s, k8, 1);
+    if (s->deep_top_bays->count != 1 || s->deep_bottom_bays->count != 0 || tb.last_row <= hl[10] ||
+        tb.last_row >= loop.first_row || loop.first_row > hl[14])
+        return 0;
+    if (!waistIndented(tb.last_row - 1, loop.first_row + 1) || tb.open_end - tb.open_start > wl[5])
+        return 0;
+    return accept(s, k8, 1);
+}
+
+// Two loops (keys 1114 ... 6514).
+int eightTwoLoops(FRE_CHAR_STATE* s)
+{
+    const int h = s->height, w = s->width;
+    const int16_t* hl = s->height_ladder;
+    const int16_t* wl = s->width_ladder;
+    const Profile le{s->left_profile}, re{s->right_profile};
+    const Edges g{s};
+    const int ldt = s->diff_sum_top_left, ldb = s->diff_sum_bottom_left, rdt = s->diff_sum_top_right,
+              rdb = s->diff_sum_bottom_right;
+    // 1
+    if (s->black_parts->count != 1 || s->blank_bands[0] != 0 || s->loops->count != 2 ||
+        s->deep_top_bays->count != 0 || s->deep_bottom_bays->count != 0 || s->right_bays->count != 0)
+        return 0;
+    const FRE_REGION &l0 = s->loops->regions[0], &l1 = s->loops->regions[1];
+    // 2
+    const int mid0 = l0.mid_right - l0.mid_left, mid1 = l1.mid_right - l1.mid_left;
+    if (mid0 < wl[2] || mid0 < l0.last_end - l0.last_start || mid1 < wl[2] || mid1 < l1.first_end - l1.first_start ||
+        height(l0) < hl[2] || height(l1) < hl[2])
+        return 0;
+    // 3
+    if ((s->top_foot_left != 0 && ldt >= -1) || (s->foot_left != 0 && ldb < 1) || (s->top_foot_right != 0 && rdt < 1) ||
+        (s->foot_right != 0 && rdb >= -1))
+        return 0;
+    // 4
+    const int between = l0.last_row + (l1.first_row - l0.last_row) / 2;
+    const LineCodes upper = lineCodes(s, 0, between), lower = lineCodes(s, between, h - 1);
+    if (le.n() != 0 || re.n() != 0)
+        return 0;
+    // 5
+    const bool drifts = (ldt <= -wl[2] && ldb >= wl[2] && rdt >= wl[2] && rdb <= -wl[2]) ||
+                        (l1.first_row - l0.last_row > hl[5] && ldt <= 0 && ldb >= 0 && rdt >= 0 && rdb <= 0);
+    if (!drifts && !(upper.left == 4 && lower.left == 4 && upper.right == -5 && lower.right == -5))
+        return 0;
+    // 6
+    for (int corner : {2, 4, 6})
+        if (FRE_sa_hook_detect(s, corner) == 1)
+            return 0;
+    if (FRE_sa_hook_detect(s, 8) == 1 && height(l1) < hl[9])
+        return 0;
+    // 7
+    const Margins waist = widestMargins(s, l0.last_row - 1, l1.first_row + 1);
+    const int a = waist.left, b = waist.right;
+    if (b > a && std::abs(a - b) > wl[3] && w - a - b <= wl[11])
+        return 0;
+    const int m = (l0.last_row + l1.first_row) / 2;
+    // The g-test on row k: 's', 'g', or 0 for none.
+    const auto gTest = [&](int k) -> uint16_t {
+        const int d = l1.first_row - l0.last_row;
+        if (!(d > 3 && d > height(l0) / 2))
+            return 0;
+        const int gl = lead(s, s->waist_row);
+        if (l0.mid_left > gl && (wl[7] >= lead(s, l0.mid_row) || gl <= lead(s, l0.mid_row)))
+            return ks;
+        if (l1.mid_left <= gl && l0.mid_right > rb(s, k) && l1.mid_right > rb(s, k))
+            return kg;
+        return 0;
+    };
+    // 8
+    bool toStep9 = !(a >= wl[1] && b >= wl[1] && std::abs(a - b) <= wl[3]);
+    if (!toStep9) {
+        const int lwr = s->waist_row, rwr = s->waist_width;
+        if (lwr != 0 && rwr != 0 && std::abs(lwr - rwr) <= wl[1] && l0.last_row < lwr && lwr < l1.first_row &&
+            l0.last_row < rwr && rwr < l1.first_row && FRE_sa_hook_detect(s, 4) != 1 &&
+            FRE_sa_hook_detect(s, 8) != 1) {
+            const uint16_t alt = gTest(rwr);
+            return accept(s, k8, 8, {alt ? alt : ks});
+        }
+        const auto walls = [&](int r, int& lw, int& rw) {
+            const int n = g.n(r);
+            lw = g.start(r, 1) - lead(s, r);
+            rw = n >= 2 ? rb(s, r) - (g.start(r, n - 2) + g.length(r, n - 2)) : 0;
+        };
+        int lw = 0, rw = 0, lw1 = 0, rw1 = 0;
+        walls(l0.last_row, lw, rw);
+        walls(l1.first_row, lw1, rw1);
+        if (!(lw >= rw - wl[3] && lw1 <= rw1 + wl[3]))
+            toStep9 = true;
+        if (!toStep9) {
+            if (l0.last_start >= wl[13] && lw >= 4 * rw)
+                return 0;
+            if (l1.first_end <= wl[9] && lw1 <= 4 * (rw1 + wl[9]))
+                return 0;
+            if ((s->left_stroke == 4 || s->right_stroke == -5) && s->has_waist == 0 &&
+                std::abs(l0.last_start - l1.first_start) <= 1 && std::abs(l0.last_end - l1.first_end) <= 1 && a < 1 &&
+                b < 1)
+                return 0;
+            if (s->right_stroke == -5 && l1.first_row > hl[14]) {
+                if (height(l0) - height(l1) > hl[5] && m < h && lead(s, m) - lead(s, l0.mid_row) > 1 &&
+                    lead(s, m) - lead(s, l1.mid_row) > 0)
+                    return 0;
+                int16_t width = 0, row = 0;
+                FRE_h_max_w(s, &width, &row, l0.mid_row, l1.mid_row, 0);
+                if (l0.last_row + 1 <= row && row <= l1.first_row && width > 1)
+                    return 0;
+            }
+            int16_t rightWidth = 0, rightRow = 0;
+            FRE_h_max_w(s, &rightWidth, &rightRow, l0.last_row, l1.first_row, 1);
+            if (a > 1 && rightWidth <= 1 && ldb >= 1 && rdb >= -1 && ldt <= -wl[3] && rdt > wl[2])
+                return 0;
+            accept(s, k8, 8, {ks, kB});
+            if (gTest(m) == kg)
+                s->candidates[2] = kg;
+            return 1;
+        }
+    }
+    // 9
+    if (a != 0 || b < wl[1] || std::abs(b) > wl[7] || ldt > 0 || ldb < 0)
+        return 0;
+    if (!(rdt >= wl[6] && rdb <= -wl[6]) && (wl[2] > 1 || rdt < wl[4] || rdb > -wl[4]))
+        return 0;
+    if (w - b <= wl[11])
+        return 0;
+    // 10
+    if (m < h && rb(s, m) >= rb(s, l0.mid_row) && rb(s, m) >= rb(s, l1.mid_row)) {
+        if (strokes(s, -5, 4))
+            return 0;
+        if (ldt <= -wl[3] && ldb >= wl[3] && lead(s, m) <= lead(s, l0.mid_row) && lead(s, m) <= lead(s, l1.mid_row))
+            return 0;
+    }
+    return accept(s, k8, 8, {kB});
+}
+
 // A bar over a stroke (key 1100).
 int sevenBarOverStroke(FRE_CHAR_STATE* s)
 {
@@ -284,6 +435,21 @@ int FRE_digit_6(FRE_CHAR_STATE* s)
         return sixOneLoop(s);
     case 2114: case 2614: case 2714:
         return sixTwoLoops(s);
+    default:
+        return 0;
+    }
+}
+
+int FRE_digit_8(FRE_CHAR_STATE* s)
+{
+    if (s->height <= 0 || s->width <= 0 || bigHook(s))
+        return 0;
+    switch (s->shape_key) {
+    case 1113: case 1131:
+        return eightLoopAndBowl(s);
+    case 1114: case 1314: case 1514: case 1614: case 2114: case 2514: case 3114: case 4114: case 4214: case 4314:
+    case 4514: case 6514:
+        return eightTwoLoops(s);
     default:
         return 0;
     }
