@@ -1,0 +1,56 @@
+// Result re-checking: forms of the repairs that the service table does not
+// carry (per-sub-block forms, the code classes and the helpers the repairs
+// share). The page forms are declared in api/KernelServices.h.
+#pragma once
+
+#include "libs/glyphon/Kernel/KernelRecords.h"
+
+#include <cstdint>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// --- Candidate and code clean-up ---------------------------------------------
+// Kana bounds of the invalid-candidate step, in the patched code form.
+extern int32_t StHiraGana;
+extern int32_t StKataKana;
+extern int32_t EndKana;
+
+int reverse_patch_index_for_AP_per_sblk(OCR_SUBBLOCK* subBlock);
+int RemoveInvalidEnglishResultPerSubBlock(OCR_SUBBLOCK* subBlock);
+// The character classes of a code (1 digits, 2 small, 4 capital letters,
+// 0x10 katakana, 0x20 hiragana, 0x40 ideographs, 0x77 anything) ANDed with mask.
+long valid_candidate(long code, long mask);
+// A full-width Latin letter or digit of the page's code page becomes its
+// single-byte code; 1.
+int ConvertToSingleByteEnglish(long* code);
+
+#ifdef __cplusplus
+}
+
+namespace recheck {
+
+// A character's candidate count within 0..10.
+int candidateCount(const OCR_CHAR* ch);
+// A sub-block's data type (attribute 0), 0 when unreadable.
+int dataType(const uint8_t* attri);
+// Calls fn(sub-block) for every sub-block of every block.
+template <class Fn>
+void forEachSubBlock(OCR_BLOCK* blocks, Fn&& fn)
+{
+    for (OCR_BLOCK* b = blocks; b; b = b->lpNext)
+        for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
+            fn(s);
+}
+// Calls fn(character) for every character of the sub-block's lines.
+template <class Fn>
+void forEachChar(OCR_SUBBLOCK* s, Fn&& fn)
+{
+    for (OCR_LINE* l = s ? s->lpLine : nullptr; l; l = l->lpNext)
+        for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext)
+            fn(c);
+}
+
+} // namespace recheck
+#endif

@@ -1,0 +1,236 @@
+#include "libs/glyphon/Kernel/CodeConvert.h"
+#include "libs/glyphon/Kernel/recheck/Recheck.h"
+#include "libs/glyphon/Kernel/recheck/tests/RecheckPage.h"
+#include "libs/glyphon/api/KernelServices.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using rechecktest::PageTest;
+using Codes = std::vector<int>;
+
+class CandidateCleanup : public PageTest {};
+
+TEST_F(CandidateCleanup, DataTypeFilterKeepsOnlyAllowedClasses)
+{
+    nDudoLanguage = DUDO_CODEPAGE_JIS;
+    const int hiragana = IndexPatch(DUDO_CODEPAGE_JIS, 150);
+    const int katakana = IndexPatch(DUDO_CODEPAGE_JIS, 200);
+    struct Case {
+        const char* what;
+        int dataType;
+        int charType;
+        int count; // cand_count as stored (may be out of range)
+        Codes in;
+        Codes out;
+        int firstDistance;
+    } const cases[] = {
+        {"O 0 D in digits", 1, 1, 3, {-79, -48, -68}, {-48}, 200},
+        {"letters only in digits", 1, 1, 2, {-79, -68}, {-64}, 100},
+        {"symbols and blank survive", 1, 1, 3, {-46, -32, -79}, {-46, -32}, 100},
+        {"everything allowed", 119, 1, 3, {-79, -48, 500}, {-79, -48, 500}, 100},
+        {"fresh record type -1 not filtered", 1, -1, 2, {-79, -68}, {-79, -68}, 100},
+        {"type 25 outside the table", 1, 25, 1, {-79}, {-79}, 100},
+        {"type 2 not filtered", 1, 2, 1, {-79}, {-79}, 100},
+        {"type 12 filtered", 1, 12, 1, {-79}, {-64}, 100},
+        {"capitals keep capitals", 4, 1, 3, {-97, -65, -48}, {-65}, 200},
+        {"small letters", 2, 1, 2, {-65, -122}, {-122}, 200},
+        {"ideograph in katakana", 0x10, 1, 3, {hiragana, katakana, 3000}, {katakana}, 200},
+        {"JIS symbols below 281 pass", 0x40, 1, 2, {100, 3000}, {100, 3000}, 100},
+        {"count 0 becomes unread", 1, 1, 0, {}, {-64}, 0},
+        {"count 99 read as ten", 1, 1, 99, {-48, -49, -50, -51, -52, -53, -54, -55, -56, -79},
+         {-48, -49, -50, -51, -52, -53, -54, -55, -56}, 100},
+        {"no data type left alone", 0, 1, 1, {-79}, {-79}, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OCR_CHAR* ch = withCodes({}, c.charType);
+        int i = 0;
+        for (int code : c.in) {
+            ch->Code[i] = code;
+            ch->Distance[i] = 100 * (i + 1);
+            ++i;
+        }
+        ch->nCandidate = c.count;
+        OCR_SUBBLOCK* s = subBlock({makeLine({ch})}, c.dataType);
+        EXPECT_EQ(remove_invalid_candidate_per_sblk(s), 1);
+        EXPECT_EQ(codes(ch), c.out);
+        EXPECT_EQ(ch->Distance[0], c.firstDistance);
+        subblock_free(s);
+    }
+    EXPECT_EQ(remove_invalid_candidate_per_sblk(nullptr), 1);
+}
+
+TEST_F(CandidateCleanup, EmptyLinesAndSubBlocksGoExceptInTablesAndPictures)
+{
+    nDudoLanguage = DUDO_CODEPAGE_BIG5;
+    OCR_SUBBLOCK* text = subBlock({makeLine({}), makeLine({withCodes({-79})}), makeLine({})}, 1);
+    OCR_SUBBLOCK* emptied = subBlock({makeLine({})}, 119);
+    OCR_SUBBLOCK* picture = subBlock({makeLine({})}, 119, 4);
+    OCR_SUBBLOCK* bare = subBlock({}, 119);
+    OCR_BLOCK* page = block({text, emptied, picture, bare});
+    OCR_SUBBLOCK* tableCell = subBlock({makeLine({})}, 119);
+    page->lpNext = block({tableCell}, true);
+
+    EXPECT_EQ(remove_invalid_candidate(page), 1);
+    ASSERT_EQ(page->lpSubBlock, text);
+    EXPECT_EQ(count(text->lpLine), 1);
+    EXPECT_EQ(codes(text->lpLine->lpChar), Codes{-64});
+    EXPECT_EQ(text->lpNext, picture) << "text sub-blocks without lines are removed";
+    EXPECT_EQ(count(picture->lpLine), 1) << "a picture sub-block keeps its lines";
+    EXPECT_EQ(picture->lpNext, nullptr);
+    EXPECT_EQ(page->lpNext->lpSubBlock, tableCell) << "a table block keeps its empty sub-block";
+    EXPECT_EQ(tableCell->lpLine, nullptr);
+    block_free(page->lpNext);
+    page->lpNext = nullptr;
+    block_free(page);
+}
+
+TEST_F(CandidateCleanup, HongKongAndClassIIFiltersFollowTheirSwitches)
+{
+    struct Case {
+        const char* what;
+        int codePage;
+        int hongKongSwitch;
+        int dataType;
+        Codes out;
+    } const cases[] = {
+        {"Big5, switch 0", DUDO_CODEPAGE_BIG5, 0, 0x40, {500, 13880}},
+        {"Big5, switch 1", DUDO_CODEPAGE_BIG5, 1, 0x40, {13096, 500, 13879, 13880}},
+        {"GB page", DUDO_CODEPAGE_GB, 0, 0x40, {13096, 500, 13879, 13880}},
+        {"JIS page", DUDO_CODEPAGE_JIS, 0, 0x40, {13096, 500, 13879, 13880}},
+        {"KSC page", DUDO_CODEPAGE_KSC, 0, 0x40, {13096, 500, 13879, 13880}},
+        {"no ideographs allowed", DUDO_CODEPAGE_BIG5, 0, 7, {13096, 500, 13879, 13880}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nDudoLanguage = static_cast<uint8_t>(c.codePage);
+        OCR_CHAR* ch = withCodes({13096, 500, 13879, 13880});
+        OCR_BLOCK* page = block({subBlock({makeLine({ch})}, c.dataType)});
+        EXPECT_EQ(DisableHongKongFont(page, c.hongKongSwitch), 1);
+        EXPECT_EQ(codes(ch), c.out);
+        EXPECT_EQ(remove_Class_II_character(page, 0), 1);
+        EXPECT_EQ(codes(ch), c.out) << "Class II filter switched off";
+        block_free(page);
+    }
+    EXPECT_EQ(DisableHongKongFont_per_sblk(nullptr, 0), 1);
+    EXPECT_EQ(remove_Class_II_character_per_sblk(nullptr, 1), 1);
+}
+
+TEST_F(CandidateCleanup, PatchThenReversePatchGivesEveryCoveredCodeBack)
+{
+    for (int codePage = 0; codePage <= 3; ++codePage) {
+        SCOPED_TRACE(codePage);
+        nDudoLanguage = static_cast<uint8_t>(codePage);
+        // The codes the patch changes and the reverse patch maps back (the
+        // reverse patch gives some symbols their single-byte or other
+        // double-byte twin instead), ten to a character.
+        std::vector<int> covered;
+        for (int code = -31; code <= 20000; ++code) {
+            const int patched = IndexPatch(codePage, code);
+            if (code != 0 && patched != code && IndexReversePatch(codePage, patched) == code)
+                covered.push_back(code);
+        }
+        if (codePage != DUDO_CODEPAGE_KSC) {
+            EXPECT_GT(covered.size(), 20u);
+        }
+        std::vector<OCR_CHAR*> chars;
+        for (size_t i = 0; i < covered.size(); i += 10) {
+            OCR_CHAR* ch = withCodes({});
+            for (size_t k = i; k < covered.size() && k < i + 10; ++k)
+                ch->Code[ch->nCandidate++] = covered[k];
+            chars.push_back(ch);
+        }
+        OCR_LINE* line = makeLine({});
+        for (size_t i = chars.size(); i-- > 0;) {
+            chars[i]->lpNext = line->lpChar;
+            line->lpChar = chars[i];
+        }
+        OCR_BLOCK* page = block({subBlock({line})});
+        OCR_SUBBLOCK* untouched = subBlock({makeLine({withCodes({-1, -2})})}, 119, 1, 0);
+        page->lpSubBlock->lpNext = untouched;
+
+        EXPECT_EQ(patch_index_for_AP(page), 1);
+        EXPECT_EQ(codes(untouched->lpLine->lpChar), (Codes{-1, -2})) << "sub-blocks without text direction";
+        size_t changed = 0, k = 0;
+        for (OCR_CHAR* ch : chars)
+            for (int i = 0; i < ch->nCandidate; ++i)
+                changed += ch->Code[i] != covered[k++];
+        EXPECT_EQ(changed, covered.size());
+        EXPECT_EQ(reverse_patch_index_for_AP(page), 1);
+        k = 0;
+        for (OCR_CHAR* ch : chars)
+            for (int i = 0; i < ch->nCandidate; ++i, ++k)
+                ASSERT_EQ(ch->Code[i], covered[k]) << "code " << covered[k];
+        // The per-sub-block forms do the same.
+        patch_index_for_AP_per_sblk(page->lpSubBlock);
+        reverse_patch_index_for_AP_per_sblk(page->lpSubBlock);
+        EXPECT_EQ(chars.front()->Code[0], covered.front());
+        block_free(page);
+    }
+}
+
+TEST_F(CandidateCleanup, FullWidthLatinBecomesSingleByte)
+{
+    struct Case {
+        int codePage;
+        long in;
+        long out;
+    } const cases[] = {
+        {2, 6850, -65},   {0, 6850, 6850},   {2, 6833, -48},   {2, 6842, -57},   {2, 6882, -97},
+        {2, 6907, -122},  {2, 6876, 6876},   {1, 6967, -48},   {1, 6984, -65},   {1, 7041, -122},
+        {1, 6983, 6983},  {0, 19546, -48},   {0, 19578, -65},  {0, 19604, -97},  {0, 19629, -122},
+        {0, 19556, 19556}, {3, 6850, 6850},  {3, 19546, 19546}, {255, 6850, 6850},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.codePage << " " << c.in);
+        nDudoLanguage = static_cast<uint8_t>(c.codePage);
+        long code = c.in;
+        EXPECT_EQ(ConvertToSingleByteEnglish(&code), 1);
+        EXPECT_EQ(code, c.out);
+        OCR_CHAR* ch = withCodes({500, static_cast<int>(c.in)});
+        OCR_BLOCK* page = block({subBlock({makeLine({ch})}, 119, 4, 0)});
+        EXPECT_EQ(ConvertDoubleByteEnglishToSingleByte(page), 1);
+        EXPECT_EQ(codes(ch), (Codes{500, static_cast<int>(c.out)})) << "every sub-block, every candidate";
+        block_free(page);
+    }
+    EXPECT_EQ(ConvertToSingleByteEnglish(nullptr), 1);
+}
+
+TEST_F(CandidateCleanup, HighHalfResultsGoOnForeignLanguagePages)
+{
+    struct Case {
+        const char* what;
+        int foreign;
+        Codes in;
+        Codes out;
+        int firstDistance;
+    } const cases[] = {
+        {"mixed", 15, {-200, -65, -128, -127, 40}, {-65, -127, 40}, 200},
+        {"all high", 15, {-200, -130}, {-64}, 32767},
+        {"other setting", 0, {-200, -65}, {-200, -65}, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PAGEINFO page{};
+        page.bForeignLanguage = static_cast<uint8_t>(c.foreign);
+        OCR_CHAR* ch = withCodes({});
+        for (int code : c.in) {
+            ch->Code[ch->nCandidate] = code;
+            ch->Distance[ch->nCandidate] = 100 * (ch->nCandidate + 1);
+            ++ch->nCandidate;
+        }
+        page.lpBlock = block({subBlock({makeLine({ch})}, 7, 4, 0)});
+        EXPECT_EQ(RemoveInvalidEnglishResult(&page), 1);
+        EXPECT_EQ(codes(ch), c.out);
+        EXPECT_EQ(ch->Distance[0], c.firstDistance);
+        block_free(page.lpBlock);
+    }
+    EXPECT_EQ(RemoveInvalidEnglishResult(nullptr), 1);
+    EXPECT_EQ(RemoveInvalidEnglishResultPerSubBlock(nullptr), 1);
+}
+
+} // namespace
