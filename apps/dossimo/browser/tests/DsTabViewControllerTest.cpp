@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <numeric>
@@ -907,6 +908,12 @@ TEST_F(DsTabViewEditsTest, DropsOnAFolderCopyLockedSelectionsAndVerifyMovesAcros
   ::chmod((a + "/locked.jpg").c_str(), 0644);
 
   suite::files::seams::setForceCrossDevice(true);
+  // A copy that fails on the way (the disk full) keeps the source, and no part of it arrives.
+  suite::files::seams::setWriteFailure([](const std::string&) { return ENOSPC; });
+  EXPECT_TRUE(c->moveDragFilesFromTabView({a + "/m.jpg"}, dest, 16).empty());
+  suite::files::seams::setWriteFailure({});
+  EXPECT_EQ(bytesOf(a + "/m.jpg"), "m.jpg");
+  EXPECT_FALSE(suite::files::exists(dest + "/m.jpg"));
   went = c->moveDragFilesFromTabView({a + "/m.jpg"}, dest, 16);
   suite::files::seams::setForceCrossDevice(false);
   EXPECT_EQ(went, std::vector<std::string>{a + "/m.jpg"});
