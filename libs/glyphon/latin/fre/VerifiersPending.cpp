@@ -21,7 +21,6 @@ int FRE_2char_ur(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ur", 
 int FRE_2char_rm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rm", s); }
 int FRE_2char_ff(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ff", s); }
 int FRE_2char_Wi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_Wi", s); }
-int FRE_digit_9(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_digit_9", s); }
 int FRE_plus_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_plus_sign", s); }
 int FRE_ampersand(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ampersand", s); }
 int FRE_percent_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_percent_sign", s); }
@@ -138,7 +137,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_2char_rm",
     "FRE_2char_ff",
     "FRE_2char_Wi",
-    "FRE_digit_9",
     "FRE_plus_sign",
     "FRE_ampersand",
     "FRE_percent_sign",

@@ -40,7 +40,7 @@ TEST_F(Dispatch, TablesHoldEveryKeyAndList)
     for (size_t i = 0; i < fre_pending_recogniser_count; ++i)
         names.insert(fre_pending_recognisers[i]);
     EXPECT_EQ(names.size(), fre_pending_recogniser_count) << "each stand-in once";
-    for (const char* n : {"FRE_2char_ft", "FRE_2char_rr", "FRE_2char_ff", "FRE_digit_9", "FRE_star",
+    for (const char* n : {"FRE_2char_ft", "FRE_2char_rr", "FRE_2char_ff", "FRE_3char_ffi", "FRE_star",
                           "FRE_flrt", "FRE_broken_char_recog", "FRE_kern_char_recog"})
         EXPECT_TRUE(names.count(n)) << n;
     std::string list;

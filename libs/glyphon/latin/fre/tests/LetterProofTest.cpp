@@ -145,4 +145,7 @@ TEST_F(LetterProof, RingGroup)
 // some sans Q, whose tail barely leaves the ring, read 'o'.
 TEST_F(LetterProof, CapitalsABDEFGHJQRT) { proveLetters(U"ABDEFGHJQRT", {}, U"GQ"); }
 
-TEST_F(LetterProof, DigitsSixToNine) { proveLetters(U"678"); }
+// Key 6111's list asks g before 9: the small serif 9s (DejaVu Serif and
+// Liberation Serif at x-height 14) read 'g' with '9' second, and some are
+// cut by a blank row; the 9 verifier itself takes every rendered 9.
+TEST_F(LetterProof, DigitsSixToNine) { proveLetters(U"6789", {}, U"9"); }

@@ -61,6 +61,7 @@ TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
         {"FRE_digit_6", FRE_digit_6, "6", "6"},
         {"FRE_digit_7", FRE_digit_7, "7", "7"},
         {"FRE_digit_8", FRE_digit_8, "8", "8"},
+        {"FRE_digit_9", FRE_digit_9, "9", "9"},
     };
     for (char ch = 33; ch < 127; ++ch)
         for (glyphon::testkit::LatinFace face : fourFaces())

@@ -1,16 +1,17 @@
 // Verifiers of the digits 6 to 9; the Latin and the Greek tables call them
-// alike (none reads the language). Built so far: the 6, the 7 and the 8.
+// alike (none reads the language).
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 #include "libs/glyphon/latin/fre/verifiers/VerifierKit.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
 using namespace fre::verify;
 
 namespace {
 
-constexpr uint16_t k8 = 56, ks = 115, kg = 103, kB = 66, k6 = 54, kG = 71, kb = 98, ke = 101, k7 = 55, kT = 84, kQuestion = 63, k1 = 49;
+constexpr uint16_t k9 = 57, kS = 83, kq = 113, k8 = 56, ks = 115, kg = 103, kB = 66, k6 = 54, kG = 71, kb = 98, ke = 101, k7 = 55, kT = 84, kQuestion = 63, k1 = 49;
 // rows up to which a 7 without a flag also offers the 1
 constexpr int kShort7 = 24;
 
@@ -343,6 +344,191 @@ int eightTwoLoops(FRE_CHAR_STATE* s)
     return accept(s, k8, 8, {kB});
 }
 
+// A pixel of the character; outside it reads white.
+bool black(const FRE_CHAR_STATE* s, int r, int c)
+{
+    return r >= 0 && r < s->height && c >= 0 && c < s->width &&
+           s->pixel_map[static_cast<size_t>(r) * s->width + c] != 0;
+}
+
+// The probe above a loop's top at its right wall: white straight above is a
+// closed 9 (A), white a row higher is a g-like tail, ink there refuses.
+enum class Probe { A, G, Reject };
+Probe probeAbove(const FRE_CHAR_STATE* s, const FRE_REGION& loop, bool fromSecondStage = false)
+{
+    const int c = rb(s, loop.mid_row), t = loop.first_row;
+    if (!fromSecondStage && !black(s, t - 1, c))
+        return Probe::A;
+    if (t - 2 > 1)
+        return !black(s, t - 2, c - 1) || !black(s, t - 2, c) ? Probe::G : Probe::Reject;
+    if (t - 2 == 1)
+        return !black(s, 1, c) ? Probe::G : Probe::Reject;
+    return Probe::Reject;
+}
+
+bool allEmpty(std::initializer_list<const FRE_REGION_LIST*> lists)
+{
+    for (const FRE_REGION_LIST* l : lists)
+        if (l->count != 0)
+            return false;
+    return true;
+}
+
+// Two loops: a 9 whose tail closes (keys 1114 ... 4514).
+int nineTwoLoops(FRE_CHAR_STATE* s)
+{
+    const int h = s->height, w = s->width;
+    const int16_t* hl = s->height_ladder;
+    const Profile re{s->right_profile};
+    const Jumps ls{s->left_jumps}, rs{s->right_jumps};
+    if (s->blank_bands[0] != 0 || s->black_parts->count != 1 || s->loops->count != 2)
+        return 0;
+    const FRE_REGION &l0 = s->loops->regions[0], &l1 = s->loops->regions[1];
+    if (l0.last_row < hl[9] || l0.last_row >= hl[13] ||
+        !allEmpty({s->left_bays, s->right_bays, s->deep_top_bays, s->deep_bottom_bays, s->shallow_top_bays,
+                          s->shallow_bottom_bays}) ||
+        re.n() != 0 || s->top_foot_left != 0 || s->top_foot_right != 0 ||
+        (s->foot_left != 0 && lead(s, l1.last_row) >= s->bottom_left_col) || s->foot_right != 0 ||
+        s->has_waist != 0 || s->waist_width != 0)
+        return 0;
+    int16_t widest = 0, k = 0;
+    FRE_h_max_w(s, &widest, &k, l0.mid_row, l1.last_row, 0);
+    if (s->right_stroke == -5 && ls.n() == 0 && rs.n() == 0) {
+        if (s->waist_row >= hl[11] && l0.last_row <= s->waist_row && w < h)
+            return accept(s, k9, 32);
+        if (l0.last_row < k && k <= l1.first_row && w < h)
+            return accept(s, k9, 32);
+    }
+    if (s->waist_row <= hl[11])
+        return 0;
+    switch (probeAbove(s, l0)) {
+    case Probe::A:
+        return accept(s, k9, 32);
+    case Probe::G:
+        return accept(s, k9, 8, {kg});
+    default:
+        return 0;
+    }
+}
+
+// One loop in the upper half (keys 1111 ... 7311).
+int nineOneLoop(FRE_CHAR_STATE* s)
+{
+    const int h = s->height;
+    const int16_t* hl = s->height_ladder;
+    const int16_t* wl = s->width_ladder;
+    const Profile le{s->left_profile}, re{s->right_profile};
+    const Jumps ls{s->left_jumps};
+    const FRE_REGION& loop = s->loops->regions[0];
+    const int n = s->left_bays->count;
+    const FRE_REGION& lb0 = s->left_bays->regions[0];
+    // 1
+    if (s->blank_bands[0] != 0 || s->black_parts->count != 1 || s->loops->count != 1 || loop.first_row >= hl[9] ||
+        loop.last_row < hl[8] || loop.last_row > hl[14] || loop.last_row >= hl[15] || n > 2 ||
+        !allEmpty({s->right_bays, s->deep_top_bays, s->deep_bottom_bays, s->shallow_top_bays,
+                          s->shallow_bottom_bays}) ||
+        re.n() != 0 || s->top_foot_left != 0 || s->top_foot_right != 0 || s->diff_sum_top_left > -wl[1] ||
+        s->diff_sum_top_right < wl[1] || s->has_waist != 0 || s->waist_width != 0)
+        return 0;
+    // 2
+    if ((s->foot_right != 0 || !(s->diff_sum_bottom_right <= -wl[1] || re.q3() - re.bot() > wl[1])) &&
+        (s->bottom_hbar == 0 || s->bottom_hbar_width < wl[20] || s->right_stroke != -5 ||
+         s->diff_sum_bottom_left > -wl[4]))
+        return 0;
+    // 3
+    if (lead(s, loop.first_row) < lead(s, loop.mid_row) || lead(s, loop.last_row) < lead(s, loop.mid_row))
+        return 0;
+    // 4
+    if (s->right_stroke == -5 && s->bottom_right_col < loop.mid_right &&
+        !(s->bottom_left_col >= loop.mid_left && le.q3() <= s->bottom_left_col)) {
+        if (ls.n() == 1 && ls.row(1) < 0 && loop.last_row < std::abs(ls.row(1)) && std::abs(ls.row(1)) < hl[17])
+            return accept(s, k9, 32);
+        if (le.q3() >= loop.mid_left)
+            return accept(s, k9, 32);
+    }
+    // 5
+    const bool p = black(s, loop.first_row - 1, rb(s, loop.mid_row));
+    if (loop.last_row <= hl[13]) {
+        if (loop.last_start < wl[13]) {
+            const bool plainFoot = (n == 0 || lastReg(s->left_bays).kind != 8) && s->foot_left < wl[3] &&
+                                   le.q3() - s->bottom_left_col < wl[5] && le.mid() - s->bottom_left_col < wl[3];
+            if (!plainFoot) {
+                if (p) {
+                    if (probeAbove(s, loop, true) == Probe::G)
+                        return accept(s, k9, 8, {kg});
+                    if (s->right_stroke == -1 && n == 1 && lb0.kind == 8 && height(lb0) > hl[1] &&
+                        lb0.first_row < hl[17])
+                        return accept(s, k9, 8, {kg});
+                } else {
+                    if ((re.q1() > re.mid() && re.q3() > re.mid()) || (n > 0 && lb0.first_end <= loop.gravity_col))
+                        return accept(s, k9, 8, {ks, kS});
+                    return accept(s, k9, 32);
+                }
+            }
+        }
+        if ((n == 0 || (n == 1 && lb0.kind == 6)) && s->foot_left < wl[3] &&
+            s->diff_sum_bottom_left < -wl[1] && re.q3() <= re.mid() + 1)
+            return accept(s, k9, 8, {kq});
+    }
+    // 6
+    if (loop.last_row > hl[13] || loop.last_start >= wl[13] ||
+        ((h - 1) - loop.last_row < (loop.first_row + loop.last_row) / 3 - 1 && loop.last_row + 1 >= hl[11]) || p)
+        return 0;
+    // 7
+    if (loop.last_start > wl[11])
+        return accept(s, k9, 8, {ks, kg});
+    // 8
+    if (n == 2 || (n == 1 && lb0.kind != 8) || (n == 0 && s->bottom_left_col >= lead(s, loop.last_row + hl[1])))
+        return 0;
+    return accept(s, k9, 8, {kg, ks});
+}
+
+// An open bowl over a stroke, no loop (keys 1301 ... 8500).
+int nineOpenBowl(FRE_CHAR_STATE* s)
+{
+    const int16_t* hl = s->height_ladder;
+    const int16_t* wl = s->width_ladder;
+    const Profile le{s->left_profile}, re{s->right_profile};
+    // 1
+    if (s->blank_bands[0] != 0 || s->black_parts->count != 1 || s->loops->count != 0 || s->right_bays->count != 0 ||
+        s->left_bays->count > 1 || s->deep_top_bays->count > 1 ||
+        !allEmpty({s->deep_bottom_bays, s->shallow_top_bays, s->shallow_bottom_bays}) || re.n() != 0 ||
+        s->top_foot_left != 0 || s->top_foot_right != 0 || s->foot_right != 0 || s->diff_sum_top_left > -wl[1] ||
+        s->diff_sum_top_right < wl[1] || s->diff_sum_top_right >= wl[8] || s->diff_sum_bottom_right > -wl[1] ||
+        s->has_waist != 0 || s->waist_width != 0)
+        return 0;
+    // 2
+    const FRE_REGION& lb = s->left_bays->regions[0];
+    if (s->left_bays->count == 1 && lb.kind == 6 && lb.first_row < hl[5] && lb.last_row < hl[17] &&
+        lb.mid_left <= lb.last_start) {
+        const bool wideMouth = lb.narrow_row > lb.mid_row
+                                   ? lb.narrow_end - lb.narrow_start > wl[5] && lb.last_end - lb.last_start > wl[5]
+                                   : lb.last_end - lb.last_start > wl[5];
+        if (!wideMouth && s->bottom_left_col < lb.last_start && s->bottom_right_col < lb.last_end)
+            return accept(s, k9, 32);
+    }
+    // 3
+    const FRE_REGION& tb = s->deep_top_bays->regions[0];
+    if (s->deep_top_bays->count != 1 || tb.last_row < hl[11] || tb.mid_right - tb.mid_left + 1 < wl[9])
+        return 0;
+    // 4
+    const bool lowInwardJump = le.n() == 1 && le.row(1) < 0 && tb.last_row < std::abs(le.row(1)) &&
+                               std::abs(le.row(1)) < hl[17];
+    if (lowInwardJump && s->bottom_left_col < tb.mid_left && s->bottom_right_col < tb.mid_right &&
+        s->top_right_col <= tb.mid_right + 1 && s->top_left_col > le.q1())
+        return accept(s, k9, 32);
+    // 5
+    const LineCodes codes = lineCodes(s, 0, tb.last_row);
+    if (s->right_stroke != -5)
+        return 0;
+    if (codes.left != 4 && !lowInwardJump)
+        return 0;
+    // 6
+    if (s->bottom_left_col > tb.gravity_col)
+        return 0;
+    return accept(s, k9, 32);
+}
+
 // A bar over a stroke (key 1100).
 int sevenBarOverStroke(FRE_CHAR_STATE* s)
 {
@@ -423,6 +609,23 @@ int sevenWithLeftBay(FRE_CHAR_STATE* s)
 } // namespace
 
 extern "C" {
+
+int FRE_digit_9(FRE_CHAR_STATE* s)
+{
+    if (s->height <= 0 || s->width <= 0)
+        return 0;
+    switch (s->shape_key) {
+    case 1114: case 1314: case 1514: case 2112: case 2114: case 2314: case 2514: case 3114: case 4214: case 4314:
+    case 4514:
+        return nineTwoLoops(s);
+    case 1111: case 1311: case 2111: case 2311: case 6111: case 6311: case 7111: case 7311:
+        return nineOneLoop(s);
+    case 1301: case 4300: case 4500: case 6100: case 6300: case 6301: case 7300: case 7500: case 8100: case 8500:
+        return nineOpenBowl(s);
+    default:
+        return 0;
+    }
+}
 
 int FRE_digit_6(FRE_CHAR_STATE* s)
 {
