@@ -24,6 +24,9 @@ int Mid_English(OCR_CHAR_IMAGE*, OCR_CHAR*) __attribute__((weak));
 int valid_kanji_in_prercg(int) __attribute__((weak));
 int BeSlashComponent(OCR_PAGE_IMAGE*, seg_component*) __attribute__((weak));
 int BeSlashCharacter(OCR_PAGE_IMAGE*, OCR_CHAR*) __attribute__((weak));
+int8_t get_font_face_ID(OCR_PAGE_IMAGE*, OCR_CHAR*) __attribute__((weak));
+int recognize_english_by_experts(OCR_PAGE_IMAGE*, OCR_CHAR*, int, int, int) __attribute__((weak));
+int recognize_symbol_character(OCR_PAGE_IMAGE*, OCR_CHAR*) __attribute__((weak));
 }
 #pragma weak char_decode
 #pragma weak cch_rotate_image
@@ -55,6 +58,9 @@ const RECOG_ENGINES kOwn = {
     valid_kanji_in_prercg,
     BeSlashComponent,
     BeSlashCharacter,
+    get_font_face_ID,
+    recognize_english_by_experts,
+    recognize_symbol_character,
 };
 
 const RECOG_ENGINES* current = &kOwn;

@@ -47,6 +47,11 @@ typedef struct RECOG_ENGINES {
     int (*BeSlashComponent)(OCR_PAGE_IMAGE* page, seg_component* component);
     // Whether a rejected character is a slash stroke (shape rules).
     int (*BeSlashCharacter)(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
+    // What result re-checking asks of the classifier: a character's font
+    // face bit, its Latin reading by the English experts, and its symbol code.
+    int8_t (*get_font_face_ID)(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
+    int (*recognize_english_by_experts)(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, int vertical, int mode, int strict);
+    int (*recognize_symbol_character)(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
 } RECOG_ENGINES;
 
 // The table in use.

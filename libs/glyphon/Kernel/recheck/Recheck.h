@@ -26,6 +26,10 @@ long valid_candidate(long code, long mask);
 // single-byte code; 1.
 int ConvertToSingleByteEnglish(long* code);
 
+// --- Font face ------------------------------------------------------------------
+// The line's face from its own characters (face 1 when none reports one); 1.
+int calculate_fone_face_id_per_line(OCR_LINE* line, OCR_PAGE_IMAGE* view);
+
 #ifdef __cplusplus
 }
 
