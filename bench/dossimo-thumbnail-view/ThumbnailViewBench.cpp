@@ -12,6 +12,7 @@
 // folder, removed afterwards): 16 distinct photograph-like pictures under
 // `count` names.
 #include "apps/dossimo/browser/DsTabViewController.h"
+#include "apps/dossimo/browser/views/DsProcessMemory.h"
 #include "apps/dossimo/browser/views/DsThumbnailView.h"
 #include "apps/dossimo/core/DsDBManager.h"
 #include "apps/dossimo/core/DsMainThreadProxy.h"
@@ -129,6 +130,7 @@ bool spin(F done, double limitMs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  dsKeepLargeBuffersOutOfTheHeap();  // as the program does
   QApplication app(argc, argv);
   const bool own = argc < 2;
   const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10000;

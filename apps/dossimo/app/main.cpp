@@ -3,6 +3,7 @@
 #include "apps/dossimo/browser/views/DsChromeViews.h"
 #include "apps/dossimo/browser/views/DsDesktopServices.h"
 #include "apps/dossimo/browser/views/DsMainWindow.h"
+#include "apps/dossimo/browser/views/DsProcessMemory.h"
 #include "apps/dossimo/browser/views/DsQTMovieView.h"
 #include "apps/dossimo/browser/views/DsQtAudioRender.h"
 #include "apps/dossimo/browser/DsWindowController.h"
@@ -43,6 +44,7 @@ class Delegate : public suite::ui::ApplicationDelegate {
 }  // namespace
 
 int main(int argc, char** argv) {
+  dsKeepLargeBuffersOutOfTheHeap();
   suite::ui::Application app(argc, argv, "Dossimo", AppController::kSignature, AppController::kProcessName);
   auto alertScript = makeAlertScriptFromEnvironment();
 

@@ -38,16 +38,6 @@ class DsAudioMemoDialogsTest : public suite::test::SandboxTest {
   }
 };
 
-// Runs events while `done` is false, at most 20 s.
-bool spinUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
 TEST_F(DsAudioMemoDialogsTest, ThePlayDialogFollowsAShortMemoToItsEnd) {
   const std::string path = sandbox.path("memo.WAV");
   {

@@ -25,18 +25,6 @@
 
 namespace {
 
-// Runs the event loop until `done` holds; false when it never did (a hung
-// player must fail the test, not hold ctest).
-bool spinUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 class DsQTMovieViewTest : public suite::test::SandboxTest {
  protected:
   static void SetUpTestSuite() { ensureQtApplication(); }

@@ -17,16 +17,6 @@
 
 namespace {
 
-bool spinUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 class DsQtAudioRenderTest : public suite::test::SandboxTest {
  protected:
   static void SetUpTestSuite() { ensureQtApplication(); }
