@@ -61,12 +61,11 @@ inline const std::vector<glyphon::testkit::LatinFace>& fourFaces()
     return faces;
 }
 
-// Share (percent) of the renderings of the characters in the faces, at 9,
-// 11 and 14 points and four phases, that satisfy the test.
-inline double renderedShare(const std::string& chars, const std::vector<glyphon::testkit::LatinFace>& faces,
-                            const std::function<bool(FRE_CHAR_STATE&)>& test, bool italic = false)
+// Hands every rendering of the characters in the faces, at 9, 11 and 14
+// points and four phases, to `use` with its character.
+inline void forEachRendering(const std::string& chars, const std::vector<glyphon::testkit::LatinFace>& faces,
+                             const std::function<void(char, FRE_CHAR_STATE&)>& use, bool italic = false)
 {
-    int all = 0, hits = 0;
     for (char ch : chars)
         for (glyphon::testkit::LatinFace face : faces)
             for (double pt : {9.0, 11.0, 14.0})
@@ -76,11 +75,22 @@ inline double renderedShare(const std::string& chars, const std::vector<glyphon:
                     o.italic = italic;
                     o.pointSize = pt;
                     o.phase = phase;
-                    withRenderedState(o, ch, [&](FRE_CHAR_STATE& s) {
-                        ++all;
-                        hits += test(s);
-                    });
+                    withRenderedState(o, ch, [&](FRE_CHAR_STATE& s) { use(ch, s); });
                 }
+}
+
+// Share (percent) of those renderings that satisfy the test.
+inline double renderedShare(const std::string& chars, const std::vector<glyphon::testkit::LatinFace>& faces,
+                            const std::function<bool(FRE_CHAR_STATE&)>& test, bool italic = false)
+{
+    int all = 0, hits = 0;
+    forEachRendering(
+        chars, faces,
+        [&](char, FRE_CHAR_STATE& s) {
+            ++all;
+            hits += test(s);
+        },
+        italic);
     return all ? 100.0 * hits / all : 0.0;
 }
 

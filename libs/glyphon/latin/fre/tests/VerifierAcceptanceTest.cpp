@@ -63,31 +63,25 @@ TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
         {"FRE_digit_8", FRE_digit_8, "8", "8"},
         {"FRE_digit_9", FRE_digit_9, "9", "9"},
     };
+    std::string printable;
     for (char ch = 33; ch < 127; ++ch)
-        for (glyphon::testkit::LatinFace face : fourFaces())
-            for (double pt : {9.0, 11.0, 14.0})
-                for (double phase : {0.0, 0.25, 0.5, 0.75}) {
-                    glyphon::testkit::LineOptions o;
-                    o.face = face;
-                    o.pointSize = pt;
-                    o.phase = phase;
-                    withRenderedState(o, ch, [&](FRE_CHAR_STATE& s) {
-                        for (Verifier& v : table) {
-                            clearResult(&s);
-                            const int answer = v.fn(&s);
-                            const bool accepted = answer == 1 && s.result_code != 0 &&
-                                                  v.codes.find(static_cast<char>(s.result_code)) != std::string::npos;
-                            v.otherFirst += answer == 1 && v.first && s.result_code != v.first;
-                            if (v.own.find(ch) != std::string::npos) {
-                                ++v.ownAll;
-                                v.ownHits += accepted;
-                            } else {
-                                ++v.othersAll;
-                                v.falseHits += accepted;
-                            }
-                        }
-                    });
-                }
+        printable += ch;
+    forEachRendering(printable, fourFaces(), [&](char ch, FRE_CHAR_STATE& s) {
+        for (Verifier& v : table) {
+            clearResult(&s);
+            const int answer = v.fn(&s);
+            const bool accepted = answer == 1 && s.result_code != 0 &&
+                                  v.codes.find(static_cast<char>(s.result_code)) != std::string::npos;
+            v.otherFirst += answer == 1 && v.first && s.result_code != v.first;
+            if (v.own.find(ch) != std::string::npos) {
+                ++v.ownAll;
+                v.ownHits += accepted;
+            } else {
+                ++v.othersAll;
+                v.falseHits += accepted;
+            }
+        }
+    });
     std::printf("%-24s %8s %8s\n", "verifier", "own", "others");
     for (const Verifier& v : table) {
         const double own = v.ownAll ? 100.0 * v.ownHits / v.ownAll : 0.0;
