@@ -30,6 +30,14 @@ int ConvertToSingleByteEnglish(long* code);
 // The line's face from its own characters (face 1 when none reports one); 1.
 int calculate_fone_face_id_per_line(OCR_LINE* line, OCR_PAGE_IMAGE* view);
 
+// --- Merging Latin readings --------------------------------------------------------
+// Merges the Latin engine's characters (sorted along the reading axis) into
+// the run of run_length characters after `before`; 1.
+int compare_recognition_result(OCR_CHAR* before, OCR_CHAR* after, int runLength, int resultCount,
+                               OCR_CHAR* results, int reserved, int vertical);
+// Gives a character without components one built from its rectangles; 1.
+int CreateNewComponent(OCR_CHAR* ch);
+
 #ifdef __cplusplus
 }
 
