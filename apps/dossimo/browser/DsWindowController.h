@@ -345,6 +345,8 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   // thread, told whether it was cancelled.
   void runConversion(const char* titleKey, std::function<void(const DsUtility::StepProgress&)> work,
                      std::function<void(bool cancelled)> done);
+  // A merge under the sheet; the folder is refreshed when it wrote its file.
+  void mergeThenRefresh(std::function<bool(const DsUtility::StepProgress&)> merge);
   std::vector<std::string> backwardItemList_, forwardItemList_;
   std::vector<int> backwardTypeList_, forwardTypeList_;
   std::unique_ptr<suite::events::Reactor> ownLoop_;

@@ -112,6 +112,16 @@ void DsWindowController::runConversion(const char* titleKey, std::function<void(
       });
 }
 
+void DsWindowController::mergeThenRefresh(std::function<bool(const DsUtility::StepProgress&)> merge) {
+  auto written = std::make_shared<bool>(false);
+  runConversion(
+      "Progress.MergingDocuments",
+      [merge = std::move(merge), written](const DsUtility::StepProgress& progress) { *written = merge(progress); },
+      [this, written](bool) {
+        if (*written) refresh();
+      });
+}
+
 // ---- Save As ----
 
 std::optional<DsConversionRequest> DsWindowController::saveAsRequestForSelection() const {
@@ -326,15 +336,9 @@ void DsWindowController::mergePDFPanelDidEnd(const std::string& chosen, const st
     DsUtility().mergeSelectedFilesToPDF(chosen, paths);
     return;
   }
-  auto written = std::make_shared<bool>(false);
-  runConversion(
-      "Progress.MergingDocuments",
-      [chosen, paths, written](const DsUtility::StepProgress& progress) {
-        *written = DsUtility().mergeSelectedFilesToPDF(chosen, paths, progress).has_value();
-      },
-      [this, written](bool) {
-        if (*written) refresh();
-      });
+  mergeThenRefresh([chosen, paths](const DsUtility::StepProgress& progress) {
+    return DsUtility().mergeSelectedFilesToPDF(chosen, paths, progress).has_value();
+  });
 }
 
 void DsWindowController::doMergeToMultiTiff() {
@@ -355,13 +359,7 @@ void DsWindowController::mergeToMultiTiffPanelDidEnd(const std::string& chosen,
                                                       const std::vector<std::string>& paths) {
   const std::string dest = withoutExtension(chosen) + ".tiff";
   if (!canWriteInto(files::parentPath(dest), paths)) return;
-  auto written = std::make_shared<bool>(false);
-  runConversion(
-      "Progress.MergingDocuments",
-      [paths, dest, written](const DsUtility::StepProgress& progress) {
-        *written = DsDocumentConverter().mergeToMutiTiffImage(paths, dest, progress) == 1;
-      },
-      [this, written](bool) {
-        if (*written) refresh();
-      });
+  mergeThenRefresh([paths, dest](const DsUtility::StepProgress& progress) {
+    return DsDocumentConverter().mergeToMutiTiffImage(paths, dest, progress) == 1;
+  });
 }

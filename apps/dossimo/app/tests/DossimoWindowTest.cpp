@@ -119,6 +119,29 @@ class DossimoWindowTest : public suite::test::SandboxTest {
     return -1;
   }
 
+  // After quit: the folder's documents as the library database keeps them,
+  // each by its file's name, a stack's pages beside it (none for a single document).
+  struct StoredItem {
+    std::string name;
+    std::vector<std::string> pages;
+  };
+  std::vector<StoredItem> storedItems(const std::string& folder) {
+    DsDBManager& db = DsDBManager::defaultDBManager();
+    db.setItemFactory(DsSourceItemFactory::sharedFactory());
+    std::vector<StoredItem> out;
+    EXPECT_EQ(db.openDatabase(env.dataBaseFile()), 0);
+    if (const auto stored = db.createItemListWithPath(folder))
+      for (const auto& item : *stored) {
+        StoredItem s{suite::files::fileName(item->path()), {}};
+        if (item->isStack())
+          for (const auto& m : item->items()) s.pages.push_back(suite::files::fileName(m->path()));
+        out.push_back(std::move(s));
+      }
+    db.closeDataBase();
+    db.setItemFactory(nullptr);
+    return out;
+  }
+
   pid_t pid_ = -1;
 };
 
@@ -513,19 +536,11 @@ TEST_F(DossimoWindowTest, TheListShowsStripesThumbnailsAndAStacksArrowsAndSortsB
   const std::string folder = sorted["folder"].toString().toStdString();
   EXPECT_EQ(quit(), 0);
   // The database holds the order shown and the stack turned to its second page.
-  DsDBManager& db = DsDBManager::defaultDBManager();
-  db.setItemFactory(DsSourceItemFactory::sharedFactory());
-  ASSERT_EQ(db.openDatabase(env.dataBaseFile()), 0);
-  const auto stored = db.createItemListWithPath(folder);
-  ASSERT_TRUE(stored);
   std::vector<std::string> order, members;
-  for (const auto& item : *stored) {
-    order.push_back(suite::files::fileName(item->path()));
-    if (auto stack = std::dynamic_pointer_cast<DsStackSoureItem>(item))
-      for (const auto& m : stack->itemList()) members.push_back(suite::files::fileName(m->path()));
+  for (const auto& item : storedItems(folder)) {
+    order.push_back(item.name);
+    members.insert(members.end(), item.pages.begin(), item.pages.end());
   }
-  db.closeDataBase();
-  db.setItemFactory(nullptr);
   EXPECT_EQ(order, shown);
   EXPECT_EQ(members, (std::vector<std::string>{"s2.png", "s3.png", "s1.png"}));
 }
@@ -600,20 +615,14 @@ TEST_F(DossimoWindowTest, ClickedCellsShowTheGreyHighlightAndStack) {
 
   // After quit the library database holds the stack in the third place, its
   // pages in the order they were picked.
-  DsDBManager& db = DsDBManager::defaultDBManager();
-  db.setItemFactory(DsSourceItemFactory::sharedFactory());
-  ASSERT_EQ(db.openDatabase(env.dataBaseFile()), 0);
-  const auto stored = db.createItemListWithPath(folder);
-  ASSERT_TRUE(stored);
+  const auto stored = storedItems(folder);
   std::vector<std::string> order, members;
   bool isStack = false;
-  for (const auto& item : *stored) order.push_back(suite::files::fileName(item->path()));
-  if (stored->size() == 5) {
-    isStack = (*stored)[2]->isStack();
-    for (const auto& m : (*stored)[2]->items()) members.push_back(suite::files::fileName(m->path()));
+  for (const auto& item : stored) order.push_back(item.name);
+  if (stored.size() == 5) {
+    isStack = !stored[2].pages.empty();
+    members = stored[2].pages;
   }
-  db.closeDataBase();
-  db.setItemFactory(nullptr);
   ASSERT_EQ(order.size(), 5u);
   EXPECT_TRUE(isStack);
   auto name = [&](int i) { return suite::files::fileName(names[i].toString().toStdString()); };
