@@ -33,17 +33,6 @@ int FRE_less_than_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_less_
 int FRE_greater_than_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greater_than_sign", s); }
 int FRE_exclamation_mark(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_exclamation_mark", s); }
 int FRE_question_mark(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_question_mark", s); }
-int FRE_left_curly_bracket(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_left_curly_bracket", s); }
-int FRE_right_curly_bracket(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_right_curly_bracket", s); }
-int FRE_commercial_at(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_commercial_at", s); }
-int FRE_dollar_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_dollar_sign", s); }
-int FRE_horizon_line(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_horizon_line", s); }
-int FRE_circumflex_accent(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_circumflex_accent", s); }
-int FRE_colon(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_colon", s); }
-int FRE_semi_colon(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_semi_colon", s); }
-int FRE_left_square_bracket(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_left_square_bracket", s); }
-int FRE_right_square_bracket(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_right_square_bracket", s); }
-int FRE_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_tilde", s); }
 int FRE_currency_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_currency_sign", s); }
 int FRE_cent_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_cent_sign", s); }
 int FRE_pound_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_pound_sign", s); }
@@ -149,17 +138,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_greater_than_sign",
     "FRE_exclamation_mark",
     "FRE_question_mark",
-    "FRE_left_curly_bracket",
-    "FRE_right_curly_bracket",
-    "FRE_commercial_at",
-    "FRE_dollar_sign",
-    "FRE_horizon_line",
-    "FRE_circumflex_accent",
-    "FRE_colon",
-    "FRE_semi_colon",
-    "FRE_left_square_bracket",
-    "FRE_right_square_bracket",
-    "FRE_tilde",
     "FRE_currency_sign",
     "FRE_cent_sign",
     "FRE_pound_sign",

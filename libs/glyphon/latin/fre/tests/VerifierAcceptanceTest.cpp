@@ -62,6 +62,17 @@ TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
         {"FRE_digit_7", FRE_digit_7, "7", "7"},
         {"FRE_digit_8", FRE_digit_8, "8", "8"},
         {"FRE_digit_9", FRE_digit_9, "9", "9"},
+        {"FRE_left_curly_bracket", FRE_left_curly_bracket, "{", "{"},
+        {"FRE_right_curly_bracket", FRE_right_curly_bracket, "}", "}"},
+        {"FRE_commercial_at", FRE_commercial_at, "@", "@"},
+        {"FRE_dollar_sign", FRE_dollar_sign, "$", "$"},
+        {"FRE_horizon_line", FRE_horizon_line, "-", "-"},
+        {"FRE_circumflex_accent", FRE_circumflex_accent, "^", "^"},
+        {"FRE_colon", FRE_colon, ":", ":"},
+        {"FRE_semi_colon", FRE_semi_colon, ";", ";"},
+        {"FRE_left_square_bracket", FRE_left_square_bracket, "[", "["},
+        {"FRE_right_square_bracket", FRE_right_square_bracket, "]", "]"},
+        {"FRE_tilde", FRE_tilde, "~", "~"},
     };
     std::string printable;
     for (char ch = 33; ch < 127; ++ch)
