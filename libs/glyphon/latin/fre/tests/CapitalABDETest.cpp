@@ -1,6 +1,6 @@
 // Verifiers of the capitals A, B, D and E: a rendered A against its stroke
-// codes, the zero route of B and the two routes of a three-bar E, on states
-// set by hand.
+// codes, the zero route of B, the fourth candidate of a closed D and the two
+// routes of a three-bar E, on states set by hand.
 #include "RenderedState.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
@@ -108,5 +108,55 @@ TEST_F(CapitalABDE, AMiddleBarThatDoesNotStickOutLeavesOnlyTheArmsRoute)
         EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
         EXPECT_EQ(s->candidates[0], c.c0) << c.what;
         EXPECT_EQ(s->candidates[1], c.c1) << c.what;
+    }
+}
+
+TEST_F(CapitalABDE, ClosedBowlDWritesOnlyTheFourthCandidate)
+{
+    // a bowl between a left stem and a round right side, a top foot on the
+    // left: a right side even down its quarter rows adds only 'n', as the
+    // fourth candidate; a bent one is certain and adds nothing
+    std::vector<std::string> rows(24, std::string(16, '#'));
+    for (int r = 3; r <= 20; ++r)
+        rows[r] = "####........####";
+    ByteImage img(rows);
+    struct Case {
+        int rightQuarter;
+        uint16_t flags, fourth;
+    } cases[] = {{15, 8, 'n'}, {11, 32, 0}};
+    for (const Case& c : cases) {
+        StatePtr s = stateOf(img.image);
+        s->shape_key = 1309;
+        s->black_parts->count = 1;
+        s->left_stroke = 1;
+        s->loops->count = 1;
+        FRE_REGION& lo = s->loops->regions[0];
+        lo.first_row = 3;
+        lo.last_row = 20;
+        lo.mid_row = 11;
+        lo.mid_left = 4;
+        lo.first_end = 12;
+        const int16_t le[5] = {0, 1, 1, 0, 0}, re[5] = {15, static_cast<int16_t>(c.rightQuarter), 15, 15, 13};
+        for (int i = 0; i < 5; ++i) {
+            s->left_profile[i] = le[i];
+            s->right_profile[i] = re[i];
+        }
+        s->diff_sum_bottom_right = -2;
+        s->diff_sum_top_right = 2;
+        s->top_right_col = s->bottom_right_col = 13;
+        s->top_hbar = s->bottom_hbar = 1;
+        s->top_hbar_width = s->bottom_hbar_width = 16;
+        s->top_foot_left = 1;
+        clearResult(s.get());
+        s->candidates[0] = 'x';
+        s->candidates[1] = 'y';
+        s->candidates[2] = 'z';
+        EXPECT_EQ(FRE_latin_capital_D(s.get()), 1) << c.rightQuarter;
+        EXPECT_EQ(s->result_code, 'D');
+        EXPECT_EQ(s->verifier_flags, c.flags);
+        EXPECT_EQ(s->candidates[0], 'x');
+        EXPECT_EQ(s->candidates[1], 'y');
+        EXPECT_EQ(s->candidates[2], 'z');
+        EXPECT_EQ(s->candidates[3], c.fourth);
     }
 }
