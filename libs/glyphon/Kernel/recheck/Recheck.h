@@ -38,6 +38,18 @@ int compare_recognition_result(OCR_CHAR* before, OCR_CHAR* after, int runLength,
 // Gives a character without components one built from its rectangles; 1.
 int CreateNewComponent(OCR_CHAR* ch);
 
+// --- Latin case by size ---------------------------------------------------------------
+// Capital against small letters by size and position, single against double
+// corner brackets, I against l by neighbours, a line-final 'o' against the
+// ideographic full stop; 1. language: the code page (0 Big5 .. 3 KSC).
+int process_capital_english_per_sblk(OCR_SUBBLOCK* subBlock, char language);
+// One capital threshold for a table block's sub-blocks; 0 when its heights
+// form no single peak (each sub-block then computes its own).
+int calculate_capital_height_per_table_blk(OCR_BLOCK* block);
+int calculate_capital_height(OCR_SUBBLOCK* subBlock);
+// 1 when c does not count as a Latin character.
+int not_a_english_char(OCR_CHAR* c);
+
 #ifdef __cplusplus
 }
 
