@@ -88,14 +88,7 @@ void DsAudioMemoController::showPlayAudio() {
   playAudioSliderValue = 0;
   playAudioBt = true;
   pauseAudioBt = stopAudioBt = false;
-  Runner runner;
-  {
-    std::lock_guard g(runnerMutex());
-    runner = installedRunner();
-  }
-  dialogOpen = true;
-  if (runner) runner(*this, Dialog::play);
-  else closeAudio();
+  runDialog(Dialog::play);
 }
 
 void DsAudioMemoController::playAudio() {
@@ -156,13 +149,19 @@ void DsAudioMemoController::showRecordAudio() {
   recordStatus = 0;
   openedWith_ = audioFile_;
   dialogTakes_.clear();
+  runDialog(Dialog::record);
+}
+
+void DsAudioMemoController::runDialog(Dialog which) {
   Runner runner;
   {
     std::lock_guard g(runnerMutex());
     runner = installedRunner();
   }
   dialogOpen = true;
-  if (runner) runner(*this, Dialog::record);
+  if (runner) runner(*this, which);
+  // Without the program's dialogs the dialog closes as its Cancel would.
+  else if (which == Dialog::play) closeAudio();
   else closeRecord();
 }
 

@@ -99,6 +99,7 @@ class DsAudioMemoController : public DsAudioSliderDelegate {
  private:
   void loadTake();
   void pushMemo();
+  void runDialog(Dialog which);
 
   DsFileInfoWindowController* owner_;
   std::string originalAudioFile_;

@@ -120,10 +120,12 @@ class DossimoWindowTest : public suite::test::SandboxTest {
   }
 
   // After quit: the folder's documents as the library database keeps them,
-  // each by its file's name, a stack's pages beside it (none for a single document).
+  // each by its file's name, a stack's pages beside it (none for a single
+  // document), and the full path of its audio memo ("" for none).
   struct StoredItem {
     std::string name;
     std::vector<std::string> pages;
+    std::string audio;
   };
   std::vector<StoredItem> storedItems(const std::string& folder) {
     DsDBManager& db = DsDBManager::defaultDBManager();
@@ -132,7 +134,7 @@ class DossimoWindowTest : public suite::test::SandboxTest {
     EXPECT_EQ(db.openDatabase(env.dataBaseFile()), 0);
     if (const auto stored = db.createItemListWithPath(folder))
       for (const auto& item : *stored) {
-        StoredItem s{suite::files::fileName(item->path()), {}};
+        StoredItem s{suite::files::fileName(item->path()), {}, item->audioFile()};
         if (item->isStack())
           for (const auto& m : item->items()) s.pages.push_back(suite::files::fileName(m->path()));
         out.push_back(std::move(s));
@@ -894,15 +896,9 @@ TEST_F(DossimoWindowTest, PropertiesStoreCommentLockAndAFiveSecondMemo) {
   EXPECT_EQ(quit(), 0);
 
   // After quit the library database names the memo for the picture.
-  DsDBManager& db = DsDBManager::defaultDBManager();
-  db.setItemFactory(DsSourceItemFactory::sharedFactory());
-  ASSERT_EQ(db.openDatabase(env.dataBaseFile()), 0);
-  const auto stored = db.createItemListWithPath(folder);
-  std::string audio;
-  if (stored && stored->size() == 1) audio = stored->front()->audioFile();
-  db.closeDataBase();
-  db.setItemFactory(nullptr);
-  EXPECT_EQ(audio, memo);
+  const auto stored = storedItems(folder);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored.front().audio, memo);
 }
 
 }  // namespace
