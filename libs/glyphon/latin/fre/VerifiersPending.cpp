@@ -26,13 +26,8 @@ int FRE_ampersand(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ampersand"
 int FRE_percent_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_percent_sign", s); }
 int FRE_number_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_number_sign", s); }
 int FRE_asterisk(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_asterisk", s); }
-int FRE_left_parenthesis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_left_parenthesis", s); }
-int FRE_right_parenthesis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_right_parenthesis", s); }
-int FRE_equals_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_equals_sign", s); }
 int FRE_less_than_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_less_than_sign", s); }
 int FRE_greater_than_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greater_than_sign", s); }
-int FRE_exclamation_mark(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_exclamation_mark", s); }
-int FRE_question_mark(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_question_mark", s); }
 int FRE_currency_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_currency_sign", s); }
 int FRE_cent_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_cent_sign", s); }
 int FRE_pound_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_pound_sign", s); }
@@ -131,13 +126,8 @@ const char* const fre_pending_recognisers[] = {
     "FRE_percent_sign",
     "FRE_number_sign",
     "FRE_asterisk",
-    "FRE_left_parenthesis",
-    "FRE_right_parenthesis",
-    "FRE_equals_sign",
     "FRE_less_than_sign",
     "FRE_greater_than_sign",
-    "FRE_exclamation_mark",
-    "FRE_question_mark",
     "FRE_currency_sign",
     "FRE_cent_sign",
     "FRE_pound_sign",

@@ -73,6 +73,11 @@ TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
         {"FRE_left_square_bracket", FRE_left_square_bracket, "[", "["},
         {"FRE_right_square_bracket", FRE_right_square_bracket, "]", "]"},
         {"FRE_tilde", FRE_tilde, "~", "~"},
+        {"FRE_left_parenthesis", FRE_left_parenthesis, "(", "("},
+        {"FRE_right_parenthesis", FRE_right_parenthesis, ")", ")"},
+        {"FRE_equals_sign", FRE_equals_sign, "=", "="},
+        {"FRE_exclamation_mark", FRE_exclamation_mark, "!", "!"},
+        {"FRE_question_mark", FRE_question_mark, "?", "?"},
     };
     std::string printable;
     for (char ch = 33; ch < 127; ++ch)
