@@ -53,6 +53,10 @@ struct Parameters {
 // overrun the 255-byte text, so anything longer is refused, not cut.
 constexpr size_t kMaxListText = 255;
 
+} // namespace
+
+namespace glyphon::classify::templ {
+
 // Features the grids extract: crossing counts V + H, profiles
 // 4 (V / 2) + 8 + 2V + 2H, contour directions 8 H V; a family is off unless
 // both its sizes are above 0.
@@ -112,6 +116,12 @@ bool readFlag(const char* path, const char* key, int& out)
     out = text[0] == 'T' ? 1 : 0;
     return true;
 }
+
+} // namespace glyphon::classify::templ
+
+namespace {
+
+using namespace glyphon::classify::templ;
 
 // The joined values of prefix1..prefix5 as kernel codes of the current code
 // page; false when the text is too long or a pair is not a code of the page.

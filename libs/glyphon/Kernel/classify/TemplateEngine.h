@@ -120,9 +120,77 @@ int Recognize_kana_by_multi_experts(OCR_CHAR_IMAGE* image, OCR_CHAR* ch, int set
 #endif
 
 #ifdef __cplusplus
+#include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
+
+#include <vector>
+
 namespace glyphon::classify::templ {
+struct Ranked {
+    int distance;
+    int cls;
+};
+
+// One best-N pass through the kernel's k-best list: offers (distance(i),
+// class(i)) for i below count and answers the kept entries, best first
+// (fewer than n when fewer were offered).
+template <typename Distance, typename Class>
+std::vector<Ranked> rank(int count, int n, Distance distance, Class cls)
+{
+    ini_insert();
+    for (int i = 0; i < count; ++i)
+        insert_sort(distance(i), cls(i), i, n);
+    const int kept = end_insert(n);
+    std::vector<Ranked> out;
+    for (int j = 0; j < kept; ++j) {
+        const KBEST_NODE& e = recog_kbest_rank[n - kept + j];
+        out.push_back({e.distance, e.cls});
+    }
+    return out;
+}
+
 // The unscaled value of each feature of the last extraction, in extraction
 // order (the database builder measures the scale factors on them).
 const float* rawFeatures();
+
+// Where an engine built on these features keeps its extraction state: the
+// template engine and the language-detection engine each have one, and the
+// feature code below serves both.
+struct FeatureState {
+    uint8_t* hor;          // column band edges (8)
+    uint8_t* ver;          // row band edges (8)
+    int32_t* horLength;    // column bands
+    int32_t* verLength;    // row bands
+    int32_t* fin;          // extraction position
+    float* os;             // direction sums of one cell (8)
+    uint8_t* ori;          // the vector in extraction order (ENG_MAX_DIM)
+    const float* scale;    // scale factor of each position
+    float* raw;            // unscaled values, or null
+    uint8_t* byteMap;      // expanded image (RECOG_MAP_BYTES)
+    const int32_t* grid[6]; // SDF H, V; CLL H, V; T H, V
+};
+
+void uniformSegm(const FeatureState& s, int columns, int rows, const OCR_CHAR_IMAGE* image);
+float crossCount(const uint8_t* bits, int firstRow, int lastRow, int rowBytes);
+void sdfFeatures(const FeatureState& s, const OCR_CHAR_IMAGE* image);
+void cllFeatures(const FeatureState& s, const uint8_t* byteMap);
+void contourFeatures(const FeatureState& s, const OCR_CHAR_IMAGE* image, const uint8_t* byteMap);
+// transfer_image, cut_decode into s.byteMap, then the families asked for
+// (1 crossing counts, 2 profiles, 4 contour directions; 4 alone continues).
+void extractFeatures(const FeatureState& s, const OCR_CHAR_IMAGE* image, int families);
+
+// City-block distance of the vector to the template of class cls in the bank
+// (classes records of dim bytes) over features first..first+count-1;
+// 32767 when the template cannot be fetched.
+int templateDistance(int bank, int classes, int dim, const uint8_t* vector, int cls, int count, int first);
+
+// Parameter-file helpers of the engines' loaders.
+// Features the grids extract (a family is off unless both sizes are above 0).
+int featureCount(const int grid[6]);
+// Whether the work tables can hold the grids.
+bool gridFits(const int grid[6]);
+// A decimal integer and nothing else; false for a missing or bad value.
+bool readNumber(const char* path, const char* section, const char* key, int& out);
+// "Control Flag" key: 1 when the value begins with an upper-case T; false when missing.
+bool readFlag(const char* path, const char* key, int& out);
 } // namespace glyphon::classify::templ
 #endif

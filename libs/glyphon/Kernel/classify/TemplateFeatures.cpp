@@ -21,18 +21,22 @@ uint8_t eng_T_feat_fin[256] = {};
 
 namespace {
 
+using glyphon::classify::templ::FeatureState;
+
 std::array<float, ENG_MAX_DIM> raw{};
 
 // Stores value x scale / divisor at the extraction position: the product is
 // formed first, the quotient truncated, anything above 255 kept at 255.
-void put(float value, float divisor = 1.0f)
+void put(const FeatureState& s, float value, float divisor = 1.0f)
 {
-    if (eng_fin < 0 || eng_fin >= ENG_MAX_DIM)
+    int32_t& fin = *s.fin;
+    if (fin < 0 || fin >= ENG_MAX_DIM)
         return;
-    const float q = value * eng_t_var[eng_fin] / divisor;
-    raw[static_cast<size_t>(eng_fin)] = value / divisor;
-    eng_T_feat_ori[eng_fin] = !(q > 0.0f) ? 0 : q > 255.0f ? 255 : static_cast<uint8_t>(q);
-    ++eng_fin;
+    const float q = value * s.scale[fin] / divisor;
+    if (s.raw)
+        s.raw[fin] = value / divisor;
+    s.ori[fin] = !(q > 0.0f) ? 0 : q > 255.0f ? 255 : static_cast<uint8_t>(q);
+    ++fin;
 }
 
 void bands(int count, int first, int last, uint8_t* edges, int32_t* length)
@@ -69,15 +73,15 @@ const Direction& directions()
 
 } // namespace
 
-const float* glyphon::classify::templ::rawFeatures() { return raw.data(); }
+namespace glyphon::classify::templ {
 
-void eng_uniform_segm(int columns, int rows, const OCR_CHAR_IMAGE* image)
+void uniformSegm(const FeatureState& s, int columns, int rows, const OCR_CHAR_IMAGE* image)
 {
-    bands(columns, image->coord.left, image->coord.right, eng_hor, &eng_hor_length);
-    bands(rows, image->coord.top, image->coord.bottom, eng_ver, &eng_ver_length);
+    bands(columns, image->coord.left, image->coord.right, s.hor, s.horLength);
+    bands(rows, image->coord.top, image->coord.bottom, s.ver, s.verLength);
 }
 
-float eng_get_cross_cnt(const uint8_t* bits, int firstRow, int lastRow, int rowBytes)
+float crossCount(const uint8_t* bits, int firstRow, int lastRow, int rowBytes)
 {
     if (lastRow < firstRow || rowBytes < 1)
         return 0.0f;
@@ -93,16 +97,22 @@ float eng_get_cross_cnt(const uint8_t* bits, int firstRow, int lastRow, int rowB
     return static_cast<float>(total) / static_cast<float>(lastRow - firstRow + 1);
 }
 
-void eng_SDF_cal_feat_by_LUT(const OCR_CHAR_IMAGE* image)
+void sdfFeatures(const FeatureState& s, const OCR_CHAR_IMAGE* image)
 {
+    const uint8_t* eng_hor = s.hor;
+    const uint8_t* eng_ver = s.ver;
+    const int eng_hor_length = *s.horLength, eng_ver_length = *s.verLength;
     for (int b = 0; b < eng_ver_length; ++b)
-        put(eng_get_cross_cnt(image->bits, eng_ver[b], eng_ver[b + 1], image->row_bytes));
+        put(s, crossCount(image->bits, eng_ver[b], eng_ver[b + 1], image->row_bytes));
     for (int b = 0; b < eng_hor_length; ++b)
-        put(eng_get_cross_cnt(recog_turn, eng_hor[b], eng_hor[b + 1], image->col_bytes));
+        put(s, crossCount(recog_turn, eng_hor[b], eng_hor[b + 1], image->col_bytes));
 }
 
-void eng_CLL_cal_feat(const OCR_CHAR_IMAGE*, const uint8_t* map)
+void cllFeatures(const FeatureState& s, const uint8_t* map)
 {
+    const uint8_t* eng_hor = s.hor;
+    const uint8_t* eng_ver = s.ver;
+    const int eng_hor_length = *s.horLength, eng_ver_length = *s.verLength;
     const int H = eng_hor_length, V = eng_ver_length;
     const int x0 = eng_hor[0], xm = eng_hor[H / 2], x1 = eng_hor[H];
     const int y0 = eng_ver[0], ym = eng_ver[V / 2], y1 = eng_ver[V];
@@ -139,7 +149,7 @@ void eng_CLL_cal_feat(const OCR_CHAR_IMAGE*, const uint8_t* map)
         }
         const float div = static_cast<float>(std::max(n, 1));
         for (int v : {na, pa, nb, pb})
-            put(static_cast<float>(v), div);
+            put(s, static_cast<float>(v), div);
     };
     for (int j = 0; j < V / 2; ++j)
         changes(Ld, Rd, eng_ver[2 * j], eng_ver[2 * j + 2], eng_ver[2 * j + 2] - eng_ver[2 * j] + W / 4 + 1);
@@ -165,11 +175,15 @@ void eng_CLL_cal_feat(const OCR_CHAR_IMAGE*, const uint8_t* map)
     for (int j = 0; j < 2; ++j)
         changes(Td, Bd, eng_hor[2 * j], eng_hor[2 * j + 2], eng_hor[2 * j + 2] - eng_hor[2 * j] + Ht / 4 + 1);
     for (size_t i = 0; i < k; ++i)
-        put(kept[i]);
+        put(s, kept[i]);
 }
 
-void eng_T_cal_feat(const OCR_CHAR_IMAGE* image, const uint8_t* map)
+void contourFeatures(const FeatureState& s, const OCR_CHAR_IMAGE* image, const uint8_t* map)
 {
+    const uint8_t* eng_hor = s.hor;
+    const uint8_t* eng_ver = s.ver;
+    const int eng_hor_length = *s.horLength, eng_ver_length = *s.verLength;
+    float* eng_os = s.os;
     const Direction& dir = directions();
     const int left = image->coord.left, right = image->coord.right;
     const int top = image->coord.top, bottom = image->coord.bottom;
@@ -179,7 +193,7 @@ void eng_T_cal_feat(const OCR_CHAR_IMAGE* image, const uint8_t* map)
     float total = 0.0f;
     for (int b = 0; b < eng_ver_length; ++b)
         for (int c = 0; c < eng_hor_length; ++c) {
-            std::fill(std::begin(eng_os), std::end(eng_os), 0.0f);
+            std::fill(eng_os, eng_os + 8, 0.0f);
             const float h = static_cast<float>(eng_ver[b + 1] - eng_ver[b] + 1);
             const float w = static_cast<float>(eng_hor[c + 1] - eng_hor[c] + 1);
             const int ya = eng_ver[b] > top ? eng_ver[b] : top + 1;
@@ -210,7 +224,69 @@ void eng_T_cal_feat(const OCR_CHAR_IMAGE* image, const uint8_t* map)
     if (total < 0.0001f)
         total = 1000000.0f;
     for (size_t i = 0; i < k; ++i)
-        put(kept[i], total);
+        put(s, kept[i], total);
+}
+
+void extractFeatures(const FeatureState& s, const OCR_CHAR_IMAGE* image, int families)
+{
+    // The contour family alone continues the vector where the first two
+    // families left it (the greedy flows compute it later, only when needed).
+    if (families != 4) {
+        transfer_image(image, recog_turn);
+        cut_decode(image, s.byteMap);
+        *s.fin = 0;
+    }
+    const auto on = [&](int h, int v) { return *s.grid[h] > 0 && *s.grid[v] > 0; };
+    if ((families & 1) && on(0, 1)) {
+        uniformSegm(s, *s.grid[0], *s.grid[1], image);
+        sdfFeatures(s, image);
+    }
+    if ((families & 2) && on(2, 3)) {
+        uniformSegm(s, *s.grid[2], *s.grid[3], image);
+        cllFeatures(s, s.byteMap);
+    }
+    if ((families & 4) && on(4, 5)) {
+        uniformSegm(s, *s.grid[4], *s.grid[5], image);
+        contourFeatures(s, image, s.byteMap);
+    }
+}
+
+const float* rawFeatures() { return raw.data(); }
+
+} // namespace glyphon::classify::templ
+
+namespace {
+
+using namespace glyphon::classify::templ;
+
+// The template engine's own state.
+const FeatureState& engineState()
+{
+    static const FeatureState state{eng_hor, eng_ver, &eng_hor_length, &eng_ver_length, &eng_fin,
+                                    eng_os,  eng_T_feat_ori, eng_t_var, raw.data(), nullptr,
+                                    {&SDF_Hno, &SDF_Vno, &CLL_Hno, &CLL_Vno, &T_Hno, &T_Vno}};
+    return state;
+}
+
+} // namespace
+
+void eng_uniform_segm(int columns, int rows, const OCR_CHAR_IMAGE* image)
+{
+    uniformSegm(engineState(), columns, rows, image);
+}
+
+float eng_get_cross_cnt(const uint8_t* bits, int firstRow, int lastRow, int rowBytes)
+{
+    return crossCount(bits, firstRow, lastRow, rowBytes);
+}
+
+void eng_SDF_cal_feat_by_LUT(const OCR_CHAR_IMAGE* image) { sdfFeatures(engineState(), image); }
+
+void eng_CLL_cal_feat(const OCR_CHAR_IMAGE*, const uint8_t* byteMap) { cllFeatures(engineState(), byteMap); }
+
+void eng_T_cal_feat(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap)
+{
+    contourFeatures(engineState(), image, byteMap);
 }
 
 void reorder_features(void)
@@ -222,23 +298,7 @@ void reorder_features(void)
 
 void eng_extract_features(const OCR_CHAR_IMAGE* image, int families)
 {
-    // The contour family alone continues the vector where the first two
-    // families left it (the greedy flows compute it later, only when needed).
-    if (families != 4) {
-        transfer_image(image, recog_turn);
-        cut_decode(image, recog_image);
-        eng_fin = 0;
-    }
-    if ((families & 1) && SDF_Hno > 0 && SDF_Vno > 0) {
-        eng_uniform_segm(SDF_Hno, SDF_Vno, image);
-        eng_SDF_cal_feat_by_LUT(image);
-    }
-    if ((families & 2) && CLL_Hno > 0 && CLL_Vno > 0) {
-        eng_uniform_segm(CLL_Hno, CLL_Vno, image);
-        eng_CLL_cal_feat(image, recog_image);
-    }
-    if ((families & 4) && T_Hno > 0 && T_Vno > 0) {
-        eng_uniform_segm(T_Hno, T_Vno, image);
-        eng_T_cal_feat(image, recog_image);
-    }
+    FeatureState s = engineState();
+    s.byteMap = recog_image; // the classifier may point it at its own buffer
+    extractFeatures(s, image, families);
 }

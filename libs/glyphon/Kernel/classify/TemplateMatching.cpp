@@ -16,10 +16,8 @@ int32_t eng_rank_count = 0;
 
 namespace {
 
-struct Ranked {
-    int distance;
-    int cls;
-};
+using glyphon::classify::templ::rank;
+using glyphon::classify::templ::Ranked;
 
 constexpr int kMissing = 32767;
 
@@ -89,23 +87,6 @@ constexpr ComponentTable makeComponents()
 }
 constexpr ComponentTable kComponents = makeComponents();
 
-// One best-N pass: offers (distance(i), class(i)) for i below count and
-// answers the kept entries, best first (fewer than n when fewer were offered).
-template <typename Distance, typename Class>
-std::vector<Ranked> rank(int count, int n, Distance distance, Class cls)
-{
-    ini_insert();
-    for (int i = 0; i < count; ++i)
-        insert_sort(distance(i), cls(i), i, n);
-    const int kept = end_insert(n);
-    std::vector<Ranked> out;
-    for (int j = 0; j < kept; ++j) {
-        const KBEST_NODE& e = recog_kbest_rank[n - kept + j];
-        out.push_back({e.distance, e.cls});
-    }
-    return out;
-}
-
 // The ranking into the list the recording reads, from its first entry.
 void leave(std::span<const Ranked> entries, int32_t* count)
 {
@@ -139,17 +120,24 @@ const uint8_t* const EngGrp = kEng.v;
 const int16_t* const KanaGrp = kKana.v;
 const int8_t* const ComponentNumber = kComponents.v;
 
-int cal_eng_t_error(int cls, int count, int first)
+int glyphon::classify::templ::templateDistance(int bank, int classes, int dim, const uint8_t* vector, int cls,
+                                               int count, int first)
 {
-    if (hd_eng <= 0 || cls < 0 || cls >= Loaded_eng || first < 0 || count < 0 || first + count > ENG_T_DIM)
+    if (bank <= 0 || cls < 0 || cls >= classes || first < 0 || count < 0 || first + count > dim)
         return kMissing;
-    const auto* t = static_cast<const uint8_t*>(mem_get_bank(hd_eng, cls, nullptr, 1));
+    const auto* t = static_cast<const uint8_t*>(mem_get_bank(bank, cls, nullptr, 1));
     if (!t)
         return kMissing;
     int sum = 0;
     for (int i = first; i < first + count; ++i)
-        sum += std::abs(static_cast<int>(t[i]) - static_cast<int>(eng_T_feat_fin[i]));
+        sum += std::abs(static_cast<int>(t[i]) - static_cast<int>(vector[i]));
     return sum;
+}
+
+int cal_eng_t_error(int cls, int count, int first)
+{
+    return glyphon::classify::templ::templateDistance(hd_eng, Loaded_eng, ENG_T_DIM, eng_T_feat_fin, cls, count,
+                                                      first);
 }
 
 void eng_match(int32_t* count) { leave(plainMatch(), count); }
