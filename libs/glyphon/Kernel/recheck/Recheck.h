@@ -50,6 +50,11 @@ int calculate_capital_height(OCR_SUBBLOCK* subBlock);
 // 1 when c does not count as a Latin character.
 int not_a_english_char(OCR_CHAR* c);
 
+// --- Letters, digits and punctuation by context ------------------------------------------
+// Letters against digits by the line's context, Latin re-reads by the
+// English experts, marks by their height against the neighbours; 1.
+int process_alpha_numeric_per_sblk(OCR_PAGE_IMAGE* image, OCR_SUBBLOCK* subBlock);
+
 #ifdef __cplusplus
 }
 
