@@ -48,6 +48,7 @@ class DsFileInfoWindowController {
 
   // ---- the file window ----
   void recievedItem(DsSourceItemPtr item) { item_ = std::move(item); }
+  const DsSourceItemPtr& item() const { return item_; }
   // Fills the fields below: facts of the item (a stack's current member for
   // the picture's size), comment, lock and memo.
   void setFileInfoValues();

@@ -2,6 +2,7 @@
 
 #include "apps/dossimo/browser/DsAudioMemoController.h"
 #include "apps/dossimo/browser/DsFileInfoWindowController.h"
+#include "apps/dossimo/browser/views/DsDrawing.h"
 #include "apps/dossimo/browser/views/DsViewResources.h"
 #include "platform/ui/QtPanels.h"
 
@@ -61,6 +62,14 @@ void runFileWindow(DsFileInfoWindowController& c, QWidget* parent) {
   QDialog dialog(parent);
   dialog.setObjectName("fileInfoDlg");
   auto* column = new QVBoxLayout(&dialog);
+  // The document's thumbnail above its facts.
+  auto* thumbnail = new QLabel(&dialog);
+  thumbnail->setObjectName("thumbnailView");
+  thumbnail->setAlignment(Qt::AlignCenter);
+  thumbnail->setFixedHeight(128);
+  if (const QImage image = dsImageToQImage(c.item() ? c.item()->thumbnail() : nullptr); !image.isNull())
+    thumbnail->setPixmap(QPixmap::fromImage(image.scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  column->addWidget(thumbnail);
   auto* form = new QFormLayout;
   column->addLayout(form);
   auto* units = new QComboBox(&dialog);

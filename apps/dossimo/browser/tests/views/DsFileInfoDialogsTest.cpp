@@ -10,6 +10,7 @@
 #include "apps/dossimo/core/DsFileComment.h"
 #include "apps/dossimo/core/DsImageSourceItem.h"
 #include "platform/files/Files.h"
+#include "platform/imageio/ImageIO.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <QCheckBox>
@@ -55,12 +56,16 @@ class DsFileInfoDialogsTest : public suite::test::SandboxTest {
 };
 
 TEST_F(DsFileInfoDialogsTest, DocumentWindow) {
-  const std::string path = sandbox.write("docs/page.png", "x");
+  const std::string path = sandbox.write("docs/page.png", "");
+  ASSERT_TRUE(suite::imageio::writeImage(path, {200, 100, std::vector<std::uint32_t>(20000, 0xff336699)}));
   auto item = DsSourceItem::make<DsImageSourceItem>(path);
+  item->parseThumbnailWithSize({256, 256});
   item->setDimensions({2550, 3300});
   item->setFileDPI({300, 300});
   QString typed, selected, width;
+  QImage shown;
   whenModal([&](QWidget* w) {
+    shown = w->findChild<QLabel*>("thumbnailView")->pixmap().toImage();
     w->findChild<QComboBox*>("widthUnitField")->setCurrentIndex(1);
     width = w->findChild<QLabel*>("widthField")->text();
     auto* comment = w->findChild<QPlainTextEdit*>("commentField");
@@ -72,6 +77,10 @@ TEST_F(DsFileInfoDialogsTest, DocumentWindow) {
   DsFileInfoWindowController c;
   c.recievedItem(item);
   ASSERT_TRUE(c.showFileInfoDialog());
+  // The thumbnail: the item's own picture, fitted into 128 points.
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.size(), QSize(128, 64));
+  EXPECT_EQ(QColor(shown.pixel(64, 32)), QColor(0x33, 0x66, 0x99));
   EXPECT_EQ(width, "8.50");
   EXPECT_EQ(typed, "firstsecond");
   EXPECT_EQ(selected, "firstsecond");
