@@ -75,7 +75,7 @@ int codePageMaskOf(int language)
     case 12:
         return 2;
     case 13:
-        return g_CodePage;  // the detector has no mask of its own for Korean
+        return 8;  // the detector's Korean set
     default:
         return 16;
     }

@@ -259,6 +259,20 @@ TEST_F(DeskewService, SkewTurnsThePageByTheTruncatedDegrees)
     ACC_qxZelRelease(expected);
 }
 
+TEST_F(DeskewService, EachLanguageStartsItsDetectionSet)
+{
+    const std::pair<int16_t, int> cases[] = {{10, 4}, {11, 1}, {12, 2}, {13, 8}, {3, 16}};
+    for (auto [language, set] : cases) {
+        g_CodePage = -1;
+        testing::internal::CaptureStdout();
+        DUDOInit(language);
+        const int started = g_CodePage;
+        DUDOTerm();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(started, set) << language;
+    }
+}
+
 TEST_F(DeskewService, OrientationTable)
 {
     const std::pair<int, int> turns[] = {{0, 0}, {1, 90}, {2, 180}, {3, -90}, {-1, 0}};
