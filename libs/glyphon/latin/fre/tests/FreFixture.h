@@ -54,6 +54,29 @@ inline StatePtr stateOf(const OCN_CHAR_IMAGE& image, int* r = nullptr)
     return s;
 }
 
+// A candidate no verifier path writes: candidates set to it show which a
+// path wrote and which it left.
+constexpr uint16_t kUntouchedCandidate = 0xEEEE;
+
+// A solid h x w bar whose state a test then sets by hand for one verifier
+// path: the key, one black part, straight sides (lines (-1, 1)), no result
+// and every candidate untouched.
+struct HandSetBar {
+    ByteImage img;
+    StatePtr s;
+    HandSetBar(int h, int w, int16_t key) : img(ByteImage::solid(h, w)), s(stateOf(img.image))
+    {
+        s->shape_key = key;
+        s->black_parts->count = 1;
+        s->left_stroke = 1;
+        s->right_stroke = -1;
+        s->result_code = 0;
+        s->verifier_flags = 0;
+        for (uint16_t& c : s->candidates)
+            c = kUntouchedCandidate;
+    }
+};
+
 inline int px(const FRE_CHAR_STATE* s, int r, int c) { return s->pixel_map[static_cast<size_t>(r) * s->width + c]; }
 
 using RecogTest = ocntest::EngineTest;

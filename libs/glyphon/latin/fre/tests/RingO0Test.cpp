@@ -16,22 +16,10 @@ namespace {
 
 using RingO0 = RecogTest;
 
-constexpr uint16_t kUntouched = 0xEEEE; // a candidate no path writes
+constexpr uint16_t kUntouched = kUntouchedCandidate;
 
-struct Ring {
-    ByteImage img;
-    StatePtr s;
-    Ring(int h, int w, int16_t key) : img(ByteImage::solid(h, w)), s(stateOf(img.image))
-    {
-        s->shape_key = key;
-        s->black_parts->count = 1;
-        s->left_stroke = 1;
-        s->right_stroke = -1;
-        s->result_code = 0;
-        s->verifier_flags = 0;
-        for (uint16_t& c : s->candidates)
-            c = kUntouched;
-    }
+struct Ring : HandSetBar {
+    using HandSetBar::HandSetBar;
     void profiles(std::initializer_list<int16_t> left, std::initializer_list<int16_t> right)
     {
         int i = 0;

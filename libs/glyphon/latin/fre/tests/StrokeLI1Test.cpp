@@ -15,24 +15,12 @@ namespace {
 
 using StrokeLI1 = RecogTest;
 
-constexpr uint16_t kUntouched = 0xEEEE; // a candidate no path writes
+constexpr uint16_t kUntouched = kUntouchedCandidate;
 
-// A straight h x w bar with lines (-1, 1), no feet, no regions, no steps;
-// the caller sets what its case is about.
-struct Bar {
-    ByteImage img;
-    StatePtr s;
-    Bar(int h, int w, int16_t key) : img(ByteImage::solid(h, w)), s(stateOf(img.image))
-    {
-        s->shape_key = key;
-        s->black_parts->count = 1;
-        s->left_stroke = 1;
-        s->right_stroke = -1;
-        s->result_code = 0;
-        s->verifier_flags = 0;
-        for (uint16_t& c : s->candidates)
-            c = kUntouched;
-    }
+// A straight bar with no feet, no regions and no steps; the caller sets what
+// its case is about.
+struct Bar : HandSetBar {
+    using HandSetBar::HandSetBar;
     void feet(int topLeft, int topRight, int bottomLeft, int bottomRight)
     {
         s->top_foot_left = static_cast<int16_t>(topLeft);
