@@ -1,0 +1,162 @@
+#include "libs/glyphon/Kernel/OcrRuntime.h"
+#include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
+#include "libs/glyphon/Kernel/recheck/Recheck.h"
+#include "libs/glyphon/Kernel/recheck/WorkingBuffers.h"
+#include "libs/glyphon/Kernel/recheck/tests/RecheckPage.h"
+#include "libs/glyphon/api/KernelServices.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using rechecktest::PageTest;
+
+// Pages as recognition may leave them (empty lines and sub-blocks, candidate
+// counts outside 0..10, codes outside the code page, characters without
+// pixels, lines and sub-blocks of height 0, merge counts 0xFF) through every
+// re-checking step, with every recogniser absent.
+class GeneratedPage : public PageTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        recog_set_engines(&none_);
+    }
+    void TearDown() override
+    {
+        recog_set_engines(nullptr);
+        PageTest::TearDown();
+    }
+    static OCR_BLOCK* page(std::mt19937& rng)
+    {
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        std::vector<OCR_SUBBLOCK*> subBlocks;
+        OCR_BLOCK* first = nullptr;
+        OCR_BLOCK** nb = &first;
+        for (int b = pick(1, 3); b > 0; --b) {
+            OCR_BLOCK* block = PageTest::block({}, pick(0, 2) == 0);
+            *nb = block;
+            nb = &block->lpNext;
+            OCR_SUBBLOCK** ns = &block->lpSubBlock;
+            for (int s = pick(0, 3); s > 0; --s) {
+                const int kinds[] = {'h', 'v', 0, 7};
+                OCR_SUBBLOCK* sb = subBlock({}, pick(1, 119), pick(1, 8), kinds[pick(0, 3)]);
+                sb->nCharSize = pick(0, 60);
+                sb->cap_threshold = pick(-5, 40);
+                *ns = sb;
+                ns = &sb->lpNext;
+                OCR_LINE** nl = &sb->lpLine;
+                for (int l = pick(0, 4); l > 0; --l) {
+                    OCR_LINE* line = makeLine({}, pick(0, 1) ? 'h' : 'v');
+                    line->nPresentHigh = pick(0, 60);
+                    line->coord = OCR_COORDINATE{0, 0, pick(-1, 900), pick(-1, 80)};
+                    *nl = line;
+                    nl = &line->lpNext;
+                    OCR_CHAR** nc = &line->lpChar;
+                    int x = 0;
+                    for (int c = pick(0, 12); c > 0; --c) {
+                        const int w = pick(-1, 40), h = pick(-1, 60);
+                        OCR_CHAR* ch = makeChar(x, pick(0, 30), x + w, 30 + h);
+                        x += pick(-10, 200);
+                        ch->nCandidate = pick(-2, 12);
+                        for (int32_t& code : ch->Code)
+                            code = pick(0, 3) == 0 ? pick(-127, -1) : pick(-300, 20000);
+                        for (int32_t& d : ch->Distance)
+                            d = pick(-100, 6000);
+                        ch->nType = pick(-1, 20);
+                        ch->nHeight = pick(0, 60);
+                        ch->nWidth = pick(0, 60);
+                        ch->cMark = static_cast<int8_t>(pick(0, 40));
+                        ch->part_count = static_cast<uint8_t>(pick(0, 1) ? 0xFF : pick(0, 255));
+                        ch->fixed_mark = static_cast<uint8_t>(pick(0, 1));
+                        if (pick(0, 1))
+                            ch->lpCpnt = makeCpnt(ch->coord.left, ch->coord.top, ch->coord.right, ch->coord.bottom);
+                        *nc = ch;
+                        nc = &ch->lpNext;
+                    }
+                }
+            }
+        }
+        return first;
+    }
+    static bool candidatesInRange(OCR_BLOCK* blocks)
+    {
+        bool ok = true;
+        recheck::forEachSubBlock(blocks, [&](OCR_SUBBLOCK* s) {
+            recheck::forEachChar(s, [&](OCR_CHAR* c) { ok = ok && c->nCandidate >= -2 && c->nCandidate <= 12; });
+        });
+        return ok;
+    }
+
+    RECOG_ENGINES none_{};
+    OCR_PAGE_IMAGE image_{};
+};
+
+TEST_F(GeneratedPage, EveryStepStaysInsideTheRecords)
+{
+    std::mt19937 rng(20261217);
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        nDudoLanguage = static_cast<uint8_t>(round % 5 == 4 ? 255 : round % 4);
+        PAGEINFO info{};
+        info.lpBlock = page(rng);
+        info.bForeignLanguage = static_cast<uint8_t>(round % 2 ? 15 : 0);
+        OCR_BLOCK* blocks = info.lpBlock;
+        remove_Class_II_character(blocks, 0);
+        DisableHongKongFont(blocks, 0);
+        patch_index_for_AP(blocks);
+        for (OCR_BLOCK* b = blocks; b; b = b->lpNext) {
+            const int tableThreshold = calculate_capital_height_per_table_blk(b);
+            for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext) {
+                if (tableThreshold > 0)
+                    s->cap_threshold = tableThreshold;
+                process_capital_english_per_sblk(s, static_cast<char>(nDudoLanguage));
+                process_alpha_numeric_per_sblk(&image_, s);
+                AddBlankCharacterForSpellingCheck(s);
+                WORK_CHAR* chars = nullptr;
+                WORK_WORD* words = nullptr;
+                PrepareWorkingBufferForRecognitionResult(s, &chars, &words);
+                int count = 0;
+                if (chars)
+                    RecordRecognitionResultToWorkingBuffer(s, chars, &count);
+                OCR_free(chars);
+                OCR_free(words);
+                RemoveBlankCharacterForSpellingCheck(s);
+                RemoveRedundantResult(s);
+                // Latin results over the first line's characters.
+                if (s->lpLine && s->lpLine->lpChar) {
+                    std::vector<OCR_CHAR> latin(static_cast<size_t>(std::uniform_int_distribution<int>(0, 30)(rng)));
+                    int x = 0;
+                    for (OCR_CHAR& r : latin) {
+                        r.ori_coord = r.coord = OCR_COORDINATE{x, 0, x + 15, 30};
+                        x += std::uniform_int_distribution<int>(0, 40)(rng);
+                        r.Code[0] = std::uniform_int_distribution<int>(0, 1)(rng) ? -64 : -97;
+                        r.nCandidate = 1;
+                    }
+                    OCR_CHAR head{};
+                    head.lpNext = s->lpLine->lpChar;
+                    compare_recognition_result(&head, nullptr, 100, static_cast<int>(latin.size()), latin.data(), 0,
+                                               s->nKind == 'v');
+                    s->lpLine->lpChar = head.lpNext;
+                }
+            }
+        }
+        calculate_fone_face_id(&info, &image_);
+        remove_invalid_candidate(blocks);
+        reverse_patch_index_for_AP(blocks);
+        RemoveInvalidEnglishResult(&info);
+        ConvertDoubleByteEnglishToSingleByte(blocks);
+        EXPECT_TRUE(candidatesInRange(blocks));
+        while (blocks) {
+            OCR_BLOCK* next = blocks->lpNext;
+            blocks->lpNext = nullptr;
+            block_free(blocks);
+            blocks = next;
+        }
+    }
+}
+
+} // namespace
