@@ -58,6 +58,7 @@ TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
         {"FRE_digit_3", FRE_digit_3, "3", "3"},
         {"FRE_digit_4", FRE_digit_4, "4", "4"},
         {"FRE_digit_5", FRE_digit_5, "5", "5"},
+        {"FRE_latin_O0", FRE_latin_O0, "oO0", "oO0"},
         {"FRE_digit_6", FRE_digit_6, "6", "6"},
         {"FRE_digit_7", FRE_digit_7, "7", "7"},
         {"FRE_digit_8", FRE_digit_8, "8", "8"},
