@@ -37,7 +37,6 @@ namespace {
 
 using namespace glyphon::classify::templ;
 using ocr::featuredb::detail::databasePath;
-using ocr::featuredb::detail::DbFile;
 
 // The folder given at start, and the expanded work image of the features.
 std::string LD_dbs_path;
@@ -58,12 +57,8 @@ const FeatureState& featureState()
 }
 
 // Every value of the parameter file, parsed before any of it is taken over.
-struct Parameters {
-    int grid[6] = {};
-    int usePBA = 0, experts = 0;
-    int expStart1 = 0, expNum1 = 0;
+struct Parameters : EngineParameters {
     int range[8] = {};
-    int th[8] = {};
 };
 
 // A "Range" bound: an absent key is 0; text that is not a number fails.
@@ -81,37 +76,14 @@ bool readBound(const char* path, const char* key, int& out)
 
 bool parseParameters(const char* path, int dim, int classes, Parameters& p)
 {
-    int fileDim = 0, fileClasses = 0;
-    if (!readNumber(path, "Feature Dim", "feat_dim", fileDim) || fileDim != dim)
-        return false;
-    if (!readNumber(path, "Feature Dim", "ExpStart1", p.expStart1) ||
-        !readNumber(path, "Feature Dim", "ExpNum1", p.expNum1))
-        return false;
-    if (!readNumber(path, "Class No", "Loaded_eng", fileClasses) || fileClasses != classes)
-        return false;
-    static const char* const kGrid[6] = {"SDF_Hno", "SDF_Vno", "CLL_Hno", "CLL_Vno", "T_Hno", "T_Vno"};
-    for (int i = 0; i < 6; ++i)
-        if (!readNumber(path, "Section No", kGrid[i], p.grid[i]))
-            return false;
-    if (!readFlag(path, "UsePBA", p.usePBA) || !readFlag(path, "ExistExperts", p.experts))
-        return false;
-    // The feature tables are sized for these grids, and the experts must
-    // read inside the vector.
-    if (!gridFits(p.grid) || featureCount(p.grid) != dim || p.expStart1 < 0 || p.expNum1 < 0 ||
-        p.expStart1 > dim - p.expNum1)
+    if (!readEngineParameters(path, dim, classes, p))
         return false;
     static const char* const kRange[8] = {"GC start", "GC end", "SC start", "SC end",
                                           "TC start", "TC end", "ENG start", "ENG end"};
     for (int i = 0; i < 8; ++i)
         if (!readBound(path, kRange[i], p.range[i]) || p.range[i] < 0 || p.range[i] >= classes)
             return false;
-    if (!p.experts)
-        return true;
-    static const char* const kTh[8] = {"ExpTh1", "ExpTh2", "ExpTh11", "ExpTh12", "ExpTh13", "ExpTh21", "ExpTh22", "ExpTh23"};
-    for (int i = 0; i < 8; ++i)
-        if (!readNumber(path, "Threshold", kTh[i], p.th[i]))
-            return false;
-    return true;
+    return !p.experts || readThresholds(path, p.th);
 }
 
 void applyParameters(const Parameters& p, int dim)
@@ -144,9 +116,6 @@ const char* setName(int set)
     }
 }
 
-// Kernel codes a class may carry: single bytes (negative) and code indexes.
-bool plausibleCode(int code) { return code >= -255 && code < 32768; }
-
 } // namespace
 
 int LD_get_global_parameter(const char* path, int featureCount_, int classCount)
@@ -172,81 +141,30 @@ int init_LD_eng(int languageSet, const char* folder)
     const std::string part = setName(languageSet);
     const std::string names[5] = {"rcg_" + part + ".inf", "word_" + part + ".dbs", "info_" + part + ".ini",
                                   "farg_" + part + ".dat", "rcg_" + part + ".dbs"};
-    auto opened = [&](DbFile& file) {
-        if (!file.isOpen())
-            OCR_printf("Can not open [%s]\n", file.path().c_str());
-        return file.isOpen();
-    };
-
-    DbFile header(databasePath(folder, names[0].c_str()));
-    if (!opened(header))
-        return -1;
-    int dim = 0;
-    std::array<float, LD_MAX_DIM> scale{};
-    // The records and the vectors hold at most 192 features.
-    if (!header.int16s(&dim, 1) || dim < 1 || dim > LD_MAX_DIM || !header.skip(4) || !header.floats(scale.data(), dim))
-        return -1;
-
-    DbFile words(databasePath(folder, names[1].c_str()));
-    if (!opened(words))
-        return -1;
-    int counts[2] = {};
-    if (!words.int16s(counts, 2))
-        return -1;
-    const int classes = counts[1];
-    if (classes > LD_MAX_CLASSES) {
-        OCR_printf("Not enough room for DBS\n");
-        return -1;
-    }
-    std::vector<int> codes(static_cast<size_t>(std::max(classes, 0)));
-    if (classes < 1 || !words.int16s(codes.data(), classes) || !std::all_of(codes.begin(), codes.end(), plausibleCode))
-        return -1;
-
+    const char* const nameTexts[5] = {names[0].c_str(), names[1].c_str(), names[2].c_str(), names[3].c_str(),
+                                      names[4].c_str()};
     Parameters params;
-    const std::string ini = databasePath(folder, names[2].c_str());
-    if (!parseParameters(ini.c_str(), dim, classes, params))
-        return -1;
-
-    DbFile order(databasePath(folder, names[3].c_str()));
-    if (!opened(order))
-        return -1;
-    std::array<uint8_t, LD_MAX_DIM> featureOrder{};
-    if (!order.bytes(featureOrder.data(), dim))
-        return -1;
-
-    DbFile templates(databasePath(folder, names[4].c_str()));
-    if (!opened(templates))
-        return -1;
-    const long long recordBytes = 2LL + dim;
-    std::vector<uint8_t> records(static_cast<size_t>(recordBytes * classes));
-    if (!templates.bytes(records.data(), static_cast<int>(records.size())))
+    TemplateFiles files;
+    const auto parameters = [&](int dim, int classes) {
+        return parseParameters(databasePath(folder, nameTexts[2]).c_str(), dim, classes, params);
+    };
+    if (readTemplateFiles(folder, nameTexts, parameters, files) != 1)
         return -1;
 
     // Everything read and consistent: the old set gives way.
-    if (hd_LDeng > 0)
-        mem_free_bank(hd_LDeng);
-    hd_LDeng = ocr::featuredb::detail::makeBank("lrecog", dim, classes);
-    if (hd_LDeng <= 0) {
-        hd_LDeng = 0;
+    if (storeTemplates("lrecog", files, hd_LDeng) != 1) {
         LD_LanguageSet = 0;
         bLDEngineActive = 0;
-        OCR_printf(" can not create memory  for recog.dbs \n");
         return -1;
     }
-    const MEM_BANK_INFO* info = mem_bank_info(hd_LDeng);
-    std::vector<uint8_t> staging(static_cast<size_t>(std::max(info ? info->nRecordSize : dim, dim)), 0);
-    for (int c = 0; c < classes; ++c) {
-        std::memcpy(staging.data(), records.data() + c * recordBytes + 2, static_cast<size_t>(dim));
-        if (!mem_store_bank(hd_LDeng, c, staging.data(), 1))
-            OCR_printf("can not store recog.dbs at %d element\n", c);
-    }
+    const int dim = files.dim, classes = static_cast<int>(files.codes.size());
     LD_dbs_path = folder;
     LD_T_DIM = dim;
-    std::copy(scale.begin(), scale.begin() + dim, LD_t_var);
+    std::copy(files.scale.begin(), files.scale.begin() + dim, LD_t_var);
     Loaded_LDeng = classes;
-    std::copy(codes.begin(), codes.end(), recog_LDname);
+    std::copy(files.codes.begin(), files.codes.end(), recog_LDname);
     applyParameters(params, dim);
-    std::copy(featureOrder.begin(), featureOrder.begin() + dim, LD_f_no);
+    std::copy(files.order.begin(), files.order.begin() + dim, LD_f_no);
     LD_LanguageSet = languageSet;
     bLDEngineActive = 1;
     return 1;

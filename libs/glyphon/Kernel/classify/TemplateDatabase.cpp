@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,11 +42,7 @@ using ocr::featuredb::detail::DbFile;
 using ocr::featuredb::detail::databasePath;
 
 // Every parameter of the INI file, parsed before any of it is taken over.
-struct Parameters {
-    int grid[6] = {}; // SDF H, V; CLL H, V; T H, V
-    int usePBA = 0, experts = 0;
-    int expStart1 = 0, expNum1 = 0;
-    int th[8] = {};
+struct Parameters : glyphon::classify::templ::EngineParameters {
     std::vector<int32_t> valid, city;
 };
 
@@ -117,6 +114,43 @@ bool readFlag(const char* path, const char* key, int& out)
     return true;
 }
 
+bool readEngineParameters(const char* path, int dim, int classes, EngineParameters& p)
+{
+    if (!path)
+        return false;
+    int fileDim = 0, fileClasses = 0;
+    if (!readNumber(path, "Feature Dim", "feat_dim", fileDim) || fileDim != dim)
+        return false;
+    if (!readNumber(path, "Feature Dim", "ExpStart1", p.expStart1) ||
+        !readNumber(path, "Feature Dim", "ExpNum1", p.expNum1))
+        return false;
+    if (!readNumber(path, "Class No", "Loaded_eng", fileClasses) || fileClasses != classes)
+        return false;
+    static const char* const kGrid[6] = {"SDF_Hno", "SDF_Vno", "CLL_Hno", "CLL_Vno", "T_Hno", "T_Vno"};
+    for (int i = 0; i < 6; ++i)
+        if (!readNumber(path, "Section No", kGrid[i], p.grid[i]))
+            return false;
+    if (!readFlag(path, "UsePBA", p.usePBA) || !readFlag(path, "ExistExperts", p.experts))
+        return false;
+    // The work tables are sized for these limits: a file beyond them is
+    // refused rather than read past them.
+    if (!gridFits(p.grid) || featureCount(p.grid) != dim || p.expStart1 < 0 || p.expNum1 < 0 ||
+        p.expStart1 > dim - p.expNum1) {
+        recog_message("template parameters do not fit their features [%s]\n", path);
+        return false;
+    }
+    return true;
+}
+
+bool readThresholds(const char* path, int th[8])
+{
+    static const char* const kTh[8] = {"ExpTh1", "ExpTh2", "ExpTh11", "ExpTh12", "ExpTh13", "ExpTh21", "ExpTh22", "ExpTh23"};
+    for (int i = 0; i < 8; ++i)
+        if (!readNumber(path, "Threshold", kTh[i], th[i]))
+            return false;
+    return true;
+}
+
 } // namespace glyphon::classify::templ
 
 namespace {
@@ -151,35 +185,12 @@ bool readCodeList(const char* path, const char* section, const char* prefix, std
 
 bool parseParameters(const char* path, int featureCount_, int classCount, Parameters& p)
 {
-    if (!path)
+    if (!readEngineParameters(path, featureCount_, classCount, p))
         return false;
-    int dim = 0, classes = 0;
-    if (!readNumber(path, "Feature Dim", "feat_dim", dim) || dim != featureCount_)
-        return false;
-    if (!readNumber(path, "Feature Dim", "ExpStart1", p.expStart1) ||
-        !readNumber(path, "Feature Dim", "ExpNum1", p.expNum1))
-        return false;
-    if (!readNumber(path, "Class No", "Loaded_eng", classes) || classes != classCount)
-        return false;
-    static const char* const kGrid[6] = {"SDF_Hno", "SDF_Vno", "CLL_Hno", "CLL_Vno", "T_Hno", "T_Vno"};
-    for (int i = 0; i < 6; ++i)
-        if (!readNumber(path, "Section No", kGrid[i], p.grid[i]))
-            return false;
-    if (!readFlag(path, "UsePBA", p.usePBA) || !readFlag(path, "ExistExperts", p.experts))
-        return false;
-    // The work tables are sized for these limits: a file beyond them is
-    // refused rather than read past them.
-    if (!gridFits(p.grid) || featureCount(p.grid) != featureCount_ || p.expStart1 < 0 || p.expNum1 < 0 ||
-        p.expStart1 > featureCount_ - p.expNum1) {
-        recog_message("template parameters do not fit their features [%s]\n", path);
-        return false;
-    }
     if (!p.experts)
         return true;
-    static const char* const kTh[8] = {"ExpTh1", "ExpTh2", "ExpTh11", "ExpTh12", "ExpTh13", "ExpTh21", "ExpTh22", "ExpTh23"};
-    for (int i = 0; i < 8; ++i)
-        if (!readNumber(path, "Threshold", kTh[i], p.th[i]))
-            return false;
+    if (!readThresholds(path, p.th))
+        return false;
     if (!(p.th[2] < p.th[3] && p.th[3] < p.th[4])) {
         recog_message("template thresholds out of order [%s]\n", path);
         return false;
@@ -367,6 +378,93 @@ int valid_kanji_in_prercg(int code)
     return std::find(ValidKanji, ValidKanji + n, code) != ValidKanji + n ? 1 : 0;
 }
 
+int glyphon::classify::templ::readTemplateFiles(const char* folder, const char* const names[5],
+                                                const std::function<bool(int dim, int classes)>& parameters,
+                                                TemplateFiles& out)
+{
+    auto open = [&](int which, DbFile& file) {
+        if (file.isOpen())
+            return true;
+        recog_message("Can not open [%s]\n", databasePath(folder, names[which]).c_str());
+        return false;
+    };
+    auto damaged = [](const DbFile& file) {
+        recog_message("damaged database file [%s]\n", file.path().c_str());
+        return -1;
+    };
+
+    // Feature header: D, an unused float, D scale factors.
+    DbFile header(databasePath(folder, names[0]));
+    if (!open(0, header))
+        return -1;
+    if (!header.int16s(&out.dim, 1))
+        return damaged(header);
+    if (out.dim < 1 || out.dim > ENG_MAX_DIM) {
+        recog_message("template features %d above %d [%s]\n", out.dim, int{ENG_MAX_DIM}, header.path().c_str());
+        return -1;
+    }
+    if (!header.skip(4) || !header.floats(out.scale.data(), out.dim))
+        return damaged(header);
+
+    // Class codes: the count is checked before the codes are read.
+    DbFile words(databasePath(folder, names[1]));
+    if (!open(1, words))
+        return -1;
+    int counts[2] = {};
+    if (!words.int16s(counts, 2))
+        return damaged(words);
+    const int classes = counts[1];
+    if (classes > ENG_MAX_CLASSES) {
+        recog_message("Not enough room for DBS\n");
+        return -1;
+    }
+    out.codes.assign(static_cast<size_t>(std::max(classes, 0)), 0);
+    if (classes < 1 || !words.int16s(out.codes.data(), classes) ||
+        !std::all_of(out.codes.begin(), out.codes.end(), codeInPage))
+        return damaged(words);
+
+    if (!parameters(out.dim, classes))
+        return -1;
+
+    DbFile order(databasePath(folder, names[3]));
+    if (!open(3, order))
+        return -1;
+    if (!order.bytes(out.order.data(), out.dim) ||
+        !std::all_of(out.order.begin(), out.order.begin() + out.dim, [&](uint8_t f) { return f < out.dim; }))
+        return damaged(order);
+
+    DbFile templates(databasePath(folder, names[4]));
+    if (!open(4, templates))
+        return -1;
+    const long long recordBytes = 2LL + out.dim;
+    out.records.assign(static_cast<size_t>(recordBytes * classes), 0);
+    if (!templates.bytes(out.records.data(), static_cast<int>(out.records.size())))
+        return damaged(templates);
+    return 1;
+}
+
+int glyphon::classify::templ::storeTemplates(const char* bankName, const TemplateFiles& files, int32_t& handle)
+{
+    if (handle > 0)
+        mem_free_bank(handle);
+    const int dim = files.dim, classes = static_cast<int>(files.codes.size());
+    handle = ocr::featuredb::detail::makeBank(bankName, dim, classes);
+    if (handle <= 0) {
+        handle = 0;
+        recog_message(" can not create memory  for recog.dbs \n");
+        return -1;
+    }
+    const MEM_BANK_INFO* info = mem_bank_info(handle);
+    std::vector<uint8_t> staging(static_cast<size_t>(std::max(info ? info->nRecordSize : dim, dim)), 0);
+    for (int c = 0; c < classes; ++c) {
+        std::memcpy(staging.data(), files.records.data() + static_cast<size_t>(c) * (2 + dim) + 2,
+                    static_cast<size_t>(dim));
+        if (!mem_store_bank(handle, c, staging.data(), 1))
+            recog_message("can not store recog.dbs at %d element\n", c);
+    }
+    return 1;
+}
+
 int eng_load_database(void)
 {
     static const char* const kNames[4][5] = {
@@ -380,94 +478,26 @@ int eng_load_database(void)
         return -1;
     }
     const char* const* names = kNames[recog_language];
-    auto open = [&](int which, DbFile& file) {
-        if (file.isOpen())
-            return true;
-        recog_message("Can not open [%s]\n", databasePath(recog_comm_path, names[which]).c_str());
-        return false;
-    };
-    auto damaged = [](const DbFile& file) {
-        recog_message("damaged database file [%s]\n", file.path().c_str());
-        return -1;
-    };
-
-    // Feature header: D, an unused float, D scale factors.
-    DbFile header(databasePath(recog_comm_path, names[0]));
-    if (!open(0, header))
-        return -1;
-    int dim = 0;
-    std::array<float, ENG_MAX_DIM> scale{};
-    if (!header.int16s(&dim, 1))
-        return damaged(header);
-    if (dim < 1 || dim > ENG_MAX_DIM) {
-        recog_message("template features %d above %d [%s]\n", dim, int{ENG_MAX_DIM}, header.path().c_str());
-        return -1;
-    }
-    if (!header.skip(4) || !header.floats(scale.data(), dim))
-        return damaged(header);
-
-    // Class codes: the count is checked before the codes are read.
-    DbFile words(databasePath(recog_comm_path, names[1]));
-    if (!open(1, words))
-        return -1;
-    int counts[2] = {};
-    if (!words.int16s(counts, 2))
-        return damaged(words);
-    const int classes = counts[1];
-    if (classes > ENG_MAX_CLASSES) {
-        recog_message("Not enough room for DBS\n");
-        return -1;
-    }
-    std::vector<int> codes(static_cast<size_t>(std::max(classes, 0)));
-    if (classes < 1 || !words.int16s(codes.data(), classes) ||
-        !std::all_of(codes.begin(), codes.end(), codeInPage))
-        return damaged(words);
-    print_out_Ename_in_BIG5nGB_code();
-
     Parameters params;
-    const std::string ini = databasePath(recog_comm_path, names[2]);
-    if (ini.empty() || !parseParameters(ini.c_str(), dim, classes, params))
+    TemplateFiles files;
+    const auto parameters = [&](int dim, int classes) {
+        print_out_Ename_in_BIG5nGB_code();
+        const std::string ini = databasePath(recog_comm_path, names[2]);
+        return !ini.empty() && parseParameters(ini.c_str(), dim, classes, params);
+    };
+    if (readTemplateFiles(recog_comm_path, names, parameters, files) != 1)
         return -1;
-
-    DbFile order(databasePath(recog_comm_path, names[3]));
-    if (!open(3, order))
-        return -1;
-    std::array<uint8_t, ENG_MAX_DIM> featureOrder{};
-    if (!order.bytes(featureOrder.data(), dim) ||
-        !std::all_of(featureOrder.begin(), featureOrder.begin() + dim, [&](uint8_t f) { return f < dim; }))
-        return damaged(order);
-
-    DbFile templates(databasePath(recog_comm_path, names[4]));
-    if (!open(4, templates))
-        return -1;
-    const long long recordBytes = 2LL + dim;
-    std::vector<uint8_t> records(static_cast<size_t>(recordBytes * classes));
-    if (!templates.bytes(records.data(), static_cast<int>(records.size())))
-        return damaged(templates);
 
     // Everything read and consistent: take it over.
-    if (hd_eng > 0)
-        mem_free_bank(hd_eng);
-    hd_eng = ocr::featuredb::detail::makeBank("erecog", dim, classes);
-    if (hd_eng <= 0) {
-        hd_eng = 0;
-        recog_message(" can not create memory  for recog.dbs \n");
+    if (storeTemplates("erecog", files, hd_eng) != 1)
         return -1;
-    }
-    const MEM_BANK_INFO* info = mem_bank_info(hd_eng);
-    std::vector<uint8_t> staging(static_cast<size_t>(std::max(info ? info->nRecordSize : dim, dim)), 0);
-    for (int c = 0; c < classes; ++c) {
-        std::memcpy(staging.data(), records.data() + c * recordBytes + 2, static_cast<size_t>(dim));
-        if (!mem_store_bank(hd_eng, c, staging.data(), 1))
-            recog_message("can not store recog.dbs at %d element\n", c);
-    }
-
+    const int dim = files.dim, classes = static_cast<int>(files.codes.size());
     ENG_T_DIM = dim;
-    std::copy(scale.begin(), scale.begin() + dim, eng_t_var);
+    std::copy(files.scale.begin(), files.scale.begin() + dim, eng_t_var);
     Loaded_eng = classes;
-    std::copy(codes.begin(), codes.end(), recog_Ename);
+    std::copy(files.codes.begin(), files.codes.end(), recog_Ename);
     applyParameters(params, dim);
-    std::copy(featureOrder.begin(), featureOrder.begin() + dim, eng_f_no);
+    std::copy(files.order.begin(), files.order.begin() + dim, eng_f_no);
     ReorderFeat = 0;
     for (int i = 0; i < dim; ++i)
         if (eng_f_no[i] != i)

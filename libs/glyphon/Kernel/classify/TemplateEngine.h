@@ -122,6 +122,8 @@ int Recognize_kana_by_multi_experts(OCR_CHAR_IMAGE* image, OCR_CHAR* ch, int set
 #ifdef __cplusplus
 #include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
 
+#include <array>
+#include <functional>
 #include <vector>
 
 namespace glyphon::classify::templ {
@@ -182,6 +184,38 @@ void extractFeatures(const FeatureState& s, const OCR_CHAR_IMAGE* image, int fam
 // (classes records of dim bytes) over features first..first+count-1;
 // 32767 when the template cannot be fetched.
 int templateDistance(int bank, int classes, int dim, const uint8_t* vector, int cls, int count, int first);
+
+// The four binary files of a data set and what the parameter file is
+// checked against, read whole before an engine takes any of it over.
+struct TemplateFiles {
+    int dim = 0;
+    std::array<float, ENG_MAX_DIM> scale{};
+    std::array<uint8_t, ENG_MAX_DIM> order{};
+    std::vector<int> codes;       // kernel code of each class
+    std::vector<uint8_t> records; // per class: 2 skipped bytes, dim template bytes
+};
+// Reads the files names[0, 1, 3, 4] of the folder (feature header, class
+// codes, feature order, templates), asking `parameters` about D and N after
+// the class codes (the parameter file is names[2]). 1, or -1 with a message.
+int readTemplateFiles(const char* folder, const char* const names[5],
+                      const std::function<bool(int dim, int classes)>& parameters, TemplateFiles& out);
+// Replaces the bank in handle by one named bankName holding the templates;
+// 1, or -1 (handle 0) when the bank cannot be made.
+int storeTemplates(const char* bankName, const TemplateFiles& files, int32_t& handle);
+
+// The parameters every engine's parameter file holds.
+struct EngineParameters {
+    int grid[6] = {}; // SDF H, V; CLL H, V; T H, V
+    int usePBA = 0, experts = 0;
+    int expStart1 = 0, expNum1 = 0;
+    int th[8] = {};   // ExpTh1, ExpTh2, ExpTh11, ExpTh12, ExpTh13, ExpTh21, ExpTh22, ExpTh23
+};
+// "Feature Dim", "Class No", "Section No" and "Control Flag" checked against
+// D and N and against what the work tables hold; false at the first missing
+// or mismatching value.
+bool readEngineParameters(const char* path, int dim, int classes, EngineParameters& p);
+// The eight "Threshold" keys; false at the first missing one.
+bool readThresholds(const char* path, int th[8]);
 
 // Parameter-file helpers of the engines' loaders.
 // Features the grids extract (a family is off unless both sizes are above 0).
