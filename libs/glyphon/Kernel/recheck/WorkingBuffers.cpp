@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
+#include <utility>
 #include <initializer_list>
 #include <string_view>
 
@@ -127,6 +130,38 @@ uint32_t kernelFlags(const OCR_CHAR* c, const OCR_CHAR* prev, int typical)
     return flags;
 }
 
+// Capacities of the character buffers handed out last, so that filling one
+// never runs past its end when the sub-block has grown since (temporary
+// blanks, inserted Latin characters). A buffer not listed is trusted.
+struct BufferCapacities {
+    std::array<std::pair<const WORK_CHAR*, int>, 16> entries{};
+    size_t next = 0;
+
+    void remember(const WORK_CHAR* buffer, int records)
+    {
+        for (auto& e : entries)
+            if (e.first == buffer) {
+                e.second = records;
+                return;
+            }
+        entries[next] = {buffer, records};
+        next = (next + 1) % entries.size();
+    }
+    int of(const WORK_CHAR* buffer) const
+    {
+        for (const auto& e : entries)
+            if (e.first == buffer)
+                return e.second;
+        return INT32_MAX;
+    }
+};
+
+BufferCapacities& capacities()
+{
+    static BufferCapacities c;
+    return c;
+}
+
 } // namespace
 
 extern "C" {
@@ -191,8 +226,11 @@ int PrepareWorkingBufferForRecognitionResult(OCR_SUBBLOCK* subBlock, WORK_CHAR**
     if (!subBlock)
         return 0;
     const int records = 2 * GetNumberOfCharacterInSubblock(subBlock) + 32;
-    if (chars)
+    if (chars) {
         *chars = static_cast<WORK_CHAR*>(OCR_malloc(records * static_cast<int>(sizeof(WORK_CHAR))));
+        if (*chars)
+            capacities().remember(*chars, records);
+    }
     if (words)
         *words = static_cast<WORK_WORD*>(OCR_malloc(records * static_cast<int>(sizeof(WORK_WORD))));
     return 1;
@@ -208,10 +246,11 @@ int RecordRecognitionResultToWorkingBuffer(OCR_SUBBLOCK* subBlock, WORK_CHAR* ch
         get_average_error_count_per_sblk(subBlock, &typical);
         typical = std::min(typical, kTypicalErrorCap);
     }
+    const int capacity = capacities().of(chars);
     int n = 0;
     for (OCR_LINE* l = subBlock->lpLine; l; l = l->lpNext) {
         const OCR_CHAR* prev = nullptr;
-        for (OCR_CHAR* c = l->lpChar; c; prev = c, c = c->lpNext, ++n) {
+        for (OCR_CHAR* c = l->lpChar; c && n < capacity; prev = c, c = c->lpNext, ++n) {
             WORK_CHAR& w = chars[n];
             w.char_ = c;
             w.rect[0] = c->ori_coord.left;

@@ -79,7 +79,8 @@ int RemoveRedundantResult(OCR_SUBBLOCK* subBlock);
 // had is returned null. The caller frees them with OCR_free. 1, 0 for null.
 int PrepareWorkingBufferForRecognitionResult(OCR_SUBBLOCK* subBlock, WORK_CHAR** chars, WORK_WORD** words);
 // One record per character of the sub-block, in reading order, into a buffer
-// prepared for it; 1, 0 when an argument is null.
+// prepared for it (characters beyond the room it was prepared with are left
+// out); 1, 0 when an argument is null.
 int RecordRecognitionResultToWorkingBuffer(OCR_SUBBLOCK* subBlock, WORK_CHAR* chars, int* count);
 char GetValidAsciiCode(int code);
 int BeEnglishLike(int code, int codePage);

@@ -159,6 +159,28 @@ TEST_F(WorkingBuffers, RecordsCarryTheEvidenceOfEachReading)
     EXPECT_EQ(PrepareWorkingBufferForRecognitionResult(nullptr, nullptr, nullptr), 0);
 }
 
+TEST_F(WorkingBuffers, ABufferIsNeverFilledPastItsEnd)
+{
+    nDudoLanguage = DUDO_CODEPAGE_GB;
+    // 40 empty lines: room for 32 records, then every line gets a blank.
+    OCR_SUBBLOCK* s = subBlock({});
+    OCR_LINE** tail = &s->lpLine;
+    for (int i = 0; i < 40; ++i) {
+        *tail = makeLine({});
+        tail = &(*tail)->lpNext;
+    }
+    WORK_CHAR* chars = nullptr;
+    ASSERT_EQ(PrepareWorkingBufferForRecognitionResult(s, &chars, nullptr), 1);
+    ASSERT_NE(chars, nullptr);
+    AddBlankCharacterForSpellingCheck(s);
+    EXPECT_EQ(GetNumberOfCharacterInSubblock(s), 40);
+    int count = 0;
+    EXPECT_EQ(RecordRecognitionResultToWorkingBuffer(s, chars, &count), 1);
+    EXPECT_EQ(count, 32);
+    OCR_free(chars);
+    subblock_free(s);
+}
+
 TEST_F(WorkingBuffers, CodeClasses)
 {
     struct Ascii {
