@@ -72,7 +72,7 @@ using SubBlockPageTest = EngineTest;
 
 TEST_F(SubBlockPageTest, ComposedPagesGiveTheirFramesInReadingOrder)
 {
-    int ok = 0;
+    int ok = 0, okOrder = 0;
     for (double turn : {0.0, 1.0})
         for (const Layout& layout : kLayouts)
             for (const FaceCase& face : kFaces) {
@@ -92,12 +92,14 @@ TEST_F(SubBlockPageTest, ComposedPagesGiveTheirFramesInReadingOrder)
                 ASSERT_EQ(document_blocking(&image, block), 1);
                 // Pictures come first in the chain; the text sub-blocks follow
                 // in reading order, each inside one frame, frames in order and
-                // none left out (a headline may come in word pieces).
+                // none left out (a headline may come in word pieces). The
+                // reading order alone is also counted with any frame allowed
+                // to come in consecutive pieces.
                 std::vector<OCN_SUBBLOCK*> got;
                 for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
                     got.push_back(s);
-                size_t k = 0;
-                bool exact = true;
+                size_t first = 0;
+                bool picturesOk = true;
                 std::vector<const Expect*> texts;
                 for (const Expect& e : want) {
                     if (e.type != 4) {
@@ -105,44 +107,60 @@ TEST_F(SubBlockPageTest, ComposedPagesGiveTheirFramesInReadingOrder)
                         continue;
                     }
                     const FrameTruth& f = cp.frames[static_cast<size_t>(e.frame)];
-                    exact = exact && k < got.size() && got[k]->type == 4 && (turn != 0 || covers(got[k]->box, f.rect, 3));
-                    ++k;
+                    picturesOk = picturesOk && first < got.size() && got[first]->type == 4 &&
+                                 (turn != 0 || covers(got[first]->box, f.rect, 3));
+                    ++first;
                 }
-                size_t t = 0;
-                int pieces = 0;
-                for (; exact && k < got.size(); ++k) {
-                    const OCN_RECT& b = got[k]->box;
-                    int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
-                    auto inFrame = [&](size_t i) {
-                        return i < texts.size() && cp.frames[static_cast<size_t>(texts[i]->frame)].rect.contains(cx, cy);
-                    };
-                    if (pieces > 0 && inFrame(t) && cp.frames[static_cast<size_t>(texts[t]->frame)].kind == FrameKind::Title) {
-                        ++pieces;
-                        continue;
+                auto inOrder = [&](bool anyPieces) {
+                    bool good = picturesOk;
+                    size_t t = 0;
+                    int pieces = 0;
+                    for (size_t k = first; good && k < got.size(); ++k) {
+                        const OCN_RECT& b = got[k]->box;
+                        int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+                        auto inFrame = [&](size_t i) {
+                            return i < texts.size() && cp.frames[static_cast<size_t>(texts[i]->frame)].rect.contains(cx, cy);
+                        };
+                        if (pieces > 0 && inFrame(t) &&
+                            (anyPieces || cp.frames[static_cast<size_t>(texts[t]->frame)].kind == FrameKind::Title)) {
+                            ++pieces;
+                            continue;
+                        }
+                        if (pieces > 0)
+                            ++t;
+                        good = got[k]->type == 1 && inFrame(t);
+                        pieces = 1;
                     }
-                    if (pieces > 0)
-                        ++t;
-                    exact = got[k]->type == 1 && inFrame(t);
-                    pieces = 1;
-                }
-                exact = exact && t + 1 == texts.size();
+                    return good && t + 1 == texts.size();
+                };
+                const bool exact = inOrder(false), ordered = inOrder(true);
                 ok += exact;
+                okOrder += ordered;
                 std::printf("[sub-blocks] %s, %s, turned %.0f: %zu sub-blocks, %s\n", layout.name, face.name, turn,
-                            got.size(), exact ? "exact" : "WRONG");
+                            got.size(), exact ? "exact" : ordered ? "reading order exact, a frame in pieces" : "WRONG");
                 if (!exact)
                     for (OCN_SUBBLOCK* s : got)
                         std::printf("    type %d box %d %d %d %d lines %d chars %d\n", s->type, s->box.left, s->box.top,
                                     s->box.right, s->box.bottom, s->line_count, s->char_count);
                 // Plain column pages are exact when level; the headline page
                 // is measured and printed (a wide-spaced headline may come in
-                // word pieces that the pairwise order places after a column).
+                // word pieces that the pairwise order places after a column,
+                // and a short caption that ends left of the right column is
+                // not ordered against it, so it keeps its chain place). Turned
+                // by a little less than the one degree that deskews, a column's
+                // first line whose tall letters outweigh its short ones may
+                // keep a sub-block of its own: its character height is then
+                // the tall letters' and the same-column merge refuses it.
                 if (turn == 0 && &layout != &kLayouts[2]) {
                     EXPECT_TRUE(exact) << layout.name << ", " << face.name;
                 }
                 ocn_block_free(block);
                 EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
             }
-    std::printf("[sub-blocks] %d of %zu pages in exact reading order\n", ok, 2 * std::size(kLayouts) * std::size(kFaces));
+    const size_t pages = 2 * std::size(kLayouts) * std::size(kFaces);
+    std::printf("[sub-blocks] %d of %zu pages give exactly their frames in reading order; %d of %zu read in exact order "
+                "when a frame may come in consecutive pieces\n",
+                ok, pages, okOrder, pages);
     EXPECT_GE(ok, 26);
 }
 
