@@ -501,14 +501,25 @@ int buildTemplateSet(const TemplateOptions& options, const std::string& folder, 
         ini << "[Valid Kanji]\r\n" << codeLines(options.page, "ValidSet", valid);
         ini << "[City Kanji]\r\n" << codeLines(options.page, "CitySet", city);
     }
+    std::vector<std::pair<std::string, std::string>> outputs;
     const std::string contents[5] = {header, words, ini.str(), order, records};
-    for (int i = 0; i < 5; ++i) {
-        const std::string path = folder + names[static_cast<size_t>(i)];
-        if (!writeFile(path, contents[i])) {
+    for (int i = 0; i < 5; ++i)
+        outputs.emplace_back(names[static_cast<size_t>(i)], contents[i]);
+    if (options.page == CodePage::Latin) {
+        // The orientation detector's English set is the same data under its
+        // own names, every class in its Latin range.
+        const std::string latinRange = "[Range]\r\nENG start=0\r\nENG end=" + std::to_string(n - 1) + "\r\n";
+        const std::string eng[5] = {"rcg_eng.inf", "word_eng.dbs", "info_eng.ini", "farg_eng.dat", "rcg_eng.dbs"};
+        for (int i = 0; i < 5; ++i)
+            outputs.emplace_back(eng[i], i == 2 ? contents[i] + latinRange : contents[i]);
+    }
+    for (const auto& [name, bytes] : outputs) {
+        const std::string path = folder + name;
+        if (!writeFile(path, bytes)) {
             error = "cannot write " + path;
             return -1;
         }
-        files.push_back(names[static_cast<size_t>(i)]);
+        files.push_back(name);
     }
     report.classes = n;
     if (progress) {

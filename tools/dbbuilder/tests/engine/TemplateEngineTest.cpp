@@ -14,6 +14,7 @@
 
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+#include "libs/glyphon/Kernel/classify/LanguageDetection.h"
 #include "libs/glyphon/Kernel/classify/TemplateEngine.h"
 
 #include "tools/testkit/Sandbox.h"
@@ -285,6 +286,57 @@ TEST_F(TemplateEngineTest, ValidIdeographsAndCityKeywordsLoadWithTheSet)
         ASSERT_NE(e, all.end());
         EXPECT_NE(std::find(CityKeyword, CityKeyword + CityKeywordNum, e->code), CityKeyword + CityKeywordNum);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The orientation detector on the Latin set's English files: held-out Latin
+// glyphs, read in four turns, sum their scores per turn as a page does.
+TEST_F(TemplateEngineTest, HeldOutLatinReadsUprightForTheDetector)
+{
+    ASSERT_TRUE(fs::is_regular_file(kDejaVuSans.path)) << "run scripts/deps.sh";
+    ASSERT_NO_FATAL_FAILURE(load(CodePage::Latin));
+    ASSERT_EQ(init_LD_eng(16, folder_.c_str()), 1);
+    GlyphRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.open(kDejaVuSans, error)) << error;
+    long long totals[4] = {};
+    int tried = 0, voted = 0, withPage = 0, english = 0;
+    reset_bonus_system_of_RCIFD();
+    for (int size : {40, 48})
+        for (int c = 33; c <= 126; ++c) {
+            BinaryGlyph glyph;
+            RenderStyle style;
+            style.pixels = size;
+            if (!renderer.hasGlyph(static_cast<char32_t>(c)) || !renderer.render(static_cast<char32_t>(c), style, glyph) ||
+                !WorkPage::fits(glyph))
+                continue;
+            const OCR_CHAR record = page_.place(glyph);
+            seg_component component{};
+            component.ox1 = component.x1 = record.ori_coord.left;
+            component.ox2 = component.x2 = record.ori_coord.right;
+            component.oy1 = component.y1 = record.ori_coord.top;
+            component.oy2 = component.y2 = record.ori_coord.bottom;
+            int s[4] = {}, codePage = 0, unsure = 1;
+            ++tried;
+            voted += recognize_component_in_four_direction(page_.image(), &component, &s[0], &s[1], &s[2], &s[3],
+                                                           &codePage, &unsure);
+            for (int d = 0; d < 4; ++d)
+                totals[d] += s[d];
+            withPage += codePage != 0;
+            english += codePage == 16;
+        }
+    term_LD_eng();
+    std::printf("detector on held-out Latin: %d components, %d voted, totals %lld %lld %lld %lld, code page 16 on %d of %d\n",
+                tried, voted, totals[0], totals[1], totals[2], totals[3], english, withPage);
+    // Votes and code pages need good matches below a distance of 1000, which
+    // the template engine's scaling does not give; the summed scores alone
+    // must already find the upright turn.
+    for (int d = 1; d < 4; ++d)
+        EXPECT_GT(totals[0], totals[d]) << d;
+    EXPECT_EQ(english, withPage);
 }
 
 } // namespace
