@@ -55,6 +55,26 @@ int not_a_english_char(OCR_CHAR* c);
 // English experts, marks by their height against the neighbours; 1.
 int process_alpha_numeric_per_sblk(OCR_PAGE_IMAGE* image, OCR_SUBBLOCK* subBlock);
 
+// --- Touching ideographs ------------------------------------------------------------------
+// Re-cuts a horizontal (vertical) line's touching suspect ideographs; size is
+// the typical ideograph width (height), gap the typical gap between them.
+// 1 when the line was examined, 0 when it was skipped.
+int RecheckConnectedChineseInHorLine(OCR_PAGE_IMAGE* image, OCR_LINE* line, int size, int gap, char language);
+int RecheckConnectedChineseInVerLine(OCR_PAGE_IMAGE* image, OCR_LINE* line, int size, int gap, char language);
+// 1 when neighbours a and b, spanning more than lo and less than hi and
+// differing in extent by 30 % or more, may be two characters cut wrongly.
+int HorFitInGeometry(OCR_CHAR* a, OCR_CHAR* b, int lo, int hi, int gapmax);
+int VerFitInGeometry(OCR_CHAR* a, OCR_CHAR* b, int lo, int hi, int gapmax);
+// The first cut candidate nearest the region's middle, or -1.
+int HorGetProperlyCutPoint(const OCR_PROFILE_RESULT* result, const OCR_COORDINATE* region);
+int VerGetProperlyCutPoint(const OCR_PROFILE_RESULT* result, const OCR_COORDINATE* region);
+// 1 when the cut lies outside the pair's present boundary.
+int BeValidCutPoint(int cut, OCR_CHAR* a, OCR_CHAR* b, int direction);
+// 2 or 3 when a wide character holds that many ideographs, else 0.
+int HorNumberOfCharacters(OCR_CHAR* c, int size, int gap);
+// 1 when one of the present characters is suspect.
+int GetSuspenseOfLocalArea(OCR_CHAR* prev, OCR_CHAR* c, OCR_CHAR* next);
+
 #ifdef __cplusplus
 }
 
