@@ -6,7 +6,8 @@
 // is built into a private folder first, with the stage's time printed.
 //
 //   glyphon_varoz_bench [prefix]   (default: the build folder)
-//   glyphon_varoz_bench --validate (the choice of size bands and clusters)
+//   glyphon_varoz_bench --validate [levels] (the choice of size bands and
+//                                  clusters, then of the levels' thresholds)
 #include "libs/glyphon/Kernel/DatabaseControl.h"
 #include "libs/glyphon/Kernel/classify/LatinInCjk.h"
 #include "libs/glyphon/Kernel/classify/VarozEngine.h"
@@ -144,7 +145,38 @@ int rightOf(const Result& r) { return r.right[0] + r.right[1] + r.right[2]; }
 // others and read at sizes no build renders (22 to 46 px); the figures are
 // summed over the six folds. A full build of each cluster count shows its
 // largest cluster, which must stay within the matcher's 1200 members.
-int validate(const std::string& root)
+// One build of the options without the left-out face, read at sizes no
+// build renders; the result is added into sum.
+bool fold(const std::string& root, VarozOptions options, size_t out, Result& sum, int& total)
+{
+    const std::vector<FontSpec> faces = latinBuildFonts();
+    for (size_t f = 0; f < faces.size(); ++f)
+        if (f != out)
+            options.fonts.push_back(faces[f]);
+    const std::string folder = root + "/fold/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> files;
+    VarozReport report;
+    std::string error;
+    if (buildVarozSet(options, folder, files, report, error) != 1) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    std::vector<Probe> probes = probesOf({faces[out]}, {22, 26, 30, 34, 38, 42, 46});
+    const Result r = run(folder, probes, false);
+    for (int g = 0; g < 3; ++g)
+        sum.right[g] += r.right[g];
+    sum.rightLevel2 += r.rightLevel2;
+    sum.wrong += r.wrong;
+    sum.wrongLevel3 += r.wrongLevel3;
+    sum.twins += r.twins;
+    sum.twinLevel3 += r.twinLevel3;
+    total += static_cast<int>(probes.size());
+    return true;
+}
+
+int validate(const std::string& root, bool levelsOnly)
 {
     struct Config {
         int bands, clusters; // bands 0: every size its own band
@@ -155,33 +187,17 @@ int validate(const std::string& root)
             configs.push_back({bands, clusters});
     Config best{-1, 0};
     double bestShare = -1;
-    const std::vector<FontSpec> faces = latinBuildFonts();
+    const size_t folds = latinBuildFonts().size();
     std::string error;
-    for (const Config& c : configs) {
-        int right = 0, total = 0;
-        for (size_t out = 0; out < faces.size(); ++out) {
-            VarozOptions options;
-            options.bands = c.bands;
-            options.clusters = c.clusters;
-            for (size_t f = 0; f < faces.size(); ++f)
-                if (f != out)
-                    options.fonts.push_back(faces[f]);
-            const std::string folder = root + "/fold/";
-            std::filesystem::remove_all(folder);
-            std::filesystem::create_directories(folder);
-            std::vector<std::string> files;
-            VarozReport report;
-            if (buildVarozSet(options, folder, files, report, error) != 1) {
-                std::fprintf(stderr, "%s\n", error.c_str());
-                return 1;
-            }
-            std::vector<Probe> probes = probesOf({faces[out]}, {22, 26, 30, 34, 38, 42, 46});
-            right += rightOf(run(folder, probes, false));
-            total += static_cast<int>(probes.size());
-        }
+    for (const Config& c : levelsOnly ? std::vector<Config>{} : configs) {
+        Result sum;
+        int total = 0;
         VarozOptions options;
         options.bands = c.bands;
         options.clusters = c.clusters;
+        for (size_t out = 0; out < folds; ++out)
+            if (!fold(root, options, out, sum, total))
+                return 1;
         const std::string folder = root + "/full/";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
@@ -191,6 +207,7 @@ int validate(const std::string& root)
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
+        const int right = rightOf(sum);
         const double share = 100.0 * right / std::max(total, 1);
         std::printf("%d bands a face (0: one a size), %2d clusters: left-out faces top-1 %.2f%% (%d of %d); full build %d "
                     "templates, largest cluster %d, %d memberships dropped\n",
@@ -201,8 +218,39 @@ int validate(const std::string& root)
             best = c;
         }
     }
-    std::printf("best with no cluster over 1200 members: %d bands a face (0: one a size), %d clusters, %.2f%%\n", best.bands,
+    if (!levelsOnly)
+        std::printf("best with no cluster over 1200 members: %d bands a face (0: one a size), %d clusters, %.2f%%\n", best.bands,
                 best.clusters, bestShare);
+
+    // The levels, with the stage's bands and clusters: the threshold
+    // percentile and the check margin against the shares of right answers
+    // at level 2 or more and of wrong ones at level 3.
+    // Chosen: the lowest percentile keeping 95% of right answers at level 2
+    // or more, five points above the bar, since a left-out face still has
+    // a near twin among the build faces (FreeSans and Nimbus Sans) that a
+    // foreign face lacks.
+    int chosen = -1;
+    for (int percentile : {30, 40, 50, 52, 54, 56, 58, 60, 70, 80, 95})
+        for (int margin : {4, 1, 0}) {
+            VarozOptions options;
+            options.thresholdPercentile = percentile;
+            options.checkMargin = margin;
+            Result sum;
+            int total = 0;
+            for (size_t out = 0; out < folds; ++out)
+                if (!fold(root, options, out, sum, total))
+                    return 1;
+            const int right = rightOf(sum);
+            std::printf("percentile %2d, check margin %d: top-1 %.2f%%; level >= 2 on right %.2f%%; level 3 on wrong %.2f%% "
+                        "(%d of %d; twins %d of %d, others %d of %d)\n",
+                        percentile, margin, 100.0 * right / std::max(total, 1), 100.0 * sum.rightLevel2 / std::max(right, 1),
+                        100.0 * sum.wrongLevel3 / std::max(sum.wrong, 1), sum.wrongLevel3, sum.wrong, sum.twinLevel3, sum.twins,
+                        sum.wrongLevel3 - sum.twinLevel3, sum.wrong - sum.twins);
+            std::fflush(stdout);
+            if (chosen < 0 && 100 * sum.rightLevel2 >= 95 * right)
+                chosen = percentile;
+        }
+    std::printf("lowest percentile with level >= 2 on 95%% of right answers: %d\n", chosen);
     return 0;
 }
 
@@ -219,7 +267,7 @@ int main(int argc, char** argv)
         char templ[] = "/tmp/glyphon-varoz-validation-XXXXXX";
         if (!::mkdtemp(templ))
             return 1;
-        const int rc = validate(templ);
+        const int rc = validate(templ, argc > 2 && std::strcmp(argv[2], "levels") == 0);
         std::filesystem::remove_all(templ);
         return rc;
     }

@@ -145,9 +145,9 @@ int buildVarozSet(const VarozOptions& options, const std::string& folder, std::v
         templates[static_cast<size_t>(key.first)].push_back(scaled[best]);
     }
 
-    // Thresholds: the 95th percentile of a class's renderings' distance to
-    // its nearest own template; checked when four times that stays below the
-    // nearest other class's template.
+    // Thresholds: a percentile of a class's renderings' distance to its
+    // nearest own template; checked when the margin times that stays below
+    // the nearest other class's template (the choice in VarozSet.h).
     std::vector<uint16_t> threshold(classes.size(), 0), check(classes.size(), 0);
     for (size_t c = 0; c < classes.size(); ++c) {
         std::vector<long> own;
@@ -163,8 +163,8 @@ int buildVarozSet(const VarozOptions& options, const std::string& folder, std::v
         if (own.empty())
             continue;
         std::sort(own.begin(), own.end());
-        const long p95 = own[std::min(own.size() - 1, own.size() * 95 / 100)];
-        threshold[c] = static_cast<uint16_t>(std::clamp(p95, 1L, 65535L));
+        const size_t at = own.size() * static_cast<size_t>(std::clamp(options.thresholdPercentile, 0, 100)) / 100;
+        threshold[c] = static_cast<uint16_t>(std::clamp(own[std::min(own.size() - 1, at)], 1L, 65535L));
         long other = -1;
         for (const Vec& t : templates[c])
             for (size_t o = 0; o < classes.size(); ++o)
@@ -172,7 +172,7 @@ int buildVarozSet(const VarozOptions& options, const std::string& folder, std::v
                     for (const Vec& u : templates[o])
                         if (const long e = distance(t, u); other < 0 || e < other)
                             other = e;
-        if (other > 4L * threshold[c]) {
+        if (other > static_cast<long>(std::max(options.checkMargin, 0)) * threshold[c]) {
             check[c] = 1;
             ++report.checked;
         }

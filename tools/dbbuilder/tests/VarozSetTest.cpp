@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -113,6 +114,56 @@ TEST(VarozSet, DefaultSetKeepsEveryClusterWhole)
     EXPECT_EQ(report.dropped, 0);
     EXPECT_LE(report.largestCluster, static_cast<int>(TU_INDEX_BUFFER));
     EXPECT_GT(report.templates, 62);
+}
+
+// A class's threshold rises with the percentile of its renderings'
+// distances, from the medoid's own 0 (held as 1) up; the check margin
+// decides which classes are checked.
+TEST(VarozSet, ThresholdPercentileAndCheckMargin)
+{
+    struct Case {
+        int percentile, margin;
+        int checked; // classes checked, -1 not asserted
+    };
+    // Threshold 1 keeps every class apart; the widest keeps none four
+    // thresholds apart, yet margin 0 checks them all.
+    const Case cases[] = {{0, 4, 4}, {50, 4, -1}, {100, 4, 0}, {100, 0, 4}};
+    const suite::test::Sandbox box;
+    uint16_t previous = 0;
+    for (const Case& c : cases) {
+        VarozOptions options;
+        options.classes = "AHae";
+        options.sizes = {24, 32, 40};
+        options.bands = 1; // a template a face over three sizes: renderings differ from it
+        options.clusters = 2;
+        options.thresholdPercentile = c.percentile;
+        options.checkMargin = c.margin;
+        const std::string folder = box.path("p" + std::to_string(c.percentile) + "m" + std::to_string(c.margin) + "/");
+        std::filesystem::create_directories(folder);
+        std::vector<std::string> files;
+        VarozReport report;
+        std::string error;
+        ASSERT_EQ(buildVarozSet(options, folder, files, report, error), 1) << error;
+        if (c.checked >= 0) {
+            EXPECT_EQ(report.checked, c.checked) << c.percentile << "/" << c.margin;
+        }
+        ASSERT_EQ(CreateEngine(folder.c_str(), 0x20054), 1);
+        const _tagTU_ENCR_DBS& dbs = P_TuEncrDbs[1];
+        uint16_t largest = 0;
+        for (uint32_t e = 0; e < dbs.nEntries; ++e) {
+            const auto* entry = reinterpret_cast<const _tagTU_ENTRY*>(dbs.lpEntries + e * dbs.nStride);
+            EXPECT_GE(entry->wThreshold, 1);
+            if (c.percentile == 0) {
+                EXPECT_EQ(entry->wThreshold, 1);
+            }
+            largest = std::max(largest, entry->wThreshold);
+        }
+        EXPECT_EQ(FreeEngine(), 1);
+        if (c.margin == 4) {
+            EXPECT_GT(largest, previous) << "percentile " << c.percentile;
+            previous = largest;
+        }
+    }
 }
 
 } // namespace
