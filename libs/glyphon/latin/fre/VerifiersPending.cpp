@@ -26,8 +26,6 @@ int FRE_ampersand(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ampersand"
 int FRE_percent_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_percent_sign", s); }
 int FRE_number_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_number_sign", s); }
 int FRE_asterisk(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_asterisk", s); }
-int FRE_less_than_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_less_than_sign", s); }
-int FRE_greater_than_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greater_than_sign", s); }
 int FRE_currency_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_currency_sign", s); }
 int FRE_cent_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_cent_sign", s); }
 int FRE_pound_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_pound_sign", s); }
@@ -126,8 +124,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_percent_sign",
     "FRE_number_sign",
     "FRE_asterisk",
-    "FRE_less_than_sign",
-    "FRE_greater_than_sign",
     "FRE_currency_sign",
     "FRE_cent_sign",
     "FRE_pound_sign",

@@ -1,9 +1,13 @@
 // Symbol verifiers of the parentheses, the equals sign and the exclamation
 // and question marks: their edge rules on drawn marks.
 #include "FreFixture.h"
+#include "libs/glyphon/latin/fre/FreFeatures.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +37,53 @@ void twoParts(FRE_CHAR_STATE* s, std::array<std::array<int, 4>, 2> boxes, int ba
     }
     s->result_code = 0;
     s->verifier_flags = 0;
+}
+
+
+// A '<' of h rows and w columns: a two-pixel stroke from the top right to
+// the left edge at the middle row and back to the bottom right.
+std::vector<std::string> lessRows(int h, int w)
+{
+    std::vector<std::string> rows;
+    const int m = (h - 1) / 2;
+    for (int r = 0; r < h; ++r) {
+        const int d = r <= m ? m - r : r - m;
+        const int far = r <= m ? m : h - 1 - m;
+        const int c = far ? (w - 2) * d / far : 0;
+        std::string row(w, '.');
+        row[c] = row[std::min(c + 1, w - 1)] = '#';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void strokesOf(FRE_CHAR_STATE* s, int right, int left)
+{
+    s->right_stroke = static_cast<int16_t>(right);
+    s->left_stroke = static_cast<int16_t>(left);
+}
+
+void topAt(FRE_CHAR_STATE* s, int left, int right)
+{
+    s->top_left_col = static_cast<int16_t>(left);
+    s->top_right_col = static_cast<int16_t>(right);
+}
+
+// The state of a one-part figure under `key`, its corner columns read off
+// its top and bottom rows and no result written yet.
+void oneFigure(FRE_CHAR_STATE* s, int16_t key)
+{
+    s->shape_key = key;
+    s->black_parts->count = 1;
+    const int h = s->height;
+    s->top_left_col = static_cast<int16_t>(fre::LeftmostBk(s, 0));
+    s->top_right_col = static_cast<int16_t>(fre::RightmostBk(s, 0));
+    s->bottom_left_col = static_cast<int16_t>(fre::LeftmostBk(s, h - 1));
+    s->bottom_right_col = static_cast<int16_t>(fre::RightmostBk(s, h - 1));
+    s->result_code = 0;
+    s->verifier_flags = 0;
+    for (uint16_t& c : s->candidates)
+        c = kUntouchedCandidate;
 }
 
 } // namespace
@@ -75,5 +126,74 @@ TEST_F(SymbolsParenthesesMarks, ExclamationMarkNeedsALongStroke)
         s->right_stroke = -1;
         EXPECT_EQ(FRE_exclamation_mark(s.get()), c.want) << c.strokeRows << " rows";
         EXPECT_EQ(s->result_code, c.want ? '!' : 0) << c.strokeRows << " rows";
+    }
+}
+
+TEST_F(SymbolsParenthesesMarks, TallLessThanSignOffersTheParenthesis)
+{
+    // key 1100: from 19 rows, a sign more than 2.5 times as tall as wide is
+    // doubtful and offers '('
+    struct Case {
+        int h, w;
+        uint16_t flags, candidate;
+    } cases[] = {{18, 7, 32, kUntouchedCandidate}, {19, 7, 8, '('}, {19, 8, 32, kUntouchedCandidate}};
+    for (const Case& c : cases) {
+        ByteImage img(lessRows(c.h, c.w));
+        StatePtr s = stateOf(img.image);
+        oneFigure(s.get(), 1100);
+        s->foot_right = 1;
+        EXPECT_EQ(FRE_less_than_sign(s.get()), 1) << c.h << " x " << c.w;
+        EXPECT_EQ(s->result_code, '<') << c.h << " x " << c.w;
+        EXPECT_EQ(s->verifier_flags, c.flags) << c.h << " x " << c.w;
+        EXPECT_EQ(s->candidates[0], c.candidate) << c.h << " x " << c.w;
+    }
+}
+
+TEST_F(SymbolsParenthesesMarks, ComparisonSignsRefuseMisplacedOrFoldedFigures)
+{
+    struct Case {
+        const char* what;
+        int (*verifier)(FRE_CHAR_STATE*);
+        int16_t key;
+        bool mirrored;
+        void (*set)(FRE_CHAR_STATE*);
+        int want;
+    } cases[] = {
+        {"plain", FRE_less_than_sign, 1100, false, [](FRE_CHAR_STATE*) {}, 1},
+        {"no bottom right foot", FRE_less_than_sign, 1100, false, [](FRE_CHAR_STATE* s) { s->foot_right = 0; }, 0},
+        {"a loop", FRE_less_than_sign, 1100, false, [](FRE_CHAR_STATE* s) { s->loops->count = 1; }, 0},
+        {"a slope change", FRE_less_than_sign, 1100, false, [](FRE_CHAR_STATE* s) { s->left_profile[10] = 1; }, 0},
+        {"a left step turning in above the tip", FRE_less_than_sign, 1100, false,
+         [](FRE_CHAR_STATE* s) {
+             s->left_jumps[0] = 1;
+             s->left_jumps[1] = -2;
+         },
+         0},
+        {"key of no comparison sign", FRE_less_than_sign, 1300, false, [](FRE_CHAR_STATE*) {}, 0},
+        {"the mirror as '>' on key 3300, lines (-5, 5)", FRE_greater_than_sign, 3300, true,
+         [](FRE_CHAR_STATE* s) { strokesOf(s, -5, 5); }, 1},
+        // the top neither placed nor near w/3 + w/12: only the lines (-5, 5) accept
+        {"'>' on key 3300, top far right, lines (-5, 5)", FRE_greater_than_sign, 3300, true,
+         [](FRE_CHAR_STATE* s) {
+             topAt(s, 10, 11);
+             strokesOf(s, -5, 5);
+         },
+         1},
+        {"'>' on key 3300, top far right, lines (-1, 1)", FRE_greater_than_sign, 3300, true,
+         [](FRE_CHAR_STATE* s) { topAt(s, 10, 11); }, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> rows = lessRows(19, 12);
+        if (c.mirrored)
+            for (std::string& r : rows)
+                r.assign(r.rbegin(), r.rend());
+        ByteImage img(rows);
+        StatePtr s = stateOf(img.image);
+        oneFigure(s.get(), c.key);
+        s->foot_right = c.mirrored ? 0 : 1;
+        strokesOf(s.get(), -1, 1);
+        c.set(s.get());
+        EXPECT_EQ(c.verifier(s.get()), c.want) << c.what;
+        EXPECT_EQ(s->result_code, c.want ? (c.mirrored ? '>' : '<') : 0) << c.what;
     }
 }

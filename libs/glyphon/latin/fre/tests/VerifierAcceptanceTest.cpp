@@ -77,6 +77,8 @@ TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
         {"FRE_left_parenthesis", FRE_left_parenthesis, "(", "("},
         {"FRE_right_parenthesis", FRE_right_parenthesis, ")", ")"},
         {"FRE_equals_sign", FRE_equals_sign, "=", "="},
+        {"FRE_less_than_sign", FRE_less_than_sign, "<", "<"},
+        {"FRE_greater_than_sign", FRE_greater_than_sign, ">", ">"},
         {"FRE_exclamation_mark", FRE_exclamation_mark, "!", "!"},
         {"FRE_question_mark", FRE_question_mark, "?", "?"},
     };

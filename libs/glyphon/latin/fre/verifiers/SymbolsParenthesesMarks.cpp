@@ -1,5 +1,5 @@
-// Symbol verifiers: the parentheses, the equals sign, the exclamation and
-// the question mark (the comparison signs are still stand-ins).
+// Symbol verifiers: the parentheses, the equals sign, the comparison signs,
+// the exclamation and the question mark.
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 #include "libs/glyphon/latin/fre/verifiers/VerifierKit.h"
@@ -11,7 +11,7 @@ using namespace fre::verify;
 namespace {
 
 constexpr uint16_t kLeftParen = 40, kRightParen = 41, kC = 67, kc = 99, kLess = 60, kGreater = 62, kl = 108,
-                   kI = 73, k1 = 49, kEquals = 61, kExclamation = 33, kQuestion = 63, k7 = 55;
+                   kI = 73, k1 = 49, kApostrophe = 39, kEquals = 61, kExclamation = 33, kQuestion = 63, k7 = 55;
 
 // One black part, no blank band, loop, or top or bottom bay of either depth.
 bool plainStroke(const FRE_CHAR_STATE* s)
@@ -43,6 +43,95 @@ int asStroke(FRE_CHAR_STATE* s, uint16_t code) { return accept(s, code, 8, {kl, 
 
 int questionPlain(FRE_CHAR_STATE* s) { return accept(s, kQuestion, 32); }
 int questionDoubtful(FRE_CHAR_STATE* s) { return accept(s, kQuestion, 8, {k7}); }
+
+
+// A comparison sign's tip: the rows where the side it points to comes
+// nearest the edge (the smallest white run `run` of a row: 0 the leading
+// white for '<', 1 the white after the first black run for '>'), the first
+// such row from the top and the lowest from the bottom.
+struct Tip {
+    int top = 1, bottom = 1, mid = 1;
+};
+Tip tipOf(const FRE_CHAR_STATE* s, int run)
+{
+    const Edges g{s};
+    const int h = s->height;
+    Tip t;
+    int best = 0x7fff;
+    for (int r = 1; r <= h - 2; ++r)
+        if (g.length(r, run) < best) {
+            best = g.length(r, run);
+            t.top = r;
+        }
+    best = 0x7fff;
+    t.bottom = std::max(h - 1, 1);
+    for (int r = h - 1; r >= 2; --r)
+        if (g.length(r, run) < best) {
+            best = g.length(r, run);
+            t.bottom = r;
+        }
+    t.mid = (t.top + t.bottom) / 2;
+    return t;
+}
+
+// The medium steps of both sides lie on the proper side of the tip: for a
+// '<' (`less`) a left step turns inward only below the tip and outward only
+// above it, a right step the other way round; a '>' is the mirror.
+bool stepsBesideTip(const FRE_CHAR_STATE* s, int mid, bool less)
+{
+    const Jumps ls{s->left_jumps}, rs{s->right_jumps};
+    const auto wrong = [mid](int row, bool inwardAbove) {
+        if (row < 0)
+            return inwardAbove ? -row > mid : -row < mid;
+        if (row > 0)
+            return inwardAbove ? row < mid : row > mid;
+        return false;
+    };
+    for (int i = 1; i <= ls.n(); ++i)
+        if (wrong(ls.row(i), !less))
+            return false;
+    for (int i = 1; i <= rs.n(); ++i)
+        if (wrong(rs.row(i), less))
+            return false;
+    return true;
+}
+
+// One black part with no blank band, loop or bay of any list.
+bool bareFigure(const FRE_CHAR_STATE* s)
+{
+    return s->black_parts->count == 1 && s->blank_bands[0] == 0 && noLoopOrVerticalBay(s) &&
+           s->left_bays->count == 0 && s->right_bays->count == 0;
+}
+
+int quotient(int h, int w) { return w > 0 ? h / w : h; }
+
+// Where a '<' can go wrong: the tip is out of the middle half, or the arms
+// do not open towards the top-left and bottom-left corners.
+bool lessTipFails(const FRE_CHAR_STATE* s, const Tip& t)
+{
+    const Edges g{s};
+    const Rungs q{s};
+    const int h = s->height, half = t.top / 2;
+    const int rowA = half - q.h12 >= 0 ? half - q.h12 : (half - 1 >= 0 ? half - 1 : half);
+    const int sb = (h + t.bottom) / 2;
+    const int rowB = std::min(sb + q.h12 > h ? sb + 1 : sb + q.h12, h - 1);
+    return t.top < q.h4 || t.bottom > q.h2 + q.h4 || g.length(rowA, 0) < g.length(0, 0) / 2 ||
+           g.length(rowB, 0) < g.length(h - 1, 0) / 2;
+}
+
+// The shared end of the jumped '<' keys.
+int lessTail(FRE_CHAR_STATE* s, const Tip& t)
+{
+    const Rungs q{s};
+    const Profile re{s->right_profile};
+    if (re.mid() >= q.w2 || lessTipFails(s, t) || s->top_foot_left != 0 || s->foot_left != 0 || s->wing_row != 0 ||
+        s->wing_row2 != 0 || s->foot_right == 0 || s->has_waist != 0)
+        return 0;
+    return accept(s, kLess, 32);
+}
+
+// A jumped '<': the left jump turns the edge outward below the tip.
+bool lessLeftJumpFails(int row, int h2) { return row == 0 || (row > 0 && row > h2) || (row < 0 && -row < h2); }
 
 } // namespace
 
@@ -216,6 +305,195 @@ int FRE_question_mark(FRE_CHAR_STATE* s)
         return questionPlain(s);
     }
     return 0;
+}
+
+int FRE_less_than_sign(FRE_CHAR_STATE* s)
+{
+    const int h = s->height, w = s->width, key = s->shape_key;
+    const Rungs q{s};
+    const Profile le{s->left_profile}, re{s->right_profile};
+    const int tlc = s->top_left_col, trc = s->top_right_col, blc = s->bottom_left_col, brc = s->bottom_right_col;
+    const Tip t = tipOf(s, 0);
+    if (!stepsBesideTip(s, t.mid, true) ||
+        !keyIn(key, {1100, 1200, 2100, 2200, 1600, 2600, 1700, 2700, 6100, 6200, 6600, 6700, 7100, 7200, 7700}) ||
+        !bareFigure(s))
+        return 0;
+    const bool tipPlaced = tlc >= q.w3 + q.w12 && brc >= q.w2;
+    if (key == 1100 || key == 1200) {
+        if (le.n() != 0 || re.n() != 0)
+            return 0;
+        if (!tipPlaced && std::abs(q.w2 - brc) > q.w3 && std::abs(q.w2 - blc) > q.w3)
+            return 0;
+        if (quotient(h, w) > 2 || std::abs(q.h2 - t.mid) > q.h8 || re.mid() > q.w2 || lessTipFails(s, t) ||
+            s->top_foot_left != 0 || s->foot_right == 0)
+            return 0;
+        if (s->foot_left == 0 && s->wing_row2 == 0 && s->has_waist == 0)
+            return h >= 19 && 2 * h > 5 * w ? accept(s, kLess, 8, {kLeftParen}) : accept(s, kLess, 32);
+        if (s->top_foot_right == 0 || s->has_waist != 0)
+            return 0;
+        return 5 * h < 8 * w ? accept(s, kLess, 8, {kApostrophe}) : accept(s, kLess, 32);
+    }
+    if (key == 2100 || key == 2200) {
+        if (le.n() != 0 || re.n() != 0)
+            return 0;
+        if (!tipPlaced && (std::abs(q.w2 - tlc) > q.w4 || std::abs(q.w2 - blc) > q.w3))
+            return 0;
+        if (std::abs(q.h2 - t.mid) > q.h8 || re.mid() > q.w2 || h - 2 * w > w / 3 || trc < q.w2 || brc < q.w2 ||
+            lessTipFails(s, t) || s->top_foot_left != 0 || s->foot_left != 0)
+            return 0;
+        if (s->foot_right != 0 && s->wing_row == 0 && s->wing_row2 == 0 && s->has_waist == 0)
+            return h <= 2 * w ? accept(s, kLess, 32) : accept(s, kLess, 8 | 32, {kLeftParen});
+        if (s->foot_right == 0 || s->top_foot_right == 0 || s->wing_row != 0 || s->wing_row2 != 0 ||
+            s->has_waist != 0)
+            return 0;
+        return accept(s, kLess, 32);
+    }
+    if (key == 1600 || key == 2600) {
+        const int r0 = re.row(1);
+        if (re.n() != 1 || r0 == 0 || (r0 > 0 && r0 < q.h2) || (r0 < 0 && -r0 > q.h2))
+            return 0;
+        if (!tipPlaced && std::abs(q.w2 - blc) > q.w3)
+            return 0;
+        if (quotient(h, w) > 1 || (s->left_stroke != 4 && s->right_stroke != -4) || trc < w - 2 || le.mid() > 2 ||
+            re.mid() > q.w2 || lessTipFails(s, t) || s->top_foot_left != 0 || s->foot_left != 0 ||
+            s->wing_row2 != 0 || s->has_waist != 0)
+            return 0;
+        return accept(s, kLess, 32);
+    }
+    if (key == 1700 || key == 2700) {
+        if ((tlc < q.w3 || brc < q.w2) && std::abs(q.w2 - blc) > q.w3)
+            return 0;
+        const int r0 = re.row(1), r1 = re.row(2);
+        if (re.n() != 2 || r0 >= 0 || r1 < 1 || -r0 > q.h2 || -r0 < q.h524 || r1 > q.h2 + q.h724 || r1 < q.h2 ||
+            quotient(h, w) > 1 || !strokes(s, -4, 4) || trc < w - 2 || le.mid() > 2 || re.mid() > q.w2 ||
+            lessTipFails(s, t) || s->top_foot_left != 0 || s->foot_left != 0 || s->wing_row != 0 ||
+            s->wing_row2 != 0 || s->has_waist != 0)
+            return 0;
+        return accept(s, kLess, 32);
+    }
+    if (key == 6100 || key == 6200) {
+        if (le.n() != 1 || lessLeftJumpFails(le.row(1), q.h2))
+            return 0;
+        if (quotient(h, w) > 1 || !strokes(s, -4, 4) || trc < w - 2 || brc < w - 2 || tlc < q.w2 || blc < q.w2 ||
+            le.mid() > 2 || re.mid() > q.w2 || lessTipFails(s, t) || s->top_foot_left != 0 || s->foot_left != 0 ||
+            s->foot_right == 0 || s->wing_row != 0 || s->wing_row2 != 0 || s->has_waist != 0)
+            return 0;
+        return accept(s, kLess, 32);
+    }
+    const bool cornersRight = tlc >= q.w2 && trc >= q.w2 && blc >= q.w2 && brc >= q.w2;
+    const int l0 = le.row(1), l1 = le.row(2), r0 = re.row(1), r1 = re.row(2);
+    if (key == 6600) {
+        if (le.n() != 1 || re.n() != 1 || lessLeftJumpFails(l0, q.h2) || r0 == 0 || (r0 < 0 && -r0 > q.h2) ||
+            (r0 > 0 && r0 < q.h2) || trc < q.w2 || tlc < q.w3 + q.w8 || brc < q.w2 || le.mid() != 0)
+            return 0;
+        return lessTail(s, t);
+    }
+    if (key == 6700) {
+        if (le.n() != 1 || re.n() != 2 || lessLeftJumpFails(l0, q.h2) || r0 >= 0 || r1 < 1 || quotient(h, w) > 1 ||
+            -r0 > q.h2 || r1 < q.h2 || trc < q.w2 || brc < q.w2 || blc < q.w2 || le.mid() != 0)
+            return 0;
+        return lessTail(s, t);
+    }
+    const bool twoLeftJumps = le.n() == 2 && l0 >= 1 && l0 <= q.h2 && l1 < 0 && -l1 >= q.h2;
+    if (key == 7700) {
+        if (!twoLeftJumps || re.n() != 2 || r0 >= 0 || r1 < 1 || quotient(h, w) > 1 || -r0 > q.h2 || r1 < q.h2 ||
+            !cornersRight || le.mid() != 0)
+            return 0;
+        return lessTail(s, t);
+    }
+    // keys 7100 and 7200
+    if (!twoLeftJumps || re.n() != 0 || quotient(h, w) > 1 || !cornersRight || le.mid() != 0)
+        return 0;
+    return lessTail(s, t);
+}
+
+int FRE_greater_than_sign(FRE_CHAR_STATE* s)
+{
+    const int h = s->height, w = s->width, key = s->shape_key;
+    const Rungs q{s};
+    const Edges g{s};
+    const Profile le{s->left_profile}, re{s->right_profile};
+    const int tlc = s->top_left_col, trc = s->top_right_col, blc = s->bottom_left_col, brc = s->bottom_right_col;
+    const Tip t = tipOf(s, 1);
+    const int qr = t.top / 2, m2 = (h - 1 + t.bottom) / 2;
+    if (!stepsBesideTip(s, t.mid, false) ||
+        !keyIn(key, {1100, 1600, 3600, 1700, 3700, 3300, 6100, 6300, 6600, 7100, 7300, 7600}) || !bareFigure(s))
+        return 0;
+    const auto lead = [&](int r) { return g.length(r, 0); };
+    const auto run1 = [&](int r) { return g.length(r, 1); };
+    // the tip in the middle, the arms opening leftward above and below it
+    const bool gt = !(t.top < q.h3 || t.bottom > q.h2 + q.h6 || quotient(h, w) > 1 || lead(qr) >= lead(t.mid) ||
+                      lead(t.mid) <= lead(m2) || run1(qr) <= run1(t.mid) || run1(m2) <= run1(t.mid));
+    const bool endClean = s->wing_row2 == 0 && s->has_waist == 0 && s->foot_right == 0 && s->top_foot_right == 0;
+    const auto finish = [&] { return gt && endClean ? accept(s, kGreater, 32) : 0; };
+    const int l0 = le.row(1), l1 = le.row(2), r0 = re.row(1), r1 = re.row(2);
+    const bool rightJumpFails = r0 == 0 || (r0 > 0 && r0 > t.mid) || (r0 < 0 && -r0 < t.mid);
+    const bool leftJumpFails = l0 == 0 || (l0 < 0 && -l0 > t.mid) || (l0 > 0 && l0 < t.mid);
+    const bool topFails = tlc > q.w12 && (std::abs(q.w2 - tlc) > q.w4 || std::abs(q.w2 - trc) > q.w4);
+    const bool twoLeftJumps = le.n() == 2 && l0 < 0 && -l0 <= t.mid && l1 >= 1 && l1 >= t.mid;
+    const bool lines55 = strokes(s, -5, 5);
+    switch (key) {
+    case 1700:
+    case 3700:
+        if (re.n() != 2 || le.n() != 0 || r0 <= 0 || r0 > t.mid || r1 >= 0 || -r1 < t.mid)
+            return 0;
+        if (!(tlc <= q.w12 && trc <= q.w6) && (std::abs(q.w2 - tlc) > q.w4 || std::abs(q.w2 - trc) > q.w4))
+            return 0;
+        if (blc > q.w6 || brc > q.w3)
+            return 0;
+        return finish();
+    case 7600:
+        if (re.n() != 1 || !twoLeftJumps || rightJumpFails || topFails || blc > q.w6 || brc > q.w3)
+            return 0;
+        return finish();
+    case 7100:
+    case 7300:
+        if (re.n() != 0 || !twoLeftJumps || (tlc > q.w12 && std::abs(q.w2 - tlc) > q.w4) || blc > q.w6)
+            return 0;
+        return finish();
+    case 6600:
+        if (le.n() != 1 || re.n() != 1 || leftJumpFails || rightJumpFails || topFails || blc > q.w6 || brc > q.w3)
+            return 0;
+        return finish();
+    case 6100:
+    case 6300: {
+        if (re.n() != 0 || le.n() != 1 || leftJumpFails)
+            return 0;
+        if (tlc > q.w12 && std::abs(q.w2 - tlc) > q.w4 && std::abs(q.w3 + q.w12 - tlc) > q.w4)
+            return 0;
+        if (blc > q.w6 || !gt)
+            return 0;
+        // a top-heavy figure is an arrow head only on a plain line
+        const int upper = meanSpan(s, 1, q.h3), lower = meanSpan(s, q.h2 + q.h6, h - q.h12);
+        if (2 * upper >= 3 * lower && s->char_type == 0)
+            return 0;
+        return finish();
+    }
+    case 3300: {
+        if (le.n() != 0 || re.n() != 0)
+            return 0;
+        const bool placed = (tlc <= q.w12 && trc <= q.w6) ||
+                            (std::abs(q.w2 - tlc) <= q.w4 && std::abs(q.w2 - trc) <= q.w4);
+        if (!placed && std::abs(q.w3 + q.w12 - tlc) > q.w4)
+            return lines55 ? accept(s, kGreater, 32) : 0;
+        return (blc <= q.w6 && gt && endClean) || lines55 ? accept(s, kGreater, 32) : 0;
+    }
+    case 1100:
+        if (le.n() != 0 || re.n() != 0 || s->right_stroke != -5 || tlc > q.w2 + q.w3 || blc > q.w6 || t.top < q.h3 ||
+            t.bottom > q.h2 + q.h6 || quotient(h, w) > 2 || lead(t.mid) <= lead(m2) || run1(m2) <= run1(t.mid) ||
+            !endClean)
+            return 0;
+        return h > 18 && 2 * h > 5 * w ? accept(s, kGreater, 8, {kRightParen}) : accept(s, kGreater, 32);
+    default: // keys 1600 and 3600
+        if (re.n() != 1 || le.n() != 0 || rightJumpFails || topFails)
+            return 0;
+        // the tip's leftmost column is weighed against the white after the
+        // lower arm, and only a smaller one refuses
+        if (blc > q.w6 || brc > q.w3 || t.top < q.h3 || t.bottom > q.h2 + q.h6 || quotient(h, w) > 1 ||
+            lead(qr) >= lead(t.mid) || lead(t.mid) < run1(m2) || run1(qr) <= run1(t.mid) || run1(m2) <= run1(t.mid))
+            return 0;
+        return endClean ? accept(s, kGreater, 32) : 0;
+    }
 }
 
 } // extern "C"
