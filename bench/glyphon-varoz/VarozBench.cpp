@@ -1,6 +1,6 @@
 // The VAROZ sub-engine on faces held out of its templates (DejaVu Sans,
-// Liberation Serif, Liberation Mono) at 20 to 48 px: top-1 per group, the
-// share of right answers at level 2 or more and of wrong ones at level 3,
+// Liberation Serif, Liberation Mono) at 20 to 48 px, per group: top-1, the
+// share of right answers at level 2 or more and the wrong ones at level 3;
 // and characters per second, with the nearest-cluster pruning of the built
 // set and with an exhaustive scan of all its templates, side by side. The set
 // is built into a private folder first, with the stage's time printed.
@@ -41,6 +41,7 @@ struct Probe {
 
 struct Result {
     int right[3] = {}, total[3] = {}, rightLevel2 = 0, wrongLevel3 = 0, wrong = 0, twins = 0, twinLevel3 = 0;
+    int groupLevel2[3] = {}, groupWrongLevel3[3] = {}; // by the drawn character's group
     double perSecond = 0;
 };
 
@@ -89,11 +90,13 @@ Result run(const std::string& folder, std::vector<Probe>& probes, bool exhaustiv
         if (n >= 1 && out[0].code == static_cast<uint8_t>(p.ch)) {
             ++r.right[g];
             r.rightLevel2 += out[0].similarity >= 2;
+            r.groupLevel2[g] += out[0].similarity >= 2;
         } else {
             ++r.wrong;
             const bool twin = n >= 1 && twins(p.ch, static_cast<char>(out[0].code));
             r.twins += twin;
             r.wrongLevel3 += n >= 1 && out[0].similarity == 3;
+            r.groupWrongLevel3[g] += n >= 1 && out[0].similarity == 3;
             r.twinLevel3 += twin && out[0].similarity == 3;
         }
     }
@@ -309,9 +312,12 @@ int main(int argc, char** argv)
     const char* names[3] = {"capitals", "small letters", "digits"};
     const Result a = run(pruned, probes, false), b = run(pruned, probes, true);
     std::printf("%zu held-out characters\n", probes.size());
-    for (int g = 0; g < 3; ++g)
-        std::printf("%-14s pruned %5.1f%%   exhaustive %5.1f%%\n", names[g], 100.0 * a.right[g] / std::max(a.total[g], 1),
-                    100.0 * b.right[g] / std::max(b.total[g], 1));
+    for (int g = 0; g < 3; ++g) {
+        const int wrong = a.total[g] - a.right[g];
+        std::printf("%-14s pruned %5.1f%%   exhaustive %5.1f%%   level >= 2 on right %5.1f%%, level 3 on wrong %d of %d\n",
+                    names[g], 100.0 * a.right[g] / std::max(a.total[g], 1), 100.0 * b.right[g] / std::max(b.total[g], 1),
+                    100.0 * a.groupLevel2[g] / std::max(a.right[g], 1), a.groupWrongLevel3[g], wrong);
+    }
     const int rightA = a.right[0] + a.right[1] + a.right[2], rightB = b.right[0] + b.right[1] + b.right[2];
     std::printf("top-1: pruned %.1f%%, exhaustive %.1f%%\n", 100.0 * rightA / probes.size(), 100.0 * rightB / probes.size());
     std::printf("errors between pattern twins (0/O/o, 1/l/I, c/C, p/P, s/S, v/V, w/W, x/X, z/Z): %d of %d pruned; "
