@@ -57,17 +57,9 @@ int properlyCutPoint(const OCR_PROFILE_RESULT* result, const OCR_COORDINATE* reg
     return best;
 }
 
-bool suspect(const OCR_CHAR* c)
-{
-    int v = 0;
-    return c && get_attribute(OCR_ATTR_DOUBTFUL, c->attri, &v) == 1 && v == 1;
-}
+using recheck::suspect;
 
-void reread(OCR_PAGE_IMAGE* image, OCR_CHAR* c)
-{
-    if (const auto recognise = recog_engines()->recognize_chinese_character)
-        recognise(image, c);
-}
+void reread(OCR_PAGE_IMAGE* image, OCR_CHAR* c) { recheck::rereadChinese(image, c); }
 
 // The cut candidates of one re-check: two kernel arrays the profile grows,
 // freed when the re-check ends.
@@ -191,6 +183,22 @@ struct LineCheck {
 };
 
 } // namespace
+
+namespace recheck {
+
+bool suspect(const OCR_CHAR* c)
+{
+    int v = 0;
+    return c && get_attribute(OCR_ATTR_DOUBTFUL, c->attri, &v) == 1 && v == 1;
+}
+
+void rereadChinese(OCR_PAGE_IMAGE* image, OCR_CHAR* c)
+{
+    if (const auto recognise = recog_engines()->recognize_chinese_character; recognise && c)
+        recognise(image, c);
+}
+
+} // namespace recheck
 
 extern "C" {
 

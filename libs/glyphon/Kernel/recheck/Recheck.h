@@ -75,6 +75,26 @@ int HorNumberOfCharacters(OCR_CHAR* c, int size, int gap);
 // 1 when one of the present characters is suspect.
 int GetSuspenseOfLocalArea(OCR_CHAR* prev, OCR_CHAR* c, OCR_CHAR* next);
 
+// --- Ideographs of separate parts ----------------------------------------------------------
+// Merges a horizontal (vertical) line's parts of one ideograph and bars
+// beside their body; size is the largest joint extent of a mergeable pair,
+// gap the largest gap between its parts. 1.
+int RecheckMultiplePartsChineseInHorLine(OCR_PAGE_IMAGE* image, OCR_LINE* line, int size, int gap, char language);
+int RecheckMultiplePartsChineseInVerLine(OCR_PAGE_IMAGE* image, OCR_LINE* line, int size, int gap, char language);
+// 1 when a and b, spanning less than size with a gap below gap, may be parts
+// of one character.
+int HorFitInPosition(OCR_CHAR* a, OCR_CHAR* b, int size, int gap);
+int VerFitInPosition(OCR_CHAR* a, OCR_CHAR* b, int size, int gap);
+// 1 when a and its next character b should become one: mode 1 by walls and
+// attributes, mode 2 by a two-part ideograph read over both.
+int HorMergeTwoPartChinese(OCR_PAGE_IMAGE* image, OCR_CHAR* a, OCR_CHAR* b, char language, int mode);
+int VerMergeTwoPartChinese(OCR_PAGE_IMAGE* image, OCR_CHAR* a, OCR_CHAR* b, char language, int mode);
+// 1 for a flat box-like part (the language's 口, 日 or 曰 at least 1.45 times
+// as wide as high).
+int BeVerIndividualPart(OCR_CHAR* c, char language);
+// The wall score between neighbours a and b (16 when either is missing or settled).
+int GetLeftWall(OCR_CHAR* a, OCR_CHAR* b);
+
 #ifdef __cplusplus
 }
 
@@ -82,6 +102,11 @@ namespace recheck {
 
 // A character's candidate count within 0..10.
 int candidateCount(const OCR_CHAR* ch);
+// 1 when the character's suspect attribute (9) is 1.
+bool suspect(const OCR_CHAR* c);
+// Reads the character again with the Chinese recogniser of the engine table
+// (nothing when the table has none).
+void rereadChinese(OCR_PAGE_IMAGE* image, OCR_CHAR* c);
 // A sub-block's data type (attribute 0), 0 when unreadable.
 int dataType(const uint8_t* attri);
 // Calls fn(sub-block) for every sub-block of every block.
