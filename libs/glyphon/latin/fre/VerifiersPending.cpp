@@ -21,11 +21,8 @@ int FRE_2char_ur(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ur", 
 int FRE_2char_rm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rm", s); }
 int FRE_2char_ff(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ff", s); }
 int FRE_2char_Wi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_Wi", s); }
-int FRE_plus_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_plus_sign", s); }
 int FRE_ampersand(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ampersand", s); }
 int FRE_percent_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_percent_sign", s); }
-int FRE_number_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_number_sign", s); }
-int FRE_asterisk(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_asterisk", s); }
 int FRE_currency_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_currency_sign", s); }
 int FRE_cent_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_cent_sign", s); }
 int FRE_pound_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_pound_sign", s); }
@@ -119,11 +116,8 @@ const char* const fre_pending_recognisers[] = {
     "FRE_2char_rm",
     "FRE_2char_ff",
     "FRE_2char_Wi",
-    "FRE_plus_sign",
     "FRE_ampersand",
     "FRE_percent_sign",
-    "FRE_number_sign",
-    "FRE_asterisk",
     "FRE_currency_sign",
     "FRE_cent_sign",
     "FRE_pound_sign",

@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FRE_inner_line_detect(s, a, b, 1);
         FRE_cap_boot(s);
         FRE_hook_init(s);
-        // the letter, digit and comparison-sign verifiers on this shape under its own key and
+        // the letter, digit and sign verifiers on this shape under its own key and
         // under a key of their lists the input picks, whatever the shape
         static const int16_t keys[] = {
             -1,   1100, 1101, 1102, 1104, 1105, 1106, 1108, 1109, 1110, 1111, 1113, 1114, 1115, 1117, 1118, 1131,
@@ -122,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FRE_latin_X, FRE_latin_Y, FRE_latin_Z, FRE_latin_capital_A, FRE_latin_capital_B, FRE_latin_capital_D,
             FRE_latin_capital_E, FRE_latin_capital_F, FRE_latin_capital_G, FRE_latin_capital_H,
             FRE_latin_capital_J, FRE_latin_capital_Q, FRE_latin_capital_R, FRE_latin_capital_T, FRE_digit_2,
-            FRE_digit_3, FRE_digit_4, FRE_digit_5, FRE_less_than_sign, FRE_greater_than_sign};
+            FRE_digit_3, FRE_digit_4, FRE_digit_5, FRE_less_than_sign, FRE_greater_than_sign, FRE_plus_sign,
+            FRE_number_sign, FRE_asterisk};
         const int16_t own = s->shape_key;
         for (int16_t key : {own, keys[(a + 3 + 7 * (b + 3)) % (sizeof keys / sizeof keys[0])]}) {
             for (auto verifier : verifiers) {

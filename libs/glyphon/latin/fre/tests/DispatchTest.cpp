@@ -62,8 +62,9 @@ TEST_F(Dispatch, ListsRunInOrderUntilARecogniserAcceptsWithAResult)
     const std::vector<Case> cases = {
         {"key -2 calls nothing", -2, {}, 0, 0, 0, 0},
         // 32 in the list; the built letters, the 7, the brackets, braces, parentheses, dash, circumflex,
-        // comparison signs, tilde, exclamation mark and the stroke group answer without the script
-        {"key 1100: all 6 stand-ins in order", 1100, {}, 0, 6, 0, 0},
+        // comparison signs, plus sign, asterisk, tilde, exclamation mark and the stroke group answer
+        // without the script
+        {"key 1100: all 4 stand-ins in order", 1100, {}, 0, 4, 0, 0},
         // key 1106's list begins with two stand-ins, the f-f and r-r pairs
         {"an answer of 2 goes on", 1106, {{"FRE_2char_ff", {2, 0, 0}}, {"FRE_2char_rr", {1, 'r', 32}}}, 1, 2, 'r',
          32},
@@ -84,18 +85,17 @@ TEST_F(Dispatch, ListsRunInOrderUntilARecogniserAcceptsWithAResult)
             EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
         }
     }
-    // key 1100's list begins J, i, j, r, t, f, z, s, T, 7 and ends with the asterisk; J, i, j, c, s, r,
-    // t, f, d, x, z, T, 7, the brackets, braces, parentheses, comparison signs, dash, circumflex, tilde,
-    // exclamation mark and the stroke group are built
+    // key 1100's list begins J, i, j, r, t, f, z, s, T, 7 and ends with the asterisk; all but the full
+    // stop, the two solidi and the comma are built
     StatePtr s = keyed(1100);
     fre::RecogniserScript script;
     {
         fre::RecogniserScriptScope scope(script);
         FRE_latin_classify_new(10, 15, 15, s.get());
     }
-    ASSERT_EQ(script.calls.size(), 6u);
-    EXPECT_EQ(script.calls[0], "FRE_plus_sign");
-    EXPECT_EQ(script.calls[5], "FRE_asterisk");
+    ASSERT_EQ(script.calls.size(), 4u);
+    EXPECT_EQ(script.calls[0], "FRE_full_stop");
+    EXPECT_EQ(script.calls[3], "FRE_comma");
 }
 
 TEST_F(Dispatch, EarlierTableAndTheSwitchedOffNewTable)

@@ -79,6 +79,9 @@ TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
         {"FRE_equals_sign", FRE_equals_sign, "=", "="},
         {"FRE_less_than_sign", FRE_less_than_sign, "<", "<"},
         {"FRE_greater_than_sign", FRE_greater_than_sign, ">", ">"},
+        {"FRE_plus_sign", FRE_plus_sign, "+", "+"},
+        {"FRE_number_sign", FRE_number_sign, "#", "#"},
+        {"FRE_asterisk", FRE_asterisk, "*", "*"},
         {"FRE_exclamation_mark", FRE_exclamation_mark, "!", "!"},
         {"FRE_question_mark", FRE_question_mark, "?", "?"},
     };
