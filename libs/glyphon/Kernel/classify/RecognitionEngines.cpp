@@ -27,6 +27,9 @@ int BeSlashCharacter(OCR_PAGE_IMAGE*, OCR_CHAR*) __attribute__((weak));
 int8_t get_font_face_ID(OCR_PAGE_IMAGE*, OCR_CHAR*) __attribute__((weak));
 int recognize_english_by_experts(OCR_PAGE_IMAGE*, OCR_CHAR*, int, int, int) __attribute__((weak));
 int recognize_symbol_character(OCR_PAGE_IMAGE*, OCR_CHAR*) __attribute__((weak));
+int recognize_chinese_character_by_pure_Tfeat(OCR_PAGE_IMAGE*, OCR_CHAR*) __attribute__((weak));
+int32_t GetRelationFromNeighborhood(const OCR_CHAR*, const OCR_CHAR*, OCR_CHAR*, OCR_PAGE_IMAGE*, int32_t*, int16_t**,
+                                    int) __attribute__((weak));
 }
 #pragma weak char_decode
 #pragma weak cch_rotate_image
@@ -61,6 +64,8 @@ const RECOG_ENGINES kOwn = {
     get_font_face_ID,
     recognize_english_by_experts,
     recognize_symbol_character,
+    recognize_chinese_character_by_pure_Tfeat,
+    GetRelationFromNeighborhood,
 };
 
 const RECOG_ENGINES* current = &kOwn;

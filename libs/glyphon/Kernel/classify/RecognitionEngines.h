@@ -52,6 +52,12 @@ typedef struct RECOG_ENGINES {
     int8_t (*get_font_face_ID)(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
     int (*recognize_english_by_experts)(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, int vertical, int mode, int strict);
     int (*recognize_symbol_character)(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
+    // The suspect re-check's second opinion (the pure T-feature classifier)
+    // and the post-processing's neighbour lists (codes that may stand next
+    // to a neighbour).
+    int (*recognize_chinese_character_by_pure_Tfeat)(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
+    int32_t (*GetRelationFromNeighborhood)(const OCR_CHAR* previous, const OCR_CHAR* next, OCR_CHAR* character,
+                                           OCR_PAGE_IMAGE* page, int32_t* count, int16_t** list, int addOwn);
 } RECOG_ENGINES;
 
 // The table in use.

@@ -95,6 +95,28 @@ int BeVerIndividualPart(OCR_CHAR* c, char language);
 // The wall score between neighbours a and b (16 when either is missing or settled).
 int GetLeftWall(OCR_CHAR* a, OCR_CHAR* b);
 
+// --- Suspect characters by geometry and neighbours --------------------------------------------
+// Mode bits: 1 small marks, narrow strokes and slashes; 2 merging the parts
+// of ideographs; 4 re-cutting touching ones. Vertical sub-blocks also get
+// their stacked dots and flat strokes decided, every sub-block its rejects. 1.
+int RecheckSuspensiveCharacterByGeometry(OCR_SUBBLOCK* sblk, OCR_PAGE_IMAGE* image, char language, char mode);
+// Suspects re-decided by the codes their neighbours allow, look-alikes and
+// the pure T-feature classifier. 1.
+int RecheckSuspensiveCharacterByNeighborhood(OCR_SUBBLOCK* sblk, OCR_PAGE_IMAGE* image, char language);
+// 1 when c is a suspect worth the neighbour check; its look-alike (or 0) in *similar.
+int MayBeWrongAnswer(OCR_CHAR* c, int language, int* similar);
+// Sets *similar for a listed JIS ideograph; 1.
+int GetSimilarCode(int language, int code, int* similar);
+// 1 when the codes are equal or (JIS) the small and full forms of one kana.
+int BeTheSameCategory(int language, int a, int b);
+int be_dot_code(int code);
+// 1 for a corner bracket read as 'r', 'L', 'F' or 'J'.
+int ChineseQuotationMarkAlike(int code, int language);
+// Settles c as the corner bracket code (1), or 0 when code is none.
+int UpdateQuotationMarkInformation(OCR_CHAR* c, int code);
+int ResetFlagUsedByMarkEnglishLine(OCR_SUBBLOCK* sblk);
+int MarkEnglishLine(OCR_SUBBLOCK* sblk);
+
 #ifdef __cplusplus
 }
 
