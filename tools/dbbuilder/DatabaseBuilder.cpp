@@ -2,11 +2,13 @@
 #include "tools/dbbuilder/VarozSet.h"
 #include "tools/dbbuilder/KoreanTable.h"
 #include "tools/dbbuilder/Lda.h"
+#include "tools/dbbuilder/NeuralSet.h"
 #include "tools/dbbuilder/ValidKanji.h"
 #include "tools/dbbuilder/WorkPage.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/classify/FeatureDatabase.h"
+#include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
 #include "libs/glyphon/Kernel/features/FeatureInternal.h"
 #include "libs/glyphon/Kernel/features/Features.h"
 
@@ -41,6 +43,7 @@ struct Sampler {
     const std::vector<FontSpec>& fonts;
     const BuildOptions& options;
     WorkPage page;
+    RenderStyle style; // of the rendering being passed on
 
     std::vector<RenderStyle> styles(size_t cls, size_t font) const
     {
@@ -89,6 +92,7 @@ struct Sampler {
                         continue;
                     transfer_image(&char_image, recog_turn);
                     cut_decode(&char_image, recog_image);
+                    this->style = style;
                     fn(static_cast<int>(c), static_cast<int>(f));
                     ++made;
                 }
@@ -800,6 +804,114 @@ private:
     std::vector<std::array<int32_t, kCosDim>> means_;
 };
 
+
+// The neural classifier's databases: the raw features of the plain
+// renderings (normal strokes, no noise), through the engine's own
+// extractors. Its two extractors cost far more than the other families'
+// features, so the primary database takes one size only, the middle one.
+bool neuralFeaturesOf(const RenderStyle& style, int size, std::array<float, NEURAL_MAX_IN_DIM>& raw)
+{
+    if (style.stroke != Stroke::Normal || style.noise || (size > 0 && style.pixels != size))
+        return false;
+    const int32_t box[4] = {char_image.coord.left, char_image.coord.top, char_image.coord.right, char_image.coord.bottom};
+    return CalculateFeaturesForNeuralEngine(recog_image, box, raw.data()) == 1;
+}
+
+class NeuralFamily : public Family {
+public:
+    const char* name() const override { return "neural"; }
+    NeuralFamily(std::vector<int32_t> codes, std::vector<int> styles, const RenderStyle& current, int size)
+        : codes_(std::move(codes)), styles_(std::move(styles)), current_(current), size_(size),
+          trainer_(static_cast<int>(codes_.size()))
+    {
+    }
+    void measure(int) override {}
+    void prepare() override {}
+    void collect(int cls, int font) override
+    {
+        std::array<float, NEURAL_MAX_IN_DIM> raw{};
+        if (neuralFeaturesOf(current_, size_, raw))
+            trainer_.add(cls, styles_[static_cast<size_t>(font)], raw.data());
+    }
+    int write(const std::string& folder, BuildReport& report, std::string& error) override
+    {
+        NeuralModel model;
+        if (!trainer_.fit(codes_, kNeuralOutDim, model, error))
+            return -1;
+        const std::string path = folder + "QxNeural.dbs";
+        return wrote(writeNeuralModel(path, model), path, report, error) ? 1 : -1;
+    }
+    static constexpr int kNeuralOutDim = 128;
+
+private:
+    std::vector<int32_t> codes_;
+    std::vector<int> styles_;
+    const RenderStyle& current_;
+    int size_;
+    NeuralTrainer trainer_;
+};
+
+std::vector<int> neuralStylesOf(const std::vector<FontSpec>& fonts)
+{
+    std::vector<int> out;
+    for (const FontSpec& f : fonts)
+        out.push_back(neuralStyleOf(f));
+    return out;
+}
+
+// The small set of the kana flows' last expert: Latin letters, digits and
+// symbols (single-byte and full-width forms), with the kana for JIS and the
+// compatibility jamo for KSC; the Latin set's every class.
+bool inNeuralSmallSet(CodePage page, char32_t u)
+{
+    if (page == CodePage::Latin)
+        return true;
+    if ((u >= 0x21 && u <= 0x7E) || (u >= 0xFF01 && u <= 0xFF5E))
+        return true;
+    if (page == CodePage::JIS)
+        return u >= 0x3041 && u <= 0x30FE;
+    if (page == CodePage::KSC)
+        return u >= 0x3131 && u <= 0x318E;
+    return false;
+}
+
+const char* neuralSmallSetName(CodePage page)
+{
+    static const char* const kNames[4] = {"nn_big.dbs", "nn_gb.dbs", "nn_jis.dbs", "nn_ksc.dbs"};
+    return kNames[languageOf(page)];
+}
+
+// Renders the small set with the build faces and writes its database into the common folder.
+int writeNeuralSmallSet(const BuildOptions& options, const std::string& common, BuildReport& report, std::string& error)
+{
+    std::vector<ClassEntry> all;
+    if (!listClasses(options.page, options.tablesFolder, all, error))
+        return -1;
+    std::vector<ClassEntry> small;
+    for (const ClassEntry& e : all)
+        if (inNeuralSmallSet(options.page, e.unicode))
+            small.push_back(e);
+    const std::vector<FontSpec> fonts = installedFonts(options.fonts.empty() ? defaultFonts(options.page) : options.fonts);
+    std::vector<int32_t> codes;
+    for (const ClassEntry& e : small)
+        codes.push_back(e.code);
+    const std::vector<int> styles = neuralStylesOf(fonts);
+    NeuralTrainer trainer(static_cast<int>(small.size()));
+    Sampler sampler{small, fonts, options, {}, {}};
+    const long made = sampler.run("neural small set", [&](int c, int font) {
+        std::array<float, NEURAL_MAX_IN_DIM> raw{};
+        if (neuralFeaturesOf(sampler.style, 0, raw))
+            trainer.add(c, styles[static_cast<size_t>(font)], raw.data());
+    }, error);
+    if (made < 0)
+        return -1;
+    NeuralModel model;
+    if (!trainer.fit(codes, NeuralFamily::kNeuralOutDim, model, error))
+        return -1;
+    const std::string path = common + neuralSmallSetName(options.page);
+    return wrote(writeNeuralModel(path, model), path, report, error) ? 1 : -1;
+}
+
 const char* charTypeOf(CodePage page)
 {
     switch (page) {
@@ -917,6 +1029,12 @@ int writeCommonFolder(const BuildOptions& options, const std::string& folder, co
     if (buildVarozSet(options.varoz, common, report.files, varoz, error, options.progress) != 1)
         return -1;
     stageTime(options, "VAROZ", varozStart);
+    if (options.neural) {
+        const auto neuralStart = std::chrono::steady_clock::now();
+        if (writeNeuralSmallSet(options, common, report, error) != 1)
+            return -1;
+        stageTime(options, "neural small set", neuralStart);
+    }
     if (options.page == CodePage::Latin)
         return 1;
     const auto detectorStart = std::chrono::steady_clock::now();
@@ -1039,6 +1157,7 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
         return -1;
     }
 
+    Sampler sampler{classes, fonts, options, {}, {}};
     std::vector<std::unique_ptr<Family>> families;
     const std::vector<int> sets = expansionSetsOf(fonts);
     families.push_back(std::make_unique<TFamily>(n, sets));
@@ -1050,8 +1169,14 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
         families.push_back(std::make_unique<GradientFamily>(n, options.clusterSpread));
     if (options.auxiliary)
         families.push_back(std::make_unique<AuxFamily>(n));
+    if (options.neural && options.page != CodePage::Latin) {
+        std::vector<int32_t> neuralCodes;
+        for (const ClassEntry& e : classes)
+            neuralCodes.push_back(e.code);
+        const int size = options.sizes[options.sizes.size() / 2];
+        families.push_back(std::make_unique<NeuralFamily>(std::move(neuralCodes), neuralStylesOf(fonts), sampler.style, size));
+    }
 
-    Sampler sampler{classes, fonts, options, {}};
     const auto measureStart = std::chrono::steady_clock::now();
     // Each family's own share of the passes, so that the cost of every file family shows.
     auto timed = [](Family& f, auto&& work) {

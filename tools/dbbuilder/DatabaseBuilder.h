@@ -44,6 +44,10 @@ struct BuildOptions {
     bool peripheral = true;
     bool gradient = true;     // the gradient clusters ("clus_t.dbs")
     bool auxiliary = true;    // the auxiliary feature's re-ranking files
+    // The neural classifier's "QxNeural.dbs" (CJK) and its small set in the
+    // common folder. Off unless asked: its projection costs every build
+    // seconds that sets made for other purposes do not need.
+    bool neural = false;
     int groupNum = 3;         // "GroupNum" of dbsinfo.ini
     std::function<void(const std::string&)> progress; // one line at a time; null: quiet
 };

@@ -32,6 +32,7 @@ int usage()
 int main(int argc, char** argv)
 {
     BuildOptions options;
+    options.neural = true;
     options.tablesFolder = suite::bundle::resourcesFolder("glyphon");
     bool havePage = false;
     std::string pengFolder;

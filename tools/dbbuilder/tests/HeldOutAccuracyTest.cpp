@@ -2,6 +2,8 @@
 // CJK code page (its first ideographs; Korean: its first syllables), built as the default build builds (every build face, size and
 // stroke variant), reads the held-out sans face Droid Sans Fallback (Korean:
 // UnDotum) at 40 px.
+// The same sets' neural databases read the same renderings through the
+// neural classifier (the method the re-check sets on a character).
 // The full sets are measured by bench/glyphon-accuracy.
 #include "tools/dbbuilder/DatabaseBuilder.h"
 #include "tools/dbbuilder/WorkPage.h"
@@ -9,6 +11,8 @@
 #include "libs/glyphon/Kernel/DatabaseControl.h"
 #include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+#include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
+#include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
 
 #include "tools/dbbuilder/tests/StartClassifier.h"
 #include "tools/testkit/Sandbox.h"
@@ -30,6 +34,10 @@ const FontSpec kUnDotum{"/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf", ""
 
 TEST(HeldOutAccuracy, ThreeHundredClassSubsetsReadDroidSansFallback)
 {
+    // The engine table reaches the neural recogniser by a weak reference:
+    // naming it links it into this program, as the kernel SDK does.
+    int (*volatile neuralRecogniser)(OCR_PAGE_IMAGE*, OCR_CHAR*) = recognize_chinese_character_by_neural_engine;
+    ASSERT_NE(neuralRecogniser, nullptr);
     ASSERT_TRUE(fs::is_regular_file(kDroid.path) && fs::is_regular_file(kUnDotum.path)) << "run scripts/deps.sh";
     for (CodePage page : {CodePage::GB, CodePage::Big5, CodePage::JIS, CodePage::KSC}) {
         suite::test::Sandbox sandbox;
@@ -37,6 +45,7 @@ TEST(HeldOutAccuracy, ThreeHundredClassSubsetsReadDroidSansFallback)
         o.page = page;
         o.outFolder = sandbox.path("set");
         o.tablesFolder = DBBUILDER_TABLES;
+        o.neural = true;
         // 300 classes from the first ideograph (JIS) or syllable (KSC) on.
         const int first = page == CodePage::JIS ? 281 : page == CodePage::KSC ? 1411 : 1;
         std::vector<ClassEntry> all;
@@ -50,13 +59,14 @@ TEST(HeldOutAccuracy, ThreeHundredClassSubsetsReadDroidSansFallback)
 
         // With the expansion sets, as the set's description says.
         ASSERT_EQ(test::startClassifier(page, report.classes, o.outFolder, o.outFolder, 2), 1);
+        EXPECT_EQ(be_neural_engine_launched(1), 1) << codePageName(page);
 
         std::vector<int32_t> codes(recog_Cname, recog_Cname + report.classes);
         GlyphRenderer renderer;
         const FontSpec& face = page == CodePage::KSC ? kUnDotum : kDroid;
         ASSERT_TRUE(renderer.open(face, error)) << error;
         WorkPage work("accuracy_test");
-        int tried = 0, top1 = 0, top10 = 0;
+        int tried = 0, top1 = 0, top10 = 0, neural = 0;
         for (const ClassEntry& e : all) {
             if (std::find(codes.begin(), codes.end(), e.code) == codes.end() || !renderer.hasGlyph(e.unicode))
                 continue;
@@ -70,14 +80,20 @@ TEST(HeldOutAccuracy, ThreeHundredClassSubsetsReadDroidSansFallback)
             ++tried;
             top1 += ch.Code[0] == e.code;
             top10 += amongCandidates(ch, e.code, 10);
+            OCR_CHAR viaNeural = work.place(g);
+            viaNeural.nType = RECOG_TYPE_CHINESE;
+            viaNeural.recog_method = 2;
+            recognize_one_character(work.image(), &viaNeural, 0);
+            neural += viaNeural.Code[0] == e.code;
         }
         close_recognizing_system();
         ASSERT_GT(tried, 200) << codePageName(page);
-        const double p1 = 100.0 * top1 / tried, p10 = 100.0 * top10 / tried;
-        std::printf("%s, %d classes, %s 40 px: top-1 %.1f %%, top-10 %.1f %%\n", codePageName(page), tried,
-                    fs::path(face.path).filename().c_str(), p1, p10);
+        const double p1 = 100.0 * top1 / tried, p10 = 100.0 * top10 / tried, pn = 100.0 * neural / tried;
+        std::printf("%s, %d classes, %s 40 px: top-1 %.1f %%, top-10 %.1f %%, neural top-1 %.1f %%\n",
+                    codePageName(page), tried, fs::path(face.path).filename().c_str(), p1, p10, pn);
         EXPECT_GE(p1, 97.0) << codePageName(page);
         EXPECT_GE(p10, 99.0) << codePageName(page);
+        EXPECT_GE(pn, 97.0) << codePageName(page);
     }
 }
 
