@@ -859,20 +859,25 @@ std::vector<int> neuralStylesOf(const std::vector<FontSpec>& fonts)
     return out;
 }
 
-// The small set of the kana flows' last expert: Latin letters, digits and
-// symbols (single-byte and full-width forms), with the kana for JIS and the
-// compatibility jamo for KSC; the Latin set's every class.
-bool inNeuralSmallSet(CodePage page, char32_t u)
+// The small set of the kana flows' last expert: the printable ASCII
+// characters under the codes the kernel gives Latin in a CJK line (the Latin
+// set's), with the kana for JIS and the compatibility jamo for KSC.
+std::vector<ClassEntry> neuralSmallSet(CodePage page, const std::string& tablesFolder, std::string& error)
 {
-    if (page == CodePage::Latin)
-        return true;
-    if ((u >= 0x21 && u <= 0x7E) || (u >= 0xFF01 && u <= 0xFF5E))
-        return true;
-    if (page == CodePage::JIS)
-        return u >= 0x3041 && u <= 0x30FE;
-    if (page == CodePage::KSC)
-        return u >= 0x3131 && u <= 0x318E;
-    return false;
+    std::vector<ClassEntry> out;
+    if (page == CodePage::JIS || page == CodePage::KSC) {
+        std::vector<ClassEntry> all;
+        if (!listClasses(page, tablesFolder, all, error))
+            return {};
+        for (const ClassEntry& e : all)
+            if (page == CodePage::JIS ? e.unicode >= 0x3041 && e.unicode <= 0x30FE : e.unicode >= 0x3131 && e.unicode <= 0x318E)
+                out.push_back(e);
+    }
+    std::vector<ClassEntry> latin;
+    if (!listClasses(CodePage::Latin, tablesFolder, latin, error))
+        return {};
+    out.insert(out.end(), latin.begin(), latin.end());
+    return out;
 }
 
 const char* neuralSmallSetName(CodePage page)
@@ -884,13 +889,9 @@ const char* neuralSmallSetName(CodePage page)
 // Renders the small set with the build faces and writes its database into the common folder.
 int writeNeuralSmallSet(const BuildOptions& options, const std::string& common, BuildReport& report, std::string& error)
 {
-    std::vector<ClassEntry> all;
-    if (!listClasses(options.page, options.tablesFolder, all, error))
+    const std::vector<ClassEntry> small = neuralSmallSet(options.page, options.tablesFolder, error);
+    if (small.empty())
         return -1;
-    std::vector<ClassEntry> small;
-    for (const ClassEntry& e : all)
-        if (inNeuralSmallSet(options.page, e.unicode))
-            small.push_back(e);
     const std::vector<FontSpec> fonts = installedFonts(options.fonts.empty() ? defaultFonts(options.page) : options.fonts);
     std::vector<int32_t> codes;
     for (const ClassEntry& e : small)
