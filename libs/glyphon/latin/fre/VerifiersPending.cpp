@@ -66,7 +66,6 @@ int FRE_k(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_k", s); }
 int FRE_1800(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1800", s); }
 int FRE_fi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_fi", s); }
 int FRE_1900(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1900", s); }
-int FRE_star(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_star", s); }
 int FRE_OQa1(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_OQa1", s); }
 int FRE_qQ(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_qQ", s); }
 int FRE_2200(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2200", s); }
@@ -161,7 +160,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_1800",
     "FRE_fi",
     "FRE_1900",
-    "FRE_star",
     "FRE_OQa1",
     "FRE_qQ",
     "FRE_2200",

@@ -40,7 +40,7 @@ TEST_F(Dispatch, TablesHoldEveryKeyAndList)
     for (size_t i = 0; i < fre_pending_recogniser_count; ++i)
         names.insert(fre_pending_recognisers[i]);
     EXPECT_EQ(names.size(), fre_pending_recogniser_count) << "each stand-in once";
-    for (const char* n : {"FRE_2char_ft", "FRE_2char_rr", "FRE_2char_ff", "FRE_3char_ffi", "FRE_star",
+    for (const char* n : {"FRE_2char_ft", "FRE_2char_rr", "FRE_2char_ff", "FRE_3char_ffi", "FRE_2char_fl",
                           "FRE_flrt", "FRE_broken_char_recog", "FRE_kern_char_recog"})
         EXPECT_TRUE(names.count(n)) << n;
     std::string list;
@@ -110,7 +110,7 @@ TEST_F(Dispatch, EarlierTableAndTheSwitchedOffNewTable)
         {-1, {"FRE_kern_char_recog"}},
         {0, {"FRE_hzn_broken_char_recog"}},
         {1300, {"FRE_comma"}},
-        {2302, {"FRE_star"}},
+        {2302, {}}, // the star is built: it refuses the empty shape itself, noting no stand-in call
         {2317, {"FRE_us_dollar", "FRE_atsign", "FRE_percent"}},
         {3113, {"FRE_3213x"}},
         {3213, {"FRE_3213x", "FRE_percent"}},

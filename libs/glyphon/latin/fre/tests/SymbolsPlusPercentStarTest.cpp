@@ -25,6 +25,19 @@ std::vector<std::string> plusRows(int n)
     return rows;
 }
 
+// A star of n x n pixels drawn as a three-pixel stem whose middle rows
+// (n/3 .. n/2 + n/6) widen to columns 7 .. n - 8.
+std::vector<std::string> crossedStemRows(int n)
+{
+    std::vector<std::string> rows(n, std::string(n, '.'));
+    for (int r = 0; r < n; ++r) {
+        const bool middle = r >= n / 3 && r <= n / 2 + n / 6;
+        for (int c = middle ? 7 : n / 2 - 1; c <= (middle ? n - 8 : n / 2 + 1); ++c)
+            rows[r][c] = '#';
+    }
+    return rows;
+}
+
 void setProfile(int16_t* p, std::initializer_list<int> edges)
 {
     int i = 0;
@@ -113,5 +126,74 @@ TEST_F(SymbolsPlusPercentStar, NumberSignNeedsTheUpperBarFound)
         s->shape_key = 1100;
         clearResult(s.get());
         EXPECT_EQ(FRE_number_sign(s.get()), 0);
+    }
+}
+
+TEST_F(SymbolsPlusPercentStar, StarOfMoreThan24RowsGoesStraightToTheCrossedStroke)
+{
+    // a narrow top over a low open bottom with wings on both sides is a star
+    // up to 24 rows; from 25 rows only the crossed-stroke test decides, which
+    // needs a bay opening up-left and one opening up-right beside the stem
+    struct Case {
+        int n;
+        bool sideBays;
+        int want;
+    } cases[] = {{24, false, 1}, {25, false, 0}, {25, true, 1}};
+    for (const Case& c : cases) {
+        ByteImage img(crossedStemRows(c.n));
+        StatePtr s = stateOf(img.image);
+        const int h = c.n, w = c.n;
+        s->black_parts->count = 1;
+        s->has_cap = 1;
+        s->single_wing_row_a = s->single_wing_row_b = static_cast<int16_t>(h / 2);
+        s->deep_bottom_bays->count = 1;
+        FRE_REGION& bottom = s->deep_bottom_bays->regions[0];
+        bottom.first_row = static_cast<int16_t>(h / 2 + h / 6 + 1);
+        bottom.last_row = static_cast<int16_t>(h - 1);
+        bottom.first_start = static_cast<int16_t>(w / 3 + 1);
+        bottom.first_end = static_cast<int16_t>(w / 2);
+        if (c.sideBays) {
+            s->left_bays->count = s->right_bays->count = 1;
+            for (FRE_REGION* bay : {&s->left_bays->regions[0], &s->right_bays->regions[0]}) {
+                bay->first_row = static_cast<int16_t>(h / 4);
+                bay->last_row = static_cast<int16_t>(h / 2 - 1);
+            }
+            s->left_bays->regions[0].kind = 8;
+            s->right_bays->regions[0].kind = 2;
+        }
+        clearResult(s.get());
+        EXPECT_EQ(FRE_star(s.get()), c.want) << c.n << (c.sideBays ? " with side bays" : "");
+        EXPECT_EQ(s->result_code, c.want ? '*' : 0) << c.n;
+    }
+}
+
+TEST_F(SymbolsPlusPercentStar, StarReadsARingOpenBelowAsZeroAfterADigit)
+{
+    struct Case {
+        uint8_t previousClass;
+        uint16_t code, flags, second;
+    } cases[] = {{2, '0', 1, kUntouchedCandidate}, {1, 'o', 16, 'O'}, {0, 'o', 16, 'O'}};
+    for (const Case& c : cases) {
+        HandSetBar bar(14, 12, 0);
+        FRE_CHAR_STATE* s = bar.s.get();
+        s->prev_char_class = c.previousClass;
+        s->deep_bottom_bays->count = 1;
+        FRE_REGION& bottom = s->deep_bottom_bays->regions[0];
+        bottom.first_row = 3;
+        bottom.mid_left = 3;
+        bottom.mid_right = 8;
+        s->inner_foot[2] = s->inner_foot[3] = 1;
+        s->top_left_col = s->bottom_left_col = 3;
+        s->top_right_col = s->bottom_right_col = 8;
+        setProfile(s->left_profile, {3, 1, 0, 1, 3});
+        setProfile(s->right_profile, {8, 10, 11, 10, 8});
+        EXPECT_EQ(FRE_star(s), 1) << int{c.previousClass};
+        EXPECT_EQ(s->result_code, c.code) << int{c.previousClass};
+        EXPECT_EQ(s->verifier_flags, c.flags) << int{c.previousClass};
+        EXPECT_EQ(s->candidates[0], c.second) << int{c.previousClass};
+        // a foot at any corner is no ring
+        clearResult(s);
+        s->foot_left = 1;
+        EXPECT_EQ(FRE_star(s), 0) << int{c.previousClass};
     }
 }

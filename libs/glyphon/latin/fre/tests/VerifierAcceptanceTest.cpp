@@ -82,6 +82,7 @@ TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
         {"FRE_plus_sign", FRE_plus_sign, "+", "+"},
         {"FRE_number_sign", FRE_number_sign, "#", "#"},
         {"FRE_asterisk", FRE_asterisk, "*", "*"},
+        {"FRE_star", FRE_star, "*", "*"},
         {"FRE_exclamation_mark", FRE_exclamation_mark, "!", "!"},
         {"FRE_question_mark", FRE_question_mark, "?", "?"},
     };

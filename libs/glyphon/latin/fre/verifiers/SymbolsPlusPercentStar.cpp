@@ -1,6 +1,7 @@
 // Symbol verifiers of the arithmetic and typographic signs: the plus sign,
-// the number sign and the asterisk (the ampersand, the percent sign and the
-// star are still stand-ins).
+// the number sign, the asterisk and the star (which also reads two small
+// strokes as the quotation mark and a ring open at the bottom as o or 0);
+// the ampersand and the percent sign are still stand-ins.
 #include "libs/glyphon/latin/fre/FreFeatures.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
@@ -13,7 +14,8 @@ using namespace fre::verify;
 namespace {
 
 constexpr uint16_t kPlus = 43, kNumber = 35, kAsterisk = 42, kt = 116, kr = 114, kl = 108, kFullStop = 46,
-                   kApostrophe = 39;
+                   kApostrophe = 39, kQuotation = 34, ko = 111, kO = 79, k0 = 48;
+constexpr int kDigitClass = 2;
 
 // One black part, no blank band, loop or bay open at the top or bottom.
 bool noLoopOrVerticalBay(const FRE_CHAR_STATE* s)
@@ -42,6 +44,88 @@ bool straightArms(const FRE_CHAR_STATE* s, int w8)
     const Profile le{s->left_profile}, re{s->right_profile};
     return std::abs(le.q1() - le.top()) <= w8 && std::abs(le.q3() - le.bot()) <= w8 &&
            std::abs(re.q1() - re.top()) <= w8;
+}
+
+
+// A star drawn as a stroke crossed by an open bottom: the last test of the
+// star, taken directly by images too large for the others.
+int starAsCrossedStroke(FRE_CHAR_STATE* s, const Margins& m, bool nt)
+{
+    const int h = s->height, w = s->width;
+    const Rungs q{s};
+    const FRE_REGION &bb = s->deep_bottom_bays->regions[0], &lb = s->left_bays->regions[0],
+                     &rb = s->right_bays->regions[0];
+    const int a = m.left, b = m.right;
+    if (w - h > 2 || !nt || w > 31 || h > 31 || s->deep_top_bays->count != 0 || s->deep_bottom_bays->count != 1 ||
+        s->shallow_top_bays->count != 0 || s->shallow_bottom_bays->count != 0 ||
+        static_cast<int8_t>(s->char_type) > 2 || bb.first_start <= q.w3 || bb.first_end >= q.w2 + q.w6 ||
+        bb.first_row <= q.h2 + q.h6 || s->left_bays->count != 1 || s->right_bays->count != 1 || lb.kind != 8 ||
+        rb.kind != 2 || lb.first_row < q.h4 || rb.first_row < q.h4 || lb.last_row >= q.h2 || rb.last_row >= q.h2 ||
+        a < q.w4 || a >= q.w3 + q.w12 || b < q.w4 || b >= q.w3 + q.w12 || a - b > 2)
+        return 0;
+    return accept(s, kAsterisk, 32);
+}
+
+// The height without a one-pixel tip at the top or the bottom row.
+int heightWithoutTips(const FRE_CHAR_STATE* s)
+{
+    const Edges g{s};
+    const int h = s->height;
+    const auto tip = [&](int r) { return g.n(r) == 2 && g.X(r) < 2; };
+    const int eh = h - (tip(0) ? 1 : 0) - (h > 1 && tip(h - 1) ? 1 : 0);
+    return eh > 0 ? eh : h;
+}
+
+// A side bay that opens towards the wrong half for any arm of a star.
+bool armBayMisplaced(const FRE_CHAR_STATE* s, int h2)
+{
+    for (int i = 0; i < std::min<int>(s->left_bays->count, FRE_MAX_REGIONS); ++i) {
+        const FRE_REGION& r = s->left_bays->regions[i];
+        if ((r.kind == 6 && r.last_row <= h2) || (r.kind == 8 && r.first_row >= h2))
+            return true;
+    }
+    for (int i = 0; i < std::min<int>(s->right_bays->count, FRE_MAX_REGIONS); ++i) {
+        const FRE_REGION& r = s->right_bays->regions[i];
+        if ((r.kind == 4 && r.last_row <= h2) || (r.kind == 2 && r.first_row >= h2))
+            return true;
+    }
+    return false;
+}
+
+// A ring whose bottom stays open between two inward-bent feet: o, or 0
+// after a digit.
+bool ringOpenBelow(const FRE_CHAR_STATE* s)
+{
+    const Rungs q{s};
+    const Profile le{s->left_profile}, re{s->right_profile};
+    const Jumps ls{s->left_jumps}, rs{s->right_jumps};
+    const FRE_REGION& bb = s->deep_bottom_bays->regions[0];
+    return (s->left_stroke == 1 || s->left_stroke == 4) && (s->right_stroke == -1 || s->right_stroke == -5) &&
+           s->wing_row2 == 0 && s->single_wing_row_a == 0 && s->single_wing_row_b == 0 && s->has_cap == 0 &&
+           s->has_boot == 0 && s->top_foot_left == 0 && s->top_foot_right == 0 && s->foot_left == 0 &&
+           s->foot_right == 0 && s->shallow_top_bays->count == 0 && s->shallow_bottom_bays->count == 0 &&
+           ls.n() == 0 && rs.n() == 0 && s->left_bays->count == 0 && s->right_bays->count == 0 &&
+           s->deep_top_bays->count == 0 && s->deep_bottom_bays->count == 1 && bb.mid_right - bb.mid_left > q.w3 &&
+           bb.first_row < q.h3 &&
+           ((s->inner_foot[2] > 0 && s->inner_foot[3] > 0) ||
+            (s->bottom_left_col >= bb.mid_left - 1 && s->bottom_right_col <= bb.mid_right + 1)) &&
+           s->top_left_col - le.mid() > 1 && s->bottom_left_col - le.mid() > 1 && re.mid() - s->top_right_col > 1 &&
+           re.mid() - s->bottom_right_col > 1;
+}
+
+// Two small strokes side by side: each of the top and the bottom opens once.
+bool quotationStrokes(const FRE_CHAR_STATE* s)
+{
+    const Jumps ls{s->left_jumps}, rs{s->right_jumps};
+    const auto once = [](const FRE_REGION_LIST* shallow, const FRE_REGION_LIST* deep) {
+        return shallow->count == 1 || (deep->count == 1 && deep->regions[0].single_bay == 0);
+    };
+    return s->height <= 20 && s->width <= 20 && s->loops->count == 0 && s->left_bays->count == 0 &&
+           s->right_bays->count == 0 && ls.n() == 0 && rs.n() == 0 &&
+           once(s->shallow_top_bays, s->deep_top_bays) && once(s->shallow_bottom_bays, s->deep_bottom_bays) &&
+           (s->left_stroke == 1 || s->left_stroke == 2 || s->left_stroke == 4) &&
+           static_cast<int8_t>(s->char_type) == 1 &&
+           (s->right_stroke == -1 || s->right_stroke == -2 || s->right_stroke == -5);
 }
 
 } // namespace
@@ -144,6 +228,125 @@ int FRE_asterisk(FRE_CHAR_STATE* s)
     const bool apostrophe = s->left_stroke == 4 && lineCodes(s, q.h3 + q.h12, h - 1).right == -5 &&
                             s->top_hbar == 0 && s->bottom_hbar != 0 && s->bottom_hbar_width >= w - 1;
     return accept(s, kAsterisk, 8, {apostrophe ? kApostrophe : kFullStop});
+}
+
+int FRE_star(FRE_CHAR_STATE* s)
+{
+    const int h = s->height, w = s->width;
+    const Rungs q{s};
+    const Profile le{s->left_profile}, re{s->right_profile};
+    const Jumps ls{s->left_jumps}, rs{s->right_jumps};
+    const int eh = heightWithoutTips(s);
+    const Margins m = widestMargins(s, q.h3, q.h2 + q.h6);
+    const int a = m.left, b = m.right;
+    const bool nt = s->has_cap != 0, nb = s->has_boot != 0;
+    const long area = static_cast<long>(s->black_count);
+    const int tlc = s->top_left_col, trc = s->top_right_col, blc = s->bottom_left_col, brc = s->bottom_right_col;
+    const FRE_REGION_LIST *st = s->shallow_top_bays, *sb = s->shallow_bottom_bays, *dt = s->deep_top_bays,
+                          *db = s->deep_bottom_bays;
+    const int shallowNone = st->count == 0 && sb->count == 0;
+    const auto star = [s] { return accept(s, kAsterisk, 32); };
+
+    if (armBayMisplaced(s, q.h2))
+        return 0;
+    if (ringOpenBelow(s))
+        return s->prev_char_class == kDigitClass ? accept(s, k0, 1) : accept(s, ko, 16, {kO});
+    if (h > 24 || w > 24)
+        return starAsCrossedStroke(s, m, nt);
+    if (quotationStrokes(s))
+        return accept(s, kQuotation, 32);
+    if (std::abs(w - h) > 4)
+        return starAsCrossedStroke(s, m, nt);
+
+    // the numbered stages of the arms' tests, in the order they are tried
+    int next = 6;
+    if (!nt) {
+        if (tlc <= q.w3 || trc - tlc > 2)
+            next = 8;
+    } else if (db->count == 1 && db->regions[0].first_row > q.h2 &&
+               ((s->single_wing_row_a != 0 && s->single_wing_row_b != 0) || s->wing_row2 > q.h4)) {
+        return star();
+    }
+    if (next == 6) {
+        const FRE_REGION& b0 = sb->regions[0];
+        if (sb->count == 1 && w <= 18 &&
+            !((w > 15 || h > 15) && (h > 18 || b0.first_start < q.w3 || b0.first_end > q.w2 + q.w6)) &&
+            a >= q.w524 && b >= q.w524 && std::abs(w - h) <= 3 && std::abs(a - b) <= 2 && w <= 14 && h <= 14 &&
+            le.q1() - le.mid() > 3 && le.bot() > le.mid() && le.q1() > le.bot() && re.mid() - re.q1() > 3 &&
+            re.mid() > re.bot() && re.bot() > re.q1())
+            return star();
+        if (nt) {
+            if (a > 1 && b > 1 && shallowNone && static_cast<int8_t>(s->char_type) == 1 && w >= 11 && w <= 15 &&
+                h >= 11 && eh <= 15 && std::abs(w - eh) <= 1 && le.mid() == 0 && re.mid() == w - 1 &&
+                tlc - blc >= q.w524 && brc - trc >= q.w524 && area >= static_cast<long>(w - 3) * (eh - 3))
+                return star();
+            next = nb && a > 1 && b > 1 ? 10 : 9;
+        } else {
+            next = 8;
+        }
+    }
+    if (next == 8) {
+        const FRE_REGION &t0 = st->regions[0], &b0 = sb->regions[0];
+        if (!nb && a >= q.w524 && dt->count == 0 && db->count == 0 && s->left_bays->count == 0 &&
+            s->right_bays->count == 0 && ls.n() == 0 && re.n() == 0 && st->count == 1 && sb->count == 1 &&
+            t0.last_end < q.w2 && b0.last_end < q.w2 && rs.n() == 2 && rs.row(1) > q.h4 && rs.row(2) < 0 &&
+            -rs.row(2) < q.h2 + q.h4 && rs.size(1) >= q.w4 && rs.size(2) >= q.w4)
+            return star();
+        next = 9;
+    }
+    if (next == 9)
+        next = h > 11 || w > 11 || std::abs(h - w) > 1 ? 11 : !nt ? 13 : a < 1 || b < 1 ? 12 : 10;
+    if (next == 10) {
+        if (shallowNone && static_cast<long>(w) * (q.h2 + q.h3) > area &&
+            area > static_cast<long>(q.w2 + q.w4) * (q.h2 + q.h4))
+            return star();
+        next = 11;
+    }
+    if (next == 11)
+        next = nt ? 12 : 13;
+    if (next == 12) {
+        const bool anyBay = st->count || sb->count || dt->count || db->count || s->left_bays->count ||
+                            s->right_bays->count;
+        if (!(nb && a >= 2 && b >= 2 && std::abs(a - b) < q.w4) || !anyBay ||
+            (sb->count == 1 && sb->regions[0].gravity_col > q.w2 + q.w4)) {
+            next = 14;
+        } else {
+            const FRE_REGION &t0 = st->regions[0], &b0 = sb->regions[0];
+            if (h < 16 || h - w < 3 || t0.single_bay != 0 || t0.first_start > q.w2 || t0.first_end < q.w2 ||
+                b0.single_bay != 0 || b0.last_start > q.w2 || b0.last_end < q.w2)
+                return star();
+            return 0;
+        }
+    }
+    if (next == 13)
+        next = nb ? 14 : 15;
+    if (next == 14) {
+        if (static_cast<long>(w) * (q.h2 + q.h3) > area && area > static_cast<long>(q.w2 + q.w724) * (q.h2 + q.h724) &&
+            !shallowNone)
+            return star();
+    }
+    if (((dt->count == 1 && dt->regions[0].last_row < q.h3) || st->count == 1) &&
+        ((db->count == 1 && db->regions[0].first_row > q.h2 + q.h6) || sb->count == 1) && s->upper_hbar != 0 &&
+        a + b < q.w3)
+        return star();
+    if (s->left_bays->count == 1) {
+        if (s->right_bays->count == 1 && dt->count == 0 && db->count == 0 && a >= q.w4 && b >= q.w4 &&
+            std::abs(a - b) <= 2 && st->count == 2)
+            return star();
+        return starAsCrossedStroke(s, m, nt);
+    }
+    if (s->left_bays->count == 0 && s->right_bays->count == 0 && dt->count == 0 && db->count == 0) {
+        if (a > 1 && b > 1 && std::abs(a - b) <= 2 && shallowPairs(s, q.w2))
+            return star();
+        const Edges g{s};
+        const int r = s->upper_hbar_first, last = s->upper_hbar_last;
+        if (!shallowNone || s->upper_hbar == 0 || s->upper_hbar_width <= w - q.w8 || g.n(r) != 4 ||
+            lead(s, 0) - lead(s, r) <= q.w4 || lead(s, h - 1) - lead(s, last) <= q.w4)
+            return starAsCrossedStroke(s, m, nt);
+        if (rightmost(s, r) - rightmost(s, 0) > q.w4 && rightmost(s, last) - rightmost(s, h - 1) > q.w4)
+            return star();
+    }
+    return starAsCrossedStroke(s, m, nt);
 }
 
 } // extern "C"
