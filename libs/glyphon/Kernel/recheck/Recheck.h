@@ -117,6 +117,23 @@ int UpdateQuotationMarkInformation(OCR_CHAR* c, int code);
 int ResetFlagUsedByMarkEnglishLine(OCR_SUBBLOCK* sblk);
 int MarkEnglishLine(OCR_SUBBLOCK* sblk);
 
+// --- Small and normal kana by size ---------------------------------------------------------------
+// JIS pages: every small/normal kana pair's reading ordered by size; 0 on
+// other pages.
+int Distinguish_KANA_By_Size(OCR_BLOCK* blocks);
+// With use_given and all three 26-entry arrays, their values are the typical
+// sizes; otherwise the sub-block's own. 1.
+int Distinguish_KANA_By_Size_Per_Sblk(OCR_SUBBLOCK* sblk, int* widths, int* heights, int* sizes, int use_given);
+// 1 for a kana whose width, height and size are all below 200.
+int Get_Size_Property_of_character(OCR_CHAR* c, int* width, int* height, int* size, int* paired, int* small,
+                                   int* normal, int* group);
+int kana_get_present_size_per_subblock(OCR_SUBBLOCK* sblk, int* widths, int* heights, int* sizes);
+int kana_get_present_size_per_block(OCR_BLOCK* block, int* widths, int* heights, int* sizes);
+// The typical value of a 200-bin histogram.
+int kana_get_average_from_array(unsigned short* histogram, int base);
+int kana_find_local_maximum(unsigned short* histogram, char* peaks);
+int kana_modify_slop(int* slopes);
+
 #ifdef __cplusplus
 }
 
