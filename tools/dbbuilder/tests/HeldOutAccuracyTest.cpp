@@ -66,7 +66,10 @@ TEST(HeldOutAccuracy, ThreeHundredClassSubsetsReadDroidSansFallback)
         const FontSpec& face = page == CodePage::KSC ? kUnDotum : kDroid;
         ASSERT_TRUE(renderer.open(face, error)) << error;
         WorkPage work("accuracy_test");
-        int tried = 0, top1 = 0, top10 = 0, neural = 0;
+        // The small-set recogniser on the same database, in statistics mode.
+        const std::string primary = o.outFolder + "/QxNeural.dbs";
+        ASSERT_EQ(LoadNeuralDatabase(primary.c_str(), &hSmlNeuralDBS), 1);
+        int tried = 0, top1 = 0, top10 = 0, neural = 0, small = 0;
         for (const ClassEntry& e : all) {
             if (std::find(codes.begin(), codes.end(), e.code) == codes.end() || !renderer.hasGlyph(e.unicode))
                 continue;
@@ -85,15 +88,26 @@ TEST(HeldOutAccuracy, ThreeHundredClassSubsetsReadDroidSansFallback)
             viaNeural.recog_method = 2;
             recognize_one_character(work.image(), &viaNeural, 0);
             neural += viaNeural.Code[0] == e.code;
+            OCR_CHAR viaSmall = work.place(g);
+            viaSmall.eval_status = e.code;
+            work.image()->mode = RECOG_EVAL_MODE;
+            recognize_chinese_character_by_small_set_neural_engine(work.image(), &viaSmall);
+            work.image()->mode = 0;
+            if (viaSmall.Code[0] == e.code) {
+                ++small;
+                EXPECT_EQ(viaSmall.eval_status, 0) << e.code;
+            }
         }
         close_recognizing_system();
         ASSERT_GT(tried, 200) << codePageName(page);
-        const double p1 = 100.0 * top1 / tried, p10 = 100.0 * top10 / tried, pn = 100.0 * neural / tried;
-        std::printf("%s, %d classes, %s 40 px: top-1 %.1f %%, top-10 %.1f %%, neural top-1 %.1f %%\n",
-                    codePageName(page), tried, fs::path(face.path).filename().c_str(), p1, p10, pn);
+        const double p1 = 100.0 * top1 / tried, p10 = 100.0 * top10 / tried, pn = 100.0 * neural / tried,
+                     ps = 100.0 * small / tried;
+        std::printf("%s, %d classes, %s 40 px: top-1 %.1f %%, top-10 %.1f %%, neural top-1 %.1f %% (small-set path %.1f %%)\n",
+                    codePageName(page), tried, fs::path(face.path).filename().c_str(), p1, p10, pn, ps);
         EXPECT_GE(p1, 97.0) << codePageName(page);
         EXPECT_GE(p10, 99.0) << codePageName(page);
         EXPECT_GE(pn, 97.0) << codePageName(page);
+        EXPECT_GE(ps, 97.0) << codePageName(page);
     }
 }
 

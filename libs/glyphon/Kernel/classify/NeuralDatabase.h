@@ -88,6 +88,9 @@ struct OCR_CHAR;
 // The character ranked over the classes the coarse grouping offers, with the
 // primary database; a reject when it is not loaded. Always 1.
 int recognize_chinese_character_by_neural_engine(struct OCR_PAGE_IMAGE* page, struct OCR_CHAR* ch);
+// The same over every category of the small set, statistics mode set up
+// from the page image; a reject when the small set is not loaded. Always 1.
+int recognize_chinese_character_by_small_set_neural_engine(struct OCR_PAGE_IMAGE* page, struct OCR_CHAR* ch);
 // The code of the nearest small-set category (the ranked ones written into
 // ch when given), or -64 without an image or a small set.
 int Recognize_kana_by_neural_engine(struct OCR_CHAR_IMAGE* image, struct OCR_CHAR* ch);

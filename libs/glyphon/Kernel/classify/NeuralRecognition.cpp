@@ -4,6 +4,7 @@
 #include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
 #include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
+#include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
 
 #include <algorithm>
 
@@ -44,6 +45,23 @@ int recognize_chinese_character_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHAR*
         insert_sort(get_distance_of_NN(mid_class[i], hPriNeuralDBS), mid_class[i], i, kRanked);
     // Only the ranked classes become candidates, however few the grouping offered.
     copy_kbest_candidates(ch, kRanked, end_insert(kRanked));
+    noteCorrectSlot(ch);
+    return 1;
+}
+
+int recognize_chinese_character_by_small_set_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHAR* ch)
+{
+    if (!ch)
+        return 1;
+    if (BeValidDatabase(hSmlNeuralDBS) != 1) {
+        recog_reject_character(ch);
+        return 1;
+    }
+    // No dispatcher runs before this operation: it sets statistics mode up itself.
+    glyphon::classify::startEvaluation(page, ch);
+    if (!glyphon::classify::startChineseCharacter(page, ch, true))
+        return 1;
+    Recognize_kana_by_neural_engine(&char_image, ch);
     noteCorrectSlot(ch);
     return 1;
 }
