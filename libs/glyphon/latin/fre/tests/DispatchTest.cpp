@@ -61,10 +61,8 @@ TEST_F(Dispatch, ListsRunInOrderUntilARecogniserAcceptsWithAResult)
     };
     const std::vector<Case> cases = {
         {"key -2 calls nothing", -2, {}, 0, 0, 0, 0},
-        // 32 in the list; the built letters, the 7, the brackets, braces, parentheses, dash, circumflex,
-        // comparison signs, plus sign, asterisk, tilde, exclamation mark and the stroke group answer
-        // without the script
-        {"key 1100: all 4 stand-ins in order", 1100, {}, 0, 4, 0, 0},
+        // 32 in the list, all built: they answer without the script
+        {"key 1100: no stand-in left", 1100, {}, 0, 0, 0, 0},
         // key 1106's list begins with two stand-ins, the f-f and r-r pairs
         {"an answer of 2 goes on", 1106, {{"FRE_2char_ff", {2, 0, 0}}, {"FRE_2char_rr", {1, 'r', 32}}}, 1, 2, 'r',
          32},
@@ -85,17 +83,15 @@ TEST_F(Dispatch, ListsRunInOrderUntilARecogniserAcceptsWithAResult)
             EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
         }
     }
-    // key 1100's list begins J, i, j, r, t, f, z, s, T, 7 and ends with the asterisk; all but the full
-    // stop, the two solidi and the comma are built
+    // key 1100's list begins J, i, j, r, t, f, z, s, T, 7 and ends with the asterisk, every one of its
+    // recognisers built: none notes a stand-in call
     StatePtr s = keyed(1100);
     fre::RecogniserScript script;
     {
         fre::RecogniserScriptScope scope(script);
         FRE_latin_classify_new(10, 15, 15, s.get());
     }
-    ASSERT_EQ(script.calls.size(), 4u);
-    EXPECT_EQ(script.calls[0], "FRE_full_stop");
-    EXPECT_EQ(script.calls[3], "FRE_comma");
+    EXPECT_TRUE(script.calls.empty());
 }
 
 TEST_F(Dispatch, EarlierTableAndTheSwitchedOffNewTable)
@@ -109,7 +105,7 @@ TEST_F(Dispatch, EarlierTableAndTheSwitchedOffNewTable)
         {500, {"FRE_broken_char_recog"}},
         {-1, {"FRE_kern_char_recog"}},
         {0, {"FRE_hzn_broken_char_recog"}},
-        {1300, {"FRE_comma"}},
+        {1300, {}}, // the comma is built and refuses key 1300 itself
         {2302, {}}, // the star is built: it refuses the empty shape itself, noting no stand-in call
         {2317, {"FRE_us_dollar", "FRE_atsign", "FRE_percent"}},
         {3113, {"FRE_3213x"}},

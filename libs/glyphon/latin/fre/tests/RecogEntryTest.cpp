@@ -206,7 +206,7 @@ TEST_F(RecogEntry, HandFilledStateLandsAtTheBufferOffsets)
     EXPECT_EQ(length, 0u);
     uint16_t code = 99;
     EXPECT_EQ(RecogAddChar(&img.image, &code, OCN_LANG_ENGLISH), 1u);
-    EXPECT_EQ(code, 39) << "a small square block is read as the apostrophe";
+    EXPECT_EQ(code, 46) << "a small solid square block is read as the full stop";
     EXPECT_EQ(RecogAddChar(&blankTop.image, &code, OCN_LANG_ENGLISH), 0u);
 }
 

@@ -83,6 +83,14 @@ TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
         {"FRE_number_sign", FRE_number_sign, "#", "#"},
         {"FRE_asterisk", FRE_asterisk, "*", "*"},
         {"FRE_star", FRE_star, "*", "*"},
+        {"FRE_apostrophe", FRE_apostrophe, "'", "'"},
+        {"FRE_comma", FRE_comma, ",", ","},
+        {"FRE_full_stop", FRE_full_stop, ".", "."},
+        // the quotation mark asks for the line's character type 1, which this walk leaves 0: it only
+        // shows here that it takes nothing else
+        {"FRE_quotation_mark", FRE_quotation_mark, "\"", "\""},
+        {"FRE_solidus", FRE_solidus, "/", "/"},
+        {"FRE_reverse_solidus", FRE_reverse_solidus, "\\", "\\"},
         {"FRE_exclamation_mark", FRE_exclamation_mark, "!", "!"},
         {"FRE_question_mark", FRE_question_mark, "?", "?"},
     };

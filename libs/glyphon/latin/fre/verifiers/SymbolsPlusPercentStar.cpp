@@ -117,12 +117,10 @@ bool ringOpenBelow(const FRE_CHAR_STATE* s)
 bool quotationStrokes(const FRE_CHAR_STATE* s)
 {
     const Jumps ls{s->left_jumps}, rs{s->right_jumps};
-    const auto once = [](const FRE_REGION_LIST* shallow, const FRE_REGION_LIST* deep) {
-        return shallow->count == 1 || (deep->count == 1 && deep->regions[0].single_bay == 0);
-    };
     return s->height <= 20 && s->width <= 20 && s->loops->count == 0 && s->left_bays->count == 0 &&
            s->right_bays->count == 0 && ls.n() == 0 && rs.n() == 0 &&
-           once(s->shallow_top_bays, s->deep_top_bays) && once(s->shallow_bottom_bays, s->deep_bottom_bays) &&
+           opensOnce(s->shallow_top_bays, s->deep_top_bays) &&
+           opensOnce(s->shallow_bottom_bays, s->deep_bottom_bays) &&
            (s->left_stroke == 1 || s->left_stroke == 2 || s->left_stroke == 4) &&
            static_cast<int8_t>(s->char_type) == 1 &&
            (s->right_stroke == -1 || s->right_stroke == -2 || s->right_stroke == -5);

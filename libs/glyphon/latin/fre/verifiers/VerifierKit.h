@@ -234,6 +234,13 @@ inline int meanSpan(const FRE_CHAR_STATE* s, int from, int to)
     return average;
 }
 
+// The top (or the bottom) opens once: one shallow bay, or else one deep bay
+// that is not split.
+inline bool opensOnce(const FRE_REGION_LIST* shallow, const FRE_REGION_LIST* deep)
+{
+    return shallow->count == 1 || (deep->count == 1 && deep->regions[0].single_bay == 0);
+}
+
 // The black extent of a row: rightmost minus leftmost black column.
 inline int ext(const FRE_CHAR_STATE* s, int r) { return fre::RightmostBk(s, r) - fre::LeftmostBk(s, r); }
 

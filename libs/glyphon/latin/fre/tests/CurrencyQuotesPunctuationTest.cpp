@@ -1,0 +1,95 @@
+// Currency, quotation and punctuation verifiers: their edge rules on solid
+// marks whose remaining features are set by hand.
+#include "FreFixture.h"
+#include "libs/glyphon/latin/fre/FreVerifiers.h"
+
+#include <gtest/gtest.h>
+
+using namespace fretest;
+
+namespace {
+
+using CurrencyQuotesPunctuation = RecogTest;
+
+void setProfile(int16_t* p, std::initializer_list<int> edges)
+{
+    int i = 0;
+    for (int e : edges)
+        p[i++] = static_cast<int16_t>(e);
+}
+
+} // namespace
+
+TEST_F(CurrencyQuotesPunctuation, FullStopOnlyOnTheNormalPass)
+{
+    // a 12 x 12 solid square: with a wing row it may be a star, offered
+    // second; any pass but the normal one leaves dots to the later stages
+    struct Case {
+        const char* what;
+        uint16_t pass;
+        int16_t wingRow;
+        int size;
+        int want;
+        uint16_t flags, second;
+    } cases[] = {
+        {"normal pass, wing row", 0x101, 3, 12, 1, 8, '*'},
+        {"normal pass, no wing row", 0x101, 0, 12, 1, 8, 183},
+        {"patch pass", 0x102, 3, 12, 0, 0, kUntouchedCandidate},
+        {"cut pass", 0x108, 0, 12, 0, 0, kUntouchedCandidate},
+        {"15 x 15 with a wing row", 0x101, 3, 15, 1, 8, 183},
+    };
+    for (const Case& c : cases) {
+        HandSetBar bar(c.size, c.size, 1100);
+        FRE_CHAR_STATE* s = bar.s.get();
+        s->pass_tag = c.pass;
+        s->wing_row2 = c.wingRow;
+        EXPECT_EQ(FRE_full_stop(s), c.want) << c.what;
+        EXPECT_EQ(s->result_code, c.want ? '.' : 0) << c.what;
+        EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
+        EXPECT_EQ(s->candidates[0], c.second) << c.what;
+    }
+}
+
+TEST_F(CurrencyQuotesPunctuation, CommaAnswersOnlyItsOwnKeys)
+{
+    // a tall solid stroke whose right edge bends (-5): a comma under key
+    // 1100, nothing under the earlier table's keys 1300 and 3300
+    for (int16_t key : {1100, 1300, 3300}) {
+        HandSetBar bar(20, 6, key);
+        FRE_CHAR_STATE* s = bar.s.get();
+        s->right_stroke = -5;
+        s->black_count = 80; // under three quarters of the box
+        const int want = key == 1100 ? 1 : 0;
+        EXPECT_EQ(FRE_comma(s), want) << key;
+        EXPECT_EQ(s->result_code, want ? ',' : 0) << key;
+    }
+}
+
+TEST_F(CurrencyQuotesPunctuation, SolidiAcceptOnlyNarrowEndBars)
+{
+    // the top bar may span w/2 on a solidus, only less on a reverse solidus
+    struct Case {
+        int (*verifier)(FRE_CHAR_STATE*);
+        int right, left, step, topSpan, want;
+    } cases[] = {
+        {FRE_solidus, -2, 2, -1, 5, 1},
+        {FRE_solidus, -2, 2, -1, 6, 0},
+        {FRE_reverse_solidus, -3, 3, 1, 4, 1},
+        {FRE_reverse_solidus, -3, 3, 1, 5, 0},
+        {FRE_solidus, -3, 3, -1, 4, 0}, // the line pair of the other slant
+    };
+    for (const Case& c : cases) {
+        HandSetBar bar(20, 10, 1100);
+        FRE_CHAR_STATE* s = bar.s.get();
+        s->right_stroke = static_cast<int16_t>(c.right);
+        s->left_stroke = static_cast<int16_t>(c.left);
+        const int base = c.step < 0 ? 5 : 1;
+        setProfile(s->left_profile, {base, base + c.step, base + 2 * c.step, base + 3 * c.step, base + 4 * c.step});
+        setProfile(s->right_profile,
+                   {base + 3, base + 3 + c.step, base + 3 + 2 * c.step, base + 3 + 3 * c.step, base + 3 + 4 * c.step});
+        s->top_hbar_width = static_cast<int16_t>(c.topSpan);
+        const uint16_t code = c.verifier == FRE_solidus ? '/' : '\\';
+        EXPECT_EQ(c.verifier(s), c.want) << static_cast<char>(code) << " top span " << c.topSpan;
+        EXPECT_EQ(s->result_code, c.want ? code : 0) << static_cast<char>(code) << " top span " << c.topSpan;
+    }
+}
