@@ -134,6 +134,22 @@ int kana_get_average_from_array(unsigned short* histogram, int base);
 int kana_find_local_maximum(unsigned short* histogram, char* peaks);
 int kana_modify_slop(int* slopes);
 
+// --- Kana look-alikes (JIS pages) -------------------------------------------------------------
+int process_fuzzy_kana_per_sblk(OCR_PAGE_IMAGE* image, OCR_SUBBLOCK* sblk);
+int process_line_after_kana_per_sblk(OCR_SUBBLOCK* sblk);
+int CheckSimilarGanaAndKanaPerSblk(OCR_SUBBLOCK* sblk);
+// -1 hiragana, +1 katakana, 0 ambiguous, not a kana or no character.
+int GanaOrKana(OCR_CHAR* c);
+int re_recognize_KANA_character(OCR_LINE* line, OCR_PAGE_IMAGE* image);
+int like_a_kana(long code, OCR_CHAR* before, OCR_CHAR* after);
+int may_be_a_kana(OCR_CHAR* c, OCR_CHAR* before, OCR_CHAR* after, OCR_PAGE_IMAGE* image);
+int Distinguish_Similar_KANA_Set(OCR_PAGE_IMAGE* image, OCR_CHAR* c, int vertical);
+int Distinguish_KANA_By_UR_Corner(OCR_PAGE_IMAGE* image, OCR_CHAR* c);
+int Distinguish_Fuzzy_KANA(OCR_CHAR* c);
+int DistinctionSimilarKanjiAndKataKana(OCR_SUBBLOCK* sblk);
+// 1 when each neighbour is a particle or katakana-like and not both particles.
+int BothBeKatakana(OCR_CHAR* before, OCR_CHAR* after, int vertical);
+
 #ifdef __cplusplus
 }
 
