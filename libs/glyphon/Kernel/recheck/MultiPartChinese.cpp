@@ -23,7 +23,7 @@ using recheck::suspect;
 bool splitPiece(const OCR_CHAR* c)
 {
     int v = 0;
-    return c && get_attribute(OCR_ATTR_SPLIT, c->attri, &v) == 1 && v != 0;
+    return c && get_attribute(OCR_ATTR_SPLIT, c->attri, &v) > 0;
 }
 
 int low(const OCR_COORDINATE& r, bool hor) { return hor ? r.left : r.top; }

@@ -150,6 +150,14 @@ int DistinctionSimilarKanjiAndKataKana(OCR_SUBBLOCK* sblk);
 // 1 when each neighbour is a particle or katakana-like and not both particles.
 int BothBeKatakana(OCR_CHAR* before, OCR_CHAR* after, int vertical);
 
+// --- Page fix-ups --------------------------------------------------------------------------------
+// 1 when the sub-block's data type allows kana or ideographs and no Latin.
+int ChineseOnly(OCR_SUBBLOCK* sblk);
+// 1 when more than 20 % of the ideographs (or none at all) are suspect.
+int SuspenseRateTooHigh(OCR_BLOCK* blocks);
+// Every suspect ideograph re-read by the pure T-feature classifier. 1.
+int RecheckSuspensiveCharacterByOthersEngine(OCR_SUBBLOCK* sblk, OCR_PAGE_IMAGE* view, char codepage);
+
 #ifdef __cplusplus
 }
 
