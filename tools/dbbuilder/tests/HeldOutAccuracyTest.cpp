@@ -70,6 +70,7 @@ TEST(HeldOutAccuracy, ThreeHundredClassSubsetsReadDroidSansFallback)
         const std::string primary = o.outFolder + "/QxNeural.dbs";
         ASSERT_EQ(LoadNeuralDatabase(primary.c_str(), &hSmlNeuralDBS), 1);
         int tried = 0, top1 = 0, top10 = 0, neural = 0, small = 0;
+        BinaryGlyph lastGlyph;
         for (const ClassEntry& e : all) {
             if (std::find(codes.begin(), codes.end(), e.code) == codes.end() || !renderer.hasGlyph(e.unicode))
                 continue;
@@ -78,6 +79,7 @@ TEST(HeldOutAccuracy, ThreeHundredClassSubsetsReadDroidSansFallback)
             style.pixels = 40;
             if (!renderer.render(e.unicode, style, g))
                 continue;
+            lastGlyph = g;
             OCR_CHAR ch = work.place(g);
             recognize_chinese_character(work.image(), &ch);
             ++tried;
@@ -97,6 +99,21 @@ TEST(HeldOutAccuracy, ThreeHundredClassSubsetsReadDroidSansFallback)
                 ++small;
                 EXPECT_EQ(viaSmall.eval_status, 0) << e.code;
             }
+        }
+        // A character 7 pixels high is too small for the neural recogniser;
+        // at 8 x 8 it is classified (a corner of the last rendering).
+        const struct {
+            int height;
+            bool rejected;
+        } sizes[] = {{7, true}, {8, false}};
+        for (const auto& size : sizes) {
+            OCR_CHAR part = work.place(lastGlyph);
+            part.ori_coord.right = part.ori_coord.left + 8;
+            part.ori_coord.bottom = part.ori_coord.top + size.height;
+            part.nType = RECOG_TYPE_CHINESE;
+            part.recog_method = 2;
+            recognize_one_character(work.image(), &part, 0);
+            EXPECT_EQ(part.Code[0] == -64 && part.nCandidate == 1, size.rejected) << size.height;
         }
         close_recognizing_system();
         ASSERT_GT(tried, 200) << codePageName(page);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <vector>
 
@@ -230,6 +232,27 @@ TEST(NeuralFeatures, RawFeatureBoxGuard)
     EXPECT_EQ(CalculateFeaturesForNeuralEngine(nullptr, cases[0].box, raw.data()), 0);
     EXPECT_EQ(CalculateFeaturesForNeuralEngine(image.px.data(), cases[0].box, nullptr), 0);
     EXPECT_EQ(CalculateFeaturesForNeuralEngine(image.px.data(), nullptr, raw.data()), 0);
+}
+
+// A busy image past the tracer's 500 contours (a lattice of 1,444 rings,
+// each with an outer and an inner contour): the tracer stops at its limit and
+// the features stay finite and repeatable.
+TEST(NeuralFeatures, BusyImageStopsAtTheTracersContourLimit)
+{
+    Image rings;
+    for (int y = 0; y + 3 <= 190; y += 5)
+        for (int x = 0; x + 3 <= 190; x += 5) {
+            rings.fill(x, y, x + 3, y + 3);
+            rings.at(x + 1, y + 1) = rings.at(x + 2, y + 1) = rings.at(x + 1, y + 2) = rings.at(x + 2, y + 2) = 0;
+        }
+    const int32_t box[4] = {0, 0, 190, 190};
+    std::vector<float> first(NEURAL_MAX_IN_DIM, -1.0f), second(NEURAL_MAX_IN_DIM, -1.0f);
+    ASSERT_EQ(CalculateFeaturesForNeuralEngine(rings.px.data(), box, first.data()), 1);
+    ASSERT_EQ(CalculateFeaturesForNeuralEngine(rings.px.data(), box, second.data()), 1);
+    for (float v : first)
+        ASSERT_TRUE(std::isfinite(v) && v >= 0.0f);
+    EXPECT_EQ(first, second);
+    EXPECT_GT(std::accumulate(first.begin() + NEURAL_FEATURES1, first.end(), 0.0), 0.0);
 }
 
 } // namespace
