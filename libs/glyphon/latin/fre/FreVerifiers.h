@@ -103,6 +103,12 @@ int FRE_pound_sign(FRE_CHAR_STATE* state);
 int FRE_lp_double_angle_quotation_mark(FRE_CHAR_STATE* state);
 int FRE_rp_double_angle_quotation_mark(FRE_CHAR_STATE* state);
 int FRE_euro_sign(FRE_CHAR_STATE* state);
+// The euro tests of the earlier key switch, by key, and their dispatcher.
+int FRE_EURO_SIGN_2700_1700(FRE_CHAR_STATE* state);
+int FRE_EURO_SIGN_2600(FRE_CHAR_STATE* state);
+int FRE_EURO_SIGN_2711(FRE_CHAR_STATE* state);
+int FRE_EURO_SIGN_2610(FRE_CHAR_STATE* state);
+int FRE_old_EURO_SIGN(FRE_CHAR_STATE* state);
 int FRE_apostrophe(FRE_CHAR_STATE* state);
 int FRE_comma(FRE_CHAR_STATE* state);
 int FRE_full_stop(FRE_CHAR_STATE* state);

@@ -23,11 +23,7 @@ int FRE_2char_ff(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ff", 
 int FRE_2char_Wi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_Wi", s); }
 int FRE_ampersand(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ampersand", s); }
 int FRE_percent_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_percent_sign", s); }
-int FRE_cent_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_cent_sign", s); }
 int FRE_pound_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_pound_sign", s); }
-int FRE_lp_double_angle_quotation_mark(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_lp_double_angle_quotation_mark", s); }
-int FRE_rp_double_angle_quotation_mark(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_rp_double_angle_quotation_mark", s); }
-int FRE_euro_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_euro_sign", s); }
 int FRE_flrt(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_flrt", s); }
 int FRE_UVY(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_UVY", s); }
 int FRE_mn(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_mn", s); }
@@ -110,11 +106,7 @@ const char* const fre_pending_recognisers[] = {
     "FRE_2char_Wi",
     "FRE_ampersand",
     "FRE_percent_sign",
-    "FRE_cent_sign",
     "FRE_pound_sign",
-    "FRE_lp_double_angle_quotation_mark",
-    "FRE_rp_double_angle_quotation_mark",
-    "FRE_euro_sign",
     "FRE_flrt",
     "FRE_UVY",
     "FRE_mn",

@@ -3,6 +3,9 @@
 #include "FreFixture.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace fretest;
@@ -91,5 +94,69 @@ TEST_F(CurrencyQuotesPunctuation, SolidiAcceptOnlyNarrowEndBars)
         const uint16_t code = c.verifier == FRE_solidus ? '/' : '\\';
         EXPECT_EQ(c.verifier(s), c.want) << static_cast<char>(code) << " top span " << c.topSpan;
         EXPECT_EQ(s->result_code, c.want ? code : 0) << static_cast<char>(code) << " top span " << c.topSpan;
+    }
+}
+
+namespace {
+
+// A euro sign of 18 x 16: a C open to the right with two bars reaching out
+// of its left side across the middle.
+std::vector<std::string> euroRows()
+{
+    return {"......######....", "....##......###.", "...###......###.", "..###.........#.", "..##............",
+            ".##.............", "##########......", "##########......", ".##.............", ".##.............",
+            "##########......", "##########......", ".##.............", "..##............", "..###.........#.",
+            "...###......###.", "....##......###.", "......######...."};
+}
+
+} // namespace
+
+TEST_F(CurrencyQuotesPunctuation, EuroByItsBarsUnderEachKey)
+{
+    // one right bay: a ringed key searches from the bay down to the ring's
+    // narrowest row, a plain key only beside a bay opening down or up-right;
+    // the earlier switch's 1700 and 2700 test writes the code without a flag
+    struct Case {
+        const char* what;
+        int (*verifier)(FRE_CHAR_STATE*);
+        int16_t key;
+        int loops, bays;
+        int16_t kinds[2];
+        int want;
+        uint16_t flags;
+    } cases[] = {
+        {"ringed key, ring in the lower half", FRE_euro_sign, 2610, 1, 1, {4, 0}, 1, 32},
+        {"earlier switch, 2610", FRE_old_EURO_SIGN, 2610, 1, 1, {4, 0}, 1, 32},
+        {"plain key, bay opening left", FRE_euro_sign, 2600, 0, 1, {6, 0}, 0, 0},
+        {"plain key, two bays", FRE_euro_sign, 2700, 0, 2, {4, 2}, 1, 32},
+        {"earlier switch, 2700, two bays", FRE_old_EURO_SIGN, 2700, 0, 2, {4, 2}, 1, 0},
+        {"earlier switch, 2711, two bays", FRE_old_EURO_SIGN, 2711, 0, 2, {4, 2}, 1, 32},
+        {"earlier switch, key of no euro", FRE_old_EURO_SIGN, 2601, 0, 2, {4, 2}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ByteImage img(euroRows());
+        StatePtr s = stateOf(img.image);
+        s->shape_key = c.key;
+        s->black_parts->count = 1;
+        s->loops->count = static_cast<int16_t>(c.loops);
+        s->loops->regions[0].first_row = 10;
+        s->loops->regions[0].last_row = 15;
+        s->loops->regions[0].narrow_row = 14;
+        s->right_bays->count = static_cast<int16_t>(c.bays);
+        FRE_REGION& upper = s->right_bays->regions[0];
+        upper.kind = c.kinds[0];
+        upper.first_row = 2;
+        upper.last_row = c.bays == 2 ? 5 : 15;
+        if (c.bays == 2) {
+            FRE_REGION& lower = s->right_bays->regions[1];
+            lower.kind = c.kinds[1];
+            lower.first_row = 12;
+            lower.last_row = 15;
+        }
+        s->result_code = 0;
+        s->verifier_flags = 0;
+        EXPECT_EQ(c.verifier(s.get()), c.want) << c.what;
+        EXPECT_EQ(s->result_code, c.want ? 8364 : 0) << c.what;
+        EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
     }
 }

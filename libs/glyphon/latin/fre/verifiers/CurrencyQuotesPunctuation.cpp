@@ -1,7 +1,8 @@
-// Currency, quotation and punctuation verifiers: the currency sign, the
-// apostrophe, the comma, the full stop, the quotation mark and the two
-// solidi (the cent, pound and euro signs, the angle quotation marks and the
-// inverted question mark are still stand-ins).
+// Currency, quotation and punctuation verifiers: the currency, cent and
+// euro signs (with the euro tests of the earlier key switch), the double
+// angle quotation marks, the apostrophe, the comma, the full stop, the
+// quotation mark and the two solidi (the pound sign and the inverted
+// question mark are still stand-ins).
 #include "libs/glyphon/latin/fre/FreFeatures.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
@@ -13,7 +14,7 @@ using namespace fre::verify;
 
 namespace {
 
-constexpr uint16_t kCurrency = 164, kApostrophe = 39, kComma = 44, kFullStop = 46, kQuotation = 34, kSolidus = 47,
+constexpr uint16_t kEuro = 8364, kCent = 162, kLeftAngles = 171, kRightAngles = 187, kCurrency = 164, kApostrophe = 39, kComma = 44, kFullStop = 46, kQuotation = 34, kSolidus = 47,
                    kReverseSolidus = 92, kl = 108, kBar = 124, kRightParen = 41, kAsterisk = 42, kMiddleDot = 183;
 constexpr int kNormalPass = 1;
 
@@ -68,6 +69,55 @@ bool slantedStroke(const FRE_CHAR_STATE* s, int right, int left)
            s->deep_bottom_bays->count == 0 && s->shallow_top_bays->count == 0 && s->shallow_bottom_bays->count == 0 &&
            ls.n() == 0 && rs.n() == 0 && strokes(s, right, left) && s->single_wing_row_a == 0 &&
            s->single_wing_row_b == 0 && s->waist_row == 0 && s->waist_width == 0;
+}
+
+
+// Two right bays, the upper opening down-right, the lower up-right, with
+// the euro's two bars between them.
+bool euroBetweenTwoBays(const FRE_CHAR_STATE* s)
+{
+    const FRE_REGION &r0 = s->right_bays->regions[0], &r1 = s->right_bays->regions[1];
+    return s->right_bays->count == 2 && r0.kind == 4 && r1.kind == 2 &&
+           FRE_EURO_SIGN_BAR_DETECT(s, r0.first_row + 1, r1.last_row - 1) != 0;
+}
+
+// The euro's bars beside one right bay of a ringed figure: all rows, or
+// the rows between the bay and the ring's narrowest row when the ring lies
+// in the other half.
+bool euroBesideRing(const FRE_CHAR_STATE* s)
+{
+    const Rungs q{s};
+    const FRE_REGION &bay = s->right_bays->regions[0], &loop = s->loops->regions[0];
+    int from = 1, to = s->height - 1;
+    if (bay.kind == 4 && loop.first_row > q.h2) {
+        from = bay.first_row + 1;
+        to = loop.narrow_row;
+    } else if (bay.kind == 2 && loop.last_row < q.h2) {
+        from = loop.narrow_row;
+        to = bay.last_row - 1;
+    }
+    return FRE_EURO_SIGN_BAR_DETECT(s, from, to) != 0;
+}
+
+// Steps on both sides of an angle quotation mark that turn both ways lie
+// on either side of the middle.
+bool anglesStepsAcrossMiddle(const FRE_CHAR_STATE* s)
+{
+    const int h2 = s->height_ladder[11];
+    for (const int16_t* steps : {s->left_jumps, s->right_jumps}) {
+        const Jumps j{steps};
+        const int n = j.n(), first = j.row(1), last = j.row(n);
+        if (n > 1 && ((first < 0) != (last < 0)) && first != 0 && last != 0 &&
+            !(std::abs(first) <= h2 && h2 <= std::abs(last)))
+            return false;
+    }
+    return true;
+}
+
+bool noVerticalBays(const FRE_CHAR_STATE* s)
+{
+    return s->deep_top_bays->count == 0 && s->deep_bottom_bays->count == 0 && s->shallow_top_bays->count == 0 &&
+           s->shallow_bottom_bays->count == 0;
 }
 
 } // namespace
@@ -205,6 +255,201 @@ int FRE_reverse_solidus(FRE_CHAR_STATE* s)
         s->top_hbar_width >= q.w2 || s->bottom_hbar_width >= q.w2)
         return 0;
     return accept(s, kReverseSolidus, 8, {kl});
+}
+
+int FRE_euro_sign(FRE_CHAR_STATE* s)
+{
+    const int h = s->height, key = s->shape_key;
+    if (key == 1700 || key == 2600 || key == 2700) {
+        if (!plainStroke(s))
+            return 0;
+        if (euroBetweenTwoBays(s))
+            return accept(s, kEuro, 32);
+        const FRE_REGION& bay = s->right_bays->regions[0];
+        if (s->right_bays->count != 1 || (bay.kind != 4 && bay.kind != 2))
+            return 0;
+        const bool bars = bay.kind == 4 ? FRE_EURO_SIGN_BAR_DETECT(s, bay.first_row + 1, h - 1 - 4) != 0
+                                        : FRE_EURO_SIGN_BAR_DETECT(s, 5, bay.last_row - 1) != 0;
+        return bars ? accept(s, kEuro, 32) : 0;
+    }
+    if (key == 2610 || key == 2711) {
+        if (s->black_parts->count != 1 || s->blank_bands[0] != 0 || s->loops->count != 1 || !noVerticalBays(s))
+            return 0;
+        if (euroBetweenTwoBays(s))
+            return accept(s, kEuro, 32);
+        if (s->right_bays->count != 1)
+            return 0;
+        return euroBesideRing(s) ? accept(s, kEuro, 32) : 0;
+    }
+    return 0;
+}
+
+// The 1700 and 2700 test of the earlier key switch writes the code alone,
+// without a flag.
+int FRE_EURO_SIGN_2700_1700(FRE_CHAR_STATE* s) { return euroBetweenTwoBays(s) ? acceptCodeOnly(s, kEuro) : 0; }
+
+int FRE_EURO_SIGN_2711(FRE_CHAR_STATE* s) { return euroBetweenTwoBays(s) ? accept(s, kEuro, 32) : 0; }
+
+int FRE_EURO_SIGN_2600(FRE_CHAR_STATE* s)
+{
+    const int h = s->height;
+    const FRE_REGION& bay = s->right_bays->regions[0];
+    if (s->right_bays->count != 1 || (bay.kind != 4 && bay.kind != 2))
+        return 0;
+    // the search stops at the figure's own top or bottom bar
+    int from = 0, to = 0;
+    if (bay.kind == 4) {
+        from = bay.first_row + 1;
+        to = s->bottom_hbar != 0 ? s->bottom_hbar_first - 1 : h - 1 - 4;
+    } else {
+        from = 5;
+        to = s->top_hbar != 0 && s->top_hbar_last > 5 ? s->top_hbar_last + 1 : bay.last_row - 1;
+    }
+    return FRE_EURO_SIGN_BAR_DETECT(s, from, to) != 0 ? accept(s, kEuro, 32) : 0;
+}
+
+int FRE_EURO_SIGN_2610(FRE_CHAR_STATE* s)
+{
+    const FRE_REGION& bay = s->right_bays->regions[0];
+    if (s->right_bays->count != 1 || s->loops->count != 1 || (bay.kind != 4 && bay.kind != 2))
+        return 0;
+    return euroBesideRing(s) ? accept(s, kEuro, 32) : 0;
+}
+
+int FRE_old_EURO_SIGN(FRE_CHAR_STATE* s)
+{
+    switch (s->shape_key) {
+    case 2610:
+        return FRE_EURO_SIGN_2610(s);
+    case 2600:
+        return FRE_EURO_SIGN_2600(s);
+    case 2711:
+        return FRE_EURO_SIGN_2711(s);
+    case 1700:
+    case 2700:
+        return FRE_EURO_SIGN_2700_1700(s);
+    default:
+        return 0;
+    }
+}
+
+int FRE_cent_sign(FRE_CHAR_STATE* s)
+{
+    const int h = s->height, key = s->shape_key;
+    const Rungs q{s};
+    const Profile le{s->left_profile}, re{s->right_profile};
+    const Jumps ls{s->left_jumps}, rs{s->right_jumps};
+    if (key == 2711 || key == 6611) {
+        const FRE_REGION& loop = s->loops->regions[0];
+        if (s->black_parts->count != 1 || s->blank_bands[0] != 0 || s->loops->count != 1 || !noVerticalBays(s) ||
+            loop.first_row > q.h3 || loop.last_row <= q.h2)
+            return 0;
+        // the ring's right side leans back: a C with a stroke through it
+        if (!(loop.first_end > loop.mid_right && loop.mid_right > loop.last_end) || loop.mid_right > q.w2 ||
+            s->top_foot_left != 0 || s->foot_right != 0)
+            return 0;
+        if (s->left_stroke == 2) {
+            if (ls.n() != 0)
+                return 0;
+        } else if (s->left_stroke == 4) {
+            if (ls.n() != 1 || ls.row(1) < 1 || ls.row(1) >= loop.first_row)
+                return 0;
+        } else {
+            return 0;
+        }
+        const int c = rs.n();
+        if ((c != 2 && c != 3) || rs.row(c) >= 0 || -rs.row(c) <= loop.last_row || rs.row(c - 1) < loop.mid_row ||
+            rs.row(c - 1) > loop.last_row)
+            return 0;
+        if (s->top_left_col <= loop.mid_right || s->bottom_left_col >= loop.mid_right)
+            return 0;
+        return accept(s, kCent, 32);
+    }
+    if (key != 2600 && key != 2700)
+        return 0;
+    if (!plainStroke(s) || s->has_cap == 0 || s->has_boot == 0 || s->top_foot_left != 0 || s->top_foot_right != 0 ||
+        s->foot_left != 0 || s->foot_right != 0)
+        return 0;
+    const FRE_REGION &r0 = s->right_bays->regions[0], &r1 = s->right_bays->regions[1];
+    const int a = r0.last_row, b = r1.first_row;
+    const int span = 2 * Edges{s}.start(q.h2, 1) - 2;
+    if (s->right_bays->count == 2 && re.n() == 2 && s->left_bays->count == 0 && le.n() == 0 && r0.kind == 4 &&
+        r1.kind == 2 && a < q.h2 && q.h2 < b && re.row(1) < 0 && -re.row(1) >= a && re.row(2) > 0 &&
+        b >= re.row(2) && r0.first_row >= span && span <= (h - 1) - r1.last_row)
+        return accept(s, kCent, 32);
+    if (s->left_stroke == 4 && s->left_bays->count == 0 && rs.n() == 4 && rs.row(1) >= q.h6 && rs.row(2) < 0 &&
+        -rs.row(2) < q.h2 && rs.row(3) > q.h2 && rs.row(4) < 0 && -rs.row(4) <= q.h2 + q.h3 &&
+        (re.n() == 2 || re.n() == 3) && re.row(1) < 0 && -re.row(1) < q.h2 && re.row(2) > q.h2)
+        return accept(s, kCent, 32);
+    return 0;
+}
+
+int FRE_lp_double_angle_quotation_mark(FRE_CHAR_STATE* s)
+{
+    const Rungs q{s};
+    const int key = s->shape_key;
+    const int tlc = s->top_left_col, trc = s->top_right_col, blc = s->bottom_left_col, brc = s->bottom_right_col;
+    if (!anglesStepsAcrossMiddle(s))
+        return 0;
+    const bool cornersOut = trc > q.w2 + q.w6 && brc > q.w2 + q.w6 && tlc >= q.w6 && blc >= q.w6;
+    if (key == 2106 || key == 2206) {
+        const FRE_REGION &tb = s->deep_top_bays->regions[0], &bb = s->deep_bottom_bays->regions[0];
+        if (s->black_parts->count != 1 || s->blank_bands[0] != 0 || s->loops->count != 0 ||
+            s->deep_top_bays->count != 1 || s->deep_bottom_bays->count != 1 || s->shallow_top_bays->count != 0 ||
+            s->shallow_bottom_bays->count != 0 || s->top_foot_left != 0 || s->foot_left != 0)
+            return 0;
+        const int t = tb.last_row;
+        if (t > q.h2 + q.h6 || bb.first_row < q.h3 || bb.first_row <= t || tb.open_start < q.w3 ||
+            bb.open_end < q.w2 + q.w12 || tb.last_start < q.w3 || bb.first_start < q.w3 || !cornersOut ||
+            !noWings(s))
+            return 0;
+        return accept(s, kLeftAngles, 32);
+    }
+    if (key == -1) {
+        const FRE_REGION& through = s->kern_regions[0];
+        if (s->kern_count != 1 || s->blank_bands[0] != 0 || s->loops->count != 0 || !noVerticalBays(s) ||
+            s->top_foot_left != 0 || s->foot_left != 0 || through.first_row >= q.h6 ||
+            through.last_row <= q.h2 + q.h3 || !cornersOut || !strokes(s, -4, 4))
+            return 0;
+        return accept(s, kLeftAngles, 32);
+    }
+    return 0;
+}
+
+int FRE_rp_double_angle_quotation_mark(FRE_CHAR_STATE* s)
+{
+    const int w = s->width, key = s->shape_key;
+    const Rungs q{s};
+    const FRE_REGION& through = s->kern_regions[0];
+    if (s->kern_count == 1 &&
+        (s->deep_top_bays->count != 0 || s->deep_bottom_bays->count != 0 || through.single_bay != 0))
+        return 0;
+    if (!anglesStepsAcrossMiddle(s))
+        return 0;
+    if (key == 1306 || key == 3306) {
+        const FRE_REGION &tb = s->deep_top_bays->regions[0], &bb = s->deep_bottom_bays->regions[0];
+        if (s->black_parts->count != 1 || s->blank_bands[0] != 0 || s->loops->count != 0 ||
+            s->deep_top_bays->count != 1 || s->deep_bottom_bays->count != 1 || s->shallow_top_bays->count != 0 ||
+            s->shallow_bottom_bays->count != 0 || s->right_stroke != -5 || s->top_foot_right != 0 ||
+            s->foot_right != 0)
+            return 0;
+        const int t = tb.last_row;
+        if (t > q.h2 + q.h6 || bb.first_row < q.h3 || bb.first_row <= t || tb.open_end > q.w2 + q.w6 ||
+            tb.open_start > q.w3 + q.w12 || bb.open_end > q.w2 + q.w6 || bb.open_start > q.w3 ||
+            tb.last_end > q.w2 + q.w6 || bb.first_end > q.w2 + q.w6)
+            return 0;
+    } else if (key == -1 && s->kern_count == 1) {
+        if (s->blank_bands[0] != 0 || s->loops->count != 0 || !noVerticalBays(s) || !strokes(s, -5, 5) ||
+            s->top_foot_left != 0 || s->foot_left != 0 || through.first_row >= q.h6 ||
+            through.last_row <= q.h2 + q.h3)
+            return 0;
+    } else {
+        return 0;
+    }
+    if (s->top_left_col > q.w3 || s->bottom_left_col > q.w3 || s->top_right_col > (w - 1) - q.w524 ||
+        s->bottom_right_col > (w - 1) - q.w524)
+        return 0;
+    return accept(s, kRightAngles, 32);
 }
 
 } // extern "C"
