@@ -7,6 +7,9 @@
 // it spoils. Last, per code page, the characters per second of the
 // dispatching recogniser (recognize_one_character) on the sans face with
 // only the first families (T and cosine) and with every family, and their ratio.
+// Each face's line also gives the neural classifier's top-1 (the method the
+// re-check sets on a character), and each code page the characters per second
+// of the neural and the T classifier on the same glyphs, and their ratio.
 //
 //   glyphon_accuracy_bench [share folder] [gb|big5|jis|ksc ...]
 #include "tools/dbbuilder/ClassList.h"
@@ -20,6 +23,7 @@
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
 #include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
+#include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
 
 #include <algorithm>
 #include <chrono>
@@ -100,6 +104,36 @@ double dispatchSpeed(WorkPage& page, const std::vector<BinaryGlyph>& glyphs)
     return seconds > 0 ? static_cast<double>(glyphs.size()) / seconds : 0.0;
 }
 
+// One character through the dispatcher with the recognition method given
+// (0: the T classifier's flow, 2: the neural classifier).
+OCR_CHAR readWithMethod(WorkPage& page, const BinaryGlyph& g, int method)
+{
+    OCR_CHAR ch = page.place(g);
+    ch.nType = RECOG_TYPE_CHINESE;
+    ch.recog_method = static_cast<uint8_t>(method);
+    recognize_one_character(page.image(), &ch, 0);
+    return ch;
+}
+
+// Characters per second of the neural and the T classifier on the same glyphs.
+void neuralSpeed(const std::string& share, const Set& s, const std::vector<BinaryGlyph>& glyphs)
+{
+    if (glyphs.empty() || !start(share, s) || be_neural_engine_launched(1) != 1)
+        return;
+    WorkPage page("accuracy_bench_neural");
+    double seconds[2] = {0, 0};
+    for (int m = 0; m < 2; ++m)
+        for (const BinaryGlyph& g : glyphs) {
+            const auto t0 = std::chrono::steady_clock::now();
+            readWithMethod(page, g, m == 0 ? 0 : 2);
+            seconds[m] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        }
+    const double t = seconds[0] > 0 ? glyphs.size() / seconds[0] : 0, n = seconds[1] > 0 ? glyphs.size() / seconds[1] : 0;
+    std::printf("%-5s on %zu glyphs: neural %.0f chars/s, T %.0f chars/s, neural/T %.2f\n", codePageName(s.page),
+                glyphs.size(), n, t, t > 0 ? n / t : 0.0);
+    std::fflush(stdout);
+}
+
 // The first families' speed against every family's, on a copy of the set
 // that keeps only the T and cosine files.
 void speedRatio(const std::string& share, const Set& s, const std::vector<BinaryGlyph>& glyphs)
@@ -133,6 +167,10 @@ void speedRatio(const std::string& share, const Set& s, const std::vector<Binary
 int main(int argc, char** argv)
 {
     const std::string share = argc > 1 ? argv[1] : DEFAULT_SHARE;
+    // The engine table reaches the neural recogniser by a weak reference.
+    int (*volatile neural)(OCR_PAGE_IMAGE*, OCR_CHAR*) = recognize_chinese_character_by_neural_engine;
+    if (!neural)
+        return 1;
     const std::string droid = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
     const std::string hana = "/usr/share/fonts/truetype/hanazono/HanaMinA.ttf";
     const std::string unb = "/usr/share/fonts/truetype/unfonts-core/UnBatang.ttf";
@@ -141,7 +179,8 @@ int main(int argc, char** argv)
                                    {CodePage::Big5, "dudo", "pccrcomm", {{droid, ""}, {hana, ""}}},
                                    {CodePage::JIS, "pjcr", "pjcrcomm", {{droid, ""}, {hana, ""}}},
                                    {CodePage::KSC, "pkcr", "pkcrcomm", {{droid, ""}, {und, ""}, {unb, ""}}}};
-    std::printf("%-5s %-28s %7s %7s %8s %10s\n", "page", "held-out face", "glyphs", "top-1", "top-10", "chars/s");
+    std::printf("%-5s %-28s %7s %7s %8s %10s %9s\n", "page", "held-out face", "glyphs", "top-1", "top-10", "chars/s",
+                "NN top-1");
     for (const Set& s : sets) {
         bool wanted = argc <= 2;
         for (int i = 2; i < argc; ++i)
@@ -168,7 +207,8 @@ int main(int argc, char** argv)
             }
             WorkPage page("accuracy_bench");
             JamoPass jamo;
-            long tried = 0, top1 = 0, top10 = 0;
+            long tried = 0, top1 = 0, top10 = 0, neural = 0;
+            const bool withNeural = be_neural_engine_launched(1) == 1;
             double seconds = 0;
             for (const ClassEntry& e : classes) {
                 if (std::find(loaded.begin(), loaded.end(), e.code) == loaded.end())
@@ -187,14 +227,16 @@ int main(int argc, char** argv)
                 ++tried;
                 top1 += ch.Code[0] == e.code;
                 top10 += amongCandidates(ch, e.code, 10);
+                if (withNeural)
+                    neural += readWithMethod(page, g, 2).Code[0] == e.code;
                 if (s.page == CodePage::KSC && &face == &s.heldOut[1] && e.code >= KSC_FIRST_SYLLABLE &&
                     e.code <= KSC_LAST_SYLLABLE)
                     jamo.add(page, ch, e.code);
             }
-            std::printf("%-5s %-28s %7ld %6.2f%% %7.2f%% %10.0f\n", codePageName(s.page),
+            std::printf("%-5s %-28s %7ld %6.2f%% %7.2f%% %10.0f %8.2f%%\n", codePageName(s.page),
                         std::filesystem::path(face.path).filename().c_str(), tried,
                         tried ? 100.0 * top1 / tried : 0.0, tried ? 100.0 * top10 / tried : 0.0,
-                        seconds > 0 ? tried / seconds : 0.0);
+                        seconds > 0 ? tried / seconds : 0.0, tried && withNeural ? 100.0 * neural / tried : 0.0);
             std::fflush(stdout);
             if (jamo.syllables)
                 std::printf("ksc   jamo pass (mode 0) on %s: %ld syllables, %ld read wrong by one jamo, %ld repaired, "
@@ -203,6 +245,7 @@ int main(int argc, char** argv)
                             jamo.repaired, jamo.spoiled);
         }
         speedRatio(share, s, speedGlyphs);
+        neuralSpeed(share, s, speedGlyphs);
     }
     close_recognizing_system();
     return 0;
