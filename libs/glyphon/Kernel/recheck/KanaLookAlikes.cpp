@@ -81,6 +81,17 @@ constexpr KanaTable makeKanaURTab()
 }
 constexpr KanaTable KanaURTab = makeKanaURTab();
 
+// Single-byte characters that are tall and narrow by nature (by byte value).
+constexpr std::array<uint8_t, 128> makeColumnEng()
+{
+    std::array<uint8_t, 128> t{};
+    for (int b : std::initializer_list<int>{4, 5, 9, 15, 16, 23, '!', '(', ')', '1', ':', ';', 'I', '[', ']', 'f', 'i', 'j', 'l', 'r', 't', '{', '|',
+                  '}'})
+        t[b] = 1;
+    return t;
+}
+constexpr auto ColumnEng = makeColumnEng();
+
 constexpr std::array<std::pair<int, std::array<int, 2>>, 9> kKanjiToKatakana{{
     {1125, {271, 0}},
     {1135, {202, 201}},
@@ -340,9 +351,17 @@ int Distinguish_Fuzzy_KANA(OCR_CHAR* c)
     return 1;
 }
 
-int Distinguish_Similar_KANA_Set(OCR_PAGE_IMAGE* image, OCR_CHAR* c, int /*vertical*/)
+int Distinguish_Similar_KANA_Set(OCR_PAGE_IMAGE* image, OCR_CHAR* c, int vertical)
 {
-    if (!isJis() || !c || !isKana(c->Code[0]))
+    if (!isJis() || !c)
+        return 0;
+    const int x = c->Code[0];
+    if (vertical && 4 * (c->coord.right - c->coord.left + 1) < c->coord.bottom - c->coord.top + 1 &&
+        !(x >= -127 && x <= 0 && ColumnEng[-x])) {
+        ReRecognizeVerLine(c); // a stroke standing in a vertical line
+        return 1;
+    }
+    if (!isKana(x))
         return 0;
     if (entry(KanaURTab, c->Code[0]) > 0)
         Distinguish_KANA_By_UR_Corner(image, c);

@@ -157,6 +157,18 @@ int ChineseOnly(OCR_SUBBLOCK* sblk);
 int SuspenseRateTooHigh(OCR_BLOCK* blocks);
 // Every suspect ideograph re-read by the pure T-feature classifier. 1.
 int RecheckSuspensiveCharacterByOthersEngine(OCR_SUBBLOCK* sblk, OCR_PAGE_IMAGE* view, char codepage);
+// Look-alike lists of I and T by code page; 1 or 0.
+int similar_to_I(int code, int codepage);
+int similar_to_T(int code, unsigned char codepage);
+// The digit classes of a single-byte code (3 digits and their look-alikes,
+// 1 marks found among digits) ANDed with mask.
+int valid_digit(int code, char mask);
+// A lone Latin letter between non-Latin neighbours; 1 or 0.
+int BeLonelyEnglish(OCR_CHAR* prev, OCR_CHAR* ch, OCR_CHAR* next, int vertical);
+// JIS: a long bar after kana; 1 or 0.
+int BeLongToneAfterKana(OCR_CHAR* prev, OCR_CHAR* ch, int vertical);
+// A tall stroke: the vertical-line readings, '!' ':' ';' by its two parts. 1.
+int ReRecognizeVerLine(OCR_CHAR* ch);
 
 #ifdef __cplusplus
 }

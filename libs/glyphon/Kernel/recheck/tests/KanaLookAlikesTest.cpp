@@ -160,3 +160,28 @@ TEST_F(KanaLookAlikes, LongVowelSmallKanaAndOtherPages)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KanaLookAlikes, StrokesStandingInVerticalLines)
+{
+    struct Case {
+        const char* what;
+        int code, width;
+        int vertical;
+        int first;
+    } const cases[] = {
+        {"a narrow kanji reads as a stroke", 1125, 6, 1, -'1'},
+        {"a narrow l stays", -'l', 6, 1, -'l'},
+        {"not narrow enough", 1125, 10, 1, 1125},
+        {"horizontal lines are not looked at", 1125, 6, 0, 1125},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OCR_CHAR* ch = makeChar(0, 0, c.width - 1, 29, c.code);
+        Distinguish_Similar_KANA_Set(nullptr, ch, c.vertical);
+        EXPECT_EQ(ch->Code[0], c.first);
+    }
+}
+
+} // namespace

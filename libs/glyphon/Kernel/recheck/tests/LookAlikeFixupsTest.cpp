@@ -1,0 +1,211 @@
+#include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
+#include "libs/glyphon/Kernel/recheck/Recheck.h"
+#include "libs/glyphon/Kernel/recheck/tests/RecheckPage.h"
+#include "libs/glyphon/api/KernelServices.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using rechecktest::PageTest;
+
+int latinAnswer = 64;
+int latinReader(OCR_PAGE_IMAGE*, OCR_CHAR*, int, int) { return latinAnswer; }
+
+class LookAlikeFixups : public PageTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        engines_ = *recog_default_engines();
+        engines_.recognize_english_character = latinReader;
+        recog_set_engines(&engines_);
+        latinAnswer = 64;
+    }
+    void TearDown() override
+    {
+        recog_set_engines(nullptr);
+        PageTest::TearDown();
+    }
+    static OCR_CHAR* glyph(int code, int width, int height, int left, int type = 1)
+    {
+        OCR_CHAR* c = makeChar(left, 0, left + width - 1, height - 1, code);
+        c->Code[1] = 4000;
+        c->nCandidate = 2;
+        c->nType = type;
+        c->cMark = 16;
+        return c;
+    }
+    static std::vector<int> leading(const OCR_CHAR* c, size_t n) { return std::vector<int>(c->Code, c->Code + n); }
+    // A horizontal sub-block of narrow characters (mixed Chinese and Latin).
+    static OCR_SUBBLOCK* mixed(std::initializer_list<OCR_CHAR*> chars)
+    {
+        OCR_SUBBLOCK* s = subBlock({makeLine(chars)}, 0x47);
+        s->AvgPara.avg_width = 20;
+        s->AvgPara.avg_height = 30;
+        return s;
+    }
+    RECOG_ENGINES engines_{};
+};
+
+TEST_F(LookAlikeFixups, IAndOneAmongIdeographs)
+{
+    nDudoLanguage = 1;
+    struct Case {
+        const char* what;
+        int width; // of 100 high
+        std::vector<int> codes;
+    } const cases[] = {
+        {"54 %: I first", 54, {-'I', -'1', 850, 4000}},
+        {"55 %: I and 1 behind", 55, {850, -'I', -'1', 4000}},
+        {"65 %: I and 1 behind", 65, {850, -'I', -'1', 4000}},
+        {"66 %: kept", 66, {850, 4000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OCR_CHAR* i = glyph(850, c.width, 100, 40);
+        OCR_BLOCK* b = block({mixed({glyph(700, 30, 100, 0), i})});
+        process_error_reading_of_I(b);
+        EXPECT_EQ(leading(i, c.codes.size()), c.codes);
+        block_free(b);
+    }
+
+    struct Ell {
+        const char* what;
+        int before, after, pixels;
+        std::vector<int> codes;
+    } const ells[] = {
+        {"solid l between capitals", -'A', -'B', 120, {-'I', -'l', -'1'}},
+        {"l between ideographs", 700, 701, 120, {-'1', -'l', -'I'}},
+        {"thin l between capitals", -'A', -'B', 30, {-'l', 4000}},
+    };
+    for (const Ell& e : ells) {
+        SCOPED_TRACE(e.what);
+        OCR_CHAR* l = glyph(-'l', 4, 30, 40, 3);
+        l->lpCpnt = makeCpnt(40, 0, 43, 29);
+        l->lpCpnt->nPixel = e.pixels;
+        OCR_BLOCK* b = block({mixed({glyph(e.before, 20, 30, 0), l, glyph(e.after, 20, 30, 60)})});
+        process_error_reading_of_I(b);
+        EXPECT_EQ(leading(l, e.codes.size()), e.codes);
+        block_free(b);
+    }
+}
+
+TEST_F(LookAlikeFixups, UnreadMarksAndLoneLetters)
+{
+    nDudoLanguage = 1;
+    // Latin neighbours keep the re-read letters from the CJK classifier.
+    struct Case {
+        const char* what;
+        int width, height, latin;
+        int first, type;
+    } const cases[] = {
+        {"three to six times taller: the letter", 10, 40, 'l', -'l', 4},
+        {"taller than six: a vertical stroke", 10, 70, 'l', -'1', 3},
+        {"unreadable tall mark: a vertical stroke", 10, 40, 64, -'1', 3},
+        {"flat: a horizontal line", 40, 8, 'l', -7, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        latinAnswer = c.latin;
+        OCR_CHAR* mark = glyph(-64, c.width, c.height, 40);
+        OCR_SUBBLOCK* s = mixed({glyph(-'a', 20, 30, 0, 4), mark, glyph(-'b', 20, 30, 100, 4)});
+        recheck_pure_english_per_sblk(nullptr, s);
+        EXPECT_EQ(mark->Code[0], c.first);
+        EXPECT_EQ(mark->nType, c.type);
+        subblock_free(s);
+    }
+
+    struct Lonely {
+        const char* what;
+        int before, code, after, vertical;
+        int lonely;
+    } const lonely[] = {
+        {"capital between ideographs", 700, -'A', 701, 0, 1},
+        {"between a letter and an ideograph", -'a', -'A', 701, 0, 0},
+        {"at a line's ends", 0, -'A', 0, 0, 1},
+        {"bracket in horizontal text", 700, -'[', 701, 0, 0},
+        {"bracket in vertical text", 700, -'[', 701, 1, 1},
+        {"a digit is no letter", 700, -'1', 701, 0, 0},
+    };
+    for (const Lonely& l : lonely) {
+        SCOPED_TRACE(l.what);
+        OCR_CHAR* p = l.before ? glyph(l.before, 20, 20, 0) : nullptr;
+        OCR_CHAR* n = l.after ? glyph(l.after, 20, 20, 60) : nullptr;
+        EXPECT_EQ(BeLonelyEnglish(p, glyph(l.code, 20, 20, 30), n, l.vertical), l.lonely);
+    }
+
+    // A long bar after kana on a JIS page.
+    nDudoLanguage = 2;
+    OCR_CHAR* bar = glyph(-'_', 30, 5, 30);
+    EXPECT_EQ(BeLongToneAfterKana(glyph(113, 20, 20, 0), bar, 0), 1);
+    EXPECT_EQ(BeLongToneAfterKana(glyph(1125, 20, 20, 0), bar, 0), 0) << "after a kanji";
+    EXPECT_EQ(BeLongToneAfterKana(glyph(113, 20, 20, 0), glyph(-'_', 20, 8, 30), 0), 0) << "not long";
+    nDudoLanguage = 1;
+    EXPECT_EQ(BeLongToneAfterKana(glyph(113, 20, 20, 0), bar, 0), 0) << "JIS only";
+}
+
+TEST_F(LookAlikeFixups, StrokesByTheirTwoParts)
+{
+    struct Case {
+        const char* what;
+        int upper, lower; // heights
+        std::vector<int> codes;
+    } const cases[] = {
+        {"long over short: !", 30, 8, {-'!', -':'}},
+        {"a little longer: :", 11, 10, {-':', -'!'}},
+        {"equal: : then ;", 10, 10, {-':', -';'}},
+        {"short over long: ;", 8, 10, {-';', -':'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OCR_CHAR* ch = glyph(-64, 6, 50, 0);
+        ch->lpCpnt = makeCpnt(0, 40 - c.lower + 1, 5, 40); // listed first but lower
+        ch->lpCpnt->lpNext = makeCpnt(0, 0, 5, c.upper - 1);
+        ReRecognizeVerLine(ch);
+        EXPECT_EQ(leading(ch, 2), c.codes);
+    }
+}
+
+TEST_F(LookAlikeFixups, YenBeforeADigitInJapaneseTables)
+{
+    struct Case {
+        const char* what;
+        uint8_t language;
+        bool table;
+        std::vector<int> line;
+        int yen;
+    } const cases[] = {
+        {"Y before a digit", 2, true, {-'Y', -'5', -'0', -'0'}, 6708},
+        {"Y, space, digit", 2, true, {-'Y', -' ', -'5', -'0'}, 6708},
+        {"Y before a letter", 2, true, {-'Y', -'A', -'0', -'0'}, -'Y'},
+        {"mostly letters", 2, true, {-'Y', -'5', -'A', -'B', -'C'}, -'Y'},
+        {"not a table", 2, false, {-'Y', -'5', -'0', -'0'}, -'Y'},
+        {"not JIS", 1, true, {-'Y', -'5', -'0', -'0'}, -'Y'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nDudoLanguage = c.language;
+        OCR_LINE* l = makeLine({});
+        OCR_CHAR** tail = &l->lpChar;
+        int x = 0;
+        for (int code : c.line) {
+            *tail = glyph(code, 10, 20, x, 4);
+            tail = &(*tail)->lpNext;
+            x += 12;
+        }
+        OCR_BLOCK* b = block({subBlock({l}, 0x47)}, c.table);
+        process_En_in_table(b);
+        EXPECT_EQ(l->lpChar->Code[0], c.yen);
+        block_free(b);
+    }
+    EXPECT_EQ(valid_digit(-'7', 2), 2);
+    EXPECT_EQ(valid_digit(-'I', 2), 0);
+    EXPECT_EQ(valid_digit(-'I', 1), 1);
+    EXPECT_EQ(valid_digit(600, 3), 0);
+}
+
+} // namespace
