@@ -1099,6 +1099,11 @@ std::vector<FontSpec> installedFonts(const std::vector<FontSpec>& fonts)
     return out;
 }
 
+int buildNeuralSmallSet(const BuildOptions& options, const std::string& folder, BuildReport& report, std::string& error)
+{
+    return writeNeuralSmallSet(options, folder, report, error);
+}
+
 int buildDatabase(const BuildOptions& options, BuildReport& report, std::string& error)
 {
     report = BuildReport{};

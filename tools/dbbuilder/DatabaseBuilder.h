@@ -66,6 +66,11 @@ std::vector<FontSpec> defaultFonts(CodePage page);
 // Only the fonts whose file exists.
 std::vector<FontSpec> installedFonts(const std::vector<FontSpec>& fonts);
 
+// The neural classifier's small set of the code page ("nn_big.dbs" ...) into
+// the common folder (ending in '/'), from options' page, tables, fonts and
+// sizes; 1, or -1 with a message.
+int buildNeuralSmallSet(const BuildOptions& options, const std::string& folder, BuildReport& report, std::string& error);
+
 // 1 on success; -1 with a message in error.
 int buildDatabase(const BuildOptions& options, BuildReport& report, std::string& error);
 

@@ -1,6 +1,7 @@
 // The template engine on sets the builder makes: printable ASCII read by the
 // Latin flow in faces held out of every set (DejaVu Sans, Liberation Serif),
-// kana read by the kana flows in Droid Sans Fallback and HanaMinA, jamo read
+// kana read by the kana flows (the multi-expert one with the neural small set)
+// in Droid Sans Fallback and HanaMinA, jamo read
 // by the greedy flow in UnDotum; and a set built twice is the same bytes.
 //
 // The figures are printed; the checks are floors that catch a broken engine
@@ -15,6 +16,7 @@
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
 #include "libs/glyphon/Kernel/classify/LanguageDetection.h"
+#include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
 #include "libs/glyphon/Kernel/classify/TemplateEngine.h"
 
 #include "tools/testkit/Sandbox.h"
@@ -142,6 +144,20 @@ TEST_F(TemplateEngineTest, HeldOutKanaAreReadByBothKanaFlows)
     std::vector<ClassEntry> all;
     std::string error;
     ASSERT_TRUE(listClasses(CodePage::JIS, DBBUILDER_TABLES, all, error)) << error;
+    // The multi-expert flow's last expert: the neural classifier's small set,
+    // built as the default build makes it. The flow reaches the neural
+    // reader by a weak reference; naming it links it in.
+    int (*volatile neuralReader)(OCR_CHAR_IMAGE*, OCR_CHAR*) = Recognize_kana_by_neural_engine;
+    ASSERT_NE(neuralReader, nullptr);
+    {
+        BuildOptions o;
+        o.page = CodePage::JIS;
+        o.tablesFolder = DBBUILDER_TABLES;
+        BuildReport report;
+        ASSERT_EQ(buildNeuralSmallSet(o, folder_, report, error), 1) << error;
+        ASSERT_EQ(InitNeuralEngine(), 1);
+        ASSERT_EQ(LoadNeuralDatabase((folder_ + "nn_jis.dbs").c_str(), &hSmlNeuralDBS), 1);
+    }
     for (const FontSpec& face : {kDroid, kHanaMinA}) {
         GlyphRenderer renderer;
         ASSERT_TRUE(renderer.open(face, error)) << error;
@@ -150,7 +166,9 @@ TEST_F(TemplateEngineTest, HeldOutKanaAreReadByBothKanaFlows)
             int (*run)(OCR_CHAR_IMAGE*, OCR_CHAR*, int, int);
             int mode;
             int tried = 0, right = 0, wrong = 0;
-        } flows[] = {{"Recognize_kana", Recognize_kana, 1}, {"greedy", Recognize_kana_by_greedy_method, 4}};
+        } flows[] = {{"Recognize_kana", Recognize_kana, 1},
+                     {"greedy", Recognize_kana_by_greedy_method, 4},
+                     {"multi-expert", Recognize_kana_by_multi_experts, 5}};
         for (int size : {24, 32, 40, 48})
             for (const ClassEntry& e : all) {
                 if (e.code < 112 || e.code > 280)
@@ -179,7 +197,12 @@ TEST_F(TemplateEngineTest, HeldOutKanaAreReadByBothKanaFlows)
             EXPECT_GE(right, 90.0) << flow.name << " " << face.path;
             EXPECT_LE(wrong, 1.0) << flow.name << " " << face.path;
         }
+        // The neural expert breaks the greedy flow's ties: it reads at least as many.
+        EXPECT_GE(flows[2].right, flows[1].right) << face.path;
     }
+    FreeNeuralDatabase(hSmlNeuralDBS);
+    hSmlNeuralDBS = -1;
+    TermNeuralEngine();
 }
 
 TEST_F(TemplateEngineTest, HeldOutJamoAreReadByTheGreedyFlow)
