@@ -38,7 +38,6 @@ int FRE_B8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_B8", s); }
 int FRE_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_H", s); }
 int FRE_xX(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_xX", s); }
 int FRE_g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_g", s); }
-int FRE_percent(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_percent", s); }
 int FRE_dlprsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_dlprsign", s); }
 int FRE_oD(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_oD", s); }
 int FRE_bk(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_bk", s); }
@@ -121,7 +120,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_H",
     "FRE_xX",
     "FRE_g",
-    "FRE_percent",
     "FRE_dlprsign",
     "FRE_oD",
     "FRE_bk",

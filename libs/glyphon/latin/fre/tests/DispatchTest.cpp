@@ -107,9 +107,10 @@ TEST_F(Dispatch, EarlierTableAndTheSwitchedOffNewTable)
         {0, {"FRE_hzn_broken_char_recog"}},
         {1300, {}}, // the comma is built and refuses key 1300 itself
         {2302, {}}, // the star is built: it refuses the empty shape itself, noting no stand-in call
-        {2317, {"FRE_us_dollar", "FRE_atsign", "FRE_percent"}},
+        // the percent sign's recogniser is built: it ends these lists without noting a call
+        {2317, {"FRE_us_dollar", "FRE_atsign"}},
         {3113, {"FRE_3213x"}},
-        {3213, {"FRE_3213x", "FRE_percent"}},
+        {3213, {"FRE_3213x"}},
     };
     for (const Case& c : cases) {
         StatePtr s = keyed(c.key);

@@ -197,3 +197,47 @@ TEST_F(SymbolsPlusPercentStar, StarReadsARingOpenBelowAsZeroAfterADigit)
         EXPECT_EQ(FRE_star(s), 0) << int{c.previousClass};
     }
 }
+
+TEST_F(SymbolsPlusPercentStar, PercentOfTwoRingsAndOneSlashNeedsTheSymbolType)
+{
+    // two small rings, upper left and lower right, a slash stepping in
+    // below the upper ring and out above the lower one, and one shallow
+    // bottom bay: only a character the line found to be a symbol (type 5)
+    // gets this far; a third ring below the middle is read alike
+    struct Case {
+        uint8_t charType;
+        int rings;
+        int want;
+    } cases[] = {{5, 2, 1}, {0, 2, 0}, {1, 2, 0}, {5, 3, 1}, {0, 3, 0}};
+    for (const Case& c : cases) {
+        HandSetBar bar(20, 14, 0);
+        FRE_CHAR_STATE* s = bar.s.get();
+        s->char_type = c.charType;
+        s->loops->count = static_cast<int16_t>(c.rings);
+        const auto ring = [](FRE_REGION& r, int first, int last, int left, int right) {
+            r.first_row = static_cast<int16_t>(first);
+            r.last_row = static_cast<int16_t>(last);
+            r.mid_left = static_cast<int16_t>(left);
+            r.mid_right = static_cast<int16_t>(right);
+            r.gravity_col = static_cast<int16_t>((left + right) / 2);
+        };
+        if (c.rings == 2) {
+            ring(s->loops->regions[0], 2, 5, 2, 5);
+            ring(s->loops->regions[1], 14, 17, 9, 12);
+        } else {
+            ring(s->loops->regions[0], 2, 5, 1, 3);
+            ring(s->loops->regions[1], 2, 5, 4, 6);
+            ring(s->loops->regions[2], 14, 17, 9, 12);
+        }
+        s->shallow_bottom_bays->count = 1;
+        s->shallow_bottom_bays->regions[0].first_row = 18;
+        s->left_jumps[0] = 1;
+        s->left_jumps[1] = -8;
+        s->left_jumps[9] = 4;
+        s->right_jumps[0] = 1;
+        s->right_jumps[1] = 12;
+        s->right_jumps[9] = 4;
+        EXPECT_EQ(FRE_percent(s), c.want) << "type " << int{c.charType} << ", " << c.rings << " rings";
+        EXPECT_EQ(s->result_code, c.want ? '%' : 0) << "type " << int{c.charType};
+    }
+}

@@ -1,7 +1,8 @@
 // Symbol verifiers of the arithmetic and typographic signs: the plus sign,
 // the number sign, the asterisk and the star (which also reads two small
 // strokes as the quotation mark and a ring open at the bottom as o or 0);
-// the ampersand and the percent sign are still stand-ins.
+// the percent sign's shared recogniser (FRE_percent); the ampersand and
+// the keyed percent sign are still stand-ins.
 #include "libs/glyphon/latin/fre/FreFeatures.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
@@ -14,8 +15,8 @@ using namespace fre::verify;
 namespace {
 
 constexpr uint16_t kPlus = 43, kNumber = 35, kAsterisk = 42, kt = 116, kr = 114, kl = 108, kFullStop = 46,
-                   kApostrophe = 39, kQuotation = 34, ko = 111, kO = 79, k0 = 48;
-constexpr int kDigitClass = 2;
+                   kApostrophe = 39, kQuotation = 34, kPercent = 37, ko = 111, kO = 79, k0 = 48;
+constexpr int kDigitClass = 2, kSymbolType = 5;
 
 // One black part, no blank band, loop or bay open at the top or bottom.
 bool noLoopOrVerticalBay(const FRE_CHAR_STATE* s)
@@ -345,6 +346,112 @@ int FRE_star(FRE_CHAR_STATE* s)
             return star();
     }
     return starAsCrossedStroke(s, m, nt);
+}
+
+int FRE_percent(FRE_CHAR_STATE* s)
+{
+    const int w = s->width, n = s->loops->count;
+    const Rungs q{s};
+    const Jumps ls{s->left_jumps}, rs{s->right_jumps};
+    const FRE_REGION &l0 = s->loops->regions[0], &l1 = s->loops->regions[1], &l2 = s->loops->regions[2];
+    const FRE_REGION &tb = s->deep_top_bays->regions[0], &bb = s->deep_bottom_bays->regions[0],
+                     &sb = s->shallow_bottom_bays->regions[0];
+    const int nT = s->deep_top_bays->count, nB = s->deep_bottom_bays->count, nST = s->shallow_top_bays->count,
+              nSB = s->shallow_bottom_bays->count;
+    const auto percent = [s] { return accept(s, kPercent, 32); };
+    if (n == 0)
+        return 0;
+    // two small rings far apart, one high at the left, one low at the right
+    if (n == 2 && nT == 0 && nB == 0 && nST == 0 && nSB == 0 && l1.first_row - l0.last_row >= q.h3 + 1 &&
+        height(l0) <= q.h524 && height(l1) <= q.h524 && l1.gravity_col - l0.gravity_col >= q.w4 &&
+        s->has_cap == 0 && s->has_boot == 0 && l0.first_row <= q.h6 && l1.last_row >= q.h2 + q.h3) {
+        if (s->waist_row != 0 || s->waist_width != 0)
+            return percent();
+        if (ls.n() == 2 && ls.row(1) < 0 && ls.row(2) < 0 && -ls.row(1) > l0.last_row && -ls.row(2) < l1.first_row)
+            return percent();
+        if (rs.n() == 2 && rs.row(1) > 0 && rs.row(2) > 0 && ls.row(1) > l0.last_row && ls.row(2) < l1.first_row)
+            return percent();
+        const int sl = -ls.row(1), tr = rs.row(1);
+        if ((ls.n() == 1 || ls.n() == 2) && rs.n() == 1 && ls.row(1) < 0 && tr >= 1 && sl <= l1.first_row &&
+            l0.last_row <= tr && sl > tr && sl - tr >= q.h3)
+            return percent();
+    }
+    Margins m;
+    if (nB != 0) {
+        const int mid = (bb.first_row + l0.last_row) >> 1;
+        m = widestMargins(s, mid - 1, mid + 1);
+        if (n == 2) {
+            if (nT == 1 && nB == 1 && l0.last_row < q.h2 && q.h2 < l1.first_row && tb.last_row < q.h2 &&
+                bb.first_row > q.h2 && height(l0) <= q.h4 && height(l1) <= q.h4 &&
+                l1.first_row - l0.last_row >= q.h3 && bb.first_row - tb.last_row >= q.h3 &&
+                l1.gravity_col > l0.gravity_col && tb.gravity_col >= bb.gravity_col &&
+                tb.last_start > l0.gravity_col && bb.first_end < l1.gravity_col) {
+                if (m.left > q.w4 && m.right > q.w4 && std::abs(m.left - m.right) < q.w8)
+                    return percent();
+                const int sl = -ls.row(1), tr = rs.row(1);
+                if (ls.n() == 1 && rs.n() == 1 && ls.row(1) < 0 && tr > 0 && tb.last_row < sl && l0.last_row < sl &&
+                    sl <= bb.first_row && sl <= l1.first_row && tb.last_row <= tr && l0.last_row <= tr &&
+                    tr < bb.first_row && tr < l1.first_row) {
+                    // the margins across the slash between the two steps
+                    m = widestMargins(s, tr - 1, sl + 1);
+                    if (m.left >= q.w3 && m.right >= q.w3 && std::abs(m.left - m.right) < q.w8)
+                        return percent();
+                }
+            }
+            const FRE_REGION &lb = s->left_bays->regions[0], &rb = s->right_bays->regions[0];
+            if (nT == 1 && nB == 1 && ls.n() == 1 && rs.n() == 1 && ls.row(1) < 0 && -ls.row(1) > l0.last_row &&
+                rs.row(1) > 0 && rs.row(1) < l1.first_row &&
+                !(s->left_bays->count != 0 && !(s->left_bays->count == 1 && lb.kind == 6)) &&
+                !(s->right_bays->count != 0 && !(s->right_bays->count == 1 && rb.kind == 2)) &&
+                l0.last_row < q.h2 + q.h6 && l1.first_row > q.h3 && tb.last_row < q.h2 && bb.first_row > q.h2 &&
+                l0.mid_row < q.h3 + q.h12 && l1.mid_row > q.h2 + q.h12 && l0.gravity_col < q.w2 &&
+                tb.gravity_col > l0.gravity_col && l1.gravity_col > q.w2 && bb.gravity_col < l1.gravity_col &&
+                bb.first_row - tb.last_row >= q.h8 && tb.mid_right > bb.mid_left && tb.last_start > l0.gravity_col &&
+                bb.first_end < l1.gravity_col)
+                return percent();
+        }
+    }
+    if (static_cast<int8_t>(s->char_type) != kSymbolType)
+        return 0;
+    if (n == 2 && nT == 0 && nB == 1 && l0.last_row < q.h2 && q.h2 < l1.first_row && l1.first_row < bb.first_row &&
+        height(l0) <= q.h4 && height(l1) <= q.h4 && l1.first_row - l0.last_row >= q.h3 &&
+        l1.gravity_col > l0.gravity_col && bb.first_end < l1.gravity_col && bb.first_start >= l0.gravity_col) {
+        if (m.left > q.w4 && m.right > q.w4 && std::abs(m.left - m.right) < q.w8)
+            return percent();
+        if (m.left >= q.w3 && m.right >= q.w3 && std::abs(m.left - m.right) <= 2)
+            return percent();
+    }
+    if (w > q.h2 + q.h4)
+        return 0;
+    const auto oneStepEach = [&](int lowerFirst) {
+        const int sl = ls.row(1);
+        return ls.n() == 1 && rs.n() == 1 && sl < 0 && l0.last_row < -sl && -sl < q.h2 && rs.row(1) > q.h2 &&
+               rs.row(1) < lowerFirst && ls.size(1) >= q.w4 && rs.size(1) >= q.w4;
+    };
+    if (n == 2) {
+        if (nT != 0 || nB != 0 || nST != 0 || nSB != 1 || l0.last_row >= q.h2 || l1.first_row <= q.h2 ||
+            height(l0) > q.h4 || height(l1) > q.h4 || l1.first_row - l0.last_row < q.h3 ||
+            l1.mid_left - l0.mid_right < q.w4 || !oneStepEach(l1.first_row))
+            return 0;
+        return percent();
+    }
+    if (n == 3) {
+        if (nT != 0 || nST != 0 || l0.last_row >= q.h2 || l1.last_row >= q.h2 || l2.first_row <= q.h2 ||
+            height(l0) > q.h4 || height(l1) > q.h4 || height(l2) > q.h4 || l2.first_row - l0.last_row < q.h3 ||
+            l2.first_row - l1.last_row < q.h3 || l0.mid_right > l2.gravity_col || l1.mid_right > l2.gravity_col)
+            return 0;
+        int f = 0;
+        if (nSB == 1 && nB == 0)
+            f = sb.first_row;
+        else if (nSB == 0 && nB == 1)
+            f = bb.first_row;
+        else
+            return 0;
+        if (f < l2.first_row || !oneStepEach(l2.first_row))
+            return 0;
+        return percent();
+    }
+    return 0;
 }
 
 } // extern "C"
