@@ -98,6 +98,7 @@ int FRE_left_square_bracket(FRE_CHAR_STATE* state);
 int FRE_right_square_bracket(FRE_CHAR_STATE* state);
 int FRE_tilde(FRE_CHAR_STATE* state);
 int FRE_currency_sign(FRE_CHAR_STATE* state);
+int FRE_inverted_question_mark(FRE_CHAR_STATE* state);
 int FRE_cent_sign(FRE_CHAR_STATE* state);
 int FRE_pound_sign(FRE_CHAR_STATE* state);
 int FRE_lp_double_angle_quotation_mark(FRE_CHAR_STATE* state);

@@ -160,3 +160,73 @@ TEST_F(CurrencyQuotesPunctuation, EuroByItsBarsUnderEachKey)
         EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
     }
 }
+
+TEST_F(CurrencyQuotesPunctuation, CurrencySignRingSpannedByTheBaysAboveAndBelow)
+{
+    // key 1109 has a shallow bay below the ring, key 1113 a deep one
+    struct Case {
+        const char* what;
+        int16_t key;
+        bool deepBelow;
+        int aboveLeft;
+        int want;
+    } cases[] = {
+        {"1109, shallow below", 1109, false, 3, 1},
+        {"1113, deep below", 1113, true, 3, 1},
+        {"1113, shallow below", 1113, false, 3, 0},
+        {"1109, deep below", 1109, true, 3, 0},
+        {"1109, the bay above narrower than the ring", 1109, false, 5, 0},
+    };
+    for (const Case& c : cases) {
+        HandSetBar bar(16, 16, c.key);
+        FRE_CHAR_STATE* s = bar.s.get();
+        s->loops->count = 1;
+        FRE_REGION& loop = s->loops->regions[0];
+        loop.first_row = 4;
+        loop.last_row = 12;
+        loop.mid_left = 4;
+        loop.mid_right = 11;
+        s->shallow_top_bays->count = 1;
+        s->shallow_top_bays->regions[0].mid_left = static_cast<int16_t>(c.aboveLeft);
+        s->shallow_top_bays->regions[0].mid_right = 12;
+        FRE_REGION_LIST* below = c.deepBelow ? s->deep_bottom_bays : s->shallow_bottom_bays;
+        below->count = 1;
+        below->regions[0].mid_left = 3;
+        below->regions[0].mid_right = 12;
+        EXPECT_EQ(FRE_currency_sign(s), c.want) << c.what;
+        EXPECT_EQ(s->result_code, c.want ? 164 : 0) << c.what;
+    }
+}
+
+TEST_F(CurrencyQuotesPunctuation, InvertedQuestionMarkByItsRightBay)
+{
+    // a wide figure needs a low right bay opening up-right; a narrow one a
+    // dot high above the hook, and without a right bay the empty region is
+    // one column wide, too narrow
+    struct Case {
+        const char* what;
+        int w, bays, bayFirst, want;
+    } cases[] = {
+        {"wide, low bay", 12, 1, 12, 1},
+        {"narrow, high bay, dot on top", 10, 1, 4, 1},
+        {"narrow, no right bay", 10, 0, 0, 0},
+        {"wide, high bay", 12, 1, 4, 0},
+    };
+    for (const Case& c : cases) {
+        HandSetBar bar(20, c.w, 0);
+        FRE_CHAR_STATE* s = bar.s.get();
+        s->black_parts->count = 2;
+        s->black_parts->parts[0].bottom_row = 5;
+        s->blank_bands[0] = 1;
+        s->right_bays->count = static_cast<int16_t>(c.bays);
+        if (c.bays) {
+            FRE_REGION& rb = s->right_bays->regions[0];
+            rb.kind = 2;
+            rb.first_row = static_cast<int16_t>(c.bayFirst);
+            rb.mid_left = 3;
+            rb.mid_right = 8;
+        }
+        EXPECT_EQ(FRE_inverted_question_mark(s), c.want) << c.what;
+        EXPECT_EQ(s->result_code, c.want ? 191 : 0) << c.what;
+    }
+}

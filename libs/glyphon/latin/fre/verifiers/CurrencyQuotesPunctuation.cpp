@@ -1,8 +1,8 @@
 // Currency, quotation and punctuation verifiers: the currency, cent and
 // euro signs (with the euro tests of the earlier key switch), the double
-// angle quotation marks, the apostrophe, the comma, the full stop, the
-// quotation mark and the two solidi (the pound sign and the inverted
-// question mark are still stand-ins).
+// angle quotation marks, the inverted question mark, the apostrophe, the
+// comma, the full stop, the quotation mark and the two solidi (the pound
+// sign is still a stand-in).
 #include "libs/glyphon/latin/fre/FreFeatures.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
@@ -14,7 +14,7 @@ using namespace fre::verify;
 
 namespace {
 
-constexpr uint16_t kEuro = 8364, kCent = 162, kLeftAngles = 171, kRightAngles = 187, kCurrency = 164, kApostrophe = 39, kComma = 44, kFullStop = 46, kQuotation = 34, kSolidus = 47,
+constexpr uint16_t kInvertedQuestion = 191, kEuro = 8364, kCent = 162, kLeftAngles = 171, kRightAngles = 187, kCurrency = 164, kApostrophe = 39, kComma = 44, kFullStop = 46, kQuotation = 34, kSolidus = 47,
                    kReverseSolidus = 92, kl = 108, kBar = 124, kRightParen = 41, kAsterisk = 42, kMiddleDot = 183;
 constexpr int kNormalPass = 1;
 
@@ -128,18 +128,41 @@ int FRE_currency_sign(FRE_CHAR_STATE* s)
 {
     const Rungs q{s};
     const Profile le{s->left_profile}, re{s->right_profile};
-    const FRE_REGION &loop = s->loops->regions[0], &st = s->shallow_top_bays->regions[0],
-                     &sb = s->shallow_bottom_bays->regions[0];
-    if (s->shape_key != 1109 || s->black_parts->count != 1 || s->blank_bands[0] != 0 || s->loops->count != 1 ||
-        s->deep_top_bays->count != 0 || s->deep_bottom_bays->count != 0 || s->shallow_top_bays->count != 1 ||
-        s->shallow_bottom_bays->count != 1 || s->left_bays->count != 0 || s->right_bays->count != 0 ||
-        le.n() != 0 || re.n() != 0 || !noWaist(s) || loop.first_row > q.h3 || loop.last_row < q.h2 + q.h6)
+    const int key = s->shape_key;
+    // key 1113 has a deep bay below the ring where key 1109 has a shallow one
+    const bool deepBelow = key == 1113;
+    if ((key != 1109 && key != 1113) || s->black_parts->count != 1 || s->blank_bands[0] != 0 ||
+        s->loops->count != 1 || s->deep_top_bays->count != 0 || s->shallow_top_bays->count != 1 ||
+        s->deep_bottom_bays->count != (deepBelow ? 1 : 0) || s->shallow_bottom_bays->count != (deepBelow ? 0 : 1) ||
+        s->left_bays->count != 0 || s->right_bays->count != 0 || le.n() != 0 || re.n() != 0 || !noWaist(s))
+        return 0;
+    const FRE_REGION &loop = s->loops->regions[0], &above = s->shallow_top_bays->regions[0],
+                     &below = deepBelow ? s->deep_bottom_bays->regions[0] : s->shallow_bottom_bays->regions[0];
+    if (loop.first_row > q.h3 || loop.last_row < q.h2 + q.h6)
         return 0;
     // the bays above and below span the ring
-    if (st.mid_left > loop.mid_left || st.mid_right < loop.mid_right || sb.mid_left > loop.mid_left ||
-        sb.mid_right < loop.mid_right)
+    if (above.mid_left > loop.mid_left || above.mid_right < loop.mid_right || below.mid_left > loop.mid_left ||
+        below.mid_right < loop.mid_right)
         return 0;
     return accept(s, kCurrency, 32);
+}
+
+int FRE_inverted_question_mark(FRE_CHAR_STATE* s)
+{
+    const int w = s->width;
+    const Rungs q{s};
+    const FRE_REGION& rb = s->right_bays->regions[0];
+    if (s->shape_key != 0 || s->black_parts->count != 2 || s->blank_bands[0] != 1 || !noVerticalBays(s) ||
+        s->loops->count != 0)
+        return 0;
+    const int bayWidth = rb.mid_right - rb.mid_left + 1;
+    if (s->left_bays->count == 0 && s->right_bays->count == 1 && rb.kind == 2 && rb.first_row > q.h2 &&
+        w > q.h2 && bayWidth >= q.w3 + q.w8)
+        return accept(s, kInvertedQuestion, 32);
+    // a narrow figure: the dot high above the hook
+    if (w > q.h2 + q.h12 || bayWidth < q.w3 + q.w12 || s->black_parts->parts[0].bottom_row >= q.h3)
+        return 0;
+    return accept(s, kInvertedQuestion, 32);
 }
 
 int FRE_apostrophe(FRE_CHAR_STATE* s)
