@@ -170,6 +170,17 @@ int BeLongToneAfterKana(OCR_CHAR* prev, OCR_CHAR* ch, int vertical);
 // A tall stroke: the vertical-line readings, '!' ':' ';' by its two parts. 1.
 int ReRecognizeVerLine(OCR_CHAR* ch);
 
+// --- Single-column output and word spaces ---------------------------------------------------------
+// The peak distance of a 100-bin pitch histogram (1 when empty).
+int AP_get_average_from_histogram(int* histogram);
+// The grid of the single-column pass; -2 when no sub-block qualifies.
+int GetParameterForSCP(OCR_BLOCK* blocks, int* direction, int* dx, int* dy, int* columns, int* rows, int* lines,
+                       int min_height, int table);
+int SortTextLine(OCR_BLOCK* blocks, int direction, int dx, int dy, int min_height);
+// Puts the line into its row in reading order; 0 for a negative row.
+int record_current_line(int direction, int row, OCR_LINE* line);
+int Create_new_block(OCR_BLOCK** blocks, int direction, int rows, int table_rows, int min_height);
+
 #ifdef __cplusplus
 }
 
