@@ -865,13 +865,18 @@ std::vector<int> neuralStylesOf(const std::vector<FontSpec>& fonts)
 std::vector<ClassEntry> neuralSmallSet(CodePage page, const std::string& tablesFolder, std::string& error)
 {
     std::vector<ClassEntry> out;
-    if (page == CodePage::JIS || page == CodePage::KSC) {
+    if (page == CodePage::JIS) {
         std::vector<ClassEntry> all;
         if (!listClasses(page, tablesFolder, all, error))
             return {};
         for (const ClassEntry& e : all)
-            if (page == CodePage::JIS ? e.unicode >= 0x3041 && e.unicode <= 0x30FE : e.unicode >= 0x3131 && e.unicode <= 0x318E)
+            if (e.unicode >= 0x3041 && e.unicode <= 0x30FE)
                 out.push_back(e);
+    } else if (page == CodePage::KSC) {
+        // The 51 compatibility jamo (not in the recognition class list):
+        // kernel index 283 + k is U+3131 + k.
+        for (int k = 0; k <= 50; ++k)
+            out.push_back({283 + k, static_cast<char32_t>(0x3131 + k)});
     }
     std::vector<ClassEntry> latin;
     if (!listClasses(CodePage::Latin, tablesFolder, latin, error))
