@@ -3,6 +3,7 @@
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 #include "libs/glyphon/Kernel/recheck/WorkingBuffers.h"
 #include "libs/glyphon/Kernel/recheck/tests/RecheckPage.h"
+#include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/api/KernelServices.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,54 @@ TEST_F(GeneratedPage, EveryStepStaysInsideTheRecords)
             blocks = next;
         }
     }
+}
+
+TEST_F(GeneratedPage, EverySuspectKanaAndLayoutStepStaysInsideTheRecords)
+{
+    std::mt19937 rng(20261218);
+    const int savedDir = page_dir;
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        nDudoLanguage = static_cast<uint8_t>(round % 5 == 4 ? 255 : round % 4);
+        page_dir = round % 3 == 2 ? 1 : 0;
+        PAGEINFO info{};
+        info.lpBlock = page(rng);
+        for (OCR_BLOCK* b = info.lpBlock; b; b = b->lpNext)
+            for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext) {
+                s->AvgPara.valid = std::uniform_int_distribution<int>(0, 1)(rng);
+                s->AvgPara.avg_width = std::uniform_int_distribution<int>(-5, 60)(rng);
+                s->AvgPara.avg_height = std::uniform_int_distribution<int>(-5, 60)(rng);
+                s->AvgPara.avg_gap = std::uniform_int_distribution<int>(-5, 30)(rng);
+            }
+        OCR_BLOCK* blocks = info.lpBlock;
+        check_similar_character_by_size(&info, &image_);
+        recheck_pure_english(&image_, blocks);
+        process_fuzzy_kana(&image_, blocks);
+        process_error_reading_of_I(blocks);
+        CheckSimilarGanaAndKana(blocks);
+        Distinguish_KANA_By_Size(blocks);
+        recheck_parenthesis(&image_, blocks);
+        RecheckSuspensiveCharacter(&info);
+        SpellingMarkPage(&info, 4);
+        process_capital_and_small_english(blocks);
+        process_alpha_numeric(&image_, blocks);
+        process_En_in_table(blocks);
+        for (OCR_BLOCK* b = blocks; b; b = b->lpNext)
+            for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext) {
+                process_similar_kana_per_sblk(&image_, s);
+                InsertSpaceBetweenCharactersPerSblk(s);
+            }
+        SingleColumnProcess(&blocks, 0, round % 2);
+        InsertSpaceBetweenCharacters(blocks);
+        EXPECT_TRUE(candidatesInRange(blocks));
+        while (blocks) {
+            OCR_BLOCK* next = blocks->lpNext;
+            blocks->lpNext = nullptr;
+            block_free(blocks);
+            blocks = next;
+        }
+    }
+    page_dir = savedDir;
 }
 
 } // namespace
