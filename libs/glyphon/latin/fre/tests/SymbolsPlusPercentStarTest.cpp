@@ -241,3 +241,41 @@ TEST_F(SymbolsPlusPercentStar, PercentOfTwoRingsAndOneSlashNeedsTheSymbolType)
         EXPECT_EQ(s->result_code, c.want ? '%' : 0) << "type " << int{c.charType};
     }
 }
+
+TEST_F(SymbolsPlusPercentStar, PercentSignOnKey6111WritesTheHalfPercentMarker)
+{
+    // a small ring with the slash beside it: the marker 25, not '%', which
+    // the line joins with the neighbouring ring
+    struct Case {
+        const char* what;
+        int16_t rightLine;
+        const char* middleRow;
+        int want;
+    } cases[] = {
+        {"ring and slash", -2, "..#..#...#..", 1},
+        {"right edge of another shape", -1, "..#..#...#..", 0},
+        {"the slash's gap too narrow", -2, "..#..#..#...", 0},
+        {"one run too few in the ring's middle row", -2, "..#......#..", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> rows(20, "############");
+        rows[5] = c.middleRow;
+        ByteImage img(rows);
+        StatePtr s = stateOf(img.image);
+        s->shape_key = 6111;
+        s->black_parts->count = 1;
+        s->right_stroke = c.rightLine;
+        s->loops->count = 1;
+        s->loops->regions[0].first_row = 2;
+        s->loops->regions[0].last_row = 8;
+        s->loops->regions[0].mid_row = 5;
+        s->left_bays->count = 1;
+        s->shallow_top_bays->count = 1;
+        s->shallow_top_bays->regions[0].mid_left = 2;
+        s->shallow_top_bays->regions[0].mid_right = 8;
+        clearResult(s.get());
+        EXPECT_EQ(FRE_percent_sign(s.get()), c.want) << c.what;
+        EXPECT_EQ(s->result_code, c.want ? 25 : 0) << c.what;
+        EXPECT_EQ(s->verifier_flags, c.want ? 32 : 0) << c.what;
+    }
+}

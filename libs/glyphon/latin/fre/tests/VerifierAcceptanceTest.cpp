@@ -83,6 +83,8 @@ TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
         {"FRE_number_sign", FRE_number_sign, "#", "#"},
         {"FRE_asterisk", FRE_asterisk, "*", "*"},
         {"FRE_star", FRE_star, "*", "*"},
+        // the half-percent marker 25 counts as the percent sign's own
+        {"FRE_percent_sign", FRE_percent_sign, "%", "%\x19"},
         {"FRE_apostrophe", FRE_apostrophe, "'", "'"},
         {"FRE_comma", FRE_comma, ",", ","},
         {"FRE_full_stop", FRE_full_stop, ".", "."},

@@ -1,13 +1,14 @@
 // Symbol verifiers of the arithmetic and typographic signs: the plus sign,
 // the number sign, the asterisk and the star (which also reads two small
 // strokes as the quotation mark and a ring open at the bottom as o or 0);
-// the percent sign's shared recogniser (FRE_percent); the ampersand and
-// the keyed percent sign are still stand-ins.
+// the percent sign (its shared recogniser and the keyed verifier, which
+// also writes the half-percent marker); the ampersand is still a stand-in.
 #include "libs/glyphon/latin/fre/FreFeatures.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 #include "libs/glyphon/latin/fre/verifiers/VerifierKit.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace fre::verify;
@@ -15,7 +16,7 @@ using namespace fre::verify;
 namespace {
 
 constexpr uint16_t kPlus = 43, kNumber = 35, kAsterisk = 42, kt = 116, kr = 114, kl = 108, kFullStop = 46,
-                   kApostrophe = 39, kQuotation = 34, kPercent = 37, ko = 111, kO = 79, k0 = 48;
+                   kApostrophe = 39, kQuotation = 34, kPercent = 37, kHalfPercent = 25, ko = 111, kO = 79, k0 = 48;
 constexpr int kDigitClass = 2, kSymbolType = 5;
 
 // One black part, no blank band, loop or bay open at the top or bottom.
@@ -452,6 +453,135 @@ int FRE_percent(FRE_CHAR_STATE* s)
         return percent();
     }
     return 0;
+}
+
+int FRE_percent_sign(FRE_CHAR_STATE* s)
+{
+    const int h = s->height, w = s->width, key = s->shape_key;
+    const Rungs q{s};
+    const Jumps ls{s->left_jumps}, rs{s->right_jumps};
+    const FRE_REGION &l0 = s->loops->regions[0], &l1 = s->loops->regions[1];
+    const FRE_REGION &lb = s->left_bays->regions[0], &rb = s->right_bays->regions[0];
+    const FRE_REGION &tb = s->deep_top_bays->regions[0], &bb = s->deep_bottom_bays->regions[0];
+    const FRE_BLACK_PARTS* bp = s->black_parts;
+    const int nT = s->deep_top_bays->count, nB = s->deep_bottom_bays->count, nL = s->left_bays->count,
+              nR = s->right_bays->count, nLoops = s->loops->count;
+    const auto percent = [s](uint16_t flag) { return accept(s, kPercent, flag); };
+    if (key == -1 && s->kern_count == 1) {
+        const FRE_REGION& t0 = s->kern_regions[0];
+        const FRE_BLACK_PART &p0 = bp->parts[0], &p1 = bp->parts[1];
+        if (t0.kind == 6) {
+            if (nT || nB || nL || nR || s->shallow_top_bays->count || s->shallow_bottom_bays->count ||
+                nLoops != 2 || bp->count != 3)
+                return 0;
+            if (l0.last_row <= q.h4 || l1.first_row >= q.h2 + q.h4 || l1.gravity_col <= l0.mid_right ||
+                l1.mid_left <= l0.gravity_col || p1.top_row <= l0.last_row || l1.first_row <= p1.bottom_row ||
+                l0.mid_left <= p1.left_col || p1.right_col <= l1.mid_right)
+                return 0;
+            // the slash rises to the right
+            return p1.right_row <= p1.left_row ? percent(32) : 0;
+        }
+        if (t0.kind != 2)
+            return 0;
+        const int c = nLoops;
+        const FRE_REGION& last = s->loops->regions[std::clamp(c - 1, 0, FRE_MAX_REGIONS - 1)];
+        if (nT == 0 && nB == 0 && (c == 2 || c == 3) && nL == 1 && lb.kind == 6 && nR == 0 &&
+            last.gravity_col - l0.gravity_col >= q.w3 && last.mid_row - l0.mid_row >= q.h3)
+            return percent(32);
+        if (nLoops != 1 || nL != 1 || lb.kind != 6 || lb.first_end - lb.first_start + 1 < q.w8 ||
+            lb.mid_left <= l0.mid_right || lb.mid_right >= q.w2 + q.w12 || l0.last_row <= q.h4 ||
+            l0.last_row >= lb.last_row || lb.last_row > q.h2)
+            return 0;
+        if (p0.top_row > 2 || p0.bottom_row < (h - 1) - 2 || p0.left_col > 2 || p0.right_col <= q.w2 ||
+            l0.last_row > p1.top_row || p0.bottom_col >= p1.left_col || p1.left_col <= q.w2 ||
+            p0.right_col <= p1.left_col || p1.bottom_row < (h - 1) - 4 || p0.area <= p1.area)
+            return 0;
+        const int sl = ls.row(1), tr = rs.row(1);
+        if (ls.n() != 1 || (rs.n() != 1 && rs.n() != 2) || ls.size(1) <= q.w4 || rs.size(1) <= q.w4 || sl >= 0 ||
+            tr < 1 || -sl < lb.last_row || -sl > q.h2 || l0.last_row > tr || p1.top_row < tr)
+            return 0;
+        return percent(1);
+    }
+    if (key == -1 && s->kern_count == 2) {
+        const FRE_REGION &t0 = s->kern_regions[0], &t1 = s->kern_regions[1];
+        if (nT == 0 && nB == 0 && nL == 0 && nR == 0 && t0.kind == 6 && t1.kind == 2 &&
+            t1.mid_row - t0.mid_row >= q.h6) {
+            if (nLoops == 2 && l1.gravity_col - l0.gravity_col >= q.w6 && l1.mid_row - l0.mid_row >= q.h4)
+                return percent(32);
+            if (nLoops == 1 && l0.last_row < t0.last_row && l0.first_row > t0.first_row)
+                return percent(32);
+        }
+        // the slash from top to bottom across the middle, the rings at the
+        // left and right edges
+        int m = 1, l = 0, r = 2;
+        for (int i = 0; i < std::min<int>(bp->count, FRE_MAX_PARTS); ++i) {
+            const FRE_BLACK_PART& p = bp->parts[i];
+            if (p.top_row < 3 && p.bottom_row >= (h - 1) - 2 && p.left_col < q.w2 && p.right_col > q.w2)
+                m = i;
+            if (p.left_col < 3 && p.right_col < q.w2)
+                l = i;
+            if (p.left_col > q.w2 && p.right_col >= (w - 1) - 2)
+                r = i;
+        }
+        const FRE_BLACK_PART &pl = bp->parts[l], &pm = bp->parts[m], &pr = bp->parts[r];
+        if (l == m || m == r || nL != 0 || nR != 0 || t0.kind != 6 || t1.kind != 2 ||
+            t1.mid_row - t0.mid_row < q.h3 || t0.last_row > q.h2 || t1.first_row < t0.last_row)
+            return 0;
+        if (pl.area <= pm.area || pr.area <= pm.area || pl.left_col > 2 || pl.right_col >= q.w2 ||
+            pr.left_col <= q.w2 || pr.right_col < (w - 1) - 2 || pm.top_row > 2 || pm.bottom_row < (h - 1) - 2 ||
+            pl.left_col >= pm.left_col || pr.right_col <= pm.right_col || pm.left_col >= q.w2 ||
+            pm.right_col <= q.w2 || pl.bottom_row > q.h2 || pr.top_row < pl.bottom_row)
+            return 0;
+        return percent(1);
+    }
+    if (key == 6111) {
+        const FRE_REGION& st = s->shallow_top_bays->regions[0];
+        const Edges g{s};
+        const int mr = l0.mid_row;
+        if (bp->count != 1 || s->blank_bands[0] != 0 || nLoops != 1 || nL != 1 || nR != 0 || nT != 0 ||
+            nB != 0 || s->shallow_top_bays->count != 1 || s->shallow_bottom_bays->count != 0 ||
+            s->right_stroke != -2 || l0.last_row >= q.h2 + q.h12 || height(l0) <= q.h4 ||
+            st.mid_right - st.mid_left < q.w524 || lb.first_row >= q.h724 || g.n(mr) != 4 || g.length(mr, 2) < 3)
+            return 0;
+        // one ring and the slash: half of a percent sign, joined to the
+        // neighbouring ring after the line is read
+        return accept(s, kHalfPercent, 32);
+    }
+    if (key == 3217) {
+        if (bp->count != 1 || s->blank_bands[0] != 0)
+            return 0;
+        if (nLoops == 2 && nT == 1 && nB == 1 && tb.gravity_col > l0.gravity_col && bb.gravity_col < l1.gravity_col &&
+            l1.first_row - l0.last_row >= q.h724 && bb.first_row - tb.last_row >= q.h724 && height(l0) <= q.h6 &&
+            height(l1) <= q.h6)
+            return percent(32);
+        if (nL != 1 || lb.kind != 6 || nR != 1 || rb.kind != 2 || nLoops != 2 || l1.first_row - l0.last_row < q.h724)
+            return 0;
+        return l0.mid_left <= q.w2 ? percent(32) : 0;
+    }
+    if (key != 1614 && key != 1714)
+        return 0;
+    const auto noHooks = [s] { return FRE_sa_hook_detect(s, 4) == 0 && FRE_sa_hook_detect(s, 8) == 0; };
+    if (l1.first_row - l0.last_row >= q.h3 && height(l0) <= q.h4 && height(l1) <= q.h4) {
+        if (s->single_wing_row_a != 0 || s->single_wing_row_b != 0) {
+            if (noHooks())
+                return percent(32);
+        } else {
+            const int c = rs.n();
+            if (l1.gravity_col > l0.gravity_col && ls.n() == 2 && (c == 1 || c == 2) && ls.row(1) > l0.last_row &&
+                std::abs(ls.row(2)) < l1.first_row && std::abs(rs.row(1)) > l0.last_row &&
+                std::abs(rs.row(c)) < l1.first_row && noHooks())
+                return percent(32);
+        }
+    }
+    if (l1.first_row - l0.last_row < q.h3 + 1 || height(l0) > q.h524 || height(l1) > q.h524 ||
+        l1.gravity_col - l0.gravity_col < q.w4)
+        return 0;
+    if (FRE_percent(s) == 1)
+        return 1;
+    if ((s->has_cap != 0 || s->bottom_hbar != 0) && s->prev_char_class != kDigitClass &&
+        (nR == 0 || (nR == 1 && rb.kind == 4)))
+        return 0;
+    return percent(32);
 }
 
 } // extern "C"
