@@ -209,3 +209,32 @@ TEST_F(LookAlikeFixups, YenBeforeADigitInJapaneseTables)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LookAlikeFixups, QuestionMarksAfterIdeographs)
+{
+    nDudoLanguage = 1;
+    struct Case {
+        const char* what;
+        int previousType, type, code, latin;
+        std::vector<int> codes;
+    } const cases[] = {
+        {"single byte after an ideograph read as ?", 1, 1, -'7', '?', {-'?', -'7'}},
+        {"the Latin reader says otherwise", 1, 1, -'7', 'T', {-'7', 4000}},
+        {"after a Latin letter", 4, 1, -'7', '?', {-'7', 4000}},
+        {"an ideograph code", 1, 1, 700, '?', {700, 4000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        latinAnswer = c.latin;
+        OCR_CHAR* mark = glyph(c.code, 20, 30, 40, c.type);
+        OCR_BLOCK* b = block({mixed({glyph(701, 30, 30, 0, c.previousType), mark})});
+        recheck_parenthesis(nullptr, b);
+        EXPECT_EQ(leading(mark, 2), c.codes);
+        EXPECT_EQ(mark->nCandidate, 2);
+        block_free(b);
+    }
+}
+
+} // namespace
