@@ -279,3 +279,32 @@ TEST_F(SymbolsPlusPercentStar, PercentSignOnKey6111WritesTheHalfPercentMarker)
         EXPECT_EQ(s->verifier_flags, c.want ? 32 : 0) << c.what;
     }
 }
+
+TEST_F(SymbolsPlusPercentStar, AmpersandOnKey1700LeavesTheWaistItLookedFor)
+{
+    // the waist search between the two right bays rewrites the waist
+    // fields whether the ampersand is then read or not; on a solid block
+    // it finds no waist, and the ampersand is refused
+    for (int16_t key : {1700, 1710}) {
+        HandSetBar bar(24, 16, key);
+        FRE_CHAR_STATE* s = bar.s.get();
+        s->left_stroke = 4;
+        s->right_bays->count = 2;
+        s->right_bays->regions[0].kind = 4;
+        s->right_bays->regions[0].first_row = 1;
+        s->right_bays->regions[0].last_row = 6;
+        s->right_bays->regions[1].kind = 2;
+        s->right_bays->regions[1].first_row = 14;
+        s->right_bays->regions[1].last_row = 20;
+        s->top_hbar_width = 10;
+        s->middle_hbar_width = 2;
+        s->bottom_hbar_width = 12;
+        s->top_left_col = s->bottom_left_col = 4;
+        s->has_waist = 1;
+        s->waist_row = 99;
+        EXPECT_EQ(FRE_ampersand(s), 0) << key;
+        EXPECT_EQ(s->result_code, 0) << key;
+        // key 1710 has no waist search: the fields stay as they were
+        EXPECT_EQ(s->waist_row, key == 1700 ? 0 : 99) << key;
+    }
+}

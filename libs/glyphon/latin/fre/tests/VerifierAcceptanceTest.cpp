@@ -80,6 +80,7 @@ TEST_F(VerifierAcceptance, OwnAndOtherGlyphs)
         {"FRE_less_than_sign", FRE_less_than_sign, "<", "<"},
         {"FRE_greater_than_sign", FRE_greater_than_sign, ">", ">"},
         {"FRE_plus_sign", FRE_plus_sign, "+", "+"},
+        {"FRE_ampersand", FRE_ampersand, "&", "&"},
         {"FRE_number_sign", FRE_number_sign, "#", "#"},
         {"FRE_asterisk", FRE_asterisk, "*", "*"},
         {"FRE_star", FRE_star, "*", "*"},

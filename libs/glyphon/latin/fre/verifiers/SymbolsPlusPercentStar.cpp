@@ -1,8 +1,8 @@
 // Symbol verifiers of the arithmetic and typographic signs: the plus sign,
-// the number sign, the asterisk and the star (which also reads two small
-// strokes as the quotation mark and a ring open at the bottom as o or 0);
-// the percent sign (its shared recogniser and the keyed verifier, which
-// also writes the half-percent marker); the ampersand is still a stand-in.
+// the ampersand, the number sign, the asterisk, the star (which also reads
+// two small strokes as the quotation mark and a ring open at the bottom as
+// o or 0) and the percent sign (its shared recogniser and the keyed
+// verifier, which also writes the half-percent marker).
 #include "libs/glyphon/latin/fre/FreFeatures.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
@@ -15,7 +15,7 @@ using namespace fre::verify;
 
 namespace {
 
-constexpr uint16_t kPlus = 43, kNumber = 35, kAsterisk = 42, kt = 116, kr = 114, kl = 108, kFullStop = 46,
+constexpr uint16_t kAmpersand = 38, kg = 103, ka = 97, kPlus = 43, kNumber = 35, kAsterisk = 42, kt = 116, kr = 114, kl = 108, kFullStop = 46,
                    kApostrophe = 39, kQuotation = 34, kPercent = 37, kHalfPercent = 25, ko = 111, kO = 79, k0 = 48;
 constexpr int kDigitClass = 2, kSymbolType = 5;
 
@@ -582,6 +582,119 @@ int FRE_percent_sign(FRE_CHAR_STATE* s)
         (nR == 0 || (nR == 1 && rb.kind == 4)))
         return 0;
     return percent(32);
+}
+
+int FRE_ampersand(FRE_CHAR_STATE* s)
+{
+    const int h = s->height, key = s->shape_key;
+    const Rungs q{s};
+    const Profile le{s->left_profile}, re{s->right_profile};
+    const Jumps ls{s->left_jumps}, rs{s->right_jumps};
+    const FRE_REGION &l0 = s->loops->regions[0], &l1 = s->loops->regions[1];
+    const FRE_REGION &r0 = s->right_bays->regions[0], &r1 = s->right_bays->regions[1];
+    const FRE_REGION &bb = s->deep_bottom_bays->regions[0], &sb = s->shallow_bottom_bays->regions[0];
+    const int nT = s->deep_top_bays->count, nB = s->deep_bottom_bays->count, nR = s->right_bays->count,
+              nLoops = s->loops->count, nSB = s->shallow_bottom_bays->count;
+    const bool onePart = s->black_parts->count == 1 && s->blank_bands[0] == 0;
+    const auto amp = [s] { return accept(s, kAmpersand, 32); };
+    // two right bays, the upper opening down-right high up, the lower
+    // opening up-right below a ring whose top it meets
+    const auto tailBays = [&](int upperLimit, int lowerFirst) {
+        return nR == 2 && r0.kind == 4 && r1.kind == 2 && r0.last_row < upperLimit &&
+               r1.open_end > l0.gravity_col && l0.gravity_col < q.w2 && s->foot_right >= 0 &&
+               std::abs(r1.last_row - l0.first_row) <= q.h8 && r1.first_row > lowerFirst && l0.mid_row >= r1.last_row;
+    };
+    if (key == 1700) {
+        if (!onePart || nLoops != 0 || nT != 0 || nB != 0 || nR != 2 || r0.kind != 4 || r1.kind != 2 ||
+            r0.last_row > q.h3 || r1.first_row <= q.h2 || s->top_foot_left != 0 || s->foot_left != 0 ||
+            s->bottom_hbar_width <= s->top_hbar_width || s->top_hbar_width - s->middle_hbar_width < q.w524 ||
+            s->bottom_hbar_width - s->middle_hbar_width < q.w3 || s->prev_char_class != 0 ||
+            s->top_left_col <= q.w8 || s->bottom_left_col <= q.w8 ||
+            (s->left_stroke >= 1 && s->left_stroke <= 3) || s->shallow_top_bays->count != 0 || nSB != 0)
+            return 0;
+        // the waist is looked for between the two bays; what it finds stays
+        FRE_waist(s, r0.last_row + 1, r1.first_row - 1);
+        return s->waist_row != 0 ? amp() : 0;
+    }
+    if (key == 1713) {
+        if (!onePart || nLoops != 1 || nT != 0 || nB != 1 || !tailBays(q.h3, q.h3))
+            return 0;
+        if (bb.open_start <= l0.gravity_col && s->bottom_right_col <= re.q3())
+            return 0;
+        return amp();
+    }
+    if (keyIn(key, {1614, 1714, 2610, 2614, 4614})) {
+        if (!onePart || nLoops != 2 || nT != 0 || nB != 0)
+            return 0;
+        if (nR == 2 && r0.kind == 2 && r1.kind == 2 && l1.first_row - l0.last_row >= q.h8 &&
+            r0.last_row < l1.last_row && l0.mid_row < r0.first_row && r0.open_end > l0.gravity_col &&
+            r0.open_end > l1.gravity_col && r0.open_end > q.w2 && l0.gravity_col < q.w2 + q.w8 &&
+            l1.gravity_col < q.w2 && r1.first_row > r0.first_row)
+            return amp();
+        if (nR == 1) {
+            if (r0.kind != 2 || l0.gravity_col >= q.w2 + q.w6 || l1.gravity_col >= q.w2 || l1.mid_row <= l0.mid_row ||
+                r0.open_end <= l1.gravity_col || r0.first_row <= l0.mid_row)
+                return 0;
+            int16_t m = 0, k = 0;
+            FRE_h_min_w(s, &m, &k, 0, h, 1); // rows 0 .. h - 1 (the end is left out)
+            if (FRE_sa_hook_detect(s, 6) == 1 && nSB == 1 && l1.mid_row <= k && trailingWhite(s, q.h2) - m > 1)
+                return 0;
+            const int st = rs.row(1);
+            if (rs.n() > 0 && st < 0 && 1 < -st && -st < l0.last_row && rs.size(1) > 3)
+                return 0;
+            if (fre::RightmostBk(s, (l0.last_row + l1.first_row) / 2) <= l0.mid_left + 1 ||
+                l0.mid_left + 1 >= r0.mid_left)
+                return 0;
+            const int j = std::abs(re.row(1));
+            if (re.n() > 0 && l0.last_row < j && j < l1.first_row && fre::RightmostBk(s, j) <= l0.mid_left + 1)
+                return 0;
+            if ((height(l1) - height(l0) > 20 && l1.first_row >= l0.last_row) || l0.mid_left - l1.mid_right > 3)
+                return 0;
+            return accept(s, kAmpersand, 8, {kg, ka});
+        }
+        if (nR >= 2)
+            return 0;
+        if (rs.n() != 1 || l0.last_row > l1.first_row || l0.mid_row >= rs.row(1) || l1.mid_row <= rs.row(1))
+            return 0;
+        return amp();
+    }
+    if (keyIn(key, {1618, 2618, 3217, 4818})) {
+        if (!onePart || nLoops > 2 || nT != 0 || nB != 1 || nR != 1 || r0.kind != 2 || r0.first_row <= l0.mid_row ||
+            r0.last_row >= l1.mid_row || r0.last_row >= bb.first_row || bb.gravity_col <= l1.mid_right ||
+            r0.gravity_col <= l0.gravity_col)
+            return 0;
+        return l1.mid_row <= bb.first_row || bb.wide_len <= l1.wide_len ? amp() : 0;
+    }
+    if (!keyIn(key, {1710, 2710, 4610}))
+        return 0;
+    if (!onePart || nLoops != 1 || nT != 0 || nB != 0)
+        return 0;
+    if (nR == 1) {
+        if (r0.kind != 2)
+            return 0;
+        if (r0.open_end > l0.gravity_col && l0.gravity_col < q.w2 && r0.open_start > l0.gravity_col &&
+            r0.last_row > l0.first_row && nSB == 1 && sb.open_start > l0.gravity_col && s->top_foot_right > q.w8)
+            return amp();
+        if (l0.first_row > q.h2 && r0.last_start >= l0.mid_right - 2 && q.h2 < r0.last_row &&
+            r0.last_row <= l0.mid_row && nSB == 1 && sb.first_row >= r0.last_row &&
+            sb.first_start >= l0.mid_right - 2)
+            return amp();
+        if (r0.open_end <= l0.gravity_col || l0.gravity_col >= q.w2 || r0.open_start <= l0.gravity_col ||
+            r0.last_row <= l0.first_row || s->right_stroke == -1)
+            return 0;
+        if (l0.first_row >= q.h2 || ls.n() < 1 || ls.row(1) < 1 || ls.size(1) < 4 ||
+            l0.mid_left - lead(s, l0.mid_row) <= re.q1() - le.q1())
+            return amp();
+        return 0;
+    }
+    if (nR == 2) {
+        if (!tailBays(q.h4, q.h3 + q.h12))
+            return 0;
+        if (nSB == 0 && s->bottom_right_col <= re.q3())
+            return 0;
+        return amp();
+    }
+    return 0;
 }
 
 } // extern "C"
