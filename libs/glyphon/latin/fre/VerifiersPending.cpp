@@ -21,7 +21,6 @@ int FRE_2char_ur(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ur", 
 int FRE_2char_rm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rm", s); }
 int FRE_2char_ff(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ff", s); }
 int FRE_2char_Wi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_Wi", s); }
-int FRE_pound_sign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_pound_sign", s); }
 int FRE_flrt(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_flrt", s); }
 int FRE_UVY(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_UVY", s); }
 int FRE_mn(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_mn", s); }
@@ -101,7 +100,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_2char_rm",
     "FRE_2char_ff",
     "FRE_2char_Wi",
-    "FRE_pound_sign",
     "FRE_flrt",
     "FRE_UVY",
     "FRE_mn",

@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FRE_number_sign, FRE_asterisk, FRE_star, FRE_currency_sign, FRE_apostrophe, FRE_comma, FRE_full_stop,
             FRE_quotation_mark, FRE_solidus, FRE_reverse_solidus, FRE_euro_sign, FRE_old_EURO_SIGN, FRE_cent_sign,
             FRE_lp_double_angle_quotation_mark, FRE_rp_double_angle_quotation_mark, FRE_percent,
-            FRE_inverted_question_mark, FRE_percent_sign, FRE_ampersand};
+            FRE_inverted_question_mark, FRE_percent_sign, FRE_ampersand, FRE_pound_sign};
         const int16_t own = s->shape_key;
         for (int16_t key : {own, keys[(a + 3 + 7 * (b + 3)) % (sizeof keys / sizeof keys[0])]}) {
             for (auto verifier : verifiers) {

@@ -230,3 +230,40 @@ TEST_F(CurrencyQuotesPunctuation, InvertedQuestionMarkByItsRightBay)
         EXPECT_EQ(s->result_code, c.want ? 191 : 0) << c.what;
     }
 }
+
+TEST_F(CurrencyQuotesPunctuation, PoundSignNeedsExactlyOneBarBetweenItsBays)
+{
+    // a stem with a bar across it between a bay opening down-right above and
+    // one opening up-right below; a second complete bar below the first is
+    // no pound sign
+    for (bool secondBar : {false, true}) {
+        std::vector<std::string> rows(24, "..###...........");
+        rows[10] = rows[11] = "#############...";
+        if (secondBar)
+            rows[17] = rows[18] = "#############...";
+        ByteImage img(rows);
+        StatePtr s = stateOf(img.image);
+        s->shape_key = 1700;
+        s->black_parts->count = 1;
+        s->right_bays->count = 2;
+        s->right_bays->regions[0] = FRE_REGION{};
+        s->right_bays->regions[0].kind = 4;
+        s->right_bays->regions[0].first_row = 1;
+        s->right_bays->regions[0].last_row = 8;
+        s->right_bays->regions[1] = FRE_REGION{};
+        s->right_bays->regions[1].kind = 2;
+        s->right_bays->regions[1].first_row = 14;
+        s->right_bays->regions[1].last_row = 22;
+        s->top_left_col = 5;
+        s->middle_hbar = 1;
+        s->middle_hbar_first = 10;
+        s->middle_hbar_last = 11;
+        s->left_jumps[0] = 1;
+        s->left_jumps[1] = -13;
+        s->foot_left = 3;
+        s->single_wing_row_a = 10;
+        s->result_code = 0;
+        EXPECT_EQ(FRE_pound_sign(s.get()), secondBar ? 0 : 1) << (secondBar ? "two bars" : "one bar");
+        EXPECT_EQ(s->result_code, secondBar ? 0 : 163) << (secondBar ? "two bars" : "one bar");
+    }
+}

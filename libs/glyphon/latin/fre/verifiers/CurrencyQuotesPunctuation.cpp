@@ -1,8 +1,8 @@
 // Currency, quotation and punctuation verifiers: the currency, cent and
 // euro signs (with the euro tests of the earlier key switch), the double
-// angle quotation marks, the inverted question mark, the apostrophe, the
-// comma, the full stop, the quotation mark and the two solidi (the pound
-// sign is still a stand-in).
+// angle quotation marks, the inverted question mark, the pound sign, the
+// apostrophe, the comma, the full stop, the quotation mark and the two
+// solidi.
 #include "libs/glyphon/latin/fre/FreFeatures.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
@@ -14,7 +14,7 @@ using namespace fre::verify;
 
 namespace {
 
-constexpr uint16_t kInvertedQuestion = 191, kEuro = 8364, kCent = 162, kLeftAngles = 171, kRightAngles = 187, kCurrency = 164, kApostrophe = 39, kComma = 44, kFullStop = 46, kQuotation = 34, kSolidus = 47,
+constexpr uint16_t kPound = 163, kInvertedQuestion = 191, kEuro = 8364, kCent = 162, kLeftAngles = 171, kRightAngles = 187, kCurrency = 164, kApostrophe = 39, kComma = 44, kFullStop = 46, kQuotation = 34, kSolidus = 47,
                    kReverseSolidus = 92, kl = 108, kBar = 124, kRightParen = 41, kAsterisk = 42, kMiddleDot = 183;
 constexpr int kNormalPass = 1;
 
@@ -118,6 +118,74 @@ bool noVerticalBays(const FRE_CHAR_STATE* s)
 {
     return s->deep_top_bays->count == 0 && s->deep_bottom_bays->count == 0 && s->shallow_top_bays->count == 0 &&
            s->shallow_bottom_bays->count == 0;
+}
+
+
+// A pound sign's bar joining two right bays, up to the test of the bar
+// itself: the upper bay opening down-right above the middle, the lower
+// opening up-right below it, the middle bar between them and the left
+// edge stepping out at the wing.
+bool poundBetweenTwoBays(const FRE_CHAR_STATE* s)
+{
+    const Rungs q{s};
+    const Jumps ls{s->left_jumps};
+    const FRE_REGION &r0 = s->right_bays->regions[0], &r1 = s->right_bays->regions[1];
+    const int a = r0.last_row, b = r1.first_row, n = ls.n();
+    if (s->right_bays->count != 2 || r0.kind != 4 || r1.kind != 2 || a >= q.h2 || b <= q.h2 ||
+        s->top_left_col <= q.w4 || s->top_foot_left != 0 || s->middle_hbar == 0 || s->middle_hbar_first <= a ||
+        s->middle_hbar_last >= b || n < 1 || n > 3 || std::abs(ls.row(1)) <= a)
+        return false;
+    const int last = ls.row(n);
+    if (last < b - 2 && !(s->foot_left > q.w6 && last < 0 && -last < b))
+        return false;
+    return a < s->single_wing_row_a && s->single_wing_row_a < b;
+}
+
+// Exactly one complete bar between the two bays.
+bool poundSingleBar(FRE_CHAR_STATE* s)
+{
+    const FRE_REGION &r0 = s->right_bays->regions[0], &r1 = s->right_bays->regions[1];
+    const int from = r0.first_row + 1, to = r1.last_row - 1;
+    int16_t first = -1, last = -1, span = -1;
+    FRE_bar_locate(s, &first, &last, &span, from, to, 1);
+    if (first == -1 || last == -1 || span == -1)
+        return false;
+    int16_t f2 = -1, l2 = -1, s2 = -1;
+    FRE_bar_locate(s, &f2, &l2, &s2, last + 1, to, 1);
+    return f2 == -1 || l2 == -1 || s2 == -1;
+}
+
+// The pound sign drawn with one right bay: the foot reaching far right and
+// the three bars, told by the right edge's jumps or by its steps.
+bool poundWithOneBay(const FRE_CHAR_STATE* s)
+{
+    const Rungs q{s};
+    const Profile le{s->left_profile}, re{s->right_profile};
+    const Jumps ls{s->left_jumps}, rs{s->right_jumps};
+    const FRE_REGION& r0 = s->right_bays->regions[0];
+    const int nR = s->right_bays->count;
+    if (s->left_bays->count != 0 || s->shallow_bottom_bays->count != 0)
+        return false;
+    if (!(ls.n() == 0 || (ls.n() == 1 && ls.row(1) < 0 && -ls.row(1) >= q.h2)))
+        return false;
+    const bool footOut = s->foot_right >= q.w2 && s->foot_right - s->foot_left >= q.w3;
+    const bool bars = s->top_hbar != 0 && s->bottom_hbar != 0 && s->middle_hbar != 0 &&
+                      s->top_hbar_width >= q.w2 + q.w4 && s->bottom_hbar_width > q.w2 + q.w4;
+    if (s->single_wing_row_a == 0 && s->top_foot_left == 0 && s->foot_left >= 0) {
+        const int c = re.n(), j0 = re.row(1);
+        if (footOut && (c == 3 || c == 4) && j0 < 0 && -j0 < q.h3 &&
+            (nR == 0 || (nR == 1 && r0.kind == 4 && -j0 >= r0.last_row)) && re.row(c) > q.h2 + q.h4 &&
+            q.h3 < std::abs(re.row(2)) && std::abs(re.row(2)) < q.h2 + q.h6 && s->top_left_col > le.q1() &&
+            le.q3() - s->bottom_left_col > q.w8 && bars && s->middle_hbar_width > q.w2 + q.w6)
+            return true;
+    }
+    const int n = rs.n(), s0 = rs.row(1);
+    return (s->single_wing_row_a == 0 || s->single_wing_row_a > q.h3) && s->top_foot_left == 0 &&
+           s->foot_left >= 0 && footOut && (n == 3 || n == 4) && s0 < 0 && -s0 <= q.h3 && nR == 1 &&
+           r0.kind == 4 && -s0 >= r0.last_row && rs.row(n) >= q.h2 + q.h4 && std::abs(rs.row(2)) > q.h3 &&
+           std::abs(rs.row(n - 1)) < q.h2 + q.h6 && rs.size(1) > q.w2 && rs.size(n) > q.w2 &&
+           s->top_left_col > le.q1() && le.q3() - s->bottom_left_col >= q.w8 && bars &&
+           s->middle_hbar_width >= q.w2 + q.w12;
 }
 
 } // namespace
@@ -473,6 +541,36 @@ int FRE_rp_double_angle_quotation_mark(FRE_CHAR_STATE* s)
         s->bottom_right_col > (w - 1) - q.w524)
         return 0;
     return accept(s, kRightAngles, 32);
+}
+
+int FRE_pound_sign(FRE_CHAR_STATE* s)
+{
+    const int w = s->width, key = s->shape_key;
+    const Rungs q{s};
+    const int wing = s->wing_row2;
+    const FRE_REGION& r0 = s->right_bays->regions[0];
+    if (s->deep_top_bays->count != 0 || s->deep_bottom_bays->count != 0 || s->shallow_top_bays->count != 0)
+        return 0;
+    if (w < q.h2 && wing != 0 && wing < q.h3 + q.h12 && s->top_right_col > s->bottom_right_col &&
+        s->foot_right - s->foot_left < 4)
+        return 0;
+    if (w <= q.h2 + q.h4 && wing != 0 &&
+        ((wing <= q.h3 + q.h12 && s->wing_lim_a >= q.w6) || (wing <= q.h3 + q.h8 && s->wing_lim_a >= q.w4)) &&
+        s->right_bays->count == 1 && r0.kind == 4 && r0.last_row < wing && s->foot_left >= q.w524 &&
+        s->top_right_col >= s->bottom_right_col)
+        return 0;
+    const bool onePart = s->black_parts->count == 1 && s->blank_bands[0] == 0;
+    if (key == 2710) {
+        if (!onePart || s->loops->count != 1 || s->shallow_bottom_bays->count != 0 || s->left_bays->count != 0 ||
+            !poundBetweenTwoBays(s) || !poundSingleBar(s))
+            return 0;
+        return accept(s, kPound, 32);
+    }
+    if (!keyIn(key, {1600, 1700, 1800, 2700}) || !onePart || s->loops->count != 0)
+        return 0;
+    if (s->shallow_bottom_bays->count == 0 && s->left_bays->count == 0 && poundBetweenTwoBays(s))
+        return poundSingleBar(s) ? accept(s, kPound, 32) : 0;
+    return poundWithOneBay(s) ? accept(s, kPound, 32) : 0;
 }
 
 } // extern "C"
