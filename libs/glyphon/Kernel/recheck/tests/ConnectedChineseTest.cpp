@@ -188,3 +188,34 @@ TEST_F(ConnectedChinese, WrongBoundaryMovesToTheWhiteGap)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConnectedChinese, TallCharacterOfAVerticalLineIsSplitInTwo)
+{
+    // Two ideographs stacked at rows 0..17 and 22..39, cut as one.
+    struct Case {
+        const char* what;
+        int bottom;
+        int pieces;
+    } const cases[] = {{"twice the size: split", 39, 2}, {"one and a half: kept", 29, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BinaryPage page(32, 48);
+        page.fill(0, 0, 19, 17);
+        page.fill(0, 22, 19, std::min(c.bottom, 39));
+        OCR_CHAR* tall = makeChar(0, 0, 19, c.bottom, 600);
+        tall->nType = 1;
+        tall->lpCpnt = makeCpnt(0, 0, 19, 17);
+        tall->lpCpnt->lpNext = makeCpnt(0, 22, 19, c.bottom);
+        OCR_LINE* l = makeLine({tall}, OCR_DIR_VERTICAL);
+        EXPECT_EQ(RecheckConnectedChineseInVerLine(&page.image, l, 20, 2, 0), 1);
+        ASSERT_EQ(count(l->lpChar), c.pieces);
+        if (c.pieces == 2) {
+            EXPECT_LE(tall->ori_coord.bottom, 21);
+            EXPECT_GE(l->lpChar->lpNext->ori_coord.top, 18);
+        }
+    }
+}
+
+} // namespace
