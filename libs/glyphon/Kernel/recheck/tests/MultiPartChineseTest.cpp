@@ -176,3 +176,37 @@ TEST_F(MultiPartChinese, FlatRiJoinsTheSuspectAboveItInVerticalLines)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MultiPartChinese, BarBesideItsBody)
+{
+    // A bar 4 x 30 right after an ideograph, the next character far away.
+    struct Case {
+        const char* what;
+        int code;
+        int count;
+    } const cases[] = {
+        {"a stroke joins the body before it", -'l', 2},
+        {"read as ')' it never joins the one before", -')', 3},
+        {"read as ':' it never joins", -':', 3},
+        {"read as '(' it may join the one before", -'(', 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rereads = 0;
+        OCR_CHAR* body = ideograph(0, 0, 25, 29, false);
+        OCR_CHAR* bar = ideograph(27, 0, 30, 29, false, c.code);
+        bar->nType = 3;
+        OCR_LINE* l = makeLine({body, bar, ideograph(200, 0, 229, 29, false)});
+        l->coord = {0, 0, 229, 29};
+        EXPECT_EQ(RecheckMultiplePartsChineseInHorLine(nullptr, l, 30, 5, 1), 1);
+        EXPECT_EQ(count(l->lpChar), c.count);
+        EXPECT_EQ(rereads, c.count == 2 ? 1 : 0);
+        if (c.count == 2) {
+            EXPECT_EQ(body->ori_coord.right, 30);
+        }
+    }
+}
+
+} // namespace
