@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -26,6 +28,42 @@ inline std::string scratchFolder(const char* prefix)
     if (!made)
         std::abort();
     return made;
+}
+
+inline void put16(std::vector<uint8_t>& out, int v)
+{
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+}
+
+inline std::vector<uint8_t> text(const char* s) { return std::vector<uint8_t>(s, s + std::strlen(s)); }
+
+// The four binary files of a small template set of `dim` features (the
+// information, the class codes, the feature order and one template per class,
+// each template's bytes c * 7 + i), in the order the engine's file names list
+// them around the INI file.
+struct TemplateSetBytes {
+    std::vector<uint8_t> inf, words, order, templates;
+};
+
+inline TemplateSetBytes templateSetBytes(int dim, std::initializer_list<int> codes)
+{
+    TemplateSetBytes b;
+    put16(b.inf, dim);
+    for (int i = 0; i < 4 * (dim + 1); ++i)
+        b.inf.push_back(i % 4 == 3 ? 0x3F : 0);
+    put16(b.words, 0);
+    put16(b.words, static_cast<int>(codes.size()));
+    for (int c : codes)
+        put16(b.words, c);
+    for (int i = 0; i < dim; ++i)
+        b.order.push_back(static_cast<uint8_t>(i));
+    for (int c = 0; c < static_cast<int>(codes.size()); ++c) {
+        put16(b.templates, 0);
+        for (int i = 0; i < dim; ++i)
+            b.templates.push_back(static_cast<uint8_t>(c * 7 + i));
+    }
+    return b;
 }
 
 inline std::vector<uint8_t> readFile(const std::string& path)

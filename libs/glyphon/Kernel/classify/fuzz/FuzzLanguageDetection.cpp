@@ -19,42 +19,21 @@ std::string folder;
 std::vector<std::vector<uint8_t>> validBytes;
 OCR_CHAR_IMAGE image{};
 
-void put16(std::vector<uint8_t>& out, int v)
-{
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
 
-std::vector<uint8_t> text(const char* s) { return std::vector<uint8_t>(s, s + std::strlen(s)); }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     folder = glyphonfuzz::scratchFolder("detection-fuzz") + "/";
-    const int codes[] = {500, 501, -65, -79};
-    std::vector<uint8_t> inf, words, order, templates;
-    put16(inf, kDim);
-    for (int i = 0; i < 4 * (kDim + 1); ++i)
-        inf.push_back(i % 4 == 3 ? 0x3F : 0);
-    put16(words, 0);
-    put16(words, 4);
-    for (int c : codes)
-        put16(words, c);
-    for (int i = 0; i < kDim; ++i)
-        order.push_back(static_cast<uint8_t>(i));
-    for (int c = 0; c < 4; ++c) {
-        put16(templates, 0);
-        for (int i = 0; i < kDim; ++i)
-            templates.push_back(static_cast<uint8_t>(c * 7 + i));
-    }
-    validBytes = {inf, words,
-                  text("[Feature Dim]\nfeat_dim=36\nExpStart1=0\nExpNum1=4\n[Class No]\nLoaded_eng=4\n"
+    const glyphonfuzz::TemplateSetBytes set = glyphonfuzz::templateSetBytes(kDim, {500, 501, -65, -79});
+    validBytes = {set.inf, set.words,
+                  glyphonfuzz::text("[Feature Dim]\nfeat_dim=36\nExpStart1=0\nExpNum1=4\n[Class No]\nLoaded_eng=4\n"
                        "[Section No]\nSDF_Hno=2\nSDF_Vno=2\nCLL_Hno=0\nCLL_Vno=0\nT_Hno=2\nT_Vno=2\n"
                        "[Control Flag]\nUsePBA=False\nExistExperts=True\n[Range]\nGC start=1\nGC end=1\n"
                        "ENG start=2\nENG end=3\n[Threshold]\nExpTh1=200\nExpTh2=1000\n"
                        "ExpTh11=200\nExpTh12=300\nExpTh13=450\nExpTh21=2000\nExpTh22=1500\nExpTh23=0\n"),
-                  order, templates};
+                  set.order, set.templates};
     // An L of 20 x 30 pixels.
     image.coord = OCR_COORDINATE{0, 0, 19, 29};
     image.row_bytes = 3;

@@ -25,44 +25,23 @@ std::string folder;
 std::vector<std::vector<uint8_t>> validBytes;
 std::vector<int32_t> middle(RECOG_MAX_MIDDLE);
 
-void put16(std::vector<uint8_t>& out, int v)
-{
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
 
 using glyphonfuzz::writeFile;
 
-std::vector<uint8_t> text(const char* s) { return std::vector<uint8_t>(s, s + std::strlen(s)); }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     folder = glyphonfuzz::scratchFolder("template-fuzz") + "/";
-    const int codes[] = {-65, -66, 150, 200, 50, 150};
-    std::vector<uint8_t> inf, words, order, templates;
-    put16(inf, kDim);
-    for (int i = 0; i < 4 * (kDim + 1); ++i)
-        inf.push_back(i % 4 == 3 ? 0x3F : 0);
-    put16(words, 0);
-    put16(words, 6);
-    for (int c : codes)
-        put16(words, c);
-    for (int i = 0; i < kDim; ++i)
-        order.push_back(static_cast<uint8_t>(i));
-    for (int c = 0; c < 6; ++c) {
-        put16(templates, 0);
-        for (int i = 0; i < kDim; ++i)
-            templates.push_back(static_cast<uint8_t>(c * 7 + i));
-    }
-    validBytes = {inf, words,
-                  text("[Feature Dim]\nfeat_dim=32\nExpStart1=0\nExpNum1=28\n[Class No]\nLoaded_eng=6\n"
+    const glyphonfuzz::TemplateSetBytes set = glyphonfuzz::templateSetBytes(kDim, {-65, -66, 150, 200, 50, 150});
+    validBytes = {set.inf, set.words,
+                  glyphonfuzz::text("[Feature Dim]\nfeat_dim=32\nExpStart1=0\nExpNum1=28\n[Class No]\nLoaded_eng=6\n"
                        "[Section No]\nSDF_Hno=0\nSDF_Vno=0\nCLL_Hno=0\nCLL_Vno=0\nT_Hno=2\nT_Vno=2\n"
                        "[Control Flag]\nUsePBA=True\nExistExperts=True\n[Threshold]\nExpTh1=200\nExpTh2=1000\n"
                        "ExpTh11=200\nExpTh12=300\nExpTh13=450\nExpTh21=2000\nExpTh22=1500\nExpTh23=0\n"
                        "[Valid Kanji]\nValidSet1=\x88\x9f\x88\xa0\n[City Kanji]\nCitySet1=\x8es\n"),
-                  order, templates};
+                  set.order, set.templates};
     std::strncpy(comm_path, folder.c_str(), sizeof comm_path - 1);
     recog_comm_path = comm_path;
     recog_language = 2;
