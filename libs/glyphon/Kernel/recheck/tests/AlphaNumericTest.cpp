@@ -9,7 +9,7 @@
 
 namespace {
 
-using rechecktest::PageTest;
+using rechecktest::EnginePageTest;
 
 std::string expertCalls;
 
@@ -31,22 +31,18 @@ int symbolReader(OCR_PAGE_IMAGE*, OCR_CHAR* ch)
     return 1;
 }
 
-class AlphaNumeric : public PageTest {
+class AlphaNumeric : public EnginePageTest {
 protected:
+    void useEngines(RECOG_ENGINES& engines) override
+    {
+        engines.recognize_english_by_experts = experts;
+        engines.recognize_english_character = latinReader;
+        engines.recognize_symbol_character = symbolReader;
+    }
     void SetUp() override
     {
-        PageTest::SetUp();
-        engines_ = *recog_default_engines();
-        engines_.recognize_english_by_experts = experts;
-        engines_.recognize_english_character = latinReader;
-        engines_.recognize_symbol_character = symbolReader;
-        recog_set_engines(&engines_);
+        EnginePageTest::SetUp();
         expertCalls.clear();
-    }
-    void TearDown() override
-    {
-        recog_set_engines(nullptr);
-        PageTest::TearDown();
     }
     // A settled line spelling the text ('#' an ideograph), 20 px pitch, 30 high.
     static OCR_LINE* text(const std::string& s, int direction = OCR_DIR_HORIZONTAL)
@@ -80,7 +76,6 @@ protected:
         EXPECT_EQ(process_alpha_numeric_per_sblk(&image_, s), 1);
         return s;
     }
-    RECOG_ENGINES engines_{};
     OCR_PAGE_IMAGE image_{};
 };
 

@@ -10,7 +10,7 @@
 namespace {
 
 using kerneltest::BinaryPage;
-using rechecktest::PageTest;
+using rechecktest::EnginePageTest;
 
 int rereads = 0;
 int countingReader(OCR_PAGE_IMAGE*, OCR_CHAR* ch)
@@ -20,20 +20,16 @@ int countingReader(OCR_PAGE_IMAGE*, OCR_CHAR* ch)
     return 1;
 }
 
-class ConnectedChinese : public PageTest {
+class ConnectedChinese : public EnginePageTest {
 protected:
+    void useEngines(RECOG_ENGINES& engines) override
+    {
+        engines.recognize_chinese_character = countingReader;
+    }
     void SetUp() override
     {
-        PageTest::SetUp();
-        engines_ = *recog_default_engines();
-        engines_.recognize_chinese_character = countingReader;
-        recog_set_engines(&engines_);
+        EnginePageTest::SetUp();
         rereads = 0;
-    }
-    void TearDown() override
-    {
-        recog_set_engines(nullptr);
-        PageTest::TearDown();
     }
     // A suspect, unsettled ideograph over [left, right] x [0, 19] with one
     // component per given span.
@@ -52,7 +48,6 @@ protected:
         }
         return c;
     }
-    RECOG_ENGINES engines_{};
 };
 
 TEST_F(ConnectedChinese, FitInGeometry)

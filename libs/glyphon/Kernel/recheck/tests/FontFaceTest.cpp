@@ -10,25 +10,21 @@
 
 namespace {
 
-using rechecktest::PageTest;
+using rechecktest::EnginePageTest;
 
 // The detector stand-in reports the face the test stored in eval_status.
 int8_t reportedFace(OCR_PAGE_IMAGE*, OCR_CHAR* ch) { return static_cast<int8_t>(ch->eval_status); }
 
-class FontFace : public PageTest {
+class FontFace : public EnginePageTest {
 protected:
-    void SetUp() override
+    void useEngines(RECOG_ENGINES& engines) override
     {
-        PageTest::SetUp();
-        engines_ = *recog_default_engines();
-        engines_.get_font_face_ID = reportedFace;
-        recog_set_engines(&engines_);
+        engines.get_font_face_ID = reportedFace;
     }
     void TearDown() override
     {
-        recog_set_engines(nullptr);
         OCR_SetKernelServices(nullptr);
-        PageTest::TearDown();
+        EnginePageTest::TearDown();
     }
     // A line whose characters report these faces.
     static OCR_LINE* faces(std::initializer_list<int> reported)
@@ -45,7 +41,6 @@ protected:
     }
     static int face(const uint8_t* attri) { return get_attribute(OCR_ATTR_FONT_FACE, attri, nullptr); }
 
-    RECOG_ENGINES engines_{};
     OCR_PAGE_IMAGE view_{};
 };
 

@@ -10,25 +10,21 @@
 
 namespace {
 
-using rechecktest::PageTest;
+using rechecktest::EnginePageTest;
 
 int latinAnswer = 64;
 int latinReader(OCR_PAGE_IMAGE*, OCR_CHAR*, int, int) { return latinAnswer; }
 
-class LookAlikeFixups : public PageTest {
+class LookAlikeFixups : public EnginePageTest {
 protected:
+    void useEngines(RECOG_ENGINES& engines) override
+    {
+        engines.recognize_english_character = latinReader;
+    }
     void SetUp() override
     {
-        PageTest::SetUp();
-        engines_ = *recog_default_engines();
-        engines_.recognize_english_character = latinReader;
-        recog_set_engines(&engines_);
+        EnginePageTest::SetUp();
         latinAnswer = 64;
-    }
-    void TearDown() override
-    {
-        recog_set_engines(nullptr);
-        PageTest::TearDown();
     }
     static OCR_CHAR* glyph(int code, int width, int height, int left, int type = 1)
     {
@@ -48,7 +44,6 @@ protected:
         s->AvgPara.avg_height = 30;
         return s;
     }
-    RECOG_ENGINES engines_{};
 };
 
 TEST_F(LookAlikeFixups, IAndOneAmongIdeographs)

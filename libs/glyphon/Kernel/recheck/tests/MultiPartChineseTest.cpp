@@ -7,7 +7,7 @@
 
 namespace {
 
-using rechecktest::PageTest;
+using rechecktest::EnginePageTest;
 
 int rereads = 0;
 int countingReader(OCR_PAGE_IMAGE*, OCR_CHAR* ch)
@@ -17,20 +17,16 @@ int countingReader(OCR_PAGE_IMAGE*, OCR_CHAR* ch)
     return 1;
 }
 
-class MultiPartChinese : public PageTest {
+class MultiPartChinese : public EnginePageTest {
 protected:
+    void useEngines(RECOG_ENGINES& engines) override
+    {
+        engines.recognize_chinese_character = countingReader;
+    }
     void SetUp() override
     {
-        PageTest::SetUp();
-        engines_ = *recog_default_engines();
-        engines_.recognize_chinese_character = countingReader;
-        recog_set_engines(&engines_);
+        EnginePageTest::SetUp();
         rereads = 0;
-    }
-    void TearDown() override
-    {
-        recog_set_engines(nullptr);
-        PageTest::TearDown();
     }
     // An unsettled ideograph with one component over its rectangle.
     static OCR_CHAR* ideograph(int left, int top, int right, int bottom, bool isSuspect, int code = 600, int wall = 16)
@@ -43,7 +39,6 @@ protected:
         c->lpCpnt = makeCpnt(left, top, right, bottom);
         return c;
     }
-    RECOG_ENGINES engines_{};
 };
 
 TEST_F(MultiPartChinese, PositionWallsAndFlatParts)

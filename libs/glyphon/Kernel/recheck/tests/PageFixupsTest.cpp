@@ -11,7 +11,7 @@
 
 namespace {
 
-using rechecktest::PageTest;
+using rechecktest::EnginePageTest;
 
 int8_t faceBit = 0;
 int pureCalls = 0;
@@ -24,26 +24,22 @@ int pureReader(OCR_PAGE_IMAGE*, OCR_CHAR* ch)
     return 1;
 }
 
-class PageFixups : public PageTest {
+class PageFixups : public EnginePageTest {
 protected:
+    void useEngines(RECOG_ENGINES& engines) override
+    {
+        engines.get_font_face_ID = detectFace;
+        engines.recognize_chinese_character_by_pure_Tfeat = pureReader;
+        engines.GetRelationFromNeighborhood = nullptr;
+        engines.recognize_chinese_character = nullptr;
+        engines.recognize_symbol_character = nullptr;
+        engines.recognize_english_character = nullptr;
+        engines.BeSlashCharacter = nullptr;
+    }
     void SetUp() override
     {
-        PageTest::SetUp();
-        engines_ = *recog_default_engines();
-        engines_.get_font_face_ID = detectFace;
-        engines_.recognize_chinese_character_by_pure_Tfeat = pureReader;
-        engines_.GetRelationFromNeighborhood = nullptr;
-        engines_.recognize_chinese_character = nullptr;
-        engines_.recognize_symbol_character = nullptr;
-        engines_.recognize_english_character = nullptr;
-        engines_.BeSlashCharacter = nullptr;
-        recog_set_engines(&engines_);
+        EnginePageTest::SetUp();
         pureCalls = 0;
-    }
-    void TearDown() override
-    {
-        recog_set_engines(nullptr);
-        PageTest::TearDown();
     }
     static OCR_CHAR* ideograph(int code, int width, int height, int left, bool isSuspect = false)
     {
@@ -54,7 +50,6 @@ protected:
         set_attribute(OCR_ATTR_DOUBTFUL, c->attri, isSuspect ? 1 : 0);
         return c;
     }
-    RECOG_ENGINES engines_{};
 };
 
 TEST_F(PageFixups, WhiteSquaresBySizeAndFace)

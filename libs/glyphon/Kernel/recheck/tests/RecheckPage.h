@@ -3,6 +3,7 @@
 #pragma once
 
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
 #include "libs/glyphon/api/DudoState.h"
 
@@ -73,6 +74,27 @@ protected:
 
 private:
     uint8_t savedLanguage_ = 255;
+};
+
+// Pages read with stand-in recognisers: the engine table starts from the
+// defaults, each fixture changes what it needs in `useEngines`, and the
+// default table is back after every test.
+class EnginePageTest : public PageTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        engines_ = *recog_default_engines();
+        useEngines(engines_);
+        recog_set_engines(&engines_);
+    }
+    void TearDown() override
+    {
+        recog_set_engines(nullptr);
+        PageTest::TearDown();
+    }
+    virtual void useEngines(RECOG_ENGINES& engines) = 0;
+    RECOG_ENGINES engines_{};
 };
 
 } // namespace rechecktest

@@ -10,7 +10,7 @@
 
 namespace {
 
-using rechecktest::PageTest;
+using rechecktest::EnginePageTest;
 
 // What the stand-ins answer: the symbol reader's code, the pure T-feature
 // reader's two codes, the first code of the lists after a previous and
@@ -43,25 +43,21 @@ int32_t relation(const OCR_CHAR* previous, const OCR_CHAR*, OCR_CHAR*, OCR_PAGE_
     return 1;
 }
 
-class SuspectCharacters : public PageTest {
+class SuspectCharacters : public EnginePageTest {
 protected:
+    void useEngines(RECOG_ENGINES& engines) override
+    {
+        engines.recognize_symbol_character = symbolReader;
+        engines.recognize_chinese_character_by_pure_Tfeat = pureReader;
+        engines.GetRelationFromNeighborhood = relation;
+        engines.recognize_chinese_character = nullptr;
+        engines.BeSlashCharacter = nullptr;
+        engines.recognize_english_character = nullptr;
+    }
     void SetUp() override
     {
-        PageTest::SetUp();
-        engines_ = *recog_default_engines();
-        engines_.recognize_symbol_character = symbolReader;
-        engines_.recognize_chinese_character_by_pure_Tfeat = pureReader;
-        engines_.GetRelationFromNeighborhood = relation;
-        engines_.recognize_chinese_character = nullptr;
-        engines_.BeSlashCharacter = nullptr;
-        engines_.recognize_english_character = nullptr;
-        recog_set_engines(&engines_);
+        EnginePageTest::SetUp();
         symbolAnswer = symbolCalls = pureFirst = pureSecond = pureCalls = afterPrevious = beforeNext = 0;
-    }
-    void TearDown() override
-    {
-        recog_set_engines(nullptr);
-        PageTest::TearDown();
     }
     static OCR_CHAR* glyph(int left, int top, int right, int bottom, int code, int type, bool isSuspect)
     {
@@ -84,7 +80,6 @@ protected:
     }
     // The first n codes (the candidate count is left as it was).
     static std::vector<int> leading(const OCR_CHAR* c, size_t n) { return std::vector<int>(c->Code, c->Code + n); }
-    RECOG_ENGINES engines_{};
 };
 
 TEST_F(SuspectCharacters, SmallMarksByTheSymbolReader)
