@@ -16,6 +16,7 @@
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "apps/dossimo/core/DsSourceItemFactory.h"
 #include "bench/common/BestTime.h"
+#include "bench/common/Listing.h"
 #include "platform/events/RunLoop.h"
 #include "platform/files/Files.h"
 #include "platform/imageio/ImageIO.h"
@@ -50,21 +51,6 @@ class CountingView : public DsContentView {
   bool isFirstResponder() const override { return false; }
 };
 
-// Every entry's name and facts, as a file browser lists a folder.
-std::size_t plainListing(const std::string& folder) {
-  std::size_t n = 0;
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) return 0;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat st {};
-    if (::stat((folder + "/" + name).c_str(), &st) == 0) ++n;
-  }
-  ::closedir(d);
-  return n;
-}
-
 void makePictures(const std::string& folder) {
   suite::files::makeFolders(folder);
   const std::string first = folder + "/picture00000.jpg";
@@ -86,7 +72,7 @@ int main(int argc, char** argv) {
   const std::string root = own ? suite::files::makeTemporaryFolder(suite::files::temporaryFolder(), "content-bench")
                                : std::string(argv[1]);
   const std::string folder = root + "/pictures", empty = root + "/empty";
-  if (plainListing(folder) != kPictures) makePictures(folder);
+  if (bench::plainListing(folder) != kPictures) makePictures(folder);
   suite::files::makeFolders(empty);
 
   suite::events::RunLoop mainLoop;  // never run: the parsers wait for it
@@ -106,9 +92,9 @@ int main(int argc, char** argv) {
   c.setListView(&list);
   c.switchView(1);
 
-  plainListing(folder);  // warm the cache
+  bench::plainListing(folder);  // warm the cache
   std::size_t listed = 0;
-  const double listing = bench::bestMs(5, [&] { listed = plainListing(folder); });
+  const double listing = bench::bestMs(5, [&] { listed = bench::plainListing(folder); });
   // Each run begins on the empty folder with a fresh database, so that the
   // pictures' folder is opened from its listing.
   auto freshDatabase = [&] {

@@ -18,6 +18,7 @@
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "apps/dossimo/core/DsSourceItemFactory.h"
 #include "apps/dossimo/core/DsSourceItemPool.h"
+#include "bench/common/Listing.h"
 #include "platform/files/Files.h"
 #include "platform/imageio/ImageIO.h"
 #include "platform/ui/QtReactor.h"
@@ -52,20 +53,6 @@ double residentMiB() {
   long pages = 0, resident = 0;
   statm >> pages >> resident;
   return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-std::size_t plainListing(const std::string& folder) {
-  std::size_t n = 0;
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) return 0;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat st {};
-    if (::stat((folder + "/" + name).c_str(), &st) == 0) ++n;
-  }
-  ::closedir(d);
-  return n;
 }
 
 io::Bitmap picture(unsigned seed) {
@@ -137,7 +124,7 @@ int main(int argc, char** argv) {
   const std::string root = own ? suite::files::makeTemporaryFolder(suite::files::temporaryFolder(), "grid-bench")
                                : std::string(argv[1]);
   const std::string folder = root + "/pictures", empty = root + "/empty";
-  if (plainListing(folder) != static_cast<std::size_t>(count)) {
+  if (bench::plainListing(folder) != static_cast<std::size_t>(count)) {
     suite::files::removeAll(folder);
     makePictures(folder, count);
   }
@@ -171,9 +158,9 @@ int main(int argc, char** argv) {
   spin([] { return false; }, 300);
   const double emptyMiB = residentMiB();
 
-  plainListing(folder);  // warm the cache for both
+  bench::plainListing(folder);  // warm the cache for both
   const auto l0 = Clock::now();
-  const std::size_t listed = plainListing(folder);
+  const std::size_t listed = bench::plainListing(folder);
   const double listingMs = msSince(l0);
 
   // The main thread's stalls: a 1 ms timer notes the longest gap between its turns.
