@@ -2,6 +2,8 @@
 
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 
+#include <chrono>
+
 bool DsProgressSheet::Reporter::report(const DsProgress& progress) {
   DsProgressSheet& sheet = sheet_;
   auto alive = sheet.alive_;
@@ -14,7 +16,17 @@ bool DsProgressSheet::Reporter::report(const DsProgress& progress) {
 DsProgressSheet::~DsProgressSheet() {
   *alive_ = false;
   cancelled_ = true;
-  if (worker_.joinable()) worker_.join();
+  if (!worker_.joinable()) return;
+  // The work may be waiting on a call to this, the main, thread (a question,
+  // a change of the pool), which cannot run while we wait here: such calls
+  // are cancelled until the work has ended, and the work stops at its next
+  // report.
+  const std::thread::id worker = worker_.get_id();
+  while (!workerEnded_) {
+    DsMainThread::cancelPendingFrom(worker);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  worker_.join();
 }
 
 bool DsProgressSheet::run(const std::string& title, Work work, Done done) {
@@ -22,6 +34,7 @@ bool DsProgressSheet::run(const std::string& title, Work work, Done done) {
   if (worker_.joinable()) worker_.join();
   running_ = true;
   cancelled_ = false;
+  workerEnded_ = false;
   presenter_.showSheet(title, [this] { cancel(); });
   auto alive = alive_;
   worker_ = std::thread([this, alive, work = std::move(work), done = std::move(done)] {
@@ -35,6 +48,7 @@ bool DsProgressSheet::run(const std::string& title, Work work, Done done) {
       running_ = false;
       if (done) done(wasCancelled);
     });
+    workerEnded_ = true;
   });
   return true;
 }

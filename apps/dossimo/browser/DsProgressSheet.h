@@ -77,6 +77,7 @@ class DsProgressSheet {
   std::thread worker_;
   std::atomic<bool> running_{false};
   std::atomic<bool> cancelled_{false};
+  std::atomic<bool> workerEnded_{true};
   // Guards the presenter from posts that arrive after the sheet went.
   std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
 };

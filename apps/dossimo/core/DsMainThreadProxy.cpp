@@ -1,12 +1,29 @@
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 
+#include <algorithm>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
 std::mutex gMutex;
 DsMainThread::Poster gPoster;
 std::thread::id gMainThread;
+
+// Calls handed over from other threads that may not have run yet, with the
+// thread that handed each. A call is forgotten once nothing holds it.
+std::mutex gPendingMutex;
+std::vector<std::pair<std::thread::id, std::weak_ptr<DsMainThreadCall>>> gPending;
+
+void remember(const std::shared_ptr<DsMainThreadCall>& call) {
+  std::lock_guard g(gPendingMutex);
+  // Run calls are dropped by their holders at once; sweeping them out now
+  // and then keeps the list as short as the calls still waiting.
+  if (gPending.size() >= 64)
+    std::erase_if(gPending, [](const auto& e) { return e.second.expired(); });
+  gPending.emplace_back(std::this_thread::get_id(), call);
+}
 
 }  // namespace
 
@@ -66,9 +83,29 @@ std::shared_ptr<DsMainThreadCall> DsMainThread::post(std::function<void()> work)
     std::lock_guard g(gMutex);
     if (gPoster && gMainThread != std::this_thread::get_id()) poster = gPoster;
   }
-  if (poster) poster([call] { call->run(); });
-  else call->run();
+  if (poster) {
+    remember(call);
+    poster([call] { call->run(); });
+  } else {
+    call->run();
+  }
   return call;
 }
 
 bool DsMainThread::performAndWait(std::function<void()> work) { return post(std::move(work))->wait(); }
+
+void DsMainThread::cancelPendingFrom(std::thread::id poster) {
+  std::vector<std::shared_ptr<DsMainThreadCall>> calls;
+  {
+    std::lock_guard g(gPendingMutex);
+    for (auto it = gPending.begin(); it != gPending.end();) {
+      if (it->first == poster || it->second.expired()) {
+        if (auto call = it->second.lock()) calls.push_back(std::move(call));
+        it = gPending.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const auto& call : calls) call->cancel();
+}

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <mutex>
 
@@ -46,6 +47,10 @@ class DsMainThread {
   static std::shared_ptr<DsMainThreadCall> post(std::function<void()> work);
   // post() and wait().
   static bool performAndWait(std::function<void()> work);
+  // Cancels the calls the given thread handed to the main thread that have
+  // not started, so that a main thread about to wait for that thread does
+  // not wait on work only it could run. Called on the main thread.
+  static void cancelPendingFrom(std::thread::id poster);
 };
 
 // Passes every message to its target on the main thread and waits for it:

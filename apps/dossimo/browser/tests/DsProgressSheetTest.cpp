@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -89,6 +91,70 @@ TEST(DsProgressSheetTest, CancelReachesTheWorkAtItsNextReport) {
   ASSERT_TRUE(sheet.run("Again", [](DsProgressSheet::Reporter&) {}, [&](bool c) { second = c; }));
   loop.runUntil([&] { return second.has_value(); });
   EXPECT_FALSE(*second);
+}
+
+}  // namespace
+
+namespace {
+
+// The window goes while its work waits on a question for the main thread
+// (a batch rename asking before it replaces a file): the sheet does not wait
+// for ever, the question is dropped, and the work stops at its next report.
+TEST(DsProgressSheetTest, GoingWhileTheWorkWaitsOnTheMainThreadEndsTheWork) {
+  TestMainLoop loop;
+  FakePresenter presenter;
+  std::atomic<bool> asking{false}, asked{false}, answered{true}, goOn{true};
+  {
+    DsProgressSheet sheet(presenter);
+    ASSERT_TRUE(sheet.run("Renaming", [&](DsProgressSheet::Reporter& r) {
+      asking = true;
+      answered = DsMainThread::performAndWait([&] { asked = true; });
+      goOn = r.report({1, 2, 0, 0});
+    }, {}));
+    while (!asking) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The loop is never turned: only the sheet's going can free the work.
+  }
+  EXPECT_FALSE(asked);
+  EXPECT_FALSE(answered);
+  EXPECT_FALSE(goOn);
+}
+
+// Cancelling one thread's calls leaves those of other threads to run (both
+// threads live while it happens, so their ids are their own).
+TEST(DsProgressSheetTest, CancellingOneThreadsCallsLeavesTheOthers) {
+  TestMainLoop loop;
+  std::mutex m;
+  std::condition_variable cv;
+  int posted = 0;
+  bool release = false;
+  std::shared_ptr<DsMainThreadCall> calls[2];
+  std::thread::id ids[2];
+  std::atomic<int> ran{0};
+  std::vector<std::thread> threads;
+  for (int k = 0; k < 2; ++k)
+    threads.emplace_back([&, k] {
+      ids[k] = std::this_thread::get_id();
+      calls[k] = DsMainThread::post([&, k] { ran += k + 1; });
+      std::unique_lock l(m);
+      ++posted;
+      cv.notify_all();
+      cv.wait(l, [&] { return release; });
+    });
+  {
+    std::unique_lock l(m);
+    cv.wait(l, [&] { return posted == 2; });
+  }
+  DsMainThread::cancelPendingFrom(ids[0]);
+  {
+    std::lock_guard l(m);
+    release = true;
+  }
+  cv.notify_all();
+  for (std::thread& t : threads) t.join();
+  loop.runUntil([&] { return ran != 0; });
+  EXPECT_FALSE(calls[0]->wait());
+  EXPECT_TRUE(calls[1]->wait());
+  EXPECT_EQ(ran, 2);
 }
 
 }  // namespace
