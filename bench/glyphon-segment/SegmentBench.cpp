@@ -163,13 +163,13 @@ int main(int argc, char** argv)
     // A 20 x 6 ruled table with text in every cell, and the same page with
     // the text only: block analysis of each as one region with tables searched.
     {
-        TableSpec spec;
+        TableSpec grid;
         for (int r = 0; r <= 20; ++r)
-            spec.rowLines.push_back(300 + r * 140);
+            grid.rowLines.push_back(300 + r * 140);
         for (int c = 0; c <= 6; ++c)
-            spec.colLines.push_back(150 + c * 360);
+            grid.colLines.push_back(150 + c * 360);
         PageComposer ruled(300);
-        const int firstCell = ruled.addRuledTable(spec);
+        const int firstCell = ruled.addRuledTable(grid);
         if (firstCell < 0) {
             std::fprintf(stderr, "Liberation Sans is not installed\n");
             return 1;

@@ -207,22 +207,22 @@ bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.
 
 } // namespace
 
-int PageComposer::addRuledTable(const TableSpec& spec)
+int PageComposer::addRuledTable(const TableSpec& table)
 {
-    const int rows = static_cast<int>(spec.rowLines.size()) - 1, cols = static_cast<int>(spec.colLines.size()) - 1;
-    if (rows < 1 || cols < 1 || spec.thickness < 1)
+    const int rows = static_cast<int>(table.rowLines.size()) - 1, cols = static_cast<int>(table.colLines.size()) - 1;
+    if (rows < 1 || cols < 1 || table.thickness < 1)
         return -1;
-    if (!std::is_sorted(spec.rowLines.begin(), spec.rowLines.end()) ||
-        !std::is_sorted(spec.colLines.begin(), spec.colLines.end()))
+    if (!std::is_sorted(table.rowLines.begin(), table.rowLines.end()) ||
+        !std::is_sorted(table.colLines.begin(), table.colLines.end()))
         return -1;
-    const int t = spec.thickness, before = t / 2, after = t - t / 2 - 1;
+    const int t = table.thickness, before = t / 2, after = t - t / 2 - 1;
     const int apart = t + 3; // a doubled rule's second line, beyond the first
 
     // Which cell each grid place belongs to (its top-left place).
     std::vector<int> owner(static_cast<size_t>(rows * cols));
     for (int i = 0; i < rows * cols; ++i)
         owner[static_cast<size_t>(i)] = i;
-    for (const TableSpec::Span& m : spec.merges) {
+    for (const TableSpec::Span& m : table.merges) {
         if (m.row < 0 || m.col < 0 || m.rowSpan < 1 || m.colSpan < 1 || m.row + m.rowSpan > rows ||
             m.col + m.colSpan > cols)
             return -1;
@@ -232,7 +232,7 @@ int PageComposer::addRuledTable(const TableSpec& spec)
     }
     const auto at = [&](int r, int c) { return owner[static_cast<size_t>(r * cols + c)]; };
     const auto missing = [&](int r, int c) {
-        for (const TableSpec::Gap& g : spec.missing)
+        for (const TableSpec::Gap& g : table.missing)
             if (g.row == r && g.col == c)
                 return true;
         return false;
@@ -240,15 +240,15 @@ int PageComposer::addRuledTable(const TableSpec& spec)
 
     BitPage& bits = page_.page;
     const auto hRule = [&](int i, int x1, int x2) {
-        const int y = spec.rowLines[static_cast<size_t>(i)];
+        const int y = table.rowLines[static_cast<size_t>(i)];
         bits.fill(x1 - before, y - before, x2 + after, y + after);
-        if (contains(spec.doubledRows, i))
+        if (contains(table.doubledRows, i))
             bits.fill(x1 - before, y + apart - before, x2 + after, y + apart + after);
     };
     const auto vRule = [&](int j, int y1, int y2) {
-        const int x = spec.colLines[static_cast<size_t>(j)];
+        const int x = table.colLines[static_cast<size_t>(j)];
         bits.fill(x - before, y1 - before, x + after, y2 + after);
-        if (contains(spec.doubledCols, j))
+        if (contains(table.doubledCols, j))
             bits.fill(x + apart - before, y1 - before, x + apart + after, y2 + after);
     };
     // A rule piece is drawn where the places on its two sides belong to
@@ -256,11 +256,11 @@ int PageComposer::addRuledTable(const TableSpec& spec)
     for (int i = 0; i <= rows; ++i)
         for (int c = 0; c < cols; ++c)
             if (i == 0 || i == rows || at(i - 1, c) != at(i, c))
-                hRule(i, spec.colLines[static_cast<size_t>(c)], spec.colLines[static_cast<size_t>(c) + 1]);
+                hRule(i, table.colLines[static_cast<size_t>(c)], table.colLines[static_cast<size_t>(c) + 1]);
     for (int j = 0; j <= cols; ++j)
         for (int r = 0; r < rows; ++r)
             if (j == 0 || j == cols || (at(r, j - 1) != at(r, j) && !missing(r, j - 1)))
-                vRule(j, spec.rowLines[static_cast<size_t>(r)], spec.rowLines[static_cast<size_t>(r) + 1]);
+                vRule(j, table.rowLines[static_cast<size_t>(r)], table.rowLines[static_cast<size_t>(r) + 1]);
 
     const int firstCell = static_cast<int>(page_.cells.size());
     for (int r = 0; r < rows; ++r)
@@ -273,23 +273,23 @@ int PageComposer::addRuledTable(const TableSpec& spec)
                 ++cell.colSpan;
             while (r + cell.rowSpan < rows && at(r + cell.rowSpan, c) == at(r, c))
                 ++cell.rowSpan;
-            const int top = spec.rowLines[static_cast<size_t>(r)], bottom = spec.rowLines[static_cast<size_t>(r + cell.rowSpan)];
-            const int left = spec.colLines[static_cast<size_t>(c)], right = spec.colLines[static_cast<size_t>(c + cell.colSpan)];
-            cell.rect = {left + after + 1 + (contains(spec.doubledCols, c) ? apart : 0),
-                         top + after + 1 + (contains(spec.doubledRows, r) ? apart : 0), right - before - 1,
+            const int top = table.rowLines[static_cast<size_t>(r)], bottom = table.rowLines[static_cast<size_t>(r + cell.rowSpan)];
+            const int left = table.colLines[static_cast<size_t>(c)], right = table.colLines[static_cast<size_t>(c + cell.colSpan)];
+            cell.rect = {left + after + 1 + (contains(table.doubledCols, c) ? apart : 0),
+                         top + after + 1 + (contains(table.doubledRows, r) ? apart : 0), right - before - 1,
                          bottom - before - 1};
             cell.between = {left, top, right, bottom};
             // The text keeps a margin of a sixth of the line height from the rules.
-            const int em = static_cast<int>(std::lround(spec.points * page_.dpi / 72.0));
+            const int em = static_cast<int>(std::lround(table.points * page_.dpi / 72.0));
             const int inset = std::max(2, em / 6);
             const PixelRect inner{cell.rect.left + inset, cell.rect.top + inset, cell.rect.right - inset,
                                   cell.rect.bottom - inset};
             if (inner.width() > em && inner.height() > em) {
-                const unsigned seed = spec.seed + static_cast<unsigned>(r * cols + c);
-                const bool cjk = spec.font == Font::WenQuanYiZenHei || spec.font == Font::DroidSansFallback ||
-                                 spec.font == Font::VLGothic;
+                const unsigned seed = table.seed + static_cast<unsigned>(r * cols + c);
+                const bool cjk = table.font == Font::WenQuanYiZenHei || table.font == Font::DroidSansFallback ||
+                                 table.font == Font::VLGothic;
                 const std::string text = cjk ? sampleJapanese(3, seed) : sampleParagraph(2, seed);
-                const auto [first, count] = pasteText(page_, inner, text, spec.font, spec.points);
+                const auto [first, count] = pasteText(page_, inner, text, table.font, table.points);
                 if (first < 0)
                     return -1;
                 cell.firstGlyph = first;

@@ -119,8 +119,8 @@ public:
     int addRule(const PixelRect& box);
 
     // A ruled table with text in every cell; the index of its first cell in
-    // page().cells, -1 when the font is missing or the spec is malformed.
-    int addRuledTable(const TableSpec& spec);
+    // page().cells, -1 when the font is missing or the table is malformed.
+    int addRuledTable(const TableSpec& table);
     // A directory: columns of short entries of one or two lines inside box,
     // level with each other from column to column, the blank between entries
     // `entryGap` times the blank between the lines of one entry. The index of its first entry in page().entries, -1 when the

@@ -153,10 +153,10 @@ TEST_F(SegmentedPipeline, LatinPageHandsItsRuledTableToTheLatinEngine)
     PageComposer composer(300, 2000, 1400);
     ASSERT_GE(composer.addTitle({150, 80, 1800, 180}, Font::LiberationSans, 18, "Quarterly figures"), 0)
         << "Liberation Sans is not installed (scripts/deps.sh installs it)";
-    TableSpec spec;
-    spec.rowLines = {300, 400, 500, 600};
-    spec.colLines = {150, 550, 950, 1350, 1750};
-    ASSERT_EQ(composer.addRuledTable(spec), 0);
+    TableSpec grid;
+    grid.rowLines = {300, 400, 500, 600};
+    grid.colLines = {150, 550, 950, 1350, 1750};
+    ASSERT_EQ(composer.addRuledTable(grid), 0);
     ComposedPage& composed = composer.page();
     bound = std::make_unique<BoundPage>(composed.page, 300);
 
