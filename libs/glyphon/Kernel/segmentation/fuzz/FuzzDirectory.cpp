@@ -11,6 +11,7 @@
 #include "libs/glyphon/Kernel/layout/DirectoryPage.h"
 #include "libs/glyphon/Kernel/layout/TableState.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
+#include "libs/glyphon/Kernel/segmentation/fuzz/FuzzBlock.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +23,6 @@ using glyphonfuzz::poolsEmpty;
 using glyphonfuzz::signedWord;
 
 uint8_t byte(const uint8_t*& p, const uint8_t* end) { return p < end ? *p++ : 0; }
-
 
 // A component near (x, y) of the input's size: sizes may be negative.
 seg_component* component(const uint8_t*& p, const uint8_t* end, int x, int y)
@@ -39,23 +39,15 @@ seg_component* component(const uint8_t*& p, const uint8_t* end, int x, int y)
     return c;
 }
 
-bool started = false;
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!started) {
-        mem_init_bank();
-        init_blocking_system();
-        started = true;
-    }
     const uint8_t* p = data;
     const uint8_t* end = data + size;
-    OCR_BLOCK* block = block_alloc();
-    if (OCR_AllocFailed(block))
+    OCR_BLOCK* block = glyphonfuzz::a4Block();
+    if (!block)
         return 0;
-    InitBlockParam(300, 2480, 3508, &block->PageParam);
     block->PageParam.entry[29] = byte(p, end) % 80;
     const uint8_t flags = byte(p, end);
     set_attribute(OCR_ATTR_DIRECTION, block->attri, flags % 5);

@@ -9,6 +9,7 @@
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/layout/TableState.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
+#include "libs/glyphon/Kernel/segmentation/fuzz/FuzzBlock.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,25 +20,15 @@ namespace {
 using glyphonfuzz::poolsEmpty;
 using glyphonfuzz::signedWord;
 
-
-
-bool started = false;
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!started) {
-        mem_init_bank();
-        init_blocking_system();
-        started = true;
-    }
     const uint8_t* p = data;
     const uint8_t* end = data + size;
-    OCR_BLOCK* block = block_alloc();
-    if (OCR_AllocFailed(block))
+    OCR_BLOCK* block = glyphonfuzz::a4Block();
+    if (!block)
         return 0;
-    InitBlockParam(300, 2480, 3508, &block->PageParam);
     block->PageParam.entry[29] = 1 + (p < end ? *p++ : 0) % 64;
     block->coord = block->ori_coord = OCR_COORDINATE{0, 0, 2479, 3507};
     const uint8_t modes = p < end ? *p++ : 0;
