@@ -15,8 +15,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# A test that times out runs once more: the scanner tests drive SANE's test
+# backend, which now and then hangs in its own reader.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --repeat after-timeout:2 -j $(JOBS)
 
 run: build
 	@bash scripts/run.sh $(BUILD)
