@@ -78,6 +78,18 @@ int FRE_6600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6600", s); }
 int FRE_6700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6700", s); }
 int FRE_7700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7700", s); }
 int FRE_7600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7600", s); }
+int FRE_broken_o(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_o", s); }
+int FRE_broken_e(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_e", s); }
+int FRE_broken_g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_g", s); }
+int FRE_broken_a(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_a", s); }
+int FRE_broken_p(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_p", s); }
+int FRE_broken_q(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_q", s); }
+int FRE_broken_8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_8", s); }
+int FRE_broken_9(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_9", s); }
+int FRE_broken_capital_B(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_capital_B", s); }
+int FRE_broken_capital_D(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_capital_D", s); }
+int FRE_left_arrow(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_left_arrow", s); }
+int FRE_right_arrow(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_right_arrow", s); }
 int FRE_kern_char_recog(int32_t, int32_t, int32_t, FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_kern_char_recog", s); }
 int FRE_hzn_broken_char_recog(int32_t, int32_t, int32_t, FRE_CHAR_STATE* s)
 {
@@ -157,6 +169,18 @@ const char* const fre_pending_recognisers[] = {
     "FRE_6700",
     "FRE_7700",
     "FRE_7600",
+    "FRE_broken_o",
+    "FRE_broken_e",
+    "FRE_broken_g",
+    "FRE_broken_a",
+    "FRE_broken_p",
+    "FRE_broken_q",
+    "FRE_broken_8",
+    "FRE_broken_9",
+    "FRE_broken_capital_B",
+    "FRE_broken_capital_D",
+    "FRE_left_arrow",
+    "FRE_right_arrow",
     "FRE_kern_char_recog",
     "FRE_hzn_broken_char_recog",
     "FRE_broken_char_recog",
