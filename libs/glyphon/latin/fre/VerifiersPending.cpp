@@ -8,18 +8,11 @@
 extern "C" {
 
 int FRE_2char_rr(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rr", s); }
-int FRE_3char_ffi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_3char_ffi", s); }
 int FRE_2char_tr(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_tr", s); }
 int FRE_2char_rt(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rt", s); }
-int FRE_2char_fr(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_fr", s); }
 int FRE_2char_ru(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ru", s); }
-int FRE_2char_fl(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_fl", s); }
-int FRE_2char_ft(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ft", s); }
-int FRE_2char_fu(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_fu", s); }
-int FRE_2char_fi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_fi", s); }
 int FRE_2char_ur(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ur", s); }
 int FRE_2char_rm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rm", s); }
-int FRE_2char_ff(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ff", s); }
 int FRE_2char_Wi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_Wi", s); }
 int FRE_flrt(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_flrt", s); }
 int FRE_UVY(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_UVY", s); }
@@ -99,18 +92,11 @@ int FRE_broken_char_recog(FRE_CHAR_STATE* s, int16_t) { return fre::pendingAnswe
 
 const char* const fre_pending_recognisers[] = {
     "FRE_2char_rr",
-    "FRE_3char_ffi",
     "FRE_2char_tr",
     "FRE_2char_rt",
-    "FRE_2char_fr",
     "FRE_2char_ru",
-    "FRE_2char_fl",
-    "FRE_2char_ft",
-    "FRE_2char_fu",
-    "FRE_2char_fi",
     "FRE_2char_ur",
     "FRE_2char_rm",
-    "FRE_2char_ff",
     "FRE_2char_Wi",
     "FRE_flrt",
     "FRE_UVY",

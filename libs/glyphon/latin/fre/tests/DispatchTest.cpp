@@ -40,9 +40,12 @@ TEST_F(Dispatch, TablesHoldEveryKeyAndList)
     for (size_t i = 0; i < fre_pending_recogniser_count; ++i)
         names.insert(fre_pending_recognisers[i]);
     EXPECT_EQ(names.size(), fre_pending_recogniser_count) << "each stand-in once";
-    for (const char* n : {"FRE_2char_ft", "FRE_2char_rr", "FRE_2char_ff", "FRE_3char_ffi", "FRE_2char_fl",
-                          "FRE_flrt", "FRE_broken_char_recog", "FRE_kern_char_recog"})
+    for (const char* n : {"FRE_2char_rr", "FRE_2char_rm", "FRE_flrt", "FRE_broken_char_recog", "FRE_kern_char_recog"})
         EXPECT_TRUE(names.count(n)) << n;
+    // the f ligatures are built
+    for (const char* n : {"FRE_3char_ffi", "FRE_2char_fr", "FRE_2char_fl", "FRE_2char_ft", "FRE_2char_fu",
+                          "FRE_2char_fi", "FRE_2char_ff"})
+        EXPECT_FALSE(names.count(n)) << n;
     std::string list;
     for (const auto& n : names)
         list += n + " ";
@@ -63,12 +66,12 @@ TEST_F(Dispatch, ListsRunInOrderUntilARecogniserAcceptsWithAResult)
         {"key -2 calls nothing", -2, {}, 0, 0, 0, 0},
         // 32 in the list, all built: they answer without the script
         {"key 1100: no stand-in left", 1100, {}, 0, 0, 0, 0},
-        // key 1106's list begins with two stand-ins, the f-f and r-r pairs
-        {"an answer of 2 goes on", 1106, {{"FRE_2char_ff", {2, 0, 0}}, {"FRE_2char_rr", {1, 'r', 32}}}, 1, 2, 'r',
+        // key 1107's list begins with two stand-ins, the r-m and u-r pairs
+        {"an answer of 2 goes on", 1107, {{"FRE_2char_rm", {2, 0, 0}}, {"FRE_2char_ur", {1, 'r', 32}}}, 1, 2, 'r',
          32},
-        {"an answer of 1 without a result goes on", 1106,
-         {{"FRE_2char_ff", {1, 0, 8}}, {"FRE_2char_rr", {1, 'r', 32}}}, 1, 2, 'r', 32},
-        {"the acceptor's own flags only", 1106, {{"FRE_2char_ff", {0, 0, 8}}, {"FRE_2char_rr", {1, 'r', 32}}}, 1,
+        {"an answer of 1 without a result goes on", 1107,
+         {{"FRE_2char_rm", {1, 0, 8}}, {"FRE_2char_ur", {1, 'r', 32}}}, 1, 2, 'r', 32},
+        {"the acceptor's own flags only", 1107, {{"FRE_2char_rm", {0, 0, 8}}, {"FRE_2char_ur", {1, 'r', 32}}}, 1,
          2, 'r', 32},
     };
     for (const Case& c : cases) {
