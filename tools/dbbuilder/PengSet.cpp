@@ -21,6 +21,8 @@ constexpr peng::Grids kGrids{6, 6, 4, 4, 4, 4}; // 12 + 32 + 128 = 172 features
 constexpr int kExpertOne = 28;
 // Family means further apart than this (city-block, per feature) get classes of their own.
 constexpr double kSplitPerFeature = 9.0;
+// Quantile steps of the threshold search (1/20 .. 20/20 of each error).
+constexpr int kQuantileSteps = 20;
 
 std::u32string defaultChars()
 {
@@ -33,16 +35,23 @@ std::u32string defaultChars()
     return chars;
 }
 
+// Letters and digits: what the recogniser is asked to read on text lines,
+// and so what its thresholds are searched on.
+bool isLetterOrDigit(int c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
+}
+
 using Cut = PengImage;
 
 struct Sample {
     int chr;    // index into chars
-    int family; // 0 sans, 1 serif, 2 mono
+    int font;   // index into the fonts
     Cut cut;
 };
 
-std::vector<Sample> renderSamples(const std::vector<FontSpec>& fonts, const std::vector<int>& families,
-                                  const std::u32string& chars, const std::vector<int>& sizes, std::string& error)
+std::vector<Sample> renderSamples(const std::vector<FontSpec>& fonts, const std::u32string& chars, const std::vector<int>& sizes, std::string& error)
 {
     std::vector<Sample> out;
     GlyphRenderer renderer;
@@ -61,7 +70,7 @@ std::vector<Sample> renderSamples(const std::vector<FontSpec>& fonts, const std:
                     st.stroke = stroke;
                     st.noise = stroke == Stroke::Normal;
                     st.seed = seed++;
-                    Sample s{static_cast<int>(i), families[f], {}};
+                    Sample s{static_cast<int>(i), static_cast<int>(f), {}};
                     if (renderer.render(chars[i], st, glyph) && pengImageOf(glyph, s.cut))
                         out.push_back(std::move(s));
                 }
@@ -111,6 +120,13 @@ bool pengImageOf(const BinaryGlyph& g, PengImage& out)
     return true;
 }
 
+bool pengSameUpToGroup(int expect, int got)
+{
+    if (expect == got)
+        return true;
+    return expect >= 33 && expect <= 126 && got >= 33 && got <= 126 && ocn_EngGrp(expect) == ocn_EngGrp(got);
+}
+
 std::vector<std::string> pengFileNames()
 {
     return {"rcg_big.inf", "word_big.dbs", "info_big.ini", "farg_big.dat", "rcg_big.dbs"};
@@ -130,7 +146,7 @@ int buildPengSet(const PengOptions& options, const std::string& folderIn, PengRe
     for (size_t f = 0; f < fonts.size(); ++f)
         if (fs::is_regular_file(fonts[f].path, ec)) {
             present.push_back(fonts[f]);
-            presentFamilies.push_back(families[f]);
+            presentFamilies.push_back(std::clamp(families[f], 0, 2));
         }
     if (present.empty()) {
         error = "none of the Latin build fonts is installed";
@@ -139,7 +155,7 @@ int buildPengSet(const PengOptions& options, const std::string& folderIn, PengRe
     const std::u32string chars = options.chars.empty() ? defaultChars() : options.chars;
     const int D = peng::featureCount(kGrids);
 
-    std::vector<Sample> samples = renderSamples(present, presentFamilies, chars, options.sizes, error);
+    std::vector<Sample> samples = renderSamples(present, chars, options.sizes, error);
     if (samples.empty()) {
         if (error.empty())
             error = "no character could be rendered";
@@ -165,16 +181,16 @@ int buildPengSet(const PengOptions& options, const std::string& folderIn, PengRe
         weights[static_cast<size_t>(k)] = probe[static_cast<size_t>(k)] * 255.0f / static_cast<float>(p99);
     }
 
-    // Sums per (character, family) of the weighted vectors.
+    // Sums per (character, font) of the weighted vectors.
     struct Acc {
         std::array<double, PENG_MAX_DIM> sum{};
         int n = 0;
     };
-    std::map<std::pair<int, int>, Acc> byFamily;
+    std::map<std::pair<int, int>, Acc> byFont;
     for (const Sample& s : samples) {
         if (!measure(s.cut, weights, raw))
             continue;
-        Acc& a = byFamily[{s.chr, s.family}];
+        Acc& a = byFont[{s.chr, s.font}];
         for (int k = 0; k < D; ++k)
             a.sum[static_cast<size_t>(k)] += raw[static_cast<size_t>(k)];
         ++a.n;
@@ -198,88 +214,65 @@ int buildPengSet(const PengOptions& options, const std::string& folderIn, PengRe
     db.weights.assign(weights.begin(), weights.begin() + D);
     for (int k = 0; k < D; ++k)
         db.order.push_back(static_cast<uint8_t>(k));
-    std::vector<int> classChar; // character index of each class
-    for (size_t i = 0; i < chars.size(); ++i) {
-        std::vector<const Acc*> parts;
-        for (int f = 0; f < 3; ++f)
-            if (auto it = byFamily.find({static_cast<int>(i), f}); it != byFamily.end())
-                parts.push_back(&it->second);
-        if (parts.empty())
-            continue;
-        const std::vector<uint8_t> whole = meanOf(parts);
-        bool split = false;
-        std::vector<std::vector<uint8_t>> own;
-        for (const Acc* a : parts) {
-            own.push_back(meanOf({a}));
-            int dist = 0;
-            for (int k = 0; k < D; ++k)
-                dist += std::abs(own.back()[static_cast<size_t>(k)] - whole[static_cast<size_t>(k)]);
-            split = split || dist > kSplitPerFeature * D;
-        }
-        const auto code = static_cast<int16_t>(-static_cast<int>(chars[i]));
-        if (split && parts.size() > 1) {
-            ++report.splitCharacters;
-            for (auto& t : own) {
-                db.codes.push_back(code);
-                db.templates.push_back(std::move(t));
-                classChar.push_back(static_cast<int>(i));
+    // The classes and templates from every font but leftOut (-1: all): a
+    // character's families get classes of their own where their means lie
+    // far from the character's mean. Answers the number of split characters.
+    auto makeClasses = [&](int leftOut, std::vector<int16_t>& codes, std::vector<std::vector<uint8_t>>& templates) {
+        codes.clear();
+        templates.clear();
+        int splits = 0;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            std::vector<std::vector<const Acc*>> perFamily(3);
+            for (int f = 0; f < static_cast<int>(present.size()); ++f)
+                if (auto it = byFont.find({static_cast<int>(i), f}); f != leftOut && it != byFont.end())
+                    perFamily[static_cast<size_t>(presentFamilies[static_cast<size_t>(f)])].push_back(&it->second);
+            std::vector<const Acc*> all;
+            std::vector<std::vector<uint8_t>> own;
+            for (const auto& family : perFamily)
+                if (!family.empty()) {
+                    all.insert(all.end(), family.begin(), family.end());
+                    own.push_back(meanOf(family));
+                }
+            if (all.empty())
+                continue;
+            const std::vector<uint8_t> whole = meanOf(all);
+            bool split = false;
+            for (const auto& t : own) {
+                int dist = 0;
+                for (int k = 0; k < D; ++k)
+                    dist += std::abs(t[static_cast<size_t>(k)] - whole[static_cast<size_t>(k)]);
+                split = split || dist > kSplitPerFeature * D;
             }
-        } else {
-            db.codes.push_back(code);
-            db.templates.push_back(whole);
-            classChar.push_back(static_cast<int>(i));
+            const auto code = static_cast<int16_t>(-static_cast<int>(chars[i]));
+            if (split && own.size() > 1) {
+                ++splits;
+                for (auto& t : own) {
+                    codes.push_back(code);
+                    templates.push_back(std::move(t));
+                }
+            } else {
+                codes.push_back(code);
+                templates.push_back(whole);
+            }
         }
-    }
+        return splits;
+    };
+    report.splitCharacters = makeClasses(-1, db.codes, db.templates);
     if (db.codes.size() > static_cast<size_t>(PENG_MAX_CLASSES)) {
         error = "more than 499 template classes";
         return -1;
     }
     report.classes = static_cast<int>(db.codes.size());
 
-    // Thresholds from sizes not built: the two experts' distances of each
-    // rendering to the nearest template of its own character give candidate
-    // lines (percentile triples); the search keeps the one that answers most
-    // of those renderings in expert mode 1 while at most 1 % of them are
-    // answered wrongly (else the strictest).
-    std::vector<int> e1s, e2s;
-    std::string ignored;
-    const std::vector<Sample> checks = renderSamples(present, presentFamilies, chars, options.checkSizes, ignored);
-    for (const Sample& s : checks) {
-        if (!measure(s.cut, weights, raw))
-            continue;
-        int best = -1, b1 = 0, b2 = 0;
-        for (size_t c = 0; c < db.templates.size(); ++c) {
-            if (classChar[c] != s.chr)
-                continue;
-            int d1 = 0, d2 = 0;
-            for (int k = 0; k < D; ++k) {
-                const int d = std::abs(raw[static_cast<size_t>(k)] - db.templates[c][static_cast<size_t>(k)]);
-                (k < kExpertOne ? d1 : d2) += d;
-            }
-            if (best < 0 || d1 + d2 < b1 + b2) {
-                best = static_cast<int>(c);
-                b1 = d1;
-                b2 = d2;
-            }
-        }
-        if (best >= 0) {
-            e1s.push_back(b1);
-            e2s.push_back(b2);
-        }
-    }
+    // Thresholds from sizes not built: with the experts on, the evidence of
+    // every such rendering (the two errors the rejection rule reads and the
+    // road the experts met on) is taken once; a grid search over quantiles of
+    // those errors then keeps the thresholds that answer most renderings in
+    // expert mode 1 while at most 1 % of them are answered wrongly (else the
+    // fewest wrong), the first such in search order.
     db.experts = true;
     db.exp_start1 = 0;
     db.exp_num1 = kExpertOne;
-    auto thresholdsAt = [&](double lo, double mid, double hi) {
-        int t11 = percentile(e1s, lo), t12 = percentile(e1s, mid), t13 = percentile(e1s, hi);
-        t12 = std::max(t12, t11 + 1);
-        t13 = std::max(t13, t12 + 1);
-        int t21 = percentile(e2s, lo), t22 = percentile(e2s, mid), t23 = percentile(e2s, hi);
-        t22 = std::max(t22, t21);
-        t23 = std::max(t23, t22);
-        return std::array<int, 8>{t13, t23, t11, t12, t13, t21, t22, t23};
-    };
-
     std::string folder = folderIn;
     if (folder.empty() || folder.back() != '/')
         folder += '/';
@@ -295,45 +288,106 @@ int buildPengSet(const PengOptions& options, const std::string& folderIn, PengRe
         }
         return true;
     };
-    const double candidates[][3] = {{0.30, 0.60, 0.80}, {0.40, 0.70, 0.88}, {0.50, 0.80, 0.93}, {0.60, 0.85, 0.96},
-                                    {0.70, 0.90, 0.98}, {0.80, 0.95, 0.995}};
-    std::array<int, 8> chosen = thresholdsAt(candidates[0][0], candidates[0][1], candidates[0][2]);
-    int bestAnswered = -1;
+    db.thresholds = {2, 1, 1, 2, 3, 1, 1, 1}; // provisional: only the evidence is read under them
+    struct Checked {
+        peng::Evidence ev;
+        int expect;
+    };
+    std::vector<Checked> checked;
+    std::string ignored;
+    const std::vector<Sample> checks = renderSamples(present, chars, options.checkSizes, ignored);
+    // Each font's renderings are read against the templates of the other
+    // fonts, as faces the build never saw would be (with one font, its own).
+    const peng::DatabaseContents whole = db;
     DUVAD_mem_init_bank();
-    for (const auto& c : candidates) {
-        db.thresholds = thresholdsAt(c[0], c[1], c[2]);
-        if (!write() || PENG_Init_System(0, folder.c_str()) != 1) {
+    for (int f = 0; f < static_cast<int>(present.size()); ++f) {
+        if (present.size() > 1)
+            makeClasses(f, db.codes, db.templates);
+        if (db.codes.size() > static_cast<size_t>(PENG_MAX_CLASSES) || !write() ||
+            PENG_Init_System(0, folder.c_str()) != 1) {
             DUVAD_mem_close_bank();
             if (error.empty())
                 error = "the built template database does not load";
             return -1;
         }
-        int tried = 0, answered = 0, wrong = 0;
         for (const Sample& s : checks) {
-            int16_t code = 0;
-            PENG_Recog_Char(s.cut.bits.data(), s.cut.width, s.cut.height, s.cut.rowBytes, 16, 1, &code);
-            ++tried;
-            if (code == PENG_REJECT_CODE)
-                continue;
-            ++answered;
-            const int expect = static_cast<int>(chars[static_cast<size_t>(s.chr)]);
-            const bool right = code == expect || (expect >= 33 && expect <= 126 && code >= 33 && code <= 126 &&
-                                                  ocn_EngGrp(expect) == ocn_EngGrp(code));
-            wrong += !right;
+            Checked c{{}, static_cast<int>(chars[static_cast<size_t>(s.chr)])};
+            if (s.font == f && isLetterOrDigit(c.expect) &&
+                peng::evidenceOf(s.cut.bits.data(), s.cut.width, s.cut.height, s.cut.rowBytes, 1, c.ev))
+                checked.push_back(c);
         }
         PENG_Term_System();
-        if (wrong * 100 <= tried && answered > bestAnswered) {
-            bestAnswered = answered;
-            chosen = db.thresholds;
-        }
     }
     DUVAD_mem_close_bank();
+    db.codes = whole.codes;
+    db.templates = whole.templates;
+
+    std::vector<int> e1s, e2s;
+    for (const Checked& c : checked) {
+        report.checkImages += 1;
+        report.checkPlain += pengSameUpToGroup(c.expect, -c.ev.plainCode);
+        if (c.ev.offsets == 0) {
+            e1s.push_back(c.ev.e1);
+            e2s.push_back(c.ev.e2);
+        }
+    }
+    struct Outcome {
+        int answered = -1, wrong = 0;
+    };
+    auto outcome = [&](const peng::Thresholds& t) {
+        Outcome o{0, 0};
+        for (const Checked& c : checked)
+            if (c.ev.offsets >= 0 && !peng::rejectByErrorCount(t, c.ev.e1, c.ev.e2, 1, c.ev.offsets)) {
+                ++o.answered;
+                o.wrong += !pengSameUpToGroup(c.expect, -c.ev.expertCode);
+            }
+        return o;
+    };
+    const int tried = static_cast<int>(checked.size());
+    auto better = [&](const Outcome& a, const Outcome& b) {
+        const bool aOk = a.wrong * 100 <= tried, bOk = b.wrong * 100 <= tried;
+        if (aOk != bOk)
+            return aOk;
+        if (!aOk)
+            return a.wrong < b.wrong;
+        return a.answered > b.answered || (a.answered == b.answered && a.wrong < b.wrong);
+    };
+    Outcome best;
+    peng::Thresholds chosen{};
+    bool any = false;
+    const int top2 = percentile(e2s, 0.99);
+    for (int i = 1; i <= kQuantileSteps; ++i) {
+        const int t11 = percentile(e1s, static_cast<double>(i) / kQuantileSteps);
+        for (int j = i; j <= kQuantileSteps; ++j) {
+            const int t13 = std::max(percentile(e1s, static_cast<double>(j) / kQuantileSteps), t11 + 2);
+            const int t12 = (t11 + t13) / 2;
+            for (int k = 1; k <= kQuantileSteps; ++k) {
+                const int t21 = percentile(e2s, static_cast<double>(k) / kQuantileSteps);
+                const int t23 = std::max(top2, t21);
+                const peng::Thresholds t{t13, t23, t11, t12, t13, t21, t21, t23};
+                const Outcome o = outcome(t);
+                if (!any || better(o, best)) {
+                    any = true;
+                    best = o;
+                    chosen = t;
+                }
+            }
+        }
+    }
+    if (!any) {
+        error = "no unbuilt size could be read back";
+        return -1;
+    }
+    report.checkAnswered = best.answered;
+    report.checkWrong = best.wrong;
     db.thresholds = chosen;
     if (!write())
         return -1;
     if (progress)
         progress("PENG: " + std::to_string(report.classes) + " classes from " + std::to_string(report.renderings) +
-                 " renderings");
+                 " renderings; unbuilt sizes: " + std::to_string(report.checkPlain) + " of " +
+                 std::to_string(report.checkImages) + " read, experts answer " +
+                 std::to_string(report.checkAnswered) + ", " + std::to_string(report.checkWrong) + " wrongly");
     return 1;
 }
 

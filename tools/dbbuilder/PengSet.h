@@ -25,7 +25,14 @@ struct PengReport {
     int renderings = 0;
     int classes = 0;
     int splitCharacters = 0; // characters given a class per family
+    // On the renderings at sizes not built: how many, how many the plain
+    // matching reads (up to the look-alike groups), and how many the experts
+    // answer (expert mode 1) and answer wrongly under the chosen thresholds.
+    int checkImages = 0, checkPlain = 0, checkAnswered = 0, checkWrong = 0;
 };
+
+// Whether got reads expect up to the recogniser's look-alike groups.
+bool pengSameUpToGroup(int expect, int got);
 
 std::vector<std::string> pengFileNames();
 

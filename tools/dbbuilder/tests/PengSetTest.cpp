@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -41,12 +42,63 @@ TEST(PengSet, SubsetBuiltTwiceGivesTheSameBytes)
     DUVAD_mem_close_bank();
 }
 
-// Same character up to the recogniser's look-alike groups.
-bool sameUpToGroup(int expect, int got)
+// The builder searches its thresholds on the evidence alone: it must be what
+// the recognition decides on, in both matchings.
+TEST(PengSet, EvidenceIsWhatTheRecognitionDecidesOn)
 {
-    if (expect == got)
-        return true;
-    return expect >= 33 && expect <= 126 && got >= 33 && got <= 126 && ocn_EngGrp(expect) == ocn_EngGrp(got);
+    suite::test::Sandbox sandbox;
+    PengOptions o;
+    o.chars = U"AaBbeo01lI";
+    o.sizes = {20, 30};
+    o.checkSizes = {25};
+    PengReport r;
+    std::string error;
+    ASSERT_EQ(buildPengSet(o, sandbox.path("PENG"), r, error), 1) << error;
+    EXPECT_GT(r.checkImages, 0);
+    EXPECT_LE(r.checkWrong * 100, r.checkImages);
+    DUVAD_mem_init_bank();
+    ASSERT_EQ(PENG_Init_System(0, sandbox.path("PENG/").c_str()), 1);
+    const std::string ini = sandbox.path("PENG/info_big.ini");
+    peng::Thresholds t{};
+    const char* names[8] = {"ExpTh1", "ExpTh2", "ExpTh11", "ExpTh12", "ExpTh13", "ExpTh21", "ExpTh22", "ExpTh23"};
+    for (int k = 0; k < 8; ++k) {
+        char value[32] = "";
+        ASSERT_GT(ocn_OCR_GetProfileString("Threshold", names[k], "", value, 31, ini.c_str()), 0) << names[k];
+        t[static_cast<size_t>(k)] = std::atoi(value);
+    }
+    GlyphRenderer renderer;
+    ASSERT_TRUE(renderer.open({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ""}, error)) << error;
+    int seen = 0, answered = 0, rejected = 0;
+    for (char32_t c : std::u32string(U"AaBbeo01lIcx")) {
+        for (int size : {14, 27, 46}) {
+            for (int mode : {1, 4}) {
+                RenderStyle st;
+                st.pixels = size;
+                BinaryGlyph g;
+                PengImage img;
+                ASSERT_TRUE(renderer.render(c, st, g) && pengImageOf(g, img));
+                peng::Evidence ev;
+                ASSERT_TRUE(peng::evidenceOf(img.bits.data(), img.width, img.height, img.rowBytes, mode, ev));
+                int16_t plain = 0, expert = 0;
+                PENG_Recog_Char(img.bits.data(), img.width, img.height, img.rowBytes, 16, 0, &plain);
+                PENG_Recog_Char(img.bits.data(), img.width, img.height, img.rowBytes, 16, mode, &expert);
+                SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<int>(c) << std::dec << " at "
+                                                << size << " px, mode " << mode);
+                EXPECT_EQ(plain, -ev.plainCode);
+                const bool accepted = ev.offsets >= 0 && !peng::rejectByErrorCount(t, ev.e1, ev.e2, mode, ev.offsets);
+                EXPECT_EQ(expert, accepted ? -ev.expertCode : PENG_REJECT_CODE);
+                ++seen;
+                answered += accepted;
+                rejected += !accepted;
+            }
+        }
+    }
+    PENG_Term_System();
+    DUVAD_mem_close_bank();
+    // Both outcomes occur, so both sides of the comparison were exercised.
+    EXPECT_GT(answered, 0);
+    EXPECT_GT(rejected, 0);
+    EXPECT_EQ(seen, 72);
 }
 
 TEST(PengSet, HeldOutFacesReadBack)
@@ -62,6 +114,11 @@ TEST(PengSet, HeldOutFacesReadBack)
     PengReport report;
     std::string error;
     ASSERT_EQ(buildPengSet({}, sandbox.path("PENG"), report, error), 1) << error;
+    std::printf("built: %d classes; unbuilt sizes of the build faces: %d images, plain %.1f %%, experts answer "
+                "%.1f %% (wrong %.1f %%)\n",
+                report.classes, report.checkImages, 100.0 * report.checkPlain / std::max(report.checkImages, 1),
+                100.0 * report.checkAnswered / std::max(report.checkImages, 1),
+                100.0 * report.checkWrong / std::max(report.checkImages, 1));
     DUVAD_mem_init_bank();
     ASSERT_EQ(PENG_Init_System(0, sandbox.path("PENG/").c_str()), 1);
 
@@ -97,7 +154,7 @@ TEST(PengSet, HeldOutFacesReadBack)
                 int16_t code = 0;
                 PENG_Recog_Char(img.bits.data(), img.width, img.height, img.rowBytes, 16, 0, &code);
                 asciiTried += c < 128;
-                if (sameUpToGroup(static_cast<int>(c), code)) {
+                if (pengSameUpToGroup(static_cast<int>(c), code)) {
                     ++plain;
                     asciiPlain += c < 128;
                 }
@@ -106,7 +163,7 @@ TEST(PengSet, HeldOutFacesReadBack)
                 PENG_Recog_Char(img.bits.data(), img.width, img.height, img.rowBytes, 16, 1, &code);
                 if (code != PENG_REJECT_CODE) {
                     ++answered;
-                    wrong += !sameUpToGroup(static_cast<int>(c), code);
+                    wrong += !pengSameUpToGroup(static_cast<int>(c), code);
                 }
             }
         }
@@ -131,7 +188,7 @@ TEST(PengSet, HeldOutFacesReadBack)
     std::printf("all: %d images, plain %.1f %%, experts answer %.1f %%, wrong %.1f %%\n", allTried,
                 100.0 * allPlain / allTried, 100.0 * allAnswered / allTried, 100.0 * allWrong / allTried);
     ASSERT_GT(allTried, 0);
-    // Floors below today's figures (91 % plain; experts answer 58 %, 1.8 % wrong): a
+    // Floors below today's figures (91 % plain; experts answer 57 %, 1.9 % wrong): a
     // change to the features, the matching or the build that loses ground shows here.
     EXPECT_GE(allPlain, allTried * 88 / 100);
     EXPECT_GE(allAnswered, allTried * 50 / 100);

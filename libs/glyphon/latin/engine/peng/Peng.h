@@ -85,6 +85,25 @@ bool gridsValid(const Grids& g);
 bool measureRaw(const uint8_t* pixels, int width, int height, int row_bytes, const Grids& g,
                 std::span<const float, PENG_MAX_DIM> weights, std::array<uint8_t, PENG_MAX_DIM>& raw);
 
+// The eight rejection thresholds in file order: ExpTh1, ExpTh2, ExpTh11,
+// ExpTh12, ExpTh13, ExpTh21, ExpTh22, ExpTh23.
+using Thresholds = std::array<int, 8>;
+// ocn_RejectByErrorCount under the thresholds t: 1 rejects.
+int rejectByErrorCount(const Thresholds& t, int e1, int e2, int expert_mode, int offsets);
+
+// What the expert matching of one image decides on before its rejection
+// rule, and the plain matching's answer: the database builder searches its
+// thresholds on these without loading a database per trial.
+struct Evidence {
+    int expertCode = 0; // class code of expert 1's best
+    int e1 = 0, e2 = 0; // the errors the rejection rule reads
+    int offsets = -1;   // 0 the experts agree, 1 the plain matching agrees, -1 rejected on disagreement
+    int plainCode = 0;  // class code of the plain matching's best
+};
+// Against the loaded database, which must have experts; false when the
+// image is not read.
+bool evidenceOf(const uint8_t* pixels, int width, int height, int row_bytes, int expert_mode, Evidence& out);
+
 // Working state of the extractor (library-wide, one measurement at a time).
 struct FeatureState {
     std::vector<uint8_t> P;                       // PENG_MAX_SIDE rows x PENG_P_STRIDE

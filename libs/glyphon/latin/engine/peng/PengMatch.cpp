@@ -60,7 +60,16 @@ bool agree(int c1, int c2)
     return latin(c1) && latin(c2) && ocn_EngGrp(-c1) == ocn_EngGrp(-c2);
 }
 
-void ocn_eng_match_by_experts(int expert_mode)
+// Expert 1's best A0 over all classes, expert 2's best B0 among expert 1's
+// 15, and on which road they meet: 0 when they agree, 1 when the plain
+// matching's best agrees with A0 (B0 is then that best), -1 when nothing
+// agrees (rejected without thresholds).
+struct ExpertPair {
+    KBEST_NODE A0{}, B0{};
+    int offsets = -1;
+};
+
+ExpertPair expertPair(int expert_mode)
 {
     const Database& db = database();
     const int k1 = bounded(15);
@@ -70,28 +79,50 @@ void ocn_eng_match_by_experts(int expert_mode)
     end_insert(k1);
     KBEST_NODE first[15];
     std::copy(recog_kbest_rank, recog_kbest_rank + k1, first);
-    const KBEST_NODE A0 = first[0];
+    ExpertPair pair;
+    pair.A0 = first[0];
     const int k2 = bounded(5);
     ini_insert();
     for (int i = 0; i < k1; ++i)
         insert_sort(ocn_cal_eng_t_error(first[i].cls, db.ExpNum2, db.ExpStart2), first[i].cls, i, k2);
     end_insert(k2);
-    KBEST_NODE B0 = recog_kbest_rank[0];
-    const int c1 = db.recog_PEname[static_cast<size_t>(A0.cls)];
-    int reject;
-    if (agree(c1, db.recog_PEname[static_cast<size_t>(B0.cls)])) {
-        reject = ocn_RejectByErrorCount(A0.distance, B0.distance, expert_mode, 0);
-    } else if (expert_mode == 4) {
-        reject = 1;
-    } else {
+    pair.B0 = recog_kbest_rank[0];
+    const int c1 = db.recog_PEname[static_cast<size_t>(pair.A0.cls)];
+    if (agree(c1, db.recog_PEname[static_cast<size_t>(pair.B0.cls)])) {
+        pair.offsets = 0;
+    } else if (expert_mode != 4) {
         ocn_eng_match();
-        B0 = recog_kbest_rank[0];
-        reject = agree(c1, db.recog_PEname[static_cast<size_t>(B0.cls)])
-                     ? ocn_RejectByErrorCount(A0.distance, B0.distance, expert_mode, 1)
-                     : 1;
+        pair.B0 = recog_kbest_rank[0];
+        if (agree(c1, db.recog_PEname[static_cast<size_t>(pair.B0.cls)]))
+            pair.offsets = 1;
     }
+    return pair;
+}
+
+void ocn_eng_match_by_experts(int expert_mode)
+{
+    const ExpertPair p = expertPair(expert_mode);
+    const int reject =
+        p.offsets < 0 ? 1 : ocn_RejectByErrorCount(p.A0.distance, p.B0.distance, expert_mode, p.offsets);
     recog_kbest_rank[0] = reject ? KBEST_NODE{PENG_NO_DISTANCE, -1, nullptr}
-                                 : KBEST_NODE{A0.distance + B0.distance, A0.cls, nullptr};
+                                 : KBEST_NODE{p.A0.distance + p.B0.distance, p.A0.cls, nullptr};
+}
+
+// Measures one image into the final vector; false when it is not read.
+bool measureFinal(const uint8_t* pixels, int width, int height, int row_bytes)
+{
+    const Database& db = database();
+    if (db.hd_Peng < 1 || db.Loaded_eng < 1)
+        return false;
+    std::array<uint8_t, PENG_MAX_DIM> raw{};
+    if (!measureRaw(pixels, width, height, row_bytes, db.grids, db.eng_t_var, raw))
+        return false;
+    auto& fin = features().fin_vec;
+    fin.fill(0);
+    for (int k = 0; k < db.ENG_T_DIM; ++k)
+        fin[static_cast<size_t>(k)] =
+            db.ReorderFeat ? raw[db.eng_f_no[static_cast<size_t>(k)]] : raw[static_cast<size_t>(k)];
+    return true;
 }
 
 } // namespace
@@ -107,33 +138,61 @@ extern "C" int ocn_EngGrp(int character)
     return character;
 }
 
-extern "C" int ocn_RejectByErrorCount(int e1, int e2, int expert_mode, int offsets)
+namespace peng {
+
+int rejectByErrorCount(const Thresholds& t, int e1, int e2, int expert_mode, int offsets)
 {
-    const peng::Database& d = peng::database();
-    const int o11 = offsets == 1 ? d.ExpTh11 : 0, o12 = offsets == 1 ? d.ExpTh12 : 0;
+    const int ExpTh1 = t[0], ExpTh2 = t[1], ExpTh11 = t[2], ExpTh12 = t[3], ExpTh13 = t[4], ExpTh21 = t[5],
+              ExpTh22 = t[6], ExpTh23 = t[7];
+    const int o11 = offsets == 1 ? ExpTh11 : 0, o12 = offsets == 1 ? ExpTh12 : 0;
     if (expert_mode == 1) {
-        if (e1 > d.ExpTh13)
+        if (e1 > ExpTh13)
             return 1;
-        if (e1 > d.ExpTh12 && e2 > o12 + d.ExpTh22)
+        if (e1 > ExpTh12 && e2 > o12 + ExpTh22)
             return 1;
-        if (e1 <= d.ExpTh11)
+        if (e1 <= ExpTh11)
             return 0;
-        return e2 > o11 + d.ExpTh21;
+        return e2 > o11 + ExpTh21;
     }
     if (expert_mode == 3)
-        return e1 > d.ExpTh1 || e2 > o11 + d.ExpTh2;
+        return e1 > ExpTh1 || e2 > o11 + ExpTh2;
     // The load refuses thresholds out of order, so no gap below is 0.
-    if (d.ExpTh12 <= d.ExpTh11 || d.ExpTh13 <= d.ExpTh12)
+    if (ExpTh12 <= ExpTh11 || ExpTh13 <= ExpTh12)
         return 1;
     auto line = [](int e, int xa, int xb, int ya, int yb) {
         return ya + static_cast<int>(static_cast<float>(e - xa) * static_cast<float>(yb - ya) /
                                      static_cast<float>(xb - xa));
     };
-    if (e1 < d.ExpTh12)
-        return e2 > line(e1, d.ExpTh11, d.ExpTh12, d.ExpTh21, d.ExpTh22);
-    if (e1 < d.ExpTh13)
-        return e2 > line(e1, d.ExpTh12, d.ExpTh13, d.ExpTh22, d.ExpTh23);
+    if (e1 < ExpTh12)
+        return e2 > line(e1, ExpTh11, ExpTh12, ExpTh21, ExpTh22);
+    if (e1 < ExpTh13)
+        return e2 > line(e1, ExpTh12, ExpTh13, ExpTh22, ExpTh23);
     return 1;
+}
+
+bool evidenceOf(const uint8_t* pixels, int width, int height, int row_bytes, int expert_mode, Evidence& out)
+{
+    const Database& db = database();
+    if (!db.ExistExperts || !measureFinal(pixels, width, height, row_bytes))
+        return false;
+    const ExpertPair p = expertPair(expert_mode);
+    out.expertCode = db.recog_PEname[static_cast<size_t>(p.A0.cls)];
+    out.e1 = p.A0.distance;
+    out.e2 = p.B0.distance;
+    out.offsets = p.offsets;
+    ocn_eng_match();
+    out.plainCode = db.recog_PEname[static_cast<size_t>(recog_kbest_rank[0].cls)];
+    return true;
+}
+
+} // namespace peng
+
+extern "C" int ocn_RejectByErrorCount(int e1, int e2, int expert_mode, int offsets)
+{
+    const peng::Database& d = peng::database();
+    return peng::rejectByErrorCount(
+        {d.ExpTh1, d.ExpTh2, d.ExpTh11, d.ExpTh12, d.ExpTh13, d.ExpTh21, d.ExpTh22, d.ExpTh23}, e1, e2, expert_mode,
+        offsets);
 }
 
 extern "C" int ocn_recognize_peng(const uint8_t* pixels, int last_x, int last_y, int row_bytes,
@@ -141,15 +200,8 @@ extern "C" int ocn_recognize_peng(const uint8_t* pixels, int last_x, int last_y,
 {
     using namespace peng;
     const Database& db = database();
-    if (db.hd_Peng < 1 || db.Loaded_eng < 1)
+    if (!measureFinal(pixels, last_x + 1, last_y + 1, row_bytes))
         return -PENG_REJECT_CODE;
-    std::array<uint8_t, PENG_MAX_DIM> raw{};
-    if (!measureRaw(pixels, last_x + 1, last_y + 1, row_bytes, db.grids, db.eng_t_var, raw))
-        return -PENG_REJECT_CODE;
-    auto& fin = features().fin_vec;
-    fin.fill(0);
-    for (int k = 0; k < db.ENG_T_DIM; ++k)
-        fin[static_cast<size_t>(k)] = db.ReorderFeat ? raw[db.eng_f_no[static_cast<size_t>(k)]] : raw[static_cast<size_t>(k)];
     if (db.ExistExperts && expert_mode != 0)
         ocn_eng_match_by_experts(expert_mode);
     else
