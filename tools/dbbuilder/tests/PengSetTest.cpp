@@ -42,6 +42,17 @@ TEST(PengSet, SubsetBuiltTwiceGivesTheSameBytes)
     DUVAD_mem_close_bank();
 }
 
+// Accented case twins (o-slash and O-slash, c-cedilla and C-cedilla) whose
+// base letters share a look-alike group: the same shape in isolation, as the
+// groups' own letters are.
+bool caseTwinsOfOneGroup(int expect, int got)
+{
+    static const char base[] = "AAAAAA CEEEEIIII NOOOOO OUUUUY  aaaaaa ceeeeiiii nooooo ouuuuy y";
+    auto baseOf = [](int c) { return c >= 0xC0 && c <= 0xFF ? base[c - 0xC0] : ' '; };
+    return std::abs(expect - got) == 0x20 && baseOf(expect) != ' ' && baseOf(got) != ' ' &&
+           ocn_EngGrp(baseOf(expect)) == ocn_EngGrp(baseOf(got));
+}
+
 // The builder searches its thresholds on the evidence alone: it must be what
 // the recognition decides on, in both matchings.
 TEST(PengSet, EvidenceIsWhatTheRecognitionDecidesOn)
@@ -131,11 +142,11 @@ TEST(PengSet, HeldOutFacesReadBack)
             chars += c;
     // 10, 12 and 14 pt at 300 dpi.
     const int sizes[] = {42, 50, 58};
-    int allTried = 0, allPlain = 0, allAnswered = 0, allWrong = 0;
+    int allTried = 0, allPlain = 0, allTwins = 0, allAnswered = 0, allWrong = 0;
     for (const auto& [name, font] : faces) {
         GlyphRenderer renderer;
         ASSERT_TRUE(renderer.open(font, error)) << error;
-        int tried = 0, plain = 0, answered = 0, wrong = 0, asciiTried = 0, asciiPlain = 0;
+        int tried = 0, plain = 0, answered = 0, wrong = 0, asciiTried = 0, asciiPlain = 0, twins = 0;
         std::map<std::pair<int, int>, int> confusions;
         uint32_t seed = 7;
         for (char32_t c : chars) {
@@ -158,8 +169,10 @@ TEST(PengSet, HeldOutFacesReadBack)
                     ++plain;
                     asciiPlain += c < 128;
                 }
-                else
+                else {
                     ++confusions[{static_cast<int>(c), code}];
+                    twins += caseTwinsOfOneGroup(static_cast<int>(c), code);
+                }
                 PENG_Recog_Char(img.bits.data(), img.width, img.height, img.rowBytes, 16, 1, &code);
                 if (code != PENG_REJECT_CODE) {
                     ++answered;
@@ -171,22 +184,25 @@ TEST(PengSet, HeldOutFacesReadBack)
         for (const auto& [pair, n] : confusions)
             common.push_back({n, pair});
         std::sort(common.begin(), common.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        std::printf("%s: %d images, plain top-1 %.1f %% (ASCII %.1f %%), experts answer %.1f %% (wrong %.1f %%)\n"
-                    "  confusions:",
+        std::printf("%s: %d images, plain top-1 %.1f %% (ASCII %.1f %%; %.1f %% with accented case twins of a "
+                    "group), experts answer %.1f %% (wrong %.1f %%)\n  confusions:",
                     name, tried, 100.0 * plain / tried, 100.0 * asciiPlain / std::max(asciiTried, 1),
-                    100.0 * answered / tried, 100.0 * wrong / tried);
+                    100.0 * (plain + twins) / tried, 100.0 * answered / tried, 100.0 * wrong / tried);
         for (size_t k = 0; k < std::min<size_t>(20, common.size()); ++k)
             std::printf(" U+%04X->U+%04X x%d", common[k].second.first, common[k].second.second, common[k].first);
         std::printf("\n");
         allTried += tried;
         allPlain += plain;
+        allTwins += twins;
         allAnswered += answered;
         allWrong += wrong;
     }
     PENG_Term_System();
     DUVAD_mem_close_bank();
-    std::printf("all: %d images, plain %.1f %%, experts answer %.1f %%, wrong %.1f %%\n", allTried,
-                100.0 * allPlain / allTried, 100.0 * allAnswered / allTried, 100.0 * allWrong / allTried);
+    std::printf("all: %d images, plain %.1f %% (%.1f %% with accented case twins of a group), experts answer "
+                "%.1f %%, wrong %.1f %%\n",
+                allTried, 100.0 * allPlain / allTried, 100.0 * (allPlain + allTwins) / allTried,
+                100.0 * allAnswered / allTried, 100.0 * allWrong / allTried);
     ASSERT_GT(allTried, 0);
     // Floors below today's figures (91 % plain; experts answer 57 %, 1.9 % wrong): a
     // change to the features, the matching or the build that loses ground shows here.
