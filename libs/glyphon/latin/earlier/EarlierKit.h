@@ -1,8 +1,13 @@
 // What the earlier classifier's discriminators share beyond the verifier kit:
-// the hand-off to another recogniser on the same state.
+// the hand-off to another recogniser on the same state, and the side records
+// and row terms under the names their rules use.
 #pragma once
 
 #include "libs/glyphon/latin/fre/verifiers/VerifierKit.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
 
 namespace fre::earlier {
 
@@ -11,5 +16,79 @@ namespace fre::earlier {
 // fields and flags are the ones it wrote. Otherwise whatever it wrote stays
 // and the caller's chain goes on.
 bool handOff(FRE_CHAR_STATE* s, int (*recogniser)(FRE_CHAR_STATE*));
+
+// The first of the recognisers that accepts, in order.
+inline bool handOffFirst(FRE_CHAR_STATE* s, std::initializer_list<int (*)(FRE_CHAR_STATE*)> list)
+{
+    for (auto* r : list)
+        if (handOff(s, r))
+            return true;
+    return false;
+}
+
+// The medium steps of one side (the state's left_jumps / right_jumps):
+// count, then signed rows and sizes from step 0 on. Slots past the count
+// read the zeros the feature run left there.
+struct Steps {
+    const int16_t* j;
+    int count() const { return j[0]; }
+    int row(int i) const { return j[1 + std::clamp(i, 0, 7)]; }
+    int size(int i) const { return j[9 + std::clamp(i, 0, 7)]; }
+    int absRow(int i) const { return std::abs(row(i)); }
+};
+
+// A side profile: the five edge columns and its slope changes ("jumps"),
+// counted from 0.
+struct Side {
+    const int16_t* p;
+    int edge(int i) const { return p[std::clamp(i, 0, 4)]; }
+    int jumps() const { return p[10]; }
+    int jumpRow(int i) const { return p[11 + std::clamp(i, 0, 7)]; }
+    int jumpSize(int i) const { return p[19 + std::clamp(i, 0, 7)]; }
+};
+
+inline int passMode(const FRE_CHAR_STATE* s) { return s->pass_tag & 0xFF; }
+inline int charType(const FRE_CHAR_STATE* s) { return static_cast<int8_t>(s->char_type); }
+inline int n(const FRE_REGION_LIST* l) { return std::clamp<int>(l->count, 0, FRE_MAX_REGIONS); }
+
+// Row terms that a rule forms from features: a row outside the image makes
+// the test that reads it fail, so each term says whether the row exists.
+struct Rows {
+    const FRE_CHAR_STATE* s;
+    bool in(int r) const { return r >= 0 && r < s->height; }
+    // white runs of row r (a row crossing k strokes holds k + 1); -1 outside
+    int runs(int r) const { return in(r) ? std::clamp<int>(s->gap_table[r].count, 0, FRE_MAX_RUNS) : -1; }
+    int start(int r, int k) const { return k >= 0 && k < runs(r) ? s->gap_table[r].runs[k].start : 0; }
+    int length(int r, int k) const { return k >= 0 && k < runs(r) ? s->gap_table[r].runs[k].length : 0; }
+    int lm(int r) const { return fre::LeftmostBk(s, r); }
+    int rb(int r) const { return fre::RightmostBk(s, r); }
+};
+
+// The exits every discriminator writes: one code with its flag (and a
+// second candidate), or two or three codes sharing the box.
+inline int exitCode(FRE_CHAR_STATE* s, uint16_t code, uint16_t flag) { return fre::verify::accept(s, code, flag); }
+inline int exitWith(FRE_CHAR_STATE* s, uint16_t code, uint16_t alternative, uint16_t flag)
+{
+    return fre::verify::accept(s, code, flag, {alternative});
+}
+inline int exitPair(FRE_CHAR_STATE* s, uint16_t first, uint16_t second, uint16_t flag = 4)
+{
+    FRE_write_result(s, first, second, 0, 2);
+    s->verifier_flags |= flag;
+    return 1;
+}
+inline int exitTriple(FRE_CHAR_STATE* s, uint16_t a, uint16_t b, uint16_t c, uint16_t flag = 4)
+{
+    FRE_write_result(s, a, b, c, 3);
+    s->verifier_flags |= flag;
+    return 1;
+}
+inline int reject(FRE_CHAR_STATE* s, int note)
+{
+    s->defect_mark = static_cast<int16_t>(note);
+    return 0;
+}
+
+inline bool between(int lo, int v, int hi) { return lo < v && v < hi; }
 
 } // namespace fre::earlier

@@ -15,7 +15,6 @@ int FRE_2char_ur(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ur", 
 int FRE_2char_rm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rm", s); }
 int FRE_2char_Wi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_Wi", s); }
 int FRE_flrt(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_flrt", s); }
-int FRE_UVY(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_UVY", s); }
 int FRE_mn(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_mn", s); }
 int FRE_w(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_w", s); }
 int FRE_HMNWnu(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_HMNWnu", s); }
@@ -99,7 +98,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_2char_rm",
     "FRE_2char_Wi",
     "FRE_flrt",
-    "FRE_UVY",
     "FRE_mn",
     "FRE_w",
     "FRE_HMNWnu",

@@ -1,0 +1,45 @@
+// The discriminators on rendered text, as the earlier switch reaches them:
+// per discriminator at least 80 % of its group's renderings read right and
+// at most 3 % of the others accepted.
+#include "EarlierProof.h"
+
+#include "libs/glyphon/latin/fre/FreVerifiers.h"
+#include "libs/glyphon/latin/fre/tests/FreFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace earliertest;
+
+namespace {
+
+using DiscriminatorProof = fretest::RecogTest;
+
+const std::vector<Discriminator>& discriminators()
+{
+    // A tilde is a tiny mark (type 0) of key 1101: its own verifier on the
+    // new table decides it first; alone, the U test by the straight sides
+    // takes any bay from 12 rows on.
+    static const std::vector<Discriminator> table{
+        {"FRE_UVY", FRE_UVY, {1101, 1201, 1301, 1501, 2101, 2601, 4101}, "UuVvYyWwrao", "UuVvYyWwOo", "~"},
+    };
+    return table;
+}
+
+} // namespace
+
+TEST_F(DiscriminatorProof, GroupsReadRightOthersRefused)
+{
+    ProofTable t;
+    proveOn(discriminators(), t);
+    for (const Discriminator& d : discriminators()) {
+        t.print(d);
+        const auto [reached, right] = t.group(d);
+        const auto [othersReached, accepted] = t.others(d);
+        if (reached > 0) {
+            EXPECT_GE(100.0 * right / reached, 80.0) << d.name;
+        }
+        if (othersReached > 0) {
+            EXPECT_LE(100.0 * accepted / othersReached, 3.0) << d.name;
+        }
+    }
+}

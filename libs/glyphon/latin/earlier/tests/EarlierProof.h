@@ -1,0 +1,189 @@
+// Proof of the earlier classifier's discriminators on rendered text: every
+// printable ASCII character in a carrier line, four faces, x-heights of about
+// 14, 20 and 28 pixels and four sub-pixel phases. Each character the line
+// gives as a record of its own is featured as the normal pass features it
+// (mask 1, the line's metrics and previous character); when its shape key is
+// one the earlier switch gives a discriminator, that discriminator is asked
+// as the switch asks it. Per discriminator the table counts, per character,
+// how many renderings reached it, were read right, read as something else
+// or rejected.
+#pragma once
+
+#include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/fre/Fre.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
+#include "libs/glyphon/latin/fre/tests/RenderedState.h"
+#include "libs/glyphon/testkit/LatinLine.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace earliertest {
+
+struct Discriminator {
+    const char* name;
+    int (*recogniser)(FRE_CHAR_STATE*);
+    std::vector<int> keys;
+    std::string group;     // the characters it decides among
+    std::string caseAlike; // letters whose other case counts as right when first candidate
+    // characters outside the group whose acceptance is printed but not held
+    // to the bound, each with its reason at the table
+    std::string known = {};
+};
+
+struct Tally {
+    int reached = 0, right = 0, wrong = 0, rejected = 0;
+};
+
+struct ProofTable {
+    // per discriminator, per character
+    std::map<std::string, std::map<char, Tally>> rows;
+
+    // renderings of its group: reached, read right
+    std::pair<int, int> group(const Discriminator& d) const
+    {
+        int reached = 0, right = 0;
+        auto it = rows.find(d.name);
+        if (it == rows.end())
+            return {0, 0};
+        for (const auto& [ch, t] : it->second)
+            if (d.group.find(ch) != std::string::npos) {
+                reached += t.reached;
+                right += t.right;
+            }
+        return {reached, right};
+    }
+    // renderings of other characters: reached, accepted
+    std::pair<int, int> others(const Discriminator& d) const
+    {
+        int reached = 0, accepted = 0;
+        auto it = rows.find(d.name);
+        if (it == rows.end())
+            return {0, 0};
+        for (const auto& [ch, t] : it->second)
+            if (d.group.find(ch) == std::string::npos && d.known.find(ch) == std::string::npos) {
+                reached += t.reached;
+                accepted += t.right + t.wrong;
+            }
+        return {reached, accepted};
+    }
+    void print(const Discriminator& d) const
+    {
+        auto it = rows.find(d.name);
+        std::printf("%s\n  char  reached  right  wrong  rejected\n", d.name);
+        if (it == rows.end())
+            return;
+        for (const auto& [ch, t] : it->second)
+            std::printf("  %c     %5d  %5d  %5d  %5d\n", ch, t.reached, t.right, t.wrong, t.rejected);
+        const auto [gr, gok] = group(d);
+        const auto [orr, oacc] = others(d);
+        std::printf("  group %d reached, %.1f%% right; others %d reached, %.1f%% accepted\n", gr,
+                    gr ? 100.0 * gok / gr : 0.0, orr, orr ? 100.0 * oacc / orr : 0.0);
+    }
+};
+
+inline bool sameLetter(char a, uint16_t b)
+{
+    return b < 128 && std::isalpha(static_cast<unsigned char>(a)) &&
+           std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<int>(b));
+}
+
+// Whether the reading names the rendered character: the code itself, or for
+// a case-alike letter the other case with the right one first candidate;
+// the faces that draw l and I alike count either with the other candidate.
+inline bool readRight(const Discriminator& d, char ch, const FRE_CHAR_STATE& s)
+{
+    if (s.result_code == static_cast<uint16_t>(ch))
+        return s.code_count <= 1;
+    if (d.caseAlike.find(ch) != std::string::npos && sameLetter(ch, s.result_code) &&
+        s.candidates[0] == static_cast<uint16_t>(ch))
+        return true;
+    return false;
+}
+
+inline void proveOn(const std::vector<Discriminator>& table, ProofTable& out,
+                    const std::string& chars = std::string())
+{
+    using namespace glyphon::testkit;
+    std::string all = chars;
+    if (all.empty())
+        for (char c = 33; c < 127; ++c)
+            all.push_back(c);
+    for (char ch : all)
+        for (LatinFace face : fretest::fourFaces())
+            for (double pt : {6.3, 9.0, 12.6})
+                for (double phase : {0.0, 0.25, 0.5, 0.75}) {
+                    LineOptions o;
+                    o.face = face;
+                    o.pointSize = pt;
+                    o.phase = phase;
+                    auto line = renderLatinLine(carrierLine(static_cast<char32_t>(ch)), o);
+                    if (!line)
+                        continue;
+                    OCN_IMAGE page = lineImage(*line);
+                    OCN_LINE* rec = buildLineRecord(*line);
+                    DecideCharImageProcessMode(rec);
+                    LineHeightAnalysis(rec);
+                    const auto truth = truthOfRecords(*line, rec);
+                    const auto lineTop = static_cast<uint16_t>(rec->deskew_box.top);
+                    size_t i = 0;
+                    OCN_CHAR* previous = nullptr;
+                    uint16_t prevCode = 0;
+                    for (OCN_CHAR* c = rec->char_list; c; previous = c, c = c->next, ++i) {
+                        const bool target = truth[i].size() == 1 && truth[i][0] == static_cast<char32_t>(ch);
+                        const uint16_t own = truth[i].size() == 1 ? static_cast<uint16_t>(truth[i][0]) : 0;
+                        if (!target) {
+                            prevCode = own;
+                            continue;
+                        }
+                        OCN_CHAR_IMAGE img{};
+                        if (GetRecogCharData(&page, &img, c, previous, 1) != 1) {
+                            prevCode = own;
+                            continue;
+                        }
+                        fretest::StatePtr s = fretest::stateOf(img);
+                        s->prev_char_code = prevCode;
+                        s->top_offset = static_cast<int16_t>(c->box.top - lineTop);
+                        s->language_mask = 1;
+                        s->code_count = 1;
+                        s->char_type = static_cast<uint8_t>(FRE_char_type(rec->x_height, rec->cap_height,
+                                                                          rec->baseline, s->top_offset,
+                                                                          c->box.bottom - c->box.top + 1));
+                        s->pass_tag = 0x101;
+                        if (FRE_coll_feature(s.get())) {
+                            FRE_hook_init(s.get());
+                            for (const Discriminator& d : table) {
+                                bool reached = false;
+                                for (int k : d.keys)
+                                    reached = reached || k == s->shape_key;
+                                if (!reached)
+                                    continue;
+                                fretest::clearResult(s.get());
+                                const int r = fre::callRecogniser(s.get(), d.recogniser);
+                                Tally& t = out.rows[d.name][ch];
+                                ++t.reached;
+                                if (r != 1)
+                                    ++t.rejected;
+                                else if (readRight(d, ch, *s))
+                                    ++t.right;
+                                else {
+                                    ++t.wrong;
+                                    if (std::getenv("EARLIER_PROOF_WRONG"))
+                                        std::printf("  %s: '%c' read %u (%u) type %d key %d\n", d.name, ch,
+                                                    s->result_code, s->candidates[0],
+                                                    static_cast<int8_t>(s->char_type), s->shape_key);
+                                }
+                            }
+                        }
+                        DUVAD_free(img.pixels);
+                        prevCode = own;
+                    }
+                    ocn_line_free(rec);
+                }
+}
+
+} // namespace earliertest
