@@ -86,6 +86,10 @@ std::span<const Recogniser> newLatinList(int16_t key);
 std::span<const Recogniser> earlierLatinList(int16_t key);
 size_t newLatinKeyCount();
 size_t newLatinListCount();
+// The Greek table: the list of a key (empty without one) and its sizes.
+std::span<const Recogniser> greekList(int16_t key);
+size_t greekKeyCount();
+size_t greekListCount();
 
 // Test hook: while alive, the new Latin table answers 0 for every key, so a
 // character can be proved through the earlier table alone.

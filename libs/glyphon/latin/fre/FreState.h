@@ -10,6 +10,24 @@
 //   retry_note          = defect_mark
 //   h_11_24 (and h_a_b) = height_ladder[10]      (hl[i], wl[i] of the ladders)
 //   wing_row (verifiers' "wing row" of a two-sided wing) = wing_row2
+// The Greek verifier texts name further fields:
+//   code, alt1..alt4, flags  = result_code, candidates[0..3], verifier_flags
+//   top_left_ext, top_right_ext, bottom_left_ext, bottom_right_ext
+//                            = top_foot_left, top_foot_right, foot_left, foot_right
+//   left_line_shape, right_line_shape = left_stroke, right_stroke
+//   notch_top_left, notch_bottom_left, notch_top_right, notch_bottom_right
+//                            = prone_8, prone_6, prone_2, prone_4
+//   wing_flag = wing_row     wing_count = wing_row2
+//   single_wing_1, single_wing_2 = single_wing_row_a, single_wing_row_b
+//   fault_1..fault_4         = empty_top_left, empty_bottom_left, empty_top_right, empty_bottom_right
+//   narrow_top, narrow_bottom = has_cap, has_boot
+//   waist, waist_left, waist_right = has_waist, waist_row, waist_width
+//   top_bar, _first, _last, _span = top_hbar, _first, _last, _width (likewise
+//       bottom_bar, middle_bar, upper_bar)
+//   stem, stem_left, stem_right = top_vbar, top_vbar_left, top_vbar_right;
+//       upper_stem = upper_vbar
+//   inner_foot_1..inner_foot_4 = inner_foot[0..3]
+//   left_steps, right_steps  = left_jumps, right_jumps
 // Traps: left_jumps / right_jumps are the medium steps of the side
 // profiles; the verifiers' "jumps" are the profile's slope changes, which
 // the shape-key collector counts and does not keep here.

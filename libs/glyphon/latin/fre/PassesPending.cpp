@@ -6,7 +6,6 @@
 
 extern "C" {
 
-int FRE_greek_classify(int32_t, int32_t, int32_t, FRE_CHAR_STATE*) { return 0; }
 int FRE_char_attribute_detect(FRE_CHAR_STATE*) { return 0; }
 int32_t FRE_new_cut(OCN_CHAR_IMAGE*, OCN_CHAR*, FRE_CHAR_STATE*, const int16_t*, uint16_t) { return 0; }
 

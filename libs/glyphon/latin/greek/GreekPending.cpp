@@ -1,0 +1,126 @@
+// The Greek verifiers not built yet: each answers 0 ("not this letter")
+// through the real table, so filling one in is all a later change needs.
+// A test lists their names and may script their answers.
+#include "libs/glyphon/latin/fre/FreTrace.h"
+#include "libs/glyphon/latin/greek/GreekVerifiers.h"
+
+extern "C" {
+
+int FRE_greek_capital_A(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_A", s); }
+int FRE_greek_capital_B(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_B", s); }
+int FRE_greek_capital_E(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_E", s); }
+int FRE_greek_capital_Z(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_Z", s); }
+int FRE_greek_capital_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_H", s); }
+int FRE_greek_lI1(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_lI1", s); }
+int FRE_greek_K(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_K", s); }
+int FRE_greek_capital_M(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_M", s); }
+int FRE_greek_capital_N(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_N", s); }
+int FRE_greek_small_V(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_V", s); }
+int FRE_greek_O(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_O", s); }
+int FRE_greek_P(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_P", s); }
+int FRE_greek_capital_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_T", s); }
+int FRE_greek_X(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_X", s); }
+int FRE_greek_small_A(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_A", s); }
+int FRE_greek_Y(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_Y", s); }
+int FRE_greek_capital_U(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_U", s); }
+int FRE_greek_small_tau(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_tau", s); }
+int FRE_greek_capital_gamma(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_gamma", s); }
+int FRE_greek_capital_delta(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_delta", s); }
+int FRE_greek_capital_lamda(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_lamda", s); }
+int FRE_greek_small_lamda(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_lamda", s); }
+int FRE_greek_small_eta(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_eta", s); }
+int FRE_greek_capital_theta(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_theta", s); }
+int FRE_greek_small_mu(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_mu", s); }
+int FRE_greek_small_xi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_xi", s); }
+int FRE_greek_pi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_pi", s); }
+int FRE_greek_capital_sigma(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_sigma", s); }
+int FRE_greek_small_end_sigma(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_end_sigma", s); }
+int FRE_greek_capital_phi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_phi", s); }
+int FRE_greek_small_epsilon(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_epsilon", s); }
+int FRE_greek_small_gamma(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_gamma", s); }
+int FRE_greek_psi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_psi", s); }
+int FRE_greek_small_zeta(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_zeta", s); }
+int FRE_greek_capital_omega(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_omega", s); }
+int FRE_greek_small_omega(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_omega", s); }
+int FRE_greek_capital_Xi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_Xi", s); }
+int FRE_greek_capital_A_tonos(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_A_tonos", s); }
+int FRE_greek_capital_E_tonos(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_E_tonos", s); }
+int FRE_greek_capital_H_tonos(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_H_tonos", s); }
+int FRE_greek_capital_I_tonos(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_I_tonos", s); }
+int FRE_greek_capital_O_tonos(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_O_tonos", s); }
+int FRE_greek_capital_Y_tonos(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_Y_tonos", s); }
+int FRE_greek_capital_omega_tonos(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_omega_tonos", s); }
+int FRE_greek_Y_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_Y_diaeresis", s); }
+int FRE_greek_small_I_dialytika_tonos(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_I_dialytika_tonos", s); }
+int FRE_greek_small_A_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_A_acute", s); }
+int FRE_greek_small_epsilon_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_epsilon_acute", s); }
+int FRE_greek_small_eta_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_eta_acute", s); }
+int FRE_greek_small_I(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_I", s); }
+int FRE_greek_capital_U_dialytika_tonos(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_U_dialytika_tonos", s); }
+int FRE_greek_I_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_I_diaeresis", s); }
+int FRE_greek_capital_U_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_U_diaeresis", s); }
+int FRE_greek_small_O_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_O_acute", s); }
+int FRE_greek_capital_U_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_U_acute", s); }
+int FRE_greek_small_omega_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_omega_acute", s); }
+
+const char* const fre_greek_pending_verifiers[] = {
+    "FRE_greek_capital_A_tonos",
+    "FRE_greek_capital_E_tonos",
+    "FRE_greek_capital_H_tonos",
+    "FRE_greek_capital_I_tonos",
+    "FRE_greek_capital_O_tonos",
+    "FRE_greek_capital_Y_tonos",
+    "FRE_greek_capital_omega_tonos",
+    "FRE_greek_Y_diaeresis",
+    "FRE_greek_small_I_dialytika_tonos",
+    "FRE_greek_small_A_acute",
+    "FRE_greek_small_epsilon_acute",
+    "FRE_greek_small_eta_acute",
+    "FRE_greek_small_I",
+    "FRE_greek_capital_U_dialytika_tonos",
+    "FRE_greek_I_diaeresis",
+    "FRE_greek_capital_U_diaeresis",
+    "FRE_greek_small_O_acute",
+    "FRE_greek_capital_U_acute",
+    "FRE_greek_small_omega_acute",
+    "FRE_greek_capital_A",
+    "FRE_greek_capital_B",
+    "FRE_greek_capital_E",
+    "FRE_greek_capital_Z",
+    "FRE_greek_capital_H",
+    "FRE_greek_lI1",
+    "FRE_greek_K",
+    "FRE_greek_capital_M",
+    "FRE_greek_capital_N",
+    "FRE_greek_small_V",
+    "FRE_greek_O",
+    "FRE_greek_P",
+    "FRE_greek_capital_T",
+    "FRE_greek_X",
+    "FRE_greek_small_A",
+    "FRE_greek_Y",
+    "FRE_greek_capital_U",
+    "FRE_greek_small_tau",
+    "FRE_greek_capital_gamma",
+    "FRE_greek_capital_delta",
+    "FRE_greek_capital_lamda",
+    "FRE_greek_small_lamda",
+    "FRE_greek_small_eta",
+    "FRE_greek_capital_theta",
+    "FRE_greek_small_mu",
+    "FRE_greek_small_xi",
+    "FRE_greek_pi",
+    "FRE_greek_capital_sigma",
+    "FRE_greek_small_end_sigma",
+    "FRE_greek_capital_phi",
+    "FRE_greek_small_epsilon",
+    "FRE_greek_small_gamma",
+    "FRE_greek_psi",
+    "FRE_greek_small_zeta",
+    "FRE_greek_capital_omega",
+    "FRE_greek_small_omega",
+    "FRE_greek_capital_Xi",
+};
+const size_t fre_greek_pending_verifier_count = sizeof fre_greek_pending_verifiers / sizeof fre_greek_pending_verifiers[0];
+
+} // extern "C"
