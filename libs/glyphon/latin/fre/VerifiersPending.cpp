@@ -30,7 +30,6 @@ int FRE_g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_g", s); }
 int FRE_dlprsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_dlprsign", s); }
 int FRE_oD(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_oD", s); }
 int FRE_bk(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_bk", s); }
-int FRE_2char_to(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_to", s); }
 int FRE_pound(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_pound", s); }
 int FRE_1600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1600", s); }
 int FRE_ur(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ur", s); }
@@ -70,24 +69,6 @@ int FRE_6600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6600", s); }
 int FRE_6700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6700", s); }
 int FRE_7700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7700", s); }
 int FRE_7600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7600", s); }
-int FRE_broken_o(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_o", s); }
-int FRE_broken_e(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_e", s); }
-int FRE_broken_g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_g", s); }
-int FRE_broken_a(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_a", s); }
-int FRE_broken_p(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_p", s); }
-int FRE_broken_q(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_q", s); }
-int FRE_broken_8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_8", s); }
-int FRE_broken_9(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_9", s); }
-int FRE_broken_capital_B(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_capital_B", s); }
-int FRE_broken_capital_D(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_broken_capital_D", s); }
-int FRE_left_arrow(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_left_arrow", s); }
-int FRE_right_arrow(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_right_arrow", s); }
-int FRE_kern_char_recog(int32_t, int32_t, int32_t, FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_kern_char_recog", s); }
-int FRE_hzn_broken_char_recog(int32_t, int32_t, int32_t, FRE_CHAR_STATE* s)
-{
-    return fre::pendingAnswer("FRE_hzn_broken_char_recog", s);
-}
-int FRE_broken_char_recog(FRE_CHAR_STATE* s, int16_t) { return fre::pendingAnswer("FRE_broken_char_recog", s); }
 
 const char* const fre_pending_recognisers[] = {
     "FRE_2char_rr",
@@ -113,7 +94,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_dlprsign",
     "FRE_oD",
     "FRE_bk",
-    "FRE_2char_to",
     "FRE_pound",
     "FRE_1600",
     "FRE_ur",
@@ -153,21 +133,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_6700",
     "FRE_7700",
     "FRE_7600",
-    "FRE_broken_o",
-    "FRE_broken_e",
-    "FRE_broken_g",
-    "FRE_broken_a",
-    "FRE_broken_p",
-    "FRE_broken_q",
-    "FRE_broken_8",
-    "FRE_broken_9",
-    "FRE_broken_capital_B",
-    "FRE_broken_capital_D",
-    "FRE_left_arrow",
-    "FRE_right_arrow",
-    "FRE_kern_char_recog",
-    "FRE_hzn_broken_char_recog",
-    "FRE_broken_char_recog",
 };
 const size_t fre_pending_recogniser_count = sizeof fre_pending_recognisers / sizeof fre_pending_recognisers[0];
 

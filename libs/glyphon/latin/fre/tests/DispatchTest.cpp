@@ -40,7 +40,7 @@ TEST_F(Dispatch, TablesHoldEveryKeyAndList)
     for (size_t i = 0; i < fre_pending_recogniser_count; ++i)
         names.insert(fre_pending_recognisers[i]);
     EXPECT_EQ(names.size(), fre_pending_recogniser_count) << "each stand-in once";
-    for (const char* n : {"FRE_2char_rr", "FRE_2char_rm", "FRE_flrt", "FRE_broken_char_recog", "FRE_kern_char_recog"})
+    for (const char* n : {"FRE_2char_rr", "FRE_2char_rm", "FRE_flrt"})
         EXPECT_TRUE(names.count(n)) << n;
     // the f ligatures are built
     for (const char* n : {"FRE_3char_ffi", "FRE_2char_fr", "FRE_2char_fl", "FRE_2char_ft", "FRE_2char_fu",
@@ -104,10 +104,12 @@ TEST_F(Dispatch, EarlierTableAndTheSwitchedOffNewTable)
         std::vector<std::string> calls;
     };
     const std::vector<Case> cases = {
-        {-2, {"FRE_broken_char_recog"}},
-        {500, {"FRE_broken_char_recog"}},
-        {-1, {"FRE_kern_char_recog"}},
-        {0, {"FRE_hzn_broken_char_recog"}},
+        // the broken, kerned and split-character doors are built: a plain bar
+        // reaches none of their recognisers' stand-ins
+        {-2, {}},
+        {500, {}},
+        {-1, {}},
+        {0, {}},
         {1300, {}}, // the comma is built and refuses key 1300 itself
         {2302, {}}, // the star is built: it refuses the empty shape itself, noting no stand-in call
         // the percent sign's recogniser is built: it ends these lists without noting a call
