@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint16_t kLessThan = 60, kGreaterThan = 62, kLeftDouble = 171, kRightDouble = 187;
 
-int charType(const FRE_CHAR_STATE* s) { return static_cast<int8_t>(s->char_type); }
 
 bool anyRegion(const Shape& f) { return f.nLP || f.nT || f.nB || f.nLB || f.nRB || f.nST || f.nSB; }
 
@@ -21,7 +20,7 @@ bool anyRegion(const Shape& f) { return f.nLP || f.nT || f.nB || f.nLB || f.nRB 
 // says an outward step belongs above the middle row (else below it).
 bool stepsFollow(const Steps& st, int middle, bool outUp)
 {
-    for (int i = 0; i < st.n(); ++i) {
+    for (int i = 0; i < st.count(); ++i) {
         const int r = st.row(i);
         const bool outward = r > 0;
         const int row = std::abs(r);
@@ -35,9 +34,9 @@ bool stepsFollow(const Steps& st, int middle, bool outUp)
 // ways must turn at the middle.
 bool turnsAtMiddle(const Steps& st, int middle)
 {
-    if (st.n() <= 1)
+    if (st.count() <= 1)
         return true;
-    const int first = st.row(0), last = st.last();
+    const int first = st.row(0), last = lastStep(st);
     if ((first > 0) == (last > 0))
         return true;
     return std::abs(first) <= middle && std::abs(last) >= middle;
@@ -52,7 +51,7 @@ int FRE_left_arrow(FRE_CHAR_STATE* s)
     const Shape f(s);
     const auto& q = f.q;
     const int W = f.w, H = f.h, last = W - 1;
-    if (anyRegion(f) || f.footTL() > 0 || f.footBL() > 0 || f.SL.n() > 2 || f.SR.n() > 2)
+    if (anyRegion(f) || f.footTL() > 0 || f.footBL() > 0 || f.SL.count() > 2 || f.SR.count() > 2)
         return 0;
     // The left edge juts out above the middle and draws in below it; the
     // right edge the reverse.
@@ -60,16 +59,16 @@ int FRE_left_arrow(FRE_CHAR_STATE* s)
         return 0;
     const int ll = f.leftLine(), rl = f.rightLine();
     const int pl2 = f.PL.edge(2), pr2 = f.PR.edge(2);
-    if (charType(s) >= 2 && f.wingRow() == 0 && f.SR.n() == 0) {
+    if (charType(s) >= 2 && f.wingRow() == 0 && f.SR.count() == 0) {
         bool ok = true;
-        if (f.SL.n() != 0 || ll != 4)
+        if (f.SL.count() != 0 || ll != 4)
             ok = f.topL() >= q.w2 && f.botL() >= q.w2 && !(ll >= 1 && ll <= 3) && f.PL.edge(1) <= 2;
         if (ok && rl != -4)
             ok = pr2 <= q.w2 + q.w6;
         if (ok && q.h2 <= W && W <= q.h2 + q.h4 && last - f.topR() <= 2 && last - f.botR() <= 2)
             return accept(s, kLessThan, 32);
     }
-    if (charType(s) == 2 && ll == 4 && H > 2 * W && f.SL.n() == 0 && f.SR.n() == 0 && f.topL() >= q.w2 &&
+    if (charType(s) == 2 && ll == 4 && H > 2 * W && f.SL.count() == 0 && f.SR.count() == 0 && f.topL() >= q.w2 &&
         f.botL() >= q.w2 && pl2 == 0 && pr2 <= q.w2 && f.topR() >= last - 1 && f.botR() >= last - 1)
         return accept(s, kLessThan, 32);
     if (W >= 11 && within(W - H, 2) && (ll == 4 || rl == -4) && f.topL() >= q.w3 + q.w12 &&
@@ -87,22 +86,22 @@ int FRE_right_arrow(FRE_CHAR_STATE* s)
     const Shape f(s);
     const auto& q = f.q;
     const int W = f.w, H = f.h, last = W - 1;
-    if (anyRegion(f) || f.footTR() != 0 || f.footBR() != 0 || f.SL.n() > 2 || f.SR.n() > 2)
+    if (anyRegion(f) || f.footTR() != 0 || f.footBR() != 0 || f.SL.count() > 2 || f.SR.count() > 2)
         return 0;
     if (!stepsFollow(f.SL, q.h2, false) || !stepsFollow(f.SR, q.h2, true))
         return 0;
     const int ll = f.leftLine(), rl = f.rightLine();
     const int pl2 = f.PL.edge(2), pr2 = f.PR.edge(2);
-    if (charType(s) >= 2 && f.wingRow() == 0 && f.SL.n() == 0) {
+    if (charType(s) >= 2 && f.wingRow() == 0 && f.SL.count() == 0) {
         bool ok = true;
-        if (f.SR.n() != 0 || rl != -5)
+        if (f.SR.count() != 0 || rl != -5)
             ok = f.topR() <= q.w2 && f.botR() <= q.w2 && !(rl <= -1 && rl >= -3) && last - pr2 <= 1;
         if (ok && ll != 5)
             ok = pl2 >= q.w3;
         if (ok && q.h2 <= W && W <= q.h2 + q.h4 && f.topL() < 3 && f.botL() < 3)
             return accept(s, kGreaterThan, 32);
     }
-    if (charType(s) == 2 && rl == -5 && H > 2 * W && f.SL.n() == 0 && f.SR.n() == 0 && f.topR() <= q.w2 &&
+    if (charType(s) == 2 && rl == -5 && H > 2 * W && f.SL.count() == 0 && f.SR.count() == 0 && f.topR() <= q.w2 &&
         f.botR() <= q.w2 && pr2 == last && pl2 >= q.w2 && f.topL() < 2 && f.botL() < 2)
         return accept(s, kGreaterThan, 32);
     if (rl == -5 && ll == 5 && within(W - H, 1) && f.topL() <= 1 && f.botL() <= 1 && f.topR() <= q.w2 &&
@@ -135,7 +134,7 @@ int doubleMark(FRE_CHAR_STATE* s, const Shape& f, bool leftSide, Bays&& bays)
     if (leftSide ? (f.leftLine() != 4 || f.footTL() != 0 || f.footBL() != 0)
                  : (f.rightLine() != -5 || f.footTR() != 0 || f.footBR() != 0))
         return 0;
-    if (f.PL.n() != 0 || f.PR.n() != 0)
+    if (f.PL.jumps() != 0 || f.PR.jumps() != 0)
         return 0;
     if (f.nT == 1) {
         if (!(f.nB == 1 && f.T.last_row <= q.h2 + q.h6 && f.B.first_row >= q.h3 && f.B.first_row > f.T.last_row &&

@@ -16,27 +16,11 @@ namespace fre::earlier {
 
 using fre::verify::Rungs;
 
-// One side profile: edges and sample rows at the five sample places, then
-// the large jumps (signed rows, sizes), slot i from 0. Slots past the count
-// read what the feature run cleared them to.
-struct Side {
-    const int16_t* p;
-    int edge(int k) const { return p[std::clamp(k, 0, 4)]; }
-    int sample(int k) const { return p[5 + std::clamp(k, 0, 4)]; }
-    int n() const { return p[10]; }
-    int row(int i) const { return p[11 + std::clamp(i, 0, 7)]; }
-    int size(int i) const { return p[19 + std::clamp(i, 0, 7)]; }
-    int last() const { return row(n() - 1); }
-};
-
-// The medium steps of one side, slot i from 0.
-struct Steps {
-    const int16_t* j;
-    int n() const { return j[0]; }
-    int row(int i) const { return j[1 + std::clamp(i, 0, 7)]; }
-    int size(int i) const { return j[9 + std::clamp(i, 0, 7)]; }
-    int last() const { return row(n() - 1); }
-};
+// The sample row k of a side profile, and the last large jump or medium
+// step of a side (slot 0, cleared, when there is none).
+inline int sampleRow(const Side& p, int k) { return p.p[5 + std::clamp(k, 0, 4)]; }
+inline int lastJump(const Side& p) { return p.jumpRow(p.jumps() - 1); }
+inline int lastStep(const Steps& st) { return st.row(st.count() - 1); }
 
 // The character's structure under the names the rules use: T, T2 top bays;
 // B bottom bay; ST, SB shallow bays; LB, LB2 left bays; RB, RB2, RB3 right

@@ -12,7 +12,6 @@ using namespace fre::earlier;
 
 namespace {
 
-int charType(const FRE_CHAR_STATE* s) { return static_cast<int8_t>(s->char_type); }
 bool twoParts(const FRE_CHAR_STATE* s) { return s->black_parts->count == 2; }
 
 constexpr int kMaxNoise = 4;      // noise parts the check lists
@@ -91,11 +90,11 @@ int FRE_right_up_kern(FRE_CHAR_STATE* s)
         LP.last_row < LB.last_row && LB.last_row <= q.h2 && P0.top_row < 3 && P0.bottom_row >= (h - 1) - 2 &&
         P0.left_col < 3 && P0.right_col > q.w2 && LP.last_row <= P1.top_row && P0.bottom_col < P1.left_col &&
         q.w2 < P1.left_col && P1.left_col < P0.right_col && P1.bottom_row >= (h - 1) - 4 && P0.area > P1.area &&
-        f.SL.n() == 1 && (f.SR.n() == 1 || f.SR.n() == 2) && f.SL.size(0) > q.w4 && f.SR.size(0) > q.w4 && sl0 < 0 &&
+        f.SL.count() == 1 && (f.SR.count() == 1 || f.SR.count() == 2) && f.SL.size(0) > q.w4 && f.SR.size(0) > q.w4 && sl0 < 0 &&
         sr0 > 0 && LB.last_row <= std::abs(sl0) && std::abs(sl0) <= q.h2 && LP.last_row <= sr0 && sr0 <= P1.top_row)
         return accept(s, '%', 1);
     if (f.nT == 1 && T.last_row <= q.h3 && f.nLP == 0 && f.nB == 0 && f.nST == 0 && f.nSB == 0 && T.last_end < q.w2 &&
-        f.SL.n() == 1 && sl0 > q.h2 + q.h6 && f.SR.n() == 2 && f.SR.row(1) > q.h2 + q.h6 && sr0 < 0 &&
+        f.SL.count() == 1 && sl0 > q.h2 + q.h6 && f.SR.count() == 2 && f.SR.row(1) > q.h2 + q.h6 && sr0 < 0 &&
         std::abs(sr0) <= T.last_row && P0.area > 5 * P1.area && P1.left_col >= T.last_start &&
         P1.top_row >= q.h2 + q.h6 && P1.bottom_row >= (h - 1) - 1 && f.lines(-2, 1) && mouth(K) <= 1)
         return accept(s, 'r', 1);
@@ -145,14 +144,14 @@ int FRE_left_down_kern(FRE_CHAR_STATE* s)
             s->inner_line_code == 1 && f.footBL() == 0 && f.footBR() >= q.w8 && f.innerBL() == 0 &&
             f.innerBR() == 0 && P0.top_row == 0 && P0.area < P1.area / 4 && P1.top_row >= 2 &&
             f.leftWingRow() == 0 && P0.bottom_row < f.rightWingRow() && f.rightWingRow() <= B.first_row &&
-            B.gravity_col >= P0.right_col && f.SL.n() == 2 && sl0 < 0 && sl1 >= 1 && P0.area >= 17 &&
+            B.gravity_col >= P0.right_col && f.SL.count() == 2 && sl0 < 0 && sl1 >= 1 && P0.area >= 17 &&
             B.first_row >= sl1 && std::abs(sl0) >= P0.bottom_row && P0.right_col - P0.left_col >= 3 &&
             P0.bottom_row >= 3)
             return acceptPair(s, 'i', 't');
         return 0;
     }
     if (f.nLP == 1 && f.nLB == 0 && f.nSB < 2 && f.nT == 0 && f.nB == 0 && f.nST == 0 && f.footBL() < 2 &&
-        f.footTR() == 0 && f.PR.n() == 0 && LP.first_row > q.h3 && K.last_row < LP.first_row &&
+        f.footTR() == 0 && f.PR.jumps() == 0 && LP.first_row > q.h3 && K.last_row < LP.first_row &&
         f.rightWaistRow() == 0 && po0.left_col < q.w3 && po0.area > 2 && po1.left_col <= po0.left_col &&
         po0.right_col <= LP.mid_right && LP.mid_right < po1.right_col &&
         (po0.top_row < 3 || (po0.top_row == 3 && po0.area < 5))) {

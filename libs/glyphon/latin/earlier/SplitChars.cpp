@@ -13,7 +13,6 @@ using namespace fre::earlier;
 
 namespace {
 
-int charType(const FRE_CHAR_STATE* s) { return static_cast<int8_t>(s->char_type); }
 
 // The band and the two pieces: U rows above the band, D below, g = E - U.
 struct Split {
@@ -112,11 +111,11 @@ int highBand(FRE_CHAR_STATE* s, const Shape& f, const Split& p)
         return accept(s, ';', 1);
     }
     const int sr0 = std::abs(f.SR.row(0));
-    if (f.leftWingRow() == 0 && p.E < f.rightWingRow() && f.rightWingRow() < q.h2 + q.h12 && f.SR.n() > 1 &&
+    if (f.leftWingRow() == 0 && p.E < f.rightWingRow() && f.rightWingRow() < q.h2 + q.h12 && f.SR.count() > 1 &&
         p.E < sr0 && sr0 < q.h2 + q.h12 && f.footBL() > 0 && f.footBR() > 0)
         return 0;
     // The stroke must thin below the first right step.
-    if ((f.rightLine() == -3 && f.leftLine() == 3) || (f.SR.n() >= 2 && sr0 > p.E + q.h12)) {
+    if ((f.rightLine() == -3 && f.leftLine() == 3) || (f.SR.count() >= 2 && sr0 > p.E + q.h12)) {
         const int r = sr0;
         if (r >= 0 && r + 1 < f.h && blackWidth(s, r) >= (2 * blackWidth(s, r + 1)) / 3) {
             s->defect_mark = 4;
@@ -125,8 +124,8 @@ int highBand(FRE_CHAR_STATE* s, const Shape& f, const Split& p)
     }
     if (f.rightLine() == -4 && f.footBR() - f.footBL() >= q.w3)
         return 0;
-    const int j = f.PR.row(0);
-    if (f.PR.n() > 0 && 0 < j && j < q.h2 + q.h12 && (j > p.E + 2 || j < p.U - 1))
+    const int j = f.PR.jumpRow(0);
+    if (f.PR.jumps() > 0 && 0 < j && j < q.h2 + q.h12 && (j > p.E + 2 || j < p.U - 1))
         return 0;
     return FRE_ij(s, static_cast<int16_t>(p.U), static_cast<int16_t>(p.D));
 }
@@ -170,7 +169,7 @@ int FRE_broken(FRE_CHAR_STATE* s)
 
     // A short two-piece shape: marker 8, never in the cut pass.
     if (s->diff_sum_bottom_left >= q.w8 && f.footBR() > 1 && U > D / 3 && std::abs(D - U) >= q.h6 &&
-        f.SL.n() <= 1 && h < 30 && charType(s) == 2 &&
+        f.SL.count() <= 1 && h < 30 && charType(s) == 2 &&
         ((f.PR.edge(3) >= 0 && f.botR() - f.PR.edge(3) > 2) ||
          (f.PR.edge(2) - f.topR() > 2 && f.PR.edge(2) - f.botR() > 1)))
         return f.cutPass() ? 0 : accept(s, kBrokenPiece, 1);
@@ -194,23 +193,23 @@ int FRE_broken(FRE_CHAR_STATE* s)
     // The band lies low: ? and ! with their point.
     if (U > q.h2 && E <= h - 1 && g <= q.h724) {
         const int d = (h - E) - p.W1 + 5;
-        const int pl0 = f.PL.row(0);
-        if (d < 11 && (f.PL.n() == 1 || f.PL.n() == 2) && f.SL.n() < 3 && pl0 < 0 && std::abs(pl0) <= q.h524) {
-            const int pr0 = f.PR.row(0);
-            if (f.PR.n() == 0 ||
-                (f.PR.n() == 1 && pr0 < 0 && q.h3 + q.h12 <= std::abs(pr0) && std::abs(pr0) <= q.h2 + q.h12)) {
+        const int pl0 = f.PL.jumpRow(0);
+        if (d < 11 && (f.PL.jumps() == 1 || f.PL.jumps() == 2) && f.SL.count() < 3 && pl0 < 0 && std::abs(pl0) <= q.h524) {
+            const int pr0 = f.PR.jumpRow(0);
+            if (f.PR.jumps() == 0 ||
+                (f.PR.jumps() == 1 && pr0 < 0 && q.h3 + q.h12 <= std::abs(pr0) && std::abs(pr0) <= q.h2 + q.h12)) {
                 const int st = std::abs(f.SR.row(0));
-                if (f.SR.n() == 1 && f.SR.row(0) < 0 && st <= q.h2 + q.h12 &&
-                    st > std::abs(f.SL.row(f.PL.n() - 1)) && st > std::abs(f.SL.last()) && f.nST == 0 &&
+                if (f.SR.count() == 1 && f.SR.row(0) < 0 && st <= q.h2 + q.h12 &&
+                    st > std::abs(f.SL.row(f.PL.jumps() - 1)) && st > std::abs(lastStep(f.SL)) && f.nST == 0 &&
                     f.nSB == 0 && f.footTR() == 0 &&
                     (f.rightLine() == -5 || (f.rightLine() == -3 && f.botR() <= q.w2)))
                     return accept(s, '?', 1);
             }
         }
-        if (f.SR.n() > 0 && std::abs(f.SR.row(0)) < U) {
+        if (f.SR.count() > 0 && std::abs(f.SR.row(0)) < U) {
             if (f.nLB == 1 && LB.kind == 6 && LB.last_row < U && LB.last_row < q.h2 && LB.open_end > q.w2)
                 return d > 10 ? 0 : handOff(s, FRE_QuEx);
-            if (f.rightLine() != -5 || f.SL.n() != 2) {
+            if (f.rightLine() != -5 || f.SL.count() != 2) {
                 s->defect_mark = 4;
                 return 0;
             }
@@ -262,12 +261,12 @@ int FRE_QuEx(FRE_CHAR_STATE* s)
     const FRE_BLACK_PARTS* bp = s->black_parts;
     const bool two = bp->count == 2;
     const FRE_BLACK_PART &P0 = bp->parts[0], &P1 = bp->parts[1];
-    if (charType(s) < 3 && (f.SL.n() > 1 || f.SR.n() > 0))
+    if (charType(s) < 3 && (f.SL.count() > 1 || f.SR.count() > 0))
         return 0;
     if (two && P1.area < 4)
         return 0;
     const int sr0 = f.SR.row(0), sl0 = f.SL.row(0);
-    if (f.rightLine() == -5 && f.SR.n() == 1 && sr0 < 0 && std::abs(sr0) < q.h2 + q.h12 && f.SL.n() == 2 &&
+    if (f.rightLine() == -5 && f.SR.count() == 1 && sr0 < 0 && std::abs(sr0) < q.h2 + q.h12 && f.SL.count() == 2 &&
         sl0 < 0 && std::abs(sl0) <= q.h524 && q.h3 < f.SL.row(1) && f.SL.row(1) < std::abs(sr0))
         return accept(s, '?', 32);
     int16_t a = 0, b = 0;
@@ -310,7 +309,7 @@ int FRE_normal_ij(FRE_CHAR_STATE* s, int16_t U, int16_t D)
     }
     if (f.nRB == 1 && RB.kind != 2)
         return 0;
-    if ((p.two && p.P0.right_col < p.P1.left_col) || f.SL.n() > 3)
+    if ((p.two && p.P0.right_col < p.P1.left_col) || f.SL.count() > 3)
         return 0;
     if (f.nLB == 1) {
         if (LB.kind == 6 && f.nRB == 1 && RB.kind == 2)
@@ -319,7 +318,7 @@ int FRE_normal_ij(FRE_CHAR_STATE* s, int16_t U, int16_t D)
             const int lc = oneBand ? leftCode(s, E + 1, LB.first_row - 1) : 0;
             if (lc == 4)
                 return 0;
-            if (f.PL.n() < 1 || std::abs(f.PL.row(0)) <= E || f.PL.size(0) <= q.h4 ||
+            if (f.PL.jumps() < 1 || std::abs(f.PL.jumpRow(0)) <= E || f.PL.jumpSize(0) <= q.h4 ||
                 s->diff_sum_bottom_right > -q.w4)
                 return acceptJ(s);
             return 0;
@@ -328,7 +327,7 @@ int FRE_normal_ij(FRE_CHAR_STATE* s, int16_t U, int16_t D)
     if (f.nLB == 2 && LB.kind == 6 && LB2.kind == 8 && f.footBR() == 0)
         return !oneBand || w < 17 || p.Psmall.right_col >= q.w3 ? acceptJ(s) : 0;
     if ((f.footBL() == 0 || s->prone_6 == 0) && !(f.footBR() != 0 && s->prone_4 != 0) && f.lines(-1, 1) &&
-        f.SL.n() == 0 && f.SR.n() == 0 && f.nLB == 0 && f.nRB == 0 && f.nST == 0 && f.nSB == 0 &&
+        f.SL.count() == 0 && f.SR.count() == 0 && f.nLB == 0 && f.nRB == 0 && f.nST == 0 && f.nSB == 0 &&
         2 * (h - U - D) <= U && D >= 4 * u - 2 && charType(s) == 6 && lead(s, h / 2) - lead(s, h - 1) > 1)
         return acceptJ(s);
     if (f.footBL() != 0 || f.footBR() != 0) {
@@ -344,7 +343,7 @@ int FRE_normal_ij(FRE_CHAR_STATE* s, int16_t U, int16_t D)
         if ((f.leftLine() == 1 || f.rightLine() == -1) && D >= 5 * U - 2 &&
             ((q.w3 > 1 && D > 6 * U) || f.footBL() >= 2) && charType(s) == 6)
             return acceptJ(s);
-        if (f.SL.n() == 0 && f.PL.edge(3) < 3) {
+        if (f.SL.count() == 0 && f.PL.edge(3) < 3) {
             if (f.lines(-1, 1) && D >= 5 * U && f.footBL() >= q.w2 && f.footBL() != 1)
                 return acceptJ(s);
             if (std::abs((p.P0.right_col - p.P0.left_col) + (p.P1.left_col - p.P1.right_col)) < q.w2 + q.w4)

@@ -30,7 +30,7 @@ int FRE_2char_to(FRE_CHAR_STATE* s)
     const Shape f(s);
     const auto& q = f.q;
     const auto &T = f.T, &L = f.LP;
-    if (!(f.nB == 0 && f.nT == 1 && f.nLP == 1 && f.nLB == 0 && f.nRB == 0 && f.SL.n() == 0 && f.SR.n() == 0 &&
+    if (!(f.nB == 0 && f.nT == 1 && f.nLP == 1 && f.nLB == 0 && f.nRB == 0 && f.SL.count() == 0 && f.SR.count() == 0 &&
           f.footTL() == 0 && f.footBL() == 0 && f.footTR() == 0 && f.footBR() == 0 && f.nST == 0 && f.nSB == 1 &&
           (f.leftLine() == 1 || f.leftLine() == 4) && f.leftWingRow() == 0 && T.single_bay == 0 &&
           L.mid_left > T.mid_right && T.last_row > q.h2 + q.h6 && L.last_row > q.h2 + q.h6 && L.first_row <= q.h3 &&
@@ -50,7 +50,7 @@ int FRE_2char_ro(FRE_CHAR_STATE* s)
     const auto& q = f.q;
     const auto &T = f.T, &B = f.B, &L = f.LP;
     const int e1 = f.PR.edge(1), e2 = f.PR.edge(2), e3 = f.PR.edge(3);
-    if (f.nLP == 1 && f.nT == 1 && f.nB == 1 && f.nLB == 0 && f.nRB == 0 && f.SL.n() == 0 && f.SR.n() == 0 &&
+    if (f.nLP == 1 && f.nT == 1 && f.nB == 1 && f.nLB == 0 && f.nRB == 0 && f.SL.count() == 0 && f.SR.count() == 0 &&
         B.mid_right < L.mid_left && T.last_start >= B.mid_right && T.last_end <= L.mid_left && T.last_row <= q.h3 &&
         B.first_row <= q.h3 && L.first_row <= q.h3 && f.footTR() == 0 && f.footBR() == 0 &&
         B.last_end - B.mid_right > 1 &&
@@ -60,7 +60,7 @@ int FRE_2char_ro(FRE_CHAR_STATE* s)
         return 0;
     const int c2 = fre::RightmostBk(s, f.h - 2) + 1, c1 = fre::RightmostBk(s, f.h - 1) + 1;
     if (f.nB == 1 && f.nLP == 1 && B.mid_right < L.mid_left && B.first_row <= q.h3 && L.first_row <= q.h3 &&
-        L.last_row > q.h2 + q.h6 && f.footTR() == 0 && f.footBR() == 0 && f.nRB == 0 && f.SR.n() == 0 &&
+        L.last_row > q.h2 + q.h6 && f.footTR() == 0 && f.footBR() == 0 && f.nRB == 0 && f.SR.count() == 0 &&
         f.topR() < e2 && !(e2 - f.botR() < 2 && (e2 - c2 < 2 || e2 - c1 < 2)) && B.last_end - B.mid_right >= 2 &&
         f.PL.edge(2) > f.botL() && B.mid_right < q.w2 && L.mid_left > q.w2)
         return acceptPair(s, 'r', 'o');
@@ -74,7 +74,7 @@ int FRE_2char_or(FRE_CHAR_STATE* s)
     const Shape f(s);
     const auto& q = f.q;
     const auto &T = f.T, &B = f.B, &L = f.LP;
-    if (f.nLP == 1 && f.nT == 1 && f.nB == 1 && f.nLB == 0 && f.nRB == 0 && f.SL.n() == 0 && f.SR.n() == 1 &&
+    if (f.nLP == 1 && f.nT == 1 && f.nB == 1 && f.nLB == 0 && f.nRB == 0 && f.SL.count() == 0 && f.SR.count() == 1 &&
         L.mid_right < B.mid_left && L.first_row < q.h3 && L.last_row > q.h2 + q.h6 &&
         L.mid_right - L.mid_left + 1 >= q.w4 && B.first_row < q.h3 && T.last_row <= q.h3 &&
         T.last_start >= L.mid_right && T.last_end <= B.mid_left && f.footTL() == 0 && f.footBL() == 0 &&
@@ -90,8 +90,8 @@ int FRE_2char_oo(FRE_CHAR_STATE* s)
     const Shape f(s);
     const auto& q = f.q;
     const auto &T = f.T, &B = f.B;
-    if (!(f.nLP == 2 && f.nST == 0 && f.nSB == 0 && f.SL.n() == 0 && f.SR.n() == 0 && f.PL.n() == 0 &&
-          f.PR.n() == 0 && f.nLB == 0 && f.nRB == 0 && smallLetter(s) && f.nT == 1 && f.nB == 1 &&
+    if (!(f.nLP == 2 && f.nST == 0 && f.nSB == 0 && f.SL.count() == 0 && f.SR.count() == 0 && f.PL.jumps() == 0 &&
+          f.PR.jumps() == 0 && f.nLB == 0 && f.nRB == 0 && smallLetter(s) && f.nT == 1 && f.nB == 1 &&
           T.last_row < B.first_row))
         return 0;
     // P the left loop; equal centres take the second loop as the left one.
