@@ -102,6 +102,39 @@ void FRE_small_foot(FRE_CHAR_STATE* state);
 // Rewrites has_waist, waist_row and waist_width on every call.
 void FRE_waist(FRE_CHAR_STATE* state, int from, int to);
 
+// ---- accent marks above the body ----
+// The accent-mark mask: grave 0x1, acute 0x2, circumflex 0x4, double acute
+// 0x8, tilde 0x10, ring above 0x20, ring above with acute 0x40, caron 0x80,
+// breve 0x100, dot above 0x200, diaeresis 0x400. A setter sets its bit (on
+// non-zero) or clears it and answers 1; a tester answers the mask ANDed with
+// its bit.
+int FRE_set_upline_grave(uint16_t* mask, int on);
+int FRE_set_upline_acute(uint16_t* mask, int on);
+int FRE_set_upline_circumflex(uint16_t* mask, int on);
+int FRE_set_upline_double_acute(uint16_t* mask, int on);
+int FRE_set_upline_tilde(uint16_t* mask, int on);
+int FRE_set_upline_ring_above(uint16_t* mask, int on);
+int FRE_set_upline_ring_above_acute(uint16_t* mask, int on);
+int FRE_set_upline_caron(uint16_t* mask, int on);
+int FRE_set_upline_breve(uint16_t* mask, int on);
+int FRE_set_upline_dot(uint16_t* mask, int on);
+int FRE_set_upline_diaeresis(uint16_t* mask, int on);
+int FRE_is_upline_grave(uint16_t mask);
+int FRE_is_upline_acute(uint16_t mask);
+int FRE_is_upline_circumflex(uint16_t mask);
+int FRE_is_upline_double_acute(uint16_t mask);
+int FRE_is_upline_tilde(uint16_t mask);
+int FRE_is_upline_ring_above(uint16_t mask);
+int FRE_is_upline_ring_above_acute(uint16_t mask);
+int FRE_is_upline_caron(uint16_t mask);
+int FRE_is_upline_breve(uint16_t mask);
+int FRE_is_upline_dot(uint16_t mask);
+int FRE_is_upline_diaeresis(uint16_t mask);
+// Which of the marks in the mask the mark standing apart above the body is:
+// 1 with the mask narrowed to the fitting marks and the ambiguity word 1 when
+// several fit, 0 when none does (the word then as it was).
+int FRE_upline_shape_detect(FRE_CHAR_STATE* state, uint16_t* mask, uint32_t* ambiguous);
+
 #ifdef __cplusplus
 }
 

@@ -1,0 +1,180 @@
+// What the accented-letter verifiers share: the accent check and its
+// accepting write, the marks' bits, and the state's measures under the
+// names the verifiers use.
+#pragma once
+
+#include "libs/glyphon/latin/accented/Accented.h"
+#include "libs/glyphon/latin/fre/FreToolkit.h"
+#include "libs/glyphon/latin/fre/FreVerifiers.h"
+#include "libs/glyphon/latin/fre/verifiers/VerifierKit.h"
+
+#include <array>
+#include <cstdlib>
+#include <initializer_list>
+
+namespace fre::accented {
+
+using namespace fre::verify;
+
+enum : uint16_t {
+    kGrave = 0x1,
+    kAcute = 0x2,
+    kCircumflex = 0x4,
+    kDoubleAcute = 0x8,
+    kTilde = 0x10,
+    kRingAbove = 0x20,
+    kRingAboveAcute = 0x40,
+    kCaron = 0x80,
+    kBreve = 0x100,
+    kDot = 0x200,
+    kDiaeresis = 0x400,
+};
+
+// The outcome of the accent check's detection: whether a mark asked for
+// fits, the marks that fit and whether several do. The ambiguity word starts
+// at 0 for every check.
+struct Check {
+    bool fitted = false;
+    uint16_t mask = 0;
+    uint32_t ambiguous = 0;
+};
+
+// Sets the marks the base letter may carry in the state's language and asks
+// the detection which of them the mark above the body is.
+Check accentCheck(FRE_CHAR_STATE* s, uint32_t letter);
+
+// A second candidate offered when its mark also fits (with, for the
+// verifiers taking both cases, the other case right after it).
+struct MarkCode {
+    uint16_t mark;
+    uint16_t code;
+    uint16_t pairCode = 0;
+};
+
+struct MarkResult {
+    uint16_t required;
+    uint16_t code;
+    std::initializer_list<MarkCode> alternatives;
+    uint16_t certainFlag = 32;
+    uint16_t ambiguousFlag = 8;
+    std::initializer_list<uint16_t> fixed = {}; // written from the first slot whatever the check says
+    int altFrom = 0;                            // slot the alternatives start at
+};
+
+// The close of an accent check that fitted: the required mark must be among
+// the marks found (else 0, and the verifier tries no other path); writes the
+// letter, on an ambiguous check the alternatives whose mark also fits, in
+// order, keeping the first four slots; ORs the flag and answers 1.
+int acceptMark(FRE_CHAR_STATE* s, const Check& c, const MarkResult& r);
+
+// Second candidates written slot by slot; those past the fourth slot are
+// dropped.
+struct Candidates {
+    std::array<uint16_t, 4> slots{};
+    int at = 0;
+    int used = 0;
+    void put(uint16_t code)
+    {
+        if (at < 4) {
+            slots[at++] = code;
+            used = std::max(used, at);
+        }
+    }
+    int accept(FRE_CHAR_STATE* s, uint16_t code, uint16_t flag) const
+    {
+        FRE_write_result(s, code, 0, 0, 1);
+        for (int i = 0; i < used; ++i)
+            s->candidates[i] = slots[i];
+        s->verifier_flags = static_cast<uint16_t>(s->verifier_flags | flag);
+        return 1;
+    }
+};
+
+// The ladders under the verifiers' names.
+struct Ladder {
+    const int16_t* h;
+    const int16_t* w;
+    explicit Ladder(const FRE_CHAR_STATE* s) : h(s->height_ladder), w(s->width_ladder) {}
+    int h_1_8() const { return h[2]; }
+    int h_1_6() const { return h[3]; }
+    int h_5_24() const { return h[4]; }
+    int h_1_4() const { return h[5]; }
+    int h_1_3() const { return h[7]; }
+    int h_1_3_p1() const { return h[8]; }
+    int h_5_12() const { return h[9]; }
+    int h_1_2() const { return h[11]; }
+    int h_1_2_p1() const { return h[12]; }
+    int h_7_12() const { return h[13]; }
+    int h_2_3() const { return h[15]; }
+    int h_3_4() const { return h[17]; }
+    int h_19_24() const { return h[18]; }
+    int h_5_6() const { return h[19]; }
+    int h_11_12() const { return h[21]; }
+    int w_unit() const { return w[0]; }
+    int w_1_8() const { return w[2]; }
+    int w_1_6() const { return w[3]; }
+    int w_5_24() const { return w[4]; }
+    int w_1_4() const { return w[5]; }
+    int w_7_24() const { return w[6]; }
+    int w_1_3() const { return w[7]; }
+    int w_1_3_p1() const { return w[8]; }
+    int w_5_12() const { return w[9]; }
+    int w_1_2() const { return w[11]; }
+    int w_1_2_p1() const { return w[12]; }
+    int w_7_12() const { return w[13]; }
+    int w_5_8() const { return w[14]; }
+    int w_2_3() const { return w[15]; }
+};
+
+// The blank bands: count, and band i's first and last rows (bands past the
+// count read 0).
+struct Bands {
+    const int16_t* b;
+    int n() const { return b[0]; }
+    int first(int i = 0) const { return i >= 0 && i < FRE_MAX_BANDS ? b[1 + 2 * i] : 0; }
+    int last(int i = 0) const { return i >= 0 && i < FRE_MAX_BANDS ? b[2 + 2 * i] : 0; }
+};
+
+// Black part i in the order found (clamped to the record).
+inline const FRE_BLACK_PART& part(const FRE_CHAR_STATE* s, int i)
+{
+    return s->black_parts->parts[std::clamp(i, 0, FRE_MAX_PARTS - 1)];
+}
+
+// Signed step row k (from 0) of a side's steps, the last one, and the count.
+inline int stepCount(const int16_t* j) { return Jumps{j}.n(); }
+inline int stepRow(const int16_t* j, int k) { return Jumps{j}.row(k + 1); }
+inline int stepSize(const int16_t* j, int k) { return Jumps{j}.size(k + 1); }
+inline int lastStepRow(const int16_t* j) { return stepRow(j, stepCount(j) - 1); }
+// Turn count and signed turn row k (from 0) of a side profile.
+inline int turnCount(const int16_t* p) { return Profile{p}.n(); }
+inline int turnRow(const int16_t* p, int k) { return Profile{p}.row(k + 1); }
+// Edge column i (0..4) of a side profile.
+inline int profileCol(const int16_t* p, int i) { return p[std::clamp(i, 0, 4)]; }
+
+// White run k's length in row r, and the left margin (run 0) of row r;
+// rows outside the character read as none.
+inline int runLength(const FRE_CHAR_STATE* s, int r, int k) { return Edges{s}.length(r, k); }
+inline int runStart(const FRE_CHAR_STATE* s, int r, int k) { return Edges{s}.start(r, k); }
+inline int runCount(const FRE_CHAR_STATE* s, int r) { return Edges{s}.n(r); }
+inline int leftMargin(const FRE_CHAR_STATE* s, int r) { return runLength(s, r, 0); }
+// The black extent of a row as the verifiers count it: the start of its
+// last white run less the length of its first.
+inline int blackExtent(const FRE_CHAR_STATE* s, int r)
+{
+    const int n = runCount(s, r);
+    return n >= 1 ? runStart(s, r, n - 1) - runLength(s, r, 0) : 0;
+}
+
+inline bool near(int a, int b, int n) { return std::abs(a - b) <= n; }
+inline bool oneOf(int v, std::initializer_list<int> set) { return keyIn(v, set); }
+
+// The feature words under the verifiers' names.
+inline int waist(const FRE_CHAR_STATE* s) { return s->has_waist; }
+inline int leftWaistRow(const FRE_CHAR_STATE* s) { return s->waist_row; }
+inline int rightWaistRow(const FRE_CHAR_STATE* s) { return s->waist_width; }
+inline int secondWingRow(const FRE_CHAR_STATE* s) { return s->wing_row2; }
+inline int bottomBayLeftFoot(const FRE_CHAR_STATE* s) { return s->inner_foot[2]; }
+inline int bottomBayRightFoot(const FRE_CHAR_STATE* s) { return s->inner_foot[3]; }
+
+} // namespace fre::accented

@@ -1,0 +1,180 @@
+// Stand-ins for the accented-letter verifiers not built yet: each answers 0
+// ("not this letter") through the real dispatch table, so that filling one
+// in is all a later change needs; the list of their names shows what is left.
+#include "libs/glyphon/latin/accented/Accented.h"
+#include "libs/glyphon/latin/fre/FreTrace.h"
+
+extern "C" {
+
+int FRE_latin_C_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_C_acute", s); }
+int FRE_latin_C_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_C_caron", s); }
+int FRE_latin_C_cedilla(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_C_cedilla", s); }
+int FRE_latin_I_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_acute", s); }
+int FRE_latin_I_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_circumflex", s); }
+int FRE_latin_I_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_diaeresis", s); }
+int FRE_latin_I_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_grave", s); }
+int FRE_latin_O_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_acute", s); }
+int FRE_latin_O_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_circumflex", s); }
+int FRE_latin_O_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_diaeresis", s); }
+int FRE_latin_O_double_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_double_acute", s); }
+int FRE_latin_O_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_grave", s); }
+int FRE_latin_O_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_stroke", s); }
+int FRE_latin_O_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_tilde", s); }
+int FRE_latin_S_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_acute", s); }
+int FRE_latin_S_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_caron", s); }
+int FRE_latin_S_cedilla(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_cedilla", s); }
+int FRE_latin_U_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_acute", s); }
+int FRE_latin_U_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_circumflex", s); }
+int FRE_latin_U_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_diaeresis", s); }
+int FRE_latin_U_double_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_double_acute", s); }
+int FRE_latin_U_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_grave", s); }
+int FRE_latin_U_ring_above(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_ring_above", s); }
+int FRE_latin_Z_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Z_acute", s); }
+int FRE_latin_Z_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Z_caron", s); }
+int FRE_latin_Z_dot_above(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Z_dot_above", s); }
+int FRE_latin_capital_AE(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_AE", s); }
+int FRE_latin_capital_AE_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_AE_acute", s); }
+int FRE_latin_capital_A_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_acute", s); }
+int FRE_latin_capital_A_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_circumflex", s); }
+int FRE_latin_capital_A_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_grave", s); }
+int FRE_latin_capital_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_ogonek", s); }
+int FRE_latin_capital_A_ring_above_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_ring_above_acute", s); }
+int FRE_latin_capital_A_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_tilde", s); }
+int FRE_latin_capital_B_sharp(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_B_sharp", s); }
+int FRE_latin_capital_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_D_caron", s); }
+int FRE_latin_capital_ETH(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_ETH", s); }
+int FRE_latin_capital_E_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_acute", s); }
+int FRE_latin_capital_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_caron", s); }
+int FRE_latin_capital_E_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_circumflex", s); }
+int FRE_latin_capital_E_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_diaeresis", s); }
+int FRE_latin_capital_E_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_grave", s); }
+int FRE_latin_capital_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_ogonek", s); }
+int FRE_latin_capital_G_breve(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_G_breve", s); }
+int FRE_latin_capital_I_dot_above(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_I_dot_above", s); }
+int FRE_latin_capital_L_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_L_stroke", s); }
+int FRE_latin_capital_N_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_N_acute", s); }
+int FRE_latin_capital_N_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_N_caron", s); }
+int FRE_latin_capital_N_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_N_tilde", s); }
+int FRE_latin_capital_OE(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_OE", s); }
+int FRE_latin_capital_R_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_R_caron", s); }
+int FRE_latin_capital_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_T_caron", s); }
+int FRE_latin_capital_Y_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_Y_acute", s); }
+int FRE_latin_capital_Y_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_Y_diaeresis", s); }
+int FRE_latin_small_AE(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_AE", s); }
+int FRE_latin_small_AE_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_AE_acute", s); }
+int FRE_latin_small_A_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_acute", s); }
+int FRE_latin_small_A_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_circumflex", s); }
+int FRE_latin_small_A_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_diaeresis", s); }
+int FRE_latin_small_A_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_grave", s); }
+int FRE_latin_small_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_ogonek", s); }
+int FRE_latin_small_A_ring_above(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_ring_above", s); }
+int FRE_latin_small_A_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_tilde", s); }
+int FRE_latin_small_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_D_caron", s); }
+int FRE_latin_small_E_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_acute", s); }
+int FRE_latin_small_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_caron", s); }
+int FRE_latin_small_E_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_circumflex", s); }
+int FRE_latin_small_E_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_diaeresis", s); }
+int FRE_latin_small_E_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_grave", s); }
+int FRE_latin_small_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_ogonek", s); }
+int FRE_latin_small_Eth(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_Eth", s); }
+int FRE_latin_small_G_breve(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_G_breve", s); }
+int FRE_latin_small_I_dot_above(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_I_dot_above", s); }
+int FRE_latin_small_L_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_L_stroke", s); }
+int FRE_latin_small_N_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_N_acute", s); }
+int FRE_latin_small_N_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_N_caron", s); }
+int FRE_latin_small_N_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_N_tilde", s); }
+int FRE_latin_small_OE(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_OE", s); }
+int FRE_latin_small_R_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_R_caron", s); }
+int FRE_latin_small_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_T_caron", s); }
+int FRE_latin_small_Y_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_Y_acute", s); }
+int FRE_latin_small_Y_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_Y_diaeresis", s); }
+int FRE_latin_thorn(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_thorn", s); }
+
+const char* const fre_pending_accented[] = {
+    "FRE_latin_C_acute",
+    "FRE_latin_C_caron",
+    "FRE_latin_C_cedilla",
+    "FRE_latin_I_acute",
+    "FRE_latin_I_circumflex",
+    "FRE_latin_I_diaeresis",
+    "FRE_latin_I_grave",
+    "FRE_latin_O_acute",
+    "FRE_latin_O_circumflex",
+    "FRE_latin_O_diaeresis",
+    "FRE_latin_O_double_acute",
+    "FRE_latin_O_grave",
+    "FRE_latin_O_stroke",
+    "FRE_latin_O_tilde",
+    "FRE_latin_S_acute",
+    "FRE_latin_S_caron",
+    "FRE_latin_S_cedilla",
+    "FRE_latin_U_acute",
+    "FRE_latin_U_circumflex",
+    "FRE_latin_U_diaeresis",
+    "FRE_latin_U_double_acute",
+    "FRE_latin_U_grave",
+    "FRE_latin_U_ring_above",
+    "FRE_latin_Z_acute",
+    "FRE_latin_Z_caron",
+    "FRE_latin_Z_dot_above",
+    "FRE_latin_capital_AE",
+    "FRE_latin_capital_AE_acute",
+    "FRE_latin_capital_A_acute",
+    "FRE_latin_capital_A_circumflex",
+    "FRE_latin_capital_A_grave",
+    "FRE_latin_capital_A_ogonek",
+    "FRE_latin_capital_A_ring_above_acute",
+    "FRE_latin_capital_A_tilde",
+    "FRE_latin_capital_B_sharp",
+    "FRE_latin_capital_D_caron",
+    "FRE_latin_capital_ETH",
+    "FRE_latin_capital_E_acute",
+    "FRE_latin_capital_E_caron",
+    "FRE_latin_capital_E_circumflex",
+    "FRE_latin_capital_E_diaeresis",
+    "FRE_latin_capital_E_grave",
+    "FRE_latin_capital_E_ogonek",
+    "FRE_latin_capital_G_breve",
+    "FRE_latin_capital_I_dot_above",
+    "FRE_latin_capital_L_stroke",
+    "FRE_latin_capital_N_acute",
+    "FRE_latin_capital_N_caron",
+    "FRE_latin_capital_N_tilde",
+    "FRE_latin_capital_OE",
+    "FRE_latin_capital_R_caron",
+    "FRE_latin_capital_T_caron",
+    "FRE_latin_capital_Y_acute",
+    "FRE_latin_capital_Y_diaeresis",
+    "FRE_latin_small_AE",
+    "FRE_latin_small_AE_acute",
+    "FRE_latin_small_A_acute",
+    "FRE_latin_small_A_circumflex",
+    "FRE_latin_small_A_diaeresis",
+    "FRE_latin_small_A_grave",
+    "FRE_latin_small_A_ogonek",
+    "FRE_latin_small_A_ring_above",
+    "FRE_latin_small_A_tilde",
+    "FRE_latin_small_D_caron",
+    "FRE_latin_small_E_acute",
+    "FRE_latin_small_E_caron",
+    "FRE_latin_small_E_circumflex",
+    "FRE_latin_small_E_diaeresis",
+    "FRE_latin_small_E_grave",
+    "FRE_latin_small_E_ogonek",
+    "FRE_latin_small_Eth",
+    "FRE_latin_small_G_breve",
+    "FRE_latin_small_I_dot_above",
+    "FRE_latin_small_L_stroke",
+    "FRE_latin_small_N_acute",
+    "FRE_latin_small_N_caron",
+    "FRE_latin_small_N_tilde",
+    "FRE_latin_small_OE",
+    "FRE_latin_small_R_caron",
+    "FRE_latin_small_T_caron",
+    "FRE_latin_small_Y_acute",
+    "FRE_latin_small_Y_diaeresis",
+    "FRE_latin_thorn",
+};
+const size_t fre_pending_accented_count = sizeof(fre_pending_accented) / sizeof(fre_pending_accented[0]);
+
+} // extern "C"

@@ -1,0 +1,138 @@
+// Hand-set states for the accented-letter verifiers' tables: a solid bar
+// whose lists, bands, parts, steps and turns a case sets for one path, the
+// language it is read in, and the mark detection scripted.
+#pragma once
+
+#include "libs/glyphon/latin/accented/AccentKit.h"
+#include "libs/glyphon/latin/accented/AccentedTrace.h"
+#include "libs/glyphon/latin/fre/tests/FreFixture.h"
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+namespace acctest {
+
+constexpr uint32_t kGerman = 0x2, kFrench = 0x4, kSpanish = 0x8, kSwedish = 0x20, kDutch = 0x40, kFinnish = 0x80,
+                   kDanish = 0x100, kTurkish = 0x400, kBokmal = 0x800, kHungarian = 0x40000, kCzech = 0x10000000;
+
+// A region over rows first..last (mid row between), centred on column
+// `centre`, with the given opening.
+inline FRE_REGION region(int first, int last, int centre = 0, int open = 0)
+{
+    FRE_REGION r{};
+    r.first_row = static_cast<int16_t>(first);
+    r.last_row = static_cast<int16_t>(last);
+    r.mid_row = static_cast<int16_t>((first + last) / 2);
+    r.gravity_col = static_cast<int16_t>(centre);
+    r.kind = static_cast<int16_t>(open);
+    return r;
+}
+
+inline void setList(FRE_REGION_LIST* l, std::initializer_list<FRE_REGION> regions)
+{
+    *l = FRE_REGION_LIST{};
+    for (const FRE_REGION& r : regions)
+        if (l->count < FRE_MAX_REGIONS)
+            l->regions[l->count++] = r;
+}
+
+inline void setBands(FRE_CHAR_STATE* s, std::initializer_list<std::pair<int, int>> bands)
+{
+    for (int i = 0; i < 1 + 2 * FRE_MAX_BANDS; ++i)
+        s->blank_bands[i] = 0;
+    for (const auto& [first, last] : bands) {
+        const int i = s->blank_bands[0]++;
+        s->blank_bands[1 + 2 * i] = static_cast<int16_t>(first);
+        s->blank_bands[2 + 2 * i] = static_cast<int16_t>(last);
+    }
+}
+
+// Black parts with the given bottom rows (the other fields 0).
+inline void setParts(FRE_CHAR_STATE* s, std::initializer_list<int> bottoms)
+{
+    *s->black_parts = FRE_BLACK_PARTS{};
+    for (int b : bottoms) {
+        FRE_BLACK_PART& p = s->black_parts->parts[s->black_parts->count++];
+        p.bottom_row = static_cast<int16_t>(b);
+    }
+}
+
+// Signed step rows of a side (sizes all 3).
+inline void setSteps(int16_t* j, std::initializer_list<int> rows)
+{
+    for (int i = 0; i < FRE_JUMPS; ++i)
+        j[i] = 0;
+    for (int r : rows) {
+        const int k = ++j[0];
+        j[k] = static_cast<int16_t>(r);
+        j[8 + k] = 3;
+    }
+}
+
+// Signed turn rows of a side profile.
+inline void setTurns(int16_t* p, std::initializer_list<int> rows)
+{
+    p[10] = 0;
+    for (int r : rows) {
+        const int k = ++p[10];
+        p[10 + k] = static_cast<int16_t>(r);
+    }
+}
+
+// What a verifier did with one hand-set case.
+struct Outcome {
+    int answer;
+    uint16_t code;
+    uint16_t flags;
+    std::vector<uint16_t> slots; // the written candidate slots, up to the first untouched one
+};
+
+inline Outcome run(int (*verifier)(FRE_CHAR_STATE*), FRE_CHAR_STATE* s)
+{
+    Outcome o{verifier(s), s->result_code, s->verifier_flags, {}};
+    for (uint16_t c : s->candidates) {
+        if (c == fretest::kUntouchedCandidate)
+            break;
+        o.slots.push_back(c);
+    }
+    return o;
+}
+
+// One case of a verifier's table: the key, the language, the detection's
+// script, how to set the state, and what must come out.
+struct Case {
+    const char* what;
+    int16_t key;
+    uint32_t language;
+    fre::accented::ScriptedDetection detection;
+    std::function<void(FRE_CHAR_STATE*)> set;
+    int answer;
+    uint16_t code = 0;
+    uint16_t flags = 0;
+    std::vector<uint16_t> slots = {};
+};
+
+inline void runTable(int (*verifier)(FRE_CHAR_STATE*), const std::vector<Case>& cases, int h = 24, int w = 16)
+{
+    for (const Case& c : cases) {
+        fretest::HandSetBar bar(h, w, c.key);
+        FRE_CHAR_STATE* s = bar.s.get();
+        s->language_mask = c.language;
+        setBands(s, {});
+        c.set(s);
+        fre::accented::DetectionScriptScope scope(c.detection);
+        const Outcome o = run(verifier, s);
+        EXPECT_EQ(o.answer, c.answer) << c.what;
+        if (c.answer == 1) {
+            EXPECT_EQ(o.code, c.code) << c.what;
+            EXPECT_EQ(o.flags, c.flags) << c.what;
+            EXPECT_EQ(o.slots, c.slots) << c.what;
+        } else {
+            EXPECT_EQ(o.code, 0) << c.what;
+            EXPECT_TRUE(o.slots.empty()) << c.what;
+        }
+    }
+}
+
+} // namespace acctest
