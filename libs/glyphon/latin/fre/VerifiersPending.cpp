@@ -16,7 +16,6 @@ int FRE_2char_rm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rm", 
 int FRE_2char_Wi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_Wi", s); }
 int FRE_flrt(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_flrt", s); }
 int FRE_mn(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_mn", s); }
-int FRE_w(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_w", s); }
 int FRE_HMNWnu(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_HMNWnu", s); }
 int FRE_MWm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_MWm", s); }
 int FRE_a(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_a", s); }
@@ -24,7 +23,6 @@ int FRE_ad(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ad", s); }
 int FRE_Dp9(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_Dp9", s); }
 int FRE_AR(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_AR", s); }
 int FRE_B8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_B8", s); }
-int FRE_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_H", s); }
 int FRE_xX(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_xX", s); }
 int FRE_g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_g", s); }
 int FRE_dlprsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_dlprsign", s); }
@@ -40,12 +38,9 @@ int FRE_1700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1700", s); }
 int FRE_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6", s); }
 int FRE_k(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_k", s); }
 int FRE_1800(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1800", s); }
-int FRE_fi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_fi", s); }
 int FRE_1900(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1900", s); }
 int FRE_OQa1(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_OQa1", s); }
 int FRE_qQ(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_qQ", s); }
-int FRE_2200(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2200", s); }
-int FRE_2218g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2218g", s); }
 int FRE_plus(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_plus", s); }
 int FRE_O(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_O", s); }
 int FRE_e(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_e", s); }
@@ -55,16 +50,12 @@ int FRE_2600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2600", s); }
 int FRE_eQ(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_eQ", s); }
 int FRE_4q9g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_4q9g", s); }
 int FRE_CG(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_CG", s); }
-int FRE_2702G(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2702G", s); }
 int FRE_yY(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_yY", s); }
-int FRE_3213x(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_3213x", s); }
 int FRE_zr(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_zr", s); }
 int FRE_zZ(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_zZ", s); }
 int FRE_3(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_3", s); }
-int FRE_bs(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_bs", s); }
 int FRE_andsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_andsign", s); }
 int FRE_6100(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6100", s); }
-int FRE_v(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_v", s); }
 int FRE_6600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6600", s); }
 int FRE_6700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6700", s); }
 int FRE_7700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7700", s); }
@@ -80,7 +71,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_2char_Wi",
     "FRE_flrt",
     "FRE_mn",
-    "FRE_w",
     "FRE_HMNWnu",
     "FRE_MWm",
     "FRE_a",
@@ -88,7 +78,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_Dp9",
     "FRE_AR",
     "FRE_B8",
-    "FRE_H",
     "FRE_xX",
     "FRE_g",
     "FRE_dlprsign",
@@ -104,12 +93,9 @@ const char* const fre_pending_recognisers[] = {
     "FRE_6",
     "FRE_k",
     "FRE_1800",
-    "FRE_fi",
     "FRE_1900",
     "FRE_OQa1",
     "FRE_qQ",
-    "FRE_2200",
-    "FRE_2218g",
     "FRE_plus",
     "FRE_O",
     "FRE_e",
@@ -119,16 +105,12 @@ const char* const fre_pending_recognisers[] = {
     "FRE_eQ",
     "FRE_4q9g",
     "FRE_CG",
-    "FRE_2702G",
     "FRE_yY",
-    "FRE_3213x",
     "FRE_zr",
     "FRE_zZ",
     "FRE_3",
-    "FRE_bs",
     "FRE_andsign",
     "FRE_6100",
-    "FRE_v",
     "FRE_6600",
     "FRE_6700",
     "FRE_7700",

@@ -21,6 +21,17 @@ const std::vector<Discriminator>& discriminators()
     // takes any bay from 12 rows on.
     static const std::vector<Discriminator> table{
         {"FRE_UVY", FRE_UVY, {1101, 1201, 1301, 1501, 2101, 2601, 4101}, "UuVvYyWwrao", "UuVvYyWwOo", "~"},
+        // A left brace is as narrow as a parenthesis: its own verifier on the
+        // new table decides it first; alone, the narrow test reads '('.
+        {"FRE_2200", FRE_2200, {2200}, "<(cC", "cC", "{"},
+        {"FRE_bs", FRE_bs, {4610}, "s&b", ""},
+        {"FRE_2702G", FRE_2702G, {2702}, "G", ""},
+        {"FRE_2218g", FRE_2218g, {2218, 2318}, "Qg@", ""},
+        {"FRE_v", FRE_v, {6301}, "yvV", "vV"},
+        {"FRE_w", FRE_w, {1104, 1304, 2304, 6104, 6108, 6304, 6305, 6306, 6308}, "wW", "wW"},
+        {"FRE_3213x", FRE_3213x, {3113, 3231, 3210, 3213, 3214}, "xX", "xX"},
+        {"FRE_H", FRE_H, {1131, 1231, 1631, 2131, 6131, 6631}, "KHypg", ""},
+        {"FRE_fi", FRE_fi, {1802, 1810}, "", ""},
     };
     return table;
 }

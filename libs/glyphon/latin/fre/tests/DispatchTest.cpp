@@ -114,8 +114,10 @@ TEST_F(Dispatch, EarlierTableAndTheSwitchedOffNewTable)
         {2302, {}}, // the star is built: it refuses the empty shape itself, noting no stand-in call
         // the percent sign's recogniser is built: it ends these lists without noting a call
         {2317, {"FRE_us_dollar", "FRE_atsign"}},
-        {3113, {"FRE_3213x"}},
-        {3213, {"FRE_3213x"}},
+        // the x recogniser is built: it refuses a plain bar (narrow margins)
+        // and the percent sign after it refuses too
+        {3113, {}},
+        {3213, {}},
     };
     for (const Case& c : cases) {
         StatePtr s = keyed(c.key);
