@@ -205,13 +205,36 @@ void finishLayout(PAGEINFO* page)
     }
 }
 
-// The fix-ups after classification, in their order.
-void runFixUps(PAGEINFO* page, OCR_PAGE_IMAGE* image)
+// The original flow's re-checks between the apostrophe patch and the Latin
+// case repairs: dictionary marking, similar characters, suspects, spelling.
+void originalMiddle(PAGEINFO* page, OCR_PAGE_IMAGE* image)
+{
+    const OCR_KERNEL_SERVICES& s = svc();
+    OCR_BLOCK* blocks = page->lpBlock;
+    const auto cp = static_cast<signed char>(nDudoLanguage);
+    OCR_Timer(1, "RcgPost", TotalChars);
+    call(s.SpellingMarkPage, page, 4);
+    call(s.process_similar_character, blocks, cp);
+    call(s.SpellingMarkPage, page, 4);
+    call(s.RecheckSuspensiveCharacter, page);
+    call(s.SpellingMarkPage, page, 4);
+    call(s.process_similar_character, blocks, cp);
+    OCR_Timer(1, "Recheck", TotalChars);
+    if (page->swSpellingCheck) {
+        call(s.SpellingCheckPage, page, 4);
+        OCR_Timer(1, "SpellingChk", TotalChars);
+    }
+    if (nDudoLanguage == DUDO_CODEPAGE_KSC)
+        call(s.recog_ksc_similar_char, page, image, 1);
+}
+
+// The fix-ups after classification, in their order, with the flow's own
+// re-checks in the middle.
+void runFixUps(PAGEINFO* page, OCR_PAGE_IMAGE* image, OCR_RECHECK_MIDDLE middle, bool fontSize)
 {
     const OCR_KERNEL_SERVICES& s = svc();
     OCR_BLOCK* blocks = page->lpBlock;
     const int codePage = nDudoLanguage;
-    const auto cp = static_cast<signed char>(nDudoLanguage);
     const bool originalInline = page->command[3] & OCR_CMD_ORIGINAL_INLINE;
 
     call(s.check_similar_character_by_size, page, image);
@@ -236,20 +259,8 @@ void runFixUps(PAGEINFO* page, OCR_PAGE_IMAGE* image)
     }
     call(s.recheck_parenthesis, image, blocks);
     call(s.patch_index_for_AP, blocks);
-    OCR_Timer(1, "RcgPost", TotalChars);
-    call(s.SpellingMarkPage, page, 4);
-    call(s.process_similar_character, blocks, cp);
-    call(s.SpellingMarkPage, page, 4);
-    call(s.RecheckSuspensiveCharacter, page);
-    call(s.SpellingMarkPage, page, 4);
-    call(s.process_similar_character, blocks, cp);
-    OCR_Timer(1, "Recheck", TotalChars);
-    if (page->swSpellingCheck) {
-        call(s.SpellingCheckPage, page, 4);
-        OCR_Timer(1, "SpellingChk", TotalChars);
-    }
-    if (codePage == DUDO_CODEPAGE_KSC)
-        call(s.recog_ksc_similar_char, page, image, 1);
+    if (middle)
+        middle(page, image);
     if (originalInline) {
         call(s.process_capital_and_small_english, blocks);
         call(s.process_alpha_numeric, image, blocks);
@@ -257,7 +268,8 @@ void runFixUps(PAGEINFO* page, OCR_PAGE_IMAGE* image)
     call(s.process_En_in_table, blocks);
     call(s.remove_invalid_candidate, blocks);
     call(s.calculate_fone_face_id, page, image);
-    call(s.calculate_fone_size, page, image);
+    if (fontSize)
+        call(s.calculate_fone_size, page, image);
     OCR_Timer(1, "Font Face", TotalChars);
 }
 
@@ -591,6 +603,11 @@ int RecogPage(PAGEINFO* page, int* abort)
 
 int RecogPageByOriginalMethod(PAGEINFO* page, int* abort)
 {
+    return OCR_RecogPageFlow(page, abort, originalMiddle, 1);
+}
+
+int OCR_RecogPageFlow(PAGEINFO* page, int* abort, OCR_RECHECK_MIDDLE middle, int fontSize)
+{
     if (!page)
         return 0;
     OCR_Timer(0, "Begin", 0);
@@ -626,7 +643,7 @@ int RecogPageByOriginalMethod(PAGEINFO* page, int* abort)
 
     int result = 0;
     if (BeAbort == 0) {
-        runFixUps(page, &image);
+        runFixUps(page, &image, middle, fontSize != 0);
         result = 1;
     }
     call(svc().reverse_patch_index_for_AP, page->lpBlock);

@@ -39,6 +39,15 @@ extern int EngNumPerSblk;      // estimate per pure-English sub-block (300)
 
 int RecogPage(PAGEINFO* page, int* abort);
 int RecogPageByOriginalMethod(PAGEINFO* page, int* abort);
+// The re-checks a recognition flow runs between the apostrophe patch and the
+// Latin case repairs (the original flow: dictionary marking, similar
+// characters, suspects, spelling).
+typedef void (*OCR_RECHECK_MIDDLE)(PAGEINFO* page, OCR_PAGE_IMAGE* image);
+// One recognition flow: the edited regions finished, every character
+// recognised, the fix-ups in their order with `middle` in their middle (and,
+// with fontSize, the font size after the face), the closing steps. Both page
+// flows are this routine, so they cannot drift. 1, or 0 as RecogPage.
+int OCR_RecogPageFlow(PAGEINFO* page, int* abort, OCR_RECHECK_MIDDLE middle, int fontSize);
 int BeProcessByOnePass(PAGEINFO* page);
 int BeSkipBlockEdit(PAGEINFO* page);
 int InitBlockEditor(PAGEINFO* page);

@@ -181,6 +181,90 @@ int SortTextLine(OCR_BLOCK* blocks, int direction, int dx, int dy, int min_heigh
 int record_current_line(int direction, int row, OCR_LINE* line);
 int Create_new_block(OCR_BLOCK** blocks, int direction, int rows, int table_rows, int min_height);
 
+
+// --- Character attribute decision -------------------------------------------------------------
+// The English-versus-Chinese class (0 surely Chinese .. 4 English) of every
+// character of a recognised line, written to lang_class. page is handed on to
+// the Latin engine for the line's strong spots; the image is not used. 1.
+int determine_character_attribute(OCR_LINE* line, PAGEINFO* page, OCR_PAGE_IMAGE* image, int typical, int spread,
+                                  AVG_PARA* para);
+// 1 when some character is neither a blank (9) nor a Latin-engine entry (10).
+int be_chinese_line(OCR_LINE* line);
+int get_character_number_per_line(OCR_LINE* line);
+// 100 times the characters with a negative first code over all (0 when empty).
+int calculate_english_line_probability(OCR_LINE* line);
+// 1 for an ideograph or kana of the code page that looks like a Latin letter.
+int MayBeAEnglishPattern(long code, unsigned char language);
+// Classes P[1..n] from the scores S[1..n]; 1.
+int determine_Chinese_English_probability(int n, short* S, short* P);
+// 1 when the character's components leave one of its columns uncovered.
+int multi_parts_hor(OCR_CHAR* c);
+
+// --- Inline English --------------------------------------------------------------------------------
+// One English run of a line: its first and last character and its length.
+typedef struct SDK_BOUNDARY {
+    OCR_CHAR* first;
+    OCR_CHAR* last;
+    int32_t count;
+} SDK_BOUNDARY;
+
+// Writes every line's error_level from its sub-block's (or table block's)
+// typical error; 1.
+int calculate_average_error_for_Recore(OCR_BLOCK* blocks);
+// The page's typical ideograph error and its spread (5000 and 0 for 31 or
+// fewer counted ideographs); 1.
+int get_average_error_count(OCR_BLOCK* blocks, int* typical, int* spread);
+// (The per-block and per-sub-block forms are in WorkingBuffers.h.)
+// The page's lines, as a 16-bit count.
+int get_total_line_number(OCR_BLOCK* blocks);
+// 0 when the sub-block has lines, is not a Latin-engine sub-block and its
+// data type allows Latin; else 1.
+int skip_inline_English(OCR_SUBBLOCK* sblk);
+int process_hor_inline_English_per_sblk(OCR_SUBBLOCK* sblk, PAGEINFO* page, OCR_PAGE_IMAGE* image, int typical,
+                                        int spread, int table, int wide);
+int process_ver_inline_English_per_sblk(OCR_SUBBLOCK* sblk, PAGEINFO* page, OCR_PAGE_IMAGE* image, int typical,
+                                        int spread, int table, int wide);
+// 1 when 91 % or more of the sub-block's non-blank characters are of class 3
+// or 4; *mark 32 then, else 24; *english_count their number.
+int BeEnglishSubBlock(OCR_SUBBLOCK* sblk, int* mark, int* english_count);
+// Every character's class from a fresh Latin reading: 0 unread, else 4. 1.
+int CompareWithOrigionalResult(OCR_SUBBLOCK* sblk, OCR_LINE* oldLines, int reserved);
+// One region and run record per run of class-4 characters that holds more
+// than blanks and symbols, in line order. *count holds the room of the two
+// arrays on entry (0 or less: room for every run) and the runs found on
+// return; a null rectangle array gives 0. 1.
+int GetEnglishRegionInSubblock(OCR_SUBBLOCK* sblk, OCR_COORDINATE* rects, SDK_BOUNDARY* runs, int* count);
+// Merges the Latin lines of holder (one per region, in region order) into
+// the runs of the sub-block's lines. 1.
+int CompareEngLineRegions(OCR_SUBBLOCK* holder, OCR_SUBBLOCK* sblk, OCR_COORDINATE* rects, SDK_BOUNDARY* runs,
+                          int count, char vertical);
+
+// --- Several Latin characters in one cell -----------------------------------------------------
+// Upright digit and letter groups of a vertical line read again by the Latin
+// engine; 1.
+int process_multiple_digit_in_VerLine(OCR_LINE* line, PAGEINFO* page, OCR_PAGE_IMAGE* image, int typical,
+                                      int spread);
+// 1 when the character's tall components leave a gap between them.
+int multi_digit_hor(OCR_CHAR* c);
+int recognize_multi_digit(PAGEINFO* page, OCR_PAGE_IMAGE* image, OCR_CHAR* before, OCR_CHAR* cell, OCR_CHAR* after,
+                          int direction);
+// A zeroed pure-English character record from one component; 1 (0 for null).
+int prepare_char_buffer(OCR_CHAR* buffer, seg_component* part);
+// 1 for the single-byte characters that may share a cell ('(' ')' digits '<'
+// '>' letters '[' ']'); 0 for others and outside 0..127.
+int ValidComposition(int byte);
+// 1 when every result is confident (16 or more) and their heights lie within
+// about 10 % of each other; 0 otherwise, also for results without height.
+int BeVaildResultForMultiDigit(OCR_CHAR* results, int count);
+
+// --- Neural-engine re-check ------------------------------------------------------------------
+int RecheckByNeuralEngine(PAGEINFO* page);
+int CheckSuspectedCharactersBySpecificEngine(PAGEINFO* page, OCR_PAGE_IMAGE* image, char method, int general);
+int ResetCharacterSuspenseIndex(OCR_BLOCK* blocks);
+int UnmarkCharacterByComfirmIndex(OCR_BLOCK* blocks);
+// 1 when code forms a known word with the previous or the next character.
+int BeConnectedCharacters(int code, OCR_CHAR* prev, OCR_CHAR* next);
+
 #ifdef __cplusplus
 }
 

@@ -406,6 +406,73 @@ TEST_F(PagePipeline, NeuralFlowIsChosenOnlyWhenLaunchedAndAsked)
         }
 }
 
+TEST_F(PagePipeline, NeuralFlowSwapsOnlyTheMiddleOfTheFixUps)
+{
+    // The neural flow is the original flow with the marking, similar and
+    // suspect passes replaced by the neural re-check (which ends with the
+    // similar pass and one marking) and no font size; switches, code-page
+    // steps and the closing steps are the same.
+    OCR_KERNEL_SERVICES k = *OCR_KernelServices();
+    k.RecogPageWithNeuralEngine = RecogPageWithNeuralEngine;
+    OCR_SetKernelServices(&k);
+    struct Case {
+        const char* what;
+        int codePage;
+        uint8_t command;
+        int inlineEnglish, spelling;
+        std::vector<std::string> fixUps;
+    } const cases[] = {
+        {"JIS with Original Inline", DUDO_CODEPAGE_JIS, OCR_CMD_NEURAL_ENGINE | OCR_CMD_ORIGINAL_INLINE, 1, 1,
+         {"check_similar_character_by_size", "remove_Class_II_character", "DisableHongKongFont",
+          "recheck_pure_english", "process_fuzzy_kana", "process_inline_English_character",
+          "process_error_reading_of_I", "CheckSimilarGanaAndKana", "Distinguish_KANA_By_Size", "recheck_parenthesis",
+          "patch_index_for_AP", "process_similar_character", "SpellingMarkPage", "process_capital_and_small_english",
+          "process_alpha_numeric", "process_En_in_table", "remove_invalid_candidate", "calculate_fone_face_id",
+          "reverse_patch_index_for_AP", "RemoveInvalidEnglishResult", "ConvertDoubleByteEnglishToSingleByte"}},
+        {"GB, inline English off, spelling on", DUDO_CODEPAGE_GB, OCR_CMD_NEURAL_ENGINE | OCR_CMD_ORIGINAL_INLINE, 0,
+         1,
+         {"check_similar_character_by_size", "remove_Class_II_character", "DisableHongKongFont",
+          "recheck_pure_english", "process_error_reading_of_I", "recheck_parenthesis", "patch_index_for_AP",
+          "process_similar_character", "SpellingMarkPage", "process_capital_and_small_english",
+          "process_alpha_numeric", "process_En_in_table", "remove_invalid_candidate", "calculate_fone_face_id",
+          "reverse_patch_index_for_AP", "RemoveInvalidEnglishResult", "ConvertDoubleByteEnglishToSingleByte"}},
+        {"KSC, the Latin engine's inline English", DUDO_CODEPAGE_KSC, OCR_CMD_NEURAL_ENGINE, 1, 1,
+         {"check_similar_character_by_size", "remove_Class_II_character", "DisableHongKongFont",
+          "recheck_pure_english", "recheck_inline_English_by_Latin_engine", "process_error_reading_of_I",
+          "recheck_parenthesis", "patch_index_for_AP", "process_similar_character", "SpellingMarkPage",
+          "process_En_in_table", "remove_invalid_candidate", "calculate_fone_face_id", "reverse_patch_index_for_AP",
+          "RemoveInvalidEnglishResult", "ConvertDoubleByteEnglishToSingleByte"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        neighbours::reset();
+        nDudoLanguage = static_cast<uint8_t>(c.codePage);
+        page->command[3] = c.command;
+        page->swInlineEnglish = c.inlineEnglish;
+        page->swSpellingCheck = c.spelling;
+        page->bStage = OCR_STAGE_FILELOADED;
+        ASSERT_EQ(ProcessSinglePage(page, OCR_PROCESS_RECOGNIZE), 1);
+        std::vector<std::string> fixUps = traceFrom("check_similar_character_by_size");
+        fixUps.erase(std::find(fixUps.begin(), fixUps.end(), "ConvertDoubleByteEnglishToSingleByte") + 1,
+                     fixUps.end());
+        EXPECT_EQ(fixUps, c.fixUps);
+        EXPECT_EQ(page->bStage, OCR_STAGE_RECOGNIZED);
+        EXPECT_EQ(page->bEditDone, 1);
+        // A second recognition of the same page finds its edit done.
+        neighbours::reset();
+        int abort = -1;
+        EXPECT_EQ(RecogPageWithNeuralEngine(page, &abort), 1);
+        EXPECT_EQ(abort, 0);
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), "end_edit_block"), 0);
+        Delete_PageInfo(page);
+        ASSERT_EQ(Create_PageInfo(&page), 1);
+        page->PageImg.wWidth = 64;
+        page->PageImg.wHeight = 32;
+        page->PageImg.wWidthByte = 8;
+        set_attribute(OCR_ATTR_DATA_TYPE, page->Attri, 119);
+    }
+}
+
 // --- The region editor ---------------------------------------------------------
 
 TEST_F(PagePipeline, RegionEditorClipsSegmentsToSelectedRegionsAndSkipsNonText)
