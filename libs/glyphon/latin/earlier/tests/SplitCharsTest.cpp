@@ -1,0 +1,125 @@
+// Characters split by a band of white rows: drawn pieces featured as the
+// normal pass features them, and hand-set states for the exits no drawing
+// reaches cleanly.
+#include "HandState.h"
+
+#include <gtest/gtest.h>
+
+using namespace earliertest;
+
+namespace {
+
+using SplitChars = fretest::RecogTest;
+
+std::vector<std::string> rows(std::initializer_list<std::pair<int, std::string>> runs)
+{
+    std::vector<std::string> out;
+    for (const auto& [n, row] : runs)
+        for (int i = 0; i < n; ++i)
+            out.push_back(row);
+    return out;
+}
+
+} // namespace
+
+TEST_F(SplitChars, DrawnPieces)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> image;
+        int charType;
+        int answer;
+        uint16_t code;
+        int16_t note; // retry note after the answer
+    };
+    const std::string bar(16, '#');
+    const std::vector<Case> cases = {
+        // two equal bars, wider than high, the gap at least twice their height
+        {"wide bars", rows({{2, bar}, {5, std::string(16, '.')}, {2, bar}}), 2, 1, '=', 0},
+        {"colon", rows({{4, "..####.."}, {6, "........"}, {4, "..####.."}}), 2, 1, ':', 0},
+        {"colon, the lower dot a row taller", rows({{4, "..####.."}, {6, "........"}, {5, "..####.."}}), 2, 1, ':',
+         0},
+        // three pieces: not for the split-character rules (and the overlap
+        // retry needs a through region)
+        {"three pieces", rows({{3, "##....##"}, {4, "........"}, {3, "..####.."}}), 2, 0, 0, 0},
+        // a dot over a wide ring: the ring's shape is noted, nothing read
+        {"a wide loop under a dot",
+         rows({{2, "......#....."},
+               {3, "............"},
+               {2, "############"},
+               {6, "##........##"},
+               {2, "############"}}),
+         2, 0, 0, 4},
+    };
+    for (const Case& c : cases) {
+        fretest::ByteImage img(c.image);
+        fretest::StatePtr s = featured(img, c.charType);
+        ASSERT_EQ(s->shape_key, 0) << c.what;
+        s->defect_mark = 1; // cleared on entry
+        EXPECT_EQ(FRE_hzn_broken_char_recog(10, 15, 15, s.get()), c.answer) << c.what;
+        if (c.answer) {
+            EXPECT_EQ(s->result_code, c.code) << c.what;
+        } else {
+            EXPECT_EQ(s->result_code, 0) << c.what;
+        }
+        EXPECT_EQ(s->defect_mark, c.note) << c.what;
+    }
+}
+
+TEST_F(SplitChars, HandSetExits)
+{
+    // A short two-piece shape: marker 8, never in the cut pass.
+    auto piece = [] {
+        Hand h(20, 12, 0);
+        h.band(6, 7);
+        h.part(0, 0, 5, 2, 9, 30);
+        h.part(1, 8, 19, 2, 9, 60);
+        h.orderParts();
+        h->diff_sum_bottom_left = 2;
+        h->foot_right = 2;
+        h.cols(2, 9, 2, 9);
+        Hand::edges(h->right_profile, {9, 9, 9, 5, 9});
+        return h;
+    };
+    struct Case {
+        const char* what;
+        uint16_t passMode;
+        int blankBands;
+        int answer;
+        uint16_t code;
+    };
+    const std::vector<Case> cases = {
+        {"normal pass", 1, 1, 1, 8},
+        {"cut pass", 8, 1, 0, 0},
+        {"two bands", 1, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Hand h = piece();
+        h->pass_tag = static_cast<uint16_t>(0x100 | c.passMode);
+        h->blank_bands[0] = static_cast<int16_t>(c.blankBands);
+        EXPECT_EQ(FRE_hzn_broken_char_recog(10, 15, 15, h.get()), c.answer) << c.what;
+        EXPECT_EQ(h->result_code, c.code) << c.what;
+        if (c.answer) {
+            EXPECT_EQ(h->verifier_flags, 1) << c.what;
+        }
+    }
+    // The upper-case pieces, the slots past the parts' count and a band past
+    // the image read as zeros or fail: no exit reads outside the state.
+    Hand odd(6, 4, 0);
+    odd.band(5, 9);
+    odd.part(0, 0, 1, 0, 3, 4);
+    odd.orderParts();
+    EXPECT_EQ(FRE_hzn_broken_char_recog(10, 15, 15, odd.get()), 0);
+    int16_t coords[4] = {-1, -1, -1, -1};
+    UpDnCoord(odd.get(), 0, 0, 5, coords, 4); // part 5 does not exist
+    UpDnCoord(odd.get(), 1, 0, 0, coords, 4); // slot 1 lies past the array
+    EXPECT_EQ(coords[0], -1);
+    Hand two(20, 12, 0);
+    two.part(0, 0, 4, 3, 6, 12);
+    two.part(1, 9, 19, 2, 9, 60);
+    UpDnCoord(two.get(), 0, 0, 1, coords, 4);
+    EXPECT_EQ(coords[0], 4);
+    EXPECT_EQ(coords[1], 4);
+    EXPECT_EQ(coords[2], 5);
+    EXPECT_EQ(coords[3], 9);
+}
