@@ -15,7 +15,6 @@ int FRE_latin_I_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_la
 int FRE_latin_I_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_grave", s); }
 int FRE_latin_O_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_acute", s); }
 int FRE_latin_O_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_circumflex", s); }
-int FRE_latin_O_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_diaeresis", s); }
 int FRE_latin_O_double_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_double_acute", s); }
 int FRE_latin_O_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_grave", s); }
 int FRE_latin_O_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_stroke", s); }
@@ -25,7 +24,6 @@ int FRE_latin_S_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_
 int FRE_latin_S_cedilla(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_cedilla", s); }
 int FRE_latin_U_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_acute", s); }
 int FRE_latin_U_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_circumflex", s); }
-int FRE_latin_U_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_diaeresis", s); }
 int FRE_latin_U_double_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_double_acute", s); }
 int FRE_latin_U_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_grave", s); }
 int FRE_latin_U_ring_above(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_ring_above", s); }
@@ -40,13 +38,11 @@ int FRE_latin_capital_A_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FR
 int FRE_latin_capital_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_ogonek", s); }
 int FRE_latin_capital_A_ring_above_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_ring_above_acute", s); }
 int FRE_latin_capital_A_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_tilde", s); }
-int FRE_latin_capital_B_sharp(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_B_sharp", s); }
 int FRE_latin_capital_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_D_caron", s); }
 int FRE_latin_capital_ETH(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_ETH", s); }
 int FRE_latin_capital_E_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_acute", s); }
 int FRE_latin_capital_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_caron", s); }
 int FRE_latin_capital_E_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_circumflex", s); }
-int FRE_latin_capital_E_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_diaeresis", s); }
 int FRE_latin_capital_E_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_grave", s); }
 int FRE_latin_capital_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_ogonek", s); }
 int FRE_latin_capital_G_breve(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_G_breve", s); }
@@ -64,17 +60,12 @@ int FRE_latin_small_AE(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin
 int FRE_latin_small_AE_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_AE_acute", s); }
 int FRE_latin_small_A_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_acute", s); }
 int FRE_latin_small_A_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_circumflex", s); }
-int FRE_latin_small_A_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_diaeresis", s); }
 int FRE_latin_small_A_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_grave", s); }
 int FRE_latin_small_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_ogonek", s); }
-int FRE_latin_small_A_ring_above(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_ring_above", s); }
 int FRE_latin_small_A_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_tilde", s); }
 int FRE_latin_small_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_D_caron", s); }
-int FRE_latin_small_E_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_acute", s); }
 int FRE_latin_small_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_caron", s); }
 int FRE_latin_small_E_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_circumflex", s); }
-int FRE_latin_small_E_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_diaeresis", s); }
-int FRE_latin_small_E_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_grave", s); }
 int FRE_latin_small_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_ogonek", s); }
 int FRE_latin_small_Eth(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_Eth", s); }
 int FRE_latin_small_G_breve(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_G_breve", s); }
@@ -100,7 +91,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_I_grave",
     "FRE_latin_O_acute",
     "FRE_latin_O_circumflex",
-    "FRE_latin_O_diaeresis",
     "FRE_latin_O_double_acute",
     "FRE_latin_O_grave",
     "FRE_latin_O_stroke",
@@ -110,7 +100,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_S_cedilla",
     "FRE_latin_U_acute",
     "FRE_latin_U_circumflex",
-    "FRE_latin_U_diaeresis",
     "FRE_latin_U_double_acute",
     "FRE_latin_U_grave",
     "FRE_latin_U_ring_above",
@@ -125,13 +114,11 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_capital_A_ogonek",
     "FRE_latin_capital_A_ring_above_acute",
     "FRE_latin_capital_A_tilde",
-    "FRE_latin_capital_B_sharp",
     "FRE_latin_capital_D_caron",
     "FRE_latin_capital_ETH",
     "FRE_latin_capital_E_acute",
     "FRE_latin_capital_E_caron",
     "FRE_latin_capital_E_circumflex",
-    "FRE_latin_capital_E_diaeresis",
     "FRE_latin_capital_E_grave",
     "FRE_latin_capital_E_ogonek",
     "FRE_latin_capital_G_breve",
@@ -149,17 +136,12 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_small_AE_acute",
     "FRE_latin_small_A_acute",
     "FRE_latin_small_A_circumflex",
-    "FRE_latin_small_A_diaeresis",
     "FRE_latin_small_A_grave",
     "FRE_latin_small_A_ogonek",
-    "FRE_latin_small_A_ring_above",
     "FRE_latin_small_A_tilde",
     "FRE_latin_small_D_caron",
-    "FRE_latin_small_E_acute",
     "FRE_latin_small_E_caron",
     "FRE_latin_small_E_circumflex",
-    "FRE_latin_small_E_diaeresis",
-    "FRE_latin_small_E_grave",
     "FRE_latin_small_E_ogonek",
     "FRE_latin_small_Eth",
     "FRE_latin_small_G_breve",
