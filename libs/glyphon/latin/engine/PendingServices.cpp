@@ -1,0 +1,96 @@
+#include "libs/glyphon/latin/engine/PendingServices.h"
+
+#include <array>
+
+extern "C" {
+int InitialSpellingChecker(const char* folder, unsigned lang) __attribute__((weak));
+void TerminateSpellingChecker(void) __attribute__((weak));
+void BLK_insert_space(OCN_BLOCK* block, int dpi) __attribute__((weak));
+int PerformRecog(int mode, OCN_IMAGE* image, OCN_BLOCK* blocks) __attribute__((weak));
+int PerformRecogLine(int mode, OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prev, uint16_t* a, uint16_t* b,
+                     uint16_t* c) __attribute__((weak));
+int RegisterRecognPercentCallbackFunc(int (*callback)(int, int, int)) __attribute__((weak));
+int PerformPostProcess(int mode, OCN_BLOCK* blocks, unsigned lang) __attribute__((weak));
+int PerformPostProcessLine(int mode, OCN_LINE* line, unsigned lang) __attribute__((weak));
+int RegisterPostprocPercentCallbackFunc(int (*callback)(int, int, int)) __attribute__((weak));
+}
+
+namespace ocn {
+namespace {
+
+const NeighbourServices kLinked{InitialSpellingChecker, TerminateSpellingChecker, BLK_insert_space,
+                                PerformRecog,           PerformRecogLine,         RegisterRecognPercentCallbackFunc,
+                                PerformPostProcess,     PerformPostProcessLine,   RegisterPostprocPercentCallbackFunc};
+const NeighbourServices* inUse = &kLinked;
+
+} // namespace
+
+void setNeighbourServices(const NeighbourServices* services) { inUse = services ? services : &kLinked; }
+
+bool openSpelling(const char* folder, unsigned lang)
+{
+    return inUse->InitialSpellingChecker && inUse->InitialSpellingChecker(folder ? folder : "", lang) == 1;
+}
+
+void closeSpelling()
+{
+    if (inUse->TerminateSpellingChecker)
+        inUse->TerminateSpellingChecker();
+}
+
+void insertBlockSpaces(OCN_BLOCK* block, int dpi)
+{
+    if (inUse->BLK_insert_space && block)
+        inUse->BLK_insert_space(block, dpi);
+}
+
+void recognise(int mode, OCN_IMAGE* image, OCN_BLOCK* blocks)
+{
+    if (inUse->PerformRecog)
+        inUse->PerformRecog(mode, image, blocks);
+}
+
+void recogniseLine(int mode, OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prev, uint16_t* a, uint16_t* b,
+                   uint16_t* c)
+{
+    if (inUse->PerformRecogLine)
+        inUse->PerformRecogLine(mode, image, line, prev, a, b, c);
+}
+
+void postProcess(int mode, OCN_BLOCK* blocks, unsigned lang)
+{
+    if (inUse->PerformPostProcess)
+        inUse->PerformPostProcess(mode, blocks, lang);
+}
+
+void postProcessLine(int mode, OCN_LINE* line, unsigned lang)
+{
+    if (inUse->PerformPostProcessLine)
+        inUse->PerformPostProcessLine(mode, line, lang);
+}
+
+void handCallback(PercentCallback callback)
+{
+    if (inUse->RegisterRecognPercentCallbackFunc)
+        inUse->RegisterRecognPercentCallbackFunc(callback);
+    if (inUse->RegisterPostprocPercentCallbackFunc)
+        inUse->RegisterPostprocPercentCallbackFunc(callback);
+}
+
+std::span<const PendingService> pendingServices()
+{
+    static const std::array<PendingService, 9> table = {{
+        {"InitialSpellingChecker", kLinked.InitialSpellingChecker != nullptr},
+        {"TerminateSpellingChecker", kLinked.TerminateSpellingChecker != nullptr},
+        {"BLK_insert_space", kLinked.BLK_insert_space != nullptr},
+        {"PerformRecog", kLinked.PerformRecog != nullptr},
+        {"PerformRecogLine", kLinked.PerformRecogLine != nullptr},
+        {"RegisterRecognPercentCallbackFunc", kLinked.RegisterRecognPercentCallbackFunc != nullptr},
+        {"PerformPostProcess", kLinked.PerformPostProcess != nullptr},
+        {"PerformPostProcessLine", kLinked.PerformPostProcessLine != nullptr},
+        {"RegisterPostprocPercentCallbackFunc", kLinked.RegisterPostprocPercentCallbackFunc != nullptr},
+    }};
+    return table;
+}
+
+} // namespace ocn
