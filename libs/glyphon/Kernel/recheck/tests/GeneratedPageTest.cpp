@@ -2,12 +2,15 @@
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 #include "libs/glyphon/Kernel/recheck/WorkingBuffers.h"
+#include "libs/glyphon/Kernel/recheck/tests/LatinWrapper.h"
 #include "libs/glyphon/Kernel/recheck/tests/RecheckPage.h"
+#include "libs/glyphon/Kernel/fuzz/FuzzPage.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/api/KernelServices.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -206,6 +209,122 @@ TEST_F(GeneratedPage, EverySuspectKanaAndLayoutStepStaysInsideTheRecords)
         }
     }
     page_dir = savedDir;
+}
+
+// The inline English, digit-group and neural re-check steps with a Latin
+// engine that answers anything: no characters or ten thousand, failed
+// requests, results off the region, all unread, without height; lines of one
+// and of 2,000 characters, sub-blocks without lines, typical errors and
+// spreads of 0 and 5,000. Every record goes back to its pool (working
+// buffers are checked by the sanitizer build's leak check: the pools' own
+// banks come from the same heap and grow on demand).
+class GeneratedLatinPage : public rechecktest::LatinPageTest {
+protected:
+    void useEngines(RECOG_ENGINES& e) override { e = RECOG_ENGINES{}; }
+};
+
+TEST_F(GeneratedLatinPage, InlineEnglishDigitsAndNeuralStepsStayInsideTheRecords)
+{
+    std::mt19937 rng(20261219);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 36; ++round) {
+        SCOPED_TRACE(round);
+        nDudoLanguage = static_cast<uint8_t>(round % 5 == 4 ? 255 : round % 4);
+        const int answer = round % 6;
+        latin.status = answer == 2 ? 0 : 1;
+        latin.subBlockAnswer = pick(0, 1);
+        latin.lineRegionsAnswer = pick(0, 1);
+        latin.read = [&, answer](const OCR_COORDINATE& r) {
+            std::vector<OCR_CHAR> out;
+            const int n = answer == 0 ? 0 : answer == 1 ? 10000 : pick(1, 12);
+            for (int i = 0; i < n; ++i) {
+                const int x = (answer == 3 ? r.right + 5000 : r.left) + (i * 7) % 400;
+                const int code = answer == 4 ? -64 : -pick(33, 126);
+                out.push_back(rechecktest::latinResult(code, {x, r.top, x + pick(-3, 20), r.bottom},
+                                                       pick(0, 40), answer == 5 ? 0 : pick(-5, 40)));
+            }
+            return out;
+        };
+        PAGEINFO page{};
+        page.PageImg.wWidthByte = static_cast<uint16_t>(pick(0, 400));
+        page.PageImg.wHeight = static_cast<uint16_t>(pick(0, 3000));
+        page.swInlineEnglish = 1;
+        page.command[3] = OCR_CMD_ORIGINAL_INLINE;
+        OCR_BLOCK** nb = &page.lpBlock;
+        for (int b = pick(1, 2); b > 0; --b) {
+            OCR_BLOCK* blk = block({}, pick(0, 2) == 0);
+            set_attribute(OCR_ATTR_LAYOUT_STYLE, blk->attri, pick(0, 4));
+            *nb = blk;
+            nb = &blk->lpNext;
+            OCR_SUBBLOCK** ns = &blk->lpSubBlock;
+            for (int k = pick(0, 3); k > 0; --k) {
+                const int direction = pick(0, 4) == 0 ? 0 : pick(0, 1) ? 'h' : 'v';
+                OCR_SUBBLOCK* sb = subBlock({}, pick(0, 1) ? 119 : pick(1, 120), pick(1, 4), direction);
+                sb->ori_coord = OCR_COORDINATE{pick(-10, 500), pick(-10, 500), pick(-10, 3000), pick(-10, 3000)};
+                sb->AvgPara.avg_width = pick(-5, 60);
+                sb->AvgPara.avg_height = pick(-5, 60);
+                sb->AvgPara.width_conf = pick(-1, 1);
+                sb->AvgPara.height_conf = pick(-1, 1);
+                set_attribute(OCR_ATTR_LATIN_BRIDGE, sb->attri, pick(0, 1));
+                *ns = sb;
+                ns = &sb->lpNext;
+                OCR_LINE** nl = &sb->lpLine;
+                for (int l = pick(0, 3); l > 0; --l) {
+                    OCR_LINE* line = makeLine({}, direction ? direction : 'h');
+                    set_attribute(OCR_ATTR_DATA_TYPE, line->attri, pick(1, 119));
+                    line->error_level = pick(-100, 6000);
+                    line->ori_coord = OCR_COORDINATE{0, 0, pick(0, 3000), pick(0, 80)};
+                    *nl = line;
+                    nl = &line->lpNext;
+                    ++sb->nLineCount;
+                    const int chars = pick(0, 9) == 0 ? 2000 : pick(0, 3) == 0 ? 1 : pick(0, 30);
+                    OCR_CHAR** nc = &line->lpChar;
+                    int x = 0;
+                    for (int c = 0; c < chars; ++c) {
+                        const int w = pick(-1, 40), h = pick(-1, 60);
+                        OCR_CHAR* ch = makeChar(x, pick(0, 30), x + w, 30 + h);
+                        x += pick(-10, 60);
+                        ch->nCandidate = pick(-2, 12);
+                        for (int32_t& code : ch->Code)
+                            code = pick(0, 2) == 0 ? pick(-127, -1) : pick(-300, 20000);
+                        ch->Distance[0] = pick(-100, 6000);
+                        ch->nType = pick(0, 3) == 0 ? 1 : pick(-1, 20);
+                        ch->nHeight = pick(-5, 60);
+                        ch->nWidth = pick(-5, 60);
+                        ch->cMark = static_cast<int8_t>(pick(0, 40));
+                        ch->part_count = static_cast<uint8_t>(pick(0, 255));
+                        ch->rotated = static_cast<uint8_t>(pick(0, 1));
+                        set_attribute(OCR_ATTR_DOUBTFUL, ch->attri, pick(0, 1));
+                        set_attribute(OCR_ATTR_SPLIT, ch->attri, pick(0, 1));
+                        seg_component** np = &ch->lpCpnt;
+                        for (int p = pick(0, 3); p > 0; --p) {
+                            *np = makeCpnt(x + pick(-10, 30), pick(0, 30), x + pick(-10, 60), pick(0, 90));
+                            np = &(*np)->lpNext;
+                        }
+                        *nc = ch;
+                        nc = &ch->lpNext;
+                    }
+                }
+            }
+        }
+        const int typical = pick(0, 1) ? 0 : 5000, spread = pick(0, 1) ? 0 : 5000;
+        OCR_PAGE_IMAGE image{};
+        for (OCR_BLOCK* b = page.lpBlock; b; b = b->lpNext)
+            for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
+                for (OCR_LINE* l = s->lpLine; l; l = l->lpNext) {
+                    determine_character_attribute(l, &page, &image, typical, spread, &s->AvgPara);
+                    process_multiple_digit_in_VerLine(l, &page, &image, typical, spread);
+                }
+        process_inline_English_character(&page);
+        RecheckByNeuralEngine(&page);
+        while (page.lpBlock) {
+            OCR_BLOCK* next = page.lpBlock->lpNext;
+            page.lpBlock->lpNext = nullptr;
+            block_free(page.lpBlock);
+            page.lpBlock = next;
+        }
+        EXPECT_TRUE(glyphonfuzz::poolsEmpty());
+    }
 }
 
 } // namespace
