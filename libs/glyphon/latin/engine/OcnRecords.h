@@ -95,6 +95,7 @@ typedef struct OCN_LINE {
     int16_t gap_count;
     int16_t space_aux;
     int16_t gap_table[OCN_GAP_TABLE_SIZE];
+    int16_t seg_start[OCN_GAP_TABLE_SIZE]; // where each spacing segment starts, in walk positions
     float space_scale;
     int16_t pitch;
     uint16_t scale;

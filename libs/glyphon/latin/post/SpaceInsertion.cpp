@@ -1,0 +1,507 @@
+// Space insertion: space characters go into a finished block's lines where
+// the gaps (corrected for overhanging strokes) are word spaces; then
+// dictionary tests split words joined at an 'f' or before a 'j', space short
+// lines whose gaps say nothing, and join digit groups split next to a '1'.
+// Without an open spelling service every word is unknown and the dictionary
+// tests change nothing.
+#include "libs/glyphon/latin/post/LinePost.h"
+#include "libs/glyphon/latin/post/PostKit.h"
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+using namespace glyphon::latin::post;
+
+namespace {
+
+constexpr uint16_t kSpace = 32;
+constexpr int kUnmeasured = 999, kChosen = 500;
+constexpr int kMaxPart = 256;
+constexpr int kMaxShortLine = 200;
+
+bool isSpace(const OCN_CHAR* c) { return c && code(c) == kSpace; }
+bool isPunct(const OCN_CHAR* c) { return c && ispunc(code(c)); }
+bool digit(const OCN_CHAR* c) { return c && isDigit(code(c)); }
+int gapOf(const OCN_CHAR* a, const OCN_CHAR* b) { return b->deskew_box.left - a->deskew_box.right - 1; }
+int centre(const OCN_CHAR* c) { return (c->deskew_box.left + c->deskew_box.right) / 2; }
+
+bool known(const std::vector<uint16_t>& word)
+{
+    std::vector<uint16_t> w(word);
+    w.push_back(0);
+    return QX_CheckWord(w.data()) == 2;
+}
+
+int countChars(const OCN_LINE* line)
+{
+    int n = 0;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next)
+        ++n;
+    return n;
+}
+
+// Spaces after c, as many as the gap holds.
+bool spacesByCount(OCN_LINE* line, OCN_CHAR* c, int rawGap)
+{
+    const int dist = rawGap + 1;
+    int n = dist / line->char_height;
+    if (2 * (dist % line->char_width) < line->char_width)
+        --n;
+    n = std::max(n, 1);
+    if (SPC_insert_space(c, n) != 1)
+        return false;
+    line->char_count = static_cast<int16_t>(line->char_count + n);
+    return true;
+}
+
+} // namespace
+
+extern "C" {
+
+int SPC_insert_space(OCN_CHAR* c, int n)
+{
+    if (!c || n <= 0 || !c->next)
+        return 0;
+    OCN_CHAR* x = c->next;
+    // every record is had before the line changes
+    std::vector<OCN_CHAR*> spaces;
+    for (int i = 0; i < n; ++i) {
+        OCN_CHAR* s = ocn_char_alloc();
+        if (!s) {
+            for (OCN_CHAR* k : spaces)
+                ocn_char_free(k);
+            return 0;
+        }
+        spaces.push_back(s);
+    }
+    const int step = (x->deskew_box.left - c->deskew_box.right) / n, half = step / 2;
+    OCN_CHAR* prev = c;
+    for (int i = 0; i < n; ++i) {
+        OCN_CHAR* s = spaces[static_cast<size_t>(i)];
+        s->box.left = static_cast<int16_t>(c->box.right + i * step + half);
+        s->box.right = static_cast<int16_t>(s->box.left + 1);
+        s->deskew_box.left = static_cast<int16_t>(c->deskew_box.right + i * step + half);
+        s->deskew_box.right = static_cast<int16_t>(s->deskew_box.left + 1);
+        s->box.bottom = c->box.bottom;
+        s->box.top = static_cast<int16_t>(s->box.bottom - 1);
+        s->deskew_box.bottom = c->deskew_box.bottom;
+        s->deskew_box.top = static_cast<int16_t>(s->deskew_box.bottom - 1);
+        s->codes[0] = kSpace;
+        prev->next = s;
+        prev = s;
+    }
+    prev->next = x;
+    return 1;
+}
+
+int SPC_small_gap_confirm(int g, int t, int position, const OCN_CHAR* p, const OCN_CHAR* c)
+{
+    if (position < 1 || !c)
+        return 1;
+    if (code(c) == 'y')
+        return g < 6 ? 1 : (g + 1 < t ? 1 : 0);
+    if (code(c) == 'f') {
+        if (g < 2 || !p || isSpace(p))
+            return 1;
+        return g + (t < 7 ? 4 : 3) < t ? 1 : 0;
+    }
+    return 1;
+}
+
+int SPC_space_confirm(void) { return 1; }
+
+int Line_insert_space(OCN_LINE* line, int /*resolution*/)
+{
+    if (!line || !line->char_list || line->char_height * line->char_width == 0)
+        return 0;
+    // working copies: the line keeps what recognition measured
+    uint16_t count = 0, threshold = 0;
+    int16_t start[SPC_MAX_SEGMENTS] = {}, space[SPC_MAX_SEGMENTS] = {}, pitch = 0;
+    float f = line->space_scale;
+    SPC_analysis(line, &count, start, space, &threshold, &pitch, 300, &f);
+    if (f <= 0.0f)
+        f = 1.0f;
+    const int C = CTC_analysis(line->char_list);
+    const int T = static_cast<int>(static_cast<float>(threshold) / f);
+    const float Q = static_cast<float>(C) * 0.25f;
+    const int enlarge = line->scale > 0 ? line->scale : 1;
+    int spaced = 0;
+    OCN_CHAR* p = nullptr;
+    int i = 1;
+    for (OCN_CHAR* c = line->char_list; c && c->next; p = c, ++i) {
+        OCN_CHAR* x = c->next;
+        int k = 0;
+        while (k < count && k < SPC_MAX_SEGMENTS && start[k] <= 2 * i)
+            ++k;
+        if (k > 0) {
+            const int t = static_cast<int>(static_cast<float>(space[k - 1]) / f * static_cast<float>(enlarge));
+            const int raw = gapOf(c, x);
+            int g = raw;
+            if (code(c) == '.' && code(x) == '.')
+                g /= 2;
+            if (code(c) == '1') {
+                auto thin = [](const OCN_CHAR* k) {
+                    return k->deskew_box.bottom - k->deskew_box.top > 5 * (k->deskew_box.right - k->deskew_box.left);
+                };
+                if (thin(c))
+                    g = static_cast<int>(static_cast<float>(g) - 1.0f / f);
+                if (thin(x))
+                    g = static_cast<int>(static_cast<float>(g) - 1.0f / f);
+            }
+            const bool centreInfo = static_cast<float>(t) < Q && C > 0 && Q < static_cast<float>(T) && line->char_width != 0;
+            int d = 0;
+            if (centreInfo) {
+                d = centre(x) - centre(c);
+                if (digit(c))
+                    d = 2 * d / 3;
+                else if (static_cast<float>(c->deskew_box.right - c->deskew_box.left) /
+                             static_cast<float>(line->char_width) < 0.8f)
+                    d = 5 * d / 4;
+            }
+            bool candidate = false, byRule = false;
+            if (g >= t || centreInfo)
+                candidate = (static_cast<float>(g) > Q && d > C) || !centreInfo;
+            if (!candidate && !centreInfo) {
+                const uint16_t kc = code(c);
+                byRule = (kc == 'f' && g > 1 && p && !isSpace(p) && g + (t <= 6 ? 4 : 3) >= t) ||
+                         (kc == 'y' && g > 5 && g + 1 >= t);
+            }
+            bool done = false;
+            if (candidate && g < T && !centreInfo) {
+                if (SPC_insert_space(c, 1) == 1) {
+                    ++line->char_count;
+                    done = true;
+                }
+            } else if (candidate || byRule) {
+                done = spacesByCount(line, c, raw);
+            }
+            if (done)
+                ++spaced;
+        }
+        c = x;
+    }
+    if ((spaced <= 3 && pitch == 0) || (spaced == 0 && pitch != 0))
+        SPC_shortline_space(line);
+    return 1;
+}
+
+int spelledWordNum(OCN_LINE* line, int w, const int16_t* pos)
+{
+    if (!line || !pos)
+        return 0;
+    std::vector<const OCN_CHAR*> chars;
+    for (const OCN_CHAR* c = line->char_list; c && chars.size() < kMaxShortLine; c = c->next)
+        chars.push_back(c);
+    const int N = static_cast<int>(chars.size());
+    int found = 0;
+    std::vector<uint16_t> word;
+    auto finish = [&]() {
+        if (word.empty())
+            return;
+        int digits = 0;
+        bool del = false;
+        for (uint16_t k : word) {
+            digits += isDigit(k) ? 1 : 0;
+            del = del || k == 127;
+        }
+        const int len = static_cast<int>(word.size());
+        if (!del && digits < len / 2 && len > 2 && known(word))
+            ++found;
+        word.clear();
+    };
+    auto value = [&](int j) { return j >= 0 && j < N ? static_cast<int>(pos[j]) : 0; };
+    for (int j = 0; j < N; ++j) {
+        const OCN_CHAR* x = chars[static_cast<size_t>(j)];
+        if (j == 0) {
+            if (pos[0] != kUnmeasured)
+                word.push_back(code(x));
+            continue;
+        }
+        const int v = value(j - 1);
+        if (v == kUnmeasured || word.size() >= 19 || (j - 1 > 0 && v > w && v > value(j - 2) && v > value(j)))
+            finish();
+        const bool separator = isSpace(x) || isPunct(x);
+        const bool digitSide = digit(chars[static_cast<size_t>(j - 1)]) || (j + 1 < N && digit(chars[static_cast<size_t>(j + 1)]));
+        if (separator && !digitSide)
+            continue;
+        word.push_back(code(x));
+    }
+    finish();
+    return found;
+}
+
+int SPC_shortline_space(OCN_LINE* line)
+{
+    if (!line)
+        return 1;
+    const int N = countChars(line);
+    if (N < 2 || N > kMaxShortLine - 1)
+        return 1;
+    std::array<int16_t, kMaxShortLine> pos{};
+    std::array<int, 100> hist{};
+    int unmeasured = 0, beforePunct = 0, measured = 0, smallest = 0, largest = 0;
+    long sum = 0;
+    std::vector<OCN_CHAR*> chars;
+    for (OCN_CHAR* c = line->char_list; c; c = c->next)
+        chars.push_back(c);
+    for (int j = 0; j < N; ++j) {
+        OCN_CHAR* c = chars[static_cast<size_t>(j)];
+        OCN_CHAR* x = j + 1 < N ? chars[static_cast<size_t>(j + 1)] : nullptr;
+        if (!x) {
+            pos[static_cast<size_t>(j)] = kUnmeasured;
+            ++unmeasured;
+            continue;
+        }
+        const bool punctBetweenDigits = isPunct(x) && digit(c) && x->next && digit(x->next);
+        if (isSpace(c) || (isPunct(x) && !punctBetweenDigits)) {
+            pos[static_cast<size_t>(j)] = kUnmeasured;
+            ++unmeasured;
+            if (isPunct(x))
+                ++beforePunct;
+            continue;
+        }
+        const int v = std::max(gapOf(c, x), 0);
+        pos[static_cast<size_t>(j)] = static_cast<int16_t>(std::min(v, 998));
+        for (int d = -1; d <= 1; ++d)
+            if (v + d >= 0 && v + d < 100)
+                ++hist[static_cast<size_t>(v + d)];
+        smallest = measured ? std::min(smallest, v) : v;
+        largest = measured ? std::max(largest, v) : v;
+        sum += v;
+        ++measured;
+    }
+    if (unmeasured - beforePunct != 1 || measured == 0)
+        return 1;
+    const int a = std::max(1, static_cast<int>(sum / measured));
+    int w = std::min(largest, 98);
+    while (w > smallest && w >= 1 && hist[static_cast<size_t>(w)] != 0 &&
+           !(hist[static_cast<size_t>(w - 1)] > hist[static_cast<size_t>(w)] &&
+             hist[static_cast<size_t>(w + 1)] > hist[static_cast<size_t>(w)]))
+        --w;
+    if (a >= w)
+        return 1;
+    const int s0 = spelledWordNum(line, w, pos.data());
+    const int sm = spelledWordNum(line, w - 2, pos.data());
+    const int sp = spelledWordNum(line, w + 2, pos.data());
+    int threshold = w, best = s0;
+    if (s0 < sm && sm > sp) {
+        threshold = w - 2;
+        best = sm;
+    } else if (s0 < sp && sm < sp) {
+        threshold = w + 2;
+        best = sp;
+    }
+    int marks = 0, lastMark = -10;
+    for (int j = 1; j <= N - 2; ++j) {
+        const int v = pos[static_cast<size_t>(j)];
+        const bool afterOk = j == N - 2 || v > pos[static_cast<size_t>(j + 1)];
+        if (v >= threshold && v > pos[static_cast<size_t>(j - 1)] && afterOk && j - lastMark >= 2) {
+            pos[static_cast<size_t>(j)] = kChosen;
+            lastMark = j;
+            ++marks;
+        }
+    }
+    if (marks >= 1 && best >= 1 && 2 * best > marks)
+        for (int j = 1; j <= N - 2; ++j)
+            if (pos[static_cast<size_t>(j)] == kChosen && !isPunct(chars[static_cast<size_t>(j + 1)]) &&
+                SPC_insert_space(chars[static_cast<size_t>(j)], 1) == 1)
+                ++line->char_count;
+    return 1;
+}
+
+int SPC_check_space_with_dictionary(OCN_LINE* line)
+{
+    if (!line)
+        return 0;
+    auto breaks = [](const OCN_CHAR* c) { return isSpace(c) || isPunct(c); };
+    OCN_CHAR* wordStart = nullptr;
+    OCN_CHAR* before = nullptr; // the character before c
+    int position = 0;
+    for (OCN_CHAR* c = line->char_list; c;) {
+        if (breaks(c)) {
+            position = 0;
+            before = c;
+            c = c->next;
+            continue;
+        }
+        if (position == 0)
+            wordStart = c;
+        ++position;
+        OCN_CHAR* x = c->next;
+        const uint16_t k = code(c);
+        const bool apart = x && x->deskew_box.left - c->deskew_box.right >= 3;
+        OCN_CHAR* rightLast = nullptr; // set when a test ran
+        if (k == 'f' && position >= 2 && apart) {
+            std::vector<uint16_t> left, right;
+            for (OCN_CHAR* w = wordStart; w && left.size() < kMaxPart; w = w->next) {
+                left.push_back(code(w));
+                if (w == c)
+                    break;
+            }
+            // the right part takes separators too while it is shorter than 3
+            for (OCN_CHAR* r = x; r && right.size() < kMaxPart; r = r->next) {
+                if ((isSpace(r) || isBracket(code(r)) || isPunct(r)) && right.size() >= 3)
+                    break;
+                right.push_back(code(r));
+                rightLast = r;
+            }
+            std::vector<uint16_t> joined(left);
+            joined.insert(joined.end(), right.begin(), right.end());
+            const bool joinedKnown = left.size() + right.size() < 20 && known(joined);
+            if (!joinedKnown && known(left) && known(right) && SPC_insert_space(c, 1) == 1)
+                ++line->char_count;
+        } else if (k == 'j' && position >= 4 && apart && before) {
+            std::vector<uint16_t> left, right;
+            for (OCN_CHAR* w = wordStart; w && w != c && left.size() < kMaxPart; w = w->next)
+                left.push_back(code(w));
+            for (OCN_CHAR* r = c; r && !breaks(r) && right.size() < kMaxPart; r = r->next) {
+                right.push_back(code(r));
+                rightLast = r;
+            }
+            if (right.size() > 3 && known(left) && known(right) && SPC_insert_space(before, 1) == 1)
+                ++line->char_count;
+        }
+        if (rightLast) {
+            // the scan goes on at the first character after the right part
+            // that is neither a space nor punctuation, a new word
+            before = rightLast;
+            c = rightLast->next;
+            while (c && breaks(c)) {
+                before = c;
+                c = c->next;
+            }
+            position = 0;
+            continue;
+        }
+        before = c;
+        c = x;
+    }
+    return 0;
+}
+
+OCN_CHAR* get_word(OCN_CHAR* first, int* count, int* gapSum, int* allDigits)
+{
+    if (count)
+        *count = 0;
+    if (gapSum)
+        *gapSum = 0;
+    if (allDigits)
+        *allDigits = 0;
+    OCN_CHAR* c = first;
+    while (c && isSpace(c))
+        c = c->next;
+    if (!c)
+        return nullptr;
+    auto numeric = [](const OCN_CHAR* k) {
+        const uint16_t v = code(k);
+        return isDigit(v) || v == '.' || v == ',' || v == '-';
+    };
+    int n = 1, sum = 0;
+    bool all = numeric(c);
+    OCN_CHAR* last = c;
+    while (last->next && numeric(last->next)) {
+        const int d = last->next->deskew_box.left - last->deskew_box.right;
+        if (d > 0)
+            sum += d;
+        last = last->next;
+        ++n;
+    }
+    if (count)
+        *count = n;
+    if (gapSum)
+        *gapSum = sum;
+    if (allDigits)
+        *allDigits = all ? 1 : 0;
+    return last;
+}
+
+int get_line_space_gap(OCN_LINE* line, int* spaceGap, int* manySpaces, int* letterGap, int* manyLetters)
+{
+    long spaceSum = 0, letterSum = 0;
+    int spaces = 0, letters = 0;
+    for (OCN_CHAR* c = line ? line->char_list : nullptr; c && c->next; c = c->next) {
+        OCN_CHAR* x = c->next;
+        if (isSpace(c))
+            continue;
+        if (isSpace(x)) {
+            if (x->next && !isSpace(x->next)) {
+                const int d = x->next->deskew_box.left - c->deskew_box.right;
+                if (d > 0)
+                    spaceSum += d;
+                ++spaces;
+            }
+        } else {
+            const int d = x->deskew_box.left - c->deskew_box.right;
+            if (d > 0)
+                letterSum += d;
+            ++letters;
+        }
+    }
+    if (spaceGap)
+        *spaceGap = spaces ? static_cast<int>(spaceSum / spaces) : 0;
+    if (letterGap)
+        *letterGap = letters ? static_cast<int>(letterSum / letters) : 0;
+    if (manySpaces)
+        *manySpaces = spaces > 3 ? 1 : 0;
+    if (manyLetters)
+        *manyLetters = letters > 5 ? 1 : 0;
+    return 1;
+}
+
+int combine_digit_word(OCN_LINE* line)
+{
+    if (!line)
+        return 0;
+    int avg = 0;
+    get_line_space_gap(line, &avg, nullptr, nullptr, nullptr);
+    if (avg <= 0)
+        return 1;
+    OCN_CHAR* start = line->char_list;
+    for (int guard = 0; start && guard < 100000; ++guard) {
+        int na = 0, ga = 0, da = 0;
+        OCN_CHAR* aLast = get_word(start, &na, &ga, &da);
+        if (!aLast)
+            break;
+        OCN_CHAR* s = aLast->next;
+        OCN_CHAR* bFirst = s && isSpace(s) ? s->next : nullptr;
+        if (bFirst && !isSpace(bFirst)) {
+            int nb = 0, gb = 0, db = 0;
+            get_word(bFirst, &nb, &gb, &db);
+            if (da && db && (code(aLast) == '1' || code(bFirst) == '1') &&
+                bFirst->deskew_box.left - aLast->deskew_box.right < avg) {
+                aLast->next = bFirst;
+                s->next = nullptr;
+                ocn_char_free(s);
+                --line->char_count;
+                continue; // again from A
+            }
+        }
+        start = aLast->next;
+    }
+    return 0;
+}
+
+int SBLK_insert_space(OCN_SUBBLOCK* sblk, int resolution)
+{
+    if (!sblk)
+        return 0;
+    for (OCN_LINE* l = sblk->line_list; l; l = l->next) {
+        Line_insert_space(l, resolution);
+        SPC_check_space_with_dictionary(l);
+        combine_digit_word(l);
+    }
+    return 1;
+}
+
+int BLK_insert_space(OCN_BLOCK* block, int resolution)
+{
+    if (!block)
+        return 0;
+    for (OCN_SUBBLOCK* sb = block->sblk_list; sb; sb = sb->next)
+        if (sb->type != 4)
+            SBLK_insert_space(sb, resolution);
+    return 1;
+}
+
+} // extern "C"
