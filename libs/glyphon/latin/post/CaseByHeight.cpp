@@ -342,8 +342,9 @@ int FRE_Post_UpperLow(OCN_LINE* line, int S, int T, int M, int B, int pass)
             continue;
         const int h = height(c), off = std::max(0, c->box.top - top);
         uint16_t k = code(c);
+        // a code without the other case (0xFFFF) stays as it is
         auto change = [&](uint16_t x) {
-            if (x != k) {
+            if (x != k && x != 0xFFFF) {
                 c->codes[0] = x;
                 c->suspect = 3;
                 k = x;
@@ -401,7 +402,7 @@ int FRE_Post_UpperLow(OCN_LINE* line, int S, int T, int M, int B, int pass)
         }
         if (iscasec(k) || isposc(k)) {
             const uint16_t other = uniiswlower(k) || isLowerAscii(k) ? unitowupper(k) : unitowlower(k);
-            if (const int i = altIndex(c, k))
+            if (const int i = altIndex(c, k); i && other != 0xFFFF)
                 c->codes[i] = other;
         }
     }

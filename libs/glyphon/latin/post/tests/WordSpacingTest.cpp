@@ -1,0 +1,187 @@
+// Word-space analysis and space insertion.
+#include "libs/glyphon/latin/post/tests/PostLines.h"
+
+using namespace posttest;
+
+namespace {
+
+class WordSpacing : public ocntest::EngineTest {};
+
+// Words of letters of varied widths, in-word gaps `inner`, word gaps `outer`.
+OCN_LINE* wordsLine(const std::vector<std::string>& words, int inner, int outer, int height = 30)
+{
+    static const int widths[] = {9, 12, 6, 14, 10, 8, 11, 13, 7};
+    std::vector<Ch> chars;
+    int x = 10, k = 0;
+    for (const std::string& w : words) {
+        for (char ch : w) {
+            const int wd = widths[k++ % 9];
+            chars.push_back({static_cast<uint16_t>(static_cast<unsigned char>(ch)), x, 10, x + wd - 1, 10 + height - 1});
+            x += wd + inner;
+        }
+        x += outer - inner;
+    }
+    OCN_LINE* line = makeLine(chars);
+    line->char_height = static_cast<int16_t>(height);
+    line->char_width = 10;
+    return line;
+}
+
+TEST_F(WordSpacing, EdgesOfTheAnalysis)
+{
+    // one character: gap 0 starts segment 0 at position 2; short-line rule
+    OCN_LINE* one = makeLine({{'a', 10, 10, 19, 29}});
+    one->char_width = 10;
+    uint16_t n = 9, t = 0;
+    int16_t start[32] = {}, space[32] = {}, pitch = 0;
+    float scale = 0;
+    SPC_analysis(one, &n, start, space, &t, &pitch, 300, &scale);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(start[0], 2);
+    EXPECT_EQ(space[0], 20);
+    EXPECT_EQ(t, 32);
+    EXPECT_EQ(CTC_analysis(one->char_list), 0);
+    ocn_line_free(one);
+
+    // a line 130 pixels high is measured at 2/5
+    OCN_LINE* tall = makeLine({{'a', 10, 0, 59, 129}, {'b', 70, 0, 119, 129}});
+    SPC_analysis1(tall, &n, start, space, &t, &pitch, 300, &scale);
+    EXPECT_FLOAT_EQ(scale, 0.4f);
+    ocn_line_free(tall);
+
+    // no characters: the scale is 1 and nothing else is written
+    OCN_LINE* empty = makeLine({});
+    n = 7;
+    SPC_analysis(empty, &n, start, space, &t, &pitch, 300, &scale);
+    EXPECT_FLOAT_EQ(scale, 1.0f);
+    EXPECT_EQ(n, 7);
+    ocn_line_free(empty);
+}
+
+TEST_F(WordSpacing, ScaleFactorsByHeight)
+{
+    const std::pair<int, float> cases[] = {{60, 1.0f},         {61, 10.0f / 12}, {74, 6.0f / 8},   {92, 4.0f / 6},
+                                           {93, 3.0f / 5},     {103, 0.5f},      {123, 0.5f},      {124, 0.4f},
+                                           {155, 1.0f / 3},    {186, 2.0f / 7},  {239, 0.25f},     {240, 0.25f},
+                                           {241, 1.0f / 5},    {20, 1.0f}};
+    for (auto [h, f] : cases) {
+        float got = 0;
+        EXPECT_EQ(GetScale(h, &got), 1);
+        EXPECT_FLOAT_EQ(got, f) << h;
+    }
+}
+
+TEST_F(WordSpacing, TypicalCentreDistance)
+{
+    // centres 10 and 30 apart: clusters {10} and {30}
+    OCN_LINE* line = makeLine({{'a', 0, 0, 4, 9}, {'b', 10, 0, 14, 9}, {'c', 40, 0, 44, 9}});
+    EXPECT_EQ(CTC_analysis(line->char_list), 20);
+    ocn_line_free(line);
+}
+
+TEST_F(WordSpacing, SpacesGoBetweenWords)
+{
+    const struct {
+        int inner, outer, height;
+    } cases[] = {{2, 12, 30}, {3, 15, 40}, {1, 9, 24}, {2, 30, 30}, {4, 40, 100}};
+    const std::vector<std::string> words = {"the", "quick", "brown", "fox", "jumps", "over", "the", "lazy", "dog"};
+    for (const auto& c : cases) {
+        OCN_LINE* line = wordsLine(words, c.inner, c.outer, c.height);
+        SPC_analyse_line(line);
+        EXPECT_EQ(Line_insert_space(line, 300), 1);
+        EXPECT_EQ(ascii(line), "the quick brown fox jumps over the lazy dog") << c.inner << "/" << c.outer;
+        EXPECT_EQ(line->char_count, count(line));
+        ocn_line_free(line);
+    }
+}
+
+TEST_F(WordSpacing, ManyWideGapsMakeAtMostThirtyTwoSegments)
+{
+    std::vector<Ch> chars;
+    for (int i = 0; i < 60; ++i)
+        chars.push_back({'a', 10 + 70 * i + (i % 3) * 5, 10, 10 + 70 * i + 15, 40});
+    OCN_LINE* line = makeLine(chars);
+    line->char_width = 12;
+    uint16_t n = 0, t = 0;
+    int16_t start[32] = {}, space[32] = {}, pitch = 0;
+    float scale = 0;
+    SPC_analysis1(line, &n, start, space, &t, &pitch, 300, &scale);
+    EXPECT_LE(n, 32);
+    ocn_line_free(line);
+}
+
+TEST_F(WordSpacing, InsertedSpacesSitInTheGap)
+{
+    OCN_LINE* line = makeLine({{'a', 10, 10, 20, 30}, {'b', 41, 10, 50, 30}});
+    EXPECT_EQ(SPC_insert_space(line->char_list, 2), 1);
+    ASSERT_EQ(ascii(line), "a  b");
+    const OCN_CHAR* s = line->char_list->next;
+    EXPECT_EQ(s->deskew_box.left, 25);
+    EXPECT_EQ(s->next->deskew_box.left, 35);
+    EXPECT_EQ(s->box.top, 29);
+    EXPECT_EQ(SPC_insert_space(line->char_list, 0), 0);
+    EXPECT_EQ(SPC_insert_space(nullptr, 1), 0);
+    ocn_line_free(line);
+}
+
+TEST_F(WordSpacing, DigitGroupsBesideAOneAreJoined)
+{
+    // spaces of 20 elsewhere: "1 234" at 8 joins, "5 234" stays
+    std::vector<Ch> chars;
+    int x = 0;
+    auto word = [&](const std::string& w, int gapAfter) {
+        for (size_t i = 0; i < w.size(); ++i) {
+            chars.push_back({static_cast<uint16_t>(w[i]), x, 0, x + 9, 20});
+            x += 12;
+        }
+        x -= 2;
+        if (gapAfter) {
+            chars.push_back({' ', x + gapAfter / 2, 19, x + gapAfter / 2 + 1, 20});
+            x += gapAfter;
+        }
+    };
+    word("ab", 20);
+    word("1", 8);
+    word("234", 20);
+    word("cd", 20);
+    word("5", 8);
+    word("234", 0);
+    OCN_LINE* line = makeLine(chars);
+    EXPECT_EQ(combine_digit_word(line), 0);
+    EXPECT_EQ(ascii(line), "ab 1234 cd 5 234");
+    EXPECT_EQ(line->char_count, count(line));
+    ocn_line_free(line);
+}
+
+TEST_F(WordSpacing, WithoutALexiconTheDictionaryStepsChangeNothing)
+{
+    OCN_LINE* line = wordsLine({"selfmade", "jam"}, 4, 20);
+    SPC_check_space_with_dictionary(line);
+    EXPECT_EQ(ascii(line), "selfmadejam");
+    ocn_line_free(line);
+}
+
+TEST_F(WordSpacing, SmallGapsAfterFAndY)
+{
+    OCN_CHAR* e = makeChar({'e', 0, 0, 5, 5});
+    OCN_CHAR* sp = makeChar({' ', 0, 0, 1, 1});
+    OCN_CHAR* f = makeChar({'f', 0, 0, 5, 5});
+    OCN_CHAR* y = makeChar({'y', 0, 0, 5, 5});
+    const struct {
+        int gap, threshold, position;
+        OCN_CHAR *prev, *c;
+        int want; // 0: the gap is a space
+    } cases[] = {
+        {5, 8, 1, e, y, 1}, {6, 8, 1, e, y, 1}, {7, 8, 1, e, y, 0},  {1, 7, 1, e, f, 1}, {4, 7, 1, nullptr, f, 1},
+        {4, 7, 1, sp, f, 1}, {3, 7, 1, e, f, 1}, {4, 7, 1, e, f, 0}, {2, 6, 1, e, f, 0}, {9, 7, 0, e, f, 1},
+        {9, 7, 1, e, e, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SPC_small_gap_confirm(c.gap, c.threshold, c.position, c.prev, c.c), c.want)
+            << static_cast<char>(c.c->codes[0]) << c.gap << "/" << c.threshold;
+    EXPECT_EQ(SPC_space_confirm(), 1);
+    for (OCN_CHAR* k : {e, sp, f, y})
+        ocn_char_free(k);
+}
+
+} // namespace
