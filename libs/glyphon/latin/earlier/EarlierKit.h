@@ -45,6 +45,10 @@ struct Side {
     int jumps() const { return p[10]; }
     int jumpRow(int i) const { return p[11 + std::clamp(i, 0, 7)]; }
     int jumpSize(int i) const { return p[19 + std::clamp(i, 0, 7)]; }
+    // the last slope change's row (0 without one)
+    int lastJumpRow() const { return jumps() > 0 ? jumpRow(std::min(jumps(), 8) - 1) : 0; }
+    // the rows the five edge columns were sampled at
+    int sampleRow(int i) const { return p[5 + std::clamp(i, 0, 4)]; }
 };
 
 inline int passMode(const FRE_CHAR_STATE* s) { return s->pass_tag & 0xFF; }
@@ -62,6 +66,56 @@ struct Rows {
     int length(int r, int k) const { return k >= 0 && k < runs(r) ? s->gap_table[r].runs[k].length : 0; }
     int lm(int r) const { return fre::LeftmostBk(s, r); }
     int rb(int r) const { return fre::RightmostBk(s, r); }
+    // width of the first and of the last black run of a row with more than
+    // one white run
+    int firstBlack(int r) const { return start(r, 1) - length(r, 0); }
+    int lastBlack(int r) const
+    {
+        const int k = runs(r) - 1;
+        return k >= 1 ? start(r, k) - (start(r, k - 1) + length(r, k - 1)) : 0;
+    }
+};
+
+// mid(a, b): the halving by an arithmetic shift.
+inline int mid(int a, int b) { return (a + b) >> 1; }
+
+inline bool usable(const FRE_CHAR_STATE* s) { return s && s->height > 0 && s->width > 0 && s->gap_table; }
+
+// The regions, side records and ladder rungs the letter discriminators read,
+// under the names of their rules: region 0 of each list, and loops 0 to 3.
+struct Letter {
+    FRE_CHAR_STATE* s;
+    fre::verify::Rungs q;
+    Rows g;
+    Side pl, pr;
+    Steps sl, sr;
+    const FRE_REGION &T, &T2, &B, &ST, &SB, &LB, &RB, &RB2, &RB3, &LP, &LP2, &LP3, &LP4;
+    int h, w, type;
+    explicit Letter(FRE_CHAR_STATE* st)
+        : s(st), q(st), g{st}, pl{st->left_profile}, pr{st->right_profile}, sl{st->left_jumps}, sr{st->right_jumps},
+          T(fre::verify::reg(st->deep_top_bays, 0)), T2(fre::verify::reg(st->deep_top_bays, 1)),
+          B(fre::verify::reg(st->deep_bottom_bays, 0)), ST(fre::verify::reg(st->shallow_top_bays, 0)),
+          SB(fre::verify::reg(st->shallow_bottom_bays, 0)), LB(fre::verify::reg(st->left_bays, 0)),
+          RB(fre::verify::reg(st->right_bays, 0)), RB2(fre::verify::reg(st->right_bays, 1)),
+          RB3(fre::verify::reg(st->right_bays, 2)), LP(fre::verify::reg(st->loops, 0)),
+          LP2(fre::verify::reg(st->loops, 1)), LP3(fre::verify::reg(st->loops, 2)), LP4(fre::verify::reg(st->loops, 3)),
+          h(st->height), w(st->width), type(charType(st))
+    {
+    }
+    int nT() const { return n(s->deep_top_bays); }
+    int nB() const { return n(s->deep_bottom_bays); }
+    int nST() const { return n(s->shallow_top_bays); }
+    int nSB() const { return n(s->shallow_bottom_bays); }
+    int nLB() const { return n(s->left_bays); }
+    int nRB() const { return n(s->right_bays); }
+    int nLP() const { return n(s->loops); }
+    bool lines(int right, int left) const { return s->right_stroke == right && s->left_stroke == left; }
+    bool feetClear() const
+    {
+        return s->top_foot_left == 0 && s->top_foot_right == 0 && s->foot_left == 0 && s->foot_right == 0;
+    }
+    const FRE_REGION& lastLoop() const { return fre::verify::reg(s->loops, nLP() - 1); }
+    const FRE_REGION& lastRightBay() const { return fre::verify::reg(s->right_bays, nRB() - 1); }
 };
 
 // The exits every discriminator writes: one code with its flag (and a

@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 using namespace fre::earlier;
-using fre::verify::reg;
 using fre::verify::Rungs;
 
 namespace {
@@ -17,42 +16,6 @@ namespace {
 constexpr uint16_t kLess = 60, kParen = 40, kc = 99, kC = 67, ks = 115, kAmp = 38, kb = 98, kG = 71, kQ = 81,
                    kg = 103, kAt = 64, ky = 121, kv = 118, kV = 86, kw = 119, kW = 87, kx = 120, kX = 88, kK = 75,
                    kH = 72, kp = 112, kf = 102, ki = 105;
-
-// The regions, side records and measures these discriminators read, under
-// the names of their rules.
-struct Key {
-    FRE_CHAR_STATE* s;
-    Rungs q;
-    Rows g;
-    Side pl, pr;
-    Steps sl, sr;
-    const FRE_REGION &T, &T2, &B, &ST, &SB, &LB, &RB, &RB2, &RB3, &LP, &LP2, &LP3;
-    int h, w, type;
-    explicit Key(FRE_CHAR_STATE* st)
-        : s(st), q(st), g{st}, pl{st->left_profile}, pr{st->right_profile}, sl{st->left_jumps}, sr{st->right_jumps},
-          T(reg(st->deep_top_bays, 0)), T2(reg(st->deep_top_bays, 1)), B(reg(st->deep_bottom_bays, 0)),
-          ST(reg(st->shallow_top_bays, 0)), SB(reg(st->shallow_bottom_bays, 0)), LB(reg(st->left_bays, 0)),
-          RB(reg(st->right_bays, 0)), RB2(reg(st->right_bays, 1)), RB3(reg(st->right_bays, 2)),
-          LP(reg(st->loops, 0)), LP2(reg(st->loops, 1)), LP3(reg(st->loops, 2)), h(st->height), w(st->width),
-          type(charType(st))
-    {
-    }
-    int nT() const { return n(s->deep_top_bays); }
-    int nB() const { return n(s->deep_bottom_bays); }
-    int nST() const { return n(s->shallow_top_bays); }
-    int nSB() const { return n(s->shallow_bottom_bays); }
-    int nLB() const { return n(s->left_bays); }
-    int nRB() const { return n(s->right_bays); }
-    int nLP() const { return n(s->loops); }
-    bool lines(int right, int left) const { return s->right_stroke == right && s->left_stroke == left; }
-    // the largest left and right margins of rows m - 1 .. m + 1
-    fre::verify::Margins middleMargins(int m) const { return fre::verify::widestMargins(s, m - 1, m + 1); }
-};
-
-bool usable(const FRE_CHAR_STATE* s) { return s && s->height > 0 && s->width > 0; }
-
-// mid(a, b): the halving by an arithmetic shift.
-int mid(int a, int b) { return (a + b) >> 1; }
 
 bool near1(int d) { return d >= -1 && d <= 1; }
 
@@ -64,7 +27,7 @@ int FRE_2200(FRE_CHAR_STATE* s)
 {
     if (!usable(s))
         return 0;
-    const Key k(s);
+    const Letter k(s);
     const Rungs& q = k.q;
     const int h = k.h, w = k.w;
     if (k.pr.edge(0) >= (w - 1) - q.w8 && k.pr.edge(4) >= (w - 1) - q.w4 && std::abs(k.pr.edge(0) - k.pr.edge(4)) <= q.w4 &&
@@ -93,7 +56,7 @@ int FRE_bs(FRE_CHAR_STATE* s)
 {
     if (!usable(s))
         return 0;
-    const Key k(s);
+    const Letter k(s);
     const Rungs& q = k.q;
     const FRE_REGION &LP = k.LP, &RB = k.RB, &SB = k.SB;
     if (k.nLP() == 1 && LP.first_row > q.h2 && k.nRB() == 1 && RB.kind == 4 &&
@@ -156,7 +119,7 @@ int FRE_2702G(FRE_CHAR_STATE* s)
 {
     if (!usable(s))
         return 0;
-    const Key k(s);
+    const Letter k(s);
     const Rungs& q = k.q;
     const FRE_REGION &RB = k.RB, &RB2 = k.RB2;
     if (k.nRB() == 2 && RB.kind == 4 && RB2.kind == 2 && k.nB() == 1 && s->left_stroke == 4 && k.nST() == 0 &&
@@ -173,7 +136,7 @@ int FRE_2218g(FRE_CHAR_STATE* s)
 {
     if (!usable(s))
         return 0;
-    const Key k(s);
+    const Letter k(s);
     const Rungs& q = k.q;
     const FRE_REGION &LP = k.LP, &LP2 = k.LP2, &LP3 = k.LP3;
     if (k.nLP() != 3)
@@ -194,7 +157,7 @@ int FRE_v(FRE_CHAR_STATE* s)
 {
     if (!usable(s))
         return 0;
-    const Key k(s);
+    const Letter k(s);
     const Rungs& q = k.q;
     const FRE_REGION &T = k.T, &LB = k.LB;
     if (k.nLB() == 1) {
@@ -211,7 +174,7 @@ int FRE_w(FRE_CHAR_STATE* s)
 {
     if (!usable(s))
         return 0;
-    const Key k(s);
+    const Letter k(s);
     const Rungs& q = k.q;
     const FRE_REGION &T = k.T, &T2 = k.T2, &SB = k.SB, &LB = k.LB;
     const Side &pl = k.pl, &pr = k.pr;
@@ -268,7 +231,7 @@ int FRE_3213x(FRE_CHAR_STATE* s)
 {
     if (!usable(s))
         return 0;
-    const Key k(s);
+    const Letter k(s);
     const Rungs& q = k.q;
     int m = q.h2;
     if (k.nB() == 1 && k.nLP() == 1)
@@ -277,7 +240,7 @@ int FRE_3213x(FRE_CHAR_STATE* s)
         m = mid(k.LP.first_row, k.T.last_row) + 1;
     else if (k.nLP() == 2 && k.nT() == 0 && k.nB() == 0)
         m = mid(k.LP.last_row, k.LP2.first_row) + 1;
-    const auto margins = k.middleMargins(m);
+    const auto margins = fre::verify::widestMargins(s, m - 1, m + 1);
     if (k.nLP() == 2 && (k.nST() > 0 || k.nSB() > 0))
         return 0;
     if (margins.left < q.w4 || margins.right < q.w4)
@@ -291,11 +254,11 @@ int FRE_H(FRE_CHAR_STATE* s)
         return 0;
     if (handOff(s, FRE_2char_to))
         return 1;
-    const Key k(s);
+    const Letter k(s);
     const Rungs& q = k.q;
     const FRE_REGION &T = k.T, &LP = k.LP, &LB = k.LB;
     const int m = k.nT() == 1 && k.nLP() == 1 && LP.first_row > T.last_row ? mid(T.last_row, LP.first_row) + 1 : q.h2;
-    const auto margins = k.middleMargins(m);
+    const auto margins = fre::verify::widestMargins(s, m - 1, m + 1);
     const int lm = margins.left, rm = margins.right;
     const int ftl = s->top_foot_left, ftr = s->top_foot_right, fbl = s->foot_left, fbr = s->foot_right;
     if (ftl >= q.w12 && ftr >= q.w12 && fbl >= q.w12 && fbr >= q.w12 && lm <= q.w6 && rm > q.w4 && LP.last_row > q.h2 &&
@@ -337,7 +300,7 @@ int FRE_fi(FRE_CHAR_STATE* s)
 {
     if (!usable(s))
         return 0;
-    const Key k(s);
+    const Letter k(s);
     const FRE_REGION &RB = k.RB, &RB2 = k.RB2, &RB3 = k.RB3;
     const int lw = s->single_wing_row_a;
     if (!(k.nLB() == 0 && k.nRB() == 3 && RB.kind == 4 && RB2.kind == 4 && RB3.kind == 2 &&

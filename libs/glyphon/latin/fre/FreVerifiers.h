@@ -175,6 +175,16 @@ int FRE_6600(FRE_CHAR_STATE* state);
 int FRE_6700(FRE_CHAR_STATE* state);
 int FRE_7700(FRE_CHAR_STATE* state);
 int FRE_7600(FRE_CHAR_STATE* state);
+// Small recognisers the discriminators ask, and members of their groups that
+// no key reaches.
+int FRE_d(FRE_CHAR_STATE* state);
+int FRE_c(FRE_CHAR_STATE* state);
+int FRE_capital_G(FRE_CHAR_STATE* state);
+int FRE_m(FRE_CHAR_STATE* state);
+int FRE_P(FRE_CHAR_STATE* state);
+int FRE_n(FRE_CHAR_STATE* state);
+int FRE_rt(FRE_CHAR_STATE* state);
+int FRE_akaf(FRE_CHAR_STATE* state);
 // Verifiers of broken characters and arrow heads the discriminators hand shapes to.
 int FRE_broken_o(FRE_CHAR_STATE* state);
 int FRE_broken_e(FRE_CHAR_STATE* state);

@@ -25,14 +25,11 @@ int FRE_AR(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_AR", s); }
 int FRE_B8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_B8", s); }
 int FRE_xX(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_xX", s); }
 int FRE_g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_g", s); }
-int FRE_dlprsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_dlprsign", s); }
 int FRE_oD(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_oD", s); }
 int FRE_bk(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_bk", s); }
 int FRE_pound(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_pound", s); }
 int FRE_1600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1600", s); }
-int FRE_ur(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ur", s); }
 int FRE_hk(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_hk", s); }
-int FRE_nu(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_nu", s); }
 int FRE_ep(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ep", s); }
 int FRE_1700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1700", s); }
 int FRE_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6", s); }
@@ -47,11 +44,9 @@ int FRE_e(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_e", s); }
 int FRE_us_dollar(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_us_dollar", s); }
 int FRE_atsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_atsign", s); }
 int FRE_2600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2600", s); }
-int FRE_eQ(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_eQ", s); }
 int FRE_4q9g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_4q9g", s); }
 int FRE_CG(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_CG", s); }
 int FRE_yY(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_yY", s); }
-int FRE_zr(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_zr", s); }
 int FRE_zZ(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_zZ", s); }
 int FRE_3(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_3", s); }
 int FRE_andsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_andsign", s); }
@@ -60,6 +55,7 @@ int FRE_6600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6600", s); }
 int FRE_6700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6700", s); }
 int FRE_7700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7700", s); }
 int FRE_7600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7600", s); }
+int FRE_d(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_d", s); }
 
 const char* const fre_pending_recognisers[] = {
     "FRE_2char_rr",
@@ -80,14 +76,11 @@ const char* const fre_pending_recognisers[] = {
     "FRE_B8",
     "FRE_xX",
     "FRE_g",
-    "FRE_dlprsign",
     "FRE_oD",
     "FRE_bk",
     "FRE_pound",
     "FRE_1600",
-    "FRE_ur",
     "FRE_hk",
-    "FRE_nu",
     "FRE_ep",
     "FRE_1700",
     "FRE_6",
@@ -102,11 +95,9 @@ const char* const fre_pending_recognisers[] = {
     "FRE_us_dollar",
     "FRE_atsign",
     "FRE_2600",
-    "FRE_eQ",
     "FRE_4q9g",
     "FRE_CG",
     "FRE_yY",
-    "FRE_zr",
     "FRE_zZ",
     "FRE_3",
     "FRE_andsign",
@@ -115,6 +106,7 @@ const char* const fre_pending_recognisers[] = {
     "FRE_6700",
     "FRE_7700",
     "FRE_7600",
+    "FRE_d",
 };
 const size_t fre_pending_recogniser_count = sizeof fre_pending_recognisers / sizeof fre_pending_recognisers[0];
 

@@ -32,6 +32,12 @@ const std::vector<Discriminator>& discriminators()
         {"FRE_3213x", FRE_3213x, {3113, 3231, 3210, 3213, 3214}, "xX", "xX"},
         {"FRE_H", FRE_H, {1131, 1231, 1631, 2131, 6131, 6631}, "KHypg", ""},
         {"FRE_fi", FRE_fi, {1802, 1810}, "", ""},
+        {"FRE_ur", FRE_ur, {1601, 1701, 3601, 3701, 6601, 6701}, "uUrs4e~", "uU"},
+        {"FRE_dlprsign", FRE_dlprsign, {1218, 1618, 2618, 3217, 6114, 6217, 6514, 6610, 6614, 6617, 6618, 6619, 7614, 7714},
+         "$%&adgE", ""},
+        {"FRE_eQ", FRE_eQ, {2611}, "aeQ@pP", "pP"},
+        {"FRE_zr", FRE_zr, {3600}, "rIzZLl5", "zZ"},
+        {"FRE_nu", FRE_nu, {1605, 1606, 4106, 6105, 6106, 6605, 6606}, "xXmwWnuU", "xXwWuU"},
     };
     return table;
 }
