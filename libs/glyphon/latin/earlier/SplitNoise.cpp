@@ -102,6 +102,10 @@ int FRE_broken_noise_check(FRE_CHAR_STATE* s, int16_t* cut, int16_t* noiseCount,
     const int bandFirst = s->blank_bands[1], bandLast = s->blank_bands[2];
     const bool english = s->language_mask == 1;
 
+    // One part has nothing to be noise beside or to be cut from: the slots
+    // past the count would name a part the image does not hold.
+    if (parts < 2)
+        return 0;
     if (!english && parts > 2 && bandFirst < h / 2 && P0.bottom_row <= bandFirst && P1.bottom_row <= bandFirst)
         return 0;
     const bool hooked = fre::verify::bigHook(s);
