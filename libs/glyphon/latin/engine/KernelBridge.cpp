@@ -1,0 +1,361 @@
+#include "libs/glyphon/latin/engine/KernelBridge.h"
+#include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/CodeConvert.h"
+#include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/engine/layout/OcnLayout.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+OCR_COORDINATE wide(const OCN_RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+void uniteInto(OCR_COORDINATE& a, const OCR_COORDINATE& b)
+{
+    a.left = std::min(a.left, b.left);
+    a.top = std::min(a.top, b.top);
+    a.right = std::max(a.right, b.right);
+    a.bottom = std::max(a.bottom, b.bottom);
+}
+
+// A kernel character holding one code and the allocator's other defaults.
+OCR_CHAR* codeChar(int32_t code)
+{
+    OCR_CHAR* c = char_alloc();
+    if (OCR_ALLOC_FAILED(c))
+        return nullptr;
+    c->nCandidate = 1;
+    c->Code[0] = code;
+    return c;
+}
+
+OCR_CHAR* lastOf(OCR_CHAR* c)
+{
+    while (c && c->lpNext)
+        c = c->lpNext;
+    return c;
+}
+
+int countOf(const OCR_CHAR* c)
+{
+    int n = 0;
+    for (; c; c = c->lpNext)
+        ++n;
+    return n;
+}
+
+void freeChars(OCR_LINE* line)
+{
+    for (OCR_CHAR* c = line->lpChar; c && !OCR_ALLOC_FAILED(c);) {
+        OCR_CHAR* next = c->lpNext;
+        char_free(c);
+        c = next;
+    }
+    line->lpChar = nullptr;
+}
+
+void freeLines(OCR_SUBBLOCK* sblk)
+{
+    for (OCR_LINE* l = sblk->lpLine; l && !OCR_ALLOC_FAILED(l);) {
+        OCR_LINE* next = l->lpNext;
+        line_free(l);
+        l = next;
+    }
+    sblk->lpLine = nullptr;
+}
+
+// Engine parameters 0..19 land in these page parameter entries.
+constexpr int kParamEntries[OCN_PARAM_COUNT] = {0, 1, 2, 3, 4, 5, 6, 12, 13, 19, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+
+// Builds a turned copy pixel by pixel: to(x, y) gives the turned position.
+template <typename To>
+int turnInto(OCN_IMAGE* image, int newWidth, int newHeight, int newRowBytes, To to)
+{
+    if (!image || !image->pixels || image->width == 0 || image->height == 0)
+        return 0;
+    auto* out = static_cast<uint8_t*>(DUVAD_malloc(newHeight * newRowBytes + 32));
+    if (!out)
+        return 0;
+    std::memset(out, 0, static_cast<size_t>(newHeight) * newRowBytes + 32);
+    for (int y = 0; y < image->height; ++y) {
+        const uint8_t* row = image->pixels + static_cast<size_t>(y) * image->row_bytes;
+        for (int x = 0; x < image->width; ++x)
+            if (row[x / 8] & (0x80 >> (x % 8))) {
+                const auto [tx, ty] = to(x, y);
+                out[static_cast<size_t>(ty) * newRowBytes + tx / 8] |= static_cast<uint8_t>(0x80 >> (tx % 8));
+            }
+    }
+    DUVAD_free(image->pixels);
+    image->pixels = out;
+    image->width = static_cast<uint16_t>(newWidth);
+    image->height = static_cast<uint16_t>(newHeight);
+    image->row_bytes = static_cast<uint16_t>(newRowBytes);
+    return 1;
+}
+
+} // namespace
+
+extern "C" {
+
+unsigned XferLanuageToDUVAD(int language)
+{
+    static constexpr std::pair<int, unsigned> kMasks[] = {{13, 256}, {14, 64},  {15, 1},   {18, 128}, {20, 4},
+                                                          {21, 2},   {28, 16},  {37, 2048}, {38, 4096}, {41, 512},
+                                                          {50, 8},   {52, 32},  {56, 1024}};
+    for (const auto& [code, mask] : kMasks)
+        if (code == language)
+            return mask;
+    return 1;
+}
+
+void XferDCAttributeToDUVAD(const uint8_t* attri, uint32_t* a0, uint32_t* a1, uint32_t* a2)
+{
+    *a0 = *a1 = *a2 = 0;
+    switch (get_attribute(OCR_ATTR_LAYOUT_STYLE, attri, nullptr)) {
+    case 0:
+    case 3:
+        *a0 = 0x50000;
+        break;
+    case 2:
+        *a0 = 0x90000;
+        break;
+    case 5:
+        *a0 = 0x10000;
+        break;
+    default:
+        break;
+    }
+    *a1 = 0x100;
+}
+
+int DuvadProcessFlags(uint32_t a0, uint32_t a1, uint32_t a2)
+{
+    int flags = 0;
+    if (a0 & 0x10000)
+        flags |= 0x10000;
+    if (a0 & 0x20000)
+        flags |= 0x20000;
+    if (a1 & 0x100)
+        flags |= 0x100;
+    if (a1 & 0x200)
+        flags |= 0x200;
+    if (a2 & 1)
+        flags |= 0x1;
+    if (a1 & 2)
+        flags |= 0x2;
+    return flags;
+}
+
+int Rotate90(OCN_IMAGE* image)
+{
+    // The layout's quarter turn (by strips) is this very turn.
+    return ocn_Rotate90(image);
+}
+
+int Rotate180(OCN_IMAGE* image)
+{
+    if (!image)
+        return 0;
+    const int W = image->width, H = image->height;
+    return turnInto(image, W, H, image->row_bytes, [&](int x, int y) { return std::pair{W - 1 - x, H - 1 - y}; });
+}
+
+int Rotate270(OCN_IMAGE* image)
+{
+    if (!image)
+        return 0;
+    const int W = image->width, H = image->height;
+    return turnInto(image, H, W, ((H + 31) / 32) * 4, [&](int x, int y) { return std::pair{H - 1 - y, x}; });
+}
+
+// Pixel positions run 0 .. W - 1, so rectangles turn about W - 1 and H - 1
+// exactly as the pixels do (W - x would put an edge region one row past the
+// turned image).
+void RotateDUVADCoordinate(OCN_RECT* b, int W, int H, int angle)
+{
+    const int l = b->left, t = b->top, r = b->right, bo = b->bottom;
+    auto set = [&](int a, int c, int d, int e) {
+        *b = {static_cast<int16_t>(a), static_cast<int16_t>(c), static_cast<int16_t>(d), static_cast<int16_t>(e)};
+    };
+    if (angle == 180)
+        set(W - 1 - r, H - 1 - bo, W - 1 - l, H - 1 - t);
+    else if (angle == 270)
+        set(W - 1 - bo, l, W - 1 - t, r);
+    else if (angle == 90)
+        set(t, H - 1 - r, bo, H - 1 - l);
+}
+
+void RotateDCCoordinate(OCR_COORDINATE* c, int W, int H, int angle)
+{
+    const OCR_COORDINATE o = *c;
+    if (angle == 180)
+        *c = {W - 1 - o.right, H - 1 - o.bottom, W - 1 - o.left, H - 1 - o.top};
+    else if (angle == 270)
+        *c = {H - 1 - o.bottom, o.left, H - 1 - o.top, o.right};
+    else if (angle == 90)
+        *c = {o.top, W - 1 - o.right, o.bottom, W - 1 - o.left};
+}
+
+void RotateDCLine(OCR_LINE* line, int W, int H, int angle)
+{
+    RotateDCCoordinate(&line->ori_coord, W, H, angle);
+    RotateDCCoordinate(&line->coord, W, H, angle);
+    for (OCR_CHAR* c = line->lpChar; c; c = c->lpNext) {
+        RotateDCCoordinate(&c->ori_coord, W, H, angle);
+        RotateDCCoordinate(&c->coord, W, H, angle);
+    }
+}
+
+void XferOCNCharToDC(const OCN_CHAR* from, OCR_CHAR* to)
+{
+    to->coord = wide(from->deskew_box);
+    to->ori_coord = wide(from->box);
+    to->nType = 0;
+    to->nWidth = to->ori_coord.right - to->ori_coord.left + 1;
+    to->nHeight = to->ori_coord.bottom - to->ori_coord.top + 1;
+    if (from->confidence == 0 || from->confidence == 1)
+        set_attribute(OCR_ATTR_DOUBTFUL, to->attri, from->confidence);
+    int n = 0;
+    for (; n < OCN_CODE_COUNT && from->codes[n] != 0; ++n)
+        to->Code[n] = from->codes[n] == 183 ? OCR_CODE_TAB : CodeToIndex(from->codes[n]);
+    // A character the engine left without a code is a reject, not a blank.
+    if (n == 0)
+        to->Code[n++] = OCR_CODE_REJECT;
+    to->nCandidate = n;
+}
+
+void XferOCNLineToDC(const OCN_LINE* from, OCR_LINE* to)
+{
+    to->coord = wide(from->deskew_box);
+    to->ori_coord = wide(from->box);
+    to->nPresentHigh = from->char_height;
+    to->nDirection = OCR_DIR_HORIZONTAL;
+    set_attribute(OCR_ATTR_DIRECTION, to->attri, 1);
+    freeChars(to);
+    to->nCharCount = 0;
+    const int gap = from->char_height / 2;
+    int sum = 0;
+    OCR_CHAR** tail = &to->lpChar;
+    auto append = [&](OCR_CHAR* c) {
+        *tail = c;
+        tail = &c->lpNext;
+        ++to->nCharCount;
+    };
+    const OCN_CHAR* prev = nullptr;
+    for (const OCN_CHAR* e = from->char_list; e; prev = e, e = e->next) {
+        if (prev && prev->deskew_box.right != 0 &&
+            static_cast<int16_t>(e->deskew_box.left - prev->deskew_box.right) > gap)
+            if (OCR_CHAR* blank = codeChar(OCR_CODE_BLANK))
+                append(blank);
+        OCR_CHAR* c = char_alloc();
+        if (OCR_ALLOC_FAILED(c))
+            continue;
+        XferOCNCharToDC(e, c);
+        append(c);
+        sum += e->font_size;
+    }
+    to->nFontSize = to->nCharCount == 0 ? 8 : sum / to->nCharCount;
+}
+
+void POSTOCNSubBlock4DC(OCR_SUBBLOCK* sblk)
+{
+    if (!sblk)
+        return;
+    const int h = sblk->PageParam.entry[29];
+    const int v = std::min(h, 50) / 2, d = std::min(h, 100);
+    for (OCR_LINE* L = sblk->lpLine; L; L = L->lpNext) {
+        if (!L->lpChar)
+            continue;
+        for (bool took = true; took;) {
+            took = false;
+            for (OCR_LINE* M = L->lpNext; M && M->lpChar; M = M->lpNext) {
+                const int overlap = std::min(L->coord.bottom, M->coord.bottom) - std::max(L->coord.top, M->coord.top);
+                const int gap = std::max(L->coord.left, M->coord.left) - std::min(L->coord.right, M->coord.right);
+                if (overlap <= v || gap >= d)
+                    continue;
+                OCR_CHAR* blank = codeChar(OCR_CODE_BLANK);
+                if (!blank)
+                    continue;
+                if (L->coord.left < M->coord.left) {
+                    lastOf(L->lpChar)->lpNext = blank;
+                    blank->lpNext = M->lpChar;
+                } else {
+                    lastOf(M->lpChar)->lpNext = blank;
+                    blank->lpNext = L->lpChar;
+                    L->lpChar = M->lpChar;
+                }
+                M->lpChar = nullptr;
+                uniteInto(L->coord, M->coord);
+                uniteInto(L->ori_coord, M->ori_coord);
+                // The count follows the characters the line now holds.
+                L->nCharCount = countOf(L->lpChar);
+                took = true;
+            }
+        }
+    }
+    OCR_LINE** link = &sblk->lpLine;
+    while (OCR_LINE* l = *link) {
+        if (l->lpChar) {
+            link = &l->lpNext;
+            continue;
+        }
+        *link = l->lpNext;
+        l->lpNext = nullptr;
+        line_free(l);
+    }
+}
+
+void XferOCNSubBlockToDC(const OCN_SUBBLOCK* from, OCR_SUBBLOCK* to)
+{
+    for (int k = 0; k < OCN_PARAM_COUNT; ++k)
+        to->PageParam.entry[kParamEntries[k]] = from->param[k];
+    to->coord = wide(from->deskew_box);
+    to->ori_coord = wide(from->box);
+    freeLines(to);
+    OCR_LINE** tail = &to->lpLine;
+    for (const OCN_LINE* e = from->line_list; e; e = e->next) {
+        OCR_LINE* l = line_alloc();
+        if (OCR_ALLOC_FAILED(l))
+            continue;
+        XferOCNLineToDC(e, l);
+        *tail = l;
+        tail = &l->lpNext;
+    }
+    to->nCharSize = from->char_height;
+    POSTOCNSubBlock4DC(to);
+}
+
+void XferOCNBlockToDC(const OCN_BLOCK* from, OCR_BLOCK* to)
+{
+    to->coord = wide(from->deskew_box);
+    to->ori_coord = wide(from->box);
+    const int dataType = get_attribute(OCR_ATTR_DATA_TYPE, to->attri, nullptr);
+    OCR_SUBBLOCK* head = nullptr;
+    OCR_SUBBLOCK** tail = &head;
+    for (const OCN_SUBBLOCK* e = from->sblk_list; e; e = e->next) {
+        OCR_SUBBLOCK* s = subblock_alloc();
+        if (OCR_ALLOC_FAILED(s))
+            continue;
+        XferOCNSubBlockToDC(e, s);
+        s->PageParam = to->PageParam;
+        s->nKind = OCR_DIR_HORIZONTAL;
+        set_attribute(OCR_ATTR_TYPE, s->attri, e->type == 4 ? 4 : 3);
+        if (dataType >= 0)
+            set_attribute(OCR_ATTR_DATA_TYPE, s->attri, dataType);
+        set_attribute(OCR_ATTR_DIRECTION, s->attri, 1);
+        *tail = s;
+        tail = &s->lpNext;
+    }
+    // The former sub-blocks are freed, not dropped.
+    for (OCR_SUBBLOCK* s = to->lpSubBlock; s && !OCR_ALLOC_FAILED(s);) {
+        OCR_SUBBLOCK* next = s->lpNext;
+        subblock_free(s);
+        s = next;
+    }
+    to->lpSubBlock = head;
+}
+
+} // extern "C"
