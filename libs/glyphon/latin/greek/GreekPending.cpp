@@ -43,46 +43,8 @@ int FRE_greek_small_zeta(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_gre
 int FRE_greek_capital_omega(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_omega", s); }
 int FRE_greek_small_omega(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_omega", s); }
 int FRE_greek_capital_Xi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_Xi", s); }
-int FRE_greek_capital_A_tonos(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_A_tonos", s); }
-int FRE_greek_capital_E_tonos(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_E_tonos", s); }
-int FRE_greek_capital_H_tonos(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_H_tonos", s); }
-int FRE_greek_capital_I_tonos(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_I_tonos", s); }
-int FRE_greek_capital_O_tonos(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_O_tonos", s); }
-int FRE_greek_capital_Y_tonos(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_Y_tonos", s); }
-int FRE_greek_capital_omega_tonos(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_omega_tonos", s); }
-int FRE_greek_Y_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_Y_diaeresis", s); }
-int FRE_greek_small_I_dialytika_tonos(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_I_dialytika_tonos", s); }
-int FRE_greek_small_A_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_A_acute", s); }
-int FRE_greek_small_epsilon_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_epsilon_acute", s); }
-int FRE_greek_small_eta_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_eta_acute", s); }
-int FRE_greek_small_I(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_I", s); }
-int FRE_greek_capital_U_dialytika_tonos(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_U_dialytika_tonos", s); }
-int FRE_greek_I_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_I_diaeresis", s); }
-int FRE_greek_capital_U_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_U_diaeresis", s); }
-int FRE_greek_small_O_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_O_acute", s); }
-int FRE_greek_capital_U_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_U_acute", s); }
-int FRE_greek_small_omega_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_omega_acute", s); }
 
 const char* const fre_greek_pending_verifiers[] = {
-    "FRE_greek_capital_A_tonos",
-    "FRE_greek_capital_E_tonos",
-    "FRE_greek_capital_H_tonos",
-    "FRE_greek_capital_I_tonos",
-    "FRE_greek_capital_O_tonos",
-    "FRE_greek_capital_Y_tonos",
-    "FRE_greek_capital_omega_tonos",
-    "FRE_greek_Y_diaeresis",
-    "FRE_greek_small_I_dialytika_tonos",
-    "FRE_greek_small_A_acute",
-    "FRE_greek_small_epsilon_acute",
-    "FRE_greek_small_eta_acute",
-    "FRE_greek_small_I",
-    "FRE_greek_capital_U_dialytika_tonos",
-    "FRE_greek_I_diaeresis",
-    "FRE_greek_capital_U_diaeresis",
-    "FRE_greek_small_O_acute",
-    "FRE_greek_capital_U_acute",
-    "FRE_greek_small_omega_acute",
     "FRE_greek_capital_A",
     "FRE_greek_capital_B",
     "FRE_greek_capital_E",

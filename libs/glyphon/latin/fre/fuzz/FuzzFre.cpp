@@ -10,6 +10,7 @@
 #include "libs/glyphon/latin/fre/FreFeatures.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
+#include "libs/glyphon/latin/greek/GreekVerifiers.h"
 
 #include <cstdint>
 #include <algorithm>
@@ -134,6 +135,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 verifier(s);
             }
         }
+        // the Greek verifiers and mark detectors likewise, with the keys that
+        // reach them only under Greek (the failed key -2 and the banded key 0)
+        static const int16_t greekKeys[] = {-2,   -1,   0,    1100, 1101, 1102, 1105, 1106, 1109, 1110, 1111,
+                                            1112, 1113, 1114, 1131, 1300, 1309, 1310, 1311, 1314, 1318, 1331,
+                                            1600, 1609, 1610, 1611, 1612, 1614, 1618, 1631, 2101, 2110, 2111,
+                                            2318, 2610, 6100, 6101, 6102, 6106, 6111, 6113, 6311, 6600, 7100};
+        static int (*const greek[])(FRE_CHAR_STATE*) = {
+            FRE_greek_capital_A_tonos, FRE_greek_capital_E_tonos, FRE_greek_capital_H_tonos,
+            FRE_greek_capital_I_tonos, FRE_greek_capital_O_tonos, FRE_greek_capital_Y_tonos,
+            FRE_greek_capital_omega_tonos, FRE_greek_Y_diaeresis, FRE_greek_small_I_dialytika_tonos,
+            FRE_greek_small_A_acute, FRE_greek_small_epsilon_acute, FRE_greek_small_eta_acute, FRE_greek_small_I,
+            FRE_greek_capital_U_dialytika_tonos, FRE_greek_I_diaeresis, FRE_greek_capital_U_diaeresis,
+            FRE_greek_small_O_acute, FRE_greek_capital_U_acute, FRE_greek_small_omega_acute, FRE_greek_small_theta,
+            FRE_greek_small_sigma, FRE_greek_small_delta, FRE_greek_capital_B_sharp, FRE_greek_small_phi};
+        for (int16_t key : {own, greekKeys[(b + 3 + 5 * (a + 3)) % (sizeof greekKeys / sizeof greekKeys[0])]}) {
+            for (auto verifier : greek) {
+                s->shape_key = key;
+                verifier(s);
+            }
+        }
+        uint16_t marks = 0;
+        FRE_greek_upline_shape_detect(s, &marks);
+        FRE_greek_upline_tonos_detect(s, &marks);
+        FRE_greek_upline_dialytika_detect(s, &marks);
+        FRE_greek_upline_dialytika_tonos_detect(s, &marks);
         s->shape_key = own;
         FRE_right_b(s, a, b);
         FRE_max_min_w(s, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], a, b);
@@ -166,8 +192,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     record.lang_mask = OCN_LANG_ENGLISH;
     const int16_t metrics[3] = {static_cast<int16_t>(height * 2 / 3), static_cast<int16_t>(height),
                                 static_cast<int16_t>(height)};
-    for (uint32_t mode = 0; mode <= 9; ++mode)
-        FRE_RecogChar(&image, &record, 0, metrics, 0, mode);
+    for (uint32_t mask : {static_cast<uint32_t>(OCN_LANG_ENGLISH), static_cast<uint32_t>(OCN_LANG_GREEK)}) {
+        record.lang_mask = mask;
+        for (uint32_t mode = 0; mode <= 9; ++mode)
+            FRE_RecogChar(&image, &record, 0, metrics, 0, mode);
+    }
 
     OCN_CHAR_IMAGE out{};
     if (AdjustCharData(&image, &out, nullptr) == 1)

@@ -146,8 +146,8 @@ TEST_F(GreekDispatch, StandInsAreListedOnce)
         names.insert(fre_greek_pending_verifiers[i]);
     EXPECT_EQ(names.size(), fre_greek_pending_verifier_count) << "each stand-in once";
     // The verifiers built here are no stand-ins.
-    for (const char* built : {"FRE_greek_small_sigma", "FRE_greek_small_delta", "FRE_greek_small_theta",
-                              "FRE_greek_capital_B_sharp", "FRE_greek_small_phi"})
+    for (const char* built : {"FRE_greek_capital_A_tonos", "FRE_greek_small_I", "FRE_greek_small_theta",
+                              "FRE_greek_capital_B_sharp", "FRE_greek_Y_diaeresis", "FRE_greek_small_omega_acute"})
         EXPECT_FALSE(names.count(built)) << built;
     std::string list;
     for (const auto& n : names)
