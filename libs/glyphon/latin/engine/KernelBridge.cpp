@@ -330,8 +330,12 @@ void XferOCNSubBlockToDC(const OCN_SUBBLOCK* from, OCR_SUBBLOCK* to)
 
 void XferOCNBlockToDC(const OCN_BLOCK* from, OCR_BLOCK* to)
 {
-    to->coord = wide(from->deskew_box);
-    to->ori_coord = wide(from->box);
+    // A block the layout found nothing in has an empty (reversed) box; the
+    // kernel block keeps its own rectangles then.
+    if (from->box.left <= from->box.right && from->box.top <= from->box.bottom) {
+        to->coord = wide(from->deskew_box);
+        to->ori_coord = wide(from->box);
+    }
     const int dataType = get_attribute(OCR_ATTR_DATA_TYPE, to->attri, nullptr);
     OCR_SUBBLOCK* head = nullptr;
     OCR_SUBBLOCK** tail = &head;
@@ -359,3 +363,361 @@ void XferOCNBlockToDC(const OCN_BLOCK* from, OCR_BLOCK* to)
 }
 
 } // extern "C"
+
+// ---------------------------------------------------------------------------
+// Requests
+
+#include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/Kernel/OcrRuntime.h"
+#include "libs/glyphon/latin/engine/EngineInterface.h"
+
+namespace {
+
+std::string m_DBS_Path;
+bool bDuvadInitialized = false;
+
+// The engine's copy of the kernel page: 1 bit a pixel from the page's bank,
+// in one engine buffer, freed with the object.
+struct EnginePage {
+    OCN_IMAGE img{};
+    ~EnginePage() { DUVAD_free(img.pixels); }
+
+    bool make(const PAGEINFO* page)
+    {
+        const PAGEIMG& k = page->PageImg;
+        if (k.wWidth == 0 || k.wHeight == 0 || k.wWidthByte < (k.wWidth + 7) / 8)
+            return false;
+        img.width = k.wWidth;
+        img.height = k.wHeight;
+        img.row_bytes = k.wWidthByte;
+        // The bank holds the binarised page whatever the source's depth.
+        img.bits = 1;
+        img.x_dpi = k.wXReso ? k.wXReso : 300;
+        img.y_dpi = k.wYReso ? k.wYReso : 300;
+        const size_t size = static_cast<size_t>(img.height) * img.row_bytes;
+        img.pixels = static_cast<uint8_t*>(DUVAD_malloc(static_cast<int>(size + 32)));
+        if (!img.pixels)
+            return false;
+        std::memset(img.pixels, 0, size + 32);
+        for (int y = 0; y < img.height; ++y) {
+            const auto* row = static_cast<const uint8_t*>(mem_get_bank(k.nBinHandle, y, nullptr, 1));
+            if (!row)
+                return false;
+            std::memcpy(img.pixels + static_cast<size_t>(y) * img.row_bytes, row, img.row_bytes);
+        }
+        return true;
+    }
+    void turn(int angle)
+    {
+        if (angle == 90)
+            Rotate90(&img);
+        else if (angle == 180)
+            Rotate180(&img);
+        else if (angle == 270)
+            Rotate270(&img);
+    }
+    OCN_PAGE_IMAGE view()
+    {
+        return {img.width, img.height, img.row_bytes, img.bits, img.x_dpi, img.y_dpi, img.pixels};
+    }
+};
+
+int flagsOf(const uint8_t* attri)
+{
+    uint32_t a0, a1, a2;
+    XferDCAttributeToDUVAD(attri, &a0, &a1, &a2);
+    return DuvadProcessFlags(a0, a1, a2);
+}
+
+OCN_RECT narrow(const OCR_COORDINATE& c)
+{
+    auto n = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); };
+    return {n(c.left), n(c.top), n(c.right), n(c.bottom)};
+}
+
+// One request: the engine started around the work, which gets the page
+// (nullptr when its buffer is not available). Answers 0 when the engine did
+// not start, else what the work answers.
+template <typename Work>
+int request(const PAGEINFO* page, int angle, Work&& work)
+{
+    if (!page || ocn::bridge::init() == 0)
+        return 0;
+    int result;
+    {
+        EnginePage engine;
+        if (engine.make(page)) {
+            engine.turn(angle);
+            OCN_PAGE_IMAGE view = engine.view();
+            result = work(&view);
+        } else {
+            result = work(nullptr);
+        }
+    }
+    ocn::bridge::term();
+    return result;
+}
+
+void pushTableBlocks(PAGEINFO* page, const OCR_TABLE_INFO* tables, int count)
+{
+    auto mark = [](uint8_t* attri) {
+        set_attribute(OCR_ATTR_TYPE, attri, 8);
+        set_attribute(OCR_ATTR_TABLE, attri, 1);
+        set_attribute(OCR_ATTR_DIRECTION, attri, 1);
+        set_attribute(OCR_ATTR_LATIN_BRIDGE, attri, 0);
+        set_attribute(OCR_ATTR_DATA_TYPE, attri, 7);
+    };
+    for (int t = count - 1; t >= 0; --t) {
+        OCR_BLOCK* b = block_alloc();
+        if (OCR_ALLOC_FAILED(b))
+            continue;
+        mark(b->attri);
+        b->coord = b->ori_coord = tables[t].rect;
+        for (int k = (tables[t].lpCell ? tables[t].nCellCount : 0) - 1; k >= 0; --k) {
+            OCR_SUBBLOCK* s = subblock_alloc();
+            if (OCR_ALLOC_FAILED(s))
+                continue;
+            mark(s->attri);
+            s->coord = s->ori_coord = tables[t].lpCell[k];
+            s->lpNext = b->lpSubBlock;
+            b->lpSubBlock = s;
+        }
+        b->lpNext = page->lpBlock;
+        page->lpBlock = b;
+    }
+}
+
+// The engine's reading of one block (DuvadRecognizeBlock).
+int DuvadRecognizeBlock(OCN_PAGE_IMAGE* image, OCR_BLOCK* block, unsigned mask, const OCR_TABLE_INFO* tables,
+                        int count)
+{
+    OCN_BLOCK* engine = ocn_block_alloc();
+    if (!engine)
+        return 1;
+    engine->box = narrow(block->ori_coord);
+    if (OCN_ProcessBlock(flagsOf(block->attri), image, engine, mask) == 1) {
+        if (tables && count > 0)
+            OCN_ProcessFormToDuvad(tables, count, engine);
+        XferOCNBlockToDC(engine, block);
+    }
+    ocn_block_free(engine);
+    return 1;
+}
+
+// The engine's reading of each line of a list, the page turned by angle.
+void DuvadRecognizeLines(OCN_PAGE_IMAGE* image, OCR_LINE* first, int angle)
+{
+    for (OCR_LINE* line = first; line && !OCR_ALLOC_FAILED(line); line = line->lpNext) {
+        OCN_LINE* engine = ocn_line_alloc();
+        if (!engine)
+            continue;
+        engine->box = narrow(line->ori_coord);
+        RotateDUVADCoordinate(&engine->box, static_cast<int>(image->width), static_cast<int>(image->height), angle);
+        engine->deskew_box = engine->box;
+        // The engine gets the line without characters: it cuts it first.
+        int flags = flagsOf(line->attri);
+        if (flags & 0x100)
+            flags = (flags & ~0x100) | 0x200;
+        if (OCN_ProcessLine(flags, image, engine, 1) == 1) {
+            XferOCNLineToDC(engine, line);
+            RotateDCLine(line, static_cast<int>(image->width), static_cast<int>(image->height), 360 - angle);
+        }
+        ocn_line_free(engine);
+    }
+}
+
+} // namespace
+
+namespace ocn::bridge {
+
+int setDbsPath(const char* folder)
+{
+    if (!folder)
+        return 0;
+    m_DBS_Path = std::string(folder) + "../../";
+    return 1;
+}
+
+const std::string& dbsPath() { return m_DBS_Path; }
+
+int init()
+{
+    if (m_DBS_Path.empty())
+        return setDbsPath(nullptr);
+    if (bDuvadInitialized)
+        return 2;
+    if (QX_InitialDUVADSystem(55, m_DBS_Path.c_str()) != 1)
+        return 0;
+    bDuvadInitialized = true;
+    return 1;
+}
+
+int term()
+{
+    if (!bDuvadInitialized)
+        return 1;
+    if (QX_TerminateDUVADSystem() != 1)
+        return 0;
+    bDuvadInitialized = false;
+    return 1;
+}
+
+int recogEngPage(PAGEINFO* page, int language, const OCR_TABLE_INFO* tables, int tableCount)
+{
+    if (!page)
+        return 0;
+    if (!page->lpBlock || OCR_ALLOC_FAILED(page->lpBlock)) {
+        OCR_BLOCK* b = block_alloc();
+        if (OCR_ALLOC_FAILED(b))
+            return 0;
+        page->lpBlock = b;
+    }
+    page->lpBlock->ori_coord = {0, 0, page->PageImg.wWidth - 1, page->PageImg.wHeight - 1};
+    OCR_BLOCK* block = page->lpBlock;
+    const int count = tables ? std::max(tableCount, 0) : 0;
+    const int result = request(page, 0, [&](OCN_PAGE_IMAGE* image) {
+        if (image)
+            DuvadRecognizeBlock(image, block, XferLanuageToDUVAD(language), tables, count);
+        return 1;
+    });
+    if (result == 1)
+        pushTableBlocks(page, tables, count);
+    return result;
+}
+
+int recogEngTableBlock(PAGEINFO* page, OCR_BLOCK* block, int language)
+{
+    if (!block)
+        return 0;
+    return request(page, 0, [&](OCN_PAGE_IMAGE* image) {
+        if (image)
+            DuvadRecognizeBlock(image, block, XferLanuageToDUVAD(language), nullptr, 0);
+        return 1;
+    });
+}
+
+int recogEngSubBlock(PAGEINFO* page, OCR_SUBBLOCK* sblk)
+{
+    if (!sblk)
+        return 0;
+    return request(page, 0, [&](OCN_PAGE_IMAGE* image) {
+        if (!image)
+            return 0;
+        OCN_SUBBLOCK* engine = ocn_subblock_alloc();
+        if (!engine)
+            return 0;
+        engine->box = engine->deskew_box = narrow(sblk->ori_coord);
+        const int result = OCN_ProcessSubBlock(flagsOf(sblk->attri) | 0x1, image, engine, 1);
+        if (result == 1)
+            XferOCNSubBlockToDC(engine, sblk);
+        ocn_subblock_free(engine);
+        return result == 1 ? 1 : 0;
+    });
+}
+
+int recogEngLineRegions(PAGEINFO* page, OCR_SUBBLOCK* sblk, const OCR_COORDINATE* regions, int count, int angle)
+{
+    if (!sblk)
+        return 0;
+    OCR_LINE* head = nullptr;
+    OCR_LINE** tail = &head;
+    for (int k = 0; regions && k < count; ++k) {
+        OCR_LINE* l = line_alloc();
+        if (OCR_ALLOC_FAILED(l))
+            continue;
+        l->ori_coord = l->coord = regions[k];
+        *tail = l;
+        tail = &l->lpNext;
+    }
+    if (head) {
+        *tail = sblk->lpLine;
+        sblk->lpLine = head;
+    }
+    return request(page, angle, [&](OCN_PAGE_IMAGE* image) {
+        if (image)
+            DuvadRecognizeLines(image, sblk->lpLine, angle);
+        return 1;
+    });
+}
+
+int recogEngOneRegion(PAGEINFO* page, const OCR_COORDINATE* region, int* count, OCR_CHAR** characters, int* done,
+                      int angle)
+{
+    if (count)
+        *count = 0;
+    if (done)
+        *done = 0;
+    if (!region || !count || !characters || !done)
+        return 0;
+    OCR_LINE* line = line_alloc();
+    if (OCR_ALLOC_FAILED(line))
+        return 0;
+    line->ori_coord = line->coord = *region;
+    line->lpNext = nullptr;
+    int result = request(page, angle, [&](OCN_PAGE_IMAGE* image) {
+        if (image)
+            DuvadRecognizeLines(image, line, angle);
+        return 1;
+    });
+    if (result == 1) {
+        const int n = countOf(line->lpChar);
+        if (n > 0) {
+            auto* buffer = static_cast<OCR_CHAR*>(
+                OCR_realloc(*characters, static_cast<int>(2 * static_cast<size_t>(n) * sizeof(OCR_CHAR))));
+            if (!buffer) {
+                result = 0;
+            } else {
+                *characters = buffer;
+                int k = 0;
+                // Copies point nowhere: their line is freed below.
+                for (const OCR_CHAR* c = line->lpChar; c; c = c->lpNext, ++k) {
+                    buffer[k] = *c;
+                    buffer[k].lpNext = nullptr;
+                    buffer[k].lpCpnt = nullptr;
+                }
+            }
+        }
+        if (result == 1) {
+            *count = n;
+            *done = 1;
+        }
+    }
+    line_free(line);
+    return result;
+}
+
+int segmentEngPage(PAGEINFO* page)
+{
+    if (!page || !page->lpBlock || OCR_ALLOC_FAILED(page->lpBlock))
+        return 0;
+    OCR_BLOCK* block = page->lpBlock;
+    return request(page, 0, [&](OCN_PAGE_IMAGE* image) {
+        if (!image)
+            return 1;
+        OCN_BLOCK* engine = ocn_block_alloc();
+        if (!engine)
+            return 1;
+        engine->box = narrow(block->ori_coord);
+        if (OCN_PreProcess(flagsOf(block->attri) & 0x30000, image, engine) == 1)
+            XferOCNBlockToDC(engine, block);
+        ocn_block_free(engine);
+        if (!block->lpSubBlock) {
+            OCR_SUBBLOCK* s = subblock_alloc();
+            if (!OCR_ALLOC_FAILED(s)) {
+                s->coord = s->ori_coord = block->ori_coord;
+                s->PageParam = block->PageParam;
+                s->nKind = OCR_DIR_HORIZONTAL;
+                const int dataType = get_attribute(OCR_ATTR_DATA_TYPE, block->attri, nullptr);
+                if (dataType >= 0)
+                    set_attribute(OCR_ATTR_DATA_TYPE, s->attri, dataType);
+                set_attribute(OCR_ATTR_TYPE, s->attri, 3);
+                set_attribute(OCR_ATTR_DIRECTION, s->attri, 1);
+                set_attribute(OCR_ATTR_LATIN_BRIDGE, s->attri, 1);
+                block->lpSubBlock = s;
+            }
+        }
+        return 1;
+    });
+}
+
+} // namespace ocn::bridge

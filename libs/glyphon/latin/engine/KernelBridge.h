@@ -5,6 +5,7 @@
 #pragma once
 
 #include "libs/glyphon/Kernel/KernelRecords.h"
+#include "libs/glyphon/api/KernelServices.h"
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 
 #ifdef __cplusplus
@@ -43,4 +44,34 @@ void POSTOCNSubBlock4DC(OCR_SUBBLOCK* sblk);
 
 #ifdef __cplusplus
 }
+
+#include <string>
+
+// The bridge's requests: each starts the engine, hands it the page and the
+// converted kernel record, brings the results back into kernel records and
+// stops the engine. They are the whole of the kernel's Latin entries
+// (Init_DUVAD, DcDuvadRecogEngPage, ...); the entries themselves are not
+// defined yet, so the kernel's Latin requests keep answering 0 until the
+// recognition driver is in and they are made plain calls of these.
+namespace ocn::bridge {
+
+// The engine folder: the kernel's common folder followed by "../../"; 0 for
+// a null folder (nothing stored), else 1.
+int setDbsPath(const char* folder);
+const std::string& dbsPath();
+// 0 without a folder or when the start failed; 2 when already started by
+// the bridge; 1 started.
+int init();
+// 1 when not started by the bridge or stopped; 0 when the stop failed.
+int term();
+
+int recogEngPage(PAGEINFO* page, int language, const OCR_TABLE_INFO* tables, int tableCount);
+int recogEngTableBlock(PAGEINFO* page, OCR_BLOCK* block, int language);
+int recogEngSubBlock(PAGEINFO* page, OCR_SUBBLOCK* sblk);
+int recogEngLineRegions(PAGEINFO* page, OCR_SUBBLOCK* sblk, const OCR_COORDINATE* regions, int count, int angle);
+int recogEngOneRegion(PAGEINFO* page, const OCR_COORDINATE* region, int* count, OCR_CHAR** characters, int* done,
+                      int angle);
+int segmentEngPage(PAGEINFO* page);
+
+} // namespace ocn::bridge
 #endif

@@ -3,7 +3,10 @@
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
+#include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/engine/KernelBridge.h"
+#include "libs/glyphon/latin/engine/PendingServices.h"
+#include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 
 #include <utility>
@@ -265,5 +268,225 @@ TEST_F(KernelBridgeTest, AnEngineBlockReplacesTheKernelBlocksSubBlocks)
     block_free(k);
     ocn_block_free(block);
 }
+
+// ---------------------------------------------------------------------------
+// Requests through the bridge, with a stand-in driver that reads every
+// character as 'e' (and cuts a line it is handed whole into one character).
+
+namespace requests {
+
+int driverCalls = 0, lineCalls = 0;
+
+const ocn::NeighbourServices kDriver{
+    nullptr,
+    nullptr,
+    nullptr,
+    [](int, OCN_IMAGE*, OCN_BLOCK* blocks) {
+        ++driverCalls;
+        for (OCN_BLOCK* b = blocks; b; b = b->next)
+            for (OCN_SUBBLOCK* s = b->sblk_list; s; s = s->next)
+                for (OCN_LINE* l = s->line_list; l; l = l->next)
+                    for (OCN_CHAR* c = l->char_list; c; c = c->next) {
+                        c->codes[0] = 'e';
+                        c->font_size = 12;
+                    }
+        return 1;
+    },
+    [](int mode, OCN_IMAGE*, OCN_LINE* line, OCN_LINE*, uint16_t*, uint16_t*, uint16_t*) {
+        ++lineCalls;
+        EXPECT_EQ(mode, 0);
+        OCN_CHAR* c = ocn_char_alloc();
+        c->box = c->deskew_box = line->box;
+        c->codes[0] = 'e';
+        line->char_list = c;
+        return 1;
+    },
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+class BridgeRequestTest : public suite::test::SandboxTest {
+ protected:
+    void SetUp() override
+    {
+        mem_init_bank();
+        ResetMemoryManagementSystem();
+        driverCalls = lineCalls = 0;
+        ocn::setNeighbourServices(&kDriver);
+        ocn::bridge::setDbsPath(sandbox.path("common/").c_str());
+    }
+    void TearDown() override
+    {
+        ocn::setNeighbourServices(nullptr);
+        closeAllPools();
+    }
+};
+
+glyphon::testkit::TextPage englishPage()
+{
+    glyphon::testkit::TextOptions o;
+    o.font = glyphon::testkit::Font::LiberationSans;
+    o.pointSize = 12.0;
+    o.width = 1400;
+    o.height = 400;
+    o.margin = 60;
+    auto page = glyphon::testkit::renderText(glyphon::testkit::sampleParagraph(24), o);
+    EXPECT_TRUE(page) << "font not installed (scripts/deps.sh installs it)";
+    return page ? std::move(*page) : glyphon::testkit::TextPage{};
+}
+
+TEST_F(BridgeRequestTest, TheEngineIsStartedAndStoppedAroundEveryRequest)
+{
+    EXPECT_EQ(ocn::bridge::dbsPath(), sandbox.path("common/") + "../../");
+    EXPECT_EQ(ocn::bridge::init(), 1);
+    EXPECT_EQ(ocn::bridge::init(), 2);
+    EXPECT_EQ(ocn::bridge::term(), 1);
+    EXPECT_EQ(ocn::bridge::term(), 1);
+    EXPECT_FALSE(ocn::engineStarted());
+    EXPECT_EQ(ocn::bridge::setDbsPath(nullptr), 0);
+    EXPECT_EQ(ocn::bridge::dbsPath(), sandbox.path("common/") + "../../");
+}
+
+TEST_F(BridgeRequestTest, APageIsReadIntoKernelSubBlocksWithItsTablesInFront)
+{
+    auto text = englishPage();
+    glyphon::testkit::BoundPage bound(text.page, 300);
+    PAGEINFO* page = bound.info.get();
+    const OCR_COORDINATE cells[] = {{1000, 300, 1099, 349}, {1100, 300, 1199, 349}};
+    const OCR_TABLE_INFO table{const_cast<OCR_COORDINATE*>(cells), 2, {1000, 300, 1199, 349}};
+    ASSERT_EQ(ocn::bridge::recogEngPage(page, 20, &table, 1), 1);
+    EXPECT_FALSE(ocn::engineStarted());
+    EXPECT_EQ(driverCalls, 1);
+    // The table's block first, its cells as sub-blocks in order.
+    OCR_BLOCK* tableBlock = page->lpBlock;
+    ASSERT_NE(tableBlock, nullptr);
+    EXPECT_EQ(get_attribute(OCR_ATTR_TYPE, tableBlock->attri, nullptr), 8);
+    EXPECT_EQ(tableBlock->ori_coord.left, 1000);
+    ASSERT_NE(tableBlock->lpSubBlock, nullptr);
+    EXPECT_EQ(tableBlock->lpSubBlock->ori_coord.left, 1000);
+    EXPECT_EQ(tableBlock->lpSubBlock->lpNext->ori_coord.left, 1100);
+    // Then the page's block, read: every glyph in one kernel character of a line.
+    OCR_BLOCK* text1 = tableBlock->lpNext;
+    ASSERT_NE(text1, nullptr);
+    EXPECT_LT(text1->ori_coord.right, text.page.width);
+    int characters = 0, blanks = 0, lines = 0;
+    for (OCR_SUBBLOCK* s = text1->lpSubBlock; s; s = s->lpNext)
+        for (OCR_LINE* l = s->lpLine; l; l = l->lpNext) {
+            ++lines;
+            for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext) {
+                if (c->Code[0] == OCR_CODE_BLANK)
+                    ++blanks;
+                else if (c->Code[0] == CodeToIndex('e'))
+                    ++characters;
+            }
+        }
+    std::printf("page: %zu glyphs in %d text lines -> %d kernel lines, %d characters, %d spaces (%d words)\n",
+                text.glyphs.size(), text.lines, lines, characters, blanks, text.words);
+    EXPECT_EQ(lines, text.lines);
+    EXPECT_GE(characters, static_cast<int>(text.glyphs.size()) * 9 / 10);
+    EXPECT_LE(characters, static_cast<int>(text.glyphs.size()));
+    EXPECT_GE(blanks, text.words - text.lines - 2);
+}
+
+TEST_F(BridgeRequestTest, ABlockWithoutLayoutKeepsNoSubBlocks)
+{
+    auto text = englishPage();
+    glyphon::testkit::BoundPage bound(text.page, 300);
+    OCR_BLOCK* block = block_alloc();
+    block->ori_coord = {0, 0, text.page.width - 1, text.page.height - 1};
+    set_attribute(OCR_ATTR_LAYOUT_STYLE, block->attri, 1);
+    block->lpSubBlock = subblock_alloc();
+    ASSERT_EQ(ocn::bridge::recogEngTableBlock(bound.info.get(), block, 15), 1);
+    EXPECT_EQ(block->lpSubBlock, nullptr);
+    EXPECT_EQ(driverCalls, 1);
+    block_free(block);
+}
+
+// A line lying sideways is read on the turned page and handed back where it
+// lies on the kernel's page, whichever way it is turned.
+TEST_F(BridgeRequestTest, SidewaysLinesComeBackWhereTheyLie)
+{
+    auto text = englishPage();
+    glyphon::testkit::BoundPage bound(text.page, 300);
+    const OCR_COORDINATE regions[] = {{60, 40, 99, 339}, {1300, 0, 1399, 399}};
+    for (int angle : {90, 180, 270}) {
+        SCOPED_TRACE(angle);
+        OCR_SUBBLOCK* s = subblock_alloc();
+        OCR_LINE* existing = line_alloc();
+        existing->ori_coord = existing->coord = {200, 200, 260, 230};
+        s->lpLine = existing;
+        ASSERT_EQ(ocn::bridge::recogEngLineRegions(bound.info.get(), s, regions, 2, angle), 1);
+        std::vector<OCR_LINE*> lines;
+        for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
+            lines.push_back(l);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[2], existing);
+        for (size_t k = 0; k < 2; ++k) {
+            ASSERT_NE(lines[k]->lpChar, nullptr);
+            const OCR_COORDINATE& c = lines[k]->lpChar->ori_coord;
+            EXPECT_EQ(c.left, regions[k].left);
+            EXPECT_EQ(c.top, regions[k].top);
+            EXPECT_EQ(c.right, regions[k].right);
+            EXPECT_EQ(c.bottom, regions[k].bottom);
+            EXPECT_EQ(lines[k]->ori_coord.bottom, regions[k].bottom);
+        }
+        subblock_free(s);
+    }
+    EXPECT_EQ(lineCalls, 9);
+}
+
+TEST_F(BridgeRequestTest, ARegionIsReadIntoTheCallersBuffer)
+{
+    auto text = englishPage();
+    glyphon::testkit::BoundPage bound(text.page, 300);
+    const OCR_COORDINATE region{60, 60, 400, 110};
+    OCR_CHAR* buffer = static_cast<OCR_CHAR*>(OCR_malloc(sizeof(OCR_CHAR)));
+    int count = -1, done = -1;
+    ASSERT_EQ(ocn::bridge::recogEngOneRegion(bound.info.get(), &region, &count, &buffer, &done, 0), 1);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(buffer[0].Code[0], CodeToIndex('e'));
+    EXPECT_EQ(buffer[0].ori_coord.right, 400);
+    EXPECT_EQ(buffer[0].lpNext, nullptr);
+    OCR_free(buffer);
+}
+
+TEST_F(BridgeRequestTest, WithoutAFolderOrAPageNothingIsDone)
+{
+    auto text = englishPage();
+    glyphon::testkit::BoundPage bound(text.page, 300);
+    EXPECT_EQ(ocn::bridge::recogEngSubBlock(nullptr, nullptr), 0);
+    int count = 5, done = 5;
+    OCR_CHAR* buffer = nullptr;
+    EXPECT_EQ(ocn::bridge::recogEngOneRegion(bound.info.get(), nullptr, &count, &buffer, &done, 0), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(done, 0);
+    // A page without an image: the sub-block request answers 0.
+    PAGEINFO blank{};
+    OCR_SUBBLOCK* s = subblock_alloc();
+    EXPECT_EQ(ocn::bridge::recogEngSubBlock(&blank, s), 0);
+    EXPECT_FALSE(ocn::engineStarted());
+    subblock_free(s);
+}
+
+TEST_F(BridgeRequestTest, LayoutOnlyGivesABlankBlockOneSubBlock)
+{
+    glyphon::testkit::BitPage blankPage(400, 300);
+    glyphon::testkit::BoundPage bound(blankPage, 300);
+    PAGEINFO* page = bound.info.get();
+    OCR_BLOCK* block = block_alloc();
+    block->ori_coord = {0, 0, 399, 299};
+    page->lpBlock = block;
+    ASSERT_EQ(ocn::bridge::segmentEngPage(page), 1);
+    ASSERT_NE(block->lpSubBlock, nullptr);
+    EXPECT_EQ(block->ori_coord.right, 399);
+    EXPECT_EQ(block->lpSubBlock->ori_coord.right, 399);
+    EXPECT_EQ(get_attribute(OCR_ATTR_TYPE, block->lpSubBlock->attri, nullptr), 3);
+    EXPECT_EQ(driverCalls, 0);
+}
+
+} // namespace requests
 
 } // namespace
