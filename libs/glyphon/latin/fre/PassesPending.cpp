@@ -19,6 +19,5 @@ int FRE_upline_shape_detect(FRE_CHAR_STATE* s, uint16_t* mask, uint32_t* ambiguo
     *ambiguous = (*mask & (*mask - 1)) != 0 ? 1 : 0;
     return 1;
 }
-int32_t FRE_new_cut(OCN_CHAR_IMAGE*, OCN_CHAR*, FRE_CHAR_STATE*, const int16_t*, uint16_t) { return 0; }
 
 } // extern "C"
