@@ -414,7 +414,9 @@ int FRE_average_cut(OCN_CHAR_IMAGE* image, OCN_CHAR* ch, FRE_CHAR_STATE* s, cons
         s->result_code = 0;
         s->verifier_flags = 0;
         s->char_type = static_cast<uint8_t>(FRE_char_type(m[0], m[1], m[2], s->top_offset, s->height));
-        if (!FRE_engine(m[0], m[1], m[2], s))
+        // a half read as no character, or as a marker of a broken one, is
+        // not recognised: the character stays whole
+        if (!FRE_engine(m[0], m[1], m[2], s) || s->result_code == 0 || isbroken(s->result_code))
             return 0;
         OCN_CHAR& h = halves[k];
         h.codes[0] = s->result_code;
@@ -536,7 +538,7 @@ int32_t newCut(OCN_CHAR_IMAGE* image, OCN_CHAR* ch, FRE_CHAR_STATE* s, const int
             }
             s->char_type = static_cast<uint8_t>(type);
             // 6.
-            if (!FRE_engine(m[0], m[1], m[2], s) || s->result_code == kAsterisk) {
+            if (!FRE_engine(m[0], m[1], m[2], s) || s->result_code == 0 || s->result_code == kAsterisk) {
                 recut = true;
             } else {
                 // 7. the current piece
