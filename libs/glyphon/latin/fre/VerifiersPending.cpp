@@ -18,12 +18,10 @@ int FRE_flrt(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_flrt", s); }
 int FRE_mn(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_mn", s); }
 int FRE_HMNWnu(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_HMNWnu", s); }
 int FRE_MWm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_MWm", s); }
-int FRE_a(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_a", s); }
 int FRE_ad(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ad", s); }
 int FRE_Dp9(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_Dp9", s); }
 int FRE_AR(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_AR", s); }
 int FRE_B8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_B8", s); }
-int FRE_xX(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_xX", s); }
 int FRE_g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_g", s); }
 int FRE_oD(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_oD", s); }
 int FRE_bk(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_bk", s); }
@@ -37,7 +35,6 @@ int FRE_k(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_k", s); }
 int FRE_1800(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1800", s); }
 int FRE_1900(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1900", s); }
 int FRE_OQa1(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_OQa1", s); }
-int FRE_qQ(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_qQ", s); }
 int FRE_plus(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_plus", s); }
 int FRE_O(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_O", s); }
 int FRE_e(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_e", s); }
@@ -46,8 +43,6 @@ int FRE_atsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_atsign", s); 
 int FRE_2600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2600", s); }
 int FRE_4q9g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_4q9g", s); }
 int FRE_CG(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_CG", s); }
-int FRE_yY(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_yY", s); }
-int FRE_zZ(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_zZ", s); }
 int FRE_3(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_3", s); }
 int FRE_andsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_andsign", s); }
 int FRE_6100(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6100", s); }
@@ -69,12 +64,10 @@ const char* const fre_pending_recognisers[] = {
     "FRE_mn",
     "FRE_HMNWnu",
     "FRE_MWm",
-    "FRE_a",
     "FRE_ad",
     "FRE_Dp9",
     "FRE_AR",
     "FRE_B8",
-    "FRE_xX",
     "FRE_g",
     "FRE_oD",
     "FRE_bk",
@@ -88,7 +81,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_1800",
     "FRE_1900",
     "FRE_OQa1",
-    "FRE_qQ",
     "FRE_plus",
     "FRE_O",
     "FRE_e",
@@ -97,8 +89,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_2600",
     "FRE_4q9g",
     "FRE_CG",
-    "FRE_yY",
-    "FRE_zZ",
     "FRE_3",
     "FRE_andsign",
     "FRE_6100",

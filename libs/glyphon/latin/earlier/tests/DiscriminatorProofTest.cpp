@@ -37,6 +37,11 @@ const std::vector<Discriminator>& discriminators()
          "$%&adgE", ""},
         {"FRE_eQ", FRE_eQ, {2611}, "aeQ@pP", "pP"},
         {"FRE_zr", FRE_zr, {3600}, "rIzZLl5", "zZ"},
+        {"FRE_a", FRE_a, {1109, 4118, 4518}, "aoOnuUD04Q", "oOuU"},
+        {"FRE_qQ", FRE_qQ, {2111}, "qQa4eoO09g", "oOqQ"},
+        {"FRE_xX", FRE_xX, {1202, 1206, 3102, 3106, 3201, 3202, 3206, 3602, 3606, 6206, 6706, 7706}, "xXR", "xX"},
+        {"FRE_yY", FRE_yY, {3101, 6101, 6201, 7101, 8101}, "yYwWvVur4", "yYwWvV"},
+        {"FRE_zZ", FRE_zZ, {3611}, "zZ", "zZ"},
         {"FRE_nu", FRE_nu, {1605, 1606, 4106, 6105, 6106, 6605, 6606}, "xXmwWnuU", "xXwWuU"},
     };
     return table;

@@ -2,7 +2,8 @@
 // printable ASCII character in a carrier line, four faces, x-heights of about
 // 14, 20 and 28 pixels and four sub-pixel phases. Each character the line
 // gives as a record of its own is featured as the normal pass features it
-// (mask 1, the line's metrics and previous character); when its shape key is
+// (mask 1, the line's metrics and previous character, a digit after
+// another digit); when its shape key is
 // one the earlier switch gives a discriminator, that discriminator is asked
 // as the switch asks it. Per discriminator the table counts, per character,
 // how many renderings reached it, were read right, read as something else
@@ -146,7 +147,8 @@ inline void proveOn(const std::vector<Discriminator>& table, ProofTable& out,
                             continue;
                         }
                         fretest::StatePtr s = fretest::stateOf(img);
-                        s->prev_char_code = prevCode;
+                        // a digit is read as it stands in a number, after another digit
+                        s->prev_char_code = std::isdigit(static_cast<unsigned char>(ch)) ? uint16_t{'1'} : prevCode;
                         s->top_offset = static_cast<int16_t>(c->box.top - lineTop);
                         s->language_mask = 1;
                         s->code_count = 1;
