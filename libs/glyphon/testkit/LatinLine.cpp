@@ -3,7 +3,10 @@
 #include "libs/glyphon/testkit/LatinLine.h"
 
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/engine/layout/OcnLayout.h"
 #include "libs/glyphon/latin/fre/Fre.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
+#include "libs/glyphon/latin/post/LinePost.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -323,6 +326,51 @@ LineMetrics runLineDriver(const OCN_IMAGE& image, OCN_LINE* line)
         }
     }
     return m;
+}
+
+std::vector<std::u32string> readBlock(std::vector<RenderedLine>& lines, uint32_t languageMask, OCN_BLOCK** records)
+{
+    std::vector<std::u32string> text;
+    OCN_BLOCK* block = ocn_block_alloc();
+    OCN_SUBBLOCK* sblk = block ? ocn_subblock_alloc() : nullptr;
+    if (!sblk) {
+        ocn_block_free(block);
+        return text;
+    }
+    block->sblk_list = sblk;
+    block->lang_mask = sblk->lang_mask = languageMask;
+    sblk->type = 1;
+    OCN_LINE** tail = &sblk->line_list;
+    int16_t shortHeight = 0, tallHeight = 0, middleHeight = 0; // running through the sub-block
+    for (RenderedLine& rendered : lines) {
+        OCN_LINE* line = buildLineRecord(rendered, languageMask);
+        if (!line)
+            break;
+        *tail = line;
+        tail = &line->next;
+        obtain_line_info(line);
+        runLineDriver(lineImage(rendered), line);
+        SPC_analyse_line(line);
+        FRE_Line_PostProc(line, &shortHeight, &tallHeight, &middleHeight);
+        FRE_adjust_CharSusp(line);
+        for (OCN_CHAR* c = line->char_list; c; c = c->next)
+            c->confidence = static_cast<int16_t>(ComputeConfidence(static_cast<uint16_t>(c->confidence),
+                                                                   static_cast<uint16_t>(c->pass)));
+    }
+    FRE_Subblock_PostProc(sblk, nullptr);
+    AdjustSuspsChar(block);
+    BLK_insert_space(block, 300);
+    for (const OCN_LINE* l = sblk->line_list; l; l = l->next) {
+        std::u32string s;
+        for (const OCN_CHAR* c = l->char_list; c; c = c->next)
+            s.push_back(c->codes[0] ? static_cast<char32_t>(c->codes[0]) : U'\uFFFD');
+        text.push_back(s);
+    }
+    if (records)
+        *records = block;
+    else
+        ocn_block_free(block);
+    return text;
 }
 
 std::vector<std::vector<char32_t>> truthOfRecords(const RenderedLine& line, const OCN_LINE* record)

@@ -73,6 +73,17 @@ struct LineMetrics {
 };
 LineMetrics runLineDriver(const OCN_IMAGE& image, OCN_LINE* line);
 
+// The engine's order over a text block of rendered lines (one sub-block):
+// per line its record, the layout's line measures, recognition (mode 1,
+// then mode 8 for what stays unread), the word-space analysis, line
+// post-processing with running heights, the candidate re-ordering and the
+// confidences; per sub-block its pass; per block the candidate filtering and
+// space insertion. Answers each line's text (an unread character is
+// U+FFFD); with `records` the block stays alive for the caller, who frees
+// it with ocn_block_free.
+std::vector<std::u32string> readBlock(std::vector<RenderedLine>& lines, uint32_t languageMask = OCN_LANG_ENGLISH,
+                                      OCN_BLOCK** records = nullptr);
+
 // The truth glyphs each character record covers (by the middle column of
 // the glyph's ink), in record order.
 std::vector<std::vector<char32_t>> truthOfRecords(const RenderedLine& line, const OCN_LINE* record);

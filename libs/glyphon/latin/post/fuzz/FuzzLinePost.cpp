@@ -1,0 +1,119 @@
+// The line passes on arbitrary lines: boxes of any size, overlapping or of
+// zero width, codes from the Latin tables or anything, position classes and
+// marks, line heights and widths of 0, enlargements of 0 to 3, more than 251
+// gaps and 199 characters. The spacing analysis, space insertion, the line
+// pass, the candidate re-ordering, the sub-block pass and the block's
+// filtering must answer without reading or writing outside their tables, and
+// every record must go back to its pool.
+#include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/engine/OcnRecords.h"
+#include "libs/glyphon/latin/post/LinePost.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// Codes the passes treat specially, and a few ordinary ones.
+constexpr uint16_t kCodes[] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'i', 'j', 'l', 'o', 'p', 'q', 'r', 's', 't',
+                               'y', 'A', 'B', 'C', 'D', 'G', 'H', 'I', 'J', 'M', 'O', 'Q', 'R', 'S', 'T', 'V',
+                               'Y', '0', '1', '2', '4', '5', '8', '9', '.', ',', '\'', ':', ';', '/', '|', '(',
+                               ')', '[', ']', '<', '>', '$', '-', ' ', 25, 0xB7, 0xE9, 0xC9, 0x3B1, 127, 0};
+
+struct Reader {
+    const uint8_t* p;
+    size_t n;
+    uint8_t byte() { return n ? (--n, *p++) : 0; }
+    int16_t word() { return static_cast<int16_t>(byte() | (byte() << 8)); }
+};
+
+uint16_t codeOf(uint8_t v)
+{
+    constexpr size_t count = sizeof(kCodes) / sizeof(kCodes[0]);
+    return v < 0xF0 ? kCodes[v % count] : static_cast<uint16_t>(v);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    DUVAD_mem_init_bank();
+    ocn_init_block();
+    ocn_init_subblock();
+    ocn_init_line();
+    ocn_init_char();
+    ocn_init_cpnt();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 8)
+        return 0;
+    Reader in{data, size};
+    OCN_BLOCK* block = ocn_block_alloc();
+    OCN_SUBBLOCK* sblk = ocn_subblock_alloc();
+    if (!block || !sblk)
+        return 0;
+    block->sblk_list = sblk;
+    sblk->type = static_cast<uint8_t>(in.byte() % 5);
+    const int lines = 1 + in.byte() % 4;
+    OCN_LINE** tail = &sblk->line_list;
+    for (int l = 0; l < lines && in.n; ++l) {
+        OCN_LINE* line = ocn_line_alloc();
+        if (!line)
+            break;
+        *tail = line;
+        tail = &line->next;
+        line->char_height = static_cast<int16_t>(in.byte() % 80);
+        line->char_width = static_cast<int16_t>(in.byte() % 60);
+        line->scale = static_cast<uint16_t>(in.byte() % 4);
+        line->space_scale = static_cast<float>(in.byte() % 8) / 4.0f;
+        line->lang_mask = OCN_LANG_ENGLISH;
+        line->box.top = static_cast<int16_t>(in.byte());
+        line->box.bottom = static_cast<int16_t>(line->box.top + in.byte() * 2);
+        line->baseline = static_cast<int16_t>(in.byte() % 100);
+        line->deskew_box = line->box;
+        const int chars = in.byte() * 2;
+        int x = 0;
+        OCN_CHAR** ct = &line->char_list;
+        int n = 0;
+        for (int i = 0; i < chars && in.n >= 4; ++i) {
+            OCN_CHAR* c = ocn_char_alloc();
+            if (!c)
+                break;
+            *ct = c;
+            ct = &c->next;
+            const uint8_t move = in.byte();
+            x += static_cast<int8_t>(move); // may step back: overlapping boxes
+            const int width = in.byte() % 64; // 0 makes right left of left
+            const uint8_t vertical = in.byte();
+            const uint8_t kind = in.byte();
+            c->box.left = static_cast<int16_t>(x);
+            c->box.right = static_cast<int16_t>(x + width - 1);
+            c->box.top = static_cast<int16_t>(line->box.top + (vertical & 15) * 2);
+            c->box.bottom = static_cast<int16_t>(c->box.top + (vertical >> 4) * 4);
+            c->deskew_box = c->box;
+            c->codes[0] = codeOf(kind);
+            c->codes[1] = codeOf(static_cast<uint8_t>(kind * 7 + 3));
+            c->codes[2] = codeOf(static_cast<uint8_t>(kind * 13 + 1));
+            c->char_type = static_cast<int16_t>((kind >> 5) == 7 ? 7 : (kind >> 5) == 6 ? 1 : 0);
+            c->suspect = static_cast<uint16_t>((move >> 6) & 3);
+            c->shape_key = static_cast<int16_t>(vertical & 1);
+            c->lang_mask = OCN_LANG_ENGLISH;
+            ++n;
+        }
+        line->char_count = static_cast<int16_t>(n);
+    }
+    int16_t s = 0, t = 0, m = 0;
+    for (OCN_LINE* l = sblk->line_list; l; l = l->next) {
+        SPC_analyse_line(l);
+        FRE_Line_PostProc(l, &s, &t, &m);
+        FRE_adjust_CharSusp(l);
+    }
+    FRE_Subblock_PostProc(sblk, nullptr);
+    AdjustSuspsChar(block);
+    BLK_insert_space(block, 300);
+    ocn_block_free(block);
+    return 0;
+}

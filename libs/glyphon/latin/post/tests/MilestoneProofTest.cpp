@@ -1,0 +1,297 @@
+// Rendered English lines to text by rules alone: the prose corpus in four
+// faces held out of every recognition database, three sizes, 300 dpi, mild
+// edge noise; characters made from the pixels, read through the recogniser
+// and the line passes, spaced by the gaps.
+#include "libs/glyphon/latin/post/tests/PostLines.h"
+
+#include "libs/glyphon/latin/engine/layout/OcnLayout.h"
+#include "libs/glyphon/testkit/LatinLine.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <numeric>
+#include <sstream>
+
+using namespace glyphon::testkit;
+
+namespace {
+
+class Milestone : public ocntest::EngineTest {};
+
+std::vector<std::string> corpusLines()
+{
+    std::ifstream in(suite::test::fixture("libs/glyphon/latin/post/tests/data/prose.txt"));
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        if (!l.empty())
+            lines.push_back(l);
+    return lines;
+}
+
+std::u32string widen(const std::string& s)
+{
+    return std::u32string(s.begin(), s.end());
+}
+
+std::string narrow(char32_t c)
+{
+    if (c == U'\uFFFD')
+        return "<?>";
+    if (c < 128)
+        return std::string(1, static_cast<char>(c));
+    std::ostringstream o;
+    o << "U+" << std::hex << static_cast<unsigned>(c);
+    return o.str();
+}
+
+const char* faceName(LatinFace f)
+{
+    switch (f) {
+    case LatinFace::DejaVuSans: return "DejaVu Sans";
+    case LatinFace::DejaVuSerif: return "DejaVu Serif";
+    case LatinFace::LiberationSans: return "Liberation Sans";
+    case LatinFace::LiberationSerif: return "Liberation Serif";
+    }
+    return "";
+}
+
+// Scores of read text against the truth: characters by edit distance with
+// spaces apart, word spaces by the alignment of the other characters.
+struct Score {
+    long chars = 0, errors = 0;
+    long trueSpaces = 0, found = 0, inserted = 0, insertedTrue = 0;
+    std::map<std::pair<std::string, std::string>, int> confusions;
+
+    void add(const std::u32string& truth, const std::u32string& read)
+    {
+        std::u32string t, r;
+        std::vector<bool> tSpace, rSpace;
+        auto split = [](const std::u32string& s, std::u32string& out, std::vector<bool>& space) {
+            bool before = false;
+            for (char32_t c : s) {
+                if (c == U' ') {
+                    before = true;
+                    continue;
+                }
+                out.push_back(c);
+                space.push_back(before);
+                before = false;
+            }
+        };
+        split(truth, t, tSpace);
+        split(read, r, rSpace);
+        const size_t n = t.size(), m = r.size();
+        std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1));
+        for (size_t i = 0; i <= n; ++i)
+            d[i][0] = static_cast<int>(i);
+        for (size_t j = 0; j <= m; ++j)
+            d[0][j] = static_cast<int>(j);
+        for (size_t i = 1; i <= n; ++i)
+            for (size_t j = 1; j <= m; ++j)
+                d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (t[i - 1] == r[j - 1] ? 0 : 1)});
+        chars += static_cast<long>(n);
+        errors += d[n][m];
+        for (bool s : tSpace)
+            trueSpaces += s;
+        for (bool s : rSpace)
+            inserted += s;
+        for (size_t i = n, j = m; i > 0 || j > 0;) {
+            if (i > 0 && j > 0 && d[i][j] == d[i - 1][j - 1] + (t[i - 1] == r[j - 1] ? 0 : 1)) {
+                if (t[i - 1] != r[j - 1])
+                    ++confusions[{narrow(t[i - 1]), narrow(r[j - 1])}];
+                if (tSpace[i - 1] && rSpace[j - 1]) {
+                    ++found;
+                    ++insertedTrue;
+                }
+                --i;
+                --j;
+            } else if (i > 0 && d[i][j] == d[i - 1][j] + 1) {
+                ++confusions[{narrow(t[i - 1]), ""}];
+                --i;
+            } else {
+                ++confusions[{"", narrow(r[j - 1])}];
+                --j;
+            }
+        }
+    }
+    double charRate() const { return chars ? 1.0 - static_cast<double>(errors) / chars : 0; }
+    double spacesFound() const { return trueSpaces ? static_cast<double>(found) / trueSpaces : 1; }
+    double spacesTrue() const { return inserted ? static_cast<double>(insertedTrue) / inserted : 1; }
+    void merge(const Score& o)
+    {
+        chars += o.chars;
+        errors += o.errors;
+        trueSpaces += o.trueSpaces;
+        found += o.found;
+        inserted += o.inserted;
+        insertedTrue += o.insertedTrue;
+        for (const auto& [k, v] : o.confusions)
+            confusions[k] += v;
+    }
+};
+
+// Pairs (truth index, read index) of the characters an edit-distance
+// alignment matches or substitutes.
+std::vector<std::pair<size_t, size_t>> align(const std::u32string& t, const std::u32string& r)
+{
+    const size_t n = t.size(), m = r.size();
+    std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1));
+    for (size_t i = 0; i <= n; ++i)
+        d[i][0] = static_cast<int>(i);
+    for (size_t j = 0; j <= m; ++j)
+        d[0][j] = static_cast<int>(j);
+    for (size_t i = 1; i <= n; ++i)
+        for (size_t j = 1; j <= m; ++j)
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (t[i - 1] == r[j - 1] ? 0 : 1)});
+    std::vector<std::pair<size_t, size_t>> out;
+    for (size_t i = n, j = m; i > 0 && j > 0;) {
+        if (d[i][j] == d[i - 1][j - 1] + (t[i - 1] == r[j - 1] ? 0 : 1)) {
+            out.push_back({i - 1, j - 1});
+            --i;
+            --j;
+        } else if (d[i][j] == d[i - 1][j] + 1) {
+            --i;
+        } else {
+            --j;
+        }
+    }
+    return out;
+}
+
+std::vector<RenderedLine> render(const std::vector<std::string>& text, LineOptions o)
+{
+    std::vector<RenderedLine> out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        o.seed = static_cast<unsigned>(1 + i);
+        o.phase = static_cast<double>(i % 4) / 4.0;
+        auto r = renderLatinLine(text[i], o);
+        if (!r)
+            return {};
+        out.push_back(std::move(*r));
+    }
+    return out;
+}
+
+TEST_F(Milestone, TheProseCorpusReadsThroughTheRecogniserAlone)
+{
+    const auto text = corpusLines();
+    ASSERT_GE(std::accumulate(text.begin(), text.end(), size_t{0}, [](size_t a, const std::string& s) { return a + s.size(); }),
+              2000u);
+    Score all;
+    std::ostringstream report;
+    for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
+                           LatinFace::LiberationSerif}) {
+        if (latinFontPath(face, false, false).empty())
+            GTEST_SKIP() << faceName(face) << " is not installed";
+        for (double size : {9.0, 10.0, 12.0}) {
+            LineOptions o;
+            o.face = face;
+            o.pointSize = size;
+            o.edgeNoise = 0.03;
+            auto lines = render(text, o);
+            ASSERT_EQ(lines.size(), text.size());
+            const auto read = readBlock(lines);
+            ASSERT_EQ(read.size(), text.size());
+            Score s;
+            for (size_t i = 0; i < text.size(); ++i)
+                s.add(widen(text[i]), read[i]);
+            report << faceName(face) << " " << size << " pt: characters " << 100.0 * s.charRate() << "% of "
+                   << s.chars << ", spaces found " << 100.0 * s.spacesFound() << "% of " << s.trueSpaces
+                   << ", inserted true " << 100.0 * s.spacesTrue() << "% of " << s.inserted << "\n";
+            all.merge(s);
+        }
+    }
+    std::vector<std::pair<int, std::pair<std::string, std::string>>> top;
+    for (const auto& [k, v] : all.confusions)
+        top.push_back({v, k});
+    std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    report << "all: characters " << 100.0 * all.charRate() << "%, spaces found " << 100.0 * all.spacesFound()
+           << "%, inserted true " << 100.0 * all.spacesTrue() << "%\ncommonest errors (truth -> read):\n";
+    for (size_t i = 0; i < top.size() && i < 20; ++i)
+        report << "  '" << top[i].second.first << "' -> '" << top[i].second.second << "': " << top[i].first << "\n";
+    std::cout << report.str();
+    // Floors under what the rules read today (characters 96.6 %, spaces
+    // found 98.0 %, inserted spaces true 97.7 %): the remaining errors are
+    // the recogniser's (touching pairs, f, r, n and h cut apart, 0 read o).
+    EXPECT_GE(all.charRate(), 0.96);
+    EXPECT_GE(all.spacesFound(), 0.975);
+    EXPECT_GE(all.spacesTrue(), 0.97);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Milestone, CaseOfLettersAlikeInBothCasesComesFromHeightAndPosition)
+{
+    const std::vector<std::string> text = {"Cover Story: Swiss Owners", "pop Pop"};
+    int letters = 0;
+    for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
+                           LatinFace::LiberationSerif}) {
+        if (latinFontPath(face, false, false).empty())
+            GTEST_SKIP() << faceName(face) << " is not installed";
+        for (double size : {10.0, 12.0}) {
+            LineOptions o;
+            o.face = face;
+            o.pointSize = size;
+            auto lines = render(text, o);
+            ASSERT_EQ(lines.size(), 2u);
+            const auto read = readBlock(lines);
+            ASSERT_EQ(read.size(), 2u);
+            // every C, S, W, O, V, p and P of the truth, in either case,
+            // read in the right one (where the recogniser read the letter)
+            for (size_t l = 0; l < 2; ++l) {
+                const std::u32string truth = widen(text[l]);
+                std::string got;
+                for (char32_t c : read[l])
+                    got += narrow(c);
+                for (auto [i, j] : align(truth, read[l])) {
+                    const char32_t c = truth[i], r = read[l][j];
+                    const bool alike = std::u32string(U"CSWOVcswovpP").find(c) != std::u32string::npos;
+                    if (alike && (r | 32) == (c | 32)) {
+                        ++letters;
+                        EXPECT_EQ(narrow(r), narrow(c)) << faceName(face) << " " << size << ": " << got;
+                    }
+                }
+            }
+        }
+    }
+    std::cout << letters << " letters alike in both cases read\n";
+    EXPECT_GE(letters, 8 * 14);
+}
+
+TEST_F(Milestone, AFixedPitchLineIsSpacedByItsPitch)
+{
+    const std::string text = "Read 12 lines, then wait: the next 40 come at 9.";
+    LineOptions o;
+    o.face = LatinFace::DejaVuSans;
+    o.mono = true;
+    o.pointSize = 10;
+    if (latinFontPath(o.face, false, true).empty())
+        GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+    auto lines = render({text}, o);
+    ASSERT_EQ(lines.size(), 1u);
+    // the analysis of the boxes alone finds the pitch
+    OCN_LINE* boxes = buildLineRecord(lines[0]);
+    ASSERT_NE(boxes, nullptr);
+    obtain_line_info(boxes);
+    uint16_t n = 0, t = 0;
+    int16_t start[32] = {}, space[32] = {}, pitch = 0;
+    float scale = 0;
+    SPC_analysis(boxes, &n, start, space, &t, &pitch, 300, &scale);
+    EXPECT_GT(pitch, 0);
+    EXPECT_EQ(n, 1);
+    ocn_line_free(boxes);
+    // and the read text has every space and no other
+    const auto read = readBlock(lines);
+    ASSERT_EQ(read.size(), 1u);
+    Score s;
+    s.add(widen(text), read[0]);
+    EXPECT_EQ(s.found, s.trueSpaces);
+    EXPECT_EQ(s.inserted, s.trueSpaces);
+}
+
+} // namespace
