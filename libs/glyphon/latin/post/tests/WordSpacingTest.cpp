@@ -185,3 +185,31 @@ TEST_F(WordSpacing, SmallGapsAfterFAndY)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WordSpacing, BlocksAreSpacedWithoutALexiconButNotTheirPictures)
+{
+    OCN_BLOCK* block = ocn_block_alloc();
+    OCN_SUBBLOCK* text = ocn_subblock_alloc();
+    OCN_SUBBLOCK* picture = ocn_subblock_alloc();
+    text->type = 1;
+    picture->type = 4;
+    block->sblk_list = text;
+    text->next = picture;
+    text->line_list = wordsLine({"spaces", "without", "a", "lexicon"}, 2, 14);
+    picture->line_list = wordsLine({"no", "spaces"}, 2, 14);
+    EXPECT_EQ(BLK_insert_space(block, 300), 1);
+    EXPECT_EQ(ascii(text->line_list), "spaces without a lexicon");
+    EXPECT_EQ(ascii(picture->line_list), "nospaces");
+    EXPECT_EQ(BLK_insert_space(nullptr, 300), 0);
+    // a line without heights gets no spaces from the gaps
+    OCN_LINE* flat = wordsLine({"ab", "cd"}, 2, 14);
+    flat->char_height = 0;
+    EXPECT_EQ(Line_insert_space(flat, 300), 0);
+    EXPECT_EQ(ascii(flat), "abcd");
+    ocn_line_free(flat);
+    ocn_block_free(block);
+}
+
+} // namespace

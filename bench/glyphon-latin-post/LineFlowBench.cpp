@@ -1,0 +1,86 @@
+// Speed of the Latin engine's whole line flow (records, recognition, word
+// spaces, line post-processing, sub-block and block passes, space insertion)
+// on the prose corpus rendered as one block of lines at 300 dpi, beside the
+// kernel's labelling of the same line images.
+//
+//   glyphon_latin_post_bench [runs] [point size]
+#include "bench/common/BestTime.h"
+#include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/segmentation/Segmentation.h"
+#include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/engine/OcnRecords.h"
+#include "libs/glyphon/testkit/LatinLine.h"
+#include "libs/glyphon/testkit/TextPage.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace glyphon::testkit;
+using bench::bestMs;
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const double size = argc > 2 ? std::atof(argv[2]) : 10.0;
+    std::vector<std::string> text;
+    std::ifstream in(LINE_FLOW_CORPUS);
+    for (std::string l; std::getline(in, l);)
+        if (!l.empty())
+            text.push_back(l);
+    std::vector<RenderedLine> lines;
+    long characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        LineOptions o;
+        o.face = LatinFace::LiberationSerif;
+        o.pointSize = size;
+        o.edgeNoise = 0.03;
+        o.seed = static_cast<unsigned>(1 + i);
+        auto r = renderLatinLine(text[i], o);
+        if (!r) {
+            std::fprintf(stderr, "Liberation Serif is not installed\n");
+            return 1;
+        }
+        characters += static_cast<long>(r->glyphs.size());
+        lines.push_back(std::move(*r));
+    }
+
+    // The kernel's labelling of every line image.
+    mem_init_bank();
+    init_blocking_system();
+    init_lining_system();
+    const double labelling = bestMs(runs, [&] {
+        for (RenderedLine& l : lines) {
+            BoundPage bound(l.page, 300);
+            OCR_PAGE_PARAM p{};
+            InitBlockParam(300, l.page.width, l.page.height, &p);
+            seg_component* head = adjacent(&bound.image, 0, 0, l.page.width - 1, l.page.height - 1, &p, 1, 0);
+            if (!SEG_FAILED(head)) {
+                seg_free_cpnt_list(head->lpNext);
+                head->lpNext = head->lpNext2 = nullptr;
+            }
+        }
+    });
+    close_lining_system();
+    close_blocking_system();
+    close_char();
+    mem_close_bank();
+
+    DUVAD_mem_init_bank();
+    ocn_init_block();
+    ocn_init_subblock();
+    ocn_init_line();
+    ocn_init_char();
+    ocn_init_cpnt();
+    const double flow = bestMs(runs, [&] { readBlock(lines); });
+
+    std::printf("%zu lines, %ld characters, Liberation Serif %.1f pt, best of %d runs\n", lines.size(), characters,
+                size, runs);
+    std::printf("kernel labelling: %8.2f ms  %10.0f characters/s\n", labelling, characters / (labelling / 1000));
+    std::printf("line flow:        %8.2f ms  %10.0f characters/s  %.2f x the labelling's time\n", flow,
+                characters / (flow / 1000), flow / labelling);
+    return 0;
+}
