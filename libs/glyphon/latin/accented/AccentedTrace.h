@@ -1,7 +1,8 @@
 // Test hook of the accented-letter dispatcher: while a DispatchScriptScope
 // is alive on a thread, the dispatcher notes "FRE_foreign_init" and the name
 // of every entry it would call, and answers for each what the script says
-// (by default 0, writing nothing) instead of calling the verifier.
+// (by default 0, writing nothing) instead of calling the verifier; a scope
+// that calls through only notes the names and calls the verifiers.
 #pragma once
 
 #include "libs/glyphon/latin/fre/FreTrace.h"
@@ -10,13 +11,14 @@ namespace fre::accented {
 
 class DispatchScriptScope {
 public:
-    explicit DispatchScriptScope(RecogniserScript& script);
+    explicit DispatchScriptScope(RecogniserScript& script, bool callThrough = false);
     ~DispatchScriptScope();
     DispatchScriptScope(const DispatchScriptScope&) = delete;
     DispatchScriptScope& operator=(const DispatchScriptScope&) = delete;
 
 private:
     RecogniserScript* previous_;
+    bool previousCallThrough_;
 };
 
 } // namespace fre::accented

@@ -579,12 +579,15 @@ int waistFirstRow(const FRE_CHAR_STATE* s)
 }
 
 thread_local RecogniserScript* t_script = nullptr;
+thread_local bool t_callThrough = false;
 
 int callEntry(const Entry& e, FRE_CHAR_STATE* s)
 {
     if (!t_script)
         return e.verify(s);
     t_script->calls.emplace_back(e.name);
+    if (t_callThrough)
+        return e.verify(s);
     const auto it = t_script->answers.find(std::string(e.name));
     if (it == t_script->answers.end())
         return 0;
@@ -618,8 +621,17 @@ bool enabled(const Entry& e, const FRE_LETTER_GROUPS& g)
     }
 }
 
-DispatchScriptScope::DispatchScriptScope(RecogniserScript& script) : previous_(t_script) { t_script = &script; }
-DispatchScriptScope::~DispatchScriptScope() { t_script = previous_; }
+DispatchScriptScope::DispatchScriptScope(RecogniserScript& script, bool callThrough)
+    : previous_(t_script), previousCallThrough_(t_callThrough)
+{
+    t_script = &script;
+    t_callThrough = callThrough;
+}
+DispatchScriptScope::~DispatchScriptScope()
+{
+    t_script = previous_;
+    t_callThrough = previousCallThrough_;
+}
 
 } // namespace fre::accented
 

@@ -5,6 +5,9 @@
 #include "libs/glyphon/latin/accented/AccentedTrace.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/latin/fre/tests/FreFixture.h"
+#include "libs/glyphon/testkit/LatinLine.h"
+
+#include <algorithm>
 
 #include <set>
 #include <string>
@@ -212,6 +215,54 @@ TEST_F(LetterGroups, StandInsAreListedAndAnswerZero)
     bar.s->language_mask = kCzech;
     EXPECT_EQ(FRE_latin_C_caron(bar.s.get()), 0);
     EXPECT_EQ(bar.s->result_code, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Each character of a rendered line read on its own in mode 1 (the real
+// verifiers called, their calls noted): English never reaches the
+// dispatcher; German reaches it once per letter, and the waist and groups
+// come first.
+TEST_F(LetterGroups, OnlyOtherLanguagesReachTheDispatcherOncePerCharacter)
+{
+    using namespace glyphon::testkit;
+    LineOptions o;
+    o.face = LatinFace::DejaVuSans;
+    o.pointSize = 11.0;
+    auto line = renderLatinLine("Bär, öfter Maß", o);
+    ASSERT_TRUE(line);
+    OCN_IMAGE page = lineImage(*line);
+    for (uint32_t mask : {kEnglish, kGerman}) {
+        OCN_LINE* rec = buildLineRecord(*line, mask);
+        runLineDriver(page, rec); // the line's metrics
+        const int16_t metrics[3] = {static_cast<int16_t>(rec->x_height), static_cast<int16_t>(rec->cap_height),
+                                    static_cast<int16_t>(rec->baseline)};
+        int characters = 0;
+        for (OCN_CHAR* c = rec->char_list; c; c = c->next) {
+            OCN_CHAR_IMAGE img{};
+            if (GetRecogCharData(&page, &img, c, nullptr, 1) != 1)
+                continue;
+            ++characters;
+            fre::RecogniserScript script;
+            {
+                DispatchScriptScope scope(script, true);
+                FRE_RecogChar(&img, c, 0, metrics, 0, 1);
+            }
+            DUVAD_free(img.pixels);
+            const auto inits = std::count(script.calls.begin(), script.calls.end(), "FRE_foreign_init");
+            // The comma is taken by the punctuation rules before the Latin
+            // classifier.
+            EXPECT_EQ(inits, mask == kEnglish || c->codes[0] == ',' ? 0 : 1) << std::hex << mask << " " << c->codes[0];
+            if (!script.calls.empty()) {
+                EXPECT_EQ(script.calls.front(), "FRE_foreign_init");
+            }
+        }
+        std::printf("mask %#x: %d characters read one by one\n", mask, characters);
+        EXPECT_GE(characters, 10);
+        ocn_line_free(rec);
+    }
 }
 
 } // namespace
