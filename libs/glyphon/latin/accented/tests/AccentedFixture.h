@@ -80,6 +80,28 @@ inline void setTurns(int16_t* p, std::initializer_list<int> rows)
     }
 }
 
+// Row r of the gap table as white runs of the given lengths, left to right,
+// with one black column between neighbours and the rest of the width black
+// before the last run.
+inline void setRow(FRE_CHAR_STATE* s, int r, std::initializer_list<int> whites)
+{
+    FRE_GAP_ROW& g = s->gap_table[r];
+    g = FRE_GAP_ROW{};
+    int total = 0;
+    for (int w : whites)
+        total += w;
+    const int n = static_cast<int>(whites.size());
+    const int lastBlack = s->width - total - (n - 2); // black columns before the last run
+    int col = 0, k = 0;
+    for (int w : whites) {
+        g.runs[k].start = static_cast<int16_t>(col);
+        g.runs[k].length = static_cast<int16_t>(w);
+        col += w + (k == n - 2 ? lastBlack : 1);
+        ++k;
+    }
+    g.count = static_cast<int16_t>(n);
+}
+
 // What a verifier did with one hand-set case.
 struct Outcome {
     int answer;

@@ -4,7 +4,9 @@
 // row trimming, the gap bridging and the ink cropping must answer without
 // reading or writing outside a buffer; a stride too small is refused. The
 // primary features are collected in the normal and in the patch stage, and
-// the image goes through FRE_RecogChar in every mode.
+// the image goes through FRE_RecogChar in every mode. The accented-letter
+// dispatcher runs under every language mask.
+#include "libs/glyphon/latin/accented/Accented.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/fre/Fre.h"
 #include "libs/glyphon/latin/fre/FreFeatures.h"
@@ -160,6 +162,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FRE_greek_upline_tonos_detect(s, &marks);
         FRE_greek_upline_dialytika_detect(s, &marks);
         FRE_greek_upline_dialytika_tonos_detect(s, &marks);
+        // the accented-letter dispatcher under every language mask (and two
+        // languages at once, and bits of no language), on the shape's own key
+        // and on a key of the dispatch table the input picks
+        {
+            std::vector<int16_t> accentedKeys;
+            for (const auto& row : fre::accented::dispatchRows())
+                accentedKeys.insert(accentedKeys.end(), row.keys.begin(), row.keys.end());
+            const uint32_t picked = size > 3 ? (uint32_t{data[0]} << 24 | uint32_t{data[1]} << 16 | data[3]) : 0;
+            for (uint32_t mask : {0x2u, 0x4u, 0x8u, 0x10u, 0x20u, 0x40u, 0x80u, 0x100u, 0x200u, 0x400u, 0x800u,
+                                  0x1000u, 0x2000u, 0x40000u, 0x10000000u, 0x6u, 0x80000000u, picked}) {
+                s->language_mask = mask;
+                for (int16_t key : {own, accentedKeys[static_cast<size_t>(a + 3 + 5 * (b + 3)) % accentedKeys.size()]}) {
+                    s->shape_key = key;
+                    FRE_latin_other_language(s);
+                }
+            }
+            s->language_mask = OCN_LANG_ENGLISH;
+        }
         s->shape_key = own;
         FRE_right_b(s, a, b);
         FRE_max_min_w(s, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], a, b);
