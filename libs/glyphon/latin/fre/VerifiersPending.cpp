@@ -22,7 +22,6 @@ int FRE_ad(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ad", s); }
 int FRE_Dp9(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_Dp9", s); }
 int FRE_AR(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_AR", s); }
 int FRE_B8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_B8", s); }
-int FRE_g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_g", s); }
 int FRE_oD(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_oD", s); }
 int FRE_bk(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_bk", s); }
 int FRE_pound(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_pound", s); }
@@ -31,13 +30,10 @@ int FRE_hk(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_hk", s); }
 int FRE_ep(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ep", s); }
 int FRE_1700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1700", s); }
 int FRE_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6", s); }
-int FRE_k(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_k", s); }
 int FRE_1800(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1800", s); }
 int FRE_1900(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1900", s); }
 int FRE_OQa1(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_OQa1", s); }
 int FRE_plus(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_plus", s); }
-int FRE_O(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_O", s); }
-int FRE_e(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_e", s); }
 int FRE_us_dollar(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_us_dollar", s); }
 int FRE_atsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_atsign", s); }
 int FRE_2600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2600", s); }
@@ -50,7 +46,6 @@ int FRE_6600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6600", s); }
 int FRE_6700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6700", s); }
 int FRE_7700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7700", s); }
 int FRE_7600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7600", s); }
-int FRE_d(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_d", s); }
 
 const char* const fre_pending_recognisers[] = {
     "FRE_2char_rr",
@@ -68,7 +63,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_Dp9",
     "FRE_AR",
     "FRE_B8",
-    "FRE_g",
     "FRE_oD",
     "FRE_bk",
     "FRE_pound",
@@ -77,13 +71,10 @@ const char* const fre_pending_recognisers[] = {
     "FRE_ep",
     "FRE_1700",
     "FRE_6",
-    "FRE_k",
     "FRE_1800",
     "FRE_1900",
     "FRE_OQa1",
     "FRE_plus",
-    "FRE_O",
-    "FRE_e",
     "FRE_us_dollar",
     "FRE_atsign",
     "FRE_2600",
@@ -96,7 +87,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_6700",
     "FRE_7700",
     "FRE_7600",
-    "FRE_d",
 };
 const size_t fre_pending_recogniser_count = sizeof fre_pending_recognisers / sizeof fre_pending_recognisers[0];
 

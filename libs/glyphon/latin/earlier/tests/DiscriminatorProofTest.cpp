@@ -42,6 +42,10 @@ const std::vector<Discriminator>& discriminators()
         {"FRE_xX", FRE_xX, {1202, 1206, 3102, 3106, 3201, 3202, 3206, 3602, 3606, 6206, 6706, 7706}, "xXR", "xX"},
         {"FRE_yY", FRE_yY, {3101, 6101, 6201, 7101, 8101}, "yYwWvVur4", "yYwWvV"},
         {"FRE_zZ", FRE_zZ, {3611}, "zZ", "zZ"},
+        {"FRE_O", FRE_O, {2301, 2311}, "o0O9eQg", "oO"},
+        {"FRE_g", FRE_g, {1214, 1714, 1718, 2214, 2714, 4614, 4714}, "gEKs&$a", ""},
+        {"FRE_k", FRE_k, {1713}, "kg", ""},
+        {"FRE_e", FRE_e, {2314}, "e6gQ$980s", ""},
         {"FRE_nu", FRE_nu, {1605, 1606, 4106, 6105, 6106, 6605, 6606}, "xXmwWnuU", "xXwWuU"},
     };
     return table;

@@ -174,3 +174,132 @@ TEST_F(LetterDiscriminators, TwoCodeResultsAreTwoRecords)
     EXPECT_EQ(FRE_nu(t), 0);
     EXPECT_NE(t->code_count, 2);
 }
+
+TEST_F(LetterDiscriminators, TallLoopPairWithAWideLeftSideIsRefusedNotLeftUnread)
+{
+    // two stacked loops of a tall character, the lower one left of the
+    // upper one and the upper loop's left side much wider than its right:
+    // no character is named, so the switch answers 0 and the stale code
+    // stays unsaved; with the lower loop under the upper one it is an 8
+    struct Case {
+        const char* what;
+        int lowerMidRight;
+        int answer;
+        uint16_t code;
+    } cases[] = {
+        {"lower loop left of the upper one", 5, 0, 0},
+        {"lower loop under the upper one", 16, 1, '8'},
+    };
+    for (const Case& c : cases) {
+        HandSetBar b(30, 20, 2314);
+        FRE_CHAR_STATE* s = b.s.get();
+        s->char_type = 5;
+        s->language_mask = 1;
+        s->loops->count = 2;
+        s->loops->regions[0] = region(2, 12, 7, 15, 17);
+        s->loops->regions[1] = region(14, 24, 19, 3, static_cast<int16_t>(c.lowerMidRight));
+        clearResult(s);
+        s->result_code = 'Z';
+        const uint32_t writes = s->result_writes;
+        EXPECT_EQ(FRE_latin_classify_old(0, 0, 0, s), c.answer) << c.what;
+        if (c.answer == 0) {
+            EXPECT_EQ(s->result_writes, writes) << c.what;
+            EXPECT_EQ(s->result_code, 'Z') << "the stale code is left alone: " << c.what;
+            // the discriminator itself refuses, not only the switch's guard
+            EXPECT_EQ(FRE_e(s), 0) << c.what;
+        } else {
+            EXPECT_EQ(s->result_code, c.code) << c.what;
+        }
+    }
+}
+
+TEST_F(LetterDiscriminators, RingWithOneTopBayEndsAtTheOpenTop)
+{
+    struct Case {
+        const char* what;
+        bool bulges;
+        uint8_t prevClass;
+        uint16_t code;
+    } cases[] = {
+        {"bulging sides after a letter: o", true, 3, 'o'},
+        {"bulging sides after a digit: 0", true, 2, '0'},
+        {"straight sides: the top-bay discriminator's answer", false, 3, 0},
+    };
+    for (const Case& c : cases) {
+        auto make = [&](HandSetBar& b) {
+            FRE_CHAR_STATE* s = b.s.get();
+            s->char_type = 2;
+            s->prev_char_class = c.prevClass;
+            s->language_mask = 1;
+            s->deep_top_bays->count = 1;
+            s->deep_top_bays->regions[0] = region(0, 9, 4, 8, 11);
+            if (c.bulges) {
+                s->diff_sum_top_left = -3;
+                s->diff_sum_bottom_left = 3;
+                s->diff_sum_top_right = 3;
+                s->diff_sum_bottom_right = -3;
+            }
+            clearResult(s);
+        };
+        HandSetBar b(30, 20, 2301);
+        make(b);
+        const int r = fre::callRecogniser(b.s.get(), FRE_O);
+        if (c.code) {
+            EXPECT_EQ(r, 1) << c.what;
+            EXPECT_EQ(b.s->result_code, c.code) << c.what;
+        } else {
+            HandSetBar same(30, 20, 2301);
+            make(same);
+            const int uvy = fre::callRecogniser(same.s.get(), FRE_UVY);
+            EXPECT_EQ(r, uvy) << c.what;
+            EXPECT_EQ(b.s->result_code, same.s->result_code) << c.what;
+        }
+    }
+}
+
+TEST_F(LetterDiscriminators, FixedRowsAndRewrittenFields)
+{
+    // m counts its strokes from row 8 whatever the height
+    struct Strokes {
+        const char* what;
+        int from;
+        int answer;
+    } strokes[] = {{"three strokes from row 8", 8, 1}, {"three strokes from row 9 only", 9, 0}};
+    for (const Strokes& c : strokes) {
+        std::vector<std::string> rows(30, std::string(20, '#'));
+        for (int r = c.from; r < 30; ++r)
+            rows[r] = "####....####....####";
+        ByteImage img(rows);
+        StatePtr s = stateOf(img.image);
+        clearResult(s.get());
+        EXPECT_EQ(FRE_m(s.get()), c.answer) << c.what;
+        EXPECT_EQ(s->result_code, c.answer ? 'm' : 0) << c.what;
+    }
+
+    // any shallow top bay makes the z/r discriminator an r
+    HandSetBar zr(30, 20, 3600);
+    zr.s->shallow_top_bays->count = 1;
+    clearResult(zr.s.get());
+    EXPECT_EQ(FRE_zr(zr.s.get()), 1);
+    EXPECT_EQ(zr.s->result_code, 'r');
+
+    // z/Z measures its bars afresh, also when it refuses
+    HandSetBar z(30, 20, 3611);
+    z.s->top_hbar = 0;
+    z.s->top_hbar_width = 3;
+    z.s->bottom_hbar = 0;
+    z.s->bottom_hbar_width = 3;
+    clearResult(z.s.get());
+    EXPECT_EQ(FRE_zZ(z.s.get()), 0) << "no right bay";
+    EXPECT_EQ(z.s->top_hbar, 1);
+    EXPECT_EQ(z.s->top_hbar_width, 20);
+    EXPECT_EQ(z.s->bottom_hbar, 1);
+    EXPECT_EQ(z.s->bottom_hbar_width, 20);
+
+    // four loops: g answers 0 at once
+    HandSetBar g(30, 20, 1214);
+    g.s->loops->count = 4;
+    clearResult(g.s.get());
+    EXPECT_EQ(FRE_g(g.s.get()), 0);
+    EXPECT_EQ(g.s->result_writes, 0u);
+}
