@@ -58,6 +58,34 @@ const char* faceName(LatinFace f)
     return "";
 }
 
+// An edit-distance alignment of read text against the truth, in order:
+// pairs (truth index, read index) of matched or substituted characters, with
+// -1 on the missing side of a deletion or an insertion.
+std::vector<std::pair<long, long>> alignment(const std::u32string& t, const std::u32string& r)
+{
+    const size_t n = t.size(), m = r.size();
+    std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1));
+    for (size_t i = 0; i <= n; ++i)
+        d[i][0] = static_cast<int>(i);
+    for (size_t j = 0; j <= m; ++j)
+        d[0][j] = static_cast<int>(j);
+    for (size_t i = 1; i <= n; ++i)
+        for (size_t j = 1; j <= m; ++j)
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (t[i - 1] == r[j - 1] ? 0 : 1)});
+    std::vector<std::pair<long, long>> out;
+    for (size_t i = n, j = m; i > 0 || j > 0;) {
+        if (i > 0 && j > 0 && d[i][j] == d[i - 1][j - 1] + (t[i - 1] == r[j - 1] ? 0 : 1)) {
+            out.push_back({static_cast<long>(--i), static_cast<long>(--j)});
+        } else if (i > 0 && d[i][j] == d[i - 1][j] + 1) {
+            out.push_back({static_cast<long>(--i), -1});
+        } else {
+            out.push_back({-1, static_cast<long>(--j)});
+        }
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
 // Scores of read text against the truth: characters by edit distance with
 // spaces apart, word spaces by the alignment of the other characters.
 struct Score {
@@ -83,37 +111,21 @@ struct Score {
         };
         split(truth, t, tSpace);
         split(read, r, rSpace);
-        const size_t n = t.size(), m = r.size();
-        std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1));
-        for (size_t i = 0; i <= n; ++i)
-            d[i][0] = static_cast<int>(i);
-        for (size_t j = 0; j <= m; ++j)
-            d[0][j] = static_cast<int>(j);
-        for (size_t i = 1; i <= n; ++i)
-            for (size_t j = 1; j <= m; ++j)
-                d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (t[i - 1] == r[j - 1] ? 0 : 1)});
-        chars += static_cast<long>(n);
-        errors += d[n][m];
+        chars += static_cast<long>(t.size());
         for (bool s : tSpace)
             trueSpaces += s;
         for (bool s : rSpace)
             inserted += s;
-        for (size_t i = n, j = m; i > 0 || j > 0;) {
-            if (i > 0 && j > 0 && d[i][j] == d[i - 1][j - 1] + (t[i - 1] == r[j - 1] ? 0 : 1)) {
-                if (t[i - 1] != r[j - 1])
-                    ++confusions[{narrow(t[i - 1]), narrow(r[j - 1])}];
-                if (tSpace[i - 1] && rSpace[j - 1]) {
-                    ++found;
-                    ++insertedTrue;
-                }
-                --i;
-                --j;
-            } else if (i > 0 && d[i][j] == d[i - 1][j] + 1) {
-                ++confusions[{narrow(t[i - 1]), ""}];
-                --i;
-            } else {
-                ++confusions[{"", narrow(r[j - 1])}];
-                --j;
+        for (auto [i, j] : alignment(t, r)) {
+            const std::string a = i < 0 ? "" : narrow(t[static_cast<size_t>(i)]);
+            const std::string b = j < 0 ? "" : narrow(r[static_cast<size_t>(j)]);
+            if (i < 0 || j < 0 || a != b) {
+                ++errors;
+                ++confusions[{a, b}];
+            }
+            if (i >= 0 && j >= 0 && tSpace[static_cast<size_t>(i)] && rSpace[static_cast<size_t>(j)]) {
+                ++found;
+                ++insertedTrue;
             }
         }
     }
@@ -132,34 +144,6 @@ struct Score {
             confusions[k] += v;
     }
 };
-
-// Pairs (truth index, read index) of the characters an edit-distance
-// alignment matches or substitutes.
-std::vector<std::pair<size_t, size_t>> align(const std::u32string& t, const std::u32string& r)
-{
-    const size_t n = t.size(), m = r.size();
-    std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1));
-    for (size_t i = 0; i <= n; ++i)
-        d[i][0] = static_cast<int>(i);
-    for (size_t j = 0; j <= m; ++j)
-        d[0][j] = static_cast<int>(j);
-    for (size_t i = 1; i <= n; ++i)
-        for (size_t j = 1; j <= m; ++j)
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (t[i - 1] == r[j - 1] ? 0 : 1)});
-    std::vector<std::pair<size_t, size_t>> out;
-    for (size_t i = n, j = m; i > 0 && j > 0;) {
-        if (d[i][j] == d[i - 1][j - 1] + (t[i - 1] == r[j - 1] ? 0 : 1)) {
-            out.push_back({i - 1, j - 1});
-            --i;
-            --j;
-        } else if (d[i][j] == d[i - 1][j] + 1) {
-            --i;
-        } else {
-            --j;
-        }
-    }
-    return out;
-}
 
 std::vector<RenderedLine> render(const std::vector<std::string>& text, LineOptions o)
 {
@@ -213,12 +197,14 @@ TEST_F(Milestone, TheProseCorpusReadsThroughTheRecogniserAlone)
     for (size_t i = 0; i < top.size() && i < 20; ++i)
         report << "  '" << top[i].second.first << "' -> '" << top[i].second.second << "': " << top[i].first << "\n";
     std::cout << report.str();
-    // Floors under what the rules read today (characters 96.6 %, spaces
-    // found 98.0 %, inserted spaces true 97.7 %): the remaining errors are
-    // the recogniser's (touching pairs, f, r, n and h cut apart, 0 read o).
-    EXPECT_GE(all.charRate(), 0.96);
-    EXPECT_GE(all.spacesFound(), 0.975);
-    EXPECT_GE(all.spacesTrue(), 0.97);
+    // Floors under what the rules read today (characters 97.3 %, spaces
+    // found 99.1 %, inserted spaces true 98.8 %): the remaining errors are the
+    // recogniser's (touching pairs cut apart or lost, 0 read o, sans I read
+    // l), and the false spaces fall inside touching pairs the cutting leaves
+    // 9 pixels apart.
+    EXPECT_GE(all.charRate(), 0.965);
+    EXPECT_GE(all.spacesFound(), 0.985);
+    EXPECT_GE(all.spacesTrue(), 0.98);
 }
 
 } // namespace
@@ -248,8 +234,10 @@ TEST_F(Milestone, CaseOfLettersAlikeInBothCasesComesFromHeightAndPosition)
                 std::string got;
                 for (char32_t c : read[l])
                     got += narrow(c);
-                for (auto [i, j] : align(truth, read[l])) {
-                    const char32_t c = truth[i], r = read[l][j];
+                for (auto [i, j] : alignment(truth, read[l])) {
+                    if (i < 0 || j < 0)
+                        continue;
+                    const char32_t c = truth[static_cast<size_t>(i)], r = read[l][static_cast<size_t>(j)];
                     const bool alike = std::u32string(U"CSWOVcswovpP").find(c) != std::u32string::npos;
                     if (alike && (r | 32) == (c | 32)) {
                         ++letters;
