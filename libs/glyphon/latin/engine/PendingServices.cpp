@@ -1,15 +1,12 @@
 #include "libs/glyphon/latin/engine/PendingServices.h"
+#include "libs/glyphon/latin/engine/RecognitionDriver.h"
+#include "libs/glyphon/latin/post/LinePost.h"
 
 #include <array>
 
 extern "C" {
 int InitialSpellingChecker(const char* folder, unsigned lang) __attribute__((weak));
 void TerminateSpellingChecker(void) __attribute__((weak));
-void BLK_insert_space(OCN_BLOCK* block, int dpi) __attribute__((weak));
-int PerformRecog(int mode, OCN_IMAGE* image, OCN_BLOCK* blocks) __attribute__((weak));
-int PerformRecogLine(int mode, OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prev, uint16_t* a, uint16_t* b,
-                     uint16_t* c) __attribute__((weak));
-int RegisterRecognPercentCallbackFunc(int (*callback)(int, int, int)) __attribute__((weak));
 int PerformPostProcess(int mode, OCN_BLOCK* blocks, unsigned lang) __attribute__((weak));
 int PerformPostProcessLine(int mode, OCN_LINE* line, unsigned lang) __attribute__((weak));
 int RegisterPostprocPercentCallbackFunc(int (*callback)(int, int, int)) __attribute__((weak));
@@ -79,13 +76,9 @@ void handCallback(PercentCallback callback)
 
 std::span<const PendingService> pendingServices()
 {
-    static const std::array<PendingService, 9> table = {{
+    static const std::array<PendingService, 5> table = {{
         {"InitialSpellingChecker", kLinked.InitialSpellingChecker != nullptr},
         {"TerminateSpellingChecker", kLinked.TerminateSpellingChecker != nullptr},
-        {"BLK_insert_space", kLinked.BLK_insert_space != nullptr},
-        {"PerformRecog", kLinked.PerformRecog != nullptr},
-        {"PerformRecogLine", kLinked.PerformRecogLine != nullptr},
-        {"RegisterRecognPercentCallbackFunc", kLinked.RegisterRecognPercentCallbackFunc != nullptr},
         {"PerformPostProcess", kLinked.PerformPostProcess != nullptr},
         {"PerformPostProcessLine", kLinked.PerformPostProcessLine != nullptr},
         {"RegisterPostprocPercentCallbackFunc", kLinked.RegisterPostprocPercentCallbackFunc != nullptr},

@@ -1,8 +1,9 @@
-// Services the engine takes from neighbours that may not be linked in yet:
-// each is reached through a weak reference, and the engine does without it
-// (no spelling service: no lexicon steps; no word spaces; no driver: the
-// characters stay as the layout left them) while it is absent. The table of
-// them names the ones still missing; tests put their own in.
+// Services the engine takes from its driver and its neighbours, in one table
+// that tests replace with their own. Those of neighbours that may not be
+// linked in yet (the spelling service, word post-processing) are weak
+// references: the engine does without them (no lexicon steps, no word
+// post-processing) while they are absent, and the list of them names the
+// ones still missing.
 #pragma once
 
 #include "libs/glyphon/latin/engine/OcnRecords.h"
@@ -17,7 +18,7 @@ using PercentCallback = int (*)(int, int, int);
 struct NeighbourServices {
     int (*InitialSpellingChecker)(const char* folder, unsigned lang);
     void (*TerminateSpellingChecker)();
-    void (*BLK_insert_space)(OCN_BLOCK* block, int dpi);
+    int (*BLK_insert_space)(OCN_BLOCK* block, int dpi);
     int (*PerformRecog)(int mode, OCN_IMAGE* image, OCN_BLOCK* blocks);
     int (*PerformRecogLine)(int mode, OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prev, uint16_t* a, uint16_t* b,
                             uint16_t* c);
@@ -51,7 +52,7 @@ struct PendingService {
     const char* name;
     bool present;
 };
-// Each linked service and whether it is there.
+// Each service that may be missing and whether it is linked in.
 std::span<const PendingService> pendingServices();
 
 } // namespace ocn

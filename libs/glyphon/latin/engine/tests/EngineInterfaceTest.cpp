@@ -32,6 +32,7 @@ const ocn::NeighbourServices kFakes{
     [](OCN_BLOCK*, int dpi) {
         ++calls.spaces;
         calls.spaceDpi = dpi;
+        return 1;
     },
     [](int mode, OCN_IMAGE*, OCN_BLOCK*) {
         calls.recog.push_back(mode);
@@ -405,7 +406,7 @@ TEST(EngineServices, TheTableNamesEveryNeighbourService)
     for (const std::string& m : missing)
         list += " " + m;
     std::printf("neighbour services still missing:%s\n", list.empty() ? " none" : list.c_str());
-    EXPECT_EQ(ocn::pendingServices().size(), 9u);
+    EXPECT_EQ(ocn::pendingServices().size(), 5u);
 }
 
 } // namespace

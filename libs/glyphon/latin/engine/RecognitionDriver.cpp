@@ -1,0 +1,392 @@
+#include "libs/glyphon/latin/engine/RecognitionDriver.h"
+#include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/engine/HLineRemoval.h"
+#include "libs/glyphon/latin/fre/Fre.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
+#include "libs/glyphon/latin/post/CharTypes.h"
+#include "libs/glyphon/latin/post/LinePost.h"
+
+#include <algorithm>
+
+// Structural recogniser services not linked in yet: the driver does without
+// them while they are absent.
+extern "C" {
+int FilterImgNoise_From_TextLine(OCN_BLOCK* blocks) __attribute__((weak));
+int PeelTextLine_From_ImgUndefSblk(OCN_BLOCK* blocks) __attribute__((weak));
+int isHorzEnvelopChar(OCN_LINE* line, OCN_CHAR* c) __attribute__((weak));
+int PECR_Post_Recog_Line(OCN_IMAGE* image, OCN_LINE* line) __attribute__((weak));
+int PECR_Post_Combine_Char(OCN_IMAGE* image, OCN_LINE* line) __attribute__((weak));
+int PECR_Recog_Char(OCN_CHAR_IMAGE* image, OCN_CHAR* c, uint16_t* code) __attribute__((weak));
+int FRE_line_attribute_detect(OCN_LINE* line) __attribute__((weak));
+int FRE_block_attribute_detect(OCN_BLOCK* blocks) __attribute__((weak));
+}
+
+namespace {
+
+int (*RecognShowPercent)(int, int, int) = nullptr;
+int TotalLine4CallBack = 0, CurrentLine4CallBack = 0;
+
+void report(int current, int total, int stage)
+{
+    if (RecognShowPercent)
+        RecognShowPercent(current, total, stage);
+}
+
+bool contains(const OCN_RECT& a, const OCN_RECT& b)
+{
+    return a.left <= b.left && a.top <= b.top && a.right >= b.right && a.bottom >= b.bottom;
+}
+
+// A character whose box holds three or more others of the line (a frame or
+// a box around words) is not read.
+bool envelops(OCN_LINE* line, OCN_CHAR* c)
+{
+    if (isHorzEnvelopChar)
+        return isHorzEnvelopChar(line, c) == 1;
+    int inside = 0;
+    for (const OCN_CHAR* o = line->char_list; o; o = o->next)
+        inside += o != c && contains(c->box, o->box);
+    return inside >= 3;
+}
+
+int16_t widthOf(const OCN_RECT& r) { return static_cast<int16_t>(r.right - r.left + 1); }
+int16_t heightOf(const OCN_RECT& r) { return static_cast<int16_t>(r.bottom - r.top + 1); }
+
+// The character's image at mode m; false (nothing to free) when it cannot
+// be made or is a pixel or less across.
+bool imageOf(OCN_IMAGE* page, OCN_CHAR_IMAGE& img, OCN_CHAR* c, OCN_CHAR* prev, int m)
+{
+    img = OCN_CHAR_IMAGE{};
+    if (GetRecogCharData(page, &img, c, prev, m) == 0) {
+        DUVAD_free(img.pixels);
+        img.pixels = nullptr;
+        return false;
+    }
+    if (img.width <= 1 || img.height <= 1) {
+        DUVAD_free(img.pixels);
+        img.pixels = nullptr;
+        return false;
+    }
+    return true;
+}
+
+struct LineFlow {
+    OCN_IMAGE* page;
+    OCN_LINE* line;
+    int16_t metrics[3];
+    int M;
+    int a = 0, b = 0;
+
+    LineFlow(OCN_IMAGE* p, OCN_LINE* l)
+        : page(p), line(l), metrics{l->x_height, l->cap_height, l->baseline}, M(ocn::lineImageMode(l))
+    {
+    }
+
+    int modeOf(const OCN_CHAR* c) const
+    {
+        const int t = FRE_char_type(line->x_height, line->cap_height, line->baseline, c->box.top - line->box.top,
+                                    heightOf(c->box));
+        if (M == 2 && ((t & 0xFF) == 0 || (t & 0xFF) == 1 || t == 6))
+            return 1;
+        return M;
+    }
+    int typeOf(const OCN_CHAR* c) const
+    {
+        return FRE_char_type(line->x_height, line->cap_height, line->baseline, c->box.top - line->box.top,
+                             heightOf(c->box));
+    }
+    uint16_t top() const { return static_cast<uint16_t>(line->box.top); }
+    static uint16_t codeOf(const OCN_CHAR* c) { return c ? c->codes[0] : 0; }
+
+    // Line-height adjustment of every character from c up to (not
+    // including) stop but the last; the last one.
+    OCN_CHAR* adjustAllButLast(OCN_CHAR* c, OCN_CHAR* stop)
+    {
+        OCN_CHAR* last = c;
+        for (OCN_CHAR* k = c; k && k != stop; k = k->next) {
+            if (k->next && k->next != stop)
+                LineHtAdjust(line, k, &a, &b);
+            last = k;
+        }
+        return last;
+    }
+};
+
+bool oneOf(uint16_t code, const char* set)
+{
+    for (const char* p = set; *p; ++p)
+        if (code == static_cast<unsigned char>(*p))
+            return true;
+    return false;
+}
+
+// Removes the characters a cut inserted after c (up to stop) and gives c
+// back its codes.
+void undoCut(OCN_CHAR* c, OCN_CHAR* stop)
+{
+    for (OCN_CHAR* k = c->next; k && k != stop;) {
+        OCN_CHAR* next = k->next;
+        k->next = nullptr;
+        ocn_char_free(k);
+        k = next;
+    }
+    c->next = stop;
+}
+
+// Template try of pass 2 (step 5). Answers true when the character is
+// finished, false when it goes on to cut recognition.
+bool templateTry(LineFlow& f, OCN_CHAR_IMAGE& img, OCN_CHAR* c, OCN_CHAR* prev, OCN_CHAR* saved, int avgW, int avgH)
+{
+    uint16_t r = 0;
+    if (!PECR_Recog_Char || PECR_Recog_Char(&img, c, &r) != 1 || oneOf(r, "MnuL") || r <= 32) {
+        c->codes[0] = 0;
+        return false;
+    }
+    // A template f, h or H may be two touching letters: a cut that finds
+    // exactly the expected pair is kept.
+    auto cutGives = [&](auto expected) {
+        const OCN_CHAR before = *c;
+        if (FRE_Cut_recog(&img, c, LineFlow::codeOf(prev), f.metrics, f.top()) == 1) {
+            if (expected())
+                return true;
+            undoCut(c, saved);
+            std::copy(before.codes, before.codes + OCN_CODE_COUNT, c->codes);
+        }
+        return false;
+    };
+    auto after = [&](const OCN_CHAR* k) { return k ? k->next : nullptr; };
+    if (r == 'f' && cutGives([&] { return c->codes[0] == 'i' && c->next && c->next != saved &&
+                                          c->next->codes[0] == 'f' && after(c->next) == saved; }))
+        return true;
+    if (r == 'h' && cutGives([&] { return (c->codes[0] == 'r' || c->codes[0] == 'l') && c->next &&
+                                          c->next != saved && c->next->codes[0] == 'i' && after(c->next) == saved; }))
+        return true;
+    if (r == 'H' && cutGives([&] { return c->codes[0] == 'r' && c->next && c->next != saved &&
+                                          c->next->codes[0] == 'f' && after(c->next) == saved; }))
+        return true;
+    c->codes[0] = r;
+    const int height = heightOf(c->box), width = widthOf(c->box);
+    if (ishigh(r)) {
+        if (iscasec(r) && !isposc(r)) {
+            c->codes[0] = static_cast<uint16_t>(unitowlower(r));
+            return true;
+        }
+        if ((avgW > 0 && height > 1.7 * avgW) || (avgH > 0 && height >= avgH - 2.0))
+            return true;
+        c->codes[0] = 0;
+        return false;
+    }
+    if ((r == 'm' || r == 'w') && !(width > 1.4 * avgW)) {
+        c->codes[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace ocn {
+
+int lineAverage(int16_t sum, int16_t n)
+{
+    if (n <= 0 || sum <= 30)
+        return 0;
+    const int avg = sum / n;
+    return avg >= 3 && avg <= 50 ? avg : 0;
+}
+
+int lineImageMode(const OCN_LINE* line)
+{
+    return line->char_width <= 14 && line->x_height <= 15 && line->char_count > 3 ? 2 : 1;
+}
+
+} // namespace ocn
+
+extern "C" {
+
+int RegisterRecognPercentCallbackFunc(int (*callback)(int, int, int))
+{
+    RecognShowPercent = callback;
+    return 1;
+}
+
+int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLine)
+{
+    if (!image || !line)
+        return 1;
+    LineFlow f(image, line);
+    const int T = prevLine ? std::max<int>(prevLine->box.bottom, line->box.top) : 0;
+
+    // Pass 1: the structural recogniser.
+    int16_t sumW = 0, nW = 0, sumH = 0, nH = 0;
+    OCN_CHAR* prev = nullptr;
+    for (OCN_CHAR* c = line->char_list; c;) {
+        if (envelops(line, c)) {
+            c = c->next;
+            continue;
+        }
+        const int m = f.modeOf(c);
+        OCN_CHAR_IMAGE img;
+        if (!imageOf(image, img, c, prev, m)) {
+            c = c->next;
+            continue;
+        }
+        OCN_CHAR* saved = c->next;
+        uint8_t A = 0, B = 0;
+        if (img.width > 2 * line->char_height && img.width > 2 * img.height && line->kind != 5)
+            find_h_line(img.pixels, img.height, img.width, img.row_bytes, &A, &B, 32);
+        if (A || B) {
+            c->attr = static_cast<uint16_t>(c->attr | (B ? 0x1000 : 0) | (A ? 0x0001 : 0));
+            FRE_RecogMultiChar(&img, c, LineFlow::codeOf(prev), f.metrics, f.top(), m);
+            f.adjustAllButLast(c, saved);
+        } else if (FRE_RecogChar(&img, c, LineFlow::codeOf(prev), f.metrics, f.top(), 1) == 1 &&
+                   !oneOf(c->codes[0], "li1rtI") && c->codes[0] > '/') {
+            LineHtAdjust(line, c, &f.a, &f.b);
+            sumW = static_cast<int16_t>(sumW + widthOf(c->box));
+            ++nW;
+            if (ishigh(c->codes[0]) && (!iscasec(c->codes[0]) || isposc(c->codes[0]))) {
+                sumH = static_cast<int16_t>(sumH + heightOf(c->box));
+                ++nH;
+            }
+        }
+        DUVAD_free(img.pixels);
+        for (prev = c; prev->next && prev->next != saved; prev = prev->next) {
+        }
+        c = saved;
+    }
+    const int avgW = ocn::lineAverage(sumW, nW), avgH = ocn::lineAverage(sumH, nH);
+
+    // Pass 2: templates for what pass 1 left, then cut recognition.
+    f.a = f.b = 0;
+    prev = nullptr;
+    for (OCN_CHAR* c = line->char_list; c;) {
+        if (c->codes[0] != 0 || envelops(line, c)) {
+            prev = c;
+            c = c->next;
+            continue;
+        }
+        const int t = f.typeOf(c);
+        const int m = f.modeOf(c);
+        const int third = line->char_height / 3;
+        if (!(c->attr & 0x1000) && t != 0 && t != 1 && c->box.top - T > third) {
+            const bool above = prev && c->box.left <= prev->box.right && c->box.right >= prev->box.left;
+            if (!above || c->box.top - third > prev->box.bottom) {
+                c->box.top = static_cast<int16_t>(c->box.top - third);
+                c->deskew_box.top = static_cast<int16_t>(c->deskew_box.top - third);
+            }
+        }
+        OCN_CHAR_IMAGE img;
+        if (!imageOf(image, img, c, prev, m)) {
+            prev = c;
+            c = c->next;
+            continue;
+        }
+        OCN_CHAR* saved = c->next;
+        bool finished = false;
+        if (img.width < 1.11 * avgW * m && c->lang_mask == OCN_LANG_ENGLISH)
+            finished = templateTry(f, img, c, prev, saved, avgW, avgH);
+        if (!finished)
+            FRE_RecogChar(&img, c, LineFlow::codeOf(prev), f.metrics, f.top(), 8);
+        DUVAD_free(img.pixels);
+        prev = f.adjustAllButLast(c, saved);
+        c = saved;
+    }
+    return 1;
+}
+
+int PerformLineOCR(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prev)
+{
+    if (!image || !line)
+        return 0;
+    // The line is cut anew from its box.
+    OCN_CHAR* chars = line->char_list;
+    line->char_list = nullptr;
+    while (chars) {
+        OCN_CHAR* next = chars->next;
+        chars->next = nullptr;
+        ocn_char_free(chars);
+        chars = next;
+    }
+    linePreProcessing(image, line);
+    DecideCharImageProcessMode(line);
+    LineHeightAnalysis(line);
+    return MultiEngineRecogLineFlow(image, line, prev);
+}
+
+int PerformRecogLine(int mode, OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prev, uint16_t* a, uint16_t* b,
+                     uint16_t* c)
+{
+    if (!line)
+        return 1;
+    if (mode == 1) {
+        DecideCharImageProcessMode(line);
+        LineHeightAnalysis(line);
+        MultiEngineRecogLineFlow(image, line, prev);
+    } else {
+        PerformLineOCR(image, line, prev);
+    }
+    SPC_analyse_line(line);
+    int16_t s = a ? static_cast<int16_t>(*a) : 0, t = b ? static_cast<int16_t>(*b) : 0,
+            m = c ? static_cast<int16_t>(*c) : 0;
+    FRE_Line_PostProc(line, &s, &t, &m);
+    if (a)
+        *a = static_cast<uint16_t>(s);
+    if (b)
+        *b = static_cast<uint16_t>(t);
+    if (c)
+        *c = static_cast<uint16_t>(m);
+    if (line->lang_mask == OCN_LANG_ENGLISH && image) {
+        if (PECR_Post_Recog_Line)
+            PECR_Post_Recog_Line(image, line);
+        if (PECR_Post_Combine_Char)
+            PECR_Post_Combine_Char(image, line);
+    }
+    FRE_adjust_CharSusp(line);
+    if (FRE_line_attribute_detect)
+        FRE_line_attribute_detect(line);
+    for (OCN_CHAR* ch = line->char_list; ch; ch = ch->next)
+        ch->confidence = static_cast<int16_t>(
+            ComputeConfidence(static_cast<uint16_t>(ch->confidence), static_cast<uint16_t>(ch->pass)));
+    return 1;
+}
+
+int PerformRecogSblk(int mode, OCN_IMAGE* image, OCN_SUBBLOCK* sblk)
+{
+    if (!sblk)
+        return 1;
+    uint16_t a = 0, b = 0, c = 0;
+    OCN_LINE* prev = nullptr;
+    for (OCN_LINE* l = sblk->line_list; l; l = l->next) {
+        if (sblk->type != 4 || l->kind == 5)
+            PerformRecogLine(mode, image, l, prev, &a, &b, &c);
+        report(++CurrentLine4CallBack, TotalLine4CallBack, 0);
+        prev = l;
+    }
+    FRE_Subblock_PostProc(sblk, image);
+    return 1;
+}
+
+int PerformRecog(int mode, OCN_IMAGE* image, OCN_BLOCK* blocks)
+{
+    TotalLine4CallBack = 0;
+    CurrentLine4CallBack = 0;
+    for (OCN_BLOCK* b = blocks; b; b = b->next)
+        for (OCN_SUBBLOCK* s = b->sblk_list; s; s = s->next)
+            TotalLine4CallBack += s->line_count;
+    report(0, 0, 21);
+    for (OCN_BLOCK* b = blocks; b; b = b->next) {
+        for (OCN_SUBBLOCK* s = b->sblk_list; s; s = s->next)
+            PerformRecogSblk(mode, image, s);
+        AdjustSuspsChar(b);
+    }
+    if (FilterImgNoise_From_TextLine)
+        FilterImgNoise_From_TextLine(blocks);
+    if (PeelTextLine_From_ImgUndefSblk)
+        PeelTextLine_From_ImgUndefSblk(blocks);
+    if (FRE_block_attribute_detect)
+        FRE_block_attribute_detect(blocks);
+    report(100, 100, 0);
+    return 1;
+}
+
+} // extern "C"

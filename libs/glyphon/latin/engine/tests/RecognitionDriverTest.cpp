@@ -1,0 +1,151 @@
+// The recognition driver: its line modes and averages, progress and picture
+// sub-blocks, and English pages read end to end through the engine's front
+// with the structural recogniser (without templates, lexicons or word
+// post-processing).
+#include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/engine/RecognitionDriver.h"
+#include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+
+#include <map>
+
+namespace {
+
+using namespace ocntest;
+
+TEST(RecognitionDriver, SmallPrintModeAndPassOneAverages)
+{
+    struct ModeCase {
+        int width, xHeight, count, mode;
+    };
+    for (const ModeCase& c : {ModeCase{12, 14, 5, 2}, ModeCase{12, 14, 3, 1}, ModeCase{15, 14, 5, 1},
+                              ModeCase{12, 16, 5, 1}, ModeCase{14, 15, 4, 2}}) {
+        OCN_LINE line{};
+        line.char_width = static_cast<int16_t>(c.width);
+        line.x_height = static_cast<int16_t>(c.xHeight);
+        line.char_count = static_cast<int16_t>(c.count);
+        EXPECT_EQ(ocn::lineImageMode(&line), c.mode) << c.width << " " << c.xHeight << " " << c.count;
+    }
+    struct AverageCase {
+        int sum, n, avg;
+    };
+    for (const AverageCase& c : {AverageCase{66, 3, 22}, AverageCase{25, 1, 0}, AverageCase{180, 3, 0},
+                                 AverageCase{31, 11, 0}, AverageCase{33, 11, 3}, AverageCase{0, 0, 0}})
+        EXPECT_EQ(ocn::lineAverage(static_cast<int16_t>(c.sum), static_cast<int16_t>(c.n)), c.avg)
+            << c.sum << " / " << c.n;
+}
+
+std::vector<std::tuple<int, int, int>> progress;
+
+class RecognitionDriverTest : public suite::test::SandboxTest {
+ protected:
+    void SetUp() override
+    {
+        progress.clear();
+        ASSERT_EQ(QX_InitialDUVADSystem(55, sandbox.path("dbs/").c_str()), 1);
+    }
+    void TearDown() override
+    {
+        RegisterRecognPercentCallbackFunc(nullptr);
+        QX_TerminateDUVADSystem();
+    }
+};
+
+TEST_F(RecognitionDriverTest, PictureSubBlocksReadOnlyTheirTextLinesButCountAll)
+{
+    glyphon::testkit::BitPage page(200, 100);
+    OCN_IMAGE image = imageOf(page, 300);
+    OCN_BLOCK* block = ocn_block_alloc();
+    OCN_SUBBLOCK* picture = ocn_subblock_alloc();
+    picture->type = 4;
+    picture->line_count = 2;
+    block->sblk_list = picture;
+    OCN_LINE* plain = ocn_line_alloc();
+    OCN_LINE* text = ocn_line_alloc();
+    text->kind = 5;
+    plain->next = text;
+    picture->line_list = plain;
+    // The picture's own line keeps its character unread; its text line,
+    // handed over without characters, comes back without any.
+    plain->box = plain->deskew_box = text->box = text->deskew_box = {10, 10, 150, 40};
+    plain->char_list = ocn_char_alloc();
+    plain->char_list->box = plain->char_list->deskew_box = {10, 10, 20, 40};
+    plain->char_list->confidence = 7;
+    RegisterRecognPercentCallbackFunc([](int c, int t, int s) {
+        progress.emplace_back(c, t, s);
+        return 1;
+    });
+    ASSERT_EQ(PerformRecog(1, &image, block), 1);
+    ASSERT_NE(plain->char_list, nullptr);
+    EXPECT_EQ(plain->char_list->confidence, 7);
+    EXPECT_EQ(text->char_list, nullptr);
+    const std::vector<std::tuple<int, int, int>> want = {{0, 0, 21}, {1, 2, 0}, {2, 2, 0}, {100, 100, 0}};
+    EXPECT_EQ(progress, want);
+    ocn_block_free(block);
+}
+
+// English pages through the engine's block entry: full layout, then every
+// character the layout made read by the structural recogniser.
+TEST_F(RecognitionDriverTest, EnglishPagesAreReadThroughTheBlockEntry)
+{
+    struct Face {
+        const char* name;
+        glyphon::testkit::Font font;
+        double points;
+    };
+    const Face faces[] = {{"Liberation Serif 12 pt", glyphon::testkit::Font::LiberationSerif, 12.0},
+                          {"DejaVu Serif 10 pt", glyphon::testkit::Font::DejaVuSerif, 10.0},
+                          {"Liberation Sans 10 pt", glyphon::testkit::Font::LiberationSans, 10.0}};
+    int allGlyphs = 0, allRight = 0;
+    for (const Face& face : faces) {
+        glyphon::testkit::TextOptions o;
+        o.font = face.font;
+        o.pointSize = face.points;
+        o.width = 1800;
+        o.height = 700;
+        o.margin = 80;
+        auto text = glyphon::testkit::renderText(glyphon::testkit::sampleParagraph(60, 11), o);
+        ASSERT_TRUE(text) << "font not installed (scripts/deps.sh installs it): " << face.name;
+        OCN_PAGE_IMAGE page{static_cast<uint32_t>(text->page.width), static_cast<uint32_t>(text->page.height),
+                            static_cast<uint32_t>(text->page.rowBytes), 1, 300, 300, text->page.bits.data()};
+        OCN_BLOCK* block = ocn_block_alloc();
+        block->box = {0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1)};
+        ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &page, block, OCN_LANG_ENGLISH), 1);
+        // Each glyph is read right when the character whose box holds its
+        // centre has its code first.
+        int right = 0;
+        std::map<std::pair<int, int>, int> confusions;
+        for (const auto& g : text->glyphs) {
+            const int cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2;
+            int got = -1;
+            for (OCN_SUBBLOCK* s = block->sblk_list; s && got < 0; s = s->next)
+                for (OCN_LINE* l = s->line_list; l && got < 0; l = l->next)
+                    for (OCN_CHAR* c = l->char_list; c; c = c->next)
+                        if (c->box.left <= cx && cx <= c->box.right && c->box.top <= cy && cy <= c->box.bottom) {
+                            got = c->codes[0];
+                            break;
+                        }
+            if (got == static_cast<int>(g.code))
+                ++right;
+            else
+                ++confusions[{static_cast<int>(g.code), got}];
+        }
+        std::vector<std::pair<int, std::pair<int, int>>> common;
+        for (const auto& [pair, n] : confusions)
+            common.push_back({n, pair});
+        std::sort(common.begin(), common.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::printf("%s: %zu glyphs, %.1f %% read right; commonest misses:", face.name, text->glyphs.size(),
+                    100.0 * right / std::max<size_t>(text->glyphs.size(), 1));
+        for (size_t k = 0; k < std::min<size_t>(10, common.size()); ++k)
+            std::printf(" %c->%d x%d", static_cast<char>(common[k].second.first), common[k].second.second,
+                        common[k].first);
+        std::printf("\n");
+        // At most 2 % of the characters wrong on every face.
+        EXPECT_GE(right * 100, static_cast<int>(text->glyphs.size()) * 98) << face.name;
+        allGlyphs += static_cast<int>(text->glyphs.size());
+        allRight += right;
+        ocn_block_free(block);
+    }
+    std::printf("all: %d glyphs, %.1f %% read right\n", allGlyphs, 100.0 * allRight / std::max(allGlyphs, 1));
+}
+
+} // namespace
