@@ -1,0 +1,159 @@
+// Greek letters read end to end: each letter in a carrier line of Greek
+// words, four faces that draw Greek, x-heights of about 14, 20 and 28
+// pixels and four sub-pixel phases, read through the engine's per-line
+// order with the Greek mask; the same lines under the English mask give no
+// Greek code.
+#include "libs/glyphon/latin/fre/tests/FreFixture.h"
+#include "libs/glyphon/testkit/LatinLine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include <gtest/gtest.h>
+
+using namespace fretest;
+using namespace glyphon::testkit;
+
+namespace {
+
+using GreekProof = RecogTest;
+
+const std::vector<LatinFace> kFaces{LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
+                                    LatinFace::LiberationSerif};
+
+const char* faceName(LatinFace f)
+{
+    switch (f) {
+    case LatinFace::DejaVuSans:
+        return "DejaVu Sans";
+    case LatinFace::DejaVuSerif:
+        return "DejaVu Serif";
+    case LatinFace::LiberationSans:
+        return "Liberation Sans";
+    default:
+        return "Liberation Serif";
+    }
+}
+
+std::string utf8(char32_t c)
+{
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+// Ordinary Greek words around the letter, as the Latin carrier line does
+// with English ones.
+std::string greekCarrier(char32_t code)
+{
+    const std::string c = utf8(code);
+    return "το " + c + "ον και α" + c + "ε μην " + c + " και να" + c + " σε μ" + c + "ν " + c;
+}
+
+bool isGreek(uint16_t code) { return code >= 0x0370 && code <= 0x03FF; }
+
+struct Proof {
+    std::map<LatinFace, ReadingScores> byFace;
+    ReadingScores all;
+    int latinMaskGreek = 0; // Greek codes read under the English mask
+    std::map<std::pair<char32_t, char32_t>, int> confusions; // (drawn, read) of letters read as another
+};
+
+Proof readGreek(const std::u32string& letters)
+{
+    Proof p;
+    for (char32_t ch : letters)
+        for (LatinFace face : kFaces)
+            for (double pt : {6.3, 9.0, 12.6})
+                for (double phase : {0.0, 0.25, 0.5, 0.75}) {
+                    LineOptions o;
+                    o.face = face;
+                    o.pointSize = pt;
+                    o.phase = phase;
+                    auto line = renderLatinLine(greekCarrier(ch), o);
+                    EXPECT_TRUE(line);
+                    if (!line)
+                        return p;
+                    for (uint32_t mask : {static_cast<uint32_t>(OCN_LANG_GREEK), static_cast<uint32_t>(OCN_LANG_ENGLISH)}) {
+                        if (mask == OCN_LANG_ENGLISH && phase != 0.0)
+                            continue; // one phase shows the English path
+                        OCN_IMAGE page = lineImage(*line);
+                        OCN_LINE* rec = buildLineRecord(*line, mask);
+                        runLineDriver(page, rec);
+                        if (mask == OCN_LANG_GREEK) {
+                            p.all.add(*line, rec);
+                            p.byFace[face].add(*line, rec);
+                            const auto truth = truthOfRecords(*line, rec);
+                            size_t i = 0;
+                            for (const OCN_CHAR* c = rec->char_list; c; c = c->next, ++i)
+                                if (truth[i].size() == 1 && c->codes[0] && c->codes[0] != truth[i][0])
+                                    ++p.confusions[{truth[i][0], c->codes[0]}];
+                        } else {
+                            for (const OCN_CHAR* c = rec->char_list; c; c = c->next)
+                                p.latinMaskGreek += isGreek(c->codes[0]);
+                        }
+                        ocn_line_free(rec);
+                    }
+                }
+    return p;
+}
+
+// Prints the table and holds each letter to 90 % read and 2 % false
+// acceptance, but for the letters named short, which are printed and
+// marked.
+void prove(const std::u32string& letters, const std::u32string& rateShort, const std::u32string& falseShort)
+{
+    Proof p = readGreek(letters);
+    std::printf("%-6s %8s %7s %7s %7s %7s %7s %8s\n", "letter", "rendered", "read", "DVSans", "DVSerif", "LibSans",
+                "LibSerf", "false");
+    for (char32_t ch : letters) {
+        const bool rateHeld = rateShort.find(ch) == std::u32string::npos;
+        const bool falseHeld = falseShort.find(ch) == std::u32string::npos;
+        std::printf("U+%04X %8d %6.1f%%", static_cast<unsigned>(ch), p.all.rendered[ch], 100.0 * p.all.rate(ch));
+        for (LatinFace f : kFaces)
+            std::printf(" %6.1f%%", 100.0 * p.byFace[f].rate(ch));
+        std::printf(" %7.2f%%%s%s\n", 100.0 * p.all.falseAcceptance(ch), rateHeld ? "" : "  (rate short)",
+                    falseHeld ? "" : "  (false acceptance short)");
+        if (rateHeld) {
+            EXPECT_GE(p.all.rate(ch), 0.90) << static_cast<unsigned>(ch);
+        }
+        if (falseHeld) {
+            EXPECT_LE(p.all.falseAcceptance(ch), 0.02) << static_cast<unsigned>(ch);
+        }
+    }
+    std::printf("faces: %s, %s, %s, %s\n", faceName(kFaces[0]), faceName(kFaces[1]), faceName(kFaces[2]),
+                faceName(kFaces[3]));
+    std::printf("Greek codes read under the English mask: %d\n", p.latinMaskGreek);
+    EXPECT_EQ(p.latinMaskGreek, 0) << "no Greek code under the English mask";
+    std::vector<std::pair<int, std::pair<char32_t, char32_t>>> common;
+    for (const auto& [pair, n] : p.confusions)
+        common.push_back({n, pair});
+    std::sort(common.rbegin(), common.rend());
+    std::printf("commonest confusions (drawn -> read: count):");
+    for (size_t i = 0; i < common.size() && i < 12; ++i)
+        std::printf(" U+%04X->U+%04X:%d", static_cast<unsigned>(common[i].second.first),
+                    static_cast<unsigned>(common[i].second.second), common[i].first);
+    std::printf("\n");
+}
+
+} // namespace
+
+// The line's characters are grouped by column overlap, so a tonos left of
+// a capital's columns (Έ Ή Ύ, and the dots of ϊ ΐ in some faces) is read
+// as a character of its own and the letter without it; the letters with
+// their verifier on the same key after stand-ins of the rest of the
+// alphabet (Ί, ί after the iota, nu and tau verifiers) take those letters'
+// renderings meanwhile.
+TEST_F(GreekProof, CapitalsWithMarks) { prove(U"ΆΈΉΊΌΎΏΫ", U"ΈΉΊΌΎ", U"Ί"); }
+
+TEST_F(GreekProof, SmallLettersWithLoopsAndMarks) { prove(U"θσδβφάέήίόύώϊϋΐΰ", U"σδέϊΐΰ", U"ί"); }
