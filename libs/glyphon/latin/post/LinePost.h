@@ -44,6 +44,8 @@ int half_quote(int x, int a, int b);
 int check_edge_gap(int i, int n, int t, const int16_t* gaps);
 int get_max_gap_index(int a, int b, const int16_t* gaps);
 int merge_ctc_range(int* lo, int* hi, int a, int b, int limit);
+int get_max_gap_in_word(int i, const int16_t* wide, const int16_t* gw, int* max);
+int find_big_gap(const OCN_LINE* line, int w, int* out, int resolution, int ignored, int start, float factor);
 // Runs the analysis on the line's own fields and stores the centre pitch.
 int SPC_analyse_line(OCN_LINE* line);
 

@@ -131,6 +131,32 @@ int check_fix_spacing(int* result, int lo0, int hi0, const CtcSet& set, int L, i
     return 0;
 }
 
+// The narrow-neighbour adjustment: a middling gap beside a narrow element
+// counts narrower.
+int chg_white_width(int white, int black)
+{
+    if (black <= 12 && white > 15 && white <= 28)
+        white = std::max(15, black > 8 ? white - 3 : white + black - 12);
+    return white;
+}
+
+// The walk's first and last character: from the first character with a code
+// to the last one, or the whole line when that makes no sense.
+void SPC_get_beg_end(OCN_LINE* line, OCN_CHAR** first, OCN_CHAR** last)
+{
+    *first = *last = nullptr;
+    for (OCN_CHAR* c = line->char_list; c; c = c->next)
+        if (c->codes[0]) {
+            if (!*first)
+                *first = c;
+            *last = c;
+        }
+    if (!*first || *first == *last || (*first)->deskew_box.left > (*last)->deskew_box.left) {
+        *first = line->char_list;
+        *last = nullptr;
+    }
+}
+
 // One element of the walk: a character with those touching it, or a
 // pseudo-element standing for part of a wide one.
 struct Element {
@@ -182,7 +208,7 @@ struct Pass {
         pendingOff = false;
     }
 
-    void flush(int gap)
+    void SPC_insert_segment(int gap)
     {
         const int k = pendingCount;
         if (k < 1 || pendingOff)
@@ -225,7 +251,7 @@ struct Pass {
         }
     }
 
-    void insertCtc(int i, int white, int black, int& bPrev)
+    void insert_ctc(int i, int white, int black, int& bPrev)
     {
         const int bs = black <= 40 ? black : black < 60 ? black / 2 : 30;
         const int v = bs + bPrev + 2 * white;
@@ -251,7 +277,7 @@ struct Pass {
         bPrev = bs;
     }
 
-    void deleteSpace(int j)
+    void SPC_delete_a_space(int j)
     {
         if (j <= 0 || j >= n)
             return;
@@ -289,11 +315,13 @@ struct Pass {
     void walk();
     bool fixedPitch(int16_t* pitch);
     void segment(int k, int avgReduction);
-    void mergeSmallWords(int k, int s, int e);
+    void SPC_merge_small_word(int k, int s, int e);
 };
 
-// Elements of the line from `first`, widths scaled.
-int collectElements(Pass& P, OCN_CHAR* first, const OCN_CHAR* last, float mult)
+// The element walk from `first` (through `last`), widths scaled: each
+// element's white before it and its black, the specks absorbed, the
+// pseudo-elements of wide ones.
+int get_white_and_black_width(Pass& P, OCN_CHAR* first, const OCN_CHAR* last, float mult)
 {
     auto scaled = [&](int v) { return static_cast<int>(static_cast<float>(v) * mult); };
     int n = 0;
@@ -367,18 +395,13 @@ void Pass::walk()
                 inwordSinceWidth = 0;
                 lastInword = 0;
             }
-            insertCtc(i, 0, e.black, bPrev);
+            insert_ctc(i, 0, e.black, bPrev);
             continue;
         }
         const int w = e.white, b = e.black;
-        auto adjust = [](int v, int black) {
-            if (black <= 12 && v > 15 && v <= 28)
-                v = std::max(15, black > 8 ? v - 3 : v + black - 12);
-            return v;
-        };
-        int wp = adjust(w, b);
+        int wp = chg_white_width(w, b);
         if (i > 0)
-            wp = adjust(wp, bPrev);
+            wp = chg_white_width(wp, bPrev);
         sumReduction += w - wp;
         // class of the gap
         enum { InWord, Class0, Class2, Class3 } cls = InWord;
@@ -422,7 +445,7 @@ void Pass::walk()
                 cls = f ? Class0 : InWord;
         }
         if (cls == Class3) {
-            flush(i);
+            SPC_insert_segment(i);
             segFirst[segCount] = static_cast<int16_t>(i);
             segStart[segCount] = static_cast<int16_t>(e.pos);
             ++segCount;
@@ -460,13 +483,13 @@ void Pass::walk()
         gw[ui] = static_cast<int16_t>(wp);
         smallest = std::min(smallest, wp);
         if (i > 0)
-            insertCtc(i, w, b, bPrev);
+            insert_ctc(i, w, b, bPrev);
         else
             bPrev = b;
     }
     if (lastCand >= 0)
         wide[static_cast<size_t>(lastCand)] = static_cast<int16_t>(inwordSince);
-    flush(n);
+    SPC_insert_segment(n);
 }
 
 bool Pass::fixedPitch(int16_t* pitch)
@@ -532,7 +555,7 @@ bool Pass::fixedPitch(int16_t* pitch)
     return true;
 }
 
-void Pass::mergeSmallWords(int k, int s, int e)
+void Pass::SPC_merge_small_word(int k, int s, int e)
 {
     const int space = segSpace[k];
     if (space >= 8)
@@ -718,7 +741,7 @@ void Pass::segment(int k, int avgReduction)
             for (int guard = 0; a >= 0 && a != e && guard < 4 * kGaps; ++guard) {
                 const int c = nextC[static_cast<size_t>(a)];
                 if (c >= 0 && c != e && width(c) < space) {
-                    deleteSpace(c);
+                    SPC_delete_a_space(c);
                     continue;
                 }
                 const int gg = wide[static_cast<size_t>(a)];
@@ -768,7 +791,7 @@ void Pass::segment(int k, int avgReduction)
     }
     segSpace[k] = static_cast<int16_t>(space);
     if (!finished)
-        mergeSmallWords(k, s, e);
+        SPC_merge_small_word(k, s, e);
 }
 
 } // namespace
@@ -879,6 +902,42 @@ int get_max_gap_index(int a, int b, const int16_t* gaps)
     return best;
 }
 
+int get_max_gap_in_word(int i, const int16_t* wide, const int16_t* gw, int* max)
+{
+    if (wide && gw && max && wide[i] != 0 && wide[i] != -1)
+        *max = std::max<int>(*max, gw[wide[i]]);
+    return 1;
+}
+
+int find_big_gap(const OCN_LINE* line, int w, int* out, int resolution, int /*ignored*/, int start, float factor)
+{
+    if (!line || !out || !line->char_list || 3 * w >= resolution * 47 / 300)
+        return 0;
+    const int big = resolution * 47 / 300;
+    long sum = start;
+    int count = 0;
+    bool above = false;
+    for (const OCN_CHAR* c = line->char_list; c->next; c = c->next) {
+        const int g = c->next->deskew_box.left - c->deskew_box.right - 1;
+        if (g > 2 * w && g <= 3 * w)
+            return 0;
+        if (g > 3 * w && g <= big) {
+            sum += g;
+            ++count;
+        } else if (g > big) {
+            above = true;
+        }
+    }
+    if (count) {
+        *out = static_cast<int>(static_cast<float>(sum / count) * factor);
+        return 1;
+    }
+    if (!above)
+        return 0;
+    *out = 0;
+    return 1;
+}
+
 int merge_ctc_range(int* lo, int* hi, int a, int b, int limit)
 {
     if (!lo || !hi)
@@ -909,17 +968,8 @@ int SPC_analysis1(OCN_LINE* line, uint16_t* seg_count, int16_t* seg_start, int16
     P.T = std::min<int>(*space_threshold, 48);
     // the walk: from the first character with a code to the last one
     OCN_CHAR *first = nullptr, *last = nullptr;
-    for (OCN_CHAR* c = line->char_list; c; c = c->next)
-        if (c->codes[0]) {
-            if (!first)
-                first = c;
-            last = c;
-        }
-    if (!first || first == last || first->deskew_box.left > last->deskew_box.left) {
-        first = line->char_list;
-        last = nullptr;
-    }
-    P.n = collectElements(P, first, last, mult);
+    SPC_get_beg_end(line, &first, &last);
+    P.n = get_white_and_black_width(P, first, last, mult);
     P.walk();
     int16_t pitchOut = *pitch;
     if (P.fixedPitch(&pitchOut)) {
@@ -950,7 +1000,7 @@ int SPC_analysis1(OCN_LINE* line, uint16_t* seg_count, int16_t* seg_start, int16
             if (keep)
                 P.widest2 = std::max(P.widest2, w);
             else
-                P.deleteSpace(i);
+                P.SPC_delete_a_space(i);
         }
     // 10: short lines with only wide gaps
     const int avgReduction = P.segCount ? P.sumReduction / P.segCount : P.sumReduction;

@@ -213,3 +213,36 @@ TEST_F(WordSpacing, BlocksAreSpacedWithoutALexiconButNotTheirPictures)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WordSpacing, AuxiliaryRules)
+{
+    EXPECT_EQ(half_quote(9, 3, 3), 0);
+    EXPECT_EQ(half_quote(8, 3, 3), 4);
+    const int16_t gaps[] = {57, 4, 9, 9, 3};
+    EXPECT_EQ(check_edge_gap(1, 5, 4, gaps), 1);
+    EXPECT_EQ(check_edge_gap(5, 5, 99, gaps), 0);
+    EXPECT_EQ(get_max_gap_index(1, 4, gaps), 2); // the earliest of equals
+    int lo = 3, hi = 40;
+    EXPECT_EQ(merge_ctc_range(&lo, &hi, 10, 30, 250), 1);
+    EXPECT_EQ(lo, 10);
+    EXPECT_EQ(hi, 30);
+    EXPECT_EQ(merge_ctc_range(&lo, &hi, 35, -5, 250), 0);
+    EXPECT_EQ(hi, 0);
+    const int16_t wide[] = {0, -1, 2, 0, 0};
+    int max = 0;
+    get_max_gap_in_word(2, wide, gaps, &max);
+    get_max_gap_in_word(1, wide, gaps, &max);
+    EXPECT_EQ(max, 9);
+    // gaps 2, 20, 22 and 60 with w = 6: 20 and 22 are counted, 60 only noted
+    OCN_LINE* line = makeLine({{'a', 0, 0, 9, 9}, {'b', 12, 0, 21, 9}, {'c', 42, 0, 51, 9}, {'d', 74, 0, 83, 9},
+                               {'e', 144, 0, 153, 9}});
+    int out = -1;
+    EXPECT_EQ(find_big_gap(line, 6, &out, 300, 0, 0, 0.5f), 1);
+    EXPECT_EQ(out, 10);
+    EXPECT_EQ(find_big_gap(line, 8, &out, 300, 0, 0, 1.0f), 0); // 20 and 22 fall in (16, 24]
+    ocn_line_free(line);
+}
+
+} // namespace
