@@ -10,6 +10,23 @@
 //   retry_note          = defect_mark
 //   h_11_24 (and h_a_b) = height_ladder[10]      (hl[i], wl[i] of the ladders)
 //   wing_row (verifiers' "wing row" of a two-sided wing) = wing_row2
+//     (the accented verifiers' second_wing_row); neck_row = wing_row
+//   left_wing_row / right_wing_row = single_wing_row_a / single_wing_row_b
+//   bay_left_line / bay_right_line = inner_line_code / inner_line_run
+//   foot_top_left / foot_top_right = top_foot_left / top_foot_right
+//     (left_head / right_head); foot_bottom_left / _right = foot_left /
+//     foot_right (left_foot / right_foot); inner feet = inner_foot[0..3]
+//   prone_top_left, prone_bottom_left, prone_top_right, prone_bottom_right
+//     = prone_8, prone_6, prone_2, prone_4
+//   waist, left_waist_row, right_waist_row = has_waist, waist_row, waist_width
+//   through_count / through_regions = kern_count / kern_regions
+//   pass_mode / engine_step = low / high byte of pass_tag
+//   line_offset = top_offset      top_bays / bottom_bays = deep_top_bays /
+//     deep_bottom_bays
+//   region: opening = kind, center_col = gravity_col, middle_row = mid_row,
+//     split = single_bay, mouth_left_col / mouth_right_col = open_start /
+//     open_end, (first|last|middle)_row_left_col / _right_col = first_start /
+//     first_end, last_start / last_end, mid_left / mid_right
 // The Greek verifier texts name further fields:
 //   code, alt1..alt4, flags  = result_code, candidates[0..3], verifier_flags
 //   top_left_ext, top_right_ext, bottom_left_ext, bottom_right_ext

@@ -11,6 +11,7 @@
 #include "libs/glyphon/latin/fre/Fre.h"
 #include "libs/glyphon/latin/fre/FreFeatures.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
+#include "libs/glyphon/latin/earlier/Earlier.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 #include "libs/glyphon/latin/greek/GreekVerifiers.h"
 
@@ -181,6 +182,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             s->language_mask = OCN_LANG_ENGLISH;
         }
         s->shape_key = own;
+        // the earlier classifier's broken, split and kerned recognisers, touching
+        // pairs, arrow heads and noise check on this shape, whatever its key
+        static int (*const earlier[])(FRE_CHAR_STATE*) = {
+            FRE_broken_9, FRE_broken_capital_D, FRE_broken_o, FRE_broken_e, FRE_broken_capital_B, FRE_broken_3,
+            FRE_broken_6, FRE_broken_g, FRE_broken_8, FRE_broken_a, FRE_broken_d, FRE_broken_p, FRE_broken_q,
+            FRE_broken_capital_A, FRE_broken_capital_R, FRE_broken, FRE_QuEx, FRE_2char_to, FRE_2char_ro,
+            FRE_2char_or, FRE_2char_oo, FRE_left_arrow, FRE_right_arrow, FRE_left_double_arrow,
+            FRE_right_double_arrow, FRE_center_kern, FRE_right_up_kern, FRE_right_down_kern, FRE_left_down_kern,
+            FRE_kern_two};
+        for (auto recogniser : earlier)
+            recogniser(s);
+        FRE_broken_char_recog(s, keys[(b + 3 + 5 * (a + 3)) % (sizeof keys / sizeof keys[0])]);
+        FRE_normal_ij(s, static_cast<int16_t>(a), static_cast<int16_t>(b));
+        {
+            int16_t cut = 0, count = 0, line[4] = {}, noise[2] = {};
+            FRE_broken_noise_check(s, &cut, &count, line, noise, 2);
+            FRE_kern_noise_check(s, noise, 2);
+            FRE_kern_safe_patch(s);
+            FRE_hzn_broken_char_recog(a, b, a + b, s);
+            FRE_kern_char_recog(a, b, a + b, s);
+        }
         FRE_right_b(s, a, b);
         FRE_max_min_w(s, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], a, b);
         if (a >= 0 && b >= 0 && a < s->height && b < s->height) {
