@@ -108,6 +108,17 @@ TEST_F(GreekDispatch, ListsRunInOrderAndRepeatAVerifierThatRejected)
     EXPECT_EQ(take.calls.back(), "FRE_greek_small_omega");
 }
 
+TEST_F(GreekDispatch, AFailedFeatureCollectionTriesUpsilonThenTheRetry)
+{
+    // key -2: the lists are cleared, so the verifiers read zeros and reject
+    StatePtr s = keyed(-2, OCN_LANG_GREEK);
+    fre::RecogniserScript script;
+    fre::RecogniserScriptScope scope(script);
+    EXPECT_EQ(FRE_greek_classify(10, 15, 15, s.get()), 0);
+    EXPECT_EQ(script.calls, std::vector<std::string>{"FRE_greek_capital_U"});
+    EXPECT_EQ(s->result_code, 0);
+}
+
 TEST_F(GreekDispatch, OnlyTheGreekMaskAloneReachesTheGreekTable)
 {
     struct Case {

@@ -152,3 +152,17 @@ TEST_F(GreekSmallMarks, EtaWithTonosCountsRunsBeforeItLooksAtTheKey)
         EXPECT_EQ(FRE_greek_small_eta_acute(d.s.get()), c.answer) << c.what;
     }
 }
+
+TEST_F(GreekSmallMarks, IotaWithTonosLeavesItsNewNeckRowWhenItRejects)
+{
+    // a stick with a neck at row 10 and no wing measured: the final checks
+    // find the neck, write it as the wing row, and reject on it
+    std::vector<std::string> rows(40, "######");
+    rows[10] = "..##..";
+    Drawn d(rows, 1100);
+    d.s->result_code = 'x';
+    EXPECT_EQ(FRE_greek_small_I(d.s.get()), 0);
+    EXPECT_EQ(d.s->wing_row, 10) << "the later verifiers of the list read it";
+    EXPECT_EQ(d.s->result_code, 'x');
+    EXPECT_EQ(d.s->verifier_flags, 0);
+}
