@@ -487,30 +487,36 @@ void pushTableBlocks(PAGEINFO* page, const OCR_TABLE_INFO* tables, int count)
     }
 }
 
-// The engine's reading of one block (DuvadRecognizeBlock).
+// The engine's reading of one block (DuvadRecognizeBlock): 1, or 0 when the
+// engine could not read it (nothing copied back).
 int DuvadRecognizeBlock(OCN_PAGE_IMAGE* image, OCR_BLOCK* block, unsigned mask, const OCR_TABLE_INFO* tables,
                         int count)
 {
     OCN_BLOCK* engine = ocn_block_alloc();
     if (!engine)
-        return 1;
+        return 0;
     engine->box = narrow(block->ori_coord);
-    if (OCN_ProcessBlock(flagsOf(block->attri), image, engine, mask) == 1) {
+    const int result = OCN_ProcessBlock(flagsOf(block->attri), image, engine, mask);
+    if (result == 1) {
         if (tables && count > 0)
             OCN_ProcessFormToDuvad(tables, count, engine);
         XferOCNBlockToDC(engine, block);
     }
     ocn_block_free(engine);
-    return 1;
+    return result == 1 ? 1 : 0;
 }
 
-// The engine's reading of each line of a list, the page turned by angle.
-void DuvadRecognizeLines(OCN_PAGE_IMAGE* image, OCR_LINE* first, int angle)
+// The engine's reading of each line of a list, the page turned by angle:
+// 1, or 0 when some line could not be read (the others keep their reading).
+int DuvadRecognizeLines(OCN_PAGE_IMAGE* image, OCR_LINE* first, int angle)
 {
+    int all = 1;
     for (OCR_LINE* line = first; line && !OCR_ALLOC_FAILED(line); line = line->lpNext) {
         OCN_LINE* engine = ocn_line_alloc();
-        if (!engine)
+        if (!engine) {
+            all = 0;
             continue;
+        }
         engine->box = narrow(line->ori_coord);
         RotateDUVADCoordinate(&engine->box, static_cast<int>(image->width), static_cast<int>(image->height), angle);
         engine->deskew_box = engine->box;
@@ -521,9 +527,12 @@ void DuvadRecognizeLines(OCN_PAGE_IMAGE* image, OCR_LINE* first, int angle)
         if (OCN_ProcessLine(flags, image, engine, 1) == 1) {
             XferOCNLineToDC(engine, line);
             RotateDCLine(line, static_cast<int>(image->width), static_cast<int>(image->height), 360 - angle);
+        } else {
+            all = 0;
         }
         ocn_line_free(engine);
     }
+    return all;
 }
 
 } // namespace
@@ -575,12 +584,14 @@ int recogEngPage(PAGEINFO* page, int language, const OCR_TABLE_INFO* tables, int
     page->lpBlock->ori_coord = {0, 0, page->PageImg.wWidth - 1, page->PageImg.wHeight - 1};
     OCR_BLOCK* block = page->lpBlock;
     const int count = tables ? std::max(tableCount, 0) : 0;
+    // A failed reading answers 0 (the kernel then keeps what it has); the
+    // tables become blocks whenever the engine started.
+    bool started = false;
     const int result = request(page, 0, [&](OCN_PAGE_IMAGE* image) {
-        if (image)
-            DuvadRecognizeBlock(image, block, XferLanuageToDUVAD(language), tables, count);
-        return 1;
+        started = true;
+        return image ? DuvadRecognizeBlock(image, block, XferLanuageToDUVAD(language), tables, count) : 0;
     });
-    if (result == 1)
+    if (started)
         pushTableBlocks(page, tables, count);
     return result;
 }
@@ -590,9 +601,7 @@ int recogEngTableBlock(PAGEINFO* page, OCR_BLOCK* block, int language)
     if (!block)
         return 0;
     return request(page, 0, [&](OCN_PAGE_IMAGE* image) {
-        if (image)
-            DuvadRecognizeBlock(image, block, XferLanuageToDUVAD(language), nullptr, 0);
-        return 1;
+        return image ? DuvadRecognizeBlock(image, block, XferLanuageToDUVAD(language), nullptr, 0) : 0;
     });
 }
 
@@ -634,9 +643,7 @@ int recogEngLineRegions(PAGEINFO* page, OCR_SUBBLOCK* sblk, const OCR_COORDINATE
         sblk->lpLine = head;
     }
     return request(page, angle, [&](OCN_PAGE_IMAGE* image) {
-        if (image)
-            DuvadRecognizeLines(image, sblk->lpLine, angle);
-        return 1;
+        return image ? DuvadRecognizeLines(image, sblk->lpLine, angle) : 0;
     });
 }
 
@@ -655,9 +662,7 @@ int recogEngOneRegion(PAGEINFO* page, const OCR_COORDINATE* region, int* count, 
     line->ori_coord = line->coord = *region;
     line->lpNext = nullptr;
     int result = request(page, angle, [&](OCN_PAGE_IMAGE* image) {
-        if (image)
-            DuvadRecognizeLines(image, line, angle);
-        return 1;
+        return image ? DuvadRecognizeLines(image, line, angle) : 0;
     });
     if (result == 1) {
         const int n = countOf(line->lpChar);
@@ -693,14 +698,17 @@ int segmentEngPage(PAGEINFO* page)
     OCR_BLOCK* block = page->lpBlock;
     return request(page, 0, [&](OCN_PAGE_IMAGE* image) {
         if (!image)
-            return 1;
+            return 0;
         OCN_BLOCK* engine = ocn_block_alloc();
         if (!engine)
-            return 1;
+            return 0;
         engine->box = narrow(block->ori_coord);
-        if (OCN_PreProcess(flagsOf(block->attri) & 0x30000, image, engine) == 1)
+        const int laidOut = OCN_PreProcess(flagsOf(block->attri) & 0x30000, image, engine);
+        if (laidOut == 1)
             XferOCNBlockToDC(engine, block);
         ocn_block_free(engine);
+        if (laidOut != 1)
+            return 0;
         if (!block->lpSubBlock) {
             OCR_SUBBLOCK* s = subblock_alloc();
             if (!OCR_ALLOC_FAILED(s)) {

@@ -3,6 +3,7 @@
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
+#include "libs/glyphon/latin/LatinGlue.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/engine/KernelBridge.h"
 #include "libs/glyphon/latin/engine/PendingServices.h"
@@ -413,6 +414,30 @@ TEST_F(BridgeRequestTest, AnEnglishPageComesBackAsKernelCodes)
     EXPECT_GE(right * 100, static_cast<int>(text.glyphs.size()) * 98);
 }
 
+// The kernel's Latin entries, as the Latin glue calls them.
+TEST_F(BridgeRequestTest, TheKernelsLatinEntriesReachTheEngine)
+{
+    ocn::setNeighbourServices(nullptr);
+    ASSERT_EQ(SetDUVADDbsPath(sandbox.path("common/").c_str()), 1);
+    EXPECT_EQ(Init_DUVAD(), 1);
+    EXPECT_EQ(Init_DUVAD(), 2);
+    EXPECT_EQ(Term_DUVAD(), 1);
+    EXPECT_EQ(Term_DUVAD(), 1);
+    auto text = englishPage();
+    glyphon::testkit::BoundPage bound(text.page, 300);
+    PAGEINFO* page = bound.info.get();
+    Set_LatinLanguage(15);
+    ASSERT_EQ(RecogEngPage(page), 1);
+    int read = 0;
+    for (OCR_BLOCK* b = page->lpBlock; b; b = b->lpNext)
+        for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
+            for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
+                for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext)
+                    read += c->nCandidate > 0 && c->Code[0] != OCR_CODE_BLANK && c->Code[0] != OCR_CODE_REJECT;
+    EXPECT_EQ(read, static_cast<int>(text.glyphs.size()));
+    EXPECT_FALSE(ocn::engineStarted());
+}
+
 TEST_F(BridgeRequestTest, ABlockWithoutLayoutKeepsNoSubBlocks)
 {
     auto text = englishPage();
@@ -492,6 +517,14 @@ TEST_F(BridgeRequestTest, WithoutAFolderOrAPageNothingIsDone)
     EXPECT_EQ(ocn::bridge::recogEngSubBlock(&blank, s), 0);
     EXPECT_FALSE(ocn::engineStarted());
     subblock_free(s);
+    // The page request reports the failed reading, and still hands the
+    // tables back as blocks.
+    const OCR_TABLE_INFO table{nullptr, 0, {10, 10, 50, 50}};
+    EXPECT_EQ(ocn::bridge::recogEngPage(&blank, 15, &table, 1), 0);
+    ASSERT_NE(blank.lpBlock, nullptr);
+    EXPECT_EQ(get_attribute(OCR_ATTR_TYPE, blank.lpBlock->attri, nullptr), 8);
+    EXPECT_EQ(blank.lpBlock->ori_coord.right, 50);
+    EXPECT_EQ(ocn::bridge::segmentEngPage(&blank), 0);
 }
 
 TEST_F(BridgeRequestTest, LayoutOnlyGivesABlankBlockOneSubBlock)

@@ -21,13 +21,9 @@ TEST(LinkedServices, OnlyThePendingServicesAreMissing)
         missing.push_back(#name);
     OCR_KERNEL_SERVICE_LIST(GLYPHON_NULL_SERVICE)
 #undef GLYPHON_NULL_SERVICE
-    // The Latin engine's bridge and the Latin engine's inline English pass,
-    // pending until they land; anything else missing is named here.
-    const std::vector<std::string> pending = {
-        "Init_DUVAD", "Term_DUVAD", "SetDUVADDbsPath", "DcDuvadRecogEngTableBlock", "DcDuvadRecogEngSubBlock",
-        "DcDuvadRecogEngLineRegions", "DcDuvadRecogEngOneRegion", "DcDuvadRecogEngPage", "DcDuvadSegmentEngPage",
-        "RegisterDcDuvadPercentCallbackFunc", "DisableDcDuvadPercentCallbackFunc", "EnableDcDuvadPercentCallbackFunc",
-        "recheck_inline_English_by_Latin_engine"};
+    // The Latin engine's inline English pass, pending until it lands;
+    // anything else missing is named here.
+    const std::vector<std::string> pending = {"recheck_inline_English_by_Latin_engine"};
     std::vector<std::string> unexpected;
     for (const std::string& name : missing)
         if (std::find(pending.begin(), pending.end(), name) == pending.end())
