@@ -57,6 +57,9 @@ TEST_F(DiscriminatorProof, GroupsReadRightOthersRefused)
 {
     ProofTable t;
     proveOn(discriminators(), t);
+    std::printf("case-alike letters read with flag 16: %d, without the other case first: %d\n",
+                t.caseAlikeAccepted, t.caseAlikeWithoutOtherCase);
+    EXPECT_EQ(t.caseAlikeWithoutOtherCase, 0);
     for (const Discriminator& d : discriminators()) {
         t.print(d);
         const auto [reached, right] = t.group(d);

@@ -43,6 +43,10 @@ struct Tally {
 struct ProofTable {
     // per discriminator, per character
     std::map<std::string, std::map<char, Tally>> rows;
+    // acceptances of a case-alike letter (u v w x y z o p in either case)
+    // with flag 16, and those of them whose first candidate is not the
+    // letter's other case
+    int caseAlikeAccepted = 0, caseAlikeWithoutOtherCase = 0;
 
     // renderings of its group: reached, read right
     std::pair<int, int> group(const Discriminator& d) const
@@ -104,6 +108,20 @@ inline bool readRight(const Discriminator& d, char ch, const FRE_CHAR_STATE& s)
         s.candidates[0] == static_cast<uint16_t>(ch))
         return true;
     return false;
+}
+
+// Case-alike letters read with flag 16 carry the other case first.
+inline void noteCaseAlike(ProofTable& out, const FRE_CHAR_STATE& s, int answer)
+{
+    static const std::string alike = "uvwxyzopUVWXYZOP";
+    const uint16_t c = s.result_code;
+    if (answer != 1 || s.code_count > 1 || c >= 128 || alike.find(static_cast<char>(c)) == std::string::npos ||
+        (s.verifier_flags & 16) == 0)
+        return;
+    ++out.caseAlikeAccepted;
+    const int other = std::islower(c) ? std::toupper(c) : std::tolower(c);
+    if (s.candidates[0] != other)
+        ++out.caseAlikeWithoutOtherCase;
 }
 
 inline void proveOn(const std::vector<Discriminator>& table, ProofTable& out,
@@ -168,6 +186,7 @@ inline void proveOn(const std::vector<Discriminator>& table, ProofTable& out,
                                 const int r = fre::callRecogniser(s.get(), d.recogniser);
                                 Tally& t = out.rows[d.name][ch];
                                 ++t.reached;
+                                noteCaseAlike(out, *s, r);
                                 if (r != 1)
                                     ++t.rejected;
                                 else if (readRight(d, ch, *s))
