@@ -103,7 +103,24 @@ TEST_F(SplitChars, HandSetExits)
             EXPECT_EQ(h->verifier_flags, 1) << c.what;
         }
     }
-    // The upper-case pieces, the slots past the parts' count and a band past
+    // Three parts: not for the split-character rules; with a through region
+    // the overlap retry takes the image (the engine step it adds shows it)
+    Hand three(20, 12, 0);
+    three.band(8, 9);
+    three.part(0, 0, 19, 0, 11, 120);
+    three.part(1, 2, 4, 3, 5, 9);
+    three.part(2, 12, 14, 3, 5, 9);
+    three.orderParts();
+    three->kern_count = 1;
+    EXPECT_EQ(FRE_broken(three.get()), 0);
+    FRE_hzn_broken_char_recog(10, 15, 15, three.get());
+    EXPECT_NE(three->pass_tag & 0x1000, 0) << "the overlap retry ran";
+    three->kern_count = 0;
+    three->pass_tag = 0x101;
+    EXPECT_EQ(FRE_hzn_broken_char_recog(10, 15, 15, three.get()), 0);
+    EXPECT_EQ(three->pass_tag, 0x101) << "no retry without a through region";
+
+    // Odd pieces, the slots past the parts' count and a band past
     // the image read as zeros or fail: no exit reads outside the state.
     Hand odd(6, 4, 0);
     odd.band(5, 9);
