@@ -27,6 +27,12 @@
 //     split = single_bay, mouth_left_col / mouth_right_col = open_start /
 //     open_end, (first|last|middle)_row_left_col / _right_col = first_start /
 //     first_end, last_start / last_end, mid_left / mid_right
+//   lang_mask = language_mask    alt_codes = candidates    flags = verifier_flags
+//   upper_left_slope / lower_left_slope = diff_sum_top_left / diff_sum_bottom_left
+//     (likewise right)
+//   left_steps / right_steps = left_jumps / right_jumps (count, rows, sizes)
+//   region (accented verifiers): open_dir = kind, narrow_first_col /
+//     narrow_last_col = narrow_start / narrow_end; black part pixel_count = area
 // The Greek verifier texts name further fields:
 //   code, alt1..alt4, flags  = result_code, candidates[0..3], verifier_flags
 //   top_left_ext, top_right_ext, bottom_left_ext, bottom_right_ext
