@@ -1,0 +1,293 @@
+// Greek letters a Latin reader takes for l, I, 1, k or v: iota (small and
+// capital, with the look-alikes 1 / ( ) [ where their own shape is found),
+// kappa and nu. On Greek pages a plain stroke is the small iota.
+#include "libs/glyphon/latin/greek/GreekKit.h"
+
+namespace {
+
+using namespace fre::greek;
+
+enum : uint16_t { kCapIotaCode = 0x0399, kSmallIota = 0x03B9 };
+
+// The height is at least this many times the bottom rows' mean extent.
+constexpr float kTallStroke = 1.5f;
+
+bool near1(int d) { return d >= -1 && d <= 1; }
+bool near2(int d) { return d >= -2 && d <= 2; }
+
+struct Iota {
+    FRE_CHAR_STATE* s;
+    View v;
+    Profile lp, rp;
+    int L0, L1, L2, L3, L4, R0, R1, R2, R3, R4;
+    int tfl, tfr, fl, fr;
+    int ldt, ldb, rdt, rdb;
+    int ls, rs;
+    explicit Iota(FRE_CHAR_STATE* st)
+        : s(st), v(st), lp(v.lp()), rp(v.rp()), L0(lp.top()), L1(lp.q1()), L2(lp.mid()), L3(lp.q3()), L4(lp.bot()),
+          R0(rp.top()), R1(rp.q1()), R2(rp.mid()), R3(rp.q3()), R4(rp.bot()), tfl(st->top_foot_left),
+          tfr(st->top_foot_right), fl(st->foot_left), fr(st->foot_right), ldt(st->diff_sum_top_left),
+          ldb(st->diff_sum_bottom_left), rdt(st->diff_sum_top_right), rdb(st->diff_sum_bottom_right),
+          ls(st->left_stroke), rs(st->right_stroke)
+    {
+    }
+    // the row's black extent less one
+    int ext(int r) const { return v.R(r) - v.L(r); }
+    int M(int r) const { return v.g(r); }
+
+    int iota() const { return accept(s, kSmallIota, kLikely, {'1', kCapIotaCode}); }
+    int one() const { return accept(s, '1', kLikely, {kSmallIota, kCapIotaCode}); }
+    int iotaOrSlash() const { return accept(s, kSmallIota, kLikely, {'/', kCapIotaCode}); }
+
+    // no left steps and two right arms, one at the top and one at the foot
+    bool bracketArms() const
+    {
+        const Jumps r = v.rsteps();
+        return v.lsteps().n() == 0 && r.n() == 2 && std::abs(r.row(1)) < v.h(D8) &&
+               std::abs(r.row(2)) > v.h(D2PD3) && r.size(1) >= v.w(D3) && r.size(2) >= v.w(D3);
+    }
+
+    int groupA() const;
+    int groupB() const;
+    int groupC() const;
+};
+
+int Iota::groupA() const
+{
+    const int H = v.H, W = v.W;
+    if (!v.oneBody() || H < 6 || !v.noLoops() || !v.noDeep())
+        return 0;
+    if (!(v.shallowTop() == 0 || (v.shallowTop() == 1 && v.stb().first() == 0 && v.stb().last() <= 1)))
+        return 0;
+    if (ls != 1 && ls != 2 && (std::abs(L1 - L2) > v.w(D8) || std::abs(L2 - L3) > v.w(D8)))
+        return 0;
+    if (rs != -2 && rs != -1 && (std::abs(R1 - R2) > v.w(D8) || std::abs(R2 - R3) > v.w(D8)))
+        return 0;
+    const Jumps lj = v.lsteps(), rj = v.rsteps();
+    if (s->single_wing_row_a && s->waist_width && tfl >= v.w(D3) && fr >= v.w(D3) && lj.n() == 1 && rj.n() == 1 &&
+        lj.size(1) >= v.w(D3) && rj.size(1) >= v.w(D3) && std::abs(lj.row(1)) < v.h(D4) &&
+        std::abs(rj.row(1)) > v.h(D2PD6)) {
+        for (int r = v.h(D4); r < v.h(D3); ++r)
+            if (v.runs(r) > 2 || v.runs(r + 1) > 2 || std::abs(v.L(r) - v.L(r + 1)) > 1 ||
+                std::abs(M(r) - M(r + 1)) > 1)
+                return 0;
+    }
+    for (int k = 1; k <= rj.n(); ++k) {
+        const int a = std::abs(rj.row(k));
+        if (!(a > v.h(D3) && a < v.h(D2PD6)))
+            continue;
+        const int w = v.w(F7D24);
+        if (rj.row(k) < 0 && (ext(a - 1) - ext(a + 1) >= w || ext(a - 1) - ext(a + 2) >= w))
+            return 0;
+        if (rj.row(k) > 0 && (ext(a + 1) - ext(a - 1) >= w || ext(a + 1) - ext(a - 2) >= w))
+            return 0;
+    }
+    if (s->single_wing_row_b > v.h(D8) && s->single_wing_row_b < v.h(D2) && L3 <= L4)
+        return 0;
+    if (fl > 0 && s->prone_4 == 0 && v.R(H - 1) <= v.R(v.h(D2PD3)) - 1 && fl - fr > v.w(D3))
+        return 0;
+    if (tfl > v.w(D6) && tfr > v.w(D6) && std::abs(tfl - tfr) <= v.w(D12) && tfl - fl > v.w(D8) &&
+        tfr - fr > v.w(D8))
+        return 0;
+    if (H < 18 && W <= 11 && ((L3 - L4 > 2 && rdt > 1 && rdb < -1) || rs == -5))
+        return 0;
+    if (H < 16 && W < 10 && ldt < 0 &&
+        !((fl != 0 && ldb < 1) || H - 2 * W > 2 ||
+          (rj.n() == 1 && rj.size(1) >= v.w(D3PD12) && std::abs(rj.row(1)) > v.h(D2P5D24)))) {
+        bool split = false;
+        for (int r = 1; r <= H - 2 && !split; ++r)
+            split = v.runs(r) >= 3;
+        if (!split)
+            return 0;
+    }
+    // serif iota
+    if (tfl > 0 && tfr > 0 && fl > 0 && fr > 0) {
+        if (L1 > L2 && L2 > L3 && R0 > R1 && R1 > R2 && (tfr == 1 || tfr == 2 || rdt == -2 || rdt == -1))
+            return iota();
+        if (rs == -1 && ls == 1 && std::abs(L0 - L4) <= v.w(D12) && std::abs(R0 - R2) <= v.w(D12) &&
+            std::abs(R0 - R4) >= v.w(D3))
+            return iota();
+        if (near1(L3 - L1) && tfr > 3 && tfr - tfl > 1 && R0 - R4 > 2)
+            return 0;
+        return accept(s, kCapIotaCode, kLikely, {'1', kSmallIota});
+    }
+    // a flag at the top left
+    if (v.L(0) != 0 && ldb < 0 && rdb > 0 && lj.n() > 0 && std::abs(lj.row(1)) > v.h(D8) &&
+        std::abs(lj.row(1)) < v.h(D3) && lj.size(1) >= v.w(D4))
+        return one();
+    // no bottom feet
+    if (fl == 0 && fr == 0 &&
+        (tfl >= 1 || (s->single_wing_row_a != 0 && s->single_wing_row_a < v.h(D3) && s->single_wing_row_b == 0)) &&
+        tfr == 0) {
+        if (ldt > 0 || v.L(0) <= v.w(D12) || (lj.n() == 1 && std::abs(lj.row(1)) <= v.h(D12)) ||
+            (L0 == 0 && s->left_profile[5] < v.h(D12) && v.L(v.h(D12)) >= v.w(D3)))
+            return iota();
+        return one();
+    }
+    // a slant
+    if (rs == -2 && ls == 2 && fr == 0 && tfl == 0 && rdb <= 0 && H > 2) {
+        if (s->top_hbar_width >= W / 2)
+            return iotaOrSlash();
+        int r = H - 1;
+        while (r > v.h(D2PD4) && !(M(r - 1) > M(r) + 1))
+            --r;
+        const int foot = v.L(v.h(MD8));
+        if ((H - 1) - r >= v.h(D8) && v.L(H - 1) > foot && v.L(H - 2) > foot)
+            return iotaOrSlash();
+        return accept(s, '/', kLikely, {kSmallIota, kCapIotaCode});
+    }
+    // parentheses
+    if (L0 > L2) {
+        if (((ldt < 0 && rdt < 0) || (ldb > 0 && rdb > 0)) && L4 > L2 && R0 > R2 && R4 > R2 &&
+            ((ldt <= -v.w(D8) && rdt <= -v.w(D8)) || (ldb >= v.w(D8) && rdb >= v.w(D8))) &&
+            (R0 >= R4 || std::abs(R4 - R0) < v.w(D4)))
+            return accept(s, '(', kCertain);
+        if ((L2 < L1 && L1 < s->top_left_col && L2 < L3 && L3 < s->bottom_left_col) ||
+            (R2 < R1 && R1 < s->top_right_col && R2 < R3 && R3 < s->bottom_right_col))
+            return accept(s, '(', kCertain);
+    }
+    if (ldt >= v.w(D8) && rdt >= v.w(D8) && ldb <= -v.w(D8) && rdb <= -v.w(D8) && L0 < L2 && L4 < L2 && R0 < R2 &&
+        R4 < R2)
+        return accept(s, ')', kCertain);
+    // bracket, and a short small iota
+    if (ls == 2 && bracketArms())
+        return accept(s, '[', kCertain);
+    if (H < 16 && ((s->single_wing_row_a == 0 && s->single_wing_row_b == 0 && fr > 0 && tfl == 0 && tfr == 0 &&
+                    fl == 0) ||
+                   tfr - tfl > 2))
+        return accept(s, kSmallIota, kLikely, {kCapIotaCode});
+    // last tests
+    if (R2 - R1 > 3 && R3 - R1 > 3 && R4 - R1 > 3)
+        return 0;
+    if (W > 10 && L0 - L2 > W / 2 && near1(L2 - L4) && R0 - R2 > v.w(D3PD12) && near1(R3 - R4))
+        return 0;
+    if (ls == 1 && bracketArms())
+        return accept(s, kSmallIota, kLikely, {'1', kCapIotaCode, 0, '['});
+    return iota();
+}
+
+int Iota::groupB() const
+{
+    const int H = v.H;
+    if (!v.oneBody() || !v.noLoops() || !v.noDeep())
+        return 0;
+    if (rs != -2 && rs != -1 && !(v.leftBays() == 1 && v.lb().dir() == 6 && near1(L3 - L4) && near1(R2 - R4)))
+        return 0;
+    if ((s->single_wing_row_a && s->waist_width) || v.runs(v.h(D2PD4)) != 2 ||
+        (s->single_wing_row_b > v.h(D8) && s->single_wing_row_b < v.h(D2)))
+        return 0;
+    if (fl > 0 && s->prone_4 == 0 && fl - fr > v.w(D3) && L4 < L0)
+        return 0;
+    if (tfl > v.w(D8) && tfr > v.w(D8) && tfl - fl > v.w(D8) && tfr - fr > v.w(D8))
+        return 0;
+    if (s->top_hbar && s->bottom_hbar && (R0 - L0) - (R4 - L4) > 6)
+        return 0;
+    if (near1(L1 - L3) && near1(R1 - R3) && v.leftBays() == 1 && v.lb().dir() == 8 && v.lb().first() > v.h(D2PD6) &&
+        v.lb().widest() - (R4 - R2) > 5)
+        return 0;
+    const Jumps lj = v.lsteps();
+    if (lj.n() > 1 && lj.row(1) > 0 && lj.row(1) > v.h(D3) && lj.row(2) < 0 && -lj.row(2) < v.h(D2PD4) &&
+        -lj.row(2) - lj.row(1) < v.h(D4) && lj.size(1) > 3 && lj.size(2) > 3)
+        return 0;
+    if (H < 16 && v.W < 10 && lj.n() > 0 && lj.row(1) < 0 && -lj.row(1) < v.h(D3PD12) && lj.size(1) > 3 && rdb < -1)
+        return 0;
+    const bool bayHigh = v.lb().dir() == 6 && v.lb().last() < v.h(D2);
+    const int last = lj.n();
+    if (near2(R1 - R2) && near2(R2 - R3) && near2(R1 - R3) && near2(L2 - L3)) {
+        if (bayHigh && std::abs(fl - fr) <= v.w(D8) && v.L(0) > v.w(D6))
+            return one();
+        if ((last == 1 || last == 2) && std::abs(lj.row(1)) >= v.h(D8) && std::abs(lj.row(last)) < v.h(D3) &&
+            lj.size(last) >= v.w(D4) && fl == 0 && tfr == 0 && fr == 0) {
+            if ((std::abs(L2 - L4) <= v.w(D12) && std::abs(R2 - R0) <= v.w(D12) && std::abs(R2 - R4) <= v.w(D12)) ||
+                lj.size(last) >= v.w(D3))
+                return one();
+        }
+        if (tfl > 0 && fl > 0 && tfr <= 1 && fr <= 1 && near1(tfl - fl))
+            return accept(s, kSmallIota, kLikely, {'1', kCapIotaCode, ']'});
+        return iota();
+    }
+    if (rs != -2 || ls != 2)
+        return 0;
+    const bool sidesAlike = std::abs((L3 - L4) - (R3 - R4)) <= v.w(D8);
+    if (bayHigh && std::abs(fl - fr) <= v.w(D6) && sidesAlike)
+        return one();
+    if ((last == 1 || last == 2) && std::abs(lj.row(last)) < v.h(D3) && lj.size(last) >= v.w(D4) &&
+        R0 - R1 <= v.w(D8) && sidesAlike)
+        return one();
+    return 0;
+}
+
+int Iota::groupC() const
+{
+    const int H = v.H, W = v.W;
+    if (!v.oneBody() || !v.noLoops() || !v.noDeep())
+        return 0;
+    if (v.shallowTop() > 0 && v.stb().height() > v.h(D6))
+        return 0;
+    if (lp.n() > 1 || v.leftBays() > 1 || ls == 5 || rs == -5 || rs == -4)
+        return 0;
+    if (ls == 4 && !(L0 > L1 && L1 > L2 && L2 > L3 && L1 >= v.w(F7D24) && L2 >= v.w(D4) && L3 <= v.w(D6) &&
+                     L4 <= v.w(D12) && fr >= v.w(D2P5D24)))
+        return 0;
+    if (ls == 1 && fl > v.w(D3))
+        return 0;
+    if (lp.n() == 1 && std::abs(lp.row(1)) > v.h(D3PD12))
+        return 0;
+    // a small iota with a tail to the right at the foot
+    const bool tall = H > kTallStroke * W;
+    auto tailed = [&]() { return accept(s, kSmallIota, kVeryLikely); };
+    if (v.rightBays() == 0) {
+        if (!(rp.n() == 1 && rp.row(1) > 0 && rp.row(1) > v.h(D3PD12) && tall))
+            return 0;
+        if (!(rs == -1 && ls == 1)) {
+            if (rs == -2 && ls == 2 && tfl == 0 && (tfr > 0 || std::abs(rdt) > std::abs(ldt)))
+                return 0;
+            return tailed();
+        }
+        return tfl != 0 || (tfr < 1 && rdt > -v.w(D6)) || std::abs(L1 - L3) > v.w(D8) ? tailed() : 0;
+    }
+    if (v.rightBays() != 1)
+        return 0;
+    const Reg r = v.rb();
+    if (r.first() >= v.h(D2PD6) && r.dir() == 2 && fr == 0 && H >= kTallStroke * W)
+        return tailed();
+    const Jumps lj = v.lsteps();
+    if (r.first() >= v.h(D2) && r.dir() == 2 && fr == 0 && W < H && tfl > v.w(F7D24) && lj.n() == 1 &&
+        lj.size(1) >= v.w(F7D24) && std::abs(lj.row(1)) <= v.h(D6))
+        return tailed();
+    return 0;
+}
+
+} // namespace
+
+extern "C" {
+
+int FRE_greek_lI1(FRE_CHAR_STATE* s)
+{
+    const Iota i(s);
+    const View& v = i.v;
+    const int key = v.key();
+    const bool a = keyIn(key, {1100, 1200, 2100, 3100}), b = keyIn(key, {6100, 7100, 8100}),
+               c = keyIn(key, {1600, 2600, 6600});
+    if (!a && !b && !c)
+        return 0;
+    const int H = v.H, W = v.W;
+    const fre::verify::Band top = fre::verify::band(s, 0, v.h(D4)), bottom = fre::verify::band(s, v.h(D2PD4), H - 1);
+    int16_t avgL = 0, maxL = 0, avgR = 0, maxR = 0;
+    FRE_left_right_w(s, &avgL, &maxL, v.h(D4), H - 1, 1);
+    FRE_left_right_w(s, &avgR, &maxR, v.h(D4), H - 1, 0);
+    if (top.average > bottom.average && bottom.average >= v.w(D12) && avgR > 2 * avgL && std::abs(H - W) < H / 2) {
+        const int d = top.average - bottom.average;
+        if (d > v.w(D6) || top.widest - bottom.widest > 4)
+            return 0;
+    }
+    if (H < kTallStroke * bottom.average)
+        return 0;
+    if (a)
+        return i.groupA();
+    if (b)
+        return i.groupB();
+    return i.groupC();
+}
+
+} // extern "C"

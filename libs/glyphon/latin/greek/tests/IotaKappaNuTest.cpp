@@ -1,0 +1,42 @@
+// Iota and its look-alikes on Greek pages, on states set by hand.
+#include "GreekState.h"
+#include "libs/glyphon/latin/greek/GreekKit.h"
+
+#include <gtest/gtest.h>
+
+using namespace greektest;
+
+namespace {
+
+using GreekIota = fretest::RecogTest;
+
+} // namespace
+
+TEST_F(GreekIota, APlainStrokeIsTheSmallIotaAndFourFeetTheCapital)
+{
+    struct Case {
+        const char* what;
+        int h, w;
+        int16_t key;
+        int feet; // all four feet of this size
+        int answer;
+        uint16_t code, alt1, alt2;
+    };
+    const std::vector<Case> cases = {
+        {"a plain stroke", 40, 6, 1100, 0, 1, 0x03B9, '1', 0x0399},
+        {"the same stroke with four feet", 40, 6, 1100, 1, 1, 0x0399, '1', 0x03B9},
+        {"a key it is called for but never accepts", 40, 6, 3600, 0, 0, 0, 0, 0},
+        {"under six rows", 5, 2, 1100, 0, 0, 0, 0, 0},
+        {"not half again as high as its foot is wide", 10, 10, 1100, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Drawn d(c.h, c.w, c.key);
+        FRE_CHAR_STATE* s = d.s.get();
+        s->top_foot_left = s->top_foot_right = s->foot_left = s->foot_right = static_cast<int16_t>(c.feet);
+        EXPECT_EQ(FRE_greek_lI1(s), c.answer) << c.what;
+        EXPECT_EQ(s->result_code, c.code) << c.what;
+        EXPECT_EQ(s->candidates[0], c.alt1) << c.what;
+        EXPECT_EQ(s->candidates[1], c.alt2) << c.what;
+        EXPECT_EQ(s->verifier_flags, c.answer ? 8 : 0) << c.what;
+    }
+}
