@@ -2,19 +2,14 @@
 // printable ASCII character in a carrier line, four faces, x-heights of about
 // 14, 20 and 28 pixels and four sub-pixel phases. Each character the line
 // gives as a record of its own is featured as the normal pass features it
-// (mask 1, the line's metrics and previous character, a digit after
-// another digit); when its shape key is
-// one the earlier switch gives a discriminator, that discriminator is asked
-// as the switch asks it. Per discriminator the table counts, per character,
+// (mask 1, the line's metrics and previous character, a digit after another
+// digit); when its shape key is one the earlier switch gives a
+// discriminator, that discriminator is asked as the switch asks it. Per discriminator the table counts, per character,
 // how many renderings reached it, were read right, read as something else
 // or rejected.
 #pragma once
 
-#include "libs/glyphon/latin/engine/DuvadRuntime.h"
-#include "libs/glyphon/latin/fre/Fre.h"
-#include "libs/glyphon/latin/fre/FreDispatch.h"
-#include "libs/glyphon/latin/fre/tests/RenderedState.h"
-#include "libs/glyphon/testkit/LatinLine.h"
+#include "RenderedRecords.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -127,84 +122,47 @@ inline void noteCaseAlike(ProofTable& out, const FRE_CHAR_STATE& s, int answer)
 inline void proveOn(const std::vector<Discriminator>& table, ProofTable& out,
                     const std::string& chars = std::string())
 {
-    using namespace glyphon::testkit;
     std::string all = chars;
     if (all.empty())
         for (char c = 33; c < 127; ++c)
             all.push_back(c);
     for (char ch : all)
-        for (LatinFace face : fretest::fourFaces())
-            for (double pt : {6.3, 9.0, 12.6})
-                for (double phase : {0.0, 0.25, 0.5, 0.75}) {
-                    LineOptions o;
-                    o.face = face;
-                    o.pointSize = pt;
-                    o.phase = phase;
-                    auto line = renderLatinLine(carrierLine(static_cast<char32_t>(ch)), o);
-                    if (!line)
-                        continue;
-                    OCN_IMAGE page = lineImage(*line);
-                    OCN_LINE* rec = buildLineRecord(*line);
-                    DecideCharImageProcessMode(rec);
-                    LineHeightAnalysis(rec);
-                    const auto truth = truthOfRecords(*line, rec);
-                    const auto lineTop = static_cast<uint16_t>(rec->deskew_box.top);
-                    size_t i = 0;
-                    OCN_CHAR* previous = nullptr;
-                    uint16_t prevCode = 0;
-                    for (OCN_CHAR* c = rec->char_list; c; previous = c, c = c->next, ++i) {
-                        const bool target = truth[i].size() == 1 && truth[i][0] == static_cast<char32_t>(ch);
-                        const uint16_t own = truth[i].size() == 1 ? static_cast<uint16_t>(truth[i][0]) : 0;
-                        if (!target) {
-                            prevCode = own;
-                            continue;
-                        }
-                        OCN_CHAR_IMAGE img{};
-                        if (GetRecogCharData(&page, &img, c, previous, 1) != 1) {
-                            prevCode = own;
-                            continue;
-                        }
-                        fretest::StatePtr s = fretest::stateOf(img);
-                        // a digit is read as it stands in a number, after another digit
-                        s->prev_char_code = std::isdigit(static_cast<unsigned char>(ch)) ? uint16_t{'1'} : prevCode;
-                        s->top_offset = static_cast<int16_t>(c->box.top - lineTop);
-                        s->language_mask = 1;
-                        s->code_count = 1;
-                        s->char_type = static_cast<uint8_t>(FRE_char_type(rec->x_height, rec->cap_height,
-                                                                          rec->baseline, s->top_offset,
-                                                                          c->box.bottom - c->box.top + 1));
-                        s->pass_tag = 0x101;
-                        if (FRE_coll_feature(s.get())) {
-                            FRE_hook_init(s.get());
-                            for (const Discriminator& d : table) {
-                                bool reached = false;
-                                for (int k : d.keys)
-                                    reached = reached || k == s->shape_key;
-                                if (!reached)
-                                    continue;
-                                fretest::clearResult(s.get());
-                                const int r = fre::callRecogniser(s.get(), d.recogniser);
-                                Tally& t = out.rows[d.name][ch];
-                                ++t.reached;
-                                noteCaseAlike(out, *s, r);
-                                if (r != 1)
-                                    ++t.rejected;
-                                else if (readRight(d, ch, *s))
-                                    ++t.right;
-                                else {
-                                    ++t.wrong;
-                                    if (std::getenv("EARLIER_PROOF_WRONG"))
-                                        std::printf("  %s: '%c' read %u (%u) type %d key %d\n", d.name, ch,
-                                                    s->result_code, s->candidates[0],
-                                                    static_cast<int8_t>(s->char_type), s->shape_key);
-                                }
-                            }
-                        }
-                        DUVAD_free(img.pixels);
-                        prevCode = own;
+        forEachSetting([&](const glyphon::testkit::LineOptions& o) {
+            forEachRecord(
+                glyphon::testkit::carrierLine(static_cast<char32_t>(ch)), o, 1,
+                [&](const RecordView&, FRE_CHAR_STATE& s) {
+                    // a digit is read as it stands in a number, after another digit
+                    if (std::isdigit(static_cast<unsigned char>(ch))) {
+                        s.prev_char_code = '1';
+                        FRE_hook_init(&s);
                     }
-                    ocn_line_free(rec);
-                }
+                    for (const Discriminator& d : table) {
+                        bool reached = false;
+                        for (int k : d.keys)
+                            reached = reached || k == s.shape_key;
+                        if (!reached)
+                            continue;
+                        fretest::clearResult(&s);
+                        const int r = fre::callRecogniser(&s, d.recogniser);
+                        noteCaseAlike(out, s, r);
+                        Tally& t = out.rows[d.name][ch];
+                        ++t.reached;
+                        if (r != 1) {
+                            ++t.rejected;
+                        } else if (readRight(d, ch, s)) {
+                            ++t.right;
+                        } else {
+                            ++t.wrong;
+                            if (std::getenv("EARLIER_PROOF_WRONG"))
+                                std::printf("  %s: '%c' read %u (%u) type %d key %d\n", d.name, ch, s.result_code,
+                                            s.candidates[0], static_cast<int8_t>(s.char_type), s.shape_key);
+                        }
+                    }
+                },
+                [&](const std::vector<char32_t>& truth) {
+                    return truth.size() == 1 && truth[0] == static_cast<char32_t>(ch);
+                });
+        });
 }
 
 } // namespace earliertest

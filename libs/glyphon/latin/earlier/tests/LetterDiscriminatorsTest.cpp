@@ -1,6 +1,7 @@
 // Letter discriminators on states set by hand: what the waist test of the
 // top-bay discriminator leaves, the margin decision of the a discriminator
 // without a loop, and the two-code results saved as two records.
+#include "RegionLists.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 #include "libs/glyphon/latin/fre/tests/FreFixture.h"
@@ -12,20 +13,11 @@
 #include <gtest/gtest.h>
 
 using namespace fretest;
+using earliertest::addRegion;
 
 namespace {
 
 using LetterDiscriminators = RecogTest;
-
-FRE_REGION& add(FRE_REGION_LIST* l, int first, int last, int kind = 0)
-{
-    FRE_REGION& r = l->regions[l->count++];
-    r = FRE_REGION{};
-    r.first_row = static_cast<int16_t>(first);
-    r.last_row = static_cast<int16_t>(last);
-    r.kind = static_cast<int16_t>(kind);
-    return r;
-}
 
 // Saves the state's result into a fresh record and answers the codes of the
 // records it became.
@@ -57,7 +49,7 @@ TEST_F(LetterDiscriminators, TopBayWaistIsMeasuredOnlyOutsideEnglish)
     for (const Case& c : cases) {
         HandSetBar b(30, 20, 1101);
         FRE_CHAR_STATE* s = b.s.get();
-        FRE_REGION& t = add(s->deep_top_bays, 0, 20);
+        FRE_REGION& t = addRegion(s->deep_top_bays, 0, 20);
         t.mid_row = 10;
         s->language_mask = c.mask;
         s->has_waist = 1;
@@ -155,9 +147,9 @@ TEST_F(LetterDiscriminators, TwoCodeResultsAreTwoRecords)
     // short top bay and the bottom bay, a right bay above
     HandSetBar bar(30, 20, 1605);
     FRE_CHAR_STATE* t = bar.s.get();
-    add(t->deep_top_bays, 0, 10);
-    add(t->deep_bottom_bays, 12, 29);
-    add(t->right_bays, 2, 6, 4);
+    addRegion(t->deep_top_bays, 0, 10);
+    addRegion(t->deep_bottom_bays, 12, 29);
+    addRegion(t->right_bays, 2, 6, 4);
     t->wing_row2 = 5;
     t->single_wing_row_a = 11;
     t->single_wing_row_b = 11;

@@ -1,6 +1,7 @@
 // The single-key discriminators on states set by hand: the narrow
 // parenthesis, three stacked loops told by the line offset, the pair f+i
 // saved as two records, and the x keys that go on to the percent sign.
+#include "RegionLists.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 #include "libs/glyphon/latin/fre/tests/FreFixture.h"
@@ -9,20 +10,11 @@
 #include <gtest/gtest.h>
 
 using namespace fretest;
+using earliertest::addRegion;
 
 namespace {
 
 using SmallKeyClasses = RecogTest;
-
-FRE_REGION& add(FRE_REGION_LIST* l, int first, int last, int kind = 0)
-{
-    FRE_REGION& r = l->regions[l->count++];
-    r = FRE_REGION{};
-    r.first_row = static_cast<int16_t>(first);
-    r.last_row = static_cast<int16_t>(last);
-    r.kind = static_cast<int16_t>(kind);
-    return r;
-}
 
 } // namespace
 
@@ -63,16 +55,16 @@ TEST_F(SmallKeyClasses, ThreeStackedLoopsByTheLineOffset)
         HandSetBar b(30, 20, 2218);
         b.s->top_offset = static_cast<int16_t>(c.offset);
         b.s->char_type = static_cast<uint8_t>(c.type);
-        add(b.s->loops, 2, 10);
-        add(b.s->loops, 12, 14);
-        add(b.s->loops, 18, 26);
+        addRegion(b.s->loops, 2, 10);
+        addRegion(b.s->loops, 12, 14);
+        addRegion(b.s->loops, 18, 26);
         clearResult(b.s.get());
         EXPECT_EQ(FRE_2218g(b.s.get()), 1) << c.what;
         EXPECT_EQ(b.s->result_code, c.code) << c.what;
     }
     HandSetBar two(30, 20, 2218);
-    add(two.s->loops, 2, 10);
-    add(two.s->loops, 12, 14);
+    addRegion(two.s->loops, 2, 10);
+    addRegion(two.s->loops, 12, 14);
     EXPECT_EQ(FRE_2218g(two.s.get()), 0) << "two loops";
 }
 
@@ -80,11 +72,11 @@ TEST_F(SmallKeyClasses, FiIsTwoRecordsOfTheSharedBox)
 {
     HandSetBar b(30, 16, 1802);
     FRE_CHAR_STATE* s = b.s.get();
-    add(s->right_bays, 2, 6, 4);
-    add(s->right_bays, 3, 7, 4);
-    add(s->right_bays, 20, 28, 2);
+    addRegion(s->right_bays, 2, 6, 4);
+    addRegion(s->right_bays, 3, 7, 4);
+    addRegion(s->right_bays, 20, 28, 2);
     s->single_wing_row_a = 9;
-    add(s->deep_bottom_bays, 12, 29);
+    addRegion(s->deep_bottom_bays, 12, 29);
     s->right_jumps[0] = 1;
     s->right_jumps[1] = -10;
     s->foot_left = 2;
