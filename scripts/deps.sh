@@ -48,6 +48,9 @@ packages=(
   # Simplified conversion, Korean), and running text held out of them for the coverage figure
   mecab-ipadic rime-data-luna-pinyin libopencc-data hunspell-ko libhangul-data
   manpages-ja manpages-zh debian-faq-ko
+  # Latin spelling service: Hunspell and the dictionaries its lexicons name
+  libhunspell-dev hunspell-en-us hunspell-de-de hunspell-fr hunspell-es hunspell-it hunspell-sv hunspell-nl
+  hunspell-da hunspell-pt-pt hunspell-no
   # PDF merge and split (libqpdf), and the qpdf tool the PDF tests check page counts with
   libqpdf-dev qpdf
   # searchable PDF pages: the fonts of their text layer embedded as subsets (HarfBuzz's subsetter)

@@ -62,8 +62,6 @@ OCN_CHAR* get_word(OCN_CHAR* first, int* count, int* gap_sum, int* all_digits);
 int get_line_space_gap(OCN_LINE* line, int* space_gap, int* many_spaces, int* letter_gap, int* many_letters);
 int SPC_small_gap_confirm(int gap, int threshold, int position, const OCN_CHAR* prev, const OCN_CHAR* c);
 int SPC_space_confirm(void);
-// The spelling service's check: 2 known, 4 accepted in a weaker sense, 0 unknown.
-int QX_CheckWord(const uint16_t* word);
 
 // Line size classes and heights.
 int Is_ShapeSusp_Char(const OCN_CHAR* c);

@@ -6,6 +6,7 @@
 // tests change nothing.
 #include "libs/glyphon/latin/post/LinePost.h"
 #include "libs/glyphon/latin/post/PostKit.h"
+#include "libs/glyphon/latin/post/Spelling.h"
 
 #include <array>
 #include <cstdlib>

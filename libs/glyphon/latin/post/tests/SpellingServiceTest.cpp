@@ -1,0 +1,182 @@
+// The spelling service over Hunspell: lexicon paths, word checks in several
+// languages, the correction lexicon, suggestions and their similarity, and
+// lexicon files that are missing or broken.
+#include "libs/glyphon/latin/post/Spelling.h"
+
+#include "tools/testkit/Sandbox.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint16_t> w(const std::u16string& s)
+{
+    std::vector<uint16_t> v(s.begin(), s.end());
+    v.push_back(0);
+    return v;
+}
+
+class SpellingService : public suite::test::SandboxTest {
+ protected:
+    // A dictionary folder in the sandbox whose lexicons name the system's
+    // Hunspell dictionaries.
+    std::string folder()
+    {
+        const std::pair<const char*, const char*> lexicons[] = {
+            {"English/ssceam2.clx", "en_US\n"}, {"German/sscegn2.clx", "de_DE\n"}, {"French/sscefr2.clx", "fr_FR\n"},
+            {"Norwegian/sscenb2.clx", "nb_NO\n"}};
+        for (auto [file, dictionary] : lexicons)
+            sandbox.write(std::string("dict/wordlist/") + file, dictionary);
+        return sandbox.path("dict/");
+    }
+    void TearDown() override { QX_Term(); }
+};
+
+TEST_F(SpellingService, LexiconPaths)
+{
+    const struct {
+        const char* folder;
+        uint32_t mask;
+        const char* want;
+    } cases[] = {
+        {"/dict/", 5, "/dict/wordlist/French/sscefr2.clx"},
+        {"/dict/", 4, "/dict/wordlist/French/sscefr2.clx"},
+        {"/dict/", 6, "/dict/wordlist/English/ssceam2.clx"},
+        {"/dict/", 1024, "/dict/wordlist/English/ssceam2.clx"},
+        {"/dict/", 0x20000, "/dict/wordlist/English/ssceam2.clx"},
+        {"/dict/", 2048 | 1, "/dict/wordlist/Norwegian/sscenb2.clx"},
+        {"HD:OCR:", 4, "HD:OCR:wordlist:French:sscefr2.clx"},
+    };
+    for (const auto& c : cases) {
+        char path[256] = {};
+        EXPECT_EQ(GetDicPath(path, sizeof path, c.folder, c.mask), 1);
+        EXPECT_STREQ(path, c.want) << c.folder << " " << c.mask;
+    }
+    // any length: the path is built whole, and a short buffer is refused
+    const std::string longFolder = "/" + std::string(400, 'd') + "/";
+    EXPECT_EQ(glyphon::latin::post::dicPath(longFolder, 1), longFolder + "wordlist/English/ssceam2.clx");
+    char small[64] = {};
+    EXPECT_EQ(GetDicPath(small, sizeof small, longFolder.c_str(), 1), 0);
+}
+
+TEST_F(SpellingService, WordsOfSeveralLanguages)
+{
+    const std::string dict = folder();
+    const struct {
+        uint32_t mask;
+        std::u16string word;
+        int want;
+    } cases[] = {
+        {1, u"house", 2},
+        {1, u"hovse", 0},
+        {1, u"House", 2},
+        {2, u"Straße", 2},
+        {2, u"Strasze", 0},
+        {4, u"cœur", 2},    // œ lies beyond 8 bits
+        {4, u"cAur", 0},    // what narrowing œ would have made
+        {2048, u"blåbær", 2}, // a Latin-1 dictionary
+        {2048, u"cœur", 0},   // no form in Latin-1: unknown, never mangled
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(InitialSpellingChecker(dict.c_str(), c.mask), 1) << c.mask;
+        EXPECT_EQ(QX_CheckWord(w(c.word).data()), c.want) << c.mask << " " << std::string(c.word.begin(), c.word.end());
+        TerminateSpellingChecker();
+    }
+    EXPECT_EQ(QX_CheckWord(w(u"house").data()), 0); // closed: unknown
+}
+
+TEST_F(SpellingService, TheCorrectionLexicon)
+{
+    const std::string dict = folder();
+    // no correction lexicon is fine
+    ASSERT_EQ(QX_Init(1, dict.c_str(), 1), 1);
+    uint16_t out[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+    EXPECT_EQ(QX_ChangeWord(w(u"teh").data(), out, 8), 0);
+    EXPECT_EQ(out[0], 7);
+    QX_Term();
+    sandbox.write("dict/correct.tlx", "teh\tthe\nno tab here\n\xff\xfe\tbad\nrecieve\treceive\r\n" +
+                                          std::string(300, 'x') + "\tlong\nLuft\tLuft\xc3\xa9\n");
+    ASSERT_EQ(QX_Init(1, dict.c_str(), 1), 1);
+    EXPECT_EQ(QX_ChangeWord(w(u"teh").data(), out, 8), 3);
+    EXPECT_EQ(std::u16string(out, out + 3), u"the");
+    EXPECT_EQ(out[3], 0);
+    uint16_t two[3] = {9, 9, 9};
+    EXPECT_EQ(QX_ChangeWord(w(u"recieve").data(), two, 3), 3); // cut to the caller's size and ended
+    EXPECT_EQ(two[0], 'r');
+    EXPECT_EQ(two[1], 'e');
+    EXPECT_EQ(two[2], 0);
+    EXPECT_EQ(QX_ChangeWord(w(u"Luft").data(), out, 8), 3);
+    EXPECT_EQ(out[4], 0xE9);
+    EXPECT_EQ(QX_ChangeWord(w(u"house").data(), out, 8), 0);
+    EXPECT_EQ(QX_ChangeWord(w(u"no tab here").data(), out, 8), 0);
+    // a word the main lexicon knows is known without the correction session
+    EXPECT_EQ(QX_CheckWord(w(u"house").data()), 2);
+    EXPECT_EQ(QX_CheckWord(w(u"teh").data()), 0);
+}
+
+TEST_F(SpellingService, MissingOrBrokenLexiconsCloseTheServiceCleanly)
+{
+    const std::string dict = folder();
+    sandbox.write("bad/broken.aff", "SET UTF-8\n");
+    sandbox.write("bad/broken.dic", "many\nhouse\n");
+    sandbox.write("bad/empty.aff", "");
+    sandbox.write("bad/wordlist/English/ssceam2.clx", "");
+    sandbox.write("bad2/wordlist/English/ssceam2.clx", "xx_XX\n");
+    sandbox.write("bad3/wordlist/English/ssceam2.clx", sandbox.path("bad/broken") + "\n");
+    sandbox.write("bad4/wordlist/English/ssceam2.clx", sandbox.path("bad/empty") + "\n");
+    sandbox.write("bad5/wordlist/English/ssceam2.clx", "../../etc/passwd\n");
+    for (const char* f : {"none/", "bad/", "bad2/", "bad3/", "bad4/", "bad5/"}) {
+        EXPECT_EQ(InitialSpellingChecker(sandbox.path(f).c_str(), 1), 0) << f;
+        EXPECT_EQ(QX_CheckWord(w(u"house").data()), 0) << f;
+        TerminateSpellingChecker();
+    }
+    EXPECT_EQ(QX_Init(1, nullptr, 1), 0);
+    // Finnish has no dictionary
+    EXPECT_EQ(InitialSpellingChecker(dict.c_str(), 128), 0);
+    // other service types open nothing and succeed
+    EXPECT_EQ(QX_Init(2, dict.c_str(), 1), 1);
+    EXPECT_EQ(QX_CheckWord(w(u"house").data()), 0);
+    QX_Init(1, dict.c_str(), 1);
+    EXPECT_EQ(QX_CheckWord(w(u"house").data()), 2);
+    // over-long words: cut, left unchecked, refused by suggestions
+    std::vector<uint16_t> longWord(300, 'a');
+    longWord.push_back(0);
+    EXPECT_EQ(QX_CheckWord(longWord.data()), 0);
+    uint16_t out[8] = {};
+    EXPECT_EQ(QX_ChangeWord(longWord.data(), out, 8), 0);
+    std::vector<uint32_t> values(81, 'a');
+    int16_t score = -1;
+    EXPECT_EQ(QX_Suggest(values.data(), 81, out, 8, &score), 0);
+}
+
+TEST_F(SpellingService, SuggestionsAndTheirSimilarity)
+{
+    const struct {
+        std::u16string a, b;
+        int want;
+    } cases[] = {{u"abc", u"abd", 66}, {u"abc", u"ab", 64}, {u"abc", u"abc", 100}, {u"", u"", 0}, {u"abc", u"", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(qxsp_str_similarity(w(c.a).data(), w(c.b).data()), c.want);
+    EXPECT_EQ(qxsp_str_similarity(nullptr, w(u"abc").data()), 0);
+    EXPECT_EQ(qxsp_longest_common_subsequence(nullptr, w(u"abc").data(), nullptr), -1);
+    uint16_t lcs[8] = {};
+    EXPECT_EQ(qxsp_longest_common_subsequence(w(u"house").data(), w(u"hovse").data(), lcs), 4);
+    EXPECT_EQ(std::u16string(lcs, lcs + 4), u"hose");
+    // any length
+    const std::u16string a(500, u'a'), b = std::u16string(499, u'a') + u'b';
+    EXPECT_EQ(qxsp_longest_common_subsequence(w(a).data(), w(b).data(), nullptr), 499);
+
+    ASSERT_EQ(QX_Init(1, folder().c_str(), 1), 1);
+    const uint32_t hovse[] = {'h', 'o', 'v', 's', 'e'};
+    uint16_t out[32] = {};
+    int16_t score = -1;
+    EXPECT_EQ(QX_Suggest(hovse, 5, out, 32, &score), 1);
+    // the most similar first: house and shove both score 80, hove 78
+    const std::u16string first(out, out + 5);
+    EXPECT_TRUE(first == u"house" || first == u"shove") << std::string(first.begin(), first.end());
+    EXPECT_EQ(out[5], 0);
+    EXPECT_EQ(score, 80);
+}
+
+} // namespace
