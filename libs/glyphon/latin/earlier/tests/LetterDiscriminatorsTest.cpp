@@ -295,3 +295,53 @@ TEST_F(LetterDiscriminators, FixedRowsAndRewrittenFields)
     EXPECT_EQ(FRE_g(g.s.get()), 0);
     EXPECT_EQ(g.s->result_writes, 0u);
 }
+
+TEST_F(LetterDiscriminators, MembersNoKeyReaches)
+{
+    HandSetBar bar(30, 20, 0);
+    FRE_CHAR_STATE* s = bar.s.get();
+
+    clearResult(s);
+    EXPECT_EQ(FRE_n(s), 1);
+    EXPECT_EQ(s->result_code, 'n');
+    EXPECT_EQ(s->verifier_flags, 32);
+
+    clearResult(s);
+    EXPECT_EQ(FRE_rt(s), 0);
+    EXPECT_EQ(s->result_writes, 1u) << "only the n above wrote";
+
+    // p: more than h/8 single-run rows below the (here absent) loop
+    clearResult(s);
+    EXPECT_EQ(FRE_P(s), 1);
+    EXPECT_EQ(s->result_code, 'p');
+    EXPECT_EQ(s->candidates[0], 'P');
+    EXPECT_EQ(s->verifier_flags, 16);
+    std::vector<std::string> rows(30, "########....########");
+    ByteImage two(rows);
+    StatePtr split = stateOf(two.image);
+    clearResult(split.get());
+    EXPECT_EQ(FRE_P(split.get()), 0) << "two strokes in every row";
+
+    struct Case {
+        const char* what;
+        int type, leftBayKind, rightBays;
+        int answer;
+    } cases[] = {
+        {"x-height: a", 2, 0, 0, 1},
+        {"tall without a left bay", 5, 0, 0, 0},
+        {"tall with a lower left bay", 5, 6, 0, 1},
+        {"tall with a lower left bay and a right bay", 5, 6, 1, 0},
+        {"tall with an upper left bay", 5, 8, 0, 0},
+    };
+    for (const Case& c : cases) {
+        HandSetBar b(30, 20, 0);
+        b.s->char_type = static_cast<uint8_t>(c.type);
+        if (c.leftBayKind)
+            addRegion(b.s->left_bays, 10, 20, c.leftBayKind);
+        for (int i = 0; i < c.rightBays; ++i)
+            addRegion(b.s->right_bays, 2, 8, 2);
+        clearResult(b.s.get());
+        EXPECT_EQ(FRE_akaf(b.s.get()), c.answer) << c.what;
+        EXPECT_EQ(b.s->result_code, c.answer ? 'a' : 0) << c.what;
+    }
+}
