@@ -436,11 +436,14 @@ int32_t FRE_Overlap_Char_Eng(FRE_CHAR_STATE* s, int32_t m0, int32_t m1, int32_t 
         return 0;
     if (v.nBand == 1 && bp->count == 2 && v.nP == 0 && v.nT == 0 && v.nB == 0 && !(v.nR >= 1 && v.R0.kind == 4))
         return 0;
-    const int largest = bp->order[bp->count - 1];
+    // A part list whose order was never filled names no largest part.
+    const int largest = bp->order[std::min<int>(bp->count, FRE_MAX_PARTS) - 1];
+    if (largest >= FRE_MAX_PARTS)
+        return 0;
     const FRE_BLACK_PART& ref = bp->parts[largest];
     const int refTop = ref.top_row == 1 ? 0 : ref.top_row;
     bool any = false;
-    for (int i = 0; i < bp->count; ++i) {
+    for (int i = 0; i < std::min<int>(bp->count, FRE_MAX_PARTS); ++i) {
         const int idx = bp->order[i];
         if (idx == largest || idx >= FRE_MAX_PARTS)
             continue;

@@ -115,6 +115,13 @@ TEST_F(SplitChars, HandSetExits)
     EXPECT_EQ(FRE_broken(three.get()), 0);
     FRE_hzn_broken_char_recog(10, 15, 15, three.get());
     EXPECT_NE(three->pass_tag & 0x1000, 0) << "the overlap retry ran";
+    // a part list whose order was never filled: the retry answers 0
+    for (uint16_t& o : three->black_parts->order)
+        o = 0xFFFF;
+    three->pass_tag = 0x101;
+    EXPECT_EQ(FRE_hzn_broken_char_recog(10, 15, 15, three.get()), 0);
+    EXPECT_EQ(three->pass_tag, 0x101);
+    three.orderParts();
     three->kern_count = 0;
     three->pass_tag = 0x101;
     EXPECT_EQ(FRE_hzn_broken_char_recog(10, 15, 15, three.get()), 0);
