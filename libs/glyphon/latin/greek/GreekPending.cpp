@@ -14,7 +14,6 @@ int FRE_greek_capital_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_gree
 int FRE_greek_K(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_K", s); }
 int FRE_greek_capital_M(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_M", s); }
 int FRE_greek_capital_N(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_N", s); }
-int FRE_greek_small_V(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_V", s); }
 int FRE_greek_O(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_O", s); }
 int FRE_greek_P(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_P", s); }
 int FRE_greek_capital_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_T", s); }
@@ -52,7 +51,6 @@ const char* const fre_greek_pending_verifiers[] = {
     "FRE_greek_K",
     "FRE_greek_capital_M",
     "FRE_greek_capital_N",
-    "FRE_greek_small_V",
     "FRE_greek_O",
     "FRE_greek_P",
     "FRE_greek_capital_T",

@@ -7,7 +7,7 @@ namespace {
 
 using namespace fre::greek;
 
-enum : uint16_t { kCapIotaCode = 0x0399, kSmallIota = 0x03B9 };
+enum : uint16_t { kCapIotaCode = 0x0399, kSmallIota = 0x03B9, kNu = 0x03BD, kUpsilon = 0x03C5 };
 
 // The height is at least this many times the bottom rows' mean extent.
 constexpr float kTallStroke = 1.5f;
@@ -288,6 +288,126 @@ int FRE_greek_lI1(FRE_CHAR_STATE* s)
     if (b)
         return i.groupB();
     return i.groupC();
+}
+
+int FRE_greek_small_V(FRE_CHAR_STATE* s)
+{
+    const Iota i(s);
+    const View& v = i.v;
+    const int key = v.key();
+    const bool stem = key == 1600;
+    if (!stem && !keyIn(key, {1101, 1201, 1301, 1501, 2601, 4101, 6101, 6301}))
+        return 0;
+    const int H = v.H, W = v.W;
+    const Reg u = v.dtb();
+    const int T = W > 19 && (H > W || W > 22) && u.last() <= v.h(D2PD12) ? v.w(D8) : v.w(F5D24);
+    if (fre::verify::bigHook(s) || (v.rightBays() == 1 && v.rb().dir() == 4))
+        return 0;
+    int16_t lmin = 9999, rmax = -1, widest = -1, average = -1;
+    if (H * 2 / 3 <= (H - 1) - v.h(D6))
+        FRE_row_width(s->gap_table, &lmin, &rmax, &widest, &average, H * 2 / 3, (H - 1) - v.h(D6));
+    int16_t ba = -1, bb = -1;
+    const int bars = fre::verify::oneRunRows(s, u.last(), H - 1, &ba, &bb);
+    if (H - 3 <= H / 2)
+        return 0;
+    const int sideAvg = v.sideSum(H / 2, H - 3);
+    const int L0 = i.L0, L1 = i.L1, L2 = i.L2, L3 = i.L3, L4 = i.L4;
+    const int R0 = i.R0, R1 = i.R1, R2 = i.R2, R3 = i.R3, R4 = i.R4;
+    if (stem) {
+        if (!v.oneBody() || !v.noLoops() || !v.noDeep() || !v.noShallow() || !s->top_hbar || s->has_waist ||
+            s->wing_row2 || i.ls != 3 || v.rightBays() != 1 || v.rb().dir() != 2 || v.rb().last() <= v.h(D2))
+            return 0;
+        return accept(s, kNu, 9, {kCapIotaTonos});
+    }
+    if (!v.oneBody() || !v.noLoops() || v.deepTop() != 1 || u.r->single_bay || v.deepBottom() != 0 ||
+        v.shallowBottom() != 0)
+        return 0;
+    const int b = u.last();
+    if (b <= v.h(D3))
+        return 0;
+    const int tlc = s->top_left_col, trc = s->top_right_col, blc = s->bottom_left_col, brc = s->bottom_right_col;
+    // the upsilon-like nu
+    auto fallback = [&]() {
+        if (b > v.h(D2PD6) && u.r->open_end - u.r->open_start <= v.w(F7D24) && i.ext(v.h(D4)) > i.ext(v.h(D2PD6)) &&
+            L0 < L1 && L4 > L3 && R1 > R0 && R2 > R4 && s->inner_foot[1] >= s->inner_foot[0])
+            return accept(s, kNu, kLikely, {kUpsilon});
+        return 0;
+    };
+    // 3. the shape of the arms
+    if (L4 < L3 - v.w(D8) || R4 > R3 || i.ext(v.h(D6)) <= i.ext(v.h(D2PD6)) + v.w(D12))
+        return fallback();
+    const int inset = u.midStart() - v.L(u.mid());
+    if (b < v.h(D2PD12)) {
+        const bool widening = L0 < L1 && L1 < L2 && L2 < L3 && L3 < L4 && R1 > R2 && R2 > R3 && R3 > R4;
+        const int k = (H - 1 - b) + (v.L(u.mid()) - u.midStart());
+        if (!(widening && std::abs(k) < v.h(F7D24))) {
+            const int H2 = H / 2;
+            const int dl = std::abs(std::abs(v.L(H2) - v.L(1)) - std::abs(v.L(H - 1) - v.L(H2)));
+            const int dr = std::abs(std::abs(v.R(H2) - v.R(1)) - std::abs(v.R(H - 1) - v.R(H2)));
+            if (dl > T && dr > T)
+                return fallback();
+            if (H - b > 2 * inset + 2 && dl > 1 && (dr > 1 || L4 < L3))
+                return fallback();
+        }
+    }
+    // 4.
+    const Jumps lj = v.lsteps(), rj = v.rsteps();
+    for (int k = 1; k <= rj.n(); ++k)
+        if (std::abs(rj.row(k)) > v.h(D3) && std::abs(rj.row(k)) < b)
+            return 0;
+    if (b < v.h(D3PD12) && H - b > 3 * inset)
+        return 0;
+    if (b <= v.h(D3PD12) && brc - blc <= v.w(F7D24) && R4 - L4 <= v.w(D6) && R3 - L3 <= v.w(D3))
+        return 0;
+    // 5. a bay open to the left
+    if (v.leftBays() > 0) {
+        const Reg p = v.lb();
+        const bool ok = v.leftBays() == 1 && p.dir() == 6 && p.last() < v.h(D2) && b > v.h(D2PD12) &&
+                        u.r->open_end - u.r->open_start < v.w(D2PD8) && R2 - R4 >= v.w(D6) &&
+                        (H > v.w(D2PD6) || !(trc <= u.centre() && brc <= u.centre())) && v.runs(b) <= 3;
+        return ok ? accept(s, kNu, kCertain) : fallback();
+    }
+    // 6. one stroke below the cup
+    if (bars > 0 && !(bars < v.h(D2) && ba - bb < v.h(F5D24))) {
+        if (b >= v.h(D2) && u.lastStart() - L4 <= v.w(D12))
+            return accept(s, kNu, kCertain);
+        if ((i.ls == 1 || i.ls == 3) && (i.rs == -2 || i.rs == -1) && v.lp().n() == 0 && v.rp().n() == 0 &&
+            i.fl == 0 && i.fr == 0 && blc - tlc > v.w(D8) && trc - brc > v.w(D8) && trc - R2 < v.w(D3) && L3 < blc &&
+            L2 - tlc < v.w(D3) && R3 - L3 > v.w(D8) && brc < R3)
+            return accept(s, kNu, kCertain);
+    }
+    // 7.
+    if (sideAvg < W / 2 - v.w(F7D24) || sideAvg >= W || lmin >= v.w(D2PD12))
+        return fallback();
+    if (u.first() > 1 && v.L(1) > W / 2 && s->single_wing_row_a && s->single_wing_row_a >= v.h(F5D24))
+        return 0;
+    if (L1 < L2 && L2 <= L3 && L3 <= L4 && R1 > R2 && R2 > R3 && R3 > R4)
+        return accept(s, kNu, kCertain);
+    // 8. the left edge
+    bool stepTest = true;
+    bool skipNext = false;
+    if (i.rs == -2 && i.ls == 1 && tlc <= 1 && blc < 2 && brc < u.lastStart()) {
+        if (lj.n() > 0)
+            skipNext = true;
+        else if (rj.n() == 0 && i.fr == 0)
+            return accept(s, kNu, kCertain);
+    }
+    if (!skipNext && lj.n() == 0) {
+        if (rj.n() == 0 && i.fl == 0 && i.fr == 0 && b >= v.h(D2PD6) && i.rs == -2 && i.ls == 3)
+            return accept(s, kNu, kCertain);
+        stepTest = false;
+    }
+    if (stepTest && std::abs(lj.row(1)) >= b)
+        return 0;
+    if (i.fr > 1 || blc >= W - brc + v.w(D6))
+        return fallback();
+    if (b <= v.h(D2PD12) && (s->inner_foot[0] == 0 || s->inner_foot[1] == 0))
+        return accept(s, kNu, kCertain);
+    if ((L4 - L3) - (L3 - L2) <= 6 && (R3 - R4) - (R2 - R3) <= 6) {
+        const int d = (u.lastStart() - v.L(b)) - (v.R(b) - u.lastEnd());
+        return d <= 10 || d <= v.h(D3PD12) ? accept(s, kNu, kCertain) : 0;
+    }
+    return b <= v.h(D2PD12) ? accept(s, kNu, kCertain) : fallback();
 }
 
 } // extern "C"

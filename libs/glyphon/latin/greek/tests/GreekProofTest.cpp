@@ -60,6 +60,15 @@ std::string greekCarrier(char32_t code)
     return "το " + c + "ον και α" + c + "ε μην " + c + " και να" + c + " σε μ" + c + "ν " + c;
 }
 
+// The sans-serif faces draw the small and the capital iota as one plain
+// bar (only the height differs, which the line's post-processing weighs).
+std::vector<AlikePair> alikeIn(LatinFace face)
+{
+    if (face == LatinFace::DejaVuSans || face == LatinFace::LiberationSans)
+        return {{U'ι', U'Ι'}};
+    return {};
+}
+
 bool isGreek(uint16_t code) { return code >= 0x0370 && code <= 0x03FF; }
 
 struct Proof {
@@ -91,8 +100,8 @@ Proof readGreek(const std::u32string& letters)
                         OCN_LINE* rec = buildLineRecord(*line, mask);
                         runLineDriver(page, rec);
                         if (mask == OCN_LANG_GREEK) {
-                            p.all.add(*line, rec);
-                            p.byFace[face].add(*line, rec);
+                            p.all.add(*line, rec, alikeIn(face));
+                            p.byFace[face].add(*line, rec, alikeIn(face));
                             const auto truth = truthOfRecords(*line, rec);
                             size_t i = 0;
                             for (const OCN_CHAR* c = rec->char_list; c; c = c->next, ++i)
@@ -157,3 +166,8 @@ void prove(const std::u32string& letters, const std::u32string& rateShort, const
 TEST_F(GreekProof, CapitalsWithMarks) { prove(U"ΆΈΉΊΌΎΏΫ", U"ΈΉΊΌΎ", U"Ί"); }
 
 TEST_F(GreekProof, SmallLettersWithLoopsAndMarks) { prove(U"θσδβφάέήίόύώϊϋΐΰ", U"σδέϊΐΰ", U"ί"); }
+
+// The small iota takes the renderings of alpha, mu and eta, whose verifiers
+// are still stand-ins; a sans-serif capital iota is a plain bar, read as the
+// small one with '1' first and the capital second.
+TEST_F(GreekProof, IotaAndNu) { prove(U"ιΙν", U"Ι", U"ι"); }

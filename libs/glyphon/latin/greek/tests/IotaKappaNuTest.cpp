@@ -40,3 +40,30 @@ TEST_F(GreekIota, APlainStrokeIsTheSmallIotaAndFourFeetTheCapital)
         EXPECT_EQ(s->verifier_flags, c.answer ? 8 : 0) << c.what;
     }
 }
+
+TEST_F(GreekIota, NuOnAStemNamesIotaWithTonosAndRejectsItsOtherKeys)
+{
+    struct Case {
+        const char* what;
+        int h;
+        int16_t key;
+        int answer;
+    };
+    const std::vector<Case> cases = {
+        {"a stem with a top bar and a bay low on the right", 40, 1600, 1},
+        {"key 1100 is sent but never accepted", 40, 1100, 0},
+        {"key 4301 is sent but never accepted", 40, 4301, 0},
+        {"six rows or fewer", 6, 1600, 0},
+    };
+    for (const Case& c : cases) {
+        Drawn d(c.h, 8, c.key);
+        FRE_CHAR_STATE* s = d.s.get();
+        s->top_hbar = 1;
+        s->left_stroke = 3;
+        Drawn::add(s->right_bays, c.h / 2 + 1, c.h / 2 + 5, 2);
+        EXPECT_EQ(FRE_greek_small_V(s), c.answer) << c.what;
+        EXPECT_EQ(s->result_code, c.answer ? 0x03BD : 0) << c.what;
+        EXPECT_EQ(s->candidates[0], c.answer ? 0x038A : 0) << c.what;
+        EXPECT_EQ(s->verifier_flags, c.answer ? 9 : 0) << c.what;
+    }
+}
