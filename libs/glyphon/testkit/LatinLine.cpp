@@ -7,6 +7,7 @@
 #include "libs/glyphon/latin/fre/Fre.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/post/LinePost.h"
+#include "libs/glyphon/latin/post/Spelling.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -328,7 +329,8 @@ LineMetrics runLineDriver(const OCN_IMAGE& image, OCN_LINE* line)
     return m;
 }
 
-std::vector<std::u32string> readBlock(std::vector<RenderedLine>& lines, uint32_t languageMask, OCN_BLOCK** records)
+std::vector<std::u32string> readBlock(std::vector<RenderedLine>& lines, uint32_t languageMask, OCN_BLOCK** records,
+                                      const std::string& dictionaryFolder)
 {
     std::vector<std::u32string> text;
     OCN_BLOCK* block = ocn_block_alloc();
@@ -359,7 +361,11 @@ std::vector<std::u32string> readBlock(std::vector<RenderedLine>& lines, uint32_t
     }
     FRE_Subblock_PostProc(sblk, nullptr);
     AdjustSuspsChar(block);
+    // the document-layout step: spaces with the spelling service open when it opens
+    const bool spelling = !dictionaryFolder.empty() && InitialSpellingChecker(dictionaryFolder.c_str(), languageMask);
     BLK_insert_space(block, 300);
+    if (spelling)
+        TerminateSpellingChecker();
     for (const OCN_LINE* l = sblk->line_list; l; l = l->next) {
         std::u32string s;
         for (const OCN_CHAR* c = l->char_list; c; c = c->next)

@@ -5,6 +5,7 @@
 #include "libs/glyphon/latin/post/tests/PostLines.h"
 
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
+#include "libs/glyphon/latin/post/Spelling.h"
 #include "libs/glyphon/testkit/LatinLine.h"
 #include "tools/testkit/Sandbox.h"
 
@@ -164,6 +165,10 @@ TEST_F(Milestone, TheProseCorpusReadsThroughTheRecogniserAlone)
     const auto text = corpusLines();
     ASSERT_GE(std::accumulate(text.begin(), text.end(), size_t{0}, [](size_t a, const std::string& s) { return a + s.size(); }),
               2000u);
+    // the document-layout step spaces with the build's English lexicon open
+    const std::string dictionary = suite::test::buildDir() + "/share/glyphon/";
+    ASSERT_EQ(InitialSpellingChecker(dictionary.c_str(), OCN_LANG_ENGLISH), 1);
+    TerminateSpellingChecker();
     Score all;
     std::ostringstream report;
     for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
@@ -177,7 +182,7 @@ TEST_F(Milestone, TheProseCorpusReadsThroughTheRecogniserAlone)
             o.edgeNoise = 0.03;
             auto lines = render(text, o);
             ASSERT_EQ(lines.size(), text.size());
-            const auto read = readBlock(lines);
+            const auto read = readBlock(lines, OCN_LANG_ENGLISH, nullptr, dictionary);
             ASSERT_EQ(read.size(), text.size());
             Score s;
             for (size_t i = 0; i < text.size(); ++i)
