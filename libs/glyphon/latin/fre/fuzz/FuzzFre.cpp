@@ -4,8 +4,9 @@
 // row trimming, the gap bridging and the ink cropping must answer without
 // reading or writing outside a buffer; a stride too small is refused. The
 // primary features are collected in the normal and in the patch stage, and
-// the image goes through FRE_RecogChar in every mode. The accented-letter
-// dispatcher runs under every language mask.
+// the image goes through FRE_RecogChar in every mode; a wide copy of it
+// goes through the cut pass. The accented-letter dispatcher runs under every
+// language mask.
 #include "libs/glyphon/latin/accented/Accented.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/fre/Fre.h"
@@ -234,10 +235,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     record.lang_mask = OCN_LANG_ENGLISH;
     const int16_t metrics[3] = {static_cast<int16_t>(height * 2 / 3), static_cast<int16_t>(height),
                                 static_cast<int16_t>(height)};
+    // the records a cut or a touching result adds after the character go
+    // back to the pool; the character starts each call afresh
+    auto recognise = [&](OCN_CHAR_IMAGE& img, const OCN_CHAR& base, const int16_t* m, uint32_t mode) {
+        OCN_CHAR rec = base;
+        FRE_RecogChar(&img, &rec, 0, m, 0, mode);
+        for (OCN_CHAR* c = rec.next; c;) {
+            OCN_CHAR* next = c->next;
+            ocn_char_free(c);
+            c = next;
+        }
+    };
     for (uint32_t mask : {static_cast<uint32_t>(OCN_LANG_ENGLISH), static_cast<uint32_t>(OCN_LANG_GREEK)}) {
         record.lang_mask = mask;
         for (uint32_t mode = 0; mode <= 9; ++mode)
-            FRE_RecogChar(&image, &record, 0, metrics, 0, mode);
+            recognise(image, record, metrics, mode);
+    }
+
+    // the cut pass on a wide component: the input's pixels repeated across
+    // up to 400 columns (several windows), its box in the page scaled or not
+    if (size > 0 && (data[0] & 2)) {
+        const int wide = 64 + (data[0] >> 2) * 6;
+        std::vector<uint8_t> widePixels(static_cast<size_t>(wide) * height, 0);
+        for (int r = 0; r < height; ++r)
+            for (int c = 0; c < wide; ++c) {
+                const size_t at = static_cast<size_t>(r) * width + static_cast<size_t>(c % width);
+                widePixels[static_cast<size_t>(r) * wide + c] = at < size ? (data[at] & 1) : 0;
+            }
+        OCN_CHAR_IMAGE wideImage{};
+        wideImage.pixels = widePixels.data();
+        wideImage.bits = 8;
+        wideImage.width = static_cast<int16_t>(wide);
+        wideImage.height = static_cast<int16_t>(height);
+        wideImage.row_bytes = static_cast<int16_t>(wide);
+        OCN_CHAR wideRecord{};
+        wideRecord.lang_mask = OCN_LANG_ENGLISH;
+        const int scale = 1 + (data[0] >> 6);
+        wideRecord.box = {10, 20, static_cast<int16_t>(10 + wide - 1), static_cast<int16_t>(20 + height - 1)};
+        wideRecord.deskew_box = {0, 0, static_cast<int16_t>(wide * scale - 1), static_cast<int16_t>(height * scale - 1)};
+        for (uint32_t mode : {6u, 8u})
+            recognise(wideImage, wideRecord, metrics, mode);
     }
 
     OCN_CHAR_IMAGE out{};
