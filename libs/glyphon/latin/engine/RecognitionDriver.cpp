@@ -138,7 +138,7 @@ void undoCut(OCN_CHAR* c, OCN_CHAR* stop)
 bool templateTry(LineFlow& f, OCN_CHAR_IMAGE& img, OCN_CHAR* c, OCN_CHAR* prev, OCN_CHAR* saved, int avgW, int avgH)
 {
     uint16_t r = 0;
-    if (!PECR_Recog_Char || PECR_Recog_Char(&img, c, &r) != 1 || oneOf(r, "MnuL") || r <= 32) {
+    if (!PECR_Recog_Char || PECR_Recog_Char(&img, c, &r) != 1 || ocn::templateRefused(r)) {
         c->codes[0] = 0;
         return false;
     }
@@ -164,23 +164,8 @@ bool templateTry(LineFlow& f, OCN_CHAR_IMAGE& img, OCN_CHAR* c, OCN_CHAR* prev, 
     if (r == 'H' && cutGives([&] { return c->codes[0] == 'r' && c->next && c->next != saved &&
                                           c->next->codes[0] == 'f' && after(c->next) == saved; }))
         return true;
-    c->codes[0] = r;
-    const int height = heightOf(c->box), width = widthOf(c->box);
-    if (ishigh(r)) {
-        if (iscasec(r) && !isposc(r)) {
-            c->codes[0] = static_cast<uint16_t>(unitowlower(r));
-            return true;
-        }
-        if ((avgW > 0 && height > 1.7 * avgW) || (avgH > 0 && height >= avgH - 2.0))
-            return true;
-        c->codes[0] = 0;
-        return false;
-    }
-    if ((r == 'm' || r == 'w') && !(width > 1.4 * avgW)) {
-        c->codes[0] = 0;
-        return false;
-    }
-    return true;
+    c->codes[0] = ocn::templateVerdict(r, heightOf(c->box), widthOf(c->box), avgW, avgH);
+    return c->codes[0] != 0;
 }
 
 } // namespace
@@ -193,6 +178,26 @@ int lineAverage(int16_t sum, int16_t n)
         return 0;
     const int avg = sum / n;
     return avg >= 3 && avg <= 50 ? avg : 0;
+}
+
+bool templateWidthFits(int imageWidth, int avgW, int m) { return imageWidth < 1.11 * avgW * m; }
+
+bool templateRefused(uint16_t r) { return oneOf(r, "MnuL") || r <= 32; }
+
+uint16_t templateVerdict(uint16_t r, int height, int width, int avgW, int avgH)
+{
+    if (templateRefused(r))
+        return 0;
+    if (ishigh(r)) {
+        if (iscasec(r) && !isposc(r))
+            return static_cast<uint16_t>(unitowlower(r));
+        if ((avgW > 0 && height > 1.7 * avgW) || (avgH > 0 && height >= avgH - 2.0))
+            return r;
+        return 0;
+    }
+    if ((r == 'm' || r == 'w') && !(width > 1.4 * avgW))
+        return 0;
+    return r;
 }
 
 int lineImageMode(const OCN_LINE* line)
@@ -283,7 +288,7 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
         }
         OCN_CHAR* saved = c->next;
         bool finished = false;
-        if (img.width < 1.11 * avgW * m && c->lang_mask == OCN_LANG_ENGLISH)
+        if (ocn::templateWidthFits(img.width, avgW, m) && c->lang_mask == OCN_LANG_ENGLISH)
             finished = templateTry(f, img, c, prev, saved, avgW, avgH);
         if (!finished)
             FRE_RecogChar(&img, c, LineFlow::codeOf(prev), f.metrics, f.top(), 8);

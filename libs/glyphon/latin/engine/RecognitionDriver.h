@@ -7,6 +7,8 @@
 
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 
+#include <cstdint>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -33,6 +35,14 @@ int lineAverage(int16_t sum, int16_t n);
 // The image mode of a line: 2 for small print (read from a twice enlarged
 // image), else 1.
 int lineImageMode(const OCN_LINE* line);
+// Whether a character image of this width (at mode m) is tried on the
+// templates: narrower than 1.11 times the line's average width.
+bool templateWidthFits(int imageWidth, int avgW, int m);
+// Template results never taken: M, n, u, L and codes up to a blank.
+bool templateRefused(uint16_t r);
+// The code a template result r stores for a character of the given height
+// and width on a line of averages avgW, avgH; 0 sends it to cut recognition.
+uint16_t templateVerdict(uint16_t r, int height, int width, int avgW, int avgH);
 
 } // namespace ocn
 #endif

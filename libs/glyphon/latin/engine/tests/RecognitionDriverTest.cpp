@@ -34,6 +34,36 @@ TEST(RecognitionDriver, SmallPrintModeAndPassOneAverages)
             << c.sum << " / " << c.n;
 }
 
+TEST(RecognitionDriver, TemplateResultsAreTakenOnlyWhereTheyFit)
+{
+    EXPECT_TRUE(ocn::templateWidthFits(24, 22, 1)); // 24 < 24.42
+    EXPECT_FALSE(ocn::templateWidthFits(25, 22, 1));
+    EXPECT_TRUE(ocn::templateWidthFits(48, 22, 2));
+    EXPECT_FALSE(ocn::templateWidthFits(1, 0, 1)); // no average: no template try
+    struct Case {
+        char r;
+        int height, width, avgW, avgH;
+        int want;
+    };
+    const Case cases[] = {
+        {'C', 30, 20, 22, 30, 'c'}, // case by size only: stored small
+        {'M', 30, 30, 22, 30, 0},   // never taken: cut recognition
+        {'n', 20, 20, 22, 30, 0},
+        {'L', 30, 20, 22, 30, 0},
+        {'b', 38, 20, 22, 0, 'b'},  // tall: 38 > 1.7 x 22
+        {'b', 28, 20, 22, 30, 'b'}, // tall: 28 >= 30 - 2
+        {'b', 27, 20, 22, 30, 0},
+        {'b', 37, 20, 22, 0, 0},
+        {'m', 20, 31, 22, 30, 'm'}, // wide enough: 31 > 30.8
+        {'m', 20, 30, 22, 30, 0},
+        {'a', 18, 15, 0, 0, 'a'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ocn::templateVerdict(static_cast<uint16_t>(c.r), c.height, c.width, c.avgW, c.avgH), c.want)
+            << c.r << " " << c.height << " x " << c.width;
+    EXPECT_TRUE(ocn::templateRefused(' '));
+}
+
 std::vector<std::tuple<int, int, int>> progress;
 
 class RecognitionDriverTest : public suite::test::SandboxTest {
