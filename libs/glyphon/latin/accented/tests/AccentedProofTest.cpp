@@ -72,6 +72,7 @@ struct Tally {
     std::map<char32_t, int> readAs; // codes read from renderings of other characters
     int others = 0;
     int letterOut = 0; // records of any character read as the letter
+    std::map<char32_t, int> ownReadAs; // what the letter's renderings were read as
 };
 
 // Reads the letter's carrier lines under `mask`; counts the letter's
@@ -104,6 +105,7 @@ Tally readLetter(char32_t letter, const Language& words, uint32_t mask)
                     t.letterOut += read == letter;
                     if (code == letter) {
                         ++t.rendered;
+                        ++t.ownReadAs[read];
                         if (std::getenv("ACCENTED_PROOF_MISSES") && read != letter)
                             std::printf("  %s face %d pt %.1f phase %.2f read %u then %u\n", utf8(letter).c_str(),
                                         static_cast<int>(face), pt, phase, static_cast<unsigned>(read),
@@ -119,6 +121,38 @@ Tally readLetter(char32_t letter, const Language& words, uint32_t mask)
     return t;
 }
 
+// The same base letter with the other marks its language or its neighbours
+// write.
+std::u32string siblings(char32_t c)
+{
+    switch (c) {
+    case U'ä': case U'å': return U"àáâãäå";
+    case U'Ä': case U'Å': return U"ÀÁÂÃÄÅ";
+    case U'é': case U'è': case U'ë': return U"èéêë";
+    case U'Ë': return U"ÈÉÊË";
+    case U'ö': return U"òóôõö";
+    case U'Ö': return U"ÒÓÔÕÖ";
+    case U'ü': return U"ùúûü";
+    case U'Ü': return U"ÙÚÛÜ";
+    default: return {};
+    }
+}
+
+// How many renderings of the letter's siblings (carried like it) are read
+// as the letter, of how many.
+std::pair<int, int> siblingsReadAs(char32_t letter, const Language& words)
+{
+    int read = 0, all = 0;
+    for (char32_t other : siblings(letter)) {
+        if (other == letter)
+            continue;
+        const Tally t = readLetter(other, words, words.mask);
+        all += t.rendered;
+        read += t.ownReadAs.count(letter) ? t.ownReadAs.at(letter) : 0;
+    }
+    return {read, all};
+}
+
 struct Proof {
     char32_t letter;
     const Language* words;
@@ -128,8 +162,11 @@ struct Proof {
 
 void prove(const std::vector<Proof>& proofs)
 {
-    std::printf("%-7s %-8s %9s %7s %13s %18s\n", "letter", "language", "rendered", "read", "false accept",
-                "code without group");
+    // The last column, the share of the same letter with other marks read
+    // as it, is printed only: until the mark detectors are built every mark
+    // the language allows counts as fitting.
+    std::printf("%-7s %-8s %9s %7s %13s %18s %20s\n", "letter", "language", "rendered", "read", "false accept",
+                "code without group", "other marks as it");
     for (const Proof& p : proofs) {
         const Tally own = readLetter(p.letter, *p.words, p.words->mask);
         const Tally lacking = readLetter(p.letter, *p.words, p.lacking);
@@ -137,8 +174,10 @@ void prove(const std::vector<Proof>& proofs)
         const int leaked = lacking.letterOut;
         const double rate = own.rendered ? 100.0 * own.right / own.rendered : 0;
         const double fa = own.others ? 100.0 * falsely / own.others : 0;
-        std::printf("%-7s %-8s %9d %6.1f%% %12.2f%% %18d%s%s\n", utf8(p.letter).c_str(), p.words->name, own.rendered,
-                    rate, fa, leaked, p.short_ ? "  rate short: " : "", p.short_ ? p.short_ : "");
+        const auto [sibRead, sibAll] = siblingsReadAs(p.letter, *p.words);
+        std::printf("%-7s %-8s %9d %6.1f%% %12.2f%% %18d %8.1f%% of %d%s%s\n", utf8(p.letter).c_str(), p.words->name,
+                    own.rendered, rate, fa, leaked, sibAll ? 100.0 * sibRead / sibAll : 0.0, sibAll,
+                    p.short_ ? "  rate short: " : "", p.short_ ? p.short_ : "");
         if (!p.short_) {
             EXPECT_GE(rate, 90.0) << utf8(p.letter) << " " << p.words->name;
         }
