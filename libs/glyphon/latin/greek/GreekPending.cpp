@@ -11,7 +11,6 @@ int FRE_greek_capital_B(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_gree
 int FRE_greek_capital_E(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_E", s); }
 int FRE_greek_capital_Z(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_Z", s); }
 int FRE_greek_capital_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_H", s); }
-int FRE_greek_K(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_K", s); }
 int FRE_greek_capital_M(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_M", s); }
 int FRE_greek_capital_N(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_N", s); }
 int FRE_greek_O(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_O", s); }
@@ -48,7 +47,6 @@ const char* const fre_greek_pending_verifiers[] = {
     "FRE_greek_capital_E",
     "FRE_greek_capital_Z",
     "FRE_greek_capital_H",
-    "FRE_greek_K",
     "FRE_greek_capital_M",
     "FRE_greek_capital_N",
     "FRE_greek_O",

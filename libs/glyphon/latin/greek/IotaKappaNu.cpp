@@ -7,7 +7,16 @@ namespace {
 
 using namespace fre::greek;
 
-enum : uint16_t { kCapIotaCode = 0x0399, kSmallIota = 0x03B9, kNu = 0x03BD, kUpsilon = 0x03C5 };
+enum : uint16_t {
+    kCapIotaCode = 0x0399,
+    kCapKappa = 0x039A,
+    kCapChi = 0x03A7,
+    kSmallIota = 0x03B9,
+    kKappa = 0x03BA,
+    kNu = 0x03BD,
+    kUpsilon = 0x03C5,
+    kChi = 0x03C7
+};
 
 // The height is at least this many times the bottom rows' mean extent.
 constexpr float kTallStroke = 1.5f;
@@ -408,6 +417,198 @@ int FRE_greek_small_V(FRE_CHAR_STATE* s)
         return d <= 10 || d <= v.h(D3PD12) ? accept(s, kNu, kCertain) : 0;
     }
     return b <= v.h(D2PD12) ? accept(s, kNu, kCertain) : fallback();
+}
+
+int FRE_greek_K(FRE_CHAR_STATE* s)
+{
+    // The corner faults are measured first and stay whatever the outcome:
+    // the verifiers after this one on the list read them.
+    FRE_super_fault(s);
+    const Iota i(s);
+    const View& v = i.v;
+    const int key = v.key(), H = v.H, W = v.W;
+    const Profile lp = i.lp, rp = i.rp;
+    if (lp.n() > 0 && std::abs(lp.row(1)) < v.h(D4) && lp.size(1) > W / 3)
+        return 0;
+    if (i.ls == 4 || i.ls == 5 || (s->empty_bottom_left && s->empty_bottom_right))
+        return 0;
+    const Reg u = v.dtb(), d = v.dbb();
+    int m = H / 2;
+    if (v.deepTop() == 1)
+        m = (d.first() + u.last()) / 2 + 1;
+    else if (v.rightBays() < 3)
+        m = (d.first() + v.rb().last()) / 2 + 1;
+    int16_t midL = 0, midR = 0;
+    FRE_left_right_w(s, &midL, &midR, m - 1, m + 1, 2);
+    const int L0 = i.L0, L1 = i.L1, L2 = i.L2, L3 = i.L3, L4 = i.L4;
+    const int R0 = i.R0, R1 = i.R1, R2 = i.R2, R3 = i.R3, R4 = i.R4;
+    const int tfl = i.tfl, fl = i.fl, fr = i.fr;
+    auto kappa = [&]() { return accept(s, kKappa, kLikely, {kCapKappa}); };
+    const Jumps lj = v.lsteps(), rj = v.rsteps();
+    if (key == 1713) {
+        const Reg o = v.loop(), r0 = v.rb(0), r1 = v.rb(1);
+        if (!v.oneBody() || v.loops() != 1 || v.deepTop() != 0 || v.deepBottom() != 1 || !v.noShallow() ||
+            d.first() <= o.last() || o.first() < v.h(D3P1) || v.rightBays() != 2 || r0.dir() != 2 || r1.dir() != 2 ||
+            r0.first() >= v.h(D2) || r0.last() >= o.last() || r1.first() <= o.last())
+            return 0;
+        const int c = r1.r->open_end;
+        if (c <= o.centre() && !(i.ls == 2 && c > W / 2 && c > o.midStart()))
+            return 0;
+        return d.centre() < c ? kappa() : 0;
+    }
+    if (key == 1610) {
+        const Reg o = v.loop(), r = v.rb();
+        if (!v.oneBody() || v.loops() != 1 || !v.noDeep() || v.shallowTop() > 1 || v.shallowBottom() > 1 ||
+            v.rightBays() != 1 || r.dir() != 2 || r.first() <= v.h(D6) || r.first() >= v.h(D2))
+            return 0;
+        if (s->single_wing_row_a != 0 && s->single_wing_row_a > v.h(D4) && s->wing_lim_a > 0)
+            return 0;
+        if (r.last() > o.mid())
+            return 0;
+        const int n = (o.first() + r.last()) / 2;
+        if (n < 1 || n > H)
+            return 0;
+        int16_t nl = 0, nr = 0;
+        FRE_left_right_w(s, &nl, &nr, n - 1, n + 1, 2);
+        if (o.first() > v.h(D2PD12)) {
+            if (nr > v.w(D3) && fl > 0 && fr > 0)
+                return kappa();
+            if (nr >= v.w(D3PD12) && i.ls == 1 && fl >= 0 && tfl >= 0 && std::abs(fl - tfl) <= v.w(D8))
+                return kappa();
+        }
+        if (o.first() <= v.h(D2PD8) || r.first() <= v.h(D6) || r.r->open_end - r.r->open_start > 4)
+            return 0;
+        return kappa();
+    }
+    if (key == 1614) {
+        if (!v.oneBody() || v.loops() != 2 || !v.noDeep() || !v.noShallow())
+            return 0;
+        const Reg o1 = v.loop(0), o2 = v.loop(1);
+        int16_t a = 0, b = 0;
+        FRE_left_right_w(s, &a, &b, o1.last() + 1, o2.first() + 1, 2);
+        if (s->waist_row != 0 || rp.n() != 1 || std::abs(rp.row(1)) <= v.h(F5D24) || rj.n() > 2 ||
+            o1.height() > v.h(D6) || o2.height() > v.h(D6) || b <= v.w(D4))
+            return 0;
+        return accept(s, kKappa, kCertain | 2);
+    }
+    if (keyIn(key, {1600, 6600})) {
+        if (!v.oneBody() || !v.noLoops() || !v.noDeep() || v.shallowTop() != 0 || v.shallowBottom() > 1)
+            return 0;
+        const Reg r = v.rb();
+        if (!(v.rightBays() == 1 && r.dir() == 2) && rp.n() != 1)
+            return 0;
+        if (s->wing_row2 != 0)
+            return 0;
+        const bool arm = r.first() > v.h(D6) && r.first() < v.h(D2) && r.last() <= v.h(D2PD12) && W > H / 2 &&
+                         s->bottom_hbar && s->bottom_hbar_width > v.w(D2PD3);
+        const Reg sb = v.sbb();
+        if (i.ls == 1 && lj.n() == 0 && v.shallowBottom() == 1 && fl >= 0 && fr >= v.w(D4) && arm &&
+            sb.firstStart() >= r.lastStart() && sb.firstEnd() <= r.lastEnd())
+            return kappa();
+        return fl > v.w(D12) && fr > v.w(D12) && arm ? kappa() : 0;
+    }
+    if (keyIn(key, {1102, 1202, 1602, 1702, 4602, 6602})) {
+        if (!v.oneBody() || !v.noLoops() || v.deepBottom() != 1 || v.deepTop() != 0 || v.shallowTop() > 1 ||
+            v.shallowBottom() != 0)
+            return 0;
+        if (v.shallowTop() == 1) {
+            const Reg p = v.stb();
+            if (!(p.last() <= v.h(F5D24) && p.height() <= v.h(F5D24) && p.firstStart() > v.w(D3) &&
+                  p.widest() <= v.w(D3) && d.first() > p.last()))
+                return 0;
+        }
+        if (v.leftBays() == 1 && ((v.lb().dir() == 8 && v.lb().first() < v.h(D2PD4)) ||
+                                  (v.lb().dir() == 6 && v.lb().last() > v.h(D4))))
+            return 0;
+        if (lp.n() == 1 && std::abs(lp.row(1)) > v.h(D6) && std::abs(lp.row(1)) < v.h(D2PD3))
+            return 0;
+        // arms on the right, taken early
+        if (v.rightBays() == 2 && v.rb(0).dir() == 2 && v.rb(1).dir() == 2 && v.rb(0).first() < v.h(D2) &&
+            v.rb(1).first() > v.h(D2PD6) && midR >= v.w(D3) && v.R(v.rb(1).first()) >= v.R(v.rb(1).last()))
+            return kappa();
+        const Reg r = v.rb();
+        const int f = r.first(), l = r.last();
+        if (v.rightBays() == 1 && r.dir() == 2 && f < v.h(D2) && l < v.h(D2PD4) && l - f >= v.h(D8) &&
+            !(midR <= v.w(D3) && d.first() <= v.h(D2)) && r.lastStart() <= d.midEnd() + 1) {
+            if (rj.n() < 2)
+                return kappa();
+            const int lastRow = rj.row(rj.n()), prevRow = rj.row(rj.n() - 1);
+            if (lastRow <= 0 || lastRow <= v.h(D2PD4) || prevRow < 1 ||
+                rj.size(rj.n()) + rj.size(rj.n() - 1) <= v.h(D3PD12))
+                return kappa();
+            if (R4 - v.R(f) <= 8)
+                return kappa();
+        }
+        const int bars = v.oneRunRows(0, d.first());
+        if (v.rightBays() != 0 || bars <= v.h(D6) || midR < v.w(D3))
+            return 0;
+        if (s->single_wing_row_b > v.h(D6) && rj.n() > 0 && rj.row(rj.n()) < 0 &&
+            within(-rj.row(rj.n()), d.first(), d.mid() - 1))
+            return 0;
+        if (rp.n() > 1 && std::abs(rp.row(rp.n())) < d.first())
+            return 0;
+        if (s->wing_row2 >= v.h(D6) && fl == 0 && d.r->open_start - d.midStart() > v.w(D8) &&
+            d.r->open_end - d.midEnd() > 1 && v.runStart(H - 2, 1) + v.runLen(H - 2, 1) > d.midEnd())
+            return 0;
+        if (rp.n() == 1 && d.first() - std::abs(rp.row(1)) >= v.h(D3PD12))
+            return kappa();
+        return d.first() >= v.h(D2PD8) && d.height() >= v.h(F5D24) && d.lastStart() >= v.w(D4) &&
+                       d.widest() >= v.w(F5D24) && d.firstSpan() <= 2 && midR > v.w(F7D24) && midL <= v.w(D4)
+                   ? kappa()
+                   : 0;
+    }
+    if (!keyIn(key, {1105, 1106, 1205, 1206, 1605, 1606, 1705, 1706, 6106, 6206, 6605, 6606}))
+        return 0;
+    if (!v.oneBody() || !v.noLoops() || v.deepBottom() != 1 || v.deepTop() != 1 || v.rightBays() > 2)
+        return 0;
+    if (v.rightBays() == 2) {
+        const Reg a = v.rb(0), b = v.rb(1);
+        const int flat = std::max<int>(v.h(D8), 2);
+        if (!(a.dir() == 4 && a.last() <= v.h(F7D24) && a.height() <= flat && a.widest() <= v.w(D3) &&
+              a.firstStart() > v.w(D2PD8) && b.dir() == 2 && b.first() >= v.h(D2PD4) && b.height() <= flat &&
+              b.widest() < v.w(D3) && b.firstStart() > v.w(D2PD8)))
+            return 0;
+    }
+    const bool ordered = u.last() < v.h(D2PD6) && d.first() > v.h(D3) && !u.r->single_bay && !d.r->single_bay &&
+                         u.mid() < d.mid();
+    if (midR > v.w(F5D24) && midL <= v.w(F5D24) && midR - midL >= v.w(D6) && ordered && u.lastSpan() < v.w(D4) &&
+        d.firstSpan() < v.w(D4))
+        return accept(s, kKappa, kLikely, {kCapChi, kChi});
+    if (midR >= v.w(D4) && midR < v.w(D3P1) && midL >= v.w(D4) && midL <= v.w(D3P1) && midR - midL <= v.w(D12) &&
+        ordered && u.lastSpan() <= v.w(D12) && d.firstSpan() <= v.w(D12) && u.last() > d.first() &&
+        u.lastEnd() < d.firstStart()) {
+        for (int r = 1; r < v.h(D3PD12); ++r)
+            if (v.runs(r) == 4)
+                return kappa();
+        return 0;
+    }
+    const bool skip = !(s->top_left_col < 2 && s->bottom_left_col < 2) &&
+                      (tfl < v.w(D8) || fl < v.w(D8) || !near1(tfl - fl));
+    if (!skip && midR - midL >= v.w(F5D24) && d.firstEnd() > u.lastEnd() && s->inner_foot[2] >= v.w(D8) &&
+        s->inner_foot[3] == 0 && u.last() < v.h(D2PD6) && midR >= v.w(F5D24))
+        return kappa();
+    if (s->waist_row == 0 && midR >= v.w(D4) && ordered && u.lastSpan() < v.w(D4) && d.firstSpan() < v.w(D4)) {
+        if (u.firstStart() <= v.w(D3) && d.lastStart() <= v.w(D3) && u.firstEnd() >= v.w(D2P1) &&
+            d.lastEnd() >= v.w(D2P1) && L2 > L0 && L2 > L1 && L2 > L3 && L2 > L4 && R2 < R0 && R1 > R2 && R3 > R2 &&
+            R2 < R4 && near1(L0 - L4) && near1(L1 - L3) && near1(R0 - R4))
+            return 0;
+        if (u.firstStart() >= v.w(D2P1) && d.lastStart() <= v.w(F7D24) && u.firstEnd() >= v.w(D2PD6) &&
+            d.lastEnd() <= v.w(D3PD8) && std::abs(L0 - L4) >= v.w(F7D24) && std::abs(R0 - R4) >= v.w(D3)) {
+            const bool i1 = L2 > L0 && L1 <= L2 && L3 < L2 && L4 < L2 && R0 > R2 && R1 > R2 && R4 > R2 && R3 >= R2;
+            const bool i2 = L1 > L2 && L1 > L3 && L1 > L4 && L0 <= L1 && R0 > R2 && R1 > R2 && R3 >= R2 && R4 >= R2;
+            const bool i3 = L1 > L2 && L1 > L3 && L1 > L4 && R0 > R3 && R1 > R3 && R2 >= R3 && near2(R3 - R4);
+            if (i1 || i2 || i3)
+                return 0;
+        }
+        if (std::abs(v.L(u.mid()) - v.L(u.first())) <= v.w(D3) && v.R(u.mid()) <= v.R(u.first()) + 1 &&
+            v.L(d.mid()) >= v.L(d.last()) - 1 && v.R(d.mid()) <= v.R(d.last()) + v.w(F5D24))
+            return kappa();
+    }
+    return u.last() < v.h(D2) && d.first() > v.h(D2) && tfl >= v.w(D6) && fl >= v.w(D6) &&
+                   std::abs(fl - tfl) <= v.w(D8) && rp.n() == 1 && rp.row(1) > 0 && rp.row(1) <= u.first() &&
+                   u.lastEnd() <= W / 2 && d.firstEnd() <= W / 2 && s->top_right_col <= u.midStart()
+               ? kappa()
+               : 0;
 }
 
 } // extern "C"

@@ -81,20 +81,23 @@ TEST_F(GreekDispatch, TableHoldsTheKeysListsAndRepeatedCalls)
 TEST_F(GreekDispatch, ListsRunInOrderAndRepeatAVerifierThatRejected)
 {
     // Key 1105's list: X K H M N H-tonos omega-tonos omega omega alpha tilde;
-    // the stand-ins note their calls, so omega shows up twice.
+    // omega, still a stand-in, is called twice.
     StatePtr s = keyed(1105, OCN_LANG_GREEK);
     fre::RecogniserScript script;
     fre::RecogniserScriptScope scope(script);
     EXPECT_EQ(FRE_greek_classify(10, 15, 15, s.get()), 0);
-    const std::vector<std::string> expected = {"FRE_greek_X",           "FRE_greek_K",           "FRE_greek_capital_H",
-                                               "FRE_greek_capital_M",   "FRE_greek_capital_N",   "FRE_greek_small_omega",
-                                               "FRE_greek_small_omega", "FRE_greek_small_A"};
-    // (the tonos verifiers of the list answer on their own, without the script)
-    std::vector<std::string> seen;
-    for (const std::string& n : script.calls)
-        if (n.find("tonos") == std::string::npos)
-            seen.push_back(n);
-    EXPECT_EQ(seen, expected);
+    // Only stand-ins note their calls: the list in order, less the built ones.
+    std::set<std::string> pending;
+    for (size_t i = 0; i < fre_greek_pending_verifier_count; ++i)
+        pending.insert(fre_greek_pending_verifiers[i]);
+    std::vector<std::string> expected;
+    for (const char* n : {"FRE_greek_X", "FRE_greek_K", "FRE_greek_capital_H", "FRE_greek_capital_M",
+                          "FRE_greek_capital_N", "FRE_greek_capital_H_tonos", "FRE_greek_capital_omega_tonos",
+                          "FRE_greek_small_omega", "FRE_greek_small_omega", "FRE_greek_small_A"})
+        if (pending.count(n))
+            expected.push_back(n);
+    EXPECT_EQ(script.calls, expected);
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), std::string("FRE_greek_small_omega")), 2);
 
     // The first to accept with a result ends the list, with its own flag.
     fre::RecogniserScript take;

@@ -170,4 +170,4 @@ TEST_F(GreekProof, SmallLettersWithLoopsAndMarks) { prove(U"θσδβφάέήίό
 // The small iota takes the renderings of alpha, mu and eta, whose verifiers
 // are still stand-ins; a sans-serif capital iota is a plain bar, read as the
 // small one with '1' first and the capital second.
-TEST_F(GreekProof, IotaAndNu) { prove(U"ιΙν", U"Ι", U"ι"); }
+TEST_F(GreekProof, IotaKappaNu) { prove(U"ιΙκν", U"Ι", U"ι"); }

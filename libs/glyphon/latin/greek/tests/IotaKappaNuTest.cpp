@@ -1,5 +1,6 @@
 // Iota and its look-alikes on Greek pages, on states set by hand.
 #include "GreekState.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/greek/GreekKit.h"
 
 #include <gtest/gtest.h>
@@ -65,5 +66,40 @@ TEST_F(GreekIota, NuOnAStemNamesIotaWithTonosAndRejectsItsOtherKeys)
         EXPECT_EQ(s->result_code, c.answer ? 0x03BD : 0) << c.what;
         EXPECT_EQ(s->candidates[0], c.answer ? 0x038A : 0) << c.what;
         EXPECT_EQ(s->verifier_flags, c.answer ? 9 : 0) << c.what;
+    }
+}
+
+TEST_F(GreekIota, KappaOnTwoLoopsKeepsAConfidenceAndAlwaysMeasuresItsFaults)
+{
+    // a closed k: two small loops on the left, the arms' notch between them
+    std::vector<std::string> rows(40, "####################");
+    for (int r = 11; r < 25; ++r)
+        rows[r] = "##########..........";
+    struct Case {
+        const char* what;
+        int16_t key;
+        int answer;
+    };
+    const std::vector<Case> cases = {
+        {"two loops with a notch on the right", 1614, 1},
+        {"a key it is called for but never accepts", 1107, 0},
+    };
+    for (const Case& c : cases) {
+        Drawn d(rows, c.key);
+        FRE_CHAR_STATE* s = d.s.get();
+        Drawn::add(s->loops, 5, 10);
+        Drawn::add(s->loops, 25, 30);
+        s->right_profile[10] = 1;
+        s->right_profile[11] = 12;
+        s->empty_top_left = s->empty_bottom_left = s->empty_top_right = s->empty_bottom_right = 7;
+        EXPECT_EQ(FRE_greek_K(s), c.answer) << c.what;
+        EXPECT_EQ(s->result_code, c.answer ? 0x03BA : 0) << c.what;
+        EXPECT_EQ(s->candidates[0], 0) << c.what;
+        EXPECT_EQ(s->verifier_flags, c.answer ? 34 : 0) << c.what;
+        if (c.answer) {
+            EXPECT_GT(ComputeConfidence(s->verifier_flags, 0x101), 0u) << c.what;
+        }
+        for (uint32_t fault : {s->empty_top_left, s->empty_bottom_left, s->empty_top_right, s->empty_bottom_right})
+            EXPECT_LE(fault, 1u) << c.what << ": measured, not left as it was";
     }
 }
