@@ -6,6 +6,7 @@
 // tests change nothing.
 #include "libs/glyphon/latin/post/LinePost.h"
 #include "libs/glyphon/latin/post/PostKit.h"
+#include "libs/glyphon/latin/post/ShortLines.h"
 #include "libs/glyphon/latin/post/Spelling.h"
 
 #include <array>
@@ -17,9 +18,7 @@ using namespace glyphon::latin::post;
 namespace {
 
 constexpr uint16_t kSpace = 32;
-constexpr int kUnmeasured = 999, kChosen = 500;
 constexpr int kMaxPart = 256;
-constexpr int kMaxShortLine = 200;
 
 bool isSpace(const OCN_CHAR* c) { return c && code(c) == kSpace; }
 bool isPunct(const OCN_CHAR* c) { return c && ispunc(code(c)); }
@@ -32,14 +31,6 @@ bool known(const std::vector<uint16_t>& word)
     std::vector<uint16_t> w(word);
     w.push_back(0);
     return QX_CheckWord(w.data()) == 2;
-}
-
-int countChars(const OCN_LINE* line)
-{
-    int n = 0;
-    for (const OCN_CHAR* c = line->char_list; c; c = c->next)
-        ++n;
-    return n;
 }
 
 // Spaces after c, as many as the gap holds.
@@ -191,121 +182,39 @@ int spelledWordNum(OCN_LINE* line, int w, const int16_t* pos)
 {
     if (!line || !pos)
         return 0;
-    std::vector<const OCN_CHAR*> chars;
-    for (const OCN_CHAR* c = line->char_list; c && chars.size() < kMaxShortLine; c = c->next)
+    std::vector<OCN_CHAR*> chars;
+    for (OCN_CHAR* c = line->char_list; c && static_cast<int>(chars.size()) <= kShortLineChars; c = c->next)
         chars.push_back(c);
-    const int N = static_cast<int>(chars.size());
-    int found = 0;
-    std::vector<uint16_t> word;
-    auto finish = [&]() {
-        if (word.empty())
-            return;
-        int digits = 0;
-        bool del = false;
-        for (uint16_t k : word) {
-            digits += isDigit(k) ? 1 : 0;
-            del = del || k == 127;
-        }
-        const int len = static_cast<int>(word.size());
-        if (!del && digits < len / 2 && len > 2 && known(word))
-            ++found;
-        word.clear();
-    };
-    auto value = [&](int j) { return j >= 0 && j < N ? static_cast<int>(pos[j]) : 0; };
-    for (int j = 0; j < N; ++j) {
-        const OCN_CHAR* x = chars[static_cast<size_t>(j)];
-        if (j == 0) {
-            if (pos[0] != kUnmeasured)
-                word.push_back(code(x));
-            continue;
-        }
-        const int v = value(j - 1);
-        if (v == kUnmeasured || word.size() >= 19 || (j - 1 > 0 && v > w && v > value(j - 2) && v > value(j)))
-            finish();
-        const bool separator = isSpace(x) || isPunct(x);
-        const bool digitSide = digit(chars[static_cast<size_t>(j - 1)]) || (j + 1 < N && digit(chars[static_cast<size_t>(j + 1)]));
-        if (separator && !digitSide)
-            continue;
-        word.push_back(code(x));
-    }
-    finish();
-    return found;
+    return post_spelledWordNum(chars, w, pos);
 }
 
 int SPC_shortline_space(OCN_LINE* line)
 {
     if (!line)
         return 1;
-    const int N = countChars(line);
-    if (N < 2 || N > kMaxShortLine - 1)
-        return 1;
-    std::array<int16_t, kMaxShortLine> pos{};
-    std::array<int, 100> hist{};
-    int unmeasured = 0, beforePunct = 0, measured = 0, smallest = 0, largest = 0;
-    long sum = 0;
     std::vector<OCN_CHAR*> chars;
-    for (OCN_CHAR* c = line->char_list; c; c = c->next)
+    for (OCN_CHAR* c = line->char_list; c && static_cast<int>(chars.size()) <= kShortLineChars; c = c->next)
         chars.push_back(c);
-    for (int j = 0; j < N; ++j) {
-        OCN_CHAR* c = chars[static_cast<size_t>(j)];
-        OCN_CHAR* x = j + 1 < N ? chars[static_cast<size_t>(j + 1)] : nullptr;
-        if (!x) {
-            pos[static_cast<size_t>(j)] = kUnmeasured;
-            ++unmeasured;
-            continue;
-        }
-        const bool punctBetweenDigits = isPunct(x) && digit(c) && x->next && digit(x->next);
-        if (isSpace(c) || (isPunct(x) && !punctBetweenDigits)) {
-            pos[static_cast<size_t>(j)] = kUnmeasured;
-            ++unmeasured;
-            if (isPunct(x))
-                ++beforePunct;
-            continue;
-        }
-        const int v = std::max(gapOf(c, x), 0);
-        pos[static_cast<size_t>(j)] = static_cast<int16_t>(std::min(v, 998));
-        for (int d = -1; d <= 1; ++d)
-            if (v + d >= 0 && v + d < 100)
-                ++hist[static_cast<size_t>(v + d)];
-        smallest = measured ? std::min(smallest, v) : v;
-        largest = measured ? std::max(largest, v) : v;
-        sum += v;
-        ++measured;
-    }
-    if (unmeasured - beforePunct != 1 || measured == 0)
+    GapScan scan;
+    if (!scanGaps(chars, scan, false))
         return 1;
-    const int a = std::max(1, static_cast<int>(sum / measured));
-    int w = std::min(largest, 98);
-    while (w > smallest && w >= 1 && hist[static_cast<size_t>(w)] != 0 &&
-           !(hist[static_cast<size_t>(w - 1)] > hist[static_cast<size_t>(w)] &&
-             hist[static_cast<size_t>(w + 1)] > hist[static_cast<size_t>(w)]))
-        --w;
-    if (a >= w)
+    const int threshold = chooseThreshold(scan, [&](int w) { return post_spelledWordNum(chars, w, scan.pos.data()); });
+    if (threshold < 0)
         return 1;
-    const int s0 = spelledWordNum(line, w, pos.data());
-    const int sm = spelledWordNum(line, w - 2, pos.data());
-    const int sp = spelledWordNum(line, w + 2, pos.data());
-    int threshold = w, best = s0;
-    if (s0 < sm && sm > sp) {
-        threshold = w - 2;
-        best = sm;
-    } else if (s0 < sp && sm < sp) {
-        threshold = w + 2;
-        best = sp;
-    }
+    const int N = static_cast<int>(chars.size());
     int marks = 0, lastMark = -10;
     for (int j = 1; j <= N - 2; ++j) {
-        const int v = pos[static_cast<size_t>(j)];
-        const bool afterOk = j == N - 2 || v > pos[static_cast<size_t>(j + 1)];
-        if (v >= threshold && v > pos[static_cast<size_t>(j - 1)] && afterOk && j - lastMark >= 2) {
-            pos[static_cast<size_t>(j)] = kChosen;
+        const int v = scan.pos[static_cast<size_t>(j)];
+        const bool afterOk = j == N - 2 || v > scan.pos[static_cast<size_t>(j + 1)];
+        if (v >= threshold && v > scan.pos[static_cast<size_t>(j - 1)] && afterOk && j - lastMark >= 2) {
+            scan.pos[static_cast<size_t>(j)] = kBreak;
             lastMark = j;
             ++marks;
         }
     }
-    if (marks >= 1 && best >= 1 && 2 * best > marks)
+    if (marks >= 1 && scan.best >= 1 && 2 * scan.best > marks)
         for (int j = 1; j <= N - 2; ++j)
-            if (pos[static_cast<size_t>(j)] == kChosen && !isPunct(chars[static_cast<size_t>(j + 1)]) &&
+            if (scan.pos[static_cast<size_t>(j)] == kBreak && !isPunct(chars[static_cast<size_t>(j + 1)]) &&
                 SPC_insert_space(chars[static_cast<size_t>(j)], 1) == 1)
                 ++line->char_count;
     return 1;
