@@ -10,6 +10,15 @@ void TerminateSpellingChecker(void) __attribute__((weak));
 int PerformPostProcess(int mode, OCN_BLOCK* blocks, unsigned lang) __attribute__((weak));
 int PerformPostProcessLine(int mode, OCN_LINE* line, unsigned lang) __attribute__((weak));
 int RegisterPostprocPercentCallbackFunc(int (*callback)(int, int, int)) __attribute__((weak));
+// The driver's own weak references (RecognitionDriver.cpp), listed here too.
+int FilterImgNoise_From_TextLine(OCN_BLOCK* blocks) __attribute__((weak));
+int PeelTextLine_From_ImgUndefSblk(OCN_BLOCK* blocks) __attribute__((weak));
+int isHorzEnvelopChar(OCN_LINE* line, OCN_CHAR* c) __attribute__((weak));
+int PECR_Post_Recog_Line(OCN_IMAGE* image, OCN_LINE* line) __attribute__((weak));
+int PECR_Post_Combine_Char(OCN_IMAGE* image, OCN_LINE* line) __attribute__((weak));
+int PECR_Recog_Char(OCN_CHAR_IMAGE* image, OCN_CHAR* c, uint16_t* code) __attribute__((weak));
+int FRE_line_attribute_detect(OCN_LINE* line) __attribute__((weak));
+int FRE_block_attribute_detect(OCN_BLOCK* blocks) __attribute__((weak));
 }
 
 namespace ocn {
@@ -76,12 +85,20 @@ void handCallback(PercentCallback callback)
 
 std::span<const PendingService> pendingServices()
 {
-    static const std::array<PendingService, 5> table = {{
+    static const std::array<PendingService, 13> table = {{
         {"InitialSpellingChecker", kLinked.InitialSpellingChecker != nullptr},
         {"TerminateSpellingChecker", kLinked.TerminateSpellingChecker != nullptr},
         {"PerformPostProcess", kLinked.PerformPostProcess != nullptr},
         {"PerformPostProcessLine", kLinked.PerformPostProcessLine != nullptr},
         {"RegisterPostprocPercentCallbackFunc", kLinked.RegisterPostprocPercentCallbackFunc != nullptr},
+        {"FilterImgNoise_From_TextLine", FilterImgNoise_From_TextLine != nullptr},
+        {"PeelTextLine_From_ImgUndefSblk", PeelTextLine_From_ImgUndefSblk != nullptr},
+        {"isHorzEnvelopChar", isHorzEnvelopChar != nullptr},
+        {"PECR_Post_Recog_Line", PECR_Post_Recog_Line != nullptr},
+        {"PECR_Post_Combine_Char", PECR_Post_Combine_Char != nullptr},
+        {"PECR_Recog_Char", PECR_Recog_Char != nullptr},
+        {"FRE_line_attribute_detect", FRE_line_attribute_detect != nullptr},
+        {"FRE_block_attribute_detect", FRE_block_attribute_detect != nullptr},
     }};
     return table;
 }
