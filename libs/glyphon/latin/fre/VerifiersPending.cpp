@@ -16,7 +16,6 @@ int FRE_2char_rm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rm", 
 int FRE_2char_Wi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_Wi", s); }
 int FRE_flrt(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_flrt", s); }
 int FRE_mn(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_mn", s); }
-int FRE_HMNWnu(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_HMNWnu", s); }
 int FRE_MWm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_MWm", s); }
 int FRE_ad(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ad", s); }
 int FRE_Dp9(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_Dp9", s); }
@@ -57,7 +56,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_2char_Wi",
     "FRE_flrt",
     "FRE_mn",
-    "FRE_HMNWnu",
     "FRE_MWm",
     "FRE_ad",
     "FRE_Dp9",

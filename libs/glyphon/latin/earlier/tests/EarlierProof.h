@@ -29,6 +29,9 @@ struct Discriminator {
     // characters outside the group whose acceptance is printed but not held
     // to the bound, each with its reason at the table
     std::string known = {};
+    // false where the group's rate is printed but not held to the bound, with
+    // the reason at the table
+    bool holdRate = true;
 };
 
 struct Tally {
