@@ -25,7 +25,6 @@ int FRE_oD(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_oD", s); }
 int FRE_bk(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_bk", s); }
 int FRE_pound(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_pound", s); }
 int FRE_1600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1600", s); }
-int FRE_hk(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_hk", s); }
 int FRE_ep(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ep", s); }
 int FRE_1700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1700", s); }
 int FRE_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6", s); }
@@ -65,7 +64,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_bk",
     "FRE_pound",
     "FRE_1600",
-    "FRE_hk",
     "FRE_ep",
     "FRE_1700",
     "FRE_6",
