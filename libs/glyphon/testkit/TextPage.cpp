@@ -62,6 +62,9 @@ std::string fontPath(Font font)
         candidates[1] = "/usr/share/fonts/truetype/droid/DroidSansFallback.ttf";
         break;
     case Font::VLGothic: candidates[0] = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf"; break;
+    case Font::HanaMinA: candidates[0] = "/usr/share/fonts/truetype/hanazono/HanaMinA.ttf"; break;
+    case Font::UnBatang: candidates[0] = "/usr/share/fonts/truetype/unfonts-core/UnBatang.ttf"; break;
+    case Font::UnDotum: candidates[0] = "/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf"; break;
     }
     for (const char* c : candidates) {
         std::error_code ec;
@@ -198,7 +201,8 @@ std::optional<TextPage> renderText(std::string_view utf8, const TextOptions& o)
     const int pitch = std::max(1, static_cast<int>(std::lround(tp.emPixels * o.lineSpacing)));
     if (ft.load(U'H'))
         tp.capHeight = static_cast<int>(ft.glyph()->bitmap.rows);
-    if (o.font == Font::WenQuanYiZenHei || o.font == Font::DroidSansFallback || o.font == Font::VLGothic)
+    if (o.font == Font::WenQuanYiZenHei || o.font == Font::DroidSansFallback || o.font == Font::VLGothic ||
+        o.font == Font::HanaMinA || o.font == Font::UnBatang || o.font == Font::UnDotum)
         tp.capHeight = tp.emPixels;
 
     const std::u32string text = decodeUtf8(utf8);

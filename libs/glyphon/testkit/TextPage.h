@@ -54,7 +54,10 @@ enum class Font {
     LiberationSans,
     WenQuanYiZenHei,
     DroidSansFallback,
-    VLGothic
+    VLGothic,
+    HanaMinA,
+    UnBatang,
+    UnDotum
 };
 
 // Path of the installed font file, or empty when it is not installed.

@@ -1,0 +1,383 @@
+// Whole CJK pages through the engine as a program calls it: composed A4 pages
+// (300 dpi, 10.5 pt, one and two columns, Japanese also vertical, light
+// noise) of held-out passages in faces no database is built from, written as
+// a 1-bit BMP and given to glyphonMain with the page's language (recognise,
+// save as text, finish). Prints per language, face and layout the character
+// error rate against the passage, whether the lines came back in reading
+// order, and the seconds per page with the shares of segmentation, cutting,
+// classification and re-checking (the kernel services timed through the
+// service table).
+//
+//   glyphon_pages_bench [prefix] [passages folder] [neural]
+//     (defaults: the build folder, the source passages; "neural" runs every
+//     page a second time through the neural-engine flow)
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "libs/glyphon/api/EngineEntry.h"
+#include "libs/glyphon/api/KernelServices.h"
+#include "libs/glyphon/api/tests/WhiteBitmap.h"
+#include "libs/glyphon/testkit/TextPage.h"
+
+namespace {
+
+using namespace glyphon::testkit;
+using Clock = std::chrono::steady_clock;
+
+// --- Timing of the stages through the service table -----------------------------
+
+OCR_KERNEL_SERVICES original{};
+bool neuralFlow = false;
+double segmentSeconds = 0, cutSeconds = 0, classifySeconds = 0;
+Clock::time_point recheckStart;
+double recheckSeconds = 0;
+
+double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+int timedSegment(OCR_PAGE_IMAGE* p, OCR_BLOCK** h, int m) {
+  const auto t = Clock::now();
+  const int r = original.seg_image_to_block(p, h, m);
+  segmentSeconds += since(t);
+  return r;
+}
+int timedCut(OCR_PAGE_IMAGE* p, OCR_SUBBLOCK* s, int m) {
+  const auto t = Clock::now();
+  const int r = original.cut_char_of_subblock(p, s, m);
+  cutSeconds += since(t);
+  return r;
+}
+int timedClassify(OCR_PAGE_IMAGE* p, OCR_CHAR* c, int v) {
+  const auto t = Clock::now();
+  const int r = original.recognize_one_character(p, c, v);
+  classifySeconds += since(t);
+  return r;
+}
+// The re-checks run from the size check to the font size (to the font face
+// in the neural flow, which computes no size).
+int timedFirstRecheck(PAGEINFO* page, OCR_PAGE_IMAGE* image) {
+  recheckStart = Clock::now();
+  return original.check_similar_character_by_size ? original.check_similar_character_by_size(page, image) : 1;
+}
+int timedLastRecheck(PAGEINFO* page, OCR_PAGE_IMAGE* image) {
+  const int r = original.calculate_fone_size ? original.calculate_fone_size(page, image) : 1;
+  recheckSeconds += since(recheckStart);
+  return r;
+}
+int timedFaceRecheck(PAGEINFO* page, OCR_PAGE_IMAGE* image) {
+  const int r = original.calculate_fone_face_id ? original.calculate_fone_face_id(page, image) : 1;
+  if (neuralFlow) recheckSeconds += since(recheckStart);
+  return r;
+}
+
+// With the neural flow asked for, every page goes with the "Neural Engine"
+// bit set (the page pipeline takes that flow when the neural engine is up).
+int flowProcessSinglePage(PAGEINFO* page, int command) {
+  if (page && neuralFlow) page->command[3] |= OCR_CMD_NEURAL_ENGINE;
+  return original.ProcessSinglePage(page, command);
+}
+
+void installTimers() {
+  original = *OCR_KernelServices();
+  OCR_KERNEL_SERVICES timed = original;
+  if (original.seg_image_to_block) timed.seg_image_to_block = timedSegment;
+  if (original.cut_char_of_subblock) timed.cut_char_of_subblock = timedCut;
+  if (original.recognize_one_character) timed.recognize_one_character = timedClassify;
+  timed.check_similar_character_by_size = timedFirstRecheck;
+  timed.calculate_fone_size = timedLastRecheck;
+  timed.calculate_fone_face_id = timedFaceRecheck;
+  if (original.ProcessSinglePage) timed.ProcessSinglePage = flowProcessSinglePage;
+  OCR_SetKernelServices(&timed);
+}
+
+// --- Text ---------------------------------------------------------------------------------
+
+std::u32string decodeUtf8(const std::string& s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t c = n == 1 ? b : b & (0x3F >> (n - 1));
+    for (int k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    out += c;
+    i += n;
+  }
+  return out;
+}
+
+std::string encodeUtf8(const std::u32string& s) {
+  std::string out;
+  for (char32_t c : s) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The saved text (UTF-16 with or without a byte-order mark).
+std::u32string readUtf16(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bool big = false;
+  size_t i = 0;
+  if (b.size() >= 2 && static_cast<unsigned char>(b[0]) == 0xFE && static_cast<unsigned char>(b[1]) == 0xFF)
+    big = true, i = 2;
+  else if (b.size() >= 2 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xFE)
+    i = 2;
+  std::u32string out;
+  for (; i + 1 < b.size(); i += 2) {
+    const auto lo = static_cast<unsigned char>(b[i + (big ? 1 : 0)]);
+    const auto hi = static_cast<unsigned char>(b[i + (big ? 0 : 1)]);
+    char32_t u = static_cast<char32_t>(hi << 8 | lo);
+    if (u >= 0xD800 && u < 0xDC00 && i + 3 < b.size()) {
+      const auto lo2 = static_cast<unsigned char>(b[i + 2 + (big ? 1 : 0)]);
+      const auto hi2 = static_cast<unsigned char>(b[i + 2 + (big ? 0 : 1)]);
+      u = 0x10000 + ((u - 0xD800) << 10) + ((static_cast<char32_t>(hi2 << 8 | lo2)) - 0xDC00);
+      i += 2;
+    }
+    out += u;
+  }
+  return out;
+}
+
+bool blank(char32_t c) { return c == U' ' || c == U'\n' || c == U'\r' || c == U'\t' || c == 0x3000 || c == 0xFEFF; }
+
+std::u32string withoutBlanks(const std::u32string& s) {
+  std::u32string out;
+  for (char32_t c : s)
+    if (!blank(c)) out += c;
+  return out;
+}
+
+size_t editDistance(const std::u32string& a, const std::u32string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// Reading order: every output line of four or more characters is matched to
+// the truth line sharing most of its characters; the matches never go back.
+bool inReadingOrder(const std::vector<std::u32string>& truthLines, const std::u32string& output) {
+  std::vector<std::u32string> lines(1);
+  for (char32_t c : output) {
+    if (c == U'\n' || c == U'\r') {
+      if (!lines.back().empty()) lines.emplace_back();
+    } else if (!blank(c)) {
+      lines.back() += c;
+    }
+  }
+  int last = -1;
+  for (const std::u32string& line : lines) {
+    if (line.size() < 4) continue;
+    int best = -1;
+    size_t bestShared = 0;
+    for (size_t t = 0; t < truthLines.size(); ++t) {
+      size_t shared = 0;
+      for (size_t k = 0; k + 1 < line.size(); ++k)
+        shared += truthLines[t].find(line.substr(k, 2)) != std::u32string::npos;
+      if (shared > bestShared) {
+        bestShared = shared;
+        best = static_cast<int>(t);
+      }
+    }
+    if (best < 0) continue;
+    if (best < last) return false;
+    last = best;
+  }
+  return true;
+}
+
+// --- Pages -----------------------------------------------------------------------------------
+
+struct Composed {
+  BitPage page;
+  std::u32string truth;               // reading order, no blanks
+  std::vector<std::u32string> lines;  // truth lines in reading order
+};
+
+Composed compose(const std::u32string& passage, Font font, int columns, bool vertical, unsigned seed) {
+  Composed out;
+  const int dpi = 300, width = 2480, height = 3508, margin = 150, gutter = 90;
+  out.page = BitPage(width, height);
+  const int colWidth = (width - 2 * margin - (columns - 1) * gutter) / columns;
+  size_t offset = 0;
+  for (int c = 0; c < columns && offset < passage.size(); ++c) {
+    // Vertical columns read right to left.
+    const int k = vertical ? columns - 1 - c : c;
+    const int x0 = margin + k * (colWidth + gutter);
+    TextOptions o;
+    o.font = font;
+    o.dpi = dpi;
+    o.pointSize = 10.5;
+    o.vertical = vertical;
+    o.width = colWidth;
+    o.height = height - 2 * margin;
+    o.margin = 0;
+    const std::u32string rest = passage.substr(offset);
+    const auto tp = renderText(encodeUtf8(rest), o);
+    if (!tp) break;
+    for (int y = 0; y < tp->page.height; ++y)
+      for (int x = 0; x < tp->page.width; ++x)
+        if (tp->page.get(x, y)) out.page.set(x0 + x, margin + y);
+    // Truth lines from the glyphs (inked only), in line order.
+    std::vector<std::u32string> lines(static_cast<size_t>(std::max(tp->lines, 1)));
+    for (const GlyphBox& g : tp->glyphs)
+      if (g.line >= 0 && g.line < static_cast<int>(lines.size())) lines[static_cast<size_t>(g.line)] += g.code;
+    for (auto& l : lines)
+      if (!l.empty()) {
+        out.truth += l;
+        out.lines.push_back(l);
+      }
+    offset += tp->charsPlaced;
+  }
+  addNoise(out.page, 0.0002, seed);
+  return out;
+}
+
+std::string bmpBytes(const BitPage& page) {
+  std::string v = resulttest::oneBitBitmapHeader(page.width, page.height);
+  const size_t rowBytes = ((static_cast<size_t>(page.width) + 31) / 32) * 4;
+  std::string row(rowBytes, '\xFF');
+  for (int y = page.height - 1; y >= 0; --y) {
+    std::fill(row.begin(), row.end(), '\xFF');
+    for (int x = 0; x < page.width; ++x)
+      if (page.get(x, y))
+        row[static_cast<size_t>(x / 8)] = static_cast<char>(row[static_cast<size_t>(x / 8)] & ~(0x80 >> (x % 8)));
+    v += row;
+  }
+  return v;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string prefix = argc > 1 ? argv[1] : DEFAULT_PREFIX;
+  const std::string passages = argc > 2 ? argv[2] : PASSAGES_FOLDER;
+  const bool compareNeural = argc > 3 && std::string(argv[3]) == "neural";
+  ::setenv("SUITE_PREFIX", prefix.c_str(), 1);
+  char folder[] = "/tmp/glyphon-pages-XXXXXX";
+  if (!::mkdtemp(folder)) return 1;
+  installTimers();
+
+  struct Language {
+    const char* name;
+    const char* passage;
+    int16_t language;
+    std::vector<std::pair<const char*, Font>> faces;
+    bool vertical;
+  } const languages[] = {
+      {"JIS", "jis.txt", 10, {{"VL Gothic", Font::VLGothic}, {"HanaMinA", Font::HanaMinA}}, true},
+      {"GB", "gb.txt", 12, {{"Droid Sans Fallback", Font::DroidSansFallback}, {"HanaMinA", Font::HanaMinA}}, false},
+      {"Big5", "big5.txt", 11, {{"Droid Sans Fallback", Font::DroidSansFallback}, {"HanaMinA", Font::HanaMinA}}, false},
+      {"KSC", "ksc.txt", 13, {{"UnBatang", Font::UnBatang}, {"UnDotum", Font::UnDotum}}, false},
+  };
+  std::printf("%-5s %-20s %-11s %-8s %6s %6s %7s %6s %8s %6s %6s %6s %6s\n", "lang", "face", "layout", "flow", "chars",
+              "edits", "CER %", "order", "s/page", "seg %", "cut %", "cls %", "rck %");
+  unsigned seed = 1;
+  for (const Language& lang : languages) {
+    const std::u32string spaced = decodeUtf8(readFile(passages + "/" + lang.passage));
+    if (withoutBlanks(spaced).empty()) {
+      std::printf("%-5s no passage in %s\n", lang.name, passages.c_str());
+      continue;
+    }
+    struct Layout {
+      const char* name;
+      int columns;
+      bool vertical;
+    };
+    std::vector<Layout> layouts = {{"1 column", 1, false}, {"2 columns", 2, false}};
+    if (lang.vertical) {
+      layouts.push_back({"vertical 1", 1, true});
+      layouts.push_back({"vertical 2", 2, true});
+    }
+    size_t langChars[2] = {0, 0}, langEdits[2] = {0, 0};
+    for (const auto& [faceName, font] : lang.faces) {
+      if (fontPath(font).empty()) {
+        std::printf("%-5s %-20s not installed\n", lang.name, faceName);
+        continue;
+      }
+      for (const Layout& layout : layouts) {
+        const Composed page = compose(spaced, font, layout.columns, layout.vertical, ++seed);
+        for (int flow = 0; flow < (compareNeural ? 2 : 1); ++flow) {
+          neuralFlow = flow == 1;
+          const std::string image = std::string(folder) + "/page.bmp";
+          const std::string text = std::string(folder) + "/page.txt";
+          std::ofstream(image, std::ios::binary) << bmpBytes(page.page);
+          FSSpec spec{};
+          FSPathMakeSpec(image.c_str(), &spec);
+          OCR_Input input{};
+          input.imageSpec = &spec;
+          input.language = lang.language;
+          segmentSeconds = cutSeconds = classifySeconds = recheckSeconds = 0;
+          const auto start = Clock::now();
+          int16_t status = 0;
+          const int recognised = glyphonMain(OCR_CMD_RECOGNIZE, &input, &status);
+          const double seconds = since(start);
+          OCR_SaveInput save{};
+          std::snprintf(save.path, sizeof save.path, "%s", text.c_str());
+          save.fileType = 2;
+          std::remove(text.c_str());
+          const int saved = recognised == 0 ? glyphonMain(OCR_CMD_SAVE, &save, &status) : -1;
+          int16_t finished = 0;
+          glyphonMain(OCR_CMD_FINISH, nullptr, &finished);
+          const std::u32string output = saved == 0 ? readUtf16(text) : std::u32string();
+          const size_t edits = editDistance(page.truth, withoutBlanks(output));
+          langChars[flow] += page.truth.size();
+          langEdits[flow] += edits;
+          const double share = seconds > 0 ? 100.0 / seconds : 0;
+          std::printf("%-5s %-20s %-11s %-8s %6zu %6zu %7.2f %6s %8.2f %6.1f %6.1f %6.1f %6.1f%s\n", lang.name,
+                      faceName, layout.name, flow ? "neural" : "original", page.truth.size(), edits,
+                      page.truth.empty() ? 0.0 : 100.0 * static_cast<double>(edits) / page.truth.size(),
+                      inReadingOrder(page.lines, output) ? "yes" : "no", seconds, segmentSeconds * share,
+                      cutSeconds * share, classifySeconds * share, recheckSeconds * share,
+                      recognised == 0 ? "" : "  (recognise failed)");
+          std::fflush(stdout);
+          std::remove(image.c_str());
+          std::remove(text.c_str());
+        }
+      }
+    }
+    for (int flow = 0; flow < 2; ++flow)
+      if (langChars[flow])
+        std::printf("%-5s all pages, %s flow: %zu characters, CER %.2f %%\n", lang.name, flow ? "neural" : "original",
+                    langChars[flow],
+                    100.0 * static_cast<double>(langEdits[flow]) / static_cast<double>(langChars[flow]));
+  }
+  ::rmdir(folder);
+  return 0;
+}
