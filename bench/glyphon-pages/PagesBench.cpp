@@ -11,6 +11,7 @@
 //   glyphon_pages_bench [prefix] [passages folder] [neural]
 //     (defaults: the build folder, the source passages; "neural" runs every
 //     page a second time through the neural-engine flow)
+#include <iconv.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -161,6 +162,40 @@ std::u32string readUtf16(const std::string& path) {
   return out;
 }
 
+// The reading as the result tree holds it: sub-blocks and lines in the
+// engine's order, one line of text each; double-byte codes are the code
+// page's own (iconv names them).
+std::u32string readResultTree(const char* codePage) {
+  RESULTINFOREC head{};
+  int16_t status = 0;
+  std::u32string out;
+  if (glyphonMain(OCR_CMD_RESULT_HEAD, &head, &status) != 0 || !head.kPageList || !head.kPageList->kTextInfo)
+    return out;
+  iconv_t cd = iconv_open("UTF-32LE", codePage);
+  for (const TEXTBLOCKREC* b = head.kPageList->kTextInfo->kBlockList; b; b = b->kNextBlock) {
+    for (const TEXTLINEREC* l = b->kLineList; l; l = l->kNextLine) {
+      for (const TEXTCHARREC* c = l->kCharList; c; c = c->kNextChar) {
+        if (c->kCodeLength == 1) {
+          out += static_cast<char32_t>(c->kCode[0]);
+          continue;
+        }
+        char in[2] = {static_cast<char>(c->kCode[0]), static_cast<char>(c->kCode[1])};
+        char32_t u = 0;
+        char* ip = in;
+        char* op = reinterpret_cast<char*>(&u);
+        size_t il = 2, ol = sizeof u;
+        if (cd != reinterpret_cast<iconv_t>(-1) && iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1))
+          out += u;
+        else
+          out += U'?';
+      }
+      out += U'\n';
+    }
+  }
+  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  return out;
+}
+
 bool blank(char32_t c) { return c == U' ' || c == U'\n' || c == U'\r' || c == U'\t' || c == 0x3000 || c == 0xFEFF; }
 
 std::u32string withoutBlanks(const std::u32string& s) {
@@ -196,21 +231,31 @@ bool inReadingOrder(const std::vector<std::u32string>& truthLines, const std::u3
       lines.back() += c;
     }
   }
+  // Repeated phrases make several truth lines look alike: among the lines
+  // sharing nearly the most pairs, the one nearest after the last match
+  // is taken.
   int last = -1;
   for (const std::u32string& line : lines) {
     if (line.size() < 4) continue;
-    int best = -1;
-    size_t bestShared = 0;
+    std::vector<size_t> shared(truthLines.size(), 0);
+    size_t most = 0;
     for (size_t t = 0; t < truthLines.size(); ++t) {
-      size_t shared = 0;
       for (size_t k = 0; k + 1 < line.size(); ++k)
-        shared += truthLines[t].find(line.substr(k, 2)) != std::u32string::npos;
-      if (shared > bestShared) {
-        bestShared = shared;
+        shared[t] += truthLines[t].find(line.substr(k, 2)) != std::u32string::npos;
+      most = std::max(most, shared[t]);
+    }
+    if (most == 0) continue;
+    int best = -1;
+    long bestDistance = 0;
+    for (size_t t = 0; t < truthLines.size(); ++t) {
+      if (shared[t] * 10 < most * 8) continue;
+      const long d = static_cast<long>(t) - (last + 1);
+      const long distance = d >= 0 ? d : -d + 1000000;  // going back only when nothing lies ahead
+      if (best < 0 || distance < bestDistance) {
         best = static_cast<int>(t);
+        bestDistance = distance;
       }
     }
-    if (best < 0) continue;
     if (best < last) return false;
     last = best;
   }
@@ -297,17 +342,28 @@ int main(int argc, char** argv) {
   struct Language {
     const char* name;
     const char* passage;
+    const char* codePage;
     int16_t language;
     std::vector<std::pair<const char*, Font>> faces;
     bool vertical;
   } const languages[] = {
-      {"JIS", "jis.txt", 10, {{"VL Gothic", Font::VLGothic}, {"HanaMinA", Font::HanaMinA}}, true},
-      {"GB", "gb.txt", 12, {{"Droid Sans Fallback", Font::DroidSansFallback}, {"HanaMinA", Font::HanaMinA}}, false},
-      {"Big5", "big5.txt", 11, {{"Droid Sans Fallback", Font::DroidSansFallback}, {"HanaMinA", Font::HanaMinA}}, false},
-      {"KSC", "ksc.txt", 13, {{"UnBatang", Font::UnBatang}, {"UnDotum", Font::UnDotum}}, false},
+      {"JIS", "jis.txt", "SHIFT_JIS", 10, {{"VL Gothic", Font::VLGothic}, {"HanaMinA", Font::HanaMinA}}, true},
+      {"GB",
+       "gb.txt",
+       "GB2312",
+       12,
+       {{"Droid Sans Fallback", Font::DroidSansFallback}, {"HanaMinA", Font::HanaMinA}},
+       false},
+      {"Big5",
+       "big5.txt",
+       "BIG5",
+       11,
+       {{"Droid Sans Fallback", Font::DroidSansFallback}, {"HanaMinA", Font::HanaMinA}},
+       false},
+      {"KSC", "ksc.txt", "EUC-KR", 13, {{"UnBatang", Font::UnBatang}, {"UnDotum", Font::UnDotum}}, false},
   };
-  std::printf("%-5s %-20s %-11s %-8s %6s %6s %7s %6s %8s %6s %6s %6s %6s\n", "lang", "face", "layout", "flow", "chars",
-              "edits", "CER %", "order", "s/page", "seg %", "cut %", "cls %", "rck %");
+  std::printf("%-5s %-20s %-11s %-8s %6s %6s %7s %7s %6s %8s %6s %6s %6s %6s\n", "lang", "face", "layout", "flow",
+              "chars", "edits", "CER %", "txt %", "order", "s/page", "seg %", "cut %", "cls %", "rck %");
   unsigned seed = 1;
   for (const Language& lang : languages) {
     const std::u32string spaced = decodeUtf8(readFile(passages + "/" + lang.passage));
@@ -353,20 +409,35 @@ int main(int argc, char** argv) {
           save.fileType = 2;
           std::remove(text.c_str());
           const int saved = recognised == 0 ? glyphonMain(OCR_CMD_SAVE, &save, &status) : -1;
+          // The reading in the engine's order; the saved text lays the
+          // page out as it stands (columns side by side) and is compared too.
+          const std::u32string output = recognised == 0 ? readResultTree(lang.codePage) : std::u32string();
           int16_t finished = 0;
           glyphonMain(OCR_CMD_FINISH, nullptr, &finished);
-          const std::u32string output = saved == 0 ? readUtf16(text) : std::u32string();
+          const std::u32string savedText = saved == 0 ? readUtf16(text) : std::u32string();
           const size_t edits = editDistance(page.truth, withoutBlanks(output));
+          const size_t savedEdits = editDistance(page.truth, withoutBlanks(savedText));
           langChars[flow] += page.truth.size();
           langEdits[flow] += edits;
           const double share = seconds > 0 ? 100.0 / seconds : 0;
-          std::printf("%-5s %-20s %-11s %-8s %6zu %6zu %7.2f %6s %8.2f %6.1f %6.1f %6.1f %6.1f%s\n", lang.name,
+          std::printf("%-5s %-20s %-11s %-8s %6zu %6zu %7.2f %7.2f %6s %8.2f %6.1f %6.1f %6.1f %6.1f%s\n", lang.name,
                       faceName, layout.name, flow ? "neural" : "original", page.truth.size(), edits,
                       page.truth.empty() ? 0.0 : 100.0 * static_cast<double>(edits) / page.truth.size(),
+                      page.truth.empty() ? 0.0 : 100.0 * static_cast<double>(savedEdits) / page.truth.size(),
                       inReadingOrder(page.lines, output) ? "yes" : "no", seconds, segmentSeconds * share,
                       cutSeconds * share, classifySeconds * share, recheckSeconds * share,
-                      recognised == 0 ? "" : "  (recognise failed)");
+                      recognised == 0 ? "" : ("  (recognise failed: " + std::to_string(recognised) + ")").c_str());
           std::fflush(stdout);
+          // GLYPHON_PAGES_KEEP=<folder> keeps every page's image, reading and truth there.
+          if (const char* keep = std::getenv("GLYPHON_PAGES_KEEP")) {
+            const std::string stem =
+                std::string(keep) + "/" + lang.name + "-" + std::to_string(seed) + "-" + std::to_string(flow);
+            std::rename(image.c_str(), (stem + ".bmp").c_str());
+            std::ofstream(stem + ".txt") << encodeUtf8(output);
+            std::u32string truthText;
+            for (const std::u32string& l : page.lines) truthText += l + U"\n";
+            std::ofstream(stem + "-truth.txt") << encodeUtf8(truthText);
+          }
           std::remove(image.c_str());
           std::remove(text.c_str());
         }

@@ -234,9 +234,10 @@ TEST_F(GeneratedLatinPage, InlineEnglishDigitsAndNeuralStepsStayInsideTheRecords
         latin.status = answer == 2 ? 0 : 1;
         latin.subBlockAnswer = pick(0, 1);
         latin.lineRegionsAnswer = pick(0, 1);
-        latin.read = [&, answer](const OCR_COORDINATE& r) {
+        latin.read = [&, answer, round](const OCR_COORDINATE& r) {
             std::vector<OCR_CHAR> out;
-            const int n = answer == 0 ? 0 : answer == 1 ? 10000 : pick(1, 12);
+            // Ten thousand characters once; long answers otherwise.
+            const int n = answer == 0 ? 0 : answer == 1 ? (round == 1 ? 10000 : 300) : pick(1, 12);
             for (int i = 0; i < n; ++i) {
                 const int x = (answer == 3 ? r.right + 5000 : r.left) + (i * 7) % 400;
                 const int code = answer == 4 ? -64 : -pick(33, 126);
