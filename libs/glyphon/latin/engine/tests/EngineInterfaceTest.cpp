@@ -339,6 +339,35 @@ TEST_F(EngineInterfaceTest, SmallPrintMakesTheScaleTwoAtSixtyOnePercent)
     }
 }
 
+// A layout the caller gave is kept even when it is all small print: only
+// the full analysis is run again on an enlarged page.
+TEST_F(EngineInterfaceTest, AGivenLayoutOfSmallPrintIsKept)
+{
+    for (int flags : {0x20000, 0x100000, 0}) {
+        SCOPED_TRACE(flags);
+        OCN_BLOCK* block = ocn_block_alloc();
+        block->box = {0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1)};
+        OCN_SUBBLOCK* s = ocn_subblock_alloc();
+        s->type = 1;
+        block->sblk_list = s;
+        for (int k = 0; k < 5; ++k) {
+            OCN_LINE* l = ocn_line_alloc();
+            l->char_width = 10;
+            l->char_height = 12;
+            l->char_count = 5;
+            l->box = l->deskew_box = {10, static_cast<int16_t>(10 + 20 * k), 200, static_cast<int16_t>(22 + 20 * k)};
+            l->next = s->line_list;
+            s->line_list = l;
+        }
+        ASSERT_EQ(OCN_PreProcess(flags, &image, block), 1);
+        ASSERT_EQ(block->sblk_list, s);
+        EXPECT_EQ(linesOf(s->line_list).size(), 5u);
+        EXPECT_EQ(block->scale, 1);
+        EXPECT_EQ(s->line_list->box.right, 200);
+        ocn_block_free(block);
+    }
+}
+
 // The small print of a 6-pt page is laid out at twice the size and comes
 // back in the page's frame: every line's box within a pixel of its text's ink.
 TEST_F(EngineInterfaceTest, SmallPrintIsLaidOutAtTwiceTheSizeAndHandedBackInThePageFrame)
