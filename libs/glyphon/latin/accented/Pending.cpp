@@ -32,12 +32,7 @@ int FRE_latin_Z_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_
 int FRE_latin_Z_dot_above(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Z_dot_above", s); }
 int FRE_latin_capital_AE(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_AE", s); }
 int FRE_latin_capital_AE_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_AE_acute", s); }
-int FRE_latin_capital_A_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_acute", s); }
-int FRE_latin_capital_A_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_circumflex", s); }
-int FRE_latin_capital_A_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_grave", s); }
 int FRE_latin_capital_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_ogonek", s); }
-int FRE_latin_capital_A_ring_above_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_ring_above_acute", s); }
-int FRE_latin_capital_A_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_tilde", s); }
 int FRE_latin_capital_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_D_caron", s); }
 int FRE_latin_capital_ETH(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_ETH", s); }
 int FRE_latin_capital_E_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_acute", s); }
@@ -59,7 +54,6 @@ int FRE_latin_capital_Y_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer
 int FRE_latin_small_AE(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_AE", s); }
 int FRE_latin_small_AE_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_AE_acute", s); }
 int FRE_latin_small_A_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_acute", s); }
-int FRE_latin_small_A_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_circumflex", s); }
 int FRE_latin_small_A_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_grave", s); }
 int FRE_latin_small_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_ogonek", s); }
 int FRE_latin_small_A_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_tilde", s); }
@@ -108,12 +102,7 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_Z_dot_above",
     "FRE_latin_capital_AE",
     "FRE_latin_capital_AE_acute",
-    "FRE_latin_capital_A_acute",
-    "FRE_latin_capital_A_circumflex",
-    "FRE_latin_capital_A_grave",
     "FRE_latin_capital_A_ogonek",
-    "FRE_latin_capital_A_ring_above_acute",
-    "FRE_latin_capital_A_tilde",
     "FRE_latin_capital_D_caron",
     "FRE_latin_capital_ETH",
     "FRE_latin_capital_E_acute",
@@ -135,7 +124,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_small_AE",
     "FRE_latin_small_AE_acute",
     "FRE_latin_small_A_acute",
-    "FRE_latin_small_A_circumflex",
     "FRE_latin_small_A_grave",
     "FRE_latin_small_A_ogonek",
     "FRE_latin_small_A_tilde",

@@ -36,6 +36,8 @@ const Language kSwedish{"Swedish", OCN_LANG_SWEDISH,
                         [](const std::string& x) { return "en " + x + "r och m" + x + "n " + x + " ett " + x; }};
 const Language kDanish{"Danish", OCN_LANG_DANISH,
                        [](const std::string& x) { return "en " + x + "r og m" + x + "n " + x + " et " + x; }};
+const Language kPortuguese{"Portug.", OCN_LANG_PORTUGUESE,
+                           [](const std::string& x) { return "o " + x + "r de m" + x + "o e " + x + " um " + x; }};
 const Language kDutch{"Dutch", OCN_LANG_DUTCH,
                       [](const std::string& x) { return "de " + x + "n en m" + x + "r " + x + " het " + x; }};
 
@@ -130,6 +132,8 @@ std::u32string siblings(char32_t c)
     case U'Ä': case U'Å': return U"ÀÁÂÃÄÅ";
     case U'é': case U'è': case U'ë': return U"èéêë";
     case U'Ë': return U"ÈÉÊË";
+    case U'â': return U"àáâãäå";
+    case U'À': case U'Á': case U'Â': case U'Ã': case U'Ǻ': return U"ÀÁÂÃÄÅǺ";
     case U'ö': return U"òóôõö";
     case U'Ö': return U"ÒÓÔÕÖ";
     case U'ü': return U"ùúûü";
@@ -219,6 +223,25 @@ TEST_F(AccentedProof, ScandinavianLetters)
            {U'Å', &kSwedish, OCN_LANG_GERMAN},
            {U'å', &kDanish, OCN_LANG_GERMAN},
            {U'Å', &kDanish, OCN_LANG_GERMAN}});
+}
+
+} // namespace
+
+namespace {
+
+// Key 0's list asks the grave's verifier before the acute's and the
+// tilde's, and the ring's before the ring with acute: until the mark
+// detectors are built, the first that fits the letter's body takes it.
+TEST_F(AccentedProof, CapitalAWithMarksAndSmallACircumflex)
+{
+    constexpr const char* kMarksUndetected = "the marks are not told apart yet";
+    prove({{U'À', &kPortuguese, OCN_LANG_GERMAN},
+           {U'Á', &kPortuguese, OCN_LANG_GERMAN, kMarksUndetected},
+           {U'Â', &kPortuguese, OCN_LANG_GERMAN},
+           {U'Ã', &kPortuguese, OCN_LANG_GERMAN, kMarksUndetected},
+           {U'Ǻ', &kDanish, OCN_LANG_GERMAN, kMarksUndetected},
+           {U'â', &kFrench, OCN_LANG_GERMAN},
+           {U'â', &kPortuguese, OCN_LANG_GERMAN}});
 }
 
 } // namespace
