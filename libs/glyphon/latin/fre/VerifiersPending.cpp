@@ -41,7 +41,6 @@ int FRE_3(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_3", s); }
 int FRE_andsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_andsign", s); }
 int FRE_6100(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6100", s); }
 int FRE_6600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6600", s); }
-int FRE_6700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6700", s); }
 int FRE_7700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7700", s); }
 int FRE_7600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7600", s); }
 
@@ -80,7 +79,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_andsign",
     "FRE_6100",
     "FRE_6600",
-    "FRE_6700",
     "FRE_7700",
     "FRE_7600",
 };
