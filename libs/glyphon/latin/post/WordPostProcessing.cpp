@@ -1,10 +1,155 @@
-// Word post-processing: the spelling service opened and closed around it.
+// Word post-processing driver: the spelling service opened and closed around
+// it, every text line cut into its word check list, one checking pass over
+// the words, the best candidate row written back, the line joined again.
+#include "libs/glyphon/latin/post/WordPost.h"
+
 #include "libs/glyphon/latin/post/Spelling.h"
+
+#include <algorithm>
+
+namespace {
+
+PostprocPercentCallback PostprocShowPercent = nullptr;
+
+// A row's flag by row number.
+int16_t flagOf(const OCN_WORD_CHECK* e, int row)
+{
+    switch (row) {
+    case 0: return e->type_flag;
+    case 1: return e->digitflag_flag;
+    case 2: return e->partdigit_flag;
+    case 3: return e->suggest_flag;
+    case 4: return e->case_flag;
+    case 6: return e->spellfix_flag;
+    default: return -1;
+    }
+}
+
+// The first row to apply in the priority suggestion, case, partial digits,
+// field type, digit flags, correction lexicon; -1 for none.
+int chosenRow(OCN_WORD_CHECK* e)
+{
+    for (int row : {3, 4, 2, 0, 1, 6})
+        if (flagOf(e, row) == 1) {
+            if (row == 3)
+                e->spelled_ok = 1;
+            return row;
+        }
+    return -1;
+}
+
+void applyRow(OCN_WORD_CHECK* e, int row)
+{
+    int j = 0;
+    for (OCN_CHAR* c = e->char_list; c && j < OCN_WORD_CODES; c = c->next, ++j) {
+        e->codes[j] = e->cand_rows[row][j];
+        c->codes[0] = e->cand_rows[row][j];
+    }
+}
+
+} // namespace
 
 extern "C" {
 
 int InitialSpellingChecker(const char* folder, uint32_t mask) { return QX_Init(1, folder, mask) > 0 ? 1 : 0; }
 
 int TerminateSpellingChecker(void) { return QX_Term(); }
+
+int RegisterPostprocPercentCallbackFunc(PostprocPercentCallback callback)
+{
+    PostprocShowPercent = callback;
+    return 1;
+}
+
+int PostConfirmConfidence_NameCard(OCN_WORD_CHECK*, uint32_t, int) { return 1; }
+int PostConfirmConfidence_YellowPage(OCN_WORD_CHECK*, uint32_t, int) { return 1; }
+
+int PostConfirmConfidence_Document(OCN_WORD_CHECK* e, uint32_t mask, int /*mode*/)
+{
+    if (!e)
+        return 0;
+    // Field typing (identification, conversion, case) joins here once it is built.
+    DigitFlagCheck(e, mask);
+    PartialDigitCheck(e, mask);
+    SpellingCheck(e, mask);
+    if (e->spelled_ok != 1)
+        SuggestCheck(e, mask);
+    return 1;
+}
+
+int PostConfirmConfidence(OCN_WORD_CHECK* e, uint32_t mask, int mode)
+{
+    if (mode == 0)
+        PostConfirmConfidence_Document(e, mask, mode);
+    return 1;
+}
+
+int PostCorrectResult(OCN_WORD_CHECK* e)
+{
+    if (!e || e->spelled_ok == 1)
+        return 1;
+    const int row = chosenRow(e);
+    if (row >= 0)
+        applyRow(e, row);
+    return 1;
+}
+
+int PerformPostProcessWord(int mode, uint32_t mask, OCN_WORD_CHECK* first)
+{
+    for (OCN_WORD_CHECK* e = first; e; e = e->next) {
+        SetWordCheckInfo(e);
+        if (e->process_mark != 0 || e->char_count > OCN_WORD_CODES)
+            continue;
+        PostConfirmConfidence(e, mask, mode);
+        if (e->spelled_ok == 1)
+            continue;
+        const int row = chosenRow(e);
+        if (row >= 0)
+            applyRow(e, row);
+    }
+    return 1;
+}
+
+int PerformPostProcessLine(int mode, OCN_LINE* line, uint32_t mask)
+{
+    if (!line)
+        return 0;
+    OCN_WORD_CHECK* first = nullptr;
+    if (!CreateWordCheckList(line, &first))
+        return 0;
+    // The pretreatments that split words at punctuation and capitals, and
+    // the passes after them, join here once they are built; one checking
+    // pass runs over the words as cut.
+    PerformPostProcessWord(mode, mask, first);
+    OCN_CHAR* head = first->char_list;
+    FreeWordCheckList(first);
+    line->char_list = head;
+    int n = 0;
+    for (const OCN_CHAR* c = head; c; c = c->next)
+        ++n;
+    line->char_count = static_cast<int16_t>(n);
+    return 1;
+}
+
+int PerformPostProcessSubBlock(int mode, OCN_SUBBLOCK* sblk, uint32_t mask)
+{
+    for (OCN_LINE* l = sblk ? sblk->line_list : nullptr; l; l = l->next)
+        PerformPostProcessLine(mode, l, mask);
+    return 1;
+}
+
+int PerformPostProcess(int mode, OCN_BLOCK* first, uint32_t mask)
+{
+    if (PostprocShowPercent)
+        PostprocShowPercent(0, 0, POST_STAGE_WORDS);
+    for (OCN_BLOCK* b = first; b; b = b->next)
+        for (OCN_SUBBLOCK* s = b->sblk_list; s; s = s->next)
+            if (s->type != 4)
+                for (OCN_LINE* l = s->line_list; l; l = l->next)
+                    PerformPostProcessLine(mode, l, mask);
+    if (PostprocShowPercent)
+        PostprocShowPercent(100, 100, 0);
+    return 1;
+}
 
 } // extern "C"

@@ -1,0 +1,65 @@
+// Word post-processing: every text line cut into words, each word checked
+// against the spelling service (digit-flag words, letters in digit runs,
+// the correction lexicon, suggestions), the best candidate written back.
+#pragma once
+
+#include "libs/glyphon/latin/engine/OcnRecords.h"
+#include "libs/glyphon/latin/post/WordCheck.h"
+
+#include <cstdint>
+#include <vector>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef void (*PostprocPercentCallback)(uint32_t done, uint32_t total, uint32_t stage);
+enum { POST_STAGE_WORDS = 23 };
+
+int RegisterPostprocPercentCallbackFunc(PostprocPercentCallback callback);
+int PerformPostProcess(int mode, OCN_BLOCK* first, uint32_t language_mask);
+int PerformPostProcessSubBlock(int mode, OCN_SUBBLOCK* sblk, uint32_t language_mask);
+int PerformPostProcessLine(int mode, OCN_LINE* line, uint32_t language_mask);
+int PerformPostProcessWord(int mode, uint32_t language_mask, OCN_WORD_CHECK* first);
+int PostConfirmConfidence(OCN_WORD_CHECK* entry, uint32_t language_mask, int mode);
+int PostConfirmConfidence_Document(OCN_WORD_CHECK* entry, uint32_t language_mask, int mode);
+int PostConfirmConfidence_NameCard(OCN_WORD_CHECK* entry, uint32_t language_mask, int mode);
+int PostConfirmConfidence_YellowPage(OCN_WORD_CHECK* entry, uint32_t language_mask, int mode);
+int PostCorrectResult(OCN_WORD_CHECK* entry);
+
+// Digit-flag words, letters in digit runs, spelling and suggestions.
+int DigitFlagCheck(OCN_WORD_CHECK* entry, uint32_t language_mask);
+int PST_DigitFlagCheck(OCN_WORD_CHECK* entry, uint32_t language_mask);
+int PST_DigitFlagCheck_ENGLISH(OCN_WORD_CHECK* entry);
+int PST_DigitFlagCheck_GERMAN(OCN_WORD_CHECK* entry);
+int PST_DigitFlagCheck_FRENCH(OCN_WORD_CHECK* entry);
+int PST_has_prefix_digitflag(OCN_CHAR* first, OCN_CHAR* x);
+int PST_has_postfix_digitflag(OCN_CHAR* x);
+int PST_match_string(OCN_CHAR* start, OCN_CHAR* stop, const char* word, OCN_CHAR** first, OCN_CHAR** last);
+int PartialDigitCheck(OCN_WORD_CHECK* entry, uint32_t language_mask);
+int PST_PartialDigitCheck(OCN_WORD_CHECK* entry, uint32_t language_mask);
+int PST_PartialDigitCheck_ENGLISH(OCN_WORD_CHECK* entry);
+int PST_PartialDigitCheck_GERMAN(OCN_WORD_CHECK* entry);
+int PST_PartialDigitCheck_FRENCH(OCN_WORD_CHECK* entry);
+int PST_GetDigitArea(OCN_CHAR* start, OCN_CHAR** first, OCN_CHAR** last);
+int SpellingCheck(OCN_WORD_CHECK* entry, uint32_t language_mask);
+int SuggestCheck(OCN_WORD_CHECK* entry, uint32_t language_mask);
+int PST_SuggestCheck(OCN_WORD_CHECK* entry);
+int EasySuggestCandidate(OCN_WORD_CHECK* entry);
+int SugggestCheck_Split(OCN_WORD_CHECK* entry);
+int SugggestCheck_1to2(OCN_WORD_CHECK* entry, uint16_t from, uint16_t new1, uint16_t new2);
+int SugggestCheck_Combine(OCN_WORD_CHECK* entry);
+int SuggestCheck_2to1(OCN_WORD_CHECK* entry, uint16_t to, uint16_t a, uint16_t b, int largest_gap);
+int PST_Word_SuspCharCheck(OCN_WORD_CHECK* entry);
+int bNeedProcCharlist(const OCN_CHAR* first);
+int PST_is_similar(const OCN_CHAR* c);
+int PST_IsOperator(uint16_t code);
+
+#ifdef __cplusplus
+}
+
+namespace glyphon::latin::post {
+int PST_BuildWord_Check(uint16_t* word, std::vector<std::vector<uint16_t>>& results, int depth,
+                        const std::vector<std::vector<uint16_t>>& lists, const std::vector<int>& positions);
+} // namespace glyphon::latin::post
+#endif
