@@ -13,10 +13,7 @@ int FRE_greek_capital_Z(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_gree
 int FRE_greek_capital_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_H", s); }
 int FRE_greek_capital_M(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_M", s); }
 int FRE_greek_capital_N(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_N", s); }
-int FRE_greek_O(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_O", s); }
-int FRE_greek_P(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_P", s); }
 int FRE_greek_capital_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_T", s); }
-int FRE_greek_X(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_X", s); }
 int FRE_greek_small_A(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_A", s); }
 int FRE_greek_Y(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_Y", s); }
 int FRE_greek_capital_U(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_U", s); }
@@ -49,10 +46,7 @@ const char* const fre_greek_pending_verifiers[] = {
     "FRE_greek_capital_H",
     "FRE_greek_capital_M",
     "FRE_greek_capital_N",
-    "FRE_greek_O",
-    "FRE_greek_P",
     "FRE_greek_capital_T",
-    "FRE_greek_X",
     "FRE_greek_small_A",
     "FRE_greek_Y",
     "FRE_greek_capital_U",

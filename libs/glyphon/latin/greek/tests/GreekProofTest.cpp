@@ -60,13 +60,16 @@ std::string greekCarrier(char32_t code)
     return "το " + c + "ον και α" + c + "ε μην " + c + " και να" + c + " σε μ" + c + "ν " + c;
 }
 
-// The sans-serif faces draw the small and the capital iota as one plain
-// bar (only the height differs, which the line's post-processing weighs).
+// Omicron and rho are one shape in either case, told apart by height
+// alone (the line's post-processing weighs it): the verifier writes both,
+// and the capital as first candidate counts. The sans-serif faces draw the
+// small and the capital iota as one plain bar likewise.
 std::vector<AlikePair> alikeIn(LatinFace face)
 {
+    std::vector<AlikePair> alike{{U'ο', U'Ο'}, {U'ρ', U'Ρ'}};
     if (face == LatinFace::DejaVuSans || face == LatinFace::LiberationSans)
-        return {{U'ι', U'Ι'}};
-    return {};
+        alike.push_back({U'ι', U'Ι'});
+    return alike;
 }
 
 bool isGreek(uint16_t code) { return code >= 0x0370 && code <= 0x03FF; }
@@ -171,3 +174,7 @@ TEST_F(GreekProof, SmallLettersWithLoopsAndMarks) { prove(U"θσδβφάέήίό
 // are still stand-ins; a sans-serif capital iota is a plain bar, read as the
 // small one with '1' first and the capital second.
 TEST_F(GreekProof, IotaKappaNu) { prove(U"ιΙκν", U"Ι", U"ι"); }
+
+// Omicron and chi take renderings of alpha, whose verifier is still a
+// stand-in.
+TEST_F(GreekProof, OmicronRhoChi) { prove(U"οΟρΡχ", U"", U"οχ"); }
