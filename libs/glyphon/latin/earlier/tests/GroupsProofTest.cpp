@@ -1,5 +1,6 @@
-// The h and k discriminator on rendered text, as the earlier switch reaches
-// it: its group read right, the others refused.
+// The h and k, one-low-loop and loop-over-bay discriminators on rendered
+// text, as the earlier switch reaches them: each group read right, the
+// others refused.
 #include "EarlierProof.h"
 
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
@@ -11,14 +12,15 @@ using namespace earliertest;
 
 namespace {
 
-using HKProof = fretest::RecogTest;
+using GroupsProof = fretest::RecogTest;
 
 } // namespace
 
-TEST_F(HKProof, GroupReadRightOthersRefused)
+TEST_F(GroupsProof, ReadRightOthersRefused)
 {
     const std::vector<Discriminator> table{
         {"FRE_hk", FRE_hk, {1602, 1702, 4602}, "hkbnxKH6", "xX"},
+        {"FRE_bk", FRE_bk, {1310, 1610}, "bhkdo6s5F&", "sSoO"},
     };
     ProofTable t;
     proveOn(table, t);
