@@ -260,3 +260,62 @@ TEST_F(Cut, BadComponentsLeaveTheCharacterAlone)
         }
     }
 }
+
+TEST_F(Cut, TheFallbackHalvesAnOddComponentSharingTheMiddleColumn)
+{
+    // two rendered o's side by side, the last column of the first being the
+    // first of the second: an odd width whose halves are the two letters
+    LineOptions o;
+    o.face = LatinFace::DejaVuSans;
+    o.pointSize = 14;
+    auto line = renderLatinLine("x o", o);
+    ASSERT_TRUE(line);
+    OCN_IMAGE page = lineImage(*line);
+    OCN_LINE* rec = buildLineRecord(*line);
+    ASSERT_EQ(LineHeightAnalysis(rec), 1u);
+    OCN_CHAR* letter = rec->char_list->next;
+    ASSERT_NE(letter, nullptr);
+    OCN_CHAR_IMAGE one{};
+    ASSERT_EQ(GetRecogCharData(&page, &one, letter, rec->char_list, 1), 1);
+    const int w = one.width, h = one.height, W = 2 * w - 1;
+    std::vector<uint8_t> pixels(static_cast<size_t>(W) * h, 0);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const uint8_t b = one.bits == 8 ? one.pixels[static_cast<size_t>(r) * one.row_bytes + c] != 0
+                                            : (one.pixels[static_cast<size_t>(r) * one.row_bytes + c / 8] >> (7 - c % 8)) & 1;
+            pixels[static_cast<size_t>(r) * W + c] |= b;
+            pixels[static_cast<size_t>(r) * W + c + w - 1] |= b;
+        }
+    DUVAD_free(one.pixels);
+    OCN_CHAR_IMAGE both{};
+    both.pixels = pixels.data();
+    both.bits = 8;
+    both.width = static_cast<int16_t>(W);
+    both.height = static_cast<int16_t>(h);
+    both.row_bytes = static_cast<int16_t>(W);
+    OCN_CHAR* ch = letter;
+    ch->box.right = static_cast<int16_t>(ch->box.left + W - 1);
+    ch->deskew_box = ch->box;
+    OCN_CHAR* after = ch->next;
+    const int16_t metrics[3] = {rec->x_height, rec->cap_height, rec->baseline};
+    StatePtr s(FRE_new_state());
+    s->height = both.height;
+    s->width = both.width;
+    ASSERT_NE(CharOCRInit(s.get()), nullptr);
+    ASSERT_EQ(FRE_average_cut(&both, ch, s.get(), metrics, rec->deskew_box.top), 1);
+    OCN_CHAR* second = ch->next;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->next, after) << "linked directly after the character";
+    EXPECT_EQ(ch->codes[0], 'o');
+    EXPECT_EQ(second->codes[0], 'o');
+    EXPECT_EQ(ch->pass, 8);
+    EXPECT_EQ(second->pass, 8);
+    EXPECT_EQ(ch->box.left, letter->box.left) << "the first half starts at the character's left";
+    EXPECT_GE(ch->box.right, second->box.left) << "the halves share the middle column";
+    EXPECT_EQ(second->box.right - ch->box.left, W - 1) << "the second half ends at the character's right";
+    // an image too narrow or too low is not halved
+    OCN_CHAR_IMAGE thin = both;
+    thin.width = 1;
+    EXPECT_EQ(FRE_average_cut(&thin, ch, s.get(), metrics, rec->deskew_box.top), 0);
+    ocn_line_free(rec);
+}
