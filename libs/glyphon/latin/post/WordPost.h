@@ -26,6 +26,28 @@ int PostConfirmConfidence_Document(OCN_WORD_CHECK* entry, uint32_t language_mask
 int PostConfirmConfidence_NameCard(OCN_WORD_CHECK* entry, uint32_t language_mask, int mode);
 int PostConfirmConfidence_YellowPage(OCN_WORD_CHECK* entry, uint32_t language_mask, int mode);
 int PostCorrectResult(OCN_WORD_CHECK* entry);
+int PostPretreat(uint32_t language_mask, int mode, OCN_WORD_CHECK* first, int bits);
+int PostPretreat_Document(uint32_t language_mask, OCN_WORD_CHECK* first, int bits);
+int PostPretreat_NameCard(uint32_t language_mask, OCN_WORD_CHECK* first, int bits);
+int PostPretreat_YellowPage(uint32_t language_mask, OCN_WORD_CHECK* first, int bits);
+int Pretreat_NoProcess(int value);
+
+// Word splitting and repairs.
+int Pretreat_SidePunc(OCN_WORD_CHECK* first);
+int Pretreat_firstmidCh_Upper(OCN_WORD_CHECK* first);
+int Pretreat_midCh_Upper(OCN_WORD_CHECK* first);
+int Pretreat_MidPunc(OCN_WORD_CHECK* first);
+int MarkMidPuncWord(OCN_WORD_CHECK* first);
+int CombineSmallChar(OCN_WORD_CHECK* first);
+int PostCheckAlNumSimilarWord(OCN_WORD_CHECK* first, OCN_LINE* line);
+int IsAlNumSimilarWord(const OCN_WORD_CHECK* entry, uint16_t* letter, uint16_t* digit);
+int is_SimilarWord(const OCN_WORD_CHECK* entry, uint16_t letter, uint16_t digit);
+int Is_digit_word(const OCN_WORD_CHECK* entry);
+int change_l_to_I(OCN_CHAR* first, OCN_CHAR* mark, int depth);
+int PostCheckIl(OCN_WORD_CHECK* first);
+int is_SimilarChar(uint16_t code, uint16_t letter);
+int is_smallwpunct(uint16_t code);
+int is_inside(const OCN_RECT* a, const OCN_RECT* b);
 
 // Digit-flag words, letters in digit runs, spelling and suggestions.
 int DigitFlagCheck(OCN_WORD_CHECK* entry, uint32_t language_mask);

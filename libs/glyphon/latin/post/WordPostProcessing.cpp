@@ -1,6 +1,8 @@
 // Word post-processing driver: the spelling service opened and closed around
-// it, every text line cut into its word check list, one checking pass over
-// the words, the best candidate row written back, the line joined again.
+// it, every text line cut into its word check list, three checking passes
+// (each after pretreatments that decide which pieces it looks at), the best
+// candidate row of each word written back, repairs over the whole list, the
+// line joined again.
 #include "libs/glyphon/latin/post/WordPost.h"
 
 #include "libs/glyphon/latin/post/Spelling.h"
@@ -84,6 +86,30 @@ int PostConfirmConfidence(OCN_WORD_CHECK* e, uint32_t mask, int mode)
     return 1;
 }
 
+int PostPretreat_Document(uint32_t /*mask*/, OCN_WORD_CHECK* first, int bits)
+{
+    if (bits & 1)
+        Pretreat_SidePunc(first);
+    if (bits & 2)
+        Pretreat_MidPunc(first);
+    if (bits & 4)
+        Pretreat_firstmidCh_Upper(first);
+    if (bits & 8)
+        Pretreat_midCh_Upper(first);
+    return 1;
+}
+
+int PostPretreat_NameCard(uint32_t, OCN_WORD_CHECK*, int) { return 1; }
+int PostPretreat_YellowPage(uint32_t, OCN_WORD_CHECK*, int) { return 1; }
+int Pretreat_NoProcess(int value) { return value; }
+
+int PostPretreat(uint32_t mask, int mode, OCN_WORD_CHECK* first, int bits)
+{
+    if (mode == 0)
+        PostPretreat_Document(mask, first, bits);
+    return 1;
+}
+
 int PostCorrectResult(OCN_WORD_CHECK* e)
 {
     if (!e || e->spelled_ok == 1)
@@ -117,10 +143,17 @@ int PerformPostProcessLine(int mode, OCN_LINE* line, uint32_t mask)
     OCN_WORD_CHECK* first = nullptr;
     if (!CreateWordCheckList(line, &first))
         return 0;
-    // The pretreatments that split words at punctuation and capitals, and
-    // the passes after them, join here once they are built; one checking
-    // pass runs over the words as cut.
+    PostPretreat(mask, mode, first, 1 | 4);
+    MarkMidPuncWord(first);
     PerformPostProcessWord(mode, mask, first);
+    CombineSmallChar(first);
+    PostPretreat(mask, mode, first, 2);
+    PerformPostProcessWord(mode, mask, first);
+    PostPretreat(mask, mode, first, 8);
+    PerformPostProcessWord(mode, mask, first);
+    PostCheckAlNumSimilarWord(first, line);
+    for (OCN_WORD_CHECK* e = first; e; e = e->next)
+        change_l_to_I(e->char_list, nullptr, 0);
     OCN_CHAR* head = first->char_list;
     FreeWordCheckList(first);
     line->char_list = head;

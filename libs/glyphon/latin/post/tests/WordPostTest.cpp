@@ -59,7 +59,11 @@ TEST_F(WordPost, WordsAreRepaired)
         {"page1O", {}, "page10"},
         {"pageO1", {}, "pageO1"}, // the last character in a digit context was not converted
         {"5OOkbpsx", {}, "5OOkbpsx"},
-        {"Tel:OlZ", {}, "Tel:012"},
+        {"tel:OlZ", {}, "tel:012"},
+        {"Tel:OlZ", {}, "Tel:OlZ"}, // split before the capital O first, away from its label
+        {"lt", {}, "It"},
+        {"(house).", {}, "(house)."},
+        {"McDonald", {}, "McDonald"},
         {"l0O7", {}, "1007"},
         {"l2.5O", {}, "12.50"},
         {"rnodem", {}, "modem"}, // r and n 1 pixel apart
@@ -108,6 +112,62 @@ TEST_F(WordPost, ABlockIsProcessedWithItsProgressReported)
     EXPECT_EQ(reports[1], (std::array<uint32_t, 3>{100, 100, 0}));
     RegisterPostprocPercentCallbackFunc(nullptr);
     ocn_block_free(block);
+}
+
+} // namespace
+
+namespace {
+
+// The pieces of the list with their marks after the first pass's pretreatments.
+std::vector<std::pair<std::string, int>> pieces(OCN_WORD_CHECK* first)
+{
+    std::vector<std::pair<std::string, int>> out;
+    for (OCN_WORD_CHECK* e = first; e; e = e->next) {
+        std::string s;
+        for (const OCN_CHAR* c = e->char_list; c; c = c->next)
+            s.push_back(static_cast<char>(c->codes[0]));
+        out.push_back({s, e->process_mark});
+    }
+    return out;
+}
+
+TEST_F(WordPost, WordsSplitAtPunctuationAndCapitals)
+{
+    using P = std::vector<std::pair<std::string, int>>;
+    const struct {
+        const char* word;
+        int bits;
+        P want;
+    } cases[] = {
+        {"(word).", 1, P{{"(", 2}, {"word", 0}, {").", 2}}},
+        {"$12.50", 1, P{{"$12.50", 0}}},
+        {"$abc", 1, P{{"$", 2}, {"abc", 0}}},
+        {"McDonald", 4, P{{"Mc", 0}, {"Donald", 0}}},
+        {"iPhone", 8, P{{"iPhone", 1}}},
+        {"myName", 8, P{{"my", 0}, {"Name", 0}}},
+        {"could/should", 2, P{{"could", 0}, {"/", 2}, {"should", 0}}},
+        {"price$5", 2, P{{"price", 1}, {"$5", 0}}},
+    };
+    for (const auto& c : cases) {
+        OCN_LINE* line = word(c.word);
+        OCN_WORD_CHECK* first = nullptr;
+        ASSERT_EQ(CreateWordCheckList(line, &first), 1);
+        PostPretreat(1, 0, first, c.bits);
+        EXPECT_EQ(pieces(first), c.want) << c.word;
+        FreeWordCheckList(first);
+        EXPECT_EQ(ascii(line), c.word);
+        ocn_line_free(line);
+    }
+    // inner punctuation keeps a word out of the first pass unless it sits between digits
+    for (auto [w, mark] : {std::pair{"e.g", 1}, {"a-b", 1}, {"3.5", 0}, {"1,000", 0}}) {
+        OCN_LINE* line = word(w);
+        OCN_WORD_CHECK* first = nullptr;
+        ASSERT_EQ(CreateWordCheckList(line, &first), 1);
+        MarkMidPuncWord(first);
+        EXPECT_EQ(first->process_mark, mark) << w;
+        FreeWordCheckList(first);
+        ocn_line_free(line);
+    }
 }
 
 } // namespace
