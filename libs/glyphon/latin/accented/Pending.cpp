@@ -59,7 +59,6 @@ int FRE_latin_small_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE
 int FRE_latin_small_A_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_tilde", s); }
 int FRE_latin_small_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_D_caron", s); }
 int FRE_latin_small_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_caron", s); }
-int FRE_latin_small_E_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_circumflex", s); }
 int FRE_latin_small_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_ogonek", s); }
 int FRE_latin_small_Eth(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_Eth", s); }
 int FRE_latin_small_G_breve(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_G_breve", s); }
@@ -129,7 +128,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_small_A_tilde",
     "FRE_latin_small_D_caron",
     "FRE_latin_small_E_caron",
-    "FRE_latin_small_E_circumflex",
     "FRE_latin_small_E_ogonek",
     "FRE_latin_small_Eth",
     "FRE_latin_small_G_breve",

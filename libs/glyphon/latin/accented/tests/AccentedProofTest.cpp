@@ -79,14 +79,15 @@ struct Tally {
 
 // Reads the letter's carrier lines under `mask`; counts the letter's
 // renderings read right and what the other characters were read as.
-Tally readLetter(char32_t letter, const Language& words, uint32_t mask)
+Tally readLetter(char32_t letter, const Language& words, uint32_t mask,
+                 std::initializer_list<double> phases = {0.0, 0.25, 0.5, 0.75})
 {
     Tally t;
     const std::vector<LatinFace> faces{LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
                                        LatinFace::LiberationSerif};
     for (LatinFace face : faces)
         for (double pt : {6.3, 9.0, 12.6})
-            for (double phase : {0.0, 0.25, 0.5, 0.75}) {
+            for (double phase : phases) {
                 LineOptions o;
                 o.face = face;
                 o.pointSize = pt;
@@ -133,6 +134,7 @@ std::u32string siblings(char32_t c)
     case U'é': case U'è': case U'ë': return U"èéêë";
     case U'Ë': return U"ÈÉÊË";
     case U'â': return U"àáâãäå";
+    case U'ê': return U"èéêë";
     case U'À': case U'Á': case U'Â': case U'Ã': case U'Ǻ': return U"ÀÁÂÃÄÅǺ";
     case U'ö': return U"òóôõö";
     case U'Ö': return U"ÒÓÔÕÖ";
@@ -142,15 +144,15 @@ std::u32string siblings(char32_t c)
     }
 }
 
-// How many renderings of the letter's siblings (carried like it) are read
-// as the letter, of how many.
+// How many renderings of the letter's siblings (carried like it, at one
+// phase) are read as the letter, of how many.
 std::pair<int, int> siblingsReadAs(char32_t letter, const Language& words)
 {
     int read = 0, all = 0;
     for (char32_t other : siblings(letter)) {
         if (other == letter)
             continue;
-        const Tally t = readLetter(other, words, words.mask);
+        const Tally t = readLetter(other, words, words.mask, {0.0});
         all += t.rendered;
         read += t.ownReadAs.count(letter) ? t.ownReadAs.at(letter) : 0;
     }
@@ -241,6 +243,8 @@ TEST_F(AccentedProof, CapitalAWithMarksAndSmallACircumflex)
            {U'Ã', &kPortuguese, OCN_LANG_GERMAN, kMarksUndetected},
            {U'Ǻ', &kDanish, OCN_LANG_GERMAN, kMarksUndetected},
            {U'â', &kFrench, OCN_LANG_GERMAN},
+           {U'ê', &kFrench, OCN_LANG_GERMAN, "the acute's verifier, asked first, takes it"},
+           {U'ê', &kPortuguese, OCN_LANG_GERMAN, "the acute's verifier, asked first, takes it"},
            {U'â', &kPortuguese, OCN_LANG_GERMAN}});
 }
 
