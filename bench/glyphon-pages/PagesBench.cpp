@@ -6,7 +6,8 @@
 // error rate against the passage, whether the lines came back in reading
 // order, and the seconds per page with the shares of segmentation, cutting,
 // classification and re-checking (the kernel services timed through the
-// service table).
+// service table), and the milliseconds of classification beside those of
+// the suspect re-check alone.
 //
 //   glyphon_pages_bench [prefix] [passages folder] [neural]
 //     (defaults: the build folder, the source passages; "neural" runs every
@@ -40,6 +41,8 @@ OCR_KERNEL_SERVICES original{};
 bool neuralFlow = false;
 double segmentSeconds = 0, cutSeconds = 0, classifySeconds = 0;
 Clock::time_point recheckStart;
+bool recheckStarted = false;
+double suspectSeconds = 0;
 double recheckSeconds = 0;
 
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
@@ -66,16 +69,21 @@ int timedClassify(OCR_PAGE_IMAGE* p, OCR_CHAR* c, int v) {
 // in the neural flow, which computes no size).
 int timedFirstRecheck(PAGEINFO* page, OCR_PAGE_IMAGE* image) {
   recheckStart = Clock::now();
+  recheckStarted = true;
   return original.check_similar_character_by_size ? original.check_similar_character_by_size(page, image) : 1;
 }
 int timedLastRecheck(PAGEINFO* page, OCR_PAGE_IMAGE* image) {
   const int r = original.calculate_fone_size ? original.calculate_fone_size(page, image) : 1;
-  recheckSeconds += since(recheckStart);
+  if (recheckStarted) recheckSeconds += since(recheckStart);
+  recheckStarted = false;
   return r;
 }
 int timedFaceRecheck(PAGEINFO* page, OCR_PAGE_IMAGE* image) {
   const int r = original.calculate_fone_face_id ? original.calculate_fone_face_id(page, image) : 1;
-  if (neuralFlow) recheckSeconds += since(recheckStart);
+  if (neuralFlow && recheckStarted) {
+    recheckSeconds += since(recheckStart);
+    recheckStarted = false;
+  }
   return r;
 }
 
@@ -83,7 +91,19 @@ int timedFaceRecheck(PAGEINFO* page, OCR_PAGE_IMAGE* image) {
 // bit set (the page pipeline takes that flow when the neural engine is up).
 int flowProcessSinglePage(PAGEINFO* page, int command) {
   if (page && neuralFlow) page->command[3] |= OCR_CMD_NEURAL_ENGINE;
+  // GLYPHON_PAGES_BITS=<n> sets further bits of command[3] (16: the kernel's
+  // own inline English pass).
+  if (const char* bits = std::getenv("GLYPHON_PAGES_BITS"); page && bits)
+    page->command[3] |= static_cast<uint8_t>(std::atoi(bits));
   return original.ProcessSinglePage(page, command);
+}
+
+// The suspect re-check alone, beside classification.
+int timedSuspects(PAGEINFO* page) {
+  const auto t = Clock::now();
+  const int r = original.RecheckSuspensiveCharacter(page);
+  suspectSeconds += since(t);
+  return r;
 }
 
 void installTimers() {
@@ -96,6 +116,16 @@ void installTimers() {
   timed.calculate_fone_size = timedLastRecheck;
   timed.calculate_fone_face_id = timedFaceRecheck;
   if (original.ProcessSinglePage) timed.ProcessSinglePage = flowProcessSinglePage;
+  if (original.RecheckSuspensiveCharacter) timed.RecheckSuspensiveCharacter = timedSuspects;
+  // GLYPHON_PAGES_SKIP=<service>,<service>... leaves those steps out (to see
+  // what a step does to the pages).
+  if (const char* skip = std::getenv("GLYPHON_PAGES_SKIP")) {
+    const std::string list = std::string(",") + skip + ",";
+#define GLYPHON_PAGES_SKIP_ENTRY(type, name, args) \
+  if (list.find("," #name ",") != std::string::npos) timed.name = nullptr;
+    OCR_KERNEL_SERVICE_LIST(GLYPHON_PAGES_SKIP_ENTRY)
+#undef GLYPHON_PAGES_SKIP_ENTRY
+  }
   OCR_SetKernelServices(&timed);
 }
 
@@ -362,8 +392,9 @@ int main(int argc, char** argv) {
        false},
       {"KSC", "ksc.txt", "EUC-KR", 13, {{"UnBatang", Font::UnBatang}, {"UnDotum", Font::UnDotum}}, false},
   };
-  std::printf("%-5s %-20s %-11s %-8s %6s %6s %7s %7s %6s %8s %6s %6s %6s %6s\n", "lang", "face", "layout", "flow",
-              "chars", "edits", "CER %", "txt %", "order", "s/page", "seg %", "cut %", "cls %", "rck %");
+  std::printf("%-5s %-20s %-11s %-8s %6s %6s %7s %7s %6s %8s %6s %6s %6s %6s %7s %7s\n", "lang", "face", "layout",
+              "flow", "chars", "edits", "CER %", "txt %", "order", "s/page", "seg %", "cut %", "cls %", "rck %",
+              "cls ms", "susp ms");
   unsigned seed = 1;
   for (const Language& lang : languages) {
     const std::u32string spaced = decodeUtf8(readFile(passages + "/" + lang.passage));
@@ -399,7 +430,7 @@ int main(int argc, char** argv) {
           OCR_Input input{};
           input.imageSpec = &spec;
           input.language = lang.language;
-          segmentSeconds = cutSeconds = classifySeconds = recheckSeconds = 0;
+          segmentSeconds = cutSeconds = classifySeconds = recheckSeconds = suspectSeconds = 0;
           const auto start = Clock::now();
           int16_t status = 0;
           const int recognised = glyphonMain(OCR_CMD_RECOGNIZE, &input, &status);
@@ -420,12 +451,13 @@ int main(int argc, char** argv) {
           langChars[flow] += page.truth.size();
           langEdits[flow] += edits;
           const double share = seconds > 0 ? 100.0 / seconds : 0;
-          std::printf("%-5s %-20s %-11s %-8s %6zu %6zu %7.2f %7.2f %6s %8.2f %6.1f %6.1f %6.1f %6.1f%s\n", lang.name,
-                      faceName, layout.name, flow ? "neural" : "original", page.truth.size(), edits,
+          std::printf("%-5s %-20s %-11s %-8s %6zu %6zu %7.2f %7.2f %6s %8.2f %6.1f %6.1f %6.1f %6.1f %7.0f %7.1f%s\n",
+                      lang.name, faceName, layout.name, flow ? "neural" : "original", page.truth.size(), edits,
                       page.truth.empty() ? 0.0 : 100.0 * static_cast<double>(edits) / page.truth.size(),
                       page.truth.empty() ? 0.0 : 100.0 * static_cast<double>(savedEdits) / page.truth.size(),
                       inReadingOrder(page.lines, output) ? "yes" : "no", seconds, segmentSeconds * share,
-                      cutSeconds * share, classifySeconds * share, recheckSeconds * share,
+                      cutSeconds * share, classifySeconds * share, recheckSeconds * share, classifySeconds * 1000,
+                      suspectSeconds * 1000,
                       recognised == 0 ? "" : ("  (recognise failed: " + std::to_string(recognised) + ")").c_str());
           std::fflush(stdout);
           // GLYPHON_PAGES_KEEP=<folder> keeps every page's image, reading and truth there.
