@@ -19,7 +19,6 @@ int FRE_mn(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_mn", s); }
 int FRE_MWm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_MWm", s); }
 int FRE_ad(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ad", s); }
 int FRE_Dp9(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_Dp9", s); }
-int FRE_AR(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_AR", s); }
 int FRE_B8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_B8", s); }
 int FRE_oD(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_oD", s); }
 int FRE_pound(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_pound", s); }
@@ -56,7 +55,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_MWm",
     "FRE_ad",
     "FRE_Dp9",
-    "FRE_AR",
     "FRE_B8",
     "FRE_oD",
     "FRE_pound",

@@ -21,6 +21,7 @@ TEST_F(GroupsProof, ReadRightOthersRefused)
     const std::vector<Discriminator> table{
         {"FRE_hk", FRE_hk, {1602, 1702, 4602}, "hkbnxKH6", "xX"},
         {"FRE_bk", FRE_bk, {1310, 1610}, "bhkdo6s5F&", "sSoO"},
+        {"FRE_AR", FRE_AR, {1113, 1213, 1313, 1513, 1613, 2113}, "ARadgkKHmnbG", "kK"},
     };
     ProofTable t;
     proveOn(table, t);

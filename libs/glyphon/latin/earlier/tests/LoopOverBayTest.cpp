@@ -1,0 +1,44 @@
+// The loop-over-bay discriminator on hand-set shapes: the symmetric A of
+// the frame, and a loop ending on the bay's first row refused by it.
+#include "HandState.h"
+
+#include <gtest/gtest.h>
+
+using namespace earliertest;
+
+namespace {
+
+using LoopOverBay = fretest::RecogTest;
+
+// An A: a small loop high up, a wide bay below, the top centred between
+// straight slanting sides.
+Hand capitalA()
+{
+    Hand h(24, 16, 1113);
+    h.add(h->loops, 3, 9, 6, 9);
+    h.add(h->deep_bottom_bays, 14, 23, 5, 10);
+    h.cols(6, 9, 3, 12);
+    Hand::edges(h->left_profile, {6, 3, 3, 3, 3});
+    Hand::edges(h->right_profile, {9, 12, 12, 12, 12});
+    return h;
+}
+
+} // namespace
+
+TEST_F(LoopOverBay, FrameOfAAndR)
+{
+    Hand a = capitalA();
+    EXPECT_EQ(FRE_AR(a.get()), 1);
+    EXPECT_EQ(a->result_code, 'A');
+    EXPECT_EQ(a->verifier_flags, 32);
+    // the loop ending on the bay's first row: refused by the frame
+    Hand touching = capitalA();
+    touching->deep_bottom_bays->regions[0].first_row = 9;
+    EXPECT_EQ(FRE_AR(touching.get()), 0);
+    EXPECT_EQ(touching->result_code, 0);
+    // the bay starting above a third of the height: refused as well
+    Hand high = capitalA();
+    high->deep_bottom_bays->regions[0].first_row = 7;
+    high->loops->regions[0].last_row = 5;
+    EXPECT_EQ(FRE_AR(high.get()), 0);
+}
