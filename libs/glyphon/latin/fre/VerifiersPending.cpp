@@ -37,7 +37,6 @@ int FRE_4q9g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_4q9g", s); }
 int FRE_CG(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_CG", s); }
 int FRE_3(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_3", s); }
 int FRE_andsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_andsign", s); }
-int FRE_6100(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6100", s); }
 int FRE_6600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6600", s); }
 int FRE_7700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7700", s); }
 int FRE_7600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7600", s); }
@@ -73,7 +72,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_CG",
     "FRE_3",
     "FRE_andsign",
-    "FRE_6100",
     "FRE_6600",
     "FRE_7700",
     "FRE_7600",

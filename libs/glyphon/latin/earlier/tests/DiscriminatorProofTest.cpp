@@ -50,6 +50,10 @@ const std::vector<Discriminator>& discriminators()
         // top bay and stem at its middle row) is wider than its left stem by
         // more than h/4, as most rendered N are: the rate is printed, not held.
         {"FRE_HMNWnu", FRE_HMNWnu, {1105, 1106, 1306, 1506}, "HMNWKnmuwx#~", "xXuUwW", "", false},
+        // Shapes without a left bay, and one-bay shapes with a right bay, go to
+        // the rest of this discriminator, not built yet: they count as refused,
+        // so the rate is printed, not held.
+        {"FRE_6100", FRE_6100, {6100, 6200, 7100}, "3572JjsSal1?zTtrfi),*$", "sSzZjJ", "", false},
         {"FRE_6700", FRE_6700, {6700}, "52sSrItf+", "sS"},
         {"FRE_nu", FRE_nu, {1605, 1606, 4106, 6105, 6106, 6605, 6606}, "xXmwWnuU", "xXwWuU"},
     };
