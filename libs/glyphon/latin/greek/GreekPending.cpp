@@ -14,7 +14,6 @@ int FRE_greek_capital_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_gree
 int FRE_greek_capital_M(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_M", s); }
 int FRE_greek_capital_N(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_N", s); }
 int FRE_greek_capital_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_T", s); }
-int FRE_greek_small_A(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_A", s); }
 int FRE_greek_Y(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_Y", s); }
 int FRE_greek_capital_U(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_U", s); }
 int FRE_greek_small_tau(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_tau", s); }
@@ -47,7 +46,6 @@ const char* const fre_greek_pending_verifiers[] = {
     "FRE_greek_capital_M",
     "FRE_greek_capital_N",
     "FRE_greek_capital_T",
-    "FRE_greek_small_A",
     "FRE_greek_Y",
     "FRE_greek_capital_U",
     "FRE_greek_small_tau",

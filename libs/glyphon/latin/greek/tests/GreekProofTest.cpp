@@ -175,6 +175,7 @@ TEST_F(GreekProof, SmallLettersWithLoopsAndMarks) { prove(U"θσδβφάέήίό
 // small one with '1' first and the capital second.
 TEST_F(GreekProof, IotaKappaNu) { prove(U"ιΙκν", U"Ι", U"ι"); }
 
-// Omicron and chi take renderings of alpha, whose verifier is still a
-// stand-in.
-TEST_F(GreekProof, OmicronRhoChi) { prove(U"οΟρΡχ", U"", U"οχ"); }
+// Omicron: some rings with straight sides come out as zero first.
+TEST_F(GreekProof, OmicronRhoChi) { prove(U"οΟρΡχ", U"ο", U""); }
+
+TEST_F(GreekProof, Alpha) { prove(U"α", U"", U""); }
