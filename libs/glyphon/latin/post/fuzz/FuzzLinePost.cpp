@@ -2,12 +2,13 @@
 // zero width, codes from the Latin tables or anything, position classes and
 // marks, line heights and widths of 0, enlargements of 0 to 3, more than 251
 // gaps and 199 characters. The spacing analysis, space insertion, the line
-// pass, the candidate re-ordering, the sub-block pass and the block's
-// filtering must answer without reading or writing outside their tables, and
+// pass, the candidate re-ordering, the sub-block pass, the block's
+// filtering and word post-processing must answer without reading or writing outside their tables, and
 // every record must go back to its pool.
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 #include "libs/glyphon/latin/post/LinePost.h"
+#include "libs/glyphon/latin/post/WordPost.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -114,6 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FRE_Subblock_PostProc(sblk, nullptr);
     AdjustSuspsChar(block);
     BLK_insert_space(block, 300);
+    // word post-processing without a lexicon: every word unknown
+    PerformPostProcess(0, block, OCN_LANG_ENGLISH);
     ocn_block_free(block);
     return 0;
 }

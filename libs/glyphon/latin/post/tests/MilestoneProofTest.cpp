@@ -6,6 +6,7 @@
 
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
 #include "libs/glyphon/latin/post/Spelling.h"
+#include "libs/glyphon/latin/post/WordPost.h"
 #include "libs/glyphon/testkit/LatinLine.h"
 #include "tools/testkit/Sandbox.h"
 
@@ -285,6 +286,76 @@ TEST_F(Milestone, AFixedPitchLineIsSpacedByItsPitch)
     s.add(widen(text), read[0]);
     EXPECT_EQ(s.found, s.trueSpaces);
     EXPECT_EQ(s.inserted, s.trueSpaces);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::u32string> wordsOf(const std::u32string& s)
+{
+    std::vector<std::u32string> out;
+    std::u32string w;
+    for (char32_t c : s) {
+        if (c == U' ') {
+            if (!w.empty())
+                out.push_back(w);
+            w.clear();
+        } else {
+            w.push_back(c);
+        }
+    }
+    if (!w.empty())
+        out.push_back(w);
+    return out;
+}
+
+std::u32string textOf(const OCN_LINE* l)
+{
+    std::u32string s;
+    for (const OCN_CHAR* c = l->char_list; c; c = c->next)
+        s.push_back(c->codes[0] ? static_cast<char32_t>(c->codes[0]) : U'\uFFFD');
+    return s;
+}
+
+TEST_F(Milestone, WordPostProcessingOnTheReadCorpus)
+{
+    const auto text = corpusLines();
+    const std::string dictionary = suite::test::buildDir() + "/share/glyphon/";
+    long words = 0, rightBefore = 0, rightAfter = 0, mended = 0, broken = 0;
+    for (LatinFace face : {LatinFace::DejaVuSerif, LatinFace::LiberationSerif}) {
+        if (latinFontPath(face, false, false).empty())
+            GTEST_SKIP() << faceName(face) << " is not installed";
+        LineOptions o;
+        o.face = face;
+        o.pointSize = 9;
+        o.edgeNoise = 0.03;
+        auto lines = render(text, o);
+        OCN_BLOCK* block = nullptr;
+        const auto before = readBlock(lines, OCN_LANG_ENGLISH, &block, dictionary);
+        ASSERT_NE(block, nullptr);
+        ASSERT_EQ(InitialSpellingChecker(dictionary.c_str(), OCN_LANG_ENGLISH), 1);
+        PerformPostProcess(0, block, OCN_LANG_ENGLISH);
+        TerminateSpellingChecker();
+        size_t i = 0;
+        for (const OCN_LINE* l = block->sblk_list->line_list; l; l = l->next, ++i) {
+            const auto truth = wordsOf(widen(text[i])), a = wordsOf(before[i]), b = wordsOf(textOf(l));
+            if (truth.size() != a.size() || truth.size() != b.size())
+                continue; // a word split or joined: not compared word by word
+            for (size_t k = 0; k < truth.size(); ++k) {
+                ++words;
+                rightBefore += a[k] == truth[k];
+                rightAfter += b[k] == truth[k];
+                mended += a[k] != truth[k] && b[k] == truth[k];
+                broken += a[k] == truth[k] && b[k] != truth[k];
+            }
+        }
+        ocn_block_free(block);
+    }
+    std::cout << words << " words compared: right " << 100.0 * rightBefore / words << "% before, "
+              << 100.0 * rightAfter / words << "% after word post-processing; mended " << mended << ", broken "
+              << broken << "\n";
+    EXPECT_GE(rightAfter, rightBefore);
 }
 
 } // namespace
