@@ -120,61 +120,72 @@ TEST_F(RecognitionDriverTest, EnglishPagesAreReadThroughTheBlockEntry)
     struct Face {
         const char* name;
         glyphon::testkit::Font font;
-        double points;
     };
-    const Face faces[] = {{"Liberation Serif 12 pt", glyphon::testkit::Font::LiberationSerif, 12.0},
-                          {"DejaVu Serif 10 pt", glyphon::testkit::Font::DejaVuSerif, 10.0},
-                          {"Liberation Sans 10 pt", glyphon::testkit::Font::LiberationSans, 10.0}};
+    const Face faces[] = {{"Liberation Serif", glyphon::testkit::Font::LiberationSerif},
+                          {"DejaVu Serif", glyphon::testkit::Font::DejaVuSerif},
+                          {"Liberation Sans", glyphon::testkit::Font::LiberationSans}};
+    struct Variant {
+        const char* name;
+        double degrees, noise;
+        int floor; // per cent read right at least
+    };
+    const Variant variants[] = {{"level", 0.0, 0.0, 98}, {"turned 1 degree, mild noise", 1.0, 0.0005, 98}};
     int allGlyphs = 0, allRight = 0;
-    for (const Face& face : faces) {
-        glyphon::testkit::TextOptions o;
-        o.font = face.font;
-        o.pointSize = face.points;
-        o.width = 1800;
-        o.height = 700;
-        o.margin = 80;
-        auto text = glyphon::testkit::renderText(glyphon::testkit::sampleParagraph(60, 11), o);
-        ASSERT_TRUE(text) << "font not installed (scripts/deps.sh installs it): " << face.name;
-        OCN_PAGE_IMAGE page{static_cast<uint32_t>(text->page.width), static_cast<uint32_t>(text->page.height),
-                            static_cast<uint32_t>(text->page.rowBytes), 1, 300, 300, text->page.bits.data()};
-        OCN_BLOCK* block = ocn_block_alloc();
-        block->box = {0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1)};
-        ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &page, block, OCN_LANG_ENGLISH), 1);
-        // Each glyph is read right when the character whose box holds its
-        // centre has its code first.
-        int right = 0;
-        std::map<std::pair<int, int>, int> confusions;
-        for (const auto& g : text->glyphs) {
-            const int cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2;
-            int got = -1;
-            for (OCN_SUBBLOCK* s = block->sblk_list; s && got < 0; s = s->next)
-                for (OCN_LINE* l = s->line_list; l && got < 0; l = l->next)
-                    for (OCN_CHAR* c = l->char_list; c; c = c->next)
-                        if (c->box.left <= cx && cx <= c->box.right && c->box.top <= cy && cy <= c->box.bottom) {
-                            got = c->codes[0];
-                            break;
-                        }
-            if (got == static_cast<int>(g.code))
-                ++right;
-            else
-                ++confusions[{static_cast<int>(g.code), got}];
-        }
-        std::vector<std::pair<int, std::pair<int, int>>> common;
-        for (const auto& [pair, n] : confusions)
-            common.push_back({n, pair});
-        std::sort(common.begin(), common.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        std::printf("%s: %zu glyphs, %.1f %% read right; commonest misses:", face.name, text->glyphs.size(),
-                    100.0 * right / std::max<size_t>(text->glyphs.size(), 1));
-        for (size_t k = 0; k < std::min<size_t>(10, common.size()); ++k)
-            std::printf(" %c->%d x%d", static_cast<char>(common[k].second.first), common[k].second.second,
-                        common[k].first);
-        std::printf("\n");
-        // At most 2 % of the characters wrong on every face.
-        EXPECT_GE(right * 100, static_cast<int>(text->glyphs.size()) * 98) << face.name;
-        allGlyphs += static_cast<int>(text->glyphs.size());
-        allRight += right;
-        ocn_block_free(block);
-    }
+    for (const Face& face : faces)
+        for (double points : {10.0, 12.0})
+            for (const Variant& v : variants) {
+                glyphon::testkit::TextOptions o;
+                o.font = face.font;
+                o.pointSize = points;
+                o.width = 1800;
+                o.height = 700;
+                o.margin = 80;
+                o.rotationDegrees = v.degrees;
+                o.noise = v.noise;
+                auto text = glyphon::testkit::renderText(glyphon::testkit::sampleParagraph(60, 11), o);
+                ASSERT_TRUE(text) << "font not installed (scripts/deps.sh installs it): " << face.name;
+                OCN_PAGE_IMAGE page{static_cast<uint32_t>(text->page.width), static_cast<uint32_t>(text->page.height),
+                                    static_cast<uint32_t>(text->page.rowBytes), 1, 300, 300, text->page.bits.data()};
+                OCN_BLOCK* block = ocn_block_alloc();
+                block->box = {0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1)};
+                ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &page, block, OCN_LANG_ENGLISH), 1);
+                // Each glyph is read right when the character whose box holds
+                // its centre has its code first.
+                int right = 0;
+                std::map<std::pair<int, int>, int> confusions;
+                for (const auto& g : text->glyphs) {
+                    const int cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2;
+                    int got = -1;
+                    for (OCN_SUBBLOCK* s = block->sblk_list; s && got < 0; s = s->next)
+                        for (OCN_LINE* l = s->line_list; l && got < 0; l = l->next)
+                            for (OCN_CHAR* c = l->char_list; c; c = c->next)
+                                if (c->box.left <= cx && cx <= c->box.right && c->box.top <= cy &&
+                                    cy <= c->box.bottom) {
+                                    got = c->codes[0];
+                                    break;
+                                }
+                    if (got == static_cast<int>(g.code))
+                        ++right;
+                    else
+                        ++confusions[{static_cast<int>(g.code), got}];
+                }
+                std::vector<std::pair<int, std::pair<int, int>>> common;
+                for (const auto& [pair, n] : confusions)
+                    common.push_back({n, pair});
+                std::sort(common.begin(), common.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
+                std::printf("%s %.0f pt, %s: %zu glyphs, %.1f %% read right; commonest misses:", face.name, points,
+                            v.name, text->glyphs.size(), 100.0 * right / std::max<size_t>(text->glyphs.size(), 1));
+                for (size_t k = 0; k < std::min<size_t>(8, common.size()); ++k)
+                    std::printf(" %c->%d x%d", static_cast<char>(common[k].second.first), common[k].second.second,
+                                common[k].first);
+                std::printf("\n");
+                EXPECT_GE(right * 100, static_cast<int>(text->glyphs.size()) * v.floor)
+                    << face.name << " " << points << " pt, " << v.name;
+                allGlyphs += static_cast<int>(text->glyphs.size());
+                allRight += right;
+                ocn_block_free(block);
+            }
     std::printf("all: %d glyphs, %.1f %% read right\n", allGlyphs, 100.0 * allRight / std::max(allGlyphs, 1));
 }
 
