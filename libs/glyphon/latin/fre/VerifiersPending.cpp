@@ -27,12 +27,10 @@ int FRE_ep(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ep", s); }
 int FRE_1700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1700", s); }
 int FRE_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6", s); }
 int FRE_1800(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1800", s); }
-int FRE_1900(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1900", s); }
 int FRE_OQa1(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_OQa1", s); }
 int FRE_plus(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_plus", s); }
 int FRE_us_dollar(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_us_dollar", s); }
 int FRE_atsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_atsign", s); }
-int FRE_2600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2600", s); }
 int FRE_4q9g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_4q9g", s); }
 int FRE_CG(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_CG", s); }
 int FRE_3(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_3", s); }
@@ -62,12 +60,10 @@ const char* const fre_pending_recognisers[] = {
     "FRE_1700",
     "FRE_6",
     "FRE_1800",
-    "FRE_1900",
     "FRE_OQa1",
     "FRE_plus",
     "FRE_us_dollar",
     "FRE_atsign",
-    "FRE_2600",
     "FRE_4q9g",
     "FRE_CG",
     "FRE_3",

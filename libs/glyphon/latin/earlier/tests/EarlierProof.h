@@ -60,7 +60,8 @@ struct ProofTable {
             }
         return {reached, right};
     }
-    // renderings of other characters: reached, accepted
+    // renderings of other characters: reached, and accepted as something
+    // they are not (a hand-off that names the character reads it right)
     std::pair<int, int> others(const Discriminator& d) const
     {
         int reached = 0, accepted = 0;
@@ -70,7 +71,7 @@ struct ProofTable {
         for (const auto& [ch, t] : it->second)
             if (d.group.find(ch) == std::string::npos && d.known.find(ch) == std::string::npos) {
                 reached += t.reached;
-                accepted += t.right + t.wrong;
+                accepted += t.wrong;
             }
         return {reached, accepted};
     }
@@ -84,7 +85,7 @@ struct ProofTable {
             std::printf("  %c     %5d  %5d  %5d  %5d\n", ch, t.reached, t.right, t.wrong, t.rejected);
         const auto [gr, gok] = group(d);
         const auto [orr, oacc] = others(d);
-        std::printf("  group %d reached, %.1f%% right; others %d reached, %.1f%% accepted\n", gr,
+        std::printf("  group %d reached, %.1f%% right; others %d reached, %.1f%% wrongly accepted\n", gr,
                     gr ? 100.0 * gok / gr : 0.0, orr, orr ? 100.0 * oacc / orr : 0.0);
     }
 };

@@ -1,0 +1,68 @@
+// E or f by the bars, and the t/f/r/l/e discriminator's hand-over to the
+// plus sign, on states set by hand.
+#include "RegionLists.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
+#include "libs/glyphon/latin/fre/FreTrace.h"
+#include "libs/glyphon/latin/fre/FreVerifiers.h"
+#include "libs/glyphon/latin/fre/tests/FreFixture.h"
+#include "libs/glyphon/latin/fre/tests/RenderedState.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+using namespace fretest;
+using earliertest::addRegion;
+
+namespace {
+
+using CurvedRight = RecogTest;
+
+} // namespace
+
+TEST_F(CurvedRight, FourRightBaysNeedAllThreeBars)
+{
+    struct Case {
+        const char* what;
+        bool middle;
+        int top, middleSpan, bottom;
+        uint16_t code;
+    } cases[] = {
+        {"three bars of equal span: E", true, 20, 20, 20, 'E'},
+        {"no middle bar: refused", false, 20, 0, 20, 0},
+        {"bottom much wider, middle as wide as the top: refused", true, 12, 12, 20, 0},
+        {"bottom much wider, middle narrower than both: E", true, 14, 12, 20, 'E'},
+    };
+    for (const Case& c : cases) {
+        HandSetBar b(30, 20, 1900);
+        FRE_CHAR_STATE* s = b.s.get();
+        for (int i = 0; i < 4; ++i)
+            addRegion(s->right_bays, 2 + 7 * i, 5 + 7 * i, i % 2 ? 4 : 2);
+        s->top_hbar = 1;
+        s->top_hbar_width = static_cast<int16_t>(c.top);
+        s->middle_hbar = c.middle ? 1 : 0;
+        s->middle_hbar_width = static_cast<int16_t>(c.middleSpan);
+        s->bottom_hbar = 1;
+        s->bottom_hbar_width = static_cast<int16_t>(c.bottom);
+        clearResult(s);
+        EXPECT_EQ(FRE_1900(s), c.code ? 1 : 0) << c.what;
+        EXPECT_EQ(s->result_code, c.code) << c.what;
+    }
+}
+
+TEST_F(CurvedRight, SquareWingShapeAsksThePlusSignBeforeT)
+{
+    for (bool plusAccepts : {true, false}) {
+        HandSetBar b(20, 20, 2600);
+        FRE_CHAR_STATE* s = b.s.get();
+        s->wing_row2 = 8;
+        fre::RecogniserScript script;
+        if (plusAccepts)
+            script.answers["FRE_plus"] = {1, '+', 32};
+        fre::RecogniserScriptScope scope(script);
+        clearResult(s);
+        EXPECT_EQ(fre::callRecogniser(s, FRE_2600), 1);
+        EXPECT_EQ(s->result_code, plusAccepts ? '+' : 't');
+        EXPECT_NE(std::find(script.calls.begin(), script.calls.end(), "FRE_plus"), script.calls.end());
+    }
+}
