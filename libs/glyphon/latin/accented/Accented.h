@@ -54,6 +54,8 @@ int FRE_latin_small_A_diaeresis_right_connected(FRE_CHAR_STATE* state);
 int FRE_latin_small_A_diaeresis_left_connected(FRE_CHAR_STATE* state);
 int FRE_latin_small_A_diaeresis_all_connected(FRE_CHAR_STATE* state);
 int FRE_latin_O_diaeresis_right_connected(FRE_CHAR_STATE* state);
+int FRE_latin_I_circumflex_connected(FRE_CHAR_STATE* state);
+int FRE_latin_small_I_circumflex_right_connected(FRE_CHAR_STATE* state);
 int FRE_latin_small_E_circumflex_left_right_connected(FRE_CHAR_STATE* state);
 int FRE_latin_small_E_circumflex_left_connected(FRE_CHAR_STATE* state);
 int FRE_latin_small_E_circumflex_right_connected(FRE_CHAR_STATE* state);

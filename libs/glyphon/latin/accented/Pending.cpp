@@ -10,7 +10,6 @@ int FRE_latin_C_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_
 int FRE_latin_C_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_C_caron", s); }
 int FRE_latin_C_cedilla(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_C_cedilla", s); }
 int FRE_latin_I_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_acute", s); }
-int FRE_latin_I_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_circumflex", s); }
 int FRE_latin_I_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_diaeresis", s); }
 int FRE_latin_I_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_grave", s); }
 int FRE_latin_O_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_acute", s); }
@@ -79,7 +78,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_C_caron",
     "FRE_latin_C_cedilla",
     "FRE_latin_I_acute",
-    "FRE_latin_I_circumflex",
     "FRE_latin_I_diaeresis",
     "FRE_latin_I_grave",
     "FRE_latin_O_acute",

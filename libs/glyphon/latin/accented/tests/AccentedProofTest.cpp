@@ -65,6 +65,8 @@ char32_t otherCase(char32_t c)
     case U'Ö': return U'ö';
     case U'ü': return U'Ü';
     case U'Ü': return U'ü';
+    case U'î': return U'Î';
+    case U'Î': return U'î';
     default: return 0;
     }
 }
@@ -134,6 +136,8 @@ std::u32string siblings(char32_t c)
     case U'é': case U'è': case U'ë': return U"èéêë";
     case U'Ë': return U"ÈÉÊË";
     case U'â': return U"àáâãäå";
+    case U'î': return U"ìíîï";
+    case U'Î': return U"ÌÍÎÏ";
     case U'ê': return U"èéêë";
     case U'À': case U'Á': case U'Â': case U'Ã': case U'Ǻ': return U"ÀÁÂÃÄÅǺ";
     case U'ö': return U"òóôõö";
@@ -245,7 +249,9 @@ TEST_F(AccentedProof, CapitalAWithMarksAndSmallACircumflex)
            {U'â', &kFrench, OCN_LANG_GERMAN},
            {U'ê', &kFrench, OCN_LANG_GERMAN, "the acute's verifier, asked first, takes it"},
            {U'ê', &kPortuguese, OCN_LANG_GERMAN, "the acute's verifier, asked first, takes it"},
-           {U'â', &kPortuguese, OCN_LANG_GERMAN}});
+           {U'â', &kPortuguese, OCN_LANG_GERMAN},
+           {U'î', &kFrench, OCN_LANG_GERMAN},
+           {U'Î', &kFrench, OCN_LANG_GERMAN}});
 }
 
 } // namespace
