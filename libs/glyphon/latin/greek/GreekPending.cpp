@@ -21,9 +21,7 @@ int FRE_greek_capital_gamma(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_
 int FRE_greek_capital_delta(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_delta", s); }
 int FRE_greek_capital_lamda(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_lamda", s); }
 int FRE_greek_small_lamda(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_lamda", s); }
-int FRE_greek_small_eta(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_eta", s); }
 int FRE_greek_capital_theta(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_theta", s); }
-int FRE_greek_small_mu(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_mu", s); }
 int FRE_greek_small_xi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_xi", s); }
 int FRE_greek_pi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_pi", s); }
 int FRE_greek_capital_sigma(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_sigma", s); }
@@ -53,9 +51,7 @@ const char* const fre_greek_pending_verifiers[] = {
     "FRE_greek_capital_delta",
     "FRE_greek_capital_lamda",
     "FRE_greek_small_lamda",
-    "FRE_greek_small_eta",
     "FRE_greek_capital_theta",
-    "FRE_greek_small_mu",
     "FRE_greek_small_xi",
     "FRE_greek_pi",
     "FRE_greek_capital_sigma",

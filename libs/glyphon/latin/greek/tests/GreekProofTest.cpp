@@ -179,3 +179,5 @@ TEST_F(GreekProof, IotaKappaNu) { prove(U"ιΙκν", U"Ι", U"ι"); }
 TEST_F(GreekProof, OmicronRhoChi) { prove(U"οΟρΡχ", U"ο", U""); }
 
 TEST_F(GreekProof, Alpha) { prove(U"α", U"", U""); }
+
+TEST_F(GreekProof, MuEta) { prove(U"μη", U"", U""); }
