@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -98,6 +99,18 @@ int flowProcessSinglePage(PAGEINFO* page, int command) {
   return original.ProcessSinglePage(page, command);
 }
 
+// GLYPHON_PAGES_TRACE set: every one-region Latin read is printed.
+int tracedOneRegion(PAGEINFO* page, OCR_COORDINATE* region, int* count, OCR_CHAR** chars, int* done, int angle,
+                    int language) {
+  const int r = original.DcDuvadRecogEngOneRegion(page, region, count, chars, done, angle, language);
+  std::printf("  one region %d,%d-%d,%d: answer %d, %d characters, done %d:", region->left, region->top, region->right,
+              region->bottom, r, count ? *count : -1, done ? *done : -1);
+  for (int i = 0; count && chars && *chars && i < *count && i < 6; ++i)
+    std::printf(" %d(conf %d, h %d)", (*chars)[i].Code[0], (*chars)[i].cMark, (*chars)[i].nHeight);
+  std::printf("\n");
+  return r;
+}
+
 // The suspect re-check alone, beside classification.
 int timedSuspects(PAGEINFO* page) {
   const auto t = Clock::now();
@@ -117,6 +130,8 @@ void installTimers() {
   timed.calculate_fone_face_id = timedFaceRecheck;
   if (original.ProcessSinglePage) timed.ProcessSinglePage = flowProcessSinglePage;
   if (original.RecheckSuspensiveCharacter) timed.RecheckSuspensiveCharacter = timedSuspects;
+  if (original.DcDuvadRecogEngOneRegion && std::getenv("GLYPHON_PAGES_TRACE"))
+    timed.DcDuvadRecogEngOneRegion = tracedOneRegion;
   // GLYPHON_PAGES_SKIP=<service>,<service>... leaves those steps out (to see
   // what a step does to the pages).
   if (const char* skip = std::getenv("GLYPHON_PAGES_SKIP")) {
@@ -296,17 +311,62 @@ bool inReadingOrder(const std::vector<std::u32string>& truthLines, const std::u3
 
 struct Composed {
   BitPage page;
-  std::u32string truth;               // reading order, no blanks
-  std::vector<std::u32string> lines;  // truth lines in reading order
+  std::vector<std::u32string> numbers;  // upright two-digit cells, in reading order
+  std::u32string truth;                 // reading order, no blanks
+  std::vector<std::u32string> lines;    // truth lines in reading order
 };
 
-Composed compose(const std::u32string& passage, Font font, int columns, bool vertical, unsigned seed) {
+// A cell holding the upright two-digit number `number`, drawn over the
+// placeholder cell `box`: the digits set side by side, centred in the cell.
+void drawUprightDigits(BitPage& page, const GlyphBox& box, int x0, int y0, const std::u32string& number, Font font) {
+  for (int y = box.top; y <= box.bottom; ++y)
+    for (int x = box.left; x <= box.right; ++x) page.set(x0 + x, y0 + y, false);
+  TextOptions o;
+  o.font = font;
+  o.pointSize = 10.5;
+  o.width = 200;
+  o.height = 120;
+  o.margin = 10;
+  const auto tp = renderText(encodeUtf8(number), o);
+  if (!tp || tp->glyphs.empty()) return;
+  int left = tp->page.width, top = tp->page.height, right = -1, bottom = -1;
+  for (const GlyphBox& g : tp->glyphs) {
+    left = std::min(left, g.left), top = std::min(top, g.top);
+    right = std::max(right, g.right), bottom = std::max(bottom, g.bottom);
+  }
+  const int cx = (box.left + box.right) / 2 - (left + right) / 2;
+  const int cy = (box.top + box.bottom) / 2 - (top + bottom) / 2;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x)
+      if (tp->page.get(x, y)) page.set(x0 + x + cx, y0 + y + cy);
+}
+
+// The page; with `digits`, every 25th character of vertical text becomes a
+// cell of two upright digits.
+Composed compose(const std::u32string& passage, Font font, int columns, bool vertical, unsigned seed,
+                 bool digits = false) {
   Composed out;
+  constexpr char32_t kPlaceholder = 0x3013;
+  std::vector<std::u32string> numbers;
+  std::u32string text = passage;
+  if (digits) {
+    text.clear();
+    int k = 0;
+    for (size_t i = 0; i < passage.size(); ++i) {
+      text += passage[i];
+      if (i % 25 == 24) {
+        text += kPlaceholder;
+        const int n = 10 + (k++ * 37) % 90;
+        numbers.push_back({static_cast<char32_t>(U'0' + n / 10), static_cast<char32_t>(U'0' + n % 10)});
+      }
+    }
+  }
+  size_t nextNumber = 0;
   const int dpi = 300, width = 2480, height = 3508, margin = 150, gutter = 90;
   out.page = BitPage(width, height);
   const int colWidth = (width - 2 * margin - (columns - 1) * gutter) / columns;
   size_t offset = 0;
-  for (int c = 0; c < columns && offset < passage.size(); ++c) {
+  for (int c = 0; c < columns && offset < text.size(); ++c) {
     // Vertical columns read right to left.
     const int k = vertical ? columns - 1 - c : c;
     const int x0 = margin + k * (colWidth + gutter);
@@ -318,7 +378,7 @@ Composed compose(const std::u32string& passage, Font font, int columns, bool ver
     o.width = colWidth;
     o.height = height - 2 * margin;
     o.margin = 0;
-    const std::u32string rest = passage.substr(offset);
+    const std::u32string rest = text.substr(offset);
     const auto tp = renderText(encodeUtf8(rest), o);
     if (!tp) break;
     for (int y = 0; y < tp->page.height; ++y)
@@ -326,8 +386,16 @@ Composed compose(const std::u32string& passage, Font font, int columns, bool ver
         if (tp->page.get(x, y)) out.page.set(x0 + x, margin + y);
     // Truth lines from the glyphs (inked only), in line order.
     std::vector<std::u32string> lines(static_cast<size_t>(std::max(tp->lines, 1)));
-    for (const GlyphBox& g : tp->glyphs)
-      if (g.line >= 0 && g.line < static_cast<int>(lines.size())) lines[static_cast<size_t>(g.line)] += g.code;
+    for (const GlyphBox& g : tp->glyphs) {
+      if (g.line < 0 || g.line >= static_cast<int>(lines.size())) continue;
+      if (g.code == kPlaceholder && nextNumber < numbers.size()) {
+        drawUprightDigits(out.page, g, x0, margin, numbers[nextNumber], font);
+        lines[static_cast<size_t>(g.line)] += numbers[nextNumber];
+        out.numbers.push_back(numbers[nextNumber++]);
+        continue;
+      }
+      lines[static_cast<size_t>(g.line)] += g.code;
+    }
     for (auto& l : lines)
       if (!l.empty()) {
         out.truth += l;
@@ -406,11 +474,13 @@ int main(int argc, char** argv) {
       const char* name;
       int columns;
       bool vertical;
+      bool digits = false;  // upright two-digit cells (not counted in the language's figure)
     };
     std::vector<Layout> layouts = {{"1 column", 1, false}, {"2 columns", 2, false}};
     if (lang.vertical) {
       layouts.push_back({"vertical 1", 1, true});
       layouts.push_back({"vertical 2", 2, true});
+      layouts.push_back({"vert digits", 1, true, true});
     }
     size_t langChars[2] = {0, 0}, langEdits[2] = {0, 0};
     for (const auto& [faceName, font] : lang.faces) {
@@ -419,7 +489,7 @@ int main(int argc, char** argv) {
         continue;
       }
       for (const Layout& layout : layouts) {
-        const Composed page = compose(spaced, font, layout.columns, layout.vertical, ++seed);
+        const Composed page = compose(spaced, font, layout.columns, layout.vertical, ++seed, layout.digits);
         for (int flow = 0; flow < (compareNeural ? 2 : 1); ++flow) {
           neuralFlow = flow == 1;
           const std::string image = std::string(folder) + "/page.bmp";
@@ -448,8 +518,10 @@ int main(int argc, char** argv) {
           const std::u32string savedText = saved == 0 ? readUtf16(text) : std::u32string();
           const size_t edits = editDistance(page.truth, withoutBlanks(output));
           const size_t savedEdits = editDistance(page.truth, withoutBlanks(savedText));
-          langChars[flow] += page.truth.size();
-          langEdits[flow] += edits;
+          if (!layout.digits) {
+            langChars[flow] += page.truth.size();
+            langEdits[flow] += edits;
+          }
           const double share = seconds > 0 ? 100.0 / seconds : 0;
           std::printf("%-5s %-20s %-11s %-8s %6zu %6zu %7.2f %7.2f %6s %8.2f %6.1f %6.1f %6.1f %6.1f %7.0f %7.1f%s\n",
                       lang.name, faceName, layout.name, flow ? "neural" : "original", page.truth.size(), edits,
@@ -459,6 +531,23 @@ int main(int argc, char** argv) {
                       cutSeconds * share, classifySeconds * share, recheckSeconds * share, classifySeconds * 1000,
                       suspectSeconds * 1000,
                       recognised == 0 ? "" : ("  (recognise failed: " + std::to_string(recognised) + ")").c_str());
+          if (layout.digits) {
+            // Digits appear nowhere else on the page: a number counts as read
+            // as often as it appears in the reading (full-width digits too).
+            std::u32string read;
+            for (char32_t c : withoutBlanks(output)) read += c >= 0xFF10 && c <= 0xFF19 ? U'0' + (c - 0xFF10) : c;
+            std::map<std::u32string, int> wanted;
+            for (const std::u32string& n : page.numbers) ++wanted[n];
+            int found = 0;
+            for (const auto& [n, count] : wanted) {
+              int seen = 0;
+              for (size_t at = read.find(n); at != std::u32string::npos; at = read.find(n, at + 2)) ++seen;
+              found += std::min(seen, count);
+            }
+            std::printf("      upright two-digit cells read as their two digits: %d of %zu (%.1f %%)\n", found,
+                        page.numbers.size(),
+                        page.numbers.empty() ? 0.0 : 100.0 * found / static_cast<double>(page.numbers.size()));
+          }
           std::fflush(stdout);
           // GLYPHON_PAGES_KEEP=<folder> keeps every page's image, reading and truth there.
           if (const char* keep = std::getenv("GLYPHON_PAGES_KEEP")) {
