@@ -161,18 +161,16 @@ void prove(const std::u32string& letters, const std::u32string& rateShort, const
 } // namespace
 
 // The line's characters are grouped by column overlap, so a tonos left of
-// a capital's columns (Έ Ή Ύ, and the dots of ϊ ΐ in some faces) is read
-// as a character of its own and the letter without it; the letters with
-// their verifier on the same key after stand-ins of the rest of the
-// alphabet (Ί, ί after the iota, nu and tau verifiers) take those letters'
-// renderings meanwhile.
+// a capital's columns (Έ Ή Ί Ύ, and the dots of ϊ ΐ in some faces) is read
+// as a character of its own and the letter without it. Ί on key 1100 comes
+// after the still missing tau verifier and takes tau's renderings meanwhile.
 TEST_F(GreekProof, CapitalsWithMarks) { prove(U"ΆΈΉΊΌΎΏΫ", U"ΈΉΊΌΎ", U"Ί"); }
 
-TEST_F(GreekProof, SmallLettersWithLoopsAndMarks) { prove(U"θσδβφάέήίόύώϊϋΐΰ", U"σδέϊΐΰ", U"ί"); }
+TEST_F(GreekProof, SmallLettersWithLoopsAndMarks) { prove(U"θσδβφάέήίόύώϊϋΐΰ", U"σδέϊΐΰ", U""); }
 
-// The small iota takes the renderings of alpha, mu and eta, whose verifiers
-// are still stand-ins; a sans-serif capital iota is a plain bar, read as the
-// small one with '1' first and the capital second.
+// The small iota takes renderings of tau, nu and epsilon, whose verifiers
+// come later or are still stand-ins; a sans-serif capital iota is a plain
+// bar, read as the small one with '1' first and the capital second.
 TEST_F(GreekProof, IotaKappaNu) { prove(U"ιΙκν", U"Ι", U"ι"); }
 
 // Omicron: some rings with straight sides come out as zero first.
