@@ -184,14 +184,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         s->shape_key = own;
         // the earlier classifier's broken, split and kerned recognisers, touching
-        // pairs, arrow heads and noise check on this shape, whatever its key
+        // pairs, arrow heads, noise check and discriminators on this shape,
+        // whatever its key
         static int (*const earlier[])(FRE_CHAR_STATE*) = {
             FRE_broken_9, FRE_broken_capital_D, FRE_broken_o, FRE_broken_e, FRE_broken_capital_B, FRE_broken_3,
             FRE_broken_6, FRE_broken_g, FRE_broken_8, FRE_broken_a, FRE_broken_d, FRE_broken_p, FRE_broken_q,
             FRE_broken_capital_A, FRE_broken_capital_R, FRE_broken, FRE_QuEx, FRE_2char_to, FRE_2char_ro,
             FRE_2char_or, FRE_2char_oo, FRE_left_arrow, FRE_right_arrow, FRE_left_double_arrow,
             FRE_right_double_arrow, FRE_center_kern, FRE_right_up_kern, FRE_right_down_kern, FRE_left_down_kern,
-            FRE_kern_two};
+            FRE_kern_two, FRE_hk, FRE_bk, FRE_AR, FRE_mn};
         for (auto recogniser : earlier)
             recogniser(s);
         FRE_broken_char_recog(s, keys[(b + 3 + 5 * (a + 3)) % (sizeof keys / sizeof keys[0])]);
