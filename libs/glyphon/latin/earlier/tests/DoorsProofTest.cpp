@@ -271,3 +271,46 @@ TEST_F(DoorsProof, ArrowHeadsCalledDirectly)
         EXPECT_LE(other[i].share(), 2.0) << a.what;
     }
 }
+
+TEST_F(DoorsProof, TouchingGroupsThroughTheEarlierSwitch)
+{
+    // each pair tightened until it is one record; where its key leads and
+    // how many read as both letters (two codes, flag 4). Printed only: most
+    // of these keys lead to the several-bays discriminator, not built yet.
+    const std::vector<std::string> pairs = {"rn", "rm", "ro", "or", "oo", "fi", "fr", "tr", "ti"};
+    std::printf("touching groups through the earlier switch: touched, read as the pair, by key\n");
+    for (const std::string& pair : pairs) {
+        Count c;
+        std::map<int, Count> byKey;
+        forEachSetting([&](const LineOptions& base) {
+            for (double tracking = -0.5; tracking >= -6.0; tracking -= 0.5) {
+                LineOptions o = base;
+                o.tracking = tracking;
+                bool seen = false;
+                forEachRecord(
+                    "the " + pair + " on a " + pair + " e", o, OCN_LANG_ENGLISH,
+                    [&](const RecordView& v, FRE_CHAR_STATE& s) {
+                        seen = true;
+                        const int key = s.shape_key;
+                        const bool ok = classifyOld(v, s) == 1 && s.code_count == 2 &&
+                                        s.result_code == static_cast<uint16_t>(pair[0]) &&
+                                        s.second_code == static_cast<uint16_t>(pair[1]) && (s.verifier_flags & 4);
+                        ++c.reached;
+                        c.right += ok;
+                        ++byKey[key].reached;
+                        byKey[key].right += ok;
+                    },
+                    [&](const std::vector<char32_t>& r) {
+                        return r.size() == 2 && r[0] == static_cast<char32_t>(pair[0]) &&
+                               r[1] == static_cast<char32_t>(pair[1]);
+                    });
+                if (seen)
+                    break;
+            }
+        });
+        std::printf("  %s touched %4d, read %4d (%5.1f%%):", pair.c_str(), c.reached, c.right, c.share());
+        for (const auto& [key, k] : byKey)
+            std::printf(" %d:%d/%d", key, k.right, k.reached);
+        std::printf("\n");
+    }
+}
