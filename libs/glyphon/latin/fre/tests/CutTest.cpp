@@ -194,6 +194,10 @@ TEST_F(Cut, PieceChecks)
         {"d whose top is 2 above the a's: a tall letter not clearly taller", piece('a', 0, 10, 8, 20),
          piece('d', 9, 8, 17, 20), 1, 0},
         {"d whose top is 3 above: not suspicious", piece('a', 0, 10, 8, 20), piece('d', 9, 7, 17, 20), 0, 0},
+        {"l after an l, starting a third of its height lower", piece('l', 0, 10, 3, 30), piece('l', 4, 17, 7, 30), 1,
+         1},
+        {"J level with an n", piece('n', 0, 10, 8, 20), piece('J', 9, 10, 15, 20), 1, 1},
+        {"r after an r of quite another size", piece('r', 0, 10, 4, 16), piece('r', 5, 10, 16, 30), 1, 1},
     };
     for (const Case& c : cases) {
         FRE_PIECE P = c.P, C = c.C;
