@@ -265,6 +265,65 @@ size_t editDistance(const std::u32string& a, const std::u32string& b) {
   return row[b.size()];
 }
 
+// For every truth character, the output character aligned with it by the
+// edit distance's path (0 where it was dropped).
+std::u32string aligned(const std::u32string& a, const std::u32string& b) {
+  const size_t n = a.size(), m = b.size();
+  std::vector<uint32_t> d((n + 1) * (m + 1));
+  auto at = [&](size_t i, size_t j) -> uint32_t& { return d[i * (m + 1) + j]; };
+  for (size_t i = 0; i <= n; ++i) at(i, 0) = static_cast<uint32_t>(i);
+  for (size_t j = 0; j <= m; ++j) at(0, j) = static_cast<uint32_t>(j);
+  for (size_t i = 1; i <= n; ++i)
+    for (size_t j = 1; j <= m; ++j)
+      at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0u : 1u)});
+  std::u32string out(n, 0);
+  size_t i = n, j = m;
+  while (i > 0 && j > 0) {
+    if (at(i, j) == at(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0u : 1u)) {
+      out[--i] = b[--j];
+    } else if (at(i, j) == at(i - 1, j) + 1) {
+      --i;
+    } else {
+      --j;
+    }
+  }
+  return out;
+}
+
+// Japanese kana by kind: small and normal members of the size pairs, kana
+// with voiced or semi-voiced marks, and ロ 口, カ 力, エ 工 between katakana;
+// how many of each the reading got right.
+struct KanaCounts {
+  int paired = 0, pairedRight = 0, voiced = 0, voicedRight = 0, alike = 0, alikeRight = 0;
+  void merge(const KanaCounts& o) {
+    paired += o.paired, pairedRight += o.pairedRight, voiced += o.voiced, voicedRight += o.voicedRight;
+    alike += o.alike, alikeRight += o.alikeRight;
+  }
+  void add(const std::u32string& truth, const std::u32string& read) {
+    static const std::u32string pairs =
+        U"ぁあぃいぅうぇえぉおっつゃやゅゆょよゎわァアィイゥウェエォオッツャヤュユョヨヮワヵカ";
+    static const std::u32string alikes = U"ロ口カ力エ工";
+    auto katakana = [](char32_t c) { return c >= 0x30A1 && c <= 0x30FA; };
+    auto voicedKana = [](char32_t c) {
+      // が..ぽ and ガ..ポ carry marks at the odd/even places of their rows; ゔ ヴ.
+      static const std::u32string marked =
+          U"がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽガギグゲゴザジズゼゾダヂヅデドバビブベボパピプペポゔヴ";
+      return marked.find(c) != std::u32string::npos;
+    };
+    for (size_t i = 0; i < truth.size(); ++i) {
+      const char32_t t = truth[i];
+      const bool right = read[i] == t;
+      if (pairs.find(t) != std::u32string::npos) paired += 1, pairedRight += right;
+      if (voicedKana(t)) voiced += 1, voicedRight += right;
+      if (alikes.find(t) != std::u32string::npos && i > 0 && i + 1 < truth.size() && katakana(truth[i - 1]) &&
+          katakana(truth[i + 1]))
+        alike += 1, alikeRight += right;
+    }
+  }
+};
+
+double percent(int part, int all) { return all ? 100.0 * part / all : 0.0; }
+
 // Reading order: every output line of four or more characters is matched to
 // the truth line sharing most of its characters; the matches never go back.
 bool inReadingOrder(const std::vector<std::u32string>& truthLines, const std::u32string& output) {
@@ -483,6 +542,7 @@ int main(int argc, char** argv) {
       layouts.push_back({"vert digits", 1, true, true});
     }
     size_t langChars[2] = {0, 0}, langEdits[2] = {0, 0};
+    std::map<std::string, KanaCounts> kana[2];
     for (const auto& [faceName, font] : lang.faces) {
       if (fontPath(font).empty()) {
         std::printf("%-5s %-20s not installed\n", lang.name, faceName);
@@ -531,6 +591,16 @@ int main(int argc, char** argv) {
                       cutSeconds * share, classifySeconds * share, recheckSeconds * share, classifySeconds * 1000,
                       suspectSeconds * 1000,
                       recognised == 0 ? "" : ("  (recognise failed: " + std::to_string(recognised) + ")").c_str());
+          if (lang.codePage == std::string("SHIFT_JIS") && !layout.digits) {
+            KanaCounts k;
+            k.add(page.truth, aligned(page.truth, withoutBlanks(output)));
+            kana[flow][faceName].merge(k);
+            std::printf(
+                "      kana: paired %d/%d (%.1f %%), voiced %d/%d (%.1f %%), look-alikes among katakana %d/%d "
+                "(%.1f %%)\n",
+                k.pairedRight, k.paired, percent(k.pairedRight, k.paired), k.voicedRight, k.voiced,
+                percent(k.voicedRight, k.voiced), k.alikeRight, k.alike, percent(k.alikeRight, k.alike));
+          }
           if (layout.digits) {
             // Digits appear nowhere else on the page: a number counts as read
             // as often as it appears in the reading (full-width digits too).
@@ -564,6 +634,13 @@ int main(int argc, char** argv) {
         }
       }
     }
+    for (int flow = 0; flow < 2; ++flow)
+      for (const auto& [face, k] : kana[flow])
+        std::printf(
+            "%-5s %s, %s flow: kana paired %.1f %% of %d, voiced %.1f %% of %d, look-alikes among katakana "
+            "%.1f %% of %d\n",
+            lang.name, face.c_str(), flow ? "neural" : "original", percent(k.pairedRight, k.paired), k.paired,
+            percent(k.voicedRight, k.voiced), k.voiced, percent(k.alikeRight, k.alike), k.alike);
     for (int flow = 0; flow < 2; ++flow)
       if (langChars[flow])
         std::printf("%-5s all pages, %s flow: %zu characters, CER %.2f %%\n", lang.name, flow ? "neural" : "original",
