@@ -16,7 +16,6 @@ int FRE_greek_capital_N(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_gree
 int FRE_greek_capital_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_T", s); }
 int FRE_greek_Y(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_Y", s); }
 int FRE_greek_capital_U(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_U", s); }
-int FRE_greek_small_tau(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_tau", s); }
 int FRE_greek_capital_gamma(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_gamma", s); }
 int FRE_greek_capital_delta(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_delta", s); }
 int FRE_greek_capital_lamda(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_lamda", s); }
@@ -46,7 +45,6 @@ const char* const fre_greek_pending_verifiers[] = {
     "FRE_greek_capital_T",
     "FRE_greek_Y",
     "FRE_greek_capital_U",
-    "FRE_greek_small_tau",
     "FRE_greek_capital_gamma",
     "FRE_greek_capital_delta",
     "FRE_greek_capital_lamda",

@@ -179,3 +179,5 @@ TEST_F(GreekProof, OmicronRhoChi) { prove(U"οΟρΡχ", U"ο", U""); }
 TEST_F(GreekProof, Alpha) { prove(U"α", U"", U""); }
 
 TEST_F(GreekProof, MuEta) { prove(U"μη", U"", U""); }
+
+TEST_F(GreekProof, Tau) { prove(U"τ", U"", U""); }

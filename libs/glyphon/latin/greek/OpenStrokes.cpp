@@ -1,0 +1,267 @@
+// Greek small letters drawn with open strokes and no closed loop: tau (a
+// bar over a stem, with its foot).
+#include "libs/glyphon/latin/greek/GreekKit.h"
+
+namespace {
+
+using namespace fre::greek;
+
+enum : uint16_t { kCapTau = 0x03A4, kCapIotaCode = 0x0399, kTau = 0x03C4 };
+
+// A step of a list, or the zero step of the cleared records when the list
+// holds fewer entries: the rules read the first entry of lists that may be
+// empty.
+struct Step {
+    int row = 0, size = 0;
+};
+Step stepAt(const Jumps& j, int k) { return k >= 1 && k <= j.n() ? Step{j.row(k), j.size(k)} : Step{}; }
+Step lastStep(const Jumps& j) { return stepAt(j, j.n()); }
+
+struct Tau {
+    FRE_CHAR_STATE* s;
+    View v;
+    int H, W;
+    explicit Tau(FRE_CHAR_STATE* st) : s(st), v(st), H(v.H), W(v.W) {}
+
+    bool lowStep() const
+    {
+        const Step r = lastStep(v.rsteps());
+        return v.rsteps().n() >= 1 && std::abs(r.row) > v.h(D2PD8) && r.size < v.w(D2PD4);
+    }
+    bool lowBay() const
+    {
+        const Reg b = v.rb(v.rightBays() - 1);
+        return v.rightBays() >= 1 && b.first() > v.h(D2PD8) && b.widest() < v.w(D2PD4);
+    }
+    // the foot at the bottom right decides between tau and capital tau
+    int footClose() const
+    {
+        if (s->foot_right > 0 || lowStep() || lowBay())
+            return accept(s, kTau, kCertain);
+        return accept(s, kTau, kLikely, {kCapTau});
+    }
+    bool bar(int bound) const
+    {
+        return s->top_hbar && s->top_hbar_width >= bound && s->top_hbar_width - s->bottom_hbar_width > v.w(F5D24);
+    }
+    bool shallowTopWithin(int depth, bool strict) const
+    {
+        return v.shallowTop() == 0 || (strict ? v.stb().height() < depth : v.stb().height() <= depth);
+    }
+    int plain() const;
+    int sideOpenings() const;
+    int notched() const;
+    int apart() const;
+    int openings() const;
+};
+
+int Tau::plain() const
+{
+    if (!v.oneBody() || !v.noLoops() || !v.noDeep())
+        return 0;
+    if ((v.shallowTop() && v.stb().height() >= v.h(D12)) || (v.shallowBottom() && v.sbb().height() >= v.h(D12)))
+        return 0;
+    if (!s->top_hbar || s->wing_row2 || s->middle_hbar || s->top_hbar_width < v.w(D2P7D24))
+        return 0;
+    const Jumps lj = v.lsteps(), rj = v.rsteps();
+    const int tl = s->top_foot_left, tr = s->top_foot_right, bl = s->foot_left, br = s->foot_right;
+    if (!(lj.n() == 1 && std::abs(lj.row(1)) < v.h(D3)) && !((tl > 3 && tl > v.w(D3)) || (W <= 15 && tl >= 2)))
+        return 0;
+    if (!(rj.n() == 1 && std::abs(rj.row(1)) <= v.h(D3)) && !((tr > 3 && tr >= v.w(D3)) || (W <= 15 && tr >= 3)))
+        return 0;
+    if (bl > v.w(D6) || br > v.w(D3P1))
+        return 0;
+    uint16_t alts[2] = {0, 0};
+    int next = 0;
+    if (br <= 0 && !lowStep() && !lowBay())
+        alts[next++] = kCapTau;
+    if (tl > 0 && tr > 0 && tl >= tr) {
+        const int ldb = s->diff_sum_bottom_left, rdb = s->diff_sum_bottom_right;
+        if ((std::abs(tl - bl) <= 3 && std::abs(tr - br) <= 3) ||
+            (ldb < 0 && rdb > 0 && std::abs(tl - std::abs(ldb)) <= 3 && std::abs(tr - rdb) <= 3))
+            alts[next++] = kCapIotaCode;
+    }
+    FRE_write_result(s, kTau, 0, 0, 1);
+    for (int i = 0; i < next; ++i)
+        s->candidates[i] = alts[i];
+    s->verifier_flags = static_cast<uint16_t>(s->verifier_flags | kLikely);
+    return 1;
+}
+
+int Tau::sideOpenings() const
+{
+    if (!v.noLoops() || !v.noDeep() || !shallowTopWithin(v.h(D6), false) || !bar(v.w(D2P7D24)) || s->wing_row2)
+        return 0;
+    const Reg l = v.lb(), first = v.rb(0), last = v.rb(v.rightBays() - 1);
+    if (!(v.leftBays() == 1 && l.dir() == 6 && l.last() <= v.h(D3PD12)))
+        return 0;
+    if (!(v.rightBays() >= 2 && first.dir() == 4 && first.widest() <= v.w(D4) && last.dir() == 2 &&
+          last.first() >= v.h(D2PD6) && last.widest() <= v.w(D3)))
+        return 0;
+    return footClose();
+}
+
+int Tau::notched() const
+{
+    if (!v.oneBody() || !v.noLoops() || !v.noDeep() || !bar(v.w(D2PD3)) || s->wing_row2 || v.rp().n())
+        return 0;
+    const Jumps rj = v.rsteps();
+    if (v.leftBays() == 1 && v.lb().dir() == 6 && v.lb().last() < v.h(D2)) {
+        if (s->top_foot_right < 1 && !(rj.n() == 1 && std::abs(rj.row(1)) >= v.h(D2P5D24)))
+            return 0;
+        for (int k = 1; k <= rj.n(); ++k) {
+            const int r = std::abs(rj.row(k));
+            if (!(r <= v.h(D3PD12) || r >= v.h(D2P5D24)))
+                return 0;
+        }
+        return accept(s, kTau, kLikely, {'7'});
+    }
+    const Profile lp = v.lp();
+    if (lp.n() != 1)
+        return 0;
+    const int rl = std::abs(lp.row(1));
+    if (s->top_foot_right < 1 && !(rj.n() == 1 && std::abs(rj.row(1)) < v.h(D4)))
+        return 0;
+    if (rl > v.h(D4) || std::abs(rl - std::abs(stepAt(rj, 1).row)) >= v.h(D6))
+        return 0;
+    const Profile rp = v.rp();
+    const int L0 = lp.top(), L1 = lp.q1(), L2 = lp.mid(), L3 = lp.q3(), L4 = lp.bot();
+    if (L1 - L0 >= v.w(D2PD6) && L4 - L0 < v.w(D4) && L1 > L2 && L2 > L3 && L4 < L3 && rp.top() - rp.q1() < v.w(D6))
+        return 0;
+    if (s->top_foot_left - s->top_foot_right > 2 && rp.q3() < rp.q1())
+        return accept(s, kTau, kLikely, {kCapIotaCode, '7'});
+    return accept(s, kTau, kLikely, {kCapIotaCode});
+}
+
+int Tau::apart() const
+{
+    if (v.parts() > 1)
+        for (int i = 0; i < v.parts(); ++i) {
+            const Part p = v.part(i);
+            if (p.bottom() < v.h(D3PD12) && p.height() > v.h(D6) && p.width() > v.w(D8))
+                return 0;
+        }
+    if (!v.noLoops() || !v.noDeep() || !shallowTopWithin(v.h(D6), false) || !bar(v.w(D2P7D24)))
+        return 0;
+    const int tl = s->top_foot_left, tr = s->top_foot_right;
+    const Profile lp = v.lp(), rp = v.rp();
+    const Jumps lj = v.lsteps(), rj = v.rsteps();
+    const int lb = v.leftBays(), rb = v.rightBays();
+    if (lb == 0 && rb == 0) {
+        if (lp.n() != 1 || rp.n() != 1)
+            return 0;
+        if (tl >= v.w(D4) && tr >= v.w(D4) && std::abs(tl - tr) <= v.w(F5D24))
+            return footClose();
+        const Step l = stepAt(lj, 1);
+        if (l.size >= v.w(D4) && tr >= v.w(D4) && std::abs(l.row) < v.h(D3) && std::abs(l.size - tr) <= v.w(F5D24))
+            return footClose();
+        return 0;
+    }
+    if (lb == 0 && rb == 1) {
+        const Reg r = v.rb();
+        if (!(lp.n() == 1 && std::abs(lp.row(1)) < v.h(F5D24) && r.dir() == 2 && r.first() > v.h(D2PD8) &&
+              r.widest() <= v.w(D3) && stepAt(lj, 1).size < W / 2))
+            return 0;
+        if (tl > 0 && tr > 0 && std::abs(tl - tr) <= v.w(D8))
+            return footClose();
+        return s->wing_row2 > r.last() ? 0 : footClose();
+    }
+    if (lb == 1 && rb == 1) {
+        const Reg l = v.lb(), r = v.rb();
+        return l.dir() == 6 && l.last() <= v.h(D3PD8) && r.dir() == 2 && r.first() >= v.h(D2PD6) &&
+                       r.widest() <= v.w(D3)
+                   ? footClose()
+                   : 0;
+    }
+    if (lb == 1 && rb == 0) {
+        const Reg l = v.lb();
+        const int rr = std::abs(rp.row(1));
+        return rp.n() == 1 && rr < v.h(F5D24) && l.dir() == 6 && l.last() < v.h(D2) && l.widest() < W / 2 &&
+                       std::abs(rr - l.last()) < v.h(D4) && stepAt(rj, 1).size < W / 2 && tr >= 1
+                   ? footClose()
+                   : 0;
+    }
+    return 0;
+}
+
+int Tau::openings() const
+{
+    if (!v.oneBody() || !v.noLoops() || !v.noDeep() || v.shallowBottom() || !shallowTopWithin(v.h(D8), true))
+        return 0;
+    const Jumps lj = v.lsteps(), rj = v.rsteps();
+    const int tl = s->top_foot_left, tr = s->top_foot_right;
+    const bool plainBar = s->top_hbar && !s->wing_row2 && !s->middle_hbar;
+    const bool stemmed = s->top_vbar && s->top_hbar_width - s->bottom_hbar_width > v.w(F5D24);
+    const Profile rp = v.rp(), lp = v.lp();
+    // a. overhangs on both sides
+    if (plainBar && lj.n() <= 1 && rp.n() < 2 && tl > v.w(F5D24) &&
+        (tr > v.w(F5D24) || (rj.n() == 1 && std::abs(rj.row(1)) < v.h(F7D24) && rj.size(1) > v.w(D4))) &&
+        std::abs(tl - tr) <= v.w(F7D24) && s->top_hbar_width > v.w(D2PD3) && stemmed)
+        return footClose();
+    // b. a step on the left for the left overhang
+    if (plainBar && tl == 0 && lj.n() == 1 && lj.size(1) > v.w(F5D24) && rp.n() == 1 && tr > v.w(F5D24) &&
+        std::abs(lj.size(1) - tr) <= v.w(F7D24) && s->top_hbar_width >= v.w(D2PD3) && stemmed)
+        return footClose();
+    // c. steps on both sides, and a foot step on the right
+    if (plainBar && lj.n() == 1 && rj.n() == 2 && s->top_hbar_width >= v.w(D2PD3) &&
+        std::abs(lj.row(1)) <= v.h(D3P1) && std::abs(rj.row(1)) <= v.h(D3P1) && lj.size(1) >= v.w(D6) &&
+        rj.size(1) >= v.w(D4) && std::abs(rj.row(2)) >= v.h(D2PD8) && rj.size(2) >= v.w(F5D24) &&
+        std::abs(lj.size(1) - rj.size(1)) <= v.w(D4) && stemmed)
+        return footClose();
+    const Reg rb = v.rb();
+    // d. a hook at the foot on the right
+    if (v.shallowTop() == 0 && v.rightBays() == 1 && rb.dir() == 2 && lj.n() == 0 && rj.n() == 1 &&
+        std::abs(rj.row(1)) >= v.h(D2P5D24) && rj.size(1) >= v.w(D4) && rb.first() >= v.h(D2P5D24)) {
+        constexpr float kSquat = 1.5f;
+        return rp.top() >= rp.bot() + v.w(F5D24) || kSquat * W >= H ? accept(s, kTau, kCertain) : 0;
+    }
+    // e. a long bar, steps at the top right and at the foot
+    if (s->top_hbar_width >= v.w(MD12) && v.rightBays() == 1 && rb.dir() == 2 && rb.first() >= v.h(D2P5D24) &&
+        v.leftBays() == 0 && lj.n() == 0 && rj.n() > 1 && std::abs(rj.row(1)) <= v.h(D3P1) &&
+        rj.size(1) >= v.w(D4) && std::abs(lastStep(rj).row) >= v.h(D2P5D24) && lastStep(rj).size >= v.w(D4))
+        return accept(s, kTau, kCertain);
+    // f.
+    if (v.shallowTop() < 2 && lj.n() == 1 && rj.n() == 2 && lj.size(1) >= v.w(D6) && rj.size(1) >= v.w(D4) &&
+        std::abs(rj.row(2)) >= v.h(D2PD8) && rj.size(2) >= v.w(F5D24) &&
+        std::abs(lj.size(1) - rj.size(1)) <= v.w(D4)) {
+        const int rl = std::abs(lj.row(1)), r1 = std::abs(rj.row(1));
+        if (v.rightBays() == 1 && rb.dir() == 2 && rb.first() >= v.h(D2PD6) && rl <= v.h(D3P1) && r1 <= v.h(D3P1))
+            return accept(s, kTau, kCertain);
+        const Reg last = v.rb(v.rightBays() - 1);
+        const int w = v.w(F7D24);
+        if (last.dir() == 2 && last.first() >= v.h(D2PD6) && rl <= v.h(D4) && r1 <= v.h(D4) &&
+            lp.top() < lp.q1() + w && lp.top() < lp.mid() + w && lp.top() < lp.q3() + w && lp.top() < lp.bot() + w &&
+            lp.q3() < lp.bot())
+            return accept(s, kTau, kCertain);
+    }
+    // g. the last form
+    if (v.shallowTop() == 0 && v.rightBays() == 1 && rb.dir() == 2 && rb.first() >= v.h(D2PD6) && lj.n() == 0 &&
+        rj.n() == 2 && std::abs(rj.row(1)) <= v.h(D4) && rj.size(1) >= v.w(D4) && std::abs(rj.row(2)) >= v.h(D2PD8) &&
+        rj.size(2) >= v.w(D4) && s->top_hbar_width > v.w(D2PD3) && lp.top() < lp.q1() && lp.mid() < lp.q1() &&
+        lp.q3() < lp.q1() && lp.bot() < lp.q1())
+        return accept(s, kTau, kCertain);
+    return 0;
+}
+
+} // namespace
+
+extern "C" {
+
+int FRE_greek_small_tau(FRE_CHAR_STATE* s)
+{
+    const Tau t(s);
+    const int key = t.v.key();
+    if (key == 1100)
+        return t.plain();
+    if (key == 6700 || key == 6800)
+        return t.sideOpenings();
+    if (key == 6100)
+        return t.notched();
+    if (key == -1 || key == 6600)
+        return t.apart();
+    if (keyIn(key, {1600, 1700, 1800, 4600, 6200}))
+        return t.openings();
+    return 0;
+}
+
+} // extern "C"
