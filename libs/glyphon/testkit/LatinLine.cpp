@@ -8,6 +8,7 @@
 #include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/post/LinePost.h"
 #include "libs/glyphon/latin/post/Spelling.h"
+#include "libs/glyphon/latin/post/WordPost.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -330,7 +331,7 @@ LineMetrics runLineDriver(const OCN_IMAGE& image, OCN_LINE* line)
 }
 
 std::vector<std::u32string> readBlock(std::vector<RenderedLine>& lines, uint32_t languageMask, OCN_BLOCK** records,
-                                      const std::string& dictionaryFolder)
+                                      const std::string& dictionaryFolder, bool wordPost)
 {
     std::vector<std::u32string> text;
     OCN_BLOCK* block = ocn_block_alloc();
@@ -361,8 +362,10 @@ std::vector<std::u32string> readBlock(std::vector<RenderedLine>& lines, uint32_t
     }
     FRE_Subblock_PostProc(sblk, nullptr);
     AdjustSuspsChar(block);
-    // the document-layout step: spaces with the spelling service open when it opens
     const bool spelling = !dictionaryFolder.empty() && InitialSpellingChecker(dictionaryFolder.c_str(), languageMask);
+    if (spelling && wordPost)
+        PerformPostProcess(0, block, languageMask);
+    // the document-layout step: spaces with the spelling service open when it opens
     BLK_insert_space(block, 300);
     if (spelling)
         TerminateSpellingChecker();

@@ -79,11 +79,14 @@ LineMetrics runLineDriver(const OCN_IMAGE& image, OCN_LINE* line);
 // post-processing with running heights, the candidate re-ordering and the
 // confidences; per sub-block its pass; per block the candidate filtering and
 // space insertion, with the spelling service open on `dictionaryFolder`
-// when one is given. Answers each line's text (an unread character is
-// U+FFFD); with `records` the block stays alive for the caller, who frees
-// it with ocn_block_free.
+// when one is given; with `wordPost` (and a dictionary) word
+// post-processing runs between the block passes and space insertion, as
+// the engine's process entries run it. Answers each line's text (an unread
+// character is U+FFFD); with `records` the block stays alive for the
+// caller, who frees it with ocn_block_free.
 std::vector<std::u32string> readBlock(std::vector<RenderedLine>& lines, uint32_t languageMask = OCN_LANG_ENGLISH,
-                                      OCN_BLOCK** records = nullptr, const std::string& dictionaryFolder = {});
+                                      OCN_BLOCK** records = nullptr, const std::string& dictionaryFolder = {},
+                                      bool wordPost = false);
 
 // The truth glyphs each character record covers (by the middle column of
 // the glyph's ink), in record order.

@@ -32,6 +32,33 @@ int PostPretreat_NameCard(uint32_t language_mask, OCN_WORD_CHECK* first, int bit
 int PostPretreat_YellowPage(uint32_t language_mask, OCN_WORD_CHECK* first, int bits);
 int Pretreat_NoProcess(int value);
 
+// Field typing.
+int PST_FieldTypeCheck_DOC(OCN_WORD_CHECK* entry, uint32_t language_mask, int mode);
+int PST_field_identify(OCN_WORD_CHECK* entry, int* type);
+int PST_field_add_susp(OCN_WORD_CHECK* entry, int type);
+int PST_set_upper_alpha_susp_candidate(OCN_WORD_CHECK* entry);
+int PST_set_lower_alpha_susp_candidate(OCN_WORD_CHECK* entry);
+int PST_field_adjust(OCN_WORD_CHECK* entry, int type);
+int PST_to_numeric(OCN_WORD_CHECK* entry);
+int PST_to_alphabet(OCN_WORD_CHECK* entry, int type);
+int PST_get_susp_candidate(OCN_CHAR* c, uint16_t* out, int kind, int position_class);
+int PST_char_type_verify(uint16_t code, int position_class);
+int PST_is_case_confused_char(uint16_t code);
+int FieldTypeCheck(OCN_WORD_CHECK* entry, uint32_t language_mask);
+int PST_FieldTypeCheck(OCN_WORD_CHECK* entry);
+int POST_field_identify(OCN_WORD_CHECK* entry, int* type);
+int POST_field_determine2(OCN_WORD_CHECK* entry, int* type);
+int POST_word_adjust(OCN_WORD_CHECK* entry, int type, uint16_t* row, int* changed);
+int isQuotesll(OCN_WORD_CHECK* entry, OCN_CHAR** out);
+int PST_FieldTypeAdjust(OCN_WORD_CHECK* entry, uint32_t language_mask);
+int POST_lower_char_char_correction(uint16_t* word, int n, OCN_WORD_CHECK* entry);
+int POST_str_tolower_correction(uint16_t* word, int n, OCN_WORD_CHECK* entry);
+int POST_digit_char_correction(uint16_t* word, int n, OCN_WORD_CHECK* entry);
+int PST_calculate_Height(const OCN_CHAR* first, int16_t* x_height, int16_t* tall_height);
+int PST_ch_upper_detect(int x_height, int tall_height, int height);
+int PST_ch_lower_detect(int x_height, int tall_height, int height);
+int PST_ch_upperlower_transformCheck(uint16_t code);
+
 // Word splitting and repairs.
 int Pretreat_SidePunc(OCN_WORD_CHECK* first);
 int Pretreat_firstmidCh_Upper(OCN_WORD_CHECK* first);

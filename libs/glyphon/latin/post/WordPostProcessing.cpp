@@ -66,11 +66,12 @@ int RegisterPostprocPercentCallbackFunc(PostprocPercentCallback callback)
 int PostConfirmConfidence_NameCard(OCN_WORD_CHECK*, uint32_t, int) { return 1; }
 int PostConfirmConfidence_YellowPage(OCN_WORD_CHECK*, uint32_t, int) { return 1; }
 
-int PostConfirmConfidence_Document(OCN_WORD_CHECK* e, uint32_t mask, int /*mode*/)
+int PostConfirmConfidence_Document(OCN_WORD_CHECK* e, uint32_t mask, int mode)
 {
     if (!e)
         return 0;
-    // Field typing (identification, conversion, case) joins here once it is built.
+    PST_FieldTypeCheck_DOC(e, mask, mode);
+    FieldTypeCheck(e, mask);
     DigitFlagCheck(e, mask);
     PartialDigitCheck(e, mask);
     SpellingCheck(e, mask);

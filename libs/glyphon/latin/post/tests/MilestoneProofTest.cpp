@@ -310,14 +310,6 @@ std::vector<std::u32string> wordsOf(const std::u32string& s)
     return out;
 }
 
-std::u32string textOf(const OCN_LINE* l)
-{
-    std::u32string s;
-    for (const OCN_CHAR* c = l->char_list; c; c = c->next)
-        s.push_back(c->codes[0] ? static_cast<char32_t>(c->codes[0]) : U'\uFFFD');
-    return s;
-}
-
 TEST_F(Milestone, WordPostProcessingOnTheReadCorpus)
 {
     const auto text = corpusLines();
@@ -331,15 +323,10 @@ TEST_F(Milestone, WordPostProcessingOnTheReadCorpus)
         o.pointSize = 9;
         o.edgeNoise = 0.03;
         auto lines = render(text, o);
-        OCN_BLOCK* block = nullptr;
-        const auto before = readBlock(lines, OCN_LANG_ENGLISH, &block, dictionary);
-        ASSERT_NE(block, nullptr);
-        ASSERT_EQ(InitialSpellingChecker(dictionary.c_str(), OCN_LANG_ENGLISH), 1);
-        PerformPostProcess(0, block, OCN_LANG_ENGLISH);
-        TerminateSpellingChecker();
-        size_t i = 0;
-        for (const OCN_LINE* l = block->sblk_list->line_list; l; l = l->next, ++i) {
-            const auto truth = wordsOf(widen(text[i])), a = wordsOf(before[i]), b = wordsOf(textOf(l));
+        const auto before = readBlock(lines, OCN_LANG_ENGLISH, nullptr, dictionary);
+        const auto after = readBlock(lines, OCN_LANG_ENGLISH, nullptr, dictionary, true);
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto truth = wordsOf(widen(text[i])), a = wordsOf(before[i]), b = wordsOf(after[i]);
             if (truth.size() != a.size() || truth.size() != b.size())
                 continue; // a word split or joined: not compared word by word
             for (size_t k = 0; k < truth.size(); ++k) {
@@ -348,14 +335,19 @@ TEST_F(Milestone, WordPostProcessingOnTheReadCorpus)
                 rightAfter += b[k] == truth[k];
                 mended += a[k] != truth[k] && b[k] == truth[k];
                 broken += a[k] == truth[k] && b[k] != truth[k];
+                if (getenv("SHOWWORDS") && a[k] != b[k])
+                    std::cout << std::string(truth[k].begin(), truth[k].end()) << ": "
+                              << std::string(a[k].begin(), a[k].end()) << " -> " << std::string(b[k].begin(), b[k].end())
+                              << "\n";
             }
         }
-        ocn_block_free(block);
     }
     std::cout << words << " words compared: right " << 100.0 * rightBefore / words << "% before, "
               << 100.0 * rightAfter / words << "% after word post-processing; mended " << mended << ", broken "
               << broken << "\n";
-    EXPECT_GE(rightAfter, rightBefore);
+    // today: 79.6 % -> 81.8 % of 1,000 words, 22 mended, none broken
+    EXPECT_GE(rightAfter, rightBefore + words / 100);
+    EXPECT_GE(mended, 3 * broken);
 }
 
 } // namespace

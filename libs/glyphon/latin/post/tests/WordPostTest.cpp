@@ -3,6 +3,7 @@
 // English dictionary open.
 #include "libs/glyphon/latin/post/tests/PostLines.h"
 
+#include "libs/glyphon/latin/post/CharTypes.h"
 #include "libs/glyphon/latin/post/Spelling.h"
 #include "libs/glyphon/latin/post/WordPost.h"
 
@@ -34,7 +35,11 @@ OCN_LINE* word(const std::string& w, const std::vector<std::u16string>& alternat
     std::vector<Ch> chars;
     int x = 10;
     for (size_t i = 0; i < w.size(); ++i) {
-        Ch c{static_cast<uint16_t>(w[i]), x, 10, x + 11, 39};
+        // x-height letters 20 high, tall ones 30, descenders 10 below the baseline at 39
+        const auto k = static_cast<uint16_t>(w[i]);
+        const int top = isshort(k) ? 20 : ispunc(k) ? 34 : 10;
+        const int bottom = isabovebaseline(k) ? 39 : 49;
+        Ch c{k, x, top, x + 11, bottom};
         if (i < alternatives.size())
             c.alts = alternatives[i];
         chars.push_back(c);
@@ -57,8 +62,8 @@ TEST_F(WordPost, WordsAreRepaired)
         {"1OOkbps", {}, "100kbps"},
         {"pageIO", {}, "page10"},
         {"page1O", {}, "page10"},
-        {"pageO1", {}, "pageO1"}, // the last character in a digit context was not converted
-        {"5OOkbpsx", {}, "5OOkbpsx"},
+        {"pageO1", {}, "page01"}, // no digit flag; the third pass splits at O and reads O1 as a number
+        {"5OOkbpsx", {}, "sOOkbpsx"}, // no unit at the end: a word of small letters
         {"tel:OlZ", {}, "tel:012"},
         {"Tel:OlZ", {}, "Tel:OlZ"}, // split before the capital O first, away from its label
         {"lt", {}, "It"},
@@ -70,6 +75,11 @@ TEST_F(WordPost, WordsAreRepaired)
         {"hovse", {u"", u"", u"u"}, "house"},
         {"recieve", {}, "receive"},
         {"house", {u"h"}, "house"},
+        {"5:30", {}, "5:30"},
+        {"5:30", {u"S", u"", u"o", u"oO"}, "5:30"},
+        {"2.4", {u"Zz"}, "2.4"},
+        {"2,300", {}, "2,300"},
+        {"2.4", {}, "2.4"},
     };
     for (const auto& c : cases) {
         OCN_LINE* line = word(c.read, c.alternatives, {{0, std::string(c.read) == "rnodem" ? 1 : 2}});
