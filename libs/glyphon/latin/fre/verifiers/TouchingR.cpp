@@ -1,0 +1,196 @@
+// Verifiers of touching r pairs read whole: the first r's arm runs into the
+// next letter's stem, so cutting cannot part them; the pair answers with
+// two codes at once and the saving step shares the box out.
+#include "libs/glyphon/latin/fre/FreDispatch.h"
+#include "libs/glyphon/latin/fre/FreFeatures.h"
+#include "libs/glyphon/latin/fre/FreToolkit.h"
+#include "libs/glyphon/latin/fre/FreVerifiers.h"
+#include "libs/glyphon/latin/fre/verifiers/VerifierKit.h"
+
+#include <cstdlib>
+
+using namespace fre::verify;
+
+namespace {
+
+constexpr uint16_t kr = 114;
+// the flag of a result with two codes
+constexpr uint16_t kMultiFlag = 4;
+
+int acceptPair(FRE_CHAR_STATE* s, uint16_t a, uint16_t b)
+{
+    FRE_write_result(s, a, b, 0, 2);
+    s->verifier_flags |= kMultiFlag;
+    return 1;
+}
+
+// One black part, no blank band, no loop.
+bool guard(const FRE_CHAR_STATE* s) { return onePartClean(s) && s->loops->count == 0; }
+
+int firstEnd(const FRE_REGION& r) { return r.first_end - r.first_start; }
+int lastWidth(const FRE_REGION& r) { return r.last_end - r.last_start; }
+bool narrowsDown(const FRE_REGION& r) { return firstEnd(r) > lastWidth(r); }
+
+// The last jump's row: entry `count` (entry 0, the count, without jumps).
+int rowz(const int16_t* jumps) { return jumps[std::clamp<int>(jumps[0], 0, 8)]; }
+
+// Wing row under the arch and feet alike (the common end of several paths).
+bool wingAndFeet(const FRE_CHAR_STATE* s, const FRE_REGION& b0)
+{
+    if (s->wing_row2 != 0 && !(b0.first_row > s->wing_row2))
+        return false;
+    return s->foot_left >= 0 && s->foot_right >= 0 && within(s->foot_left - s->foot_right, s->width_ladder[2]);
+}
+
+// The two r's notches at the top (paths A and B): `u` is the second notch.
+int rrNotches(FRE_CHAR_STATE* s, const FRE_REGION& t0, const FRE_REGION& u, bool shallowSecond)
+{
+    const int16_t *hl = s->height_ladder, *wl = s->width_ladder;
+    const FRE_REGION& b0 = reg(s->deep_bottom_bays, 0);
+    const FRE_REGION_LIST* RB = s->right_bays;
+    const FRE_REGION& rb0 = reg(RB, 0);
+    const Jumps lj{s->left_jumps}, rj{s->right_jumps};
+    // 2. the arch
+    if (!(b0.first_row <= hl[7] && b0.wide_row >= b0.first_row && b0.wide_row < hl[11] && b0.wide_len >= wl[5]))
+        return 0;
+    // 3., 4. the notches
+    if (!(t0.last_row <= hl[5] && u.last_row <= hl[5] && within(t0.last_row - u.last_row, hl[1]) &&
+          within(t0.first_row - u.first_row, hl[1])))
+        return 0;
+    if (!(narrowsDown(t0) && narrowsDown(u) && lastWidth(t0) < wl[2] && lastWidth(u) < wl[2]))
+        return 0;
+    // 5. the arch between the notches
+    const bool t0Left = t0.last_start <= wl[5] && b0.first_start > t0.last_end && b0.mid_right < u.last_start;
+    const bool uLeft = (shallowSecond ? u.last_start <= wl[5] : u.last_start < wl[5]) && b0.first_start > u.last_end &&
+                       b0.mid_right < t0.last_start;
+    if (!t0Left && !uLeft)
+        return 0;
+    // 6., 7., 8., 9.
+    const int ic = s->inner_line_code, ir = s->inner_line_run;
+    if (!((ic == 1 && ir == -1) || (ic == 2 && ir == -2)))
+        return 0;
+    if (lj.n() != 0 || !wingAndFeet(s, b0))
+        return 0;
+    // 10. the space under the second arm
+    if (RB->count == 1 && rb0.kind == 4 && rb0.first_row <= hl[5] && rb0.last_row < hl[9] &&
+        rb0.gravity_col > b0.mid_right)
+        return acceptPair(s, kr, kr);
+    // 11. the second arm's end steps inward near the top
+    if (rj.n() == 1 && rj.row(1) < 0 && std::abs(rj.row(1)) < hl[5] && b0.single_bay == 0 &&
+        rj.size(1) > b0.wide_len / 2)
+        return acceptPair(s, kr, kr);
+    return 0;
+}
+
+// The stem of path C: a straight left edge and an even run 1 under the arch.
+bool rrStem(const FRE_CHAR_STATE* s)
+{
+    if (s->inner_line_code == 1 && s->inner_line_run == -1)
+        return true;
+    const int16_t* wl = s->width_ladder;
+    const Profile lp{s->left_profile};
+    if (s->left_stroke != 1 && !(within(lp.q1() - lp.mid(), wl[1]) && within(lp.mid() - lp.q3(), wl[1])))
+        return false;
+    const FRE_REGION& b0 = reg(s->deep_bottom_bays, 0);
+    const Edges g{s};
+    const int m = b0.mid_row, a = b0.first_row + (m - b0.first_row) / 2, c = m + (b0.last_row - m) / 2;
+    const int lm = g.length(m, 1);
+    return within(lm - g.length(a, 1), wl[1]) && within(lm - g.length(c, 1), wl[1]);
+}
+
+int rrNoNotch(FRE_CHAR_STATE* s)
+{
+    const int16_t *hl = s->height_ladder, *wl = s->width_ladder;
+    const FRE_REGION& b0 = reg(s->deep_bottom_bays, 0);
+    const FRE_REGION_LIST *RB = s->right_bays, *sT = s->shallow_top_bays;
+    const FRE_REGION& rb0 = reg(RB, 0);
+    const Jumps lj{s->left_jumps}, rj{s->right_jumps};
+    if (!(guard(s) && s->left_bays->count == 0 && RB->count <= 1 && s->deep_top_bays->count == 0 &&
+          s->deep_bottom_bays->count == 1))
+        return 0;
+    if (!(b0.first_row <= hl[7] && b0.first_row <= b0.wide_row && b0.wide_row <= hl[11] + 1 && b0.wide_len >= wl[5]))
+        return 0;
+    // the left jumps allowed: none near the top, the last one low
+    auto leftJumps = [&](int most, bool needSize) {
+        if (lj.n() > most)
+            return false;
+        if (lj.n() > 0 && lj.row(1) <= 0 && std::abs(lj.row(1)) < hl[3])
+            return true;
+        if (lj.n() == 0)
+            return true;
+        return rowz(s->left_jumps) >= 1 && std::abs(rowz(s->left_jumps)) > hl[15] && (!needSize || rj.size(1) >= 3);
+    };
+    if (RB->count == 1) {
+        // C1
+        if (!(rb0.kind == 4 && rb0.first_row <= hl[7] && rb0.last_row <= hl[9] && rb0.last_start > wl[11] &&
+              rb0.last_start > b0.mid_right))
+            return 0;
+        if (!rrStem(s) || !leftJumps(2, false))
+            return 0;
+        if (!(rj.n() == 1 && rj.row(1) < 0 && std::abs(rj.row(1)) == rb0.last_row))
+            return 0;
+        const FRE_REGION& st0 = reg(sT, 0);
+        if (!(sT->count >= 2 && sT->count <= 4 &&
+              (st0.last_start < b0.gravity_col || (b0.mid_left < st0.last_start && st0.last_start < b0.mid_right)) &&
+              lastWidth(st0) <= 2))
+            return 0;
+        if (!(s->shallow_bottom_bays->count == 0 && s->width > s->height))
+            return 0;
+        return wingAndFeet(s, b0) ? acceptPair(s, kr, kr) : 0;
+    }
+    // C2
+    if (!(b0.single_bay == 0 && sT->count <= 3))
+        return 0;
+    if (!(rj.n() == 1 && rj.row(1) < 0 && std::abs(rj.row(1)) <= hl[5] && rj.size(1) >= b0.wide_len / 2))
+        return 0;
+    if (!leftJumps(1, true) || !wingAndFeet(s, b0) || !rrStem(s))
+        return 0;
+    const FRE_REGION &s0 = reg(sT, 0), &s1 = reg(sT, 1), &s2 = reg(sT, 2);
+    if (sT->count == 2) {
+        if (!(within(s0.last_row - s1.last_row, hl[1]) && within(s0.first_row - s1.first_row, hl[1]) &&
+              narrowsDown(s0) && narrowsDown(s1) && lastWidth(s0) < wl[2] && lastWidth(s1) < wl[2]))
+            return 0;
+        if (s0.last_start <= wl[5] && s0.last_end <= b0.mid_right && s1.last_start > b0.mid_right)
+            return acceptPair(s, kr, kr);
+        return s1.last_start <= wl[5] && s1.last_end <= b0.mid_right && s0.last_start > b0.mid_right
+                   ? acceptPair(s, kr, kr)
+                   : 0;
+    }
+    if (sT->count == 3) {
+        for (const FRE_REGION* r : {&s0, &s1, &s2})
+            if (!(r->first_row <= 1 && narrowsDown(*r) && lastWidth(*r) < wl[2]))
+                return 0;
+        return s0.last_start <= wl[5] && b0.first_start >= s0.last_end && s1.gravity_col > s0.gravity_col &&
+                       s1.last_start <= b0.mid_right && s2.last_start > b0.mid_right
+                   ? acceptPair(s, kr, kr)
+                   : 0;
+    }
+    return rj.size(1) >= hl[5] && hl[5] > 4 ? acceptPair(s, kr, kr) : 0;
+}
+
+} // namespace
+
+extern "C" {
+
+int FRE_2char_rr(FRE_CHAR_STATE* s)
+{
+    const int key = s->shape_key;
+    const FRE_REGION_LIST *T = s->deep_top_bays, *sT = s->shallow_top_bays;
+    if (key == 1108 || key == 1608) {
+        if (!(guard(s) && s->left_bays->count == 0 && s->right_bays->count <= 1 && T->count == 2 &&
+              s->deep_bottom_bays->count == 1 && sT->count == 0))
+            return 0;
+        return rrNotches(s, reg(T, 0), reg(T, 1), false);
+    }
+    if (key == 1106 || key == 1606) {
+        if (!(guard(s) && s->left_bays->count == 0 && s->right_bays->count <= 1 && T->count == 1 &&
+              s->deep_bottom_bays->count == 1 && sT->count == 1))
+            return 0;
+        return rrNotches(s, reg(T, 0), reg(sT, 0), true);
+    }
+    if (key == 1102 || key == 1202 || key == 1602)
+        return rrNoNotch(s);
+    return 0;
+}
+
+} // extern "C"
