@@ -30,7 +30,6 @@ int FRE_plus(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_plus", s); }
 int FRE_us_dollar(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_us_dollar", s); }
 int FRE_atsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_atsign", s); }
 int FRE_4q9g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_4q9g", s); }
-int FRE_CG(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_CG", s); }
 int FRE_3(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_3", s); }
 int FRE_andsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_andsign", s); }
 int FRE_6600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6600", s); }
@@ -61,7 +60,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_us_dollar",
     "FRE_atsign",
     "FRE_4q9g",
-    "FRE_CG",
     "FRE_3",
     "FRE_andsign",
     "FRE_6600",

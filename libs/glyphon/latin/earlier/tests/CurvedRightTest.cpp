@@ -66,3 +66,38 @@ TEST_F(CurvedRight, SquareWingShapeAsksThePlusSignBeforeT)
         EXPECT_NE(std::find(script.calls.begin(), script.calls.end(), "FRE_plus"), script.calls.end());
     }
 }
+
+TEST_F(CurvedRight, TwoStackedRightBaysTwoRowsApart)
+{
+    // right bays open at the top then the bottom answer 0 at once; open at
+    // the bottom then the top, two rows apart with a narrow upper bay, the
+    // lower bay's rows decide: o (flags 17, which still give a confidence),
+    // c with C, or G
+    struct Case {
+        const char* what;
+        int firstKind, secondKind, secondFirst;
+        uint16_t code;
+        uint16_t flags;
+    } cases[] = {
+        {"2 then 4", 2, 4, 14, 0, 0},
+        {"4 then 2, lower bay from row 11", 4, 2, 11, 'o', 17},
+        {"4 then 2, lower bay from row 10 (not below h/3)", 4, 2, 10, 0, 0},
+        {"4 then 2, lower bay from row 16 (below the middle)", 4, 2, 16, 'c', 16},
+    };
+    for (const Case& c : cases) {
+        HandSetBar b(30, 20, 2700);
+        FRE_CHAR_STATE* s = b.s.get();
+        FRE_REGION& r1 = addRegion(s->right_bays, 2, c.secondFirst - 2, c.firstKind);
+        FRE_REGION& r2 = addRegion(s->right_bays, c.secondFirst, 28, c.secondKind);
+        r1.open_end = r2.open_end = 15;
+        r1.mid_right = 15;
+        clearResult(s);
+        const int r = fre::callRecogniser(s, FRE_CG);
+        EXPECT_EQ(r, c.code ? 1 : 0) << c.what;
+        EXPECT_EQ(s->result_code, c.code) << c.what;
+        EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
+        if (c.code) {
+            EXPECT_GT(ComputeConfidence(s->verifier_flags, 0x0101), 0u) << c.what;
+        }
+    }
+}

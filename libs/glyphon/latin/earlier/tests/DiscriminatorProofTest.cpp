@@ -54,8 +54,15 @@ const std::vector<Discriminator>& discriminators()
         // the rest of this discriminator, not built yet: they count as refused,
         // so the rate is printed, not held.
         {"FRE_6100", FRE_6100, {6100, 6200, 7100}, "3572JjsSal1?zTtrfi),*$", "sSzZjJ", "", false},
+        // Alone, the curved-shape chain reads a '<' whose ends stop short of
+        // the middle column as c, and a '+' as t while the plus recogniser it
+        // asks first is a stand-in; the new table's verifiers decide both
+        // first. Printed, not held to the bound.
+        {"FRE_CG", FRE_CG, {2700}, "CcGeo6tfr", "cCoO", "<+"},
         {"FRE_1900", FRE_1900, {1900, 2900}, "Ef", ""},
-        {"FRE_2600", FRE_2600, {2600}, "tfrle", ""},
+        // A left brace handed on to the curved shapes reads as c (see '{'
+        // above).
+        {"FRE_2600", FRE_2600, {2600}, "tfrle", "", "{"},
         {"FRE_6700", FRE_6700, {6700}, "52sSrItf+", "sS"},
         {"FRE_nu", FRE_nu, {1605, 1606, 4106, 6105, 6106, 6605, 6606}, "xXmwWnuU", "xXwWuU"},
     };
