@@ -34,10 +34,7 @@ int FRE_latin_capital_AE_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("F
 int FRE_latin_capital_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_ogonek", s); }
 int FRE_latin_capital_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_D_caron", s); }
 int FRE_latin_capital_ETH(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_ETH", s); }
-int FRE_latin_capital_E_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_acute", s); }
 int FRE_latin_capital_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_caron", s); }
-int FRE_latin_capital_E_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_circumflex", s); }
-int FRE_latin_capital_E_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_grave", s); }
 int FRE_latin_capital_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_ogonek", s); }
 int FRE_latin_capital_G_breve(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_G_breve", s); }
 int FRE_latin_capital_I_dot_above(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_I_dot_above", s); }
@@ -102,10 +99,7 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_capital_A_ogonek",
     "FRE_latin_capital_D_caron",
     "FRE_latin_capital_ETH",
-    "FRE_latin_capital_E_acute",
     "FRE_latin_capital_E_caron",
-    "FRE_latin_capital_E_circumflex",
-    "FRE_latin_capital_E_grave",
     "FRE_latin_capital_E_ogonek",
     "FRE_latin_capital_G_breve",
     "FRE_latin_capital_I_dot_above",

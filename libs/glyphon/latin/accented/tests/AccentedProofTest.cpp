@@ -134,7 +134,7 @@ std::u32string siblings(char32_t c)
     case U'ä': case U'å': return U"àáâãäå";
     case U'Ä': case U'Å': return U"ÀÁÂÃÄÅ";
     case U'é': case U'è': case U'ë': return U"èéêë";
-    case U'Ë': return U"ÈÉÊË";
+    case U'Ë': case U'È': case U'É': case U'Ê': return U"ÈÉÊË";
     case U'â': return U"àáâãäå";
     case U'î': return U"ìíîï";
     case U'Î': return U"ÌÍÎÏ";
@@ -236,8 +236,9 @@ TEST_F(AccentedProof, ScandinavianLetters)
 namespace {
 
 // Key 0's list asks the grave's verifier before the acute's and the
-// tilde's, and the ring's before the ring with acute: until the mark
-// detectors are built, the first that fits the letter's body takes it.
+// tilde's (for A and for E), and the ring's before the ring with acute:
+// until the mark detectors are built, the first that fits the letter's body
+// takes it.
 TEST_F(AccentedProof, CapitalAWithMarksAndSmallACircumflex)
 {
     constexpr const char* kMarksUndetected = "the marks are not told apart yet";
@@ -251,7 +252,10 @@ TEST_F(AccentedProof, CapitalAWithMarksAndSmallACircumflex)
            {U'ê', &kPortuguese, OCN_LANG_GERMAN, "the acute's verifier, asked first, takes it"},
            {U'â', &kPortuguese, OCN_LANG_GERMAN},
            {U'î', &kFrench, OCN_LANG_GERMAN},
-           {U'Î', &kFrench, OCN_LANG_GERMAN}});
+           {U'Î', &kFrench, OCN_LANG_GERMAN},
+           {U'È', &kFrench, OCN_LANG_GERMAN},
+           {U'É', &kFrench, OCN_LANG_DUTCH, kMarksUndetected},
+           {U'Ê', &kFrench, OCN_LANG_GERMAN, kMarksUndetected}});
 }
 
 } // namespace
