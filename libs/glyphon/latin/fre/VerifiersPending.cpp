@@ -14,7 +14,6 @@ int FRE_2char_ur(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ur", 
 int FRE_2char_rm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rm", s); }
 int FRE_2char_Wi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_Wi", s); }
 int FRE_flrt(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_flrt", s); }
-int FRE_MWm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_MWm", s); }
 int FRE_ad(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ad", s); }
 int FRE_Dp9(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_Dp9", s); }
 int FRE_B8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_B8", s); }
@@ -44,7 +43,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_2char_rm",
     "FRE_2char_Wi",
     "FRE_flrt",
-    "FRE_MWm",
     "FRE_ad",
     "FRE_Dp9",
     "FRE_B8",

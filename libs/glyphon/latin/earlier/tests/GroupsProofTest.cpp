@@ -25,11 +25,16 @@ TEST_F(GroupsProof, ReadRightOthersRefused)
         {"FRE_mn", FRE_mn,
          {1102, 1103, 1112, 1116, 1302, 1303, 1502, 1503, 1603, 2103, 2602, 4103, 4502, 6102, 6103, 6602, 6603, 7102},
          "nmhrxfIoaABDR^*", "xXoO"}, // the star by its hand-off
+        {"FRE_MWm", FRE_MWm, {1107, 1108, 1115, 1117, 1118, 1119, 1215, 1308, 1507, 1508, 1517, 1518, 1607, 1608, 1615,
+                              1617, 4115, 6107, 6115, 6117, 6607, 6615},
+         "MmWwga#K%", "wW"},
     };
     // the bays-open-below discriminator's second stage (n, h, D, o, A, B,
-    // R, ^) is not built: its group is printed, only its wrong acceptances
-    // are held
-    auto firstStageOnly = [](const Discriminator& d) { return std::string(d.name) == "FRE_mn"; };
+    // R, ^) and the several-bays discriminator's m and M branch are not
+    // built: their groups are printed, only their wrong acceptances held
+    auto firstStageOnly = [](const Discriminator& d) {
+        return std::string(d.name) == "FRE_mn" || std::string(d.name) == "FRE_MWm";
+    };
     ProofTable t;
     proveOn(table, t);
     for (const Discriminator& d : table) {
