@@ -8,6 +8,7 @@
 #include "libs/glyphon/latin/post/PostKit.h"
 #include "libs/glyphon/latin/post/ShortLines.h"
 #include "libs/glyphon/latin/post/Spelling.h"
+#include "libs/glyphon/latin/post/WordBreaks.h"
 
 #include <array>
 #include <vector>
@@ -147,51 +148,11 @@ int CreateWordCheckList(OCN_LINE* line, OCN_WORD_CHECK** out)
     Builder b;
     b.start = line->char_list;
     int index = 0;
-    const int segs = std::min<int>(line->gap_count, SPC_MAX_SEGMENTS);
     for (OCN_CHAR* c = line->char_list; c && c->next;) {
         OCN_CHAR* x = c->next;
         ++index;
         ++b.count;
-        int k = 0;
-        while (k < segs && line->seg_start[k] <= 2 * index)
-            ++k;
-        if (k == 0) {
-            c = x;
-            continue;
-        }
-        if (line->space_scale == 0.0f)
-            line->space_scale = 1.0f;
-        const float scale = line->space_scale;
-        const int T = static_cast<int>(static_cast<float>(line->gap_table[k - 1]) / scale * static_cast<float>(line->scale));
-        int G = x->deskew_box.left - c->deskew_box.right - 1;
-        if (code(c) == '1') {
-            auto thin = [](const OCN_CHAR* k) {
-                return k->deskew_box.bottom - k->deskew_box.top > 5 * (k->deskew_box.right - k->deskew_box.left);
-            };
-            if (thin(c))
-                G = static_cast<int>(static_cast<float>(G) - 1.0f / scale);
-            if (thin(x))
-                G = static_cast<int>(static_cast<float>(G) - 1.0f / scale);
-        }
-        const int C = line->pitch;
-        bool ends = false;
-        if (static_cast<float>(T) < static_cast<float>(C) * 0.25f && C > 0) {
-            const int cc = (c->deskew_box.left + c->deskew_box.right) / 2;
-            const int cx = (x->deskew_box.left + x->deskew_box.right) / 2;
-            int P = cx - cc;
-            if (isDigit(code(c))) {
-                P = 2 * P / 3;
-            } else {
-                const float R = line->char_width ? static_cast<float>(c->deskew_box.right - c->deskew_box.left) /
-                                                       static_cast<float>(line->char_width)
-                                                 : 0.0f;
-                if (R < 0.8f)
-                    P = 5 * P / 4;
-            }
-            ends = static_cast<float>(G) > static_cast<float>(C) * 0.25f && P > C;
-        } else {
-            ends = G >= T;
-        }
+        const bool ends = wordBreakAfter(line, nullptr, c, x, index, BreakRule{true, false, false});
         if (ends && b.close()) {
             c->next = nullptr;
             b.start = x;
