@@ -15,7 +15,6 @@ int FRE_greek_capital_M(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_gree
 int FRE_greek_capital_N(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_N", s); }
 int FRE_greek_capital_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_T", s); }
 int FRE_greek_Y(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_Y", s); }
-int FRE_greek_capital_U(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_U", s); }
 int FRE_greek_capital_gamma(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_gamma", s); }
 int FRE_greek_capital_delta(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_delta", s); }
 int FRE_greek_capital_lamda(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_lamda", s); }
@@ -28,10 +27,8 @@ int FRE_greek_small_end_sigma(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FR
 int FRE_greek_capital_phi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_phi", s); }
 int FRE_greek_small_epsilon(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_epsilon", s); }
 int FRE_greek_small_gamma(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_gamma", s); }
-int FRE_greek_psi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_psi", s); }
 int FRE_greek_small_zeta(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_zeta", s); }
 int FRE_greek_capital_omega(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_omega", s); }
-int FRE_greek_small_omega(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_small_omega", s); }
 int FRE_greek_capital_Xi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_Xi", s); }
 
 const char* const fre_greek_pending_verifiers[] = {
@@ -44,7 +41,6 @@ const char* const fre_greek_pending_verifiers[] = {
     "FRE_greek_capital_N",
     "FRE_greek_capital_T",
     "FRE_greek_Y",
-    "FRE_greek_capital_U",
     "FRE_greek_capital_gamma",
     "FRE_greek_capital_delta",
     "FRE_greek_capital_lamda",
@@ -57,10 +53,8 @@ const char* const fre_greek_pending_verifiers[] = {
     "FRE_greek_capital_phi",
     "FRE_greek_small_epsilon",
     "FRE_greek_small_gamma",
-    "FRE_greek_psi",
     "FRE_greek_small_zeta",
     "FRE_greek_capital_omega",
-    "FRE_greek_small_omega",
     "FRE_greek_capital_Xi",
 };
 const size_t fre_greek_pending_verifier_count = sizeof fre_greek_pending_verifiers / sizeof fre_greek_pending_verifiers[0];

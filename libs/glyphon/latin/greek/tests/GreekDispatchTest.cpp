@@ -80,8 +80,8 @@ TEST_F(GreekDispatch, TableHoldsTheKeysListsAndRepeatedCalls)
 
 TEST_F(GreekDispatch, ListsRunInOrderAndRepeatAVerifierThatRejected)
 {
-    // Key 1105's list: X K H M N H-tonos omega-tonos omega omega alpha tilde;
-    // omega, still a stand-in, is called twice.
+    // Key 1105's list: X K H M N H-tonos omega-tonos omega omega alpha tilde
+    // (omega twice, shown by the table test).
     StatePtr s = keyed(1105, OCN_LANG_GREEK);
     fre::RecogniserScript script;
     fre::RecogniserScriptScope scope(script);
@@ -97,28 +97,28 @@ TEST_F(GreekDispatch, ListsRunInOrderAndRepeatAVerifierThatRejected)
         if (pending.count(n))
             expected.push_back(n);
     EXPECT_EQ(script.calls, expected);
-    EXPECT_EQ(std::count(expected.begin(), expected.end(), std::string("FRE_greek_small_omega")), 2);
 
     // The first to accept with a result ends the list, with its own flag.
     fre::RecogniserScript take;
-    take.answers["FRE_greek_small_omega"] = {1, 0x03C9, 32};
-    take.answers["FRE_greek_small_A"] = {1, 0x03B1, 8};
+    take.answers["FRE_greek_capital_H"] = {1, 0x0397, 32};
+    take.answers["FRE_greek_capital_M"] = {1, 0x039C, 8};
     fre::RecogniserScriptScope scope2(take);
     StatePtr t = keyed(1105, OCN_LANG_GREEK);
     EXPECT_EQ(FRE_greek_classify(10, 15, 15, t.get()), 1);
-    EXPECT_EQ(t->result_code, 0x03C9);
+    EXPECT_EQ(t->result_code, 0x0397);
     EXPECT_EQ(t->verifier_flags, 32);
-    EXPECT_EQ(take.calls.back(), "FRE_greek_small_omega");
+    EXPECT_EQ(take.calls.back(), "FRE_greek_capital_H");
 }
 
 TEST_F(GreekDispatch, AFailedFeatureCollectionTriesUpsilonThenTheRetry)
 {
-    // key -2: the lists are cleared, so the verifiers read zeros and reject
+    // key -2: the lists are cleared, so both upsilon verifiers read zeros and
+    // reject, and the retry finds nothing to split in a plain bar
     StatePtr s = keyed(-2, OCN_LANG_GREEK);
     fre::RecogniserScript script;
     fre::RecogniserScriptScope scope(script);
     EXPECT_EQ(FRE_greek_classify(10, 15, 15, s.get()), 0);
-    EXPECT_EQ(script.calls, std::vector<std::string>{"FRE_greek_capital_U"});
+    EXPECT_TRUE(script.calls.empty()) << "no stand-in left on this list";
     EXPECT_EQ(s->result_code, 0);
 }
 
