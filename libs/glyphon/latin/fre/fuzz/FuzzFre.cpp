@@ -152,7 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FRE_greek_small_A_acute, FRE_greek_small_epsilon_acute, FRE_greek_small_eta_acute, FRE_greek_small_I,
             FRE_greek_capital_U_dialytika_tonos, FRE_greek_I_diaeresis, FRE_greek_capital_U_diaeresis,
             FRE_greek_small_O_acute, FRE_greek_capital_U_acute, FRE_greek_small_omega_acute, FRE_greek_small_theta,
-            FRE_greek_small_sigma, FRE_greek_small_delta, FRE_greek_capital_B_sharp, FRE_greek_small_phi};
+            FRE_greek_small_sigma, FRE_greek_small_delta, FRE_greek_capital_B_sharp, FRE_greek_small_phi,
+            FRE_greek_lI1, FRE_greek_K, FRE_greek_small_V, FRE_greek_O, FRE_greek_P, FRE_greek_X, FRE_greek_small_A,
+            FRE_greek_small_mu, FRE_greek_small_eta, FRE_greek_small_tau, FRE_greek_capital_U, FRE_greek_psi,
+            FRE_greek_small_omega};
         for (int16_t key : {own, greekKeys[(b + 3 + 5 * (a + 3)) % (sizeof greekKeys / sizeof greekKeys[0])]}) {
             for (auto verifier : greek) {
                 s->shape_key = key;
