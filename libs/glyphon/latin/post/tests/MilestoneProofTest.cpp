@@ -15,6 +15,7 @@
 #include <iostream>
 #include <map>
 #include <numeric>
+#include <random>
 #include <sstream>
 
 using namespace glyphon::testkit;
@@ -347,6 +348,78 @@ TEST_F(Milestone, WordPostProcessingOnTheReadCorpus)
               << broken << "\n";
     // today: 79.6 % -> 81.8 % of 1,000 words, 22 mended, none broken
     EXPECT_GE(rightAfter, rightBefore + words / 100);
+    EXPECT_GE(mended, 3 * broken);
+}
+
+} // namespace
+
+namespace {
+
+// Damages 3 % of the letters of the lines (fixed seed): a 1-2 pixel cut
+// across the letter's middle, or a 1 pixel bridge to the next glyph at half
+// the x-height.
+int damage(std::vector<RenderedLine>& lines, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    int damaged = 0;
+    for (RenderedLine& l : lines)
+        for (size_t i = 0; i < l.glyphs.size(); ++i) {
+            const LineGlyph& g = l.glyphs[i];
+            const bool isLetter = (g.code | 32) >= 'a' && (g.code | 32) <= 'z';
+            if (!isLetter || chance(rng) >= 0.03)
+                continue;
+            ++damaged;
+            if (rng() % 2 == 0 || i + 1 >= l.glyphs.size()) {
+                const int mid = (g.top + g.bottom) / 2, rows = 1 + static_cast<int>(rng() % 2);
+                for (int y = mid; y < mid + rows; ++y)
+                    for (int x = g.left; x <= g.right; ++x)
+                        l.page.set(x, y, false);
+            } else {
+                const LineGlyph& n = l.glyphs[i + 1];
+                const int y = l.baselineRow - std::max(1, l.xHeight / 2);
+                for (int x = g.right; x <= n.left; ++x)
+                    l.page.set(x, y, true);
+            }
+        }
+    return damaged;
+}
+
+TEST_F(Milestone, WordPostProcessingMendsDamagedLetters)
+{
+    const auto text = corpusLines();
+    const std::string dictionary = suite::test::buildDir() + "/share/glyphon/";
+    long words = 0, rightBefore = 0, rightAfter = 0, mended = 0, broken = 0;
+    int damaged = 0;
+    for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
+                           LatinFace::LiberationSerif}) {
+        if (latinFontPath(face, false, false).empty())
+            GTEST_SKIP() << faceName(face) << " is not installed";
+        LineOptions o;
+        o.face = face;
+        o.pointSize = 10;
+        auto lines = render(text, o);
+        damaged += damage(lines, 17);
+        const auto before = readBlock(lines, OCN_LANG_ENGLISH, nullptr, dictionary);
+        const auto after = readBlock(lines, OCN_LANG_ENGLISH, nullptr, dictionary, true);
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto truth = wordsOf(widen(text[i])), a = wordsOf(before[i]), b = wordsOf(after[i]);
+            if (truth.size() != a.size() || truth.size() != b.size())
+                continue;
+            for (size_t k = 0; k < truth.size(); ++k) {
+                ++words;
+                rightBefore += a[k] == truth[k];
+                rightAfter += b[k] == truth[k];
+                mended += a[k] != truth[k] && b[k] == truth[k];
+                broken += a[k] == truth[k] && b[k] != truth[k];
+            }
+        }
+    }
+    std::cout << damaged << " letters damaged; " << words << " words compared: right " << 100.0 * rightBefore / words
+              << "% without, " << 100.0 * rightAfter / words << "% with word post-processing; mended " << mended
+              << ", broken " << broken << "\n";
+    // today: 93.8 % -> 94.8 % of 1,485 words, 15 mended, none broken
+    EXPECT_GT(rightAfter, rightBefore);
     EXPECT_GE(mended, 3 * broken);
 }
 
