@@ -345,3 +345,32 @@ TEST_F(LetterDiscriminators, MembersNoKeyReaches)
         EXPECT_EQ(b.s->result_code, c.answer ? 'a' : 0) << c.what;
     }
 }
+
+TEST_F(LetterDiscriminators, BarredEGivesItsCodeTwice)
+{
+    // two stacked loops with a full-width bar between them: e, with e
+    // again as alternative 1 and 6 second, flags 8
+    std::vector<std::string> rows(20, std::string(14, '#'));
+    for (int r = 2; r <= 6; ++r)
+        rows[r] = "##..........##";
+    for (int r = 9; r <= 18; ++r)
+        rows[r] = "##..........##";
+    ByteImage img(rows);
+    StatePtr s = stateOf(img.image);
+    s->shape_key = 2314;
+    s->black_parts->count = 1;
+    s->left_stroke = 1;
+    s->right_stroke = -1;
+    s->char_type = 2;
+    s->language_mask = 1;
+    s->loops->count = 2;
+    s->loops->regions[0] = region(2, 6, 4, 2, 11);
+    s->loops->regions[1] = region(9, 18, 13, 2, 11);
+    clearResult(s.get());
+    ASSERT_EQ(fre::callRecogniser(s.get(), FRE_e), 1);
+    EXPECT_NE(s->upper_hbar, 0) << "the bar between the loops is measured and kept";
+    EXPECT_EQ(s->result_code, 'e');
+    EXPECT_EQ(s->candidates[0], 'e');
+    EXPECT_EQ(s->candidates[1], '6');
+    EXPECT_EQ(s->verifier_flags, 8);
+}
