@@ -49,8 +49,6 @@ int FRE_latin_capital_Y_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FR
 int FRE_latin_capital_Y_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_Y_diaeresis", s); }
 int FRE_latin_small_AE(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_AE", s); }
 int FRE_latin_small_AE_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_AE_acute", s); }
-int FRE_latin_small_A_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_acute", s); }
-int FRE_latin_small_A_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_grave", s); }
 int FRE_latin_small_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_ogonek", s); }
 int FRE_latin_small_A_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_tilde", s); }
 int FRE_latin_small_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_D_caron", s); }
@@ -114,8 +112,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_capital_Y_diaeresis",
     "FRE_latin_small_AE",
     "FRE_latin_small_AE_acute",
-    "FRE_latin_small_A_acute",
-    "FRE_latin_small_A_grave",
     "FRE_latin_small_A_ogonek",
     "FRE_latin_small_A_tilde",
     "FRE_latin_small_D_caron",

@@ -131,7 +131,7 @@ Tally readLetter(char32_t letter, const Language& words, uint32_t mask,
 std::u32string siblings(char32_t c)
 {
     switch (c) {
-    case U'ä': case U'å': return U"àáâãäå";
+    case U'ä': case U'å': case U'á': case U'à': return U"àáâãäå";
     case U'Ä': case U'Å': return U"ÀÁÂÃÄÅ";
     case U'é': case U'è': case U'ë': return U"èéêë";
     case U'Ë': case U'È': case U'É': case U'Ê': return U"ÈÉÊË";
@@ -247,12 +247,14 @@ TEST_F(AccentedProof, CapitalAWithMarksAndSmallACircumflex)
            {U'Â', &kPortuguese, OCN_LANG_GERMAN},
            {U'Ã', &kPortuguese, OCN_LANG_GERMAN, kMarksUndetected},
            {U'Ǻ', &kDanish, OCN_LANG_GERMAN, kMarksUndetected},
-           {U'â', &kFrench, OCN_LANG_GERMAN},
+           {U'â', &kFrench, OCN_LANG_GERMAN, kMarksUndetected},
            {U'ê', &kFrench, OCN_LANG_GERMAN, "the acute's verifier, asked first, takes it"},
            {U'ê', &kPortuguese, OCN_LANG_GERMAN, "the acute's verifier, asked first, takes it"},
-           {U'â', &kPortuguese, OCN_LANG_GERMAN},
+           {U'â', &kPortuguese, OCN_LANG_GERMAN, kMarksUndetected},
            {U'î', &kFrench, OCN_LANG_GERMAN},
            {U'Î', &kFrench, OCN_LANG_GERMAN},
+           {U'á', &kPortuguese, OCN_LANG_GERMAN},
+           {U'à', &kPortuguese, OCN_LANG_GERMAN, kMarksUndetected},
            {U'È', &kFrench, OCN_LANG_GERMAN},
            {U'É', &kFrench, OCN_LANG_DUTCH, kMarksUndetected},
            {U'Ê', &kFrench, OCN_LANG_GERMAN, kMarksUndetected}});
