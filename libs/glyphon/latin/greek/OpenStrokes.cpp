@@ -1,12 +1,22 @@
-// Greek small letters drawn with open strokes and no closed loop: tau (a
-// bar over a stem, with its foot).
+// Greek small letters drawn with open strokes and no closed loop: zeta,
+// epsilon, gamma, lamda and tau (a bar over a stem, with its foot).
 #include "libs/glyphon/latin/greek/GreekKit.h"
 
 namespace {
 
 using namespace fre::greek;
 
-enum : uint16_t { kCapTau = 0x03A4, kCapIotaCode = 0x0399, kTau = 0x03C4 };
+enum : uint16_t {
+    kCapIotaCode = 0x0399,
+    kCapLamda = 0x039B,
+    kCapTau = 0x03A4,
+    kEpsilon = 0x03B5,
+    kZeta = 0x03B6,
+    kSmallLamda = 0x03BB,
+    kNu = 0x03BD,
+    kXi = 0x03BE,
+    kTau = 0x03C4
+};
 
 // A step of a list, or the zero step of the cleared records when the list
 // holds fewer entries: the rules read the first entry of lists that may be
@@ -262,6 +272,223 @@ int FRE_greek_small_tau(FRE_CHAR_STATE* s)
     if (keyIn(key, {1600, 1700, 1800, 4600, 6200}))
         return t.openings();
     return 0;
+}
+
+int FRE_greek_small_zeta(FRE_CHAR_STATE* s)
+{
+    const View v(s);
+    const int key = v.key(), H = v.H;
+    if (!keyIn(key, {7600, 8600, 2600, 6600, 1200, 2200, 6100, 6200, 7200}))
+        return 0;
+    const int a = v.maxMargin(v.h(D2PD4), H - 1, 0).value;
+    if (s->diff_sum_top_left <= -v.w(D6) || !v.oneBody() || !v.noLoops() || !v.noDeep() || v.shallowBottom())
+        return 0;
+    const Profile lp = v.lp(), rp = v.rp();
+    const int mid = v.w(D3PD12);
+    const bool c12 = lp.mid() <= mid && mid <= a;
+    const bool c41 = rp.mid() <= mid && mid <= rp.bot();
+    const bool c15 = s->top_hbar && s->top_hbar_width >= v.w(D2PD6);
+    const bool c49 = !s->has_waist && s->waist_row == 0 && within(s->waist_width, v.h(D3), v.h(D2PD6));
+    auto zeta = [&]() { return accept(s, kZeta, kLikely, {kXi}); };
+    if (key == 7600 || key == 8600)
+        return c15 && c12 && c41 && lp.n() >= 1 && rp.n() == 1 && rp.row(1) > 0 && rp.row(1) >= v.h(D2) ? zeta() : 0;
+    int steps = -1; // the count step 4 needs to be 0; -1 goes straight to step 5
+    if (key == 2600 || key == 6600) {
+        if (lp.n() > 0) {
+            const int rl = lp.row(1), rr = rp.row(1);
+            return rp.n() == 1 && rl < 0 && -rl >= v.h(D2) && rr > 0 && -rl >= rr && c12 && c41 ? zeta() : 0;
+        }
+        steps = v.leftBays();
+    } else {
+        const Reg b0 = v.lb(0), b1 = v.lb(1);
+        if (v.leftBays() == 2) {
+            if (!(b0.dir() == 6 && b1.dir() == 8))
+                return 0;
+        } else if (v.leftBays() == 1) {
+            if (!((b0.dir() == 6 && b0.last() < v.h(D2)) || (b0.dir() == 8 && b0.first() > v.h(D2))))
+                return 0;
+        } else if (v.leftBays() == 0) {
+            if (lp.n() == 1) {
+                if (std::abs(lp.row(1)) <= v.h(D2))
+                    return 0;
+            } else {
+                steps = lp.n();
+            }
+        } else {
+            return 0;
+        }
+    }
+    if (steps >= 0) {
+        const Jumps lj = v.lsteps();
+        if (!(steps == 0 && lj.n() >= 1 && std::abs(lj.row(1)) < v.h(D2)))
+            return 0;
+    }
+    return c15 && c49 && c12 && c41 ? zeta() : 0;
+}
+
+int FRE_greek_small_epsilon(FRE_CHAR_STATE* s)
+{
+    const View v(s);
+    const int key = v.key(), H = v.H, W = v.W;
+    const bool plain = key == 1100, arms = keyIn(key, {1700, 1800, 1900, 2700, 2800, 4700, 4900});
+    const bool open = keyIn(key, {1600, 2600, 4600});
+    if (!plain && !arms && !open)
+        return 0;
+    const int lo = v.h(D3) - v.h(D8), hi = v.h(D2PD6) + v.h(D8);
+    const bool c7 = (s->middle_hbar && s->middle_hbar_first >= lo && s->middle_hbar_last <= hi &&
+                     s->middle_hbar_width >= v.w(D3)) ||
+                    (s->wing_row2 == 0 && within(s->single_wing_row_b, lo, hi)) ||
+                    (!s->has_waist && within(s->waist_row, lo, hi));
+    const bool c13 = s->prone_6 <= v.w(D8) && s->prone_8 == 0 && s->top_foot_left == 0 && s->top_hbar &&
+                     s->bottom_hbar && s->diff_sum_top_left <= -v.w(D8);
+    if ((v.ls() == 4 && (v.rs() == -4 || v.rs() == -3)) || H > 2 * W || !c7 || !c13)
+        return 0;
+    if (!v.oneBody() || !v.noLoops() || !v.noDeep())
+        return 0;
+    const int tlc = s->top_left_col, trc = s->top_right_col, blc = s->bottom_left_col, brc = s->bottom_right_col;
+    auto sideTest = [&]() {
+        return trc < W / 2 || brc < W / 2 || tlc > v.w(D4) || blc > v.w(D4) ? 0 : accept(s, kEpsilon, kCertain);
+    };
+    auto arms2 = [&](int k, auto row) {
+        return k > 1 && row(1) < 0 && -row(1) <= v.h(D3) && row(k) > 0 && row(k) >= v.h(D2PD6);
+    };
+    if (plain) {
+        if (!v.noShallow())
+            return 0;
+        const Jumps rj = v.rsteps();
+        if (rj.n() >= 2 && rj.row(1) < 0 && -rj.row(1) <= v.h(D3) && rj.row(rj.n()) >= 1 &&
+            rj.row(rj.n()) >= v.h(D2PD6))
+            return accept(s, kEpsilon, kCertain);
+        return sideTest();
+    }
+    if (arms) {
+        if (v.rightBays() == 2 && v.rb(0).dir() == 4 && v.rb(0).last() <= v.h(D3PD12) && v.rb(1).dir() == 2 &&
+            v.rb(1).first() >= v.h(D2PD6) - v.h(D12))
+            return accept(s, kEpsilon, kCertain);
+        const Profile rp = v.rp();
+        if (arms2(rp.n(), [&](int k) { return rp.row(k); }))
+            return accept(s, kEpsilon, kCertain);
+        return sideTest();
+    }
+    if (!v.noShallow() || s->has_cap)
+        return 0;
+    const Profile rp = v.rp();
+    const bool sides = brc >= W / 2 && trc >= W / 2;
+    bool ok = false;
+    if (v.rightBays() == 1) {
+        const Reg r = v.rb();
+        ok = (r.dir() == 4 && r.last() <= v.h(D3) && brc >= W / 2) ||
+             (r.dir() == 2 && r.first() >= v.h(D2PD6) && trc >= W / 2) || (rp.n() == 1 && sides);
+    } else if (v.rightBays() == 0) {
+        ok = rp.n() == 1 && sides;
+    }
+    return ok ? accept(s, kEpsilon, kCertain) : 0;
+}
+
+int FRE_greek_small_gamma(FRE_CHAR_STATE* s)
+{
+    const View v(s);
+    const int key = v.key(), H = v.H;
+    if (!keyIn(key, {3101, 1131, 1101, 6101, 1100, 3100, 6100}))
+        return 0;
+    if (v.runs(v.h(D2PD12)) > 3 || s->diff_sum_bottom_left <= -v.w(D6) || s->diff_sum_bottom_right >= v.w(D6))
+        return 0;
+    if (!v.oneBody() || v.deepBottom() || v.shallowBottom() || s->wing_row2)
+        return 0;
+    auto narrow = [&](const Reg& x) { return x.lastSpan() <= v.w(D6) && x.lastSpan() <= x.midSpan(); };
+    auto certain = [&]() { return accept(s, kGamma, kCertain); };
+    // one-stroke rows of the tail from row `from`, with their widest and
+    // narrowest black widths
+    struct Tail {
+        int rows = 0, widest = 0, narrowest = 0;
+    };
+    auto tail = [&](int from) {
+        Tail t;
+        for (int r = std::max(from, 0); r < H; ++r)
+            if (v.runs(r) == 2) {
+                const int w = v.R(r) - v.L(r) + 1;
+                t.widest = t.rows ? std::max(t.widest, w) : w;
+                t.narrowest = t.rows ? std::min(t.narrowest, w) : w;
+                ++t.rows;
+            }
+        return t;
+    };
+    const Reg t = v.dtb();
+    if (key == 3101)
+        return v.noLoops() && v.deepTop() == 1 && !v.shallowTop() && narrow(t) && v.ls() != 5 && v.rs() != -5
+                   ? certain()
+                   : 0;
+    if (key == 1131) {
+        const Reg o = v.loop();
+        return v.loops() == 1 && v.deepTop() == 1 && !v.shallowTop() && t.height() >= v.h(D3PD12) &&
+                       t.last() < o.first() && o.first() >= v.h(D2) && o.height() <= v.h(D4) && v.ls() != 4 &&
+                       v.rs() != -5
+                   ? certain()
+                   : 0;
+    }
+    if (key == 1101 || key == 6101) {
+        if (!v.noLoops() || v.deepTop() != 1 || v.shallowTop() || !narrow(t) || v.ls() == 4 || v.rs() == -5 ||
+            t.last() > v.h(D2PD12))
+            return 0;
+        const int from = t.last() < v.h(D2) ? t.last() + v.h(D4) : t.last();
+        const Tail k = tail(from);
+        if ((H - from) - k.rows >= v.h(D8))
+            return certain();
+        if (k.rows >= v.h(D4) && s->has_boot && k.narrowest >= k.widest - k.narrowest)
+            return certain();
+        if (k.rows >= v.h(D4) && s->has_boot && k.widest - k.narrowest <= v.w(D4))
+            return accept(s, kGamma, kLikely, {kNu});
+        return 0;
+    }
+    const Reg sb = v.stb();
+    if (!v.noLoops() || v.deepTop() || v.shallowTop() != 1 || !narrow(sb) || sb.last() < v.h(D6) || v.ls() == 4 ||
+        v.rs() == -5 || (s->foot_left > 0 && s->foot_right > 0))
+        return 0;
+    const Tail k = tail(sb.last() + v.h(D4));
+    return k.rows > 0 && k.narrowest >= k.widest - k.narrowest ? certain() : 0;
+}
+
+int FRE_greek_small_lamda(FRE_CHAR_STATE* s)
+{
+    const View v(s);
+    const int key = v.key(), H = v.H, W = v.W;
+    if (!keyIn(key, {6602, 1100, 1102, 1602, 3102, 6102}))
+        return 0;
+    if (s->top_hbar && s->top_hbar_width > v.w(D2PD4))
+        return 0;
+    const bool c20 = s->bottom_hbar && s->bottom_hbar_width >= v.w(D2PD6)
+                         ? true
+                         : s->bottom_left_col <= v.w(D4) && s->bottom_right_col >= W / 2;
+    int16_t wl = 0, rwl = -1, wr = 0, rwr = -1, nl = 0, rnl = -1, nr = 0, rnr = -1;
+    FRE_max_min_w(s, &wl, &rwl, &wr, &rwr, &nl, &rnl, &nr, &rnr, 0, H - 1);
+    const bool c93 = within(rwl, v.h(D8), v.h(D2)) && (rnl >= v.h(D2PD4) || rnl <= v.h(D8));
+    if (!v.oneBody() || !v.noLoops())
+        return 0;
+    auto lamda = [&](bool sure) {
+        return sure ? accept(s, kSmallLamda, kCertain) : accept(s, kSmallLamda, kLikely, {kCapLamda});
+    };
+    const Reg d = v.dbb();
+    const Profile lp = v.lp(), rp = v.rp();
+    if (key == 6602) {
+        if (H < 6 || v.deepTop() || v.deepBottom() != 1 || !v.noShallow() || v.leftBays() + lp.n() < 1 ||
+            v.rightBays() + rp.n() < 1)
+            return 0;
+        const bool c36 = (v.leftBays() == 1 && v.lb().last() < v.h(D2) && v.lb().dir() == 6) ||
+                         (lp.n() == 1 && lp.row(1) < 0 && -lp.row(1) < v.h(D2));
+        const bool c41 = (v.rightBays() == 1 && v.rb().last() > v.h(D2) && v.rb().dir() == 2) ||
+                         (rp.n() == 1 && rp.row(1) > 0 && rp.row(1) > v.h(D2));
+        if (d.last() < v.h(D2PD3) || d.firstSpan() > v.w(D6) || !c20 || !c41 || s->top_foot_right)
+            return 0;
+        return lamda(c36);
+    }
+    if (key == 1100)
+        return v.noDeep() && !v.shallowTop() && v.shallowBottom() == 1 && v.sbb().last() >= v.h(D2PD3) && c20 && c93
+                   ? lamda(false)
+                   : 0;
+    if (v.deepTop() || v.deepBottom() != 1 || !v.noShallow() || d.last() < v.h(D2PD3) || d.firstSpan() > v.w(D6) ||
+        !c20 || s->top_foot_right || s->bottom_left_col > v.w(D4) || lp.mid() < v.w(F5D24))
+        return 0;
+    return lamda(c93);
 }
 
 } // extern "C"

@@ -187,3 +187,5 @@ TEST_F(GreekProof, Tau) { prove(U"τ", U"", U""); }
 // accepts many nu renderings (a V narrowing to its foot passes its
 // bottom-left test).
 TEST_F(GreekProof, UpsilonPsiOmega) { prove(U"υψω", U"", U"υ"); }
+
+TEST_F(GreekProof, ZetaEpsilonGammaLamda) { prove(U"ζεγλ", U"", U""); }
