@@ -403,7 +403,7 @@ void drawUprightDigits(BitPage& page, const GlyphBox& box, int x0, int y0, const
 // The page; with `digits`, every 25th character of vertical text becomes a
 // cell of two upright digits.
 Composed compose(const std::u32string& passage, Font font, int columns, bool vertical, unsigned seed,
-                 bool digits = false) {
+                 bool digits = false, double points = 10.5) {
   Composed out;
   constexpr char32_t kPlaceholder = 0x3013;
   std::vector<std::u32string> numbers;
@@ -432,7 +432,7 @@ Composed compose(const std::u32string& passage, Font font, int columns, bool ver
     TextOptions o;
     o.font = font;
     o.dpi = dpi;
-    o.pointSize = 10.5;
+    o.pointSize = points;
     o.vertical = vertical;
     o.width = colWidth;
     o.height = height - 2 * margin;
@@ -533,13 +533,16 @@ int main(int argc, char** argv) {
       const char* name;
       int columns;
       bool vertical;
-      bool digits = false;  // upright two-digit cells (not counted in the language's figure)
+      bool digits = false;   // upright two-digit cells (not counted in the language's figure)
+      double points = 10.5;  // other sizes are not counted in the language's figure either
     };
     std::vector<Layout> layouts = {{"1 column", 1, false}, {"2 columns", 2, false}};
     if (lang.vertical) {
       layouts.push_back({"vertical 1", 1, true});
       layouts.push_back({"vertical 2", 2, true});
       layouts.push_back({"vert digits", 1, true, true});
+      layouts.push_back({"9 pt", 1, false, false, 9.0});
+      layouts.push_back({"vert 9 pt", 1, true, false, 9.0});
     }
     size_t langChars[2] = {0, 0}, langEdits[2] = {0, 0};
     std::map<std::string, KanaCounts> kana[2];
@@ -549,7 +552,8 @@ int main(int argc, char** argv) {
         continue;
       }
       for (const Layout& layout : layouts) {
-        const Composed page = compose(spaced, font, layout.columns, layout.vertical, ++seed, layout.digits);
+        const Composed page =
+            compose(spaced, font, layout.columns, layout.vertical, ++seed, layout.digits, layout.points);
         for (int flow = 0; flow < (compareNeural ? 2 : 1); ++flow) {
           neuralFlow = flow == 1;
           const std::string image = std::string(folder) + "/page.bmp";
@@ -578,7 +582,8 @@ int main(int argc, char** argv) {
           const std::u32string savedText = saved == 0 ? readUtf16(text) : std::u32string();
           const size_t edits = editDistance(page.truth, withoutBlanks(output));
           const size_t savedEdits = editDistance(page.truth, withoutBlanks(savedText));
-          if (!layout.digits) {
+          const bool counted = !layout.digits && layout.points == 10.5;
+          if (counted) {
             langChars[flow] += page.truth.size();
             langEdits[flow] += edits;
           }
@@ -594,7 +599,7 @@ int main(int argc, char** argv) {
           if (lang.codePage == std::string("SHIFT_JIS") && !layout.digits) {
             KanaCounts k;
             k.add(page.truth, aligned(page.truth, withoutBlanks(output)));
-            kana[flow][faceName].merge(k);
+            kana[flow][std::string(faceName) + (layout.points == 10.5 ? "" : ", 9 pt")].merge(k);
             std::printf(
                 "      kana: paired %d/%d (%.1f %%), voiced %d/%d (%.1f %%), look-alikes among katakana %d/%d "
                 "(%.1f %%)\n",
