@@ -1,10 +1,10 @@
 // Shapes whose loops and bays make them one of M, m, W and w, or a group of
 // touching narrow letters: the number sign and the pairs first, then three
 // and two loops (g, a), the forms crossed by bars (f+f+i, f+f, K, #) and
-// the w forms. The m and M branch is built apart; until it is, reaching it
-// answers 0.
+// the w forms. The m and M branch follows in its own file.
 #include "libs/glyphon/latin/earlier/Earlier.h"
 #include "libs/glyphon/latin/earlier/EarlierShape.h"
+#include "libs/glyphon/latin/earlier/SeveralBays.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 
 #include <algorithm>
@@ -17,18 +17,11 @@ namespace {
 int type(const FRE_CHAR_STATE* s) { return static_cast<int8_t>(s->char_type); }
 int rm(const FRE_CHAR_STATE* s, int r) { return trail(s, r); }
 
-// What this discriminator measured for the m and M branch: the stroke count
-// V of the band, and the bottom bays with the smaller and the larger centre.
-struct Measured {
-    int V = 0;
-    const FRE_REGION* Bl = nullptr;
-    const FRE_REGION* Br = nullptr;
-};
-
-// The m and M branch is not built yet: reaching it answers 0.
-int mBranch(FRE_CHAR_STATE*, const Measured&) { return 0; }
+using Measured = fre::earlier::SeveralBaysMeasures;
 
 int exitM(FRE_CHAR_STATE* s) { return accept(s, 'M', 32); }
+
+int mBranch(FRE_CHAR_STATE* s, const Measured& meas) { return fre::earlier::severalBaysMBranch(s, meas); }
 
 // The w exit: w with W second, unless the bay below is cut in at the lower
 // right as an m's would be.

@@ -30,11 +30,10 @@ TEST_F(GroupsProof, ReadRightOthersRefused)
          "MmWwga#K%", "wW"},
     };
     // the bays-open-below discriminator's second stage (n, h, D, o, A, B,
-    // R, ^) and the several-bays discriminator's m and M branch are not
-    // built: their groups are printed, only their wrong acceptances held
-    auto firstStageOnly = [](const Discriminator& d) {
-        return std::string(d.name) == "FRE_mn" || std::string(d.name) == "FRE_MWm";
-    };
+    // R, ^) is not built: its group is printed, only its wrong acceptances
+    // held. (The several-bays discriminator reads a small m that reaches
+    // its one-top-bay exit as M: the m written on the way is overwritten.)
+    auto firstStageOnly = [](const Discriminator& d) { return std::string(d.name) == "FRE_mn"; };
     ProofTable t;
     proveOn(table, t);
     for (const Discriminator& d : table) {
