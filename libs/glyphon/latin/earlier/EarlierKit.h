@@ -145,4 +145,20 @@ inline int reject(FRE_CHAR_STATE* s, int note)
 
 inline bool between(int lo, int v, int hi) { return lo < v && v < hi; }
 
+// The h/8 + 1 rows next to a top bay ending at row t and a bottom bay
+// starting at row b where the strokes between them are counted: above both
+// when the top bay reaches below the middle, else below both.
+struct RowBand {
+    int from = 0, to = 0;
+};
+inline RowBand stemBand(const fre::verify::Rungs& q, int t, int b)
+{
+    if (t > q.h2) {
+        const int to = std::min(t, b) - 3;
+        return {to - q.h8, to};
+    }
+    const int from = std::max(t, b) + 3;
+    return {from, from + q.h8};
+}
+
 } // namespace fre::earlier

@@ -298,14 +298,7 @@ int nuStem(Letter& k, int t, int b)
     FRE_CHAR_STATE* s = k.s;
     const auto& q = k.q;
     const FRE_REGION &T = k.T, &B = k.B, &LB = k.LB, &RB = k.RB;
-    int from = 0, to = 0;
-    if (t > q.h2) {
-        to = std::min(t, b) - 3;
-        from = to - q.h8;
-    } else {
-        from = std::max(t, b) + 3;
-        to = from + q.h8;
-    }
+    auto [from, to] = stemBand(q, t, b);
     if (k.nLB() == 1 && LB.kind == 6 && from <= LB.last_row) {
         from = LB.last_row + 1;
         to = from + q.h8;

@@ -92,15 +92,8 @@ int Hmn::run()
     if (h < kStarSide && w < kStarSide && k.type == 1 && handOff(s, FRE_star))
         return 1;
     {
-        int from = 0, to = 0;
-        if (t > q.h2) {
-            to = std::min(t, b) - 3;
-            from = to - q.h8;
-        } else {
-            from = std::max(t, b) + 3;
-            to = from + q.h8;
-        }
-        V = FRE_v_bar(s, from, to);
+        const RowBand band = stemBand(q, t, b);
+        V = FRE_v_bar(s, band.from, band.to);
     }
     s->upper_hbar = FRE_center_bar(s, &s->upper_hbar_first, &s->upper_hbar_last, t, b);
     Wbar = s->upper_hbar ? fre::verify::meanSpan(s, s->upper_hbar_first, s->upper_hbar_last) : 0;
