@@ -84,6 +84,8 @@ int SplitLine(OCN_CHAR_IMAGE* image, OCN_CHAR* first);
 int FRE_Post_Combine_Symbol(OCN_LINE* line);
 int FRE_Adjust_FI(OCN_LINE* line);
 int Findij_Dot_In_Line(OCN_LINE* line, const OCN_RECT* stroke, OCN_CHAR** found, OCN_CHAR** before);
+// The same over the first char_count characters of a word, with strict tests.
+int Findij_Dot_In_Word(const struct FRE_WORD* word, const OCN_RECT* stroke, OCN_CHAR** found, OCN_CHAR** before);
 int FRE_Find_If(const OCN_CHAR* c, uint16_t code, int16_t* position);
 int FRE_GetLastIndex(const OCN_CHAR* c);
 

@@ -5,6 +5,7 @@
 // dots above strokes.
 #include "libs/glyphon/latin/post/LinePost.h"
 #include "libs/glyphon/latin/post/PostKit.h"
+#include "libs/glyphon/latin/post/WordList.h"
 
 #include <cstdlib>
 
@@ -251,6 +252,27 @@ int Findij_Dot_In_Line(OCN_LINE* line, const OCN_RECT* stroke, OCN_CHAR** found,
     OCN_CHAR* prev = nullptr;
     for (OCN_CHAR* c = line->char_list; c; prev = c, c = c->next)
         if (dotAbove(c, *stroke, false)) {
+            if (found)
+                *found = c;
+            if (before)
+                *before = prev;
+            break;
+        }
+    return 1;
+}
+
+int Findij_Dot_In_Word(const FRE_WORD* word, const OCN_RECT* stroke, OCN_CHAR** found, OCN_CHAR** before)
+{
+    if (found)
+        *found = nullptr;
+    if (before)
+        *before = nullptr;
+    if (!word || !stroke)
+        return 0;
+    OCN_CHAR* prev = nullptr;
+    OCN_CHAR* c = word->first_char;
+    for (int i = 0; c && i < word->char_count; prev = c, c = c->next, ++i)
+        if (dotAbove(c, *stroke, true)) {
             if (found)
                 *found = c;
             if (before)

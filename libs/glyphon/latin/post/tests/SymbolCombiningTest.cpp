@@ -1,6 +1,8 @@
 // Symbol combining: pieces of one symbol become one character again.
 #include "libs/glyphon/latin/post/tests/PostLines.h"
 
+#include "libs/glyphon/latin/post/WordList.h"
+
 using namespace posttest;
 
 namespace {
@@ -73,6 +75,28 @@ TEST_F(SymbolCombining, AnFWithAShortStrokeUnderItsHookMakesAnI)
     ocn_line_free(line);
     EXPECT_EQ(FRE_Adjust_FI(nullptr), 0);
     EXPECT_EQ(FRE_Post_Combine_Symbol(nullptr), 0);
+}
+
+TEST_F(SymbolCombining, DotsAboveStrokes)
+{
+    // the dot's left edge at the stroke's right edge: found in the line, not in the word
+    OCN_LINE* line = makeLine({{'a', 0, 10, 8, 40}, {'.', 14, 0, 17, 3}, {'l', 10, 10, 14, 40}});
+    const OCN_RECT stroke = line->char_list->next->next->box;
+    OCN_CHAR *found = nullptr, *before = nullptr;
+    EXPECT_EQ(Findij_Dot_In_Line(line, &stroke, &found, &before), 1);
+    EXPECT_EQ(found, line->char_list->next);
+    EXPECT_EQ(before, line->char_list);
+    FRE_WORD word{line->char_list, 0, 3, nullptr};
+    EXPECT_EQ(Findij_Dot_In_Word(&word, &stroke, &found, &before), 1);
+    EXPECT_EQ(found, nullptr);
+    line->char_list->next->box.left = 13;
+    EXPECT_EQ(Findij_Dot_In_Word(&word, &stroke, &found, &before), 1);
+    EXPECT_EQ(found, line->char_list->next);
+    word.char_count = 1; // the dot lies beyond the word
+    EXPECT_EQ(Findij_Dot_In_Word(&word, &stroke, &found, &before), 1);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(Findij_Dot_In_Line(line, nullptr, &found, &before), 0);
+    ocn_line_free(line);
 }
 
 TEST_F(SymbolCombining, CandidateListHelpers)
