@@ -7,7 +7,6 @@
 
 extern "C" {
 
-int FRE_2char_tr(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_tr", s); }
 int FRE_2char_rt(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rt", s); }
 int FRE_2char_ru(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ru", s); }
 int FRE_2char_ur(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ur", s); }
@@ -36,7 +35,6 @@ int FRE_7700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7700", s); }
 int FRE_7600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7600", s); }
 
 const char* const fre_pending_recognisers[] = {
-    "FRE_2char_tr",
     "FRE_2char_rt",
     "FRE_2char_ru",
     "FRE_2char_ur",

@@ -1,4 +1,4 @@
-// Touching r pairs read whole: r r drawn so tight that it is one
+// Touching r pairs read whole: r r and t r drawn so tight that it is one
 // component, read through the engine's per-line order in the held-out
 // faces; single characters of the verifier's keys never taken for it.
 #include "FreFixture.h"
@@ -20,10 +20,28 @@ namespace {
 
 using TouchingR = RecogTest;
 
+struct PairCase {
+    const char* text;
+    int (*verifier)(FRE_CHAR_STATE*);
+    std::vector<int> keys;
+};
+
+const std::vector<PairCase>& pairCases()
+{
+    static const std::vector<PairCase> cases = {
+        {"rr", FRE_2char_rr, {1102, 1106, 1108, 1202, 1602, 1606, 1608}},
+        {"tr", FRE_2char_tr, {1610, 1710, 1810}},
+    };
+    return cases;
+}
+
 } // namespace
 
 TEST_F(TouchingR, TightPairReadWhole)
 {
+    for (const PairCase& pc : pairCases()) {
+    const std::string text = std::string("x ") + pc.text + " x";
+    const std::u16string want(pc.text, pc.text + 2);
     int touched = 0, right = 0, whole = 0;
     for (LatinFace face : fourFaces())
         for (double pt : {9.0, 11.0, 14.0})
@@ -34,7 +52,7 @@ TEST_F(TouchingR, TightPairReadWhole)
                     o.pointSize = pt;
                     o.phase = phase;
                     o.tracking = t;
-                    auto line = renderLatinLine("x rr x", o);
+                    auto line = renderLatinLine(text, o);
                     ASSERT_TRUE(line);
                     if (line->glyphs.size() != 4)
                         break;
@@ -62,7 +80,7 @@ TEST_F(TouchingR, TightPairReadWhole)
                     std::u16string got;
                     span(&got);
                     ++touched;
-                    right += got == u"rr";
+                    right += got == want;
                     ocn_line_free(rec);
                     break;
                 }
@@ -74,7 +92,7 @@ TEST_F(TouchingR, TightPairReadWhole)
                 o.face = face;
                 o.pointSize = pt;
                 o.tracking = t;
-                auto line = renderLatinLine("rr", o);
+                auto line = renderLatinLine(pc.text, o);
                 ASSERT_TRUE(line);
                 OCN_IMAGE page = lineImage(*line);
                 OCN_LINE* rec = buildLineRecord(*line);
@@ -87,30 +105,37 @@ TEST_F(TouchingR, TightPairReadWhole)
                     FRE_coll_feature(s.get());
                     FRE_hook_init(s.get());
                     clearResult(s.get());
-                    whole += FRE_2char_rr(s.get()) == 1 && s->second_code == 'r';
+                    whole += pc.verifier(s.get()) == 1 && s->result_code == want[0] && s->second_code == want[1];
                     DUVAD_free(img.pixels);
                 }
                 ocn_line_free(rec);
                 if (one)
                     break;
             }
-    std::printf("r r touching %d, read as r r %d; the pair verifier alone accepts %d\n", touched, right, whole);
-    EXPECT_GT(touched, 0);
+    std::printf("%s touching %d, read as the pair %d; the pair verifier alone accepts %d\n", pc.text, touched, right,
+                whole);
+    EXPECT_GT(touched, 0) << pc.text;
+    }
 }
 
 TEST_F(TouchingR, SingleCharactersAreNotTakenForThePair)
 {
-    const std::vector<int> keys{1102, 1106, 1108, 1202, 1602, 1606, 1608};
-    int offered = 0, taken = 0;
+    std::vector<int> offered(pairCases().size()), taken(pairCases().size());
     forEachRendering("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", fourFaces(),
                      [&](char, FRE_CHAR_STATE& s) {
-                         if (std::find(keys.begin(), keys.end(), s.shape_key) == keys.end())
-                             return;
-                         ++offered;
-                         clearResult(&s);
-                         taken += FRE_2char_rr(&s) == 1;
+                         for (size_t i = 0; i < pairCases().size(); ++i) {
+                             const PairCase& pc = pairCases()[i];
+                             if (std::find(pc.keys.begin(), pc.keys.end(), s.shape_key) == pc.keys.end())
+                                 continue;
+                             ++offered[i];
+                             clearResult(&s);
+                             taken[i] += pc.verifier(&s) == 1;
+                         }
                      });
-    const double share = offered ? 100.0 * taken / offered : 0.0;
-    std::printf("r r accepts %d of %d single characters of its keys (%.2f%%)\n", taken, offered, share);
-    EXPECT_LE(share, 2.0);
+    for (size_t i = 0; i < pairCases().size(); ++i) {
+        const double share = offered[i] ? 100.0 * taken[i] / offered[i] : 0.0;
+        std::printf("%s accepts %d of %d single characters of its keys (%.2f%%)\n", pairCases()[i].text, taken[i],
+                    offered[i], share);
+        EXPECT_LE(share, 2.0) << pairCases()[i].text;
+    }
 }

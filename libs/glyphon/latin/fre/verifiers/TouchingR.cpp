@@ -13,7 +13,7 @@ using namespace fre::verify;
 
 namespace {
 
-constexpr uint16_t kr = 114;
+constexpr uint16_t kr = 114, kt = 116;
 // the flag of a result with two codes
 constexpr uint16_t kMultiFlag = 4;
 
@@ -168,6 +168,84 @@ int rrNoNotch(FRE_CHAR_STATE* s)
     return rj.size(1) >= hl[5] && hl[5] > 4 ? acceptPair(s, kr, kr) : 0;
 }
 
+
+// t r: the t's crossbar and the r's arm close a loop; the arm leaves bays
+// open to the right.
+bool trRightBays(const FRE_CHAR_STATE* s, const FRE_REGION& o0)
+{
+    const int16_t* hl = s->height_ladder;
+    const FRE_REGION_LIST* RB = s->right_bays;
+    const FRE_REGION &r0 = reg(RB, 0), &r1 = reg(RB, 1), &r2 = reg(RB, 2);
+    switch (RB->count) {
+    case 1:
+        return (r0.kind == 4 && r0.gravity_col > o0.gravity_col && r0.last_row < o0.mid_row && r0.first_row > hl[5]) ||
+               (r0.kind == 2 && r0.last_row < o0.first_row && r0.first_row > hl[3]);
+    case 2:
+        if (!(r0.kind == 2 && r0.last_row < o0.first_row && r0.last_row > hl[3]))
+            return false;
+        return (r1.kind == 2 && r1.gravity_col > r0.gravity_col && hl[3] < r1.last_row && r1.last_row < o0.first_row) ||
+               (r1.kind == 4 && r1.first_row > r0.last_row && r1.last_row < o0.mid_row &&
+                r1.gravity_col > o0.gravity_col);
+    case 3:
+        return r0.kind == 2 && r1.kind == 2 && r2.kind == 4 && r0.first_row > hl[3] && r0.last_row < o0.first_row &&
+               r1.first_row > hl[3] && r1.last_row < o0.first_row && r1.gravity_col > r0.gravity_col &&
+               r2.gravity_col > o0.gravity_col && r2.first_row > hl[5] && r2.last_row < o0.mid_row;
+    default:
+        return false;
+    }
+}
+
+int trLoop(FRE_CHAR_STATE* s)
+{
+    const int16_t *hl = s->height_ladder, *wl = s->width_ladder;
+    const FRE_REGION_LIST* O = s->loops;
+    const FRE_REGION& o0 = reg(O, 0);
+    const Profile rp{s->right_profile};
+    const Jumps lj{s->left_jumps}, rj{s->right_jumps};
+    const Edges g{s};
+    // 1., 2.
+    if (!(onePartClean(s) && O->count == 1 && hl[5] < o0.first_row && o0.first_row < hl[15] && o0.last_row > hl[17]))
+        return 0;
+    if (!(s->deep_top_bays->count == 0 && s->deep_bottom_bays->count == 0 && s->left_bays->count == 0 &&
+          s->shallow_top_bays->count == 0 && s->right_bays->count <= 3))
+        return 0;
+    // 3.
+    if (!trRightBays(s, o0))
+        return 0;
+    // 4.
+    const int t = rp.row(1);
+    if (!(rp.n() == 1 && 1 <= t && t < o0.first_row && o0.gravity_col > rp.top()))
+        return 0;
+    // 5. the t's crossbar: the last left jump, or the single wing row
+    const int k = lj.n();
+    const int lz = std::abs(rowz(s->left_jumps));
+    const bool byJump = (k == 1 || k == 2) && t <= lz && lz <= o0.first_row;
+    if (!byJump && !(s->single_wing_row_a != 0 && s->wing_lim_a >= 1 && t <= s->single_wing_row_a &&
+                     s->single_wing_row_a <= o0.first_row))
+        return 0;
+    // 6., 7.
+    if (!(rj.n() >= 2 && rj.row(2) < 0 && t < std::abs(rj.row(2)) && std::abs(rj.row(2)) < o0.mid_row &&
+          rj.size(2) >= wl[3]))
+        return 0;
+    if (!(s->top_foot_left == 0 && s->foot_left == 0 && s->top_foot_right == 0))
+        return 0;
+    // 8.
+    const int d = s->width - rj.size(2) - rp.q3();
+    if (byJump && within(d, 2))
+        return acceptPair(s, kt, kr);
+    // 9. the two-sided wing; this path leaves the flags as they are
+    if (!(s->wing_row2 != 0 && s->wing_lim_a >= 1 && s->wing_lim_b >= 1 && t <= s->wing_row2 &&
+          s->wing_row2 <= o0.first_row))
+        return 0;
+    if (!within(d, 2)) {
+        const int r = std::abs(rj.row(2)) + 2;
+        if (!(r < rp.rq3() && within(g.E(r) - 1 - rp.q3(), 2)))
+            return 0;
+    }
+    FRE_write_result(s, kt, kr, 0, 2);
+    return 1;
+}
+
 } // namespace
 
 extern "C" {
@@ -191,6 +269,12 @@ int FRE_2char_rr(FRE_CHAR_STATE* s)
     if (key == 1102 || key == 1202 || key == 1602)
         return rrNoNotch(s);
     return 0;
+}
+
+int FRE_2char_tr(FRE_CHAR_STATE* s)
+{
+    const int key = s->shape_key;
+    return key == 1610 || key == 1710 || key == 1810 ? trLoop(s) : 0;
 }
 
 } // extern "C"
