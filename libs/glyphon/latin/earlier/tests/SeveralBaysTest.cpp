@@ -3,6 +3,7 @@
 // small letter leave the note that bars the patch step.
 #include "HandState.h"
 
+#include "libs/glyphon/latin/earlier/SeveralBays.h"
 #include "libs/glyphon/latin/fre/FreTrace.h"
 
 #include <gtest/gtest.h>
@@ -60,4 +61,65 @@ TEST_F(SeveralBays, HooksFirstAndStackedLoops)
         }
         EXPECT_EQ(h->defect_mark == 1, previous == 3) << int(previous);
     }
+}
+
+namespace {
+
+// Two top bays high up over two bottom bays.
+Hand twoCupsTwoLegs()
+{
+    Hand h(24, 24, 1107);
+    FRE_REGION& t1 = h.add(h->deep_top_bays, 0, 10, 4, 8);
+    t1.open_start = 5;
+    t1.open_end = 7;
+    FRE_REGION& t2 = h.add(h->deep_top_bays, 0, 10, 15, 19);
+    t2.open_start = 16;
+    t2.open_end = 18;
+    h.add(h->deep_bottom_bays, 13, 23, 3, 8);
+    h.add(h->deep_bottom_bays, 13, 23, 15, 20);
+    return h;
+}
+
+// One top bay between two legs, upright sides.
+Hand uprightM(int leftLeg, int rightLeg)
+{
+    Hand h(24, 24, 1107);
+    FRE_REGION& t = h.add(h->deep_top_bays, 0, 10, 11, 12);
+    t.open_start = 11;
+    t.open_end = 12;
+    t.gravity_col = 12;
+    FRE_REGION& b1 = h.add(h->deep_bottom_bays, 13, 23, 3, 7);
+    b1.last_start = static_cast<int16_t>(leftLeg);
+    FRE_REGION& b2 = h.add(h->deep_bottom_bays, 13, 23, 17, 21);
+    b2.last_end = static_cast<int16_t>(rightLeg);
+    h.cols(0, 23, 0, 23);
+    Hand::edges(h->left_profile, {0, 0, 0, 0, 0});
+    Hand::edges(h->right_profile, {23, 23, 23, 23, 23});
+    return h;
+}
+
+} // namespace
+
+TEST_F(SeveralBays, MBranchEdges)
+{
+    const fre::earlier::SeveralBaysMeasures none;
+    // top bays with middle rows between h/6 and 5h/24 reach the m test only
+    // with the line pair (-2, 2)
+    for (bool slanted : {true, false}) {
+        Hand h = twoCupsTwoLegs();
+        if (slanted) {
+            h->right_stroke = -2;
+            h->left_stroke = 2;
+        }
+        EXPECT_EQ(fre::earlier::severalBaysMBranch(h.get(), none), slanted ? 1 : 0);
+        EXPECT_EQ(h->result_code, slanted ? 'm' : 0);
+    }
+    // upright sides: M only when the legs lie within 9 columns of balance
+    // around the top bay's centre (12 - 2 against 21 - 12, then 12 - 0
+    // against 13 - 12)
+    Hand balanced = uprightM(2, 21);
+    EXPECT_EQ(fre::earlier::severalBaysMBranch(balanced.get(), none), 1);
+    EXPECT_EQ(balanced->result_code, 'M');
+    Hand lopsided = uprightM(0, 13);
+    EXPECT_EQ(fre::earlier::severalBaysMBranch(lopsided.get(), none), 0);
 }
