@@ -1,5 +1,6 @@
-// Greek small letters drawn with open strokes and no closed loop: zeta,
-// epsilon, gamma, lamda and tau (a bar over a stem, with its foot).
+// Greek small letters drawn with open strokes and no closed loop: zeta, xi,
+// final sigma, epsilon, gamma, lamda and tau (a bar over a stem, with its
+// foot).
 #include "libs/glyphon/latin/greek/GreekKit.h"
 
 namespace {
@@ -15,6 +16,7 @@ enum : uint16_t {
     kSmallLamda = 0x03BB,
     kNu = 0x03BD,
     kXi = 0x03BE,
+    kEndSigma = 0x03C2,
     kTau = 0x03C4
 };
 
@@ -489,6 +491,160 @@ int FRE_greek_small_lamda(FRE_CHAR_STATE* s)
         !c20 || s->top_foot_right || s->bottom_left_col > v.w(D4) || lp.mid() < v.w(F5D24))
         return 0;
     return lamda(c93);
+}
+
+int FRE_greek_small_xi(FRE_CHAR_STATE* s)
+{
+    const View v(s);
+    const int key = v.key(), H = v.H, W = v.W;
+    if (!keyIn(key, {1100, 1200, 1600, 1601, 1700, 1800, 1801, 2100, 2200, 2600, 2700, 2800, 6100,
+                     6200, 6600, 6601, 6700, 6800, 6900, 7100, 7200, 7600, 7601, 7700, 7800, 7900}))
+        return 0;
+    if (!v.oneBody() || !v.noLoops() || v.shallowTop() > 1 || v.deepTop() > 1 || v.deepBottom() ||
+        v.shallowBottom() || s->wing_row || s->has_waist)
+        return 0;
+    const Profile lp = v.lp(), rp = v.rp();
+    const int L0 = lp.top(), L1 = lp.q1(), L2 = lp.mid(), L3 = lp.q3(), L4 = lp.bot();
+    const int R0 = rp.top(), R1 = rp.q1(), R2 = rp.mid(), R3 = rp.q3(), R4 = rp.bot();
+    const int far = v.w(D2P5D24), mid = v.w(D3PD12);
+    if (v.L(0) >= far && v.L(H - 1) >= far && s->bottom_left_col >= mid && L4 >= mid && R0 > R2 && R4 > R2 &&
+        L0 > L2 && L4 > L2)
+        return 0;
+    if (v.deepTop() == 1 && !(v.dtb().last() < v.h(F5D24) && v.dtb().widest() > v.w(D4)))
+        return 0;
+    if (v.leftBays() == 1 && v.lb().dir() == 8 && !(v.lb().last() > v.h(D2PD3) && v.lb().widest() <= v.w(D2PD8)))
+        return 0;
+    // the zig-zag of the left side
+    const View::At a1 = v.maxMargin(v.h(D12), v.h(F7D24), 1);
+    const View::At a2 = v.maxMargin(a1.row, H / 2, 0);
+    const int s1 = v.drift(a1.row, a2.row, 1);
+    if (a1.value < mid || a2.value < v.w(F5D24) || a2.value > v.w(D2PD8))
+        return 0;
+    const View::At a3 = v.maxMargin(a2.row, v.h(D2PD4), 1);
+    const int s2 = v.drift(a2.row, a3.row, 1);
+    const View::At a4 = v.maxMargin(a3.row, H - 1, 0);
+    const int s3 = v.drift(a3.row, a4.row, 1);
+    if (a3.value < mid)
+        return 0;
+    const View::At a5 = v.minMargin(v.h(F5D24), v.h(D2PD8), 1);
+    if (s1 < 0 || a5.value >= W / 2 || s2 > -v.w(D8) || s3 < v.w(D8))
+        return 0;
+    if (R0 >= R1 + v.w(D4) && R1 >= R2 + v.w(D4) && R3 > R2 && R4 > R2 && L1 > v.w(D4) && L1 - L2 >= v.w(D4)) {
+        const int q = a5.row, h8 = v.h(D8);
+        if (!(v.RM(q) < v.RM(q - h8) - v.w(D8) && v.RM(q) < v.RM(q + h8) - v.w(D8)))
+            return 0;
+    }
+    const int ldb = s->diff_sum_bottom_left, rdb = s->diff_sum_bottom_right;
+    if (s->bottom_right_col - s->bottom_left_col >= mid && ldb >= v.w(D8) && rdb <= -v.w(D12)) {
+        if (ldb >= v.w(D6) ? !(L4 >= mid && L3 <= v.w(D4) && L0 <= v.w(D4)) : L4 <= v.w(D6))
+            return 0;
+    }
+    if (s->wing_row2 > 0 && s->wing_row2 <= v.h(F7D24) && s->wing_lim_a + s->wing_height_a >= v.w(D3PD8) &&
+        ldb >= v.w(D6) && rdb > v.w(D6) && std::abs(L3 - L2) <= v.w(D12))
+        return 0;
+    if (rdb >= v.w(D8) && ldb >= v.w(D8) && s->top_hbar && s->top_hbar_width > v.w(D2P7D24) && H > 2 * W)
+        return accept(s, kXi, kCertain);
+    const int r4 = a4.row, m3 = a3.value;
+    const int m6 = v.minMargin(r4, H - 1, 0).value;
+    const int e = v.R(H - 1) - v.R(r4);
+    if (e > 0 || (e < 0 && !(r4 <= v.h(MD12) + 1 && m6 < m3 && m3 >= mid)) ||
+        (e == 0 && !(r4 < H - 1 && m6 >= v.w(D2PD6) && m3 >= v.w(D2PD6))))
+        return 0;
+    const int w = v.w(F5D24);
+    if (L0 <= L2 - w && L0 <= L3 - w && L0 < L4 - w && R4 > R2 + w && R4 > R1 + w && R4 > R0 + w &&
+        s->top_right_col <= v.w(D2P1) && std::abs(R0 - R1) <= v.w(D12))
+        return 0;
+    return accept(s, kXi, kCertain);
+}
+
+int FRE_greek_small_end_sigma(FRE_CHAR_STATE* s)
+{
+    const View v(s);
+    const int key = v.key(), H = v.H, W = v.W;
+    const bool apart = key == -1;
+    if (!apart && !keyIn(key, {1100, 1200, 1600, 1700, 2100, 2200, 2600, 2700, 6100, 6200, 6600, 6700, 7100, 7600,
+                               7700}))
+        return 0;
+    if (apart ? (v.parts() != 2 || v.bands() != 0) : !v.oneBody())
+        return 0;
+    if (!v.noLoops() || !v.noDeep() || v.shallowTop() > 1 || v.shallowBottom() || v.leftBays() > 1 ||
+        v.rightBays() > 1 || s->wing_row || s->wing_row2 || s->has_waist)
+        return 0;
+    if (v.rightBays() == 1 && !(v.rb().dir() == 4 && v.rb().last() < v.h(D3PD12)))
+        return 0;
+    const Profile lp = v.lp(), rp = v.rp();
+    const int L0 = lp.top(), L1 = lp.q1(), L2 = lp.mid(), L3 = lp.q3(), L4 = lp.bot();
+    const int mid = v.w(D3PD12);
+    // where the measures start: under a top bar, else at 5H/24 (drift from the top)
+    int s0 = v.h(F5D24), d0 = 0;
+    auto underBar = [&]() {
+        if (s->top_hbar && s->top_hbar_width > W / 2)
+            s0 = d0 = s->top_hbar_last + 1;
+    };
+    if (apart) {
+        if (v.L(0) >= v.w(D2PD4) && v.L(H - 1) >= v.w(D2PD4) && s->bottom_left_col >= mid && L4 >= mid)
+            return 0;
+        const Part p0 = v.part(0), p1 = v.part(1);
+        if (p0.width() > W / 2 && p0.bottom() > v.h(D6) && p0.bottom() < v.h(D3PD12) && p1.right() < p0.right() &&
+            p1.topCentre() < p0.left()) {
+            s0 = d0 = p1.top();
+        } else {
+            const Part sm = p1.height() < p0.height() ? p1 : p0;
+            if (!(sm.height() <= v.h(D8) && sm.width() <= v.w(D12) && sm.top() > v.h(D2)))
+                return 0;
+            underBar();
+        }
+    } else {
+        if (rp.q1() > v.w(D2PD12) && L1 > v.w(F5D24)) {
+            const int h12 = v.h(D12);
+            for (int r = v.h(F5D24); r < v.h(D2); ++r)
+                if (v.L(r - h12) < v.L(r) && v.g(r - h12) > v.g(r) && v.L(r + h12) < v.L(r) && v.g(r + h12) > v.g(r))
+                    return 0;
+        }
+        if (v.L(0) >= v.w(D2P5D24) && v.L(H - 1) >= v.w(D2PD4) && s->diff_sum_bottom_left >= v.w(D8) &&
+            s->diff_sum_top_left <= -v.w(D8) && s->bottom_left_col >= mid && L4 >= mid)
+            return 0;
+        underBar();
+    }
+    // the shared measures
+    const View::At a = v.maxMargin(s0, v.h(D2PD6), 1), b = v.minMargin(s0, v.h(D2PD6), 0);
+    if (std::abs(a.row - b.row) > v.h(F7D24) + 1 || a.value < mid || b.value >= v.w(F5D24))
+        return 0;
+    const View::At cc = v.maxMargin(v.h(D2PD12), v.h(MD8), 0);
+    const View::At dd = v.minMargin(cc.row, H - 1, 0);
+    const View::Classes shape = v.lines(0, cc.row);
+    int t = v.drift(cc.row, H - 1, 0);
+    if (t == 0)
+        t = v.R(H - 1) - v.R(cc.row);
+    if (t >= 0 || v.R(cc.row) - v.R(a.row) < v.w(D6) - 1 || cc.value < v.w(D3P1) ||
+        (dd.value > W / 2 && std::abs(dd.value - cc.value) > v.w(D4)))
+        return 0;
+    auto closing = [&]() {
+        const int s1 = v.drift(d0, b.row, 1), s2 = v.drift(b.row, cc.row, 1);
+        return within(shape.left, 0, 3) && within(shape.right, -3, 0) && s1 <= -v.w(D12) && s2 >= v.w(D8)
+                   ? accept(s, kEndSigma, kCertain)
+                   : 0;
+    };
+    if (apart)
+        return shape.left == 4 ? accept(s, kEndSigma, kCertain) : closing();
+    const Jumps lj = v.lsteps(), rj = v.rsteps();
+    if (a.row <= v.h(D3P1) && cc.row > v.h(D2PD8) && cc.row <= v.h(D2P7D24) && a.value >= v.w(D2P5D24) &&
+        cc.value >= v.w(D2P5D24) && s->bottom_left_col < v.w(F5D24) && L4 < v.w(F5D24) && lj.n() > 1)
+        return 0;
+    if (s->top_hbar_width >= v.w(MD8) && lj.n() == 1 && rj.n() == 2 && std::abs(lj.row(1) - rj.row(1)) <= v.h(D6) &&
+        std::abs(lj.size(1) - rj.size(1)) <= v.w(D6) && std::abs(rj.row(2)) >= v.h(D2PD6))
+        return 0;
+    int16_t av = 0, mx = 0;
+    FRE_left_right_w(s, &av, &mx, H / 2, v.h(D2PD4), 1);
+    if (av >= v.w(D2PD12) && mx >= v.w(D2PD4) && L2 >= v.w(D3) && L3 >= v.w(D2PD4))
+        return 0;
+    if (shape.left == 4) {
+        if (s->top_left_col >= v.w(D2PD4) && s->bottom_left_col >= mid && s->diff_sum_bottom_left >= v.w(D6) &&
+            L2 < L1 && L1 < L0 && L2 < L3 && L3 < L4 && L0 - L2 >= v.w(D2PD6) && L4 - L2 >= mid)
+            return 0;
+        return accept(s, kEndSigma, kLikely, {'5'});
+    }
+    return closing();
 }
 
 } // extern "C"

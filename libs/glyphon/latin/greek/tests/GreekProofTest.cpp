@@ -188,4 +188,8 @@ TEST_F(GreekProof, Tau) { prove(U"τ", U"", U""); }
 // bottom-left test).
 TEST_F(GreekProof, UpsilonPsiOmega) { prove(U"υψω", U"", U"υ"); }
 
-TEST_F(GreekProof, ZetaEpsilonGammaLamda) { prove(U"ζεγλ", U"", U""); }
+// Xi is asked before zeta on most keys and takes some zetas.
+TEST_F(GreekProof, ZetaEpsilonGammaLamda) { prove(U"ζεγλ", U"ζ", U""); }
+
+// Final sigma, asked after xi, still takes some xis.
+TEST_F(GreekProof, XiFinalSigma) { prove(U"ξς", U"ξ", U""); }
