@@ -9,9 +9,7 @@ extern "C" {
 
 int FRE_2char_rt(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rt", s); }
 int FRE_2char_ru(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ru", s); }
-int FRE_2char_ur(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ur", s); }
 int FRE_2char_rm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rm", s); }
-int FRE_2char_Wi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_Wi", s); }
 int FRE_flrt(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_flrt", s); }
 int FRE_ad(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ad", s); }
 int FRE_Dp9(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_Dp9", s); }
@@ -37,9 +35,7 @@ int FRE_7600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7600", s); }
 const char* const fre_pending_recognisers[] = {
     "FRE_2char_rt",
     "FRE_2char_ru",
-    "FRE_2char_ur",
     "FRE_2char_rm",
-    "FRE_2char_Wi",
     "FRE_flrt",
     "FRE_ad",
     "FRE_Dp9",

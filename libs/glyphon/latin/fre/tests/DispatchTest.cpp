@@ -66,12 +66,13 @@ TEST_F(Dispatch, ListsRunInOrderUntilARecogniserAcceptsWithAResult)
         {"key -2 calls nothing", -2, {}, 0, 0, 0, 0},
         // 32 in the list, all built: they answer without the script
         {"key 1100: no stand-in left", 1100, {}, 0, 0, 0, 0},
-        // key 1107's list begins with two stand-ins, the r-m and u-r pairs
-        {"an answer of 2 goes on", 1107, {{"FRE_2char_rm", {2, 0, 0}}, {"FRE_2char_ur", {1, 'r', 32}}}, 1, 2, 'r',
+        // key 1107's list begins with two stand-ins, the r-m and r-u pairs (the u-r pair between them is
+        // built and refuses the empty shape)
+        {"an answer of 2 goes on", 1107, {{"FRE_2char_rm", {2, 0, 0}}, {"FRE_2char_ru", {1, 'r', 32}}}, 1, 2, 'r',
          32},
         {"an answer of 1 without a result goes on", 1107,
-         {{"FRE_2char_rm", {1, 0, 8}}, {"FRE_2char_ur", {1, 'r', 32}}}, 1, 2, 'r', 32},
-        {"the acceptor's own flags only", 1107, {{"FRE_2char_rm", {0, 0, 8}}, {"FRE_2char_ur", {1, 'r', 32}}}, 1,
+         {{"FRE_2char_rm", {1, 0, 8}}, {"FRE_2char_ru", {1, 'r', 32}}}, 1, 2, 'r', 32},
+        {"the acceptor's own flags only", 1107, {{"FRE_2char_rm", {0, 0, 8}}, {"FRE_2char_ru", {1, 'r', 32}}}, 1,
          2, 'r', 32},
     };
     for (const Case& c : cases) {

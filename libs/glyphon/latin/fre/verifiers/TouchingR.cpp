@@ -13,7 +13,7 @@ using namespace fre::verify;
 
 namespace {
 
-constexpr uint16_t kr = 114, kt = 116;
+constexpr uint16_t kr = 114, kt = 116, ku = 117, kW = 87, ki = 105;
 // the flag of a result with two codes
 constexpr uint16_t kMultiFlag = 4;
 
@@ -246,6 +246,113 @@ int trLoop(FRE_CHAR_STATE* s)
     return 1;
 }
 
+int midWidth(const FRE_REGION& r) { return r.mid_right - r.mid_left; }
+
+// u r: the u's bowl a deep top bay, the r's arm stepping inward at the top.
+int urOneBay(FRE_CHAR_STATE* s)
+{
+    const int16_t *hl = s->height_ladder, *wl = s->width_ladder;
+    const FRE_REGION& t0 = reg(s->deep_top_bays, 0);
+    const Jumps rj{s->right_jumps};
+    const Profile rp{s->right_profile};
+    const Edges g{s};
+    if (!(guard(s) && s->deep_top_bays->count == 1 && t0.single_bay != 0 && s->deep_bottom_bays->count == 0 &&
+          s->left_bays->count == 0 && s->right_bays->count == 0 && t0.last_row > hl[15] && g.n(t0.mid_row) == 4))
+        return 0;
+    if (!(rj.n() >= 1 && rj.row(1) < 0 && std::abs(rj.row(1)) < hl[7] && rj.size(1) > wl[3]))
+        return 0;
+    if (!(s->foot_left == 0 && s->wing_row2 == 0 && s->has_waist == 0 && rp.top() > rp.bot()))
+        return 0;
+    return acceptPair(s, ku, kr);
+}
+
+// The left bay allowed beside the u (kind 6, high and narrow).
+bool urLeftBay(const FRE_CHAR_STATE* s, const FRE_REGION& t0)
+{
+    const FRE_REGION_LIST* LB = s->left_bays;
+    const FRE_REGION& lb0 = reg(LB, 0);
+    return LB->count == 0 || (LB->count == 1 && lb0.kind == 6 && lb0.last_row < s->height_ladder[7] &&
+                              lb0.gravity_col < s->width_ladder[7] && lb0.wide_len < t0.wide_len);
+}
+
+int urTwoBays(FRE_CHAR_STATE* s)
+{
+    const int16_t *hl = s->height_ladder, *wl = s->width_ladder;
+    const FRE_REGION &t0 = reg(s->deep_top_bays, 0), &t1 = reg(s->deep_top_bays, 1), &rb0 = reg(s->right_bays, 0);
+    const Jumps rj{s->right_jumps};
+    const Profile rp{s->right_profile};
+    if (!(guard(s) && s->deep_top_bays->count == 2 && s->deep_bottom_bays->count == 0 && urLeftBay(s, t0)))
+        return 0;
+    if (!(s->right_bays->count == 0 || (s->right_bays->count == 1 && rb0.kind == 4 && rb0.last_row <= hl[7] &&
+                                        rb0.gravity_col > wl[17] && rb0.wide_len < t0.wide_len)))
+        return 0;
+    if (!(t0.last_row > hl[15] && std::abs(t0.last_row - t1.last_row) < hl[5] && t0.gravity_col < t1.gravity_col &&
+          !(t0.wide_len <= t1.wide_len && midWidth(t0) <= midWidth(t1)) && t1.narrow_row <= t1.mid_row))
+        return 0;
+    if (!(rj.n() >= 1 && rj.row(1) < 0 && std::abs(rj.row(1)) <= hl[7] && rj.size(1) > hl[3] && rj.size(1) >= 3))
+        return 0;
+    if (!(s->foot_left == 0 && s->wing_row2 == 0 && s->has_waist == 0))
+        return 0;
+    const int d = s->width - rj.size(1);
+    if (!(rp.top() - rp.bot() >= 3 && rp.top() - rp.mid() >= 3 && within(rp.mid() - rp.q3(), 1) &&
+          within(d - rp.mid(), 3) && within(d - rp.q3(), 3)))
+        return 0;
+    return acceptPair(s, ku, kr);
+}
+
+int urTwoBaysOverBay(FRE_CHAR_STATE* s)
+{
+    const int16_t *hl = s->height_ladder, *wl = s->width_ladder;
+    const FRE_REGION &t0 = reg(s->deep_top_bays, 0), &t1 = reg(s->deep_top_bays, 1),
+                     &b0 = reg(s->deep_bottom_bays, 0), &rb0 = reg(s->right_bays, 0);
+    const Jumps rj{s->right_jumps};
+    const Profile rp{s->right_profile};
+    if (!(guard(s) && s->deep_top_bays->count == 2 && s->deep_bottom_bays->count == 1 && urLeftBay(s, t0)))
+        return 0;
+    if (!(s->right_bays->count == 0 || (s->right_bays->count == 1 && rb0.kind == 4 && rb0.first_row > hl[15] &&
+                                        rb0.gravity_col > wl[15] && rb0.wide_len < t0.wide_len)))
+        return 0;
+    if (!(t0.last_row > hl[15] && std::abs(t0.last_row - t1.last_row) < hl[5] && t0.gravity_col < t1.gravity_col &&
+          t0.wide_len > t1.wide_len && t1.narrow_row < t1.mid_row))
+        return 0;
+    if (!(b0.first_row > t0.mid_row && b0.gravity_col < t1.gravity_col && midWidth(b0) < midWidth(t0)))
+        return 0;
+    if (!(rj.n() >= 1 && rj.row(1) < 0 && std::abs(rj.row(1)) < hl[7] && rj.size(1) > hl[3] && rj.size(1) >= 3))
+        return 0;
+    if (!(s->foot_left == 0 && s->wing_row2 == 0 && s->has_waist == 0 && rp.top() > rp.bot()))
+        return 0;
+    return acceptPair(s, ku, kr);
+}
+
+// W i: the W's right arm overhangs a separate i.
+int wiKern(FRE_CHAR_STATE* s)
+{
+    const int h = s->height;
+    const int16_t* hl = s->height_ladder;
+    const FRE_REGION &t0 = reg(s->deep_top_bays, 0), &t1 = reg(s->deep_top_bays, 1),
+                     &b0 = reg(s->deep_bottom_bays, 0), &rb0 = reg(s->right_bays, 0);
+    const Profile lp{s->left_profile};
+    if (!(s->black_parts->count == 2 && s->blank_bands[0] == 0 && s->deep_top_bays->count == 2 &&
+          s->deep_bottom_bays->count == 1))
+        return 0;
+    if (!(t0.last_row >= hl[7] && t1.last_row >= hl[7] && within(t0.last_row - t1.last_row, hl[5])))
+        return 0;
+    if (t0.last_row <= b0.first_row && b0.first_row > hl[20])
+        return 0;
+    if (!(s->left_bays->count == 0 &&
+          (s->right_bays->count == 0 || (s->right_bays->count == 1 && rb0.kind == 4 && rb0.last_row < hl[7]))))
+        return 0;
+    if (!(s->right_stroke == -2 && lp.mid() <= lp.bot() + 1))
+        return 0;
+    if (!(t0.gravity_col < b0.gravity_col && b0.gravity_col < t1.gravity_col))
+        return 0;
+    const FRE_BLACK_PART &i = partByArea(s->black_parts, 0), &w = partByArea(s->black_parts, 1);
+    if (!(i.top_col > std::max(t0.mid_right, t1.mid_right) && i.top_row < hl[9] && i.bottom_row > h - hl[2] &&
+          i.right_col - i.left_col < hl[5] && w.right_col > i.top_col))
+        return 0;
+    return acceptPair(s, kW, ki);
+}
+
 } // namespace
 
 extern "C" {
@@ -270,6 +377,28 @@ int FRE_2char_rr(FRE_CHAR_STATE* s)
         return rrNoNotch(s);
     return 0;
 }
+
+int FRE_2char_ur(FRE_CHAR_STATE* s)
+{
+    switch (s->shape_key) {
+    case 1101:
+        return urOneBay(s);
+    case 1104:
+    case 1604:
+    case 6104:
+    case 6604:
+        return urTwoBays(s);
+    case 1108:
+    case 1608:
+    case 6108:
+    case 6608:
+        return urTwoBaysOverBay(s);
+    default:
+        return 0;
+    }
+}
+
+int FRE_2char_Wi(FRE_CHAR_STATE* s) { return s->shape_key == -1 ? wiKern(s) : 0; }
 
 int FRE_2char_tr(FRE_CHAR_STATE* s)
 {
