@@ -12,10 +12,7 @@ int FRE_latin_C_cedilla(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_lati
 int FRE_latin_I_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_acute", s); }
 int FRE_latin_I_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_diaeresis", s); }
 int FRE_latin_I_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_grave", s); }
-int FRE_latin_O_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_acute", s); }
-int FRE_latin_O_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_circumflex", s); }
 int FRE_latin_O_double_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_double_acute", s); }
-int FRE_latin_O_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_grave", s); }
 int FRE_latin_O_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_stroke", s); }
 int FRE_latin_O_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_tilde", s); }
 int FRE_latin_S_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_acute", s); }
@@ -75,10 +72,7 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_I_acute",
     "FRE_latin_I_diaeresis",
     "FRE_latin_I_grave",
-    "FRE_latin_O_acute",
-    "FRE_latin_O_circumflex",
     "FRE_latin_O_double_acute",
-    "FRE_latin_O_grave",
     "FRE_latin_O_stroke",
     "FRE_latin_O_tilde",
     "FRE_latin_S_acute",

@@ -38,6 +38,10 @@ const Language kDanish{"Danish", OCN_LANG_DANISH,
                        [](const std::string& x) { return "en " + x + "r og m" + x + "n " + x + " et " + x; }};
 const Language kPortuguese{"Portug.", OCN_LANG_PORTUGUESE,
                            [](const std::string& x) { return "o " + x + "r de m" + x + "o e " + x + " um " + x; }};
+const Language kSpanish{"Spanish", OCN_LANG_SPANISH,
+                         [](const std::string& x) { return "el " + x + "r de m" + x + "s y " + x + " un " + x; }};
+const Language kItalian{"Italian", OCN_LANG_ITALIAN,
+                        [](const std::string& x) { return "il " + x + "r di m" + x + "l e " + x + " un " + x; }};
 const Language kDutch{"Dutch", OCN_LANG_DUTCH,
                       [](const std::string& x) { return "de " + x + "n en m" + x + "r " + x + " het " + x; }};
 
@@ -66,6 +70,10 @@ char32_t otherCase(char32_t c)
     case U'ü': return U'Ü';
     case U'Ü': return U'ü';
     case U'î': return U'Î';
+    case U'ó': return U'Ó';
+    case U'Ó': return U'ó';
+    case U'ò': return U'Ò';
+    case U'ô': return U'Ô';
     case U'Î': return U'î';
     default: return 0;
     }
@@ -140,8 +148,8 @@ std::u32string siblings(char32_t c)
     case U'Î': return U"ÌÍÎÏ";
     case U'ê': return U"èéêë";
     case U'À': case U'Á': case U'Â': case U'Ã': case U'Ǻ': return U"ÀÁÂÃÄÅǺ";
-    case U'ö': return U"òóôõö";
-    case U'Ö': return U"ÒÓÔÕÖ";
+    case U'ö': case U'ó': case U'ò': case U'ô': return U"òóôõö";
+    case U'Ö': case U'Ó': return U"ÒÓÔÕÖ";
     case U'ü': return U"ùúûü";
     case U'Ü': return U"ÙÚÛÜ";
     default: return {};
@@ -255,6 +263,10 @@ TEST_F(AccentedProof, CapitalAWithMarksAndSmallACircumflex)
            {U'Î', &kFrench, OCN_LANG_GERMAN},
            {U'á', &kPortuguese, OCN_LANG_GERMAN},
            {U'à', &kPortuguese, OCN_LANG_GERMAN, kMarksUndetected},
+           {U'ó', &kSpanish, OCN_LANG_GERMAN},
+           {U'ò', &kItalian, OCN_LANG_GERMAN, kMarksUndetected},
+           {U'ô', &kFrench, OCN_LANG_GERMAN},
+           {U'Ó', &kSpanish, OCN_LANG_GERMAN},
            {U'È', &kFrench, OCN_LANG_GERMAN},
            {U'É', &kFrench, OCN_LANG_DUTCH, kMarksUndetected},
            {U'Ê', &kFrench, OCN_LANG_GERMAN, kMarksUndetected}});
