@@ -162,9 +162,8 @@ void prove(const std::u32string& letters, const std::u32string& rateShort, const
 
 // The line's characters are grouped by column overlap, so a tonos left of
 // a capital's columns (Έ Ή Ί Ύ, and the dots of ϊ ΐ in some faces) is read
-// as a character of its own and the letter without it. Ί on key 1100 comes
-// after the still missing tau verifier and takes tau's renderings meanwhile.
-TEST_F(GreekProof, CapitalsWithMarks) { prove(U"ΆΈΉΊΌΎΏΫ", U"ΈΉΊΌΎ", U"Ί"); }
+// as a character of its own and the letter without it.
+TEST_F(GreekProof, CapitalsWithMarks) { prove(U"ΆΈΉΊΌΎΏΫ", U"ΈΉΊΌΎ", U""); }
 
 TEST_F(GreekProof, SmallLettersWithLoopsAndMarks) { prove(U"θσδβφάέήίόύώϊϋΐΰ", U"σδέϊΐΰ", U""); }
 
@@ -174,8 +173,7 @@ TEST_F(GreekProof, SmallLettersWithLoopsAndMarks) { prove(U"θσδβφάέήίό
 // to upsilon, asked first on the cup keys (below).
 TEST_F(GreekProof, IotaKappaNu) { prove(U"ιΙκν", U"Ιν", U"ι"); }
 
-// Omicron: some rings with straight sides come out as zero first.
-TEST_F(GreekProof, OmicronRhoChi) { prove(U"οΟρΡχ", U"ο", U""); }
+TEST_F(GreekProof, OmicronRhoChi) { prove(U"οΟρΡχ", U"", U""); }
 
 TEST_F(GreekProof, Alpha) { prove(U"α", U"", U""); }
 
