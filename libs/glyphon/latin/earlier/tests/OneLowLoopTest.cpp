@@ -2,6 +2,8 @@
 // high wing, and the 5 whose top-left column must stand exactly at w/6.
 #include "HandState.h"
 
+#include "libs/glyphon/latin/fre/FreDispatch.h"
+
 #include <gtest/gtest.h>
 
 using namespace earliertest;
@@ -54,4 +56,12 @@ TEST_F(OneLowLoop, WingAndFive)
             EXPECT_EQ(h->code_count, 2);
         }
     }
+}
+
+TEST_F(OneLowLoop, AProvisionalHLeavesFlagsTheBStillScores)
+{
+    // a b read after the provisional h carries flags 32 | 8; that word
+    // scores as 8, not 0
+    EXPECT_NE(ComputeConfidence(32 | 8, 0x101), 0u);
+    EXPECT_EQ(ComputeConfidence(32 | 8, 0x101), ComputeConfidence(8, 0x101));
 }
