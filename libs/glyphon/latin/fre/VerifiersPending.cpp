@@ -7,7 +7,6 @@
 
 extern "C" {
 
-int FRE_2char_rt(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rt", s); }
 int FRE_2char_ru(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ru", s); }
 int FRE_2char_rm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rm", s); }
 int FRE_flrt(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_flrt", s); }
@@ -33,7 +32,6 @@ int FRE_7700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7700", s); }
 int FRE_7600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7600", s); }
 
 const char* const fre_pending_recognisers[] = {
-    "FRE_2char_rt",
     "FRE_2char_ru",
     "FRE_2char_rm",
     "FRE_flrt",

@@ -40,7 +40,7 @@ TEST_F(Dispatch, TablesHoldEveryKeyAndList)
     for (size_t i = 0; i < fre_pending_recogniser_count; ++i)
         names.insert(fre_pending_recognisers[i]);
     EXPECT_EQ(names.size(), fre_pending_recogniser_count) << "each stand-in once";
-    for (const char* n : {"FRE_2char_rt", "FRE_2char_rm", "FRE_flrt"})
+    for (const char* n : {"FRE_2char_ru", "FRE_2char_rm", "FRE_flrt"})
         EXPECT_TRUE(names.count(n)) << n;
     // the f ligatures are built
     for (const char* n : {"FRE_3char_ffi", "FRE_2char_fr", "FRE_2char_fl", "FRE_2char_ft", "FRE_2char_fu",

@@ -1,4 +1,4 @@
-// Touching pairs read whole: r r, t r, u r and W i drawn so tight that it is one
+// Touching pairs read whole: r r, t r, r t, u r and W i drawn so tight that it is one
 // component, read through the engine's per-line order in the held-out
 // faces; single characters of the verifier's keys never taken for it.
 #include "FreFixture.h"
@@ -31,6 +31,7 @@ const std::vector<PairCase>& pairCases()
     static const std::vector<PairCase> cases = {
         {"rr", FRE_2char_rr, {1102, 1106, 1108, 1202, 1602, 1606, 1608}},
         {"tr", FRE_2char_tr, {1610, 1710, 1810}},
+        {"rt", FRE_2char_rt, {1102, 1602, 6102, 6602, 7102, 7602}},
         {"ur", FRE_2char_ur, {1101, 1104, 1604, 6104, 6604, 1108, 1608, 6108, 6608}},
         {"Wi", FRE_2char_Wi, {-1}},
     };

@@ -353,6 +353,102 @@ int wiKern(FRE_CHAR_STATE* s)
     return acceptPair(s, kW, ki);
 }
 
+// r t: an arch open at the bottom under the r's arm, the t's stem and
+// crossbar on its right. The stem test is that of r r's path C with a row
+// of the arch allowed to hold the t's foot as a second run.
+bool rtStem(const FRE_CHAR_STATE* s)
+{
+    const int16_t* wl = s->width_ladder;
+    const Profile lp{s->left_profile};
+    if (s->left_stroke != 1 && s->left_stroke != 2 &&
+        !(within(lp.q1() - lp.mid(), wl[1]) && within(lp.mid() - lp.q3(), wl[1])))
+        return false;
+    const FRE_REGION& b0 = reg(s->deep_bottom_bays, 0);
+    const Edges g{s};
+    const int m = b0.mid_row, a = b0.first_row + (m - b0.first_row) / 2, c = m + (b0.last_row - m) / 2;
+    const int lm = g.length(m, 1);
+    if (!within(lm - g.length(a, 1), wl[1]) &&
+        !(g.n(a) == 4 && within(g.end(a, 2) - g.start(a, 1) + 1 - lm, wl[1])))
+        return false;
+    return within(lm - g.length(c, 1), wl[1]);
+}
+
+int rtArch(FRE_CHAR_STATE* s)
+{
+    const int16_t *hl = s->height_ladder, *wl = s->width_ladder;
+    const FRE_REGION_LIST *LB = s->left_bays, *RB = s->right_bays, *sT = s->shallow_top_bays;
+    const FRE_REGION &b0 = reg(s->deep_bottom_bays, 0), &lb0 = reg(LB, 0), &lb1 = reg(LB, 1), &rb0 = reg(RB, 0),
+                     &st0 = reg(sT, 0);
+    const Profile lp{s->left_profile}, rp{s->right_profile};
+    const Edges g{s};
+    auto Rb = [&](int r) { return g.E(r) - 1; };
+    // 1.
+    if (!(guard(s) && LB->count <= 2 && RB->count <= 1 && s->deep_top_bays->count == 0 &&
+          s->deep_bottom_bays->count == 1 && hl[3] < b0.first_row && b0.first_row <= hl[10] && b0.wide_len >= wl[5] &&
+          b0.mid_right <= b0.open_end + wl[1]))
+        return 0;
+    // 2. the r's foot notches
+    auto footNotch = [&](const FRE_REGION& l) {
+        return l.kind == 8 && height(l) <= hl[2] && l.last_row <= b0.first_row + hl[1];
+    };
+    if (LB->count == 1 && !footNotch(lb0))
+        return 0;
+    if (LB->count == 2 && !(footNotch(lb0) && footNotch(lb1) && within(lb0.last_row - lb1.last_row, hl[2]) &&
+                            lb0.gravity_col <= b0.mid_right))
+        return 0;
+    // 3.
+    if (RB->count == 1 && !(rb0.kind == 2 && rb0.first_row >= b0.mid_row && rb0.last_start > b0.open_end))
+        return 0;
+    // 4.
+    const int ic = s->inner_line_code, ir = s->inner_line_run;
+    if (!(ic == 1 && ir == -1) && !rtStem(s) && !(ic == 2 && ir == -2))
+        return 0;
+    // 5. first route: the t's top stands alone above the r
+    const int t = lp.row(1);
+    if (lp.n() == 1 && rp.n() == 0 && 1 < t && t < b0.first_row && lp.size(1) > wl[11] && lp.top() >= wl[13] &&
+        within(Rb(1) - Rb(t - 1), wl[1])) {
+        const int above = Rb(b0.first_row - 1);
+        int step = 3;
+        if (!(Rb(t - 1) >= above - 1 && Rb(t - 1) >= Rb(t + 1) - 1) &&
+            (above > rp.bot() + 1 || Rb(t + 1) > rp.bot() + 1))
+            step = 4;
+        bool second = false;
+        if (step == 3 && !(s->right_stroke == -2 && Rb(t - 1) >= above - 1 && s->diff_sum_bottom_right < -2 &&
+                           s->right_jumps[0] > 0 && rowz(s->right_jumps) > hl[17]))
+            second = true;
+        if (!second) {
+            // 4.
+            if (s->left_stroke == 4 && b0.last_start - b0.mid_left > 3 && s->diff_sum_bottom_left > 2)
+                return 0;
+            bool toFive = false;
+            if (RB->count == 1)
+                toFive = rp.bot() >= Rb(rb0.first_row);
+            else if (RB->count == 0)
+                toFive = rp.bot() <= rp.q3() && s->diff_sum_bottom_right < wl[2];
+            else
+                toFive = true;
+            if (!toFive && (within(rp.bot() - above, wl[2]) || s->foot_right >= wl[2]))
+                return acceptPair(s, kr, kt);
+            // 5.
+            if ((s->left_stroke == 2 || s->right_stroke == -2) && b0.last_start < b0.mid_left &&
+                b0.last_end < b0.mid_right && s->diff_sum_bottom_right < -1)
+                return acceptPair(s, kr, kt);
+        }
+    }
+    // 6. second route: a small t beside the r
+    if (!(lp.n() == 0 && sT->count == 1 && s->height <= 23 && st0.last_row < b0.first_row &&
+          st0.last_start < b0.gravity_col && b0.gravity_col < st0.last_end && st0.last_end <= b0.mid_right))
+        return 0;
+    const int above = Rb(b0.first_row - 1), notch = Rb(st0.last_row - 1);
+    if (!(within(Rb(1) - notch, wl[1]) && notch < above && rp.bot() < above && rp.bot() - rp.q3() >= 2 &&
+          within(rp.bot() - above, wl[2])))
+        return 0;
+    if (s->diff_sum_bottom_left >= 0 &&
+        !(s->inner_foot[2] <= 1 && !(b0.last_start - b0.mid_left > 1 && b0.last_end - b0.mid_right > 1)))
+        return 0;
+    return acceptPair(s, kr, kt);
+}
+
 } // namespace
 
 extern "C" {
@@ -396,6 +492,11 @@ int FRE_2char_ur(FRE_CHAR_STATE* s)
     default:
         return 0;
     }
+}
+
+int FRE_2char_rt(FRE_CHAR_STATE* s)
+{
+    return keyIn(s->shape_key, {1102, 1602, 6102, 6602, 7102, 7602}) ? rtArch(s) : 0;
 }
 
 int FRE_2char_Wi(FRE_CHAR_STATE* s) { return s->shape_key == -1 ? wiKern(s) : 0; }
