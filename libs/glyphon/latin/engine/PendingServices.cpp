@@ -6,10 +6,10 @@
 
 extern "C" {
 int InitialSpellingChecker(const char* folder, unsigned lang) __attribute__((weak));
-void TerminateSpellingChecker(void) __attribute__((weak));
+int TerminateSpellingChecker(void) __attribute__((weak));
 int PerformPostProcess(int mode, OCN_BLOCK* blocks, unsigned lang) __attribute__((weak));
 int PerformPostProcessLine(int mode, OCN_LINE* line, unsigned lang) __attribute__((weak));
-int RegisterPostprocPercentCallbackFunc(int (*callback)(int, int, int)) __attribute__((weak));
+int RegisterPostprocPercentCallbackFunc(void (*callback)(uint32_t, uint32_t, uint32_t)) __attribute__((weak));
 // The driver's own weak references (RecognitionDriver.cpp), listed here too.
 int FilterImgNoise_From_TextLine(OCN_BLOCK* blocks) __attribute__((weak));
 int PeelTextLine_From_ImgUndefSblk(OCN_BLOCK* blocks) __attribute__((weak));
@@ -28,6 +28,14 @@ const NeighbourServices kLinked{InitialSpellingChecker, TerminateSpellingChecker
                                 PerformRecog,           PerformRecogLine,         RegisterRecognPercentCallbackFunc,
                                 PerformPostProcess,     PerformPostProcessLine,   RegisterPostprocPercentCallbackFunc};
 const NeighbourServices* inUse = &kLinked;
+
+// The engine's callback as post-processing calls it.
+PercentCallback postCallback = nullptr;
+void postTrampoline(uint32_t done, uint32_t total, uint32_t stage)
+{
+    if (postCallback)
+        postCallback(static_cast<int>(done), static_cast<int>(total), static_cast<int>(stage));
+}
 
 } // namespace
 
@@ -79,8 +87,9 @@ void handCallback(PercentCallback callback)
 {
     if (inUse->RegisterRecognPercentCallbackFunc)
         inUse->RegisterRecognPercentCallbackFunc(callback);
+    postCallback = callback;
     if (inUse->RegisterPostprocPercentCallbackFunc)
-        inUse->RegisterPostprocPercentCallbackFunc(callback);
+        inUse->RegisterPostprocPercentCallbackFunc(callback ? postTrampoline : nullptr);
 }
 
 std::span<const PendingService> pendingServices()

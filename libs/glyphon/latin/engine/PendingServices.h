@@ -14,10 +14,12 @@
 namespace ocn {
 
 using PercentCallback = int (*)(int, int, int);
+// Post-processing reports its progress through callbacks of this type.
+using PostprocCallback = void (*)(uint32_t, uint32_t, uint32_t);
 
 struct NeighbourServices {
     int (*InitialSpellingChecker)(const char* folder, unsigned lang);
-    void (*TerminateSpellingChecker)();
+    int (*TerminateSpellingChecker)();
     int (*BLK_insert_space)(OCN_BLOCK* block, int dpi);
     int (*PerformRecog)(int mode, OCN_IMAGE* image, OCN_BLOCK* blocks);
     int (*PerformRecogLine)(int mode, OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prev, uint16_t* a, uint16_t* b,
@@ -25,7 +27,7 @@ struct NeighbourServices {
     int (*RegisterRecognPercentCallbackFunc)(PercentCallback callback);
     int (*PerformPostProcess)(int mode, OCN_BLOCK* blocks, unsigned lang);
     int (*PerformPostProcessLine)(int mode, OCN_LINE* line, unsigned lang);
-    int (*RegisterPostprocPercentCallbackFunc)(PercentCallback callback);
+    int (*RegisterPostprocPercentCallbackFunc)(PostprocCallback callback);
 };
 
 // The services in use: the linked ones, or those a test set (nullptr puts

@@ -28,7 +28,7 @@ const ocn::NeighbourServices kFakes{
         calls.spellingOpened += calls.spellingOpens;
         return calls.spellingOpens ? 1 : 0;
     },
-    [] { ++calls.spellingClosed; },
+    [] { return ++calls.spellingClosed; },
     [](OCN_BLOCK*, int dpi) {
         ++calls.spaces;
         calls.spaceDpi = dpi;
@@ -53,7 +53,7 @@ const ocn::NeighbourServices kFakes{
         calls.postLine.push_back(mode);
         return 1;
     },
-    [](ocn::PercentCallback) { return 1; },
+    [](ocn::PostprocCallback) { return 1; },
 };
 
 class EngineInterfaceTest : public suite::test::SandboxTest {
