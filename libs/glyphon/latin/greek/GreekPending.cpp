@@ -6,11 +6,6 @@
 
 extern "C" {
 
-int FRE_greek_capital_A(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_A", s); }
-int FRE_greek_capital_B(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_B", s); }
-int FRE_greek_capital_E(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_E", s); }
-int FRE_greek_capital_Z(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_Z", s); }
-int FRE_greek_capital_H(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_H", s); }
 int FRE_greek_capital_M(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_M", s); }
 int FRE_greek_capital_N(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_N", s); }
 int FRE_greek_capital_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_T", s); }
@@ -26,11 +21,6 @@ int FRE_greek_capital_omega(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_
 int FRE_greek_capital_Xi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_Xi", s); }
 
 const char* const fre_greek_pending_verifiers[] = {
-    "FRE_greek_capital_A",
-    "FRE_greek_capital_B",
-    "FRE_greek_capital_E",
-    "FRE_greek_capital_Z",
-    "FRE_greek_capital_H",
     "FRE_greek_capital_M",
     "FRE_greek_capital_N",
     "FRE_greek_capital_T",

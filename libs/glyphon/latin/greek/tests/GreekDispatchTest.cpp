@@ -100,14 +100,14 @@ TEST_F(GreekDispatch, ListsRunInOrderAndRepeatAVerifierThatRejected)
 
     // The first to accept with a result ends the list, with its own flag.
     fre::RecogniserScript take;
-    take.answers["FRE_greek_capital_H"] = {1, 0x0397, 32};
-    take.answers["FRE_greek_capital_M"] = {1, 0x039C, 8};
+    take.answers["FRE_greek_capital_M"] = {1, 0x039C, 32};
+    take.answers["FRE_greek_capital_N"] = {1, 0x039D, 8};
     fre::RecogniserScriptScope scope2(take);
     StatePtr t = keyed(1105, OCN_LANG_GREEK);
     EXPECT_EQ(FRE_greek_classify(10, 15, 15, t.get()), 1);
-    EXPECT_EQ(t->result_code, 0x0397);
+    EXPECT_EQ(t->result_code, 0x039C);
     EXPECT_EQ(t->verifier_flags, 32);
-    EXPECT_EQ(take.calls.back(), "FRE_greek_capital_H");
+    EXPECT_EQ(take.calls.back(), "FRE_greek_capital_M");
 }
 
 TEST_F(GreekDispatch, AFailedFeatureCollectionTriesUpsilonThenTheRetry)

@@ -191,3 +191,5 @@ TEST_F(GreekProof, ZetaEpsilonGammaLamda) { prove(U"ζεγλ", U"ζ", U""); }
 
 // Final sigma, asked after xi, still takes some xis.
 TEST_F(GreekProof, XiFinalSigma) { prove(U"ξς", U"ξ", U""); }
+
+TEST_F(GreekProof, CapitalsOfLatinShape) { prove(U"ΑΒΕΖΗ", U"", U""); }
