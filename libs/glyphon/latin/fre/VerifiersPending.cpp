@@ -15,7 +15,6 @@ int FRE_Dp9(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_Dp9", s); }
 int FRE_B8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_B8", s); }
 int FRE_oD(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_oD", s); }
 int FRE_pound(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_pound", s); }
-int FRE_1600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1600", s); }
 int FRE_ep(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ep", s); }
 int FRE_1700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1700", s); }
 int FRE_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6", s); }
@@ -40,7 +39,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_B8",
     "FRE_oD",
     "FRE_pound",
-    "FRE_1600",
     "FRE_ep",
     "FRE_1700",
     "FRE_6",

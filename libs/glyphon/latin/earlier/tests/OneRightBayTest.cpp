@@ -1,0 +1,133 @@
+// The discriminator of shapes with one bay open to the right on states set
+// by hand: its entry tests and the shapes without side bays.
+#include "RegionLists.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
+#include "libs/glyphon/latin/fre/FreVerifiers.h"
+#include "libs/glyphon/latin/fre/tests/FreFixture.h"
+#include "libs/glyphon/latin/fre/tests/RenderedState.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace fretest;
+using earliertest::addRegion;
+
+namespace {
+
+using OneRightBay = RecogTest;
+
+// A plain bar with every feature the entry or the bar tests read cleared:
+// no bars, feet, wings, prone ends, drifts or steps.
+void plain(FRE_CHAR_STATE* s)
+{
+    s->top_hbar = s->middle_hbar = s->bottom_hbar = s->upper_hbar = 0;
+    s->top_vbar = s->upper_vbar = 0;
+    s->top_foot_left = s->top_foot_right = s->foot_left = s->foot_right = 0;
+    s->wing_row = s->wing_row2 = s->single_wing_row_a = s->single_wing_row_b = 0;
+    s->prone_8 = s->prone_6 = s->prone_2 = s->prone_4 = 0;
+    s->diff_sum_top_left = s->diff_sum_bottom_left = s->diff_sum_top_right = s->diff_sum_bottom_right = 0;
+    s->left_jumps[0] = s->right_jumps[0] = 0;
+    s->left_profile[10] = s->right_profile[10] = 0;
+    s->char_type = 4;
+    s->prev_char_class = 1;
+    s->pass_tag = 0;
+}
+
+void rightStep(FRE_CHAR_STATE* s, int row, int size)
+{
+    const int i = s->right_jumps[0]++;
+    s->right_jumps[1 + i] = static_cast<int16_t>(row);
+    s->right_jumps[9 + i] = static_cast<int16_t>(size);
+}
+
+} // namespace
+
+TEST_F(OneRightBay, EntryAndShapesWithoutSideBays)
+{
+    struct Case {
+        const char* what;
+        int h, w;
+        std::function<void(FRE_CHAR_STATE*)> set;
+        uint16_t code;
+        uint16_t flags;
+        std::vector<uint16_t> candidates;
+    } cases[] = {
+        {"a left bay, no right bay: refused by the side-bay count", 30, 12,
+         [](FRE_CHAR_STATE* s) { addRegion(s->left_bays, 8, 16, 6); }, 0, 0, {}},
+        {"two right bays: refused by the side-bay count", 30, 12,
+         [](FRE_CHAR_STATE* s) {
+             addRegion(s->right_bays, 4, 10, 4);
+             addRegion(s->right_bays, 16, 22, 4);
+         },
+         0, 0, {}},
+        {"p: a low right bay open at the bottom under a straight left side", 40, 24,
+         [](FRE_CHAR_STATE* s) {
+             FRE_REGION& r = addRegion(s->right_bays, 2, 24, 4);
+             r.open_start = 10;
+             r.open_end = 14;
+             r.mid_left = 8;
+             r.mid_right = 18;
+             s->char_type = 5;
+             rightStep(s, -24, 8);
+         },
+         'p', 16, {'P'}},
+        {"tall narrow shape with a straight left edge: '('", 30, 12,
+         [](FRE_CHAR_STATE* s) {
+             s->left_stroke = 4;
+             s->top_right_col = s->bottom_right_col = 11;
+         },
+         '(', 32, {}},
+        {"the same shape when tiny (15 x 9, left drift 0) is left to others", 15, 9,
+         [](FRE_CHAR_STATE* s) {
+             s->left_stroke = 4;
+             s->top_right_col = s->bottom_right_col = 8;
+         },
+         0, 0, {}},
+        {"full bottom bar, word before it, narrow: the l-form", 30, 12,
+         [](FRE_CHAR_STATE* s) {
+             s->bottom_hbar = 1;
+             s->bottom_hbar_width = 12;
+             s->foot_right = 6;
+             s->prev_char_class = 3;
+         },
+         'l', 16, {'l', 'L'}},
+        {"full bottom bar, no word before it, straight sides: the L-form", 30, 12,
+         [](FRE_CHAR_STATE* s) {
+             s->bottom_hbar = 1;
+             s->bottom_hbar_width = 12;
+             s->foot_right = 6;
+         },
+         'L', 16, {'L', 'l'}},
+        {"full bottom bar with a left wing: refused", 30, 12,
+         [](FRE_CHAR_STATE* s) {
+             s->bottom_hbar = 1;
+             s->bottom_hbar_width = 12;
+             s->foot_right = 6;
+             s->single_wing_row_a = 9;
+         },
+         0, 0, {}},
+        // a prone top-left end keeps the curved-shape hand-off out
+        {"wide short stroke with a foot at the right: glyphless code 13 with flag 1", 20, 14,
+         [](FRE_CHAR_STATE* s) {
+             s->prone_8 = 3;
+             s->bottom_left_col = 4;
+             s->foot_right = 6;
+             rightStep(s, 17, 4);
+         },
+         13, 1, {}},
+    };
+    for (const Case& c : cases) {
+        HandSetBar b(c.h, c.w, 1600);
+        FRE_CHAR_STATE* s = b.s.get();
+        plain(s);
+        c.set(s);
+        clearResult(s);
+        const int r = fre::callRecogniser(s, FRE_1600);
+        EXPECT_EQ(r, c.code ? 1 : 0) << c.what;
+        EXPECT_EQ(s->result_code, c.code) << c.what;
+        EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
+        for (size_t i = 0; i < c.candidates.size(); ++i)
+            EXPECT_EQ(s->candidates[i], c.candidates[i]) << c.what << " candidate " << i;
+    }
+}
