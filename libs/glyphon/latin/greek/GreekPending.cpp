@@ -13,11 +13,6 @@ int FRE_greek_Y(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_Y", s)
 int FRE_greek_capital_gamma(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_gamma", s); }
 int FRE_greek_capital_delta(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_delta", s); }
 int FRE_greek_capital_lamda(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_lamda", s); }
-int FRE_greek_capital_theta(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_theta", s); }
-int FRE_greek_pi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_pi", s); }
-int FRE_greek_capital_sigma(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_sigma", s); }
-int FRE_greek_capital_phi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_phi", s); }
-int FRE_greek_capital_omega(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_omega", s); }
 int FRE_greek_capital_Xi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_Xi", s); }
 
 const char* const fre_greek_pending_verifiers[] = {
@@ -28,11 +23,6 @@ const char* const fre_greek_pending_verifiers[] = {
     "FRE_greek_capital_gamma",
     "FRE_greek_capital_delta",
     "FRE_greek_capital_lamda",
-    "FRE_greek_capital_theta",
-    "FRE_greek_pi",
-    "FRE_greek_capital_sigma",
-    "FRE_greek_capital_phi",
-    "FRE_greek_capital_omega",
     "FRE_greek_capital_Xi",
 };
 const size_t fre_greek_pending_verifier_count = sizeof fre_greek_pending_verifiers / sizeof fre_greek_pending_verifiers[0];
