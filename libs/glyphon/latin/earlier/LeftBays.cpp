@@ -4,6 +4,7 @@
 // s, S, r, I, t, f, '+').
 #include "libs/glyphon/latin/earlier/Earlier.h"
 #include "libs/glyphon/latin/earlier/EarlierKit.h"
+#include "libs/glyphon/latin/earlier/LeftBays.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
@@ -163,14 +164,15 @@ int Six::run()
         s->wing_row2 == 0 && lw == 0 && rw == 0)
         return one(k.type != 0 && k.type != 2 ? kParen : kComma);
     // Shapes without a left bay, and one-bay shapes with a right bay or
-    // another opening, are decided by the rest of this discriminator, not
-    // built yet: they are not read here.
-    if (k.nLB() == 0 || k.nLB() > 2)
+    // another opening, go on to the second half.
+    if (k.nLB() == 0)
+        return withoutLeftBay(s);
+    if (k.nLB() > 2)
         return 0;
     if (k.nLB() == 2)
         return twoBays();
     if (k.nRB() != 0)
-        return 0;
+        return withoutLeftBay(s);
     if (L1.kind == 8)
         return topOpen();
     if (L1.kind == 6) {
@@ -178,7 +180,7 @@ int Six::run()
             return one(kr);
         return bottomOpen();
     }
-    return 0;
+    return withoutLeftBay(s);
 }
 
 int Six::topOpen()

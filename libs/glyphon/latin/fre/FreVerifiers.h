@@ -117,6 +117,8 @@ int FRE_quotation_mark(FRE_CHAR_STATE* state);
 int FRE_solidus(FRE_CHAR_STATE* state);
 int FRE_reverse_solidus(FRE_CHAR_STATE* state);
 int FRE_flrt(FRE_CHAR_STATE* state);
+// Square brackets of a plain stroke.
+int FRE_bracket(FRE_CHAR_STATE* state);
 int FRE_UVY(FRE_CHAR_STATE* state);
 int FRE_mn(FRE_CHAR_STATE* state);
 int FRE_w(FRE_CHAR_STATE* state);

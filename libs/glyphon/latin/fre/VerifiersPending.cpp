@@ -29,6 +29,7 @@ int FRE_andsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_andsign", s)
 int FRE_6600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6600", s); }
 int FRE_7700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7700", s); }
 int FRE_7600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7600", s); }
+int FRE_bracket(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_bracket", s); }
 
 const char* const fre_pending_recognisers[] = {
     "FRE_2char_ru",
@@ -53,6 +54,7 @@ const char* const fre_pending_recognisers[] = {
     "FRE_6600",
     "FRE_7700",
     "FRE_7600",
+    "FRE_bracket",
 };
 const size_t fre_pending_recogniser_count = sizeof fre_pending_recognisers / sizeof fre_pending_recognisers[0];
 
