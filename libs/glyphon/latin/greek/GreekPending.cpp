@@ -8,22 +8,12 @@ extern "C" {
 
 int FRE_greek_capital_M(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_M", s); }
 int FRE_greek_capital_N(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_N", s); }
-int FRE_greek_capital_T(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_T", s); }
 int FRE_greek_Y(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_Y", s); }
-int FRE_greek_capital_gamma(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_gamma", s); }
-int FRE_greek_capital_delta(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_delta", s); }
-int FRE_greek_capital_lamda(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_lamda", s); }
-int FRE_greek_capital_Xi(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_Xi", s); }
 
 const char* const fre_greek_pending_verifiers[] = {
     "FRE_greek_capital_M",
     "FRE_greek_capital_N",
-    "FRE_greek_capital_T",
     "FRE_greek_Y",
-    "FRE_greek_capital_gamma",
-    "FRE_greek_capital_delta",
-    "FRE_greek_capital_lamda",
-    "FRE_greek_capital_Xi",
 };
 const size_t fre_greek_pending_verifier_count = sizeof fre_greek_pending_verifiers / sizeof fre_greek_pending_verifiers[0];
 

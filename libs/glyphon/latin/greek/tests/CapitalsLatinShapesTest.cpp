@@ -1,9 +1,6 @@
 // Greek capital zeta's yes without a result: the dispatcher takes it as no.
 #include "GreekState.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
-#include "libs/glyphon/latin/fre/FreTrace.h"
-
-#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -43,12 +40,11 @@ TEST_F(GreekCapitalShapes, ZetasYesWithoutAResultLetsTheListGoOn)
     EXPECT_EQ(d.s->result_code, 'x') << "and writes nothing";
     EXPECT_EQ(d.s->verifier_flags, 0);
 
+    // Through the dispatcher the answer is no: the list goes on, and a yes
+    // at the end comes with a result a later verifier wrote.
     Drawn e = longArmShortFoot();
-    fre::RecogniserScript script;
-    fre::RecogniserScriptScope scope(script);
-    FRE_greek_classify(10, 15, 15, e.s.get());
-    // key 1100's list: zeta, small tau, capital tau (still a stand-in), ...
-    EXPECT_NE(std::find(script.calls.begin(), script.calls.end(), "FRE_greek_capital_T"), script.calls.end())
-        << "the dispatcher went on past zeta";
+    e.s->result_code = 'x';
+    const int answer = FRE_greek_classify(10, 15, 15, e.s.get());
+    EXPECT_TRUE(answer == 0 || e.s->result_code != 'x') << "zeta's empty yes never ends the list";
     EXPECT_NE(e.s->result_code, 0x0396);
 }

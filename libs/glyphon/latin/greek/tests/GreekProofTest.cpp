@@ -60,13 +60,13 @@ std::string greekCarrier(char32_t code)
     return "το " + c + "ον και α" + c + "ε μην " + c + " και να" + c + " σε μ" + c + "ν " + c;
 }
 
-// Omicron, rho and pi are one shape in either case, told apart by height
+// Omicron, rho, pi, tau and lamda are one shape in either case, told apart by height
 // alone (the line's post-processing weighs it): the verifier writes both,
 // and the capital as first candidate counts. The sans-serif faces draw the
 // small and the capital iota as one plain bar likewise.
 std::vector<AlikePair> alikeIn(LatinFace face)
 {
-    std::vector<AlikePair> alike{{U'ο', U'Ο'}, {U'ρ', U'Ρ'}, {U'π', U'Π'}};
+    std::vector<AlikePair> alike{{U'ο', U'Ο'}, {U'ρ', U'Ρ'}, {U'π', U'Π'}, {U'τ', U'Τ'}, {U'λ', U'Λ'}};
     if (face == LatinFace::DejaVuSans || face == LatinFace::LiberationSans)
         alike.push_back({U'ι', U'Ι'});
     return alike;
@@ -198,3 +198,5 @@ TEST_F(GreekProof, CapitalsOfLatinShape) { prove(U"ΑΒΕΖΗ", U"", U""); }
 // thetas whose bar leaves the ring open; sigma and phi fall short in some
 // faces.
 TEST_F(GreekProof, CapitalsRoundAndPi) { prove(U"ΘΠΣΦΩπ", U"ΘΣΦ", U""); }
+
+TEST_F(GreekProof, CapitalsOfStrokes) { prove(U"ΤΓΔΛΞ", U"", U""); }
