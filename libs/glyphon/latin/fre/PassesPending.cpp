@@ -1,12 +1,9 @@
 // Services the passes call whose own parts are not built yet: each answers
-// "nothing found" (and the attribute detection changes nothing), so the
-// passes and tables run end to end meanwhile.
+// "nothing found", so the passes and tables run end to end meanwhile.
 #include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 
 extern "C" {
-
-int FRE_char_attribute_detect(FRE_CHAR_STATE*) { return 0; }
 
 // Until the mark detectors are built, every mark asked for counts as
 // fitting a mark that stands apart above the body (one part above a blank
