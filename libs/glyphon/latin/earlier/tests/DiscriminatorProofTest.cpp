@@ -64,10 +64,7 @@ const std::vector<Discriminator>& discriminators()
         // above).
         {"FRE_2600", FRE_2600, {2600}, "tfrle", "", "{"},
         {"FRE_6700", FRE_6700, {6700}, "52sSrItf+", "sS"},
-        // Shapes with exactly one right bay go on to the rest of this
-        // discriminator, not built yet: they count as refused, so the rate is
-        // printed, not held.
-        {"FRE_1600", FRE_1600, {1600, 4600}, "p6*(ritfEFTIlLzsc[5+ek2&", "pPzZsScCeElL", "", false},
+        {"FRE_1600", FRE_1600, {1600, 4600}, "p6*(ritfEFTIlLzsc[5+ek2&", "pPzZsScCeElL"},
         {"FRE_nu", FRE_nu, {1605, 1606, 4106, 6105, 6106, 6605, 6606}, "xXmwWnuU", "xXwWuU"},
     };
     return table;

@@ -131,3 +131,69 @@ TEST_F(OneRightBay, EntryAndShapesWithoutSideBays)
             EXPECT_EQ(s->candidates[i], c.candidates[i]) << c.what << " candidate " << i;
     }
 }
+
+TEST_F(OneRightBay, ShapesWithOneRightBay)
+{
+    // One bay open to the right, none to the left: split by the bay's
+    // opening and the right edge's slope changes.
+    struct Case {
+        const char* what;
+        int kind, first, last, slopeChanges;
+        std::function<void(FRE_CHAR_STATE*, FRE_REGION&)> set;
+        int answer;
+        uint16_t code;
+        uint16_t flags;
+        uint16_t candidate;
+    } cases[] = {
+        {"bay open at the top, four slope changes, three even bars: E with flag 16", 2, 4, 12, 4,
+         [](FRE_CHAR_STATE* s, FRE_REGION&) {
+             s->top_hbar = s->middle_hbar = s->bottom_hbar = 1;
+             s->top_hbar_width = s->bottom_hbar_width = 16;
+             s->middle_hbar_width = 12;
+         },
+         1, 'E', 16, 0},
+        {"the same bay marked split: refused at once", 2, 4, 12, 4,
+         [](FRE_CHAR_STATE* s, FRE_REGION& r) {
+             s->top_hbar = s->middle_hbar = s->bottom_hbar = 1;
+             s->top_hbar_width = s->bottom_hbar_width = 16;
+             s->middle_hbar_width = 12;
+             r.single_bay = 1;
+         },
+         0, 0, 0, 0},
+        {"bay open at the bottom with five slope changes: refused", 4, 10, 20, 5,
+         [](FRE_CHAR_STATE*, FRE_REGION&) {}, 0, 0, 0, 0},
+        {"tall bay open at the top over a bottom bar, narrow mouth right of the middle: l, L second, flag 8", 2, 2,
+         12, 0,
+         [](FRE_CHAR_STATE* s, FRE_REGION& r) {
+             s->bottom_hbar = 1;
+             s->bottom_hbar_width = 14;
+             r.open_start = 6;
+             r.open_end = 9;
+             s->right_profile[4] = 12;
+         },
+         1, 'l', 8, 'L'},
+        {"the same with the lower right edge far right of the mouth: 0, the l stays written", 2, 2, 12, 0,
+         [](FRE_CHAR_STATE* s, FRE_REGION& r) {
+             s->bottom_hbar = 1;
+             s->bottom_hbar_width = 14;
+             r.open_start = 6;
+             r.open_end = 9;
+             s->right_profile[4] = 17;
+         },
+         0, 'l', 0, 0},
+    };
+    for (const Case& c : cases) {
+        HandSetBar b(30, 18, 1600);
+        FRE_CHAR_STATE* s = b.s.get();
+        plain(s);
+        FRE_REGION& r = addRegion(s->right_bays, c.first, c.last, c.kind);
+        s->right_profile[10] = static_cast<int16_t>(c.slopeChanges);
+        c.set(s, r);
+        clearResult(s);
+        const int answer = fre::callRecogniser(s, FRE_1600);
+        EXPECT_EQ(answer, c.answer) << c.what;
+        EXPECT_EQ(s->result_code, c.code) << c.what;
+        EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
+        EXPECT_EQ(s->candidates[0], c.candidate) << c.what;
+    }
+}
