@@ -16,18 +16,19 @@ namespace fre::accented {
 
 using namespace fre::verify;
 
+// The marks' bits under short names.
 enum : uint16_t {
-    kGrave = 0x1,
-    kAcute = 0x2,
-    kCircumflex = 0x4,
-    kDoubleAcute = 0x8,
-    kTilde = 0x10,
-    kRingAbove = 0x20,
-    kRingAboveAcute = 0x40,
-    kCaron = 0x80,
-    kBreve = 0x100,
-    kDot = 0x200,
-    kDiaeresis = 0x400,
+    kGrave = FRE_UPLINE_GRAVE,
+    kAcute = FRE_UPLINE_ACUTE,
+    kCircumflex = FRE_UPLINE_CIRCUMFLEX,
+    kDoubleAcute = FRE_UPLINE_DOUBLE_ACUTE,
+    kTilde = FRE_UPLINE_TILDE,
+    kRingAbove = FRE_UPLINE_RING_ABOVE,
+    kRingAboveAcute = FRE_UPLINE_RING_ABOVE_ACUTE,
+    kCaron = FRE_UPLINE_CARON,
+    kBreve = FRE_UPLINE_BREVE,
+    kDot = FRE_UPLINE_DOT,
+    kDiaeresis = FRE_UPLINE_DIAERESIS,
 };
 
 // The outcome of the accent check's detection: whether a mark asked for
@@ -167,6 +168,41 @@ inline int blackExtent(const FRE_CHAR_STATE* s, int r)
 }
 
 inline bool near(int a, int b, int n) { return std::abs(a - b) <= n; }
+
+// Every list given is empty.
+inline bool none(std::initializer_list<const FRE_REGION_LIST*> lists)
+{
+    for (const FRE_REGION_LIST* l : lists)
+        if (count(l) != 0)
+            return false;
+    return true;
+}
+
+// Row terms: lm the left margin; the first black run's width; the inner
+// gap (white run 1); the right end (start of the last white run, one past
+// the rightmost black pixel) and right margin; the black runs; the black
+// extent as black_width gives it for the row alone.
+inline int lm(const FRE_CHAR_STATE* s, int r) { return leftMargin(s, r); }
+inline int firstRunWidth(const FRE_CHAR_STATE* s, int r) { return runStart(s, r, 1) - runLength(s, r, 0); }
+inline int innerGap(const FRE_CHAR_STATE* s, int r) { return runLength(s, r, 1); }
+inline int rightEnd(const FRE_CHAR_STATE* s, int r) { return runStart(s, r, runCount(s, r) - 1); }
+inline int rightMargin(const FRE_CHAR_STATE* s, int r) { return runLength(s, r, runCount(s, r) - 1); }
+inline int blackRuns(const FRE_CHAR_STATE* s, int r) { return runCount(s, r) - 1; }
+inline bool oneRun(const FRE_CHAR_STATE* s, int r) { return runCount(s, r) == 2; }
+inline bool blankRow(const FRE_CHAR_STATE* s, int r) { return runCount(s, r) < 2; }
+inline int extent(const FRE_CHAR_STATE* s, int r)
+{
+    return r >= 0 && r < s->height ? black_width(s->gap_table, r, r) : 0;
+}
+
+// The top outline over rows 0..lastRow is a roof: the left edge moving left
+// and the right edge moving right going down (a circumflex's legs).
+inline bool roof(FRE_CHAR_STATE* s, int lastRow)
+{
+    int16_t left = 0, right = 0;
+    FRE_upper_line_detect(s, 0, lastRow, &left, &right);
+    return left == 2 && right == -3;
+}
 inline bool oneOf(int v, std::initializer_list<int> set) { return keyIn(v, set); }
 
 // The feature words under the verifiers' names.

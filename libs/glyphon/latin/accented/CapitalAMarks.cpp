@@ -12,21 +12,9 @@ namespace {
 constexpr uint16_t kA = 65, kAGrave = 192, kAAcute = 193, kACirc = 194, kATilde = 195, kAUml = 196, kARing = 197,
                    kARingAcute = 506;
 
-bool none(std::initializer_list<const FRE_REGION_LIST*> lists)
-{
-    for (const FRE_REGION_LIST* l : lists)
-        if (count(l) != 0)
-            return false;
-    return true;
-}
-
 bool aLeft(const FRE_CHAR_STATE* s) { return oneOf(s->left_stroke, {1, 2, 5}); }
 bool aRight(const FRE_CHAR_STATE* s) { return oneOf(s->right_stroke, {-1, -2, -3, -4}); }
 bool aRightNoSlant(const FRE_CHAR_STATE* s) { return oneOf(s->right_stroke, {-1, -3, -4}); }
-
-// Start of the last white run: one column past the rightmost black pixel.
-int rightEnd(const FRE_CHAR_STATE* s, int r) { return runStart(s, r, runCount(s, r) - 1); }
-bool blankRow(const FRE_CHAR_STATE* s, int r) { return runCount(s, r) < 2; }
 
 // Zero or one region lying wholly at or above row `top`.
 bool noneOrAbove(const FRE_REGION_LIST* l, int top)

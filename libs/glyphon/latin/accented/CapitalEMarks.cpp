@@ -13,20 +13,6 @@ constexpr uint16_t kE = 69, kEGrave = 200, kEAcute = 201, kECirc = 202, kEUml = 
 
 enum class Mark { Grave, Acute, Circumflex };
 
-bool none(std::initializer_list<const FRE_REGION_LIST*> lists)
-{
-    for (const FRE_REGION_LIST* l : lists)
-        if (count(l) != 0)
-            return false;
-    return true;
-}
-
-int lm(const FRE_CHAR_STATE* s, int r) { return leftMargin(s, r); }
-int firstRunWidth(const FRE_CHAR_STATE* s, int r) { return runStart(s, r, 1) - runLength(s, r, 0); }
-int rightMargin(const FRE_CHAR_STATE* s, int r) { return runLength(s, r, runCount(s, r) - 1); }
-bool oneRun(const FRE_CHAR_STATE* s, int r) { return runCount(s, r) == 2; }
-int extent(const FRE_CHAR_STATE* s, int r) { return r >= 0 && r < s->height ? black_width(s->gap_table, r, r) : 0; }
-
 // The right edge's steps: count, the last four rows and sizes, and the
 // mean of the first two rows.
 struct Steps {

@@ -11,14 +11,6 @@ namespace {
 constexpr uint16_t kE = 69, ke = 101, kCapGrave = 200, kCapAcute = 201, kCapCirc = 202, kCapUml = 203,
                    kEGrave = 232, kEAcute = 233, kECirc = 234, kEUml = 235;
 
-bool none(std::initializer_list<const FRE_REGION_LIST*> lists)
-{
-    for (const FRE_REGION_LIST* l : lists)
-        if (count(l) != 0)
-            return false;
-    return true;
-}
-
 bool centred(int col, const Ladder& q, bool strict = false)
 {
     const int d = std::abs(q.w_1_2() - col);

@@ -11,19 +11,6 @@ namespace {
 
 constexpr uint16_t ki = 105, kI = 73, kIGrave = 204, kIAcute = 205, kICirc = 206, kIUml = 207, kiGrave = 236,
                    kiAcute = 237, kiCirc = 238, kiUml = 239;
-constexpr int kRoofLeft = 2, kRoofRight = -3;
-
-bool none(std::initializer_list<const FRE_REGION_LIST*> lists)
-{
-    for (const FRE_REGION_LIST* l : lists)
-        if (count(l) != 0)
-            return false;
-    return true;
-}
-
-bool oneRun(const FRE_CHAR_STATE* s, int r) { return runCount(s, r) == 2; }
-int rightEnd(const FRE_CHAR_STATE* s, int r) { return runStart(s, r, runCount(s, r) - 1); }
-int extent(const FRE_CHAR_STATE* s, int r) { return r >= 0 && r < s->height ? black_width(s->gap_table, r, r) : 0; }
 
 // The smallest left and right margins over rows from..end-1 and their rows;
 // -1 when there is no row.
@@ -181,9 +168,7 @@ int FRE_latin_small_I_circumflex_right_connected(FRE_CHAR_STATE* s)
           oneOf(s->left_stroke, {1, 2}) && oneOf(s->right_stroke, {-1, -3}) && s->foot_left >= 0 &&
           s->foot_right >= 0 && near(s->foot_left, s->foot_right, 2)))
         return 0;
-    int16_t left = 0, right = 0;
-    FRE_upper_line_detect(s, 0, r, &left, &right);
-    if (!(left == kRoofLeft && right == kRoofRight))
+    if (!roof(s, r))
         return 0;
     return accept(s, kiCirc, 16, {kICirc});
 }

@@ -20,14 +20,6 @@ constexpr int kBulge = 2;
 
 enum class Mark { Acute, Grave, Circumflex };
 
-bool none(std::initializer_list<const FRE_REGION_LIST*> lists)
-{
-    for (const FRE_REGION_LIST* l : lists)
-        if (count(l) != 0)
-            return false;
-    return true;
-}
-
 bool sixBaysEmpty(const FRE_CHAR_STATE* s)
 {
     return none({s->deep_top_bays, s->deep_bottom_bays, s->shallow_top_bays, s->shallow_bottom_bays, s->left_bays,
@@ -37,13 +29,6 @@ bool flatBaysEmpty(const FRE_CHAR_STATE* s)
 {
     return none({s->deep_top_bays, s->deep_bottom_bays, s->shallow_top_bays, s->shallow_bottom_bays});
 }
-
-int lm(const FRE_CHAR_STATE* s, int r) { return leftMargin(s, r); }
-int firstRunWidth(const FRE_CHAR_STATE* s, int r) { return runStart(s, r, 1) - runLength(s, r, 0); }
-int innerGap(const FRE_CHAR_STATE* s, int r) { return runLength(s, r, 1); }
-int rightEnd(const FRE_CHAR_STATE* s, int r) { return runStart(s, r, runCount(s, r) - 1); }
-int rightMargin(const FRE_CHAR_STATE* s, int r) { return runLength(s, r, runCount(s, r) - 1); }
-int blackRuns(const FRE_CHAR_STATE* s, int r) { return runCount(s, r) - 1; }
 
 int close(FRE_CHAR_STATE* s, const Check& c, Mark m)
 {

@@ -12,14 +12,6 @@ constexpr uint16_t ko = 111, ku = 117, kOGrave = 210, kOAcute = 211, kOCirc = 21
                    kUUml = 220, koGrave = 242, koAcute = 243, koCirc = 244, koTilde = 245, koUml = 246, kuGrave = 249,
                    kuAcute = 250, kuCirc = 251, kuUml = 252;
 
-bool none(std::initializer_list<const FRE_REGION_LIST*> lists)
-{
-    for (const FRE_REGION_LIST* l : lists)
-        if (count(l) != 0)
-            return false;
-    return true;
-}
-
 bool onePart(const FRE_CHAR_STATE* s) { return s->black_parts->count == 1 && Bands{s->blank_bands}.n() == 0; }
 
 int oJoined(FRE_CHAR_STATE* s) { return accept(s, koUml, 16, {kOUml}); }

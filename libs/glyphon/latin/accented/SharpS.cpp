@@ -29,7 +29,6 @@ struct Counts {
 bool noWings(const FRE_CHAR_STATE* s) { return s->wing_row == 0 && secondWingRow(s) == 0; }
 bool noHeads(const FRE_CHAR_STATE* s) { return s->top_foot_left == 0 && s->top_foot_right == 0; }
 bool waistRing(const FRE_CHAR_STATE* s) { return rightWaistRow(s) != 0 && leftWaistRow(s) == 0; }
-int innerGap(const FRE_CHAR_STATE* s, int r) { return runLength(s, r, 1); }
 int upperLeftSlope(const FRE_CHAR_STATE* s) { return s->diff_sum_top_left; }
 
 // Rows of the lower half holding one narrow black run on the left: the stem.

@@ -19,17 +19,6 @@ constexpr int kSplitGap = 2;
 
 enum class Mark { Acute, Grave };
 
-bool none(std::initializer_list<const FRE_REGION_LIST*> lists)
-{
-    for (const FRE_REGION_LIST* l : lists)
-        if (count(l) != 0)
-            return false;
-    return true;
-}
-
-int innerGap(const FRE_CHAR_STATE* s, int r) { return runLength(s, r, 1); }
-int firstRunWidth(const FRE_CHAR_STATE* s, int r) { return runStart(s, r, 1) - runLength(s, r, 0); }
-int rightMargin(const FRE_CHAR_STATE* s, int r) { return runLength(s, r, runCount(s, r) - 1); }
 bool calm(const FRE_CHAR_STATE* s) { return secondWingRow(s) == 0 && waist(s) == 0; }
 bool noFeet(const FRE_CHAR_STATE* s) { return s->foot_left == 0 && s->foot_right == 0; }
 

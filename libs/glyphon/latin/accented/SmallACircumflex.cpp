@@ -11,15 +11,6 @@ namespace {
 
 constexpr uint16_t ka = 97, kaGrave = 224, kaAcute = 225, kaCirc = 226, kaTilde = 227, kaUml = 228, kaRing = 229;
 // The upper-line codes of a roof.
-constexpr int kRoofLeft = 2, kRoofRight = -3;
-
-bool none(std::initializer_list<const FRE_REGION_LIST*> lists)
-{
-    for (const FRE_REGION_LIST* l : lists)
-        if (count(l) != 0)
-            return false;
-    return true;
-}
 
 int closeF(FRE_CHAR_STATE* s, const Check& c)
 {
@@ -27,13 +18,6 @@ int closeF(FRE_CHAR_STATE* s, const Check& c)
                       {kCircumflex,
                        kaCirc,
                        {{kRingAbove, kaRing}, {kTilde, kaTilde}, {kDiaeresis, kaUml}, {kAcute, kaAcute}, {kGrave, kaGrave}}});
-}
-
-bool roof(FRE_CHAR_STATE* s, int lastRow)
-{
-    int16_t left = 0, right = 0;
-    FRE_upper_line_detect(s, 0, lastRow, &left, &right);
-    return left == kRoofLeft && right == kRoofRight;
 }
 
 // The region's middle row spans the loop's centre column.

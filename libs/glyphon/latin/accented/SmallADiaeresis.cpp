@@ -14,14 +14,6 @@ constexpr uint16_t ka = 97, kaGrave = 224, kaAcute = 225, kaCirc = 226, kaTilde 
 // Path B's flag on an ambiguous mark: ambiguous and the rarer closed form.
 constexpr uint16_t kClosedAmbiguous = 10;
 
-bool none(std::initializer_list<const FRE_REGION_LIST*> lists)
-{
-    for (const FRE_REGION_LIST* l : lists)
-        if (count(l) != 0)
-            return false;
-    return true;
-}
-
 // The close after a fitting accent check (F).
 int closeF(FRE_CHAR_STATE* s, const Check& c, uint16_t ambiguousFlag = 8)
 {

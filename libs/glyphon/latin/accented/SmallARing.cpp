@@ -13,14 +13,6 @@ constexpr uint16_t ka = 97, kaGrave = 224, kaAcute = 225, kaCirc = 226, kaTilde 
 // bowl ends this close to the box's corner.
 constexpr int kBowlCorner = 11;
 
-bool none(std::initializer_list<const FRE_REGION_LIST*> lists)
-{
-    for (const FRE_REGION_LIST* l : lists)
-        if (count(l) != 0)
-            return false;
-    return true;
-}
-
 int sure(FRE_CHAR_STATE* s) { return accept(s, kaRing, 32); }
 
 // The close after a fitting accent check; some paths take the ring with

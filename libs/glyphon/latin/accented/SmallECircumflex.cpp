@@ -12,22 +12,6 @@ namespace {
 constexpr uint16_t ke = 101, kEGrave = 232, kEAcute = 233, kECirc = 234, kEUml = 235;
 // Column and row tolerances of the form with right bays, whatever the size.
 constexpr int kSlack = 4;
-constexpr int kRoofLeft = 2, kRoofRight = -3;
-
-bool none(std::initializer_list<const FRE_REGION_LIST*> lists)
-{
-    for (const FRE_REGION_LIST* l : lists)
-        if (count(l) != 0)
-            return false;
-    return true;
-}
-
-bool roof(FRE_CHAR_STATE* s, int lastRow)
-{
-    int16_t left = 0, right = 0;
-    FRE_upper_line_detect(s, 0, lastRow, &left, &right);
-    return left == kRoofLeft && right == kRoofRight;
-}
 
 int closeF(FRE_CHAR_STATE* s, const Check& c)
 {

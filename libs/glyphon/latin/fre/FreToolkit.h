@@ -108,6 +108,19 @@ void FRE_waist(FRE_CHAR_STATE* state, int from, int to);
 // breve 0x100, dot above 0x200, diaeresis 0x400. A setter sets its bit (on
 // non-zero) or clears it and answers 1; a tester answers the mask ANDed with
 // its bit.
+enum {
+    FRE_UPLINE_GRAVE = 0x1,
+    FRE_UPLINE_ACUTE = 0x2,
+    FRE_UPLINE_CIRCUMFLEX = 0x4,
+    FRE_UPLINE_DOUBLE_ACUTE = 0x8,
+    FRE_UPLINE_TILDE = 0x10,
+    FRE_UPLINE_RING_ABOVE = 0x20,
+    FRE_UPLINE_RING_ABOVE_ACUTE = 0x40,
+    FRE_UPLINE_CARON = 0x80,
+    FRE_UPLINE_BREVE = 0x100,
+    FRE_UPLINE_DOT = 0x200,
+    FRE_UPLINE_DIAERESIS = 0x400
+};
 int FRE_set_upline_grave(uint16_t* mask, int on);
 int FRE_set_upline_acute(uint16_t* mask, int on);
 int FRE_set_upline_circumflex(uint16_t* mask, int on);
