@@ -1,20 +1,11 @@
-// The Greek verifiers not built yet: each answers 0 ("not this letter")
-// through the real table, so filling one in is all a later change needs.
-// A test lists their names and may script their answers.
-#include "libs/glyphon/latin/fre/FreTrace.h"
+// The list of Greek verifiers that would answer 0 as stand-ins until built:
+// every verifier of the Greek table is built, and the list is empty (its
+// one slot is a terminator, not an entry).
 #include "libs/glyphon/latin/greek/GreekVerifiers.h"
 
 extern "C" {
 
-int FRE_greek_capital_M(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_M", s); }
-int FRE_greek_capital_N(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_capital_N", s); }
-int FRE_greek_Y(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_greek_Y", s); }
-
-const char* const fre_greek_pending_verifiers[] = {
-    "FRE_greek_capital_M",
-    "FRE_greek_capital_N",
-    "FRE_greek_Y",
-};
-const size_t fre_greek_pending_verifier_count = sizeof fre_greek_pending_verifiers / sizeof fre_greek_pending_verifiers[0];
+const char* const fre_greek_pending_verifiers[] = {nullptr};
+const size_t fre_greek_pending_verifier_count = 0;
 
 } // extern "C"

@@ -78,36 +78,23 @@ TEST_F(GreekDispatch, TableHoldsTheKeysListsAndRepeatedCalls)
     EXPECT_EQ(calls<FRE_latin_capital_E>(2700), 1u) << "the Latin capital E serves Greek";
 }
 
-TEST_F(GreekDispatch, ListsRunInOrderAndRepeatAVerifierThatRejected)
+TEST_F(GreekDispatch, ListsHoldTheirVerifiersInOrder)
 {
-    // Key 1105's list: X K H M N H-tonos omega-tonos omega omega alpha tilde
-    // (omega twice, shown by the table test).
+    // Key 1105's list, omega asked twice.
+    using fre::onState;
+    const std::vector<fre::Recogniser> expected = {
+        onState<FRE_greek_X>,           onState<FRE_greek_K>,
+        onState<FRE_greek_capital_H>,   onState<FRE_greek_capital_M>,
+        onState<FRE_greek_capital_N>,   onState<FRE_greek_capital_H_tonos>,
+        onState<FRE_greek_capital_omega_tonos>, onState<FRE_greek_small_omega>,
+        onState<FRE_greek_small_omega>, onState<FRE_greek_small_A>,
+        onState<FRE_tilde>};
+    const auto list = fre::greekList(1105);
+    EXPECT_EQ(std::vector<fre::Recogniser>(list.begin(), list.end()), expected);
+    // A plain bar: nothing on the list takes it, and nothing is written.
     StatePtr s = keyed(1105, OCN_LANG_GREEK);
-    fre::RecogniserScript script;
-    fre::RecogniserScriptScope scope(script);
     EXPECT_EQ(FRE_greek_classify(10, 15, 15, s.get()), 0);
-    // Only stand-ins note their calls: the list in order, less the built ones.
-    std::set<std::string> pending;
-    for (size_t i = 0; i < fre_greek_pending_verifier_count; ++i)
-        pending.insert(fre_greek_pending_verifiers[i]);
-    std::vector<std::string> expected;
-    for (const char* n : {"FRE_greek_X", "FRE_greek_K", "FRE_greek_capital_H", "FRE_greek_capital_M",
-                          "FRE_greek_capital_N", "FRE_greek_capital_H_tonos", "FRE_greek_capital_omega_tonos",
-                          "FRE_greek_small_omega", "FRE_greek_small_omega", "FRE_greek_small_A"})
-        if (pending.count(n))
-            expected.push_back(n);
-    EXPECT_EQ(script.calls, expected);
-
-    // The first to accept with a result ends the list, with its own flag.
-    fre::RecogniserScript take;
-    take.answers["FRE_greek_capital_M"] = {1, 0x039C, 32};
-    take.answers["FRE_greek_capital_N"] = {1, 0x039D, 8};
-    fre::RecogniserScriptScope scope2(take);
-    StatePtr t = keyed(1105, OCN_LANG_GREEK);
-    EXPECT_EQ(FRE_greek_classify(10, 15, 15, t.get()), 1);
-    EXPECT_EQ(t->result_code, 0x039C);
-    EXPECT_EQ(t->verifier_flags, 32);
-    EXPECT_EQ(take.calls.back(), "FRE_greek_capital_M");
+    EXPECT_EQ(s->result_code, 0);
 }
 
 TEST_F(GreekDispatch, AFailedFeatureCollectionTriesUpsilonThenTheRetry)
@@ -129,42 +116,28 @@ TEST_F(GreekDispatch, OnlyTheGreekMaskAloneReachesTheGreekTable)
         uint32_t mask;
         int16_t key;
         bool latinAsked; // a Latin stand-in noted a call
-        bool greekAsked;
     };
-    // Key 1108 has a Latin list (its first entries are stand-ins) and no
+    // Key 1108 has a Latin list whose first entries are stand-ins, and no
     // Greek list; key 1107 has both.
     const std::vector<Case> cases = {
-        {"Greek, key without a Greek list: nothing asked", OCN_LANG_GREEK, 1108, false, false},
-        {"Greek, key with a list: only Greek verifiers", OCN_LANG_GREEK, 1107, false, true},
-        {"Greek with English: the Latin path", OCN_LANG_GREEK | OCN_LANG_ENGLISH, 1107, true, false},
-        {"English: the Latin path", OCN_LANG_ENGLISH, 1108, true, false},
+        {"Greek, key without a Greek list: no Latin classifier", OCN_LANG_GREEK, 1108, false},
+        {"Greek, key with a list: no Latin classifier", OCN_LANG_GREEK, 1107, false},
+        {"Greek with English: the Latin path", OCN_LANG_GREEK | OCN_LANG_ENGLISH, 1107, true},
+        {"English: the Latin path", OCN_LANG_ENGLISH, 1108, true},
     };
     for (const Case& c : cases) {
         StatePtr s = keyed(c.key, c.mask);
         fre::RecogniserScript script;
         fre::RecogniserScriptScope scope(script);
         EXPECT_EQ(FRE_classify(10, 15, 15, s.get()), 0) << c.what;
-        const bool greek = std::any_of(script.calls.begin(), script.calls.end(),
-                                       [](const std::string& n) { return n.rfind("FRE_greek_", 0) == 0; });
-        const bool latin = std::any_of(script.calls.begin(), script.calls.end(),
-                                       [](const std::string& n) { return n.rfind("FRE_greek_", 0) != 0; });
-        EXPECT_EQ(latin, c.latinAsked) << c.what;
-        EXPECT_EQ(greek, c.greekAsked) << c.what;
+        EXPECT_EQ(!script.calls.empty(), c.latinAsked) << c.what;
     }
 }
 
-TEST_F(GreekDispatch, StandInsAreListedOnce)
+TEST_F(GreekDispatch, NoGreekVerifierIsAStandIn)
 {
-    std::set<std::string> names;
-    for (size_t i = 0; i < fre_greek_pending_verifier_count; ++i)
-        names.insert(fre_greek_pending_verifiers[i]);
-    EXPECT_EQ(names.size(), fre_greek_pending_verifier_count) << "each stand-in once";
-    // The verifiers built here are no stand-ins.
-    for (const char* built : {"FRE_greek_capital_A_tonos", "FRE_greek_small_I", "FRE_greek_small_theta",
-                              "FRE_greek_capital_B_sharp", "FRE_greek_Y_diaeresis", "FRE_greek_small_omega_acute"})
-        EXPECT_FALSE(names.count(built)) << built;
     std::string list;
-    for (const auto& n : names)
-        list += n + " ";
-    std::printf("%zu Greek verifiers are stand-ins: %s\n", names.size(), list.c_str());
+    for (size_t i = 0; i < fre_greek_pending_verifier_count; ++i)
+        list += std::string(fre_greek_pending_verifiers[i]) + " ";
+    EXPECT_EQ(fre_greek_pending_verifier_count, 0u) << "still stand-ins: " << list;
 }

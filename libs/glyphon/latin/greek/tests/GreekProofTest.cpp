@@ -200,3 +200,7 @@ TEST_F(GreekProof, CapitalsOfLatinShape) { prove(U"ΑΒΕΖΗ", U"", U""); }
 TEST_F(GreekProof, CapitalsRoundAndPi) { prove(U"ΘΠΣΦΩπ", U"ΘΣΦ", U""); }
 
 TEST_F(GreekProof, CapitalsOfStrokes) { prove(U"ΤΓΔΛΞ", U"", U""); }
+
+// Small gamma is asked before capital upsilon on the cup keys and takes the
+// sans-serif upsilons.
+TEST_F(GreekProof, CapitalsMuNuUpsilon) { prove(U"ΜΝΥ", U"Υ", U""); }
