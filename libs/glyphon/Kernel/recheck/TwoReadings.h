@@ -1,0 +1,56 @@
+// The two readings of a CJK sub-block (the kernel's, C, and the Latin
+// engine's, E) held in working buffers: how English each one looks, and the
+// repair of the kept reading with the confident parts of the other.
+#pragma once
+
+#include "libs/glyphon/Kernel/KernelRecords.h"
+#include "libs/glyphon/Kernel/recheck/WorkingBuffers.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// --- Weighing the readings ----------------------------------------------------------
+// 1 when the kernel's reading is plainly Chinese (the Latin engine is not asked).
+int BePureChineseSubBlock(WORK_CHAR* C, int n);
+// Cross-links the readings by largest overlap; marks clones and component
+// matches. 1, 0 when a buffer is null.
+int FindClones(WORK_CHAR* C, int nC, WORK_CHAR* E, int nE);
+int GetOverlapedArea(const int32_t* a, const int32_t* b);
+int BeSameRantangle(const int32_t* a, const int32_t* b);
+int FoundMatchedComponent(const int32_t* rect, OCR_CHAR* ch);
+int TaggingEnglishResultByChineseResult(WORK_CHAR* C, int nC, WORK_CHAR* E, int nE);
+int DoubleCheckByInterchangeOpinions(WORK_CHAR* E, int nE, WORK_WORD* EW, int nEW, WORK_CHAR* C, int nC,
+                                     OCR_PAGE_IMAGE* view);
+int DoubleCheckShortWordByChineseResult(WORK_CHAR* E, int nE, WORK_WORD* EW, int nEW, WORK_CHAR* C, int nC);
+int DoubleCheckLonelyCharacter(WORK_CHAR* E, int nE, WORK_WORD* EW, int nEW, WORK_CHAR* C, int nC,
+                               OCR_PAGE_IMAGE* view);
+int DoubleCheckLongEnglishWord(WORK_CHAR* E, int nE, WORK_CHAR* C, int nC);
+int BeConfirmedEnglish(const WORK_CHAR* r);
+int BeFoundAnotherChinese(const WORK_CHAR* r, int link, const WORK_CHAR* C, int nC);
+int BeLineCharacter(const WORK_CHAR* r);
+int similar_pattern(int a, int b, int withFriends);
+int BeSameFamily(int a, int b);
+int BeFriend(int a, int b);
+int BeChineseSymbol(int code);
+int BeEnglishSymbol(char byte);
+int AnalyseEnglishResult(WORK_CHAR* E, int nE);
+int AnalyseChineseResult(WORK_CHAR* C, int nC);
+// Both scores are percentages 0..100; each is written only when its pointer
+// and the buffers it needs are there. 1.
+int GetAttributeOfRecognitionResult(WORK_CHAR* C, int nC, WORK_CHAR* E, int nE, int* chineseScore,
+                                    int* englishScore);
+
+// --- Repair by confirmed regions -------------------------------------------------------
+int RepareChineseResult(WORK_CHAR* E, int nE, WORK_WORD* EW, int nEW, WORK_CHAR* C, int nC);
+int RepareEnglishResult(WORK_CHAR* C, int nC, WORK_WORD* CW, int nCW, WORK_CHAR* E, int nE);
+// Puts the characters of A's region first..last in place of the B characters
+// they cover (mode 0 by A's links, mode 1 by B's links); 1, 0 when nothing is
+// covered or an argument is null or out of range.
+int RepareResultByConfirmedRegion(WORK_CHAR* A, int nA, WORK_CHAR* B, int nB, int first, int last, int mode);
+int UpdateCharacterInformation(OCR_CHAR* src, OCR_CHAR* dst, int withRect);
+int UpdateInformationInSubblock(OCR_SUBBLOCK* subBlock);
+
+#ifdef __cplusplus
+}
+#endif
