@@ -4,15 +4,13 @@
 #include "libs/glyphon/latin/engine/PageImageOps.h"
 #include "libs/glyphon/latin/engine/layout/LayoutUtil.h"
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
+#include "libs/glyphon/latin/engine/layout/TableGrid.h"
 
 #include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <vector>
 
-// Modes served by later layout steps; while they are absent the page or the
-// blocks are left as they are.
-extern "C" int AnalysisTable(OCN_IMAGE* image, OCN_BLOCK* blocks) __attribute__((weak));
 
 namespace {
 
@@ -297,12 +295,13 @@ int PerformPreProcess(int mode, OCN_IMAGE* image, OCN_BLOCK* blocks)
     case 4:
         ProcessImageDataErosion(image);
         return 1;
-    case 5:
+    case 5: {
         if (InitialBlockParam(&image->x_dpi, image->width, image->height, blocks->param) != 1)
             return 0;
-        if (AnalysisTable)
-            AnalysisTable(image, blocks);
-        return 1;
+        // As in mode 0, a failed component extraction is no success.
+        int r = AnalysisTable(image, blocks);
+        return r < 0 ? r : 1;
+    }
     case 6:
         InitialBlockParam(&image->x_dpi, image->width, image->height, blocks->param);
         GetDeskewAngle(image, blocks);
