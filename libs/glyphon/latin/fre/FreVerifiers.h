@@ -119,6 +119,9 @@ int FRE_reverse_solidus(FRE_CHAR_STATE* state);
 int FRE_flrt(FRE_CHAR_STATE* state);
 // Square brackets of a plain stroke.
 int FRE_bracket(FRE_CHAR_STATE* state);
+// The digits 4 and 5 of strokes with a side hook.
+int FRE_4(FRE_CHAR_STATE* state);
+int FRE_5(FRE_CHAR_STATE* state);
 int FRE_UVY(FRE_CHAR_STATE* state);
 int FRE_mn(FRE_CHAR_STATE* state);
 int FRE_w(FRE_CHAR_STATE* state);

@@ -1,0 +1,113 @@
+// The discriminator of one bay on each side, on solid bars whose features
+// each case sets by hand for the path it proves.
+#include "HandState.h"
+#include "RegionLists.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
+#include "libs/glyphon/latin/fre/FreVerifiers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace fretest;
+using earliertest::addRegion;
+using earliertest::Hand;
+
+namespace {
+
+using OneBayEachSide = RecogTest;
+
+struct Case {
+    const char* what;
+    int h, w;
+    std::function<void(FRE_CHAR_STATE*)> set;
+    int answer;
+    uint16_t code, second;
+    uint16_t flags;
+};
+
+void jumps(int16_t* profile, int count, int row0, int row1 = 0, int size0 = 0)
+{
+    profile[10] = static_cast<int16_t>(count);
+    profile[11] = static_cast<int16_t>(row0);
+    profile[12] = static_cast<int16_t>(row1);
+    profile[19] = static_cast<int16_t>(size0);
+}
+
+// The first two test: bays down-left and up-right whose heights differ by
+// `apart` rows, with the jumps, bars and spans the test asks for.
+std::function<void(FRE_CHAR_STATE*)> two(int apart)
+{
+    return [apart](FRE_CHAR_STATE* s) {
+        addRegion(s->left_bays, 2, 10, 6);
+        addRegion(s->right_bays, 29 - (8 - apart), 29, 2);
+        jumps(s->left_profile, 2, -11, 12);
+        jumps(s->right_profile, 2, -14, 22);
+        s->top_hbar = s->bottom_hbar = 1;
+        s->top_hbar_width = s->bottom_hbar_width = 20;
+    };
+}
+
+// A stem under the top bar over columns l..r with even feet.
+std::function<void(FRE_CHAR_STATE*)> stem(int l, int r)
+{
+    return [l, r](FRE_CHAR_STATE* s) {
+        s->top_hbar = 1;
+        s->top_vbar = 1;
+        s->top_vbar_left = static_cast<int16_t>(l);
+        s->top_vbar_right = static_cast<int16_t>(r);
+        s->prone_2 = 1;
+        s->top_foot_left = s->top_foot_right = 3;
+        s->foot_left = s->foot_right = 2;
+    };
+}
+
+} // namespace
+
+TEST_F(OneBayEachSide, PathsEndInTheirCodes)
+{
+    const Case cases[] = {
+        {"left bay a row taller than the right one is not the first two", 30, 20, two(1), 0, 0, 0, 0},
+        {"left bay two rows taller is the two", 30, 20, two(2), 1, '2', 0, 32},
+        // w = 24: the stem test of a bay-less shape skips a stem reaching
+        // column w/3 + w/12 = 10 with its middle at w/3 + 1 or right of it
+        {"stem ending one column short of w/3 + w/12 with even top feet: T", 30, 24, stem(8, 9), 1, 'T', 0, 32},
+        {"stem reaching w/3 + w/12 is skipped", 30, 24, stem(8, 10), 0, 0, 0, 0},
+        {"narrow top, long right jump above the right bay: backslash and s", 30, 20,
+         [](FRE_CHAR_STATE* s) {
+             addRegion(s->left_bays, 16, 26, 8);
+             addRegion(s->right_bays, 2, 12, 4).open_end = 10;
+             s->has_cap = 1;
+             jumps(s->right_profile, 1, 1, 0, 15);
+         },
+         1, '\\', 's', 4},
+        {"one short jump on each side at the same height: T with flag 2 alone", 30, 20,
+         [](FRE_CHAR_STATE* s) {
+             addRegion(s->right_bays, 2, 8, 4);
+             jumps(s->left_profile, 1, -4);
+             jumps(s->right_profile, 1, -5);
+         },
+         1, 'T', 0, 2},
+        {"one left bay and two right bays", 30, 20,
+         [](FRE_CHAR_STATE* s) {
+             addRegion(s->left_bays, 2, 10, 6);
+             addRegion(s->right_bays, 2, 8, 4);
+             addRegion(s->right_bays, 20, 26, 2);
+         },
+         0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Hand hs(c.h, c.w, 6600);
+        FRE_CHAR_STATE* s = hs.get();
+        c.set(s);
+        clearResult(s);
+        const int r = fre::callRecogniser(s, FRE_6600);
+        EXPECT_EQ(r, c.answer) << c.what;
+        EXPECT_EQ(s->result_code, c.code) << c.what;
+        EXPECT_EQ(s->second_code, c.second) << c.what;
+        EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
+        if (c.answer == 0) {
+            EXPECT_EQ(s->result_writes, 0u) << c.what;
+        }
+    }
+}
