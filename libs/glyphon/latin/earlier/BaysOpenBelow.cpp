@@ -1,6 +1,7 @@
 // Deep bays open at the bottom, first stage: the gates, x and f+i, the
 // hand-offs to the broken verifiers, and the stroke band that decides m,
 // r+n and I+I+I. What this stage leaves open goes on to the second stage.
+#include "libs/glyphon/latin/earlier/BaysOpenBelow.h"
 #include "libs/glyphon/latin/earlier/Earlier.h"
 #include "libs/glyphon/latin/earlier/EarlierShape.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
@@ -22,9 +23,9 @@ struct FirstStage {
     int X = 0, r0 = 0, r1 = 0, V = 0, d1 = 0;
 };
 
-// The second stage (n, h, D, o, A, B, R, ^, r+r) is not built yet: entering
-// it answers 0.
-int secondStage(FRE_CHAR_STATE*, const FirstStage&) { return 0; }
+// The second stage (n, h, D, o, A, B, R, ^, r+r) reads the cross row and
+// the band's stroke count.
+int secondStage(FRE_CHAR_STATE* s, const FirstStage& st) { return mnSecondStage(s, st.X, st.V); }
 
 // |length of run 1 - length of run 2| of row r (0 outside the image).
 int innerRunDifference(const FRE_CHAR_STATE* s, int r) { return std::abs(runLength(s, r, 1) - runLength(s, r, 2)); }

@@ -29,8 +29,9 @@ TEST_F(GroupsProof, ReadRightOthersRefused)
                               1617, 4115, 6107, 6115, 6117, 6607, 6615},
          "MmWwga#K%", "wW"},
     };
-    // the bays-open-below discriminator's second stage (n, h, D, o, A, B,
-    // R, ^) is not built: its group is printed, only its wrong acceptances
+    // the bays-open-below discriminator's caret tests ask for a character
+    // type of at most 1; the rendered carets reach it as type 2 and are read
+    // as n or h or refused: its group is printed, only its wrong acceptances
     // held. (The several-bays discriminator reads a small m that reaches
     // its one-top-bay exit as M: the m written on the way is overwritten.)
     auto firstStageOnly = [](const Discriminator& d) { return std::string(d.name) == "FRE_mn"; };
