@@ -246,6 +246,79 @@ TEST_F(TableTest, ComponentsOfACellBecomeItsLinesAndCharacters)
     ocn_subblock_free(b);
 }
 
+// A page with text above and below a 3 x 4 ruled table with words in every
+// cell; one inner vertical piece left out in the second case. The vertical
+// rules stop 7 px short of the horizontal ones: where rules touch, the line
+// mode of the component extraction still breaks the vertical rule into
+// one-row pieces, so touching rules are not yet found as tables.
+struct PageTableCase {
+    const char* name;
+    bool gap;
+    size_t cells;
+};
+
+TEST_F(TableTest, RenderedTablePagesThroughTheTableMode)
+{
+    const int rowsAt[] = {900, 1050, 1200, 1350};
+    const int colsAt[] = {300, 700, 1100, 1500, 1900};
+    const PageTableCase cases[] = {{"closed 3 x 4 table", false, 12}, {"one inner rule piece left out", true, 11}};
+    for (const PageTableCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageComposer pc(300);
+        if (pc.addText({300, 300, 1900, 700}, Font::LiberationSerif, 10, false) < 0)
+            FAIL() << "font not installed (scripts/deps.sh installs it)";
+        for (int y : rowsAt)
+            pc.addRule({299, y - 1, 1901, y + 1});
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 5; ++k)
+                if (!(c.gap && r == 1 && k == 2))
+                    pc.addRule({colsAt[k] - 1, rowsAt[r] + 7, colsAt[k] + 1, rowsAt[r + 1] - 7});
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 4; ++k)
+                pc.addText({colsAt[k] + 30, rowsAt[r] + 20, colsAt[k + 1] - 30, rowsAt[r + 1] - 20}, Font::LiberationSerif,
+                           10, false, 1, 0, 2, static_cast<unsigned>(3 + r * 4 + k));
+        pc.addText({300, 1500, 1900, 1900}, Font::LiberationSerif, 10, false, 1, 0, 0, 9);
+        const Live before = live();
+        OCN_IMAGE image = imageOf(pc.page().page, 300);
+        OCN_BLOCK* block = pageBlock(image);
+        ASSERT_EQ(PerformPreProcess(5, &image, block), 1);
+        // The text around the table: sub-blocks of the analysed block.
+        ASSERT_NE(block->sblk_list, nullptr);
+        for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+            EXPECT_TRUE(s->box.bottom < 900 || s->box.top > 1350) << s->box.top << ".." << s->box.bottom;
+        ASSERT_NE(block->next, nullptr);
+        const OCN_BLOCK* t = block->next;
+        EXPECT_EQ(t->type, 2);
+        EXPECT_EQ(t->next, nullptr);
+        std::vector<const OCN_SUBBLOCK*> cells;
+        for (const OCN_SUBBLOCK* s = t->sblk_list; s; s = s->next)
+            cells.push_back(s);
+        ASSERT_EQ(cells.size(), c.cells);
+        size_t k = 0;
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 4; ++col) {
+                int right = colsAt[col + 1];
+                if (c.gap && r == 1 && col == 1)
+                    right = colsAt[++col + 1]; // the two cells beside the missing piece are one
+                const OCN_SUBBLOCK* s = cells[k++];
+                SCOPED_TRACE(k);
+                EXPECT_NEAR(s->box.left, colsAt[c.gap && r == 1 && col == 2 ? 1 : col], 3);
+                EXPECT_NEAR(s->box.right, right, 3);
+                EXPECT_NEAR(s->box.top, rowsAt[r], 3);
+                EXPECT_NEAR(s->box.bottom, rowsAt[r + 1], 3);
+                EXPECT_EQ(s->type, 3);
+                EXPECT_GE(s->line_count, 1);
+                EXPECT_GE(s->char_count, 4); // two short words
+                for (OCN_LINE* l = s->line_list; l; l = l->next)
+                    for (OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
+                        EXPECT_TRUE(ch->box.left >= s->box.left && ch->box.right <= s->box.right &&
+                                    ch->box.top >= s->box.top && ch->box.bottom <= s->box.bottom);
+            }
+        freeChain(block);
+        EXPECT_EQ(live(), before);
+    }
+}
+
 TEST_F(TableTest, TableModeReportsAFailedExtraction)
 {
     BitPage page(200, 200);
