@@ -12,6 +12,8 @@ packages=(
   libsqlite3-dev sqlite3 libmd-dev
   # ICU: only the tool that regenerates the committed pinyin order table
   libicu-dev
+  # the English word list the letter-trigram table is counted over (tools/trigram)
+  wamerican
   # offscreen drawing for pictures: region algebra and pixel compositing
   libpixman-1-dev
   # image files

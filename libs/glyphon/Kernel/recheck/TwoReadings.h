@@ -10,6 +10,36 @@
 extern "C" {
 #endif
 
+// --- English evidence on a reading -------------------------------------------------------
+// The English spelling session over the lexicons of the engine's data folder
+// ("wordlist/English/ssceam2.clx" and the optional "UserDict.tlx").
+int InitSpellingCheck(void);
+// The same over the lexicons of `folder` (ending with '/').
+int InitSpellingCheckInFolder(const char* folder);
+int TermSpellingCheck(void);
+int CheckEnglishWord(char* word, int tryIForL);
+int CheckEnglishWordExt(char* word, int minLen, int maxTrim, int* from, int* to);
+int GetInterestedTextBuffer(const char* text, int len, int cutFront, int cutBack, char* out, int outSize);
+int SpellingCheckByEnglishDictionary(WORK_CHAR* chars, int count, WORK_WORD* words, int* nwords);
+int BeValidCharacter(const WORK_CHAR* r, int* softHyphen);
+int AdjustInputStringForSpellingCheck(char* text);
+int GetNextWordByCapital(const char* text, int len, int* start, int* end, int16_t* pos);
+int GetNextWordByDots(const char* text, int len, int* start, int* end, int16_t* pos);
+int DuplicateInterestedWordInTextBuffer(const char* text, const int16_t* index, int len, int start, int end,
+                                        char* out, int16_t* outIndex);
+int RecordWordInformation(const char* text, int from, int to, const int16_t* index, WORK_CHAR* chars,
+                          WORK_WORD* word);
+int MarkLongEnglishWordByEnglishEnglish(WORK_CHAR* chars, int count, WORK_WORD* words, int nwords, int minLen);
+int TaggingByEnglishSpellingCheck(WORK_CHAR* chars, int count, WORK_WORD* words, int nwords);
+int BeEmptyGap(const WORK_CHAR* chars, int from, int to);
+int MarkEnglishFlag(WORK_CHAR* chars, int from, int to);
+int TaggingDigitArea(WORK_CHAR* chars, int count, WORK_WORD* words, int nwords);
+int SpellingCheckByEnglishTrigram(WORK_CHAR* chars, int count);
+int GetIndexCodeForTrigram(int byte);
+int PrepareWorkingBufferForTrigram(const WORK_CHAR* chars, int count, char* text, int8_t* symbols);
+// The weight of an ordered triple of trigram symbols (0..29 each); 0 outside.
+int TrigramWeight(int a, int b, int c);
+
 // --- Weighing the readings ----------------------------------------------------------
 // 1 when the kernel's reading is plainly Chinese (the Latin engine is not asked).
 int BePureChineseSubBlock(WORK_CHAR* C, int n);
