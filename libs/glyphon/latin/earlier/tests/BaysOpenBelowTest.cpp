@@ -2,6 +2,10 @@
 // three strokes read I+I+I only with two equal loops, a split bay alone
 // reads m, and a big hook leaves the note that bars the patch step.
 #include "HandState.h"
+#include "RegionLists.h"
+#include "libs/glyphon/latin/earlier/BaysOpenBelow.h"
+#include "libs/glyphon/latin/fre/tests/FreFixture.h"
+#include "libs/glyphon/latin/fre/tests/RenderedState.h"
 
 #include <functional>
 
@@ -80,4 +84,80 @@ TEST_F(BaysOpenBelow, FirstStageExits)
         hooked.add(hooked->left_bays, 4 + 5 * i, 6 + 5 * i, 0, 1, 6);
     EXPECT_EQ(FRE_mn(hooked.get()), 0);
     EXPECT_EQ(hooked->defect_mark, 1);
+}
+
+TEST_F(BaysOpenBelow, SecondStageEdges)
+{
+    // The second stage on a bar set by hand: two bottom bays answer 0 at
+    // once; a mouth exactly w/3 wide is still o (O second, flags 17) and one
+    // column more is not; a slant whose top samples lie 3 columns from the
+    // middle is a centred caret for type 1, 4 columns is not.
+    struct Case {
+        const char* what;
+        int bottomBays, mouthExtra, topOffset;
+        uint16_t code;
+        uint16_t flags;
+    } cases[] = {
+        {"two bottom bays", 2, -1, -1, 0, 0},
+        {"mouth exactly w/3", 1, 0, -1, 'o', 17},
+        {"mouth w/3 + 1", 1, 1, -1, 0, 0},
+        {"top samples 3 columns from the middle", 1, -1, 3, '^', 32},
+        {"top samples 4 columns from the middle", 1, -1, 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        fretest::HandSetBar b(24, 24, 1102);
+        FRE_CHAR_STATE* s = b.s.get();
+        s->top_hbar = s->middle_hbar = s->bottom_hbar = s->upper_hbar = 0;
+        s->top_foot_left = s->top_foot_right = s->foot_left = s->foot_right = 0;
+        for (int16_t& i : s->inner_foot)
+            i = 0;
+        s->wing_row = s->wing_row2 = s->single_wing_row_a = s->single_wing_row_b = 0;
+        s->prone_8 = s->prone_6 = s->prone_2 = s->prone_4 = 0;
+        s->left_jumps[0] = s->right_jumps[0] = 0;
+        s->left_profile[10] = s->right_profile[10] = 0;
+        s->prev_char_class = 1;
+        const int w3 = s->width_ladder[7], w2 = s->width_ladder[11];
+        for (int i = 0; i < c.bottomBays; ++i) {
+            FRE_REGION& r = earliertest::addRegion(s->deep_bottom_bays, 12, 23, 4);
+            r.mid_left = 6;
+            r.mid_right = 17;
+            r.open_start = 8;
+        }
+        FRE_REGION& B1 = s->deep_bottom_bays->regions[0];
+        if (c.mouthExtra >= 0) {
+            // an o by its straight left edge: tried for the mouth
+            s->right_stroke = -5;
+            s->left_stroke = 4;
+            s->top_left_col = s->bottom_left_col = 2;
+            s->bottom_right_col = 20;
+            s->left_profile[2] = s->left_profile[3] = 0;
+            s->right_profile[3] = 22;
+            B1.open_end = static_cast<int16_t>(B1.open_start + w3 + c.mouthExtra);
+        }
+        if (c.topOffset >= 0) {
+            const int16_t lp[] = {static_cast<int16_t>(w2 + c.topOffset), 8, 6, 4};
+            const int16_t rp[] = {static_cast<int16_t>(w2 + c.topOffset), 17, 19, 21};
+            for (int i = 0; i < 4; ++i) {
+                s->left_profile[i] = lp[i];
+                s->right_profile[i] = rp[i];
+            }
+            s->char_type = 1;
+            s->top_left_col = 0;
+        }
+        fretest::clearResult(s);
+        const int answer = fre::earlier::mnSecondStage(s, 0, 2);
+        if (c.code) {
+            EXPECT_EQ(answer, 1) << c.what;
+            EXPECT_EQ(s->result_code, c.code) << c.what;
+            EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
+            if (c.code == 'o') {
+                EXPECT_EQ(s->candidates[0], 'O') << c.what;
+            }
+        } else if (c.bottomBays > 1) {
+            EXPECT_EQ(answer, 0) << c.what;
+            EXPECT_EQ(s->result_writes, 0u) << c.what;
+        } else {
+            EXPECT_NE(s->result_code, c.mouthExtra >= 0 ? 'o' : '^') << c.what;
+        }
+    }
 }
