@@ -1,0 +1,141 @@
+// Attribute marks on rendered lines in faces held out of every recognition
+// database: italic per word in oblique and italic faces against upright
+// ones, serif and sans serif per line, fixed pitch on a monospaced face.
+// The figures are printed; the checks only hold each face against its
+// counterpart, since no constant is set from these renderings.
+#include "libs/glyphon/latin/post/tests/PostLines.h"
+
+#include "libs/glyphon/latin/post/CharAttributes.h"
+#include "libs/glyphon/latin/post/LineAttributes.h"
+#include "libs/glyphon/testkit/LatinLine.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <cctype>
+#include <cstdio>
+#include <optional>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace glyphon::testkit;
+
+namespace {
+
+class AttributeProof : public ocntest::EngineTest {};
+
+std::vector<std::string> corpus(size_t n)
+{
+    std::ifstream in(suite::test::fixture("libs/glyphon/latin/post/tests/data/prose.txt"));
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l) && lines.size() < n;)
+        if (!l.empty())
+            lines.push_back(l);
+    return lines;
+}
+
+struct Marks {
+    int words = 0, italicWords = 0;
+    int lines = 0, serifLines = 0, sansLines = 0;
+    int chars = 0, fixedChars = 0;
+    double italic() const { return words ? static_cast<double>(italicWords) / words : 0; }
+    double serif() const { return lines ? static_cast<double>(serifLines) / lines : 0; }
+    double sans() const { return lines ? static_cast<double>(sansLines) / lines : 0; }
+    double fixed() const { return chars ? static_cast<double>(fixedChars) / chars : 0; }
+};
+
+bool isLetter(uint16_t c) { return c < 128 && std::isalpha(c); }
+
+// Renders the corpus lines in a face, reads them as the engine does and
+// settles each line's attributes; counts words by their first letter.
+std::optional<Marks> marksOf(LatinFace face, bool italic, bool mono)
+{
+    if (latinFontPath(face, italic, mono).empty())
+        return std::nullopt;
+    std::vector<RenderedLine> lines;
+    LineOptions o;
+    o.face = face;
+    o.italic = italic;
+    o.mono = mono;
+    o.pointSize = 11;
+    unsigned seed = 1;
+    for (const std::string& text : corpus(8)) {
+        o.seed = seed++;
+        auto r = renderLatinLine(text, o);
+        if (!r)
+            return std::nullopt;
+        lines.push_back(std::move(*r));
+    }
+    OCN_BLOCK* block = nullptr;
+    readBlock(lines, OCN_LANG_ENGLISH, &block);
+    Marks m;
+    for (OCN_SUBBLOCK* s = block ? block->sblk_list : nullptr; s; s = s->next)
+        for (OCN_LINE* l = s->line_list; l; l = l->next) {
+            FRE_line_attribute_detect(l);
+            int serif = 0, sans = 0;
+            for (const OCN_CHAR* c = l->char_list; c; c = c->next) {
+                if (c->codes[0] == ' ')
+                    continue;
+                ++m.chars;
+                m.fixedChars += (c->attr & attr_fixed_pitch) ? 1 : 0;
+                serif += (c->attr & attr_serif) ? 1 : 0;
+                sans += (c->attr & attr_sans_serif) ? 1 : 0;
+            }
+            // Words as the line detector cut them, each judged by its
+            // first letter.
+            FRE_WORD* head = nullptr;
+            CreateWordlist(l, &head);
+            for (const FRE_WORD* w = head; w; w = w->next) {
+                const OCN_CHAR* c = w->first_char;
+                for (int i = 0; c && i < w->char_count && !isLetter(c->codes[0]); ++i)
+                    c = c->next;
+                if (!c || !isLetter(c->codes[0]))
+                    continue;
+                ++m.words;
+                m.italicWords += (c->attr & attr_italic) ? 1 : 0;
+            }
+            FreeWordList(head);
+            ++m.lines;
+            m.serifLines += serif > sans ? 1 : 0;
+            m.sansLines += sans > serif ? 1 : 0;
+        }
+    ocn_block_free(block);
+    return m;
+}
+
+TEST_F(AttributeProof, ItalicSerifAndFixedPitchOnHeldOutFaces)
+{
+    struct Face {
+        const char* name;
+        LatinFace face;
+        bool italic, mono, serif;
+    };
+    const Face faces[] = {
+        {"DejaVu Sans", LatinFace::DejaVuSans, false, false, false},
+        {"DejaVu Sans Oblique", LatinFace::DejaVuSans, true, false, false},
+        {"Liberation Serif", LatinFace::LiberationSerif, false, false, true},
+        {"Liberation Serif Italic", LatinFace::LiberationSerif, true, false, true},
+        {"DejaVu Serif", LatinFace::DejaVuSerif, false, false, true},
+        {"Liberation Sans", LatinFace::LiberationSans, false, false, false},
+        {"DejaVu Sans Mono", LatinFace::DejaVuSans, false, true, false},
+    };
+    std::vector<std::optional<Marks>> got;
+    for (const Face& f : faces) {
+        got.push_back(marksOf(f.face, f.italic, f.mono));
+        if (!got.back())
+            GTEST_SKIP() << f.name << " is not installed";
+        const Marks& m = *got.back();
+        std::printf("%-24s words %3d italic %5.1f%% | lines %d serif %5.1f%% sans %5.1f%% | fixed pitch %5.1f%% of %d\n",
+                    f.name, m.words, 100 * m.italic(), m.lines, 100 * m.serif(), 100 * m.sans(), 100 * m.fixed(),
+                    m.chars);
+        ASSERT_GT(m.words, 0) << f.name;
+    }
+    // Each slanted face marks more of its words italic than its upright twin.
+    EXPECT_GT(got[1]->italic(), got[0]->italic());
+    EXPECT_GT(got[3]->italic(), got[2]->italic());
+    // A serif face has more serif lines than a sans face, and fewer sans ones.
+    EXPECT_GT(got[2]->serif(), got[5]->serif());
+    EXPECT_GT(got[5]->sans(), got[2]->sans());
+}
+
+} // namespace
