@@ -26,8 +26,6 @@ int FRE_atsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_atsign", s); 
 int FRE_4q9g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_4q9g", s); }
 int FRE_3(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_3", s); }
 int FRE_andsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_andsign", s); }
-int FRE_7700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7700", s); }
-int FRE_7600(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_7600", s); }
 int FRE_bracket(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_bracket", s); }
 int FRE_4(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_4", s); }
 int FRE_5(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_5", s); }
@@ -52,8 +50,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_4q9g",
     "FRE_3",
     "FRE_andsign",
-    "FRE_7700",
-    "FRE_7600",
     "FRE_bracket",
     "FRE_4",
     "FRE_5",
