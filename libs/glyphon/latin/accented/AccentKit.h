@@ -110,6 +110,7 @@ struct Ladder {
     int h_3_4() const { return h[17]; }
     int h_19_24() const { return h[18]; }
     int h_5_6() const { return h[19]; }
+    int h_7_8() const { return h[20]; }
     int h_11_12() const { return h[21]; }
     int w_unit() const { return w[0]; }
     int w_1_8() const { return w[2]; }
@@ -125,6 +126,9 @@ struct Ladder {
     int w_7_12() const { return w[13]; }
     int w_5_8() const { return w[14]; }
     int w_2_3() const { return w[15]; }
+    int w_3_4() const { return w[17]; }
+    int w_19_24() const { return w[18]; }
+    int w_5_6() const { return w[19]; }
 };
 
 // The blank bands: count, and band i's first and last rows (bands past the
@@ -150,6 +154,10 @@ inline int lastStepRow(const int16_t* j) { return stepRow(j, stepCount(j) - 1); 
 // Turn count and signed turn row k (from 0) of a side profile.
 inline int turnCount(const int16_t* p) { return Profile{p}.n(); }
 inline int turnRow(const int16_t* p, int k) { return Profile{p}.row(k + 1); }
+// The same, reading 0 for an entry past the count: rules that read a second
+// turn or step of a side with fewer must not see a stale row.
+inline int turnAt(const int16_t* p, int k) { return k >= 0 && k < turnCount(p) ? turnRow(p, k) : 0; }
+inline int stepAt(const int16_t* j, int k) { return k >= 0 && k < stepCount(j) ? stepRow(j, k) : 0; }
 // Edge column i (0..4) of a side profile.
 inline int profileCol(const int16_t* p, int i) { return p[std::clamp(i, 0, 4)]; }
 

@@ -8,7 +8,6 @@ extern "C" {
 
 int FRE_latin_C_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_C_acute", s); }
 int FRE_latin_C_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_C_caron", s); }
-int FRE_latin_C_cedilla(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_C_cedilla", s); }
 int FRE_latin_I_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_acute", s); }
 int FRE_latin_I_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_diaeresis", s); }
 int FRE_latin_I_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_grave", s); }
@@ -17,7 +16,6 @@ int FRE_latin_O_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin
 int FRE_latin_O_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_tilde", s); }
 int FRE_latin_S_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_acute", s); }
 int FRE_latin_S_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_caron", s); }
-int FRE_latin_S_cedilla(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_cedilla", s); }
 int FRE_latin_U_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_acute", s); }
 int FRE_latin_U_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_circumflex", s); }
 int FRE_latin_U_double_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_double_acute", s); }
@@ -68,7 +66,6 @@ int FRE_latin_thorn(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_th
 const char* const fre_pending_accented[] = {
     "FRE_latin_C_acute",
     "FRE_latin_C_caron",
-    "FRE_latin_C_cedilla",
     "FRE_latin_I_acute",
     "FRE_latin_I_diaeresis",
     "FRE_latin_I_grave",
@@ -77,7 +74,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_O_tilde",
     "FRE_latin_S_acute",
     "FRE_latin_S_caron",
-    "FRE_latin_S_cedilla",
     "FRE_latin_U_acute",
     "FRE_latin_U_circumflex",
     "FRE_latin_U_double_acute",
