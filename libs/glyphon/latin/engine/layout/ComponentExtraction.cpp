@@ -246,10 +246,15 @@ int ocn_check_line_rec(uint32_t run_sum, uint32_t width_sum, const OCN_LABEL* la
     uint32_t factor = static_cast<uint32_t>(param[line_factor]);
     float ratio = param[line_ratio];
     if (label->flags & 2) {
-        uint32_t w = static_cast<uint32_t>(label->last_right - label->last_left + 1);
-        if (width_sum - w > 5)
+        // Compared signed: a stroke continuing straight down from a rule
+        // piece has a width sum one below its last extent, which unsigned
+        // would wrap and read as a rule, cutting the stroke into one-row
+        // pieces.
+        int64_t w = label->last_right - label->last_left + 1;
+        int64_t sum = width_sum;
+        if (sum - w > 5)
             return 2;
-        if (w - width_sum > 5)
+        if (w - sum > 5)
             return 1;
     }
     if ((label->flags & 0x8000) && run_sum > width_sum * factor)

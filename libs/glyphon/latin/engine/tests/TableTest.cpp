@@ -247,21 +247,23 @@ TEST_F(TableTest, ComponentsOfACellBecomeItsLinesAndCharacters)
 }
 
 // A page with text above and below a 3 x 4 ruled table with words in every
-// cell; one inner vertical piece left out in the second case. The vertical
-// rules stop 7 px short of the horizontal ones: where rules touch, the line
-// mode of the component extraction still breaks the vertical rule into
-// one-row pieces, so touching rules are not yet found as tables.
+// cell: rules crossing, or vertical rules stopping 7 px short of the
+// horizontal ones; one inner vertical piece left out.
 struct PageTableCase {
     const char* name;
     bool gap;
     size_t cells;
+    int shortBy;
 };
 
 TEST_F(TableTest, RenderedTablePagesThroughTheTableMode)
 {
     const int rowsAt[] = {900, 1050, 1200, 1350};
     const int colsAt[] = {300, 700, 1100, 1500, 1900};
-    const PageTableCase cases[] = {{"closed 3 x 4 table", false, 12}, {"one inner rule piece left out", true, 11}};
+    const PageTableCase cases[] = {{"closed 3 x 4 table", false, 12, 0},
+                                   {"vertical rules short of the horizontal ones", false, 12, 7},
+                                   {"one inner rule piece left out", true, 11, 0},
+                                   {"one inner piece left out, rules short", true, 11, 7}};
     for (const PageTableCase& c : cases) {
         SCOPED_TRACE(c.name);
         PageComposer pc(300);
@@ -272,7 +274,7 @@ TEST_F(TableTest, RenderedTablePagesThroughTheTableMode)
         for (int r = 0; r < 3; ++r)
             for (int k = 0; k < 5; ++k)
                 if (!(c.gap && r == 1 && k == 2))
-                    pc.addRule({colsAt[k] - 1, rowsAt[r] + 7, colsAt[k] + 1, rowsAt[r + 1] - 7});
+                    pc.addRule({colsAt[k] - 1, rowsAt[r] - 1 + c.shortBy, colsAt[k] + 1, rowsAt[r + 1] + 1 - c.shortBy});
         for (int r = 0; r < 3; ++r)
             for (int k = 0; k < 4; ++k)
                 pc.addText({colsAt[k] + 30, rowsAt[r] + 20, colsAt[k + 1] - 30, rowsAt[r + 1] - 20}, Font::LiberationSerif,
@@ -302,8 +304,12 @@ TEST_F(TableTest, RenderedTablePagesThroughTheTableMode)
                     right = colsAt[++col + 1]; // the two cells beside the missing piece are one
                 const OCN_SUBBLOCK* s = cells[k++];
                 SCOPED_TRACE(k);
-                EXPECT_NEAR(s->box.left, colsAt[c.gap && r == 1 && col == 2 ? 1 : col], 3);
-                EXPECT_NEAR(s->box.right, right, 3);
+                // Where rules cross, the quarter-turned rule search lends an
+                // inner vertical rule up to 10 px of the crossing rules on one
+                // side, moving its centre by up to 6 px.
+                const int across = c.shortBy ? 3 : 6;
+                EXPECT_NEAR(s->box.left, colsAt[c.gap && r == 1 && col == 2 ? 1 : col], across);
+                EXPECT_NEAR(s->box.right, right, across);
                 EXPECT_NEAR(s->box.top, rowsAt[r], 3);
                 EXPECT_NEAR(s->box.bottom, rowsAt[r + 1], 3);
                 EXPECT_EQ(s->type, 3);
@@ -317,6 +323,35 @@ TEST_F(TableTest, RenderedTablePagesThroughTheTableMode)
         freeChain(block);
         EXPECT_EQ(live(), before);
     }
+}
+
+TEST_F(TableTest, AVerticalRuleCrossingAHorizontalOneStaysWhole)
+{
+    BitPage page(800, 800);
+    auto fill = [&](int l, int t, int r, int b) {
+        for (int y = t; y <= b; ++y)
+            for (int x = l; x <= r; ++x)
+                page.bits[static_cast<size_t>(y * page.rowBytes + x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    };
+    fill(100, 299, 700, 301);
+    fill(100, 499, 700, 501);
+    fill(400, 100, 402, 600);
+    OCN_IMAGE image = imageOf(page, 300);
+    OCN_BLOCK* block = pageBlock(image);
+    OCN_CPNT head{};
+    const OCN_RECT whole{0, 0, 799, 799};
+    ASSERT_EQ(ObtainComponentList(&image, &whole, block->param, &head, 1), 1);
+    // No one-row scraps of the vertical rule: its piece between the two
+    // horizontal rules is one tall component.
+    int scraps = 0, tall = 0;
+    for (OCN_CPNT* c = head.next; c; c = c->next) {
+        scraps += c->box.top == c->box.bottom && c->box.right - c->box.left < 10;
+        tall += c->box.left >= 395 && c->box.right <= 405 && c->box.top <= 320 && c->box.bottom >= 480;
+    }
+    EXPECT_EQ(scraps, 0);
+    EXPECT_EQ(tall, 1);
+    ocn::freeCpntList(head.next);
+    ocn_block_free(block);
 }
 
 TEST_F(TableTest, TableModeReportsAFailedExtraction)
