@@ -10,6 +10,26 @@
 extern "C" {
 #endif
 
+// --- The page pass of inline English through the Latin engine -----------------------------
+// (recheck_inline_English_by_Latin_engine itself is a kernel service.)
+int RemarkRecognitionResultByAsianNLP(PAGEINFO* page, char codePage);
+int process_inline_English_character_per_sblk(OCR_SUBBLOCK* sblk, PAGEINFO* page, OCR_PAGE_IMAGE* view);
+int RerecognizeByEnglishEngine(OCR_SUBBLOCK* sblk, PAGEINFO* page, OCR_SUBBLOCK* copy);
+int PrepareWorkingBufferForEnglishSubblock(OCR_SUBBLOCK* sblk, OCR_SUBBLOCK* copy, OCR_COORDINATE* area);
+int FixRecognitionResultByEnglishEngine(OCR_SUBBLOCK* sblk);
+int DoubleCheckMissRecognitionOf_i(OCR_SUBBLOCK* sblk);
+int DoubleCheckSpaceBetween_ll(OCR_SUBBLOCK* sblk);
+float GetSkewedAngleOfSubblock(OCR_SUBBLOCK* sblk);
+int CalculateLogicCoordinateByDeskew(OCR_SUBBLOCK* sblk, float angle);
+int RotateSingleCharacter(float cosA, float sinA, float cosAbs, float sinAbs, float denom, OCR_CHAR* ch);
+int process_multiple_digits_per_subblock(OCR_SUBBLOCK* sblk, PAGEINFO* page, OCR_PAGE_IMAGE* view);
+int recognize_multiple_digits(PAGEINFO* page, OCR_PAGE_IMAGE* view, OCR_CHAR* before, OCR_CHAR* cell, OCR_CHAR* after,
+                              int direction);
+int RecheckSymbolBySize(OCR_SUBBLOCK* sblk, int limit);
+int RemoveTemporarySpaceCharactersPerSblk(OCR_SUBBLOCK* sblk);
+// The decision value of the two scores: sqrt((100 - chinese) x english), truncated.
+int InlineEnglishDecision(int chineseScore, int englishScore);
+
 // --- English evidence on a reading -------------------------------------------------------
 // The English spelling session over the lexicons of the engine's data folder
 // ("wordlist/English/ssceam2.clx" and the optional "UserDict.tlx").

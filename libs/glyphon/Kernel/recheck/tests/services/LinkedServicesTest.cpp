@@ -21,9 +21,8 @@ TEST(LinkedServices, OnlyThePendingServicesAreMissing)
         missing.push_back(#name);
     OCR_KERNEL_SERVICE_LIST(GLYPHON_NULL_SERVICE)
 #undef GLYPHON_NULL_SERVICE
-    // The Latin engine's inline English pass, pending until it lands;
-    // anything else missing is named here.
-    const std::vector<std::string> pending = {"recheck_inline_English_by_Latin_engine"};
+    // Every service is linked; a service still pending would be named here.
+    const std::vector<std::string> pending = {};
     std::vector<std::string> unexpected;
     for (const std::string& name : missing)
         if (std::find(pending.begin(), pending.end(), name) == pending.end())
