@@ -3,6 +3,7 @@
 // reads m, and a big hook leaves the note that bars the patch step.
 #include "HandState.h"
 #include "RegionLists.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/earlier/BaysOpenBelow.h"
 #include "libs/glyphon/latin/fre/tests/FreFixture.h"
 #include "libs/glyphon/latin/fre/tests/RenderedState.h"
@@ -153,6 +154,7 @@ TEST_F(BaysOpenBelow, SecondStageEdges)
             if (c.code == 'o') {
                 EXPECT_EQ(s->candidates[0], 'O') << c.what;
             }
+            EXPECT_GT(ComputeConfidence(s->verifier_flags, 0x0101), 0u) << c.what;
         } else if (c.bottomBays > 1) {
             EXPECT_EQ(answer, 0) << c.what;
             EXPECT_EQ(s->result_writes, 0u) << c.what;

@@ -107,6 +107,14 @@ TEST_F(OneRightBay, EntryAndShapesWithoutSideBays)
              s->single_wing_row_a = 9;
          },
          0, 0, {}},
+        {"wide shape with a straight left edge under a top bar: c, C second, flags 17", 20, 20,
+         [](FRE_CHAR_STATE* s) {
+             s->left_stroke = 4;
+             s->top_hbar = 1;
+             s->top_hbar_width = 20;
+             s->top_right_col = s->bottom_right_col = 19;
+         },
+         'c', 17, {'C'}},
         // a prone top-left end keeps the curved-shape hand-off out
         {"wide short stroke with a foot at the right: glyphless code 13 with flag 1", 20, 14,
          [](FRE_CHAR_STATE* s) {
@@ -129,6 +137,10 @@ TEST_F(OneRightBay, EntryAndShapesWithoutSideBays)
         EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
         for (size_t i = 0; i < c.candidates.size(); ++i)
             EXPECT_EQ(s->candidates[i], c.candidates[i]) << c.what << " candidate " << i;
+        if (r == 1) {
+            // every flag word written here grades above nothing
+            EXPECT_GT(ComputeConfidence(s->verifier_flags, 0x0101), 0u) << c.what;
+        }
     }
 }
 
@@ -162,6 +174,13 @@ TEST_F(OneRightBay, ShapesWithOneRightBay)
          0, 0, 0, 0},
         {"bay open at the bottom with five slope changes: refused", 4, 10, 20, 5,
          [](FRE_CHAR_STATE*, FRE_REGION&) {}, 0, 0, 0, 0},
+        {"bay open at the top between a top and a bottom bar, no foot at the bottom right: L, l second, flags 48",
+         2, 2, 12, 0,
+         [](FRE_CHAR_STATE* s, FRE_REGION&) {
+             s->top_hbar = s->bottom_hbar = 1;
+             s->top_hbar_width = s->bottom_hbar_width = 18;
+         },
+         1, 'L', 48, 'L'},
         {"tall bay open at the top over a bottom bar, narrow mouth right of the middle: l, L second, flag 8", 2, 2,
          12, 0,
          [](FRE_CHAR_STATE* s, FRE_REGION& r) {
@@ -195,5 +214,8 @@ TEST_F(OneRightBay, ShapesWithOneRightBay)
         EXPECT_EQ(s->result_code, c.code) << c.what;
         EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
         EXPECT_EQ(s->candidates[0], c.candidate) << c.what;
+        if (answer == 1) {
+            EXPECT_GT(ComputeConfidence(s->verifier_flags, 0x0101), 0u) << c.what;
+        }
     }
 }
