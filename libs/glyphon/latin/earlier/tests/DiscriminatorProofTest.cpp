@@ -50,10 +50,7 @@ const std::vector<Discriminator>& discriminators()
         // top bay and stem at its middle row) is wider than its left stem by
         // more than h/4, as most rendered N are: the rate is printed, not held.
         {"FRE_HMNWnu", FRE_HMNWnu, {1105, 1106, 1306, 1506}, "HMNWKnmuwx#~", "xXuUwW", "", false},
-        // Shapes without a left bay, and one-bay shapes with a right bay, go to
-        // the rest of this discriminator, not built yet: they count as refused,
-        // so the rate is printed, not held.
-        {"FRE_6100", FRE_6100, {6100, 6200, 7100}, "3572JjsSal1?zTtrfi),*$", "sSzZjJ", "", false},
+        {"FRE_6100", FRE_6100, {6100, 6200, 7100}, "3572JjsSal1?zTtrfi),*$", "sSzZjJ"},
         // Alone, the curved-shape chain reads a '<' whose ends stop short of
         // the middle column as c, and a '+' as t while the plus recogniser it
         // asks first is a stand-in; the new table's verifiers decide both
@@ -65,6 +62,11 @@ const std::vector<Discriminator>& discriminators()
         {"FRE_2600", FRE_2600, {2600}, "tfrle", "", "{"},
         {"FRE_6700", FRE_6700, {6700}, "52sSrItf+", "sS"},
         {"FRE_1600", FRE_1600, {1600, 4600}, "p6*(ritfEFTIlLzsc[5+ek2&", "pPzZsScCeElL"},
+        // An asterisk too large for the star recogniser has a bay on each
+        // side like an s, and its s test reads it so (S second).
+        {"FRE_6600", FRE_6600, {6600}, "sS52zZTrtfliIJ14+$", "sSzZ", "*"},
+        {"FRE_7700", FRE_7700, {6800, 6900, 7700, 7800, 7900, 8900}, "5sStfr+I2", "sS"},
+        {"FRE_7600", FRE_7600, {7600, 8600}, "5sJ1tfiIlr+?", "sS"},
         {"FRE_nu", FRE_nu, {1605, 1606, 4106, 6105, 6106, 6605, 6606}, "xXmwWnuU", "xXwWuU"},
     };
     return table;
