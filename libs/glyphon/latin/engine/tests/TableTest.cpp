@@ -1,6 +1,7 @@
 // Ruled tables: rule components to lines, crossing groups, grids and table
 // blocks of closed cells, the components of each cell as its lines and
 // characters, and whole rendered pages through the table layout mode.
+#include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/engine/layout/TableGrid.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 #include "libs/glyphon/testkit/PageComposer.h"
@@ -256,10 +257,31 @@ struct PageTableCase {
     int shortBy;
 };
 
+const int rowsAt[] = {900, 1050, 1200, 1350};
+const int colsAt[] = {300, 700, 1100, 1500, 1900};
+
+// Text above and below a 3 x 4 ruled table with two words in every cell;
+// false when the face is missing.
+bool composeTablePage(PageComposer& pc, bool gap, int shortBy)
+{
+    if (pc.addText({300, 300, 1900, 700}, Font::LiberationSerif, 10, false) < 0)
+        return false;
+    for (int y : rowsAt)
+        pc.addRule({299, y - 1, 1901, y + 1});
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 5; ++k)
+            if (!(gap && r == 1 && k == 2))
+                pc.addRule({colsAt[k] - 1, rowsAt[r] - 1 + shortBy, colsAt[k] + 1, rowsAt[r + 1] + 1 - shortBy});
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 4; ++k)
+            pc.addText({colsAt[k] + 30, rowsAt[r] + 20, colsAt[k + 1] - 30, rowsAt[r + 1] - 20}, Font::LiberationSerif, 10,
+                       false, 1, 0, 2, static_cast<unsigned>(3 + r * 4 + k));
+    pc.addText({300, 1500, 1900, 1900}, Font::LiberationSerif, 10, false, 1, 0, 0, 9);
+    return true;
+}
+
 TEST_F(TableTest, RenderedTablePagesThroughTheTableMode)
 {
-    const int rowsAt[] = {900, 1050, 1200, 1350};
-    const int colsAt[] = {300, 700, 1100, 1500, 1900};
     const PageTableCase cases[] = {{"closed 3 x 4 table", false, 12, 0},
                                    {"vertical rules short of the horizontal ones", false, 12, 7},
                                    {"one inner rule piece left out", true, 11, 0},
@@ -267,19 +289,8 @@ TEST_F(TableTest, RenderedTablePagesThroughTheTableMode)
     for (const PageTableCase& c : cases) {
         SCOPED_TRACE(c.name);
         PageComposer pc(300);
-        if (pc.addText({300, 300, 1900, 700}, Font::LiberationSerif, 10, false) < 0)
+        if (!composeTablePage(pc, c.gap, c.shortBy))
             FAIL() << "font not installed (scripts/deps.sh installs it)";
-        for (int y : rowsAt)
-            pc.addRule({299, y - 1, 1901, y + 1});
-        for (int r = 0; r < 3; ++r)
-            for (int k = 0; k < 5; ++k)
-                if (!(c.gap && r == 1 && k == 2))
-                    pc.addRule({colsAt[k] - 1, rowsAt[r] - 1 + c.shortBy, colsAt[k] + 1, rowsAt[r + 1] + 1 - c.shortBy});
-        for (int r = 0; r < 3; ++r)
-            for (int k = 0; k < 4; ++k)
-                pc.addText({colsAt[k] + 30, rowsAt[r] + 20, colsAt[k + 1] - 30, rowsAt[r + 1] - 20}, Font::LiberationSerif,
-                           10, false, 1, 0, 2, static_cast<unsigned>(3 + r * 4 + k));
-        pc.addText({300, 1500, 1900, 1900}, Font::LiberationSerif, 10, false, 1, 0, 0, 9);
         const Live before = live();
         OCN_IMAGE image = imageOf(pc.page().page, 300);
         OCN_BLOCK* block = pageBlock(image);
@@ -323,6 +334,46 @@ TEST_F(TableTest, RenderedTablePagesThroughTheTableMode)
         freeChain(block);
         EXPECT_EQ(live(), before);
     }
+}
+
+// The engine's front with only the table layout flag: the page block comes
+// back followed by one table block of the twelve cells, in row order, each
+// with its words, in the page's frame.
+class TableEntryTest : public suite::test::SandboxTest {
+ protected:
+    void SetUp() override { ASSERT_EQ(QX_InitialDUVADSystem(55, sandbox.path("dbs/").c_str()), 1); }
+    void TearDown() override { QX_TerminateDUVADSystem(); }
+};
+
+TEST_F(TableEntryTest, TheTableFlagGivesATableBlockOfCells)
+{
+    PageComposer pc(300);
+    if (!composeTablePage(pc, false, 0))
+        FAIL() << "font not installed (scripts/deps.sh installs it)";
+    BitPage& page = pc.page().page;
+    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page.width), static_cast<uint32_t>(page.height),
+                         static_cast<uint32_t>(page.rowBytes), 1, 300, 300, page.bits.data()};
+    OCN_BLOCK* block = ocn_block_alloc();
+    block->box = {0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1)};
+    ASSERT_EQ(OCN_ProcessBlock(0x40000, &image, block, OCN_LANG_ENGLISH), 1);
+    ASSERT_NE(block->next, nullptr);
+    const OCN_BLOCK* t = block->next;
+    EXPECT_EQ(t->type, 2);
+    std::vector<const OCN_SUBBLOCK*> cells;
+    for (const OCN_SUBBLOCK* s = t->sblk_list; s; s = s->next)
+        cells.push_back(s);
+    ASSERT_EQ(cells.size(), 12u);
+    for (size_t k = 0; k < cells.size(); ++k) {
+        SCOPED_TRACE(k);
+        const int r = static_cast<int>(k) / 4, col = static_cast<int>(k) % 4;
+        EXPECT_EQ(cells[k]->type, 3);
+        EXPECT_NEAR(cells[k]->box.top, rowsAt[r], 3);
+        EXPECT_NEAR(cells[k]->box.bottom, rowsAt[r + 1], 3);
+        EXPECT_NEAR(cells[k]->box.left, colsAt[col], 6);
+        EXPECT_NEAR(cells[k]->box.right, colsAt[col + 1], 6);
+        EXPECT_GE(cells[k]->char_count, 4);
+    }
+    freeChain(block);
 }
 
 TEST_F(TableTest, AVerticalRuleCrossingAHorizontalOneStaysWhole)
