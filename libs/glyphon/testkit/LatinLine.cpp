@@ -132,19 +132,19 @@ int16_t s16(int v) { return static_cast<int16_t>(v); }
 
 } // namespace
 
-std::string latinFontPath(LatinFace face, bool italic, bool mono)
+std::string latinFontPath(LatinFace face, bool italic, bool mono, bool bold)
 {
     const bool dejavu = face == LatinFace::DejaVuSans || face == LatinFace::DejaVuSerif;
     const bool serif = face == LatinFace::DejaVuSerif || face == LatinFace::LiberationSerif;
     std::string path;
     if (dejavu) {
         std::string name = mono ? "DejaVuSansMono" : serif ? "DejaVuSerif" : "DejaVuSans";
-        if (italic)
-            name += mono || !serif ? "-Oblique" : "-Italic";
+        if (bold || italic)
+            name += std::string("-") + (bold ? "Bold" : "") + (!italic ? "" : mono || !serif ? "Oblique" : "Italic");
         path = "/usr/share/fonts/truetype/dejavu/" + name + ".ttf";
     } else {
         std::string name = mono ? "LiberationMono" : serif ? "LiberationSerif" : "LiberationSans";
-        name += italic ? "-Italic" : "-Regular";
+        name += bold ? (italic ? "-BoldItalic" : "-Bold") : (italic ? "-Italic" : "-Regular");
         path = "/usr/share/fonts/truetype/liberation2/" + name + ".ttf";
     }
     return std::ifstream(path).good() ? path : std::string();
@@ -152,7 +152,7 @@ std::string latinFontPath(LatinFace face, bool italic, bool mono)
 
 std::optional<RenderedLine> renderLatinLine(const std::string& utf8, const LineOptions& o)
 {
-    const std::string path = latinFontPath(o.face, o.italic, o.mono);
+    const std::string path = latinFontPath(o.face, o.italic, o.mono, o.bold);
     if (path.empty())
         return std::nullopt;
     FtLibrary lib;

@@ -26,6 +26,7 @@ struct LineOptions {
     LatinFace face = LatinFace::LiberationSerif;
     bool italic = false;
     bool mono = false;        // the face's fixed-pitch member
+    bool bold = false;        // the face's bold member
     double pointSize = 11.0;
     int dpi = 300;
     double phase = 0.0;       // sub-pixel horizontal start, 0..1 pixel
@@ -51,7 +52,7 @@ struct RenderedLine {
 };
 
 // Path of the face's file, empty when not installed.
-std::string latinFontPath(LatinFace face, bool italic, bool mono);
+std::string latinFontPath(LatinFace face, bool italic, bool mono, bool bold = false);
 // Renders UTF-8 text on one line (code points as given, ligature code points
 // included). Null when the face is missing.
 std::optional<RenderedLine> renderLatinLine(const std::string& utf8, const LineOptions& options);

@@ -139,3 +139,70 @@ TEST_F(AttributeProof, ItalicSerifAndFixedPitchOnHeldOutFaces)
 }
 
 } // namespace
+
+namespace {
+
+// Words of a line with their first letters' marks.
+void countWords(OCN_LINE* l, uint16_t bit, int& words, int& marked)
+{
+    FRE_WORD* head = nullptr;
+    CreateWordlist(l, &head);
+    for (const FRE_WORD* w = head; w; w = w->next) {
+        const OCN_CHAR* c = w->first_char;
+        for (int i = 0; c && i < w->char_count && !isLetter(c->codes[0]); ++i)
+            c = c->next;
+        if (!c || !isLetter(c->codes[0]))
+            continue;
+        ++words;
+        marked += (c->attr & bit) ? 1 : 0;
+    }
+    FreeWordList(head);
+}
+
+TEST_F(AttributeProof, BoldWordsOnAPageOfBoldAndRegularLines)
+{
+    for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::LiberationSerif}) {
+        if (latinFontPath(face, false, false, true).empty())
+            GTEST_SKIP() << "the bold face is not installed";
+        std::vector<RenderedLine> lines;
+        std::vector<bool> bold;
+        LineOptions o;
+        o.face = face;
+        o.pointSize = 11;
+        unsigned seed = 1;
+        for (const std::string& text : corpus(8)) {
+            o.seed = seed++;
+            o.bold = seed % 2 == 0;
+            auto r = renderLatinLine(text, o);
+            ASSERT_TRUE(r);
+            lines.push_back(std::move(*r));
+            bold.push_back(o.bold);
+        }
+        OCN_BLOCK* block = nullptr;
+        readBlock(lines, OCN_LANG_ENGLISH, &block);
+        ASSERT_NE(block, nullptr);
+        for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+            for (OCN_LINE* l = s->line_list; l; l = l->next)
+                FRE_line_attribute_detect(l);
+        EXPECT_EQ(FRE_block_attribute_detect(block), 1);
+        int boldWords = 0, boldMarked = 0, regularWords = 0, regularMarked = 0;
+        size_t i = 0;
+        for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+            for (OCN_LINE* l = s->line_list; l; l = l->next, ++i) {
+                if (i < bold.size() && bold[i])
+                    countWords(l, attr_bold, boldWords, boldMarked);
+                else
+                    countWords(l, attr_bold, regularWords, regularMarked);
+            }
+        ocn_block_free(block);
+        const double b = boldWords ? 100.0 * boldMarked / boldWords : 0;
+        const double r = regularWords ? 100.0 * regularMarked / regularWords : 0;
+        std::printf("%s: bold words marked %.1f%% of %d, regular words marked %.1f%% of %d\n",
+                    face == LatinFace::DejaVuSans ? "DejaVu Sans" : "Liberation Serif", b, boldWords, r, regularWords);
+        ASSERT_GT(boldWords, 0);
+        ASSERT_GT(regularWords, 0);
+        EXPECT_GT(b, r);
+    }
+}
+
+} // namespace
