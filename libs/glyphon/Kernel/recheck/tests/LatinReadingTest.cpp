@@ -185,11 +185,14 @@ TEST_F(LatinReadingPass, WhichSubBlocksTheLatinEngineReads)
         std::vector<std::vector<int>> codes;
         int direction;
         size_t subBlocks, lineRegions;
+        int typeAfter; // 3 once the sub-block holds the Latin engine's lines
     };
     const std::vector<Case> cases = {
-        {"pure Chinese is left alone", {ideographs}, OCR_DIR_HORIZONTAL, 0, 0},
-        {"a horizontal sub-block is read whole", {letters}, OCR_DIR_HORIZONTAL, 1, 0},
-        {"a vertical one line by line", {letters, letters}, OCR_DIR_VERTICAL, 0, 2},
+        {"pure Chinese is left alone", {ideographs}, OCR_DIR_HORIZONTAL, 0, 0, 1},
+        {"a horizontal sub-block is read whole", {letters}, OCR_DIR_HORIZONTAL, 1, 0, 1},
+        {"a vertical one line by line", {letters, letters}, OCR_DIR_VERTICAL, 0, 2, 1},
+        {"letters both engines read alike take the Latin reading", {{-66, -66, -66, -66, -66, -66}},
+         OCR_DIR_HORIZONTAL, 1, 0, 3},
     };
     for (const auto& c : cases) {
         latin.subBlocks.clear();
@@ -205,6 +208,12 @@ TEST_F(LatinReadingPass, WhichSubBlocksTheLatinEngineReads)
         EXPECT_EQ(latin.lineRegions.size(), c.lineRegions) << c.what;
         for (int angle : latin.angles)
             EXPECT_EQ(angle, 90) << c.what;
+        EXPECT_EQ(get_attribute(OCR_ATTR_TYPE, s->attri, nullptr), c.typeAfter) << c.what;
+        if (c.typeAfter == 3) {
+            ASSERT_NE(s->lpLine, nullptr);
+            EXPECT_EQ(s->lpLine->lpChar->Code[0], -66) << c.what;
+            EXPECT_EQ(s->lpLine->lpChar->ori_coord.left, 99) << "the Latin engine's box, widened area" ;
+        }
         if (c.subBlocks + c.lineRegions == 0) {
             EXPECT_EQ(count(s->lpLine->lpChar), 6) << c.what;
             EXPECT_EQ(s->lpLine->lpChar->Code[0], 3000) << c.what;
