@@ -32,7 +32,6 @@ int FRE_latin_capital_ETH(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_la
 int FRE_latin_capital_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_caron", s); }
 int FRE_latin_capital_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_ogonek", s); }
 int FRE_latin_capital_G_breve(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_G_breve", s); }
-int FRE_latin_capital_I_dot_above(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_I_dot_above", s); }
 int FRE_latin_capital_L_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_L_stroke", s); }
 int FRE_latin_capital_N_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_N_acute", s); }
 int FRE_latin_capital_N_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_N_caron", s); }
@@ -50,8 +49,6 @@ int FRE_latin_small_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_
 int FRE_latin_small_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_caron", s); }
 int FRE_latin_small_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_ogonek", s); }
 int FRE_latin_small_Eth(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_Eth", s); }
-int FRE_latin_small_G_breve(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_G_breve", s); }
-int FRE_latin_small_I_dot_above(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_I_dot_above", s); }
 int FRE_latin_small_L_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_L_stroke", s); }
 int FRE_latin_small_N_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_N_acute", s); }
 int FRE_latin_small_N_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_N_caron", s); }
@@ -90,7 +87,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_capital_E_caron",
     "FRE_latin_capital_E_ogonek",
     "FRE_latin_capital_G_breve",
-    "FRE_latin_capital_I_dot_above",
     "FRE_latin_capital_L_stroke",
     "FRE_latin_capital_N_acute",
     "FRE_latin_capital_N_caron",
@@ -108,8 +104,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_small_E_caron",
     "FRE_latin_small_E_ogonek",
     "FRE_latin_small_Eth",
-    "FRE_latin_small_G_breve",
-    "FRE_latin_small_I_dot_above",
     "FRE_latin_small_L_stroke",
     "FRE_latin_small_N_acute",
     "FRE_latin_small_N_caron",
