@@ -45,6 +45,7 @@ Clock::time_point recheckStart;
 bool recheckStarted = false;
 double suspectSeconds = 0;
 double recheckSeconds = 0;
+double inlineEnglishSeconds = 0;
 
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -111,6 +112,14 @@ int tracedOneRegion(PAGEINFO* page, OCR_COORDINATE* region, int* count, OCR_CHAR
   return r;
 }
 
+// The inline English pass through the Latin engine, beside the page.
+int timedInlineEnglish(PAGEINFO* page, int reserved) {
+  const auto t = Clock::now();
+  const int r = original.recheck_inline_English_by_Latin_engine(page, reserved);
+  inlineEnglishSeconds += since(t);
+  return r;
+}
+
 // The suspect re-check alone, beside classification.
 int timedSuspects(PAGEINFO* page) {
   const auto t = Clock::now();
@@ -130,6 +139,8 @@ void installTimers() {
   timed.calculate_fone_face_id = timedFaceRecheck;
   if (original.ProcessSinglePage) timed.ProcessSinglePage = flowProcessSinglePage;
   if (original.RecheckSuspensiveCharacter) timed.RecheckSuspensiveCharacter = timedSuspects;
+  if (original.recheck_inline_English_by_Latin_engine)
+    timed.recheck_inline_English_by_Latin_engine = timedInlineEnglish;
   if (original.DcDuvadRecogEngOneRegion && std::getenv("GLYPHON_PAGES_TRACE"))
     timed.DcDuvadRecogEngOneRegion = tracedOneRegion;
   // GLYPHON_PAGES_SKIP=<service>,<service>... leaves those steps out (to see
@@ -564,7 +575,7 @@ int main(int argc, char** argv) {
           OCR_Input input{};
           input.imageSpec = &spec;
           input.language = lang.language;
-          segmentSeconds = cutSeconds = classifySeconds = recheckSeconds = suspectSeconds = 0;
+          segmentSeconds = cutSeconds = classifySeconds = recheckSeconds = suspectSeconds = inlineEnglishSeconds = 0;
           const auto start = Clock::now();
           int16_t status = 0;
           const int recognised = glyphonMain(OCR_CMD_RECOGNIZE, &input, &status);
@@ -596,6 +607,11 @@ int main(int argc, char** argv) {
                       cutSeconds * share, classifySeconds * share, recheckSeconds * share, classifySeconds * 1000,
                       suspectSeconds * 1000,
                       recognised == 0 ? "" : ("  (recognise failed: " + std::to_string(recognised) + ")").c_str());
+          if (inlineEnglishSeconds > 0)
+            std::printf("      inline English through the Latin engine: %.0f ms of the page's %.0f ms without it "
+                        "(ratio %.3f)\n",
+                        inlineEnglishSeconds * 1000, (seconds - inlineEnglishSeconds) * 1000,
+                        seconds > inlineEnglishSeconds ? inlineEnglishSeconds / (seconds - inlineEnglishSeconds) : 0.0);
           if (lang.codePage == std::string("SHIFT_JIS") && !layout.digits) {
             KanaCounts k;
             k.add(page.truth, aligned(page.truth, withoutBlanks(output)));
