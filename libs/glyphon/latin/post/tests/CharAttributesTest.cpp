@@ -4,7 +4,9 @@
 
 #include "libs/glyphon/latin/post/CharAttributes.h"
 
+#include <cstring>
 #include <functional>
+#include <random>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -197,6 +199,53 @@ TEST_F(CharAttributes, SerifOutcomes)
     z.s->left_bays->regions[0].last_row = 5;
     EXPECT_EQ(FRE_char_serif_detect(z.s), 1) << "Z is sure through its bay near the top";
     EXPECT_EQ(z.s->attribute_bits & attr_serif_sure, attr_serif_sure);
+}
+
+TEST_F(CharAttributes, ArbitraryFeaturesNeverReadOutsideTheState)
+{
+    // Features outside every range the recogniser writes (counts past the
+    // lists, rows past the image, negative columns) for every character.
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> any(-60, 60), count(-2, 30);
+    for (uint16_t code = 33; code <= 126; ++code) {
+        for (int round = 0; round < 8; ++round) {
+            Glyph g(code, 1 + (round * 7) % 40, 1 + (round * 5) % 30);
+            FRE_CHAR_STATE* s = g.s;
+            for (int i = 0; i < 10; ++i) {
+                s->left_profile[i] = static_cast<int16_t>(any(rng));
+                s->right_profile[i] = static_cast<int16_t>(any(rng));
+            }
+            for (int i = 0; i < FRE_JUMPS; ++i) {
+                s->left_jumps[i] = static_cast<int16_t>(i ? any(rng) : count(rng));
+                s->right_jumps[i] = static_cast<int16_t>(i ? any(rng) : count(rng));
+            }
+            for (FRE_REGION_LIST* l : {s->loops, s->left_bays, s->right_bays, s->deep_top_bays, s->deep_bottom_bays,
+                                       s->shallow_top_bays, s->shallow_bottom_bays}) {
+                l->count = static_cast<int16_t>(count(rng));
+                for (FRE_REGION& r : l->regions) {
+                    int16_t raw[sizeof(FRE_REGION) / sizeof(int16_t)];
+                    for (int16_t& v : raw)
+                        v = static_cast<int16_t>(any(rng));
+                    std::memcpy(&r, raw, sizeof r);
+                }
+            }
+            s->blank_bands[0] = static_cast<int16_t>(count(rng) % 5);
+            for (int i = 1; i < 1 + 2 * FRE_MAX_BANDS; ++i)
+                s->blank_bands[i] = static_cast<int16_t>(any(rng));
+            s->black_parts->count = static_cast<int16_t>(count(rng) % 3);
+            for (int16_t* f : {&s->top_left_col, &s->top_right_col, &s->bottom_left_col, &s->bottom_right_col,
+                               &s->top_foot_left, &s->top_foot_right, &s->foot_left, &s->foot_right,
+                               &s->inner_foot[0], &s->inner_foot[1], &s->inner_foot[2], &s->inner_foot[3],
+                               &s->diff_sum_top_left, &s->diff_sum_bottom_left, &s->diff_sum_top_right,
+                               &s->diff_sum_bottom_right, &s->prone_2, &s->prone_4, &s->prone_6, &s->prone_8})
+                *f = static_cast<int16_t>(any(rng));
+            s->left_stroke = static_cast<int16_t>(round % 8);
+            s->right_stroke = static_cast<int16_t>(-(round % 8));
+            s->attribute_bits = 0x0401;
+            EXPECT_EQ(FRE_char_attribute_detect(s), 1);
+            EXPECT_EQ(s->attribute_bits & 0xFC01, 0x0401);
+        }
+    }
 }
 
 } // namespace

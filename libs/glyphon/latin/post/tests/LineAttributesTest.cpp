@@ -152,6 +152,35 @@ TEST_F(LineAttributes, TallSolidusInAnItalicWordIsAnL)
     ocn_line_free(line);
 }
 
+TEST_F(LineAttributes, SolidusBesideAnXHeightLetterIsAnIWithItsDot)
+{
+    // '/' twice as tall as wide after an 'n' of its height, a dot above it.
+    OCN_LINE* line = makeLine({{'n', 10, 20, 20, 35}, {'/', 22, 20, 29, 35, 0, u"i"}, {'.', 23, 10, 27, 14}});
+    for (OCN_CHAR* c = line->char_list; c; c = c->next) {
+        c->attr = IS;
+        c->suspect = 1;
+    }
+    FRE_line_attribute_detect(line);
+    EXPECT_EQ(ascii(line), "ni");
+    EXPECT_EQ(line->char_count, 2);
+    const OCN_CHAR* i = line->char_list->next;
+    EXPECT_EQ(i->codes[1], '/');
+    EXPECT_EQ(i->box.top, 10);
+    EXPECT_EQ(i->box.right, 29);
+    EXPECT_EQ(i->suspect, 0);
+    ocn_line_free(line);
+
+    // The dot opens the word and the line: the line then starts at the 'n'.
+    line = makeLine({{'.', 5, 10, 9, 14}, {'n', 10, 20, 20, 35}, {'/', 22, 20, 29, 35}});
+    for (OCN_CHAR* c = line->char_list; c; c = c->next)
+        c->attr = IS;
+    FRE_line_attribute_detect(line);
+    EXPECT_EQ(ascii(line), "ni");
+    EXPECT_EQ(line->char_count, 2);
+    EXPECT_EQ(line->char_list->codes[0], 'n');
+    ocn_line_free(line);
+}
+
 TEST_F(LineAttributes, WeightNormalisedPerTwoPoints)
 {
     const struct {
