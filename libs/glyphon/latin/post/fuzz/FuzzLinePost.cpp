@@ -3,10 +3,12 @@
 // marks, line heights and widths of 0, enlargements of 0 to 3, more than 251
 // gaps and 199 characters. The spacing analysis, space insertion, the line
 // pass, the candidate re-ordering, the sub-block pass, the block's
-// filtering and word post-processing must answer without reading or writing outside their tables, and
+// filtering, word post-processing and the word, line and page attribute
+// passes must answer without reading or writing outside their tables, and
 // every record must go back to its pool.
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/OcnRecords.h"
+#include "libs/glyphon/latin/post/LineAttributes.h"
 #include "libs/glyphon/latin/post/LinePost.h"
 #include "libs/glyphon/latin/post/WordPost.h"
 
@@ -102,6 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             c->suspect = static_cast<uint16_t>((move >> 6) & 3);
             c->shape_key = static_cast<int16_t>(vertical & 1);
             c->lang_mask = OCN_LANG_ENGLISH;
+            // attribute marks and black counts of any kind, for the word,
+            // line and page attribute passes
+            c->attr = static_cast<uint16_t>((move * 0x0102u ^ kind * 0x0011u) & 0x03FEu);
+            c->ink = static_cast<int16_t>(vertical * 3 + kind);
             ++n;
         }
         line->char_count = static_cast<int16_t>(n);
@@ -111,12 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SPC_analyse_line(l);
         FRE_Line_PostProc(l, &s, &t, &m);
         FRE_adjust_CharSusp(l);
+        FRE_line_attribute_detect(l);
     }
     FRE_Subblock_PostProc(sblk, nullptr);
     AdjustSuspsChar(block);
     BLK_insert_space(block, 300);
     // word post-processing without a lexicon: every word unknown
     PerformPostProcess(0, block, OCN_LANG_ENGLISH);
+    FRE_block_attribute_detect(block);
     ocn_block_free(block);
     return 0;
 }
