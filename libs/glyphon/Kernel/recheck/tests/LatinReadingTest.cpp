@@ -1,5 +1,6 @@
 #include "libs/glyphon/Kernel/recheck/TwoReadings.h"
 #include "libs/glyphon/Kernel/recheck/tests/LatinWrapper.h"
+#include "libs/glyphon/api/KernelSdk.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
@@ -222,6 +223,50 @@ TEST_F(LatinReadingPass, WhichSubBlocksTheLatinEngineReads)
         page_.lpBlock = nullptr;
     }
     EXPECT_EQ(process_inline_English_character_per_sblk(nullptr, &page_, nullptr), 1);
+}
+
+} // namespace
+
+namespace {
+
+struct Progress {
+    int current, total, phase;
+    bool operator==(const Progress&) const = default;
+};
+std::vector<Progress>* progress = nullptr;
+int recordProgress(int current, int total, int phase)
+{
+    progress->push_back({current, total, phase});
+    return 0;
+}
+
+TEST_F(LatinReadingPass, PagePassReportsProgressAndSettlesSmallDots)
+{
+    // A pure Chinese sub-block of two lines ending in black circles, one
+    // small and one at the block's limit (entry 2 / 2 = 13).
+    OCR_SUBBLOCK* s = lines({{3000, 3001, 3002, 3003, 3004, -10}, {3005, 3006, 3007, 3008, 3009, -10}},
+                            OCR_DIR_HORIZONTAL);
+    page_.lpBlock->PageParam.entry[2] = 26;
+    OCR_CHAR* small = s->lpLine->lpChar;
+    while (small->lpNext)
+        small = small->lpNext;
+    OCR_CHAR* large = s->lpLine->lpNext->lpChar;
+    while (large->lpNext)
+        large = large->lpNext;
+    small->nWidth = small->nHeight = 12;
+    large->nWidth = large->nHeight = 13;
+    std::vector<Progress> seen;
+    progress = &seen;
+    const auto saved = DudoShowPercent;
+    DudoShowPercent = recordProgress;
+    EXPECT_EQ(recheck_inline_English_by_Latin_engine(&page_, 0), 1);
+    DudoShowPercent = saved;
+    progress = nullptr;
+    EXPECT_EQ(seen, (std::vector<Progress>{{0, 0, 25}, {2, 2, 0}}));
+    EXPECT_EQ(small->Code[0], -46);
+    EXPECT_EQ(large->Code[0], -10);
+    EXPECT_TRUE(latin.subBlocks.empty()) << "the pure Chinese sub-block is not read again";
+    EXPECT_EQ(recheck_inline_English_by_Latin_engine(nullptr, 0), 1);
 }
 
 } // namespace
