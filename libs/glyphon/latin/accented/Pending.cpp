@@ -13,7 +13,6 @@ int FRE_latin_I_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_la
 int FRE_latin_I_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_grave", s); }
 int FRE_latin_O_double_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_double_acute", s); }
 int FRE_latin_O_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_stroke", s); }
-int FRE_latin_O_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_tilde", s); }
 int FRE_latin_S_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_acute", s); }
 int FRE_latin_S_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_caron", s); }
 int FRE_latin_U_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_acute", s); }
@@ -44,7 +43,6 @@ int FRE_latin_capital_Y_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer
 int FRE_latin_small_AE(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_AE", s); }
 int FRE_latin_small_AE_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_AE_acute", s); }
 int FRE_latin_small_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_ogonek", s); }
-int FRE_latin_small_A_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_tilde", s); }
 int FRE_latin_small_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_D_caron", s); }
 int FRE_latin_small_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_caron", s); }
 int FRE_latin_small_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_ogonek", s); }
@@ -68,7 +66,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_I_grave",
     "FRE_latin_O_double_acute",
     "FRE_latin_O_stroke",
-    "FRE_latin_O_tilde",
     "FRE_latin_S_acute",
     "FRE_latin_S_caron",
     "FRE_latin_U_acute",
@@ -99,7 +96,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_small_AE",
     "FRE_latin_small_AE_acute",
     "FRE_latin_small_A_ogonek",
-    "FRE_latin_small_A_tilde",
     "FRE_latin_small_D_caron",
     "FRE_latin_small_E_caron",
     "FRE_latin_small_E_ogonek",
