@@ -318,7 +318,134 @@ int sevenSix(Stroke& d)
     return sevenSixPlain(d);
 }
 
+
+// ---- eighteen hundred: three right bays (E, F) and the f and t strokes ----
+
+int fOrF(FRE_CHAR_STATE* s, bool fFirst)
+{
+    constexpr uint16_t kF = 70;
+    return fFirst ? fre::verify::accept(s, kf, 16, {kf, kF}) : fre::verify::accept(s, kF, 16, {kF, kf});
+}
+
+int eighteenThreeBays(Stroke& d)
+{
+    constexpr uint16_t kE = 69, kF = 70;
+    FRE_CHAR_STATE* s = d.s;
+    const auto& q = d.q;
+    Letter& k = d.k;
+    const FRE_REGION& R3 = k.RB3;
+    const bool mid = s->middle_hbar != 0;
+    const int midSpan = s->middle_hbar_width;
+    if (k.nST() > 0 || k.nSB() > 0)
+        return 0;
+    if (d.PRn() > 0 && R3.kind == 2 && std::abs(k.pr.lastJumpRow()) > R3.first_row)
+        return 0;
+    if (d.R1.kind == d.R2.kind && d.R1.first_row == d.R2.first_row && d.R1.last_row == d.R2.last_row)
+        return 0;
+    const int t = d.topSpan(), b = d.bottomSpan();
+    if (d.PRn() >= 1 && d.PRn() <= 3) {
+        if (d.topBar() && d.bottomBar() && mid &&
+            (std::abs(t - b) <= q.w8 || (t > q.w2 + q.w4 && b > q.w2 + q.w4 && t >= midSpan && b >= midSpan))) {
+            if (s->top_left_col <= q.w3 || midSpan - t <= q.w524)
+                return d.one(kE);
+            return 0;
+        }
+        if (d.topBar() && d.wing == 0 && t - b >= q.w4) {
+            if (handOff(s, FRE_broken_p))
+                return 1;
+            if (R3.kind != 4 || Stroke::height(R3) <= q.h3)
+                return d.one(kF);
+            return 0;
+        }
+        if (d.bottomBar() && mid && b > q.w2 + q.w4 && midSpan < b && s->top_right_col > q.w2 + q.w3 &&
+            d.PL(1) >= d.PL(2) && d.PL(2) >= d.PL(3) && s->bottom_left_col <= d.PL(3))
+            return d.one(kE);
+        return 0;
+    }
+    if (d.PRn() == 4) {
+        if (!d.topBar() || !d.bottomBar() || !mid)
+            return 0;
+        if (std::abs(t - b) <= 3)
+            return d.one(kE);
+        return t - b >= q.w4 ? d.one(kF) : 0;
+    }
+    if (k.sl.count() == 0 && s->left_stroke == 2 && d.R1.kind == 4 && d.R2.kind == 2 && R3.kind == 4 &&
+        d.R1.first_row <= q.h524 && d.R1.last_row < d.R2.first_row && d.R2.last_row < q.h2 &&
+        R3.first_row > d.R2.last_row && R3.last_row < q.h2 + q.h4 && d.topBar() && mid && d.bottomBar() &&
+        t > q.w2 + q.w6 && q.w2 <= midSpan && midSpan < t && b < q.w2 && b < midSpan)
+        return d.one(kF);
+    return 0;
+}
+
+int eighteen(Stroke& d)
+{
+    constexpr uint16_t kE = 69;
+    FRE_CHAR_STATE* s = d.s;
+    const auto& q = d.q;
+    Letter& k = d.k;
+    const int w = d.w;
+    if (k.nRB() == 3)
+        return eighteenThreeBays(d);
+    const int t = d.topSpan(), b = d.bottomSpan(), midSpan = s->middle_hbar_width;
+    const int rw = s->single_wing_row_b, lw = s->single_wing_row_a;
+    if (d.topBar() && d.bottomBar() && s->middle_hbar && t >= q.w2 + q.w6 && b >= q.w2 + q.w6 && t >= midSpan &&
+        b >= midSpan) {
+        if (d.wing != 0 && d.fbl > 0 && d.fbr > 0 && std::abs(d.fbl - d.fbr) <= q.w8)
+            return d.one(kf);
+        return d.one(kE);
+    }
+    const Steps &SL = k.sl, &SR = k.sr;
+    if (d.wing == 0) {
+        if (d.topBar() && s->middle_hbar && t - b >= q.w4) {
+            if (d.ftl == 0 && d.fbl == 0 && d.fbr >= q.w4 && w <= q.h3)
+                return 0;
+            return fOrF(s, d.prev() == 3 && d.ftl == 0 && d.fbl >= 1 && d.fbr >= 1 && s->top_left_col >= q.w4);
+        }
+        if (SR.absRow(0) <= rw && rw <= SR.absRow(1)) {
+            if (d.ftl == 0 && d.ftr == 0 && d.fbl == 0 && d.fbr >= q.w2 && d.bottomBar() && b >= q.w2 + q.w4)
+                return d.one(kt);
+            if (SR.count() == 3 && SR.row(2) > q.h2 + q.h6 && d.PRj(0) > 0 && d.PRj(1) < 0 &&
+                (SL.count() == 0 || (SL.count() == 1 && SL.row(0) > 0 && std::abs(SL.row(0) - d.PRj(0)) <= 1)))
+                return d.one(kt);
+        }
+        if (d.PRn() == 3 && d.PRj(0) > 0 && d.PRj(1) < 0 && std::abs(d.PRj(1)) <= q.h3 && d.PRj(0) <= rw &&
+            rw <= std::abs(d.PRj(1)) && d.ftl == 0 && d.fbl == 0 && !(d.ftr != 0 && s->top_right_col > q.w3) &&
+            !(d.fbr < q.w2 && k.pr.jumpSize(2) < q.w2) && d.PRj(2) > q.h2 + q.h6 && SL.count() == 0 &&
+            k.nST() == 0 && k.nSB() == 0 && s->top_right_col < q.w2)
+            return d.one(kt);
+        if (rw >= q.h3 && d.ftl == 0 && d.ftr >= 1 && d.fbl >= q.w12 && d.fbr >= q.w12 &&
+            std::abs(d.fbr - d.fbl) <= q.w8 && d.topBar() && t < q.w2 + q.w4 && d.ftr > q.w6 && d.prev() != 4)
+            return d.one(kf);
+        return 0;
+    }
+    if (d.corner()) {
+        bool leftBends = false;
+        for (int i = 1; i <= 4; ++i)
+            leftBends |= std::abs(d.PL(0) - d.PL(i)) > 1;
+        if (leftBends && d.prev() != 4 && lw != 0)
+            return fOrF(s, true);
+        if (d.ftl == 0 && d.fbl == 0 && d.topBar() && s->middle_hbar && midSpan <= t)
+            return fOrF(s, false);
+        return fOrF(s, true);
+    }
+    if (k.type > 4 && d.pBR == 0)
+        return d.one(kf);
+    if (s->top_left_col >= q.w4 && d.ftl == 0 && k.nST() == 0 && k.nSB() == 0 && SR.count() == 4 && SR.row(0) < 0 &&
+        SR.row(1) > 0 && SR.row(2) < 0 && SR.row(3) > q.h2 + q.h6 && SR.absRow(2) <= q.h2 && SR.row(1) <= d.wing &&
+        d.wing <= SR.absRow(2) && d.fbl > 1 && d.fbr > 1)
+        return d.one(kf);
+    return d.one(kt);
+}
+
 } // namespace
+
+extern "C" int FRE_1800(FRE_CHAR_STATE* s)
+{
+    if (!usable(s))
+        return 0;
+    Stroke d(s);
+    return eighteen(d);
+}
 
 extern "C" int FRE_7700(FRE_CHAR_STATE* s)
 {

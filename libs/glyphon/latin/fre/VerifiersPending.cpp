@@ -18,7 +18,6 @@ int FRE_pound(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_pound", s); }
 int FRE_ep(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ep", s); }
 int FRE_1700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1700", s); }
 int FRE_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6", s); }
-int FRE_1800(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1800", s); }
 int FRE_OQa1(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_OQa1", s); }
 int FRE_plus(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_plus", s); }
 int FRE_us_dollar(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_us_dollar", s); }
@@ -42,7 +41,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_ep",
     "FRE_1700",
     "FRE_6",
-    "FRE_1800",
     "FRE_OQa1",
     "FRE_plus",
     "FRE_us_dollar",

@@ -37,7 +37,7 @@ TEST_F(StrokeKeyClasses, DeepStepsChooseTheDiscriminator)
     // w = 12: a step is deep from w/4 = 3 columns on; h = 30: the veto band
     // is rows h/3 = 10 < r < h/2 + h/6 = 20, and a shoulder of 11 - 3
     // columns (at least 7w/24 = 3) at the step's row vetoes. Two deep right
-    // steps alone go to the recogniser of key 1700, three to that of 1800.
+    // steps alone go to the recogniser of key 1700.
     struct Case {
         const char* what;
         int shoulderRow; // last full row; -1 for a plain bar
@@ -46,7 +46,7 @@ TEST_F(StrokeKeyClasses, DeepStepsChooseTheDiscriminator)
     } cases[] = {
         {"no deep step on either side", -1, {{-5, 2}}, {{6, 2}}, nullptr},
         {"two deep right steps", -1, {}, {{6, 3}, {16, 4}}, "FRE_1700"},
-        {"three deep right steps", -1, {}, {{6, 3}, {16, 4}, {25, 5}}, "FRE_1800"},
+        {"three deep right steps go past the two-step class", -1, {}, {{6, 3}, {16, 4}, {25, 5}}, nullptr},
         {"a left step of w/4 - 1 is not deep", -1, {{-5, 2}}, {{6, 3}, {16, 4}}, "FRE_1700"},
         {"a left step of w/4 is deep: no longer the right-only class", -1, {{-5, 3}}, {{6, 3}, {16, 4}}, nullptr},
         {"inward right step at row h/3 exactly never vetoes", 9, {}, {{-10, 8}, {25, 4}}, "FRE_1700"},
@@ -72,7 +72,7 @@ TEST_F(StrokeKeyClasses, DeepStepsChooseTheDiscriminator)
             right[0] = static_cast<int16_t>(++i);
         }
         fre::RecogniserScript script;
-        for (const char* n : {"FRE_1700", "FRE_1800"})
+        for (const char* n : {"FRE_1700"})
             script.answers[n] = fre::ScriptedAnswer{1, 'x', 32};
         int r = 0;
         {
@@ -86,7 +86,7 @@ TEST_F(StrokeKeyClasses, DeepStepsChooseTheDiscriminator)
             EXPECT_EQ(s->result_code, 'x') << c.what;
         } else {
             for (const auto& n : script.calls)
-                EXPECT_TRUE(n != "FRE_1700" && n != "FRE_1800") << c.what << ": " << n;
+                EXPECT_NE(n, "FRE_1700") << c.what;
         }
         if (c.left.size() + c.right.size() == 2 && !c.called) {
             // nothing deep, or a veto: nothing called and nothing written
@@ -124,4 +124,29 @@ TEST_F(StrokeKeyClasses, LeftBayOrderAndTheRecomputedStem)
     EXPECT_EQ(fre::callRecogniser(s, FRE_7600), 0);
     EXPECT_NE(s->top_vbar_left, 77);
     EXPECT_EQ(s->result_writes, 0u);
+}
+
+TEST_F(StrokeKeyClasses, ThreeRightBays)
+{
+    // three right bays under three bars of one span with four right jumps
+    // are an E; the same with its first two bays identical is refused
+    for (const bool twin : {false, true}) {
+        Hand hs(30, 12, 1800);
+        FRE_CHAR_STATE* s = hs.get();
+        addRegion(s->right_bays, 2, 8, 4);
+        if (twin)
+            addRegion(s->right_bays, 2, 8, 4);
+        else
+            addRegion(s->right_bays, 10, 14, 2);
+        addRegion(s->right_bays, 16, 20, 4);
+        s->right_profile[10] = 4;
+        s->top_hbar = s->middle_hbar = s->bottom_hbar = 1;
+        s->top_hbar_width = s->bottom_hbar_width = 12;
+        s->middle_hbar_width = 9;
+        clearResult(s);
+        const int r = fre::callRecogniser(s, FRE_1800);
+        EXPECT_EQ(r, twin ? 0 : 1) << twin;
+        EXPECT_EQ(s->result_code, twin ? 0 : 'E') << twin;
+        EXPECT_EQ(s->result_writes, twin ? 0u : 1u) << twin;
+    }
 }
