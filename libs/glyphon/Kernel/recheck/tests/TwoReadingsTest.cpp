@@ -177,6 +177,54 @@ TEST(TwoReadingsWeighing, ClassesAndScores)
     EXPECT_EQ(untouched, 7);
 }
 
+TEST(TwoReadingsWeighing, LonelyCharactersNeighboursAndLongWords)
+{
+    constexpr uint32_t kAgreed = WCF_ENGLISH | WCF_AGREED;
+    // 'c' on '(' agrees as a friend; 'r' on a corner bracket would too, but
+    // a Chinese symbol never confirms; 'x' between two confirmed records joins
+    // them; 'q' has no confirmed neighbour.
+    std::vector<WORK_CHAR> C = {rec(-32, 0), rec(L('('), 20), rec(-11, 40), rec(3000, 60, WCF_UNMARKED),
+                                rec(3001, 80, WCF_UNMARKED), rec(-32, 100)};
+    std::vector<WORK_CHAR> E = {rec(-32, 0),         rec(L('c'), 20, 0, 1), rec(L('r'), 40, 0, 2),
+                                rec(L('a'), 60, WCF_ENGLISH), rec(L('x'), 70), rec(L('b'), 80, WCF_ENGLISH),
+                                rec(L('q'), 90, 0, 4), rec(L('z'), 95, 0, 4)};
+    OCR_CHAR latinChar{}; // the first step asks only records that have a character
+    for (int i : {1, 2, 6, 7})
+        E[i].char_ = &latinChar;
+    WORK_WORD none{};
+    ASSERT_EQ(DoubleCheckLonelyCharacter(E.data(), 8, &none, 0, C.data(), 6, nullptr), 1);
+    EXPECT_EQ(E[1].flags & kAgreed, kAgreed) << "friends agree";
+    EXPECT_EQ(E[2].flags & kAgreed, 0u) << "not on a Chinese symbol";
+    EXPECT_EQ(E[4].flags & kAgreed, kAgreed) << "between confirmed neighbours";
+    EXPECT_EQ(E[6].flags & kAgreed, 0u);
+
+    // A lone CJK character between blanks covered by matching Latin pieces.
+    std::vector<WORK_CHAR> lone = {rec(-32, 0), rec(3000, 20), rec(-32, 40)};
+    std::vector<WORK_CHAR> pieces = {rec(L('i'), 20, WCF_CPNT_MATCH | WCF_LATIN_LIKE, 1),
+                                     rec(L('t'), 30, WCF_CPNT_MATCH | WCF_LATIN_LIKE, 1)};
+    ASSERT_EQ(DoubleCheckLonelyCharacter(pieces.data(), 2, &none, 0, lone.data(), 3, nullptr), 1);
+    EXPECT_TRUE(lone[1].flags & WCF_LATIN_LIKE);
+    EXPECT_EQ(pieces[0].flags & kAgreed, kAgreed);
+    EXPECT_EQ(pieces[1].flags & kAgreed, kAgreed);
+
+    // Confident CJK under a Latin record: one record by any mark, a span of
+    // several only by the firm ones.
+    std::vector<WORK_CHAR> under = {rec(-32, 0), rec(3000, 20, WCF_CHINGLISH), rec(3001, 40), rec(-32, 60)};
+    WORK_CHAR narrow = rec(L('l'), 22);
+    narrow.rect[2] = 30;
+    WORK_CHAR wide = rec(L('m'), 25);
+    EXPECT_EQ(BeFoundAnotherChinese(&narrow, 1, under.data(), 4), 1);
+    EXPECT_EQ(BeFoundAnotherChinese(&wide, 1, under.data(), 4), 0) << "a span of two ignores Chinglish";
+    EXPECT_EQ(BeFoundAnotherChinese(&narrow, 0, under.data(), 4), 0) << "the buffer's ends are not asked";
+
+    // A long word undoes the rejections on both sides.
+    std::vector<WORK_CHAR> longE = {rec(L('a'), 0, WCF_LONG_WORD | WCF_REJECTED, 0)};
+    std::vector<WORK_CHAR> longC = {rec(3000, 0, WCF_UNMARKED | WCF_REJECTED)};
+    ASSERT_EQ(DoubleCheckLongEnglishWord(longE.data(), 1, longC.data(), 1), 1);
+    EXPECT_EQ(longE[0].flags & (WCF_DICT_WORD | WCF_ENGLISH | WCF_REJECTED), WCF_DICT_WORD | WCF_ENGLISH);
+    EXPECT_EQ(longC[0].flags & (WCF_UNMARKED | WCF_REJECTED | WCF_ENGLISH), WCF_ENGLISH);
+}
+
 TEST(TwoReadingsWeighing, ClonesAndLinksByLargestOverlap)
 {
     std::vector<WORK_CHAR> C = {rec(-32, 0), rec(900, 100), rec(901, 120)};
