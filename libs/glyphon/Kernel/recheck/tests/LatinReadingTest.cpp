@@ -187,11 +187,13 @@ TEST_F(LatinReadingPass, WhichSubBlocksTheLatinEngineReads)
         int direction;
         size_t subBlocks, lineRegions;
         int typeAfter; // 3 once the sub-block holds the Latin engine's lines
+        int staleLineCount = -1; // a line count left behind by earlier edits
     };
     const std::vector<Case> cases = {
         {"pure Chinese is left alone", {ideographs}, OCR_DIR_HORIZONTAL, 0, 0, 1},
         {"a horizontal sub-block is read whole", {letters}, OCR_DIR_HORIZONTAL, 1, 0, 1},
         {"a vertical one line by line", {letters, letters}, OCR_DIR_VERTICAL, 0, 2, 1},
+        {"every line, whatever the stale count says", {letters, letters, letters}, OCR_DIR_VERTICAL, 0, 3, 1, 1},
         {"letters both engines read alike take the Latin reading", {{-66, -66, -66, -66, -66, -66}},
          OCR_DIR_HORIZONTAL, 1, 0, 3},
     };
@@ -200,6 +202,8 @@ TEST_F(LatinReadingPass, WhichSubBlocksTheLatinEngineReads)
         latin.lineRegions.clear();
         latin.angles.clear();
         OCR_SUBBLOCK* s = lines(c.codes, c.direction);
+        if (c.staleLineCount >= 0)
+            s->nLineCount = c.staleLineCount;
         OCR_PAGE_IMAGE view{};
         AddBlankCharacterForSpellingCheck(s); // as the page pass's word spaces would be
         RemoveBlankCharacterForSpellingCheck(s);

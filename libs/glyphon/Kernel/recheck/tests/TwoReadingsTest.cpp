@@ -237,6 +237,21 @@ TEST(TwoReadingsWeighing, ClonesAndLinksByLargestOverlap)
     EXPECT_TRUE(C[1].flags & WCF_CLONE);
     EXPECT_TRUE(E[1].flags & WCF_CLONE);
     EXPECT_FALSE(E[2].flags & WCF_CLONE) << "offset by 8 pixels";
+    EXPECT_FALSE(E[1].flags & WCF_CPNT_MATCH);
+
+    // A Latin record matching a component of the character it lies on, by
+    // the component's named page edges.
+    seg_component part{};
+    part.ox1 = 112;
+    part.oy1 = 0;
+    part.ox2 = 131;
+    part.oy2 = 19;
+    OCR_CHAR ideograph{};
+    ideograph.lpCpnt = &part;
+    C[2].char_ = &ideograph;
+    ASSERT_EQ(FindClones(C.data(), 3, E.data(), 4), 1);
+    EXPECT_TRUE(E[2].flags & WCF_CPNT_MATCH);
+    EXPECT_FALSE(E[1].flags & WCF_CPNT_MATCH);
     EXPECT_EQ(FindClones(nullptr, 0, E.data(), 4), 0);
 }
 
