@@ -147,6 +147,26 @@ int FRE_is_upline_diaeresis(uint16_t mask);
 // 1 with the mask narrowed to the fitting marks and the ambiguity word 1 when
 // several fit, 0 when none does (the word then as it was).
 int FRE_upline_shape_detect(FRE_CHAR_STATE* state, uint16_t* mask, uint32_t* ambiguous);
+// The mark detectors the driver runs, one per bit: 1 when the ink above the
+// body may be the mark (more_marks 0: certain, the mask reduced to the bit;
+// 1 or 2: plausible, found_count counted), 0 when it is not.
+int FRE_upline_grave_detect(FRE_CHAR_STATE* state, int32_t* more_marks, uint16_t* mask, int16_t left_code,
+                            int16_t right_code, uint16_t* found_count);
+int FRE_upline_acute_detect(FRE_CHAR_STATE* state, int32_t* more_marks, uint16_t* mask, int16_t left_code,
+                            int16_t right_code, uint16_t* found_count);
+int FRE_upline_circumflex_detect(FRE_CHAR_STATE* state, int32_t* more_marks, uint16_t* mask, int16_t left_code,
+                                 int16_t right_code, uint16_t* found_count);
+int FRE_upline_double_acute_detect(FRE_CHAR_STATE* state, int32_t* more_marks, uint16_t* mask,
+                                   uint16_t* found_count);
+int FRE_upline_tilde_detect(FRE_CHAR_STATE* state, int32_t* more_marks, uint16_t* mask, uint16_t* found_count);
+int FRE_upline_ring_above_detect(FRE_CHAR_STATE* state, int32_t* more_marks, uint16_t* mask, uint16_t* found_count);
+int FRE_upline_ring_above_acute_detect(FRE_CHAR_STATE* state, int32_t* more_marks, uint16_t* mask,
+                                       uint16_t* found_count);
+int FRE_upline_caron_detect(FRE_CHAR_STATE* state, int32_t* more_marks, uint16_t* mask, int16_t left_code,
+                            int16_t right_code, uint16_t* found_count);
+int FRE_upline_breve_detect(FRE_CHAR_STATE* state, int32_t* more_marks, uint16_t* mask, uint16_t* found_count);
+int FRE_upline_dot_detect(FRE_CHAR_STATE* state, int32_t* more_marks, uint16_t* mask, uint16_t* found_count);
+int FRE_upline_diaeresis_detect(FRE_CHAR_STATE* state, int32_t* more_marks, uint16_t* mask, uint16_t* found_count);
 
 #ifdef __cplusplus
 }
