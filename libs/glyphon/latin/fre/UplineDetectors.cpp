@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr uint16_t kGrave = 0x1, kAcute = 0x2, kCircumflex = 0x4, kDoubleAcute = 0x8, kTilde = 0x10,
-                   kRingAbove = 0x20, kRingAboveAcute = 0x40, kCaron = 0x80, kBreve = 0x100, kDot = 0x200,
-                   kDiaeresis = 0x400;
-
 constexpr FRE_REGION kNoRegion{};
 constexpr FRE_BLACK_PART kNoPart{};
 constexpr FRE_RUN kNoRun{};
@@ -291,13 +287,13 @@ int FRE_upline_grave_detect(FRE_CHAR_STATE* s, int32_t* more, uint16_t* mask, in
         if (within(u.firstRunWidth(m), y - 1, y + 1) && wspan(u.P(1)) - wspan(p0) <= u.wl(2))
             return 0;
         if (left == 1 && right == -3 && u.n(1) == 2 && u.n(y) == 2 && u.g1(1) > u.g1(y))
-            return a.certain(kGrave);
+            return a.certain(FRE_UPLINE_GRAVE);
         if (left == 3 && right == -3 && u.n(1) == 2 && u.n(y) == 2 && u.L(y) > u.L(1) && u.g1(1) > u.L(y))
-            return a.certain(kGrave);
+            return a.certain(FRE_UPLINE_GRAVE);
         if (left == 3 && right == -1)
-            return a.certain(kGrave);
+            return a.certain(FRE_UPLINE_GRAVE);
         if (left == 3 && right == 0 && u.g1(1) > 0 && u.g1(1) >= u.g1(m) && u.g1(y) <= u.g1(m))
-            return a.certain(kGrave);
+            return a.certain(FRE_UPLINE_GRAVE);
         if (y < 3 || p0.left_row > p0.right_row || u.L(y) <= u.L(t) || u.E(y) < u.E(t) ||
             (u.E(y) == u.E(t) && u.L(y) - u.L(t) < wspan(p0) / 3))
             return 0;
@@ -318,7 +314,7 @@ int FRE_upline_grave_detect(FRE_CHAR_STATE* s, int32_t* more, uint16_t* mask, in
         const int t = D.top_row, y = D.bottom_row, m = y / 2;
         if (u.n(t) == 2 && u.n(y) == 2 && u.L(t) <= u.L(m) && u.L(m) <= u.L(y) && u.L(y) - u.L(t) >= 1 &&
             u.g1(t) >= u.g1(m) && u.g1(m) >= u.g1(y) && u.g1(t) - u.g1(y) >= 1 && u.firstRunWidth(m) < y)
-            return a.narrowed(kGrave, 2);
+            return a.narrowed(FRE_UPLINE_GRAVE, 2);
         return 0;
     }
     return 0;
@@ -343,16 +339,16 @@ int FRE_upline_acute_detect(FRE_CHAR_STATE* s, int32_t* more, uint16_t* mask, in
             return 0;
         const bool slim = y + 1 >= 3 * (u.firstRunWidth(m) / 2);
         if (left == 2 && right == -2 && u.n(1) == 2 && u.n(y) == 2 && u.L(1) > u.L(y))
-            return a.certain(kAcute);
+            return a.certain(FRE_UPLINE_ACUTE);
         if (left == 2 && right == 0 && u.n(1) == 2 && u.n(y) == 2 && u.L(1) - u.L(y) >= 1 && slim &&
             u.g1(1) <= u.g1(m) && u.g1(y) >= u.g1(m))
-            return a.certain(kAcute);
+            return a.certain(FRE_UPLINE_ACUTE);
         if (left == 0 && right == -2 && u.n(1) == 2 && u.n(y) == 2 && slim && u.L(m) <= u.L(1) && u.L(y) <= u.L(m))
-            return a.certain(kAcute);
+            return a.certain(FRE_UPLINE_ACUTE);
         if (left == 0 && right == 0 && s->diff_sum_top_left < 0 && s->diff_sum_top_right < 0 && u.n(t) == 2 &&
             u.n(y - 1) == 2 && (u.L(t) - u.L(y - 1) >= 1 || u.g1(y - 1) - u.g1(t) >= 1) && u.L(1) >= u.L(m) &&
             u.L(y) <= u.L(m) && u.g1(1) <= u.g1(m) && u.g1(y) >= u.g1(m))
-            return a.certain(kAcute);
+            return a.certain(FRE_UPLINE_ACUTE);
         if (y < 3 || p0.right_row > p0.left_row || u.E(t) <= u.E(y) || u.L(t) < u.L(y) ||
             (u.L(t) == u.L(y) && u.E(t) - u.E(y) < wspan(p0) / 3))
             return 0;
@@ -377,7 +373,7 @@ int FRE_upline_acute_detect(FRE_CHAR_STATE* s, int32_t* more, uint16_t* mask, in
         const int t = D.top_row, y = D.bottom_row, m = y / 2;
         if (u.L(t) >= u.L(m) && u.L(m) >= u.L(y) && u.L(t) - u.L(y) >= 1 && u.g1(t) <= u.g1(m) &&
             u.g1(m) <= u.g1(y) && u.g1(y) - u.g1(t) >= 1 && u.n(t) == 2 && u.n(y) == 2 && u.firstRunWidth(m) < y)
-            return a.narrowed(kAcute, 2);
+            return a.narrowed(FRE_UPLINE_ACUTE, 2);
         return 0;
     }
     return 0;
@@ -423,7 +419,7 @@ int FRE_upline_circumflex_detect(FRE_CHAR_STATE* s, int32_t* more, uint16_t* mas
     const int from = u.e1(r), to = u.beforeLast(r);
     if (Upper::count(s->shallow_top_bays) > 0 && Upper::first(s->shallow_top_bays).first_row < u.b())
         return 0;
-    return from - 2 <= c2 && c2 <= to + 2 ? a.certain(kCircumflex) : 0;
+    return from - 2 <= c2 && c2 <= to + 2 ? a.certain(FRE_UPLINE_CIRCUMFLEX) : 0;
 }
 
 int FRE_upline_double_acute_detect(FRE_CHAR_STATE* s, int32_t* more, uint16_t* mask, uint16_t* found)
@@ -450,7 +446,7 @@ int FRE_upline_double_acute_detect(FRE_CHAR_STATE* s, int32_t* more, uint16_t* m
     auto final = [&](int dL, int dR) {
         if (dL > 0 || dR > 0 || (dL == 0 && dR == 0))
             return 0;
-        return a.narrowed(kDoubleAcute, 1);
+        return a.narrowed(FRE_UPLINE_DOUBLE_ACUTE, 1);
     };
     if (u.parts() == 3) {
         if (t2 < 1 || t2 < 3 * b / 4)
@@ -517,7 +513,7 @@ int FRE_upline_tilde_detect(FRE_CHAR_STATE* s, int32_t* more, uint16_t* mask, ui
     auto flat = [](const FRE_BLACK_PART& p) { return wspan(p) + 1 <= 2 * hspan(p) + 2; };
     if (c == 1) {
         if (tildeBay(u, u.P(0)))
-            return a.certain(kTilde);
+            return a.certain(FRE_UPLINE_TILDE);
         return flat(u.P(0)) ? 0 : a.plausible(1);
     }
     if (c == 2) {
@@ -544,12 +540,12 @@ int FRE_upline_ring_above_detect(FRE_CHAR_STATE* s, int32_t* more, uint16_t* mas
     if (c == 1) {
         const int M = loop.mid_row;
         if (hasLoop && loop.last_row < b && within(loop.mid_left - u.L(M), loop.first_row, loop.first_row + 2))
-            return a.certain(kRingAbove);
+            return a.certain(FRE_UPLINE_RING_ABOVE);
         if (hasLoop && loop.last_row < u.hl(9) && loop.last_row - loop.first_row < u.hl(7) &&
             loop.wide_len <= u.wl(9) && loop.first_start > u.wl(4) && loop.last_start > u.wl(4) &&
             loop.last_row < b && u.L(0) > u.L(M) && u.L(b - 1) > u.L(M) && u.g1(0) > u.g2(M) &&
             u.g1(b - 1) > u.g2(M))
-            return a.certain(kRingAbove);
+            return a.certain(FRE_UPLINE_RING_ABOVE);
         if (!hasHole(holeWalk(u)))
             return 0;
         const FRE_BLACK_PART& p0 = u.P(0);
@@ -595,7 +591,7 @@ int FRE_upline_ring_above_acute_detect(FRE_CHAR_STATE* s, int32_t* more, uint16_
         if (!hasLoop || loop.last_row >= u.bandFirst(1) || loop.first_row <= u.bandLast(0) || p0.bottom_row >= b ||
             p0.left_row <= p0.right_row)
             return 0;
-        return p0.right_col > p0.left_col ? a.certain(kRingAboveAcute) : 0;
+        return p0.right_col > p0.left_col ? a.certain(FRE_UPLINE_RING_ABOVE_ACUTE) : 0;
     }
     if (u.bands() != 1)
         return 0;
@@ -605,9 +601,9 @@ int FRE_upline_ring_above_acute_detect(FRE_CHAR_STATE* s, int32_t* more, uint16_
             const int M = loop.mid_row;
             if (u.blackExtent(0) < u.blackExtent(M) / 2) {
                 if ((loop.first_row - p0.top_row) + (loop.last_row - b) + 1 > rowCount(p0) / 4)
-                    return a.certain(kRingAboveAcute);
+                    return a.certain(FRE_UPLINE_RING_ABOVE_ACUTE);
                 if (p0.top_col > p0.bottom_col && u.n(loop.last_row) > 3)
-                    return a.certain(kRingAboveAcute);
+                    return a.certain(FRE_UPLINE_RING_ABOVE_ACUTE);
             }
         }
         if (c == 2 && p0.right_col < p1.left_col && p0.top_col > p0.bottom_col)
@@ -627,7 +623,7 @@ int FRE_upline_ring_above_acute_detect(FRE_CHAR_STATE* s, int32_t* more, uint16_
         return 0;
     if (u.blackExtent(0) >= u.blackExtent(hole.r - 1) / 2)
         return 0;
-    return (hole.r - 1 - b) + (hole.s - p0.top_row) + 1 > rowCount(p0) / 4 ? a.certain(kRingAboveAcute) : 0;
+    return (hole.r - 1 - b) + (hole.s - p0.top_row) + 1 > rowCount(p0) / 4 ? a.certain(FRE_UPLINE_RING_ABOVE_ACUTE) : 0;
 }
 
 int FRE_upline_caron_detect(FRE_CHAR_STATE* s, int32_t* more, uint16_t* mask, int16_t left, int16_t right,
@@ -643,16 +639,16 @@ int FRE_upline_caron_detect(FRE_CHAR_STATE* s, int32_t* more, uint16_t* mask, in
     const bool shallow = Upper::count(s->shallow_top_bays) > 0;
     if (c == 1) {
         if (deep && (funnel || narrowingBay(u, s->deep_top_bays, 4)))
-            return a.certain(kCaron);
+            return a.certain(FRE_UPLINE_CARON);
         if (shallow && (funnel || narrowingBay(u, s->shallow_top_bays, 3)))
-            return a.certain(kCaron);
+            return a.certain(FRE_UPLINE_CARON);
         const int b = u.b();
         const int t2 = u.twoRunRows();
         const int dL = FRE_diff_sum(s, 0, b - 1, 1);
         const int dR = FRE_diff_sum(s, 0, b - 1, 0);
         if (dL < 0 || dR >= 0 || t2 < b / 3 || u.L(0) > u.L(b - 1) || u.R(0) >= u.R(b - 1))
             return 0;
-        return a.certain(kCaron);
+        return a.certain(FRE_UPLINE_CARON);
     }
     if (c == 2) {
         if (!twoPartShape(u))
@@ -693,7 +689,7 @@ int FRE_upline_breve_detect(FRE_CHAR_STATE* s, int32_t* more, uint16_t* mask, ui
             D1 += std::abs((u.e1(y) - 1) - lineCol(X1, C, Y, y));
             D2 += std::abs(u.beforeLast(y) - lineCol(X2, C, Y, y));
         }
-        return D1 > Y && D2 > Y ? a.certain(kBreve) : 0;
+        return D1 > Y && D2 > Y ? a.certain(FRE_UPLINE_BREVE) : 0;
     }
     if (c == 2) {
         if (!twoPartShape(u))
@@ -728,7 +724,7 @@ int FRE_upline_dot_detect(FRE_CHAR_STATE* s, int32_t* more, uint16_t* mask, uint
     if (single && c == 1) {
         if (!within(hspan(p0) - wspan(p0), -2, 2))
             return 0;
-        *mask = kDot;
+        *mask = FRE_UPLINE_DOT;
         return 1;
     }
     if (c != 2)
@@ -762,7 +758,7 @@ int FRE_upline_diaeresis_detect(FRE_CHAR_STATE* s, int32_t* more, uint16_t* mask
         };
         if (sideBySide) {
             if (alike(4)) {
-                *mask = kDiaeresis;
+                *mask = FRE_UPLINE_DIAERESIS;
                 *more = 0;
                 const int r = u.bandLast(0) + 1;
                 const int cb = (u.L(r) + u.e1(r)) / 2;
@@ -779,7 +775,7 @@ int FRE_upline_diaeresis_detect(FRE_CHAR_STATE* s, int32_t* more, uint16_t* mask
         const FRE_BLACK_PART& rightmost = p0.right_col > p1.right_col ? p0 : p1;
         if (rightmost.left_col < u.wl(14))
             return 0;
-        return alike(2) ? a.certain(kDiaeresis) : 0;
+        return alike(2) ? a.certain(FRE_UPLINE_DIAERESIS) : 0;
     }
     if (c == 3) {
         std::array<int, 3> idx{0, 1, 2};

@@ -61,16 +61,16 @@ int FRE_upline_shape_detect(FRE_CHAR_STATE* s, uint16_t* mask, uint32_t* ambiguo
             continue;
         int got = 0;
         switch (bit) {
-        case kGrave: got = FRE_upline_grave_detect(s, &more, mask, left, right, &found); break;
-        case kAcute: got = FRE_upline_acute_detect(s, &more, mask, left, right, &found); break;
-        case kCircumflex: got = FRE_upline_circumflex_detect(s, &more, mask, left, right, &found); break;
-        case kDoubleAcute: got = FRE_upline_double_acute_detect(s, &more, mask, &found); break;
-        case kTilde: got = FRE_upline_tilde_detect(s, &more, mask, &found); break;
-        case kRingAbove: got = FRE_upline_ring_above_detect(s, &more, mask, &found); break;
-        case kRingAboveAcute: got = FRE_upline_ring_above_acute_detect(s, &more, mask, &found); break;
-        case kCaron: got = FRE_upline_caron_detect(s, &more, mask, left, right, &found); break;
-        case kBreve: got = FRE_upline_breve_detect(s, &more, mask, &found); break;
-        case kDot: got = FRE_upline_dot_detect(s, &more, mask, &found); break;
+        case FRE_UPLINE_GRAVE: got = FRE_upline_grave_detect(s, &more, mask, left, right, &found); break;
+        case FRE_UPLINE_ACUTE: got = FRE_upline_acute_detect(s, &more, mask, left, right, &found); break;
+        case FRE_UPLINE_CIRCUMFLEX: got = FRE_upline_circumflex_detect(s, &more, mask, left, right, &found); break;
+        case FRE_UPLINE_DOUBLE_ACUTE: got = FRE_upline_double_acute_detect(s, &more, mask, &found); break;
+        case FRE_UPLINE_TILDE: got = FRE_upline_tilde_detect(s, &more, mask, &found); break;
+        case FRE_UPLINE_RING_ABOVE: got = FRE_upline_ring_above_detect(s, &more, mask, &found); break;
+        case FRE_UPLINE_RING_ABOVE_ACUTE: got = FRE_upline_ring_above_acute_detect(s, &more, mask, &found); break;
+        case FRE_UPLINE_CARON: got = FRE_upline_caron_detect(s, &more, mask, left, right, &found); break;
+        case FRE_UPLINE_BREVE: got = FRE_upline_breve_detect(s, &more, mask, &found); break;
+        case FRE_UPLINE_DOT: got = FRE_upline_dot_detect(s, &more, mask, &found); break;
         default: got = FRE_upline_diaeresis_detect(s, &more, mask, &found); break;
         }
         if (got == 1 && more == 0)
