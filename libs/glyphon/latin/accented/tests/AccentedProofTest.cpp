@@ -270,15 +270,14 @@ TEST_F(AccentedProof, CapitalAWithMarksAndSmallACircumflex)
            {U'Ê', &kFrench, OCN_LANG_GERMAN, kMarkRejected}});
 }
 
-// The tilde and cedilla letters. The cedilla hangs below the body, where no
-// accent check looks, so those rows do not wait for the mark detectors.
+// The tilde and cedilla letters.
 TEST_F(AccentedProof, TildeAndCedillaLetters)
 {
-    constexpr const char* kMarksUndetected = "the marks are not told apart yet";
+    constexpr const char* kOMissed = "most renderings are read otherwise; the cause is not found yet";
     constexpr const char* kCedillaMissed = "the cedilla's forms miss most of these renderings";
     prove({{U'ã', &kPortuguese, OCN_LANG_GERMAN},
-           {U'õ', &kPortuguese, OCN_LANG_GERMAN, kMarksUndetected},
-           {U'Õ', &kPortuguese, OCN_LANG_GERMAN, kMarksUndetected},
+           {U'õ', &kPortuguese, OCN_LANG_GERMAN, kOMissed},
+           {U'Õ', &kPortuguese, OCN_LANG_GERMAN, kOMissed},
            {U'ç', &kFrench, OCN_LANG_GERMAN, kCedillaMissed},
            {U'Ç', &kFrench, OCN_LANG_GERMAN, kCedillaMissed},
            {U'ç', &kPortuguese, OCN_LANG_GERMAN, kCedillaMissed},
