@@ -437,7 +437,253 @@ int eighteen(Stroke& d)
     return d.one(kt);
 }
 
+
+// ---- seventeen hundred: two right bays (E, F, '&', '['), I and the stems ----
+
+constexpr uint16_t kE = 69, kF = 70, kAmpersand = 38, kBracketLeft = 91;
+// marker codes that name no character: a bar between two others, a stem
+// with a bay on its right, and a stem with two right bays
+constexpr uint16_t kMarkBar = 15, kMarkStem = 10, kMarkTwoBays = 16;
+
+bool stemRightOfMiddle(const Stroke& d, int x)
+{
+    const int l = d.s->top_vbar_left, r = d.s->top_vbar_right;
+    return r >= x && l + (r - l + 1) / 2 >= d.q.w3 + 1 && l >= d.q.w4;
+}
+
+int seventeenTwoBays(Stroke& d)
+{
+    FRE_CHAR_STATE* s = d.s;
+    const auto& q = d.q;
+    Letter& k = d.k;
+    const int t = d.topSpan(), b = d.bottomSpan(), mid = s->middle_hbar_width;
+    const bool bars = d.topBar() && d.bottomBar() && s->middle_hbar;
+    const bool cutPass = passMode(s) == kCutPass;
+    const FRE_REGION &R1 = d.R1, &R2 = d.R2;
+    const Steps& SL = k.sl;
+    if (cutPass && (k.nST() > 0 || k.nSB() > 0))
+        return 0;
+    const int n = d.PRn();
+    if (n < 0 || n > 4)
+        return 0;
+    if (n == 4) {
+        if (!bars)
+            return 0;
+        if (std::abs(t - b) > q.w8 && t >= b)
+            return t - b >= q.w4 ? d.one(kF) : 0;
+        if (t < mid && b < mid)
+            return 0;
+        return SL.count() < 3 ? d.one(kE) : 0;
+    }
+    if (n != 2) {
+        if (bars && !(std::abs(t - b) > q.w8 && t >= b)) {
+            if (cutPass && d.fbl > 0 && d.fbr > 0 && d.fbl >= q.w6 && std::abs(d.fbl - d.fbr) < q.w524)
+                return 0;
+            if (t < mid && b < mid)
+                return 0;
+            if (R2.kind == 2 && R2.first_row < q.h2 && R2.last_row > q.h2 + q.h6)
+                return 0;
+            if (SL.count() > 0 && R1.kind == 4 && between(R1.last_row, SL.absRow(0), q.h2))
+                return 0;
+            if (SL.count() > 2 && SL.row(0) > 0)
+                return 0;
+            if (R1.kind != 2)
+                return d.one(kE);
+            if (R1.open_end <= R2.open_start)
+                return 0;
+            return R1.open_start < R2.open_end ? d.one(kE) : 0;
+        }
+        if (R1.kind == 4) {
+            if (R2.kind == 4 && R2.last_row > q.h2 + q.h4)
+                return 0;
+            if (R1.first_row <= q.h6 && R1.last_row > q.h2 + q.h6)
+                return 0;
+        }
+        if (d.ldt < -2)
+            return 0;
+        if (d.topBar() && d.wing == 0 && s->middle_hbar && t - b >= q.w4) {
+            const int r = s->middle_hbar_last;
+            const bool stepBelow = k.g.in(r) && k.g.in(r + 1) && std::abs(k.g.rb(r) - k.g.rb(r + 1)) > 1;
+            return k.sr.count() > 2 || stepBelow ? d.one(kF) : 0;
+        }
+        if (d.pTL == 0 && d.pBL == 0) {
+            if (FRE_cross_detect(s, 0, q.h2) == 1 && R2.kind == 2)
+                return d.one(kt);
+            if (handOff(s, FRE_CG))
+                return 1;
+        }
+        if (!cutPass && s->left_stroke == 1 && d.fbl >= 0 && d.ftl >= 0 && std::abs(d.ftl - d.fbl) <= 2 &&
+            R1.kind == 4 && R2.kind == 2 && R1.first_row <= q.h3 && R1.last_row >= q.h2 + q.h6 &&
+            R2.first_row > R1.mid_row && R2.last_row < R1.last_row && R2.open_start > R1.mid_right &&
+            R1.open_end > q.w2 && d.PRn() == 1 && d.PRj(0) < 0 && std::abs(d.PRj(0)) >= R1.last_row)
+            return exitCode(s, kMarkTwoBays, 1);
+        return 0;
+    }
+    bool fTest = !bars;
+    if (!fTest)
+        fTest = (R2.kind == 2 && R2.first_row < q.h2 && R2.last_row >= q.h2 + q.h4 && R2.open_end <= q.w2) ||
+                (std::abs(t - b) > q.w8 && t >= b);
+    if (!fTest) {
+        if (d.PL(0) > d.PL(1) && d.PL(1) >= d.PL(2) && d.PL(2) <= d.PL(3) && d.PL(3) < d.PL(4))
+            return FRE_CG(s);
+        if (R2.kind == 2 && R2.first_row < q.h2 && R2.last_row > q.h2 + q.h6) {
+            if (d.ftl != 0 || d.fbl != 0 || s->single_wing_row_a != 0)
+                return 0;
+            return FRE_CG(s);
+        }
+        if (d.ftl == 0 && d.fbl > 0 && mid - t > q.w524 && mid - b > q.w524 && mid > q.w2 + q.w3)
+            return 0;
+        if (s->top_left_col > q.w524 && b - t > q.w3 + q.w12) {
+            // the engine reads this note to try the character again
+            s->defect_mark = 1;
+            return 0;
+        }
+        if (R1.kind == 4 && R2.kind == 2 && R1.last_row <= q.h3 && R2.first_row > q.h2 && d.ftl == 0 && d.fbl == 0 &&
+            t < b && t - mid >= q.w524 && b - mid >= q.w3 && d.prev() == 0 && s->top_left_col > q.w8 &&
+            s->bottom_left_col > q.w8 && (s->left_stroke == 0 || s->left_stroke >= 4) && k.nST() == 0 &&
+            k.nSB() == 0) {
+            FRE_waist(s, R1.last_row + 1, R2.first_row - 1);
+            if (s->waist_row != 0)
+                return d.one(kAmpersand);
+        }
+        if ((s->left_stroke == 4 || (s->left_stroke == 2 && d.ftl == 0 && d.fbl == 0)) && s->top_left_col >= q.w3 &&
+            d.PL(3) < s->bottom_left_col && d.prev() == 3 && handOff(s, FRE_CG))
+            return 1;
+        if (s->top_left_col > q.w4 && SL.count() > 0 && SL.row(0) < 0 && SL.absRow(0) >= q.h3 && R1.kind == 4 &&
+            SL.absRow(0) > R1.last_row)
+            return 0;
+        const int tr = s->top_right_col, br = s->bottom_right_col;
+        if (R1.kind != 2 || R2.kind != 4 || R1.open_end <= tr || R1.open_end <= br || tr >= R2.open_end ||
+            br >= R2.open_end)
+            return d.one(kE);
+        return 0;
+    }
+    if (Stroke::height(R2) > q.h3) {
+        if (d.topBar()) {
+            if (t < q.w2)
+                return 0;
+            if (d.wing == 0 && s->middle_hbar && t - b >= q.w4)
+                return d.one(kF);
+        }
+    } else if (d.topBar() && d.wing == 0 && s->middle_hbar && t - b >= q.w4) {
+        return d.one(kF);
+    }
+    if (FRE_cross_detect(s, 0, q.h2) == 1 && R2.kind == 2) {
+        if (R1.kind == 4 && R1.wide_len > 5 && R1.first_row < q.h6 && Stroke::height(R1) > 2 &&
+            std::abs(d.PR(0) - d.PR(4)) <= 2)
+            return 0;
+        if (R2.mid_left < d.PR(2) && Stroke::height(R2) > 5)
+            return 0;
+        return d.one(kt);
+    }
+    return FRE_CG(s);
+}
+
+int seventeen(Stroke& d)
+{
+    FRE_CHAR_STATE* s = d.s;
+    const auto& q = d.q;
+    Letter& k = d.k;
+    const int h = d.h, w = d.w;
+    const Steps &SL = k.sl, &SR = k.sr;
+    const int lw = s->single_wing_row_a, rw = s->single_wing_row_b;
+    if (handOff(s, FRE_old_EURO_SIGN))
+        return 1;
+    if (k.nRB() == 2)
+        return seventeenTwoBays(d);
+    if (k.nST() > 0 && SR.count() < 4 &&
+        (d.PRn() < 1 || d.PRj(0) < 1 || k.ST.last_row < d.PRj(0) || s->top_right_col >= q.w3 + q.w12))
+        return d.one(kr);
+    const int t = d.topSpan(), b = d.bottomSpan(), mid = s->middle_hbar_width;
+    if (d.topBar() && d.bottomBar()) {
+        const int tol = std::max(q.w6, 2);
+        if (std::abs(t - b) <= q.w8 && d.ftl > 0 && d.ftr > 0 && d.fbl > 0 && d.fbr > 0 &&
+            std::abs(d.fbl - d.fbr) < tol && std::abs(d.ftl - d.ftr) < tol &&
+            !(k.type == 2 && h < w && d.PLn() == 0 && d.PRn() == 0)) {
+            if (k.lines(-1, 1) && d.wing == 0 && lw == 0 && passMode(s) != kCutPass && q.h3 + q.h12 <= rw &&
+                rw < q.h2 + q.h12)
+                return exitCode(s, kMarkBar, 1);
+            if (between(q.h3, lw, q.h2 + q.h6) || between(q.h3, rw, q.h2 + q.h6))
+                return 0;
+            return d.one(kI);
+        }
+        if (s->middle_hbar && t > q.w2 + q.w4 && b > q.w2 + q.w4 && mid <= t && mid <= b && d.ftr > q.w2 + q.w8 &&
+            d.fbr > q.w2 + q.w8 && std::abs(d.ftr - d.fbr) < q.w6)
+            return d.one(kE);
+    }
+    if (d.wing != 0) {
+        if (!d.corner()) {
+            if (d.pronesClear())
+                return d.one(!s->upper_hbar || !s->upper_vbar || std::abs(w - h) >= q.h6 ? kt : kPlus);
+            if (k.type > 4 && d.pBR == 0)
+                return d.one(kf);
+            if (s->top_left_col >= q.w4 && d.ftl == 0 && k.nST() == 0 && k.nSB() == 0 && SR.count() == 4 &&
+                SR.row(0) < 0 && SR.row(1) > 0 && SR.row(2) < 0 && SR.row(3) > q.h2 + q.h6 && SR.absRow(2) <= q.h2 &&
+                SR.row(1) <= d.wing && d.wing <= SR.absRow(2) && d.fbl >= 2 && d.fbr >= 2)
+                return d.one(kf);
+            if (SR.count() == 3 && d.pBL == 0 && d.pTR == 0 && d.pBR != 0)
+                return d.one(kt);
+            if (d.fbl > q.w12 && d.fbr > q.w12)
+                return d.one(kr);
+            if (d.wing < 3 && d.PRn() == 2 && d.PRj(0) < 0 && q.h4 <= std::abs(d.PRj(0)) &&
+                std::abs(d.PRj(0)) < q.h2 && s->top_left_col < 2 && s->top_right_col >= (w - 1) - 1)
+                return d.one(kr);
+            return d.one(kt);
+        }
+        // w/3 here is the plain truncated quotient, even below 1
+        if (d.fbl == 0 && d.fbr > w / 3)
+            return d.one(kt);
+        if ((SR.count() == 3 || SR.count() == 4) && SR.row(0) < 0 && SR.row(1) > 0 && lw >= SR.row(1) && d.ftl == 0)
+            return d.one(kf);
+        return d.one(k.type == 2 ? kr : kf);
+    }
+    if (d.topBar()) {
+        if (d.bottomBar() && !s->middle_hbar && w <= q.h3 && t > q.w2 + q.w4 && b > q.w2 + q.w4 && d.fbr >= q.w3 &&
+            d.ftr >= q.w3 && d.ftl == 0 && d.fbl == 0) {
+            const int tl = s->top_left_col;
+            if (std::abs(tl - d.PL(1)) <= 1 && std::abs(tl - d.PL(2)) <= 1 && std::abs(tl - d.PL(3)) <= 1 &&
+                std::abs(tl - s->bottom_left_col) <= 1)
+                return d.one(kBracketLeft);
+        }
+        if (!s->middle_hbar && s->top_vbar != 0 && d.bottomBar() && d.fbl > 0 && d.fbr > 0 &&
+            d.fbr - d.fbl <= q.w4 && !stemRightOfMiddle(d, q.w2)) {
+            const int last = SR.count() > 0 ? SR.absRow(std::min(SR.count(), 8) - 1) : 0;
+            if (SR.count() < 1 || last <= q.h3 || last >= q.h2 + q.h12)
+                return d.one(kr);
+            return 0;
+        }
+        if (d.rdb <= -q.w8 && d.RM > q.w2 && std::abs(d.PRj(1)) < q.h2 + q.h12 && d.fbr < 1)
+            return d.s5();
+        if (d.bottomBar() && s->middle_hbar && std::abs(t - b) <= q.w8 && mid >= q.w3 + q.w12 && t >= mid && b >= mid)
+            return d.one(kE);
+        if (s->middle_hbar && mid - b >= q.w8 && t - b >= q.w4)
+            return d.one(kF);
+    }
+    if (handOff(s, FRE_right_arrow))
+        return 1;
+    if (k.type == 2 && (d.pTL != 0 || d.ftl >= 1) && (d.pBL != 0 || d.fbl > 0))
+        return d.one(kr);
+    if (s->left_stroke == 1 && SL.count() == 0 && lw == 0 && SR.count() == 2 && SR.row(0) >= q.h6 && SR.row(1) < 0 &&
+        SR.absRow(1) < q.h2 && SR.row(0) <= rw && rw <= SR.absRow(1) && d.ftl >= 0 && d.fbl >= 0 && d.fbr >= 0 &&
+        std::abs(d.fbl - d.fbr) <= 2 && std::abs(d.fbl - d.ftl) <= 2 && k.nST() == 0 && k.nSB() == 0)
+        return exitCode(s, kMarkStem, 1);
+    if (handOff(s, FRE_CG))
+        return 1;
+    if ((d.pTL != 0 || d.pBL != 0) && (s->left_stroke == 1 || s->left_stroke == 5) && d.PRn() == 2 &&
+        d.PRj(0) < 0 && std::abs(d.PRj(0)) <= q.h3 && d.PRj(1) >= q.h2 + q.h6 && s->bottom_left_col < d.PL(3))
+        return d.one(kr);
+    return 0;
+}
+
 } // namespace
+
+extern "C" int FRE_1700(FRE_CHAR_STATE* s)
+{
+    if (!usable(s))
+        return 0;
+    Stroke d(s);
+    return seventeen(d);
+}
 
 extern "C" int FRE_1800(FRE_CHAR_STATE* s)
 {

@@ -16,7 +16,6 @@ int FRE_B8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_B8", s); }
 int FRE_oD(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_oD", s); }
 int FRE_pound(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_pound", s); }
 int FRE_ep(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ep", s); }
-int FRE_1700(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_1700", s); }
 int FRE_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6", s); }
 int FRE_OQa1(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_OQa1", s); }
 int FRE_plus(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_plus", s); }
@@ -39,7 +38,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_oD",
     "FRE_pound",
     "FRE_ep",
-    "FRE_1700",
     "FRE_6",
     "FRE_OQa1",
     "FRE_plus",

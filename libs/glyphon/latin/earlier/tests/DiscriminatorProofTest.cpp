@@ -66,6 +66,9 @@ const std::vector<Discriminator>& discriminators()
         // side like an s, and its s test reads it so (S second).
         {"FRE_6600", FRE_6600, {6600}, "sS52zZTrtfliIJ14+$", "sSzZ", "*"},
         {"FRE_7700", FRE_7700, {6800, 6900, 7700, 7800, 7900, 8900}, "5sStfr+I2", "sS"},
+        // Its last hand-off is the curved-shape chain, which decides the C,
+        // c and G that reach these keys.
+        {"FRE_1700", FRE_1700, {1700, 3700}, "rIEt+f[5sF&CcG", "sScC"},
         {"FRE_1800", FRE_1800, {1800}, "EFft", "fF"},
         {"FRE_7600", FRE_7600, {7600, 8600}, "5sJ1tfiIlr+?", "sS"},
         {"FRE_nu", FRE_nu, {1605, 1606, 4106, 6105, 6106, 6605, 6606}, "xXmwWnuU", "xXwWuU"},
