@@ -429,9 +429,12 @@ int Bay::topOpenFew()
     if (a == 0 && threeBars() && std::abs(topSpan() - botSpan()) <= q.w8 && topSpan() > midSpan() &&
         botSpan() > midSpan() && w > q.h3 && !(QLn() > 0 && QRn() > 0 && QLsize(1) > QRsize(1)) && 2 * w > h)
         return one(kE);
-    if (topBar() && botBar() && !midBar()) {
-        if (botSpan() >= q.w2 + q.w3 && ftl > 0 && ftr > 0 && fbl > 0 && std::abs(ftl - fbl) <= q.w8 && midWidth <= 3 &&
-            !(prev() == kPunctClass && w > q.h3 + q.h12))
+    // The l/L pair needs the wide bottom bar under three feet; a shape with
+    // the two bars but not those (a small z, say) goes on to the tests below
+    // instead of being taken as L.
+    if (topBar() && botBar() && !midBar() && botSpan() >= q.w2 + q.w3 && ftl > 0 && ftr > 0 && fbl > 0 &&
+        std::abs(ftl - fbl) <= q.w8) {
+        if (midWidth <= 3 && !(prev() == kPunctClass && w > q.h3 + q.h12))
             return one(kl);
         if (fbr != 0) {
             const bool small = prev() == kWordClass && std::abs(fbl - fbr) <= q.w8 && w < q.h2;

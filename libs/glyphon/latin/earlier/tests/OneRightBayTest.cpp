@@ -174,13 +174,26 @@ TEST_F(OneRightBay, ShapesWithOneRightBay)
          0, 0, 0, 0},
         {"bay open at the bottom with five slope changes: refused", 4, 10, 20, 5,
          [](FRE_CHAR_STATE*, FRE_REGION&) {}, 0, 0, 0, 0},
-        {"bay open at the top between a top and a bottom bar, no foot at the bottom right: L, l second, flags 48",
+        {"bay open at the top between a top and a bottom bar, three feet, no foot at the bottom right: L, l second, "
+         "flags 48",
          2, 2, 12, 0,
-         [](FRE_CHAR_STATE* s, FRE_REGION&) {
+         [](FRE_CHAR_STATE* s, FRE_REGION& r) {
              s->top_hbar = s->bottom_hbar = 1;
              s->top_hbar_width = s->bottom_hbar_width = 18;
+             s->top_foot_left = s->top_foot_right = s->foot_left = 3;
+             r.mid_left = 2;
+             r.mid_right = 8;
          },
          1, 'L', 48, 'L'},
+        // A small z has both bars but not the feet: it is not an L.
+        {"the same two bars without the feet: not taken as L", 2, 2, 12, 0,
+         [](FRE_CHAR_STATE* s, FRE_REGION& r) {
+             s->top_hbar = s->bottom_hbar = 1;
+             s->top_hbar_width = s->bottom_hbar_width = 18;
+             r.mid_left = 2;
+             r.mid_right = 8;
+         },
+         0, 0, 0, 0},
         {"tall bay open at the top over a bottom bar, narrow mouth right of the middle: l, L second, flag 8", 2, 2,
          12, 0,
          [](FRE_CHAR_STATE* s, FRE_REGION& r) {
