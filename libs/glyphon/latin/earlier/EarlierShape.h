@@ -45,7 +45,7 @@ struct Shape {
     }
     static const FRE_REGION& at(const FRE_REGION_LIST* l, int i) { return fre::verify::reg(l, i); }
 
-    // The four feet (top = the spec's "head" side), inner feet, columns.
+    // The four feet (top = the "head" side of the shape), inner feet, columns.
     int footTL() const { return s->top_foot_left; }
     int footTR() const { return s->top_foot_right; }
     int footBL() const { return s->foot_left; }
