@@ -147,6 +147,10 @@ int FRE_is_upline_diaeresis(uint16_t mask);
 // 1 with the mask narrowed to the fitting marks and the ambiguity word 1 when
 // several fit, 0 when none does (the word then as it was).
 int FRE_upline_shape_detect(FRE_CHAR_STATE* state, uint16_t* mask, uint32_t* ambiguous);
+// Which small mark a tiny image standing alone is: 1 with its code (45, 126,
+// 94, 180, 96, 168, 176, 39 or 158) in *code, 0 with *code 0. The column
+// scan for a white column between two dots starts at `column`.
+int FRE_upper_special_symbol(FRE_CHAR_STATE* state, uint16_t* code, int column);
 // The mark detectors the driver runs, one per bit: 1 when the ink above the
 // body may be the mark (more_marks 0: certain, the mask reduced to the bit;
 // 1 or 2: plausible, found_count counted), 0 when it is not.
