@@ -30,7 +30,9 @@ constexpr int kInlinePhase = 25;
 
 int attr(const uint8_t* block, int number) { return get_attribute(number, block, nullptr); }
 
-OCR_PAGE_IMAGE inlineView(const PAGEINFO* page)
+} // namespace
+
+OCR_PAGE_IMAGE recheck::latinView(const PAGEINFO* page)
 {
     OCR_PAGE_IMAGE view{};
     view.nResolution = GetImageResolution(&page->PageImg);
@@ -39,6 +41,8 @@ OCR_PAGE_IMAGE inlineView(const PAGEINFO* page)
     view.nHeight = page->PageImg.wHeight;
     return view;
 }
+
+namespace {
 
 void percent(int current, int total, int phase)
 {
@@ -390,7 +394,7 @@ int process_inline_English_character(PAGEINFO* page)
 {
     if (!page)
         return 1;
-    OCR_PAGE_IMAGE view = inlineView(page);
+    OCR_PAGE_IMAGE view = recheck::latinView(page);
     OCR_BLOCK* blocks = page->lpBlock;
     calculate_average_error_for_Recore(blocks);
     int typical = 0, spread = 0;

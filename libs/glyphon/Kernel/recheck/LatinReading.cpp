@@ -32,7 +32,6 @@ constexpr int kFullStop = -46;
 constexpr int kLatinDataType = 7;
 constexpr int kLatinSubBlockType = 3;
 constexpr int kInlinePhase = 25;
-constexpr int kResultRoom = 16;
 constexpr int kVotingRejected = 64;
 constexpr int kLatinEngineWithCaseFixups = 5;
 constexpr float kNoSkew = 0.0001f;
@@ -45,15 +44,6 @@ void percent(int current, int total, int phase)
         DudoShowPercent(current, total, phase);
 }
 
-OCR_PAGE_IMAGE pageView(const PAGEINFO* page)
-{
-    OCR_PAGE_IMAGE view{};
-    view.nResolution = GetImageResolution(&page->PageImg);
-    view.nBinHandle = page->PageImg.nBinHandle;
-    view.nWidthByte = page->PageImg.wWidthByte;
-    view.nHeight = page->PageImg.wHeight;
-    return view;
-}
 
 void widen(OCR_COORDINATE& r, const OCR_COORDINATE& by)
 {
@@ -380,14 +370,7 @@ int recognize_multiple_digits(PAGEINFO* page, OCR_PAGE_IMAGE* view, OCR_CHAR* be
     cell->ori_coord.top -= 1;
     cell->ori_coord.right += 1;
     cell->ori_coord.bottom += 1;
-    auto* results = static_cast<OCR_CHAR*>(OCR_malloc(kResultRoom * static_cast<int>(sizeof(OCR_CHAR))));
-    if (!results)
-        return 1;
-    int count = 0, status = 0;
-    RecogEngOneRegion(page, &cell->ori_coord, &count, &results, &status, 0);
-    if (count > 1 && status == 1 && results && BeVaildResultForMultiDigit(results, count) == 1)
-        compare_recognition_result(before, after, 1, count, results, 0, 0);
-    OCR_free(results);
+    recheck::readCellAsDigits(page, before, cell, after);
     return 1;
 }
 
@@ -455,7 +438,7 @@ int recheck_inline_English_by_Latin_engine(PAGEINFO* page, int /*reserved*/)
         return 1;
     DisableLatinPercentCallbackFunc();
     InitSpellingCheck();
-    OCR_PAGE_IMAGE view = pageView(page);
+    OCR_PAGE_IMAGE view = recheck::latinView(page);
     int done = 0;
     const int total = static_cast<int16_t>(get_total_line_number(page->lpBlock));
     percent(0, 0, kInlinePhase);

@@ -96,14 +96,7 @@ int recognize_multi_digit(PAGEINFO* page, OCR_PAGE_IMAGE* image, OCR_CHAR* befor
     }
     if (bad >= 2)
         return 1;
-    auto* results = static_cast<OCR_CHAR*>(OCR_malloc(kResultRoom * static_cast<int>(sizeof(OCR_CHAR))));
-    if (!results)
-        return 1;
-    int count = 0, status = 0;
-    RecogEngOneRegion(page, &cell->ori_coord, &count, &results, &status, 0);
-    if (count > 1 && status == 1 && results && BeVaildResultForMultiDigit(results, count) == 1)
-        compare_recognition_result(before, after, 1, count, results, 0, 0);
-    OCR_free(results);
+    recheck::readCellAsDigits(page, before, cell, after);
     return 1;
 }
 
@@ -128,3 +121,15 @@ int process_multiple_digit_in_VerLine(OCR_LINE* line, PAGEINFO* page, OCR_PAGE_I
 }
 
 } // extern "C"
+
+void recheck::readCellAsDigits(PAGEINFO* page, OCR_CHAR* before, OCR_CHAR* cell, OCR_CHAR* after)
+{
+    auto* results = static_cast<OCR_CHAR*>(OCR_malloc(kResultRoom * static_cast<int>(sizeof(OCR_CHAR))));
+    if (!results)
+        return;
+    int count = 0, status = 0;
+    RecogEngOneRegion(page, &cell->ori_coord, &count, &results, &status, 0);
+    if (count > 1 && status == 1 && results && BeVaildResultForMultiDigit(results, count) == 1)
+        compare_recognition_result(before, after, 1, count, results, 0, 0);
+    OCR_free(results);
+}

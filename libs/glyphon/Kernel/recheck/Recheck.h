@@ -279,6 +279,11 @@ bool suspect(const OCR_CHAR* c);
 void rereadChinese(OCR_PAGE_IMAGE* image, OCR_CHAR* c);
 // A sub-block's data type (attribute 0), 0 when unreadable.
 int dataType(const uint8_t* attri);
+// The page as the Latin engine's re-reads see it: resolution and bitmap.
+OCR_PAGE_IMAGE latinView(const PAGEINFO* page);
+// Reads the cell's page rectangle with the Latin engine and, when that gives
+// an even group of digits, puts them between before and after.
+void readCellAsDigits(PAGEINFO* page, OCR_CHAR* before, OCR_CHAR* cell, OCR_CHAR* after);
 // Calls fn(sub-block) for every sub-block of every block.
 template <class Fn>
 void forEachSubBlock(OCR_BLOCK* blocks, Fn&& fn)
