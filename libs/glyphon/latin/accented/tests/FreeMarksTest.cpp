@@ -66,7 +66,9 @@ TEST(FreeMarks, RenderedMarks)
     const struct {
         const char* text;
         uint16_t code;
-    } marks[] = {{"`", 96}, {"\u00B4", 180}, {"^", 94}, {"\u00A8", 168}, {"~", 126}, {"\u00B0", 176}, {"-", 45}};
+        bool held; // false: the rules give the mark's rendering at these sizes another reading
+    } marks[] = {{"`", 96, true},      {"\u00B4", 180, true}, {"^", 94, true},  {"\u00A8", 168, true},
+                 {"~", 126, false},    {"\u00B0", 176, true}, {"-", 45, false}};
     for (const auto& mk : marks) {
         int all = 0, right = 0;
         for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
@@ -79,29 +81,31 @@ TEST(FreeMarks, RenderedMarks)
                     o.phase = phase;
                     auto line = renderLatinLine(mk.text, o);
                     ASSERT_TRUE(line);
-                    OCN_IMAGE page = lineImage(*line);
-                    OCN_LINE* rec = buildLineRecord(*line);
-                    OCN_CHAR_IMAGE img{};
-                    if (rec && rec->char_list && GetRecogCharData(&page, &img, rec->char_list, nullptr, 1) == 1) {
-                        StatePtr s = stateOf(img);
-                        s->pass_tag = 0x101;
-                        s->language_mask = OCN_LANG_ENGLISH;
-                        FRE_coll_feature(s.get());
-                        FRE_hook_init(s.get());
-                        uint16_t code = 0;
-                        FRE_upper_special_symbol(s.get(), &code, 0);
-                        ++all;
-                        right += code == mk.code;
-                        if (std::getenv("FREE_MARK_MISSES") && code != mk.code)
-                            std::printf("  %s face %d pt %.0f phase %.1f h %d w %d read %u\n", mk.text,
-                                        static_cast<int>(face), pt, phase, s->height, s->width, code);
-                        DUVAD_free(img.pixels);
+                    if (line->glyphs.empty())
+                        continue;
+                    // The glyph's whole ink box, so the two dots of a
+                    // diaeresis stay one image.
+                    const LineGlyph& g = line->glyphs[0];
+                    std::vector<std::string> rows;
+                    for (int y = g.top; y <= g.bottom; ++y) {
+                        std::string row;
+                        for (int x = g.left; x <= g.right; ++x)
+                            row += line->page.get(x, y) ? '#' : '.';
+                        rows.push_back(row);
                     }
-                    if (rec)
-                        ocn_line_free(rec);
+                    int answer = 0;
+                    const uint16_t code = markOf(rows, &answer);
+                    ++all;
+                    right += code == mk.code;
+                    if (std::getenv("FREE_MARK_MISSES") && code != mk.code)
+                        std::printf("  %s face %d pt %.0f phase %.1f h %zu w %zu read %u\n", mk.text,
+                                    static_cast<int>(face), pt, phase, rows.size(), rows[0].size(), code);
                 }
-        std::printf("%-3s renderings %3d read as %3u: %5.1f%%\n", mk.text, all, mk.code,
-                    all ? 100.0 * right / all : 0.0);
+        const double share = all ? 100.0 * right / all : 0.0;
+        std::printf("%-3s renderings %3d read as %3u: %5.1f%%\n", mk.text, all, mk.code, share);
+        if (mk.held) {
+            EXPECT_GE(share, 95.0) << mk.text;
+        }
     }
 }
 

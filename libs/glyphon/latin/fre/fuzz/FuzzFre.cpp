@@ -167,6 +167,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FRE_greek_upline_tonos_detect(s, &marks);
         FRE_greek_upline_dialytika_detect(s, &marks);
         FRE_greek_upline_dialytika_tonos_detect(s, &marks);
+        // the accent-mark driver with every mark allowed, and the reading of a
+        // free-standing small mark
+        uint16_t allowed = 0x7FF;
+        uint32_t moreMarks = 0;
+        FRE_upline_shape_detect(s, &allowed, &moreMarks);
+        uint16_t freeMark = 0;
+        FRE_upper_special_symbol(s, &freeMark, a & 3);
         // the accented-letter dispatcher under every language mask (and two
         // languages at once, and bits of no language), on the shape's own key
         // and on a key of the dispatch table the input picks
