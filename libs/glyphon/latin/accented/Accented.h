@@ -60,6 +60,7 @@ int FRE_latin_O_grave_disconnected(FRE_CHAR_STATE* state);
 int FRE_latin_O_grave_connected(FRE_CHAR_STATE* state);
 int FRE_latin_O_circumflex_disconnected(FRE_CHAR_STATE* state);
 int FRE_latin_O_circumflex_connected(FRE_CHAR_STATE* state);
+int FRE_latin_U_acute_connected(FRE_CHAR_STATE* state);
 int FRE_latin_O_circumflex_other(FRE_CHAR_STATE* state);
 int FRE_latin_capital_E_grave_connected(FRE_CHAR_STATE* state);
 int FRE_latin_capital_E_acute_connected(FRE_CHAR_STATE* state);

@@ -15,8 +15,6 @@ int FRE_latin_O_double_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE
 int FRE_latin_O_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_stroke", s); }
 int FRE_latin_S_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_acute", s); }
 int FRE_latin_S_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_caron", s); }
-int FRE_latin_U_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_acute", s); }
-int FRE_latin_U_circumflex(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_circumflex", s); }
 int FRE_latin_U_double_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_double_acute", s); }
 int FRE_latin_U_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_grave", s); }
 int FRE_latin_U_ring_above(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_ring_above", s); }
@@ -68,8 +66,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_O_stroke",
     "FRE_latin_S_acute",
     "FRE_latin_S_caron",
-    "FRE_latin_U_acute",
-    "FRE_latin_U_circumflex",
     "FRE_latin_U_double_acute",
     "FRE_latin_U_grave",
     "FRE_latin_U_ring_above",

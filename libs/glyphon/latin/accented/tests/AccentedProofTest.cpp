@@ -284,4 +284,13 @@ TEST_F(AccentedProof, TildeAndCedillaLetters)
            {U'Ç', &kPortuguese, OCN_LANG_GERMAN, kCedillaMissed}});
 }
 
+TEST_F(AccentedProof, UWithAcuteAndCircumflex)
+{
+    prove({{U'ú', &kSpanish, OCN_LANG_GERMAN},
+           {U'Ú', &kSpanish, OCN_LANG_GERMAN},
+           {U'ú', &kPortuguese, OCN_LANG_GERMAN},
+           {U'û', &kFrench, OCN_LANG_GERMAN},
+           {U'Û', &kFrench, OCN_LANG_GERMAN, "a third of the renderings are read otherwise; the cause is not found yet"}});
+}
+
 } // namespace
