@@ -12,7 +12,6 @@ int FRE_latin_I_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_
 int FRE_latin_I_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_diaeresis", s); }
 int FRE_latin_I_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_grave", s); }
 int FRE_latin_O_double_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_double_acute", s); }
-int FRE_latin_O_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_stroke", s); }
 int FRE_latin_S_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_acute", s); }
 int FRE_latin_S_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_caron", s); }
 int FRE_latin_U_double_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_double_acute", s); }
@@ -63,7 +62,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_I_diaeresis",
     "FRE_latin_I_grave",
     "FRE_latin_O_double_acute",
-    "FRE_latin_O_stroke",
     "FRE_latin_S_acute",
     "FRE_latin_S_caron",
     "FRE_latin_U_double_acute",
