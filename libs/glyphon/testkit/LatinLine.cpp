@@ -38,22 +38,6 @@ std::u32string decode(const std::string& s)
     return out;
 }
 
-std::string encode(char32_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        s.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        s.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-    return s;
-}
-
 struct FtLibrary {
     FT_Library lib = nullptr;
     FtLibrary() { FT_Init_FreeType(&lib); }
@@ -443,8 +427,35 @@ double ReadingScores::falseAcceptance(char32_t code) const
 
 std::string carrierLine(char32_t code)
 {
-    const std::string c = encode(code);
+    const std::string c = utf8Of(code);
     return "the " + c + "on of a" + c + "e hum " + c + " and no" + c + " in m" + c + "n " + c;
+}
+
+std::string utf8Of(char32_t c)
+{
+    std::string s;
+    if (c < 0x80) {
+        s.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        s.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        s.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    return s;
+}
+
+const char* latinFaceName(LatinFace face)
+{
+    switch (face) {
+    case LatinFace::DejaVuSans: return "DejaVu Sans";
+    case LatinFace::DejaVuSerif: return "DejaVu Serif";
+    case LatinFace::LiberationSans: return "Liberation Sans";
+    case LatinFace::LiberationSerif: return "Liberation Serif";
+    }
+    return "";
 }
 
 } // namespace glyphon::testkit

@@ -114,4 +114,10 @@ struct ReadingScores {
 // A carrier line of ordinary words with the character placed inside them.
 std::string carrierLine(char32_t code);
 
+// One code point (up to U+FFFF) as UTF-8, for building lines to render.
+std::string utf8Of(char32_t code);
+
+// The face's name as the proofs print it.
+const char* latinFaceName(LatinFace face);
+
 } // namespace glyphon::testkit

@@ -31,17 +31,6 @@ std::vector<std::string> textLines(int count, unsigned seed)
     return lines;
 }
 
-const char* faceName(LatinFace f)
-{
-    switch (f) {
-    case LatinFace::DejaVuSans: return "DejaVu Sans";
-    case LatinFace::DejaVuSerif: return "DejaVu Serif";
-    case LatinFace::LiberationSans: return "Liberation Sans";
-    case LatinFace::LiberationSerif: return "Liberation Serif";
-    }
-    return "";
-}
-
 } // namespace
 
 TEST_F(RenderedLines, XHeightTallHeightAndBaselineMatchTheFace)
@@ -77,7 +66,7 @@ TEST_F(RenderedLines, XHeightTallHeightAndBaselineMatchTheFace)
                 // every line: x-height and baseline within 1; the tall height is
                 // counted per face below
                 EXPECT_TRUE(x && std::abs(m.baseline - baseline) <= 1)
-                    << faceName(face) << " " << pt << " pt \"" << text << "\": x " << m.xHeight << " (face "
+                    << latinFaceName(face) << " " << pt << " pt \"" << text << "\": x " << m.xHeight << " (face "
                     << rendered->xLetters << ", x " << rendered->xHeight << "), tall " << m.tallHeight << " (cap " << rendered->capHeight
                     << ", ascender " << rendered->ascender << "), baseline " << m.baseline << " (truth "
                     << baseline << ")";
@@ -86,10 +75,10 @@ TEST_F(RenderedLines, XHeightTallHeightAndBaselineMatchTheFace)
         }
         std::printf("%-16s lines %d: x-height within 1 px of the x-height letters %d (of 'x' %d), tall height in range %d, "
                     "baseline exact %d, within 1 row %d\n",
-                    faceName(face), lines, xOk, xOfX, tOk, exact, within1);
+                    latinFaceName(face), lines, xOk, xOfX, tOk, exact, within1);
         allLines += lines;
         allTall += tOk;
-        EXPECT_GE(tOk * 10, lines * 9) << faceName(face);
+        EXPECT_GE(tOk * 10, lines * 9) << latinFaceName(face);
     }
     // The baseline is the binned mean of the characters' bottoms: where round
     // letters reach a row below the flat ones it may land on that row.

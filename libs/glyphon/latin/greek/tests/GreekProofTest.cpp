@@ -22,41 +22,11 @@ using GreekProof = RecogTest;
 const std::vector<LatinFace> kFaces{LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
                                     LatinFace::LiberationSerif};
 
-const char* faceName(LatinFace f)
-{
-    switch (f) {
-    case LatinFace::DejaVuSans:
-        return "DejaVu Sans";
-    case LatinFace::DejaVuSerif:
-        return "DejaVu Serif";
-    case LatinFace::LiberationSans:
-        return "Liberation Sans";
-    default:
-        return "Liberation Serif";
-    }
-}
-
-std::string utf8(char32_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
 // Ordinary Greek words around the letter, as the Latin carrier line does
 // with English ones.
 std::string greekCarrier(char32_t code)
 {
-    const std::string c = utf8(code);
+    const std::string c = utf8Of(code);
     return "το " + c + "ον και α" + c + "ε μην " + c + " και να" + c + " σε μ" + c + "ν " + c;
 }
 
@@ -143,8 +113,8 @@ void prove(const std::u32string& letters, const std::u32string& rateShort, const
             EXPECT_LE(p.all.falseAcceptance(ch), 0.02) << static_cast<unsigned>(ch);
         }
     }
-    std::printf("faces: %s, %s, %s, %s\n", faceName(kFaces[0]), faceName(kFaces[1]), faceName(kFaces[2]),
-                faceName(kFaces[3]));
+    std::printf("faces: %s, %s, %s, %s\n", latinFaceName(kFaces[0]), latinFaceName(kFaces[1]), latinFaceName(kFaces[2]),
+                latinFaceName(kFaces[3]));
     std::printf("Greek codes read under the English mask: %d\n", p.latinMaskGreek);
     EXPECT_EQ(p.latinMaskGreek, 0) << "no Greek code under the English mask";
     std::vector<std::pair<int, std::pair<char32_t, char32_t>>> common;

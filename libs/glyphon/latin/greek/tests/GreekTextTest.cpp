@@ -82,16 +82,6 @@ struct Tally {
     double rate() const { return chars ? 1.0 - static_cast<double>(errors) / chars : 0; }
 };
 
-const char* faceName(LatinFace f)
-{
-    switch (f) {
-    case LatinFace::DejaVuSans: return "DejaVu Sans";
-    case LatinFace::DejaVuSerif: return "DejaVu Serif";
-    case LatinFace::LiberationSans: return "Liberation Sans";
-    default: return "Liberation Serif";
-    }
-}
-
 } // namespace
 
 TEST_F(GreekText, TheProseCorpusReadsWithTheGreekMask)
@@ -126,7 +116,7 @@ TEST_F(GreekText, TheProseCorpusReadsWithTheGreekMask)
             Tally t;
             for (size_t i = 0; i < text.size(); ++i)
                 t.add(decode(text[i]), read[i]);
-            std::printf("%-16s %4.0f pt: characters %.1f%% of %ld, Latin look-alike codes %ld\n", faceName(face), size,
+            std::printf("%-16s %4.0f pt: characters %.1f%% of %ld, Latin look-alike codes %ld\n", latinFaceName(face), size,
                         100.0 * t.rate(), t.chars, t.lookAlikes);
             for (const auto& [k, v] : t.confusions)
                 all.confusions[k] += v;

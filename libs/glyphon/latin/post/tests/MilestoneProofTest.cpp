@@ -50,17 +50,6 @@ std::string narrow(char32_t c)
     return o.str();
 }
 
-const char* faceName(LatinFace f)
-{
-    switch (f) {
-    case LatinFace::DejaVuSans: return "DejaVu Sans";
-    case LatinFace::DejaVuSerif: return "DejaVu Serif";
-    case LatinFace::LiberationSans: return "Liberation Sans";
-    case LatinFace::LiberationSerif: return "Liberation Serif";
-    }
-    return "";
-}
-
 // An edit-distance alignment of read text against the truth, in order:
 // pairs (truth index, read index) of matched or substituted characters, with
 // -1 on the missing side of a deletion or an insertion.
@@ -176,7 +165,7 @@ TEST_F(Milestone, TheProseCorpusReadsThroughTheRecogniserAlone)
     for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
                            LatinFace::LiberationSerif}) {
         if (latinFontPath(face, false, false).empty())
-            GTEST_SKIP() << faceName(face) << " is not installed";
+            GTEST_SKIP() << latinFaceName(face) << " is not installed";
         for (double size : {9.0, 10.0, 12.0}) {
             LineOptions o;
             o.face = face;
@@ -189,7 +178,7 @@ TEST_F(Milestone, TheProseCorpusReadsThroughTheRecogniserAlone)
             Score s;
             for (size_t i = 0; i < text.size(); ++i)
                 s.add(widen(text[i]), read[i]);
-            report << faceName(face) << " " << size << " pt: characters " << 100.0 * s.charRate() << "% of "
+            report << latinFaceName(face) << " " << size << " pt: characters " << 100.0 * s.charRate() << "% of "
                    << s.chars << ", spaces found " << 100.0 * s.spacesFound() << "% of " << s.trueSpaces
                    << ", inserted true " << 100.0 * s.spacesTrue() << "% of " << s.inserted << "\n";
             all.merge(s);
@@ -225,7 +214,7 @@ TEST_F(Milestone, CaseOfLettersAlikeInBothCasesComesFromHeightAndPosition)
     for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
                            LatinFace::LiberationSerif}) {
         if (latinFontPath(face, false, false).empty())
-            GTEST_SKIP() << faceName(face) << " is not installed";
+            GTEST_SKIP() << latinFaceName(face) << " is not installed";
         for (double size : {10.0, 12.0}) {
             LineOptions o;
             o.face = face;
@@ -248,7 +237,7 @@ TEST_F(Milestone, CaseOfLettersAlikeInBothCasesComesFromHeightAndPosition)
                     const bool alike = std::u32string(U"CSWOVcswovpP").find(c) != std::u32string::npos;
                     if (alike && (r | 32) == (c | 32)) {
                         ++letters;
-                        EXPECT_EQ(narrow(r), narrow(c)) << faceName(face) << " " << size << ": " << got;
+                        EXPECT_EQ(narrow(r), narrow(c)) << latinFaceName(face) << " " << size << ": " << got;
                     }
                 }
             }
@@ -318,7 +307,7 @@ TEST_F(Milestone, WordPostProcessingOnTheReadCorpus)
     long words = 0, rightBefore = 0, rightAfter = 0, mended = 0, broken = 0;
     for (LatinFace face : {LatinFace::DejaVuSerif, LatinFace::LiberationSerif}) {
         if (latinFontPath(face, false, false).empty())
-            GTEST_SKIP() << faceName(face) << " is not installed";
+            GTEST_SKIP() << latinFaceName(face) << " is not installed";
         LineOptions o;
         o.face = face;
         o.pointSize = 9;
@@ -394,7 +383,7 @@ TEST_F(Milestone, WordPostProcessingMendsDamagedLetters)
     for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
                            LatinFace::LiberationSerif}) {
         if (latinFontPath(face, false, false).empty())
-            GTEST_SKIP() << faceName(face) << " is not installed";
+            GTEST_SKIP() << latinFaceName(face) << " is not installed";
         LineOptions o;
         o.face = face;
         o.pointSize = 10;
