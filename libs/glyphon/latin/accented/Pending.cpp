@@ -27,7 +27,6 @@ int FRE_latin_capital_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FR
 int FRE_latin_capital_ETH(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_ETH", s); }
 int FRE_latin_capital_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_caron", s); }
 int FRE_latin_capital_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_ogonek", s); }
-int FRE_latin_capital_G_breve(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_G_breve", s); }
 int FRE_latin_capital_L_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_L_stroke", s); }
 int FRE_latin_capital_N_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_N_acute", s); }
 int FRE_latin_capital_N_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_N_caron", s); }
@@ -77,7 +76,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_capital_ETH",
     "FRE_latin_capital_E_caron",
     "FRE_latin_capital_E_ogonek",
-    "FRE_latin_capital_G_breve",
     "FRE_latin_capital_L_stroke",
     "FRE_latin_capital_N_acute",
     "FRE_latin_capital_N_caron",
