@@ -282,7 +282,7 @@ TEST_F(AccentedProof, CapitalAWithMarksAndSmallACircumflex)
 TEST_F(AccentedProof, TildeAndCedillaLetters)
 {
     constexpr const char* kOMissed = "most renderings are read otherwise; the cause is not found yet";
-    constexpr const char* kCedillaMissed = "the cedilla's forms miss most of these renderings";
+    constexpr const char* kCedillaMissed = "the cedilla's forms miss a third of the small and all of the capitals";
     prove({{U'ã', &kPortuguese, OCN_LANG_GERMAN},
            {U'õ', &kPortuguese, OCN_LANG_GERMAN, kOMissed},
            {U'Õ', &kPortuguese, OCN_LANG_GERMAN, kOMissed},
@@ -300,7 +300,7 @@ TEST_F(AccentedProof, TurkishLetters)
             "the capital with dot is any straight stroke under a second part, the dot never measured, so other letters of the line are read as it"},
            {U'ı', &kTurkish, OCN_LANG_GERMAN},
            {U'ş', &kTurkish, OCN_LANG_GERMAN, kMissed},
-           {U'Ş', &kTurkish, OCN_LANG_GERMAN, kMissed}});
+           {U'Ş', &kTurkish, OCN_LANG_GERMAN, "no rendering is read as it; the cause is not found yet"}});
 }
 
 TEST_F(AccentedProof, UWithAcuteAndCircumflex)
