@@ -24,7 +24,6 @@ int FRE_latin_capital_AE(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_lat
 int FRE_latin_capital_AE_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_AE_acute", s); }
 int FRE_latin_capital_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_ogonek", s); }
 int FRE_latin_capital_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_D_caron", s); }
-int FRE_latin_capital_ETH(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_ETH", s); }
 int FRE_latin_capital_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_caron", s); }
 int FRE_latin_capital_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_ogonek", s); }
 int FRE_latin_capital_L_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_L_stroke", s); }
@@ -42,7 +41,6 @@ int FRE_latin_small_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE
 int FRE_latin_small_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_D_caron", s); }
 int FRE_latin_small_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_caron", s); }
 int FRE_latin_small_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_ogonek", s); }
-int FRE_latin_small_Eth(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_Eth", s); }
 int FRE_latin_small_L_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_L_stroke", s); }
 int FRE_latin_small_N_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_N_acute", s); }
 int FRE_latin_small_N_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_N_caron", s); }
@@ -73,7 +71,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_capital_AE_acute",
     "FRE_latin_capital_A_ogonek",
     "FRE_latin_capital_D_caron",
-    "FRE_latin_capital_ETH",
     "FRE_latin_capital_E_caron",
     "FRE_latin_capital_E_ogonek",
     "FRE_latin_capital_L_stroke",
@@ -91,7 +88,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_small_D_caron",
     "FRE_latin_small_E_caron",
     "FRE_latin_small_E_ogonek",
-    "FRE_latin_small_Eth",
     "FRE_latin_small_L_stroke",
     "FRE_latin_small_N_acute",
     "FRE_latin_small_N_caron",
