@@ -23,6 +23,20 @@ inline void unite(OCN_RECT& a, const OCN_RECT& b)
 constexpr OCN_RECT pageRect(const OCN_CPNT_RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 constexpr OCN_CPNT_RECT cpntRect(const OCN_RECT& r) { return {r.left, r.right, r.top, r.bottom}; }
 
+// A character record holding the component alone (null when no record can
+// be had; the component is then untouched).
+inline OCN_CHAR* charOfComponent(OCN_CPNT* c)
+{
+    OCN_CHAR* ch = ocn_char_alloc();
+    if (!ch)
+        return nullptr;
+    ch->box = pageRect(c->box);
+    ch->deskew_box = pageRect(c->deskew_box);
+    c->next = c->link = nullptr;
+    ch->cpnt_list = c;
+    return ch;
+}
+
 inline int width(const OCN_CPNT_RECT& r) { return r.right - r.left + 1; }
 inline int height(const OCN_CPNT_RECT& r) { return r.bottom - r.top + 1; }
 

@@ -47,19 +47,6 @@ void dropLine(OCN_LINE* prev, OCN_LINE* line)
     ocn_line_free(line);
 }
 
-// A character made from a component.
-OCN_CHAR* charFrom(OCN_CPNT* c)
-{
-    OCN_CHAR* ch = ocn_char_alloc();
-    if (!ch)
-        return nullptr;
-    ch->box = ocn::pageRect(c->box);
-    ch->deskew_box = ocn::pageRect(c->deskew_box);
-    c->next = c->link = nullptr;
-    ch->cpnt_list = c;
-    return ch;
-}
-
 // Places component c in a line within gap of one of its characters, or in a
 // new line at the end of the chain. False when a record cannot be taken (c
 // is then untouched).
@@ -72,7 +59,7 @@ bool seed(OCN_CPNT* c, OCN_LINE* lineHead, int gap)
         for (OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
             if (cpnt_in_coord(c, &ch->deskew_box, gap, 0)) {
                 OCN_CPNT* next = c->next;
-                OCN_CHAR* made = charFrom(c);
+                OCN_CHAR* made = ocn::charOfComponent(c);
                 if (!made) {
                     c->next = c->link = next;
                     return false;
@@ -89,7 +76,7 @@ bool seed(OCN_CPNT* c, OCN_LINE* lineHead, int gap)
     if (!line)
         return false;
     OCN_CPNT* next = c->next;
-    OCN_CHAR* made = charFrom(c);
+    OCN_CHAR* made = ocn::charOfComponent(c);
     if (!made) {
         c->next = c->link = next;
         ocn_line_free(line);

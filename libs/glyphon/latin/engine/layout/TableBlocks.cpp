@@ -42,18 +42,6 @@ bool reaches(const OCN_RECT& line, const OCN_RECT& c, int dx, int dy)
            line.bottom + dy >= c.top;
 }
 
-OCN_CHAR* charOf(OCN_CPNT* c)
-{
-    OCN_CHAR* ch = ocn_char_alloc();
-    if (!ch)
-        return nullptr;
-    ch->box = ocn::pageRect(c->box);
-    ch->deskew_box = ocn::pageRect(c->deskew_box);
-    c->next = c->link = nullptr;
-    ch->cpnt_list = c;
-    return ch;
-}
-
 // Places c in the line chain after head: 1, or 0 when no record could be had
 // (c untouched).
 bool place(OCN_LINE* head, OCN_CPNT* c, int dx, int dy)
@@ -73,7 +61,7 @@ bool place(OCN_LINE* head, OCN_CPNT* c, int dx, int dy)
             c->next = c->link = ch->cpnt_list;
             ch->cpnt_list = c;
         } else {
-            OCN_CHAR* n = charOf(c);
+            OCN_CHAR* n = ocn::charOfComponent(c);
             if (!n)
                 return false;
             n->next = l->char_list;
@@ -84,7 +72,7 @@ bool place(OCN_LINE* head, OCN_CPNT* c, int dx, int dy)
         return true;
     }
     OCN_LINE* l = ocn_line_alloc();
-    OCN_CHAR* n = l ? charOf(c) : nullptr;
+    OCN_CHAR* n = l ? ocn::charOfComponent(c) : nullptr;
     if (!n) {
         ocn_line_free(l);
         return false;
