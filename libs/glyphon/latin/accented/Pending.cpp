@@ -50,7 +50,6 @@ int FRE_latin_small_R_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_
 int FRE_latin_small_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_T_caron", s); }
 int FRE_latin_small_Y_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_Y_acute", s); }
 int FRE_latin_small_Y_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_Y_diaeresis", s); }
-int FRE_latin_thorn(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_thorn", s); }
 
 const char* const fre_pending_accented[] = {
     "FRE_latin_C_acute",
@@ -97,7 +96,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_small_T_caron",
     "FRE_latin_small_Y_acute",
     "FRE_latin_small_Y_diaeresis",
-    "FRE_latin_thorn",
 };
 const size_t fre_pending_accented_count = sizeof(fre_pending_accented) / sizeof(fre_pending_accented[0]);
 
