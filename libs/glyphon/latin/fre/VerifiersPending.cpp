@@ -9,7 +9,6 @@ extern "C" {
 
 int FRE_2char_ru(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ru", s); }
 int FRE_2char_rm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rm", s); }
-int FRE_flrt(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_flrt", s); }
 int FRE_ad(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ad", s); }
 int FRE_Dp9(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_Dp9", s); }
 int FRE_B8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_B8", s); }
@@ -53,3 +52,9 @@ const char* const fre_pending_recognisers[] = {
 const size_t fre_pending_recogniser_count = sizeof fre_pending_recognisers / sizeof fre_pending_recognisers[0];
 
 } // extern "C"
+
+// The stroke discriminator's stages for shapes with a wing and for the
+// plain stems: its entry stages are built, these answer as its stand-in.
+namespace fre::earlier {
+int strokeLaterStages(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_flrt", s); }
+} // namespace fre::earlier
