@@ -10,13 +10,11 @@ extern "C" {
 int FRE_2char_ru(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ru", s); }
 int FRE_2char_rm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rm", s); }
 int FRE_ad(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ad", s); }
-int FRE_Dp9(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_Dp9", s); }
 int FRE_B8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_B8", s); }
 int FRE_oD(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_oD", s); }
 int FRE_pound(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_pound", s); }
 int FRE_ep(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ep", s); }
 int FRE_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6", s); }
-int FRE_OQa1(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_OQa1", s); }
 int FRE_plus(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_plus", s); }
 int FRE_us_dollar(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_us_dollar", s); }
 int FRE_atsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_atsign", s); }
@@ -32,13 +30,11 @@ const char* const fre_pending_recognisers[] = {
     "FRE_2char_rm",
     "FRE_flrt",
     "FRE_ad",
-    "FRE_Dp9",
     "FRE_B8",
     "FRE_oD",
     "FRE_pound",
     "FRE_ep",
     "FRE_6",
-    "FRE_OQa1",
     "FRE_plus",
     "FRE_us_dollar",
     "FRE_atsign",
