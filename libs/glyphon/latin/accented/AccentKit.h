@@ -96,10 +96,12 @@ struct Ladder {
     const int16_t* h;
     const int16_t* w;
     explicit Ladder(const FRE_CHAR_STATE* s) : h(s->height_ladder), w(s->width_ladder) {}
+    int h_1_12() const { return h[1]; }
     int h_1_8() const { return h[2]; }
     int h_1_6() const { return h[3]; }
     int h_5_24() const { return h[4]; }
     int h_1_4() const { return h[5]; }
+    int h_7_24() const { return h[6]; }
     int h_1_3() const { return h[7]; }
     int h_1_3_p1() const { return h[8]; }
     int h_5_12() const { return h[9]; }
@@ -112,7 +114,9 @@ struct Ladder {
     int h_5_6() const { return h[19]; }
     int h_7_8() const { return h[20]; }
     int h_11_12() const { return h[21]; }
+    int h_last() const { return h[22]; }
     int w_unit() const { return w[0]; }
+    int w_1_12() const { return w[1]; }
     int w_1_8() const { return w[2]; }
     int w_1_6() const { return w[3]; }
     int w_5_24() const { return w[4]; }

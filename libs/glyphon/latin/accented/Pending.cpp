@@ -11,7 +11,6 @@ int FRE_latin_C_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_
 int FRE_latin_I_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_acute", s); }
 int FRE_latin_I_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_diaeresis", s); }
 int FRE_latin_I_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_grave", s); }
-int FRE_latin_O_double_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_O_double_acute", s); }
 int FRE_latin_S_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_acute", s); }
 int FRE_latin_S_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_caron", s); }
 int FRE_latin_U_double_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_double_acute", s); }
@@ -21,7 +20,6 @@ int FRE_latin_Z_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_
 int FRE_latin_Z_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Z_caron", s); }
 int FRE_latin_Z_dot_above(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Z_dot_above", s); }
 int FRE_latin_capital_AE(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_AE", s); }
-int FRE_latin_capital_AE_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_AE_acute", s); }
 int FRE_latin_capital_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_ogonek", s); }
 int FRE_latin_capital_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_D_caron", s); }
 int FRE_latin_capital_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_caron", s); }
@@ -36,7 +34,6 @@ int FRE_latin_capital_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FR
 int FRE_latin_capital_Y_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_Y_acute", s); }
 int FRE_latin_capital_Y_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_Y_diaeresis", s); }
 int FRE_latin_small_AE(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_AE", s); }
-int FRE_latin_small_AE_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_AE_acute", s); }
 int FRE_latin_small_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_ogonek", s); }
 int FRE_latin_small_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_D_caron", s); }
 int FRE_latin_small_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_caron", s); }
@@ -57,7 +54,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_I_acute",
     "FRE_latin_I_diaeresis",
     "FRE_latin_I_grave",
-    "FRE_latin_O_double_acute",
     "FRE_latin_S_acute",
     "FRE_latin_S_caron",
     "FRE_latin_U_double_acute",
@@ -67,7 +63,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_Z_caron",
     "FRE_latin_Z_dot_above",
     "FRE_latin_capital_AE",
-    "FRE_latin_capital_AE_acute",
     "FRE_latin_capital_A_ogonek",
     "FRE_latin_capital_D_caron",
     "FRE_latin_capital_E_caron",
@@ -82,7 +77,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_capital_Y_acute",
     "FRE_latin_capital_Y_diaeresis",
     "FRE_latin_small_AE",
-    "FRE_latin_small_AE_acute",
     "FRE_latin_small_A_ogonek",
     "FRE_latin_small_D_caron",
     "FRE_latin_small_E_caron",
