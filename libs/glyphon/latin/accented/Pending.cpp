@@ -28,7 +28,6 @@ int FRE_latin_capital_L_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("F
 int FRE_latin_capital_N_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_N_acute", s); }
 int FRE_latin_capital_N_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_N_caron", s); }
 int FRE_latin_capital_N_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_N_tilde", s); }
-int FRE_latin_capital_OE(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_OE", s); }
 int FRE_latin_capital_R_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_R_caron", s); }
 int FRE_latin_capital_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_T_caron", s); }
 int FRE_latin_capital_Y_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_Y_acute", s); }
@@ -42,7 +41,6 @@ int FRE_latin_small_L_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE
 int FRE_latin_small_N_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_N_acute", s); }
 int FRE_latin_small_N_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_N_caron", s); }
 int FRE_latin_small_N_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_N_tilde", s); }
-int FRE_latin_small_OE(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_OE", s); }
 int FRE_latin_small_R_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_R_caron", s); }
 int FRE_latin_small_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_T_caron", s); }
 int FRE_latin_small_Y_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_Y_acute", s); }
@@ -71,7 +69,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_capital_N_acute",
     "FRE_latin_capital_N_caron",
     "FRE_latin_capital_N_tilde",
-    "FRE_latin_capital_OE",
     "FRE_latin_capital_R_caron",
     "FRE_latin_capital_T_caron",
     "FRE_latin_capital_Y_acute",
@@ -85,7 +82,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_small_N_acute",
     "FRE_latin_small_N_caron",
     "FRE_latin_small_N_tilde",
-    "FRE_latin_small_OE",
     "FRE_latin_small_R_caron",
     "FRE_latin_small_T_caron",
     "FRE_latin_small_Y_acute",
