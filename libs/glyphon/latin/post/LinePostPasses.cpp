@@ -2,6 +2,7 @@
 // the f+i repair, height clusters and the line's size class, and for lines
 // whose heights can be trusted the case, shape and second-marking passes.
 #include "libs/glyphon/latin/post/LinePost.h"
+#include "libs/glyphon/latin/fre/TemplateRechecks.h"
 #include "libs/glyphon/latin/post/PostKit.h"
 
 using namespace glyphon::latin::post;
@@ -116,7 +117,7 @@ int FRE_Line_PostProc(OCN_LINE* line, int16_t* s, int16_t* t, int16_t* m)
     return 1;
 }
 
-int FRE_Subblock_PostProc(OCN_SUBBLOCK* sblk, const OCN_IMAGE* /*page*/)
+int FRE_Subblock_PostProc(OCN_SUBBLOCK* sblk, const OCN_IMAGE* page)
 {
     if (!sblk)
         return 0;
@@ -126,8 +127,10 @@ int FRE_Subblock_PostProc(OCN_SUBBLOCK* sblk, const OCN_IMAGE* /*page*/)
             continue;
         int16_t s = 0, t = 0, m = 0;
         Line_Geometrical_PostProc(l, &s, &t, &m);
-        // The template re-combination of English lines' words joins in here
-        // once the template recogniser offers it.
+        // Split pieces of English words are read again as one character;
+        // in a picture only its text lines are words.
+        if (l->lang_mask == OCN_LANG_ENGLISH && (sblk->type != 4 || l->kind == 5))
+            PECR_Post_Combine_Char(page, l);
     }
     return 1;
 }
