@@ -25,9 +25,7 @@ int FRE_latin_capital_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FR
 int FRE_latin_capital_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_caron", s); }
 int FRE_latin_capital_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_ogonek", s); }
 int FRE_latin_capital_L_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_L_stroke", s); }
-int FRE_latin_capital_N_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_N_acute", s); }
 int FRE_latin_capital_N_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_N_caron", s); }
-int FRE_latin_capital_N_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_N_tilde", s); }
 int FRE_latin_capital_R_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_R_caron", s); }
 int FRE_latin_capital_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_T_caron", s); }
 int FRE_latin_capital_Y_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_Y_acute", s); }
@@ -38,9 +36,7 @@ int FRE_latin_small_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_
 int FRE_latin_small_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_caron", s); }
 int FRE_latin_small_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_ogonek", s); }
 int FRE_latin_small_L_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_L_stroke", s); }
-int FRE_latin_small_N_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_N_acute", s); }
 int FRE_latin_small_N_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_N_caron", s); }
-int FRE_latin_small_N_tilde(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_N_tilde", s); }
 int FRE_latin_small_R_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_R_caron", s); }
 int FRE_latin_small_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_T_caron", s); }
 int FRE_latin_small_Y_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_Y_acute", s); }
@@ -66,9 +62,7 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_capital_E_caron",
     "FRE_latin_capital_E_ogonek",
     "FRE_latin_capital_L_stroke",
-    "FRE_latin_capital_N_acute",
     "FRE_latin_capital_N_caron",
-    "FRE_latin_capital_N_tilde",
     "FRE_latin_capital_R_caron",
     "FRE_latin_capital_T_caron",
     "FRE_latin_capital_Y_acute",
@@ -79,9 +73,7 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_small_E_caron",
     "FRE_latin_small_E_ogonek",
     "FRE_latin_small_L_stroke",
-    "FRE_latin_small_N_acute",
     "FRE_latin_small_N_caron",
-    "FRE_latin_small_N_tilde",
     "FRE_latin_small_R_caron",
     "FRE_latin_small_T_caron",
     "FRE_latin_small_Y_acute",
