@@ -8,6 +8,7 @@ namespace {
 
 thread_local int g_newTableOff = 0;
 thread_local fre::RecogniserScript* g_script = nullptr;
+thread_local fre::NewLatinEntrySwap* g_swaps = nullptr;
 
 } // namespace
 
@@ -15,6 +16,21 @@ namespace fre {
 
 NewLatinTableOff::NewLatinTableOff() { ++g_newTableOff; }
 NewLatinTableOff::~NewLatinTableOff() { --g_newTableOff; }
+
+NewLatinEntrySwap::NewLatinEntrySwap(int16_t key, size_t index, Recogniser stand_in)
+    : key_(key), index_(index), standIn_(stand_in), previous_(g_swaps)
+{
+    g_swaps = this;
+}
+NewLatinEntrySwap::~NewLatinEntrySwap() { g_swaps = previous_; }
+
+Recogniser NewLatinEntrySwap::at(int16_t key, size_t index, Recogniser listed)
+{
+    for (const NewLatinEntrySwap* w = g_swaps; w; w = w->previous_)
+        if (w->key_ == key && w->index_ == index)
+            return w->standIn_;
+    return listed;
+}
 
 RecogniserScriptScope::RecogniserScriptScope(RecogniserScript& script) : previous_(g_script) { g_script = &script; }
 RecogniserScriptScope::~RecogniserScriptScope() { g_script = previous_; }
@@ -50,9 +66,13 @@ int FRE_latin_classify_new(int32_t m0, int32_t m1, int32_t m2, FRE_CHAR_STATE* s
 {
     if (g_newTableOff)
         return 0;
-    for (fre::Recogniser r : fre::newLatinList(s->shape_key))
+    const int16_t key = s->shape_key;
+    const auto list = fre::newLatinList(key);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const fre::Recogniser r = g_swaps ? fre::NewLatinEntrySwap::at(key, i, list[i]) : list[i];
         if (fre::callRecogniser(s, [&](FRE_CHAR_STATE* st) { return r(m0, m1, m2, st); }) == 1)
             return 1;
+    }
     return 0;
 }
 

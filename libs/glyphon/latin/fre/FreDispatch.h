@@ -101,5 +101,25 @@ public:
     NewLatinTableOff& operator=(const NewLatinTableOff&) = delete;
 };
 
+// Test hook: while alive, entry `index` of key `key`'s list in the new
+// table calls `stand_in` in its place, so a test can script the walk over a
+// list whose recognisers are all built. Hooks nest; the newest wins.
+class NewLatinEntrySwap {
+public:
+    NewLatinEntrySwap(int16_t key, size_t index, Recogniser stand_in);
+    ~NewLatinEntrySwap();
+    NewLatinEntrySwap(const NewLatinEntrySwap&) = delete;
+    NewLatinEntrySwap& operator=(const NewLatinEntrySwap&) = delete;
+
+    // The recogniser entry `index` of key `key`'s list answers through.
+    static Recogniser at(int16_t key, size_t index, Recogniser listed);
+
+private:
+    int16_t key_;
+    size_t index_;
+    Recogniser standIn_;
+    NewLatinEntrySwap* previous_;
+};
+
 } // namespace fre
 #endif

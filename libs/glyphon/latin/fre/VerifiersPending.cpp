@@ -7,8 +7,6 @@
 
 extern "C" {
 
-int FRE_2char_ru(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_ru", s); }
-int FRE_2char_rm(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_2char_rm", s); }
 int FRE_ad(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ad", s); }
 int FRE_B8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_B8", s); }
 int FRE_oD(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_oD", s); }
@@ -26,8 +24,6 @@ int FRE_4(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_4", s); }
 int FRE_5(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_5", s); }
 
 const char* const fre_pending_recognisers[] = {
-    "FRE_2char_ru",
-    "FRE_2char_rm",
     "FRE_flrt",
     "FRE_ad",
     "FRE_B8",

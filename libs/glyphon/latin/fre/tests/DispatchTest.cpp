@@ -23,6 +23,14 @@ StatePtr keyed(int16_t key)
     return s;
 }
 
+// A table entry answering through the script under the name "first" or
+// "second".
+template <int N>
+int scripted(int32_t, int32_t, int32_t, FRE_CHAR_STATE* s)
+{
+    return fre::pendingAnswer(N == 0 ? "first" : "second", s);
+}
+
 } // namespace
 
 TEST_F(Dispatch, TablesHoldEveryKeyAndList)
@@ -40,11 +48,11 @@ TEST_F(Dispatch, TablesHoldEveryKeyAndList)
     for (size_t i = 0; i < fre_pending_recogniser_count; ++i)
         names.insert(fre_pending_recognisers[i]);
     EXPECT_EQ(names.size(), fre_pending_recogniser_count) << "each stand-in once";
-    for (const char* n : {"FRE_2char_ru", "FRE_2char_rm", "FRE_flrt"})
+    for (const char* n : {"FRE_flrt"})
         EXPECT_TRUE(names.count(n)) << n;
-    // the f ligatures are built
+    // the f ligatures and the touching r pairs are built
     for (const char* n : {"FRE_3char_ffi", "FRE_2char_fr", "FRE_2char_fl", "FRE_2char_ft", "FRE_2char_fu",
-                          "FRE_2char_fi", "FRE_2char_ff"})
+                          "FRE_2char_fi", "FRE_2char_ff", "FRE_2char_ru", "FRE_2char_rm"})
         EXPECT_FALSE(names.count(n)) << n;
     std::string list;
     for (const auto& n : names)
@@ -66,20 +74,20 @@ TEST_F(Dispatch, ListsRunInOrderUntilARecogniserAcceptsWithAResult)
         {"key -2 calls nothing", -2, {}, 0, 0, 0, 0},
         // 32 in the list, all built: they answer without the script
         {"key 1100: no stand-in left", 1100, {}, 0, 0, 0, 0},
-        // key 1107's list begins with two stand-ins, the r-m and r-u pairs (the u-r pair between them is
-        // built and refuses the empty shape)
-        {"an answer of 2 goes on", 1107, {{"FRE_2char_rm", {2, 0, 0}}, {"FRE_2char_ru", {1, 'r', 32}}}, 1, 2, 'r',
-         32},
-        {"an answer of 1 without a result goes on", 1107,
-         {{"FRE_2char_rm", {1, 0, 8}}, {"FRE_2char_ru", {1, 'r', 32}}}, 1, 2, 'r', 32},
-        {"the acceptor's own flags only", 1107, {{"FRE_2char_rm", {0, 0, 8}}, {"FRE_2char_ru", {1, 'r', 32}}}, 1,
-         2, 'r', 32},
+        // key 1107's first two entries answer through the script ("first",
+        // "second"); the built ones after them refuse the empty shape
+        {"an answer of 2 goes on", 1107, {{"first", {2, 0, 0}}, {"second", {1, 'r', 32}}}, 1, 2, 'r', 32},
+        {"an answer of 1 without a result goes on", 1107, {{"first", {1, 0, 8}}, {"second", {1, 'r', 32}}}, 1, 2,
+         'r', 32},
+        {"the acceptor's own flags only", 1107, {{"first", {0, 0, 8}}, {"second", {1, 'r', 32}}}, 1, 2, 'r', 32},
+        {"no acceptor: the whole list is walked", 1107, {{"first", {2, 0, 8}}, {"second", {1, 0, 4}}}, 0, 2, 0, 0},
     };
     for (const Case& c : cases) {
         StatePtr s = keyed(c.key);
         fre::RecogniserScript script;
         script.answers = c.answers;
         fre::RecogniserScriptScope scope(script);
+        fre::NewLatinEntrySwap first(1107, 0, scripted<0>), second(1107, 1, scripted<1>);
         EXPECT_EQ(FRE_latin_classify_new(10, 15, 15, s.get()), c.result) << c.what;
         EXPECT_EQ(script.calls.size(), c.calls) << c.what;
         EXPECT_EQ(s->result_code, c.code) << c.what;

@@ -1,4 +1,4 @@
-// Touching pairs read whole: r r, t r, r t, u r and W i drawn so tight that it is one
+// Touching pairs read whole: r r, t r, r t, u r, r u, r m and W i drawn so tight that it is one
 // component, read through the engine's per-line order in the held-out
 // faces; single characters of the verifier's keys never taken for it.
 #include "FreFixture.h"
@@ -33,6 +33,9 @@ const std::vector<PairCase>& pairCases()
         {"tr", FRE_2char_tr, {1610, 1710, 1810}},
         {"rt", FRE_2char_rt, {1102, 1602, 6102, 6602, 7102, 7602}},
         {"ur", FRE_2char_ur, {1101, 1104, 1604, 6104, 6604, 1108, 1608, 6108, 6608}},
+        {"ru", FRE_2char_ru,
+         {1105, 1605, 6105, 6605, 1107, 1108, 1117, 1607, 1608, 1617, 6107, 6108, 6117, 6607, 6608, 6617}},
+        {"rm", FRE_2char_rm, {1107, 1607, 6107, 6607, 1117, 1118, 1617, 1618, 6117, 6118, 6617, 6618}},
         {"Wi", FRE_2char_Wi, {-1}},
     };
     return cases;

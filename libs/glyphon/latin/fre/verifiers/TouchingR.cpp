@@ -13,7 +13,7 @@ using namespace fre::verify;
 
 namespace {
 
-constexpr uint16_t kr = 114, kt = 116, ku = 117, kW = 87, ki = 105;
+constexpr uint16_t kr = 114, kt = 116, ku = 117, km = 109, kW = 87, ki = 105;
 // the flag of a result with two codes
 constexpr uint16_t kMultiFlag = 4;
 
@@ -449,6 +449,218 @@ int rtArch(FRE_CHAR_STATE* s)
     return acceptPair(s, kr, kt);
 }
 
+// r u: the r's arm joins the u's first stem; the u's bowl is a deep top
+// bay, the space under the r's arm a deep bottom bay.
+bool ruLeftBay(const FRE_CHAR_STATE* s, const FRE_REGION& b0, bool underNotch)
+{
+    const FRE_REGION_LIST* LB = s->left_bays;
+    const FRE_REGION &lb0 = reg(LB, 0), &st0 = reg(s->shallow_top_bays, 0);
+    if (LB->count == 0)
+        return true;
+    return LB->count == 1 && lb0.kind == 6 && lb0.last_row < b0.mid_row && lb0.gravity_col < b0.gravity_col &&
+           lb0.wide_len < b0.wide_len && s->shallow_top_bays->count >= 1 &&
+           (!underNotch || st0.last_row > lb0.first_row);
+}
+
+// w at least 1.6 h, compared in floating point
+bool wideEnough(const FRE_CHAR_STATE* s) { return static_cast<double>(s->width) >= 1.6 * s->height; }
+
+int ruPathA(FRE_CHAR_STATE* s)
+{
+    const int16_t *hl = s->height_ladder, *wl = s->width_ladder;
+    const FRE_REGION &t0 = reg(s->deep_top_bays, 0), &b0 = reg(s->deep_bottom_bays, 0), &rb0 = reg(s->right_bays, 0),
+                     &st0 = reg(s->shallow_top_bays, 0), &sb0 = reg(s->shallow_bottom_bays, 0);
+    const Jumps rj{s->right_jumps};
+    const Profile lp{s->left_profile};
+    const Edges g{s};
+    if (!(guard(s) && s->deep_top_bays->count == 1 && t0.last_row > hl[15] && s->deep_bottom_bays->count == 1 &&
+          b0.first_row < hl[7] && b0.gravity_col < t0.gravity_col))
+        return 0;
+    if (std::abs(t0.wide_len - b0.wide_len) >= wl[3] && !(std::abs(midWidth(t0) - midWidth(b0)) < wl[3]))
+        return 0;
+    if (!ruLeftBay(s, b0, true))
+        return 0;
+    if (!(s->right_bays->count == 0 || (s->right_bays->count == 1 && rb0.kind == 2 && rb0.first_row > t0.mid_row &&
+                                        rb0.gravity_col > t0.gravity_col && rb0.wide_len < t0.wide_len)))
+        return 0;
+    if (!wideEnough(s))
+        return 0;
+    if (s->shallow_top_bays->count > 0 && !(st0.last_row < hl[5] && b0.mid_right > st0.gravity_col))
+        return 0;
+    if (s->shallow_bottom_bays->count > 0 && !(sb0.first_row > hl[15] && sb0.gravity_col > t0.mid_left))
+        return 0;
+    if (rj.n() > 0 && rj.row(1) < 0 && std::abs(rj.row(1)) < hl[7] && rj.size(1) > 2)
+        return 0;
+    if (!within(lp.bot() - lp.q3(), 3))
+        return 0;
+    if (s->foot_left > 1 && s->top_foot_left < s->foot_left && s->inner_foot[2] == 0 && b0.mid_left > b0.last_start)
+        return 0;
+    const int r = b0.first_row;
+    if (g.n(r) == 4 || g.n(r) == 5) {
+        const int s1 = g.start(r, 1), l1 = g.length(r, 1), s2 = g.start(r, 2), l2 = g.length(r, 2);
+        if (l1 + (s1 - s2) + (s->width - s2 - l2) > hl[5])
+            return 0;
+    }
+    return acceptPair(s, kr, ku);
+}
+
+int ruPathB(FRE_CHAR_STATE* s)
+{
+    const int16_t *hl = s->height_ladder, *wl = s->width_ladder;
+    const FRE_REGION_LIST *T = s->deep_top_bays, *B = s->deep_bottom_bays;
+    const FRE_REGION &t0 = reg(T, 0), &t1 = reg(T, 1), &b0 = reg(B, 0), &b1 = reg(B, 1), &rb0 = reg(s->right_bays, 0),
+                     &st0 = reg(s->shallow_top_bays, 0), &sb0 = reg(s->shallow_bottom_bays, 0);
+    const Edges g{s};
+    if (!(guard(s) && (T->count == 1 || T->count == 2) && (B->count == 1 || B->count == 2)))
+        return 0;
+    if (T->count == 2 && !(t0.last_row < hl[7] && t0.gravity_col < wl[7]))
+        return 0;
+    if (B->count == 2 && !(b1.first_row > hl[15] && b1.gravity_col > wl[15]))
+        return 0;
+    const FRE_REGION& tz = lastReg(T);
+    if (!(tz.last_row > hl[15] && b0.first_row < hl[7] && tz.gravity_col > b0.gravity_col &&
+          within(tz.wide_len - b0.wide_len, wl[3])))
+        return 0;
+    if (!ruLeftBay(s, b0, false))
+        return 0;
+    if (!(s->right_bays->count == 0 || (s->right_bays->count == 1 && rb0.kind == 2 && rb0.first_row > hl[15] &&
+                                        rb0.gravity_col > wl[13] && rb0.wide_len < b0.wide_len)))
+        return 0;
+    if (s->shallow_top_bays->count > 0 && !(st0.last_row < hl[5] && b0.mid_right > st0.gravity_col))
+        return 0;
+    if (s->shallow_bottom_bays->count > 0 && !(sb0.first_row > hl[15] && sb0.gravity_col > tz.mid_left))
+        return 0;
+    if (!wideEnough(s))
+        return 0;
+    if (s->right_stroke == -2 && b0.last_end - b0.mid_right > 3) {
+        const int r = hl[19];
+        // the second top bay's slots read 0 when it is absent
+        if (g.E(r) - 1 - (g.start(r, 1) + g.length(r, 1)) < std::max(midWidth(t0), midWidth(t1)))
+            return 0;
+    }
+    return acceptPair(s, kr, ku);
+}
+
+
+// r m: four stems of one rhythm, the r's and the m's three.
+
+// A side profile with at most one slope change, and that one not from h/6
+// to h/2 + h/3.
+bool calmSide(const FRE_CHAR_STATE* s, const int16_t* profile)
+{
+    const Profile p{profile};
+    if (p.n() > 1)
+        return false;
+    const int r = std::abs(p.row(1));
+    return p.n() == 0 || r < s->height_ladder[3] || r > s->height_ladder[19];
+}
+bool calmSides(const FRE_CHAR_STATE* s) { return calmSide(s, s->left_profile) && calmSide(s, s->right_profile); }
+
+// The band from a to b, cut by the side bays, must cross four stems, and
+// the row through the first bottom bay's middle must show the r's space
+// wider than the m's two counters, which may differ by `tolerance`.
+bool rmRhythm(const FRE_CHAR_STATE* s, int a, int b, int tolerance)
+{
+    if (s->left_bays->count == 1)
+        a = std::max(a, reg(s->left_bays, 0).last_row + 1);
+    if (s->right_bays->count == 1)
+        b = std::min(b, reg(s->right_bays, 0).first_row - 1);
+    b = std::max(a, b);
+    if (FRE_v_bar(s, a, b) != 4)
+        return false;
+    const Edges g{s};
+    const int r = reg(s->deep_bottom_bays, 0).mid_row;
+    if (g.n(r) != 5)
+        return false;
+    const int l1 = g.length(r, 1), l2 = g.length(r, 2), l3 = g.length(r, 3);
+    return l1 > l2 && l1 > l3 && within(l2 - l3, tolerance);
+}
+
+int rmTolerance(const FRE_CHAR_STATE* s) { return s->height > 24 ? 2 : 1; }
+
+// Regions that run from near the top to near the bottom.
+bool tall(const FRE_CHAR_STATE* s, std::initializer_list<const FRE_REGION*> rs)
+{
+    for (const FRE_REGION* r : rs)
+        if (!(r->first_row <= s->height_ladder[7] && r->last_row > s->height_ladder[15]))
+            return false;
+    return true;
+}
+
+// No top bay, or one small one high up.
+bool rmTopBay(const FRE_CHAR_STATE* s)
+{
+    const FRE_REGION& t0 = reg(s->deep_top_bays, 0);
+    return s->deep_top_bays->count == 0 ||
+           (s->deep_top_bays->count == 1 && t0.last_row < s->height_ladder[7] && t0.wide_len < s->width_ladder[6]);
+}
+
+// The band over three tall regions: from their lowest middle row to their
+// highest last row.
+bool rmBandOver(const FRE_CHAR_STATE* s, const FRE_REGION& x, const FRE_REGION& y, const FRE_REGION& z, int tol)
+{
+    return rmRhythm(s, std::max({x.mid_row, y.mid_row, z.mid_row}),
+                    std::min({x.last_row, y.last_row, z.last_row}) - 1, tol);
+}
+
+int rmStems(FRE_CHAR_STATE* s)
+{
+    const int16_t* hl = s->height_ladder;
+    const FRE_REGION_LIST *B = s->deep_bottom_bays, *O = s->loops;
+    const FRE_REGION &b0 = reg(B, 0), &b1 = reg(B, 1), &b2 = reg(B, 2), &o0 = reg(O, 0), &o1 = reg(O, 1),
+                     &lb0 = reg(s->left_bays, 0), &rb0 = reg(s->right_bays, 0);
+    if (!onePartClean(s))
+        return 0;
+    if (!(s->left_bays->count == 0 || (s->left_bays->count == 1 && lb0.kind == 6 && lb0.gravity_col < b0.gravity_col &&
+                                       lb0.gravity_col < b1.gravity_col && lb0.last_row <= b0.mid_row)))
+        return 0;
+    if (!(s->right_bays->count == 0 ||
+          (s->right_bays->count == 1 && rb0.kind == 2 && rb0.gravity_col > b0.gravity_col &&
+           rb0.gravity_col > b1.gravity_col && rb0.last_row >= hl[15])))
+        return 0;
+    if (!calmSides(s))
+        return 0;
+    const int tol = rmTolerance(s);
+    // 1a: three bottom bays
+    if (B->count == 3 && b0.first_row < hl[7] && tall(s, {&b0, &b1, &b2}) && rmTopBay(s) &&
+        rmBandOver(s, b0, b1, b2, tol))
+        return acceptPair(s, kr, km);
+    // 1b: two bottom bays and a loop
+    if (B->count == 2 && O->count == 1 && tall(s, {&b0, &b1, &o0}) && rmTopBay(s) && rmBandOver(s, b0, b1, o0, tol) &&
+        !(s->right_stroke == -5 && b1.last_end - b1.mid_right > 2))
+        return acceptPair(s, kr, km);
+    // 1c: a bottom bay and two loops
+    if (B->count == 1 && O->count == 2 && tall(s, {&b0, &o0, &o1}) && rmTopBay(s) && rmBandOver(s, o0, o1, b0, 2))
+        return acceptPair(s, kr, km);
+    return 0;
+}
+
+int rmTwoBays(FRE_CHAR_STATE* s)
+{
+    const int16_t *hl = s->height_ladder, *wl = s->width_ladder;
+    const FRE_REGION_LIST *B = s->deep_bottom_bays, *LB = s->left_bays, *RB = s->right_bays;
+    const FRE_REGION &b0 = reg(B, 0), &b1 = reg(B, 1), &t0 = reg(s->deep_top_bays, 0), &lb0 = reg(LB, 0),
+                     &rb0 = reg(RB, 0);
+    // 1.
+    if (!(onePartClean(s) && s->loops->count == 0 && s->deep_top_bays->count == 1 && B->count == 2 &&
+          (b0.single_bay != 0 || b1.single_bay != 0) && b0.first_row < hl[7] && b1.first_row <= hl[7] &&
+          b0.last_row > hl[15] && b1.last_row > hl[15] && t0.last_row < hl[7] && t0.wide_len < wl[6]))
+        return 0;
+    // 2. a high r's bay on the left alone, or the m's last bay on the right
+    const bool highLeft = LB->count == 1 && lb0.kind == 6 && lb0.gravity_col < b0.gravity_col &&
+                          lb0.gravity_col < b1.gravity_col && lb0.last_row <= hl[7] && RB->count == 0;
+    if (!highLeft && LB->count > 0 &&
+        !(RB->count == 1 && rb0.kind == 2 && rb0.gravity_col > b0.gravity_col && rb0.gravity_col > b1.gravity_col &&
+          rb0.last_row >= hl[15]))
+        return 0;
+    // 3., 4.
+    if (!calmSides(s))
+        return 0;
+    return rmRhythm(s, std::max(b0.first_row, b1.mid_row), std::min(b0.last_row, b1.last_row) - 1, rmTolerance(s))
+               ? acceptPair(s, kr, km)
+               : 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -497,6 +709,26 @@ int FRE_2char_ur(FRE_CHAR_STATE* s)
 int FRE_2char_rt(FRE_CHAR_STATE* s)
 {
     return keyIn(s->shape_key, {1102, 1602, 6102, 6602, 7102, 7602}) ? rtArch(s) : 0;
+}
+
+int FRE_2char_ru(FRE_CHAR_STATE* s)
+{
+    const int key = s->shape_key;
+    if (keyIn(key, {1105, 1605, 6105, 6605}))
+        return ruPathA(s);
+    if (keyIn(key, {1107, 1108, 1117, 1607, 1608, 1617, 6107, 6108, 6117, 6607, 6608, 6617}))
+        return ruPathB(s);
+    return 0;
+}
+
+int FRE_2char_rm(FRE_CHAR_STATE* s)
+{
+    const int key = s->shape_key;
+    if (keyIn(key, {1117, 1118, 1617, 1618, 6117, 6118, 6617, 6618}))
+        return rmStems(s);
+    if (keyIn(key, {1107, 1607, 6107, 6607}))
+        return rmTwoBays(s);
+    return 0;
 }
 
 int FRE_2char_Wi(FRE_CHAR_STATE* s) { return s->shape_key == -1 ? wiKern(s) : 0; }
