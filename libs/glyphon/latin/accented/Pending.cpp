@@ -19,7 +19,6 @@ int FRE_latin_U_ring_above(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_l
 int FRE_latin_Z_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Z_acute", s); }
 int FRE_latin_Z_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Z_caron", s); }
 int FRE_latin_Z_dot_above(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Z_dot_above", s); }
-int FRE_latin_capital_AE(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_AE", s); }
 int FRE_latin_capital_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_ogonek", s); }
 int FRE_latin_capital_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_D_caron", s); }
 int FRE_latin_capital_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_caron", s); }
@@ -30,7 +29,6 @@ int FRE_latin_capital_R_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FR
 int FRE_latin_capital_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_T_caron", s); }
 int FRE_latin_capital_Y_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_Y_acute", s); }
 int FRE_latin_capital_Y_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_Y_diaeresis", s); }
-int FRE_latin_small_AE(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_AE", s); }
 int FRE_latin_small_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_ogonek", s); }
 int FRE_latin_small_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_D_caron", s); }
 int FRE_latin_small_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_caron", s); }
@@ -56,7 +54,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_Z_acute",
     "FRE_latin_Z_caron",
     "FRE_latin_Z_dot_above",
-    "FRE_latin_capital_AE",
     "FRE_latin_capital_A_ogonek",
     "FRE_latin_capital_D_caron",
     "FRE_latin_capital_E_caron",
@@ -67,7 +64,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_capital_T_caron",
     "FRE_latin_capital_Y_acute",
     "FRE_latin_capital_Y_diaeresis",
-    "FRE_latin_small_AE",
     "FRE_latin_small_A_ogonek",
     "FRE_latin_small_D_caron",
     "FRE_latin_small_E_caron",
