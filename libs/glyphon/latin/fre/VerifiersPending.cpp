@@ -10,15 +10,11 @@ extern "C" {
 int FRE_ad(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ad", s); }
 int FRE_B8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_B8", s); }
 int FRE_oD(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_oD", s); }
-int FRE_pound(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_pound", s); }
 int FRE_ep(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ep", s); }
 int FRE_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6", s); }
-int FRE_plus(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_plus", s); }
 int FRE_us_dollar(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_us_dollar", s); }
-int FRE_atsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_atsign", s); }
 int FRE_4q9g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_4q9g", s); }
 int FRE_3(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_3", s); }
-int FRE_andsign(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_andsign", s); }
 int FRE_bracket(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_bracket", s); }
 int FRE_4(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_4", s); }
 int FRE_5(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_5", s); }
@@ -28,15 +24,11 @@ const char* const fre_pending_recognisers[] = {
     "FRE_ad",
     "FRE_B8",
     "FRE_oD",
-    "FRE_pound",
     "FRE_ep",
     "FRE_6",
-    "FRE_plus",
     "FRE_us_dollar",
-    "FRE_atsign",
     "FRE_4q9g",
     "FRE_3",
-    "FRE_andsign",
     "FRE_bracket",
     "FRE_4",
     "FRE_5",

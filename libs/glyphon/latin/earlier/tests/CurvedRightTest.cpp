@@ -52,18 +52,22 @@ TEST_F(CurvedRight, FourRightBaysNeedAllThreeBars)
 
 TEST_F(CurvedRight, SquareWingShapeAsksThePlusSignBeforeT)
 {
+    // the plus sign is asked first: crossing bars read +, a plain square
+    // (no bars, not a solid blob) goes on to t
     for (bool plusAccepts : {true, false}) {
         HandSetBar b(20, 20, 2600);
         FRE_CHAR_STATE* s = b.s.get();
         s->wing_row2 = 8;
-        fre::RecogniserScript script;
-        if (plusAccepts)
-            script.answers["FRE_plus"] = {1, '+', 32};
-        fre::RecogniserScriptScope scope(script);
+        s->black_count = 0;
+        if (plusAccepts) {
+            s->upper_hbar = 1;
+            s->upper_vbar = 1;
+            s->left_jumps[0] = s->right_jumps[0] = 1;
+            s->left_jumps[1] = s->right_jumps[1] = 8;
+        }
         clearResult(s);
         EXPECT_EQ(fre::callRecogniser(s, FRE_2600), 1);
         EXPECT_EQ(s->result_code, plusAccepts ? '+' : 't');
-        EXPECT_NE(std::find(script.calls.begin(), script.calls.end(), "FRE_plus"), script.calls.end());
     }
 }
 

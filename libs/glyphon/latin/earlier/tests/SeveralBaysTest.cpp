@@ -31,23 +31,20 @@ Hand stackedLoops()
 
 TEST_F(SeveralBays, HooksFirstAndStackedLoops)
 {
-    // without a hook the number sign and the pairs are asked (their
-    // stand-ins note the call); with three left bays (a big hook) none is
+    // without a hook the number sign is asked first and takes the shape when
+    // it has a number sign's bays and steps; with three left bays (a big
+    // hook) nothing is asked and the shape is refused
     for (bool hooked : {false, true}) {
         Hand h = stackedLoops();
+        h.add(h->deep_top_bays, 0, 3, 4, 8);
+        Hand::steps(h->left_jumps, {5, -8, 14, -17});
+        Hand::steps(h->right_jumps, {5, -8, 14, -17});
         if (hooked)
             for (int i = 0; i < 3; ++i)
                 h.add(h->left_bays, 2 + 6 * i, 4 + 6 * i, 0, 1, 6);
-        fre::RecogniserScript script;
-        {
-            fre::RecogniserScriptScope scope(script);
-            const int r = FRE_MWm(h.get());
-            if (hooked) {
-                EXPECT_EQ(r, 0);
-            }
-        }
-        const bool asked = std::find(script.calls.begin(), script.calls.end(), "FRE_pound") != script.calls.end();
-        EXPECT_EQ(asked, !hooked) << (hooked ? "hooked" : "plain");
+        const int r = FRE_MWm(h.get());
+        EXPECT_EQ(r, hooked ? 0 : 1) << (hooked ? "hooked" : "plain");
+        EXPECT_EQ(h->result_code, hooked ? 0 : '#') << (hooked ? "hooked" : "plain");
     }
     // after a small letter the stacked loops are refused for good; after a
     // capital they go on to the second w form

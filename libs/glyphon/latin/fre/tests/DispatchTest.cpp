@@ -121,8 +121,9 @@ TEST_F(Dispatch, EarlierTableAndTheSwitchedOffNewTable)
         {0, {}},
         {1300, {}}, // the comma is built and refuses key 1300 itself
         {2302, {}}, // the star is built: it refuses the empty shape itself, noting no stand-in call
-        // the percent sign's recogniser is built: it ends these lists without noting a call
-        {2317, {"FRE_us_dollar", "FRE_atsign"}},
+        // the at sign's and the percent sign's recognisers are built: they
+        // refuse the plain bar without noting a call
+        {2317, {"FRE_us_dollar"}},
         // the x recogniser is built: it refuses a plain bar (narrow margins)
         // and the percent sign after it refuses too
         {3113, {}},
