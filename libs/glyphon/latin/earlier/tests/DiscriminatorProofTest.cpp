@@ -71,6 +71,12 @@ const std::vector<Discriminator>& discriminators()
         {"FRE_1700", FRE_1700, {1700, 3700}, "rIEt+f[5sF&CcG", "sScC"},
         {"FRE_1800", FRE_1800, {1800}, "EFft", "fF"},
         {"FRE_7600", FRE_7600, {7600, 8600}, "5sJ1tfiIlr+?", "sS"},
+        // Of the rendered faces only P and Q reach these keys; the Q's tail
+        // widens the left edge below a high loop, and the last flat-top test
+        // refuses it (no wrong reading): printed, not held to the bound.
+        {"FRE_Dp9", FRE_Dp9, {1111, 1211, 1311, 3111, 6611, 6711}, "DpPgQfamnvVyYAesoO094qcd", "pPvVyYoOsS", "",
+         false},
+        {"FRE_OQa1", FRE_OQa1, {2109, 2309}, "oOQaD0G", "oO"},
         {"FRE_nu", FRE_nu, {1605, 1606, 4106, 6105, 6106, 6605, 6606}, "xXmwWnuU", "xXwWuU"},
     };
     return table;
