@@ -1,0 +1,127 @@
+// The stroke discriminator's entry stages on states set by hand: the gates
+// that come before any test, the small marks, the dotted strokes and the
+// broken-piece markers, and what goes on to the later stages.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "HandState.h"
+#include "libs/glyphon/latin/fre/FreTrace.h"
+#include "libs/glyphon/latin/fre/FreVerifiers.h"
+
+using namespace fretest;
+using earliertest::Hand;
+
+namespace {
+
+using StrokeEntry = RecogTest;
+
+constexpr int kLater = 999;  // the later stages' stand-in answered
+
+}  // namespace
+
+TEST_F(StrokeEntry, GatesMarksAndMarkers) {
+  struct Case {
+    const char* what;
+    int h, w;
+    std::function<void(Hand&)> set;
+    int answer;       // kLater: handed on to the later stages
+    uint16_t code;    // result written (0: none)
+    bool cornersRun;  // the corner rows were recomputed
+  } cases[] = {
+      {"three right bays reject before the hyphen", 8, 30, [](Hand& hs) { hs->right_bays->count = 3; }, 0, 0, false},
+      {"an 8-row mark no taller than w/3 + w/12 is a hyphen", 8, 30, [](Hand&) {}, 1, 45, true},
+      {"with a shallow bottom bay it is no hyphen", 8, 30,
+       [](Hand& hs) {
+         FRE_REGION& b = hs.add(hs->shallow_bottom_bays, 6, 7, 14, 15);
+         b.first_start = 14;
+         b.first_end = 15;
+       },
+       kLater, 0, true},
+      {"a shallow bottom bay starting left of w/3 rejects", 8, 30,
+       [](Hand& hs) { hs.add(hs->shallow_bottom_bays, 6, 7, 8, 15).first_start = 9; }, 0, 0, true},
+      {"a square plain shape is offered to the plus sign", 12, 12, [](Hand&) {}, 1, '+', true},
+      {"a shape with a wing skips to the later stages", 24, 6, [](Hand& hs) { hs->wing_row2 = 5; }, kLater, 0, true},
+      {"a left wing between h/4 and h/2 is marker 5", 24, 6, [](Hand& hs) { hs->single_wing_row_a = 8; }, 1, 5, true},
+      {"a right wing near the top of a thin stem is marker 11", 24, 6,
+       [](Hand& hs) {
+         hs->single_wing_row_b = 4;
+         hs->foot_left = hs->foot_right = 1;
+         Hand::edges(hs->left_profile, {3, 3, 3, 3, 3});
+       },
+       1, 11, true},
+      {"in the cut pass the same stem is no marker 11", 24, 6,
+       [](Hand& hs) {
+         hs->pass_tag = 0x108;
+         hs->diff_sum_top_left = 1;  // not narrowing from the top
+         hs->single_wing_row_b = 4;
+         hs->foot_left = hs->foot_right = 1;
+         Hand::edges(hs->left_profile, {3, 3, 3, 3, 3});
+       },
+       kLater, 0, true},
+      {"a left wing at 7h/24 with even feet is the dotted i", 24, 6,
+       [](Hand& hs) {
+         hs->single_wing_row_a = 7;
+         hs->foot_left = hs->foot_right = 2;
+       },
+       1, 'i', true},
+      {"after a digit the first wing test is skipped; at exactly 7h/24 the later ones too", 24, 12,
+       [](Hand& hs) {
+         hs->prev_char_class = 2;
+         hs->single_wing_row_a = 7;
+         Hand::steps(hs->left_jumps, {5, 10, 20}, {1, 1, 4});
+         Hand::steps(hs->right_jumps, {20}, {4});
+       },
+       kLater, 0, true},
+      {"one row lower the three-step test gives the dotted i", 24, 12,
+       [](Hand& hs) {
+         hs->prev_char_class = 2;
+         hs->single_wing_row_a = 8;
+         Hand::steps(hs->left_jumps, {5, 10, 20}, {1, 1, 4});
+         Hand::steps(hs->right_jumps, {20}, {4});
+       },
+       1, 'i', true},
+      {"a flat-sided thin stem goes on (w/8 counts as 1)", 24, 6, [](Hand&) {}, kLater, 0, true},
+      {"a stem narrowing from the top and widening to the bottom rejects", 24, 16,
+       [](Hand& hs) {
+         hs->diff_sum_top_left = hs->diff_sum_top_right = -2;
+         hs->diff_sum_bottom_left = hs->diff_sum_bottom_right = 2;
+       },
+       0, 0, true},
+      {"features naming rows outside the image fail their tests", 24, 6,
+       [](Hand& hs) {
+         hs->wing_row = 300;
+         hs->diff_sum_top_left = 1;
+         hs->single_wing_row_a = -40;
+         Hand::steps(hs->left_jumps, {-500, 900, 30000, 7}, {90, -90, 1, 1});
+         Hand::steps(hs->right_jumps, {-400, 400}, {3, 3});
+         hs->right_jumps[0] = 17;  // a count past the slots kept
+       },
+       kLater, 0, true},
+  };
+  for (const auto& c : cases) {
+    Hand hs(c.h, c.w, 1100);
+    hs->mini_corner[0] = -7;
+    c.set(hs);
+    fre::RecogniserScript script;
+    script.answers["FRE_flrt"] = {kLater, 0, 0};
+    script.answers["FRE_plus"] = {1, '+', 32};
+    fre::RecogniserScriptScope scope(script);
+    const int got = FRE_flrt(hs.get());
+    EXPECT_EQ(got, c.answer) << c.what;
+    EXPECT_EQ(hs->result_code, c.code) << c.what;
+    if (c.code >= 1 && c.code != '+') {
+      EXPECT_TRUE(hs->verifier_flags & 32) << c.what;
+    }
+    EXPECT_EQ(hs->mini_corner[0] != -7, c.cornersRun) << c.what;
+  }
+}
+
+TEST_F(StrokeEntry, EmptyStateIsRejected) {
+  Hand hs(8, 8, 1100);
+  hs->height = 0;
+  EXPECT_EQ(FRE_flrt(hs.get()), 0);
+  EXPECT_EQ(FRE_flrt(nullptr), 0);
+}
