@@ -1,0 +1,34 @@
+// Text left inside pictures and noise lines inside text: the line
+// statistics the decisions read, and the moves of a line into a sub-block
+// of its own and of a character into a line of its own.
+#pragma once
+
+#include "libs/glyphon/latin/engine/OcnRecords.h"
+
+#include <cstdint>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Whether the character's code and shape key are one of the pairs the
+// recogniser reads with confidence.
+int HighConfidentChar(const OCN_CHAR* c);
+// Letters and digits, punctuation (the middle dot too; brackets, $ and %
+// not), and the confidently read characters among the rest.
+void Detect_Line_Info(const OCN_LINE* line, int* alnum, int* punct, int* sure);
+// 1 when at least three other characters of the line lie inside c's box.
+int isHorzEnvelopChar(const OCN_LINE* line, const OCN_CHAR* c);
+// Moves *cur (the line after *prev, or S's first line when *prev is null)
+// into a new sub-block of the given type linked right after S; *cur then
+// names the next line. 1 moved; 0 (the line stays, *prev becomes it) when
+// no sub-block can be had or the arguments are missing.
+int Creat_New_SubBlock(OCN_LINE** prev, OCN_LINE** cur, OCN_SUBBLOCK* S, int type);
+// Moves the character *cur (after *prev, or L's first when *prev is null)
+// into a new line linked after L; *cur then names the next character. 1
+// moved; 0 (the character stays, *prev becomes it) when no line can be had.
+int Creat_New_Line(OCN_CHAR** prev, OCN_CHAR** cur, OCN_LINE* L, OCN_SUBBLOCK* S);
+
+#ifdef __cplusplus
+}
+#endif
