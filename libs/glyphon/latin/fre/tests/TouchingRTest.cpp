@@ -145,3 +145,101 @@ TEST_F(TouchingR, SingleCharactersAreNotTakenForThePair)
         EXPECT_LE(share, 2.0) << pairCases()[i].text;
     }
 }
+
+namespace {
+
+// r m drawn as a bar over four stems, 3 columns each, a white column at
+// either side: the r's space 7 wide, the m's counters 4 and 4 + d.
+ByteImage fourStems(int h, int d)
+{
+    const std::string stem = "###", row = "." + stem + std::string(7, '.') + stem + std::string(4, '.') + stem +
+                                          std::string(4 + d, '.') + stem + ".";
+    std::vector<std::string> rows(h, row);
+    for (int r = 0; r < 3; ++r)
+        rows[r] = "." + std::string(row.size() - 2, '#') + ".";
+    return ByteImage(rows);
+}
+
+void tallRegion(FRE_REGION& g, int h)
+{
+    g.first_row = 3;
+    g.last_row = static_cast<int16_t>(h - 1);
+    g.mid_row = static_cast<int16_t>(h / 2);
+}
+
+} // namespace
+
+TEST_F(TouchingR, RmCountersMayDifferByOneUpTo24RowsAndByTwoAbove)
+{
+    struct Case {
+        int16_t key;
+        int h, d;
+        int want;
+    };
+    // key 1107: two bottom bays under a small top bay; key 1117: a bottom
+    // bay and two loops, where 2 is allowed whatever the height; key 1108
+    // is not the pair's
+    const std::vector<Case> cases = {
+        {1107, 24, 1, 1}, {1107, 24, 2, 0}, {1107, 25, 2, 1}, {1107, 25, 3, 0}, {1107, 24, 0, 1},
+        {1117, 24, 2, 1}, {1117, 25, 3, 0}, {1108, 24, 1, 0},
+    };
+    for (const Case& c : cases) {
+        ByteImage img = fourStems(c.h, c.d);
+        StatePtr s = stateOf(img.image);
+        s->shape_key = c.key;
+        s->black_parts->count = 1;
+        clearResult(s.get());
+        if (c.key == 1117) {
+            s->deep_bottom_bays->count = 1;
+            s->loops->count = 2;
+            tallRegion(s->loops->regions[0], c.h);
+            tallRegion(s->loops->regions[1], c.h);
+        } else {
+            s->deep_top_bays->count = 1;
+            s->deep_top_bays->regions[0].last_row = 1;
+            s->deep_top_bays->regions[0].wide_len = 1;
+            s->deep_bottom_bays->count = 2;
+            s->deep_bottom_bays->regions[0].single_bay = 1;
+            tallRegion(s->deep_bottom_bays->regions[1], c.h);
+        }
+        tallRegion(s->deep_bottom_bays->regions[0], c.h);
+        const std::string what = std::to_string(c.key) + " h " + std::to_string(c.h) + " d " + std::to_string(c.d);
+        EXPECT_EQ(FRE_2char_rm(s.get()), c.want) << what;
+        if (c.want) {
+            EXPECT_EQ(s->result_code, 'r') << what;
+            EXPECT_EQ(s->second_code, 'm') << what;
+            EXPECT_EQ(s->code_count, 2) << what;
+            EXPECT_TRUE(s->verifier_flags & 4) << what;
+        } else {
+            EXPECT_EQ(s->code_count, 0) << what;
+        }
+    }
+}
+
+TEST_F(TouchingR, RuNeedsTheWidthOfOnePointSixHeights)
+{
+    struct Case {
+        int h, w;
+        int want;
+    };
+    const std::vector<Case> cases = {{20, 32, 1}, {20, 31, 0}, {15, 24, 1}, {25, 40, 1}, {25, 39, 0}};
+    for (const Case& c : cases) {
+        // path B: the u's bowl a deep top bay right of the space under the r's arm
+        HandSetBar bar(c.h, c.w, 1107);
+        FRE_CHAR_STATE* s = bar.s.get();
+        clearResult(s);
+        s->deep_top_bays->count = 1;
+        s->deep_top_bays->regions[0].last_row = static_cast<int16_t>(c.h - 1);
+        s->deep_top_bays->regions[0].gravity_col = static_cast<int16_t>(3 * c.w / 4);
+        s->deep_top_bays->regions[0].wide_len = 6;
+        s->deep_bottom_bays->count = 1;
+        s->deep_bottom_bays->regions[0].first_row = 1;
+        s->deep_bottom_bays->regions[0].gravity_col = static_cast<int16_t>(c.w / 4);
+        s->deep_bottom_bays->regions[0].wide_len = 6;
+        EXPECT_EQ(FRE_2char_ru(s), c.want) << c.h << " x " << c.w;
+        if (c.want) {
+            EXPECT_EQ(s->result_code, 'r');
+            EXPECT_EQ(s->second_code, 'u');
+        }
+    }
+}
