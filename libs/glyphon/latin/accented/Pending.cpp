@@ -27,8 +27,6 @@ int FRE_latin_capital_L_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("F
 int FRE_latin_capital_N_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_N_caron", s); }
 int FRE_latin_capital_R_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_R_caron", s); }
 int FRE_latin_capital_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_T_caron", s); }
-int FRE_latin_capital_Y_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_Y_acute", s); }
-int FRE_latin_capital_Y_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_Y_diaeresis", s); }
 int FRE_latin_small_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_ogonek", s); }
 int FRE_latin_small_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_D_caron", s); }
 int FRE_latin_small_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_caron", s); }
@@ -37,8 +35,6 @@ int FRE_latin_small_L_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE
 int FRE_latin_small_N_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_N_caron", s); }
 int FRE_latin_small_R_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_R_caron", s); }
 int FRE_latin_small_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_T_caron", s); }
-int FRE_latin_small_Y_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_Y_acute", s); }
-int FRE_latin_small_Y_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_Y_diaeresis", s); }
 
 const char* const fre_pending_accented[] = {
     "FRE_latin_C_acute",
@@ -62,8 +58,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_capital_N_caron",
     "FRE_latin_capital_R_caron",
     "FRE_latin_capital_T_caron",
-    "FRE_latin_capital_Y_acute",
-    "FRE_latin_capital_Y_diaeresis",
     "FRE_latin_small_A_ogonek",
     "FRE_latin_small_D_caron",
     "FRE_latin_small_E_caron",
@@ -72,8 +66,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_small_N_caron",
     "FRE_latin_small_R_caron",
     "FRE_latin_small_T_caron",
-    "FRE_latin_small_Y_acute",
-    "FRE_latin_small_Y_diaeresis",
 };
 const size_t fre_pending_accented_count = sizeof(fre_pending_accented) / sizeof(fre_pending_accented[0]);
 
