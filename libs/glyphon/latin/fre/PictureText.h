@@ -32,3 +32,23 @@ int Creat_New_Line(OCN_CHAR** prev, OCN_CHAR** cur, OCN_LINE* L, OCN_SUBBLOCK* S
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Noise lines: 1 when the line's characters say it is no text.
+int Filter_noise_with_charInfo(const OCN_LINE* L);
+// 1 when every line around L in other sub-blocks (at least three) belongs
+// to a picture or undefined sub-block.
+int Filter_noise_with_aroundln(const OCN_BLOCK* blocks, const OCN_SUBBLOCK* S, const OCN_LINE* L);
+// Move the noise lines of text sub-blocks into the picture sub-block they
+// overlap (the first in block order); text sub-blocks left empty are freed.
+void Delete_noise_with_charInfo(OCN_BLOCK* blocks);
+void Delete_noise_with_aroundln(OCN_BLOCK* blocks);
+// Both of the above; 1.
+int FilterImgNoise_From_TextLine(OCN_BLOCK* blocks);
+
+#ifdef __cplusplus
+}
+#endif
