@@ -21,7 +21,6 @@ int FRE_latin_capital_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("F
 int FRE_latin_capital_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_D_caron", s); }
 int FRE_latin_capital_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_caron", s); }
 int FRE_latin_capital_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_ogonek", s); }
-int FRE_latin_capital_L_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_L_stroke", s); }
 int FRE_latin_capital_N_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_N_caron", s); }
 int FRE_latin_capital_R_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_R_caron", s); }
 int FRE_latin_capital_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_T_caron", s); }
@@ -29,7 +28,6 @@ int FRE_latin_small_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE
 int FRE_latin_small_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_D_caron", s); }
 int FRE_latin_small_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_caron", s); }
 int FRE_latin_small_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_ogonek", s); }
-int FRE_latin_small_L_stroke(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_L_stroke", s); }
 int FRE_latin_small_N_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_N_caron", s); }
 int FRE_latin_small_R_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_R_caron", s); }
 int FRE_latin_small_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_T_caron", s); }
@@ -50,7 +48,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_capital_D_caron",
     "FRE_latin_capital_E_caron",
     "FRE_latin_capital_E_ogonek",
-    "FRE_latin_capital_L_stroke",
     "FRE_latin_capital_N_caron",
     "FRE_latin_capital_R_caron",
     "FRE_latin_capital_T_caron",
@@ -58,7 +55,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_small_D_caron",
     "FRE_latin_small_E_caron",
     "FRE_latin_small_E_ogonek",
-    "FRE_latin_small_L_stroke",
     "FRE_latin_small_N_caron",
     "FRE_latin_small_R_caron",
     "FRE_latin_small_T_caron",
