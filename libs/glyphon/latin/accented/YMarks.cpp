@@ -183,8 +183,12 @@ int smallApart(FRE_CHAR_STATE* s, int parts, bool acute)
     if (!(dt0.mid_right > dt0.last_end && count(s->loops) == 0 &&
           none({s->deep_bottom_bays, s->shallow_top_bays, s->shallow_bottom_bays})))
         return 0;
-    const MarkResult result = acute ? MarkResult{kAcute, kSmallYAcute, {{kDiaeresis, kSmallYDiaeresis}}, kCertain, kSeveral}
-                                    : MarkResult{kDiaeresis, kSmallYDiaeresis, {{kAcute, kSmallYAcute}}, kCertain, kSeveral};
+    // The mark's close built where it is used: a stored result would keep
+    // its candidate list past the list's life.
+    const auto close = [&](const Check& c) {
+        return acute ? acceptMark(s, c, {kAcute, kSmallYAcute, {{kDiaeresis, kSmallYDiaeresis}}, kCertain, kSeveral})
+                     : acceptMark(s, c, {kDiaeresis, kSmallYDiaeresis, {{kAcute, kSmallYAcute}}, kCertain, kSeveral});
+    };
     const int lb = count(s->left_bays);
     const FRE_REGION &lb0 = reg(s->left_bays, 0), &tail = lastReg(s->left_bays), &before = reg(s->left_bays, lb - 2);
     const bool curl = s->foot_left != 0 ||
@@ -195,7 +199,7 @@ int smallApart(FRE_CHAR_STATE* s, int parts, bool acute)
     if (curl) {
         const Check c = accentCheck(s, kBaseSmall);
         if (c.fitted)
-            return acceptMark(s, c, result);
+            return close(c);
     }
     if (!(s->foot_left != 0 && s->foot_right != 0))
         return 0;
@@ -204,7 +208,7 @@ int smallApart(FRE_CHAR_STATE* s, int parts, bool acute)
     if (!(oneOf(t.left, {0, 2}) && t.right == -2))
         return 0;
     const Check c = accentCheck(s, kBaseSmall);
-    return c.fitted ? acceptMark(s, c, result) : 0;
+    return c.fitted ? close(c) : 0;
 }
 
 } // namespace
