@@ -15,7 +15,6 @@ int FRE_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6", s); }
 int FRE_us_dollar(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_us_dollar", s); }
 int FRE_4q9g(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_4q9g", s); }
 int FRE_3(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_3", s); }
-int FRE_bracket(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_bracket", s); }
 int FRE_4(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_4", s); }
 int FRE_5(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_5", s); }
 
@@ -29,7 +28,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_us_dollar",
     "FRE_4q9g",
     "FRE_3",
-    "FRE_bracket",
     "FRE_4",
     "FRE_5",
 };
