@@ -52,3 +52,20 @@ int FilterImgNoise_From_TextLine(OCN_BLOCK* blocks);
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Mean short and tall heights and narrow and wide widths of the line's
+// letters and digits (0 where a class is absent or too close to the other).
+void Calc_Ht_Wd(const OCN_LINE* line, int* shortH, int* tallH, int* narrowW, int* wideW);
+// The nearest line of more than 5 characters in another text sub-block;
+// mode 1 only inside S's box and within 10 line heights. Null for none.
+const OCN_LINE* Find_NearLine(const OCN_BLOCK* blocks, const OCN_SUBBLOCK* S, const OCN_LINE* L, int mode);
+// 1 when the candidate line Q of S reads as text beside its near line.
+int Detect_is_TextLine(const OCN_BLOCK* blocks, const OCN_SUBBLOCK* S, const OCN_LINE* Q, int sure, int mode);
+
+#ifdef __cplusplus
+}
+#endif
