@@ -16,6 +16,8 @@ namespace fre::earlier {
 // The stages for shapes with a wing and for the stems, brackets and
 // hand-offs; not built yet, so they keep the stand-in's answer.
 int strokeLaterStages(FRE_CHAR_STATE* s);
+// The stage for shapes with a wing row.
+int strokeWingStage(FRE_CHAR_STATE* s);
 }  // namespace fre::earlier
 
 using namespace fre::earlier;
@@ -182,7 +184,7 @@ int Flrt::stageB() {
     if (SL().count() > 0 && SL().row(0) >= ST1.last_row && SL().size(0) > q.h6) return reject(s, s->defect_mark);
     if (handOff(s, FRE_r_feature_detect)) return 1;
   }
-  if (s->wing_row2 != 0) return strokeLaterStages(s);
+  if (s->wing_row2 != 0) return strokeWingStage(s);
   if (s->wing_row == 0 && lw == 0 && rw == 0) FRE_top_bottom_neck(s, &s->wing_row, 0);
   const int nk = neck();
   const bool bothLines = lines(-1, 1);

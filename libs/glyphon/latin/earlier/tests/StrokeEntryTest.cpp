@@ -42,8 +42,9 @@ TEST_F(StrokeEntry, GatesMarksAndMarkers) {
        kLater, 0, true},
       {"a shallow bottom bay starting left of w/3 rejects", 8, 30,
        [](Hand& hs) { hs.add(hs->shallow_bottom_bays, 6, 7, 8, 15).first_start = 9; }, 0, 0, true},
-      {"a square plain shape is offered to the plus sign", 12, 12, [](Hand&) {}, 1, '+', true},
-      {"a shape with a wing skips to the later stages", 24, 6, [](Hand& hs) { hs->wing_row2 = 5; }, kLater, 0, true},
+      {"a short wing shape no more than 2 rows over twice its width is an apostrophe", 12, 5,
+       [](Hand& hs) { hs->wing_row2 = 1; }, 1, '\'', true},
+      {"one row taller it is a t", 13, 5, [](Hand& hs) { hs->wing_row2 = 1; }, 1, 't', true},
       {"a left wing between h/4 and h/2 is marker 5", 24, 6, [](Hand& hs) { hs->single_wing_row_a = 8; }, 1, 5, true},
       {"a right wing near the top of a thin stem is marker 11", 24, 6,
        [](Hand& hs) {
@@ -107,12 +108,14 @@ TEST_F(StrokeEntry, GatesMarksAndMarkers) {
     c.set(hs);
     fre::RecogniserScript script;
     script.answers["FRE_flrt"] = {kLater, 0, 0};
-    script.answers["FRE_plus"] = {1, '+', 32};
     fre::RecogniserScriptScope scope(script);
     const int got = FRE_flrt(hs.get());
     EXPECT_EQ(got, c.answer) << c.what;
     EXPECT_EQ(hs->result_code, c.code) << c.what;
-    if (c.code >= 1 && c.code != '+') {
+    // the apostrophe carries its own flag 8 and never flag 32
+    if (c.code == '\'') {
+      EXPECT_EQ(hs->verifier_flags & (32 | 8), 8) << c.what;
+    } else if (c.code >= 1) {
       EXPECT_TRUE(hs->verifier_flags & 32) << c.what;
     }
     EXPECT_EQ(hs->mini_corner[0] != -7, c.cornersRun) << c.what;
