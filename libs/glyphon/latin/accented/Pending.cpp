@@ -14,7 +14,6 @@ int FRE_latin_I_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_
 int FRE_latin_S_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_acute", s); }
 int FRE_latin_S_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_caron", s); }
 int FRE_latin_U_double_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_double_acute", s); }
-int FRE_latin_U_grave(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_grave", s); }
 int FRE_latin_U_ring_above(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_ring_above", s); }
 int FRE_latin_Z_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Z_caron", s); }
 int FRE_latin_capital_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_ogonek", s); }
@@ -40,7 +39,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_S_acute",
     "FRE_latin_S_caron",
     "FRE_latin_U_double_acute",
-    "FRE_latin_U_grave",
     "FRE_latin_U_ring_above",
     "FRE_latin_Z_caron",
     "FRE_latin_capital_A_ogonek",
