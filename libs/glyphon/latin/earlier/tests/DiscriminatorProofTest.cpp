@@ -76,6 +76,7 @@ const std::vector<Discriminator>& discriminators()
         // refuses it (no wrong reading): printed, not held to the bound.
         {"FRE_Dp9", FRE_Dp9, {1111, 1211, 1311, 3111, 6611, 6711}, "DpPgQfamnvVyYAesoO094qcd", "pPvVyYoOsS", "",
          false},
+        {"FRE_4q9g", FRE_4q9g, {2612, 2614, 6111, 6211, 6311, 6314, 6511, 7111, 7311}, "4q9gpPQasS$&y3@", "pPsS"},
         {"FRE_OQa1", FRE_OQa1, {2109, 2309}, "oOQaD0G", "oO"},
         {"FRE_nu", FRE_nu, {1605, 1606, 4106, 6105, 6106, 6605, 6606}, "xXmwWnuU", "xXwWuU"},
     };
