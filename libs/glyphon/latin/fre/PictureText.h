@@ -69,3 +69,22 @@ int Detect_is_TextLine(const OCN_BLOCK* blocks, const OCN_SUBBLOCK* S, const OCN
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Splits characters enveloping three others into lines of their own (1 when
+// any moved), else 1 when a thin rule-like line lies in the top or bottom
+// quarter of S.
+int Detect_AboveUnderline(OCN_SUBBLOCK* S);
+// 1 when S holds only a period or quotation mark just after the end of a
+// text line.
+int is_punc_at_end(const OCN_BLOCK* blocks, const OCN_SUBBLOCK* S);
+// Text lines of picture sub-blocks into text sub-blocks of their own, and
+// undefined sub-blocks that read as text made text; 1.
+int PeelTextLine_From_ImgUndefSblk(OCN_BLOCK* blocks);
+
+#ifdef __cplusplus
+}
+#endif

@@ -107,3 +107,45 @@ TEST_F(TextLineDecision, InsideModeLooksOnlyWithinThePicture)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextLineDecision, UndefinedSubBlocksThatReadAsText)
+{
+    // the text line "Sandbox" spans columns 0..89, rows 10..29
+    const struct {
+        const char* name;
+        Ch only;
+        int16_t height, width; // of the candidate's line
+        int wantType;
+    } cases[] = {
+        {"a period low after the line's end", {'.', 95, 26, 97, 29, 2}, 3, 2, 1},
+        {"a period far beyond the line", {'.', 140, 26, 142, 29, 2}, 3, 2, 0},
+        {"a dot in the middle of the line", {'.', 95, 18, 97, 21, 2}, 3, 2, 0},
+        {"a large initial", {'T', 0, 40, 40, 100, 6}, 60, 40, 1},
+        {"a large small letter", {'t', 0, 40, 40, 100, 6}, 60, 40, 0},
+        {"a capital of the text's size reads as text", {'T', 0, 40, 12, 59, 6}, 19, 12, 1},
+        {"an unknown character", {0, 0, 40, 12, 59, 6}, 19, 12, 0},
+    };
+    for (const auto& c : cases) {
+        OCN_BLOCK* b = ocn_block_alloc();
+        OCN_SUBBLOCK* text = ocn_subblock_alloc();
+        text->type = 1;
+        text->line_list = makeLine(word(u"Sandbox", 0, 10));
+        text->box = text->line_list->box;
+        OCN_SUBBLOCK* undef = ocn_subblock_alloc();
+        undef->type = 0;
+        undef->line_list = makeLine({c.only});
+        undef->line_list->char_height = c.height;
+        undef->line_list->char_width = c.width;
+        undef->box = undef->line_list->box;
+        b->sblk_list = text;
+        text->next = undef;
+        EXPECT_EQ(PeelTextLine_From_ImgUndefSblk(b), 1);
+        EXPECT_EQ(undef->type, c.wantType) << c.name;
+        ocn_block_free(b);
+    }
+    EXPECT_EQ(PeelTextLine_From_ImgUndefSblk(nullptr), 1);
+}
+
+} // namespace
