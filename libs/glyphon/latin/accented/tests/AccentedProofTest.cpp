@@ -313,3 +313,37 @@ TEST_F(AccentedProof, UWithAcuteAndCircumflex)
 }
 
 } // namespace
+
+namespace {
+
+// The letters decided from their structure (stroke, thorn, eth, ligature)
+// and the acute, tilde, diaeresis and breve letters of the Scandinavian,
+// French, Spanish, Swedish and Turkish groups. The O with stroke and the
+// thorn always write the small letter with the capital second, so their
+// capitals are never read as the code itself.
+TEST_F(AccentedProof, StrokeThornEthLigatureAndNYLetters)
+{
+    constexpr const char* kSmallFirst = "every acceptance writes the small letter, the capital second";
+    constexpr const char* kMissed = "some renderings are read otherwise; the cause is not found yet";
+    prove({{U'ø', &kDanish, OCN_LANG_GERMAN},
+           {U'Ø', &kDanish, OCN_LANG_GERMAN, kSmallFirst},
+           {U'þ', &kDanish, OCN_LANG_GERMAN},
+           {U'Þ', &kDanish, OCN_LANG_GERMAN, kSmallFirst},
+           {U'ð', &kDanish, OCN_LANG_GERMAN, kMissed},
+           {U'Ð', &kDanish, OCN_LANG_GERMAN},
+           {U'ý', &kDanish, OCN_LANG_GERMAN},
+           {U'Ý', &kDanish, OCN_LANG_GERMAN, kMissed},
+           {U'ÿ', &kFrench, OCN_LANG_GERMAN, kMissed},
+           {U'Ÿ', &kFrench, OCN_LANG_GERMAN, kMissed},
+           {U'œ', &kFrench, OCN_LANG_GERMAN, kMissed},
+           {U'Œ', &kFrench, OCN_LANG_GERMAN},
+           {U'ñ', &kSpanish, OCN_LANG_GERMAN},
+           {U'Ñ', &kSpanish, OCN_LANG_GERMAN},
+           {U'ń', &kSwedish, OCN_LANG_GERMAN},
+           {U'Ń', &kSwedish, OCN_LANG_GERMAN},
+           {U'ł', &kSwedish, OCN_LANG_GERMAN, kMissed},
+           {U'Ł', &kSwedish, OCN_LANG_GERMAN, kMissed},
+           {U'Ğ', &kTurkish, OCN_LANG_GERMAN, kMissed}});
+}
+
+} // namespace
