@@ -83,3 +83,44 @@ TEST_F(NoiseLines, ANoiseLineMovesIntoThePicture)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NoiseLines, WhatTheSurroundingLinesSay)
+{
+    const struct {
+        const char* name;
+        int pictureLines, textLines;
+        int16_t key; // shape key of the candidate's characters
+        int want;
+    } cases[] = {
+        {"three picture lines around", 3, 0, 0, 1},
+        {"only two", 2, 0, 0, 0},
+        {"a text line among them", 3, 1, 0, 0},
+        {"a sure character keeps it", 3, 0, 6600, 0},
+    };
+    for (const auto& c : cases) {
+        OCN_BLOCK* b = ocn_block_alloc();
+        OCN_SUBBLOCK* S = ocn_subblock_alloc();
+        S->type = 1;
+        S->line_list = makeLine({{'s', 100, 100, 109, 119}, {'s', 112, 100, 121, 119}}); // 21 x 19
+        for (OCN_CHAR* ch = S->line_list->char_list; ch; ch = ch->next)
+            ch->shape_key = c.key;
+        OCN_SUBBLOCK* picture = ocn_subblock_alloc();
+        picture->type = 4;
+        OCN_SUBBLOCK* text = ocn_subblock_alloc();
+        text->type = 1;
+        OCN_LINE** tail = &picture->line_list;
+        for (int i = 0; i < c.pictureLines; ++i, tail = &(*tail)->next)
+            *tail = makeLine({{'x', 90 + i * 5, 130 + i * 20, 99 + i * 5, 139 + i * 20}});
+        if (c.textLines)
+            text->line_list = makeLine({{'x', 95, 60, 104, 69}});
+        b->sblk_list = S;
+        S->next = picture;
+        picture->next = text;
+        EXPECT_EQ(Filter_noise_with_aroundln(b, S, S->line_list), c.want) << c.name;
+        ocn_block_free(b);
+    }
+}
+
+} // namespace
