@@ -12,7 +12,6 @@ int FRE_B8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_B8", s); }
 int FRE_oD(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_oD", s); }
 int FRE_ep(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ep", s); }
 int FRE_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6", s); }
-int FRE_us_dollar(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_us_dollar", s); }
 int FRE_3(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_3", s); }
 int FRE_4(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_4", s); }
 int FRE_5(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_5", s); }
@@ -24,7 +23,6 @@ const char* const fre_pending_recognisers[] = {
     "FRE_oD",
     "FRE_ep",
     "FRE_6",
-    "FRE_us_dollar",
     "FRE_3",
     "FRE_4",
     "FRE_5",

@@ -121,9 +121,9 @@ TEST_F(Dispatch, EarlierTableAndTheSwitchedOffNewTable)
         {0, {}},
         {1300, {}}, // the comma is built and refuses key 1300 itself
         {2302, {}}, // the star is built: it refuses the empty shape itself, noting no stand-in call
-        // the at sign's and the percent sign's recognisers are built: they
+        // the dollar, at and percent signs' recognisers are built: they
         // refuse the plain bar without noting a call
-        {2317, {"FRE_us_dollar"}},
+        {2317, {}},
         // the x recogniser is built: it refuses a plain bar (narrow margins)
         // and the percent sign after it refuses too
         {3113, {}},
