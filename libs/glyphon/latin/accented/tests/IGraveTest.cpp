@@ -1,0 +1,61 @@
+// I with grave: the step stem's small letter, the fallback capital with the
+// small letter second, the side-line codes the chain requires, and the
+// joined grave needing the capital's bars.
+#include "AccentedFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace acctest;
+using namespace fre::accented;
+
+namespace {
+
+using IGrave = fretest::RecogTest;
+
+constexpr uint16_t kIGrave = 204, kiGrave = 236;
+constexpr uint32_t kItalian = 0x10;
+
+// 24 x 8: the grave apart over rows 0..3, a band at rows 4..5, the stem.
+void apart(FRE_CHAR_STATE* s)
+{
+    s->wing_row = s->wing_row2 = s->has_waist = 0;
+    setParts(s, {3, 23});
+    setBands(s, {{4, 5}});
+}
+
+// A small step to the right near the bottom: one short right bay low down.
+void stepStem(FRE_CHAR_STATE* s)
+{
+    apart(s);
+    setList(s->right_bays, {region(19, 20, 6, 2)});
+    s->wing_row = 1;
+}
+
+TEST_F(IGrave, FormsByKey)
+{
+    const ScriptedDetection sure{1, 0xFFFF, 0}, noGrave{1, kCircumflex, 0}, failed{0, 0, 0};
+    std::vector<Case> cases{
+        {"step stem: the small letter alone", 0, kItalian, sure, stepStem, 1, kiGrave, 32},
+        {"plain bar: the capital with the small letter second", 0, kItalian, sure, apart, 1, kIGrave, 16, {kiGrave}},
+        {"the check finds no grave", 0, kItalian, noGrave, apart, 0},
+        {"the check fails", 0, kItalian, failed, apart, 0},
+        {"right line 0 is not a stem's", 0, kItalian, sure,
+         [](FRE_CHAR_STATE* s) {
+             apart(s);
+             s->right_stroke = 0;
+         },
+         0},
+        {"one part", 0, kItalian, sure,
+         [](FRE_CHAR_STATE* s) {
+             apart(s);
+             setParts(s, {23});
+         },
+         0},
+        {"joined without the capital's bars", 6100, kItalian, sure,
+         [](FRE_CHAR_STATE* s) { s->top_hbar = s->bottom_hbar = 0; }, 0},
+        {"a key it does not take", 1600, kItalian, sure, stepStem, 0},
+    };
+    runTable(FRE_latin_I_grave, cases, 24, 8);
+}
+
+} // namespace
