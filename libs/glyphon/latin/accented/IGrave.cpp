@@ -57,10 +57,10 @@ bool footStem(const FRE_CHAR_STATE* s, const Narrowest& n)
            rightEnd(s, barLast) > rightEnd(s, r23);
 }
 
-bool plainStem(const FRE_CHAR_STATE* s, const Narrowest& n, int b)
+bool plainStem(const FRE_CHAR_STATE* s, const Narrowest& n, int b, bool strict = true)
 {
     const int r23 = Ladder(s).h_2_3();
-    return n.rL < r23 && lm(s, r23) > n.mL && oneRun(s, b + 1) && oneRun(s, r23) &&
+    return n.rL < r23 && (strict ? lm(s, r23) > n.mL : lm(s, r23) >= n.mL) && oneRun(s, b + 1) && oneRun(s, r23) &&
            std::abs(rightMargin(s, b + 1) - rightMargin(s, r23)) <= 1;
 }
 
@@ -122,9 +122,72 @@ int keyZero(FRE_CHAR_STATE* s)
                        1});
 }
 
+// The capital with the small letter second, the other marks as pairs.
+int acceptDiaeresisCapital(FRE_CHAR_STATE* s, const Check& c, bool ends)
+{
+    return acceptMark(s, c,
+                      {kDiaeresis,
+                       kIUml,
+                       {{kGrave, kIGrave, kiGrave},
+                        {kAcute, kIAcute, kiAcute},
+                        {kCircumflex, kICirc, kiCirc},
+                        {static_cast<uint16_t>(ends ? kDot : 0), ki}},
+                       16,
+                       24,
+                       {kiUml},
+                       1});
+}
+
+int acceptDiaeresisSmall(FRE_CHAR_STATE* s, const Check& c)
+{
+    return acceptMark(s, c,
+                      {kDiaeresis, kiUml, {{kGrave, kiGrave}, {kAcute, kiAcute}, {kCircumflex, kiCirc}, {kDot, ki}}, 32, 8});
+}
+
 } // namespace
 
 extern "C" {
+
+int FRE_latin_I_diaeresis(FRE_CHAR_STATE* s)
+{
+    const Ladder q(s);
+    const Bands bands{s->blank_bands};
+    const int b = bands.last();
+    if (!(s->shape_key == 0 && s->black_parts->count == 3 && bands.n() == 1 && b < q.h_1_2() && count(s->loops) == 0))
+        return 0;
+    if (stepStem(s))
+        if (const Check c = accentCheck(s, kI); c.fitted)
+            return acceptDiaeresisSmall(s, c);
+    if (!(noBays(s) && oneOf(s->left_stroke, {1, 2}) && oneOf(s->right_stroke, {-2, -1})))
+        return 0;
+    const Narrowest n = narrowest(s, b + 1, q.h_2_3());
+    if (footStem(s, n))
+        if (const Check c = accentCheck(s, kI); c.fitted)
+            return acceptMark(s, c,
+                              {kDiaeresis, kIUml,
+                               {{kGrave, kIGrave}, {kAcute, kIAcute}, {kCircumflex, kICirc}, {kDot, ki}}, 32, 8});
+    const bool ends = lowEnd(s);
+    if (plainStem(s, n, b, false) && ends) {
+        const Check c = accentCheck(s, ki);
+        return c.fitted ? acceptDiaeresisSmall(s, c) : 0;
+    }
+    const int16_t* lj = s->left_jumps;
+    const int ls0 = std::abs(stepAt(lj, 0));
+    if (turnCount(s->left_profile) == 0 && turnCount(s->right_profile) == 0 && stepCount(lj) == 1 &&
+        stepCount(s->right_jumps) == 0 && b < ls0 && ls0 < q.h_5_12() && lm(s, b + 1) == 0 &&
+        stepSize(lj, 0) >= q.w_1_3() && secondWingRow(s) == 0 && s->single_wing_row_a != 0 && waist(s) == 0 &&
+        s->foot_right == 0 && s->top_foot_right == 0)
+        if (const Check c = accentCheck(s, kI); c.fitted)
+            return acceptDiaeresisCapital(s, c, ends);
+    // A foot on one side only, not a wide bottom bar, must be the left one
+    // under a stem as wide at the bottom as at the top.
+    const bool oneFoot = (s->foot_left != 0 || s->foot_right != 0) && !(s->foot_left > 0 && s->foot_right > 0) &&
+                         !(s->bottom_hbar && s->bottom_hbar_width >= q.w_1_4());
+    if (oneFoot && !(s->foot_left > 0 && firstRunWidth(s, b + 1) - firstRunWidth(s, s->height - 1) <= 2))
+        return 0;
+    const Check c = accentCheck(s, kI);
+    return c.fitted ? acceptDiaeresisCapital(s, c, ends) : 0;
+}
 
 int FRE_latin_I_grave_connected(FRE_CHAR_STATE* s)
 {

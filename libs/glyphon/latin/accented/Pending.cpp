@@ -9,7 +9,6 @@ extern "C" {
 int FRE_latin_C_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_C_acute", s); }
 int FRE_latin_C_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_C_caron", s); }
 int FRE_latin_I_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_acute", s); }
-int FRE_latin_I_diaeresis(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_diaeresis", s); }
 int FRE_latin_S_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_acute", s); }
 int FRE_latin_S_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_caron", s); }
 int FRE_latin_U_double_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_double_acute", s); }
@@ -33,7 +32,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_C_acute",
     "FRE_latin_C_caron",
     "FRE_latin_I_acute",
-    "FRE_latin_I_diaeresis",
     "FRE_latin_S_acute",
     "FRE_latin_S_caron",
     "FRE_latin_U_double_acute",

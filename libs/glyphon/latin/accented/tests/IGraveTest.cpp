@@ -1,6 +1,6 @@
 // I with grave: the step stem's small letter, the fallback capital with the
 // small letter second, the side-line codes the chain requires, and the
-// joined grave needing the capital's bars.
+// joined grave needing the capital's bars; the diaeresis over three parts.
 #include "AccentedFixture.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +56,22 @@ TEST_F(IGrave, FormsByKey)
         {"a key it does not take", 1600, kItalian, sure, stepStem, 0},
     };
     runTable(FRE_latin_I_grave, cases, 24, 8);
+}
+
+TEST_F(IGrave, DiaeresisNeedsThreeParts)
+{
+    const ScriptedDetection sure{1, 0xFFFF, 0};
+    const auto threeParts = [](FRE_CHAR_STATE* s) {
+        apart(s);
+        setParts(s, {3, 3, 23});
+    };
+    std::vector<Case> cases{
+        {"three parts, a straight stem ending where it runs: the small letter", 0, kItalian, sure, threeParts, 1, 239,
+         32},
+        {"two parts", 0, kItalian, sure, apart, 0},
+        {"a key it does not take", 6100, kItalian, sure, threeParts, 0},
+    };
+    runTable(FRE_latin_I_diaeresis, cases, 24, 8);
 }
 
 } // namespace
