@@ -14,6 +14,8 @@ extern "C" {
 
 // Broken characters (the others are declared beside the discriminators).
 int FRE_broken_3(FRE_CHAR_STATE* state);
+// The 6/8/9 decider for two loops one over the other.
+int FRE_689(FRE_CHAR_STATE* state);
 int FRE_broken_6(FRE_CHAR_STATE* state);
 int FRE_broken_d(FRE_CHAR_STATE* state);
 int FRE_broken_capital_A(FRE_CHAR_STATE* state);
