@@ -12,7 +12,7 @@ namespace {
 constexpr uint16_t kSign = 32;
 constexpr uint16_t kPlus = '+', kAt = '@', kAnd = '&', kNumber = '#';
 constexpr uint16_t kFullStop = '.', kMiddleDot = 183;
-constexpr int kDown = 8, kLeft = 4, kRight = 2; // bay openings (open_dir)
+constexpr int kLeft = 4, kRight = 2; // bay openings (open_dir)
 
 // Ladder rungs past the ones Rungs names.
 int hl(const FRE_CHAR_STATE* s, int i) { return s->height_ladder[i]; }
