@@ -66,6 +66,7 @@ int FRE_latin_U_grave_connected(FRE_CHAR_STATE* state);
 int FRE_latin_U_grave_right_connected(FRE_CHAR_STATE* state);
 int FRE_latin_U_grave_left_connected(FRE_CHAR_STATE* state);
 int FRE_latin_I_grave_connected(FRE_CHAR_STATE* state);
+int FRE_latin_I_acute_connected(FRE_CHAR_STATE* state);
 int FRE_latin_O_circumflex_other(FRE_CHAR_STATE* state);
 int FRE_latin_capital_E_grave_connected(FRE_CHAR_STATE* state);
 int FRE_latin_capital_E_acute_connected(FRE_CHAR_STATE* state);

@@ -8,7 +8,6 @@ extern "C" {
 
 int FRE_latin_C_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_C_acute", s); }
 int FRE_latin_C_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_C_caron", s); }
-int FRE_latin_I_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_I_acute", s); }
 int FRE_latin_S_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_acute", s); }
 int FRE_latin_S_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_caron", s); }
 int FRE_latin_U_double_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_double_acute", s); }
@@ -31,7 +30,6 @@ int FRE_latin_small_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_
 const char* const fre_pending_accented[] = {
     "FRE_latin_C_acute",
     "FRE_latin_C_caron",
-    "FRE_latin_I_acute",
     "FRE_latin_S_acute",
     "FRE_latin_S_caron",
     "FRE_latin_U_double_acute",

@@ -74,4 +74,41 @@ TEST_F(IGrave, DiaeresisNeedsThreeParts)
     runTable(FRE_latin_I_diaeresis, cases, 24, 8);
 }
 
+// 24 x 12: a capital I touching its acute, the stem a little wider at the
+// top, the bars set.
+void joinedCapital(FRE_CHAR_STATE* s)
+{
+    for (int r = 0; r < 24; ++r)
+        setRow(s, r, r == 0 || r == 23 ? std::initializer_list<int>{1, 1}
+                     : r < 8           ? std::initializer_list<int>{3, 5}
+                                       : std::initializer_list<int>{4, 4});
+    s->top_hbar = s->bottom_hbar = 1;
+    s->bottom_hbar_last = 23;
+    s->bottom_hbar_width = 10;
+    s->left_stroke = 1;
+    s->right_stroke = -1;
+}
+
+TEST_F(IGrave, AcuteForms)
+{
+    const ScriptedDetection sure{1, 0xFFFF, 0}, failed{0, 0, 0};
+    std::vector<Case> cases{
+        {"acute joined to the capital: accepted from the shape", 1600, kItalian, failed, joinedCapital, 1, 205, 32},
+        {"acute joined, left line 2", 1600, kItalian, failed,
+         [](FRE_CHAR_STATE* s) {
+             joinedCapital(s);
+             s->left_stroke = 2;
+         },
+         0},
+        {"apart over a straight stem: i second, flags 40", 0, kItalian, sure, apart, 1, 237, 40, {105}},
+        {"apart, right line 0 still a stem", 0, kItalian, sure,
+         [](FRE_CHAR_STATE* s) {
+             apart(s);
+             s->right_stroke = 0;
+         },
+         1, 237, 40, {105}},
+    };
+    runTable(FRE_latin_I_acute, cases, 24, 12);
+}
+
 } // namespace
