@@ -1,8 +1,9 @@
-// I with grave, both cases. Under a separate grave the stem's shape picks
-// the case: a small step to the right near the bottom or a plain stem ending
-// where it runs says small, a wide foot says capital; a stem that is none of
-// these falls back to the capital with the small letter second. A grave
-// touching a capital's top is accepted from the structure.
+// I with grave, acute and diaeresis, both cases. Under a separate mark the
+// stem's shape picks the case: a small step to the right near the bottom or
+// a plain stem ending where it runs says small, a wide foot says capital; a
+// stem that is none of these falls back to the capital with the small letter
+// second. A grave or acute touching a capital's top is accepted from the
+// structure.
 #include "libs/glyphon/latin/accented/AccentKit.h"
 
 using namespace fre::verify;

@@ -1,4 +1,4 @@
-// I with grave: the step stem's small letter, the fallback capital with the
+// I with grave, acute and diaeresis: the step stem's small letter, the fallback capital with the
 // small letter second, the side-line codes the chain requires, and the
 // joined grave needing the capital's bars; the diaeresis over three parts.
 #include "AccentedFixture.h"
@@ -10,7 +10,7 @@ using namespace fre::accented;
 
 namespace {
 
-using IGrave = fretest::RecogTest;
+using IMarks = fretest::RecogTest;
 
 constexpr uint16_t kIGrave = 204, kiGrave = 236;
 constexpr uint32_t kItalian = 0x10;
@@ -31,7 +31,7 @@ void stepStem(FRE_CHAR_STATE* s)
     s->wing_row = 1;
 }
 
-TEST_F(IGrave, FormsByKey)
+TEST_F(IMarks, FormsByKey)
 {
     const ScriptedDetection sure{1, 0xFFFF, 0}, noGrave{1, kCircumflex, 0}, failed{0, 0, 0};
     std::vector<Case> cases{
@@ -58,7 +58,7 @@ TEST_F(IGrave, FormsByKey)
     runTable(FRE_latin_I_grave, cases, 24, 8);
 }
 
-TEST_F(IGrave, DiaeresisNeedsThreeParts)
+TEST_F(IMarks, DiaeresisNeedsThreeParts)
 {
     const ScriptedDetection sure{1, 0xFFFF, 0};
     const auto threeParts = [](FRE_CHAR_STATE* s) {
@@ -89,7 +89,7 @@ void joinedCapital(FRE_CHAR_STATE* s)
     s->right_stroke = -1;
 }
 
-TEST_F(IGrave, AcuteForms)
+TEST_F(IMarks, AcuteForms)
 {
     const ScriptedDetection sure{1, 0xFFFF, 0}, failed{0, 0, 0};
     std::vector<Case> cases{
