@@ -109,6 +109,9 @@ TEST_F(GreekDispatch, AFailedFeatureCollectionTriesUpsilonThenTheRetry)
     EXPECT_EQ(s->result_code, 0);
 }
 
+// A Latin list entry that notes its call and refuses.
+static int notedLatin(int32_t, int32_t, int32_t, FRE_CHAR_STATE* s) { return fre::pendingAnswer("latin", s); }
+
 TEST_F(GreekDispatch, OnlyTheGreekMaskAloneReachesTheGreekTable)
 {
     struct Case {
@@ -117,8 +120,8 @@ TEST_F(GreekDispatch, OnlyTheGreekMaskAloneReachesTheGreekTable)
         int16_t key;
         bool latinAsked; // a Latin stand-in noted a call
     };
-    // Key 1108 has a Latin list whose first entries are stand-ins, and no
-    // Greek list; key 1107 has both.
+    // Key 1108 has a Latin list and no Greek list; key 1107 has both. The
+    // first entry of each Latin list notes its call through the script.
     const std::vector<Case> cases = {
         {"Greek, key without a Greek list: no Latin classifier", OCN_LANG_GREEK, 1108, false},
         {"Greek, key with a list: no Latin classifier", OCN_LANG_GREEK, 1107, false},
@@ -129,6 +132,7 @@ TEST_F(GreekDispatch, OnlyTheGreekMaskAloneReachesTheGreekTable)
         StatePtr s = keyed(c.key, c.mask);
         fre::RecogniserScript script;
         fre::RecogniserScriptScope scope(script);
+        fre::NewLatinEntrySwap latin(c.key, 0, notedLatin);
         EXPECT_EQ(FRE_classify(10, 15, 15, s.get()), 0) << c.what;
         EXPECT_EQ(!script.calls.empty(), c.latinAsked) << c.what;
     }
