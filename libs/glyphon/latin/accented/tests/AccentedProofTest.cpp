@@ -49,22 +49,6 @@ const Language kTurkish{"Turkish", OCN_LANG_OTHER_56,
 const Language kDutch{"Dutch", OCN_LANG_DUTCH,
                       [](const std::string& x) { return "de " + x + "n en m" + x + "r " + x + " het " + x; }};
 
-std::string utf8(char32_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
 // The other case of a letter one verifier takes in both cases.
 char32_t otherCase(char32_t c)
 {
@@ -106,7 +90,7 @@ Tally readLetter(char32_t letter, const Language& words, uint32_t mask,
                 o.face = face;
                 o.pointSize = pt;
                 o.phase = phase;
-                auto line = renderLatinLine(words.carrier(utf8(letter)), o);
+                auto line = renderLatinLine(words.carrier(utf8Of(letter)), o);
                 EXPECT_TRUE(line);
                 if (!line)
                     return t;
@@ -124,7 +108,7 @@ Tally readLetter(char32_t letter, const Language& words, uint32_t mask,
                         ++t.rendered;
                         ++t.ownReadAs[read];
                         if (std::getenv("ACCENTED_PROOF_MISSES") && read != letter)
-                            std::printf("  %s face %d pt %.1f phase %.2f read %u then %u\n", utf8(letter).c_str(),
+                            std::printf("  %s face %d pt %.1f phase %.2f read %u then %u\n", utf8Of(letter).c_str(),
                                         static_cast<int>(face), pt, phase, static_cast<unsigned>(read),
                                         static_cast<unsigned>(c->codes[1]));
                         t.right += read == letter || (read == otherCase(letter) && c->codes[1] == letter);
@@ -198,17 +182,17 @@ void prove(const std::vector<Proof>& proofs)
         const double rate = own.rendered ? 100.0 * own.right / own.rendered : 0;
         const double fa = own.others ? 100.0 * falsely / own.others : 0;
         const auto [sibRead, sibAll] = siblingsReadAs(p.letter, *p.words);
-        std::printf("%-7s %-8s %9d %6.1f%% %12.2f%% %18d %8.1f%% of %d%s%s\n", utf8(p.letter).c_str(), p.words->name,
+        std::printf("%-7s %-8s %9d %6.1f%% %12.2f%% %18d %8.1f%% of %d%s%s\n", utf8Of(p.letter).c_str(), p.words->name,
                     own.rendered, rate, fa, leaked, sibAll ? 100.0 * sibRead / sibAll : 0.0, sibAll,
                     p.short_ ? "  rate short: " : "", p.short_ ? p.short_ : "");
         if (!p.short_) {
-            EXPECT_GE(rate, 90.0) << utf8(p.letter) << " " << p.words->name;
+            EXPECT_GE(rate, 90.0) << utf8Of(p.letter) << " " << p.words->name;
         }
         if (p.takesOthers)
             std::printf("        false acceptance printed: %s\n", p.takesOthers);
         else
-            EXPECT_LE(fa, 2.0) << utf8(p.letter) << " " << p.words->name;
-        EXPECT_EQ(leaked, 0) << utf8(p.letter) << " " << p.words->name;
+            EXPECT_LE(fa, 2.0) << utf8Of(p.letter) << " " << p.words->name;
+        EXPECT_EQ(leaked, 0) << utf8Of(p.letter) << " " << p.words->name;
     }
 }
 
