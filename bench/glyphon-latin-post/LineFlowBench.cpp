@@ -6,6 +6,7 @@
 //
 //   glyphon_latin_post_bench [runs] [point size]
 #include "bench/common/BestTime.h"
+#include "bench/common/KernelLabelling.h"
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
@@ -54,25 +55,18 @@ int main(int argc, char** argv)
     }
 
     // The kernel's labelling of every line image.
-    mem_init_bank();
-    init_blocking_system();
-    init_lining_system();
-    const double labelling = bestMs(runs, [&] {
-        for (RenderedLine& l : lines) {
-            BoundPage bound(l.page, 300);
-            OCR_PAGE_PARAM p{};
-            InitBlockParam(300, l.page.width, l.page.height, &p);
-            seg_component* head = adjacent(&bound.image, 0, 0, l.page.width - 1, l.page.height - 1, &p, 1, 0);
-            if (!SEG_FAILED(head)) {
-                seg_free_cpnt_list(head->lpNext);
-                head->lpNext = head->lpNext2 = nullptr;
+    double labelling = 0;
+    {
+        bench::KernelSegmentation kernel;
+        labelling = bestMs(runs, [&] {
+            for (RenderedLine& l : lines) {
+                BoundPage bound(l.page, 300);
+                OCR_PAGE_PARAM p{};
+                InitBlockParam(300, l.page.width, l.page.height, &p);
+                bench::labelWholePage(&bound.image, &p, l.page.width, l.page.height);
             }
-        }
-    });
-    close_lining_system();
-    close_blocking_system();
-    close_char();
-    mem_close_bank();
+        });
+    }
 
     DUVAD_mem_init_bank();
     ocn_init_block();

@@ -6,6 +6,7 @@
 //
 //   glyphon_latin_bench [runs]
 #include "bench/common/BestTime.h"
+#include "bench/common/KernelLabelling.h"
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
@@ -47,26 +48,14 @@ int main(int argc, char** argv)
     }
 
     // The kernel's labelling of the page.
-    mem_init_bank();
-    init_blocking_system();
-    init_lining_system();
     double kernel = 0;
     {
+        bench::KernelSegmentation segmentation;
         BoundPage bound(tp->page, 300);
         OCR_PAGE_PARAM p{};
         InitBlockParam(300, tp->page.width, tp->page.height, &p);
-        kernel = bestMs(runs, [&] {
-            seg_component* head = adjacent(&bound.image, 0, 0, tp->page.width - 1, tp->page.height - 1, &p, 1, 0);
-            if (!SEG_FAILED(head)) {
-                seg_free_cpnt_list(head->lpNext);
-                head->lpNext = head->lpNext2 = nullptr;
-            }
-        });
+        kernel = bestMs(runs, [&] { bench::labelWholePage(&bound.image, &p, tp->page.width, tp->page.height); });
     }
-    close_lining_system();
-    close_blocking_system();
-    close_char();
-    mem_close_bank();
 
     DUVAD_mem_init_bank();
     ocn_init_block();
