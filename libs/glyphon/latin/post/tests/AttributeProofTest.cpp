@@ -122,8 +122,7 @@ TEST_F(AttributeProof, ItalicSerifAndFixedPitchOnHeldOutFaces)
     std::vector<std::optional<Marks>> got;
     for (const Face& f : faces) {
         got.push_back(marksOf(f.face, f.italic, f.mono));
-        if (!got.back())
-            GTEST_SKIP() << f.name << " is not installed";
+        ASSERT_TRUE(got.back()) << f.name << ": scripts/deps.sh installs the face";
         const Marks& m = *got.back();
         std::printf("%-24s words %3d italic %5.1f%% | lines %d serif %5.1f%% sans %5.1f%% | fixed pitch %5.1f%% of %d\n",
                     f.name, m.words, 100 * m.italic(), m.lines, 100 * m.serif(), 100 * m.sans(), 100 * m.fixed(),
@@ -162,8 +161,7 @@ void countWords(OCN_LINE* l, uint16_t bit, int& words, int& marked)
 TEST_F(AttributeProof, BoldWordsOnAPageOfBoldAndRegularLines)
 {
     for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::LiberationSerif}) {
-        if (latinFontPath(face, false, false, true).empty())
-            GTEST_SKIP() << "the bold face is not installed";
+        ASSERT_FALSE(latinFontPath(face, false, false, true).empty()) << "the bold face: scripts/deps.sh installs it";
         std::vector<RenderedLine> lines;
         std::vector<bool> bold;
         LineOptions o;

@@ -164,8 +164,7 @@ TEST_F(Milestone, TheProseCorpusReadsThroughTheRecogniserAlone)
     std::ostringstream report;
     for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
                            LatinFace::LiberationSerif}) {
-        if (latinFontPath(face, false, false).empty())
-            GTEST_SKIP() << latinFaceName(face) << " is not installed";
+        ASSERT_FALSE(latinFontPath(face, false, false).empty()) << latinFaceName(face) << ": scripts/deps.sh installs the face";
         for (double size : {9.0, 10.0, 12.0}) {
             LineOptions o;
             o.face = face;
@@ -213,8 +212,7 @@ TEST_F(Milestone, CaseOfLettersAlikeInBothCasesComesFromHeightAndPosition)
     int letters = 0;
     for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
                            LatinFace::LiberationSerif}) {
-        if (latinFontPath(face, false, false).empty())
-            GTEST_SKIP() << latinFaceName(face) << " is not installed";
+        ASSERT_FALSE(latinFontPath(face, false, false).empty()) << latinFaceName(face) << ": scripts/deps.sh installs the face";
         for (double size : {10.0, 12.0}) {
             LineOptions o;
             o.face = face;
@@ -254,8 +252,7 @@ TEST_F(Milestone, AFixedPitchLineIsSpacedByItsPitch)
     o.face = LatinFace::DejaVuSans;
     o.mono = true;
     o.pointSize = 10;
-    if (latinFontPath(o.face, false, true).empty())
-        GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+    ASSERT_FALSE(latinFontPath(o.face, false, true).empty()) << "DejaVu Sans Mono: scripts/deps.sh installs the face";
     auto lines = render({text}, o);
     ASSERT_EQ(lines.size(), 1u);
     // the analysis of the boxes alone finds the pitch
@@ -306,8 +303,7 @@ TEST_F(Milestone, WordPostProcessingOnTheReadCorpus)
     const std::string dictionary = suite::test::buildDir() + "/share/glyphon/";
     long words = 0, rightBefore = 0, rightAfter = 0, mended = 0, broken = 0;
     for (LatinFace face : {LatinFace::DejaVuSerif, LatinFace::LiberationSerif}) {
-        if (latinFontPath(face, false, false).empty())
-            GTEST_SKIP() << latinFaceName(face) << " is not installed";
+        ASSERT_FALSE(latinFontPath(face, false, false).empty()) << latinFaceName(face) << ": scripts/deps.sh installs the face";
         LineOptions o;
         o.face = face;
         o.pointSize = 9;
@@ -382,8 +378,7 @@ TEST_F(Milestone, WordPostProcessingMendsDamagedLetters)
     int damaged = 0;
     for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
                            LatinFace::LiberationSerif}) {
-        if (latinFontPath(face, false, false).empty())
-            GTEST_SKIP() << latinFaceName(face) << " is not installed";
+        ASSERT_FALSE(latinFontPath(face, false, false).empty()) << latinFaceName(face) << ": scripts/deps.sh installs the face";
         LineOptions o;
         o.face = face;
         o.pointSize = 10;
