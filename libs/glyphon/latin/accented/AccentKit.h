@@ -105,10 +105,13 @@ struct Ladder {
     int h_1_3() const { return h[7]; }
     int h_1_3_p1() const { return h[8]; }
     int h_5_12() const { return h[9]; }
+    int h_11_24() const { return h[10]; }
     int h_1_2() const { return h[11]; }
     int h_1_2_p1() const { return h[12]; }
     int h_7_12() const { return h[13]; }
+    int h_5_8() const { return h[14]; }
     int h_2_3() const { return h[15]; }
+    int h_17_24() const { return h[16]; }
     int h_3_4() const { return h[17]; }
     int h_19_24() const { return h[18]; }
     int h_5_6() const { return h[19]; }
@@ -125,14 +128,18 @@ struct Ladder {
     int w_1_3() const { return w[7]; }
     int w_1_3_p1() const { return w[8]; }
     int w_5_12() const { return w[9]; }
+    int w_11_24() const { return w[10]; }
     int w_1_2() const { return w[11]; }
     int w_1_2_p1() const { return w[12]; }
     int w_7_12() const { return w[13]; }
     int w_5_8() const { return w[14]; }
     int w_2_3() const { return w[15]; }
+    int w_17_24() const { return w[16]; }
     int w_3_4() const { return w[17]; }
     int w_19_24() const { return w[18]; }
     int w_5_6() const { return w[19]; }
+    int w_7_8() const { return w[20]; }
+    int w_11_12() const { return w[21]; }
 };
 
 // The blank bands: count, and band i's first and last rows (bands past the
@@ -224,5 +231,79 @@ inline int rightWaistRow(const FRE_CHAR_STATE* s) { return s->waist_width; }
 inline int secondWingRow(const FRE_CHAR_STATE* s) { return s->wing_row2; }
 inline int bottomBayLeftFoot(const FRE_CHAR_STATE* s) { return s->inner_foot[2]; }
 inline int bottomBayRightFoot(const FRE_CHAR_STATE* s) { return s->inner_foot[3]; }
+
+// ---- The caron's and the E's shared tests (E with caron, N with caron,
+// T with caron and the E with ogonek read them) ----
+
+// The mark is a caron and nothing else: the accent check with base
+// `letter` fits, one mark only, the caron among them.
+bool caronAlone(FRE_CHAR_STATE* s, uint32_t letter);
+
+// The bay the V of a separate caron leaves above the band. `deepTops` is
+// the count of deep top bays that may belong to the mark (a letter whose
+// own body opens at the top passes one less): none, with at most a
+// shallow bay as the notch; one, which is the notch, with no shallow bay;
+// more fail. A notch is at most h_1_6 tall and ends above the band.
+bool caronNotch(const FRE_CHAR_STATE* s, int deepTops);
+
+// The rows above a joined caron narrow going down: over rows 0..a the left
+// edge does not move left, over 0..b the right edge moves left, and row x
+// keeps at least row 0's left white and has more white right of its first
+// black run than row 0's right margin.
+bool caronV(FRE_CHAR_STATE* s, int a, int b, int x);
+inline bool caronV(FRE_CHAR_STATE* s, int x) { return caronV(s, x, x, x); }
+
+// A bay row of the E's arm scans: white after the first black run of at
+// least `oneRun` columns on a row of one black run, or `twoRuns` on a row of
+// two (kNoRow: such rows never count).
+struct BayGap {
+    static constexpr int kNoRow = 0x7FFF;
+    int oneRun;
+    int twoRuns = kNoRow;
+};
+
+// Where the E's middle-arm search looks: a bar gives the arm row when its
+// first row is at least `barFloor`; else the narrowest right margin over
+// rows searchFrom..searchTo-1 does, and the bays above and below the arm are
+// scanned over rows upperFrom..row+upperLastOffset and row+1..lowerEnd-1.
+struct EArmScan {
+    static constexpr int kAnyRow = -0x8000;
+    int barFloor;
+    int searchFrom, searchTo;
+    int upperFrom, upperLastOffset;
+    int lowerEnd;
+    BayGap upper, lower;
+};
+
+// The middle arm found: its row, and when the margin search gave it (not a
+// bar) the narrowest margin and whether each bay was found.
+struct EMiddleArm {
+    int row = 0;
+    bool fromBar = false;
+    int margin = 0x7FFF;
+    bool upperBay = false, lowerBay = false;
+};
+EMiddleArm eMiddleArm(const FRE_CHAR_STATE* s, const EArmScan& scan);
+
+// The caron letters' scan: bars at or below the top arm's step row t, the
+// margin search from t+1 to h_7_12, the upper bay from row u through the arm
+// row, the lower bay up to row v (exclusive).
+EArmScan eCaronArmScan(const FRE_CHAR_STATE* s, int t, int u, int v);
+
+// A middle or upper bar in the E's middle band, wide enough to be the arm.
+bool eBarOverride(const FRE_CHAR_STATE* s);
+// The arm stands: the bar override holds, or the margin search gave the
+// row with a margin of at most w_7_24 and found both bays.
+bool eArmHolds(const FRE_CHAR_STATE* s, const EMiddleArm& arm);
+
+// The E's arms among the right steps from `firstStep` on, each at least
+// w_1_6 - 1 wide: upper arms with a row strictly between upperFloor and the
+// middle-arm row, lower arms strictly between the larger of that row and
+// lowerFloor and lowerEnd.
+struct EArms {
+    int upper = 0, lower = 0;
+    bool both() const { return upper >= 1 && lower >= 1; }
+};
+EArms eArms(const FRE_CHAR_STATE* s, int firstStep, int armRow, int upperFloor, int lowerFloor, int lowerEnd);
 
 } // namespace fre::accented

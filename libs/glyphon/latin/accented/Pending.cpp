@@ -15,13 +15,11 @@ int FRE_latin_U_ring_above(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_l
 int FRE_latin_Z_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Z_caron", s); }
 int FRE_latin_capital_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_ogonek", s); }
 int FRE_latin_capital_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_D_caron", s); }
-int FRE_latin_capital_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_caron", s); }
 int FRE_latin_capital_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_ogonek", s); }
 int FRE_latin_capital_N_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_N_caron", s); }
 int FRE_latin_capital_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_T_caron", s); }
 int FRE_latin_small_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_ogonek", s); }
 int FRE_latin_small_D_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_D_caron", s); }
-int FRE_latin_small_E_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_caron", s); }
 int FRE_latin_small_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_ogonek", s); }
 int FRE_latin_small_N_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_N_caron", s); }
 int FRE_latin_small_R_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_R_caron", s); }
@@ -37,13 +35,11 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_Z_caron",
     "FRE_latin_capital_A_ogonek",
     "FRE_latin_capital_D_caron",
-    "FRE_latin_capital_E_caron",
     "FRE_latin_capital_E_ogonek",
     "FRE_latin_capital_N_caron",
     "FRE_latin_capital_T_caron",
     "FRE_latin_small_A_ogonek",
     "FRE_latin_small_D_caron",
-    "FRE_latin_small_E_caron",
     "FRE_latin_small_E_ogonek",
     "FRE_latin_small_N_caron",
     "FRE_latin_small_R_caron",
