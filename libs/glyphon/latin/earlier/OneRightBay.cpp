@@ -109,10 +109,13 @@ int OneRight::noSideBay()
             return 0;
         return one(kr);
     }
-    // brackets: the bracket recogniser is not in the tree yet, so the
-    // narrow shapes it would take go on
+    // brackets: a narrow shape with two straight sides, without arms, feet
+    // to the left or shallow bays, is first the bracket verifier's
     if (a != 0)
         return step24();
+    if (w <= q.h724 && lines(-1, 1) && lw == 0 && rw == 0 && ftl == 0 && fbl == 0 && noShallow() &&
+        handTo(FRE_bracket))
+        return 1;
     // 'i'
     if (lw >= q.h724) {
         if (p8 == 0 && fbl > 0 && fbr > 0 && std::abs(fbl - fbr) <= 2)

@@ -34,6 +34,22 @@ void plain(FRE_CHAR_STATE* s)
     s->pass_tag = 0;
 }
 
+// A tall narrow '[' the bracket verifier takes by its straight left edge:
+// bars at the top and the bottom, a head to the right, the printed type.
+void openSquare(FRE_CHAR_STATE* s)
+{
+    s->char_type = 6;
+    s->top_hbar = s->bottom_hbar = 1;
+    s->top_foot_right = 5;
+    s->top_left_col = s->bottom_left_col = 0;
+    s->top_right_col = static_cast<int16_t>(s->width - 1);
+    s->bottom_right_col = 5;
+    for (int i = 0; i < 5; ++i) {
+        s->left_profile[i] = 0;
+        s->right_profile[i] = static_cast<int16_t>(i == 0 ? s->width - 1 : 5);
+    }
+}
+
 void rightStep(FRE_CHAR_STATE* s, int row, int size)
 {
     const int i = s->right_jumps[0]++;
@@ -115,6 +131,23 @@ TEST_F(OneRightBay, EntryAndShapesWithoutSideBays)
              s->top_right_col = s->bottom_right_col = 19;
          },
          'c', 17, {'C'}},
+        // a 30 x 8 bar with bars at top and bottom and a head to the right
+        // over a straight left edge: the bracket verifier's '[' (the chain
+        // alone would read it 'c' through the curved-shape hand-off)
+        {"narrow '[' with two straight sides: the bracket verifier answers", 30, 8, openSquare, '[', 32, {}},
+        {"the same '[' one column wider than 7h/24 goes on to 'c'", 30, 9,
+         [](FRE_CHAR_STATE* s) {
+             openSquare(s);
+             s->top_right_col = 8;
+             s->right_profile[0] = 8;
+         },
+         'c', 24, {'C'}},
+        {"the same '[' the bracket verifier refuses (small type) goes on to 'c'", 30, 8,
+         [](FRE_CHAR_STATE* s) {
+             openSquare(s);
+             s->char_type = 3;
+         },
+         'c', 24, {'C'}},
         // a prone top-left end keeps the curved-shape hand-off out
         {"wide short stroke with a foot at the right: glyphless code 13 with flag 1", 20, 14,
          [](FRE_CHAR_STATE* s) {
