@@ -96,6 +96,7 @@ struct Ladder {
     const int16_t* h;
     const int16_t* w;
     explicit Ladder(const FRE_CHAR_STATE* s) : h(s->height_ladder), w(s->width_ladder) {}
+    int h_unit() const { return h[0]; }
     int h_1_12() const { return h[1]; }
     int h_1_8() const { return h[2]; }
     int h_1_6() const { return h[3]; }
