@@ -117,8 +117,11 @@ int FRE_quotation_mark(FRE_CHAR_STATE* state);
 int FRE_solidus(FRE_CHAR_STATE* state);
 int FRE_reverse_solidus(FRE_CHAR_STATE* state);
 int FRE_flrt(FRE_CHAR_STATE* state);
-// Square brackets of a plain stroke.
+// Square brackets, parentheses and the exclamation mark of a plain stroke.
+// The exclamation mark leaves the neck row it finds in wing_row.
 int FRE_bracket(FRE_CHAR_STATE* state);
+int FRE_parenthese(FRE_CHAR_STATE* state);
+int FRE_exclamation(FRE_CHAR_STATE* state);
 // The digits 4 and 5 of strokes with a side hook.
 int FRE_4(FRE_CHAR_STATE* state);
 int FRE_5(FRE_CHAR_STATE* state);
