@@ -42,4 +42,22 @@ inline std::string bitmapBytes(int width, int height)
     return oneBitBitmapHeader(width, height).append(rowBytes * static_cast<size_t>(height), '\xFF');
 }
 
+// A 1-bit BMP `width` pixels wide holding the page `ink` (anything with a
+// height and get(x, y), true for black) at its left, as min-is-black scans
+// come: value 0 black, the row padding 0 as well.
+template <class Page>
+std::string minIsBlackBitmap(const Page& ink, int width)
+{
+    const size_t rowBytes = ((static_cast<size_t>(width) + 31) / 32) * 4;
+    std::string v = oneBitBitmapHeader(width, ink.height);
+    for (int y = ink.height - 1; y >= 0; --y) {
+        std::string row(rowBytes, '\0');
+        for (int x = 0; x < width; ++x)
+            if (!ink.get(x, y))
+                row[static_cast<size_t>(x / 8)] = static_cast<char>(row[static_cast<size_t>(x / 8)] | 0x80 >> (x % 8));
+        v += row;
+    }
+    return v;
+}
+
 } // namespace resulttest

@@ -8,6 +8,7 @@
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/PageInfo.h"
 #include "libs/glyphon/api/PageLoader.h"
+#include "libs/glyphon/api/tests/WhiteBitmap.h"
 #include "libs/glyphon/testkit/PageComposer.h"
 #include "libs/zelaccel/ZelAccel.h"
 #include "tools/testkit/Sandbox.h"
@@ -21,41 +22,6 @@ namespace {
 
 using glyphon::testkit::PageComposer;
 
-// A 1-bit bitmap file `width` pixels wide holding `ink` at its left, with
-// the palette black, white (value 0 black, as min-is-black scans are).
-std::string minIsBlackBitmap(const BitPage& ink, int width)
-{
-    const uint32_t rowBytes = ((static_cast<uint32_t>(width) + 31) / 32) * 4;
-    std::string v = "BM";
-    auto put = [&v](uint32_t x, int n) {
-        for (int i = 0; i < n; ++i)
-            v.push_back(static_cast<char>(x >> (8 * i)));
-    };
-    put(62 + rowBytes * static_cast<uint32_t>(ink.height), 4);
-    put(0, 4);
-    put(62, 4);
-    put(40, 4);
-    put(static_cast<uint32_t>(width), 4);
-    put(static_cast<uint32_t>(ink.height), 4);
-    put(1, 2);
-    put(1, 2);
-    put(0, 4);
-    put(rowBytes * static_cast<uint32_t>(ink.height), 4);
-    put(11811, 4);
-    put(11811, 4);
-    put(2, 4);
-    put(0, 4);
-    put(0, 4);
-    put(0x00FFFFFF, 4);
-    for (int y = ink.height - 1; y >= 0; --y) {
-        std::string row(rowBytes, '\0'); // padding 0: black by the palette
-        for (int x = 0; x < width; ++x)
-            if (!ink.get(x, y))
-                row[static_cast<size_t>(x / 8)] = static_cast<char>(row[static_cast<size_t>(x / 8)] | 0x80 >> (x % 8));
-        v += row;
-    }
-    return v;
-}
 
 struct Window {
     int type, left, top, right, bottom;
@@ -123,8 +89,8 @@ TEST_F(LoadedPage, OneMoreColumnThanAMultipleOf32SegmentsLikeTheMultiple)
         FAIL() << "Liberation Serif missing (scripts/deps.sh installs it)";
     c.addText({80, 520, 1200, 820}, Font::LiberationSerif, 10.5, false, 1, 0, 40, 11);
     const BitPage& ink = c.page().page;
-    const std::vector<Window> at1280 = windowsOfFile(sandbox_.write("p1280.bmp", minIsBlackBitmap(ink, 1280)));
-    const std::vector<Window> at1281 = windowsOfFile(sandbox_.write("p1281.bmp", minIsBlackBitmap(ink, 1281)));
+    const std::vector<Window> at1280 = windowsOfFile(sandbox_.write("p1280.bmp", resulttest::minIsBlackBitmap(ink, 1280)));
+    const std::vector<Window> at1281 = windowsOfFile(sandbox_.write("p1281.bmp", resulttest::minIsBlackBitmap(ink, 1281)));
     ASSERT_EQ(at1280.size(), 3u) << "the words, then two paragraphs in two windows";
     EXPECT_EQ(at1281, at1280);
 }

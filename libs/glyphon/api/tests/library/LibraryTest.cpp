@@ -1,12 +1,15 @@
 // The engine as the helper application sees it: a library opened by path,
 // its entry points found by name.
 #include "libs/glyphon/api/ResultRecords.h"
+#include "libs/glyphon/api/tests/WhiteBitmap.h"
+#include "libs/glyphon/testkit/PageComposer.h"
 
 #include "tools/testkit/Sandbox.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -112,6 +115,61 @@ TEST_F(GlyphonLibrary, DeskewSavesTheTurnedPageBesideItsSource)
     EXPECT_EQ(std::string(result.path), sandbox.path("home/Documents/scan.png"));
     EXPECT_TRUE(fs::is_regular_file(result.path));
     EXPECT_TRUE(fs::is_regular_file(source));
+}
+
+// The page's text as the result tree holds it, a line per line.
+std::string recognisedText(MainEntry entry, const std::string& image, int16_t language)
+{
+    FSSpec spec{};
+    FSPathMakeSpec(image.c_str(), &spec);
+    OCR_Input input{};
+    input.imageSpec = &spec;
+    input.language = language;
+    int16_t status = 0;
+    testing::internal::CaptureStdout();
+    std::string text;
+    if (entry(1, &input, &status) != 0) {
+        text = "(not recognised, status " + std::to_string(status) + ")";
+    } else {
+        RESULTINFOREC head{};
+        if (entry(4, &head, &status) == 0 && head.kPageList && head.kPageList->kTextInfo)
+            for (const TEXTBLOCKREC* b = head.kPageList->kTextInfo->kBlockList; b; b = b->kNextBlock)
+                for (const TEXTLINEREC* l = b->kLineList; l; l = l->kNextLine) {
+                    for (const TEXTCHARREC* c = l->kCharList; c; c = c->kNextChar)
+                        text.append(reinterpret_cast<const char*>(c->kCode), c->kCodeLength);
+                    text += '\n';
+                }
+    }
+    entry(5, nullptr, &status);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    if (text.empty() || text[0] == '(')
+        text += printed;
+    return text;
+}
+
+// A scan one pixel wider than a multiple of 32 is read like the same page at
+// the multiple: the black row padding of a min-is-black file must not reach
+// the page (it would join every line into one blob at the right edge). Read
+// whole, with the recognition databases the build makes.
+TEST_F(GlyphonLibrary, MinIsBlackPageOnePixelWiderReadsLikeTheMultipleOf32)
+{
+    ASSERT_TRUE(fs::is_directory(suite::test::buildDir() + "/share/glyphon/dbase/dudo"))
+        << "the build makes the recognition databases (target glyphon_recognition_databases)";
+    ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
+    auto entry = reinterpret_cast<MainEntry>(dlsym(handle_, "main"));
+    ASSERT_NE(entry, nullptr) << dlerror();
+    glyphon::testkit::PageComposer c(300, 1280, 700);
+    ASSERT_GE(c.addText({80, 80, 1200, 620}, glyphon::testkit::Font::LiberationSerif, 12, false, 1, 0, 40), 0)
+        << "Liberation Serif missing (scripts/deps.sh installs it)";
+    const glyphon::testkit::BitPage& ink = c.page().page;
+    const std::string at1280 = recognisedText(entry, sandbox.write("p1280.bmp", resulttest::minIsBlackBitmap(ink, 1280)), 1);
+    const std::string at1281 = recognisedText(entry, sandbox.write("p1281.bmp", resulttest::minIsBlackBitmap(ink, 1281)), 1);
+    ::unsetenv("SUITE_PREFIX");
+    size_t letters = 0;
+    for (char ch : at1280)
+        letters += (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+    EXPECT_GE(letters, 100u) << "the page reads as text:\n" << at1280;
+    EXPECT_EQ(at1281, at1280);
 }
 
 TEST(GlyphonLibraryExports, OnlyMainDeskewImageAndOcrProcessLeaveTheLibrary)
