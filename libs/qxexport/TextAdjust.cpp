@@ -354,6 +354,13 @@ int32_t alignPass(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect
   const std::vector<int64_t> starts = startsOf(units, columns);
   std::vector<int64_t> ends(units.size());
   for (size_t k = 0; k < units.size(); ++k) ends[k] = ax.end(units[k]);
+  // Whether a unit's longest phrase is out of step with the grid does not
+  // change while bands move it; each band asks it of many units.
+  std::vector<uint8_t> wide;
+  if (columns) {
+    wide.resize(units.size());
+    for (size_t k = 0; k < units.size(); ++k) wide[k] = EM_TEXT_IsWidePhrase(units[k].firstPhrase(), cw) ? 1 : 0;
+  }
   const int32_t minGap = columns ? 2 : 1;
   const int32_t tb = trunc32(band);
   int64_t pos = static_cast<int16_t>(trunc32(-band));
@@ -385,7 +392,7 @@ int32_t alignPass(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect
       const int64_t e = ends[k];
       // A unit that would not be taken anyway needs no look at its phrases.
       if (e >= y || (haveBefore && e <= beforeEdge)) continue;
-      if (columns && EM_TEXT_IsWidePhrase(units[k].firstPhrase(), cw)) continue;
+      if (columns && wide[k]) continue;
       haveBefore = true;
       beforeEdge = e;
       beforeEnd = static_cast<int16_t>(ax.last(blockIndex[k]));
