@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 
 namespace fre::accented {
 
@@ -187,6 +188,15 @@ inline int blackExtent(const FRE_CHAR_STATE* s, int r)
     return n >= 1 ? runStart(s, r, n - 1) - runLength(s, r, 0) : 0;
 }
 
+// The average of left plus right margin over rows from..to, clipped to the
+// character (-1 when fewer than two rows remain, as the measure answers).
+inline int sideWhite(const FRE_CHAR_STATE* s, int from, int to)
+{
+    from = std::max(from, 0);
+    to = std::min<int>(to, s->height - 1);
+    return to > from ? FRE_side_w_sum(s->gap_table, from, to) : -1;
+}
+
 inline bool near(int a, int b, int n) { return std::abs(a - b) <= n; }
 
 // Every list given is empty.
@@ -306,5 +316,12 @@ struct EArms {
     bool both() const { return upper >= 1 && lower >= 1; }
 };
 EArms eArms(const FRE_CHAR_STATE* s, int firstStep, int armRow, int upperFloor, int lowerFloor, int lowerEnd);
+
+// The top of a double acute over a round or open body: the row of the
+// widest right margin over rows h_1_12..h_7_24 (the last on ties) lies below
+// the top rows and is not h_7_24, and the rows down to it are white at the
+// sides for half the width on average, so the mark is narrower than the
+// body. Answers that row, or nothing when the test fails.
+std::optional<int> doubleAcuteTop(const FRE_CHAR_STATE* s);
 
 } // namespace fre::accented

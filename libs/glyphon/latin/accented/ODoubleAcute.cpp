@@ -20,18 +20,6 @@ bool oFrame(const FRE_CHAR_STATE* s)
            s->diff_sum_bottom_right <= 0;
 }
 
-// The widest right margin above the body lies below the top rows, and the
-// rows above it are mostly white at the sides: the mark is narrower than
-// the o.
-bool topTest(const FRE_CHAR_STATE* s, const Ladder& q)
-{
-    int16_t widest = 0, rM = 0;
-    FRE_h_max_w(s, &widest, &rM, q.h_1_12(), q.h_7_24() + 1, 1);
-    if (!(rM >= q.h_1_8() && rM != q.h_7_24()))
-        return false;
-    return FRE_side_w_sum(s->gap_table, 0, rM) >= q.w_1_2();
-}
-
 // The counter reaches the bottom quarter and is at least `minHeight` tall.
 bool lowCounter(const FRE_REGION& o, const Ladder& q, int minHeight)
 {
@@ -52,7 +40,7 @@ int markApart(FRE_CHAR_STATE* s)
     if (P == 3) {
         if (!(body && count(s->shallow_top_bays) == 0 && part(s, 1).bottom_row < band.first()))
             return 0;
-    } else if (!(body && count(s->shallow_top_bays) <= 1 && topTest(s, q))) {
+    } else if (!(body && count(s->shallow_top_bays) <= 1 && doubleAcuteTop(s))) {
         return 0;
     }
     const Check c = accentCheck(s, ko);
@@ -73,7 +61,7 @@ int markBeside(FRE_CHAR_STATE* s)
     const FRE_BLACK_PART& A = part(s, 1).bottom_row < part(s, 0).bottom_row ? part(s, 1) : part(s, 0);
     const int wide = A.right_col - A.left_col;
     if (!(A.right_col >= q.w_1_2() && A.bottom_row < q.h_5_12() && A.right_col <= q.w_19_24() &&
-          A.bottom_row < O.first_row && q.w_1_12() <= wide && wide <= q.w_7_24() && oFrame(s) && topTest(s, q)))
+          A.bottom_row < O.first_row && q.w_1_12() <= wide && wide <= q.w_7_24() && oFrame(s) && doubleAcuteTop(s)))
         return 0;
     return accept(s, koDbl, 16, {kODbl});
 }
@@ -86,7 +74,7 @@ int markLoop(FRE_CHAR_STATE* s)
     if (!(onePartClean(s) && s->height >= 6 && count(s->loops) == 2 &&
           none({s->deep_bottom_bays, s->deep_top_bays, s->shallow_bottom_bays}) &&
           count(s->shallow_top_bays) <= 1 && M.last_row < O.first_row && height(M) <= q.h_1_6() &&
-          O.wide_len > 2 * M.wide_len && lowCounter(O, q, q.h_7_12()) && oFrame(s) && topTest(s, q)))
+          O.wide_len > 2 * M.wide_len && lowCounter(O, q, q.h_7_12()) && oFrame(s) && doubleAcuteTop(s)))
         return 0;
     return accept(s, koDbl, 16, {kODbl});
 }
@@ -101,7 +89,7 @@ int markNotch(FRE_CHAR_STATE* s)
     if (!(onePartClean(s) && s->height >= 6 && count(s->loops) == 1 && count(s->deep_top_bays) == 1 &&
           none({s->deep_bottom_bays, s->shallow_bottom_bays}) && count(s->shallow_top_bays) <= 1 &&
           lowCounter(O, q, q.h_7_12()) && O.first_row > T.last_row && T.wide_len <= q.w_1_3() &&
-          height(T) < q.h_1_4() && O.wide_len >= 2 * T.wide_len && oFrame(s) && topTest(s, q)))
+          height(T) < q.h_1_4() && O.wide_len >= 2 * T.wide_len && oFrame(s) && doubleAcuteTop(s)))
         return 0;
     const int m = (T.first_row + T.last_row) / 2;
     const bool shaped = T.last_row > q.h_1_8() || lm(s, 0) < lm(s, m) || lm(s, T.last_row) < lm(s, m);
@@ -112,6 +100,22 @@ int markNotch(FRE_CHAR_STATE* s)
 }
 
 } // namespace
+
+namespace fre::accented {
+
+std::optional<int> doubleAcuteTop(const FRE_CHAR_STATE* s)
+{
+    const Ladder q(s);
+    int16_t widest = 0, rM = 0;
+    FRE_h_max_w(s, &widest, &rM, q.h_1_12(), q.h_7_24() + 1, 1);
+    if (!(rM >= q.h_1_8() && rM != q.h_7_24() && rM < s->height))
+        return std::nullopt;
+    if (FRE_side_w_sum(s->gap_table, 0, rM) < q.w_1_2())
+        return std::nullopt;
+    return rM;
+}
+
+} // namespace fre::accented
 
 extern "C" int FRE_latin_O_double_acute(FRE_CHAR_STATE* s)
 {

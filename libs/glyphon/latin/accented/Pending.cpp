@@ -10,8 +10,6 @@ int FRE_latin_C_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_
 int FRE_latin_C_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_C_caron", s); }
 int FRE_latin_S_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_acute", s); }
 int FRE_latin_S_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_caron", s); }
-int FRE_latin_U_double_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_double_acute", s); }
-int FRE_latin_U_ring_above(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_U_ring_above", s); }
 int FRE_latin_Z_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Z_caron", s); }
 int FRE_latin_capital_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_ogonek", s); }
 int FRE_latin_capital_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_ogonek", s); }
@@ -27,8 +25,6 @@ const char* const fre_pending_accented[] = {
     "FRE_latin_C_caron",
     "FRE_latin_S_acute",
     "FRE_latin_S_caron",
-    "FRE_latin_U_double_acute",
-    "FRE_latin_U_ring_above",
     "FRE_latin_Z_caron",
     "FRE_latin_capital_A_ogonek",
     "FRE_latin_capital_E_ogonek",
