@@ -331,3 +331,30 @@ TEST_F(AccentedProof, StrokeThornEthLigatureAndNYLetters)
 }
 
 } // namespace
+
+namespace {
+
+// No language of the suite selects the Czech letter groups: the test sets
+// their bit itself.
+constexpr uint32_t kCzechBit = 0x10000000;
+const Language kCzech{"Czech", kCzechBit,
+                      [](const std::string& x) { return "na " + x + "k a m" + x + "l " + x + " je " + x; }};
+
+// The small d's caron stands beside the ascender with little white
+// between: the line's cutting mostly takes it off as a character of its
+// own, and the d left is read plain.
+TEST_F(AccentedProof, CaronLetters)
+{
+    prove({{U'ř', &kSwedish, OCN_LANG_GERMAN},
+           {U'Ř', &kSwedish, OCN_LANG_GERMAN},
+           {U'ř', &kCzech, OCN_LANG_GERMAN},
+           {U'Ř', &kCzech, OCN_LANG_GERMAN},
+           {U'ď', &kCzech, OCN_LANG_GERMAN, "the cutting takes the caron beside the ascender off as a character"},
+           {U'Ď', &kCzech, OCN_LANG_GERMAN},
+           {U'ě', &kCzech, OCN_LANG_GERMAN},
+           {U'Ě', &kCzech, OCN_LANG_GERMAN},
+           {U'ň', &kCzech, OCN_LANG_GERMAN},
+           {U'Ň', &kCzech, OCN_LANG_GERMAN}});
+}
+
+} // namespace
