@@ -163,3 +163,99 @@ TEST_F(BaysOpenBelow, SecondStageEdges)
         }
     }
 }
+
+namespace {
+
+// An x-height shape over one deep bottom bay drawn row by row, with every
+// side feature the second stage reads cleared: no feet, wings, bars, jumps
+// or prone ends, straight sides, character type 2.
+Hand overOneBay(const std::vector<std::string>& rows, int first, int midLeft, int midRight)
+{
+    Hand h(rows, 1102);
+    const int w = static_cast<int>(rows[0].size()), last = static_cast<int>(rows.size()) - 1;
+    h.add(h->deep_bottom_bays, first, last, midLeft, midRight);
+    h->top_hbar = h->middle_hbar = h->bottom_hbar = h->upper_hbar = 0;
+    h->wing_row = h->wing_row2 = h->single_wing_row_a = h->single_wing_row_b = 0;
+    h->prone_8 = h->prone_6 = h->prone_2 = h->prone_4 = 0;
+    h->prev_char_class = 1;
+    Hand::edges(h->left_profile, {0, 0, 0, 0, 0});
+    Hand::edges(h->right_profile, {w - 1, w - 1, w - 1, w - 1, w - 1});
+    h.cols(0, w - 1, 0, w - 1);
+    return h;
+}
+
+// A flat top over two stems, 24 x 14: the bay from row 4.
+Hand flatTopN()
+{
+    std::vector<std::string> rows(24, "####......####");
+    for (int r = 0; r < 4; ++r)
+        rows[r] = std::string(14, '#');
+    return overOneBay(rows, 4, 4, 9);
+}
+
+// A right edge moving out two columns a row from column 4 in row 0 to the
+// stems' width in row 4, the bay from row 5: the top half of the bay's top
+// rows is row 2.
+Hand slantedTop(int row2Edge)
+{
+    std::vector<std::string> rows(24, "####.....####.");
+    for (int r = 0; r < 5; ++r) {
+        const int edge = r == 2 ? row2Edge : 4 + 2 * r;
+        rows[r] = std::string(edge + 1, '#') + std::string(13 - edge, '.');
+    }
+    Hand h = overOneBay(rows, 5, 4, 8);
+    h->top_right_col = 4;
+    h->right_profile[0] = 4;
+    // a right step below the top band makes the band rows 0 .. 6
+    Hand::steps(h->right_jumps, {6}, {3});
+    return h;
+}
+
+} // namespace
+
+TEST_F(BaysOpenBelow, SecondStageRowsAndSteps)
+{
+    // The last tests before n compare every right step's row signed: an
+    // inward step (negative row) lower than h/8 rejects wherever it lies,
+    // an outward one only above h/2 + h/12. The top-band test halves the
+    // bay's first row truncated: a bay from row 5 reads row 2.
+    struct Case {
+        const char* what;
+        std::function<Hand()> make;
+        int V;
+        uint16_t code;
+    } cases[] = {
+        {"flat top, no right step: n", flatTopN, 3, 'n'},
+        {"inward right step at row 10", [] { Hand h = flatTopN(); Hand::steps(h->right_jumps, {-10}, {3}); return h; },
+         3, 0},
+        {"inward right step at row 16, below h/2 + h/12",
+         [] { Hand h = flatTopN(); Hand::steps(h->right_jumps, {-16}, {3}); return h; }, 3, 0},
+        {"outward right step at row 10", [] { Hand h = flatTopN(); Hand::steps(h->right_jumps, {10}, {3}); return h; },
+         3, 0},
+        {"outward right step at row 16: n",
+         [] { Hand h = flatTopN(); Hand::steps(h->right_jumps, {16}, {3}); return h; }, 3, 'n'},
+        // (a shallow step under a right edge that is not straight, so the
+        // earlier high-step rejections stay out)
+        {"inward right step at row h/8 = 3: n",
+         [] {
+             Hand h = flatTopN();
+             h->deep_bottom_bays->regions[0].first_row = 2;
+             h->right_stroke = -3;
+             Hand::steps(h->right_jumps, {-3}, {2});
+             return h;
+         },
+         3, 'n'},
+        // rows 0, 2 and 5 end at columns 4, 8 and 12: an even slope
+        {"bay from row 5, even slope over rows 0, 2, 5: refused", [] { return slantedTop(8); }, 2, 0},
+        {"bay from row 5, row 2 drawn in: h", [] { return slantedTop(6); }, 2, 'h'},
+    };
+    for (const Case& c : cases) {
+        Hand h = c.make();
+        const int answer = fre::earlier::mnSecondStage(h.get(), 0, c.V);
+        EXPECT_EQ(answer, c.code ? 1 : 0) << c.what;
+        EXPECT_EQ(h->result_code, c.code) << c.what;
+        if (c.code) {
+            EXPECT_EQ(h->verifier_flags, 32) << c.what;
+        }
+    }
+}

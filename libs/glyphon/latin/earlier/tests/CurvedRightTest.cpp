@@ -1,5 +1,6 @@
 // E or f by the bars, and the t/f/r/l/e discriminator's hand-over to the
 // plus sign, on states set by hand.
+#include "HandState.h"
 #include "RegionLists.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/fre/FreTrace.h"
@@ -8,6 +9,8 @@
 #include "libs/glyphon/latin/fre/tests/RenderedState.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -103,5 +106,36 @@ TEST_F(CurvedRight, TwoStackedRightBaysTwoRowsApart)
         if (c.code) {
             EXPECT_GT(ComputeConfidence(s->verifier_flags, 0x0101), 0u) << c.what;
         }
+    }
+}
+
+TEST_F(CurvedRight, ThreeOrMoreRightBaysSearchNoHook)
+{
+    // A 30 x 20 shape: a bar over a stem at the left, and from row 18 a
+    // stroke at the right beside one inner gap, a hook for the hook search
+    // over the lower rows. With three or more right bays no bay is the one
+    // whose lower edge holds the hook, so none is searched: the shape ends
+    // as a c with C second by its small left margin, not as the G the hook
+    // would give.
+    std::vector<std::string> rows(30, "####................");
+    for (int r = 0; r < 3; ++r)
+        rows[r] = std::string(20, '#');
+    for (int r = 18; r < 30; ++r)
+        rows[r] = "####..........####..";
+    for (int bays : {3, 4}) {
+        earliertest::Hand h(rows, 2700);
+        h->prev_char_class = 1;
+        h->top_foot_left = h->top_foot_right = h->foot_left = h->foot_right = 0;
+        h->wing_row = h->wing_row2 = h->single_wing_row_a = h->single_wing_row_b = 0;
+        const int firsts[] = {3, 8, 13, 20}, lasts[] = {6, 11, 17, 24}, kinds[] = {2, 4, 2, 2};
+        for (int i = 0; i < bays; ++i)
+            h.add(h->right_bays, firsts[i], lasts[i], 4, 13, kinds[i]);
+        int16_t first = -1, end = -1, peak = -1, depth = 0;
+        ASSERT_EQ(FRE_right_bottom_hook(h.get(), &first, &end, &peak, &depth, 15, 25), 1) << bays;
+        EXPECT_EQ(first, 18) << bays;
+        EXPECT_EQ(fre::callRecogniser(h.get(), FRE_CG), 1) << bays;
+        EXPECT_EQ(h->result_code, 'c') << bays;
+        EXPECT_EQ(h->candidates[0], 'C') << bays;
+        EXPECT_EQ(h->verifier_flags, 16) << bays;
     }
 }

@@ -1,5 +1,6 @@
 // The discriminator of shapes with one bay open to the right on states set
 // by hand: its entry tests and the shapes without side bays.
+#include "HandState.h"
 #include "RegionLists.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
@@ -264,4 +265,39 @@ TEST_F(OneRightBay, ShapesWithOneRightBay)
             EXPECT_GT(ComputeConfidence(s->verifier_flags, 0x0101), 0u) << c.what;
         }
     }
+}
+
+TEST_F(OneRightBay, SmallRRecogniserAnswerBecomesR)
+{
+    // A 24 x 24 T of the x-height type under a top bar narrower than the
+    // image: none of the bar or foot tests takes it, and the small-r
+    // recogniser reads it T with r second and flag 8. The discriminator
+    // answers r over that: the code is rewritten, flag 32 added, and the
+    // recogniser's second candidate and flag 8 stay.
+    std::vector<std::string> rows(24, std::string(10, '.') + "####" + std::string(10, '.'));
+    for (int r = 0; r < 3; ++r)
+        rows[r] = std::string(24, '#');
+    auto make = [&] {
+        earliertest::Hand h(rows, 1600);
+        plain(h.get());
+        h->char_type = 2;
+        h->pass_tag = 0x101;
+        h->top_hbar = 1;
+        h->top_hbar_width = 12;
+        h.cols(0, 23, 10, 13);
+        earliertest::Hand::edges(h->left_profile, {0, 10, 10, 10, 10});
+        earliertest::Hand::edges(h->right_profile, {23, 13, 13, 13, 13});
+        return h;
+    };
+    earliertest::Hand alone = make();
+    ASSERT_EQ(FRE_r_feature_detect(alone.get()), 1);
+    EXPECT_EQ(alone->result_code, 'T');
+    EXPECT_EQ(alone->candidates[0], 'r');
+    EXPECT_EQ(alone->verifier_flags, 8);
+
+    earliertest::Hand h = make();
+    EXPECT_EQ(fre::callRecogniser(h.get(), FRE_1600), 1);
+    EXPECT_EQ(h->result_code, 'r');
+    EXPECT_EQ(h->candidates[0], 'r');
+    EXPECT_EQ(h->verifier_flags, 8 | 32);
 }
