@@ -120,4 +120,23 @@ inline int acceptPair(FRE_CHAR_STATE* s, uint16_t first, uint16_t second)
     return 1;
 }
 
+// A range measure of the margins (side 0 left, 1 right) over rows
+// from..to - 1: the largest (the last row holding it) or the smallest (the
+// first row holding it). Value and row stay -1 when the range is empty or
+// starts outside the image.
+struct Extreme {
+    int value = -1, row = -1;
+};
+inline Extreme extreme(const FRE_CHAR_STATE* s, bool largest, int from, int to, int side)
+{
+    Extreme e;
+    if (from < 0 || from >= s->height || from >= to)
+        return e;
+    int16_t v = -1, r = -1;
+    (largest ? FRE_h_max_w : FRE_h_min_w)(s, &v, &r, from, to, side);
+    e.value = v;
+    e.row = r;
+    return e;
+}
+
 } // namespace fre::earlier

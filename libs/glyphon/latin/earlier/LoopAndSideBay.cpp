@@ -36,23 +36,6 @@ int lastRunStart(const FRE_CHAR_STATE* s, int r)
     return r >= 0 && r < s->height ? fre::RightmostBk(s, r) + 1 : -1;
 }
 
-// A range measure over rows from..to - 1 that leaves value and row at -1
-// when the range is empty or starts outside the image.
-struct Extreme {
-    int value = -1, row = -1;
-};
-Extreme extreme(const FRE_CHAR_STATE* s, bool largest, int from, int to, int side)
-{
-    Extreme e;
-    if (from < 0 || from >= s->height || from >= to)
-        return e;
-    int16_t v = -1, r = -1;
-    (largest ? FRE_h_max_w : FRE_h_min_w)(s, &v, &r, from, to, side);
-    e.value = v;
-    e.row = r;
-    return e;
-}
-
 struct RowSpan {
     int first = 9999, last = -1, mean = -1;
 };

@@ -8,7 +8,6 @@
 extern "C" {
 
 int FRE_ad(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ad", s); }
-int FRE_B8(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_B8", s); }
 int FRE_oD(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_oD", s); }
 int FRE_ep(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_ep", s); }
 int FRE_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6", s); }
@@ -17,7 +16,6 @@ int FRE_3(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_3", s); }
 const char* const fre_pending_recognisers[] = {
     "FRE_flrt",
     "FRE_ad",
-    "FRE_B8",
     "FRE_oD",
     "FRE_ep",
     "FRE_6",

@@ -76,6 +76,8 @@ const std::vector<Discriminator>& discriminators()
         // refuses it (no wrong reading): printed, not held to the bound.
         {"FRE_Dp9", FRE_Dp9, {1111, 1211, 1311, 3111, 6611, 6711}, "DpPgQfamnvVyYAesoO094qcd", "pPvVyYoOsS", "",
          false},
+        {"FRE_B8", FRE_B8, {1114, 1314, 1514, 1612, 1614, 2112, 2114, 2514, 3114, 4214, 4314, 4514},
+         "B8&%$EFesSagQ@dHk0o9", "sSoO"},
         {"FRE_4q9g", FRE_4q9g, {2612, 2614, 6111, 6211, 6311, 6314, 6511, 7111, 7311}, "4q9gpPQasS$&y3@", "pPsS"},
         {"FRE_OQa1", FRE_OQa1, {2109, 2309}, "oOQaD0G", "oO"},
         // The stroke shapes: the stages for plain stems, brackets and the

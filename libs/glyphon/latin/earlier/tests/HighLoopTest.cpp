@@ -82,3 +82,32 @@ TEST_F(HighLoop, TallNarrowShapeWithAFlatLoop)
         EXPECT_EQ(s->result_code, c.answer ? 's' : 0) << "width " << c.w;
     }
 }
+
+TEST_F(HighLoop, AfterTheSmallDShallowBaysRefuse)
+{
+    // a d handed to its verifier first; when it declines, two shallow top
+    // bays or a shallow bottom bay refuse a shape that is otherwise a Q
+    struct Case {
+        const char* what;
+        int rightLine, first, rightFoot, topBays, bottomBays;
+        int answer;
+        uint16_t code;
+    } cases[] = {
+        {"d", -1, 6, 0, 0, 0, 1, 'd'},
+        {"Q", -5, 2, 1, 0, 0, 1, 'Q'},
+        {"two shallow top bays", -5, 2, 1, 2, 0, 0, 0},
+        {"a shallow bottom bay", -5, 2, 1, 0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Hand s = block(20, 11, 4, c.first, 15, 3, 9);
+        s->right_stroke = static_cast<int16_t>(c.rightLine);
+        s->foot_right = static_cast<int16_t>(c.rightFoot);
+        s.cols(6, 10, 0, 10);
+        for (int i = 0; i < c.topBays; ++i)
+            s.add(s->shallow_top_bays, 0, 1, 2 + 4 * i, 3 + 4 * i);
+        for (int i = 0; i < c.bottomBays; ++i)
+            s.add(s->shallow_bottom_bays, 18, 19, 4, 5);
+        EXPECT_EQ(FRE_Dp9(s.get()), c.answer) << c.what;
+        EXPECT_EQ(s->result_code, c.code) << c.what;
+    }
+}
