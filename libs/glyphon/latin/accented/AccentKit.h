@@ -233,6 +233,18 @@ inline bool roof(FRE_CHAR_STATE* s, int lastRow)
     FRE_upper_line_detect(s, 0, lastRow, &left, &right);
     return left == 2 && right == -3;
 }
+// The trends of the top outline over rows from..to: left 0 undecided, 1
+// straight, 2 moving left going down, 3 moving right; right 0, -1 straight,
+// -2 moving left going down, -3 moving right.
+struct Trend {
+    int left = 0, right = 0;
+};
+inline Trend upperTrend(FRE_CHAR_STATE* s, int from, int to)
+{
+    int16_t l = 0, r = 0;
+    FRE_upper_line_detect(s, from, to, &l, &r);
+    return {l, r};
+}
 inline bool oneOf(int v, std::initializer_list<int> set) { return keyIn(v, set); }
 
 // The feature words under the verifiers' names.

@@ -79,6 +79,9 @@ int FRE_latin_small_E_circumflex_right_connected(FRE_CHAR_STATE* state);
 int FRE_latin_small_A_circumflex_left_connected(FRE_CHAR_STATE* state);
 int FRE_latin_small_A_circumflex_right_connected(FRE_CHAR_STATE* state);
 int FRE_latin_O_diaeresis_left_connected(FRE_CHAR_STATE* state);
+int FRE_latin_S_acute_connected(FRE_CHAR_STATE* state);
+int FRE_latin_S_caron_connected(FRE_CHAR_STATE* state);
+int FRE_latin_C_caron_connected(FRE_CHAR_STATE* state);
 
 // Names of the accented verifiers that are stand-ins answering 0 until built.
 extern const char* const fre_pending_accented[];

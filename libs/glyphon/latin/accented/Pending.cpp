@@ -6,11 +6,6 @@
 
 extern "C" {
 
-int FRE_latin_C_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_C_acute", s); }
-int FRE_latin_C_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_C_caron", s); }
-int FRE_latin_S_acute(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_acute", s); }
-int FRE_latin_S_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_S_caron", s); }
-int FRE_latin_Z_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_Z_caron", s); }
 int FRE_latin_capital_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_ogonek", s); }
 int FRE_latin_capital_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_ogonek", s); }
 int FRE_latin_capital_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_T_caron", s); }
@@ -19,11 +14,6 @@ int FRE_latin_small_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE
 int FRE_latin_small_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_T_caron", s); }
 
 const char* const fre_pending_accented[] = {
-    "FRE_latin_C_acute",
-    "FRE_latin_C_caron",
-    "FRE_latin_S_acute",
-    "FRE_latin_S_caron",
-    "FRE_latin_Z_caron",
     "FRE_latin_capital_A_ogonek",
     "FRE_latin_capital_E_ogonek",
     "FRE_latin_capital_T_caron",

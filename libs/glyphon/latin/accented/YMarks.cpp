@@ -23,15 +23,7 @@ int w_11_24(const FRE_CHAR_STATE* s) { return s->width_ladder[10]; }
 int h_1_12(const FRE_CHAR_STATE* s) { return s->height_ladder[1]; }
 int h_5_8(const FRE_CHAR_STATE* s) { return s->height_ladder[14]; }
 
-struct Trend {
-    int left = 0, right = 0;
-};
-Trend trend(FRE_CHAR_STATE* s, int from, int to)
-{
-    int16_t l = 0, r = 0;
-    FRE_upper_line_detect(s, from, to, &l, &r);
-    return {l, r};
-}
+Trend trend(FRE_CHAR_STATE* s, int from, int to) { return upperTrend(s, from, to); }
 
 // The sums are kept to 16 bits as the stored rows are.
 int16_t s16(int v) { return static_cast<int16_t>(v); }

@@ -3,6 +3,8 @@
 // the diaeresis capital and the small letters' two attempts.
 #include "AccentedFixture.h"
 
+#include "libs/glyphon/latin/fre/FreDispatch.h"
+
 #include <gtest/gtest.h>
 
 using namespace acctest;
@@ -83,6 +85,18 @@ TEST_F(YMarks, MarkApart)
                  {"left foot: the first attempt", 0, kDanish, found, smallApart(2, 2), 1, kSmallYAcute, 32, {}},
                  {"a key it does not take", 1101, kDanish, found, smallApart(2, 2), 0},
              });
+}
+
+// The capital with diaeresis keeps its certain flag beside the ambiguous
+// one; the word 40 is no value of the graded table, and the confidence
+// reads it as its lower graded part (8) rather than as nothing.
+TEST_F(YMarks, SeveralMarksFlagsGetAConfidence)
+{
+    runTable(FRE_latin_capital_Y_diaeresis,
+             {{"several marks", 0, kFrench, ScriptedDetection{1, 0xFFFF, 1}, vApart(3), 1, kCapitalYDiaeresis, 40, {}}});
+    constexpr uint16_t kNormalPass = 0x0101;
+    EXPECT_EQ(ComputeConfidence(40, kNormalPass), ComputeConfidence(8, kNormalPass));
+    EXPECT_GT(ComputeConfidence(40, kNormalPass), 0u);
 }
 
 } // namespace
