@@ -6,6 +6,9 @@
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 #include "libs/glyphon/latin/fre/tests/FreFixture.h"
 
+#include <algorithm>
+#include <map>
+
 #include <gtest/gtest.h>
 
 using namespace earliertest;
@@ -111,6 +114,169 @@ TEST_F(DiscriminatorProof, GroupsReadRightOthersRefused)
         }
         if (othersReached > 0) {
             EXPECT_LE(100.0 * accepted / othersReached, 3.0) << d.name;
+        }
+    }
+}
+
+namespace {
+
+// The discriminators for open shapes: stems with arms to the right, curves
+// open to the right, shapes cut in from the left, one top and one bottom
+// bay, and the bays-open-below group whose last stage is theirs.
+const std::vector<Discriminator>& openShapes()
+{
+    static const std::vector<Discriminator> table{
+        {"FRE_mn", FRE_mn,
+         {1102, 1103, 1112, 1116, 1302, 1303, 1502, 1503, 1603, 2103, 2602, 4103, 4502, 6102, 6103, 6602, 6603, 7102},
+         "", ""},
+        {"FRE_HMNWnu", FRE_HMNWnu, {1105, 1106, 1306, 1506}, "", ""},
+        {"FRE_CG", FRE_CG, {2700}, "", ""},
+        {"FRE_1900", FRE_1900, {1900, 2900}, "", ""},
+        {"FRE_2600", FRE_2600, {2600}, "", ""},
+        {"FRE_1600", FRE_1600, {1600, 4600}, "", ""},
+        {"FRE_6100", FRE_6100, {6100, 6200, 7100}, "", ""},
+        {"FRE_6700", FRE_6700, {6700}, "", ""},
+    };
+    return table;
+}
+
+} // namespace
+
+TEST_F(DiscriminatorProof, OpenShapeLettersPerFace)
+{
+    // Each letter in each face, over the renderings whose key sends them to
+    // one of the open-shape discriminators: read right (a case-alike letter
+    // also as the other case with the letter first candidate).
+    const std::string letters = "HMNWnuCcGeEFftr357Js";
+    const Discriminator caseAlike{"", nullptr, {}, "", "uUwWcCsS"};
+    std::map<int, std::map<char, Tally>> byFace;
+    for (char ch : letters)
+        forEachSetting([&](const glyphon::testkit::LineOptions& o) {
+            forEachRecord(
+                glyphon::testkit::carrierLine(static_cast<char32_t>(ch)), o, 1,
+                [&](const RecordView&, FRE_CHAR_STATE& s) {
+                    if (std::isdigit(static_cast<unsigned char>(ch))) {
+                        s.prev_char_code = '1';
+                        FRE_hook_init(&s);
+                    }
+                    for (const Discriminator& d : openShapes()) {
+                        if (std::find(d.keys.begin(), d.keys.end(), s.shape_key) == d.keys.end())
+                            continue;
+                        Tally& t = byFace[static_cast<int>(o.face)][ch];
+                        ++t.reached;
+                        fretest::clearResult(&s);
+                        if (fre::callRecogniser(&s, d.recogniser) != 1)
+                            ++t.rejected;
+                        else if (readRight(caseAlike, ch, s))
+                            ++t.right;
+                        else
+                            ++t.wrong;
+                    }
+                },
+                [&](const std::vector<char32_t>& truth) {
+                    return truth.size() == 1 && truth[0] == static_cast<char32_t>(ch);
+                });
+        });
+    std::printf("open-shape letters per face, right of reached\n  char");
+    for (glyphon::testkit::LatinFace f : fretest::fourFaces())
+        std::printf("  %18s", glyphon::testkit::latinFaceName(f));
+    std::printf("\n");
+    for (char ch : letters) {
+        std::printf("  %c   ", ch);
+        for (glyphon::testkit::LatinFace f : fretest::fourFaces()) {
+            const Tally& t = byFace[static_cast<int>(f)][ch];
+            if (t.reached == 0)
+                std::printf("  %18s", "not reached");
+            else
+                std::printf("  %4d/%4d %6.1f%%", t.right, t.reached, 100.0 * t.right / t.reached);
+        }
+        std::printf("\n");
+    }
+    // Letters and faces printed, not held, each for the rule that refuses
+    // them (none of them is read as another character):
+    // - N: the last N test measures the bottom bay's right side at its
+    //   middle row to the row's last black column, across the diagonal, the
+    //   top bay and the right stem, and refuses it wider than the left stem
+    //   by more than h/4.
+    // - n in DejaVu Serif and Liberation Sans: the n tests refuse a foot
+    //   serif's margin right of the bay's middle row (the right side is
+    //   measured to the image's edge) and a bay whose first row starts w/4
+    //   right of its middle.
+    // - M in DejaVu Serif: one rendering in six is refused by the M tests.
+    // - 3 in DejaVu Serif and Liberation Serif: with two left bays the row
+    //   half-way between them must span w/3; there the serif 3 has only its
+    //   right stroke.
+    const std::map<char, std::vector<glyphon::testkit::LatinFace>> printedOnly = {
+        {'N', fretest::fourFaces()},
+        {'n', {glyphon::testkit::LatinFace::DejaVuSerif, glyphon::testkit::LatinFace::LiberationSans}},
+        {'M', {glyphon::testkit::LatinFace::DejaVuSerif}},
+        {'3', {glyphon::testkit::LatinFace::DejaVuSerif, glyphon::testkit::LatinFace::LiberationSerif}},
+    };
+    for (char ch : letters)
+        for (glyphon::testkit::LatinFace f : fretest::fourFaces()) {
+            const Tally& t = byFace[static_cast<int>(f)][ch];
+            const auto it = printedOnly.find(ch);
+            if (t.reached == 0 ||
+                (it != printedOnly.end() && std::find(it->second.begin(), it->second.end(), f) != it->second.end()))
+                continue;
+            EXPECT_GE(100.0 * t.right / t.reached, 85.0) << ch << " " << glyphon::testkit::latinFaceName(f);
+        }
+}
+
+TEST_F(DiscriminatorProof, TouchingFtAndFfThroughTheTopAndBottomBays)
+{
+    // f+t and f+f tightened until the pair is one record; of the records
+    // whose key sends them to the one-top-one-bottom-bay discriminator, how
+    // many it reads as the pair (both codes, count 2, flag 4).
+    struct Pair {
+        const char* text;
+        std::u32string record;
+        uint16_t second;
+    };
+    const Pair pairs[] = {{"the ft on of a ft e hum ft and", U"ft", 't'},
+                          {"the ff on of a ff e hum ff and", U"ff", 'f'}};
+    const std::vector<int> keys = {1105, 1106, 1306, 1506};
+    for (const Pair& p : pairs) {
+        std::map<int, int> byKey;
+        int formed = 0, reached = 0, right = 0;
+        forEachSetting([&](const glyphon::testkit::LineOptions& base) {
+            for (double tracking = 0.0; tracking >= -6.0; tracking -= 0.5) {
+                glyphon::testkit::LineOptions o = base;
+                o.tracking = tracking;
+                bool seen = false;
+                forEachRecord(
+                    p.text, o, 1,
+                    [&](const RecordView&, FRE_CHAR_STATE& s) {
+                        seen = true;
+                        ++formed;
+                        ++byKey[s.shape_key];
+                        if (std::find(keys.begin(), keys.end(), s.shape_key) == keys.end())
+                            return;
+                        ++reached;
+                        fretest::clearResult(&s);
+                        const int ans = fre::callRecogniser(&s, FRE_HMNWnu);
+                        right += ans == 1 && s.result_code == 'f' &&
+                                 s.code_count == 2 && s.second_code == p.second && (s.verifier_flags & 4) != 0;
+                    },
+                    [&](const std::vector<char32_t>& r) {
+                        return r == std::vector<char32_t>(p.record.begin(), p.record.end());
+                    });
+                if (seen)
+                    break;
+            }
+        });
+        std::printf("touching %s: %d records, %d reach the discriminator, %d read as the pair (%.1f%%); keys:",
+                    std::string(p.record.begin(), p.record.end()).c_str(), formed, reached, right,
+                    reached ? 100.0 * right / reached : 0.0);
+        for (const auto& [key, n] : byKey)
+            std::printf(" %d:%d", key, n);
+        std::printf("\n");
+        // A touching f+t whose t ends in a foot to the right under a top
+        // edge right of the top bay is refused (and barred from the patch
+        // step) before the f+t test by the top edge: most rendered f+t are.
+        // Printed, not held.
+        if (p.second == 'f' && reached > 0) {
+            EXPECT_GE(100.0 * right / reached, 80.0) << "ff";
         }
     }
 }

@@ -30,9 +30,12 @@ TEST_F(GroupsProof, ReadRightOthersRefused)
          "MmWwga#K%", "wW"},
     };
     // the bays-open-below discriminator's caret tests ask for a character
-    // type of at most 1; the rendered carets reach it as type 2 and are read
-    // as n or h or refused: its group is printed, only its wrong acceptances
-    // held. (The several-bays discriminator reads a small m that reaches
+    // type of at most 1. The DejaVu carets are short marks above the
+    // x-height (type 1) and read right; the Liberation carets are taller:
+    // the sans one ends above the middle of the x-height (type 7, refused),
+    // the serif one reaches below it (type 2, read as n or h or refused),
+    // as the character-type rule has it on the line's own metrics. Its group
+    // is printed, only its wrong acceptances held. (The several-bays discriminator reads a small m that reaches
     // its one-top-bay exit as M: the m written on the way is overwritten.)
     auto firstStageOnly = [](const Discriminator& d) { return std::string(d.name) == "FRE_mn"; };
     ProofTable t;
