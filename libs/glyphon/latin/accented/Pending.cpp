@@ -6,19 +6,11 @@
 
 extern "C" {
 
-int FRE_latin_capital_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_A_ogonek", s); }
-int FRE_latin_capital_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_E_ogonek", s); }
 int FRE_latin_capital_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_T_caron", s); }
-int FRE_latin_small_A_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_A_ogonek", s); }
-int FRE_latin_small_E_ogonek(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_E_ogonek", s); }
 int FRE_latin_small_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_T_caron", s); }
 
 const char* const fre_pending_accented[] = {
-    "FRE_latin_capital_A_ogonek",
-    "FRE_latin_capital_E_ogonek",
     "FRE_latin_capital_T_caron",
-    "FRE_latin_small_A_ogonek",
-    "FRE_latin_small_E_ogonek",
     "FRE_latin_small_T_caron",
 };
 const size_t fre_pending_accented_count = sizeof(fre_pending_accented) / sizeof(fre_pending_accented[0]);
