@@ -63,6 +63,16 @@ char32_t otherCase(char32_t c)
     case U'ò': return U'Ò';
     case U'ô': return U'Ô';
     case U'Î': return U'î';
+    case U'ů': return U'Ů';
+    case U'Ů': return U'ů';
+    case U'ű': return U'Ű';
+    case U'Ű': return U'ű';
+    case U'ő': return U'Ő';
+    case U'Ő': return U'ő';
+    case U'ź': return U'Ź';
+    case U'Ź': return U'ź';
+    case U'ż': return U'Ż';
+    case U'Ż': return U'ż';
     default: return 0;
     }
 }
@@ -140,6 +150,12 @@ std::u32string siblings(char32_t c)
     case U'Ö': case U'Ó': return U"ÒÓÔÕÖ";
     case U'ü': return U"ùúûü";
     case U'Ü': return U"ÙÚÛÜ";
+    case U'ű': return U"üű";
+    case U'Ű': return U"ÜŰ";
+    case U'ő': return U"öő";
+    case U'Ő': return U"ÖŐ";
+    case U'ź': case U'ż': return U"źż";
+    case U'Ź': case U'Ż': return U"ŹŻ";
     default: return {};
     }
 }
@@ -355,6 +371,49 @@ TEST_F(AccentedProof, CaronLetters)
            {U'Ě', &kCzech, OCN_LANG_GERMAN},
            {U'ň', &kCzech, OCN_LANG_GERMAN},
            {U'Ň', &kCzech, OCN_LANG_GERMAN}});
+}
+
+} // namespace
+
+namespace {
+
+// No language of the suite selects the Polish and Hungarian letter groups
+// either: the test sets their bits itself.
+const Language kPolishWords{"Polish", 0x2000,
+                            [](const std::string& x) { return "na " + x + "k i m" + x + "l " + x + " to " + x; }};
+const Language kHungarianWords{"Hungar.", 0x40000,
+                               [](const std::string& x) { return "az " + x + "t es m" + x + "r " + x + " egy " + x; }};
+const Language kCzechWords{"Czech", 0x10000000,
+                           [](const std::string& x) { return "na " + x + "k a m" + x + "l " + x + " je " + x; }};
+
+// The U with ring and double acute, A and E with ogonek, O with double
+// acute, Z with acute and dot above and AE with acute. The rows short of
+// nine in ten say what the renderings were read as.
+// The z's bar form asks a right line code of -2 or -1; the rendered z's
+// right edge (top bar, diagonal, wider bottom bar) gives 0, and the
+// three-step form asks three left steps where the renderings give one.
+constexpr const char* kZLineCode = "the z's right line code comes out 0 where the bar form asks -2 or -1; read i";
+
+TEST_F(AccentedProof, RingDoubleAcuteOgonekAndZLetters)
+{
+    prove({{U'ů', &kCzechWords, OCN_LANG_GERMAN},
+           {U'Ů', &kCzechWords, OCN_LANG_GERMAN,
+            "where the ring touches the U (key -1, the smallest size) the left profile's top and quarter samples "
+            "both fall on the ring, so the ring-beside form's slant test fails; most misses read o or e"},
+           {U'ű', &kHungarianWords, OCN_LANG_GERMAN},
+           {U'Ű', &kHungarianWords, OCN_LANG_GERMAN},
+           {U'ő', &kHungarianWords, OCN_LANG_GERMAN, "misses read o with diaeresis or i"},
+           {U'Ő', &kHungarianWords, OCN_LANG_GERMAN, "misses read o with diaeresis or i"},
+           {U'ą', &kPolishWords, OCN_LANG_GERMAN, "misses read plain a, c or q"},
+           {U'Ą', &kPolishWords, OCN_LANG_GERMAN},
+           {U'ę', &kPolishWords, OCN_LANG_GERMAN},
+           {U'Ę', &kPolishWords, OCN_LANG_GERMAN},
+           {U'ź', &kPolishWords, OCN_LANG_GERMAN, kZLineCode},
+           {U'Ź', &kPolishWords, OCN_LANG_GERMAN, kZLineCode},
+           {U'ż', &kPolishWords, OCN_LANG_GERMAN, kZLineCode},
+           {U'Ż', &kPolishWords, OCN_LANG_GERMAN, kZLineCode},
+           {U'ǽ', &kDanish, OCN_LANG_GERMAN},
+           {U'Ǽ', &kDanish, OCN_LANG_GERMAN}});
 }
 
 } // namespace
