@@ -1,18 +1,11 @@
-// Stand-ins for the accented-letter verifiers not built yet: each answers 0
-// ("not this letter") through the real dispatch table, so that filling one
-// in is all a later change needs; the list of their names shows what is left.
+// The accented-letter verifiers still standing in for their letters by
+// answering 0, listed by name for the dispatch test: every verifier of the
+// table is built, so the list is empty.
 #include "libs/glyphon/latin/accented/Accented.h"
-#include "libs/glyphon/latin/fre/FreTrace.h"
 
 extern "C" {
 
-int FRE_latin_capital_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_capital_T_caron", s); }
-int FRE_latin_small_T_caron(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_latin_small_T_caron", s); }
-
-const char* const fre_pending_accented[] = {
-    "FRE_latin_capital_T_caron",
-    "FRE_latin_small_T_caron",
-};
-const size_t fre_pending_accented_count = sizeof(fre_pending_accented) / sizeof(fre_pending_accented[0]);
+const char* const fre_pending_accented[] = {nullptr};
+const size_t fre_pending_accented_count = 0;
 
 } // extern "C"

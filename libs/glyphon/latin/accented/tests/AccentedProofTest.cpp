@@ -356,9 +356,11 @@ constexpr uint32_t kCzechBit = 0x10000000;
 const Language kCzech{"Czech", kCzechBit,
                       [](const std::string& x) { return "na " + x + "k a m" + x + "l " + x + " je " + x; }};
 
-// The small d's caron stands beside the ascender with little white
-// between: the line's cutting mostly takes it off as a character of its
-// own, and the d left is read plain.
+// The small d's and small t's carons stand beside the ascender or the
+// stem with little white between: the line's cutting mostly takes them off
+// as characters of their own (all of Liberation Sans's t), and the letter
+// left is read plain; where the t's verifier sees the whole glyph it
+// accepts, but a reading of the t cut from its caron is often kept.
 TEST_F(AccentedProof, CaronLetters)
 {
     prove({{U'ř', &kSwedish, OCN_LANG_GERMAN},
@@ -370,7 +372,9 @@ TEST_F(AccentedProof, CaronLetters)
            {U'ě', &kCzech, OCN_LANG_GERMAN},
            {U'Ě', &kCzech, OCN_LANG_GERMAN},
            {U'ň', &kCzech, OCN_LANG_GERMAN},
-           {U'Ň', &kCzech, OCN_LANG_GERMAN}});
+           {U'Ň', &kCzech, OCN_LANG_GERMAN},
+           {U'ť', &kCzech, OCN_LANG_GERMAN, "the cutting parts the caron beside the stem from the t"},
+           {U'Ť', &kCzech, OCN_LANG_GERMAN}});
 }
 
 } // namespace

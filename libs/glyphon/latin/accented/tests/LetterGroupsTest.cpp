@@ -197,10 +197,12 @@ TEST_F(LetterGroups, TheWaistIsRecomputedBelowTheAccent)
 }
 
 // The letters of the verifiers still to be built are listed by name, and
-// each answers 0 through the real table.
+// each answers 0 through the real table; every verifier is built now, so
+// none is listed.
 TEST_F(LetterGroups, StandInsAreListedAndAnswerZero)
 {
     std::set<std::string> listed(fre_pending_accented, fre_pending_accented + fre_pending_accented_count);
+    EXPECT_TRUE(listed.empty());
     std::set<std::string> inTable;
     for (const Row& r : dispatchRows())
         for (const Entry& e : r.calls)
