@@ -202,6 +202,50 @@ TEST_F(Milestone, TheProseCorpusReadsThroughTheRecogniserAlone)
     EXPECT_GE(all.spacesTrue(), 0.98);
 }
 
+// The English corpus under each language with accented letters reads as
+// under English alone: the accented verifiers, asked first for those
+// languages, seldom take a plain letter. Read without a lexicon, so that
+// only the recogniser differs; the four faces at 9, 10 and 12 pt.
+TEST_F(Milestone, EnglishReadsAlikeUnderTheAccentedLanguages)
+{
+    const auto text = corpusLines();
+    const struct {
+        const char* name;
+        uint32_t mask;
+    } languages[] = {{"English", OCN_LANG_ENGLISH},   {"German", OCN_LANG_GERMAN},   {"French", OCN_LANG_FRENCH},
+                     {"Spanish", OCN_LANG_SPANISH},   {"Italian", OCN_LANG_ITALIAN}, {"Swedish", OCN_LANG_SWEDISH},
+                     {"Dutch", OCN_LANG_DUTCH},       {"Danish", OCN_LANG_DANISH},   {"Portuguese", OCN_LANG_PORTUGUESE}};
+    std::vector<std::vector<RenderedLine>> pages;
+    for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
+                           LatinFace::LiberationSerif}) {
+        ASSERT_FALSE(latinFontPath(face, false, false).empty()) << latinFaceName(face) << ": scripts/deps.sh installs the face";
+        for (double size : {9.0, 10.0, 12.0}) {
+            LineOptions o;
+            o.face = face;
+            o.pointSize = size;
+            o.edgeNoise = 0.03;
+            pages.push_back(render(text, o));
+            ASSERT_EQ(pages.back().size(), text.size());
+        }
+    }
+    double english = 0;
+    for (const auto& language : languages) {
+        Score s;
+        for (auto& lines : pages) {
+            const auto read = readBlock(lines, language.mask);
+            ASSERT_EQ(read.size(), text.size());
+            for (size_t i = 0; i < text.size(); ++i)
+                s.add(widen(text[i]), read[i]);
+        }
+        const double rate = 100.0 * s.charRate();
+        if (language.mask == OCN_LANG_ENGLISH)
+            english = rate;
+        std::cout << language.name << " mask " << language.mask << ": characters " << rate << "% of " << s.chars
+                  << " (" << rate - english << " points against English)\n";
+        EXPECT_GE(rate, english - 0.5) << language.name;
+    }
+}
+
 } // namespace
 
 namespace {
