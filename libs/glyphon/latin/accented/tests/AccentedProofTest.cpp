@@ -382,13 +382,11 @@ TEST_F(AccentedProof, CaronLetters)
 namespace {
 
 // No language of the suite selects the Polish and Hungarian letter groups
-// either: the test sets their bits itself.
+// either: the test sets their bits itself (the Czech carrier is above).
 const Language kPolishWords{"Polish", 0x2000,
                             [](const std::string& x) { return "na " + x + "k i m" + x + "l " + x + " to " + x; }};
 const Language kHungarianWords{"Hungar.", 0x40000,
                                [](const std::string& x) { return "az " + x + "t es m" + x + "r " + x + " egy " + x; }};
-const Language kCzechWords{"Czech", 0x10000000,
-                           [](const std::string& x) { return "na " + x + "k a m" + x + "l " + x + " je " + x; }};
 
 // The U with ring and double acute, A and E with ogonek, O with double
 // acute, Z with acute and dot above and AE with acute. The rows short of
@@ -400,8 +398,8 @@ constexpr const char* kZLineCode = "the z's right line code comes out 0 where th
 
 TEST_F(AccentedProof, RingDoubleAcuteOgonekAndZLetters)
 {
-    prove({{U'ů', &kCzechWords, OCN_LANG_GERMAN},
-           {U'Ů', &kCzechWords, OCN_LANG_GERMAN,
+    prove({{U'ů', &kCzech, OCN_LANG_GERMAN},
+           {U'Ů', &kCzech, OCN_LANG_GERMAN,
             "where the ring touches the U (key -1, the smallest size) the left profile's top and quarter samples "
             "both fall on the ring, so the ring-beside form's slant test fails; most misses read o or e"},
            {U'ű', &kHungarianWords, OCN_LANG_GERMAN},
