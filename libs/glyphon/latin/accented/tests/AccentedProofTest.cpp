@@ -73,6 +73,16 @@ char32_t otherCase(char32_t c)
     case U'Ź': return U'ź';
     case U'ż': return U'Ż';
     case U'Ż': return U'ż';
+    case U'ś': return U'Ś';
+    case U'Ś': return U'ś';
+    case U'š': return U'Š';
+    case U'Š': return U'š';
+    case U'ć': return U'Ć';
+    case U'Ć': return U'ć';
+    case U'č': return U'Č';
+    case U'Č': return U'č';
+    case U'ž': return U'Ž';
+    case U'Ž': return U'ž';
     default: return 0;
     }
 }
@@ -118,9 +128,9 @@ Tally readLetter(char32_t letter, const Language& words, uint32_t mask,
                         ++t.rendered;
                         ++t.ownReadAs[read];
                         if (std::getenv("ACCENTED_PROOF_MISSES") && read != letter)
-                            std::printf("  %s face %d pt %.1f phase %.2f read %u then %u\n", utf8Of(letter).c_str(),
-                                        static_cast<int>(face), pt, phase, static_cast<unsigned>(read),
-                                        static_cast<unsigned>(c->codes[1]));
+                            std::printf("  %s mask %x face %d pt %.1f phase %.2f read %u then %u\n", utf8Of(letter).c_str(),
+                                        static_cast<unsigned>(mask), static_cast<int>(face), pt, phase,
+                                        static_cast<unsigned>(read), static_cast<unsigned>(c->codes[1]));
                         t.right += read == letter || (read == otherCase(letter) && c->codes[1] == letter);
                     } else {
                         ++t.others;
@@ -416,6 +426,72 @@ TEST_F(AccentedProof, RingDoubleAcuteOgonekAndZLetters)
            {U'Ż', &kPolishWords, OCN_LANG_GERMAN, kZLineCode},
            {U'ǽ', &kDanish, OCN_LANG_GERMAN},
            {U'Ǽ', &kDanish, OCN_LANG_GERMAN}});
+}
+
+} // namespace
+
+namespace {
+
+// Finnish reaches no letter group through the suite's languages: the test
+// sets its bit itself, as it does Czech's.
+constexpr uint32_t kFinnishBit = 0x80;
+const Language kFinnish{"Finnish", kFinnishBit,
+                        [](const std::string& x) { return "ja " + x + "n on m" + x + "a " + x + " se " + x; }};
+
+// The S, C and Z with acute and caron: one verifier takes both cases,
+// writing the small letter with the capital second.
+TEST_F(AccentedProof, SCZAcuteAndCaronLetters)
+{
+    constexpr const char* kAcuteCutOff =
+        "in the serif face at 9 pt the cutting takes the acute off as a character (read ';'); at 6.3 pt the c is "
+        "read plain or as e";
+    constexpr const char* kCaronAsR = "in the serif face at 6.3 and 9 pt the R caron verifier takes the c (read ř)";
+    constexpr const char* kSmallestZ = "in the Liberation faces at 6.3 pt the capital is read as i with j second";
+    prove({{U'ś', &kSwedish, OCN_LANG_GERMAN},
+           {U'Ś', &kSwedish, OCN_LANG_GERMAN},
+           {U'š', &kSwedish, OCN_LANG_GERMAN},
+           {U'Š', &kSwedish, OCN_LANG_GERMAN},
+           {U'ć', &kSwedish, OCN_LANG_GERMAN, kAcuteCutOff},
+           {U'Ć', &kSwedish, OCN_LANG_GERMAN},
+           {U'č', &kSwedish, OCN_LANG_GERMAN, kCaronAsR},
+           {U'Č', &kSwedish, OCN_LANG_GERMAN},
+           {U'š', &kCzech, OCN_LANG_GERMAN},
+           {U'Š', &kCzech, OCN_LANG_GERMAN},
+           {U'č', &kCzech, OCN_LANG_GERMAN, kCaronAsR},
+           {U'Č', &kCzech, OCN_LANG_GERMAN},
+           {U'ž', &kCzech, OCN_LANG_GERMAN},
+           {U'Ž', &kCzech, OCN_LANG_GERMAN, kSmallestZ},
+           {U'ž', &kFinnish, OCN_LANG_GERMAN},
+           {U'Ž', &kFinnish, OCN_LANG_GERMAN, kSmallestZ}});
+}
+
+// The plain letters in the carrier lines of a language that enables their
+// marked forms: how many renderings are read as one of those forms.
+TEST_F(AccentedProof, PlainSCZReadAsMarked)
+{
+    struct LookAlike {
+        char32_t plain;
+        const Language* words;
+        std::u32string marked;
+    };
+    const LookAlike cases[] = {
+        {U's', &kSwedish, U"śšŚŠ"}, {U'S', &kSwedish, U"śšŚŠ"}, {U'c', &kSwedish, U"ćčĆČ"},
+        {U'C', &kSwedish, U"ćčĆČ"}, {U's', &kCzech, U"šŠ"},     {U'S', &kCzech, U"šŠ"},
+        {U'c', &kCzech, U"čČ"},     {U'C', &kCzech, U"čČ"},     {U'z', &kCzech, U"žŽ"},
+        {U'Z', &kCzech, U"žŽ"},     {U'z', &kFinnish, U"žŽ"},   {U'Z', &kFinnish, U"žŽ"},
+    };
+    std::printf("%-6s %-8s %9s %12s\n", "plain", "language", "rendered", "read marked");
+    for (const LookAlike& c : cases) {
+        const Tally t = readLetter(c.plain, *c.words, c.words->mask);
+        int marked = 0;
+        for (const auto& [read, n] : t.ownReadAs)
+            if (c.marked.find(read) != std::u32string::npos)
+                marked += n;
+        const double share = t.rendered ? 100.0 * marked / t.rendered : 0;
+        std::printf("%-6s %-8s %9d %11.2f%%\n", utf8Of(c.plain).c_str(), c.words->name, t.rendered, share);
+        EXPECT_GT(t.rendered, 0) << utf8Of(c.plain) << " " << c.words->name;
+        EXPECT_LE(share, 2.0) << utf8Of(c.plain) << " " << c.words->name;
+    }
 }
 
 } // namespace
