@@ -1,6 +1,7 @@
 // The discriminators on rendered text, as the earlier switch reaches them:
 // per discriminator at least 80 % of its group's renderings read right and
-// at most 3 % of the others accepted.
+// at most 3 % of the others accepted; letters face by face, and touching
+// pairs through the discriminators that read them whole.
 #include "EarlierProof.h"
 
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
@@ -278,5 +279,108 @@ TEST_F(DiscriminatorProof, TouchingFtAndFfThroughTheTopAndBottomBays)
         if (p.second == 'f' && reached > 0) {
             EXPECT_GE(100.0 * right / reached, 80.0) << "ff";
         }
+    }
+}
+
+namespace {
+
+const std::vector<int> kTwoLoopKeys{1114, 1314, 1514, 1612, 1614, 2112, 2114, 2514, 3114, 4214, 4314, 4514};
+
+bool twoLoopKey(int key) { return std::find(kTwoLoopKeys.begin(), kTwoLoopKeys.end(), key) != kTwoLoopKeys.end(); }
+
+} // namespace
+
+TEST_F(DiscriminatorProof, TwoLoopLettersOnFourFaces)
+{
+    // B 8 & S s g in the four faces: of the renderings whose key reaches the
+    // two-loop discriminator, each character read right on at least 85 %.
+    // S, s and g reach other keys in these faces and are printed only.
+    const Discriminator d{"FRE_B8", FRE_B8, kTwoLoopKeys, "B8&Ssg", "sS"};
+    const std::string held = "B8&";
+    std::map<char, std::map<std::string, Tally>> rows;
+    for (char ch : std::string("B8&Ssg"))
+        forEachSetting([&](const glyphon::testkit::LineOptions& o) {
+            forEachRecord(
+                glyphon::testkit::carrierLine(static_cast<char32_t>(ch)), o, 1,
+                [&](const RecordView&, FRE_CHAR_STATE& s) {
+                    if (std::isdigit(static_cast<unsigned char>(ch))) {
+                        s.prev_char_code = '1';
+                        FRE_hook_init(&s);
+                    }
+                    if (!twoLoopKey(s.shape_key))
+                        return;
+                    fretest::clearResult(&s);
+                    const int r = fre::callRecogniser(&s, FRE_B8);
+                    Tally& t = rows[ch][glyphon::testkit::latinFaceName(o.face)];
+                    ++t.reached;
+                    if (r != 1)
+                        ++t.rejected;
+                    else if (readRight(d, ch, s))
+                        ++t.right;
+                    else
+                        ++t.wrong;
+                },
+                [&](const std::vector<char32_t>& truth) {
+                    return truth.size() == 1 && truth[0] == static_cast<char32_t>(ch);
+                });
+        });
+    std::printf("two-loop letters through FRE_B8\n  char  face                reached  right  wrong  rejected\n");
+    for (char ch : std::string("B8&Ssg")) {
+        Tally all;
+        for (const auto& [face, t] : rows[ch]) {
+            std::printf("  %c     %-18s  %5d  %5d  %5d  %5d\n", ch, face.c_str(), t.reached, t.right, t.wrong,
+                        t.rejected);
+            all.reached += t.reached;
+            all.right += t.right;
+        }
+        std::printf("  %c     all faces           %5d  %5d (%.1f%%)\n", ch, all.reached, all.right,
+                    all.reached ? 100.0 * all.right / all.reached : 0.0);
+        if (held.find(ch) != std::string::npos) {
+            EXPECT_GT(all.reached, 0) << ch;
+            if (all.reached > 0) {
+                EXPECT_GE(100.0 * all.right / all.reached, 85.0) << ch;
+            }
+        }
+    }
+}
+
+TEST_F(DiscriminatorProof, TouchingFfThroughTheTwoLoopKeys)
+{
+    // "x ff x" tightened (0 down to -6 px) until the two f are one record:
+    // of those whose key reaches the two-loop discriminator, the share read
+    // as the pair f, f with flag 4, at least 80 % (most touching pairs take
+    // other keys in these faces).
+    int touching = 0, reached = 0, pair = 0;
+    forEachSetting([&](const glyphon::testkit::LineOptions& base) {
+        for (int t = 0; t >= -6; --t) {
+            glyphon::testkit::LineOptions o = base;
+            o.tracking = t;
+            int found = 0;
+            forEachRecord(
+                "x ff x", o, 1,
+                [&](const RecordView&, FRE_CHAR_STATE& s) {
+                    ++found;
+                    if (!twoLoopKey(s.shape_key))
+                        return;
+                    ++reached;
+                    fretest::clearResult(&s);
+                    if (fre::callRecogniser(&s, FRE_B8) == 1 && s.result_code == 'f' && s.second_code == 'f' &&
+                        s.code_count == 2 && (s.verifier_flags & 4) != 0)
+                        ++pair;
+                },
+                [](const std::vector<char32_t>& truth) {
+                    return truth.size() == 2 && truth[0] == U'f' && truth[1] == U'f';
+                });
+            if (found > 0) {
+                touching += found;
+                return;
+            }
+        }
+    });
+    std::printf("touching ff renderings %d, reaching the two-loop keys %d, read f, f with flag 4: %d\n", touching,
+                reached, pair);
+    EXPECT_GT(touching, 0);
+    if (reached > 0) {
+        EXPECT_GE(100.0 * pair / reached, 80.0);
     }
 }

@@ -1,9 +1,11 @@
 // The two-loop discriminator on a drawn box of two loops with a bar between
 // them, its features set by hand for the rule each table proves: the first
-// rules (overlap, E and F by the bars, the two-sided first-row test, the
-// black runs under the upper loop), the touching pair ff, s by the bar, the
-// waists on both sides, the code written alone, the one-way height test and
-// the last test of B against a, where a single loop is refused.
+// rules (big hooks, overlap, E and F by the bars, the two-sided first-row
+// test, the black runs under the upper loop), the touching pair ff, 8 after
+// o or l, g for a low upper loop, s by the bar, B against s by the loop
+// heights, the waists on both sides, the code written alone, the one-way
+// height test and the last test of B against a, where a single loop is
+// refused.
 #include "HandState.h"
 
 #include "libs/glyphon/latin/fre/FreDispatch.h"
@@ -350,5 +352,74 @@ TEST_F(TwoLoops, BByLoopHeightsOneWayOnly)
         Hand h = twoLoops({0, 2, kW}, 2, c.l0First, 7, 10, c.l1Last);
         EXPECT_EQ(FRE_B8(h.get()), c.answer) << c.l0First << ".." << c.l1Last;
         EXPECT_EQ(h->result_code, c.answer ? 'B' : 0) << c.l0First << ".." << c.l1Last;
+    }
+}
+
+TEST_F(TwoLoops, EightAfterOOrLBySlopes)
+{
+    // step 29.4: a waist on both sides with the slopes of an 8 reads 8
+    // unless a small letter other than o or l stands before it; then step
+    // 29.5 offers 8 and s, the hook tests ordering them
+    struct Case {
+        int prevClass;
+        uint16_t prevCode;
+        bool certain;
+    } cases[] = {{0, 0, true}, {3, 'o', true}, {3, 'l', true}, {3, 'a', false}, {2, '1', true}};
+    for (const Case& c : cases) {
+        Hand h = twoLoops({2, 2, kW});
+        h->prev_char_class = static_cast<uint8_t>(c.prevClass);
+        h->prev_char_code = c.prevCode;
+        h->diff_sum_top_left = h->diff_sum_bottom_right = -2;
+        h->diff_sum_bottom_left = h->diff_sum_top_right = 2;
+        EXPECT_EQ(FRE_B8(h.get()), 1) << "after " << c.prevCode;
+        if (c.certain) {
+            EXPECT_EQ(h->result_code, '8') << "after " << c.prevCode;
+            EXPECT_EQ(h->verifier_flags, 32) << "after " << c.prevCode;
+            continue;
+        }
+        const uint16_t first = h->result_code, second = h->candidates[0];
+        EXPECT_TRUE((first == '8' && second == 's') || (first == 's' && second == '8'))
+            << "after " << c.prevCode << ": " << first << ", " << second;
+        EXPECT_EQ(h->verifier_flags, 8) << "after " << c.prevCode;
+    }
+}
+
+TEST_F(TwoLoops, DescenderWithTheUpperLoopBelowTheMiddle)
+{
+    // step 34.1: a descender shape whose upper loop's middle row lies below
+    // the middle row is a g; the same loops in an x-height shape are not
+    struct Case {
+        int type;
+        bool g;
+    } cases[] = {{4, true}, {2, false}};
+    for (const Case& c : cases) {
+        Hand h = twoLoops({}, c.type, 9, 13, 15, 17);
+        FRE_B8(h.get());
+        EXPECT_EQ(h->result_code == 'g', c.g) << "type " << c.type << " read " << h->result_code;
+    }
+}
+
+TEST_F(TwoLoops, BAgainstSByLoopHeights)
+{
+    // step 48: a right waist just under the upper loop and a straight left
+    // side (after a small letter, so the earlier B tests stand aside) read B
+    // when both loops are at least h/4 tall (height + 1 >= 5), else s with S
+    // second
+    struct Case {
+        int l0First, l1Last;
+        uint16_t code;
+    } cases[] = {{2, 17, 'B'}, {4, 17, 'B'}, {5, 17, 's'}, {2, 13, 'B'}, {2, 12, 's'}};
+    for (const Case& c : cases) {
+        Hand h = twoLoops({0, 2, kW}, 2, c.l0First, 8, 9, c.l1Last);
+        Hand::edges(h->left_profile, {0, 0, 0, 0, 0});
+        h->prev_char_class = 3;
+        h->left_stroke = 2;
+        EXPECT_EQ(FRE_B8(h.get()), 1) << c.l0First << ".." << c.l1Last;
+        EXPECT_EQ(h->waist_width, 8) << c.l0First << ".." << c.l1Last;
+        EXPECT_EQ(h->result_code, c.code) << c.l0First << ".." << c.l1Last;
+        if (c.code == 's') {
+            EXPECT_EQ(h->candidates[0], 'S') << c.l0First << ".." << c.l1Last;
+            EXPECT_EQ(h->verifier_flags, 16) << c.l0First << ".." << c.l1Last;
+        }
     }
 }
