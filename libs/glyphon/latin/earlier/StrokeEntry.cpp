@@ -2,23 +2,16 @@
 // bays whose sides show no bay on at least one side. Its entry stages sort
 // out small marks and symbols, then the dotted strokes and the marker codes
 // of broken pieces; shapes with a wing and the plain stems go on to the
-// later stages.
+// later stages (StrokeWing.cpp, StrokeStems.cpp).
 #include <algorithm>
 #include <cstdlib>
 
 #include "libs/glyphon/latin/earlier/Earlier.h"
 #include "libs/glyphon/latin/earlier/EarlierKit.h"
 #include "libs/glyphon/latin/earlier/StrokeKeyClasses.h"
+#include "libs/glyphon/latin/earlier/StrokeStages.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
-
-namespace fre::earlier {
-// The stages for shapes with a wing and for the stems, brackets and
-// hand-offs; not built yet, so they keep the stand-in's answer.
-int strokeLaterStages(FRE_CHAR_STATE* s);
-// The stage for shapes with a wing row.
-int strokeWingStage(FRE_CHAR_STATE* s);
-}  // namespace fre::earlier
 
 using namespace fre::earlier;
 
@@ -308,7 +301,7 @@ int Flrt::stageB() {
       s->diff_sum_bottom_left > 1 && fbr > 2)
     return reject(s, s->defect_mark);
   if (handOff(s, FRE_r_feature_detect)) return 1;
-  return strokeLaterStages(s);
+  return strokeStemStages(s);
 }
 
 }  // namespace

@@ -2,15 +2,11 @@
 // wing row): the bar of t and f, the arm of r, the top of T and 1. Some of
 // its paths go on to the stem stages.
 #include "libs/glyphon/latin/earlier/EarlierKit.h"
+#include "libs/glyphon/latin/earlier/StrokeStages.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
 #include <cstdlib>
-
-namespace fre::earlier {
-int strokeLaterStages(FRE_CHAR_STATE* s);
-int strokeWingStage(FRE_CHAR_STATE* s);
-} // namespace fre::earlier
 
 using namespace fre::earlier;
 
@@ -142,7 +138,7 @@ int Wing::c10()
         return code(kt);
     if ((s->left_stroke == 1 || s->left_stroke == 4 || s->right_stroke == -1) && fbl == 0 && fbr >= q.w3)
         return code(kt);
-    return strokeLaterStages(s);
+    return strokeStemStages(s);
 }
 
 int Wing::c12()
@@ -289,12 +285,8 @@ int Wing::c18()
 {
     if (std::abs(h - w) > 2)
         return code(kt);
-    if (w < 15 && h < 15) {
-        auto R = [&](int r) { return fre::RightmostBk(s, r); };
-        if (k.g.runs(0) > 0 && k.g.runs(h - 1) > 0 && lead(0) - PL(2) >= 3 && lead(h - 1) >= PL(2) &&
-            lead(0) > PL(4) && PR(2) - R(0) > 2 && PR(2) >= R(h - 1) && PR(4) > R(0))
-            return reject(s, s->defect_mark);
-    }
+    if (smallRoundMark(s))
+        return reject(s, s->defect_mark);
     if (W != 0 && lw != 0 && rw != 0 && k.nSB() == 1 && (PR(3) - PL(3)) - (PR(1) - PL(1)) > 4)
         return reject(s, s->defect_mark);
     return code(kt);

@@ -7,6 +7,7 @@
 namespace {
 
 thread_local int g_newTableOff = 0;
+thread_local int g_earlierTableOff = 0;
 thread_local fre::RecogniserScript* g_script = nullptr;
 thread_local fre::NewLatinEntrySwap* g_swaps = nullptr;
 
@@ -16,6 +17,8 @@ namespace fre {
 
 NewLatinTableOff::NewLatinTableOff() { ++g_newTableOff; }
 NewLatinTableOff::~NewLatinTableOff() { --g_newTableOff; }
+EarlierLatinTableOff::EarlierLatinTableOff() { ++g_earlierTableOff; }
+EarlierLatinTableOff::~EarlierLatinTableOff() { --g_earlierTableOff; }
 
 NewLatinEntrySwap::NewLatinEntrySwap(int16_t key, size_t index, Recogniser stand_in)
     : key_(key), index_(index), standIn_(stand_in), previous_(g_swaps)
@@ -78,6 +81,8 @@ int FRE_latin_classify_new(int32_t m0, int32_t m1, int32_t m2, FRE_CHAR_STATE* s
 
 int FRE_latin_classify_old(int32_t m0, int32_t m1, int32_t m2, FRE_CHAR_STATE* s)
 {
+    if (g_earlierTableOff)
+        return 0;
     const int16_t key = s->shape_key;
     const auto list = fre::earlierLatinList(key);
     if (list.empty())

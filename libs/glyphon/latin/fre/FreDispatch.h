@@ -101,6 +101,16 @@ public:
     NewLatinTableOff& operator=(const NewLatinTableOff&) = delete;
 };
 
+// Test hook: while alive, the earlier Latin table answers 0 for every key
+// as well, so a test looking at the order of passes sees each pass refuse.
+class EarlierLatinTableOff {
+public:
+    EarlierLatinTableOff();
+    ~EarlierLatinTableOff();
+    EarlierLatinTableOff(const EarlierLatinTableOff&) = delete;
+    EarlierLatinTableOff& operator=(const EarlierLatinTableOff&) = delete;
+};
+
 // Test hook: while alive, entry `index` of key `key`'s list in the new
 // table calls `stand_in` in its place, so a test can script the walk over a
 // list whose recognisers are all built. Hooks nest; the newest wins.

@@ -14,7 +14,6 @@ int FRE_6(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_6", s); }
 int FRE_3(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_3", s); }
 
 const char* const fre_pending_recognisers[] = {
-    "FRE_flrt",
     "FRE_ad",
     "FRE_oD",
     "FRE_ep",
@@ -24,9 +23,3 @@ const char* const fre_pending_recognisers[] = {
 const size_t fre_pending_recogniser_count = sizeof fre_pending_recognisers / sizeof fre_pending_recognisers[0];
 
 } // extern "C"
-
-// The stroke discriminator's stages for shapes with a wing and for the
-// plain stems: its entry stages are built, these answer as its stand-in.
-namespace fre::earlier {
-int strokeLaterStages(FRE_CHAR_STATE* s) { return fre::pendingAnswer("FRE_flrt", s); }
-} // namespace fre::earlier

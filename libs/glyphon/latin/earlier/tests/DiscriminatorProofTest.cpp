@@ -84,14 +84,17 @@ const std::vector<Discriminator>& discriminators()
          "B8&%$EFesSagQ@dHk0o9", "sSoO"},
         {"FRE_4q9g", FRE_4q9g, {2612, 2614, 6111, 6211, 6311, 6314, 6511, 7111, 7311}, "4q9gpPQasS$&y3@", "pPsS"},
         {"FRE_OQa1", FRE_OQa1, {2109, 2309}, "oOQaD0G", "oO"},
-        // The stroke shapes: the stages for plain stems, brackets and the
-        // re-dispatch by deep steps still answer as a stand-in, so most l, I
-        // and 1 are not decided yet: printed, not held to the bound. A low
-        // rule has the shape of a hyphen (its place on the line tells them
-        // apart later), and braces reach the parenthesis test before any
-        // brace test.
+        // The stroke shapes. Their rate is printed, not held: the entry
+        // stages refuse a stem whose bottom bar is wider than its top bar by
+        // more than w/6 (most serif l, 1 and J), a sans I is a bare stem read
+        // l, and an apostrophe more than about twice as high as wide reads l.
+        // Shapes outside the group that no stroke rule tells apart, printed:
+        // a low rule, a flat tilde and the flattest full stops have the shape
+        // of a hyphen, a vertical bar that of l, a grave accent alone that of
+        // a short backslash (their place on the line tells them apart later);
+        // braces reach the parenthesis test before any brace test.
         {"FRE_flrt", FRE_flrt, {1100, 1200, 1500, 2100, 2500, 2800, 3100, 3200, 4100, 4700, 4800},
-         "lI1ijtfrJLT752sSzxc-^*/\\,'()[]!", "lIsSzZxXcC", "_{}", false},
+         "lI1ijtfrJLT752sSzxc-^*/\\,'()[]!", "lIsSzZxXcC", "_{}|`~.", false},
         {"FRE_nu", FRE_nu, {1605, 1606, 4106, 6105, 6106, 6605, 6606}, "xXmwWnuU", "xXwWuU"},
     };
     return table;

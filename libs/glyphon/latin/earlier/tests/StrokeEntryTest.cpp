@@ -1,6 +1,7 @@
 // The stroke discriminator's entry stages on states set by hand: the gates
 // that come before any test, the small marks, the dotted strokes and the
-// broken-piece markers, and what goes on to the later stages.
+// broken-piece markers, and what goes on to the later stages (the stems
+// stage writes 'l', which no entry stage writes, for the bare stems here).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +9,6 @@
 #include <vector>
 
 #include "HandState.h"
-#include "libs/glyphon/latin/fre/FreTrace.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
 using namespace fretest;
@@ -18,7 +18,7 @@ namespace {
 
 using StrokeEntry = RecogTest;
 
-constexpr int kLater = 999;  // the later stages' stand-in answered
+constexpr uint16_t kStem = 'l';  // the stems stage read a bare stem
 
 }  // namespace
 
@@ -27,19 +27,19 @@ TEST_F(StrokeEntry, GatesMarksAndMarkers) {
     const char* what;
     int h, w;
     std::function<void(Hand&)> set;
-    int answer;       // kLater: handed on to the later stages
+    int answer;
     uint16_t code;    // result written (0: none)
     bool cornersRun;  // the corner rows were recomputed
   } cases[] = {
       {"three right bays reject before the hyphen", 8, 30, [](Hand& hs) { hs->right_bays->count = 3; }, 0, 0, false},
       {"an 8-row mark no taller than w/3 + w/12 is a hyphen", 8, 30, [](Hand&) {}, 1, 45, true},
-      {"with a shallow bottom bay it is no hyphen", 8, 30,
+      {"with a shallow bottom bay it is no hyphen, nor anything later", 8, 30,
        [](Hand& hs) {
          FRE_REGION& b = hs.add(hs->shallow_bottom_bays, 6, 7, 14, 15);
          b.first_start = 14;
          b.first_end = 15;
        },
-       kLater, 0, true},
+       0, 0, true},
       {"a shallow bottom bay starting left of w/3 rejects", 8, 30,
        [](Hand& hs) { hs.add(hs->shallow_bottom_bays, 6, 7, 8, 15).first_start = 9; }, 0, 0, true},
       {"a short wing shape no more than 2 rows over twice its width is an apostrophe", 12, 5,
@@ -53,7 +53,7 @@ TEST_F(StrokeEntry, GatesMarksAndMarkers) {
          Hand::edges(hs->left_profile, {3, 3, 3, 3, 3});
        },
        1, 11, true},
-      {"in the cut pass the same stem is no marker 11", 24, 6,
+      {"in the cut pass the same stem is no marker 11 but a stem", 24, 6,
        [](Hand& hs) {
          hs->pass_tag = 0x108;
          hs->diff_sum_top_left = 1;  // not narrowing from the top
@@ -61,7 +61,7 @@ TEST_F(StrokeEntry, GatesMarksAndMarkers) {
          hs->foot_left = hs->foot_right = 1;
          Hand::edges(hs->left_profile, {3, 3, 3, 3, 3});
        },
-       kLater, 0, true},
+       1, kStem, true},
       {"a left wing at 7h/24 with even feet is the dotted i", 24, 6,
        [](Hand& hs) {
          hs->single_wing_row_a = 7;
@@ -75,7 +75,7 @@ TEST_F(StrokeEntry, GatesMarksAndMarkers) {
          Hand::steps(hs->left_jumps, {5, 10, 20}, {1, 1, 4});
          Hand::steps(hs->right_jumps, {20}, {4});
        },
-       kLater, 0, true},
+       1, kStem, true},
       {"one row lower the three-step test gives the dotted i", 24, 12,
        [](Hand& hs) {
          hs->prev_char_class = 2;
@@ -84,7 +84,7 @@ TEST_F(StrokeEntry, GatesMarksAndMarkers) {
          Hand::steps(hs->right_jumps, {20}, {4});
        },
        1, 'i', true},
-      {"a flat-sided thin stem goes on (w/8 counts as 1)", 24, 6, [](Hand&) {}, kLater, 0, true},
+      {"a flat-sided thin stem goes on (w/8 counts as 1)", 24, 6, [](Hand&) {}, 1, kStem, true},
       {"a stem narrowing from the top and widening to the bottom rejects", 24, 16,
        [](Hand& hs) {
          hs->diff_sum_top_left = hs->diff_sum_top_right = -2;
@@ -100,15 +100,12 @@ TEST_F(StrokeEntry, GatesMarksAndMarkers) {
          Hand::steps(hs->right_jumps, {-400, 400}, {3, 3});
          hs->right_jumps[0] = 17;  // a count past the slots kept
        },
-       kLater, 0, true},
+       1, kStem, true},
   };
   for (const auto& c : cases) {
     Hand hs(c.h, c.w, 1100);
     hs->mini_corner[0] = -7;
     c.set(hs);
-    fre::RecogniserScript script;
-    script.answers["FRE_flrt"] = {kLater, 0, 0};
-    fre::RecogniserScriptScope scope(script);
     const int got = FRE_flrt(hs.get());
     EXPECT_EQ(got, c.answer) << c.what;
     EXPECT_EQ(hs->result_code, c.code) << c.what;

@@ -5,6 +5,7 @@
 #include "libs/glyphon/latin/fre/FreTrace.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
+#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -48,10 +49,8 @@ TEST_F(Dispatch, TablesHoldEveryKeyAndList)
     for (size_t i = 0; i < fre_pending_recogniser_count; ++i)
         names.insert(fre_pending_recognisers[i]);
     EXPECT_EQ(names.size(), fre_pending_recogniser_count) << "each stand-in once";
-    for (const char* n : {"FRE_flrt"})
-        EXPECT_TRUE(names.count(n)) << n;
-    // the f ligatures and the touching r pairs are built
-    for (const char* n : {"FRE_3char_ffi", "FRE_2char_fr", "FRE_2char_fl", "FRE_2char_ft", "FRE_2char_fu",
+    // the stroke discriminator, the f ligatures and the touching r pairs are built
+    for (const char* n : {"FRE_flrt", "FRE_3char_ffi", "FRE_2char_fr", "FRE_2char_fl", "FRE_2char_ft", "FRE_2char_fu",
                           "FRE_2char_fi", "FRE_2char_ff", "FRE_2char_ru", "FRE_2char_rm"})
         EXPECT_FALSE(names.count(n)) << n;
     std::string list;
@@ -136,17 +135,22 @@ TEST_F(Dispatch, EarlierTableAndTheSwitchedOffNewTable)
         EXPECT_EQ(FRE_latin_classify_old(10, 15, 15, s.get()), 0) << c.key;
         EXPECT_EQ(script.calls, c.calls) << c.key;
     }
-    // with the new table off, a character reaches the earlier table alone
-    StatePtr s = keyed(1100);
+    // with the new table off, a character reaches the earlier table alone:
+    // the new list's first entry (swapped for a noted one that would accept)
+    // is never asked, and the answer is the stroke discriminator's
+    StatePtr s = keyed(1100), alone = keyed(1100);
     fre::RecogniserScript script;
-    script.answers["FRE_flrt"] = {1, 'l', 16};
+    script.answers["first"] = {1, 'x', 32};
     fre::RecogniserScriptScope scope(script);
+    fre::NewLatinEntrySwap first(1100, 0, scripted<0>);
+    const int earlier = FRE_flrt(alone.get());
     {
         fre::NewLatinTableOff off;
-        EXPECT_EQ(FRE_latin_classify(10, 15, 15, s.get()), 1);
+        EXPECT_EQ(FRE_latin_classify(10, 15, 15, s.get()), earlier);
     }
-    EXPECT_EQ(script.calls, std::vector<std::string>{"FRE_flrt"});
-    EXPECT_EQ(s->result_code, 'l');
+    EXPECT_EQ(std::count(script.calls.begin(), script.calls.end(), "first"), 0);
+    EXPECT_EQ(s->result_code, alone->result_code);
+    std::printf("a bare 12 x 8 bar of key 1100 reads %d '%c'\n", earlier, s->result_code);
 }
 
 TEST_F(Dispatch, ConfidenceFromFlagsAndPassTag)

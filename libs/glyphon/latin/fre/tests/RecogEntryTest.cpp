@@ -19,8 +19,9 @@ const int16_t kMetrics[3] = {20, 30, 30};
 std::vector<int> passesOf(OCN_CHAR_IMAGE& image, uint32_t mode, int* result = nullptr)
 {
     // The block hangs well below the baseline (row 30), where no punctuation
-    // mark lies; the verifiers would read it as a stroke, and the pass order
-    // is what is looked at here, so the new table answers no key.
+    // mark lies; the verifiers and the stroke discriminator would read it as
+    // a stroke, and the pass order is what is looked at here, so neither
+    // table answers any key.
     OCN_CHAR rec{};
     rec.box = {0, 45, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(45 + image.height - 1)};
     rec.deskew_box = rec.box;
@@ -28,6 +29,7 @@ std::vector<int> passesOf(OCN_CHAR_IMAGE& image, uint32_t mode, int* result = nu
     fre::PassTrace trace;
     fre::PassTraceScope scope(trace);
     fre::NewLatinTableOff off;
+    fre::EarlierLatinTableOff earlierOff;
     const int r = FRE_RecogChar(&image, &rec, 0, kMetrics, 0, mode);
     if (result)
         *result = r;
