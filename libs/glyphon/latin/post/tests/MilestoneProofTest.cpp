@@ -202,6 +202,109 @@ TEST_F(Milestone, TheProseCorpusReadsThroughTheRecogniserAlone)
     EXPECT_GE(all.spacesTrue(), 0.98);
 }
 
+// The accented road: each language's own prose (every letter it adds to
+// English at least three times in each case) read under its mask, the four
+// faces at 9, 10 and 12 pt with the same mild edge noise; characters, and
+// the accented letters themselves, by the alignment against the truth.
+std::u32string decodeUtf8(const std::string& s)
+{
+    std::u32string out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        char32_t code = extra == 0 ? c : c & (0x3F >> extra);
+        for (int k = 1; k <= extra && i + k < s.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(code);
+        i += 1 + extra;
+    }
+    return out;
+}
+
+// The Latin-1 and Latin Extended-A letters (not the signs among them).
+bool accentedLetter(char32_t c) { return c >= 0xC0 && c <= 0x17F && c != 0xD7 && c != 0xF7; }
+
+struct RoadLanguage {
+    const char* name;
+    const char* file;
+    uint32_t mask;
+    double charFloor, letterFloor; // percent held
+};
+void PrintTo(const RoadLanguage& l, std::ostream* os) { *os << l.name; }
+
+class AccentedRoad : public Milestone, public ::testing::WithParamInterface<RoadLanguage> {};
+
+TEST_P(AccentedRoad, TheLanguagesProseReadsUnderItsMask)
+{
+    const RoadLanguage& language = GetParam();
+    std::ifstream in(suite::test::fixture(std::string("libs/glyphon/latin/post/tests/data/accented/") + language.file));
+    std::vector<std::string> text;
+    for (std::string l; std::getline(in, l);)
+        if (!l.empty())
+            text.push_back(l);
+    ASSERT_FALSE(text.empty()) << language.file;
+    long letters = 0, lettersRight = 0, chars = 0, errors = 0;
+    std::map<std::pair<std::string, std::string>, int> confusions;
+    std::ostringstream report;
+    for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
+                           LatinFace::LiberationSerif}) {
+        ASSERT_FALSE(latinFontPath(face, false, false).empty()) << latinFaceName(face) << ": scripts/deps.sh installs the face";
+        for (double size : {9.0, 10.0, 12.0}) {
+            LineOptions o;
+            o.face = face;
+            o.pointSize = size;
+            o.edgeNoise = 0.03;
+            auto lines = render(text, o);
+            ASSERT_EQ(lines.size(), text.size());
+            const auto read = readBlock(lines, language.mask);
+            ASSERT_EQ(read.size(), text.size());
+            Score s;
+            long l = 0, lr = 0;
+            for (size_t i = 0; i < text.size(); ++i) {
+                const std::u32string truth = decodeUtf8(text[i]);
+                s.add(truth, read[i]);
+                std::u32string tt, rr;
+                for (char32_t c : truth)
+                    if (c != U' ')
+                        tt.push_back(c);
+                for (char32_t c : read[i])
+                    if (c != U' ')
+                        rr.push_back(c);
+                for (auto [a, b] : alignment(tt, rr)) {
+                    if (a < 0 || !accentedLetter(tt[static_cast<size_t>(a)]))
+                        continue;
+                    ++l;
+                    const char32_t got = b < 0 ? 0 : rr[static_cast<size_t>(b)];
+                    if (got == tt[static_cast<size_t>(a)])
+                        ++lr;
+                    else
+                        ++confusions[{utf8Of(tt[static_cast<size_t>(a)]), got ? utf8Of(got) : std::string("(lost)")}];
+                }
+            }
+            report << language.name << " " << latinFaceName(face) << " " << size << " pt: characters "
+                   << 100.0 * s.charRate() << "% of " << s.chars << ", accented letters "
+                   << (l ? 100.0 * lr / l : 0.0) << "% of " << l << "\n";
+            chars += s.chars;
+            errors += s.errors;
+            letters += l;
+            lettersRight += lr;
+        }
+    }
+    std::vector<std::pair<int, std::pair<std::string, std::string>>> top;
+    for (const auto& [k, v] : confusions)
+        top.push_back({v, k});
+    std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const double charRate = chars ? 100.0 * (1.0 - static_cast<double>(errors) / chars) : 0;
+    const double letterRate = letters ? 100.0 * lettersRight / letters : 0;
+    report << language.name << " all: characters " << charRate << "% of " << chars << ", accented letters "
+           << letterRate << "% of " << letters << "\ncommonest confusions of accented letters (truth -> read):\n";
+    for (size_t i = 0; i < top.size() && i < 12; ++i)
+        report << "  " << top[i].second.first << " -> " << top[i].second.second << ": " << top[i].first << "\n";
+    std::cout << report.str();
+    EXPECT_GE(charRate, language.charFloor) << language.name;
+    EXPECT_GE(letterRate, language.letterFloor) << language.name;
+}
+
 // The English corpus under each language with accented letters reads as
 // under English alone: the accented verifiers, asked first for those
 // languages, seldom take a plain letter. Read without a lexicon, so that
@@ -245,6 +348,20 @@ TEST_F(Milestone, EnglishReadsAlikeUnderTheAccentedLanguages)
         EXPECT_GE(rate, english - 0.5) << language.name;
     }
 }
+
+// Floors just under what the recogniser reads today; the goals are 95 % of
+// the characters and 90 % of the accented letters (German and Swedish reach
+// both; Dutch and French reach neither, the others the characters only).
+INSTANTIATE_TEST_SUITE_P(Languages, AccentedRoad,
+                         ::testing::Values(RoadLanguage{"Danish", "danish.txt", OCN_LANG_DANISH, 95.5, 87},
+                                           RoadLanguage{"Dutch", "dutch.txt", OCN_LANG_DUTCH, 93.5, 51},
+                                           RoadLanguage{"French", "french.txt", OCN_LANG_FRENCH, 93.5, 81.5},
+                                           RoadLanguage{"German", "german.txt", OCN_LANG_GERMAN, 95.5, 96},
+                                           RoadLanguage{"Italian", "italian.txt", OCN_LANG_ITALIAN, 95, 79.5},
+                                           RoadLanguage{"Portuguese", "portuguese.txt", OCN_LANG_PORTUGUESE, 95, 83},
+                                           RoadLanguage{"Spanish", "spanish.txt", OCN_LANG_SPANISH, 95.5, 89.5},
+                                           RoadLanguage{"Swedish", "swedish.txt", OCN_LANG_SWEDISH, 96, 95}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 
