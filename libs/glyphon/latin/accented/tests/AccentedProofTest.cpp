@@ -367,23 +367,24 @@ const Language kCzech{"Czech", kCzechBit,
                       [](const std::string& x) { return "na " + x + "k a m" + x + "l " + x + " je " + x; }};
 
 // The small d's and small t's carons stand beside the ascender or the
-// stem with little white between: the line's cutting mostly takes them off
-// as characters of their own (all of Liberation Sans's t), and the letter
-// left is read plain; where the t's verifier sees the whole glyph it
-// accepts, but a reading of the t cut from its caron is often kept.
+// stem with little white between: the line's segmentation mostly gives
+// them character records of their own (read as apostrophes) or leaves them
+// out of the letter's image, so the verifier sees a plain d or t. Every
+// face's d does so, and Liberation Sans's and Liberation Serif's t; the
+// DejaVu t keeps its caron and is read right.
 TEST_F(AccentedProof, CaronLetters)
 {
     prove({{U'ř', &kSwedish, OCN_LANG_GERMAN},
            {U'Ř', &kSwedish, OCN_LANG_GERMAN},
            {U'ř', &kCzech, OCN_LANG_GERMAN},
            {U'Ř', &kCzech, OCN_LANG_GERMAN},
-           {U'ď', &kCzech, OCN_LANG_GERMAN, "the cutting takes the caron beside the ascender off as a character"},
+           {U'ď', &kCzech, OCN_LANG_GERMAN, "the segmentation parts the caron beside the ascender from the d"},
            {U'Ď', &kCzech, OCN_LANG_GERMAN},
            {U'ě', &kCzech, OCN_LANG_GERMAN},
            {U'Ě', &kCzech, OCN_LANG_GERMAN},
            {U'ň', &kCzech, OCN_LANG_GERMAN},
            {U'Ň', &kCzech, OCN_LANG_GERMAN},
-           {U'ť', &kCzech, OCN_LANG_GERMAN, "the cutting parts the caron beside the stem from the t"},
+           {U'ť', &kCzech, OCN_LANG_GERMAN, "the segmentation parts the caron beside the stem from the t"},
            {U'Ť', &kCzech, OCN_LANG_GERMAN}});
 }
 
