@@ -26,6 +26,11 @@ int FRE_broken(FRE_CHAR_STATE* state);
 int FRE_QuEx(FRE_CHAR_STATE* state);
 int FRE_ij(FRE_CHAR_STATE* state, int16_t rows_above, int16_t rows_below);
 int FRE_normal_ij(FRE_CHAR_STATE* state, int16_t rows_above, int16_t rows_below);
+// An i under an accent instead of its dot (no caller in the classifier):
+// the state's size becomes the first part's box, and the mark there chooses
+// i, i grave, i acute or i circumflex; flag 32. 0 only for a first part
+// outside the image.
+int FRE_special_i(FRE_CHAR_STATE* state);
 // The facing ends of black parts `upper` and `lower` into out[4 slot ..
 // 4 slot + 3]; nothing is written past `capacity` values or for a part the
 // state does not hold.

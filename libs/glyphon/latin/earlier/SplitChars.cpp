@@ -4,6 +4,7 @@
 // retry.
 #include "libs/glyphon/latin/earlier/EarlierShape.h"
 #include "libs/glyphon/latin/earlier/Earlier.h"
+#include "libs/glyphon/latin/fre/Fre.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 
 #include <algorithm>
@@ -367,6 +368,27 @@ int FRE_normal_ij(FRE_CHAR_STATE* s, int16_t U, int16_t D)
     if (s->shape_key != 0 || !p.two || !oneBand)
         return acceptI(s);
     return leftCode(s, E + 1, h - 1) != 4 ? acceptI(s) : 0;
+}
+
+int FRE_special_i(FRE_CHAR_STATE* s)
+{
+    if (!usable(s) || !s->black_parts || s->black_parts->count < 1)
+        return 0;
+    // An i whose dot is an accent: the first part (the upper piece) is the
+    // mark, measured alone in its own box.
+    const FRE_BLACK_PART& p = s->black_parts->parts[0];
+    const int w = p.right_col - p.left_col + 1, h = p.bottom_row - p.top_row + 1;
+    // a part record outside the image names no mark: nothing is changed
+    if (p.left_col < 0 || p.top_row < 0 || w < 1 || h < 1 || p.right_col >= s->width || p.bottom_row >= s->height)
+        return 0;
+    s->width = static_cast<int16_t>(w);
+    s->height = static_cast<int16_t>(h);
+    FRE_HW_feature(s);
+    uint16_t mark = 0;
+    FRE_upper_special_symbol(s, &mark, p.left_col);
+    constexpr uint16_t kGrave = 96, kAcute = 180, kCircumflex = 94;
+    const uint16_t code = mark == kGrave ? 236 : mark == kAcute ? 237 : mark == kCircumflex ? 238 : 'i';
+    return accept(s, code, 32);
 }
 
 void UpDnCoord(const FRE_CHAR_STATE* s, int slot, int upper, int lower, int16_t* out, size_t capacity)

@@ -2,6 +2,9 @@
 // normal pass features them, and hand-set states for the exits no drawing
 // reaches cleanly.
 #include "HandState.h"
+#include "RenderedRecords.h"
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -146,4 +149,66 @@ TEST_F(SplitChars, HandSetExits)
     EXPECT_EQ(coords[1], 4);
     EXPECT_EQ(coords[2], 5);
     EXPECT_EQ(coords[3], 9);
+}
+
+TEST_F(SplitChars, SpecialIReadsTheAccentOverTheStem)
+{
+    // i, i grave, i acute and i circumflex in the four faces: the record
+    // split by its band, measured in the upper piece's box, reads as the
+    // letter its mark makes; a plain dot makes a plain i.
+    struct Letter {
+        char32_t ch;
+        uint16_t code;
+        double share; // held
+    } letters[] = {{U'i', 'i', 100.0}, {U'\u00ec', 236, 80.0}, {U'\u00ed', 237, 80.0}, {U'\u00ee', 238, 80.0}};
+    for (const Letter& l : letters) {
+        int reached = 0, right = 0;
+        std::map<int, int> codes;
+        forEachSetting([&](const glyphon::testkit::LineOptions& o) {
+            forEachRecord(
+                glyphon::testkit::carrierLine(l.ch), o, OCN_LANG_ENGLISH,
+                [&](const RecordView&, FRE_CHAR_STATE& s) {
+                    if (s.shape_key != 0 || s.black_parts->count != 2)
+                        return;
+                    ++reached;
+                    const FRE_BLACK_PART mark = s.black_parts->parts[0];
+                    ASSERT_EQ(FRE_special_i(&s), 1);
+                    EXPECT_EQ(s.verifier_flags, 32);
+                    // the state keeps the mark's box
+                    EXPECT_EQ(s.height, mark.bottom_row - mark.top_row + 1);
+                    EXPECT_EQ(s.width, mark.right_col - mark.left_col + 1);
+                    ++codes[s.result_code];
+                    right += s.result_code == l.code;
+                },
+                [&](const std::vector<char32_t>& t) { return t.size() == 1 && t[0] == l.ch; });
+        });
+        std::printf("U+%04X: %d of %d read right;", static_cast<unsigned>(l.ch), right, reached);
+        for (const auto& [code, n] : codes)
+            std::printf(" %d x%d", code, n);
+        std::printf("\n");
+        ASSERT_GT(reached, 0);
+        EXPECT_GE(100.0 * right / reached, l.share) << static_cast<unsigned>(l.ch);
+    }
+}
+
+TEST_F(SplitChars, SpecialIWithAFirstPartOutsideTheImage)
+{
+    // A part record that does not fit the image leaves the state as it is.
+    Hand h(rows({{3, "..##.."}, {2, "......"}, {8, "..##.."}}));
+    h->black_parts->count = 2;
+    h.part(0, 0, 2, 2, 3, 6);
+    h.part(1, 5, 12, 2, 3, 16);
+    for (auto bad : {+[](FRE_BLACK_PART& p) { p.right_col = 6; }, +[](FRE_BLACK_PART& p) { p.bottom_row = 13; },
+                     +[](FRE_BLACK_PART& p) { p.left_col = 4; }, +[](FRE_BLACK_PART& p) { p.top_row = -1; }}) {
+        FRE_BLACK_PART kept = h->black_parts->parts[0];
+        bad(h->black_parts->parts[0]);
+        fretest::clearResult(h.get());
+        EXPECT_EQ(FRE_special_i(h.get()), 0);
+        EXPECT_EQ(h->result_code, 0);
+        EXPECT_EQ(h->height, 13);
+        EXPECT_EQ(h->width, 6);
+        h->black_parts->parts[0] = kept;
+    }
+    h->black_parts->count = 0;
+    EXPECT_EQ(FRE_special_i(h.get()), 0);
 }

@@ -231,6 +231,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         parameter(s, s->width, 1, 1);
         if (s->height > 0)
             FRE_restruct_image_gap_tab(s, 0, s->height - 1);
+        // last: it shrinks the state to its first part's box
+        FRE_special_i(s);
     }
     FRE_free_state(s);
 
