@@ -35,6 +35,11 @@ struct Steps {
     int row(int i) const { return j[1 + std::clamp(i, 0, 7)]; }
     int size(int i) const { return j[9 + std::clamp(i, 0, 7)]; }
     int absRow(int i) const { return std::abs(row(i)); }
+    // The rules' shorthand, counting steps from 1: n steps, the signed row
+    // r(i) and size s(i) of step i; a step past the count reads 0.
+    int n() const { return count(); }
+    int r(int i) const { return i >= 1 && i <= count() && i <= 8 ? row(i - 1) : 0; }
+    int s(int i) const { return i >= 1 && i <= count() && i <= 8 ? size(i - 1) : 0; }
 };
 
 // A side profile: the five edge columns and its slope changes ("jumps"),
@@ -49,6 +54,12 @@ struct Side {
     int lastJumpRow() const { return jumps() > 0 ? jumpRow(std::min(jumps(), 8) - 1) : 0; }
     // the rows the five edge columns were sampled at
     int sampleRow(int i) const { return p[5 + std::clamp(i, 0, 4)]; }
+    // The rules' shorthand: the edge column c(k) at sample k, t turns, the
+    // signed row r(i) and size s(i) of turn i (from 1; 0 past the count).
+    int c(int k) const { return edge(k); }
+    int t() const { return jumps(); }
+    int r(int i) const { return i >= 1 && i <= jumps() && i <= 8 ? jumpRow(i - 1) : 0; }
+    int s(int i) const { return i >= 1 && i <= jumps() && i <= 8 ? jumpSize(i - 1) : 0; }
 };
 
 inline int passMode(const FRE_CHAR_STATE* s) { return s->pass_tag & 0xFF; }

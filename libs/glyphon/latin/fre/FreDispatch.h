@@ -101,8 +101,9 @@ public:
     NewLatinTableOff& operator=(const NewLatinTableOff&) = delete;
 };
 
-// Test hook: while alive, the earlier Latin table answers 0 for every key
-// as well, so a test looking at the order of passes sees each pass refuse.
+// Test hook: while alive, the earlier Latin key switch answers 0 for every
+// key and calls nothing, so a test looking at the order of passes sees each
+// pass refuse, and a character can be proved through the new table alone.
 class EarlierLatinTableOff {
 public:
     EarlierLatinTableOff();

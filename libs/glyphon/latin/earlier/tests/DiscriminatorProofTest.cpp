@@ -96,6 +96,25 @@ const std::vector<Discriminator>& discriminators()
         {"FRE_flrt", FRE_flrt, {1100, 1200, 1500, 2100, 2500, 2800, 3100, 3200, 4100, 4700, 4800},
          "lI1ijtfrJLT752sSzxc-^*/\\,'()[]!", "lIsSzZxXcC", "_{}|`~.", false},
         {"FRE_nu", FRE_nu, {1605, 1606, 4106, 6105, 6106, 6605, 6606}, "xXmwWnuU", "xXwWuU"},
+        // The left-bay digits, with the star, plus, broken nine and arrow
+        // head it hands small or open shapes to.
+        {"FRE_3", FRE_3, {4300, 4500, 6300, 6500, 7300, 7500, 8100, 8300, 8500, 9100, 9300, 9500}, "359ijJsS$?)*+>",
+         "sS"},
+        // The ampersands that reach these keys have the notch under their arm
+        // reaching more than h/8 past the loop's top, or a right foot, which
+        // the ampersand tests here refuse: none is misread, but the rate is
+        // printed, not held.
+        {"FRE_6", FRE_6, {1710, 2610, 2710}, "6bsS5dEF&@", "sS", "", false},
+        // No key of their own: the stroke discriminator asks them late, so
+        // here they meet every shape of the stroke keys. Braces read as
+        // parentheses (no brace test comes first), and the uncertain ) exit
+        // of the tallest type takes a bar whose lower end sits a column left
+        // of its middle (flag 8, J beside it). The rendered '!' keeps its dot
+        // apart and never reaches a stroke key.
+        {"FRE_parenthese", FRE_parenthese, {1100, 1200, 1500, 2100, 2500, 2800, 3100, 3200, 4100, 4700, 4800}, "()",
+         "", "{}|"},
+        {"FRE_exclamation", FRE_exclamation, {1100, 1200, 1500, 2100, 2500, 2800, 3100, 3200, 4100, 4700, 4800}, "!",
+         ""},
     };
     return table;
 }

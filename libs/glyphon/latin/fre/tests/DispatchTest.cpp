@@ -243,3 +243,34 @@ TEST_F(Dispatch, EngineStagesAndLanguageRules)
     EXPECT_EQ(rec.pass, 0x0101);
     EXPECT_EQ(ComputeConfidence(static_cast<uint16_t>(rec.confidence), static_cast<uint16_t>(rec.pass)), 89u);
 }
+
+TEST_F(Dispatch, EarlierSwitchOffLeavesTheCharacterToTheNewTable)
+{
+    // a solid square under the plus sign's key: the earlier switch reads it
+    // as a dot; switched off it answers 0 and writes nothing
+    auto square = [] {
+        ByteImage img = ByteImage::solid(12, 12);
+        StatePtr s = stateOf(img.image);
+        s->shape_key = 2300;
+        s->char_type = 2;
+        return s;
+    };
+    StatePtr on = square();
+    ASSERT_EQ(FRE_latin_classify_old(10, 15, 15, on.get()), 1);
+    EXPECT_NE(on->result_code, 0);
+    StatePtr off = square();
+    {
+        fre::EarlierLatinTableOff earlierOff;
+        const uint32_t writes = off->result_writes;
+        EXPECT_EQ(FRE_latin_classify_old(10, 15, 15, off.get()), 0);
+        {
+            fre::NewLatinTableOff newOff;
+            EXPECT_EQ(FRE_latin_classify(10, 15, 15, off.get()), 0) << "both classifiers off";
+        }
+        EXPECT_EQ(off->result_writes, writes);
+        EXPECT_EQ(off->result_code, 0);
+    }
+    // the hook ends with its scope
+    EXPECT_EQ(FRE_latin_classify_old(10, 15, 15, off.get()), 1);
+    EXPECT_EQ(off->result_code, on->result_code);
+}
