@@ -467,8 +467,10 @@ TEST_F(AccentedProof, SCZAcuteAndCaronLetters)
 }
 
 // The plain letters in the carrier lines of a language that enables their
-// marked forms: how many renderings are read as one of those forms.
-TEST_F(AccentedProof, PlainSCZReadAsMarked)
+// marked forms (or, for D, p, o and l, the special letters built on them):
+// how many renderings are read as one of those forms. The eth's bowl-alone
+// form writes the capital eth with D second, so it counts against D.
+TEST_F(AccentedProof, PlainLettersReadAsMarked)
 {
     struct LookAlike {
         char32_t plain;
@@ -480,6 +482,12 @@ TEST_F(AccentedProof, PlainSCZReadAsMarked)
         {U'C', &kSwedish, U"ćčĆČ"}, {U's', &kCzech, U"šŠ"},     {U'S', &kCzech, U"šŠ"},
         {U'c', &kCzech, U"čČ"},     {U'C', &kCzech, U"čČ"},     {U'z', &kCzech, U"žŽ"},
         {U'Z', &kCzech, U"žŽ"},     {U'z', &kFinnish, U"žŽ"},   {U'Z', &kFinnish, U"žŽ"},
+        {U'D', &kDanish, U"Ðð"},    {U'p', &kDanish, U"þÞ"},    {U'o', &kDanish, U"øØ"},
+        {U'O', &kDanish, U"øØ"},    {U'o', &kFrench, U"œŒ"},    {U'O', &kFrench, U"œŒ"},
+        {U'L', &kSwedish, U"łŁ"},   {U'l', &kSwedish, U"łŁ"},   {U'N', &kSpanish, U"ñÑ"},
+        {U'n', &kSpanish, U"ñÑ"},   {U'N', &kSwedish, U"ńŃ"},   {U'n', &kSwedish, U"ńŃ"},
+        {U'Y', &kFrench, U"ÿŸ"},    {U'y', &kFrench, U"ÿŸ"},    {U'Y', &kDanish, U"ýÝ"},
+        {U'y', &kDanish, U"ýÝ"},
     };
     std::printf("%-6s %-8s %9s %12s\n", "plain", "language", "rendered", "read marked");
     for (const LookAlike& c : cases) {
