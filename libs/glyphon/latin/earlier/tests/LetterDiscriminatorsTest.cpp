@@ -374,3 +374,40 @@ TEST_F(LetterDiscriminators, BarredEGivesItsCodeTwice)
     EXPECT_EQ(s->candidates[1], '6');
     EXPECT_EQ(s->verifier_flags, 8);
 }
+
+TEST_F(LetterDiscriminators, SmallStarHandOverOnlyForNearSquareImages)
+{
+    // A raised mark 20 rows high with one top bay ending high, one shallow
+    // bay below and a bar across: the ring discriminator first asks the star
+    // recogniser (which reads it as a quotation mark) while the sides differ
+    // by at most 4 columns; one column narrower it goes on to the top-bay
+    // discriminator as every ring with one top bay does.
+    auto make = [](HandSetBar& b) {
+        FRE_CHAR_STATE* s = b.s.get();
+        s->char_type = 1;
+        s->prev_char_class = 3;
+        s->language_mask = 1;
+        addRegion(s->deep_top_bays, 0, 5);
+        addRegion(s->shallow_bottom_bays, 18, 19);
+        s->upper_hbar = 1;
+        clearResult(s);
+    };
+    {
+        HandSetBar star(20, 16, 2301);
+        make(star);
+        ASSERT_EQ(fre::callRecogniser(star.s.get(), FRE_star), 1);
+        const uint16_t starCode = star.s->result_code;
+        HandSetBar b(20, 16, 2301);
+        make(b);
+        EXPECT_EQ(fre::callRecogniser(b.s.get(), FRE_O), 1);
+        EXPECT_EQ(b.s->result_code, starCode);
+    }
+    {
+        HandSetBar b(20, 15, 2301), same(20, 15, 2301);
+        make(b);
+        make(same);
+        const int r = fre::callRecogniser(b.s.get(), FRE_O);
+        EXPECT_EQ(r, fre::callRecogniser(same.s.get(), FRE_UVY));
+        EXPECT_EQ(b.s->result_code, same.s->result_code);
+    }
+}
