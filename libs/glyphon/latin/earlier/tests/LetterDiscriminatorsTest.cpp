@@ -411,3 +411,41 @@ TEST_F(LetterDiscriminators, SmallStarHandOverOnlyForNearSquareImages)
         EXPECT_EQ(b.s->result_code, same.s->result_code);
     }
 }
+
+TEST_F(LetterDiscriminators, StraightSidedTopBayIsUFromTwelveRows)
+{
+    // Two upright stems with one top bay ending in row 3, no feet, steps
+    // or side bays, of the tall-with-descender type: the last U test
+    // accepts any bay from 12 rows on (h/6 above 1), and below that only a
+    // bay reaching row h/3 + 1.
+    struct Case {
+        int h, bayLast;
+        uint16_t code;
+    } cases[] = {{12, 3, 'U'}, {11, 3, 0}, {11, 4, 'U'}};
+    for (const Case& c : cases) {
+        ByteImage img(std::vector<std::string>(c.h, "##....##"));
+        StatePtr s = stateOf(img.image);
+        s->shape_key = 1101;
+        s->black_parts->count = 1;
+        s->left_stroke = 1;
+        s->right_stroke = -1;
+        s->char_type = 4;
+        s->prev_char_class = 1;
+        s->language_mask = 1;
+        s->top_left_col = s->bottom_left_col = 0;
+        s->top_right_col = s->bottom_right_col = 7;
+        for (int i = 0; i < 5; ++i) {
+            s->left_profile[i] = 0;
+            s->right_profile[i] = 7;
+        }
+        s->deep_top_bays->count = 1;
+        s->deep_top_bays->regions[0] = region(0, static_cast<int16_t>(c.bayLast), 2, 2, 5);
+        clearResult(s.get());
+        const int r = fre::callRecogniser(s.get(), FRE_UVY);
+        EXPECT_EQ(r, c.code ? 1 : 0) << c.h << " rows, bay to row " << c.bayLast;
+        EXPECT_EQ(s->result_code, c.code) << c.h << " rows, bay to row " << c.bayLast;
+        if (c.code) {
+            EXPECT_EQ(s->verifier_flags, 32) << c.h;
+        }
+    }
+}
