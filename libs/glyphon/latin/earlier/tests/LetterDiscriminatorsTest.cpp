@@ -449,3 +449,58 @@ TEST_F(LetterDiscriminators, StraightSidedTopBayIsUFromTwelveRows)
         }
     }
 }
+
+TEST_F(LetterDiscriminators, TwoStemsAfterASmallLetterAreLPlusL)
+{
+    // Two stems 24 rows tall after a small letter, a top bay between them
+    // left of the middle and a foot at the bottom right only: l+l, saved as
+    // two records of the shared box. In the cut pass a foot of 3 columns or
+    // more under a plain top is refused instead, when the bay narrows below
+    // h/4.
+    struct Case {
+        const char* what;
+        int pass, footRight, narrowRow;
+        bool pair;
+    } cases[] = {
+        {"normal pass", 1, 1, 8, true},
+        {"normal pass, foot of 3", 1, 3, 8, true},
+        {"cut pass, foot of 3, the bay narrowing low", 8, 3, 8, false},
+        {"cut pass, foot of 3, the bay narrowing high", 8, 3, 5, true},
+        {"cut pass, foot of 2", 8, 2, 8, true},
+    };
+    for (const Case& c : cases) {
+        ByteImage img(std::vector<std::string>(24, "##....##"));
+        StatePtr s = stateOf(img.image);
+        s->shape_key = 1101;
+        s->black_parts->count = 1;
+        s->left_stroke = 1;
+        s->right_stroke = -1;
+        s->char_type = 5;
+        s->prev_char_class = 3;
+        s->language_mask = 1;
+        s->pass_tag = static_cast<uint16_t>(0x100 | c.pass);
+        s->foot_right = static_cast<int16_t>(c.footRight);
+        s->top_left_col = s->bottom_left_col = 0;
+        s->top_right_col = s->bottom_right_col = 7;
+        for (int i = 0; i < 5; ++i) {
+            s->left_profile[i] = 0;
+            s->right_profile[i] = 7;
+        }
+        s->deep_top_bays->count = 1;
+        FRE_REGION& bay = s->deep_top_bays->regions[0] = region(0, 20, 10, 2, 5);
+        bay.gravity_col = 3;
+        bay.narrow_row = static_cast<int16_t>(c.narrowRow);
+        bay.narrow_start = 2;
+        bay.narrow_end = 5;
+        clearResult(s.get());
+        const int r = fre::callRecogniser(s.get(), FRE_UVY);
+        EXPECT_EQ(r, c.pair ? 1 : 0) << c.what;
+        if (c.pair) {
+            EXPECT_EQ(s->code_count, 2) << c.what;
+            EXPECT_EQ(s->verifier_flags, 4) << c.what;
+            EXPECT_EQ(savedCodes(img, s.get()), (std::vector<uint16_t>{'l', 'l'})) << c.what;
+        } else {
+            EXPECT_EQ(s->result_code, 0) << c.what;
+        }
+    }
+}
