@@ -115,6 +115,12 @@ const std::vector<Discriminator>& discriminators()
          "", "{}|"},
         {"FRE_exclamation", FRE_exclamation, {1100, 1200, 1500, 2100, 2500, 2800, 3100, 3200, 4100, 4700, 4800}, "!",
          ""},
+        {"FRE_ad", FRE_ad,
+         {1110, 1616, 2110, 2310, 2613, 2615, 2616, 4110, 4114, 6109, 6110, 6113, 6116, 6310, 6613, 6616, 7110, 7113,
+          7310},
+         "adobhnme864gsQA$@", "oOsS"},
+        {"FRE_ep", FRE_ep, {1611, 1711, 2711, 2811}, "epPagbEFfQ@", "pP"},
+        {"FRE_oD", FRE_oD, {1309}, "DoO0paQ", "oOpP"},
     };
     return table;
 }
