@@ -62,7 +62,7 @@ struct LoopLow : LoopTerms {
     int wideTop();       // step 29
     int feetOrCorners(); // step 30
     int wideTopOther();  // steps 31 and 32
-    int narrowTop();     // step 33
+    int narrowTopRows(); // step 33
     int tallLoop();      // step 34 and what follows
     int closing();       // steps 35 to 38
     int handToD();       // step 38

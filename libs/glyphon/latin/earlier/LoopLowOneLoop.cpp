@@ -33,7 +33,7 @@ int LoopLow::fromTopRows()
     }
     // 29: by the width of the top rows
     if (tw <= q.w2 - q.w6)
-        return narrowTop();
+        return narrowTopRows();
     if (ct != 2 || rsN() > 1)
         return wideTopOther();
     return wideTop();
@@ -218,7 +218,7 @@ int LoopLow::wideTopOther()
     return 0;
 }
 
-int LoopLow::narrowTop()
+int LoopLow::narrowTopRows()
 {
     const FRE_REGION &DB = k.B, &LB = k.LB;
     if (tw <= 0 || H - W <= q.h8 || nST() != 0)
