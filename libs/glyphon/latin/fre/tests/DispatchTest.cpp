@@ -53,9 +53,11 @@ TEST_F(Dispatch, TablesHoldEveryKeyAndList)
     for (const char* n : {"FRE_flrt", "FRE_3char_ffi", "FRE_2char_fr", "FRE_2char_fl", "FRE_2char_ft", "FRE_2char_fu",
                           "FRE_2char_fi", "FRE_2char_ff", "FRE_2char_ru", "FRE_2char_rm"})
         EXPECT_FALSE(names.count(n)) << n;
-    // the loop-low, tall-loop and high-loop-with-right-bay discriminators are built
+    // the last discriminators of the earlier classifier are built: no
+    // recogniser the Latin tables name is a stand-in
     for (const char* n : {"FRE_ad", "FRE_oD", "FRE_ep"})
         EXPECT_FALSE(names.count(n)) << n;
+    EXPECT_EQ(fre_pending_recogniser_count, 0u);
     std::string list;
     for (const auto& n : names)
         list += n + " ";
