@@ -24,8 +24,6 @@ constexpr uint16_t kRightBracket = 93, kLeftBracket = 91, kOpen = 40, kClose = 4
 constexpr uint16_t kMarker2 = 2, kMarker3 = 3, kMarker11 = 11, kMarker13 = 13;
 constexpr uint16_t kFlag = 32, kCaseFlag = 16, kOwnFlag = 8;
 constexpr int kDigitClass = 2, kSmallClass = 3, kUpperClass = 4, kCutPass = 8;
-// -1 from a stage: go on with the next one
-constexpr int kGoOn = -1;
 
 struct Stems {
     Letter k;

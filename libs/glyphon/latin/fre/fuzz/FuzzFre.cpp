@@ -13,6 +13,7 @@
 #include "libs/glyphon/latin/fre/FreFeatures.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 #include "libs/glyphon/latin/earlier/Earlier.h"
+#include "libs/glyphon/latin/earlier/StrokeKeyClasses.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 #include "libs/glyphon/latin/greek/GreekVerifiers.h"
 
@@ -206,6 +207,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FRE_oD, FRE_ep};
         for (auto recogniser : earlier)
             recogniser(s);
+        // the stroke discriminator, in the normal and in the cut pass, and the
+        // re-dispatch of a stroke by its deep side steps
+        for (const uint16_t pass : {uint16_t{1}, uint16_t{8}}) {
+            s->pass_tag = pass;
+            FRE_flrt(s);
+            FRE_second_class(s);
+        }
+        s->pass_tag = 1;
         FRE_broken_char_recog(s, keys[(b + 3 + 5 * (a + 3)) % (sizeof keys / sizeof keys[0])]);
         FRE_normal_ij(s, static_cast<int16_t>(a), static_cast<int16_t>(b));
         {
