@@ -504,3 +504,38 @@ TEST_F(LetterDiscriminators, TwoStemsAfterASmallLetterAreLPlusL)
         }
     }
 }
+
+TEST_F(LetterDiscriminators, LoopSignsReadTwoLoopsUnderAWingAsFPlusF)
+{
+    // Two loops one under the other under a short top bay and a wing row,
+    // a right bay opening down above the lower end of the first loop, feet
+    // at both bottom corners: the loop-sign discriminator reads f+f, saved
+    // as two records of the shared box; feet apart by more than w/8 are no
+    // pair.
+    for (int footRight : {3, 6}) {
+        HandSetBar bar(30, 20, 1218);
+        FRE_CHAR_STATE* t = bar.s.get();
+        t->char_type = 5;
+        t->language_mask = 1;
+        t->wing_row2 = 9;
+        addRegion(t->deep_top_bays, 0, 8);
+        t->loops->count = 2;
+        t->loops->regions[0] = region(10, 16, 13, 8, 11);
+        t->loops->regions[1] = region(18, 26, 22, 8, 12);
+        t->loops->regions[0].gravity_col = 10;
+        t->loops->regions[1].gravity_col = 11;
+        addRegion(t->right_bays, 4, 12, 4);
+        t->foot_left = 3;
+        t->foot_right = static_cast<int16_t>(footRight);
+        clearResult(t);
+        const int r = fre::callRecogniser(t, FRE_dlprsign);
+        if (footRight == 3) {
+            ASSERT_EQ(r, 1);
+            EXPECT_EQ(t->code_count, 2);
+            EXPECT_EQ(t->verifier_flags, 4);
+            EXPECT_EQ(savedCodes(bar.img, t), (std::vector<uint16_t>{'f', 'f'}));
+        } else {
+            EXPECT_NE(t->code_count, 2) << footRight;
+        }
+    }
+}
