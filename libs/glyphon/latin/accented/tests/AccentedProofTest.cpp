@@ -411,13 +411,16 @@ TEST_F(AccentedProof, RingDoubleAcuteOgonekAndZLetters)
 {
     prove({{U'ů', &kCzech, OCN_LANG_GERMAN},
            {U'Ů', &kCzech, OCN_LANG_GERMAN,
-            "where the ring touches the U (key -1, the smallest size) the left profile's top and quarter samples "
-            "both fall on the ring, so the ring-beside form's slant test fails; most misses read o or e"},
+            "read alone, Liberation Sans at 6.3 and 9 pt (the ring beside the U, key -1, where the left profile's top "
+            "and quarter samples both fall on the ring and the slant test fails) and DejaVu Serif at 9 pt (two "
+            "loops) are refused; in the carrier words most misses read o or e"},
            {U'ű', &kHungarianWords, OCN_LANG_GERMAN},
            {U'Ű', &kHungarianWords, OCN_LANG_GERMAN},
            {U'ő', &kHungarianWords, OCN_LANG_GERMAN, "misses read o with diaeresis or i"},
            {U'Ő', &kHungarianWords, OCN_LANG_GERMAN, "misses read o with diaeresis or i"},
-           {U'ą', &kPolishWords, OCN_LANG_GERMAN, "misses read plain a, c or q"},
+           {U'ą', &kPolishWords, OCN_LANG_GERMAN,
+            "read alone, 11 of the 12 face and size renderings are taken; in the carrier words the misses read "
+            "plain a, c or q"},
            {U'Ą', &kPolishWords, OCN_LANG_GERMAN},
            {U'ę', &kPolishWords, OCN_LANG_GERMAN},
            {U'Ę', &kPolishWords, OCN_LANG_GERMAN},
