@@ -48,6 +48,21 @@ std::function<void(FRE_CHAR_STATE*)> two(int apart)
     };
 }
 
+// The four of a bay opening up-right over rows 2..17 of 24 (a big hook):
+// one step at the bay's top, one inward left turn below it.
+void four(FRE_CHAR_STATE* s)
+{
+    FRE_REGION& b = addRegion(s->right_bays, 2, 17, 2);
+    b.mid_left = 4;
+    b.mid_right = 10;
+    Hand::steps(s->right_jumps, {2});
+    Hand::jumps(s->left_profile, {-19});
+    s->top_left_col = 2;
+    s->top_right_col = 6;
+    s->bottom_left_col = 10;
+    s->bottom_right_col = 12;
+}
+
 // A stem under the top bar over columns l..r with even feet.
 std::function<void(FRE_CHAR_STATE*)> stem(int l, int r)
 {
@@ -69,6 +84,19 @@ TEST_F(OneBayEachSide, PathsEndInTheirCodes)
     const Case cases[] = {
         {"left bay a row taller than the right one is not the first two", 30, 20, two(1), 0, 0, 0, 0},
         {"left bay two rows taller is the two", 30, 20, two(2), 1, '2', 0, 32},
+        {"the same two with its left bay over half the height (a big hook) is refused first", 30, 20,
+         [](FRE_CHAR_STATE* s) {
+             two(2)(s);
+             s->left_bays->regions[0].last_row = 17;
+         },
+         0, 0, 0, 0},
+        {"a big hook opening up-right is offered to the four first", 24, 16, four, 1, '4', 0, 32},
+        {"in the cut pass the four refuses it and the big hook refuses the shape", 24, 16,
+         [](FRE_CHAR_STATE* s) {
+             four(s);
+             s->pass_tag = 0x108;
+         },
+         0, 0, 0, 0},
         // w = 24: the stem test of a bay-less shape skips a stem reaching
         // column w/3 + w/12 = 10 with its middle at w/3 + 1 or right of it
         {"stem ending one column short of w/3 + w/12 with even top feet: T", 30, 24, stem(8, 9), 1, 'T', 0, 32},
