@@ -102,6 +102,18 @@ inline void setRow(FRE_CHAR_STATE* s, int r, std::initializer_list<int> whites)
     g.count = static_cast<int16_t>(n);
 }
 
+// Rows 0..7 of the top outline of a mark joined to the letter: a slant
+// (both edges moving left going down, as an acute's) or a V (as a
+// caron's); the `arms` rows cross the mark in two black runs either way.
+inline void topRows(FRE_CHAR_STATE* s, bool v, std::initializer_list<int> arms = {})
+{
+    const int w = s->width;
+    for (int r = 0; r < 8; ++r)
+        setRow(s, r, v ? std::initializer_list<int>{r, r} : std::initializer_list<int>{8 - r, r});
+    for (int r : arms)
+        setRow(s, r, v ? std::initializer_list<int>{r, w - 2 * r - 2 - 1, r} : std::initializer_list<int>{8 - r, 2, r});
+}
+
 // What a verifier did with one hand-set case.
 struct Outcome {
     int answer;

@@ -18,7 +18,7 @@ using CZMarks = fretest::RecogTest;
 constexpr uint16_t kSmallCAcute = 263, kCapitalCAcute = 262, kSmallCCaron = 269, kCapitalCCaron = 268;
 constexpr uint16_t kSmallZCaron = 382, kCapitalZCaron = 381;
 constexpr int kOpenUpperRight = 2, kOpenLowerRight = 4, kOpenLowerLeft = 6;
-constexpr int H = 24, W = 16;
+constexpr int H = 24;
 
 const ScriptedDetection found{1, 0xFFFF, 0}, several{1, 0xFFFF, 1}, failed{0, 0, 0};
 
@@ -63,17 +63,6 @@ auto cFramed(bool thickTip, int centre, bool notch = false)
         if (notch)
             setList(s->shallow_top_bays, {region(0, 1, 8)});
     };
-}
-
-// Rows 0..7 of the top outline: a slant (both edges moving left going
-// down) or a V; `arms` rows cross the V (or the slant) in two runs.
-void topRows(FRE_CHAR_STATE* s, bool v, std::initializer_list<int> arms = {})
-{
-    for (int r = 0; r < 8; ++r)
-        setRow(s, r, v ? std::initializer_list<int>{r, r} : std::initializer_list<int>{8 - r, r});
-    for (int r : arms)
-        setRow(s, r, v ? std::initializer_list<int>{r, W - 2 * r - 2 - 1, r}
-                       : std::initializer_list<int>{8 - r, 2, r});
 }
 
 // The acute joined over a C, leaving a third right bay under it (key 1800).

@@ -91,12 +91,7 @@ auto hookedS(bool notch)
 auto joinedS(bool v, int markEnd)
 {
     return [v, markEnd](FRE_CHAR_STATE* s) {
-        for (int r = 0; r < 8; ++r)
-            setRow(s, r, v ? std::initializer_list<int>{r, r} : std::initializer_list<int>{8 - r, r});
-        if (v)
-            setRow(s, 2, {2, 6, 2});
-        else
-            setRow(s, 2, {6, 2, 2});
+        topRows(s, v, {2});
         const FRE_REGION upper = bay(7, 11, kOpenLowerRight);
         setList(s->right_bays, {upper});
         setList(s->left_bays, {bay(15, markEnd + H - upper.first_row + 1, kOpenUpperLeft)});
