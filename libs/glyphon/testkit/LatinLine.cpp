@@ -186,19 +186,7 @@ std::optional<RenderedLine> renderLatinLine(const std::string& utf8, const LineO
             line.glyphs.push_back(box);
         pen += g->advance.x / 64.0 + o.tracking;
     }
-    if (o.edgeNoise > 0) {
-        std::mt19937 rng(o.seed);
-        std::uniform_real_distribution<double> u(0, 1);
-        const BitPage before = line.page;
-        for (int y = 0; y < before.height; ++y)
-            for (int x = 0; x < before.width; ++x) {
-                const bool b = before.get(x, y);
-                const bool edge = before.get(x - 1, y) != b || before.get(x + 1, y) != b ||
-                                  before.get(x, y - 1) != b || before.get(x, y + 1) != b;
-                if (edge && u(rng) < o.edgeNoise)
-                    line.page.set(x, y, !b);
-            }
-    }
+    addEdgeNoise(line.page, o.edgeNoise, o.seed);
     line.xHeight = inkOf(f.face, U'x').rows;
     std::vector<int> shortRows;
     for (char32_t c : std::u32string(U"acemnorsuvwxz"))

@@ -404,6 +404,56 @@ void addNoise(BitPage& page, double probability, unsigned seed)
     }
 }
 
+void addEdgeNoise(BitPage& page, double probability, unsigned seed)
+{
+    if (probability <= 0)
+        return;
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0, 1);
+    const BitPage before = page;
+    for (int y = 0; y < before.height; ++y)
+        for (int x = 0; x < before.width; ++x) {
+            const bool b = before.get(x, y);
+            const bool edge = before.get(x - 1, y) != b || before.get(x + 1, y) != b || before.get(x, y - 1) != b ||
+                              before.get(x, y + 1) != b;
+            if (edge && u(rng) < probability)
+                page.set(x, y, !b);
+        }
+}
+
+void photocopyDegrade(BitPage& page, unsigned seed)
+{
+    if (page.width <= 0 || page.height <= 0)
+        return;
+    // Separable Gaussian, sigma 1, taps out to 3 sigma.
+    constexpr int kRadius = 3;
+    double taps[2 * kRadius + 1];
+    double sum = 0;
+    for (int k = -kRadius; k <= kRadius; ++k)
+        sum += taps[k + kRadius] = std::exp(-0.5 * k * k);
+    for (double& t : taps)
+        t /= sum;
+    const size_t w = static_cast<size_t>(page.width), h = static_cast<size_t>(page.height);
+    std::vector<float> across(w * h, 0.0f);
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) {
+            if (!page.get(x, y))
+                continue;
+            for (int k = -kRadius; k <= kRadius; ++k)
+                if (x + k >= 0 && x + k < page.width)
+                    across[static_cast<size_t>(y) * w + static_cast<size_t>(x + k)] += static_cast<float>(taps[k + kRadius]);
+        }
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) {
+            double v = 0;
+            for (int k = -kRadius; k <= kRadius; ++k)
+                if (y + k >= 0 && y + k < page.height)
+                    v += taps[k + kRadius] * across[static_cast<size_t>(y + k) * w + static_cast<size_t>(x)];
+            page.set(x, y, v >= 0.5);
+        }
+    addNoise(page, 0.0005, seed);
+}
+
 std::optional<LayoutExtras> drawLayoutExtras(BitPage& page, int top, int dpi)
 {
     auto at = [dpi](int v300) { return v300 * dpi / 300; };

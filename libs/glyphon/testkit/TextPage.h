@@ -101,6 +101,12 @@ BitPage rotatePage(const BitPage& page, double degrees);
 GlyphBox rotateBox(const GlyphBox& box, int width, int height, double degrees);
 // Flips round(probability x pixels) randomly chosen pixels.
 void addNoise(BitPage& page, double probability, unsigned seed);
+// Flips each pixel on an ink edge (one of its four neighbours differs) with
+// the given probability: the mild noise of a clean scan.
+void addEdgeNoise(BitPage& page, double probability, unsigned seed);
+// A photocopy: the page taken as grey, blurred (Gaussian, sigma 1 px),
+// thresholded at 50 %, then 0.05 % of its pixels flipped at random.
+void photocopyDegrade(BitPage& page, unsigned seed);
 
 // Non-text ink drawn on a page below its text, with the boxes drawn
 // (inclusive): one horizontal and one vertical rule, a filled patch and a few
