@@ -158,6 +158,13 @@ Reading readPage(const BitPage& page, const std::string& folder)
     std::remove(text.c_str());
     if (r.recognised == 0) {
         r.tree = readResultTree("MACINTOSH");
+        // GLYPHON_MILESTONE_BLOCKS set: every text block's rectangle and line count, in the tree's order.
+        RESULTINFOREC head{};
+        if (std::getenv("GLYPHON_MILESTONE_BLOCKS") && glyphonMain(OCR_CMD_RESULT_HEAD, &head, &status) == 0 &&
+            head.kPageList && head.kPageList->kTextInfo)
+            for (const TEXTBLOCKREC* b = head.kPageList->kTextInfo->kBlockList; b; b = b->kNextBlock)
+                std::printf("    block %d,%d-%d,%d: %u lines, table %d\n", b->kRect.left, b->kRect.top, b->kRect.right,
+                            b->kRect.bottom, b->kLineCount, b->kTableNo);
         OCR_SaveInput save{};
         std::snprintf(save.path, sizeof save.path, "%s", text.c_str());
         save.fileType = 2;
@@ -259,12 +266,18 @@ void runTable(const std::string& folder)
     };
     std::map<int32_t, std::vector<Cell>> tables;
     int otherBlocks = 0;
+    // The characters of the other blocks, each with its rectangle.
+    std::vector<std::pair<RESULTRECT, char32_t>> loose;
     RESULTINFOREC head{};
     if (recognised == 0 && glyphonMain(OCR_CMD_RESULT_HEAD, &head, &status) == 0 && head.kPageList &&
         head.kPageList->kTextInfo) {
         for (const TEXTBLOCKREC* b = head.kPageList->kTextInfo->kBlockList; b; b = b->kNextBlock) {
             if (b->kTableNo < 0) {
                 ++otherBlocks;
+                for (const TEXTLINEREC* l = b->kLineList; l; l = l->kNextLine)
+                    for (const TEXTCHARREC* c = l->kCharList; c; c = c->kNextChar)
+                        if (c->kCodeLength == 1 && !blank(c->kCode[0]))
+                            loose.push_back({c->kRect, static_cast<char32_t>(c->kCode[0])});
                 continue;
             }
             Cell cell{b->kRect, {}};
@@ -286,7 +299,7 @@ void runTable(const std::string& folder)
         return;
     const std::vector<Cell>& cells = tables.begin()->second;
     const ComposedPage& truth = pc.page();
-    size_t chars = 0, edits = 0;
+    size_t chars = 0, edits = 0, looseEdits = 0;
     int worstEdge = 0, within3 = 0;
     for (size_t k = 0; k < truth.cells.size(); ++k) {
         const CellTruth& t = truth.cells[k];
@@ -308,14 +321,22 @@ void runTable(const std::string& folder)
         if (best)
             edge = std::max({std::abs(best->rect.left - t.between.left), std::abs(best->rect.right - t.between.right),
                              std::abs(best->rect.top - t.between.top), std::abs(best->rect.bottom - t.between.bottom)});
+        // The same cell's characters wherever the page's other blocks hold them.
+        std::u32string elsewhere;
+        for (const auto& [r, code] : loose)
+            if (t.rect.contains((r.left + r.right) / 2, (r.top + r.bottom) / 2))
+                elsewhere += code;
+        looseEdits += editDistance(want, elsewhere);
         within3 += edge >= 0 && edge <= 3;
         worstEdge = edge < 0 ? worstEdge : std::max(worstEdge, edge);
-        std::printf("  cell %zu (row %d, column %d): edges %s%d px from the rule centres, \"%s\" read \"%s\" (%zu edits)\n",
+        std::printf("  cell %zu (row %d, column %d): edges %s%d px from the rule centres, \"%s\" read \"%s\" (%zu edits); "
+                    "in the other blocks \"%s\"\n",
                     k + 1, t.row + 1, t.col + 1, best ? "" : "(no cell) ", edge, encodeUtf8(want).c_str(),
-                    encodeUtf8(got).c_str(), e);
+                    encodeUtf8(got).c_str(), e, encodeUtf8(elsewhere).c_str());
     }
-    std::printf("table page: %d of %zu cells within 3 px (worst %d px); cell text CER %.2f %% of %zu characters\n",
-                within3, truth.cells.size(), worstEdge, rate(edits, chars), chars);
+    std::printf("table page: %d of %zu cells within 3 px (worst %d px); cell text CER %.2f %% of %zu characters "
+                "(%.2f %% counting the other blocks' characters inside each cell instead)\n",
+                within3, truth.cells.size(), worstEdge, rate(edits, chars), chars, rate(looseEdits, chars));
 }
 
 // A copy of the prefix's shared data without PENG and the lexicons: real
