@@ -7,7 +7,7 @@
 // the character error rate (edit distance, every run of white space one
 // blank) of the reading and of the saved text, whether the lines came back
 // in reading order with the columns apart, and the seconds per page; the
-// same pages photocopy-degraded; the clean pages again with the prefix
+// same pages photocopy-degraded; upright; the clean pages again with the prefix
 // pointed at a copy of the shared data without PENG and the lexicons; and a
 // ruled 3 x 4 table page: its table blocks, each cell's rectangle against
 // the rules and its text against the cell's.
@@ -92,9 +92,10 @@ void collectTruth(const TextPage& tp, Composed& out)
 }
 
 // The corpus on an A4 page: one column, or two columns holding its halves
-// (split at the blank nearest the middle), tilted 1°; then the scan's mild
-// edge noise or a photocopy's degradation.
-Composed compose(const std::u32string& corpus, Font font, double points, int columns, bool photocopy, unsigned seed)
+// (split at the blank nearest the middle), tilted 1° (upright to compare);
+// then the scan's mild edge noise or a photocopy's degradation.
+Composed compose(const std::u32string& corpus, Font font, double points, int columns, bool photocopy, bool tilted,
+                 unsigned seed)
 {
     const int width = 2480, height = 3508, margin = 150, gutter = 90;
     Composed out;
@@ -124,7 +125,8 @@ Composed compose(const std::u32string& corpus, Font font, double points, int col
                     out.page.set(x0 + x, margin + y);
         collectTruth(*tp, out);
     }
-    out.page = rotatePage(out.page, 1.0);
+    if (tilted)
+        out.page = rotatePage(out.page, 1.0);
     if (photocopy)
         photocopyDegrade(out.page, seed);
     else
@@ -188,7 +190,8 @@ double rate(size_t edits, size_t chars) { return chars ? 100.0 * static_cast<dou
 
 // Every face, size and layout of one condition; the figures printed, the
 // totals answered.
-Totals runPages(const char* condition, const std::u32string& corpus, bool photocopy, const std::string& folder)
+Totals runPages(const char* condition, const std::u32string& corpus, bool photocopy, bool tilted,
+                const std::string& folder)
 {
     const std::pair<const char*, Font> faces[] = {{"DejaVu Serif", Font::DejaVuSerif},
                                                   {"Liberation Sans", Font::LiberationSans},
@@ -202,7 +205,7 @@ Totals runPages(const char* condition, const std::u32string& corpus, bool photoc
         }
         for (double points : {10.0, 12.0})
             for (int columns : {1, 2}) {
-                const Composed page = compose(corpus, font, points, columns, photocopy, ++seed);
+                const Composed page = compose(corpus, font, points, columns, photocopy, tilted, ++seed);
                 const Reading r = readPage(page.page, folder);
                 const std::u32string truth = oneBlank(page.truth);
                 const size_t edits = editDistance(truth, oneBlank(r.tree));
@@ -420,15 +423,19 @@ int main(int argc, char** argv)
     }
     std::printf("%-12s %-17s %7s %-9s %6s %6s %7s %7s %6s %7s\n", "condition", "face", "size", "layout", "chars",
                 "edits", "CER %", "txt %", "order", "s/page");
-    const Totals clean = inChild(prefix, [&] { return runPages("clean", corpus, false, folder); });
-    const Totals copied = inChild(prefix, [&] { return runPages("photocopy", corpus, true, folder); });
-    const Totals rules = inChild(bare, [&] { return runPages("rules alone", corpus, false, folder); });
+    const Totals clean = inChild(prefix, [&] { return runPages("clean", corpus, false, true, folder); });
+    const Totals copied = inChild(prefix, [&] { return runPages("photocopy", corpus, true, true, folder); });
+    const Totals rules = inChild(bare, [&] { return runPages("rules alone", corpus, false, true, folder); });
+    // The clean pages upright: what the tilt costs.
+    const Totals upright = inChild(prefix, [&] { return runPages("upright", corpus, false, false, folder); });
     inChild(prefix, [&] {
         runTable(folder);
         return Totals{};
     });
     std::printf("\nclean CER %.2f %% (goal 2 %% on every page; worst %.2f %%), order right on %d of %d pages\n",
                 rate(clean.edits, clean.chars), clean.worst, clean.ordered, clean.pages);
+    std::printf("the same pages upright: CER %.2f %% (worst %.2f %%), order right on %d of %d pages\n",
+                rate(upright.edits, upright.chars), upright.worst, upright.ordered, upright.pages);
     std::printf("photocopy CER %.2f %% (goal 5 %%; worst %.2f %%)\n", rate(copied.edits, copied.chars), copied.worst);
     std::printf("without PENG and lexicons CER %.2f %%: %.2f points from the clean pages (goal within 1.5)\n",
                 rate(rules.edits, rules.chars), rate(rules.edits, rules.chars) - rate(clean.edits, clean.chars));
