@@ -150,41 +150,39 @@ TEST_F(TwoLoops, FirstRules)
              h.add(h->shallow_top_bays, 0, 1, 7, 8);
          },
          0, 0},
-        // steps 5 and 7.1: a right bay opening upward under the upper loop, a
-        // wide top bar; the bottom bar leaves at most w/8 uncovered for E,
-        // is narrower than the top by 5w/24 for F
-        {"E by a bottom bar one column short",
-         [](Hand& h) {
-             h->char_type = 5;
-             h->loops->regions[0].last_row = 4;
-             h->loops->regions[1].first_row = 11;
-             h->loops->regions[1].last_row = 13;
-             h.add(h->right_bays, 11, 17, 10, 11, 2).open_start = 9;
-             h->top_foot_left = 2;
-             h->top_hbar = h->bottom_hbar = 1;
-             h->top_hbar_width = 12;
-             h->bottom_hbar_width = 11;
-         },
-         1, 'E'},
-        {"F by a bottom bar two columns short",
-         [](Hand& h) {
-             h->char_type = 5;
-             h->loops->regions[0].last_row = 4;
-             h->loops->regions[1].first_row = 11;
-             h->loops->regions[1].last_row = 13;
-             h.add(h->right_bays, 11, 17, 10, 11, 2).open_start = 9;
-             h->top_foot_left = 2;
-             h->top_hbar = h->bottom_hbar = 1;
-             h->top_hbar_width = 12;
-             h->bottom_hbar_width = 10;
-         },
-         1, 'F'},
     };
     for (const Case& c : cases) {
         Hand h = twoLoops();
         c.set(h);
         EXPECT_EQ(FRE_B8(h.get()), c.answer) << c.what;
         EXPECT_EQ(h->result_code, c.code) << c.what;
+    }
+}
+
+TEST_F(TwoLoops, EOrFByTheBottomBar)
+{
+    // step 7.1: small loops above and below the middle, a right bay opening
+    // upward under the upper loop and a top bar over 3w/4: a bottom bar
+    // leaving at most w/8 (1 column) uncovered is an E, one narrower than the
+    // top bar by 5w/24 (2 columns) an F, anything between goes on
+    struct Case {
+        int top, bottom;
+        uint16_t code;
+    } cases[] = {{12, 11, 'E'}, {12, 10, 'F'}, {11, 11, 'E'}, {11, 9, 'F'}, {11, 10, 0}};
+    for (const Case& c : cases) {
+        Hand h = twoLoops({}, 5, 2, 4, 11, 13);
+        h.add(h->right_bays, 11, 17, 10, 11, 2).open_start = 9;
+        h->top_foot_left = 2;
+        h->top_hbar = h->bottom_hbar = 1;
+        h->top_hbar_width = static_cast<int16_t>(c.top);
+        h->bottom_hbar_width = static_cast<int16_t>(c.bottom);
+        FRE_B8(h.get());
+        if (c.code) {
+            EXPECT_EQ(h->result_code, c.code) << c.top << ", " << c.bottom;
+        } else {
+            EXPECT_NE(h->result_code, 'E') << c.top << ", " << c.bottom;
+            EXPECT_NE(h->result_code, 'F') << c.top << ", " << c.bottom;
+        }
     }
 }
 
