@@ -31,6 +31,12 @@
 //   upper_left_slope / lower_left_slope = diff_sum_top_left / diff_sum_bottom_left
 //     (likewise right)
 //   left_steps / right_steps = left_jumps / right_jumps (count, rows, sizes)
+//   left_profile / right_profile (discriminators' LP, RP): cols[0..4] =
+//     entries 0..4, sample rows 5..9, turn_count = entry 10, turn_rows =
+//     entries 11..18, turn_sizes = entries 19..26
+//   prev_class / prev_code = prev_char_class / prev_char_code
+//   result_code_2 / result_count = second_code / code_count
+//   top_in_line = top_offset
 //   region (accented verifiers): open_dir = kind, narrow_first_col /
 //     narrow_last_col = narrow_start / narrow_end; black part pixel_count = area
 // The Greek verifier texts name further fields:
