@@ -80,6 +80,27 @@ inline void setTurns(int16_t* p, std::initializer_list<int> rows)
     }
 }
 
+// Signed step rows of a side with their sizes, as (row, size) pairs.
+inline void setStepsSized(int16_t* j, std::initializer_list<std::pair<int, int>> rowsAndSizes)
+{
+    for (int i = 0; i < FRE_JUMPS; ++i)
+        j[i] = 0;
+    for (const auto& [row, size] : rowsAndSizes) {
+        const int k = ++j[0];
+        j[k] = static_cast<int16_t>(row);
+        j[8 + k] = static_cast<int16_t>(size);
+    }
+}
+
+// The edge columns of a side profile from the top sample on.
+inline void setProfileCols(int16_t* p, std::initializer_list<int> cols)
+{
+    int i = 0;
+    for (int c : cols)
+        if (i < 5)
+            p[i++] = static_cast<int16_t>(c);
+}
+
 // Row r of the gap table as white runs of the given lengths, left to right,
 // with one black column between neighbours and the rest of the width black
 // before the last run.
@@ -112,6 +133,23 @@ inline void topRows(FRE_CHAR_STATE* s, bool v, std::initializer_list<int> arms =
         setRow(s, r, v ? std::initializer_list<int>{r, r} : std::initializer_list<int>{8 - r, r});
     for (int r : arms)
         setRow(s, r, v ? std::initializer_list<int>{r, w - 2 * r - 2 - 1, r} : std::initializer_list<int>{8 - r, 2, r});
+}
+
+// Rows from..to, each as setRow gives it.
+inline void fillRows(FRE_CHAR_STATE* s, int from, int to, std::initializer_list<int> whites)
+{
+    for (int r = from; r <= to; ++r)
+        setRow(s, r, whites);
+}
+
+// A case's state setting, and one laid over another.
+using StateEdit = std::function<void(FRE_CHAR_STATE*)>;
+inline StateEdit andThen(StateEdit first, StateEdit second)
+{
+    return [first, second](FRE_CHAR_STATE* s) {
+        first(s);
+        second(s);
+    };
 }
 
 // What a verifier did with one hand-set case.

@@ -20,40 +20,6 @@ using OgonekLetters = fretest::RecogTest;
 constexpr uint32_t kPolish = 0x2000;
 const ScriptedDetection kNoCheck{0, 0, 0}; // none of these verifiers asks for one
 
-using Set = std::function<void(FRE_CHAR_STATE*)>;
-Set with(Set body, Set extra)
-{
-    return [body, extra](FRE_CHAR_STATE* s) {
-        body(s);
-        extra(s);
-    };
-}
-
-void fillRows(FRE_CHAR_STATE* s, int from, int to, std::initializer_list<int> whites)
-{
-    for (int r = from; r <= to; ++r)
-        setRow(s, r, whites);
-}
-
-// Steps of a side as (row, size) pairs.
-void steps(int16_t* j, std::initializer_list<std::pair<int, int>> rowsAndSizes)
-{
-    for (int i = 0; i < FRE_JUMPS; ++i)
-        j[i] = 0;
-    for (const auto& [row, size] : rowsAndSizes) {
-        const int k = ++j[0];
-        j[k] = static_cast<int16_t>(row);
-        j[8 + k] = static_cast<int16_t>(size);
-    }
-}
-
-void profile(int16_t* p, std::initializer_list<int> cols)
-{
-    int i = 0;
-    for (int c : cols)
-        p[i++] = static_cast<int16_t>(c);
-}
-
 FRE_REGION loopAt(int first, int last, int wideLen)
 {
     FRE_REGION r = region(first, last);
@@ -78,8 +44,8 @@ void capitalAOpen(FRE_CHAR_STATE* s)
     s->bottom_left_col = 8;
     s->left_stroke = 2;
     s->right_stroke = -2;
-    profile(s->left_profile, {7, 5, 3, 1, 0});
-    steps(s->left_jumps, {{17, 8}});
+    setProfileCols(s->left_profile, {7, 5, 3, 1, 0});
+    setStepsSized(s->left_jumps, {{17, 8}});
     hook(s, 18);
 }
 
@@ -97,10 +63,10 @@ void capitalALoop(FRE_CHAR_STATE* s)
     s->middle_hbar_last = 11;
     s->middle_hbar_width = 8;
     s->bottom_left_col = 8;
-    profile(s->left_profile, {7, 5, 3, 1, 0});
+    setProfileCols(s->left_profile, {7, 5, 3, 1, 0});
     setRow(s, 9, {2, 6, 2});
     fillRows(s, 11, 17, {2, 6, 2});
-    steps(s->left_jumps, {{17, 8}});
+    setStepsSized(s->left_jumps, {{17, 8}});
     hook(s, 18);
 }
 
@@ -110,22 +76,22 @@ TEST_F(OgonekLetters, CapitalA)
              {
                  {"open counter", 6100, kPolish, kNoCheck, capitalAOpen, 1, 260, 32},
                  {"open counter, hook only two rows", 6100, kPolish, kNoCheck,
-                  with(capitalAOpen, [](FRE_CHAR_STATE* s) { steps(s->left_jumps, {{20, 8}}); }), 0},
+                  andThen(capitalAOpen, [](FRE_CHAR_STATE* s) { setStepsSized(s->left_jumps, {{20, 8}}); }), 0},
                  {"open counter, hook turns left in its last row", 6100, kPolish, kNoCheck,
-                  with(capitalAOpen, [](FRE_CHAR_STATE* s) { setRow(s, 23, {7, 7}); }), 0},
+                  andThen(capitalAOpen, [](FRE_CHAR_STATE* s) { setRow(s, 23, {7, 7}); }), 0},
                  {"open counter, upright left edge", 6100, kPolish, kNoCheck,
-                  with(capitalAOpen, [](FRE_CHAR_STATE* s) { s->left_stroke = 1; }), 0},
+                  andThen(capitalAOpen, [](FRE_CHAR_STATE* s) { s->left_stroke = 1; }), 0},
                  {"open counter, ogonek row on the last row", 6100, kPolish, kNoCheck,
-                  with(capitalAOpen, [](FRE_CHAR_STATE* s) { steps(s->left_jumps, {{22, 8}}); }), 0},
+                  andThen(capitalAOpen, [](FRE_CHAR_STATE* s) { setStepsSized(s->left_jumps, {{22, 8}}); }), 0},
                  {"open counter, ogonek row below the last row", 6100, kPolish, kNoCheck,
-                  with(capitalAOpen, [](FRE_CHAR_STATE* s) { steps(s->left_jumps, {{23, 8}}); }), 0},
+                  andThen(capitalAOpen, [](FRE_CHAR_STATE* s) { setStepsSized(s->left_jumps, {{23, 8}}); }), 0},
                  {"open counter, no step wide enough", 6100, kPolish, kNoCheck,
-                  with(capitalAOpen, [](FRE_CHAR_STATE* s) { steps(s->left_jumps, {{17, 6}}); }), 0},
+                  andThen(capitalAOpen, [](FRE_CHAR_STATE* s) { setStepsSized(s->left_jumps, {{17, 6}}); }), 0},
                  {"closed counter, upright left edge", 6611, kPolish, kNoCheck, capitalALoop, 1, 260, 32},
                  {"closed counter, a long step high on the left", 6711, kPolish, kNoCheck,
-                  with(capitalALoop, [](FRE_CHAR_STATE* s) { steps(s->left_jumps, {{5, 6}, {17, 8}}); }), 0},
+                  andThen(capitalALoop, [](FRE_CHAR_STATE* s) { setStepsSized(s->left_jumps, {{5, 6}, {17, 8}}); }), 0},
                  {"closed counter, no legs apart", 6111, kPolish, kNoCheck,
-                  with(capitalALoop, [](FRE_CHAR_STATE* s) { fillRows(s, 11, 17, {0, 0}); }), 0},
+                  andThen(capitalALoop, [](FRE_CHAR_STATE* s) { fillRows(s, 11, 17, {0, 0}); }), 0},
                  {"a key it does not take", 2112, kPolish, kNoCheck, capitalALoop, 0},
              });
 }
@@ -142,7 +108,7 @@ void smallABowl(FRE_CHAR_STATE* s)
     s->diff_sum_top_right = 0;
     for (int r = 0; r <= 4; ++r)
         setRow(s, r, {5 - r, 2});
-    steps(s->left_jumps, {{4, 5}, {18, 5}});
+    setStepsSized(s->left_jumps, {{4, 5}, {18, 5}});
     fillRows(s, 19, 23, {6, 6});
 }
 
@@ -152,15 +118,15 @@ void smallAGuarded(FRE_CHAR_STATE* s)
     smallABowl(s);
     setList(s->loops, {region(5, 16)});
     s->diff_sum_top_right = -1;
-    profile(s->left_profile, {3, 2, 1, 2, 0});
+    setProfileCols(s->left_profile, {3, 2, 1, 2, 0});
 }
 
 // A slanted left edge beside a straight right one.
 void slantedLeftStraightRight(FRE_CHAR_STATE* s)
 {
-    profile(s->left_profile, {9, 7, 5, 6, 0});
+    setProfileCols(s->left_profile, {9, 7, 5, 6, 0});
     s->top_left_col = 10;
-    profile(s->right_profile, {12, 12, 12, 13, 13});
+    setProfileCols(s->right_profile, {12, 12, 12, 13, 13});
 }
 
 // Two loops: the bowl and the hook's own small loop at the lower right.
@@ -171,7 +137,7 @@ void smallATwoLoops(FRE_CHAR_STATE* s)
     setList(s->loops, {region(7, 17), hookLoop});
     s->bottom_left_col = 6;
     s->diff_sum_top_right = 1;
-    steps(s->left_jumps, {{3, 5}, {17, 5}});
+    setStepsSized(s->left_jumps, {{3, 5}, {17, 5}});
     fillRows(s, 18, 23, {6, 6});
 }
 
@@ -181,28 +147,28 @@ TEST_F(OgonekLetters, SmallA)
              {
                  {"bowl, quick accept", 6110, kPolish, kNoCheck, smallABowl, 1, 261, 32},
                  {"bowl, quick accept passes the guards", 7110, kPolish, kNoCheck,
-                  with(smallABowl, slantedLeftStraightRight), 1, 261, 32},
+                  andThen(smallABowl, slantedLeftStraightRight), 1, 261, 32},
                  {"bowl, guards pass", 6111, kPolish, kNoCheck, smallAGuarded, 1, 261, 32},
                  {"bowl, straight right edge refused", 6111, kPolish, kNoCheck,
-                  with(smallAGuarded, slantedLeftStraightRight), 0},
+                  andThen(smallAGuarded, slantedLeftStraightRight), 0},
                  {"bowl, hook one row long", 6110, kPolish, kNoCheck,
-                  with(smallABowl, [](FRE_CHAR_STATE* s) { steps(s->left_jumps, {{4, 5}, {21, 5}}); }), 0},
+                  andThen(smallABowl, [](FRE_CHAR_STATE* s) { setStepsSized(s->left_jumps, {{4, 5}, {21, 5}}); }), 0},
                  {"bowl, ogonek row below the last row", 6110, kPolish, kNoCheck,
-                  with(smallABowl, [](FRE_CHAR_STATE* s) { steps(s->left_jumps, {{4, 5}, {23, 5}}); }), 0},
+                  andThen(smallABowl, [](FRE_CHAR_STATE* s) { setStepsSized(s->left_jumps, {{4, 5}, {23, 5}}); }), 0},
                  {"bowl, no left steps", 6110, kPolish, kNoCheck,
-                  with(smallABowl, [](FRE_CHAR_STATE* s) { steps(s->left_jumps, {}); }), 0},
+                  andThen(smallABowl, [](FRE_CHAR_STATE* s) { setStepsSized(s->left_jumps, {}); }), 0},
                  {"bowl, hook turns left in its last row", 6110, kPolish, kNoCheck,
-                  with(smallABowl, [](FRE_CHAR_STATE* s) { setRow(s, 23, {5, 7}); }), 0},
+                  andThen(smallABowl, [](FRE_CHAR_STATE* s) { setRow(s, 23, {5, 7}); }), 0},
                  {"bowl, ogonek row from the doubling margin", 8111, kPolish, kNoCheck,
-                  with(smallABowl,
+                  andThen(smallABowl,
                        [](FRE_CHAR_STATE* s) {
-                           steps(s->left_jumps, {{4, 5}, {10, 5}});
+                           setStepsSized(s->left_jumps, {{4, 5}, {10, 5}});
                            setRow(s, 18, {2, 6});
                        }),
                   1, 261, 32},
                  {"two loops, form A", 2114, kPolish, kNoCheck, smallATwoLoops, 1, 261, 32},
                  {"two loops fitting neither form", 6114, kPolish, kNoCheck,
-                  with(smallATwoLoops,
+                  andThen(smallATwoLoops,
                        [](FRE_CHAR_STATE* s) {
                            FRE_REGION l1 = loopAt(19, 21, 3);
                            l1.mid_left = 5;
@@ -225,8 +191,8 @@ void capitalE(FRE_CHAR_STATE* s)
     s->middle_hbar_first = 11;
     s->middle_hbar_last = 12;
     s->middle_hbar_width = 8;
-    steps(s->right_jumps, {{3, 5}, {17, 5}});
-    steps(s->left_jumps, {{19, 5}});
+    setStepsSized(s->right_jumps, {{3, 5}, {17, 5}});
+    setStepsSized(s->left_jumps, {{19, 5}});
     hook(s, 20);
 }
 
@@ -248,20 +214,20 @@ void capitalELoop(FRE_CHAR_STATE* s)
 
 TEST_F(OgonekLetters, CapitalE)
 {
-    const Set noLeftStep = [](FRE_CHAR_STATE* s) { steps(s->left_jumps, {}); };
+    const StateEdit noLeftStep = [](FRE_CHAR_STATE* s) { setStepsSized(s->left_jumps, {}); };
     runTable(FRE_latin_capital_E_ogonek,
              {
                  {"middle bar", 1600, kPolish, kNoCheck, capitalE, 1, 280, 32},
-                 {"no left step, a mostly white row", 6600, kPolish, kNoCheck, with(capitalE, noLeftStep), 1, 280, 32},
+                 {"no left step, a mostly white row", 6600, kPolish, kNoCheck, andThen(capitalE, noLeftStep), 1, 280, 32},
                  {"both arms above the middle", 1600, kPolish, kNoCheck,
-                  with(capitalE, [](FRE_CHAR_STATE* s) { steps(s->right_jumps, {{3, 5}, {8, 5}}); }), 0},
+                  andThen(capitalE, [](FRE_CHAR_STATE* s) { setStepsSized(s->right_jumps, {{3, 5}, {8, 5}}); }), 0},
                  {"margin search with both bays", 2600, kPolish, kNoCheck, capitalEBays, 1, 280, 32},
                  {"margin search, no lower bay", 2600, kPolish, kNoCheck,
-                  with(capitalEBays, [](FRE_CHAR_STATE* s) { setRow(s, 15, {0, 0}); }), 0},
+                  andThen(capitalEBays, [](FRE_CHAR_STATE* s) { setRow(s, 15, {0, 0}); }), 0},
                  {"hook only two rows", 1600, kPolish, kNoCheck,
-                  with(capitalE, [](FRE_CHAR_STATE* s) { steps(s->left_jumps, {{20, 5}}); }), 0},
+                  andThen(capitalE, [](FRE_CHAR_STATE* s) { setStepsSized(s->left_jumps, {{20, 5}}); }), 0},
                  {"small loop closed by the hook", 1610, kPolish, kNoCheck, capitalELoop, 1, 280, 32},
-                 {"small loop, no left step", 1610, kPolish, kNoCheck, with(capitalELoop, noLeftStep), 0},
+                 {"small loop, no left step", 1610, kPolish, kNoCheck, andThen(capitalELoop, noLeftStep), 0},
                  {"a key it does not take", 2112, kPolish, kNoCheck, capitalE, 0},
              });
 }
@@ -270,9 +236,9 @@ TEST_F(OgonekLetters, CapitalE)
 // 12, the hook from row 19 under a full row.
 void smallE(FRE_CHAR_STATE* s)
 {
-    profile(s->left_profile, {3, 1, 1, 1, 0});
+    setProfileCols(s->left_profile, {3, 1, 1, 1, 0});
     s->diff_sum_top_left = -3;
-    steps(s->right_jumps, {{12, 7}});
+    setStepsSized(s->right_jumps, {{12, 7}});
     fillRows(s, 19, 23, {8, 5});
 }
 void smallEOpen(FRE_CHAR_STATE* s)
@@ -295,14 +261,14 @@ TEST_F(OgonekLetters, SmallE)
              {
                  {"open eye", 1600, kPolish, kNoCheck, smallEOpen, 1, 281, 32},
                  {"open eye, one nearly closed row", 1100, kPolish, kNoCheck,
-                  with(smallEOpen, [](FRE_CHAR_STATE* s) { setRow(s, 4, {0, 0}); }), 0},
+                  andThen(smallEOpen, [](FRE_CHAR_STATE* s) { setRow(s, 4, {0, 0}); }), 0},
                  {"closed eye", 1611, kPolish, kNoCheck, smallEClosed, 1, 281, 32},
                  {"closed eye, bar too narrow", 6811, kPolish, kNoCheck,
-                  with(smallEClosed, [](FRE_CHAR_STATE* s) { steps(s->right_jumps, {{12, 3}}); }), 0},
+                  andThen(smallEClosed, [](FRE_CHAR_STATE* s) { setStepsSized(s->right_jumps, {{12, 3}}); }), 0},
                  {"closed eye, hook turns left in its last row", 2711, kPolish, kNoCheck,
-                  with(smallEClosed, [](FRE_CHAR_STATE* s) { setRow(s, 23, {7, 6}); }), 0},
+                  andThen(smallEClosed, [](FRE_CHAR_STATE* s) { setRow(s, 23, {7, 6}); }), 0},
                  {"closed eye, hook two rows under black rows", 1711, kPolish, kNoCheck,
-                  with(smallEClosed, [](FRE_CHAR_STATE* s) { fillRows(s, 19, 21, {0, 0}); }), 0},
+                  andThen(smallEClosed, [](FRE_CHAR_STATE* s) { fillRows(s, 19, 21, {0, 0}); }), 0},
                  {"a key it does not take", 2112, kPolish, kNoCheck, smallEClosed, 0},
              });
 }

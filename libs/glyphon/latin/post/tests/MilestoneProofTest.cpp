@@ -137,6 +137,32 @@ struct Score {
     }
 };
 
+// The milestone's renderings: the four faces held out of every database at
+// 9, 10 and 12 pt, with mild edge noise.
+std::vector<LineOptions> milestoneRenderings()
+{
+    std::vector<LineOptions> out;
+    for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
+                           LatinFace::LiberationSerif})
+        for (double size : {9.0, 10.0, 12.0}) {
+            LineOptions o;
+            o.face = face;
+            o.pointSize = size;
+            o.edgeNoise = 0.03;
+            out.push_back(o);
+        }
+    return out;
+}
+
+// The name of a milestone face that is not installed, empty when all are.
+std::string missingFace()
+{
+    for (const LineOptions& o : milestoneRenderings())
+        if (latinFontPath(o.face, false, false).empty())
+            return latinFaceName(o.face);
+    return "";
+}
+
 std::vector<RenderedLine> render(const std::vector<std::string>& text, LineOptions o)
 {
     std::vector<RenderedLine> out;
@@ -162,26 +188,21 @@ TEST_F(Milestone, TheProseCorpusReadsThroughTheRecogniserAlone)
     TerminateSpellingChecker();
     Score all;
     std::ostringstream report;
-    for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
-                           LatinFace::LiberationSerif}) {
-        ASSERT_FALSE(latinFontPath(face, false, false).empty()) << latinFaceName(face) << ": scripts/deps.sh installs the face";
-        for (double size : {9.0, 10.0, 12.0}) {
-            LineOptions o;
-            o.face = face;
-            o.pointSize = size;
-            o.edgeNoise = 0.03;
-            auto lines = render(text, o);
-            ASSERT_EQ(lines.size(), text.size());
-            const auto read = readBlock(lines, OCN_LANG_ENGLISH, nullptr, dictionary);
-            ASSERT_EQ(read.size(), text.size());
-            Score s;
-            for (size_t i = 0; i < text.size(); ++i)
-                s.add(widen(text[i]), read[i]);
-            report << latinFaceName(face) << " " << size << " pt: characters " << 100.0 * s.charRate() << "% of "
-                   << s.chars << ", spaces found " << 100.0 * s.spacesFound() << "% of " << s.trueSpaces
-                   << ", inserted true " << 100.0 * s.spacesTrue() << "% of " << s.inserted << "\n";
-            all.merge(s);
-        }
+    ASSERT_EQ(missingFace(), "") << ": scripts/deps.sh installs the face";
+    for (const LineOptions& o : milestoneRenderings()) {
+        const LatinFace face = o.face;
+        const double size = o.pointSize;
+        auto lines = render(text, o);
+        ASSERT_EQ(lines.size(), text.size());
+        const auto read = readBlock(lines, OCN_LANG_ENGLISH, nullptr, dictionary);
+        ASSERT_EQ(read.size(), text.size());
+        Score s;
+        for (size_t i = 0; i < text.size(); ++i)
+            s.add(widen(text[i]), read[i]);
+        report << latinFaceName(face) << " " << size << " pt: characters " << 100.0 * s.charRate() << "% of "
+               << s.chars << ", spaces found " << 100.0 * s.spacesFound() << "% of " << s.trueSpaces
+               << ", inserted true " << 100.0 * s.spacesTrue() << "% of " << s.inserted << "\n";
+        all.merge(s);
     }
     std::vector<std::pair<int, std::pair<std::string, std::string>>> top;
     for (const auto& [k, v] : all.confusions)
@@ -246,49 +267,44 @@ TEST_P(AccentedRoad, TheLanguagesProseReadsUnderItsMask)
     long letters = 0, lettersRight = 0, chars = 0, errors = 0;
     std::map<std::pair<std::string, std::string>, int> confusions;
     std::ostringstream report;
-    for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
-                           LatinFace::LiberationSerif}) {
-        ASSERT_FALSE(latinFontPath(face, false, false).empty()) << latinFaceName(face) << ": scripts/deps.sh installs the face";
-        for (double size : {9.0, 10.0, 12.0}) {
-            LineOptions o;
-            o.face = face;
-            o.pointSize = size;
-            o.edgeNoise = 0.03;
-            auto lines = render(text, o);
-            ASSERT_EQ(lines.size(), text.size());
-            const auto read = readBlock(lines, language.mask);
-            ASSERT_EQ(read.size(), text.size());
-            Score s;
-            long l = 0, lr = 0;
-            for (size_t i = 0; i < text.size(); ++i) {
-                const std::u32string truth = decodeUtf8(text[i]);
-                s.add(truth, read[i]);
-                std::u32string tt, rr;
-                for (char32_t c : truth)
-                    if (c != U' ')
-                        tt.push_back(c);
-                for (char32_t c : read[i])
-                    if (c != U' ')
-                        rr.push_back(c);
-                for (auto [a, b] : alignment(tt, rr)) {
-                    if (a < 0 || !accentedLetter(tt[static_cast<size_t>(a)]))
-                        continue;
-                    ++l;
-                    const char32_t got = b < 0 ? 0 : rr[static_cast<size_t>(b)];
-                    if (got == tt[static_cast<size_t>(a)])
-                        ++lr;
-                    else
-                        ++confusions[{utf8Of(tt[static_cast<size_t>(a)]), got ? utf8Of(got) : std::string("(lost)")}];
-                }
+    ASSERT_EQ(missingFace(), "") << ": scripts/deps.sh installs the face";
+    for (const LineOptions& o : milestoneRenderings()) {
+        const LatinFace face = o.face;
+        const double size = o.pointSize;
+        auto lines = render(text, o);
+        ASSERT_EQ(lines.size(), text.size());
+        const auto read = readBlock(lines, language.mask);
+        ASSERT_EQ(read.size(), text.size());
+        Score s;
+        long l = 0, lr = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const std::u32string truth = decodeUtf8(text[i]);
+            s.add(truth, read[i]);
+            std::u32string tt, rr;
+            for (char32_t c : truth)
+                if (c != U' ')
+                    tt.push_back(c);
+            for (char32_t c : read[i])
+                if (c != U' ')
+                    rr.push_back(c);
+            for (auto [a, b] : alignment(tt, rr)) {
+                if (a < 0 || !accentedLetter(tt[static_cast<size_t>(a)]))
+                    continue;
+                ++l;
+                const char32_t got = b < 0 ? 0 : rr[static_cast<size_t>(b)];
+                if (got == tt[static_cast<size_t>(a)])
+                    ++lr;
+                else
+                    ++confusions[{utf8Of(tt[static_cast<size_t>(a)]), got ? utf8Of(got) : std::string("(lost)")}];
             }
-            report << language.name << " " << latinFaceName(face) << " " << size << " pt: characters "
-                   << 100.0 * s.charRate() << "% of " << s.chars << ", accented letters "
-                   << (l ? 100.0 * lr / l : 0.0) << "% of " << l << "\n";
-            chars += s.chars;
-            errors += s.errors;
-            letters += l;
-            lettersRight += lr;
         }
+        report << language.name << " " << latinFaceName(face) << " " << size << " pt: characters "
+               << 100.0 * s.charRate() << "% of " << s.chars << ", accented letters "
+               << (l ? 100.0 * lr / l : 0.0) << "% of " << l << "\n";
+        chars += s.chars;
+        errors += s.errors;
+        letters += l;
+        lettersRight += lr;
     }
     std::vector<std::pair<int, std::pair<std::string, std::string>>> top;
     for (const auto& [k, v] : confusions)
@@ -319,17 +335,10 @@ TEST_F(Milestone, EnglishReadsAlikeUnderTheAccentedLanguages)
                      {"Spanish", OCN_LANG_SPANISH},   {"Italian", OCN_LANG_ITALIAN}, {"Swedish", OCN_LANG_SWEDISH},
                      {"Dutch", OCN_LANG_DUTCH},       {"Danish", OCN_LANG_DANISH},   {"Portuguese", OCN_LANG_PORTUGUESE}};
     std::vector<std::vector<RenderedLine>> pages;
-    for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
-                           LatinFace::LiberationSerif}) {
-        ASSERT_FALSE(latinFontPath(face, false, false).empty()) << latinFaceName(face) << ": scripts/deps.sh installs the face";
-        for (double size : {9.0, 10.0, 12.0}) {
-            LineOptions o;
-            o.face = face;
-            o.pointSize = size;
-            o.edgeNoise = 0.03;
-            pages.push_back(render(text, o));
-            ASSERT_EQ(pages.back().size(), text.size());
-        }
+    ASSERT_EQ(missingFace(), "") << ": scripts/deps.sh installs the face";
+    for (const LineOptions& o : milestoneRenderings()) {
+        pages.push_back(render(text, o));
+        ASSERT_EQ(pages.back().size(), text.size());
     }
     double english = 0;
     for (const auto& language : languages) {
