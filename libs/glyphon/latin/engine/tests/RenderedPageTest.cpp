@@ -295,4 +295,31 @@ TEST_F(RenderedPageTest, RulesPicturesAndSpecksOfAComposedPage)
     EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
 }
 
+// The photocopy the milestone pages go through: a stroke one pixel wide
+// falls below half grey under the blur and goes, a bar three wide keeps its
+// width, a clean page gains exactly its 0.05 % of specks.
+TEST(PhotocopyDegrade, ThinStrokesGoBarsStayAndSpecksAreCounted)
+{
+    struct Case {
+        const char* name;
+        int barWidth; // 0: no bar
+        int widthAfter;
+    };
+    const Case cases[] = {{"blank page", 0, 0}, {"one-pixel stroke", 1, 0}, {"three-pixel bar", 3, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitPage page(400, 300);
+        if (c.barWidth)
+            page.fill(100, 50, 100 + c.barWidth - 1, 249);
+        photocopyDegrade(page, 5);
+        int width = 0;
+        for (int x = 90; x < 115; ++x)
+            width += page.get(x, 150);
+        const long long specks = page.blackCount() - static_cast<long long>(c.widthAfter) * 200;
+        EXPECT_LE(std::abs(width - c.widthAfter), 1);
+        // 60 flips over 120,000 pixels; a flip may land on the bar or twice on one pixel.
+        EXPECT_NEAR(static_cast<double>(specks), 60.0, c.widthAfter ? 8.0 : 2.0);
+    }
+}
+
 } // namespace
