@@ -106,6 +106,9 @@ inline void setProfileCols(int16_t* p, std::initializer_list<int> cols)
 // before the last run.
 inline void setRow(FRE_CHAR_STATE* s, int r, std::initializer_list<int> whites)
 {
+    // A setting made for a taller letter leaves out the rows this one lacks.
+    if (r < 0 || r >= s->height)
+        return;
     FRE_GAP_ROW& g = s->gap_table[r];
     g = FRE_GAP_ROW{};
     int total = 0;
