@@ -45,7 +45,7 @@ int Ep::run()
     const int m = L.mid_row;
     g = FRE_max_gap_ctr(s, std::max(0, m - 2), m + 2 > H ? hLast : m + 2);
     hb = fre::verify::oneRunRows(s, b, hLast);
-    const RowWidth bottom = rowWidth(s, hLast - q.h6, hLast);
+    const fre::verify::Band bottom = fre::verify::band(s, hLast - q.h6, hLast);
     mr = bottom.right;
     aw = bottom.average;
     kTurn = (lpC(0) - lpC(1)) - (lpC(2) - lpC(3));

@@ -127,7 +127,7 @@ int LoopLow::run()
     // 13: two loops
     if (nL() == 2) {
         s->upper_hbar = FRE_center_bar(s, &s->upper_hbar_first, &s->upper_hbar_last, L.last_row, L1.first_row);
-        v = s->upper_hbar ? rowWidth(s, s->upper_hbar_first, s->upper_hbar_last).average : 0;
+        v = s->upper_hbar ? fre::verify::band(s, s->upper_hbar_first, s->upper_hbar_last).average : 0;
         FRE_waist(s, L.last_row, L1.first_row);
         const int lw = leftWaist(), rw = rightWaist();
         if (s->upper_hbar && lw != 0 && rw != 0 && std::abs(lw - rw) < q.h8 && between(L.last_row, lw, L1.first_row) &&
@@ -236,7 +236,7 @@ int LoopLow::run()
     }
 
     // 21: how wide the top rows are
-    tw = rowWidth(s, 0, q.h8).average;
+    tw = fre::verify::band(s, 0, q.h8).average;
 
     // 22: the digit 4
     if (nLB() == 0 && nRB() == 0) {

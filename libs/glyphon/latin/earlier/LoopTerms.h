@@ -112,44 +112,28 @@ struct LoopTerms {
     }
 };
 
-// The average and widest black extent and the outermost columns of the
-// rows from..to, read signed: -1 (9999 for the left column) when no row
-// there is more than 2 columns wide; rows outside the image are left out.
-struct RowWidth {
-    int left = 9999, right = -1, widest = -1, average = -1;
-};
-inline RowWidth rowWidth(const FRE_CHAR_STATE* s, int from, int to)
-{
-    from = std::max(from, 0);
-    to = std::min<int>(to, s->height - 1);
-    if (from > to)
-        return {};
-    int16_t a = 0, b = 0, c = 0, d = 0;
-    FRE_row_width(s->gap_table, &a, &b, &c, &d, from, to);
-    return {a, b, c, d};
-}
-
 // A margin measure: its value and row, -1 both until measured.
 struct Margin {
     int value = -1, row = -1;
 };
 // The smallest (or largest) left (side 0) or right (side 1) margin over
 // rows from .. to - 1; an empty range leaves the measure unmeasured.
-inline Margin smallestMargin(const FRE_CHAR_STATE* s, int from, int to, int side)
+inline Margin marginOver(void (*measure)(const FRE_CHAR_STATE*, int16_t*, int16_t*, int, int, int),
+                         const FRE_CHAR_STATE* s, int from, int to, int side)
 {
     if (from >= to || from < 0 || from >= s->height)
         return {};
     int16_t v = -1, r = -1;
-    FRE_h_min_w(s, &v, &r, from, to, side);
+    measure(s, &v, &r, from, to, side);
     return {v, r};
+}
+inline Margin smallestMargin(const FRE_CHAR_STATE* s, int from, int to, int side)
+{
+    return marginOver(FRE_h_min_w, s, from, to, side);
 }
 inline Margin largestMargin(const FRE_CHAR_STATE* s, int from, int to, int side)
 {
-    if (from >= to || from < 0 || from >= s->height)
-        return {};
-    int16_t v = -1, r = -1;
-    FRE_h_max_w(s, &v, &r, from, to, side);
-    return {v, r};
+    return marginOver(FRE_h_max_w, s, from, to, side);
 }
 
 } // namespace fre::earlier

@@ -110,9 +110,11 @@ inline bool strokes(const FRE_CHAR_STATE* s, int right, int left)
 }
 
 // The widest and the average black extent of rows from..to (clipped to the
-// character; -1 when no row counts).
+// character; -1 when no row counts), and the leftmost and rightmost black
+// columns of those rows (9999 and -1 when none counts).
 struct Band {
     int widest = -1, average = -1;
+    int left = 9999, right = -1;
 };
 inline Band band(const FRE_CHAR_STATE* s, int from, int to)
 {
@@ -122,7 +124,7 @@ inline Band band(const FRE_CHAR_STATE* s, int from, int to)
         return {};
     int16_t first = 0, last = 0, widest = 0, average = 0;
     FRE_row_width(s->gap_table, &first, &last, &widest, &average, from, to);
-    return {widest, average};
+    return {widest, average, first, last};
 }
 
 // Every edge of the five profile rows steps by 0 or 1 column: a straight,
