@@ -204,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FRE_2char_or, FRE_2char_oo, FRE_left_arrow, FRE_right_arrow, FRE_left_double_arrow,
             FRE_right_double_arrow, FRE_center_kern, FRE_right_up_kern, FRE_right_down_kern, FRE_left_down_kern,
             FRE_kern_two, FRE_hk, FRE_bk, FRE_AR, FRE_mn, FRE_MWm, FRE_B8, FRE_4q9g, FRE_Dp9, FRE_OQa1, FRE_ad,
-            FRE_oD, FRE_ep};
+            FRE_oD, FRE_ep, FRE_3, FRE_6, FRE_bracket, FRE_parenthese, FRE_exclamation};
         for (auto recogniser : earlier)
             recogniser(s);
         // the stroke discriminator, in the normal and in the cut pass, and the
