@@ -135,7 +135,14 @@ TEST_F(RDCaron, CapitalD)
                   0},
                  {"no bottom bar", 0, kCzech, caron, then(capitalD, [](FRE_CHAR_STATE* s) { s->bottom_hbar = 0; }), 0},
              });
-    runTable(FRE_latin_capital_D_caron, {{"five rows", 0, kCzech, caron, capitalD, 0}}, 5);
+    // Five rows: the mark, the band and the bowl fit only as rows 0, 1 and 2..4.
+    const Set shortD = [](FRE_CHAR_STATE* s) {
+        setParts(s, {0, 4});
+        setBands(s, {{1, 1}});
+        setList(s->loops, {region(2, 4, 4)});
+        s->bottom_hbar = 1;
+    };
+    runTable(FRE_latin_capital_D_caron, {{"five rows", 0, kCzech, caron, shortD, 0}}, 5);
 }
 
 // The small d's stem at the right, its top column `rightTop` and the right
