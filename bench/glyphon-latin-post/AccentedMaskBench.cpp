@@ -6,13 +6,13 @@
 //
 //   glyphon_accented_mask_bench [runs] [point size]
 #include "bench/common/BestTime.h"
+#include "bench/common/CorpusLines.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 #include "libs/glyphon/testkit/LatinLine.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,31 +23,17 @@ int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const double size = argc > 2 ? std::atof(argv[2]) : 10.0;
-    std::vector<std::string> text;
-    std::ifstream in(FRENCH_CORPUS);
-    for (std::string l; std::getline(in, l);)
-        if (!l.empty())
-            text.push_back(l);
-    if (text.empty()) {
+    auto corpus = bench::renderCorpusLines(FRENCH_CORPUS, size);
+    if (!corpus) {
+        std::fprintf(stderr, "Liberation Serif is not installed\n");
+        return 1;
+    }
+    if (corpus->lines.empty()) {
         std::fprintf(stderr, "no French corpus at %s\n", FRENCH_CORPUS);
         return 1;
     }
-    std::vector<RenderedLine> lines;
-    long characters = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        LineOptions o;
-        o.face = LatinFace::LiberationSerif;
-        o.pointSize = size;
-        o.edgeNoise = 0.03;
-        o.seed = static_cast<unsigned>(1 + i);
-        auto r = renderLatinLine(text[i], o);
-        if (!r) {
-            std::fprintf(stderr, "Liberation Serif is not installed\n");
-            return 1;
-        }
-        characters += static_cast<long>(r->glyphs.size());
-        lines.push_back(std::move(*r));
-    }
+    std::vector<RenderedLine>& lines = corpus->lines;
+    const long characters = corpus->characters;
 
     DUVAD_mem_init_bank();
     ocn_init_block();

@@ -6,6 +6,7 @@
 //
 //   glyphon_latin_post_bench [runs] [point size]
 #include "bench/common/BestTime.h"
+#include "bench/common/CorpusLines.h"
 #include "bench/common/KernelLabelling.h"
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
@@ -21,7 +22,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,27 +32,14 @@ int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const double size = argc > 2 ? std::atof(argv[2]) : 10.0;
-    std::vector<std::string> text;
-    std::ifstream in(LINE_FLOW_CORPUS);
-    for (std::string l; std::getline(in, l);)
-        if (!l.empty())
-            text.push_back(l);
-    std::vector<RenderedLine> lines;
-    long characters = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        LineOptions o;
-        o.face = LatinFace::LiberationSerif;
-        o.pointSize = size;
-        o.edgeNoise = 0.03;
-        o.seed = static_cast<unsigned>(1 + i);
-        auto r = renderLatinLine(text[i], o);
-        if (!r) {
-            std::fprintf(stderr, "Liberation Serif is not installed\n");
-            return 1;
-        }
-        characters += static_cast<long>(r->glyphs.size());
-        lines.push_back(std::move(*r));
+    auto corpus = bench::renderCorpusLines(LINE_FLOW_CORPUS, size);
+    if (!corpus) {
+        std::fprintf(stderr, "Liberation Serif is not installed\n");
+        return 1;
     }
+    const std::vector<std::string>& text = corpus->text;
+    std::vector<RenderedLine>& lines = corpus->lines;
+    const long characters = corpus->characters;
 
     // The kernel's labelling of every line image.
     double labelling = 0;
