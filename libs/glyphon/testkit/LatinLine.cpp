@@ -210,10 +210,39 @@ OCN_IMAGE lineImage(RenderedLine& line, int dpi)
     return image;
 }
 
-OCN_LINE* buildLineRecord(const RenderedLine& rendered, uint32_t languageMask)
+OCN_LINE* buildLineRecord(const RenderedLine& rendered, uint32_t languageMask, CharGrouping grouping)
 {
     std::vector<Component> comps = componentsOf(rendered.page);
     std::sort(comps.begin(), comps.end(), [](const Component& a, const Component& b) { return a.left < b.left; });
+    // By glyphs: each component's glyph (-1 none), components of one glyph
+    // made adjacent in the glyphs' order, the others where their columns put them.
+    std::vector<int> glyphOf(comps.size(), -1);
+    if (grouping == CharGrouping::Glyphs) {
+        for (size_t i = 0; i < comps.size(); ++i) {
+            const int cx = (comps[i].left + comps[i].right) / 2, cy = (comps[i].top + comps[i].bottom) / 2;
+            for (size_t g = 0; g < rendered.glyphs.size(); ++g) {
+                const LineGlyph& b = rendered.glyphs[g];
+                if (cx >= b.left && cx <= b.right && cy >= b.top && cy <= b.bottom) {
+                    glyphOf[i] = static_cast<int>(g);
+                    break;
+                }
+            }
+        }
+        std::vector<size_t> order(comps.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        auto at = [&](size_t i) { return glyphOf[i] >= 0 ? rendered.glyphs[static_cast<size_t>(glyphOf[i])].left : comps[i].left; };
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return at(a) < at(b); });
+        std::vector<Component> sorted;
+        std::vector<int> sortedGlyph;
+        for (size_t i : order) {
+            sorted.push_back(comps[i]);
+            sortedGlyph.push_back(glyphOf[i]);
+        }
+        comps = std::move(sorted);
+        glyphOf = std::move(sortedGlyph);
+    }
+    int currentGlyph = -1;
     OCN_LINE* line = ocn_line_alloc();
     if (!line)
         return nullptr;
@@ -222,7 +251,8 @@ OCN_LINE* buildLineRecord(const RenderedLine& rendered, uint32_t languageMask)
     OCN_CHAR* current = nullptr;
     OCN_CPNT* lastCpnt = nullptr;
     bool first = true;
-    for (const Component& c : comps) {
+    for (size_t k = 0; k < comps.size(); ++k) {
+        const Component& c = comps[k];
         OCN_CPNT* cp = ocn_cpnt_alloc();
         if (!cp)
             break;
@@ -230,7 +260,10 @@ OCN_LINE* buildLineRecord(const RenderedLine& rendered, uint32_t languageMask)
         cp->deskew_box = cp->box;
         cp->pixels = c.pixels;
         cp->runs = static_cast<uint16_t>(c.runs);
-        if (current && c.left <= current->box.right) { // column overlap: same character
+        const bool sameCharacter = glyphOf[k] >= 0 ? glyphOf[k] == currentGlyph
+                                                    : currentGlyph < 0 && current && c.left <= current->box.right;
+        currentGlyph = glyphOf[k];
+        if (sameCharacter) {
             OCN_RECT& b = current->box;
             b.left = std::min(b.left, s16(c.left));
             b.top = std::min(b.top, s16(c.top));

@@ -60,10 +60,18 @@ std::optional<RenderedLine> renderLatinLine(const std::string& utf8, const LineO
 // The working image of a rendered line (the line must outlive it).
 OCN_IMAGE lineImage(RenderedLine& line, int dpi = 300);
 
-// Character records of the line's 8-connected components, grouped by
-// column overlap, left to right, each with its components; the line record
-// holds them. Free with ocn_line_free.
-OCN_LINE* buildLineRecord(const RenderedLine& line, uint32_t languageMask = OCN_LANG_ENGLISH);
+// How components make characters: by column overlap (a stand-in for the
+// engine's segmentation), or by the rendered glyph whose ink box holds a
+// component's centre, for proofs of letters whose marks stand beside the
+// body (a tonos left of a capital); a component outside every glyph box
+// falls back to column overlap.
+enum class CharGrouping { ColumnOverlap, Glyphs };
+
+// Character records of the line's 8-connected components, grouped as asked,
+// left to right, each with its components; the line record holds them. Free
+// with ocn_line_free.
+OCN_LINE* buildLineRecord(const RenderedLine& line, uint32_t languageMask = OCN_LANG_ENGLISH,
+                          CharGrouping grouping = CharGrouping::ColumnOverlap);
 
 // The engine's per-line order: overlap marks, line metrics, then for every
 // character its image, recognition in mode 1 and, when that fails, mode 8,

@@ -70,7 +70,7 @@ Proof readGreek(const std::u32string& letters)
                         if (mask == OCN_LANG_ENGLISH && phase != 0.0)
                             continue; // one phase shows the English path
                         OCN_IMAGE page = lineImage(*line);
-                        OCN_LINE* rec = buildLineRecord(*line, mask);
+                        OCN_LINE* rec = buildLineRecord(*line, mask, CharGrouping::Glyphs);
                         runLineDriver(page, rec);
                         if (mask == OCN_LANG_GREEK) {
                             p.all.add(*line, rec, alikeIn(face));
@@ -130,12 +130,13 @@ void prove(const std::u32string& letters, const std::u32string& rateShort, const
 
 } // namespace
 
-// The line's characters are grouped by column overlap, so a tonos left of
-// a capital's columns (Έ Ή Ί Ύ, and the dots of ϊ ΐ in some faces) is read
-// as a character of its own and the letter without it.
-TEST_F(GreekProof, CapitalsWithMarks) { prove(U"ΆΈΉΊΌΎΏΫ", U"ΈΉΊΌΎ", U""); }
+// The line's characters are made by rendered glyph, so a tonos left of a
+// capital's columns (Έ Ή Ί Ύ Ό, and the dots of ϊ ΐ in some faces) reaches
+// the verifiers with its letter, beside it across a kern region, as the
+// engine hands it over. Ή Ί Ύ still fall short in some faces by their rules.
+TEST_F(GreekProof, CapitalsWithMarks) { prove(U"ΆΈΉΊΌΎΏΫ", U"ΉΊΎ", U""); }
 
-TEST_F(GreekProof, SmallLettersWithLoopsAndMarks) { prove(U"θσδβφάέήίόύώϊϋΐΰ", U"σδέϊΐΰ", U""); }
+TEST_F(GreekProof, SmallLettersWithLoopsAndMarks) { prove(U"θσδβφάέήίόύώϊϋΐΰ", U"σδέΰ", U""); }
 
 // The small iota takes renderings of letters whose verifiers come later or
 // are still stand-ins; a sans-serif capital iota is a plain bar, read as the
