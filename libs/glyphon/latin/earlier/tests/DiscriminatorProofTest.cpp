@@ -180,31 +180,20 @@ TEST_F(DiscriminatorProof, OpenShapeLettersPerFace)
     const Discriminator caseAlike{"", nullptr, {}, "", "uUwWcCsS"};
     std::map<int, std::map<char, Tally>> byFace;
     for (char ch : letters)
-        forEachSetting([&](const glyphon::testkit::LineOptions& o) {
-            forEachRecord(
-                glyphon::testkit::carrierLine(static_cast<char32_t>(ch)), o, 1,
-                [&](const RecordView&, FRE_CHAR_STATE& s) {
-                    if (std::isdigit(static_cast<unsigned char>(ch))) {
-                        s.prev_char_code = '1';
-                        FRE_hook_init(&s);
-                    }
-                    for (const Discriminator& d : openShapes()) {
-                        if (std::find(d.keys.begin(), d.keys.end(), s.shape_key) == d.keys.end())
-                            continue;
-                        Tally& t = byFace[static_cast<int>(o.face)][ch];
-                        ++t.reached;
-                        fretest::clearResult(&s);
-                        if (fre::callRecogniser(&s, d.recogniser) != 1)
-                            ++t.rejected;
-                        else if (readRight(caseAlike, ch, s))
-                            ++t.right;
-                        else
-                            ++t.wrong;
-                    }
-                },
-                [&](const std::vector<char32_t>& truth) {
-                    return truth.size() == 1 && truth[0] == static_cast<char32_t>(ch);
-                });
+        forEachLoneRendering(ch, [&](const glyphon::testkit::LineOptions& o, FRE_CHAR_STATE& s) {
+            for (const Discriminator& d : openShapes()) {
+                if (std::find(d.keys.begin(), d.keys.end(), s.shape_key) == d.keys.end())
+                    continue;
+                Tally& t = byFace[static_cast<int>(o.face)][ch];
+                ++t.reached;
+                fretest::clearResult(&s);
+                if (fre::callRecogniser(&s, d.recogniser) != 1)
+                    ++t.rejected;
+                else if (readRight(caseAlike, ch, s))
+                    ++t.right;
+                else
+                    ++t.wrong;
+            }
         });
     std::printf("open-shape letters per face, right of reached\n  char");
     for (glyphon::testkit::LatinFace f : fretest::fourFaces())
@@ -327,30 +316,19 @@ TEST_F(DiscriminatorProof, TwoLoopLettersOnFourFaces)
     const std::string held = "B8&";
     std::map<char, std::map<std::string, Tally>> rows;
     for (char ch : std::string("B8&Ssg"))
-        forEachSetting([&](const glyphon::testkit::LineOptions& o) {
-            forEachRecord(
-                glyphon::testkit::carrierLine(static_cast<char32_t>(ch)), o, 1,
-                [&](const RecordView&, FRE_CHAR_STATE& s) {
-                    if (std::isdigit(static_cast<unsigned char>(ch))) {
-                        s.prev_char_code = '1';
-                        FRE_hook_init(&s);
-                    }
-                    if (!twoLoopKey(s.shape_key))
-                        return;
-                    fretest::clearResult(&s);
-                    const int r = fre::callRecogniser(&s, FRE_B8);
-                    Tally& t = rows[ch][glyphon::testkit::latinFaceName(o.face)];
-                    ++t.reached;
-                    if (r != 1)
-                        ++t.rejected;
-                    else if (readRight(d, ch, s))
-                        ++t.right;
-                    else
-                        ++t.wrong;
-                },
-                [&](const std::vector<char32_t>& truth) {
-                    return truth.size() == 1 && truth[0] == static_cast<char32_t>(ch);
-                });
+        forEachLoneRendering(ch, [&](const glyphon::testkit::LineOptions& o, FRE_CHAR_STATE& s) {
+            if (!twoLoopKey(s.shape_key))
+                return;
+            fretest::clearResult(&s);
+            const int r = fre::callRecogniser(&s, FRE_B8);
+            Tally& t = rows[ch][glyphon::testkit::latinFaceName(o.face)];
+            ++t.reached;
+            if (r != 1)
+                ++t.rejected;
+            else if (readRight(d, ch, s))
+                ++t.right;
+            else
+                ++t.wrong;
         });
     std::printf("two-loop letters through FRE_B8\n  char  face                reached  right  wrong  rejected\n");
     for (char ch : std::string("B8&Ssg")) {

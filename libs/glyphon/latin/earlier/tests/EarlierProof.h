@@ -123,6 +123,28 @@ inline void noteCaseAlike(ProofTable& out, const FRE_CHAR_STATE& s, int answer)
         ++out.caseAlikeWithoutOtherCase;
 }
 
+// Every record of `ch`'s carrier line, in every setting, that holds `ch`
+// alone: fn(options, state). A digit is read as it stands in a number,
+// after another digit.
+template <class Fn>
+void forEachLoneRendering(char ch, Fn&& fn)
+{
+    forEachSetting([&](const glyphon::testkit::LineOptions& o) {
+        forEachRecord(
+            glyphon::testkit::carrierLine(static_cast<char32_t>(ch)), o, 1,
+            [&](const RecordView&, FRE_CHAR_STATE& s) {
+                if (std::isdigit(static_cast<unsigned char>(ch))) {
+                    s.prev_char_code = '1';
+                    FRE_hook_init(&s);
+                }
+                fn(o, s);
+            },
+            [&](const std::vector<char32_t>& truth) {
+                return truth.size() == 1 && truth[0] == static_cast<char32_t>(ch);
+            });
+    });
+}
+
 inline void proveOn(const std::vector<Discriminator>& table, ProofTable& out,
                     const std::string& chars = std::string())
 {
@@ -131,41 +153,29 @@ inline void proveOn(const std::vector<Discriminator>& table, ProofTable& out,
         for (char c = 33; c < 127; ++c)
             all.push_back(c);
     for (char ch : all)
-        forEachSetting([&](const glyphon::testkit::LineOptions& o) {
-            forEachRecord(
-                glyphon::testkit::carrierLine(static_cast<char32_t>(ch)), o, 1,
-                [&](const RecordView&, FRE_CHAR_STATE& s) {
-                    // a digit is read as it stands in a number, after another digit
-                    if (std::isdigit(static_cast<unsigned char>(ch))) {
-                        s.prev_char_code = '1';
-                        FRE_hook_init(&s);
-                    }
-                    for (const Discriminator& d : table) {
-                        bool reached = false;
-                        for (int k : d.keys)
-                            reached = reached || k == s.shape_key;
-                        if (!reached)
-                            continue;
-                        fretest::clearResult(&s);
-                        const int r = fre::callRecogniser(&s, d.recogniser);
-                        noteCaseAlike(out, s, r);
-                        Tally& t = out.rows[d.name][ch];
-                        ++t.reached;
-                        if (r != 1) {
-                            ++t.rejected;
-                        } else if (readRight(d, ch, s)) {
-                            ++t.right;
-                        } else {
-                            ++t.wrong;
-                            if (std::getenv("EARLIER_PROOF_WRONG"))
-                                std::printf("  %s: '%c' read %u (%u) type %d key %d\n", d.name, ch, s.result_code,
-                                            s.candidates[0], static_cast<int8_t>(s.char_type), s.shape_key);
-                        }
-                    }
-                },
-                [&](const std::vector<char32_t>& truth) {
-                    return truth.size() == 1 && truth[0] == static_cast<char32_t>(ch);
-                });
+        forEachLoneRendering(ch, [&](const glyphon::testkit::LineOptions&, FRE_CHAR_STATE& s) {
+            for (const Discriminator& d : table) {
+                bool reached = false;
+                for (int k : d.keys)
+                    reached = reached || k == s.shape_key;
+                if (!reached)
+                    continue;
+                fretest::clearResult(&s);
+                const int r = fre::callRecogniser(&s, d.recogniser);
+                noteCaseAlike(out, s, r);
+                Tally& t = out.rows[d.name][ch];
+                ++t.reached;
+                if (r != 1) {
+                    ++t.rejected;
+                } else if (readRight(d, ch, s)) {
+                    ++t.right;
+                } else {
+                    ++t.wrong;
+                    if (std::getenv("EARLIER_PROOF_WRONG"))
+                        std::printf("  %s: '%c' read %u (%u) type %d key %d\n", d.name, ch, s.result_code,
+                                    s.candidates[0], static_cast<int8_t>(s.char_type), s.shape_key);
+                }
+            }
         });
 }
 

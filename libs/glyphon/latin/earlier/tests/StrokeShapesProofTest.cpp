@@ -64,47 +64,36 @@ TEST_F(StrokeShapesProof, StrokeLettersInFourFaces)
     std::map<char, Tally> rows;
     Tally afterDigit; // a plain l after a digit, read 1 first
     for (char ch : chars)
-        forEachSetting([&](const glyphon::testkit::LineOptions& o) {
-            forEachRecord(
-                glyphon::testkit::carrierLine(static_cast<char32_t>(ch)), o, 1,
-                [&](const RecordView&, FRE_CHAR_STATE& s) {
-                    if (std::isdigit(static_cast<unsigned char>(ch))) {
-                        s.prev_char_code = '1';
-                        FRE_hook_init(&s);
-                    }
-                    for (const Route& route : routes()) {
-                        bool reached = false;
-                        for (int k : route.keys)
-                            reached = reached || k == s.shape_key;
-                        if (!reached)
-                            continue;
-                        const FRE_CHAR_STATE featured = s;
-                        fretest::clearResult(&s);
-                        const int r = fre::callRecogniser(&s, route.recogniser);
-                        Tally& t = rows[ch];
-                        ++t.reached;
-                        if (r != 1)
-                            ++t.rejected;
-                        else if (right(ch, s, sans(o.face)))
-                            ++t.right;
-                        else
-                            ++t.wrong;
-                        if (ch == 'l' && route.recogniser == FRE_flrt) {
-                            // the same stem after a digit
-                            s = featured;
-                            s.prev_char_code = '1';
-                            FRE_hook_init(&s);
-                            fretest::clearResult(&s);
-                            ++afterDigit.reached;
-                            if (fre::callRecogniser(&s, FRE_flrt) == 1 &&
-                                (s.result_code == '1' || s.candidates[0] == '1'))
-                                ++afterDigit.right;
-                        }
-                    }
-                },
-                [&](const std::vector<char32_t>& truth) {
-                    return truth.size() == 1 && truth[0] == static_cast<char32_t>(ch);
-                });
+        forEachLoneRendering(ch, [&](const glyphon::testkit::LineOptions& o, FRE_CHAR_STATE& s) {
+            for (const Route& route : routes()) {
+                bool reached = false;
+                for (int k : route.keys)
+                    reached = reached || k == s.shape_key;
+                if (!reached)
+                    continue;
+                const FRE_CHAR_STATE featured = s;
+                fretest::clearResult(&s);
+                const int r = fre::callRecogniser(&s, route.recogniser);
+                Tally& t = rows[ch];
+                ++t.reached;
+                if (r != 1)
+                    ++t.rejected;
+                else if (right(ch, s, sans(o.face)))
+                    ++t.right;
+                else
+                    ++t.wrong;
+                if (ch == 'l' && route.recogniser == FRE_flrt) {
+                    // the same stem after a digit
+                    s = featured;
+                    s.prev_char_code = '1';
+                    FRE_hook_init(&s);
+                    fretest::clearResult(&s);
+                    ++afterDigit.reached;
+                    if (fre::callRecogniser(&s, FRE_flrt) == 1 &&
+                        (s.result_code == '1' || s.candidates[0] == '1'))
+                        ++afterDigit.right;
+                }
+            }
         });
     std::printf("  char  reached  right  wrong  rejected  right%%\n");
     for (char ch : chars) {
