@@ -63,14 +63,7 @@ void drawnArms(FRE_CHAR_STATE* s)
         setRow(s, r, {0, 2});
 }
 
-using Set = std::function<void(FRE_CHAR_STATE*)>;
-Set then(Set a, Set b)
-{
-    return [a, b](FRE_CHAR_STATE* s) {
-        a(s);
-        b(s);
-    };
-}
+using Set = StateEdit;
 
 const Set barArm = [](FRE_CHAR_STATE* s) {
     capitalFrame(s, {8, 14});
@@ -88,46 +81,46 @@ TEST_F(ECaron, CapitalApart)
                  {"middle bar", 0, kCzech, caron, barArm, 1, 282, 32},
                  {"arm from the narrowest margin between two bays", 0, kCzech, caron, marginArm, 1, 282, 32},
                  {"a middle bar above the first right step leaves the row to the margin search", 0, kCzech, caron,
-                  then(marginArm, [](FRE_CHAR_STATE* s) { middleBar(s, 6, 7, 2); }), 1, 282, 32},
+                  andThen(marginArm, [](FRE_CHAR_STATE* s) { middleBar(s, 6, 7, 2); }), 1, 282, 32},
                  {"an upper bar at the step row gives the row, wide enough to hold", 0, kCzech, caron,
-                  then(marginArm, [](FRE_CHAR_STATE* s) { upperBar(s, 12, 13, 8); }), 1, 282, 32},
+                  andThen(marginArm, [](FRE_CHAR_STATE* s) { upperBar(s, 12, 13, 8); }), 1, 282, 32},
                  {"an upper bar too narrow to hold: no bay scan ran", 0, kCzech, caron,
-                  then(marginArm, [](FRE_CHAR_STATE* s) { upperBar(s, 8, 9, 2); }), 0},
+                  andThen(marginArm, [](FRE_CHAR_STATE* s) { upperBar(s, 8, 9, 2); }), 0},
                  {"no white under the middle arm", 0, kCzech, caron,
-                  then(marginArm,
+                  andThen(marginArm,
                        [](FRE_CHAR_STATE* s) {
                            for (int r = 14; r < 20; ++r)
                                setRow(s, r, {0, 3});
                        }),
                   0},
                  {"the narrowest margin too wide for an arm", 0, kCzech, caron,
-                  then(marginArm,
+                  andThen(marginArm,
                        [](FRE_CHAR_STATE* s) {
                            for (int r = 9; r < 14; ++r)
                                setRow(s, r, {0, 10});
                        }),
                   0},
                  {"no right step, no arms", 0, kCzech, caron,
-                  then(barArm, [](FRE_CHAR_STATE* s) { setSteps(s->right_jumps, {}); }), 0},
-                 {"no lower arm", 0, kCzech, caron, then(barArm, [](FRE_CHAR_STATE* s) { steps(s->right_jumps, {8, 10}, 3); }),
+                  andThen(barArm, [](FRE_CHAR_STATE* s) { setSteps(s->right_jumps, {}); }), 0},
+                 {"no lower arm", 0, kCzech, caron, andThen(barArm, [](FRE_CHAR_STATE* s) { steps(s->right_jumps, {8, 10}, 3); }),
                   0},
                  {"caron among several marks", 0, kCzech, several, barArm, 0},
                  {"another mark", 0, kCzech, {1, kCircumflex, 0}, barArm, 0},
                  {"the notch reaching the band", 0, kCzech, caron,
-                  then(barArm, [](FRE_CHAR_STATE* s) { setList(s->shallow_top_bays, {region(1, 4)}); }), 0},
+                  andThen(barArm, [](FRE_CHAR_STATE* s) { setList(s->shallow_top_bays, {region(1, 4)}); }), 0},
                  {"a notch in the caron", 0, kCzech, caron,
-                  then(barArm, [](FRE_CHAR_STATE* s) { setList(s->deep_top_bays, {region(0, 3)}); }), 1, 282, 32},
+                  andThen(barArm, [](FRE_CHAR_STATE* s) { setList(s->deep_top_bays, {region(0, 3)}); }), 1, 282, 32},
                  {"two deep top bays", 0, kCzech, caron,
-                  then(barArm, [](FRE_CHAR_STATE* s) { setList(s->deep_top_bays, {region(0, 3), region(8, 11)}); }), 0},
+                  andThen(barArm, [](FRE_CHAR_STATE* s) { setList(s->deep_top_bays, {region(0, 3), region(8, 11)}); }), 0},
                  {"the left edge bulging out at the middle arm", 0, kCzech, caron,
-                  then(barArm,
+                  andThen(barArm,
                        [](FRE_CHAR_STATE* s) {
                            setRow(s, 9, {2, 0});
                            setRow(s, 15, {2, 0});
                        }),
                   0},
                  {"a narrow bottom bar", 0, kCzech, caron,
-                  then(barArm, [](FRE_CHAR_STATE* s) { s->bottom_hbar_width = 6; }), 0},
+                  andThen(barArm, [](FRE_CHAR_STATE* s) { s->bottom_hbar_width = 6; }), 0},
                  {"a key it does not take", -1, kCzech, caron, barArm, 0},
              });
 }
@@ -145,12 +138,12 @@ TEST_F(ECaron, LowerCornerGuard)
     };
     runTable(FRE_latin_capital_E_caron,
              {
-                 {"steps far apart", 0, kCzech, caron, then(barArm, flared), 0},
+                 {"steps far apart", 0, kCzech, caron, andThen(barArm, flared), 0},
                  {"steps near", 0, kCzech, caron,
-                  then(then(barArm, flared), [](FRE_CHAR_STATE* s) { steps(s->right_jumps, {10, 14}, 3); }), 1, 282,
+                  andThen(andThen(barArm, flared), [](FRE_CHAR_STATE* s) { steps(s->right_jumps, {10, 14}, 3); }), 1, 282,
                   32},
                  {"a straight lower left corner", 0, kCzech, caron,
-                  then(then(barArm, flared), [](FRE_CHAR_STATE* s) { s->diff_sum_bottom_left = 0; }), 1, 282, 32},
+                  andThen(andThen(barArm, flared), [](FRE_CHAR_STATE* s) { s->diff_sum_bottom_left = 0; }), 1, 282, 32},
              });
 }
 
@@ -176,7 +169,7 @@ TEST_F(ECaron, CapitalJoined)
              {
                  {"V above the notch", 7700, kCzech, noMark, joinedV, 1, 282, 32},
                  {"a top widening going down", 7700, kCzech, caron,
-                  then(joinedV,
+                  andThen(joinedV,
                        [](FRE_CHAR_STATE* s) {
                            setRow(s, 0, {4, 6});
                            setRow(s, 1, {3, 5});
@@ -185,13 +178,13 @@ TEST_F(ECaron, CapitalJoined)
                        }),
                   0},
                  {"two right steps", 7700, kCzech, caron,
-                  then(joinedV, [](FRE_CHAR_STATE* s) { steps(s->right_jumps, {3, 14}, 3); }), 0},
+                  andThen(joinedV, [](FRE_CHAR_STATE* s) { steps(s->right_jumps, {3, 14}, 3); }), 0},
                  {"the notch below the first step", 7700, kCzech, caron,
-                  then(joinedV, [](FRE_CHAR_STATE* s) { steps(s->right_jumps, {1, 8, 14}, 3); }), 0},
+                  andThen(joinedV, [](FRE_CHAR_STATE* s) { steps(s->right_jumps, {1, 8, 14}, 3); }), 0},
                  {"no notch", 7700, kCzech, caron,
-                  then(joinedV, [](FRE_CHAR_STATE* s) { setList(s->shallow_top_bays, {}); }), 0},
+                  andThen(joinedV, [](FRE_CHAR_STATE* s) { setList(s->shallow_top_bays, {}); }), 0},
                  {"a left edge bent outwards", 7700, kCzech, caron,
-                  then(joinedV, [](FRE_CHAR_STATE* s) { s->left_stroke = 5; }), 0},
+                  andThen(joinedV, [](FRE_CHAR_STATE* s) { s->left_stroke = 5; }), 0},
              });
 }
 
@@ -233,24 +226,24 @@ TEST_F(ECaron, Small)
 {
     runTable(FRE_latin_small_E_caron,
              {
-                 {"closed eye", 0, kCzech, caron, then(smallE(18), eye(8, 15)), 1, 283, 32},
-                 {"closed eye, caron among several marks", 0, kCzech, several, then(smallE(18), eye(8, 15)), 0},
-                 {"an eye reaching the lower quarter", 0, kCzech, caron, then(smallE(20), eye(8, 18)), 0},
+                 {"closed eye", 0, kCzech, caron, andThen(smallE(18), eye(8, 15)), 1, 283, 32},
+                 {"closed eye, caron among several marks", 0, kCzech, several, andThen(smallE(18), eye(8, 15)), 0},
+                 {"an eye reaching the lower quarter", 0, kCzech, caron, andThen(smallE(20), eye(8, 18)), 0},
                  {"a top not widening to the left", 0, kCzech, caron,
-                  then(then(smallE(18), eye(8, 15)), [](FRE_CHAR_STATE* s) { setRow(s, 6, {0, 6}); }), 0},
-                 {"nearly closed eye", 0, kCzech, caron, then(smallE(16), nearlyClosed), 1, 283, 32},
+                  andThen(andThen(smallE(18), eye(8, 15)), [](FRE_CHAR_STATE* s) { setRow(s, 6, {0, 6}); }), 0},
+                 {"nearly closed eye", 0, kCzech, caron, andThen(smallE(16), nearlyClosed), 1, 283, 32},
                  {"one loop failing its bottom stroke does not fall back", 0, kCzech, caron,
-                  then(then(smallE(16), nearlyClosed), eye(8, 17)), 0},
+                  andThen(andThen(smallE(16), nearlyClosed), eye(8, 17)), 0},
                  {"nearly closed eye, one gap row", 0, kCzech, caron,
-                  then(smallE(16), [](FRE_CHAR_STATE* s) { setRow(s, 10, {0, 1, 0}); }), 0},
+                  andThen(smallE(16), [](FRE_CHAR_STATE* s) { setRow(s, 10, {0, 1, 0}); }), 0},
                  {"nearly closed eye, the single step below the bounds", 0, kCzech, caron,
-                  then(smallE(22), nearlyClosed), 0},
+                  andThen(smallE(22), nearlyClosed), 0},
                  {"two loops", 0, kCzech, caron,
-                  then(then(smallE(18), eye(8, 15)),
+                  andThen(andThen(smallE(18), eye(8, 15)),
                        [](FRE_CHAR_STATE* s) { setList(s->loops, {region(8, 11), region(12, 15)}); }),
                   0},
                  {"a notch too tall", 0, kCzech, caron,
-                  then(then(smallE(18), eye(8, 15)),
+                  andThen(andThen(smallE(18), eye(8, 15)),
                        [](FRE_CHAR_STATE* s) { setList(s->shallow_top_bays, {region(0, 5)}); }),
                   0},
              });

@@ -15,14 +15,7 @@ using NCaron = fretest::RecogTest;
 
 const ScriptedDetection caron{1, kCaron, 0}, several{1, 0xFFFF, 1}, noMark{0, 0, 0};
 
-using Set = std::function<void(FRE_CHAR_STATE*)>;
-Set then(Set a, Set b)
-{
-    return [a, b](FRE_CHAR_STATE* s) {
-        a(s);
-        b(s);
-    };
-}
+using Set = StateEdit;
 
 // A caron's V over rows 0..3 narrowing going down, row 4 like row 3.
 void caronV(FRE_CHAR_STATE* s)
@@ -80,29 +73,29 @@ TEST_F(NCaron, Capital)
                  {"beside, h_7_24 rows of three strokes", -1, kCzech, noMark, beside(7), 1, 327, 32},
                  {"beside, fewer rows of three strokes", -1, kCzech, noMark, beside(6), 0},
                  {"beside, the notch below the bay's top", -1, kCzech, noMark,
-                  then(beside(8), [](FRE_CHAR_STATE* s) { setList(s->shallow_top_bays, {region(7, 9)}); }), 0},
+                  andThen(beside(8), [](FRE_CHAR_STATE* s) { setList(s->shallow_top_bays, {region(7, 9)}); }), 0},
                  {"beside, the bay not a wedge", -1, kCzech, noMark,
-                  then(beside(8),
+                  andThen(beside(8),
                        [](FRE_CHAR_STATE* s) { setList(s->deep_bottom_bays, {bay(8, 21, {4, 8, 4, 10, 2, 12}, 10)}); }),
                   0},
                  {"beside, a top widening going down", -1, kCzech, noMark,
-                  then(beside(8), [](FRE_CHAR_STATE* s) { setRow(s, 4, {1, 6}); }), 0},
+                  andThen(beside(8), [](FRE_CHAR_STATE* s) { setRow(s, 4, {1, 6}); }), 0},
                  {"apart, one deep top bay and no notch", 0, kCzech, caron, apart, 1, 327, 32},
                  {"apart, the notch a deep top bay before the N's", 0, kCzech, caron,
-                  then(apart,
+                  andThen(apart,
                        [](FRE_CHAR_STATE* s) {
                            setList(s->deep_top_bays, {region(0, 2), bay(6, 18, {9, 12, 9, 12, 9, 13}, 4)});
                        }),
                   1, 327, 32},
                  {"apart, two deep top bays and a shallow one", 0, kCzech, caron,
-                  then(apart,
+                  andThen(apart,
                        [](FRE_CHAR_STATE* s) {
                            setList(s->deep_top_bays, {region(0, 2), bay(6, 18, {9, 12, 9, 12, 9, 13}, 4)});
                            setList(s->shallow_top_bays, {region(0, 1)});
                        }),
                   0},
                  {"apart, the bays' heights differing by more than h_5_24", 0, kCzech, caron,
-                  then(apart,
+                  andThen(apart,
                        [](FRE_CHAR_STATE* s) { setList(s->deep_top_bays, {bay(6, 12, {9, 12, 9, 12, 9, 13}, 4)}); }),
                   0},
                  {"apart, caron among several marks", 0, kCzech, several, apart, 0},
@@ -146,23 +139,23 @@ TEST_F(NCaron, Small)
                  {"open arch", 0, kCzech, caron, openArch, 1, 328, 32},
                  {"open arch, caron among several marks", 0, kCzech, several, openArch, 0},
                  {"open arch, a tall bay in the caron", 0, kCzech, caron,
-                  then(openArch, [](FRE_CHAR_STATE* s) { setList(s->deep_top_bays, {region(0, 3), region(6, 16)}); }),
+                  andThen(openArch, [](FRE_CHAR_STATE* s) { setList(s->deep_top_bays, {region(0, 3), region(6, 16)}); }),
                   0},
                  {"open arch, the caron's bay and the arch's top bay", 0, kCzech, caron,
-                  then(openArch,
+                  andThen(openArch,
                        [](FRE_CHAR_STATE* s) { setList(s->deep_top_bays, {region(0, 3), bay(6, 8, {5, 8, 5, 8, 5, 8}, 3)}); }),
                   1, 328, 32},
                  {"loop with a foot", 0, kCzech, caron, loop, 1, 328, 32},
                  {"loop without a foot hands over to the third form, which takes no loop", 0, kCzech, caron,
-                  then(loop, [](FRE_CHAR_STATE* s) { s->foot_right = 1; }), 0},
+                  andThen(loop, [](FRE_CHAR_STATE* s) { s->foot_right = 1; }), 0},
                  {"loop without a notch", 0, kCzech, caron,
-                  then(loop, [](FRE_CHAR_STATE* s) { setList(s->shallow_top_bays, {}); }), 0},
+                  andThen(loop, [](FRE_CHAR_STATE* s) { setList(s->shallow_top_bays, {}); }), 0},
                  {"nearly closed, V above the band", 0, kCzech, noMark, nearlyClosed(12, 3), 1, 328, 32},
                  {"nearly closed on h_5_12 rows only", 0, kCzech, noMark, nearlyClosed(10, 3), 0},
                  {"nearly closed, no left step: the V's two strokes on row 0 pass", 0, kCzech, noMark,
                   nearlyClosed(12, 0), 1, 328, 32},
                  {"nearly closed, no left step: one black run on row 0 fails", 0, kCzech, noMark,
-                  then(nearlyClosed(12, 0), [](FRE_CHAR_STATE* s) { setRow(s, 0, {3, 2}); }), 0},
+                  andThen(nearlyClosed(12, 0), [](FRE_CHAR_STATE* s) { setRow(s, 0, {3, 2}); }), 0},
              });
 }
 

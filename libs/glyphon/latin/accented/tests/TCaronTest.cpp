@@ -18,14 +18,7 @@ using TCaron = fretest::RecogTest;
 
 const ScriptedDetection caron{1, kCaron, 0}, several{1, 0xFFFF, 1}, noMark{0, 0, 0};
 
-using Set = std::function<void(FRE_CHAR_STATE*)>;
-Set then(Set a, Set b)
-{
-    return [a, b](FRE_CHAR_STATE* s) {
-        a(s);
-        b(s);
-    };
-}
+using Set = StateEdit;
 
 // Step rows of a side with their sizes.
 void steps(int16_t* j, std::initializer_list<std::pair<int, int>> rowSizes)
@@ -100,30 +93,30 @@ TEST_F(TCaron, Capital)
                  {"apart, the bar's steps", 0, kCzech, caron, capitalApart, 1, 356, 32},
                  {"apart, caron among several marks", 0, kCzech, several, capitalApart, 0},
                  {"apart, a foot: wide bottom bar, long step low at the right", 0, kCzech, caron,
-                  then(capitalApart,
+                  andThen(capitalApart,
                        [](FRE_CHAR_STATE* s) {
                            s->bottom_hbar_width = 12;
                            steps(s->right_jumps, {{8, 6}, {20, 8}});
                        }),
                   0},
                  {"apart, a wide bottom bar with a short last step", 0, kCzech, caron,
-                  then(capitalApart,
+                  andThen(capitalApart,
                        [](FRE_CHAR_STATE* s) {
                            s->bottom_hbar_width = 12;
                            steps(s->right_jumps, {{8, 6}, {20, 4}});
                        }),
                   1, 356, 32},
                  {"apart, the stem's left edge uneven", 0, kCzech, caron,
-                  then(capitalApart, [](FRE_CHAR_STATE* s) { steps(s->left_jumps, {{8, 2}}); }), 0},
-                 {"apart, two bays under the bar", 0, kCzech, caron, then(capitalApart, twoBays), 1, 356, 32},
+                  andThen(capitalApart, [](FRE_CHAR_STATE* s) { steps(s->left_jumps, {{8, 2}}); }), 0},
+                 {"apart, two bays under the bar", 0, kCzech, caron, andThen(capitalApart, twoBays), 1, 356, 32},
                  {"apart, two bays not level", 0, kCzech, caron,
-                  then(then(capitalApart, twoBays),
+                  andThen(andThen(capitalApart, twoBays),
                        [](FRE_CHAR_STATE* s) { setList(s->right_bays, {opening(6, 12, 4)}); }),
                   0},
                  {"joined, V above the notch", 6600, kCzech, noMark,
-                  then(capitalCaronSteps, [](FRE_CHAR_STATE* s) { setParts(s, {23}); }), 1, 356, 32},
+                  andThen(capitalCaronSteps, [](FRE_CHAR_STATE* s) { setParts(s, {23}); }), 1, 356, 32},
                  {"joined, a top widening going down", 6600, kCzech, noMark,
-                  then(capitalCaronSteps,
+                  andThen(capitalCaronSteps,
                        [](FRE_CHAR_STATE* s) {
                            setParts(s, {23});
                            setRow(s, 0, {4, 6});
@@ -131,9 +124,9 @@ TEST_F(TCaron, Capital)
                        }),
                   0},
                  {"a part of its own without a band", -1, kCzech, noMark,
-                  then(capitalCaronSteps, [](FRE_CHAR_STATE* s) { setParts(s, {3, 23}); }), 1, 356, 32},
+                  andThen(capitalCaronSteps, [](FRE_CHAR_STATE* s) { setParts(s, {3, 23}); }), 1, 356, 32},
                  {"a part of its own, two deep top bays", -1, kCzech, noMark,
-                  then(capitalCaronSteps,
+                  andThen(capitalCaronSteps,
                        [](FRE_CHAR_STATE* s) {
                            setParts(s, {3, 23});
                            setList(s->deep_top_bays, {region(0, 2), region(0, 1)});
@@ -218,21 +211,21 @@ TEST_F(TCaron, Small)
                  {"apart", 0, kCzech, caron, smallApart, 1, 357, 32},
                  {"apart, caron among several marks", 0, kCzech, several, smallApart, 0},
                  {"apart, a foot to the right", 0, kCzech, caron,
-                  then(smallApart,
+                  andThen(smallApart,
                        [](FRE_CHAR_STATE* s) {
                            s->bottom_hbar_width = 12;
                            steps(s->right_jumps, {{9, 3}, {20, 8}});
                        }),
                   0},
                  {"apart, a bar not jutting out left", 0, kCzech, caron,
-                  then(smallApart,
+                  andThen(smallApart,
                        [](FRE_CHAR_STATE* s) {
                            setRow(s, 8, {4, 2});
                            setRow(s, 9, {4, 2});
                        }),
                   0},
                  {"apart, no stem range: two runs below row 11", 0, kCzech, caron,
-                  then(smallApart,
+                  andThen(smallApart,
                        [](FRE_CHAR_STATE* s) {
                            for (int r = 12; r < 24; ++r)
                                setRow(s, r, {4, 1, 1});
@@ -240,7 +233,7 @@ TEST_F(TCaron, Small)
                   0},
                  {"beside the stem's top, two-run rows", 1100, kCzech, noMark, smallBeside, 1, 357, 32},
                  {"beside, no top bay and one two-run row", 1100, kCzech, noMark,
-                  then(smallBeside,
+                  andThen(smallBeside,
                        [](FRE_CHAR_STATE* s) {
                            for (int r = 1; r < 4; ++r)
                                setRow(s, r, {4, 6});
@@ -250,13 +243,13 @@ TEST_F(TCaron, Small)
                  {"a part of its own left of the middle", -1, kCzech, noMark, smallMarkPart(4), 0},
                  {"joined at the upper right", 1600, kCzech, noMark, smallJoined, 1, 357, 32},
                  {"joined, a guarded top bay over a straight left edge", 1600, kCzech, noMark,
-                  then(smallJoined, straightLeftUnderBay), 0},
+                  andThen(smallJoined, straightLeftUnderBay), 0},
                  {"joined, a guarded top bay over a bent left edge", 6601, kCzech, noMark,
-                  then(then(smallJoined, straightLeftUnderBay),
+                  andThen(andThen(smallJoined, straightLeftUnderBay),
                        [](FRE_CHAR_STATE* s) { profile(s->left_profile, {4, 4, 2, 3, 4}); }),
                   1, 357, 32},
                  {"joined, the right edge not pulled in", 1600, kCzech, noMark,
-                  then(smallJoined, [](FRE_CHAR_STATE* s) { profile(s->right_profile, {15, 12, 12, 9, 9}); }), 0},
+                  andThen(smallJoined, [](FRE_CHAR_STATE* s) { profile(s->right_profile, {15, 12, 12, 9, 9}); }), 0},
                  {"a key it does not take", 6100, kCzech, noMark, smallJoined, 0},
              });
 }
