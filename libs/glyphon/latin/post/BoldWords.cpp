@@ -3,6 +3,7 @@
 // of densities and of size-normalised black counts), judged word by word
 // and then between bold neighbours.
 #include "libs/glyphon/latin/post/CharAttributes.h"
+#include "libs/glyphon/latin/post/PostKit.h"
 #include "libs/glyphon/latin/post/LineAttributes.h"
 
 #include <algorithm>
@@ -17,6 +18,9 @@
 
 namespace {
 
+using glyphon::latin::post::code;
+using glyphon::latin::post::in;
+
 constexpr int kEntries = 128; // codes 32..159
 
 struct Entry {
@@ -26,8 +30,6 @@ struct Entry {
     uint16_t light_black_n = 0, heavy_black_n = 0;
 };
 
-uint16_t code(const OCN_CHAR* c) { return c->codes[0]; }
-bool in(std::string_view set, uint16_t c) { return c > 0 && c < 128 && set.find(static_cast<char>(c)) != std::string_view::npos; }
 bool letter(uint16_t c) { return c < 128 && std::isalpha(c); }
 bool digitc(uint16_t c) { return c >= '0' && c <= '9'; }
 bool alnum(uint16_t c) { return letter(c) || digitc(c); }

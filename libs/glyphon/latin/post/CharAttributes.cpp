@@ -3,6 +3,7 @@
 // after it accepted a result; the bits travel back into the character record
 // with a single-code result.
 #include "libs/glyphon/latin/post/CharAttributes.h"
+#include "libs/glyphon/latin/post/PostKit.h"
 
 #include "libs/glyphon/latin/post/AttributeFeatures.h"
 #include "libs/glyphon/latin/post/CharTypes.h"
@@ -16,7 +17,6 @@ namespace {
 
 enum class Slant { Pass, Sure, Italic, Upright };
 
-bool in(std::string_view set, int c) { return c > 0 && c < 128 && set.find(static_cast<char>(c)) != std::string_view::npos; }
 
 struct Italic : AttrView {
     int c;

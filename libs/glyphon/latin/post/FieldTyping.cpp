@@ -110,6 +110,18 @@ struct Heights {
     int X = 0, T = 0;
 };
 
+// Every character's look-alikes for the field type, kept in its candidate
+// slots 5..7 (a slot without a look-alike keeps what it held).
+void setSuspicions(OCN_WORD_CHECK* e, int type)
+{
+    for (OCN_CHAR* c = e ? e->char_list : nullptr; c; c = c->next) {
+        const auto s = suspicions(code(c), type, false);
+        for (int k = 0; k < 3; ++k)
+            if (s[static_cast<size_t>(k)])
+                c->codes[5 + k] = s[static_cast<size_t>(k)];
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -213,12 +225,7 @@ int PST_set_upper_alpha_susp_candidate(OCN_WORD_CHECK* e)
 {
     if (!e || !e->char_list)
         return 127;
-    for (OCN_CHAR* c = e->char_list; c; c = c->next) {
-        const auto s = suspicions(code(c), 3, false);
-        for (int k = 0; k < 3; ++k)
-            if (s[static_cast<size_t>(k)])
-                c->codes[5 + k] = s[static_cast<size_t>(k)];
-    }
+    setSuspicions(e, 3);
     return 1;
 }
 
@@ -226,12 +233,7 @@ int PST_set_lower_alpha_susp_candidate(OCN_WORD_CHECK* e)
 {
     if (!e || !e->char_list)
         return 127;
-    for (OCN_CHAR* c = e->char_list; c; c = c->next) {
-        const auto s = suspicions(code(c), 4, false);
-        for (int k = 0; k < 3; ++k)
-            if (s[static_cast<size_t>(k)])
-                c->codes[5 + k] = s[static_cast<size_t>(k)];
-    }
+    setSuspicions(e, 4);
     return 1;
 }
 
@@ -243,12 +245,7 @@ int PST_field_add_susp(OCN_WORD_CHECK* e, int type)
         return PST_set_lower_alpha_susp_candidate(e), 1;
     if (type != 1 && type != 2)
         return 1;
-    for (OCN_CHAR* c = e ? e->char_list : nullptr; c; c = c->next) {
-        const auto s = suspicions(code(c), type, false);
-        for (int k = 0; k < 3; ++k)
-            if (s[static_cast<size_t>(k)])
-                c->codes[5 + k] = s[static_cast<size_t>(k)];
-    }
+    setSuspicions(e, type);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 // carried along the line, and the line's size unit on its letters and
 // digits.
 #include "libs/glyphon/latin/post/LineAttributes.h"
+#include "libs/glyphon/latin/post/PostKit.h"
 
 #include "libs/glyphon/latin/post/CharAttributes.h"
 #include "libs/glyphon/latin/post/CharTypes.h"
@@ -18,13 +19,14 @@
 
 namespace {
 
+using glyphon::latin::post::code;
+using glyphon::latin::post::in;
+
 constexpr uint16_t kItalic = attr_italic | attr_italic_sure;
 constexpr uint16_t kSerif = attr_serif | attr_serif_sure;
 constexpr uint16_t kPitch = attr_fixed_pitch | attr_fixed_pitch_likely;
 
-uint16_t code(const OCN_CHAR* c) { return c->codes[0]; }
 int centre(const OCN_CHAR* c) { return (c->deskew_box.left + c->deskew_box.right) / 2; }
-bool in(std::string_view set, uint16_t c) { return c > 0 && c < 128 && set.find(static_cast<char>(c)) != std::string_view::npos; }
 bool isNarrow(uint16_t c) { return in("ijlrtIJ1", c); }
 bool alnum(uint16_t c) { return c < 128 && std::isalnum(c); }
 bool digit(uint16_t c) { return c >= '0' && c <= '9'; }

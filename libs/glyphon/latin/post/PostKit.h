@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 namespace glyphon::latin::post {
 
 inline int height(const OCN_CHAR* c) { return c->box.bottom - c->box.top + 1; }
 inline int widthOf(const OCN_CHAR* c) { return c->box.right - c->box.left + 1; }
 inline uint16_t code(const OCN_CHAR* c) { return c->codes[0]; }
+// Whether the code is one of the ASCII characters of the set.
+inline bool in(std::string_view set, int c) { return c > 0 && c < 128 && set.find(static_cast<char>(c)) != std::string_view::npos; }
 inline bool isLetterOrDigit(uint16_t c) { return c < 128 && ((c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'z')); }
 inline bool isDigit(uint16_t c) { return c >= '0' && c <= '9'; }
 

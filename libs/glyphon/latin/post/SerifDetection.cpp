@@ -3,6 +3,7 @@
 // the corners and its stroke widths row by row; and the two edge-slant tests
 // the italic marks share.
 #include "libs/glyphon/latin/post/CharAttributes.h"
+#include "libs/glyphon/latin/post/PostKit.h"
 
 #include "libs/glyphon/latin/post/AttributeFeatures.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 enum class Serif { Open, Sure, Serif, Sans, Keep, None };
 
-bool in(std::string_view set, int c) { return c > 0 && c < 128 && set.find(static_cast<char>(c)) != std::string_view::npos; }
 
 int slantOf(const int16_t* p)
 {
