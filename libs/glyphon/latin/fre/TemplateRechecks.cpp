@@ -119,14 +119,7 @@ int cutPlace(const std::vector<OCN_CHAR*>& ch)
     return 0;
 }
 
-std::vector<OCN_CHAR*> charsOf(const FRE_WORD* w)
-{
-    std::vector<OCN_CHAR*> out;
-    OCN_CHAR* c = w->first_char;
-    for (int i = 0; c && i < w->char_count; ++i, c = c->next)
-        out.push_back(c);
-    return out;
-}
+using glyphon::latin::post::charsOf;
 
 OCN_RECT unite(const OCN_RECT& a, const OCN_RECT& b)
 {

@@ -4,6 +4,7 @@
 // and then between bold neighbours.
 #include "libs/glyphon/latin/post/CharAttributes.h"
 #include "libs/glyphon/latin/post/PostKit.h"
+#include "libs/glyphon/latin/post/WordList.h"
 #include "libs/glyphon/latin/post/LineAttributes.h"
 
 #include <algorithm>
@@ -54,14 +55,7 @@ void eachLine(OCN_BLOCK* first, const std::function<void(OCN_LINE*)>& f)
                     f(l);
 }
 
-std::vector<OCN_CHAR*> charsOf(const FRE_WORD* w)
-{
-    std::vector<OCN_CHAR*> out;
-    OCN_CHAR* c = w->first_char;
-    for (int i = 0; c && i < w->char_count; ++i, c = c->next)
-        out.push_back(c);
-    return out;
-}
+using glyphon::latin::post::charsOf;
 
 struct Page {
     std::vector<Entry> table;

@@ -5,6 +5,7 @@
 // digits.
 #include "libs/glyphon/latin/post/LineAttributes.h"
 #include "libs/glyphon/latin/post/PostKit.h"
+#include "libs/glyphon/latin/post/WordList.h"
 
 #include "libs/glyphon/latin/post/CharAttributes.h"
 #include "libs/glyphon/latin/post/CharTypes.h"
@@ -44,15 +45,7 @@ int indexIn(const FRE_WORD* w, const OCN_CHAR* x)
     return -1;
 }
 
-// The characters of a word: at most its count, never past the line's end.
-std::vector<OCN_CHAR*> charsOf(const FRE_WORD* w)
-{
-    std::vector<OCN_CHAR*> out;
-    OCN_CHAR* c = w->first_char;
-    for (int i = 0; c && i < w->char_count; ++i, c = c->next)
-        out.push_back(c);
-    return out;
-}
+using glyphon::latin::post::charsOf;
 
 void setAll(const std::vector<OCN_CHAR*>& cs, uint16_t set, uint16_t clear)
 {

@@ -25,3 +25,21 @@ int FreeWordList(FRE_WORD* head);
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+#include <vector>
+
+namespace glyphon::latin::post {
+
+// The characters of a word: at most its count, never past the line's end.
+inline std::vector<OCN_CHAR*> charsOf(const FRE_WORD* w)
+{
+    std::vector<OCN_CHAR*> out;
+    OCN_CHAR* c = w->first_char;
+    for (int i = 0; c && i < w->char_count; ++i, c = c->next)
+        out.push_back(c);
+    return out;
+}
+
+} // namespace glyphon::latin::post
+#endif
