@@ -31,6 +31,9 @@ struct PanelFormatPopUp {
   std::string buttonTitle;
   std::vector<bool> showsButton;
   std::function<void()> buttonPressed;
+  // Runs with the title's index each time the user chooses a title, while
+  // the panel stays up (its owner may object to the choice).
+  std::function<void(std::size_t)> chosen;
 };
 
 struct PanelRequest {

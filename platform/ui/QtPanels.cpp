@@ -108,6 +108,7 @@ PanelResult presentPanel(const PanelRequest& r) {
     QObject::connect(formats, &QComboBox::currentIndexChanged, &dialog,
                      [&dialog, f, quality, takesQuality, properties](int i) {
       quality->setVisible(takesQuality(i));
+      if (f.chosen && i >= 0) f.chosen(static_cast<std::size_t>(i));
       const bool shows =
           i >= 0 && static_cast<std::size_t>(i) < f.showsButton.size() && f.showsButton[static_cast<std::size_t>(i)];
       properties->setVisible(shows);

@@ -207,6 +207,10 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   static std::vector<bool> pdfPropertiesShown(const std::vector<std::string>& formats);
   // The PDF options dialog as Save As opens it: its save-documents-as choice fixed.
   void showPDFSettingDialog();
+  // A title chosen in the Save As pop-up: "Multi-TIFF" (any case) alerts
+  // "SaveAlertMessage" unless the thumbnail view is current and its
+  // selection is all images.
+  void actionToFormatMenu(const std::string& title);
   void doSaveToPDF();
   void saveAllSelectFilesToPDF(const std::vector<std::string>& paths);
   void saveAllFileToPDFDidEnd(const std::string& chosen, const std::vector<std::string>& paths);

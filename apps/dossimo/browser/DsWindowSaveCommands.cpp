@@ -37,10 +37,16 @@ constexpr std::array<OSType, 17> kPDFKinds{
 
 void alert(std::string_view message) { ui::runAlertPanel(" ", message, "OK_BUTTON"); }
 
-// The formats whose quality the slider sets: "JPEG" and "JPEG-2000", in any case.
-bool takesQuality(std::string title) {
+// Format titles compare without regard to case.
+std::string upperTitle(std::string title) {
   std::transform(title.begin(), title.end(), title.begin(), [](unsigned char c) { return std::toupper(c); });
-  return title == "JPEG" || title == "JPEG-2000";
+  return title;
+}
+
+// The formats whose quality the slider sets: "JPEG" and "JPEG-2000", in any case.
+bool takesQuality(const std::string& title) {
+  const std::string upper = upperTitle(title);
+  return upper == "JPEG" || upper == "JPEG-2000";
 }
 
 std::string stemOf(const std::string& path) { return files::splitExtension(files::fileName(path)).first; }
@@ -184,6 +190,9 @@ int DsWindowController::saveAsToOtherFormat(const std::string& path, const std::
   popUp.buttonTitle = ui::localizedString("PDFProperties");
   popUp.showsButton = pdfPropertiesShown(formats);
   popUp.buttonPressed = [this] { showPDFSettingDialog(); };
+  popUp.chosen = [this, formats](std::size_t i) {
+    if (i < formats.size()) actionToFormatMenu(formats[i]);
+  };
   panel.formatPopUp = popUp;
   const ui::PanelResult result = ui::runPanel(panel);
   if (!result.ok || result.paths.empty() || result.paths.front().empty()) return 0;
@@ -191,6 +200,15 @@ int DsWindowController::saveAsToOtherFormat(const std::string& path, const std::
   if (result.quality) request.quality = static_cast<float>(std::clamp(*result.quality, 0.0, 1.0));
   saveAsToOtherTypePanelDidEnd(result.paths.front(), request, title);
   return 0;
+}
+
+void DsWindowController::actionToFormatMenu(const std::string& title) {
+  if (upperTitle(title) != "MULTI-TIFF") return;
+  // Only the thumbnail view's selection counts; any other view offers none.
+  std::vector<std::string> paths;
+  if (tabViewController_ && tabViewController_->viewIndex() == 1)
+    paths = tabViewController_->genarateSelectedItemsPath();
+  if (!DsUtility().canSaveToMultiTIFF(paths)) alert("SaveAlertMessage");
 }
 
 void DsWindowController::saveAsToOtherTypePanelDidEnd(const std::string& chosen, DsConversionRequest request,

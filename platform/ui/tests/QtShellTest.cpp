@@ -130,8 +130,9 @@ TEST_F(QtShell, TheFormatPopUpRenamesTheTypedNameAndShowsTheSliderForItsFormats)
   save.kind = PanelRequest::Kind::save;
   save.directory = sandbox.root();
   save.fileName = "scan.png";
-  save.formatPopUp =
-      PanelFormatPopUp{{"PNG", "JPEG", "TIFF"}, {"png", "jpg", "tiff"}, {false, true, false}, 0, 0.8, "", {}, nullptr};
+  std::vector<std::size_t> chosen;  // as the owner hears of the choices
+  save.formatPopUp = PanelFormatPopUp{{"PNG", "JPEG", "TIFF"}, {"png", "jpg", "tiff"}, {false, true, false}, 0, 0.8, "",
+                                      {}, nullptr, [&chosen](std::size_t i) { chosen.push_back(i); }};
   std::vector<std::pair<std::string, bool>> seen;  // the name and the slider's visibility after each choice
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -152,6 +153,7 @@ TEST_F(QtShell, TheFormatPopUpRenamesTheTypedNameAndShowsTheSliderForItsFormats)
   const std::vector<std::pair<std::string, bool>> want{
       {"scan.png", false}, {"scan.jpg", true}, {"scan.tiff", false}, {"scan.jpg", true}};
   EXPECT_EQ(seen, want);
+  EXPECT_EQ(chosen, (std::vector<std::size_t>{1, 2, 1}));
   EXPECT_EQ(r.formatSelected, std::optional<std::size_t>(1));
   ASSERT_TRUE(r.quality);
   EXPECT_NEAR(*r.quality, 0.35, 1e-9);
@@ -167,7 +169,7 @@ TEST_F(QtShell, ThePropertiesButtonShowsForItsFormatsAndRunsItsAction) {
   save.fileName = "scan.pdf";
   int pressed = 0;
   save.formatPopUp = PanelFormatPopUp{{"PNG", "JPEG", "PDF"}, {"png", "jpg", "pdf"}, {false, true, false}, 2, 0.8,
-                                      "PDF Properties", {false, false, true}, [&pressed] { ++pressed; }};
+                                      "PDF Properties", {false, false, true}, [&pressed] { ++pressed; }, nullptr};
   std::vector<bool> shown;  // as the panel opened, then after each choice
   bool stayedUp = false;
   QTimer::singleShot(0, [&] {

@@ -1075,6 +1075,55 @@ TEST_F(DsWindowCommandsTest, SaveAsPDFPropertiesButtonOpensThePDFOptions) {
   c->teardown();
 }
 
+// Choosing "Multi-TIFF" in the Save As pop-up: the thumbnail view's
+// selection must be all images, else one alert while the panel stays up.
+TEST_F(DsWindowCommandsTest, MultiTIFFChoiceAlertsUnlessTheThumbnailViewSelectsOnlyImages) {
+  ASSERT_TRUE(suite::imageio::writeImage(sandbox.path("library/a.jpg"),
+                                         {40, 30, std::vector<std::uint32_t>(1200, 0xff336699)}));
+  file("b.png");
+  file("c.pdf");
+  auto c = open();
+  const struct {
+    int view;  // 1 thumbnails, 2 list
+    std::vector<std::string> selection;
+    const char* title;
+    bool alerts;
+  } cases[] = {
+      {1, {"a.jpg", "b.png"}, "Multi-TIFF", false},
+      {1, {"a.jpg", "c.pdf"}, "Multi-TIFF", true},
+      {1, {"a.jpg", "c.pdf"}, "multi-tiff", true},
+      {1, {}, "Multi-TIFF", true},
+      {2, {"a.jpg", "b.png"}, "Multi-TIFF", true},  // no list outside the thumbnail view
+      {1, {"a.jpg", "c.pdf"}, "TIFF", false},
+  };
+  for (const auto& k : cases) {
+    c->tabViewController()->switchView(k.view);
+    select(*c, k.selection);
+    suite::ui::AlertScript alerts;
+    c->actionToFormatMenu(k.title);
+    ASSERT_EQ(alerts.alerts().size(), k.alerts ? 1u : 0u) << k.view << " " << k.title;
+    if (k.alerts) {
+      EXPECT_EQ(alerts.alerts()[0].titleKey, " ");
+      EXPECT_EQ(alerts.alerts()[0].messageKey, "SaveAlertMessage");
+    }
+  }
+  // The Save As pop-up reports its choices there (the converter offers no
+  // "Multi-TIFF" of its own; a menu holding one is checked as it is chosen).
+  c->tabViewController()->switchView(1);
+  select(*c, {"a.jpg", "c.pdf"});
+  suite::ui::PanelScript panels;
+  c->saveAsToOtherFormat(sandbox.path("library/a.jpg"), {"JPEG", "Multi-TIFF"}, -1, 1);
+  ASSERT_EQ(panels.requests().size(), 1u);
+  const auto& popUp = panels.requests()[0].formatPopUp;
+  ASSERT_TRUE(popUp && popUp->chosen);
+  suite::ui::AlertScript alerts;
+  popUp->chosen(1);
+  popUp->chosen(0);
+  popUp->chosen(7);  // past the menu: nothing
+  EXPECT_EQ(alerts.alerts().size(), 1u);
+  c->teardown();
+}
+
 TEST_F(DsWindowCommandsTest, TwoRecognitionMergesFromTheMenuWaitEachForItsOwnAnswer) {
   file("a.pdf", suite::pdf::test::textPdf({"Alpha"}));
   file("b.pdf", suite::pdf::test::textPdf({"Beta"}));
