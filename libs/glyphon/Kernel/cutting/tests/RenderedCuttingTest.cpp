@@ -1,10 +1,13 @@
-// Cutting on rendered pages: Chinese text in a face held out of every
-// recognition database (Droid Sans Fallback), segmented into lines by page
-// segmentation and then cut; cells are compared with the renderer's glyph
-// boxes. Also the page pipeline's cutting step on such a page, with the
-// host's mark callback registered through the engine's front.
+// Cutting on rendered pages: Chinese, Japanese and Korean text in faces
+// held out of every recognition database (Droid Sans Fallback, VL Gothic,
+// UnBatang), segmented as the page flow does (regions settled, small
+// components given back to their sub-blocks), cut into lines and then into
+// characters; cells are compared with the renderer's glyph boxes. Also the
+// page pipeline's cutting step on such a page, with the host's mark callback
+// registered through the engine's front.
 #include "CuttingTestPage.h"
 
+#include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/segmentation/Lines.h"
 #include "libs/glyphon/api/KernelSdk.h"
 #include "libs/glyphon/api/PagePipeline.h"
@@ -173,8 +176,20 @@ protected:
         region.coord = {0, 0, cut_.text->page.width - 1, cut_.text->page.height - 1};
         set_attribute(OCR_ATTR_TYPE, region.attri, 1);
         set_attribute(OCR_ATTR_DIRECTION, region.attri, vertical ? 2 : 1);
+        if (!directLines_)
+            set_attribute(OCR_ATTR_DATA_TYPE, region.attri, 71);
         EXPECT_EQ(CreateBlockHead(1, &region, &cut_.blocks, nullptr, &p), 1);
         EXPECT_EQ(seg_image_to_block(cut_.image, &cut_.blocks, 1), 1);
+        if (!directLines_) {
+            // As the page flow does once the regions are settled: the small
+            // components segmentation set aside (voicing marks, dots) go
+            // back to their sub-blocks, where line cutting attaches them.
+            OCR_SEG_RECT* regions = nullptr;
+            int count = 0;
+            EXPECT_EQ(init_edit_block(cut_.blocks, &regions, &count), 1);
+            EXPECT_EQ(end_edit_block(cut_.image, &cut_.blocks, regions, count), 1);
+            OCR_free(regions);
+        }
         for (OCR_BLOCK* b = cut_.blocks; b; b = b->lpNext)
             for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext) {
                 OCR_LINE* first = nullptr;
@@ -239,6 +254,9 @@ protected:
 
     RECOG_ENGINES engines_{};
     CutPage cut_;
+    // Lines straight from segmentation, without the step that gives the
+    // set-aside small components back to the sub-blocks.
+    bool directLines_ = false;
 };
 
 std::string repeated(const char* text, int times)
@@ -305,6 +323,11 @@ TEST_F(RenderedCutting, MixedLinesCharacterTypes)
     };
     // Horizontal lines: the test kit draws vertical text upright, without
     // the vertical forms of Latin letters, punctuation and dashes.
+    // Typing is measured on the pieces segmentation puts on the lines
+    // itself: this stand-in's reads of x-height letters fail the height
+    // classes, and with the dots of i and j back those narrow letters are
+    // joined with a neighbour into one square cell.
+    directLines_ = true;
     for (bool vertical : {false}) {
         // Ideographs of the kind the first stages keep whole (a radical
         // apart is put back by later stages), a Latin word, digits,
@@ -459,20 +482,47 @@ const char* const kJapanese = "明日は川の近くの林で好きな例を読�
                               "ぱぴぷぺぽガギグゲゴパピプペポ私は学校で日本語を勉強しています明るい川と林"
                               "休体地場村根橋時間晴眼暗晩語話読説";
 
-TEST_F(RenderedCutting, JapaneseTextWithPiecesApart)
+// Korean text in a face held out of every database (UnBatang), rich in
+// syllables whose jamo stand apart.
+const char* const kKorean = "가이하나다리마시아버지어머니우리나라사람이학교에가서공부하고집에"
+                            "와서밥을먹었다하늘이파랗고바다가넓다기차가지나가니아이가손을"
+                            "흔들었다이야기를나누며시간가는줄몰랐다";
+
+// Syllables of one lead consonant beside a vowel that stands apart from it.
+bool jamoApart(char32_t u)
 {
-    for (bool vertical : {false, true})
+    return u == U'가' || u == U'이' || u == U'하' || u == U'나' || u == U'다' || u == U'리' || u == U'마' ||
+           u == U'시' || u == U'아' || u == U'지' || u == U'기' || u == U'니' || u == U'라' || u == U'파';
+}
+
+TEST_F(RenderedCutting, PagesWithPiecesApart)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        Font font;
+        int codePage;
+        bool vertical;
+        bool (*named)(char32_t);
+    };
+    auto ideographs = [](char32_t u) { return u == U'\u660E' || u == U'\u5DDD' || u == U'\u6797'; };
+    const Case cases[] = {
+        {"Japanese horizontal", kJapanese, Font::VLGothic, CCH_JIS, false, ideographs},
+        {"Japanese vertical", kJapanese, Font::VLGothic, CCH_JIS, true, ideographs},
+        {"Korean horizontal", kKorean, Font::UnBatang, CCH_KSC, false, jamoApart},
+    };
+    for (const Case& k : cases)
         for (double points : {10.5, 9.0}) {
-            const std::string name = std::string(vertical ? "vertical " : "horizontal ") + std::to_string(points);
+            const std::string name = std::string(k.name) + " " + std::to_string(points);
             SCOPED_TRACE(name);
-            render(repeated(kJapanese, 3), points, vertical, 4, true, Font::VLGothic, CCH_JIS);
+            render(repeated(k.text, 3), points, k.vertical, 4, true, k.font, k.codePage);
             ASSERT_TRUE(cut_.text);
             const Score s = score(2);
             const int extra = std::max(s.cells - s.glyphs, 0);
             int named = 0, namedWhole = 0;
             const auto all = cells();
             for (const GlyphBox& g : cut_.text->glyphs) {
-                if (g.code != U'\u660E' && g.code != U'\u5DDD' && g.code != U'\u6797')
+                if (!k.named(g.code))
                     continue;
                 ++named;
                 for (const OCR_CHAR* c : all)
@@ -481,16 +531,12 @@ TEST_F(RenderedCutting, JapaneseTextWithPiecesApart)
                         break;
                     }
             }
-            std::printf("Japanese %s pt: %d/%d glyphs within 2 px (%.1f%%), %d cells (%d extra); "
-                        "the ideographs for bright, river, grove %d/%d whole\n",
-                        name.c_str(), s.matched, s.glyphs, 100.0 * s.matched / s.glyphs, s.cells, extra, namedWhole,
+            // Extra cells count as misses.
+            const int hits = s.matched - extra;
+            std::printf("%s pt: %d/%d glyphs within 2 px, %d cells (%d extra): %.1f%%; named whole %d/%d\n",
+                        name.c_str(), s.matched, s.glyphs, s.cells, extra, 100.0 * hits / s.glyphs, namedWhole,
                         named);
-            // The voicing marks of voiced kana reach no cell on this page
-            // (after cutting they are on no line and on neither list of the
-            // sub-block), so those kana miss their marks: these floors only
-            // keep what cutting reaches now.
-            EXPECT_LE(extra * 100, 1 * s.glyphs);
-            EXPECT_GE(s.matched * 100, 80 * s.glyphs);
+            EXPECT_GE(hits * 100, 97 * s.glyphs);
             EXPECT_GE(namedWhole * 100, 80 * named);
             close_blocking_per_image(cut_.blocks);
             cut_.blocks = nullptr;
