@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,38 @@ inline size_t editDistance(const std::u32string& a, const std::u32string& b) {
     }
   }
   return row[b.size()];
+}
+
+// The edits of one alignment of the truth with the output: each pair
+// (truth character, output character) the alignment substitutes, with 0
+// standing for the missing side of a deletion or insertion. The full
+// table is kept (a page of 3,000 characters takes some 18 MB).
+inline std::map<std::pair<char32_t, char32_t>, int> confusions(const std::u32string& a, const std::u32string& b) {
+  const size_t w = b.size() + 1;
+  std::vector<uint16_t> d((a.size() + 1) * w);
+  auto at = [&](size_t i, size_t j) -> uint16_t& { return d[i * w + j]; };
+  for (size_t j = 0; j <= b.size(); ++j) at(0, j) = static_cast<uint16_t>(std::min<size_t>(j, 65535));
+  for (size_t i = 1; i <= a.size(); ++i) {
+    at(i, 0) = static_cast<uint16_t>(std::min<size_t>(i, 65535));
+    for (size_t j = 1; j <= b.size(); ++j)
+      at(i, j) = static_cast<uint16_t>(std::min({at(i - 1, j) + 1, at(i, j - 1) + 1,
+                                                 at(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0 : 1), 65535}));
+  }
+  std::map<std::pair<char32_t, char32_t>, int> out;
+  size_t i = a.size(), j = b.size();
+  while (i > 0 || j > 0) {
+    if (i > 0 && j > 0 && at(i, j) == at(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0 : 1)) {
+      if (a[i - 1] != b[j - 1]) ++out[{a[i - 1], b[j - 1]}];
+      --i, --j;
+    } else if (i > 0 && at(i, j) == at(i - 1, j) + 1) {
+      ++out[{a[i - 1], 0}];
+      --i;
+    } else {
+      ++out[{0, b[j - 1]}];
+      --j;
+    }
+  }
+  return out;
 }
 
 // Reading order: every output line of four or more characters is matched to

@@ -14,6 +14,9 @@
 //
 //   glyphon_latin_milestone_bench [prefix] [corpus file]
 //     (defaults: the build folder, the Latin proofs' prose corpus)
+//   GLYPHON_MILESTONE_ONLY=clean,photocopy,rules,upright,table  runs only those
+//   GLYPHON_MILESTONE_TILT=<degrees>  tilts the tilted pages otherwise than 1°
+//   GLYPHON_MILESTONE_NOISE=<fraction>  edge noise otherwise than 0.03
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +94,38 @@ void collectTruth(const TextPage& tp, Composed& out)
     }
 }
 
+// The tilt of the tilted pages: 1°, or GLYPHON_MILESTONE_TILT degrees for a trial.
+double tiltDegrees()
+{
+    const char* t = std::getenv("GLYPHON_MILESTONE_TILT");
+    return t ? std::atof(t) : 1.0;
+}
+
+// The scan's edge noise: the line proofs' mild 0.03, or GLYPHON_MILESTONE_NOISE for a trial.
+double edgeNoise()
+{
+    const char* n = std::getenv("GLYPHON_MILESTONE_NOISE");
+    return n ? std::atof(n) : 0.03;
+}
+
+// Whether a condition runs: all of them, or those GLYPHON_MILESTONE_ONLY
+// names (a comma list of clean, photocopy, rules, upright, table).
+bool wanted(const std::string& condition)
+{
+    const char* only = std::getenv("GLYPHON_MILESTONE_ONLY");
+    return !only || ("," + std::string(only) + ",").find("," + condition + ",") != std::string::npos;
+}
+
+// A character for the confusion table: blanks and missing sides named.
+std::string shown(char32_t c)
+{
+    if (c == 0)
+        return "(none)";
+    if (c == U' ')
+        return "(blank)";
+    return encodeUtf8(std::u32string(1, c));
+}
+
 // The corpus on an A4 page: one column, or two columns holding its halves
 // (split at the blank nearest the middle), tilted 1° (upright to compare);
 // then the scan's mild edge noise or a photocopy's degradation.
@@ -126,11 +161,11 @@ Composed compose(const std::u32string& corpus, Font font, double points, int col
         collectTruth(*tp, out);
     }
     if (tilted)
-        out.page = rotatePage(out.page, 1.0);
+        out.page = rotatePage(out.page, tiltDegrees());
     if (photocopy)
         photocopyDegrade(out.page, seed);
     else
-        addEdgeNoise(out.page, 0.03, seed);
+        addEdgeNoise(out.page, edgeNoise(), seed);
     return out;
 }
 
@@ -197,6 +232,7 @@ Totals runPages(const char* condition, const std::u32string& corpus, bool photoc
                                                   {"Liberation Sans", Font::LiberationSans},
                                                   {"Liberation Serif", Font::LiberationSerif}};
     Totals all;
+    std::map<std::pair<char32_t, char32_t>, int> confused;
     unsigned seed = 1;
     for (const auto& [faceName, font] : faces) {
         if (fontPath(font).empty()) {
@@ -211,6 +247,11 @@ Totals runPages(const char* condition, const std::u32string& corpus, bool photoc
                 const size_t edits = editDistance(truth, oneBlank(r.tree));
                 const size_t savedEdits = editDistance(truth, oneBlank(r.saved));
                 const bool ordered = r.recognised == 0 && inReadingOrder(page.lines, r.tree);
+                // Pages whose lines came back in order show what the recogniser
+                // confuses; a scrambled page would show the layout's moves.
+                if (ordered)
+                    for (const auto& [pair, n] : confusions(truth, oneBlank(r.tree)))
+                        confused[pair] += n;
                 all.chars += truth.size();
                 all.edits += edits;
                 all.pages += 1;
@@ -231,6 +272,15 @@ Totals runPages(const char* condition, const std::u32string& corpus, bool photoc
     }
     std::printf("%-12s all pages: %zu characters, CER %.2f %% (worst page %.2f %%), reading order right on %d of %d\n",
                 condition, all.chars, rate(all.edits, all.chars), all.worst, all.ordered, all.pages);
+    std::vector<std::pair<int, std::pair<char32_t, char32_t>>> ranked;
+    for (const auto& [pair, n] : confused)
+        ranked.push_back({n, pair});
+    std::sort(ranked.begin(), ranked.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    std::printf("%-12s commonest edits on the pages in order (truth -> read):", condition);
+    for (size_t k = 0; k < ranked.size() && k < 20; ++k)
+        std::printf(" %s->%s %d;", shown(ranked[k].second.first).c_str(), shown(ranked[k].second.second).c_str(),
+                    ranked[k].first);
+    std::printf("\n");
     std::fflush(stdout);
     return all;
 }
@@ -423,15 +473,21 @@ int main(int argc, char** argv)
     }
     std::printf("%-12s %-17s %7s %-9s %6s %6s %7s %7s %6s %7s\n", "condition", "face", "size", "layout", "chars",
                 "edits", "CER %", "txt %", "order", "s/page");
-    const Totals clean = inChild(prefix, [&] { return runPages("clean", corpus, false, true, folder); });
-    const Totals copied = inChild(prefix, [&] { return runPages("photocopy", corpus, true, true, folder); });
-    const Totals rules = inChild(bare, [&] { return runPages("rules alone", corpus, false, true, folder); });
+    const Totals none{};
+    const Totals clean =
+        wanted("clean") ? inChild(prefix, [&] { return runPages("clean", corpus, false, true, folder); }) : none;
+    const Totals copied =
+        wanted("photocopy") ? inChild(prefix, [&] { return runPages("photocopy", corpus, true, true, folder); }) : none;
+    const Totals rules =
+        wanted("rules") ? inChild(bare, [&] { return runPages("rules alone", corpus, false, true, folder); }) : none;
     // The clean pages upright: what the tilt costs.
-    const Totals upright = inChild(prefix, [&] { return runPages("upright", corpus, false, false, folder); });
-    inChild(prefix, [&] {
-        runTable(folder);
-        return Totals{};
-    });
+    const Totals upright =
+        wanted("upright") ? inChild(prefix, [&] { return runPages("upright", corpus, false, false, folder); }) : none;
+    if (wanted("table"))
+        inChild(prefix, [&] {
+            runTable(folder);
+            return Totals{};
+        });
     std::printf("\nclean CER %.2f %% (goal 2 %% on every page; worst %.2f %%), order right on %d of %d pages\n",
                 rate(clean.edits, clean.chars), clean.worst, clean.ordered, clean.pages);
     std::printf("the same pages upright: CER %.2f %% (worst %.2f %%), order right on %d of %d pages\n",

@@ -6,6 +6,9 @@
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 #include "libs/glyphon/testkit/PageComposer.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 using namespace ocntest;
@@ -345,35 +348,79 @@ class TableEntryTest : public suite::test::SandboxTest {
     void TearDown() override { QX_TerminateDUVADSystem(); }
 };
 
+// Characters between a and b that the cheapest alignment changes.
+size_t editsBetween(const std::u32string& a, const std::u32string& b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+// Layout alone gives each cell its components as lines and characters; with
+// recognition the cells' characters read the words written in them.
 TEST_F(TableEntryTest, TheTableFlagGivesATableBlockOfCells)
 {
-    PageComposer pc(300);
-    if (!composeTablePage(pc, false, 0))
-        FAIL() << "font not installed (scripts/deps.sh installs it)";
-    BitPage& page = pc.page().page;
-    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page.width), static_cast<uint32_t>(page.height),
-                         static_cast<uint32_t>(page.rowBytes), 1, 300, 300, page.bits.data()};
-    OCN_BLOCK* block = ocn_block_alloc();
-    block->box = {0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1)};
-    ASSERT_EQ(OCN_ProcessBlock(0x40000, &image, block, OCN_LANG_ENGLISH), 1);
-    ASSERT_NE(block->next, nullptr);
-    const OCN_BLOCK* t = block->next;
-    EXPECT_EQ(t->type, 2);
-    std::vector<const OCN_SUBBLOCK*> cells;
-    for (const OCN_SUBBLOCK* s = t->sblk_list; s; s = s->next)
-        cells.push_back(s);
-    ASSERT_EQ(cells.size(), 12u);
-    for (size_t k = 0; k < cells.size(); ++k) {
-        SCOPED_TRACE(k);
-        const int r = static_cast<int>(k) / 4, col = static_cast<int>(k) % 4;
-        EXPECT_EQ(cells[k]->type, 3);
-        EXPECT_NEAR(cells[k]->box.top, rowsAt[r], 3);
-        EXPECT_NEAR(cells[k]->box.bottom, rowsAt[r + 1], 3);
-        EXPECT_NEAR(cells[k]->box.left, colsAt[col], 6);
-        EXPECT_NEAR(cells[k]->box.right, colsAt[col + 1], 6);
-        EXPECT_GE(cells[k]->char_count, 4);
+    for (const int flags : {0x40000, 0x40100}) {
+        SCOPED_TRACE(flags);
+        PageComposer pc(300);
+        if (!composeTablePage(pc, false, 0))
+            FAIL() << "font not installed (scripts/deps.sh installs it)";
+        BitPage& page = pc.page().page;
+        OCN_PAGE_IMAGE image{static_cast<uint32_t>(page.width), static_cast<uint32_t>(page.height),
+                             static_cast<uint32_t>(page.rowBytes), 1, 300, 300, page.bits.data()};
+        OCN_BLOCK* block = ocn_block_alloc();
+        block->box = {0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1)};
+        ASSERT_EQ(OCN_ProcessBlock(flags, &image, block, OCN_LANG_ENGLISH), 1);
+        ASSERT_NE(block->next, nullptr);
+        const OCN_BLOCK* t = block->next;
+        EXPECT_EQ(t->type, 2);
+        std::vector<const OCN_SUBBLOCK*> cells;
+        for (const OCN_SUBBLOCK* s = t->sblk_list; s; s = s->next)
+            cells.push_back(s);
+        ASSERT_EQ(cells.size(), 12u);
+        size_t chars = 0, edits = 0;
+        for (size_t k = 0; k < cells.size(); ++k) {
+            SCOPED_TRACE(k);
+            const int r = static_cast<int>(k) / 4, col = static_cast<int>(k) % 4;
+            EXPECT_EQ(cells[k]->type, 3);
+            EXPECT_NEAR(cells[k]->box.top, rowsAt[r], 3);
+            EXPECT_NEAR(cells[k]->box.bottom, rowsAt[r + 1], 3);
+            EXPECT_NEAR(cells[k]->box.left, colsAt[col], 6);
+            EXPECT_NEAR(cells[k]->box.right, colsAt[col + 1], 6);
+            EXPECT_GE(cells[k]->char_count, 4);
+            if (!(flags & 0x100))
+                continue;
+            std::u32string want, got;
+            for (const GlyphBox& g : pc.page().glyphs) {
+                const int x = (g.left + g.right) / 2, y = (g.top + g.bottom) / 2;
+                if (g.code != U' ' && x > colsAt[col] && x < colsAt[col + 1] && y > rowsAt[r] && y < rowsAt[r + 1])
+                    want += g.code;
+            }
+            for (const OCN_LINE* l = cells[k]->line_list; l; l = l->next)
+                for (const OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
+                    if (ch->codes[0] != 0 && ch->codes[0] != ' ')
+                        got += ch->codes[0];
+            ASSERT_FALSE(want.empty());
+            chars += want.size();
+            edits += editsBetween(want, got);
+        }
+        if (flags & 0x100) {
+            std::printf("table cells read: %zu of %zu characters wrong (%.2f %%)\n", edits, chars,
+                        100.0 * static_cast<double>(edits) / static_cast<double>(chars));
+            EXPECT_LE(edits * 50, chars); // 2 %
+        }
+        freeChain(block);
     }
-    freeChain(block);
 }
 
 TEST_F(TableTest, AVerticalRuleCrossingAHorizontalOneStaysWhole)
