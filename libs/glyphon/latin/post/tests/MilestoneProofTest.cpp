@@ -5,6 +5,7 @@
 #include "libs/glyphon/latin/post/tests/PostLines.h"
 
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/post/Spelling.h"
 #include "libs/glyphon/latin/post/WordPost.h"
 #include "libs/glyphon/testkit/LatinLine.h"
@@ -511,9 +512,9 @@ TEST_F(Milestone, WordPostProcessingOnTheReadCorpus)
 namespace {
 
 // Damages 3 % of the letters of the lines (fixed seed): a 1-2 pixel cut
-// across the letter's middle, or a 1 pixel bridge to the next glyph at half
-// the x-height.
-int damage(std::vector<RenderedLine>& lines, unsigned seed)
+// across the letter's middle, or (with `bridges`) as often a 1 pixel bridge
+// to the next glyph at half the x-height.
+int damage(std::vector<RenderedLine>& lines, unsigned seed, bool bridges = true)
 {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> chance(0.0, 1.0);
@@ -525,7 +526,7 @@ int damage(std::vector<RenderedLine>& lines, unsigned seed)
             if (!isLetter || chance(rng) >= 0.03)
                 continue;
             ++damaged;
-            if (rng() % 2 == 0 || i + 1 >= l.glyphs.size()) {
+            if (rng() % 2 == 0 || !bridges || i + 1 >= l.glyphs.size()) {
                 const int mid = (g.top + g.bottom) / 2, rows = 1 + static_cast<int>(rng() % 2);
                 for (int y = mid; y < mid + rows; ++y)
                     for (int x = g.left; x <= g.right; ++x)
@@ -575,6 +576,140 @@ TEST_F(Milestone, WordPostProcessingMendsDamagedLetters)
     // today: 93.8 % -> 94.8 % of 1,485 words, 15 mended, none broken
     EXPECT_GT(rightAfter, rightBefore);
     EXPECT_GE(mended, 3 * broken);
+}
+
+} // namespace
+
+namespace {
+
+// Per character of the truth (spaces apart), the character the read text
+// gives for it in the edit-distance alignment (0 where it is lost).
+std::u32string readAt(const std::u32string& truth, const std::u32string& read)
+{
+    std::u32string t, r;
+    for (char32_t c : truth)
+        if (c != U' ')
+            t.push_back(c);
+    for (char32_t c : read)
+        if (c != U' ')
+            r.push_back(c);
+    std::u32string out(t.size(), 0);
+    for (auto [i, j] : alignment(t, r))
+        if (i >= 0 && j >= 0)
+            out[static_cast<size_t>(i)] = r[static_cast<size_t>(j)];
+    return out;
+}
+
+// The earlier classifier on the milestone corpus: on its own (the new table
+// answering nothing), behind the new one as the engine asks them, and, with
+// 3 % of the letters cut by a 1-2 pixel white gap through their strokes, with
+// and without it behind the new one. Characters a classifier adds are
+// counted against those it loses, character by character.
+TEST_F(Milestone, TheEarlierClassifierAloneAndBehindTheNew)
+{
+    const auto text = corpusLines();
+    const std::string dictionary = suite::test::buildDir() + "/share/glyphon/";
+    ASSERT_EQ(missingFace(), "") << ": scripts/deps.sh installs the face";
+    std::vector<std::vector<RenderedLine>> clean, cut;
+    int damaged = 0;
+    for (const LineOptions& o : milestoneRenderings()) {
+        clean.push_back(render(text, o));
+        ASSERT_EQ(clean.back().size(), text.size());
+        cut.push_back(clean.back());
+        damaged += damage(cut.back(), 29, false);
+    }
+    enum Table { Both, EarlierAlone, NewAlone };
+    struct Reading {
+        Score all;
+        std::vector<Score> perRendering;
+        std::vector<std::u32string> truth, at; // per line of every rendering, spaces apart
+    };
+    auto readAll = [&](std::vector<std::vector<RenderedLine>>& pages, Table table) {
+        Reading out;
+        for (auto& lines : pages) {
+            std::vector<std::u32string> read;
+            if (table == EarlierAlone) {
+                fre::NewLatinTableOff off;
+                read = readBlock(lines, OCN_LANG_ENGLISH, nullptr, dictionary);
+            } else if (table == NewAlone) {
+                fre::EarlierLatinTableOff off;
+                read = readBlock(lines, OCN_LANG_ENGLISH, nullptr, dictionary);
+            } else {
+                read = readBlock(lines, OCN_LANG_ENGLISH, nullptr, dictionary);
+            }
+            Score s;
+            for (size_t i = 0; i < text.size() && i < read.size(); ++i) {
+                s.add(widen(text[i]), read[i]);
+                std::u32string t = widen(text[i]);
+                std::erase(t, U' ');
+                out.truth.push_back(t);
+                out.at.push_back(readAt(widen(text[i]), read[i]));
+            }
+            out.perRendering.push_back(s);
+            out.all.merge(s);
+        }
+        return out;
+    };
+    const Reading earlier = readAll(clean, EarlierAlone), both = readAll(clean, Both),
+                  newAlone = readAll(clean, NewAlone), cutBoth = readAll(cut, Both),
+                  cutNewAlone = readAll(cut, NewAlone);
+    // what the earlier classifier behind the new one changes: characters the
+    // new table alone misses that both read right, and the reverse
+    auto gainsAndLosses = [](const Reading& with, const Reading& without, const char* what) {
+        long gained = 0, lost = 0;
+        std::map<std::string, int> losses;
+        for (size_t l = 0; l < with.truth.size() && l < without.truth.size(); ++l)
+            for (size_t k = 0; k < with.truth[l].size(); ++k) {
+                const char32_t t = with.truth[l][k], a = with.at[l][k], b = without.at[l][k];
+                gained += a == t && b != t;
+                if (a != t && b == t) {
+                    ++lost;
+                    ++losses["'" + narrow(t) + "' read '" + (a ? narrow(a) : std::string("(lost)")) + "'"];
+                }
+            }
+        std::vector<std::pair<int, std::string>> top;
+        for (const auto& [k, v] : losses)
+            top.push_back({v, k});
+        std::sort(top.begin(), top.end(), std::greater<>());
+        std::printf("%s: the earlier classifier behind the new one makes %ld characters right and %ld wrong; "
+                    "commonest wrong:", what, gained, lost);
+        for (size_t i = 0; i < top.size() && i < 8; ++i)
+            std::printf(" %s %d;", top[i].second.c_str(), top[i].first);
+        std::printf("\n");
+        return std::pair{gained, lost};
+    };
+    const auto rendering = milestoneRenderings();
+    std::printf("characters right: earlier alone / both / new alone / cut, both / cut, new alone\n");
+    for (size_t k = 0; k < rendering.size(); ++k)
+        std::printf("  %-16s %4.1f pt: %6.2f%% %6.2f%% %6.2f%% %6.2f%% %6.2f%%\n", latinFaceName(rendering[k].face),
+                    rendering[k].pointSize, 100.0 * earlier.perRendering[k].charRate(),
+                    100.0 * both.perRendering[k].charRate(), 100.0 * newAlone.perRendering[k].charRate(),
+                    100.0 * cutBoth.perRendering[k].charRate(), 100.0 * cutNewAlone.perRendering[k].charRate());
+    std::printf("  all (%ld characters): %6.2f%% %6.2f%% %6.2f%% %6.2f%% %6.2f%%\n", earlier.all.chars,
+                100.0 * earlier.all.charRate(), 100.0 * both.all.charRate(), 100.0 * newAlone.all.charRate(),
+                100.0 * cutBoth.all.charRate(), 100.0 * cutNewAlone.all.charRate());
+    gainsAndLosses(both, newAlone, "clean");
+    std::printf("%d letters cut; ", damaged);
+    gainsAndLosses(cutBoth, cutNewAlone, "cut");
+    ASSERT_GT(damaged, 0);
+    std::vector<std::pair<int, std::pair<std::string, std::string>>> top;
+    for (const auto& [k, v] : earlier.all.confusions)
+        top.push_back({v, k});
+    std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::printf("commonest errors of the earlier classifier alone (truth -> read):\n");
+    for (size_t i = 0; i < top.size() && i < 20; ++i)
+        std::printf("  '%s' -> '%s': %d\n", top[i].second.first.c_str(), top[i].second.second.c_str(), top[i].first);
+    // On its own the earlier classifier reads 93.1 % (goal 90 %). Behind the
+    // new one it changes only what the new table refuses in the normal pass:
+    // today it reads about as many of those right as it reads wrong where
+    // the cut pass would have read them (both 97.43 %, the new table alone
+    // 97.44 %), and with cut letters its key-0 door reads the two halves of
+    // a cut r or f as a colon by their sizes (both 95.03 %, the new table
+    // alone 95.25 %).
+    // Held: the goal alone, and floors under today's figures for the rest.
+    EXPECT_GE(earlier.all.charRate(), 0.90);
+    EXPECT_GE(both.all.charRate(), newAlone.all.charRate() - 0.001);
+    EXPECT_GE(cutBoth.all.charRate(), cutNewAlone.all.charRate() - 0.005);
 }
 
 } // namespace
