@@ -3,10 +3,12 @@
 // (-1..7), and whether the recognisers are stand-ins whose codes and
 // distances come from the input (rejects, single bytes, kana, ideographs and
 // codes out of every table), so that radical merging and recovery take the
-// joins a real reader would offer. The page is segmented into blocks,
-// sub-blocks and lines, every sub-block is cut into characters, the page's
+// joins a real reader would offer. The page is segmented into blocks and
+// sub-blocks, optionally settled as the page flow does (its small components
+// given back to the sub-blocks), cut into lines, every sub-block is cut into characters, the page's
 // data released, and every record pool must then hold no live record.
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 #include "libs/glyphon/Kernel/cutting/Cutting.h"
 #include "libs/glyphon/Kernel/fuzz/FuzzPage.h"
@@ -81,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int codePage = static_cast<int>(byte(p, end) % 9) - 1;
     const int options = byte(p, end);
     const int direction = options % 3; // region direction: 1 horizontal, 2 vertical, 0 undecided
+    const bool settle = options / 6 % 2;
     static const RECOG_ENGINES fakes = standIns();
     answers = data;
     answerCount = size;
@@ -98,9 +101,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         set_attribute(OCR_ATTR_TYPE, region.attri, 1);
         if (direction)
             set_attribute(OCR_ATTR_DIRECTION, region.attri, direction);
+        if (settle)
+            set_attribute(OCR_ATTR_DATA_TYPE, region.attri, 71);
         OCR_BLOCK* head = nullptr;
         if (CreateBlockHead(1, &region, &head, nullptr, &param) == 1) {
             seg_image_to_block(&image, &head, 1);
+            if (settle) {
+                OCR_SEG_RECT* regions = nullptr;
+                int count = 0;
+                if (init_edit_block(head, &regions, &count) == 1)
+                    end_edit_block(&image, &head, regions, count);
+                OCR_free(regions);
+            }
             for (OCR_BLOCK* b = head; b && !OCR_ALLOC_FAILED(b); b = b->lpNext)
                 for (OCR_SUBBLOCK* s = b->lpSubBlock; s && !OCR_ALLOC_FAILED(s); s = s->lpNext) {
                     OCR_LINE* first = nullptr;
