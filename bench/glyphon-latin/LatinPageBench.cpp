@@ -1,9 +1,11 @@
 // Seconds per A4 page at 300 dpi through the Latin engine's block entry, one
 // core, for a one-column and a two-column page: the whole call (layout,
-// recognition, post-processing) and the layout alone, so that the shares of
-// each show.
+// recognition, post-processing), the layout alone, the driver alone, and the
+// call without post-processing, so that the shares of each show.
 //
-//   glyphon_latin_page_bench [runs]
+//   glyphon_latin_page_bench [runs] [data folder]
+//     (the folder holding PENG/ and the word lists; without one the engine
+//     runs on its rules alone)
 #include "bench/common/BestTime.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/engine/PendingServices.h"
@@ -68,7 +70,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the pages' fonts are not installed\n");
         return 1;
     }
-    if (QX_InitialDUVADSystem(55, "/nonexistent/") != 1) {
+    const std::string data = argc > 2 ? std::string(argv[2]) + "/" : "/nonexistent/";
+    if (QX_InitialDUVADSystem(55, data.c_str()) != 1) {
         std::fprintf(stderr, "the engine does not start\n");
         return 1;
     }
@@ -84,13 +87,18 @@ int main(int argc, char** argv)
     for (const Layout& l : {Layout{"one column, 12 pt", &one->page, one->glyphs.size()},
                             Layout{"two columns, 10 pt", &two.page().page, two.page().glyphs.size()}}) {
         const double layout = timeBlock(runs, *l.page, 0x10000);
+        const double read = timeBlock(runs, *l.page, 0x10000 | 0x100);
         const double whole = timeBlock(runs, *l.page, 0x10000 | 0x100 | 0x1);
         const double recognition = timeRecognition(runs, *l.page);
-        std::printf("  %-20s %zu characters (%d read): %.3f s a page; layout %.3f s, recognition %.3f s "
-                    "(%.0f characters a second), post-processing %s\n",
-                    l.name, l.glyphs, readCount, whole / 1000.0, layout / 1000.0, recognition / 1000.0,
-                    static_cast<double>(readCount) / (recognition / 1000.0),
-                    post ? "in the whole" : "not linked");
+        // Best times of separate calls: the post-processing share is what
+        // the whole call takes beyond the same call without it.
+        const double postMs = std::max(0.0, whole - read);
+        std::printf("  %-20s %zu characters (%d read): %.3f s a page; layout %.3f s (%.0f %%), recognition %.3f s "
+                    "(%.0f %%, %.0f characters a second), post-processing %.3f s (%.0f %%%s)\n",
+                    l.name, l.glyphs, readCount, whole / 1000.0, layout / 1000.0, 100.0 * layout / whole,
+                    recognition / 1000.0, 100.0 * recognition / whole,
+                    static_cast<double>(readCount) / (recognition / 1000.0), postMs / 1000.0,
+                    100.0 * postMs / whole, post ? "" : ", not linked");
     }
     QX_TerminateDUVADSystem();
     return 0;
