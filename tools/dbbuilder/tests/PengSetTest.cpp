@@ -143,6 +143,12 @@ TEST(PengSet, HeldOutFacesReadBack)
     // 10, 12 and 14 pt at 300 dpi.
     const int sizes[] = {42, 50, 58};
     int allTried = 0, allPlain = 0, allTwins = 0, allAnswered = 0, allWrong = 0;
+    // Where expert mode 1 leaves an image unanswered, and what it answers,
+    // for letters and digits of ASCII apart from the Latin-1 letters:
+    // [0] ASCII, [1] Latin-1.
+    struct Split {
+        int tried = 0, answered = 0, wrong = 0, disagree = 0, byThreshold = 0, agreeRight = 0, plainRight = 0;
+    } split[2];
     for (const auto& [name, font] : faces) {
         GlyphRenderer renderer;
         ASSERT_TRUE(renderer.open(font, error)) << error;
@@ -173,10 +179,24 @@ TEST(PengSet, HeldOutFacesReadBack)
                     ++confusions[{static_cast<int>(c), code}];
                     twins += caseTwinsOfOneGroup(static_cast<int>(c), code);
                 }
+                Split& sp = split[c < 128 ? 0 : 1];
+                ++sp.tried;
+                sp.plainRight += pengSameUpToGroup(static_cast<int>(c), code);
                 PENG_Recog_Char(img.bits.data(), img.width, img.height, img.rowBytes, 16, 1, &code);
                 if (code != PENG_REJECT_CODE) {
                     ++answered;
                     wrong += !pengSameUpToGroup(static_cast<int>(c), code);
+                    ++sp.answered;
+                    sp.wrong += !pengSameUpToGroup(static_cast<int>(c), code);
+                }
+                peng::Evidence ev;
+                if (peng::evidenceOf(img.bits.data(), img.width, img.height, img.rowBytes, 1, ev)) {
+                    if (ev.offsets < 0)
+                        ++sp.disagree;
+                    else {
+                        sp.byThreshold += code == PENG_REJECT_CODE;
+                        sp.agreeRight += pengSameUpToGroup(static_cast<int>(c), -ev.expertCode);
+                    }
                 }
             }
         }
@@ -199,6 +219,16 @@ TEST(PengSet, HeldOutFacesReadBack)
     }
     PENG_Term_System();
     DUVAD_mem_close_bank();
+    for (int k = 0; k < 2; ++k) {
+        const Split& sp = split[k];
+        const double n = std::max(sp.tried, 1);
+        std::printf("%s: %d images, plain top-1 %.1f %%; expert mode 1 answers %.1f %% (wrong %.1f %%): experts "
+                    "disagree %.1f %%, agree but held back by the thresholds %.1f %%, agree on the right class "
+                    "%.1f %%\n",
+                    k == 0 ? "ASCII letters and digits" : "Latin-1 letters", sp.tried, 100.0 * sp.plainRight / n,
+                    100.0 * sp.answered / n, 100.0 * sp.wrong / n, 100.0 * sp.disagree / n,
+                    100.0 * sp.byThreshold / n, 100.0 * sp.agreeRight / n);
+    }
     std::printf("all: %d images, plain %.1f %% (%.1f %% with accented case twins of a group), experts answer "
                 "%.1f %%, wrong %.1f %%\n",
                 allTried, 100.0 * allPlain / allTried, 100.0 * (allPlain + allTwins) / allTried,
