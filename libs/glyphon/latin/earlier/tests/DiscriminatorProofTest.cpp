@@ -390,3 +390,55 @@ TEST_F(DiscriminatorProof, TouchingFfThroughTheTwoLoopKeys)
         EXPECT_GE(100.0 * pair / reached, 80.0);
     }
 }
+
+TEST_F(DiscriminatorProof, LoopDigitAndSignCharactersPerFace)
+{
+    // The loop letters, digits and signs in each face, every lone rendering
+    // read through the earlier switch on its own (0 after a digit, o after a
+    // letter): right on at least 85 %.
+    const std::string chars = "adobhnep0345689$+@&#()[]!";
+    const auto byFace = throughTheSwitchPerFace(chars, "oO", [](int) { return true; });
+    printPerFace("loop letters, digits and signs through the earlier switch per face, right of reached", chars, byFace);
+    // Printed, not held, each with the rule that decides it (see
+    // EARLIER_PROOF_WRONG=1):
+    // - b in DejaVu Serif (key 1610): the one-low-loop discriminator refuses it;
+    // - n in DejaVu Serif and Liberation Sans: the n tests of the bays open
+    //   below refuse a foot serif's margin right of the bay's middle row;
+    // - 3 in the serif faces (keys 7100, 7200, 7500): with two left bays the
+    //   row half-way between them must span w/3, where a serif 3 has only its
+    //   right stroke;
+    // - $ in DejaVu Sans: read 8 on key 4314 by the two-loop discriminator;
+    // - @ in Liberation Sans: read e on key 2811 by the high-loop right-bay
+    //   discriminator;
+    // - & in the DejaVu faces (keys 1610, 1710, 2710): refused by the
+    //   ampersand tests (the notch under the arm reaches past the loop's top
+    //   by more than h/8, or a right foot);
+    // - ) on key 3300, whose list holds only the comma recogniser;
+    // - [ on key 1100, read r by the stroke discriminator's wing stage.
+    using glyphon::testkit::LatinFace;
+    const std::map<char, std::vector<LatinFace>> printedOnly = {
+        {'b', {LatinFace::DejaVuSerif}},
+        {'n', {LatinFace::DejaVuSerif, LatinFace::LiberationSans}},
+        {'3', {LatinFace::DejaVuSerif, LatinFace::LiberationSerif}},
+        {'$', {LatinFace::DejaVuSans}},
+        {'@', {LatinFace::LiberationSans}},
+        {'&', {LatinFace::DejaVuSans, LatinFace::DejaVuSerif}},
+        {')', fretest::fourFaces()},
+        {'[', fretest::fourFaces()},
+    };
+    for (const auto& [face, row] : byFace)
+        for (const auto& [ch, t] : row) {
+            const auto it = printedOnly.find(ch);
+            if (t.reached == 0 || (it != printedOnly.end() && std::find(it->second.begin(), it->second.end(),
+                                                                         static_cast<LatinFace>(face)) != it->second.end()))
+                continue;
+            EXPECT_GE(100.0 * t.right / t.reached, 85.0)
+                << ch << " " << glyphon::testkit::latinFaceName(static_cast<LatinFace>(face));
+        }
+    for (char ch : chars) {
+        int reached = 0;
+        for (const auto& [face, row] : byFace)
+            reached += row.count(ch) ? row.at(ch).reached : 0;
+        EXPECT_GT(reached, 0) << ch;
+    }
+}

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace earliertest {
@@ -124,20 +125,25 @@ inline void noteCaseAlike(ProofTable& out, const FRE_CHAR_STATE& s, int answer)
 }
 
 // Every record of `ch`'s carrier line, in every setting, that holds `ch`
-// alone: fn(options, state). A digit is read as it stands in a number,
-// after another digit.
+// alone: fn(options, state), or fn(options, state, record) when it takes the
+// record's view too. A digit is read as it stands in a number, after
+// another digit; a letter stands after a letter.
 template <class Fn>
 void forEachLoneRendering(char ch, Fn&& fn)
 {
     forEachSetting([&](const glyphon::testkit::LineOptions& o) {
         forEachRecord(
             glyphon::testkit::carrierLine(static_cast<char32_t>(ch)), o, 1,
-            [&](const RecordView&, FRE_CHAR_STATE& s) {
+            [&](const RecordView& v, FRE_CHAR_STATE& s) {
                 if (std::isdigit(static_cast<unsigned char>(ch))) {
                     s.prev_char_code = '1';
                     FRE_hook_init(&s);
                 }
-                fn(o, s);
+                if constexpr (std::is_invocable_v<Fn, const glyphon::testkit::LineOptions&, FRE_CHAR_STATE&,
+                                                  const RecordView&>)
+                    fn(o, s, v);
+                else
+                    fn(o, s);
             },
             [&](const std::vector<char32_t>& truth) {
                 return truth.size() == 1 && truth[0] == static_cast<char32_t>(ch);
@@ -177,6 +183,62 @@ inline void proveOn(const std::vector<Discriminator>& table, ProofTable& out,
                 }
             }
         });
+}
+
+// Per face, per character: tallies of readings.
+using FaceTallies = std::map<int, std::map<char, Tally>>;
+
+// Each character's lone renderings whose shape key `reaches(key)` accepts,
+// read through the earlier switch as the engine asks it (the line's
+// metrics), tallied per face; right as `readRight` says, with the letters
+// of `caseAlike` right in either case when the rendered one is first
+// candidate.
+template <class Reaches>
+FaceTallies throughTheSwitchPerFace(const std::string& chars, const std::string& caseAlike, Reaches&& reaches)
+{
+    const Discriminator alike{"", nullptr, {}, "", caseAlike};
+    FaceTallies out;
+    for (char ch : chars)
+        forEachLoneRendering(ch, [&](const glyphon::testkit::LineOptions& o, FRE_CHAR_STATE& s, const RecordView& v) {
+            if (!reaches(s.shape_key))
+                return;
+            Tally& t = out[static_cast<int>(o.face)][ch];
+            ++t.reached;
+            fretest::clearResult(&s);
+            const int r = FRE_latin_classify_old(v.m0, v.m1, v.m2, &s);
+            if (r != 1)
+                ++t.rejected;
+            else if (readRight(alike, ch, s))
+                ++t.right;
+            else
+                ++t.wrong;
+            if (std::getenv("EARLIER_PROOF_WRONG") && (r != 1 || !readRight(alike, ch, s)))
+                std::printf("  missed '%c' %s %.1f pt: answer %d read %u (%u) key %d type %d\n", ch,
+                            glyphon::testkit::latinFaceName(o.face), o.pointSize, r, s.result_code, s.candidates[0],
+                            s.shape_key, static_cast<int8_t>(s.char_type));
+        });
+    return out;
+}
+
+// Prints the per-face table: right of reached, per character and face.
+inline void printPerFace(const char* title, const std::string& chars, const FaceTallies& byFace)
+{
+    std::printf("%s\n  char", title);
+    for (glyphon::testkit::LatinFace f : fretest::fourFaces())
+        std::printf("  %18s", glyphon::testkit::latinFaceName(f));
+    std::printf("\n");
+    for (char ch : chars) {
+        std::printf("  %c   ", ch);
+        for (glyphon::testkit::LatinFace f : fretest::fourFaces()) {
+            const auto face = byFace.find(static_cast<int>(f));
+            const auto t = face == byFace.end() ? Tally{} : face->second.count(ch) ? face->second.at(ch) : Tally{};
+            if (t.reached == 0)
+                std::printf("  %18s", "not reached");
+            else
+                std::printf("  %4d/%4d %6.1f%%", t.right, t.reached, 100.0 * t.right / t.reached);
+        }
+        std::printf("\n");
+    }
 }
 
 } // namespace earliertest
