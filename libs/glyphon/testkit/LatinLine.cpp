@@ -6,6 +6,7 @@
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
 #include "libs/glyphon/latin/fre/Fre.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
+#include "libs/glyphon/latin/post/LineAttributes.h"
 #include "libs/glyphon/latin/post/LinePost.h"
 #include "libs/glyphon/latin/post/Spelling.h"
 #include "libs/glyphon/latin/post/WordPost.h"
@@ -361,12 +362,15 @@ std::vector<std::u32string> readBlock(std::vector<RenderedLine>& lines, uint32_t
         SPC_analyse_line(line);
         FRE_Line_PostProc(line, &shortHeight, &tallHeight, &middleHeight);
         FRE_adjust_CharSusp(line);
+        FRE_line_attribute_detect(line);
         for (OCN_CHAR* c = line->char_list; c; c = c->next)
             c->confidence = static_cast<int16_t>(ComputeConfidence(static_cast<uint16_t>(c->confidence),
                                                                    static_cast<uint16_t>(c->pass)));
     }
     FRE_Subblock_PostProc(sblk, nullptr);
     AdjustSuspsChar(block);
+    // bold is settled per page, before any space enters a line
+    FRE_block_attribute_detect(block);
     const bool spelling = !dictionaryFolder.empty() && InitialSpellingChecker(dictionaryFolder.c_str(), languageMask);
     if (spelling && wordPost)
         PerformPostProcess(0, block, languageMask);

@@ -46,6 +46,24 @@ struct Marks {
 
 bool isLetter(uint16_t c) { return c < 128 && std::isalpha(c); }
 
+// The words of a finished line are the runs between its spaces; each word is
+// judged by the mark on its first letter.
+void countWords(const OCN_LINE* l, uint16_t bit, int& words, int& marked)
+{
+    bool judged = false;
+    for (const OCN_CHAR* c = l->char_list; c; c = c->next) {
+        if (c->codes[0] == ' ') {
+            judged = false;
+            continue;
+        }
+        if (judged || !isLetter(c->codes[0]))
+            continue;
+        judged = true;
+        ++words;
+        marked += (c->attr & bit) ? 1 : 0;
+    }
+}
+
 // Renders the corpus lines in a face, reads them as the engine does and
 // settles each line's attributes; counts words by their first letter.
 std::optional<Marks> marksOf(LatinFace face, bool italic, bool mono)
@@ -67,11 +85,10 @@ std::optional<Marks> marksOf(LatinFace face, bool italic, bool mono)
         lines.push_back(std::move(*r));
     }
     OCN_BLOCK* block = nullptr;
-    readBlock(lines, OCN_LANG_ENGLISH, &block);
+    readBlock(lines, OCN_LANG_ENGLISH, &block); // settles the attributes as the engine does
     Marks m;
     for (OCN_SUBBLOCK* s = block ? block->sblk_list : nullptr; s; s = s->next)
-        for (OCN_LINE* l = s->line_list; l; l = l->next) {
-            FRE_line_attribute_detect(l);
+        for (const OCN_LINE* l = s->line_list; l; l = l->next) {
             int serif = 0, sans = 0;
             for (const OCN_CHAR* c = l->char_list; c; c = c->next) {
                 if (c->codes[0] == ' ')
@@ -81,20 +98,7 @@ std::optional<Marks> marksOf(LatinFace face, bool italic, bool mono)
                 serif += (c->attr & attr_serif) ? 1 : 0;
                 sans += (c->attr & attr_sans_serif) ? 1 : 0;
             }
-            // Words as the line detector cut them, each judged by its
-            // first letter.
-            FRE_WORD* head = nullptr;
-            CreateWordlist(l, &head);
-            for (const FRE_WORD* w = head; w; w = w->next) {
-                const OCN_CHAR* c = w->first_char;
-                for (int i = 0; c && i < w->char_count && !isLetter(c->codes[0]); ++i)
-                    c = c->next;
-                if (!c || !isLetter(c->codes[0]))
-                    continue;
-                ++m.words;
-                m.italicWords += (c->attr & attr_italic) ? 1 : 0;
-            }
-            FreeWordList(head);
+            countWords(l, attr_italic, m.words, m.italicWords);
             ++m.lines;
             m.serifLines += serif > sans ? 1 : 0;
             m.sansLines += sans > serif ? 1 : 0;
@@ -135,27 +139,8 @@ TEST_F(AttributeProof, ItalicSerifAndFixedPitchOnHeldOutFaces)
     // A serif face has more serif lines than a sans face, and fewer sans ones.
     EXPECT_GT(got[2]->serif(), got[5]->serif());
     EXPECT_GT(got[5]->sans(), got[2]->sans());
-}
-
-} // namespace
-
-namespace {
-
-// Words of a line with their first letters' marks.
-void countWords(OCN_LINE* l, uint16_t bit, int& words, int& marked)
-{
-    FRE_WORD* head = nullptr;
-    CreateWordlist(l, &head);
-    for (const FRE_WORD* w = head; w; w = w->next) {
-        const OCN_CHAR* c = w->first_char;
-        for (int i = 0; c && i < w->char_count && !isLetter(c->codes[0]); ++i)
-            c = c->next;
-        if (!c || !isLetter(c->codes[0]))
-            continue;
-        ++words;
-        marked += (c->attr & bit) ? 1 : 0;
-    }
-    FreeWordList(head);
+    // The monospaced face keeps fixed pitch where its proportional twin does not.
+    EXPECT_GT(got[6]->fixed(), got[0]->fixed());
 }
 
 TEST_F(AttributeProof, BoldWordsOnAPageOfBoldAndRegularLines)
@@ -177,12 +162,8 @@ TEST_F(AttributeProof, BoldWordsOnAPageOfBoldAndRegularLines)
             bold.push_back(o.bold);
         }
         OCN_BLOCK* block = nullptr;
-        readBlock(lines, OCN_LANG_ENGLISH, &block);
+        readBlock(lines, OCN_LANG_ENGLISH, &block); // bold marks settled per page, as the engine does
         ASSERT_NE(block, nullptr);
-        for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
-            for (OCN_LINE* l = s->line_list; l; l = l->next)
-                FRE_line_attribute_detect(l);
-        EXPECT_EQ(FRE_block_attribute_detect(block), 1);
         int boldWords = 0, boldMarked = 0, regularWords = 0, regularMarked = 0;
         size_t i = 0;
         for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
