@@ -156,6 +156,63 @@ TEST_F(CutProof, APlainMStaysWhole)
     EXPECT_EQ(whole, seen);
 }
 
+TEST_F(CutProof, ACutWithoutRecordsLeavesTheCharacterWhole)
+{
+    // a touching pair the cut pass splits, cut once with every character
+    // record of the pool taken and once with records to spare
+    for (LatinFace face : kFaces)
+        for (double pt : {9.0, 12.0})
+            for (int t = 0; t >= -6; --t) {
+                LineOptions o;
+                o.face = face;
+                o.pointSize = pt;
+                o.tracking = t;
+                auto line = renderLatinLine("x ct x", o);
+                ASSERT_TRUE(line);
+                if (line->glyphs.size() != 4)
+                    break;
+                const LineGlyph &g1 = line->glyphs[1], &g2 = line->glyphs[2];
+                OCN_IMAGE page = lineImage(*line);
+                OCN_LINE* rec = buildLineRecord(*line);
+                LineHeightAnalysis(rec);
+                std::vector<const OCN_CHAR*> parts;
+                codesIn(rec, g1.left, g2.right, &parts);
+                OCN_CHAR* ct = parts.size() == 1 ? const_cast<OCN_CHAR*>(parts[0]) : nullptr;
+                OCN_CHAR* before = rec->char_list;
+                OCN_CHAR_IMAGE img{};
+                if (!ct || before == ct || GetRecogCharData(&page, &img, ct, before, 1) != 1) {
+                    ocn_line_free(rec);
+                    continue;
+                }
+                const int16_t metrics[3] = {rec->x_height, rec->cap_height, rec->baseline};
+                const auto lineTop = static_cast<uint16_t>(rec->deskew_box.top);
+                const OCN_CHAR was = *ct;
+                std::vector<OCN_CHAR*> taken;
+                while (OCN_CHAR* c = ocn_char_alloc())
+                    taken.push_back(c);
+                const int32_t starved = FRE_Cut_recog(&img, ct, 'x', metrics, lineTop);
+                for (OCN_CHAR* c : taken)
+                    ocn_char_free(c);
+                EXPECT_EQ(starved, 0);
+                EXPECT_EQ(ct->next, was.next) << "no record linked in";
+                EXPECT_EQ(std::u16string(ct->codes, ct->codes + OCN_CODE_COUNT),
+                          std::u16string(was.codes, was.codes + OCN_CODE_COUNT));
+                EXPECT_EQ(ct->box.left, was.box.left);
+                EXPECT_EQ(ct->box.right, was.box.right);
+                EXPECT_EQ(ct->pass, was.pass);
+                // with records to spare the same cut writes its pieces
+                const int32_t fed = FRE_Cut_recog(&img, ct, 'x', metrics, lineTop);
+                DUVAD_free(img.pixels);
+                const std::u32string got = codesIn(rec, g1.left, g2.right);
+                ocn_line_free(rec);
+                if (fed != 1 || got.size() < 2)
+                    continue; // this rendering does not cut: try a tighter one
+                std::printf("cut with records to spare: %s\n", std::string(got.begin(), got.end()).c_str());
+                return;
+            }
+    ADD_FAILURE() << "no rendering of a touching ct was cut";
+}
+
 TEST_F(CutProof, ProseWithTightTracking)
 {
     std::ifstream in(suite::test::fixture("libs/glyphon/latin/post/tests/data/prose.txt"));

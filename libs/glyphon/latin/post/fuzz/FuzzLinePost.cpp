@@ -5,15 +5,21 @@
 // pass, the candidate re-ordering, the sub-block pass, the block's
 // filtering, word post-processing and the word, line and page attribute
 // passes must answer without reading or writing outside their tables, and
-// every record must go back to its pool.
+// every record must go back to its pool. The template re-checks read their
+// pieces from a page image of any size (boxes may lie outside it) and ask a
+// template recogniser whose answers come from the input; the picture-text
+// passes then move lines between sub-blocks of any type.
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/OcnRecords.h"
+#include "libs/glyphon/latin/fre/PictureText.h"
+#include "libs/glyphon/latin/fre/TemplateRechecks.h"
 #include "libs/glyphon/latin/post/LineAttributes.h"
 #include "libs/glyphon/latin/post/LinePost.h"
 #include "libs/glyphon/latin/post/WordPost.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -36,6 +42,25 @@ uint16_t codeOf(uint8_t v)
     return v < 0xF0 ? kCodes[v % count] : static_cast<uint16_t>(v);
 }
 
+// The template recogniser's answers: taken in turn from the input's last
+// bytes (a rejection when they run out); every image row is read.
+const uint8_t* answers = nullptr;
+size_t answersLeft = 0;
+
+int templateFromInput(const uint8_t* pixels, int width, int height, int rowBytes, int, int, int16_t* code)
+{
+    unsigned sum = 0;
+    for (int y = 0; pixels && y < height; ++y)
+        for (int x = 0; x < (width + 7) / 8 && x < rowBytes; ++x)
+            sum += pixels[static_cast<size_t>(y) * static_cast<size_t>(rowBytes) + static_cast<size_t>(x)];
+    if (!answersLeft)
+        return 0;
+    const uint8_t a = *answers++;
+    --answersLeft;
+    *code = static_cast<int16_t>(a < 0xF0 ? codeOf(a) : -1 - (sum & 3));
+    return a & 1 ? 1 : 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -46,6 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ocn_init_line();
     ocn_init_char();
     ocn_init_cpnt();
+    glyphon::latin::fre::setTemplateRecogniser(&templateFromInput);
     return 0;
 }
 
@@ -54,6 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 8)
         return 0;
     Reader in{data, size};
+    answers = data + size / 2;
+    answersLeft = size - size / 2;
+    // a page image of any size, filled from the input
+    const uint16_t pageWidth = static_cast<uint16_t>(data[size - 1] * 4);
+    const uint16_t pageHeight = data[size - 2];
+    const uint8_t layout = data[size - 3]; // where sub-blocks start, which lines lie in pictures
+    const uint16_t rowBytes = static_cast<uint16_t>((pageWidth + 7) / 8);
+    std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * pageHeight + 1);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = data[i % size];
+    OCN_IMAGE page{pageWidth, pageHeight, rowBytes, 1, 300, 300, pixels.data()};
     OCN_BLOCK* block = ocn_block_alloc();
     OCN_SUBBLOCK* sblk = ocn_subblock_alloc();
     if (!block || !sblk)
@@ -63,11 +100,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int lines = 1 + in.byte() % 4;
     OCN_LINE** tail = &sblk->line_list;
     for (int l = 0; l < lines && in.n; ++l) {
+        if (l > 0 && (layout >> (l + 3)) & 1) {
+            OCN_SUBBLOCK* next = ocn_subblock_alloc();
+            if (!next)
+                break;
+            next->type = static_cast<uint8_t>((layout >> l) % 5);
+            sblk->next = next;
+            sblk = next;
+            tail = &sblk->line_list;
+        }
         OCN_LINE* line = ocn_line_alloc();
         if (!line)
             break;
         *tail = line;
         tail = &line->next;
+        ++sblk->line_count;
+        line->kind = static_cast<uint8_t>((layout >> l) & 1 ? 5 : 0);
         line->char_height = static_cast<int16_t>(in.byte() % 80);
         line->char_width = static_cast<int16_t>(in.byte() % 60);
         line->scale = static_cast<uint16_t>(in.byte() % 4);
@@ -112,15 +160,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         line->char_count = static_cast<int16_t>(n);
     }
-    int16_t s = 0, t = 0, m = 0;
-    for (OCN_LINE* l = sblk->line_list; l; l = l->next) {
-        SPC_analyse_line(l);
-        FRE_Line_PostProc(l, &s, &t, &m);
-        FRE_adjust_CharSusp(l);
-        FRE_line_attribute_detect(l);
+    for (OCN_SUBBLOCK* b = block->sblk_list; b; b = b->next) {
+        int16_t s = 0, t = 0, m = 0;
+        for (OCN_LINE* l = b->line_list; l; l = l->next) {
+            SPC_analyse_line(l);
+            FRE_Line_PostProc(l, &s, &t, &m);
+            PECR_Post_Recog_Line(&page, l);
+            FRE_adjust_CharSusp(l);
+            FRE_line_attribute_detect(l);
+        }
+        FRE_Subblock_PostProc(b, &page);
     }
-    FRE_Subblock_PostProc(sblk, nullptr);
     AdjustSuspsChar(block);
+    FilterImgNoise_From_TextLine(block);
+    PeelTextLine_From_ImgUndefSblk(block);
     BLK_insert_space(block, 300);
     // word post-processing without a lexicon: every word unknown
     PerformPostProcess(0, block, OCN_LANG_ENGLISH);
