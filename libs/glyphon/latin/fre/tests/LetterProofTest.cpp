@@ -149,3 +149,14 @@ TEST_F(LetterProof, CapitalsABDEFGHJQRT) { proveLetters(U"ABDEFGHJQRT", {}, U"GQ
 // Liberation Serif at x-height 14) read 'g' with '9' second, and some are
 // cut by a blank row; the 9 verifier itself takes every rendered 9.
 TEST_F(LetterProof, DigitsSixToNine) { proveLetters(U"6789", {}, U"9"); }
+
+// Signs and punctuation in their carrier lines. Those marked short fall
+// below 95 % through their keys' lists or keys no list names: braces,
+// brackets and '^' take keys whose lists lack their verifiers (2200,
+// 1600/1700, 1102); '&', '*', '=', '<', '>', ',', '$', '/', '~' reach their
+// own verifiers after others or fail a path as written. The double quote
+// is two marks, each read alone.
+TEST_F(LetterProof, Symbols)
+{
+    proveLetters(U"'%#()!?@-:.\\+;/$>,=&*]<{}^~[", {}, U"/$>,=&*]<{}^~[");
+}
