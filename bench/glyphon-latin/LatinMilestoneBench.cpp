@@ -43,7 +43,8 @@ using namespace glyphon::testkit;
 using namespace bench;
 using Clock = std::chrono::steady_clock;
 
-constexpr int16_t kEnglish = 1;
+// The program-facing language number of English (1 is Danish, 3 English).
+constexpr int16_t kEnglish = 3;
 
 // Every run of white space one blank, none at either end.
 std::u32string oneBlank(const std::u32string& s)
