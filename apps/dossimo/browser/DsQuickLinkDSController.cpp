@@ -204,7 +204,7 @@ bool DsQuickLinkDSController::acceptDrop(DsDragSource source, const Ptr& target,
   } else if ((source == DsDragSource::thumbnailView || source == DsDragSource::listView) && target) {
     if (target->fullNodeName() != host_.folderPath())
       host_.moveDragFilesFromTabView(items, target->fullNodeName(),
-                                     sourceMask == DsDragOperationCopy ? DsDragOperationCopy : DsDragOperationMove);
+                                     sourceMask == DsDragOperationCopy ? DsDragOperationCopy : DsDragOperationMove, {});
   }
   reloadAndRefit();
   return true;

@@ -249,9 +249,13 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   void insertDragItems(const std::vector<std::string>& paths, int index, bool copy);
   void stackInsertDragItems(const std::vector<std::string>& paths, int index, bool copy);
   // Documents (their file paths) dropped on another folder: copied for
-  // operation 1 or when one of them is locked, else moved. The files that went.
-  std::vector<std::string> moveDragFilesFromTabView(const std::vector<std::string>& paths,
-                                                    const std::string& destFolder, int operation);
+  // operation 1 or when one of them is locked, else moved, under the
+  // progress sheet (at once when none is free). `done` is told the files
+  // that went, on the main thread once the shown folder is listed again;
+  // a Cancel stops before the next file.
+  using FilesWent = std::function<void(const std::vector<std::string>& went)>;
+  void moveDragFilesFromTabView(const std::vector<std::string>& paths, const std::string& destFolder, int operation,
+                                FilesWent done = {});
   std::vector<DsSourceItemPtr> copyItemList(const std::vector<DsSourceItemPtr>& items);
   // What the grid's drop asks for (DsDropActionFor), carried out.
   void performDropAction(const DsDropAction& action, const std::vector<DsSourceItemPtr>& items,

@@ -132,20 +132,37 @@ void DsTabViewController::stackInsertDragItems(const std::vector<std::string>& p
   });
 }
 
-std::vector<std::string> DsTabViewController::moveDragFilesFromTabView(const std::vector<std::string>& paths,
-                                                                       const std::string& destFolder, int operation) {
-  if (paths.empty() || destFolder.empty() || destFolder == folderPath_) return {};
+void DsTabViewController::moveDragFilesFromTabView(const std::vector<std::string>& paths,
+                                                   const std::string& destFolder, int operation, FilesWent done) {
+  if (paths.empty() || destFolder.empty() || destFolder == folderPath_) {
+    if (done) done({});
+    return;
+  }
   if (itemPool_) itemPool_->stopThumbnailParser();
   // A locked document never leaves its place: the whole drop is a copy.
-  const bool anyLocked =
-      std::any_of(paths.begin(), paths.end(), [](const std::string& p) { return isFileLocked(p); });
-  DsUtility u;
-  const auto went = operation == 1 || anyLocked ? u.copyByPathList(paths, destFolder) : u.moveByPathList(paths, destFolder);
-  if (itemPool_) {
-    itemPool_->refreshItems(folderPath_);
-    rebuild(true);
-  }
-  return went.value_or(std::vector<std::string>{});
+  const bool copy = operation == 1 || std::any_of(paths.begin(), paths.end(),
+                                                  [](const std::string& p) { return isFileLocked(p); });
+  auto went = std::make_shared<std::vector<std::string>>();
+  pauseWatching();
+  DsProgressSheet::runOrDoNow(
+      progressSheet(), suite::ui::localizedString(copy ? "Progress.CopyingDocuments" : "Progress.MovingDocuments"),
+      [paths, destFolder, copy, went](const DsProgressSheet::Report& report) {
+        const DsUtility::StepProgress step = [&report](std::size_t i, std::size_t total) {
+          return report({i, total, 0, 0});
+        };
+        const DsUtility u;
+        *went = (copy ? u.copyByPathList(paths, destFolder, step) : u.moveByPathList(paths, destFolder, step))
+                    .value_or(std::vector<std::string>{});
+      },
+      [this, alive = alive_, went, done = std::move(done)](bool) {
+        if (!*alive) return;
+        resumeWatching();
+        if (itemPool_) {
+          itemPool_->refreshItems(folderPath_);
+          rebuild(true);
+        }
+        if (done) done(*went);
+      });
 }
 
 void DsTabViewController::performDropAction(const DsDropAction& action, const std::vector<DsSourceItemPtr>& items,

@@ -457,10 +457,12 @@ void DsTreeDSController::performMoveFilesFromTabViewToTree(const Ptr& target, in
                                                            const std::vector<std::string>& items) {
   if (!target || target->fullNodeName() == host_.folderPath()) return;
   const int flag = sourceMask == DsDragOperationCopy ? DsDragOperationCopy : DsDragOperationMove;
-  if (!host_.moveDragFilesFromTabView(items, target->fullNodeName(), flag).empty()) {
-    if (folderOutlineView_) folderOutlineView_->deselectAll();
-    host_.switchFocus(1);
-  }
+  host_.moveDragFilesFromTabView(items, target->fullNodeName(), flag,
+                                 [this, alive = alive_](const std::vector<std::string>& went) {
+                                   if (!*alive || went.empty()) return;
+                                   if (folderOutlineView_) folderOutlineView_->deselectAll();
+                                   host_.switchFocus(1);
+                                 });
 }
 
 void DsTreeDSController::showFolderPropertiesWindow() {

@@ -5,6 +5,7 @@
 
 #include "apps/dossimo/browser/DsTreeNode.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,9 +43,10 @@ class DsTreeHost {
   // when it ended with OK, nothing after Cancel or when none was shown.
   virtual std::optional<bool> showFolderProperties(const std::string& /*path*/) { return std::nullopt; }
   // Documents dragged out of the content area, moved (flag 16) or copied
-  // (flag 1) into the folder; answers the files that went.
-  virtual std::vector<std::string> moveDragFilesFromTabView(const std::vector<std::string>& items,
-                                                            const std::string& destFolder, int flag) = 0;
+  // (flag 1) into the folder, perhaps under the progress sheet: `done` is
+  // told the files that went, on the main thread, when the work has ended.
+  virtual void moveDragFilesFromTabView(const std::vector<std::string>& items, const std::string& destFolder, int flag,
+                                        std::function<void(const std::vector<std::string>&)> done) = 0;
   // The sheet long file operations run under; nothing when there is no window.
   virtual DsProgressSheet* progressSheet() = 0;
 };

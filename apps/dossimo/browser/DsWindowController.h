@@ -157,8 +157,8 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   void goToSpecificalFolder(const std::string& path) override;
   void setDraggedNodeListFromFolderTree(const std::vector<DsTreeNode::Ptr>& nodes) override;
   void removeQuickLinkItemWhenDeleteFromFolderTree(const std::string& path) override;
-  std::vector<std::string> moveDragFilesFromTabView(const std::vector<std::string>& items,
-                                                    const std::string& destFolder, int flag) override;
+  void moveDragFilesFromTabView(const std::vector<std::string>& items, const std::string& destFolder, int flag,
+                                std::function<void(const std::vector<std::string>&)> done) override;
   // The back (segment 0) and forward (1) steps; the menu's forms skip
   // selecting the folder in the tree first.
   void backwardForwardAction(int segment);

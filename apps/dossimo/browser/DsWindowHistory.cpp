@@ -114,10 +114,10 @@ void DsWindowController::removeQuickLinkItemWhenDeleteFromFolderTree(const std::
   if (quickDSController_) quickDSController_->removeQuickLinkItemWhenDeleteFromFolderTree(path);
 }
 
-std::vector<std::string> DsWindowController::moveDragFilesFromTabView(const std::vector<std::string>& items,
-                                                                      const std::string& destFolder, int flag) {
-  return tabViewController_ ? tabViewController_->moveDragFilesFromTabView(items, destFolder, flag)
-                            : std::vector<std::string>{};
+void DsWindowController::moveDragFilesFromTabView(const std::vector<std::string>& items, const std::string& destFolder,
+                                                  int flag, std::function<void(const std::vector<std::string>&)> done) {
+  if (tabViewController_) return tabViewController_->moveDragFilesFromTabView(items, destFolder, flag, std::move(done));
+  if (done) done({});
 }
 
 void DsWindowController::bindSideBar() {

@@ -41,6 +41,10 @@ class DsUtility {
  public:
   DsUtility() = default;
 
+  // How a long operation tells how far it is (done, total) before each file
+  // or page; false stops it.
+  using StepProgress = std::function<bool(std::size_t done, std::size_t total)>;
+
   // ---- Image saving quality ------------------------------------------------
   float qualityValue = 0.8f;
   bool isNeedQualityValue = false;
@@ -100,12 +104,15 @@ class DsUtility {
   std::optional<std::string> moveOneFile(std::string_view path, std::string_view toDestFolder, int flag) const;
   // Moves or copies each entry into the folder under its own name; answers
   // the sources that went. Nothing, after the "DiskFreeSpace.NotEnough"
-  // alert, when the destination lacks room (a move within one volume needs
-  // none).
+  // alert (shown on the main thread), when the destination lacks room (a
+  // move within one volume needs none). A false from `progress` stops
+  // before the next entry; each entry is whole where it went or left.
   std::optional<std::vector<std::string>> moveByPathList(const std::vector<std::string>& paths,
-                                                         std::string_view toDirPath) const;
+                                                         std::string_view toDirPath,
+                                                         const StepProgress& progress = {}) const;
   std::optional<std::vector<std::string>> copyByPathList(const std::vector<std::string>& paths,
-                                                         std::string_view toDirPath) const;
+                                                         std::string_view toDirPath,
+                                                         const StepProgress& progress = {}) const;
 
   // Volumes are file systems (the same device number).
   bool isPathInSameVolume(std::string_view path, std::string_view dstPath) const;
@@ -236,10 +243,9 @@ class DsUtility {
   // ---- PDF merge and split, multi-page TIFF and text to PDF --------------------
   // Each answers whether it wrote its result; a destination is replaced
   // only by a complete new file.
-  // The long ones tell `progress` how far they are before each file or page
-  // (done, total); its false stops them: what the run wrote is removed and a
-  // destination that stood there before stays as it was.
-  using StepProgress = std::function<bool(std::size_t done, std::size_t total)>;
+  // The long ones tell `progress` (StepProgress) how far they are before
+  // each file or page; its false stops them: what the run wrote is removed
+  // and a destination that stood there before stays as it was.
   bool convertTextFileToPDF(std::string_view source, std::string_view dest) const;
   // Save types: 0 pdf, 1 rtf, 2 html, 3 doc, 4 xml, 5 txt, 6 rtfd,
   // 7 webarchive (the extension is appended); any other keeps the

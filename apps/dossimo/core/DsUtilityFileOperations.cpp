@@ -4,6 +4,7 @@
 
 #include "apps/dossimo/core/DsAlert.h"
 #include "apps/dossimo/core/DsEnvironment.h"
+#include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "platform/files/Files.h"
 #include "platform/files/Trash.h"
 
@@ -50,14 +51,17 @@ std::uint64_t treeDataSize(const std::string& folder) {
 }
 
 std::optional<std::vector<std::string>> transferList(const DsUtility& u, const std::vector<std::string>& paths,
-                                                     std::string_view folder, bool copy) {
+                                                     std::string_view folder, bool copy,
+                                                     const DsUtility::StepProgress& progress) {
   const bool go = (!copy && u.isListInSameVolume(paths, folder)) || u.compareSpaceSize(paths, folder);
   if (!go) {
-    DsAlert::runOK("DiskFreeSpace.NotEnough");
+    DsMainThread::performAndWait([] { DsAlert::runOK("DiskFreeSpace.NotEnough"); });
     return std::nullopt;
   }
   std::vector<std::string> done;
-  for (const std::string& path : paths) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (progress && !progress(i, paths.size())) return done;
+    const std::string& path = paths[i];
     const std::string target = fsx::joinPath(folder, fsx::fileName(path));
     // A taken target makes this entry fail; it is neither renamed nor replaced.
     const bool ok = copy ? u.copyObjAtPath(path, target) : u.moveObjAtPath(path, target);
@@ -142,13 +146,15 @@ std::optional<std::string> DsUtility::moveOneFile(std::string_view pathView, std
 }
 
 std::optional<std::vector<std::string>> DsUtility::moveByPathList(const std::vector<std::string>& paths,
-                                                                  std::string_view toDirPath) const {
-  return transferList(*this, paths, toDirPath, false);
+                                                                  std::string_view toDirPath,
+                                                                  const StepProgress& progress) const {
+  return transferList(*this, paths, toDirPath, false, progress);
 }
 
 std::optional<std::vector<std::string>> DsUtility::copyByPathList(const std::vector<std::string>& paths,
-                                                                  std::string_view toDirPath) const {
-  return transferList(*this, paths, toDirPath, true);
+                                                                  std::string_view toDirPath,
+                                                                  const StepProgress& progress) const {
+  return transferList(*this, paths, toDirPath, true, progress);
 }
 
 // ---- volumes and space -----------------------------------------------------------

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <map>
 #include <numeric>
+#include <optional>
 
 namespace plist = suite::plist;
 using namespace std::chrono_literals;
@@ -781,7 +782,7 @@ std::map<std::string, std::string> contentsOf(const std::string& folder) {
 }
 
 TEST_F(DsTabViewEditsTest, ACancelledPasteDropOrBatchRenameLeavesEveryDocumentWholeOnce) {
-  enum class Op { copy, cut, rename, drop };
+  enum class Op { copy, cut, rename, drop, treeDrop };
   const struct {
     Op op;
     const char* name;
@@ -789,7 +790,8 @@ TEST_F(DsTabViewEditsTest, ACancelledPasteDropOrBatchRenameLeavesEveryDocumentWh
   } cases[] = {{Op::copy, "copy", 1000},
                {Op::cut, "cut across file systems", 100},
                {Op::rename, "batch rename", 1000},
-               {Op::drop, "files dropped from elsewhere, moved across file systems", 100}};
+               {Op::drop, "files dropped from elsewhere, moved across file systems", 100},
+               {Op::treeDrop, "documents dropped on a side-bar folder, moved across file systems", 100}};
   constexpr int kFiles = 2000;
   for (const auto& k : cases) {
     const int kCancelAt = k.cancelAt;
@@ -804,6 +806,7 @@ TEST_F(DsTabViewEditsTest, ACancelledPasteDropOrBatchRenameLeavesEveryDocumentWh
     DsProgressSheet sheet(presenter);
     c->setProgressSheet([&] { return &sheet; });
     const std::string cancelTarget = "f" + std::to_string(10000 + kCancelAt - 1) + ".txt";
+    std::optional<std::vector<std::string>> wentToFolder;
     std::string dest = src;
     if (k.op == Op::rename) {
       // The 1000th new name is taken by a file outside the selection: its
@@ -814,20 +817,24 @@ TEST_F(DsTabViewEditsTest, ACancelledPasteDropOrBatchRenameLeavesEveryDocumentWh
         return 2;
       });
     } else {
-      if (k.op != Op::drop) c->copyItems(k.op == Op::cut);
-      dest = show({}, rel + "-dest");
+      if (k.op == Op::copy || k.op == Op::cut) c->copyItems(k.op == Op::cut);
+      // A side-bar folder is not the one shown.
+      dest = k.op == Op::treeDrop ? folder({}, rel + "-dest") : show({}, rel + "-dest");
       // Moves across file systems are each forced to disk and read back: the
       // Cancel comes earlier there.
-      suite::files::seams::setForceCrossDevice(k.op == Op::cut || k.op == Op::drop);
+      suite::files::seams::setForceCrossDevice(k.op == Op::cut || k.op == Op::drop || k.op == Op::treeDrop);
       // The Cancel comes while the file where it is due is being written.
       suite::files::seams::setWriteFailure([&](const std::string& target) {
         if (suite::files::fileName(target) == cancelTarget) sheet.cancel();
         return 0;
       });
+      std::vector<std::string> paths;
+      for (const auto& n : files) paths.push_back(src + "/" + n);
       if (k.op == Op::drop) {
-        std::vector<std::string> paths;
-        for (const auto& n : files) paths.push_back(src + "/" + n);
         c->insertDragItems(paths, -1, false);
+      } else if (k.op == Op::treeDrop) {
+        c->moveDragFilesFromTabView(paths, dest, 16, [&](const std::vector<std::string>& w) { wentToFolder = w; });
+        EXPECT_FALSE(wentToFolder) << "answered before the work ended";
       } else {
         c->pasteItems();
       }
@@ -854,6 +861,13 @@ TEST_F(DsTabViewEditsTest, ACancelledPasteDropOrBatchRenameLeavesEveryDocumentWh
       EXPECT_EQ(bytesOf(src + "/n" + std::to_string(kCancelAt - 1) + "_1.txt"), cancelTarget);
       EXPECT_EQ(bytesOf(src + "/f" + std::to_string(10000 + kCancelAt) + ".txt"), "f" + std::to_string(10000 + kCancelAt) + ".txt");
       EXPECT_EQ(c->itemPool()->itemList().size(), static_cast<std::size_t>(kFiles + 1));
+    } else if (k.op == Op::treeDrop) {
+      // The shown folder keeps the rest; the answer names what went.
+      EXPECT_EQ(arrived.size(), static_cast<std::size_t>(kCancelAt));
+      EXPECT_EQ(c->itemPool()->itemList().size(), static_cast<std::size_t>(kFiles - kCancelAt));
+      ASSERT_TRUE(wentToFolder);
+      EXPECT_EQ(wentToFolder->size(), static_cast<std::size_t>(kCancelAt));
+      EXPECT_EQ(wentToFolder->back(), src + "/" + cancelTarget);
     } else {
       EXPECT_EQ(arrived.size(), static_cast<std::size_t>(kCancelAt));
       EXPECT_EQ(c->itemPool()->itemList().size(), static_cast<std::size_t>(kCancelAt));
@@ -901,7 +915,14 @@ TEST_F(DsTabViewEditsTest, DropsOnAFolderCopyLockedSelectionsAndVerifyMovesAcros
   const std::string a = show({"free.jpg", "locked.jpg", "m.jpg"}, "A");
   const std::string dest = folder({}, "Dest");
   ASSERT_EQ(::chmod((a + "/locked.jpg").c_str(), 0444), 0);
-  auto went = c->moveDragFilesFromTabView({a + "/free.jpg", a + "/locked.jpg"}, dest, 16);
+  // With no sheet the drop is done at once, and so is its answer.
+  const auto dropOn = [&](const std::vector<std::string>& paths) {
+    std::optional<std::vector<std::string>> answer;
+    c->moveDragFilesFromTabView(paths, dest, 16, [&](const std::vector<std::string>& w) { answer = w; });
+    EXPECT_TRUE(answer);
+    return answer.value_or(std::vector<std::string>{"no answer"});
+  };
+  auto went = dropOn({a + "/free.jpg", a + "/locked.jpg"});
   EXPECT_EQ(went.size(), 2u);
   EXPECT_TRUE(suite::files::exists(a + "/free.jpg"));  // copied, not moved
   EXPECT_EQ(bytesOf(dest + "/locked.jpg"), "locked.jpg");
@@ -910,11 +931,11 @@ TEST_F(DsTabViewEditsTest, DropsOnAFolderCopyLockedSelectionsAndVerifyMovesAcros
   suite::files::seams::setForceCrossDevice(true);
   // A copy that fails on the way (the disk full) keeps the source, and no part of it arrives.
   suite::files::seams::setWriteFailure([](const std::string&) { return ENOSPC; });
-  EXPECT_TRUE(c->moveDragFilesFromTabView({a + "/m.jpg"}, dest, 16).empty());
+  EXPECT_TRUE(dropOn({a + "/m.jpg"}).empty());
   suite::files::seams::setWriteFailure({});
   EXPECT_EQ(bytesOf(a + "/m.jpg"), "m.jpg");
   EXPECT_FALSE(suite::files::exists(dest + "/m.jpg"));
-  went = c->moveDragFilesFromTabView({a + "/m.jpg"}, dest, 16);
+  went = dropOn({a + "/m.jpg"});
   suite::files::seams::setForceCrossDevice(false);
   EXPECT_EQ(went, std::vector<std::string>{a + "/m.jpg"});
   EXPECT_FALSE(suite::files::exists(a + "/m.jpg"));

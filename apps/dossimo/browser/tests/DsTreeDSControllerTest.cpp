@@ -59,9 +59,9 @@ struct FakeHost : DsTreeHost {
   void setDraggedNodeListFromFolderTree(const std::vector<DsTreeNode::Ptr>&) override {}
   void removeQuickLinkItemWhenDeleteFromFolderTree(const std::string& path) override { removedLinks.push_back(path); }
   std::string folderPath() const override { return folder; }
-  std::vector<std::string> moveDragFilesFromTabView(const std::vector<std::string>& items, const std::string&,
-                                                    int) override {
-    return items;
+  void moveDragFilesFromTabView(const std::vector<std::string>& items, const std::string&, int,
+                                std::function<void(const std::vector<std::string>&)> done) override {
+    if (done) done(items);
   }
   DsProgressSheet* progressSheet() override { return sheet; }
 };
