@@ -152,7 +152,7 @@ TEST_F(DoorsProof, BrokenLettersThroughTheFallback)
     const std::string letters = "egB8";
     // the ten keys the fallback has a verifier for
     const std::vector<int> tenKeys = {1509, 1531, 1706, 1731, 2231, 2731, 4131, 4611, 2701, 4113};
-    std::map<char, Count> cut, intact, cutTen;
+    std::map<char, Count> cut, intact, cutTen, cutAll;
     for (char ch : letters)
         for (bool open : {true, false})
             forEachSetting(
@@ -160,11 +160,21 @@ TEST_F(DoorsProof, BrokenLettersThroughTheFallback)
                     forEachRecord(
                         glyphon::testkit::carrierLine(static_cast<char32_t>(ch)), o, OCN_LANG_ENGLISH,
                         [&](const RecordView& v, FRE_CHAR_STATE& s) {
-                            if (!fre::earlierLatinList(s.shape_key).empty())
-                                return; // a discriminator's key
+                            const bool discriminatorKey = !fre::earlierLatinList(s.shape_key).empty();
+                            const int r = classifyOld(v, s);
+                            if (open) {
+                                // every cut rendering, whichever door its key opens
+                                ++cutAll[ch].reached;
+                                cutAll[ch].right += r == 1 && s.result_code == static_cast<uint16_t>(ch);
+                                if (std::getenv("DOORS_PROOF_MISSED") &&
+                                    !(r == 1 && s.result_code == static_cast<uint16_t>(ch)))
+                                    std::printf("   cut %c read %u answer %d key %d %s\n", ch, s.result_code, r,
+                                                s.shape_key, discriminatorKey ? "discriminator" : "fallback");
+                            }
+                            if (discriminatorKey)
+                                return;
                             Count& c = (open ? cut : intact)[ch];
                             ++c.reached;
-                            const int r = classifyOld(v, s);
                             const bool ok = open ? (r == 1 && s.result_code == static_cast<uint16_t>(ch)) : r == 1;
                             c.right += ok;
                             if (open && std::find(tenKeys.begin(), tenKeys.end(), s.shape_key) != tenKeys.end()) {
@@ -202,6 +212,22 @@ TEST_F(DoorsProof, BrokenLettersThroughTheFallback)
     std::printf("  cut: %d of %d read (%.1f%%); intact: %d of %d accepted (%.1f%%)\n", cutRight, cutReached,
                 cutReached ? 100.0 * cutRight / cutReached : 0.0, intactAccepted, intactReached,
                 intactReached ? 100.0 * intactAccepted / intactReached : 0.0);
+    int allReached = 0, allRight = 0;
+    std::printf("every cut rendering through the earlier switch, read as the intact letter:");
+    for (char ch : letters) {
+        std::printf(" %c %d/%d (%.1f%%);", ch, cutAll[ch].right, cutAll[ch].reached, cutAll[ch].share());
+        allReached += cutAll[ch].reached;
+        allRight += cutAll[ch].right;
+    }
+    std::printf(" all %d/%d (%.1f%%)\n", allRight, allReached, allReached ? 100.0 * allRight / allReached : 0.0);
+    // Of all cut renderings about half read as the letter (goal 70 %): the 8
+    // open at the bottom takes key 4513, which the fallback has no verifier
+    // for; the serif B on key 1531 keeps its feet's medium steps, which the
+    // fallback's B verifier refuses; most g open at the top take key 7101,
+    // whose discriminator reads the open loop over the tail as y. Held at a
+    // floor under today's share.
+    ASSERT_GT(allReached, 0);
+    EXPECT_GE(100.0 * allRight / allReached, 48.0);
     if (intactReached > 0) {
         EXPECT_LE(100.0 * intactAccepted / intactReached, 2.0);
     }
