@@ -6,6 +6,7 @@
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
 #include "libs/glyphon/latin/fre/Fre.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
+#include "libs/glyphon/latin/fre/TemplateRechecks.h"
 #include "libs/glyphon/latin/post/LineAttributes.h"
 #include "libs/glyphon/latin/post/LinePost.h"
 #include "libs/glyphon/latin/post/Spelling.h"
@@ -350,6 +351,8 @@ std::vector<std::u32string> readBlock(std::vector<RenderedLine>& lines, uint32_t
     block->lang_mask = sblk->lang_mask = languageMask;
     sblk->type = 1;
     OCN_LINE** tail = &sblk->line_list;
+    // the spelling service is open while the lines are read, as in the engine
+    const bool spelling = !dictionaryFolder.empty() && InitialSpellingChecker(dictionaryFolder.c_str(), languageMask);
     int16_t shortHeight = 0, tallHeight = 0, middleHeight = 0; // running through the sub-block
     for (RenderedLine& rendered : lines) {
         OCN_LINE* line = buildLineRecord(rendered, languageMask);
@@ -358,9 +361,16 @@ std::vector<std::u32string> readBlock(std::vector<RenderedLine>& lines, uint32_t
         *tail = line;
         tail = &line->next;
         obtain_line_info(line);
-        runLineDriver(lineImage(rendered), line);
+        const OCN_IMAGE image = lineImage(rendered);
+        runLineDriver(image, line);
         SPC_analyse_line(line);
         FRE_Line_PostProc(line, &shortHeight, &tallHeight, &middleHeight);
+        // the template recogniser's second opinions on English lines (none
+        // without a template database)
+        if (line->lang_mask == OCN_LANG_ENGLISH) {
+            PECR_Post_Recog_Line(&image, line);
+            PECR_Post_Combine_Char(&image, line);
+        }
         FRE_adjust_CharSusp(line);
         FRE_line_attribute_detect(line);
         for (OCN_CHAR* c = line->char_list; c; c = c->next)
@@ -371,7 +381,6 @@ std::vector<std::u32string> readBlock(std::vector<RenderedLine>& lines, uint32_t
     AdjustSuspsChar(block);
     // bold is settled per page, before any space enters a line
     FRE_block_attribute_detect(block);
-    const bool spelling = !dictionaryFolder.empty() && InitialSpellingChecker(dictionaryFolder.c_str(), languageMask);
     if (spelling && wordPost)
         PerformPostProcess(0, block, languageMask);
     // the document-layout step: spaces with the spelling service open when it opens

@@ -85,9 +85,11 @@ LineMetrics runLineDriver(const OCN_IMAGE& image, OCN_LINE* line);
 // The engine's order over a text block of rendered lines (one sub-block):
 // per line its record, the layout's line measures, recognition (mode 1,
 // then mode 8 for what stays unread), the word-space analysis, line
-// post-processing with running heights, the candidate re-ordering, the line
-// attributes and the confidences; per sub-block its pass; per block the
-// candidate filtering, the bold marks and space insertion, with the spelling service open on `dictionaryFolder`
+// post-processing with running heights, on English lines the template
+// re-checks (nothing changes without a template database), the candidate
+// re-ordering, the line attributes and the confidences; per sub-block its
+// pass; per block the candidate filtering, the bold marks and space
+// insertion. The spelling service is open on `dictionaryFolder` throughout
 // when one is given; with `wordPost` (and a dictionary) word
 // post-processing runs between the block passes and space insertion, as
 // the engine's process entries run it. Answers each line's text (an unread
