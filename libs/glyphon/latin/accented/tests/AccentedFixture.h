@@ -188,6 +188,18 @@ struct Case {
     std::vector<uint16_t> slots = {};
 };
 
+// Every acceptance carries a confidence: a flag word outside the graded
+// table (32 | 8 = 40 when the marks are ambiguous) scores as its lowest
+// graded part, never as nothing.
+inline void expectConfidence(uint16_t flags, const char* what)
+{
+    constexpr uint16_t kNormalPass = 0x0101;
+    EXPECT_GT(ComputeConfidence(flags, kNormalPass), 0u) << what << " flags " << flags;
+    if (flags == 40) {
+        EXPECT_EQ(ComputeConfidence(flags, kNormalPass), ComputeConfidence(8, kNormalPass)) << what;
+    }
+}
+
 inline void runTable(int (*verifier)(FRE_CHAR_STATE*), const std::vector<Case>& cases, int h = 24, int w = 16)
 {
     for (const Case& c : cases) {
@@ -203,6 +215,7 @@ inline void runTable(int (*verifier)(FRE_CHAR_STATE*), const std::vector<Case>& 
             EXPECT_EQ(o.code, c.code) << c.what;
             EXPECT_EQ(o.flags, c.flags) << c.what;
             EXPECT_EQ(o.slots, c.slots) << c.what;
+            expectConfidence(o.flags, c.what);
         } else {
             EXPECT_EQ(o.code, 0) << c.what;
             EXPECT_TRUE(o.slots.empty()) << c.what;

@@ -5,6 +5,8 @@
 // lines under a language whose groups lack the letter.
 #include "libs/glyphon/latin/accented/Accented.h"
 #include "libs/glyphon/latin/fre/tests/FreFixture.h"
+#include "libs/glyphon/latin/engine/layout/OcnLayout.h"
+#include "libs/glyphon/latin/post/LinePost.h"
 #include "libs/glyphon/testkit/LatinLine.h"
 
 #include <cstdio>
@@ -87,6 +89,18 @@ char32_t otherCase(char32_t c)
     case U'Č': return U'č';
     case U'ž': return U'Ž';
     case U'Ž': return U'ž';
+    case U'ù': return U'Ù';
+    case U'Ù': return U'ù';
+    case U'ú': return U'Ú';
+    case U'Ú': return U'ú';
+    case U'û': return U'Û';
+    case U'Û': return U'û';
+    case U'ì': return U'Ì';
+    case U'Ì': return U'ì';
+    case U'í': return U'Í';
+    case U'Í': return U'í';
+    case U'ï': return U'Ï';
+    case U'Ï': return U'ï';
     default: return 0;
     }
 }
@@ -162,8 +176,10 @@ std::u32string siblings(char32_t c)
     case U'À': case U'Á': case U'Â': case U'Ã': case U'Ǻ': return U"ÀÁÂÃÄÅǺ";
     case U'ö': case U'ó': case U'ò': case U'ô': return U"òóôõö";
     case U'Ö': case U'Ó': return U"ÒÓÔÕÖ";
-    case U'ü': return U"ùúûü";
-    case U'Ü': return U"ÙÚÛÜ";
+    case U'ü': case U'ù': case U'ú': case U'û': return U"ùúûü";
+    case U'Ü': case U'Ù': case U'Ú': case U'Û': return U"ÙÚÛÜ";
+    case U'ì': case U'í': case U'ï': return U"ìíîï";
+    case U'Ì': case U'Í': case U'Ï': return U"ÌÍÎÏ";
     case U'ű': return U"üű";
     case U'Ű': return U"ÜŰ";
     case U'ő': return U"öő";
@@ -237,16 +253,16 @@ TEST_F(AccentedProof, GermanLetters)
            {U'ß', &kGerman, OCN_LANG_FRENCH}});
 }
 
-// The Liberation faces' ë fails the diaeresis path's test of the black
-// extent over the row above the lower opening, and another classifier
-// reads it é.
+// The small e with diaeresis over one blank band asks for one right bay
+// under the bar; the feature pass finds none in Liberation Serif, nor in
+// DejaVu Sans at the smallest size, and the plain e's verifier reads it.
 TEST_F(AccentedProof, FrenchAndDutchLetters)
 {
     prove({{U'é', &kFrench, OCN_LANG_DUTCH},
            {U'è', &kFrench, OCN_LANG_GERMAN},
-           {U'ë', &kFrench, OCN_LANG_GERMAN, "the Liberation faces' e fails the extent test"},
+           {U'ë', &kFrench, OCN_LANG_GERMAN, "in Liberation Serif, and DejaVu Sans at 6.3 pt, the e gives no right bay under its bar"},
            {U'Ë', &kFrench, OCN_LANG_GERMAN},
-           {U'ë', &kDutch, OCN_LANG_GERMAN, "the Liberation faces' e fails the extent test"},
+           {U'ë', &kDutch, OCN_LANG_GERMAN, "in Liberation Serif, and DejaVu Sans at 6.3 pt, the e gives no right bay under its bar"},
            {U'Ë', &kDutch, OCN_LANG_GERMAN}});
 }
 
@@ -317,6 +333,58 @@ TEST_F(AccentedProof, TurkishLetters)
            {U'Ş', &kTurkish, OCN_LANG_GERMAN, "no rendering is read as it; the cause is not found yet"}});
 }
 
+// The dotless i against the other plain strokes of a Turkish text: how
+// many l, I and 1 come out as the dotless i when the letters are read, and
+// after the line pass that checks each letter's height against the line's.
+// Printed; the line pass must not add any. The small dotless i's verifier
+// takes any clean stroke of its key, so most of them do.
+TEST_F(AccentedProof, DotlessIAmongTheOtherStrokes)
+{
+    const std::string text = "Ali 1923 y\u0131l\u0131nda Izmir'e geldi, Il\u0131k hava 11 kilometre uzakta";
+    const std::vector<LatinFace> faces{LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
+                                       LatinFace::LiberationSerif};
+    struct Counts {
+        int rendered = 0, before = 0, after = 0;
+    };
+    std::map<char32_t, Counts> byCode; // l, I, 1 and the dotless i itself
+    auto count = [&](const RenderedLine& line, const OCN_LINE* rec, bool afterPass) {
+        const auto truth = truthOfRecords(line, rec);
+        size_t i = 0;
+        for (const OCN_CHAR* c = rec->char_list; c; c = c->next, ++i) {
+            if (truth[i].size() != 1 || std::u32string_view(U"lI1\u0131").find(truth[i][0]) == std::u32string_view::npos)
+                continue;
+            Counts& n = byCode[truth[i][0]];
+            n.rendered += !afterPass;
+            (afterPass ? n.after : n.before) += c->codes[0] == 0x131;
+        }
+    };
+    for (LatinFace face : faces)
+        for (double pt : {6.3, 9.0, 12.6})
+            for (double phase : {0.0, 0.25, 0.5, 0.75}) {
+                LineOptions o;
+                o.face = face;
+                o.pointSize = pt;
+                o.phase = phase;
+                auto line = renderLatinLine(text, o);
+                ASSERT_TRUE(line);
+                OCN_LINE* rec = buildLineRecord(*line, kTurkish.mask);
+                obtain_line_info(rec);
+                runLineDriver(lineImage(*line), rec);
+                count(*line, rec, false);
+                int16_t shortHeight = 0, tallHeight = 0, middleHeight = 0;
+                SPC_analyse_line(rec);
+                FRE_Line_PostProc(rec, &shortHeight, &tallHeight, &middleHeight);
+                count(*line, rec, true);
+                ocn_line_free(rec);
+            }
+    std::printf("read as the dotless i, before and after the line pass:\n");
+    for (const auto& [code, n] : byCode)
+        std::printf("  %s  %d of %d, then %d\n", utf8Of(code).c_str(), n.before, n.rendered, n.after);
+    EXPECT_GT(byCode[U'l'].rendered, 0);
+    for (char32_t stroke : {U'l', U'I', U'1'})
+        EXPECT_LE(byCode[stroke].after, byCode[stroke].before) << utf8Of(stroke);
+}
+
 TEST_F(AccentedProof, UWithAcuteAndCircumflex)
 {
     prove({{U'ú', &kSpanish, OCN_LANG_GERMAN},
@@ -324,6 +392,32 @@ TEST_F(AccentedProof, UWithAcuteAndCircumflex)
            {U'ú', &kPortuguese, OCN_LANG_GERMAN},
            {U'û', &kFrench, OCN_LANG_GERMAN},
            {U'Û', &kFrench, OCN_LANG_GERMAN, "a third of the renderings are read otherwise; the cause is not found yet"}});
+}
+
+// The u and i with grave, acute and diaeresis of the Romance groups, and
+// the ae ligatures.
+TEST_F(AccentedProof, UAndIWithMarksAndAELigatures)
+{
+    constexpr const char* kCapitalU = "at 6.3 pt in DejaVu Serif and Liberation Sans the capital reads i or j, or I with grave";
+    constexpr const char* kGraveI = "the grave's verifier refuses most renderings; they read i with j second";
+    constexpr const char* kCapitalAcuteI = "a third read i, and the case choice gives the small letter with i second";
+    constexpr const char* kDiaeresisI = "a third read l with I second, the dots unread";
+    constexpr const char* kSmallAE = "the Liberation Serif ae is read as a or e";
+    prove({{U'ù', &kFrench, OCN_LANG_GERMAN},
+           {U'Ù', &kFrench, OCN_LANG_GERMAN, kCapitalU},
+           {U'ù', &kItalian, OCN_LANG_GERMAN},
+           {U'Ù', &kItalian, OCN_LANG_GERMAN, kCapitalU},
+           {U'ì', &kItalian, OCN_LANG_GERMAN, kGraveI},
+           {U'Ì', &kItalian, OCN_LANG_GERMAN, kGraveI},
+           {U'í', &kSpanish, OCN_LANG_GERMAN},
+           {U'Í', &kSpanish, OCN_LANG_GERMAN, kCapitalAcuteI},
+           {U'ï', &kFrench, OCN_LANG_GERMAN, kDiaeresisI},
+           {U'Ï', &kFrench, OCN_LANG_GERMAN, kDiaeresisI},
+           {U'Ú', &kPortuguese, OCN_LANG_GERMAN},
+           {U'æ', &kFrench, OCN_LANG_GERMAN, kSmallAE},
+           {U'Æ', &kFrench, OCN_LANG_GERMAN},
+           {U'æ', &kDanish, OCN_LANG_GERMAN, kSmallAE},
+           {U'Æ', &kDanish, OCN_LANG_GERMAN}});
 }
 
 } // namespace

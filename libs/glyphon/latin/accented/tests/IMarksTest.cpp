@@ -2,6 +2,9 @@
 // small letter second, the side-line codes the chain requires, and the
 // joined grave needing the capital's bars; the diaeresis over three parts.
 #include "AccentedFixture.h"
+#include "libs/glyphon/latin/fre/tests/RenderedState.h"
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -12,7 +15,7 @@ namespace {
 
 using IMarks = fretest::RecogTest;
 
-constexpr uint16_t kIGrave = 204, kiGrave = 236;
+constexpr uint16_t kIGrave = 204, kiGrave = 236, kIAcute = 205;
 constexpr uint32_t kItalian = 0x10;
 
 // 24 x 8: the grave apart over rows 0..3, a band at rows 4..5, the stem.
@@ -109,6 +112,109 @@ TEST_F(IMarks, AcuteForms)
          1, 237, 40, {105}},
     };
     runTable(FRE_latin_I_acute, cases, 24, 12);
+}
+
+} // namespace
+
+namespace {
+
+// The capital rendered alone, its mark lowered onto the stem: the body
+// moved up over the blank band, then further, ORed under the mark, until
+// the two are one black part. Hands the featured state to `use`; false when
+// the letter gave no mark over a band or never touched.
+bool withMarkLowered(const glyphon::testkit::LineOptions& o, const std::string& letter, uint32_t language,
+                     const std::function<void(FRE_CHAR_STATE&)>& use)
+{
+    using namespace glyphon::testkit;
+    auto line = renderLatinLine(letter, o);
+    if (!line)
+        return false;
+    OCN_IMAGE page = lineImage(*line);
+    OCN_LINE* rec = buildLineRecord(*line, language, CharGrouping::Glyphs);
+    OCN_CHAR_IMAGE img{};
+    bool used = false;
+    if (rec && rec->char_list && GetRecogCharData(&page, &img, rec->char_list, nullptr, 1) == 1 && img.bits == 8) {
+        const int H = img.height, W = img.width;
+        auto black = [&](int r, int c) { return img.pixels[static_cast<size_t>(r) * img.row_bytes + c] != 0; };
+        auto inked = [&](int r) {
+            for (int c = 0; c < W; ++c)
+                if (black(r, c))
+                    return true;
+            return false;
+        };
+        int bandFirst = 0;
+        while (bandFirst < H && inked(bandFirst))
+            ++bandFirst;
+        int bodyFirst = bandFirst;
+        while (bodyFirst < H && !inked(bodyFirst))
+            ++bodyFirst;
+        const bool markOverBand = bandFirst > 0 && bodyFirst > bandFirst && bodyFirst < H;
+        for (int d = bodyFirst - bandFirst; markOverBand && !used && d < bodyFirst; ++d) {
+            std::vector<std::string> rows(static_cast<size_t>(H - d), std::string(static_cast<size_t>(W), '.'));
+            for (int r = 0; r < H; ++r) {
+                const int to = r < bandFirst ? r : r - d;
+                for (int c = 0; c < W; ++c)
+                    if (r < bandFirst || r >= bodyFirst)
+                        if (black(r, c))
+                            rows[static_cast<size_t>(to)][static_cast<size_t>(c)] = '#';
+            }
+            fretest::ByteImage lowered(rows);
+            fretest::StatePtr st = fretest::stateOf(lowered.image);
+            st->pass_tag = 0x101;
+            st->language_mask = language;
+            if (!FRE_coll_feature(st.get()) || st->black_parts->count != 1)
+                continue;
+            FRE_hook_init(st.get());
+            use(*st);
+            used = true;
+        }
+    }
+    if (img.pixels)
+        DUVAD_free(img.pixels);
+    ocn_line_free(rec);
+    return used;
+}
+
+// An acute lowered onto the capital I, read from the joined shape on its
+// key (1600), beside the joined grave's path (key 6100): printed, not held.
+// Most lowered renderings come out as a plain stroke (key 1100), which
+// neither verifier takes, and the joined forms ask for the capital's bars,
+// which the sans faces lack.
+TEST_F(IMarks, MarksLoweredOntoTheCapital)
+{
+    struct Row {
+        const char* letter;
+        uint32_t language;
+        int (*verifier)(FRE_CHAR_STATE*);
+        uint16_t code;
+    };
+    for (const Row& row :
+         {Row{"Í", kSpanish, FRE_latin_I_acute, kIAcute}, Row{"Ì", kItalian, FRE_latin_I_grave, kIGrave}}) {
+        std::map<int, std::pair<int, int>> byKey; // key: renderings, read
+        for (glyphon::testkit::LatinFace face : fretest::fourFaces())
+            for (double pt : {6.3, 9.0, 12.6})
+                for (double phase : {0.0, 0.25, 0.5, 0.75}) {
+                    glyphon::testkit::LineOptions o;
+                    o.face = face;
+                    o.pointSize = pt;
+                    o.phase = phase;
+                    withMarkLowered(o, row.letter, row.language, [&](FRE_CHAR_STATE& s) {
+                        auto& [all, read] = byKey[s.shape_key];
+                        ++all;
+                        s.result_code = 0;
+                        read += row.verifier(&s) == 1 && s.result_code == row.code;
+                    });
+                }
+        int all = 0;
+        std::printf("%s lowered onto the stem, by key (renderings, read):", row.letter);
+        for (const auto& [key, counts] : byKey) {
+            std::printf(" %d (%d, %d)", key, counts.first, counts.second);
+            all += counts.first;
+        }
+        std::printf("\n");
+        EXPECT_GE(all, 40) << row.letter;
+        EXPECT_EQ(byKey[1100].second, 0) << row.letter << ": the plain stroke's key is not the joined form's";
+    }
 }
 
 } // namespace

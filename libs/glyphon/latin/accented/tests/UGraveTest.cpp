@@ -99,4 +99,27 @@ TEST_F(UGrave, FormsByKey)
     runTable(FRE_latin_U_grave, cases, 24, 16);
 }
 
+// Through the dispatcher: on key 6100 the joined form refusing a lone
+// bottom bay answers 0 with nothing written, so the walk goes on to the
+// next verifiers of the key (the I with circumflex, the grave's second
+// entry) and ends with no code.
+TEST_F(UGrave, ARefusedJoinedFormLetsTheDispatcherGoOn)
+{
+    fretest::HandSetBar bar(24, 16, 6100);
+    FRE_CHAR_STATE* s = bar.s.get();
+    s->language_mask = kFrench;
+    setBands(s, {});
+    joinedRight(s);
+    FRE_REGION bay = region(22, 23, 4);
+    bay.open_start = 2;
+    setList(s->shallow_bottom_bays, {bay});
+    DetectionScriptScope detection(ScriptedDetection{0, 0, 0});
+    fre::RecogniserScript script;
+    DispatchScriptScope scope(script, true);
+    EXPECT_EQ(FRE_latin_other_language(s), 0);
+    EXPECT_EQ(s->result_code, 0);
+    const std::vector<std::string> walked{"FRE_foreign_init", "U_grave", "I_circumflex", "U_grave"};
+    EXPECT_EQ(script.calls, walked);
+}
+
 } // namespace
