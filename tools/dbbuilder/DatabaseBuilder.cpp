@@ -1029,6 +1029,16 @@ int writeCommonFolder(const BuildOptions& options, const std::string& folder, co
     TemplateReport templateReport;
     if (buildTemplateSet(templates, common, report.files, templateReport, error, options.progress) != 1)
         return -1;
+    if (options.page == CodePage::Big5 || options.page == CodePage::GB) {
+        // Both Chinese common folders hold the orientation detector's set of
+        // both Chinese code pages (the same bytes in each).
+        TemplateOptions both = templates;
+        both.multilingual = true;
+        both.validKanji.clear();
+        both.scriptFonts.clear();
+        if (buildTemplateSet(both, common, report.files, templateReport, error, options.progress) != 1)
+            return -1;
+    }
     stageTime(options, "templates", templateStart);
     const auto varozStart = std::chrono::steady_clock::now();
     VarozReport varoz;

@@ -24,7 +24,21 @@ namespace {
 constexpr int kDim = 172; // 6 x 6 crossing counts, 4 x 4 profiles, 4 x 4 contour directions
 constexpr int kExpert1 = 28;
 
-enum class Faces { Latin, LatinSerif, Script };
+// Which faces draw a class: the Latin build faces (all, or the serif ones
+// for the second shapes of "g" and "a"), the set's script faces, or, for an
+// ideograph, the script faces of one or both Chinese code pages (plain
+// strokes only: the ideographs serve the orientation detector, which needs
+// a template near each rendering, not the stroke weights' spread).
+enum class Faces { Latin, LatinSerif, Script, Ideograph, SecondIdeograph, BothIdeograph };
+
+bool isIdeograph(Faces f) { return f == Faces::Ideograph || f == Faces::SecondIdeograph || f == Faces::BothIdeograph; }
+
+constexpr int kIdeographs = 500; // ideographs a set adds for the orientation detector
+constexpr int kMultilingualIdeographs = 450; // of each Chinese page in the set of both
+// The detector counts a component's vote only below this distance; the
+// scale factors bring nine in ten right readings of the build faces under it.
+constexpr int kVoteDistance = 1000;
+constexpr double kVoteShare = 0.9;
 
 struct TemplateClass {
     int32_t code;
@@ -44,9 +58,67 @@ struct Sample {
     std::array<uint8_t, kDim> features{};
 };
 
+// The double-byte code of a kernel code in the code page, or 0 when it has
+// none that reads back as the same code.
+uint16_t nationalCode(CodePage page, int32_t code)
+{
+    uint16_t (*to)(int) = nullptr;
+    int (*back)(uint16_t) = nullptr;
+    switch (page) {
+    case CodePage::Big5: to = Index_to_BIG5, back = BIG5_to_index; break;
+    case CodePage::GB: to = Index_to_GB, back = GB_to_index; break;
+    case CodePage::JIS: to = Index_to_SJIS, back = SJIS_to_index; break;
+    case CodePage::KSC: to = Index_to_KSC, back = KSC_to_index; break;
+    case CodePage::Latin: return 0;
+    }
+    const uint16_t c = to(code);
+    return c > 0xFF && back(c) == code ? c : 0;
+}
+
 bool isSerif(const FontSpec& f)
 {
     return f.path.find("Serif") != std::string::npos || f.path.find("Roman") != std::string::npos;
+}
+
+// About 500 ideographs of the code page's common block, spread evenly over it
+// in index order (for KSC half Hangul syllables, half hanja); none for Latin.
+std::vector<ClassEntry> ideographsOf(CodePage page, const std::string& tables, std::string& error,
+                                     int count = kIdeographs)
+{
+    if (page == CodePage::Latin)
+        return {};
+    std::vector<ClassEntry> all;
+    if (!listClasses(page, tables, all, error))
+        return {};
+    // Blocks of kernel codes: JIS kanji start after the kana; KSC syllables
+    // end where the hanja start.
+    std::vector<std::pair<int, int>> blocks;
+    switch (page) {
+    case CodePage::JIS: blocks = {{281, 1 << 30}}; break;
+    case CodePage::KSC: blocks = {{1411, 3760}, {3761, 1 << 30}}; break;
+    default: blocks = {{1, 1 << 30}}; break;
+    }
+    std::vector<ClassEntry> out;
+    for (const auto& [first, last] : blocks) {
+        std::vector<ClassEntry> block;
+        for (const ClassEntry& e : all)
+            if (e.code >= first && e.code <= last && nationalCode(page, e.code))
+                block.push_back(e);
+        const size_t want = std::min(block.size(), static_cast<size_t>(count) / blocks.size());
+        for (size_t i = 0; i < want; ++i)
+            out.push_back(block[i * block.size() / want]);
+    }
+    if (out.empty())
+        error = std::string("the code page's table holds no ideographs: ") + codePageName(page);
+    return out;
+}
+
+int32_t gbCodeOf(const std::vector<ClassEntry>& allGb, char32_t u)
+{
+    for (const ClassEntry& e : allGb)
+        if (e.unicode == u)
+            return e.code;
+    return 0;
 }
 
 std::vector<TemplateClass> classesOf(CodePage page, const std::string& tables, std::string& error)
@@ -80,6 +152,51 @@ std::vector<TemplateClass> classesOf(CodePage page, const std::string& tables, s
     out.insert(out.begin() + 63, at63);
     for (size_t i = 2; i < script.size(); ++i)
         out.push_back(script[i]);
+    for (const ClassEntry& e : ideographsOf(page, tables, error))
+        out.push_back({e.code, e.unicode, Faces::Ideograph});
+    return error.empty() ? out : std::vector<TemplateClass>{};
+}
+
+// The Big5 and GB classes together: the ideographs both code pages hold
+// (the GB code), those only GB holds, those only Big5 holds, then the Latin
+// classes with the serif "g" and "a". Each page gives fewer ideographs than
+// its own set, so that the union stays within the engine's 1023 classes.
+// ranges gets the first and last position of each group.
+std::vector<TemplateClass> multilingualClassesOf(const std::string& tables, int ranges[4][2], std::string& error)
+{
+    const std::vector<ClassEntry> big5 = ideographsOf(CodePage::Big5, tables, error, kMultilingualIdeographs);
+    const std::vector<ClassEntry> gb = ideographsOf(CodePage::GB, tables, error, kMultilingualIdeographs);
+    std::vector<ClassEntry> allBig5, allGb;
+    if (!error.empty() || !listClasses(CodePage::Big5, tables, allBig5, error) ||
+        !listClasses(CodePage::GB, tables, allGb, error))
+        return {};
+    auto holds = [](const std::vector<ClassEntry>& all, char32_t u) {
+        return std::any_of(all.begin(), all.end(), [u](const ClassEntry& e) { return e.unicode == u; });
+    };
+    std::vector<TemplateClass> common, gbOnly, big5Only;
+    for (const ClassEntry& e : gb)
+        (holds(allBig5, e.unicode) ? common : gbOnly).push_back({e.code, e.unicode, Faces::BothIdeograph});
+    for (const ClassEntry& e : big5)
+        if (!holds(allGb, e.unicode))
+            big5Only.push_back({e.code, e.unicode, Faces::Ideograph});
+        else if (std::none_of(common.begin(), common.end(), [&](const TemplateClass& c) { return c.unicode == e.unicode; }))
+            common.push_back({gbCodeOf(allGb, e.unicode), e.unicode, Faces::BothIdeograph});
+    for (TemplateClass& c : gbOnly)
+        c.faces = Faces::SecondIdeograph;
+    std::vector<TemplateClass> out;
+    int group = 0;
+    for (const auto* part : {&common, &gbOnly, &big5Only}) {
+        ranges[group][0] = static_cast<int>(out.size());
+        out.insert(out.end(), part->begin(), part->end());
+        ranges[group][1] = static_cast<int>(out.size()) - 1;
+        ++group;
+    }
+    ranges[3][0] = static_cast<int>(out.size());
+    for (int c = 33; c <= 126; ++c)
+        out.push_back({-c, static_cast<char32_t>(c), Faces::Latin});
+    out.push_back({-'g', U'g', Faces::LatinSerif});
+    out.push_back({-'a', U'a', Faces::LatinSerif});
+    ranges[3][1] = static_cast<int>(out.size()) - 1;
     return out;
 }
 
@@ -128,23 +245,6 @@ bool writeFile(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     return static_cast<bool>(out);
-}
-
-// The double-byte code of a kernel code in the code page, or 0 when it has
-// none that reads back as the same code.
-uint16_t nationalCode(CodePage page, int32_t code)
-{
-    uint16_t (*to)(int) = nullptr;
-    int (*back)(uint16_t) = nullptr;
-    switch (page) {
-    case CodePage::Big5: to = Index_to_BIG5, back = BIG5_to_index; break;
-    case CodePage::GB: to = Index_to_GB, back = GB_to_index; break;
-    case CodePage::JIS: to = Index_to_SJIS, back = SJIS_to_index; break;
-    case CodePage::KSC: to = Index_to_KSC, back = KSC_to_index; break;
-    case CodePage::Latin: return 0;
-    }
-    const uint16_t c = to(code);
-    return c > 0xFF && back(c) == code ? c : 0;
 }
 
 // "Key1" .. "Key5" lines holding the codes (at most 127), 26 a line: the
@@ -274,7 +374,14 @@ int buildTemplateSet(const TemplateOptions& options, const std::string& folder, 
                      TemplateReport& report, std::string& error, const std::function<void(const std::string&)>& progress)
 {
     report = TemplateReport{};
-    const std::vector<TemplateClass> classes = classesOf(options.page, options.tablesFolder, error);
+    const bool gc = options.multilingual;
+    if (gc && options.page != CodePage::Big5 && options.page != CodePage::GB) {
+        error = "only the Chinese sets hold the set of both Chinese code pages";
+        return -1;
+    }
+    int ranges[4][2] = {};
+    const std::vector<TemplateClass> classes =
+        gc ? multilingualClassesOf(options.tablesFolder, ranges, error) : classesOf(options.page, options.tablesFolder, error);
     if (classes.empty())
         return -1;
     const int n = static_cast<int>(classes.size());
@@ -283,9 +390,10 @@ int buildTemplateSet(const TemplateOptions& options, const std::string& folder, 
         return -1;
     }
     const std::vector<FontSpec> latin = installedFonts(options.latinFonts.empty() ? latinBuildFonts() : options.latinFonts);
-    const std::vector<FontSpec> script =
-        installedFonts(options.scriptFonts.empty() ? defaultFonts(options.page) : options.scriptFonts);
-    if (latin.empty() || script.empty()) {
+    const std::vector<FontSpec> script = installedFonts(
+        options.scriptFonts.empty() ? defaultFonts(gc ? CodePage::Big5 : options.page) : options.scriptFonts);
+    const std::vector<FontSpec> second = gc ? installedFonts(defaultFonts(CodePage::GB)) : std::vector<FontSpec>{};
+    if (latin.empty() || script.empty() || (gc && second.empty())) {
         error = "the template faces are not installed";
         return -1;
     }
@@ -302,25 +410,24 @@ int buildTemplateSet(const TemplateOptions& options, const std::string& folder, 
     WorkPage page("dbbuilder-templates");
     GlyphRenderer renderer;
     BinaryGlyph glyph;
-    auto renderFaces = [&](const std::vector<FontSpec>& fonts, Faces faces, int firstFace) -> bool {
+    auto renderFaces = [&](const std::vector<FontSpec>& fonts, std::initializer_list<Faces> kinds, int firstFace) -> bool {
         for (size_t f = 0; f < fonts.size(); ++f) {
-            if (faces == Faces::LatinSerif && !isSerif(fonts[f]))
-                continue;
             if (!renderer.open(fonts[f], error))
                 return false;
             for (int c = 0; c < n; ++c) {
-                if (classes[static_cast<size_t>(c)].faces != faces || !renderer.hasGlyph(classes[static_cast<size_t>(c)].unicode))
+                const TemplateClass& k = classes[static_cast<size_t>(c)];
+                if (std::find(kinds.begin(), kinds.end(), k.faces) == kinds.end() ||
+                    (k.faces == Faces::LatinSerif && !isSerif(fonts[f])) || !renderer.hasGlyph(k.unicode))
                     continue;
                 for (int pass = 0; pass < 2; ++pass)
                     for (int size : pass == 0 ? options.sizes : options.searchSizes)
                         for (Stroke stroke : {Stroke::Normal, Stroke::Heavy, Stroke::Light}) {
-                            if (stroke != Stroke::Normal && !options.variants)
+                            if (stroke != Stroke::Normal && (!options.variants || isIdeograph(k.faces)))
                                 break;
                             RenderStyle style;
                             style.pixels = size;
                             style.stroke = stroke;
-                            if (!renderer.render(classes[static_cast<size_t>(c)].unicode, style, glyph) ||
-                                !WorkPage::fits(glyph))
+                            if (!renderer.render(k.unicode, style, glyph) || !WorkPage::fits(glyph))
                                 continue;
                             OCR_CHAR ch = page.place(glyph);
                             ch.nType = 4; // decoded as the Latin and kana readers decode: never enlarged
@@ -330,7 +437,10 @@ int buildTemplateSet(const TemplateOptions& options, const std::string& folder, 
                             const size_t bytes = static_cast<size_t>(char_image.row_bytes) *
                                                  static_cast<size_t>(std::max(char_image.coord.bottom + 1, 0));
                             s.bits.assign(char_image.bits, char_image.bits + std::min(bytes, sizeof char_image.bits));
-                            if (pass == 0) {
+                            // The ideographs take the scale the other classes
+                            // give, so that adding them changes no Latin,
+                            // kana or jamo template.
+                            if (pass == 0 && !isIdeograph(k.faces)) {
                                 measure(s.features);
                                 std::array<float, kDim> r{};
                                 std::copy(glyphon::classify::templ::rawFeatures(),
@@ -343,16 +453,19 @@ int buildTemplateSet(const TemplateOptions& options, const std::string& folder, 
         }
         return true;
     };
-    const int faceCount = static_cast<int>(latin.size() + script.size());
-    if (!renderFaces(latin, Faces::Latin, 0) || !renderFaces(latin, Faces::LatinSerif, 0) ||
-        !renderFaces(script, Faces::Script, static_cast<int>(latin.size())))
+    const int faceCount = static_cast<int>(latin.size() + script.size() + second.size());
+    const int scriptFirst = static_cast<int>(latin.size());
+    if (!renderFaces(latin, {Faces::Latin, Faces::LatinSerif}, 0) ||
+        !renderFaces(script, {Faces::Script, Faces::Ideograph, Faces::BothIdeograph}, scriptFirst) ||
+        !renderFaces(second, {Faces::SecondIdeograph, Faces::BothIdeograph}, scriptFirst + static_cast<int>(script.size())))
         return -1;
     if (raws.empty()) {
         error = "no template rendering";
         return -1;
     }
 
-    // Scale factors: the 99th percentile of each raw feature becomes 255.
+    // Scale factors: the 99th percentile of each raw feature becomes 255,
+    // before the whole scale is brought to the detector's distances below.
     std::array<float, kDim> scale{};
     for (int k = 0; k < kDim; ++k) {
         std::vector<float> v;
@@ -364,69 +477,134 @@ int buildTemplateSet(const TemplateOptions& options, const std::string& folder, 
         const float p99 = v[at];
         scale[static_cast<size_t>(k)] = p99 > 1e-6f ? 255.0f / p99 : 1.0f;
     }
-    std::copy(scale.begin(), scale.end(), eng_t_var);
-    for (Sample& s : samples) {
-        restore(s);
-        measure(s.features);
-    }
 
     // Templates: class means of the build renderings; beside them, for the
     // threshold search, the means without each face in turn, so that every
     // search rendering meets templates its own face had no part in.
-    using Sums = std::vector<std::array<long, kDim>>;
-    Sums sums(static_cast<size_t>(n), std::array<long, kDim>{});
-    std::vector<long> counts(static_cast<size_t>(n), 0);
-    std::vector<Sums> faceSums(static_cast<size_t>(faceCount), Sums(static_cast<size_t>(n), std::array<long, kDim>{}));
-    std::vector<std::vector<long>> faceCounts(static_cast<size_t>(faceCount), std::vector<long>(static_cast<size_t>(n), 0));
-    for (const Sample& s : samples) {
-        if (s.search)
-            continue;
-        ++report.renderings;
-        const auto c = static_cast<size_t>(s.cls), f = static_cast<size_t>(s.face);
-        ++counts[c];
-        ++faceCounts[f][c];
-        for (size_t k = 0; k < kDim; ++k) {
-            sums[c][k] += s.features[k];
-            faceSums[f][c][k] += s.features[k];
-        }
-    }
-    auto mean = [&](int face, size_t c) {
-        std::vector<uint8_t> t(kDim, 0);
-        long count = counts[c];
-        if (face >= 0 && count > faceCounts[static_cast<size_t>(face)][c])
-            count -= faceCounts[static_cast<size_t>(face)][c];
-        else
-            face = -1;
-        for (size_t k = 0; k < kDim; ++k) {
-            const long sum = sums[c][k] - (face >= 0 ? faceSums[static_cast<size_t>(face)][c][k] : 0);
-            t[k] = static_cast<uint8_t>((sum + count / 2) / count);
-        }
-        return t;
-    };
     std::vector<std::vector<uint8_t>> templates;
-    for (int c = 0; c < n; ++c) {
-        if (counts[static_cast<size_t>(c)] == 0) {
-            error = "no face draws template class " + std::to_string(classes[static_cast<size_t>(c)].code);
-            return -1;
+    std::vector<std::vector<std::vector<uint8_t>>> without;
+    auto makeTemplates = [&]() -> bool {
+        std::copy(scale.begin(), scale.end(), eng_t_var);
+        for (Sample& s : samples) {
+            restore(s);
+            measure(s.features);
         }
-        templates.push_back(mean(-1, static_cast<size_t>(c)));
+        using Sums = std::vector<std::array<long, kDim>>;
+        Sums sums(static_cast<size_t>(n), std::array<long, kDim>{});
+        std::vector<long> counts(static_cast<size_t>(n), 0);
+        std::vector<Sums> faceSums(static_cast<size_t>(faceCount), Sums(static_cast<size_t>(n), std::array<long, kDim>{}));
+        std::vector<std::vector<long>> faceCounts(static_cast<size_t>(faceCount), std::vector<long>(static_cast<size_t>(n), 0));
+        report.renderings = 0;
+        for (const Sample& s : samples) {
+            if (s.search)
+                continue;
+            ++report.renderings;
+            const auto c = static_cast<size_t>(s.cls), f = static_cast<size_t>(s.face);
+            ++counts[c];
+            ++faceCounts[f][c];
+            for (size_t k = 0; k < kDim; ++k) {
+                sums[c][k] += s.features[k];
+                faceSums[f][c][k] += s.features[k];
+            }
+        }
+        auto mean = [&](int face, size_t c) {
+            std::vector<uint8_t> t(kDim, 0);
+            long count = counts[c];
+            if (face >= 0 && count > faceCounts[static_cast<size_t>(face)][c])
+                count -= faceCounts[static_cast<size_t>(face)][c];
+            else
+                face = -1;
+            for (size_t k = 0; k < kDim; ++k) {
+                const long sum = sums[c][k] - (face >= 0 ? faceSums[static_cast<size_t>(face)][c][k] : 0);
+                t[k] = static_cast<uint8_t>((sum + count / 2) / count);
+            }
+            return t;
+        };
+        templates.clear();
+        for (int c = 0; c < n; ++c) {
+            if (counts[static_cast<size_t>(c)] == 0) {
+                error = "no face draws template class " + std::to_string(classes[static_cast<size_t>(c)].code);
+                return false;
+            }
+            templates.push_back(mean(-1, static_cast<size_t>(c)));
+        }
+        without.assign(static_cast<size_t>(faceCount), {});
+        for (int f = 0; f < faceCount; ++f)
+            for (int c = 0; c < n; ++c)
+                without[static_cast<size_t>(f)].push_back(mean(f, static_cast<size_t>(c)));
+        return true;
+    };
+
+    // The two experts on a search rendering, against the templates its face
+    // had no part in, over the given classes.
+    auto readCase = [&](const Sample& s, const std::vector<int>& interest) {
+        const auto& own = without[static_cast<size_t>(s.face)];
+        std::vector<std::pair<int, int>> first; // (distance, class), stable by interest order
+        for (int c : interest)
+            first.push_back({distance(own[static_cast<size_t>(c)], s.features, 0, kExpert1), c});
+        std::stable_sort(first.begin(), first.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        first.resize(std::min<size_t>(15, first.size()));
+        std::pair<int, int> second{-1, -1};
+        for (const auto& e : first) {
+            const int d = distance(own[static_cast<size_t>(e.second)], s.features, kExpert1, kDim - kExpert1);
+            if (second.second < 0 || d < second.first)
+                second = {d, e.second};
+        }
+        const int c1 = classes[static_cast<size_t>(first[0].second)].code;
+        const int c2 = classes[static_cast<size_t>(second.second)].code;
+        const int truth = classes[static_cast<size_t>(s.cls)].code;
+        return Case{first[0].first, second.first, be_same_answer(c1, c2) != 0, be_same_answer(c1, truth) != 0};
+    };
+
+    const int savedLanguage = recog_language;
+    recog_language = languageOf(options.page);
+    if (!makeTemplates()) {
+        recog_language = savedLanguage;
+        return -1;
     }
-    std::vector<std::vector<std::vector<uint8_t>>> without(static_cast<size_t>(faceCount));
-    for (int f = 0; f < faceCount; ++f)
+
+    // The detector reads every class and votes only for a reading nearer
+    // than its vote distance: the whole scale shrinks until nine in ten of
+    // the search renderings its experts read right sum below that distance.
+    {
+        std::vector<int> everyClass(static_cast<size_t>(n));
         for (int c = 0; c < n; ++c)
-            without[static_cast<size_t>(f)].push_back(mean(f, static_cast<size_t>(c)));
+            everyClass[static_cast<size_t>(c)] = c;
+        std::vector<int> sums;
+        for (const Sample& s : samples)
+            if (s.search) {
+                const Case k = readCase(s, everyClass);
+                if (k.same && k.right)
+                    sums.push_back(k.d1 + k.d2);
+            }
+        if (!sums.empty()) {
+            const size_t at = static_cast<size_t>(kVoteShare * static_cast<double>(sums.size() - 1));
+            std::nth_element(sums.begin(), sums.begin() + static_cast<long>(at), sums.end());
+            const double factor = sums[at] > kVoteDistance ? static_cast<double>(kVoteDistance) / sums[at] : 1.0;
+            report.scaleFactor = factor;
+            if (factor < 1.0) {
+                for (float& f : scale)
+                    f = static_cast<float>(f * factor);
+                if (!makeTemplates()) {
+                    recog_language = savedLanguage;
+                    return -1;
+                }
+            }
+        }
+    }
 
     // Threshold search on the renderings at sizes not built, with the
     // interest set of the flow that reads them: kana among the kana, jamo
-    // among all classes, Latin among the Latin classes.
-    const int savedLanguage = recog_language;
-    recog_language = languageOf(options.page);
+    // among the jamo and Latin classes, Latin among the Latin classes. The
+    // ideographs take no part: the thresholds stay those of these flows.
     auto inInterest = [&](int c) {
-        const int code = classes[static_cast<size_t>(c)].code;
+        const TemplateClass& k = classes[static_cast<size_t>(c)];
+        if (isIdeograph(k.faces))
+            return false;
         switch (options.page) {
-        case CodePage::JIS: return code >= 112;
+        case CodePage::JIS: return k.code >= 112;
         case CodePage::KSC: return true;
-        default: return code < 0;
+        default: return k.code < 0;
         }
     };
     auto searched = [&](int c) {
@@ -443,29 +621,16 @@ int buildTemplateSet(const TemplateOptions& options, const std::string& folder, 
         if (!s.search || !searched(s.cls))
             continue;
         ++report.searchRenderings;
-        const auto& own = without[static_cast<size_t>(s.face)];
-        std::vector<std::pair<int, int>> first; // (distance, class), stable by interest order
-        for (int c : interest)
-            first.push_back({distance(own[static_cast<size_t>(c)], s.features, 0, kExpert1), c});
-        std::stable_sort(first.begin(), first.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        first.resize(std::min<size_t>(15, first.size()));
-        std::pair<int, int> second{-1, -1};
-        for (const auto& e : first) {
-            const int d = distance(own[static_cast<size_t>(e.second)], s.features, kExpert1, kDim - kExpert1);
-            if (second.second < 0 || d < second.first)
-                second = {d, e.second};
-        }
-        const int c1 = classes[static_cast<size_t>(first[0].second)].code;
-        const int c2 = classes[static_cast<size_t>(second.second)].code;
-        const int truth = classes[static_cast<size_t>(s.cls)].code;
-        cases.push_back({first[0].first, second.first, be_same_answer(c1, c2) != 0, be_same_answer(c1, truth) != 0});
+        cases.push_back(readCase(s, interest));
     }
     const Thresholds t = search(cases);
     recog_language = savedLanguage;
     std::copy(t.th, t.th + 8, report.thresholds);
 
     // The five files.
-    const std::vector<std::string> names = templateFileNames(options.page);
+    const std::vector<std::string> names = gc ? std::vector<std::string>{"rcg_gc.inf", "word_gc.dbs", "info_gc.ini",
+                                                                          "farg_gc.dat", "rcg_gc.dbs"}
+                                              : templateFileNames(options.page);
     std::string header;
     put16(header, kDim);
     putFloat(header, 0.0f);
@@ -484,7 +649,7 @@ int buildTemplateSet(const TemplateOptions& options, const std::string& folder, 
         put16(records, c);
         records.append(reinterpret_cast<const char*>(templates[static_cast<size_t>(c)].data()), kDim);
     }
-    const std::vector<int32_t> city = cityKeywords(options.page, options.tablesFolder);
+    const std::vector<int32_t> city = gc ? std::vector<int32_t>{} : cityKeywords(options.page, options.tablesFolder);
     report.cityKeywords = static_cast<int>(city.size());
     std::ostringstream ini;
     ini << "[Feature Dim]\r\nfeat_dim=" << kDim << "\r\nExpStart1=0\r\nExpNum1=" << kExpert1 << "\r\n"
@@ -495,7 +660,13 @@ int buildTemplateSet(const TemplateOptions& options, const std::string& folder, 
     const char* const kKeys[8] = {"ExpTh1", "ExpTh2", "ExpTh11", "ExpTh12", "ExpTh13", "ExpTh21", "ExpTh22", "ExpTh23"};
     for (int i = 0; i < 8; ++i)
         ini << kKeys[i] << "=" << t.th[i] << "\r\n";
-    if (options.page != CodePage::Latin) {
+    if (gc) {
+        // The detector's code page of a class comes from these ranges.
+        const char* const kRanges[4] = {"GC", "SC", "TC", "ENG"};
+        ini << "[Range]\r\n";
+        for (int r = 0; r < 4; ++r)
+            ini << kRanges[r] << " start=" << ranges[r][0] << "\r\n" << kRanges[r] << " end=" << ranges[r][1] << "\r\n";
+    } else if (options.page != CodePage::Latin) {
         std::vector<int32_t> valid(options.validKanji.begin(),
                                    options.validKanji.begin() + std::min<size_t>(127, options.validKanji.size()));
         ini << "[Valid Kanji]\r\n" << codeLines(options.page, "ValidSet", valid);
@@ -524,10 +695,14 @@ int buildTemplateSet(const TemplateOptions& options, const std::string& folder, 
     report.classes = n;
     if (progress) {
         std::ostringstream line;
-        line << "templates: " << n << " classes, " << report.renderings << " renderings, thresholds";
+        line << (gc ? "templates of both Chinese code pages: " : "templates: ") << n << " classes, " << report.renderings << " renderings, thresholds";
         for (int v : t.th)
             line << " " << v;
-        line << " (" << report.searchRenderings << " search renderings), " << report.cityKeywords << " city keywords";
+        line << " (" << report.searchRenderings << " search renderings), " << report.cityKeywords
+             << " city keywords, scale kept " << report.scaleFactor;
+        if (gc)
+            line << ", ideographs common " << ranges[0][1] - ranges[0][0] + 1 << ", GB-only "
+                 << ranges[1][1] - ranges[1][0] + 1 << ", Big5-only " << ranges[2][1] - ranges[2][0] + 1;
         progress(line.str());
     }
     return 1;

@@ -1,10 +1,14 @@
 // The template engine's five files of a code page (feature header, class
 // codes, parameters, feature order, templates) in its common folder: printable
 // ASCII for every set, kana on the Shift_JIS set, compatibility jamo on the
-// KS C 5601 set. A template is the class mean of the build faces' renderings;
-// the scale factors bring each raw feature's 99th percentile to 255; the
-// reject thresholds come from a deterministic search on renderings at sizes
-// the templates are not made from.
+// KS C 5601 set, and about 500 ideographs of each double-byte code page, which
+// the orientation detector reads from the same files. A template is the class
+// mean of the build faces' renderings; the scale factors bring each raw
+// feature's 99th percentile (ideographs left out) to 255, then shrink as one
+// until nine in ten right readings of the search renderings lie below the
+// detector's vote distance of 1000; the reject thresholds come from a
+// deterministic search on renderings at sizes the templates are not made
+// from, ideographs left out.
 #pragma once
 
 #include "tools/dbbuilder/ClassList.h"
@@ -26,6 +30,11 @@ struct TemplateOptions {
     std::vector<int> searchSizes{23, 36, 44};    // em sizes of the threshold search (never built)
     bool variants = true;                        // heavy and light strokes beside the plain one
     std::vector<int32_t> validKanji;             // kernel codes for "ValidSet" (at most 127)
+    // The orientation detector's set of both Chinese code pages ("gc" files)
+    // instead of the page's own: the ideographs common to Big5 and GB, then
+    // GB-only, then Big5-only, then Latin, each group a "Range" of the
+    // parameters. Only for page Big5 or GB; no valid or city ideographs.
+    bool multilingual = false;
 };
 
 struct TemplateReport {
@@ -34,6 +43,7 @@ struct TemplateReport {
     int searchRenderings = 0;
     int thresholds[8] = {}; // ExpTh1, ExpTh2, ExpTh11, ExpTh12, ExpTh13, ExpTh21, ExpTh22, ExpTh23
     int cityKeywords = 0;
+    double scaleFactor = 1.0; // the share of the 99th-percentile scale kept for the detector's distances
 };
 
 // The five file names of a code page (the Latin set takes the Big5 names):

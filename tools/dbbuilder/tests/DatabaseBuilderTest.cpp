@@ -341,6 +341,11 @@ TEST(DbBuilderTest, SameFontsGiveTheSameBytes)
             EXPECT_NE(std::find(a.files.begin(), a.files.end(), name), a.files.end()) << name;
         for (const std::string& name : templateFileNames(page))
             EXPECT_NE(std::find(a.files.begin(), a.files.end(), name), a.files.end()) << name;
+        // Both Chinese common folders hold the detector's set of both pages.
+        const bool chinese = page == CodePage::GB || page == CodePage::Big5;
+        for (const char* name : {"rcg_gc.inf", "word_gc.dbs", "info_gc.ini", "farg_gc.dat", "rcg_gc.dbs"})
+            EXPECT_EQ(std::find(a.files.begin(), a.files.end(), name) != a.files.end(), chinese)
+                << codePageName(page) << " " << name;
         for (const std::string& name : a.files) {
             const std::string where = fs::exists(sandbox.path("a/" + name)) ? name : "comm/" + name;
             EXPECT_EQ(readFile(sandbox.path("a/" + where)), readFile(sandbox.path("b/" + where)))
