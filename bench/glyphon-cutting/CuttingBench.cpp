@@ -8,13 +8,11 @@
 //
 //   glyphon_cutting_bench [runs]
 #include "bench/common/BestTime.h"
-#include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/MemBank.h"
-#include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/cutting/Cutting.h"
-#include "libs/glyphon/Kernel/segmentation/Lines.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
+#include "libs/glyphon/testkit/SegmentedPage.h"
 #include "libs/glyphon/testkit/TextPage.h"
 
 #include <algorithm>
@@ -37,37 +35,17 @@ const char* const kJis = "私たちは毎朝早く起きて学校に行きます
 const char* const kKsc = "우리는 매일 아침 일찍 일어나서 학교에 갑니다. 역 근처에 새 도서관이 생겼습니다. "
                          "내일은 친구와 영화를 보러 가고 그 다음에 밥을 먹을 예정입니다. ";
 
-// Block analysis of the page as one region, the regions settled as the page
-// flow does (small components back to their sub-blocks), every sub-block cut
-// into lines and its lines re-checked.
+// The page segmented as the page flow does; its line count in *lines.
 OCR_BLOCK* segment(OCR_PAGE_IMAGE* image, int w, int h, bool vertical, int* lines)
 {
-    OCR_RECTANGLE region{};
-    region.coord = {0, 0, w - 1, h - 1};
-    set_attribute(OCR_ATTR_TYPE, region.attri, 1);
-    set_attribute(OCR_ATTR_DIRECTION, region.attri, vertical ? 2 : 1);
-    set_attribute(OCR_ATTR_DATA_TYPE, region.attri, 71);
-    OCR_PAGE_PARAM pp{};
-    InitBlockParam(300, w, h, &pp);
-    OCR_BLOCK* head = nullptr;
-    if (CreateBlockHead(1, &region, &head, nullptr, &pp) != 1)
-        return nullptr;
-    seg_image_to_block(image, &head, 1);
-    OCR_SEG_RECT* regions = nullptr;
-    int count = 0;
-    if (init_edit_block(head, &regions, &count) == 1)
-        end_edit_block(image, &head, regions, count);
-    OCR_free(regions);
+    SegmentOptions options;
+    options.vertical = vertical;
+    OCR_BLOCK* head = segmentAsThePageFlowDoes(image, w, h, options);
     *lines = 0;
     for (OCR_BLOCK* b = head; b; b = b->lpNext)
-        for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext) {
-            OCR_LINE* first = nullptr;
-            seg_cut_line(image, s, &first);
-            Line_Post(image, s, 1);
-            set_attribute(OCR_ATTR_DATA_TYPE, s->attri, 71);
+        for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
             for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
                 ++*lines;
-        }
     return head;
 }
 

@@ -7,8 +7,7 @@
 // registered through the engine's front.
 #include "CuttingTestPage.h"
 
-#include "libs/glyphon/Kernel/OcrRuntime.h"
-#include "libs/glyphon/Kernel/segmentation/Lines.h"
+#include "libs/glyphon/testkit/SegmentedPage.h"
 #include "libs/glyphon/api/KernelSdk.h"
 #include "libs/glyphon/api/PagePipeline.h"
 
@@ -108,12 +107,6 @@ struct CutPage {
     OCR_PAGE_IMAGE* image = nullptr;
 };
 
-bool within(const OCR_COORDINATE& r, const GlyphBox& g, int tolerance)
-{
-    return std::abs(r.left - g.left) <= tolerance && std::abs(r.right - g.right) <= tolerance &&
-           std::abs(r.top - g.top) <= tolerance && std::abs(r.bottom - g.bottom) <= tolerance;
-}
-
 bool holds(const OCR_COORDINATE& r, const GlyphBox& g)
 {
     const int x = (g.left + g.right) / 2, y = (g.top + g.bottom) / 2;
@@ -170,49 +163,22 @@ protected:
             return cut_;
         }
         cut_.image = bind(cut_.text->page, 300);
-        OCR_PAGE_PARAM p{};
-        EXPECT_EQ(InitBlockParam(300, cut_.text->page.width, cut_.text->page.height, &p), 1);
-        OCR_RECTANGLE region{};
-        region.coord = {0, 0, cut_.text->page.width - 1, cut_.text->page.height - 1};
-        set_attribute(OCR_ATTR_TYPE, region.attri, 1);
-        set_attribute(OCR_ATTR_DIRECTION, region.attri, vertical ? 2 : 1);
-        if (!directLines_)
-            set_attribute(OCR_ATTR_DATA_TYPE, region.attri, 71);
-        EXPECT_EQ(CreateBlockHead(1, &region, &cut_.blocks, nullptr, &p), 1);
-        EXPECT_EQ(seg_image_to_block(cut_.image, &cut_.blocks, 1), 1);
-        if (!directLines_) {
-            // As the page flow does once the regions are settled: the small
-            // components segmentation set aside (voicing marks, dots) go
-            // back to their sub-blocks, where line cutting attaches them.
-            OCR_SEG_RECT* regions = nullptr;
-            int count = 0;
-            EXPECT_EQ(init_edit_block(cut_.blocks, &regions, &count), 1);
-            EXPECT_EQ(end_edit_block(cut_.image, &cut_.blocks, regions, count), 1);
-            OCR_free(regions);
-        }
-        for (OCR_BLOCK* b = cut_.blocks; b; b = b->lpNext)
-            for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext) {
-                OCR_LINE* first = nullptr;
-                EXPECT_EQ(seg_cut_line(cut_.image, s, &first), 1);
-                EXPECT_EQ(Line_Post(cut_.image, s, 1), 1);
-                set_attribute(OCR_ATTR_DATA_TYPE, s->attri, 71);
-                if (cut) {
+        SegmentOptions segment;
+        segment.vertical = vertical;
+        segment.settle = !directLines_;
+        bool steps = false;
+        cut_.blocks = segmentAsThePageFlowDoes(cut_.image, cut_.text->page.width, cut_.text->page.height, segment,
+                                               &steps);
+        EXPECT_TRUE(steps);
+        if (cut)
+            for (OCR_BLOCK* b = cut_.blocks; b; b = b->lpNext)
+                for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext) {
                     EXPECT_EQ(cut_char_of_subblock(cut_.image, s, codePage), 1);
                 }
-            }
         return cut_;
     }
 
-    std::vector<const OCR_CHAR*> cells() const
-    {
-        std::vector<const OCR_CHAR*> v;
-        for (OCR_BLOCK* b = cut_.blocks; b; b = b->lpNext)
-            for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
-                for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
-                    for (const OCR_CHAR* c = l->lpChar; c; c = c->lpNext)
-                        v.push_back(c);
-        return v;
-    }
+    std::vector<const OCR_CHAR*> cells() const { return cellsOf(cut_.blocks); }
 
     // Share of glyphs with a cell within the tolerance on every edge, and
     // share of truth lines whose glyphs all have one, one cell each.
@@ -231,7 +197,7 @@ protected:
             auto& line = perLine[g.line];
             ++line.first;
             for (const OCR_CHAR* c : all)
-                if (within(c->ori_coord, g, tolerance)) {
+                if (cellMatches(c->ori_coord, g, tolerance)) {
                     ++s.matched;
                     ++line.second;
                     break;
@@ -462,7 +428,7 @@ TEST_F(RenderedCutting, FixedPitchKeepsPitchWallsAndJoinsStrokes)
     for (const GlyphBox& g : cut_.text->glyphs) {
         bool ok = false;
         for (const OCR_CHAR* c : all)
-            ok = ok || within(c->ori_coord, g, 2);
+            ok = ok || cellMatches(c->ori_coord, g, 2);
         if (g.code == U'\u5DDD') {
             ++rivers;
             whole1 += ok ? 1 : 0;
@@ -526,7 +492,7 @@ TEST_F(RenderedCutting, PagesWithPiecesApart)
                     continue;
                 ++named;
                 for (const OCR_CHAR* c : all)
-                    if (within(c->ori_coord, g, 2)) {
+                    if (cellMatches(c->ori_coord, g, 2)) {
                         ++namedWhole;
                         break;
                     }
