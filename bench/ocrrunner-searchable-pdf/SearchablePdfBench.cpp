@@ -8,10 +8,15 @@
 //    (edit distance, whitespace ignored), whether pdffonts lists embedded
 //    subsets with ToUnicode, qpdf --check, the scan back from pdfimages, and
 //    a chosen word found inside its box (pdftotext -bbox).
-// 2. Fifty one-bit A4 pages: the page writer's rate with the records given,
+// 2. The same two pages read by the engine itself (the suite's libglyphon.so
+//    with the recognition databases the build makes): the share of the
+//    engine's characters pdftotext gives back, and, beside it, the engine's
+//    own accuracy against what was rendered.
+// 3. Fifty one-bit A4 pages: the page writer's rate with the records given,
 //    the size of their 'OPDF' merge beside the same pages as Group 4 TIFFs,
 //    and the rates of img2pdf and ImageMagick's convert on those TIFFs.
 #include "apps/ocrrunner/core/OCRLog.h"
+#include "apps/ocrrunner/core/OCRPageRecords.h"
 #include "apps/ocrrunner/core/OCRQXController.h"
 #include "libs/glyphon/api/ResultFile.h"
 #include "libs/glyphon/api/ResultRecords.h"
@@ -240,6 +245,38 @@ void proofPage(OCRQXController& qx, const char* name, const tk::TextPage& page, 
   std::printf("%s\n", fonts.c_str());
 }
 
+// The page read by the engine itself, then through 'OPDF': what pdftotext
+// gives back against the engine's own characters.
+void realEnginePage(OCRQXController& qx, const char* name, const tk::TextPage& page, int languageIndex) {
+  const std::string scan = writeScan(page, std::string("engine-") + name + ".png");
+  qx.setCurrentLanguage(languageIndex);
+  RESULTINFOREC records{};
+  const auto t0 = std::chrono::steady_clock::now();
+  if (!qx.recognizeIntoRecords(scan, records)) {
+    std::printf("%-8s the engine gave no records\n", name);
+    return;
+  }
+  const double took = seconds(t0);
+  suite::pdf::SearchablePage read;
+  ocrrunner::readPageRecords(records, qx.currentLanguage, read);
+  std::string engineText;
+  for (const suite::pdf::PageChar& c : read.chars) engineText += c.text;
+  const std::string pdf = folder + "/engine-" + name + ".pdf";
+  saveAsPDF(qx, languageIndex, {scan}, pdf);
+  const std::u32string engine = letters(engineText);
+  const std::u32string back = letters(run("pdftotext '" + pdf + "' -"));
+  std::u32string truth;
+  for (const tk::GlyphBox& g : page.glyphs) truth += g.code;
+  const auto share = [](const std::u32string& want, const std::u32string& got) {
+    return want.empty() ? 0.0 : 100.0 * (1.0 - static_cast<double>(editDistance(want, got)) / want.size());
+  };
+  const bool sound = std::system(("qpdf --check '" + pdf + "' >/dev/null 2>&1").c_str()) == 0;
+  std::printf("%-8s engine read %zu characters in %.2f s (%.2f%% of the %zu rendered); pdftotext gives back %.2f%% of "
+              "the engine's characters; qpdf --check: %s\n",
+              name, engine.size(), took, share(truth, engine), truth.size(), share(engine, back),
+              sound ? "passes" : "fails");
+}
+
 }  // namespace
 
 int main() {
@@ -295,7 +332,23 @@ int main() {
                 at != std::string::npos && inside ? "yes" : "no");
   }
 
-  // 2. Fifty one-bit pages.
+  // 2. The same pages read by the engine the build makes.
+  {
+    const fs::path prefix = fs::path(OCRRUNNER_PROGRAM).parent_path().parent_path();
+    if (fs::exists(prefix / "share/glyphon/dbase")) {
+      ::setenv("SUITE_PREFIX", prefix.c_str(), 1);
+      OCRQXController real;
+      real.engine.setPath((prefix / "lib/libglyphon.so").string());
+      real.workDirPath = folder + "/work-engine";
+      realEnginePage(real, "english", *en, 2);
+      realEnginePage(real, "japanese", *ja, 9);
+      ::unsetenv("SUITE_PREFIX");
+    } else {
+      std::printf("no recognition databases under %s: the engine's pages are not read\n", prefix.c_str());
+    }
+  }
+
+  // 3. Fifty one-bit pages.
   std::vector<tk::TextPage> pages;
   std::vector<std::string> scans, tiffs;
   for (int i = 0; i < 50; ++i) {

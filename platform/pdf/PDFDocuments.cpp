@@ -1,0 +1,165 @@
+// The document editor: whole PDF files opened, their pages appended,
+// split and taken out. Kept apart from the page writers because the editing
+// library's headers are built here as C++17 under clang (see CMakeLists.txt).
+#include "platform/pdf/PDFDocuments.h"
+#include "platform/pdf/PendingFile.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+
+namespace suite::pdf {
+
+using detail::fail;
+using detail::PendingFile;
+
+namespace {
+
+// Opens a PDF for editing; only regular files, warnings kept quiet.
+std::unique_ptr<QPDF> openForEditing(const std::string& path, Error* error) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) {
+    fail(error, errno == ENOENT || errno == ENOTDIR ? ErrorCode::notFound : ErrorCode::unreadable,
+         std::string("cannot open: ") + std::strerror(errno));
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    fail(error, ErrorCode::unreadable, "not a regular file");
+    return nullptr;
+  }
+  auto pdf = std::make_unique<QPDF>();
+  pdf->setSuppressWarnings(true);
+  try {
+    pdf->processFile(path.c_str());
+    if (QPDFPageDocumentHelper(*pdf).getAllPages().empty()) {
+      fail(error, ErrorCode::damaged, "the document has no pages");
+      return nullptr;
+    }
+  } catch (const QPDFExc& e) {
+    fail(error, e.getErrorCode() == qpdf_e_password ? ErrorCode::locked : ErrorCode::damaged, e.what());
+    return nullptr;
+  } catch (const std::exception& e) {
+    fail(error, ErrorCode::damaged, e.what());
+    return nullptr;
+  }
+  return pdf;
+}
+
+bool writeDocument(QPDF& pdf, const std::string& dest, Error* error) {
+  PendingFile pending(dest);
+  if (!pending.file()) {
+    fail(error, ErrorCode::writeFailed, "cannot create a file beside " + dest + ": " + pending.error());
+    return false;
+  }
+  try {
+    QPDFWriter writer(pdf, dest.c_str(), pending.file(), false);
+    writer.setStaticID(false);
+    writer.write();
+  } catch (const std::exception& e) {
+    fail(error, ErrorCode::writeFailed, e.what());
+    return false;
+  }
+  if (!pending.commit()) {
+    fail(error, ErrorCode::writeFailed, "cannot write " + dest + ": " + pending.error());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int editorPageCount(const std::string& path, Error* error) {
+  auto pdf = openForEditing(path, error);
+  if (!pdf) return 0;
+  try {
+    return static_cast<int>(QPDFPageDocumentHelper(*pdf).getAllPages().size());
+  } catch (const std::exception& e) {
+    fail(error, ErrorCode::damaged, e.what());
+    return 0;
+  }
+}
+
+bool mergeFiles(const std::vector<std::string>& sources, const std::string& dest, std::vector<std::size_t>* skipped,
+                Error* error) {
+  if (sources.empty()) {
+    fail(error, ErrorCode::notFound, "nothing to merge");
+    return false;
+  }
+  auto base = openForEditing(sources.front(), error);
+  if (!base) return false;
+  // The documents pages are copied from must live until the merged one is written.
+  std::vector<std::unique_ptr<QPDF>> others;
+  try {
+    QPDFPageDocumentHelper merged(*base);
+    for (std::size_t i = 1; i < sources.size(); ++i) {
+      auto other = openForEditing(sources[i], nullptr);
+      if (!other) {
+        if (skipped) skipped->push_back(i);
+        continue;
+      }
+      for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*other).getAllPages()) merged.addPage(page, false);
+      others.push_back(std::move(other));
+    }
+  } catch (const std::exception& e) {
+    fail(error, ErrorCode::writeFailed, e.what());
+    return false;
+  }
+  return writeDocument(*base, dest, error);
+}
+
+std::vector<std::string> splitPages(const std::string& source, const std::function<std::string(int)>& destFor,
+                                    Error* error) {
+  std::vector<std::string> written;
+  auto pdf = openForEditing(source, error);
+  if (!pdf) return written;
+  std::vector<QPDFPageObjectHelper> pages;
+  try {
+    pages = QPDFPageDocumentHelper(*pdf).getAllPages();
+  } catch (const std::exception& e) {
+    fail(error, ErrorCode::damaged, e.what());
+    return written;
+  }
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const std::string dest = destFor(static_cast<int>(i));
+    if (dest.empty()) break;
+    QPDF single;
+    single.setSuppressWarnings(true);
+    try {
+      single.emptyPDF();
+      QPDFPageDocumentHelper(single).addPage(pages[i], false);
+    } catch (const std::exception& e) {
+      fail(error, ErrorCode::writeFailed, e.what());
+      continue;
+    }
+    if (writeDocument(single, dest, error)) written.push_back(dest);
+  }
+  return written;
+}
+
+bool extractPage(const std::string& source, int index, const std::string& dest, Error* error) {
+  auto pdf = openForEditing(source, error);
+  if (!pdf) return false;
+  QPDF single;
+  single.setSuppressWarnings(true);
+  try {
+    const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
+    if (index < 0 || static_cast<std::size_t>(index) >= pages.size()) {
+      fail(error, ErrorCode::badIndex, "no page at that index");
+      return false;
+    }
+    single.emptyPDF();
+    QPDFPageDocumentHelper(single).addPage(pages[static_cast<std::size_t>(index)], false);
+  } catch (const std::exception& e) {
+    fail(error, ErrorCode::writeFailed, e.what());
+    return false;
+  }
+  return writeDocument(single, dest, error);
+}
+
+}  // namespace suite::pdf
