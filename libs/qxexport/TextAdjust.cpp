@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -340,8 +341,88 @@ struct Axis {
 };
 
 int64_t nextStartIn(const std::vector<Unit>& units, int64_t from, bool columns);
+
+// The page positions of one axis, sorted once for the bands' questions:
+// the nearest start at or beyond a position (as nextStartIn answers it),
+// the units starting inside a band, and the unit ending last before one.
+class BandIndex {
+ public:
+  BandIndex(const std::vector<Unit>& units, std::span<const int64_t> starts, std::span<const int64_t> ends,
+            std::span<const uint8_t> skipBefore) {
+    for (size_t k = 0; k < units.size(); ++k) {
+      byStart_.push_back({starts[k], k});
+      if (units[k].cell) {
+        cellStarts_.push_back(starts[k]);
+      } else {
+        // Text blocks compare their starts unsigned.
+        blockKeys_.push_back({static_cast<int64_t>(static_cast<uint32_t>(starts[k])), starts[k]});
+      }
+      if (skipBefore.empty() || !skipBefore[k]) byEnd_.push_back({ends[k], k});
+    }
+    std::sort(byStart_.begin(), byStart_.end());
+    std::sort(byEnd_.begin(), byEnd_.end());
+    std::sort(cellStarts_.begin(), cellStarts_.end());
+    std::sort(blockKeys_.begin(), blockKeys_.end());
+    blockMin_.resize(blockKeys_.size());
+    for (size_t i = blockKeys_.size(); i-- > 0;)
+      blockMin_[i] = i + 1 < blockKeys_.size() ? std::min(blockKeys_[i].second, blockMin_[i + 1]) : blockKeys_[i].second;
+  }
+
+  // As nextStartIn: the least start among those at or beyond `from`, or -1.
+  int64_t nextStart(int64_t from) const {
+    bool found = false;
+    int64_t best = 0;
+    const auto c = std::lower_bound(cellStarts_.begin(), cellStarts_.end(), from);
+    if (c != cellStarts_.end()) {
+      found = true;
+      best = *c;
+    }
+    if (from >= 0) {
+      const auto b = std::lower_bound(blockKeys_.begin(), blockKeys_.end(), std::pair{from, std::numeric_limits<int64_t>::min()});
+      if (b != blockKeys_.end()) {
+        const int64_t m = blockMin_[static_cast<size_t>(b - blockKeys_.begin())];
+        if (!found || m < best) best = m;
+        found = true;
+      }
+    }
+    return found ? best : -1;
+  }
+
+  // The units whose start t has y <= t < y + band, in unit order.
+  void startingIn(int64_t y, int64_t band, std::vector<size_t>& out) const {
+    out.clear();
+    auto it = std::lower_bound(byStart_.begin(), byStart_.end(), std::pair{y, size_t{0}});
+    for (; it != byStart_.end() && it->first - band < y; ++it) out.push_back(it->second);
+    std::sort(out.begin(), out.end());
+  }
+
+  // The units whose start is before y.
+  auto startingBefore(int64_t y) const {
+    const auto end = std::lower_bound(byStart_.begin(), byStart_.end(), std::pair{y, size_t{0}});
+    return std::ranges::subrange(byStart_.begin(), end) | std::views::values;
+  }
+
+  // The first unit (in unit order) of those ending last before y; false
+  // when none does.
+  bool endingBefore(int64_t y, int64_t& end, size_t& k) const {
+    auto it = std::lower_bound(byEnd_.begin(), byEnd_.end(), std::pair{y, size_t{0}});
+    if (it == byEnd_.begin()) return false;
+    end = std::prev(it)->first;
+    k = std::lower_bound(byEnd_.begin(), byEnd_.end(), std::pair{end, size_t{0}})->second;
+    return true;
+  }
+
+ private:
+  std::vector<std::pair<int64_t, size_t>> byStart_, byEnd_;
+  std::vector<int64_t> cellStarts_;
+  std::vector<std::pair<int64_t, int64_t>> blockKeys_;  // unsigned key, signed start
+  std::vector<int64_t> blockMin_;                       // least signed start from here on
+};
+
 int32_t movableLimitIn(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit, std::span<const int64_t> starts,
                        int64_t edge, bool columns);
+template <typename Indexes>
+int64_t highestEndMeeting(const EM_GridRect* blockIndex, size_t k, Indexes&& js, bool columns);
 std::vector<int64_t> startsOf(const std::vector<Unit>& units, bool columns);
 
 int32_t alignPass(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect* phraseIndex, float band,
@@ -363,40 +444,35 @@ int32_t alignPass(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect
   }
   const int32_t minGap = columns ? 2 : 1;
   const int32_t tb = trunc32(band);
+  // Wide pages have thousands of bands, each asking about every unit.
+  const BandIndex index(units, starts, ends, wide);
+  std::vector<size_t> members;
   int64_t pos = static_cast<int16_t>(trunc32(-band));
   // Each band starts beyond the last, so the walk ends; the bound is a guard.
   for (size_t guard = 0; guard <= units.size() + 1; ++guard) {
     // As EM_TEXT_GetCurX / GetCurY, over the units already listed.
-    if (columns) pos = nextStartIn(units, trunc32(static_cast<float>(pos) + band), true);
-    else pos = nextStartIn(units, int64_t{pos} + trunc32(band), false);
+    if (columns) pos = index.nextStart(trunc32(static_cast<float>(pos) + band));
+    else pos = index.nextStart(int64_t{pos} + trunc32(band));
     if (pos < 0) break;
     const int64_t y = pos;
 
-    std::vector<size_t> members;
     int64_t maxLimit = -1, minStart = 32767;
-    for (size_t k = 0; k < units.size(); ++k) {
-      const int64_t t = starts[k];
-      if (!(t >= y && y > t - tb)) continue;
-      members.push_back(k);
-      uint16_t limit = 65535;
-      movableLimitIn(blockIndex, static_cast<int32_t>(k), &limit, starts, static_cast<int32_t>(y), columns);
+    index.startingIn(y, tb, members);
+    for (size_t k : members) {
+      // As movableLimitIn, over the units the index has starting before y.
+      const int64_t best = highestEndMeeting(blockIndex, k, index.startingBefore(static_cast<int32_t>(y)), columns);
+      const uint16_t limit = best >= 0 ? static_cast<uint16_t>(best) : uint16_t{65535};
       if (limit != 65535) maxLimit = std::max<int64_t>(maxLimit, limit);
       minStart = std::min<int64_t>(minStart, ax.first(blockIndex[k]));
     }
     if (members.empty()) continue;
 
-    // The unit before the band.
-    bool haveBefore = false;
+    // The unit before the band: of those ending last before it, the first;
+    // a unit whose longest phrase is out of step is never taken.
     int64_t beforeEnd = -1, beforeEdge = 0;
-    for (size_t k = 0; k < units.size(); ++k) {
-      const int64_t e = ends[k];
-      // A unit that would not be taken anyway needs no look at its phrases.
-      if (e >= y || (haveBefore && e <= beforeEdge)) continue;
-      if (columns && wide[k]) continue;
-      haveBefore = true;
-      beforeEdge = e;
-      beforeEnd = static_cast<int16_t>(ax.last(blockIndex[k]));
-    }
+    size_t before = 0;
+    const bool haveBefore = index.endingBefore(y, beforeEdge, before);
+    if (haveBefore) beforeEnd = static_cast<int16_t>(ax.last(blockIndex[before]));
     int64_t r;
     if (beforeEnd < minStart || !haveBefore) {
       int32_t g = static_cast<int16_t>(trunc32(static_cast<float>(y - beforeEdge) / band + 0.5f));
@@ -456,26 +532,33 @@ std::vector<int64_t> startsOf(const std::vector<Unit>& units, bool columns) {
   return starts;
 }
 
+// The highest grid end among the units `js` gives (other than k) that meet
+// unit k across the axis and end no later than it, or -1.
+template <typename Indexes>
+int64_t highestEndMeeting(const EM_GridRect* blockIndex, size_t k, Indexes&& js, bool columns) {
+  const EM_GridRect& ek = blockIndex[k];
+  const int32_t kEnd = columns ? ek.ColEnd : ek.RowEnd;
+  int64_t best = -1;
+  for (size_t j : js) {
+    if (j == k) continue;
+    const EM_GridRect& ej = blockIndex[j];
+    const bool crossMeet = columns ? (ej.Row <= ek.RowEnd && ek.Row <= ej.RowEnd)
+                                   : (ej.Col <= ek.ColEnd && ek.Col <= ej.ColEnd);
+    const int32_t end = columns ? ej.ColEnd : ej.RowEnd;
+    if (crossMeet && end <= kEnd && end > best) best = end;
+  }
+  return best;
+}
+
 int32_t movableLimitIn(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit, std::span<const int64_t> starts,
                        int64_t edge, bool columns) {
   if (!limit) return 0;
   *limit = 65535;
   if (!blockIndex || k < 0) return 0;
   if (static_cast<size_t>(k) >= starts.size()) return 0;
-  const EM_GridRect& ek = blockIndex[k];
-  int64_t best = -1;
-  for (size_t j = 0; j < starts.size(); ++j) {
-    if (static_cast<int32_t>(j) == k) continue;
-    const EM_GridRect& ej = blockIndex[j];
-    const bool crossMeet = columns ? (ej.Row <= ek.RowEnd && ek.Row <= ej.RowEnd)
-                                   : (ej.Col <= ek.ColEnd && ek.Col <= ej.ColEnd);
-    const int32_t end = columns ? ej.ColEnd : ej.RowEnd;
-    const int32_t kEnd = columns ? ek.ColEnd : ek.RowEnd;
-    // The grid tests come first: the page position is read only for a unit
-    // that would raise the limit.
-    if (!crossMeet || end > kEnd || end <= best) continue;
-    if (starts[j] < edge) best = end;
-  }
+  auto before = std::views::iota(size_t{0}, starts.size()) |
+                      std::views::filter([&](size_t j) { return starts[j] < edge; });
+  const int64_t best = highestEndMeeting(blockIndex, static_cast<size_t>(k), before, columns);
   if (best >= 0) *limit = static_cast<uint16_t>(best);
   return 0;
 }
