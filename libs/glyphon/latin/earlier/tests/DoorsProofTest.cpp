@@ -7,6 +7,7 @@
 #include "RenderedRecords.h"
 
 #include "libs/glyphon/latin/fre/FreDispatch.h"
+#include "libs/glyphon/latin/fre/FreVerifiers.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -301,12 +302,24 @@ TEST_F(DoorsProof, ArrowHeadsCalledDirectly)
 TEST_F(DoorsProof, TouchingGroupsThroughTheEarlierSwitch)
 {
     // each pair tightened until it is one record; where its key leads and
-    // how many read as both letters (two codes, flag 4). Printed only: most
-    // of these keys lead to the several-bays discriminator, not built yet.
+    // how many read as both letters (two codes, flag 4), in all and of those
+    // whose key reaches the several-bays, loop-over-bay, one-low-loop, h/k
+    // or bays-open-below discriminators.
+    const std::vector<fre::Recogniser> bayDiscriminators = {fre::onState<FRE_MWm>, fre::onState<FRE_AR>,
+                                                            fre::onState<FRE_bk>, fre::onState<FRE_hk>,
+                                                            fre::onState<FRE_mn>};
+    auto reachesBays = [&](int key) {
+        for (fre::Recogniser r : fre::earlierLatinList(static_cast<int16_t>(key)))
+            if (std::find(bayDiscriminators.begin(), bayDiscriminators.end(), r) != bayDiscriminators.end())
+                return true;
+        return false;
+    };
     const std::vector<std::string> pairs = {"rn", "rm", "ro", "or", "oo", "fi", "fr", "tr", "ti"};
-    std::printf("touching groups through the earlier switch: touched, read as the pair, by key\n");
+    std::printf("touching groups through the earlier switch: touched, read as the pair, by key; of them on the bay "
+                "discriminators' keys\n");
+    Count bays;
     for (const std::string& pair : pairs) {
-        Count c;
+        Count c, onBays;
         std::map<int, Count> byKey;
         forEachSetting([&](const LineOptions& base) {
             for (double tracking = -0.5; tracking >= -6.0; tracking -= 0.5) {
@@ -325,6 +338,13 @@ TEST_F(DoorsProof, TouchingGroupsThroughTheEarlierSwitch)
                         c.right += ok;
                         ++byKey[key].reached;
                         byKey[key].right += ok;
+                        if (reachesBays(key)) {
+                            ++onBays.reached;
+                            onBays.right += ok;
+                            if (!ok && std::getenv("DOORS_PROOF_MISSED"))
+                                std::printf("   %s on key %d read %u %u count %d flags %d\n", pair.c_str(), key,
+                                            s.result_code, s.second_code, s.code_count, s.verifier_flags);
+                        }
                     },
                     [&](const std::vector<char32_t>& r) {
                         return r.size() == 2 && r[0] == static_cast<char32_t>(pair[0]) &&
@@ -334,9 +354,34 @@ TEST_F(DoorsProof, TouchingGroupsThroughTheEarlierSwitch)
                     break;
             }
         });
-        std::printf("  %s touched %4d, read %4d (%5.1f%%):", pair.c_str(), c.reached, c.right, c.share());
+        std::printf("  %s touched %4d, read %4d (%5.1f%%); on the bay keys %d, read %d:", pair.c_str(), c.reached,
+                    c.right, c.share(), onBays.reached, onBays.right);
         for (const auto& [key, k] : byKey)
-            std::printf(" %d:%d/%d", key, k.right, k.reached);
+            std::printf(" %d%s:%d/%d", key, reachesBays(key) ? "*" : "", k.right, k.reached);
         std::printf("\n");
+        bays.reached += onBays.reached;
+        bays.right += onBays.right;
     }
+    std::printf("  on the bay discriminators' keys (*): %d of %d read as the pair (%.1f%%)\n", bays.right,
+                bays.reached, bays.share());
+    // Printed, not held (goal 80 %): most touching pairs take keys of other
+    // discriminators or of none; of those on the bay keys, the several-bays
+    // discriminator reads r+m, and the rest are refused by its tests or read
+    // as one letter.
+
+    // A whole m is never read as the touching pair r+n.
+    Count m, rn;
+    forEachSetting([&](const LineOptions& o) {
+        forEachRecord(
+            glyphon::testkit::carrierLine(U'm'), o, OCN_LANG_ENGLISH,
+            [&](const RecordView& v, FRE_CHAR_STATE& s) {
+                ++m.reached;
+                rn.right += classifyOld(v, s) == 1 && s.code_count == 2 && s.result_code == 'r' &&
+                            s.second_code == 'n';
+            },
+            [&](const std::vector<char32_t>& t) { return t.size() == 1 && t[0] == U'm'; });
+    });
+    std::printf("m read as r+n: %d of %d\n", rn.right, m.reached);
+    ASSERT_GT(m.reached, 0);
+    EXPECT_LE(100.0 * rn.right / m.reached, 1.0);
 }
