@@ -1,5 +1,5 @@
 // Prints every feature field of one rendered glyph:
-//   glyphon_fre_feature_dump <DejaVuSans|DejaVuSerif|LiberationSans|LiberationSerif> <points> <character>
+//   glyphon_fre_feature_dump <DejaVuSans|DejaVuSerif|LiberationSans|LiberationSerif>[Italic] <points> <character>
 // The glyph is rendered at 300 dpi, cut from its line as the engine cuts a
 // character and taken through the shape key and the secondary pass.
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
@@ -19,8 +19,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <face> <points> <character>\n", argv[0]);
         return 2;
     }
-    const std::string face = argv[1];
+    std::string face = argv[1];
     LineOptions o;
+    if (face.size() > 6 && face.ends_with("Italic")) {
+        o.italic = true; // the face's italic or oblique member
+        face.resize(face.size() - 6);
+    }
     if (face == "DejaVuSans")
         o.face = LatinFace::DejaVuSans;
     else if (face == "DejaVuSerif")
