@@ -3,6 +3,7 @@
 // faces; single characters of the verifier's keys never taken for it.
 #include "FreFixture.h"
 #include "RenderedState.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 #include "libs/glyphon/testkit/LatinLine.h"
 
@@ -243,3 +244,51 @@ TEST_F(TouchingR, RuNeedsTheWidthOfOnePointSixHeights)
         }
     }
 }
+
+namespace {
+
+// A pair read whole shares its record's box (30 columns, 30 rows; the
+// original box 30 columns further right) and moves the line between the
+// two: equal shares of 15, then per pair the move below.
+TEST_F(TouchingR, APairReadWholeMovesItsCutLine)
+{
+    struct Case {
+        char16_t first, second;
+        OCN_RECT wantFirst, wantSecond; // working boxes; the original ones follow them 100 columns on
+    } cases[] = {
+        {u't', u'r', {100, 20, 114, 49}, {114, 25, 129, 49}}, // r's top lowered by a sixth
+        {u'r', u't', {100, 25, 114, 49}, {114, 20, 129, 49}}, // r's top lowered by a sixth
+        {u'r', u'm', {100, 20, 109, 49}, {110, 20, 129, 49}}, // r narrowed by a third of its share
+        {u'W', u'i', {100, 20, 119, 49}, {120, 20, 129, 49}}, // W widened by a third of its share
+        {u'r', u'r', {100, 20, 114, 49}, {114, 20, 129, 49}}, // no move
+    };
+    for (const Case& c : cases) {
+        OCN_CHAR* rec = ocn_char_alloc();
+        rec->box = {100, 20, 129, 49};
+        rec->deskew_box = {200, 20, 229, 49};
+        ByteImage img = ByteImage::solid(30, 30);
+        StatePtr s = stateOf(img.image);
+        FRE_write_result(s.get(), c.first, c.second, 0, 2);
+        s->pass_tag = 0x0101;
+        ASSERT_EQ(SaveRecogChar(&img.image, s.get(), rec), 1);
+        OCN_CHAR* second = rec->next;
+        ASSERT_NE(second, nullptr);
+        const auto same = [](const OCN_RECT& got, const OCN_RECT& want, int shift) {
+            return got.left == want.left + shift && got.top == want.top && got.right == want.right + shift &&
+                   got.bottom == want.bottom;
+        };
+        const std::string pair{static_cast<char>(c.first), static_cast<char>(c.second)};
+        EXPECT_EQ(rec->codes[0], c.first) << pair;
+        EXPECT_EQ(second->codes[0], c.second) << pair;
+        EXPECT_TRUE(same(rec->box, c.wantFirst, 0)) << pair << " first " << rec->box.left << "," << rec->box.top
+                                                    << "," << rec->box.right;
+        EXPECT_TRUE(same(second->box, c.wantSecond, 0))
+            << pair << " second " << second->box.left << "," << second->box.top << "," << second->box.right;
+        EXPECT_TRUE(same(rec->deskew_box, c.wantFirst, 100)) << pair;
+        EXPECT_TRUE(same(second->deskew_box, c.wantSecond, 100)) << pair;
+        ocn_char_free(second);
+        ocn_char_free(rec);
+    }
+}
+
+} // namespace
