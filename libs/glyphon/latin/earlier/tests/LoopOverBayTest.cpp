@@ -1,5 +1,6 @@
 // The loop-over-bay discriminator on hand-set shapes: the symmetric A of
-// the frame, and a loop ending on the bay's first row refused by it.
+// the frame, a loop ending on the bay's first row refused by it, and the
+// straight-sided A that needs its top exactly centred.
 #include "HandState.h"
 
 #include <gtest/gtest.h>
@@ -41,4 +42,26 @@ TEST_F(LoopOverBay, FrameOfAAndR)
     high->deep_bottom_bays->regions[0].first_row = 7;
     high->loops->regions[0].last_row = 5;
     EXPECT_EQ(FRE_AR(high.get()), 0);
+}
+
+TEST_F(LoopOverBay, StraightSidesTakeTheCentredAOnlyWhenTheTopIsExactlyCentred)
+{
+    // Upright sides two columns in from each edge, the loop's first row
+    // narrower than w/3: the top must stand exactly as far from the right
+    // edge as from the left for the A of the straight-side tests; one
+    // column off and the shape goes on to the R tests.
+    for (int topRight : {13, 12, 14}) {
+        Hand h = capitalA();
+        h.cols(2, topRight, 2, 13);
+        Hand::edges(h->left_profile, {2, 2, 2, 2, 2});
+        Hand::edges(h->right_profile, {topRight, 13, 13, 13, 13});
+        const int r = FRE_AR(h.get());
+        if (topRight == 13) {
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(h->result_code, 'A');
+            EXPECT_EQ(h->verifier_flags, 32);
+        } else {
+            EXPECT_EQ(h->result_code, 'R') << topRight;
+        }
+    }
 }

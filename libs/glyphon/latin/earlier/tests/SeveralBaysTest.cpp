@@ -1,6 +1,8 @@
 // The several-bays discriminator on hand-set shapes: a hook refuses before
 // the number sign and the pairs are asked, and three stacked loops after a
-// small letter leave the note that bars the patch step.
+// small letter leave the note that bars the patch step; on rendered w, a
+// bottom bay marked split keeps the shape from the first w form.
+#include "EarlierProof.h"
 #include "HandState.h"
 
 #include "libs/glyphon/latin/earlier/SeveralBays.h"
@@ -119,4 +121,32 @@ TEST_F(SeveralBays, MBranchEdges)
     EXPECT_EQ(balanced->result_code, 'M');
     Hand lopsided = uprightM(0, 13);
     EXPECT_EQ(fre::earlier::severalBaysMBranch(lopsided.get(), none), 0);
+}
+
+TEST_F(SeveralBays, ASplitBottomBaySkipsTheFirstWForm)
+{
+    // Rendered small w with two top bays and one unsplit bottom bay, read
+    // as w; the same renderings with the bottom bay marked split go to the
+    // m and M branch, which has no w for two top bays without a loop.
+    const std::vector<int> keys = {1107, 1108, 1115, 1117, 1118, 1119, 1215, 1308, 1507, 1508, 1517,
+                                   1518, 1607, 1608, 1615, 1617, 4115, 6107, 6115, 6117, 6607, 6615};
+    int plain = 0, plainW = 0, split = 0, splitW = 0;
+    for (bool mark : {false, true})
+        forEachLoneRendering('w', [&](const glyphon::testkit::LineOptions&, FRE_CHAR_STATE& s) {
+            if (std::find(keys.begin(), keys.end(), s.shape_key) == keys.end() || s.deep_top_bays->count != 2 ||
+                s.loops->count != 0 || s.deep_bottom_bays->count != 1 || s.deep_bottom_bays->regions[0].single_bay)
+                return;
+            if (mark)
+                s.deep_bottom_bays->regions[0].single_bay = 1;
+            fretest::clearResult(&s);
+            const bool w = fre::callRecogniser(&s, FRE_MWm) == 1 && s.result_code == 'w';
+            (mark ? split : plain) += 1;
+            (mark ? splitW : plainW) += w;
+        });
+    std::printf("w with two top bays over one bottom bay: %d of %d read w; with the bay split, %d of %d\n", plainW,
+                plain, splitW, split);
+    ASSERT_GT(plain, 0);
+    EXPECT_EQ(split, plain);
+    EXPECT_EQ(plainW, plain);
+    EXPECT_EQ(splitW, 0);
 }
