@@ -3,11 +3,13 @@
 // the prose corpus with its tracking tightened by one pixel, read with and
 // without the cut pass. Held-out faces only; the figures are printed.
 #include "FreFixture.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/testkit/LatinLine.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -156,10 +158,25 @@ TEST_F(CutProof, APlainMStaysWhole)
     EXPECT_EQ(whole, seen);
 }
 
-TEST_F(CutProof, ACutWithoutRecordsLeavesTheCharacterWhole)
+namespace {
+
+// A touching pair as the cut pass meets it: one record over both glyphs,
+// with its image and the line's metrics.
+struct TouchingComponent {
+    OCN_LINE* line;
+    OCN_CHAR* record;
+    OCN_CHAR_IMAGE image;
+    int16_t metrics[3];
+    uint16_t lineTop;
+    int left, right; // the pair's ink columns
+};
+
+// Calls `cut` on the pair rendered ever tighter in each held-out face and
+// size until it answers true; false when it never did. The line and the
+// image are freed after each call.
+template <class Cut>
+bool cutTouchingPair(const char* pair, Cut cut)
 {
-    // a touching pair the cut pass splits, cut once with every character
-    // record of the pool taken and once with records to spare
     for (LatinFace face : kFaces)
         for (double pt : {9.0, 12.0})
             for (int t = 0; t >= -6; --t) {
@@ -167,9 +184,8 @@ TEST_F(CutProof, ACutWithoutRecordsLeavesTheCharacterWhole)
                 o.face = face;
                 o.pointSize = pt;
                 o.tracking = t;
-                auto line = renderLatinLine("x ct x", o);
-                ASSERT_TRUE(line);
-                if (line->glyphs.size() != 4)
+                auto line = renderLatinLine(std::string("x ") + pair + " x", o);
+                if (!line || line->glyphs.size() != 4)
                     break;
                 const LineGlyph &g1 = line->glyphs[1], &g2 = line->glyphs[2];
                 OCN_IMAGE page = lineImage(*line);
@@ -177,40 +193,86 @@ TEST_F(CutProof, ACutWithoutRecordsLeavesTheCharacterWhole)
                 LineHeightAnalysis(rec);
                 std::vector<const OCN_CHAR*> parts;
                 codesIn(rec, g1.left, g2.right, &parts);
-                OCN_CHAR* ct = parts.size() == 1 ? const_cast<OCN_CHAR*>(parts[0]) : nullptr;
-                OCN_CHAR* before = rec->char_list;
+                OCN_CHAR* record = parts.size() == 1 ? const_cast<OCN_CHAR*>(parts[0]) : nullptr;
                 OCN_CHAR_IMAGE img{};
-                if (!ct || before == ct || GetRecogCharData(&page, &img, ct, before, 1) != 1) {
+                if (!record || record == rec->char_list || GetRecogCharData(&page, &img, record, rec->char_list, 1) != 1) {
                     ocn_line_free(rec);
                     continue;
                 }
-                const int16_t metrics[3] = {rec->x_height, rec->cap_height, rec->baseline};
-                const auto lineTop = static_cast<uint16_t>(rec->deskew_box.top);
-                const OCN_CHAR was = *ct;
-                std::vector<OCN_CHAR*> taken;
-                while (OCN_CHAR* c = ocn_char_alloc())
-                    taken.push_back(c);
-                const int32_t starved = FRE_Cut_recog(&img, ct, 'x', metrics, lineTop);
-                for (OCN_CHAR* c : taken)
-                    ocn_char_free(c);
-                EXPECT_EQ(starved, 0);
-                EXPECT_EQ(ct->next, was.next) << "no record linked in";
-                EXPECT_EQ(std::u16string(ct->codes, ct->codes + OCN_CODE_COUNT),
-                          std::u16string(was.codes, was.codes + OCN_CODE_COUNT));
-                EXPECT_EQ(ct->box.left, was.box.left);
-                EXPECT_EQ(ct->box.right, was.box.right);
-                EXPECT_EQ(ct->pass, was.pass);
-                // with records to spare the same cut writes its pieces
-                const int32_t fed = FRE_Cut_recog(&img, ct, 'x', metrics, lineTop);
+                TouchingComponent c{rec, record, img, {rec->x_height, rec->cap_height, rec->baseline},
+                                    static_cast<uint16_t>(rec->deskew_box.top), g1.left, g2.right};
+                const bool done = cut(c);
                 DUVAD_free(img.pixels);
-                const std::u32string got = codesIn(rec, g1.left, g2.right);
                 ocn_line_free(rec);
-                if (fed != 1 || got.size() < 2)
-                    continue; // this rendering does not cut: try a tighter one
-                std::printf("cut with records to spare: %s\n", std::string(got.begin(), got.end()).c_str());
-                return;
+                if (done)
+                    return true;
             }
-    ADD_FAILURE() << "no rendering of a touching ct was cut";
+    return false;
+}
+
+// Answers '*' the first time it is asked, then passes on to the rest of
+// the list.
+thread_local int asteriskCalls = 0;
+int asteriskOnce(int32_t, int32_t, int32_t, FRE_CHAR_STATE* s)
+{
+    if (asteriskCalls++ > 0)
+        return 0;
+    FRE_write_result(s, '*', 0, 0, 1);
+    return 1;
+}
+
+} // namespace
+
+TEST_F(CutProof, ACutWithoutRecordsLeavesTheCharacterWhole)
+{
+    // a touching pair the cut pass splits, cut once with every character
+    // record of the pool taken and once with records to spare
+    const bool cut = cutTouchingPair("ct", [](TouchingComponent& c) {
+        const OCN_CHAR was = *c.record;
+        std::vector<OCN_CHAR*> taken;
+        while (OCN_CHAR* r = ocn_char_alloc())
+            taken.push_back(r);
+        const int32_t starved = FRE_Cut_recog(&c.image, c.record, 'x', c.metrics, c.lineTop);
+        for (OCN_CHAR* r : taken)
+            ocn_char_free(r);
+        EXPECT_EQ(starved, 0);
+        EXPECT_EQ(c.record->next, was.next) << "no record linked in";
+        EXPECT_EQ(std::u16string(c.record->codes, c.record->codes + OCN_CODE_COUNT),
+                  std::u16string(was.codes, was.codes + OCN_CODE_COUNT));
+        EXPECT_EQ(c.record->box.left, was.box.left);
+        EXPECT_EQ(c.record->box.right, was.box.right);
+        EXPECT_EQ(c.record->pass, was.pass);
+        // with records to spare the same cut writes its pieces
+        if (FRE_Cut_recog(&c.image, c.record, 'x', c.metrics, c.lineTop) != 1)
+            return false;
+        const std::u32string got = codesIn(c.line, c.left, c.right);
+        std::printf("cut with records to spare: %s\n", std::string(got.begin(), got.end()).c_str());
+        return got.size() >= 2; // else this rendering does not cut: try a tighter one
+    });
+    EXPECT_TRUE(cut) << "no rendering of a touching ct was cut";
+}
+
+TEST_F(CutProof, APieceReadAsAnAsteriskIsNeverStored)
+{
+    // the first piece any list is asked about reads '*'; the cut goes on to
+    // another cut point and writes no '*'
+    std::vector<std::unique_ptr<fre::NewLatinEntrySwap>> swaps;
+    for (int key = -1; key < 10000; ++key)
+        if (!fre::newLatinList(static_cast<int16_t>(key)).empty())
+            swaps.push_back(std::make_unique<fre::NewLatinEntrySwap>(static_cast<int16_t>(key), 0, asteriskOnce));
+    ASSERT_FALSE(swaps.empty());
+    const bool cut = cutTouchingPair("ct", [&](TouchingComponent& c) {
+        asteriskCalls = 0;
+        const int32_t r = FRE_Cut_recog(&c.image, c.record, 'x', c.metrics, c.lineTop);
+        const std::u32string got = codesIn(c.line, c.left, c.right);
+        std::printf("first piece '*': answer %d, records %s\n", r, std::string(got.begin(), got.end()).c_str());
+        EXPECT_EQ(got.find(U'*'), std::u32string::npos) << "a '*' piece was stored";
+        EXPECT_GE(asteriskCalls, 1) << "the first piece was read '*'";
+        return r == 1 && got.size() >= 2;
+    });
+    while (!swaps.empty())
+        swaps.pop_back(); // newest hook first
+    EXPECT_TRUE(cut) << "no rendering of a touching ct was cut";
 }
 
 TEST_F(CutProof, ProseWithTightTracking)
