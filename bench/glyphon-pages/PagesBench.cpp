@@ -9,6 +9,14 @@
 // service table), and the milliseconds of classification beside those of
 // the suspect re-check alone.
 //
+// Every page is read a second time without the inline English pass through
+// the Latin engine: on the pure passages the pass must leave the text as it
+// was and ask the Latin engine for nothing the pure-Chinese test passes; the
+// mixed passages (<language>-en.txt: English words, names, version strings
+// and numbers inline) print English words read exactly, their letters (and
+// letters right but for case), digit groups and digits, and the CJK
+// characters' error with the pass beside without it.
+//
 //   glyphon_pages_bench [prefix] [passages folder] [neural]
 //     (defaults: the build folder, the source passages; "neural" runs every
 //     page a second time through the neural-engine flow)
@@ -22,6 +30,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +56,9 @@ bool recheckStarted = false;
 double suspectSeconds = 0;
 double recheckSeconds = 0;
 double inlineEnglishSeconds = 0;
+bool inlineEnglishOff = false;  // the pass left out (the page read as without Inline English)
+bool inInlineEnglish = false;
+int latinSubBlockReads = 0, latinLineRegionReads = 0;  // Latin engine calls from the inline pass
 
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -115,10 +127,23 @@ int tracedOneRegion(PAGEINFO* page, OCR_COORDINATE* region, int* count, OCR_CHAR
 
 // The inline English pass through the Latin engine, beside the page.
 int timedInlineEnglish(PAGEINFO* page, int reserved) {
+  if (inlineEnglishOff) return 1;
   const auto t = Clock::now();
+  inInlineEnglish = true;
   const int r = original.recheck_inline_English_by_Latin_engine(page, reserved);
+  inInlineEnglish = false;
   inlineEnglishSeconds += since(t);
   return r;
+}
+int countedSubBlockRead(PAGEINFO* page, OCR_SUBBLOCK* sblk, OCR_COORDINATE* region, int mode) {
+  latinSubBlockReads += inInlineEnglish;
+  return original.DcDuvadRecogEngSubBlock(page, sblk, region, mode);
+}
+int countedLineRegionsRead(PAGEINFO* page, OCR_SUBBLOCK* holder, OCR_SUBBLOCK* target, OCR_COORDINATE* regions,
+                           int count, int reserved, int angle, uint8_t unrecognised, int language) {
+  latinLineRegionReads += inInlineEnglish;
+  return original.DcDuvadRecogEngLineRegions(page, holder, target, regions, count, reserved, angle, unrecognised,
+                                             language);
 }
 
 // The suspect re-check alone, beside classification.
@@ -142,6 +167,8 @@ void installTimers() {
   if (original.RecheckSuspensiveCharacter) timed.RecheckSuspensiveCharacter = timedSuspects;
   if (original.recheck_inline_English_by_Latin_engine)
     timed.recheck_inline_English_by_Latin_engine = timedInlineEnglish;
+  if (original.DcDuvadRecogEngSubBlock) timed.DcDuvadRecogEngSubBlock = countedSubBlockRead;
+  if (original.DcDuvadRecogEngLineRegions) timed.DcDuvadRecogEngLineRegions = countedLineRegionsRead;
   if (original.DcDuvadRecogEngOneRegion && std::getenv("GLYPHON_PAGES_TRACE"))
     timed.DcDuvadRecogEngOneRegion = tracedOneRegion;
   // GLYPHON_PAGES_SKIP=<service>,<service>... leaves those steps out (to see
@@ -252,9 +279,9 @@ void drawUprightDigits(BitPage& page, const GlyphBox& box, int x0, int y0, const
 }
 
 // The page; with `digits`, every 25th character of vertical text becomes a
-// cell of two upright digits.
+// cell of two upright digits; `fallback` draws the letters the face lacks.
 Composed compose(const std::u32string& passage, Font font, int columns, bool vertical, unsigned seed,
-                 bool digits = false, double points = 10.5) {
+                 bool digits = false, double points = 10.5, std::optional<Font> fallback = {}) {
   Composed out;
   constexpr char32_t kPlaceholder = 0x3013;
   std::vector<std::u32string> numbers;
@@ -285,6 +312,7 @@ Composed compose(const std::u32string& passage, Font font, int columns, bool ver
     o.dpi = dpi;
     o.pointSize = points;
     o.vertical = vertical;
+    o.fallback = fallback;
     o.width = colWidth;
     o.height = height - 2 * margin;
     o.margin = 0;
@@ -317,6 +345,145 @@ Composed compose(const std::u32string& passage, Font font, int columns, bool ver
   return out;
 }
 
+
+// --- Reading a page through the engine ----------------------------------------------------
+
+struct Reading {
+  int recognised = -1;
+  std::u32string output;     // the result tree in the engine's order
+  std::u32string savedText;  // the saved text as the page lays it out
+  double seconds = 0;
+  int latinReads = 0;  // Latin engine calls from the inline English pass
+};
+
+// Recognise, save as text, finish: `image` and `text` are the page's files in
+// the bench's folder.
+Reading readPage(const Composed& page, int16_t language, const char* codePage, const std::string& image,
+                 const std::string& text) {
+  Reading r;
+  std::ofstream(image, std::ios::binary) << bmpBytes(page.page);
+  FSSpec spec{};
+  FSPathMakeSpec(image.c_str(), &spec);
+  OCR_Input input{};
+  input.imageSpec = &spec;
+  input.language = language;
+  segmentSeconds = cutSeconds = classifySeconds = recheckSeconds = suspectSeconds = inlineEnglishSeconds = 0;
+  latinSubBlockReads = latinLineRegionReads = 0;
+  const auto start = Clock::now();
+  int16_t status = 0;
+  r.recognised = glyphonMain(OCR_CMD_RECOGNIZE, &input, &status);
+  r.seconds = since(start);
+  r.latinReads = latinSubBlockReads + latinLineRegionReads;
+  OCR_SaveInput save{};
+  std::snprintf(save.path, sizeof save.path, "%s", text.c_str());
+  save.fileType = 2;
+  std::remove(text.c_str());
+  const int saved = r.recognised == 0 ? glyphonMain(OCR_CMD_SAVE, &save, &status) : -1;
+  if (r.recognised == 0) r.output = readResultTree(codePage);
+  int16_t finished = 0;
+  glyphonMain(OCR_CMD_FINISH, nullptr, &finished);
+  if (saved == 0) r.savedText = readUtf16(text);
+  return r;
+}
+
+// --- Mixed pages: English inline ------------------------------------------------------------
+
+// Full-width Latin letters, digits and marks as their ASCII selves (the
+// reading may give either).
+std::u32string narrowed(const std::u32string& s) {
+  std::u32string out;
+  for (char32_t c : s) out += c >= 0xFF01 && c <= 0xFF5E ? c - 0xFF01 + 0x21 : c;
+  return out;
+}
+
+bool latinLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
+bool asciiDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+char32_t lowered(char32_t c) { return c >= U'A' && c <= U'Z' ? c + 32 : c; }
+
+// The truth's characters by script: for every truth character the English
+// word or digit group it belongs to (words and groups are the passage's
+// runs of letters and of digits; a blank ends either), -1 for the others.
+struct Scripts {
+  std::vector<int> word, group;
+  int words = 0, groups = 0;
+};
+
+Scripts scriptsOf(const std::u32string& passage, const std::u32string& truth) {
+  Scripts s;
+  s.word.assign(truth.size(), -1);
+  s.group.assign(truth.size(), -1);
+  size_t j = 0;
+  char32_t previous = U' ';
+  for (char32_t c : passage) {
+    if (j >= truth.size()) break;
+    if (c == U' ' || c == U'\n' || c == 0x3000) {
+      previous = U' ';
+      continue;
+    }
+    if (truth[j] != c) {
+      previous = U' ';
+      continue;  // not placed (a glyph the face lacks): the run ends
+    }
+    if (latinLetter(c)) {
+      if (!latinLetter(previous)) ++s.words;
+      s.word[j] = s.words - 1;
+    } else if (asciiDigit(c)) {
+      if (!asciiDigit(previous)) ++s.groups;
+      s.group[j] = s.groups - 1;
+    }
+    previous = c;
+    ++j;
+  }
+  return s;
+}
+
+struct MixedCounts {
+  int words = 0, wordsRight = 0, letters = 0, lettersRight = 0, lettersButCase = 0;
+  int groups = 0, groupsRight = 0, digits = 0, digitsRight = 0;
+  int cjk = 0, cjkWrong = 0;
+  void merge(const MixedCounts& o) {
+    words += o.words, wordsRight += o.wordsRight, letters += o.letters, lettersRight += o.lettersRight;
+    lettersButCase += o.lettersButCase, groups += o.groups, groupsRight += o.groupsRight, digits += o.digits;
+    digitsRight += o.digitsRight, cjk += o.cjk, cjkWrong += o.cjkWrong;
+  }
+};
+
+MixedCounts mixedCounts(const std::u32string& truth, const Scripts& scripts, const std::u32string& output) {
+  MixedCounts m;
+  const std::u32string read = aligned(truth, narrowed(withoutBlanks(output)));
+  std::vector<char> wordWrong(static_cast<size_t>(scripts.words), 0), groupWrong(static_cast<size_t>(scripts.groups), 0);
+  for (size_t i = 0; i < truth.size(); ++i) {
+    const char32_t t = truth[i];
+    const bool right = read[i] == t;
+    if (scripts.word[i] >= 0) {
+      m.letters += 1, m.lettersRight += right;
+      m.lettersButCase += !right && lowered(read[i]) == lowered(t);
+      if (!right) wordWrong[static_cast<size_t>(scripts.word[i])] = 1;
+    } else if (scripts.group[i] >= 0) {
+      m.digits += 1, m.digitsRight += right;
+      if (!right) groupWrong[static_cast<size_t>(scripts.group[i])] = 1;
+    } else if (t >= 0x80) {
+      m.cjk += 1, m.cjkWrong += !right;
+    }
+  }
+  m.words = scripts.words, m.groups = scripts.groups;
+  m.wordsRight = static_cast<int>(std::count(wordWrong.begin(), wordWrong.end(), 0));
+  m.groupsRight = static_cast<int>(std::count(groupWrong.begin(), groupWrong.end(), 0));
+  return m;
+}
+
+void printMixed(const char* label, const MixedCounts& on, const MixedCounts& off) {
+  std::printf(
+      "%s English words exact %d/%d (%.1f %%), letters %.2f %% of %d (%.2f %% but for case), digit groups %d/%d "
+      "(%.1f %%), digits %.2f %% of %d; CJK error %.2f %% of %d with the pass, %.2f %% without (%+.2f points); "
+      "without the pass: words %.1f %%, letters %.2f %%, groups %.1f %%\n",
+      label, on.wordsRight, on.words, percent(on.wordsRight, on.words), percent(on.lettersRight, on.letters),
+      on.letters, percent(on.lettersButCase, on.letters), on.groupsRight, on.groups, percent(on.groupsRight, on.groups),
+      percent(on.digitsRight, on.digits), on.digits, percent(on.cjkWrong, on.cjk), on.cjk,
+      percent(off.cjkWrong, off.cjk), percent(on.cjkWrong, on.cjk) - percent(off.cjkWrong, off.cjk),
+      percent(off.wordsRight, off.words), percent(off.lettersRight, off.letters), percent(off.groupsRight, off.groups));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -326,6 +493,8 @@ int main(int argc, char** argv) {
   ::setenv("SUITE_PREFIX", prefix.c_str(), 1);
   char folder[] = "/tmp/glyphon-pages-XXXXXX";
   if (!::mkdtemp(folder)) return 1;
+  const std::string image = std::string(folder) + "/page.bmp";
+  const std::string text = std::string(folder) + "/page.txt";
   installTimers();
 
   struct Language {
@@ -336,31 +505,22 @@ int main(int argc, char** argv) {
     std::vector<std::pair<const char*, Font>> faces;
     bool vertical;
   } const languages[] = {
-      {"JIS", "jis.txt", "SHIFT_JIS", 10, {{"VL Gothic", Font::VLGothic}, {"HanaMinA", Font::HanaMinA}}, true},
-      {"GB",
-       "gb.txt",
-       "GB2312",
-       12,
-       {{"Droid Sans Fallback", Font::DroidSansFallback}, {"HanaMinA", Font::HanaMinA}},
-       false},
+      {"JIS", "jis", "SHIFT_JIS", 10, {{"VL Gothic", Font::VLGothic}, {"HanaMinA", Font::HanaMinA}}, true},
+      {"GB", "gb", "GB2312", 12, {{"Droid Sans Fallback", Font::DroidSansFallback}, {"HanaMinA", Font::HanaMinA}}, false},
       {"Big5",
-       "big5.txt",
+       "big5",
        "BIG5",
        11,
        {{"Droid Sans Fallback", Font::DroidSansFallback}, {"HanaMinA", Font::HanaMinA}},
        false},
-      {"KSC", "ksc.txt", "EUC-KR", 13, {{"UnBatang", Font::UnBatang}, {"UnDotum", Font::UnDotum}}, false},
+      {"KSC", "ksc", "EUC-KR", 13, {{"UnBatang", Font::UnBatang}, {"UnDotum", Font::UnDotum}}, false},
   };
   std::printf("%-5s %-20s %-11s %-8s %6s %6s %7s %7s %6s %8s %6s %6s %6s %6s %7s %7s\n", "lang", "face", "layout",
               "flow", "chars", "edits", "CER %", "txt %", "order", "s/page", "seg %", "cut %", "cls %", "rck %",
               "cls ms", "susp ms");
   unsigned seed = 1;
   for (const Language& lang : languages) {
-    const std::u32string spaced = decodeUtf8(readFile(passages + "/" + lang.passage));
-    if (withoutBlanks(spaced).empty()) {
-      std::printf("%-5s no passage in %s\n", lang.name, passages.c_str());
-      continue;
-    }
+    const std::u32string spaced = decodeUtf8(readFile(passages + "/" + lang.passage + ".txt"));
     struct Layout {
       const char* name;
       int columns;
@@ -376,7 +536,12 @@ int main(int argc, char** argv) {
       layouts.push_back({"9 pt", 1, false, false, 9.0});
       layouts.push_back({"vert 9 pt", 1, true, false, 9.0});
     }
+    if (withoutBlanks(spaced).empty()) {
+      std::printf("%-5s no passage in %s\n", lang.name, passages.c_str());
+      layouts.clear();  // the mixed passage may be there
+    }
     size_t langChars[2] = {0, 0}, langEdits[2] = {0, 0};
+    int pages = 0, unchanged = 0, latinReads = 0;
     std::map<std::string, KanaCounts> kana[2];
     for (const auto& [faceName, font] : lang.faces) {
       if (fontPath(font).empty()) {
@@ -388,32 +553,11 @@ int main(int argc, char** argv) {
             compose(spaced, font, layout.columns, layout.vertical, ++seed, layout.digits, layout.points);
         for (int flow = 0; flow < (compareNeural ? 2 : 1); ++flow) {
           neuralFlow = flow == 1;
-          const std::string image = std::string(folder) + "/page.bmp";
-          const std::string text = std::string(folder) + "/page.txt";
-          std::ofstream(image, std::ios::binary) << bmpBytes(page.page);
-          FSSpec spec{};
-          FSPathMakeSpec(image.c_str(), &spec);
-          OCR_Input input{};
-          input.imageSpec = &spec;
-          input.language = lang.language;
-          segmentSeconds = cutSeconds = classifySeconds = recheckSeconds = suspectSeconds = inlineEnglishSeconds = 0;
-          const auto start = Clock::now();
-          int16_t status = 0;
-          const int recognised = glyphonMain(OCR_CMD_RECOGNIZE, &input, &status);
-          const double seconds = since(start);
-          OCR_SaveInput save{};
-          std::snprintf(save.path, sizeof save.path, "%s", text.c_str());
-          save.fileType = 2;
-          std::remove(text.c_str());
-          const int saved = recognised == 0 ? glyphonMain(OCR_CMD_SAVE, &save, &status) : -1;
-          // The reading in the engine's order; the saved text lays the
-          // page out as it stands (columns side by side) and is compared too.
-          const std::u32string output = recognised == 0 ? readResultTree(lang.codePage) : std::u32string();
-          int16_t finished = 0;
-          glyphonMain(OCR_CMD_FINISH, nullptr, &finished);
-          const std::u32string savedText = saved == 0 ? readUtf16(text) : std::u32string();
+          const Reading r = readPage(page, lang.language, lang.codePage, image, text);
+          const double seconds = r.seconds;
+          const std::u32string& output = r.output;
           const size_t edits = editDistance(page.truth, withoutBlanks(output));
-          const size_t savedEdits = editDistance(page.truth, withoutBlanks(savedText));
+          const size_t savedEdits = editDistance(page.truth, withoutBlanks(r.savedText));
           const bool counted = !layout.digits && layout.points == 10.5;
           if (counted) {
             langChars[flow] += page.truth.size();
@@ -427,12 +571,21 @@ int main(int argc, char** argv) {
                       inReadingOrder(page.lines, output) ? "yes" : "no", seconds, segmentSeconds * share,
                       cutSeconds * share, classifySeconds * share, recheckSeconds * share, classifySeconds * 1000,
                       suspectSeconds * 1000,
-                      recognised == 0 ? "" : ("  (recognise failed: " + std::to_string(recognised) + ")").c_str());
+                      r.recognised == 0 ? "" : ("  (recognise failed: " + std::to_string(r.recognised) + ")").c_str());
           if (inlineEnglishSeconds > 0)
             std::printf("      inline English through the Latin engine: %.0f ms of the page's %.0f ms without it "
                         "(ratio %.3f)\n",
                         inlineEnglishSeconds * 1000, (seconds - inlineEnglishSeconds) * 1000,
                         seconds > inlineEnglishSeconds ? inlineEnglishSeconds / (seconds - inlineEnglishSeconds) : 0.0);
+          // The same page without the pass: a pure page reads the same, and
+          // the Latin engine was asked for nothing.
+          inlineEnglishOff = true;
+          const Reading without = readPage(page, lang.language, lang.codePage, image, text);
+          inlineEnglishOff = false;
+          const size_t apart = editDistance(output, without.output);
+          pages += 1, unchanged += apart == 0, latinReads += r.latinReads;
+          std::printf("      Latin engine asked %d times by the inline pass; without the pass the reading %s\n",
+                      r.latinReads, apart == 0 ? "is the same" : ("differs by " + std::to_string(apart) + " edits").c_str());
           if (lang.codePage == std::string("SHIFT_JIS") && !layout.digits) {
             KanaCounts k;
             k.add(page.truth, aligned(page.truth, withoutBlanks(output)));
@@ -465,7 +618,7 @@ int main(int argc, char** argv) {
           if (const char* keep = std::getenv("GLYPHON_PAGES_KEEP")) {
             const std::string stem =
                 std::string(keep) + "/" + lang.name + "-" + std::to_string(seed) + "-" + std::to_string(flow);
-            std::rename(image.c_str(), (stem + ".bmp").c_str());
+            std::ofstream(stem + ".bmp", std::ios::binary) << bmpBytes(page.page);
             std::ofstream(stem + ".txt") << encodeUtf8(output);
             std::u32string truthText;
             for (const std::u32string& l : page.lines) truthText += l + U"\n";
@@ -488,6 +641,57 @@ int main(int argc, char** argv) {
         std::printf("%-5s all pages, %s flow: %zu characters, CER %.2f %%\n", lang.name, flow ? "neural" : "original",
                     langChars[flow],
                     100.0 * static_cast<double>(langEdits[flow]) / static_cast<double>(langChars[flow]));
+    if (pages)
+      std::printf("%-5s pure pages: %d of %d read the same without the inline pass; Latin engine asked %d times\n",
+                lang.name, unchanged, pages, latinReads);
+
+    // The mixed passage, read with and without the inline English pass.
+    const std::u32string mixed = decodeUtf8(readFile(passages + "/" + lang.passage + "-en.txt"));
+    if (withoutBlanks(mixed).empty()) continue;
+    std::vector<Layout> mixedLayouts = {{"mixed", 1, false}};
+    if (lang.vertical) mixedLayouts.push_back({"mixed vert", 1, true});
+    MixedCounts all[2];
+    double inlineMs = 0, pageMs = 0;
+    for (const auto& [faceName, font] : lang.faces) {
+      if (fontPath(font).empty()) continue;
+      for (const Layout& layout : mixedLayouts) {
+        // Droid Sans Fallback has no Latin letters: they come from a held-out
+        // sans face, as a program would set them.
+        const std::optional<Font> latin =
+            font == Font::DroidSansFallback ? std::optional<Font>(Font::DejaVuSans) : std::nullopt;
+        const Composed page = compose(mixed, font, layout.columns, layout.vertical, ++seed, false, 10.5, latin);
+        const Scripts scripts = scriptsOf(mixed, page.truth);
+        neuralFlow = false;
+        MixedCounts counts[2];
+        for (int off = 0; off < 2; ++off) {
+          inlineEnglishOff = off == 1;
+          const Reading r = readPage(page, lang.language, lang.codePage, image, text);
+          counts[off] = mixedCounts(page.truth, scripts, r.output);
+          all[off].merge(counts[off]);
+          if (!off) inlineMs += inlineEnglishSeconds * 1000, pageMs += (r.seconds - inlineEnglishSeconds) * 1000;
+          if (const char* keep = std::getenv("GLYPHON_PAGES_KEEP")) {
+            const std::string stem = std::string(keep) + "/" + lang.name + "-" + std::to_string(seed) + "-mixed" +
+                                     (off ? "-off" : "");
+            std::ofstream(stem + ".txt") << encodeUtf8(r.output);
+            if (!off) {
+              std::ofstream(stem + ".bmp", std::ios::binary) << bmpBytes(page.page);
+              std::u32string truthText;
+              for (const std::u32string& l : page.lines) truthText += l + U"\n";
+              std::ofstream(stem + "-truth.txt") << encodeUtf8(truthText);
+            }
+          }
+          std::remove(image.c_str());
+          std::remove(text.c_str());
+        }
+        inlineEnglishOff = false;
+        const std::string label = std::string(lang.name) + " " + faceName + " " + layout.name + ":";
+        printMixed(label.c_str(), counts[0], counts[1]);
+        std::fflush(stdout);
+      }
+    }
+    printMixed((std::string(lang.name) + " mixed pages:").c_str(), all[0], all[1]);
+    std::printf("%-5s mixed pages: inline pass %.0f ms beside the pages' %.0f ms without it (ratio %.3f)\n", lang.name,
+                inlineMs, pageMs, pageMs > 0 ? inlineMs / pageMs : 0.0);
   }
   ::rmdir(folder);
   return 0;

@@ -6,7 +6,14 @@
 # measured elsewhere); each passage is passed through iconv into its code
 # page and back, so that it holds only characters the code page has.
 #
-#   make-passages.sh <output folder>     (needs manpages-ja, manpages-zh, debian-faq-ko)
+# The mixed passages (jis-en, gb-en, big5-en) come from other manual pages
+# (gzip, diff) and keep their English words, command names, version strings
+# and numbers inline: Latin letters and digits stay, a dot only inside a
+# token ("1.2.4", "gzip.msdos.exe"), every other ASCII mark becomes a blank,
+# blanks stay only beside Latin tokens; they start after the first full
+# stop, past the synopsis' option letters.
+#
+#   make-passages.sh <output folder>     (needs manpages-ja, manpages-zh, debian-faq-ko, perl)
 set -eu
 out=${1:-.}
 strip_roff() {
@@ -24,6 +31,15 @@ first3000() {
     # 3,000 characters (not bytes).
     iconv -f UTF-8 -t UTF-32LE | head -c 12000 | iconv -f UTF-32LE -t UTF-8
 }
+keep_mixed() {
+    perl -CSD -0777 -ne '
+        s/[^\x{80}-\x{10FFFF}A-Za-z0-9.]+/ /g;
+        s/(?<![A-Za-z0-9])\.|\.(?![A-Za-z0-9])/ /g;
+        s/ +/ /g;
+        s/(?<=[^\x00-\x7f]) +(?=[^\x00-\x7f])//g;
+        s/^[^\x{3002}]*\x{3002} ?//;
+        print;'
+}
 passage() { # <code page name> <output> <filter> ; text on stdin
     iconv -c -f UTF-8 -t "$1" | iconv -f "$1" -t UTF-8 | $3 | first3000 > "$2"
     echo >> "$2"
@@ -33,3 +49,8 @@ zcat /usr/share/man/ja/man1/ls.1.gz /usr/share/man/ja/man1/cp.1.gz /usr/share/ma
 zcat /usr/share/man/zh_CN/man1/*.1.gz | strip_roff | passage GB2312 "$out/gb.txt" keep_cjk
 zcat /usr/share/man/zh_TW/man1/*.1.gz | strip_roff | passage BIG5 "$out/big5.txt" keep_cjk
 zcat /usr/share/doc/debian/FAQ/debian-faq.ko.txt.gz | passage EUC-KR "$out/ksc.txt" keep_hangul
+for lang in ja:SHIFT_JIS:jis zh_CN:GB2312:gb zh_TW:BIG5:big5; do
+    dir=${lang%%:*}; rest=${lang#*:}; code=${rest%%:*}; name=${rest#*:}
+    zcat /usr/share/man/$dir/man1/gzip.1.gz /usr/share/man/$dir/man1/diff.1.gz | strip_roff |
+        passage "$code" "$out/$name-en.txt" keep_mixed
+done
