@@ -167,9 +167,13 @@ void process_all_English(OCR_CHAR* first, int direction, int percentage, OCR_PAG
         const bool latinCandidate = std::any_of(c->Code + std::min(1, count), c->Code + count, [](int32_t code) { return code < -32; });
         flag.data[i] = english || latinCandidate ? 1 : 0;
     }
+    // A blank has no ink of its own: the one a repair puts after a Latin
+    // word carries that word's last rectangle, and read again it would
+    // become that letter a second time. Its flag still counts for its
+    // neighbours.
     i = 1;
     for (OCR_CHAR* c = first; c; c = c->lpNext, ++i) {
-        if (c->cMark > 23)
+        if (c->cMark > 23 || c->Code[0] == OCR_CODE_BLANK)
             continue;
         if (flag.data[i] == 4) {
             englishByExperts(image, c, vertical, 'E');

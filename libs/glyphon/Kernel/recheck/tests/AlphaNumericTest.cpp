@@ -167,6 +167,22 @@ TEST_F(AlphaNumeric, LatinRereadsStrokesAndIsolatedMarks)
     EXPECT_EQ(mid->Code[0], -'S');
     subblock_free(s);
 
+    // A blank between Latin readings is never re-read: the one a repair puts
+    // after a word has the word's last rectangle, and its re-read came back
+    // as that letter again ("FAT T"). It still counts as Latin context: the
+    // ideograph between it and a letter is re-read.
+    expertCalls.clear();
+    l = text("ab #c");
+    for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext) {
+        c->cMark = 16;
+        c->nCandidate = 2;
+        c->Code[1] = -'s';
+    }
+    s = run(l);
+    EXPECT_EQ(expertCalls, "EhEhChEh");
+    EXPECT_EQ(spelled(l), "ab Sc");
+    subblock_free(s);
+
     // Settled characters are not re-read.
     expertCalls.clear();
     s = run(text("a#b"));
