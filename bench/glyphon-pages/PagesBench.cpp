@@ -58,7 +58,7 @@ double recheckSeconds = 0;
 double inlineEnglishSeconds = 0;
 bool inlineEnglishOff = false;  // the pass left out (the page read as without Inline English)
 bool inInlineEnglish = false;
-int latinSubBlockReads = 0, latinLineRegionReads = 0;  // Latin engine calls from the inline pass
+int latinSubBlockReads = 0, latinLineRegionReads = 0, latinCellReads = 0;  // Latin engine calls from the inline pass
 
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -113,10 +113,12 @@ int flowProcessSinglePage(PAGEINFO* page, int command) {
   return original.ProcessSinglePage(page, command);
 }
 
-// GLYPHON_PAGES_TRACE set: every one-region Latin read is printed.
+// Every one-region Latin read is counted; with GLYPHON_PAGES_TRACE set, printed.
 int tracedOneRegion(PAGEINFO* page, OCR_COORDINATE* region, int* count, OCR_CHAR** chars, int* done, int angle,
                     int language) {
+  latinCellReads += inInlineEnglish;
   const int r = original.DcDuvadRecogEngOneRegion(page, region, count, chars, done, angle, language);
+  if (!std::getenv("GLYPHON_PAGES_TRACE")) return r;
   std::printf("  one region %d,%d-%d,%d: answer %d, %d characters, done %d:", region->left, region->top, region->right,
               region->bottom, r, count ? *count : -1, done ? *done : -1);
   for (int i = 0; count && chars && *chars && i < *count && i < 6; ++i)
@@ -169,8 +171,7 @@ void installTimers() {
     timed.recheck_inline_English_by_Latin_engine = timedInlineEnglish;
   if (original.DcDuvadRecogEngSubBlock) timed.DcDuvadRecogEngSubBlock = countedSubBlockRead;
   if (original.DcDuvadRecogEngLineRegions) timed.DcDuvadRecogEngLineRegions = countedLineRegionsRead;
-  if (original.DcDuvadRecogEngOneRegion && std::getenv("GLYPHON_PAGES_TRACE"))
-    timed.DcDuvadRecogEngOneRegion = tracedOneRegion;
+  if (original.DcDuvadRecogEngOneRegion) timed.DcDuvadRecogEngOneRegion = tracedOneRegion;
   // GLYPHON_PAGES_SKIP=<service>,<service>... leaves those steps out (to see
   // what a step does to the pages).
   if (const char* skip = std::getenv("GLYPHON_PAGES_SKIP")) {
@@ -186,8 +187,9 @@ void installTimers() {
 // --- Text ---------------------------------------------------------------------------------
 
 // For every truth character, the output character aligned with it by the
-// edit distance's path (0 where it was dropped).
-std::u32string aligned(const std::u32string& a, const std::u32string& b) {
+// edit distance's path (0 where it was dropped); `inserted`, when given,
+// marks the truth characters the output puts extra characters after.
+std::u32string aligned(const std::u32string& a, const std::u32string& b, std::vector<char>* inserted = nullptr) {
   const size_t n = a.size(), m = b.size();
   std::vector<uint32_t> d((n + 1) * (m + 1));
   auto at = [&](size_t i, size_t j) -> uint32_t& { return d[i * (m + 1) + j]; };
@@ -197,6 +199,7 @@ std::u32string aligned(const std::u32string& a, const std::u32string& b) {
     for (size_t j = 1; j <= m; ++j)
       at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0u : 1u)});
   std::u32string out(n, 0);
+  if (inserted) inserted->assign(n, 0);
   size_t i = n, j = m;
   while (i > 0 && j > 0) {
     if (at(i, j) == at(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0u : 1u)) {
@@ -205,6 +208,7 @@ std::u32string aligned(const std::u32string& a, const std::u32string& b) {
       --i;
     } else {
       --j;
+      if (inserted) (*inserted)[i - 1] = 1;
     }
   }
   return out;
@@ -353,7 +357,8 @@ struct Reading {
   std::u32string output;     // the result tree in the engine's order
   std::u32string savedText;  // the saved text as the page lays it out
   double seconds = 0;
-  int latinReads = 0;  // Latin engine calls from the inline English pass
+  int latinReads = 0;  // Latin engine calls for sub-blocks and line sets from the inline English pass
+  int cellReads = 0;   // and for single cells (digit groups in vertical lines)
 };
 
 // Recognise, save as text, finish: `image` and `text` are the page's files in
@@ -368,12 +373,13 @@ Reading readPage(const Composed& page, int16_t language, const char* codePage, c
   input.imageSpec = &spec;
   input.language = language;
   segmentSeconds = cutSeconds = classifySeconds = recheckSeconds = suspectSeconds = inlineEnglishSeconds = 0;
-  latinSubBlockReads = latinLineRegionReads = 0;
+  latinSubBlockReads = latinLineRegionReads = latinCellReads = 0;
   const auto start = Clock::now();
   int16_t status = 0;
   r.recognised = glyphonMain(OCR_CMD_RECOGNIZE, &input, &status);
   r.seconds = since(start);
   r.latinReads = latinSubBlockReads + latinLineRegionReads;
+  r.cellReads = latinCellReads;
   OCR_SaveInput save{};
   std::snprintf(save.path, sizeof save.path, "%s", text.c_str());
   save.fileType = 2;
@@ -448,16 +454,19 @@ struct MixedCounts {
   }
 };
 
+// A character counts as right when it is read as itself and the reading
+// puts nothing after it (a letter read twice spoils its word).
 MixedCounts mixedCounts(const std::u32string& truth, const Scripts& scripts, const std::u32string& output) {
   MixedCounts m;
-  const std::u32string read = aligned(truth, narrowed(withoutBlanks(output)));
+  std::vector<char> inserted;
+  const std::u32string read = aligned(truth, narrowed(withoutBlanks(output)), &inserted);
   std::vector<char> wordWrong(static_cast<size_t>(scripts.words), 0), groupWrong(static_cast<size_t>(scripts.groups), 0);
   for (size_t i = 0; i < truth.size(); ++i) {
     const char32_t t = truth[i];
-    const bool right = read[i] == t;
+    const bool right = read[i] == t && !inserted[i];
     if (scripts.word[i] >= 0) {
       m.letters += 1, m.lettersRight += right;
-      m.lettersButCase += !right && lowered(read[i]) == lowered(t);
+      m.lettersButCase += !right && read[i] != t && lowered(read[i]) == lowered(t) && !inserted[i];
       if (!right) wordWrong[static_cast<size_t>(scripts.word[i])] = 1;
     } else if (scripts.group[i] >= 0) {
       m.digits += 1, m.digitsRight += right;
@@ -541,7 +550,7 @@ int main(int argc, char** argv) {
       layouts.clear();  // the mixed passage may be there
     }
     size_t langChars[2] = {0, 0}, langEdits[2] = {0, 0};
-    int pages = 0, unchanged = 0, latinReads = 0;
+    int pages = 0, unchanged = 0, latinReads = 0, cellReads = 0;
     std::map<std::string, KanaCounts> kana[2];
     for (const auto& [faceName, font] : lang.faces) {
       if (fontPath(font).empty()) {
@@ -583,9 +592,11 @@ int main(int argc, char** argv) {
           const Reading without = readPage(page, lang.language, lang.codePage, image, text);
           inlineEnglishOff = false;
           const size_t apart = editDistance(output, without.output);
-          pages += 1, unchanged += apart == 0, latinReads += r.latinReads;
-          std::printf("      Latin engine asked %d times by the inline pass; without the pass the reading %s\n",
-                      r.latinReads, apart == 0 ? "is the same" : ("differs by " + std::to_string(apart) + " edits").c_str());
+          pages += 1, unchanged += apart == 0, latinReads += r.latinReads, cellReads += r.cellReads;
+          std::printf("      Latin engine asked by the inline pass for %d sub-blocks or line sets and %d cells; without "
+                      "the pass the reading %s\n",
+                      r.latinReads, r.cellReads,
+                      apart == 0 ? "is the same" : ("differs by " + std::to_string(apart) + " edits").c_str());
           if (lang.codePage == std::string("SHIFT_JIS") && !layout.digits) {
             KanaCounts k;
             k.add(page.truth, aligned(page.truth, withoutBlanks(output)));
@@ -642,8 +653,9 @@ int main(int argc, char** argv) {
                     langChars[flow],
                     100.0 * static_cast<double>(langEdits[flow]) / static_cast<double>(langChars[flow]));
     if (pages)
-      std::printf("%-5s pure pages: %d of %d read the same without the inline pass; Latin engine asked %d times\n",
-                lang.name, unchanged, pages, latinReads);
+      std::printf("%-5s pure pages: %d of %d read the same without the inline pass; Latin engine asked for %d "
+                  "sub-blocks or line sets, %d cells\n",
+                  lang.name, unchanged, pages, latinReads, cellReads);
 
     // The mixed passage, read with and without the inline English pass.
     const std::u32string mixed = decodeUtf8(readFile(passages + "/" + lang.passage + "-en.txt"));

@@ -458,8 +458,13 @@ int recheck_inline_English_by_Latin_engine(PAGEINFO* page, int /*reserved*/)
         }
     }
     if (Get_LatinEngine() == kLatinEngineWithCaseFixups) {
-        process_capital_and_small_english(page->lpBlock);
-        process_alpha_numeric(&view, page->lpBlock);
+        // Through the service table, as the page flow calls its fix-ups: a
+        // host (or a bench) may leave either out.
+        const OCR_KERNEL_SERVICES& services = *OCR_KernelServices();
+        if (services.process_capital_and_small_english)
+            services.process_capital_and_small_english(page->lpBlock);
+        if (services.process_alpha_numeric)
+            services.process_alpha_numeric(&view, page->lpBlock);
     }
     TermSpellingCheck();
     EnableLatinPercentCallbackFunc();
