@@ -7,6 +7,7 @@
 #include "libs/glyphon/testkit/LatinLine.h"
 #include "tools/testkit/Sandbox.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -221,6 +222,35 @@ int asteriskOnce(int32_t, int32_t, int32_t, FRE_CHAR_STATE* s)
     return 1;
 }
 
+// Reads the first piece it is asked about as 'c' and refuses every other.
+thread_local int firstOnlyCalls = 0;
+int firstPieceOnly(int32_t, int32_t, int32_t, FRE_CHAR_STATE* s)
+{
+    if (firstOnlyCalls++ > 0)
+        return 0;
+    FRE_write_result(s, 'c', 0, 0, 1);
+    return 1;
+}
+
+// Every entry of every list of the new table answers through `standIn`
+// while alive.
+struct EveryEntry {
+    std::vector<std::unique_ptr<fre::NewLatinEntrySwap>> swaps;
+    EveryEntry(fre::Recogniser standIn, bool firstOnly)
+    {
+        for (int key = -1; key < 10000; ++key) {
+            const size_t n = fre::newLatinList(static_cast<int16_t>(key)).size();
+            for (size_t i = 0; i < (firstOnly ? std::min<size_t>(n, 1) : n); ++i)
+                swaps.push_back(std::make_unique<fre::NewLatinEntrySwap>(static_cast<int16_t>(key), i, standIn));
+        }
+    }
+    ~EveryEntry()
+    {
+        while (!swaps.empty())
+            swaps.pop_back(); // newest hook first
+    }
+};
+
 } // namespace
 
 TEST_F(CutProof, ACutWithoutRecordsLeavesTheCharacterWhole)
@@ -256,11 +286,8 @@ TEST_F(CutProof, APieceReadAsAnAsteriskIsNeverStored)
 {
     // the first piece any list is asked about reads '*'; the cut goes on to
     // another cut point and writes no '*'
-    std::vector<std::unique_ptr<fre::NewLatinEntrySwap>> swaps;
-    for (int key = -1; key < 10000; ++key)
-        if (!fre::newLatinList(static_cast<int16_t>(key)).empty())
-            swaps.push_back(std::make_unique<fre::NewLatinEntrySwap>(static_cast<int16_t>(key), 0, asteriskOnce));
-    ASSERT_FALSE(swaps.empty());
+    EveryEntry swaps(asteriskOnce, true);
+    ASSERT_FALSE(swaps.swaps.empty());
     const bool cut = cutTouchingPair("ct", [&](TouchingComponent& c) {
         asteriskCalls = 0;
         const int32_t r = FRE_Cut_recog(&c.image, c.record, 'x', c.metrics, c.lineTop);
@@ -270,8 +297,34 @@ TEST_F(CutProof, APieceReadAsAnAsteriskIsNeverStored)
         EXPECT_GE(asteriskCalls, 1) << "the first piece was read '*'";
         return r == 1 && got.size() >= 2;
     });
-    while (!swaps.empty())
-        swaps.pop_back(); // newest hook first
+    EXPECT_TRUE(cut) << "no rendering of a touching ct was cut";
+}
+
+TEST_F(CutProof, ARemainderOfThreeColumnsGainsARecordWithoutCode)
+{
+    // only the first piece is read: the columns after it come out as a
+    // record of their own without a code
+    fre::EarlierLatinTableOff earlierOff;
+    EveryEntry swaps(firstPieceOnly, false);
+    const bool cut = cutTouchingPair("ct", [&](TouchingComponent& c) {
+        firstOnlyCalls = 0;
+        const int right = c.record->box.right;
+        const OCN_CHAR* after = c.record->next;
+        if (FRE_Cut_recog(&c.image, c.record, 'x', c.metrics, c.lineTop) != 1)
+            return false;
+        const OCN_CHAR* rest = c.record->next;
+        EXPECT_EQ(c.record->codes[0], 'c');
+        if (!rest || rest == after)
+            return false;
+        std::printf("piece 'c' %d..%d, remainder %d..%d of a component ending at %d\n", c.record->box.left,
+                    c.record->box.right, rest->box.left, rest->box.right, right);
+        EXPECT_EQ(rest->next, after);
+        EXPECT_EQ(rest->codes[0], 0);
+        EXPECT_EQ(rest->box.right, right);
+        EXPECT_GT(right - c.record->box.right, 2);
+        EXPECT_EQ(rest->pass, 8);
+        return true;
+    });
     EXPECT_TRUE(cut) << "no rendering of a touching ct was cut";
 }
 
