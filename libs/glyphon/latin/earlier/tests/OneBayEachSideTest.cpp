@@ -77,6 +77,25 @@ std::function<void(FRE_CHAR_STATE*)> stem(int l, int r)
     };
 }
 
+// The plain z of 24 x 15: a left bay opening down-left high up, a right bay
+// opening up-right low down, a wide top bar without a bottom bar, one
+// shallow top bay right of the left bay, slanted sides (4, -2), a foot-less
+// bottom starting right of the middle, after a small letter, of type 4.
+void plainZ(FRE_CHAR_STATE* s)
+{
+    FRE_REGION& l = addRegion(s->left_bays, 1, 6, 6);
+    l.gravity_col = 4;
+    addRegion(s->right_bays, 18, 22, 2);
+    addRegion(s->shallow_top_bays, 0, 1).last_start = 9;
+    s->top_hbar = 1;
+    s->top_hbar_width = 13;
+    s->bottom_left_col = 8;
+    s->left_stroke = 4;
+    s->right_stroke = -2;
+    s->char_type = 4;
+    s->prev_char_class = 3;
+}
+
 } // namespace
 
 TEST_F(OneBayEachSide, PathsEndInTheirCodes)
@@ -116,6 +135,19 @@ TEST_F(OneBayEachSide, PathsEndInTheirCodes)
              jumps(s->right_profile, 1, -5);
          },
          1, 'T', 0, 2},
+        {"plain z without a bottom bar: no flag, no alternative", 24, 15, plainZ, 1, 'z', 0, 0},
+        {"not after a capital", 24, 15,
+         [](FRE_CHAR_STATE* s) {
+             plainZ(s);
+             s->prev_char_class = 2;
+         },
+         0, 0, 0, 0},
+        {"not with the top bar spanning only w/2 + w/3", 24, 15,
+         [](FRE_CHAR_STATE* s) {
+             plainZ(s);
+             s->top_hbar_width = 12;
+         },
+         0, 0, 0, 0},
         {"one left bay and two right bays", 30, 20,
          [](FRE_CHAR_STATE* s) {
              addRegion(s->left_bays, 2, 10, 6);
