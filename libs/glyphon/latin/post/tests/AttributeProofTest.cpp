@@ -10,6 +10,7 @@
 #include "libs/glyphon/testkit/LatinLine.h"
 #include "tools/testkit/Sandbox.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <optional>
@@ -185,3 +186,119 @@ TEST_F(AttributeProof, BoldWordsOnAPageOfBoldAndRegularLines)
 }
 
 } // namespace
+
+namespace {
+
+// One line of words each rendered alone, bold or regular, set side by side
+// on a common baseline a word space apart; `boldColumns` collects the
+// column ranges of the bold words.
+RenderedLine mixedLine(const std::vector<std::string>& words, const std::vector<bool>& bold, LineOptions o,
+                       std::vector<std::pair<int, int>>& boldColumns)
+{
+    std::vector<RenderedLine> parts;
+    int baseline = 0, below = 0, width = 0;
+    for (size_t i = 0; i < words.size(); ++i) {
+        o.bold = bold[i];
+        auto r = renderLatinLine(words[i], o);
+        if (!r)
+            return {};
+        baseline = std::max(baseline, r->baselineRow);
+        below = std::max(below, r->page.height - r->baselineRow);
+        width += r->page.width + 2;
+        parts.push_back(std::move(*r));
+    }
+    RenderedLine line;
+    line.page = BitPage(std::max(width, 1), baseline + below);
+    line.baselineRow = baseline;
+    if (!parts.empty()) {
+        line.xHeight = parts[0].xHeight;
+        line.xLetters = parts[0].xLetters;
+        line.capHeight = parts[0].capHeight;
+        line.ascender = parts[0].ascender;
+    }
+    int x = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const RenderedLine& r = parts[i];
+        const int dy = baseline - r.baselineRow;
+        for (int y = 0; y < r.page.height; ++y)
+            for (int c = 0; c < r.page.width; ++c)
+                if (r.page.get(c, y))
+                    line.page.set(x + c, y + dy);
+        for (LineGlyph g : r.glyphs) {
+            g.left += x;
+            g.right += x;
+            g.top += dy;
+            g.bottom += dy;
+            line.glyphs.push_back(g);
+        }
+        if (bold[i])
+            boldColumns.push_back({x, x + r.page.width - 1});
+        x += r.page.width + 2;
+    }
+    return line;
+}
+
+} // namespace
+
+TEST_F(AttributeProof, BoldWordsAmongRegularOnesWithinALine)
+{
+    for (LatinFace face : {LatinFace::DejaVuSans, LatinFace::LiberationSerif}) {
+        ASSERT_FALSE(latinFontPath(face, false, false, true).empty()) << "the bold face: scripts/deps.sh installs it";
+        std::vector<RenderedLine> lines;
+        std::vector<std::vector<std::pair<int, int>>> boldColumns;
+        LineOptions o;
+        o.face = face;
+        o.pointSize = 11;
+        unsigned seed = 1, k = 0;
+        for (const std::string& text : corpus(8)) {
+            std::vector<std::string> words;
+            std::vector<bool> bold;
+            for (size_t a = 0, b; a < text.size(); a = b + 1) {
+                b = text.find(' ', a);
+                if (b == std::string::npos)
+                    b = text.size();
+                if (b > a) {
+                    words.push_back(text.substr(a, b - a));
+                    bold.push_back(++k % 3 == 0); // every third word
+                }
+            }
+            o.seed = seed++;
+            boldColumns.emplace_back();
+            lines.push_back(mixedLine(words, bold, o, boldColumns.back()));
+            ASSERT_GT(lines.back().page.width, 0);
+        }
+        OCN_BLOCK* block = nullptr;
+        readBlock(lines, OCN_LANG_ENGLISH, &block);
+        ASSERT_NE(block, nullptr);
+        int boldWords = 0, boldMarked = 0, regularWords = 0, regularMarked = 0;
+        size_t i = 0;
+        for (const OCN_LINE* l = block->sblk_list ? block->sblk_list->line_list : nullptr; l && i < lines.size();
+             l = l->next, ++i) {
+            bool judged = false;
+            for (const OCN_CHAR* c = l->char_list; c; c = c->next) {
+                if (c->codes[0] == ' ') {
+                    judged = false;
+                    continue;
+                }
+                if (judged || !isLetter(c->codes[0]))
+                    continue;
+                judged = true;
+                const int mid = (c->box.left + c->box.right) / 2;
+                bool inBold = false;
+                for (const auto& [from, to] : boldColumns[i])
+                    inBold = inBold || (mid >= from && mid <= to);
+                const bool marked = (c->attr & attr_bold) != 0;
+                (inBold ? boldWords : regularWords) += 1;
+                (inBold ? boldMarked : regularMarked) += marked ? 1 : 0;
+            }
+        }
+        ocn_block_free(block);
+        const double b = boldWords ? 100.0 * boldMarked / boldWords : 0;
+        const double r = regularWords ? 100.0 * regularMarked / regularWords : 0;
+        std::printf("%s, bold words among regular ones: bold marked %.1f%% of %d, regular marked %.1f%% of %d\n",
+                    face == LatinFace::DejaVuSans ? "DejaVu Sans" : "Liberation Serif", b, boldWords, r, regularWords);
+        ASSERT_GT(boldWords, 0);
+        ASSERT_GT(regularWords, 0);
+        EXPECT_GT(b, r);
+    }
+}
