@@ -116,7 +116,8 @@ struct Tally {
 // Reads the letter's carrier lines under `mask`; counts the letter's
 // renderings read right and what the other characters were read as.
 Tally readLetter(char32_t letter, const Language& words, uint32_t mask,
-                 std::initializer_list<double> phases = {0.0, 0.25, 0.5, 0.75})
+                 std::initializer_list<double> phases = {0.0, 0.25, 0.5, 0.75},
+                 CharGrouping grouping = CharGrouping::ColumnOverlap)
 {
     Tally t;
     const std::vector<LatinFace> faces{LatinFace::DejaVuSans, LatinFace::DejaVuSerif, LatinFace::LiberationSans,
@@ -133,7 +134,7 @@ Tally readLetter(char32_t letter, const Language& words, uint32_t mask,
                 if (!line)
                     return t;
                 OCN_IMAGE page = lineImage(*line);
-                OCN_LINE* rec = buildLineRecord(*line, mask);
+                OCN_LINE* rec = buildLineRecord(*line, mask, grouping);
                 runLineDriver(page, rec);
                 const auto truth = truthOfRecords(*line, rec);
                 size_t i = 0;
@@ -211,6 +212,10 @@ struct Proof {
     uint32_t lacking;         // a language whose groups lack the letter
     const char* short_ = nullptr; // why the rate is printed and not held
     const char* takesOthers = nullptr; // why the false acceptance is printed and not held
+    // How the line's components make characters: by rendered glyph for the
+    // letters whose mark stands beside the body (key -1, the white between
+    // them a kern region), which column overlap would part from it.
+    CharGrouping grouping = CharGrouping::ColumnOverlap;
 };
 
 void prove(const std::vector<Proof>& proofs)
@@ -221,8 +226,8 @@ void prove(const std::vector<Proof>& proofs)
     std::printf("%-7s %-8s %9s %7s %13s %18s %20s\n", "letter", "language", "rendered", "read", "false accept",
                 "code without group", "other marks as it");
     for (const Proof& p : proofs) {
-        const Tally own = readLetter(p.letter, *p.words, p.words->mask);
-        const Tally lacking = readLetter(p.letter, *p.words, p.lacking);
+        const Tally own = readLetter(p.letter, *p.words, p.words->mask, {0.0, 0.25, 0.5, 0.75}, p.grouping);
+        const Tally lacking = readLetter(p.letter, *p.words, p.lacking, {0.0, 0.25, 0.5, 0.75}, p.grouping);
         const int falsely = own.readAs.count(p.letter) ? own.readAs.at(p.letter) : 0;
         const int leaked = lacking.letterOut;
         const double rate = own.rendered ? 100.0 * own.right / own.rendered : 0;
@@ -465,24 +470,24 @@ const Language kCzech{"Czech", kCzechBit,
                       [](const std::string& x) { return "na " + x + "k a m" + x + "l " + x + " je " + x; }};
 
 // The small d's and small t's carons stand beside the ascender or the
-// stem with little white between: the line's segmentation mostly gives
-// them character records of their own (read as apostrophes) or leaves them
-// out of the letter's image, so the verifier sees a plain d or t. Every
-// face's d does so, and Liberation Sans's and Liberation Serif's t; the
-// DejaVu t keeps its caron and is read right.
+// stem with little white between: grouped by column overlap they become
+// character records of their own (read as apostrophes) and the verifier
+// sees a plain d or t; the verifiers' key -1 forms expect the caron with
+// the letter, the white between a kern region, so these two rows group the
+// line's components by rendered glyph.
 TEST_F(AccentedProof, CaronLetters)
 {
     prove({{U'ř', &kSwedish, OCN_LANG_GERMAN},
            {U'Ř', &kSwedish, OCN_LANG_GERMAN},
            {U'ř', &kCzech, OCN_LANG_GERMAN},
            {U'Ř', &kCzech, OCN_LANG_GERMAN},
-           {U'ď', &kCzech, OCN_LANG_GERMAN, "the segmentation parts the caron beside the ascender from the d"},
+           {U'ď', &kCzech, OCN_LANG_GERMAN, "with the caron read beside it, the DejaVu faces' d is still read plain d or c", nullptr, CharGrouping::Glyphs},
            {U'Ď', &kCzech, OCN_LANG_GERMAN},
            {U'ě', &kCzech, OCN_LANG_GERMAN},
            {U'Ě', &kCzech, OCN_LANG_GERMAN},
            {U'ň', &kCzech, OCN_LANG_GERMAN},
            {U'Ň', &kCzech, OCN_LANG_GERMAN},
-           {U'ť', &kCzech, OCN_LANG_GERMAN, "the segmentation parts the caron beside the stem from the t"},
+           {U'ť', &kCzech, OCN_LANG_GERMAN, "with the caron read beside it, the serif faces' t at 6.3 and 9 pt is still read plain t or r", nullptr, CharGrouping::Glyphs},
            {U'Ť', &kCzech, OCN_LANG_GERMAN}});
 }
 
