@@ -255,4 +255,26 @@ TEST(NeuralFeatures, BusyImageStopsAtTheTracersContourLimit)
     EXPECT_GT(std::accumulate(first.begin() + NEURAL_FEATURES1, first.end(), 0.0), 0.0);
 }
 
+// Fishbones over the largest box the extractor takes: one-pixel spines four
+// columns apart hanging from a bar, with one-pixel spurs alternately left
+// and right. One contour of about 19,400 points (the box holds 38,416
+// pixels; the tracer's point array 40,000) is traced, twice the same.
+TEST(NeuralFeatures, FishboneOverTheLargestBoxIsOneLongContour)
+{
+    Image bones;
+    bones.fill(0, 0, 195, 0);
+    for (int x = 1; x <= 194; x += 4) {
+        bones.fill(x, 1, x, 195);
+        for (int y = 2; y <= 195; ++y)
+            bones.at(y % 2 ? x - 1 : x + 1, y) = 1;
+    }
+    const int32_t box[4] = {0, 0, 195, 195};
+    std::vector<float> first(NEURAL_MAX_IN_DIM, -1.0f), second(NEURAL_MAX_IN_DIM, -1.0f);
+    ASSERT_EQ(CalculateFeaturesForNeuralEngine(bones.px.data(), box, first.data()), 1);
+    ASSERT_EQ(CalculateFeaturesForNeuralEngine(bones.px.data(), box, second.data()), 1);
+    for (float v : first)
+        ASSERT_TRUE(std::isfinite(v) && v >= 0.0f);
+    EXPECT_EQ(first, second);
+}
+
 } // namespace
