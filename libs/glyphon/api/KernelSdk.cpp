@@ -215,9 +215,15 @@ int load_database_of_dudo_system(OCR_DBS_CTRL* ctrl, uint8_t codePage, int reloa
     if (load) {
         if (services().PostInit)
             services().PostInit(ctrl->szCommonPath, codePage);
-        if (services().PostLoad)
-            services().PostLoad();
-        bDudoPOSTloaded = 1;
+        // Dictionary data that fail to load are closed again and count as
+        // absent: with empty tables the dictionary passes would mark every
+        // character of every page doubtful and confirm none.
+        if (services().PostLoad && services().PostLoad() == -1) {
+            if (services().PostClose)
+                services().PostClose();
+        } else {
+            bDudoPOSTloaded = 1;
+        }
         if (!bDudoOECRloaded) {
             if (services().init_oecr_system)
                 services().init_oecr_system(ctrl);

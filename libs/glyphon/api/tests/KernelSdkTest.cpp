@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 struct Neighbours {
     std::vector<std::string> log;
     int recognizerResult = 1;
+    int postLoadResult = 1;
     int closeRecognizerResult = 1;
     int trainResult = 1;
     OCR_DBS_CTRL seen{};
@@ -72,7 +73,7 @@ OCR_KERNEL_SERVICES fakeServices()
     };
     s.PostLoad = [] {
         n.log.push_back("post load");
-        return 1;
+        return n.postLoadResult;
     };
     s.PostClose = [] {
         n.log.push_back("post close");
@@ -268,6 +269,23 @@ TEST_F(KernelSdk, LoadingReloadingAndFreeingWalkTheSubsystems)
     n.log.clear();
     EXPECT_EQ(DUDO_load_database(DUDO_SAME_AS_CODEPAGE, ctrl_.get(), 1), 1);
     EXPECT_EQ(n.log.front(), "init cutting");
+}
+
+TEST_F(KernelSdk, DictionaryDataThatFailToLoadAreClosedAndCountAsAbsent)
+{
+    describe("CharSet=1\n");
+    n.postLoadResult = -1;
+    EXPECT_EQ(DUDO_load_database(DUDO_SAME_AS_CODEPAGE, ctrl_.get(), 1), 1) << "the page is still read";
+    EXPECT_EQ(n.log, (std::vector<std::string>{"init cutting", "init recognizer", "post init", "post load",
+                                               "post close", "init checker"}));
+    EXPECT_EQ(bDudoPOSTloaded, 0);
+
+    // Data that load on a reload count again.
+    n.postLoadResult = 1;
+    n.log.clear();
+    EXPECT_EQ(DUDO_load_database(DUDO_SAME_AS_CODEPAGE, ctrl_.get(), 1), 1);
+    EXPECT_EQ(n.log, (std::vector<std::string>{"close recognizer", "init recognizer", "post init", "post load"}));
+    EXPECT_EQ(bDudoPOSTloaded, 1);
 }
 
 TEST_F(KernelSdk, ARecognizerThatFailsFailsTheLoad)
