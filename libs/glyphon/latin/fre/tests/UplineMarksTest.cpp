@@ -1,6 +1,7 @@
 // The accent-mark driver and its detectors: the driver's rules on drawn
 // marks over a body, and the marks read from rendered accented letters.
 #include "RenderedState.h"
+#include "libs/glyphon/latin/accented/Accented.h"
 
 #include <cstdio>
 #include <map>
@@ -232,6 +233,59 @@ TEST(UplineMarks, RenderedMarks)
         if (m.held) {
             EXPECT_GE(keptShare, 95.0) << m.mark;
             EXPECT_LE(wrongShare, 2.0) << m.mark;
+        }
+    }
+}
+
+// The same letters with only the marks a language allows over the base
+// letter, for each language that writes the letter (so the driver chooses
+// among the marks that language can put there); letters no language
+// writes are left out. The ring with acute, which competes with the plain
+// ring in the languages that write it, is printed, not held.
+TEST(UplineMarks, RenderedMarksUnderTheLanguagesThatWriteThem)
+{
+    constexpr uint32_t kLanguages[] = {0x2,   0x4,   0x8,    0x10,   0x20,    0x40,      0x80,
+                                       0x100, 0x200, 0x400,  0x800,  0x1000,  0x2000,    0x40000,
+                                       0x10000000};
+    const std::map<std::string, char> base{{"double acute", 'o'}, {"dot", 'z'}};
+    for (const MarkedLetter& m : kLetters) {
+        const char small = base.count(m.mark) ? base.at(m.mark) : 'a';
+        int all = 0, kept = 0, wrongSure = 0, languages = 0;
+        for (const auto& [text, letter] : {std::pair{m.small, small}, std::pair{m.capital, static_cast<char>(small - 32)}})
+            for (uint32_t language : kLanguages) {
+                FRE_CHAR_STATE probe{};
+                probe.language_mask = language;
+                uint16_t mask = 0;
+                if (!FRE_set_upline_by_language(&probe, static_cast<uint8_t>(letter), &mask) || !(mask & m.bit))
+                    continue;
+                ++languages;
+                for (LatinFace face : fourFaces())
+                    for (double pt : {9.0, 11.0, 14.0})
+                        for (double phase : {0.0, 0.25, 0.5, 0.75}) {
+                            glyphon::testkit::LineOptions o;
+                            o.face = face;
+                            o.pointSize = pt;
+                            o.phase = phase;
+                            withRendered(o, text, [&](FRE_CHAR_STATE& s) {
+                                if (s.blank_bands[0] < 1)
+                                    return;
+                                const auto r = drive(&s, mask);
+                                ++all;
+                                kept += r.answer == 1 && (r.mask & m.bit) != 0;
+                                wrongSure += r.answer == 1 && r.more == 0 && (r.mask & m.bit) == 0;
+                            });
+                        }
+            }
+        if (languages == 0) {
+            std::printf("%-13s no language writes it\n", m.mark);
+            continue;
+        }
+        std::printf("%-13s %2d language letters, %4d renderings apart: right mark kept %5.1f%%  wrong mark certain %5.1f%%\n",
+                    m.mark, languages, all, all ? 100.0 * kept / all : 0.0, all ? 100.0 * wrongSure / all : 0.0);
+        EXPECT_GT(all, 0) << m.mark;
+        if (std::string(m.mark) != "ring acute") {
+            EXPECT_GE(100.0 * kept, 95.0 * all) << m.mark;
+            EXPECT_LE(100.0 * wrongSure, 2.0 * all) << m.mark;
         }
     }
 }
