@@ -38,9 +38,10 @@ int DsImageSourceItem::thumbnailKind() const {
 }
 
 DsImagePtr DsImageSourceItem::genarateThumbnailWithSize(DsSize size) {
-  std::lock_guard g(lock_);
+  // Decoded without the lock (see setThumbnailIfUnchanged).
   DsImageRendering r = DsRenderImageFile(path(), renderedImageIndex(), size);
   if (!r.opened) return nullptr;
+  std::lock_guard g(lock_);
   setRenderedImageCount(r.imageCount);
   // The facts of the image shown, whether or not it could be rendered.
   fileDPI_ = r.dpi ? DsSize{wholeDPI(r.dpi->width), wholeDPI(r.dpi->height)} : DsSize{72, 72};
@@ -53,15 +54,18 @@ bool DsImageSourceItem::isThumbnailTooSmall(const DsImage& thumbnail, DsSize siz
 }
 
 void DsImageSourceItem::parseThumbnailWithSize(DsSize size) {
-  std::lock_guard g(lock_);
-  if (DsImagePtr current = thumbnail(); current && !isThumbnailTooSmall(*current, size)) return;
-  willMakeThumbnailWithSize(size);
-  DsImagePtr made = genarateThumbnailWithSize(size);
-  if (!made) {
-    made = DsSourceItem::genarateThumbnailWithSize(Ds_ITEM_THEMNAIL_ICON_SIZE);
-    thumbnailKind_ = 1;
+  unsigned changes;
+  {
+    std::lock_guard g(lock_);
+    if (DsImagePtr current = thumbnail(); current && !isThumbnailTooSmall(*current, size)) return;
+    willMakeThumbnailWithSize(size);
+    changes = thumbnailChanges();
   }
-  setThumbnail(std::move(made));
+  DsImagePtr made = genarateThumbnailWithSize(size);
+  const bool icon = !made;
+  if (icon) made = DsSourceItem::genarateThumbnailWithSize(Ds_ITEM_THEMNAIL_ICON_SIZE);
+  std::lock_guard g(lock_);
+  if (setThumbnailIfUnchanged(std::move(made), changes) && icon) thumbnailKind_ = 1;
 }
 
 void DsImageSourceItem::parseAnnotation() { setAnno(DsAnnotationJudge::imageFileHasAnnotations(path(), 0)); }
@@ -111,11 +115,14 @@ void DsTIFFSourceItem::willMakeThumbnailWithSize(DsSize size) {
 }
 
 DsImagePtr DsTIFFSourceItem::genarateThumbnailWithSize(DsSize size) {
-  std::lock_guard g(lock_);
   DsImagePtr made = DsImageSourceItem::genarateThumbnailWithSize(size);
   // A file that lost pages since the page was turned shows its last page.
-  if (!made && pageCount_ > 0 && currentPageIndex_ >= pageCount_) {
-    currentPageIndex_ = pageCount_ - 1;
+  if (!made) {
+    {
+      std::lock_guard g(lock_);
+      if (pageCount_ <= 0 || currentPageIndex_ < pageCount_) return made;
+      currentPageIndex_ = pageCount_ - 1;
+    }
     made = DsImageSourceItem::genarateThumbnailWithSize(size);
   }
   return made;

@@ -23,34 +23,42 @@ int DsPDFSourceItem::thumbnailKind() const {
 }
 
 DsImagePtr DsPDFSourceItem::renderPage(DsSize size) {
-  DsImageRendering r = DsRenderPDFPage(path(), currentPageIndex_, size);
+  // Rendered without the lock (see setThumbnailIfUnchanged).
+  DsImageRendering r = DsRenderPDFPage(path(), currentPageIndex(), size);
   if (!r.opened) return nullptr;
+  std::lock_guard g(lock_);
   pageCount_ = r.imageCount;
   return r.thumbnail;
 }
 
 DsImagePtr DsPDFSourceItem::genarateThumbnailWithSize(DsSize size) {
-  std::lock_guard g(lock_);
   DsImagePtr made = renderPage(size);
-  if (!made && pageCount_ > 0 && currentPageIndex_ >= pageCount_) {
-    currentPageIndex_ = pageCount_ - 1;
+  if (!made) {
+    {
+      std::lock_guard g(lock_);
+      if (pageCount_ <= 0 || currentPageIndex_ < pageCount_) return made;
+      currentPageIndex_ = pageCount_ - 1;
+    }
     made = renderPage(size);
   }
   return made;
 }
 
 void DsPDFSourceItem::parseThumbnailWithSize(DsSize size) {
-  std::lock_guard g(lock_);
-  if (DsImagePtr current = thumbnail();
-      current && !(size.width > current->width && size.height > current->height))
-    return;
-  thumbnailCreateSize_ = size;
-  DsImagePtr made = genarateThumbnailWithSize(size);
-  if (!made) {
-    made = DsSourceItem::genarateThumbnailWithSize(Ds_ITEM_THEMNAIL_ICON_SIZE);
-    thumbnailKind_ = 1;
+  unsigned changes;
+  {
+    std::lock_guard g(lock_);
+    if (DsImagePtr current = thumbnail();
+        current && !(size.width > current->width && size.height > current->height))
+      return;
+    thumbnailCreateSize_ = size;
+    changes = thumbnailChanges();
   }
-  setThumbnail(std::move(made));
+  DsImagePtr made = genarateThumbnailWithSize(size);
+  const bool icon = !made;
+  if (icon) made = DsSourceItem::genarateThumbnailWithSize(Ds_ITEM_THEMNAIL_ICON_SIZE);
+  std::lock_guard g(lock_);
+  if (setThumbnailIfUnchanged(std::move(made), changes) && icon) thumbnailKind_ = 1;
 }
 
 void DsPDFSourceItem::parseLeftPage() {

@@ -236,21 +236,39 @@ DsImagePtr DsSourceItem::genarateThumbnailWithSize(DsSize) {
 }
 
 void DsSourceItem::parseThumbnailWithSize(DsSize) {
-  // The lock is held while the thumbnail is made, so that a view never draws
-  // one that is being replaced.
-  std::lock_guard g(lock_);
-  if (!thumbnail_) thumbnail_ = genarateThumbnailWithSize(Ds_ITEM_THEMNAIL_ICON_SIZE);
+  unsigned changes;
+  {
+    std::lock_guard g(lock_);
+    if (thumbnail_) return;
+    changes = thumbnailChanges_;
+  }
+  // The icon is looked up without the lock (see setThumbnailIfUnchanged).
+  setThumbnailIfUnchanged(genarateThumbnailWithSize(Ds_ITEM_THEMNAIL_ICON_SIZE), changes);
 }
 
 void DsSourceItem::setThumbnail(DsImagePtr thumbnail) {
   std::lock_guard g(lock_);
   thumbnail_.swap(thumbnail);
+  ++thumbnailChanges_;
   // The old thumbnail is released here, after the new one is in place.
+}
+
+unsigned DsSourceItem::thumbnailChanges() const {
+  std::lock_guard g(lock_);
+  return thumbnailChanges_;
+}
+
+bool DsSourceItem::setThumbnailIfUnchanged(DsImagePtr thumbnail, unsigned changesBefore) {
+  std::lock_guard g(lock_);
+  if (thumbnailChanges_ != changesBefore) return false;
+  setThumbnail(std::move(thumbnail));
+  return true;
 }
 
 void DsSourceItem::emptyThumbnail() {
   std::lock_guard g(lock_);
   thumbnail_.reset();
+  ++thumbnailChanges_;
 }
 
 // ---- change test ----

@@ -144,9 +144,16 @@ class DsSourceItem : public DsDBItem, public std::enable_shared_from_this<DsSour
   // Puts a new thumbnail (or none) in place under the lock; subclasses that
   // make their own thumbnails use it.
   void setThumbnail(DsImagePtr thumbnail);
+  // The parser decodes without holding the lock, so that the main thread
+  // reading the item meanwhile (a paint) never waits for a decoding. It
+  // notes thumbnailChanges() before and keeps its result only when no
+  // thumbnail was set or emptied since (a page turned, the file changed):
+  // false, and nothing set, otherwise. Both under the lock.
+  unsigned thumbnailChanges() const;
+  bool setThumbnailIfUnchanged(DsImagePtr thumbnail, unsigned changesBefore);
 
-  // Guards every field below. Recursive, because making a thumbnail under
-  // the lock reads the item's own fields.
+  // Guards every field below. Recursive, because the page turns make a
+  // thumbnail under the lock, reading the item's own fields.
   mutable std::recursive_mutex lock_;
 
  private:
@@ -154,6 +161,7 @@ class DsSourceItem : public DsDBItem, public std::enable_shared_from_this<DsSour
   std::string name_;
   std::string displayName_;
   DsImagePtr thumbnail_;
+  unsigned thumbnailChanges_ = 0;  // counts setThumbnail and emptyThumbnail
   int level_ = 0;
   bool isLock_ = false;
   std::optional<std::string> createDate_;

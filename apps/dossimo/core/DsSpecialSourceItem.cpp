@@ -28,16 +28,20 @@ DsImagePtr DsSpecialSourceItem::createThumbnailForOSX4WithSize(DsSize size) {
 }
 
 void DsSpecialSourceItem::parseThumbnailWithSize(DsSize size) {
-  std::lock_guard g(lock_);
-  if (DsImagePtr current = thumbnail();
-      current && !(size.width > current->width && size.height > current->height))
-    return;
-  DsImagePtr made = genarateThumbnailWithSize(size);
-  if (!made) {
-    made = DsSourceItem::genarateThumbnailWithSize(Ds_ITEM_THEMNAIL_ICON_SIZE);
-    thumbnailKind_ = 1;
+  unsigned changes;
+  {
+    std::lock_guard g(lock_);
+    if (DsImagePtr current = thumbnail();
+        current && !(size.width > current->width && size.height > current->height))
+      return;
+    changes = thumbnailChanges();
   }
-  setThumbnail(std::move(made));
+  // Made without the lock (see setThumbnailIfUnchanged).
+  DsImagePtr made = genarateThumbnailWithSize(size);
+  const bool icon = !made;
+  if (icon) made = DsSourceItem::genarateThumbnailWithSize(Ds_ITEM_THEMNAIL_ICON_SIZE);
+  std::lock_guard g(lock_);
+  if (setThumbnailIfUnchanged(std::move(made), changes) && icon) thumbnailKind_ = 1;
 }
 
 void DsSpecialSourceItem::parseItemInfo() {

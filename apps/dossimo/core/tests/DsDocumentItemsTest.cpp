@@ -13,9 +13,14 @@
 #include "platform/pdf/tests/MiniPdf.h"
 #include "tools/testkit/Sandbox.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 namespace fs = std::filesystem;
 namespace io = suite::imageio;
@@ -280,6 +285,91 @@ TEST_F(DsDocumentItemsTest, ADamagedPdfGetsTheIcon) {
   EXPECT_EQ(item->thumbnail()->pixels, icon()->pixels);
   EXPECT_EQ(item->thumbnailKind(), 1);
   EXPECT_EQ(item->pageCount(), 0);
+}
+
+// ---- the parser's decoding and the main thread ----
+
+// An item whose next decoding waits at a gate, as a slow file would.
+template <class Item>
+class GatedItem : public Item {
+ public:
+  using Item::Item;
+  std::atomic<bool> gateNext{false};
+  std::promise<void> entered, opened;
+
+  DsImagePtr genarateThumbnailWithSize(DsSize size) override {
+    if (gateNext.exchange(false)) {
+      entered.set_value();
+      opened.get_future().wait();
+    }
+    return Item::genarateThumbnailWithSize(size);
+  }
+};
+
+// While the parser decodes a page, the main thread reads the item, or turns
+// its page, or finds its file changed, without waiting for the decoding; a
+// page turned or a thumbnail emptied meanwhile is not undone by the
+// parser's late result.
+template <class Item>
+void decodeWhile(const std::string& path, const std::function<void(Item&)>& mainThread,
+                 const std::function<void(Item&)>& check) {
+  auto item = DsSourceItem::make<GatedItem<Item>>(path);
+  item->parseThumbnailWithSize({60, 60});  // page count and a first thumbnail
+  ASSERT_TRUE(item->thumbnail());
+  item->gateNext = true;
+  std::thread parser([&] { item->parseThumbnailWithSize({120, 120}); });  // larger: made again
+  item->entered.get_future().wait();
+  // A regression would block here on the item's lock: it is done on a
+  // helper thread, so that the test fails instead of hanging.
+  std::promise<void> done;
+  std::thread main([&] {
+    (void)item->thumbnail();
+    (void)item->name();
+    (void)item->path();
+    mainThread(*item);
+    done.set_value();
+  });
+  const bool finished = done.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  EXPECT_TRUE(finished) << "the main thread waited for the parser's decoding";
+  item->opened.set_value();
+  parser.join();
+  main.join();
+  check(*item);
+}
+
+TEST_F(DsDocumentItemsTest, TheParsersDecodingNeverHoldsTheMainThread) {
+  const std::string jpeg = image("photo.png", {solid(200, 100, kRed)});
+  const std::string tiff = image("pages.tif", {solid(200, 100, kRed), solid(100, 200, kGreen)});
+  const std::string doc = pdf("doc.pdf", {{300, 200, 0xff0000, 0xff0000}, {300, 200, 0x00ff00, 0x00ff00}});
+  {
+    SCOPED_TRACE("an image read meanwhile: the parser's thumbnail arrives");
+    decodeWhile<DsImageSourceItem>(jpeg, [](DsImageSourceItem&) {}, [](DsImageSourceItem& i) {
+      ASSERT_TRUE(i.thumbnail());
+      EXPECT_EQ(i.thumbnail()->width, 120);
+      EXPECT_EQ(i.thumbnailKind(), 0);
+    });
+  }
+  {
+    SCOPED_TRACE("an image whose file changed meanwhile keeps no thumbnail from before");
+    decodeWhile<DsImageSourceItem>(jpeg, [](DsImageSourceItem& i) { i.emptyThumbnail(); },
+                                   [](DsImageSourceItem& i) { EXPECT_EQ(i.thumbnail(), nullptr); });
+  }
+  {
+    SCOPED_TRACE("a TIFF page turned meanwhile stays turned");
+    decodeWhile<DsTIFFSourceItem>(tiff, [](DsTIFFSourceItem& i) { i.parseNextPage(); }, [](DsTIFFSourceItem& i) {
+      EXPECT_EQ(i.currentPageIndex(), 1);
+      ASSERT_TRUE(i.thumbnail());
+      EXPECT_EQ(centre(i.thumbnail()), kGreen);
+    });
+  }
+  {
+    SCOPED_TRACE("a PDF page turned meanwhile stays turned");
+    decodeWhile<DsPDFSourceItem>(doc, [](DsPDFSourceItem& i) { i.parseRightPage(); }, [](DsPDFSourceItem& i) {
+      EXPECT_EQ(i.currentPageIndex(), 1);
+      ASSERT_TRUE(i.thumbnail());
+      EXPECT_TRUE(nearColour(centre(i.thumbnail()), kGreen));
+    });
+  }
 }
 
 // ---- annotation flags ----
