@@ -323,3 +323,86 @@ TEST_F(Cut, TheFallbackHalvesAnOddComponentSharingTheMiddleColumn)
     EXPECT_EQ(FRE_average_cut(&thin, ch, s.get(), metrics, rec->deskew_box.top), 0);
     ocn_line_free(rec);
 }
+
+// After a failed piece the re-cut steps back one piece: the previous
+// piece's left cut becomes the left cut again and the piece is loaded from
+// there; at most two steps back, and none without a remembered piece.
+TEST_F(Cut, AReCutBacksOffOnePieceAfterAFailedPiece)
+{
+    struct Case {
+        const char* name;
+        int16_t backoffs, histPos0, histPos1;
+        int want;
+    } cases[] = {
+        {"first step back", 0, 2, 0, 1},
+        {"third step back refused", 2, 2, 0, 0},
+        {"nothing remembered", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Window w(block(24, 40));
+        auto& ctx = *w.ctx;
+        ctx.point_count = 3;
+        for (int k = 1; k <= 3; ++k) {
+            ctx.points[k] = FRE_CUT_POINT{};
+            ctx.points[k].type = 2;
+            ctx.points[k].column = static_cast<int16_t>(10 * k);
+            ctx.path[k] = static_cast<int16_t>(k);
+        }
+        ctx.path_count = 3;
+        // the piece from column 20 to 30 failed; the one before ran from 10 to 20
+        ctx.left_point = 2;
+        ctx.prev_path_pos = 3;
+        ctx.hist_left[0] = 1;
+        ctx.hist_pos[0] = c.histPos0;
+        ctx.hist_pos[1] = c.histPos1;
+        ctx.backoff_count = c.backoffs;
+        int16_t done = 0, back = 1;
+        const int r = FRE_re_cut(w.pixels.data(), w.s.get(), &ctx, w.rt.get(), &done, &back);
+        EXPECT_EQ(r, c.want) << c.name;
+        if (c.want != 1)
+            continue;
+        EXPECT_EQ(ctx.left_point, 1) << c.name;
+        EXPECT_EQ(ctx.backoff_count, 1) << c.name;
+        EXPECT_EQ(ctx.left_col, 10) << "the piece starts at the previous left cut";
+        EXPECT_EQ(ctx.right_col, 30);
+        EXPECT_EQ(w.s->width, 20);
+        EXPECT_EQ(done, 0);
+        EXPECT_EQ(back, 0);
+    }
+}
+
+// A re-cut searching between the left cut (column 10) and the failed right
+// cut (column 30) meets a cut already on the path: 3 columns right of the
+// left cut an ordinary one is passed over (the piece runs to the window's
+// end) and a forced one is taken again (the piece ends at it); 5 columns
+// right an ordinary one is taken again too.
+TEST_F(Cut, AReCutTakesACutBesideTheLeftCutOnlyWhenForced)
+{
+    struct Case {
+        uint8_t type;
+        int16_t column;
+        int right;
+    } cases[] = {{2, 13, 40}, {6, 13, 13}, {2, 15, 15}};
+    for (const auto& [type, column, right] : cases) {
+        Window w(block(24, 40));
+        auto& ctx = *w.ctx;
+        const int16_t columns[] = {0, 10, column, 30};
+        ctx.point_count = 3;
+        for (int k = 1; k <= 3; ++k) {
+            ctx.points[k] = FRE_CUT_POINT{};
+            ctx.points[k].type = 2;
+            ctx.points[k].column = columns[k];
+            ctx.path[k] = static_cast<int16_t>(k);
+            ctx.flags[k] = kFlagChosen;
+        }
+        ctx.points[2].type = type;
+        ctx.path_count = 3;
+        ctx.left_point = 1;
+        ctx.prev_path_pos = 3;
+        int16_t done = 0, back = 0;
+        EXPECT_EQ(FRE_re_cut(w.pixels.data(), w.s.get(), &ctx, w.rt.get(), &done, &back), 1) << int{type};
+        EXPECT_EQ(done, 0) << int{type};
+        EXPECT_EQ(ctx.left_col, 10) << int{type};
+        EXPECT_EQ(ctx.right_col, right) << "type " << int{type};
+    }
+}
