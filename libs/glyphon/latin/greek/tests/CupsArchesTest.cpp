@@ -1,0 +1,100 @@
+// Greek small eta on drawn arches: the top must be wide (a top narrower
+// than W/2 + W/12 over rows 1..5H/24 excludes eta on every key), the right
+// leg must run below the left one, and a shallow top bay decides between
+// eta alone (flag 32) and eta with capital pi second (flag 8).
+#include "GreekState.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using namespace greektest;
+
+namespace {
+
+using GreekEta = fretest::RecogTest;
+
+constexpr uint16_t kEta = 0x03B7, kCapPi = 0x03A0;
+
+// 24 x 16: an arch over two legs three columns wide, the right one running
+// on below the left one's end at row 15; `topCols` black columns centred in
+// rows 0..4 (16 for a full top).
+std::vector<std::string> arch(int topCols)
+{
+    std::vector<std::string> rows;
+    const int from = (16 - topCols) / 2;
+    for (int r = 0; r < 5; ++r)
+        rows.push_back(std::string(static_cast<size_t>(from), '.') + std::string(static_cast<size_t>(topCols), '#') +
+                       std::string(static_cast<size_t>(16 - from - topCols), '.'));
+    for (int r = 5; r < 24; ++r)
+        rows.push_back(r <= 15 ? "###..........###" : ".............###");
+    return rows;
+}
+
+struct Case {
+    const char* what;
+    int16_t key;
+    int topCols;
+    std::function<void(FRE_CHAR_STATE*)> set;
+    int answer;
+    uint16_t flags = 0;
+    uint16_t second = 0;
+};
+
+// The bay under the arch, the right leg's foot further down than the left
+// one's (its bottom columns right of W/3 + W/12 and of W/2).
+void underTheArch(FRE_CHAR_STATE* s)
+{
+    Drawn::add(s->deep_bottom_bays, 5, 23);
+    s->bottom_left_col = 13;
+    s->bottom_right_col = 15;
+}
+
+// A left profile notch at row 14, between H/2 and H - H/8.
+void leftNotch(FRE_CHAR_STATE* s)
+{
+    s->left_profile[10] = 1;
+    s->left_profile[11] = -14;
+}
+
+} // namespace
+
+TEST_F(GreekEta, TheTopMustBeWideAndTheRightLegLower)
+{
+    const std::vector<Case> cases = {
+        {"key 1102, straight sides: capital pi second, flag 8", 1102, 16, [](FRE_CHAR_STATE*) {}, 1, 8, kCapPi},
+        {"a shallow top bay ending high: eta alone, flag 32", 1102, 16,
+         [](FRE_CHAR_STATE* s) { Drawn::add(s->shallow_top_bays, 0, 3); }, 1, 32},
+        {"a shallow top bay ending at H/3 + H/12: pi second", 1102, 16,
+         [](FRE_CHAR_STATE* s) { Drawn::add(s->shallow_top_bays, 0, 10); }, 1, 8, kCapPi},
+        {"the left line code 4", 1102, 16, [](FRE_CHAR_STATE* s) { s->left_stroke = 4; }, 0},
+        {"the narrow-top flag", 1102, 16, [](FRE_CHAR_STATE* s) { s->has_cap = 1; }, 0},
+        {"the right leg no lower than the left", 1102, 16,
+         [](FRE_CHAR_STATE* s) {
+             s->bottom_left_col = 0;
+             s->bottom_right_col = 15;
+         },
+         0},
+        // rows 1..5: four rows of the top and one of the legs, margins
+        // averaged: 16 - 40/5 = 8 columns, under W/2 + W/12 = 9; 16 - 32/5 = 10
+        {"a top of 6 columns", 1102, 6, [](FRE_CHAR_STATE*) {}, 0},
+        {"a top of 8 columns", 1102, 8, [](FRE_CHAR_STATE*) {}, 1, 8, kCapPi},
+        {"key 6102 with the left notch", 6102, 16, leftNotch, 1, 8, kCapPi},
+        {"key 6102 with the left notch, a top of 6 columns", 6102, 6, leftNotch, 0},
+        {"key 6102 without a notch or a left bay", 6102, 16, [](FRE_CHAR_STATE*) {}, 0},
+        {"a key it does not list", 1100, 16, [](FRE_CHAR_STATE*) {}, 0},
+    };
+    for (const Case& c : cases) {
+        Drawn d(arch(c.topCols), c.key);
+        FRE_CHAR_STATE* s = d.s.get();
+        d.bands({});
+        underTheArch(s);
+        c.set(s);
+        EXPECT_EQ(FRE_greek_small_eta(s), c.answer) << c.what;
+        EXPECT_EQ(s->result_code, c.answer ? kEta : 0) << c.what;
+        EXPECT_EQ(s->verifier_flags, c.answer ? c.flags : 0) << c.what;
+        EXPECT_EQ(s->candidates[0], c.answer ? c.second : 0) << c.what;
+    }
+}
