@@ -84,18 +84,24 @@ struct LineFlow {
 
     int modeOf(const OCN_CHAR* c) const
     {
-        const int t = FRE_char_type(line->x_height, line->cap_height, line->baseline, c->box.top - line->box.top,
-                                    heightOf(c->box));
+        const int t = typeOf(c);
         if (M == 2 && ((t & 0xFF) == 0 || (t & 0xFF) == 1 || t == 6))
             return 1;
         return M;
     }
     int typeOf(const OCN_CHAR* c) const
     {
-        return FRE_char_type(line->x_height, line->cap_height, line->baseline, c->box.top - line->box.top,
+        return FRE_char_type(line->x_height, line->cap_height, line->baseline, c->box.top - topAt(c),
                              heightOf(c->box));
     }
-    uint16_t top() const { return static_cast<uint16_t>(line->box.top); }
+    // The line's top row in the page image where the character stands. The
+    // line's heights and baseline are measured on the levelled boxes, so a
+    // character's offset from the line's top is taken there too: on a tilted
+    // page the page box of a long line is taller than the line by the drift
+    // of its ends, and a full stop at its low end would sit far below the
+    // baseline. The recognisers cut the character's pixels from its page
+    // box, so the row is handed to them in the page frame.
+    uint16_t topAt(const OCN_CHAR* c) const { return ocn::lineTopAt(line, c); }
     static uint16_t codeOf(const OCN_CHAR* c) { return c ? c->codes[0] : 0; }
 
     // Line-height adjustment of every character from c up to (not
@@ -146,7 +152,7 @@ bool templateTry(LineFlow& f, OCN_CHAR_IMAGE& img, OCN_CHAR* c, OCN_CHAR* prev, 
     // exactly the expected pair is kept.
     auto cutGives = [&](auto expected) {
         const OCN_CHAR before = *c;
-        if (FRE_Cut_recog(&img, c, LineFlow::codeOf(prev), f.metrics, f.top()) == 1) {
+        if (FRE_Cut_recog(&img, c, LineFlow::codeOf(prev), f.metrics, f.topAt(c)) == 1) {
             if (expected())
                 return true;
             undoCut(c, saved);
@@ -200,6 +206,14 @@ uint16_t templateVerdict(uint16_t r, int height, int width, int avgW, int avgH)
     return r;
 }
 
+uint16_t lineTopAt(const OCN_LINE* line, const OCN_CHAR* c)
+{
+    const int top = c->box.top - (c->deskew_box.top - line->deskew_box.top);
+    // A row above the image (a character touching the top edge) is not
+    // handed on: the recognisers take the row as unsigned.
+    return static_cast<uint16_t>(std::max(top, 0));
+}
+
 int lineImageMode(const OCN_LINE* line)
 {
     return line->char_width <= 14 && line->x_height <= 15 && line->char_count > 3 ? 2 : 1;
@@ -242,9 +256,9 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
             find_h_line(img.pixels, img.height, img.width, img.row_bytes, &A, &B, 32);
         if (A || B) {
             c->attr = static_cast<uint16_t>(c->attr | (B ? 0x1000 : 0) | (A ? 0x0001 : 0));
-            FRE_RecogMultiChar(&img, c, LineFlow::codeOf(prev), f.metrics, f.top(), m);
+            FRE_RecogMultiChar(&img, c, LineFlow::codeOf(prev), f.metrics, f.topAt(c), m);
             f.adjustAllButLast(c, saved);
-        } else if (FRE_RecogChar(&img, c, LineFlow::codeOf(prev), f.metrics, f.top(), 1) == 1 &&
+        } else if (FRE_RecogChar(&img, c, LineFlow::codeOf(prev), f.metrics, f.topAt(c), 1) == 1 &&
                    !oneOf(c->codes[0], "li1rtI") && c->codes[0] > '/') {
             LineHtAdjust(line, c, &f.a, &f.b);
             sumW = static_cast<int16_t>(sumW + widthOf(c->box));
@@ -291,7 +305,7 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
         if (ocn::templateWidthFits(img.width, avgW, m) && c->lang_mask == OCN_LANG_ENGLISH)
             finished = templateTry(f, img, c, prev, saved, avgW, avgH);
         if (!finished)
-            FRE_RecogChar(&img, c, LineFlow::codeOf(prev), f.metrics, f.top(), 8);
+            FRE_RecogChar(&img, c, LineFlow::codeOf(prev), f.metrics, f.topAt(c), 8);
         DUVAD_free(img.pixels);
         prev = f.adjustAllButLast(c, saved);
         c = saved;

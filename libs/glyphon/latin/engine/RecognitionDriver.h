@@ -35,6 +35,10 @@ int lineAverage(int16_t sum, int16_t n);
 // The image mode of a line: 2 for small print (read from a twice enlarged
 // image), else 1.
 int lineImageMode(const OCN_LINE* line);
+// The row of the line's top in the page image where character c stands:
+// its offset from the line's top measured on the levelled boxes (never
+// above row 0).
+uint16_t lineTopAt(const OCN_LINE* line, const OCN_CHAR* c);
 // Whether a character image of this width (at mode m) is tried on the
 // templates: narrower than 1.11 times the line's average width.
 bool templateWidthFits(int imageWidth, int avgW, int m);

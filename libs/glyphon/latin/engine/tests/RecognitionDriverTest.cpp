@@ -6,7 +6,9 @@
 #include "libs/glyphon/latin/engine/RecognitionDriver.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 
+#include <cmath>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -64,6 +66,31 @@ TEST(RecognitionDriver, TemplateResultsAreTakenOnlyWhereTheyFit)
     EXPECT_TRUE(ocn::templateRefused(' '));
 }
 
+TEST(RecognitionDriver, LineTopWhereACharacterStands)
+{
+    // A line levelled by the deskew: its top is row 90 of the levelled
+    // frame; each character's offset from it is carried back to its page box.
+    OCN_LINE line{};
+    line.box = {100, 60, 2200, 150};
+    line.deskew_box = {100, 90, 2200, 130};
+    struct Case {
+        OCN_RECT box, deskew;
+        int want;
+    };
+    const Case cases[] = {
+        {{2100, 62, 2110, 100}, {2100, 92, 2110, 128}, 60},  // high end: 2 rows below the line's top
+        {{120, 140, 126, 146}, {120, 122, 126, 128}, 108},   // full stop at the low end: 32 rows below
+        {{10, 5, 20, 40}, {10, 110, 20, 145}, 0},            // above the image: row 0
+        {{300, 70, 310, 100}, {300, 70, 310, 100}, 90},      // not levelled: the page box's own offset
+    };
+    for (const Case& c : cases) {
+        OCN_CHAR ch{};
+        ch.box = c.box;
+        ch.deskew_box = c.deskew;
+        EXPECT_EQ(ocn::lineTopAt(&line, &ch), c.want) << c.box.left << "," << c.box.top;
+    }
+}
+
 std::vector<std::tuple<int, int, int>> progress;
 
 class RecognitionDriverTest : public suite::test::SandboxTest {
@@ -111,6 +138,63 @@ TEST_F(RecognitionDriverTest, PictureSubBlocksReadOnlyTheirTextLinesButCountAll)
     const std::vector<std::tuple<int, int, int>> want = {{0, 0, 21}, {1, 2, 0}, {2, 2, 0}, {100, 100, 0}};
     EXPECT_EQ(progress, want);
     ocn_block_free(block);
+}
+
+// Full stops and commas along lines tilted enough to be levelled: each is
+// typed against its line's metrics where it stands, so none is rejected at
+// the low end of a line.
+TEST_F(RecognitionDriverTest, PunctuationAlongTiltedLinesIsRead)
+{
+    // Enough lines for the skew to be measured (a line gives at most 3 of
+    // the 40 votes needed).
+    std::string text;
+    for (int k = 0; k < 8; ++k)
+        text += "Salt, rice, tea and eggs. Milk, bread, jam and fish. Oats, nuts, figs and plums. "
+                "Ham, corn, peas and beans. Kale, leeks, dates and pears. Soup, rolls, cake and wine. ";
+    struct Case {
+        glyphon::testkit::Font font;
+        double degrees;
+    };
+    for (const Case& c : {Case{glyphon::testkit::Font::LiberationSans, 2.0},
+                          Case{glyphon::testkit::Font::LiberationSans, -2.0},
+                          Case{glyphon::testkit::Font::DejaVuSerif, -2.0}}) {
+        glyphon::testkit::TextOptions o;
+        o.font = c.font;
+        o.pointSize = 12;
+        o.width = 2300;
+        o.height = 1500;
+        o.margin = 80;
+        o.rotationDegrees = c.degrees;
+        auto page = glyphon::testkit::renderText(text, o);
+        ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it)";
+        OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width), static_cast<uint32_t>(page->page.height),
+                             static_cast<uint32_t>(page->page.rowBytes), 1, 300, 300, page->page.bits.data()};
+        OCN_BLOCK* block = ocn_block_alloc();
+        block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+        ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
+        ASSERT_GE(std::fabs(block->skew_angle), 1.0f) << c.degrees << " degrees: the page was not levelled";
+        int marks = 0, read = 0;
+        std::string misses;
+        for (const auto& g : page->glyphs) {
+            if (g.code != U'.' && g.code != U',')
+                continue;
+            ++marks;
+            const int cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2;
+            uint16_t got = 0;
+            for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+                for (OCN_LINE* l = s->line_list; l; l = l->next)
+                    for (OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
+                        if (ch->box.left <= cx && cx <= ch->box.right && ch->box.top <= cy && cy <= ch->box.bottom)
+                            got = ch->codes[0];
+            if (got == g.code)
+                ++read;
+            else
+                misses += " " + std::to_string(g.left) + ":" + std::to_string(got);
+        }
+        EXPECT_GT(marks, 100);
+        EXPECT_EQ(read, marks) << c.degrees << " degrees, measured " << block->skew_angle << "; misread at x:code" << misses;
+        ocn_block_free(block);
+    }
 }
 
 // English pages through the engine's block entry: full layout, then every
