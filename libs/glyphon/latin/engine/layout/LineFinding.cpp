@@ -285,23 +285,30 @@ int obtain_line_info(OCN_LINE* line)
     if (h <= 1)
         return 0;
 
-    ocn::Counters<int64_t> counters(static_cast<long long>(h) + 1);
+    // The baseline is an offset from the levelled top: every step that reads
+    // it adds it to the line's deskewed top. On a tilted page the page box of
+    // a long line is taller than the line by the drift of its ends, and two
+    // pieces of one line would seem to sit on baselines far apart.
+    const OCN_RECT& level = line->deskew_box;
+    const int hd = cut16(level.bottom - level.top + 1);
+    ocn::Counters<int64_t> counters(static_cast<long long>(std::max(h, hd)) + 1);
     if (!counters.ok())
         return 0;
     counters.clear();
     for (OCN_CHAR* c = line->char_list; c; c = c->next) {
-        int y = c->box.bottom - line->box.top + 1;
-        if (y < 0 || y > h)
+        const OCN_RECT& d = c->deskew_box;
+        int y = d.bottom - level.top + 1;
+        if (y < 0 || y > hd)
             continue;
-        int64_t a = static_cast<int64_t>(c->box.right - c->box.left + 1) * (c->box.bottom - c->box.top + 1);
-        int64_t k = c->box.bottom - c->box.top + 2;
+        int64_t a = static_cast<int64_t>(d.right - d.left + 1) * (d.bottom - d.top + 1);
+        int64_t k = d.bottom - d.top + 2;
         counters[y] += a * y * k;
         if (y > 0)
             counters[y - 1] += (a / 2) * y * k;
-        if (y < h)
+        if (y < hd)
             counters[y + 1] += (a / 2) * y * k;
     }
-    line->baseline = static_cast<int16_t>(peak(counters, h));
+    line->baseline = static_cast<int16_t>(hd > 1 ? peak(counters, hd) : 0);
 
     counters.clear();
     for (OCN_CHAR* c = line->char_list; c; c = c->next) {

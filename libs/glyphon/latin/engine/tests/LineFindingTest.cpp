@@ -146,6 +146,17 @@ TEST_F(LineFindingTest, LineMetricsAndOrders)
     EXPECT_EQ(line->char_height, 19);
     EXPECT_EQ(line->char_width, 17);
     EXPECT_EQ(line->char_list->box.left, 20);
+    // The baseline is an offset from the levelled top: on a tilted page the
+    // page boxes of the same letters drift 5 rows a letter, the levelled
+    // ones do not.
+    for (OCN_CHAR* c = line->char_list; c; c = c->next) {
+        const int drift = (c->box.left - 20) / 4;
+        c->box.top = static_cast<int16_t>(c->box.top + drift);
+        c->box.bottom = static_cast<int16_t>(c->box.bottom + drift);
+    }
+    EXPECT_EQ(obtain_line_info(line), 1);
+    EXPECT_EQ(line->box.bottom, 149);
+    EXPECT_EQ(line->baseline, 30);
 
     // Two lines on the same rows: the one starting further left first; else the upper one.
     OCN_LINE head{};

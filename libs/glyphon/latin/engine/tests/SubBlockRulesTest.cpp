@@ -56,6 +56,23 @@ OCN_LINE* row(int x, int y, int n, int w = 20, int h = 30)
     return l;
 }
 
+// Characters first .. first + n - 1 of a row of 20 x 30 characters 4 apart
+// from (x, y), on a page tilted so that each character's page box sits
+// `drop` rows below the one before; the deskew levelled them all at y.
+OCN_LINE* levelledRow(int x, int y, int first, int n, int drop)
+{
+    OCN_LINE* l = line({});
+    OCN_CHAR** tail = &l->char_list;
+    for (int i = first; i < first + n; ++i) {
+        const auto left = static_cast<int16_t>(x + i * 24), right = static_cast<int16_t>(x + i * 24 + 19);
+        *tail = chr({left, static_cast<int16_t>(y + i * drop), right, static_cast<int16_t>(y + i * drop + 29)});
+        (*tail)->deskew_box = {left, static_cast<int16_t>(y), right, static_cast<int16_t>(y + 29)};
+        tail = &(*tail)->next;
+    }
+    obtain_line_info(l);
+    return l;
+}
+
 OCN_SUBBLOCK* sblk(std::initializer_list<OCN_LINE*> lines, int type = 1)
 {
     OCN_SUBBLOCK* s = ocn_subblock_alloc();
@@ -361,6 +378,10 @@ TEST_F(SubBlockRulesTest, LineRepairsAtTheirEdges)
          [] { return sblk({row(100, 100, 8), line({{120, 135, 123, 139}, {144, 135, 147, 139}})}); }, clean, 1, 10},
         {"two-dot line 15 under a line stays",
          [] { return sblk({row(100, 100, 8), line({{120, 145, 123, 149}, {144, 145, 147, 149}})}); }, clean, 2, 8},
+        // A long and a short piece of one line of a tilted page: their page
+        // boxes differ in height by the drift, their levelled baselines agree.
+        {"pieces of a levelled line join", [] { return sblk({levelledRow(100, 100, 0, 8, 4), levelledRow(104, 100, 8, 2, 4)}); },
+         clean, 1, 10},
     };
     setParam(30);
     for (const Case& c : cases) {
