@@ -5,7 +5,7 @@
 // readings are taken on copies or scratch records.
 #include "libs/glyphon/Kernel/cutting/Cutting.h"
 
-#include "libs/glyphon/Kernel/classify/LatinInCjk.h"
+#include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 #include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
 
 #include <algorithm>
@@ -132,9 +132,14 @@ int confirmed_digit(const OCR_CHAR* c)
 {
     if (!c)
         return 0;
+    // The Latin experts are reached through the engine table, as every
+    // reader cutting asks; while absent nothing is a digit.
+    const auto experts = recog_engines()->recognize_english_by_experts;
+    if (!experts)
+        return 0;
     OCR_CHAR copy = *c;
     copy.lpNext = nullptr;
-    recognize_english_by_experts(cch_bin_img, &copy, 0, 99, 1);
+    experts(cch_bin_img, &copy, 0, 99, 1);
     const int k = -copy.Code[0];
     return (k >= '0' && k <= '9') || in(k, {'l', 'I', 'o', 'O', 'z', 'Z', 's', 'S'}) ? 1 : 0;
 }

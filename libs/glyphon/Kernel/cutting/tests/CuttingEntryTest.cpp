@@ -303,5 +303,39 @@ TEST_F(CuttingEntry, BadInputComesBackWithAResult)
     EXPECT_EQ(liveChars(), 0);
 }
 
+TEST_F(CuttingEntry, LongRunsOfNarrowPiecesAndShortLines)
+{
+    // A line of 1,000 narrow pieces, a line of one character, and a column
+    // of narrow pieces, in every code page: each is cut, with every record
+    // given back afterwards.
+    std::vector<Box> narrow, column;
+    for (int i = 0; i < 1000; ++i)
+        narrow.push_back({10 + 5 * i, 10, 12 + 5 * i, 49});
+    for (int i = 0; i < 200; ++i)
+        column.push_back({10, 10 + 12 * i, 49, 14 + 12 * i});
+    struct Case {
+        const char* name;
+        const std::vector<Box>* boxes;
+        std::vector<Box> own;
+        int direction;
+    };
+    const Case cases[] = {
+        {"1,000 narrow pieces", &narrow, {}, OCR_DIR_HORIZONTAL},
+        {"one character", nullptr, {{10, 10, 49, 49}}, OCR_DIR_HORIZONTAL},
+        {"one character down", nullptr, {{10, 10, 49, 49}}, OCR_DIR_VERTICAL},
+        {"a column of flat pieces", &column, {}, OCR_DIR_VERTICAL},
+    };
+    for (const Case& k : cases)
+        for (int codePage : {CCH_BIG5, CCH_GB, CCH_JIS, CCH_KSC}) {
+            SCOPED_TRACE(std::string(k.name) + " in code page " + std::to_string(codePage));
+            BitPage page(5100, 2500);
+            OCR_SUBBLOCK* s = subBlock(page, {k.boxes ? *k.boxes : k.own}, k.direction, 71, 40);
+            EXPECT_EQ(cut_char_of_subblock(bind(std::move(page), 300), s, codePage), 1);
+            EXPECT_NE(s->lpLine->lpChar, nullptr);
+            subblock_free(s);
+            EXPECT_EQ(liveChars(), 0);
+        }
+}
+
 } // namespace
 } // namespace cuttest

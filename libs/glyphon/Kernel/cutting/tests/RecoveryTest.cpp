@@ -1,10 +1,15 @@
 // Recovery of split ideographs on lines of boxes (stand-in recognisers that
 // read nothing as kana): runs of one to five and seven narrow pieces, a run
-// at the start and at the end of a line, and quotation marks.
+// at the start and at the end of a line, digits, and quotation marks.
 #include "CuttingTestPage.h"
 
 namespace cuttest {
 namespace {
+
+// What the stand-in symbol reader answers, and the code the stand-in Latin
+// experts give every piece (0: none).
+int symbolAnswer = 44;
+int expertCode = 0;
 
 class Recovery : public CuttingTest {
 protected:
@@ -13,7 +18,13 @@ protected:
         CuttingTest::SetUp();
         engines_ = *recog_default_engines();
         engines_.char_decode = [](const OCR_PAGE_IMAGE*, const OCR_CHAR*, OCR_CHAR_IMAGE*) { return 1; };
-        engines_.symbol_recognition = [](OCR_CHAR_IMAGE*) { return 44; };
+        symbolAnswer = 44;
+        expertCode = 0;
+        engines_.symbol_recognition = [](OCR_CHAR_IMAGE*) { return symbolAnswer; };
+        engines_.recognize_english_by_experts = [](OCR_PAGE_IMAGE*, OCR_CHAR* ch, int, int, int) {
+            ch->Code[0] = expertCode ? -expertCode : OCR_CODE_REJECT;
+            return 1;
+        };
         engines_.process_fuzzy_chinese = nullptr;
         recog_set_engines(&engines_);
         cch_language = CCH_GB;
@@ -66,6 +77,7 @@ TEST_F(Recovery, MissedRuns)
         const char* name;
         std::vector<Box> boxes;
         std::vector<int> lefts; // of the cells afterwards
+        int digit = 0;          // what the Latin experts read every piece as
     };
     const Case cases[] = {
         {"n = 2, halves between ideographs",
@@ -93,8 +105,16 @@ TEST_F(Recovery, MissedRuns)
          {0, 44, 88, 132, 176}},
         // One narrow piece that fits neither neighbour stays as it is.
         {"n = 1, fits neither", {S, {44, 0, 60, 39}, {64, 0, 103, 39}}, {0, 44, 64}},
+        // Digits after an ideograph stay apart, as do letters standing for
+        // digits.
+        {"n = 2 digits", {S, {44, 0, 60, 39}, {63, 0, 83, 39}, {88, 0, 127, 39}}, {0, 44, 63, 88}, '7'},
+        {"n = 2 read as l", {S, {44, 0, 60, 39}, {63, 0, 83, 39}, {88, 0, 127, 39}}, {0, 44, 63, 88}, 'l'},
+        {"n = 3 digits", {S, {44, 0, 55, 39}, {58, 0, 69, 39}, {72, 0, 83, 39}, {88, 0, 127, 39}},
+         {0, 44, 58, 72, 88}, '0'},
+        {"n = 2 read as letters", {S, {44, 0, 60, 39}, {63, 0, 83, 39}, {88, 0, 127, 39}}, {0, 44, 88}, 'k'},
     };
     for (const Case& k : cases) {
+        expertCode = k.digit;
         OCR_SUBBLOCK* s = subBlockOf(k.boxes);
         s->AvgPara.avg_width = s->AvgPara.avg_height = 40;
         EXPECT_EQ(recover_horizontal_subblock(s), 1);
@@ -115,14 +135,23 @@ TEST_F(Recovery, QuotationMarks)
         const char* name;
         std::vector<Box> marks;
         std::vector<int> codes;
+        int symbol = 44; // what the symbol reader answers
     };
     const Case cases[] = {
         {"two apostrophes", {{50, 0, 53, 9}, {56, 0, 59, 9}}, {34}},
         {"a narrow one", {{50, 0, 53, 9}}, {39}},
         {"a wide one", {{50, 0, 58, 9}}, {34}},
         {"below the upper third", {{50, 20, 53, 29}}, {-64}},
+        // Marks read as the ideographic full stop or an opening corner
+        // bracket keep their codes.
+        {"read as -1", {{50, 0, 53, 9}}, {-1}, 1},
+        {"read as -11", {{50, 0, 53, 9}}, {-11}, 11},
+        {"read as -13", {{50, 0, 58, 9}}, {-13}, 13},
     };
+    // The marks are read on a page of the line's size.
+    cch_bin_img = bind(BitPage(400, 40), 300);
     for (const Case& k : cases) {
+        symbolAnswer = k.symbol;
         std::vector<Box> boxes{{0, 0, 39, 39}};
         boxes.insert(boxes.end(), k.marks.begin(), k.marks.end());
         boxes.push_back({80, 0, 119, 39});
@@ -239,6 +268,49 @@ TEST_F(Recovery, TallCellSplitByShape)
             EXPECT_EQ(c[9]->ori_coord.bottom, 539);
             EXPECT_EQ(c[10]->ori_coord.top, 544);
         }
+        subblock_free(s);
+    }
+    EXPECT_EQ(liveChars(), 0);
+}
+
+TEST_F(Recovery, FlatCellJoinsByShape)
+{
+    // A column of square ideographs at a pitch of 50 with flat cells in the
+    // middle, of the types given (only ideographs are examined).
+    struct Case {
+        const char* name;
+        int language;
+        std::vector<Box> middle;
+        std::vector<int> types;
+        std::vector<int> tops; // of the middle cells afterwards
+    };
+    const Case cases[] = {
+        {"a flat cell joins the one below that makes a square", CCH_GB, {{0, 200, 39, 217}, {0, 219, 39, 239}},
+         {1, 1}, {200}},
+        {"a flat cell that would make a square with either neighbour stays", CCH_GB,
+         {{0, 201, 39, 219}, {0, 220, 39, 239}, {0, 240, 39, 258}}, {3, 1, 3}, {201, 220, 240}},
+        {"Japanese pages are left alone", CCH_JIS, {{0, 200, 39, 217}, {0, 219, 39, 239}}, {1, 1}, {200, 219}},
+    };
+    for (const Case& k : cases) {
+        cch_language = k.language;
+        std::vector<Box> boxes;
+        for (int i = 0; i < 4; ++i)
+            boxes.push_back({0, i * 50, 39, i * 50 + 39});
+        boxes.insert(boxes.end(), k.middle.begin(), k.middle.end());
+        for (int i = 6; i < 10; ++i)
+            boxes.push_back({0, i * 50, 39, i * 50 + 39});
+        OCR_SUBBLOCK* s = subBlockOf(boxes);
+        s->nKind = OCR_DIR_VERTICAL;
+        s->lpLine->nDirection = OCR_DIR_VERTICAL;
+        size_t i = 0;
+        for (OCR_CHAR* c = s->lpLine->lpChar; c; c = c->lpNext, ++i)
+            c->nType = i >= 4 && i < 4 + k.types.size() ? k.types[i - 4] : 1;
+        recheck_vertical_chinese_by_shape(s);
+        std::vector<int> tops;
+        for (const OCR_CHAR* c : chars(s->lpLine))
+            if (c->ori_coord.top >= 200 && c->ori_coord.top < 300)
+                tops.push_back(c->ori_coord.top);
+        EXPECT_EQ(tops, k.tops) << k.name;
         subblock_free(s);
     }
     EXPECT_EQ(liveChars(), 0);
