@@ -117,11 +117,20 @@ std::string runningText(const Language& language, size_t characters, unsigned se
     const postfixture::HeldOutSource source = postfixture::heldOutSource(postfixturePage(name), 400);
     std::string text;
     const size_t files = source.files.size();
-    for (size_t k = 0; k < files && text.size() < characters * 3 * 2; ++k) {
+    for (size_t k = 0; k < files && text.size() < characters * 3 * 4; ++k) {
         const std::string& file = source.files[(seed * 7919u + k) % files];
         const std::string raw = postfixture::gunzip(file);
         text += doubleByteText(language.set == 8 ? raw : proseOf(raw), source.iconvName);
     }
+    // One long source (the Korean FAQ) is entered at a place the seed
+    // chooses, on a character boundary.
+    size_t from = 0;
+    if (files == 1 && text.size() > characters * 3 * 2) {
+        from = (static_cast<size_t>(seed) * 7919u * 3u) % (text.size() - characters * 3);
+        while (from < text.size() && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80)
+            ++from;
+    }
+    text.erase(0, from);
     // Whole characters only.
     size_t cut = 0, count = 0;
     while (cut < text.size() && count < characters) {
