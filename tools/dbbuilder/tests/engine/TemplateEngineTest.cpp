@@ -173,6 +173,7 @@ TEST_F(TemplateEngineTest, HeldOutKanaAreReadByBothKanaFlows)
             int (*run)(OCR_CHAR_IMAGE*, OCR_CHAR*, int, int);
             int mode;
             int tried = 0, right = 0, wrong = 0;
+            int agreedRejects = 0, agreedRejectsRight = 0, disagreements = 0; // of the rejects
         } flows[] = {{"Recognize_kana", Recognize_kana, 1},
                      {"greedy", Recognize_kana_by_greedy_method, 4},
                      {"multi-expert", Recognize_kana_by_multi_experts, 5}};
@@ -189,8 +190,18 @@ TEST_F(TemplateEngineTest, HeldOutKanaAreReadByBothKanaFlows)
                     OCR_CHAR r = ch;
                     flow.run(&char_image, &r, 11, flow.mode);
                     ++flow.tried;
-                    if (r.Code[0] == OCR_CODE_REJECT)
+                    if (r.Code[0] == OCR_CODE_REJECT) {
+                        // Candidates 1 and 2 are the two experts' first
+                        // answers: the neural expert is asked only where they
+                        // agree and the reject rule refused them.
+                        if (flow.mode >= 4 && r.nCandidate > 2 && be_same_answer(r.Code[1], r.Code[2])) {
+                            ++flow.agreedRejects;
+                            flow.agreedRejectsRight += be_same_answer(r.Code[1], e.code) != 0;
+                        } else if (flow.mode >= 4 && r.nCandidate > 2) {
+                            ++flow.disagreements;
+                        }
                         continue;
+                    }
                     (be_same_answer(r.Code[0], e.code) ? flow.right : flow.wrong) += 1;
                     if (std::getenv("TEMPLATE_TEST_CONFUSIONS") && !be_same_answer(r.Code[0], e.code))
                         std::printf("  %s %d px %04X (%d) -> %d\n", flow.name, size, static_cast<unsigned>(e.unicode),
@@ -199,8 +210,12 @@ TEST_F(TemplateEngineTest, HeldOutKanaAreReadByBothKanaFlows)
             }
         for (const Flow& flow : flows) {
             const double right = 100.0 * flow.right / flow.tried, wrong = 100.0 * flow.wrong / flow.tried;
-            std::printf("%s, %s: right %.2f %%, wrong accepts %.2f %% of %d\n", flow.name,
+            std::printf("%s, %s: right %.2f %%, wrong accepts %.2f %% of %d", flow.name,
                         fs::path(face.path).filename().c_str(), right, wrong, flow.tried);
+            if (flow.mode >= 4)
+                std::printf("; rejects: experts disagree %d, agree but refused %d (%d of them right)", flow.disagreements,
+                            flow.agreedRejects, flow.agreedRejectsRight);
+            std::printf("\n");
             EXPECT_GE(right, 80.0) << flow.name << " " << face.path;
             EXPECT_LE(wrong, 1.0) << flow.name << " " << face.path;
         }
