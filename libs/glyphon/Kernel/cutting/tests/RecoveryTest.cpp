@@ -225,6 +225,7 @@ TEST_F(Recovery, TallCellSplitByShape)
     const Case cases[] = {
         {"two stacked ideographs", CCH_GB, {0, 500, 39, 539}, {0, 544, 39, 583}, 11},
         {"components overlapping along the line", CCH_GB, {0, 500, 39, 549}, {0, 540, 39, 583}, 10},
+        {"a gap that leaves less than a third above", CCH_GB, {0, 500, 39, 519}, {0, 524, 39, 583}, 10},
         {"Japanese pages are left alone", CCH_JIS, {0, 500, 39, 539}, {0, 544, 39, 583}, 10},
     };
     for (const Case& k : cases) {
