@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HandState.h"
+#include "libs/glyphon/latin/earlier/StrokeStages.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
 using namespace fretest;
@@ -124,4 +125,48 @@ TEST_F(StrokeEntry, EmptyStateIsRejected) {
   hs->height = 0;
   EXPECT_EQ(FRE_flrt(hs.get()), 0);
   EXPECT_EQ(FRE_flrt(nullptr), 0);
+}
+
+namespace {
+
+// A round mark n x n: rows 0 and n - 1 over columns 4..n - 5, rows 1 and
+// n - 2 over 2..n - 3, the rest full (or, not round, every row full); its
+// side profiles sampled as for the round one.
+Hand roundMark(int n, bool round) {
+  std::vector<std::string> rows(static_cast<size_t>(n), std::string(static_cast<size_t>(n), '#'));
+  for (int r : {0, n - 1})
+    if (round) rows[static_cast<size_t>(r)] = std::string(4, '.') + std::string(n - 8, '#') + std::string(4, '.');
+  for (int r : {1, n - 2})
+    if (round) rows[static_cast<size_t>(r)] = std::string(2, '.') + std::string(n - 4, '#') + std::string(2, '.');
+  Hand h(rows, 1100);
+  h->char_type = 5;
+  Hand::edges(h->left_profile, {4, 1, 0, 1, 2});
+  Hand::edges(h->right_profile, {n - 5, n - 2, n - 1, n - 2, n - 3});
+  h.cols(4, n - 5, 4, n - 5);
+  return h;
+}
+
+}  // namespace
+
+TEST_F(StrokeEntry, WingStageRefusesASmallRoundMarkAtItsLastTest) {
+  // A square shape that no earlier test of the wing stage takes reaches its
+  // last test: below 15 rows and columns a round mark is refused, from 15
+  // up (or square) it is read t.
+  struct Case {
+    const char* what;
+    int n;
+    bool round;
+    int answer;
+    uint16_t code;
+  };
+  const Case cases[] = {
+      {"14 x 14 round mark: refused", 14, true, 0, 0},
+      {"15 x 15 round mark: t", 15, true, 1, 't'},
+      {"14 x 14 square: t", 14, false, 1, 't'},
+  };
+  for (const Case& c : cases) {
+    Hand h = roundMark(c.n, c.round);
+    EXPECT_EQ(fre::earlier::strokeWingStage(h.get()), c.answer) << c.what;
+    EXPECT_EQ(h->result_code, c.code) << c.what;
+  }
 }
