@@ -62,6 +62,21 @@ void measure(const scangen::Scan& scan, bool photos, Rates& r) {
       worst = std::max(worst, m);
     }
     r.corners += worst <= 3.0;
+    if (std::getenv("AUTOCROP_TRACE")) {
+      // Each true corner's nearest found corner, in the object's own axes
+      // (u along its width, v along its height): where the miss lies.
+      const double t = o.degrees / 57.29577951308232, c = std::cos(t), s = std::sin(t);
+      std::printf("trace %s deg %+6.2f skew %+6.2f worst %4.1f", photos ? "photo" : "card", o.degrees, best->SkewAngle, worst);
+      for (const auto& tc : truth) {
+        const ACPOINT* m = nullptr;
+        double md = 1e30;
+        for (const ACPOINT* q : {&best->UL, &best->UR, &best->LL, &best->LR})
+          if (const double d = std::hypot(q->x - tc[0], q->y - tc[1]); d < md) md = d, m = q;
+        const double dx = m->x - tc[0], dy = m->y - tc[1];
+        std::printf("  (%+5.1f %+5.1f)", dx * c + dy * s, -dx * s + dy * c);
+      }
+      std::printf("\n");
+    }
     r.worstCorner.push_back(worst);
     double d = std::fmod(std::fabs(best->SkewAngle - o.degrees), 90.0);
     d = std::min(d, 90.0 - d);
