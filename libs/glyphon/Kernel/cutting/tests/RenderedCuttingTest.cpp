@@ -502,6 +502,10 @@ TEST_F(RenderedCutting, PagesWithPiecesApart)
             std::printf("%s pt: %d/%d glyphs within 2 px, %d cells (%d extra): %.1f%%; named whole %d/%d\n",
                         name.c_str(), s.matched, s.glyphs, s.cells, extra, 100.0 * hits / s.glyphs, namedWhole,
                         named);
+            // The readers answer nothing here (the built databases are read
+            // by the cutting accuracy bench). Known misses: strokes of the
+            // ideograph for river joined with the kana after it, and Korean
+            // glyphs in a small window that block analysis types a picture.
             EXPECT_GE(hits * 100, 97 * s.glyphs);
             EXPECT_GE(namedWhole * 100, 80 * named);
             close_blocking_per_image(cut_.blocks);
