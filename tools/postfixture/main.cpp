@@ -17,11 +17,15 @@
 #include "libs/glyphon/Kernel/Post/PostConnect.h"
 #include "libs/glyphon/Kernel/Post/PostMark.h"
 #include "libs/glyphon/Kernel/Post/PostSim.h"
+#include "libs/glyphon/Kernel/Post/PostList.h"
+#include "libs/glyphon/Kernel/Post/PostUnmark.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -58,6 +62,74 @@ long wrongCharacters(const RecordPage& page)
     for (size_t i = 0; i < page.size(); ++i)
         wrong += page.at(i).nCandidate < 1 || page.at(i).Code[0] != page.truth(i);
     return wrong;
+}
+
+// The marking pass step by step (Chinese and Korean sequences, no user
+// dictionary): how many wrong and right characters each step unmarks, to
+// tell which rule lets wrong readings through.
+void markingSteps(const Fixture& fixture)
+{
+    const int page = fixture.page;
+    if (page == 2)
+        return;
+    RecordPage marked(fixture, false);
+    auto record = std::make_unique<PAGEINFO>();
+    record->lpBlock = marked.first();
+    PostMarkAll(record.get());
+    PostPatchAll(record.get());
+    POSTLIST cursor{};
+    InitPostList(&cursor, marked.first());
+    long lastWrong = -1, lastRight = -1;
+    auto report = [&](const char* step) {
+        long wrong = 0, wrongMarked = 0, right = 0, rightMarked = 0;
+        for (size_t i = 0; i < marked.size(); ++i) {
+            const bool isRight = marked.at(i).nCandidate > 0 && marked.at(i).Code[0] == marked.truth(i);
+            const bool isMarked = get_attribute(OCR_ATTR_DOUBTFUL, marked.at(i).attri, nullptr) == 1;
+            (isRight ? right : wrong) += 1;
+            (isRight ? rightMarked : wrongMarked) += isMarked;
+        }
+        std::printf("%-5s   %-28s wrong still marked %4ld of %4ld (%5.1f %%, %+ld), right %4ld of %4ld (%5.1f %%, %+ld)\n",
+                    kPages[page], step, wrongMarked, wrong, percent(wrongMarked, wrong),
+                    lastWrong < 0 ? 0 : wrongMarked - lastWrong, rightMarked, right, percent(rightMarked, right),
+                    lastRight < 0 ? 0 : rightMarked - lastRight);
+        lastWrong = wrongMarked, lastRight = rightMarked;
+    };
+    report("all marked");
+    if (page == 0) {
+        Unmark_Dic(&cursor, 18, 2, 0);
+        report("dictionary words");
+        Unmark_common_pattern_BIG(&cursor);
+        report("common patterns");
+        Unmark_phrase(&cursor);
+        report("phrases");
+        Unmark_pair(&cursor);
+        report("pairs");
+    } else {
+        Unmark_connect_word_BIG(&cursor, RetTRUE);
+        report("connection-table pairs");
+        Unmark_phrase(&cursor);
+        report("phrases");
+        Unmark_common_pattern_BIG(&cursor);
+        report("common patterns");
+    }
+    std::vector<char> before(marked.size());
+    for (size_t i = 0; i < marked.size(); ++i)
+        before[i] = get_attribute(OCR_ATTR_DOUBTFUL, marked.at(i).attri, nullptr) == 1;
+    Unmark_symbol_single_BIG(&cursor);
+    report("single symbols");
+    // The wrong readings that step let through: read as which symbol.
+    std::map<int, int> through;
+    for (size_t i = 0; i < marked.size(); ++i) {
+        const bool isRight = marked.at(i).nCandidate > 0 && marked.at(i).Code[0] == marked.truth(i);
+        if (!isRight && before[i] && get_attribute(OCR_ATTR_DOUBTFUL, marked.at(i).attri, nullptr) == 0)
+            ++through[marked.at(i).Code[0]];
+    }
+    std::printf("%-5s     read as (code: count):", kPages[page]);
+    for (const auto& [code, count] : through)
+        std::printf(" %04X:%d", static_cast<unsigned>(Index_to_code(code)), count);
+    std::printf("\n");
+    Unmark_digit(&cursor);
+    report("digits");
 }
 
 // The marking pass as re-checking runs it, and the full correction after it.
@@ -178,6 +250,7 @@ bool proof(const std::string& share, int page, size_t characters)
                     r.right ? 100.0 * static_cast<double>(r.broken) / static_cast<double>(r.right) : 0.0);
     }
     markingProof(fixture);
+    markingSteps(fixture);
     if (page == 0)
         titleProof(fixture);
     PostClose();

@@ -323,8 +323,10 @@ int32_t Unmark_common_pattern_BIG(POSTLIST* cursor)
 
 int32_t Unmark_symbol_single_BIG(POSTLIST* cursor)
 {
+    // The reject code reads as '@', which lies in the single-byte symbol
+    // range: a character the classifier could not read stays doubtful.
     walkCharacters(cursor, [](POSTLIST& c) {
-        if (isMarked(c.ch) && symbol(c.ch))
+        if (isMarked(c.ch) && symbol(c.ch) && firstIndex(c.ch) != OCR_CODE_REJECT)
             setMark(c.ch, 0);
         return true;
     });

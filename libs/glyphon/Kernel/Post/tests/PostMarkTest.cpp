@@ -139,6 +139,7 @@ TEST_F(PostMarking, ChineseAndKoreanRules)
         {"DE before a marked symbol", pattern, {"h:我的*，*"}, "我的，", "..*"},
         {"the page's ends stay", pattern, {"h:的*我的*"}, "的我的", "*.*"},
         {"marked symbols", Unmark_symbol_single_BIG, {"h:我*，*"}, "我，", "*."},
+        {"a reject is no symbol", Unmark_symbol_single_BIG, {"h:我*@*，*"}, "我@，", "**."},
         {"two numerals confirm each other", Unmark_digit, {"h:我*一*二*"}, "我一二", "*.."},
     });
 }
