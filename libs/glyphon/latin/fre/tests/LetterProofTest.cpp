@@ -31,6 +31,7 @@ struct Renderings {
     std::vector<LatinFace> faces = kUpright;
     bool italic = false;
     std::vector<double> sizes{6.3, 9.0, 12.6}; // x-heights of about 14, 20 and 28 pixels at 300 dpi
+    uint32_t language = OCN_LANG_ENGLISH;
 };
 
 // Reads every letter of `letters` in its carrier lines, in the faces and
@@ -54,7 +55,7 @@ ReadingScores readLetters(const std::u32string& letters, const std::u32string& c
                     if (!line)
                         return scores;
                     OCN_IMAGE page = lineImage(*line);
-                    OCN_LINE* rec = buildLineRecord(*line);
+                    OCN_LINE* rec = buildLineRecord(*line, r.language);
                     runLineDriver(page, rec);
                     scores.add(*line, rec, alikeIn(face));
                     ocn_line_free(rec);
@@ -74,14 +75,19 @@ void proveLetters(const std::u32string& letters, const std::u32string& caseAlike
     for (char32_t ch : letters) {
         const bool rateHeld = rateShort.find(ch) == std::u32string::npos;
         const bool falseHeld = falseShort.find(ch) == std::u32string::npos;
-        std::printf("%-6c %10d %7.1f%% %13.2f%%%s%s\n", static_cast<char>(ch), scores.rendered[ch],
+        char name[16];
+        if (ch < 128)
+            std::snprintf(name, sizeof name, "%c", static_cast<char>(ch));
+        else
+            std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(ch));
+        std::printf("%-6s %10d %7.1f%% %13.2f%%%s%s\n", name, scores.rendered[ch],
                     100.0 * scores.rate(ch), 100.0 * scores.falseAcceptance(ch), rateHeld ? "" : "  (rate short)",
                     falseHeld ? "" : "  (false acceptance short)");
         if (rateHeld) {
-            EXPECT_GE(scores.rate(ch), 0.95) << static_cast<char>(ch);
+            EXPECT_GE(scores.rate(ch), 0.95) << name;
         }
         if (falseHeld) {
-            EXPECT_LE(scores.falseAcceptance(ch), 0.02) << static_cast<char>(ch);
+            EXPECT_LE(scores.falseAcceptance(ch), 0.02) << name;
         }
     }
 }
@@ -159,4 +165,15 @@ TEST_F(LetterProof, DigitsSixToNine) { proveLetters(U"6789", {}, U"9"); }
 TEST_F(LetterProof, Symbols)
 {
     proveLetters(U"'%#()!?@-:.\\+;/$>,=&*]<{}^~[", {}, U"/$>,=&*]<{}^~[");
+}
+
+// Currency signs, the inverted question mark and the double angle quotes,
+// read as Spanish text (English takes none of the Latin-1 signs but the
+// quotes).
+TEST_F(LetterProof, CurrencyAndQuotes)
+{
+    Renderings spanish;
+    spanish.language = OCN_LANG_SPANISH;
+    proveLetters(U"\u00A4\u00A2\u00A3\u20AC\u00BF\u00AB\u00BB", {}, U"\u00A4\u00A2\u00A3\u20AC\u00BF\u00AB\u00BB", {},
+                 spanish);
 }
