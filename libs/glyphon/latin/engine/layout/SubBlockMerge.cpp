@@ -147,8 +147,12 @@ void readingOrder(OCN_SUBBLOCK* head)
         v.push_back(s);
     for (size_t i = 0; i < v.size(); ++i)
         for (size_t j = i + 1; j < v.size(); ++j) {
-            const OCN_RECT& a = v[i]->box;
-            const OCN_RECT& t = v[j]->box;
+            // On the levelled boxes, as every merge before: on a page tilted
+            // clockwise the page box of the lower of two stacked sub-blocks
+            // starts further left and reaches into the upper one's rows by
+            // the drift of its lines, and would be read first.
+            const OCN_RECT& a = v[i]->deskew_box;
+            const OCN_RECT& t = v[j]->deskew_box;
             if (t.top <= a.bottom && t.left <= a.right && (t.left < a.left || t.bottom < a.top))
                 std::swap(v[i], v[j]);
         }

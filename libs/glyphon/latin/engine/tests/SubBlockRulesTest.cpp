@@ -266,6 +266,21 @@ TEST_F(SubBlockRulesTest, PicturesAndReadingOrder)
     EXPECT_EQ(lefts, (std::vector<int>{100, 100, 900}));
     EXPECT_EQ(tops, (std::vector<int>{100, 700, 100}));
     ocn_block_free(block);
+    // Two stacked sub-blocks of a page tilted clockwise and levelled: the
+    // lower one's page box starts further left and reaches 13 rows into the
+    // upper one's by the drift of its lines; the upper one still comes first.
+    block = ocn_block_alloc();
+    std::memcpy(block->param, g_param, sizeof g_param);
+    OCN_SUBBLOCK* below = sblk({levelledRow(96, 250, 0, 10, 6), levelledRow(96, 290, 0, 10, 6)});
+    below->next = sblk({levelledRow(100, 100, 0, 10, 6), levelledRow(100, 140, 0, 10, 6),
+                        levelledRow(100, 180, 0, 10, 6)});
+    block->sblk_list = below;
+    SblkPostProcess(nullptr, block);
+    tops.clear();
+    for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+        tops.push_back(s->deskew_box.top);
+    EXPECT_EQ(tops, (std::vector<int>{100, 250}));
+    ocn_block_free(block);
     EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
 }
 
