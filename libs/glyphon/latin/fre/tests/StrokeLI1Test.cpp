@@ -2,10 +2,13 @@
 // states set by hand over a solid bar, and rendered letters of four faces.
 #include "FreFixture.h"
 #include "RenderedState.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -143,3 +146,65 @@ TEST_F(StrokeLI1, RenderedLetters)
     EXPECT_GE(serifI, 95.0);
     EXPECT_LE(notI, 2.0);
 }
+
+namespace {
+
+// The verifiers of the stroke, ring and capital group, each called on every
+// other printable character whose shape key lists it in the new table: how
+// often it takes that character for one of its own codes (at most 2 %).
+// The plain stroke's gates ask for one part without bands, loops or bays
+// and straight edges, but not for a stroke standing upright: alone it takes
+// the bars, brackets and marks its keys' lists hand to their own verifiers
+// first (and the vertical bar, which the sans faces draw as an l). It is
+// printed, not held.
+TEST_F(StrokeLI1, OtherCharactersOfTheVerifiersKeys)
+{
+    struct Verifier {
+        const char* name;
+        fre::Recogniser entry;
+        int (*fn)(FRE_CHAR_STATE*);
+        std::string own;
+        bool held = true;
+        int asked = 0, taken = 0;
+        std::map<char, int> takenAs = {}; // other character -> times taken
+    } table[] = {
+        {"FRE_latin_lI1", fre::onState<FRE_latin_lI1>, FRE_latin_lI1, "lI1", false},
+        {"FRE_latin_O0", fre::onState<FRE_latin_O0>, FRE_latin_O0, "oO0", true},
+        {"FRE_latin_capital_L", fre::onState<FRE_latin_capital_L>, FRE_latin_capital_L, "L", true},
+        {"FRE_latin_capital_M", fre::onState<FRE_latin_capital_M>, FRE_latin_capital_M, "M", true},
+        {"FRE_latin_capital_N", fre::onState<FRE_latin_capital_N>, FRE_latin_capital_N, "N", true},
+        {"FRE_latin_small_I", fre::onState<FRE_latin_small_I>, FRE_latin_small_I, "i", true},
+        {"FRE_latin_small_J", fre::onState<FRE_latin_small_J>, FRE_latin_small_J, "j", true},
+    };
+    std::string printable;
+    for (char ch = 33; ch < 127; ++ch)
+        printable += ch;
+    forEachRendering(printable, fourFaces(), [&](char ch, FRE_CHAR_STATE& s) {
+        const auto list = fre::newLatinList(s.shape_key);
+        for (Verifier& v : table) {
+            if (v.own.find(ch) != std::string::npos || std::find(list.begin(), list.end(), v.entry) == list.end())
+                continue;
+            clearResult(&s);
+            const int answer = v.fn(&s);
+            ++v.asked;
+            const bool took = answer == 1 && s.result_code < 128 && s.result_code != 0 &&
+                              v.own.find(static_cast<char>(s.result_code)) != std::string::npos;
+            v.taken += took;
+            v.takenAs[ch] += took;
+        }
+    });
+    for (const Verifier& v : table) {
+        const double share = v.asked ? 100.0 * v.taken / v.asked : 0.0;
+        std::printf("%-22s asked on %5d other characters of its keys, took %4d (%.2f%%)", v.name, v.asked, v.taken,
+                    share);
+        for (const auto& [ch, n] : v.takenAs)
+            if (n)
+                std::printf(" %c:%d", ch, n);
+        std::printf("%s\n", v.held ? "" : "  (printed, not held)");
+        if (v.held) {
+            EXPECT_LE(share, 2.0) << v.name;
+        }
+    }
+}
+
+} // namespace
