@@ -63,7 +63,9 @@ char32_t otherCase(char32_t c)
     case U'ó': return U'Ó';
     case U'Ó': return U'ó';
     case U'ò': return U'Ò';
+    case U'Ò': return U'ò';
     case U'ô': return U'Ô';
+    case U'Ô': return U'ô';
     case U'Î': return U'î';
     case U'ů': return U'Ů';
     case U'Ů': return U'ů';
@@ -89,6 +91,12 @@ char32_t otherCase(char32_t c)
     case U'Č': return U'č';
     case U'ž': return U'Ž';
     case U'Ž': return U'ž';
+    case U'ç': return U'Ç';
+    case U'Ç': return U'ç';
+    case U'ş': return U'Ş';
+    case U'Ş': return U'ş';
+    case U'õ': return U'Õ';
+    case U'Õ': return U'õ';
     case U'ù': return U'Ù';
     case U'Ù': return U'ù';
     case U'ú': return U'Ú';
@@ -111,6 +119,10 @@ struct Tally {
     int others = 0;
     int letterOut = 0; // records of any character read as the letter
     std::map<char32_t, int> ownReadAs; // what the letter's renderings were read as
+    // per point size, the letter's renderings read (any code) and those of
+    // them whose shape key says the mark touches the body (neither 0, a
+    // blank band, nor -1, a kern region)
+    std::map<double, std::pair<int, int>> joinedBySize;
 };
 
 // Reads the letter's carrier lines under `mask`; counts the letter's
@@ -146,6 +158,11 @@ Tally readLetter(char32_t letter, const Language& words, uint32_t mask,
                     if (code == letter) {
                         ++t.rendered;
                         ++t.ownReadAs[read];
+                        if (read != 0) {
+                            auto& [readCount, joined] = t.joinedBySize[pt];
+                            ++readCount;
+                            joined += c->shape_key != 0 && c->shape_key != -1;
+                        }
                         if (std::getenv("ACCENTED_PROOF_MISSES") && read != letter)
                             std::printf("  %s mask %x face %d pt %.1f phase %.2f read %u then %u\n", utf8Of(letter).c_str(),
                                         static_cast<unsigned>(mask), static_cast<int>(face), pt, phase,
@@ -166,7 +183,7 @@ Tally readLetter(char32_t letter, const Language& words, uint32_t mask,
 std::u32string siblings(char32_t c)
 {
     switch (c) {
-    case U'ä': case U'å': case U'á': case U'à': return U"àáâãäå";
+    case U'ä': case U'å': case U'á': case U'à': case U'ã': return U"àáâãäå";
     case U'Ä': case U'Å': return U"ÀÁÂÃÄÅ";
     case U'é': case U'è': case U'ë': return U"èéêë";
     case U'Ë': case U'È': case U'É': case U'Ê': return U"ÈÉÊË";
@@ -176,7 +193,7 @@ std::u32string siblings(char32_t c)
     case U'ê': return U"èéêë";
     case U'À': case U'Á': case U'Â': case U'Ã': case U'Ǻ': return U"ÀÁÂÃÄÅǺ";
     case U'ö': case U'ó': case U'ò': case U'ô': return U"òóôõö";
-    case U'Ö': case U'Ó': return U"ÒÓÔÕÖ";
+    case U'Ö': case U'Ó': case U'Ò': case U'Ô': return U"ÒÓÔÕÖ";
     case U'ü': case U'ù': case U'ú': case U'û': return U"ùúûü";
     case U'Ü': case U'Ù': case U'Ú': case U'Û': return U"ÙÚÛÜ";
     case U'ì': case U'í': case U'ï': return U"ìíîï";
@@ -239,6 +256,10 @@ void prove(const std::vector<Proof>& proofs)
         if (!p.short_) {
             EXPECT_GE(rate, 90.0) << utf8Of(p.letter) << " " << p.words->name;
         }
+        std::printf("        mark touching the body (of the renderings read):");
+        for (const auto& [pt, counts] : own.joinedBySize)
+            std::printf(" %.1f pt %.0f%%", pt, counts.first ? 100.0 * counts.second / counts.first : 0.0);
+        std::printf("\n");
         if (p.takesOthers)
             std::printf("        false acceptance printed: %s\n", p.takesOthers);
         else
@@ -313,29 +334,49 @@ TEST_F(AccentedProof, CapitalAWithMarksAndSmallACircumflex)
            {U'Ê', &kFrench, OCN_LANG_GERMAN, kMarkRejected}});
 }
 
-// The tilde and cedilla letters.
+// The o, a and e letters with marks in the other languages whose groups
+// carry them.
+TEST_F(AccentedProof, OAndAWithMarksAcrossLanguages)
+{
+    prove({{U'ó', &kItalian, OCN_LANG_GERMAN},
+           {U'ó', &kPortuguese, OCN_LANG_GERMAN},
+           {U'Ó', &kPortuguese, OCN_LANG_GERMAN},
+           {U'ò', &kSwedish, OCN_LANG_GERMAN},
+           {U'Ò', &kItalian, OCN_LANG_GERMAN},
+           {U'Ò', &kSwedish, OCN_LANG_GERMAN},
+           {U'ô', &kPortuguese, OCN_LANG_GERMAN},
+           {U'ô', &kSwedish, OCN_LANG_GERMAN},
+           {U'Ô', &kFrench, OCN_LANG_GERMAN},
+           {U'Ô', &kPortuguese, OCN_LANG_GERMAN},
+           {U'á', &kSpanish, OCN_LANG_GERMAN},
+           {U'à', &kItalian, OCN_LANG_GERMAN}});
+}
+
+// The tilde and cedilla letters. The o with tilde is read as the a with
+// tilde: key 0 asks the small a's verifier first, and its one-loop form
+// (no left bay, the loop, its two sides and the band filling the height)
+// describes an o as well.
 TEST_F(AccentedProof, TildeAndCedillaLetters)
 {
-    constexpr const char* kOMissed = "most renderings are read otherwise; the cause is not found yet";
-    constexpr const char* kCedillaMissed = "the cedilla's forms miss a third of the small and all of the capitals";
+    constexpr const char* kOAsA = "read as the a with tilde, whose one-loop form, asked first, takes an o";
+    constexpr const char* kCedillaMissed = "Liberation Serif's reads F, r or l, DejaVu Sans's at 6.3 pt s";
     prove({{U'ã', &kPortuguese, OCN_LANG_GERMAN},
-           {U'õ', &kPortuguese, OCN_LANG_GERMAN, kOMissed},
-           {U'Õ', &kPortuguese, OCN_LANG_GERMAN, kOMissed},
+           {U'õ', &kPortuguese, OCN_LANG_GERMAN, kOAsA},
+           {U'Õ', &kPortuguese, OCN_LANG_GERMAN, kOAsA},
            {U'ç', &kFrench, OCN_LANG_GERMAN, kCedillaMissed},
-           {U'Ç', &kFrench, OCN_LANG_GERMAN, kCedillaMissed},
+           {U'Ç', &kFrench, OCN_LANG_GERMAN},
            {U'ç', &kPortuguese, OCN_LANG_GERMAN, kCedillaMissed},
-           {U'Ç', &kPortuguese, OCN_LANG_GERMAN, kCedillaMissed}});
+           {U'Ç', &kPortuguese, OCN_LANG_GERMAN}});
 }
 
 TEST_F(AccentedProof, TurkishLetters)
 {
-    constexpr const char* kMissed = "some renderings are read otherwise; the cause is not found yet";
     prove({{U'ğ', &kTurkish, OCN_LANG_GERMAN},
            {U'İ', &kTurkish, OCN_LANG_GERMAN, nullptr,
             "the capital with dot is any straight stroke under a second part, the dot never measured, so other letters of the line are read as it"},
            {U'ı', &kTurkish, OCN_LANG_GERMAN},
-           {U'ş', &kTurkish, OCN_LANG_GERMAN, kMissed},
-           {U'Ş', &kTurkish, OCN_LANG_GERMAN, "no rendering is read as it; the cause is not found yet"}});
+           {U'ş', &kTurkish, OCN_LANG_GERMAN},
+           {U'Ş', &kTurkish, OCN_LANG_GERMAN}});
 }
 
 // The dotless i against the other plain strokes of a Turkish text: how
