@@ -199,6 +199,29 @@ void titleProof(const Fixture& fixture)
     std::printf("%-5s title direction: %ld of %ld reversed lines put right (%.1f %%), %ld of %ld in order kept (%.1f %%)\n",
                 kPages[fixture.page], restored, reversedLines, percent(restored, reversedLines), kept, inOrder,
                 percent(kept, inOrder));
+    // The evidence the rule weighs, per line in reading order: pairs of the
+    // similar-character table read forwards and backwards (the first pair
+    // left out, as the rule does), and the same with the word table.
+    const POST_CNCT* tables[] = {&Post_SimCnct, &Post_PostCnct};
+    const char* names[] = {"similar-pair table", "word-pair table"};
+    for (int t = 0; t < 2; ++t) {
+        long ahead = 0, tied = 0, none = 0, behind = 0;
+        for (const auto& line : fixture.lines) {
+            if (line.size() < 4)
+                continue;
+            int forward = 0, backward = 0;
+            for (size_t k = 1; k + 1 < line.size(); ++k) {
+                forward += word_connect(tables[t], line[k].codes[0], line[k + 1].codes[0]) != 0;
+                backward += word_connect(tables[t], line[k + 1].codes[0], line[k].codes[0]) != 0;
+            }
+            none += forward == 0 && backward == 0;
+            tied += forward == backward && forward > 0;
+            ahead += forward > backward;
+            behind += backward > forward;
+        }
+        std::printf("%-5s   %s: forward ahead in %ld lines, tied %ld, no pair %ld, backward ahead %ld\n",
+                    kPages[fixture.page], names[t], ahead, tied, none, behind);
+    }
 }
 
 bool proof(const std::string& share, int page, size_t characters)
