@@ -493,7 +493,12 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
       // it walks to has been read once. It walks from its base (one cell
       // before the first visible) to the end: items above a scrolled grid wait
       // for a scroll back. A loop just started is running before it parses.
-      auto read = [](const DsSourceItemPtr& item) { return item->thumbnail() || !item->modifyDate().empty(); };
+      // An item counts once it has a thumbnail or the walk has finished it
+      // (its file's facts come with the decoding, which reads do not wait for).
+      const int done = pool ? pool->loopDone() : 0;
+      auto read = [done](const DsSourceItemPtr& item, std::size_t index) {
+        return item->thumbnail() || static_cast<std::ptrdiff_t>(index) < done;
+      };
       // A file operation under the progress sheet is not idle either.
       if (DsProgressSheet* sheet = c ? c->progressSheet() : nullptr; sheet && sheet->isRunning()) {
         if (std::chrono::steady_clock::now() > deadline) return "busy";
@@ -503,7 +508,9 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
       if (!pool || !pool->isRunning()) break;
       const auto shown = pool->notHiddenItemList();
       const auto from = std::min(static_cast<std::size_t>(std::max(pool->loopBase(), 0)), shown.size());
-      if (std::all_of(shown.begin() + static_cast<std::ptrdiff_t>(from), shown.end(), read)) break;
+      bool all = true;
+      for (std::size_t i = from; i < shown.size() && all; ++i) all = read(shown[i], i);
+      if (all) break;
       if (std::chrono::steady_clock::now() > deadline) return "busy";
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -426,6 +426,11 @@ int DsSourceItemPool::loopBase() const {
   return parser_->baseIndex;
 }
 
+int DsSourceItemPool::loopDone() const {
+  std::lock_guard g(parser_->mutex);
+  return parser_->baseIndex + parser_->step;
+}
+
 bool DsSourceItemPool::isRunning() const {
   std::lock_guard g(parser_->mutex);
   return parser_->running;

@@ -117,6 +117,9 @@ class DsSourceItemPool : public DsLooper {
   void setLoopBase(int firstVisibleIndex, int andDistance);
   // The index of the not-hidden list the parser's walk starts from.
   int loopBase() const;
+  // The walk's end so far: the items from the base up to this index are
+  // done (read and given their thumbnails) since the base was set.
+  int loopDone() const;
   // Whether the parser is told to keep running; a loop just started may not
   // be parsing yet (isParsing NO) while this is already YES.
   bool isRunning() const;
