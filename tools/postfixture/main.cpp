@@ -161,8 +161,28 @@ void markingProof(const Fixture& fixture)
                 kPages[page], s0.percent(), s1.percent(), s1.percent() - s0.percent());
 
     const long before = wrongCharacters(marked);
+    std::vector<char> wasRight(marked.size());
+    for (size_t i = 0; i < marked.size(); ++i)
+        wasRight[i] = marked.at(i).nCandidate > 0 && marked.at(i).Code[0] == marked.truth(i);
     PostMarkAndChange(marked.first(), szUserDic, nullptr, record.get(), 0, 0);
     const long after = wrongCharacters(marked);
+    // What the correction repaired and broke, and how many of the readings
+    // still wrong have the right code among their candidates.
+    long repaired = 0, broken = 0, wrongLeft = 0, within = 0;
+    for (size_t i = 0; i < marked.size(); ++i) {
+        const OCR_CHAR& c = marked.at(i);
+        const bool isRight = c.nCandidate > 0 && c.Code[0] == marked.truth(i);
+        repaired += !wasRight[i] && isRight;
+        broken += wasRight[i] && !isRight;
+        if (!isRight) {
+            ++wrongLeft;
+            within += std::find(c.Code + 1, c.Code + std::clamp(c.nCandidate, 0, 10), marked.truth(i)) !=
+                      c.Code + std::clamp(c.nCandidate, 0, 10);
+        }
+    }
+    std::printf("%-5s PostMarkAndChange repaired %ld, broke %ld; of %ld still wrong, %ld have the right code among "
+                "their candidates\n",
+                kPages[page], repaired, broken, wrongLeft, within);
     const long n = static_cast<long>(marked.size());
     std::printf("%-5s PostMarkAndChange after PostMark: character errors %.2f %% -> %.2f %% (%+.2f points, %+.1f %% "
                 "relative)\n",
