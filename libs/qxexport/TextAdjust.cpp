@@ -9,7 +9,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <ranges>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -396,10 +395,10 @@ class BandIndex {
     std::sort(out.begin(), out.end());
   }
 
-  // The units whose start is before y.
-  auto startingBefore(int64_t y) const {
+  // The units whose start is before y, as (start, unit) pairs.
+  std::span<const std::pair<int64_t, size_t>> startingBefore(int64_t y) const {
     const auto end = std::lower_bound(byStart_.begin(), byStart_.end(), std::pair{y, size_t{0}});
-    return std::ranges::subrange(byStart_.begin(), end) | std::views::values;
+    return {byStart_.data(), static_cast<size_t>(end - byStart_.begin())};
   }
 
   // The first unit (in unit order) of those ending last before y; false
@@ -421,8 +420,8 @@ class BandIndex {
 
 int32_t movableLimitIn(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit, std::span<const int64_t> starts,
                        int64_t edge, bool columns);
-template <typename Indexes>
-int64_t highestEndMeeting(const EM_GridRect* blockIndex, size_t k, Indexes&& js, bool columns);
+template <typename ForEach>
+int64_t highestEndMeeting(const EM_GridRect* blockIndex, size_t k, bool columns, ForEach&& forEach);
 std::vector<int64_t> startsOf(const std::vector<Unit>& units, bool columns);
 
 int32_t alignPass(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect* phraseIndex, float band,
@@ -460,7 +459,9 @@ int32_t alignPass(EM_BlockItem* firstBlock, EM_GridRect* blockIndex, EM_GridRect
     index.startingIn(y, tb, members);
     for (size_t k : members) {
       // As movableLimitIn, over the units the index has starting before y.
-      const int64_t best = highestEndMeeting(blockIndex, k, index.startingBefore(static_cast<int32_t>(y)), columns);
+      const int64_t best = highestEndMeeting(blockIndex, k, columns, [&](auto&& visit) {
+        for (const auto& [start, j] : index.startingBefore(static_cast<int32_t>(y))) visit(j);
+      });
       const uint16_t limit = best >= 0 ? static_cast<uint16_t>(best) : uint16_t{65535};
       if (limit != 65535) maxLimit = std::max<int64_t>(maxLimit, limit);
       minStart = std::min<int64_t>(minStart, ax.first(blockIndex[k]));
@@ -532,21 +533,21 @@ std::vector<int64_t> startsOf(const std::vector<Unit>& units, bool columns) {
   return starts;
 }
 
-// The highest grid end among the units `js` gives (other than k) that meet
-// unit k across the axis and end no later than it, or -1.
-template <typename Indexes>
-int64_t highestEndMeeting(const EM_GridRect* blockIndex, size_t k, Indexes&& js, bool columns) {
+// The highest grid end among the units `forEach(visit)` visits (other
+// than k) that meet unit k across the axis and end no later than it, or -1.
+template <typename ForEach>
+int64_t highestEndMeeting(const EM_GridRect* blockIndex, size_t k, bool columns, ForEach&& forEach) {
   const EM_GridRect& ek = blockIndex[k];
   const int32_t kEnd = columns ? ek.ColEnd : ek.RowEnd;
   int64_t best = -1;
-  for (size_t j : js) {
-    if (j == k) continue;
+  forEach([&](size_t j) {
+    if (j == k) return;
     const EM_GridRect& ej = blockIndex[j];
     const bool crossMeet = columns ? (ej.Row <= ek.RowEnd && ek.Row <= ej.RowEnd)
                                    : (ej.Col <= ek.ColEnd && ek.Col <= ej.ColEnd);
     const int32_t end = columns ? ej.ColEnd : ej.RowEnd;
     if (crossMeet && end <= kEnd && end > best) best = end;
-  }
+  });
   return best;
 }
 
@@ -556,9 +557,10 @@ int32_t movableLimitIn(const EM_GridRect* blockIndex, int32_t k, uint16_t* limit
   *limit = 65535;
   if (!blockIndex || k < 0) return 0;
   if (static_cast<size_t>(k) >= starts.size()) return 0;
-  auto before = std::views::iota(size_t{0}, starts.size()) |
-                      std::views::filter([&](size_t j) { return starts[j] < edge; });
-  const int64_t best = highestEndMeeting(blockIndex, static_cast<size_t>(k), before, columns);
+  const int64_t best = highestEndMeeting(blockIndex, static_cast<size_t>(k), columns, [&](auto&& visit) {
+    for (size_t j = 0; j < starts.size(); ++j)
+      if (starts[j] < edge) visit(j);
+  });
   if (best >= 0) *limit = static_cast<uint16_t>(best);
   return 0;
 }
