@@ -28,6 +28,14 @@ add_compile_options(-Wall -Wextra -Werror)
 option(SUITE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(SUITE_TSAN "Build with ThreadSanitizer" OFF)
 option(SUITE_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+# Shared libraries resolve every symbol at link time, except under clang's
+# sanitizers or fuzzer coverage, whose runtime is linked only into the
+# programs that load them.
+if((SUITE_SANITIZE OR SUITE_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(SUITE_NO_UNDEFINED "")
+else()
+  set(SUITE_NO_UNDEFINED "LINKER:--no-undefined")
+endif()
 if(SUITE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=address,undefined)
