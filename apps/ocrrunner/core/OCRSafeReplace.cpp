@@ -55,8 +55,9 @@ void setImmutableFlag(const std::string& path, bool on) {
 // or a free variant of it, so no other file is ever overwritten.
 std::string backupNameFor(const std::string& target) {
   const std::string folder = files::parentPath(target);
-  const auto [stem, ext] = files::splitExtension(files::fileName(target));
-  const std::string dotExt = ext.empty() ? std::string() : "." + ext;
+  const auto parts = files::splitExtension(files::fileName(target));
+  const std::string stem = parts.first;
+  const std::string dotExt = parts.second.empty() ? std::string() : "." + parts.second;
   return files::firstUnusedPath([&](int n) {
     return files::joinPath(folder, stem + "~" + (n == 0 ? std::string() : std::to_string(n)) + dotExt);
   });

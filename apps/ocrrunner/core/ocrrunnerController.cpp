@@ -78,9 +78,9 @@ void ocrrunnerController::applicationWillFinishLaunching(suite::events::EventSer
       {"SPDF", &ocrrunnerController::handleAppleEventFromDsScanAndSave},
       {"MERG", &ocrrunnerController::handleAppleEventFromDsMergeToPDF},
   };
-  for (const auto& [code, handler] : handlers) {
-    const OSType type = suite::events::parseFourCC(code).value_or(0);
-    server.installHandler(type, type, [this, handler](const AppleEvent& event, AppleEvent&) {
+  for (const auto& entry : handlers) {
+    const OSType type = suite::events::parseFourCC(entry.first).value_or(0);
+    server.installHandler(type, type, [this, handler = entry.second](const AppleEvent& event, AppleEvent&) {
       if (!tempQXController) return OSErr(noErr);  // quitting: the driver is gone
       return (this->*handler)(event);
     });
