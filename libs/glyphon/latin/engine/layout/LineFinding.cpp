@@ -261,8 +261,12 @@ int LineSort(OCN_LINE* head)
 {
     if (head)
         head->next = exchangeSort(head->next, [](const OCN_LINE* b, const OCN_LINE* a) {
-            return b->box.top <= a->box.bottom &&
-                   (b->box.left < a->box.left || a->box.top > (b->box.top + b->box.bottom) / 2);
+            // On the levelled boxes (the page boxes until the deskew): on a
+            // tilted page the page boxes of neighbouring lines share rows by
+            // the drift of their ends, and with a clockwise tilt the lower
+            // line starts further left, so the page boxes put it first.
+            const OCN_RECT &B = b->deskew_box, &A = a->deskew_box;
+            return B.top <= A.bottom && (B.left < A.left || A.top > (B.top + B.bottom) / 2);
         });
     return 1;
 }

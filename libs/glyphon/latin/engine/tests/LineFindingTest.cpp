@@ -163,14 +163,31 @@ TEST_F(LineFindingTest, LineMetricsAndOrders)
     OCN_LINE* right = ocn_line_alloc();
     OCN_LINE* left = ocn_line_alloc();
     OCN_LINE* upper = ocn_line_alloc();
-    right->box = {500, 100, 700, 139};
-    left->box = {20, 100, 300, 139};
-    upper->box = {400, 10, 700, 40};
+    right->box = right->deskew_box = {500, 100, 700, 139};
+    left->box = left->deskew_box = {20, 100, 300, 139};
+    upper->box = upper->deskew_box = {400, 10, 700, 40};
     head.next = right;
     right->next = left;
     left->next = upper;
     LineSort(&head);
     EXPECT_EQ(linesOf(head.next), (std::vector<OCN_LINE*>{upper, left, right}));
+    OCN_ResetLineList(&head.next);
+    // Three lines of a page tilted clockwise and levelled: their page boxes
+    // share rows and each starts left of the one above; they stay in order.
+    OCN_LINE* first = ocn_line_alloc();
+    OCN_LINE* second = ocn_line_alloc();
+    OCN_LINE* third = ocn_line_alloc();
+    first->box = {160, 1400, 2300, 1500};
+    second->box = {157, 1490, 2297, 1580};
+    third->box = {156, 1558, 2296, 1655};
+    first->deskew_box = {185, 1400, 2330, 1440};
+    second->deskew_box = {184, 1470, 2329, 1510};
+    third->deskew_box = {183, 1540, 2328, 1580};
+    head.next = first;
+    first->next = second;
+    second->next = third;
+    LineSort(&head);
+    EXPECT_EQ(linesOf(head.next), (std::vector<OCN_LINE*>{first, second, third}));
     OCN_ResetLineList(&head.next);
     ocn_line_free(line);
     ocn_line_free(flat);
