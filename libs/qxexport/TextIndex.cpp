@@ -225,6 +225,15 @@ void placePhrases(PageGrid& grid) {
     rowOf[i] = trunc32((static_cast<double>(p->LocalY) + static_cast<double>(p->Height) * 0.5) / rh + 0.5);
   }
 
+  // The phrases not yet placed, in list order; each pick drops the ones
+  // placed since the last, so picks get cheaper as the page fills.
+  std::vector<size_t> open(n);
+  for (size_t i = 0; i < n; ++i) open[i] = i;
+  const auto unplaced = [&]() -> const std::vector<size_t>& {
+    std::erase_if(open, [&](size_t i) { return placed[i] != 0; });
+    return open;
+  };
+
   const auto place = [&](EM_Phrase* p, int64_t row, int64_t col, bool cont) {
     EM_GridRect* index = grid.phraseIndex.data();
     if (cont && last) {
@@ -256,8 +265,7 @@ void placePhrases(PageGrid& grid) {
     int64_t bestRow = 0, bestCol = 0;
     if (continuing) {
       int64_t bestColSoFar = cols;
-      for (size_t i = 0; i < n; ++i) {
-        if (placed[i]) continue;
+      for (size_t i : unplaced()) {
         EM_Phrase* p = grid.phrases[i];
         if (p == last || marked(p)) continue;
         const int64_t col = colOf[i];
@@ -275,8 +283,7 @@ void placePhrases(PageGrid& grid) {
       }
     } else {
       int64_t bestScore = cols + cols * rows;
-      for (size_t i = 0; i < n; ++i) {
-        if (placed[i]) continue;
+      for (size_t i : unplaced()) {
         const int64_t col = colOf[i], row = rowOf[i];
         const int64_t score = col + cols * row;
         EM_Phrase* p = grid.phrases[i];
