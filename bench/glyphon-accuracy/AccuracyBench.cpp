@@ -24,6 +24,7 @@
 #include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
 #include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
 #include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
+#include "libs/glyphon/Kernel/classify/TemplateEngine.h"
 
 #include <algorithm>
 #include <chrono>
@@ -169,7 +170,10 @@ int main(int argc, char** argv)
     const std::string share = argc > 1 ? argv[1] : DEFAULT_SHARE;
     // The engine table reaches the neural recogniser by a weak reference.
     int (*volatile neural)(OCR_PAGE_IMAGE*, OCR_CHAR*) = recognize_chinese_character_by_neural_engine;
-    if (!neural)
+    // The jamo pass reads components with the template engine's greedy flow,
+    // also a weak reference.
+    int (*volatile jamoReader)(OCR_CHAR_IMAGE*, OCR_CHAR*, int, int) = Recognize_kana_by_greedy_method;
+    if (!neural || !jamoReader)
         return 1;
     const std::string droid = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
     const std::string hana = "/usr/share/fonts/truetype/hanazono/HanaMinA.ttf";
