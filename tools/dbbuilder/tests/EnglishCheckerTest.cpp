@@ -182,4 +182,58 @@ TEST_F(EnglishCheckerTest, DamagedFeatureSetTurnsTheCheckerOff)
     EXPECT_EQ(check_English(0, 1, nullptr), OECR_NO_ANSWER);
 }
 
+// The peak test of H, M, N and W: three columns between the upper gaps and
+// the middle, each read for its first ink below the trace row. A set whose
+// every entry of the shape's cluster answers "H" sends both shapes there;
+// with a centre bar across, the columns meet it level ("H"); with the bar
+// only right of the middle, the left column finds no ink, which gives no
+// opinion rather than a row past the image.
+TEST_F(EnglishCheckerTest, PeakColumnWithoutInkGivesNoAnswer)
+{
+    auto shape = [](bool fullBar) {
+        BinaryGlyph g;
+        g.width = 40, g.height = 48, g.rowBytes = 5;
+        g.bits.assign(static_cast<size_t>(g.rowBytes * g.height), 0);
+        auto set = [&](int x, int y) { g.bits[static_cast<size_t>(y * g.rowBytes + x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8)); };
+        for (int y = 2; y <= 45; ++y)
+            for (int x : {2, 3, 4, 5, 34, 35, 36, 37})
+                set(x, y);
+        for (int y = 22; y <= 25; ++y)
+            for (int x = fullBar ? 6 : 16; x <= 33; ++x)
+                set(x, y);
+        g.left = 2, g.top = 2, g.right = 37, g.bottom = 45;
+        return g;
+    };
+    WorkPage page("oecr_peak");
+    OCR_CHAR_IMAGE images[2];
+    int clusters[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        OCR_CHAR ch = page.place(shape(k == 0));
+        ch.nType = 4;
+        ASSERT_EQ(char_decode(page.image(), &ch, &char_image), 1);
+        images[k] = char_image;
+        clusters[k] = ocr::oecr::measure(images[k]).cluster;
+        ASSERT_EQ(clusters[k] / 4, 31) << k; // both bars traced, a centre bar
+    }
+    ocr::oecr::FeatureSet set;
+    set.classPtr = 1;
+    set.p.assign(OECR_ROW_BYTES, 0);
+    set.logP.assign(OECR_ROW_BYTES, 0);
+    set.logP1.assign(OECR_ROW_BYTES, 0);
+    for (int cluster : clusters) {
+        const size_t at = static_cast<size_t>(cluster) * OECR_ENTRIES;
+        set.classNumDb[static_cast<size_t>(cluster)] = set.classNumAl[static_cast<size_t>(cluster)] = 1;
+        set.oecrClass[at] = 'H';
+        set.sampleNum[at] = 1;
+        set.feaSet[at] = 0;
+        set.tolerance[at] = 999;
+    }
+    fs::create_directories(sandbox_->path("peak"));
+    ASSERT_EQ(ocr::oecr::write_feature_set(sandbox_->path("peak/feature.set"), set), 1);
+    OCR_DBS_CTRL ctrl = controlFor(sandbox_->path("peak/"));
+    ASSERT_EQ(init_oecr_system(&ctrl), 1);
+    EXPECT_EQ(check_English(0, 1, &images[0]), 'H');
+    EXPECT_EQ(check_English(0, 1, &images[1]), OECR_NO_ANSWER);
+}
+
 } // namespace
