@@ -478,9 +478,12 @@ int TaggingByEnglishSpellingCheck(WORK_CHAR* chars, int count, WORK_WORD* words,
             WORK_WORD& w = words[k];
             if (w.english || !inside(w))
                 continue;
-            const bool byPrev = k > 0 && words[k - 1].english && BeEmptyGap(chars, words[k - 1].last + 1, w.first - 1);
-            const bool byNext =
-                k + 1 < nwords && words[k + 1].english && BeEmptyGap(chars, w.last + 1, words[k + 1].first - 1);
+            // A neighbour confirms only from inside the buffer: the gap
+            // up to one lying past its end would be read there.
+            const bool byPrev = k > 0 && words[k - 1].english && inside(words[k - 1]) &&
+                                BeEmptyGap(chars, words[k - 1].last + 1, w.first - 1);
+            const bool byNext = k + 1 < nwords && words[k + 1].english && inside(words[k + 1]) &&
+                                BeEmptyGap(chars, w.last + 1, words[k + 1].first - 1);
             if (byPrev || byNext) {
                 confirm(w);
                 changed = true;

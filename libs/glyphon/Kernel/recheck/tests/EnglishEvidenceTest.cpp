@@ -205,6 +205,18 @@ TEST(EnglishEvidenceTables, ConfirmedWordsAndDigitAreas)
     EXPECT_TRUE(chars[2].flags & WCF_ENGLISH);
     EXPECT_FALSE(chars[12].flags & WCF_ENGLISH);
 
+    // A confirmed neighbour lying past the buffer's end confirms nothing: the
+    // gap up to it would be read beyond the records handed over (here blanks,
+    // so reading them would have confirmed "lift").
+    for (auto& r : chars)
+        r.flags = 0;
+    WORK_WORD near[2] = {WORK_WORD{1, 4, 4, 0, 0, 0, 0, 1, {}}, WORK_WORD{13, 14, 2, 0, 1, 1, 0, 0, {}}};
+    for (int i = 5; i < 13; ++i)
+        chars[static_cast<size_t>(i)].code = -32;
+    ASSERT_EQ(TaggingByEnglishSpellingCheck(chars.data(), 6, near, 2), 1);
+    EXPECT_EQ(near[0].english, 0);
+    EXPECT_FALSE(chars[2].flags & WCF_ENGLISH);
+
     // '1,234' outside any word: the digits and the '1' and ',' before them.
     const std::string digits = "x 1,234 Sun";
     std::vector<WORK_CHAR> d(digits.size());
