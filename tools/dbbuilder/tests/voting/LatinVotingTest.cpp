@@ -16,6 +16,7 @@
 #include "libs/glyphon/Kernel/classify/VarozEngine.h"
 #include "libs/glyphon/Kernel/classify/TemplateEngine.h"
 #include "libs/glyphon/Kernel/classify/EnglishChecker.h"
+#include "libs/glyphon/Kernel/recheck/TwoReadings.h"
 
 #include "tools/testkit/Sandbox.h"
 
@@ -24,6 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -35,6 +38,34 @@ namespace fs = std::filesystem;
 int (*volatile varozCreate)(const char*, int) = CreateEngine;
 int (*volatile varozRead)(VAROZ_REQUEST*, int, VAROZ_ANSWER*, int) = ReadCharImage;
 int (*volatile templateReader)(OCR_CHAR_IMAGE*, OCR_CHAR*, int, int) = Recognize_kana;
+
+// A small set of the code page built in the sandbox and started, as the
+// vote reads it.
+void startSmallSet(CodePage page, suite::test::Sandbox& sandbox)
+{
+    BuildOptions o;
+    o.page = page;
+    o.outFolder = sandbox.path("set");
+    o.commonFolder = sandbox.path("comm");
+    o.tablesFolder = DBBUILDER_TABLES;
+    o.sizes = {32};
+    o.variants = false;
+    o.classLimit = 40;
+    o.detectorClasses = 20;
+    BuildReport report;
+    std::string error;
+    ASSERT_EQ(buildDatabase(o, report, error), 1) << error;
+    OCR_DBS_CTRL ctrl{};
+    ctrl.nCodePage = ctrl.nDisplayCodePage = languageOf(page);
+    ctrl.nCharSet = report.classes;
+    ctrl.nFeatureDim = 128;
+    ctrl.nRecognitionSpeed = 5;
+    ctrl.nGroupNum = 3;
+    std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s/", o.outFolder.c_str());
+    std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s/", o.commonFolder.c_str());
+    close_recognizing_system();
+    ASSERT_EQ(init_recognizing_system(&ctrl), 1) << codePageName(page);
+}
 
 TEST(LatinVoting, ThreeReadersOnLettersAndDigitsInCjkFaces)
 {
@@ -53,28 +84,8 @@ TEST(LatinVoting, ThreeReadersOnLettersAndDigitsInCjkFaces)
     for (const auto& s : sets) {
         ASSERT_TRUE(fs::is_regular_file(s.face.path)) << "run scripts/deps.sh";
         suite::test::Sandbox sandbox;
-        BuildOptions o;
-        o.page = s.page;
-        o.outFolder = sandbox.path("set");
-        o.commonFolder = sandbox.path("comm");
-        o.tablesFolder = DBBUILDER_TABLES;
-        o.sizes = {32};
-        o.variants = false;
-        o.classLimit = 40;
-        o.detectorClasses = 20;
-        BuildReport report;
+        startSmallSet(s.page, sandbox);
         std::string error;
-        ASSERT_EQ(buildDatabase(o, report, error), 1) << error;
-        OCR_DBS_CTRL ctrl{};
-        ctrl.nCodePage = ctrl.nDisplayCodePage = languageOf(s.page);
-        ctrl.nCharSet = report.classes;
-        ctrl.nFeatureDim = 128;
-        ctrl.nRecognitionSpeed = 5;
-        ctrl.nGroupNum = 3;
-        std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s/", o.outFolder.c_str());
-        std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s/", o.commonFolder.c_str());
-        close_recognizing_system();
-        ASSERT_EQ(init_recognizing_system(&ctrl), 1) << codePageName(s.page);
 
         GlyphRenderer renderer;
         ASSERT_TRUE(renderer.open(s.face, error)) << error;
@@ -122,6 +133,60 @@ TEST(LatinVoting, ThreeReadersOnLettersAndDigitsInCjkFaces)
                 100.0 * allRight / allTried, allTried, allSure ? 100.0 * allSureWrong / allSure : 0.0, allSure);
     EXPECT_GE(allRight * 100, allTried * 85);
     EXPECT_LE(allSureWrong * 100, allSure);
+}
+
+// The lonely-character check of the inline English weighing asks the vote
+// about a Latin reading lying on a CJK character that is not settled: a
+// voted thin letter ('l') whose box matches no component of the CJK
+// reading and that is no clone stays Latin-like, not English; a component
+// match or a clone makes it English, and a wide letter ('m') is English.
+TEST(LatinVoting, AThinVotedLetterIsOnlyLatinLike)
+{
+    ASSERT_NE(varozCreate, nullptr);
+    const FontSpec face{"/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf", ""};
+    ASSERT_TRUE(fs::is_regular_file(face.path)) << "run scripts/deps.sh";
+    suite::test::Sandbox sandbox;
+    startSmallSet(CodePage::JIS, sandbox);
+    GlyphRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.open(face, error)) << error;
+    WorkPage work("thin_voted_letter");
+    const struct {
+        char letter;
+        uint32_t flags;
+        uint32_t english; // WCF_ENGLISH or WCF_LATIN_LIKE expected
+    } cases[] = {
+        {'l', 0, WCF_LATIN_LIKE},
+        {'l', WCF_CPNT_MATCH, WCF_ENGLISH},
+        {'l', WCF_CLONE, WCF_ENGLISH},
+        {'m', 0, WCF_ENGLISH},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, c.letter) + " flags " + std::to_string(c.flags));
+        BinaryGlyph g;
+        RenderStyle style;
+        style.pixels = 40;
+        ASSERT_TRUE(renderer.render(static_cast<char32_t>(c.letter), style, g));
+        OCR_CHAR ch = work.place(g);
+        ch.nType = 4;
+        WORK_CHAR kernel{}; // an unsettled ideograph under the letter
+        kernel.code = 3000;
+        kernel.link = 0;
+        WORK_CHAR latin{};
+        latin.char_ = &ch;
+        latin.code = -c.letter;
+        latin.ascii = c.letter;
+        latin.link = 0;
+        latin.flags = c.flags;
+        latin.rect[0] = ch.ori_coord.left, latin.rect[1] = ch.ori_coord.top;
+        latin.rect[2] = ch.ori_coord.right, latin.rect[3] = ch.ori_coord.bottom;
+        WORK_WORD none{};
+        ASSERT_EQ(DoubleCheckLonelyCharacter(&latin, 1, &none, 0, &kernel, 1, work.image()), 1);
+        ASSERT_TRUE(latin.flags & WCF_VOTED) << "the vote read the letter as itself";
+        EXPECT_TRUE(latin.flags & WCF_AGREED);
+        EXPECT_EQ(latin.flags & (WCF_ENGLISH | WCF_LATIN_LIKE), c.english);
+    }
+    close_recognizing_system();
 }
 
 } // namespace
