@@ -447,7 +447,7 @@ TEST_F(AccentedProof, UAndIWithMarksAndAELigatures)
     constexpr const char* kCapitalU = "at 6.3 pt in DejaVu Serif and Liberation Sans the capital reads i or j, or I with grave";
     constexpr const char* kGraveI = "the grave's verifier refuses most renderings; they read i with j second";
     constexpr const char* kCapitalAcuteI = "a third read i, and the case choice gives the small letter with i second";
-    constexpr const char* kDiaeresisI = "a third read l with I second, the dots unread";
+    constexpr const char* kCapitalDiaeresisI = "in the sans faces the plain stem gives the small letter alone";
     constexpr const char* kSmallAE = "the Liberation Serif ae is read as a or e";
     prove({{U'ù', &kFrench, OCN_LANG_GERMAN},
            {U'Ù', &kFrench, OCN_LANG_GERMAN, kCapitalU},
@@ -457,8 +457,10 @@ TEST_F(AccentedProof, UAndIWithMarksAndAELigatures)
            {U'Ì', &kItalian, OCN_LANG_GERMAN, kGraveI},
            {U'í', &kSpanish, OCN_LANG_GERMAN},
            {U'Í', &kSpanish, OCN_LANG_GERMAN, kCapitalAcuteI},
-           {U'ï', &kFrench, OCN_LANG_GERMAN, kDiaeresisI},
-           {U'Ï', &kFrench, OCN_LANG_GERMAN, kDiaeresisI},
+           // the dots reach past the stem's columns on both sides: read by
+           // rendered glyph, so the three parts reach the verifier together
+           {U'ï', &kFrench, OCN_LANG_GERMAN, nullptr, nullptr, CharGrouping::Glyphs},
+           {U'Ï', &kFrench, OCN_LANG_GERMAN, kCapitalDiaeresisI, nullptr, CharGrouping::Glyphs},
            {U'Ú', &kPortuguese, OCN_LANG_GERMAN},
            {U'æ', &kFrench, OCN_LANG_GERMAN, kSmallAE},
            {U'Æ', &kFrench, OCN_LANG_GERMAN},
