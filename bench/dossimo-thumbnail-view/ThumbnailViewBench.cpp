@@ -88,6 +88,18 @@ void makePictures(const std::string& folder, int count) {
   }
 }
 
+// The calling thread's time on a CPU and time runnable in the run queue,
+// in nanoseconds (zeros where the kernel keeps no such figures).
+struct Schedule {
+  double runNs = 0, queuedNs = 0;
+};
+Schedule threadSchedule() {
+  Schedule s;
+  std::ifstream in("/proc/thread-self/schedstat");
+  in >> s.runNs >> s.queuedNs;
+  return s;
+}
+
 // The grid with the end of each paint noted.
 class TimedGrid : public DsThumbnailView {
  public:
@@ -163,20 +175,28 @@ int main(int argc, char** argv) {
   const std::size_t listed = bench::plainListing(folder);
   const double listingMs = msSince(l0);
 
-  // The main thread's stalls: a 1 ms timer notes the longest gap between its turns.
-  double longestStall = 0, stallAtMs = 0;
+  // The main thread's stalls: a 1 ms timer notes the longest gap between its
+  // turns, and what the thread did meanwhile (the scheduler's figures: time
+  // on a CPU, time runnable but waiting for one), so that a busy machine's
+  // delays can be told from the program's own.
+  double longestStall = 0, stallAtMs = 0, stallRunMs = 0, stallQueuedMs = 0;
   Clock::time_point lastTick = Clock::now(), t0;
+  Schedule lastSchedule = threadSchedule();
   bool streaming = false;
   QTimer ticker;
   ticker.setInterval(1);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     const auto now = Clock::now();
+    const Schedule schedule = threadSchedule();
     const double gap = std::chrono::duration<double, std::milli>(now - lastTick).count();
     if (streaming && gap > longestStall) {
       longestStall = gap;
       stallAtMs = std::chrono::duration<double, std::milli>(now - t0).count();
+      stallRunMs = (schedule.runNs - lastSchedule.runNs) / 1e6;
+      stallQueuedMs = (schedule.queuedNs - lastSchedule.queuedNs) / 1e6;
     }
     lastTick = now;
+    lastSchedule = schedule;
   });
   ticker.start();
 
@@ -236,6 +256,8 @@ int main(int argc, char** argv) {
               allMiB - emptyMiB, thumbMiB > 0 ? (allMiB - emptyMiB) / thumbMiB : 0.0);
   std::printf("longest main-thread stall while streaming: %.1f ms, ending %.1f s after the open (goal <= 50)\n",
               longestStall, stallAtMs / 1000);
+  std::printf("  in it the main thread ran %.1f ms and waited %.1f ms for a CPU (the rest it slept or was blocked)\n",
+              stallRunMs, stallQueuedMs);
 
   ticker.stop();
   db.closeDataBase();
