@@ -1,5 +1,6 @@
 // The helper program itself: one instance, its answers to a viewer over the
 // bus, and the quit request that waits for its clients.
+#include "apps/ocrrunner/tests/ResultRecordsFixture.h"
 #include "libs/glyphon/api/ResultFile.h"
 #include "platform/events/Events.h"
 #include "platform/process/Process.h"
@@ -164,22 +165,14 @@ TEST_F(OCRProgramTest, ThePageRecognisedByTheEngineBesideTheProgramReachesTheVie
   for (const Case& c : cases) {
     SCOPED_TRACE(c.engine);
     const std::string prefixName = "prefix" + std::to_string(n++);
-    const fs::path built = fs::path(OCRRUNNER_PROGRAM).parent_path().parent_path() / "lib";
-    const fs::path prefix = sandbox.path(prefixName);
-    fs::create_directories(prefix / "bin");
-    fs::create_directories(prefix / "lib");
-    fs::copy_file(OCRRUNNER_PROGRAM, prefix / "bin/ocrrunner");
-    for (const auto& entry : fs::directory_iterator(built))
-      if (entry.path().filename() != "libglyphon.so")
-        fs::create_symlink(entry.path(), prefix / "lib" / entry.path().filename());
-    fs::copy_file(c.engine, prefix / "lib/libglyphon.so");
+    const std::string program = ocrrunner::test::installedProgram(sandbox, prefixName, c.engine);
     const std::string image = sandbox.write(prefixName + "/pages/Page.tiff", "page");
     if (c.records)
       writeResultRecords(image, c.text);
     else
       sandbox.write(prefixName + "/pages/Page.tiff.text", c.text);
 
-    const auto received = recognise((prefix / "bin/ocrrunner").string(), image);
+    const auto received = recognise(program, image);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].eventClass, fourCC("OCRP"));
     const ev::Descriptor* answer = received[0].directObject();

@@ -90,17 +90,8 @@ TEST_F(OCRScanWorkflowTest, DeskewedScansAreSavedInTheAskedType) {
     qx().engine.setPath(c.engine ? engine : "/nonexistent/libglyphon.so");
     const std::string image = scan("photo.jpg");
     const std::string before = suite::test::readAll(image);
-    Descriptor items = Descriptor::list();
-    items.append(Descriptor::text(sandbox.path("out")))
-        .append(Descriptor::int32(c.type))
-        .append(Descriptor::int32(0))
-        .append(Descriptor::int32(150))
-        .append(Descriptor::int32(0))
-        .append(Descriptor::int32(2))
-        .append(Descriptor::text("Scan"))
-        .append(Descriptor::text("viewer.desktop"))
-        .append(suite::events::textList({image}));
-    controller->handleAppleEventToDeSkew(AppleEvent::make(fourCC("SKEW"), fourCC("OCRU"), std::move(items)));
+    controller->handleAppleEventToDeSkew(
+        AppleEvent::make(fourCC("SKEW"), fourCC("OCRU"), deskewRequest(sandbox.path("out"), c.type, image)));
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], "TgTS to Ds9x " + listed(c.results));
     EXPECT_EQ(outFiles(), c.results);

@@ -57,17 +57,33 @@ struct Records {
   }
 };
 
+// <prefix>/lib holding the suite's built libraries (linked) and `engine`
+// (copied) as libglyphon.so, or no engine when `engine` is empty.
+inline void installLibraries(const std::filesystem::path& prefix, const std::string& engine) {
+  namespace fs = std::filesystem;
+  const fs::path built = fs::path(OCRRUNNER_PROGRAM).parent_path().parent_path() / "lib";
+  fs::create_directories(prefix / "lib");
+  for (const auto& entry : fs::directory_iterator(built))
+    if (entry.path().filename() != "libglyphon.so") fs::create_symlink(entry.path(), prefix / "lib" / entry.path().filename());
+  if (!engine.empty()) fs::copy_file(engine, prefix / "lib/libglyphon.so");
+}
+
 // The records stand-in set up as an installed engine beside the suite's
 // libraries, where it finds those it needs.
 inline std::string installedRecordsEngine(suite::test::Sandbox& sandbox) {
+  installLibraries(sandbox.path("engine"), OCRRUNNER_STANDIN_RECORDS);
+  return sandbox.path("engine/lib/libglyphon.so");
+}
+
+// The helper program copied into a prefix of its own, <sandbox>/<name>,
+// which it binds its engine from (see installLibraries); answers its path.
+inline std::string installedProgram(suite::test::Sandbox& sandbox, const std::string& name, const std::string& engine) {
   namespace fs = std::filesystem;
-  const fs::path built = fs::path(OCRRUNNER_PROGRAM).parent_path().parent_path() / "lib";
-  const fs::path lib = sandbox.path("engine/lib");
-  fs::create_directories(lib);
-  for (const auto& entry : fs::directory_iterator(built))
-    if (entry.path().filename() != "libglyphon.so") fs::create_symlink(entry.path(), lib / entry.path().filename());
-  fs::copy_file(OCRRUNNER_STANDIN_RECORDS, lib / "libglyphon.so");
-  return lib / "libglyphon.so";
+  const fs::path prefix = sandbox.path(name);
+  fs::create_directories(prefix / "bin");
+  fs::copy_file(OCRRUNNER_PROGRAM, prefix / "bin/ocrrunner");
+  installLibraries(prefix, engine);
+  return (prefix / "bin/ocrrunner").string();
 }
 
 // The records of a page reading `text` (Windows-1252 bytes, one word) kept

@@ -108,4 +108,20 @@ inline Descriptor scanRequest(const std::vector<std::string>& scans, const std::
   return items;
 }
 
+// 'SKEW' items: folder, type, text mode, resolution, language, follow-up (0
+// answers the main program), name prefix, application, images.
+inline Descriptor deskewRequest(const std::string& folder, int type, const std::string& image) {
+  Descriptor items = Descriptor::list();
+  items.append(Descriptor::text(folder))
+      .append(Descriptor::int32(type))
+      .append(Descriptor::int32(0))
+      .append(Descriptor::int32(150))
+      .append(Descriptor::int32(0))
+      .append(Descriptor::int32(2))
+      .append(Descriptor::text("Scan"))
+      .append(Descriptor::text("viewer.desktop"))
+      .append(suite::events::textList({image}));
+  return items;
+}
+
 }  // namespace ocrrunner::test

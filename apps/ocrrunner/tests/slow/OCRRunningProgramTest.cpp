@@ -25,20 +25,6 @@ class OCRRunningProgramTest : public OCRScanWorkflowTest {
     OCRScanWorkflowTest::TearDown();
   }
 
-  // The program copied into its own prefix beside the suite's libraries,
-  // with the records stand-in as its engine when `engine` is set.
-  std::string install(const std::string& name, bool engine) {
-    const fs::path built = fs::path(OCRRUNNER_PROGRAM).parent_path().parent_path() / "lib";
-    const fs::path prefix = sandbox.path(name);
-    fs::create_directories(prefix / "bin");
-    fs::create_directories(prefix / "lib");
-    fs::copy_file(OCRRUNNER_PROGRAM, prefix / "bin/ocrrunner");
-    for (const auto& entry : fs::directory_iterator(built))
-      if (entry.path().filename() != "libglyphon.so")
-        fs::create_symlink(entry.path(), prefix / "lib" / entry.path().filename());
-    if (engine) fs::copy_file(OCRRUNNER_STANDIN_RECORDS, prefix / "lib/libglyphon.so");
-    return (prefix / "bin/ocrrunner").string();
-  }
 
   bool startHelper(const std::string& program) {
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
@@ -82,20 +68,6 @@ class OCRRunningProgramTest : public OCRScanWorkflowTest {
   std::vector<std::string> received;
 };
 
-Descriptor deskewRequest(const std::string& folder, int type, const std::string& image) {
-  Descriptor items = Descriptor::list();
-  items.append(Descriptor::text(folder))
-      .append(Descriptor::int32(type))
-      .append(Descriptor::int32(0))
-      .append(Descriptor::int32(150))
-      .append(Descriptor::int32(0))
-      .append(Descriptor::int32(2))
-      .append(Descriptor::text("Scan"))
-      .append(Descriptor::text("viewer.desktop"))
-      .append(ev::textList({image}));
-  return items;
-}
-
 TEST_F(OCRRunningProgramTest, TheScanWorkflowsAnswerFromTheRunningHelper) {
   struct Case {
     const char* name;
@@ -121,7 +93,7 @@ TEST_F(OCRRunningProgramTest, TheScanWorkflowsAnswerFromTheRunningHelper) {
   for (const auto& [engine, cases] : {std::pair{true, std::span<const Case>(withEngine)},
                                       std::pair{false, std::span<const Case>(withoutEngine)}}) {
     SCOPED_TRACE(engine ? "with the engine" : "without an engine");
-    ASSERT_TRUE(startHelper(install("prefix" + std::to_string(round++), engine)));
+    ASSERT_TRUE(startHelper(installedProgram(sandbox, "prefix" + std::to_string(round++), engine ? OCRRUNNER_STANDIN_RECORDS : "")));
     listenAs(fourCC("Ds9x"), "Dossimo");
     listenAs(fourCC("TrgL"), "Trigly");
     for (const Case& c : cases) {
