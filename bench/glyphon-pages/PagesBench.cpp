@@ -283,9 +283,10 @@ void drawUprightDigits(BitPage& page, const GlyphBox& box, int x0, int y0, const
 }
 
 // The page; with `digits`, every 25th character of vertical text becomes a
-// cell of two upright digits; `fallback` draws the letters the face lacks.
+// cell of two upright digits; `fallback` draws the letters the face lacks;
+// a negative `tracking` sets the glyphs that many pixels closer (touching).
 Composed compose(const std::u32string& passage, Font font, int columns, bool vertical, unsigned seed,
-                 bool digits = false, double points = 10.5, std::optional<Font> fallback = {}) {
+                 bool digits = false, double points = 10.5, std::optional<Font> fallback = {}, int tracking = 0) {
   Composed out;
   constexpr char32_t kPlaceholder = 0x3013;
   std::vector<std::u32string> numbers;
@@ -317,6 +318,7 @@ Composed compose(const std::u32string& passage, Font font, int columns, bool ver
     o.pointSize = points;
     o.vertical = vertical;
     o.fallback = fallback;
+    o.tracking = tracking;
     o.width = colWidth;
     o.height = height - 2 * margin;
     o.margin = 0;
@@ -536,6 +538,7 @@ int main(int argc, char** argv) {
       bool vertical;
       bool digits = false;   // upright two-digit cells (not counted in the language's figure)
       double points = 10.5;  // other sizes are not counted in the language's figure either
+      int tracking = 0;      // tight pages (touching ideographs) are not counted either
     };
     std::vector<Layout> layouts = {{"1 column", 1, false}, {"2 columns", 2, false}};
     if (lang.vertical) {
@@ -545,6 +548,9 @@ int main(int argc, char** argv) {
       layouts.push_back({"9 pt", 1, false, false, 9.0});
       layouts.push_back({"vert 9 pt", 1, true, false, 9.0});
     }
+    // Chinese set tight, 4 px closer: neighbours touch, for the re-cut and
+    // merge of the suspect re-check.
+    if (lang.language == 11 || lang.language == 12) layouts.push_back({"tight", 1, false, false, 10.5, -4});
     if (withoutBlanks(spaced).empty()) {
       std::printf("%-5s no passage in %s\n", lang.name, passages.c_str());
       layouts.clear();  // the mixed passage may be there
@@ -558,8 +564,8 @@ int main(int argc, char** argv) {
         continue;
       }
       for (const Layout& layout : layouts) {
-        const Composed page =
-            compose(spaced, font, layout.columns, layout.vertical, ++seed, layout.digits, layout.points);
+        const Composed page = compose(spaced, font, layout.columns, layout.vertical, ++seed, layout.digits,
+                                      layout.points, std::nullopt, layout.tracking);
         for (int flow = 0; flow < (compareNeural ? 2 : 1); ++flow) {
           neuralFlow = flow == 1;
           const Reading r = readPage(page, lang.language, lang.codePage, image, text);
@@ -567,7 +573,7 @@ int main(int argc, char** argv) {
           const std::u32string& output = r.output;
           const size_t edits = editDistance(page.truth, withoutBlanks(output));
           const size_t savedEdits = editDistance(page.truth, withoutBlanks(r.savedText));
-          const bool counted = !layout.digits && layout.points == 10.5;
+          const bool counted = !layout.digits && layout.points == 10.5 && layout.tracking == 0;
           if (counted) {
             langChars[flow] += page.truth.size();
             langEdits[flow] += edits;
