@@ -1,8 +1,10 @@
 // Greek capital delta and tau on states set by hand: delta certain without
 // a top bar, with '0' second under a short one; the plain tau with small
 // tau second (flags 16), or with capital iota second (flags 24) when its
-// arms overhang the foot as they overhang the top.
+// arms overhang the foot as they overhang the top; capital xi as three wide
+// bars, asked first on key 0.
 #include "GreekState.h"
+#include "libs/glyphon/latin/fre/FreDispatch.h"
 
 #include <functional>
 #include <vector>
@@ -15,7 +17,7 @@ namespace {
 
 using GreekCapitalStrokes = fretest::RecogTest;
 
-constexpr uint16_t kCapDelta = 0x0394, kCapTau = 0x03A4, kTau = 0x03C4, kCapIota = 0x0399;
+constexpr uint16_t kCapDelta = 0x0394, kCapTau = 0x03A4, kTau = 0x03C4, kCapIota = 0x0399, kCapXi = 0x039E;
 
 struct Case {
     const char* what;
@@ -135,4 +137,47 @@ TEST_F(GreekCapitalStrokes, PlainTauTakesIotaSecondWhenItsArmsOverhangTheFootAli
                  {"a loop", 1100, [](FRE_CHAR_STATE* s) { Drawn::add(s->loops, 10, 20); }, 0},
              },
              tau);
+}
+
+namespace {
+
+// 40 x 30: three bars in three parts over one blank band each side of the
+// middle one; widths are right minus left columns.
+void xiBars(Drawn& d, int topRight, int middleLeft, int middleRight, int topBottom, int middleBottom)
+{
+    d.parts({{2, 0, topRight, topBottom}, {middleLeft, 17, middleRight, middleBottom}, {2, 34, 27, 39}});
+    d.bands({{topBottom + 1, 16}, {middleBottom + 1, 33}});
+}
+
+} // namespace
+
+TEST_F(GreekCapitalStrokes, XiIsThreeWideBarsAndComesFirstOnKeyZero)
+{
+    struct XiCase {
+        const char* what;
+        int16_t key;
+        int topRight, middleLeft, middleRight, topBottom, middleBottom;
+        int answer;
+    };
+    const std::vector<XiCase> cases = {
+        {"three bars, the outer ones over W/2 + W/4 wide", 0, 27, 6, 23, 5, 22, 1},
+        {"a top bar of W/2 + W/4", 0, 24, 6, 23, 5, 22, 0},
+        {"a middle bar under W/2", 0, 27, 8, 21, 5, 22, 0},
+        {"a middle bar of two rows, under (W/2) x (H/8) in ink", 0, 27, 6, 23, 5, 18, 0},
+        {"a top part taller than H/3", 0, 27, 6, 23, 14, 22, 0},
+        {"a key it does not list", 1100, 27, 6, 23, 5, 22, 0},
+    };
+    for (const XiCase& c : cases) {
+        Drawn d(40, 30, c.key);
+        xiBars(d, c.topRight, c.middleLeft, c.middleRight, c.topBottom, c.middleBottom);
+        EXPECT_EQ(FRE_greek_capital_Xi(d.s.get()), c.answer) << c.what;
+        EXPECT_EQ(d.s->result_code, c.answer ? kCapXi : 0) << c.what;
+        EXPECT_EQ(d.s->verifier_flags, c.answer ? 32 : 0) << c.what;
+    }
+    // The Greek table asks it first on key 0: the three bars are read as
+    // capital xi before any mark letter's verifier looks at them.
+    Drawn d(40, 30, 0);
+    xiBars(d, 27, 6, 23, 5, 22);
+    EXPECT_EQ(FRE_greek_classify(10, 15, 15, d.s.get()), 1);
+    EXPECT_EQ(d.s->result_code, kCapXi);
 }
