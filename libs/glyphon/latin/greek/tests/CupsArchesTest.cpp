@@ -1,7 +1,9 @@
-// Greek small eta on drawn arches: the top must be wide (a top narrower
+// Greek small eta on drawn arches, and small psi as one cup on a stem: the top must be wide (a top narrower
 // than W/2 + W/12 over rows 1..5H/24 excludes eta on every key), the right
 // leg must run below the left one, and a shallow top bay decides between
-// eta alone (flag 32) and eta with capital pi second (flag 8).
+// eta alone (flag 32) and eta with capital pi second (flag 8). Psi takes
+// capital psi second (flag 16) when its arms span W/3, else stands alone
+// (flag 32).
 #include "GreekState.h"
 
 #include <functional>
@@ -94,6 +96,73 @@ TEST_F(GreekEta, TheTopMustBeWideAndTheRightLegLower)
         c.set(s);
         EXPECT_EQ(FRE_greek_small_eta(s), c.answer) << c.what;
         EXPECT_EQ(s->result_code, c.answer ? kEta : 0) << c.what;
+        EXPECT_EQ(s->verifier_flags, c.answer ? c.flags : 0) << c.what;
+        EXPECT_EQ(s->candidates[0], c.answer ? c.second : 0) << c.what;
+    }
+}
+
+namespace {
+
+using GreekPsi = fretest::RecogTest;
+
+constexpr uint16_t kPsi = 0x03C8, kCapPsi = 0x03A8;
+
+// 40 x 24, one cup on a stem: arms at columns 0..2 and 21..23 beside the
+// stem over rows 0..19, a full row band at 20..22, then the stem alone
+// (`stemFrom`..`stemTo`) down to the last row.
+std::vector<std::string> cupOnStem(int stemFrom, int stemTo)
+{
+    std::vector<std::string> rows;
+    for (int r = 0; r < 40; ++r) {
+        std::string row(24, '.');
+        if (r < 20) {
+            for (int c : {0, 1, 2, 21, 22, 23})
+                row[static_cast<size_t>(c)] = '#';
+            for (int c = 10; c <= 13; ++c)
+                row[static_cast<size_t>(c)] = '#';
+        } else if (r <= 22) {
+            row = std::string(24, '#');
+        } else {
+            for (int c = stemFrom; c <= stemTo; ++c)
+                row[static_cast<size_t>(c)] = '#';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(GreekPsi, OneCupOnAStemTakesTheCapitalSecondWhenTheArmsSpanAThird)
+{
+    struct Case {
+        const char* what;
+        int stemFrom, stemTo;
+        int topLeft, topRight;
+        int answer;
+        uint16_t flags = 0;
+        uint16_t second = 0;
+    };
+    const std::vector<Case> cases = {
+        {"arms spanning the width: capital psi second, flag 16", 10, 13, 0, 23, 1, 16, kCapPsi},
+        {"arms spanning W/3: capital psi second", 10, 13, 8, 16, 1, 16, kCapPsi},
+        {"arms spanning less than W/3: psi alone, flag 32", 10, 13, 8, 15, 1, 32},
+        // no row under the cup is a thin stroke: the stem band starts at
+        // row 0, where no arm rows are counted
+        {"a stem too wide to be thin", 4, 19, 0, 23, 0},
+    };
+    for (const Case& c : cases) {
+        Drawn d(cupOnStem(c.stemFrom, c.stemTo), 1101);
+        FRE_CHAR_STATE* s = d.s.get();
+        d.bands({});
+        FRE_REGION& cup = Drawn::add(s->deep_top_bays, 0, 21);
+        cup.wide_len = 20;
+        cup.first_start = 1;
+        cup.first_end = 22;
+        s->top_left_col = static_cast<int16_t>(c.topLeft);
+        s->top_right_col = static_cast<int16_t>(c.topRight);
+        EXPECT_EQ(FRE_greek_psi(s), c.answer) << c.what;
+        EXPECT_EQ(s->result_code, c.answer ? kPsi : 0) << c.what;
         EXPECT_EQ(s->verifier_flags, c.answer ? c.flags : 0) << c.what;
         EXPECT_EQ(s->candidates[0], c.answer ? c.second : 0) << c.what;
     }
