@@ -1,9 +1,9 @@
-// Greek small eta on drawn arches, and small psi as one cup on a stem: the top must be wide (a top narrower
-// than W/2 + W/12 over rows 1..5H/24 excludes eta on every key), the right
-// leg must run below the left one, and a shallow top bay decides between
-// eta alone (flag 32) and eta with capital pi second (flag 8). Psi takes
-// capital psi second (flag 16) when its arms span W/3, else stands alone
-// (flag 32).
+// Greek small eta on drawn arches, and small psi as one cup on a drawn
+// stem. Eta's top must be wide (a top narrower than W/2 + W/12 over rows
+// 1..5H/24 excludes it on every key), its right leg must run below the
+// left one, and a shallow top bay decides between eta alone (flag 32) and
+// eta with capital pi second (flag 8). Psi takes capital psi second (flag
+// 16) when its arms span W/3, else stands alone (flag 32).
 #include "GreekState.h"
 
 #include <functional>
