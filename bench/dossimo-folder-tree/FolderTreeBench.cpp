@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,9 @@ struct Host : DsTreeHost {
   void setDraggedNodeListFromFolderTree(const std::vector<DsTreeNode::Ptr>&) override {}
   void removeQuickLinkItemWhenDeleteFromFolderTree(const std::string&) override {}
   std::string folderPath() const override { return {}; }
-  std::vector<std::string> moveDragFilesFromTabView(const std::vector<std::string>&, const std::string&,
-                                                    int) override {
-    return {};
+  void moveDragFilesFromTabView(const std::vector<std::string>&, const std::string&, int,
+                                std::function<void(const std::vector<std::string>&)> done) override {
+    if (done) done({});
   }
   DsProgressSheet* progressSheet() override { return nullptr; }
 };
