@@ -4,6 +4,8 @@
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/api/KernelServices.h"
 
+#include "libs/glyphon/Kernel/RecordUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -195,6 +197,32 @@ TEST_F(SingleColumn, PitchPeakAndLatinIndent)
     EXPECT_EQ(count(b->lpChar), 4);
     EXPECT_EQ(InsertSpaceBetweenCharactersPerSblk(nullptr), 1);
     block_free(blocks);
+
+    // Every pitch under 20 px: the blanks are those of a 20 px pitch, not of
+    // the 12 px the characters stand at (a 72 px gap in the middle).
+    auto smallLine = [] {
+        OCR_LINE* l = makeLine({makeChar(0, 0, 7, 7), makeChar(12, 0, 19, 7), makeChar(24, 0, 31, 7),
+                                makeChar(96, 0, 103, 7), makeChar(108, 0, 115, 7), makeChar(120, 0, 127, 7)});
+        for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext)
+            c->lpCpnt = makeCpnt(c->coord.left, 0, c->coord.right, 7);
+        l->coord = l->ori_coord = {0, 0, 127, 7};
+        l->nCharCount = 6;
+        l->nPresentHigh = 8;
+        return l;
+    };
+    OCR_LINE* small = smallLine();
+    OCR_SUBBLOCK* sb = subBlock({small}, 119, 1);
+    sb->ori_coord = sb->coord = {0, 0, 127, 7};
+    EXPECT_EQ(InsertSpaceBetweenCharactersPerSblk(sb), 1);
+    OCR_LINE* at20 = smallLine();
+    OCR_LINE* at12 = smallLine();
+    find_max_tabline_space_num(at20, 20, 0, 0);
+    find_max_tabline_space_num(at12, 12, 0, 0);
+    EXPECT_EQ(count(small->lpChar), count(at20->lpChar));
+    EXPECT_NE(count(at20->lpChar), count(at12->lpChar)) << "the floor changes the blanks";
+    subblock_free(sb);
+    for (OCR_LINE* l : {at20, at12})
+        line_free(l);
 }
 
 } // namespace
