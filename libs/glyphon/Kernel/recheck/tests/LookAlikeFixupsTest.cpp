@@ -14,17 +14,31 @@ using rechecktest::EnginePageTest;
 
 int latinAnswer = 64;
 int latinReader(OCR_PAGE_IMAGE*, OCR_CHAR*, int, int) { return latinAnswer; }
+// The kana reader answers the byte set here (0: leaves the reading alone);
+// it counts the characters it was shown.
+int kanaAnswer = 0;
+int kanaCalls = 0;
+int kanaReader(OCR_CHAR_IMAGE*, OCR_CHAR* ch, int, int)
+{
+    ++kanaCalls;
+    if (kanaAnswer)
+        ch->Code[0] = -kanaAnswer;
+    return 1;
+}
 
 class LookAlikeFixups : public EnginePageTest {
 protected:
     void useEngines(RECOG_ENGINES& engines) override
     {
         engines.recognize_english_character = latinReader;
+        engines.Recognize_kana = kanaReader;
     }
     void SetUp() override
     {
         EnginePageTest::SetUp();
         latinAnswer = 64;
+        kanaAnswer = 0;
+        kanaCalls = 0;
     }
     static OCR_CHAR* glyph(int code, int width, int height, int left, int type = 1)
     {
@@ -228,6 +242,48 @@ TEST_F(LookAlikeFixups, QuestionMarksAfterIdeographs)
         recheck_parenthesis(nullptr, b);
         EXPECT_EQ(leading(mark, 2), c.codes);
         EXPECT_EQ(mark->nCandidate, 2);
+        block_free(b);
+    }
+}
+
+// In vertical lines a one-part mark read as '=' or as one of the kana the
+// parentheses are mistaken for is read again by the kana reader, which may
+// put '(' or ')' first; a mark of two parts ends the walk of its line.
+TEST_F(LookAlikeFixups, VerticalParenthesesByTheKanaReader)
+{
+    nDudoLanguage = 2;
+    kerneltest::BinaryPage page(64, 200);
+    struct Case {
+        const char* what;
+        int code, parts, answer;
+        std::vector<int> codes; // of the mark, then of the '=' below it
+        int calls;
+    } const cases[] = {
+        {"'=' read again as '('", -'=', 1, '(', {-'(', -'=', -'(', -'='}, 2},
+        {"kana 134 read again as ')'", 134, 1, ')', {-')', 134, -')', -'='}, 2},
+        {"the reader says otherwise", -'=', 1, 'x', {-'=', 4000, -'=', 4000}, 2},
+        {"two parts end the line's walk", -'=', 2, '(', {-'=', 4000, -'=', 4000}, 0},
+        {"another code is not asked", 700, 1, '(', {700, 4000, -'(', -'='}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kanaAnswer = c.answer;
+        kanaCalls = 0;
+        OCR_CHAR* mark = glyph(c.code, 12, 30, 20);
+        mark->ori_coord = mark->coord = OCR_COORDINATE{20, 10, 31, 39};
+        mark->lpCpnt = makeCpnt(20, 10, 31, c.parts == 1 ? 39 : 22);
+        if (c.parts == 2)
+            mark->lpCpnt->lpNext = makeCpnt(20, 27, 31, 39);
+        OCR_CHAR* below = glyph(-'=', 12, 30, 20);
+        below->ori_coord = below->coord = OCR_COORDINATE{20, 60, 31, 89};
+        below->lpCpnt = makeCpnt(20, 60, 31, 89);
+        page.fill(20, 10, 31, 39);
+        page.fill(20, 60, 31, 89);
+        OCR_BLOCK* b = block({subBlock({makeLine({mark, below}, OCR_DIR_VERTICAL)}, 0x47, 1, OCR_DIR_VERTICAL)});
+        recheck_parenthesis(&page.image, b);
+        EXPECT_EQ(leading(mark, 2), std::vector<int>(c.codes.begin(), c.codes.begin() + 2));
+        EXPECT_EQ(leading(below, 2), std::vector<int>(c.codes.begin() + 2, c.codes.end()));
+        EXPECT_EQ(kanaCalls, c.calls);
         block_free(b);
     }
 }
