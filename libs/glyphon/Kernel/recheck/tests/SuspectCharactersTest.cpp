@@ -233,4 +233,48 @@ TEST_F(SuspectCharacters, LookAlikeTables)
     EXPECT_EQ(similar, 0);
 }
 
+int slashAnswer = 0, latinAnswer = 64;
+int slashTest(OCR_PAGE_IMAGE*, OCR_CHAR*) { return slashAnswer; }
+int latinReader(OCR_PAGE_IMAGE*, OCR_CHAR*, int, int) { return latinAnswer; }
+
+// A suspect ideograph of full size that the slash test accepts becomes '/';
+// a narrow ideograph standing apart from both neighbours (more than one and
+// a half average gaps) takes the Latin reader's answer first.
+TEST_F(SuspectCharacters, SlashesAndLoneNarrowIdeographs)
+{
+    engines_.BeSlashCharacter = slashTest;
+    engines_.recognize_english_character = latinReader;
+    recog_set_engines(&engines_);
+    struct Case {
+        const char* what;
+        int width;
+        bool isSuspect;
+        int slash, latin, gap;
+        std::vector<int> codes;
+        int newType;
+    } const cases[] = {
+        {"suspect ideograph the slash test accepts", 30, true, 1, 64, 10, {-'/', -'$', 600, 4000}, 0},
+        {"the slash test refuses", 30, true, 0, 64, 10, {600, 4000}, 1},
+        {"a settled ideograph is not tested", 30, false, 1, 64, 10, {600, 4000}, 1},
+        {"narrow ideograph standing apart", 10, false, 0, 'l', 10, {-'l', -'$', 600, 4000}, 1},
+        {"narrow, its neighbours at the limit", 10, false, 0, 'l', 5, {600, 4000}, 1},
+        {"the Latin reader finds nothing", 10, false, 0, 64, 10, {600, 4000}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        slashAnswer = c.slash;
+        latinAnswer = c.latin;
+        // `gap` blank columns between the boxes: edges gap + 1 apart.
+        const int left = 30 + c.gap;
+        OCR_CHAR* mark = glyph(left, 0, left + c.width - 1, 29, 600, 1, c.isSuspect);
+        const int next = left + c.width + c.gap;
+        OCR_LINE* l = makeLine({glyph(0, 0, 29, 29, 700, 1, false), mark, glyph(next, 0, next + 29, 29, 701, 1, false)});
+        OCR_SUBBLOCK* s = withSizes(l, OCR_DIR_HORIZONTAL);
+        EXPECT_EQ(RecheckSuspensiveCharacterByGeometry(s, nullptr, 1, 1), 1);
+        EXPECT_EQ(leading(mark, c.codes.size()), c.codes);
+        EXPECT_EQ(mark->nType, c.newType);
+        subblock_free(s);
+    }
+}
+
 } // namespace
