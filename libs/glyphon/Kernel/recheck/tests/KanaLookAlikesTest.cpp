@@ -1,3 +1,4 @@
+#include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 #include "libs/glyphon/api/KernelServices.h"
 #include "libs/glyphon/Kernel/recheck/tests/RecheckPage.h"
@@ -182,6 +183,73 @@ TEST_F(KanaLookAlikes, StrokesStandingInVerticalLines)
         Distinguish_Similar_KANA_Set(nullptr, ch, c.vertical);
         EXPECT_EQ(ch->Code[0], c.first);
     }
+}
+
+// The kana re-read of a JIS line: the kana classifier (a stand-in answering
+// kanaAnswer, noting the class sets it is asked with) reads kana and what
+// may be kana again, and its answer goes first.
+int kanaAnswer = 0;
+std::vector<int> kanaClassSets;
+int kanaReader(OCR_CHAR_IMAGE*, OCR_CHAR* ch, int classSet, int)
+{
+    kanaClassSets.push_back(classSet);
+    ch->Code[0] = kanaAnswer;
+    return 1;
+}
+
+class KanaReread : public rechecktest::EnginePageTest {
+protected:
+    void useEngines(RECOG_ENGINES& engines) override { engines.Recognize_kana = kanaReader; }
+    void SetUp() override
+    {
+        EnginePageTest::SetUp();
+        nDudoLanguage = 2;
+        kanaClassSets.clear();
+    }
+};
+
+TEST_F(KanaReread, KanaAndWhatMayBeKanaAreReadAgain)
+{
+    constexpr int kKanji2 = 2000, kStop = -1, kA = -'A';
+    struct Case {
+        const char* what;
+        int before, code, after, size, answer;
+        std::vector<int> codes;
+        std::vector<int> classSets;
+    } const cases[] = {
+        {"a kana between kanji", kKanji2, kTa, kKanji2, 30, kDa, {kDa, kTa}, {11}},
+        {"a letter between kana-like marks", kStop, kA, kStop, 30, kKatakanaA, {kKatakanaA, kA}, {15}},
+        {"a letter between kanji", kKanji2, kA, kKanji2, 30, kKatakanaA, {kA, 4000}, {}},
+        {"a letter before a mark, the probe rejects", kKanji2, kA, kStop, 30, -64, {kA, 4000}, {11}},
+        {"a letter before a mark, the probe reads kana", kKanji2, kA, kStop, 30, kKatakanaA, {kKatakanaA, kA}, {11, 15}},
+        {"15 px or less is left alone", kKanji2, kTa, kKanji2, 15, kDa, {kTa, 4000}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kanaAnswer = c.answer;
+        kanaClassSets.clear();
+        kerneltest::BinaryPage page(200, 40);
+        page.fill(0, 0, 150, 29);
+        auto make = [](int code, int left, int size) {
+            OCR_CHAR* ch = makeChar(left, 0, left + size - 1, size - 1, code);
+            ch->Code[1] = 4000;
+            ch->Code[2] = 4001; // a kanji's list holds no kana
+            ch->nCandidate = 2;
+            ch->nType = code == -1 ? 2 : 1;
+            return ch;
+        };
+        OCR_CHAR* mid = make(c.code, 40, c.size);
+        mid->Code[2] = 0;
+        OCR_LINE* l = makeLine({make(c.before, 0, 30), mid, make(c.after, 80, 30)});
+        EXPECT_EQ(re_recognize_KANA_character(l, &page.image), 1);
+        EXPECT_EQ(std::vector<int>(mid->Code, mid->Code + 2), c.codes);
+        EXPECT_EQ(kanaClassSets, c.classSets);
+        line_free(l);
+    }
+    nDudoLanguage = 1;
+    OCR_LINE* l = makeLine({makeChar(0, 0, 29, 29, kTa)});
+    EXPECT_EQ(re_recognize_KANA_character(l, nullptr), 0) << "other code pages are left alone";
+    line_free(l);
 }
 
 } // namespace
