@@ -186,6 +186,34 @@ TEST_F(ConnectedChinese, WrongBoundaryMovesToTheWhiteGap)
 
 namespace {
 
+// A wide character that is not suspect itself, next to a suspect one: the
+// suspect-area pass re-cuts the pair its geometry fits, moving the boundary
+// to the white gap; with no suspect character around nothing is re-cut.
+TEST_F(ConnectedChinese, SuspectAreaRecutsTheFittingPair)
+{
+    for (const bool suspectNeighbour : {true, false}) {
+        SCOPED_TRACE(suspectNeighbour ? "suspect neighbour" : "no suspect around");
+        rereads = 0;
+        BinaryPage page(80, 24);
+        page.fill(0, 0, 17, 19);
+        page.fill(22, 0, 39, 19);
+        page.fill(50, 0, 69, 19);
+        OCR_CHAR* p = suspectChar(0, 15);
+        set_attribute(OCR_ATTR_DOUBTFUL, p->attri, suspectNeighbour ? 1 : 0);
+        OCR_CHAR* c = suspectChar(16, 39, {{16, 17}, {22, 39}});
+        set_attribute(OCR_ATTR_DOUBTFUL, c->attri, 0);
+        OCR_CHAR* n = suspectChar(50, 69);
+        set_attribute(OCR_ATTR_DOUBTFUL, n->attri, 0);
+        OCR_LINE* l = makeLine({p, c, n});
+        EXPECT_EQ(RecheckConnectedChineseInHorLine(&page.image, l, 20, 4, 0), 1);
+        EXPECT_EQ(p->ori_coord.right, suspectNeighbour ? 17 : 15);
+        EXPECT_EQ(c->ori_coord.left, suspectNeighbour ? 22 : 16);
+        EXPECT_EQ(rereads > 0, suspectNeighbour);
+        EXPECT_EQ(count(l->lpChar), 3);
+        line_free(l);
+    }
+}
+
 TEST_F(ConnectedChinese, TallCharacterOfAVerticalLineIsSplitInTwo)
 {
     // Two ideographs stacked at rows 0..17 and 22..39, cut as one.
