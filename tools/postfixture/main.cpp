@@ -55,12 +55,22 @@ double percent(long part, long whole)
     return whole ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
 }
 
+// Is character i read as its truth? Does it carry the doubtful mark?
+bool readRight(const RecordPage& page, size_t i)
+{
+    return page.at(i).nCandidate > 0 && page.at(i).Code[0] == page.truth(i);
+}
+bool markedDoubtful(const RecordPage& page, size_t i)
+{
+    return get_attribute(OCR_ATTR_DOUBTFUL, page.at(i).attri, nullptr) == 1;
+}
+
 // Character errors of a page (every character, as the text reads).
 long wrongCharacters(const RecordPage& page)
 {
     long wrong = 0;
     for (size_t i = 0; i < page.size(); ++i)
-        wrong += page.at(i).nCandidate < 1 || page.at(i).Code[0] != page.truth(i);
+        wrong += !readRight(page, i);
     return wrong;
 }
 
@@ -83,8 +93,8 @@ void markingSteps(const Fixture& fixture)
     auto report = [&](const char* step) {
         long wrong = 0, wrongMarked = 0, right = 0, rightMarked = 0;
         for (size_t i = 0; i < marked.size(); ++i) {
-            const bool isRight = marked.at(i).nCandidate > 0 && marked.at(i).Code[0] == marked.truth(i);
-            const bool isMarked = get_attribute(OCR_ATTR_DOUBTFUL, marked.at(i).attri, nullptr) == 1;
+            const bool isRight = readRight(marked, i);
+            const bool isMarked = markedDoubtful(marked, i);
             (isRight ? right : wrong) += 1;
             (isRight ? rightMarked : wrongMarked) += isMarked;
         }
@@ -114,14 +124,13 @@ void markingSteps(const Fixture& fixture)
     }
     std::vector<char> before(marked.size());
     for (size_t i = 0; i < marked.size(); ++i)
-        before[i] = get_attribute(OCR_ATTR_DOUBTFUL, marked.at(i).attri, nullptr) == 1;
+        before[i] = markedDoubtful(marked, i);
     Unmark_symbol_single_BIG(&cursor);
     report("single symbols");
     // The wrong readings that step let through: read as which symbol.
     std::map<int, int> through;
     for (size_t i = 0; i < marked.size(); ++i) {
-        const bool isRight = marked.at(i).nCandidate > 0 && marked.at(i).Code[0] == marked.truth(i);
-        if (!isRight && before[i] && get_attribute(OCR_ATTR_DOUBTFUL, marked.at(i).attri, nullptr) == 0)
+        if (!readRight(marked, i) && before[i] && !markedDoubtful(marked, i))
             ++through[marked.at(i).Code[0]];
     }
     std::printf("%-5s     read as (code: count):", kPages[page]);
@@ -142,8 +151,8 @@ void markingProof(const Fixture& fixture)
     PostMark(marked.first(), nullptr, nullptr, record.get(), 4, 0);
     long wrong = 0, wrongMarked = 0, right = 0, rightMarked = 0;
     for (size_t i = 0; i < marked.size(); ++i) {
-        const bool isRight = marked.at(i).nCandidate > 0 && marked.at(i).Code[0] == marked.truth(i);
-        const bool isMarked = get_attribute(OCR_ATTR_DOUBTFUL, marked.at(i).attri, nullptr) == 1;
+        const bool isRight = readRight(marked, i);
+        const bool isMarked = markedDoubtful(marked, i);
         (isRight ? right : wrong) += 1;
         (isRight ? rightMarked : wrongMarked) += isMarked;
     }
@@ -163,7 +172,7 @@ void markingProof(const Fixture& fixture)
     const long before = wrongCharacters(marked);
     std::vector<char> wasRight(marked.size());
     for (size_t i = 0; i < marked.size(); ++i)
-        wasRight[i] = marked.at(i).nCandidate > 0 && marked.at(i).Code[0] == marked.truth(i);
+        wasRight[i] = readRight(marked, i);
     PostMarkAndChange(marked.first(), szUserDic, nullptr, record.get(), 0, 0);
     const long after = wrongCharacters(marked);
     // What the correction repaired and broke, and how many of the readings
@@ -171,7 +180,7 @@ void markingProof(const Fixture& fixture)
     long repaired = 0, broken = 0, wrongLeft = 0, within = 0;
     for (size_t i = 0; i < marked.size(); ++i) {
         const OCR_CHAR& c = marked.at(i);
-        const bool isRight = c.nCandidate > 0 && c.Code[0] == marked.truth(i);
+        const bool isRight = readRight(marked, i);
         repaired += !wasRight[i] && isRight;
         broken += wasRight[i] && !isRight;
         if (!isRight) {
