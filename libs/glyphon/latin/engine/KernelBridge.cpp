@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -458,7 +459,9 @@ int request(const PAGEINFO* page, int angle, Work&& work)
     return result;
 }
 
-void pushTableBlocks(PAGEINFO* page, const OCR_TABLE_INFO* tables, int count)
+// The kernel's tables as blocks of cell sub-blocks on the front of the
+// page's block list; the blocks made, first to last.
+std::vector<OCR_BLOCK*> pushTableBlocks(PAGEINFO* page, const OCR_TABLE_INFO* tables, int count)
 {
     auto mark = [](uint8_t* attri) {
         set_attribute(OCR_ATTR_TYPE, attri, 8);
@@ -467,6 +470,7 @@ void pushTableBlocks(PAGEINFO* page, const OCR_TABLE_INFO* tables, int count)
         set_attribute(OCR_ATTR_LATIN_BRIDGE, attri, 0);
         set_attribute(OCR_ATTR_DATA_TYPE, attri, 7);
     };
+    std::vector<OCR_BLOCK*> made;
     for (int t = count - 1; t >= 0; --t) {
         OCR_BLOCK* b = block_alloc();
         if (OCR_ALLOC_FAILED(b))
@@ -484,6 +488,165 @@ void pushTableBlocks(PAGEINFO* page, const OCR_TABLE_INFO* tables, int count)
         }
         b->lpNext = page->lpBlock;
         page->lpBlock = b;
+        made.insert(made.begin(), b);
+    }
+    return made;
+}
+
+bool holds(const OCR_COORDINATE& r, int x, int y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
+
+// The cells of one table block read the way the engine reads a table: the
+// page goes through the table analysis and recognition (the page's flags
+// with the table layout in place of its layout bits), and every line of a
+// cell the analysis found goes to the kernel cell holding its centre.
+// Returns the kernel cells that received text.
+std::vector<const OCR_SUBBLOCK*> DuvadRecognizeTableCells(OCN_PAGE_IMAGE* image, OCR_BLOCK* table, int flags,
+                                                          unsigned mask)
+{
+    std::vector<OCR_SUBBLOCK*> cells;
+    for (OCR_SUBBLOCK* s = table->lpSubBlock; s && !OCR_ALLOC_FAILED(s); s = s->lpNext)
+        cells.push_back(s);
+    if (cells.empty())
+        return {};
+    OCN_BLOCK* engine = ocn_block_alloc();
+    if (!engine)
+        return {};
+    engine->box = {0, 0, static_cast<int16_t>(std::min<uint32_t>(image->width - 1, 32767)),
+                   static_cast<int16_t>(std::min<uint32_t>(image->height - 1, 32767))};
+    constexpr int kLayoutBits =
+        OCN_FLAG_LAYOUT_ANALYSIS | OCN_FLAG_LAYOUT_KEEP | OCN_FLAG_LAYOUT_TABLE | OCN_FLAG_LAYOUT_SKEW;
+    std::vector<const OCR_SUBBLOCK*> filled;
+    if (OCN_ProcessBlock((flags & ~kLayoutBits) | OCN_FLAG_LAYOUT_TABLE, image, engine, mask) == 1) {
+        std::vector<OCN_SUBBLOCK*> gathered(cells.size(), nullptr);
+        // Only the table blocks' cells: the rest of the page was read by the
+        // page's own layout.
+        for (const OCN_BLOCK* b = engine->next; b; b = b->next) {
+            if (b->type != 2)
+                continue;
+            for (OCN_SUBBLOCK* s = b->sblk_list; s; s = s->next)
+                for (OCN_LINE** link = &s->line_list; OCN_LINE* l = *link;) {
+                    const int x = (l->box.left + l->box.right) / 2, y = (l->box.top + l->box.bottom) / 2;
+                    size_t k = 0;
+                    while (k < cells.size() && !holds(cells[k]->ori_coord, x, y))
+                        ++k;
+                    if (k < cells.size() && !gathered[k] && (gathered[k] = ocn_subblock_alloc())) {
+                        gathered[k]->box = gathered[k]->deskew_box = narrow(cells[k]->ori_coord);
+                        gathered[k]->type = 3;
+                        std::memcpy(gathered[k]->param, s->param, sizeof s->param);
+                    }
+                    if (k == cells.size() || !gathered[k]) {
+                        link = &l->next;
+                        continue;
+                    }
+                    *link = l->next;
+                    l->next = nullptr;
+                    OCN_LINE** tail = &gathered[k]->line_list;
+                    while (*tail)
+                        tail = &(*tail)->next;
+                    *tail = l;
+                }
+        }
+        for (size_t k = 0; k < cells.size(); ++k) {
+            if (!gathered[k])
+                continue;
+            OCN_LINE head{};
+            head.next = gathered[k]->line_list;
+            LineSort(&head);
+            gathered[k]->line_list = head.next;
+            obtain_sblk_info(gathered[k]);
+            XferOCNSubBlockToDC(gathered[k], cells[k]);
+            ocn_subblock_free(gathered[k]);
+            if (cells[k]->lpLine)
+                filled.push_back(cells[k]);
+        }
+    }
+    while (engine) {
+        OCN_BLOCK* next = engine->next;
+        engine->next = nullptr;
+        ocn_block_free(engine);
+        engine = next;
+    }
+    return filled;
+}
+
+bool isBlank(const OCR_CHAR* c) { return c->nCandidate >= 1 && c->Code[0] == OCR_CODE_BLANK; }
+
+// The characters the page's own layout read inside a cell that the table
+// reading filled are that cell's text: they are kept there only, not read
+// twice. Blanks left at a line's ends or side by side go with them, lines
+// and sub-blocks left empty are freed, and what shrank gets the rectangle
+// of what it still holds.
+void dropReadInCells(OCR_BLOCK* block, const std::vector<const OCR_SUBBLOCK*>& cells)
+{
+    if (cells.empty())
+        return;
+    auto inCell = [&](const OCR_CHAR* c) {
+        const int x = (c->ori_coord.left + c->ori_coord.right) / 2, y = (c->ori_coord.top + c->ori_coord.bottom) / 2;
+        return std::any_of(cells.begin(), cells.end(), [&](const OCR_SUBBLOCK* s) { return holds(s->ori_coord, x, y); });
+    };
+    for (OCR_SUBBLOCK** sLink = &block->lpSubBlock; OCR_SUBBLOCK* s = *sLink;) {
+        bool changed = false;
+        for (OCR_LINE** lLink = &s->lpLine; OCR_LINE* l = *lLink;) {
+            bool dropped = false;
+            for (OCR_CHAR** cLink = &l->lpChar; OCR_CHAR* c = *cLink;) {
+                if (!isBlank(c) && inCell(c)) {
+                    *cLink = c->lpNext;
+                    c->lpNext = nullptr;
+                    char_free(c);
+                    dropped = true;
+                } else {
+                    cLink = &c->lpNext;
+                }
+            }
+            if (!dropped) {
+                lLink = &l->lpNext;
+                continue;
+            }
+            changed = true;
+            // No blank at either end or next to another.
+            for (OCR_CHAR** cLink = &l->lpChar; OCR_CHAR* c = *cLink;) {
+                if (isBlank(c) && (cLink == &l->lpChar || !c->lpNext || isBlank(c->lpNext))) {
+                    *cLink = c->lpNext;
+                    c->lpNext = nullptr;
+                    char_free(c);
+                } else {
+                    cLink = &c->lpNext;
+                }
+            }
+            if (!l->lpChar) {
+                *lLink = l->lpNext;
+                l->lpNext = nullptr;
+                line_free(l);
+                continue;
+            }
+            bool first = true;
+            for (const OCR_CHAR* c = l->lpChar; c; c = c->lpNext) {
+                if (isBlank(c))
+                    continue;
+                if (first)
+                    l->ori_coord = c->ori_coord, l->coord = c->coord;
+                else
+                    uniteInto(l->ori_coord, c->ori_coord), uniteInto(l->coord, c->coord);
+                first = false;
+            }
+            l->nCharCount = countOf(l->lpChar);
+            lLink = &l->lpNext;
+        }
+        if (changed && !s->lpLine) {
+            *sLink = s->lpNext;
+            s->lpNext = nullptr;
+            subblock_free(s);
+            continue;
+        }
+        if (changed) {
+            s->ori_coord = s->lpLine->ori_coord;
+            s->coord = s->lpLine->coord;
+            for (const OCR_LINE* l = s->lpLine->lpNext; l; l = l->lpNext) {
+                uniteInto(s->ori_coord, l->ori_coord);
+                uniteInto(s->coord, l->coord);
+            }
+        }
+        sLink = &s->lpNext;
     }
 }
 
@@ -585,15 +748,23 @@ int recogEngPage(PAGEINFO* page, int language, const OCR_TABLE_INFO* tables, int
     OCR_BLOCK* block = page->lpBlock;
     const int count = tables ? std::max(tableCount, 0) : 0;
     // A failed reading answers 0 (the kernel then keeps what it has); the
-    // tables become blocks whenever the engine started.
-    bool started = false;
-    const int result = request(page, 0, [&](OCN_PAGE_IMAGE* image) {
-        started = true;
-        return image ? DuvadRecognizeBlock(image, block, XferLanuageToDUVAD(language), tables, count) : 0;
+    // tables become blocks whenever the engine started. Each table's cells
+    // are then read as the engine reads a table, and what the page's layout
+    // read inside them is kept in the cells only.
+    return request(page, 0, [&](OCN_PAGE_IMAGE* image) {
+        const unsigned mask = XferLanuageToDUVAD(language);
+        const int result = image ? DuvadRecognizeBlock(image, block, mask, tables, count) : 0;
+        const std::vector<OCR_BLOCK*> made = pushTableBlocks(page, tables, count);
+        if (image) {
+            std::vector<const OCR_SUBBLOCK*> filled;
+            for (OCR_BLOCK* t : made) {
+                const auto read = DuvadRecognizeTableCells(image, t, flagsOf(block->attri), mask);
+                filled.insert(filled.end(), read.begin(), read.end());
+            }
+            dropReadInCells(block, filled);
+        }
+        return result;
     });
-    if (started)
-        pushTableBlocks(page, tables, count);
-    return result;
 }
 
 int recogEngTableBlock(PAGEINFO* page, OCR_BLOCK* block, int language)

@@ -9,10 +9,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -170,6 +173,108 @@ TEST_F(GlyphonLibrary, MinIsBlackPageOnePixelWiderReadsLikeTheMultipleOf32)
         letters += (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
     EXPECT_GE(letters, 100u) << "the page reads as text:\n" << at1280;
     EXPECT_EQ(at1281, at1280);
+}
+
+// Characters between a and b that the cheapest alignment changes.
+size_t editsBetween(const std::u32string& a, const std::u32string& b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+// A ruled 3 x 4 table between two paragraphs, read whole in English: the
+// result holds one table of twelve cells whose characters read the words
+// written in each (at most 2 % wrong over the table), and the page's other
+// blocks do not read those words a second time.
+TEST_F(GlyphonLibrary, TablePageReadsEveryCellsWordsInItsCell)
+{
+    namespace tk = glyphon::testkit;
+    ASSERT_TRUE(fs::is_directory(suite::test::buildDir() + "/share/glyphon/dbase/dudo"))
+        << "the build makes the recognition databases (target glyphon_recognition_databases)";
+    ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
+    auto entry = reinterpret_cast<MainEntry>(dlsym(handle_, "main"));
+    ASSERT_NE(entry, nullptr) << dlerror();
+    tk::PageComposer pc(300);
+    tk::TableSpec table;
+    table.rowLines = {900, 1050, 1200, 1350};
+    table.colLines = {300, 700, 1100, 1500, 1900};
+    table.font = tk::Font::LiberationSerif;
+    table.points = 10;
+    ASSERT_TRUE(pc.addText({300, 300, 1900, 700}, tk::Font::LiberationSerif, 10, false) >= 0 &&
+                pc.addRuledTable(table) >= 0 &&
+                pc.addText({300, 1500, 1900, 1900}, tk::Font::LiberationSerif, 10, false, 1, 0, 0, 9) >= 0)
+        << "Liberation Serif missing (scripts/deps.sh installs it)";
+    const tk::ComposedPage& truth = pc.page();
+    FSSpec spec{};
+    FSPathMakeSpec(sandbox.write("table.bmp", resulttest::minIsBlackBitmap(truth.page, truth.page.width)).c_str(), &spec);
+    OCR_Input input{};
+    input.imageSpec = &spec;
+    input.language = 3;
+    int16_t status = 0;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(entry(1, &input, &status), 0);
+    RESULTINFOREC head{};
+    ASSERT_EQ(entry(4, &head, &status), 0);
+    ASSERT_TRUE(head.kPageList && head.kPageList->kTextInfo);
+    struct Read {
+        RESULTRECT rect;
+        std::u32string text;
+    };
+    std::vector<Read> cells;
+    std::vector<std::pair<RESULTRECT, char32_t>> elsewhere;
+    std::set<int32_t> tables;
+    for (const TEXTBLOCKREC* b = head.kPageList->kTextInfo->kBlockList; b; b = b->kNextBlock) {
+        std::u32string text;
+        for (const TEXTLINEREC* l = b->kLineList; l; l = l->kNextLine)
+            for (const TEXTCHARREC* c = l->kCharList; c; c = c->kNextChar)
+                if (c->kCodeLength == 1 && c->kCode[0] > ' ') {
+                    text += static_cast<char32_t>(c->kCode[0]);
+                    if (b->kTableNo < 0)
+                        elsewhere.push_back({c->kRect, static_cast<char32_t>(c->kCode[0])});
+                }
+        if (b->kTableNo >= 0) {
+            tables.insert(b->kTableNo);
+            cells.push_back({b->kRect, text});
+        }
+    }
+    entry(5, nullptr, &status);
+    testing::internal::GetCapturedStdout();
+    ::unsetenv("SUITE_PREFIX");
+    EXPECT_EQ(tables.size(), 1u);
+    ASSERT_EQ(cells.size(), truth.cells.size());
+    size_t chars = 0, edits = 0;
+    for (const tk::CellTruth& t : truth.cells) {
+        SCOPED_TRACE(testing::Message() << "row " << t.row << ", column " << t.col);
+        std::u32string want;
+        for (int g = t.firstGlyph; g < t.firstGlyph + t.glyphCount; ++g)
+            if (truth.glyphs[static_cast<size_t>(g)].code != U' ')
+                want += truth.glyphs[static_cast<size_t>(g)].code;
+        const Read* cell = nullptr;
+        for (const Read& r : cells)
+            if (std::abs(r.rect.left - t.between.left) <= 3 && std::abs(r.rect.right - t.between.right) <= 3 &&
+                std::abs(r.rect.top - t.between.top) <= 3 && std::abs(r.rect.bottom - t.between.bottom) <= 3)
+                cell = &r;
+        ASSERT_NE(cell, nullptr) << "no cell within 3 px of the rules";
+        chars += want.size();
+        edits += editsBetween(want, cell->text);
+        std::string again;
+        for (const auto& [r, code] : elsewhere)
+            if (t.rect.contains((r.left + r.right) / 2, (r.top + r.bottom) / 2))
+                again += static_cast<char>(code);
+        EXPECT_EQ(again, "") << "the cell's words read again in another block";
+    }
+    EXPECT_LE(edits * 50, chars) << edits << " of " << chars << " characters wrong";
 }
 
 TEST(GlyphonLibraryExports, OnlyMainDeskewImageAndOcrProcessLeaveTheLibrary)
