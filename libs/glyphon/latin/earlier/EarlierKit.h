@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 namespace fre::earlier {
 
@@ -16,6 +17,26 @@ namespace fre::earlier {
 // fields and flags are the ones it wrote. Otherwise whatever it wrote stays
 // and the caller's chain goes on.
 bool handOff(FRE_CHAR_STATE* s, int (*recogniser)(FRE_CHAR_STATE*));
+
+// Test hook: while a HandOffTrace is alive, every hand-off on this thread
+// notes the recogniser it offered the shape to, in order, so a test can see
+// whether a gate let a shape through to a recogniser that then refused it.
+class HandOffTrace {
+public:
+    HandOffTrace();
+    ~HandOffTrace();
+    HandOffTrace(const HandOffTrace&) = delete;
+    HandOffTrace& operator=(const HandOffTrace&) = delete;
+
+    bool offered(int (*recogniser)(FRE_CHAR_STATE*)) const
+    {
+        return std::find(offers.begin(), offers.end(), recogniser) != offers.end();
+    }
+    std::vector<int (*)(FRE_CHAR_STATE*)> offers;
+
+private:
+    HandOffTrace* previous_;
+};
 
 // The first of the recognisers that accepts, in order.
 inline bool handOffFirst(FRE_CHAR_STATE* s, std::initializer_list<int (*)(FRE_CHAR_STATE*)> list)

@@ -2,6 +2,7 @@
 // each case sets by hand for the path it proves.
 #include "HandState.h"
 #include "RegionLists.h"
+#include "libs/glyphon/latin/earlier/EarlierKit.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
@@ -168,6 +169,42 @@ TEST_F(OneBayEachSide, PathsEndInTheirCodes)
         EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
         if (c.answer == 0) {
             EXPECT_EQ(s->result_writes, 0u) << c.what;
+        }
+    }
+}
+
+TEST_F(OneBayEachSide, StarOfferedOnlyBelow23RowsAnd21Columns)
+{
+    // Small near-square shapes with a shallow bay are offered to the star
+    // recogniser before anything else; the solid bars here are refused by
+    // it, so only the hand-off trace shows whether the gate let them by.
+    struct Gate {
+        const char* what;
+        int h, w, topBays, bottomBays;
+        bool offered;
+    };
+    const Gate gates[] = {
+        {"20 x 20 with a shallow top bay", 20, 20, 1, 0, true},
+        {"23 rows", 23, 20, 1, 0, false},
+        {"22 rows", 22, 20, 1, 0, true},
+        {"21 columns", 20, 21, 1, 0, false},
+        {"sides 3 apart", 20, 17, 1, 0, true},
+        {"sides 4 apart", 20, 16, 1, 0, false},
+        {"a shallow bottom bay alone", 20, 20, 0, 1, true},
+        {"no shallow bay", 20, 20, 0, 0, false},
+    };
+    for (const Gate& g : gates) {
+        Hand hs(g.h, g.w, 6600);
+        for (int i = 0; i < g.topBays; ++i)
+            addRegion(hs->shallow_top_bays, 0, 2);
+        for (int i = 0; i < g.bottomBays; ++i)
+            addRegion(hs->shallow_bottom_bays, g.h - 3, g.h - 1);
+        clearResult(hs.get());
+        fre::earlier::HandOffTrace trace;
+        fre::callRecogniser(hs.get(), FRE_6600);
+        EXPECT_EQ(trace.offered(FRE_star), g.offered) << g.what;
+        if (g.offered && !trace.offers.empty()) {
+            EXPECT_EQ(trace.offers.front(), FRE_star) << g.what << ": the first hand-off";
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HandState.h"
+#include "libs/glyphon/latin/earlier/EarlierKit.h"
 #include "libs/glyphon/latin/earlier/StrokeStages.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
@@ -168,5 +169,30 @@ TEST_F(StrokeEntry, WingStageRefusesASmallRoundMarkAtItsLastTest) {
     Hand h = roundMark(c.n, c.round);
     EXPECT_EQ(fre::earlier::strokeWingStage(h.get()), c.answer) << c.what;
     EXPECT_EQ(h->result_code, c.code) << c.what;
+  }
+}
+
+TEST_F(StrokeEntry, StarTestUpTo19RowsStarRecogniserUpTo22) {
+  // A 20-column shape with one step on each side at row 8, a shallow
+  // bottom bay and 4-column margins on both sides from row 12 down to three
+  // rows above the bottom: up to 19 rows the entry stage's own asterisk test
+  // reads it; at 20 and 22 rows that test is past, and the shape is offered
+  // to the star recogniser; at 23 rows to neither.
+  struct Case {
+    int h;
+    bool star, offered;  // read '*' by the entry test; offered to the star recogniser
+  };
+  const Case cases[] = {{19, true, false}, {20, false, true}, {22, false, true}, {23, false, false}};
+  for (const Case& c : cases) {
+    std::vector<std::string> rows(static_cast<size_t>(c.h), std::string(20, '#'));
+    for (int r = 12; r <= c.h - 3; ++r) rows[static_cast<size_t>(r)] = "....############....";
+    Hand hs(rows, 1100);
+    hs.add(hs->shallow_bottom_bays, c.h - 2, c.h - 1, 8, 11);
+    Hand::steps(hs->left_jumps, {-8}, {3});
+    Hand::steps(hs->right_jumps, {-8}, {3});
+    fre::earlier::HandOffTrace trace;
+    const int got = FRE_flrt(hs.get());
+    EXPECT_EQ(got == 1 && hs->result_code == '*' && !trace.offered(FRE_star), c.star) << c.h << " rows";
+    EXPECT_EQ(trace.offered(FRE_star), c.offered) << c.h << " rows";
   }
 }
