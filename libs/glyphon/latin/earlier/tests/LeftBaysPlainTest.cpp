@@ -3,6 +3,7 @@
 // proves and names the answer, code and flags that path ends in.
 #include "HandState.h"
 #include "RegionLists.h"
+#include "libs/glyphon/latin/earlier/EarlierKit.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
@@ -137,5 +138,71 @@ TEST_F(LeftBaysPlain, PathsEndInTheirCodes)
         if (c.answer == 0) {
             EXPECT_EQ(s->result_writes, 0u) << c.what;
         }
+    }
+}
+
+namespace {
+
+// A 24 x 24 serif T of the x-height type: a full top bar three rows deep
+// over a four-column stem, serifs down to row 6 at both ends (deeper than a
+// corner stroke), its top feet, a wing row and a shallow top bay rows 0..1,
+// so that the wing feature set reaches its last hand-off.
+Hand wingedT()
+{
+    std::vector<std::string> rows(24, std::string(10, '.') + "####" + std::string(10, '.'));
+    for (int r = 0; r < 3; ++r)
+        rows[static_cast<size_t>(r)] = std::string(24, '#');
+    for (int r = 3; r < 7; ++r)
+        rows[static_cast<size_t>(r)] = "###" + std::string(7, '.') + "####" + std::string(7, '.') + "###";
+    Hand h(rows, 6100);
+    h->char_type = 2;
+    h->prev_char_class = 1;
+    h->wing_row2 = 2;
+    h->top_hbar = 1;
+    h->top_hbar_width = 12;
+    h->top_foot_left = h->top_foot_right = 10;
+    h.cols(0, 23, 10, 13);
+    Hand::edges(h->left_profile, {0, 10, 10, 10, 10});
+    Hand::edges(h->right_profile, {23, 13, 13, 13, 13});
+    addRegion(h->shallow_top_bays, 0, 1);
+    return h;
+}
+
+} // namespace
+
+TEST_F(LeftBaysPlain, SmallRRecogniserAnswerIsKept)
+{
+    // The wing feature set hands a shape with one short shallow top bay to
+    // the small-r recogniser: what that writes (here T, r second, flag 8
+    // alone) is the answer. A bay h/4 deep, or none, is not offered; a
+    // refusal there leaves t.
+    struct Case {
+        const char* what;
+        std::function<void(Hand&)> set;
+        bool offered;
+        uint16_t code, candidate, flags;
+    };
+    const Case cases[] = {
+        {"short shallow top bay: the small-r recogniser's T, r second, flag 8", [](Hand&) {}, true, 'T', 'r', 8},
+        {"a shallow top bay h/4 = 6 rows deep is not offered: t", [](Hand& h) { h->shallow_top_bays->regions[0].last_row = 6; },
+         false, 't', 0, 32},
+        {"no shallow top bay: t", [](Hand& h) { h->shallow_top_bays->count = 0; }, false, 't', 0, 32},
+        {"lines (-4, 4) the small-r recogniser refuses: t", [](Hand& h) {
+             h->right_stroke = -4;
+             h->left_stroke = 4;
+         },
+         true, 't', 0, 32},
+    };
+    for (const Case& c : cases) {
+        Hand h = wingedT();
+        c.set(h);
+        clearResult(h.get());
+        h->candidates[0] = 0;
+        fre::earlier::HandOffTrace trace;
+        EXPECT_EQ(fre::callRecogniser(h.get(), FRE_6100), 1) << c.what;
+        EXPECT_EQ(trace.offered(FRE_r_feature_detect), c.offered) << c.what;
+        EXPECT_EQ(h->result_code, c.code) << c.what;
+        EXPECT_EQ(h->candidates[0], c.candidate) << c.what;
+        EXPECT_EQ(h->verifier_flags, c.flags) << c.what;
     }
 }
