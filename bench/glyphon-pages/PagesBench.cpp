@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/KernelServices.h"
 #include "bench/common/PageReading.h"
@@ -93,8 +94,15 @@ int timedLastRecheck(PAGEINFO* page, OCR_PAGE_IMAGE* image) {
   recheckStarted = false;
   return r;
 }
+// The faces the re-check gave the page's text lines, by face bit (0: none).
+std::map<int, int> lineFaces;
 int timedFaceRecheck(PAGEINFO* page, OCR_PAGE_IMAGE* image) {
   const int r = original.calculate_fone_face_id ? original.calculate_fone_face_id(page, image) : 1;
+  lineFaces.clear();
+  for (OCR_BLOCK* b = page ? page->lpBlock : nullptr; b; b = b->lpNext)
+    for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
+      for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
+        if (l->lpChar) ++lineFaces[get_attribute(OCR_ATTR_FONT_FACE, l->attri, nullptr)];
   if (neuralFlow && recheckStarted) {
     recheckSeconds += since(recheckStart);
     recheckStarted = false;
@@ -514,17 +522,25 @@ int main(int argc, char** argv) {
     const char* codePage;
     int16_t language;
     std::vector<std::pair<const char*, Font>> faces;
+    std::vector<int> families;  // each face's family bit (1 Ming, 2 Hei)
     bool vertical;
   } const languages[] = {
-      {"JIS", "jis", "SHIFT_JIS", 10, {{"VL Gothic", Font::VLGothic}, {"HanaMinA", Font::HanaMinA}}, true},
-      {"GB", "gb", "GB2312", 12, {{"Droid Sans Fallback", Font::DroidSansFallback}, {"HanaMinA", Font::HanaMinA}}, false},
+      {"JIS", "jis", "SHIFT_JIS", 10, {{"VL Gothic", Font::VLGothic}, {"HanaMinA", Font::HanaMinA}}, {2, 1}, true},
+      {"GB",
+       "gb",
+       "GB2312",
+       12,
+       {{"Droid Sans Fallback", Font::DroidSansFallback}, {"HanaMinA", Font::HanaMinA}},
+       {2, 1},
+       false},
       {"Big5",
        "big5",
        "BIG5",
        11,
        {{"Droid Sans Fallback", Font::DroidSansFallback}, {"HanaMinA", Font::HanaMinA}},
+       {2, 1},
        false},
-      {"KSC", "ksc", "EUC-KR", 13, {{"UnBatang", Font::UnBatang}, {"UnDotum", Font::UnDotum}}, false},
+      {"KSC", "ksc", "EUC-KR", 13, {{"UnBatang", Font::UnBatang}, {"UnDotum", Font::UnDotum}}, {1, 2}, false},
   };
   std::printf("%-5s %-20s %-11s %-8s %6s %6s %7s %7s %6s %8s %6s %6s %6s %6s %7s %7s\n", "lang", "face", "layout",
               "flow", "chars", "edits", "CER %", "txt %", "order", "s/page", "seg %", "cut %", "cls %", "rck %",
@@ -557,8 +573,10 @@ int main(int argc, char** argv) {
     }
     size_t langChars[2] = {0, 0}, langEdits[2] = {0, 0};
     int pages = 0, unchanged = 0, latinReads = 0, cellReads = 0;
+    int facedLines = 0, familyLines = 0;  // text lines given a face, and of them the face's family
     std::map<std::string, KanaCounts> kana[2];
-    for (const auto& [faceName, font] : lang.faces) {
+    for (size_t f = 0; f < lang.faces.size(); ++f) {
+      const auto& [faceName, font] = lang.faces[f];
       if (fontPath(font).empty()) {
         std::printf("%-5s %-20s not installed\n", lang.name, faceName);
         continue;
@@ -592,6 +610,18 @@ int main(int argc, char** argv) {
                         "(ratio %.3f)\n",
                         inlineEnglishSeconds * 1000, (seconds - inlineEnglishSeconds) * 1000,
                         seconds > inlineEnglishSeconds ? inlineEnglishSeconds / (seconds - inlineEnglishSeconds) : 0.0);
+          // The faces the lines were given, against the face's family.
+          if (!flow) {
+            int lines = 0;
+            std::printf("      line faces:");
+            for (const auto& [face, n] : lineFaces) {
+              std::printf(" %d: %d", face, n);
+              lines += n;
+            }
+            const int family = lineFaces.count(lang.families[f]) ? lineFaces.at(lang.families[f]) : 0;
+            std::printf(" (family %d on %d of %d lines)\n", lang.families[f], family, lines);
+            facedLines += lines, familyLines += family;
+          }
           // The same page without the pass: a pure page reads the same, and
           // the Latin engine was asked for nothing.
           inlineEnglishOff = true;
@@ -658,6 +688,9 @@ int main(int argc, char** argv) {
         std::printf("%-5s all pages, %s flow: %zu characters, CER %.2f %%\n", lang.name, flow ? "neural" : "original",
                     langChars[flow],
                     100.0 * static_cast<double>(langEdits[flow]) / static_cast<double>(langChars[flow]));
+    if (facedLines)
+      std::printf("%-5s pure pages: the face's family on %d of %d lines (%.1f %%)\n", lang.name, familyLines,
+                  facedLines, percent(familyLines, facedLines));
     if (pages)
       std::printf("%-5s pure pages: %d of %d read the same without the inline pass; Latin engine asked for %d "
                   "sub-blocks or line sets, %d cells\n",
