@@ -61,11 +61,10 @@ void DsImageSourceItem::parseThumbnailWithSize(DsSize size) {
     willMakeThumbnailWithSize(size);
     changes = thumbnailChanges();
   }
-  DsImagePtr made = genarateThumbnailWithSize(size);
-  const bool icon = !made;
-  if (icon) made = DsSourceItem::genarateThumbnailWithSize(Ds_ITEM_THEMNAIL_ICON_SIZE);
-  std::lock_guard g(lock_);
-  if (setThumbnailIfUnchanged(std::move(made), changes) && icon) thumbnailKind_ = 1;
+  if (keepThumbnailOrIcon(genarateThumbnailWithSize(size), changes)) {
+    std::lock_guard g(lock_);
+    thumbnailKind_ = 1;
+  }
 }
 
 void DsImageSourceItem::parseAnnotation() { setAnno(DsAnnotationJudge::imageFileHasAnnotations(path(), 0)); }

@@ -265,6 +265,12 @@ bool DsSourceItem::setThumbnailIfUnchanged(DsImagePtr thumbnail, unsigned change
   return true;
 }
 
+bool DsSourceItem::keepThumbnailOrIcon(DsImagePtr made, unsigned changesBefore) {
+  const bool icon = !made;
+  if (icon) made = DsSourceItem::genarateThumbnailWithSize(Ds_ITEM_THEMNAIL_ICON_SIZE);
+  return setThumbnailIfUnchanged(std::move(made), changesBefore) && icon;
+}
+
 void DsSourceItem::emptyThumbnail() {
   std::lock_guard g(lock_);
   thumbnail_.reset();

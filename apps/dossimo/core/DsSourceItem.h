@@ -151,6 +151,10 @@ class DsSourceItem : public DsDBItem, public std::enable_shared_from_this<DsSour
   // false, and nothing set, otherwise. Both under the lock.
   unsigned thumbnailChanges() const;
   bool setThumbnailIfUnchanged(DsImagePtr thumbnail, unsigned changesBefore);
+  // The parser's end of making a thumbnail: `made`, or the file's icon when
+  // nothing was made, kept as setThumbnailIfUnchanged keeps it. True when
+  // the icon was kept. Called holding no lock (the icon is looked up here).
+  bool keepThumbnailOrIcon(DsImagePtr made, unsigned changesBefore);
 
   // Guards every field below. Recursive, because the page turns make a
   // thumbnail under the lock, reading the item's own fields.
