@@ -8,7 +8,8 @@
 // dispatching recogniser (recognize_one_character) on the sans face with
 // only the first families (T and cosine) and with every family, and their ratio.
 // Each face's line also gives the neural classifier's top-1 (the method the
-// re-check sets on a character), and each code page the characters per second
+// re-check sets on a character), split by class position in thousands, and
+// each code page the characters per second
 // of the neural and the T classifier on the same glyphs, and their ratio.
 //
 //   glyphon_accuracy_bench [share folder] [gb|big5|jis|ksc ...]
@@ -212,6 +213,9 @@ int main(int argc, char** argv)
             WorkPage page("accuracy_bench");
             JamoPass jamo;
             long tried = 0, top1 = 0, top10 = 0, neural = 0;
+            // The neural top-1 by class position in thousands: the coarse
+            // step hands it at most 3,000 classes in ascending order.
+            long bucketTried[16] = {}, bucketRight[16] = {}, full = 0;
             const bool withNeural = be_neural_engine_launched(1) == 1;
             double seconds = 0;
             for (const ClassEntry& e : classes) {
@@ -231,8 +235,14 @@ int main(int argc, char** argv)
                 ++tried;
                 top1 += ch.Code[0] == e.code;
                 top10 += amongCandidates(ch, e.code, 10);
-                if (withNeural)
-                    neural += readWithMethod(page, g, 2).Code[0] == e.code;
+                if (withNeural) {
+                    const bool nok = readWithMethod(page, g, 2).Code[0] == e.code;
+                    neural += nok;
+                    full += class_num >= RECOG_MAX_MIDDLE;
+                    const long at = std::min<long>(std::find(loaded.begin(), loaded.end(), e.code) - loaded.begin(), 15999);
+                    bucketTried[at / 1000] += 1;
+                    bucketRight[at / 1000] += nok;
+                }
                 if (s.page == CodePage::KSC && &face == &s.heldOut[1] && e.code >= KSC_FIRST_SYLLABLE &&
                     e.code <= KSC_LAST_SYLLABLE)
                     jamo.add(page, ch, e.code);
@@ -241,6 +251,12 @@ int main(int argc, char** argv)
                         std::filesystem::path(face.path).filename().c_str(), tried,
                         tried ? 100.0 * top1 / tried : 0.0, tried ? 100.0 * top10 / tried : 0.0,
                         seconds > 0 ? tried / seconds : 0.0, tried && withNeural ? 100.0 * neural / tried : 0.0);
+            if (withNeural)
+                std::printf("      coarse step full (%d classes) on %ld of %ld\n", int{RECOG_MAX_MIDDLE}, full, tried);
+            for (int b = 0; b < 16; ++b)
+                if (bucketTried[b])
+                    std::printf("      NN top-1, classes %5d..%5d: %ld/%ld\n", b * 1000, b * 1000 + 999, bucketRight[b],
+                                bucketTried[b]);
             std::fflush(stdout);
             if (jamo.syllables)
                 std::printf("ksc   jamo pass (mode 0) on %s: %ld syllables, %ld read wrong by one jamo, %ld repaired, "
