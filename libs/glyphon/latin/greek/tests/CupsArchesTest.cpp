@@ -3,7 +3,10 @@
 // 1..5H/24 excludes it on every key), its right leg must run below the
 // left one, and a shallow top bay decides between eta alone (flag 32) and
 // eta with capital pi second (flag 8). Psi takes capital psi second (flag
-// 16) when its arms span W/3, else stands alone (flag 32).
+// 16) when its arms span W/3, else stands alone (flag 32). Small upsilon
+// on a drawn cup whose foot tapers: the foot is measured at H-2 against
+// three quarters of the middle span under 25 rows, at H-3 against half of
+// it from 25 rows on.
 #include "GreekState.h"
 
 #include <functional>
@@ -165,5 +168,81 @@ TEST_F(GreekPsi, OneCupOnAStemTakesTheCapitalSecondWhenTheArmsSpanAThird)
         EXPECT_EQ(s->result_code, c.answer ? kPsi : 0) << c.what;
         EXPECT_EQ(s->verifier_flags, c.answer ? c.flags : 0) << c.what;
         EXPECT_EQ(s->candidates[0], c.answer ? c.second : 0) << c.what;
+    }
+}
+
+namespace {
+
+using GreekUpsilon = fretest::RecogTest;
+
+constexpr uint16_t kUpsilon = 0x03C5, kNu = 0x03BD;
+
+// `height` x 16, a cup: arms at columns 0..3 and 12..15 over rows 0..15, a
+// belly pulled in from the right (columns 0..9) down to row height - 5, then
+// four foot rows over columns 0..footEnd - 1. The span at row H/2 is 15.
+std::vector<std::string> cup(int height, int footEnd)
+{
+    std::vector<std::string> rows;
+    for (int r = 0; r < height; ++r)
+        rows.push_back(r < 16            ? "####........####"
+                       : r < height - 4 ? "##########......"
+                                        : std::string(static_cast<size_t>(footEnd), '#') +
+                                              std::string(static_cast<size_t>(16 - footEnd), '.'));
+    return rows;
+}
+
+// The cup's bay, the corners and a right edge drifting left at the bottom:
+// the sides are straight lines, the top wider than the belly by more than
+// W/4 and the bottom right corner within W/8 of the right edge, so no step
+// before the tapered foot decides.
+void cupFeatures(FRE_CHAR_STATE* s, int rightDrift)
+{
+    FRE_REGION& t = Drawn::add(s->deep_top_bays, 0, 15);
+    t.open_start = 4;
+    t.open_end = 12;
+    t.first_start = t.mid_left = t.last_start = 4;
+    t.first_end = t.mid_right = t.last_end = 11;
+    t.gravity_col = 8;
+    s->top_left_col = 0;
+    s->top_right_col = 15;
+    s->bottom_left_col = 0;
+    s->bottom_right_col = 13;
+    const int16_t right[5] = {15, 15, 15, 14, 13};
+    for (int i = 0; i < 5; ++i)
+        s->right_profile[i] = right[i];
+    s->diff_sum_bottom_right = static_cast<int16_t>(rightDrift);
+}
+
+} // namespace
+
+TEST_F(GreekUpsilon, ATaperedFootIsMeasuredAtHMinus2Under25RowsAndAtHMinus3From25)
+{
+    // bw(H/2) = 15: under 25 rows the foot is narrow when bw(H-2) <= 45/4 =
+    // 11; from 25 rows when bw(H-3) <= 15/2 = 7. A narrow foot gives nu
+    // second with flag 8, a wide one upsilon with no candidate and no flag.
+    struct Case {
+        const char* what;
+        int height, footEnd, rightDrift;
+        int flags;
+        uint16_t second;
+    };
+    const std::vector<Case> cases = {
+        {"24 rows, foot span 11: nu second", 24, 12, -2, 8, kNu},
+        {"24 rows, foot span 12: upsilon alone", 24, 13, -2, 0, 0},
+        {"24 rows, foot span 8: nu second", 24, 9, -2, 8, kNu},
+        {"25 rows, foot span 7: nu second", 25, 8, -2, 8, kNu},
+        {"25 rows, foot span 8: upsilon alone", 25, 9, -2, 0, 0},
+        {"25 rows, foot span 11: upsilon alone", 25, 12, -2, 0, 0},
+        {"25 rows, the right edge drifting less than W/8: no tapered foot, nu second", 25, 12, -1, 8, kNu},
+    };
+    for (const Case& c : cases) {
+        Drawn d(cup(c.height, c.footEnd), 1101);
+        FRE_CHAR_STATE* s = d.s.get();
+        d.bands({});
+        cupFeatures(s, c.rightDrift);
+        EXPECT_EQ(FRE_greek_capital_U(s), 1) << c.what;
+        EXPECT_EQ(s->result_code, kUpsilon) << c.what;
+        EXPECT_EQ(s->verifier_flags, c.flags) << c.what;
+        EXPECT_EQ(s->candidates[0], c.second) << c.what;
     }
 }
