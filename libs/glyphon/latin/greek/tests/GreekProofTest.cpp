@@ -133,7 +133,11 @@ void prove(const std::u32string& letters, const std::u32string& rateShort, const
 // The line's characters are made by rendered glyph, so a tonos left of a
 // capital's columns (Έ Ή Ί Ύ Ό, and the dots of ϊ ΐ in some faces) reaches
 // the verifiers with its letter, beside it across a kern region, as the
-// engine hands it over. Ή Ί Ύ still fall short in some faces by their rules.
+// engine hands it over. Ή Ί Ύ still fall short in some faces by their rules:
+// with the tonos joined, capital eta and capital upsilon are asked before
+// their tonos forms (keys 6106, 6101); apart, iota with tonos needs the stem
+// flag, which the stem search (walking down from the character's top row)
+// never sets where the tonos rises above the stem, as in both DejaVu faces.
 TEST_F(GreekProof, CapitalsWithMarks) { prove(U"ΆΈΉΊΌΎΏΫ", U"ΉΊΎ", U""); }
 
 TEST_F(GreekProof, SmallLettersWithLoopsAndMarks) { prove(U"θσδβφάέήίόύώϊϋΐΰ", U"σδέΰ", U""); }
@@ -167,7 +171,9 @@ TEST_F(GreekProof, CapitalsOfLatinShape) { prove(U"ΑΒΕΖΗ", U"", U""); }
 
 // Omicron is asked before capital theta on its ring keys and takes the
 // thetas whose bar leaves the ring open; sigma and phi fall short in some
-// faces.
+// faces: sigma's arms hold but its right line code comes out 0 (DejaVu
+// Serif, Liberation Sans at 6.3 pt), phi at 6.3 pt fails its margin test
+// above the bowl (DejaVu Serif) or its top drift test (Liberation Sans).
 TEST_F(GreekProof, CapitalsRoundAndPi) { prove(U"ΘΠΣΦΩπ", U"ΘΣΦ", U""); }
 
 TEST_F(GreekProof, CapitalsOfStrokes) { prove(U"ΤΓΔΛΞ", U"", U""); }
