@@ -3,6 +3,8 @@
 #pragma once
 
 #include "tools/dbbuilder/ClassList.h"
+#include "tools/dbbuilder/DatabaseBuilder.h"
+#include "tools/testkit/Sandbox.h"
 
 #include "libs/glyphon/Kernel/DatabaseControl.h"
 
@@ -29,6 +31,29 @@ inline int startClassifier(CodePage page, int classes, std::string recog, std::s
     std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s", common.c_str());
     close_recognizing_system();
     return init_recognizing_system(&ctrl);
+}
+
+// Builds a small set of the code page (32 px, 40 classes, 20 detector
+// classes) in the sandbox's "set" and "comm" folders and starts the
+// classifier on it. Answers an empty string, or what went wrong.
+inline std::string startSmallSet(CodePage page, suite::test::Sandbox& sandbox)
+{
+    BuildOptions o;
+    o.page = page;
+    o.outFolder = sandbox.path("set");
+    o.commonFolder = sandbox.path("comm");
+    o.tablesFolder = DBBUILDER_TABLES;
+    o.sizes = {32};
+    o.variants = false;
+    o.classLimit = 40;
+    o.detectorClasses = 20;
+    BuildReport report;
+    std::string error;
+    if (buildDatabase(o, report, error) != 1)
+        return "build: " + error;
+    if (startClassifier(page, report.classes, o.outFolder, o.commonFolder) != 1)
+        return std::string("start: ") + codePageName(page);
+    return {};
 }
 
 } // namespace glyphon::dbbuilder::test

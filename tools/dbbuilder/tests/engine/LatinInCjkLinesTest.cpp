@@ -9,6 +9,7 @@
 // "1", "j" and the like are not read at text sizes).
 #include "tools/dbbuilder/DatabaseBuilder.h"
 #include "tools/dbbuilder/WorkPage.h"
+#include "tools/dbbuilder/tests/StartClassifier.h"
 
 #include "libs/glyphon/Kernel/DatabaseControl.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
@@ -41,28 +42,8 @@ TEST(LatinInCjkLines, LettersAndDigitsReadAsType4)
     for (const auto& s : sets) {
         ASSERT_TRUE(fs::is_regular_file(s.face.path)) << "run scripts/deps.sh";
         suite::test::Sandbox sandbox;
-        BuildOptions o;
-        o.page = s.page;
-        o.outFolder = sandbox.path("set");
-        o.commonFolder = sandbox.path("comm");
-        o.tablesFolder = DBBUILDER_TABLES;
-        o.sizes = {32};
-        o.variants = false;
-        o.classLimit = 40;
-        o.detectorClasses = 20;
-        BuildReport report;
+        ASSERT_EQ(glyphon::dbbuilder::test::startSmallSet(s.page, sandbox), "");
         std::string error;
-        ASSERT_EQ(buildDatabase(o, report, error), 1) << error;
-        OCR_DBS_CTRL ctrl{};
-        ctrl.nCodePage = ctrl.nDisplayCodePage = languageOf(s.page);
-        ctrl.nCharSet = report.classes;
-        ctrl.nFeatureDim = 128;
-        ctrl.nRecognitionSpeed = 5;
-        ctrl.nGroupNum = 3;
-        std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s/", o.outFolder.c_str());
-        std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s/", o.commonFolder.c_str());
-        close_recognizing_system();
-        ASSERT_EQ(init_recognizing_system(&ctrl), 1) << codePageName(s.page);
 
         GlyphRenderer renderer;
         ASSERT_TRUE(renderer.open(s.face, error)) << error;

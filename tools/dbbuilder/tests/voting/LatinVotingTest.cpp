@@ -9,6 +9,7 @@
 // readers' own answers.
 #include "tools/dbbuilder/DatabaseBuilder.h"
 #include "tools/dbbuilder/WorkPage.h"
+#include "tools/dbbuilder/tests/StartClassifier.h"
 
 #include "libs/glyphon/Kernel/DatabaseControl.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
@@ -39,34 +40,6 @@ int (*volatile varozCreate)(const char*, int) = CreateEngine;
 int (*volatile varozRead)(VAROZ_REQUEST*, int, VAROZ_ANSWER*, int) = ReadCharImage;
 int (*volatile templateReader)(OCR_CHAR_IMAGE*, OCR_CHAR*, int, int) = Recognize_kana;
 
-// A small set of the code page built in the sandbox and started, as the
-// vote reads it.
-void startSmallSet(CodePage page, suite::test::Sandbox& sandbox)
-{
-    BuildOptions o;
-    o.page = page;
-    o.outFolder = sandbox.path("set");
-    o.commonFolder = sandbox.path("comm");
-    o.tablesFolder = DBBUILDER_TABLES;
-    o.sizes = {32};
-    o.variants = false;
-    o.classLimit = 40;
-    o.detectorClasses = 20;
-    BuildReport report;
-    std::string error;
-    ASSERT_EQ(buildDatabase(o, report, error), 1) << error;
-    OCR_DBS_CTRL ctrl{};
-    ctrl.nCodePage = ctrl.nDisplayCodePage = languageOf(page);
-    ctrl.nCharSet = report.classes;
-    ctrl.nFeatureDim = 128;
-    ctrl.nRecognitionSpeed = 5;
-    ctrl.nGroupNum = 3;
-    std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s/", o.outFolder.c_str());
-    std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s/", o.commonFolder.c_str());
-    close_recognizing_system();
-    ASSERT_EQ(init_recognizing_system(&ctrl), 1) << codePageName(page);
-}
-
 TEST(LatinVoting, ThreeReadersOnLettersAndDigitsInCjkFaces)
 {
     ASSERT_NE(varozCreate, nullptr);
@@ -84,7 +57,7 @@ TEST(LatinVoting, ThreeReadersOnLettersAndDigitsInCjkFaces)
     for (const auto& s : sets) {
         ASSERT_TRUE(fs::is_regular_file(s.face.path)) << "run scripts/deps.sh";
         suite::test::Sandbox sandbox;
-        startSmallSet(s.page, sandbox);
+        ASSERT_EQ(glyphon::dbbuilder::test::startSmallSet(s.page, sandbox), "");
         std::string error;
 
         GlyphRenderer renderer;
@@ -146,7 +119,7 @@ TEST(LatinVoting, AThinVotedLetterIsOnlyLatinLike)
     const FontSpec face{"/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf", ""};
     ASSERT_TRUE(fs::is_regular_file(face.path)) << "run scripts/deps.sh";
     suite::test::Sandbox sandbox;
-    startSmallSet(CodePage::JIS, sandbox);
+    ASSERT_EQ(glyphon::dbbuilder::test::startSmallSet(CodePage::JIS, sandbox), "");
     GlyphRenderer renderer;
     std::string error;
     ASSERT_TRUE(renderer.open(face, error)) << error;
