@@ -77,6 +77,23 @@ long wrongCharacters(const RecordPage& page)
 // The marking pass step by step (Chinese and Korean sequences, no user
 // dictionary): how many wrong and right characters each step unmarks, to
 // tell which rule lets wrong readings through.
+// How many of the page's readings are wrong and right, and how many of each
+// are marked doubtful.
+struct MarkCounts {
+    long wrong = 0, wrongMarked = 0, right = 0, rightMarked = 0;
+};
+MarkCounts countMarks(const RecordPage& marked)
+{
+    MarkCounts c;
+    for (size_t i = 0; i < marked.size(); ++i) {
+        const bool isRight = readRight(marked, i);
+        const bool isMarked = markedDoubtful(marked, i);
+        (isRight ? c.right : c.wrong) += 1;
+        (isRight ? c.rightMarked : c.wrongMarked) += isMarked;
+    }
+    return c;
+}
+
 void markingSteps(const Fixture& fixture)
 {
     const int page = fixture.page;
@@ -91,13 +108,7 @@ void markingSteps(const Fixture& fixture)
     InitPostList(&cursor, marked.first());
     long lastWrong = -1, lastRight = -1;
     auto report = [&](const char* step) {
-        long wrong = 0, wrongMarked = 0, right = 0, rightMarked = 0;
-        for (size_t i = 0; i < marked.size(); ++i) {
-            const bool isRight = readRight(marked, i);
-            const bool isMarked = markedDoubtful(marked, i);
-            (isRight ? right : wrong) += 1;
-            (isRight ? rightMarked : wrongMarked) += isMarked;
-        }
+        const auto [wrong, wrongMarked, right, rightMarked] = countMarks(marked);
         std::printf("%-5s   %-28s wrong still marked %4ld of %4ld (%5.1f %%, %+ld), right %4ld of %4ld (%5.1f %%, %+ld)\n",
                     kPages[page], step, wrongMarked, wrong, percent(wrongMarked, wrong),
                     lastWrong < 0 ? 0 : wrongMarked - lastWrong, rightMarked, right, percent(rightMarked, right),
@@ -149,13 +160,7 @@ void markingProof(const Fixture& fixture)
     auto record = std::make_unique<PAGEINFO>();
     record->lpBlock = marked.first();
     PostMark(marked.first(), nullptr, nullptr, record.get(), 4, 0);
-    long wrong = 0, wrongMarked = 0, right = 0, rightMarked = 0;
-    for (size_t i = 0; i < marked.size(); ++i) {
-        const bool isRight = readRight(marked, i);
-        const bool isMarked = markedDoubtful(marked, i);
-        (isRight ? right : wrong) += 1;
-        (isRight ? rightMarked : wrongMarked) += isMarked;
-    }
+    const auto [wrong, wrongMarked, right, rightMarked] = countMarks(marked);
     std::printf("%-5s PostMark level 4: marked %ld of %ld wrong (%.1f %%) and %ld of %ld right (%.1f %%); page count %u\n",
                 kPages[page], wrongMarked, wrong, percent(wrongMarked, wrong), rightMarked, right,
                 percent(rightMarked, right), record->wMarkedChars);
