@@ -305,33 +305,44 @@ TEST_F(AccentedProof, ScandinavianLetters)
 namespace {
 
 // Key 0's list asks the grave's verifier before the acute's and the
-// tilde's (for A and for E), and the ring's before the ring with acute; the
-// mark detectors now tell the marks apart, but they reject some renderings
-// of the grave over A and E and of the circumflex over A and I, whose
-// verifiers then leave the letter to another reading.
+// tilde's (for A and for E), and the ring's before the ring with acute. The
+// short rows are lost at the smallest size: a grave three rows tall is no
+// grave to its detector, a caret of three rows whose legs part only on its
+// last row no circumflex, and a mark touching the body gives a key whose
+// list lacks the letter; the DejaVu Sans ring with acute is taken by the
+// ring's verifier, asked first on its key.
 TEST_F(AccentedProof, CapitalAWithMarksAndSmallACircumflex)
 {
-    constexpr const char* kMarkRejected = "the mark's detector rejects some renderings";
-    prove({{U'À', &kPortuguese, OCN_LANG_GERMAN, kMarkRejected},
+    constexpr const char* kShortGraveA =
+        "at 6.3 pt the grave touches the A (key 1113; the A verifiers take key 0 only) or is three rows tall, "
+        "which the grave's detector refuses";
+    constexpr const char* kShortCaret =
+        "at 6.3 pt the three-row caret parts its legs only on its last row, which the circumflex's detector refuses";
+    constexpr const char* kRingFirst =
+        "DejaVu Sans's joined ring is taken by the ring's verifier, asked first on key 1118; the joined form's "
+        "left-margin test refuses the small serif and sans renderings";
+    prove({{U'À', &kPortuguese, OCN_LANG_GERMAN, kShortGraveA},
            {U'Á', &kPortuguese, OCN_LANG_GERMAN},
-           {U'Â', &kPortuguese, OCN_LANG_GERMAN, kMarkRejected},
+           {U'Â', &kPortuguese, OCN_LANG_GERMAN, kShortCaret},
            {U'Ã', &kPortuguese, OCN_LANG_GERMAN},
-           {U'Ǻ', &kDanish, OCN_LANG_GERMAN, kMarkRejected},
+           {U'Ǻ', &kDanish, OCN_LANG_GERMAN, kRingFirst},
            {U'â', &kFrench, OCN_LANG_GERMAN},
            {U'ê', &kFrench, OCN_LANG_GERMAN, "the acute's verifier, asked first, takes it"},
            {U'ê', &kPortuguese, OCN_LANG_GERMAN, "the acute's verifier, asked first, takes it"},
            {U'â', &kPortuguese, OCN_LANG_GERMAN},
            {U'î', &kFrench, OCN_LANG_GERMAN},
-           {U'Î', &kFrench, OCN_LANG_GERMAN, kMarkRejected},
+           {U'Î', &kFrench, OCN_LANG_GERMAN, kShortCaret},
            {U'á', &kPortuguese, OCN_LANG_GERMAN},
            {U'à', &kPortuguese, OCN_LANG_GERMAN},
            {U'ó', &kSpanish, OCN_LANG_GERMAN},
            {U'ò', &kItalian, OCN_LANG_GERMAN},
            {U'ô', &kFrench, OCN_LANG_GERMAN},
            {U'Ó', &kSpanish, OCN_LANG_GERMAN},
-           {U'È', &kFrench, OCN_LANG_GERMAN, kMarkRejected},
+           {U'È', &kFrench, OCN_LANG_GERMAN,
+            "at 6.3 pt the grave touches the E on the acute's key 1900, or is three rows tall, which the grave's "
+            "detector refuses"},
            {U'É', &kFrench, OCN_LANG_DUTCH},
-           {U'Ê', &kFrench, OCN_LANG_GERMAN, kMarkRejected}});
+           {U'Ê', &kFrench, OCN_LANG_GERMAN, "the caret touching the E gives the acute's key 1900, which no circumflex form takes"}});
 }
 
 // The o, a and e letters with marks in the other languages whose groups
@@ -437,18 +448,24 @@ TEST_F(AccentedProof, UWithAcuteAndCircumflex)
            {U'Ú', &kSpanish, OCN_LANG_GERMAN},
            {U'ú', &kPortuguese, OCN_LANG_GERMAN},
            {U'û', &kFrench, OCN_LANG_GERMAN},
-           {U'Û', &kFrench, OCN_LANG_GERMAN, "a third of the renderings are read otherwise; the cause is not found yet"}});
+           {U'Û', &kFrench, OCN_LANG_GERMAN,
+            "at 6.3 pt the three-row caret parts its legs only on its last row, which the circumflex's detector "
+            "refuses; at 9 pt some join their neighbour"}});
 }
 
 // The u and i with grave, acute and diaeresis of the Romance groups, and
 // the ae ligatures.
 TEST_F(AccentedProof, UAndIWithMarksAndAELigatures)
 {
-    constexpr const char* kCapitalU = "at 6.3 pt in DejaVu Serif and Liberation Sans the capital reads i or j, or I with grave";
-    constexpr const char* kGraveI = "the grave's verifier refuses most renderings; they read i with j second";
-    constexpr const char* kCapitalAcuteI = "a third read i, and the case choice gives the small letter with i second";
+    constexpr const char* kCapitalU = "at 6.3 pt in DejaVu Serif and Liberation Sans the three-row grave is refused by its "
+                                      "detector; the capital reads i or j, or a re-cut piece I with grave";
+    constexpr const char* kGraveI = "a grave found only plausible is overruled by the dot's test (its box nearly square), "
+                                    "and a thick grave over the narrow stem is refused as a dot would be; i is read";
+    constexpr const char* kCapitalAcuteI = "the sans capital is a plain stem, read as the small letter with i second; at 6.3 pt "
+                                           "the three-row acute over the thin stem is refused and the dot's test takes it";
     constexpr const char* kCapitalDiaeresisI = "in the sans faces the plain stem gives the small letter alone";
-    constexpr const char* kSmallAE = "the Liberation Serif ae is read as a or e";
+    constexpr const char* kSmallAE = "the Liberation Serif ae gives keys the ligature's verifier does not take (6110, 1711) "
+                                     "and is read as a or e";
     prove({{U'ù', &kFrench, OCN_LANG_GERMAN},
            {U'Ù', &kFrench, OCN_LANG_GERMAN, kCapitalU},
            {U'ù', &kItalian, OCN_LANG_GERMAN},
@@ -480,26 +497,30 @@ namespace {
 // in both cases does.
 TEST_F(AccentedProof, StrokeThornEthLigatureAndNYLetters)
 {
-    constexpr const char* kMissed = "some renderings are read otherwise; the cause is not found yet";
     prove({{U'ø', &kDanish, OCN_LANG_GERMAN},
            {U'Ø', &kDanish, OCN_LANG_GERMAN},
            {U'þ', &kDanish, OCN_LANG_GERMAN},
            {U'Þ', &kDanish, OCN_LANG_GERMAN},
-           {U'ð', &kDanish, OCN_LANG_GERMAN, kMissed},
+           {U'ð', &kDanish, OCN_LANG_GERMAN,
+            "at small sizes DejaVu Sans gives key 1110, not among the eth's, and the other faces key 6110, whose form "
+            "refuses; read a"},
            {U'Ð', &kDanish, OCN_LANG_GERMAN},
            {U'ý', &kDanish, OCN_LANG_GERMAN},
-           {U'Ý', &kDanish, OCN_LANG_GERMAN, kMissed},
-           {U'ÿ', &kFrench, OCN_LANG_GERMAN, kMissed},
-           {U'Ÿ', &kFrench, OCN_LANG_GERMAN, kMissed},
-           {U'œ', &kFrench, OCN_LANG_GERMAN, kMissed},
+           {U'Ý', &kDanish, OCN_LANG_GERMAN, "at 6.3 pt the Liberation faces give key 1100 (read l) or read i"},
+           {U'ÿ', &kFrench, OCN_LANG_GERMAN, "the capital's verifier, asked first on key 0, takes it with no slant test"},
+           {U'Ÿ', &kFrench, OCN_LANG_GERMAN,
+            "at 6.3 pt the serif stem under the V gives no decided edge codes, which the capital's gate asks; read i"},
+           {U'œ', &kFrench, OCN_LANG_GERMAN, "the renderings give keys no ligature verifier takes (1711, 2314 and others)"},
            {U'Œ', &kFrench, OCN_LANG_GERMAN},
            {U'ñ', &kSpanish, OCN_LANG_GERMAN},
            {U'Ñ', &kSpanish, OCN_LANG_GERMAN},
            {U'ń', &kSwedish, OCN_LANG_GERMAN},
            {U'Ń', &kSwedish, OCN_LANG_GERMAN},
-           {U'ł', &kSwedish, OCN_LANG_GERMAN, kMissed},
-           {U'Ł', &kSwedish, OCN_LANG_GERMAN, kMissed},
-           {U'Ğ', &kTurkish, OCN_LANG_GERMAN, kMissed}});
+           {U'ł', &kSwedish, OCN_LANG_GERMAN,
+            "at small sizes the stroke leaves no right step and no run beside the stem; read l with I second"},
+           {U'Ł', &kSwedish, OCN_LANG_GERMAN, "at 6.3 pt the bay under the stroke is of another kind or sits low; read L or t"},
+           {U'Ğ', &kTurkish, OCN_LANG_GERMAN,
+            "at 6.3 pt the breve joins the G and the joined form's bay and step tests refuse; read G or C"}});
 }
 
 } // namespace

@@ -151,6 +151,56 @@ TEST(UplineMarks, DetectorAnswers)
     EXPECT_EQ(found, 1);
 }
 
+// Small marks as the smallest renderings draw them, and what the rules make
+// of them: a grave three rows tall is refused unless an outline shortcut
+// holds; a thick grave over a stem narrower than itself is refused as a dot
+// over the stem would be, and the dot's test then takes its squat box; a
+// caret whose legs part only on its last row is no circumflex, and the
+// tilde's test finds it plausible.
+TEST(UplineMarks, SmallMarksAtTheSmallestSize)
+{
+    auto stemUnder = [](std::vector<std::string> mark, const std::string& stem, int rows) {
+        const std::string blank(mark[0].size(), '.');
+        mark.push_back(blank);
+        mark.push_back(blank);
+        for (int i = 0; i < rows; ++i)
+            mark.push_back(stem);
+        return mark;
+    };
+    const std::vector<std::string> shortGrave = over({"......##....", ".......##...", "........##.."});
+    const std::vector<std::string> thickGrave = stemUnder({"###...", ".###..", "...##.", "....##"}, "..##..", 14);
+    const std::vector<std::string> lowCaret = over({"....###.....", "...#####....", "..##...##..."});
+    struct Case {
+        const char* what;
+        const std::vector<std::string>& rows;
+        uint16_t maskIn;
+        int grave, circumflex; // the two detectors' answers on their own
+        int answer;            // the driver's, with maskIn
+        uint16_t maskOut;
+    };
+    const Case cases[] = {
+        {"three-row grave over A: no mark fits", shortGrave, 0x17, 0, 0, 0, 0},
+        {"thick grave over a narrow stem: the dot's", thickGrave, 0x603, 0, 0, 1, 0x200},
+        {"caret parting on its last row: the tilde's", lowCaret, 0x17, 0, 0, 1, 0x10},
+    };
+    for (const Case& c : cases) {
+        Drawn d(c.rows);
+        int16_t left = 0, right = 0;
+        FRE_upper_line_detect(d.s.get(), 0, d.s->blank_bands[1] - 1, &left, &right);
+        uint16_t mask = kAllMarks, found = 0;
+        int32_t more = 0;
+        EXPECT_EQ(FRE_upline_grave_detect(d.s.get(), &more, &mask, left, right, &found), c.grave) << c.what;
+        mask = kAllMarks;
+        EXPECT_EQ(FRE_upline_circumflex_detect(d.s.get(), &more, &mask, left, right, &found), c.circumflex) << c.what;
+        const DriverOutcome o = drive(d.s.get(), c.maskIn);
+        EXPECT_EQ(o.answer, c.answer) << c.what;
+        if (o.answer == 1) {
+            EXPECT_EQ(o.mask, c.maskOut) << c.what;
+            EXPECT_EQ(o.more, 0u) << c.what;
+        }
+    }
+}
+
 // One accented letter and the bit of its mark.
 struct MarkedLetter {
     const char* mark;
