@@ -569,84 +569,20 @@ std::vector<const OCR_SUBBLOCK*> DuvadRecognizeTableCells(OCN_PAGE_IMAGE* image,
     return filled;
 }
 
-bool isBlank(const OCR_CHAR* c) { return c->nCandidate >= 1 && c->Code[0] == OCR_CODE_BLANK; }
-
-// The characters the page's own layout read inside a cell that the table
-// reading filled are that cell's text: they are kept there only, not read
-// twice. Blanks left at a line's ends or side by side go with them, lines
-// and sub-blocks left empty are freed, and what shrank gets the rectangle
-// of what it still holds.
-void dropReadInCells(OCR_BLOCK* block, const std::vector<const OCR_SUBBLOCK*>& cells)
+// Clears the page's pixels inside each rectangle: the cells the table
+// reading filled are read there, and the page's own layout must not read
+// their words a second time.
+void whiten(OCN_PAGE_IMAGE* image, const std::vector<const OCR_SUBBLOCK*>& cells)
 {
-    if (cells.empty())
-        return;
-    auto inCell = [&](const OCR_CHAR* c) {
-        const int x = (c->ori_coord.left + c->ori_coord.right) / 2, y = (c->ori_coord.top + c->ori_coord.bottom) / 2;
-        return std::any_of(cells.begin(), cells.end(), [&](const OCR_SUBBLOCK* s) { return holds(s->ori_coord, x, y); });
-    };
-    for (OCR_SUBBLOCK** sLink = &block->lpSubBlock; OCR_SUBBLOCK* s = *sLink;) {
-        bool changed = false;
-        for (OCR_LINE** lLink = &s->lpLine; OCR_LINE* l = *lLink;) {
-            bool dropped = false;
-            for (OCR_CHAR** cLink = &l->lpChar; OCR_CHAR* c = *cLink;) {
-                if (!isBlank(c) && inCell(c)) {
-                    *cLink = c->lpNext;
-                    c->lpNext = nullptr;
-                    char_free(c);
-                    dropped = true;
-                } else {
-                    cLink = &c->lpNext;
-                }
-            }
-            if (!dropped) {
-                lLink = &l->lpNext;
-                continue;
-            }
-            changed = true;
-            // No blank at either end or next to another.
-            for (OCR_CHAR** cLink = &l->lpChar; OCR_CHAR* c = *cLink;) {
-                if (isBlank(c) && (cLink == &l->lpChar || !c->lpNext || isBlank(c->lpNext))) {
-                    *cLink = c->lpNext;
-                    c->lpNext = nullptr;
-                    char_free(c);
-                } else {
-                    cLink = &c->lpNext;
-                }
-            }
-            if (!l->lpChar) {
-                *lLink = l->lpNext;
-                l->lpNext = nullptr;
-                line_free(l);
-                continue;
-            }
-            bool first = true;
-            for (const OCR_CHAR* c = l->lpChar; c; c = c->lpNext) {
-                if (isBlank(c))
-                    continue;
-                if (first)
-                    l->ori_coord = c->ori_coord, l->coord = c->coord;
-                else
-                    uniteInto(l->ori_coord, c->ori_coord), uniteInto(l->coord, c->coord);
-                first = false;
-            }
-            l->nCharCount = countOf(l->lpChar);
-            lLink = &l->lpNext;
+    const int w = static_cast<int>(image->width), h = static_cast<int>(image->height);
+    for (const OCR_SUBBLOCK* s : cells) {
+        const int left = std::max(s->ori_coord.left, 0), right = std::min(s->ori_coord.right, w - 1);
+        const int top = std::max(s->ori_coord.top, 0), bottom = std::min(s->ori_coord.bottom, h - 1);
+        for (int y = top; y <= bottom; ++y) {
+            uint8_t* row = image->pixels + static_cast<size_t>(y) * image->row_bytes;
+            for (int x = left; x <= right; ++x)
+                row[x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
         }
-        if (changed && !s->lpLine) {
-            *sLink = s->lpNext;
-            s->lpNext = nullptr;
-            subblock_free(s);
-            continue;
-        }
-        if (changed) {
-            s->ori_coord = s->lpLine->ori_coord;
-            s->coord = s->lpLine->coord;
-            for (const OCR_LINE* l = s->lpLine->lpNext; l; l = l->lpNext) {
-                uniteInto(s->ori_coord, l->ori_coord);
-                uniteInto(s->coord, l->coord);
-            }
-        }
-        sLink = &s->lpNext;
     }
 }
 
@@ -749,21 +685,20 @@ int recogEngPage(PAGEINFO* page, int language, const OCR_TABLE_INFO* tables, int
     const int count = tables ? std::max(tableCount, 0) : 0;
     // A failed reading answers 0 (the kernel then keeps what it has); the
     // tables become blocks whenever the engine started. Each table's cells
-    // are then read as the engine reads a table, and what the page's layout
-    // read inside them is kept in the cells only.
+    // are read first, as the engine reads a table; the page's own layout
+    // then reads the page without the cells it filled.
     return request(page, 0, [&](OCN_PAGE_IMAGE* image) {
         const unsigned mask = XferLanuageToDUVAD(language);
-        const int result = image ? DuvadRecognizeBlock(image, block, mask, tables, count) : 0;
         const std::vector<OCR_BLOCK*> made = pushTableBlocks(page, tables, count);
-        if (image) {
-            std::vector<const OCR_SUBBLOCK*> filled;
-            for (OCR_BLOCK* t : made) {
-                const auto read = DuvadRecognizeTableCells(image, t, flagsOf(block->attri), mask);
-                filled.insert(filled.end(), read.begin(), read.end());
-            }
-            dropReadInCells(block, filled);
+        if (!image)
+            return 0;
+        std::vector<const OCR_SUBBLOCK*> filled;
+        for (OCR_BLOCK* t : made) {
+            const auto read = DuvadRecognizeTableCells(image, t, flagsOf(block->attri), mask);
+            filled.insert(filled.end(), read.begin(), read.end());
         }
-        return result;
+        whiten(image, filled);
+        return DuvadRecognizeBlock(image, block, mask, tables, count);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "libs/glyphon/api/ResultRecords.h"
 #include "libs/glyphon/api/tests/WhiteBitmap.h"
 #include "libs/glyphon/testkit/PageComposer.h"
+#include "libs/glyphon/testkit/TextPage.h"
 
 #include "tools/testkit/Sandbox.h"
 
@@ -193,89 +194,112 @@ size_t editsBetween(const std::u32string& a, const std::u32string& b)
     return row[b.size()];
 }
 
-// A ruled 3 x 4 table between two paragraphs, read whole in English: the
-// result holds one table of twelve cells whose characters read the words
-// written in each (at most 2 % wrong over the table), and the page's other
-// blocks do not read those words a second time.
-TEST_F(GlyphonLibrary, TablePageReadsEveryCellsWordsInItsCell)
+// A ruled 3 x 4 table between two paragraphs, scanned with the given edge
+// noise and read whole in English: the result holds one table of twelve
+// cells near the rules, and no cell's words are lost or read twice. With
+// cellsRead the table layout read the cells and their characters read the
+// words written in them (at most 2 % wrong over the table); otherwise the
+// words stay where the page's own layout read them.
+struct TableScan {
+    double noise;
+    bool cellsRead;
+};
+
+void readTablePage(void* library, suite::test::Sandbox& sandbox, const TableScan& k)
 {
     namespace tk = glyphon::testkit;
     ASSERT_TRUE(fs::is_directory(suite::test::buildDir() + "/share/glyphon/dbase/dudo"))
         << "the build makes the recognition databases (target glyphon_recognition_databases)";
     ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
-    auto entry = reinterpret_cast<MainEntry>(dlsym(handle_, "main"));
+    auto entry = reinterpret_cast<MainEntry>(dlsym(library, "main"));
     ASSERT_NE(entry, nullptr) << dlerror();
-    tk::PageComposer pc(300);
-    tk::TableSpec table;
-    table.rowLines = {900, 1050, 1200, 1350};
-    table.colLines = {300, 700, 1100, 1500, 1900};
-    table.font = tk::Font::LiberationSerif;
-    table.points = 10;
-    ASSERT_TRUE(pc.addText({300, 300, 1900, 700}, tk::Font::LiberationSerif, 10, false) >= 0 &&
-                pc.addRuledTable(table) >= 0 &&
-                pc.addText({300, 1500, 1900, 1900}, tk::Font::LiberationSerif, 10, false, 1, 0, 0, 9) >= 0)
-        << "Liberation Serif missing (scripts/deps.sh installs it)";
-    const tk::ComposedPage& truth = pc.page();
-    FSSpec spec{};
-    FSPathMakeSpec(sandbox.write("table.bmp", resulttest::minIsBlackBitmap(truth.page, truth.page.width)).c_str(), &spec);
-    OCR_Input input{};
-    input.imageSpec = &spec;
-    input.language = 3;
-    int16_t status = 0;
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(entry(1, &input, &status), 0);
-    RESULTINFOREC head{};
-    ASSERT_EQ(entry(4, &head, &status), 0);
-    ASSERT_TRUE(head.kPageList && head.kPageList->kTextInfo);
-    struct Read {
-        RESULTRECT rect;
-        std::u32string text;
-    };
-    std::vector<Read> cells;
-    std::vector<std::pair<RESULTRECT, char32_t>> elsewhere;
-    std::set<int32_t> tables;
-    for (const TEXTBLOCKREC* b = head.kPageList->kTextInfo->kBlockList; b; b = b->kNextBlock) {
-        std::u32string text;
-        for (const TEXTLINEREC* l = b->kLineList; l; l = l->kNextLine)
-            for (const TEXTCHARREC* c = l->kCharList; c; c = c->kNextChar)
-                if (c->kCodeLength == 1 && c->kCode[0] > ' ') {
-                    text += static_cast<char32_t>(c->kCode[0]);
-                    if (b->kTableNo < 0)
-                        elsewhere.push_back({c->kRect, static_cast<char32_t>(c->kCode[0])});
+    {
+        tk::PageComposer pc(300);
+        tk::TableSpec table;
+        table.rowLines = {900, 1050, 1200, 1350};
+        table.colLines = {300, 700, 1100, 1500, 1900};
+        table.font = tk::Font::LiberationSerif;
+        table.points = 10;
+        ASSERT_TRUE(pc.addText({300, 300, 1900, 700}, tk::Font::LiberationSerif, 10, false) >= 0 &&
+                    pc.addRuledTable(table) >= 0 &&
+                    pc.addText({300, 1500, 1900, 1900}, tk::Font::LiberationSerif, 10, false, 1, 0, 0, 9) >= 0)
+            << "Liberation Serif missing (scripts/deps.sh installs it)";
+        const tk::ComposedPage& truth = pc.page();
+        tk::BitPage scan = truth.page;
+        tk::addEdgeNoise(scan, k.noise, 11);
+        FSSpec spec{};
+        FSPathMakeSpec(sandbox.write("table.bmp", resulttest::minIsBlackBitmap(scan, scan.width)).c_str(), &spec);
+        OCR_Input input{};
+        input.imageSpec = &spec;
+        input.language = 3;
+        int16_t status = 0;
+        testing::internal::CaptureStdout();
+        const int recognised = entry(1, &input, &status);
+        RESULTINFOREC head{};
+        const int gotResult = recognised == 0 ? entry(4, &head, &status) : -1;
+        struct Read {
+            RESULTRECT rect;
+            std::u32string text;
+        };
+        std::vector<Read> cells;
+        std::vector<std::pair<RESULTRECT, char32_t>> elsewhere;
+        std::set<int32_t> tables;
+        if (gotResult == 0 && head.kPageList && head.kPageList->kTextInfo)
+            for (const TEXTBLOCKREC* b = head.kPageList->kTextInfo->kBlockList; b; b = b->kNextBlock) {
+                std::u32string text;
+                for (const TEXTLINEREC* l = b->kLineList; l; l = l->kNextLine)
+                    for (const TEXTCHARREC* c = l->kCharList; c; c = c->kNextChar)
+                        if (c->kCodeLength == 1 && c->kCode[0] > ' ') {
+                            text += static_cast<char32_t>(c->kCode[0]);
+                            if (b->kTableNo < 0)
+                                elsewhere.push_back({c->kRect, static_cast<char32_t>(c->kCode[0])});
+                        }
+                if (b->kTableNo >= 0) {
+                    tables.insert(b->kTableNo);
+                    cells.push_back({b->kRect, text});
                 }
-        if (b->kTableNo >= 0) {
-            tables.insert(b->kTableNo);
-            cells.push_back({b->kRect, text});
+            }
+        entry(5, nullptr, &status);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(recognised, 0);
+        ASSERT_EQ(gotResult, 0);
+        EXPECT_EQ(tables.size(), 1u);
+        ASSERT_EQ(cells.size(), truth.cells.size());
+        size_t chars = 0, edits = 0;
+        for (const tk::CellTruth& t : truth.cells) {
+            SCOPED_TRACE(testing::Message() << "row " << t.row << ", column " << t.col);
+            std::u32string want;
+            for (int g = t.firstGlyph; g < t.firstGlyph + t.glyphCount; ++g)
+                if (truth.glyphs[static_cast<size_t>(g)].code != U' ')
+                    want += truth.glyphs[static_cast<size_t>(g)].code;
+            const Read* cell = nullptr;
+            for (const Read& r : cells)
+                if (std::abs(r.rect.left - t.between.left) <= 3 && std::abs(r.rect.right - t.between.right) <= 3 &&
+                    std::abs(r.rect.top - t.between.top) <= 3 && std::abs(r.rect.bottom - t.between.bottom) <= 3)
+                    cell = &r;
+            ASSERT_NE(cell, nullptr) << "no cell within 3 px of the rules";
+            std::u32string again;
+            for (const auto& [r, code] : elsewhere)
+                if (t.rect.contains((r.left + r.right) / 2, (r.top + r.bottom) / 2))
+                    again += code;
+            const std::u32string& read = k.cellsRead ? cell->text : again;
+            EXPECT_TRUE((k.cellsRead ? again : cell->text).empty()) << "the cell's words read twice";
+            EXPECT_GE(read.size() * 2, want.size()) << "the cell's words missing";
+            chars += want.size();
+            edits += editsBetween(want, read);
+        }
+        if (k.cellsRead) {
+            EXPECT_LE(edits * 50, chars) << edits << " of " << chars << " characters wrong";
         }
     }
-    entry(5, nullptr, &status);
-    testing::internal::GetCapturedStdout();
     ::unsetenv("SUITE_PREFIX");
-    EXPECT_EQ(tables.size(), 1u);
-    ASSERT_EQ(cells.size(), truth.cells.size());
-    size_t chars = 0, edits = 0;
-    for (const tk::CellTruth& t : truth.cells) {
-        SCOPED_TRACE(testing::Message() << "row " << t.row << ", column " << t.col);
-        std::u32string want;
-        for (int g = t.firstGlyph; g < t.firstGlyph + t.glyphCount; ++g)
-            if (truth.glyphs[static_cast<size_t>(g)].code != U' ')
-                want += truth.glyphs[static_cast<size_t>(g)].code;
-        const Read* cell = nullptr;
-        for (const Read& r : cells)
-            if (std::abs(r.rect.left - t.between.left) <= 3 && std::abs(r.rect.right - t.between.right) <= 3 &&
-                std::abs(r.rect.top - t.between.top) <= 3 && std::abs(r.rect.bottom - t.between.bottom) <= 3)
-                cell = &r;
-        ASSERT_NE(cell, nullptr) << "no cell within 3 px of the rules";
-        chars += want.size();
-        edits += editsBetween(want, cell->text);
-        std::string again;
-        for (const auto& [r, code] : elsewhere)
-            if (t.rect.contains((r.left + r.right) / 2, (r.top + r.bottom) / 2))
-                again += static_cast<char>(code);
-        EXPECT_EQ(again, "") << "the cell's words read again in another block";
-    }
-    EXPECT_LE(edits * 50, chars) << edits << " of " << chars << " characters wrong";
 }
+
+TEST_F(GlyphonLibrary, CleanTablePageReadsEveryCellsWordsInItsCell) { readTablePage(handle_, sandbox, {0.0, true}); }
+
+// Edge noise perforates the rules until they count as no rules: no cell is
+// read by the table layout, and the page's own reading keeps the words.
+TEST_F(GlyphonLibrary, NoisyTablePageKeepsEveryCellsWordsOnce) { readTablePage(handle_, sandbox, {0.03, false}); }
 
 TEST(GlyphonLibraryExports, OnlyMainDeskewImageAndOcrProcessLeaveTheLibrary)
 {
