@@ -359,7 +359,8 @@ TEST_F(BridgeRequestTest, APageIsReadIntoKernelSubBlocksWithItsTablesInFront)
     const OCR_TABLE_INFO table{const_cast<OCR_COORDINATE*>(cells), 2, {1000, 300, 1199, 349}};
     ASSERT_EQ(ocn::bridge::recogEngPage(page, 20, &table, 1), 1);
     EXPECT_FALSE(ocn::engineStarted());
-    EXPECT_EQ(driverCalls, 1);
+    // The tables' cells are read first, then the page with the filled cells cleared.
+    EXPECT_EQ(driverCalls, 2);
     // The table's block first, its cells as sub-blocks in order.
     OCR_BLOCK* tableBlock = page->lpBlock;
     ASSERT_NE(tableBlock, nullptr);
