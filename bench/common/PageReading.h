@@ -15,6 +15,7 @@
 
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/tests/WhiteBitmap.h"
+#include "libs/glyphon/testkit/EditDistance.h"
 #include "libs/glyphon/testkit/TextPage.h"
 
 namespace bench {
@@ -123,20 +124,7 @@ inline std::u32string withoutBlanks(const std::u32string& s) {
   return out;
 }
 
-inline size_t editDistance(const std::u32string& a, const std::u32string& b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = up;
-    }
-  }
-  return row[b.size()];
-}
+using glyphon::testkit::editDistance;
 
 // The edits of one alignment of the truth with the output: each pair
 // (truth character, output character) the alignment substitutes, with 0

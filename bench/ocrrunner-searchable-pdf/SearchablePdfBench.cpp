@@ -20,6 +20,7 @@
 #include "apps/ocrrunner/core/OCRQXController.h"
 #include "libs/glyphon/api/ResultFile.h"
 #include "libs/glyphon/api/ResultRecords.h"
+#include "libs/glyphon/testkit/EditDistance.h"
 #include "libs/glyphon/testkit/TextPage.h"
 #include "platform/events/Events.h"
 #include "platform/files/Files.h"
@@ -172,21 +173,6 @@ std::u32string letters(const std::string& s) {
   return out;
 }
 
-std::size_t editDistance(const std::u32string& a, const std::u32string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diag = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diag = up;
-    }
-  }
-  return row[b.size()];
-}
-
 // The records stand-in as an installed engine beside the suite's libraries.
 std::string installEngine() {
   const fs::path built = fs::path(OCRRUNNER_PROGRAM).parent_path().parent_path() / "lib";
@@ -220,7 +206,7 @@ void proofPage(OCRQXController& qx, const char* name, const tk::TextPage& page, 
   std::u32string truth;
   for (const tk::GlyphBox& g : page.glyphs) truth += g.code;
   const std::u32string back = letters(run("pdftotext '" + pdf + "' -"));
-  const double rate = truth.empty() ? 0 : 100.0 * (1.0 - static_cast<double>(editDistance(truth, back)) / truth.size());
+  const double rate = truth.empty() ? 0 : 100.0 * (1.0 - static_cast<double>(tk::editDistance(truth, back)) / truth.size());
   const std::string fonts = run("pdffonts '" + pdf + "'");
   const bool embedded = fonts.find("CID TrueType") != std::string::npos && fonts.find("yes yes yes") != std::string::npos;
   const bool sound = std::system(("qpdf --check '" + pdf + "' >/dev/null 2>&1").c_str()) == 0;
@@ -268,7 +254,7 @@ void realEnginePage(OCRQXController& qx, const char* name, const tk::TextPage& p
   std::u32string truth;
   for (const tk::GlyphBox& g : page.glyphs) truth += g.code;
   const auto share = [](const std::u32string& want, const std::u32string& got) {
-    return want.empty() ? 0.0 : 100.0 * (1.0 - static_cast<double>(editDistance(want, got)) / want.size());
+    return want.empty() ? 0.0 : 100.0 * (1.0 - static_cast<double>(tk::editDistance(want, got)) / want.size());
   };
   const bool sound = std::system(("qpdf --check '" + pdf + "' >/dev/null 2>&1").c_str()) == 0;
   std::printf("%-8s engine read %zu characters in %.2f s (%.2f%% of the %zu rendered); pdftotext gives back %.2f%% of "

@@ -2,6 +2,7 @@
 // its entry points found by name.
 #include "libs/glyphon/api/ResultRecords.h"
 #include "libs/glyphon/api/tests/WhiteBitmap.h"
+#include "libs/glyphon/testkit/EditDistance.h"
 #include "libs/glyphon/testkit/PageComposer.h"
 #include "libs/glyphon/testkit/TextPage.h"
 
@@ -176,24 +177,6 @@ TEST_F(GlyphonLibrary, MinIsBlackPageOnePixelWiderReadsLikeTheMultipleOf32)
     EXPECT_EQ(at1281, at1280);
 }
 
-// Characters between a and b that the cheapest alignment changes.
-size_t editsBetween(const std::u32string& a, const std::u32string& b)
-{
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
 // A ruled 3 x 4 table between two paragraphs, scanned with the given edge
 // noise and read whole in English: the result holds one table of twelve
 // cells near the rules, and no cell's words are lost or read twice. With
@@ -286,7 +269,7 @@ void readTablePage(void* library, suite::test::Sandbox& sandbox, const TableScan
             EXPECT_TRUE((k.cellsRead ? again : cell->text).empty()) << "the cell's words read twice";
             EXPECT_GE(read.size() * 2, want.size()) << "the cell's words missing";
             chars += want.size();
-            edits += editsBetween(want, read);
+            edits += glyphon::testkit::editDistance(want, read);
         }
         if (k.cellsRead) {
             EXPECT_LE(edits * 50, chars) << edits << " of " << chars << " characters wrong";

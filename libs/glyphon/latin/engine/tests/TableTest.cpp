@@ -4,6 +4,7 @@
 #include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/engine/layout/TableGrid.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+#include "libs/glyphon/testkit/EditDistance.h"
 #include "libs/glyphon/testkit/PageComposer.h"
 
 #include <algorithm>
@@ -348,24 +349,6 @@ class TableEntryTest : public suite::test::SandboxTest {
     void TearDown() override { QX_TerminateDUVADSystem(); }
 };
 
-// Characters between a and b that the cheapest alignment changes.
-size_t editsBetween(const std::u32string& a, const std::u32string& b)
-{
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
 // Layout alone gives each cell its components as lines and characters; with
 // recognition the cells' characters read the words written in them.
 TEST_F(TableEntryTest, TheTableFlagGivesATableBlockOfCells)
@@ -412,7 +395,7 @@ TEST_F(TableEntryTest, TheTableFlagGivesATableBlockOfCells)
                         got += ch->codes[0];
             ASSERT_FALSE(want.empty());
             chars += want.size();
-            edits += editsBetween(want, got);
+            edits += glyphon::testkit::editDistance(want, got);
         }
         if (flags & 0x100) {
             std::printf("table cells read: %zu of %zu characters wrong (%.2f %%)\n", edits, chars,
