@@ -9,6 +9,9 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace suite::files {
@@ -133,10 +136,71 @@ bool decode(std::string_view text, std::string& out) {
 
 std::string storePathFor(const std::string& path) { return joinPath(parentPath(path), kCommentStoreName); }
 
-std::string readStoreEntry(const std::string& path) {
+// The stores read while a CommentStoreCache lives, keyed by the store's path.
+// `generation` counts this process's store writes: a read that overlapped a
+// write is not kept.
+struct StoreCache {
+  std::mutex lock;
+  int scopes = 0;
+  std::uint64_t generation = 0;
+  std::map<std::string, std::map<std::string, std::string>> stores;
+};
+
+StoreCache& storeCache() {
+  static StoreCache cache;
+  return cache;
+}
+
+// Drops every kept store once a write is done (a folder may be reached by
+// more than one path, so not only the one written).
+class StoreWritten {
+ public:
+  StoreWritten() = default;
+  StoreWritten(const StoreWritten&) = delete;
+  StoreWritten& operator=(const StoreWritten&) = delete;
+  ~StoreWritten() {
+    StoreCache& c = storeCache();
+    std::lock_guard g(c.lock);
+    ++c.generation;
+    c.stores.clear();
+  }
+};
+
+// The kept entries of a store, when a cache is live and holds them.
+std::optional<std::map<std::string, std::string>> keptEntries(const std::string& store) {
+  StoreCache& c = storeCache();
+  std::lock_guard g(c.lock);
+  auto it = c.stores.find(store);
+  if (c.scopes == 0 || it == c.stores.end()) return std::nullopt;
+  return it->second;
+}
+
+// The store's entries; a missing or unreadable store has none.
+std::map<std::string, std::string> storeEntries(const std::string& store) {
+  StoreCache& c = storeCache();
+  std::uint64_t generation = 0;
+  bool keep = false;
+  {
+    std::lock_guard g(c.lock);
+    if (c.scopes > 0) {
+      auto it = c.stores.find(store);
+      if (it != c.stores.end()) return it->second;
+      keep = true;
+      generation = c.generation;
+    }
+  }
   std::string bytes;
-  if (readFile(storePathFor(path), bytes) != noErr) return {};
-  auto entries = parseCommentStore(bytes);
+  std::map<std::string, std::string> entries;
+  if (readFile(store, bytes) == noErr) entries = parseCommentStore(bytes);
+  if (keep) {
+    std::lock_guard g(c.lock);
+    if (c.scopes > 0 && c.generation == generation) c.stores.emplace(store, entries);
+  }
+  return entries;
+}
+
+std::string readStoreEntry(const std::string& path) {
+  const auto entries = storeEntries(storePathFor(path));
   auto it = entries.find(fileName(path));
   return it == entries.end() ? std::string() : it->second;
 }
@@ -149,7 +213,13 @@ OSErr writeStoreEntry(const std::string& path, std::string_view comment, bool on
   const std::string name = fileName(path);
   if (name.empty() || folder.empty()) return paramErr;
   const std::string store = storePathFor(path);
+  if (comment.empty()) {
+    // Nothing to remove from a store known not to hold the name.
+    const auto kept = keptEntries(store);
+    if (kept && !kept->contains(name)) return noErr;
+  }
   if (onlyIfPresent && !exists(store)) return noErr;
+  const StoreWritten written;
 
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) return errorFromErrno(errno);
@@ -239,6 +309,24 @@ std::string readComment(std::string_view pathIn) {
   if (readAttribute(path, value, error)) return value;
   if (error != ENODATA && !attributeRefused(error, isSymlink(path))) return {};
   return readStoreEntry(path);
+}
+
+std::string readStoredComment(std::string_view pathIn) {
+  const std::string path = withoutTrailingSlashes(pathIn);
+  if (path.empty() || fileName(path).empty()) return {};
+  return readStoreEntry(path);
+}
+
+CommentStoreCache::CommentStoreCache() {
+  StoreCache& c = storeCache();
+  std::lock_guard g(c.lock);
+  ++c.scopes;
+}
+
+CommentStoreCache::~CommentStoreCache() {
+  StoreCache& c = storeCache();
+  std::lock_guard g(c.lock);
+  if (--c.scopes == 0) c.stores.clear();
 }
 
 OSErr forgetStoredComment(std::string_view pathIn) {

@@ -25,6 +25,11 @@ inline constexpr const char* kCommentStoreName = ".xdg-comments";
 // comment cannot be read.
 std::string readComment(std::string_view path);
 
+// The folder store's comment for the name in `path` ("" when none), without
+// looking at the entry itself: a move or copy needs only this to learn
+// whether a comment must follow the entry's name.
+std::string readStoredComment(std::string_view path);
+
 // Sets the comment (an empty one removes it). noErr, or fnfErr when there is
 // no entry, paramErr for a NUL in the text or a path without a name,
 // permErr/wrPermErr when neither place may be written, ioErr otherwise.
@@ -37,6 +42,20 @@ OSErr forgetStoredComment(std::string_view path);
 
 // Length of a UTF-8 text in UTF-16 code units (each malformed byte counts as
 // one unit).
+// While one lives (on any thread), each folder store is read from the disk
+// once and then served from memory, so an operation on thousands of entries
+// of one folder does not reopen the store for each. Every store write of this
+// process, on any thread, drops what was kept; changes other programs make
+// meanwhile are seen only after the last one ends. Meant for the span of one
+// file operation.
+class CommentStoreCache {
+ public:
+  CommentStoreCache();
+  ~CommentStoreCache();
+  CommentStoreCache(const CommentStoreCache&) = delete;
+  CommentStoreCache& operator=(const CommentStoreCache&) = delete;
+};
+
 std::size_t utf16Length(std::string_view utf8);
 
 // The folder store's text form, for tests and tools: one line per entry,

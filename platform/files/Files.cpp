@@ -105,6 +105,7 @@ struct CopyProgressState {
 // attribute the target cannot take is passed over, except the comment, which
 // then goes to the folder's comment store. Never follows a final link.
 void copyAttributes(const std::string& from, const std::string& to) {
+  bool commentListed = false;
   std::vector<char> names(4096);
   ssize_t n = ::llistxattr(from.c_str(), names.data(), names.size());
   if (n < 0 && errno == ERANGE) {
@@ -117,6 +118,7 @@ void copyAttributes(const std::string& from, const std::string& to) {
   for (ssize_t off = 0; n > 0 && off < n;) {
     const std::string name(names.data() + off);
     off += static_cast<ssize_t>(name.size()) + 1;
+    if (name == kCommentAttribute) commentListed = true;
     if (name.rfind("user.", 0) != 0 || name == kCommentAttribute) continue;
     ssize_t size = ::lgetxattr(from.c_str(), name.c_str(), nullptr, 0);
     if (size < 0) continue;
@@ -125,8 +127,9 @@ void copyAttributes(const std::string& from, const std::string& to) {
     if (size >= 0) ::lsetxattr(to.c_str(), name.c_str(), value.data(), static_cast<size_t>(size), 0);
   }
   // The comment may live in the source folder's store (links, file systems
-  // without user attributes); readComment finds it in either place.
-  const std::string comment = readComment(from);
+  // without user attributes); readComment finds it in either place. When the
+  // list was read and holds no comment attribute, only the store can.
+  const std::string comment = n >= 0 && !commentListed ? readStoredComment(from) : readComment(from);
   if (!comment.empty()) writeComment(to, comment);
 }
 
@@ -189,8 +192,10 @@ OSErr copyFileContents(const std::string& from, const std::string& to, SourceSta
 
 // Copies a file, symlink or folder tree to `to`, which must not exist.
 // Links are copied as links, never followed.
+// `madeFolder`, when given, is set once a folder was made at `to`, so that a
+// failure later on knows there is a partial copy to remove.
 OSErr copyTree(const std::string& from, const std::string& to, SourceStates* seen,
-               CopyProgressState* progress = nullptr) {
+               CopyProgressState* progress = nullptr, bool* madeFolder = nullptr) {
   struct stat st{};
   if (::lstat(from.c_str(), &st) != 0) return OSErrFromErrno(errno);
   if (S_ISLNK(st.st_mode)) {
@@ -206,6 +211,7 @@ OSErr copyTree(const std::string& from, const std::string& to, SourceStates* see
     remember(seen, from, st);
     if (::mkdir(to.c_str(), st.st_mode & 07777 ? (st.st_mode & 07777) | S_IRWXU : 0777) != 0)
       return OSErrFromErrno(errno);
+    if (madeFolder) *madeFolder = true;
     std::error_code ec;
     for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
       std::string name = it->path().filename().string();
@@ -493,10 +499,17 @@ OSErr moveNoReplace(std::string_view from, std::string_view to) { return moveWit
 
 OSErr moveWithProgress(std::string_view fromView, std::string_view toView, const CopyProgress& report) {
   std::string from(fromView), to(toView);
-  if (!exists(from)) return fnfErr;
-  if (!isDirectory(parentPath(to))) return dirNFErr;
+  // A rename that works proves the source there and the target's folder a
+  // folder, so these checks run only once it did not (or is not tried).
+  const auto checked = [&]() -> OSErr {
+    if (!exists(from)) return fnfErr;
+    if (!isDirectory(parentPath(to))) return dirNFErr;
+    return noErr;
+  };
   int e = EXDEV;
-  const std::string comment = readComment(from);
+  // Only a comment in the folder store is keyed by name and must be carried;
+  // one in the entry's attribute moves with the entry.
+  const std::string comment = readStoredComment(from).empty() ? std::string() : readComment(from);
   if (!gForceCrossDevice) {
     if (renameNoReplace(from.c_str(), to.c_str()) == 0) {
       carrySidecar(from, to, true);
@@ -505,6 +518,7 @@ OSErr moveWithProgress(std::string_view fromView, std::string_view toView, const
     }
     e = errno;
   }
+  if (const OSErr err = checked(); err != noErr) return err;
   if (e == EEXIST || e == ENOTEMPTY) return dupFNErr;
   if (e == EINVAL || e == ENOSYS) {
     // The file system has no no-replace rename. A hard link refuses an
@@ -559,16 +573,28 @@ OSErr moveWithProgress(std::string_view fromView, std::string_view toView, const
 
 OSErr copyNoReplace(std::string_view from, std::string_view to) { return copyWithProgress(from, to, CopyProgress{}); }
 
-OSErr copyWithProgress(std::string_view from, std::string_view to, const CopyProgress& report) {
+OSErr copyWithProgress(std::string_view fromView, std::string_view toView, const CopyProgress& report) {
+  const std::string from(fromView), to(toView);
+  CopyProgressState progress;
+  progress.report = &report;
+  if (report) progress.total = treeBytes(from);
+  // The copy creates its target exclusively (O_EXCL, mkdir, symlink), so an
+  // existing target is refused without a check beforehand.
+  bool madeFolder = false;
+  OSErr err = copyTree(from, to, nullptr, &progress, &madeFolder);
+  if (err == noErr) {
+    carrySidecar(from, to, false);
+    return noErr;
+  }
+  // A file's partial copy removes itself; a folder's is removed here.
+  if (madeFolder) {
+    removeAll(to);
+    return err;
+  }
+  // Nothing was made: the answer names the first of these that fails.
   if (!exists(from)) return fnfErr;
   if (exists(to)) return dupFNErr;
   if (!isDirectory(parentPath(to))) return dirNFErr;
-  CopyProgressState progress;
-  progress.report = &report;
-  if (report) progress.total = treeBytes(std::string(from));
-  OSErr err = copyTree(std::string(from), std::string(to), nullptr, &progress);
-  if (err != noErr && err != dupFNErr) removeAll(to);
-  if (err == noErr) carrySidecar(std::string(from), std::string(to), false);
   return err;
 }
 

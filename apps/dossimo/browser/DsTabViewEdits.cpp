@@ -13,6 +13,7 @@
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "apps/dossimo/core/DsStackSoureItem.h"
 #include "apps/dossimo/core/DsUtility.h"
+#include "platform/files/Comments.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Localizable.h"
@@ -37,9 +38,10 @@ std::vector<std::string> filePathsOf(const std::vector<DsSourceItemPtr>& items) 
   return paths;
 }
 
-// Renames a document's file from any thread; a failure's alert is shown on the main thread.
-bool renameDocument(const DsSourceItemPtr& doc, const std::string& target) {
-  if (files::moveNoReplace(doc->path(), target) != noErr) {
+// The document takes the name its file was moved to (`moved` is the move's
+// answer); a failure's alert is shown on the main thread.
+bool tookName(const DsSourceItemPtr& doc, const std::string& target, OSErr moved) {
+  if (moved != noErr) {
     DsMainThread::performAndWait([] { DsAlert::runOK("NoWritePermissionMsgForAction"); });
     return false;
   }
@@ -112,6 +114,8 @@ template <class Transfer>
 DsTabViewController::Pasted pasteEach(const std::vector<DsSourceItemPtr>& items, const DsProgressSheet::Report& report,
                                       Transfer transfer) {
   DsTabViewController::Pasted pasted;
+  // Most documents of a paste share a folder: its comment store is read once.
+  const files::CommentStoreCache storeReads;
   const std::size_t total = items.size();
   for (std::size_t i = 0; i < total; ++i) {
     if (report && !report({i, total, 0, 0})) return pasted;
@@ -315,11 +319,16 @@ void DsTabViewController::betchRenameItems(const std::vector<DsSourceItemPtr>& i
   int lastAnswer = 0;
   const std::string trash = DsEnvironment::defaultDsEnvironment().ds9TrashFolder();
   const std::size_t total = std::min(docs.size(), names.size());
+  // The documents share a folder: its comment store is read once.
+  const files::CommentStoreCache storeReads;
   for (std::size_t j = 0; j < total; ++j) {
     if (report && !report({j, total, 0, 0})) return;
     const std::string ext = files::splitExtension(files::fileName(docs[j]->path())).second;
     std::string target = names[j] + (ext.empty() ? "" : "." + ext);
-    if (files::exists(target)) {
+    // The move itself refuses a taken name (atomically, so a file that
+    // appears meanwhile is never replaced): only then is the user asked.
+    OSErr moved = files::moveNoReplace(docs[j]->path(), target);
+    if (moved == dupFNErr) {
       // The question and the pool are the main thread's.
       int answer = lastAnswer;
       if (!applyToAll && ask)
@@ -347,8 +356,9 @@ void DsTabViewController::betchRenameItems(const std::vector<DsSourceItemPtr>& i
       } else {
         continue;  // a file of that name is never replaced unasked
       }
+      moved = files::moveNoReplace(docs[j]->path(), target);
     }
-    renameDocument(docs[j], target);
+    tookName(docs[j], target, moved);
   }
   if (report) report({total, total, 0, 0});
 }

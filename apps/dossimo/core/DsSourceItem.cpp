@@ -336,8 +336,9 @@ bool DsSourceItem::moveBackFromPath(const std::string& folder) {
   return DsUtility().moveObjAtPath(fsx::joinPath(folder, fsx::fileName(p)), p);
 }
 
+// No folder check first: a missing folder (or a file in its place) makes the
+// copy or move fail, and a paste of thousands would check it for each.
 DsSourceItemPtr DsSourceItem::copy(const std::string& folder) {
-  if (!fsx::isDirectory(folder)) return nullptr;
   DsUtility utility;
   const std::string p = path();
   std::string target = fsx::joinPath(folder, fsx::fileName(p));
@@ -347,7 +348,6 @@ DsSourceItemPtr DsSourceItem::copy(const std::string& folder) {
 }
 
 DsSourceItemPtr DsSourceItem::cut(const std::string& folder) {
-  if (!fsx::isDirectory(folder)) return nullptr;
   DsUtility utility;
   const std::string p = path();
   std::string target = fsx::joinPath(folder, fsx::fileName(p));

@@ -174,7 +174,11 @@ bool DsUtility::compareSpaceSize(const std::vector<std::string>& paths, std::str
   for (const std::string& p : paths) {
     // A folder (a package document included) needs room for what it holds,
     // not for its own small directory entry.
-    sum += isRealDirectory(p) ? static_cast<double>(treeDataSize(p)) : static_cast<double>(getFileSize(p));
+    // One look at each entry (a paste may hold thousands); a file counts as
+    // getFileSize counts it, an entry that is gone as nothing.
+    struct stat st{};
+    if (::lstat(p.c_str(), &st) != 0) continue;
+    sum += S_ISDIR(st.st_mode) ? static_cast<double>(treeDataSize(p)) : static_cast<double>(static_cast<float>(st.st_size));
   }
   return free > sum + kSpaceMargin;
 }

@@ -71,6 +71,54 @@ TEST_F(SandboxTest, MoveOntoATakenNameFailsAndKeepsBothFiles) {
   EXPECT_EQ(moveNoReplace(b, sandbox.path("nofolder/d")), dirNFErr);
 }
 
+// Copies and moves check nothing before they try: each refusal must still
+// come with its own answer, in the order source, target, target folder, and
+// leave whatever stood at the target as it was.
+TEST_F(SandboxTest, CopyAndMoveRefusalsKeepTheirAnswersAndTheTarget) {
+  const std::string file = sandbox.write("src/file.txt", "source");
+  sandbox.write("src/tree/inner.txt", "inner");
+  const std::string taken = sandbox.write("dst/taken.txt", "kept");
+  sandbox.write("dst/folder/old.txt", "old");
+  const std::string pipe = sandbox.path("src/pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_symlink(sandbox.path("nowhere"), sandbox.path("dst/dangling"));
+  struct Row {
+    const char* what;
+    std::string from, to;
+    OSErr copy, move;  // the answers of copyNoReplace and moveNoReplace
+  };
+  const std::vector<Row> rows = {
+      {"missing source", sandbox.path("src/missing"), sandbox.path("dst/new"), fnfErr, fnfErr},
+      {"missing source, missing folder", sandbox.path("src/missing"), sandbox.path("none/new"), fnfErr, fnfErr},
+      {"taken name", file, taken, dupFNErr, dupFNErr},
+      {"dangling link at the name", file, sandbox.path("dst/dangling"), dupFNErr, dupFNErr},
+      {"folder onto a folder", sandbox.path("src/tree"), sandbox.path("dst/folder"), dupFNErr, dupFNErr},
+      {"missing target folder", file, sandbox.path("none/new.txt"), dirNFErr, dirNFErr},
+      {"a file for the target folder", file, taken + "/new.txt", dirNFErr, dirNFErr},
+      {"pipe onto a taken name", pipe, taken, dupFNErr, dupFNErr},
+      {"pipe to a free name", pipe, sandbox.path("dst/pipe"), paramErr, noErr},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(copyNoReplace(r.from, r.to), r.copy);
+    EXPECT_EQ(readAll(taken), "kept");
+    EXPECT_EQ(readAll(sandbox.path("dst/folder/old.txt")), "old");
+    EXPECT_FALSE(exists(sandbox.path("dst/folder/inner.txt")));
+    EXPECT_TRUE(std::filesystem::is_symlink(sandbox.path("dst/dangling")));
+    if (r.copy != noErr && r.copy != dupFNErr) {
+      EXPECT_FALSE(exists(r.to));  // nothing left behind
+    }
+    EXPECT_EQ(moveNoReplace(r.from, r.to), r.move);
+    EXPECT_EQ(readAll(taken), "kept");
+    EXPECT_EQ(readAll(sandbox.path("dst/folder/old.txt")), "old");
+    if (r.move != noErr) {
+      EXPECT_EQ(exists(r.from), r.move != fnfErr);  // a refused move keeps its source
+    }
+  }
+  EXPECT_EQ(readAll(file), "source");
+  EXPECT_EQ(readAll(sandbox.path("src/tree/inner.txt")), "inner");
+}
+
 TEST_F(SandboxTest, MoveAcrossFileSystemsCopiesThenRemoves) {
   const std::string shm = "/dev/shm";
   if (!isDirectory(shm) || sameVolume(shm, sandbox.root())) GTEST_SKIP() << "no second file system here";

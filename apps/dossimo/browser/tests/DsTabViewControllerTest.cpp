@@ -14,6 +14,7 @@
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "apps/dossimo/core/DsSourceItemFactory.h"
 #include "platform/events/RunLoop.h"
+#include "platform/files/Comments.h"
 #include "platform/files/Files.h"
 #include "platform/imageio/ImageIO.h"
 #include "platform/pdf/tests/TextPdf.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -762,6 +764,75 @@ TEST_F(DsTabViewEditsTest, BatchRenameAsksOnceWithApplyToAllAndNeverReplacesUnas
   EXPECT_EQ(bytesOf(a + "/q2.jpg"), "n.jpg");
   EXPECT_EQ(bytesOf(suite::files::dataFolder() + "/Trash/files/q1.jpg"), "q1.jpg");
   EXPECT_EQ(bytesOf(suite::files::dataFolder() + "/Trash/files/q2.jpg"), "q2.jpg");
+}
+
+// Comments kept in the folder's comment store (where a file system or a link
+// refuses the attribute) follow their documents through a paste and a batch
+// rename just as attribute comments do, and no store entry stays under a name
+// a document left. The rename onto a replaced name whose old file carried the
+// same comment shows that the store is read afresh after each change.
+TEST_F(DsTabViewEditsTest, CommentsInTheFolderStoreFollowPasteAndBatchRename) {
+  namespace files = suite::files;
+  struct Case {
+    const char* what;
+    std::function<std::string(const std::string& a)> run;  // answers the folder the documents end in
+    std::map<std::string, std::string> expected;           // name there -> comment
+    bool sourcesLeave;                                      // old names must read no comment
+  };
+  const std::vector<Case> cases = {
+      {"copy and paste",
+       [&](const std::string&) {
+         c->copyItems(false);
+         const std::string b = show({}, "B-copy");
+         c->pasteItems();
+         return b;
+       },
+       {{"a.txt", "same"}, {"b.txt", "note b"}, {"c.txt", "note c"}},
+       false},
+      {"cut and paste",
+       [&](const std::string&) {
+         c->copyItems(true);
+         const std::string b = show({}, "B-cut");
+         c->pasteItems();
+         return b;
+       },
+       {{"a.txt", "same"}, {"b.txt", "note b"}, {"c.txt", "note c"}},
+       true},
+      {"batch rename, the first name replacing a file of the same comment",
+       [&](const std::string& a) {
+         c->betchRename("n", "0", [](const std::string&, bool& all) { return all = true, 1; });
+         return a;
+       },
+       {{"n0.txt", "same"}, {"n1.txt", "note b"}, {"n2.txt", "note c"}},
+       true},
+  };
+  int round = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::string a = show({"a.txt", "b.txt", "c.txt", "n0.txt"}, "A" + std::to_string(round++));
+    // a, c and n0 keep theirs in the store; b in its attribute.
+    ASSERT_EQ(files::writeFileAtomically(a + "/" + files::kCommentStoreName,
+                                         files::formatCommentStore({{"a.txt", "same"}, {"c.txt", "note c"}, {"n0.txt", "same"}})),
+              noErr);
+    ASSERT_EQ(files::writeComment(a + "/b.txt", "note b"), noErr);
+    ASSERT_EQ(files::readComment(a + "/a.txt"), "same");
+    select({"a.txt", "b.txt", "c.txt"});
+    const std::string to = k.run(a);
+    for (const auto& [name, comment] : k.expected) {
+      EXPECT_EQ(files::readComment(to + "/" + name), comment) << name;
+    }
+    EXPECT_EQ(bytesOf(to + "/" + k.expected.begin()->first), "a.txt");
+    for (const char* old : {"a.txt", "b.txt", "c.txt"}) {
+      if (!k.sourcesLeave) {
+        EXPECT_EQ(files::readComment(a + "/" + old), k.expected.at(old)) << old;
+        continue;
+      }
+      // A new file under a name a document left starts without a comment.
+      ASSERT_FALSE(files::exists(a + "/" + old)) << old;
+      ASSERT_EQ(files::writeFileAtomically(a + "/" + old, std::string("new")), noErr);
+      EXPECT_EQ(files::readComment(a + "/" + old), "") << old;
+    }
+  }
 }
 
 // ---- long edits under the progress sheet ----
