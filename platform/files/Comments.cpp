@@ -329,6 +329,14 @@ CommentStoreCache::~CommentStoreCache() {
   if (--c.scopes == 0) c.stores.clear();
 }
 
+void forgetKeptStoresUnder(std::string_view pathIn) {
+  const std::string inside = withoutTrailingSlashes(pathIn) + "/";
+  StoreCache& c = storeCache();
+  std::lock_guard g(c.lock);
+  for (auto it = c.stores.lower_bound(inside); it != c.stores.end() && it->first.starts_with(inside);)
+    it = c.stores.erase(it);
+}
+
 OSErr forgetStoredComment(std::string_view pathIn) {
   const std::string path = withoutTrailingSlashes(pathIn);
   if (path.empty()) return paramErr;

@@ -56,6 +56,10 @@ class CommentStoreCache {
   CommentStoreCache& operator=(const CommentStoreCache&) = delete;
 };
 
+// An entry this process moved away, removed or put in place: stores kept for
+// folders inside it no longer stand there and are dropped.
+void forgetKeptStoresUnder(std::string_view path);
+
 std::size_t utf16Length(std::string_view utf8);
 
 // The folder store's text form, for tests and tools: one line per entry,

@@ -497,8 +497,23 @@ OSErr makeFolders(std::string_view path, unsigned mode) {
 
 OSErr moveNoReplace(std::string_view from, std::string_view to) { return moveWithProgress(from, to, CopyProgress{}); }
 
+namespace {
+OSErr moveEntry(const std::string& from, const std::string& to, const CopyProgress& report);
+}  // namespace
+
 OSErr moveWithProgress(std::string_view fromView, std::string_view toView, const CopyProgress& report) {
-  std::string from(fromView), to(toView);
+  const std::string from(fromView), to(toView);
+  const OSErr err = moveEntry(from, to, report);
+  // A folder moved takes its comment stores along.
+  if (err == noErr) {
+    forgetKeptStoresUnder(from);
+    forgetKeptStoresUnder(to);
+  }
+  return err;
+}
+
+namespace {
+OSErr moveEntry(const std::string& from, const std::string& to, const CopyProgress& report) {
   // A rename that works proves the source there and the target's folder a
   // folder, so these checks run only once it did not (or is not tried).
   const auto checked = [&]() -> OSErr {
@@ -570,6 +585,7 @@ OSErr moveWithProgress(std::string_view fromView, std::string_view toView, const
   if (removed == noErr) forgetStoredComment(from);
   return removed;
 }
+}  // namespace
 
 OSErr copyNoReplace(std::string_view from, std::string_view to) { return copyWithProgress(from, to, CopyProgress{}); }
 
@@ -609,6 +625,7 @@ OSErr removeAll(std::string_view pathView) {
   if (dirFd < 0) return OSErrFromErrno(errno);
   int rc = removeAt(dirFd, name.c_str());
   ::close(dirFd);
+  forgetKeptStoresUnder(path);
   return OSErrFromErrno(rc);
 }
 

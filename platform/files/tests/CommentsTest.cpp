@@ -3,6 +3,8 @@
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <functional>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -92,4 +94,44 @@ TEST(CommentLength, CountsUtf16Units) {
       {"", 0}, {"abc", 3}, {"é", 1}, {"日本", 2}, {"\U0001F4C4", 2}, {"\xff", 1}, {"\xe6\x97", 2}, {"a\xc0\x80", 3},
   };
   for (const auto& c : cases) EXPECT_EQ(utf16Length(c.text), c.units) << c.text;
+}
+
+// While an operation keeps the stores it read, what this process changes is
+// never answered from an old copy: a store written, and a folder (with its
+// store) moved away or removed and another put in its place.
+TEST_F(CommentsTest, KeptStoresNeverOutliveTheChangesOfThisProcess) {
+  struct Row {
+    const char* what;
+    std::function<void(const std::string& folder)> change;
+  };
+  const std::vector<Row> rows = {
+      {"folder moved away", [&](const std::string& f) { ASSERT_EQ(moveNoReplace(f, f + "-moved"), noErr); }},
+      {"folder removed", [&](const std::string& f) { ASSERT_EQ(removeAll(f), noErr); }},
+      {"folder moved away by a copy across file systems",
+       [&](const std::string& f) {
+         seams::setForceCrossDevice(true);
+         const OSErr err = moveNoReplace(f, f + "-copied");
+         seams::setForceCrossDevice(false);
+         ASSERT_EQ(err, noErr);
+       }},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string rel = "f" + std::to_string(n++);
+    const std::string folder = sandbox.path(rel);
+    sandbox.write(rel + "/doc.txt", "x");
+    ASSERT_EQ(writeFileAtomically(folder + "/" + kCommentStoreName, formatCommentStore({{"doc.txt", "old"}})), noErr);
+    const CommentStoreCache kept;
+    ASSERT_EQ(readComment(folder + "/doc.txt"), "old");
+    r.change(folder);
+    // A new folder of that name, its document without a comment.
+    sandbox.write(rel + "/doc.txt", "y");
+    EXPECT_EQ(readComment(folder + "/doc.txt"), "");
+    // A comment written to the store (a link refuses the attribute) is read back at once.
+    std::filesystem::create_symlink("doc.txt", folder + "/link");
+    ASSERT_EQ(writeComment(folder + "/link", "on the link"), noErr);
+    EXPECT_EQ(readComment(folder + "/link"), "on the link");
+    EXPECT_EQ(readComment(folder + "/doc.txt"), "");
+  }
 }
