@@ -65,20 +65,35 @@ bool liesOn(const seg_component* c, const TAB_SPAN* s, bool horizontal, int t, b
     return c->x2 + m >= s->left && c->x1 - m <= s->right && c->y1 - m < s->bottom && c->y2 + m > s->top;
 }
 
+// Unlinks c, whose predecessor on a block list is prev (null at the head),
+// through both links: a stale lpNext left on prev would lead a later walk
+// along lpNext into the list c moves to, or onto c after it is freed, and
+// the same component would end up on two lists and be freed twice.
+void unlinkFromList(seg_component*& head, seg_component* prev, seg_component* c)
+{
+    seg_component* next = c->lpNext2;
+    if (prev)
+        prev->lpNext = prev->lpNext2 = next;
+    else
+        head = next;
+    c->lpNext = c->lpNext2 = nullptr;
+}
+
 // Frees the members of a block list (linked through list_next) that lie on s.
 template <class Pred>
 void freeFromList(seg_component*& head, Pred lies)
 {
-    for (seg_component** cp = &head; usable(*cp);) {
-        seg_component* c = *cp;
+    seg_component* prev = nullptr;
+    for (seg_component* c = head; usable(c);) {
+        seg_component* next = c->lpNext2;
         if (lies(c)) {
-            *cp = c->lpNext2;
-            c->lpNext = c->lpNext2 = nullptr;
+            unlinkFromList(head, prev, c);
             cpnt_free(c);
         } else {
-            c->lpNext = c->lpNext2;
-            cp = &c->lpNext2;
+            c->lpNext = next;
+            prev = c;
         }
+        c = next;
     }
 }
 
@@ -134,16 +149,20 @@ bool overlapsEnds(const seg_component* c, const OCR_COORDINATE& r)
 template <class Take>
 void moveFromList(seg_component*& head, Take take)
 {
-    for (seg_component** cp = &head; usable(*cp);) {
-        seg_component* c = *cp;
+    seg_component* prev = nullptr;
+    for (seg_component* c = head; usable(c);) {
         seg_component* next = c->lpNext2;
-        *cp = next;
-        c->lpNext = c->lpNext2 = nullptr;
-        if (take(c))
-            continue;
-        c->lpNext = c->lpNext2 = next;
-        *cp = c;
-        cp = &c->lpNext2;
+        unlinkFromList(head, prev, c);
+        if (!take(c)) {
+            // Back in its place, both links again.
+            c->lpNext = c->lpNext2 = next;
+            if (prev)
+                prev->lpNext = prev->lpNext2 = c;
+            else
+                head = c;
+            prev = c;
+        }
+        c = next;
     }
 }
 

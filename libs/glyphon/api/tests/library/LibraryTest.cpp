@@ -9,9 +9,13 @@
 #include "tools/testkit/Sandbox.h"
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -283,6 +287,62 @@ TEST_F(GlyphonLibrary, CleanTablePageReadsEveryCellsWordsInItsCell) { readTableP
 // Edge noise perforates the rules until they count as no rules: no cell is
 // read by the table layout, and the page's own reading keeps the words.
 TEST_F(GlyphonLibrary, NoisyTablePageKeepsEveryCellsWordsOnce) { readTablePage(handle_, sandbox, {0.03, false}); }
+
+// Pages read one after another within one load of the library: a table page
+// must leave the kernel's record pools as it found them, or the next page
+// builds its lists from records handed out twice and never finishes. The
+// reads run in a child, so that a page that does not finish fails the test
+// (the child is ended after a generous bound) instead of hanging the run.
+TEST_F(GlyphonLibrary, PagesReadInOneLoadAfterATablePageEachFinish)
+{
+    enum class Page { Plain, Table };
+    struct Case {
+        const char* name;
+        std::vector<Page> pages;
+    };
+    const Case cases[] = {
+        {"the same table page twice", {Page::Table, Page::Table}},
+        {"a table page after a plain page", {Page::Plain, Page::Table}},
+        {"a plain page after a table page", {Page::Table, Page::Plain}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            void* library = dlopen(GLYPHON_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+            for (Page page : k.pages) {
+                if (page == Page::Table) {
+                    readTablePage(library, sandbox, {0.0, true});
+                } else {
+                    ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
+                    glyphon::testkit::PageComposer c(300, 1280, 700);
+                    c.addText({80, 80, 1200, 620}, glyphon::testkit::Font::LiberationSerif, 12, false, 1, 0, 40);
+                    const std::string text = recognisedText(reinterpret_cast<MainEntry>(dlsym(library, "main")),
+                                                            sandbox.write("plain.bmp", resulttest::minIsBlackBitmap(c.page().page, 1280)), 3);
+                    ::unsetenv("SUITE_PREFIX");
+                    EXPECT_GE(text.size(), 100u) << "the plain page reads as text:\n" << text;
+                }
+            }
+            std::fflush(nullptr);
+            _exit(testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        pid_t done = 0;
+        for (int waited = 0; waited < 1200 && (done = waitpid(child, &status, WNOHANG)) == 0; ++waited)
+            usleep(100'000);
+        if (done == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "a page never finished";
+            continue;
+        }
+        ASSERT_EQ(done, child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the pages were not read right (the child's messages are above), status " << status;
+    }
+}
 
 TEST(GlyphonLibraryExports, OnlyMainDeskewImageAndOcrProcessLeaveTheLibrary)
 {
