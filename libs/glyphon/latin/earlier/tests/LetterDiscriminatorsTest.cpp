@@ -19,6 +19,19 @@ namespace {
 
 using LetterDiscriminators = RecogTest;
 
+// The state of a one-part shape on `key` whose strokes enter on the left and
+// leave on the right, of character type `charType`.
+StatePtr onePartState(const OCN_CHAR_IMAGE& image, int key, int charType)
+{
+    StatePtr s = stateOf(image);
+    s->shape_key = static_cast<decltype(s->shape_key)>(key);
+    s->black_parts->count = 1;
+    s->left_stroke = 1;
+    s->right_stroke = -1;
+    s->char_type = static_cast<decltype(s->char_type)>(charType);
+    return s;
+}
+
 // Saves the state's result into a fresh record and answers the codes of the
 // records it became.
 std::vector<uint16_t> savedCodes(ByteImage& img, FRE_CHAR_STATE* s)
@@ -78,12 +91,7 @@ TEST_F(LetterDiscriminators, MarginDecisionWithoutALoopAnswersNothing)
         rows[r].replace(8, 3, "...");
     for (int loops : {0, 1}) {
         ByteImage img(rows);
-        StatePtr s = stateOf(img.image);
-        s->shape_key = 1109;
-        s->black_parts->count = 1;
-        s->left_stroke = 1;
-        s->right_stroke = -1;
-        s->char_type = 2;
+        StatePtr s = onePartState(img.image, 1109, 2);
         s->language_mask = 1;
         s->top_foot_right = 1;
         const int16_t edges[5] = {0, 0, 3, 3, 0};
@@ -121,12 +129,7 @@ TEST_F(LetterDiscriminators, TwoCodeResultsAreTwoRecords)
     for (int r = 10; r <= 24; ++r)
         rows[r].replace(8, 6, "......");
     ByteImage img(rows);
-    StatePtr s = stateOf(img.image);
-    s->shape_key = 1109;
-    s->black_parts->count = 1;
-    s->left_stroke = 1;
-    s->right_stroke = -1;
-    s->char_type = 5;
+    StatePtr s = onePartState(img.image, 1109, 5);
     s->language_mask = 1;
     s->top_left_col = 6;
     s->single_wing_row_a = 10;
@@ -356,12 +359,7 @@ TEST_F(LetterDiscriminators, BarredEGivesItsCodeTwice)
     for (int r = 9; r <= 18; ++r)
         rows[r] = "##..........##";
     ByteImage img(rows);
-    StatePtr s = stateOf(img.image);
-    s->shape_key = 2314;
-    s->black_parts->count = 1;
-    s->left_stroke = 1;
-    s->right_stroke = -1;
-    s->char_type = 2;
+    StatePtr s = onePartState(img.image, 2314, 2);
     s->language_mask = 1;
     s->loops->count = 2;
     s->loops->regions[0] = region(2, 6, 4, 2, 11);
@@ -424,12 +422,7 @@ TEST_F(LetterDiscriminators, StraightSidedTopBayIsUFromTwelveRows)
     } cases[] = {{12, 3, 'U'}, {11, 3, 0}, {11, 4, 'U'}};
     for (const Case& c : cases) {
         ByteImage img(std::vector<std::string>(c.h, "##....##"));
-        StatePtr s = stateOf(img.image);
-        s->shape_key = 1101;
-        s->black_parts->count = 1;
-        s->left_stroke = 1;
-        s->right_stroke = -1;
-        s->char_type = 4;
+        StatePtr s = onePartState(img.image, 1101, 4);
         s->prev_char_class = 1;
         s->language_mask = 1;
         s->top_left_col = s->bottom_left_col = 0;
@@ -470,12 +463,7 @@ TEST_F(LetterDiscriminators, TwoStemsAfterASmallLetterAreLPlusL)
     };
     for (const Case& c : cases) {
         ByteImage img(std::vector<std::string>(24, "##....##"));
-        StatePtr s = stateOf(img.image);
-        s->shape_key = 1101;
-        s->black_parts->count = 1;
-        s->left_stroke = 1;
-        s->right_stroke = -1;
-        s->char_type = 5;
+        StatePtr s = onePartState(img.image, 1101, 5);
         s->prev_char_class = 3;
         s->language_mask = 1;
         s->pass_tag = static_cast<uint16_t>(0x100 | c.pass);
