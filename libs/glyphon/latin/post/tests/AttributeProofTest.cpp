@@ -48,8 +48,9 @@ struct Marks {
 bool isLetter(uint16_t c) { return c < 128 && std::isalpha(c); }
 
 // The words of a finished line are the runs between its spaces; each word is
-// judged by the mark on its first letter.
-void countWords(const OCN_LINE* l, uint16_t bit, int& words, int& marked)
+// judged by its first letter, which `visit` is given.
+template <typename Visit>
+void forEachWordStart(const OCN_LINE* l, Visit&& visit)
 {
     bool judged = false;
     for (const OCN_CHAR* c = l->char_list; c; c = c->next) {
@@ -60,9 +61,16 @@ void countWords(const OCN_LINE* l, uint16_t bit, int& words, int& marked)
         if (judged || !isLetter(c->codes[0]))
             continue;
         judged = true;
-        ++words;
-        marked += (c->attr & bit) ? 1 : 0;
+        visit(*c);
     }
+}
+
+void countWords(const OCN_LINE* l, uint16_t bit, int& words, int& marked)
+{
+    forEachWordStart(l, [&](const OCN_CHAR& c) {
+        ++words;
+        marked += (c.attr & bit) ? 1 : 0;
+    });
 }
 
 // Renders the corpus lines in a face, reads them as the engine does and
@@ -274,23 +282,15 @@ TEST_F(AttributeProof, BoldWordsAmongRegularOnesWithinALine)
         size_t i = 0;
         for (const OCN_LINE* l = block->sblk_list ? block->sblk_list->line_list : nullptr; l && i < lines.size();
              l = l->next, ++i) {
-            bool judged = false;
-            for (const OCN_CHAR* c = l->char_list; c; c = c->next) {
-                if (c->codes[0] == ' ') {
-                    judged = false;
-                    continue;
-                }
-                if (judged || !isLetter(c->codes[0]))
-                    continue;
-                judged = true;
-                const int mid = (c->box.left + c->box.right) / 2;
+            forEachWordStart(l, [&](const OCN_CHAR& c) {
+                const int mid = (c.box.left + c.box.right) / 2;
                 bool inBold = false;
                 for (const auto& [from, to] : boldColumns[i])
                     inBold = inBold || (mid >= from && mid <= to);
-                const bool marked = (c->attr & attr_bold) != 0;
+                const bool marked = (c.attr & attr_bold) != 0;
                 (inBold ? boldWords : regularWords) += 1;
                 (inBold ? boldMarked : regularMarked) += marked ? 1 : 0;
-            }
+            });
         }
         ocn_block_free(block);
         const double b = boldWords ? 100.0 * boldMarked / boldWords : 0;
