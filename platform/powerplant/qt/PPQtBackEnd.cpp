@@ -1,0 +1,449 @@
+#include "platform/powerplant/qt/PPQtBackEnd.h"
+
+#include "platform/powerplant/LApplication.h"
+#include "platform/powerplant/LControls.h"
+#include "platform/powerplant/LWindow.h"
+#include "platform/powerplant/ULayout.h"
+#include "platform/quickdraw/QuickDraw.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// Nested turns of the event loop (modal dialogs) under way; closed windows
+// are deleted only when none is, so that no window goes away beneath a
+// message it is handling.
+int gNesting = 0;
+
+void deleteClosedWindowsSoon();
+
+void deleteClosedWindowsWhenIdle() {
+  if (gNesting > 0) {
+    deleteClosedWindowsSoon();
+    return;
+  }
+  LWindow::DeleteClosedWindows();
+}
+
+void deleteClosedWindowsSoon() {
+  QTimer::singleShot(0, qApp, [] { deleteClosedWindowsWhenIdle(); });
+}
+
+QImage imageOf(const qd::GWorld& world) {
+  QImage img(world.width(), world.height(), QImage::Format_RGB32);
+  for (int y = 0; y < world.height(); ++y) {
+    auto* dst = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
+    const std::uint32_t* src = world.row(y);
+    for (int x = 0; x < world.width(); ++x) dst[x] = 0xFF000000u | src[x];
+  }
+  return img;
+}
+
+QImage drawPane(LPane& pane) {
+  const SPaneFrame& f = pane.GetFrame();
+  auto world = qd::GWorld::create(std::max(1, f.width), std::max(1, f.height));
+  if (!world) return {};
+  world->fillRect(world->bounds(), qd::RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+  pane.Draw(*world);
+  return imageOf(*world);
+}
+
+// A pane that draws itself; a press is its click.
+class CustomWidget : public QWidget {
+ public:
+  CustomWidget(LPane& pane, QWidget* parent) : QWidget(parent), pane_(pane) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawImage(0, 0, drawPane(pane_));
+  }
+  void mousePressEvent(QMouseEvent*) override {
+    if (pane_.IsEnabled()) pane_.Click();
+  }
+
+ private:
+  LPane& pane_;
+};
+
+// A picture by ID.
+class PictureWidget : public QWidget {
+ public:
+  PictureWidget(LPicture& pane, QWidget* parent) : QWidget(parent), pane_(pane) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawPixmap(0, 0, QPixmap(QString::fromStdString(ULayout::PicturePath(pane_.GetPictureID()))));
+  }
+  void mousePressEvent(QMouseEvent*) override {
+    if (pane_.IsEnabled()) pane_.Click();
+  }
+
+ private:
+  LPicture& pane_;
+};
+
+// A button drawn with its normal picture, and its pushed one while pressed.
+class GraphicButton : public QAbstractButton {
+ public:
+  GraphicButton(LButton& pane, QWidget* parent) : QAbstractButton(parent), pane_(pane) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const ResIDT id = isDown() ? pane_.GetPushedGraphic() : pane_.GetNormalGraphic();
+    p.drawPixmap(0, 0, QPixmap(QString::fromStdString(ULayout::PicturePath(id))));
+  }
+
+ private:
+  LButton& pane_;
+};
+
+// The window: its close box sends the close command instead of closing.
+class WindowWidget : public QWidget {
+ public:
+  explicit WindowWidget(LWindow& window) : window_(window) {}
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    // Queued: the command may delete this widget's window.
+    QPointer<WindowWidget> self(this);
+    QTimer::singleShot(0, qApp, [self, w = &window_] {
+      if (self && !w->IsClosed()) w->ProcessCommand(cmd_Close, nullptr);
+    });
+  }
+
+ private:
+  LWindow& window_;
+};
+
+std::map<const LPane*, QWidget*>& widgetIndex() {
+  static std::map<const LPane*, QWidget*> index;
+  return index;
+}
+
+class QtWindowBackEnd : public LWindowBackEnd {
+ public:
+  explicit QtWindowBackEnd(LWindow& window) : window_(window) {
+    top_ = std::make_unique<WindowWidget>(window);
+    top_->setObjectName(QString("pane%1").arg(window.GetPaneID()));
+    widgets_[&window] = top_.get();
+    widgetIndex()[&window] = top_.get();
+    std::vector<LPane*> panes;
+    window.CollectPanes(panes);
+    for (LPane* p : panes) Make(*p);
+    Sync(window);
+    for (LPane* p : panes) Sync(*p);
+  }
+
+  ~QtWindowBackEnd() override {
+    for (const auto& [pane, w] : widgets_) widgetIndex().erase(pane);
+    widgets_.clear();
+  }
+
+  void PaneChanged(LPane& pane) override {
+    if (widgets_.count(&pane)) Sync(pane);
+  }
+  void PaneRefresh(LPane& pane) override {
+    if (const auto it = widgets_.find(&pane); it != widgets_.end()) it->second->update();
+  }
+  void PaneAdded(LPane& pane) override {
+    if (!widgets_.count(&pane)) Make(pane);
+    Sync(pane);
+    if (auto* view = dynamic_cast<LView*>(&pane)) {
+      std::vector<LPane*> inner;
+      view->CollectPanes(inner);
+      for (LPane* p : inner) {
+        if (!widgets_.count(p)) Make(*p);
+        Sync(*p);
+      }
+    }
+  }
+  void PaneRemoved(LPane& pane) override {
+    std::vector<LPane*> gone{&pane};
+    if (auto* view = dynamic_cast<LView*>(&pane)) view->CollectPanes(gone);
+    QWidget* w = nullptr;
+    if (const auto it = widgets_.find(&pane); it != widgets_.end()) w = it->second;
+    for (LPane* p : gone) {
+      widgets_.erase(p);
+      widgetIndex().erase(p);
+    }
+    if (w) {
+      w->hide();
+      w->deleteLater();
+    }
+  }
+  void WindowShown() override {
+    top_->show();
+    top_->raise();
+  }
+  void WindowHidden() override {
+    top_->hide();
+    if (window_.IsClosed()) deleteClosedWindowsSoon();
+  }
+  void WindowSelected() override {
+    top_->raise();
+    top_->activateWindow();
+  }
+  bool Grab(const std::string& path) override {
+    return top_->grab().save(QString::fromStdString(path), "PNG");
+  }
+
+  QImage GrabImage() { return top_->grab().toImage(); }
+
+ private:
+  QWidget* ParentOf(LPane& pane) {
+    LView* super = pane.GetSuperView();
+    if (!super) return top_.get();
+    const auto it = widgets_.find(super);
+    return it != widgets_.end() ? it->second : top_.get();
+  }
+
+  void Make(LPane& pane) {
+    QWidget* parent = ParentOf(pane);
+    QWidget* w = nullptr;
+    switch (pane.GetKind()) {
+      case LPane::Kind::window:
+        return;
+      case LPane::Kind::view:
+        w = new QWidget(parent);
+        break;
+      case LPane::Kind::pushButton: {
+        auto* b = new QPushButton(parent);
+        QObject::connect(b, &QPushButton::clicked, b, [&pane] { pane.Click(); });
+        w = b;
+        break;
+      }
+      case LPane::Kind::graphicButton: {
+        auto* b = new GraphicButton(static_cast<LButton&>(pane), parent);
+        QObject::connect(b, &QAbstractButton::clicked, b, [&pane] { pane.Click(); });
+        w = b;
+        break;
+      }
+      case LPane::Kind::editText: {
+        auto* e = new QLineEdit(parent);
+        QObject::connect(e, &QLineEdit::textEdited, e, [&pane](const QString& t) { pane.UserTyped(t.toStdString()); });
+        w = e;
+        break;
+      }
+      case LPane::Kind::checkBox:
+      case LPane::Kind::radioButton: {
+        QAbstractButton* b = pane.GetKind() == LPane::Kind::checkBox ? static_cast<QAbstractButton*>(new QCheckBox(parent))
+                                                                     : new QRadioButton(parent);
+        b->setAutoExclusive(false);
+        QObject::connect(b, &QAbstractButton::clicked, b, [this, &pane, b] {
+          pane.Click();
+          if (widgets_.count(&pane)) b->setChecked(pane.GetValue() != 0);
+        });
+        w = b;
+        break;
+      }
+      case LPane::Kind::popup: {
+        auto* c = new QComboBox(parent);
+        QObject::connect(c, &QComboBox::activated, c, [&pane](int index) { pane.SetValue(index + 1); });
+        w = c;
+        break;
+      }
+      case LPane::Kind::scrollBar: {
+        auto* s = new QScrollBar(Qt::Vertical, parent);
+        auto& bar = static_cast<LScrollBar&>(pane);
+        QObject::connect(s, &QScrollBar::actionTriggered, s, [this, &bar, s](int action) {
+          std::int16_t part = 0;
+          switch (action) {
+            case QAbstractSlider::SliderSingleStepSub: part = kControlUpButtonPart; break;
+            case QAbstractSlider::SliderSingleStepAdd: part = kControlDownButtonPart; break;
+            case QAbstractSlider::SliderPageStepSub: part = kControlPageUpPart; break;
+            case QAbstractSlider::SliderPageStepAdd: part = kControlPageDownPart; break;
+            case QAbstractSlider::SliderMove: bar.SetValue(s->sliderPosition()); return;
+            default: return;
+          }
+          // The owner moves the value; Qt must not move it on its own.
+          bar.ClickPart(part);
+          if (widgets_.count(&bar)) s->setSliderPosition(bar.GetValue());
+        });
+        w = s;
+        break;
+      }
+      case LPane::Kind::slider: {
+        auto* s = new QSlider(Qt::Horizontal, parent);
+        QObject::connect(s, &QSlider::actionTriggered, s, [this, &pane, s](int) {
+          pane.SetValue(s->sliderPosition());
+          if (widgets_.count(&pane)) s->setSliderPosition(pane.GetValue());
+        });
+        w = s;
+        break;
+      }
+      case LPane::Kind::staticText:
+        w = new QLabel(parent);
+        break;
+      case LPane::Kind::picture:
+        w = new PictureWidget(static_cast<LPicture&>(pane), parent);
+        break;
+      case LPane::Kind::custom:
+        w = new CustomWidget(pane, parent);
+        break;
+    }
+    w->setObjectName(QString("pane%1").arg(pane.GetPaneID()));
+    widgets_[&pane] = w;
+    widgetIndex()[&pane] = w;
+  }
+
+  void Sync(LPane& pane) {
+    const auto it = widgets_.find(&pane);
+    if (it == widgets_.end()) return;
+    QWidget* w = it->second;
+    const SPaneFrame& f = pane.GetFrame();
+    const QSignalBlocker quiet(w);
+    if (&pane == &window_) {
+      top_->setFixedSize(f.width, f.height);
+      top_->setWindowTitle(QString::fromStdString(window_.GetDescriptor()));
+      top_->setEnabled(pane.IsEnabledFlag());
+      return;
+    }
+    w->setGeometry(f.left, f.top, f.width, f.height);
+    w->setEnabled(pane.IsEnabledFlag());
+    const QString text = QString::fromStdString(pane.GetDescriptor());
+    switch (pane.GetKind()) {
+      case LPane::Kind::pushButton:
+        static_cast<QPushButton*>(w)->setText(text);
+        break;
+      case LPane::Kind::editText:
+        if (auto* e = static_cast<QLineEdit*>(w); e->text() != text) e->setText(text);
+        break;
+      case LPane::Kind::checkBox:
+      case LPane::Kind::radioButton: {
+        auto* b = static_cast<QAbstractButton*>(w);
+        b->setText(text);
+        b->setChecked(pane.GetValue() != 0);
+        break;
+      }
+      case LPane::Kind::popup: {
+        auto& popup = static_cast<LPopupButton&>(pane);
+        auto* c = static_cast<QComboBox*>(w);
+        QStringList items;
+        for (const auto& i : popup.GetMenuItems()) items << QString::fromStdString(i);
+        QStringList shown;
+        for (int i = 0; i < c->count(); ++i) shown << c->itemText(i);
+        if (shown != items) {
+          c->clear();
+          c->addItems(items);
+        }
+        c->setCurrentIndex(popup.GetValue() - 1);
+        break;
+      }
+      case LPane::Kind::scrollBar:
+      case LPane::Kind::slider: {
+        auto& control = static_cast<LControl&>(pane);
+        auto* s = static_cast<QAbstractSlider*>(w);
+        s->setRange(control.GetMinValue(), control.GetMaxValue());
+        s->setValue(control.GetValue());
+        break;
+      }
+      case LPane::Kind::staticText: {
+        auto& st = static_cast<LStaticText&>(pane);
+        auto* l = static_cast<QLabel*>(w);
+        l->setText(text);
+        QFont font = l->font();
+        if (!st.GetFontName().empty()) font.setFamily(QString::fromStdString(st.GetFontName()));
+        if (st.GetFontSize() > 0) font.setPixelSize(st.GetFontSize());
+        font.setBold(st.GetFontStyle() & 1);
+        font.setItalic(st.GetFontStyle() & 2);
+        font.setUnderline(st.GetFontStyle() & 4);
+        l->setFont(font);
+        break;
+      }
+      default:
+        break;
+    }
+    w->setVisible(pane.IsVisibleFlag());
+    w->update();
+  }
+
+  LWindow& window_;
+  std::unique_ptr<WindowWidget> top_;
+  std::map<const LPane*, QWidget*> widgets_;
+};
+
+class QtLoop : public LEventLoop {
+ public:
+  void Run() override {
+    QEventLoop loop;
+    loop_ = &loop;
+    if (!quit_) loop.exec();
+    loop_ = nullptr;
+  }
+  void Quit() override {
+    quit_ = true;
+    if (loop_) loop_->exit(0);
+  }
+  void ProcessEvents(int waitMs) override {
+    ++gNesting;
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(std::max(0, waitMs));
+    QCoreApplication::processEvents(waitMs > 0 ? QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents
+                                               : QEventLoop::AllEvents);
+    --gNesting;
+  }
+
+ private:
+  QEventLoop* loop_ = nullptr;
+  bool quit_ = false;
+};
+
+std::unique_ptr<QtLoop>& theLoop() {
+  static std::unique_ptr<QtLoop> loop;
+  return loop;
+}
+
+}  // namespace
+
+namespace PPQt {
+
+void Install() {
+  LWindow::SetBackEndFactory([](LWindow& w) -> std::unique_ptr<LWindowBackEnd> {
+    return std::make_unique<QtWindowBackEnd>(w);
+  });
+  theLoop() = std::make_unique<QtLoop>();
+  LApplication::SetEventLoop(theLoop().get());
+}
+
+void Uninstall() {
+  LWindow::SetBackEndFactory({});
+  LApplication::SetEventLoop(nullptr);
+  theLoop().reset();
+}
+
+QWidget* WidgetOf(const LPane& pane) {
+  const auto it = widgetIndex().find(&pane);
+  return it != widgetIndex().end() ? it->second : nullptr;
+}
+
+QImage Grab(LWindow& window) {
+  auto* back = dynamic_cast<QtWindowBackEnd*>(window.GetBackEnd());
+  return back ? back->GrabImage() : QImage();
+}
+
+QImage RenderPane(LPane& pane) { return drawPane(pane); }
+
+}  // namespace PPQt
