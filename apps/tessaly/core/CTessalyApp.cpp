@@ -1,0 +1,81 @@
+#include "apps/tessaly/core/CTessalyApp.h"
+
+#include "apps/tessaly/core/CPictPreviewPane.h"
+#include "apps/tessaly/core/CPrintObjectArray.h"
+#include "apps/tessaly/core/CSetNumberDlg.h"
+#include "apps/tessaly/core/CommonUtil.h"
+#include "apps/tessaly/core/TessalyGlobals.h"
+#include "apps/tessaly/core/TessalyUtil.h"
+#include "libs/zelcore/QxZel.h"
+#include "platform/events/Log.h"
+#include "platform/powerplant/LException.h"
+#include "platform/powerplant/LWindow.h"
+
+namespace {
+// The print list lives as long as the application object.
+std::unique_ptr<CPrintObjectArray>& printList() {
+  static std::unique_ptr<CPrintObjectArray> list;
+  return list;
+}
+}  // namespace
+
+void CTessalyApp::RegisterAllClasses() {
+  URegistrar::Register<CSetNumberDlg>(CSetNumberDlg::class_ID);
+  URegistrar::Register<CPictSelectPane>(CPictSelectPane::class_ID);
+  URegistrar::Register<CIconSelectPane>(CIconSelectPane::class_ID);
+  RegisterStandardClasses();
+}
+
+CTessalyApp::CTessalyApp() {
+  FSSpec setting{};
+  Str255 none = {0};
+  CommonUtil::GetPrefFSSpec(setting, none, false);
+  // Its temporary files go to the settings folder; a failure shows later,
+  // where an image cannot be made.
+  qxZelInit(&setting);
+  RegisterAllClasses();
+  printList() = std::make_unique<CPrintObjectArray>();
+  gHandleArray = printList().get();
+}
+
+CTessalyApp::~CTessalyApp() {
+  LWindow::DeleteAllWindows();
+  printList().reset();
+  gHandleArray = nullptr;
+  qxZelTerm();
+}
+
+void CTessalyApp::MakeMenuBar() {}
+
+void CTessalyApp::StartUp() { ProcessCommand(cmd_New, nullptr); }
+
+bool CTessalyApp::ObeyCommand(CommandT command, void* param) {
+  if (command == cmd_New) {
+    TessalyUtil::GetAllPrintObject();
+    LWindow* window = LWindow::CreateWindow(CSetNumberDlg::res_ID, this);
+    if (auto* broadcaster = dynamic_cast<LBroadcaster*>(window)) broadcaster->AddListener(this);
+    firstWindow_ = window;
+    window->Show();
+    return true;
+  }
+  return LApplication::ObeyCommand(command, param);
+}
+
+void CTessalyApp::FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, std::uint16_t& mark,
+                                    Str255 name) {
+  if (command == cmd_New) {
+    enabled = true;
+    usesMark = false;
+    return;
+  }
+  LApplication::FindCommandStatus(command, enabled, usesMark, mark, name);
+}
+
+void CTessalyApp::ListenToMessage(MessageT message, void* param) {
+  (void)param;
+  if (message != msg_GoToLayout) return;
+  // The picture and page layout window is not part of this program yet: the
+  // request is noted, and the program goes on without a window.
+  ++layoutRequests_;
+  suite::events::logLine("Tessaly: layout window requested");
+}

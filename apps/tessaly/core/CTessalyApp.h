@@ -1,0 +1,38 @@
+// The photo-printing program's application object: registers the program's
+// pane and window classes, owns the print list, and at start reads the
+// hand-off and opens the copies-per-picture window (command 2).
+#pragma once
+
+#include "platform/powerplant/LApplication.h"
+#include "platform/powerplant/LBroadcaster.h"
+
+class LWindow;
+
+class CTessalyApp : public LApplication, public LListener {
+ public:
+  // The program's process signature and name.
+  static constexpr OSType kSignature = PP_Code("Tsly");
+  static constexpr const char* kProcessName = "Tessaly";
+
+  CTessalyApp();
+  ~CTessalyApp() override;
+
+  bool ObeyCommand(CommandT command, void* param) override;
+  void FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, std::uint16_t& mark, Str255 name) override;
+  void StartUp() override;
+  void MakeMenuBar() override;
+  void ListenToMessage(MessageT message, void* param) override;
+
+  LWindow* GetFirstWindow() const { return firstWindow_; }
+  LWindow* GetSecondWindow() const { return secondWindow_; }
+  // How often the copies window went on to the layout step (message 103).
+  int GetLayoutRequests() const { return layoutRequests_; }
+
+  // Registers the program's own classes, then the library's.
+  static void RegisterAllClasses();
+
+ private:
+  LWindow* firstWindow_ = nullptr;
+  LWindow* secondWindow_ = nullptr;
+  int layoutRequests_ = 0;
+};

@@ -1,0 +1,204 @@
+// The copies-per-picture window, headless: slots, counts, scrolling, set
+// all, OK and the close box, driven through the panes' own clicks and typing.
+#include "apps/tessaly/core/CPictPreviewPane.h"
+#include "apps/tessaly/core/CPrintObjectArray.h"
+#include "apps/tessaly/core/CSetNumberDlg.h"
+#include "apps/tessaly/core/CTessalyApp.h"
+#include "apps/tessaly/core/TessalyGlobals.h"
+#include "apps/tessaly/tests/TessalyTestSupport.h"
+#include "platform/files/Files.h"
+#include "platform/powerplant/LException.h"
+#include "platform/powerplant/UModalDialogs.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessaly::test;
+
+namespace {
+
+class CopiesWindowTest : public TessalyTest {
+ protected:
+  // Starts the program's object on `count` pictures and opens the window.
+  CSetNumberDlg* open(int count, int width = 24, int height = 18) {
+    std::vector<std::string> paths;
+    for (int i = 1; i <= count; ++i) paths.push_back(writePicture(pic(i), width, height, colourFor(i)));
+    writeHandOff(handOffPath(), paths);
+    app = std::make_unique<CTessalyApp>();
+    app->StartUp();
+    window = dynamic_cast<CSetNumberDlg*>(app->GetFirstWindow());
+    return window;
+  }
+  void TearDown() override {
+    app.reset();
+    TessalyTest::TearDown();
+  }
+  LPane* pane(PaneIDT id) { return window->FindPaneByID(id); }
+  std::vector<short> counts() {
+    std::vector<short> out;
+    for (long i = 1; i <= gHandleArray->GetCount(); ++i) out.push_back(gHandleArray->ItemAt(i)->printCount);
+    return out;
+  }
+  void setAll(const std::string& steps) {
+    std::vector<SDialogStep> answer;
+    ASSERT_TRUE(UDialogScript::Parse(steps, answer));
+    UDialogScript::Queue(answer);
+    pane(101)->Click();
+  }
+
+  std::unique_ptr<CTessalyApp> app;
+  CSetNumberDlg* window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CopiesWindowTest, SevenPicturesFillSevenSlots) {
+  ASSERT_NE(open(7), nullptr);
+  EXPECT_TRUE(window->IsVisibleFlag());
+  for (int i = 0; i < 15; ++i) {
+    SCOPED_TRACE(i);
+    const bool used = i < 7;
+    auto* up = dynamic_cast<LButton*>(pane(600 + 2 * i));
+    auto* down = dynamic_cast<LButton*>(pane(601 + 2 * i));
+    EXPECT_EQ(pane(500 + i)->IsEnabledFlag(), used);
+    EXPECT_EQ(pane(500 + i)->GetDescriptor(), used ? "1" : "0");
+    EXPECT_EQ(up->IsEnabledFlag(), used);
+    EXPECT_EQ(up->GetNormalGraphic(), used ? 128 : 132);
+    EXPECT_EQ(down->GetNormalGraphic(), used ? 130 : 133);
+    EXPECT_EQ(up->GetPushedGraphic(), 129);
+    EXPECT_EQ(down->GetPushedGraphic(), 131);
+    // SetLayout's anchors.
+    const int x = 106 + 105 * (i % 5), y = 178 + 138 * (i / 5);
+    EXPECT_EQ(pane(500 + i)->GetFrame().left, x - 43);
+    EXPECT_EQ(pane(500 + i)->GetFrame().top, y - 2);
+    EXPECT_EQ(pane(400 + i)->GetFrame(), (SPaneFrame{x - 67, y - 95, 84, 90}));
+    EXPECT_EQ(up->GetFrame().top, y);
+    EXPECT_EQ(down->GetFrame().top, y + 9);
+    auto* picture = dynamic_cast<CPictPreviewPane*>(pane(400 + i));
+    EXPECT_EQ(picture->GetFileSpec() != nullptr, used);
+  }
+  EXPECT_EQ(pane(103)->GetDescriptor(), "7");
+  EXPECT_FALSE(pane(105)->IsVisibleFlag());
+  EXPECT_EQ(pane(100)->GetFrame().left, 631);
+}
+
+TEST_F(CopiesWindowTest, ScrollBarPagesRowsOfFive) {
+  struct Case {
+    int pictures;
+    bool shown;
+    std::int32_t max;
+  } cases[] = {{15, false, 0}, {16, true, 1}, {25, true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pictures);
+    ASSERT_NE(open(c.pictures, 8, 8), nullptr);
+    auto* bar = dynamic_cast<LScrollBar*>(pane(105));
+    EXPECT_EQ(bar->IsVisibleFlag(), c.shown);
+    EXPECT_EQ(bar->GetMaxValue(), c.max);
+    app.reset();
+    window = nullptr;
+  }
+  ASSERT_NE(open(23, 8, 8), nullptr);
+  auto* bar = dynamic_cast<LScrollBar*>(pane(105));
+  bar->ClickPart(kControlDownButtonPart);
+  EXPECT_EQ(bar->GetValue(), 1);
+  EXPECT_EQ(window->GetFirstIndex(), 5);
+  EXPECT_EQ(dynamic_cast<CPictPreviewPane*>(pane(400))->GetIndex(), 6);
+  bar->ClickPart(kControlPageDownPart);  // at 1 of 2: 2, not 4
+  EXPECT_EQ(bar->GetValue(), 2);
+  EXPECT_EQ(window->GetFirstIndex(), 10);
+  // Pictures 11 to 23 in slots 0 to 12; the slots past the list are empty.
+  EXPECT_TRUE(pane(512)->IsEnabledFlag());
+  EXPECT_FALSE(pane(513)->IsEnabledFlag());
+  bar->ClickPart(kControlDownButtonPart);
+  EXPECT_EQ(bar->GetValue(), 2);
+  bar->ClickPart(kControlPageUpPart);
+  EXPECT_EQ(bar->GetValue(), 0);
+  bar->ClickPart(kControlUpButtonPart);
+  EXPECT_EQ(bar->GetValue(), 0);
+}
+
+TEST_F(CopiesWindowTest, CountsStayWithinOneAndNinetyNine) {
+  ASSERT_NE(open(3), nullptr);
+  pane(500)->UserTyped("99");
+  pane(600)->Click();  // up on 99
+  EXPECT_EQ(pane(500)->GetDescriptor(), "99");
+  pane(501)->Click();  // down on 1
+  pane(603)->Click();
+  EXPECT_EQ(pane(501)->GetDescriptor(), "1");
+  pane(602)->Click();  // up on 1
+  pane(504 - 2)->UserTyped("0");
+  EXPECT_EQ(pane(502)->GetDescriptor(), "1");
+  EXPECT_EQ(counts(), (std::vector<short>{99, 2, 1}));
+  EXPECT_EQ(pane(103)->GetDescriptor(), "102");
+}
+
+TEST_F(CopiesWindowTest, SetAllReachesScrolledOutPictures) {
+  ASSERT_NE(open(16, 8, 8), nullptr);
+  setAll("type:1200=3,click:900");
+  EXPECT_EQ(counts(), std::vector<short>(16, 3));
+  EXPECT_EQ(pane(500)->GetDescriptor(), "3");
+  EXPECT_EQ(pane(103)->GetDescriptor(), "48");
+  dynamic_cast<LScrollBar*>(pane(105))->SetValue(1);
+  EXPECT_EQ(pane(500)->GetDescriptor(), "3");  // picture 6 in slot 0
+}
+
+TEST_F(CopiesWindowTest, SetAllCancelledOrOutOfRangeChangesNothing) {
+  ASSERT_NE(open(4), nullptr);
+  pane(500)->UserTyped("5");
+  setAll("type:1200=7,click:901");
+  EXPECT_EQ(counts(), (std::vector<short>{5, 1, 1, 1}));
+  std::vector<SDialogStep> answer;
+  ASSERT_TRUE(UDialogScript::Parse("type:1200=0,click:900", answer));
+  UDialogScript::Queue(answer);
+  try {
+    pane(101)->Click();
+    ADD_FAILURE() << "no exception";
+  } catch (const LException& e) {
+    EXPECT_EQ(e.GetErrorCode(), err_AssertFailed);
+  }
+  EXPECT_EQ(counts(), (std::vector<short>{5, 1, 1, 1}));
+  EXPECT_EQ(pane(103)->GetDescriptor(), "8");
+}
+
+TEST_F(CopiesWindowTest, OkMakesPreviewsAndGoesOn) {
+  ASSERT_NE(open(2, 400, 300), nullptr);
+  writePicture(pic(3), 120, 500, Qt::green);
+  // A third picture, tall, listed after the window opened.
+  PrintObject tall{};
+  FSPathMakeSpec(pic(3).c_str(), &tall.fileSpec);
+  tall.printCount = 1;
+  gHandleArray->AddPrintObject(&tall);
+  pane(100)->Click();
+  ASSERT_EQ(gHandleArray->GetCount(), 3);
+  const std::pair<int, int> sizes[] = {{180, 135}, {180, 135}, {43, 180}};
+  for (long i = 1; i <= 3; ++i) {
+    const QX_ZEL_TAG* preview = gHandleArray->ItemAt(i)->previewImage;
+    ASSERT_NE(preview, nullptr) << i;
+    EXPECT_EQ(preview->width, sizes[i - 1].first) << i;
+    EXPECT_EQ(preview->height, sizes[i - 1].second) << i;
+  }
+  EXPECT_EQ(app->GetLayoutRequests(), 1);
+  EXPECT_TRUE(window->IsClosed());
+  EXPECT_FALSE(app->IsQuitting());
+}
+
+TEST_F(CopiesWindowTest, CloseBoxAndCancelQuit) {
+  ASSERT_NE(open(1), nullptr);
+  window->ProcessCommand(cmd_Close, nullptr);
+  EXPECT_TRUE(app->IsQuitting());
+  EXPECT_TRUE(window->IsClosed());
+  app.reset();
+  ASSERT_NE(open(1), nullptr);
+  pane(102)->Click();
+  EXPECT_TRUE(app->IsQuitting());
+}
+
+TEST_F(CopiesWindowTest, NoHandOffOpensAnEmptyWindow) {
+  app = std::make_unique<CTessalyApp>();
+  app->StartUp();
+  window = dynamic_cast<CSetNumberDlg*>(app->GetFirstWindow());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(gHandleArray->GetCount(), 0);
+  EXPECT_FALSE(pane(500)->IsEnabledFlag());
+  EXPECT_EQ(pane(103)->GetDescriptor(), "0");
+  EXPECT_TRUE(suite::files::isDirectory(sandbox.path("home/.config/TessalyUB Setting")));
+}

@@ -1,0 +1,180 @@
+// The program as a whole, offscreen in a private home: started by the library
+// browser's "Print Photos with Tessaly" and on its own, driven through its
+// test hooks.
+#include "apps/dossimo/core/AppController.h"
+#include "apps/dossimo/core/DsEnvironment.h"
+#include "apps/tessaly/core/CTessalyApp.h"
+#include "apps/tessaly/tests/TessalyTestSupport.h"
+#include "platform/events/Events.h"
+#include "platform/files/Files.h"
+#include "platform/process/Process.h"
+#include "tools/testkit/Grab.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace ev = suite::events;
+using namespace std::chrono_literals;
+using namespace tessaly::test;
+
+namespace {
+
+constexpr auto kGenerous = std::chrono::seconds(60);
+constexpr int kThumbBox = 84 - 2;  // a picture pane's inner width
+
+class TessalyProgramTest : public suite::test::SandboxTest {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+  }
+  void SetUp() override {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("TESSALY_TEST_HOOKS", "1", 1);
+    ::setenv("DOSSIMO_TEST_HOOKS", "1", 1);
+    ::setenv("DOSSIMO_ALERT_SCRIPT", sandbox.write("alerts", "").c_str(), 1);
+  }
+  void TearDown() override {
+    for (pid_t* p : {&tessaly_, &dossimo_})
+      if (*p > 0) {
+        ::kill(*p, SIGKILL);
+        ::waitpid(*p, nullptr, 0);
+      }
+    // A copy started by the browser is the browser's child: end it by name.
+    for (const auto& running : suite::process::runningProcesses())
+      if (running.name == "Tessaly" && running.pid > 0) ::kill(running.pid, SIGKILL);
+    suite::process::waitUntilGone(CTessalyApp::kSignature, 10s);
+    ::unsetenv("TESSALY_TEST_HOOKS");
+    ::unsetenv("DOSSIMO_TEST_HOOKS");
+    ::unsetenv("DOSSIMO_ALERT_SCRIPT");
+  }
+
+  pid_t spawn(const std::string& name) {
+    const std::string program = suite::test::buildDir() + "/bin/" + name;
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = -1;
+    EXPECT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    return pid;
+  }
+  std::string hook(OSType signature, const char (&code)[5], const std::vector<std::string>& command) {
+    ev::AppleEvent reply;
+    const OSErr err = ev::sendEvent(ev::AppleEvent::make(ev::fourCC(code), signature, ev::textList(command)),
+                                    ev::kAEWaitReply, 60 * 60, &reply);
+    if (err != noErr || !reply.directObject()) return {};
+    return reply.directObject()->asText().value_or("");
+  }
+  std::string tessaly(const std::vector<std::string>& command) {
+    return hook(CTessalyApp::kSignature, "TsTH", command);
+  }
+  QJsonObject state() { return QJsonDocument::fromJson(QByteArray::fromStdString(tessaly({"state"}))).object(); }
+  static QJsonObject paneOf(const QJsonObject& window, int id) {
+    for (const auto& p : window["panes"].toArray())
+      if (p.toObject()["id"].toInt() == id) return p.toObject();
+    return {};
+  }
+  int waitForExit(pid_t& pid) {
+    const auto deadline = std::chrono::steady_clock::now() + kGenerous;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+  }
+
+  pid_t tessaly_ = -1, dossimo_ = -1;
+};
+
+}  // namespace
+
+TEST_F(TessalyProgramTest, TheBrowserHandsSevenPicturesOver) {
+  const std::string library = DsEnvironment::defaultDsEnvironment().myDossimoFolder();
+  std::vector<QImage> pictures;
+  for (int i = 0; i < 7; ++i) {
+    const std::string path = library + "/c" + std::to_string(1000 + i) + ".png";
+    writePicture(path, 120, 90, colourFor(i));
+    pictures.push_back(picture(120, 90, colourFor(i)));
+  }
+  dossimo_ = spawn("Dossimo");
+  ASSERT_TRUE(suite::process::waitUntilServing(AppController::kSignature, kGenerous));
+  ASSERT_EQ(hook(AppController::kSignature, "DsTH", {"idle"}), "idle");
+  ASSERT_EQ(hook(AppController::kSignature, "DsTH", {"cellclick", "0"}), "ran");
+  ASSERT_EQ(hook(AppController::kSignature, "DsTH", {"cellclick", "6", "shift"}), "ran");
+  ASSERT_EQ(hook(AppController::kSignature, "DsTH", {"menu", "tessaly:"}), "ran");
+
+  // The browser started bin/Tessaly, which read the hand-off.
+  ASSERT_TRUE(suite::process::waitUntilServing(CTessalyApp::kSignature, kGenerous));
+  ASSERT_EQ(tessaly({"idle"}), "idle");
+  const QJsonObject s = state();
+  ASSERT_EQ(s["printList"].toArray().size(), 7);
+  const QJsonObject window = s["windows"].toArray().at(0).toObject();
+  EXPECT_EQ(window["view"].toInt(), 128);
+  for (int i = 0; i < 15; ++i) {
+    SCOPED_TRACE(i);
+    const QJsonObject field = paneOf(window, 500 + i);
+    EXPECT_EQ(field["enabled"].toBool(), i < 7);
+    EXPECT_EQ(field["text"].toString(), i < 7 ? "1" : "0");
+  }
+  EXPECT_EQ(paneOf(window, 103)["text"].toString(), "7");
+
+  const std::string shot = sandbox.path("copies.png");
+  ASSERT_EQ(tessaly({"grab", shot}), "ran");
+  const QImage grab = QImage(QString::fromStdString(shot)).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(grab.isNull());
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    // The thumbnail fills its pane's inner width, centred in the inner box.
+    const int x = 106 + 105 * (i % 5) - 67 + 1, y = 178 + 138 * (i / 5) - 95 + 1;
+    const int h = 90 * kThumbBox / 120;
+    const QImage expected = pictures[i].scaled(kThumbBox, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRect search(x - 2, y + (88 - h) / 2 - 2, 5, 5);
+    EXPECT_GE(suite::test::bestCorrelation(grab, expected, search), 0.9);
+  }
+
+  // The close box ends the program.
+  ASSERT_EQ(tessaly({"close"}), "ran");
+  EXPECT_TRUE(suite::process::waitUntilGone(CTessalyApp::kSignature, kGenerous));
+}
+
+TEST_F(TessalyProgramTest, CloseBoxEndsWithStatusZeroAndASecondStartEndsAtOnce) {
+  writeHandOff(handOffPath(), std::vector<std::string>{writePicture(sandbox.path("p.png"), 30, 20, Qt::red)});
+  tessaly_ = spawn("Tessaly");
+  ASSERT_TRUE(suite::process::waitUntilServing(CTessalyApp::kSignature, kGenerous));
+  ASSERT_EQ(tessaly({"idle"}), "idle");
+  pid_t second = spawn("Tessaly");
+  EXPECT_EQ(waitForExit(second), 0);
+  EXPECT_EQ(state()["windows"].toArray().size(), 1);
+  ASSERT_EQ(tessaly({"close"}), "ran");
+  EXPECT_EQ(waitForExit(tessaly_), 0);
+}
+
+TEST_F(TessalyProgramTest, WithoutAHandOffTheWindowIsEmpty) {
+  tessaly_ = spawn("Tessaly");
+  ASSERT_TRUE(suite::process::waitUntilServing(CTessalyApp::kSignature, kGenerous));
+  ASSERT_EQ(tessaly({"idle"}), "idle");
+  const QJsonObject s = state();
+  EXPECT_TRUE(s["printList"].toArray().isEmpty());
+  const QJsonObject window = s["windows"].toArray().at(0).toObject();
+  EXPECT_EQ(paneOf(window, 103)["text"].toString(), "0");
+  EXPECT_FALSE(paneOf(window, 500)["enabled"].toBool());
+  // Set all through its dialog, then Cancel: the program ends.
+  ASSERT_EQ(tessaly({"pclick", "102"}), "ran");
+  EXPECT_EQ(waitForExit(tessaly_), 0);
+}

@@ -1,0 +1,102 @@
+#include "apps/tessaly/tests/TessalyTestSupport.h"
+
+#include "platform/files/Files.h"
+#include "platform/plist/Plist.h"
+
+#include <QPainter>
+
+namespace tessaly::test {
+
+QImage picture(int width, int height, const QColor& colour) {
+  QImage img(width, height, QImage::Format_RGB32);
+  img.fill(colour);
+  QPainter p(&img);
+  p.fillRect(QRect(0, 0, width / 3, height), colour.darker(250));
+  p.fillRect(QRect(width / 2, height / 3, width / 4, height / 3), Qt::white);
+  return img;
+}
+
+namespace {
+
+// Drops the resolution chunk of a PNG file: the picture then states none.
+void stripResolution(const std::string& path) {
+  const std::string bytes = suite::test::readAll(path);
+  constexpr std::size_t kSignature = 8;
+  if (bytes.size() < kSignature || bytes.compare(1, 3, "PNG") != 0) return;
+  std::string out = bytes.substr(0, kSignature);
+  for (std::size_t at = kSignature; at + 12 <= bytes.size();) {
+    const auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
+    const std::uint32_t length = (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
+    const std::size_t chunk = 12 + static_cast<std::size_t>(length);
+    if (at + chunk > bytes.size()) return;
+    if (bytes.compare(at + 4, 4, "pHYs") != 0) out += bytes.substr(at, chunk);
+    at += chunk;
+  }
+  suite::files::writeFileAtomically(path, out);
+}
+
+}  // namespace
+
+std::string writePicture(const std::string& path, int width, int height, const QColor& colour) {
+  suite::files::makeFolders(suite::files::parentPath(path));
+  picture(width, height, colour).save(QString::fromStdString(path));
+  stripResolution(path);
+  return path;
+}
+
+std::string writeMonoPicture(const std::string& path, int width, int height) {
+  suite::files::makeFolders(suite::files::parentPath(path));
+  QImage img(width, height, QImage::Format_Mono);
+  img.fill(1);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width / 2; ++x) img.setPixel(x, y, 0);
+  img.save(QString::fromStdString(path), "PNG");
+  return path;
+}
+
+void writeHandOff(const std::string& file, const std::vector<HandOffEntry>& entries) {
+  suite::plist::Dict root;
+  for (const HandOffEntry& e : entries) {
+    suite::plist::Dict entry;
+    entry.set("filePath", e.path);
+    entry.set("fileName", e.fileName.empty() ? suite::files::fileName(e.path) : e.fileName);
+    entry.set("fileDate", e.date);
+    entry.set("printFuncType", e.type);
+    root.set(e.key, suite::plist::Value(entry));
+  }
+  suite::plist::writeFile(file, suite::plist::Value(root));
+}
+
+void writeHandOff(const std::string& file, const std::vector<std::string>& paths) {
+  std::vector<HandOffEntry> entries;
+  for (std::size_t i = 0; i < paths.size(); ++i) entries.push_back({std::to_string(i + 1), paths[i]});
+  writeHandOff(file, entries);
+}
+
+std::string handOffPath() { return suite::files::joinPath(suite::files::preferencesFolder(), "TessalyFile.plist"); }
+
+QColor colourFor(int i) { return QColor::fromHsv((i * 47) % 360, 200, 220); }
+
+}  // namespace tessaly::test
+
+#include "libs/zelcore/QxZel.h"
+#include "platform/powerplant/LWindow.h"
+#include "platform/powerplant/UModalDialogs.h"
+#include "platform/ui/Localizable.h"
+
+namespace tessaly::test {
+
+void TessalyTest::SetUp() {
+  suite::ui::clearLocalizedStrings();
+  suite::ui::setProgramName("Tessaly");
+  UDialogScript::Clear();
+  qxZelInit(nullptr);
+}
+
+void TessalyTest::TearDown() {
+  LWindow::DeleteAllWindows();
+  UDialogScript::Clear();
+  qxZelTerm();
+}
+
+}  // namespace tessaly::test

@@ -1,0 +1,55 @@
+// Pictures and hand-off files for the photo-printing program's tests.
+#pragma once
+
+#include "tools/testkit/Sandbox.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+namespace tessaly::test {
+
+// A picture file (by its extension's format) of one colour with a darker
+// band across its left third, so that pictures correlate with their thumbnails.
+QImage picture(int width, int height, const QColor& colour);
+std::string writePicture(const std::string& path, int width, int height, const QColor& colour);
+// A 1-bit picture, PNG.
+std::string writeMonoPicture(const std::string& path, int width, int height);
+
+// A hand-off dictionary: each entry { key, file path } with the browser's
+// other three values.
+struct HandOffEntry {
+  HandOffEntry(std::string k, std::string p, std::string name = {}, std::string d = "2026-12-17",
+               std::string t = "P")
+      : key(std::move(k)), path(std::move(p)), fileName(std::move(name)), date(std::move(d)), type(std::move(t)) {}
+  std::string key;
+  std::string path;
+  std::string fileName;  // empty: the path's last component
+  std::string date;
+  std::string type;
+};
+void writeHandOff(const std::string& file, const std::vector<HandOffEntry>& entries);
+// Keys "1" to "N" for the paths.
+void writeHandOff(const std::string& file, const std::vector<std::string>& paths);
+// $XDG_CONFIG_HOME/TessalyFile.plist
+std::string handOffPath();
+
+// A colour for picture i, far from its neighbours.
+QColor colourFor(int i);
+
+}  // namespace tessaly::test
+
+namespace tessaly::test {
+
+// Each test: a sandbox, the program's name (for its texts, layouts and
+// pictures in the build tree), the imaging library started.
+class TessalyTest : public suite::test::SandboxTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string pic(int i) const { return sandbox.path("pictures/p" + std::to_string(i) + ".png"); }
+};
+
+}  // namespace tessaly::test

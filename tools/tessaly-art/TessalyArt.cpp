@@ -1,0 +1,70 @@
+// Draws the photo-printing program's pictures by ID into the folder given:
+// the copies window's up and down arrows (normal, pushed, disabled) and the
+// select-mode icons of the layout window (normal and selected).
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+#include <QString>
+
+#include <cstdio>
+
+namespace {
+
+const QColor kFace(0xe8, 0xe8, 0xe8);
+const QColor kPushedFace(0xa8, 0xb8, 0xd0);
+const QColor kEdge(0x70, 0x70, 0x70);
+const QColor kArrow(0x20, 0x20, 0x20);
+const QColor kDisabledArrow(0xb0, 0xb0, 0xb0);
+
+// An arrow button of 16 x 9 pixels pointing up or down.
+QImage arrow(bool up, const QColor& face, const QColor& ink) {
+  QImage img(16, 9, QImage::Format_ARGB32);
+  img.fill(face);
+  QPainter p(&img);
+  p.setPen(kEdge);
+  p.drawRect(0, 0, 15, 8);
+  p.setPen(Qt::NoPen);
+  p.setBrush(ink);
+  const QPolygonF tip = up ? QPolygonF({QPointF(4, 7), QPointF(12, 7), QPointF(8, 2)})
+                           : QPolygonF({QPointF(4, 2), QPointF(12, 2), QPointF(8, 7)});
+  p.drawPolygon(tip);
+  return img;
+}
+
+// A select-mode icon of 32 x 32: `kind` 0 picture, 1 page, 2 cell; selected
+// icons are drawn on a blue ground.
+QImage icon(int kind, bool selected) {
+  QImage img(32, 32, QImage::Format_ARGB32);
+  img.fill(selected ? QColor(0x3a, 0x6e, 0xc8) : QColor(0xf0, 0xf0, 0xf0));
+  QPainter p(&img);
+  p.setPen(selected ? Qt::white : kArrow);
+  p.setBrush(Qt::NoBrush);
+  switch (kind) {
+    case 0: p.drawRect(6, 9, 20, 14); p.drawLine(8, 21, 14, 14); p.drawLine(14, 14, 24, 21); break;
+    case 1: p.drawRect(9, 5, 14, 22); break;
+    default: p.drawRect(5, 5, 10, 10); p.drawRect(17, 5, 10, 10); p.drawRect(5, 17, 10, 10); p.drawRect(17, 17, 10, 10);
+  }
+  return img;
+}
+
+bool save(const QImage& img, const QString& folder, int id) {
+  return img.save(folder + "/" + QString::number(id) + ".png", "PNG");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: tessaly-art <folder>\n");
+    return 2;
+  }
+  const QString folder = QString::fromLocal8Bit(argv[1]);
+  bool ok = save(arrow(true, kFace, kArrow), folder, 128) && save(arrow(true, kPushedFace, kArrow), folder, 129) &&
+            save(arrow(false, kFace, kArrow), folder, 130) && save(arrow(false, kPushedFace, kArrow), folder, 131) &&
+            save(arrow(true, kFace, kDisabledArrow), folder, 132) &&
+            save(arrow(false, kFace, kDisabledArrow), folder, 133);
+  for (int kind = 0; kind < 3; ++kind)
+    ok = ok && save(icon(kind, false), folder, 300 + 2 * kind) && save(icon(kind, true), folder, 301 + 2 * kind);
+  return ok ? 0 : 1;
+}
