@@ -5,6 +5,7 @@
 #include "apps/tessaly/core/CTessalyApp.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
 #include "platform/powerplant/LControls.h"
+#include "platform/powerplant/LException.h"
 #include "platform/powerplant/LWindow.h"
 #include "platform/powerplant/UModalDialogs.h"
 #include "platform/powerplant/qt/PPQtBackEnd.h"
@@ -170,6 +171,13 @@ void installTessalyTestHooks(suite::events::EventServer& eventManager, CTessalyA
     return widget ? widget : standIn();
   };
   program.state = [&app] { return state(app); };
-  program.verb = [&app](const std::vector<std::string>& cmd) { return verb(app, cmd); };
+  program.verb = [&app](const std::vector<std::string>& cmd) -> std::string {
+    // An exception ends the message that raised it, as in the event loop.
+    try {
+      return verb(app, cmd);
+    } catch (const LException& e) {
+      return "raised " + PP_CodeText(e.GetErrorCode());
+    }
+  };
   suite::testhooks::installTestHooks(eventManager, kTestHookEvent, std::move(program));
 }

@@ -53,18 +53,24 @@ class Recorder : public LListener {
   std::vector<void*> params;
 };
 
-class PanesTest : public TessalyTest {};
+class PanesTest : public TessalyTest {
+ protected:
+  // A pane of w x h on the picture file, drawn once into a port of its size.
+  std::unique_ptr<qd::GWorld> drawn(const std::string& path, CPictPreviewPane& pane) {
+    FSPathMakeSpec(path.c_str(), &spec);
+    pane.SetFileSpec(&spec);
+    auto world = qd::GWorld::create(pane.GetFrame().width, pane.GetFrame().height);
+    pane.Draw(*world);
+    return world;
+  }
+  FSSpec spec{};
+};
 
 }  // namespace
 
 TEST_F(PanesTest, AWideThumbnailSitsFlushLeftAndCentredDown) {
-  writePicture(pic(1), 160, 40, QColor(20, 40, 200));
-  FSSpec spec;
-  FSPathMakeSpec(pic(1).c_str(), &spec);
   CPictPreviewPane pane(paneInfo(82, 90));
-  pane.SetFileSpec(&spec);
-  auto world = qd::GWorld::create(82, 90);
-  pane.Draw(*world);
+  const auto world = drawn(writePicture(pic(1), 160, 40, QColor(20, 40, 200)), pane);
   ASSERT_NE(pane.GetQxImage(), nullptr);
   EXPECT_TRUE(pane.OwnsImage());
   EXPECT_EQ(pane.GetQxImage()->width, 160);
@@ -94,13 +100,8 @@ TEST_F(PanesTest, EmptyPaneDrawsTheBoxAndTheSelectionFrames) {
 }
 
 TEST_F(PanesTest, ABiLevelPictureIsShownThroughAnRgbThumbnail) {
-  writeMonoPicture(pic(1), 64, 32);
-  FSSpec spec;
-  FSPathMakeSpec(pic(1).c_str(), &spec);
   CPictPreviewPane pane(paneInfo(84, 90));
-  pane.SetFileSpec(&spec);
-  auto world = qd::GWorld::create(84, 90);
-  pane.Draw(*world);
+  const auto world = drawn(writeMonoPicture(pic(1), 64, 32), pane);
   ASSERT_NE(pane.GetQxImage(), nullptr);
   EXPECT_EQ(pane.GetQxImage()->mode, QX_MODE_RGB);
   // Left half black, right half white.

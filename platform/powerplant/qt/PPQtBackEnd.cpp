@@ -4,6 +4,7 @@
 #include "platform/powerplant/LControls.h"
 #include "platform/powerplant/LWindow.h"
 #include "platform/powerplant/ULayout.h"
+#include "platform/events/Log.h"
 #include "platform/quickdraw/QuickDraw.h"
 
 #include <QAbstractButton>
@@ -27,6 +28,18 @@
 #include <memory>
 
 namespace {
+
+// What a pane does for a click, a key or a choice runs inside Qt's event
+// delivery, which no exception may cross: the class library's exceptions end
+// the message that raised them, as its event loop would, with a log line.
+template <class F>
+void guarded(F&& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    suite::events::logLine(std::string("powerplant: message ended by ") + e.what());
+  }
+}
 
 // Nested turns of the event loop (modal dialogs) under way; closed windows
 // are deleted only when none is, so that no window goes away beneath a
@@ -77,7 +90,7 @@ class CustomWidget : public QWidget {
     p.drawImage(0, 0, drawPane(pane_));
   }
   void mousePressEvent(QMouseEvent*) override {
-    if (pane_.IsEnabled()) pane_.Click();
+    if (pane_.IsEnabled()) guarded([this] { pane_.Click(); });
   }
 
  private:
@@ -95,7 +108,7 @@ class PictureWidget : public QWidget {
     p.drawPixmap(0, 0, QPixmap(QString::fromStdString(ULayout::PicturePath(pane_.GetPictureID()))));
   }
   void mousePressEvent(QMouseEvent*) override {
-    if (pane_.IsEnabled()) pane_.Click();
+    if (pane_.IsEnabled()) guarded([this] { pane_.Click(); });
   }
 
  private:
@@ -129,7 +142,7 @@ class WindowWidget : public QWidget {
     // Queued: the command may delete this widget's window.
     QPointer<WindowWidget> self(this);
     QTimer::singleShot(0, qApp, [self, w = &window_] {
-      if (self && !w->IsClosed()) w->ProcessCommand(cmd_Close, nullptr);
+      if (self && !w->IsClosed()) guarded([w] { w->ProcessCommand(cmd_Close, nullptr); });
     });
   }
 
@@ -230,19 +243,19 @@ class QtWindowBackEnd : public LWindowBackEnd {
         break;
       case LPane::Kind::pushButton: {
         auto* b = new QPushButton(parent);
-        QObject::connect(b, &QPushButton::clicked, b, [&pane] { pane.Click(); });
+        QObject::connect(b, &QPushButton::clicked, b, [&pane] { guarded([&pane] { pane.Click(); }); });
         w = b;
         break;
       }
       case LPane::Kind::graphicButton: {
         auto* b = new GraphicButton(static_cast<LButton&>(pane), parent);
-        QObject::connect(b, &QAbstractButton::clicked, b, [&pane] { pane.Click(); });
+        QObject::connect(b, &QAbstractButton::clicked, b, [&pane] { guarded([&pane] { pane.Click(); }); });
         w = b;
         break;
       }
       case LPane::Kind::editText: {
         auto* e = new QLineEdit(parent);
-        QObject::connect(e, &QLineEdit::textEdited, e, [&pane](const QString& t) { pane.UserTyped(t.toStdString()); });
+        QObject::connect(e, &QLineEdit::textEdited, e, [&pane](const QString& t) { guarded([&] { pane.UserTyped(t.toStdString()); }); });
         w = e;
         break;
       }
@@ -252,7 +265,7 @@ class QtWindowBackEnd : public LWindowBackEnd {
                                                                      : new QRadioButton(parent);
         b->setAutoExclusive(false);
         QObject::connect(b, &QAbstractButton::clicked, b, [this, &pane, b] {
-          pane.Click();
+          guarded([&pane] { pane.Click(); });
           if (widgets_.count(&pane)) b->setChecked(pane.GetValue() != 0);
         });
         w = b;
@@ -260,7 +273,7 @@ class QtWindowBackEnd : public LWindowBackEnd {
       }
       case LPane::Kind::popup: {
         auto* c = new QComboBox(parent);
-        QObject::connect(c, &QComboBox::activated, c, [&pane](int index) { pane.SetValue(index + 1); });
+        QObject::connect(c, &QComboBox::activated, c, [&pane](int index) { guarded([&] { pane.SetValue(index + 1); }); });
         w = c;
         break;
       }
@@ -274,11 +287,11 @@ class QtWindowBackEnd : public LWindowBackEnd {
             case QAbstractSlider::SliderSingleStepAdd: part = kControlDownButtonPart; break;
             case QAbstractSlider::SliderPageStepSub: part = kControlPageUpPart; break;
             case QAbstractSlider::SliderPageStepAdd: part = kControlPageDownPart; break;
-            case QAbstractSlider::SliderMove: bar.SetValue(s->sliderPosition()); return;
+            case QAbstractSlider::SliderMove: guarded([&] { bar.SetValue(s->sliderPosition()); }); return;
             default: return;
           }
           // The owner moves the value; Qt must not move it on its own.
-          bar.ClickPart(part);
+          guarded([&] { bar.ClickPart(part); });
           if (widgets_.count(&bar)) s->setSliderPosition(bar.GetValue());
         });
         w = s;
@@ -287,7 +300,7 @@ class QtWindowBackEnd : public LWindowBackEnd {
       case LPane::Kind::slider: {
         auto* s = new QSlider(Qt::Horizontal, parent);
         QObject::connect(s, &QSlider::actionTriggered, s, [this, &pane, s](int) {
-          pane.SetValue(s->sliderPosition());
+          guarded([&] { pane.SetValue(s->sliderPosition()); });
           if (widgets_.count(&pane)) s->setSliderPosition(pane.GetValue());
         });
         w = s;
