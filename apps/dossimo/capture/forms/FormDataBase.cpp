@@ -1,5 +1,6 @@
 #include "apps/dossimo/capture/forms/FormDataBase.h"
 
+#include "apps/dossimo/capture/forms/FormLists.h"
 #include "apps/dossimo/capture/forms/TableLines.h"
 #include "apps/dossimo/capture/forms/Xini.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -40,22 +42,11 @@ std::string formKey(int i) {
   return key;
 }
 
-template <typename T>
-void freeList(T*& list, uint16_t& count) {
+auto freeList = [](uint8_t, int, auto& count, auto*& list) {
   OCR_free(list);
   list = nullptr;
   count = 0;
-}
-
-template <typename T>
-bool copyList(const T* from, uint16_t count, T*& to) {
-  to = nullptr;
-  if (!from || count == 0) return true;
-  to = static_cast<T*>(OCR_malloc(int(count) * int(sizeof(T))));
-  if (!to) return false;
-  std::memcpy(to, from, size_t(count) * sizeof(T));
-  return true;
-}
+};
 
 }  // namespace
 
@@ -104,14 +95,7 @@ int GetTableInformationOfForm(const uint8_t* image, int rowBytes, int height, in
 
 void FreeDcTableBuffer(DC_TABLE* t) {
   if (!t) return;
-  freeList(t->lpHorGps, t->HorGpsCnt);
-  freeList(t->lpVerGps, t->VerGpsCnt);
-  freeList(t->lpHorLine, t->HorLineCnt);
-  freeList(t->lpVerLine, t->VerLineCnt);
-  freeList(t->lpChkBox, t->ChkBoxCnt);
-  freeList(t->lpFrame, t->FrameCnt);
-  freeList(t->lpCell, t->CellCnt);
-  freeList(t->lpBarcode, t->BarcodeCnt);
+  forms::forEachTableList(*t, freeList);
   t->MinHorGpsLen = t->MinVerGpsLen = t->MinHorLineLen = t->MinVerLineLen = 0;
   t->MaxChkBoxSize = t->MinFrameSize = t->MinCellSize = 0;
   t->SkewAngle = 0;
@@ -120,9 +104,7 @@ void FreeDcTableBuffer(DC_TABLE* t) {
 
 void FreeDcContentBuffer(DC_CONTENT* c) {
   if (!c) return;
-  freeList(c->lpGps, c->GpsCnt);
-  freeList(c->lpObject, c->ObjCnt);
-  freeList(c->lpStbyObj, c->StbyCnt);
+  forms::forEachContentList(*c, freeList);
   c->MinGpsStrLen = c->MinObjStrLen = c->MinStbyStrLen = 0;
   c->SkewAngle = 0;
   c->bExist = 0;
@@ -139,39 +121,28 @@ void ResetDcFormBuffer(DC_FORM* form) {
 int DuplicateDcTableBuffer(const DC_TABLE* s, DC_TABLE* t) {
   if (!s || !t || s == t) return 0;
   FreeDcTableBuffer(t);
-  bool ok = copyList(s->lpHorGps, s->HorGpsCnt, t->lpHorGps) && copyList(s->lpVerGps, s->VerGpsCnt, t->lpVerGps) &&
-            copyList(s->lpHorLine, s->HorLineCnt, t->lpHorLine) &&
-            copyList(s->lpVerLine, s->VerLineCnt, t->lpVerLine) && copyList(s->lpChkBox, s->ChkBoxCnt, t->lpChkBox) &&
-            copyList(s->lpFrame, s->FrameCnt, t->lpFrame) && copyList(s->lpCell, s->CellCnt, t->lpCell) &&
-            copyList(s->lpBarcode, s->BarcodeCnt, t->lpBarcode);
+  *t = *s;
+  bool ok = true;
+  forms::forEachTableList(*t, [&ok](uint8_t, int, auto& count, auto*& list) {
+    using Entry = std::remove_reference_t<decltype(*list)>;
+    const Entry* from = list;
+    list = nullptr;
+    if (!ok || !from || count == 0) {
+      count = 0;
+      return;
+    }
+    list = static_cast<Entry*>(OCR_malloc(int(count) * int(sizeof(Entry))));
+    if (!list) {
+      ok = false;
+      count = 0;
+      return;
+    }
+    std::memcpy(list, from, size_t(count) * sizeof(Entry));
+  });
   if (!ok) {
     FreeDcTableBuffer(t);
     return 0;
   }
-  auto counted = [](const void* list, uint16_t count) { return list ? count : uint16_t(0); };
-  t->HorGpsCnt = counted(t->lpHorGps, s->HorGpsCnt);
-  t->MinHorGpsLen = s->MinHorGpsLen;
-  t->HorGpsVolume = s->HorGpsVolume;
-  t->VerGpsCnt = counted(t->lpVerGps, s->VerGpsCnt);
-  t->MinVerGpsLen = s->MinVerGpsLen;
-  t->VerGpsVolume = s->VerGpsVolume;
-  t->HorLineCnt = counted(t->lpHorLine, s->HorLineCnt);
-  t->MinHorLineLen = s->MinHorLineLen;
-  t->HorLineVolume = s->HorLineVolume;
-  t->VerLineCnt = counted(t->lpVerLine, s->VerLineCnt);
-  t->MinVerLineLen = s->MinVerLineLen;
-  t->VerLineVolume = s->VerLineVolume;
-  t->ChkBoxCnt = counted(t->lpChkBox, s->ChkBoxCnt);
-  t->MaxChkBoxSize = s->MaxChkBoxSize;
-  t->FrameCnt = counted(t->lpFrame, s->FrameCnt);
-  t->MinFrameSize = s->MinFrameSize;
-  t->CellCnt = counted(t->lpCell, s->CellCnt);
-  t->MinCellSize = s->MinCellSize;
-  t->BarcodeCnt = counted(t->lpBarcode, s->BarcodeCnt);
-  t->SkewAngle = s->SkewAngle;
-  t->bExist = s->bExist;
-  t->Width = s->Width;
-  t->Height = s->Height;
   return 1;
 }
 

@@ -1,6 +1,7 @@
 // The layout file of one form: tagged blocks of little-endian records whose
 // pointer slots are 32 bits and written as 0, the same bytes on every machine.
 #include "apps/dossimo/capture/forms/FormDataBase.h"
+#include "apps/dossimo/capture/forms/FormLists.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 
 #include <cstdio>
@@ -17,12 +18,6 @@ enum : uint8_t {
   kTagForm = 0xA2,
   kTagTable = 0xB1,
   kTagContent = 0xB2,
-  kTagLines = 0xC1,
-  kTagCheckBoxes = 0xC2,
-  kTagFrames = 0xC3,
-  kTagCells = 0xC4,
-  kTagBarcodes = 0xC5,
-  kTagObjects = 0xC6,
 };
 
 class Writer {
@@ -272,40 +267,26 @@ bool getList(Reader& r, uint8_t tag, int fileSize, uint16_t count, T*& list) {
 // A list without an array is cleared, so that no count ever promises entries
 // that are not there.
 void clearUnread(DC_FORM& f) {
-  DC_TABLE& t = f.TableInfo;
-  if (!t.lpHorGps) t.HorGpsCnt = 0;
-  if (!t.lpVerGps) t.VerGpsCnt = 0;
-  if (!t.lpHorLine) t.HorLineCnt = 0;
-  if (!t.lpVerLine) t.VerLineCnt = 0;
-  if (!t.lpChkBox) t.ChkBoxCnt = 0;
-  if (!t.lpFrame) t.FrameCnt = 0;
-  if (!t.lpCell) t.CellCnt = 0;
-  if (!t.lpBarcode) t.BarcodeCnt = 0;
-  DC_CONTENT& c = f.ContentInfo;
-  if (!c.lpGps) c.GpsCnt = 0;
-  if (!c.lpObject) c.ObjCnt = 0;
-  if (!c.lpStbyObj) c.StbyCnt = 0;
+  auto clear = [](uint8_t, int, auto& count, auto* list) {
+    if (!list) count = 0;
+  };
+  forms::forEachTableList(f.TableInfo, clear);
+  forms::forEachContentList(f.ContentInfo, clear);
 }
 
 bool readLists(Reader& r, DC_FORM& f) {
-  DC_TABLE& t = f.TableInfo;
+  bool ok = true;
+  auto read = [&](uint8_t tag, int size, uint16_t count, auto*& list) {
+    list = nullptr;
+    if (ok) ok = getList(r, tag, size, count, list);
+  };
   if (!r.tag(kTagTable) || !r.has(DC_TABLE_FILE_SIZE)) return false;
-  get(r, t);
-  if (!getList(r, kTagLines, DC_LINE_FILE_SIZE, t.HorGpsCnt, t.lpHorGps) ||
-      !getList(r, kTagLines, DC_LINE_FILE_SIZE, t.VerGpsCnt, t.lpVerGps) ||
-      !getList(r, kTagLines, DC_LINE_FILE_SIZE, t.HorLineCnt, t.lpHorLine) ||
-      !getList(r, kTagLines, DC_LINE_FILE_SIZE, t.VerLineCnt, t.lpVerLine) ||
-      !getList(r, kTagCheckBoxes, DC_LINE_FILE_SIZE, t.ChkBoxCnt, t.lpChkBox) ||
-      !getList(r, kTagFrames, DC_FRAME_FILE_SIZE, t.FrameCnt, t.lpFrame) ||
-      !getList(r, kTagCells, DC_CELL_FILE_SIZE, t.CellCnt, t.lpCell) ||
-      !getList(r, kTagBarcodes, DC_BARCODE_FILE_SIZE, t.BarcodeCnt, t.lpBarcode))
-    return false;
-  DC_CONTENT& c = f.ContentInfo;
-  if (!r.tag(kTagContent) || !r.has(DC_CONTENT_FILE_SIZE)) return false;
-  get(r, c);
-  return getList(r, kTagObjects, DC_OBJECT_FILE_SIZE, c.GpsCnt, c.lpGps) &&
-         getList(r, kTagObjects, DC_OBJECT_FILE_SIZE, c.ObjCnt, c.lpObject) &&
-         getList(r, kTagObjects, DC_OBJECT_FILE_SIZE, c.StbyCnt, c.lpStbyObj);
+  get(r, f.TableInfo);
+  forms::forEachTableList(f.TableInfo, read);
+  if (!ok || !r.tag(kTagContent) || !r.has(DC_CONTENT_FILE_SIZE)) return false;
+  get(r, f.ContentInfo);
+  forms::forEachContentList(f.ContentInfo, read);
+  return ok;
 }
 
 bool readFile(const char* path, std::vector<uint8_t>& bytes) {
@@ -331,22 +312,12 @@ int BackupLayoutInformationForDocCate(const char* path, const DC_FORM* form) {
   w.u8(kTagForm);
   put(w, *form);
   w.u8(kTagTable);
-  const DC_TABLE& t = form->TableInfo;
-  put(w, t);
-  putList(w, kTagLines, t.lpHorGps, t.lpHorGps ? t.HorGpsCnt : 0);
-  putList(w, kTagLines, t.lpVerGps, t.lpVerGps ? t.VerGpsCnt : 0);
-  putList(w, kTagLines, t.lpHorLine, t.lpHorLine ? t.HorLineCnt : 0);
-  putList(w, kTagLines, t.lpVerLine, t.lpVerLine ? t.VerLineCnt : 0);
-  putList(w, kTagCheckBoxes, t.lpChkBox, t.lpChkBox ? t.ChkBoxCnt : 0);
-  putList(w, kTagFrames, t.lpFrame, t.lpFrame ? t.FrameCnt : 0);
-  putList(w, kTagCells, t.lpCell, t.lpCell ? t.CellCnt : 0);
-  putList(w, kTagBarcodes, t.lpBarcode, t.lpBarcode ? t.BarcodeCnt : 0);
+  auto write = [&](uint8_t tag, int, uint16_t count, const auto* list) { putList(w, tag, list, list ? count : 0); };
+  put(w, form->TableInfo);
+  forms::forEachTableList(form->TableInfo, write);
   w.u8(kTagContent);
-  const DC_CONTENT& c = form->ContentInfo;
-  put(w, c);
-  putList(w, kTagObjects, c.lpGps, c.lpGps ? c.GpsCnt : 0);
-  putList(w, kTagObjects, c.lpObject, c.lpObject ? c.ObjCnt : 0);
-  putList(w, kTagObjects, c.lpStbyObj, c.lpStbyObj ? c.StbyCnt : 0);
+  put(w, form->ContentInfo);
+  forms::forEachContentList(form->ContentInfo, write);
 
   FILE* f = OCR_fopen(path, "wb+");
   if (!f) return 0;

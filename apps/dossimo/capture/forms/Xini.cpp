@@ -74,47 +74,31 @@ xini_node* findKey(const xini_node* section, const char* name) {
   return nullptr;
 }
 
-void appendSection(xini_handle* h, xini_node* section) {
-  section->previous = h->last_section;
-  section->next = nullptr;
-  if (h->last_section)
-    h->last_section->next = section;
+// Sections hang between the handle's first and last section, keys between
+// their section's first and last key: one pair of list operations for both.
+void appendNode(xini_node*& first, xini_node*& last, xini_node* node) {
+  node->previous = last;
+  node->next = nullptr;
+  if (last)
+    last->next = node;
   else
-    h->first_section = section;
-  h->last_section = section;
+    first = node;
+  last = node;
 }
 
-void appendKey(xini_node* section, xini_node* key) {
-  key->previous = section->last;
-  key->next = nullptr;
-  if (section->last)
-    section->last->next = key;
+void unlinkNode(xini_node*& first, xini_node*& last, xini_node* node) {
+  if (node->previous)
+    node->previous->next = node->next;
   else
-    section->first = key;
-  section->last = key;
+    first = node->next;
+  if (node->next)
+    node->next->previous = node->previous;
+  else
+    last = node->previous;
 }
 
-void unlinkSection(xini_handle* h, xini_node* section) {
-  if (section->previous)
-    section->previous->next = section->next;
-  else
-    h->first_section = section->next;
-  if (section->next)
-    section->next->previous = section->previous;
-  else
-    h->last_section = section->previous;
-}
-
-void unlinkKey(xini_node* section, xini_node* key) {
-  if (key->previous)
-    key->previous->next = key->next;
-  else
-    section->first = key->next;
-  if (key->next)
-    key->next->previous = key->previous;
-  else
-    section->last = key->previous;
-}
+void appendSection(xini_handle* h, xini_node* section) { appendNode(h->first_section, h->last_section, section); }
+void appendKey(xini_node* section, xini_node* key) { appendNode(section->first, section->last, key); }
 
 // Gives the key the value node, replacing an earlier one.
 void attachValue(xini_node* key, xini_node* value) {
@@ -232,6 +216,9 @@ int parse(xini_handle* h, FILE* f) {
         if (c == '=') {
           if (!section) return fail(XINI_SYNTAX);
           const char* name = collector.finish();
+          // A name that starts with a NUL byte is empty as text and could
+          // never be written back as a key line.
+          if (!*name) return fail(XINI_SYNTAX);
           std::string id = keyOf(section, name);
           auto found = keys.find(id);
           if (found != keys.end()) {
@@ -342,7 +329,7 @@ int opSectionRemove(xini_handle* h, const char* section) {
   if (!h || !section) return XINI_BAD_ARGUMENT;
   xini_node* node = findSection(h, section);
   if (!node) return XINI_NOT_FOUND;
-  unlinkSection(h, node);
+  unlinkNode(h->first_section, h->last_section, node);
   // A cursor on what goes away would point at freed memory: it is emptied.
   if (h->section_cursor == node) h->section_cursor = h->key_cursor = nullptr;
   freeSection(node);
@@ -389,7 +376,7 @@ int opKeyRemove(xini_handle* h, const char* section, const char* key) {
   xini_node* s = findSection(h, section);
   xini_node* k = s ? findKey(s, key) : nullptr;
   if (!k) return XINI_NOT_FOUND;
-  unlinkKey(s, k);
+  unlinkNode(s->first, s->last, k);
   if (h->key_cursor == k) h->key_cursor = nullptr;
   freeKey(k);
   return XINI_OK;

@@ -230,6 +230,7 @@ TEST_F(XiniTest, BadInputParsesOrFailsCleanly) {
   for (int i = 0; i < 100000; ++i) manySections += "[S" + std::to_string(i) + "]\r\nk=" + std::to_string(i) + "\r\n";
   const std::vector<Case> cases = {
       {"NUL bytes", std::string("[S\0x]\nk\0=v\0w\n", 13), 0},
+      {"key name starting with a NUL byte", std::string("[S]\n\0k=v\n", 9), XINI_SYNTAX},
       {"1 MB value line", "[S]\nk=" + std::string(1 << 20, 'v') + "\n", 0},
       {"1 MB section name", "[" + std::string(1 << 20, 's') + "]\n", 0},
       {"1 MB line without equals", "[S]\n" + std::string(1 << 20, 'k') + "\n", XINI_SYNTAX},
