@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -163,11 +164,19 @@ int Idx8Nbr(const uint8_t* image, int width, int x, int y) {
 }
 
 void PrepareExpandedImageBuffer(const uint8_t* image, int rowBytes, int height, uint8_t* working, int width) {
+  // Each byte value expands through a table of its eight pixel bytes.
+  static const auto expanded = [] {
+    std::array<std::array<uint8_t, 8>, 256> t{};
+    for (int v = 0; v < 256; ++v)
+      for (int b = 0; b < 8; ++b) t[v][b] = (v >> (7 - b)) & 1;
+    return t;
+  }();
+  const int whole = std::min(rowBytes, width / 8);
   for (int y = 0; y < height; ++y) {
     const uint8_t* in = image + static_cast<size_t>(y) * rowBytes;
     uint8_t* out = working + static_cast<size_t>(y) * width;
-    for (int i = 0; i < rowBytes && i * 8 < width; ++i)
-      for (int b = 0; b < 8 && i * 8 + b < width; ++b) out[i * 8 + b] = (in[i] >> (7 - b)) & 1;
+    for (int i = 0; i < whole; ++i) std::memcpy(out + i * 8, expanded[in[i]].data(), 8);
+    for (int x = whole * 8; x < width && x / 8 < rowBytes; ++x) out[x] = (in[x / 8] >> (7 - x % 8)) & 1;
   }
 }
 
