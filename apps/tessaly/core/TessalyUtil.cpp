@@ -3,6 +3,7 @@
 #include "apps/tessaly/core/CPrintObjectArray.h"
 #include "apps/tessaly/core/CommonUtil.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
+#include "apps/tessaly/core/VdsSuite.h"
 #include "libs/zelcore/QxImageKit.h"
 #include "libs/zelcore/QxZel.h"
 #include "platform/events/Log.h"
@@ -99,7 +100,11 @@ bool readEntry(const suite::plist::Dict& entry, PrintObject& object, std::string
   } catch (const LException& e) {
     return why = "file type (" + PP_CodeText(e.GetErrorCode()) + ")", false;
   }
-  TessalyUtil::FindQTFSupported(&object);
+  try {
+    TessalyUtil::FindQTFSupported(&object);
+  } catch (const LException& e) {
+    return why = "colour-matching probe (" + PP_CodeText(e.GetErrorCode()) + ")", false;
+  }
 
   QX_ZEL_TAG* image = nullptr;
   if (qxImageKitOpen(&object.fileSpec, &image, nullptr, 0, 100, nullptr) != 0 || !image) {
@@ -170,8 +175,21 @@ OSType GetFileType(const FSSpec& spec) {
 
 void FindQTFSupported(PrintObject* object) {
   if (!object) return;
+  struct stat st{};
+  if (::stat(object->fileSpec.path, &st) != 0) Throw_(OSErrFromErrno(errno));
   object->qtfSupported = 0;
   object->qtfValue = 0;
+  if (object->fileType != code("JPEG") && object->fileType != code("TIFF")) return;
+  // Bound and released again for every picture.
+  VDSFunctionTable table;
+  if (VDS_SetupSuite(&table) != 0) return;
+  std::int32_t value = 0;
+  const auto create = reinterpret_cast<VD_CreateQtfHandleProc>(table.entries[0]);
+  if (create(object, &value) == 0) {
+    object->qtfValue = value;
+    object->qtfSupported = 1;
+  }
+  VDS_CloseSuite(&table);
 }
 
 void GetFileName(const FSSpec& spec, Str255 out) {

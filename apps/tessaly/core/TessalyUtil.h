@@ -30,8 +30,9 @@ short GetAllPrintObjectFrom(const std::string& handOffPath);
 // extension ('????' when unknown). A file that cannot be reached raises its
 // File Manager error.
 OSType GetFileType(const FSSpec& spec);
-// Sets the colour-matching supported flag and value. The printer maker's
-// library is absent, so no picture is supported.
+// Sets the colour-matching supported flag and value: JPEG and TIFF pictures
+// are offered to the printer maker's library when it can be bound. A file
+// that cannot be reached raises its File Manager error.
 void FindQTFSupported(PrintObject* object);
 // The name to show for a file.
 void GetFileName(const FSSpec& spec, Str255 out);
