@@ -1,0 +1,484 @@
+#include "apps/tessaly/core/print/CarbonPrintUtil.h"
+
+#include "apps/tessaly/core/CommonUtil.h"
+#include "apps/tessaly/core/QXINIFileIO.h"
+#include "apps/tessaly/core/TessalyGlobals.h"
+#include "apps/tessaly/core/TessalyUtil.h"
+#include "libs/zelcore/QxFill.h"
+#include "libs/zelcore/QxImageKit.h"
+#include "libs/zelcore/QxLpm.h"
+#include "libs/zelcore/QxMask.h"
+#include "libs/zelcore/QxQuickDraw.h"
+#include "libs/zelcore/QxTcm.h"
+#include "libs/zelcore/QxZel.h"
+#include "platform/events/Log.h"
+#include "platform/powerplant/LApplication.h"
+#include "platform/powerplant/LException.h"
+#include "platform/powerplant/LWindow.h"
+#include "platform/powerplant/UModalDialogs.h"
+#include "platform/powerplant/UTextUtil.h"
+#include "platform/quickdraw/QuickDraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+PrintingManager* gManager = nullptr;
+
+constexpr double K = kPointsPerMM;
+constexpr std::int16_t kTextSize = 12;
+constexpr std::int32_t kCropMark = 12;
+constexpr std::int32_t kTitleRoom = 20;
+constexpr std::int32_t kMarkRoom = 13;
+constexpr double kMarkGap = 14;
+constexpr double kCaptionRoom = 5;
+// Page units a cell block may pass the page by without a warning.
+constexpr long kBlockSlack = 4;
+// Converting 1- and 8-bit pictures to 32 bits a pixel.
+constexpr CVTMETHOD kToRGB = QX_CVT_METHOD(7, 0);
+// The frame shape is recorded in an offscreen of this size.
+constexpr std::int32_t kMaskWorld = 1000;
+// Pictures are resampled for the device, up to this many pixels an inch.
+constexpr double kMaxPrintPPI = 300;
+constexpr double kPointsPerInch = 72;
+
+PMPageFormat& savedPageFormat() {
+  static PMPageFormat format;
+  return format;
+}
+
+long toLong(double v) { return static_cast<long>(v); }
+
+}  // namespace
+
+PrintingManager* GetPrintingManager() { return gManager; }
+void SetPrintingManager(PrintingManager* manager) { gManager = manager; }
+
+bool CheckGrapToShowTitle(const PaperStyleObject* l) { return toLong(l->topMargin * K - 9) >= kTitleRoom; }
+
+bool CheckGrapToShowString(const PaperStyleObject* l) {
+  const double below = l->paperHeight - l->topMargin - l->rows * l->cellHeight - (l->rows - 1) * l->verticalGap;
+  return toLong(below) >= kCaptionRoom && (l->rows == 1 || l->verticalGap >= kCaptionRoom);
+}
+
+bool CheckGrapToPrintTombo(const PaperStyleObject* l) {
+  if (l->rows == 1 && l->columns == 1) return false;
+  if (l->rows > 1 && l->verticalGap * K < kMarkGap) return false;
+  if (l->columns > 1 && l->horizontalGap * K < kMarkGap) return false;
+  if (toLong(l->leftMargin * K - 9) <= kMarkRoom) return false;
+  if (toLong(l->topMargin * K - 9) <= kMarkRoom) return false;
+  const double right = toLong(l->paperWidth - (l->columns - 1) * l->horizontalGap - l->columns * l->cellWidth -
+                              l->leftMargin);
+  if (toLong(K * right) - 9 <= kMarkRoom) return false;
+  // As the layouts were always checked: the top margin twice and no "- 9".
+  const double bottom = toLong(l->paperHeight - 2 * l->topMargin - l->rows * l->cellHeight -
+                               (l->rows - 1) * l->verticalGap);
+  return toLong(K * bottom) > kMarkRoom;
+}
+
+OSStatus FlattenAndSavePageFormat(const PMPageFormat& format) {
+  savedPageFormat() = format;
+  gflatPageFormat = &savedPageFormat();
+  return noErr;
+}
+
+OSStatus DoPageSetupDialog(PMPageFormat* format, const PaperStyleObject* layout) {
+  if (!format || !gManager) return paramErr;
+  if (layout) format->landscape = layout->paperWidth > layout->paperHeight;
+  const OSStatus status = gManager->PageSetupDialog(*format);
+  if (status == noErr) FlattenAndSavePageFormat(*format);
+  return status;
+}
+
+CarbonPrintUtil::CarbonPrintUtil()
+    : list_(std::make_unique<CPrintObjectArray>()), captionFont_(TessalyUtil::ChooseFont()) {}
+
+CarbonPrintUtil::~CarbonPrintUtil() {
+  ReleaseCurrent();
+  if (frameMask_) qxZelRelease(frameMask_);
+}
+
+void CarbonPrintUtil::ReleaseCurrent() {
+  if (current_) qxZelRelease(current_);
+  current_ = nullptr;
+}
+
+void CarbonPrintUtil::SetCurrentImage(QX_ZEL_TAG* image) {
+  ReleaseCurrent();
+  current_ = image;
+}
+
+void CarbonPrintUtil::ComputeCells() {
+  cellsPerPage_ = static_cast<long>(layout_.rows) * layout_.columns;
+  cellWidth_ = toLong(layout_.cellWidth * K);
+  cellHeight_ = toLong(layout_.cellHeight * K);
+  captionFlag_ = CheckGrapToShowString(&layout_);
+}
+
+void CarbonPrintUtil::SetPrintStyle(LArray* pageList, const PaperStyleObject* layout, bool cropMarks) {
+  pageList_ = pageList;
+  if (layout) layout_ = *layout;
+  cropMarks_ = cropMarks;
+  ComputeCells();
+  CreateObjectArray();
+  CreateFrameMask();
+}
+
+void CarbonPrintUtil::SetPageSetup(const PMPageFormat& format) {
+  stored_ = format;
+  storedFormat_ = &stored_;
+  noStoredPageSetup_ = false;
+}
+
+void CarbonPrintUtil::SetTitleText(const TitleTextFont* title) {
+  if (!title) return;
+  title_ = *title;
+  titleFlag_ = true;
+}
+
+void CarbonPrintUtil::CreateObjectArray() {
+  list_ = std::make_unique<CPrintObjectArray>();
+  list_->SetReleaseImage(false);
+  if (pageList_) {
+    for (LArray::ArrayIndexT i = 1; i <= pageList_->GetCount(); ++i) {
+      PrintObject* item = nullptr;
+      pageList_->FetchItemAt(i, &item);
+      if (!item) continue;
+      PrintObject copy = *item;
+      copy.previewImage = nullptr;
+      list_->AddPrintObject(&copy);
+    }
+  }
+  entries_ = list_->GetCount();
+  pages_ = cellsPerPage_ > 0 ? (entries_ + cellsPerPage_ - 1) / cellsPerPage_ : 0;
+}
+
+void CarbonPrintUtil::CreateFrameMask() {
+  if (frameMask_) qxZelRelease(frameMask_);
+  frameMask_ = nullptr;
+  if (layout_.frameShape == kFrameNone || cellWidth_ <= 0 || cellHeight_ <= 0) return;
+  const qd::Rect cell{0, 0, static_cast<std::int32_t>(cellHeight_), static_cast<std::int32_t>(cellWidth_)};
+  const qd::Rect world{0, 0, kMaskWorld, kMaskWorld};
+  RgnHandle region = NewRgn();
+  if (!region) return;
+  *qd::regionOf(region) = layout_.frameShape == kFrameRoundRect
+                              ? qd::roundRectRegion(cell, cell.width() / 4, cell.height() / 4, &world)
+                              : qd::ovalRegion(cell, &world);
+  QX_ZEL_TAG* mask = nullptr;
+  if (qxConvertRgnToMask(region, cell.width(), cell.height(), &mask) == 0) frameMask_ = mask;
+  DisposeRgn(region);
+}
+
+void CarbonPrintUtil::RebuildPaperStyle(const PMRect& area, const PMRect& paper) {
+  const double BH = area.bottom - area.top, BW = area.right - area.left;
+  const double CH = paper.bottom - paper.top, CW = paper.right - paper.left;
+  const PaperStyleObject old = layout_;
+  const bool landscape = old.paperWidth > old.paperHeight;
+  PaperStyleObject l = old;
+  l.paperWidth = static_cast<float>(landscape ? CH : CW);
+  l.paperHeight = static_cast<float>(landscape ? CW : CH);
+  l.topMargin = static_cast<float>(landscape ? (CW - BW) / 2 : (CH - BH) / 2);
+  l.leftMargin = static_cast<float>(landscape ? (CH - BH) / 2 : (CW - BW) / 2);
+  const double across = landscape ? BH : BW, down = landscape ? BW : BH;
+  l.cellWidth = static_cast<float>(old.cellWidth * across / old.paperWidth);
+  l.cellHeight = static_cast<float>(old.cellHeight * down / old.paperHeight);
+  l.horizontalGap = static_cast<float>(old.horizontalGap * across / old.paperWidth);
+  l.verticalGap = static_cast<float>(old.verticalGap * down / old.paperHeight);
+  layout_ = l;
+  ComputeCells();
+  CreateFrameMask();
+}
+
+bool CarbonPrintUtil::DoPrint() {
+  PrintingManager* pm = gManager;
+  if (!pm || pm->BeginPrinting() != noErr) {
+    UModalAlerts::StopAlert(kAlertCannotPrint);
+    return false;
+  }
+  PMPageFormat format = pm->DefaultPageFormat();
+  format.landscape = layout_.paperWidth > layout_.paperHeight;
+  OSStatus status = pm->ValidatePageFormat(format);
+
+  // Borderless: both margins exactly 0 and a profile section for the size.
+  Str255 name;
+  FSSpec profile;
+  if (status == noErr && layout_.topMargin == 0 && layout_.leftMargin == 0 &&
+      CommonUtil::GetBordlessPrintingProfrenceFile(name, &profile)) {
+    const bool landscape = layout_.paperWidth > layout_.paperHeight;
+    const long shortSide = toLong(landscape ? layout_.paperHeight : layout_.paperWidth);
+    const long longSide = toLong(landscape ? layout_.paperWidth : layout_.paperHeight);
+    const std::string section = std::to_string(shortSide) + "x" + std::to_string(longSide);
+    if (QX_GetIniProfileInt(section.c_str(), "BH", -1, profile) != -1) {
+      auto key = [&](const char* k) { return static_cast<double>(QX_GetIniProfileInt(section.c_str(), k, 0, profile)); };
+      RebuildPaperStyle({0, 0, key("BH"), key("BW")}, {0, 0, key("CH"), key("CW")});
+      format.hasUnadjustedPaper = true;
+      format.unadjustedPaper = {key("CRect.top"), key("CRect.left"), key("CRect.bottom"), key("CRect.right")};
+      status = pm->ValidatePageFormat(format);
+    }
+  }
+
+  if (status == noErr) {
+    if (noStoredPageSetup_) status = DoPageSetupDialog(&format, &layout_);
+    else format = *storedFormat_;
+  }
+  if (status == noErr) {
+    const long blockW = toLong(layout_.columns * layout_.cellWidth + (layout_.columns - 1) * layout_.horizontalGap);
+    const long blockH = toLong(layout_.rows * layout_.cellHeight + (layout_.rows - 1) * layout_.verticalGap);
+    const long unitsW = toLong(format.hResolution * blockW / 25.4);
+    const long unitsH = toLong(format.vResolution * blockH / 25.4);
+    const long pageW = toLong(toLong(format.pageRect.right) - format.pageRect.left);
+    const long pageH = toLong(toLong(format.pageRect.bottom) - format.pageRect.top);
+    if (unitsW - pageW > kBlockSlack || unitsH - pageH > kBlockSlack) {
+      StDialogHandler dialog(kDialogBlockTooLarge, LApplication::GetApplication());
+      for (;;) {
+        const MessageT m = dialog.DoDialog();
+        if (m == msg_OK) break;
+        if (m == msg_Cancel) {
+          status = kPMCancel;
+          break;
+        }
+      }
+    }
+  }
+  PMPrintSettings settings;
+  if (status == noErr) status = DoPrintDialog(format, settings);
+  if (status == noErr) status = DoPrintLoop(format, settings);
+  pm->EndPrinting();
+  if (frameMask_) qxZelRelease(frameMask_);
+  frameMask_ = nullptr;
+  if (status != noErr && status != kPMCancel) {
+    // A job that failed says so; a cancelled one stays silent.
+    suite::events::logLine("Tessaly: printing failed (" + std::to_string(status) + "): " + pm->LastError());
+    UModalAlerts::StopAlert(kAlertPrintFailed);
+    return false;
+  }
+  return true;
+}
+
+OSStatus CarbonPrintUtil::DoPrintDialog(PMPageFormat& format, PMPrintSettings& settings) {
+  return gManager->PrintDialog(format, settings);
+}
+
+OSStatus CarbonPrintUtil::DoPrintLoop(PMPageFormat& format, PMPrintSettings& settings) {
+  const long pages = DetermineNumberOfPagesInDoc();
+  const long first = std::max<long>(1, settings.firstPage);
+  const long last = std::min<long>(settings.lastPage, pages);
+  OSStatus status = gManager->BeginDocument(format, settings);
+  if (status != noErr) return status;
+  paper_ = format.paperRect;
+  // Pictures are resampled for the device rather than to one pixel a point.
+  deviceScale_ = std::clamp(std::min(format.hResolution, format.vResolution), kPointsPerInch, kMaxPrintPPI) /
+                 kPointsPerInch;
+  for (long page = first; page <= last && status == noErr; ++page) {
+    PrintPort* port = nullptr;
+    status = gManager->BeginPage(&port);
+    if (status != noErr || !port) break;
+    DrawPage(*port, static_cast<std::uint32_t>(page));
+    status = gManager->EndPage();
+  }
+  const OSStatus end = gManager->EndDocument();
+  return status != noErr ? status : end;
+}
+
+void CarbonPrintUtil::DrawPage(PrintPort& port, std::uint32_t pageNumber) {
+  if (pageNumber > static_cast<std::uint32_t>(pages_)) return;
+  if (titleFlag_ && CheckGrapToShowTitle(&layout_)) {
+    const std::string text = PP_FromStr255(title_.text);
+    const long width = toLong(port.TextWidth(text, title_.font, kTextSize, title_.face));
+    const long x = toLong((layout_.paperWidth * K - 18) / 2 - width / 2);
+    const long y = toLong(6 + (layout_.topMargin * K - 9) / 2);
+    port.Text(x, y, text, title_.font, kTextSize, title_.face, title_.red, title_.green, title_.blue);
+  }
+  list_->ResetTo(static_cast<long>(pageNumber - 1) * cellsPerPage_);
+  const long startLeft = toLong(layout_.leftMargin * K + paper_.left);
+  long left = startLeft;
+  long top = toLong(layout_.topMargin * K + paper_.top);
+  for (int r = 0; r < layout_.rows; ++r) {
+    for (int c = 0; c < layout_.columns; ++c) {
+      if (list_->Next()) {
+        const tagRECT cell{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                           static_cast<std::int32_t>(left + cellWidth_), static_cast<std::int32_t>(top + cellHeight_)};
+        PrintObject entry = *list_->GetPrintObject();
+        DrawCellImage(port, &entry, cell);
+      }
+      left = toLong(K * (layout_.cellWidth + layout_.horizontalGap) + left);
+    }
+    left = startLeft;
+    top = toLong(K * (layout_.cellHeight + layout_.verticalGap) + top);
+  }
+}
+
+void CarbonPrintUtil::DrawCellImage(PrintPort& port, PrintObject* entry, const tagRECT& cellRect) {
+  if (!entry || entry->printCount == 0) return;
+  cell_ = cellRect;
+  const double L = cellRect.left, T = cellRect.top, R = cellRect.right, B = cellRect.bottom;
+  if (cropMarks_ && CheckGrapToPrintTombo(&layout_)) {
+    port.Line(L, T - 2, L, T - 2 - kCropMark);
+    port.Line(L - 2, T, L - 2 - kCropMark, T);
+    port.Line(L, B + 1, L, B + 1 + kCropMark);
+    port.Line(L - 2, B - 1, L - 2 - kCropMark, B - 1);
+    port.Line(R - 1, T - 2, R - 1, T - 2 - kCropMark);
+    port.Line(R + 1, T, R + 1 + kCropMark, T);
+    port.Line(R - 1, B + 1, R - 1, B + 1 + kCropMark);
+    port.Line(R + 1, B - 1, R + 1 + kCropMark, B - 1);
+  }
+  if (captionFlag_ && (entry->showNameFlag || entry->showDateFlag)) {
+    std::string text;
+    if (entry->showNameFlag) text += entry->fileName;
+    if (entry->showNameFlag && entry->showDateFlag) text += " - ";
+    if (entry->showDateFlag) text += entry->dateText;
+    const long width = toLong(port.TextWidth(text, captionFont_, kTextSize, 0));
+    port.Text(static_cast<double>((cellRect.right + cellRect.left - width) / 2), B + kTextSize, text, captionFont_,
+              kTextSize, 0, 0, 0, 0);
+  }
+  // A picture that is gone prints without it: its frame, caption and crop
+  // marks still do, and the job goes on.
+  if (AdjustRotate(entry)) {
+    AdjustSizeInCell(entry);
+    const double scale = deviceScale_;
+    QX_ZEL_TAG* scaled = nullptr;
+    if (!frameMask_) {
+      const auto w = std::max<std::int32_t>(1, static_cast<std::int32_t>(drawnWidth_ * scale));
+      const auto h = std::max<std::int32_t>(1, static_cast<std::int32_t>(drawnHeight_ * scale));
+      if (qxZelCreate(&scaled, current_->mode, w, h, current_->xResolution, current_->yResolution,
+                      current_->palette) == 0 &&
+          qxLpmRescaleImage(current_, scaled, nullptr, 0, 100, nullptr) != 0) {
+        qxZelRelease(scaled);
+        scaled = nullptr;
+      }
+    } else {
+      QX_ZEL_TAG* shaped = nullptr;
+      QX_ZEL_TAG* white = nullptr;
+      if (qxZelCreate(&shaped, current_->mode, frameMask_->width, frameMask_->height, current_->xResolution,
+                      current_->yResolution, current_->palette) == 0 &&
+          qxLpmRescaleImage(current_, shaped, nullptr, 0, 100, nullptr) == 0 &&
+          qxZelCreate(&white, current_->mode, frameMask_->width, frameMask_->height, current_->xResolution,
+                      current_->yResolution, current_->palette) == 0 &&
+          qxZelFill(white, 255, 255, 255, nullptr) == 0) {
+        tagPOINT at{0, 0};
+        tagRECT all{0, 0, shaped->width, shaped->height};
+        if (qxZelCopyMask(white, shaped, &at, &all, frameMask_, nullptr, 0, 100, nullptr) == 0) {
+          scaled = white;
+          white = nullptr;
+        }
+      }
+      if (shaped) qxZelRelease(shaped);
+      if (white) qxZelRelease(white);
+    }
+    if (scaled) {
+      const double k = frameMask_ ? 1.0 : scale;
+      const std::int32_t w = destination_.right - destination_.left, h = destination_.bottom - destination_.top;
+      const tagRECT source{static_cast<std::int32_t>(sourceLeft_ * k), static_cast<std::int32_t>(sourceTop_ * k),
+                           static_cast<std::int32_t>((sourceLeft_ + w) * k),
+                           static_cast<std::int32_t>((sourceTop_ + h) * k)};
+      port.Image(scaled, destination_, source);
+      qxZelRelease(scaled);
+    }
+  }
+  if (entry->frameFlag) port.FrameRect(T, L, B, R);
+  ReleaseCurrent();
+}
+
+bool CarbonPrintUtil::AdjustRotate(PrintObject* entry) {
+  QX_ZEL_TAG* opened = nullptr;
+  if (qxImageKitOpen(&entry->fileSpec, &opened, nullptr, 0, 100, nullptr) != 0 || !opened) return false;
+  if (opened->mode >= QX_MODE_BILEVEL && opened->mode <= QX_MODE_PAL256) {
+    QX_ZEL_TAG* rgb = nullptr;
+    if (qxZelCreate(&rgb, QX_MODE_RGB, opened->width, opened->height, opened->xResolution, opened->yResolution,
+                    nullptr) == 0) {
+      if (qxTcmConvertImg(rgb, opened, kToRGB, 0, nullptr, 0, 100, nullptr) == 0) {
+        rgb->sourceFormat = opened->sourceFormat;
+        qxZelRelease(opened);
+        opened = rgb;
+      } else {
+        qxZelRelease(rgb);
+      }
+    }
+  }
+  QX_ZEL_TAG* turned = nullptr;
+  switch (entry->rotation) {
+    case 0: qxZelGenerate(opened, &turned, nullptr); break;
+    case 1: qxLpmRotateImageLeft(opened, &turned, nullptr, 0, 100, nullptr); break;
+    case 2: qxLpmRotateImage180(opened, &turned, nullptr, 0, 100, nullptr); break;
+    case 3: qxLpmRotateImageRight(opened, &turned, nullptr, 0, 100, nullptr); break;
+    default:
+      qxZelRelease(opened);
+      Throw_(err_AssertFailed, "rotation " + std::to_string(entry->rotation));
+  }
+  const std::int16_t format = opened->sourceFormat;
+  qxZelRelease(opened);
+  if (!turned) return false;
+  turned->sourceFormat = format;
+  SetCurrentImage(turned);
+  return true;
+}
+
+void CarbonPrintUtil::AdjustSizeInCell(PrintObject* entry) {
+  if (!current_ || current_->width <= 0 || current_->height <= 0) return;
+  const double w = current_->width, h = current_->height;
+  const double xr = entry->xResolution > 0 ? entry->xResolution : kDefaultResolution;
+  const double yr = entry->yResolution > 0 ? entry->yResolution : kDefaultResolution;
+  const double ixr = current_->xResolution > 0 ? current_->xResolution : kDefaultResolution;
+  const double iyr = current_->yResolution > 0 ? current_->yResolution : kDefaultResolution;
+  const double a = (w * yr) / (h * xr);
+  const bool wider = a > static_cast<double>(layout_.cellWidth) / layout_.cellHeight;
+  const double cw = static_cast<double>(cellWidth_), ch = static_cast<double>(cellHeight_);
+  sourceLeft_ = sourceTop_ = 0;
+  auto fit = [&] {
+    if (wider) {
+      drawnWidth_ = cellWidth_;
+      drawnHeight_ = toLong(cw / a);
+    } else {
+      drawnHeight_ = cellHeight_;
+      drawnWidth_ = toLong(ch * a);
+    }
+  };
+  switch (entry->sizeMode) {
+    case 1: {
+      const long aw = toLong(w * kPointsPerInch / ixr), ah = toLong(h * kPointsPerInch / iyr);
+      if (aw <= cellWidth_ && ah <= cellHeight_) {
+        drawnWidth_ = aw;
+        drawnHeight_ = ah;
+      } else {
+        fit();
+      }
+      break;
+    }
+    case 3:
+      if (wider) {
+        drawnHeight_ = cellHeight_;
+        drawnWidth_ = toLong(ch * a);
+        sourceLeft_ = static_cast<short>((drawnWidth_ - cellWidth_) / 2);
+      } else {
+        drawnWidth_ = cellWidth_;
+        drawnHeight_ = toLong(cw / a);
+        sourceTop_ = static_cast<short>((drawnHeight_ - cellHeight_) / 2);
+      }
+      break;
+    case 4:
+      fit();
+      drawnWidth_ = toLong(entry->percentage / 100.0 * drawnWidth_);
+      drawnHeight_ = toLong(entry->percentage / 100.0 * drawnHeight_);
+      break;
+    default:
+      fit();
+      break;
+  }
+  CalcBynAlignment(entry);
+}
+
+void CarbonPrintUtil::CalcBynAlignment(PrintObject* entry) {
+  if (entry->sizeMode == 3) {
+    destination_ = cell_;
+    return;
+  }
+  if (entry->alignment < 1 || entry->alignment > 9) Throw_(err_AssertFailed, "alignment");
+  const long x = cellWidth_ - drawnWidth_, y = cellHeight_ - drawnHeight_;
+  const int column = (entry->alignment - 1) % 3, row = (entry->alignment - 1) / 3;
+  const long left = cell_.left + (column == 0 ? 0 : column == 1 ? (x + 1) / 2 : x);
+  const long top = cell_.top + (row == 0 ? 0 : row == 1 ? (y + 1) / 2 : y);
+  destination_ = {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                  static_cast<std::int32_t>(left + drawnWidth_), static_cast<std::int32_t>(top + drawnHeight_)};
+}

@@ -1,0 +1,324 @@
+// The printing engine on a recording printing system: sizes and places of
+// pictures in their cells, crop marks, titles, pages, dialogs and the
+// borderless adaptation.
+#include "apps/tessaly/core/CTessalyApp.h"
+#include "apps/tessaly/core/print/CarbonPrintUtil.h"
+#include "apps/tessaly/tests/RecordingPrint.h"
+#include "apps/tessaly/tests/TessalyTestSupport.h"
+#include "libs/zelcore/QxZel.h"
+#include "platform/powerplant/LException.h"
+#include "platform/powerplant/UModalDialogs.h"
+#include "platform/powerplant/UTextUtil.h"
+#include "platform/ui/Alert.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessaly::test;
+
+namespace {
+
+// 200 points.
+constexpr float kCell200 = 70.556f;
+
+PaperStyleObject layout(std::int16_t rows, std::int16_t columns, float cell = kCell200, float gap = 5) {
+  PaperStyleObject l{};
+  l.category = 1;
+  PP_ToStr255("test", l.name);
+  l.paperWidth = 210;
+  l.paperHeight = 297;
+  l.topMargin = 12;
+  l.leftMargin = 12;
+  l.rows = rows;
+  l.columns = columns;
+  l.cellWidth = l.cellHeight = cell;
+  l.verticalGap = l.horizontalGap = gap;
+  return l;
+}
+
+class EngineTest : public TessalyTest {
+ protected:
+  void SetUp() override {
+    TessalyTest::SetUp();
+    SetPrintingManager(&manager);
+  }
+  void TearDown() override {
+    SetPrintingManager(nullptr);
+    for (PrintObject* p : owned_) delete p;  // the page list's blocks
+    owned_.clear();
+    TessalyTest::TearDown();
+  }
+  // A page list of `count` pictures (print count 1) and `empty` padding entries.
+  LArray* pageList(int count, int empty = 0, int width = 100, int height = 50) {
+    list_ = std::make_unique<LArray>(static_cast<std::uint32_t>(sizeof(PrintObject*)));
+    for (int i = 0; i < count + empty; ++i) {
+      auto* p = new PrintObject{};
+      owned_.push_back(p);
+      FSPathMakeSpec(writePicture(pic(i), width, height, colourFor(i)).c_str(), &p->fileSpec);
+      p->printCount = i < count ? 1 : 0;
+      p->sizeMode = 2;
+      p->alignment = 5;
+      p->percentage = 100;
+      p->xResolution = p->yResolution = 72;
+      p->showNameFlag = 1;
+      std::snprintf(p->fileName, sizeof p->fileName, "p%d", i);
+      list_->AddItem(&p);
+    }
+    return list_.get();
+  }
+  static QX_ZEL_TAG* image(int w, int h, int dpi) {
+    QX_ZEL_TAG* img = nullptr;
+    qxZelCreate(&img, QX_MODE_RGB, w, h, dpi, dpi, nullptr);
+    return img;
+  }
+
+  RecordingManager manager;
+  std::unique_ptr<LArray> list_;
+  std::vector<PrintObject*> owned_;
+};
+
+}  // namespace
+
+TEST_F(EngineTest, ActualSizeAndFillInA200PointCell) {
+  CarbonPrintUtil engine;
+  const PaperStyleObject l = layout(1, 1);
+  engine.SetPrintStyle(nullptr, &l, false);
+  PrintObject p{};
+  p.xResolution = p.yResolution = 72;
+  p.alignment = 5;
+  p.percentage = 100;
+  engine.SetCell({1000, 2000, 1200, 2200});
+  p.sizeMode = 1;
+  engine.SetCurrentImage(image(100, 50, 72));
+  engine.AdjustSizeInCell(&p);
+  EXPECT_EQ(engine.GetDrawnWidth(), 100);
+  EXPECT_EQ(engine.GetDrawnHeight(), 50);
+  EXPECT_EQ(engine.GetDestination().left, 1050);
+  EXPECT_EQ(engine.GetDestination().top, 2075);
+  p.sizeMode = 3;
+  engine.AdjustSizeInCell(&p);
+  EXPECT_EQ(engine.GetDrawnWidth(), 400);
+  EXPECT_EQ(engine.GetDrawnHeight(), 200);
+  EXPECT_EQ(engine.GetSourceOffsetLeft(), 100);
+  EXPECT_EQ(engine.GetSourceOffsetTop(), 0);
+  EXPECT_EQ(engine.GetDestination().right - engine.GetDestination().left, 200);
+  p.sizeMode = 4;
+  p.percentage = 50;
+  engine.AdjustSizeInCell(&p);
+  EXPECT_EQ(engine.GetDrawnWidth(), 100);
+  EXPECT_EQ(engine.GetDrawnHeight(), 50);
+}
+
+TEST_F(EngineTest, NineAlignments) {
+  CarbonPrintUtil engine;
+  const PaperStyleObject l = layout(1, 1);
+  engine.SetPrintStyle(nullptr, &l, false);
+  engine.SetCell({0, 0, 200, 200});
+  engine.SetCurrentImage(image(100, 50, 72));
+  PrintObject p{};
+  p.xResolution = p.yResolution = 72;
+  p.sizeMode = 1;
+  const std::pair<int, int> at[] = {{0, 0}, {50, 0}, {100, 0}, {0, 75}, {50, 75}, {100, 75}, {0, 150}, {50, 150}, {100, 150}};
+  for (int a = 1; a <= 9; ++a) {
+    p.alignment = static_cast<std::int16_t>(a);
+    engine.AdjustSizeInCell(&p);
+    EXPECT_EQ(engine.GetDestination().left, at[a - 1].first) << a;
+    EXPECT_EQ(engine.GetDestination().top, at[a - 1].second) << a;
+  }
+  p.alignment = 10;
+  EXPECT_THROW(engine.AdjustSizeInCell(&p), LException);
+}
+
+TEST_F(EngineTest, FitPredicates) {
+  PaperStyleObject l = layout(2, 2);
+  l.topMargin = 10;
+  EXPECT_FALSE(CheckGrapToShowTitle(&l));
+  l.topMargin = 11;
+  EXPECT_TRUE(CheckGrapToShowTitle(&l));
+  PaperStyleObject one = layout(1, 1, 50);
+  EXPECT_FALSE(CheckGrapToPrintTombo(&one));
+  PaperStyleObject two = layout(2, 1, 50, 4.9f);
+  EXPECT_FALSE(CheckGrapToPrintTombo(&two));
+  two.verticalGap = 5;
+  EXPECT_TRUE(CheckGrapToPrintTombo(&two));
+  EXPECT_TRUE(CheckGrapToShowString(&two));
+  two.verticalGap = 4.9f;
+  EXPECT_FALSE(CheckGrapToShowString(&two));
+}
+
+TEST_F(EngineTest, SevenPicturesOnTwoByTwo) {
+  CarbonPrintUtil engine;
+  const PaperStyleObject l = layout(2, 2, 60, 10);
+  engine.SetPrintStyle(pageList(7), &l, true);
+  EXPECT_EQ(engine.DetermineNumberOfPagesInDoc(), 2);
+  EXPECT_TRUE(engine.DoPrint());
+  ASSERT_EQ(manager.pages.size(), 2u);
+  EXPECT_EQ(manager.pages[0]->of(RecordedCall::kImage).size(), 4u);
+  EXPECT_EQ(manager.pages[1]->of(RecordedCall::kImage).size(), 3u);
+  EXPECT_EQ(manager.pages[0]->of(RecordedCall::kLine).size(), 32u);  // eight crop marks a cell
+  // Cell (0, 1) of page 1: left = int(12 K - 18) + int(70 K) ...
+  const auto images = manager.pages[0]->of(RecordedCall::kImage);
+  const double K = kPointsPerMM;
+  const long left0 = static_cast<long>(12 * K - 18), top0 = static_cast<long>(12 * K - 18);
+  const long cell = static_cast<long>(60 * K);
+  EXPECT_EQ(images[0].destination.left, left0);  // fit: as wide as the cell
+  EXPECT_EQ(images[0].destination.right - images[0].destination.left, cell);
+  EXPECT_EQ(images[1].destination.left, static_cast<long>(K * 70 + left0));
+  EXPECT_EQ(images[0].destination.top, top0 + (cell - cell / 2 + 1) / 2);
+  // Captions sit on the cell's bottom + 12.
+  const auto texts = manager.pages[0]->of(RecordedCall::kText);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0].b, top0 + cell + 12);
+  EXPECT_EQ(texts[0].text, "p0");
+}
+
+TEST_F(EngineTest, PageRangesAndTitles) {
+  CarbonPrintUtil engine;
+  PaperStyleObject l = layout(1, 1, 60);
+  l.topMargin = 11;
+  engine.SetPrintStyle(pageList(2), &l, false);
+  TitleTextFont title{};
+  PP_ToStr255("Summer", title.text);
+  engine.SetTitleText(&title);
+  manager.settings.firstPage = 2;
+  manager.settings.lastPage = 3;
+  EXPECT_TRUE(engine.DoPrint());
+  ASSERT_EQ(manager.pages.size(), 1u);
+  const auto texts = manager.pages[0]->of(RecordedCall::kText);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts[0].text, "Summer");
+  EXPECT_EQ(texts[0].a, static_cast<long>((210 * kPointsPerMM - 18) / 2 - 42 / 2));
+  EXPECT_EQ(texts[0].b, static_cast<long>(6 + (11 * kPointsPerMM - 9) / 2));
+}
+
+TEST_F(EngineTest, ABlockPastThePageAsksFirst) {
+  const auto app = std::make_unique<CTessalyApp>();
+  // One cell 199 mm wide: 564 page units at 72 dpi.
+  PaperStyleObject l = layout(1, 1, 100);
+  l.cellWidth = 199;
+  struct Case {
+    double pageRight;
+    const char* answer;
+    int documents;
+  } cases[] = {{560, "", 1}, {559, "click:900", 1}, {559, "click:901", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pageRight);
+    manager.documents = 0;
+    manager.format.pageRect.right = c.pageRight;
+    if (*c.answer) {
+      std::vector<SDialogStep> steps;
+      ASSERT_TRUE(UDialogScript::Parse(c.answer, steps));
+      UDialogScript::Queue(steps);
+    }
+    const auto shown = UDialogScript::DialogsShown().size();
+    CarbonPrintUtil engine;
+    engine.SetPrintStyle(pageList(1), &l, false);
+    EXPECT_TRUE(engine.DoPrint());
+    EXPECT_EQ(manager.documents, c.documents);
+    EXPECT_EQ(UDialogScript::DialogsShown().size() - shown, *c.answer ? 1u : 0u);
+  }
+}
+
+TEST_F(EngineTest, CancelledPageSetupOrPrintMakesNoDocumentAndFailuresSaySo) {
+  const PaperStyleObject l = layout(1, 1, 60);
+  suite::ui::AlertScript alerts;
+  {
+    manager.pageSetupAnswer = kPMCancel;
+    CarbonPrintUtil engine;
+    engine.SetPrintStyle(pageList(1), &l, false);
+    EXPECT_TRUE(engine.DoPrint());
+    EXPECT_EQ(manager.documents, 0);
+  }
+  {
+    manager.pageSetupAnswer = noErr;
+    manager.printAnswer = kPMCancel;
+    CarbonPrintUtil engine;
+    engine.SetPrintStyle(pageList(1), &l, false);
+    EXPECT_TRUE(engine.DoPrint());
+    EXPECT_EQ(manager.documents, 0);
+  }
+  EXPECT_TRUE(alerts.alerts().empty());
+  {
+    manager.printAnswer = noErr;
+    manager.pageStatus = -1;
+    CarbonPrintUtil engine;
+    engine.SetPrintStyle(pageList(1), &l, false);
+    EXPECT_FALSE(engine.DoPrint());
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_EQ(alerts.alerts()[0].titleKey, "Alert133");
+  }
+  {
+    manager.beginStatus = -1;
+    CarbonPrintUtil engine;
+    engine.SetPrintStyle(pageList(1), &l, false);
+    EXPECT_FALSE(engine.DoPrint());
+    EXPECT_EQ(alerts.alerts().back().titleKey, "Alert132");
+  }
+}
+
+TEST_F(EngineTest, AStoredPageSetupIsUsedWithoutTheDialog) {
+  const PaperStyleObject l = layout(1, 1, 60);
+  CarbonPrintUtil engine;
+  engine.SetPrintStyle(pageList(1), &l, false);
+  PMPageFormat stored = manager.format;
+  stored.paperRect.left = -30;
+  engine.SetPageSetup(stored);
+  EXPECT_TRUE(engine.DoPrint());
+  EXPECT_EQ(manager.pageSetups, 0);
+  EXPECT_EQ(manager.documentFormat.paperRect.left, -30);
+}
+
+TEST_F(EngineTest, BorderlessOnlyWithBothMarginsZero) {
+  // The shipped profile: 210x297 scales into 214 x 301 on 210 x 297 paper.
+  struct Case {
+    float top, left;
+    bool rebuilt;
+  } cases[] = {{0, 0, true}, {0, 5, false}, {5, 0, false}};
+  for (const Case& c : cases) {
+    PaperStyleObject l = layout(1, 1, 100);
+    l.topMargin = c.top;
+    l.leftMargin = c.left;
+    CarbonPrintUtil engine;
+    engine.SetPrintStyle(pageList(1), &l, false);
+    engine.DoPrint();
+    EXPECT_EQ(engine.GetLayout().topMargin == -2.0f, c.rebuilt) << c.top << " " << c.left;
+    EXPECT_EQ(manager.documentFormat.hasUnadjustedPaper, c.rebuilt);
+  }
+  // A square paper is portrait: cells scale by BW across and BH down.
+  PaperStyleObject square = layout(1, 1, 100);
+  square.paperWidth = square.paperHeight = 100;
+  CarbonPrintUtil engine;
+  engine.SetPrintStyle(nullptr, &square, false);
+  engine.RebuildPaperStyle({0, 0, 110, 104}, {0, 0, 100, 100});
+  EXPECT_FLOAT_EQ(engine.GetLayout().cellWidth, 104);
+  EXPECT_FLOAT_EQ(engine.GetLayout().cellHeight, 110);
+  EXPECT_FLOAT_EQ(engine.GetLayout().topMargin, -5);
+  EXPECT_FLOAT_EQ(engine.GetLayout().leftMargin, -2);
+}
+
+TEST_F(EngineTest, ACellWhosePictureIsGonePrintsItsFrameAndCaption) {
+  const PaperStyleObject l = layout(2, 2, 60, 10);
+  CarbonPrintUtil engine;
+  LArray* list = pageList(4);
+  owned_[1]->frameFlag = 1;
+  ::unlink(owned_[1]->fileSpec.path);
+  engine.SetPrintStyle(list, &l, true);
+  EXPECT_TRUE(engine.DoPrint());
+  ASSERT_EQ(manager.pages.size(), 1u);
+  EXPECT_EQ(manager.pages[0]->of(RecordedCall::kImage).size(), 3u);
+  EXPECT_EQ(manager.pages[0]->of(RecordedCall::kFrame).size(), 1u);
+  EXPECT_EQ(manager.pages[0]->of(RecordedCall::kText).size(), 4u);
+  EXPECT_EQ(manager.pages[0]->of(RecordedCall::kLine).size(), 32u);
+}
+
+TEST_F(EngineTest, FrameShapesPrintWhiteOutsideTheShape) {
+  PaperStyleObject l = layout(1, 1, 60);
+  l.frameShape = kFrameOval;
+  CarbonPrintUtil engine;
+  engine.SetPrintStyle(pageList(1, 0, 120, 120), &l, false);
+  EXPECT_TRUE(engine.DoPrint());
+  const auto images = manager.pages.at(0)->of(RecordedCall::kImage);
+  ASSERT_EQ(images.size(), 1u);
+  const long cell = static_cast<long>(60 * kPointsPerMM);
+  EXPECT_EQ(images[0].imageWidth, cell);
+  EXPECT_EQ(images[0].imageHeight, cell);
+}
