@@ -77,6 +77,10 @@ packages=(
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # media tests: ffmpeg writes the test movies and sounds the players open
   ffmpeg
+  # thumbnails: the desktop's thumbnailers (pictures, SVG), file types, and GIO's reading of the cache in tests
+  libgdk-pixbuf2.0-bin librsvg2-common shared-mime-info libglib2.0-bin
+  # uninstaller: administrator rights through polkit
+  pkexec
 )
 
 missing=()
