@@ -2,6 +2,7 @@
 // it wrote the hand-off, it lists the pictures and lets the user set copies.
 #include "apps/tessaly/app/TessalyTestHooks.h"
 #include "apps/tessaly/core/CTessalyApp.h"
+#include "apps/tessaly/printqt/QtPrintingManager.h"
 #include "platform/events/AppleEvent.h"
 #include "platform/events/Send.h"
 #include "platform/powerplant/LWindow.h"
@@ -70,11 +71,14 @@ int main(int argc, char** argv) {
   }
   auto alertScript = suite::testhooks::makeAlertScriptFromEnvironment("TESSALY_ALERT_SCRIPT");
   PPQt::Install();
+  QtPrintingManager printing;
+  SetPrintingManager(&printing);
   auto app = std::make_unique<CTessalyApp>();
   suite::testhooks::quitCleanlyOnTermination(shell);
   Delegate delegate(shell, app);
   const int rc = shell.run(delegate);
   app.reset();
+  SetPrintingManager(nullptr);
   PPQt::Uninstall();
   return rc;
 }

@@ -6,6 +6,7 @@
 #include "apps/tessaly/core/CommonUtil.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
 #include "apps/tessaly/core/TessalyUtil.h"
+#include "apps/tessaly/core/print/CarbonPrintUtil.h"
 #include "libs/zelcore/QxZel.h"
 #include "platform/events/Log.h"
 #include "platform/powerplant/LException.h"
@@ -58,12 +59,31 @@ bool CTessalyApp::ObeyCommand(CommandT command, void* param) {
     window->Show();
     return true;
   }
+  if (command == cmd_PageSetup) {
+    DoPageSetup();
+    return true;
+  }
   return LApplication::ObeyCommand(command, param);
+}
+
+void CTessalyApp::DoPageSetup() {
+  // The page setup chosen here is the one every later job prints with.
+  static PMPageFormat sPageFormat;
+  g_pageFormat = nullptr;
+  PrintingManager* pm = GetPrintingManager();
+  if (!pm || pm->BeginPrinting() != noErr) return;
+  PMPageFormat format = pm->DefaultPageFormat();
+  const OSStatus status = DoPageSetupDialog(&format, nullptr);
+  pm->EndPrinting();
+  if (status != noErr) return;
+  sPageFormat = format;
+  g_pageFormat = &sPageFormat;
+  g_isPageSetup = true;
 }
 
 void CTessalyApp::FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, std::uint16_t& mark,
                                     Str255 name) {
-  if (command == cmd_New) {
+  if (command == cmd_New || command == cmd_PageSetup) {
     enabled = true;
     usesMark = false;
     return;

@@ -30,6 +30,9 @@ class CTessalyApp : public LApplication, public LListener {
 
   // Registers the program's own classes, then the library's.
   static void RegisterAllClasses();
+  // Command 8: the page setup dialog; an accepted page setup is kept in
+  // g_pageFormat and g_isPageSetup set.
+  void DoPageSetup();
 
  private:
   LWindow* firstWindow_ = nullptr;

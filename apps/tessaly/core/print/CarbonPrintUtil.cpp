@@ -269,8 +269,7 @@ OSStatus CarbonPrintUtil::DoPrintLoop(PMPageFormat& format, PMPrintSettings& set
   if (status != noErr) return status;
   paper_ = format.paperRect;
   // Pictures are resampled for the device rather than to one pixel a point.
-  deviceScale_ = std::clamp(std::min(format.hResolution, format.vResolution), kPointsPerInch, kMaxPrintPPI) /
-                 kPointsPerInch;
+  deviceScale_ = std::clamp(format.deviceResolution, kPointsPerInch, kMaxPrintPPI) / kPointsPerInch;
   for (long page = first; page <= last && status == noErr; ++page) {
     PrintPort* port = nullptr;
     status = gManager->BeginPage(&port);

@@ -18,7 +18,10 @@ struct PMRect {
 
 struct PMPageFormat {
   bool landscape = false;
-  double hResolution = 72, vResolution = 72;  // dots per inch
+  // Page units an inch (the page and paper rectangles are in page units).
+  double hResolution = 72, vResolution = 72;
+  // The device's own dots per inch (pictures are resampled for it).
+  double deviceResolution = 72;
   // The paper relative to the imageable area's top left (margins negative).
   PMRect paperRect;
   // The imageable area, from (0, 0).

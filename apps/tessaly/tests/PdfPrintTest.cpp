@@ -1,0 +1,155 @@
+// Printing through Qt's PDF printer: four solid-colour pictures, two copies
+// each, on A4 2 x 2 with crop marks, captions and a title; the PDF rendered at
+// 300 dpi puts every picture where the layout says, within 0.5 mm.
+#include "apps/tessaly/core/CTessalyApp.h"
+#include "apps/tessaly/core/TessalyGlobals.h"
+#include "apps/tessaly/core/print/CarbonPrintUtil.h"
+#include "apps/tessaly/printqt/QtPrintingManager.h"
+#include "apps/tessaly/tests/TessalyTestSupport.h"
+#include "platform/files/Files.h"
+#include "platform/powerplant/URegistrar.h"
+#include "platform/powerplant/UTextUtil.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace tessaly::test;
+
+namespace {
+
+constexpr double kRenderDpi = 300;
+constexpr double kToleranceMM = 0.5;
+const QColor kColours[4] = {QColor(220, 30, 30), QColor(30, 160, 40), QColor(30, 60, 210), QColor(230, 200, 20)};
+
+class PdfPrintTest : public TessalyTest {
+ protected:
+  void SetUp() override {
+    TessalyTest::SetUp();
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    if (!qApp) app_ = new QApplication(argc, argv);
+    SetPrintingManager(&manager);
+    URegistrar::Reset();
+    RegisterStandardClasses();
+  }
+  void TearDown() override {
+    SetPrintingManager(nullptr);
+    QtPrintingManager::ClearAnswers();
+    URegistrar::Reset();
+    for (PrintObject* p : owned_) delete p;  // the page list's blocks
+    TessalyTest::TearDown();
+  }
+  QtPrintingManager manager;
+  std::vector<PrintObject*> owned_;
+  QApplication* app_ = nullptr;
+};
+
+// The bounding box (pixels) of the pixels near `colour`.
+QRect boxOf(const QImage& page, const QColor& colour) {
+  int left = page.width(), top = page.height(), right = -1, bottom = -1;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor c = page.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+              std::abs(c.blue() - colour.blue()) > 40)
+        continue;
+      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
+TEST_F(PdfPrintTest, FourPicturesTwiceOnA4TwoByTwo) {
+  LArray pages(static_cast<std::uint32_t>(sizeof(PrintObject*)));
+  for (int copy = 0; copy < 2; ++copy)
+    for (int i = 0; i < 4; ++i) {
+      QImage img(80, 100, QImage::Format_RGB32);
+      img.fill(kColours[i]);
+      const std::string path = pic(i);
+      suite::files::makeFolders(suite::files::parentPath(path));
+      img.save(QString::fromStdString(path));
+      auto* p = new PrintObject{};
+      owned_.push_back(p);
+      FSPathMakeSpec(path.c_str(), &p->fileSpec);
+      p->printCount = 2;
+      p->sizeMode = 2;
+      p->alignment = 5;
+      p->percentage = 100;
+      p->xResolution = p->yResolution = 72;
+      p->showNameFlag = 1;
+      std::snprintf(p->fileName, sizeof p->fileName, "picture%d", i);
+      pages.AddItem(&p);
+    }
+  PaperStyleObject l{};
+  l.category = 1;
+  PP_ToStr255("A4 2x2", l.name);
+  l.paperWidth = 210, l.paperHeight = 297, l.topMargin = 20, l.leftMargin = 20;
+  l.rows = 2, l.columns = 2, l.cellWidth = 80, l.cellHeight = 100, l.verticalGap = 10, l.horizontalGap = 10;
+
+  const std::string pdf = sandbox.path("job.pdf");
+  QtPrintingManager::QueuePageSetupAnswer(true);
+  QtPrintingManager::QueuePrintAnswer({true, pdf, "", 1, INT32_MAX});
+  CarbonPrintUtil engine;
+  engine.SetPrintStyle(&pages, &l, true);
+  TitleTextFont title{};
+  PP_ToStr255("Holiday", title.text);
+  engine.SetTitleText(&title);
+  ASSERT_TRUE(engine.DoPrint());
+  ASSERT_TRUE(suite::files::isRegularFile(pdf));
+
+  const auto info = suite::test::runProgram("/usr/bin/pdfinfo", {pdf});
+  const auto pagesAt = info.out.find("Pages:");
+  ASSERT_NE(pagesAt, std::string::npos) << info.out << info.err << info.exitCode;
+  EXPECT_EQ(std::atoi(info.out.c_str() + pagesAt + 6), 2);
+  const auto render =
+      suite::test::runProgram("/usr/bin/pdftoppm", {"-r", "300", "-f", "1", "-l", "1", "-png", pdf, sandbox.path("page")});
+  ASSERT_EQ(render.exitCode, 0) << render.err;
+  const QImage page(QString::fromStdString(sandbox.path("page-1.png")));
+  ASSERT_FALSE(page.isNull());
+  const double pxPerMM = kRenderDpi / 25.4;
+  // The Part's geometry in points from the imageable area, each step truncated.
+  QtPrintingManager probe;
+  ASSERT_EQ(probe.BeginPrinting(), noErr);
+  const PMRect paper = probe.DefaultPageFormat().paperRect;
+  probe.EndPrinting();
+  const double K = kPointsPerMM;
+  const long left0 = static_cast<long>(20 * K + paper.left), top0 = static_cast<long>(20 * K + paper.top);
+  const long lefts[2] = {left0, static_cast<long>(K * 90 + left0)};
+  const long tops[2] = {top0, static_cast<long>(K * 110 + top0)};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const QRect box = boxOf(page, kColours[i]);
+    ASSERT_FALSE(box.isNull());
+    const int r = i / 2, c = i % 2;
+    const double leftMM = (lefts[c] - paper.left) / K, topMM = (tops[r] - paper.top) / K;
+    EXPECT_NEAR(box.left() / pxPerMM, leftMM, kToleranceMM);
+    EXPECT_NEAR(box.top() / pxPerMM, topMM, kToleranceMM);
+    EXPECT_NEAR((box.width()) / pxPerMM, 80, 2 * kToleranceMM);
+    EXPECT_NEAR((box.height()) / pxPerMM, 100, 2 * kToleranceMM);
+  }
+  const auto text = suite::test::runProgram("/usr/bin/pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
+  EXPECT_NE(text.out.find("picture0"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Holiday"), std::string::npos) << text.out;
+}
+
+TEST_F(PdfPrintTest, PageSetupCommandKeepsAnAcceptedSetup) {
+  ASSERT_FALSE(g_isPageSetup);
+  CTessalyApp app;
+  QtPrintingManager::QueuePageSetupAnswer(false);
+  app.ProcessCommand(cmd_PageSetup, nullptr);
+  EXPECT_FALSE(g_isPageSetup);
+  EXPECT_EQ(g_pageFormat, nullptr);
+  QtPrintingManager::QueuePageSetupAnswer(true);
+  EXPECT_TRUE(app.IsCommandEnabled(cmd_PageSetup));
+  app.ProcessCommand(cmd_PageSetup, nullptr);
+  EXPECT_TRUE(g_isPageSetup);
+  ASSERT_NE(g_pageFormat, nullptr);
+  EXPECT_NE(gflatPageFormat, nullptr);
+  EXPECT_GT(static_cast<PMPageFormat*>(g_pageFormat)->pageRect.right, 0);
+}
