@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 
 namespace formpages {
 namespace {
@@ -27,10 +28,11 @@ constexpr double kBoxRuleMm = 0.25;
 constexpr double kBoxPitchMm = 28;
 constexpr double kFrameHeightMm = 30;
 constexpr double kGapEveryMm = 25;        // broken ruling: one gap this often
-constexpr double kGapMm = 0.4;
+constexpr double kGapPixels = 2;          // broken ruling: each break this wide on the page
 constexpr int kLabelPoints = 9;
 constexpr int kTextPoints = 8;
 constexpr int kInkThreshold = 128;
+constexpr double kTextLineMm = 8;
 
 const char* const kLabels[] = {"Name", "Date", "Amount", "Code", "Remarks", "Item", "Price", "Qty", "Ref", "Sign"};
 const char* const kWords[] = {"Miller", "2024-03-01", "125.40", "AX-77", "paid", "Bolts", "9.99", "12", "R-5", "ok"};
@@ -60,22 +62,27 @@ class Drawing {
     std::vector<std::pair<double, double>> pieces;
     if (spec_.brokenRuling) {
       std::uniform_real_distribution<double> offset(0, kGapEveryMm);
-      double at = from + px(offset(random_));
+      // Positions in millimetres along the line.
+      const double gapMm = kGapPixels / pxPerMm_;
+      double at = from + offset(random_);
       double start = from;
-      while (at < to - px(kGapMm)) {
+      while (at < to - gapMm) {
         pieces.emplace_back(start, at);
-        start = at + px(kGapMm);
-        at += px(kGapEveryMm);
+        start = at + gapMm;
+        at += kGapEveryMm;
       }
       pieces.emplace_back(start, to);
     } else {
       pieces.emplace_back(from, to);
     }
-    for (auto [a, b] : pieces) {
+    // Only the line's own ends reach half a thickness further, to close the corners.
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      const double a = px(pieces[i].first) - (i == 0 ? t / 2 : 0);
+      const double b = px(pieces[i].second) + (i + 1 == pieces.size() ? t / 2 : 0);
       if (horizontal)
-        p_.fillRect(QRectF(px(a), px(y1) - t / 2, px(b - a) + t / 2, t), Qt::black);
+        p_.fillRect(QRectF(a, px(y1) - t / 2, b - a, t), Qt::black);
       else
-        p_.fillRect(QRectF(px(x1) - t / 2, px(a), t, px(b - a) + t / 2), Qt::black);
+        p_.fillRect(QRectF(px(x1) - t / 2, a, t, b - a), Qt::black);
     }
   }
   void hrule(double x1, double x2, double y, double thickMm = kRuleMm) { rule(x1, y, x2, y, thickMm); }
@@ -115,7 +122,10 @@ FormPage renderFormPage(const FormSpec& spec) {
 
   QImage image(page.width, page.height, QImage::Format_Grayscale8);
   image.fill(255);
-  std::mt19937 random(spec.seed * 7919u + unsigned(spec.variant));
+  // The layout's geometry follows from its variant alone; the seed picks only
+  // what differs between scans of one layout (breaks, noise).
+  std::mt19937 geometry(unsigned(spec.variant) * 7919u + 17u);
+  std::mt19937 random(spec.seed);
   {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -132,15 +142,20 @@ FormPage renderFormPage(const FormSpec& spec) {
     // Row heights and column widths vary with the variant.
     std::uniform_real_distribution<double> jitter(0.75, 1.35);
     std::vector<double> rowY{kTableTopMm}, colX{kMarginMm};
-    for (int r = 0; r < spec.rows; ++r) rowY.push_back(rowY.back() + kRowMm * (r == 0 ? 1.2 : jitter(random)));
+    for (int r = 0; r < spec.rows; ++r) rowY.push_back(rowY.back() + kRowMm * (r == 0 ? 1.2 : jitter(geometry)));
     const double tableWidth = spec.widthMm - 2 * kMarginMm;
     std::vector<double> weights;
-    for (int c = 0; c < spec.columns; ++c) weights.push_back(jitter(random));
+    for (int c = 0; c < spec.columns; ++c) weights.push_back(jitter(geometry));
     double sum = 0;
     for (double w : weights) sum += w;
     for (int c = 0; c < spec.columns; ++c) colX.push_back(colX.back() + tableWidth * weights[c] / sum);
 
     if (spec.labels) d.text(kMarginMm, kTableTopMm - 10, "Order form", kLabelPoints + 4);
+    for (int l = 0; l < spec.textLines; ++l) {
+      std::string line;
+      for (int w = 0; w < 9; ++w) line += std::string(kWords[(l * 7 + w * 3 + spec.variant) % 10]) + " ";
+      d.text(kMarginMm, kTableTopMm + kTextLineMm * l, line.c_str(), kLabelPoints);
+    }
     if (spec.rows > 0 && spec.columns > 0) {
       for (double y : rowY) d.hrule(colX.front(), colX.back(), y);
       for (double x : colX) d.vrule(x, rowY.front(), rowY.back());

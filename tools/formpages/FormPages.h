@@ -19,6 +19,7 @@ struct FormSpec {
   int frames = 2;
   bool labels = true;
   bool filledText = true;
+  int textLines = 0;               // lines of running text below the title
   int variant = 0;                 // varies row heights, column widths and texts
   double rotationDegrees = 0;      // positive turns clockwise on the page
   double scale = 1;
