@@ -13,24 +13,17 @@
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
 #include "apps/dossimo/core/DsSourceItemPool.h"
-#include "platform/ui/Panels.h"
-#include "platform/ui/QtPanels.h"
+#include "tools/testkit/hooks/TestHooks.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
-#include <QFile>
-#include <QFontInfo>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -38,81 +31,15 @@
 #include <QStackedWidget>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <deque>
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace ev = suite::events;
 
 namespace {
 
 constexpr OSType kTestHookEvent = ev::fourCC("DsTH");
-
-// Answers for the open and save panels, queued by "panel", for the program's life.
-suite::ui::PanelScript& panelScript() {
-  static suite::ui::PanelScript script;
-  return script;
-}
-
-// Answers for modal dialogs, queued by "dialog": the field texts, then the button.
-struct DialogAnswer {
-  std::vector<std::pair<std::string, std::string>> fields;
-  std::string button;
-};
-std::deque<DialogAnswer>& dialogAnswers() {
-  static std::deque<DialogAnswer> answers;
-  return answers;
-}
-
-int answerDialog(QDialog& dialog) {
-  if (dialogAnswers().empty()) return QDialog::Rejected;
-  const DialogAnswer answer = dialogAnswers().front();
-  dialogAnswers().pop_front();
-  for (const auto& [name, text] : answer.fields) {
-    const QString n = QString::fromStdString(name), t = QString::fromStdString(text);
-    if (auto* field = dialog.findChild<QLineEdit*>(n)) field->setText(t);
-    else if (auto* box = dialog.findChild<QPlainTextEdit*>(n)) box->setPlainText(t);
-    else if (auto* check = dialog.findChild<QAbstractButton*>(n); check && check->isCheckable())
-      check->setChecked(text == "1");
-  }
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t comma = answer.button.find(',', from);
-    const std::string step = answer.button.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-    if (step.rfind("wait:", 0) == 0) {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(step.c_str() + 5));
-      while (std::chrono::steady_clock::now() < until) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    } else if (step.rfind("grab:", 0) == 0) {
-      const QString path = QString::fromStdString(step.substr(5));
-      QApplication::processEvents();
-      dialog.grab().save(path, "PNG");
-      QJsonObject labels;
-      for (const QLabel* label : dialog.findChildren<QLabel*>()) {
-        if (label->objectName().isEmpty()) continue;
-        const QPoint at = label->mapTo(&dialog, QPoint(0, 0));
-        labels[label->objectName()] = QJsonObject{{"x", at.x()},
-                                                  {"y", at.y()},
-                                                  {"width", label->width()},
-                                                  {"height", label->height()},
-                                                  {"text", label->text()},
-                                                  {"family", label->font().family()},
-                                                  {"pixelSize", QFontInfo(label->font()).pixelSize()}};
-      }
-      QFile json(path + ".json");
-      if (json.open(QIODevice::WriteOnly)) json.write(QJsonDocument(labels).toJson());
-    } else {
-      auto* button = dialog.findChild<QAbstractButton*>(QString::fromStdString(step));
-      if (!button || !button->isEnabled()) return QDialog::Rejected;
-      button->click();
-    }
-    if (comma == std::string::npos) break;
-    from = comma + 1;
-  }
-  return dialog.result();
-}
 
 DsWindowController* windowController(AppController& app) {
   return dynamic_cast<DsWindowController*>(app.mainWindowController());
@@ -123,9 +50,7 @@ DsMainWindow* mainWindow(AppController& app) {
   return c ? dynamic_cast<DsMainWindow*>(c->view()) : nullptr;
 }
 
-void settle() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
+using suite::testhooks::settle;
 
 QJsonObject state(AppController& app) {
   QJsonObject o;
@@ -252,6 +177,27 @@ void sendMouse(QWidget* target, QEvent::Type type) {
   QApplication::sendEvent(target, &e);
 }
 
+// Still working: the content area's parser keeps running; idle is when every
+// shown item it walks to has been read once. It walks from its base (one cell
+// before the first visible) to the end: items above a scrolled grid wait for a
+// scroll back. A loop just started is running before it parses. An item counts
+// once it has a thumbnail or the walk has finished it (its file's facts come
+// with the decoding, which reads do not wait for). A file operation under the
+// progress sheet is not idle either.
+bool busy(AppController& app) {
+  DsWindowController* c = windowController(app);
+  if (DsProgressSheet* sheet = c ? c->progressSheet() : nullptr; sheet && sheet->isRunning()) return true;
+  DsSourceItemPool* pool = c ? c->itemPool() : nullptr;
+  if (!pool || !pool->isRunning()) return false;
+  const int done = pool->loopDone();
+  const auto shown = pool->notHiddenItemList();
+  const auto from = std::min(static_cast<std::size_t>(std::max(pool->loopBase(), 0)), shown.size());
+  for (std::size_t i = from; i < shown.size(); ++i)
+    if (!shown[i]->thumbnail() && static_cast<std::ptrdiff_t>(i) >= done) return true;
+  return false;
+}
+
+// Dossimo's own verbs; the common ones are the test kit's.
 std::string run(AppController& app, const std::vector<std::string>& cmd) {
   DsMainWindow* w = mainWindow(app);
   if (cmd.empty() || !w) return {};
@@ -267,13 +213,6 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
     settle();
     return "ran";
   }
-  if (verb == "click") {
-    auto* button = w->findChild<QAbstractButton*>(QString::fromStdString(arg(1)));
-    if (!button) return {};
-    button->click();
-    settle();
-    return "ran";
-  }
   if (verb == "doubleclick") {
     auto* split = w->findChild<QSplitter*>(QString::fromStdString(arg(1)));
     const int divider = std::atoi(arg(2).c_str());
@@ -285,40 +224,6 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
     sendMouse(handle, QEvent::MouseButtonRelease);
     settle();
     return "ran";
-  }
-  if (verb == "type") {
-    auto* target = w->findChild<QWidget*>(QString::fromStdString(arg(1)));
-    if (!target) return {};
-    target->setFocus();
-    for (const QChar ch : QString::fromStdString(arg(2))) {
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-      QApplication::sendEvent(target, &press);
-      QApplication::sendEvent(target, &release);
-    }
-    settle();
-    return "ran";
-  }
-  if (verb == "panel") {
-    // panel ok <path>... | panel cancel: the answer of the next panel.
-    if (arg(1) != "ok" && arg(1) != "cancel") return {};
-    suite::ui::PanelResult result;
-    result.ok = arg(1) == "ok";
-    if (result.ok) result.paths.assign(cmd.begin() + 2, cmd.end());
-    panelScript().answer(result);
-    return "queued";
-  }
-  if (verb == "dialog") {
-    if (cmd.size() < 2) return {};
-    DialogAnswer answer;
-    for (std::size_t i = 1; i + 1 < cmd.size(); ++i) {
-      const auto eq = cmd[i].find('=');
-      if (eq == std::string::npos) return {};
-      answer.fields.emplace_back(cmd[i].substr(0, eq), cmd[i].substr(eq + 1));
-    }
-    answer.button = cmd.back();
-    dialogAnswers().push_back(std::move(answer));
-    return "queued";
   }
   if (verb == "resize") {
     const int width = std::atoi(arg(1).c_str()), height = std::atoi(arg(2).c_str());
@@ -393,19 +298,6 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
     bar->setValue(arg(1) == "top" ? bar->minimum() : bar->maximum());
     settle();
     return "ran";
-  }
-  if (verb == "close") {
-    w->close();
-    settle();
-    return "ran";
-  }
-  if (verb == "grab") {
-    settle();
-    return !arg(1).empty() && w->grab().save(QString::fromStdString(arg(1)), "PNG") ? "ran" : std::string();
-  }
-  if (verb == "state") {
-    settle();
-    return QJsonDocument(state(app)).toJson(QJsonDocument::Compact).toStdString();
   }
   if (verb == "preview") {
     // The space bar over the content area: the preview opens or closes.
@@ -483,63 +375,22 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
     settle();
     return taken ? "ran" : "refused";
   }
-  if (verb == "idle") {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
-      settle();
-      DsWindowController* c = windowController(app);
-      DsSourceItemPool* pool = c ? c->itemPool() : nullptr;
-      // The content area's parser keeps running; idle is when every shown item
-      // it walks to has been read once. It walks from its base (one cell
-      // before the first visible) to the end: items above a scrolled grid wait
-      // for a scroll back. A loop just started is running before it parses.
-      // An item counts once it has a thumbnail or the walk has finished it
-      // (its file's facts come with the decoding, which reads do not wait for).
-      const int done = pool ? pool->loopDone() : 0;
-      auto read = [done](const DsSourceItemPtr& item, std::size_t index) {
-        return item->thumbnail() || static_cast<std::ptrdiff_t>(index) < done;
-      };
-      // A file operation under the progress sheet is not idle either.
-      if (DsProgressSheet* sheet = c ? c->progressSheet() : nullptr; sheet && sheet->isRunning()) {
-        if (std::chrono::steady_clock::now() > deadline) return "busy";
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        continue;
-      }
-      if (!pool || !pool->isRunning()) break;
-      const auto shown = pool->notHiddenItemList();
-      const auto from = std::min(static_cast<std::size_t>(std::max(pool->loopBase(), 0)), shown.size());
-      bool all = true;
-      for (std::size_t i = from; i < shown.size() && all; ++i) all = read(shown[i], i);
-      if (all) break;
-      if (std::chrono::steady_clock::now() > deadline) return "busy";
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return "idle";
-  }
   return {};
 }
 
 }  // namespace
 
-bool testHooksEnabled() {
-  const char* hooks = std::getenv("DOSSIMO_TEST_HOOKS");
-  return offscreenPlatform() && hooks && *hooks;
-}
+bool testHooksEnabled() { return suite::testhooks::enabledBy("DOSSIMO_TEST_HOOKS"); }
 
 void installTestHooks(ev::EventServer& eventManager, AppController& controller) {
   if (!testHooksEnabled()) return;
-  panelScript();  // panels are answered from the script from now on
-  static suite::ui::DialogScript dialogs(answerDialog);  // and modal dialogs from their queue
   // Memos are recorded from a tone, whatever sound input the machine has.
   DsSoundRecorder::setInputMaker(
       [] { return std::make_unique<DsSyntheticSoundInput>(DsSyntheticSoundInput::steadyClock(), 440); });
-  eventManager.installHandler(kTestHookEvent, kTestHookEvent, [&controller](const ev::AppleEvent& e, ev::AppleEvent& r) {
-    const ev::Descriptor* d = e.directObject();
-    const auto cmd = d ? d->textList() : std::nullopt;
-    if (!cmd) return OSErr(paramErr);
-    const std::string answer = run(controller, *cmd);
-    if (answer.empty()) return OSErr(paramErr);
-    r.setDirectObject(ev::Descriptor::text(answer));
-    return OSErr(noErr);
-  });
+  suite::testhooks::HookProgram program;
+  program.window = [&controller]() -> QWidget* { return mainWindow(controller); };
+  program.state = [&controller] { return state(controller); };
+  program.busy = [&controller] { return busy(controller); };
+  program.verb = [&controller](const std::vector<std::string>& cmd) { return run(controller, cmd); };
+  suite::testhooks::installTestHooks(eventManager, kTestHookEvent, std::move(program));
 }

@@ -10,6 +10,7 @@
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "platform/ui/Application.h"
+#include "tools/testkit/hooks/TestHooks.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -46,7 +47,7 @@ class Delegate : public suite::ui::ApplicationDelegate {
 int main(int argc, char** argv) {
   dsKeepLargeBuffersOutOfTheHeap();
   suite::ui::Application app(argc, argv, "Dossimo", AppController::kSignature, AppController::kProcessName);
-  auto alertScript = makeAlertScriptFromEnvironment();
+  auto alertScript = suite::testhooks::makeAlertScriptFromEnvironment("DOSSIMO_ALERT_SCRIPT");
 
   AppController controller;
   // A second copy says so and ends before it touches any file.
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
       QMetaObject::invokeMethod(qApp, [&app] { app.terminate(); }, Qt::QueuedConnection);
     });
   });
-  quitCleanlyOnTermination(app);
+  suite::testhooks::quitCleanlyOnTermination(app);
 
   Delegate delegate(controller, app);
   const int rc = app.run(delegate);

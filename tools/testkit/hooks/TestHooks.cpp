@@ -1,4 +1,4 @@
-#include "apps/dossimo/app/DsTestHooks.h"
+#include "tools/testkit/hooks/TestHooks.h"
 
 #include "platform/ui/Application.h"
 
@@ -12,6 +12,8 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+namespace suite::testhooks {
 
 namespace {
 int gSignalPipe[2] = {-1, -1};
@@ -30,8 +32,13 @@ bool offscreenPlatform() {
   return p == "offscreen" || p.rfind("offscreen:", 0) == 0;
 }
 
-std::unique_ptr<suite::ui::AlertScript> makeAlertScriptFromEnvironment() {
-  const char* script = std::getenv("DOSSIMO_ALERT_SCRIPT");
+bool enabledBy(const char* variable) {
+  const char* value = std::getenv(variable);
+  return offscreenPlatform() && value && *value;
+}
+
+std::unique_ptr<suite::ui::AlertScript> makeAlertScriptFromEnvironment(const char* variable) {
+  const char* script = std::getenv(variable);
   if (!offscreenPlatform() || !script || !*script) return nullptr;
   auto answers = std::make_shared<std::vector<int>>();
   {
@@ -72,3 +79,5 @@ void quitCleanlyOnTermination(suite::ui::Application& app) {
   ::sigaction(SIGTERM, &sa, nullptr);
   ::sigaction(SIGINT, &sa, nullptr);
 }
+
+}  // namespace suite::testhooks
