@@ -4,6 +4,7 @@
 #include "apps/tessaly/core/CTessalyApp.h"
 #include "apps/tessaly/printqt/QtPrintingManager.h"
 #include "platform/events/AppleEvent.h"
+#include "platform/events/Log.h"
 #include "platform/events/Send.h"
 #include "platform/powerplant/LWindow.h"
 #include "platform/powerplant/qt/PPQtBackEnd.h"

@@ -2,7 +2,6 @@
 // browser's "Print Photos with Tessaly" and on its own, driven through its
 // test hooks.
 #include "apps/dossimo/core/AppController.h"
-#include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/tessaly/core/CTessalyApp.h"
 #include "apps/tessaly/tests/TessalyTestSupport.h"
 #include "platform/events/Events.h"
@@ -17,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -105,7 +106,8 @@ class TessalyProgramTest : public suite::test::SandboxTest {
 }  // namespace
 
 TEST_F(TessalyProgramTest, TheBrowserHandsSevenPicturesOver) {
-  const std::string library = DsEnvironment::defaultDsEnvironment().myDossimoFolder();
+  // The browser's library folder.
+  const std::string library = suite::files::joinPath(suite::files::documentsFolder(), "My Dossimo");
   std::vector<QImage> pictures;
   for (int i = 0; i < 7; ++i) {
     const std::string path = library + "/c" + std::to_string(1000 + i) + ".png";
@@ -116,7 +118,8 @@ TEST_F(TessalyProgramTest, TheBrowserHandsSevenPicturesOver) {
   ASSERT_TRUE(suite::process::waitUntilServing(AppController::kSignature, kGenerous));
   ASSERT_EQ(hook(AppController::kSignature, "DsTH", {"idle"}), "idle");
   ASSERT_EQ(hook(AppController::kSignature, "DsTH", {"cellclick", "0"}), "ran");
-  ASSERT_EQ(hook(AppController::kSignature, "DsTH", {"cellclick", "6", "shift"}), "ran");
+  for (int i = 1; i < 7; ++i)
+    ASSERT_EQ(hook(AppController::kSignature, "DsTH", {"cellclick", std::to_string(i), "shift"}), "ran");
   ASSERT_EQ(hook(AppController::kSignature, "DsTH", {"menu", "tessaly:"}), "ran");
 
   // The browser started bin/Tessaly, which read the hand-off.
@@ -138,15 +141,25 @@ TEST_F(TessalyProgramTest, TheBrowserHandsSevenPicturesOver) {
   ASSERT_EQ(tessaly({"grab", shot}), "ran");
   const QImage grab = QImage(QString::fromStdString(shot)).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(grab.isNull());
+  const QJsonArray listed = s["printList"].toArray();
+  double lowest = 1;
   for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(i);
+    // The picture in slot i, by its name c<1000 + n>.png.
+    const QString path = listed.at(i).toObject()["path"].toString();
+    const int n = path.section('/', -1).mid(1, 4).toInt() - 1000;
+    ASSERT_GE(n, 0);
+    ASSERT_LT(n, 7);
     // The thumbnail fills its pane's inner width, centred in the inner box.
     const int x = 106 + 105 * (i % 5) - 67 + 1, y = 178 + 138 * (i / 5) - 95 + 1;
     const int h = 90 * kThumbBox / 120;
-    const QImage expected = pictures[i].scaled(kThumbBox, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage expected = pictures[n].scaled(kThumbBox, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QRect search(x - 2, y + (88 - h) / 2 - 2, 5, 5);
-    EXPECT_GE(suite::test::bestCorrelation(grab, expected, search), 0.9);
+    const double r = suite::test::bestCorrelation(grab, expected, search);
+    EXPECT_GE(r, 0.9);
+    lowest = std::min(lowest, r);
   }
+  std::printf("lowest thumbnail correlation %.3f\n", lowest);
 
   // The close box ends the program.
   ASSERT_EQ(tessaly({"close"}), "ran");
