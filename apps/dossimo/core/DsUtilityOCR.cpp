@@ -21,6 +21,10 @@ struct LanguageRow {
   const char* system;    // the system language code
 };
 
+// The CJK databases are looked for under the folder names the engine itself
+// loads them from (lower case): a language is offered only when the engine
+// can find its database.
+
 constexpr std::array<LanguageRow, 13> kLanguages{{
     {"Danish", "/wordlist/Danish", "da"},
     {"Dutch", "/wordlist/Dutch", "nl"},
@@ -31,10 +35,10 @@ constexpr std::array<LanguageRow, 13> kLanguages{{
     {"Portuguese", "/wordlist/Portuguese", "pt"},
     {"Spanish", "/wordlist/Spanish", "es"},
     {"Swedish", "/wordlist/Swedish", "sv"},
-    {"Japanese", "/DBASE/PJCR", "ja"},
-    {"Traditional Chinese", "/DBASE/DUDO", "zh-Hant"},
-    {"Simplified Chinese", "/DBASE/PSCR", "zh-Hans"},
-    {"Korean", "/DBASE/PKCR", "ko"},
+    {"Japanese", "/dbase/pjcr", "ja"},
+    {"Traditional Chinese", "/dbase/dudo", "zh-Hant"},
+    {"Simplified Chinese", "/dbase/pscr", "zh-Hans"},
+    {"Korean", "/dbase/pkcr", "ko"},
 }};
 constexpr int kEnglish = 2;
 

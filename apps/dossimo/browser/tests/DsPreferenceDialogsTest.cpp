@@ -50,7 +50,7 @@ class DsPreferenceDialogsTest : public suite::test::SandboxTest {
 };
 
 TEST_F(DsPreferenceDialogsTest, TheSystemLanguageAndItsFallbacks) {
-  const std::string all = languages("all", {"/wordlist/English", "/wordlist/German", "/DBASE/PJCR"});
+  const std::string all = languages("all", {"/wordlist/English", "/wordlist/German", "/dbase/pjcr"});
   const std::string noJapanese = languages("noja", {"/wordlist/English", "/wordlist/German"});
   const std::string noEnglish = languages("noen", {"/wordlist/German", "/wordlist/French"});
   const std::string none = languages("none", {});

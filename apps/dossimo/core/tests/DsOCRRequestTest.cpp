@@ -153,7 +153,7 @@ TEST_F(DsOCRRequestTest, TheOfferedLanguagesFollowTheInstalledData) {
 
   sandbox.write("glyphon/wordlist/English", "x");
   sandbox.write("glyphon/wordlist/German", "x");
-  suite::files::makeFolders(data + "/DBASE/PJCR");
+  suite::files::makeFolders(data + "/dbase/pjcr");
   const auto list = u.ocrLanguageList(data);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].LanID, 2);
@@ -168,6 +168,26 @@ TEST_F(DsOCRRequestTest, TheOfferedLanguagesFollowTheInstalledData) {
   // Neither the language nor English: the first offered.
   std::filesystem::remove(data + "/wordlist/English");
   EXPECT_EQ(u.indexWithLanguageID(0, data), 0);
+}
+
+// The data the build itself makes: every recognition language is offered,
+// by its name, in the order of its id; the CJK ones are found under the
+// database folders the engine loads them from.
+TEST_F(DsOCRRequestTest, EveryLanguageTheBuildCarriesIsOffered) {
+  const std::string data = suite::test::buildDir() + "/share/glyphon";
+  ASSERT_TRUE(std::filesystem::is_directory(data + "/dbase/pjcr"))
+      << "the build makes the recognition databases (target glyphon_recognition_databases)";
+  const char* names[] = {"Danish",  "Dutch",   "English",  "French",
+                         "German",  "Italian", "Portuguese", "Spanish",
+                         "Swedish", "Japanese", "Traditional Chinese", "Simplified Chinese",
+                         "Korean"};
+  const auto list = DsUtility().ocrLanguageList(data);
+  ASSERT_EQ(list.size(), std::size(names));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i].LanID, static_cast<int>(i));
+    EXPECT_EQ(list[i].LanName, names[i]);
+  }
+  EXPECT_EQ(DsUtility().indexWithLanguageID(9, data), 9) << "Japanese can be chosen";
 }
 
 TEST_F(DsOCRRequestTest, TheSystemLanguageIsMatchedExactly) {
