@@ -177,6 +177,7 @@ ImageProperties propertiesOf(const Image* image) {
                       ? static_cast<int>(image->orientation)
                       : 1;
   p.hasAlpha = image->matte != MagickFalse;
+  p.bitsPerSample = static_cast<int>(image->depth);
   return p;
 }
 

@@ -61,6 +61,8 @@ struct ImageProperties {
   // The Exif/TIFF orientation 1..8 (1: upright).
   int orientation = 1;
   bool hasAlpha = false;
+  // Bits of each sample as stored (1, 8, 16, ...).
+  int bitsPerSample = 0;
 };
 
 // Resource limits of the image library. A value of 0 leaves that limit as the

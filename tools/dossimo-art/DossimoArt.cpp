@@ -123,11 +123,47 @@ QImage deleteButton() {
   return img;
 }
 
+// The scan settings' sample: a printed page in miniature (a heading band, a
+// photograph of sky, hill and sun, lines of text), in colour, and its grey
+// rendering stored with one 8-bit sample per pixel.
+QImage scanSample() {
+  QImage img(160, 120, QImage::Format_RGB32);
+  img.fill(QColor(250, 248, 240));
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(QRect(8, 8, 144, 14), QColor(40, 70, 140));
+  QLinearGradient sky(0, 28, 0, 78);
+  sky.setColorAt(0, QColor(90, 160, 230));
+  sky.setColorAt(1, QColor(200, 225, 250));
+  p.fillRect(QRect(8, 28, 70, 50), sky);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(60, 140, 60));
+  p.drawEllipse(QRectF(0, 58, 90, 40));
+  p.setBrush(QColor(240, 200, 40));
+  p.drawEllipse(QRectF(52, 34, 16, 16));
+  p.fillRect(QRect(0, 78, 160, 42), QColor(250, 248, 240));
+  for (int row = 0; row < 6; ++row) {
+    const int y = row < 4 ? 30 + row * 12 : 86 + (row - 4) * 12;
+    const int x = row < 4 ? 86 : 8;
+    const int w = row < 4 ? 66 - (row % 2) * 14 : 144 - (row % 2) * 30;
+    p.fillRect(QRect(x, y, w, 4), QColor(70, 70, 70));
+  }
+  p.fillRect(QRect(8, 110, 60, 4), QColor(180, 40, 40));
+  return img;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && QString::fromLocal8Bit(argv[1]) == "--samples") {
+    const QString dir = QString::fromLocal8Bit(argv[2]) + "/";
+    const QImage sample = scanSample();
+    const bool ok = sample.save(dir + "ColorThumbnail.jpg", "JPEG", 92) &&
+                    sample.convertToFormat(QImage::Format_Grayscale8).save(dir + "GrayThumbnail.jpg", "JPEG", 92);
+    return ok ? 0 : 1;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: dossimo-art <folder>\n");
+    std::fprintf(stderr, "usage: dossimo-art <folder> | dossimo-art --samples <folder>\n");
     return 2;
   }
   const QString dir = QString::fromLocal8Bit(argv[1]) + "/";

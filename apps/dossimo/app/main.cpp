@@ -7,6 +7,7 @@
 #include "apps/dossimo/browser/views/DsQTMovieView.h"
 #include "apps/dossimo/browser/views/DsQtAudioRender.h"
 #include "apps/dossimo/browser/DsWindowController.h"
+#include "apps/dossimo/capture/views/DsCaptureInstall.h"
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "platform/ui/Application.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QMetaObject>
+#include <QTimer>
 
 namespace {
 
@@ -62,9 +64,13 @@ int main(int argc, char** argv) {
   removeTextContextMenus(app.qtApplication());
   // Closing the window quits; the quit is asked for once the close is over.
   controller.setWindowMaker([&controller, &app]() -> std::unique_ptr<DsMainWindowHost> {
-    return makeMainWindowController(controller, [&app] {
+    auto window = makeMainWindowController(controller, [&app] {
       QMetaObject::invokeMethod(qApp, [&app] { app.terminate(); }, Qt::QueuedConnection);
     });
+    installCapture(*window, [](std::chrono::milliseconds delay, std::function<void()> work) {
+      QTimer::singleShot(delay, qApp, std::move(work));
+    });
+    return window;
   });
   suite::testhooks::quitCleanlyOnTermination(app);
 

@@ -14,6 +14,8 @@ struct DsScanControllerCalls {
   // Starts a scan; 21000 when it goes on asynchronously (scanDidFinish comes later).
   std::function<int()> doScan;
   std::function<void()> showSelectSourctTW;
+  // The recognition panel closed (answered, cancelled, or the helper gone).
+  std::function<void()> ocrPanelClosed;
 };
 
 struct DsFormDispatchCalls {

@@ -80,6 +80,7 @@ void DsWindowController::closeOCRProcessingPanel() {
   isOCRWaitingShown_ = false;
   if (view_) view_->closeOCRPanel();
   launchOCRApplication();
+  if (scan_.ocrPanelClosed) scan_.ocrPanelClosed();
 }
 
 void DsWindowController::cancelOCRProcessingPanel() {
@@ -88,6 +89,7 @@ void DsWindowController::cancelOCRProcessingPanel() {
   pendingMerges_.clear();
   isOCRWaitingShown_ = false;
   if (view_) view_->closeOCRPanel();
+  if (scan_.ocrPanelClosed) scan_.ocrPanelClosed();
 }
 
 void DsWindowController::mergePDFStarted(std::string dest, std::string folder) {

@@ -1,5 +1,5 @@
-// The events the main application sends to the OCR helper ('OCRU'): saving
-// as searchable PDF ('OPDF'), recognising into a folder for a merge ('MERG')
+// The events the main application sends to the OCR helper ('OCRU'): scanned
+// pages to finish ('OCRP'), saving as searchable PDF ('OPDF'), recognising into a folder for a merge ('MERG')
 // and recognising to open with an application ('DsOP'). Built here, sent by
 // DsUtility; tests look at what is built.
 #pragma once
@@ -32,6 +32,20 @@ class DsOCRRequest {
   static suite::events::AppleEvent build(OSType code, const DsOCROptions& options,
                                          const std::vector<std::string>& paths, const std::string& savePath,
                                          bool getSavedArray);
+  // What a scan hands the helper with its pages.
+  struct ScanJob {
+    std::vector<std::string> pages;
+    std::string destination;
+    std::string prefixName;
+    std::string prefixNumber;
+    bool deskew = false;
+    std::int32_t savedType = 0;
+    std::int32_t resolution = 0;
+  };
+  // 'OCRP' with its eleven items: pages, destination, prefix, start number,
+  // deskew flag, save type, resolution, then recognise flag, language,
+  // one-PDF-per-page flag and page size from the options.
+  static suite::events::AppleEvent buildScan(const ScanJob& job, const DsOCROptions& options);
   // 'DsOP' with its four items: image paths, result path, application, language.
   static suite::events::AppleEvent buildOpen(const std::vector<std::string>& paths, const std::string& resultPath,
                                              const std::string& appPath, std::int32_t languageID);

@@ -87,6 +87,22 @@ ev::AppleEvent DsOCRRequest::build(OSType code, const DsOCROptions& options, con
   return ev::AppleEvent::make(code, kHelperSignature, std::move(list));
 }
 
+ev::AppleEvent DsOCRRequest::buildScan(const ScanJob& job, const DsOCROptions& options) {
+  ev::Descriptor list = ev::Descriptor::list();
+  list.append(ev::textList(job.pages))
+      .append(ev::Descriptor::text(job.destination))
+      .append(ev::Descriptor::text(job.prefixName))
+      .append(ev::Descriptor::text(job.prefixNumber))
+      .append(ev::Descriptor::boolean(job.deskew))
+      .append(ev::Descriptor::int32(job.savedType))
+      .append(ev::Descriptor::int32(job.resolution))
+      .append(ev::Descriptor::int32(options.ocrMode))
+      .append(ev::Descriptor::int32(options.ocrLanguage))
+      .append(ev::Descriptor::int32(options.multiPDF))
+      .append(ev::Descriptor::int32(options.pdfSize));
+  return ev::AppleEvent::make(ev::fourCC("OCRP"), kHelperSignature, std::move(list));
+}
+
 ev::AppleEvent DsOCRRequest::buildOpen(const std::vector<std::string>& paths, const std::string& resultPath,
                                        const std::string& appPath, std::int32_t languageID) {
   ev::Descriptor list = ev::Descriptor::list();

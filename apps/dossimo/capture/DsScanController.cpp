@@ -1,0 +1,178 @@
+// Acquire and Select Source: the settings of DsScanPrefs.plist and the size
+// of the capability list passed to the scanner library, the pages saved into
+// the destination (or the scan's own folder in ScanTemp when they are to be
+// converted or handed to the OCR helper).
+#include "apps/dossimo/capture/DsScanController.h"
+
+#include "apps/dossimo/core/DsAlert.h"
+#include "apps/dossimo/core/DsEnvironment.h"
+#include "apps/dossimo/core/DsOCRRequest.h"
+#include "apps/dossimo/core/DsUtility.h"
+#include "libs/scanhost/ScanSequence.h"
+#include "libs/scanhost/UniqueName.h"
+#include "platform/events/Log.h"
+#include "platform/files/Files.h"
+#include "platform/process/OnDemand.h"
+#include "platform/process/Process.h"
+
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kHelperProgram = "ocrrunner";
+
+void alertOK(const std::string& key) { DsAlert::runOK(key); }
+
+bool writableFolder(const std::string& path) {
+  return !path.empty() && suite::files::isDirectory(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+DsScanController::DsScanController(Window window, scanhost::ScanClient::Poster post, Library library,
+                                   HelperSender sender)
+    : window_(std::move(window)),
+      library_(std::move(library)),
+      sender_(std::move(sender)),
+      self_(std::make_shared<DsScanController*>(this)),
+      post_(std::move(post)) {
+  if (!library_) library_ = loadedLibrary;
+  if (!sender_)
+    sender_ = [](const suite::events::AppleEvent& event, std::function<void(OSErr)> onFailure) {
+      suite::process::sendStartingProgram(event, kHelperProgram, std::move(onFailure));
+    };
+  client_ = std::make_unique<scanhost::ScanClient>(
+      post_, [this](std::vector<std::string> paths, std::int16_t status) { scanFinisthWithRelsut(paths, status); },
+      [this] { showAlertMessage(); });
+  auto& state = DsScanSizeState::shared();
+  state.CurLanguageIndex = CheckLanguage();
+  state.CurSizeIndex = state.CurLanguageIndex == 1 ? scanhost::kLetterSizeIndex : scanhost::kA4SizeIndex;
+  ReadSettingFromFile(0);
+}
+
+std::optional<scanhost::FKEntryPoints> DsScanController::loadedLibrary() {
+  if (!gFKLib_handle) return std::nullopt;
+  return scanhost::lookUpEntryPoints(gFKLib_handle);
+}
+
+DsScanController::~DsScanController() { *self_ = nullptr; }
+
+std::optional<scanhost::FKEntryPoints> DsScanController::library() const { return library_(); }
+
+int DsScanController::doScan() {
+  const auto fk = library();
+  if (!fk) return -1;
+  return acquire(*fk);
+}
+
+std::int16_t DsScanController::scanImage() {
+  const auto fk = library();
+  return fk ? acquire(*fk) : std::int16_t{0};
+}
+
+std::int16_t DsScanController::acquire(const scanhost::FKEntryPoints& fk) {
+  // Jobs the helper finished or dropped since the last scan are settled first.
+  ocrPanelClosed();
+  prefs_ = DsScanPrefs::current();
+  const std::string dest =
+      prefs_.savedDestination != 0 && window_.folderPath ? window_.folderPath() : DsEnvironment::defaultDsEnvironment().myDossimoFolder();
+  if (!writableFolder(dest)) {
+    DsAlert::run({"", "NoWritePermissionMsgForAction", {"OK_BUTTON"}});
+    return 0;
+  }
+
+  scanhost::ScanSettings s;
+  s.noneUI = prefs_.isTWAINUI;
+  s.feeder = prefs_.isFeeder;
+  s.duplex = prefs_.isDuplexScan;
+  s.matchOrientation = prefs_.isMatchOrientation;
+  s.scanMode = prefs_.scanMode;
+  s.brightness = prefs_.Brightness;
+  s.contrast = prefs_.Contrast;
+  s.threshold = prefs_.Threshold;
+  s.resolutionIndex = prefs_.scanResolution;
+  s.descreen = prefs_.isDescreen;
+  s.autoCropIndex = prefs_.AutoCropIndex;
+  s.typeIdentifier = prefs_.typeIdentifier();
+  s.typeIndex = prefs_.savedType;
+  s.compression = prefs_.compression();
+
+  destPath_ = savedFolderPath_ = dest;
+  jobFolder_.clear();
+  std::string saveInto = dest;
+  if (prefs_.savedType == DsScanPrefs::kPDF || prefs_.isSkewImage) {
+    // Each scan that is converted or handed on gets a folder of its own, so
+    // no other job's pages are touched when it is cleaned up.
+    const std::string temp = DsEnvironment::defaultDsEnvironment().scanTempFolderPath();
+    suite::files::makeFolders(temp);
+    jobFolder_ = suite::files::makeTemporaryFolder(temp, "Scan");
+    if (jobFolder_.empty()) {
+      suite::events::logLine("Dossimo: no folder for the scan in " + temp);
+      alertOK("Alert_Scan_Err");
+      return 0;
+    }
+    saveInto = jobFolder_;
+  }
+  s.folder = saveInto;
+  // A prefix is a file name, never a path.
+  imgName_ = DsUtility().correctFileName(prefs_.PrefixName + prefs_.PrefixNumber);
+  if (imgName_.size() < scanhost::kNumberDigits) imgName_ += scanhost::paddedNumber(1);
+  s.name = imgName_;
+
+  scanhost::ScanHooks hooks;
+  hooks.alert = alertOK;
+  hooks.checkScanner = [this, &fk](scanhost::ScanSettings& settings) {
+    const std::int16_t status = AdjustScanPopupSize(true, fk);
+    if (status != 0 || !settings.noneUI) return status;
+    const auto& state = DsScanSizeState::shared();
+    const int k = state.sizeIndexAt(state.CurSizeIndex);
+    if (prefs_.isCustomDocumentSize || k >= scanhost::kPaperSizeCount) {
+      if (prefs_.CustomHeight > 0 && prefs_.CustomWidth > 0)
+        settings.area = scanhost::ScanSettings::Area{prefs_.CustomHeight, prefs_.CustomWidth};
+    } else {
+      const auto size = scanhost::kScanSize[static_cast<std::size_t>(k)];
+      settings.area = scanhost::ScanSettings::Area{size.height, size.width};
+    }
+    return status;
+  };
+  const scanhost::ScanOutcome out = scanhost::runScan(fk, client_->host(), s, hooks);
+  if (out.pending()) return out.status;
+  if (out.paths.empty()) {
+    removeJobFolder();
+    return out.status == 0 || out.status == scanhost::kCancelled || out.status == scanhost::kTransferDone ||
+                   out.status == scanhost::kAreaTooLarge
+               ? std::int16_t{0}
+               : out.status;
+  }
+  filePages(out.paths);
+  return 0;
+}
+
+void DsScanController::scanFinisthWithRelsut(const std::vector<std::string>& paths, std::int16_t) {
+  if (!paths.empty()) filePages(paths);
+  else removeJobFolder();
+  scanFinisthAndTerminate();
+  if (window_.scanDidFinish) window_.scanDidFinish();
+}
+
+void DsScanController::showAlertMessage() { alertOK("Alert_ScanSizeMoreLarge_Err"); }
+
+void DsScanController::scanFinisthAndTerminate() {
+  if (const auto fk = library()) scanhost::closeLibrary(*fk);
+}
+
+void DsScanController::showSelectSourctTW() {
+  const auto fk = library();
+  if (!fk) return;
+  const std::int16_t status = scanhost::callOr(fk->FKIntialize, std::int16_t{0});
+  if (status == 0) scanhost::callOr(fk->FKSelectOneDevice, std::int16_t{0}, static_cast<FKDeviceRecord*>(nullptr));
+  else if (status == scanhost::kNoScanner) alertOK("Alert_No_Scanner_Err");
+  scanhost::callIf(fk->FKTerminate);
+}
+
+std::string DsScanController::getUniqueName(const std::string& path) { return scanhost::uniqueNumberedName(path); }
+
+void DsScanController::sendToOCRForSaveAsPDF(const std::vector<std::string>& paths, const std::string& savedPath,
+                                             bool getSavedArray) {
+  DsUtility().sendToOCRForSaveAsPDF(paths, savedPath, getSavedArray);
+}

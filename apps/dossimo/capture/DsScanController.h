@@ -1,0 +1,140 @@
+// The main application's scanning: the Acquire and Select Source commands,
+// the scanner capability list DsScanCap.plist, and filing the scanned pages
+// in the library (stacks, PDFs, the OCR helper's hand-off).
+//
+// Toolkit-free: it reaches the window through the calls in Window and the
+// scanner library through the entry points it looks up by name before each
+// use, so it runs headless in tests against a recording library.
+#pragma once
+
+#include "apps/dossimo/capture/DsScanPrefs.h"
+#include "apps/dossimo/capture/DsScanSizeState.h"
+#include "libs/scanhost/FKEntryPoints.h"
+#include "libs/scanhost/ScanClient.h"
+#include "platform/events/AppleEvent.h"
+#include "platform/plist/Plist.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class DsScanController {
+ public:
+  // What the scan asks of the main window.
+  struct Window {
+    std::function<std::string()> folderPath;
+    std::function<void(const std::vector<std::string>&)> addStackItemToItemListWithFiles;
+    std::function<void()> showOCRProcessingPanel;
+    std::function<void()> scanDidFinish;
+  };
+  // The scanner library's entry points; nothing when no library is loaded.
+  using Library = std::function<std::optional<scanhost::FKEntryPoints>()>;
+  // How the 'OCRP' request goes to the helper (started when needed); a
+  // failure is reported through the callback, on any thread.
+  using HelperSender = std::function<void(const suite::events::AppleEvent&, std::function<void(OSErr)> onFailure)>;
+
+  // The default library is the one the application loaded (gFKLib_handle);
+  // the default sender starts ocrrunner when needed.
+  DsScanController(Window window, scanhost::ScanClient::Poster post, Library library = {}, HelperSender sender = {});
+  ~DsScanController();
+  DsScanController(const DsScanController&) = delete;
+  DsScanController& operator=(const DsScanController&) = delete;
+
+  // The entry points of the library the application loaded; nothing without one.
+  static std::optional<scanhost::FKEntryPoints> loadedLibrary();
+
+  // ---- Acquire ----
+  // -1 without a loaded library, else scanImage's result.
+  int doScan();
+  // 21000 when the acquisition goes on asynchronously; any other value: it ended.
+  std::int16_t scanImage();
+  void showSelectSourctTW();
+  bool isScanning() const { return isScanning_; }
+  void setScanning(bool scanning) { isScanning_ = scanning; }
+  // The library's asynchronous end: the pages are filed, the library closed,
+  // the window told.
+  void scanFinisthWithRelsut(const std::vector<std::string>& paths, std::int16_t status);
+  void showAlertMessage();
+  void scanFinisthAndTerminate();
+
+  // ---- Services to the browser ----
+  struct PDFSource {
+    std::string filePath;
+    double w_dpi = 0;
+    double h_dpi = 0;
+  };
+  // The PDFs made (one per image, or the destination alone); pageSize is not used.
+  std::vector<std::string> convertFilesToPDF(const std::vector<PDFSource>& files, const std::string& dest, int pageSize,
+                                             bool multiPDF);
+  void sendToOCRForSaveAsPDF(const std::vector<std::string>& paths, const std::string& savedPath, bool getSavedArray);
+  // A path that does not exist yet: the three-digit number at the base
+  // name's end counts on (Scan099.jpg -> Scan100.jpg).
+  static std::string getUniqueName(const std::string& path);
+
+  // ---- Capability list (DsScanCapability.cpp) ----
+  // The scanner library must be open. The status of the device query (0 success).
+  std::int16_t AdjustScanPopupSize(bool showAlert);
+  std::int16_t AdjustScanPopupSize(bool showAlert, const scanhost::FKEntryPoints& fk);
+  OSErr initScanSettingsCapability();
+  void ReadSettingFromFile(int N);
+  OSErr WriteSettingToFile(const std::string& name, int N);
+  OSErr changedSettingToFile(const std::string& name, int N);
+  OSErr WriteCurChangeToFile(int type, int sizeIndex);
+  static int CheckLanguage();
+  // The "ScanRange" of entry N; the default range when it is missing or unusable.
+  static scanhost::ScanRange storedScanRange(int N);
+
+  // ---- Recognition jobs ----
+  // The recognition panel closed (the helper answered, or is gone): a job
+  // whose pages the helper took is over and its folder goes; a job whose
+  // pages are still there while no helper runs is filed in its destination.
+  void ocrPanelClosed();
+  std::size_t pendingOCRJobCount() const { return ocrJobs_.size(); }
+  // Whether the OCR helper runs (asked of its lock; tests may replace it).
+  void setHelperRunning(std::function<bool()> running) { helperRunning_ = std::move(running); }
+
+  // What the current scan is saving into (for tests).
+  const std::string& destPath() const { return destPath_; }
+  const std::string& savedFolderPath() const { return savedFolderPath_; }
+  const std::string& imgName() const { return imgName_; }
+
+ private:
+  struct OCRJob {
+    std::string folder;                 // the job's own folder in ScanTemp
+    std::vector<std::string> pages;
+    std::string destination;
+  };
+
+  std::optional<scanhost::FKEntryPoints> library() const;
+  std::int16_t acquire(const scanhost::FKEntryPoints& fk);
+  void filePages(std::vector<std::string> pages);
+  void handToOCR(std::vector<std::string> pages);
+  // The pages moved into the destination, numbered, never replacing, and filed there.
+  void fileAsImages(const std::vector<std::string>& pages, const std::string& destination, const std::string& why);
+  void stack(const std::vector<std::string>& files);
+  void removeJobFolder();
+  bool helperRunning() const;
+  void ocrHandOffFailed(std::vector<std::string> pages, std::string destination, std::string folder, OSErr err);
+
+  Window window_;
+  Library library_;
+  HelperSender sender_;
+  std::function<bool()> helperRunning_;
+  std::unique_ptr<scanhost::ScanClient> client_;
+  // Lives while the scan runs: the settings it was started with.
+  DsScanPrefs prefs_;
+  suite::plist::Dict DriverDict;
+  std::string destPath_;
+  std::string savedFolderPath_;
+  std::string imgName_;
+  // The current scan's own folder in ScanTemp ("" when it saves straight into the destination).
+  std::string jobFolder_;
+  bool isScanning_ = false;
+  std::vector<OCRJob> ocrJobs_;
+  // Keeps a late failure report from reaching a controller that is gone.
+  std::shared_ptr<DsScanController*> self_;
+  scanhost::ScanClient::Poster post_;
+};

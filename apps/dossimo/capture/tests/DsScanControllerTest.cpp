@@ -1,0 +1,290 @@
+#include "apps/dossimo/capture/tests/ScanTestSupport.h"
+
+#include "apps/dossimo/core/DsOCRRequest.h"
+#include "platform/imageio/ImageIO.h"
+#include "platform/pdf/PDF.h"
+
+#include <filesystem>
+
+using namespace capture_test;
+using scanhost_test::fakeEntryPoints;
+namespace fs = std::filesystem;
+
+namespace {
+
+suite::imageio::WriteOptions format(const char* name) {
+  suite::imageio::WriteOptions o;
+  o.format = name;
+  return o;
+}
+
+class ScanControllerTest : public ScanTest {
+ protected:
+  ScanControllerTest() {
+    dest = sandbox.path("home/Documents/Shown");
+    fs::create_directories(dest);
+    window.folder = dest;
+    // A small real page for the library to save.
+    suite::imageio::Bitmap page{40, 30, std::vector<std::uint32_t>(1200, 0xFF808080u)};
+    pageTIFF = sandbox.path("page.tiff");
+    EXPECT_TRUE(suite::imageio::writeImage(pageTIFF, page, format("TIFF")));
+    pageJPEG = sandbox.path("page.jpg");
+    EXPECT_TRUE(suite::imageio::writeImage(pageJPEG, page, format("JPEG")));
+    prefs.set("isTWAINUI", 1);
+    prefs.set("PrefixName", "Scan");
+    prefs.set("PrefixNumber", "001");
+    prefs.set("savedDestination", 1);
+    prefs.set("scanResolution", 2);
+  }
+
+  std::unique_ptr<DsScanController> make() {
+    writeDict(env().dsScanPrefsFile(), prefs);
+    if (!pdfOptions.empty()) {
+      plist::Dict settings;
+      settings.set("PDFOption", pdfOptions);
+      writeDict(env().dsPreferenceSettingFile(), settings);
+    }
+    auto c = std::make_unique<DsScanController>(
+        window.calls(), loop.poster(), [] { return std::optional(fakeEntryPoints()); },
+        [this](const suite::events::AppleEvent& e, std::function<void(OSErr)> onFailure) {
+          sent.push_back(e);
+          if (sendFails) onFailure(-600);
+        });
+    c->setHelperRunning([this] { return helperRuns; });
+    return c;
+  }
+
+  std::vector<std::string> names(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  bool scanTempEmpty() {
+    const std::string t = env().scanTempFolderPath();
+    return !fs::exists(t) || fs::is_empty(t);
+  }
+
+  std::string dest, pageTIFF, pageJPEG;
+  plist::Dict prefs, pdfOptions;
+  RecordingWindow window;
+  ManualLoop loop;
+  std::vector<suite::events::AppleEvent> sent;
+  bool sendFails = false;
+  bool helperRuns = true;
+};
+
+std::vector<std::string> numbered(const std::string& prefix, int from, int to, const std::string& ext) {
+  std::vector<std::string> out;
+  for (int i = from; i <= to; ++i) out.push_back(prefix + scanhost::paddedNumber(i) + ext);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(ScanControllerTest, AFeederRunIntoTheShownFolderIsOneStack) {
+  fake.library.savePages = 10;
+  fake.library.pageSource = pageJPEG;
+  auto c = make();
+  EXPECT_EQ(c->doScan(), 0);
+  EXPECT_EQ(names(dest), numbered("Scan", 1, 10, ".jpg"));
+  ASSERT_EQ(window.stacks.size(), 1u);
+  EXPECT_EQ(window.stacks[0].size(), 10u);
+  EXPECT_EQ(window.stacks[0].front(), dest + "/Scan001.jpg");
+  // Again: the numbers go on.
+  EXPECT_EQ(c->doScan(), 0);
+  EXPECT_EQ(names(dest).back(), "Scan020.jpg");
+  EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(ScanControllerTest, APDFScanIsOnePDFOrOnePerPage) {
+  fake.library.savePages = 3;
+  fake.library.pageSource = pageTIFF;
+  prefs.set("savedType", 5);
+  for (const int multi : {0, 1}) {
+    fs::remove_all(dest);
+    fs::create_directories(dest);
+    window.stacks.clear();
+    pdfOptions.set("Multi_PDFMatrix", multi);
+    auto c = make();
+    EXPECT_EQ(c->doScan(), 0);
+    if (multi == 0) {
+      EXPECT_EQ(names(dest), std::vector<std::string>{"Scan001.pdf"});
+      auto doc = suite::pdf::Document::open(dest + "/Scan001.pdf");
+      ASSERT_TRUE(doc);
+      EXPECT_EQ(doc->pageCount(), 3);
+      EXPECT_TRUE(window.stacks.empty());
+    } else {
+      EXPECT_EQ(names(dest), numbered("Scan", 1, 3, ".pdf"));
+      ASSERT_EQ(window.stacks.size(), 1u);
+      EXPECT_EQ(window.stacks[0].size(), 3u);
+    }
+    EXPECT_TRUE(scanTempEmpty());
+  }
+}
+
+TEST_F(ScanControllerTest, AFailedPDFKeepsThePagesAsImages) {
+  // Pages that cannot be read as images cannot become a PDF.
+  const std::string broken = sandbox.write("broken.tiff", "not a picture");
+  fake.library.savePages = 3;
+  fake.library.pageSource = broken;
+  prefs.set("savedType", 5);
+  auto c = make();
+  EXPECT_EQ(c->doScan(), 0);
+  EXPECT_EQ(names(dest), numbered("Scan", 1, 3, ".tiff"));
+  ASSERT_EQ(window.stacks.size(), 1u);
+  EXPECT_TRUE(scanTempEmpty());
+}
+
+TEST_F(ScanControllerTest, RecognitionGoesToTheHelperAndItsFolderGoesWhenItIsDone) {
+  fake.library.savePages = 3;
+  fake.library.pageSource = pageTIFF;
+  prefs.set("savedType", 5);
+  pdfOptions.set("OCRMatrix", 1);
+  pdfOptions.set("Multi_PDFMatrix", 0);
+  auto c = make();
+  EXPECT_EQ(c->doScan(), 0);
+  ASSERT_EQ(sent.size(), 1u);
+  const auto& e = sent[0];
+  EXPECT_EQ(e.eventClass, suite::events::fourCC("OCRP"));
+  const auto* d = e.directObject();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->count(), 11u);
+  EXPECT_EQ(d->item(1)->count(), 3u);
+  EXPECT_EQ(d->textAt(2).value_or(""), dest);
+  EXPECT_EQ(d->textAt(3).value_or(""), "Scan");
+  EXPECT_EQ(d->textAt(4).value_or(""), "001");
+  EXPECT_EQ(d->int32At(6).value_or(-1), 5);
+  EXPECT_EQ(d->int32At(7).value_or(-1), 150);
+  EXPECT_EQ(d->int32At(8).value_or(-1), 1);
+  EXPECT_EQ(window.panels, 1);
+  EXPECT_TRUE(names(dest).empty());
+  EXPECT_EQ(c->pendingOCRJobCount(), 1u);
+  // The panel closes while the helper still has the pages: they wait.
+  c->ocrPanelClosed();
+  EXPECT_EQ(c->pendingOCRJobCount(), 1u);
+  EXPECT_FALSE(scanTempEmpty());
+  // A PDF scan meanwhile leaves the waiting job's pages alone.
+  pdfOptions.set("OCRMatrix", 0);
+  auto other = make();
+  EXPECT_EQ(other->doScan(), 0);
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(fs::exists(d->item(1)->textAt(static_cast<std::size_t>(i)).value_or("")));
+  // The helper took the pages (it deletes them) and answered.
+  for (int i = 1; i <= 3; ++i) fs::remove(d->item(1)->textAt(static_cast<std::size_t>(i)).value_or(""));
+  c->ocrPanelClosed();
+  EXPECT_EQ(c->pendingOCRJobCount(), 0u);
+  EXPECT_TRUE(scanTempEmpty());
+}
+
+TEST_F(ScanControllerTest, PagesAHandOffStrandsAreFiledInTheDestination) {
+  fake.library.savePages = 3;
+  fake.library.pageSource = pageTIFF;
+  prefs.set("isSkewImage", 1);
+  prefs.set("savedType", 1);
+  // The send fails: the pages are filed at once.
+  sendFails = true;
+  auto c = make();
+  EXPECT_EQ(c->doScan(), 0);
+  EXPECT_EQ(names(dest), numbered("Scan", 1, 3, ".tiff"));
+  ASSERT_EQ(window.stacks.size(), 1u);
+  EXPECT_EQ(c->pendingOCRJobCount(), 0u);
+  EXPECT_TRUE(scanTempEmpty());
+  // The helper dies with the pages: the closed panel files them.
+  sendFails = false;
+  auto d = make();
+  EXPECT_EQ(d->doScan(), 0);
+  EXPECT_EQ(d->pendingOCRJobCount(), 1u);
+  helperRuns = false;
+  d->ocrPanelClosed();
+  EXPECT_EQ(names(dest), numbered("Scan", 1, 6, ".tiff"));
+  EXPECT_EQ(window.stacks.size(), 2u);
+  EXPECT_TRUE(scanTempEmpty());
+}
+
+TEST_F(ScanControllerTest, LibraryCallsFollowTheSettings) {
+  struct Case {
+    std::vector<std::pair<const char*, int>> set;
+    std::vector<std::string> expected;  // calls expected in the log
+    std::vector<std::string> absent;
+  } cases[] = {
+      {{{"savedType", 2}, {"CompValue", 7}}, {"FKGetImageList DEST Scan001 public.png 2 -1"}, {}},
+      {{{"savedType", 0}, {"CompValue", 7}}, {"FKGetImageList DEST Scan001 public.jpeg 0 7"}, {}},
+      {{{"AutoCropIndex", 2}}, {"FKSetAutoCrop 3"}, {}},
+      {{{"AutoCropIndex", 0}}, {}, {"FKSetAutoCrop 1"}},
+      {{{"isTWAINUI", 0}, {"isDescreen", 1}}, {"FKSetXferCount -1", "FKSetDescreen 1"}, {"FKSetNoneUI", "FKSetImageMode 2"}},
+      {{{"scanMode", 2}, {"scanResolution", 9}}, {"FKSetImageMode 0", "FKSetXResolution 800"}, {}},
+      {{{"isCustomDocumentSize", 1}, {"CustomWidth", 5000}, {"CustomHeight", 7000}}, {"FKSetAcquireArea 0 0 7000 5000"}, {}},
+  };
+  for (const auto& c : cases) {
+    scanhost_test::FakeScope f;
+    f.library.setting.maxHeight = f.library.setting.maxWidth = 40000;
+    for (const auto& [k, v] : c.set) prefs.set(k, v);
+    auto controller = make();
+    controller->doScan();
+    std::string trace = c.set.front().first;
+    for (auto want : c.expected) {
+      if (auto at = want.find("DEST"); at != std::string::npos) want.replace(at, 4, dest);
+      EXPECT_NE(std::find(f.library.calls.begin(), f.library.calls.end(), want), f.library.calls.end()) << trace << ": " << want;
+    }
+    for (const auto& no : c.absent)
+      EXPECT_EQ(std::find(f.library.calls.begin(), f.library.calls.end(), no), f.library.calls.end()) << trace << ": " << no;
+    for (const auto& [k, v] : c.set) prefs.erase(k);
+    prefs.set("isTWAINUI", 1);
+  }
+}
+
+TEST_F(ScanControllerTest, TheScannersSizeComesFromTheCapabilityList) {
+  // Letter on a scanner that takes it, at the language default position.
+  fake.library.setting.maxHeight = 11700;
+  fake.library.setting.maxWidth = 8500;
+  auto c = make();
+  ASSERT_EQ(c->initScanSettingsCapability(), noErr);
+  DsScanSizeState::shared().CurLanguageIndex = 1;
+  c->doScan();
+  EXPECT_NE(std::find(fake.library.calls.begin(), fake.library.calls.end(), "FKSetAcquireArea 0 0 11000 8500"),
+            fake.library.calls.end());
+}
+
+TEST_F(ScanControllerTest, AnAsynchronousRunIsFiledWhenTheLibraryCallsBack) {
+  fake.library.savePages = 4;
+  fake.library.pageSource = pageJPEG;
+  fake.library.asynchronous = true;
+  auto c = make();
+  EXPECT_EQ(c->doScan(), 21000);
+  EXPECT_TRUE(window.stacks.empty());
+  EXPECT_EQ(fake.library.calls.back().rfind("FKGetImageList", 0), 0u);  // the library stays open
+  loop.runAll();
+  ASSERT_EQ(window.stacks.size(), 1u);
+  EXPECT_EQ(window.stacks[0].size(), 4u);
+  EXPECT_EQ(window.finished, 1);
+  EXPECT_EQ(fake.library.calls.back(), "deallocValue");
+}
+
+TEST_F(ScanControllerTest, ScansThatCannotStart) {
+  // No library.
+  DsScanController none(window.calls(), loop.poster(), [] { return std::optional<scanhost::FKEntryPoints>(); });
+  EXPECT_EQ(none.doScan(), -1);
+  // No scanner.
+  fake.library.initialize = 10006;
+  auto c = make();
+  EXPECT_EQ(c->doScan(), 10006);
+  EXPECT_EQ(alerts, std::vector<std::string>{" |Alert_Scan_Err"});
+  c->showSelectSourctTW();
+  EXPECT_EQ(alerts.back(), " |Alert_No_Scanner_Err");
+  // A shown folder that is gone.
+  alerts.clear();
+  fake.library.calls.clear();
+  window.folder = sandbox.path("gone");
+  EXPECT_EQ(c->doScan(), 0);
+  EXPECT_EQ(alerts, std::vector<std::string>{"|NoWritePermissionMsgForAction"});
+  EXPECT_TRUE(fake.library.calls.empty());
+}
+
+TEST_F(ScanControllerTest, ManyPagesAreAllFiled) {
+  fake.library.savePages = 70;
+  fake.library.pageSource = pageJPEG;
+  auto c = make();
+  EXPECT_EQ(c->doScan(), 0);
+  ASSERT_EQ(window.stacks.size(), 1u);
+  EXPECT_EQ(window.stacks[0].size(), 70u);
+}

@@ -1,0 +1,84 @@
+// What the scanning tests share: a sandboxed settings tree, the recording
+// scanner library, recorded alerts and a window that records its calls.
+#pragma once
+
+#include "apps/dossimo/capture/DsScanController.h"
+#include "apps/dossimo/core/DsAlert.h"
+#include "apps/dossimo/core/DsEnvironment.h"
+#include "libs/scanhost/tests/FakeLibrary.h"
+#include "platform/files/Files.h"
+#include "platform/plist/Plist.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace capture_test {
+
+namespace plist = suite::plist;
+
+class ScanTest : public suite::test::SandboxTest {
+ protected:
+  ScanTest() {
+    previous_ = DsAlert::setHandler([this](const DsAlertRequest& r) {
+      alerts.push_back(r.title + "|" + r.messageKey);
+      return 0;
+    });
+    suite::files::makeFolders(env().settingsFolderPath());
+    DsScanSizeState::shared() = DsScanSizeState{};
+  }
+  ~ScanTest() override { DsAlert::setHandler(previous_); }
+
+  static DsEnvironment& env() { return DsEnvironment::defaultDsEnvironment(); }
+
+  plist::Dict readDict(const std::string& path) {
+    plist::Value v;
+    if (plist::readFile(path, v) != plist::Status::ok || !v.get<plist::Dict>()) return {};
+    return *v.get<plist::Dict>();
+  }
+  void writeDict(const std::string& path, const plist::Dict& d) {
+    ASSERT_EQ(plist::writeFile(path, plist::Value(d)), noErr);
+  }
+
+  std::vector<std::string> alerts;
+  scanhost_test::FakeScope fake;
+
+ private:
+  DsAlert::Handler previous_;
+};
+
+// The window's side of a scan, recorded.
+struct RecordingWindow {
+  std::string folder;
+  std::vector<std::vector<std::string>> stacks;
+  int panels = 0;
+  int finished = 0;
+  DsScanController::Window calls() {
+    return {[this] { return folder; },
+            [this](const std::vector<std::string>& files) { stacks.push_back(files); },
+            [this] { ++panels; },
+            [this] { ++finished; }};
+  }
+};
+
+// Work handed to the main loop, run when the test says.
+struct ManualLoop {
+  std::deque<std::function<void()>> queue;
+  scanhost::ScanClient::Poster poster() {
+    return [this](std::chrono::milliseconds, std::function<void()> work) { queue.push_back(std::move(work)); };
+  }
+  void runAll() {
+    while (!queue.empty()) {
+      auto work = std::move(queue.front());
+      queue.pop_front();
+      work();
+    }
+  }
+};
+
+}  // namespace capture_test

@@ -1,0 +1,28 @@
+#include "apps/dossimo/capture/views/DsCaptureInstall.h"
+
+#include "apps/dossimo/browser/DsWindowController.h"
+#include "apps/dossimo/capture/DsScanController.h"
+#include "apps/dossimo/capture/views/DsScanSettingDialog.h"
+
+#include <memory>
+
+void installCapture(DsWindowController& window, scanhost::ScanClient::Poster post) {
+  DsScanController::Window calls{
+      [&window] { return window.folderPath(); },
+      [&window](const std::vector<std::string>& files) { window.addStackItemToItemListWithFiles(files); },
+      [&window] { window.showOCRProcessingPanel(); },
+      [&window] { window.scanDidFinish(); }};
+  // The window owns the controller through the calls it keeps.
+  auto scan = std::make_shared<DsScanController>(std::move(calls), std::move(post));
+  DsScanControllerCalls seams;
+  seams.isScanning = [scan] { return scan->isScanning(); };
+  seams.setScanning = [scan](bool on) { scan->setScanning(on); };
+  seams.doScan = [scan] { return scan->doScan(); };
+  seams.showSelectSourctTW = [scan] { scan->showSelectSourctTW(); };
+  seams.ocrPanelClosed = [scan] { scan->ocrPanelClosed(); };
+  window.setScanController(std::move(seams));
+  std::weak_ptr<DsScanController> weak = scan;
+  window.menuBinding().bind(DsMenuTarget::scanSettingController, "showScanSettingDialog", [weak](auto) {
+    showScanSettingDialog(weak.lock().get(), DsScanController::loadedLibrary);
+  });
+}

@@ -1,0 +1,91 @@
+#include "libs/scanhost/ScanSequence.h"
+
+#include "libs/scanhost/ScanClient.h"
+#include "libs/scanhost/ScanTables.h"
+
+#include <algorithm>
+#include <array>
+
+namespace scanhost {
+
+namespace {
+
+void alert(const ScanHooks& hooks, const char* key) {
+  if (hooks.alert) hooks.alert(key);
+}
+
+// The settings passed when the program's own settings replace the scanner's dialog.
+void passSettings(const FKEntryPoints& fk, const ScanSettings& s, const ScanHooks& hooks) {
+  callIf(fk.FKSetNoneUI);
+  if (s.feeder && callOr(fk.FKSetAutoDectect, std::int16_t{0}) == 0 && s.duplex) {
+    if (callOr(fk.FKCheckIsDSSupportDuplex, std::uint8_t{0}, static_cast<const unsigned char*>(nullptr))) {
+      callIf(fk.FKSetDuplex, std::uint8_t{1});
+      if (s.matchOrientation) callIf(fk.FKVDSetDuplexMatchDirection, std::int16_t{1});
+    } else {
+      alert(hooks, "Alert_NoSupportDuplex_Err");  // the scan goes on one-sided
+    }
+  }
+  callIf(fk.FKSetImageMode, imageModeFor(s.scanMode));
+  callIf(fk.FKSetBrightness, static_cast<std::int16_t>(s.brightness));
+  callIf(fk.FKSetContrast, static_cast<std::int16_t>(s.contrast));
+  callIf(fk.FKSetThreshold, static_cast<std::int16_t>(s.threshold));
+  const std::int32_t dpi = resolutionAt(s.resolutionIndex);
+  callIf(fk.FKSetXResolution, dpi);
+  callIf(fk.FKSetYResolution, dpi);
+  if (s.area) callIf(fk.FKSetAcquireArea, std::int32_t{0}, std::int32_t{0}, s.area->height, s.area->width);
+}
+
+}  // namespace
+
+std::int16_t imageModeFor(int scanMode) { return static_cast<std::int16_t>(2 - std::clamp(scanMode, 0, 2)); }
+
+void closeLibrary(const FKEntryPoints& fk) {
+  callIf(fk.FKTerminate);
+  callIf(fk.deallocValue);
+}
+
+ScanOutcome runScan(const FKEntryPoints& fk, FKScanClient* host, ScanSettings settings, const ScanHooks& hooks) {
+  ScanOutcome out;
+  callIf(fk.initValue, host);
+  out.status = callOr(fk.FKIntialize, std::int16_t{0});
+  if (out.status != 0) {
+    if (out.status == kNoScanner) alert(hooks, "Alert_Scan_Err");
+    closeLibrary(fk);
+    return out;
+  }
+  if (hooks.checkScanner) {
+    out.status = hooks.checkScanner(settings);
+    if (out.status != 0) {
+      closeLibrary(fk);
+      return out;
+    }
+  }
+  if (settings.noneUI) passSettings(fk, settings, hooks);
+  callIf(fk.FKSetXferCount, std::int32_t{-1});  // as many pages as the scanner delivers
+  callIf(fk.FKSetDescreen, static_cast<std::uint8_t>(settings.descreen ? 1 : 0));
+  if (settings.autoCropIndex > 0) callIf(fk.FKSetAutoCrop, static_cast<std::uint8_t>(settings.autoCropIndex + 1));
+
+  // The library copies up to FK_MAX_SAVED_FILES references: room for all of them.
+  std::vector<FSRef> saved(FK_MAX_SAVED_FILES);
+  std::int16_t count = 0;
+  out.status = callOr(fk.FKGetImageList, std::int16_t{0}, saved.data(), settings.folder.c_str(), &count,
+                      settings.name.c_str(), settings.typeIdentifier.c_str(), settings.typeIndex, settings.compression);
+  if (out.status == kAsynchronousScan) return out;
+  const bool saves = out.status == 0 || out.status == kCancelled || out.status == kTransferDone ||
+                     out.status == kAreaTooLarge;
+  if (!saves) alert(hooks, "Alert_Scan_Err");
+  if (out.status == kAreaTooLarge) alert(hooks, "Alert_ScanSizeMoreLarge_Err");
+  closeLibrary(fk);
+  if (!saves) {
+    if (hooks.causeAlerts && settings.noneUI) {
+      if (out.status == kNoneUIRefused) alert(hooks, "Alert_NoSupportNoneUI_Err");
+      else if (out.status == kFeederEmpty) alert(hooks, "Alert_Scan_ADFNoDocument_Err");
+      else if (out.status == kSourceNotOpened) alert(hooks, "Alert_NoScannerLink_Err");
+    }
+    return out;
+  }
+  out.paths = pathsOfReferences(saved.data(), count);
+  return out;
+}
+
+}  // namespace scanhost
