@@ -1,7 +1,7 @@
-// The variable-length lists of a table and of a content record, in the order
-// a layout file holds them, each with its tag and record size in that file.
-// Every walk over the lists (writing, reading, freeing, copying) goes through
-// these, so a list can never be left out of one of them.
+// The tags of a layout file, and the variable-length lists of a table and of
+// a content record in the order the file holds them, each with its tag and
+// record size there. Every walk over the lists (writing, reading, freeing,
+// copying) goes through these, so a list can never be left out of one of them.
 #pragma once
 
 #include "apps/dossimo/capture/forms/FormRecords.h"
@@ -10,7 +10,13 @@
 
 namespace forms {
 
+// The tags of a layout file.
 enum : uint8_t {
+  kTagFile = 0xA1,
+  kVersion = 1,
+  kTagForm = 0xA2,
+  kTagTable = 0xB1,
+  kTagContent = 0xB2,
   kTagLines = 0xC1,
   kTagCheckBoxes = 0xC2,
   kTagFrames = 0xC3,

@@ -12,13 +12,12 @@
 
 namespace {
 
-enum : uint8_t {
-  kTagFile = 0xA1,
-  kVersion = 1,
-  kTagForm = 0xA2,
-  kTagTable = 0xB1,
-  kTagContent = 0xB2,
-};
+using forms::kTagContent;
+using forms::kTagFile;
+using forms::kTagForm;
+using forms::kTagTable;
+using forms::kVersion;
+
 
 class Writer {
  public:
