@@ -52,8 +52,9 @@ void DsScanController::removeJobFolder() {
 
 void DsScanController::stack(const std::vector<std::string>& filed) {
   if (filed.size() < 2) return;  // a single file is shown by the browser's refresh
-  const std::string folder = files::parentPath(filed.front());
-  if (window_.folderPath && window_.addStackItemToItemListWithFiles && window_.folderPath() == folder)
+  const std::string folder = files::normalizePath(files::parentPath(filed.front()));
+  if (window_.folderPath && window_.addStackItemToItemListWithFiles &&
+      files::normalizePath(window_.folderPath()) == folder)
     window_.addStackItemToItemListWithFiles(filed);
   else
     DsDBManager::defaultDBManager().addStackItemInDBWithFiles(filed);
@@ -78,6 +79,8 @@ void DsScanController::fileAsImages(const std::vector<std::string>& pages, const
 }
 
 void DsScanController::filePages(std::vector<std::string> pages) {
+  // The library's references become the library's plain paths.
+  for (auto& page : pages) page = files::normalizePath(page);
   const auto options = DsOCRRequest::currentOptions();
   if ((options.ocrMode != 0 && prefs_.savedType == DsScanPrefs::kPDF) || prefs_.isSkewImage) {
     handToOCR(std::move(pages));
