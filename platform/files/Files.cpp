@@ -1,5 +1,7 @@
 #include "platform/files/Files.h"
 
+#include "platform/files/Catalog.h"
+
 #include "platform/files/Comments.h"
 
 #include <cctype>
@@ -796,6 +798,8 @@ OSErr FSPathMakeSpec(const char* pathText, FSSpec* spec) {
   if (::stat(parentPath(path).c_str(), &ps) != 0 || !S_ISDIR(ps.st_mode)) return dirNFErr;
   spec->vRefNum = static_cast<int16_t>(ps.st_dev & 0xFFFF);
   spec->parID = static_cast<int32_t>(ps.st_ino & 0x7FFFFFFF);
+  // The folder can be found again by its id alone (FSMakeFSSpec).
+  suite::files::catalog::remember(parentPath(path));
   return exists(path) ? noErr : fnfErr;
 }
 
