@@ -34,6 +34,10 @@ packages=(
   python3
   # image decoding for thumbnails and the imaging library's system-image bridge (MagickCore 6)
   libmagickcore-6.q16-dev
+  # colour profiles: pictures that carry one are converted to sRGB (lcms2)
+  liblcms2-dev
+  # photo printing: CUPS queues and the PDF printer driver for printing tests
+  cups cups-client printer-driver-cups-pdf
   # PDF pages: page count and rendering
   libpoppler-cpp-dev
   # HTML export tests: a strict HTML parse of the written files (xmllint --html)

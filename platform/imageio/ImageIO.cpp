@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <lcms2.h>
 #include <magick/MagickCore.h>
 
 namespace suite::imageio {
@@ -181,7 +182,59 @@ ImageProperties propertiesOf(const Image* image) {
   return p;
 }
 
+// A picture that carries a colour profile is converted to sRGB with it
+// (relative colorimetric), as the platform's image framework hands pictures
+// over; an untagged picture is taken as sRGB. Nothing when the profile cannot
+// be used (the caller then reads the pixels as they stand).
+std::optional<Bitmap> exportThroughProfile(Image* image) {
+  const StringInfo* icc = GetImageProfile(image, "icc");
+  if (!icc || GetStringInfoLength(icc) == 0) return std::nullopt;
+  struct Profile {
+    cmsHPROFILE p;
+    ~Profile() {
+      if (p) cmsCloseProfile(p);
+    }
+  } in{cmsOpenProfileFromMem(GetStringInfoDatum(icc), static_cast<cmsUInt32Number>(GetStringInfoLength(icc)))},
+      out{cmsCreate_sRGBProfile()};
+  if (!in.p || !out.p) return std::nullopt;
+  const cmsColorSpaceSignature space = cmsGetColorSpace(in.p);
+  const char* map = nullptr;
+  cmsUInt32Number format = 0;
+  std::size_t channels = 0;
+  if (space == cmsSigRgbData && image->colorspace != CMYKColorspace && image->colorspace != GRAYColorspace) {
+    map = "RGB", format = TYPE_RGB_8, channels = 3;
+  } else if (space == cmsSigCmykData && image->colorspace == CMYKColorspace) {
+    map = "CMYK", format = TYPE_CMYK_8, channels = 4;
+  } else if (space == cmsSigGrayData && image->colorspace == GRAYColorspace) {
+    map = "I", format = TYPE_GRAY_8, channels = 1;
+  } else {
+    return std::nullopt;
+  }
+  const std::size_t w = image->columns, h = image->rows;
+  if (w == 0 || h == 0 || w > 0x7fffffff / 4 / std::max<std::size_t>(h, 1)) return std::nullopt;
+  cmsHTRANSFORM transform = cmsCreateTransform(in.p, format, out.p, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
+  if (!transform) return std::nullopt;
+  auto e = newException();
+  std::vector<unsigned char> source(w * h * channels), alpha(w * h, 255), rgb(w * h * 3);
+  bool ok = ExportImagePixels(image, 0, 0, w, h, map, CharPixel, source.data(), e.get()) && !isSevere(e.get());
+  if (ok && image->matte) ok = ExportImagePixels(image, 0, 0, w, h, "A", CharPixel, alpha.data(), e.get()) &&
+                               !isSevere(e.get());
+  if (ok) cmsDoTransform(transform, source.data(), rgb.data(), static_cast<cmsUInt32Number>(w * h));
+  cmsDeleteTransform(transform);
+  if (!ok) return std::nullopt;
+  Bitmap bitmap;
+  bitmap.width = static_cast<int>(w);
+  bitmap.height = static_cast<int>(h);
+  bitmap.pixels.resize(w * h);
+  for (std::size_t i = 0; i < w * h; ++i) {
+    const unsigned char* p = &rgb[i * 3];
+    bitmap.pixels[i] = (std::uint32_t{alpha[i]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+  }
+  return bitmap;
+}
+
 std::optional<Bitmap> exportPixels(Image* image, Error* error) {
+  if (auto managed = exportThroughProfile(image)) return managed;
   auto e = newException();
   if (image->colorspace != sRGBColorspace && image->colorspace != RGBColorspace &&
       image->colorspace != GRAYColorspace) {

@@ -324,10 +324,11 @@ short ChooseFont() {
       break;
     }
   const std::string lang = locale.substr(0, locale.find_first_of(".@"));
-  if (lang.rfind("ja", 0) == 0) return qd::GetFNum("Osaka");
-  if (lang == "zh_CN" || lang == "zh_SG") return qd::GetFNum("Fang Song");
-  if (lang == "zh_TW" || lang == "zh_HK") return qd::GetFNum("BiauKai");
-  return qd::GetFNum("Arial");
+  // The region's caption faces as Debian installs them.
+  if (lang.rfind("ja", 0) == 0) return qd::GetFNum("IPAGothic");
+  if (lang == "zh_CN" || lang == "zh_SG") return qd::GetFNum("WenQuanYi Zen Hei");
+  if (lang == "zh_TW" || lang == "zh_HK") return qd::GetFNum("AR PL UKai");
+  return qd::GetFNum("Liberation Sans");
 }
 
 }  // namespace TessalyUtil

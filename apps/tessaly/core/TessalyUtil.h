@@ -47,8 +47,9 @@ short GetFileNameByPath(const Str255 path, Str255 out);
 // The colon-separated path (volume name first), at most 1,023 bytes.
 short GetFullPathFromFSSpec_OSX(const FSSpec* spec, char* out);
 short GetFullNameFromFSSpec_OSX(const FSSpec* spec, Str255 out);
-// The font number for captions: by the user's region, "Osaka" (Japanese),
-// "Fang Song" (simplified Chinese), "BiauKai" (traditional Chinese), else "Arial".
+// The font number for captions, by the user's language: "IPAGothic"
+// (Japanese), "WenQuanYi Zen Hei" (simplified Chinese), "AR PL UKai"
+// (traditional Chinese), else "Liberation Sans".
 short ChooseFont();
 
 }  // namespace TessalyUtil

@@ -6,6 +6,8 @@
 #include "libs/zelcore/QxZel.h"
 #include "platform/files/Files.h"
 #include "platform/powerplant/UTextUtil.h"
+#include "platform/quickdraw/Text.h"
+#include "apps/tessaly/core/TessalyUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -117,4 +119,20 @@ TEST_F(PrintListTest, SettingsFolderAndItsIniFilesAreMadeOnce) {
   CommonUtil::GetPrefFSSpec(out, sub, true);
   EXPECT_TRUE(suite::files::isDirectory(setting + "/Extra"));
   EXPECT_EQ(CommonUtil::FolderIsInPrefFSSpec(out, sub), noErr);
+}
+
+TEST_F(PrintListTest, CaptionFontFollowsTheLanguage) {
+  const struct {
+    const char* lang;
+    const char* family;
+  } cases[] = {{"ja_JP.UTF-8", "IPAGothic"}, {"zh_CN.UTF-8", "WenQuanYi Zen Hei"},
+               {"zh_TW.UTF-8", "AR PL UKai"}, {"de_DE.UTF-8", "Liberation Sans"}};
+  const char* saved = std::getenv("LC_ALL");
+  const std::string keep = saved ? saved : "";
+  for (const auto& c : cases) {
+    ::setenv("LC_ALL", c.lang, 1);
+    EXPECT_EQ(qd::fontName(TessalyUtil::ChooseFont()), c.family) << c.lang;
+  }
+  if (saved) ::setenv("LC_ALL", keep.c_str(), 1);
+  else ::unsetenv("LC_ALL");
 }
