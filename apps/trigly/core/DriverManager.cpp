@@ -1,0 +1,128 @@
+#include "apps/trigly/core/DriverManager.h"
+
+#include "libs/scanhost/ScanSequence.h"
+#include "libs/scanhost/UniqueName.h"
+
+namespace {
+
+// The formats the compression value is passed with: JPEG, TIFF, PNG, PICT.
+constexpr int kLastCompressedFormat = 3;
+// The titles of the two alerts that carry one.
+constexpr const char* kSpacedTitle = " ";
+
+}  // namespace
+
+DriverManager& DriverManager::defaultDriverManager() {
+  static DriverManager manager;
+  return manager;
+}
+
+void DriverManager::setHooks(Hooks hooks) {
+  hooks_ = std::move(hooks);
+  client_ = std::make_unique<scanhost::ScanClient>(
+      hooks_.post, [this](std::vector<std::string> paths, std::int16_t status) { scanFinisthWithRelsut(paths, status); },
+      [this] { showAlertMessage(); });
+}
+
+std::string DriverManager::savedImageType(int saveFormat) {
+  switch (saveFormat) {
+    case 0: return "public.jpeg";
+    case 2: return "public.png";
+    case 3: return "com.apple.pict";
+    case 4: return "com.microsoft.bmp";
+    default: return "public.tiff";
+  }
+}
+
+void DriverManager::selectSource() {
+  if (hooks_.bringToFront) hooks_.bringToFront();
+  const auto fk = hooks_.library ? hooks_.library() : std::nullopt;
+  if (!fk) return;
+  const std::int16_t status = scanhost::callOr(fk->FKIntialize, std::int16_t{0});
+  if (status != 0) {
+    if (status == scanhost::kNoScanner && hooks_.alert) hooks_.alert("", "Alert_No_Scanner_Err");
+    scanhost::callIf(fk->FKTerminate);
+    return;
+  }
+  scanhost::callOr(fk->FKSelectOneDevice, std::int16_t{0}, static_cast<FKDeviceRecord*>(nullptr));
+  scanhost::callIf(fk->FKTerminate);
+}
+
+int DriverManager::scanWithList(std::int16_t imgNum, const ScanRace& r) {
+  if (!client_) setHooks(hooks_);
+  auto fk = hooks_.library ? hooks_.library() : std::nullopt;
+  if (!fk && hooks_.load) {
+    hooks_.load();
+    fk = hooks_.library ? hooks_.library() : std::nullopt;
+  }
+  if (!fk) return -1;
+
+  scanhost::ScanSettings s;
+  s.noneUI = r.isShowNoneUI == 1;
+  s.feeder = r.isFeeder != 0;
+  s.duplex = r.isDuplexScan != 0;
+  s.matchOrientation = r.isDuplexMatchScan != 0;
+  s.scanMode = r.scanMode;
+  s.brightness = r.brightness;
+  s.contrast = r.contrast;
+  s.threshold = r.threshold;
+  s.resolutionIndex = r.scanResolution;
+  s.descreen = r.isDescreen != 0;
+  s.autoCropIndex = r.autoCropIndex;
+  s.folder = r.savePath;
+  s.name = r.prefixName + r.prefixNumber;
+  if (s.name.size() < scanhost::kNumberDigits) s.name += scanhost::paddedNumber(1);
+  s.typeIdentifier = savedImageType(r.saveFormat);
+  s.typeIndex = r.saveFormat;
+  s.compression = r.saveFormat <= kLastCompressedFormat ? r.compValue : -1;
+
+  bool filterFailed = false;
+  scanhost::ScanHooks hooks;
+  hooks.alert = [this](const std::string& key) {
+    if (!hooks_.alert) return;
+    const bool spaced = key == "Alert_NoSupportDuplex_Err" || key == "Alert_ScanSizeMoreLarge_Err";
+    hooks_.alert(spaced ? kSpacedTitle : "", key);
+  };
+  hooks.causeAlerts = true;
+  hooks.checkScanner = [&](scanhost::ScanSettings& settings) -> std::int16_t {
+    const OfferedSizes offered = hooks_.filterScanSizeList ? hooks_.filterScanSizeList(*fk) : OfferedSizes{true, {}, {}};
+    if (!offered.ok) {
+      filterFailed = true;
+      if (hooks_.alert) hooks_.alert("", "Alert_Scan_Err");
+      return -1;
+    }
+    if (!settings.noneUI) return 0;
+    if (r.isCustomSize == 1) {
+      settings.area = scanhost::ScanSettings::Area{r.customHeight, r.customWidth};
+    } else if (r.scanSizeIndex >= 0 && static_cast<std::size_t>(r.scanSizeIndex) < offered.sizes.size()) {
+      const auto size = offered.sizes[static_cast<std::size_t>(r.scanSizeIndex)];
+      settings.area = scanhost::ScanSettings::Area{size.height, size.width};
+    } else {
+      // A position past the offered sizes without the custom size: the scanner's whole area.
+      settings.area = scanhost::ScanSettings::Area{static_cast<std::int32_t>(offered.range.maxHeight),
+                                                   static_cast<std::int32_t>(offered.range.maxWidth)};
+    }
+    return 0;
+  };
+  fileNumber_ = imgNum;
+  const scanhost::ScanOutcome out = scanhost::runScan(*fk, client_->host(), s, hooks);
+  if (filterFailed) return -1;
+  if (out.pending()) return out.status;
+  fileNumber_ = static_cast<int>(out.paths.size());
+  scanFileArray_ = out.paths;
+  return out.status;
+}
+
+void DriverManager::scanFinisthWithRelsut(const std::vector<std::string>& paths, std::int16_t status) {
+  scanFinisthAndTerminate();
+  if (hooks_.projectFinished) hooks_.projectFinished(paths, status);
+  if (hooks_.setMenuItemStatus) hooks_.setMenuItemStatus(true);
+}
+
+void DriverManager::showAlertMessage() {
+  if (hooks_.alert) hooks_.alert(kSpacedTitle, "Alert_ScanSizeMoreLarge_Err");
+}
+
+void DriverManager::scanFinisthAndTerminate() {
+  if (const auto fk = hooks_.library ? hooks_.library() : std::nullopt) scanhost::closeLibrary(*fk);
+}

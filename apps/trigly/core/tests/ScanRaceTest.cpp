@@ -1,0 +1,83 @@
+#include "apps/trigly/core/ScanRace.h"
+
+#include "platform/files/Files.h"
+#include "platform/plist/Plist.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace plist = suite::plist;
+
+namespace {
+
+class ScanRaceTest : public suite::test::SandboxTest {
+ protected:
+  std::string file(const plist::Dict& d) {
+    const std::string path = sandbox.path("ScanSetting.plist");
+    EXPECT_EQ(plist::writeFile(path, plist::Value(d)), noErr);
+    return path;
+  }
+};
+
+}  // namespace
+
+TEST_F(ScanRaceTest, AFileReadsBackAsWritten) {
+  plist::Dict d;
+  d.set("ScanType", 3);
+  d.set("ScanMode", 2);
+  d.set("ScanResolution", 5);
+  d.set("SavePath", "~/Pictures");
+  d.set("ScanPrefixName", "Doc");
+  d.set("ScanPrefixNumber", "007");
+  const ScanRace r(file(d));
+  EXPECT_EQ(r.scanType, 3);
+  EXPECT_EQ(r.scanMode, 2);
+  EXPECT_EQ(r.scanResolution, 5);
+  EXPECT_EQ(r.brightness, 0);  // missing "ScanBrightness"
+  EXPECT_EQ(r.savePath, suite::files::homeFolder() + "/Pictures");
+  const std::string again = sandbox.path("again.plist");
+  ASSERT_TRUE(r.writeScanSettingToFile(again));
+  plist::Value v;
+  ASSERT_EQ(plist::readFile(again, v), plist::Status::ok);
+  const plist::Dict* written = v.get<plist::Dict>();
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(written->size(), 23u);
+  EXPECT_EQ(written->string("SavePath"), suite::files::homeFolder() + "/Pictures");
+  EXPECT_TRUE(ScanRace(again).isEqualtoScanRace(r));
+}
+
+TEST_F(ScanRaceTest, BadValuesAreClampedOrReadAsMissing) {
+  plist::Dict d;
+  d.set("ScanResolution", 12);
+  d.set("ScanMode", 7);
+  d.set("ScanSize", -3);
+  d.set("ScanType", "three");
+  d.set("SavePath", "~other/x");
+  const ScanRace r(file(d));
+  EXPECT_EQ(r.scanResolution, 7);
+  EXPECT_EQ(r.scanMode, 2);
+  EXPECT_EQ(r.scanSizeIndex, 0);
+  EXPECT_EQ(r.scanType, 0);
+  EXPECT_EQ(r.savePath, suite::files::documentsFolder() + "/My Dossimo");
+  EXPECT_EQ(r.prefixName, "Scan");
+  EXPECT_EQ(r.prefixNumber, "001");
+  for (const char* stored : {"relative/folder", ""}) {
+    d.set("SavePath", stored);
+    EXPECT_EQ(ScanRace(file(d)).savePath, suite::files::documentsFolder() + "/My Dossimo") << stored;
+  }
+}
+
+TEST_F(ScanRaceTest, CustomDimensionsCountOnlyWithTheCustomSize) {
+  plist::Dict d;
+  d.set("CustomWidth", 5000);
+  const ScanRace a(file(d));
+  d.set("CustomWidth", 6000);
+  const ScanRace b(file(d));
+  EXPECT_TRUE(a.isEqualtoScanRace(b));
+  d.set("CustomSize", 1);
+  const ScanRace c(file(d));
+  d.set("CustomWidth", 5000);
+  const ScanRace e(file(d));
+  EXPECT_FALSE(c.isEqualtoScanRace(e));
+  EXPECT_FALSE(a.isEqualtoScanRace(c));
+}
