@@ -43,27 +43,14 @@ class EngineTest : public TessalyTest {
   }
   void TearDown() override {
     SetPrintingManager(nullptr);
-    for (PrintObject* p : owned_) delete p;  // the page list's blocks
-    owned_.clear();
     TessalyTest::TearDown();
   }
   // A page list of `count` pictures (print count 1) and `empty` padding entries.
   LArray* pageList(int count, int empty = 0, int width = 100, int height = 50) {
-    list_ = std::make_unique<LArray>(static_cast<std::uint32_t>(sizeof(PrintObject*)));
-    for (int i = 0; i < count + empty; ++i) {
-      auto* p = new PrintObject{};
-      owned_.push_back(p);
-      FSPathMakeSpec(writePicture(pic(i), width, height, colourFor(i)).c_str(), &p->fileSpec);
-      p->printCount = i < count ? 1 : 0;
-      p->sizeMode = 2;
-      p->alignment = 5;
-      p->percentage = 100;
-      p->xResolution = p->yResolution = 72;
-      p->showNameFlag = 1;
-      std::snprintf(p->fileName, sizeof p->fileName, "p%d", i);
-      list_->AddItem(&p);
-    }
-    return list_.get();
+    list_ = std::make_unique<PageList>();
+    for (int i = 0; i < count + empty; ++i)
+      list_->add(writePicture(pic(i), width, height, colourFor(i)), i < count ? 1 : 0, "p" + std::to_string(i));
+    return list_->array();
   }
   static QX_ZEL_TAG* image(int w, int h, int dpi) {
     QX_ZEL_TAG* img = nullptr;
@@ -72,8 +59,7 @@ class EngineTest : public TessalyTest {
   }
 
   RecordingManager manager;
-  std::unique_ptr<LArray> list_;
-  std::vector<PrintObject*> owned_;
+  std::unique_ptr<PageList> list_;
 };
 
 }  // namespace
@@ -299,8 +285,8 @@ TEST_F(EngineTest, ACellWhosePictureIsGonePrintsItsFrameAndCaption) {
   const PaperStyleObject l = layout(2, 2, 60, 10);
   CarbonPrintUtil engine;
   LArray* list = pageList(4);
-  owned_[1]->frameFlag = 1;
-  ::unlink(owned_[1]->fileSpec.path);
+  list_->at(1).frameFlag = 1;
+  ::unlink(list_->at(1).fileSpec.path);
   engine.SetPrintStyle(list, &l, true);
   EXPECT_TRUE(engine.DoPrint());
   ASSERT_EQ(manager.pages.size(), 1u);

@@ -41,11 +41,9 @@ class PdfPrintTest : public TessalyTest {
     SetPrintingManager(nullptr);
     QtPrintingManager::ClearAnswers();
     URegistrar::Reset();
-    for (PrintObject* p : owned_) delete p;  // the page list's blocks
     TessalyTest::TearDown();
   }
   QtPrintingManager manager;
-  std::vector<PrintObject*> owned_;
   QApplication* app_ = nullptr;
 };
 
@@ -66,7 +64,7 @@ QRect boxOf(const QImage& page, const QColor& colour) {
 }  // namespace
 
 TEST_F(PdfPrintTest, FourPicturesTwiceOnA4TwoByTwo) {
-  LArray pages(static_cast<std::uint32_t>(sizeof(PrintObject*)));
+  PageList pages;
   for (int copy = 0; copy < 2; ++copy)
     for (int i = 0; i < 4; ++i) {
       QImage img(80, 100, QImage::Format_RGB32);
@@ -74,17 +72,7 @@ TEST_F(PdfPrintTest, FourPicturesTwiceOnA4TwoByTwo) {
       const std::string path = pic(i);
       suite::files::makeFolders(suite::files::parentPath(path));
       img.save(QString::fromStdString(path));
-      auto* p = new PrintObject{};
-      owned_.push_back(p);
-      FSPathMakeSpec(path.c_str(), &p->fileSpec);
-      p->printCount = 2;
-      p->sizeMode = 2;
-      p->alignment = 5;
-      p->percentage = 100;
-      p->xResolution = p->yResolution = 72;
-      p->showNameFlag = 1;
-      std::snprintf(p->fileName, sizeof p->fileName, "picture%d", i);
-      pages.AddItem(&p);
+      pages.add(path, 2, "picture" + std::to_string(i));
     }
   PaperStyleObject l{};
   l.category = 1;
@@ -96,7 +84,7 @@ TEST_F(PdfPrintTest, FourPicturesTwiceOnA4TwoByTwo) {
   QtPrintingManager::QueuePageSetupAnswer(true);
   QtPrintingManager::QueuePrintAnswer({true, pdf, "", 1, INT32_MAX});
   CarbonPrintUtil engine;
-  engine.SetPrintStyle(&pages, &l, true);
+  engine.SetPrintStyle(pages.array(), &l, true);
   TitleTextFont title{};
   PP_ToStr255("Holiday", title.text);
   engine.SetTitleText(&title);

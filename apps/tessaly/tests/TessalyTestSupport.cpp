@@ -1,6 +1,8 @@
 #include "apps/tessaly/tests/TessalyTestSupport.h"
 
 #include "platform/files/Files.h"
+
+#include <cstdio>
 #include "platform/plist/Plist.h"
 
 #include <QPainter>
@@ -97,6 +99,25 @@ void TessalyTest::TearDown() {
   LWindow::DeleteAllWindows();
   UDialogScript::Clear();
   qxZelTerm();
+}
+
+}  // namespace tessaly::test
+
+namespace tessaly::test {
+
+PrintObject& PageList::add(const std::string& path, short printCount, const std::string& name) {
+  blocks_.push_back(std::make_unique<PrintObject>());
+  PrintObject* p = blocks_.back().get();
+  FSPathMakeSpec(path.c_str(), &p->fileSpec);
+  p->printCount = printCount;
+  p->sizeMode = 2;
+  p->alignment = 5;
+  p->percentage = 100;
+  p->xResolution = p->yResolution = 72;
+  p->showNameFlag = 1;
+  std::snprintf(p->fileName, sizeof p->fileName, "%s", name.c_str());
+  array_.AddItem(&p);
+  return *p;
 }
 
 }  // namespace tessaly::test

@@ -3,9 +3,13 @@
 
 #include "tools/testkit/Sandbox.h"
 
+#include "apps/tessaly/core/PrintObject.h"
+#include "platform/powerplant/LArray.h"
+
 #include <QColor>
 #include <QImage>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +54,24 @@ class TessalyTest : public suite::test::SandboxTest {
   void SetUp() override;
   void TearDown() override;
   std::string pic(int i) const { return sandbox.path("pictures/p" + std::to_string(i) + ".png"); }
+};
+
+}  // namespace tessaly::test
+
+namespace tessaly::test {
+
+// A page list as the layout window hands it to the print engine: blocks of
+// pictures (fit, centred, 100 %, 72 dpi, caption with the name), owned here.
+class PageList {
+ public:
+  PageList() : array_(static_cast<std::uint32_t>(sizeof(PrintObject*))) {}
+  PrintObject& add(const std::string& path, short printCount, const std::string& name);
+  LArray* array() { return &array_; }
+  PrintObject& at(std::size_t i) { return *blocks_.at(i); }
+
+ private:
+  LArray array_;
+  std::vector<std::unique_ptr<PrintObject>> blocks_;
 };
 
 }  // namespace tessaly::test
