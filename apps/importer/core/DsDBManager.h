@@ -1,0 +1,81 @@
+// The old-database manager: one version 8 database (tables "Object",
+// "AnnotationTable", "StampTable"), opened or created when it is made and
+// closed when it is deleted, and the lookups of its "Object" records: by a
+// column's value, by file, by name, along a folder's chain of files and a
+// stack's chain of members.
+//
+// Record ids are unsigned 32-bit, 0 meaning none. Every chain walk stops
+// when an id comes back (a damaged library may link records in a circle).
+#pragma once
+
+#include "apps/importer/core/DsDatabase.h"
+#include "apps/importer/core/ImporterTypes.h"
+#include "platform/powerplant/LArray.h"
+
+#include <memory>
+
+namespace importer {
+
+// The replace dialog and its check box.
+inline constexpr ResIDT kReplaceDialogID = 1000;
+inline constexpr PaneIDT kApplyToAllCheckBox = 1003;
+// The engine's cache, set once per run.
+inline constexpr std::uint32_t kEngineCacheBytes = 4194304;
+
+class DsDBManager {
+ public:
+  // Opens the database at `file`, or creates it there when no file exists.
+  explicit DsDBManager(const FSSpec& file);
+  // The importer's form: creates or opens at `second`, then opens `first`
+  // when it exists.
+  DsDBManager(const FSSpec& first, const FSSpec& second);
+  ~DsDBManager();
+  DsDBManager(const DsDBManager&) = delete;
+  DsDBManager& operator=(const DsDBManager&) = delete;
+
+  // The status of the open or create (fbl::errNone when the database is
+  // usable). A damaged file is never created over: the manager then stays
+  // closed and every lookup answers "none".
+  fbl::ERR_TYPE GetOpenStatus() const { return openStatus_; }
+  bool IsOpen() const { return database_.get_IsOpen(); }
+  DsDatabase& GetDatabase() { return database_; }
+  bool GetApplyToAll() const { return applyToAll_ != 0; }
+
+  // Does nothing in the importer (the helper's form reads a version 7 database).
+  void InitalDs7UBDataBase(const FSSpec& file);
+  // Runs dialog 1000; true for 900, false for 901.
+  bool AdjustReplaceDialog();
+
+  fbl::REC_ID SearchRecordinObjectByField(std::int32_t column, std::int32_t value);
+  fbl::REC_ID SearchRecordInObject(const FSSpec& item);
+  fbl::REC_ID SearchRecordInObjectByName(const FSSpec& item, HFSUniStr255 name);
+  // A new list of u32 record ids (the caller's), or null.
+  std::unique_ptr<LArray> GetFilesInFolder(fbl::REC_ID folder);
+  fbl::REC_ID GetEndIDinFolder(fbl::REC_ID start);
+  fbl::REC_ID GetLastStackID(fbl::REC_ID id);
+  fbl::REC_ID GetFirstStackID(fbl::REC_ID id);
+  std::int32_t GetNameFieldInfoInOldObject(fbl::REC_ID id, HFSUniStr255& name);
+  static bool EqualHFSUniStr(HFSUniStr255 a, HFSUniStr255 b);
+  static bool GetVolRefByVolName(HFSUniStr255 name, FSRef* ref);
+
+ private:
+  fbl::ERR_TYPE openOrCreate(const FSSpec& file);
+  std::unique_ptr<fbl::BitSet> findName(const HFSUniStr255& name);
+
+  DsDatabase database_;
+  std::uint8_t applyToAll_ = 0;
+  fbl::ERR_TYPE openStatus_ = fbl::errNotOpen;
+};
+
+// The manager of the running import, null when none.
+extern DsDBManager* g_DBManager;
+
+// Engine strings into Mac OS strings. The counted forms carry UTF-8, cut to
+// 255 bytes at a character (a unit 0 ends the text); the Unicode forms are
+// cut to 255 units.
+void StringToStr255(fbl::String text, Str255& out);
+void StringToPString(fbl::String text, unsigned char*& out);
+void StringToUniChar(fbl::String text, HFSUniStr255& out);
+void StringToHFSUniStr(fbl::String text, HFSUniStr255& out, std::int32_t count);
+
+}  // namespace importer

@@ -1,0 +1,177 @@
+// The importer's folders, found or made one level at a time.
+#include "apps/importer/core/ImporterUtil.h"
+
+#include "platform/bundle/Bundle.h"
+#include "platform/files/Catalog.h"
+#include "platform/files/Files.h"
+#include "platform/powerplant/LException.h"
+#include "platform/valentina/Valentina.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace importer {
+
+namespace {
+
+bool gHelperRules = false;
+
+bool isFolder(const std::string& path) {
+  struct stat st{};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The folder `name` in `parent`: made when `make` says so, else its
+// specification whether or not it exists; empty when the parent is missing.
+FSSpec child(const FSSpec& parent, const char* name, bool make) {
+  FSSpec out{};
+  if (IsEmptySpec(parent) || !isFolder(parent.path)) return out;
+  if (make) {
+    if (CreateFolderByName(parent, name, out) != noErr && IsEmptySpec(out))
+      FSMakeSpecInFolder(parent.path, name, &out);
+    return out;
+  }
+  FSMakeSpecInFolder(parent.path, name, &out);
+  return out;
+}
+
+}  // namespace
+
+void SetHelperFolderRules(bool helper) { gHelperRules = helper; }
+
+bool IsEmptySpec(const FSSpec& spec) { return spec.path[0] == 0; }
+
+FSSpec GetUserPreferenceFSSpec() {
+  FSSpec out{};
+  FSPathMakeSpec(suite::files::preferencesFolder().c_str(), &out);
+  return out;
+}
+
+FSSpec GetDsPrefenceSpec() { return child(GetUserPreferenceFSSpec(), kDsPreferencesName, true); }
+FSSpec GetDs8PrefenceSpec() { return child(GetDsPrefenceSpec(), kDs8PreferencesName, gHelperRules); }
+FSSpec GetDataBaseTempFolder() { return child(GetDs8PrefenceSpec(), kDs8DataBaseName, gHelperRules); }
+FSSpec GetDsStampDBFolder() { return child(GetDataBaseTempFolder(), kStampZELName, true); }
+FSSpec GetDsUB8StampZELFolder() { return child(GetDataBaseTempFolder(), kStampZELName, false); }
+FSSpec GetCurrentSettingTempFolder() { return child(GetDs8PrefenceSpec(), kImportSettingName, !gHelperRules); }
+FSSpec GetImportStampFolder() { return child(GetCurrentSettingTempFolder(), kImportStampName, true); }
+FSSpec GetImportSoundFolder() { return child(GetCurrentSettingTempFolder(), kImportSoundName, true); }
+FSSpec GetDs8DataTempFolder() { return child(GetDs8PrefenceSpec(), kDs8DataName, true); }
+FSSpec GetOCRResultTempFolder() { return child(GetDs8DataTempFolder(), kOCRTempName, true); }
+FSSpec GetDs8SoundTempFolder() { return child(GetDs8DataTempFolder(), kDsSoundName, true); }
+FSSpec GetDs7UBPrefenceSpec() { return child(GetUserPreferenceFSSpec(), kDs7UBPreferencesName, true); }
+FSSpec GetDs7UBDataBaseTempFolder() { return child(GetDs7UBPrefenceSpec(), kDs7UBDataBaseName, true); }
+FSSpec GetDs7UBDataBase() { return child(GetDs7UBPrefenceSpec(), kDs7UBDataBaseName, false); }
+FSSpec GetDs7UBStampZELFolder() { return child(GetDs7UBDataBaseTempFolder(), kStampZELName, true); }
+
+OSErr GetDs7UBDataTempFolder(FSSpec& out) {
+  FSSpec parent = GetDs7UBPrefenceSpec();
+  if (IsEmptySpec(parent) || !isFolder(parent.path)) return fnfErr;
+  FSSpec spec{};
+  OSErr err = FSMakeSpecInFolder(parent.path, kDs7DataName, &spec);
+  if (err == noErr) out = spec;
+  return err;
+}
+
+OSErr GetDs7UBSoundTempFolder(FSSpec& out) {
+  FSSpec data{};
+  if (OSErr err = GetDs7UBDataTempFolder(data); err != noErr) return err;
+  FSSpec spec{};
+  OSErr err = FSMakeSpecInFolder(data.path, kDsSoundName, &spec);
+  if (err == noErr) out = spec;
+  return err;
+}
+
+bool GetFolderID(const FSSpec& folder, long& id) {
+  int16_t vol = 0;
+  int32_t dir = 0;
+  if (IsEmptySpec(folder) || !suite::files::catalog::folderID(folder.path, &vol, &dir)) return false;
+  suite::files::catalog::remember(folder.path);
+  id = dir;
+  return true;
+}
+
+OSErr CreateFolderByName(const FSSpec& parent, const char* name, FSSpec& out) {
+  long id = 0;
+  if (IsEmptySpec(parent) || !GetFolderID(parent, id)) return -1;
+  FSSpec spec{};
+  OSErr err = FSMakeSpecInFolder(parent.path, name, &spec);
+  if (err == fnfErr) err = suite::files::makeFolders(spec.path, 0755);
+  if (err == noErr) {
+    std::string made = spec.path;  // FSPathMakeSpec clears its output first
+    FSPathMakeSpec(made.c_str(), &spec);
+  }
+  if (!IsEmptySpec(spec)) out = spec;
+  return err;
+}
+
+OSErr GetSubSpecByName(const FSSpec& folder, FSSpec& out, const char* name) {
+  long id = 0;
+  if (IsEmptySpec(folder) || !GetFolderID(folder, id)) return -1;
+  return FSMakeSpecInFolder(folder.path, name, &out);
+}
+
+FSSpec GetApplicationFolder() {
+  FSSpec out{};
+  std::string bin = suite::bundle::binFolder();
+  suite::files::makeFolders(bin, 0755);
+  FSPathMakeSpec(bin.c_str(), &out);
+  return out;
+}
+
+void GetAppFolder(FSSpec* info, std::string& name) {
+  if (!info) throw LException(err_NilPointer, "GetAppFolder");
+  char self[SUITE_PATH_MAX] = {};
+  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) throw LException(procNotFound, "the running program's file");
+  std::string folder = suite::files::parentPath(std::string(self, static_cast<std::size_t>(n)));
+  FSSpec spec{};
+  FSPathMakeSpec(folder.c_str(), &spec);
+  *info = spec;
+  name = suite::files::fileName(folder);
+}
+
+std::int32_t GetFolderInAppFolder(FSSpec& out, const char* name) {
+  FSSpec app{};
+  std::string appName;
+  GetAppFolder(&app, appName);
+  std::vector<std::string> entries;
+  if (DIR* d = ::opendir(app.path)) {
+    while (dirent* e = ::readdir(d)) entries.emplace_back(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(entries.begin(), entries.end());  // catalog order
+  for (const std::string& e : entries)
+    if (e == name && isFolder(suite::files::joinPath(app.path, e))) {
+      FSMakeSpecInFolder(app.path, name, &out);
+      return 1;
+    }
+  CreateFolderByName(app, name, out);
+  return 1;
+}
+
+// ---- old database files ----
+
+FSSpec OldDatabaseSpec(const FSSpec& folder, const char* name) {
+  FSSpec out{};
+  if (IsEmptySpec(folder)) return out;
+  std::string n = name ? name : kOldDatabaseName;
+  if (strcasecmp(n.c_str(), kOldDatabaseName) == 0) n = kOldDatabaseName;
+  FSMakeSpecInFolder(folder.path, n.c_str(), &out);
+  return out;
+}
+
+FSSpec GetDs8DataBaseFile() { return OldDatabaseSpec(GetDataBaseTempFolder()); }
+FSSpec GetDs7UBDataBaseFile() { return OldDatabaseSpec(GetDs7UBDataBase()); }
+FSSpec GetDs7PpcDataBaseFile() { return OldDatabaseSpec(child(GetDsPrefenceSpec(), kDs7PpcDataBaseName, false)); }
+
+bool OldDatabaseIsComplete(const FSSpec& mainFile) {
+  if (IsEmptySpec(mainFile) || !suite::files::isRegularFile(mainFile.path)) return false;
+  for (const char* ending : fbl::kCompanionEndings)
+    if (!suite::files::exists(std::string(mainFile.path) + ending)) return false;
+  return true;
+}
+
+}  // namespace importer

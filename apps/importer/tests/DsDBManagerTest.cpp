@@ -1,0 +1,307 @@
+// The old-database manager's lookups, on small libraries made here.
+#include "apps/importer/core/DsDBManager.h"
+#include "apps/importer/core/ImporterUtil.h"
+#include "platform/files/Files.h"
+#include "platform/powerplant/LWindow.h"
+#include "platform/powerplant/ULayout.h"
+#include "platform/powerplant/URegistrar.h"
+#include "platform/powerplant/UModalDialogs.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace importer;
+
+namespace {
+
+struct Rec {
+  Rec(std::u16string n, std::int32_t par = 0, std::int32_t next = 0, std::int32_t stack = 0, std::int32_t index = 0,
+      std::int32_t type = 2, std::int32_t vol = 0, std::int32_t dir = 0, std::u16string spec = {}, std::int32_t length = 0)
+      : name(std::move(n)), parID(par), nextID(next), stackID(stack), stackIndex(index), fileType(type), refNum(vol),
+        objectParID(dir), specName(std::move(spec)), nameLength(length) {}
+  std::u16string name;
+  std::int32_t parID, nextID, stackID, stackIndex, fileType;
+  std::int32_t refNum, objectParID;
+  std::u16string specName;
+  std::int32_t nameLength;
+};
+
+class DsDBManagerTest : public suite::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    FSPathMakeSpec(sandbox.path("DsDatabase").c_str(), &file);
+    manager = std::make_unique<DsDBManager>(file);
+    ASSERT_EQ(manager->GetOpenStatus(), fbl::errNone);
+  }
+  fbl::REC_ID add(const Rec& r) {
+    DsObjectTable& t = manager->GetDatabase().objectTable;
+    t.SetBlank(fbl::forAdd);
+    t.fileName.get_Value(fbl::forAdd)->put_Units(r.name);
+    t.parID.get_Value(fbl::forAdd)->put_Long(r.parID);
+    t.nextID.get_Value(fbl::forAdd)->put_Long(r.nextID);
+    t.stackID.get_Value(fbl::forAdd)->put_Long(r.stackID);
+    t.stackIndex.get_Value(fbl::forAdd)->put_Long(r.stackIndex);
+    t.fileType.get_Value(fbl::forAdd)->put_Long(r.fileType);
+    t.objectRefNum.get_Value(fbl::forAdd)->put_Long(r.refNum);
+    t.objectParID.get_Value(fbl::forAdd)->put_Long(r.objectParID);
+    t.specName.get_Value(fbl::forAdd)->put_Units(r.specName);
+    t.nameLength.get_Value(fbl::forAdd)->put_Long(r.nameLength);
+    fbl::REC_ID id = t.AddRecord();
+    t.Flush();
+    return id;
+  }
+  void set(fbl::REC_ID id, int column, std::int32_t value) {
+    DsObjectTable& t = manager->GetDatabase().objectTable;
+    ASSERT_TRUE(t.GoToRecord(id));
+    t.get_Field(static_cast<std::uint32_t>(column))->get_Value(fbl::forUpdate)->put_Long(value);
+    ASSERT_TRUE(t.UpdateRecord(0));
+    t.Flush();
+  }
+  std::vector<std::uint32_t> ids(const std::unique_ptr<LArray>& list) {
+    std::vector<std::uint32_t> out;
+    for (LArray::ArrayIndexT i = 1; i <= list->GetCount(); ++i) {
+      std::uint32_t v = 0;
+      list->FetchItemAt(i, &v);
+      out.push_back(v);
+    }
+    return out;
+  }
+  FSSpec file{};
+  std::unique_ptr<DsDBManager> manager;
+};
+
+}  // namespace
+
+TEST_F(DsDBManagerTest, ChainsEndWhereTheyShould) {
+  fbl::REC_ID folder = add({u"Folder", 0, 0, 0, 0, 1});
+  fbl::REC_ID empty = add({u"Empty", 0, 0, 0, 0, 1});
+  fbl::REC_ID a = add({u"a", static_cast<std::int32_t>(folder)});
+  fbl::REC_ID b = add({u"b", static_cast<std::int32_t>(folder)});
+  fbl::REC_ID c = add({u"c", static_cast<std::int32_t>(folder)});
+  set(folder, kColNextID, static_cast<std::int32_t>(a));
+  set(a, kColNextID, static_cast<std::int32_t>(b));
+  set(b, kColNextID, static_cast<std::int32_t>(c));
+
+  EXPECT_EQ(manager->GetEndIDinFolder(folder), c);
+  EXPECT_EQ(manager->GetEndIDinFolder(empty), 0u);  // not the folder's own id
+  EXPECT_EQ(manager->GetEndIDinFolder(9999), 0u);
+
+  // A chain into a deleted record ends at the last record there is.
+  ASSERT_TRUE(manager->GetDatabase().objectTable.DeleteRecord(c));
+  EXPECT_EQ(manager->GetEndIDinFolder(folder), b);
+  // A chain that comes back on itself ends.
+  set(b, kColNextID, static_cast<std::int32_t>(a));
+  EXPECT_EQ(manager->GetEndIDinFolder(folder), b);
+  set(b, kColNextID, static_cast<std::int32_t>(folder));
+  EXPECT_EQ(manager->GetEndIDinFolder(folder), b);
+}
+
+TEST_F(DsDBManagerTest, StacksAndUniqueMatches) {
+  fbl::REC_ID s1 = add({u"s1", 0, 0, 0, 2, 3});
+  fbl::REC_ID s2 = add({u"s2", 0, 0, 0, 0, 3});
+  fbl::REC_ID s3 = add({u"s3", 0, 0, 0, 0, 3});
+  fbl::REC_ID alone = add({u"alone"});
+  set(s1, kColStackID, static_cast<std::int32_t>(s2));
+  set(s2, kColStackID, static_cast<std::int32_t>(s3));
+
+  EXPECT_EQ(manager->GetLastStackID(s1), s3);
+  EXPECT_EQ(manager->GetLastStackID(s2), s3);
+  EXPECT_EQ(manager->GetLastStackID(alone), alone);  // outside a stack: the id
+  EXPECT_EQ(manager->GetLastStackID(0), 0u);
+  EXPECT_EQ(manager->GetFirstStackID(s3), s1);
+  EXPECT_EQ(manager->GetFirstStackID(alone), alone);
+  EXPECT_EQ(manager->GetFirstStackID(0), 0u);
+
+  EXPECT_EQ(manager->SearchRecordinObjectByField(kColStackID, static_cast<std::int32_t>(s3)), s2);
+  EXPECT_EQ(manager->SearchRecordinObjectByField(kColStackIndex, 0), 0u);  // several hold 0
+  EXPECT_EQ(manager->SearchRecordinObjectByField(kColStackIndex, 77), 0u);
+  EXPECT_EQ(manager->SearchRecordinObjectByField(99, 0), 0u);
+  EXPECT_EQ(manager->SearchRecordinObjectByField(kColFileName, 0), 0u);
+
+  // A record two records point to ends the walk back there.
+  set(alone, kColStackID, static_cast<std::int32_t>(s2));
+  EXPECT_EQ(manager->GetFirstStackID(s3), s2);
+  // Circles end.
+  set(s3, kColStackID, static_cast<std::int32_t>(s1));
+  set(alone, kColStackID, 0);
+  EXPECT_NE(manager->GetLastStackID(s1), 0u);
+  EXPECT_NE(manager->GetFirstStackID(s1), 0u);
+  // A record its own next.
+  set(alone, kColStackID, static_cast<std::int32_t>(alone));
+  EXPECT_EQ(manager->GetLastStackID(alone), alone);
+  // A member that is gone ends the chain at the one before.
+  set(s3, kColStackID, 0);
+  ASSERT_TRUE(manager->GetDatabase().objectTable.DeleteRecord(s3));
+  EXPECT_EQ(manager->GetLastStackID(s1), s2);
+}
+
+TEST_F(DsDBManagerTest, FilesOfAFolder) {
+  fbl::REC_ID top = add({u"Top", 0, 0, 0, 0, 1});
+  fbl::REC_ID onlyFolders = add({u"Sub", static_cast<std::int32_t>(top), 0, 0, 0, 1});
+  fbl::REC_ID leaf = add({u"Leaf", static_cast<std::int32_t>(onlyFolders), 0, 0, 0, 1});
+  fbl::REC_ID f1 = add({u"f1", static_cast<std::int32_t>(top)});
+  fbl::REC_ID f2 = add({u"f2", static_cast<std::int32_t>(top), 0, 0, 0, 3});
+
+  auto files = manager->GetFilesInFolder(top);
+  ASSERT_TRUE(files);
+  EXPECT_EQ(ids(files), (std::vector<std::uint32_t>{f1, f2}));
+  auto none = manager->GetFilesInFolder(onlyFolders);
+  ASSERT_TRUE(none);  // only sub-folders: an empty list
+  EXPECT_EQ(none->GetCount(), 0u);
+  EXPECT_FALSE(manager->GetFilesInFolder(leaf));  // no children: none
+  EXPECT_FALSE(manager->GetFilesInFolder(4242));
+}
+
+TEST_F(DsDBManagerTest, FilesAreFoundByNameFolderAndVolume) {
+  // Two folders on disk, each with a file of one name.
+  std::string one = sandbox.write("lib/one/Same.jpg", "1");
+  std::string two = sandbox.write("lib/two/Same.jpg", "2");
+  FSSpec s1{}, s2{}, f1{}, f2{};
+  FSPathMakeSpec(one.c_str(), &s1);
+  FSPathMakeSpec(two.c_str(), &s2);
+  FSPathMakeSpec(sandbox.path("lib/one").c_str(), &f1);
+  FSPathMakeSpec(sandbox.path("lib/two").c_str(), &f2);
+  fbl::REC_ID folderOne = add({u"one", 0, 0, 0, 0, 1, f1.vRefNum, f1.parID});
+  fbl::REC_ID folderTwo = add({u"two", 0, 0, 0, 0, 1, f2.vRefNum, f2.parID});
+  // The same name on another volume comes first in the table.
+  fbl::REC_ID otherVolume = add({u"Same.jpg", 0, 0, 0, 0, 2, s1.vRefNum + 1, s1.parID});
+  fbl::REC_ID r1 = add({u"Same.jpg", static_cast<std::int32_t>(folderOne), 0, 0, 0, 2, s1.vRefNum, s1.parID});
+  fbl::REC_ID r2 = add({u"Same.jpg", static_cast<std::int32_t>(folderTwo), 0, 0, 0, 2, s2.vRefNum, s2.parID});
+  ASSERT_NE(otherVolume, 0u);
+
+  EXPECT_EQ(manager->SearchRecordInObject(s1), r1);
+  EXPECT_EQ(manager->SearchRecordInObject(s2), r2);
+  FSSpec emptyName{};
+  EXPECT_EQ(manager->SearchRecordInObject(emptyName), 0u);
+
+  EXPECT_EQ(manager->SearchRecordInObjectByName(s2, MakeHFSUniStr(u"Same.jpg")), r2);
+  EXPECT_EQ(manager->SearchRecordInObjectByName(s1, MakeHFSUniStr(u"same.jpg")), 0u);  // case counts
+  FSSpec never{};
+  never.vRefNum = 1;
+  never.parID = 12345;
+  EXPECT_EQ(manager->SearchRecordInObjectByName(never, MakeHFSUniStr(u"Same.jpg")), 0u);
+}
+
+TEST_F(DsDBManagerTest, NamesOfEveryScriptComeBackExactly) {
+  struct Case {
+    std::u16string name;
+  } cases[] = {{u"写真の整理.jpg"}, {u"사진 정리.tif"}, {u"Caf\u0065\u0301.pdf"}, {u"Caf\u00e9.pdf"}, {u"photo.JPG"}};
+  std::vector<fbl::REC_ID> made;
+  for (const auto& c : cases) {
+    std::string path = sandbox.write("names/" + fbl::Utf16ToStorage(c.name), "x");
+    FSSpec s{};
+    FSPathMakeSpec(path.c_str(), &s);
+    made.push_back(add({c.name, 0, 0, 0, 0, 2, s.vRefNum, s.parID, c.name, static_cast<std::int32_t>(c.name.size())}));
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::string path = sandbox.path("names/" + fbl::Utf16ToStorage(cases[i].name));
+    FSSpec s{};
+    FSPathMakeSpec(path.c_str(), &s);
+    EXPECT_EQ(manager->SearchRecordInObject(s), made[i]) << i;
+    HFSUniStr255 back;
+    ASSERT_EQ(manager->GetNameFieldInfoInOldObject(made[i], back), 0);
+    EXPECT_EQ(UnitsOf(back), cases[i].name);
+    EXPECT_TRUE(DsDBManager::EqualHFSUniStr(back, MakeHFSUniStr(cases[i].name)));
+  }
+  // Composed and decomposed forms are different names.
+  EXPECT_FALSE(DsDBManager::EqualHFSUniStr(MakeHFSUniStr(cases[2].name), MakeHFSUniStr(cases[3].name)));
+  EXPECT_FALSE(DsDBManager::EqualHFSUniStr(MakeHFSUniStr(u"Photo"), MakeHFSUniStr(u"photo")));
+}
+
+TEST_F(DsDBManagerTest, NameFieldsAndStringsAreCut) {
+  std::u16string spec(64, u'n');
+  fbl::REC_ID id = add({u"x", 0, 0, 0, 0, 2, 0, 0, spec, 300});
+  HFSUniStr255 name = MakeHFSUniStr(u"unchanged");
+  ASSERT_EQ(manager->GetNameFieldInfoInOldObject(id, name), 0);
+  EXPECT_EQ(name.length, kHFSUniStrMax);  // 300 is cut to the name's room
+  EXPECT_EQ(UnitsOf(name).substr(0, 64), spec);
+  EXPECT_EQ(name.unicode[64], 0);
+  HFSUniStr255 kept = MakeHFSUniStr(u"unchanged");
+  EXPECT_EQ(manager->GetNameFieldInfoInOldObject(9999, kept), -1);
+  EXPECT_EQ(UnitsOf(kept), u"unchanged");
+
+  Str255 counted;
+  StringToStr255(fbl::String(u"日本語のメモ"), counted);
+  EXPECT_EQ(Str255Text(counted), "日本語のメモ");
+  StringToStr255(fbl::String(std::u16string(u"ab\0cd", 5)), counted);
+  EXPECT_EQ(Str255Text(counted), "ab");
+  StringToStr255(fbl::String(std::u16string(256, u'語')), counted);
+  EXPECT_EQ(counted[0], 255);  // 85 whole characters of three bytes
+  EXPECT_EQ(Str255Text(counted), fbl::Utf16ToStorage(std::u16string(85, u'語')));
+  unsigned char buffer[256];
+  unsigned char* p = buffer;
+  StringToPString(fbl::String(u"Memo"), p);
+  EXPECT_EQ(Str255Text(buffer), "Memo");
+
+  HFSUniStr255 uni;
+  StringToUniChar(fbl::String(std::u16string(256, u'a')), uni);
+  EXPECT_EQ(uni.length, 255);
+  StringToHFSUniStr(fbl::String(u"abc"), uni, 5);
+  EXPECT_EQ(uni.length, 5);
+  EXPECT_EQ(uni.unicode[3], 0);
+  StringToHFSUniStr(fbl::String(u"abc"), uni, 300);
+  EXPECT_EQ(uni.length, 255);
+}
+
+TEST_F(DsDBManagerTest, IdsStayUniqueAfterReopening) {
+  fbl::REC_ID a = add({u"a"});
+  fbl::REC_ID b = add({u"b"});
+  ASSERT_TRUE(manager->GetDatabase().objectTable.DeleteRecord(b));
+  manager->GetDatabase().Flush();
+  manager.reset();
+  manager = std::make_unique<DsDBManager>(file);
+  ASSERT_EQ(manager->GetOpenStatus(), fbl::errNone);
+  fbl::REC_ID c = add({u"c"});
+  EXPECT_GT(c, b);
+  EXPECT_TRUE(manager->GetDatabase().objectTable.get_RecordExists(a));
+}
+
+TEST_F(DsDBManagerTest, ADamagedFileIsNeverCreatedOver) {
+  add({u"a"});
+  manager.reset();
+  std::string bytes = suite::test::readAll(file.path);
+  std::ofstream(file.path, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 3);
+  std::string cut = suite::test::readAll(file.path);
+  manager = std::make_unique<DsDBManager>(file);
+  EXPECT_NE(manager->GetOpenStatus(), fbl::errNone);
+  EXPECT_FALSE(manager->IsOpen());
+  EXPECT_EQ(manager->GetEndIDinFolder(1), 0u);
+  EXPECT_EQ(manager->GetLastStackID(1), 0u);
+  EXPECT_EQ(manager->GetFirstStackID(1), 1u);  // nothing points at it
+  EXPECT_FALSE(manager->GetFilesInFolder(1));
+  HFSUniStr255 name;
+  EXPECT_EQ(manager->GetNameFieldInfoInOldObject(1, name), -1);
+  manager.reset();
+  EXPECT_EQ(suite::test::readAll(file.path), cut);
+}
+
+TEST_F(DsDBManagerTest, TheReplaceDialogSetsApplyToAll) {
+  URegistrar::Reset();
+  RegisterStandardClasses();
+  ULayout::SetLayoutFolder(suite::test::sourceDir() + "/apps/importer/resources/Views");
+  UDialogScript::Clear();
+  std::vector<SDialogStep> steps;
+  ASSERT_TRUE(UDialogScript::Parse("value:1003=1,click:900", steps));
+  UDialogScript::Queue(steps);
+  EXPECT_TRUE(manager->AdjustReplaceDialog());
+  EXPECT_TRUE(manager->GetApplyToAll());
+  ASSERT_TRUE(UDialogScript::Parse("value:1003=0,click:901", steps));
+  UDialogScript::Queue(steps);
+  EXPECT_FALSE(manager->AdjustReplaceDialog());
+  EXPECT_FALSE(manager->GetApplyToAll());
+  EXPECT_EQ(UDialogScript::DialogsShown().back(), kReplaceDialogID);
+  UDialogScript::Clear();
+  LWindow::DeleteAllWindows();
+  ULayout::SetLayoutFolder("");
+  URegistrar::Reset();
+}
+
+TEST(DsDBManagerVolumes, TheRootVolumeIsFoundByItsName) {
+  FSRef ref{};
+  EXPECT_TRUE(DsDBManager::GetVolRefByVolName(MakeHFSUniStr(u"/"), &ref));
+  EXPECT_STREQ(ref.path, "/");
+  EXPECT_FALSE(DsDBManager::GetVolRefByVolName(MakeHFSUniStr(u"No Such Volume 42"), &ref));
+}
