@@ -19,8 +19,9 @@ install(CODE [[
         string(SUBSTRING "${_f}" ${_n} -1 _rel)
       endif()
     endforeach()
-    if(_rel STREQUAL "")
-      message(FATAL_ERROR "installed outside the prefix: ${_f}")
+    if(_rel STREQUAL "" OR (IS_DIRECTORY "${_f}" AND NOT IS_SYMLINK "${_f}"))
+      # Not ours to list: outside the prefix (never removed), or a folder (listed below when it is the suite's).
+      continue()
     endif()
     list(APPEND _files "${_rel}")
     get_filename_component(_dir "${_rel}" DIRECTORY)
