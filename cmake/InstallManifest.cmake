@@ -3,7 +3,8 @@
 # removes exactly these files, relative to the prefix ("f" lines), and then
 # the suite's own folders ("d" lines) that are left empty. Folders the suite
 # shares with the rest of the system (bin/, share/applications/, ...) are
-# never listed.
+# never listed. It belongs to the uninstaller's component, so that installing
+# the uninstaller alone lists just what that installed.
 install(CODE [[
   set(_shared bin lib libexec share share/applications share/icons share/polkit-1 share/mime share/man share/doc
       share/metainfo share/thumbnailers share/dbus-1 lib/pkgconfig lib/cmake)
@@ -44,4 +45,4 @@ install(CODE [[
   endforeach()
   file(WRITE "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/libexec/docsuite/install-manifest" "${_text}")
   message(STATUS "Install manifest: libexec/docsuite/install-manifest")
-]])
+]] COMPONENT uninstaller)

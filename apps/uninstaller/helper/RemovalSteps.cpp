@@ -75,31 +75,23 @@ Outcome openParent(int prefixFd, const std::vector<std::string>& parts, Fd& out,
   return Outcome::removed;
 }
 
-Outcome removeFile(int prefixFd, const std::string& rel, std::string& why) {
+// Removes one entry of the manifest: a file (or whatever non-folder stands
+// in its place, a link included, never what it points to), or a folder only
+// when it is empty.
+Outcome removeEntry(int prefixFd, const std::string& rel, bool folder, std::string& why) {
   const auto parts = partsOf(rel);
   Fd parent;
   if (Outcome o = openParent(prefixFd, parts, parent, why); o != Outcome::removed) return o;
   struct stat st{};
   if (::fstatat(parent.get(), parts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOENT ? Outcome::absent : (why = rel + ": " + std::strerror(errno), Outcome::failed);
-  // A folder where a file was installed is somebody else's now.
-  if (S_ISDIR(st.st_mode)) return Outcome::skipped;
-  if (::unlinkat(parent.get(), parts.back().c_str(), 0) != 0)
-    return errno == ENOENT ? Outcome::absent : (why = rel + ": " + std::strerror(errno), Outcome::failed);
-  return Outcome::removed;
-}
-
-Outcome removeEmptyFolder(int prefixFd, const std::string& rel, std::string& why) {
-  const auto parts = partsOf(rel);
-  Fd parent;
-  if (Outcome o = openParent(prefixFd, parts, parent, why); o != Outcome::removed) return o;
-  struct stat st{};
-  if (::fstatat(parent.get(), parts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return errno == ENOENT ? Outcome::absent : (why = rel + ": " + std::strerror(errno), Outcome::failed);
-  if (!S_ISDIR(st.st_mode)) return Outcome::skipped;
-  if (::unlinkat(parent.get(), parts.back().c_str(), AT_REMOVEDIR) != 0) {
+  // A folder where a file was installed is somebody else's now, and so is a
+  // file where the suite had a folder.
+  if (S_ISDIR(st.st_mode) != folder) return Outcome::skipped;
+  if (::unlinkat(parent.get(), parts.back().c_str(), folder ? AT_REMOVEDIR : 0) != 0) {
+    if (errno == ENOENT) return Outcome::absent;
     // Not empty: something not ours is inside, so the folder stays.
-    if (errno == ENOTEMPTY || errno == EEXIST || errno == ENOENT) return Outcome::skipped;
+    if (folder && (errno == ENOTEMPTY || errno == EEXIST)) return Outcome::skipped;
     return why = rel + ": " + std::strerror(errno), Outcome::failed;
   }
   return Outcome::removed;
@@ -174,14 +166,14 @@ StepReport runStep(int step, const std::string& prefix, const Manifest& manifest
     const std::size_t slice = static_cast<std::size_t>(step / kStepSize - 1);
     const std::size_t n = files.size();
     for (std::size_t i = slice * n / kFileSteps; i < (slice + 1) * n / kFileSteps; ++i)
-      if (!count(removeFile(root.get(), files[i], why))) return report.message = why, report;
+      if (!count(removeEntry(root.get(), files[i], false, why))) return report.message = why, report;
     return report.ok = true, report;
   }
 
   // The last step: the helper and its manifest, then the folders left empty, deepest first.
   for (const std::string& f : manifest.files)
-    if (inHelperFolder(f) && !count(removeFile(root.get(), f, why))) return report.message = why, report;
-  if (!count(removeFile(root.get(), std::string(kHelperFolder) + "/" + std::string(kManifestName), why)))
+    if (inHelperFolder(f) && !count(removeEntry(root.get(), f, false, why))) return report.message = why, report;
+  if (!count(removeEntry(root.get(), std::string(kHelperFolder) + "/" + std::string(kManifestName), false, why)))
     return report.message = why, report;
   std::vector<std::string> folders = manifest.folders;
   std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
@@ -189,7 +181,7 @@ StepReport runStep(int step, const std::string& prefix, const Manifest& manifest
     return da != db ? da > db : a > b;
   });
   for (const std::string& d : folders)
-    if (!count(removeEmptyFolder(root.get(), d, why))) return report.message = why, report;
+    if (!count(removeEntry(root.get(), d, true, why))) return report.message = why, report;
   report.ok = true;
   return report;
 }

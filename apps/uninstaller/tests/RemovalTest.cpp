@@ -13,6 +13,7 @@ namespace {
 using uninstaller::parseManifest;
 using uninstaller::parseStep;
 using uninstaller::test::InstalledSuite;
+using uninstaller::test::WholeInstalledSuite;
 
 TEST(UninstallSteps, OnlyZeroToNinetyInFivesWrittenPlainly) {
   for (int s = 0; s <= 90; s += 5) EXPECT_EQ(parseStep(std::to_string(s)), s);
@@ -35,7 +36,7 @@ TEST(UninstallManifest, PathsLeavingThePrefixRefuseTheWholeManifest) {
   EXPECT_FALSE(parseManifest(std::string("f a\0b\n", 6), &why));
 }
 
-TEST_F(InstalledSuite, StepsZeroToNinetyRemoveExactlyWhatWasInstalled) {
+TEST_F(WholeInstalledSuite, StepsZeroToNinetyRemoveExactlyWhatWasInstalled) {
   // What the user has: a file of theirs in share/, one beside the suite's
   // files, their Preferences and their library.
   sandbox.write("root/share/mine.txt", "mine");

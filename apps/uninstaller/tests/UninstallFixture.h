@@ -14,12 +14,17 @@
 
 namespace uninstaller::test {
 
+// The uninstaller's own component (small and quick); WholeInstalledSuite has
+// everything the build installs.
 class InstalledSuite : public suite::test::SandboxTest {
  protected:
+  virtual bool wholeSuite() const { return false; }
+
   void SetUp() override {
     root = sandbox.path("root");
-    const auto r = suite::test::runProgram("/usr/bin/cmake", {"--install", SUITE_BUILD_DIR, "--prefix", root}, {},
-                                           std::chrono::minutes(5));
+    std::vector<std::string> args{"--install", SUITE_BUILD_DIR, "--prefix", root};
+    if (!wholeSuite()) args.insert(args.end(), {"--component", "uninstaller"});
+    const auto r = suite::test::runProgram("/usr/bin/cmake", args, {}, std::chrono::minutes(5));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     helper = root + "/" + std::string(kHelperFolder) + "/" + std::string(kHelperName);
     manifestPath = root + "/" + std::string(kHelperFolder) + "/" + std::string(kManifestName);
@@ -46,6 +51,11 @@ class InstalledSuite : public suite::test::SandboxTest {
 
   std::string root, helper, manifestPath;
   Manifest manifest;
+};
+
+class WholeInstalledSuite : public InstalledSuite {
+ protected:
+  bool wholeSuite() const override { return true; }
 };
 
 }  // namespace uninstaller::test
