@@ -1,9 +1,12 @@
 #include "apps/trigly/core/SWCapabilityFilter.h"
 #include "libs/scanhost/tests/FakeLibrary.h"
+#include "platform/bundle/Bundle.h"
 #include "platform/plist/Plist.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 namespace plist = suite::plist;
 
@@ -128,4 +131,18 @@ TEST_F(CapFilterTest, TheNamedDriverIsRemappedAndAFailedQueryWritesNothing) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(offered.size(), 12u);
   EXPECT_EQ(suite::test::readAll(sandbox.path("ScanCap.plist")), before);
+}
+
+TEST_F(CapFilterTest, SanesTestDeviceOffersOnlyTheThreeSmallSizes) {
+  void* handle = ::dlopen(suite::bundle::libraryPath("feedcore").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(handle, nullptr) << ::dlerror();
+  const scanhost::FKEntryPoints fk = scanhost::lookUpEntryPoints(handle);
+  ASSERT_EQ(fk.FKIntialize(), 0);
+  bool ok = false;
+  const auto offered = filter.filterScanSizeList(fk, ok);
+  fk.FKTerminate();
+  EXPECT_TRUE(ok);
+  std::vector<std::pair<float, float>> sizes;
+  for (const auto& s : offered) sizes.emplace_back(s.width, s.height);
+  EXPECT_EQ(sizes, (std::vector<std::pair<float, float>>{{5000, 3000}, {3000, 5000}, {3600, 2100}}));
 }
