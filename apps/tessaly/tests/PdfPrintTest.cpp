@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 using namespace tessaly::test;
 
@@ -121,9 +122,43 @@ TEST_F(PdfPrintTest, FourPicturesTwiceOnA4TwoByTwo) {
     EXPECT_NEAR((box.width()) / pxPerMM, 80, 2 * kToleranceMM);
     EXPECT_NEAR((box.height()) / pxPerMM, 100, 2 * kToleranceMM);
   }
-  const auto text = suite::test::runProgram("/usr/bin/pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
-  EXPECT_NE(text.out.find("picture0"), std::string::npos) << text.out;
-  EXPECT_NE(text.out.find("Holiday"), std::string::npos) << text.out;
+  // Eight 12-point crop marks a cell: each mark's middle is dark.
+  const long cellW = static_cast<long>(80 * K), cellH = static_cast<long>(100 * K);
+  auto dark = [&](double xPt, double yPt) {
+    const QColor c = page.pixelColor(static_cast<int>((xPt - paper.left) * kRenderDpi / 72),
+                                     static_cast<int>((yPt - paper.top) * kRenderDpi / 72));
+    return c.red() + c.green() + c.blue() < 3 * 128;
+  };
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const double L = lefts[i % 2], T = tops[i / 2], R = L + cellW, B = T + cellH;
+    const double marks[8][2] = {{L, T - 8},      {L - 8, T},      {L, B + 7},      {L - 8, B - 1},
+                                {R - 1, T - 8}, {R + 7, T}, {R - 1, B + 7}, {R + 7, B - 1}};
+    for (const auto& m : marks) EXPECT_TRUE(dark(m[0], m[1])) << m[0] << "," << m[1];
+  }
+  // Captions on the base line B + 12, the title in the middle of the paper.
+  const auto text = suite::test::runProgram("/usr/bin/pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+  auto word = [&](const std::string& w, double& xMin, double& yMin, double& xMax, double& yMax) {
+    const auto at = text.out.find(">" + w + "<");
+    if (at == std::string::npos) return false;
+    const auto open = text.out.rfind("<word", at);
+    return std::sscanf(text.out.c_str() + open, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin,
+                       &yMin, &xMax, &yMax) == 4;
+  };
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    double x0, y0, x1, y1;
+    ASSERT_TRUE(word("picture" + std::to_string(i), x0, y0, x1, y1)) << text.out;
+    const double baseline = tops[i / 2] + cellH + 12 - paper.top;
+    EXPECT_GT(baseline, y0);
+    EXPECT_LT(baseline, y1);
+    EXPECT_LT(y1 - baseline, 4);
+    const double centre = (lefts[i % 2] + cellW / 2.0) - paper.left;
+    EXPECT_NEAR((x0 + x1) / 2, centre, 2);
+  }
+  double x0, y0, x1, y1;
+  ASSERT_TRUE(word("Holiday", x0, y0, x1, y1));
+  EXPECT_NEAR((x0 + x1) / 2, (210 * K - 18) / 2 - paper.left, 3);
 }
 
 TEST_F(PdfPrintTest, PageSetupCommandKeepsAnAcceptedSetup) {
