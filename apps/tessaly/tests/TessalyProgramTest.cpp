@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <csignal>
 #include <spawn.h>
@@ -190,4 +191,22 @@ TEST_F(TessalyProgramTest, WithoutAHandOffTheWindowIsEmpty) {
   // Set all through its dialog, then Cancel: the program ends.
   ASSERT_EQ(tessaly({"pclick", "102"}), "ran");
   EXPECT_EQ(waitForExit(tessaly_), 0);
+}
+
+TEST_F(TessalyProgramTest, ADamagedLayoutIsLoggedAndEndsTheProgramWithoutACrash) {
+  // A prefix like the build's, but with a damaged layout of the copies window.
+  const std::string build = suite::test::buildDir(), prefix = sandbox.path("prefix");
+  suite::files::makeFolders(prefix + "/share/Tessaly/Views");
+  for (const char* dir : {"bin", "lib"}) ::symlink((build + "/" + dir).c_str(), (prefix + "/" + dir).c_str());
+  for (const auto& entry : std::filesystem::directory_iterator(build + "/share"))
+    if (entry.path().filename() != "Tessaly")
+      ::symlink(entry.path().c_str(), (prefix + "/share/" + entry.path().filename().string()).c_str());
+  for (const auto& entry : std::filesystem::directory_iterator(build + "/share/Tessaly"))
+    if (entry.path().filename() != "Views")
+      ::symlink(entry.path().c_str(), (prefix + "/share/Tessaly/" + entry.path().filename().string()).c_str());
+  sandbox.write("prefix/share/Tessaly/Views/128.layout", "WDsl 0 0 0 740\n");
+  const auto run = suite::test::runProgram(build + "/bin/Tessaly", {}, {{"SUITE_PREFIX", prefix}}, kGenerous);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.err.find("view 128"), std::string::npos) << run.err;
 }
