@@ -201,7 +201,7 @@ void EventServer::onListenReadable() {
   for (;;) {
     // Past the limit, connections wait in the socket's queue (their senders
     // wait too) until some finish.
-    if (openDescriptors() >= limits_.maxConnections) {
+    if (openDescriptors() >= limits_.maxConnections && !evictIdle(std::nullopt)) {
       pauseAccepting();
       return;
     }
@@ -221,7 +221,10 @@ void EventServer::onListenReadable() {
     std::size_t fromPeer = 0;
     for (const auto& [cfd, c] : connections_)
       if (c->pid == pid) ++fromPeer;
-    if (fromPeer >= limits_.maxPerPeer) {
+    // A process that left connections open without a word (a stuck client)
+    // must not lock itself out: its oldest silent one makes room. A process
+    // whose connections are all carrying frames keeps its cap.
+    if (fromPeer >= limits_.maxPerPeer && !evictIdle(pid)) {
       refuse(fd, pid, "too many connections of that process");
       continue;
     }
@@ -232,6 +235,24 @@ void EventServer::onListenReadable() {
     c->watch = reactor_.watchReadable(fd, [this, fd] { onConnectionReadable(fd); });
     connections_[fd] = std::move(c);
   }
+}
+
+bool EventServer::evictIdle(std::optional<pid_t> ofPeer) {
+  const Connection* oldest = nullptr;
+  for (const auto& [fd, c] : connections_) {
+    if (c->haveHeader || c->headerRead != 0) continue;  // a frame is on its way
+    if (ofPeer && c->pid != *ofPeer) continue;
+    // Bytes waiting unread: a sender we have not come to yet, not a silent one.
+    std::uint8_t peek;
+    if (::recv(fd, &peek, 1, MSG_PEEK | MSG_DONTWAIT) > 0) continue;
+    if (!oldest || c->since < oldest->since) oldest = c.get();
+  }
+  if (!oldest) return false;
+  ++evicted_;
+  logBurst(refusals_, "closed the oldest silent connection of pid " + std::to_string(oldest->pid) +
+                          " to make room for a new one");
+  closeConnection(oldest->fd);
+  return true;
 }
 
 void EventServer::closeConnection(int fd) {

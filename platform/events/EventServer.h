@@ -14,8 +14,11 @@
 // a receipt once its event is taken, and only then succeeds; an event that
 // cannot be taken (too many connections of one process, too many events
 // waiting, too many bytes in flight, a frame that stalls) has its connection
-// closed unanswered, and its sender gets an error. Connections past the
-// overall limit wait in the socket's queue until one finishes. A burst of
+// closed unanswered, and its sender gets an error. At a limit, a connection
+// that has sent nothing yet gives way to a new one (oldest first), so idle
+// connections left open by a stuck client keep nobody out, that client
+// included; connections past the overall limit that find none wait in the
+// socket's queue until one finishes. A burst of
 // refusals is logged as one line.
 #pragma once
 
@@ -30,6 +33,7 @@
 #include <thread>
 #include <vector>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace suite::events {
@@ -64,6 +68,8 @@ class EventServer {
   // What was refused so far (connections of other users, bad frames).
   std::size_t refusedConnections() const { return refused_; }
   std::size_t droppedFrames() const { return dropped_; }
+  // Silent connections closed to make room under a cap.
+  std::size_t evictedConnections() const { return evicted_; }
 
   // What one server takes on at a time.
   struct Limits {
@@ -107,6 +113,9 @@ class EventServer {
   void sweep();
   const EventHandler* findHandler(OSType cls, OSType id) const;
   void refuse(int fd, pid_t pid, const std::string& why);
+  // Closes the oldest connection (of `ofPeer`, or of anyone) that has sent
+  // nothing yet; false when every candidate is carrying a frame.
+  bool evictIdle(std::optional<pid_t> ofPeer);
   void pauseAccepting();
   void resumeAccepting();
   std::size_t openDescriptors() const;
@@ -144,6 +153,7 @@ class EventServer {
   std::shared_ptr<bool> alive_;
   std::size_t refused_ = 0;
   std::size_t dropped_ = 0;
+  std::size_t evicted_ = 0;
   Limits limits_;
   std::size_t buffered_ = 0;
   bool acceptPaused_ = false;

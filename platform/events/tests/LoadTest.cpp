@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <future>
 #include <map>
@@ -161,7 +162,7 @@ TEST_F(BusLoad, OneProcessCannotTakeEveryConnectionAndItsRefusalsAreOneLogLine) 
   EventServer server(fourCC("OCRU"), loop);
   EventServer::Limits limits;
   limits.maxPerPeer = 8;
-  limits.headerTimeout = std::chrono::milliseconds(1000);
+  limits.headerTimeout = limits.stallTimeout = std::chrono::milliseconds(1000);
   server.setLimits(limits);
   int handled = 0;
   server.installHandler(typeWildCard, typeWildCard, [&](const AppleEvent&, AppleEvent&) {
@@ -170,14 +171,25 @@ TEST_F(BusLoad, OneProcessCannotTakeEveryConnectionAndItsRefusalsAreOneLogLine) 
   });
   ASSERT_EQ(server.start(), noErr);
 
+  // Connections that have begun a frame and stall in it: a busy process
+  // keeps its cap. Each one's header and first body byte are read before the
+  // next connects (every kept one then holds one byte), so every one that is
+  // kept counts as busy when the next arrives.
+  std::vector<std::uint8_t> begun = {'s', 'A', 'E', 'v', 0, 0, 0x40, 0};
+  begun.push_back(0x11);
   std::vector<int> fds;
-  for (int i = 0; i < 40; ++i) fds.push_back(openAndSend(fourCC("OCRU"), {}));
+  for (int i = 0; i < 40; ++i) {
+    fds.push_back(openAndSend(fourCC("OCRU"), begun));
+    loop.runUntil([&] { return server.refusedConnections() + server.bufferedBytes() > std::size_t(i); },
+                  std::chrono::seconds(10));
+  }
   EXPECT_TRUE(loop.runUntil([&] { return server.refusedConnections() >= 32; }, std::chrono::seconds(10)));
   EXPECT_EQ(server.openConnections(), 8u);
   EXPECT_EQ(server.refusedConnections(), 32u);
+  EXPECT_EQ(server.evictedConnections(), 0u);
   EXPECT_EQ(logLines(), 1u);  // the first of the burst; the rest are counted
 
-  // The idle ones are closed after their time; then a sender of this process
+  // The stalled ones are closed after their time; then a sender of this process
   // gets through (a refused one got an error, not silence).
   EXPECT_TRUE(loop.runUntil([&] { return server.openConnections() == 0; }, std::chrono::seconds(10)));
   std::atomic<OSErr> sent{1};
@@ -190,5 +202,46 @@ TEST_F(BusLoad, OneProcessCannotTakeEveryConnectionAndItsRefusalsAreOneLogLine) 
   server.stop();
   ASSERT_GE(logLines(), 2u);
   std::lock_guard g(logMutex_);
-  EXPECT_NE(log_[1].find("more refused in the same burst"), std::string::npos) << log_[1];
+  // The stalled frames' drops are told on lines of their own.
+  EXPECT_EQ(std::count_if(log_.begin(), log_.end(),
+                          [](const std::string& l) { return l.find("more refused in the same burst") != std::string::npos; }),
+            1)
+      << log_[1];
+}
+
+TEST_F(BusLoad, SilentConnectionsOfAStuckProcessGiveWayToItsNextSend) {
+  RunLoop loop;
+  EventServer server(fourCC("OCRU"), loop);
+  EventServer::Limits limits;
+  // Long enough that sweeping the silent ones cannot be what lets the send in.
+  limits.headerTimeout = std::chrono::minutes(10);
+  server.setLimits(limits);
+  std::atomic<int> handled{0};
+  server.installHandler(typeWildCard, typeWildCard, [&](const AppleEvent&, AppleEvent& reply) {
+    ++handled;
+    reply.setParam(keyDirectObject, Descriptor::int32(7));
+    return noErr;
+  });
+  ASSERT_EQ(server.start(), noErr);
+  std::thread loopThread([&] { loop.run(); });
+
+  std::vector<int> fds;
+  for (int i = 0; i < 64; ++i) fds.push_back(openAndSend(fourCC("OCRU"), {}));
+  for (int fd : fds) ASSERT_GE(fd, 0);
+
+  // This same process now sends and waits for the answer.
+  AppleEvent reply;
+  EXPECT_EQ(sendEvent(AppleEvent::make(fourCC("OCRQ"), fourCC("OCRU"), Descriptor::list()), kAEWaitReply, 1800, &reply),
+            noErr);
+  EXPECT_EQ(handled.load(), 1);
+  const Descriptor* answer = reply.param(keyDirectObject);
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer->asInt32(), std::optional<std::int32_t>(7));
+  // Never more than the cap of that process is held.
+  EXPECT_LE(onLoop(loop, [&] { return server.openConnections(); }), limits.maxPerPeer);
+  EXPECT_GE(onLoop(loop, [&] { return server.evictedConnections(); }), 64u - limits.maxPerPeer);
+  EXPECT_EQ(onLoop(loop, [&] { return server.refusedConnections(); }), 0u);
+  for (int fd : fds) ::close(fd);
+  loop.stop();
+  loopThread.join();
 }
