@@ -1,16 +1,21 @@
 // The thumbnail grid opening a folder of 10,000 pictures (640 x 480 JPEGs) in
-// a 1280 x 800 window, with the real parser streaming the thumbnails in.
-// Printed: the time to the first paint and until every visible cell shows
-// its thumbnail, the memory then and after every thumbnail is made (against
-// the thumbnails' own bytes plus the empty folder's footprint), and the
-// longest stall of the main thread while they stream; beside them, in the
-// same run, a plain readdir + stat listing of the folder (ratio).
+// a 1280 x 800 window, as a click in the folder tree opens it, with the real
+// parser reading a screen of thumbnails at a time through the desktop's
+// thumbnail cache (a private one, so the first visit starts cold).
+// Printed, and written to a report file as well: beside a plain readdir +
+// stat listing of the folder, the time to the first paint and until every
+// visible cell shows its thumbnail (goal: 1 s); the memory after scrolling
+// through the folder to its end (goal: 400 MB); a revisit of the folder, the
+// time until its first screen shows its thumbnails again (goal: 0.5 s) and
+// how many thumbnail files it wrote (goal: none); and the longest stall of
+// the main thread while the first screen streams in.
 //
-//   QT_QPA_PLATFORM=offscreen dossimo_thumbnail_view_bench [folder] [count]
+//   QT_QPA_PLATFORM=offscreen dossimo_thumbnail_view_bench [folder] [count] [report]
 //
 // The pictures are written once into the folder (default: a temporary
 // folder, removed afterwards): 16 distinct photograph-like pictures under
-// `count` names.
+// `count` names. The report goes to `report` (default
+// dossimo_thumbnail_view_bench.txt in the working folder).
 #include "apps/dossimo/browser/DsTabViewController.h"
 #include "apps/dossimo/browser/views/DsProcessMemory.h"
 #include "apps/dossimo/browser/views/DsThumbnailView.h"
@@ -34,9 +39,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -126,15 +135,42 @@ bool spin(F done, double limitMs) {
   return true;
 }
 
+// The files under the cache's folders (every size and the failure records).
+std::size_t cacheFiles(const std::string& cache) {
+  std::size_t n = 0;
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it(cache, ec), end; !ec && it != end; it.increment(ec))
+    n += it->is_regular_file(ec) ? 1 : 0;
+  return n;
+}
+
+// Printed and kept for the report file.
+std::string gReport;
+void say(const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  std::fputs(line, stdout);
+  gReport += line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   dsKeepLargeBuffersOutOfTheHeap();  // as the program does
-  QApplication app(argc, argv);
   const bool own = argc < 2;
   const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10000;
+  const std::string reportPath = argc > 3 ? argv[3] : "dossimo_thumbnail_view_bench.txt";
   const std::string root = own ? suite::files::makeTemporaryFolder(suite::files::temporaryFolder(), "grid-bench")
                                : std::string(argv[1]);
+  // A private thumbnail cache: the first visit starts cold, and the user's
+  // own cache gets none of the bench's pictures.
+  const std::string cache = root + "/cache";
+  suite::files::removeAll(cache);
+  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  QApplication app(argc, argv);
   const std::string folder = root + "/pictures", empty = root + "/empty";
   if (bench::plainListing(folder) != static_cast<std::size_t>(count)) {
     suite::files::removeAll(folder);
@@ -153,24 +189,25 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  suite::ui::QtReactor reactor;
-  DsTabViewController c(reactor);
-  QWidget window;
-  window.resize(1280, 800);
-  auto* layout = new QVBoxLayout(&window);
+  auto reactor = std::make_unique<suite::ui::QtReactor>();
+  auto c = std::make_unique<DsTabViewController>(*reactor);
+  auto window = std::make_unique<QWidget>();
+  window->resize(1280, 800);
+  auto* layout = new QVBoxLayout(window.get());
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new DsScrollView(&window);
+  auto* scroll = new DsScrollView(window.get());
   layout->addWidget(scroll);
-  auto* grid = new TimedGrid([&c] { return &c; }, scroll);
-  c.switchView(1);
-  window.show();
+  DsTabViewController* controller = c.get();
+  auto* grid = new TimedGrid([controller] { return controller; }, scroll);
+  c->switchView(1);
+  window->show();
 
   // The empty folder's footprint: the window, the database and the libraries.
-  c.createItemListWithPath(empty);
+  c->createItemListWithPath(empty);
   spin([] { return false; }, 300);
   const double emptyMiB = residentMiB();
 
-  bench::plainListing(folder);  // warm the cache for both
+  bench::plainListing(folder);  // warm the file system's cache for both
   const auto l0 = Clock::now();
   const std::size_t listed = bench::plainListing(folder);
   const double listingMs = msSince(l0);
@@ -200,66 +237,111 @@ int main(int argc, char** argv) {
   });
   ticker.start();
 
-  t0 = Clock::now();
-  const int paintsBefore = grid->paints;
-  c.createItemListWithPath(folder);
-  const double openMs = msSince(t0);
+  // Every cell in the scroll view's visible part shows its thumbnail.
+  const auto visibleCells = [&] {
+    const QRect viewport(scroll->horizontalScrollBar()->value(), scroll->verticalScrollBar()->value(),
+                         scroll->viewport()->width(), scroll->viewport()->height());
+    std::vector<int> cells;
+    for (int i = 0; i < grid->model().cellCount(); ++i)
+      if (grid->cellRect(i).intersects(viewport)) cells.push_back(i);
+    return cells;
+  };
+  const auto visibleDone = [&] {
+    const auto& items = grid->model().items();
+    for (int i : visibleCells())
+      if (!items[static_cast<std::size_t>(i)]->thumbnail()) return false;
+    return true;
+  };
+  // Opens the folder as a tree click does; the time to the first paint and
+  // until the visible cells are shown with their thumbnails (the next paint
+  // after the last arrived).
+  struct Visit {
+    double openMs = 0, firstPaintMs = 0, visibleMs = 0;
+    int visible = 0;
+  };
+  const auto visit = [&] {
+    Visit v;
+    t0 = Clock::now();
+    const int paintsBefore = grid->paints;
+    c->createItemListWithPath(folder);
+    v.openMs = msSince(t0);
+    spin([&] { return grid->paints > paintsBefore; }, 60000);
+    v.firstPaintMs = std::chrono::duration<double, std::milli>(grid->lastPaint - t0).count();
+    v.visible = static_cast<int>(visibleCells().size());
+    spin(visibleDone, 120000);
+    const auto ready = Clock::now();
+    spin([&] { return grid->lastPaint > ready; }, 5000);
+    v.visibleMs = std::chrono::duration<double, std::milli>(grid->lastPaint - t0).count();
+    return v;
+  };
+
   lastTick = Clock::now();
   streaming = true;
-  spin([&] { return grid->paints > paintsBefore; }, 60000);
-  const double firstPaintMs = std::chrono::duration<double, std::milli>(grid->lastPaint - t0).count();
-
-  DsSourceItemPool* pool = c.itemPool();
-  const QRect viewport(0, scroll->verticalScrollBar()->value(), scroll->viewport()->width(), scroll->viewport()->height());
-  auto visibleDone = [&] {
-    const auto& items = grid->model().items();
-    for (int i = 0; i < grid->model().cellCount(); ++i)
-      if (grid->cellRect(i).intersects(viewport) && !items[static_cast<std::size_t>(i)]->thumbnail()) return false;
-    return true;
-  };
-  int visible = 0;
-  for (int i = 0; i < grid->model().cellCount(); ++i) visible += grid->cellRect(i).intersects(viewport) ? 1 : 0;
-  spin(visibleDone, 120000);
-  // Shown: the next paint after the last of them arrived.
-  const auto ready = Clock::now();
-  spin([&] { return grid->lastPaint > ready; }, 5000);
-  const double visibleMs = std::chrono::duration<double, std::milli>(grid->lastPaint - t0).count();
-  const double visibleMiB = residentMiB();
-
-  auto allDone = [&] {
-    if (!pool) return true;
-    for (const DsSourceItemPtr& item : pool->itemList())
-      if (!item->thumbnail()) return false;
-    return true;
-  };
-  const bool finished = spin(allDone, 30 * 60 * 1000.0);
-  const double allMs = msSince(t0);
+  const Visit first = visit();
   streaming = false;
-  spin([] { return false; }, 200);
-  double thumbBytes = 0;
-  if (pool)
+  const double firstMiB = residentMiB();
+
+  // Scrolled through to the end a screen at a time, each screen shown with
+  // its thumbnails before the next.
+  QScrollBar* bar = scroll->verticalScrollBar();
+  const auto s0 = Clock::now();
+  double peakMiB = residentMiB();
+  int screens = 0;
+  bool scrolledThrough = true;
+  while (bar->value() < bar->maximum()) {
+    bar->setValue(std::min(bar->maximum(), bar->value() + std::max(1, scroll->viewport()->height())));
+    scrolledThrough = spin(visibleDone, 120000) && scrolledThrough;
+    peakMiB = std::max(peakMiB, residentMiB());
+    ++screens;
+  }
+  const double scrollS = msSince(s0) / 1000;
+  spin([] { return false; }, 300);
+  const double endMiB = residentMiB();
+  int heldThumbnails = 0;
+  double heldBytes = 0;
+  if (DsSourceItemPool* pool = c->itemPool())
     for (const DsSourceItemPtr& item : pool->itemList())
-      if (const DsImagePtr t = item->thumbnail()) thumbBytes += static_cast<double>(t->pixels.size()) * 4;
-  const double allMiB = residentMiB();
-  const double thumbMiB = thumbBytes / (1024.0 * 1024.0);
+      if (const DsImagePtr t = item->thumbnail()) {
+        ++heldThumbnails;
+        heldBytes += static_cast<double>(t->pixels.size()) * 4;
+      }
 
-  std::printf("pictures: listed %zu, in the grid %d, visible cells %d\n", listed, grid->model().cellCount(), visible);
-  std::printf("readdir + stat listing:              %9.2f ms\n", listingMs);
-  std::printf("grid open (content area):            %9.2f ms\n", openMs);
-  std::printf("first paint:                         %9.2f ms  (%.2fx the listing)\n", firstPaintMs,
-              firstPaintMs / listingMs);
-  std::printf("every visible cell with its picture: %9.2f ms  (goal < 1000)\n", visibleMs);
-  std::printf("all thumbnails made%s:               %9.2f s\n", finished ? "" : " (NOT all)", allMs / 1000);
-  std::printf("memory: empty folder %.1f MiB, visible done %.1f MiB, all done %.1f MiB\n", emptyMiB, visibleMiB,
-              allMiB);
-  std::printf("thumbnails' own bytes %.1f MiB; all done - empty = %.1f MiB = %.2fx (goal <= 1.3x)\n", thumbMiB,
-              allMiB - emptyMiB, thumbMiB > 0 ? (allMiB - emptyMiB) / thumbMiB : 0.0);
-  std::printf("longest main-thread stall while streaming: %.1f ms, ending %.1f s after the open (goal <= 50)\n",
-              longestStall, stallAtMs / 1000);
-  std::printf("  in it the main thread ran %.1f ms and waited %.1f ms for a CPU (the rest it slept or was blocked)\n",
-              stallRunMs, stallQueuedMs);
+  // Away and back: the first screen again, from the cache.
+  c->createItemListWithPath(empty);
+  spin([] { return false; }, 300);
+  const std::size_t filesBefore = cacheFiles(cache);
+  const Visit again = visit();
+  spin([] { return false; }, 300);
+  const std::size_t filesAfter = cacheFiles(cache);
 
+  say("pictures: listed %zu, in the grid %d, visible cells %d\n", listed, grid->model().cellCount(), first.visible);
+  say("readdir + stat listing:              %9.2f ms\n", listingMs);
+  say("first visit (cold thumbnail cache):\n");
+  say("  grid open (content area):          %9.2f ms\n", first.openMs);
+  say("  first paint:                       %9.2f ms  (%.2fx the listing)\n", first.firstPaintMs,
+      first.firstPaintMs / listingMs);
+  say("  every visible cell with its picture: %7.2f ms  (goal <= 1000)\n", first.visibleMs);
+  say("  longest main-thread stall meanwhile: %.1f ms, %.1f s after the open (ran %.1f ms, waited %.1f ms for a CPU)\n",
+      longestStall, stallAtMs / 1000, stallRunMs, stallQueuedMs);
+  say("scrolled to the end: %d screens in %.1f s%s\n", screens, scrollS, scrolledThrough ? "" : " (some NOT shown)");
+  say("memory: empty folder %.1f MiB, first screen %.1f MiB, peak while scrolling %.1f MiB, at the end %.1f MiB "
+      "(goal <= 400 MB)\n",
+      emptyMiB, firstMiB, peakMiB, endMiB);
+  say("  thumbnails held at the end: %d of %d, %.1f MiB\n", heldThumbnails, grid->model().cellCount(),
+      heldBytes / (1024.0 * 1024.0));
+  say("revisit: first paint %.2f ms, every visible cell with its picture %.2f ms (goal <= 500)\n", again.firstPaintMs,
+      again.visibleMs);
+  say("  thumbnail files: %zu before, %zu after: %zu written (goal 0)\n", filesBefore, filesAfter,
+      filesAfter - std::min(filesAfter, filesBefore));
+  if (std::ofstream out(reportPath); out) out << gReport;
+  else std::fprintf(stderr, "cannot write %s\n", reportPath.c_str());
+
+  // Down in order: the window and its controller (their watcher and parser
+  // end on this, the main, thread) before the main thread is forgotten.
   ticker.stop();
+  window.reset();
+  c.reset();
+  reactor.reset();
   db.closeDataBase();
   db.setItemFactory(nullptr);
   DsMainThread::setMainThread({});

@@ -8,12 +8,18 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <unordered_set>
 
 namespace {
 
-constexpr auto kPause = std::chrono::milliseconds(20);  // before each item
+constexpr auto kPause = std::chrono::milliseconds(20);  // before each item read ahead
+// With the visible cells known, the walk reads this many screens beyond
+// them, and keeps the thumbnails of this many screens either side of them:
+// a folder's memory then follows the window, not the folder's size.
+constexpr int kScreensAhead = 1;
+constexpr int kScreensKept = 2;
 
 }  // namespace
 
@@ -92,22 +98,67 @@ bool pause(State& state, unsigned gen) {
   return state.current(gen);
 }
 
+// Waits until the loop should end or a new base is set; false when it should end.
+bool waitForNewBase(State& state, unsigned gen, unsigned retargets) {
+  std::unique_lock lock(state.mutex);
+  state.wake.wait(lock, [&] { return !state.current(gen) || state.retargets != retargets; });
+  return state.current(gen);
+}
+
+// Drops the thumbnails of items far from the visible cells (they are made
+// again, from the desktop's cache, when they come near).
+void releaseFarThumbnails(const std::vector<DsSourceItemPtr>& items, int base, int distance) {
+  const long first = static_cast<long>(base) - static_cast<long>(distance) * kScreensKept;
+  const long end = static_cast<long>(base) + static_cast<long>(distance) * (1 + kScreensKept) + 1;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const long at = static_cast<long>(i);
+    if ((at < first || at >= end) && items[i]->thumbnail()) items[i]->emptyThumbnail();
+  }
+}
+
 // The content area's loop: the not-hidden items from the base on, then
-// waiting for a new base.
+// waiting for a new base. With the visible cells known (a distance) the walk
+// ends a screen beyond them and what lies far from them lets its thumbnail
+// go; the visible cells themselves are read without the pause.
 void parseFromBase(State& state, const std::shared_ptr<State>& shared, unsigned gen,
                    const std::vector<DsSourceItemPtr>& items) {
+  unsigned released = 0;
+  bool releasedOnce = false;
   for (;;) {
-    if (!pause(state, gen)) return;
-    int index;
+    int index, base, distance;
     unsigned retargets;
     DsSize size;
     {
       std::lock_guard g(state.mutex);
-      index = state.baseIndex + state.step;
+      base = state.baseIndex;
+      distance = state.distance;
+      index = base + state.step;
       retargets = state.retargets;
       size = state.thumbnailSize;
     }
-    if (index < 0 || static_cast<std::size_t>(index) >= items.size()) continue;
+    if (distance > 0 && (!releasedOnce || released != retargets)) {
+      releaseFarThumbnails(items, base, distance);
+      released = retargets;
+      releasedOnce = true;
+    }
+    const long windowEnd = distance > 0 ? static_cast<long>(base) + static_cast<long>(distance) * (1 + kScreensAhead) + 1
+                                        : static_cast<long>(items.size());
+    if (index < 0 || static_cast<std::size_t>(index) >= items.size() || index >= windowEnd) {
+      if (distance > 0) {
+        if (!waitForNewBase(state, gen, retargets)) return;
+      } else if (!pause(state, gen)) {
+        return;
+      }
+      continue;
+    }
+    // The visible cells (one before the first and the visible count) first, at once.
+    const bool visible = distance > 0 && index <= base + distance;
+    if (visible) {
+      std::lock_guard g(state.mutex);
+      if (!state.current(gen)) return;
+    } else if (!pause(state, gen)) {
+      return;
+    }
     const DsSourceItemPtr& item = items[static_cast<std::size_t>(index)];
     if (!item->thumbnail()) item->parseItemInfo();
     item->parseThumbnailWithSize(size);
@@ -414,11 +465,20 @@ void DsSourceItemPool::restartThumbnailParser() {
 }
 
 void DsSourceItemPool::setLoopBase(int firstVisibleIndex, int andDistance) {
+  {
+    std::lock_guard g(parser_->mutex);
+    parser_->baseIndex = std::max(firstVisibleIndex - 1, 0);
+    parser_->distance = std::max(andDistance, 0);
+    parser_->step = 0;
+    ++parser_->retargets;
+  }
+  parser_->wake.notify_all();
+}
+
+int DsSourceItemPool::loopEnd() const {
   std::lock_guard g(parser_->mutex);
-  parser_->baseIndex = std::max(firstVisibleIndex - 1, 0);
-  parser_->distance = andDistance;
-  parser_->step = 0;
-  ++parser_->retargets;
+  if (parser_->distance <= 0) return std::numeric_limits<int>::max();
+  return parser_->baseIndex + parser_->distance * (1 + kScreensAhead) + 1;
 }
 
 int DsSourceItemPool::loopBase() const {

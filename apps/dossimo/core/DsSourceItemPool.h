@@ -113,8 +113,13 @@ class DsSourceItemPool : public DsLooper {
   void stopThumbnailParser();
   void restartThumbnailParser();
   // The first visible index and the count of visible cells: the parser goes
-  // on from one cell before the first visible one.
+  // on from one cell before the first visible one. With a count above 0 it
+  // goes a screen beyond the visible cells and no further, and the items
+  // far from them (beyond two screens either side) let their thumbnails go;
+  // without one it walks to the end of the list.
   void setLoopBase(int firstVisibleIndex, int andDistance);
+  // Where the walk from the base stops (the list's end when no count was given).
+  int loopEnd() const;
   // The index of the not-hidden list the parser's walk starts from.
   int loopBase() const;
   // The walk's end so far: the items from the base up to this index are

@@ -2,12 +2,19 @@
 
 #include "platform/imageio/ImageIO.h"
 #include "platform/pdf/PDF.h"
+#include "platform/files/Files.h"
+#include "platform/thumbnails/ThumbnailCache.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+namespace th = suite::thumbnails;
+
 namespace {
+
+// The name this program's failures are recorded under in the desktop's cache.
+constexpr const char* kCacheProgram = "Dossimo";
 
 template <class Bitmap>
 DsImagePtr toImage(Bitmap&& bitmap) {
@@ -16,6 +23,40 @@ DsImagePtr toImage(Bitmap&& bitmap) {
   image->height = bitmap.height;
   image->pixels = std::move(bitmap.pixels);
   return image;
+}
+
+DsImagePtr fromCache(suite::thumbnails::Bitmap bitmap, int maxPixels) {
+  return toImage(th::scaleToFit(bitmap, maxPixels, maxPixels));
+}
+
+// The thumbnail of a file's first image or page through the desktop's shared
+// cache: a stored picture of a size that covers `maxPixels`, made from the
+// file as it is now, else one rendered by `render` at the cache size that
+// covers it (and stored for every program; a file that renders nothing is
+// recorded as failed and not tried again until it changes); reduced to
+// `maxPixels`.
+template <class Render>
+DsImagePtr thumbnailThroughCache(const std::string& path, int maxPixels, Render render) {
+  const auto source = th::sourceOf(suite::files::normalizePath(path));
+  if (!source) return nullptr;
+  if (auto stored = th::lookup(*source, maxPixels)) return fromCache(std::move(*stored), maxPixels);
+  if (th::hasFailed(kCacheProgram, *source)) return nullptr;
+  const th::CacheSize size = th::sizeCovering(maxPixels);
+  auto rendered = render(th::pixelsOf(size));
+  if (!rendered) {
+    th::recordFailure(kCacheProgram, *source, kCacheProgram);
+    return nullptr;
+  }
+  th::Bitmap picture{rendered->width, rendered->height, std::move(rendered->pixels)};
+  // A file that changed while it was read is not stored under its old facts.
+  if (const auto after = th::sourceOf(source->path); after && after->mtime == source->mtime && after->size == source->size)
+    th::store(size, *source, picture, {{}, kCacheProgram});
+  return fromCache(std::move(picture), maxPixels);
+}
+
+// Only what fits the cache's largest size goes through it.
+bool cacheable(int index, int maxPixels) {
+  return index == 0 && maxPixels > 0 && maxPixels <= th::pixelsOf(th::CacheSize::xxLarge);
 }
 
 }  // namespace
@@ -33,7 +74,9 @@ DsImageRendering DsRenderImageFile(const std::string& path, int index, DsSize si
   out.opened = true;
   out.imageCount = source->count();
   const int maxPixels = DsThumbnailMaxPixelSize(size);
-  if (maxPixels > 0)
+  if (cacheable(index, maxPixels))
+    out.thumbnail = thumbnailThroughCache(path, maxPixels, [&](int edge) { return source->thumbnail(index, edge); });
+  else if (maxPixels > 0)
     if (auto bitmap = source->thumbnail(index, maxPixels)) out.thumbnail = toImage(std::move(*bitmap));
   if (auto p = source->properties(index)) {
     out.pixelSize = DsSize{static_cast<double>(p->pixelWidth), static_cast<double>(p->pixelHeight)};
@@ -49,7 +92,10 @@ DsImageRendering DsRenderPDFPage(const std::string& path, int index, DsSize size
   out.opened = true;
   out.imageCount = doc->pageCount();
   const int maxPixels = std::min(DsThumbnailMaxPixelSize(size), suite::pdf::kMaxRenderPixels);
-  if (maxPixels > 0)
+  if (cacheable(index, maxPixels))
+    out.thumbnail = thumbnailThroughCache(
+        path, maxPixels, [&](int edge) { return doc->renderPage(index, std::min(edge, suite::pdf::kMaxRenderPixels)); });
+  else if (maxPixels > 0)
     if (auto bitmap = doc->renderPage(index, maxPixels)) out.thumbnail = toImage(std::move(*bitmap));
   return out;
 }

@@ -362,6 +362,34 @@ TEST_F(DsSourceItemPoolTest, LoopBaseStartsOneCellBeforeTheFirstVisible) {
   EXPECT_EQ(recorder.indexes, (std::vector<int>{6, 7, 8, 0, 1, 2, 3, 4, 5}));
 }
 
+// With the visible cells known the walk ends a screen beyond them, and a
+// scroll lets the thumbnails far from the new cells go: memory follows the
+// window, not the folder.
+TEST_F(DsSourceItemPoolTest, WithTheVisibleCellsKnownTheWalkStaysNearThem) {
+  Names all;
+  for (int i = 0; i < 40; ++i) all.push_back(std::to_string(100 + i) + ".jpg");
+  DsSourceItemPool pool;
+  pool.addItemsFromList(probes(all));
+  pool.setDelegate(&recorder);
+  pool.setLoopBase(0, 5);  // five cells shown from the top
+  EXPECT_EQ(pool.loopEnd(), 11);
+  pool.startThumbnailParser();
+  ASSERT_TRUE(waitFor([&] { return recorder.indexes.size() >= 11; }));
+  loop.runFor(200ms);
+  EXPECT_EQ(recorder.indexes, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+
+  // Scrolled to cell 30: 29 to 39 are read; 0 to 18 (beyond two screens) let go.
+  recorder.indexes.clear();
+  pool.setLoopBase(30, 5);
+  ASSERT_TRUE(waitFor([&] { return recorder.indexes.size() >= 11; }));
+  loop.runFor(200ms);
+  pool.stopThumbnailParser();
+  EXPECT_EQ(recorder.indexes.front(), 29);
+  EXPECT_EQ(recorder.indexes.back(), 39);
+  const auto items = pool.itemList();
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(items[static_cast<std::size_t>(i)]->thumbnail() != nullptr, i >= 29) << i;
+}
+
 TEST_F(DsSourceItemPoolTest, StopRightAfterStartStillBeginsAndEnds) {
   DsSourceItemPool pool;
   pool.addItemsFromList(probes({"a.jpg", "b.jpg"}));
