@@ -23,12 +23,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -106,7 +108,10 @@ QJsonObject state(AppController& app) {
     }
     o["list"] = QJsonObject{{"rows", rows}, {"header", header}};
   }
-  o["selection"] = QJsonArray();
+  QJsonArray selection;
+  if (DsTabViewController* t = c->tabViewController())
+    for (const std::string& path : t->genarateSelectedItemsPath()) selection.append(QString::fromStdString(path));
+  o["selection"] = selection;
   QJsonArray enabled;
   for (const std::string& action : DsMenuCommands::actions())
     if (c->validateMenuItem(action).enabled) enabled.append(QString::fromStdString(action));
@@ -177,10 +182,36 @@ void sendMouse(QWidget* target, QEvent::Type type) {
   QApplication::sendEvent(target, &e);
 }
 
+// A press and release of the button at a point of the widget.
+void clickAt(QWidget* target, const QPointF& at, Qt::MouseButton button = Qt::LeftButton) {
+  QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), button, button, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  QApplication::sendEvent(target, &release);
+}
+
+// Once a context menu is up, triggers its item of that object name (or
+// closes the menu when it has no such enabled item); `done` tells which.
+void chooseFromNextPopup(const std::string& action, std::shared_ptr<std::string> done) {
+  QTimer::singleShot(20, qApp, [action, done] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+      chooseFromNextPopup(action, done);
+      return;
+    }
+    QAction* item = nullptr;
+    for (QAction* a : menu->findChildren<QAction*>())
+      if (a->objectName() == QString::fromStdString(action)) item = a;
+    *done = item && item->isEnabled() ? "ran" : "disabled";
+    menu->close();
+    if (*done == "ran") item->trigger();
+  });
+}
+
 // Still working: the content area's parser keeps running; idle is when every
 // shown item it walks to has been read once. It walks from its base (one cell
-// before the first visible) to the end: items above a scrolled grid wait for a
-// scroll back. A loop just started is running before it parses. An item counts
+// before the first visible) to a screen beyond the visible cells: items above
+// a scrolled grid, or further down, wait for a scroll. A loop just started is running before it parses. An item counts
 // once it has a thumbnail or the walk has finished it (its file's facts come
 // with the decoding, which reads do not wait for). A file operation under the
 // progress sheet is not idle either.
@@ -192,7 +223,8 @@ bool busy(AppController& app) {
   const int done = pool->loopDone();
   const auto shown = pool->notHiddenItemList();
   const auto from = std::min(static_cast<std::size_t>(std::max(pool->loopBase(), 0)), shown.size());
-  for (std::size_t i = from; i < shown.size(); ++i)
+  const auto to = std::min(static_cast<std::size_t>(std::max(pool->loopEnd(), 0)), shown.size());
+  for (std::size_t i = from; i < to; ++i)
     if (!shown[i]->thumbnail() && static_cast<std::ptrdiff_t>(i) >= done) return true;
   return false;
 }
@@ -250,6 +282,53 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
     QMouseEvent release(QEvent::MouseButtonRelease, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, keys);
     QApplication::sendEvent(grid, &press);
     QApplication::sendEvent(grid, &release);
+    settle();
+    return "ran";
+  }
+  if (verb == "treeclick") {
+    // treeclick <path>: a left click on the folder's row (the tree opens down to it).
+    DsTreeDSController* tree = windowController(app)->treeDSController();
+    auto* view = w->findChild<DsFolderTreeView*>("folderOutlineView");
+    if (!tree || !view || arg(1).empty()) return {};
+    tree->selectItemLastQuit(arg(1));
+    settle();
+    const DsTreeNode::Ptr node = tree->nodeAtPath(arg(1));
+    if (!node || node->fullNodeName() != arg(1)) return "missing";
+    const QModelIndex index = view->treeModel().indexOf(node.get());
+    view->scrollTo(index);
+    clickAt(view->viewport(), QRectF(view->visualRect(index)).center());
+    settle();
+    return "ran";
+  }
+  if (verb == "linkclick") {
+    // linkclick <row>: a left click on that row of the quick links.
+    auto* links = w->findChild<DsQuickLinkView*>("quickLinkOutlineView");
+    const int row = std::atoi(arg(1).c_str());
+    if (!links || row < 0 || row >= links->count()) return {};
+    clickAt(links->viewport(), QRectF(links->visualItemRect(links->item(row))).center());
+    settle();
+    return "ran";
+  }
+  if (verb == "cellmenu") {
+    // cellmenu <index> <action>: a right click on the cell's picture, then
+    // the context menu's item of that action.
+    auto* grid = w->findChild<DsThumbnailView*>("thumbnailView");
+    const int index = std::atoi(arg(1).c_str());
+    if (!grid || index < 0 || index >= grid->model().cellCount()) return {};
+    auto done = std::make_shared<std::string>("no menu");
+    chooseFromNextPopup(arg(2), done);
+    clickAt(grid, QRectF(grid->pictureRect(index)).center(), Qt::RightButton);
+    settle();
+    return *done;
+  }
+  if (verb == "gridedit") {
+    // gridedit <name>: typed into the grid's open name editor, then Return.
+    auto* grid = w->findChild<DsThumbnailView*>("thumbnailView");
+    QLineEdit* editor = grid ? grid->nameEditor() : nullptr;
+    if (!editor || !editor->isVisible()) return "no editor";
+    editor->setText(QString::fromStdString(arg(1)));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &press);
     settle();
     return "ran";
   }

@@ -18,6 +18,12 @@
 //                          selection, status line, enabled actions, tree
 //                          column, panes, palette, frame; the list's rows
 //                          and header sections while it is shown)
+//   treeclick <path>       a left click on the folder's row of the tree
+//   linkclick <row>        a left click on that row of the quick links
+//   cellmenu <index> <action>   a right click on the grid's cell, then the
+//                          context menu's item of that action ("ran", or
+//                          "disabled")
+//   gridedit <name>        typed into the grid's open name editor, then Return
 //   idle                   answers once the event loop and the thumbnail
 //                          parser have nothing left to do
 // Memos are recorded from a 440 Hz tone while the hooks are served.

@@ -106,8 +106,10 @@ void DsTabViewController::createItemListWithPath(const std::string& path) {
   applyFilter(fmts_, searchStr_);
   restructViews();
   if (thumbnailView_) itemPool_->setThumbnailSize(thumbnailView_->cellSize());
-  itemPool_->startThumbnailParser();
   scrollViewToTop();
+  // The parser starts with the cells shown: a large folder is read a screen at a time.
+  refreshViewsToParseItem();
+  itemPool_->startThumbnailParser();
   // The caches must not keep naming the items of the folder left.
   updateView();
 }
@@ -264,7 +266,14 @@ void DsTabViewController::refresh() {
   // itself; a refresh now would list its files twice.
   if (!itemPool_ || fileWorkRunning_) return;
   itemPool_->stopThumbnailParser();
+  const std::vector<int> before = validFormatsForFilter();
   itemPool_->refreshItems(folderPath_);
+  // A format the folder did not hold before was never unticked in the
+  // filter: its files show (a folder opened empty filters by no format).
+  for (int kind : validFormatsForFilter())
+    if (std::find(before.begin(), before.end(), kind) == before.end() &&
+        std::find(fmts_.begin(), fmts_.end(), kind) == fmts_.end())
+      fmts_.push_back(kind);
   applyFilter(fmts_, searchStr_);
   restructViews();
   if (formatFilterRefresher_) formatFilterRefresher_(validFormatsForFilter());

@@ -102,6 +102,12 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
     std::function<void(bool hide)> hideOrShow;
   };
   void setMainWindowCalls(MainWindowCalls calls) { mainWindow_ = std::move(calls); }
+  // The views report a click or the keyboard focus arriving in them: the
+  // menus' commands then act on the content area's selection.
+  void setFirstResponderReporter(std::function<void()> reporter) { firstResponderReporter_ = std::move(reporter); }
+  void contentViewBecameFirstResponder() {
+    if (firstResponderReporter_) firstResponderReporter_();
+  }
   // Opens the selection in the viewer; `recognise` starts recognition there.
   void doOCR(bool recognise);
   bool isSendAEToOCR() const { return isSendAEToOCR_; }
@@ -340,6 +346,7 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   std::vector<int> fmts_;
   std::optional<std::string> searchStr_;
   std::unique_ptr<DsQueue> kqueue_;
+  std::function<void()> firstResponderReporter_;
   int viewIndex_ = 0;
   std::vector<DsSourceItemPtr> selectedItemList_;
   std::vector<std::string> selectedFileList_;

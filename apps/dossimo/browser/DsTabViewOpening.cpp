@@ -99,7 +99,10 @@ void DsTabViewController::launchVistrelAndSendAE() {
 void DsTabViewController::doubleClickToOpen() {
   const std::vector<std::string> paths = genarateSelectedItemsPath();
   const DsUtility util;
-  if (std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return util.isSupportForVistrel(p); })) {
+  // Without the viewer installed every document opens in its desktop program.
+  const bool viewer = suite::files::isRegularFile(DsEnvironment::defaultDsEnvironment().vistrelPath());
+  if (viewer &&
+      std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return util.isSupportForVistrel(p); })) {
     doOCR(false);
     return;
   }
@@ -182,8 +185,13 @@ void DsTabViewController::loadthumbsmithFrameworks() {
   // The parser thread asks this while holding an item's lock: the call owns
   // the library for as long as it runs and never waits for the main thread.
   std::shared_ptr<DsRuntimeFramework> library = thumbsmith_;
+  // The picture is copied into one of our own: what the library made (its
+  // allocation, its shared pointer's deleter) must not outlive the library,
+  // and items keep their thumbnails after it is closed.
   DsUtility::setQuickLookThumbnailer([library](const std::string& path, DsSize size) -> DsImagePtr {
-    return static_cast<DsThumbsmithController*>(library->controller())->thumbnailUseQuickLook(path, size);
+    const DsImagePtr made =
+        static_cast<DsThumbsmithController*>(library->controller())->thumbnailUseQuickLook(path, size);
+    return made ? std::make_shared<DsImage>(*made) : nullptr;
   });
 }
 

@@ -63,6 +63,7 @@ bool DsToolbar::validateToolbarItem(std::string_view id, const DsMenuState& stat
   if (id == "Stack") return state.selectedItemCount() > 1;
   if (id == "UnStack") return canUnstack;
   if (id == "OCR") return state.query("canOCR");
+  if (id == "Trigly") return state.query("canTrigly");
   if (id == "SaveAs") return state.query("canSaveAs");
   if (id == "MergePDF") return state.query("canMerge");
   // Without a scanner controller there is nothing to acquire with.

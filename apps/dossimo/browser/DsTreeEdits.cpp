@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 namespace files = suite::files;
 using suite::ui::localizedString;
 
@@ -39,6 +41,26 @@ std::string firstCharacters(const std::string& text, std::size_t count) {
     while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
   }
   return text.substr(0, at);
+}
+
+// The entries of a folder, hidden ones included: all of them go with it.
+std::size_t entryCount(const std::string& folder) {
+  std::error_code ec;
+  std::size_t count = 0;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) ++count;
+  return count;
+}
+
+// Asks before a folder and everything in it goes to the Trash, naming the
+// folder and how many items it holds; true to go on.
+bool confirmFolderDelete(const std::string& path) {
+  std::string text = localizedString("DeleteFolderConfirmMessage");
+  const std::string name = files::fileName(path), count = std::to_string(entryCount(path));
+  if (const std::size_t at = text.find("%@"); at != std::string::npos) text.replace(at, 2, name);
+  if (const std::size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, count);
+  suite::ui::Alert a = suite::ui::makeAlert(" ", "DeleteFolderConfirmMessage", "deleteFiles:", "CANCEL_BUTTON");
+  a.message = text;
+  return suite::ui::runAlert(a) == suite::ui::NSAlertDefaultReturn;
 }
 
 void showAlert(const std::string& title, const std::string& message) {
@@ -399,6 +421,9 @@ void DsTreeDSController::newFolder() {
   app.undoManager.registerUndo([this, node] { newFolderUndoRedo(node); });
   reloadAndRefit();
   host_.gotoDestFolderForTreeNodeDeleteAndNew(path);
+  // The new folder's name is ready to be typed over, as a user expects.
+  if (const Ptr shown = nodeAtPath(path); folderOutlineView_ && shown && shown->fullNodeName() == path)
+    folderOutlineView_->editItem(shown.get());
 }
 
 void DsTreeDSController::doRename() {
@@ -440,6 +465,7 @@ void DsTreeDSController::setObjectValue(const Ptr& node, const std::string& type
 void DsTreeDSController::doDelete() {
   const Ptr target = selectedRow_;
   if (!target || !target->isNodeEditable() || !canDelete(target->fullNodeName())) return;
+  if (!confirmFolderDelete(target->fullNodeName())) return;
   prologue();
   const std::string path = target->fullNodeName();
   moveToUndoTrash(path, [this, target, path](OSErr err) {

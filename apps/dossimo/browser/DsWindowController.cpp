@@ -67,6 +67,10 @@ DsWindowController::DsWindowController(AppController& app, suite::events::Reacto
   tabViewController_ = std::make_unique<DsTabViewController>(*loop);
   tabViewController_->setUndoStore(&app_);
   tabViewController_->setProgressSheet([this] { return progressSheet(); });
+  // A click in the grid or the list (or the keyboard focus moving there)
+  // makes the content area's selection what the menus act on again; only
+  // the side bar's own clicks give them a folder.
+  tabViewController_->setFirstResponderReporter([this] { focus_ = DsMenuFocus::content; });
   inboxController_ = std::make_unique<DsInboxController>(*loop);
   treeDSController_ = std::make_unique<DsTreeDSController>(*this);
   quickDSController_ = std::make_unique<DsQuickLinkDSController>(*this);
@@ -397,6 +401,7 @@ void DsWindowController::bindOwnMenuCalls() {
   b.bind(T::windowController, "switchToThumbnaillView:", [this](auto) { switchToThumbnaillView(); });
   b.bind(T::windowController, "switchToTileView:", [this](auto) { switchToTileView(); });
   b.bind(T::windowController, "switchToFlowView:", [this](auto) { switchToFlowView(); });
+  b.bind(T::windowController, "refresh", [this](auto) { refresh(); });
   b.bind(T::windowController, "toggleToolbarShown:", [this](auto) {
     if (view_) view_->setToolbarVisible(!view_->isToolbarVisible());
   });

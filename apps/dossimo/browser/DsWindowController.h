@@ -114,6 +114,12 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   // calls that take no argument of their own.
   void performMenuAction(const std::string& action, std::optional<int> tag = std::nullopt);
   DsMenuValidation validateMenuItem(const std::string& action);
+  // Why a menu command, context-menu command or toolbar item (by action or
+  // item identifier) cannot run whatever is selected: the program it needs
+  // is not installed, or there is nothing to scan with. Empty when it can.
+  std::string unavailableReason(std::string_view actionOrItem) const;
+  // A program of the suite is installed in bin/.
+  static bool isProgramInstalled(const char* program);
   DsMenuBinding& menuBinding() { return binding_; }
   // A "can" question of the menu validation and the palette: installed by
   // the pane controllers; an unknown one answers NO.

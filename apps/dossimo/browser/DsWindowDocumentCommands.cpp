@@ -9,17 +9,26 @@
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsPrintManager.h"
 #include "apps/dossimo/core/DsUtility.h"
+#include "platform/bundle/Bundle.h"
 #include "platform/files/Files.h"
 #include "platform/plist/Plist.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Localizable.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace plist = suite::plist;
+using suite::ui::localizedString;
 
 namespace {
 
 constexpr int kAsynchronousScan = 21000;
+
+// The programs commands hand the selection to.
+constexpr const char* kViewer = "Vistrel";
+constexpr const char* kTessaly = "Tessaly";
+constexpr const char* kTrigly = "Trigly";
 
 }  // namespace
 
@@ -121,6 +130,32 @@ void DsWindowController::refreshThumbnailViewAccordingToFormatFilter(const std::
   if (tabViewController_) tabViewController_->filteWithFileFormats(formats);
 }
 
+bool DsWindowController::isProgramInstalled(const char* program) {
+  return suite::files::isRegularFile(suite::bundle::programPath(program));
+}
+
+std::string DsWindowController::unavailableReason(std::string_view id) const {
+  struct Need {
+    std::initializer_list<std::string_view> ids;
+    const char* program;  // nullptr: a scanner
+  };
+  static const Need needs[] = {
+      {{"performeOCR:", "doOCR:", "OCR"}, kViewer},
+      {{"tessaly:", "doTessaly"}, kTessaly},
+      {{"doTrigly:", "Trigly"}, kTrigly},
+      {{"acquire:", "selectSource:", "doAcquire:", "seleceSourceTW:", "Acquire"}, nullptr},
+  };
+  for (const Need& need : needs) {
+    if (std::find(need.ids.begin(), need.ids.end(), id) == need.ids.end()) continue;
+    if (!need.program) return scan_.doScan ? std::string() : localizedString("NoScannerToolTip");
+    if (isProgramInstalled(need.program)) return {};
+    std::string text = localizedString("ProgramNotInstalledToolTip");
+    if (const std::size_t at = text.find("%@"); at != std::string::npos) text.replace(at, 2, need.program);
+    return text;
+  }
+  return {};
+}
+
 // ---- wiring ----
 
 void DsWindowController::bindDocumentCommands() {
@@ -165,6 +200,12 @@ void DsWindowController::bindDocumentCommands() {
   setQuery("canPaste", [] { return !DsClipboardPool::defaultDsClipboarPool().arrayInDsClipboardPool().empty(); });
   setQuery("isScanning", [this] { return isScanning(); });
   setQuery("canAcquire", [this] { return static_cast<bool>(scan_.doScan); });
+  // Commands that hand the selection to a program wait for it to be
+  // installed (these replace the content area's own answers bound before).
+  setQuery("canOCR", [this] { return tabViewController_ && tabViewController_->canOCR() && isProgramInstalled(kViewer); });
+  setQuery("canTessaly",
+           [this] { return tabViewController_ && tabViewController_->canTessaly() && isProgramInstalled(kTessaly); });
+  setQuery("canTrigly", [] { return isProgramInstalled(kTrigly); });
 
   // The palette: its cells count for the close question; a send to a folder shows that folder.
   palleteController_ = std::make_unique<DsPalleteViewController>();

@@ -186,6 +186,12 @@ int DsWindowController::saveAsToOtherFormat(const std::string& path, const std::
     popUp.extensions.push_back(bare);
     popUp.takesQuality.push_back(takesQuality(f));
   }
+  // The panel also lists files under the other spelling of an extension
+  // (.tif beside .tiff, .jpg beside .jpeg): they are of the same formats.
+  for (const auto& [one, other] : {std::pair{"tiff", "tif"}, {"tif", "tiff"}, {"jpeg", "jpg"}, {"jpg", "jpeg"}})
+    if (std::find(panel.extensions.begin(), panel.extensions.end(), one) != panel.extensions.end() &&
+        std::find(panel.extensions.begin(), panel.extensions.end(), other) == panel.extensions.end())
+      panel.extensions.push_back(other);
   // The PDF properties button opens the PDF options as Save As has them.
   popUp.buttonTitle = ui::localizedString("PDFProperties");
   popUp.showsButton = pdfPropertiesShown(formats);

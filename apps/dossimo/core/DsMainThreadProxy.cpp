@@ -10,6 +10,10 @@ namespace {
 std::mutex gMutex;
 DsMainThread::Poster gPoster;
 std::thread::id gMainThread;
+// The thread that was the main thread until it was forgotten; work from any
+// other thread is refused from then on (until a main thread is declared again).
+std::thread::id gEndedMainThread;
+bool gEnded = false;
 
 // Calls handed over from other threads that may not have run yet, with the
 // thread that handed each. A call is forgotten once nothing holds it.
@@ -58,6 +62,11 @@ bool DsMainThreadCall::cancel() {
   return true;
 }
 
+bool DsMainThreadCall::isCancelled() {
+  std::lock_guard g(mutex_);
+  return state_ == State::cancelled;
+}
+
 bool DsMainThreadCall::wait() {
   std::unique_lock g(mutex_);
   cv_.wait(g, [&] { return state_ == State::done || state_ == State::cancelled; });
@@ -66,9 +75,26 @@ bool DsMainThreadCall::wait() {
 }
 
 void DsMainThread::setMainThread(Poster post) {
-  std::lock_guard g(gMutex);
-  gPoster = std::move(post);
-  gMainThread = gPoster ? std::this_thread::get_id() : std::thread::id();
+  bool forgotten = false;
+  {
+    std::lock_guard g(gMutex);
+    forgotten = gPoster && !post;
+    gEnded = forgotten;
+    gEndedMainThread = forgotten ? gMainThread : std::thread::id();
+    gPoster = std::move(post);
+    gMainThread = gPoster ? std::this_thread::get_id() : std::thread::id();
+  }
+  if (!forgotten) return;
+  // Nothing runs what was handed over and has not started: its posters must
+  // not wait for it.
+  std::vector<std::shared_ptr<DsMainThreadCall>> calls;
+  {
+    std::lock_guard g(gPendingMutex);
+    for (auto& [poster, weak] : gPending)
+      if (auto call = weak.lock()) calls.push_back(std::move(call));
+    gPending.clear();
+  }
+  for (const auto& call : calls) call->cancel();
 }
 
 bool DsMainThread::isMainThread() {
@@ -79,11 +105,15 @@ bool DsMainThread::isMainThread() {
 std::shared_ptr<DsMainThreadCall> DsMainThread::post(std::function<void()> work) {
   auto call = std::make_shared<DsMainThreadCall>(std::move(work));
   Poster poster;
+  bool refused = false;
   {
     std::lock_guard g(gMutex);
     if (gPoster && gMainThread != std::this_thread::get_id()) poster = gPoster;
+    refused = gEnded && gEndedMainThread != std::this_thread::get_id();
   }
-  if (poster) {
+  if (refused) {
+    call->cancel();
+  } else if (poster) {
     remember(call);
     poster([call] { call->run(); });
   } else {

@@ -2,7 +2,9 @@
 // it is done. The program declares its main thread once, with the way to hand
 // work to its loop (the Qt shell's postToMainThread, or a plain RunLoop's
 // post); until then there is no main loop and work runs at once on the
-// calling thread.
+// calling thread. Once the declared main thread is forgotten (the program is
+// ending), work handed from other threads is cancelled instead: window code
+// must never run on a watcher's or parser's thread.
 #pragma once
 
 #include <condition_variable>
@@ -23,6 +25,8 @@ class DsMainThreadCall {
   // Waits until the work has run (true) or was cancelled (false). An exception
   // the work raised is raised again here.
   bool wait();
+  // Whether it was cancelled (and so will never run).
+  bool isCancelled();
 
  private:
   enum class State { pending, running, done, cancelled };
@@ -38,12 +42,15 @@ class DsMainThread {
   using Poster = std::function<void(std::function<void()>)>;
 
   // Declares the calling thread the main thread; `post` hands work to its
-  // loop from any thread. An empty poster forgets the main thread.
+  // loop from any thread. An empty poster forgets the main thread: from then
+  // on work from any other thread is cancelled, and what was handed over and
+  // has not started is cancelled too.
   static void setMainThread(Poster post);
   static bool isMainThread();
   // Hands the work to the main thread and answers the call to wait on. On the
-  // main thread itself, or with no main thread declared, the work has already
-  // run when this returns.
+  // main thread itself, or with no main thread ever declared, the work has
+  // already run when this returns; after the main thread was forgotten, work
+  // from another thread comes back cancelled.
   static std::shared_ptr<DsMainThreadCall> post(std::function<void()> work);
   // post() and wait().
   static bool performAndWait(std::function<void()> work);

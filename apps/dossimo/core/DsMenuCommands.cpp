@@ -107,7 +107,8 @@ DsMenuRoute DsMenuCommands::route(std::string_view action, DsMenuFocus focus, bo
     if (links) return {};
     return {call(T::contentArea, "renameByMainMenu")};
   }
-  if (action == "refresh:") return {};
+  // The same as the content area's context menu item: the shown folder is read again.
+  if (action == "refresh:") return {call(T::windowController, "refresh")};
   if (action == "showHideToolBar:")
     return {call(T::application, "showHideToolBar:"), call(T::windowController, "toggleToolbarShown:")};
   for (const Forward& f : kForwards)
@@ -146,7 +147,7 @@ DsMenuValidation DsMenuCommands::validate(std::string_view action, const DsMenuS
   else if (action == "pasteFiles:") v.enabled = tree ? q("isEanblePaste") : q("canPaste");
   else if (a({"saveFileAsPDF:", "saveFileAs:"})) v.enabled = !palette && q("canSaveAs");
   else if (action == "scanSetting:") v.enabled = !q("isScanning");
-  else if (a({"acquire:", "selectSource:"})) v.enabled = !palette && !q("isScanning");
+  else if (a({"acquire:", "selectSource:"})) v.enabled = !palette && q("canAcquire") && !q("isScanning");
   else if (action == "splitePDF:") v.enabled = q("canSplite");
   else if (action == "mergePDF:") v.enabled = !palette && q("canMerge");
   else if (action == "stack:") v.enabled = state.selectedItemCount() >= 2;

@@ -169,7 +169,9 @@ struct DsQueue::State : std::enable_shared_from_this<DsQueue::State> {
       if (!keepThreadRunning) return false;
       pending = call;
     }
-    DsMainThread::post([call] { call->run(); });
+    // A program ending (no main thread any more) refuses the hand-over: the
+    // report is dropped, never run here.
+    if (DsMainThread::post([call] { call->run(); })->isCancelled()) call->cancel();
     bool handled = false;
     try {
       handled = call->wait();

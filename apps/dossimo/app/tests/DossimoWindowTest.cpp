@@ -4,6 +4,7 @@
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsDBManager.h"
 #include "apps/dossimo/core/DsEnvironment.h"
+#include "apps/dossimo/core/DsFileComment.h"
 #include "apps/dossimo/core/DsSourceItemFactory.h"
 #include "apps/dossimo/core/DsStackSoureItem.h"
 #include "platform/files/Files.h"
@@ -1030,5 +1031,113 @@ TEST_F(DossimoWindowTest, ThePreviewWindowShowsTheSelectedPictures) {
   EXPECT_NEAR(double(picture["width"].toInt()) / picture["height"].toInt(), 64.0 / 48.0, 0.03);
   ASSERT_EQ(hook({"preview"}), "ran");
   EXPECT_FALSE(state()["preview"].toObject()["shown"].toBool());
+  EXPECT_EQ(quit(), 0);
+}
+
+// Where the user acted decides what the Edit menu's and the context menu's
+// commands act on: after a click in the folder tree or on a quick link, a
+// click in the grid makes them act on the grid's selection; the tree's own
+// context menu acts on its folder, and deleting a folder asks first (here
+// once cancelled, once confirmed).
+TEST_F(DossimoWindowTest, CommandsActOnTheGridsSelectionOnceTheGridIsUsed) {
+  // A folder of the tree (under the desktop), not the one shown at start.
+  const std::string rel = "home/Desktop/Library";
+  const std::string lib = sandbox.path(rel);
+  writePictures(sandbox, rel, 4);
+  sandbox.write(rel + "/Sub/inner.txt", "kept with its folder");
+  sandbox.write("alerts", "0\n1\n");
+  start();
+  ASSERT_EQ(hook({"treeclick", lib}), "ran");
+  const std::string sub = lib + "/Sub";
+  const auto exists = [](const std::string& p) { return suite::files::exists(p); };
+  const auto firstShown = [&] { return state()["items"].toArray().first().toString().toStdString(); };
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> steps;  // each answers "ran"
+    std::function<void(const std::string& first)> check;  // given the first cell's file before the steps
+  };
+  const Case cases[] = {
+      {"tree click, grid click, Edit > Delete",
+       {{"treeclick", lib}, {"cellclick", "0"}, {"menu", "deleteFiles:"}},
+       [&](const std::string& first) { EXPECT_FALSE(exists(first)); }},
+      {"tree click, grid click, Edit > Rename",
+       {{"treeclick", lib}, {"cellclick", "0"}, {"menu", "rename:"}, {"gridedit", "renamed.png"}},
+       [&](const std::string& first) {
+         EXPECT_FALSE(exists(first));
+         EXPECT_TRUE(exists(lib + "/renamed.png"));
+       }},
+      {"tree click, grid click, File > Properties",
+       {{"treeclick", lib}, {"cellclick", "0"}, {"dialog", "commentField=from the grid", "okButton"}, {"menu", "properties:"}},
+       [&](const std::string& first) {
+         EXPECT_EQ(DsFileComment::spotlightCommentAtPath(first), "from the grid");
+         EXPECT_EQ(DsFileComment::spotlightCommentAtPath(lib), "");
+       }},
+      {"tree click, the cell's context menu > Delete",
+       {{"treeclick", lib}, {"cellmenu", "0", "deleteFiles:"}},
+       [&](const std::string& first) { EXPECT_FALSE(exists(first)); }},
+      {"quick link click, grid click, Edit > Delete",
+       {{"quicklink", lib}, {"linkclick", "LIB"}, {"cellclick", "0"}, {"menu", "deleteFiles:"}},
+       [&](const std::string& first) { EXPECT_FALSE(exists(first)); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_EQ(hook({"idle"}), "idle");
+    const std::string first = firstShown();
+    ASSERT_FALSE(first.empty());
+    for (std::vector<std::string> step : k.steps) {
+      if (step[0] == "linkclick") {
+        const QJsonArray links = state()["quickLinks"].toArray();
+        for (qsizetype i = 0; i < links.size(); ++i)
+          if (links[i].toString().toStdString() == lib) step[1] = std::to_string(i);
+      }
+      const std::string answer = hook(step);
+      EXPECT_TRUE(answer == "ran" || answer == "queued") << step[0] << ": " << answer;
+    }
+    ASSERT_EQ(hook({"idle"}), "idle");
+    k.check(first);
+    EXPECT_EQ(state()["folder"].toString().toStdString(), lib);
+    EXPECT_TRUE(exists(lib)) << "the folder shown stays";
+    EXPECT_TRUE(exists(sub + "/inner.txt")) << "the folder beside the documents stays";
+  }
+  // The tree's own context menu acts on its folder; the delete asks first.
+  ASSERT_EQ(hook({"treerow", sub}), "ran");
+  ASSERT_EQ(hook({"treemenu", "doDelete"}), "ran");
+  EXPECT_TRUE(exists(sub + "/inner.txt")) << "cancelled";
+  ASSERT_EQ(hook({"treerow", sub}), "ran");
+  ASSERT_EQ(hook({"treemenu", "doDelete"}), "ran");
+  EXPECT_FALSE(exists(sub));
+  EXPECT_EQ(suite::test::readAll(sandbox.path("alerts.log")),
+            " |DeleteFolderConfirmMessage\n |DeleteFolderConfirmMessage\n");
+  EXPECT_EQ(quit(), 0);
+}
+
+// A folder shown empty lists the files added to it by another program, of a
+// format it did not hold, without any command (the folder watch), and
+// forgets a removed one; File > Refresh reads it again.
+TEST_F(DossimoWindowTest, AnEmptyShownFolderListsFilesAddedLater) {
+  const std::string lib = env.myDossimoFolder();
+  suite::files::makeFolders(lib);
+  start();
+  ASSERT_EQ(state()["folder"].toString().toStdString(), lib);
+  ASSERT_TRUE(state()["items"].toArray().isEmpty());
+  const auto listedWithin = [&](std::size_t count, std::chrono::seconds limit) {
+    const auto t0 = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - t0 < limit) {
+      if (static_cast<std::size_t>(state()["items"].toArray().size()) == count)
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1.0;
+  };
+  writePictures(sandbox, lib.substr(sandbox.root().size() + 1), 1);
+  const double added = listedWithin(1, std::chrono::seconds(30));
+  EXPECT_GE(added, 0) << "the new picture is never listed";
+  RecordProperty("listed after (s)", std::to_string(added));
+  sandbox.write(lib.substr(sandbox.root().size() + 1) + "/note.txt", "a second format");
+  EXPECT_GE(listedWithin(2, std::chrono::seconds(30)), 0) << "a file of another format is never listed";
+  std::remove((lib + "/note.txt").c_str());
+  EXPECT_GE(listedWithin(1, std::chrono::seconds(30)), 0) << "a removed file stays listed";
+  ASSERT_EQ(hook({"menu", "refresh:"}), "ran");
+  EXPECT_EQ(state()["items"].toArray().size(), 1);
   EXPECT_EQ(quit(), 0);
 }

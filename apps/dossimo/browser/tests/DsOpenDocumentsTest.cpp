@@ -1,6 +1,7 @@
 // Opening documents from the content area on a private desktop: one
-// program, a recorder, is the default for ZIP archives; it writes the files
-// it is given to the log the test names.
+// program, a recorder, is the default for ZIP archives, a second one (the
+// same script) for TIFF pictures; it writes the files it is given to the log
+// the test names.
 #include "apps/dossimo/browser/DsTabViewController.h"
 
 #include "apps/dossimo/core/DsMainThreadProxy.h"
@@ -35,8 +36,12 @@ class RecorderDesktop : public ::testing::Environment {
     entry = sandbox->write("desktop/share/applications/recorder.desktop",
                            "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder +
                                " %F\nMimeType=application/zip;\n");
-    sandbox->write("desktop/share/applications/mimeinfo.cache", "[MIME Cache]\napplication/zip=recorder.desktop;\n");
-    sandbox->write("desktop/etc/mimeapps.list", "[Default Applications]\napplication/zip=recorder.desktop\n");
+    sandbox->write("desktop/share/applications/pictures.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Pictures\nExec=" + recorder + " %F\nMimeType=image/tiff;\n");
+    sandbox->write("desktop/share/applications/mimeinfo.cache",
+                   "[MIME Cache]\napplication/zip=recorder.desktop;\nimage/tiff=pictures.desktop;\n");
+    sandbox->write("desktop/etc/mimeapps.list",
+                   "[Default Applications]\napplication/zip=recorder.desktop\nimage/tiff=pictures.desktop\n");
     ::setenv("XDG_DATA_DIRS", (root + "/share").c_str(), 1);
     ::setenv("XDG_CONFIG_DIRS", (root + "/etc").c_str(), 1);
     ::setenv("XDG_CURRENT_DESKTOP", "", 1);
@@ -100,6 +105,19 @@ TEST_F(DsOpenDocumentsTest, AZipAloneOpensInItsDefaultProgramAndNoViewerStarts) 
   c.updateView();
   EXPECT_EQ(c.openWithSubMenu(), (std::vector<std::string>{suite::ui::localizedString("None"), "-",
                                                             suite::ui::localizedString("Other")}));
+}
+
+// Without the viewer installed a double click never ends in nothing: the
+// pictures the viewer would have shown open in their desktop program.
+TEST_F(DsOpenDocumentsTest, WithoutTheViewerAPictureOpensInItsDefaultProgram) {
+  sandbox.write("lib/scan.tif", "II*\0");
+  DsTabViewController c(loop);
+  c.createItemListWithPath(sandbox.path("lib"));
+  selectOnly(c, "scan.tif");
+  c.doubleClickToOpen();
+  ASSERT_TRUE(loop.runUntil([&] { return files::exists(log); }, 20s));
+  loop.runFor(200ms);
+  EXPECT_EQ(suite::test::readAll(log), sandbox.path("lib/scan.tif") + "\n");
 }
 
 }  // namespace

@@ -150,9 +150,9 @@ TEST_F(DsWindowCommandsTest, ValidationTable) {
     c->checkToolbarStackStatus();
     EXPECT_EQ(view.toolbarEnabled["Stack"], k.stackItem);
   }
-  // No scanner controller: nothing to acquire with; unknown items are enabled.
+  // No scanner controller: nothing to acquire with; no Trigly installed.
   EXPECT_FALSE(c->validateToolbarItem("Acquire"));
-  EXPECT_TRUE(c->validateToolbarItem("Trigly"));
+  EXPECT_FALSE(c->validateToolbarItem("Trigly"));
   // One history entry: Back is off, and so is Forward.
   EXPECT_FALSE(c->validateToolbarMenuItem("backAction:"));
   EXPECT_FALSE(c->validateToolbarMenuItem("forwardAction:"));
@@ -193,6 +193,73 @@ TEST_F(DsWindowCommandsTest, ValidationTable) {
   ASSERT_EQ(plist::readFile(env.dsUIPrefsFile(), stored), plist::Status::ok);
   EXPECT_EQ(stored.get<plist::Dict>()->real("coverFlowHeight"), 208);
   EXPECT_EQ(c->currentViewIndex(), 1);
+  c->teardown();
+}
+
+// Commands that hand the selection to a program not installed, and Scan
+// without a scanner, are off whatever is selected and say why; installing
+// the program turns them on.
+TEST_F(DsWindowCommandsTest, CommandsForMissingProgramsAreOffAndSayWhy) {
+  file("a.jpg");
+  auto c = open();
+  select(*c, {"a.jpg"});
+  const auto enabled = [&](const std::string& id) {
+    return id.back() == ':' ? c->validateMenuItem(id).enabled : c->validateToolbarItem(id);
+  };
+  const struct Case {
+    const char* id;
+    const char* program;  // nullptr: the scanner
+  } cases[] = {{"performeOCR:", "Vistrel"}, {"OCR", "Vistrel"}, {"tessaly:", "Tessaly"},
+               {"Trigly", "Trigly"},        {"acquire:", nullptr}, {"Acquire", nullptr}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.id);
+    EXPECT_FALSE(enabled(k.id));
+    // The localized texts, with the program's name where the text has its place.
+    std::string program = suite::ui::localizedString("ProgramNotInstalledToolTip");
+    if (k.program && program.find("%@") != std::string::npos) program.replace(program.find("%@"), 2, k.program);
+    EXPECT_EQ(c->unavailableReason(k.id), k.program ? program : suite::ui::localizedString("NoScannerToolTip"));
+  }
+  for (const char* name : {"Vistrel", "Tessaly", "Trigly"}) program(name, "true");
+  for (const Case& k : cases) {
+    if (!k.program) continue;
+    SCOPED_TRACE(k.id);
+    EXPECT_TRUE(enabled(k.id));
+    EXPECT_EQ(c->unavailableReason(k.id), "");
+  }
+  // A command that needs no program has no such reason.
+  EXPECT_EQ(c->unavailableReason("deleteFiles:"), "");
+  c->teardown();
+}
+
+// File > Refresh reads the shown folder again, as the context menu's Refresh
+// does; a folder opened empty then lists a picture (a format it filtered by
+// none of). The loop does not run: no folder-watch notice helps.
+TEST_F(DsWindowCommandsTest, FileRefreshReadsAFolderOpenedEmpty) {
+  auto c = open();
+  ASSERT_TRUE(c->tabViewController()->nohiddenContentList().empty());
+  const std::string added = file("added.jpg");
+  c->performMenuAction("refresh:");
+  EXPECT_EQ(c->tabViewController()->nohiddenContentList(), std::vector<std::string>{added});
+  c->teardown();
+}
+
+// The menus act on where the user acted: a click in the folder tree gives
+// them its folder, a click in the grid (reported by the view) the grid's
+// selection again.
+TEST_F(DsWindowCommandsTest, AClickInTheContentAreaTakesTheMenusBackFromTheTree) {
+  const std::string doc = file("a.jpg");
+  auto c = open();
+  select(*c, {"a.jpg"});
+  c->setSelectedDirectory(folder, 1);  // a click on the tree's row
+  EXPECT_EQ(c->focus(), DsMenuFocus::tree);
+  EXPECT_EQ(DsMenuCommands::route("deleteFiles:", c->focus()).front().target, DsMenuTarget::treeController);
+  c->tabViewController()->contentViewBecameFirstResponder();
+  EXPECT_EQ(c->focus(), DsMenuFocus::content);
+  select(*c, {"a.jpg"});
+  c->performMenuAction("deleteFiles:");
+  finish(*c);
+  EXPECT_FALSE(files::exists(doc));
+  EXPECT_TRUE(files::isDirectory(folder));
   c->teardown();
 }
 
@@ -973,8 +1040,11 @@ TEST_F(DsWindowCommandsTest, SaveAsConvertsTheCurrentPageOrMemberIntoTheChosenTy
     c->doSaveAs();
     ASSERT_EQ(panels.requests().size(), 1u);
     EXPECT_EQ(panels.requests()[0].fileName, "a.jpg");
-    EXPECT_NE(std::find(panels.requests()[0].extensions.begin(), panels.requests()[0].extensions.end(), "png"),
-              panels.requests()[0].extensions.end());
+    // Both spellings of the TIFF and JPEG types are listed.
+    for (const char* ext : {"png", "tiff", "tif", "jpg", "jpeg"})
+      EXPECT_NE(std::find(panels.requests()[0].extensions.begin(), panels.requests()[0].extensions.end(), ext),
+                panels.requests()[0].extensions.end())
+          << ext;
     const auto read = suite::imageio::ImageSource::open(sandbox.path(s.written));
     ASSERT_TRUE(read) << s.written;
     EXPECT_EQ(read->image(0)->width, 40);

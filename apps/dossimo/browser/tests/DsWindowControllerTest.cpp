@@ -326,6 +326,9 @@ TEST_F(DsWindowControllerTest, MenuCommandsReachTheDelegateAndFollowItsEnabling)
     c->setQuery(r.query, [] { return true; });
     EXPECT_TRUE(c->validateMenuItem(r.action).enabled) << r.action;
   }
+  // Scan needs a scanning controller, and not one that scans already.
+  EXPECT_FALSE(c->validateMenuItem("acquire:").enabled);
+  c->setQuery("canAcquire", [] { return true; });
   EXPECT_TRUE(c->validateMenuItem("acquire:").enabled);
   c->setQuery("isScanning", [] { return true; });
   EXPECT_FALSE(c->validateMenuItem("acquire:").enabled);

@@ -155,9 +155,16 @@ DsRect DsListView::nameCellFrame(const QModelIndex& index) const {
   return {0, static_cast<double>(r.y()), static_cast<double>(r.width()), static_cast<double>(r.height())};
 }
 
+void DsListView::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  if (DsTabViewController* c = controller()) c->contentViewBecameFirstResponder();
+}
+
 void DsListView::mousePressEvent(QMouseEvent* event) {
   const QModelIndex index = indexAt(event->position().toPoint());
   DsTabViewController* c = controller();
+  setFocus(Qt::MouseFocusReason);
+  if (c) c->contentViewBecameFirstResponder();
   if (event->button() == Qt::RightButton) {
     if (c) {
       const auto rows = DsListRightClickRows(c->listViewController().selectedRowSet(), index.isValid() ? index.row() : -1);

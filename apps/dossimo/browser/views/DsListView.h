@@ -44,6 +44,7 @@ class DsListView : public QTableView, public DsContentView {
   // The stack arrows turn pages; a right click changes the selection as the
   // list's rule says and opens the content area's menu.
   void mousePressEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   // On the name's text: edit it in place; elsewhere: open the selection.
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   // The selected rows' files and pool positions; nothing drops here.

@@ -109,7 +109,14 @@ void DsMainToolbar::runAction(const std::string& action) {
 }
 
 void DsMainToolbar::validateItems() {
-  for (const auto& [id, action] : items_) action->setEnabled(controller_.validateToolbarItem(id));
+  for (const auto& [id, action] : items_) {
+    action->setEnabled(controller_.validateToolbarItem(id));
+    // An item whose program is not installed says so instead of what it does.
+    const std::string reason = controller_.unavailableReason(id);
+    const DsToolbarItem* item = DsToolbar::itemForItemIdentifier(id);
+    action->setToolTip(!reason.empty() ? QString::fromStdString(reason)
+                                       : item ? dsLocalized(item->toolTipKey) : action->toolTip());
+  }
 }
 
 void DsMainToolbar::setItemEnabled(const std::string& identifier, bool enabled) {

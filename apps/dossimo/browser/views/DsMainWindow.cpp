@@ -12,6 +12,7 @@
 #include "apps/dossimo/browser/views/DsSplitView.h"
 #include "apps/dossimo/browser/views/DsThumbnailSlider.h"
 #include "apps/dossimo/browser/views/DsViewResources.h"
+#include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
 #include "platform/ui/Localizable.h"
 #include "platform/ui/QtReactor.h"
@@ -110,7 +111,7 @@ bool runPDFOptionDialog(DsSaveAsPDFController& d, QWidget* parent) {
   auto* saveAs = combo("saveDocAs", {"PDFOption.OnePDF", "PDFOption.SeveralPDFs"}, d.saveDocAs);
   saveAs->setEnabled(d.saveDocAsEnabled);
   auto* size = combo("saveDocSize", {"PDFOption.SizeOriginal", "PDFOption.SizeA4", "PDFOption.SizeLetter"}, d.saveDocSize);
-  auto* ocr = combo("ocrOption", {"PDFOption.NoOCR", "PDFOption.OCR"}, d.ocrOption);
+  auto* ocr = combo("ocrOption", {"PDFOption.NoOCR", "PDFOption.SearchablePDF"}, d.ocrOption);
   auto* language = new QComboBox(&dialog);
   language->setObjectName("ocrPopButton");
   for (const DsOCRLanguage& l : d.languages) language->addItem(QString::fromStdString(l.LanName));
@@ -291,6 +292,8 @@ void DsMainWindow::buildMenus() {
   for (const MenuGroup& group : menuGroups()) {
     QMenu* menu = menuBar()->addMenu(dsLocalized(group.titleKey));
     menu->setObjectName(group.titleKey);
+    // A command that cannot run for want of a program or a scanner says why.
+    menu->setToolTipsVisible(true);
     menus_.push_back(menu);
     for (const char* name : group.actions) {
       if (std::string_view(name) == "-") {
@@ -316,6 +319,9 @@ void DsMainWindow::buildMenus() {
       for (int item : {DsSortMenu::kAscendingItem, DsSortMenu::kDescendingItem}) {
         QAction* a = sort->addAction(dsLocalized(item == DsSortMenu::kAscendingItem ? "SortAscending" : "SortDescending"));
         a->setObjectName(QStringLiteral("sortByAscending:%1").arg(item));
+        // The order in use carries the tick (validateMenus sets it).
+        a->setCheckable(true);
+        sortOrderItems_[item] = a;
         connect(a, &QAction::triggered, this, [this, item] { controller_.performMenuAction("sortByAscending:", item); });
       }
     }
@@ -339,7 +345,11 @@ void DsMainWindow::validateMenus() {
     const DsMenuValidation v = controller_.validateMenuItem(action);
     item->setEnabled(v.enabled);
     if (v.title) item->setText(QString::fromStdString(*v.title));
+    item->setToolTip(QString::fromStdString(controller_.unavailableReason(action)));
   }
+  const DsSortMenu& sort = controller_.application().sortMenu;
+  if (QAction* a = sortOrderItems_[DsSortMenu::kAscendingItem]) a->setChecked(sort.ascendingTicked);
+  if (QAction* a = sortOrderItems_[DsSortMenu::kDescendingItem]) a->setChecked(sort.descendingTicked);
 }
 
 // ---- The window ----
@@ -449,8 +459,11 @@ void DsMainWindow::performContextAction(const std::string& action, const std::st
 }
 
 void DsMainWindow::popUpContextMenu(const QPoint& globalPosition) {
+  // The menu belongs to the content area: its commands act on the selection there.
+  controller_.setFocus(DsMenuFocus::content);
   QMenu menu(this);
   menu.setObjectName("rightMouseDownMenu");
+  menu.setToolTipsVisible(true);
   const auto enabled = [this](const std::string& action) {
     if (action == "refresh:") return true;
     if (!DsMenuCommands::route(action, controller_.focus()).empty())
@@ -461,6 +474,7 @@ void DsMainWindow::popUpContextMenu(const QPoint& globalPosition) {
     QAction* a = to.addAction(dsLocalized(item.titleKey));
     a->setObjectName(QString::fromStdString(item.action));
     a->setEnabled(enabled(item.action));
+    a->setToolTip(QString::fromStdString(controller_.unavailableReason(item.action)));
     const std::string action = item.action;
     connect(a, &QAction::triggered, this, [this, action] { performContextAction(action); });
   };

@@ -92,6 +92,7 @@ class DsMainWindow : public QMainWindow, public DsMainWindowView {
   QToolButton* folderSegment_ = nullptr;
   QToolButton* filterSegment_ = nullptr;
   std::map<std::string, QAction*> actions_;
+  std::map<int, QAction*> sortOrderItems_;  // Ascending and Descending, by item
   std::vector<QMenu*> menus_;
   bool closing_ = false;
   DsProgressSheetView progressSheet_{this};

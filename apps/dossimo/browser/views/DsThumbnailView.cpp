@@ -321,6 +321,7 @@ void DsThumbnailView::drawDragLine(QPainter& painter) const {
 
 void DsThumbnailView::press(QMouseEvent* event, int clicks) {
   setFocus(Qt::MouseFocusReason);
+  if (DsTabViewController* c = controller_()) c->contentViewBecameFirstResponder();
   const DsPoint p = toModel(event->position());
   if (event->button() == Qt::RightButton) {
     model_.rightMouseDown(p);
@@ -475,6 +476,11 @@ void DsThumbnailView::dropEvent(QDropEvent* event) {
 
 void DsThumbnailView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) model_.mouseUp();
+}
+
+void DsThumbnailView::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  if (DsTabViewController* c = controller_()) c->contentViewBecameFirstResponder();
 }
 
 void DsThumbnailView::keyPressEvent(QKeyEvent* event) {

@@ -36,7 +36,8 @@ class DsMenuCommandsTest : public suite::test::SandboxTest {};
 
 TEST_F(DsMenuCommandsTest, ThePaletteDisablesEditingCommandsButNotUndoSortOrHelp) {
   FakeState s;
-  s.yes = {"canSaveAs", "canRename", "canMerge", "canOCR", "canBetchRename", "canMergeToMultiTiff", "canWallPaper"};
+  s.yes = {"canSaveAs", "canRename", "canMerge", "canOCR", "canBetchRename", "canMergeToMultiTiff", "canWallPaper",
+           "canAcquire"};
   for (const char* a : {"saveFileAs:", "saveFileAsPDF:", "rename:", "mergePDF:", "performeOCR:", "backup:", "restore:",
                         "betchRename:", "doMergeToMultiTiff:", "wallPaper:", "acquire:"})
     EXPECT_TRUE(enabled(a, s)) << a;
@@ -82,9 +83,9 @@ TEST_F(DsMenuCommandsTest, AfterACutInTheContentAreaAPasteInTheTreeGoesToTheCont
             (DsMenuRoute{{DsMenuTarget::contentArea, "pasteItems", {}}}));
   EXPECT_EQ(DsMenuCommands::route("pasteFiles:", DsMenuFocus::tree, true),
             (DsMenuRoute{{DsMenuTarget::treeController, "doPaste", {}}}));
-  // Every action of the menu goes somewhere, but refresh.
-  for (const std::string& a : DsMenuCommands::actions())
-    EXPECT_EQ(DsMenuCommands::route(a, DsMenuFocus::content).empty(), a == "refresh:") << a;
+  // Every action of the menu goes somewhere; File > Refresh is the context menu's Refresh.
+  for (const std::string& a : DsMenuCommands::actions()) EXPECT_FALSE(DsMenuCommands::route(a, DsMenuFocus::content).empty()) << a;
+  EXPECT_EQ(DsMenuCommands::route("refresh:", DsMenuFocus::tree), (DsMenuRoute{{DsMenuTarget::windowController, "refresh", {}}}));
   EXPECT_EQ(DsMenuCommands::route("automaticFormDispatching:", DsMenuFocus::content)[0].argument, 1);
   EXPECT_EQ(DsMenuCommands::route("showHideToolBar:", DsMenuFocus::content),
             (DsMenuRoute{{DsMenuTarget::application, "showHideToolBar:", {}},

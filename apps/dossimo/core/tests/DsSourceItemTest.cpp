@@ -82,11 +82,12 @@ TEST_F(DsSourceItemTest, MakingAnItemReadsOnlyNamesAndTheAnnotationFlag) {
   EXPECT_TRUE(counted->hasAnno());
 }
 
+// A small file takes a whole block; an empty one takes none and shows 0.
 TEST_F(DsSourceItemTest, FileFactsGiveSmallFilesTheSizeOf4096Bytes) {
   struct Case {
     std::size_t bytes;
     double shown;
-  } cases[] = {{0, 4096}, {200, 4096}, {1023, 4096}, {1024, 1024}, {5000, 5000}};
+  } cases[] = {{0, 0}, {1, 4096}, {200, 4096}, {1023, 4096}, {1024, 1024}, {5000, 5000}};
   for (const auto& c : cases) {
     auto item = DsSourceItem::make(file("f" + std::to_string(c.bytes) + ".txt", c.bytes));
     item->parseItemInfo();
