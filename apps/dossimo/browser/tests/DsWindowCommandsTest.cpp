@@ -871,6 +871,12 @@ TEST_F(DsWindowCommandsTest, ACancelledConversionWritesNothingAndKeepsTheOldFile
     suite::ui::PanelScript panels;
     panels.answer(chose(sandbox.path(k.chosen)));
     select(*c, k.selection);
+    // Only the conversion's own thread may count: the thumbnail parser,
+    // which posts from its thread too, is stopped (a refresh restarts it).
+    DsSourceItemPool* pool = c->tabViewController()->itemPool();
+    pool->stopThumbnailParser();
+    loop.runUntil([&] { return !pool->isParsing(); }, 20s);
+    loop.runFor(50ms);  // its end notice
     workerPosts = 0;
     k.run();
     finish(*c);
