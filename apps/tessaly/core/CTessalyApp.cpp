@@ -1,5 +1,6 @@
 #include "apps/tessaly/core/CTessalyApp.h"
 
+#include "apps/tessaly/core/CCellPreview.h"
 #include "apps/tessaly/core/CPictPreviewPane.h"
 #include "apps/tessaly/core/CPrintObjectArray.h"
 #include "apps/tessaly/core/CSetNumberDlg.h"
@@ -24,6 +25,7 @@ void CTessalyApp::RegisterAllClasses() {
   URegistrar::Register<CSetNumberDlg>(CSetNumberDlg::class_ID);
   URegistrar::Register<CPictSelectPane>(CPictSelectPane::class_ID);
   URegistrar::Register<CIconSelectPane>(CIconSelectPane::class_ID);
+  URegistrar::Register<CCellPreview>(CCellPreview::class_ID);
   RegisterStandardClasses();
 }
 
