@@ -11,5 +11,5 @@ class thumbsmithController : public DsThumbsmithController {
   DsImagePtr thumbnailUseQuickLook(const std::string& path, DsSize size) override;
 
  private:
-  thumbsmithController* tthumbsmithController = nullptr;  // always null; nothing reads it
+  [[maybe_unused]] thumbsmithController* tthumbsmithController = nullptr;  // always null; nothing reads it
 };
