@@ -1,0 +1,49 @@
+// A maker of old libraries: from a small JSON description it writes a file
+// tree and a version 8 or version 7 library database for it, every field of
+// every table through the engine calls, and a manifest (JSON) of what it
+// wrote; damage options spoil the result in the ways a user's disk may.
+//
+// Description (every key optional):
+//   { "version": 8 | 7,
+//     "root": folder of the file tree (relative: under $HOME),
+//     "folders": [ { "name": "...", "folders": [...],
+//                    "files": [ { "name": "a.jpg",
+//                                 "kind": "jpeg" | "tiff" | "bmp" | "png" | "pdf" | "text" | "bytes",
+//                                 "width": 64, "height": 48, "dpi": 72, "text": "...",
+//                                 "author": "...", "keywords": "...", "memo": "...", "category": "...",
+//                                 "modifyDate": n, "createDate": n,   (seconds since 1904)
+//                                 "sound": "memo.aiff", "ocr": "a.ocr", "thumbnail": "a.thumb",
+//                                 "annotations": [ { "kind": "text" | "stamp" | "highlighter" |
+//                                                    "freehand" | "line" | "note" | number,
+//                                                    "page": 0, "frame": [t, l, b, r], "text": "...",
+//                                                    "points": [x, y, ...], "stamp": "stamp name",
+//                                                    "dataSize": n } ] } ],
+//                    "stacks": [ { "members": ["a.jpg", "b.jpg"], "current": 1 } ] } ],
+//     "stamps": [ { "name": "...", "kind": n, "prefab": false, "text": "...",
+//                   "picture": { "width": 32, "height": 32 }, "mask": true } ],
+//     "damage": [ "cut-main", ... ] }
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace oldlibrary {
+
+// The damage options, as the description and the command line name them.
+const std::vector<std::string>& DamageOptions();
+
+struct Request {
+  std::string descriptionJson;  // the description's text
+  std::string library;          // main file; "" for where the old programs kept it
+  std::string manifestPath;     // "" for none
+  std::vector<std::string> damage;  // added to the description's own
+};
+
+// Writes the tree, the library and the manifest; false with `error`.
+bool MakeLibrary(const Request& request, std::string& manifestJson, std::string& error);
+
+// The layout of a version's tables, one line a field:
+// "table|position|field|type|length" (length 0 for other than text).
+std::string SchemaText(int version);
+
+}  // namespace oldlibrary
