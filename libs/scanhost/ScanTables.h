@@ -44,6 +44,16 @@ inline constexpr int kResolutionCount = static_cast<int>(kResolutions.size());
 int clampResolutionIndex(int index);
 std::int16_t resolutionAt(int index);
 
+// The settings both programs keep: document types 0..6, colour modes 0..2
+// (see ScanSequence.h), brightness and contrast -100..100, threshold 0..255,
+// a custom side up to this many thousandths of an inch.
+inline constexpr int kDocumentTypeCount = 7;
+inline constexpr int kColourModeCount = 3;
+inline constexpr int kSliderMin = -100;
+inline constexpr int kSliderMax = 100;
+inline constexpr int kThresholdMax = 255;
+inline constexpr int kMaxCustomSide = 40000;
+
 // A scanner's range in thousandths of an inch.
 struct ScanRange {
   float minHeight = 200;

@@ -3,23 +3,23 @@
 // brought into its menu before any table is read with it.
 #pragma once
 
+#include "libs/scanhost/ScanTables.h"
 #include "platform/plist/Plist.h"
 
 #include <string>
 
 struct DsScanPrefs {
   // Menu lengths the stored positions are kept within.
-  static constexpr int kDocumentTypeCount = 7;
-  static constexpr int kColourModeCount = 3;
+  static constexpr int kDocumentTypeCount = scanhost::kDocumentTypeCount;
+  static constexpr int kColourModeCount = scanhost::kColourModeCount;
   static constexpr int kSavedTypeCount = 6;
   static constexpr int kAutoCropCount = 4;
   static constexpr int kTIFFCompressionCount = 3;
   static constexpr int kJPEGQualitySteps = 10;
-  static constexpr int kSliderMin = -100;
-  static constexpr int kSliderMax = 100;
-  static constexpr int kThresholdMax = 255;
-  // The largest custom side stored, in thousandths of an inch.
-  static constexpr int kMaxCustomSide = 40000;
+  static constexpr int kSliderMin = scanhost::kSliderMin;
+  static constexpr int kSliderMax = scanhost::kSliderMax;
+  static constexpr int kThresholdMax = scanhost::kThresholdMax;
+  static constexpr int kMaxCustomSide = scanhost::kMaxCustomSide;
 
   // "savedType" values.
   enum SavedType { kJPEG = 0, kTIFF = 1, kPNG = 2, kPICT = 3, kBMP = 4, kPDF = 5 };

@@ -33,25 +33,25 @@ ScanRace::ScanRace(const std::string& scanSettingFile) {
   if (plist::readFile(scanSettingFile, root) == plist::Status::ok)
     if (const plist::Dict* dict = root.get<plist::Dict>()) d = *dict;
   // Every index is brought into its table before anything reads a table with it.
-  scanType = clampedInt(d, "ScanType", 0, kDocumentTypeMax);
-  scanMode = clampedInt(d, "ScanMode", 0, kColourModeMax);
+  scanType = clampedInt(d, "ScanType", 0, scanhost::kDocumentTypeCount - 1);
+  scanMode = clampedInt(d, "ScanMode", 0, scanhost::kColourModeCount - 1);
   scanSizeIndex = clampedInt(d, "ScanSize", 0, scanhost::kSizeMenuLength);
   scanResolution = clampedInt(d, "ScanResolution", 0, scanhost::kResolutionCount - 1);
   autoCropIndex = clampedInt(d, "AutoCropIndex", 0, kAutoCropMax);
   isCustomSize = flagOf(d, "CustomSize");
   customUnit = clampedInt(d, "CustomUnit", 0, 1);
-  customHeight = clampedInt(d, "CustomHeight", 0, kMaxCustomSide);
-  customWidth = clampedInt(d, "CustomWidth", 0, kMaxCustomSide);
+  customHeight = clampedInt(d, "CustomHeight", 0, scanhost::kMaxCustomSide);
+  customWidth = clampedInt(d, "CustomWidth", 0, scanhost::kMaxCustomSide);
   isShowNoneUI = flagOf(d, "isNoneUI");
   isFeeder = flagOf(d, "isFeeder");
   isDuplexScan = flagOf(d, "isDuplexScan");
   isDuplexMatchScan = flagOf(d, "isMatchOrientation");
   isDeskew = flagOf(d, "isDeskew");
   isDescreen = flagOf(d, "isDescreen");
-  brightness = clampedInt(d, "ScanBrightness", kSliderMin, kSliderMax);
-  contrast = clampedInt(d, "ScanContrast", kSliderMin, kSliderMax);
-  threshold = clampedInt(d, "ScanThreshold", 0, kThresholdMax);
-  compValue = clampedInt(d, "CompValue", 0, kThresholdMax);
+  brightness = clampedInt(d, "ScanBrightness", scanhost::kSliderMin, scanhost::kSliderMax);
+  contrast = clampedInt(d, "ScanContrast", scanhost::kSliderMin, scanhost::kSliderMax);
+  threshold = clampedInt(d, "ScanThreshold", 0, scanhost::kThresholdMax);
+  compValue = clampedInt(d, "CompValue", 0, scanhost::kThresholdMax);
   saveFormat = clampedInt(d, "SaveFormat", 0, kSaveFormatMax);
   savePath = expandedFolder(d.string("SavePath"));
   if (savePath.empty()) savePath = files::joinPath(files::documentsFolder(), kDefaultFolderName);

@@ -6,15 +6,10 @@
 
 class ScanRace {
  public:
-  // Ranges the stored values are kept within when a file is read.
-  static constexpr int kDocumentTypeMax = 6;
-  static constexpr int kColourModeMax = 2;
+  // Ranges the stored values are kept within when a file is read (the
+  // shared ones are scanhost's).
   static constexpr int kAutoCropMax = 3;
   static constexpr int kSaveFormatMax = 10;
-  static constexpr int kSliderMin = -100;
-  static constexpr int kSliderMax = 100;
-  static constexpr int kThresholdMax = 255;
-  static constexpr int kMaxCustomSide = 40000;
   // What a file without them reads.
   static constexpr const char* kDefaultFolderName = "My Dossimo";
   static constexpr const char* kDefaultPrefixName = "Scan";
