@@ -13,6 +13,7 @@
 #include "platform/powerplant/LArray.h"
 
 #include <memory>
+#include <vector>
 
 namespace importer {
 
@@ -56,11 +57,28 @@ class DsDBManager {
   fbl::REC_ID GetFirstStackID(fbl::REC_ID id);
   std::int32_t GetNameFieldInfoInOldObject(fbl::REC_ID id, HFSUniStr255& name);
   static bool EqualHFSUniStr(HFSUniStr255 a, HFSUniStr255 b);
+
+  // Taking records out while the folder and stack chains stay sound.
+  std::int16_t DeleteARecord(fbl::REC_ID id);
+  void DeleteNextLevel(fbl::REC_ID folder);
+  std::int16_t RemoveRelationRecord(fbl::REC_ID id);
+  std::int16_t DB_UnStackOneFile(fbl::REC_ID id);
+  // Deletes the record's companion files (OCR result, sound, thumbnail); a
+  // name that is not one plain file name is left alone.
+  void DeleteAttachmentFile(fbl::REC_ID id);
+  std::int16_t RemoveAnnotationRecord(fbl::REC_ID fileID);
+  bool SearchRecorArrayInAnnoByField(std::int32_t column, std::int32_t value, LArray* list);
+  bool DeleteFileAnnotationsInDB(std::int32_t fileID);
+  bool DeleteFileAnnotationsInDB(std::int32_t fileID, std::uint8_t onePageOnly, std::int16_t page);
+  bool DeleteAllAnnotationsInFile(const FSSpec& file);
+  bool DeleteAllAnnotationsInFile(const FSSpec& file, std::uint8_t onePageOnly, std::int16_t page);
   static bool GetVolRefByVolName(HFSUniStr255 name, FSRef* ref);
 
  private:
   fbl::ERR_TYPE openOrCreate(const FSSpec& file);
   std::unique_ptr<fbl::BitSet> findName(const HFSUniStr255& name);
+  void deleteLevel(fbl::REC_ID folder, std::vector<fbl::REC_ID>& open);
+  void deleteFileRecord(fbl::REC_ID id);
 
   DsDatabase database_;
   std::uint8_t applyToAll_ = 0;

@@ -305,3 +305,116 @@ TEST(DsDBManagerVolumes, TheRootVolumeIsFoundByItsName) {
   EXPECT_STREQ(ref.path, "/");
   EXPECT_FALSE(DsDBManager::GetVolRefByVolName(MakeHFSUniStr(u"No Such Volume 42"), &ref));
 }
+
+namespace {
+fbl::REC_ID addAnno(DsDBManager& m, fbl::REC_ID file, std::int32_t page) {
+  DsAnnoTable& a = m.GetDatabase().annoTable;
+  a.SetBlank(fbl::forAdd);
+  a.fileRecID.get_Value(fbl::forAdd)->put_Long(static_cast<std::int32_t>(file));
+  a.filePage.get_Value(fbl::forAdd)->put_Long(page);
+  fbl::REC_ID id = a.AddRecord();
+  a.Flush();
+  return id;
+}
+std::int32_t field(DsDBManager& m, fbl::REC_ID id, int column) {
+  DsObjectTable& t = m.GetDatabase().objectTable;
+  if (!t.GoToRecord(id)) return -999;
+  return t.get_Field(static_cast<std::uint32_t>(column))->get_Value()->get_Long();
+}
+}  // namespace
+
+TEST_F(DsDBManagerTest, DeletingKeepsTheFolderChainSound) {
+  fbl::REC_ID folder = add({u"F", 0, 0, 0, 0, 1});
+  fbl::REC_ID a = add({u"a", static_cast<std::int32_t>(folder)});
+  fbl::REC_ID b = add({u"b", static_cast<std::int32_t>(folder)});
+  fbl::REC_ID c = add({u"c", static_cast<std::int32_t>(folder)});
+  set(folder, kColNextID, static_cast<std::int32_t>(a));
+  set(a, kColNextID, static_cast<std::int32_t>(b));
+  set(b, kColNextID, static_cast<std::int32_t>(c));
+  addAnno(*manager, a, 0);
+  EXPECT_EQ(manager->DeleteARecord(a), 0);
+  EXPECT_EQ(field(*manager, folder, kColNextID), static_cast<std::int32_t>(b));  // the folder leads to the second
+  EXPECT_EQ(manager->RemoveAnnotationRecord(a), -1);                              // its annotations went with it
+  EXPECT_EQ(manager->DeleteARecord(c), 0);
+  EXPECT_EQ(field(*manager, b, kColNextID), 0);  // the last one's predecessor ends the chain
+  EXPECT_EQ(manager->DeleteARecord(c), -1);
+  EXPECT_EQ(manager->GetEndIDinFolder(folder), b);
+}
+
+TEST_F(DsDBManagerTest, DeletingAFolderTakesItsSubtreeAndCompanions) {
+  ASSERT_EQ(suite::files::makeFolders(suite::files::preferencesFolder() + "/Dossimo Preferences/Ds8UBPreferences"), noErr);
+  std::string sound = std::string(GetDs8SoundTempFolder().path) + "/memo.aiff";
+  std::string ocr = std::string(GetOCRResultTempFolder().path) + "/page.ocr";
+  sandbox.write("unused", "");
+  ASSERT_EQ(suite::files::writeFileAtomically(sound, "s"), noErr);
+  ASSERT_EQ(suite::files::writeFileAtomically(ocr, "o"), noErr);
+  std::string precious = sandbox.write("home/.config/keep.txt", "k");
+
+  fbl::REC_ID top = add({u"Top", 0, 0, 0, 0, 1});
+  fbl::REC_ID sub = add({u"Sub", static_cast<std::int32_t>(top), 0, 0, 0, 1});
+  fbl::REC_ID f1 = add({u"f1", static_cast<std::int32_t>(sub)});
+  fbl::REC_ID f2 = add({u"f2", static_cast<std::int32_t>(top)});
+  DsObjectTable& t = manager->GetDatabase().objectTable;
+  ASSERT_TRUE(t.GoToRecord(f1));
+  t.audioName.get_Value(fbl::forUpdate)->put_String("memo.aiff");
+  t.ocrFileName.get_Value(fbl::forUpdate)->put_String("page.ocr");
+  t.UpdateRecord(0);
+  ASSERT_TRUE(t.GoToRecord(f2));
+  // Names that would lead out of the companions' folders are left alone.
+  t.ocrFileName.get_Value(fbl::forUpdate)->put_String("../../../../.config/keep.txt");
+  t.audioName.get_Value(fbl::forUpdate)->put_String("..");
+  t.thumbnailName.get_Value(fbl::forUpdate)->put_String("a/b");
+  t.UpdateRecord(0);
+  t.Flush();
+  addAnno(*manager, f1, 0);
+  fbl::REC_ID own = add({u"Own", 0, 0, 0, 0, 1});
+  set(own, kColParID, static_cast<std::int32_t>(own));  // a folder its own parent
+
+  EXPECT_EQ(manager->DeleteARecord(top), 0);
+  for (fbl::REC_ID id : {top, sub, f1, f2}) EXPECT_FALSE(t.get_RecordExists(id)) << id;
+  EXPECT_FALSE(std::filesystem::exists(sound));
+  EXPECT_FALSE(std::filesystem::exists(ocr));
+  EXPECT_TRUE(std::filesystem::exists(precious));
+  EXPECT_EQ(manager->GetDatabase().annoTable.get_RecordCount(), 0u);
+  EXPECT_EQ(manager->DeleteARecord(own), 0);  // ends
+  EXPECT_FALSE(t.get_RecordExists(own));
+}
+
+TEST_F(DsDBManagerTest, UnstackingRenumbersWhatIsLeft) {
+  fbl::REC_ID s1 = add({u"s1", 0, 0, 0, 2, 3}), s2 = add({u"s2", 0, 0, 0, 0, 3}), s3 = add({u"s3", 0, 0, 0, 0, 3});
+  set(s1, kColStackID, static_cast<std::int32_t>(s2));
+  set(s2, kColStackID, static_cast<std::int32_t>(s3));
+  EXPECT_EQ(manager->DB_UnStackOneFile(s1), 0);
+  EXPECT_EQ(field(*manager, s1, kColFileType), 2);
+  EXPECT_EQ(field(*manager, s1, kColStackID), 0);
+  EXPECT_EQ(field(*manager, s2, kColStackIndex), 1);  // the second is the first now
+  EXPECT_EQ(field(*manager, s2, kColFileType), 3);
+  EXPECT_EQ(manager->DB_UnStackOneFile(s3), 0);
+  EXPECT_EQ(field(*manager, s2, kColFileType), 2);  // down to one file: a plain file again
+  EXPECT_EQ(field(*manager, s2, kColStackIndex), 0);
+  EXPECT_EQ(field(*manager, s2, kColStackID), 0);
+  EXPECT_EQ(manager->DB_UnStackOneFile(0), 0);
+  // A stack in a circle is walked once.
+  fbl::REC_ID c1 = add({u"c1", 0, 0, 0, 1, 3}), c2 = add({u"c2", 0, 0, 0, 0, 3});
+  set(c1, kColStackID, static_cast<std::int32_t>(c2));
+  set(c2, kColStackID, static_cast<std::int32_t>(c1));
+  EXPECT_EQ(manager->DB_UnStackOneFile(c2), 0);
+}
+
+TEST_F(DsDBManagerTest, AnnotationsGoByFileAndPage) {
+  fbl::REC_ID f = add({u"f"});
+  fbl::REC_ID p0 = addAnno(*manager, f, 0), p1 = addAnno(*manager, f, 1), p1b = addAnno(*manager, f, 1);
+  DsAnnoTable& a = manager->GetDatabase().annoTable;
+  EXPECT_TRUE(manager->DeleteFileAnnotationsInDB(static_cast<std::int32_t>(f), 1, 1));
+  EXPECT_TRUE(a.get_RecordExists(p0));
+  EXPECT_FALSE(a.get_RecordExists(p1));
+  EXPECT_FALSE(a.get_RecordExists(p1b));
+  EXPECT_TRUE(manager->DeleteFileAnnotationsInDB(static_cast<std::int32_t>(f)));
+  EXPECT_FALSE(a.get_RecordExists(p0));
+  EXPECT_FALSE(manager->DeleteFileAnnotationsInDB(static_cast<std::int32_t>(f)));
+  EXPECT_EQ(manager->RemoveAnnotationRecord(f), -1);
+  LArray list(sizeof(std::uint32_t));
+  EXPECT_FALSE(manager->SearchRecorArrayInAnnoByField(1, static_cast<std::int32_t>(f), &list));
+  FSSpec none{};
+  EXPECT_FALSE(manager->DeleteAllAnnotationsInFile(none));
+}
