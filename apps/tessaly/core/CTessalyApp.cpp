@@ -1,6 +1,7 @@
 #include "apps/tessaly/core/CTessalyApp.h"
 
 #include "apps/tessaly/core/CCellPreview.h"
+#include "apps/tessaly/core/CPaperPreview.h"
 #include "apps/tessaly/core/CPictPreviewPane.h"
 #include "apps/tessaly/core/CPrintObjectArray.h"
 #include "apps/tessaly/core/CSetNumberDlg.h"
@@ -26,6 +27,8 @@ void CTessalyApp::RegisterAllClasses() {
   URegistrar::Register<CPictSelectPane>(CPictSelectPane::class_ID);
   URegistrar::Register<CIconSelectPane>(CIconSelectPane::class_ID);
   URegistrar::Register<CCellPreview>(CCellPreview::class_ID);
+  URegistrar::Register<CPaperPreviewD>(CPaperPreviewD::class_ID);
+  URegistrar::Register<CPaperPreview>(CPaperPreview::class_ID);
   RegisterStandardClasses();
 }
 
