@@ -113,6 +113,8 @@ TEST_F(ScanControllerTest, APDFScanIsOnePDFOrOnePerPage) {
       auto doc = suite::pdf::Document::open(dest + "/Scan001.pdf");
       ASSERT_TRUE(doc);
       EXPECT_EQ(doc->pageCount(), 3);
+      const auto check = suite::test::runProgram("/usr/bin/qpdf", {"--check", dest + "/Scan001.pdf"});
+      EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
       EXPECT_TRUE(window.stacks.empty());
     } else {
       EXPECT_EQ(names(dest), numbered("Scan", 1, 3, ".pdf"));
