@@ -58,6 +58,31 @@ class DsDBManager {
   std::int32_t GetNameFieldInfoInOldObject(fbl::REC_ID id, HFSUniStr255& name);
   static bool EqualHFSUniStr(HFSUniStr255 a, HFSUniStr255 b);
 
+  // Single columns of "Object" records by number: 0, or -1 for a missing
+  // record or a column the accessor does not take.
+  std::int16_t GetLongFieldInfoInObject(fbl::REC_ID id, std::int16_t column, std::int32_t& value);
+  std::int16_t GetLongFieldInfoInOldObject(fbl::REC_ID id, std::int16_t column, std::int32_t& value);
+  std::int16_t GetULongFieldInfoInObject(fbl::REC_ID id, std::int16_t column, std::uint32_t& value);
+  std::int16_t GetBooleanFieldInfoInObject(fbl::REC_ID id, std::int16_t column, std::uint8_t& value);
+  // UTF-8, cut to 255 bytes at a character.
+  std::int16_t GetStringFieldInfoInObject(fbl::REC_ID id, std::int16_t column, Str255 value);
+  std::int16_t GetNameFieldInfoInObject(fbl::REC_ID id, std::int16_t column, HFSUniStr255& name);
+  std::int16_t SetLongFieldInfoInObject(fbl::REC_ID id, std::int16_t column, std::int32_t value);
+  std::int16_t SetULongFieldInfoInObject(fbl::REC_ID id, std::int16_t column, std::uint32_t value);
+  std::int16_t SetBooleanFieldInfoInObject(fbl::REC_ID id, std::int16_t column, std::uint8_t value);
+  std::int16_t SetStringFieldInfoInObject(fbl::REC_ID id, std::int16_t column, const Str255 value);
+  std::int16_t SetNameFieldInfoInObject(fbl::REC_ID id, std::int16_t column, HFSUniStr255 name);
+
+  // The record's file on disk. Names from the database are taken only as
+  // one plain name each; folder ids from another machine resolve through
+  // the chain of names from the volume down.
+  bool GetFileSpecByID(fbl::REC_ID id, FSSpec& spec);
+  bool GetFileSpecByOldID(fbl::REC_ID id, FSSpec& spec);
+  bool GetFileRefByID(fbl::REC_ID id, FSRef& ref);
+  bool GetFileRefByALLParID(fbl::REC_ID id, FSRef& ref);
+  // Removes the record's annotations, OCR result and sound note.
+  void DeleteDBInfoByDBId(fbl::REC_ID id);
+
   // Taking records out while the folder and stack chains stay sound.
   std::int16_t DeleteARecord(fbl::REC_ID id);
   void DeleteNextLevel(fbl::REC_ID folder);
@@ -78,7 +103,7 @@ class DsDBManager {
   fbl::ERR_TYPE openOrCreate(const FSSpec& file);
   std::unique_ptr<fbl::BitSet> findName(const HFSUniStr255& name);
   void deleteLevel(fbl::REC_ID folder, std::vector<fbl::REC_ID>& open);
-  void deleteFileRecord(fbl::REC_ID id);
+  fbl::I_Field* reach(fbl::REC_ID id, std::int16_t column);
 
   DsDatabase database_;
   std::uint8_t applyToAll_ = 0;

@@ -14,7 +14,8 @@ inline constexpr std::uint32_t kIndexed = fbl::fIndexed;
 // Positions of "Object" fields the importer reads by number.
 enum EObjectColumn : std::int32_t {
   kColFileName = 1, kColStackIndex = 2, kColMyRecID = 3, kColStackID = 4, kColNextID = 5, kColParID = 6,
-  kColFileType = 7, kColObjectRefNum = 9, kColObjectParID = 10, kColSpecName = 11, kColNameLength = 13
+  kColFileType = 7, kColObjectRefNum = 9, kColObjectParID = 10, kColSpecName = 11, kColNameLength = 13,
+  kColOCRFileName = 30, kColAudioName = 31
 };
 // "FileType" of a folder and of a stack member.
 inline constexpr std::int32_t kFileTypeFolder = 1;

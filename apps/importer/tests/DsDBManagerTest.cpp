@@ -418,3 +418,113 @@ TEST_F(DsDBManagerTest, AnnotationsGoByFileAndPage) {
   FSSpec none{};
   EXPECT_FALSE(manager->DeleteAllAnnotationsInFile(none));
 }
+
+TEST_F(DsDBManagerTest, TypedAccessorsTakeTheirColumnsOnly) {
+  fbl::REC_ID id = add({u"x", 0, 0, 0, 0, 2});
+  std::int32_t l = 5;
+  std::uint32_t u = 5;
+  std::uint8_t b = 5;
+  EXPECT_EQ(manager->SetLongFieldInfoInObject(id, kColMyRecID, 77), 0);
+  EXPECT_EQ(manager->GetLongFieldInfoInObject(id, kColMyRecID, l), 0);
+  EXPECT_EQ(l, 77);
+  EXPECT_EQ(manager->GetULongFieldInfoInObject(id, kColMyRecID, u), -1);
+  EXPECT_EQ(u, 0u);
+  EXPECT_EQ(manager->GetULongFieldInfoInObject(id, 11, u), -1);
+  EXPECT_EQ(manager->SetULongFieldInfoInObject(id, 23, 4000000000u), 0);
+  EXPECT_EQ(manager->GetULongFieldInfoInObject(id, 23, u), 0);
+  EXPECT_EQ(u, 4000000000u);
+  EXPECT_EQ(manager->SetBooleanFieldInfoInObject(id, 26, 1), 0);
+  EXPECT_EQ(manager->GetBooleanFieldInfoInObject(id, 26, b), 0);
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(manager->GetBooleanFieldInfoInObject(id, 25, b), -1);
+  EXPECT_EQ(b, 0);
+  EXPECT_EQ(manager->GetLongFieldInfoInObject(9999, 2, l), -1);
+
+  Str255 memo;
+  SetStr255(memo, "日本語のメモ");
+  EXPECT_EQ(manager->SetStringFieldInfoInObject(id, 22, memo), 0);
+  Str255 back;
+  EXPECT_EQ(manager->GetStringFieldInfoInObject(id, 22, back), 0);
+  EXPECT_EQ(Str255Text(back), "日本語のメモ");
+
+  HFSUniStr255 name = MakeHFSUniStr(std::u16string(255, u'名'));
+  EXPECT_EQ(manager->SetNameFieldInfoInObject(id, 1, name), 0);
+  EXPECT_EQ(manager->SetLongFieldInfoInObject(id, kColNameLength, 255), 0);
+  HFSUniStr255 read;
+  EXPECT_EQ(manager->GetNameFieldInfoInObject(id, 1, read), 0);
+  EXPECT_EQ(UnitsOf(read), std::u16string(255, u'名'));
+  EXPECT_EQ(manager->SetNameFieldInfoInObject(id, 11, name), -1);
+  HFSUniStr255 untouched = MakeHFSUniStr(u"same");
+  EXPECT_EQ(manager->GetNameFieldInfoInObject(id, 11, untouched), -1);
+  EXPECT_EQ(UnitsOf(untouched), u"same");
+}
+
+TEST_F(DsDBManagerTest, RecordsLeadBackToTheirFiles) {
+  std::string file = sandbox.write("lib/one/写真.jpg", "x");
+  FSSpec spec{};
+  FSPathMakeSpec(file.c_str(), &spec);
+  // A stale "SpecName": the file is found by its UTF-16 name.
+  fbl::REC_ID byName = add({u"写真.jpg", 0, 0, 0, 0, 2, spec.vRefNum, spec.parID, u"old name.jpg", 6});
+  FSSpec found{};
+  ASSERT_TRUE(manager->GetFileSpecByID(byName, found));
+  EXPECT_STREQ(found.path, spec.path);
+
+  // Ids of another machine: the chain of names from the volume down.
+  std::string normal = suite::files::normalizePath(file);
+  std::string root = suite::files::mountPoint(normal);
+  std::vector<std::u16string> names{fbl::Utf8ToUtf16(suite::files::volumeName(normal))};
+  std::string rest = normal.substr(root == "/" ? 1 : root.size() + 1);
+  for (std::size_t start = 0;;) {
+    std::size_t slash = rest.find('/', start);
+    names.push_back(fbl::Utf8ToUtf16(rest.substr(start, slash - start)));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  fbl::REC_ID parent = 0;
+  for (const std::u16string& n : names)
+    parent = add({n, static_cast<std::int32_t>(parent), 0, 0, 0, 1, 4242, 424242, n, static_cast<std::int32_t>(n.size())});
+  FSRef ref{};
+  ASSERT_TRUE(manager->GetFileRefByID(parent, ref));
+  EXPECT_EQ(std::string(ref.path), normal);
+  // A name in the chain that would climb out of its folder resolves nothing.
+  set(parent, kColParID, static_cast<std::int32_t>(add({u"..", 0, 0, 0, 0, 1, 1, 1, u"..", 2})));
+  EXPECT_FALSE(manager->GetFileRefByID(parent, ref));
+  EXPECT_FALSE(manager->GetFileSpecByID(9999, found));
+}
+
+TEST_F(DsDBManagerTest, DeletingARecordsFilesStaysInTheirFolders) {
+  ASSERT_EQ(suite::files::makeFolders(suite::files::preferencesFolder() + "/Dossimo Preferences/Ds8UBPreferences"), noErr);
+  std::string ocrFolder = std::string(GetOCRResultTempFolder().path);
+  std::string result = ocrFolder + "/r1/page.txt";
+  ASSERT_EQ(suite::files::makeFolders(ocrFolder + "/r1"), noErr);
+  ASSERT_EQ(suite::files::writeFileAtomically(result, "t"), noErr);
+  std::string sound = std::string(GetDs8SoundTempFolder().path) + "/s.aiff";
+  ASSERT_EQ(suite::files::writeFileAtomically(sound, "s"), noErr);
+  std::string precious = sandbox.write("home/.config/keep/file.txt", "k");
+
+  fbl::REC_ID plain = add({u"plain"});
+  addAnno(*manager, plain, 0);
+  manager->DeleteDBInfoByDBId(plain);  // empty names: only the annotations go
+  EXPECT_EQ(manager->GetDatabase().annoTable.get_RecordCount(), 0u);
+
+  fbl::REC_ID f = add({u"f"});
+  Str255 name;
+  SetStr255(name, "r1");
+  manager->SetStringFieldInfoInObject(f, kColOCRFileName, name);
+  SetStr255(name, "s.aiff");
+  manager->SetStringFieldInfoInObject(f, kColAudioName, name);
+  manager->DeleteDBInfoByDBId(f);
+  EXPECT_FALSE(std::filesystem::exists(ocrFolder + "/r1"));
+  EXPECT_FALSE(std::filesystem::exists(sound));
+  Str255 back;
+  manager->GetStringFieldInfoInObject(f, kColOCRFileName, back);
+  EXPECT_EQ(back[0], 0);
+
+  fbl::REC_ID bad = add({u"bad"});
+  SetStr255(name, "../../../../.config");
+  manager->SetStringFieldInfoInObject(bad, kColOCRFileName, name);
+  SetStr255(name, "../../../../.config/keep/file.txt");
+  manager->SetStringFieldInfoInObject(bad, kColAudioName, name);
+  manager->DeleteDBInfoByDBId(bad);
+  EXPECT_TRUE(std::filesystem::exists(precious));  // nothing outside the companions' folders
+}

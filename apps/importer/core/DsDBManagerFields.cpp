@@ -1,0 +1,249 @@
+// The old-database manager: typed access to single "Object" columns, and
+// records back to their files.
+#include "apps/importer/core/DsDBManager.h"
+
+#include "apps/importer/core/ImporterUtil.h"
+#include "platform/files/Catalog.h"
+#include "platform/files/Files.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
+#include <unordered_set>
+
+namespace importer {
+
+namespace {
+
+bool takesULong(std::int16_t c) {
+  return c == 2 || (c >= 4 && c <= 10) || (c >= 12 && c <= 19) || c == 23 || c == 24 || c == 25 || c == 29;
+}
+bool takesBoolean(std::int16_t c) { return c == 26 || c == 27; }
+constexpr std::int16_t kNameColumn = 1;
+constexpr std::int16_t kColNameEncoding = 12;
+
+// A name from the database names one item inside a folder, nothing else.
+bool isPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+// The existing item `name` in `folder`.
+bool itemIn(const std::string& folder, const HFSUniStr255& name, std::string& path) {
+  std::string n = Utf8Of(name);
+  if (!isPlainName(n)) return false;
+  path = suite::files::joinPath(folder, n);
+  return suite::files::exists(path);
+}
+
+}  // namespace
+
+fbl::I_Field* DsDBManager::reach(fbl::REC_ID id, std::int16_t column) {
+  DsObjectTable& t = database_.objectTable;
+  if (!t.get_RecordExists(id) || !t.GoToRecord(id)) return nullptr;
+  return t.get_Field(static_cast<std::uint32_t>(column));
+}
+
+std::int16_t DsDBManager::GetLongFieldInfoInObject(fbl::REC_ID id, std::int16_t column, std::int32_t& value) {
+  fbl::I_Field* f = reach(id, column);
+  if (!f) return -1;
+  value = f->get_Value()->get_Long();
+  return 0;
+}
+
+std::int16_t DsDBManager::GetLongFieldInfoInOldObject(fbl::REC_ID id, std::int16_t column, std::int32_t& value) {
+  return GetLongFieldInfoInObject(id, column, value);
+}
+
+std::int16_t DsDBManager::GetULongFieldInfoInObject(fbl::REC_ID id, std::int16_t column, std::uint32_t& value) {
+  fbl::I_Field* f = reach(id, column);
+  if (!f || !takesULong(column)) {
+    value = 0;
+    return -1;
+  }
+  value = f->get_Value()->get_ULong();
+  return 0;
+}
+
+std::int16_t DsDBManager::GetBooleanFieldInfoInObject(fbl::REC_ID id, std::int16_t column, std::uint8_t& value) {
+  fbl::I_Field* f = reach(id, column);
+  if (!f || !takesBoolean(column)) {
+    value = 0;
+    return -1;
+  }
+  value = f->get_Value()->get_Boolean() ? 1 : 0;
+  return 0;
+}
+
+std::int16_t DsDBManager::GetStringFieldInfoInObject(fbl::REC_ID id, std::int16_t column, Str255 value) {
+  value[0] = 0;
+  fbl::I_Field* f = reach(id, column);
+  if (!f) return -1;
+  std::u16string units = f->get_Type() == fbl::EFieldType::kString
+                             ? f->get_Value()->get_String(-1).units()
+                             : fbl::Utf8ToUtf16(std::to_string(f->get_Value()->number()));
+  SetStr255(value, Utf8Of(MakeHFSUniStr(units)));
+  return 0;
+}
+
+std::int16_t DsDBManager::GetNameFieldInfoInObject(fbl::REC_ID id, std::int16_t column, HFSUniStr255& name) {
+  fbl::I_Field* f = reach(id, column);
+  if (!f || column != kNameColumn) return -1;
+  DsObjectTable& t = database_.objectTable;
+  // A length past the name's room is cut to it.
+  std::int32_t n = std::clamp<std::int32_t>(t.nameLength.get_Value()->get_Long(), 0, kHFSUniStrMax);
+  fbl::String text = t.fileName.get_Value()->get_String(-1);
+  HFSUniStr255 out;
+  for (std::int32_t i = 0; i < n; ++i) out.unicode[i] = text[i];
+  out.length = static_cast<std::uint16_t>(n);
+  name = out;
+  return 0;
+}
+
+namespace {
+std::int16_t store(fbl::I_Table& t) {
+  bool ok = t.UpdateRecord(0);
+  t.Flush();
+  return ok ? 0 : -1;
+}
+}  // namespace
+
+std::int16_t DsDBManager::SetLongFieldInfoInObject(fbl::REC_ID id, std::int16_t column, std::int32_t value) {
+  fbl::I_Field* f = reach(id, column);
+  if (!f || f->get_Type() == fbl::EFieldType::kString || f->get_Type() == fbl::EFieldType::kBLOB) return f ? 0 : -1;
+  f->get_Value(fbl::forUpdate)->put_Long(value);
+  return store(database_.objectTable);
+}
+
+std::int16_t DsDBManager::SetULongFieldInfoInObject(fbl::REC_ID id, std::int16_t column, std::uint32_t value) {
+  fbl::I_Field* f = reach(id, column);
+  if (!f || !takesULong(column)) return -1;
+  f->get_Value(fbl::forUpdate)->put_ULong(value);
+  return store(database_.objectTable);
+}
+
+std::int16_t DsDBManager::SetBooleanFieldInfoInObject(fbl::REC_ID id, std::int16_t column, std::uint8_t value) {
+  fbl::I_Field* f = reach(id, column);
+  if (!f || !takesBoolean(column)) return -1;
+  f->get_Value(fbl::forUpdate)->put_Boolean(value != 0);
+  return store(database_.objectTable);
+}
+
+std::int16_t DsDBManager::SetStringFieldInfoInObject(fbl::REC_ID id, std::int16_t column, const Str255 value) {
+  fbl::I_Field* f = reach(id, column);
+  if (!f) return -1;
+  std::string text = Str255Text(value);
+  if (f->get_Type() == fbl::EFieldType::kString) {
+    f->SetBlank(fbl::forUpdate);
+    f->get_Value(fbl::forUpdate)->put_String(text.c_str());
+  } else if (f->get_Type() != fbl::EFieldType::kBLOB) {
+    f->get_Value(fbl::forUpdate)->put_Long(static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10)));
+  }
+  return store(database_.objectTable);
+}
+
+std::int16_t DsDBManager::SetNameFieldInfoInObject(fbl::REC_ID id, std::int16_t column, HFSUniStr255 name) {
+  fbl::I_Field* f = reach(id, column);
+  if (!f) return -1;
+  std::uint16_t n = std::min(name.length, kHFSUniStrMax);
+  std::fill(name.unicode + n, name.unicode + kHFSUniStrMax, u'\0');
+  f->SetBlank(fbl::forUpdate);
+  if (column != kNameColumn) return -1;
+  f->get_Value(fbl::forUpdate)->put_Units(std::u16string(name.unicode, n));
+  return store(database_.objectTable);
+}
+
+bool DsDBManager::GetFileSpecByID(fbl::REC_ID id, FSSpec& spec) {
+  DsObjectTable& t = database_.objectTable;
+  if (!t.GoToRecord(id)) return false;
+  auto vol = static_cast<std::int16_t>(t.objectRefNum.get_Value()->get_Long());
+  std::int32_t dir = t.objectParID.get_Value()->get_Long();
+  Str255 specName;
+  StringToStr255(t.specName.get_Value()->get_String(-1), specName);
+  std::string name = Str255Text(specName);
+  FSSpec out{};
+  if (isPlainName(name) && FSMakeFSSpec(vol, dir, name.c_str(), &out) == noErr) {
+    spec = out;
+    return true;
+  }
+  FSSpec folder{};
+  if (FSMakeFSSpec(vol, dir, "", &folder) != noErr) return false;
+  HFSUniStr255 unicode;
+  if (GetNameFieldInfoInObject(id, kNameColumn, unicode) != 0) return false;
+  std::string path;
+  if (!itemIn(folder.path, unicode, path) || FSPathMakeSpec(path.c_str(), &out) != noErr) return false;
+  spec = out;
+  return true;
+}
+
+bool DsDBManager::GetFileSpecByOldID(fbl::REC_ID id, FSSpec& spec) { return GetFileSpecByID(id, spec); }
+
+bool DsDBManager::GetFileRefByID(fbl::REC_ID id, FSRef& ref) {
+  DsObjectTable& t = database_.objectTable;
+  if (!t.GoToRecord(id)) return false;
+  auto vol = static_cast<std::int16_t>(t.objectRefNum.get_Value()->get_Long());
+  std::int32_t dir = t.objectParID.get_Value()->get_Long();
+  FSSpec folder{};
+  if (FSMakeFSSpec(vol, dir, "", &folder) != noErr) return GetFileRefByALLParID(id, ref);
+  HFSUniStr255 name;
+  if (GetNameFieldInfoInOldObject(id, name) != 0) return false;
+  std::string path;
+  if (!itemIn(folder.path, name, path)) return false;
+  return FSPathMakeRef(path.c_str(), &ref, nullptr) == noErr;
+}
+
+bool DsDBManager::GetFileRefByALLParID(fbl::REC_ID id, FSRef& ref) {
+  std::int32_t parent = 0;
+  if (GetLongFieldInfoInOldObject(id, kColParID, parent) != 0) return false;
+  // The record, then each holder up to the volume's record; a circle ends it.
+  std::vector<fbl::REC_ID> chain{id};
+  std::unordered_set<fbl::REC_ID> seen{id};
+  for (auto next = static_cast<fbl::REC_ID>(parent); next != 0 && seen.insert(next).second;) {
+    chain.push_back(next);
+    std::int32_t up = 0;
+    if (GetLongFieldInfoInOldObject(next, kColParID, up) != 0) break;
+    next = static_cast<fbl::REC_ID>(up);
+  }
+  std::string path;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    HFSUniStr255 name;
+    if (*it == 0 || GetNameFieldInfoInOldObject(*it, name) != 0) return false;
+    if (it == chain.rbegin()) {
+      FSRef root{};
+      if (!GetVolRefByVolName(name, &root)) return false;
+      path = root.path;
+    } else if (!itemIn(path, name, path)) {
+      return false;
+    }
+  }
+  return FSPathMakeRef(path.c_str(), &ref, nullptr) == noErr;
+}
+
+void DsDBManager::DeleteDBInfoByDBId(fbl::REC_ID id) {
+  DeleteFileAnnotationsInDB(static_cast<std::int32_t>(id));
+  struct Companion {
+    std::int16_t column;
+    FSSpec (*folder)();
+    bool wholeFolder;
+  };
+  const Companion companions[] = {{kColOCRFileName, GetOCRResultTempFolder, true},
+                                  {kColAudioName, GetDs8SoundTempFolder, false}};
+  for (const Companion& c : companions) {
+    Str255 text;
+    if (GetStringFieldInfoInObject(id, c.column, text) != 0 || text[0] == 0) continue;
+    std::string name = Str255Text(text);
+    // Only one plain name inside the companion's own folder is ever removed.
+    FSSpec folder = c.folder();
+    if (isPlainName(name) && !IsEmptySpec(folder) && suite::files::isDirectory(folder.path)) {
+      std::string item = suite::files::joinPath(folder.path, name);
+      if (c.wholeFolder)
+        suite::files::removeAll(item);
+      else
+        ::unlink(item.c_str());
+    }
+    Str255 empty = {0};
+    SetStringFieldInfoInObject(id, c.column, empty);
+  }
+}
+
+}  // namespace importer
