@@ -97,30 +97,53 @@ std::optional<std::string> stageSource(const std::string& source, const std::str
   return stagedKind;
 }
 
+// The word processor sometimes ends without a document when the machine is
+// busy (its first start on a new profile races with its own helpers): a
+// failed run is tried again once, each run with a fresh profile.
+constexpr int kConverterAttempts = 2;
+
+// The last lines of what the word processor said, for the error message.
+std::string tailOf(const std::string& text) {
+  constexpr std::size_t kReasonBytes = 300;
+  std::string t = text;
+  while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' ')) t.pop_back();
+  if (t.size() > kReasonBytes) t = "..." + t.substr(t.size() - kReasonBytes);
+  return t;
+}
+
 // Runs the word processor; the converted file's bytes.
 std::optional<std::string> runConverter(const std::string& staged, const std::string& stagedKind,
                                         const std::string& outKind, const std::string& work, Error* error) {
   const std::string outFolder = files::joinPath(work, "out");
-  const std::string profile = files::joinPath(work, "profile");
-  files::makeFolders(outFolder, 0700);
-  std::vector<std::string> argv{"soffice",    "--headless", "--invisible", "--nologo", "--norestore", "--nolockcheck",
-                                "-env:UserInstallation=" + files::fileURL(profile)};
-  if (const std::string in = importFilter(stagedKind); !in.empty()) argv.push_back("--infilter=" + in);
-  argv.insert(argv.end(), {"--convert-to", exportFilter(outKind), "--outdir", outFolder, staged});
-  const auto result = launch::runHelper(argv, std::chrono::seconds(kConversionTimeoutSeconds),
-                                        {{"HOME", files::joinPath(work, "home")}});
-  if (!result.started) {
-    fail(error, ErrorCode::noConverter, "the word processor cannot be started: " + result.error);
-    return std::nullopt;
-  }
-  std::string bytes;
   const std::string produced = files::joinPath(outFolder, "document." + outKind);
-  if (result.timedOut || files::readFile(produced, bytes) != 0 || bytes.empty()) {
-    fail(error, ErrorCode::convertFailed,
-         result.timedOut ? "the word processor did not finish in time" : "the word processor made no document");
-    return std::nullopt;
+  std::string reason;
+  for (int attempt = 1; attempt <= kConverterAttempts; ++attempt) {
+    const std::string profile = files::joinPath(work, "profile" + std::to_string(attempt));
+    files::makeFolders(outFolder, 0700);
+    std::vector<std::string> argv{"soffice",    "--headless", "--invisible", "--nologo", "--norestore", "--nolockcheck",
+                                  "-env:UserInstallation=" + files::fileURL(profile)};
+    if (const std::string in = importFilter(stagedKind); !in.empty()) argv.push_back("--infilter=" + in);
+    argv.insert(argv.end(), {"--convert-to", exportFilter(outKind), "--outdir", outFolder, staged});
+    const auto result = launch::runHelper(argv, std::chrono::seconds(kConversionTimeoutSeconds),
+                                          {{"HOME", files::joinPath(work, "home" + std::to_string(attempt))}});
+    if (!result.started) {
+      fail(error, ErrorCode::noConverter, "the word processor cannot be started: " + result.error);
+      return std::nullopt;
+    }
+    std::string bytes;
+    if (!result.timedOut && files::readFile(produced, bytes) == 0 && !bytes.empty()) return bytes;
+    if (result.timedOut) {
+      // A second run would take as long again.
+      fail(error, ErrorCode::convertFailed, "the word processor did not finish in time");
+      return std::nullopt;
+    }
+    reason = "the word processor made no document (exit status " + std::to_string(result.exitCode) +
+             (result.error.empty() ? std::string() : ": " + tailOf(result.error)) + ")";
+    files::removeAll(outFolder);
   }
-  return bytes;
+  fail(error, ErrorCode::convertFailed,
+       reason + ", " + std::to_string(kConverterAttempts) + " attempts");
+  return std::nullopt;
 }
 
 // An RTFD is a folder; the new one is made beside the destination and put in

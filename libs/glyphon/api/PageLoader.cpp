@@ -148,20 +148,28 @@ int vzLoadImageFile(const char* path)
 
 namespace {
 
+// What the engine stores of each record mode: 1-bit pages as they are, grey
+// as 8 bits, everything with colour or a palette as 24-bit blue-green-red
+// (indexed pixels looked up in their palette, alpha laid over white, 16-bit
+// samples taken by their high bytes), so a page reads the same whatever
+// depth a scanner or a screenshot gave it.
 int bitsForMode(int mode)
 {
     switch (mode) {
-    case 1:
+    case QX_MODE_BILEVEL:
         return 1;
-    case 4:
-    case 5:
+    case QX_MODE_GRAY256:
+    case QX_MODE_GRAY16BIT:
         return 8;
-    case 8:
+    case QX_MODE_GRAY16LEVEL:
+    case QX_MODE_PAL16:
+    case QX_MODE_PAL256:
+    case QX_MODE_RGB555:
+    case QX_MODE_RGB565:
+    case QX_MODE_RGB:
+    case QX_MODE_ARGB:
+    case QX_MODE_RGB48:
         return 24;
-    case 9:
-        return 32;
-    case 11:
-        return 8;  // 16-bit grey is taken as its high bytes
     default:
         return 0;
     }
@@ -172,6 +180,57 @@ void reduceGrey16(const uint8_t* source, uint8_t* row, int width, bool zeroIsWhi
 {
     for (int x = 0; x < width; ++x)
         row[x] = static_cast<uint8_t>(zeroIsWhite ? 255 - source[2 * x] : source[2 * x]);
+}
+
+// A sample with straight alpha laid over white paper.
+uint8_t overWhite(uint8_t sample, uint8_t alpha)
+{
+    constexpr int kOpaque = 255;
+    return static_cast<uint8_t>((sample * alpha + kOpaque * (kOpaque - alpha) + kOpaque / 2) / kOpaque);
+}
+
+// One stored row of a colour or indexed mode as blue-green-red.
+void toBlueGreenRed(int mode, const uint8_t* source, uint8_t* row, int width, const QX_PALETTE_TAG* palette)
+{
+    for (int x = 0; x < width; ++x) {
+        uint8_t r = 0, g = 0, b = 0;
+        switch (mode) {
+        case QX_MODE_GRAY16LEVEL:
+        case QX_MODE_PAL16:
+        case QX_MODE_PAL256: {
+            const int index = source[x];
+            if (palette && palette->colors && index < palette->count) {
+                r = palette->colors[3 * index];
+                g = palette->colors[3 * index + 1];
+                b = palette->colors[3 * index + 2];
+            } else if (mode == QX_MODE_GRAY16LEVEL) {
+                constexpr int kSixteenLevelsToByte = 17;  // 15 * 17 = 255
+                r = g = b = static_cast<uint8_t>(std::min(index, 15) * kSixteenLevelsToByte);
+            }
+            break;
+        }
+        case QX_MODE_ARGB: {
+            const uint8_t alpha = source[4 * x];
+            r = overWhite(source[4 * x + 1], alpha);
+            g = overWhite(source[4 * x + 2], alpha);
+            b = overWhite(source[4 * x + 3], alpha);
+            break;
+        }
+        case QX_MODE_RGB48:
+            r = source[6 * x];
+            g = source[6 * x + 2];
+            b = source[6 * x + 4];
+            break;
+        default:  // 0, R, G, B
+            r = source[4 * x + 1];
+            g = source[4 * x + 2];
+            b = source[4 * x + 3];
+            break;
+        }
+        row[3 * x] = b;
+        row[3 * x + 1] = g;
+        row[3 * x + 2] = r;
+    }
 }
 
 } // namespace
@@ -189,8 +248,8 @@ int AccLoadImageFile(QX_ZEL_TAG* record)
     const int rowSize = vzcalcImageWidthByte(width, bits);
     if (rowSize <= 0)
         return 0;
-    // A source row is never longer than 4 bytes a pixel or the record's rows.
-    const size_t sourceSize = static_cast<size_t>(std::max(4 * width, record->rowBytes)) + 16;
+    // A source row is never longer than 6 bytes a pixel or the record's rows.
+    const size_t sourceSize = static_cast<size_t>(std::max(6 * width, record->rowBytes)) + 16;
     std::vector<uint8_t> rows;
     std::vector<uint8_t> source;
     try {
@@ -208,12 +267,8 @@ int AccLoadImageFile(QX_ZEL_TAG* record)
         ACC_qxZelGetHorLine(record, 0, width - 1, y, source.data());
         if (grey16) {
             reduceGrey16(source.data(), row, width, grey16ZeroIsWhite);
-        } else if (record->mode == 8) {
-            for (int x = 0; x < width; ++x) {
-                row[3 * x] = source[4 * x + 3];
-                row[3 * x + 1] = source[4 * x + 2];
-                row[3 * x + 2] = source[4 * x + 1];
-            }
+        } else if (bits == 24) {
+            toBlueGreenRed(record->mode, source.data(), row, width, palette);
         } else {
             std::memcpy(row, source.data(), copyBytes);
         }
@@ -226,7 +281,7 @@ int AccLoadImageFile(QX_ZEL_TAG* record)
     image.wXReso = image.wYReso = pageResolution(record->xResolution);
     image.swAutoThreshold = 1;
     image.wScale = 1;
-    if (bits != 1 && !grey16 && palette && palette->colors && palette->count > 0) {
+    if (record->mode == QX_MODE_GRAY256 && palette && palette->colors && palette->count > 0) {
         auto* table = static_cast<uint8_t*>(OCR_malloc(BMP_PALETTE_BYTES));
         if (!table)
             return 0;
@@ -248,7 +303,7 @@ int vzImageOpen(FSSpec* file)
     QX_ZEL_TAG* record = nullptr;
     const int status = ACC_qxOpenFile(file, &record, nullptr, 0, 0, nullptr);
     int result = 0;
-    if (record && status == 0 && (record->mode <= 8 || record->mode == 11) && record->width <= OCR_MAX_PAGE_WIDTH &&
+    if (record && status == 0 && bitsForMode(record->mode) != 0 && record->width <= OCR_MAX_PAGE_WIDTH &&
         record->xResolution <= OCR_MAX_PAGE_DPI && record->yResolution <= OCR_MAX_PAGE_DPI) {
         result = AccLoadImageFile(record);
     }

@@ -32,14 +32,19 @@ const FontSpec kDroid{"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf
 // Droid Sans Fallback draws no Hangul syllables: Korean is read in UnDotum.
 const FontSpec kUnDotum{"/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf", ""};
 
-TEST(HeldOutAccuracy, ThreeHundredClassSubsetsReadDroidSansFallback)
+// One code page per test: each builds its own subset, so a loaded parallel
+// run spreads the four builds instead of stacking them in one time-out.
+class HeldOutAccuracy : public ::testing::TestWithParam<CodePage> {};
+
+TEST_P(HeldOutAccuracy, ThreeHundredClassSubsetsReadDroidSansFallback)
 {
     // The engine table reaches the neural recogniser by a weak reference:
     // naming it links it into this program, as the kernel SDK does.
     int (*volatile neuralRecogniser)(OCR_PAGE_IMAGE*, OCR_CHAR*) = recognize_chinese_character_by_neural_engine;
     ASSERT_NE(neuralRecogniser, nullptr);
     ASSERT_TRUE(fs::is_regular_file(kDroid.path) && fs::is_regular_file(kUnDotum.path)) << "run scripts/deps.sh";
-    for (CodePage page : {CodePage::GB, CodePage::Big5, CodePage::JIS, CodePage::KSC}) {
+    const CodePage page = GetParam();
+    {
         suite::test::Sandbox sandbox;
         BuildOptions o;
         o.page = page;
@@ -127,5 +132,9 @@ TEST(HeldOutAccuracy, ThreeHundredClassSubsetsReadDroidSansFallback)
         EXPECT_GE(ps, 97.0) << codePageName(page);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(CodePages, HeldOutAccuracy,
+                         ::testing::Values(CodePage::GB, CodePage::Big5, CodePage::JIS, CodePage::KSC),
+                         [](const ::testing::TestParamInfo<CodePage>& info) { return std::string(codePageName(info.param)); });
 
 } // namespace

@@ -117,3 +117,101 @@ TEST(BlankPage, UniformGreyIsBlankAndTextIsNot)
 }
 
 } // namespace
+
+namespace {
+
+// The binarised page as rows of bits, one string per row.
+std::vector<std::string> binaryRows(const PAGEINFO* page)
+{
+    std::vector<std::string> rows;
+    const int rowBytes = page->PageImg.wWidthByte;
+    for (int y = 0; y < page->PageImg.wHeight; ++y) {
+        const auto* row = static_cast<const uint8_t*>(mem_get_bank(page->PageImg.nBinHandle, y, nullptr, 1));
+        rows.emplace_back(row ? std::string(reinterpret_cast<const char*>(row), rowBytes) : std::string());
+    }
+    return rows;
+}
+
+// Black pixels of the first `width` columns, and those that differ between two pages.
+struct BitCounts {
+    long black = 0, differing = 0;
+};
+BitCounts compareRows(const std::vector<std::string>& a, const std::vector<std::string>& b, int width)
+{
+    BitCounts c;
+    for (std::size_t y = 0; y < a.size() && y < b.size(); ++y)
+        for (int x = 0; x < width; ++x) {
+            const int byte = x / 8, bit = 7 - x % 8;
+            const bool pa = byte < int(a[y].size()) && (a[y][byte] >> bit & 1);
+            const bool pb = byte < int(b[y].size()) && (b[y][byte] >> bit & 1);
+            c.black += pa;
+            c.differing += pa != pb;
+        }
+    return c;
+}
+
+}  // namespace
+
+// The same page as a scanner, a screenshot or an editor may save it: every
+// depth loads, and binarises as its plain RGB copy does.
+TEST_F(ImageRecordLoading, EveryDepthOfOnePageBinarisesAsItsRgbCopy)
+{
+    // Strokes with anti-aliased edges on white paper, in a dark blue ink.
+    const std::string base = sandbox.path("base.png");
+    auto made = suite::test::runProgram(
+        "/usr/bin/convert",
+        {"-size", "480x160", "xc:white", "-fill", "none", "-stroke", "#102060", "-strokewidth", "5", "-draw",
+         "line 20,20 20,140", "-draw", "line 40,140 100,20", "-draw", "line 100,20 160,140", "-draw",
+         "circle 240,80 240,130", "-draw", "rectangle 320,30 440,130", "-draw", "line 60,100 140,100",
+         "-density", "300", "-units", "PixelsPerInch", "PNG24:" + base});
+    ASSERT_EQ(made.exitCode, 0) << made.err << " (run scripts/deps.sh)";
+
+    struct Variant {
+        const char* name;
+        std::vector<std::string> options;
+        const char* output;
+        double allowedShare;  // of the RGB copy's black pixels that may differ
+    };
+    constexpr double kLossless = 0.002, kColourConversion = 0.03;
+    const Variant variants[] = {
+        {"rgba over a transparent background", {"-transparent", "white"}, "PNG32:rgba.png", kLossless},
+        {"palette of 256", {"-colors", "256"}, "PNG8:pal256.png", kLossless},
+        {"palette of 16", {"-colors", "16"}, "PNG8:pal16.png", kColourConversion},
+        {"palette of 2", {"-colors", "2"}, "PNG8:pal2.png", kColourConversion},
+        {"grey", {"-colorspace", "Gray"}, "PNG8:grey.png", kLossless},
+        {"grey with alpha", {"-colorspace", "Gray", "-transparent", "white"}, "PNG32:greyalpha.png", kLossless},
+        {"16 bits a sample", {"-depth", "16"}, "PNG48:rgb16.png", kLossless},
+        {"CMYK JPEG", {"-colorspace", "CMYK", "-quality", "95"}, "cmyk.jpg", kColourConversion},
+    };
+    const auto load = [&](const std::string& file, const char* what) {
+        FSSpec spec{};
+        std::snprintf(spec.path, sizeof spec.path, "%s", file.c_str());
+        EXPECT_EQ(vzImageOpen(&spec), 1) << what << ": " << file;
+        EXPECT_GT(page_->PageImg.nBinHandle, 0) << what;
+        EXPECT_EQ(page_->PageImg.wWidth, 480) << what;
+        EXPECT_EQ(page_->PageImg.wHeight, 160) << what;
+        return binaryRows(page_);
+    };
+    for (const Variant& v : variants) {
+        std::vector<std::string> args{base};
+        args.insert(args.end(), v.options.begin(), v.options.end());
+        const std::string out = v.output;
+        const auto colon = out.find(':');
+        const std::string file = sandbox.path(colon == std::string::npos ? out : out.substr(colon + 1));
+        args.push_back(colon == std::string::npos ? file : out.substr(0, colon + 1) + file);
+        auto r = suite::test::runProgram("/usr/bin/convert", args);
+        ASSERT_EQ(r.exitCode, 0) << v.name << ": " << r.err;
+        // Its plain RGB copy, transparency laid over white.
+        const std::string copy = file + "-copy.png";
+        r = suite::test::runProgram("/usr/bin/convert",
+                                    {file, "-background", "white", "-flatten", "-colorspace", "sRGB", "PNG24:" + copy});
+        ASSERT_EQ(r.exitCode, 0) << v.name << ": " << r.err;
+
+        const auto reference = load(copy, "the RGB copy");
+        const auto rows = load(file, v.name);
+        const BitCounts c = compareRows(reference, rows, 480);
+        ASSERT_GT(c.black, 1000) << v.name << ": the page has its strokes";
+        EXPECT_LE(double(c.differing), v.allowedShare * double(c.black))
+            << v.name << ": " << c.differing << " of " << c.black << " black pixels differ";
+    }
+}
