@@ -4,6 +4,7 @@
 #include "apps/tessaly/core/CPaperPreview.h"
 #include "apps/tessaly/core/CPictPreviewPane.h"
 #include "apps/tessaly/core/CPrintObjectArray.h"
+#include "apps/tessaly/core/CSelectStyleD.h"
 #include "apps/tessaly/core/CSetNumberDlg.h"
 #include "apps/tessaly/core/CommonUtil.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
@@ -23,6 +24,7 @@ std::unique_ptr<CPrintObjectArray>& printList() {
 }  // namespace
 
 void CTessalyApp::RegisterAllClasses() {
+  URegistrar::Register<CSelectStyleD>(CSelectStyleD::class_ID);
   URegistrar::Register<CSetNumberDlg>(CSetNumberDlg::class_ID);
   URegistrar::Register<CPictSelectPane>(CPictSelectPane::class_ID);
   URegistrar::Register<CIconSelectPane>(CIconSelectPane::class_ID);
