@@ -182,6 +182,16 @@ void sendMouse(QWidget* target, QEvent::Type type) {
   QApplication::sendEvent(target, &e);
 }
 
+// The text typed into an open name editor, then Return.
+std::string typeIntoEditor(QLineEdit* editor, const std::string& text) {
+  if (!editor || !editor->isVisible()) return "no editor";
+  editor->setText(QString::fromStdString(text));
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(editor, &press);
+  settle();
+  return "ran";
+}
+
 // A press and release of the button at a point of the widget.
 void clickAt(QWidget* target, const QPointF& at, Qt::MouseButton button = Qt::LeftButton) {
   QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), button, button, Qt::NoModifier);
@@ -324,13 +334,7 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
   if (verb == "gridedit") {
     // gridedit <name>: typed into the grid's open name editor, then Return.
     auto* grid = w->findChild<DsThumbnailView*>("thumbnailView");
-    QLineEdit* editor = grid ? grid->nameEditor() : nullptr;
-    if (!editor || !editor->isVisible()) return "no editor";
-    editor->setText(QString::fromStdString(arg(1)));
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(editor, &press);
-    settle();
-    return "ran";
+    return typeIntoEditor(grid ? grid->nameEditor() : nullptr, arg(1));
   }
   if (verb == "listclick") {
     // listclick <row> <dx> <dy> [double]: a left click in the list's name
@@ -410,13 +414,7 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
   if (verb == "treeedit") {
     // treeedit <name>: typed into the tree's open name editor, then Return.
     auto* view = w->findChild<DsFolderTreeView*>("folderOutlineView");
-    auto* editor = view ? view->findChild<QLineEdit*>() : nullptr;
-    if (!editor || !editor->isVisible()) return "no editor";
-    editor->setText(QString::fromStdString(arg(1)));
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(editor, &press);
-    settle();
-    return "ran";
+    return typeIntoEditor(view ? view->findChild<QLineEdit*>() : nullptr, arg(1));
   }
   if (verb == "quicklink") {
     // quicklink <path>: the folder's row dragged from the tree onto the quick links.
