@@ -50,6 +50,8 @@ class CPagePreview : public LView, public LListener {
 
   void ListenToMessage(MessageT message, void* param) override;
   void DrawSelf(qd::GWorld& port) override;
+  // A view that draws itself under its cells.
+  Kind GetKind() const override { return Kind::custom; }
 
  private:
   void SetPaperView(float widthMM, float heightMM);

@@ -30,6 +30,8 @@ class CPaperPreview : public LView {
   static bool CheckPaper(const PaperStyleObject* style);
 
   void DrawSelf(qd::GWorld& port) override;
+  // A view that draws itself under its sub panes.
+  Kind GetKind() const override { return Kind::custom; }
 
   const tagRECT& GetPaperRect() const { return paper_; }
   double GetScale() const { return scale_; }

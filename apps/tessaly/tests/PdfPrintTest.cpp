@@ -1,13 +1,17 @@
 // Printing through Qt's PDF printer: four solid-colour pictures, two copies
 // each, on A4 2 x 2 with crop marks, captions and a title; the PDF rendered at
 // 300 dpi puts every picture where the layout says, within 0.5 mm.
+#include "apps/tessaly/core/CPaperPreview.h"
 #include "apps/tessaly/core/CTessalyApp.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
 #include "apps/tessaly/core/print/CarbonPrintUtil.h"
 #include "apps/tessaly/printqt/QtPrintingManager.h"
 #include "apps/tessaly/tests/TessalyTestSupport.h"
 #include "platform/files/Files.h"
+#include "platform/powerplant/LWindow.h"
 #include "platform/powerplant/URegistrar.h"
+#include "platform/powerplant/qt/PPQtBackEnd.h"
+#include "tools/testkit/Grab.h"
 #include "platform/powerplant/UTextUtil.h"
 
 #include <QApplication>
@@ -37,10 +41,13 @@ class PdfPrintTest : public TessalyTest {
     SetPrintingManager(&manager);
     URegistrar::Reset();
     RegisterStandardClasses();
+    PPQt::Install();
   }
   void TearDown() override {
     SetPrintingManager(nullptr);
     QtPrintingManager::ClearAnswers();
+    LWindow::DeleteAllWindows();
+    PPQt::Uninstall();
     URegistrar::Reset();
     TessalyTest::TearDown();
   }
@@ -175,4 +182,31 @@ TEST_F(PdfPrintTest, PageSetupCommandKeepsAnAcceptedSetup) {
   ASSERT_NE(g_pageFormat, nullptr);
   EXPECT_NE(gflatPageFormat, nullptr);
   EXPECT_GT(static_cast<PMPageFormat*>(g_pageFormat)->pageRect.right, 0);
+}
+
+// The paper preview on screen (offscreen Qt): a layout overflowing its paper
+// is red around the paper, and its cells are still outlined.
+TEST_F(PdfPrintTest, PaperPreviewGrabShowsAnOverflowingLayoutInRed) {
+  SWindowInfo info;
+  info.pane = SPaneInfo{0, 420, 440, false, true, 0, 0, 0};
+  LWindow* window = LWindow::AdoptWindow(std::make_unique<LWindow>(info, nullptr));
+  auto* view = window->Adopt(std::make_unique<CPaperPreview>(SPaneInfo{1, 384, 413, true, true, 10, 10, 0}));
+  view->SetPreViewEarth({366, 393}, {9, 10});
+  PaperStyleObject over{};
+  over.category = 1;
+  over.paperWidth = 210, over.paperHeight = 297, over.topMargin = 20, over.leftMargin = 20;
+  over.rows = over.columns = 2, over.cellWidth = 120, over.cellHeight = 100, over.verticalGap = over.horizontalGap = 10;
+  view->SetPaperObject(&over);
+  window->Show();
+  QCoreApplication::processEvents();
+  const QImage shot = PPQt::Grab(*window).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(shot.isNull());
+  // Red between the view's edge and the paper, left of the paper.
+  EXPECT_TRUE(suite::test::regionIs(shot, QRect(10 + 3, 10 + 150, 30, 40), QColor(255, 0, 0)));
+  // Along a row through the first cell row: grey outline runs on the white paper.
+  const int y = 10 + static_cast<int>(view->GetScale() * 20 + view->GetPaperRect().top) + 20;
+  const auto runs = suite::test::colourRuns(shot, Qt::Horizontal, y, QColor(180, 180, 180), 10);
+  EXPECT_GE(runs.size(), 3u);
+  window->DoClose();
+  LWindow::DeleteClosedWindows();
 }
