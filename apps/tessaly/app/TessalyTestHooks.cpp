@@ -123,6 +123,7 @@ QJsonObject state(const CTessalyApp& app) {
 //   part <paneID> <part>     a click in a scroll bar's part (20-23)
 //   pdialog <steps>          the answer of the next modal dialog
 //                            ("type:1200=3,click:900", see UDialogScript)
+//   open <viewID>            makes the window of that view and shows it
 std::string verb(CTessalyApp& app, const std::vector<std::string>& cmd) {
   const std::string& v = cmd[0];
   auto arg = [&](std::size_t i) { return i < cmd.size() ? cmd[i] : std::string(); };
@@ -131,6 +132,12 @@ std::string verb(CTessalyApp& app, const std::vector<std::string>& cmd) {
     if (!number(arg(1), n)) return {};
     if (!app.IsCommandEnabled(n)) return "disabled";
     app.ProcessCommand(n, nullptr);
+    return "ran";
+  }
+  if (v == "open") {
+    if (!number(arg(1), n)) return {};
+    LWindow::CreateWindow(static_cast<ResIDT>(n), &app)->Show();
+    suite::testhooks::settle();
     return "ran";
   }
   if (v == "pdialog") {

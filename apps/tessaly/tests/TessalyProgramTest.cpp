@@ -210,3 +210,20 @@ TEST_F(TessalyProgramTest, ADamagedLayoutIsLoggedAndEndsTheProgramWithoutACrash)
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.err.find("view 128"), std::string::npos) << run.err;
 }
+
+TEST_F(TessalyProgramTest, TheStyleChooserOpensThroughTheHooks) {
+  tessaly_ = spawn("Tessaly");
+  ASSERT_TRUE(suite::process::waitUntilServing(CTessalyApp::kSignature, kGenerous));
+  ASSERT_EQ(tessaly({"idle"}), "idle");
+  ASSERT_EQ(tessaly({"open", "138"}), "ran");
+  QJsonObject chooser;
+  for (const auto& w : state()["windows"].toArray())
+    if (w.toObject()["view"].toInt() == 138) chooser = w.toObject();
+  ASSERT_FALSE(chooser.isEmpty());
+  // Category 1 of the shipped list: eleven layouts, the first chosen.
+  EXPECT_EQ(paneOf(chooser, 1004)["max"].toInt(), 8);
+  EXPECT_EQ(paneOf(chooser, 1020)["text"].toString(), "A4 1-up\r1x1");
+  EXPECT_TRUE(paneOf(chooser, 1001)["enabled"].toBool());
+  ASSERT_EQ(tessaly({"pclick", "1002"}), "ran");  // Cancel closes it
+  for (const auto& w : state()["windows"].toArray()) EXPECT_NE(w.toObject()["view"].toInt(), 138);
+}

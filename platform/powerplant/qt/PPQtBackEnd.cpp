@@ -375,7 +375,8 @@ class QtWindowBackEnd : public LWindowBackEnd {
       case LPane::Kind::staticText: {
         auto& st = static_cast<LStaticText&>(pane);
         auto* l = static_cast<QLabel*>(w);
-        l->setText(text);
+        // Carriage returns break lines, as in the texts the programs keep.
+        l->setText(QString(text).replace('\r', '\n'));
         QFont font = l->font();
         if (!st.GetFontName().empty()) font.setFamily(QString::fromStdString(st.GetFontName()));
         if (st.GetFontSize() > 0) font.setPixelSize(st.GetFontSize());
