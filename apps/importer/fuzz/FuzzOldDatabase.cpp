@@ -16,9 +16,17 @@ constexpr std::size_t kBytesPerRecord = 8;
 constexpr std::size_t kMaxRecords = 48;
 constexpr int kObjectColumns = 36;
 
+// A private folder for the scratch library, removed when the run ends.
+struct ScratchFolder {
+  std::string path = suite::files::makeTemporaryFolder(suite::files::temporaryFolder(), "fuzz-olddb");
+  ~ScratchFolder() {
+    if (!path.empty()) suite::files::removeAll(path);
+  }
+};
+
 std::string scratchFile() {
-  static std::string folder = suite::files::makeTemporaryFolder(suite::files::temporaryFolder(), "fuzz-olddb");
-  return folder + "/DsDatabase";
+  static ScratchFolder folder;
+  return folder.path + "/DsDatabase";
 }
 
 void removeDatabase(const std::string& main) {
