@@ -14,22 +14,13 @@ using namespace tessaly::test;
 
 namespace {
 
-class HandOffTest : public TessalyTest {
+class HandOffTest : public PrintListFixture {
  protected:
-  void SetUp() override {
-    TessalyTest::SetUp();
-    gHandleArray = &list;
-  }
-  void TearDown() override {
-    gHandleArray = nullptr;
-    TessalyTest::TearDown();
-  }
   std::vector<std::string> listedPaths() {
     std::vector<std::string> out;
     for (long i = 1; i <= list.GetCount(); ++i) out.push_back(list.ItemAt(i)->fileSpec.path);
     return out;
   }
-  CPrintObjectArray list;
 };
 
 }  // namespace

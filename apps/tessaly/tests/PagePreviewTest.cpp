@@ -28,16 +28,8 @@ class Host : public CPagePreviewHost {
   PrintObject* selected = nullptr;
 };
 
-class PagePreviewTest : public TessalyTest {
+class PagePreviewTest : public PrintListFixture {
  protected:
-  void SetUp() override {
-    TessalyTest::SetUp();
-    gHandleArray = &list;
-  }
-  void TearDown() override {
-    gHandleArray = nullptr;
-    TessalyTest::TearDown();
-  }
   // Pictures named by their number (their files need not exist: the cells
   // then show placeholders).
   void pictures(std::initializer_list<short> counts) {
@@ -56,7 +48,6 @@ class PagePreviewTest : public TessalyTest {
     if (!e || e->printCount == 0) return "-";
     return suite::files::fileName(e->fileSpec.path);
   }
-  CPrintObjectArray list;
   Host host;
   SPaneInfo info_{10101, 396, 412, true, true, 0, 0, 0};
 };

@@ -121,3 +121,19 @@ PrintObject& PageList::add(const std::string& path, short printCount, const std:
 }
 
 }  // namespace tessaly::test
+
+#include "apps/tessaly/core/TessalyGlobals.h"
+
+namespace tessaly::test {
+
+void PrintListFixture::SetUp() {
+  TessalyTest::SetUp();
+  gHandleArray = &list;
+}
+
+void PrintListFixture::TearDown() {
+  gHandleArray = nullptr;
+  TessalyTest::TearDown();
+}
+
+}  // namespace tessaly::test

@@ -75,3 +75,17 @@ class PageList {
 };
 
 }  // namespace tessaly::test
+
+#include "apps/tessaly/core/CPrintObjectArray.h"
+
+namespace tessaly::test {
+
+// A test whose print list (gHandleArray) is `list`.
+class PrintListFixture : public TessalyTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  CPrintObjectArray list;
+};
+
+}  // namespace tessaly::test
