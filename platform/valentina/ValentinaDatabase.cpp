@@ -418,7 +418,7 @@ ERR_TYPE I_Database::fail(ERR_TYPE code, std::string message) {
   lastError_ = code;
   lastMessage_ = std::move(message);
   if (db_) {
-    sqlite3_close(db_);
+    sqlite3_close_v2(db_);  // also while a statement of the failed step is still alive
     db_ = nullptr;
   }
   inTransaction_ = false;
@@ -573,7 +573,7 @@ ERR_TYPE I_Database::Flush() {
 void I_Database::Close() {
   if (!db_) return;
   Flush();
-  sqlite3_close(db_);
+  sqlite3_close_v2(db_);  // the connection goes once no statement is left
   db_ = nullptr;
 }
 

@@ -56,7 +56,7 @@ struct Value {
 
 class Writer {
  public:
-  Writer(fbl::I_Database& db, int version, QJsonObject& manifest) : db_(db), version_(version), manifest_(manifest) {}
+  Writer(fbl::I_Database& db, int version) : db_(db), version_(version) {}
 
   // Adds a record: given values by field name, every other field a value
   // that no other field holds. Answers its id (0 on failure).
@@ -163,7 +163,6 @@ class Writer {
 
   fbl::I_Database& db_;
   int version_;
-  QJsonObject& manifest_;
   std::int64_t unique_ = 0;
   std::map<std::string, std::map<fbl::REC_ID, std::map<std::string, Value>>> records_;
 };
@@ -569,7 +568,7 @@ bool makeWith(int version, const QJsonObject& desc, const std::string& library, 
     error = "cannot create " + library + ": " + db.get_LastMessage();
     return false;
   }
-  Writer w(db, version, manifest);
+  Writer w(db, version);
   Maker m(w, desc, root, manifest);
   if (!m.run(error)) return false;
   DamageContext ctx{db, version, m.fileRecords(), m.folderRecords(), m.stackFirsts(), m.annoRecords(),

@@ -20,7 +20,6 @@ bool takesULong(std::int16_t c) {
 }
 bool takesBoolean(std::int16_t c) { return c == 26 || c == 27; }
 constexpr std::int16_t kNameColumn = 1;
-constexpr std::int16_t kColNameEncoding = 12;
 
 // A name from the database names one item inside a folder, nothing else.
 bool isPlainName(const std::string& name) {
