@@ -7,6 +7,8 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstdint>
+#include <deque>
 #include <unordered_map>
 
 namespace qxexport {
@@ -90,6 +92,10 @@ class NativeEncoder {
   std::unordered_map<uint32_t, uint32_t> cache_;
 };
 
+// What an encoder gives for a character its page cannot hold while choosing
+// the page (no native code is this large).
+constexpr uint32_t kUnheld = 0xFFFFFFFFu;
+
 }  // namespace
 
 int32_t windowsCodePageOf(int32_t charSet) {
@@ -99,27 +105,48 @@ int32_t windowsCodePageOf(int32_t charSet) {
 }
 
 int32_t fileCharSet(const EM_Document* doc) {
-  std::array<size_t, kNativeSets.size()> counts{};
+  // The page is chosen by what it can hold of the characters actually on the
+  // page: a phrase's own set says little (a French line with an "œ" is
+  // tagged Central European, though only Western holds the whole page).
+  std::deque<NativeEncoder> encoders;  // not movable: a deque keeps them in place
+  for (const NativeSet& s : kNativeSets) encoders.emplace_back(s.charSet, kUnheld);
+  std::array<size_t, kNativeSets.size()> held{};
+  std::array<size_t, kNativeSets.size()> tagged{};
   size_t order = 0;
   std::array<size_t, kNativeSets.size()> firstSeen{};
   firstSeen.fill(SIZE_MAX);
   forEachPhrase(const_cast<EM_Document*>(doc), [&](EM_Phrase* p) {
-    const int32_t home = homeOf(p->CharSet);
-    if (home < 0) return;
     size_t n = 0;
-    for (const EM_Char* c = p->FirstChar; c; c = c->Next)
-      if (c->Data >= 0x80) ++n;
-    if (n == 0) return;
+    for (const EM_Char* c = p->FirstChar; c; c = c->Next) {
+      if (c->Data < 0x80) continue;
+      ++n;
+      const uint32_t ucs = toUnicode(c->Data, p->CharSet);
+      if (ucs == 0) continue;
+      for (size_t i = 0; i < kNativeSets.size(); ++i)
+        if (encoders[i](ucs) != kUnheld) ++held[i];
+    }
+    const int32_t home = homeOf(p->CharSet);
+    if (home < 0 || n == 0) return;
     for (size_t i = 0; i < kNativeSets.size(); ++i) {
       if (kNativeSets[i].charSet != home) continue;
-      counts[i] += n;
+      tagged[i] += n;
       if (firstSeen[i] == SIZE_MAX) firstSeen[i] = order++;
     }
   });
+  // Han characters are in every East Asian page and a Chinese page holds
+  // Western accents too: an East Asian page is only chosen when phrases are
+  // tagged with it, and between two of them the tags decide a tie. Between
+  // the others a tie goes to the first of the list (Western before Central
+  // European), since either holds the page.
+  const auto better = [&](size_t i, size_t best) {
+    if (held[i] != held[best]) return held[i] > held[best];
+    if (!isCjkCharSet(kNativeSets[i].charSet) || !isCjkCharSet(kNativeSets[best].charSet)) return false;
+    if (tagged[i] != tagged[best]) return tagged[i] > tagged[best];
+    return tagged[i] > 0 && firstSeen[i] < firstSeen[best];
+  };
   size_t best = 0;
   for (size_t i = 1; i < kNativeSets.size(); ++i)
-    if (counts[i] > counts[best] || (counts[i] == counts[best] && counts[i] > 0 && firstSeen[i] < firstSeen[best]))
-      best = i;
+    if ((!isCjkCharSet(kNativeSets[i].charSet) || tagged[i] > 0) && better(i, best)) best = i;
   return kNativeSets[best].charSet;
 }
 

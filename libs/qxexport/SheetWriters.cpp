@@ -222,6 +222,10 @@ void xlsLabel(std::string& out, uint16_t row, uint16_t column, uint16_t format, 
 // while font numbers count from 1.
 uint16_t formatOf(const EM_Phrase* p) { return p->Reserve._1 > 0 ? static_cast<uint16_t>(p->Reserve._1 - 1) : 0; }
 
+// A label longer than this goes on in the next column: a label record
+// holds at most 255 bytes of text.
+constexpr size_t kLabelSplit = 252;
+
 void xlsLabels(std::string& out, const EM_Phrase* first, uint16_t& column, uint16_t row) {
   if (!first || !first->FirstChar) return;
   std::string text;
@@ -230,12 +234,16 @@ void xlsLabels(std::string& out, const EM_Phrase* first, uint16_t& column, uint1
     format = formatOf(p);
     for (const EM_Char* c = p->FirstChar; c; c = c->Next) {
       appendCodeBytes(text, c->Data);
-      if (text.size() > 252) {
+      if (text.size() > kLabelSplit) {
         xlsLabel(out, row, column, format, text);
         ++column;
         text.clear();
       }
     }
+    // The lines of a block or cell stay apart: a line feed inside the
+    // label is the cell's own line break; a phrase that continues its line
+    // in the next one (IndentR -1) runs straight on.
+    if (p->Next && p->IndentR != -1) text.push_back('\n');
   }
   if (!text.empty()) {
     xlsLabel(out, row, column, format, text);

@@ -60,6 +60,17 @@ TEST_F(FileEncoding, EachCodePageFileHasOneEncoding) {
       {"HTML", {{{'k', 0x144}, 1250}, {{0x4F1A}, 932}}, 3, "&#324;", "\x01"},
       {"HTML charset", {{{'k', 0x144}, 1250}}, 3, "charset=windows-1250", ""},
       {"HTML Japanese", {{{0x4F1A}, 932}}, 4, "&#20250;", ""},
+      // A French page whose "œ" line is tagged Central European is still
+      // Western: cp1252 holds every character, cp1250 lacks "à" and "è".
+      {"French tagged Central European", {{{'D', 0xE9, 'j', 0xE0}, 1250}, {{'c', 0x153, 'u', 'r'}, 1250},
+                                          {{0xE9, 'l', 0xE8, 'v', 'e'}, 256}}, 6, "D\xE9j\xE0", "?"},
+      {"French in CSV keeps its oe", {{{'c', 0x153, 'u', 'r'}, 1250}, {{0xE0}, 256}}, 6, "c\x9Cur", "?"},
+      {"German HTML charset", {{{'G', 'r', 0xFC, 0xDF, 'e'}, 1250}, {{0xE4}, 256}}, 3,
+       "charset=windows-1252", ""},
+      {"Spanish Excel code page", {{{'a', 0xF1, 'o'}, 256}, {{0x17E}, 1250}}, 8,
+       std::string("\x42\x00\x02\x00\xE4\x04", 6), ""},
+      // Czech stays Central European.
+      {"Czech HTML charset", {{{0x10D, 'e', 's', 'k', 0xFD}, 1250}}, 3, "charset=windows-1250", ""},
   };
   for (const Case& c : cases) {
     const std::string out = write(c.lines, c.format);

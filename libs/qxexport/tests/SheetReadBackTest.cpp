@@ -31,8 +31,8 @@ std::string onPath(const std::string& name) {
   return {};
 }
 
-// A title line, a 2 x 2 table and a closing line.
-DocPtr sheetDocument(const std::string& titleText) {
+// A title line, a 2 x 2 table, a closing line and two French lines.
+DocPtr sheetDocument(const std::string& titleText, bool accented) {
   DocPtr doc(EM_NewDoc());
   EM_Layout* page = EM_NewPage();
   page->Width = 1000;
@@ -55,6 +55,8 @@ DocPtr sheetDocument(const std::string& titleText) {
     cell->Width = 100;
     cell->Height = 40;
     EM_AddPhraseToCell(cell, textLine(texts[i], cell->Left + 5u, cell->Top + 10u));
+    // The last cell holds two lines.
+    if (i == 3) EM_AddPhraseToCell(cell, textLine("second line", cell->Left + 5u, cell->Top + 25u));
     EXPECT_EQ(EM_AddCellToTable(t, cell), EM_OK);
   }
   EM_AddBlockToPage(page, t);
@@ -65,38 +67,55 @@ DocPtr sheetDocument(const std::string& titleText) {
   end->Height = 30;
   EM_AddPhraseToText(end, textLine("End; of sheet", 0, 300));
   EM_AddBlockToPage(page, end);
+
+  // French in Unicode values, the line with "œ" tagged Central European the
+  // way the script split tags it; ASCII for SYLK.
+  EM_BlockItem* french = EM_NewBlock(EM_BLOCK_TEXT);
+  french->LocalY = 400;
+  french->Width = 300;
+  french->Height = 60;
+  if (accented) {
+    EM_AddPhraseToText(french, codeLine({'D', 0xE9, 'j', 0xE0, ' ', 'l', 0x2019, 0xE9, 'l', 0xE8, 'v', 'e'}, 0, 400, 256));
+    EM_AddPhraseToText(french, codeLine({'c', 0x153, 'u', 'r'}, 0, 430, 1250));
+  } else {
+    EM_AddPhraseToText(french, textLine("Deja", 0, 400));
+    EM_AddPhraseToText(french, textLine("coeur", 0, 430));
+  }
+  EM_AddBlockToPage(page, french);
   return doc;
 }
 
 // The CSV rows as their fields joined by "|", without trailing empty fields
 // and without trailing empty rows; quoting undone (the converters quote
-// different fields).
+// different fields), a line break inside a quoted field kept as "\n".
 std::vector<std::string> rowsOf(const std::string& csv) {
   std::vector<std::string> rows;
-  std::stringstream in(csv);
-  std::string row;
-  while (std::getline(in, row)) {
-    if (!row.empty() && row.back() == '\r') row.pop_back();
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (size_t i = 0; i < row.size(); ++i) {
-      const char c = row[i];
-      if (quoted && c == '"' && i + 1 < row.size() && row[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = !quoted;
-      } else if (c == ',' && !quoted) {
-        fields.emplace_back();
-      } else {
-        fields.back() += c;
-      }
-    }
+  std::vector<std::string> fields(1);
+  const auto endRow = [&] {
     while (!fields.empty() && fields.back().empty()) fields.pop_back();
     std::string joined;
     for (size_t i = 0; i < fields.size(); ++i) joined += (i ? "|" : "") + fields[i];
     rows.push_back(joined);
+    fields.assign(1, std::string());
+  };
+  bool quoted = false;
+  for (size_t i = 0; i < csv.size(); ++i) {
+    const char c = csv[i];
+    if (c == '\r') continue;
+    if (quoted && c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else if (c == '\n' && !quoted) {
+      endRow();
+    } else {
+      fields.back() += c;
+    }
   }
+  if (fields.size() > 1 || !fields.front().empty()) endRow();
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
   return rows;
 }
@@ -107,10 +126,16 @@ std::vector<std::string> rowsOf(const std::string& csv) {
 // beyond ASCII as Windows-1252, so the SYLK title stays ASCII.
 const std::string kExcelTitle = "Say \"hi\", caf\xE9";
 const std::string kSylkTitle = "Say \"hi\", cafe";
-// The converters write UTF-8.
-const std::vector<std::string> kExcelRows = {"Say \"hi\", caf\xC3\xA9", "", "|Alpha|Beta", "|Gamma|Delta",
-                                             "End; of sheet"};
-const std::vector<std::string> kSylkRows = {kSylkTitle, "Alpha|Beta", "Gamma|Delta", "End; of sheet"};
+// The converters write UTF-8. The lines of one cell stay apart.
+const std::vector<std::string> kExcelRows = {
+    "Say \"hi\", caf\xC3\xA9", "", "|Alpha|Beta", "|Gamma|Delta\nsecond line", "End; of sheet",
+    "D\xC3\xA9j\xC3\xA0 l\xE2\x80\x99\xC3\xA9l\xC3\xA8ve\nc\xC5\x93ur"};
+const std::vector<std::string> kSylkRows = {kSylkTitle, "Alpha|Beta", "Gamma|Delta\nsecond line", "End; of sheet",
+                                            "Deja\ncoeur"};
+// gnumeric knows no line break inside a SYLK cell: it drops the escape
+// character and shows the rest of it.
+const std::vector<std::string> kSylkRowsGnumeric = {kSylkTitle, "Alpha|Beta", "Gamma|Delta :second line",
+                                                    "End; of sheet", "Deja :coeur"};
 
 class SheetReadBack : public suite::test::SandboxTest {
  protected:
@@ -118,11 +143,11 @@ class SheetReadBack : public suite::test::SandboxTest {
     xls_ = sandbox.path("sheet.xls");
     slk_ = sandbox.path("symbolic.slk");
     {
-      DocPtr doc = sheetDocument(kExcelTitle);
+      DocPtr doc = sheetDocument(kExcelTitle, true);
       ASSERT_EQ(EM_WriteDoc(doc.get(), xls_.c_str(), 8), EM_OK);
     }
     {
-      DocPtr doc = sheetDocument(kSylkTitle);
+      DocPtr doc = sheetDocument(kSylkTitle, false);
       ASSERT_EQ(EM_WriteDoc(doc.get(), slk_.c_str(), 7), EM_OK);
     }
   }
@@ -149,7 +174,7 @@ TEST_F(SheetReadBack, GnumericReadsEveryCell) {
   const std::string ssconvert = onPath("ssconvert");
   if (ssconvert.empty()) GTEST_SKIP() << "no ssconvert: gnumeric is not installed";
   for (const auto& [in, expected] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-           {xls_, kExcelRows}, {slk_, kSylkRows}}) {
+           {xls_, kExcelRows}, {slk_, kSylkRowsGnumeric}}) {
     const std::string out = in + ".csv";
     const auto r = suite::test::runProgram(ssconvert, {in, out}, {}, std::chrono::seconds(120));
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;

@@ -219,6 +219,24 @@ TEST_F(SheetWriters, ExcelLongTextContinuesInTheNextColumnsAndTheBoundIsPatched)
   EXPECT_EQ(le16(file, dim + 10), 4);
 }
 
+// The lines of one block or cell stay apart inside the cell's label (a
+// line feed); a phrase continuing its line in the next (IndentR -1) runs on.
+TEST_F(SheetWriters, ExcelKeepsTheLinesOfACellApart) {
+  EM_Layout* page = nullptr;
+  DocPtr doc = newDoc(&page);
+  EM_Phrase* runOn = textLine("line ", 0, 60);
+  runOn->IndentR = -1;
+  textBlock(page, {textLine("line one", 0, 0), textLine("line two", 0, 30), runOn, textLine("three", 50, 60)}, 0, 0);
+  EM_BlockItem* t = table(page, 1, 2, {"cell one", "next"}, 0, 200);
+  EM_AddPhraseToCell(t->Table.FirstCell, textLine("cell two", 5, 230));
+  const std::string path = sandbox.path("lines.xls");
+  ASSERT_EQ(EM_WriteDoc(doc.get(), path.c_str(), 8), EM_OK);
+  std::vector<std::string> labels;
+  for (const Record& r : records(readAll(path)))
+    if (r.number == 0x0204) labels.push_back(r.data.substr(8));
+  EXPECT_EQ(labels, (std::vector<std::string>{"line one\nline two\nline three", "cell one\ncell two", "next"}));
+}
+
 TEST_F(SheetWriters, MissingPathsAndUnopenableFiles) {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
