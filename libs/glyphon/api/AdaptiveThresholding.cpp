@@ -20,6 +20,10 @@ namespace {
 
 enum { CELL_EMPTY = 1, CELL_SPARSE = 2, CELL_OCCUPIED = 4, CELL_FULL = 8 };
 
+// Where a stroke's edge lies between paper and ink, as a share of the
+// stroke level: halfway, where a blurred edge crosses.
+constexpr int kStrokeEdgePercent = 50;
+
 int32_t bNoiseFirstTime = 1;
 int32_t MinNoiseRatio = 32767;
 // What the last tests saw, for AT_QuadeInfo.
@@ -499,6 +503,13 @@ int AdaptiveThresholding(int16_t** diff, int width, int height, int r, uint8_t**
         }
     }
     c->T = std::clamp(c->T, 0, 255);
+    // The level at which strokes stop touching is a floor, not the edge of
+    // the ink: on a soft scan the blurred rim of every stroke lies above it,
+    // and the page came out a pixel bolder on each side than the same page
+    // scanned in one bit, its letters running together. A blurred edge
+    // crosses halfway between paper and ink where the ink's edge was, so the
+    // threshold is at least half the stroke level.
+    c->T = std::max(c->T, c->StrokeLevel * kStrokeEdgePercent / 100);
 
     for (int y = 0; y < height; ++y) {
         std::memset(threshold[y], c->T, static_cast<size_t>(width));

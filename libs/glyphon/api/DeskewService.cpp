@@ -22,9 +22,12 @@
 
 #include "platform/files/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #include <string>
 #include <unistd.h>
 
@@ -167,6 +170,154 @@ QX_ZEL_TAG* workingCopyOf(QX_ZEL_TAG* image)
     return copy;
 }
 
+// Skews below this many degrees are left alone: a turn that small moves no
+// pixel of a page's text by more than a fraction of a stroke.
+constexpr double kLeastSkewDegrees = 0.1;
+// A fine turn holds the whole source in memory; larger images are turned by
+// whole degrees through the imaging library, which works in bands.
+constexpr size_t kFineTurnBytes = size_t{256} << 20;
+
+// Bytes one pixel takes in a row of the imaging library's records; 0 for a
+// one-bit row (packed, leftmost pixel in the most significant bit).
+int pixelBytesOf(int mode)
+{
+    switch (mode) {
+    case 1:
+        return 0;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+        return 4;
+    case 10:
+        return 6;
+    case 11:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+// The stored value of a white pixel in the image's mode: the palette's
+// lightest entry for palette and grey modes, full intensity otherwise.
+std::vector<uint8_t> whitePixelOf(const QX_ZEL_TAG* image)
+{
+    const QX_PALETTE_TAG* palette = image->palette;
+    const bool hasPalette = palette && palette->colors && palette->count > 0;
+    switch (image->mode) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5: {
+        if (!hasPalette)
+            return {static_cast<uint8_t>(image->mode == 1 ? 1 : image->mode <= 3 ? 15 : 255)};
+        int best = 0, lightest = -1;
+        for (int i = 0; i < palette->count; ++i) {
+            const uint8_t* c = palette->colors + 3 * i;
+            const int light = c[0] + c[1] + c[2];
+            if (light > lightest) {
+                lightest = light;
+                best = i;
+            }
+        }
+        return {static_cast<uint8_t>(best)};
+    }
+    case 11:
+        return hasPalette && palette->colors[0] != 0 ? std::vector<uint8_t>{0, 0} : std::vector<uint8_t>{255, 255};
+    case 9:
+        return {255, 255, 255, 255};
+    case 10:
+        return std::vector<uint8_t>(6, 255);
+    default:
+        return {0, 255, 255, 255};
+    }
+}
+
+// The image turned by `degrees` (positive: clockwise as displayed, as the
+// imaging library turns) about its centre, onto a canvas holding the whole
+// turned page, uncovered corners white; nearest pixel, in the image's own
+// mode and resolution, so a one-bit page stays one bit. Null when the image
+// is too large for a turn in memory or a record cannot be made.
+QX_ZEL_TAG* finelyTurned(QX_ZEL_TAG* image, double degrees)
+{
+    const int width = image->width, height = image->height;
+    const int bytes = pixelBytesOf(image->mode);
+    const size_t rowSize = bytes == 0 ? (static_cast<size_t>(width) + 7) / 8 : static_cast<size_t>(width) * bytes;
+    const size_t readSize = std::max<size_t>(rowSize, static_cast<size_t>(std::max(image->rowBytes, 0))) + 16;
+    if (width < 1 || height < 1 || readSize * static_cast<size_t>(height) > kFineTurnBytes)
+        return nullptr;
+    const double radians = degrees * M_PI / 180.0;
+    const double c = std::cos(radians), s = std::sin(radians);
+    const int outWidth = static_cast<int>(std::ceil(std::abs(width * c) + std::abs(height * s)));
+    const int outHeight = static_cast<int>(std::ceil(std::abs(width * s) + std::abs(height * c)));
+    QX_ZEL_TAG* out = nullptr;
+    if (ACC_qxZelCreate(&out, image->mode, outWidth, outHeight, image->xResolution, image->yResolution,
+                        image->palette) != 0 ||
+        !out)
+        return nullptr;
+    std::vector<uint8_t> source(readSize * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        ACC_qxZelGetHorLine(image, 0, width - 1, y, source.data() + readSize * static_cast<size_t>(y));
+    const std::vector<uint8_t> white = whitePixelOf(image);
+    const size_t outRowSize =
+        bytes == 0 ? (static_cast<size_t>(outWidth) + 7) / 8 : static_cast<size_t>(outWidth) * bytes;
+    std::vector<uint8_t> row(std::max<size_t>(outRowSize, static_cast<size_t>(out->rowBytes)) + 16);
+    const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
+    const double ox = (outWidth - 1) / 2.0, oy = (outHeight - 1) / 2.0;
+    for (int y = 0; y < outHeight; ++y) {
+        std::fill(row.begin(), row.end(), uint8_t{0});
+        const double dy = y - oy;
+        for (int x = 0; x < outWidth; ++x) {
+            // The source pixel this one came from: the turn undone.
+            const double dx = x - ox;
+            const long sx = std::lround(cx + dx * c + dy * s);
+            const long sy = std::lround(cy - dx * s + dy * c);
+            const bool inside = sx >= 0 && sy >= 0 && sx < width && sy < height;
+            const uint8_t* from = inside ? source.data() + readSize * static_cast<size_t>(sy) : nullptr;
+            if (bytes == 0) {
+                const bool set = inside ? (from[sx / 8] >> (7 - sx % 8) & 1) != 0 : white[0] != 0;
+                if (set)
+                    row[static_cast<size_t>(x) / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            } else {
+                std::memcpy(row.data() + static_cast<size_t>(x) * bytes,
+                            inside ? from + static_cast<size_t>(sx) * bytes : white.data(), static_cast<size_t>(bytes));
+            }
+        }
+        ACC_qxZelPutHorLine(out, 0, outWidth - 1, y, row.data());
+    }
+    return out;
+}
+
+// Turns the working copy by the orientation's quarter turns (exact, through
+// the imaging library) and then by the measured skew, in fractions of a
+// degree: a page tilted 0.8 degree is levelled too. 0, or the imaging
+// library's status.
+int turnUpright(QX_ZEL_TAG* working, double quarterDegrees, double skewDegrees, QX_ZEL_TAG** rotated)
+{
+    const float cx = static_cast<float>(working->width) / 2.0f;
+    const float cy = static_cast<float>(working->height) / 2.0f;
+    if (std::abs(skewDegrees) < kLeastSkewDegrees)
+        return ACC_qxLpmRotateImage(working, rotated, cx, cy, static_cast<int>(quarterDegrees), 255, 255, 255,
+                                    nullptr, 0, 100, nullptr);
+    QX_ZEL_TAG* quartered = nullptr;
+    int status = ACC_qxLpmRotateImage(working, &quartered, cx, cy, static_cast<int>(quarterDegrees), 255, 255, 255,
+                                      nullptr, 0, 100, nullptr);
+    if (status != 0) {
+        ACC_qxZelRelease(quartered);
+        return status;
+    }
+    *rotated = finelyTurned(quartered, skewDegrees);
+    if (*rotated) {
+        ACC_qxZelRelease(quartered);
+        return 0;
+    }
+    // Too large to turn in memory: whole degrees, as the imaging library turns.
+    ACC_qxZelRelease(quartered);
+    return ACC_qxLpmRotateImage(working, rotated, cx, cy, static_cast<int>(std::trunc(quarterDegrees + skewDegrees)),
+                                255, 255, 255, nullptr, 0, 100, nullptr);
+}
+
 struct SavedType {
     const char* extension;
     int format;
@@ -188,28 +339,43 @@ SavedType savedTypeOf(int savedType)
     }
 }
 
-// Converted to 24-bit colour with square pixels and saved; the save's status.
-int saveColourImage(FSSpec* file, QX_ZEL_TAG* image, int format)
+// The mode a page is saved in: its own depth where the format holds it (a
+// one-bit or grey page comes back one-bit or grey, so that recognition reads
+// the turned page as it would have read the scan), else 24-bit colour; a
+// one-bit page saved as JPEG becomes grey, the least a JPEG holds.
+int savedModeOf(const QX_ZEL_TAG* image, int format)
 {
-    QX_ZEL_TAG* colour = image;
-    if (image->mode != 8) {
-        colour = nullptr;
-        int status = ACC_qxZelCreate(&colour, 8, image->width, image->height, image->xResolution,
+    constexpr int kJpegFormat = 2;
+    if (image->mode == 1)
+        return format == kJpegFormat ? 4 : 1;
+    if (image->mode == 2 || image->mode == 4 || image->mode == 11)
+        return 4;
+    return 8;
+}
+
+// Converted to its saved mode with square pixels and saved; the save's status.
+int saveImage(FSSpec* file, QX_ZEL_TAG* image, int format)
+{
+    QX_ZEL_TAG* converted = image;
+    const int mode = savedModeOf(image, format);
+    if (image->mode != mode) {
+        converted = nullptr;
+        int status = ACC_qxZelCreate(&converted, mode, image->width, image->height, image->xResolution,
                                      image->yResolution, nullptr);
-        if (status != 0 || !colour)
+        if (status != 0 || !converted)
             return status != 0 ? status : memFullErr;
-        status = ACC_qxTcmConvertImg(colour, image, 0, 0, nullptr, 0, 100, nullptr);
+        status = ACC_qxTcmConvertImg(converted, image, 0, 0, nullptr, 0, 100, nullptr);
         if (status != 0) {
-            ACC_qxZelRelease(colour);
+            ACC_qxZelRelease(converted);
             return status;
         }
     }
-    QX_ZEL_TAG* square = XEqualY_DPI(colour);
-    const int status = ACC_qxSaveFile(file, square ? square : colour, format, nullptr, nullptr, 0, 0, nullptr);
+    QX_ZEL_TAG* square = XEqualY_DPI(converted);
+    const int status = ACC_qxSaveFile(file, square ? square : converted, format, nullptr, nullptr, 0, 0, nullptr);
     if (square)
         ACC_qxZelRelease(square);
-    if (colour != image)
-        ACC_qxZelRelease(colour);
+    if (converted != image)
+        ACC_qxZelRelease(converted);
     return status;
 }
 
@@ -308,11 +474,7 @@ QX_ZEL_TAG* RotateScanImage(QX_ZEL_TAG* image, int16_t language, uint8_t measure
     QX_ZEL_TAG* rotated = nullptr;
     int status;
     if (image->xResolution <= kWorkingDpi || rotateWorkingCopy) {
-        turn += -(static_cast<double>(skew) * 180.0 / kPi);
-        const float cx = static_cast<float>(working->width) / 2.0f;
-        const float cy = static_cast<float>(working->height) / 2.0f;
-        status = ACC_qxLpmRotateImage(working, &rotated, cx, cy, static_cast<int>(std::trunc(turn)), 255, 255, 255,
-                                      nullptr, 0, 100, nullptr);
+        status = turnUpright(working, turn, -(static_cast<double>(skew) * 180.0 / kPi), &rotated);
     } else {
         const float cx = static_cast<float>(image->width) / 2.0f;
         const float cy = static_cast<float>(image->height) / 2.0f;
@@ -354,7 +516,7 @@ int SaveScanImageToFile(FSSpec source, QX_ZEL_TAG* image, int savedType, FSRef* 
     if (status == fnfErr)
         status = noErr;
     if (status == noErr)
-        status = saveColourImage(&file, image, savedTypeOf(savedType).format);
+        status = saveImage(&file, image, savedTypeOf(savedType).format);
     if (status == noErr && ::rename(temporary.c_str(), target.c_str()) != 0)
         status = OSErrFromErrno(errno);
     ::unlink(temporary.c_str());

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,6 +47,58 @@ void keepPixelsOnly(std::vector<uint8_t>& rows, int rowBytes, int height, int wi
     }
 }
 
+// Specks of a one-bit page: black components of one or two pixels with no
+// other black pixel around them, and single white pixels inside ink. A
+// scanner leaves them by the thousand on a dusty or noisy page; each would
+// become a component of its own that joins columns and lines and multiplies
+// the time of the layout, while no character at any usable resolution is
+// that small (a period at 6 pt and 150 dpi covers about 3 x 3 pixels). The
+// grey road clears the single pixels when it binarizes; this clears the same
+// and the pairs on pages that arrive as one bit. Decided on the page as it
+// was, then applied.
+void removeSpecks(std::vector<uint8_t>& rows, int rowBytes, int height, int width)
+{
+    auto at = [&](int x, int y) -> bool {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               (rows[static_cast<size_t>(y) * rowBytes + x / 8] >> (7 - x % 8) & 1);
+    };
+    // Black neighbours of (x, y), and the last one found.
+    auto neighbours = [&](int x, int y, int& nx, int& ny) {
+        int n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if ((dx || dy) && at(x + dx, y + dy)) {
+                    ++n;
+                    nx = x + dx;
+                    ny = y + dy;
+                }
+        return n;
+    };
+    std::vector<std::pair<int, int>> flips;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = rows.data() + static_cast<size_t>(y) * rowBytes;
+        for (int b = 0; b < (width + 7) / 8; ++b) {
+            // A white hole has a black neighbour beside it in its own byte.
+            if (row[b] == 0)
+                continue;
+            for (int x = b * 8; x < std::min(width, b * 8 + 8); ++x) {
+                int nx = 0, ny = 0;
+                if (!at(x, y)) {
+                    if (x > 0 && y > 0 && x < width - 1 && y < height - 1 && neighbours(x, y, nx, ny) == 8)
+                        flips.emplace_back(x, y);
+                    continue;
+                }
+                const int n = neighbours(x, y, nx, ny);
+                int px = 0, py = 0;
+                if (n == 0 || (n == 1 && neighbours(nx, ny, px, py) == 1))
+                    flips.emplace_back(x, y);
+            }
+        }
+    }
+    for (auto [x, y] : flips)
+        rows[static_cast<size_t>(y) * rowBytes + x / 8] ^= static_cast<uint8_t>(0x80 >> (x % 8));
+}
+
 } // namespace
 
 void vzReleasePageRows(PAGEINFO* page)
@@ -77,6 +130,7 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, std::vector<uint8_t> rows, i
     if (bits == 1) {
         image.wWidthByte = static_cast<uint16_t>(rowBytes);
         keepPixelsOnly(rows, rowBytes, height, width, invert);
+        removeSpecks(rows, rowBytes, height, width);
         image.nBinHandle = mem_create_bank("binimg", rowBytes, height);
         if (image.nBinHandle < 0) {
             OCR_free(image.lpWorkBuf);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -232,31 +233,110 @@ TEST_F(DeskewService, MissingOrUnreadableSourceReportsAndLeavesTheResult)
     EXPECT_EQ(folderNames(), (std::set<std::string>{"junk.tif"}));
 }
 
-TEST_F(DeskewService, SkewTurnsThePageByTheTruncatedDegrees)
+// A one-bit page (mode 1, value 1 white) with a bar of the given thickness
+// rising `degrees` to the right (negative: falling) across most of its width.
+QX_ZEL_TAG* barPage(int width, int height, double degrees, int thickness = 3)
 {
-    // 0.02 rad: -(0.02 x 180 / 3.14) = -1.146, turned by -1 degree.
-    measured.skew = 0.02f;
-    QX_ZEL_TAG* image = page(120, 80, 300, 300);
-    QX_ZEL_TAG* expected = nullptr;
-    ASSERT_EQ(ACC_qxLpmRotateImage(image, &expected, 60.0f, 40.0f, -1, 255, 255, 255, nullptr, 0, 100, nullptr), 0);
+    QX_ZEL_TAG* image = nullptr;
+    uint8_t colours[] = {0, 0, 0, 255, 255, 255};
+    QX_PALETTE_TAG palette{2, colours};
+    EXPECT_EQ(ACC_qxZelCreate(&image, 1, width, height, 300, 300, &palette), 0);
+    const double slope = std::tan(degrees * M_PI / 180.0);
+    std::vector<uint8_t> row(static_cast<size_t>(width + 7) / 8 + 16);
+    for (int y = 0; y < height; ++y) {
+        std::fill(row.begin(), row.end(), uint8_t{0xFF});
+        for (int x = width / 10; x < width - width / 10; ++x) {
+            const double centre = height / 2.0 - (x - width / 2.0) * slope;
+            if (std::abs(y - centre) < thickness / 2.0)
+                row[static_cast<size_t>(x) / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+        }
+        ACC_qxZelPutHorLine(image, 0, width - 1, y, row.data());
+    }
+    return image;
+}
+
+// Rows holding black pixels of a one-bit image.
+int inkRows(QX_ZEL_TAG* image)
+{
+    const QX_PALETTE_TAG* p = image->palette;
+    const bool zeroIsBlack = !p || !p->colors || p->count < 2 || p->colors[0] < p->colors[3];
+    int rows = 0;
+    std::vector<uint8_t> row(static_cast<size_t>(image->width + 7) / 8 + 16);
+    for (int y = 0; y < image->height; ++y) {
+        ACC_qxZelGetHorLine(image, 0, image->width - 1, y, row.data());
+        bool ink = false;
+        for (int x = 0; x < image->width && !ink; ++x)
+            ink = ((row[static_cast<size_t>(x) / 8] & (0x80 >> (x % 8))) != 0) != zeroIsBlack;
+        rows += ink;
+    }
+    return rows;
+}
+
+// The measured skew is applied in fractions of a degree, in the page's own
+// depth: a bar tilted by 0.5, 1.146 or -2.6 degrees comes out level (a
+// whole-degree turn would leave 0.5 degree untouched and 0.146 of 1.146).
+TEST_F(DeskewService, SkewTurnsThePageByTheMeasuredAngle)
+{
+    for (double degrees : {0.5, 0.02 * 180 / 3.14, -2.6}) {
+        SCOPED_TRACE(degrees);
+        // The kernel measures a page whose lines rise to the right as a
+        // negative skew; the service turns by minus the skew.
+        measured.skew = static_cast<float>(-degrees * 3.14 / 180);
+        QX_ZEL_TAG* image = barPage(1200, 300, degrees);
+        const int before = inkRows(image);
+        QX_ZEL_TAG* turned = rotate(image);
+        ASSERT_NE(turned, nullptr);
+        EXPECT_EQ(turned->mode, 1) << "a one-bit page stays one bit";
+        EXPECT_GT(before, 8);
+        EXPECT_LE(inkRows(turned), 4) << "the bar is level";
+        ACC_qxZelRelease(turned);
+    }
+    // Below a tenth of a degree nothing is turned.
+    measured.skew = 0.001f;
+    QX_ZEL_TAG* image = barPage(1200, 300, 0.0);
     QX_ZEL_TAG* unturned = copyOf(image);
     QX_ZEL_TAG* turned = rotate(image);
-    ASSERT_NE(turned, nullptr);
-    EXPECT_EQ(measured.pageWidth, 120);
-    EXPECT_TRUE(samePixels(turned, expected));
-    EXPECT_FALSE(samePixels(turned, unturned));
+    EXPECT_TRUE(samePixels(turned, unturned));
     ACC_qxZelRelease(turned);
-    ACC_qxZelRelease(expected);
     ACC_qxZelRelease(unturned);
 
-    // Orientation and skew together: +90 - 1.146 = 88 degrees.
+    // Orientation and skew together: the quarter turn, then the skew.
+    measured.skew = 0.02f;
     measured.orientation = 1;
-    image = page(120, 80, 300, 300);
-    ASSERT_EQ(ACC_qxLpmRotateImage(image, &expected, 60.0f, 40.0f, 88, 255, 255, 255, nullptr, 0, 100, nullptr), 0);
-    turned = rotate(image);
-    EXPECT_TRUE(samePixels(turned, expected));
+    turned = rotate(page(120, 80, 300, 300));
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(turned->mode, 8);
+    EXPECT_NEAR(turned->width, 80 + 120 * std::sin(1.146 * M_PI / 180), 2) << "turned a quarter";
+    EXPECT_NEAR(turned->height, 120 + 80 * std::sin(1.146 * M_PI / 180), 2);
     ACC_qxZelRelease(turned);
-    ACC_qxZelRelease(expected);
+}
+
+// An upright one-bit page comes back one bit with the same pixels in the
+// lossless types; as JPEG it comes back grey with the same ink.
+TEST_F(DeskewService, UprightOneBitPageKeepsItsDepthAndPixels)
+{
+    const std::pair<int, int> cases[] = {{1, 1}, {4, 1}, {3, 1}, {0, 4}};  // saved type, mode read back
+    for (auto [savedType, mode] : cases) {
+        SCOPED_TRACE(savedType);
+        QX_ZEL_TAG* upright = barPage(400, 120, 0.0);
+        FSSpec spec;
+        FSPathMakeSpec(sandbox.path("scans/upright.pbm.bmp").c_str(), &spec);
+        ASSERT_EQ(ACC_qxSaveFile(&spec, upright, 1, nullptr, nullptr, 0, 100, nullptr), 0);
+        FSRef result{};
+        ASSERT_EQ(deskew(spec.path, savedType, &result), 0);
+        FSSpec saved;
+        FSPathMakeSpec(result.path, &saved);
+        QX_ZEL_TAG* back = nullptr;
+        ASSERT_EQ(ACC_qxOpenFile(&saved, &back, nullptr, 0, 0, nullptr), 0);
+        EXPECT_EQ(back->mode, mode);
+        if (mode == 1)
+            EXPECT_EQ(inkRows(back), inkRows(upright));
+        else
+            EXPECT_EQ(back->width, 400);
+        ACC_qxZelRelease(back);
+        ACC_qxZelRelease(upright);
+        fs::remove(result.path);
+    }
 }
 
 TEST_F(DeskewService, EachLanguageStartsItsDetectionSet)

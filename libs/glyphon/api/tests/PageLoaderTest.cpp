@@ -70,6 +70,52 @@ TEST_F(ImageRecordLoading, OneBitRecordWithoutPaletteIsComplemented)
     EXPECT_EQ(row[0], zeroIsBlack ? 0x0F : 0xF0);
 }
 
+// Specks on a one-bit page: single black pixels and pairs far from ink go,
+// a white pixel inside ink is filled; a 3 x 3 dot, a one-pixel line and a
+// pixel touching a stroke stay.
+TEST_F(ImageRecordLoading, OneBitSpecksAreCleared)
+{
+    const int width = 64, height = 32;
+    std::vector<std::vector<bool>> ink(height, std::vector<bool>(width, false));
+    for (int y = 4; y < 20; ++y)
+        for (int x = 4; x < 12; ++x)
+            ink[y][x] = true;  // a stroke with a hole
+    ink[10][8] = false;
+    ink[10][12] = true;        // a pixel on the stroke's edge
+    ink[25][30] = true;        // a lone speck
+    ink[5][40] = ink[6][41] = true;  // a diagonal pair
+    for (int y = 20; y < 23; ++y)
+        for (int x = 50; x < 53; ++x)
+            ink[y][x] = true;  // a dot
+    for (int x = 20; x < 40; ++x)
+        ink[28][x] = true;     // a hairline
+    QX_ZEL_TAG* image = nullptr;
+    uint8_t colours[] = {255, 255, 255, 0, 0, 0};  // 1 is black
+    QX_PALETTE_TAG palette{2, colours};
+    ASSERT_EQ(ACC_qxZelCreate(&image, 1, width, height, 300, 300, &palette), 0);
+    for (int y = 0; y < height; ++y) {
+        uint8_t row[16] = {};
+        for (int x = 0; x < width; ++x)
+            if (ink[y][x])
+                row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        ASSERT_EQ(ACC_qxZelPutHorLine(image, 0, width - 1, y, row), 0);
+    }
+    ASSERT_EQ(AccLoadImageFile(image), 1);
+    ACC_qxZelRelease(image);
+    auto black = [&](int x, int y) {
+        const auto* row = static_cast<const uint8_t*>(mem_get_bank(page_->PageImg.nBinHandle, y, nullptr, 1));
+        return (row[x / 8] >> (7 - x % 8) & 1) != 0;
+    };
+    EXPECT_TRUE(black(8, 10)) << "the hole is filled";
+    EXPECT_TRUE(black(12, 10)) << "a pixel touching a stroke stays";
+    EXPECT_FALSE(black(30, 25)) << "the lone speck goes";
+    EXPECT_FALSE(black(40, 5));
+    EXPECT_FALSE(black(41, 6)) << "the pair goes";
+    EXPECT_TRUE(black(51, 21)) << "the dot stays";
+    EXPECT_TRUE(black(20, 28));
+    EXPECT_TRUE(black(39, 28)) << "the hairline stays, ends too";
+}
+
 // A white 1-bit bitmap file `width` pixels wide and one row high, in the test's sandbox.
 std::string writeBitmap(const suite::test::Sandbox& sandbox, const std::string& name, int width)
 {

@@ -50,10 +50,11 @@ protected:
 };
 
 // Ink of the test page: strokes and blocks like letters, reaching the last
-// column of the narrower page, so that the right edge matters.
+// column of the narrower page, so that the right edge matters (in runs of
+// three pixels: lone pixels and pairs are specks the loader clears).
 bool ink(int x, int y, int width)
 {
-    if (x == width - 1 && y % 3 == 0)
+    if (x == width - 1 && y % 5 < 3)
         return true;
     return ((x / 9 + y / 13) % 4 == 0 && x % 9 < 6) || (y % 40 == 20 && x % 50 < 30);
 }

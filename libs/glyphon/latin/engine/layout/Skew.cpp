@@ -16,6 +16,11 @@ using namespace ocn_param;
 
 constexpr int kBins = 900;
 constexpr float kDegreesPerRadian = 57.296f;
+// Blocks measured at a smaller skew are left as they lie: a level page
+// measures up to a few tenths of a degree from its letters' bottoms alone.
+// From half a degree on a line across an A4 page at 300 dpi drifts by 20
+// pixels and more, a good part of a line's height, so such a block is levelled.
+constexpr float kLeastLevelledDegrees = 0.5f;
 
 // Module state of one measurement and of the current turn.
 uint16_t angle_h[kBins];
@@ -124,7 +129,10 @@ int ocn_statistics_of_word_skew_angle(const OCN_LINE* line, int16_t* votes, cons
     float a = std::atan(slope) * kDegreesPerRadian;
     if (!(std::fabs(a) < 44.0f) || static_cast<int>(a) < -43 || static_cast<int>(a) > 43)
         return w;
-    int i = static_cast<int>(a * 10 + 450);
+    // Each counter stands for the tenth of a degree nearest the line's angle:
+    // cutting the tenths off would put every vote up to a tenth low and the
+    // peak estimate with them.
+    int i = static_cast<int>(std::lround(a * 10)) + 450;
     uint16_t* h = wt.vertical ? angle_v : angle_h;
     h[i] = static_cast<uint16_t>(h[i] + 2 * w);
     h[i - 1] = static_cast<uint16_t>(h[i - 1] + w);
@@ -267,7 +275,7 @@ int DeskewSblk(int /*unused*/, OCN_BLOCK* block)
     for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next) {
         float angle = 0.0f;
         detect_skew_angle_of_document(&angle, s->line_list, s->param, 0);
-        if (std::fabs(angle) >= 1.0f) {
+        if (std::fabs(angle) >= kLeastLevelledDegrees) {
             block->skew_angle = angle;
             theta = angle / kDegreesPerRadian;
         } else {

@@ -202,9 +202,8 @@ TEST_F(RenderedPageTest, TurnedPagesGiveTheirSkewAndLevelledLines)
             EXPECT_EQ(probe->sblk_list, nullptr);
             const float stored = probe->skew_angle;
             ocn_block_free(probe);
-            // An angle is kept only from 1 degree on; the votes are binned in
-            // tenths by truncation, so a 1-degree turn may measure just below.
-            if (stored != 0.0f || std::fabs(degrees) > 1.5) {
+            // Every turn of a degree or more is measured and kept.
+            if (stored != 0.0f || std::fabs(degrees) >= 1.0) {
                 EXPECT_NEAR(stored, degrees, 0.2) << c.name << " " << degrees;
             }
 

@@ -48,10 +48,12 @@ TEST_F(SkewTest, AnglesMeasuredFromLineBottoms)
         float stored; // the block's skew_angle afterwards
     };
     const Case cases[] = {
-        {"0.8 degree is not stored", 14, 1, std::tan(0.8 / 57.296), 20, -1, 0.8f, 0.0f},
+        {"0.8 degree is stored", 14, 1, std::tan(0.8 / 57.296), 20, -1, 0.8f, 0.8f},
+        {"0.3 degree is not stored", 14, 1, std::tan(0.3 / 57.296), 20, -1, 0.3f, 0.0f},
+        {"1 degree measures 1, not a tenth below", 14, 1, std::tan(1.0 / 57.296), 20, -1, 1.0f, 1.0f},
         {"2 degrees", 14, 1, std::tan(2.0 / 57.296), 20, -1, 2.0f, 2.0f},
         {"-1.5 degrees", 14, 1, std::tan(-1.5 / 57.296), 20, -1, -1.5f, -1.5f},
-        {"bottoms rising 1 in 100 vote at index 444", 14, 1, -0.01, 20, -1, -0.6f, 0.0f},
+        {"bottoms rising 1 in 100 vote at index 444", 14, 1, -0.01, 20, -1, -0.6f, -0.6f},
         {"word type 5 gives nothing", 14, 5, std::tan(3.0 / 57.296), 20, -1, 0.0f, 0.0f},
         {"too few votes", 13, 1, std::tan(3.0 / 57.296), 20, -1, 0.0f, 0.0f},
         // A descender in a short word does not tilt it.
