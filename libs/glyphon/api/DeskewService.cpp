@@ -462,11 +462,17 @@ QX_ZEL_TAG* RotateScanImage(QX_ZEL_TAG* image, int16_t language, uint8_t measure
     else
         GetTextRotaAngle(language, working, &orientation);
 
+    // The orientation is the number of quarter turns counter-clockwise after
+    // which the detector read the page upright (its "right" is a page whose
+    // text tops point right): the page goes back by as many quarter turns
+    // counter-clockwise, and the imaging library turns clockwise for
+    // positive angles. Turning orientation 1 by +90 took a page lying on its
+    // right side on to upside down.
     double turn = 0.0;
     if (measureOrientationFlag) {
-        if (orientation == 3)
+        if (orientation == 1)
             turn = -90.0;
-        else if (orientation == 1)
+        else if (orientation == 3)
             turn = 90.0;
         else if (orientation == 2)
             turn = 180.0;

@@ -355,7 +355,7 @@ TEST_F(DeskewService, EachLanguageStartsItsDetectionSet)
 
 TEST_F(DeskewService, OrientationTable)
 {
-    const std::pair<int, int> turns[] = {{0, 0}, {1, 90}, {2, 180}, {3, -90}, {-1, 0}};
+    const std::pair<int, int> turns[] = {{0, 0}, {1, -90}, {2, 180}, {3, 90}, {-1, 0}};
     for (auto [orientation, degrees] : turns) {
         measured.orientation = orientation;
         QX_ZEL_TAG* image = page(120, 80, 300, 300);
@@ -376,7 +376,7 @@ TEST_F(DeskewService, HighResolutionPageIsTurnedOnlyByItsOrientation)
     measured.orientation = 1;
     QX_ZEL_TAG* image = page(240, 160, 1200, 1200);
     QX_ZEL_TAG* expected = nullptr;
-    ASSERT_EQ(ACC_qxLpmRotateImage(image, &expected, 120.0f, 80.0f, 90, 255, 255, 255, nullptr, 0, 100, nullptr), 0);
+    ASSERT_EQ(ACC_qxLpmRotateImage(image, &expected, 120.0f, 80.0f, -90, 255, 255, 255, nullptr, 0, 100, nullptr), 0);
     QX_ZEL_TAG* turned = rotate(image);
     ASSERT_NE(turned, nullptr);
     EXPECT_EQ(measured.pageWidth, 120) << "measured on a 600-dpi copy";
@@ -539,9 +539,9 @@ TEST_F(DeskewService, TurnedPagesAreTurnedBack)
     OCR_SetDeskewDetectors(&real);
     const SEG_LD_ENGINE stand{truthInit, truthTerm, nullptr, nullptr, truthRead};
     SegSetLanguageDetector(&stand);
-    // The orientation in which each turned page reads upright: the one the
-    // service turns back by the opposite quarter turn.
-    const std::pair<int, int> turns[] = {{1, 3}, {2, 2}, {3, 1}};
+    // The orientation in which each turned page reads upright: as many
+    // quarter turns counter-clockwise as the page was turned clockwise.
+    const std::pair<int, int> turns[] = {{1, 1}, {2, 2}, {3, 3}};
     for (auto [quarters, orientation] : turns) {
         SCOPED_TRACE(quarters);
         truth = Truth{};
