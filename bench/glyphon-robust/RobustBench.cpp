@@ -108,9 +108,15 @@ std::optional<TextPage> rendered(const std::u32string& corpus, Font font, double
     return renderText(encodeUtf8(corpus), o);
 }
 
-bool writeBmp(const BitPage& page, const std::string& path)
+// A one-bit BMP saying the page's resolution (its header's pixels per metre).
+bool writeBmp(const BitPage& page, const std::string& path, int dpi = 300)
 {
-    std::ofstream(path, std::ios::binary) << bmpBytes(page);
+    std::string bytes = bmpBytes(page);
+    const auto perMetre = static_cast<uint32_t>(std::lround(dpi / 0.0254));
+    for (size_t at : {size_t{38}, size_t{42}})
+        for (int k = 0; k < 4; ++k)
+            bytes[at + static_cast<size_t>(k)] = static_cast<char>(perMetre >> (8 * k) & 0xFF);
+    std::ofstream(path, std::ios::binary) << bytes;
     return true;
 }
 
@@ -252,6 +258,9 @@ void runFace(const char* faceName, Font font, const std::u32string& corpus, cons
 {
     auto at = [&](double points, int dpi) { return [=, &corpus] { return rendered(corpus, font, points, dpi); }; };
     auto plain = [](const TextPage& tp, const std::string& p) { return writeBmp(tp.page, p); };
+    auto scanned = [](int dpi) {
+        return [dpi](const TextPage& tp, const std::string& p) { return writeBmp(tp.page, p, dpi); };
+    };
     auto tilt = [](double degrees) {
         return [degrees](const TextPage& tp, const std::string& p) { return writeBmp(rotatePage(tp.page, degrees), p); };
     };
@@ -277,10 +286,10 @@ void runFace(const char* faceName, Font font, const std::u32string& corpus, cons
         {"turn90", true, at(10, 300), quarter(1)},
         {"turn180", true, at(10, 300), quarter(2)},
         {"turn270", true, at(10, 300), quarter(3)},
-        {"dpi150", false, at(10, 150), plain},
-        {"dpi200", false, at(10, 200), plain},
-        {"dpi400", false, at(10, 400), plain},
-        {"dpi600", false, at(10, 600), plain},
+        {"dpi150", false, at(10, 150), scanned(150)},
+        {"dpi200", false, at(10, 200), scanned(200)},
+        {"dpi400", false, at(10, 400), scanned(400)},
+        {"dpi600", false, at(10, 600), scanned(600)},
         {"specks", false, at(10, 300),
          [](const TextPage& tp, const std::string& p) {
              BitPage page = tp.page;
