@@ -214,6 +214,31 @@ inline std::string bmpBytes(const glyphon::testkit::BitPage& page) {
   return v;
 }
 
+// Every run of white space one blank, none at either end.
+inline std::u32string oneBlank(const std::u32string& s) {
+  std::u32string out;
+  bool pending = false;
+  for (char32_t c : s) {
+    if (blank(c)) {
+      pending = !out.empty();
+      continue;
+    }
+    if (pending) out += U' ';
+    pending = false;
+    out += c;
+  }
+  return out;
+}
+
+// A corpus file's text, its lines joined and every run of white space one
+// blank (empty when the file cannot be read).
+inline std::u32string readCorpus(const std::string& path) {
+  std::u32string corpus;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) corpus += decodeUtf8(line) + U" ";
+  return oneBlank(corpus);
+}
+
 inline std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -46,24 +46,6 @@ using Clock = std::chrono::steady_clock;
 // The program-facing language number of English (1 is Danish, 3 English).
 constexpr int16_t kEnglish = 3;
 
-// Every run of white space one blank, none at either end.
-std::u32string oneBlank(const std::u32string& s)
-{
-    std::u32string out;
-    bool pending = false;
-    for (char32_t c : s) {
-        if (blank(c)) {
-            pending = !out.empty();
-            continue;
-        }
-        if (pending)
-            out += U' ';
-        pending = false;
-        out += c;
-    }
-    return out;
-}
-
 struct Composed {
     BitPage page;
     std::u32string truth;              // lines in reading order, words and lines apart by one blank
@@ -453,13 +435,7 @@ int main(int argc, char** argv)
 {
     const std::string prefix = argc > 1 ? argv[1] : DEFAULT_PREFIX;
     const std::string corpusFile = argc > 2 ? argv[2] : CORPUS_FILE;
-    std::u32string corpus;
-    {
-        std::ifstream in(corpusFile);
-        for (std::string line; std::getline(in, line);)
-            corpus += decodeUtf8(line) + U" ";
-    }
-    corpus = oneBlank(corpus);
+    const std::u32string corpus = readCorpus(corpusFile);
     if (corpus.empty()) {
         std::fprintf(stderr, "no corpus in %s\n", corpusFile.c_str());
         return 1;

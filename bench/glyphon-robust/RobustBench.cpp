@@ -51,23 +51,6 @@ constexpr int16_t kEnglish = 3;
 constexpr int kBmpFormat = 1, kJpegFormat = 2;
 constexpr int kTiffSavedType = 1;
 
-std::u32string oneBlank(const std::u32string& s)
-{
-    std::u32string out;
-    bool pending = false;
-    for (char32_t c : s) {
-        if (blank(c)) {
-            pending = !out.empty();
-            continue;
-        }
-        if (pending)
-            out += U' ';
-        pending = false;
-        out += c;
-    }
-    return out;
-}
-
 // The text of the glyphs placed, line by line, one blank between words.
 std::u32string truthOf(const TextPage& tp)
 {
@@ -344,13 +327,7 @@ int main(int argc, char** argv)
 {
     const std::string prefix = argc > 1 ? argv[1] : DEFAULT_PREFIX;
     const std::string corpusFile = argc > 2 ? argv[2] : CORPUS_FILE;
-    std::u32string corpus;
-    {
-        std::ifstream in(corpusFile);
-        for (std::string line; std::getline(in, line);)
-            corpus += decodeUtf8(line) + U" ";
-    }
-    corpus = oneBlank(corpus);
+    const std::u32string corpus = readCorpus(corpusFile);
     if (corpus.empty()) {
         std::fprintf(stderr, "no corpus in %s\n", corpusFile.c_str());
         return 1;
