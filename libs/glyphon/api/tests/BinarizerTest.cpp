@@ -1,6 +1,7 @@
 #include "libs/glyphon/api/Binarizer.h"
 #include "libs/glyphon/api/BinarizerInternal.h"
 #include "libs/glyphon/api/tests/BinarizerPage.h"
+#include "libs/glyphon/testkit/TextPage.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,46 @@ TEST_F(Binarizer, AdaptiveMethodBlackensExactlyTheInk)
         mem_close_bank();
         mem_init_bank();
     }
+}
+
+// A soft scan: a page of text blurred (Gaussian, sigma 0.7 px, as a
+// scanner's optics soften a page; ink 30 on paper 230) comes out as wide as
+// its ink was, not a pixel bolder on each side with its letters running
+// together.
+TEST_F(Binarizer, SoftTextPageKeepsTheInksWidth)
+{
+    glyphon::testkit::TextOptions o;
+    o.font = glyphon::testkit::Font::DejaVuSerif;
+    o.pointSize = 10;
+    o.width = 900;
+    o.height = 500;
+    const auto text = glyphon::testkit::renderText(glyphon::testkit::sampleParagraph(120, 3), o);
+    ASSERT_TRUE(text) << "DejaVu Serif is not installed (scripts/deps.sh installs it)";
+    const glyphon::testkit::BitPage& ink = text->page;
+    const double sigma = 0.7;
+    const int radius = 2;
+    double weights[2 * radius + 1];
+    double sum = 0;
+    for (int i = -radius; i <= radius; ++i)
+        sum += weights[i + radius] = std::exp(-i * i / (2 * sigma * sigma));
+    makePage(ink.width, ink.height, 8, 300, [&](int x, int y) {
+        double covered = 0;
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx)
+                covered += weights[dx + radius] * weights[dy + radius] * ink.get(x + dx, y + dy);
+        return static_cast<int>(std::lround(230 - 200 * covered / (sum * sum)));
+    });
+    ASSERT_EQ(run(BIN_METHOD_ADAPTIVE_WEBCAM), 1);
+    long long inkPixels = 0, lost = 0, extra = 0;
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x) {
+            inkPixels += ink.get(x, y);
+            lost += ink.get(x, y) && !black(x, y);
+            extra += !ink.get(x, y) && black(x, y);
+        }
+    EXPECT_GT(inkPixels, 10000);
+    EXPECT_LE(lost, inkPixels / 50);
+    EXPECT_LE(extra, inkPixels / 50) << "the strokes came out bolder";
 }
 
 TEST_F(Binarizer, HistogramMethodBlackensExactlyTheInk)
