@@ -61,7 +61,11 @@ void FKCallback::scanFinish(int) {
   const FKScanClient host = controller;
   const int16_t status = FKTWDoXferImages(TranfImageInfoCallBack, CreateDataCallBack, SaveDataCallBack, CreateBufferCallBack);
   // A page too large ends the run at once, and the host hears why after the
-  // completion; a page that could not be saved ends it as well.
+  // completion; a page that could not be saved, a device fault and a cancel
+  // end it as well, the fault told in the completion's status.
+  const bool fault = status != 0 && status != kFKCancel && status != kFKXferDone && status != kFKImageTooLarge;
+  if (fault && gSaveStatus == 0) gSaveStatus = status;
+  if (gCancelRequested && gSaveStatus == 0) gSaveStatus = kFKCancel;
   if (status == kFKImageTooLarge || gSaveStatus != 0) {
     TeminateScan();
     if (status == kFKImageTooLarge && host.showAlertMessage) host.showAlertMessage(host.context);

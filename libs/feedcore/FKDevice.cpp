@@ -3,6 +3,7 @@
 #include "libs/feedcore/FKSession.h"
 #include "libs/feedcore/TWCapability.h"
 #include "libs/feedcore/TWConnection.h"
+#include "platform/events/Log.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -124,7 +125,13 @@ int16_t FKTWSetDeviceNameIndex(const unsigned char* name) {
   if (!name) return -50;
   const int16_t p = FKUtlFindDriverIndex(reinterpret_cast<const void* const*>(gFKTWSettingPtr->productNames),
                                          gFKTWSettingPtr->sourceCount, name, 1);
-  if (p > 0) gFKTWSettingPtr->currentIndex = gFKTWSettingPtr->defaultIndex = static_cast<int16_t>(p - 1);
+  // A name not listed is refused: taking it as done would leave the host
+  // scanning on another device than the one it named.
+  if (p <= 0) {
+    suite::events::logLine("feedcore: no listed scanner is named \"" + countedText(name) + "\"");
+    return kFKParamErr;
+  }
+  gFKTWSettingPtr->currentIndex = gFKTWSettingPtr->defaultIndex = static_cast<int16_t>(p - 1);
   return 0;
 }
 

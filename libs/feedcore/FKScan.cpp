@@ -42,6 +42,8 @@ extern "C" {
 
 int16_t FKGetImageList(FSRef* files, const char* folder, int16_t* count, const char* prefix, const char* typeName,
                        int32_t index, int32_t compression) {
+  const std::lock_guard<std::recursive_mutex> run(FKRunLock());
+  gCancelRequested = false;
   if (folder) {
     path = expandTilde(folder);
     std::error_code ec;
@@ -84,9 +86,16 @@ int16_t FKTWGetImageList(int16_t* count, FKTranfImageInfoProc tranfImageInfo, FK
 
 int16_t FKTWDoXferImages(FKTranfImageInfoProc tranfImageInfo, FKCreateDataProc createData, FKSaveDataProc saveData,
                          FKCreateBufferProc createBuffer) {
+  const std::lock_guard<std::recursive_mutex> run(FKRunLock());
   return TWDoXferImages(xferCallbacks(tranfImageInfo, createData, saveData, createBuffer));
 }
 
-int16_t FKTWTerminateSCAN(void) { return Teminate(); }
+int16_t FKTWTerminateSCAN(void) {
+  // From another thread: the run stops after the page in hand, then the
+  // source is closed here.
+  gCancelRequested = true;
+  const std::lock_guard<std::recursive_mutex> run(FKRunLock());
+  return Teminate();
+}
 
 }  // extern "C"

@@ -125,6 +125,13 @@ int16_t openSession() {
 
 }  // namespace
 
+std::recursive_mutex& FKRunLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+std::atomic<bool> gCancelRequested{false};
+
 extern "C" {
 
 int16_t FKTWIntialize() {
@@ -138,6 +145,9 @@ int16_t FKTWIntialize() {
 }
 
 void FKTWTerminate() {
+  // A run in progress stops after its page, then the session goes.
+  gCancelRequested = true;
+  const std::lock_guard<std::recursive_mutex> run(FKRunLock());
   if (!gFKTWSettingPtr && !gInputSettingPtr) return;
   TWSetNoneUIADF(0);
   TWSetNoneUIMPF(0);
@@ -159,6 +169,8 @@ void initValue(FKScanClient* host) {
 }
 
 void deallocValue() {
+  gCancelRequested = true;
+  const std::lock_guard<std::recursive_mutex> run(FKRunLock());
   controller = FKScanClient{};
   std::vector<feedcore::FKPage>().swap(feedcore::scanArray);
   feedcore::gCallback.reset();

@@ -4,7 +4,9 @@
 
 #include "libs/feedcore/FeedCore.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 extern FKTWAINSetting* gFKTWSettingPtr;
 extern AcquireSetting* gInputSettingPtr;
@@ -22,3 +24,12 @@ int16_t FKUtlFindMaxSimilarDriverIndex(const char* const* list, int16_t count, c
 int16_t FKUtlGetDSFileNameAndIconList(char** fileNames, FKIconHandle* icons, long* count);
 int16_t FKUtlCopyIconSuite(FKIconHandle* out, FKIconHandle in);
 FKIconHandle FKUtlNewIconSuite();
+
+// A run (a synchronous acquisition, or one transfer of an asynchronous one)
+// holds this lock while it uses the session; ending the session or the run
+// takes it too, so a call from another thread waits for the page in hand
+// instead of pulling the session from under it.
+std::recursive_mutex& FKRunLock();
+// Set by an end asked for while a run goes on: the run stops before its next
+// page and answers kFKCancel. Cleared when a run starts.
+extern std::atomic<bool> gCancelRequested;

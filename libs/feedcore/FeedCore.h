@@ -41,6 +41,12 @@ enum {
   kFKNoFeeder = 10011,
   kFKNoDuplex = 10014,
   kFKImageTooLarge = 10020,
+  /* Device faults; the pages saved before the fault are listed. */
+  kFKPaperJam = 10030,
+  kFKCoverOpen = 10031,
+  kFKDeviceBusy = 10032,
+  kFKDeviceError = 10033, /* an I/O or other failure of the device */
+  kFKDeviceGone = 10034,  /* the current source is no longer attached */
   kFKAsynchronous = 21000
 };
 

@@ -138,6 +138,7 @@ std::string FKNextFileName(const std::string& previous, const std::string& first
 
 int16_t FKXferStopStatus(bool beforeImage) {
   if (gSaveStatus != 0) return gSaveStatus;
+  if (gCancelRequested) return kFKCancel;
   if (beforeImage && theIndex >= FK_MAX_SAVED_FILES) return kFKCancel;
   return 0;
 }

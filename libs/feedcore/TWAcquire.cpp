@@ -2,6 +2,7 @@
 
 #include "libs/feedcore/TWCapability.h"
 #include "libs/feedcore/TWConnection.h"
+#include "platform/events/Log.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -80,6 +81,7 @@ int16_t stopStatus(const FKXferCallbacks& cb, bool beforeImage) {
 }  // namespace
 
 int16_t DoXferImages(const FKXferCallbacks& cb) {
+  gEndXferFault = 0;
   TW_SETUPMEMXFER setup{};
   int16_t status = TWMessageDS(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup);
   if (status == TWRC_SUCCESS) {
@@ -104,6 +106,7 @@ int16_t DoXferImages(const FKXferCallbacks& cb) {
         const int16_t rc = xTransferImageByMemTypes(setup.Preferred, cb);
         if (const int16_t after = stopStatus(cb, false)) status = after;
         else if (rc == 0 || rc == TWRC_XFERDONE) DoEndXfer();
+        else if (rc != TWRC_CANCEL) status = xDeviceFault(rc);
       }
     } else {
       for (int guard = 0; guard < 65536; ++guard) {
@@ -121,10 +124,15 @@ int16_t DoXferImages(const FKXferCallbacks& cb) {
         } else if (rc == 0 || rc == TWRC_XFERDONE) {
           status = 0;
         } else {
-          status = rc;
+          // A page that failed part-way is neither counted nor saved.
+          status = xDeviceFault(rc);
           break;
         }
-        if (DoEndXfer() == 0) break;
+        if (DoEndXfer() == 0) {
+          // The next page could not be started: the pages before it stay.
+          if (gEndXferFault != 0) status = gEndXferFault;
+          break;
+        }
       }
     }
   }
@@ -176,7 +184,13 @@ int16_t TWAcquire(int32_t* count, FKTWAINSetting* setting, AcquireSetting* wante
   if ((status = xIntialize()) != 0 || (status = TWOpenDSM()) != 0) return finish();
   unsigned char name[256] = {0};
   FKTWGetDeviceName(name);
-  if (name[0] != 0 && (status = xSetDesiredDS(name)) != 0) return finish();
+  if (name[0] != 0 && (status = xSetDesiredDS(name)) != 0) {
+    // The session's source is no longer offered: unplugged or switched off.
+    suite::events::logLine("feedcore: the scanner " + std::string(reinterpret_cast<const char*>(name + 1), name[0]) +
+                           " is no longer attached");
+    status = kFKDeviceGone;
+    return finish();
+  }
   context->vendorIndex = xGetDriverIndex();
   // Two makers' sources show their own window and signal when pages are
   // ready: they are served from the host's run loop.
@@ -224,7 +238,9 @@ int16_t TWAcquire(int32_t* count, FKTWAINSetting* setting, AcquireSetting* wante
     return 21000;
   }
   if ((status = TWRegisterCallback(nullptr, 0)) != 0) return finish();
-  if ((status = TWEnableDS(&ui)) != 0) return finish();
+  // A device that cannot start its first page (a jam, an open cover, busy)
+  // says why through its condition.
+  if ((status = xDeviceFault(TWEnableDS(&ui))) != 0) return finish();
   if (copy->showUI == 0) theFlagIsUI = 0;
   // The source is polled with null events; this library hands no host
   // events on.

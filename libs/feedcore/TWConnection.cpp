@@ -307,9 +307,26 @@ int16_t DoAbortXfer(TW_UINT16 msg) {
   return static_cast<int16_t>(pending.Count);
 }
 
+int16_t xDeviceFault(int16_t rc) {
+  if (rc != TWRC_FAILURE) return rc;
+  TW_STATUS status{};
+  if (TWMessageDS(DG_CONTROL, DAT_STATUS, MSG_GET, &status) != TWRC_SUCCESS) return kFKDeviceError;
+  switch (status.ConditionCode) {
+    case TWCC_PAPERJAM: return kFKPaperJam;
+    case TWCC_INTERLOCK: return kFKCoverOpen;
+    case TWCC_DEVICEBUSY: return kFKDeviceBusy;
+    case TWCC_CHECKDEVICEONLINE: return kFKDeviceGone;
+    case TWCC_LOWMEMORY: return kFKMemFullErr;
+    default: return kFKDeviceError;
+  }
+}
+
+int16_t gEndXferFault = 0;
+
 int16_t DoEndXfer() {
   TW_PENDINGXFERS pending{};
   const int16_t rc = TWMessageDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending);
+  if (rc == TWRC_FAILURE) gEndXferFault = xDeviceFault(rc);
   if (rc == TWRC_SUCCESS || rc == TWRC_CANCEL) {
     if (pending.Count != 0) return 1;
     // Without the source's own window the source decides when to stop.

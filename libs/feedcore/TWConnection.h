@@ -58,6 +58,12 @@ int16_t TWWithOpenSource(const unsigned char* name, const std::function<int16_t(
 // Transfers' end and the manager's callback.
 int16_t TWRegisterCallback(TW_MEMREF proc, TW_UINT32 refCon);
 int16_t DoEndXfer();
+// A source's failure (TWRC_FAILURE) as the documented status of its
+// condition; any other code as it is.
+int16_t xDeviceFault(int16_t rc);
+// The documented status of a failure the source reported while ending one
+// page and starting the next; 0 when none. Cleared by each transfer run.
+extern int16_t gEndXferFault;
 int16_t DoAbortXfer(TW_UINT16 msg);
 int16_t DisableAndCloseDS();
 int16_t Teminate();

@@ -8,6 +8,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <qpdf/Pl_Discard.hh>
 
 #include <cerrno>
 #include <cstring>
@@ -51,7 +52,45 @@ std::unique_ptr<QPDF> openForEditing(const std::string& path, Error* error) {
   return pdf;
 }
 
+// The written file read back before it takes the destination's place: it
+// parses without repair, every object reads, and it has the pages written.
+bool soundDocument(const std::string& path, std::size_t pages, std::string* why) {
+  try {
+    QPDF written;
+    written.setSuppressWarnings(true);
+    written.setAttemptRecovery(false);
+    written.processFile(path.c_str());
+    const std::size_t found = QPDFPageDocumentHelper(written).getAllPages().size();
+    if (found != pages) {
+      *why = std::to_string(found) + " pages of " + std::to_string(pages);
+      return false;
+    }
+    // Every object is read; streams are passed through undecoded, so a
+    // source's own damaged stream carried over does not count against it.
+    Pl_Discard discard;
+    QPDFWriter reader(written);
+    reader.setOutputPipeline(&discard);
+    reader.setDecodeLevel(qpdf_dl_none);
+    reader.write();
+    if (written.anyWarnings()) {
+      *why = "damaged objects";
+      return false;
+    }
+  } catch (const std::exception& e) {
+    *why = e.what();
+    return false;
+  }
+  return true;
+}
+
 bool writeDocument(QPDF& pdf, const std::string& dest, Error* error) {
+  std::size_t pages = 0;
+  try {
+    pages = QPDFPageDocumentHelper(pdf).getAllPages().size();
+  } catch (const std::exception& e) {
+    fail(error, ErrorCode::writeFailed, e.what());
+    return false;
+  }
   PendingFile pending(dest);
   if (!pending.file()) {
     fail(error, ErrorCode::writeFailed, "cannot create a file beside " + dest + ": " + pending.error());
@@ -65,7 +104,9 @@ bool writeDocument(QPDF& pdf, const std::string& dest, Error* error) {
     fail(error, ErrorCode::writeFailed, e.what());
     return false;
   }
-  if (!pending.commit()) {
+  if (!pending.commit([pages](const std::string& temporary, std::string* why) {
+        return soundDocument(temporary, pages, why);
+      })) {
     fail(error, ErrorCode::writeFailed, "cannot write " + dest + ": " + pending.error());
     return false;
   }

@@ -169,13 +169,25 @@ bool hasPixels(const Bitmap& img) {
          img.pixels.size() == static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height);
 }
 
+// The file on disk holds every byte handed to it.
+PendingFile::Verifier sizeIs(std::size_t bytes) {
+  return [bytes](const std::string& temporary, std::string* why) {
+    struct stat st{};
+    if (::stat(temporary.c_str(), &st) != 0 || static_cast<std::size_t>(st.st_size) != bytes) {
+      *why = "fewer bytes on disk than written";
+      return false;
+    }
+    return true;
+  };
+}
+
 bool writeWhole(const std::string& dest, const std::string& out, Error* error) {
   PendingFile pending(dest);
   if (!pending.file()) {
     fail(error, ErrorCode::writeFailed, "cannot create a file beside " + dest + ": " + pending.error());
     return false;
   }
-  if (std::fwrite(out.data(), 1, out.size(), pending.file()) != out.size() || !pending.commit()) {
+  if (std::fwrite(out.data(), 1, out.size(), pending.file()) != out.size() || !pending.commit(sizeIs(out.size()))) {
     fail(error, ErrorCode::writeFailed, "cannot write " + dest + ": " + pending.error());
     return false;
   }
@@ -223,18 +235,7 @@ bool writeImagePages(const std::string& dest, std::span<const ImagePage> pages, 
   objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
   objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
 
-  const std::string out = layOutPdfFile(objects, "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
-
-  PendingFile pending(dest);
-  if (!pending.file()) {
-    fail(error, ErrorCode::writeFailed, "cannot create a file beside " + dest + ": " + pending.error());
-    return false;
-  }
-  if (std::fwrite(out.data(), 1, out.size(), pending.file()) != out.size() || !pending.commit()) {
-    fail(error, ErrorCode::writeFailed, "cannot write " + dest + ": " + pending.error());
-    return false;
-  }
-  return true;
+  return writeWhole(dest, layOutPdfFile(objects, "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n"), error);
 }
 
 namespace {
@@ -242,6 +243,9 @@ namespace {
 constexpr double kFixedPageWidth = 595;
 constexpr double kFixedPageHeight = 770;
 constexpr double kMargin = 10;
+constexpr double kPointsPerInch = 72;
+
+double resolutionOrDefault(double dpi) { return std::isfinite(dpi) && dpi > 0 ? dpi : kPointsPerInch; }
 // The hidden font's ascent and descent, per 1000 units; with them a glyph's
 // line height equals its font size.
 constexpr int kAscent = 800;
@@ -327,9 +331,13 @@ bool writeSearchablePage(const std::string& dest, const SearchablePage& page, st
     return false;
   }
   // The view the page is drawn in, flipped: origin top left, y downward.
-  const double zoom = pageZoomScale(page.sizeOption, img.width, img.height);
-  const double viewW = page.sizeOption == 0 ? img.width : kFixedPageWidth;
-  const double viewH = page.sizeOption == 0 ? img.height : kFixedPageHeight;
+  // Size option 1 fits the image into the fixed view; any other lays it out
+  // at its own size, its pixels measured by its resolution.
+  const double fitted = pageZoomScale(page.sizeOption, img.width, img.height);
+  const double zoomX = page.sizeOption == 1 ? fitted : kPointsPerInch / resolutionOrDefault(page.dpiWidth);
+  const double zoomY = page.sizeOption == 1 ? fitted : kPointsPerInch / resolutionOrDefault(page.dpiHeight);
+  const double viewW = page.sizeOption == 0 ? img.width * zoomX : kFixedPageWidth;
+  const double viewH = page.sizeOption == 0 ? img.height * zoomY : kFixedPageHeight;
   // The paper is the view's size; the view is fitted inside the margins and centred.
   const double paperW = viewW, paperH = viewH;
   const double fit = std::min((paperW - 2 * kMargin) / viewW, (paperH - 2 * kMargin) / viewH);
@@ -339,8 +347,8 @@ bool writeSearchablePage(const std::string& dest, const SearchablePage& page, st
 
   // Page content in view units with y upward: (x, viewH - y) of the view.
   std::string content = "q " + fmt(scale) + " 0 0 " + fmt(scale) + " " + fmt(offX) + " " + fmt(offY) + " cm\n";
-  const std::string imageMatrix = fmt(img.width * zoom) + " 0 0 " + fmt(img.height * zoom) + " 0 " +
-                                  fmt(viewH - img.height * zoom) + " cm";
+  const std::string imageMatrix = fmt(img.width * zoomX) + " 0 0 " + fmt(img.height * zoomY) + " 0 " +
+                                  fmt(viewH - img.height * zoomY) + " cm";
 
   std::set<std::uint16_t> used;
   std::size_t skipped = 0;
@@ -367,13 +375,13 @@ bool writeSearchablePage(const std::string& dest, const SearchablePage& page, st
             (n.left - r.right) * 4 < r.bottom - r.top)
           right = n.left;
       }
-      const double size = (r.bottom - r.top) * zoom;
-      const double width = (right - r.left) * zoom;
+      const double size = (r.bottom - r.top) * zoomY;
+      const double width = (right - r.left) * zoomX;
       // Each glyph advances 1000 units, so the run of the character's codes
       // is stretched to cover its box exactly.
       const double stretch = 100.0 * width / (size * static_cast<double>(codes.size()));
-      const double baseline = viewH - r.bottom * zoom - kDescent / 1000.0 * size;
-      text += "/F1 " + fmt(size) + " Tf " + fmt(stretch) + " Tz 1 0 0 1 " + fmt(r.left * zoom) + " " +
+      const double baseline = viewH - r.bottom * zoomY - kDescent / 1000.0 * size;
+      text += "/F1 " + fmt(size) + " Tf " + fmt(stretch) + " Tz 1 0 0 1 " + fmt(r.left * zoomX) + " " +
               fmt(baseline) + " Tm <";
       for (std::uint16_t c : codes) {
         text += hex4(c);
@@ -388,8 +396,8 @@ bool writeSearchablePage(const std::string& dest, const SearchablePage& page, st
   if (page.textMode == 1) {
     for (const PixelRect& r : page.pictures) {
       if (r.bottom <= r.top || r.right <= r.left) continue;
-      content += "q " + fmt(r.left * zoom) + " " + fmt(viewH - r.bottom * zoom) + " " +
-                 fmt((r.right - r.left) * zoom) + " " + fmt((r.bottom - r.top) * zoom) + " re W n " + imageMatrix +
+      content += "q " + fmt(r.left * zoomX) + " " + fmt(viewH - r.bottom * zoomY) + " " +
+                 fmt((r.right - r.left) * zoomX) + " " + fmt((r.bottom - r.top) * zoomY) + " re W n " + imageMatrix +
                  " /Im0 Do Q\n";
     }
   } else {

@@ -66,6 +66,11 @@ struct SearchablePage {
   int jpegComponents = 3;
   int textMode = 2;
   int sizeOption = 0;
+  // The image's resolution in dots per inch; 0 or less where the file
+  // states none, which counts as 72. Outside size option 1 the image is
+  // laid out at its own size, 72 points to the inch.
+  double dpiWidth = 0;
+  double dpiHeight = 0;
   std::vector<PageChar> chars;
   std::vector<PixelRect> pictures;
   // The face (a fontconfig pattern) whose glyphs the text layer embeds as a

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,14 +63,33 @@ class PendingFile {
   FILE* file() const { return file_; }
   const std::string& error() const { return error_; }
 
-  bool commit() {
+  // Asked before the rename with the complete temporary file: false keeps
+  // the destination as it was, with `why` saying what is wrong.
+  using Verifier = std::function<bool(const std::string& temporary, std::string* why)>;
+
+  // A write that failed on the way (a full disk, a quota) leaves the stream's
+  // error flag set even when the last flush has nothing left to write, so
+  // the flag is asked as well as the flush, the sync and the close.
+  bool commit(const Verifier& verify = {}) {
     if (!file_) return false;
-    bool ok = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+    errno = 0;
+    bool ok = std::ferror(file_) == 0;
+    ok = std::fflush(file_) == 0 && ok;
+    ok = ok && std::ferror(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+    const int savedErrno = errno;
     ok = (std::fclose(file_) == 0) && ok;
     file_ = nullptr;
     if (!ok) {
-      error_ = "the file could not be written completely";
+      error_ = std::string("the file could not be written completely: ") +
+               std::strerror(savedErrno != 0 ? savedErrno : EIO);
       return false;
+    }
+    if (verify) {
+      std::string why;
+      if (!verify(temp_, &why)) {
+        error_ = "the written file is not sound: " + why;
+        return false;
+      }
     }
     if (::rename(temp_.c_str(), dest_.c_str()) != 0) {
       error_ = std::strerror(errno);

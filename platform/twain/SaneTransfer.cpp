@@ -29,9 +29,11 @@ TW_UINT16 conditionOf(SANE_Status s) {
       return TWCC_PAPERJAM;
     case SANE_STATUS_NO_MEM:
       return TWCC_LOWMEMORY;
-    case SANE_STATUS_IO_ERROR:
     case SANE_STATUS_COVER_OPEN:
+      return TWCC_INTERLOCK;
     case SANE_STATUS_DEVICE_BUSY:
+      return TWCC_DEVICEBUSY;
+    case SANE_STATUS_IO_ERROR:
       return TWCC_OPERATIONERROR;
     default:
       return TWCC_BUMMER;
@@ -254,9 +256,19 @@ TW_UINT16 Transfer::endXfer(TW_PENDINGXFERS& pending) {
   // only to be reset at once (cancelling a device's page the moment it starts
   // is what some back-ends handle worst).
   if (scanning_ && rowsDone_ < lines_) batchOver_ = true;
-  if (feeder_ && !cancelled_ && !batchOver_ && scanning_ && startPage() == Start::Page) {
-    pending.Count = 1;
-    return TWRC_SUCCESS;
+  if (feeder_ && !cancelled_ && !batchOver_ && scanning_) {
+    switch (startPage()) {
+      case Start::Page:
+        pending.Count = 1;
+        return TWRC_SUCCESS;
+      case Start::Failed:
+        // The next page could not be started (a jam, an open cover): the
+        // pages before it are whole, and the caller learns the condition.
+        postClose_ = true;
+        return TWRC_FAILURE;
+      case Start::NoPage:
+        break;
+    }
   }
   stop();
   postClose_ = true;  // nothing more: ask to be closed

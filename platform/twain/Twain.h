@@ -173,6 +173,10 @@ typedef struct TW_STATUS {
 #define TWCC_SEQERROR 11
 #define TWCC_PAPERJAM 20
 #define TWCC_CHECKDEVICEONLINE 23
+#define TWCC_INTERLOCK 24 /* a cover or door of the device is open */
+/* Conditions of this layer's own, past the custom base. */
+#define TWCC_CUSTOMBASE 0x8000
+#define TWCC_DEVICEBUSY (TWCC_CUSTOMBASE + 1) /* another program holds the device */
 
 /* Data groups */
 #define DG_CONTROL 0x0001L

@@ -158,10 +158,17 @@ bool OCRQXController::saveOneFileToPDF(const std::string& imagePath, const std::
   page.image.width = image->width;
   page.image.height = image->height;
   page.image.pixels = std::move(image->pixels);
+  // The page measures the scan by its resolution; the stored one goes with
+  // the image when the image is turned a quarter.
+  const auto props = source->properties(0);
+  if (props) {
+    const bool quarterTurned = props->orientation >= 5 && props->orientation <= 8;
+    page.dpiWidth = (quarterTurned ? props->dpiHeight : props->dpiWidth).value_or(0);
+    page.dpiHeight = (quarterTurned ? props->dpiWidth : props->dpiHeight).value_or(0);
+  }
   // A JPEG goes into the page as it is, never decoded and compressed again,
   // when it stands upright as stored and has grey or colour samples.
   if (source->format() == "JPEG") {
-    const auto props = source->properties(0);
     if (props && props->orientation == 1 && props->pixelWidth == page.image.width &&
         props->pixelHeight == page.image.height) {
       std::string bytes = readWhole(imagePath);

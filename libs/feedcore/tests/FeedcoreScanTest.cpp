@@ -15,12 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -240,7 +243,7 @@ TEST_F(FeedcoreScanTest, FeederRunsAreNamedInOrderAndEndWithoutPartialFiles) {
   const std::vector<Case> cases = {
       {"ten pages", -1, SANE_STATUS_GOOD, 0, 10},
       {"cancelled halfway through page 2", page + page / 2, SANE_STATUS_CANCELLED, 3, 1},
-      {"the device gone halfway through page 2", page + page / 2, SANE_STATUS_IO_ERROR, 1, 1},
+      {"the device gone halfway through page 2", page + page / 2, SANE_STATUS_IO_ERROR, kFKDeviceError, 1},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -275,6 +278,149 @@ TEST_F(FeedcoreScanTest, FeederRunsAreNamedInOrderAndEndWithoutPartialFiles) {
     }
   }
   suite::events::setLogSink(previousSink);
+}
+
+namespace {
+
+// Starts pass through until the one numbered `failingStart` (from 1), which
+// answers `startFailure` without starting.
+SANE_Status (*realStart)(SANE_Handle) = nullptr;
+int startsLeft = 0;
+SANE_Status startFailure = SANE_STATUS_GOOD;
+SANE_Status failingStart(SANE_Handle h) {
+  if (--startsLeft == 0) return startFailure;
+  return realStart(h);
+}
+
+}  // namespace
+
+// A device fault at the start of a page or inside one ends a feeder run with
+// the fault's own status, logged once; the pages before it are listed and
+// whole, and nothing of the failed page is left.
+TEST_F(FeedcoreScanTest, DeviceFaultsEndTheRunWithTheirStatusAndKeepTheEarlierPages) {
+  std::vector<std::string> log;
+  auto previousSink = suite::events::setLogSink([&](std::string_view line) { log.emplace_back(line); });
+  realRead = suite::twain::sane::calls().read;
+  realStart = suite::twain::sane::calls().start;
+  const long page = 98 * 98;
+  struct Fault {
+    SANE_Status sane;
+    int16_t status;
+  };
+  const Fault faults[] = {{SANE_STATUS_JAMMED, kFKPaperJam},
+                          {SANE_STATUS_COVER_OPEN, kFKCoverOpen},
+                          {SANE_STATUS_DEVICE_BUSY, kFKDeviceBusy},
+                          {SANE_STATUS_IO_ERROR, kFKDeviceError}};
+  for (const Fault& f : faults) {
+    for (const int atPage : {1, 4, 10}) {
+      for (const bool inside : {false, true}) {
+        const std::string name = std::string(sane_strstatus(f.sane)) + (inside ? " inside page " : " starting page ") +
+                                 std::to_string(atPage);
+        SCOPED_TRACE(name);
+        log.clear();
+        const std::string folder = sandbox.path("faults/" + std::to_string(f.sane) + "-" + std::to_string(atPage) +
+                                                (inside ? "-in" : "-start"));
+        openTestDevice(1, 100);
+        ASSERT_EQ(FKSetADF(), 0);
+        if (inside) {
+          readBudget = page * (atPage - 1) + page / 2;
+          failure = f.sane;
+          suite::twain::sane::calls().read = failingRead;
+        } else {
+          startsLeft = atPage;
+          startFailure = f.sane;
+          suite::twain::sane::calls().start = failingStart;
+        }
+        const Listed l = scanInto(folder, "Scan001", "public.tiff", 1, 0);
+        suite::twain::sane::calls().read = realRead;
+        suite::twain::sane::calls().start = realStart;
+        closeSession();
+        EXPECT_EQ(l.status, f.status);
+        std::vector<std::string> expected;
+        for (int i = 1; i < atPage; ++i) {
+          char file[32];
+          std::snprintf(file, sizeof file, "Scan%03d.tiff", i);
+          expected.push_back(file);
+        }
+        EXPECT_EQ(l.names, expected);
+        if (atPage > 1 || fs::exists(folder)) {
+          EXPECT_EQ(folderNames(folder), expected);
+        }
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(sane_strstatus(f.sane)), std::string::npos) << log[0];
+      }
+    }
+  }
+  suite::events::setLogSink(previousSink);
+}
+
+namespace {
+
+// Reads pass through, and the one that reaches `cancelAt` bytes lets the
+// other thread ask for the end and waits until it has.
+long bytesRead = 0;
+long cancelAt = -1;
+std::atomic<bool> reached{false};
+SANE_Status watchedRead(SANE_Handle h, SANE_Byte* out, SANE_Int max, SANE_Int* len) {
+  const SANE_Status s = realRead(h, out, max, len);
+  bytesRead += *len;
+  // The test backend's reader thread may still be on its way out when the
+  // page's end is read; cancelling it at that moment can leave it stuck in
+  // the C library. Its page is whole, so it is given time to go first.
+  if (s == SANE_STATUS_EOF && gCancelRequested) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  if (cancelAt >= 0 && bytesRead >= cancelAt) {
+    cancelAt = -1;
+    reached = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!gCancelRequested && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return s;
+}
+
+}  // namespace
+
+// Ending the scan or the session from another thread stops a feeder run after
+// the page in hand: that page is saved whole, no later one is fed, and the
+// run answers that it was cancelled.
+TEST_F(FeedcoreScanTest, AnEndFromAnotherThreadStopsAfterThePageInHand) {
+  realRead = suite::twain::sane::calls().read;
+  const long page = 98 * 98;
+  for (const int during : {1, 2, 5, 9, 10}) {
+    for (const bool session : {false, true}) {
+      SCOPED_TRACE(std::string(session ? "FKTerminate" : "FKTWTerminateSCAN") + " during page " +
+                   std::to_string(during));
+      const std::string folder =
+          sandbox.path("cancel/" + std::to_string(during) + (session ? "-session" : "-scan"));
+      openTestDevice(1, 100);
+      ASSERT_EQ(FKSetADF(), 0);
+      bytesRead = 0;
+      reached = false;
+      cancelAt = page * (during - 1) + page / 2;
+      suite::twain::sane::calls().read = watchedRead;
+      std::thread other([&] {
+        while (!reached) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (session)
+          FKTerminate();
+        else
+          FKTWTerminateSCAN();
+      });
+      const Listed l = scanInto(folder, "Scan001", "public.tiff", 1, 0);
+      other.join();
+      suite::twain::sane::calls().read = realRead;
+      closeSession();
+      EXPECT_EQ(l.status, kFKCancel);
+      std::vector<std::string> expected;
+      for (int i = 1; i <= during; ++i) {
+        char file[32];
+        std::snprintf(file, sizeof file, "Scan%03d.tiff", i);
+        expected.push_back(file);
+      }
+      EXPECT_EQ(l.names, expected);
+      EXPECT_EQ(folderNames(folder), expected);
+      EXPECT_EQ(bytesRead, page * during);  // no further page was fed
+    }
+  }
 }
 
 TEST_F(FeedcoreScanTest, NamesFollowOnPastTakenOnesAndPast999) {

@@ -161,7 +161,9 @@ TEST_F(FeedcoreSessionTest, CurrentAndDefaultSources) {
   ASSERT_EQ(FKGetCurrentDevice(name), 0);
   EXPECT_EQ(text(name), "Beta");
   EXPECT_EQ(name[5], 0xAA);  // nothing after the characters
-  EXPECT_EQ(FKSetCurrentDevice(Str255("Gamma")), 0);  // unknown: no change
+  EXPECT_EQ(FKSetCurrentDevice(Str255("Gamma")), -50);  // unknown: refused, no change
+  EXPECT_EQ(FKSetDefaultDevice(Str255("Gamma")), -50);
+  EXPECT_EQ(scope.manager->defaultIndex, 1u);
   FKGetCurrentDevice(name);
   EXPECT_EQ(text(name), "Beta");
   EXPECT_EQ(FKSetCurrentDevice(Str255("alpha")), 0);
@@ -256,8 +258,8 @@ TEST_F(FeedcoreSessionTest, LongNamesAndMissingPointersGetTheirCodes) {
   const std::string longName(255, 'n');
   EXPECT_EQ(FKSetCurrentDevice(Str255(longName)), 10002);
   ASSERT_EQ(FKIntialize(), 0);
-  EXPECT_EQ(FKSetCurrentDevice(Str255(longName)), 0);
-  EXPECT_EQ(FKSetDefaultDevice(Str255(longName)), 1);  // the manager has no such source
+  EXPECT_EQ(FKSetCurrentDevice(Str255(longName)), -50);  // no such source is listed
+  EXPECT_EQ(FKSetDefaultDevice(Str255(longName)), -50);
   EXPECT_EQ(FKSetDefaultDevice(nullptr), -50);
   EXPECT_EQ(FKGetDeviceName(nullptr), -50);
   EXPECT_EQ(FKGetCurrentDeviceSetting(nullptr), -50);

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <dirent.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -93,6 +95,69 @@ TEST_F(PDFEditTest, AFailedWriteLeavesNoFileBehind) {
   EXPECT_TRUE(entries(sandbox.path("ro")).empty());
   const std::vector<pdf::ImagePage> none;
   EXPECT_FALSE(pdf::writeImagePages(sandbox.path("x.pdf"), none, &error));
+}
+
+// Files written while this lives cannot grow past `bytes`: writes beyond
+// fail as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*handler_)(int);
+};
+
+// A ten-page join that runs out of room anywhere in its writing reports the
+// failure and leaves the document it would have replaced as it was, with no
+// partial file beside it.
+TEST_F(PDFEditTest, AJoinThatRunsOutOfRoomLeavesTheOldDocument) {
+  std::vector<std::string> parts;
+  for (int i = 0; i < 10; ++i)
+    parts.push_back(sandbox.write("in/p" + std::to_string(i) + ".pdf", textPdf({"Page " + std::to_string(i)})));
+  const std::string whole = sandbox.path("whole.pdf");
+  ASSERT_TRUE(pdf::mergeFiles(parts, whole));
+  struct stat st{};
+  ASSERT_EQ(::stat(whole.c_str(), &st), 0);
+  const auto size = static_cast<rlim_t>(st.st_size);
+
+  const std::string dest = sandbox.write("out/m.pdf", "old contents");
+  for (int tenth = 1; tenth <= 10; ++tenth) {
+    const rlim_t room = tenth < 10 ? size * static_cast<rlim_t>(tenth) / 10 : size - 1;
+    pdf::Error error;
+    bool merged = true;
+    {
+      const FileSizeLimit limit(room);
+      merged = pdf::mergeFiles(parts, dest, nullptr, &error);
+    }
+    EXPECT_FALSE(merged) << room;
+    EXPECT_EQ(error.code, pdf::ErrorCode::writeFailed) << room;
+    EXPECT_EQ(readAll(dest), "old contents") << room;
+    EXPECT_EQ(entries(sandbox.path("out")), std::vector<std::string>{"m.pdf"}) << room;
+  }
+
+  // The page writers alike.
+  pdf::ImagePage page{{300, 300, std::vector<std::uint32_t>(300 * 300, 0xff336699)}, 72, 72};
+  pdf::Error error;
+  bool written = true;
+  {
+    const FileSizeLimit limit(512);
+    written = pdf::writeImagePages(dest, std::span(&page, 1), &error);
+  }
+  EXPECT_FALSE(written);
+  EXPECT_EQ(readAll(dest), "old contents");
+  EXPECT_EQ(entries(sandbox.path("out")), std::vector<std::string>{"m.pdf"});
 }
 
 TEST_F(PDFEditTest, SplitWritesEachPageUnderTheNameChosenAtThatMoment) {

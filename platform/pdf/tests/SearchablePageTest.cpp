@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <regex>
 
 namespace pdf = suite::pdf;
@@ -57,15 +58,22 @@ TEST_F(SearchablePageTest, WordsAreFoundInTheirBoxesOnEveryPageGeometry) {
   struct Case {
     int sizeOption, w, h;
     double paperW, paperH;
+    double dpiX = 0, dpiY = 0;
   };
-  // Option 0: the image's size; option 1: scaled into 595 x 770; option 2: unscaled in 595 x 770.
-  const Case cases[] = {{0, 400, 300, 400, 300}, {1, 3000, 2000, 595, 770}, {1, 2000, 3000, 595, 770},
-                        {2, 500, 600, 595, 770}};
+  // Option 0: the image's size at its resolution (72 dpi where none is
+  // given); option 1: scaled into 595 x 770; option 2: at its own size in 595 x 770.
+  const Case cases[] = {{0, 400, 300, 400, 300},           {0, 850, 1100, 612, 792, 100, 100},
+                        {0, 400, 300, 200, 300, 144, 72},  {1, 3000, 2000, 595, 770},
+                        {1, 2000, 3000, 595, 770, 300, 300}, {2, 500, 600, 595, 770},
+                        {2, 500, 600, 595, 770, 144, 144}};
   for (const Case& c : cases) {
-    SCOPED_TRACE("option " + std::to_string(c.sizeOption) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+    SCOPED_TRACE("option " + std::to_string(c.sizeOption) + " " + std::to_string(c.w) + "x" + std::to_string(c.h) +
+                 " at " + std::to_string(c.dpiX) + "x" + std::to_string(c.dpiY));
     pdf::SearchablePage page;
     page.image = greyImage(c.w, c.h);
     page.sizeOption = c.sizeOption;
+    page.dpiWidth = c.dpiX;
+    page.dpiHeight = c.dpiY;
     page.textMode = 2;
     addWord(page, {"H", "é", "l", "l", "o"}, 20, 40, 12, 20);
     addWord(page, {"w", "ö", "r", "l", "d"}, 110, 40, 12, 20);
@@ -76,6 +84,15 @@ TEST_F(SearchablePageTest, WordsAreFoundInTheirBoxesOnEveryPageGeometry) {
     expectSound(out);
 
     const double zoom = pdf::pageZoomScale(c.sizeOption, c.w, c.h);
+    const double zoomX = c.sizeOption == 1 ? zoom : 72 / (c.dpiX > 0 ? c.dpiX : 72);
+    const double zoomY = c.sizeOption == 1 ? zoom : 72 / (c.dpiY > 0 ? c.dpiY : 72);
+    const auto info = runProgram("/usr/bin/pdfinfo", {out}).out;
+    double pageW = 0, pageH = 0;
+    const auto at = info.find("Page size:");
+    ASSERT_NE(at, std::string::npos) << info;
+    ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &pageW, &pageH), 2) << info;
+    EXPECT_NEAR(pageW, c.paperW, 0.01);
+    EXPECT_NEAR(pageH, c.paperH, 0.01);
     const double viewW = c.paperW, viewH = c.paperH;
     const double s = std::min((c.paperW - 20) / viewW, (c.paperH - 20) / viewH);
     const double offX = (c.paperW - s * viewW) / 2, offY = (c.paperH - s * viewH) / 2;
@@ -88,10 +105,10 @@ TEST_F(SearchablePageTest, WordsAreFoundInTheirBoxesOnEveryPageGeometry) {
     for (std::size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(words[i].text, expected[i].text);
       const double tol = 0.6;
-      EXPECT_NEAR(words[i].xMin, offX + s * expected[i].left * zoom, tol);
-      EXPECT_NEAR(words[i].xMax, offX + s * expected[i].right * zoom, tol);
-      EXPECT_NEAR(words[i].yMin, offY + s * expected[i].top * zoom, tol);
-      EXPECT_NEAR(words[i].yMax, offY + s * expected[i].bottom * zoom, tol);
+      EXPECT_NEAR(words[i].xMin, offX + s * expected[i].left * zoomX, tol);
+      EXPECT_NEAR(words[i].xMax, offX + s * expected[i].right * zoomX, tol);
+      EXPECT_NEAR(words[i].yMin, offY + s * expected[i].top * zoomY, tol);
+      EXPECT_NEAR(words[i].yMax, offY + s * expected[i].bottom * zoomY, tol);
     }
   }
 }
