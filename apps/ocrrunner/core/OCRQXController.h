@@ -19,6 +19,11 @@ struct RESULTINFOREC;
 
 class OCRQXController {
  public:
+  // The error number of an answer whose request had inputs without a
+  // result (the value 'OERR' carries), and the keyword of the list of those
+  // inputs beside the answer's direct object.
+  static constexpr std::int32_t kItemsFailedErr = -1;
+  static constexpr OSType kFailedItemsKeyword = suite::events::fourCC("fail");
   OCRQXController();
   ~OCRQXController();
   OCRQXController(const OCRQXController&) = delete;
@@ -33,6 +38,9 @@ class OCRQXController {
   std::vector<std::string> scanResultPath;
   std::vector<std::string> savedPDFList;
   std::vector<std::string> dstFilePathList;
+  // The inputs of the request in hand that gave no result (missing, damaged,
+  // or their result could not be written). Answers with a list name them.
+  std::vector<std::string> failedItems;
   std::int32_t saveOnePDF = 0;
   std::int32_t originalSize = 0;
   std::int32_t andOrUnder = 2;
@@ -149,8 +157,8 @@ class OCRQXController {
   std::string convertRTF(std::string_view sourcePath, int toSpecifiedType) const;
 
   // The scan workflows. A scan is deleted only once its result exists;
-  // otherwise it is moved into the destination under its numbered name
-  // with its own extension, listed with the results and logged. A scan
+  // otherwise it stays where it is, is logged and named in the answer's
+  // failed items, never among the results. A scan
   // whose deskew fails goes on undeskewed; one whose recognition fails
   // becomes an image-only page where a PDF is asked for.
   // 'OCRP': processImageFile, answered with 'DsSP'.

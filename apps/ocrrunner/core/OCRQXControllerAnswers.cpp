@@ -37,7 +37,14 @@ bool OCRQXController::sendList(std::uint32_t code, std::uint32_t target, const s
                                std::string_view failureLine) {
   Descriptor outer = Descriptor::list();
   outer.append(suite::events::textList(paths));
-  if (sendAnswer(AppleEvent::make(code, target, std::move(outer))) == noErr) return true;
+  AppleEvent answer = AppleEvent::make(code, target, std::move(outer));
+  // An answer whose request had inputs without a result says so beside its
+  // list: the error number, and those inputs by their paths.
+  if (!failedItems.empty()) {
+    answer.setParam(suite::events::keyErrorNumber, Descriptor::int32(kItemsFailedErr));
+    answer.setParam(kFailedItemsKeyword, suite::events::textList(failedItems));
+  }
+  if (sendAnswer(answer) == noErr) return true;
   ocrrunner::ocrLog(failureLine);
   return false;
 }

@@ -217,6 +217,7 @@ void OCRQXController::processFileForDsMergeToPDF(const suite::events::Descriptor
   andOrUnder = ocrrunner::intItem(&request, 4);
   const std::string folder = ocrrunner::textItem(&request, 5);
   std::vector<std::string> copies;
+  failedItems.clear();
   if (ocrrunner::isUsablePath(folder)) {
     for (const std::string& path : ocrrunner::pathListItem(&request, 7)) {
       if (!ocrrunner::isUsablePath(path)) continue;
@@ -225,6 +226,7 @@ void OCRQXController::processFileForDsMergeToPDF(const suite::events::Descriptor
         file = ocrAndSavePDF(path);
         if (file.empty()) {
           ocrrunner::ocrLog("No searchable PDF of " + path + "; it is left out of the merge");
+          failedItems.push_back(path);
           continue;
         }
       }
@@ -234,6 +236,7 @@ void OCRQXController::processFileForDsMergeToPDF(const suite::events::Descriptor
       if (!fs::is_regular_file(file, ec) || !fs::copy_file(file, copy, ec)) {
         ocrrunner::ocrLog("Cannot copy " + file + " to " + copy);
         fs::remove(copy, ec);
+        failedItems.push_back(path);
         continue;
       }
       copies.push_back(copy);
@@ -261,6 +264,7 @@ void OCRQXController::processFileForSaveAsPDF(const suite::events::Descriptor& r
   const bool answer = ocrrunner::boolItem(&request, 6);
   const std::vector<std::string> paths = ocrrunner::pathListItem(&request, 7);
   savedPDFList.clear();
+  failedItems.clear();
   if (!ocrrunner::isUsablePath(dest)) {
     if (answer) sendSavedPDFListToDs();
     return;
@@ -275,6 +279,7 @@ void OCRQXController::processFileForSaveAsPDF(const suite::events::Descriptor& r
     }
   }
   std::error_code ec;
+  std::vector<std::string> sources;  // the input of each of savedPDFList
   for (const std::string& path : paths) {
     if (!ocrrunner::isUsablePath(path)) continue;
     const std::string pdfPath = uniqueName(base);
@@ -292,12 +297,18 @@ void OCRQXController::processFileForSaveAsPDF(const suite::events::Descriptor& r
       written = saveDocumentFileToPDF(path, pdfPath);
     }
     // Only files that exist are listed, appended or answered.
-    if (written && fs::is_regular_file(pdfPath, ec)) savedPDFList.push_back(pdfPath);
+    if (written && fs::is_regular_file(pdfPath, ec)) {
+      savedPDFList.push_back(pdfPath);
+      sources.push_back(path);
+    } else {
+      failedItems.push_back(path);
+    }
   }
   if (saveOnePDF == 0 && !savedPDFList.empty()) {
     pdf::Error error;
     std::vector<std::size_t> skipped;
     if (pdf::mergeFiles(savedPDFList, dest, &skipped, &error)) {
+      for (const std::size_t i : skipped) failedItems.push_back(sources[i]);
       for (const std::string& part : savedPDFList) fs::remove(part, ec);
       savedPDFList = {dest};
     } else {

@@ -69,8 +69,6 @@ void removeMade(const std::string& path) {
   if (existsAt(path)) fs::remove_all(path, ec);
 }
 
-std::string extensionOf(const std::string& path) { return files::splitExtension(files::fileName(path)).second; }
-
 struct ReleaseImage {
   void operator()(QX_ZEL_TAG* image) const { qxZelRelease(image); }
 };
@@ -110,6 +108,7 @@ void OCRQXController::processImageFile(const Descriptor& request) {
   saveOnePDF = ocrrunner::intItem(&request, 10);
   originalSize = ocrrunner::intItem(&request, 11);
   dstFilePathList.clear();
+  failedItems.clear();
   // Without a destination nothing is made, and no scan is touched.
   if (!ocrrunner::isUsablePath(folder)) return;
   files::makeFolders(workDirPath);
@@ -125,6 +124,7 @@ void OCRQXController::processImageFile(const Descriptor& request) {
     if (!ocrrunner::isUsablePath(path)) continue;
     if (!isFile(path)) {
       ocrrunner::ocrLog("Scan not found: " + path);
+      failedItems.push_back(path);
       continue;
     }
     scans.push_back({path});
@@ -184,21 +184,16 @@ void OCRQXController::processImageFile(const Descriptor& request) {
       ocrrunner::ocrLog("Save PDF failed! " + error.message);
     }
   }
-  // A scan goes only once its result exists; any other is kept in the
-  // destination, so that no scan is lost.
+  // A scan goes only once its result exists; any other stays where it is
+  // and the answer names it as failed, never as a result.
   for (const Scan& scan : scans) {
     std::error_code ec;
     if (scan.resultMade) {
       fs::remove(scan.path, ec);
       continue;
     }
-    const std::string kept = numberedPath(folder, prefix, start, extensionOf(scan.path));
-    if (moveWhole(scan.path, kept)) {
-      dstFilePathList.push_back(kept);
-      ocrrunner::ocrLog("No result for " + scan.path + "; the scan is kept as " + kept);
-    } else {
-      ocrrunner::ocrLog("No result for " + scan.path + "; the scan stays where it is");
-    }
+    failedItems.push_back(scan.path);
+    ocrrunner::ocrLog("No result for " + scan.path + "; the scan stays where it is");
   }
 }
 
@@ -266,6 +261,7 @@ void OCRQXController::processFileFromDsScanAndSave(const Descriptor& request) {
   originalSize = ocrrunner::intItem(&request, 9);
   andOrUnder = ocrrunner::intItem(&request, 10);
   emptyScanResultPath();
+  failedItems.clear();
   if (!ocrrunner::isUsablePath(folder)) {
     sendScannedImageListToDs();
     return;
@@ -282,6 +278,7 @@ void OCRQXController::processFileFromDsScanAndSave(const Descriptor& request) {
     if (!ocrrunner::isUsablePath(path)) continue;
     if (!isFile(path)) {
       ocrrunner::ocrLog("Scan not found: " + path);
+      failedItems.push_back(path);
       continue;
     }
     std::string working = path;
@@ -360,13 +357,8 @@ void OCRQXController::processFileFromDsScanAndSave(const Descriptor& request) {
       fs::remove(scan.path, ec);
       continue;
     }
-    const std::string kept = uniqueName(base + "." + extensionOf(scan.path));
-    if (moveWhole(scan.path, kept)) {
-      scanResultPath.push_back(kept);
-      ocrrunner::ocrLog("No result for " + scan.path + "; the scan is kept as " + kept);
-    } else {
-      ocrrunner::ocrLog("No result for " + scan.path + "; the scan stays where it is");
-    }
+    failedItems.push_back(scan.path);
+    ocrrunner::ocrLog("No result for " + scan.path + "; the scan stays where it is");
   }
   sendScannedImageListToDs();
 }

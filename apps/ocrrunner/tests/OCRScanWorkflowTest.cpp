@@ -16,7 +16,7 @@ TEST_F(OCRScanWorkflowTest, ScannedImagesBecomeNumberedResults) {
     std::vector<std::string> present;  // in the destination before
     std::string answer;                // code and target of the answer
     std::vector<std::string> results;  // listed, in order
-    bool scansKept;  // the results are the scans themselves, moved
+    bool scansKept;  // no result: the scans stay where they are, named as failed
     int firstPages;  // pages of the first result when a PDF, else 0
     bool searchable;
   };
@@ -29,9 +29,8 @@ TEST_F(OCRScanWorkflowTest, ScannedImagesBecomeNumberedResults) {
        false, 1, false},
       {"RTF to the scanning program", true, "OCRS", 6, 2, 0, 2, {}, "TgTS to TrgL", {"Doc001.rtf", "Doc002.rtf"},
        false, 0, false},
-      // No engine: no text documents, so the scans are kept, numbered, listed.
-      {"no engine, text asked", false, "OCRS", 6, 2, 0, 2, {}, "TgTS to TrgL", {"Doc001.jpg", "Doc002.jpg"}, true, 0,
-       false},
+      // No engine: no text documents, so the scans stay and the answer names them as failed.
+      {"no engine, text asked", false, "OCRS", 6, 2, 0, 2, {}, "TgTS to TrgL", {}, true, 0, false},
       // No engine: a PDF of the images alone.
       {"no engine, PDF asked", false, "OCRP", 5, 2, 0, 2, {}, "DsSP to Ds9x", {"Doc001.pdf"}, false, 2, false},
   };
@@ -54,12 +53,23 @@ TEST_F(OCRScanWorkflowTest, ScannedImagesBecomeNumberedResults) {
     else
       controller->handleAppleEventFromTriglyToOCR(event);
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0], c.answer + " " + listed(c.results));
-    for (const std::string& r : c.results) EXPECT_TRUE(fs::exists(out(r))) << r;
-    // Every scan leaves its folder: deleted once its result exists, else moved.
-    for (const std::string& s : scans) EXPECT_FALSE(fs::exists(s)) << s;
     if (c.scansKept) {
-      for (const std::string& r : c.results) EXPECT_EQ(suite::test::readAll(out(r)), scanBytes) << r;
+      EXPECT_EQ(answers[0], c.answer + " " + listed(c.results) + " failed " +
+                                suite::events::textList(scans).describe() + " " + Descriptor::int32(-1).describe());
+    } else {
+      EXPECT_EQ(answers[0], c.answer + " " + listed(c.results));
+    }
+    for (const std::string& r : c.results) EXPECT_TRUE(fs::exists(out(r))) << r;
+    // A scan is deleted once its result exists; else it stays as it was and
+    // nothing of it lands in the destination.
+    for (const std::string& s : scans) {
+      EXPECT_EQ(fs::exists(s), c.scansKept) << s;
+      if (c.scansKept) {
+        EXPECT_EQ(suite::test::readAll(s), scanBytes) << s;
+      }
+    }
+    if (c.scansKept) {
+      EXPECT_EQ(outFiles(), std::vector<std::string>{});
     }
     if (c.firstPages > 0) {
       EXPECT_EQ(pages(out(c.results[0])), c.firstPages);

@@ -38,8 +38,14 @@ class OCRScanWorkflowTest : public suite::test::SandboxTest {
     controller = std::make_unique<ocrrunnerController>(loop, [] {});
     qx().sendAnswer = [this](const AppleEvent& event) {
       const Descriptor* d = event.directObject();
-      answers.push_back(suite::events::fourCCString(event.eventClass) + " to " +
-                        suite::events::fourCCString(event.target) + " " + (d ? d->describe() : "none"));
+      std::string line = suite::events::fourCCString(event.eventClass) + " to " +
+                         suite::events::fourCCString(event.target) + " " + (d ? d->describe() : "none");
+      // Inputs without a result, named beside the list.
+      if (const Descriptor* failed = event.param(OCRQXController::kFailedItemsKeyword)) {
+        const Descriptor* number = event.param(suite::events::keyErrorNumber);
+        line += " failed " + failed->describe() + " " + (number ? number->describe() : "no error number");
+      }
+      answers.push_back(line);
       return OSErr(noErr);
     };
     qx().openWith = [this](const std::string& path, const std::string&) {

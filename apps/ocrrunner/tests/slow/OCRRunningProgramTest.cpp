@@ -47,8 +47,10 @@ class OCRRunningProgramTest : public OCRScanWorkflowTest {
     auto& server = listeners.emplace_back(std::make_unique<ev::EventServer>(signature, loop, name));
     server->installHandler(ev::typeWildCard, ev::typeWildCard, [this](const ev::AppleEvent& e, ev::AppleEvent&) {
       const Descriptor* d = e.directObject();
-      received.push_back(ev::fourCCString(e.eventClass) + " to " + ev::fourCCString(e.target) + " " +
-                         (d ? d->describe() : "none"));
+      std::string line = ev::fourCCString(e.eventClass) + " to " + ev::fourCCString(e.target) + " " +
+                         (d ? d->describe() : "none");
+      if (const Descriptor* failed = e.param(ev::fourCC("fail"))) line += " failed " + failed->describe();
+      received.push_back(line);
       return OSErr(noErr);
     });
     ASSERT_EQ(server->start(), noErr);
@@ -86,8 +88,7 @@ TEST_F(OCRRunningProgramTest, TheScanWorkflowsAnswerFromTheRunningHelper) {
       {"deskewed into GIF", fourCC("SKEW"), 6, 0, 1, {}, "TgTS to Ds9x", {"Scan1.gif"}, 0},
   };
   const Case withoutEngine[] = {
-      {"no engine: the scans kept, numbered, listed", fourCC("OCRS"), 6, 2, 2, {}, "TgTS to TrgL", {"Doc001.jpg", "Doc002.jpg"},
-       0},
+      {"no engine: no results, the scans stay", fourCC("OCRS"), 6, 2, 2, {}, "TgTS to TrgL", {}, 0},
   };
   int round = 0;
   for (const auto& [engine, cases] : {std::pair{true, std::span<const Case>(withEngine)},
@@ -106,7 +107,9 @@ TEST_F(OCRRunningProgramTest, TheScanWorkflowsAnswerFromTheRunningHelper) {
       const bool deskew = c.code == fourCC("SKEW");
       const std::string answer = deskew ? ask(c.code, deskewRequest(sandbox.path("out"), c.type, scans[0]))
                                         : ask(c.code, scanRequest(scans, sandbox.path("out"), c.type, c.mode));
-      EXPECT_EQ(answer, c.answer + " " + listed(c.results));
+      // Scans without a result are named beside the list.
+      const std::string failed = !deskew && c.results.empty() ? " failed " + ev::textList(scans).describe() : "";
+      EXPECT_EQ(answer, c.answer + " " + listed(c.results) + failed);
       std::vector<std::string> expected = c.results;
       expected.insert(expected.end(), c.present.begin(), c.present.end());
       std::sort(expected.begin(), expected.end());
@@ -114,7 +117,8 @@ TEST_F(OCRRunningProgramTest, TheScanWorkflowsAnswerFromTheRunningHelper) {
       if (deskew) {
         EXPECT_TRUE(fs::exists(scans[0]));  // the user's image stays
       } else {
-        for (const std::string& s : scans) EXPECT_FALSE(fs::exists(s)) << s;  // deleted or moved
+        // Deleted once their results exist; without results they stay.
+        for (const std::string& s : scans) EXPECT_EQ(fs::exists(s), c.results.empty()) << s;
       }
       if (c.firstPages > 0) {
         EXPECT_EQ(pages(out(c.results[0])), c.firstPages);
