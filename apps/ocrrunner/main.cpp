@@ -30,6 +30,7 @@ int main() {
       ocrrunner::ocrLog("cannot serve the program's events");
       status = 1;
     } else {
+      controller.removeLeftoverWork();
       controller.applicationWillFinishLaunching(server);
       loop.run();
       server.stop();

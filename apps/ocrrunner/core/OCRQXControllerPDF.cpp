@@ -274,8 +274,10 @@ void OCRQXController::processFileForSaveAsPDF(const suite::events::Descriptor& r
     if (paths.size() == 1) {
       saveOnePDF = 1;
     } else {
-      base = suite::files::joinPath(suite::files::parentPath(workDirPath), "Temp.pdf");
-      suite::files::makeFolders(suite::files::parentPath(workDirPath));
+      // The per-file PDFs are working files: in the work folder, which a
+      // clean quit and the next start clear.
+      base = suite::files::joinPath(workDirPath, "Temp.pdf");
+      suite::files::makeFolders(workDirPath);
     }
   }
   std::error_code ec;
@@ -312,8 +314,12 @@ void OCRQXController::processFileForSaveAsPDF(const suite::events::Descriptor& r
       for (const std::string& part : savedPDFList) fs::remove(part, ec);
       savedPDFList = {dest};
     } else {
-      // The parts stay where they are and are answered: nothing is lost.
+      // The parts are working files: they go, and the answer names every
+      // input as failed (the inputs themselves are never touched here).
       ocrrunner::ocrLog("Save PDF failed! " + error.message);
+      for (const std::string& part : savedPDFList) fs::remove(part, ec);
+      savedPDFList.clear();
+      failedItems.insert(failedItems.end(), sources.begin(), sources.end());
     }
   }
   if (answer) sendSavedPDFListToDs();

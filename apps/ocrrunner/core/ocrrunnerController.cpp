@@ -63,6 +63,25 @@ void ocrrunnerController::initOCRWorkDir() const {
   }
 }
 
+void ocrrunnerController::removeLeftoverWork() const {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(workDirPath_, ec)) {
+    std::error_code removeError;
+    fs::remove_all(entry.path(), removeError);
+    if (removeError) ocrrunner::ocrLog("Cannot remove the leftover " + entry.path().string());
+  }
+  // Earlier runs wrote the per-file PDFs of 'OPDF' beside the work folder as
+  // Temp.pdf, Temp-1.pdf, ...
+  const std::string ds9 = suite::files::parentPath(workDirPath_);
+  for (const auto& entry : fs::directory_iterator(ds9, ec)) {
+    const std::string name = entry.path().filename().string();
+    const bool numbered = name.size() > 9 && name.starts_with("Temp-") && name.ends_with(".pdf") &&
+                          name.find_first_not_of("0123456789", 5) == name.size() - 4;
+    std::error_code typeError;
+    if ((name == "Temp.pdf" || numbered) && entry.is_regular_file(typeError)) fs::remove(entry.path(), typeError);
+  }
+}
+
 void ocrrunnerController::applicationWillFinishLaunching(suite::events::EventServer& server) {
   using Handler = OSErr (ocrrunnerController::*)(const AppleEvent&);
   const std::pair<const char*, Handler> handlers[] = {

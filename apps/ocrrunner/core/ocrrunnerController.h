@@ -27,6 +27,10 @@ class ocrrunnerController {
 
   // Creates the settings root and the work folder where nothing is yet.
   void initOCRWorkDir() const;
+  // What a run that ended without a clean quit (killed, crashed) left: the
+  // work folder's contents and the per-file PDFs of 'OPDF'. Only the one
+  // running instance calls this, when it starts.
+  void removeLeftoverWork() const;
   // The eleven handlers, in order, on `server`.
   void applicationWillFinishLaunching(suite::events::EventServer& server);
 

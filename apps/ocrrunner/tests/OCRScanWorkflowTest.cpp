@@ -3,6 +3,10 @@
 // the files opened, and what becomes of the scans.
 #include "apps/ocrrunner/tests/ScanWorkflowFixture.h"
 
+#include "platform/files/Files.h"
+
+#include <fstream>
+
 namespace {
 
 using namespace ocrrunner::test;
@@ -208,6 +212,34 @@ TEST_F(OCRScanWorkflowTest, OpenedResultsAndOnlyTheRequestsOwnFilesDeleted) {
       EXPECT_EQ(text(out(c.opened[0])).find("Café") != std::string::npos, c.recognise);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ocrrunner::test;
+
+// A run that was killed leaves working files; the next start clears them,
+// and only them.
+TEST_F(OCRScanWorkflowTest, TheNextStartClearsWhatAKilledRunLeft) {
+  const std::string work = qx().workDirPath;
+  const std::string ds9 = suite::files::parentPath(work);
+  const auto put = [](const std::string& path) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path) << "half";
+  };
+  put(work + "/tempPDFPath.pdf");
+  put(work + "/deskew-abc/page.jpg");
+  for (const char* name : {"Temp.pdf", "Temp-1.pdf", "Temp-12.pdf", "Temp-x.pdf", "Template.pdf", "Settings.plist"})
+    put(ds9 + "/" + name);
+  controller->removeLeftoverWork();
+  EXPECT_TRUE(fs::is_directory(work));
+  EXPECT_TRUE(fs::is_empty(work));
+  std::vector<std::string> kept;
+  for (const auto& e : fs::directory_iterator(ds9)) kept.push_back(e.path().filename().string());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"Settings.plist", "Temp-x.pdf", "Template.pdf", "ocrrunnerTempDir"}));
 }
 
 }  // namespace

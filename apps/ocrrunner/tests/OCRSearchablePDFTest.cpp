@@ -193,9 +193,9 @@ TEST_F(OCRSearchablePDFTest, SaveAsPDFAnswersWithTheFilesThatExist) {
       {"one file goes to the destination", true, 0, false, "out/one.pdf", {"out/one.pdf"}, {"Café"}},
       {"no engine: the scan alone", false, 0, true, "out/all.pdf", {"out/all.pdf"}, {"", ""}},
       {"kept apart", true, 1, true, "out/part.pdf", {"out/part.pdf", "out/part-1.pdf"}, {"Café"}},
-      // The destination cannot be written: the parts are kept and answered.
-      {"failed append", true, 0, true, "missing/all.pdf",
-       {"home/Temp.pdf", "home/Temp-1.pdf"}, {"Café"}},
+      // The destination cannot be written: nothing is answered as made, both
+      // inputs are named as failed, and no part stays behind.
+      {"failed append", true, 0, true, "missing/all.pdf", {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,9 +207,11 @@ TEST_F(OCRSearchablePDFTest, SaveAsPDFAnswersWithTheFilesThatExist) {
     controller.engine.setPath(c.engine ? engine : "/nonexistent/libglyphon.so");
     controller.workDirPath = sandbox.path("home/ocrrunnerTempDir");
     std::vector<std::string> answers;
+    std::string failed;
     controller.sendAnswer = [&](const suite::events::AppleEvent& event) {
       answers.push_back(suite::events::fourCCString(event.eventClass) + " " +
                         (event.directObject() ? event.directObject()->describe() : ""));
+      if (const auto* f = event.param(OCRQXController::kFailedItemsKeyword)) failed = f->describe();
       return OSErr(noErr);
     };
     const std::string scan = image(300, 100);
@@ -241,6 +243,12 @@ TEST_F(OCRSearchablePDFTest, SaveAsPDFAnswersWithTheFilesThatExist) {
       expected += std::string(i ? ", " : "") + "\"" + sandbox.path(c.answered[i]) + "\"";
     EXPECT_NE(answers[0].find(expected.substr(5)), std::string::npos) << answers[0] << "\n" << expected;
     for (const std::string& f : c.answered) EXPECT_TRUE(fs::is_regular_file(sandbox.path(f))) << f;
+    if (c.answered.empty()) {
+      EXPECT_EQ(failed, suite::events::textList(inputs).describe());
+      EXPECT_TRUE(fs::is_empty(controller.workDirPath));
+      continue;
+    }
+    EXPECT_EQ(failed, "");
     // The page texts of the first file, page by page.
     const std::string first = sandbox.path(c.answered[0]);
     const auto pages = runProgram("/usr/bin/qpdf", {"--show-npages", first}).out;
@@ -252,7 +260,7 @@ TEST_F(OCRSearchablePDFTest, SaveAsPDFAnswersWithTheFilesThatExist) {
     }
     // What was appended leaves no parts behind.
     if (c.answered.size() == 1 && c.saveOnePDF == 0 && c.bothFiles) {
-      EXPECT_FALSE(fs::exists(sandbox.path("home/Temp.pdf")));
+      EXPECT_FALSE(fs::exists(sandbox.path("home/ocrrunnerTempDir/Temp.pdf")));
     }
   }
 }
