@@ -5,7 +5,9 @@
 
 #include "platform/files/Files.h"
 
+#include <csignal>
 #include <fstream>
+#include <sys/resource.h>
 
 namespace {
 
@@ -240,6 +242,54 @@ TEST_F(OCRScanWorkflowTest, TheNextStartClearsWhatAKilledRunLeft) {
   for (const auto& e : fs::directory_iterator(ds9)) kept.push_back(e.path().filename().string());
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(kept, (std::vector<std::string>{"Settings.plist", "Temp-x.pdf", "Template.pdf", "ocrrunnerTempDir"}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ocrrunner::test;
+
+// A join of scans into one PDF that runs out of room names no document and
+// deletes no scan: the answer lists nothing and names every scan as failed.
+// Each page of its own still fits; only the joined document does not.
+TEST_F(OCRScanWorkflowTest, AJoinThatRunsOutOfRoomKeepsEveryScan) {
+  qx().engine.setPath(ocrrunner::test::installedRecordsEngine(sandbox));
+  const auto run = [&](const std::vector<std::string>& scans) {
+    answers.clear();
+    controller->handleAppleEventFromDsToOCR(
+        AppleEvent::make(fourCC("OCRP"), fourCC("OCRU"), scanRequest(scans, sandbox.path("out"), 5, 2, 0)));
+  };
+  std::vector<std::string> scans;
+  for (int i = 0; i < 4; ++i) scans.push_back(scan("w" + std::to_string(i) + ".jpg"));
+  run(scans);
+  ASSERT_EQ(answers.size(), 1u);
+  ASSERT_EQ(answers[0], "DsSP to Ds9x " + listed({"Doc001.pdf"}));
+  const auto joined = static_cast<rlim_t>(fs::file_size(out("Doc001.pdf")));
+  fs::remove(out("Doc001.pdf"));
+
+  scans.clear();
+  for (int i = 0; i < 4; ++i) scans.push_back(scan("s" + std::to_string(i) + ".jpg"));
+  std::vector<std::string> before;
+  for (const std::string& s : scans) before.push_back(suite::test::readAll(s));
+  {
+    // Files cannot grow past the joined size less one byte: writes beyond
+    // fail as on a full disk.
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = joined - 1;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    run(scans);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+  }
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], "DsSP to Ds9x " + listed({}) + " failed " + suite::events::textList(scans).describe() + " " +
+                            Descriptor::int32(-1).describe());
+  EXPECT_EQ(outFiles(), std::vector<std::string>{});
+  for (std::size_t i = 0; i < scans.size(); ++i) EXPECT_EQ(suite::test::readAll(scans[i]), before[i]) << scans[i];
 }
 
 }  // namespace
