@@ -84,7 +84,8 @@ class SaneManager final : public Manager {
     open_ = true;
     devices_.clear();
     const SANE_Device** list = nullptr;
-    if (sane_get_devices(&list, SANE_TRUE) == SANE_STATUS_GOOD && list) {
+    // Devices other machines share through the network backend count too.
+    if (sane_get_devices(&list, SANE_FALSE) == SANE_STATUS_GOOD && list) {
       std::vector<std::string> models;
       std::vector<const SANE_Device*> found;
       for (size_t i = 0; list[i]; ++i) {
