@@ -114,7 +114,8 @@ std::string mouse(QWidget* window, const std::vector<std::string>& cmd) {
   if (cmd.size() != 5) return {};
   QWidget* target = namedWidget(window, cmd[1]);
   if (!target) return {};
-  const QPointF at(std::atof(cmd[3].c_str()), std::atof(cmd[4].c_str()));
+  // Given in the window's coordinates, as the states report frames.
+  const QPointF at = target->mapFrom(window, QPointF(std::atof(cmd[3].c_str()), std::atof(cmd[4].c_str())));
   QEvent::Type type;
   Qt::MouseButtons held;
   Qt::MouseButton button = Qt::LeftButton;
@@ -128,6 +129,9 @@ std::string mouse(QWidget* window, const std::vector<std::string>& cmd) {
   } else if (cmd[2] == "release") {
     type = QEvent::MouseButtonRelease;
     held = Qt::NoButton;
+  } else if (cmd[2] == "double") {
+    type = QEvent::MouseButtonDblClick;
+    held = Qt::LeftButton;
   } else {
     return {};
   }

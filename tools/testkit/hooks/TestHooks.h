@@ -63,9 +63,10 @@ struct HookProgram {
 // the program's own verbs:
 //   click <name>           clicks the button of that object name
 //   type <name> <text>     types the text into the widget of that name
-//   mouse <name> press|drag|release <x> <y>   the left button pressed, moved
-//                          held, or released at (x, y) of the named widget
-//                          ("window" names the window itself)
+//   mouse <name> press|drag|release|double <x> <y>   the left button
+//                          pressed, moved held, released or double-clicked at
+//                          (x, y) in the window's coordinates, delivered to
+//                          the named widget ("window": the window itself)
 //   panel ok <path>...     the answer of the next open or save panel
 //   panel cancel           (queued; a panel with nothing queued is cancelled)
 //   dialog [<field>=<text>]... <button>   the answer of the next modal
