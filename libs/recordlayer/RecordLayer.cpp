@@ -584,6 +584,8 @@ extern "C" int qxSetCurrentDataBase(sqlite3* db) {
   return 0;
 }
 
+extern "C" sqlite3* qxGetCurrentDataBase(void) { return g_DataBase; }
+
 extern "C" int qxCommitDataBase(sqlite3* db) {
   if (!db) return -1;
   if (sqlite3_get_autocommit(db)) return SQLITE_OK;

@@ -87,6 +87,9 @@ int qxBeginChanges(sqlite3* db);
 int qxEndChanges(sqlite3* db, int keep);
 // 0, or -1 when given none (the current connection is then unchanged).
 int qxSetCurrentDataBase(sqlite3* db);
+// The current connection (NULL for none), so that a component working on a
+// file of its own can hand the connection back to its caller afterwards.
+sqlite3* qxGetCurrentDataBase(void);
 // Commits the connection's open transaction, if any. 0, or SQLite's code of
 // the failed commit; the changes then stay pending and a later commit retries.
 int qxCommitDataBase(sqlite3* db);
