@@ -1,0 +1,109 @@
+// Vistrel, the viewer: one window, started by the main application, which
+// hands it files by event; it starts the recognition helper and asks it to
+// quit when it ends.
+#include "apps/vistrel/app/VtMainWindow.h"
+#include "apps/vistrel/app/VtTestHooks.h"
+#include "apps/vistrel/app/VtWorkDir.h"
+#include "apps/vistrel/core/VtAppController.h"
+#include "apps/vistrel/db/VtStampReaderAndWriter.h"
+#include "platform/events/Events.h"
+#include "platform/files/Files.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Localizable.h"
+#include "tools/testkit/hooks/TestHooks.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QMetaObject>
+#include <QUrl>
+
+namespace {
+
+bool japaneseInterface() { return suite::ui::localizedString("CurrentSystemLanguage") == "Lan_Japanese"; }
+
+class Delegate : public suite::ui::ApplicationDelegate {
+ public:
+  Delegate(VtAppController& controller, suite::ui::Application& app) : controller_(controller), app_(app) {}
+
+  void applicationWillFinishLaunching() override {
+    controller_.applicationWillFinishLaunching(app_.eventManager());
+    // The untitled document and its window.
+    const std::string settings = initVistrelWorkDir();
+    auto windowController = std::make_unique<VtWindowController>(settings, japaneseInterface());
+    VtDBManager* db = windowController->vtDBMgr();
+    controller_.stampTitles = [&controller = controller_] {
+      VtWindowController* c = controller.currentWindowController();
+      VtDBManager* m = c ? c->vtDBMgr() : nullptr;
+      if (!m) return std::vector<std::string>{};
+      return VtStampReaderAndWriter(*m).createStampTitleNameListFromDB();
+    };
+    auto document = std::make_unique<VtDocument>(std::move(windowController), [](std::function<void()> work) {
+      QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+    });
+    document->start(app_.reactor());
+    controller_.openUntitledDocument(std::move(document));
+    window_ = std::make_unique<VtMainWindow>(
+        controller_, suite::files::preferencesFolder() + "/Dossimo Preferences/Ds9/DsSetting/Settings/currentWindowStatus.plist");
+    controller_.menusChanged = [this] { window_->rebuildMenus(); };
+    window_->onClosed = [this] {
+      QMetaObject::invokeMethod(qApp, [this] { app_.terminate(); }, Qt::QueuedConnection);
+    };
+    installVtTestHooks(app_.eventManager(), controller_, *window_);
+    window_->show();
+    database_ = db;
+  }
+  void applicationDidFinishLaunching() override {
+    controller_.applicationDidFinishLaunching();
+    // A database that cannot be used is left alone; the user hears of it once.
+    if (database_ && !database_->available())
+      suite::ui::runAlertPanel(
+          " ", database_->condition() == VtDBManager::Condition::busy ? "VtDataBaseBusy" : "VtDataBaseDamaged", "OK");
+    if (window_) {
+      window_->raise();
+      window_->activateWindow();
+    }
+  }
+  bool applicationShouldTerminate() override { return controller_.applicationShouldTerminate(); }
+  bool applicationShouldTerminateAfterLastWindowClosed() override { return true; }
+  // Files arrive only by 'vTrL'.
+  void openFiles(const std::vector<std::string>&) override {}
+
+  void closeWindow() { window_.reset(); }
+
+ private:
+  VtAppController& controller_;
+  suite::ui::Application& app_;
+  std::unique_ptr<VtMainWindow> window_;
+  VtDBManager* database_ = nullptr;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  suite::ui::Application app(argc, argv, "Vistrel", VtAppController::kSignature, VtAppController::kProcessName);
+  // A second copy ends at once, before it touches any file.
+  if (app.registerInstance() != noErr) return 0;
+  auto alertScript = suite::testhooks::makeAlertScriptFromEnvironment("VISTREL_ALERT_SCRIPT");
+
+  VtAppController controller([](const std::string& key) { return suite::ui::localizedString(key); });
+  controller.launchOCRHelper();
+  controller.awakeFromNib(japaneseInterface());
+  controller.terminate = [&app] {
+    QMetaObject::invokeMethod(qApp, [&app] { app.terminate(); }, Qt::QueuedConnection);
+  };
+  controller.openURL = [](const std::string& url) {
+    const QString u = QString::fromStdString(url);
+    QDesktopServices::openUrl(u.startsWith('/') ? QUrl::fromLocalFile(u) : QUrl(u));
+  };
+  controller.writeCommentFromResult = [](const std::string& result, const std::string& source) {
+    writeSelectionOCRResultToSpotlightComments(result, source);
+  };
+  suite::testhooks::quitCleanlyOnTermination(app);
+
+  Delegate delegate(controller, app);
+  const int rc = app.run(delegate);
+  delegate.closeWindow();
+  return rc;
+}

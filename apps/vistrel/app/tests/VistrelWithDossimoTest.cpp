@@ -1,0 +1,125 @@
+// The viewer as the main application starts it: two pictures opened from
+// Dossimo's window reach Vistrel's window controller; quitting the viewer
+// brings Dossimo's window back, and the helper lives as long as a client runs.
+#include "apps/dossimo/core/AppController.h"
+#include "apps/dossimo/core/DsEnvironment.h"
+#include "apps/vistrel/app/tests/ProgramEvents.h"
+#include "platform/events/Events.h"
+#include "platform/process/Process.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace ev = suite::events;
+using namespace std::chrono_literals;
+
+namespace {
+
+using vttest::kDossimo;
+using vttest::kHelper;
+using vttest::kViewer;
+using vttest::msSince;
+using vttest::waitFor;
+
+class VistrelWithDossimoTest : public suite::test::SandboxTest {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+  }
+  void SetUp() override {
+    ::setenv("DOSSIMO_TEST_HOOKS", "1", 1);
+    ::setenv("VISTREL_TEST_HOOKS", "1", 1);
+  }
+  void TearDown() override {
+    for (pid_t* pid : {&dossimo_}) {
+      if (*pid > 0) {
+        ::kill(*pid, SIGKILL);
+        ::waitpid(*pid, nullptr, 0);
+      }
+    }
+    for (const auto& p : suite::process::runningProcesses())
+      if ((p.signature == kHelper || p.signature == kViewer) && p.programPath.rfind(suite::test::buildDir(), 0) == 0)
+        ::kill(p.pid, SIGKILL);
+    ::unsetenv("DOSSIMO_TEST_HOOKS");
+    ::unsetenv("VISTREL_TEST_HOOKS");
+  }
+  static std::string hook(OSType target, const char (&code)[5], const std::vector<std::string>& command) {
+    return vttest::hook(target, ev::fourCC(code), command);
+  }
+  static QJsonObject state(OSType target, const char (&code)[5]) { return vttest::state(target, ev::fourCC(code)); }
+
+  pid_t dossimo_ = -1;
+};
+
+TEST_F(VistrelWithDossimoTest, TwoPicturesOpenedFromDossimoReachTheViewerAndTheWindowComesBack) {
+  const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
+  const std::string lib = env.myDossimoFolder().substr(sandbox.root().size() + 1);
+  std::vector<std::string> pictures;
+  for (int i = 0; i < 2; ++i) {
+    const std::string rel = lib + "/p" + std::to_string(i) + ".png";
+    sandbox.write(rel, "");
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor::fromHsv(i * 120, 200, 200));
+    ASSERT_TRUE(picture.save(QString::fromStdString(sandbox.path(rel)), "PNG"));
+    pictures.push_back(sandbox.path(rel));
+  }
+  const std::string program = suite::test::buildDir() + "/bin/Dossimo";
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  ASSERT_EQ(::posix_spawn(&dossimo_, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  ASSERT_TRUE(suite::process::waitUntilServing(kDossimo, 60s));
+  ASSERT_EQ(hook(kDossimo, "DsTH", {"idle"}), "idle");
+
+  // Both cells selected, then a double click on one: the viewer opens them (no recognition).
+  ASSERT_EQ(hook(kDossimo, "DsTH", {"cellclick", "0"}), "ran");
+  ASSERT_EQ(hook(kDossimo, "DsTH", {"cellclick", "1", "shift"}), "ran");
+  const QJsonObject pic = state(kDossimo, "DsTH")["cells"].toArray()[1].toObject()["picture"].toObject();
+  const int x = pic["x"].toInt() + pic["width"].toInt() / 2, y = pic["y"].toInt() + pic["height"].toInt() / 2;
+  ASSERT_EQ(hook(kDossimo, "DsTH", {"mouse", "thumbnailView", "double", std::to_string(x), std::to_string(y)}), "ran");
+  ASSERT_TRUE(suite::process::waitUntilServing(kViewer, 60s));
+  ASSERT_TRUE(waitFor([&] { return state(kViewer, "VtTH")["files"].toArray().size() == 2; }));
+  const QJsonObject viewer = state(kViewer, "VtTH");
+  std::vector<std::string> files;
+  for (const auto& f : viewer["files"].toArray()) files.push_back(f.toString().toStdString());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, pictures);
+  EXPECT_FALSE(viewer["ocr"].toBool());
+  EXPECT_GE(viewer["language"].toInt(), 0);
+  EXPECT_LE(viewer["language"].toInt(), 12);
+  ASSERT_TRUE(waitFor([&] { return !state(kDossimo, "DsTH")["visible"].toBool(); }));
+  ASSERT_TRUE(suite::process::waitUntilServing(kHelper, 60s));
+
+  // The viewer quits: it asks the helper to quit, which stays for Dossimo; Dossimo's window comes back.
+  ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(ev::fourCC("aevt"), ev::fourCC("quit"), kViewer, ev::Descriptor::list())),
+            noErr);
+  ASSERT_TRUE(suite::process::waitUntilGone(kViewer, 60s));
+  const auto viewerGone = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waitFor([&] { return state(kDossimo, "DsTH")["visible"].toBool(); }));
+  RecordProperty("dossimoWindowBackAfterMs", std::to_string(msSince(viewerGone)));
+  std::this_thread::sleep_for(2500ms);  // past the helper's one-second look at its clients
+  EXPECT_TRUE(suite::process::isRunning(kHelper));
+
+  // Dossimo quits: the helper goes with it.
+  ASSERT_EQ(vttest::quitAndWait(kDossimo, dossimo_), 0);
+  const auto dossimoGone = std::chrono::steady_clock::now();
+  EXPECT_TRUE(suite::process::waitUntilGone(kHelper, 30s));
+  RecordProperty("helperGoneAfterDossimoMs", std::to_string(msSince(dossimoGone)));
+}
+
+}  // namespace
