@@ -27,7 +27,7 @@ bool folderID(std::string_view path, int16_t* vRefNum, int32_t* dirID);
 #ifdef __cplusplus
 extern "C" {
 #endif
-/* The spec of `name` in the folder of that volume and directory id (an empty
+/* The FSSpec of `name` in the folder of that volume and directory id (an empty
  * name: the folder itself). dirNFErr when the folder is not known or has gone;
  * otherwise as FSPathMakeSpec (fnfErr for an item that does not exist). */
 OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, const char* name, FSSpec* spec);

@@ -1,6 +1,8 @@
 // Text of the engine: UTF-16 units, kept as UTF-8 in the file.
 #include "platform/valentina/Valentina.h"
 
+#include "platform/unicode/Utf8.h"
+
 namespace fbl {
 
 namespace {
@@ -8,23 +10,6 @@ constexpr char16_t kReplacement = 0xFFFD;
 bool isHigh(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLow(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-void put(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 void put16(std::u16string& out, char32_t c) {
   if (c >= 0x10000) {
@@ -100,10 +85,10 @@ std::string Utf16ToStorage(std::u16string_view units) {
   for (std::size_t i = 0; i < units.size(); ++i) {
     char32_t u = units[i];
     if (isHigh(u) && i + 1 < units.size() && isLow(units[i + 1])) {
-      put(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      suite::unicode::appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
       ++i;
     } else {
-      put(out, u);  // an unpaired surrogate keeps its own three bytes
+      suite::unicode::appendUtf8(out, u);  // an unpaired surrogate keeps its own three bytes
     }
   }
   return out;

@@ -1,5 +1,7 @@
 #include "apps/vistrel/db/VtDBManager.h"
 
+#include "platform/unicode/Utf8.h"
+
 #include "libs/recordlayer/RecordLayer.h"
 #include "platform/plist/Plist.h"
 
@@ -79,23 +81,7 @@ int32_t getInt32(const unsigned char* at) {
                               static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24);
 }
 
-void appendUTF8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+using suite::unicode::appendUtf8;
 
 // Code points of UTF-8 text; a malformed sequence reads as U+FFFD.
 std::u32string codePoints(const std::string& s) {
@@ -169,11 +155,11 @@ std::string vtDecodeUTF16(const unsigned char* bytes, std::size_t length) {
       const uint16_t low = unitAt(i);
       if (low >= 0xDC00 && low <= 0xDFFF) {
         i += 2;
-        appendUTF8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (low - 0xDC00));
+        appendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (low - 0xDC00));
         continue;
       }
     }
-    appendUTF8(out, (u >= 0xD800 && u <= 0xDFFF) ? U'\uFFFD' : char32_t(u));
+    appendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? U'\uFFFD' : char32_t(u));
   }
   return out;
 }

@@ -109,7 +109,7 @@ class ThumbsmithTest : public suite::test::SandboxTest {
 };
 
 TEST_F(ThumbsmithTest, ALargeJpegComesBackAtItsOwnProportionsLikeItsReduction) {
-  if (::access(kConvert, X_OK) != 0) GTEST_SKIP() << "ImageMagick is not installed";
+  ASSERT_EQ(::access(kConvert, X_OK), 0) << "ImageMagick is missing: run scripts/deps.sh";
   const auto source = tn::encodePng(pattern(2000, 1000), {});
   const std::string png = sandbox.write("src.png", std::string(source.begin(), source.end()));
   const std::string jpeg = sandbox.path("docs/photo.jpg");
@@ -137,7 +137,7 @@ TEST_F(ThumbsmithTest, ALargeJpegComesBackAtItsOwnProportionsLikeItsReduction) {
 }
 
 TEST_F(ThumbsmithTest, PicturesAndSvgGetPreviewsGioCallsValid) {
-  if (::access(kConvert, X_OK) != 0 || ::access(kGio, X_OK) != 0) GTEST_SKIP() << "ImageMagick or gio is missing";
+  ASSERT_TRUE(::access(kConvert, X_OK) == 0 && ::access(kGio, X_OK) == 0) << "ImageMagick or gio is missing: run scripts/deps.sh";
   const auto pic = tn::encodePng(pattern(400, 300), {});
   const std::string png = sandbox.write("docs/a picture \xC3\xA9.png", std::string(pic.begin(), pic.end()));
   const std::string jpeg = sandbox.path("docs/b #1 100%.jpg");
@@ -298,7 +298,7 @@ TEST_F(ThumbsmithTest, ManyThreadsAskAtOnce) {
 }
 
 TEST(ThumbsmithLibrary, ExportsOnlyItsTwoEntryPoints) {
-  if (::access("/usr/bin/nm", X_OK) != 0) GTEST_SKIP() << "nm is not installed";
+  ASSERT_EQ(::access("/usr/bin/nm", X_OK), 0) << "nm (binutils) is missing: run scripts/deps.sh";
   const auto r = runProgram("/usr/bin/nm", {"-D", "--defined-only", THUMBSMITH_LIBRARY});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::set<std::string> functions;

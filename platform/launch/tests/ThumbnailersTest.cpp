@@ -55,9 +55,10 @@ TEST_F(ThumbnailersTest, FieldCodesAreFilledIntoArgumentsNeverSplittingThem) {
   const auto t = launch::thumbnailerForContentType("a/b");
   ASSERT_TRUE(t);
   const std::string input = "/x/a b; rm -rf / $(id) \"q\" %u.png";
-  const auto argv = launch::thumbnailerArguments(*t, input, "file:///x/a%20b", "/tmp/o.png", 256);
+  const std::string output = sandbox.path("o.png");  // only named, never written
+  const auto argv = launch::thumbnailerArguments(*t, input, "file:///x/a%20b", output, 256);
   ASSERT_TRUE(argv);
-  EXPECT_EQ(*argv, (std::vector<std::string>{"/opt/my thumb", "--in=" + input, "--uri file:///x/a%20b", "/tmp/o.png",
+  EXPECT_EQ(*argv, (std::vector<std::string>{"/opt/my thumb", "--in=" + input, "--uri file:///x/a%20b", output,
                                              "-s", "256", "100%"}));
   const std::pair<const char*, bool> lines[] = {
       {"Exec=/bin/t %f %o", false},        // a code thumbnailers do not have

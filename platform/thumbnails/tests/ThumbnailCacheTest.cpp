@@ -186,7 +186,7 @@ TEST(ThumbnailPixels, ReductionKeepsProportionsAndAverages) {
 // GLib reads the same cache: it must find what we wrote and call it valid,
 // for a name with a space and a non-ASCII letter too.
 TEST_F(ThumbnailCacheTest, GioFindsOurThumbnailsValid) {
-  if (::access("/usr/bin/gio", X_OK) != 0) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
+  ASSERT_EQ(::access("/usr/bin/gio", X_OK), 0) << "gio (libglib2.0-bin) is missing: run scripts/deps.sh";
   for (const std::string name : {"plain.txt", "with space \xC3\xA9.txt", "hash#percent%.txt"}) {
     tn::Source s = source("docs/" + name);
     ASSERT_TRUE(tn::store(tn::CacheSize::large, s, filled(64, 64, 0xFF00FF00u), {"text/plain", "test"}));
