@@ -287,8 +287,13 @@ class Maker {
     if (!makeCompanionFolders(error)) return false;
     for (const QJsonValue& s : desc_["stamps"].toArray())
       if (!stamp(s.toObject(), error)) return false;
+    // As the old programs built it: the volume's record, then one record a
+    // folder from the volume's root down to the library's root, which holds
+    // the described folders.
+    fbl::REC_ID top = 0;
+    if (desc_["volumeRecords"].toBool() && !volumeChain(top, error)) return false;
     for (const QJsonValue& f : desc_["folders"].toArray())
-      if (!folder(f.toObject(), root_, 0, error)) return false;
+      if (!folder(f.toObject(), root_, top, error)) return false;
     for (auto& [fileID, annos] : pendingAnnotations_)
       for (const QJsonObject& a : annos)
         if (!annotation(fileID, a, error)) return false;
@@ -488,6 +493,49 @@ class Maker {
     }
     for (const QJsonValue& sub : d["folders"].toArray())
       if (!folder(sub.toObject(), path, id, error)) return false;
+    return true;
+  }
+
+  bool volumeChain(fbl::REC_ID& top, std::string& error) {
+    const std::string root = suite::files::normalizePath(root_);
+    const std::string mount = suite::files::mountPoint(root);
+    if (mount.empty()) {
+      error = "no volume holds " + root;
+      return false;
+    }
+    std::vector<std::pair<QString, std::string>> chain{
+        {QString::fromStdString(suite::files::volumeName(mount)), mount}};
+    std::string rest = root.substr(mount.size());
+    std::string at = mount;
+    for (std::size_t start = 0; start <= rest.size();) {
+      std::size_t end = rest.find('/', start);
+      if (end == std::string::npos) end = rest.size();
+      if (end > start) {
+        std::string name = rest.substr(start, end - start);
+        at = suite::files::joinPath(at, name);
+        chain.emplace_back(QString::fromStdString(name), at);
+      }
+      start = end + 1;
+    }
+    fbl::REC_ID parent = 0;
+    QJsonArray ancestors;
+    for (const auto& [name, path] : chain) {
+      FSSpec spec{};
+      FSPathMakeSpec(path.c_str(), &spec);
+      std::map<std::string, Value> v = itemFields(name, spec, parent);
+      v["FileType"] = num(importer::kFileTypeFolder);
+      v["NextID"] = num(0);
+      fbl::REC_ID id = w_.add(importer::kObjectTableName, v);
+      if (id == 0) {
+        error = "cannot add the folder " + path;
+        return false;
+      }
+      w_.set(importer::kObjectTableName, id, {{"My RecID", num(id)}});
+      ancestors.append(QJsonObject{{"path", QString::fromStdString(path)}, {"record", static_cast<qint64>(id)}});
+      parent = id;
+    }
+    manifest_["ancestors"] = ancestors;
+    top = parent;
     return true;
   }
 

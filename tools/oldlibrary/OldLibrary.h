@@ -6,6 +6,7 @@
 // Description (every key optional):
 //   { "version": 8 | 7,
 //     "root": folder of the file tree (relative: under $HOME),
+//     "volumeRecords": true: records of the volume and of each folder down to the root,
 //     "folders": [ { "name": "...", "folders": [...],
 //                    "files": [ { "name": "a.jpg",
 //                                 "kind": "jpeg" | "tiff" | "bmp" | "png" | "pdf" | "text" | "bytes",

@@ -13,6 +13,7 @@
 #include "platform/powerplant/LArray.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace importer {
@@ -98,6 +99,12 @@ class DsDBManager {
   bool DeleteAllAnnotationsInFile(const FSSpec& file);
   bool DeleteAllAnnotationsInFile(const FSSpec& file, std::uint8_t onePageOnly, std::int16_t page);
   static bool GetVolRefByVolName(HFSUniStr255 name, FSRef* ref);
+
+  // The folder tree into the library database at `libraryPath` (written
+  // whole or not at all): 1 when the export ran, 0 when the "Object" table
+  // offered nothing to walk, -1 when the library database could not be
+  // written. Defined with the import runs.
+  int ImportUBDatabaseToDs9(const std::string& libraryPath);
 
  private:
   fbl::ERR_TYPE openOrCreate(const FSSpec& file);

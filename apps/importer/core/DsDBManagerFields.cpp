@@ -175,7 +175,18 @@ bool DsDBManager::GetFileSpecByID(fbl::REC_ID id, FSSpec& spec) {
   return true;
 }
 
-bool DsDBManager::GetFileSpecByOldID(fbl::REC_ID id, FSSpec& spec) { return GetFileSpecByID(id, spec); }
+bool DsDBManager::GetFileSpecByOldID(fbl::REC_ID id, FSSpec& spec) {
+  // A folder id this process has met resolves at once; any other (a fresh
+  // run, another machine's ids) through the record's name in its folder,
+  // else the chain of names from the volume down.
+  if (GetFileSpecByID(id, spec)) return true;
+  FSRef ref{};
+  if (!GetFileRefByID(id, ref)) return false;
+  FSSpec out{};
+  if (FSPathMakeSpec(ref.path, &out) != noErr) return false;
+  spec = out;
+  return true;
+}
 
 bool DsDBManager::GetFileRefByID(fbl::REC_ID id, FSRef& ref) {
   DsObjectTable& t = database_.objectTable;

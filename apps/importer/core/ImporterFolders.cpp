@@ -18,6 +18,7 @@ namespace importer {
 namespace {
 
 bool gHelperRules = false;
+std::string gDs8Override;
 
 bool isFolder(const std::string& path) {
   struct stat st{};
@@ -41,6 +42,7 @@ FSSpec child(const FSSpec& parent, const char* name, bool make) {
 }  // namespace
 
 void SetHelperFolderRules(bool helper) { gHelperRules = helper; }
+void SetDs8PreferencesFolder(const std::string& path) { gDs8Override = path; }
 
 bool IsEmptySpec(const FSSpec& spec) { return spec.path[0] == 0; }
 
@@ -51,7 +53,14 @@ FSSpec GetUserPreferenceFSSpec() {
 }
 
 FSSpec GetDsPrefenceSpec() { return child(GetUserPreferenceFSSpec(), kDsPreferencesName, true); }
-FSSpec GetDs8PrefenceSpec() { return child(GetDsPrefenceSpec(), kDs8PreferencesName, gHelperRules); }
+FSSpec GetDs8PrefenceSpec() {
+  if (!gDs8Override.empty()) {
+    FSSpec out{};
+    if (isFolder(gDs8Override)) FSPathMakeSpec(gDs8Override.c_str(), &out);
+    return out;
+  }
+  return child(GetDsPrefenceSpec(), kDs8PreferencesName, gHelperRules);
+}
 FSSpec GetDataBaseTempFolder() { return child(GetDs8PrefenceSpec(), kDs8DataBaseName, gHelperRules); }
 FSSpec GetDsStampDBFolder() { return child(GetDataBaseTempFolder(), kStampZELName, true); }
 FSSpec GetDsUB8StampZELFolder() { return child(GetDataBaseTempFolder(), kStampZELName, false); }

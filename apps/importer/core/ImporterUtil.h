@@ -31,6 +31,10 @@ inline constexpr const char* kDs7PpcDataBaseName = "Ds7DataBase";
 // folders when missing and not GetCurrentSettingTempFolder's; the importer
 // the other way round.
 void SetHelperFolderRules(bool helper);
+// While set, the folder that stands for "Ds8UBPreferences" (and so holds
+// the version 8 database, its sounds, stamps and OCR results): a helper's
+// private work folder. Empty puts the user's own folder back.
+void SetDs8PreferencesFolder(const std::string& path);
 
 FSSpec GetUserPreferenceFSSpec();
 FSSpec GetDsPrefenceSpec();

@@ -1,0 +1,199 @@
+// Imports by database type: the lookups of the old databases, the
+// automatic detection, the helpers that convert version 7 libraries, and
+// the version 8 import.
+#include "apps/importer/import/CAppearanceApp.h"
+
+#include "apps/importer/core/DsDBManager.h"
+#include "apps/importer/core/ImporterUtil.h"
+#include "apps/importer/import/ExportToLibrary.h"
+#include "platform/events/Log.h"
+#include "platform/events/Send.h"
+#include "platform/files/Catalog.h"
+#include "platform/files/Files.h"
+#include "platform/powerplant/UModalDialogs.h"
+#include "platform/process/Process.h"
+
+namespace importer {
+
+namespace ev = suite::events;
+namespace files = suite::files;
+
+namespace {
+
+// The helper's work folders lie in "Dossimo Preferences" under this prefix.
+constexpr const char* kWorkFolderPrefix = ".ImportDsOldData-work-";
+
+// A database counts when its folder holds the main file and its three companions.
+bool databaseIn(const FSSpec& folder, FSSpec& out) {
+  long id = 0;
+  if (IsEmptySpec(folder) || !GetFolderID(folder, id)) return false;
+  FSSpec file = OldDatabaseSpec(folder);
+  if (!OldDatabaseIsComplete(file)) return false;
+  out = file;
+  return true;
+}
+
+}  // namespace
+
+bool CAppearanceApp::GetDs8UBDBSpec(FSSpec& out) { return databaseIn(GetDataBaseTempFolder(), out); }
+
+bool CAppearanceApp::GetDs7UBDBSpec(FSSpec& out) { return databaseIn(GetDs7UBDataBase(), out); }
+
+bool CAppearanceApp::GetDs7PPCDBSpec(FSSpec& out) {
+  FSSpec folder{};
+  if (GetDs7PPCDBTempFolder(folder) != noErr) return false;
+  return databaseIn(folder, out);
+}
+
+OSErr CAppearanceApp::GetDs7PPCDBTempFolder(FSSpec& out) {
+  FSSpec prefs = GetDsPrefenceSpec();
+  long id = 0;
+  if (IsEmptySpec(prefs) || !GetFolderID(prefs, id)) return fnfErr;
+  OSErr err = FSMakeSpecInFolder(prefs.path, kDs7PpcDataBaseName, &out);
+  if (err == noErr && !files::isDirectory(out.path)) err = dirNFErr;
+  return err;
+}
+
+void CAppearanceApp::ImportDataBaseManager() {
+  FSSpec file{};
+  if (GetDs8UBDBSpec(file)) {
+    ImportUB8DBSpec(file);
+    return;
+  }
+  if (GetDs7UBDBSpec(file)) {
+    ImportUB7DBSpec(file);
+    DossimoMonitorSubAPP(kUBHelperSignature);
+  } else if (GetDs7PPCDBSpec(file)) {
+    ImportPPC7DBSpec(file);
+    DossimoMonitorSubAPP(kPPCHelperSignature);
+  }
+}
+
+void CAppearanceApp::ImportDBByType(std::int16_t type) {
+  FSSpec file{};
+  switch (type) {
+    case kTypePPC7:
+      if (!GetDs7PPCDBSpec(file)) return;
+      ImportPPC7DBSpec(file);
+      DossimoMonitorSubAPP(kPPCHelperSignature);
+      return;
+    case kTypeUB7:
+      if (!GetDs7UBDBSpec(file)) return;
+      ImportUB7DBSpec(file);
+      DossimoMonitorSubAPP(kUBHelperSignature);
+      return;
+    case kTypeUB8:
+      if (GetDs8UBDBSpec(file)) ImportUB8DBSpec(file);
+      return;
+    default:
+      ImportDataBaseManager();
+  }
+}
+
+std::int16_t CAppearanceApp::ImportUB7DBSpec(FSSpec file) {
+  if (GetAppInProcess(kDs7Signature) || GetAppInProcess(kDs8Signature)) {
+    UModalAlerts::CautionAlert(kAlertMainProgramRunning);
+    return 255;
+  }
+  SentToImportDBApp(file);
+  return 0;
+}
+
+std::int16_t CAppearanceApp::ImportPPC7DBSpec(FSSpec file) {
+  if (GetAppInProcess(kDs7Signature) || GetAppInProcess(kDs8Signature)) {
+    UModalAlerts::CautionAlert(kAlertMainProgramRunning);
+    return 255;
+  }
+  SentToImportPPCDBApp(file);
+  return 0;
+}
+
+bool CAppearanceApp::SentToImportDBApp(FSSpec file) {
+  return sendRequest(file, kUBHelperSignature, kImporterName, {"--helper"}, kUBRequestID, MakeUBRequest(file));
+}
+
+bool CAppearanceApp::SentToImportPPCDBApp(FSSpec file) {
+  return sendRequest(file, kPPCHelperSignature, kPPCHelperName, {}, kPPCRequestID, MakePPCRequest(file));
+}
+
+bool CAppearanceApp::sendRequest(const FSSpec& /*file*/, OSType signature, const char* program,
+                                 const std::vector<std::string>& args, OSType eventID,
+                                 std::vector<std::uint8_t> bytes) {
+  // The helper's result goes into a folder of its own, never into the
+  // user's version 8 folder.
+  if (workFolder_.empty()) {
+    FSSpec prefs = GetDsPrefenceSpec();
+    if (IsEmptySpec(prefs)) return false;
+    workFolder_ = files::makeTemporaryFolder(prefs.path, kWorkFolderPrefix);
+    if (workFolder_.empty()) return false;
+  }
+  if (!suite::process::isRunning(signature)) {
+    if (suite::process::launchProgram(program, args) != noErr) {
+      ev::logLine(std::string("ImportDsOldData: cannot start ") + program);
+      UModalAlerts::CautionAlert(kAlertHelperDidNotStart);
+      return false;
+    }
+  }
+  if (!suite::process::waitUntilServing(signature, waits_.serve)) {
+    ev::logLine(std::string("ImportDsOldData: ") + program + " does not answer");
+    UModalAlerts::CautionAlert(kAlertHelperDidNotStart);
+    return false;
+  }
+  ev::AppleEvent request = ev::AppleEvent::make(kRequestClass, eventID, signature,
+                                                ev::Descriptor::raw(kRequestDataType, bytes));
+  request.setParam(kWorkFolderKeyword, ev::Descriptor::path(workFolder_));
+  if (OSErr err = ev::sendEvent(request, ev::kAENoReply); err != noErr) {
+    ev::logLine(std::string("ImportDsOldData: the request to ") + program + " failed (" + std::to_string(err) + ")");
+    UModalAlerts::CautionAlert(kAlertHelperDidNotStart);
+    return false;
+  }
+  helperSent_ = true;
+  return true;
+}
+
+void CAppearanceApp::DossimoMonitorSubAPP(unsigned long signature) {
+  // Nothing was asked of a helper (a main program ran, or it did not
+  // start): there is nothing to wait for and nothing to import.
+  if (!helperSent_) return;
+  if (!suite::process::waitUntilGone(static_cast<OSType>(signature), waits_.end)) {
+    ev::logLine("ImportDsOldData: the helper did not end in time");
+    UModalAlerts::CautionAlert(kAlertHelperDidNotEnd);
+    return;
+  }
+  // The helper's result, in the work folder that stands for the version 8 folder.
+  SetDs8PreferencesFolder(workFolder_);
+  FSSpec file{};
+  if (GetDs8UBDBSpec(file)) ImportUB8DBSpec(file);
+}
+
+void CAppearanceApp::ImportUB8DBSpec(const FSSpec& file) {
+  ev::logLine("isFound");
+  FSSpec spec{};
+  FSPathMakeSpec(file.path, &spec);
+  // The manager would make a new database where none is: only a whole one
+  // is opened.
+  if (!OldDatabaseIsComplete(spec)) {
+    UModalAlerts::CautionAlert(kAlertLibraryUnreadable);
+    return;
+  }
+  delete g_DBManager;
+  g_DBManager = std::make_unique<DsDBManager>(spec).release();
+  if (g_DBManager->GetOpenStatus() != fbl::errNone || !g_DBManager->IsOpen()) {
+    ev::logLine("ImportDsOldData: the old library cannot be opened");
+    UModalAlerts::CautionAlert(kAlertLibraryUnreadable);
+    return;
+  }
+  importUB8DBToDs9(spec);
+  importUB8DBToVt(spec);
+}
+
+void CAppearanceApp::importUB8DBToDs9(const FSSpec& /*file*/) {
+  // An existing library database is never added to.
+  const std::string library = LibraryDataBasePath();
+  if (!g_DBManager || files::exists(library)) return;
+  g_DBManager->ImportUBDatabaseToDs9(library);
+}
+
+void CAppearanceApp::importUB8DBToVt(const FSSpec& /*file*/) {}
+
+}  // namespace importer

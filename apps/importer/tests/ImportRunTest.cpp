@@ -1,0 +1,297 @@
+// The importer run as a user runs it: a version 8 library carried into
+// dataBase.db with its folders' order, stacks and sound memos; the start-up
+// decision over the control file and the helpers (a double stands in for
+// them); the user's old folders untouched in every case.
+#include "apps/importer/tests/ImportRunSupport.h"
+
+#include "apps/importer/core/HelperRequest.h"
+#include "platform/files/Files.h"
+#include "platform/plist/Plist.h"
+#include "platform/events/Descriptor.h"
+#include "platform/process/Process.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace importtest;
+
+namespace {
+
+QJsonObject file(const char* name, const char* kind, const char* sound = nullptr) {
+  QJsonObject f{{"name", name}, {"kind", kind}};
+  if (sound) f["sound"] = sound;
+  return f;
+}
+
+// 4 folders two levels deep, 25 files, a 3-file stack showing its third
+// file, a 2-file stack, 3 sound memos (two of one name).
+QJsonObject proofLibrary() {
+  QJsonObject invoices{
+      {"name", "Invoices"},
+      {"files", QJsonArray{file("i1.pdf", "pdf"), file("i2.jpg", "jpeg"), file("i3.jpg", "jpeg"),
+                           file("i4.tif", "tiff"), file("i5.txt", "text"), file("i6.pdf", "pdf")}},
+      {"stacks", QJsonArray{QJsonObject{{"members", QJsonArray{"i2.jpg", "i3.jpg", "i4.tif"}}, {"current", 3}}}}};
+  QJsonObject office{{"name", "Office"},
+                     {"files", QJsonArray{file("o1.jpg", "jpeg", "memo.aiff"), file("o2.tif", "tiff"),
+                                          file("o3.pdf", "pdf"), file("o4.txt", "text"), file("o5.jpg", "jpeg"),
+                                          file("o6.txt", "text", "call.aiff")}},
+                     {"folders", QJsonArray{invoices}}};
+  QJsonObject photos{
+      {"name", "Photos"},
+      {"files", QJsonArray{file("p1.jpg", "jpeg"), file("p2.jpg", "jpeg"), file("p3.jpg", "jpeg"),
+                           file("p4.tif", "tiff"), file("p5.jpg", "jpeg"), file("p6.pdf", "pdf")}},
+      {"stacks", QJsonArray{QJsonObject{{"members", QJsonArray{"p3.jpg", "p4.tif"}}, {"current", 1}}}}};
+  QJsonObject home{{"name", "Home"},
+                   {"files", QJsonArray{file("h1.txt", "text"), file("h2.jpg", "jpeg", "memo.aiff"),
+                                        file("h3.pdf", "pdf"), file("h4.tif", "tiff"), file("h5.txt", "text"),
+                                        file("h6.jpg", "jpeg"), file("h7.pdf", "pdf")}},
+                   {"folders", QJsonArray{photos}}};
+  return QJsonObject{{"version", 8}, {"root", "OldLibrary"}, {"volumeRecords", true},
+                     {"folders", QJsonArray{office, home}}};
+}
+
+// A small library of either version.
+QJsonObject smallLibrary(int version, const char* root) {
+  QJsonObject f{{"name", "Files"}, {"files", QJsonArray{file("a.jpg", "jpeg"), file("b.txt", "text")}}};
+  return QJsonObject{{"version", version}, {"root", root}, {"volumeRecords", true}, {"folders", QJsonArray{f}}};
+}
+
+std::string folderOf(const suite::test::Sandbox& s, const std::string& rel) {
+  return fs::canonical(s.home() + "/" + rel).string();
+}
+
+}  // namespace
+
+class ImportRunTest : public suite::test::SandboxTest {};
+
+TEST_F(ImportRunTest, VersionEightLibraryBecomesTheLibraryDatabase) {
+  const QJsonObject manifest = makeLibrary(proofLibrary());
+  const Snapshot ds8Before = snapshot(ds8Folder());
+  const Snapshot filesBefore = snapshot(sandbox.home() + "/OldLibrary");
+  ASSERT_FALSE(ds8Before.empty());
+
+  ImporterRun run = runImporter(sandbox);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_TRUE(run.alerts.empty());
+
+  const std::vector<Row> rows = readRows(libraryDb());
+  int files = 0;
+  for (const QJsonValue& f : manifest["files"].toArray())
+    if (f["kind"].toString() != "folder") ++files;
+  EXPECT_EQ(files, 25);
+  EXPECT_EQ(rows.size(), 25u);
+
+  using Order = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(folderOrder(rows, folderOf(sandbox, "OldLibrary/Office")),
+            (Order{{"o1.jpg", -1}, {"o2.tif", -1}, {"o3.pdf", -1}, {"o4.txt", -1}, {"o5.jpg", -1}, {"o6.txt", -1}}));
+  EXPECT_EQ(folderOrder(rows, folderOf(sandbox, "OldLibrary/Office/Invoices")),
+            (Order{{"i1.pdf", -1}, {"i2.jpg", 2}, {"i3.jpg", 2}, {"i4.tif", 2}, {"i5.txt", -1}, {"i6.pdf", -1}}));
+  EXPECT_EQ(folderOrder(rows, folderOf(sandbox, "OldLibrary/Home")),
+            (Order{{"h1.txt", -1}, {"h2.jpg", -1}, {"h3.pdf", -1}, {"h4.tif", -1}, {"h5.txt", -1}, {"h6.jpg", -1},
+                   {"h7.pdf", -1}}));
+  EXPECT_EQ(folderOrder(rows, folderOf(sandbox, "OldLibrary/Home/Photos")),
+            (Order{{"p1.jpg", -1}, {"p2.jpg", -1}, {"p3.jpg", 0}, {"p4.tif", 0}, {"p5.jpg", -1}, {"p6.pdf", -1}}));
+
+  // Each folder's chain starts at one flagged row (folderOrder also ends
+  // each chain at NextID -1, else it names the dangling link).
+  for (const char* folder : {"OldLibrary/Office", "OldLibrary/Office/Invoices", "OldLibrary/Home", "OldLibrary/Home/Photos"}) {
+    int firsts = 0;
+    for (const Row& r : rows) firsts += r.folderPath == folderOf(sandbox, folder) && r.firstInFolder == 1;
+    EXPECT_EQ(firsts, 1) << folder;
+  }
+  // Every path is the file's own, plain and normalised.
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.filePath, suite::files::normalizePath(r.filePath));
+    EXPECT_TRUE(fs::exists(r.filePath)) << r.filePath;
+    EXPECT_EQ(r.folderPath, suite::files::parentPath(r.filePath));
+  }
+
+  // Sound memos: copied, the second of one name with "_1".
+  std::map<std::string, std::string> audio;
+  for (const Row& r : rows)
+    if (!r.audioName.empty()) audio[suite::files::fileName(r.filePath)] = r.audioName;
+  EXPECT_EQ(audio, (std::map<std::string, std::string>{{"o1.jpg", soundsFolder() + "/memo.aiff"},
+                                                       {"o6.txt", soundsFolder() + "/call.aiff"},
+                                                       {"h2.jpg", soundsFolder() + "/memo_1.aiff"}}));
+  for (const auto& [name, path] : audio) EXPECT_TRUE(fs::is_regular_file(path)) << path;
+
+  // The user's old library and files are as they were, dates included.
+  EXPECT_TRUE(snapshot(ds8Folder()) == ds8Before);
+  const Snapshot filesAfter = snapshot(sandbox.home() + "/OldLibrary");
+  ASSERT_EQ(filesAfter.size(), filesBefore.size());
+  for (const auto& [path, e] : filesBefore) {
+    ASSERT_TRUE(filesAfter.count(path)) << path;
+    EXPECT_EQ(filesAfter.at(path).bytes, e.bytes) << path;
+    EXPECT_EQ(filesAfter.at(path).mtimeNs, e.mtimeNs) << path;
+  }
+
+  // A second run changes neither the library database nor its sounds.
+  const Snapshot dbBefore = snapshot(fs::path(libraryDb()).parent_path().string());
+  const Snapshot soundsBefore = snapshot(soundsFolder());
+  ImporterRun again = runImporter(sandbox);
+  ASSERT_EQ(again.result.exitCode, 0);
+  EXPECT_TRUE(snapshot(fs::path(libraryDb()).parent_path().string()) == dbBefore);
+  EXPECT_TRUE(snapshot(soundsFolder()) == soundsBefore);
+  EXPECT_TRUE(snapshot(ds8Folder()) == ds8Before);
+}
+
+namespace {
+
+struct StartRow {
+  const char* name;
+  std::string control;        // the plist's text; "" for no file
+  bool userV8 = true;         // a version 8 library of the user's
+  bool damageV8 = false;      // ... lacking one of its four files
+  int v7 = 0;                 // 2 universal, 1 PowerPC version 7 library
+  const char* mode = "serve"; // the helper double
+  bool dossimoRuns = false;
+  // What follows.
+  const char* request = "";   // "ubdb 70", "impd 72" or "" for none
+  int rows = 0;               // library rows: 2 the helper's result, 3 the user's version 8
+  bool controlKept = false;
+  const char* alert = "";
+  // The importer's waits for the helper: to serve, to end.
+  const char* waits = "20000,20000";
+};
+
+std::string plistWithType(const std::string& value) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + value + "</dict></plist>\n";
+}
+
+}  // namespace
+
+TEST_F(ImportRunTest, StartUpChoosesTheImportAndLeavesTheUsersFoldersAlone) {
+  const std::string t2 = plistWithType("<key>type</key><integer>2</integer>");
+  const std::vector<StartRow> table = {
+      {"type 2 runs the universal helper", t2, true, false, 2, "serve", false, "ubdb 70", 2, false, ""},
+      {"type 1 runs the PowerPC helper", plistWithType("<key>type</key><integer>1</integer>"), true, false, 1, "serve",
+       false, "impd 72", 2, false, ""},
+      {"type 0: detection", plistWithType("<key>type</key><integer>0</integer>"), true, false, 2, "serve", false, "", 3,
+       true, ""},
+      {"negative type: detection", plistWithType("<key>type</key><integer>-3</integer>"), true, false, 0, "serve",
+       false, "", 3, true, ""},
+      {"no type key: detection", plistWithType("<key>kind</key><integer>2</integer>"), true, false, 0, "serve", false,
+       "", 3, true, ""},
+      {"type as text: detection", plistWithType("<key>type</key><string>2</string>"), true, false, 2, "serve", false,
+       "", 3, true, ""},
+      {"type past 16 bits: detection", plistWithType("<key>type</key><integer>65538</integer>"), true, false, 2, "serve",
+       false, "", 3, true, ""},
+      {"malformed control file: detection", "<plist><dict><key>type", true, false, 0, "serve", false, "", 3, true, ""},
+      {"type 9: detection, file deleted", plistWithType("<key>type</key><integer>9</integer>"), true, false, 0, "serve",
+       false, "", 3, false, ""},
+      {"Dossimo running: nothing", t2, true, false, 2, "serve", true, "", 0, true, "Alert5004"},
+      {"version 8 lacking a file: the version 7 road", "", true, true, 2, "serve", false, "ubdb 70", 2, false, ""},
+      {"both present: version 8 only", "", true, false, 2, "serve", false, "", 3, false, ""},
+      {"hanging helper: alert after the time-out", t2, true, false, 2, "hang", false, "ubdb 70", 0, false, "Alert5007",
+       "20000,1500"},
+      {"silent helper: alert after the time-out", t2, true, false, 2, "silent", false, "", 0, false, "Alert5006",
+       "1500,1500"},
+  };
+  for (const StartRow& row : table) {
+    SCOPED_TRACE(row.name);
+    suite::test::Sandbox box;
+    const std::string prefix = makeDoublePrefix(box);
+    QJsonObject result = smallLibrary(8, "Converted");
+    makeLibraryWithConfig(result, box.path("result-config"));
+    if (row.userV8) {
+      QJsonObject mine = smallLibrary(8, "Mine");
+      QJsonArray files = mine["folders"].toArray()[0].toObject()["files"].toArray();
+      files.append(file("c.pdf", "pdf"));
+      QJsonObject folder = mine["folders"].toArray()[0].toObject();
+      folder["files"] = files;
+      mine["folders"] = QJsonArray{folder};
+      makeLibrary(mine);
+      if (row.damageV8) fs::remove(ds8Folder() + "/Ds8DataBase/DsDatabase.ind");
+    }
+    if (row.v7 == 2) makeLibrary(smallLibrary(7, "Seven"));
+    if (row.v7 == 1)
+      makeLibrary(smallLibrary(7, "SevenPPC"), prefs() + "/Dossimo Preferences/Ds7DataBase/DsDatabase");
+    const std::string control = prefs() + "/importType.plist";
+    if (!row.control.empty()) suite::files::writeFileAtomically(control, row.control);
+    ASSERT_TRUE(row.control.empty() || fs::exists(control));
+    const Snapshot ds8Before = snapshot(ds8Folder());
+    const Snapshot controlBefore = snapshot(control);
+
+    std::shared_ptr<suite::events::SignatureLock> dossimo;
+    if (row.dossimoRuns) dossimo = suite::process::registerProcess(suite::events::fourCC("Ds9x"), "Dossimo");
+    const std::string log = box.path("double.log");
+    ImporterRun run = runImporter(box, {{"SUITE_PREFIX", prefix},
+                                        {"IMPORTER_DOUBLE_MODE", row.mode},
+                                        {"IMPORTER_DOUBLE_LOG", log},
+                                        {"IMPORTER_DOUBLE_RESULT", box.path("result-config") + "/Dossimo Preferences/Ds8UBPreferences"},
+                                        {"IMPORTDSOLDDATA_HELPER_WAITS", row.waits}});
+    endDoubles(log);
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+
+    std::string requests;
+    {
+      std::ifstream in(log);
+      for (std::string line; std::getline(in, line);)
+        if (line.rfind("pid ", 0) != 0) requests += line.substr(0, 7);
+    }
+    EXPECT_EQ(requests, row.request);
+    EXPECT_EQ(readRows(libraryDb()).size(), static_cast<std::size_t>(row.rows));
+    if (row.rows == 2) {
+      for (const Row& r : readRows(libraryDb())) EXPECT_NE(r.filePath.find("/Converted/"), std::string::npos);
+    }
+    if (!row.control.empty()) {
+      if (row.controlKept) {
+        EXPECT_TRUE(snapshot(control) == controlBefore);
+      } else {
+        EXPECT_FALSE(fs::exists(control));
+      }
+    }
+    EXPECT_EQ(run.alerts, row.alert[0] ? std::vector<std::string>{row.alert} : std::vector<std::string>{});
+    EXPECT_TRUE(snapshot(ds8Folder()) == ds8Before);
+    // No work folder is left behind.
+    for (const auto& e : fs::directory_iterator(prefs() + "/Dossimo Preferences"))
+      EXPECT_EQ(e.path().filename().string().rfind(".ImportDsOldData-work-", 0), std::string::npos) << e.path();
+  }
+}
+
+TEST_F(ImportRunTest, KilledMidRunLeavesTheUsersVersionEightFolder) {
+  const std::string prefix = makeDoublePrefix(sandbox);
+  makeLibrary(smallLibrary(8, "Mine"));
+  makeLibrary(smallLibrary(7, "Seven"));
+  suite::files::writeFileAtomically(prefs() + "/importType.plist", plistWithType("<key>type</key><integer>2</integer>"));
+  const Snapshot ds8Before = snapshot(ds8Folder());
+  const std::string log = sandbox.path("double.log");
+
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+  for (const std::string& kv : {"SUITE_PREFIX=" + prefix, std::string("IMPORTER_DOUBLE_MODE=hang"),
+                                "IMPORTER_DOUBLE_LOG=" + log, std::string("QT_QPA_PLATFORM=offscreen")})
+    envText.push_back(kv);
+  std::vector<char*> envp;
+  for (std::string& kv : envText) envp.push_back(kv.data());
+  envp.push_back(nullptr);
+  std::string program = suite::test::buildDir() + "/bin/ImportDsOldData";
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  // Killed once the helper holds its request.
+  bool asked = false;
+  for (int i = 0; i < 600 && !asked; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) asked = asked || line.rfind("ubdb", 0) == 0;
+  }
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  endDoubles(log);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(snapshot(ds8Folder()) == ds8Before);
+  EXPECT_FALSE(fs::exists(libraryDb()));
+}
