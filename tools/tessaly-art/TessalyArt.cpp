@@ -32,7 +32,8 @@ QImage arrow(bool up, const QColor& face, const QColor& ink) {
   return img;
 }
 
-// A select-mode icon of 32 x 32: `kind` 0 picture, 1 page, 2 cell; selected
+// A select-mode icon of 32 x 32: `kind` 0 picture, 1 page, 2 cell, 3 row,
+// 4 no picture; selected
 // icons are drawn on a blue ground.
 QImage icon(int kind, bool selected) {
   QImage img(32, 32, QImage::Format_ARGB32);
@@ -43,6 +44,8 @@ QImage icon(int kind, bool selected) {
   switch (kind) {
     case 0: p.drawRect(6, 9, 20, 14); p.drawLine(8, 21, 14, 14); p.drawLine(14, 14, 24, 21); break;
     case 1: p.drawRect(9, 5, 14, 22); break;
+    case 3: p.drawRect(3, 11, 8, 10); p.drawRect(12, 11, 8, 10); p.drawRect(21, 11, 8, 10); break;
+    case 4: p.drawRect(6, 6, 20, 20); p.drawLine(6, 6, 26, 26); p.drawLine(26, 6, 6, 26); break;
     default: p.drawRect(5, 5, 10, 10); p.drawRect(17, 5, 10, 10); p.drawRect(5, 17, 10, 10); p.drawRect(17, 17, 10, 10);
   }
   return img;
@@ -64,7 +67,7 @@ int main(int argc, char** argv) {
             save(arrow(false, kFace, kArrow), folder, 130) && save(arrow(false, kPushedFace, kArrow), folder, 131) &&
             save(arrow(true, kFace, kDisabledArrow), folder, 132) &&
             save(arrow(false, kFace, kDisabledArrow), folder, 133);
-  for (int kind = 0; kind < 3; ++kind)
+  for (int kind = 0; kind < 5; ++kind)
     ok = ok && save(icon(kind, false), folder, 300 + 2 * kind) && save(icon(kind, true), folder, 301 + 2 * kind);
   return ok ? 0 : 1;
 }

@@ -150,6 +150,9 @@ short CSetNumberDlg::GetListToArray(short first) {
 }
 
 void CSetNumberDlg::UpdatePaneStatus() {
+  // Without a picture there is no job to lay out: OK waits, Cancel quits.
+  const bool empty = !gHandleArray || gHandleArray->GetCount() == 0;
+  empty ? pushButtons_[0]->Disable() : pushButtons_[0]->Enable();
   for (int i = 0; i < kSlots; ++i) {
     if (slots_[i].used) {
       ups_[i]->Enable();
@@ -248,6 +251,7 @@ void CSetNumberDlg::ListenToMessage(MessageT message, void* param) {
       if (param) Scroll(*static_cast<SScrollMessage*>(param));
       break;
     case msg_OK:
+      if (!gHandleArray || gHandleArray->GetCount() == 0) break;
       MakePicture();
       BroadcastMessage(msg_GoToLayout, nullptr);
       ProcessCommand(cmd_Close, this);

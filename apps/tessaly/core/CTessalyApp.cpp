@@ -6,6 +6,7 @@
 #include "apps/tessaly/core/CPrintObjectArray.h"
 #include "apps/tessaly/core/CSelectStyleD.h"
 #include "apps/tessaly/core/CSetNumberDlg.h"
+#include "apps/tessaly/core/CSetPictureDlg.h"
 #include "apps/tessaly/core/CommonUtil.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
 #include "apps/tessaly/core/TessalyUtil.h"
@@ -26,6 +27,7 @@ std::unique_ptr<CPrintObjectArray>& printList() {
 void CTessalyApp::RegisterAllClasses() {
   URegistrar::Register<CSelectStyleD>(CSelectStyleD::class_ID);
   URegistrar::Register<CSetNumberDlg>(CSetNumberDlg::class_ID);
+  URegistrar::Register<CSetPictureDlg>(CSetPictureDlg::class_ID);
   URegistrar::Register<CPictSelectPane>(CPictSelectPane::class_ID);
   URegistrar::Register<CIconSelectPane>(CIconSelectPane::class_ID);
   URegistrar::Register<CCellPreview>(CCellPreview::class_ID);
@@ -101,8 +103,7 @@ void CTessalyApp::FindCommandStatus(CommandT command, bool& enabled, bool& usesM
 void CTessalyApp::ListenToMessage(MessageT message, void* param) {
   (void)param;
   if (message != msg_GoToLayout) return;
-  // The picture and page layout window is not part of this program yet: the
-  // request is noted, and the program goes on without a window.
+  // The layout window is made hidden; it opens the layout chooser itself.
   ++layoutRequests_;
-  suite::events::logLine("Tessaly: layout window requested");
+  LWindow::CreateWindow(CSetPictureDlg::res_ID, this);
 }

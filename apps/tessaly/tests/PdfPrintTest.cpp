@@ -1,12 +1,15 @@
 // Printing through Qt's PDF printer: four solid-colour pictures, two copies
 // each, on A4 2 x 2 with crop marks, captions and a title; the PDF rendered at
-// 300 dpi puts every picture where the layout says, within 0.5 mm.
+// 300 dpi puts every picture where the layout says, within 0.5 mm. The page
+// setup command; the paper preview on screen.
+#include "apps/tessaly/core/CPagePreview.h"
 #include "apps/tessaly/core/CPaperPreview.h"
+#include "apps/tessaly/core/CPrintObjectArray.h"
 #include "apps/tessaly/core/CTessalyApp.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
 #include "apps/tessaly/core/print/CarbonPrintUtil.h"
 #include "apps/tessaly/printqt/QtPrintingManager.h"
-#include "apps/tessaly/tests/TessalyTestSupport.h"
+#include "apps/tessaly/tests/PrintedSheet.h"
 #include "platform/files/Files.h"
 #include "platform/powerplant/LWindow.h"
 #include "platform/powerplant/URegistrar.h"
@@ -26,146 +29,19 @@ using namespace tessaly::test;
 
 namespace {
 
-constexpr double kRenderDpi = 300;
-constexpr double kToleranceMM = 0.5;
-const QColor kColours[4] = {QColor(220, 30, 30), QColor(30, 160, 40), QColor(30, 60, 210), QColor(230, 200, 20)};
-
-class PdfPrintTest : public TessalyTest {
- protected:
-  void SetUp() override {
-    TessalyTest::SetUp();
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!qApp) app_ = new QApplication(argc, argv);
-    SetPrintingManager(&manager);
-    URegistrar::Reset();
-    RegisterStandardClasses();
-    PPQt::Install();
-  }
-  void TearDown() override {
-    SetPrintingManager(nullptr);
-    QtPrintingManager::ClearAnswers();
-    LWindow::DeleteAllWindows();
-    PPQt::Uninstall();
-    URegistrar::Reset();
-    TessalyTest::TearDown();
-  }
-  QtPrintingManager manager;
-  QApplication* app_ = nullptr;
-};
-
-// The bounding box (pixels) of the pixels near `colour`.
-QRect boxOf(const QImage& page, const QColor& colour) {
-  int left = page.width(), top = page.height(), right = -1, bottom = -1;
-  for (int y = 0; y < page.height(); ++y)
-    for (int x = 0; x < page.width(); ++x) {
-      const QColor c = page.pixelColor(x, y);
-      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-              std::abs(c.blue() - colour.blue()) > 40)
-        continue;
-      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
-    }
-  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
+using PdfPrintTest = QtPrintTest;
 
 }  // namespace
 
 TEST_F(PdfPrintTest, FourPicturesTwiceOnA4TwoByTwo) {
-  PageList pages;
-  for (int copy = 0; copy < 2; ++copy)
-    for (int i = 0; i < 4; ++i) {
-      QImage img(80, 100, QImage::Format_RGB32);
-      img.fill(kColours[i]);
-      const std::string path = pic(i);
-      suite::files::makeFolders(suite::files::parentPath(path));
-      img.save(QString::fromStdString(path));
-      pages.add(path, 2, "picture" + std::to_string(i));
-    }
-  PaperStyleObject l{};
-  l.category = 1;
-  PP_ToStr255("A4 2x2", l.name);
-  l.paperWidth = 210, l.paperHeight = 297, l.topMargin = 20, l.leftMargin = 20;
-  l.rows = 2, l.columns = 2, l.cellWidth = 80, l.cellHeight = 100, l.verticalGap = 10, l.horizontalGap = 10;
-
   const std::string pdf = sandbox.path("job.pdf");
-  QtPrintingManager::QueuePageSetupAnswer(true);
-  QtPrintingManager::QueuePrintAnswer({true, pdf, "", 1, INT32_MAX});
-  CarbonPrintUtil engine;
-  engine.SetPrintStyle(pages.array(), &l, true);
-  TitleTextFont title{};
-  PP_ToStr255("Holiday", title.text);
-  engine.SetTitleText(&title);
-  ASSERT_TRUE(engine.DoPrint());
-  ASSERT_TRUE(suite::files::isRegularFile(pdf));
-
-  const auto info = suite::test::runProgram("/usr/bin/pdfinfo", {pdf});
-  const auto pagesAt = info.out.find("Pages:");
-  ASSERT_NE(pagesAt, std::string::npos) << info.out << info.err << info.exitCode;
-  EXPECT_EQ(std::atoi(info.out.c_str() + pagesAt + 6), 2);
-  const auto render =
-      suite::test::runProgram("/usr/bin/pdftoppm", {"-r", "300", "-f", "1", "-l", "1", "-png", pdf, sandbox.path("page")});
-  ASSERT_EQ(render.exitCode, 0) << render.err;
-  const QImage page(QString::fromStdString(sandbox.path("page-1.png")));
-  ASSERT_FALSE(page.isNull());
-  const double pxPerMM = kRenderDpi / 25.4;
-  // The Part's geometry in points from the imageable area, each step truncated.
+  ASSERT_TRUE(printFourPicturesTwice(sandbox.path("pictures"), {true, pdf, "", 1, INT32_MAX}));
+  // Where Qt's PDF printer puts the imageable area.
   QtPrintingManager probe;
   ASSERT_EQ(probe.BeginPrinting(), noErr);
   const PMRect paper = probe.DefaultPageFormat().paperRect;
   probe.EndPrinting();
-  const double K = kPointsPerMM;
-  const long left0 = static_cast<long>(20 * K + paper.left), top0 = static_cast<long>(20 * K + paper.top);
-  const long lefts[2] = {left0, static_cast<long>(K * 90 + left0)};
-  const long tops[2] = {top0, static_cast<long>(K * 110 + top0)};
-  for (int i = 0; i < 4; ++i) {
-    SCOPED_TRACE(i);
-    const QRect box = boxOf(page, kColours[i]);
-    ASSERT_FALSE(box.isNull());
-    const int r = i / 2, c = i % 2;
-    const double leftMM = (lefts[c] - paper.left) / K, topMM = (tops[r] - paper.top) / K;
-    EXPECT_NEAR(box.left() / pxPerMM, leftMM, kToleranceMM);
-    EXPECT_NEAR(box.top() / pxPerMM, topMM, kToleranceMM);
-    EXPECT_NEAR((box.width()) / pxPerMM, 80, 2 * kToleranceMM);
-    EXPECT_NEAR((box.height()) / pxPerMM, 100, 2 * kToleranceMM);
-  }
-  // Eight 12-point crop marks a cell: each mark's middle is dark.
-  const long cellW = static_cast<long>(80 * K), cellH = static_cast<long>(100 * K);
-  auto dark = [&](double xPt, double yPt) {
-    const QColor c = page.pixelColor(static_cast<int>((xPt - paper.left) * kRenderDpi / 72),
-                                     static_cast<int>((yPt - paper.top) * kRenderDpi / 72));
-    return c.red() + c.green() + c.blue() < 3 * 128;
-  };
-  for (int i = 0; i < 4; ++i) {
-    SCOPED_TRACE(i);
-    const double L = lefts[i % 2], T = tops[i / 2], R = L + cellW, B = T + cellH;
-    const double marks[8][2] = {{L, T - 8},      {L - 8, T},      {L, B + 7},      {L - 8, B - 1},
-                                {R - 1, T - 8}, {R + 7, T}, {R - 1, B + 7}, {R + 7, B - 1}};
-    for (const auto& m : marks) EXPECT_TRUE(dark(m[0], m[1])) << m[0] << "," << m[1];
-  }
-  // Captions on the base line B + 12, the title in the middle of the paper.
-  const auto text = suite::test::runProgram("/usr/bin/pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-  auto word = [&](const std::string& w, double& xMin, double& yMin, double& xMax, double& yMax) {
-    const auto at = text.out.find(">" + w + "<");
-    if (at == std::string::npos) return false;
-    const auto open = text.out.rfind("<word", at);
-    return std::sscanf(text.out.c_str() + open, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin,
-                       &yMin, &xMax, &yMax) == 4;
-  };
-  for (int i = 0; i < 4; ++i) {
-    SCOPED_TRACE(i);
-    double x0, y0, x1, y1;
-    ASSERT_TRUE(word("picture" + std::to_string(i), x0, y0, x1, y1)) << text.out;
-    const double baseline = tops[i / 2] + cellH + 12 - paper.top;
-    EXPECT_GT(baseline, y0);
-    EXPECT_LT(baseline, y1);
-    EXPECT_LT(y1 - baseline, 4);
-    const double centre = (lefts[i % 2] + cellW / 2.0) - paper.left;
-    EXPECT_NEAR((x0 + x1) / 2, centre, 2);
-  }
-  double x0, y0, x1, y1;
-  ASSERT_TRUE(word("Holiday", x0, y0, x1, y1));
-  EXPECT_NEAR((x0 + x1) / 2, (210 * K - 18) / 2 - paper.left, 3);
+  expectFourPictureSheet(pdf, paper, sandbox.root());
 }
 
 TEST_F(PdfPrintTest, PageSetupCommandKeepsAnAcceptedSetup) {
@@ -209,4 +85,109 @@ TEST_F(PdfPrintTest, PaperPreviewGrabShowsAnOverflowingLayoutInRed) {
   EXPECT_GE(runs.size(), 3u);
   window->DoClose();
   LWindow::DeleteClosedWindows();
+}
+
+// A layout marked invalid shows red over the whole view, without paper or
+// cells.
+TEST_F(PdfPrintTest, PaperPreviewGrabOfAnInvalidLayoutIsAllRed) {
+  SWindowInfo info;
+  info.pane = SPaneInfo{0, 420, 440, false, true, 0, 0, 0};
+  LWindow* window = LWindow::AdoptWindow(std::make_unique<LWindow>(info, nullptr));
+  auto* view = window->Adopt(std::make_unique<CPaperPreview>(SPaneInfo{1, 384, 413, true, true, 10, 10, 0}));
+  view->SetPreViewEarth({366, 393}, {9, 10});
+  PaperStyleObject fits{};
+  fits.category = 1;
+  fits.paperWidth = 210, fits.paperHeight = 297, fits.topMargin = 20, fits.leftMargin = 20;
+  fits.rows = fits.columns = 2, fits.cellWidth = 80, fits.cellHeight = 100, fits.verticalGap = fits.horizontalGap = 10;
+  view->SetPaperObject(&fits);
+  view->Invalide(0);
+  window->Show();
+  QCoreApplication::processEvents();
+  const QImage shot = PPQt::Grab(*window).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_TRUE(suite::test::regionIs(shot, QRect(10, 10, 384, 413), QColor(255, 0, 0)));
+  window->DoClose();
+  LWindow::DeleteClosedWindows();
+}
+
+namespace {
+
+class FixedHost : public CPagePreviewHost {
+ public:
+  short GetSelectMode() override { return 0; }
+  PrintObject* GetSelectObject() override { return nullptr; }
+  bool GetPrintTombo() override { return true; }
+};
+
+}  // namespace
+
+// The page preview of the printed proof's first page: each picture's colour
+// fills the place its printed block has on paper, at preview scale, within
+// one preview pixel.
+TEST_F(PdfPrintTest, PagePreviewGrabPutsEachPictureWhereItPrints) {
+  const QColor colours[4] = {QColor(220, 30, 30), QColor(30, 160, 40), QColor(30, 60, 210), QColor(230, 200, 20)};
+  CPrintObjectArray list;
+  gHandleArray = &list;
+  for (int i = 0; i < 4; ++i) {
+    QImage img(80, 100, QImage::Format_RGB32);
+    img.fill(colours[i]);
+    suite::files::makeFolders(suite::files::parentPath(pic(i)));
+    ASSERT_TRUE(img.save(QString::fromStdString(pic(i))));
+    PrintObject p{};
+    FSPathMakeSpec(pic(i).c_str(), &p.fileSpec);
+    p.printCount = 1, p.sizeMode = 2, p.alignment = 5, p.percentage = 100;
+    p.pixelWidth = 80, p.pixelHeight = 100;
+    p.xResolution = p.yResolution = 72;
+    list.AddPrintObject(&p);
+  }
+  PaperStyleObject l{};
+  l.category = 1;
+  l.paperWidth = 210, l.paperHeight = 297, l.topMargin = 20, l.leftMargin = 20;
+  l.rows = 2, l.columns = 2, l.cellWidth = 80, l.cellHeight = 100, l.verticalGap = 10, l.horizontalGap = 10;
+  FixedHost host;
+  SWindowInfo info;
+  info.pane = SPaneInfo{0, 396, 412, false, true, 0, 0, 0};
+  LWindow* window = LWindow::AdoptWindow(std::make_unique<LWindow>(info, nullptr));
+  auto* view = window->Adopt(std::make_unique<CPagePreview>(SPaneInfo{10101, 396, 412, true, true, 0, 0, 0}, &l, &host));
+  EXPECT_EQ(view->GetTotalPage(), 1);
+  window->Show();
+  QCoreApplication::processEvents();
+  const QImage shot = PPQt::Grab(*window).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(shot.isNull());
+  const tagRECT paper = view->GetPaperRect();
+  const double pxPerMM = static_cast<double>(paper.right - paper.left) / 210;
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    // Where the printed proof found this picture's block, in millimetres.
+    const double leftMM = 20 + (i % 2) * 90, topMM = 20 + (i / 2) * 110;
+    const QRectF want(paper.left + leftMM * pxPerMM, paper.top + topMM * pxPerMM, 80 * pxPerMM, 100 * pxPerMM);
+    int left = shot.width(), top = shot.height(), right = -1, bottom = -1;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        if (std::abs(c.red() - colours[i].red()) + std::abs(c.green() - colours[i].green()) +
+                std::abs(c.blue() - colours[i].blue()) > 40)
+          continue;
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+      }
+    ASSERT_GE(right, 0);
+    // The printed block's place, one preview pixel in from each side, holds
+    // the picture's colour.
+    const QRect inside(QPoint(static_cast<int>(std::ceil(want.left() + 1)), static_cast<int>(std::ceil(want.top() + 1))),
+                       QPoint(static_cast<int>(std::floor(want.right() - 1)) - 1,
+                              static_cast<int>(std::floor(want.bottom() - 1)) - 1));
+    const QColor mean = suite::test::meanColour(shot, inside);
+    EXPECT_NEAR(mean.red(), colours[i].red(), 6);
+    EXPECT_NEAR(mean.green(), colours[i].green(), 6);
+    EXPECT_NEAR(mean.blue(), colours[i].blue(), 6);
+    // The preview truncates cell and gap sizes to whole pixels before adding
+    // them up, so edges further right and down may stand up to two pixels in.
+    EXPECT_NEAR(left, want.left(), 2);
+    EXPECT_NEAR(top, want.top(), 2);
+    EXPECT_NEAR(right, want.right(), 2);
+    EXPECT_NEAR(bottom, want.bottom(), 2);
+  }
+  window->DoClose();
+  LWindow::DeleteClosedWindows();
+  gHandleArray = nullptr;
 }
