@@ -2,8 +2,12 @@
 
 #include "apps/tessaly/core/CPictPreviewPane.h"
 #include "apps/tessaly/core/CPrintObjectArray.h"
+#include "apps/tessaly/core/CSetPictureDlg.h"
 #include "apps/tessaly/core/CTessalyApp.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
+#include "apps/tessaly/core/print/CarbonPrintUtil.h"
+#include "apps/tessaly/printqt/QtPrintingManager.h"
+#include "platform/powerplant/UTextUtil.h"
 #include "platform/powerplant/LControls.h"
 #include "platform/powerplant/LException.h"
 #include "platform/powerplant/LWindow.h"
@@ -84,6 +88,50 @@ QJsonObject paneState(LPane& pane) {
   return o;
 }
 
+// The layout window's job: its layout, pages and, for every cell of every
+// page, the picture it holds and where the engine prints the cell on the
+// paper of Qt's PDF printer (points from the paper's top left).
+QJsonObject layoutState(CSetPictureDlg& w) {
+  const PaperStyleObject& l = w.GetCurrentLayout();
+  QJsonObject o{{"name", QString::fromStdString(PP_FromStr255(l.name))},
+                {"paper", QJsonArray{l.paperWidth, l.paperHeight}},
+                {"selectedSlot", w.GetSelectedSlot()},
+                {"stripStart", w.GetStripStart()},
+                {"autoRotation", w.GetAutoRotation()},
+                {"title", QString::fromStdString(PP_FromStr255(w.GetTitle().text))}};
+  CPagePreview* preview = w.GetPagePreview();
+  if (!preview) return o;
+  o["totalPages"] = static_cast<int>(preview->GetTotalPage());
+  o["page"] = static_cast<int>(preview->GetPage());
+  QtPrintingManager probe;
+  PMRect paper{};
+  if (probe.BeginPrinting() == noErr) {
+    PMPageFormat format = probe.DefaultPageFormat();
+    format.landscape = l.paperWidth > l.paperHeight;
+    probe.ValidatePageFormat(format);
+    paper = format.paperRect;
+    probe.EndPrinting();
+  }
+  const std::vector<tagRECT> rects = CarbonPrintUtil::CellRects(l, paper, static_cast<std::size_t>(preview->GetCellsPerPage()));
+  QJsonArray cells;
+  for (long i = 1; preview->EntryAt(i); ++i) {
+    const PrintObject* e = preview->EntryAt(i);
+    const long onPage = preview->GetCellsPerPage() > 0 ? (i - 1) % preview->GetCellsPerPage() : 0;
+    QJsonObject cell{{"page", static_cast<int>(preview->GetCellsPerPage() > 0 ? (i - 1) / preview->GetCellsPerPage() : 0)},
+                     {"path", e->printCount ? QString::fromUtf8(e->fileSpec.path) : QString()},
+                     {"rotation", e->rotation},
+                     {"width", e->pixelWidth},
+                     {"height", e->pixelHeight}};
+    if (static_cast<std::size_t>(onPage) < rects.size()) {
+      const tagRECT& r = rects[static_cast<std::size_t>(onPage)];
+      cell["rect"] = QJsonArray{r.left - paper.left, r.top - paper.top, r.right - paper.left, r.bottom - paper.top};
+    }
+    cells.append(cell);
+  }
+  o["cells"] = cells;
+  return o;
+}
+
 QJsonObject state(const CTessalyApp& app) {
   QJsonArray windows;
   for (LWindow* w : LWindow::GetWindowList()) {
@@ -113,7 +161,10 @@ QJsonObject state(const CTessalyApp& app) {
       list.append(item);
     }
   }
-  return QJsonObject{{"windows", windows}, {"printList", list}, {"layoutRequests", app.GetLayoutRequests()}};
+  QJsonObject out{{"windows", windows}, {"printList", list}, {"layoutRequests", app.GetLayoutRequests()}};
+  for (LWindow* w : LWindow::GetWindowList())
+    if (auto* layout = dynamic_cast<CSetPictureDlg*>(w)) out["layout"] = layoutState(*layout);
+  return out;
 }
 
 // The program's own verbs:
@@ -124,6 +175,8 @@ QJsonObject state(const CTessalyApp& app) {
 //   pdialog <steps>          the answer of the next modal dialog
 //                            ("type:1200=3,click:900", see UDialogScript)
 //   open <viewID>            makes the window of that view and shows it
+//   printto <pdf path>       the next page setup accepted and the next print
+//                            dialog answered with that PDF file
 std::string verb(CTessalyApp& app, const std::vector<std::string>& cmd) {
   const std::string& v = cmd[0];
   auto arg = [&](std::size_t i) { return i < cmd.size() ? cmd[i] : std::string(); };
@@ -139,6 +192,12 @@ std::string verb(CTessalyApp& app, const std::vector<std::string>& cmd) {
     LWindow::CreateWindow(static_cast<ResIDT>(n), &app)->Show();
     suite::testhooks::settle();
     return "ran";
+  }
+  if (v == "printto") {
+    if (arg(1).empty()) return {};
+    QtPrintingManager::QueuePageSetupAnswer(true);
+    QtPrintingManager::QueuePrintAnswer({true, arg(1), "", 1, INT32_MAX});
+    return "queued";
   }
   if (v == "pdialog") {
     std::vector<SDialogStep> steps;

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <map>
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
@@ -226,4 +228,143 @@ TEST_F(TessalyProgramTest, TheStyleChooserOpensThroughTheHooks) {
   EXPECT_TRUE(paneOf(chooser, 1001)["enabled"].toBool());
   ASSERT_EQ(tessaly({"pclick", "1002"}), "ran");  // Cancel closes it
   for (const auto& w : state()["windows"].toArray()) EXPECT_NE(w.toObject()["view"].toInt(), 138);
+}
+
+namespace {
+
+// The bounding box (pixels) of the pixels near `colour` inside `within`.
+QRect colourBox(const QImage& page, const QColor& colour, const QRect& within) {
+  int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+  const QRect area = within.intersected(page.rect());
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = page.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue()) > 40)
+        continue;
+      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
+// A new user's road: the browser hands five pictures over; picture 1 gets two
+// copies; the chooser opens and A4 2 x 2 is picked; a title, a sixth picture
+// from the chooser, the third removed; Print to a PDF file. Every picture of
+// the page preview's pages prints within 0.5 mm of where the engine puts it.
+TEST_F(TessalyProgramTest, FromTheBrowserToPrintedPages) {
+  const std::string library = suite::files::joinPath(suite::files::documentsFolder(), "My Dossimo");
+  const QColor colours[6] = {QColor(220, 30, 30), QColor(30, 160, 40), QColor(30, 60, 210),
+                             QColor(230, 200, 20), QColor(200, 40, 200), QColor(20, 190, 200)};
+  std::map<std::string, QColor> colourOf;
+  auto solid = [&](const std::string& path, int i) {
+    suite::files::makeFolders(suite::files::parentPath(path));
+    QImage img(120, 90, QImage::Format_RGB32);
+    img.fill(colours[i]);
+    EXPECT_TRUE(img.save(QString::fromStdString(path)));
+    colourOf[path] = colours[i];
+  };
+  for (int i = 0; i < 5; ++i) solid(library + "/c" + std::to_string(1000 + i) + ".png", i);
+  const std::string sixth = sandbox.path("more/sixth.png");
+  solid(sixth, 5);
+
+  dossimo_ = spawn("Dossimo");
+  ASSERT_TRUE(suite::process::waitUntilServing(AppController::kSignature, kGenerous));
+  ASSERT_EQ(hook(AppController::kSignature, "DsTH", {"idle"}), "idle");
+  ASSERT_EQ(hook(AppController::kSignature, "DsTH", {"cellclick", "0"}), "ran");
+  for (int i = 1; i < 5; ++i)
+    ASSERT_EQ(hook(AppController::kSignature, "DsTH", {"cellclick", std::to_string(i), "shift"}), "ran");
+  ASSERT_EQ(hook(AppController::kSignature, "DsTH", {"menu", "tessaly:"}), "ran");
+  ASSERT_TRUE(suite::process::waitUntilServing(CTessalyApp::kSignature, kGenerous));
+  ASSERT_EQ(tessaly({"idle"}), "idle");
+  ASSERT_EQ(state()["printList"].toArray().size(), 5);
+
+  // Copies: two of the first picture, then OK.
+  ASSERT_EQ(tessaly({"ptype", "500", "2"}), "ran");
+  ASSERT_EQ(tessaly({"pclick", "100"}), "ran");
+  // The chooser is open at once: the third layout of category 1 is A4 2 x 2.
+  QJsonObject s = state();
+  QJsonObject front;
+  for (const auto& w : s["windows"].toArray())
+    if (w.toObject()["visible"].toBool()) front = w.toObject();
+  ASSERT_EQ(front["view"].toInt(), 138);
+  ASSERT_EQ(tessaly({"pclick", "1012"}), "ran");
+  ASSERT_EQ(tessaly({"pclick", "1001"}), "ran");
+  s = state();
+  ASSERT_TRUE(s.contains("layout"));
+  EXPECT_EQ(s["layout"].toObject()["name"].toString(), "A4 4-up");
+  QJsonObject window;
+  for (const auto& w : s["windows"].toArray())
+    if (w.toObject()["view"].toInt() == 131) window = w.toObject();
+  ASSERT_TRUE(window["visible"].toBool());
+  EXPECT_EQ(paneOf(window, 2004)["text"].toString(), "1/2");
+
+  // A title, a sixth picture from the chooser, the third removed.
+  ASSERT_EQ(tessaly({"pdialog", "type:10001=Holiday,click:900"}), "queued");
+  ASSERT_EQ(tessaly({"pclick", "150"}), "ran");
+  ASSERT_EQ(tessaly({"panel", "ok", sixth}), "queued");
+  ASSERT_EQ(tessaly({"pclick", "2000"}), "ran");
+  ASSERT_EQ(state()["printList"].toArray().size(), 6);
+  ASSERT_EQ(tessaly({"pclick", "202"}), "ran");
+  ASSERT_EQ(tessaly({"pclick", "2001"}), "ran");
+  s = state();
+  ASSERT_EQ(s["printList"].toArray().size(), 5);
+  EXPECT_EQ(s["layout"].toObject()["title"].toString(), "Holiday");
+
+  // Print, the print dialog answered with a PDF file.
+  const std::string pdf = sandbox.path("photos.pdf");
+  ASSERT_EQ(tessaly({"printto", pdf}), "queued");
+  ASSERT_EQ(tessaly({"pclick", "151"}), "ran");
+  ASSERT_TRUE(suite::files::isRegularFile(pdf));
+  const QJsonObject layout = s["layout"].toObject();
+  const int pages = layout["totalPages"].toInt();
+  const auto info = suite::test::runProgram("/usr/bin/pdfinfo", {pdf});
+  const auto at = info.out.find("Pages:");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(std::atoi(info.out.c_str() + at + 6), pages);
+
+  constexpr double kDpi = 150, kPxPerPt = kDpi / 72, kMM = 72 / 25.4;
+  int checked = 0;
+  double worst = 0;
+  for (int page = 0; page < pages; ++page) {
+    const std::string stem = sandbox.path("render" + std::to_string(page));
+    const auto render = suite::test::runProgram(
+        "/usr/bin/pdftoppm", {"-r", "150", "-f", std::to_string(page + 1), "-l", std::to_string(page + 1), "-png",
+                              "-singlefile", pdf, stem});
+    ASSERT_EQ(render.exitCode, 0) << render.err;
+    const QImage shot = QImage(QString::fromStdString(stem + ".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shot.isNull());
+    for (const auto& c : layout["cells"].toArray()) {
+      const QJsonObject cell = c.toObject();
+      if (cell["page"].toInt() != page || cell["path"].toString().isEmpty()) continue;
+      SCOPED_TRACE(cell["path"].toString().toStdString());
+      const QJsonArray r = cell["rect"].toArray();
+      const double L = r[0].toDouble(), T = r[1].toDouble(), R = r[2].toDouble(), B = r[3].toDouble();
+      // Fitted and centred, turned a quarter when the engine turns it.
+      double w = cell["width"].toDouble(), h = cell["height"].toDouble();
+      if (cell["rotation"].toInt() % 2) std::swap(w, h);
+      const double scale = std::min((R - L) / w, (B - T) / h);
+      const double bw = w * scale, bh = h * scale;
+      const double bl = L + (R - L - bw) / 2, bt = T + (B - T - bh) / 2;
+      const QRect search(static_cast<int>((L - 3 * kMM) * kPxPerPt), static_cast<int>((T - 3 * kMM) * kPxPerPt),
+                         static_cast<int>((R - L + 6 * kMM) * kPxPerPt), static_cast<int>((B - T + 6 * kMM) * kPxPerPt));
+      const auto colour = colourOf.find(cell["path"].toString().toStdString());
+      ASSERT_NE(colour, colourOf.end());
+      const QRect box = colourBox(shot, colour->second, search);
+      ASSERT_FALSE(box.isNull());
+      const double edges[4][2] = {{box.left() / kPxPerPt, bl},
+                                  {box.top() / kPxPerPt, bt},
+                                  {(box.right() + 1) / kPxPerPt, bl + bw},
+                                  {(box.bottom() + 1) / kPxPerPt, bt + bh}};
+      for (const auto& e : edges) {
+        EXPECT_NEAR(e[0], e[1], 0.5 * kMM);
+        worst = std::max(worst, std::abs(e[0] - e[1]) / kMM);
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 6);
+  std::printf("%d cells on %d pages, largest edge distance %.2f mm\n", checked, pages, worst);
+  ASSERT_EQ(tessaly({"close"}), "ran");
+  EXPECT_TRUE(suite::process::waitUntilGone(CTessalyApp::kSignature, kGenerous));
 }

@@ -291,22 +291,36 @@ void CarbonPrintUtil::DrawPage(PrintPort& port, std::uint32_t pageNumber) {
     port.Text(x, y, text, title_.font, kTextSize, title_.face, title_.red, title_.green, title_.blue);
   }
   list_->ResetTo(static_cast<long>(pageNumber - 1) * cellsPerPage_);
-  const long startLeft = toLong(layout_.leftMargin * K + paper_.left);
+  // Only as many cells as the page has entries (a hand-edited layout may
+  // claim millions).
+  const long left = list_->GetCount() - static_cast<long>(pageNumber - 1) * cellsPerPage_;
+  const auto wanted = static_cast<std::size_t>(std::max<long>(0, std::min(left, cellsPerPage_)));
+  for (const tagRECT& cell : CellRects(layout_, paper_, wanted)) {
+    if (!list_->Next()) break;
+    PrintObject entry = *list_->GetPrintObject();
+    DrawCellImage(port, &entry, cell);
+  }
+}
+
+std::vector<tagRECT> CarbonPrintUtil::CellRects(const PaperStyleObject& layout, const PMRect& paper,
+                                                std::size_t maxCells) {
+  std::vector<tagRECT> cells;
+  if (layout.rows <= 0 || layout.columns <= 0) return cells;
+  const long cellW = toLong(layout.cellWidth * K), cellH = toLong(layout.cellHeight * K);
+  const long startLeft = toLong(layout.leftMargin * K + paper.left);
   long left = startLeft;
-  long top = toLong(layout_.topMargin * K + paper_.top);
-  for (int r = 0; r < layout_.rows; ++r) {
-    for (int c = 0; c < layout_.columns; ++c) {
-      if (list_->Next()) {
-        const tagRECT cell{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                           static_cast<std::int32_t>(left + cellWidth_), static_cast<std::int32_t>(top + cellHeight_)};
-        PrintObject entry = *list_->GetPrintObject();
-        DrawCellImage(port, &entry, cell);
-      }
-      left = toLong(K * (layout_.cellWidth + layout_.horizontalGap) + left);
+  long top = toLong(layout.topMargin * K + paper.top);
+  for (int r = 0; r < layout.rows; ++r) {
+    for (int c = 0; c < layout.columns; ++c) {
+      if (cells.size() >= maxCells) return cells;
+      cells.push_back({static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                       static_cast<std::int32_t>(left + cellW), static_cast<std::int32_t>(top + cellH)});
+      left = toLong(K * (layout.cellWidth + layout.horizontalGap) + left);
     }
     left = startLeft;
-    top = toLong(K * (layout_.cellHeight + layout_.verticalGap) + top);
+    top = toLong(K * (layout.cellHeight + layout.verticalGap) + top);
   }
+  return cells;
 }
 
 void CarbonPrintUtil::DrawCellImage(PrintPort& port, PrintObject* entry, const tagRECT& cellRect) {

@@ -8,7 +8,9 @@
 #include "apps/tessaly/core/PaperStyle.h"
 #include "apps/tessaly/core/print/PrintingManager.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 inline constexpr double kPointsPerMM = 2.83464;
 
@@ -51,6 +53,10 @@ class CarbonPrintUtil {
   void AdjustSizeInCell(PrintObject* entry);
   void CalcBynAlignment(PrintObject* entry);
   void RebuildPaperStyle(const PMRect& area, const PMRect& paper);
+  // The first `maxCells` cells of a page, row by row, in points from the
+  // imageable area of a printer whose physical paper lies at `paper`.
+  static std::vector<tagRECT> CellRects(const PaperStyleObject& layout, const PMRect& paper,
+                                        std::size_t maxCells = SIZE_MAX);
   long DetermineNumberOfPagesInDoc() const { return pages_; }
   const PaperStyleObject& GetLayout() const { return layout_; }
   const tagRECT& GetDestination() const { return destination_; }
