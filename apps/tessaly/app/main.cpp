@@ -3,6 +3,7 @@
 #include "apps/tessaly/app/TessalyTestHooks.h"
 #include "apps/tessaly/core/CTessalyApp.h"
 #include "apps/tessaly/printqt/QtPrintingManager.h"
+#include "apps/tessaly/qt/QtFileChooser.h"
 #include "platform/events/AppleEvent.h"
 #include "platform/events/Log.h"
 #include "platform/events/Send.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
   PPQt::Install();
   QtPrintingManager printing;
   SetPrintingManager(&printing);
+  QtFileChooser::Install();
   auto app = std::make_unique<CTessalyApp>();
   suite::testhooks::quitCleanlyOnTermination(shell);
   Delegate delegate(shell, app);

@@ -67,11 +67,20 @@ void toSpec(const std::string& path, FSSpec& out) {
   out = spec;
 }
 
-suite::ui::PanelResult run(const std::vector<std::string>& extensions, bool multiple) {
+ChooserPresenter& presenter() {
+  static ChooserPresenter p;
+  return p;
+}
+
+// A script (tests, the program's hooks) answers first; then the program's
+// own chooser; else the panel service's open panel.
+suite::ui::PanelResult run(ChooserKind kind, const std::vector<std::string>& extensions, bool multiple) {
   suite::ui::PanelRequest request;
   request.kind = suite::ui::PanelRequest::Kind::open;
   request.extensions = extensions;
   request.multipleSelection = multiple;
+  if (auto scripted = suite::ui::PanelScript::answerFor(request)) return *scripted;
+  if (presenter()) return presenter()(ChooserRequest{kind, multiple});
   return suite::ui::runPanel(request);
 }
 
@@ -192,15 +201,20 @@ ImagePreviewResult ImagePreview(ImageChooserContext& context, const std::vector<
   return result;
 }
 
+ChooserPresenter SetChooserPresenter(ChooserPresenter next) {
+  std::swap(presenter(), next);
+  return next;
+}
+
 bool AskChooseOneImageFile(FSSpec& out) {
-  const auto result = run(imageExtensions(), false);
+  const auto result = run(ChooserKind::image, imageExtensions(), false);
   if (!result.ok || result.paths.empty()) return false;
   toSpec(result.paths.front(), out);
   return true;
 }
 
 bool AskChooseImageFile(LArray& out) {
-  const auto result = run(imageExtensions(), true);
+  const auto result = run(ChooserKind::image, imageExtensions(), true);
   if (!result.ok) return false;
   for (const std::string& p : result.paths) {
     FSSpec spec{};
@@ -211,14 +225,14 @@ bool AskChooseImageFile(LArray& out) {
 }
 
 bool AskChooseOneVideoFile(FSSpec& out) {
-  const auto result = run(mediaExtensions(true), false);
+  const auto result = run(ChooserKind::video, mediaExtensions(true), false);
   if (!result.ok || result.paths.empty()) return false;
   toSpec(result.paths.front(), out);
   return true;
 }
 
 bool AskChooseVideoFile(LArray& out) {
-  const auto result = run(mediaExtensions(true), true);
+  const auto result = run(ChooserKind::video, mediaExtensions(true), true);
   if (!result.ok) return false;
   for (const std::string& p : result.paths) {
     FSSpec spec{};
@@ -229,7 +243,7 @@ bool AskChooseVideoFile(LArray& out) {
 }
 
 bool AskChooseOneAudioFile(FSSpec& out) {
-  const auto result = run(mediaExtensions(false), false);
+  const auto result = run(ChooserKind::audio, mediaExtensions(false), false);
   if (!result.ok || result.paths.empty()) return false;
   toSpec(result.paths.front(), out);
   return true;

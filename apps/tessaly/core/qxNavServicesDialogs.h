@@ -11,7 +11,9 @@
 #include "platform/files/MacTypes.h"
 #include "platform/powerplant/LArray.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/Panels.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +64,18 @@ struct ImagePreviewResult {
 // The custom area's size and the preview box within it.
 void Customize(ImageChooserContext& context, qd::Rect& area);
 ImagePreviewResult ImagePreview(ImageChooserContext& context, const std::vector<std::string>& selection);
+
+// What a chooser on screen is asked for; the presenter answers with the
+// chosen paths (the panel service's result).
+enum class ChooserKind { image, audio, video };
+struct ChooserRequest {
+  ChooserKind kind = ChooserKind::image;
+  bool multipleSelection = false;
+};
+using ChooserPresenter = std::function<suite::ui::PanelResult(const ChooserRequest&)>;
+// The program's own chooser window; without one (and without a script) the
+// panel service's open panel is used. Answers the one it replaces.
+ChooserPresenter SetChooserPresenter(ChooserPresenter presenter);
 
 // The entry points. Single choosers copy the chosen file into `out` and
 // leave it as it was on Cancel; multiple ones append one FSSpec per file.

@@ -368,3 +368,17 @@ TEST_F(TessalyProgramTest, FromTheBrowserToPrintedPages) {
   ASSERT_EQ(tessaly({"close"}), "ran");
   EXPECT_TRUE(suite::process::waitUntilGone(CTessalyApp::kSignature, kGenerous));
 }
+
+TEST_F(TessalyProgramTest, CancellingTheFirstLayoutChooserEndsWithStatusZero) {
+  writeHandOff(handOffPath(), std::vector<std::string>{writePicture(sandbox.path("p.png"), 30, 20, Qt::red)});
+  tessaly_ = spawn("Tessaly");
+  ASSERT_TRUE(suite::process::waitUntilServing(CTessalyApp::kSignature, kGenerous));
+  ASSERT_EQ(tessaly({"idle"}), "idle");
+  ASSERT_EQ(tessaly({"pclick", "100"}), "ran");  // copies OK: the layout window and its chooser
+  bool chooserShown = false;
+  for (const auto& w : state()["windows"].toArray())
+    chooserShown = chooserShown || (w.toObject()["view"].toInt() == 138 && w.toObject()["visible"].toBool());
+  ASSERT_TRUE(chooserShown);
+  ASSERT_EQ(tessaly({"pclick", "1002"}), "ran");
+  EXPECT_EQ(waitForExit(tessaly_), 0);
+}
