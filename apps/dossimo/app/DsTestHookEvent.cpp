@@ -10,6 +10,7 @@
 #include "apps/dossimo/browser/views/DsSideBarViews.h"
 #include "apps/dossimo/browser/views/DsListView.h"
 #include "apps/dossimo/browser/views/DsThumbnailView.h"
+#include "apps/dossimo/capture/views/DsFormDispatchViews.h"
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
 #include "apps/dossimo/core/DsSourceItemPool.h"
@@ -173,6 +174,7 @@ QJsonObject state(AppController& app) {
   const DsRect f = w->windowFrame();
   o["frame"] = QJsonObject{{"x", f.x}, {"y", f.y}, {"width", f.width}, {"height", f.height}};
   o["visible"] = w->isVisible();
+  o["forms"] = formDispatchState();
   return o;
 }
 

@@ -21,8 +21,9 @@ struct DsScanControllerCalls {
 struct DsFormDispatchCalls {
   // The dispatch manager's dialog.
   std::function<void()> showFormDispatchDialog;
-  // The template a file matches (-1: none), and moving it to that template's form folder.
+  // The template a file matches (-1: none); may be asked off the main thread.
   std::function<bool(const std::string& path, int& templateID)> findDispatchImageTemplateID;
-  std::function<void(const std::string& path, int templateIndex)> moveFileToDestFormFolder;
+  // Moves the file to that template's form folder; whether it moved. Main thread.
+  std::function<bool(const std::string& path, int templateIndex)> moveFileToDestFormFolder;
   std::function<void(const std::vector<int>& flags, const std::vector<std::string>& files)> showDispatchStatus;
 };

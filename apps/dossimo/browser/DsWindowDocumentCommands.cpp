@@ -5,8 +5,10 @@
 
 #include "apps/dossimo/browser/DsPalleteSettingWindowController.h"
 #include "apps/dossimo/browser/DsPreferenceDialogs.h"
+#include "apps/dossimo/browser/DsProgressSheet.h"
 #include "apps/dossimo/core/DsClipboardPool.h"
 #include "apps/dossimo/core/DsEnvironment.h"
+#include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "apps/dossimo/core/DsPrintManager.h"
 #include "apps/dossimo/core/DsUtility.h"
 #include "platform/bundle/Bundle.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 
 namespace plist = suite::plist;
 using suite::ui::localizedString;
@@ -113,17 +116,32 @@ void DsWindowController::formDispatchingAction(bool automatic) {
   }
   if (!formDispatch_.findDispatchImageTemplateID || !tabViewController_) return;
   const std::vector<std::string> files = tabViewController_->genarateSelectedItemsPath();
-  std::vector<int> flags(files.size(), 0);
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    int templateID = -1;
-    if (formDispatch_.findDispatchImageTemplateID(files[i], templateID) && templateID >= 0) {
-      if (formDispatch_.moveFileToDestFormFolder) formDispatch_.moveFileToDestFormFolder(files[i], templateID);
-      flags[i] = 1;
-    }
-  }
-  if (std::find(flags.begin(), flags.end(), 0) != flags.end())
-    suite::ui::runAlertPanel(" ", "UnknowFormImages", "OK_BUTTON");
-  if (formDispatch_.showDispatchStatus) formDispatch_.showDispatchStatus(flags, files);
+  auto flags = std::make_shared<std::vector<int>>(files.size(), 0);
+  const DsFormDispatchCalls calls = formDispatch_;
+  // Pages are classified under the progress sheet; each move is made on the
+  // main thread, and a file counts as dispatched only once it has moved.
+  DsProgressSheet::runOrDoNow(
+      progressSheet(), suite::ui::localizedString("Progress.DispatchingForms"),
+      [files, flags, calls](const DsProgressSheet::Report& report) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+          DsProgress p;
+          p.itemsDone = i;
+          p.itemsTotal = files.size();
+          if (!report(p)) return;
+          int templateID = -1;
+          if (!calls.findDispatchImageTemplateID(files[i], templateID) || templateID < 0) continue;
+          bool moved = false;
+          if (calls.moveFileToDestFormFolder)
+            DsMainThread::performAndWait(
+                [&] { moved = calls.moveFileToDestFormFolder(files[i], templateID); });
+          (*flags)[i] = moved ? 1 : 0;
+        }
+      },
+      [files, flags, calls](bool) {
+        if (std::find(flags->begin(), flags->end(), 0) != flags->end())
+          suite::ui::runAlertPanel(" ", "UnknowFormImages", "OK_BUTTON");
+        if (calls.showDispatchStatus) calls.showDispatchStatus(*flags, files);
+      });
 }
 
 void DsWindowController::refreshThumbnailViewAccordingToFormatFilter(const std::vector<int>& formats) {

@@ -753,9 +753,34 @@ TEST_F(DsWindowCommandsTest, FormDispatchNeedsATemplateList) {
   EXPECT_EQ(asked, 0);
   files::writeFileAtomically(list, plist::toXml(plist::Value(plist::Array{plist::Value(plist::Dict{})})));
   c->formDispatchingAction(true);
+  finish(*c);
   EXPECT_EQ(asked, 1);
   ASSERT_EQ(alerts.alerts().size(), 2u);
   EXPECT_EQ(alerts.alerts()[1].messageKey, "UnknowFormImages");
+  // A file counts as dispatched only when it moved: a match whose move
+  // fails is reported as not moved.
+  std::vector<int> shown;
+  calls.findDispatchImageTemplateID = [&](const std::string&, int& id) {
+    id = 0;
+    return true;
+  };
+  calls.moveFileToDestFormFolder = [&](const std::string&, int) {
+    EXPECT_TRUE(DsMainThread::isMainThread());
+    return false;
+  };
+  calls.showDispatchStatus = [&](const std::vector<int>& flags, const std::vector<std::string>&) { shown = flags; };
+  c->setFormDispatcher(calls);
+  c->formDispatchingAction(true);
+  finish(*c);
+  EXPECT_EQ(shown, std::vector<int>{0});
+  ASSERT_EQ(alerts.alerts().size(), 3u);
+  EXPECT_EQ(alerts.alerts()[2].messageKey, "UnknowFormImages");
+  calls.moveFileToDestFormFolder = [&](const std::string&, int) { return true; };
+  c->setFormDispatcher(calls);
+  c->formDispatchingAction(true);
+  finish(*c);
+  EXPECT_EQ(shown, std::vector<int>{1});
+  EXPECT_EQ(alerts.alerts().size(), 3u);
   c->teardown();
 }
 

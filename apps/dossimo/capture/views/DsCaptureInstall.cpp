@@ -2,6 +2,7 @@
 
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/capture/DsScanController.h"
+#include "apps/dossimo/capture/views/DsFormDispatchViews.h"
 #include "apps/dossimo/capture/views/DsScanSettingDialog.h"
 
 #include <memory>
@@ -25,4 +26,5 @@ void installCapture(DsWindowController& window, scanhost::ScanClient::Poster pos
   window.menuBinding().bind(DsMenuTarget::scanSettingController, "showScanSettingDialog", [weak](auto) {
     showScanSettingDialog(weak.lock().get(), DsScanController::loadedLibrary);
   });
+  installFormDispatch(window);
 }

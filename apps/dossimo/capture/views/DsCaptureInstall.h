@@ -1,5 +1,6 @@
 // Gives the main window its scanning: the scan controller behind Acquire and
-// Select Source, the recognition panel's news, and the Scan Settings dialog.
+// Select Source, the recognition panel's news, and the Scan Settings dialog;
+// and its forms: the wizard and the automatic dispatching.
 #pragma once
 
 #include "libs/scanhost/ScanClient.h"
