@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QPolygonF>
 #include <QString>
 
@@ -51,6 +52,35 @@ QImage icon(int kind, bool selected) {
   return img;
 }
 
+// An alignment position of 22 x 22: a square, filled when chosen.
+QImage position(bool chosen) {
+  QImage img(22, 22, QImage::Format_ARGB32);
+  img.fill(kFace);
+  QPainter p(&img);
+  p.setPen(kEdge);
+  p.setBrush(chosen ? QColor(0x3a, 0x6e, 0xc8) : Qt::white);
+  p.drawRect(3, 3, 15, 15);
+  return img;
+}
+
+// A turn button of 28 x 28: an arc with its arrow head, a quarter to the
+// left, half round, or a quarter to the right.
+QImage turn(int kind) {
+  QImage img(28, 28, QImage::Format_ARGB32);
+  img.fill(kFace);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(kArrow, 2));
+  const QRectF circle(6, 6, 16, 16);
+  const int span = kind == 0 ? 90 : kind == 1 ? 180 : -90;  // degrees from the top, counter-clockwise
+  p.drawArc(circle, 90 * 16, span * 16);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kArrow);
+  const QPointF tip = kind == 0 ? QPointF(6, 14) : kind == 1 ? QPointF(14, 22) : QPointF(22, 14);
+  p.drawEllipse(tip, 3, 3);
+  return img;
+}
+
 bool save(const QImage& img, const QString& folder, int id) {
   return img.save(folder + "/" + QString::number(id) + ".png", "PNG");
 }
@@ -69,5 +99,7 @@ int main(int argc, char** argv) {
             save(arrow(false, kFace, kDisabledArrow), folder, 133);
   for (int kind = 0; kind < 5; ++kind)
     ok = ok && save(icon(kind, false), folder, 300 + 2 * kind) && save(icon(kind, true), folder, 301 + 2 * kind);
+  ok = ok && save(position(false), folder, 141) && save(position(true), folder, 142);
+  for (int kind = 0; kind < 3; ++kind) ok = ok && save(turn(kind), folder, 143 + kind);
   return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "apps/tessaly/core/CPictPreviewPane.h"
 #include "apps/tessaly/core/CPrintObjectArray.h"
 #include "apps/tessaly/core/CSelectStyleD.h"
+#include "apps/tessaly/core/CSetOptionDlg.h"
 #include "apps/tessaly/core/CommonUtil.h"
 #include "apps/tessaly/core/SmallDialogs.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
@@ -100,8 +101,7 @@ void CSetPictureDlg::FinishCreateSelf() {
   for (LPushButton* b : pageButtons_) b->AddListener(this);
   for (CPictSelectPane* t : thumbs_) t->AddListener(this);
   for (CIconSelectPane* i : modeIcons_) i->AddListener(this);
-  // The buttons of the windows still to come stay off.
-  optionsButton_->Disable();
+  // The custom layout editor is still to come: its button stays off.
   customButton_->Disable();
 
   selectedSlot_ = 0;
@@ -318,6 +318,53 @@ void CSetPictureDlg::OpenChooser() {
   chooser_->Show();
 }
 
+void CSetPictureDlg::OpenOptions() {
+  if (selectedSlot_ < 0 || !gHandleArray) return;
+  LWindow* window = LWindow::CreateWindow(CSetOptionDlg::res_ID, GetSuperCommander() ? GetSuperCommander() : this);
+  options_ = ThrowIfNil_(dynamic_cast<CSetOptionDlg*>(window));
+  options_->AddListener(this);
+  PositionOnSelected();
+  options_->SetOptionObject(gHandleArray->GetPrintObject(), &layout_);
+  options_->ShowQTFControl();
+  options_->Show();
+  Hide();
+}
+
+void CSetPictureDlg::TakeOptions(bool allPictures) {
+  auto* options = options_;
+  if (!options || !gHandleArray) return;
+  const PrintObject& edited = *options->GetReturnObject();
+  const bool turned = options->GetChangeRotation() != 0;
+  if (!allPictures) {
+    if (selectedSlot_ < 0) return;
+    PositionOnSelected();
+    gHandleArray->SetPrintObject(&edited);
+  } else {
+    gHandleArray->ResetTo(0);
+    while (gHandleArray->Next()) {
+      PrintObject p = *gHandleArray->GetPrintObject();
+      p.frameFlag = edited.frameFlag;
+      p.showNameFlag = edited.showNameFlag;
+      p.showDateFlag = edited.showDateFlag;
+      p.effect = edited.effect;
+      p.sizeMode = edited.sizeMode;
+      p.percentage = edited.percentage;
+      p.alignment = edited.alignment;
+      p.qtfFlag = edited.qtfFlag;
+      if (turned) p.rotation = edited.rotation;
+      gHandleArray->SetPrintObject(&p);
+    }
+  }
+  // A picture turned by hand stays as the user turned it.
+  if (turned) autoRotation_ = 0;
+  Hide();
+  struct ShowAgain {
+    CSetPictureDlg* self;
+    ~ShowAgain() { self->Show(); }
+  } showAgain{this};
+  if (preview_) preview_->ReBuild();
+}
+
 void CSetPictureDlg::SetTitle() {
   const unsigned char* text = CSetTitleDlg::DoSetTitleDlg();
   if (!text) return;
@@ -365,12 +412,24 @@ void CSetPictureDlg::SelectMode(int mode) {
 void CSetPictureDlg::ListenToMessage(MessageT message, void* param) {
   switch (message) {
     case msg_OptionsClosed:
+      if (options_) {
+        options_->Hide();
+        options_->RemoveListener(this);
+        options_ = nullptr;
+      }
+      Show();
+      return;
     case msg_OptionsThisPicture:
     case msg_OptionsAllPictures:
+      TakeOptions(message == msg_OptionsAllPictures);
+      return;
+    case msg_Options:
+      OpenOptions();
+      return;
     case msg_PaperEditCancelled:
     case msg_PaperEditConfirmed:
-      // The options window and the layout editor are not part of the
-      // program yet: their buttons stay disabled.
+      // The layout editor is not part of the program yet: its button stays
+      // disabled.
       return;
     case msg_Title:
       SetTitle();

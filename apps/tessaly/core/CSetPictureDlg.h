@@ -17,6 +17,8 @@
 class CIconSelectPane;
 class CPictSelectPane;
 class CSelectStyleD;
+class CSetOptionDlg;
+class CSetPaperDlg;
 
 // Messages of the windows this one opens.
 inline constexpr MessageT msg_OptionsClosed = 105;
@@ -101,6 +103,9 @@ class CSetPictureDlg : public LWindow, public LListener, public LBroadcaster, pu
   void ResetStripBar();
   void RedrawThumbnails();
   void PositionOnSelected();
+  void OpenOptions();
+  void TakeOptions(bool allPictures);
+  void OpenEditor();
 
   LRadioButton* portrait_ = nullptr;
   LRadioButton* landscape_ = nullptr;
@@ -123,6 +128,8 @@ class CSetPictureDlg : public LWindow, public LListener, public LBroadcaster, pu
   std::array<StripSlot, kStripSlots> slots_{};
   std::array<CIconSelectPane*, 3> modeIcons_{};
   CSelectStyleD* chooser_ = nullptr;
+  CSetOptionDlg* options_ = nullptr;
+  CSetPaperDlg* editor_ = nullptr;
   TitleTextFont title_{};
   PaperStyleObject layout_{};
   short stripStart_ = 0;

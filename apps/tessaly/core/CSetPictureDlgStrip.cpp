@@ -83,7 +83,7 @@ void CSetPictureDlg::StripScrolled(std::int32_t value) {
 
 void CSetPictureDlg::SelectThumbnail(void* pane) {
   if (selectedSlot_ < 0) {
-    optionsButton_->Disable();  // stays off until its window is built
+    optionsButton_->Enable();
     noPicture_->SetSelect(false);
     noPicture_->Refresh();
   }

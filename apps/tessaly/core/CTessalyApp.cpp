@@ -6,6 +6,7 @@
 #include "apps/tessaly/core/CPrintObjectArray.h"
 #include "apps/tessaly/core/CSelectStyleD.h"
 #include "apps/tessaly/core/CSetNumberDlg.h"
+#include "apps/tessaly/core/CSetOptionDlg.h"
 #include "apps/tessaly/core/CSetPictureDlg.h"
 #include "apps/tessaly/core/CommonUtil.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
@@ -28,6 +29,7 @@ void CTessalyApp::RegisterAllClasses() {
   URegistrar::Register<CSelectStyleD>(CSelectStyleD::class_ID);
   URegistrar::Register<CSetNumberDlg>(CSetNumberDlg::class_ID);
   URegistrar::Register<CSetPictureDlg>(CSetPictureDlg::class_ID);
+  URegistrar::Register<CSetOptionDlg>(CSetOptionDlg::class_ID);
   URegistrar::Register<CPictSelectPane>(CPictSelectPane::class_ID);
   URegistrar::Register<CIconSelectPane>(CIconSelectPane::class_ID);
   URegistrar::Register<CCellPreview>(CCellPreview::class_ID);
