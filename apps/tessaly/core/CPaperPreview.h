@@ -23,6 +23,7 @@ class CPaperPreview : public LView {
   void SetPaperView(float widthMM, float heightMM);
   PaperStyleObject GetPaperObject() const { return style_; }
   void Invalide(unsigned char valid) { valid_ = valid; }
+  unsigned char IsValid() const { return valid_; }
   void SetNullContent(unsigned char empty) { empty_ = empty; }
   void SetBackColor(int grey) { grey_ = grey; }
   void SetPapersize(const tagRECT& paper) { paper_ = paper; }

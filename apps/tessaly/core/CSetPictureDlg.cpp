@@ -4,6 +4,7 @@
 #include "apps/tessaly/core/CPrintObjectArray.h"
 #include "apps/tessaly/core/CSelectStyleD.h"
 #include "apps/tessaly/core/CSetOptionDlg.h"
+#include "apps/tessaly/core/CSetPaperDlg.h"
 #include "apps/tessaly/core/CommonUtil.h"
 #include "apps/tessaly/core/SmallDialogs.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
@@ -101,8 +102,6 @@ void CSetPictureDlg::FinishCreateSelf() {
   for (LPushButton* b : pageButtons_) b->AddListener(this);
   for (CPictSelectPane* t : thumbs_) t->AddListener(this);
   for (CIconSelectPane* i : modeIcons_) i->AddListener(this);
-  // The custom layout editor is still to come: its button stays off.
-  customButton_->Disable();
 
   selectedSlot_ = 0;
   thumbs_[0]->SetSelect(1);
@@ -365,6 +364,15 @@ void CSetPictureDlg::TakeOptions(bool allPictures) {
   if (preview_) preview_->ReBuild();
 }
 
+void CSetPictureDlg::OpenEditor() {
+  LWindow* window = LWindow::CreateWindow(CSetPaperDlg::res_ID, GetSuperCommander() ? GetSuperCommander() : this);
+  editor_ = ThrowIfNil_(dynamic_cast<CSetPaperDlg*>(window));
+  editor_->AddListener(this);
+  editor_->SetPaperObject(layout_, layout_.paperHeight > layout_.paperWidth ? 0 : 1);
+  editor_->Show();
+  Hide();
+}
+
 void CSetPictureDlg::SetTitle() {
   const unsigned char* text = CSetTitleDlg::DoSetTitleDlg();
   if (!text) return;
@@ -426,11 +434,25 @@ void CSetPictureDlg::ListenToMessage(MessageT message, void* param) {
     case msg_Options:
       OpenOptions();
       return;
-    case msg_PaperEditCancelled:
-    case msg_PaperEditConfirmed:
-      // The layout editor is not part of the program yet: its button stays
-      // disabled.
+    case msg_CustomLayout:
+      OpenEditor();
       return;
+    case msg_PaperEditCancelled:
+    case msg_PaperEditConfirmed: {
+      auto* editor = editor_ ? editor_ : static_cast<CSetPaperDlg*>(param);
+      editor_ = nullptr;
+      if (!editor) return;
+      editor->Hide();
+      editor->RemoveListener(this);
+      if (message == msg_PaperEditCancelled) {
+        Show();
+        return;
+      }
+      editor->GetPaperObject(&layout_);
+      SetRadiosAfterChooser();
+      RebuildPreview(Rebuild::full);
+      return;
+    }
     case msg_Title:
       SetTitle();
       return;

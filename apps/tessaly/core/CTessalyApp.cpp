@@ -7,6 +7,7 @@
 #include "apps/tessaly/core/CSelectStyleD.h"
 #include "apps/tessaly/core/CSetNumberDlg.h"
 #include "apps/tessaly/core/CSetOptionDlg.h"
+#include "apps/tessaly/core/CSetPaperDlg.h"
 #include "apps/tessaly/core/CSetPictureDlg.h"
 #include "apps/tessaly/core/CommonUtil.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
@@ -30,6 +31,7 @@ void CTessalyApp::RegisterAllClasses() {
   URegistrar::Register<CSetNumberDlg>(CSetNumberDlg::class_ID);
   URegistrar::Register<CSetPictureDlg>(CSetPictureDlg::class_ID);
   URegistrar::Register<CSetOptionDlg>(CSetOptionDlg::class_ID);
+  URegistrar::Register<CSetPaperDlg>(CSetPaperDlg::class_ID);
   URegistrar::Register<CPictSelectPane>(CPictSelectPane::class_ID);
   URegistrar::Register<CIconSelectPane>(CIconSelectPane::class_ID);
   URegistrar::Register<CCellPreview>(CCellPreview::class_ID);

@@ -166,6 +166,24 @@ short CLstProfile::WriteNewLine(const PaperStyleObject* record) {
   return 0;
 }
 
+short CLstProfile::ReplaceLine(const PaperStyleObject* record) {
+  const std::size_t at = Find(record);
+  Str255 text;
+  Data2String(record, text);
+  const std::string line = PP_FromStr255(text);
+  short result = 0;
+  if (at < lines_.size()) {
+    buffer_.replace(lines_[at].start, lines_[at].length, line);
+  } else {
+    if (!buffer_.empty() && buffer_.back() != '\r' && buffer_.back() != '\n') buffer_ += '\r';
+    buffer_ += line + "\r";
+    result = kAppended;
+  }
+  Save();
+  lines_.clear();
+  return result;
+}
+
 void CLstProfile::Data2String(const PaperStyleObject* r, Str255 out) {
   auto number = [](float v) {
     Str255 t;

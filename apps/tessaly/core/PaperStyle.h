@@ -56,6 +56,11 @@ class CLstProfile {
   short QueryNumOfItems(const PaperStyleObject* record);
   short DeleteLine(const PaperStyleObject* record);
   short WriteNewLine(const PaperStyleObject* record);
+  // Puts the record's line in place of the stored line of its category and
+  // name (without regard to case) in one rewrite; appends it when none is
+  // stored and answers kAppended then.
+  static constexpr short kAppended = 1;
+  short ReplaceLine(const PaperStyleObject* record);
   static void Data2String(const PaperStyleObject* record, Str255 out);
   std::size_t GetLineCount() const { return lines_.size(); }
 
