@@ -9,7 +9,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # databases and digests
-  libsqlite3-dev sqlite3 libmd-dev
+  libsqlite3-dev sqlite3 libmd-dev libcrypt-dev
   # ICU: only the tool that regenerates the committed pinyin order table
   libicu-dev
   # the English word list the letter-trigram table is counted over (tools/trigram)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -211,7 +212,20 @@ VtDBManager::~VtDBManager() {
   db_ = nullptr;
 }
 
-std::string VtDBManager::dataBasePath() const { return dbWorkDir_ + "/" + kDataBaseFileName; }
+VtDBManager::VtDBManager(OtherFile file, bool isJPStamp)
+    : isJPStamp_(isJPStamp), otherPath_(std::move(file.path)), seedStamps_(false), mayComplete_(file.create) {
+  const auto slash = otherPath_.rfind('/');
+  dbWorkDir_ = slash == std::string::npos ? std::string(".") : otherPath_.substr(0, slash);
+  if (!mayComplete_) {
+    struct stat st {};
+    if (::stat(otherPath_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  }
+  createVtDataBase(0);
+}
+
+std::string VtDBManager::dataBasePath() const {
+  return otherPath_.empty() ? dbWorkDir_ + "/" + kDataBaseFileName : otherPath_;
+}
 
 int VtDBManager::open() {
   int rc = 0;
@@ -275,13 +289,20 @@ int VtDBManager::completeTables() {
                         {kAnnotationTable, kAnnotationColumns, int(std::size(kAnnotationColumns))}};
   bool missing = false;
   for (const Spec& s : specs) missing = missing || !tableExists(s.table);
-  if (!missing && hasBuiltInStamps()) return 0;
+  if (!missing && (!seedStamps_ || hasBuiltInStamps())) return 0;
+  if (!mayComplete_) {
+    // A file that may not be changed lacks a table: it is not one of ours.
+    if (qxCloseDataBase(db_) != SQLITE_OK) qxAbandonDataBase(db_);
+    db_ = nullptr;
+    condition_ = Condition::damaged;
+    return -1;
+  }
   if (qxGetDataBaseState(db_) & QX_DB_READONLY) return -1;
   int rc = 0;
   beginChanges();
   for (const Spec& s : specs)
     if (!tableExists(s.table)) rc = qxCreateOneTable(s.table, s.columns, s.count);
-  if (!hasBuiltInStamps()) initStampsTable();
+  if (seedStamps_ && !hasBuiltInStamps()) initStampsTable();
   commitChanges();
   return rc;
 }
@@ -450,6 +471,12 @@ int32_t VtDBManager::fileIDInObjectTable(const std::string& filePath, int32_t fi
   for (int32_t id : rowsWithText(kObjectTable, "FilePath", kFileID, filePath))
     if (qxGetValueForInt(kObjectTable, "FileIndex", kFileID, id) == fileIndex) return id;
   return -1;
+}
+
+std::vector<int32_t> VtDBManager::fileIDsInObjectTable(const std::string& filePath) {
+  if (!db_) return {};
+  Current current(db_);
+  return rowsWithText(kObjectTable, "FilePath", kFileID, filePath);
 }
 
 int32_t VtDBManager::fieldFileIndex(int32_t fileID) {

@@ -41,6 +41,15 @@ class VtDBManager {
   // `dbWorkDir` is the viewer settings folder (it must exist); `isJPStamp`
   // is true in the Japanese localisation. Opens (or creates) the file.
   VtDBManager(std::string dbWorkDir, bool isJPStamp);
+  // Another file of the same three tables (a backup of the viewer's rows):
+  // no built-in stamps are seeded. With `create` a missing file is made and
+  // missing tables are added; without it the file must exist with all three
+  // tables and is never changed on opening (else unavailable, damaged).
+  struct OtherFile {
+    std::string path;
+    bool create = false;
+  };
+  VtDBManager(OtherFile file, bool isJPStamp);
   // Commits what is pending and closes.
   ~VtDBManager();
   VtDBManager(const VtDBManager&) = delete;
@@ -78,6 +87,8 @@ class VtDBManager {
   void removeObjectTableRecord(int32_t fileID);
   void removeAllObjectTableRecords();
   int32_t fileIDInObjectTable(const std::string& filePath, int32_t fileIndex);
+  // Every page's row of the path (exact text), in row order.
+  std::vector<int32_t> fileIDsInObjectTable(const std::string& filePath);
   int32_t fieldFileIndex(int32_t fileID);
   std::string fieldOCRResultPath(int32_t fileID);
   std::string fieldModifiedDate(int32_t fileID);
@@ -155,6 +166,9 @@ class VtDBManager {
   sqlite3* db_ = nullptr;
   std::string dbWorkDir_;
   bool isJPStamp_ = false;
+  std::string otherPath_;  // set for another file than the viewer's own
+  bool seedStamps_ = true;
+  bool mayComplete_ = true;
   Condition condition_ = Condition::unopenable;
   int depth_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "apps/dossimo/browser/DsWindowController.h"
 #include "apps/dossimo/capture/DsScanController.h"
+#include "apps/dossimo/capture/views/DsBackupDialogs.h"
 #include "apps/dossimo/capture/views/DsFormDispatchViews.h"
 #include "apps/dossimo/capture/views/DsScanSettingDialog.h"
 
@@ -27,4 +28,5 @@ void installCapture(DsWindowController& window, scanhost::ScanClient::Poster pos
     showScanSettingDialog(weak.lock().get(), DsScanController::loadedLibrary);
   });
   installFormDispatch(window);
+  installBackup(window);
 }

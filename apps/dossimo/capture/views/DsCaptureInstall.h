@@ -1,6 +1,7 @@
 // Gives the main window its scanning: the scan controller behind Acquire and
 // Select Source, the recognition panel's news, and the Scan Settings dialog;
-// and its forms: the wizard and the automatic dispatching.
+// its forms: the wizard and the automatic dispatching; backup and restore,
+// and the judge of viewer annotations.
 #pragma once
 
 #include "libs/scanhost/ScanClient.h"

@@ -1,0 +1,73 @@
+// The viewer's rows of backed-up documents: their ObjectTable rows (every
+// page), their annotations (every column, text colours included) and the
+// user's custom stamps, copied from the viewer database into a backup
+// database "VtBackup.db" of the same three tables, and back on restore.
+//
+// Both files are opened through the viewer's own database manager; what
+// this class adds are the differences of a backup: paths relative to the
+// backed-up folder's parent, the two dates stored exchanged, stamp pictures
+// carried beside the backup database by file name.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class VtDBManager;
+
+class DsVtBackupController {
+ public:
+  struct Places {
+    std::string vtDataBaseFile;  // the viewer database
+    std::string jpStampFolder;   // where stamp pictures live, by language
+    std::string enStampFolder;
+    static Places fromEnvironment();
+  };
+
+  explicit DsVtBackupController(Places places = Places::fromEnvironment(), bool isJPStamp = defaultIsJPStamp());
+  // Commits and closes the destination, then the source.
+  ~DsVtBackupController();
+  DsVtBackupController(const DsVtBackupController&) = delete;
+  DsVtBackupController& operator=(const DsVtBackupController&) = delete;
+
+  static bool defaultIsJPStamp();
+  bool isJPStamp() const { return isJPStamp_; }
+
+  // Mode 0: the viewer database as the source (when it exists); mode 1: as
+  // the destination (made, with its built-in stamps, when missing).
+  void openSrcDBForProcess(int mode);
+  // Index 0: an existing file as the source (-1 when missing or not one of
+  // ours); index 1: opened or made as the destination (-1 when one is open
+  // already or it cannot be).
+  int openVtDataBase(const std::string& path, int dbIndex);
+
+  // The viewer rows of the documents (absolute paths) into the backup
+  // database; FilePath loses its first srcPrefix.size() characters.
+  void backupVtDBFromFiles(const std::vector<std::string>& files, const std::string& backupDBPath,
+                           const std::string& srcPrefix);
+  // Every row of the backup whose FilePath lies inside `within` (a
+  // relative folder such as "/Invoices"; empty: anywhere without "..") into
+  // the viewer database, under destPrefix + FilePath. Answers the number of
+  // ObjectTable rows made.
+  int restoreVtDBFromFiles(const std::string& destPrefix, const std::string& backupDBPath,
+                           const std::string& within = {});
+  // Makes the destination's rows durable now.
+  int commitDestination();
+
+  VtDBManager* source() const { return src_.get(); }
+  VtDBManager* destination() const { return dst_.get(); }
+
+ private:
+  int32_t copyObjectRow(int32_t from, const std::string& filePath);
+  void copyAnnotations(int32_t from, int32_t to, bool toBackup, const std::map<int32_t, int32_t>& stampIndexes);
+  void backupCustomStamps();
+  std::map<int32_t, int32_t> restoreCustomStamps();
+
+  Places places_;
+  bool isJPStamp_;
+  std::string dbBackupFolderPath_;
+  std::unique_ptr<VtDBManager> src_;
+  std::unique_ptr<VtDBManager> dst_;
+};

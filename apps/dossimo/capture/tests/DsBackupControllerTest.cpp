@@ -1,0 +1,334 @@
+// Backup and restore of a library folder, headless: the backup folder's
+// parts, the password's stored form, restore into two places, a replaced
+// backup going to the Trash, Cancel keeping the old one, damaged backups.
+#include "apps/dossimo/browser/DsProgressSheet.h"
+#include "apps/dossimo/capture/DsBackupController.h"
+#include "apps/dossimo/core/DsDBManager.h"
+#include "apps/vistrel/db/VtDBManager.h"
+#include "apps/vistrel/db/tests/VtDBTestSupport.h"
+#include "platform/files/Files.h"
+#include "platform/files/Trash.h"
+#include "platform/plist/Plist.h"
+#include "platform/ui/Alert.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+namespace fs = std::filesystem;
+namespace files = suite::files;
+namespace plist = suite::plist;
+namespace ui = suite::ui;
+
+namespace {
+
+class Item : public DsDBItem {
+ public:
+  explicit Item(std::string path = {}, bool stack = false) : path_(std::move(path)), stack_(stack) {}
+  std::string path() const override { return stack_ && !members_.empty() ? members_.front()->path() : path_; }
+  std::string audioFile() const override { return audio_; }
+  void setAudioFile(const std::string& f) override { audio_ = f; }
+  bool isStack() const override { return stack_; }
+  std::vector<DsDBItemPtr> items() const override { return members_; }
+  void addItem(const DsDBItemPtr& i) override { members_.push_back(i); }
+
+ private:
+  std::string path_, audio_;
+  bool stack_;
+  std::vector<DsDBItemPtr> members_;
+};
+
+class Factory : public DsDBItemFactory {
+ public:
+  DsDBItemPtr createSourceItemWithPath(const std::string& p) override { return std::make_shared<Item>(p); }
+  DsDBItemPtr createStackItem() override { return std::make_shared<Item>(std::string(), true); }
+};
+
+// Every file under a folder (relative name -> bytes).
+std::map<std::string, std::string> tree(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator(); ++it) {
+    if (it->is_regular_file()) {
+      out[fs::relative(it->path(), folder).string()] = suite::test::readAll(it->path());
+    }
+  }
+  return out;
+}
+
+// Each folder's stored items: path (stack members joined by "+") and memo.
+std::vector<std::string> records(const std::string& folder) {
+  std::vector<std::string> out;
+  const auto items = DsDBManager::defaultDBManager().createItemListWithPath(folder);
+  if (!items) return out;
+  for (const auto& i : *items) {
+    std::string s;
+    if (i->isStack()) {
+      for (const auto& m : i->items())
+        s += (s.empty() ? "" : "+") + fs::path(m->path()).filename().string() + (m->audioFile().empty() ? "" : "(memo)");
+    } else {
+      s = fs::path(i->path()).filename().string() + (i->audioFile().empty() ? "" : "(memo)");
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+
+class BackupTest : public suite::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    places_.libraryDataBase = sandbox.path("prefs/dataBase.db");
+    places_.soundsFolder = sandbox.path("prefs/Sounds");
+    places_.desktopFolder = sandbox.path("Desktop");
+    places_.vistrelSettingFolder = vtdbtest::settingsFolder(sandbox);
+    places_.viewer = {places_.vistrelSettingFolder + "/VtDataBase.db", places_.vistrelSettingFolder + "/VtStamps/JpStamps",
+                      places_.vistrelSettingFolder + "/VtStamps/EnStamps"};
+    fs::create_directories(places_.desktopFolder);
+    fs::create_directories(places_.soundsFolder);
+    library_ = sandbox.path("Library");
+    invoices_ = library_ + "/Invoices";
+    fs::create_directories(invoices_ + "/2009");
+    for (const char* f : {"a.tif", "s1.tif", "s2.tif", "scan.tif"}) sandbox.write(std::string("Library/Invoices/") + f, std::string("doc ") + f);
+    sandbox.write("Library/Invoices/2009/old.pdf", "old pdf");
+    sandbox.write("prefs/Sounds/memo.m4a", "sound");
+    DsDBManager& db = DsDBManager::defaultDBManager();
+    db.setItemFactory(std::make_shared<Factory>());
+    ASSERT_EQ(db.createDatabase(places_.libraryDataBase), 0);
+    auto stack = std::make_shared<Item>(std::string(), true);
+    stack->addItem(std::make_shared<Item>(invoices_ + "/s1.tif"));
+    auto second = std::make_shared<Item>(invoices_ + "/s2.tif");
+    second->setAudioFile(places_.soundsFolder + "/memo.m4a");
+    stack->addItem(second);
+    db.writeDataBaseWithItemList({std::make_shared<Item>(invoices_ + "/scan.tif"), stack,
+                                  std::make_shared<Item>(invoices_ + "/a.tif")});
+    db.writeDataBaseWithItemList({std::make_shared<Item>(invoices_ + "/2009/old.pdf")});
+    db.commitChanges();
+    VtDBManager vt(places_.vistrelSettingFolder, false);
+    for (int page : {0, 1, 2}) {
+      const int32_t id = vt.addObjectTableRecord(invoices_ + "/scan.tif", page, std::nullopt, "c", "m");
+      if (page != 1) vt.addHighLighterAnno(id, page, 0, 3, VtRect{1, 2, 3, 4}, VtColor{1, 0, 0, 1});
+    }
+  }
+  void TearDown() override {
+    DsDBManager::defaultDBManager().closeDataBase();
+    DsDBManager::defaultDBManager().setItemFactory(nullptr);
+  }
+  bool backup(DsBackupController& c, const std::string& name, const std::string& password = {}) {
+    c.backupSource = invoices_;
+    c.backupDest = places_.desktopFolder;
+    c.backupName = name;
+    c.backupLabel = "label";
+    c.backupMemo = "memo text";
+    if (!password.empty()) {
+      EXPECT_TRUE(c.setBackupPassword(password, password));
+    }
+    return c.clickOK() && c.lastRunSucceeded();
+  }
+  DsBackupController::Places places_;
+  std::string library_, invoices_;
+};
+
+TEST_F(BackupTest, PasswordsAreStoredAsSaltedDigests) {
+  const std::string a = DsBackupController::protectPassword("secret"), b = DsBackupController::protectPassword("secret");
+  EXPECT_EQ(a.rfind("$y$", 0), 0u);
+  EXPECT_NE(a, b);  // salted
+  EXPECT_EQ(a.find("secret"), std::string::npos);
+  struct Case {
+    std::string typed, stored;
+    bool match;
+  } cases[] = {{"secret", a, true}, {"Secret", a, false}, {"", a, false}, {"secret", b, true},
+               {"plain", "plain", true}, {"plain", "plain ", false}, {"", "", true}};
+  for (const Case& k : cases) EXPECT_EQ(DsBackupController::passwordMatches(k.typed, k.stored), k.match) << k.typed;
+}
+
+TEST_F(BackupTest, BackupHoldsItsPartsAndRestoresIntoTwoPlaces) {
+  ui::AlertScript alerts;
+  {
+    DsBackupController c({}, places_);
+    ASSERT_TRUE(backup(c, "Inv", "secret"));
+  }
+  const std::string inv = places_.desktopFolder + "/Inv";
+  plist::Value info;
+  ASSERT_EQ(plist::readFile(inv + "/Ds9BackupInfo", info), plist::Status::ok);
+  const plist::Dict* d = info.get<plist::Dict>();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->string("label"), "label");
+  EXPECT_EQ(d->string("memo"), "memo text");
+  EXPECT_EQ(d->string("passWord").rfind("$y$", 0), 0u);
+  EXPECT_TRUE(files::isRegularFile(inv + "/DataBase/Ds9Backup.db"));
+  EXPECT_TRUE(files::isRegularFile(inv + "/DataBase/VtBackup.db"));
+  EXPECT_EQ(suite::test::readAll(inv + "/AttachedFiles/memo.m4a"), "sound");
+  EXPECT_EQ(tree(inv + "/SourceFiles/Invoices"), tree(invoices_));
+  // Nothing hidden is left beside it.
+  for (const auto& e : fs::directory_iterator(places_.desktopFolder)) EXPECT_EQ(e.path().filename(), "Inv");
+
+  for (const std::string& dest : {sandbox.path("One"), sandbox.path("Two")}) {
+    fs::create_directories(dest);
+    int tries = 0;
+    DsBackupController::Hooks hooks;
+    DsBackupController* current = nullptr;
+    hooks.runRestorePasswordWindow = [&] {
+      ++tries;
+      EXPECT_FALSE(current->confirmRestorePassword("wrong"));
+      EXPECT_TRUE(current->confirmRestorePassword("secret"));
+    };
+    DsBackupController c(hooks, places_);
+    current = &c;
+    c.setRestoreInitValues();
+    ASSERT_TRUE(c.chooseRestoreSource(inv));
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(c.restoreLabel, "label");
+    c.restoreDest = dest;
+    ASSERT_TRUE(c.clickRestoreOK());
+    ASSERT_TRUE(c.lastRunSucceeded());
+    EXPECT_EQ(tree(dest + "/Invoices"), tree(invoices_));
+    EXPECT_EQ(records(dest + "/Invoices"), (std::vector<std::string>{"scan.tif", "s1.tif+s2.tif(memo)", "a.tif"}));
+    EXPECT_EQ(records(dest + "/Invoices/2009"), std::vector<std::string>{"old.pdf"});
+  }
+  // Each copy has its own viewer rows, its own memo copy.
+  vtdbtest::RawDB v(places_.viewer.vtDataBaseFile);
+  for (const std::string& dest : {sandbox.path("One"), sandbox.path("Two")})
+    EXPECT_EQ(v.column("select count(*) from ObjectTable where FilePath like '" + dest + "/Invoices/scan.tif';"),
+              std::vector<std::string>{"3"});
+  EXPECT_EQ(tree(places_.soundsFolder).size(), 3u);
+  std::vector<std::string> keys;
+  for (const auto& a : alerts.alerts()) keys.push_back(a.messageKey);
+  EXPECT_EQ(keys, (std::vector<std::string>{"Ds.BackupAlert.MatchPasswordMessage", "Ds.BackupAlert.MatchPasswordMessage"}));
+}
+
+TEST_F(BackupTest, ABackupOverAnOldOneSwapsItAndTrashesTheOld) {
+  ui::AlertScript alerts;
+  const std::string inv = places_.desktopFolder + "/Inv";
+  {
+    DsBackupController c({}, places_);
+    ASSERT_TRUE(backup(c, "Inv"));
+  }
+  const auto old = tree(inv);
+  // A leftover of a killed run is cleared by the next backup.
+  fs::create_directories(places_.desktopFolder + "/.Inv.backup-dead");
+  sandbox.write("Library/Invoices/new.tif", "new");
+  alerts.answer(ui::NSAlertDefaultReturn);
+  {
+    DsBackupController c({}, places_);
+    ASSERT_TRUE(backup(c, "Inv"));
+  }
+  EXPECT_EQ(alerts.alerts().at(0).messageKey, "Ds.BackupAlert.Message");
+  EXPECT_EQ(suite::test::readAll(inv + "/SourceFiles/Invoices/new.tif"), "new");
+  EXPECT_EQ(tree(files::homeTrashFolder() + "/files/Inv"), old);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(places_.desktopFolder)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"Inv"});
+  // Cancel in the question changes nothing.
+  alerts.answer(ui::NSAlertAlternateReturn);
+  DsBackupController c({}, places_);
+  EXPECT_FALSE(backup(c, "Inv"));
+  EXPECT_EQ(suite::test::readAll(inv + "/SourceFiles/Invoices/new.tif"), "new");
+}
+
+// Cancels the work at its first report, as the sheet's Cancel would.
+class CancellingPresenter : public DsProgressPresenter {
+ public:
+  void showSheet(const std::string&, std::function<void()> cancel) override { cancel_ = std::move(cancel); }
+  void updateSheet(const DsProgress&) override {
+    if (cancel_) cancel_();
+  }
+  void closeSheet() override {}
+
+ private:
+  std::function<void()> cancel_;
+};
+
+TEST_F(BackupTest, CancelKeepsTheOldBackupAndLeavesNothingBehind) {
+  ui::AlertScript alerts;
+  const std::string inv = places_.desktopFolder + "/Inv";
+  {
+    DsBackupController c({}, places_);
+    ASSERT_TRUE(backup(c, "Inv"));
+  }
+  const auto old = tree(inv);
+  sandbox.write("Library/Invoices/big.bin", std::string(4 << 20, 'x'));
+  CancellingPresenter presenter;
+  DsProgressSheet sheet(presenter);
+  std::atomic<bool> ended{false};
+  DsBackupController::Hooks hooks;
+  hooks.progressSheet = [&] { return &sheet; };
+  hooks.finished = [&](bool) { ended = true; };
+  alerts.answer(ui::NSAlertDefaultReturn);
+  DsBackupController c(hooks, places_);
+  c.backupSource = invoices_;
+  c.backupDest = places_.desktopFolder;
+  c.backupName = "Inv";
+  c.backupLabel = "l";
+  ASSERT_TRUE(c.clickOK());
+  while (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(c.lastRunSucceeded());
+  EXPECT_EQ(tree(inv), old);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(places_.desktopFolder)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"Inv"});
+}
+
+TEST_F(BackupTest, BackupsFromElsewhereThatCannotBeTrusted) {
+  ui::AlertScript alerts;
+  const std::string inv = places_.desktopFolder + "/Inv";
+  {
+    DsBackupController c({}, places_);
+    ASSERT_TRUE(backup(c, "Inv"));
+  }
+  const std::string dest = sandbox.path("Dest");
+  fs::create_directories(dest);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> spoil;
+    const char* alert;  // nullptr: restored
+  } cases[] = {
+      {"info of wrong types", [](const std::string& b) {
+         plist::Dict d;
+         d.set("label", 5);
+         plist::writeFile(b + "/Ds9BackupInfo", plist::Value(std::move(d)));
+       }, "Ds.RestoreAlert.MissBackupInfoMessage"},
+      {"no info", [](const std::string& b) { fs::remove(b + "/Ds9BackupInfo"); }, "Ds.RestoreAlert.MissBackupInfoMessage"},
+      {"library records not SQLite", [](const std::string& b) {
+         files::writeFileAtomically(b + "/DataBase/Ds9Backup.db", std::string(4096, 'z'));
+       }, "Ds.RestoreAlert.DamagedBackup"},
+      {"viewer rows not SQLite", [](const std::string& b) {
+         files::writeFileAtomically(b + "/DataBase/VtBackup.db", "garbage");
+       }, "Ds.RestoreAlert.DamagedBackup"},
+      {"no visible folder", [](const std::string& b) {
+         fs::rename(b + "/SourceFiles/Invoices", b + "/SourceFiles/.hidden");
+       }, "Ds.RestoreAlert.NoSourceFolder"},
+      {"records pointing outside", [](const std::string& b) {
+         vtdbtest::RawDB db(b + "/DataBase/Ds9Backup.db");
+         db.exec("update Object set FilePath = '/Invoices/../../escape.tif' where FilePath = '/Invoices/a.tif';");
+       }, nullptr},
+  };
+  for (const Case& k : cases) {
+    const std::string copy = sandbox.path(std::string("copies/") + k.what);
+    fs::create_directories(copy);
+    fs::copy(inv, copy, fs::copy_options::recursive);
+    k.spoil(copy);
+    const auto before = tree(copy);
+    fs::remove_all(dest + "/Invoices");
+    const std::size_t alertsBefore = alerts.alerts().size();
+    DsBackupController c({}, places_);
+    c.restoreSource = copy;
+    c.restoreDest = dest;
+    const bool ran = c.clickRestoreOK();
+    EXPECT_EQ(ran, k.alert == nullptr) << k.what;
+    if (k.alert) {
+      ASSERT_EQ(alerts.alerts().size(), alertsBefore + 1) << k.what;
+      EXPECT_EQ(alerts.alerts().back().messageKey, k.alert) << k.what;
+      EXPECT_FALSE(files::exists(dest + "/Invoices")) << k.what;
+    } else {
+      EXPECT_EQ(records(dest + "/Invoices"), (std::vector<std::string>{"scan.tif", "s1.tif+s2.tif(memo)"})) << k.what;
+      EXPECT_FALSE(files::exists(sandbox.path("escape.tif")));
+    }
+    EXPECT_EQ(tree(copy), before) << k.what << ": the backup itself is never changed";
+  }
+}
+
+}  // namespace
