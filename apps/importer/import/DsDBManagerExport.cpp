@@ -55,8 +55,9 @@ int DsDBManager::ImportUBDatabaseToDs9(const std::string& libraryPath) {
 
   // One file's item: its path and its copied sound memo.
   auto itemFor = [&](fbl::REC_ID id, const FSSpec& spec) -> DsDBItemPtr {
+    // A record that names a folder where a file should be is left out.
     const std::string path = GetFullPathString(spec);
-    if (path.empty()) return nullptr;
+    if (path.empty() || files::isDirectory(path)) return nullptr;
     DsDBItemPtr item = factory.createSourceItemWithPath(path);
     if (!item) return nullptr;
     Str255 audio{};

@@ -9,6 +9,7 @@
 #include "platform/plist/Plist.h"
 #include "platform/events/Descriptor.h"
 #include "platform/process/Process.h"
+#include "tools/oldlibrary/OldLibrary.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <QJsonArray>
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -294,4 +296,55 @@ TEST_F(ImportRunTest, KilledMidRunLeavesTheUsersVersionEightFolder) {
   EXPECT_TRUE(asked);
   EXPECT_TRUE(snapshot(ds8Folder()) == ds8Before);
   EXPECT_FALSE(fs::exists(libraryDb()));
+}
+
+TEST_F(ImportRunTest, DamagedLibrariesAlertOrExportWhatIsWhole) {
+  const std::set<std::string> unreadable = {"cut-main",      "zero-main",     "field-missing",
+                                            "field-renamed", "field-retyped", "field-moved"};
+  for (const std::string& damage : oldlibrary::DamageOptions()) {
+    SCOPED_TRACE(damage);
+    suite::test::Sandbox box;
+    QJsonObject description = proofLibrary();
+    // Annotations and a stamp for the options that spoil them.
+    QJsonArray folders = description["folders"].toArray();
+    QJsonObject office = folders[0].toObject();
+    QJsonArray officeFiles = office["files"].toArray();
+    QJsonObject first = officeFiles[0].toObject();
+    first["annotations"] = QJsonArray{
+        QJsonObject{{"kind", "line"}, {"frame", QJsonArray{1, 2, 30, 40}}, {"points", QJsonArray{1, 2, 3, 4}}},
+        QJsonObject{{"kind", "stamp"}, {"stamp", "Seal"}, {"dataSize", 16}}};
+    officeFiles[0] = first;
+    office["files"] = officeFiles;
+    folders[0] = office;
+    description["folders"] = folders;
+    description["stamps"] = QJsonArray{QJsonObject{{"name", "Seal"}, {"kind", 2}, {"picture", QJsonObject{{"width", 8}, {"height", 8}}}}};
+    description["damage"] = QJsonArray{QString::fromStdString(damage)};
+    makeLibrary(description);
+    const Snapshot ds8Before = snapshot(ds8Folder());
+    ImporterRun run = runImporter(box);
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_TRUE(snapshot(ds8Folder()) == ds8Before);
+    if (damage == "missing-companion") {
+      // Three files of four are no database: nothing is found, nothing written.
+      EXPECT_TRUE(run.alerts.empty());
+      EXPECT_FALSE(fs::exists(libraryDb()));
+    } else if (unreadable.count(damage)) {
+      EXPECT_EQ(run.alerts, std::vector<std::string>{"Alert5008"});
+      EXPECT_FALSE(fs::exists(libraryDb()));
+    } else {
+      EXPECT_TRUE(run.alerts.empty());
+      const std::vector<Row> rows = readRows(libraryDb());
+      EXPECT_LE(rows.size(), 25u);
+      EXPECT_GE(rows.size(), 1u);
+      std::set<std::string> paths;
+      for (const Row& r : rows) {
+        EXPECT_TRUE(fs::exists(r.filePath)) << r.filePath;
+        EXPECT_TRUE(paths.insert(r.filePath).second) << "twice: " << r.filePath;
+      }
+    }
+    // No half-written library database is left beside it.
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(libraryDb()).parent_path(), ec))
+      EXPECT_EQ(e.path().string(), libraryDb());
+  }
 }
