@@ -100,6 +100,25 @@ class DsDBManager {
   bool DeleteAllAnnotationsInFile(const FSSpec& file, std::uint8_t onePageOnly, std::int16_t page);
   static bool GetVolRefByVolName(HFSUniStr255 name, FSRef* ref);
 
+  // ---- records built from the files on disk ----
+  // The record of one volume root, folder or file (its name, dates,
+  // place, kind), not linked; 0 for a file of a type the library does not
+  // take. With `lookFirst`, an item's existing record is answered instead.
+  fbl::REC_ID BuildOneSingleRecord(const FSSpec& item, std::uint8_t lookFirst);
+  void AddOneVolRecord(const FSSpec& root);
+  // The mounted volumes and the Desktop folder.
+  void BuildDataBase();
+  // The item's record with every missing folder above it, top-down, each
+  // linked to the one above; 0 when it cannot be recorded (also on a
+  // volume that has no record).
+  fbl::REC_ID BuildARecord(const FSSpec& spec, bool lookFirst, bool nextLevel);
+  // The file's record appended to its folder's chain.
+  fbl::REC_ID BuildOneFileRecord(const FSSpec& file, const FSSpec& folder);
+  // Records what lies directly in the folder and has no record yet; dot
+  // names, symbolic links (never followed), bundles and ".app" items
+  // without Finder flags are left out. A folder that cannot be read throws.
+  void BuildNextLevel(fbl::REC_ID folder, const FSSpec& folderSpec);
+
   // The folder tree into the library database at `libraryPath` (written
   // whole or not at all): 1 when the export ran, 0 when the "Object" table
   // offered nothing to walk, -1 when the library database could not be
