@@ -75,6 +75,23 @@ QJsonObject state(AppController& app) {
   if (DsSourceItemPool* pool = c->itemPool())
     for (const std::string& path : pool->nohiddenContentList()) items.append(QString::fromStdString(path));
   o["items"] = items;
+  // The shown items with what their cells mark: stack members, memo, annotations.
+  QJsonArray marks;
+  if (DsSourceItemPool* pool = c->itemPool())
+    for (const DsSourceItemPtr& item : pool->notHiddenItemList()) {
+      QJsonObject m{{"path", QString::fromStdString(item->path())},
+                    {"memo", !item->audioFile().empty()},
+                    {"annotated", item->hasAnno()}};
+      if (item->isStack()) {
+        QJsonArray members;
+        for (const auto& member : item->items())
+          members.append(QJsonObject{{"path", QString::fromStdString(member->path())},
+                                     {"memo", !member->audioFile().empty()}});
+        m["stack"] = members;
+      }
+      marks.append(m);
+    }
+  o["itemMarks"] = marks;
   // The grid's cells and their pictures in window coordinates, in cell order.
   QJsonArray cells;
   if (const auto* grid = w->findChild<DsThumbnailView*>("thumbnailView")) {

@@ -1,0 +1,104 @@
+// A backup of a folder of many files beside `cp -a` of it, in one run: the
+// time of each (best of two) and their ratio.
+//   dossimo_backup_bench [files] [bytes per file] [work folder]
+// The work folder (default: a new one under $TMPDIR) holds the source, the
+// copies and a private settings tree; it is removed at the end.
+#include "apps/dossimo/capture/DsBackupController.h"
+#include "apps/dossimo/core/DsDBManager.h"
+#include "platform/files/Files.h"
+#include "platform/ui/Alert.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+double seconds(const std::chrono::steady_clock::time_point& t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+bool run(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
+  const std::size_t bytes = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : (512u << 10);
+  const std::string work =
+      argc > 3 ? std::string(argv[3]) : suite::files::makeTemporaryFolder(suite::files::temporaryFolder(), "backup-bench-");
+  fs::create_directories(work);
+  // Nothing outside the work folder: settings, Trash and documents live there.
+  for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+    ::setenv(v, (work + "/home").c_str(), 1);
+  const std::string source = work + "/Library/Folder";
+  fs::create_directories(source);
+  std::mt19937_64 random(1);
+  std::vector<std::uint64_t> block(bytes / 8 + 1);
+  for (int i = 0; i < count; ++i) {
+    for (auto& v : block) v = random();
+    std::ofstream(source + "/doc" + std::to_string(i) + ".tif", std::ios::binary)
+        .write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(bytes));
+  }
+  std::printf("folder: %d files, %.1f MB\n", count, double(count) * double(bytes) / 1048576.0);
+
+  DsBackupController::Places places;
+  places.libraryDataBase = work + "/home/dataBase.db";
+  places.soundsFolder = work + "/home/Sounds";
+  places.desktopFolder = work + "/Backups";
+  places.vistrelSettingFolder = work + "/home/VistrelSetting";
+  places.viewer = {places.vistrelSettingFolder + "/VtDataBase.db", places.vistrelSettingFolder + "/JpStamps",
+                   places.vistrelSettingFolder + "/EnStamps"};
+  fs::create_directories(places.desktopFolder);
+  DsDBManager::defaultDBManager().createDatabase(places.libraryDataBase);
+  suite::ui::AlertScript alerts;  // "replace it?" answers OK
+
+  {
+    // The file layer's copy alone, for where the time goes.
+    auto t0 = std::chrono::steady_clock::now();
+    suite::files::copyWithProgress(source, work + "/layer-copy", [](std::uint64_t, std::uint64_t) { return true; });
+    std::printf("file layer copy alone: %.3f s\n", seconds(t0));
+    fs::remove_all(work + "/layer-copy");
+  }
+  double best[2] = {1e30, 1e30};
+  for (int round = 0; round < 2; ++round) {
+    fs::remove_all(work + "/cp-copy");
+    auto t0 = std::chrono::steady_clock::now();
+    if (!run({"cp", "-a", source, work + "/cp-copy"})) std::printf("cp -a failed\n");
+    best[0] = std::min(best[0], seconds(t0));
+    DsBackupController c({}, places);
+    c.backupSource = source;
+    c.backupDest = places.desktopFolder;
+    c.backupName = "Backup";
+    c.backupLabel = "bench";
+    t0 = std::chrono::steady_clock::now();
+    if (!c.clickOK() || !c.lastRunSucceeded()) std::printf("backup failed\n");
+    best[1] = std::min(best[1], seconds(t0));
+    // The replaced backup went to the private Trash; empty it for the next round.
+    fs::remove_all(work + "/home/Trash");
+  }
+  std::printf("cp -a: %.3f s\nbackup: %.3f s\nratio backup / cp -a: %.2f (goal <= 1.3)\n", best[0], best[1],
+              best[1] / best[0]);
+  DsDBManager::defaultDBManager().closeDataBase();
+  if (argc <= 3) fs::remove_all(work);
+  return 0;
+}
