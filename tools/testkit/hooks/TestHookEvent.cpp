@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
+#include <QJsonArray>
 #include <QDialog>
 #include <QFile>
 #include <QFontInfo>
@@ -57,6 +59,8 @@ void grabDialog(QDialog& dialog, const QString& path) {
   QJsonObject labels;
   for (const QLabel* label : dialog.findChildren<QLabel*>()) {
     if (label->objectName().isEmpty()) continue;
+    // A label that shows a picture: the picture itself beside the grab.
+    if (!label->pixmap().isNull()) label->pixmap().save(path + "." + label->objectName() + ".png", "PNG");
     const QPoint at = label->mapTo(&dialog, QPoint(0, 0));
     labels[label->objectName()] = QJsonObject{{"x", at.x()},
                                               {"y", at.y()},
@@ -65,6 +69,13 @@ void grabDialog(QDialog& dialog, const QString& path) {
                                               {"text", label->text()},
                                               {"family", label->font().family()},
                                               {"pixelSize", QFontInfo(label->font()).pixelSize()}};
+  }
+  // Named pop-up menus: their items and the chosen one.
+  for (const QComboBox* combo : dialog.findChildren<QComboBox*>()) {
+    if (combo->objectName().isEmpty()) continue;
+    QJsonArray items;
+    for (int i = 0; i < combo->count(); ++i) items.append(combo->itemText(i));
+    labels[combo->objectName()] = QJsonObject{{"items", items}, {"current", combo->currentIndex()}};
   }
   QFile json(path + ".json");
   if (json.open(QIODevice::WriteOnly)) json.write(QJsonDocument(labels).toJson());
@@ -80,6 +91,15 @@ int answerDialog(QDialog& dialog) {
     else if (auto* box = dialog.findChild<QPlainTextEdit*>(n)) box->setPlainText(t);
     else if (auto* check = dialog.findChild<QAbstractButton*>(n); check && check->isCheckable())
       check->setChecked(text == "1");
+    else if (auto* combo = dialog.findChild<QComboBox*>(n)) {
+      // "#<n>" chooses the item at that index, anything else the item of that text,
+      // as a choice in the pop-up menu does (activated is sent).
+      const int index = text.size() > 1 && text[0] == '#' ? std::atoi(text.c_str() + 1) : combo->findText(t);
+      if (index >= 0 && index < combo->count()) {
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+      }
+    }
   }
   std::size_t from = 0;
   for (;;) {

@@ -73,11 +73,14 @@ struct HookProgram {
 //                          dialog: the texts typed into the named fields,
 //                          then the named button clicked (queued; a dialog
 //                          with nothing queued is cancelled). A field may be
-//                          a line, a text box or a check box (=1 ticks it);
+//                          a line, a text box, a check box (=1 ticks it) or a
+//                          pop-up menu (=#<n> chooses item n, =<text> the item of that text);
 //                          <button> may be steps apart by commas: a button
 //                          to click, wait:<ms> (events run meanwhile), or
 //                          grab:<path> (the dialog's picture as PNG, and
-//                          <path>.json: each named label's frame and text).
+//                          <path>.json: each named label's frame and text,
+//                          each named pop-up menu's items and choice;
+//                          <path>.<label>.png: the picture a named label shows).
 //   close                  closes the window as its close button does
 //   grab <path>            writes the window's picture as PNG
 //   state                  the program's state as JSON

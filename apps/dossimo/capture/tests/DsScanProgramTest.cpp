@@ -11,9 +11,14 @@
 #include "platform/imageio/ImageIO.h"
 #include "platform/plist/Plist.h"
 #include "platform/process/Process.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/ui/Localizable.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <QByteArray>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +30,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <cctype>
 
 extern char** environ;
 
@@ -143,3 +149,67 @@ TEST_F(ScanProgramTest, AcquireFromTheFeederFilesTenPagesAsOneStack) {
   db.setItemFactory(nullptr);
   EXPECT_EQ(stacks, std::vector<std::size_t>{10});
 }
+
+// The scan settings dialog in the real program over SANE's test device (a
+// fresh sandbox): the sizes the device can take, its capability entry, type
+// 3 choosing black and white at 400 dpi, the sample cut at the threshold,
+// and OK writing the settings.
+TEST_F(ScanProgramTest, TheSettingsDialogOverSanesTestDevice) {
+  const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
+  std::filesystem::remove(env.dsScanPrefsFile());
+  sandbox.write("sane/dll.conf", "test\n");
+  start();
+  const std::string grab = sandbox.path("settings-grab.png");
+  ASSERT_EQ(hook({"dialog", "scanType=#3", "grab:" + grab + ",OKButton"}), "queued");
+  ASSERT_EQ(hook({"menu", "scanSetting:"}), "ran");
+  ASSERT_EQ(hook({"idle"}), "idle");
+  EXPECT_EQ(suite::test::readAll(alertLog_), "");
+  // The dialog as it stood: four sizes (9, 10, 11 and the custom one), black and white at 400 dpi.
+  const QJsonObject shown =
+      QJsonDocument::fromJson(QByteArray::fromStdString(suite::test::readAll(grab + ".json"))).object();
+  const QJsonArray sizes = shown["scanSize"].toObject()["items"].toArray();
+  ASSERT_EQ(sizes.size(), 4);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(sizes[i].toString().toStdString(), suite::ui::localizedString("SizeList." + std::to_string(10 + i), "Dossimo"));  // keys count from 1
+  EXPECT_EQ(sizes[3].toString().toStdString(), suite::ui::localizedString("SizeList.Custom", "Dossimo"));
+  EXPECT_EQ(shown["scanType"].toObject()["current"].toInt(), 3);
+  EXPECT_EQ(shown["scanModeButton"].toObject()["current"].toInt(), 2);
+  EXPECT_EQ(shown["scanResolution"].toObject()["current"].toInt(), 5);
+  // The capability list gained the device with its range in thousandths of an inch.
+  plist::Value cap;
+  ASSERT_EQ(plist::readFile(env.dsScanCapFile(), cap), plist::Status::ok);
+  const plist::Dict* entry = cap.get<plist::Dict>() ? cap.get<plist::Dict>()->dict("Driver1") : nullptr;
+  ASSERT_NE(entry, nullptr);
+  std::vector<int> menu;
+  for (const auto& v : *entry->array("Menu")) menu.push_back(static_cast<int>(*v.get<std::int64_t>()));
+  EXPECT_EQ(menu, (std::vector<int>{-1, -1, -1, -1, -1, -1, -1, -1, -1, 9, 10, 11, 12}));
+  std::vector<double> range;
+  for (const auto& v : *entry->array("ScanRange")) range.push_back(*v.get<double>());
+  ASSERT_EQ(range.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(range[i], i < 2 ? 200 : 7874, 1) << i;
+  // OK wrote the settings.
+  plist::Value prefs;
+  ASSERT_EQ(plist::readFile(env.dsScanPrefsFile(), prefs), plist::Status::ok);
+  const plist::Dict* p = prefs.get<plist::Dict>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->integer("scanType", -1), 3);
+  EXPECT_EQ(p->integer("scanMode", -1), 2);
+  EXPECT_EQ(p->integer("scanResolution", -1), 5);
+  // The sample: the grey thumbnail cut at 128 of 255.
+  const QImage sample(QString::fromStdString(grab + ".previewView.png"));
+  const QImage grey(QString::fromStdString(suite::bundle::resourcePath("Dossimo", "GrayThumbnail.jpg")));
+  ASSERT_FALSE(grey.isNull());
+  ASSERT_EQ(sample.size(), grey.size());
+  int mismatches = 0;
+  for (int y = 0; y < grey.height(); ++y)
+    for (int x = 0; x < grey.width(); ++x)
+      if ((qGray(grey.pixel(x, y)) > 128) != (qGray(sample.pixel(x, y)) == 255)) ++mismatches;
+  EXPECT_EQ(mismatches, 0);
+  ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(ev::fourCC("aevt"), ev::fourCC("quit"), AppController::kSignature,
+                                               ev::Descriptor::list())),
+            noErr);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
+  pid_ = -1;
+}
+
