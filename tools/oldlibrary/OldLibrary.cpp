@@ -332,7 +332,7 @@ class Maker {
     v["Is Prefab"] = num(s["prefab"].toBool() ? 1 : 0);
     if (s.contains("picture")) {
       QJsonObject p = s["picture"].toObject();
-      std::string file = stampFolder_ + "/" + name.toStdString() + ".bmp";
+      std::string file = stampFolder_ + "/" + name.toStdString();
       if (!writePicture(file, 1, p["width"].toInt(32), p["height"].toInt(32), 72, 200, error)) return false;
       companions_.append(QString::fromStdString(file));
       FSSpec spec{};
@@ -344,7 +344,7 @@ class Maker {
       v["Spec Name"] = txt16(fileName);
       v["NameLength"] = num(static_cast<std::int64_t>(fileName.size()));
       if (s["mask"].toBool()) {
-        std::string mask = stampFolder_ + "/" + name.toStdString() + "_mask.bmp";
+        std::string mask = stampFolder_ + "/" + name.toStdString() + ".mask";
         if (!writePicture(mask, 1, p["width"].toInt(32), p["height"].toInt(32), 72, 0, error)) return false;
         companions_.append(QString::fromStdString(mask));
       }

@@ -8,6 +8,7 @@
 // when an id comes back (a damaged library may link records in a circle).
 #pragma once
 
+#include "apps/importer/core/AnnoRecords.h"
 #include "apps/importer/core/DsDatabase.h"
 #include "apps/importer/core/ImporterTypes.h"
 #include "platform/powerplant/LArray.h"
@@ -119,6 +120,52 @@ class DsDBManager {
   // without Finder flags are left out. A folder that cannot be read throws.
   void BuildNextLevel(fbl::REC_ID folder, const FSSpec& folderSpec);
 
+  // ---- stamp names and pictures ----
+  static std::uint32_t GetNewStampIDByOldID(std::uint32_t oldID, const StampMap* map);
+  // Writes a picture stamp's picture (a built-in one's mask too) into the
+  // stamp picture folder under the stamp's name.
+  void CopyStampImageToTempFolder(const DsStampInfo& stamp);
+  // The picture named `name` in the stamp picture folder (and its ".mask");
+  // the outputs are left alone when there is no such file.
+  void LoadStampImageFromTempFolder(ZelRecord& picture, bool loadMask, ZelRecord& mask, const Str255 name);
+  void CreateOneNuLLStampToDB(DsStampInfo*) {}
+  bool CopyDs7UBStampToDs(const Str255 name, FSSpec& out);
+  bool IsHaveExistInDB(const FSSpec& file);
+  bool ConfirmStampIsUsing(std::uint32_t stampID);
+  void UpdateStampTable();
+  struct StampName {
+    std::uint32_t id = 0;
+    std::string name;
+    std::int16_t kind = 0;
+  };
+  using StampNameList = std::vector<StampName>;
+  std::unique_ptr<StampNameList> GetAllStampsName();
+  std::unique_ptr<StampNameList> GetAllStampsNameForShow();
+  void GetUniqueStampName(const Str255 name, Str255 out);
+
+  // ---- old annotations ----
+  std::int16_t GetOneOldAnnotation(std::int32_t id, UBAnnoInfo* info, std::uint8_t multiPage);
+  std::unique_ptr<AnnoList> GetFileAnnotationsInOldDB(std::int32_t fileID, std::uint8_t multiPage);
+  struct MergeFile {
+    std::uint32_t oldRecord = 0;
+    FSSpec file{};
+  };
+  void DoMergeAnnoToFile(const std::vector<MergeFile>* files);
+  void CreateAnnotation(std::int32_t fileID, UBAnnoInfo* info);
+  bool SetFileAnnotationsInDB(std::int32_t fileID, const AnnoList* list);
+  bool SetAnnotationsInFile(const FSSpec& file, const AnnoList* list);
+
+  // ---- stamp and annotation records ----
+  bool GetOneOldStamp(fbl::REC_ID id, DsStampInfo* info);
+  bool GetOneStamp(fbl::REC_ID id, DsStampInfo* info, bool loadPicture);
+  fbl::REC_ID CreateOneStampToDB(const DsStampInfo& stamp, bool copyPicture);
+  std::int32_t ResetOneStamp(fbl::REC_ID id, const DsStampInfo& stamp);
+  fbl::REC_ID ImportStampRec(fbl::REC_ID oldID);
+  bool ImportAnnotationRec(std::int32_t oldFile, std::int32_t newFile, StampMap* map, std::uint8_t multiPage);
+  std::int16_t GetOneAnnotation(fbl::REC_ID id, UBAnnoInfo* info);
+  std::unique_ptr<AnnoList> GetFileAnnotationsInDB(std::int32_t fileID);
+  std::unique_ptr<AnnoList> GetAnnotationsInFile(const FSSpec& file);
+
   // The folder tree into the library database at `libraryPath` (written
   // whole or not at all): 1 when the export ran, 0 when the "Object" table
   // offered nothing to walk, -1 when the library database could not be
@@ -146,5 +193,20 @@ void StringToStr255(fbl::String text, Str255& out);
 void StringToPString(fbl::String text, unsigned char*& out);
 void StringToUniChar(fbl::String text, HFSUniStr255& out);
 void StringToHFSUniStr(fbl::String text, HFSUniStr255& out, std::int32_t count);
+
+// The 25 built-in stamp names (share/ImportDsOldData/InitialStampNames.txt),
+// "" for a missing entry.
+std::vector<std::string> GetAllInitialStampName();
+// `name` made distinct from the built-in names: one equal to one of them
+// (case and diacritics aside) gets "1", the whole cut to 31 bytes at a character.
+void GetOneNameByStrStamp(const Str255 name, Str255 out);
+// Equal apart from case and diacritical marks.
+bool EqualStampNames(std::string_view a, std::string_view b);
+// Copies the file `from` into `folder` as `name`: action 0 fails when the
+// name is taken, 1 replaces, 2 takes a free name ("A1", "A2", ...). The
+// copy's path in `copied`.
+enum ECopyAction { kCopyFail = 0, kCopyReplace = 1, kCopyRename = 2 };
+OSErr CopyFileAs(const std::string& from, const std::string& folder, const std::string& name, ECopyAction action,
+                 std::string* copied);
 
 }  // namespace importer
