@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -51,8 +52,19 @@ class ImportShownTest : public suite::test::SandboxTest {
     EXPECT_EQ(hook({"idle"}), "idle");
     const QJsonObject s = QJsonDocument::fromJson(QByteArray::fromStdString(hook({"state"}))).object();
     EXPECT_EQ(s["folder"].toString().toStdString(), folder);
+    // Each item by its file's name; a stack as its shown member with its members.
     std::vector<std::string> names;
-    for (const auto& v : s["items"].toArray()) names.push_back(suite::files::fileName(v.toString().toStdString()));
+    for (const auto& value : s["itemMarks"].toArray()) {
+      const QJsonObject v = value.toObject();
+      std::string name = suite::files::fileName(v["path"].toString().toStdString());
+      if (v.contains("stack")) {
+        name += " [";
+        for (const auto& m : v["stack"].toArray())
+          name += " " + suite::files::fileName(m.toObject()["path"].toString().toStdString());
+        name += " ]";
+      }
+      names.push_back(name);
+    }
     return names;
   }
   pid_t pid_ = -1;
@@ -68,7 +80,7 @@ TEST_F(ImportShownTest, TheMainProgramShowsTheImportedOrderAndStacks) {
                                           file("c.tif", "tiff")}},
                      {"stacks", QJsonArray{QJsonObject{{"members", QJsonArray{"s1.jpg", "s2.jpg", "s3.jpg"}},
                                                        {"current", 2}}}}};
-  makeLibrary(QJsonObject{{"version", 8}, {"root", "Documents/Old"}, {"volumeRecords", true},
+  makeLibrary(QJsonObject{{"version", 8}, {"root", "Desktop/Old"}, {"volumeRecords", true},
                           {"folders", QJsonArray{folder}}});
   ImporterRun run = runImporter(sandbox);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
@@ -81,6 +93,6 @@ TEST_F(ImportShownTest, TheMainProgramShowsTheImportedOrderAndStacks) {
   ASSERT_TRUE(suite::process::waitUntilServing(kDossimo, std::chrono::seconds(60)));
   ASSERT_EQ(hook({"idle"}), "idle");
   // The stack shows as one item, its second member on top.
-  EXPECT_EQ(shown(fs::canonical(sandbox.home() + "/Documents/Old/Imported").string()),
-            (std::vector<std::string>{"d.jpg", "b.txt", "s2.jpg", "a.pdf", "c.tif"}));
+  EXPECT_EQ(shown(fs::canonical(sandbox.home() + "/Desktop/Old/Imported").string()),
+            (std::vector<std::string>{"d.jpg", "b.txt", "s2.jpg [ s1.jpg s2.jpg s3.jpg ]", "a.pdf", "c.tif"}));
 }

@@ -341,4 +341,12 @@ TEST_F(StampAnnoTest, StampPicturesAreWrittenOnlyUnderPlainNames) {
   SetStr255(name, "Nothing");
   m->LoadStampImageFromTempFolder(keep, true, keepMask, name);
   EXPECT_EQ(keep.get(), before);
+  // A damaged picture and a mask of another size load as what they are, or nothing.
+  suite::files::writeFileAtomically(ds8Stamps() + "/Broken", std::string("BM\x10\x00garbage", 11));
+  suite::files::writeFileAtomically(ds8Stamps() + "/Broken.mask", std::string());
+  SetStr255(name, "Broken");
+  ZelRecord broken = picture(), brokenMask = mask();
+  m->LoadStampImageFromTempFolder(broken, true, brokenMask, name);
+  EXPECT_FALSE(broken);
+  EXPECT_FALSE(brokenMask);
 }
