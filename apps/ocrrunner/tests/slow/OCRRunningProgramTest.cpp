@@ -56,12 +56,14 @@ class OCRRunningProgramTest : public OCRScanWorkflowTest {
     ASSERT_EQ(server->start(), noErr);
   }
 
-  // Sends a request and waits (up to a minute: the Word case converts
-  // through the word processor) for its one answer.
+  // Sends a request and waits for its one answer. The Word case converts
+  // through the word processor, which on a loaded machine can take well
+  // over a minute to start twice (the second try with a fresh profile).
+  static constexpr std::chrono::seconds kAnswerWait{150};
   std::string ask(OSType code, Descriptor items) {
     received.clear();
     if (ev::sendEvent(ev::AppleEvent::make(code, kHelper, std::move(items))) != noErr) return "not sent";
-    loop.runUntil([&] { return !received.empty(); }, std::chrono::seconds(60));
+    loop.runUntil([&] { return !received.empty(); }, kAnswerWait);
     return received.size() == 1 ? received[0] : std::to_string(received.size()) + " answers";
   }
 
