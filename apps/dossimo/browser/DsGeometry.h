@@ -5,8 +5,3 @@
 
 #include "apps/dossimo/core/DsImage.h"
 
-struct DsPoint {
-  double x = 0;
-  double y = 0;
-  bool operator==(const DsPoint&) const = default;
-};

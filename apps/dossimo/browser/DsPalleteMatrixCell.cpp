@@ -1,6 +1,6 @@
 #include "apps/dossimo/browser/DsPalleteMatrixCell.h"
 
-#include "apps/dossimo/browser/DsNiceScaling.h"
+#include "libs/nicescaling/DsNiceScaling.h"
 #include "apps/dossimo/core/DsImageSourceItem.h"
 #include "apps/dossimo/core/DsPDFSourceItem.h"
 #include "apps/dossimo/core/DsStackSoureItem.h"

@@ -1,6 +1,6 @@
 #include "apps/dossimo/browser/DsThumbnailCellGeometry.h"
 
-#include "apps/dossimo/browser/DsNiceScaling.h"
+#include "libs/nicescaling/DsNiceScaling.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,24 +6,7 @@
 #include <memory>
 #include <vector>
 
-struct DsSize {
-  double width = 0;
-  double height = 0;
-  bool operator==(const DsSize&) const = default;
-};
-
-struct DsRect {
-  double x = 0;
-  double y = 0;
-  double width = 0;
-  double height = 0;
-  double minX() const { return x; }
-  double minY() const { return y; }
-  double maxX() const { return x + width; }
-  double maxY() const { return y + height; }
-  DsRect insetBy(double dx, double dy) const { return {x + dx, y + dy, width - 2 * dx, height - 2 * dy}; }
-  bool operator==(const DsRect&) const = default;
-};
+#include "libs/nicescaling/NiceGeometry.h"
 
 // Pixels row by row from the top, each 0xAARRGGBB (not premultiplied).
 struct DsImage {

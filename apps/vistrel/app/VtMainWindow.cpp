@@ -4,25 +4,208 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSlider>
 #include <QTimer>
+#include <QToolButton>
+
+#include "apps/vistrel/app/VtNavViews.h"
+#include "apps/vistrel/core/VtSmallWindows.h"
+#include "apps/vistrel/core/VtWindowPlacement.h"
+#include "apps/vistrel/core/nav/VtNavBarController.h"
+
+#include <cmath>
 
 #include "platform/plist/Plist.h"
 
+namespace {
+// The content keeps the window's layout whatever its size; these are its
+// smallest sensible sizes.
+constexpr int kMinimumContentWidth = 400;
+constexpr int kMinimumContentHeight = 200;
+constexpr int kZoomButtonWidth = 26;
+constexpr int kZoomSliderWidth = 120;
+constexpr int kPathFieldGap = 6;
+}  // namespace
+
 VtMainWindow::VtMainWindow(VtAppController& app, const std::string& windowStatusFile) : app_(app) {
   setObjectName("VistrelWindow");
-  setWindowTitle("Vistrel");
-  // Where the main application's window was, else the default place.
-  suite::plist::Value status;
-  const auto* d = suite::plist::readFile(windowStatusFile, status) == suite::plist::Status::ok
-                      ? status.get<suite::plist::Dict>()
-                      : nullptr;
-  if (d && d->real("Width") > 0 && d->real("Height") > 0)
-    setGeometry(static_cast<int>(d->real("X")), static_cast<int>(d->real("Y")), static_cast<int>(d->real("Width")),
-                static_cast<int>(d->real("Height")));
-  else
-    setGeometry(kDefaultX, kDefaultY, kDefaultWidth, kDefaultHeight);
+  setWindowTitle("Tarvo! Vistrel");
+  buildContent();
+  // Where the main application's window was, on a screen that is attached.
+  std::vector<VtWindowFrame> screens;
+  if (QScreen* primary = QGuiApplication::primaryScreen()) {
+    auto add = [&screens](QScreen* s) {
+      const QRect g = s->availableGeometry();
+      screens.push_back({g.x(), g.y(), g.width(), g.height()});
+    };
+    add(primary);
+    for (QScreen* s : QGuiApplication::screens())
+      if (s != primary) add(s);
+  }
+  const auto stored = VtWindowPlacement::readWindowStatus(windowStatusFile);
+  const VtWindowFrame f = VtWindowPlacement::place(stored, screens);
+  if (stored) {
+    setGeometry(f.x, f.y, f.width, f.height);
+  } else {
+    // Without a stored frame the content has the default size at the default place.
+    resize(VtWindowPlacement::kDefaultWidth, VtWindowPlacement::kDefaultHeight + menuBar()->sizeHint().height());
+    move(f.x, f.y);
+  }
   rebuildMenus();
   noteFrame();
+}
+
+void VtMainWindow::buildContent() {
+  content_ = new QWidget(this);
+  content_->setObjectName("vtContent");
+  content_->setMinimumSize(kMinimumContentWidth, kMinimumContentHeight);
+  setCentralWidget(content_);
+  VtWindowController* c = controller();
+  butView_ = new VtButView(content_);
+  pageUp_ = new QToolButton(butView_);
+  pageUp_->setObjectName("vtPageUpButton");
+  pageUp_->setArrowType(Qt::UpArrow);
+  pageDown_ = new QToolButton(butView_);
+  pageDown_->setObjectName("vtPageDownButton");
+  pageDown_->setArrowType(Qt::DownArrow);
+  if (c) {
+    VtNavBarController* nav = c->vtNavBarController();
+    mainNav_ = new VtMainNavViewWidget(nav->vtMainNavView(), butView_);
+    extensionNav_ = new VtExtensionNavViewWidget(nav->vtExtenstionNavView(), content_);
+    connect(pageUp_, &QToolButton::clicked, this, [nav] { nav->pageDownUpAction(true); });
+    connect(pageDown_, &QToolButton::clicked, this, [nav] { nav->pageDownUpAction(false); });
+  }
+  divider_ = new VtSplitViewDivider(content_);
+  tabView_ = new VtTabViewWidget(content_);
+  for (const char* page : {kVtPDFPage, kVtImagePage, kVtOCRPage}) tabView_->page(page);
+  pathField_ = new QLineEdit(content_);
+  pathField_->setObjectName("filePathTextField");
+  pathField_->setReadOnly(true);
+  auto button = [this](const char* name, const char* text, int tag) {
+    auto* b = new QToolButton(content_);
+    b->setObjectName(name);
+    b->setText(text);
+    connect(b, &QToolButton::clicked, this, [this, tag] {
+      if (VtWindowController* w = controller()) w->windowBottomButtonAction(tag);
+    });
+    return b;
+  };
+  zoomOut_ = button("zoomOutButton", "-", VtWindowController::zoomOutButton);
+  zoomIn_ = button("zoomInButton", "+", VtWindowController::zoomInButton);
+  fit_ = button("fitToWButton", "[ ]", VtWindowController::fitToWButton);
+  zoomSlider_ = new QSlider(Qt::Horizontal, content_);
+  zoomSlider_->setObjectName("zoomSlider");
+  zoomSlider_->setRange(kZoomSliderMinimum, kZoomSliderMaximum);
+  pageUp_->hide();
+  pageDown_->hide();
+  layOutContent();
+}
+
+void VtMainWindow::layOutContent() {
+  if (!content_) return;
+  const int w = content_->width(), h = content_->height();
+  butView_->setGeometry(0, 0, static_cast<int>(butViewWidth_), h);
+  pageUp_->setGeometry(0, 0, VtNavBarController::kButViewNarrow, kPageButtonHeight);
+  pageDown_->setGeometry(0, h - kPageButtonHeight, VtNavBarController::kButViewNarrow, kPageButtonHeight);
+  if (mainNav_) mainNav_->setGeometry(0, kPageButtonHeight, VtNavBarController::kButViewNarrow, h - 2 * kPageButtonHeight);
+  if (extensionNav_) {
+    extensionNav_->setGeometry(kExtensionX, 0, static_cast<int>(extensionWidth_), h);
+    extensionNav_->setVisible(extensionWidth_ > 0);
+  }
+  const int left = static_cast<int>(tabLeft_);
+  const int divider = static_cast<int>(VtSplitView::kDividerThickness);
+  divider_->setGeometry(left - divider, 0, divider, h);
+  divider_->raise();
+  tabView_->setGeometry(left, 0, std::max(0, w - left), std::max(0, h - kBottomBarHeight));
+  const int barY = h - kBottomBarHeight + 3, barH = kBottomBarHeight - 6;
+  int x = w - kPathFieldGap;
+  x -= kZoomSliderWidth;
+  zoomSlider_->setGeometry(x, barY, kZoomSliderWidth, barH);
+  for (QToolButton* b : {fit_, zoomIn_, zoomOut_}) {
+    x -= kZoomButtonWidth;
+    b->setGeometry(x, barY, kZoomButtonWidth, barH);
+  }
+  pathField_->setGeometry(left + kPathFieldGap, barY, std::max(0, x - left - 2 * kPathFieldGap), barH);
+}
+
+QRect VtMainWindow::frameInWindow(const QWidget* w) const {
+  if (!w) return {};
+  return QRect(w->mapTo(this, QPoint(0, 0)), w->size());
+}
+
+// ---- VtWindowView ----------------------------------------------------------------------------
+
+void VtMainWindow::selectTabViewItem(const std::string& identifier) { tabView_->selectTabViewItem(identifier); }
+
+void VtMainWindow::setPathField(const std::string& text) {
+  // Names that are not valid UTF-8 are shown with replacement characters.
+  pathField_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  if (QWidget* page = tabView_->currentWidget())
+    if (auto* label = page->findChild<QLabel*>()) label->setText(pathField_->text());
+}
+
+void VtMainWindow::setZoomSliderValue(double value) { zoomSlider_->setValue(static_cast<int>(std::lround(value))); }
+
+void VtMainWindow::setZoomControlsHidden(bool hidden) {
+  for (QWidget* wgt : std::initializer_list<QWidget*>{zoomIn_, zoomOut_, fit_, zoomSlider_}) wgt->setVisible(!hidden);
+}
+
+void VtMainWindow::setTabViewFrame(double left, double) {
+  tabLeft_ = left;
+  layOutContent();
+}
+
+double VtMainWindow::contentWidth() const { return content_ ? content_->width() : 0; }
+
+void VtMainWindow::orderFront() {
+  raise();
+  activateWindow();
+}
+
+void VtMainWindow::setButViewWidth(double width) {
+  butViewWidth_ = width;
+  layOutContent();
+}
+
+void VtMainWindow::setExtensionContainerWidth(double width) {
+  extensionWidth_ = width;
+  layOutContent();
+}
+
+void VtMainWindow::setPageButtonsHidden(bool hidden) {
+  pageUp_->setVisible(!hidden);
+  pageDown_->setVisible(!hidden);
+}
+
+void VtMainWindow::setPageButtonsEnabled(bool up, bool down) {
+  pageUp_->setEnabled(up);
+  pageDown_->setEnabled(down);
+}
+
+void VtMainWindow::stripsChanged() {
+  if (VtWindowController* c = controller()) {
+    const double width = c->vtNavBarController()->vtExtenstionNavView().containerWidth();
+    if (width != extensionWidth_) setExtensionContainerWidth(width);
+  }
+  if (mainNav_) mainNav_->update();
+  if (extensionNav_) extensionNav_->update();
+}
+
+double VtMainWindow::mainNavContainerHeight() const { return mainNav_ ? mainNav_->height() : 0; }
+double VtMainWindow::extensionContainerHeight() const { return extensionNav_ ? extensionNav_->height() : 0; }
+
+void VtMainWindow::keyPressEvent(QKeyEvent* event) {
+  const QString text = event->text();
+  char32_t key = text.isEmpty() ? 0 : text.toUcs4().value(0);
+  if (event->key() == Qt::Key_Backspace) key = VtWindowController::kDeleteKey;
+  if (event->key() == Qt::Key_Delete) key = VtWindowController::kForwardDeleteKey;
+  if (VtWindowController* c = controller(); c && c->keyDown(key)) return;
+  QMainWindow::keyPressEvent(event);
 }
 
 void VtMainWindow::noteFrame() {
@@ -37,6 +220,19 @@ void VtMainWindow::moveEvent(QMoveEvent* event) {
 
 void VtMainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  if (centralWidget()) centralWidget()->resize(centralWidget()->size());
+  layOutContent();
+  if (VtWindowController* c = controller()) {
+    // The strips keep their models' sizes in step with the window's.
+    VtNavBarController* nav = c->vtNavBarController();
+    nav->vtMainNavView().setContainerHeight(mainNavContainerHeight());
+    const bool allFit = nav->vtMainNavView().updateViewSize(static_cast<int>(nav->filePathList().size()));
+    if (!nav->filePathList().empty()) setPageButtonsHidden(allFit);
+    nav->vtExtenstionNavView().setContainerHeight(extensionContainerHeight());
+    nav->vtExtenstionNavView().adjustExtensionViewSize();
+    c->adjustVtTabView(nav->vtExtenstionNavView().containerWidth() == 0);
+    c->windowDidResize();
+  }
   noteFrame();
 }
 

@@ -1,45 +1,96 @@
-// The viewer's one window as the shell sees it: its menu bar drawn from the
-// delegate's menus, and its close button running the close sequence. The
-// window's content belongs to the window's own code.
+// The viewer's one window: its menu bar drawn from the delegate's menus, its
+// content (the navigation bar with both strips, the split view's divider,
+// the tab view, the path field and the zoom controls under it) drawn from
+// the window controller, and its close button running the close sequence.
 #pragma once
 
 #include "apps/vistrel/core/VtAppController.h"
+#include "apps/vistrel/core/VtWindowView.h"
 
 #include <QMainWindow>
 
 #include <functional>
 #include <string>
 
+class QLineEdit;
 class QMenu;
+class QSlider;
+class QToolButton;
+class VtButView;
+class VtExtensionNavViewWidget;
+class VtMainNavViewWidget;
+class VtSplitViewDivider;
+class VtTabViewWidget;
 
-class VtMainWindow : public QMainWindow {
+class VtMainWindow : public QMainWindow, public VtWindowView {
  public:
-  static constexpr int kDefaultX = 166, kDefaultY = 95, kDefaultWidth = 1150, kDefaultHeight = 702;
+  static constexpr int kPageButtonHeight = 20;
+  static constexpr int kBottomBarHeight = 30;
+  static constexpr int kExtensionX = 76;
+  static constexpr int kZoomSliderMinimum = -10;
+  static constexpr int kZoomSliderMaximum = 20;
 
   // `windowStatusFile`: where the main application left its window's frame.
   VtMainWindow(VtAppController& app, const std::string& windowStatusFile);
 
-  // Rebuilds the menu bar from the delegate's menus.
   void rebuildMenus();
-  // Each item's enabled state and title as validation gives them.
   void validateMenus();
-  // The menu item at that path of positions from the top ("3/13"); none when
-  // there is no such item.
   VtMenuItem* itemAtPath(const std::string& path, VtMenu** owner = nullptr);
-
-  // Called once the window is closed (the program then ends).
   std::function<void()> onClosed;
+
+  // ---- VtWindowView ----
+  void selectTabViewItem(const std::string& identifier) override;
+  void setPathField(const std::string& text) override;
+  void setZoomSliderValue(double value) override;
+  void setZoomControlsHidden(bool hidden) override;
+  void setTabViewFrame(double left, double width) override;
+  double contentWidth() const override;
+  void orderFront() override;
+  void setButViewWidth(double width) override;
+  void setExtensionContainerWidth(double width) override;
+  void setPageButtonsHidden(bool hidden) override;
+  void setPageButtonsEnabled(bool up, bool down) override;
+  void stripsChanged() override;
+  double mainNavContainerHeight() const override;
+  double extensionContainerHeight() const override;
+
+  VtMainNavViewWidget* mainNavWidget() const { return mainNav_; }
+  VtExtensionNavViewWidget* extensionNavWidget() const { return extensionNav_; }
+  VtTabViewWidget* tabView() const { return tabView_; }
+  QToolButton* pageUpButton() const { return pageUp_; }
+  QToolButton* pageDownButton() const { return pageDown_; }
+  // The content's widgets' frames in the window's coordinates.
+  QRect frameInWindow(const QWidget* w) const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void fill(QMenu* qmenu, const VtMenuRef& menu);
-  // The window controller keeps the frame the main application gets back.
   void noteFrame();
+  void buildContent();
+  void layOutContent();
+  VtWindowController* controller() const { return app_.currentWindowController(); }
 
   VtAppController& app_;
   bool closing_ = false;
+  QWidget* content_ = nullptr;
+  VtButView* butView_ = nullptr;
+  VtMainNavViewWidget* mainNav_ = nullptr;
+  VtExtensionNavViewWidget* extensionNav_ = nullptr;
+  VtSplitViewDivider* divider_ = nullptr;
+  VtTabViewWidget* tabView_ = nullptr;
+  QToolButton* pageUp_ = nullptr;
+  QToolButton* pageDown_ = nullptr;
+  QLineEdit* pathField_ = nullptr;
+  QToolButton* zoomIn_ = nullptr;
+  QToolButton* zoomOut_ = nullptr;
+  QToolButton* fit_ = nullptr;
+  QSlider* zoomSlider_ = nullptr;
+  double butViewWidth_ = 72;
+  double extensionWidth_ = 0;
+  double tabLeft_ = 73;
 };

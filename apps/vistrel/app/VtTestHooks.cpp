@@ -1,10 +1,15 @@
 #include "apps/vistrel/app/VtTestHooks.h"
 
 #include "apps/vistrel/app/VtMainWindow.h"
+#include "apps/vistrel/app/VtNavViews.h"
+#include "apps/vistrel/core/nav/VtNavBarController.h"
 #include "tools/testkit/hooks/TestHooks.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -21,7 +26,85 @@ QJsonArray menuItems(const VtMenu& menu) {
   return items;
 }
 
-QJsonObject state(VtAppController& app) {
+QJsonObject rect(const QRect& r) { return {{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}}; }
+
+QRect inWindow(VtMainWindow& window, const QWidget* w, const QRectF& r) {
+  if (!w) return {};
+  const QPoint o = w->mapTo(&window, QPoint(0, 0));
+  return QRectF(r.translated(o)).toRect();
+}
+
+// The last context menu built by a right click in the page strip.
+std::vector<VtContextMenuItem>& lastContextMenu() {
+  static std::vector<VtContextMenuItem> menu;
+  return menu;
+}
+
+QJsonObject windowState(VtWindowController& c, VtMainWindow& window) {
+  QJsonObject o;
+  VtNavBarController& nav = *c.vtNavBarController();
+  o["frame"] = rect(window.geometry());
+  o["tab"] = QString::fromStdString(window.tabView()->selectedIdentifier());
+  o["tabFrame"] = rect(window.frameInWindow(window.tabView()));
+  o["path"] = window.findChild<QLineEdit*>("filePathTextField")->text();
+  o["fileIndex"] = c.currentFileIndex();
+  o["resultView"] = c.isCurrentOCRResultView();
+  o["zoomSlider"] = c.zoomSliderValue();
+  o["butView"] = nav.butViewWidth();
+  o["mainNavFileIndex"] = nav.mainNavFileIndex();
+  o["pageButtons"] = QJsonObject{{"hidden", window.pageUpButton()->isHidden()},
+                                 {"up", window.pageUpButton()->isEnabled()},
+                                 {"down", window.pageDownButton()->isEnabled()}};
+  QJsonArray cells;
+  const VtMainNavView& strip = nav.vtMainNavView();
+  for (int i = 0; i < static_cast<int>(strip.itemCellList().size()); ++i) {
+    const VtMainNavItemCell& cell = strip.itemCellList()[static_cast<std::size_t>(i)];
+    const VtStripCellDrawing d = strip.drawing(i);
+    const auto* w = window.mainNavWidget();
+    cells.append(QJsonObject{
+        {"path", QString::fromStdString(cell.filePath)},
+        {"selected", cell.isSelected},
+        {"extended", cell.isExtended},
+        {"icon", cell.cellImage && cell.cellImage->icon},
+        {"picture", cell.cellImage != nullptr},
+        {"rect", rect(inWindow(window, w, w->toWidget(VtMainNavView::cellRectAt(i, strip.stripHeight()))))},
+        {"pictureRect", rect(inWindow(window, w, w->toWidget(d.picture)))}});
+  }
+  o["cells"] = cells;
+  QJsonArray pages;
+  const VtExtensionNavView& pageStrip = nav.vtExtenstionNavView();
+  for (int i = 0; i < pageStrip.extensionThumbListCount(); ++i) {
+    const VtExtensionThumbCell& cell = pageStrip.extensionThumbList()[static_cast<std::size_t>(i)];
+    const auto* w = window.extensionNavWidget();
+    pages.append(QJsonObject{
+        {"number", cell.cellIndex},
+        {"real", cell.realMultiTiffIndex},
+        {"selected", cell.isSelected},
+        {"path", QString::fromStdString(cell.cellImagePath)},
+        {"picture", cell.thumbImage != nullptr},
+        {"rect", rect(inWindow(window, w, w->toWidget(VtExtensionNavView::cellRectAt(i, pageStrip.stripHeight()))))},
+        {"pictureRect", rect(inWindow(window, w, w->toWidget(pageStrip.drawing(i).picture)))}});
+  }
+  o["pages"] = pages;
+  o["pageStripShown"] = pageStrip.containerWidth() > 0;
+  o["pageSelected"] = pageStrip.selectedItemIndex();
+  o["pagesLoading"] = pageStrip.loading();
+  QJsonArray order;
+  for (int r : pageStrip.realMultiTtffOrder()) order.append(r);
+  o["order"] = order;
+  QJsonArray menu;
+  for (const VtContextMenuItem& i : lastContextMenu())
+    menu.append(i.separator ? QJsonObject{{"separator", true}}
+                            : QJsonObject{{"title", QString::fromStdString(i.title)},
+                                          {"tag", i.tag},
+                                          {"checked", i.checked},
+                                          {"enabled", i.enabled},
+                                          {"submenu", i.submenu}});
+  o["contextMenu"] = menu;
+  return o;
+}
+
+QJsonObject state(VtAppController& app, VtMainWindow& window) {
   QJsonObject o;
   VtWindowController* c = app.currentWindowController();
   QJsonArray files;
@@ -38,6 +121,7 @@ QJsonObject state(VtAppController& app) {
   o["menus"] = menuItems(*app.mainMenu());
   if (const VtMenuItem* stamps = app.menus().imgAnnoMenu->itemAt(kVtStampsItem); stamps && stamps->submenu)
     o["stamps"] = menuItems(*stamps->submenu);
+  if (c) o["window"] = windowState(*c, window);
   return o;
 }
 
@@ -56,6 +140,46 @@ std::string run(VtAppController& app, VtMainWindow& window, const std::vector<st
     }
     return "enabled";
   }
+  VtWindowController* c = app.currentWindowController();
+  // rightclick <x> <y>: a right click in the page strip at that point of the
+  // window; the menu is kept for "state" and its items run by "contextitem".
+  if (cmd[0] == "rightclick" && c) {
+    auto* w = window.extensionNavWidget();
+    const QPoint p = w->mapFrom(&window, QPoint(std::atoi(arg(1).c_str()), std::atoi(arg(2).c_str())));
+    VtExtensionNavView& strip = c->vtNavBarController()->vtExtenstionNavView();
+    lastContextMenu().clear();
+    const double top = strip.visibleY() + strip.containerHeight();
+    const auto items = strip.rightMouseDown(p.x(), top - p.y());
+    if (!items) return "none";
+    lastContextMenu() = *items;
+    return "shown";
+  }
+  if (cmd[0] == "contextitem" && c && !arg(1).empty()) {
+    c->vtNavBarController()->vtExtenstionNavView().rightMOuseDownAction(std::atoi(arg(1).c_str()));
+    suite::testhooks::settle();
+    return "ran";
+  }
+  // openwith: the list as JSON titles; openwith <n>: chooses entry n.
+  if (cmd[0] == "openwith" && c) {
+    VtExtensionNavView& strip = c->vtNavBarController()->vtExtenstionNavView();
+    if (arg(1).empty()) {
+      QJsonArray list;
+      for (const VtOpenWithEntry& e : strip.viewTextWithMenu())
+        list.append(QJsonObject{{"path", QString::fromStdString(e.appFullPath)}, {"title", QString::fromStdString(e.appNameForTitle)}});
+      return QJsonDocument(list).toJson(QJsonDocument::Compact).toStdString();
+    }
+    strip.openWithMenuActions(std::atoi(arg(1).c_str()));
+    return "ran";
+  }
+  if (cmd[0] == "pagebutton" && c) {
+    c->vtNavBarController()->pageDownUpAction(arg(1) == "up");
+    return "ran";
+  }
+  if (cmd[0] == "resize") {
+    window.resize(std::atoi(arg(1).c_str()), std::atoi(arg(2).c_str()));
+    suite::testhooks::settle();
+    return "ran";
+  }
   if (cmd[0] == "answers") {
     VtWindowController* c = app.currentWindowController();
     if (!c || arg(1).empty()) return {};
@@ -70,11 +194,13 @@ std::string run(VtAppController& app, VtMainWindow& window, const std::vector<st
 
 bool vtTestHooksEnabled() { return suite::testhooks::enabledBy("VISTREL_TEST_HOOKS"); }
 
-void installVtTestHooks(suite::events::EventServer& eventManager, VtAppController& app, VtMainWindow& window) {
+void installVtTestHooks(suite::events::EventServer& eventManager, VtAppController& app, VtMainWindow& window,
+                        std::function<bool()> busy) {
   if (!vtTestHooksEnabled()) return;
   suite::testhooks::HookProgram program;
   program.window = [&window]() -> QWidget* { return &window; };
-  program.state = [&app] { return state(app); };
+  program.state = [&app, &window] { return state(app, window); };
+  program.busy = std::move(busy);
   program.verb = [&app, &window](const std::vector<std::string>& cmd) { return run(app, window, cmd); };
   suite::testhooks::installTestHooks(eventManager, kTestHookEvent, std::move(program));
 }

@@ -8,6 +8,15 @@
 //   menu <path> [run]  the item at those positions from the top ("5/9/0"):
 //                      "enabled" or "disabled", and with "run" runs it
 //   answers <n>        sets the answers still to come and shows the panel
+//   rightclick <x> <y> a right click in the page strip at that point of the
+//                      window: "shown" (state's window.contextMenu) or "none"
+//   contextitem <tag>  runs that item of the page's context menu
+//   openwith [<n>]     the open-with list as JSON, or chooses its entry n
+//   pagebutton up|down presses a page button of the file strip
+//   resize <w> <h>     resizes the window
+// The state's "window" holds the frame, tab, path field, strips' cells (in
+// window coordinates), page order, page buttons and the last context menu;
+// "idle" waits for the thumbnails still being made.
 #pragma once
 
 #include "platform/events/EventServer.h"
@@ -16,4 +25,5 @@ class VtAppController;
 class VtMainWindow;
 
 bool vtTestHooksEnabled();
-void installVtTestHooks(suite::events::EventServer& eventManager, VtAppController& app, VtMainWindow& window);
+void installVtTestHooks(suite::events::EventServer& eventManager, VtAppController& app, VtMainWindow& window,
+                        std::function<bool()> busy);

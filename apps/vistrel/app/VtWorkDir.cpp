@@ -21,16 +21,29 @@ std::string vistrelTempDir() { return vistrelSettingFolder() + "/VistrelTempDir"
 std::string initVistrelWorkDir() {
   const std::string settings = vistrelSettingFolder();
   std::error_code ec;
-  for (const char* folder : {"", "/VistrelTempDir", "/OCRResult"}) fs::create_directories(settings + folder, ec);
-  const std::string stamps = settings + "/VtStamps";
-  if (!fs::exists(stamps, ec)) {
-    fs::copy(suite::bundle::resourcePath("Vistrel", "VtStamps"), stamps, fs::copy_options::recursive, ec);
-    if (ec) suite::events::logLine("VtStamps folder doesn't exist!");
-  }
-  const std::string list = settings + "/StampList.plist";
-  if (!fs::exists(list, ec)) {
-    fs::copy_file(suite::bundle::resourcePath("Vistrel", "preDef/StampList.plist"), list, ec);
-    if (ec) suite::events::logLine("Source StampList.plist file doesn't exist!");
+  // The main application's folders first, then the viewer's, each only when missing.
+  const std::string root = suite::files::preferencesFolder() + "/Dossimo Preferences";
+  for (const std::string& folder : {root, root + "/Ds9", settings, settings + "/VistrelTempDir", settings + "/OCRResult"})
+    fs::create_directories(folder, ec);
+  struct Default {
+    const char* name;
+    const char* source;
+    const char* missing;
+  };
+  const Default defaults[] = {
+      {"VistrelSetting.plist", "preDef/VistrelSetting.plist", "Source VistrelSetting.plist file doesn't exist!"},
+      {"ToolbarItems.plist", "preDef/ToolbarItems.plist", "Source ToolbarItems.plist file doesn't exist!"},
+      {"OCRResult.plist", "preDef/OCRResult.plist", "Source OCRResult.plist file doesn't exist!"},
+      {"VtStamps", "VtStamps", "VtStamps folder doesn't exist!"},
+      {"StampList.plist", "preDef/StampList.plist", "Source StampList.plist file doesn't exist!"},
+      {"TemplateRTF.rtf", "preDef/TemplateRTF.rtf", "Source TemplateRTF.rtf file doesn't exist!"},
+  };
+  for (const Default& d : defaults) {
+    const std::string target = settings + "/" + d.name;
+    if (fs::exists(fs::symlink_status(target, ec))) continue;
+    ec.clear();
+    fs::copy(suite::bundle::resourcePath("Vistrel", d.source), target, fs::copy_options::recursive, ec);
+    if (ec) suite::events::logLine(d.missing);
   }
   return settings;
 }

@@ -5,6 +5,10 @@
 #include "apps/vistrel/app/VtTestHooks.h"
 #include "apps/vistrel/app/VtWorkDir.h"
 #include "apps/vistrel/core/VtAppController.h"
+#include "apps/vistrel/core/nav/VtNavBarController.h"
+#include "apps/vistrel/core/nav/VtThumbnails.h"
+#include "platform/imageio/ImageIO.h"
+#include "platform/launch/Applications.h"
 #include "apps/vistrel/db/VtStampReaderAndWriter.h"
 #include "platform/events/Events.h"
 #include "platform/files/Files.h"
@@ -19,9 +23,41 @@
 #include <QMetaObject>
 #include <QUrl>
 
+#include <filesystem>
+
 namespace {
 
 bool japaneseInterface() { return suite::ui::localizedString("CurrentSystemLanguage") == "Lan_Japanese"; }
+
+// One page of a multi-page image as a one-page TIFF at 200 dpi in the
+// temporary folder, under a name no other file there has.
+std::string imagePage(const std::string& path, int page) {
+  constexpr double kPageDPI = 200;
+  const std::string temp = vistrelTempDir();
+  std::error_code ec;
+  std::filesystem::create_directories(temp, ec);
+  std::string name = std::filesystem::path(path).stem().string();
+  std::string target = temp + "/" + name + ".tiff";
+  for (int n = 1; std::filesystem::exists(target, ec); ++n) target = temp + "/" + name + "-" + std::to_string(n) + ".tiff";
+  auto source = suite::imageio::ImageSource::open(path);
+  auto bitmap = source ? source->image(page) : std::nullopt;
+  suite::imageio::WriteOptions options;
+  options.format = "TIFF";
+  options.dpiWidth = options.dpiHeight = kPageDPI;
+  if (bitmap) suite::imageio::writeImage(target, *bitmap, options);
+  return target;
+}
+
+void wireWindowController(VtWindowController& c, const std::string& settings) {
+  VtNavBarController* nav = c.vtNavBarController();
+  nav->imagePage = imagePage;
+  nav->vtExtenstionNavView().sampleDocument = settings + "/TemplateRTF.rtf";
+  c.openWithApplication = [](const std::string& file, const std::string& app) {
+    std::string error;
+    if (!suite::launch::openFilesWithApplication({file}, app, &error))
+      suite::events::logLine("Vistrel: cannot open " + file + " with " + app + ": " + error);
+  };
+}
 
 class Delegate : public suite::ui::ApplicationDelegate {
  public:
@@ -33,6 +69,12 @@ class Delegate : public suite::ui::ApplicationDelegate {
     const std::string settings = initVistrelWorkDir();
     auto windowController = std::make_unique<VtWindowController>(settings, japaneseInterface());
     VtDBManager* db = windowController->vtDBMgr();
+    // Thumbnails are made on a thread of their own; results come back on the main thread.
+    thumbnails_ = std::make_unique<VtThumbnailQueue>([](std::function<void()> work) {
+      QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+    });
+    windowController->setThumbnailQueue(thumbnails_.get());
+    wireWindowController(*windowController, settings);
     controller_.stampTitles = [&controller = controller_] {
       VtWindowController* c = controller.currentWindowController();
       VtDBManager* m = c ? c->vtDBMgr() : nullptr;
@@ -47,10 +89,14 @@ class Delegate : public suite::ui::ApplicationDelegate {
     window_ = std::make_unique<VtMainWindow>(
         controller_, suite::files::preferencesFolder() + "/Dossimo Preferences/Ds9/DsSetting/Settings/currentWindowStatus.plist");
     controller_.menusChanged = [this] { window_->rebuildMenus(); };
+    if (VtWindowController* c = controller_.currentWindowController()) {
+      c->setView(window_.get());
+      c->awakeFromNib();
+    }
     window_->onClosed = [this] {
       QMetaObject::invokeMethod(qApp, [this] { app_.terminate(); }, Qt::QueuedConnection);
     };
-    installVtTestHooks(app_.eventManager(), controller_, *window_);
+    installVtTestHooks(app_.eventManager(), controller_, *window_, [this] { return busy(); });
     window_->show();
     database_ = db;
   }
@@ -70,11 +116,20 @@ class Delegate : public suite::ui::ApplicationDelegate {
   // Files arrive only by 'vTrL'.
   void openFiles(const std::vector<std::string>&) override {}
 
-  void closeWindow() { window_.reset(); }
+  void closeWindow() {
+    if (VtWindowController* c = controller_.currentWindowController()) {
+      c->setView(nullptr);
+      c->setThumbnailQueue(nullptr);
+    }
+    window_.reset();
+    thumbnails_.reset();
+  }
+  bool busy() const { return thumbnails_ && thumbnails_->busy(); }
 
  private:
   VtAppController& controller_;
   suite::ui::Application& app_;
+  std::unique_ptr<VtThumbnailQueue> thumbnails_;
   std::unique_ptr<VtMainWindow> window_;
   VtDBManager* database_ = nullptr;
 };

@@ -1,8 +1,18 @@
 #include "apps/vistrel/core/VtWindowController.h"
 
+#include "apps/vistrel/core/VtSmallWindows.h"
 #include "apps/vistrel/core/VtUtility.h"
+#include "apps/vistrel/core/nav/VtNavBarController.h"
 #include "platform/events/Events.h"
 #include "platform/plist/Plist.h"
+#include "platform/ui/Panels.h"
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace ev = suite::events;
 namespace plist = suite::plist;
@@ -11,35 +21,149 @@ namespace {
 constexpr OSType kDossimoSignature = ev::fourCC("Ds9x");
 constexpr OSType kShowWindowEvent = ev::fourCC("DsSW");
 constexpr const char* kSettingFile = "VistrelSetting.plist";
+constexpr const char* kTempDir = "VistrelTempDir";
+constexpr double kZoomStepsPerUnitBelowOne = -10;
+
+// What the open panel offers, in this order.
+const std::vector<std::string>& openPanelTypes() {
+  static const std::vector<std::string> types = {
+      "jpg", "JPEG", "tif", "tiff", "TIFF", "PICT", "BMP", "PNG", "PDF", "GIF", "JP2", "jp2",
+      "exr", "EXR",  "TGA", "tga",  "SGI",  "sgi",  "PSD", "psd", "rtf", "RTF", "rtfd", "RTFD",
+      "htm", "HTM",  "html", "HTML", "xml", "XML", "txt", "TXT", "doc", "DOC"};
+  return types;
+}
+
+// A date as its description: "YYYY-MM-DD HH:MM:SS +HHMM" in local time.
+std::string dateText(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  std::array<char, 40> buf{};
+  std::strftime(buf.data(), buf.size(), "%Y-%m-%d %H:%M:%S %z", &tm);
+  return buf.data();
+}
+
+// The file's creation and modification dates (links followed); the change
+// time stands in where the file system keeps no birth time.
+std::pair<std::string, std::string> fileDates(const std::string& path) {
+  struct statx sx {};
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME | STATX_CTIME, &sx) != 0) return {};
+  const std::time_t born = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_ctime.tv_sec;
+  return {dateText(born), dateText(sx.stx_mtime.tv_sec)};
+}
+
+bool recognisable(const std::string& path) {
+  static const std::array<std::string_view, 11> exts = {"jpeg", "jpg", "tiff", "tif", "pict", "bmp",
+                                                        "png",  "gif", "tga",  "sgi", "psd"};
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::find(exts.begin(), exts.end(), ext) != exts.end();
+}
+
 }  // namespace
 
 VtWindowController::VtWindowController(std::string settingsFolder, bool isJapanese)
     : settingsFolder_(std::move(settingsFolder)),
-      dbManager_(std::make_unique<VtDBManager>(settingsFolder_, isJapanese)) {
+      dbManager_(std::make_unique<VtDBManager>(settingsFolder_, isJapanese)),
+      navBar_(std::make_unique<VtNavBarController>(*this)) {
   accept = [](const std::string& path) { return VtUtility().fileIsValide(path); };
   systemLanguageID = [] { return VtUtility().currentSystemLanguageID(); };
 }
 
-VtWindowController::~VtWindowController() = default;
+VtWindowController::~VtWindowController() {
+  observers_.clear();
+  if (navBar_) navBar_->releaseAllObjects();
+}
+
+std::string VtWindowController::settingFile() const { return settingsFolder_ + "/" + kSettingFile; }
+
+// ---- start-up --------------------------------------------------------------------------------
+
+void VtWindowController::awakeFromNib() {
+  currentFileIndex_ = 0;
+  languageID_ = kDefaultLanguageID;
+  currentFileChanged_ = false;
+  // Both pages exist before any file arrives.
+  for (const char* page : {kVtPDFPage, kVtImagePage}) {
+    selectedTab_ = page;
+    if (view_) view_->selectTabViewItem(page);
+    tabViewDidSelectTabViewItem(page);
+  }
+  isOCRResultView_ = false;
+  vtCall(pages_.removeAllToolbarItems);
+  plist::Value root;
+  plist::readFile(settingFile(), root);
+  const plist::Dict* settings = root.get<plist::Dict>();
+  languageID_ = settings ? static_cast<int>(settings->integer("LanName")) : 0;
+  auto& center = suite::ui::NotificationCenter::workspaceCenter();
+  observers_.emplace_back(center, center.addObserver(kVtAdjustTabViewNotification, nullptr, [this](const auto& n) {
+    adjustVtTabView(n.userInfo.boolean("isExtensionHidden"));
+  }));
+  navBar_->awakeFromNib();
+  if (view_) {
+    const VtTabViewFrame f = VtTabView::adjustSelfSize(true, view_->contentWidth());
+    view_->setTabViewFrame(f.left, f.width);
+  }
+  navBar_->adjustButViewSize(true);
+  navBar_->adjustExtensionViewHeight();
+}
+
+// ---- the file list ---------------------------------------------------------------------------
+
+int VtWindowController::decideTheFileType(int index) const {
+  if (fileList_.empty() || index < 0 || index >= static_cast<int>(fileList_.size())) return kVtKindNone;
+  return VtUtility::fileKind(fileList_[static_cast<std::size_t>(index)]);
+}
 
 void VtWindowController::buildVtFileList(const std::vector<std::string>& paths, bool doOCR, int language) {
+  if (!fileList_.empty()) vtCall(pages_.removeAllToolbarItems);
   fileList_.clear();
+  zoomList_.clear();
   for (const std::string& p : paths)
-    if (!accept || accept(p)) fileList_.push_back(p);
-  ocrLanguage_ = language == -1 && systemLanguageID ? systemLanguageID() : language;
-  // The language is read whole, changed and written back.
-  const std::string file = settingsFolder_ + "/" + kSettingFile;
-  // A damaged settings file is left as it is.
+    if (!accept || accept(p)) {
+      fileList_.push_back(p);
+      zoomList_.push_back(kUnsetZoom);
+    }
+  languageID_ = language == -1 && systemLanguageID ? systemLanguageID() : language;
+  // Read whole, changed and written back; a damaged file is left as it is.
   plist::Value root;
   plist::Dict settings;
-  const plist::Status read = plist::readFile(file, root);
+  const plist::Status read = plist::readFile(settingFile(), root);
   if (const auto* d = root.get<plist::Dict>()) settings = *d;
   if (read == plist::Status::ok || read == plist::Status::missing) {
-    settings.set("ocrLanguage", plist::Value(ocrLanguage_));
-    plist::writeFile(file, plist::Value(settings));
+    settings.set("ocrLanguage", plist::Value(languageID_));
+    plist::writeFile(settingFile(), plist::Value(settings));
+  } else {
+    ev::logLine("Vistrel: VistrelSetting.plist cannot be read; \"ocrLanguage\" not stored");
   }
   dsAskedForOCR_ = doOCR && !fileList_.empty();
-  if (contentChanged) contentChanged(currentFileType());
+  if (fileList_.empty()) return;
+  navBar_->buildMainNavItemCellList(fileList_);
+  if (dsAskedForOCR_ && ocrAEFromDs) ocrAEFromDs();
+}
+
+void VtWindowController::buildVtFileList(const std::vector<std::string>& fromOpenPanel) {
+  if (!fileList_.empty()) vtCall(pages_.removeAllToolbarItems);
+  fileList_.clear();
+  zoomList_.clear();
+  for (const std::string& p : fromOpenPanel)
+    if (!accept || accept(p)) {
+      fileList_.push_back(p);
+      zoomList_.push_back(kUnsetZoom);
+    }
+  dsAskedForOCR_ = false;
+  if (!fileList_.empty()) navBar_->buildMainNavItemCellList(fileList_);
+}
+
+void VtWindowController::openFiles() {
+  suite::ui::PanelRequest request;
+  request.kind = suite::ui::PanelRequest::Kind::open;
+  request.multipleSelection = true;
+  request.extensions = openPanelTypes();
+  const suite::ui::PanelResult result = suite::ui::runPanel(request);
+  if (result.ok) buildVtFileList(result.paths);
 }
 
 std::optional<std::string> VtWindowController::fileToAddComments(int index) const {
@@ -47,23 +171,266 @@ std::optional<std::string> VtWindowController::fileToAddComments(int index) cons
   return fileList_[static_cast<std::size_t>(index)];
 }
 
-int VtWindowController::currentFileType() const {
-  return fileList_.empty() ? kVtKindNone : VtUtility::fileKind(fileList_.front());
+// ---- content ---------------------------------------------------------------------------------
+
+void VtWindowController::tabViewDidSelectTabViewItem(const std::string& identifier) {
+  const bool known = identifier == kVtPDFPage || identifier == kVtImagePage || identifier == kVtOCRPage;
+  if (!known) return;
+  selectedTab_ = identifier;
+  if (!created_.count(identifier)) {
+    created_[identifier] = true;
+    if (createPageController) createPageController(identifier);
+  }
+  if (view_) view_->setZoomControlsHidden(identifier == kVtOCRPage);
 }
 
-void VtWindowController::closeOCRProcessingPanel() {
-  if (!isOCRProcessingPanelShown()) return;
-  remainedOCRFileCount_ = 0;
-  panelShown_ = false;
-  if (relaunchOCRHelper) relaunchOCRHelper();
+void VtWindowController::setSelectedFilePath(const std::string& path) {
+  pathField_ = path;
+  if (view_) view_->setPathField(path);
+}
+
+void VtWindowController::switchToProperContentView(int index, bool doSwitch) {
+  if (doSwitch && !isOCRResultView_) {
+    fileTypeBeforeSwitch_ = decideTheFileType(currentFileIndex_);
+    vtCall(pages_.getToolbarButtonsBeforeSwitch, false);
+  }
+  currentFileIndex_ = index;
+  currentFileType_ = decideTheFileType(index);
+  if (contentChanged) contentChanged(currentFileType_);
+  vtCall(pages_.setToolbarButtonsAfterSwitch, currentFileType_);
+  setFileToContentView(currentFileType_);
+  if (const auto path = fileToAddComments(index)) setSelectedFilePath(*path);
+  currentFileChanged_ = false;
+}
+
+void VtWindowController::setFileToContentView(int kind) {
+  vtCall(pages_.releaseFiltersObject);
+  vtCall(pages_.dropTextAnnotationAndSettingList);
+  const std::string path = fileToAddComments(currentFileIndex_).value_or("");
+  auto select = [this](const char* page) {
+    if (view_) view_->selectTabViewItem(page);
+    tabViewDidSelectTabViewItem(page);
+  };
+  if (kind == kVtKindPDF) {
+    select(kVtPDFPage);
+    vtCall(pages_.loadPDFFile, path);
+    vtCall(pages_.handleActionsFromToolBarOrMenu, kGoToPageCommand, vtCall(pages_.currentPDFIndex, 0));
+    vtCall(pages_.setPDFPageIndexField);
+  } else if (kind == kVtKindImage) {
+    select(kVtImagePage);
+    vtCall(pages_.setDefaultSliderValue);
+    vtCall(pages_.loadImageFile, path, false);
+  } else if (kind == kVtKindText) {
+    select(kVtOCRPage);
+    vtCall(pages_.loadTextFile, path);
+  } else {
+    return;
+  }
+  setIsCurrentOCRResultView(false);
+}
+
+void VtWindowController::setIsCurrentOCRResultView(bool shown) {
+  isOCRResultView_ = shown;
+  isCurrentOCRResultView_ = shown;
+}
+
+// ---- recognition results ---------------------------------------------------------------------
+
+std::optional<std::string> VtWindowController::searchOCRResultForFile(const std::string& path, int page) const {
+  if (!dbManager_ || !dbManager_->available()) return std::nullopt;
+  const int32_t id = dbManager_->fileIDInObjectTable(path, page);
+  if (id < 0) return std::nullopt;
+  const std::string result = dbManager_->fieldOCRResultPath(id);
+  std::error_code ec;
+  if (result.empty() || !std::filesystem::exists(result, ec)) return std::nullopt;
+  return result;
+}
+
+void VtWindowController::setOriginalFileAndOCRResultToDB(const std::string& result, const std::string& path, int page) {
+  if (!dbManager_ || !dbManager_->available()) return;
+  dbManager_->beginChanges();
+  const int32_t id = dbManager_->fileIDInObjectTable(path, page);
+  if (id < 0) {
+    const auto [created, modified] = fileDates(path);
+    dbManager_->addObjectTableRecord(path, page, result, created, modified);
+  } else {
+    dbManager_->updateObjectTableRecord(id, result, std::nullopt, std::nullopt);
+  }
+  dbManager_->commitChanges();
+}
+
+bool VtWindowController::canSwitchOCRResult() const {
+  const auto path = fileToAddComments(currentFileIndex_);
+  return path && recognisable(*path);
+}
+
+std::optional<std::string> VtWindowController::currentOCRResultPath() const {
+  const auto path = fileToAddComments(currentFileIndex_);
+  if (!path) return std::nullopt;
+  return searchOCRResultForFile(*path, navBar_->vtExtenstionNavView().selectedItemIndex());
+}
+
+bool VtWindowController::isOCRResultExists() const { return currentOCRResultPath().has_value(); }
+
+void VtWindowController::switchToOCRPageForOCRResult(const std::string& resultPath) {
+  vtCall(pages_.setToolbarButtonsAfterSwitch, static_cast<int>(kVtKindText));
+  if (view_) view_->selectTabViewItem(kVtOCRPage);
+  tabViewDidSelectTabViewItem(kVtOCRPage);
+  vtCall(pages_.loadTextFile, resultPath);
+  isOCRResultView_ = true;
+  if (const auto path = fileToAddComments(currentFileIndex_))
+    setOriginalFileAndOCRResultToDB(resultPath, *path, navBar_->vtExtenstionNavView().selectedItemIndex());
+  setSelectedFilePath(resultPath);
+  shownResult_ = resultPath;
+  setIsCurrentOCRResultView(true);
+  vtCall(pages_.removeOCRSelection);
+  if (contentChanged) contentChanged(kVtKindText);
+}
+
+void VtWindowController::switchToOCRPageForOCRResult() {
+  if (const auto stored = currentOCRResultPath()) {
+    vtCall(pages_.setToolbarButtonsAfterSwitch, static_cast<int>(kVtKindText));
+    if (view_) view_->selectTabViewItem(kVtOCRPage);
+    tabViewDidSelectTabViewItem(kVtOCRPage);
+    vtCall(pages_.loadTextFile, *stored);
+    isOCRResultView_ = true;
+    setSelectedFilePath(*stored);
+    shownResult_ = *stored;
+  } else if (ocrProcess) {
+    ocrProcess();
+  } else {
+    navBar_->sendFileToocrrunner(fileList_, false, std::nullopt, languageID_, false);
+  }
+  setIsCurrentOCRResultView(true);
+  vtCall(pages_.removeOCRSelection);
+  if (contentChanged) contentChanged(kVtKindText);
+}
+
+void VtWindowController::switchToOriginalFileOfOCRResult() {
+  vtCall(pages_.setDefaultSliderValue);
+  const std::string path = fileToAddComments(currentFileIndex_).value_or("");
+  if (currentFileType_ == kVtKindPDF) {
+    vtCall(pages_.removeOCRSelection);
+    vtCall(pages_.setToolbarButtonsAfterSwitch, static_cast<int>(kVtKindPDF));
+    if (view_) view_->selectTabViewItem(kVtPDFPage);
+    tabViewDidSelectTabViewItem(kVtPDFPage);
+    vtCall(pages_.setThePDFChanged, false);
+    vtCall(pages_.loadPDFFile, path);
+  } else if (currentFileType_ == kVtKindImage) {
+    vtCall(pages_.setToolbarButtonsAfterSwitch, static_cast<int>(kVtKindImage));
+    if (view_) view_->selectTabViewItem(kVtImagePage);
+    tabViewDidSelectTabViewItem(kVtImagePage);
+    vtCall(pages_.loadImageFile, path, false);
+    setSelectedFilePath(path);
+  }
+  isOCRResultView_ = false;
+  isCurrentOCRResultView_ = false;
+  if (contentChanged) contentChanged(currentFileType_);
 }
 
 void VtWindowController::processOCRResultFromDsOCRAction(int, const std::string& resultPath) {
   shownResult_ = resultPath;
 }
 
+// ---- zoom ------------------------------------------------------------------------------------
+
+double VtWindowController::sliderValueForZoom(double zoom) {
+  return zoom >= 1 ? zoom - 1 : (1 - zoom) * kZoomStepsPerUnitBelowOne;
+}
+
+void VtWindowController::setCurrentFileZoomValue(double zoom) {
+  if (currentFileIndex_ >= 0 && currentFileIndex_ < static_cast<int>(zoomList_.size()))
+    zoomList_[static_cast<std::size_t>(currentFileIndex_)] = zoom;
+  setZoomSliderValue(sliderValueForZoom(zoom));
+}
+
+double VtWindowController::currentFileZoomValue() const {
+  if (currentFileIndex_ < 0 || currentFileIndex_ >= static_cast<int>(zoomList_.size())) return kUnsetZoom;
+  return zoomList_[static_cast<std::size_t>(currentFileIndex_)];
+}
+
+void VtWindowController::setZoomSliderValue(double value) {
+  zoomSlider_ = value;
+  if (view_) view_->setZoomSliderValue(value);
+}
+
+void VtWindowController::windowBottomButtonAction(int tag) {
+  double value = 0;
+  if (tag == zoomInButton) {
+    value = kZoomButtonStep;
+  } else if (tag == zoomOutButton) {
+    value = -kZoomButtonStep;
+  } else if (tag == fitToWButton) {
+    if (currentFileType_ == kVtKindPDF) {
+      vtCall(pages_.adjustToFitWindow);
+      return;
+    }
+    value = sliderValueForZoom(vtCall(pages_.deltaToZoomInZoomOut, 1.0));
+  } else {
+    return;
+  }
+  vtCall(pages_.changeSliderValue, kZoomSlider, value);
+  setZoomSliderValue(value);
+}
+
+// ---- window events ---------------------------------------------------------------------------
+
+void VtWindowController::windowDidResize() {
+  vtCall(pages_.adjustImageToCenter);
+  vtCall(pages_.reSetTrackingRect);
+}
+
+void VtWindowController::adjustVtTabView(bool extensionHidden) {
+  if (view_) {
+    const VtTabViewFrame f = VtTabView::adjustSelfSize(extensionHidden, view_->contentWidth());
+    view_->setTabViewFrame(f.left, f.width);
+  }
+  navBar_->adjustButViewSize(extensionHidden);
+  vtCall(pages_.adjustImageToCenter);
+}
+
+bool VtWindowController::keyDown(char32_t character) {
+  if (character != kDeleteKey && character != kForwardDeleteKey) return false;
+  vtCall(pages_.deleteSelectedAnnotation);
+  return true;
+}
+
+// ---- the answers and the panel ---------------------------------------------------------------
+
+void VtWindowController::setRemainedOCRFileCount(int count) { navBar_->setRemainedOCRFileCount(count); }
+void VtWindowController::reduceRemainedOCRFileCount() { navBar_->reduceRemainedOCRFileCount(); }
+int VtWindowController::remainedOCRFileCount() const { return navBar_->remainedOCRFileCount(); }
+
+void VtWindowController::showOCRProcessingPanel() {
+  panelShown_ = true;
+  if (view_) view_->showOCRProcessingPanel(true);
+}
+
+void VtWindowController::closeOCRProcessingPanel() {
+  if (!isOCRProcessingPanelShown()) return;
+  navBar_->setRemainedOCRFileCount(0);
+  panelShown_ = false;
+  if (view_) view_->showOCRProcessingPanel(false);
+  if (relaunchOCRHelper) relaunchOCRHelper();
+}
+
+void VtWindowController::setSelfWindowActive() {
+  if (view_) view_->orderFront();
+}
+
 void VtWindowController::perform(const std::string& operation, int argument) {
   performed_.emplace_back(operation, argument);
+  if (operation == "openFiles") openFiles();
+  else if (operation == "switchToOriginalFileOfOCRResult") switchToOriginalFileOfOCRResult();
+  else if (operation == "switchToOCRPageForOCRResult") switchToOCRPageForOCRResult();
+}
+
+// ---- closing ---------------------------------------------------------------------------------
+
+void VtWindowController::removeAllTempFiles() {
+  std::error_code ec;
+  const std::string temp = settingsFolder_ + "/" + kTempDir;
+  if (std::filesystem::exists(temp, ec)) std::filesystem::remove_all(temp, ec);
 }
 
 void VtWindowController::closeVtDBManager() { dbManager_.reset(); }

@@ -1,17 +1,24 @@
-// The main window's controller as the shell sees it. This holds what the
-// shell itself needs (the file list handed over by 'vTrL', the OCR answers
-// still to come, the quit and close steps); everything that belongs to the
-// window (content, navigation bar, pages, panels, saving) is a no-op seam
-// here, filled in by the window's own code.
+// The controller of the viewer's one window: the list of files handed over,
+// the kind of each, the page of the tab view that shows the current file or
+// its recognition result, the zoom kept per file, the navigation bar, and
+// the steps the shell runs when the window closes. Toolkit-free: the window
+// on screen is a VtWindowView, the pages answer through VtPageSeams.
 #pragma once
 
+#include "apps/vistrel/core/VtPageSeams.h"
+#include "apps/vistrel/core/VtWindowView.h"
 #include "apps/vistrel/db/VtDBManager.h"
+#include "platform/ui/NotificationCenter.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class VtNavBarController;
+class VtThumbnailQueue;
 
 // File kinds as the window reports them.
 enum VtFileKind : int { kVtKindNone = 0, kVtKindPDF = 1, kVtKindImage = 2, kVtKindText = 3 };
@@ -23,8 +30,27 @@ struct VtWindowFrame {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+inline constexpr const char* kVtPDFPage = "PDFPage";
+inline constexpr const char* kVtImagePage = "ImagePage";
+inline constexpr const char* kVtOCRPage = "OCRPage";
+inline constexpr const char* kVtAdjustTabViewNotification = "QXAdjustVtTabViewNotification";
+
 class VtWindowController {
  public:
+  static constexpr double kNavigateOutlineViewWidth = 150.0;
+  static constexpr double kUnsetZoom = -1.0;
+  static constexpr int kDefaultLanguageID = 2;
+  // The buttons under the content, by tag.
+  enum BottomButton : int { zoomInButton = 0, zoomOutButton = 1, fitToWButton = 2 };
+  static constexpr double kZoomButtonStep = 10;
+  // The zoom slider's command for changeSliderValue:value:.
+  static constexpr int kZoomSlider = 1;
+  // The PDF page's "go to page" command.
+  static constexpr int kGoToPageCommand = 5;
+  // Keys that delete the selected annotation.
+  static constexpr char32_t kDeleteKey = 127;
+  static constexpr char32_t kForwardDeleteKey = 0xF728;
+
   // `settingsFolder`: the viewer settings folder (holds VtDataBase.db and
   // VistrelSetting.plist); `isJapanese`: the interface language.
   VtWindowController(std::string settingsFolder, bool isJapanese);
@@ -32,93 +58,166 @@ class VtWindowController {
   VtWindowController(const VtWindowController&) = delete;
   VtWindowController& operator=(const VtWindowController&) = delete;
 
-  // ---- the file list ('vTrL') ----
-  // Keeps the paths `accept` takes, the language (-1: the system's), and
-  // stores the language as "ocrLanguage" in VistrelSetting.plist; asks for
-  // recognition when `doOCR` and a path was kept.
+  // ---- start-up ----
+  // The window on screen (none in headless use); set before awakeFromNib.
+  void setView(VtWindowView* view) { view_ = view; }
+  VtWindowView* view() const { return view_; }
+  // The start-up steps that follow the settings tree and the database:
+  // fields, both pages made, "LanName", the side-panel notification, sizes.
+  void awakeFromNib();
+  // Thumbnails are made on this queue (none: at once, on the caller's thread).
+  void setThumbnailQueue(VtThumbnailQueue* queue) { thumbnails_ = queue; }
+  VtThumbnailQueue* thumbnailQueue() const { return thumbnails_; }
+  VtPageSeams& pages() { return pages_; }
+  // Called on the first selection of a page (the page fills its seams).
+  std::function<void(const std::string& identifier)> createPageController;
+
+  // ---- the file list ----
+  // The 'vTrL' payload: keeps the paths `accept` takes, the language (-1:
+  // the system's), stores it as "ocrLanguage", shows file 0 and, when asked
+  // and a path was kept, has the list recognised.
   virtual void buildVtFileList(const std::vector<std::string>& paths, bool doOCR, int language);
+  // The open panel's choice (no recognition, the language unchanged).
+  void buildVtFileList(const std::vector<std::string>& fromOpenPanel);
+  // The open panel as a sheet; its OK builds the list.
+  void openFiles();
   const std::vector<std::string>& fileList() const { return fileList_; }
+  const std::vector<double>& fileZoomValueList() const { return zoomList_; }
   bool dsAskedForOCR() const { return dsAskedForOCR_; }
-  int ocrLanguage() const { return ocrLanguage_; }
-  // The path at that position of the file list; none outside it.
+  int ocrLanguage() const { return languageID_; }
+  int languageID() const { return languageID_; }
   std::optional<std::string> fileToAddComments(int index) const;
-  // Told whenever the shown content changes (the shell swaps its menus).
+  int decideTheFileType(int index) const;
+  // Told whenever the shown kind changes (the shell swaps its menus).
   std::function<void(int fileKind)> contentChanged;
-  // How files are accepted and how -1 becomes a language index.
   std::function<bool(const std::string&)> accept;
   std::function<int()> systemLanguageID;
+  // The whole list goes to recognition on the main application's behalf.
+  std::function<void()> ocrAEFromDs;
 
   // ---- what is shown ----
-  virtual int currentFileType() const;
-  virtual bool isCurrentOCRResultView() const { return false; }
-  virtual bool canSwitchOCRResult() const { return false; }
+  virtual int currentFileType() const { return currentFileType_; }
+  int currentFileIndex() const { return currentFileIndex_; }
+  bool currentFileChanged() const { return currentFileChanged_; }
+  void setCurrentFileChanged(bool changed) { currentFileChanged_ = changed; }
+  void switchToProperContentView(int index, bool doSwitch);
+  void setFileToContentView(int kind);
+  void tabViewDidSelectTabViewItem(const std::string& identifier);
+  const std::string& selectedTab() const { return selectedTab_; }
+  bool pageCreated(const std::string& identifier) const { return created_.count(identifier) > 0; }
+  void setSelectedFilePath(const std::string& path);
+  const std::string& pathField() const { return pathField_; }
+
+  // ---- recognition results ----
+  virtual bool isCurrentOCRResultView() const { return isCurrentOCRResultView_; }
+  bool isOCRResultView() const { return isOCRResultView_; }
+  void setIsCurrentOCRResultView(bool shown);
+  virtual bool canSwitchOCRResult() const;
+  virtual bool isOCRResultExists() const;
+  std::optional<std::string> currentOCRResultPath() const;
+  virtual void switchToOCRPageForOCRResult(const std::string& resultPath);
+  // The stored result of the current page, or a recognition request.
+  void switchToOCRPageForOCRResult();
+  void switchToOriginalFileOfOCRResult();
+  // A recognition of the current file (the image or PDF page shown).
+  std::function<void()> ocrProcess;
+  virtual void processOCRResultFromDsOCRAction(int index, const std::string& resultPath);
+  const std::string& shownResult() const { return shownResult_; }
   virtual bool canDoOCR() const { return false; }  // the PDF view's
-  virtual bool isOCRResultExists() const { return false; }
-  virtual int currentPDFDocCount() const { return 0; }
+  // Opens a file with an application (a desktop entry).
+  std::function<void(const std::string& file, const std::string& application)> openWithApplication;
+
+  // ---- zoom ----
+  void setCurrentFileZoomValue(double zoom);
+  double currentFileZoomValue() const;
+  void setZoomSliderValue(double value);
+  double zoomSliderValue() const { return zoomSlider_; }
+  void windowBottomButtonAction(int tag);
+  static double sliderValueForZoom(double zoom);
+
+  // ---- window events ----
+  void windowDidResize();
+  void adjustVtTabView(bool extensionHidden);
+  // A key with its first character ignoring modifiers (0: none); false when
+  // the window passes it on.
+  bool keyDown(char32_t character);
+
+  // ---- the navigation bar and the answers it counts ----
+  VtNavBarController* vtNavBarController() { return navBar_.get(); }
+  void setRemainedOCRFileCount(int count);
+  void reduceRemainedOCRFileCount();
+  int remainedOCRFileCount() const;
+  virtual bool isOCRProcessingPanelShown() const { return panelShown_; }
+  virtual void showOCRProcessingPanel();
+  // Acts only while the panel is shown: zeroes the count, closes it and has
+  // the helper started again.
+  virtual void closeOCRProcessingPanel();
+  std::function<void()> relaunchOCRHelper;
+  void setSelfWindowActive();
+
+  // ---- menus the shell forwards (the window's own code acts on them) ----
+  virtual void perform(const std::string& operation, int argument);
+  const std::vector<std::pair<std::string, int>>& performed() const { return performed_; }
+  virtual int currentPDFDocCount() const { return vtCall(pages_.pdfPageCount, 0); }
   virtual int navigationFileCount() const { return static_cast<int>(fileList_.size()); }
   virtual bool canUndo(VtUndoTarget) const { return false; }
   virtual bool canRedo(VtUndoTarget) const { return false; }
   virtual void undo(VtUndoTarget) {}
   virtual void redo(VtUndoTarget) {}
-  // The edited mark: the timer's answer for the window, none to leave it.
   virtual std::optional<bool> editedState() const { return std::nullopt; }
   virtual void setDocumentEdited(bool edited) { edited_ = edited; }
   bool documentEdited() const { return edited_; }
   virtual VtWindowFrame windowFrame() const { return frame_; }
   void setWindowFrame(VtWindowFrame frame) { frame_ = frame; }
-
-  // ---- the recognition answers ----
-  void setRemainedOCRFileCount(int count) { remainedOCRFileCount_ = count; }
-  void reduceRemainedOCRFileCount() { --remainedOCRFileCount_; }
-  int remainedOCRFileCount() const { return remainedOCRFileCount_; }
-  virtual bool isOCRProcessingPanelShown() const { return panelShown_; }
-  virtual void showOCRProcessingPanel() { panelShown_ = true; }
-  // Acts only while the panel is shown: zeroes the count, closes it and has
-  // the helper started again.
-  virtual void closeOCRProcessingPanel();
-  std::function<void()> relaunchOCRHelper;
-  virtual void switchToOCRPageForOCRResult(const std::string& resultPath) { shownResult_ = resultPath; }
-  virtual void processOCRResultFromDsOCRAction(int index, const std::string& resultPath);
-  const std::string& shownResult() const { return shownResult_; }
-
-  // ---- forwarded menu commands (the window's own code acts on them) ----
-  // `argument`: the item's tag where the command takes the sender, -1 else.
-  virtual void perform(const std::string& operation, int argument);
-  const std::vector<std::pair<std::string, int>>& performed() const { return performed_; }
-
-  // ---- panels ----
   virtual bool isLineWidthShown() const { return lineWidthShown_; }
   virtual void showOrHideLineWidth(bool show) { lineWidthShown_ = show; }
   virtual void setToolbarShown(bool shown) { toolbarShown_ = shown; }
   virtual bool isToolbarShown() const { return toolbarShown_; }
 
   // ---- quit and close steps, in the order the shell calls them ----
-  // NO when the user cancelled.
   virtual bool saveModifiedImage() { return true; }
-  virtual void removeAllTempFiles() {}
+  virtual void removeAllTempFiles();
   virtual void whetherToSaveAsOCRResult() {}
   virtual void closeVtDBManager();
   virtual void setVtOCRlanguageToDsPlist() {}
-  // The main application shows its window again ('DsSW'), at this window's frame.
   virtual void sendAEToShowDsWindow();
   virtual void saveCustomToolbarItems() {}
 
-  // The window's viewer database (opened with the controller).
   VtDBManager* vtDBMgr() { return dbManager_.get(); }
   const std::string& settingsFolder() const { return settingsFolder_; }
+  std::string settingFile() const;
+  // The result recorded for a page of a file, when its file still exists.
+  std::optional<std::string> searchOCRResultForFile(const std::string& path, int page) const;
+  void setOriginalFileAndOCRResultToDB(const std::string& result, const std::string& path, int page);
 
  protected:
+  void showCurrentFile();
   std::string settingsFolder_;
   std::unique_ptr<VtDBManager> dbManager_;
+  VtWindowView* view_ = nullptr;
+  VtThumbnailQueue* thumbnails_ = nullptr;
+  VtPageSeams pages_;
+  std::unique_ptr<VtNavBarController> navBar_;
   std::vector<std::string> fileList_;
+  std::vector<double> zoomList_;
   bool dsAskedForOCR_ = false;
-  int ocrLanguage_ = 0;
-  int remainedOCRFileCount_ = 0;
+  int languageID_ = kDefaultLanguageID;
+  int currentFileType_ = kVtKindNone;
+  int currentFileIndex_ = 0;
+  bool currentFileChanged_ = false;
+  int fileTypeBeforeSwitch_ = 0;
+  bool isOCRResultView_ = false;
+  bool isCurrentOCRResultView_ = false;
   bool panelShown_ = false;
   bool edited_ = false;
   bool lineWidthShown_ = false;
   bool toolbarShown_ = true;
+  double zoomSlider_ = 0;
+  std::string selectedTab_;
+  std::string pathField_;
+  std::map<std::string, bool> created_;
   std::string shownResult_;
   VtWindowFrame frame_;
   std::vector<std::pair<std::string, int>> performed_;
+  std::vector<suite::ui::ObserverRegistration> observers_;
 };

@@ -1,6 +1,6 @@
 #include "apps/dossimo/browser/views/DsPalleteMatrixView.h"
 
-#include "apps/dossimo/browser/DsNiceScaling.h"
+#include "libs/nicescaling/DsNiceScaling.h"
 #include "apps/dossimo/browser/DsPalleteMatrixCell.h"
 #include "apps/dossimo/browser/DsPalleteSettingWindowController.h"
 #include "apps/dossimo/browser/DsTabViewController.h"

@@ -5,7 +5,7 @@
 
 #include "apps/dossimo/browser/views/DsThumbnailSlider.h"
 
-#include "apps/dossimo/browser/DsNiceScaling.h"
+#include "libs/nicescaling/DsNiceScaling.h"
 #include "apps/dossimo/browser/DsTabViewController.h"
 #include "apps/dossimo/browser/DsTextTruncation.h"
 #include "apps/dossimo/browser/DsThumbnailCellGeometry.h"

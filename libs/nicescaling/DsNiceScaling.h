@@ -1,11 +1,11 @@
-// Rounded shapes and aspect-preserving picture sizes for the browser's
-// cells: the rounded rectangle of selection highlights, drop markers and
+// Rounded shapes and aspect-preserving picture sizes for the cells of the
+// library browser and the viewer's strips: the rounded rectangle of selection highlights, drop markers and
 // badges, the capsule, and the sizes (and placements) that fit a picture
 // into a box or make it cover one. Toolkit-free: the views turn the paths
 // into their own and draw the pictures where these rectangles say.
 #pragma once
 
-#include "apps/dossimo/browser/DsGeometry.h"
+#include "libs/nicescaling/NiceGeometry.h"
 
 #include <vector>
 
@@ -28,6 +28,20 @@ using DsPath = std::vector<DsPathElement>;
 double roundRectRadius(const DsRect& rect, double radius);
 // Four quarter arcs of that radius, from the bottom left corner round, closed.
 DsPath bezierPathWithRoundRectInRect(const DsRect& rect, double radius);
+// The corners a capped box rounds: any sum of these bits.
+enum DsCornerType : unsigned {
+  DsCornerBottomLeft = 0x1,
+  DsCornerTopLeft = 0x10,
+  DsCornerTopRight = 0x100,
+  DsCornerBottomRight = 0x1000,
+  DsCornerAll = 0x1111,
+};
+// The same rectangle with only the corners whose bit is set in `cornerType`
+// rounded (a quarter arc round the inset rectangle's corner); the others are
+// the rectangle's own corner points. Bottom left, bottom right, top right,
+// top left, closed. Drawn with a line width of kDsCornerPathLineWidth.
+inline constexpr double kDsCornerPathLineWidth = 2;
+DsPath bezierPathWithRoundRectInRect(const DsRect& rect, double radius, unsigned cornerType);
 // A box with half-circle ends of half its height.
 DsPath bezierPathWithCappedBoxInRect(const DsRect& rect);
 

@@ -1,4 +1,4 @@
-#include "apps/dossimo/browser/DsNiceScaling.h"
+#include "libs/nicescaling/DsNiceScaling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +30,31 @@ DsPath bezierPathWithRoundRectInRect(const DsRect& rect, double radius) {
   };
   return {arc(in.minX(), in.minY(), 180, 270), arc(in.maxX(), in.minY(), 270, 360), arc(in.maxX(), in.maxY(), 0, 90),
           arc(in.minX(), in.maxY(), 90, 180), DsPathElement{DsPathElement::close, {}, 0, 0, 0, false}};
+}
+
+DsPath bezierPathWithRoundRectInRect(const DsRect& rect, double radius, unsigned cornerType) {
+  const double r = roundRectRadius(rect, radius);
+  const DsRect in = rect.insetBy(r, r);
+  DsPath path;
+  auto corner = [&](unsigned bit, double cx, double cy, double px, double py, double from) {
+    if (cornerType & bit) {
+      DsPathElement e;
+      e.kind = DsPathElement::arc;
+      e.point = {cx, cy};
+      e.radius = r;
+      e.startAngle = from;
+      e.endAngle = from + 90;
+      path.push_back(e);
+    } else {
+      path.push_back({path.empty() ? DsPathElement::moveTo : DsPathElement::lineTo, {px, py}, 0, 0, 0, false});
+    }
+  };
+  corner(DsCornerBottomLeft, in.minX(), in.minY(), rect.minX(), rect.minY(), 180);
+  corner(DsCornerBottomRight, in.maxX(), in.minY(), rect.maxX(), rect.minY(), 270);
+  corner(DsCornerTopRight, in.maxX(), in.maxY(), rect.maxX(), rect.maxY(), 0);
+  corner(DsCornerTopLeft, in.minX(), in.maxY(), rect.minX(), rect.maxY(), 90);
+  path.push_back({DsPathElement::close, {}, 0, 0, 0, false});
+  return path;
 }
 
 DsPath bezierPathWithCappedBoxInRect(const DsRect& rect) {

@@ -1,5 +1,5 @@
 // Fit and cover sizes, their placements, and the rounded shapes.
-#include "apps/dossimo/browser/DsNiceScaling.h"
+#include "libs/nicescaling/DsNiceScaling.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +93,39 @@ TEST(DsNiceScalingTest, RoundedRectangleRadiusAndArcs) {
   EXPECT_EQ(capsule[2].point, (DsPoint{35, 5}));
   EXPECT_TRUE(capsule[2].clockwise);
   EXPECT_EQ(capsule[5].point, (DsPoint{5, 5}));
+}
+
+TEST(DsNiceScalingTest, CornerMaskRoundsOnlyItsCorners) {
+  // 0x11: the two left corners rounded, the right ones the rectangle's own points.
+  const DsPath left = bezierPathWithRoundRectInRect({0, 0, 40, 20}, 6, 0x11);
+  ASSERT_EQ(left.size(), 5u);
+  EXPECT_EQ(left[0].kind, DsPathElement::arc);
+  EXPECT_EQ(left[0].point, (DsPoint{6, 6}));
+  EXPECT_EQ(left[0].startAngle, 180);
+  EXPECT_EQ(left[1].kind, DsPathElement::lineTo);
+  EXPECT_EQ(left[1].point, (DsPoint{40, 0}));
+  EXPECT_EQ(left[2].point, (DsPoint{40, 20}));
+  EXPECT_EQ(left[3].kind, DsPathElement::arc);
+  EXPECT_EQ(left[3].point, (DsPoint{6, 14}));
+  EXPECT_EQ(left[3].startAngle, 90);
+  // No corner rounded: a plain rectangle starting with a move.
+  const DsPath square = bezierPathWithRoundRectInRect({1, 2, 10, 10}, 6, 0);
+  ASSERT_EQ(square.size(), 5u);
+  EXPECT_EQ(square[0].kind, DsPathElement::moveTo);
+  EXPECT_EQ(square[0].point, (DsPoint{1, 2}));
+  EXPECT_EQ(square[3].point, (DsPoint{1, 12}));
+  // Every corner: the same arcs as the plain rounded rectangle, radius capped at half the side.
+  EXPECT_EQ(bezierPathWithRoundRectInRect({10, 20, 20, 10}, 6, DsCornerAll), bezierPathWithRoundRectInRect({10, 20, 20, 10}, 6));
+}
+
+TEST(DsNiceScalingTest, StripCellsFitTheirThumbnails) {
+  // The viewer's page cells: 300 x 25 into 102 x 102 gives 102 x 8.5; 300 x 60 gives 102 x 20.4.
+  const DsSize thin = scaledSizeToFitSize({300, 25}, {102, 102});
+  EXPECT_DOUBLE_EQ(thin.width, 102);
+  EXPECT_DOUBLE_EQ(thin.height, 8.5);
+  const DsSize s = scaledSizeToFitSize({300, 60}, {102, 102});
+  EXPECT_DOUBLE_EQ(s.width, 102);
+  EXPECT_DOUBLE_EQ(s.height, 20.4);
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+// What the window controller asks of its three pages (the PDF page mode, the
+// image canvas, the text page) and of the toolbar. Each page fills its own
+// entries when it is made; an empty entry does nothing (and answers 0, NO or
+// nothing), so the window works before a page is there.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+struct VtPageSeams {
+  // ---- the PDF page ----
+  std::function<void(const std::string& path)> loadPDFFile;
+  std::function<void(int page)> setPDFIndex;
+  std::function<int()> currentPDFIndex;
+  std::function<int()> pdfPageCount;
+  // Command 5 goes to the page given as tag.
+  std::function<void(int command, int tag)> handleActionsFromToolBarOrMenu;
+  std::function<void(int dropped, int selected)> changePDFPageOrder;
+  std::function<void()> dropTextAnnotationAndSettingList;
+  std::function<void()> removeOCRSelection;
+  std::function<void()> adjustToFitWindow;
+  std::function<void(bool changed)> setThePDFChanged;
+  // ---- the image page ----
+  std::function<void(const std::string& path, bool toCrop)> loadImageFile;
+  std::function<void(int page)> setMultiTiffIndex;
+  std::function<int()> multiTiffIndex;
+  std::function<void(bool changed)> setMultiTiffOrderChanged;
+  std::function<void()> releaseFiltersObject;
+  std::function<void()> adjustImageToCenter;
+  std::function<void()> reSetTrackingRect;
+  std::function<void()> deleteSelectedAnnotation;
+  std::function<double()> deltaToZoomInZoomOut;
+  // ---- the text page ----
+  std::function<void(const std::string& path)> loadTextFile;
+  // ---- toolbar and sliders ----
+  std::function<void(bool)> getToolbarButtonsBeforeSwitch;
+  std::function<void(int kind)> setToolbarButtonsAfterSwitch;
+  std::function<void()> removeAllToolbarItems;
+  std::function<void()> setPDFPageIndexField;
+  std::function<void()> setDefaultSliderValue;
+  std::function<void(int slider, double value)> changeSliderValue;
+  // ---- saving (asked before another file or page is shown) ----
+  std::function<bool()> whetherToContinue;
+  std::function<void()> saveAsOCRResult;
+  std::function<bool()> imageChangedButOrderNotChanged;
+  std::function<void(int page)> saveModifiedMultiTiffImageIndex;
+  // ---- the source preview and the open-result panel ----
+  std::function<void(const std::string& path)> showImagePreviewPanel;
+  std::function<void()> closeImagePreviewPanel;
+  std::function<void(const std::string& path)> openOCRResultPanel;
+};
+
+// Runs a seam when it is there; the default answer otherwise.
+template <class R, class... A, class... P>
+R vtCall(const std::function<R(A...)>& f, R fallback, P&&... args) {
+  return f ? f(std::forward<P>(args)...) : fallback;
+}
+template <class... A, class... P>
+void vtCall(const std::function<void(A...)>& f, P&&... args) {
+  if (f) f(std::forward<P>(args)...);
+}

@@ -1,0 +1,33 @@
+// What the window controller and the navigation bar ask of the window on
+// screen. The Qt window implements it; headless tests record the calls.
+#pragma once
+
+#include <string>
+
+class VtWindowView {
+ public:
+  virtual ~VtWindowView() = default;
+  // The tab view shows the page of that identifier ("PDFPage", "ImagePage", "OCRPage").
+  virtual void selectTabViewItem(const std::string& /*identifier*/) {}
+  virtual void setPathField(const std::string& /*text*/) {}
+  virtual void setZoomSliderValue(double /*value*/) {}
+  // The zoom buttons and the slider, hidden or shown together.
+  virtual void setZoomControlsHidden(bool /*hidden*/) {}
+  // The tab view's left edge and width in the window's content.
+  virtual void setTabViewFrame(double /*left*/, double /*width*/) {}
+  virtual double contentWidth() const { return 0; }
+  virtual void orderFront() {}
+  // ---- the navigation bar ----
+  virtual void setButViewWidth(double /*width*/) {}
+  // The page strip's scroll container: 124 wide when shown, 0 when hidden.
+  virtual void setExtensionContainerWidth(double /*width*/) {}
+  virtual void setPageButtonsHidden(bool /*hidden*/) {}
+  virtual void setPageButtonsEnabled(bool /*up*/, bool /*down*/) {}
+  // The strips' models changed: draw them again (sizes and scroll positions too).
+  virtual void stripsChanged() {}
+  // The file strip's and page strip's scroll containers' heights.
+  virtual double mainNavContainerHeight() const { return 0; }
+  virtual double extensionContainerHeight() const { return 0; }
+  // The recognition progress panel.
+  virtual void showOCRProcessingPanel(bool /*shown*/) {}
+};

@@ -1,0 +1,474 @@
+// The window controller, the navigation bar and its strips without a
+// toolkit: kinds, switching, results, zoom, the 'OCRU' and 'VtOP' requests,
+// the strips' clicks, scrolling and page reordering, the open-with list.
+#include "apps/vistrel/core/VtWindowController.h"
+#include "apps/vistrel/core/nav/VtNavBarController.h"
+#include "platform/imageio/ImageIO.h"
+#include "platform/ui/Localizable.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <filesystem>
+
+namespace ev = suite::events;
+using suite::ui::NotificationCenter;
+
+namespace {
+
+// The window on screen, as calls recorded.
+class RecordingView : public VtWindowView {
+ public:
+  std::vector<std::string> tabs;
+  std::string path;
+  double slider = 0;
+  bool zoomHidden = false;
+  double tabLeft = 0, tabWidth = 0;
+  double butView = 0;
+  bool buttonsHidden = true, up = false, down = false;
+  double mainHeight = 5 * 64;  // five file cells
+  double extensionHeight = 600;
+  void selectTabViewItem(const std::string& id) override { tabs.push_back(id); }
+  void setPathField(const std::string& t) override { path = t; }
+  void setZoomSliderValue(double v) override { slider = v; }
+  void setZoomControlsHidden(bool h) override { zoomHidden = h; }
+  void setTabViewFrame(double l, double w) override {
+    tabLeft = l;
+    tabWidth = w;
+  }
+  double contentWidth() const override { return 1150; }
+  void setButViewWidth(double w) override { butView = w; }
+  void setPageButtonsHidden(bool h) override { buttonsHidden = h; }
+  void setPageButtonsEnabled(bool u, bool d) override {
+    up = u;
+    down = d;
+  }
+  double mainNavContainerHeight() const override { return mainHeight; }
+  double extensionContainerHeight() const override { return extensionHeight; }
+};
+
+void writeTiff(const std::string& path, int pages) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::vector<suite::imageio::Bitmap> images;
+  for (int i = 0; i < pages; ++i) {
+    suite::imageio::Bitmap b;
+    b.width = 40 + 10 * i;
+    b.height = 30;
+    b.pixels.assign(static_cast<std::size_t>(b.width * b.height), 0xFF000000u | static_cast<std::uint32_t>(i * 60));
+    images.push_back(std::move(b));
+  }
+  suite::imageio::WriteOptions o;
+  ASSERT_TRUE(suite::imageio::writeImages(path, images, o));
+}
+
+void writePdf(const std::string& path, int pages) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  QPdfWriter pdf(QString::fromStdString(path));
+  QPainter p(&pdf);
+  for (int i = 0; i < pages; ++i) {
+    if (i) pdf.newPage();
+    p.drawText(QPointF(200, 400), QString("page %1").arg(i + 1));
+  }
+}
+
+class VtWindowTest : public suite::test::SandboxTest {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+  }
+  VtWindowTest() {
+    window.accept = [](const std::string&) { return true; };
+    window.systemLanguageID = [] { return 5; };
+    window.setView(&view);
+    window.contentChanged = [this](int kind) { menuKinds.push_back(kind); };
+    VtPageSeams& p = window.pages();
+    p.loadImageFile = [this](const std::string& f, bool) { loaded.push_back("image:" + f); };
+    p.loadPDFFile = [this](const std::string& f) { loaded.push_back("pdf:" + f); };
+    p.loadTextFile = [this](const std::string& f) { loaded.push_back("text:" + f); };
+    p.removeAllToolbarItems = [this] { ++toolbarEmptied; };
+    p.deltaToZoomInZoomOut = [this] { return fitting; };
+    p.setMultiTiffOrderChanged = [this](bool c) { orderChanged = c; };
+    p.whetherToContinue = [this] { return mayContinue; };
+    nav().sendToHelper = [this](const ev::AppleEvent& e) { sent.push_back(e); };
+    nav().imagePage = [this](const std::string& f, int page) {
+      extracted.emplace_back(f, page);
+      return f + ".page" + std::to_string(page) + ".tiff";
+    };
+    window.awakeFromNib();
+  }
+  VtNavBarController& nav() { return *window.vtNavBarController(); }
+  VtMainNavView& files() { return nav().vtMainNavView(); }
+  VtExtensionNavView& pages() { return nav().vtExtenstionNavView(); }
+  std::string file(const std::string& name, const std::string& bytes = "x") { return sandbox.write("docs/" + name, bytes); }
+  // A click in the middle of a cell.
+  void clickFile(int i) {
+    const DsRect r = VtMainNavView::cellRectAt(i, files().stripHeight());
+    files().mouseDown(r.x + r.width / 2, r.y + r.height / 2);
+  }
+  DsPoint pageCentre(int i) {
+    const DsRect r = VtExtensionNavView::cellRectAt(i, pages().stripHeight());
+    return {r.x + r.width / 2, r.y + r.height / 2};
+  }
+
+  static std::string folder(const std::string& path) {
+    std::filesystem::create_directories(path);
+    return path;
+  }
+  std::string settings = folder(sandbox.path("settings"));
+  RecordingView view;
+  VtWindowController window{settings, false};
+  std::vector<int> menuKinds;
+  std::vector<std::string> loaded;
+  std::vector<ev::AppleEvent> sent;
+  std::vector<std::pair<std::string, int>> extracted;
+  int toolbarEmptied = 0;
+  double fitting = 1;
+  bool orderChanged = false;
+  bool mayContinue = true;
+};
+
+TEST_F(VtWindowTest, KindsDecideThePageAndFileZeroIsShown) {
+  struct Case {
+    const char* name;
+    int kind;
+    const char* tab;
+  };
+  const Case cases[] = {{"a.PDF", 1, kVtPDFPage},   {"b.Txt", 3, kVtOCRPage},     {"c.png", 2, kVtImagePage},
+                        {"d.tiff", 2, kVtImagePage}, {"notes.doc", 3, kVtOCRPage}, {"scan.jp2", 2, kVtImagePage}};
+  for (const Case& c : cases) {
+    const std::string path = file(c.name);
+    window.buildVtFileList({path}, false, 3);
+    EXPECT_EQ(window.decideTheFileType(0), c.kind) << c.name;
+    EXPECT_EQ(window.currentFileType(), c.kind) << c.name;
+    EXPECT_EQ(window.selectedTab(), c.tab) << c.name;
+    EXPECT_EQ(view.path, path) << c.name;
+    EXPECT_EQ(menuKinds.back(), c.kind) << c.name;
+    // The text page hides the zoom controls.
+    EXPECT_EQ(view.zoomHidden, c.kind == kVtKindText) << c.name;
+  }
+  EXPECT_TRUE(window.pageCreated(kVtPDFPage) && window.pageCreated(kVtImagePage) && window.pageCreated(kVtOCRPage));
+  EXPECT_EQ(window.decideTheFileType(9), kVtKindNone);
+}
+
+TEST_F(VtWindowTest, ASecondListReplacesTheFirstAndAnEmptyOneChangesNothingOnScreen) {
+  const std::string a = file("a.png"), b = file("b.pdf"), c = file("c.txt");
+  window.buildVtFileList({a, b}, false, -1);
+  EXPECT_EQ(window.languageID(), 5);  // the system's
+  suite::plist::Value stored;
+  ASSERT_EQ(suite::plist::readFile(settings + "/VistrelSetting.plist", stored), suite::plist::Status::ok);
+  EXPECT_EQ(stored.get<suite::plist::Dict>()->integer("ocrLanguage"), 5);
+  EXPECT_EQ(window.fileZoomValueList(), (std::vector<double>{-1, -1}));
+  clickFile(1);
+  EXPECT_EQ(window.currentFileIndex(), 1);
+  window.buildVtFileList({c, a}, false, 7);
+  EXPECT_EQ(toolbarEmptied, 2);  // at start and for the second list
+  EXPECT_EQ(window.currentFileIndex(), 0);
+  EXPECT_EQ(view.path, c);
+  EXPECT_EQ(files().itemCellList().size(), 2u);
+  EXPECT_EQ(files().selectedItemIndex(), 0);
+  // Every file refused: no list, the window keeps what it shows.
+  window.accept = [](const std::string&) { return false; };
+  const std::size_t loads = loaded.size();
+  window.buildVtFileList({a}, false, 7);
+  EXPECT_TRUE(window.fileList().empty());
+  EXPECT_EQ(loaded.size(), loads);
+  EXPECT_EQ(view.path, c);
+}
+
+TEST_F(VtWindowTest, ZoomIsKeptPerFileAndTheSliderFollowsIt) {
+  window.buildVtFileList({file("a.png"), file("b.png")}, false, 2);
+  struct Case {
+    double zoom, slider;
+  };
+  for (const Case& c : {Case{2.5, 1.5}, Case{0.5, -5}, Case{1, 0}, Case{0.1, -9}}) {
+    window.setCurrentFileZoomValue(c.zoom);
+    EXPECT_NEAR(view.slider, c.slider, 1e-9) << c.zoom;
+  }
+  EXPECT_DOUBLE_EQ(window.currentFileZoomValue(), 0.1);
+  clickFile(1);
+  EXPECT_DOUBLE_EQ(window.currentFileZoomValue(), -1);
+  fitting = 0.8;
+  window.windowBottomButtonAction(VtWindowController::fitToWButton);
+  EXPECT_NEAR(view.slider, -2, 1e-9);
+  window.windowBottomButtonAction(VtWindowController::zoomInButton);
+  EXPECT_EQ(view.slider, 10);
+  window.windowBottomButtonAction(VtWindowController::zoomOutButton);
+  EXPECT_EQ(view.slider, -10);
+}
+
+TEST_F(VtWindowTest, AResultIsShownWhenStoredElseTheViewersRequestGoesOut) {
+  const std::string png = file("scan.png"), tif = sandbox.path("docs/four.tif");
+  writeTiff(tif, 4);
+  window.buildVtFileList({tif, png}, false, 4);
+  clickFile(1);
+  ASSERT_EQ(window.currentFileIndex(), 1);
+  // No stored result: the request for the shown file, one answer to come, the panel up.
+  window.switchToOCRPageForOCRResult();
+  ASSERT_EQ(sent.size(), 1u);
+  const ev::Descriptor* d = sent[0].directObject();
+  EXPECT_EQ(sent[0].eventID, ev::fourCC("OCRU"));
+  EXPECT_EQ(d->boolAt(1), false);
+  EXPECT_EQ(d->int32At(2), 1);
+  EXPECT_EQ(d->textAt(3), "NO OCR LIST");
+  EXPECT_EQ(d->int32At(4), 0);
+  EXPECT_EQ(d->int32At(5), 4);
+  EXPECT_EQ(d->boolAt(6), false);
+  EXPECT_EQ(d->item(7)->textList(), std::vector<std::string>{png});
+  EXPECT_EQ(window.remainedOCRFileCount(), 1);
+  EXPECT_TRUE(window.isOCRProcessingPanelShown());
+  // The answer: the result page, the path field, the database row.
+  const std::string result = sandbox.write("results/scan.rtf", "{\\rtf1 hi}");
+  window.switchToOCRPageForOCRResult(result);
+  EXPECT_EQ(window.selectedTab(), kVtOCRPage);
+  EXPECT_EQ(view.path, result);
+  EXPECT_TRUE(window.isCurrentOCRResultView());
+  const int32_t id = window.vtDBMgr()->fileIDInObjectTable(png, 0);
+  ASSERT_GE(id, 0);
+  EXPECT_EQ(window.vtDBMgr()->fieldOCRResultPath(id), result);
+  EXPECT_FALSE(window.vtDBMgr()->fieldModifiedDate(id).empty());
+  // Back to the page; asking again shows the stored result and sends nothing.
+  window.switchToOriginalFileOfOCRResult();
+  EXPECT_EQ(window.selectedTab(), kVtImagePage);
+  EXPECT_FALSE(window.isCurrentOCRResultView());
+  window.switchToOCRPageForOCRResult();
+  EXPECT_EQ(sent.size(), 1u);
+  EXPECT_EQ(view.path, result);
+  // A vanished result counts as none.
+  std::filesystem::remove(result);
+  EXPECT_FALSE(window.isOCRResultExists());
+  // Page 3 of the TIFF: the extracted page goes with item 4 = 2.
+  window.switchToOriginalFileOfOCRResult();
+  clickFile(0);
+  const DsPoint third = pageCentre(2);
+  pages().mouseDown(third.x, third.y);
+  window.switchToOCRPageForOCRResult();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].directObject()->int32At(4), 2);
+  EXPECT_EQ(extracted, (std::vector<std::pair<std::string, int>>{{tif, 2}}));
+  EXPECT_EQ(sent[1].directObject()->item(7)->textList(), std::vector<std::string>{tif + ".page2.tiff"});
+}
+
+TEST_F(VtWindowTest, RequestsOnTheMainApplicationsBehalfCountTheirYs) {
+  const std::vector<std::string> list = {file("1.png"), file("2.png"), file("3.png")};
+  window.buildVtFileList(list, false, 2);
+  struct Case {
+    const char* flags;
+    int count;
+    bool panel;
+  };
+  for (const Case& c : {Case{"YNY", 2, true}, Case{"NNN", 0, false}, Case{"YYY", 3, true}}) {
+    window.closeOCRProcessingPanel();
+    sent.clear();
+    nav().sendFileToocrrunner(list, true, std::string(c.flags), 9, false);
+    ASSERT_EQ(sent.size(), 1u) << c.flags;
+    const ev::Descriptor* d = sent[0].directObject();
+    EXPECT_EQ(d->int32At(1), 1);
+    EXPECT_EQ(d->int32At(2), -1);
+    EXPECT_EQ(d->textAt(3), c.flags);
+    EXPECT_EQ(d->int32At(4), 0);
+    EXPECT_EQ(d->int32At(5), 9);
+    EXPECT_EQ(d->item(7)->textList(), list);
+    EXPECT_EQ(window.remainedOCRFileCount(), c.count) << c.flags;
+    EXPECT_EQ(window.isOCRProcessingPanelShown(), c.panel) << c.flags;
+  }
+  // A selection: its own image, item 6 true, the strips' indexes.
+  sent.clear();
+  nav().sendFileToocrrunner({"/tmp/selection.jpg"}, false, std::nullopt, 2, true);
+  EXPECT_EQ(sent[0].directObject()->boolAt(6), true);
+  EXPECT_EQ(sent[0].directObject()->item(7)->textList(), std::vector<std::string>{"/tmp/selection.jpg"});
+}
+
+TEST_F(VtWindowTest, FileStripClicksScrollingAndPageButtons) {
+  std::vector<std::string> list;
+  for (int i = 0; i < 8; ++i) list.push_back(file("f" + std::to_string(i) + ".png"));
+  window.buildVtFileList(list, false, 2);
+  // Eight cells in a container of five: buttons shown, up disabled, down enabled.
+  EXPECT_FALSE(view.buttonsHidden);
+  EXPECT_FALSE(view.up);
+  EXPECT_TRUE(view.down);
+  EXPECT_EQ(files().stripHeight(), 8 * 64 + 8);
+  int presses = 0;
+  while (view.down && presses < 20) {
+    nav().pageDownUpAction(false);
+    ++presses;
+  }
+  EXPECT_FALSE(view.down);
+  EXPECT_TRUE(view.up);
+  EXPECT_LE(presses, 3);
+  // A click on the shown file toggles its page strip and resizes the content, without reloading.
+  std::vector<bool> hidden;
+  NotificationCenter& c = NotificationCenter::workspaceCenter();
+  suite::ui::ObserverRegistration r(c, c.addObserver(kVtAdjustTabViewNotification, nullptr, [&](const auto& n) {
+    hidden.push_back(n.userInfo.boolean("isExtensionHidden"));
+  }));
+  nav().pageDownUpAction(true);
+  nav().pageDownUpAction(true);
+  nav().pageDownUpAction(true);
+  const std::size_t loads = loaded.size();
+  clickFile(0);
+  EXPECT_EQ(hidden, std::vector<bool>{true});
+  EXPECT_EQ(pages().containerWidth(), 0);
+  EXPECT_EQ(view.tabLeft, 73);
+  EXPECT_EQ(view.butView, 72);
+  EXPECT_EQ(loaded.size(), loads);
+  clickFile(0);
+  EXPECT_EQ(view.tabLeft, 205);
+  EXPECT_EQ(view.tabWidth, 945);
+  // Another file when the window says not to continue: nothing changes.
+  mayContinue = false;
+  clickFile(2);
+  EXPECT_EQ(files().selectedItemIndex(), 0);
+  EXPECT_EQ(window.currentFileIndex(), 0);
+  mayContinue = true;
+  clickFile(2);
+  EXPECT_EQ(window.currentFileIndex(), 2);
+  EXPECT_FALSE(files().itemCellList()[0].isExtended);
+  EXPECT_TRUE(files().itemCellList()[2].isExtended);
+  // A click between cells does nothing.
+  EXPECT_FALSE(files().mouseDown(2, files().stripHeight() - 2));
+}
+
+TEST_F(VtWindowTest, PagesAreReorderedByDraggingAndTheFileStaysUntouched) {
+  const std::string tif = sandbox.path("docs/four.tif");
+  writeTiff(tif, 4);
+  const std::string before = suite::test::readAll(tif);
+  window.buildVtFileList({tif}, false, 2);
+  ASSERT_EQ(pages().extensionThumbListCount(), 4);
+  auto drag = [&](int from, DsPoint to) {
+    const DsPoint f = pageCentre(from);
+    pages().mouseDown(f.x, f.y);
+    pages().mouseDragged(to.x, to.y);
+    pages().mouseUp();
+  };
+  auto numbers = [&] {
+    std::vector<int> n;
+    for (const auto& c : pages().extensionThumbList()) n.push_back(c.cellIndex);
+    return n;
+  };
+  // Page 1 onto position 2: pages 2, 1, 3, 4.
+  drag(0, pageCentre(2));
+  EXPECT_EQ(pages().realMultiTtffOrder(), (std::vector<int>{1, 0, 2, 3}));
+  EXPECT_EQ(numbers(), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_TRUE(orderChanged);
+  EXPECT_EQ(suite::test::readAll(tif), before);
+  // Just after itself: nothing.
+  const int selected = pages().selectedItemIndex();
+  drag(selected, pageCentre(selected + 1));
+  EXPECT_EQ(pages().realMultiTtffOrder(), (std::vector<int>{1, 0, 2, 3}));
+  // Over the last cell, then below it: to the end.
+  const DsRect last = VtExtensionNavView::cellRectAt(3, pages().stripHeight());
+  const DsPoint from = pageCentre(selected);
+  pages().mouseDown(from.x, from.y);
+  pages().mouseDragged(last.x + 10, last.y + 20);
+  pages().mouseDragged(last.x + 10, last.y - 30);
+  ASSERT_TRUE(pages().dropLine().has_value());
+  EXPECT_EQ(pages().dropLine()->y, last.y - VtExtensionNavView::kDropLineBelow);
+  pages().mouseUp();
+  EXPECT_EQ(pages().realMultiTtffOrder(), (std::vector<int>{1, 2, 3, 0}));
+  EXPECT_EQ(pages().droppedItemIndex(), -1);
+}
+
+TEST_F(VtWindowTest, ContextMenuOnlyForImagePagesAndTheOpenWithList) {
+  const std::string pdf = sandbox.path("docs/three.pdf"), png = sandbox.path("docs/p.png");
+  writePdf(pdf, 3);
+  writeTiff(png, 1);
+  window.buildVtFileList({pdf, png}, false, 6);
+  ASSERT_EQ(pages().extensionThumbListCount(), 3);
+  const DsPoint p = pageCentre(0);
+  EXPECT_FALSE(pages().rightMouseDown(p.x, p.y).has_value());
+  clickFile(1);
+  const DsPoint q = pageCentre(0);
+  const auto menu = pages().rightMouseDown(q.x, q.y);
+  ASSERT_TRUE(menu.has_value());
+  ASSERT_EQ(menu->size(), 6u);
+  EXPECT_EQ((*menu)[0].tag, 0);
+  EXPECT_TRUE((*menu)[0].checked);      // the page is shown
+  EXPECT_FALSE((*menu)[3].enabled);     // Preview only while a result is shown
+  EXPECT_TRUE((*menu)[5].submenu);
+  EXPECT_FALSE(pages().rightMouseDown(q.x, -50).has_value());  // not on a cell
+
+  // Open-with: default, separator, the rest by title regardless of case, equal titles once, separator, Other.
+  VtOpenWithList::Applications apps;
+  apps.forFile = [](const std::string&) {
+    return std::vector<std::string>{"/a/zeta.desktop", "/a/Writer.desktop", "/b/writer2.desktop", "/a/alpha.desktop",
+                                    "/a/TextEdit.desktop"};
+  };
+  apps.defaultFor = [](const std::string&) { return std::optional<std::string>("/a/TextEdit.desktop"); };
+  apps.displayName = [](const std::string& a) {
+    if (a.find("writer") != std::string::npos || a.find("Writer") != std::string::npos) return std::string("Writer");
+    return std::string();
+  };
+  apps.version = [](const std::string& a) { return a.find("riter") != std::string::npos ? std::string("7.4") : std::string(); };
+  pages().applications = apps;
+  const auto& list = pages().viewTextWithMenu();
+  std::vector<std::string> titles;
+  for (const auto& e : list) titles.push_back(e.appNameForTitle);
+  EXPECT_EQ(titles, (std::vector<std::string>{"TextEdit", "--", "alpha", "Writer (7.4)", "zeta", "--", suite::ui::localizedString("Other")}));
+  // TextEdit with a stored result opens it; another application asks the helper with flag 1.
+  std::vector<std::pair<std::string, std::string>> opened;
+  window.openWithApplication = [&](const std::string& f, const std::string& a) { opened.emplace_back(f, a); };
+  const std::string result = sandbox.write("results/p.rtfd/TXT.rtf", "{\\rtf1 x}");
+  window.setOriginalFileAndOCRResultToDB(sandbox.path("results/p.rtfd"), png, 0);
+  pages().openWithMenuActions(0);
+  EXPECT_EQ(opened, (std::vector<std::pair<std::string, std::string>>{{sandbox.path("results/p.rtfd"), "/a/TextEdit.desktop"}}));
+  EXPECT_TRUE(sent.empty());
+  pages().openWithMenuActions(3);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].eventID, ev::fourCC("VtOP"));
+  const ev::Descriptor* d = sent[0].directObject();
+  EXPECT_EQ(d->int32At(1), 6);
+  EXPECT_EQ(d->int32At(2), 1);
+  EXPECT_EQ(d->textAt(3), png);
+  EXPECT_EQ(d->textAt(4), "/a/Writer.desktop");
+  EXPECT_EQ(d->int32At(5), 0);
+  // Separators do nothing; no answer from the desktop leaves the list empty.
+  pages().openWithMenuActions(1);
+  EXPECT_EQ(sent.size(), 1u);
+  apps.forFile = [](const std::string&) { return std::vector<std::string>{}; };
+  pages().applications = apps;
+  EXPECT_TRUE(pages().viewTextWithMenu().empty());
+}
+
+TEST_F(VtWindowTest, ThumbnailsOfRealFiles) {
+  const std::string tif = sandbox.path("docs/three.tif"), pdf = sandbox.path("docs/two.pdf");
+  writeTiff(tif, 3);
+  writePdf(pdf, 2);
+  EXPECT_EQ(createThumbnailAtPath(tif, 102, false).size(), 3u);
+  EXPECT_EQ(createThumbnailAtPath(tif, 102, true).size(), 1u);
+  const auto pdfPages = createThumbnailAtPath(pdf, 102, false);
+  ASSERT_EQ(pdfPages.size(), 2u);
+  EXPECT_EQ(std::max(pdfPages[0]->width, pdfPages[0]->height), 102);
+  const auto rtf = createThumbnailAtPath(file("n.RTF", "{\\rtf1 a}"), 56, true);
+  ASSERT_EQ(rtf.size(), 1u);
+  EXPECT_TRUE(rtf[0]->icon);
+  EXPECT_EQ(rtf[0]->width, kVtTextIconSide);
+  const auto broken = createThumbnailAtPath(file("broken.pdf", "%PDF-1.4 nothing"), 102, false);
+  ASSERT_EQ(broken.size(), 1u);
+  EXPECT_TRUE(broken[0]->icon);
+  EXPECT_EQ(broken[0]->width, kVtEmptyPDFIconSide);
+  EXPECT_TRUE(createThumbnailAtPath(sandbox.path("docs/gone.png"), 56, true).empty());
+  // A file that vanishes before its thumbnail is made leaves its cell without a picture.
+  const std::string gone = file("gone.png");
+  window.buildVtFileList({gone, tif}, false, 2);
+  EXPECT_FALSE(files().itemCellList()[0].cellImage);
+  EXPECT_TRUE(files().itemCellList()[1].cellImage);
+}
+
+TEST_F(VtWindowTest, DeleteKeysGoToTheCanvas) {
+  int deleted = 0;
+  window.pages().deleteSelectedAnnotation = [&] { ++deleted; };
+  EXPECT_TRUE(window.keyDown(127));
+  EXPECT_TRUE(window.keyDown(0xF728));
+  EXPECT_FALSE(window.keyDown('a'));
+  EXPECT_FALSE(window.keyDown(0));
+  EXPECT_EQ(deleted, 2);
+}
+
+}  // namespace
