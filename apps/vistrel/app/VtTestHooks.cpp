@@ -46,6 +46,7 @@ QJsonObject windowState(VtWindowController& c, VtMainWindow& window) {
   o["frame"] = rect(window.geometry());
   o["tab"] = QString::fromStdString(window.tabView()->selectedIdentifier());
   o["tabFrame"] = rect(window.frameInWindow(window.tabView()));
+  o["content"] = rect(window.frameInWindow(window.centralWidget()));
   o["path"] = window.findChild<QLineEdit*>("filePathTextField")->text();
   o["fileIndex"] = c.currentFileIndex();
   o["resultView"] = c.isCurrentOCRResultView();
@@ -71,6 +72,9 @@ QJsonObject windowState(VtWindowController& c, VtMainWindow& window) {
         {"pictureRect", rect(inWindow(window, w, w->toWidget(d.picture)))}});
   }
   o["cells"] = cells;
+  QJsonArray kinds;
+  for (int i = 0; i < static_cast<int>(c.fileList().size()); ++i) kinds.append(c.decideTheFileType(i));
+  o["kinds"] = kinds;
   QJsonArray pages;
   const VtExtensionNavView& pageStrip = nav.vtExtenstionNavView();
   for (int i = 0; i < pageStrip.extensionThumbListCount(); ++i) {
@@ -141,6 +145,23 @@ std::string run(VtAppController& app, VtMainWindow& window, const std::vector<st
     return "enabled";
   }
   VtWindowController* c = app.currentWindowController();
+  // action <name>: the first menu item with that action, run as a click would.
+  if (cmd[0] == "action") {
+    std::function<std::pair<VtMenuItem*, VtMenu*>(VtMenu&)> find = [&](VtMenu& m) -> std::pair<VtMenuItem*, VtMenu*> {
+      for (VtMenuItem& i : m.items) {
+        if (i.action == arg(1)) return {&i, &m};
+        if (i.submenu)
+          if (auto f = find(*i.submenu); f.first) return f;
+      }
+      return {nullptr, nullptr};
+    };
+    auto [item, owner] = find(*app.mainMenu());
+    if (!item) return "missing";
+    if (!app.validateMenuItem(*item).enabled) return "disabled";
+    app.performMenuItem(*item, owner);
+    suite::testhooks::settle();
+    return "ran";
+  }
   // rightclick <x> <y>: a right click in the page strip at that point of the
   // window; the menu is kept for "state" and its items run by "contextitem".
   if (cmd[0] == "rightclick" && c) {

@@ -8,6 +8,8 @@
 //   menu <path> [run]  the item at those positions from the top ("5/9/0"):
 //                      "enabled" or "disabled", and with "run" runs it
 //   answers <n>        sets the answers still to come and shows the panel
+//   action <name>      runs the first menu item with that action (as a
+//                      click would): "ran", "disabled" or "missing"
 //   rightclick <x> <y> a right click in the page strip at that point of the
 //                      window: "shown" (state's window.contextMenu) or "none"
 //   contextitem <tag>  runs that item of the page's context menu

@@ -6,6 +6,7 @@
 // into the image's rows (y downwards) themselves.
 #pragma once
 
+#include "apps/dossimo/browser/DsGeometry.h"
 #include "libs/nicescaling/DsNiceScaling.h"
 #include "apps/dossimo/browser/DsTextTruncation.h"
 

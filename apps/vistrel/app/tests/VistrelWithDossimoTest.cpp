@@ -5,6 +5,7 @@
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/vistrel/app/tests/ProgramEvents.h"
 #include "platform/events/Events.h"
+#include "platform/imageio/ImageIO.h"
 #include "platform/process/Process.h"
 #include "tools/testkit/Sandbox.h"
 
@@ -14,6 +15,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <chrono>
 #include <csignal>
@@ -120,6 +123,73 @@ TEST_F(VistrelWithDossimoTest, TwoPicturesOpenedFromDossimoReachTheViewerAndTheW
   const auto dossimoGone = std::chrono::steady_clock::now();
   EXPECT_TRUE(suite::process::waitUntilGone(kHelper, 30s));
   RecordProperty("helperGoneAfterDossimoMs", std::to_string(msSince(dossimoGone)));
+}
+
+// The four kinds of file handed over from Dossimo's window: the viewer's
+// window takes the place of Dossimo's, with a cell per file and the pages of
+// the first.
+TEST_F(VistrelWithDossimoTest, FourFilesOpenedFromDossimoFillTheViewersStripsWhereDossimosWindowWas) {
+  const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
+  const std::string lib = env.myDossimoFolder().substr(sandbox.root().size() + 1);
+  auto picture = [](int w, int h, int seed) {
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) img.setPixel(x, y, ((x * (seed + 2)) / w + y * 3 / h) % 2 ? 0xFF202020u : 0xFFE0E0E0u);
+    return img;
+  };
+  sandbox.write(lib + "/a.tif", "");
+  std::vector<suite::imageio::Bitmap> pages;
+  for (int i = 0; i < 4; ++i) {
+    const QImage q = picture(120, 160, i);
+    suite::imageio::Bitmap b;
+    b.width = q.width();
+    b.height = q.height();
+    for (int y = 0; y < q.height(); ++y)
+      for (int x = 0; x < q.width(); ++x) b.pixels.push_back(q.pixel(x, y));
+    pages.push_back(std::move(b));
+  }
+  ASSERT_TRUE(suite::imageio::writeImages(sandbox.path(lib + "/a.tif"), pages));
+  {
+    QPdfWriter pdf(QString::fromStdString(sandbox.path(lib + "/b.pdf")));
+    QPainter p(&pdf);
+    for (int i = 0; i < 3; ++i) {
+      if (i) pdf.newPage();
+      p.drawImage(QRect(0, 0, pdf.width(), pdf.height()), picture(120, 160, 4 + i));
+    }
+  }
+  ASSERT_TRUE(picture(200, 120, 7).save(QString::fromStdString(sandbox.path(lib + "/c.png")), "PNG"));
+  sandbox.write(lib + "/notes.TXT", "notes\n");
+
+  const std::string program = suite::test::buildDir() + "/bin/Dossimo";
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  ASSERT_EQ(::posix_spawn(&dossimo_, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  ASSERT_TRUE(suite::process::waitUntilServing(kDossimo, 60s));
+  ASSERT_EQ(hook(kDossimo, "DsTH", {"idle"}), "idle");
+  ASSERT_EQ(state(kDossimo, "DsTH")["cells"].toArray().size(), 4);
+  const QJsonObject frame = state(kDossimo, "DsTH")["frame"].toObject();
+  ASSERT_EQ(hook(kDossimo, "DsTH", {"cellclick", "0"}), "ran");
+  ASSERT_EQ(hook(kDossimo, "DsTH", {"cellclick", "3", "shift"}), "ran");
+  const QJsonObject pic = state(kDossimo, "DsTH")["cells"].toArray()[0].toObject()["picture"].toObject();
+  const int x = pic["x"].toInt() + pic["width"].toInt() / 2, y = pic["y"].toInt() + pic["height"].toInt() / 2;
+  ASSERT_EQ(hook(kDossimo, "DsTH", {"mouse", "thumbnailView", "double", std::to_string(x), std::to_string(y)}), "ran");
+  ASSERT_TRUE(suite::process::waitUntilServing(kViewer, 60s));
+  ASSERT_TRUE(waitFor([&] { return state(kViewer, "VtTH")["files"].toArray().size() == 4; }));
+  ASSERT_EQ(hook(kViewer, "VtTH", {"idle"}), "idle");
+  const QJsonObject viewer = state(kViewer, "VtTH")["window"].toObject();
+  const QJsonObject mine = viewer["frame"].toObject();
+  for (const char* k : {"x", "y", "width", "height"}) {
+    EXPECT_LE(std::abs(mine[k].toInt() - frame[k].toInt()), 2) << k;
+    RecordProperty(std::string("frameDelta_") + k, std::to_string(mine[k].toInt() - frame[k].toInt()));
+  }
+  EXPECT_EQ(viewer["kinds"].toArray(), (QJsonArray{2, 1, 2, 3}));
+  const QJsonArray cells = viewer["cells"].toArray();
+  ASSERT_EQ(cells.size(), 4);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(cells[i].toObject()["picture"].toBool()) << i;
+    EXPECT_FALSE(cells[i].toObject()["icon"].toBool()) << i;
+  }
+  EXPECT_TRUE(cells[3].toObject()["icon"].toBool());
+  EXPECT_EQ(viewer["pages"].toArray().size(), 4);
 }
 
 }  // namespace

@@ -1,0 +1,437 @@
+// The viewer's window run as a program, in a private prefix with the real
+// helper (its engine a stand-in that hands back a page's text): file lists
+// from a peer become strips, clicks and drags act on the shown file, the
+// viewer's own recognition request starts the helper, the open-with list
+// comes from desktop entries, and grabs show the layout.
+#include "apps/vistrel/app/tests/ProgramEvents.h"
+#include "platform/events/Events.h"
+#include "platform/files/Files.h"
+#include "platform/imageio/ImageIO.h"
+#include "platform/pdf/PDF.h"
+#include "platform/plist/Plist.h"
+#include "platform/process/Process.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace ev = suite::events;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+using vttest::kHelper;
+using vttest::kViewer;
+using vttest::waitFor;
+constexpr OSType kViewerHooks = ev::fourCC("VtTH");
+
+// A picture whose pages differ: bands of colour turned a little per page.
+QImage pattern(int w, int h, int seed) {
+  QImage img(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int band = ((x * (seed + 2)) / w + (y * 3) / h) % 3;
+      img.setPixel(x, y, band == 0 ? qRgb(20, 20, 20) : band == 1 ? qRgb(230, 230, 230) : qRgb(120, 60 * seed % 255, 200));
+    }
+  return img;
+}
+
+suite::imageio::Bitmap bitmap(const QImage& q) {
+  const QImage c = q.convertToFormat(QImage::Format_ARGB32);
+  suite::imageio::Bitmap b;
+  b.width = c.width();
+  b.height = c.height();
+  for (int y = 0; y < c.height(); ++y)
+    for (int x = 0; x < c.width(); ++x) b.pixels.push_back(c.pixel(x, y));
+  return b;
+}
+
+QImage toQImage(int w, int h, const std::vector<std::uint32_t>& px) {
+  QImage q(w, h, QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) q.setPixel(x, y, px[static_cast<std::size_t>(y * w + x)]);
+  return q;
+}
+
+// Pearson correlation of the grey levels of two pictures of one size.
+double correlation(const QImage& a, const QImage& b) {
+  double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+  const int n = a.width() * a.height();
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const double p = qGray(a.pixel(x, y)), q = qGray(b.pixel(x, y));
+      sa += p, sb += q, saa += p * p, sbb += q * q, sab += p * q;
+    }
+  const double cov = sab - sa * sb / n, va = saa - sa * sa / n, vb = sbb - sb * sb / n;
+  return va > 0 && vb > 0 ? cov / std::sqrt(va * vb) : 0;
+}
+
+QRect rectOf(const QJsonValue& v) {
+  const QJsonObject o = v.toObject();
+  return {o["x"].toInt(), o["y"].toInt(), o["width"].toInt(), o["height"].toInt()};
+}
+
+class VistrelWindowTest : public suite::test::SandboxTest {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+  }
+  void SetUp() override {
+    ::setenv("VISTREL_TEST_HOOKS", "1", 1);
+    makePrefix();
+    makeDesktop();
+  }
+  void TearDown() override {
+    stop();
+    for (const auto& p : suite::process::runningProcesses())
+      if (p.signature == kHelper && p.programPath.rfind(sandbox.root(), 0) == 0) ::kill(p.pid, SIGKILL);
+    ::unsetenv("VISTREL_TEST_HOOKS");
+  }
+
+  // <sandbox>/prefix: the viewer and the helper copied, the suite's libraries
+  // and resources linked, the stand-in as the engine.
+  void makePrefix() {
+    const fs::path built = VISTREL_BUILD_DIR;
+    const fs::path prefix = sandbox.path("prefix");
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "lib");
+    fs::copy_file(built / "bin/Vistrel", prefix / "bin/Vistrel");
+    fs::copy_file(built / "bin/ocrrunner", prefix / "bin/ocrrunner");
+    for (const auto& e : fs::directory_iterator(built / "lib"))
+      if (e.path().filename() != "libglyphon.so") fs::create_symlink(e.path(), prefix / "lib" / e.path().filename());
+    fs::copy_file(OCRRUNNER_STANDIN_ENGINE, prefix / "lib/libglyphon.so");
+    fs::create_symlink(built / "share", prefix / "share");
+    program_ = (prefix / "bin/Vistrel").string();
+  }
+  // Desktop entries for rich text in private XDG folders: Alpha the
+  // default, two entries titled Gamma, each recording what it opens.
+  void makeDesktop() {
+    const std::string share = sandbox.path("desk/share");
+    fs::create_directories(share + "/applications");
+    fs::create_symlink("/usr/share/mime", share + "/mime");
+    auto entry = [&](const std::string& id, const std::string& name, const std::string& version) {
+      std::string s = "[Desktop Entry]\nType=Application\nName=" + name + "\nMimeType=application/rtf;text/rtf;\n" +
+                      "Exec=/bin/sh -c 'cp \"$1\" " + sandbox.path("opened-" + id + ".rtf") + "; printf \"%%s\\\\n\" \"$@\" >> " +
+                      sandbox.path("args-" + id + ".txt") + "' sh %f\n";
+      if (!version.empty()) s += "X-AppVersion=" + version + "\n";
+      sandbox.write("desk/share/applications/" + id + ".desktop", s);
+    };
+    entry("alpha", "Alpha Editor", "1.0");
+    entry("beta", "beta Pad", "");
+    entry("gamma1", "Gamma", "2.0");
+    entry("gamma2", "Gamma", "2.0");
+    entry("zed", "Zed", "");
+    sandbox.write("desk/share/applications/mimeinfo.cache",
+                  "[MIME Cache]\napplication/rtf=alpha.desktop;beta.desktop;gamma1.desktop;gamma2.desktop;zed.desktop;\n"
+                  "text/rtf=alpha.desktop;beta.desktop;gamma1.desktop;gamma2.desktop;zed.desktop;\n");
+    const std::string config = suite::files::preferencesFolder();
+    fs::create_directories(config);
+    std::ofstream(config + "/mimeapps.list") << "[Default Applications]\napplication/rtf=alpha.desktop\ntext/rtf=alpha.desktop\n";
+    ::setenv("XDG_DATA_DIRS", share.c_str(), 1);
+  }
+
+  void start() {
+    char* argv[] = {const_cast<char*>(program_.c_str()), nullptr};
+    ASSERT_EQ(::posix_spawn(&pid_, program_.c_str(), nullptr, nullptr, argv, environ), 0);
+    ASSERT_TRUE(suite::process::waitUntilServing(kViewer, 60s));
+  }
+  void stop() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+  std::string hook(const std::vector<std::string>& command) { return vttest::hook(kViewer, kViewerHooks, command); }
+  QJsonObject window() { return vttest::state(kViewer, kViewerHooks)["window"].toObject(); }
+  QJsonObject state() { return vttest::state(kViewer, kViewerHooks); }
+  void sendList(const std::vector<std::string>& paths, int language) {
+    ev::Descriptor list = ev::Descriptor::list();
+    list.append(ev::textList(paths)).append(ev::Descriptor::boolean(false)).append(ev::Descriptor::int32(language));
+    ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(kViewer, kViewer, std::move(list)), ev::kAEQueueReply), noErr);
+    ASSERT_TRUE(waitFor([&] { return state()["files"].toArray().size() == static_cast<int>(paths.size()); }));
+    ASSERT_EQ(hook({"idle"}), "idle");
+  }
+  // A click (press and release) in the middle of a rectangle of the window.
+  void click(const char* widget, const QRect& r) {
+    const std::string x = std::to_string(r.center().x()), y = std::to_string(r.center().y());
+    ASSERT_EQ(hook({"mouse", widget, "press", x, y}), "ran");
+    ASSERT_EQ(hook({"mouse", widget, "release", x, y}), "ran");
+    ASSERT_EQ(hook({"idle"}), "idle");
+  }
+  QImage grab() {
+    const std::string png = sandbox.path("grab.png");
+    EXPECT_EQ(hook({"grab", png}), "ran");
+    return QImage(QString::fromStdString(png));
+  }
+
+  // The files of the proof: a 4-page TIFF, a 3-page PDF, a PNG and a text.
+  std::vector<std::string> makeFiles() {
+    fs::create_directories(sandbox.path("docs"));
+    std::vector<suite::imageio::Bitmap> pages;
+    for (int i = 0; i < 4; ++i) pages.push_back(bitmap(pattern(300, 400, i)));
+    const std::string tif = sandbox.path("docs/four.tif");
+    EXPECT_TRUE(suite::imageio::writeImages(tif, pages));
+    const std::string pdf = sandbox.path("docs/three.pdf");
+    {
+      QPdfWriter writer(QString::fromStdString(pdf));
+      QPainter p(&writer);
+      for (int i = 0; i < 3; ++i) {
+        if (i) writer.newPage();
+        p.drawImage(QRect(0, 0, writer.width(), writer.height()), pattern(300, 400, 5 + i));
+      }
+    }
+    const std::string png = sandbox.path("docs/photo.png");
+    EXPECT_TRUE(pattern(500, 300, 8).save(QString::fromStdString(png)));
+    const std::string txt = sandbox.write("docs/notes.TXT", "some notes\n");
+    return {tif, pdf, png, txt};
+  }
+
+  std::string program_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(VistrelWindowTest, AListFromAPeerBecomesStripsAndTheWindowSitsWhereTheMainApplicationsWas) {
+  const std::vector<std::string> files = makeFiles();
+  // The frame as the main application writes it when it starts the viewer.
+  suite::plist::Dict status;
+  status.set("X", 140.0);
+  status.set("Y", 90.0);
+  status.set("Width", 1000.0);
+  status.set("Height", 640.0);
+  const std::string settings = suite::files::preferencesFolder() + "/Dossimo Preferences/Ds9/DsSetting/Settings";
+  fs::create_directories(settings);
+  ASSERT_EQ(suite::plist::writeFile(settings + "/currentWindowStatus.plist", suite::plist::Value(status)), noErr);
+  start();
+  sendList(files, 7);
+  QJsonObject w = window();
+  const QRect frame = rectOf(w["frame"]);
+  EXPECT_LE(std::abs(frame.x() - 140), 2);
+  EXPECT_LE(std::abs(frame.y() - 90), 2);
+  EXPECT_LE(std::abs(frame.width() - 1000), 2);
+  EXPECT_LE(std::abs(frame.height() - 640), 2);
+  // Kinds 2, 1, 2, 3; three cells with their file's first page, an icon for the text.
+  QJsonArray kinds = w["kinds"].toArray();
+  EXPECT_EQ(kinds, (QJsonArray{2, 1, 2, 3}));
+  const QJsonArray cells = w["cells"].toArray();
+  ASSERT_EQ(cells.size(), 4);
+  const QImage shot = grab();
+  std::vector<QImage> firstPages;
+  firstPages.push_back(pattern(300, 400, 0));
+  {
+    auto doc = suite::pdf::Document::open(files[1]);
+    ASSERT_TRUE(doc);
+    auto page = doc->renderPage(0, 400);
+    ASSERT_TRUE(page);
+    firstPages.push_back(toQImage(page->width, page->height, page->pixels));
+  }
+  firstPages.push_back(pattern(500, 300, 8));
+  for (int i = 0; i < 3; ++i) {
+    const QJsonObject cell = cells[i].toObject();
+    EXPECT_FALSE(cell["icon"].toBool()) << i;
+    const QRect r = rectOf(cell["pictureRect"]);
+    ASSERT_GT(r.width(), 10) << i;
+    const QImage drawn = shot.copy(r);
+    const QImage expected = firstPages[static_cast<std::size_t>(i)].scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double c = correlation(drawn, expected);
+    RecordProperty("cellCorrelation" + std::to_string(i), std::to_string(c));
+    EXPECT_GE(c, 0.9) << i;
+  }
+  EXPECT_TRUE(cells[3].toObject()["icon"].toBool());
+  // The TIFF is shown: four page cells numbered 1 to 4.
+  const QJsonArray pages = w["pages"].toArray();
+  ASSERT_EQ(pages.size(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pages[i].toObject()["number"].toInt(), i + 1);
+  suite::plist::Value stored;
+  ASSERT_EQ(suite::plist::readFile(suite::files::preferencesFolder() + "/Dossimo Preferences/Ds9/VistrelSetting/VistrelSetting.plist", stored),
+            suite::plist::Status::ok);
+  EXPECT_EQ(stored.get<suite::plist::Dict>()->integer("ocrLanguage"), 7);
+
+  // The PDF clicked: its page, the PDF menus at position 5, its path under the content.
+  click("vtMainNavView", rectOf(cells[1].toObject()["rect"]));
+  QJsonObject s = state();
+  w = s["window"].toObject();
+  EXPECT_EQ(w["tab"].toString(), "PDFPage");
+  EXPECT_EQ(s["menus"].toArray()[5].toObject()["tag"].toInt(), 1002);
+  EXPECT_EQ(w["path"].toString().toStdString(), files[1]);
+  EXPECT_EQ(w["pages"].toArray().size(), 3);
+
+  // A second list replaces the first and shows its file 0.
+  sendList({files[2], files[0]}, 7);
+  w = window();
+  EXPECT_EQ(w["cells"].toArray().size(), 2);
+  EXPECT_EQ(w["fileIndex"].toInt(), 0);
+  EXPECT_EQ(w["path"].toString().toStdString(), files[2]);
+  EXPECT_EQ(w["tab"].toString(), "ImagePage");
+}
+
+TEST_F(VistrelWindowTest, PagesAreDraggedIntoANewOrderWithTheFileUntouched) {
+  const std::vector<std::string> files = makeFiles();
+  const std::string before = suite::test::readAll(files[0]);
+  start();
+  sendList(files, 2);
+  QJsonArray pages = window()["pages"].toArray();
+  ASSERT_EQ(pages.size(), 4);
+  auto drag = [&](const QRect& from, const QRect& to) {
+    ASSERT_EQ(hook({"mouse", "vtExtenstionNavView", "press", std::to_string(from.center().x()), std::to_string(from.center().y())}), "ran");
+    ASSERT_EQ(hook({"mouse", "vtExtenstionNavView", "drag", std::to_string(to.center().x()), std::to_string(to.center().y())}), "ran");
+    ASSERT_EQ(hook({"mouse", "vtExtenstionNavView", "release", std::to_string(to.center().x()), std::to_string(to.center().y())}), "ran");
+  };
+  drag(rectOf(pages[0].toObject()["rect"]), rectOf(pages[2].toObject()["rect"]));
+  QJsonObject w = window();
+  EXPECT_EQ(w["order"].toArray(), (QJsonArray{1, 0, 2, 3}));
+  pages = w["pages"].toArray();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pages[i].toObject()["number"].toInt(), i + 1);
+  EXPECT_EQ(suite::test::readAll(files[0]), before);
+  // Just after itself: nothing moves.
+  const int selected = w["pageSelected"].toInt();
+  drag(rectOf(pages[selected].toObject()["rect"]), rectOf(pages[selected + 1].toObject()["rect"]));
+  EXPECT_EQ(window()["order"].toArray(), (QJsonArray{1, 0, 2, 3}));
+  // A right click on a PDF page opens no menu; on an image page it does.
+  const QRect imagePage = rectOf(pages[0].toObject()["rect"]);
+  EXPECT_EQ(hook({"rightclick", std::to_string(imagePage.center().x()), std::to_string(imagePage.center().y())}), "shown");
+  EXPECT_EQ(window()["contextMenu"].toArray().size(), 6);
+  click("vtMainNavView", rectOf(window()["cells"].toArray()[1].toObject()["rect"]));
+  const QRect pdfPage = rectOf(window()["pages"].toArray()[0].toObject()["rect"]);
+  EXPECT_EQ(hook({"rightclick", std::to_string(pdfPage.center().x()), std::to_string(pdfPage.center().y())}), "none");
+}
+
+TEST_F(VistrelWindowTest, TheViewersRequestStartsTheHelperAndAStoredResultIsShownAfterARestart) {
+  const std::vector<std::string> files = makeFiles();
+  sandbox.write("docs/photo.png.text", "Recognised words");
+  start();
+  sendList(files, 2);
+  // The helper the viewer started at launch is killed: the request starts it again.
+  ASSERT_TRUE(suite::process::waitUntilServing(kHelper, 60s));
+  for (const auto& p : suite::process::runningProcesses())
+    if (p.signature == kHelper && p.programPath.rfind(sandbox.root(), 0) == 0) ::kill(p.pid, SIGKILL);
+  ASSERT_TRUE(suite::process::waitUntilGone(kHelper, 30s));
+  click("vtMainNavView", rectOf(window()["cells"].toArray()[2].toObject()["rect"]));
+  EXPECT_EQ(hook({"action", "switchToOCRResult"}), "ran");
+  EXPECT_TRUE(state()["panel"].toBool());
+  ASSERT_TRUE(waitFor([&] { return !state()["panel"].toBool(); }, 90s));
+  QJsonObject w = window();
+  EXPECT_TRUE(w["resultView"].toBool());
+  EXPECT_EQ(w["tab"].toString(), "OCRPage");
+  const std::string result = w["path"].toString().toStdString();
+  const std::string resultFolder = suite::files::preferencesFolder() + "/Dossimo Preferences/Ds9/VistrelSetting/OCRResult/";
+  EXPECT_EQ(result.rfind(resultFolder, 0), 0u) << result;
+  // The database row: (path, 0, result, the file's dates).
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((suite::files::preferencesFolder() + "/Dossimo Preferences/Ds9/VistrelSetting/VtDataBase.db").c_str(),
+                            &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT FilePath, FileIndex, OCRResPath, CreatedDate, ModifiedDate FROM ObjectTable", -1, &st, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))), files[2]);
+  EXPECT_EQ(sqlite3_column_int(st, 1), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))), result);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 4))).size(), 25u);  // YYYY-MM-DD HH:MM:SS +HHMM
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+
+  // Killed and started again with the same list: the stored result, no request.
+  stop();
+  start();
+  sendList(files, 2);
+  click("vtMainNavView", rectOf(window()["cells"].toArray()[2].toObject()["rect"]));
+  EXPECT_EQ(hook({"action", "switchToOCRResult"}), "ran");
+  const QJsonObject s = state();
+  EXPECT_EQ(s["window"].toObject()["path"].toString().toStdString(), result);
+  EXPECT_EQ(s["answers"].toInt(), 0);
+  EXPECT_FALSE(s["panel"].toBool());
+}
+
+TEST_F(VistrelWindowTest, TheOpenWithListComesFromDesktopEntriesAndTheChosenOneGetsThePagesText) {
+  const std::vector<std::string> files = makeFiles();
+  sandbox.write("docs/photo.png.text", "Words for the editor");
+  start();
+  sendList({files[2]}, 2);
+  const std::string list = hook({"openwith"});
+  const QJsonArray entries = QJsonDocument::fromJson(QByteArray::fromStdString(list)).array();
+  std::vector<std::string> titles;
+  for (const auto& e : entries) titles.push_back(e.toObject()["title"].toString().toStdString());
+  ASSERT_EQ(titles.size(), 7u) << list;
+  EXPECT_EQ(titles[0], "Alpha Editor (1.0)");
+  EXPECT_EQ(titles[1], "--");
+  EXPECT_EQ(std::vector<std::string>(titles.begin() + 2, titles.begin() + 5),
+            (std::vector<std::string>{"beta Pad", "Gamma (2.0)", "Zed"}));
+  EXPECT_EQ(titles[5], "--");
+  // Beta reads plain text documents: the helper recognises the page and opens the result with it.
+  ASSERT_TRUE(suite::process::waitUntilServing(kHelper, 60s));
+  EXPECT_EQ(hook({"openwith", "2"}), "ran");
+  const std::string opened = sandbox.path("opened-beta.rtf");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(opened) && fs::file_size(opened) > 0; }, 90s));
+  EXPECT_NE(suite::test::readAll(opened).find("Words for the editor"), std::string::npos);
+  const std::string args = suite::test::readAll(sandbox.path("args-beta.txt"));
+  EXPECT_NE(args.find(".rtf"), std::string::npos) << args;
+}
+
+TEST_F(VistrelWindowTest, GrabsShowTheLayout) {
+  std::vector<std::string> files;
+  fs::create_directories(sandbox.path("docs"));
+  for (int i = 0; i < 8; ++i) {
+    files.push_back(sandbox.path("docs/p" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(pattern(80, 60, i).save(QString::fromStdString(files.back())));
+  }
+  start();
+  sendList(files, 2);
+  ASSERT_EQ(hook({"resize", "900", "420"}), "ran");
+  sendList(files, 2);
+  QJsonObject w = window();
+  EXPECT_FALSE(w["pageButtons"].toObject()["hidden"].toBool());
+  EXPECT_FALSE(w["pageButtons"].toObject()["up"].toBool());
+  EXPECT_TRUE(w["pageButtons"].toObject()["down"].toBool());
+  for (int i = 0; i < 10 && window()["pageButtons"].toObject()["down"].toBool(); ++i) hook({"pagebutton", "down"});
+  EXPECT_FALSE(window()["pageButtons"].toObject()["down"].toBool());
+  EXPECT_TRUE(window()["pageButtons"].toObject()["up"].toBool());
+  for (int i = 0; i < 10 && window()["pageButtons"].toObject()["up"].toBool(); ++i) hook({"pagebutton", "up"});
+
+  // The tab view starts at 205 with the page strip, 73 without; the divider is 5 wide, black-edged.
+  w = window();
+  const QRect content = rectOf(w["tabFrame"]);
+  const int originX = rectOf(w["content"]).x();
+  EXPECT_EQ(content.x() - originX, 205);
+  QImage shot = grab();
+  const int y = content.y() + content.height() / 2;
+  EXPECT_EQ(shot.pixelColor(content.x() - 5, y), QColor(Qt::black));
+  EXPECT_EQ(shot.pixelColor(content.x() - 1, y), QColor(Qt::black));
+  EXPECT_NE(shot.pixelColor(content.x() - 3, y), QColor(Qt::black));
+  // The selected page cell framed in (2, 151, 200).
+  const QRect page = rectOf(w["pages"].toArray()[0].toObject()["rect"]);
+  EXPECT_EQ(shot.pixelColor(page.x() + 2, page.center().y()), QColor(2, 151, 200));
+  // The shown file clicked again: the page strip closes.
+  click("vtMainNavView", rectOf(w["cells"].toArray()[0].toObject()["rect"]));
+  w = window();
+  EXPECT_FALSE(w["pageStripShown"].toBool());
+  EXPECT_EQ(rectOf(w["tabFrame"]).x() - originX, 73);
+  shot = grab();
+  const QRect narrow = rectOf(w["tabFrame"]);
+  EXPECT_EQ(shot.pixelColor(narrow.x() - 5, y), QColor(Qt::black));
+  EXPECT_EQ(shot.pixelColor(narrow.x() - 1, y), QColor(Qt::black));
+}
+
+}  // namespace
