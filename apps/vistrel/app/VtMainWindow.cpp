@@ -32,11 +32,26 @@ constexpr int kZoomSliderWidth = 120;
 constexpr int kPathFieldGap = 6;
 }  // namespace
 
-VtMainWindow::VtMainWindow(VtAppController& app, const std::string& windowStatusFile) : app_(app) {
+VtMainWindow::VtMainWindow(VtAppController& app, const std::string& windowStatusFile)
+    : app_(app), windowStatusFile_(windowStatusFile) {
   setObjectName("VistrelWindow");
   setWindowTitle("Tarvo! Vistrel");
   buildContent();
   // Where the main application's window was, on a screen that is attached.
+  if (const auto f = storedFrame()) {
+    setGeometry(f->x, f->y, f->width, f->height);
+  } else {
+    // Without a stored frame the content has the default size at the default place.
+    resize(VtWindowPlacement::kDefaultWidth, VtWindowPlacement::kDefaultHeight + menuBar()->sizeHint().height());
+    move(VtWindowPlacement::kDefaultX, VtWindowPlacement::kDefaultY);
+  }
+  rebuildMenus();
+  noteFrame();
+}
+
+std::optional<VtWindowFrame> VtMainWindow::storedFrame() const {
+  const auto stored = VtWindowPlacement::readWindowStatus(windowStatusFile_);
+  if (!stored) return std::nullopt;
   std::vector<VtWindowFrame> screens;
   if (QScreen* primary = QGuiApplication::primaryScreen()) {
     auto add = [&screens](QScreen* s) {
@@ -47,17 +62,11 @@ VtMainWindow::VtMainWindow(VtAppController& app, const std::string& windowStatus
     for (QScreen* s : QGuiApplication::screens())
       if (s != primary) add(s);
   }
-  const auto stored = VtWindowPlacement::readWindowStatus(windowStatusFile);
-  const VtWindowFrame f = VtWindowPlacement::place(stored, screens);
-  if (stored) {
-    setGeometry(f.x, f.y, f.width, f.height);
-  } else {
-    // Without a stored frame the content has the default size at the default place.
-    resize(VtWindowPlacement::kDefaultWidth, VtWindowPlacement::kDefaultHeight + menuBar()->sizeHint().height());
-    move(f.x, f.y);
-  }
-  rebuildMenus();
-  noteFrame();
+  return VtWindowPlacement::place(stored, screens);
+}
+
+void VtMainWindow::placeWindow() {
+  if (const auto f = storedFrame()) setGeometry(f->x, f->y, f->width, f->height);
 }
 
 void VtMainWindow::buildContent() {
@@ -220,7 +229,6 @@ void VtMainWindow::moveEvent(QMoveEvent* event) {
 
 void VtMainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  if (centralWidget()) centralWidget()->resize(centralWidget()->size());
   layOutContent();
   if (VtWindowController* c = controller()) {
     // The strips keep their models' sizes in step with the window's.

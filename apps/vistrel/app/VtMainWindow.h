@@ -10,6 +10,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QLineEdit;
@@ -46,6 +47,7 @@ class VtMainWindow : public QMainWindow, public VtWindowView {
   void setTabViewFrame(double left, double width) override;
   double contentWidth() const override;
   void orderFront() override;
+  void placeWindow() override;
   void setButViewWidth(double width) override;
   void setExtensionContainerWidth(double width) override;
   void setPageButtonsHidden(bool hidden) override;
@@ -75,7 +77,11 @@ class VtMainWindow : public QMainWindow, public VtWindowView {
   void layOutContent();
   VtWindowController* controller() const { return app_.currentWindowController(); }
 
+  // The stored frame on the attached screens; none when nothing usable is stored.
+  std::optional<VtWindowFrame> storedFrame() const;
+
   VtAppController& app_;
+  std::string windowStatusFile_;
   bool closing_ = false;
   QWidget* content_ = nullptr;
   VtButView* butView_ = nullptr;

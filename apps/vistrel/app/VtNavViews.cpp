@@ -4,6 +4,7 @@
 #include "libs/nicescaling/DsNiceScaling.h"
 
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
@@ -52,6 +53,24 @@ QPainterPath toQPath(const DsPath& path, const std::function<QPointF(DsPoint)>& 
     }
   }
   return q;
+}
+
+// The icon a desktop entry names ("Icon="), at the menu's 16 x 16.
+QIcon applicationIcon(const std::string& entry) {
+  constexpr int kMenuIconSide = 16;
+  QFile file(QString::fromStdString(entry));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  bool main = false;
+  while (!file.atEnd()) {
+    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    if (line.startsWith('[')) main = line == "[Desktop Entry]";
+    else if (main && line.startsWith("Icon=")) {
+      const QString name = line.mid(5);
+      const QIcon icon = name.startsWith('/') ? QIcon(name) : QIcon::fromTheme(name);
+      return icon.isNull() ? QIcon() : QIcon(icon.pixmap(kMenuIconSide, kMenuIconSide));
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -214,6 +233,7 @@ bool VtExtensionNavViewWidget::contextMenuAt(double x, double y, const QPoint& g
           continue;
         }
         QAction* a = sub->addAction(QString::fromStdString(list[k].appNameForTitle));
+        if (list[k].appFullPath != VtOpenWithList::kOther) a->setIcon(applicationIcon(list[k].appFullPath));
         const int tag = static_cast<int>(k);
         QObject::connect(a, &QAction::triggered, this, [this, tag] { model_.openWithMenuActions(tag); });
       }

@@ -1,5 +1,6 @@
 #include "apps/vistrel/app/VtTestHooks.h"
 
+#include "apps/vistrel/app/VtDialogViews.h"
 #include "apps/vistrel/app/VtMainWindow.h"
 #include "apps/vistrel/app/VtNavViews.h"
 #include "apps/vistrel/core/nav/VtNavBarController.h"
@@ -190,6 +191,14 @@ std::string run(VtAppController& app, VtMainWindow& window, const std::vector<st
       return QJsonDocument(list).toJson(QJsonDocument::Compact).toStdString();
     }
     strip.openWithMenuActions(std::atoi(arg(1).c_str()));
+    return "ran";
+  }
+  // annosetting <type>: the annotation-saving dialog of that type, modal.
+  if (cmd[0] == "annosetting" && c) {
+    VtSaveAnnotationSettingController dialog(c->settingsFolder());
+    dialog.setSaveAnnoSettingType(std::atoi(arg(1).c_str()));
+    dialog.runModal = [&window](VtSaveAnnotationSettingController& d) { vtRunSaveAnnotationSettingDialog(d, &window); };
+    dialog.showSaveAnnotationSettingDialog();
     return "ran";
   }
   if (cmd[0] == "pagebutton" && c) {

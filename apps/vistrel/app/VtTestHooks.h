@@ -14,6 +14,7 @@
 //                      window: "shown" (state's window.contextMenu) or "none"
 //   contextitem <tag>  runs that item of the page's context menu
 //   openwith [<n>]     the open-with list as JSON, or chooses its entry n
+//   annosetting <type> runs the annotation-saving dialog (0 image, 1 PDF)
 //   pagebutton up|down presses a page button of the file strip
 //   resize <w> <h>     resizes the window
 // The state's "window" holds the frame, tab, path field, strips' cells (in

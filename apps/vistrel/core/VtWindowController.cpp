@@ -118,6 +118,7 @@ int VtWindowController::decideTheFileType(int index) const {
 }
 
 void VtWindowController::buildVtFileList(const std::vector<std::string>& paths, bool doOCR, int language) {
+  if (view_) view_->placeWindow();
   if (!fileList_.empty()) vtCall(pages_.removeAllToolbarItems);
   fileList_.clear();
   zoomList_.clear();

@@ -17,6 +17,9 @@ class VtWindowView {
   virtual void setTabViewFrame(double /*left*/, double /*width*/) {}
   virtual double contentWidth() const { return 0; }
   virtual void orderFront() {}
+  // Takes the frame the main application left for the window, when it left
+  // one (it writes it just before it hands over a list).
+  virtual void placeWindow() {}
   // ---- the navigation bar ----
   virtual void setButViewWidth(double /*width*/) {}
   // The page strip's scroll container: 124 wide when shown, 0 when hidden.

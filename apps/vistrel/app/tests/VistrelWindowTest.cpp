@@ -142,9 +142,12 @@ class VistrelWindowTest : public suite::test::SandboxTest {
     entry("gamma1", "Gamma", "2.0");
     entry("gamma2", "Gamma", "2.0");
     entry("zed", "Zed", "");
+    // An entry without a program to run is no application.
+    sandbox.write("desk/share/applications/noexec.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Nothing\nMimeType=application/rtf;text/rtf;\n");
     sandbox.write("desk/share/applications/mimeinfo.cache",
-                  "[MIME Cache]\napplication/rtf=alpha.desktop;beta.desktop;gamma1.desktop;gamma2.desktop;zed.desktop;\n"
-                  "text/rtf=alpha.desktop;beta.desktop;gamma1.desktop;gamma2.desktop;zed.desktop;\n");
+                  "[MIME Cache]\napplication/rtf=alpha.desktop;beta.desktop;gamma1.desktop;gamma2.desktop;zed.desktop;noexec.desktop;\n"
+                  "text/rtf=alpha.desktop;beta.desktop;gamma1.desktop;gamma2.desktop;zed.desktop;noexec.desktop;\n");
     const std::string config = suite::files::preferencesFolder();
     fs::create_directories(config);
     std::ofstream(config + "/mimeapps.list") << "[Default Applications]\napplication/rtf=alpha.desktop\ntext/rtf=alpha.desktop\n";
@@ -374,20 +377,58 @@ TEST_F(VistrelWindowTest, TheOpenWithListComesFromDesktopEntriesAndTheChosenOneG
   const QJsonArray entries = QJsonDocument::fromJson(QByteArray::fromStdString(list)).array();
   std::vector<std::string> titles;
   for (const auto& e : entries) titles.push_back(e.toObject()["title"].toString().toStdString());
-  ASSERT_EQ(titles.size(), 7u) << list;
+  // The entry without a program is listed as the desktop lists it (choosing it only fails to start).
+  ASSERT_EQ(titles.size(), 8u) << list;
   EXPECT_EQ(titles[0], "Alpha Editor (1.0)");
   EXPECT_EQ(titles[1], "--");
-  EXPECT_EQ(std::vector<std::string>(titles.begin() + 2, titles.begin() + 5),
-            (std::vector<std::string>{"beta Pad", "Gamma (2.0)", "Zed"}));
-  EXPECT_EQ(titles[5], "--");
+  EXPECT_EQ(std::vector<std::string>(titles.begin() + 2, titles.begin() + 6),
+            (std::vector<std::string>{"beta Pad", "Gamma (2.0)", "Nothing", "Zed"}));
+  EXPECT_EQ(titles[6], "--");
   // Beta reads plain text documents: the helper recognises the page and opens the result with it.
   ASSERT_TRUE(suite::process::waitUntilServing(kHelper, 60s));
   EXPECT_EQ(hook({"openwith", "2"}), "ran");
   const std::string opened = sandbox.path("opened-beta.rtf");
-  ASSERT_TRUE(waitFor([&] { return fs::exists(opened) && fs::file_size(opened) > 0; }, 90s));
+  const std::string argsFile = sandbox.path("args-beta.txt");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(opened) && fs::file_size(opened) > 0 && fs::exists(argsFile) &&
+                                   fs::file_size(argsFile) > 0; }, 90s));
   EXPECT_NE(suite::test::readAll(opened).find("Words for the editor"), std::string::npos);
-  const std::string args = suite::test::readAll(sandbox.path("args-beta.txt"));
+  const std::string args = suite::test::readAll(argsFile);
   EXPECT_NE(args.find(".rtf"), std::string::npos) << args;
+}
+
+TEST_F(VistrelWindowTest, AThousandPageTiffFillsItsStripWhileTheWindowAnswers) {
+  fs::create_directories(sandbox.path("docs"));
+  constexpr int kPages = 1000;
+  std::vector<suite::imageio::Bitmap> pages;
+  for (int i = 0; i < kPages; ++i) pages.push_back(bitmap(pattern(24, 32, i % 7)));
+  const std::string tif = sandbox.path("docs/thousand.tif");
+  ASSERT_TRUE(suite::imageio::writeImages(tif, pages));
+  start();
+  ev::Descriptor list = ev::Descriptor::list();
+  list.append(ev::textList({tif})).append(ev::Descriptor::boolean(false)).append(ev::Descriptor::int32(2));
+  ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(kViewer, kViewer, std::move(list)), ev::kAEQueueReply), noErr);
+  // The window answers while the pages are made; then every page has its cell.
+  ASSERT_TRUE(waitFor([&] { return state()["files"].toArray().size() == 1; }));
+  ASSERT_EQ(hook({"idle"}), "idle");
+  const QJsonObject w = window();
+  EXPECT_FALSE(w["pagesLoading"].toBool());
+  EXPECT_EQ(w["pages"].toArray().size(), kPages);
+  EXPECT_EQ(w["pages"].toArray()[kPages - 1].toObject()["number"].toInt(), kPages);
+}
+
+TEST_F(VistrelWindowTest, TheAnnotationSavingDialogWritesItsRowForItsKindOnly) {
+  start();
+  ASSERT_EQ(hook({"dialog", "row2=1", "saveImageOK"}), "queued");
+  ASSERT_EQ(hook({"annosetting", "0"}), "ran");
+  ASSERT_EQ(hook({"dialog", "row1=1", "savePDFCancel"}), "queued");
+  ASSERT_EQ(hook({"annosetting", "1"}), "ran");
+  suite::plist::Value stored;
+  ASSERT_EQ(suite::plist::readFile(suite::files::preferencesFolder() + "/Dossimo Preferences/Ds9/VistrelSetting/VistrelSetting.plist", stored),
+            suite::plist::Status::ok);
+  const suite::plist::Dict* anno = stored.get<suite::plist::Dict>()->dict("saveAnnoSetting");
+  ASSERT_TRUE(anno);
+  EXPECT_EQ(anno->integer("forImage"), 2);
+  EXPECT_EQ(anno->integer("forPDF"), 0);  // the shipped default, left by Cancel
 }
 
 TEST_F(VistrelWindowTest, GrabsShowTheLayout) {

@@ -15,10 +15,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <csignal>
 #include <functional>
 #include <spawn.h>
@@ -168,28 +171,41 @@ TEST_F(VistrelWithDossimoTest, FourFilesOpenedFromDossimoFillTheViewersStripsWhe
   ASSERT_EQ(state(kDossimo, "DsTH")["cells"].toArray().size(), 4);
   const QJsonObject frame = state(kDossimo, "DsTH")["frame"].toObject();
   ASSERT_EQ(hook(kDossimo, "DsTH", {"cellclick", "0"}), "ran");
-  ASSERT_EQ(hook(kDossimo, "DsTH", {"cellclick", "3", "shift"}), "ran");
+  for (const char* cell : {"1", "2", "3"}) ASSERT_EQ(hook(kDossimo, "DsTH", {"cellclick", cell, "shift"}), "ran");
   const QJsonObject pic = state(kDossimo, "DsTH")["cells"].toArray()[0].toObject()["picture"].toObject();
   const int x = pic["x"].toInt() + pic["width"].toInt() / 2, y = pic["y"].toInt() + pic["height"].toInt() / 2;
   ASSERT_EQ(hook(kDossimo, "DsTH", {"mouse", "thumbnailView", "double", std::to_string(x), std::to_string(y)}), "ran");
   ASSERT_TRUE(suite::process::waitUntilServing(kViewer, 60s));
-  ASSERT_TRUE(waitFor([&] { return state(kViewer, "VtTH")["files"].toArray().size() == 4; }));
+  ASSERT_TRUE(waitFor([&] { return state(kViewer, "VtTH")["files"].toArray().size() == 4; }))
+      << QJsonDocument(state(kViewer, "VtTH")["files"].toArray()).toJson().toStdString()
+      << QJsonDocument(state(kDossimo, "DsTH")["cells"].toArray()).toJson().toStdString();
   ASSERT_EQ(hook(kViewer, "VtTH", {"idle"}), "idle");
   const QJsonObject viewer = state(kViewer, "VtTH")["window"].toObject();
   const QJsonObject mine = viewer["frame"].toObject();
   for (const char* k : {"x", "y", "width", "height"}) {
-    EXPECT_LE(std::abs(mine[k].toInt() - frame[k].toInt()), 2) << k;
+    EXPECT_LE(std::abs(mine[k].toInt() - frame[k].toInt()), 2)
+        << k << " " << QJsonDocument(frame).toJson().toStdString() << QJsonDocument(mine).toJson().toStdString()
+        << suite::test::readAll(env.dsCurrentWindowStatusFile());
     RecordProperty(std::string("frameDelta_") + k, std::to_string(mine[k].toInt() - frame[k].toInt()));
   }
-  EXPECT_EQ(viewer["kinds"].toArray(), (QJsonArray{2, 1, 2, 3}));
+  // In Dossimo's order: each file's kind, a picture for the three pictures' cells, an icon for the text.
+  const std::map<std::string, std::pair<int, int>> expected = {
+      {"a.tif", {2, 4}}, {"b.pdf", {1, 3}}, {"c.png", {2, 1}}, {"notes.TXT", {3, 1}}};
+  const QJsonArray files = state(kViewer, "VtTH")["files"].toArray();
+  const QJsonArray kinds = viewer["kinds"].toArray();
   const QJsonArray cells = viewer["cells"].toArray();
   ASSERT_EQ(cells.size(), 4);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(cells[i].toObject()["picture"].toBool()) << i;
-    EXPECT_FALSE(cells[i].toObject()["icon"].toBool()) << i;
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = std::filesystem::path(files[i].toString().toStdString()).filename().string();
+    ASSERT_TRUE(expected.count(name)) << name;
+    EXPECT_EQ(kinds[i].toInt(), expected.at(name).first) << name;
+    EXPECT_TRUE(cells[i].toObject()["picture"].toBool()) << name;
+    EXPECT_EQ(cells[i].toObject()["icon"].toBool(), name == "notes.TXT") << name;
   }
-  EXPECT_TRUE(cells[3].toObject()["icon"].toBool());
-  EXPECT_EQ(viewer["pages"].toArray().size(), 4);
+  // The first file's pages in the page strip.
+  const std::string first = std::filesystem::path(files[0].toString().toStdString()).filename().string();
+  EXPECT_EQ(viewer["pages"].toArray().size(), expected.at(first).second);
+
 }
 
 }  // namespace

@@ -461,6 +461,73 @@ TEST_F(VtWindowTest, ThumbnailsOfRealFiles) {
   EXPECT_TRUE(files().itemCellList()[1].cellImage);
 }
 
+TEST_F(VtWindowTest, LongListsAndNamesThatAreNotUTF8AreListed) {
+  // Five thousand paths, most gone: every one gets its cell, the strip scrolls to the first.
+  std::vector<std::string> list;
+  for (int i = 0; i < 5000; ++i) list.push_back(sandbox.path("gone/" + std::to_string(i) + ".png"));
+  const std::string odd = sandbox.path("docs/\xff\xfe name.tif");
+  writeTiff(odd, 2);
+  list[4999] = odd;
+  window.buildVtFileList(list, false, 2);
+  ASSERT_EQ(files().itemCellList().size(), 5000u);
+  EXPECT_EQ(files().stripHeight(), 5000.0 * 64 + 8);
+  EXPECT_EQ(files().visibleY(), files().stripHeight() - view.mainHeight);
+  EXPECT_FALSE(view.buttonsHidden);
+  // The last one, named in bytes that are not UTF-8, shows its pages and its path as given.
+  files().setSpecifiedSelectedItemToVisible(4999);
+  EXPECT_EQ(files().visibleY(), VtMainNavView::cellRectAt(4999, files().stripHeight()).y);
+  files().setContainerHeight(view.mainHeight);
+  const DsRect last = VtMainNavView::cellRectAt(4999, files().stripHeight());
+  files().mouseDown(last.x + 5, last.y + 5);
+  EXPECT_EQ(window.currentFileIndex(), 4999);
+  EXPECT_EQ(view.path, odd);
+  EXPECT_EQ(pages().extensionThumbListCount(), 2);
+  EXPECT_TRUE(files().itemCellList()[4999].cellImage);
+}
+
+TEST_F(VtWindowTest, ThumbnailsAreRenewedAfterATurn) {
+  const std::string tif = sandbox.path("docs/three.tif"), pdf = sandbox.path("docs/two.pdf");
+  writeTiff(tif, 3);
+  writePdf(pdf, 2);
+  window.buildVtFileList({tif, pdf}, false, 2);
+  auto turned = std::make_shared<VtImage>();
+  turned->width = 7;
+  turned->height = 9;
+  turned->pixels.assign(63, 0xFF00FF00u);
+  nav().canvasThumbnail = [&] { return turned; };
+  auto post = [](int type, int whole) {
+    suite::plist::Dict info;
+    info.set("updateType", suite::plist::Value(type));
+    info.set("wholePage", suite::plist::Value(whole));
+    NotificationCenter::workspaceCenter().post(kVtNavbarUpdateThumbnail, nullptr, std::move(info));
+  };
+  // The image canvas's picture goes to the selected page and, for page 0, to the file's cell.
+  post(2, -1);
+  EXPECT_EQ(pages().extensionThumbList()[0].thumbImage, turned);
+  EXPECT_EQ(files().itemCellList()[0].cellImage, turned);
+  const DsPoint second = pageCentre(1);
+  pages().mouseDown(second.x, second.y);
+  auto other = std::make_shared<VtImage>(*turned);
+  nav().canvasThumbnail = [&] { return other; };
+  post(2, -1);
+  EXPECT_EQ(pages().extensionThumbList()[1].thumbImage, other);
+  EXPECT_EQ(files().itemCellList()[0].cellImage, turned);
+  // Every page of a PDF, page 0 also to the file's cell; unknown types do nothing.
+  clickFile(1);
+  int pageCount = 2;
+  window.pages().pdfPageCount = [&] { return pageCount; };
+  std::vector<int> rendered;
+  nav().pdfPageThumbnail = [&](int page) {
+    rendered.push_back(page);
+    return turned;
+  };
+  post(1, 1);
+  EXPECT_EQ(rendered, (std::vector<int>{0, 1}));
+  EXPECT_EQ(files().itemCellList()[1].cellImage, turned);
+  post(7, 1);
+  EXPECT_EQ(rendered.size(), 2u);
+}
+
 TEST_F(VtWindowTest, DeleteKeysGoToTheCanvas) {
   int deleted = 0;
   window.pages().deleteSelectedAnnotation = [&] { ++deleted; };
