@@ -14,6 +14,7 @@
 #include <QJsonObject>
 
 #include <fcntl.h>
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -256,22 +257,23 @@ void setDates(const std::string& path, std::uint32_t modify) {
   ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
-std::vector<std::uint8_t> be32Points(const QJsonArray& points) {
+// A line's points as the old programs kept them: 16-bit pairs, vertical
+// then horizontal, in the machine's order; the description gives x, y.
+std::vector<std::uint8_t> pointPairs(const QJsonArray& points) {
   std::vector<std::uint8_t> out;
-  for (const QJsonValue& p : points) {
-    std::uint32_t v = static_cast<std::uint32_t>(p.toInt());
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
+  for (qsizetype i = 0; i + 1 < points.size(); i += 2) {
+    const std::int16_t pair[2] = {static_cast<std::int16_t>(points[i + 1].toInt()),
+                                  static_cast<std::int16_t>(points[i].toInt())};
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(pair);
+    out.insert(out.end(), bytes, bytes + sizeof pair);
   }
   return out;
 }
 
-std::vector<std::uint8_t> utf16be(const QString& text) {
-  std::vector<std::uint8_t> out;
-  for (char16_t u : u16(text)) {
-    out.push_back(static_cast<std::uint8_t>(u >> 8));
-    out.push_back(static_cast<std::uint8_t>(u));
-  }
-  return out;
+// A text's bytes: the old programs kept 8-bit text; UTF-8 holds every script.
+std::vector<std::uint8_t> textBytes(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  return {utf8.begin(), utf8.end()};
 }
 
 class Maker {
@@ -567,15 +569,25 @@ class Maker {
     QJsonArray frame = a["frame"].toArray();
     const char* sides[] = {"Frame top", "Frame left", "Frame bottom", "Frame right"};
     for (int i = 0; i < 4 && i < frame.size(); ++i) v[sides[i]] = num(frame[i].toInt());
+    // Colours as 16-bit components; size and style as the old records kept them.
+    const std::pair<const char*, std::array<const char*, 3>> colours[] = {
+        {"color", {"AnnoColorR", "AnnoColorG", "AnnoColorB"}},
+        {"textColor", {"Text Color R", "Text Color G", "Text Color B"}}};
+    for (const auto& [key, fields] : colours)
+      if (a.contains(key))
+        for (int i = 0; i < 3; ++i) v[fields[static_cast<std::size_t>(i)]] = num(a[key].toArray()[i].toInt());
+    if (a.contains("size")) v["Size"] = num(a["size"].toInt());
+    if (a.contains("style")) v["Style"] = num(a["style"].toInt());
+    if (a.contains("font")) v["Text Font"] = num(a["font"].toInt());
     if (a.contains("stamp")) {
       auto it = stamps_.find(a["stamp"].toString());
       v["Stamp"] = num(it == stamps_.end() ? 0 : it->second);
     }
     Value data;
     if (a.contains("points"))
-      data.blob = be32Points(a["points"].toArray());
+      data.blob = pointPairs(a["points"].toArray());
     else if (a.contains("text"))
-      data.blob = utf16be(a["text"].toString());
+      data.blob = textBytes(a["text"].toString());
     else if (a.contains("dataSize"))
       data.blob.assign(static_cast<std::size_t>(a["dataSize"].toInt()), 0xA5);
     if (a.contains("points") || a.contains("text") || a.contains("dataSize")) v["Data"] = data;

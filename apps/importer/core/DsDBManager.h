@@ -171,6 +171,9 @@ class DsDBManager {
   // offered nothing to walk, -1 when the library database could not be
   // written. Defined with the import runs.
   int ImportUBDatabaseToDs9(const std::string& libraryPath);
+  // The files whose records say they carry annotations and that exist, in
+  // the table's order; 1 when the table had records to walk.
+  int ImportUBAnnoDatabaseToVt(std::vector<FSSpec>& files);
 
  private:
   fbl::ERR_TYPE openOrCreate(const FSSpec& file);

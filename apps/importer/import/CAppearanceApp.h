@@ -100,6 +100,9 @@ class CAppearanceApp : public LApplication {
   // The two halves of a version 8 import.
   void importUB8DBToDs9(const FSSpec& file);
   void importUB8DBToVt(const FSSpec& file);
+  std::int16_t DoUB8SaveImageAs(const FSSpec& file, OSType type);
+  void SaveImageToMuti_TIFF(const FSSpec& file);
+  void SaveImageNotMuti_TIFF(const FSSpec& file, OSType type);
 
   bool GetReplaceForAll() const { return replaceForAll_; }
   void SetReplaceForAll(bool on) { replaceForAll_ = on; }

@@ -194,6 +194,5 @@ void CAppearanceApp::importUB8DBToDs9(const FSSpec& /*file*/) {
   g_DBManager->ImportUBDatabaseToDs9(library);
 }
 
-void CAppearanceApp::importUB8DBToVt(const FSSpec& /*file*/) {}
 
 }  // namespace importer

@@ -1,0 +1,160 @@
+// The annotations of a version 8 library in the viewer database after a
+// run of the program, read back with the viewer's own manager.
+#include "apps/importer/tests/ImportRunSupport.h"
+
+#include "apps/vistrel/db/VtDBManager.h"
+#include "platform/files/Files.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace importtest;
+
+namespace {
+
+std::string viewerFolder() { return prefs() + "/Dossimo Preferences/Ds9/VistrelSetting"; }
+
+// Every row of the viewer database's three tables, as text.
+std::string dump(const std::string& db) {
+  std::string out;
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return "unreadable";
+  for (const char* table : {"ObjectTable", "StampTable", "AnnotationTable"}) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, (std::string("SELECT * FROM ") + table).c_str(), -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+      for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        const void* blob = sqlite3_column_blob(st, c);
+        out.append(static_cast<const char*>(blob ? blob : ""), static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+        out += '|';
+      }
+      out += '\n';
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(h);
+  return out;
+}
+
+QJsonObject a(std::initializer_list<std::pair<const char*, QJsonValue>> fields) {
+  QJsonObject o;
+  for (auto& [k, v] : fields) o[k] = v;
+  return o;
+}
+
+}  // namespace
+
+class ImportViewerTest : public suite::test::SandboxTest {};
+
+TEST_F(ImportViewerTest, EveryKindLandsInTheViewerDatabase) {
+  const QString text = QString::fromUtf8("日本語の注記 é");
+  const QString note = QString(400, 'n');
+  const QJsonArray white{65535, 65535, 65535};
+  QJsonArray annotations{
+      a({{"kind", "text"}, {"frame", QJsonArray{10, 20, 40, 120}}, {"text", text}, {"textColor", white}, {"size", 14},
+         {"font", 22}}),
+      a({{"kind", "note"}, {"frame", QJsonArray{100, 100, 300, 300}}, {"text", note}, {"color", white}}),
+      a({{"kind", "highlighter"}, {"frame", QJsonArray{500, 10, 520, 60}}, {"textColor", QJsonArray{65535, 65535, 0}}}),
+      a({{"kind", "freehand"}, {"frame", QJsonArray{0, 0, 9, 9}}, {"points", QJsonArray{5, 10, 6, 20}}, {"size", 3}}),
+      a({{"kind", "freehand"}, {"frame", QJsonArray{0, 0, 9, 9}}, {"points", QJsonArray{7, 30}}, {"size", 3}}),
+      a({{"kind", "line"}, {"frame", QJsonArray{10, 10, 100, 11}}, {"style", 3}, {"size", 2}}),
+      a({{"kind", "stamp"}, {"frame", QJsonArray{600, 10, 650, 60}}, {"stamp", "StampJ8"}, {"style", 2}}),
+      a({{"kind", "stamp"}, {"frame", QJsonArray{700, 10, 750, 60}}, {"stamp", "Mine"}, {"style", 2}}),
+  };
+  QJsonObject folder{{"name", "Docs"},
+                     {"files", QJsonArray{QJsonObject{{"name", "page.jpg"}, {"kind", "jpeg"}, {"width", 64},
+                                                      {"height", 1000}, {"annotations", annotations}}}}};
+  QJsonArray stamps{QJsonObject{{"name", "StampJ8"}, {"kind", 2}, {"prefab", true},
+                                {"picture", QJsonObject{{"width", 16}, {"height", 16}}}},
+                    QJsonObject{{"name", "Mine"}, {"kind", 2}, {"picture", QJsonObject{{"width", 20}, {"height", 10}}}}};
+  makeLibrary(QJsonObject{{"version", 8}, {"root", "Old"}, {"volumeRecords", true}, {"folders", QJsonArray{folder}},
+                          {"stamps", stamps}});
+  ImporterRun run = runImporter(sandbox);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+
+  const std::string page = fs::canonical(sandbox.home() + "/Old/Docs/page.jpg").string();
+  {
+    VtDBManager m(viewerFolder(), false);
+    ASSERT_TRUE(m.available());
+    const std::int32_t file = m.fileIDInObjectTable(page, 0);  // a single page is page 0
+    ASSERT_GE(file, 0);
+    EXPECT_FALSE(m.fieldModifiedDate(file).empty());
+    EXPECT_NE(m.fieldModifiedDate(file), "MM");
+
+    auto ids = [&](int kind) { return m.recordIDListWithFieldID(file, kind); };
+    ASSERT_EQ(ids(kVtAnnoText).size(), 1u);
+    const std::int32_t t = ids(kVtAnnoText)[0];
+    const VtRect frame = m.filedAnnoRect(t);
+    EXPECT_EQ(frame.y, 960);  // top 10, bottom 40 on 1,000 pixels
+    EXPECT_EQ(frame.height, 30);
+    EXPECT_EQ(frame.x, 20);
+    EXPECT_EQ(frame.width, 100);
+    EXPECT_EQ(m.fieldTextContents(t).value_or(""), text.toStdString());
+    EXPECT_EQ(m.fieldAnnoTextColor(t), (VtColor{1.0, 1.0, 1.0, 1.0}));
+    ASSERT_EQ(ids(kVtAnnoStickyNote).size(), 1u);
+    EXPECT_EQ(m.fieldTextContents(ids(kVtAnnoStickyNote)[0]).value_or("").size(), 400u);
+    EXPECT_EQ(m.fieldAnnoColor(ids(kVtAnnoStickyNote)[0]).red, 1.0);
+    EXPECT_EQ(ids(kVtAnnoHighlighter).size(), 1u);
+    ASSERT_EQ(ids(kVtAnnoFreehandLine).size(), 2u);
+    ASSERT_EQ(ids(kVtAnnoStraightLine).size(), 1u);
+    // Points flipped: (x 5, y 10) on 1,000 pixels -> (5, 990).
+    bool flipped = false;
+    for (std::int32_t line : ids(kVtAnnoFreehandLine))
+      if (auto points = m.fieldLineData(line); points && !points->empty())
+        flipped = flipped || ((*points)[0] == VtPoint{5, 990});
+    EXPECT_TRUE(flipped);
+    ASSERT_EQ(ids(kVtAnnoStamp).size(), 2u);
+    int builtIn = 0, mine = 0;
+    for (std::int32_t s : ids(kVtAnnoStamp)) {
+      const std::string data = m.fieldStampData(s);
+      if (m.fieldAnnoStampIndex(s) == 42) {
+        ++builtIn;
+        EXPECT_NE(data.find("/VtStamps/EnStamps/"), std::string::npos) << data;
+      } else {
+        ++mine;
+        EXPECT_EQ(data, viewerFolder() + "/VtStamps/EnStamps/Mine") << data;
+        EXPECT_TRUE(fs::is_regular_file(data));
+      }
+    }
+    EXPECT_EQ(builtIn, 1);
+    EXPECT_EQ(mine, 1);
+  }
+
+  // A second run changes neither the viewer database nor its stamps.
+  const std::string before = dump(viewerFolder() + "/VtDataBase.db");
+  const Snapshot stampsBefore = snapshot(viewerFolder() + "/VtStamps");
+  ImporterRun again = runImporter(sandbox);
+  ASSERT_EQ(again.result.exitCode, 0);
+  EXPECT_EQ(dump(viewerFolder() + "/VtDataBase.db"), before);
+  EXPECT_TRUE(snapshot(viewerFolder() + "/VtStamps") == stampsBefore);
+}
+
+TEST_F(ImportViewerTest, AShortStampListLeavesTheStampWithoutAPicture) {
+  // The user's stamp list holds 30 entries: index 42 is not among them.
+  std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>";
+  for (int i = 0; i < 30; ++i) list += "<dict><key>stampName</key><string>jp" + std::to_string(i) + ".png</string></dict>";
+  list += "</array></plist>\n";
+  suite::files::makeFolders(viewerFolder(), 0755);
+  suite::files::writeFileAtomically(viewerFolder() + "/StampList.plist", list);
+  QJsonObject folder{
+      {"name", "Docs"},
+      {"files", QJsonArray{QJsonObject{{"name", "p.jpg"}, {"kind", "jpeg"}, {"height", 100},
+                                       {"annotations", QJsonArray{a({{"kind", "stamp"}, {"frame", QJsonArray{1, 1, 20, 20}},
+                                                                     {"stamp", "approval"}, {"style", 2}})}}}}}};
+  makeLibrary(QJsonObject{{"version", 8}, {"root", "Old"}, {"volumeRecords", true}, {"folders", QJsonArray{folder}},
+                          {"stamps", QJsonArray{QJsonObject{{"name", "approval"}, {"kind", 2}, {"prefab", true}}}}});
+  ImporterRun run = runImporter(sandbox);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  VtDBManager m(viewerFolder(), false);
+  const std::int32_t file = m.fileIDInObjectTable(fs::canonical(sandbox.home() + "/Old/Docs/p.jpg").string(), 0);
+  ASSERT_GE(file, 0);
+  const auto stamps = m.recordIDListWithFieldID(file, kVtAnnoStamp);
+  ASSERT_EQ(stamps.size(), 1u);  // kept, without a picture path
+  EXPECT_EQ(m.fieldStampData(stamps[0]), "");
+  EXPECT_NE(m.fieldAnnoStampIndex(stamps[0]), 42);
+}
