@@ -185,7 +185,7 @@ Value txt16(std::u16string s) {
 }
 
 bool writePicture(const std::string& path, std::int16_t format, int width, int height, int dpi, std::uint8_t shade,
-                  std::string& error) {
+                  std::string& error, int pages = 1) {
   QX_ZEL_TAG* image = nullptr;
   constexpr std::int16_t kRGB = 8;
   if (qxZelCreate(&image, kRGB, width, height, dpi, dpi, nullptr) != 0 || !image) {
@@ -196,6 +196,11 @@ bool writePicture(const std::string& path, std::int16_t format, int width, int h
   FSSpec spec{};
   FSPathMakeSpec(path.c_str(), &spec);
   std::int16_t err = qxSaveFile(&spec, image, format, nullptr, nullptr, 0, 0, nullptr);
+  // Further pages of a TIFF file, each a shade apart.
+  for (int page = 1; err == 0 && page < pages; ++page) {
+    qxZelFill(image, static_cast<std::uint8_t>(shade + 40 * page), shade, shade, nullptr);
+    err = qxAppendFile(&spec, image, format, nullptr, nullptr, 0, 0, nullptr);
+  }
   qxZelRelease(image);
   if (err != 0) {
     error = "cannot write " + path + " (" + std::to_string(err) + ")";
@@ -366,7 +371,7 @@ class Maker {
     auto format = kPictureFormats.find(kind.toStdString());
     if (format != kPictureFormats.end()) {
       if (!writePicture(path, format->second, width, height, dpi, static_cast<std::uint8_t>(37 * (files_.size() + 1)),
-                        error))
+                        error, f["pages"].toInt(1)))
         return false;
       v["ImageW"] = num(width);
       v["ImageH"] = num(height);

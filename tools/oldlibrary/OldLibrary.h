@@ -10,7 +10,7 @@
 //     "folders": [ { "name": "...", "folders": [...],
 //                    "files": [ { "name": "a.jpg",
 //                                 "kind": "jpeg" | "tiff" | "bmp" | "png" | "pdf" | "text" | "bytes",
-//                                 "width": 64, "height": 48, "dpi": 72, "text": "...",
+//                                 "width": 64, "height": 48, "dpi": 72, "pages": 1 (TIFF), "text": "...",
 //                                 "author": "...", "keywords": "...", "memo": "...", "category": "...",
 //                                 "modifyDate": n, "createDate": n,   (seconds since 1904)
 //                                 "sound": "memo.aiff", "ocr": "a.ocr", "thumbnail": "a.thumb",

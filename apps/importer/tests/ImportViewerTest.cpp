@@ -158,3 +158,34 @@ TEST_F(ImportViewerTest, AShortStampListLeavesTheStampWithoutAPicture) {
   EXPECT_EQ(m.fieldStampData(stamps[0]), "");
   EXPECT_NE(m.fieldAnnoStampIndex(stamps[0]), 42);
 }
+
+TEST_F(ImportViewerTest, PagesOfATiffAndATallPage) {
+  const QJsonArray onPage2{a({{"kind", "highlighter"}, {"page", 2}, {"frame", QJsonArray{10, 10, 40, 50}}}),
+                           a({{"kind", "text"}, {"page", 2}, {"frame", QJsonArray{60, 10, 80, 50}}, {"text", "p2"}})};
+  const QJsonArray tall{a({{"kind", "highlighter"}, {"frame", QJsonArray{10, 1, 32000, 5}}})};
+  QJsonObject folder{
+      {"name", "Docs"},
+      {"files", QJsonArray{QJsonObject{{"name", "three.tif"}, {"kind", "tiff"}, {"pages", 3}, {"width", 40}, {"height", 200},
+                                       {"annotations", onPage2}},
+                           QJsonObject{{"name", "tall.png"}, {"kind", "png"}, {"width", 8}, {"height", 40000},
+                                       {"annotations", tall}}}}};
+  makeLibrary(QJsonObject{{"version", 8}, {"root", "Old"}, {"volumeRecords", true}, {"folders", QJsonArray{folder}}});
+  ImporterRun run = runImporter(sandbox);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  VtDBManager m(viewerFolder(), false);
+  const std::string tiff = fs::canonical(sandbox.home() + "/Old/Docs/three.tif").string();
+  // One object row, for the annotated page 2 (index 1).
+  EXPECT_EQ(m.fileIDsInObjectTable(tiff).size(), 1u);
+  const std::int32_t page = m.fileIDInObjectTable(tiff, 1);
+  ASSERT_GE(page, 0);
+  EXPECT_EQ(m.recordIDListWithFileID(page).size(), 2u);
+  const auto texts = m.recordIDListWithFieldID(page, kVtAnnoText);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(m.filedAnnoRect(texts[0]).y, 200 - 80);
+
+  const std::int32_t png = m.fileIDInObjectTable(fs::canonical(sandbox.home() + "/Old/Docs/tall.png").string(), 0);
+  ASSERT_GE(png, 0);
+  const auto marks = m.recordIDListWithFieldID(png, kVtAnnoHighlighter);
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(m.filedAnnoRect(marks[0]), (VtRect{1, 40000 - 32000, 4, 31990}));  // the 32-bit flip
+}
