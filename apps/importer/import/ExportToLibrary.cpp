@@ -20,10 +20,10 @@ std::string GetFullPathString(const FSSpec& spec) {
 std::string getUniqueName(const std::string& path) {
   if (!files::exists(path)) return path;
   const std::string folder = files::parentPath(path);
-  const auto [stem, ext] = files::splitExtension(files::fileName(path));
-  return files::firstUnusedPath(
-      [&](int n) { return files::joinPath(folder, stem + "_" + std::to_string(n) + (ext.empty() ? "" : "." + ext)); },
-      1);
+  const std::pair<std::string, std::string> parts = files::splitExtension(files::fileName(path));
+  const std::string stem = parts.first, ext = parts.second.empty() ? "" : "." + parts.second;
+  return files::firstUnusedPath([&](int n) { return files::joinPath(folder, stem + "_" + std::to_string(n) + ext); },
+                                1);
 }
 
 std::optional<std::string> recordAudeoAnnotation(const Str255 name) {

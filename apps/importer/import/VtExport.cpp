@@ -4,6 +4,7 @@
 #include "apps/importer/core/DsDBManager.h"
 #include "apps/importer/core/ImporterUtil.h"
 #include "apps/importer/import/ExportToLibrary.h"
+#include "apps/importer/import/PZELImage.h"
 #include "libs/recordlayer/RecordLayer.h"
 #include "libs/zelcore/QxFile.h"
 #include "libs/zelcore/QxZel.h"
@@ -194,9 +195,8 @@ void stampSteps(UBAnnoInfo& old, Ds9AnnoInfo& info) {
 }
 
 std::uint32_t heightOf(const FSSpec& file) {
-  QX_IMAGE_INFO_TAG facts{};
-  FSSpec spec = file;
-  return qxGetFileInfo(&spec, &facts) == 0 ? facts.height : 0;
+  const PZELImage image(file);
+  return image.ImgIsEmpty() ? 0 : static_cast<std::uint32_t>(image.GetHeight());
 }
 
 }  // namespace
