@@ -44,7 +44,6 @@ constexpr Format kFormats[] = {
     {"Rich Text With Graphics Format(RTFD)", ".rtfd", nullptr},
     {"Web Archive", ".webarchive", nullptr},
 };
-constexpr int kFormatCount = static_cast<int>(std::size(kFormats));
 constexpr DsSize kDefaultResolution{150, 150};
 constexpr float kSplitQuality = 0.8f;
 
