@@ -91,7 +91,7 @@ std::string DsUtility::getUniqueName(std::string_view pathView) const {
   const std::string folder = fsx::parentPath(path);
   const auto [stem, ext] = fsx::splitExtension(fsx::fileName(path));
   return fsx::firstUnusedPath(
-      [&](int n) {
+      [&folder, &stem = stem, &ext = ext](int n) {
         std::string name = stem + "_" + std::to_string(n);
         if (!ext.empty()) name += "." + ext;
         return fsx::joinPath(folder, name);
