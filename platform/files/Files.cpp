@@ -6,6 +6,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -744,6 +746,21 @@ std::string firstUnusedPath(const std::function<std::string(int)>& candidate, in
     if (!exists(p)) return p;
   }
   return {};
+}
+
+std::string uniqueName(std::string_view path) {
+  if (!exists(path)) return std::string(path);
+  // The numbered candidates run through every 32-bit value at most; a folder
+  // that full is not a case worth more than a stop.
+  constexpr std::int64_t kLastNumber = INT32_MAX;
+  const auto slash = path.rfind('/');
+  const std::string folder = slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+  const auto [stem, ext] = splitExtension(fileName(path));
+  for (std::int64_t n = 1; n <= kLastNumber; ++n) {
+    std::string candidate = folder + stem + "-" + std::to_string(n) + "." + ext;
+    if (!exists(candidate)) return candidate;
+  }
+  return std::string(path);
 }
 
 std::string makeTemporaryFolder(std::string_view parent, std::string_view prefix) {

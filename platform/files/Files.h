@@ -105,6 +105,14 @@ OSErr writeFileAtomically(std::string_view path, std::string_view bytes, unsigne
 // symlink, stands there). Returns "" after `limit` tries.
 std::string firstUnusedPath(const std::function<std::string(int)>& candidate, int first = 0, int limit = 100000);
 
+// The document naming rule: the path itself when nothing stands there, else
+// the path without its extension, "-", the first number N from 1 for which
+// nothing stands there, "." and the extension ("b.jpg" -> "b-1.jpg"; a name
+// without extension ends in the point: "c" -> "c-1."). The folder part is
+// kept as given, so a relative path gives relative names. The path itself
+// when every number up to 2^31-1 is taken.
+std::string uniqueName(std::string_view path);
+
 // A new empty folder with a unique name under `parent` (mkdtemp).
 std::string makeTemporaryFolder(std::string_view parent, std::string_view prefix);
 

@@ -1,4 +1,5 @@
 #include "apps/dossimo/core/DsEnvironment.h"
+#include "libs/ocrlanguages/OcrLanguages.h"
 
 #include "platform/bundle/Bundle.h"
 #include "platform/files/Files.h"
@@ -94,23 +95,7 @@ std::string DsEnvironment::FotivoAppPath() const { return suite::bundle::program
 
 std::string DsEnvironment::preDefFolder() { return suite::bundle::resourcePath("Dossimo", "preDef"); }
 
-std::string DsEnvironment::firstPreferredLanguage() {
-  std::string value;
-  if (const char* l = std::getenv("LANGUAGE"); l && *l) {
-    value = l;
-    value = value.substr(0, value.find(':'));
-  }
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    if (!value.empty()) break;
-    if (const char* v = std::getenv(name); v && *v) value = v;
-  }
-  // ll_CC.codeset@modifier -> ll-CC
-  value = value.substr(0, value.find_first_of(".@"));
-  if (value.empty() || value == "C" || value == "POSIX") return "en";
-  for (char& c : value)
-    if (c == '_') c = '-';
-  return value;
-}
+std::string DsEnvironment::firstPreferredLanguage() { return suite::ocrlanguages::firstPreferredLanguage(); }
 
 namespace {
 

@@ -2,45 +2,20 @@
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsOCRRequest.h"
 #include "apps/dossimo/core/DsUtility.h"
+#include "libs/ocrlanguages/OcrLanguages.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/events/Send.h"
 #include "platform/process/OnDemand.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Localizable.h"
 
-#include <array>
 
 namespace ev = suite::events;
 namespace plist = suite::plist;
 
 namespace {
 
-struct LanguageRow {
-  const char* name;      // also the localisation key
-  const char* data;      // data that must exist, relative to the engine's data folder
-  const char* system;    // the system language code
-};
-
-// The CJK databases are looked for under the folder names the engine itself
-// loads them from (lower case): a language is offered only when the engine
-// can find its database.
-
-constexpr std::array<LanguageRow, 13> kLanguages{{
-    {"Danish", "/wordlist/Danish", "da"},
-    {"Dutch", "/wordlist/Dutch", "nl"},
-    {"English", "/wordlist/English", "en"},
-    {"French", "/wordlist/French", "fr"},
-    {"German", "/wordlist/German", "de"},
-    {"Italian", "/wordlist/Italian", "it"},
-    {"Portuguese", "/wordlist/Portuguese", "pt"},
-    {"Spanish", "/wordlist/Spanish", "es"},
-    {"Swedish", "/wordlist/Swedish", "sv"},
-    {"Japanese", "/dbase/pjcr", "ja"},
-    {"Traditional Chinese", "/dbase/dudo", "zh-Hant"},
-    {"Simplified Chinese", "/dbase/pscr", "zh-Hans"},
-    {"Korean", "/dbase/pkcr", "ko"},
-}};
-constexpr int kEnglish = 2;
+constexpr int kEnglish = suite::ocrlanguages::kEnglish;
 
 std::int32_t asInt32(const plist::Dict* dict, std::string_view key) {
   return dict ? static_cast<std::int32_t>(dict->integer(key, 0)) : 0;
@@ -132,19 +107,15 @@ void DsUtility::sendToOCRAndOpen(const std::vector<std::string>& paths, std::str
 
 // ---- languages ----
 
-std::string DsUtility::ocrDataFolder() { return suite::files::joinPath(suite::bundle::shareFolder(), "glyphon"); }
+std::string DsUtility::ocrDataFolder() { return suite::ocrlanguages::dataFolder(); }
 
 std::vector<DsOCRLanguage> DsUtility::ocrLanguageList() const { return ocrLanguageList(ocrDataFolder()); }
 
 std::vector<DsOCRLanguage> DsUtility::ocrLanguageList(std::string_view dataFolder) const {
   std::vector<DsOCRLanguage> list;
-  for (std::size_t id = 0; id < kLanguages.size(); ++id) {
-    std::string path = std::string(dataFolder) + kLanguages[id].data;
-    if (suite::files::exists(path)) {
-      // An untranslated name shows as the key, which is the English name.
-      list.push_back({suite::ui::localizedString(kLanguages[id].name), static_cast<int>(id)});
-    }
-  }
+  // An untranslated name shows as the key, which is the English name.
+  for (const auto* row : suite::ocrlanguages::installedLanguages(dataFolder))
+    list.push_back({suite::ui::localizedString(row->name), row->id});
   return list;
 }
 
@@ -168,12 +139,7 @@ int DsUtility::LanguageIDWithIndex(int index, std::string_view dataFolder) const
   return list[static_cast<std::size_t>(index)].LanID;
 }
 
-int DsUtility::currentSystemLanguageID() const {
-  const std::string code = DsEnvironment::firstPreferredLanguage();
-  for (std::size_t id = 0; id < kLanguages.size(); ++id)
-    if (code == kLanguages[id].system) return static_cast<int>(id);
-  return kEnglish;
-}
+int DsUtility::currentSystemLanguageID() const { return suite::ocrlanguages::currentSystemLanguageID(); }
 
 int DsUtility::resolvedLanguageID(int languageID) const {
   return languageID == -1 ? currentSystemLanguageID() : languageID;

@@ -40,16 +40,7 @@ std::string inFolder(std::string_view folder, const std::string& name) {
 
 }  // namespace
 
-std::string OCRQXController::uniqueName(std::string_view path) const {
-  if (!files::exists(path)) return std::string(path);
-  const auto [stem, ext] = files::splitExtension(files::fileName(path));
-  const std::string part = folderPart(path) + stem;
-  for (std::int64_t n = 1; n <= kLastNumber; ++n) {
-    std::string candidate = part + "-" + std::to_string(n) + "." + ext;
-    if (!files::exists(candidate)) return candidate;
-  }
-  return std::string(path);
-}
+std::string OCRQXController::uniqueName(std::string_view path) const { return files::uniqueName(path); }
 
 std::string OCRQXController::getUniqueScannedFileName(std::string_view path, std::string_view prefixName) const {
   const std::string folder = folderPart(path);

@@ -1,7 +1,5 @@
 #include "apps/ocrrunner/core/OCRTypeTables.h"
 
-#include "libs/zelcore/QxFile.h"
-
 #include <algorithm>
 #include <array>
 
@@ -10,17 +8,17 @@ namespace ocrrunner {
 namespace {
 
 constexpr std::array<ScanImageTypeRow, 11> kScanImageTypes{{
-    {0, "JPEG", ".jpg", "public.jpeg", 0, ImageWriter::zelcore, QX_FILE_JPEG, {}},
-    {1, "JPEG 2000", ".jp2", "public.jpeg-2000", 0, ImageWriter::imageio, 0, "JP2"},
-    {2, "TIFF", ".tiff", "public.tiff", 1, ImageWriter::zelcore, QX_FILE_TIFF, {}},
-    {3, "BMP", ".bmp", "com.microsoft.bmp", 3, ImageWriter::zelcore, QX_FILE_BMP, {}},
-    {4, "PNG", ".png", "public.png", 4, ImageWriter::zelcore, QX_FILE_PNG, {}},
-    {5, "PDF", ".pdf", "com.adobe.pdf", 0, ImageWriter::pdf, 0, {}},
-    {6, "GIF", ".gif", "com.compuserve.gif", 0, ImageWriter::zelcore, QX_FILE_GIF, "GIF"},
-    {7, "PICT", ".pict", "com.apple.pict", 2, ImageWriter::zelcore, QX_FILE_PICT, {}},
-    {8, "Photoshop", ".psd", "com.adobe.photoshop-image", 0, ImageWriter::imageio, 0, "PSD"},
-    {9, "SGI", ".sgi", "com.sgi.sgi-image", 0, ImageWriter::imageio, 0, "SGI"},
-    {10, "TGA", ".tga", "com.truevision.tga-image", 0, ImageWriter::imageio, 0, "TGA"},
+    {0, "JPEG", ".jpg", "public.jpeg", 0},
+    {1, "JPEG 2000", ".jp2", "public.jpeg-2000", 0},
+    {2, "TIFF", ".tiff", "public.tiff", 1},
+    {3, "BMP", ".bmp", "com.microsoft.bmp", 3},
+    {4, "PNG", ".png", "public.png", 4},
+    {5, "PDF", ".pdf", "com.adobe.pdf", 0},
+    {6, "GIF", ".gif", "com.compuserve.gif", 0},
+    {7, "PICT", ".pict", "com.apple.pict", 2},
+    {8, "Photoshop", ".psd", "com.adobe.photoshop-image", 0},
+    {9, "SGI", ".sgi", "com.sgi.sgi-image", 0},
+    {10, "TGA", ".tga", "com.truevision.tga-image", 0},
 }};
 
 constexpr std::array<CaptureOutputTypeRow, 11> kCaptureOutputTypes{{

@@ -11,18 +11,12 @@
 
 namespace ocrrunner {
 
-// How a ScanImageType is written.
-enum class ImageWriter { zelcore, imageio, pdf };
-
 struct ScanImageTypeRow {
   int value;
   std::string_view format;
   std::string_view suffix;       // with its full stop
-  std::string_view uniformType;  // the type the image writer is asked for
+  std::string_view uniformType;  // the type the picture writer is asked for
   int deskewSaveType;
-  ImageWriter writer;
-  int writerFormat;               // zelcore's file format code, when written there
-  std::string_view imageioFormat; // the image library's format name, when written there
 };
 
 struct CaptureOutputTypeRow {

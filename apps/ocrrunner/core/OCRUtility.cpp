@@ -1,6 +1,7 @@
 // Text conversion of recognition results through the headless word processor.
 #include "apps/ocrrunner/core/OCRUtility.h"
 #include "platform/files/Files.h"
+#include "platform/files/SafeReplace.h"
 #include "platform/textdoc/TextDocument.h"
 
 #include <array>
@@ -84,7 +85,7 @@ bool OCRUtility::saveTextFile(std::string_view sourcePath, std::string_view dest
     return false;
   }
   textdoc::Error error;
-  const bool done = ocrrunner::replaceFileSafely(target, [&](const std::string& path) {
+  const bool done = suite::files::replaceFileSafely(target, [&](const std::string& path) {
     return textdoc::convertDocument(source, path, &error, type);
   });
   if (!done && error) syslog(LOG_WARNING, "ocrrunner: %s", error.message.c_str());

@@ -1,22 +1,17 @@
 #include "apps/vistrel/app/VtWorkDir.h"
 
+#include "apps/vistrel/core/VtUtility.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/events/Log.h"
-#include "platform/files/Comments.h"
 #include "platform/files/Files.h"
-#include "platform/textdoc/TextDocument.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
-std::string vistrelSettingFolder() {
-  return suite::files::preferencesFolder() + "/Dossimo Preferences/Ds9/VistrelSetting";
-}
+std::string vistrelSettingFolder() { return VtUtility::vistrelSettingFolder(); }
 
-std::string vistrelTempDir() { return vistrelSettingFolder() + "/VistrelTempDir"; }
+std::string vistrelTempDir() { return VtUtility::vistrelTempFolder(); }
 
 std::string initVistrelWorkDir() {
   const std::string settings = vistrelSettingFolder();
@@ -49,13 +44,5 @@ std::string initVistrelWorkDir() {
 }
 
 void writeSelectionOCRResultToSpotlightComments(const std::string& resultPath, const std::string& sourcePath) {
-  // The result is a text document; its plain text becomes the comment.
-  const std::string text = vistrelTempDir() + "/selectionResult.txt";
-  if (!suite::textdoc::convertDocument(resultPath, text)) return;
-  std::ifstream in(text);
-  std::stringstream all;
-  all << in.rdbuf();
-  suite::files::writeComment(sourcePath, all.str());
-  std::error_code ec;
-  fs::remove(text, ec);
+  VtUtility().writeSelectionOCRResultToSpotlightComments(resultPath, sourcePath);
 }

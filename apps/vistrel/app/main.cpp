@@ -10,6 +10,7 @@
 #include "platform/imageio/ImageIO.h"
 #include "platform/launch/Applications.h"
 #include "apps/vistrel/db/VtStampReaderAndWriter.h"
+#include "libs/zelcore/ZelCore.h"
 #include "platform/events/Events.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Alert.h"
@@ -140,6 +141,8 @@ int main(int argc, char** argv) {
   suite::ui::Application app(argc, argv, "Vistrel", VtAppController::kSignature, VtAppController::kProcessName);
   // A second copy ends at once, before it touches any file.
   if (app.registerInstance() != noErr) return 0;
+  // The imaging library the picture writer and the canvas use.
+  qxZelInit(nullptr);
   auto alertScript = suite::testhooks::makeAlertScriptFromEnvironment("VISTREL_ALERT_SCRIPT");
 
   VtAppController controller([](const std::string& key) { return suite::ui::localizedString(key); });
@@ -160,5 +163,6 @@ int main(int argc, char** argv) {
   Delegate delegate(controller, app);
   const int rc = app.run(delegate);
   delegate.closeWindow();
+  qxZelTerm();
   return rc;
 }

@@ -4,8 +4,12 @@
 #include "platform/events/Events.h"
 #include "platform/files/Files.h"
 #include "platform/process/Process.h"
+#include "platform/plist/Plist.h"
+#include "apps/vistrel/core/VtUtility.h"
 
+#include <algorithm>
 #include <map>
+#include <syslog.h>
 
 namespace ev = suite::events;
 
@@ -21,7 +25,21 @@ constexpr const char* kHelperBundlePath = "Utilities/ocrrunner.app";
 // document items the viewer does not use).
 constexpr std::size_t kPrunedFileItems = 4;
 constexpr std::size_t kFileMenuPosition = 1;
-constexpr const char* kSupportPage = "https://www.example.com/support/";
+// The maker's support page is a setting of the viewer's settings file: the
+// suite ships no address of its own. Only web addresses are opened.
+constexpr const char* kSupportPageKey = "SupportPageURL";
+
+std::string supportPageURL() {
+  suite::plist::Value root;
+  if (suite::plist::readFile(VtUtility::vistrelSettingFolder() + "/VistrelSetting.plist", root) !=
+      suite::plist::Status::ok)
+    return {};
+  const suite::plist::Dict* settings = root.get<suite::plist::Dict>();
+  const std::string url = settings ? settings->string(kSupportPageKey) : std::string();
+  const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+  const bool plain = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7F; });
+  return web && plain ? url : std::string();
+}
 
 // Commands that only go to the window controller: the operation and whether
 // the item's tag travels with it.
@@ -491,7 +509,9 @@ void VtAppController::performMenuItem(VtMenuItem& item, VtMenu* menu) {
     // The help pages travel with the main application's resources.
     if (openURL) openURL(suite::bundle::resourcePath("Dossimo", localized_("HelpPathString")));
   } else if (a == "LinkeToCorvane") {
-    if (openURL) openURL(kSupportPage);
+    const std::string url = supportPageURL();
+    if (url.empty()) syslog(LOG_NOTICE, "Vistrel: no support page is set (%s in VistrelSetting.plist)", kSupportPageKey);
+    else if (openURL) openURL(url);
   } else if (a.rfind("text:", 0) == 0) {
     forward(a);
   }

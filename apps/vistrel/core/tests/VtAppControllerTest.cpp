@@ -1,7 +1,9 @@
 // The shell over the window controller's seams, with the main application and
 // the recognition helper as peers on the event bus.
 #include "apps/vistrel/core/VtAppController.h"
+#include "apps/vistrel/core/VtUtility.h"
 #include "platform/events/Events.h"
+#include "platform/plist/Plist.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +276,35 @@ TEST_F(VtAppControllerTest, QuitAndCloseRunTheirStepsInOrder) {
   ASSERT_EQ(helper.received().size(), 1u);
   EXPECT_EQ(helper.received()[0].eventID, ev::fourCC("OCRQ"));
   EXPECT_EQ(helper.received()[0].directObject()->textAt(1), "Quit OCR application !");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VtAppControllerTest, TheSupportPageIsTheSettingsWebAddressAndNothingElse) {
+  std::vector<std::string> opened;
+  app.openURL = [&](const std::string& url) { opened.push_back(url); };
+  VtMenuItem link;
+  link.action = "LinkeToCorvane";
+  const std::string file = VtUtility::vistrelSettingFolder() + "/VistrelSetting.plist";
+  std::filesystem::create_directories(VtUtility::vistrelSettingFolder());
+  const auto withURL = [&](const char* url) {
+    suite::plist::Dict settings;
+    if (url) settings.set("SupportPageURL", url);
+    ASSERT_EQ(suite::plist::writeFile(file, suite::plist::Value(settings)), noErr);
+  };
+  app.performMenuItem(link, nullptr);  // no settings file
+  withURL(nullptr);
+  app.performMenuItem(link, nullptr);
+  for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "https://a b", "--help", ""}) {
+    withURL(refused);
+    app.performMenuItem(link, nullptr);
+  }
+  EXPECT_TRUE(opened.empty());
+  withURL("https://support.example.org/viewer");
+  app.performMenuItem(link, nullptr);
+  EXPECT_EQ(opened, std::vector<std::string>{"https://support.example.org/viewer"});
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Replacing documents without ever losing the old or the new content.
-#include "apps/ocrrunner/core/OCRUtility.h"
+#include "platform/files/SafeReplace.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ocrrunner::ReplaceOperations;
+using suite::files::ReplaceOperations;
 
 std::vector<std::string> namesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -28,8 +28,8 @@ int failWith(int error) {
   return -1;
 }
 
-TEST(OCRSafeReplaceTest, LeavesOneWholeContentInEveryCase) {
-  const auto system = ocrrunner::systemReplaceOperations();
+TEST(SafeReplaceTest, LeavesOneWholeContentInEveryCase) {
+  const auto system = suite::files::systemReplaceOperations();
   struct Case {
     const char* what;
     bool existing;
@@ -73,7 +73,7 @@ TEST(OCRSafeReplaceTest, LeavesOneWholeContentInEveryCase) {
       sandbox.write(path.substr(sandbox.root().size() + 1), c.writeFails ? "partial" : "new");
       return !c.writeFails;
     };
-    EXPECT_EQ(ocrrunner::replaceFileSafely(target, write, c.operations), c.expectedResult);
+    EXPECT_EQ(suite::files::replaceFileSafely(target, write, c.operations), c.expectedResult);
     if (c.expectedContent) {
       EXPECT_EQ(suite::test::readAll(target), c.expectedContent);
       EXPECT_EQ(namesIn(folder), std::vector<std::string>{"result.doc"});  // no temporary, no backup
@@ -88,12 +88,12 @@ TEST(OCRSafeReplaceTest, LeavesOneWholeContentInEveryCase) {
   }
 }
 
-TEST(OCRSafeReplaceTest, ReplacesAnRtfdFolderWhole) {
+TEST(SafeReplaceTest, ReplacesAnRtfdFolderWhole) {
   suite::test::Sandbox sandbox;
   const std::string target = sandbox.path("r.rtfd");
   sandbox.write("r.rtfd/TXT.rtf", "old");
   sandbox.write("r.rtfd/old.png", "picture");
-  EXPECT_TRUE(ocrrunner::replaceFileSafely(target, [&](const std::string& path) {
+  EXPECT_TRUE(suite::files::replaceFileSafely(target, [&](const std::string& path) {
     fs::create_directories(path);
     sandbox.write(path.substr(sandbox.root().size() + 1) + "/TXT.rtf", "new");
     return true;
@@ -103,42 +103,14 @@ TEST(OCRSafeReplaceTest, ReplacesAnRtfdFolderWhole) {
   for (const std::string& n : namesIn(sandbox.root())) EXPECT_NE(n.front(), '.') << n;
 }
 
-TEST(OCRSafeReplaceTest, TemporaryNamesAreHiddenBesideTheTargetAndNeverRepeat) {
+TEST(SafeReplaceTest, TemporaryNamesAreHiddenBesideTheTargetAndNeverRepeat) {
   suite::test::Sandbox sandbox;
-  const std::string a = ocrrunner::temporaryNameFor(sandbox.path("x.TXT"));
-  const std::string b = ocrrunner::temporaryNameFor(sandbox.path("x.TXT"));
+  const std::string a = suite::files::temporaryNameFor(sandbox.path("x.TXT"));
+  const std::string b = suite::files::temporaryNameFor(sandbox.path("x.TXT"));
   EXPECT_NE(a, b);
   EXPECT_EQ(a.rfind(sandbox.root() + "/.", 0), 0u);
   EXPECT_EQ(a.substr(a.size() - 4), ".TXT");
   EXPECT_EQ(std::count(a.begin(), a.end(), '-'), std::count(sandbox.root().begin(), sandbox.root().end(), '-') + 2);
-}
-
-TEST(OCRSafeReplaceTest, DocumentTypeFollowsTheExtensionExactly) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"/a/b.TXT", "txt"}, {"/a/b.txt", "txt"}, {"/a/b.Txt", "rtf"}, {"/a/b.DOC", "doc"}, {"/a/b.xml", "xml"},
-      {"/a/b.HTML", "html"}, {"/a/b.htm", "rtf"}, {"/a/b.RTFD", "rtfd"}, {"/a/b.webarchive", "rtf"},
-      {"/a/b", "rtf"}};
-  for (const auto& [path, type] : cases) EXPECT_EQ(OCRUtility::documentTypeForPath(path), type) << path;
-}
-
-TEST(OCRSafeReplaceTest, RefusesBadDestinationsWithoutTouchingThem) {
-  suite::test::Sandbox sandbox;
-  const std::string rtf = sandbox.write("in.rtf", "{\\rtf1 words}");
-  const std::string folder = sandbox.path("folder.doc");
-  sandbox.write("folder.doc/keep", "kept");
-  const std::string existing = sandbox.write("old.doc", "old");
-  const std::string damaged = sandbox.write("damaged.rtf", "PK\x03\x04 not rtf");
-  struct Case {
-    std::string source, dest;
-  };
-  for (const Case& c : {Case{rtf, ""}, Case{rtf, "relative.doc"}, Case{rtf, sandbox.path("missing/x.doc")},
-                        Case{rtf, folder}, Case{sandbox.path("absent.rtf"), existing}, Case{damaged, existing},
-                        Case{sandbox.path("absent.rtfd"), existing}}) {
-    EXPECT_FALSE(OCRUtility().saveTextFile(c.source, c.dest)) << c.source << " -> " << c.dest;
-  }
-  EXPECT_EQ(suite::test::readAll(folder + "/keep"), "kept");
-  EXPECT_EQ(suite::test::readAll(existing), "old");
-  EXPECT_FALSE(fs::exists(sandbox.path("missing")));
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
-// Replacing a document so that its old content is never lost: the new
-// content is written whole beside it and the two are exchanged in one step.
-#include "apps/ocrrunner/core/OCRUtility.h"
+#include "platform/files/SafeReplace.h"
 #include "platform/files/Files.h"
 
 #include <atomic>
@@ -14,9 +12,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
-namespace files = suite::files;
-
-namespace ocrrunner {
+namespace suite::files {
 
 namespace {
 
@@ -54,12 +50,12 @@ void setImmutableFlag(const std::string& path, bool on) {
 // The backup name of the fallback: "<target without extension>~.<extension>",
 // or a free variant of it, so no other file is ever overwritten.
 std::string backupNameFor(const std::string& target) {
-  const std::string folder = files::parentPath(target);
-  const auto parts = files::splitExtension(files::fileName(target));
+  const std::string folder = parentPath(target);
+  const auto parts = splitExtension(fileName(target));
   const std::string stem = parts.first;
   const std::string dotExt = parts.second.empty() ? std::string() : "." + parts.second;
-  return files::firstUnusedPath([&](int n) {
-    return files::joinPath(folder, stem + "~" + (n == 0 ? std::string() : std::to_string(n)) + dotExt);
+  return firstUnusedPath([&](int n) {
+    return joinPath(folder, stem + "~" + (n == 0 ? std::string() : std::to_string(n)) + dotExt);
   });
 }
 
@@ -76,8 +72,8 @@ ReplaceOperations systemReplaceOperations() {
 }
 
 std::string temporaryNameFor(const std::string& target) {
-  const std::string folder = files::parentPath(target);
-  const std::string ext = files::splitExtension(files::fileName(target)).second;
+  const std::string folder = parentPath(target);
+  const std::string ext = splitExtension(fileName(target)).second;
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
@@ -86,8 +82,8 @@ std::string temporaryNameFor(const std::string& target) {
     char name[96];
     std::snprintf(name, sizeof name, ".%d-%lld-%d.", static_cast<int>(::getpid()), seconds,
                   static_cast<int>(++gTemporaryCounter));
-    std::string path = files::joinPath(folder, name + ext);
-    if (!files::exists(path)) return path;
+    std::string path = joinPath(folder, name + ext);
+    if (!exists(path)) return path;
   }
 }
 
@@ -96,12 +92,12 @@ bool replaceFileSafely(const std::string& target, const std::function<bool(const
   struct stat old{};
   if (::stat(target.c_str(), &old) != 0) {
     if (write(target)) return true;
-    if (files::exists(target)) files::removeAll(target);  // a partial package
+    if (exists(target)) removeAll(target);  // a partial package
     return false;
   }
   const std::string temporary = temporaryNameFor(target);
   if (!write(temporary)) {
-    if (files::exists(temporary)) files::removeAll(temporary);
+    if (exists(temporary)) removeAll(temporary);
     return false;
   }
   const mode_t mode = old.st_mode & 07777;
@@ -121,25 +117,25 @@ bool replaceFileSafely(const std::string& target, const std::function<bool(const
   if (status == 0) {
     // The new content came under the target's name with its own permissions.
     ::chmod(target.c_str(), mode);
-    files::removeAll(temporary);
+    removeAll(temporary);
     return true;
   }
-  syslog(LOG_WARNING, "ocrrunner: exchanging %s failed (%m); replacing it by moves", target.c_str());
+  syslog(LOG_WARNING, "exchanging %s failed (%m); replacing it by moves", target.c_str());
   // Old content aside, new content in; the backup goes only once the new
   // content is in place, else it comes back under the target's name.
   const std::string backup = backupNameFor(target);
   if (backup.empty() || operations.move(target, backup) != 0) {
-    files::removeAll(temporary);
+    removeAll(temporary);
     return false;
   }
   if (operations.move(temporary, target) == 0) {
     ::chmod(target.c_str(), mode);
-    files::removeAll(backup);
+    removeAll(backup);
     return true;
   }
   if (operations.move(backup, target) != 0) ::rename(backup.c_str(), target.c_str());
-  files::removeAll(temporary);
+  removeAll(temporary);
   return false;
 }
 
-}  // namespace ocrrunner
+}  // namespace suite::files
