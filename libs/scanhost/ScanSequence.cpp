@@ -71,9 +71,10 @@ ScanOutcome runScan(const FKEntryPoints& fk, FKScanClient* host, ScanSettings se
   out.status = callOr(fk.FKGetImageList, std::int16_t{0}, saved.data(), settings.folder.c_str(), &count,
                       settings.name.c_str(), settings.typeIdentifier.c_str(), settings.typeIndex, settings.compression);
   if (out.status == kAsynchronousScan) return out;
+  const bool deviceFault = out.status >= kFirstDeviceFault && out.status <= kLastDeviceFault;
   const bool saves = out.status == 0 || out.status == kCancelled || out.status == kTransferDone ||
-                     out.status == kAreaTooLarge;
-  if (!saves) alert(hooks, "Alert_Scan_Err");
+                     out.status == kAreaTooLarge || deviceFault;
+  if (!saves || deviceFault) alert(hooks, "Alert_Scan_Err");
   if (out.status == kAreaTooLarge) alert(hooks, "Alert_ScanSizeMoreLarge_Err");
   closeLibrary(fk);
   if (!saves) {

@@ -22,6 +22,10 @@ inline constexpr std::int16_t kTransferDone = 6;
 inline constexpr std::int16_t kNoneUIRefused = 10010;
 inline constexpr std::int16_t kFeederEmpty = 10009;
 inline constexpr std::int16_t kSourceNotOpened = 10007;
+// Device faults during a run (jam, cover open, busy, I/O error, device gone):
+// the pages saved before the fault are listed with them.
+inline constexpr std::int16_t kFirstDeviceFault = 10030;
+inline constexpr std::int16_t kLastDeviceFault = 10034;
 
 // The colour modes of the settings: 0 colour, 1 grey, 2 black and white; the
 // library's image mode is 2 - mode.
@@ -72,7 +76,8 @@ struct ScanHooks {
 
 struct ScanOutcome {
   std::int16_t status = 0;
-  // The saved pages in the library's order (none for 21000 or a failure).
+  // The saved pages in the library's order (none for 21000 or a failure
+  // other than a device fault, whose pages before the fault are kept).
   std::vector<std::string> paths;
   // Whether the library is still open (21000: its end comes through the host).
   bool pending() const { return status == kAsynchronousScan; }

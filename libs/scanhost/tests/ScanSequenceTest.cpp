@@ -107,6 +107,13 @@ TEST(ScanSequence, ResultsAndTheirAlerts) {
       {0, 0, 10009, true, {"Alert_Scan_Err", "Alert_Scan_ADFNoDocument_Err"}, 0, true},
       {0, 0, 10010, true, {"Alert_Scan_Err", "Alert_NoSupportNoneUI_Err"}, 0, true},
       {0, 0, 10007, true, {"Alert_Scan_Err", "Alert_NoScannerLink_Err"}, 0, true},
+      // Device faults: told, and the pages saved before the fault kept.
+      {0, 0, 10030, true, {"Alert_Scan_Err"}, 1, true},
+      {0, 0, 10031, false, {"Alert_Scan_Err"}, 1, true},
+      {0, 0, 10032, true, {"Alert_Scan_Err"}, 1, true},
+      {0, 0, 10033, false, {"Alert_Scan_Err"}, 1, true},
+      {0, 0, 10034, true, {"Alert_Scan_Err"}, 1, true},
+      {0, 0, 10035, false, {"Alert_Scan_Err"}, 0, true},
   };
   for (const auto& c : cases) {
     FakeScope f;
