@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace suite::twain {
 namespace {
@@ -49,21 +50,84 @@ std::string defaultSourceFile() {
   return files::joinPath(files::preferencesFolder(), "feedcore/DefaultSource");
 }
 
-std::vector<std::string> uniqueProductNames(const std::vector<std::string>& models) {
-  std::vector<std::string> cut;
-  for (auto& m : models) cut.push_back(m.substr(0, 32));
-  std::map<std::string, int> seen;
-  for (auto& c : cut) ++seen[c];
-  std::vector<std::string> out;
-  for (size_t i = 0; i < cut.size(); ++i) {
-    if (seen[cut[i]] == 1) {
-      out.push_back(cut[i]);
+namespace {
+
+std::string deviceNamesFile() { return files::joinPath(files::preferencesFolder(), "feedcore/DeviceNames"); }
+
+std::map<std::string, std::string> readDeviceNames(const std::string& path) {
+  std::map<std::string, std::string> names;
+  std::string text;
+  if (files::readFile(path, text) != noErr) return names;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    const size_t tab = line.find('\t');
+    // A damaged line is skipped: its device is named afresh.
+    if (tab == std::string::npos || tab == 0 || tab + 1 >= line.size() || line.size() - tab - 1 > kProductNameMax)
       continue;
+    names.emplace(line.substr(0, tab), line.substr(tab + 1));
+  }
+  return names;
+}
+
+bool writeDeviceNames(const std::string& path, const std::map<std::string, std::string>& names) {
+  std::string text;
+  for (const auto& [device, name] : names) text += device + "\t" + name + "\n";
+  if (files::makeFolders(files::parentPath(path), 0700) != noErr) return false;
+  return files::writeFileAtomically(path, text, 0600) == noErr;
+}
+
+}  // namespace
+
+std::vector<std::string> stableProductNames(const std::vector<DeviceModel>& devices,
+                                            std::map<std::string, std::string>& remembered) {
+  const auto usable = [](const std::string& text) {
+    return text.find_first_of("\t\n") == std::string::npos;
+  };
+  std::vector<std::string> out(devices.size());
+  std::set<std::string> taken;
+  // Names already given keep their devices (the first listed of two that
+  // claim one name keeps it).
+  for (size_t i = 0; i < devices.size(); ++i) {
+    const auto it = remembered.find(devices[i].deviceName);
+    if (it != remembered.end() && taken.insert(it->second).second) out[i] = it->second;
+  }
+  std::set<std::string> reserved = taken;
+  for (const auto& [device, name] : remembered) reserved.insert(name);
+  for (size_t i = 0; i < devices.size(); ++i) {
+    if (!out[i].empty()) continue;
+    const std::string cut = devices[i].model.substr(0, kProductNameMax);
+    const bool twin = std::count_if(devices.begin(), devices.end(), [&](const DeviceModel& d) {
+                        return d.model.substr(0, kProductNameMax) == cut;
+                      }) > 1;
+    std::string name;
+    if (!twin && !reserved.count(cut)) {
+      name = cut;
+    } else {
+      for (int n = 1; name.empty(); ++n) {
+        const std::string suffix = " " + std::to_string(n);
+        const std::string candidate = cut.substr(0, kProductNameMax - suffix.size()) + suffix;
+        if (!reserved.count(candidate)) name = candidate;
+      }
     }
-    const std::string suffix = " " + std::to_string(i + 1);
-    out.push_back(cut[i].substr(0, 32 - suffix.size()) + suffix);
+    reserved.insert(name);
+    out[i] = name;
+    if (!devices[i].deviceName.empty() && usable(devices[i].deviceName) && usable(name))
+      remembered[devices[i].deviceName] = name;
   }
   return out;
+}
+
+std::vector<std::string> stableProductNames(const std::vector<DeviceModel>& devices) {
+  const std::string path = deviceNamesFile();
+  std::map<std::string, std::string> remembered = readDeviceNames(path);
+  const auto before = remembered;
+  auto names = stableProductNames(devices, remembered);
+  if (remembered != before) writeDeviceNames(path, remembered);
+  return names;
 }
 
 size_t itemSize(TW_UINT16 type) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,21 @@ std::string defaultSourceFile();
 // The manager over the SANE devices.
 std::unique_ptr<Manager> makeSaneManager();
 
-// Product names for devices: the model cut to 32 characters, plus the device
-// index where two would otherwise be equal.
-std::vector<std::string> uniqueProductNames(const std::vector<std::string>& models);
+// Product names for devices that stay with their device from one listing to
+// the next, keyed by the SANE device name: a device keeps the name it was
+// first given, also while its twin comes and goes. A new device is named by
+// its model cut to 32 characters, or with " N" (the first free N from 1)
+// when another listed device has the same model or the plain name is
+// already another device's. `remembered` maps device names to the names
+// given; the overload without it keeps them in the preferences folder
+// ("feedcore/DeviceNames", one "device<TAB>name" line each).
+inline constexpr size_t kProductNameMax = 32;
+struct DeviceModel {
+  std::string deviceName;
+  std::string model;
+};
+std::vector<std::string> stableProductNames(const std::vector<DeviceModel>& devices,
+                                            std::map<std::string, std::string>& remembered);
+std::vector<std::string> stableProductNames(const std::vector<DeviceModel>& devices);
 
 }  // namespace suite::twain

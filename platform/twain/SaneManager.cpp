@@ -86,13 +86,13 @@ class SaneManager final : public Manager {
     const SANE_Device** list = nullptr;
     // Devices other machines share through the network backend count too.
     if (sane_get_devices(&list, SANE_FALSE) == SANE_STATUS_GOOD && list) {
-      std::vector<std::string> models;
+      std::vector<DeviceModel> models;
       std::vector<const SANE_Device*> found;
       for (size_t i = 0; list[i]; ++i) {
         found.push_back(list[i]);
-        models.push_back(list[i]->model ? list[i]->model : "");
+        models.push_back({list[i]->name ? list[i]->name : "", list[i]->model ? list[i]->model : ""});
       }
-      const auto names = uniqueProductNames(models);
+      const auto names = stableProductNames(models);
       for (size_t i = 0; i < found.size(); ++i) {
         Device d;
         d.saneName = found[i]->name ? found[i]->name : "";

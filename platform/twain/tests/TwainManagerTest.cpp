@@ -1,3 +1,4 @@
+#include "platform/files/Files.h"
 #include "platform/twain/Manager.h"
 #include "tools/testkit/Sandbox.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <tuple>
 
 #include <cstddef>
@@ -16,12 +18,45 @@ namespace tw = suite::twain;
 
 TEST(TwainManager, ProductNamesAreUniqueWithinThirtyTwoCharacters) {
   const std::string longModel(40, 'x');
-  EXPECT_EQ(tw::uniqueProductNames({"frontend-tester", "frontend-tester", "Other"}),
+  std::map<std::string, std::string> remembered;
+  EXPECT_EQ(tw::stableProductNames({{"test:0", "frontend-tester"}, {"test:1", "frontend-tester"}, {"o:0", "Other"}},
+                                   remembered),
             (std::vector<std::string>{"frontend-tester 1", "frontend-tester 2", "Other"}));
-  const auto cut = tw::uniqueProductNames({longModel, longModel});
+  std::map<std::string, std::string> fresh;
+  const auto cut = tw::stableProductNames({{"a", longModel}, {"b", longModel}}, fresh);
   EXPECT_EQ(cut[0], std::string(30, 'x') + " 1");
   EXPECT_EQ(cut[1].size(), 32u);
-  EXPECT_EQ(tw::uniqueProductNames({longModel})[0], std::string(32, 'x'));
+  std::map<std::string, std::string> alone;
+  EXPECT_EQ(tw::stableProductNames({{"c", longModel}}, alone)[0], std::string(32, 'x'));
+}
+
+TEST(TwainManager, ADeviceKeepsItsNameWhileItsTwinComesAndGoes) {
+  std::map<std::string, std::string> remembered;
+  using Listing = std::vector<tw::DeviceModel>;
+  const struct {
+    Listing devices;
+    std::vector<std::string> names;
+  } steps[] = {
+      {{{"usb:1", "X"}, {"usb:2", "X"}}, {"X 1", "X 2"}},
+      {{{"usb:2", "X"}}, {"X 2"}},             // the twin left: the other keeps its number
+      {{{"usb:1", "X"}, {"usb:2", "X"}}, {"X 1", "X 2"}},
+      {{{"usb:3", "X"}, {"usb:2", "X"}}, {"X 3", "X 2"}},  // a third one never takes a name given before
+      {{{"net:9", "Y"}}, {"Y"}},
+      {{{"net:9", "Y"}, {"usb:4", "Y"}}, {"Y", "Y 1"}},  // a lone device keeps its plain name
+      {{{"usb:4", "Y"}}, {"Y 1"}},
+  };
+  for (const auto& step : steps) EXPECT_EQ(tw::stableProductNames(step.devices, remembered), step.names);
+}
+
+class DeviceNamesTest : public suite::test::SandboxTest {};
+
+TEST_F(DeviceNamesTest, NamesGivenAreKeptInThePreferencesAndADamagedFileIsRenamedAfresh) {
+  EXPECT_EQ(tw::stableProductNames({{"usb:1", "X"}, {"usb:2", "X"}}), (std::vector<std::string>{"X 1", "X 2"}));
+  EXPECT_EQ(tw::stableProductNames({{"usb:2", "X"}}), std::vector<std::string>{"X 2"});
+  const std::string file = suite::files::preferencesFolder() + "/feedcore/DeviceNames";
+  sandbox.write(file.substr(sandbox.root().size() + 1),
+                std::string("usb:2\tX 2\nbroken line\n\tno device\nusb:7\t") + std::string(40, 'z') + "\n");
+  EXPECT_EQ(tw::stableProductNames({{"usb:7", "Z"}, {"usb:2", "X"}}), (std::vector<std::string>{"Z", "X 2"}));
 }
 
 TEST(TwainManager, IdentitiesHaveTheFourByteAlignedLayout) {
