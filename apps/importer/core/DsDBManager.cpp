@@ -64,7 +64,18 @@ DsDBManager::DsDBManager(const FSSpec& first, const FSSpec& second) {
   }
 }
 
+DsDBManager::DsDBManager(const FSSpec& ds7, const FSSpec& converted, HelperForm) {
+  openStatus_ = openOrCreate(converted);
+  ds7_ = std::make_unique<Ds7Database>();
+  if (fileExists(ds7)) {
+    ds7_->SetLocation(ds7.path);
+    ds7_->Open();
+  }
+  applyToAll_ = 0;
+}
+
 DsDBManager::~DsDBManager() {
+  if (ds7_) ds7_->Close();
   database_.Close();
   fbl::ValentinaShutDown();
 }
@@ -210,10 +221,19 @@ fbl::REC_ID DsDBManager::GetFirstStackID(fbl::REC_ID id) {
 }
 
 std::int32_t DsDBManager::GetNameFieldInfoInOldObject(fbl::REC_ID id, HFSUniStr255& name) {
-  DsObjectTable& t = database_.objectTable;
-  if (!t.get_RecordExists(id) || !t.GoToRecord(id)) return -1;
-  std::int32_t n = t.nameLength.get_Value()->get_Long();
-  fbl::String spec = t.specName.get_Value()->get_String(-1);
+  std::int32_t n = 0;
+  fbl::String spec;
+  if (UsesDs7()) {
+    Ds7ObjectTable& t = ds7_->objectTable;
+    if (!t.get_RecordExists(id) || !t.GoToRecord(id)) return -1;
+    n = t.nameLength.get_Value()->get_Long();
+    spec = t.fileName.get_Value()->get_String(-1);
+  } else {
+    DsObjectTable& t = database_.objectTable;
+    if (!t.get_RecordExists(id) || !t.GoToRecord(id)) return -1;
+    n = t.nameLength.get_Value()->get_Long();
+    spec = t.specName.get_Value()->get_String(-1);
+  }
   // A length past the name's room is cut to it.
   n = std::clamp<std::int32_t>(n, 0, kHFSUniStrMax);
   HFSUniStr255 out;

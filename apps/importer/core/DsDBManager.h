@@ -32,6 +32,11 @@ class DsDBManager {
   // The importer's form: creates or opens at `second`, then opens `first`
   // when it exists.
   DsDBManager(const FSSpec& first, const FSSpec& second);
+  // The helper's form: the converted database at `converted` (created when
+  // missing) and the version 7 database at `ds7` (left closed when there is
+  // no file), whose records the "old" operations then read.
+  struct HelperForm {};
+  DsDBManager(const FSSpec& ds7, const FSSpec& converted, HelperForm);
   ~DsDBManager();
   DsDBManager(const DsDBManager&) = delete;
   DsDBManager& operator=(const DsDBManager&) = delete;
@@ -166,6 +171,13 @@ class DsDBManager {
   std::unique_ptr<AnnoList> GetFileAnnotationsInDB(std::int32_t fileID);
   std::unique_ptr<AnnoList> GetAnnotationsInFile(const FSSpec& file);
 
+  // ---- the version 7 conversion (the helper's form) ----
+  // Copies every version 7 record whose file exists and that carries
+  // something of the user's into the converted database; false when there
+  // was nothing to copy or the user stopped it from the replace dialog.
+  bool ImportUBDatabaseRecord();
+  bool UsesDs7() const { return ds7_ && ds7_->get_IsOpen(); }
+
   // The folder tree into the library database at `libraryPath` (written
   // whole or not at all): 1 when the export ran, 0 when the "Object" table
   // offered nothing to walk, -1 when the library database could not be
@@ -182,6 +194,7 @@ class DsDBManager {
   fbl::I_Field* reach(fbl::REC_ID id, std::int16_t column);
 
   DsDatabase database_;
+  std::unique_ptr<Ds7Database> ds7_;
   std::uint8_t applyToAll_ = 0;
   fbl::ERR_TYPE openStatus_ = fbl::errNotOpen;
 };
@@ -206,8 +219,8 @@ void GetOneNameByStrStamp(const Str255 name, Str255 out);
 // Equal apart from case and diacritical marks.
 bool EqualStampNames(std::string_view a, std::string_view b);
 // Copies the file `from` into `folder` as `name`: action 0 fails when the
-// name is taken, 1 replaces, 2 takes a free name ("A1", "A2", ...). The
-// copy's path in `copied`.
+// name is taken, 1 replaces, 2 takes a free name ("A1", "A2", ...; "b1.aiff"
+// for "b.aiff"). The copy's path in `copied`.
 enum ECopyAction { kCopyFail = 0, kCopyReplace = 1, kCopyRename = 2 };
 OSErr CopyFileAs(const std::string& from, const std::string& folder, const std::string& name, ECopyAction action,
                  std::string* copied);

@@ -56,10 +56,11 @@ void clearStamp(DsStampInfo* info) {
 
 // ---- old annotations ----
 
-std::int16_t DsDBManager::GetOneOldAnnotation(std::int32_t id, UBAnnoInfo* info, std::uint8_t multiPage) {
-  DsAnnoTable& t = database_.annoTable;
-  const auto rec = static_cast<fbl::REC_ID>(id);
-  if (!info || !t.get_RecordExists(rec) || !t.GoToRecord(rec)) return kAnnoMissing;
+namespace {
+
+// One annotation record of either version's table (their fields share names).
+template <class Table>
+UBAnnoInfo readAnnotation(Table& t, std::uint8_t multiPage) {
   UBAnnoInfo a;
   a.fileRecID = narrow<std::uint32_t>(t.fileRecID);
   a.filePage = multiPage ? 1 : 0;  // the page column is not read: version 7 has none
@@ -82,13 +83,30 @@ std::int16_t DsDBManager::GetOneOldAnnotation(std::int32_t id, UBAnnoInfo* info,
   a.textFace = narrow<std::uint8_t>(t.textFace);
   a.stamp = narrow<std::uint32_t>(t.stamp);
   a.data = readBlob(t.data);
-  *info = std::move(a);
+  return a;
+}
+
+}  // namespace
+
+std::int16_t DsDBManager::GetOneOldAnnotation(std::int32_t id, UBAnnoInfo* info, std::uint8_t multiPage) {
+  const auto rec = static_cast<fbl::REC_ID>(id);
+  if (!info) return kAnnoMissing;
+  if (UsesDs7()) {
+    Ds7AnnoTable& t = ds7_->annoTable;
+    if (!t.get_RecordExists(rec) || !t.GoToRecord(rec)) return kAnnoMissing;
+    *info = readAnnotation(t, multiPage);
+    return 1;
+  }
+  DsAnnoTable& t = database_.annoTable;
+  if (!t.get_RecordExists(rec) || !t.GoToRecord(rec)) return kAnnoMissing;
+  *info = readAnnotation(t, multiPage);
   return 1;
 }
 
 std::unique_ptr<AnnoList> DsDBManager::GetFileAnnotationsInOldDB(std::int32_t fileID, std::uint8_t multiPage) {
   if (!IsOpen()) return nullptr;
-  const std::vector<fbl::REC_ID> ids = recordsWhere(database_.annoTable.fileRecID, fileID);
+  const std::vector<fbl::REC_ID> ids =
+      recordsWhere(UsesDs7() ? static_cast<fbl::I_Field&>(ds7_->annoTable.fileRecID) : database_.annoTable.fileRecID, fileID);
   if (ids.empty()) return nullptr;
   auto list = std::make_unique<AnnoList>();
   for (fbl::REC_ID id : ids) {
@@ -167,15 +185,11 @@ bool DsDBManager::SetAnnotationsInFile(const FSSpec& file, const AnnoList* list)
 
 // ---- stamps ----
 
-bool DsDBManager::GetOneOldStamp(fbl::REC_ID id, DsStampInfo* info) { return GetOneStamp(id, info, false) && info; }
+namespace {
 
-bool DsDBManager::GetOneStamp(fbl::REC_ID id, DsStampInfo* info, bool loadPicture) {
-  if (!info) return false;
-  DsStampTable& t = database_.stampTable;
-  if (!IsOpen() || !t.get_RecordExists(id) || !t.GoToRecord(id)) {
-    clearStamp(info);
-    return false;
-  }
+// One stamp record of either version's table (their fields share names).
+template <class Table>
+DsStampInfo readStamp(Table& t) {
   DsStampInfo s;
   s.stampKind = narrow<std::uint16_t>(t.stampKind);
   StringToStr255(t.stampName.get_Value()->get_String(-1), s.stampName);
@@ -197,12 +211,35 @@ bool DsDBManager::GetOneStamp(fbl::REC_ID id, DsStampInfo* info, bool loadPictur
   s.textColorG = narrow<std::uint16_t>(t.textColorG);
   s.textColorB = narrow<std::uint16_t>(t.textColorB);
   s.textFace = narrow<std::uint8_t>(t.textFace);
-  if (IsTextStamp(s.stampKind)) {
-    // A text stamp always has its bytes, possibly none.
-    s.stampData = readBlob(t.stampData).value_or(std::vector<std::uint8_t>{});
-  } else if (IsPictureStamp(s.stampKind) && loadPicture) {
-    LoadStampImageFromTempFolder(s.picture, s.isPrefab != 0, s.mask, s.stampName);
+  // A text stamp always has its bytes, possibly none.
+  if (IsTextStamp(s.stampKind)) s.stampData = readBlob(t.stampData).value_or(std::vector<std::uint8_t>{});
+  return s;
+}
+
+}  // namespace
+
+bool DsDBManager::GetOneOldStamp(fbl::REC_ID id, DsStampInfo* info) {
+  if (!info) return false;
+  if (!UsesDs7()) return GetOneStamp(id, info, false);
+  Ds7StampTable& t = ds7_->stampTable;
+  if (!t.get_RecordExists(id) || !t.GoToRecord(id)) {
+    clearStamp(info);
+    return false;
   }
+  *info = readStamp(t);
+  return true;
+}
+
+bool DsDBManager::GetOneStamp(fbl::REC_ID id, DsStampInfo* info, bool loadPicture) {
+  if (!info) return false;
+  DsStampTable& t = database_.stampTable;
+  if (!IsOpen() || !t.get_RecordExists(id) || !t.GoToRecord(id)) {
+    clearStamp(info);
+    return false;
+  }
+  DsStampInfo s = readStamp(t);
+  if (IsPictureStamp(s.stampKind) && loadPicture)
+    LoadStampImageFromTempFolder(s.picture, s.isPrefab != 0, s.mask, s.stampName);
   *info = std::move(s);
   return true;
 }
@@ -340,9 +377,9 @@ bool DsDBManager::ImportAnnotationRec(std::int32_t oldFile, std::int32_t newFile
 std::int16_t DsDBManager::GetOneAnnotation(fbl::REC_ID id, UBAnnoInfo* info) {
   DsAnnoTable& t = database_.annoTable;
   if (!info || !IsOpen() || !t.get_RecordExists(id) || !t.GoToRecord(id)) return kAnnoMissing;
-  const std::int16_t rc = GetOneOldAnnotation(static_cast<std::int32_t>(id), info, 0);
-  if (rc == 1) info->filePage = t.filePage.get_Value()->get_Long();
-  return rc;
+  *info = readAnnotation(t, 0);
+  info->filePage = t.filePage.get_Value()->get_Long();
+  return 1;
 }
 
 std::unique_ptr<AnnoList> DsDBManager::GetFileAnnotationsInDB(std::int32_t fileID) {

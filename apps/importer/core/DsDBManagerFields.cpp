@@ -51,7 +51,13 @@ std::int16_t DsDBManager::GetLongFieldInfoInObject(fbl::REC_ID id, std::int16_t 
 }
 
 std::int16_t DsDBManager::GetLongFieldInfoInOldObject(fbl::REC_ID id, std::int16_t column, std::int32_t& value) {
-  return GetLongFieldInfoInObject(id, column, value);
+  if (!UsesDs7()) return GetLongFieldInfoInObject(id, column, value);
+  Ds7ObjectTable& t = ds7_->objectTable;
+  if (!t.get_RecordExists(id) || !t.GoToRecord(id)) return -1;
+  fbl::I_Field* f = t.get_Field(static_cast<std::uint32_t>(column));
+  if (!f || f->get_Type() == fbl::EFieldType::kString || f->get_Type() == fbl::EFieldType::kBLOB) return -1;
+  value = f->get_Value()->get_Long();
+  return 0;
 }
 
 std::int16_t DsDBManager::GetULongFieldInfoInObject(fbl::REC_ID id, std::int16_t column, std::uint32_t& value) {
@@ -179,6 +185,24 @@ bool DsDBManager::GetFileSpecByOldID(fbl::REC_ID id, FSSpec& spec) {
   // A folder id this process has met resolves at once; any other (a fresh
   // run, another machine's ids) through the record's name in its folder,
   // else the chain of names from the volume down.
+  if (UsesDs7()) {
+    Ds7ObjectTable& t = ds7_->objectTable;
+    if (!t.get_RecordExists(id) || !t.GoToRecord(id)) return false;
+    auto vol = static_cast<std::int16_t>(t.objectRefNum.get_Value()->get_Long());
+    std::int32_t dir = t.objectParID.get_Value()->get_Long();
+    Str255 specName;
+    StringToStr255(t.fileSpecName.get_Value()->get_String(-1), specName);
+    const std::string name = Str255Text(specName);
+    FSSpec out{};
+    if (isPlainName(name) && FSMakeFSSpec(vol, dir, name.c_str(), &out) == noErr && suite::files::exists(out.path)) {
+      spec = out;
+      return true;
+    }
+    FSRef ref{};
+    if (!GetFileRefByALLParID(id, ref) || FSPathMakeSpec(ref.path, &out) != noErr) return false;
+    spec = out;
+    return true;
+  }
   if (GetFileSpecByID(id, spec)) return true;
   FSRef ref{};
   if (!GetFileRefByID(id, ref)) return false;

@@ -107,8 +107,11 @@ OSErr CopyFileAs(const std::string& from, const std::string& folder, const std::
   if (!plainName(name) || !files::isRegularFile(from) || !files::isDirectory(folder)) return paramErr;
   std::string target = files::joinPath(folder, name);
   if (action == kCopyRename && files::exists(target)) {
-    target = files::firstUnusedPath([&](int n) { return files::joinPath(folder, name + std::to_string(n)); }, 1,
-                                    kFreeNameLimit);
+    // The number goes before the extension: "A" -> "A1", "memo.aiff" -> "memo1.aiff".
+    const std::pair<std::string, std::string> parts = files::splitExtension(name);
+    const std::string ext = parts.second.empty() ? "" : "." + parts.second;
+    target = files::firstUnusedPath(
+        [&](int n) { return files::joinPath(folder, parts.first + std::to_string(n) + ext); }, 1, kFreeNameLimit);
     if (target.empty()) return dupFNErr;
   }
   OSErr err = noErr;

@@ -5,6 +5,7 @@
 #include "apps/importer/core/ImporterUtil.h"
 #include "libs/zelcore/QxZel.h"
 #include "platform/events/Log.h"
+#include "platform/files/Catalog.h"
 #include "platform/files/Files.h"
 #include "platform/plist/Plist.h"
 #include "platform/powerplant/LException.h"
@@ -126,12 +127,44 @@ OSErr CAppearanceApp::HandleAppleEvent(const ev::AppleEvent& event, ev::AppleEve
       const bool whole = direct && direct->bytes().size() >= kSpecRecordSize;
       if (whole && number == ae_ImportPPCDB && dumpImport_)
         dumpImport_(std::span<const std::uint8_t>(direct->bytes().data(), kSpecRecordSize));
+      PackedSpec spec;
+      if (whole && number == ae_ImportUBDB && helper_ && UnpackFSSpec(direct->bytes(), false, spec))
+        DoImportDs7UBDB(spec);
       TerminateApp();
       return whole ? OSErr(noErr) : OSErr(ev::errAEDescNotFound);
     }
     default:
       return ev::errAEEventNotHandled;
   }
+}
+
+void CAppearanceApp::DoImportDs7UBDB(const PackedSpec& request) {
+  // The old databases' folders are known by their ids once looked at.
+  GetDs7UBDataBaseFile();
+  GetDs7PpcDataBaseFile();
+  FSSpec file{};
+  if (request.name.find('/') != std::string::npos ||
+      FSMakeFSSpec(request.vRefNum, request.parID, request.name.c_str(), &file) != noErr ||
+      !OldDatabaseIsComplete(file)) {
+    UModalAlerts::CautionAlert(kAlertNoVersion7Database);
+    return;
+  }
+  const FSSpec folder = GetDataBaseTempFolder();
+  long id = 0;
+  if (IsEmptySpec(folder) || !GetFolderID(folder, id)) {
+    UModalAlerts::CautionAlert(kAlertNoConvertedFolder);
+    return;
+  }
+  const FSSpec converted = OldDatabaseSpec(folder, kConvertedDatabaseName);
+  const bool existed = OldDatabaseIsComplete(converted);
+  delete g_DBManager;
+  g_DBManager = std::make_unique<DsDBManager>(file, converted, DsDBManager::HelperForm{}).release();
+  if (!g_DBManager->IsOpen() || !g_DBManager->UsesDs7()) {
+    UModalAlerts::CautionAlert(kAlertNoVersion7Database);
+    return;
+  }
+  if (!existed) g_DBManager->BuildDataBase();
+  if (g_DBManager->ImportUBDatabaseRecord()) UModalAlerts::CautionAlert(kAlertConversionDone);
 }
 
 void CAppearanceApp::endWork() {

@@ -24,7 +24,10 @@
 namespace importer {
 
 // Alerts by resource number.
+inline constexpr ResIDT kAlertNoConvertedFolder = 5001;
+inline constexpr ResIDT kAlertNoVersion7Database = 5002;
 inline constexpr ResIDT kAlertMainProgramRunning = 5004;
+inline constexpr ResIDT kAlertConversionDone = 5005;
 inline constexpr ResIDT kAlertHelperDidNotStart = 5006;
 inline constexpr ResIDT kAlertHelperDidNotEnd = 5007;
 inline constexpr ResIDT kAlertLibraryUnreadable = 5008;
@@ -107,6 +110,9 @@ class CAppearanceApp : public LApplication {
   bool GetReplaceForAll() const { return replaceForAll_; }
   void SetReplaceForAll(bool on) { replaceForAll_ = on; }
   void SetHelperWaits(const HelperWaits& waits) { waits_ = waits; }
+  // The version 7 request: the named database converted into "DsDataBase"
+  // of the version 8 folder (the work folder the importer gave).
+  void DoImportDs7UBDB(const PackedSpec& file);
   // Called for event 6000 (the PowerPC dump import, made by the helper's side).
   void SetDumpImport(std::function<void(std::span<const std::uint8_t>)> run) { dumpImport_ = std::move(run); }
 

@@ -348,3 +348,21 @@ TEST_F(ImportRunTest, DamagedLibrariesAlertOrExportWhatIsWhole) {
       EXPECT_EQ(e.path().string(), libraryDb());
   }
 }
+
+TEST_F(ImportRunTest, AVersionSevenLibraryIsConvertedByTheHelperAndImported) {
+  makeLibrary(smallLibrary(7, "Seven"));
+  const std::string ds7 = prefs() + "/Ds7UB Preferences";
+  const Snapshot ds7Before = snapshot(ds7);
+  suite::files::writeFileAtomically(prefs() + "/importType.plist", plistWithType("<key>type</key><integer>2</integer>"));
+  ImporterRun run = runImporter(sandbox);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(run.alerts, std::vector<std::string>{"Alert5005"});  // the helper's: converted
+  const std::vector<Row> rows = readRows(libraryDb());
+  ASSERT_EQ(rows.size(), 2u);
+  for (const Row& r : rows) EXPECT_NE(r.filePath.find("/Seven/Files/"), std::string::npos) << r.filePath;
+  EXPECT_TRUE(snapshot(ds7) == ds7Before);
+  EXPECT_FALSE(fs::exists(prefs() + "/importType.plist"));
+  for (const auto& e : fs::directory_iterator(prefs() + "/Dossimo Preferences"))
+    EXPECT_EQ(e.path().filename().string().rfind(".ImportDsOldData-work-", 0), std::string::npos) << e.path();
+  EXPECT_FALSE(fs::exists(ds8Folder()));  // nothing of the helper's lands in the user's version 8 place
+}
