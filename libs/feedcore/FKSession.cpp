@@ -5,6 +5,7 @@
 #include "libs/feedcore/FKCallback.h"
 #include "libs/feedcore/Feedcore.h"
 #include "libs/feedcore/TWConnection.h"
+#include "platform/twain/SaneTransfer.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -135,6 +136,10 @@ std::atomic<bool> gCancelRequested{false};
 extern "C" {
 
 int16_t FKTWIntialize() {
+  // A feeder batch asked to end starts no further page on the device. An end
+  // asked of an earlier session does not reach into this one.
+  gCancelRequested = false;
+  suite::twain::sane::setStopRequested([] { return gCancelRequested.load(); });
   int16_t result = openSession();
   if (result == -108 && !gFKTWSettingPtr) return result;
   if (result == 0) gSessionOpen = true;

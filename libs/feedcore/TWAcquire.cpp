@@ -131,6 +131,8 @@ int16_t DoXferImages(const FKXferCallbacks& cb) {
         if (DoEndXfer() == 0) {
           // The next page could not be started: the pages before it stay.
           if (gEndXferFault != 0) status = gEndXferFault;
+          // Or none was started because the run was asked to end.
+          else if (const int16_t stop = stopStatus(cb, false)) status = stop;
           break;
         }
       }

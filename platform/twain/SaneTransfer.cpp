@@ -17,6 +17,8 @@ Calls& calls() {
 
 namespace {
 
+bool (*gStopRequested)() = nullptr;
+
 // Largest page handed out: 100000 rows and columns, 1 GB of data.
 constexpr int64_t kMaxSide = 100000;
 constexpr int64_t kMaxBytes = int64_t{1} << 30;
@@ -41,6 +43,8 @@ TW_UINT16 conditionOf(SANE_Status s) {
 }
 
 }  // namespace
+
+void setStopRequested(bool (*query)()) { gStopRequested = query; }
 
 TW_UINT16 Transfer::fail(SANE_Status s) {
   condition_ = conditionOf(s);
@@ -256,7 +260,8 @@ TW_UINT16 Transfer::endXfer(TW_PENDINGXFERS& pending) {
   // only to be reset at once (cancelling a device's page the moment it starts
   // is what some back-ends handle worst).
   if (scanning_ && rowsDone_ < lines_) batchOver_ = true;
-  if (feeder_ && !cancelled_ && !batchOver_ && scanning_) {
+  const bool stopAsked = gStopRequested && gStopRequested();
+  if (feeder_ && !cancelled_ && !batchOver_ && !stopAsked && scanning_) {
     switch (startPage()) {
       case Start::Page:
         pending.Count = 1;

@@ -22,6 +22,14 @@ struct Calls {
 };
 Calls& calls();
 
+// Asked before the next page of a feeder batch is started: true when the host
+// wants the batch to end after the page in hand. A device is then never
+// started on a page only to be cancelled at once: cancelling a device whose
+// reader has just started is what SANE back-ends that end their reader
+// asynchronously handle worst (the reader can be stopped inside the memory
+// allocator and the cancel then waits for it for ever).
+void setStopRequested(bool (*query)());
+
 class Transfer {
  public:
   Transfer(SANE_Handle handle, std::string device) : h_(handle), device_(std::move(device)) {}
