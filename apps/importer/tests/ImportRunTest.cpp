@@ -7,7 +7,9 @@
 #include "apps/importer/core/HelperRequest.h"
 #include "platform/files/Files.h"
 #include "platform/plist/Plist.h"
+#include "platform/events/AppleEvent.h"
 #include "platform/events/Descriptor.h"
+#include "platform/events/Send.h"
 #include "platform/process/Process.h"
 #include "tools/oldlibrary/OldLibrary.h"
 #include "tools/testkit/Sandbox.h"
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <tuple>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -365,4 +368,86 @@ TEST_F(ImportRunTest, AVersionSevenLibraryIsConvertedByTheHelperAndImported) {
   for (const auto& e : fs::directory_iterator(prefs() + "/Dossimo Preferences"))
     EXPECT_EQ(e.path().filename().string().rfind(".ImportDsOldData-work-", 0), std::string::npos) << e.path();
   EXPECT_FALSE(fs::exists(ds8Folder()));  // nothing of the helper's lands in the user's version 8 place
+}
+
+namespace {
+
+// Starts bin/<program> with `args` as the importer would, and waits until it serves.
+pid_t startHelper(const std::string& program, const std::vector<std::string>& args, OSType signature,
+                  const std::string& alerts) {
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+  envText.push_back("QT_QPA_PLATFORM=offscreen");
+  envText.push_back("IMPORTDSOLDDATA_ALERT_SCRIPT=" + alerts);
+  std::vector<char*> envp;
+  for (std::string& kv : envText) envp.push_back(kv.data());
+  envp.push_back(nullptr);
+  std::string path = suite::test::buildDir() + "/bin/" + program;
+  std::vector<std::string> argText{path};
+  argText.insert(argText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
+  if (!suite::process::waitUntilServing(signature, std::chrono::seconds(30))) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return 0;
+  }
+  return pid;
+}
+
+bool endsBy(pid_t pid, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return false;
+}
+
+}  // namespace
+
+TEST_F(ImportRunTest, HelpersTakeOneRequestAndRefuseBadOnes) {
+  namespace ev = suite::events;
+  const std::string alerts = sandbox.write("helper-alerts", "");
+  const std::string work = sandbox.path("work");
+  fs::create_directories(work);
+  FSSpec missing{};
+  FSPathMakeSpec(sandbox.path("nowhere/DsDatabase").c_str(), &missing);
+  for (const auto& [program, signature, args] :
+       {std::tuple{std::string("ImportDsOldData"), importer::kUBHelperSignature, std::vector<std::string>{"--helper"}},
+        std::tuple{std::string("PpcDbImporter"), importer::kPPCHelperSignature, std::vector<std::string>{}}}) {
+    SCOPED_TRACE(program);
+    // An open-application alone: the helper waits for its request.
+    pid_t pid = startHelper(program, args, signature, alerts);
+    ASSERT_NE(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(suite::process::isRunning(signature));
+    // A version 7 request naming a file that is not there: alert 5002, no
+    // converted database, and the helper ends; a second request finds none.
+    auto request = ev::AppleEvent::make(importer::kRequestClass, importer::kUBRequestID, signature,
+                                        ev::Descriptor::raw(importer::kRequestDataType, importer::MakeUBRequest(missing)));
+    request.setParam(importer::kWorkFolderKeyword, ev::Descriptor::path(work));
+    EXPECT_EQ(ev::sendEvent(request, ev::kAENoReply), noErr);
+    EXPECT_TRUE(endsBy(pid, std::chrono::seconds(30)));
+    EXPECT_NE(ev::sendEvent(request, ev::kAENoReply), noErr);
+    EXPECT_FALSE(fs::exists(work + "/Ds8DataBase/DsDataBase"));
+    // A request shorter than a specification: refused, and the helper ends.
+    pid = startHelper(program, args, signature, alerts);
+    ASSERT_NE(pid, 0);
+    const std::vector<std::uint8_t> shortBytes(20, 1);
+    auto bad = ev::AppleEvent::make(importer::kRequestClass, importer::kPPCRequestID, signature,
+                                    ev::Descriptor::raw(importer::kRequestDataType, shortBytes));
+    ev::sendEvent(bad, ev::kAENoReply);
+    EXPECT_TRUE(endsBy(pid, std::chrono::seconds(30)));
+  }
+  std::ifstream in(alerts + ".log");
+  std::vector<std::string> shown;
+  for (std::string line; std::getline(in, line);) shown.push_back(line.substr(0, line.find('|')));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Alert5002", "Alert5002"}));
 }
