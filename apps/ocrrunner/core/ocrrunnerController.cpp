@@ -82,6 +82,22 @@ void ocrrunnerController::removeLeftoverWork() const {
   }
 }
 
+OSErr ocrrunnerController::runInJobFolder(const std::function<OSErr()>& job) {
+  if (!tempQXController) return job();
+  OCRQXController& qx = *tempQXController;
+  suite::files::makeFolders(workDirPath_, 0700);
+  const std::string folder = suite::files::makeTemporaryFolder(workDirPath_, "job-");
+  if (folder.empty()) return job();  // the shared work folder as before
+  qx.workDirPath = folder;
+  const OSErr result = job();
+  // A quit during the request may have released the driver.
+  if (tempQXController) tempQXController->workDirPath = workDirPath_;
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  if (ec) ocrrunner::ocrLog("Cannot remove the work of a request: " + folder);
+  return result;
+}
+
 void ocrrunnerController::applicationWillFinishLaunching(suite::events::EventServer& server) {
   using Handler = OSErr (ocrrunnerController::*)(const AppleEvent&);
   const std::pair<const char*, Handler> handlers[] = {
@@ -99,9 +115,13 @@ void ocrrunnerController::applicationWillFinishLaunching(suite::events::EventSer
   };
   for (const auto& entry : handlers) {
     const OSType type = suite::events::parseFourCC(entry.first).value_or(0);
-    server.installHandler(type, type, [this, handler = entry.second](const AppleEvent& event, AppleEvent&) {
+    // 'OCRQ' makes no files; 'OPEN' only schedules its work, which runs
+    // later in the shared work folder.
+    const bool ownFolder = type != suite::events::fourCC("OCRQ") && type != suite::events::fourCC("OPEN");
+    server.installHandler(type, type, [this, handler = entry.second, ownFolder](const AppleEvent& event, AppleEvent&) {
       if (!tempQXController) return OSErr(noErr);  // quitting: the driver is gone
-      return (this->*handler)(event);
+      if (!ownFolder) return (this->*handler)(event);
+      return runInJobFolder([&] { return (this->*handler)(event); });
     });
   }
 }

@@ -31,6 +31,11 @@ class ocrrunnerController {
   // work folder's contents and the per-file PDFs of 'OPDF'. Only the one
   // running instance calls this, when it starts.
   void removeLeftoverWork() const;
+  // Runs one request with its working files in a folder of its own inside
+  // the work folder, removed when the request's work is done: working files
+  // never pile up from one request to the next, and what a killed run
+  // leaves goes at the next start (removeLeftoverWork).
+  OSErr runInJobFolder(const std::function<OSErr()>& job);
   // The eleven handlers, in order, on `server`.
   void applicationWillFinishLaunching(suite::events::EventServer& server);
 

@@ -224,6 +224,28 @@ using namespace ocrrunner::test;
 
 // A run that was killed leaves working files; the next start clears them,
 // and only them.
+TEST_F(OCRScanWorkflowTest, EachRequestWorksInAFolderOfItsOwnThatGoesWithIt) {
+  const std::string work = qx().workDirPath;
+  qx().engine.setPath(ocrrunner::test::installedRecordsEngine(sandbox));
+  std::vector<std::string> scans;
+  for (int i = 0; i < 3; ++i) scans.push_back(scan("j" + std::to_string(i) + ".jpg"));
+  std::string during;
+  const AppleEvent event =
+      AppleEvent::make(fourCC("OCRP"), fourCC("OCRU"), scanRequest(scans, sandbox.path("out"), 5, 2, 0));
+  controller->runInJobFolder([&] {
+    during = qx().workDirPath;
+    sandbox.write(during.substr(sandbox.root().size() + 1) + "/left.tmp", "a working file");
+    return controller->handleAppleEventFromDsToOCR(event);
+  });
+  EXPECT_EQ(suite::files::parentPath(during), work);
+  EXPECT_EQ(qx().workDirPath, work);
+  EXPECT_FALSE(fs::exists(during));
+  EXPECT_TRUE(fs::is_empty(work)) << "no working file of the request is left";
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], "DsSP to Ds9x " + listed({"Doc001.pdf"}));
+  EXPECT_EQ(pages(out("Doc001.pdf")), 3);
+}
+
 TEST_F(OCRScanWorkflowTest, TheNextStartClearsWhatAKilledRunLeft) {
   const std::string work = qx().workDirPath;
   const std::string ds9 = suite::files::parentPath(work);
