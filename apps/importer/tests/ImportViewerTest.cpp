@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -188,4 +189,38 @@ TEST_F(ImportViewerTest, PagesOfATiffAndATallPage) {
   const auto marks = m.recordIDListWithFieldID(png, kVtAnnoHighlighter);
   ASSERT_EQ(marks.size(), 1u);
   EXPECT_EQ(m.filedAnnoRect(marks[0]), (VtRect{1, 40000 - 32000, 4, 31990}));  // the 32-bit flip
+}
+
+TEST_F(ImportViewerTest, ATextStampFindsTheCustomStampOfItsTitle) {
+  suite::files::makeFolders(viewerFolder(), 0755);
+  {
+    VtDBManager m(viewerFolder(), false);
+    ASSERT_TRUE(m.available());
+    m.addCustomTextStamp("Urgent", 68, "URGENT", VtFont{"Sans", 12}, VtColor{1, 0, 0, 1});
+    m.addCustomTextStamp("Later", 69, "LATER", VtFont{"Sans", 12}, VtColor{0, 0, 1, 1});
+  }
+  QJsonArray annotations{a({{"kind", "stamp"}, {"frame", QJsonArray{1, 1, 20, 40}}, {"stamp", "Later"}, {"style", 1},
+                            {"text", "LATER"}}),
+                         a({{"kind", "stamp"}, {"frame", QJsonArray{30, 1, 50, 40}}, {"stamp", "Nobody"}, {"style", 1},
+                            {"text", "X"}})};
+  QJsonObject folder{{"name", "Docs"},
+                     {"files", QJsonArray{QJsonObject{{"name", "p.jpg"}, {"kind", "jpeg"}, {"height", 100},
+                                                      {"annotations", annotations}}}}};
+  makeLibrary(QJsonObject{{"version", 8}, {"root", "Old"}, {"volumeRecords", true}, {"folders", QJsonArray{folder}},
+                          {"stamps", QJsonArray{QJsonObject{{"name", "Later"}, {"kind", 1}, {"text", "LATER"}},
+                                                QJsonObject{{"name", "Nobody"}, {"kind", 1}, {"text", "X"}}}}});
+  ImporterRun run = runImporter(sandbox);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  VtDBManager m(viewerFolder(), false);
+  const std::int32_t file = m.fileIDInObjectTable(fs::canonical(sandbox.home() + "/Old/Docs/p.jpg").string(), 0);
+  ASSERT_GE(file, 0);
+  std::vector<std::int32_t> indexes;
+  for (std::int32_t s : m.recordIDListWithFieldID(file, kVtAnnoStamp)) {
+    indexes.push_back(m.fieldAnnoStampIndex(s));
+    EXPECT_EQ(m.fieldAnnoStampType(s), 1);  // text stamps
+  }
+  ASSERT_EQ(indexes.size(), 2u);
+  // The titled one finds custom stamp 69; the other keeps its old stamp id.
+  EXPECT_NE(std::find(indexes.begin(), indexes.end(), 69), indexes.end());
+  EXPECT_EQ(std::count_if(indexes.begin(), indexes.end(), [](std::int32_t i) { return i >= 68; }), 1);
 }
