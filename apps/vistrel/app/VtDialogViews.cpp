@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -101,4 +102,21 @@ void vtRunSaveAnnotationSettingDialog(VtSaveAnnotationSettingController& c, QWid
   const bool ok = suite::ui::runModal(d) == QDialog::Accepted;
   c.selectedRow = std::max(0, group->checkedId());
   c.okOrCancelAction(ok);
+}
+
+void vtRunSetOCRLanDialog(VtSetOCRLanController& c, QWidget* parent) {
+  QDialog d(parent);
+  d.setObjectName("SetOCRLanDialog");
+  d.setWindowTitle(" ");
+  auto* layout = new QVBoxLayout(&d);
+  auto* table = new QListWidget(&d);
+  table->setObjectName("languageTable");
+  for (int row = 0; row < c.numberOfRowsInTableView(); ++row)
+    table->addItem(QString::fromStdString(c.objectValueForTableColumn("LanName", row)));
+  table->setCurrentRow(c.selectedRow);
+  layout->addWidget(table);
+  layout->addLayout(buttons(d, "okButton", "cancelButton"));
+  const bool ok = suite::ui::runModal(d) == QDialog::Accepted;
+  c.selectedRow = table->selectedItems().isEmpty() ? -1 : table->currentRow();
+  c.setLanOKOrCancel(ok);
 }

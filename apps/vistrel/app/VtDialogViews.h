@@ -13,3 +13,7 @@ void vtRunPDFOptionDialog(VtSavePDFOptionController& controller, QWidget* parent
 // "SaveAnnotationSettingDialog": the radio column saveImageMatrix or
 // savePDFMatrix (rows "row0".."row2"); buttons OK and Cancel of that window.
 void vtRunSaveAnnotationSettingDialog(VtSaveAnnotationSettingController& controller, QWidget* parent);
+
+// "SetOCRLanDialog": the list languageTable (one row per installed language,
+// its "LanName"), buttons okButton and cancelButton.
+void vtRunSetOCRLanDialog(VtSetOCRLanController& controller, QWidget* parent);

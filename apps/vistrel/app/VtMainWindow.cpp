@@ -4,7 +4,10 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QProgressBar>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +24,7 @@
 #include <cmath>
 
 #include "platform/plist/Plist.h"
+#include "platform/ui/Localizable.h"
 
 namespace {
 // The content keeps the window's layout whatever its size; these are its
@@ -203,6 +207,28 @@ void VtMainWindow::stripsChanged() {
   }
   if (mainNav_) mainNav_->update();
   if (extensionNav_) extensionNav_->update();
+}
+
+void VtMainWindow::showOCRProcessingPanel(bool shown) {
+  constexpr int kPanelWidth = 320;
+  if (!ocrPanel_) {
+    // The recognition progress panel: modal to the window, closed only when
+    // the answers are in (or the helper has gone).
+    ocrPanel_ = new QDialog(this, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ocrPanel_->setObjectName("ocrProcessingPanel");
+    ocrPanel_->setWindowTitle(" ");
+    ocrPanel_->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(ocrPanel_);
+    auto* label = new QLabel(QString::fromStdString(suite::ui::localizedString("OCRProcessing")), ocrPanel_);
+    auto* bar = new QProgressBar(ocrPanel_);
+    bar->setObjectName("ocrProcessBar");
+    bar->setRange(0, 0);  // busy, no measure
+    layout->addWidget(label);
+    layout->addWidget(bar);
+    ocrPanel_->setFixedWidth(kPanelWidth);
+  }
+  if (shown) ocrPanel_->open();
+  else ocrPanel_->hide();
 }
 
 double VtMainWindow::mainNavContainerHeight() const { return mainNav_ ? mainNav_->height() : 0; }

@@ -53,6 +53,7 @@ class VtMainWindow : public QMainWindow, public VtWindowView {
   void setPageButtonsHidden(bool hidden) override;
   void setPageButtonsEnabled(bool up, bool down) override;
   void stripsChanged() override;
+  void showOCRProcessingPanel(bool shown) override;
   double mainNavContainerHeight() const override;
   double extensionContainerHeight() const override;
 
@@ -96,6 +97,7 @@ class VtMainWindow : public QMainWindow, public VtWindowView {
   QToolButton* zoomOut_ = nullptr;
   QToolButton* fit_ = nullptr;
   QSlider* zoomSlider_ = nullptr;
+  class QDialog* ocrPanel_ = nullptr;
   double butViewWidth_ = 72;
   double extensionWidth_ = 0;
   double tabLeft_ = 73;

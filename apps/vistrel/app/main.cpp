@@ -1,6 +1,7 @@
 // Vistrel, the viewer: one window, started by the main application, which
 // hands it files by event; it starts the recognition helper and asks it to
 // quit when it ends.
+#include "apps/vistrel/app/VtDialogViews.h"
 #include "apps/vistrel/app/VtMainWindow.h"
 #include "apps/vistrel/app/VtTestHooks.h"
 #include "apps/vistrel/app/VtWorkDir.h"
@@ -92,6 +93,7 @@ class Delegate : public suite::ui::ApplicationDelegate {
     controller_.menusChanged = [this] { window_->rebuildMenus(); };
     if (VtWindowController* c = controller_.currentWindowController()) {
       c->setView(window_.get());
+      c->runLanguageDialog = [this](VtSetOCRLanController& d) { vtRunSetOCRLanDialog(d, window_.get()); };
       c->awakeFromNib();
     }
     window_->onClosed = [this] {

@@ -22,7 +22,12 @@ struct VtPageSeams {
   std::function<void()> removeOCRSelection;
   std::function<void()> adjustToFitWindow;
   std::function<void(bool changed)> setThePDFChanged;
+  // The PDF view's recognition selection cropped to that file; false when it cannot be.
+  std::function<bool(const std::string& path)> pdfCrop;
   // ---- the image page ----
+  // A rectangle selection to recognise, and saving it as an image (its path).
+  std::function<bool()> isSelectionToOCR;
+  std::function<std::string(const std::string& path)> saveSelectedImageToOCR;
   std::function<void(const std::string& path, bool toCrop)> loadImageFile;
   std::function<void(int page)> setMultiTiffIndex;
   std::function<int()> multiTiffIndex;

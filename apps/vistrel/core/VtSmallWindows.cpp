@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace plist = suite::plist;
 
@@ -145,4 +146,56 @@ void VtSaveAnnotationSettingController::writeSettings() {
   anno.set(saveAnnoSettingType_ == forImage ? "forImage" : "forPDF", plist::Value(selectedRow));
   settings.set("saveAnnoSetting", plist::Value(anno));
   plist::writeFile(settingFile_, plist::Value(settings));
+}
+
+// ---- the recognition language ------------------------------------------------------------------
+
+bool vtWriteOCRLanguage(const std::string& file, int language, bool createWhenMissing) {
+  plist::Status status{};
+  plist::Dict d = readSettings(file, &status);
+  if (status != plist::Status::ok && !(status == plist::Status::missing && createWhenMissing)) {
+    if (status != plist::Status::missing) suite::events::logLine("Vistrel: " + file + " cannot be read; left as it is");
+    return false;
+  }
+  d.set("ocrLanguage", plist::Value(language));
+  if (status == plist::Status::missing) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+  }
+  return plist::writeFile(file, plist::Value(d)) == noErr;
+}
+
+VtSetOCRLanController::VtSetOCRLanController(std::string settingsFolder, std::string dsPreferenceFile)
+    : settingFile_(std::move(settingsFolder) + kSettingFile), dsPreferenceFile_(std::move(dsPreferenceFile)) {}
+
+void VtSetOCRLanController::showSetOCRLanDialog() {
+  buildOCRLanList();
+  if (runModal) runModal(*this);
+}
+
+void VtSetOCRLanController::buildOCRLanList() {
+  languageList_.clear();
+  if (ocrLanguageList) languageList_ = ocrLanguageList();
+  languageIndex_ = static_cast<int>(readSettings(settingFile_).integer("ocrLanguage"));
+  selectedRow = languageList_.empty() ? -1 : 0;
+  for (std::size_t i = 0; i < languageList_.size(); ++i)
+    if (languageList_[i].lanID == languageIndex_) {
+      selectedRow = static_cast<int>(i);
+      break;
+    }
+}
+
+std::string VtSetOCRLanController::objectValueForTableColumn(const std::string& identifier, int row) const {
+  if (row < 0 || row >= numberOfRowsInTableView()) return {};
+  const VtLanguageRecord& r = languageList_[static_cast<std::size_t>(row)];
+  if (identifier == "LanName") return r.lanName;
+  if (identifier == "LanID") return std::to_string(r.lanID);
+  return {};
+}
+
+void VtSetOCRLanController::setLanOKOrCancel(bool ok) {
+  if (!ok || selectedRow < 0 || selectedRow >= numberOfRowsInTableView()) return;
+  languageIndex_ = languageList_[static_cast<std::size_t>(selectedRow)].lanID;
+  vtWriteOCRLanguage(settingFile_, languageIndex_, false);
+  vtWriteOCRLanguage(dsPreferenceFile_, languageIndex_, true);
 }

@@ -131,3 +131,36 @@ class VtColorCorrectionController {
  public:
   std::function<void()> showWindow;
 };
+
+// ---- the recognition language ----
+
+class VtSetOCRLanController {
+ public:
+  VtSetOCRLanController(std::string settingsFolder, std::string dsPreferenceFile);
+
+  std::function<std::vector<VtLanguageRecord>()> ocrLanguageList;
+  std::function<void(VtSetOCRLanController&)> runModal;
+
+  void showSetOCRLanDialog();
+  void buildOCRLanList();
+  // OK takes the selected row (none: nothing changes); both end the dialog.
+  void setLanOKOrCancel(bool ok);
+  int numberOfRowsInTableView() const { return static_cast<int>(languageList_.size()); }
+  std::string objectValueForTableColumn(const std::string& identifier, int row) const;
+  int languageIndex() const { return languageIndex_; }
+  const std::vector<VtLanguageRecord>& languageList() const { return languageList_; }
+
+  // The table's selected row, -1 for none.
+  int selectedRow = -1;
+
+ private:
+  std::string settingFile_;
+  std::string dsPreferenceFile_;
+  std::vector<VtLanguageRecord> languageList_;
+  int languageIndex_ = 0;
+};
+
+// Writes "ocrLanguage" into a settings file read whole and written back;
+// `createWhenMissing` makes a file holding only that key. A file that cannot
+// be read is left as it is. True when written.
+bool vtWriteOCRLanguage(const std::string& file, int language, bool createWhenMissing);

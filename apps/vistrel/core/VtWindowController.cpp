@@ -3,6 +3,7 @@
 #include "apps/vistrel/core/VtSmallWindows.h"
 #include "apps/vistrel/core/VtUtility.h"
 #include "apps/vistrel/core/nav/VtNavBarController.h"
+#include "apps/vistrel/core/nav/VtOpenWithList.h"
 #include "platform/events/Events.h"
 #include "platform/plist/Plist.h"
 #include "platform/ui/Panels.h"
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <utility>
 
 namespace ev = suite::events;
 namespace plist = suite::plist;
@@ -70,6 +72,11 @@ VtWindowController::VtWindowController(std::string settingsFolder, bool isJapane
       navBar_(std::make_unique<VtNavBarController>(*this)) {
   accept = [](const std::string& path) { return VtUtility().fileIsValide(path); };
   systemLanguageID = [] { return VtUtility().currentSystemLanguageID(); };
+  pages_.openOCRResultPanel = [this](const std::string& path) { openOCRResultPanel(path); };
+}
+
+std::string VtWindowController::dsPreferenceFile() const {
+  return (std::filesystem::path(settingsFolder_).parent_path() / "DsSetting/Settings/DsPreferenceSetting.plist").string();
 }
 
 VtWindowController::~VtWindowController() {
@@ -142,7 +149,7 @@ void VtWindowController::buildVtFileList(const std::vector<std::string>& paths, 
   dsAskedForOCR_ = doOCR && !fileList_.empty();
   if (fileList_.empty()) return;
   navBar_->buildMainNavItemCellList(fileList_);
-  if (dsAskedForOCR_ && ocrAEFromDs) ocrAEFromDs();
+  if (dsAskedForOCR_) ocrAEFromDs();
 }
 
 void VtWindowController::buildVtFileList(const std::vector<std::string>& fromOpenPanel) {
@@ -297,8 +304,6 @@ void VtWindowController::switchToOCRPageForOCRResult() {
     isOCRResultView_ = true;
     setSelectedFilePath(*stored);
     shownResult_ = *stored;
-  } else if (ocrProcess) {
-    ocrProcess();
   } else {
     navBar_->sendFileToocrrunner(fileList_, false, std::nullopt, languageID_, false);
   }
@@ -329,8 +334,111 @@ void VtWindowController::switchToOriginalFileOfOCRResult() {
   if (contentChanged) contentChanged(currentFileType_);
 }
 
-void VtWindowController::processOCRResultFromDsOCRAction(int, const std::string& resultPath) {
+std::string VtWindowController::ocrAEFromDs() {
+  std::string flags;
+  const int page = navBar_->vtExtenstionNavView().selectedItemIndex();
+  for (const std::string& path : fileList_) {
+    if (!recognisable(path)) {
+      flags += 'N';
+      continue;
+    }
+    if (searchOCRResultForFile(path, page) && dbManager_) {
+      const int32_t id = dbManager_->fileIDInObjectTable(path, page);
+      const auto [created, modified] = fileDates(path);
+      if (dbManager_->fieldModifiedDate(id) == modified) {
+        flags += 'N';
+        continue;
+      }
+      // The file changed since: only its result goes and the dates are
+      // renewed; the page's annotations stay with the row.
+      dbManager_->beginChanges();
+      dbManager_->updateObjectTableRecord(id, std::string(), created, modified);
+      dbManager_->commitChanges();
+    }
+    flags += 'Y';
+  }
+  navBar_->sendFileToocrrunner(fileList_, true, flags, languageID_, false);
+  // The first file's stored result, once the answers are in.
+  auto showFirst = [this, flags] {
+    if (!fileList_.empty() && !flags.empty() && flags[0] == 'N' && recognisable(fileList_.front()))
+      switchToOCRPageForOCRResult();
+  };
+  if (isOCRProcessingPanelShown()) afterPanel_ = showFirst;
+  else showFirst();
+  return flags;
+}
+
+void VtWindowController::ocrProcess() {
+  if (currentFileType_ == kVtKindPDF) {
+    const std::string crop = settingsFolder_ + "/PDFCroppedImage.jpg";
+    if (!vtCall(pages_.pdfCrop, false, crop)) return;
+    navBar_->sendFileToocrrunner({crop}, false, std::nullopt, languageID_, true);
+  } else if (currentFileType_ == kVtKindImage) {
+    if (vtCall(pages_.isSelectionToOCR, false) && pages_.saveSelectedImageToOCR) {
+      const std::string selection = pages_.saveSelectedImageToOCR(fileToAddComments(currentFileIndex_).value_or(""));
+      navBar_->sendFileToocrrunner({selection}, false, std::nullopt, languageID_, true);
+    } else {
+      navBar_->sendFileToocrrunner(fileList_, false, std::nullopt, languageID_, false);
+    }
+  }
+}
+
+void VtWindowController::processOCRResultFromDsOCRAction(int index, const std::string& resultPath) {
+  // The list may have been replaced while the helper worked.
+  const auto path = fileToAddComments(index);
+  if (!path) return;
+  setOriginalFileAndOCRResultToDB(resultPath, *path, navBar_->vtExtenstionNavView().selectedItemIndex());
+  currentFileIndex_ = index;
+  navBar_->setSelectedItemIndex(index);
+  setSelectedFilePath(*path);
+  vtCall(pages_.setToolbarButtonsAfterSwitch, static_cast<int>(kVtKindText));
+  if (view_) view_->selectTabViewItem(kVtOCRPage);
+  tabViewDidSelectTabViewItem(kVtOCRPage);
+  vtCall(pages_.loadTextFile, resultPath);
   shownResult_ = resultPath;
+  if (contentChanged) contentChanged(kVtKindText);
+  setIsCurrentOCRResultView(true);
+}
+
+void VtWindowController::sendToOCRForSaveAsPDF(const std::vector<std::string>& paths, const std::string& savedPath) {
+  plist::Value root;
+  plist::readFile(settingFile(), root);
+  const plist::Dict settings = root.get<plist::Dict>() ? *root.get<plist::Dict>() : plist::Dict{};
+  ev::Descriptor items = ev::Descriptor::list();
+  items.append(ev::Descriptor::int32(static_cast<int>(settings.integer("ocrLanguage"))))
+      .append(ev::Descriptor::int32(static_cast<int>(settings.integer("saveDocumentAs"))))
+      .append(ev::Descriptor::int32(static_cast<int>(settings.integer("saveDocumentSize"))))
+      .append(ev::Descriptor::int32(static_cast<int>(settings.integer("ocrOption"))))
+      .append(ev::Descriptor::text(savedPath))
+      .append(ev::Descriptor::boolean(false))
+      .append(ev::textList(paths));
+  if (navBar_->sendToHelper)
+    navBar_->sendToHelper(ev::AppleEvent::make(ev::fourCC("OPDF"), ev::fourCC("OCRU"), std::move(items)));
+}
+
+void VtWindowController::openOCRResultPanel(const std::string&) {
+  suite::ui::PanelRequest request;
+  request.kind = suite::ui::PanelRequest::Kind::open;
+  request.extensions = {"desktop"};
+  request.directory = "/usr/share/applications";
+  const suite::ui::PanelResult result = suite::ui::runPanel(request);
+  if (!result.ok || result.paths.empty()) return;
+  const std::string& app = result.paths.front();
+  navBar_->vtExtenstionNavView().openOCRResultBySpecifiedApp(app, VtOpenWithList::readsRTFD(app) ? 0 : 1);
+}
+
+void VtWindowController::setOCRLanguage() {
+  VtSetOCRLanController dialog(settingsFolder_, dsPreferenceFile());
+  dialog.ocrLanguageList = ocrLanguageList;
+  dialog.runModal = runLanguageDialog;
+  dialog.showSetOCRLanDialog();
+  languageID_ = dialog.languageIndex();
+}
+
+void VtWindowController::setVtOCRlanguageToDsPlist() {
+  plist::Value root;
+  if (plist::readFile(settingFile(), root) != plist::Status::ok || !root.get<plist::Dict>()) return;
+  vtWriteOCRLanguage(dsPreferenceFile(), static_cast<int>(root.get<plist::Dict>()->integer("ocrLanguage")), false);
 }
 
 // ---- zoom ------------------------------------------------------------------------------------
@@ -413,6 +521,7 @@ void VtWindowController::closeOCRProcessingPanel() {
   panelShown_ = false;
   if (view_) view_->showOCRProcessingPanel(false);
   if (relaunchOCRHelper) relaunchOCRHelper();
+  if (auto after = std::exchange(afterPanel_, nullptr)) after();
 }
 
 void VtWindowController::setSelfWindowActive() {
@@ -422,6 +531,8 @@ void VtWindowController::setSelfWindowActive() {
 void VtWindowController::perform(const std::string& operation, int argument) {
   performed_.emplace_back(operation, argument);
   if (operation == "openFiles") openFiles();
+  else if (operation == "ocrProcess") ocrProcess();
+  else if (operation == "setOCRLanguage") setOCRLanguage();
   else if (operation == "switchToOriginalFileOfOCRResult") switchToOriginalFileOfOCRResult();
   else if (operation == "switchToOCRPageForOCRResult") switchToOCRPageForOCRResult();
 }
@@ -443,5 +554,5 @@ void VtWindowController::sendAEToShowDsWindow() {
                                               ev::Descriptor::int32(f.height)});
   const OSErr err = ev::sendEvent(ev::AppleEvent::make(kShowWindowEvent, kDossimoSignature, std::move(list)),
                                   ev::kAEQueueReply);
-  if (err != noErr) ev::logLine("Vistrel: the main application did not take 'DsSW' (" + std::to_string(err) + ")");
+  if (err != noErr) ev::logLine("Send AppleEvent to Ds failed to show window!");
 }

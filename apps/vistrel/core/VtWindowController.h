@@ -6,6 +6,7 @@
 #pragma once
 
 #include "apps/vistrel/core/VtPageSeams.h"
+#include "apps/vistrel/core/VtSmallWindows.h"
 #include "apps/vistrel/core/VtWindowView.h"
 #include "apps/vistrel/db/VtDBManager.h"
 #include "platform/ui/NotificationCenter.h"
@@ -92,8 +93,10 @@ class VtWindowController {
   std::function<void(int fileKind)> contentChanged;
   std::function<bool(const std::string&)> accept;
   std::function<int()> systemLanguageID;
-  // The whole list goes to recognition on the main application's behalf.
-  std::function<void()> ocrAEFromDs;
+  // The whole list goes to recognition on the main application's behalf:
+  // one 'Y' or 'N' per file ('N': not recognisable, or a stored result whose
+  // file has not changed since). The flags it sent.
+  std::string ocrAEFromDs();
 
   // ---- what is shown ----
   virtual int currentFileType() const { return currentFileType_; }
@@ -119,9 +122,21 @@ class VtWindowController {
   // The stored result of the current page, or a recognition request.
   void switchToOCRPageForOCRResult();
   void switchToOriginalFileOfOCRResult();
-  // A recognition of the current file (the image or PDF page shown).
-  std::function<void()> ocrProcess;
+  // The "OCR" command: a PDF's recognition selection, an image's rectangle
+  // selection, else the current file or page.
+  void ocrProcess();
   virtual void processOCRResultFromDsOCRAction(int index, const std::string& resultPath);
+  // The searchable-PDF request 'OPDF' for these files into `savedPath`.
+  void sendToOCRForSaveAsPDF(const std::vector<std::string>& paths, const std::string& savedPath);
+  // Chooses an application for the recognition result of that page's file.
+  void openOCRResultPanel(const std::string& path);
+  // The language dialog; `languageID` follows what it stored.
+  void setOCRLanguage();
+  // The installed languages (the utilities') and the dialog on screen.
+  std::function<std::vector<VtLanguageRecord>()> ocrLanguageList;
+  std::function<void(VtSetOCRLanController&)> runLanguageDialog;
+  // The main application's preference file (beside the viewer's settings folder).
+  std::string dsPreferenceFile() const;
   const std::string& shownResult() const { return shownResult_; }
   virtual bool canDoOCR() const { return false; }  // the PDF view's
   // Opens a file with an application (a desktop entry).
@@ -179,7 +194,7 @@ class VtWindowController {
   virtual void removeAllTempFiles();
   virtual void whetherToSaveAsOCRResult() {}
   virtual void closeVtDBManager();
-  virtual void setVtOCRlanguageToDsPlist() {}
+  virtual void setVtOCRlanguageToDsPlist();
   virtual void sendAEToShowDsWindow();
   virtual void saveCustomToolbarItems() {}
 
@@ -209,6 +224,8 @@ class VtWindowController {
   bool isOCRResultView_ = false;
   bool isCurrentOCRResultView_ = false;
   bool panelShown_ = false;
+  // What waits for the progress panel to close (the main application's list).
+  std::function<void()> afterPanel_;
   bool edited_ = false;
   bool lineWidthShown_ = false;
   bool toolbarShown_ = true;

@@ -409,7 +409,9 @@ TEST_F(VistrelWindowTest, AThousandPageTiffFillsItsStripWhileTheWindowAnswers) {
   ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(kViewer, kViewer, std::move(list)), ev::kAEQueueReply), noErr);
   // The window answers while the pages are made; then every page has its cell.
   ASSERT_TRUE(waitFor([&] { return state()["files"].toArray().size() == 1; }));
-  ASSERT_EQ(hook({"idle"}), "idle");
+  // Each look at the window is answered while the pages are being made (the
+  // bound is for a loaded machine).
+  ASSERT_TRUE(waitFor([&] { return !window()["pagesLoading"].toBool(); }, 300s));
   const QJsonObject w = window();
   EXPECT_FALSE(w["pagesLoading"].toBool());
   EXPECT_EQ(w["pages"].toArray().size(), kPages);

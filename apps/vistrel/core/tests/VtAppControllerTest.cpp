@@ -2,6 +2,7 @@
 // the recognition helper as peers on the event bus.
 #include "apps/vistrel/core/VtAppController.h"
 #include "apps/vistrel/core/VtUtility.h"
+#include "apps/vistrel/core/nav/VtNavBarController.h"
 #include "platform/events/Events.h"
 #include "platform/plist/Plist.h"
 #include "tools/testkit/Sandbox.h"
@@ -75,6 +76,8 @@ class VtAppControllerTest : public suite::test::SandboxTest {
     auto window = std::make_unique<FakeWindow>(settings, false);
     window->accept = [](const std::string& p) { return p.find("bad") == std::string::npos; };
     window->systemLanguageID = [] { return 11; };
+    // Requests for the helper stay in the test (none is started).
+    window->vtNavBarController()->sendToHelper = [this](const ev::AppleEvent& e) { helperRequests.push_back(e); };
     fake = window.get();
     app.startHelper = [this] { ++helperStarts; };
     app.stampTitles = [] { return std::vector<std::string>{"A", "B", "C"}; };
@@ -107,6 +110,7 @@ class VtAppControllerTest : public suite::test::SandboxTest {
   VtAppController app{nullptr};
   FakeWindow* fake = nullptr;
   int helperStarts = 0;
+  std::vector<ev::AppleEvent> helperRequests;
   std::vector<std::pair<std::string, std::string>> comments;
 };
 
