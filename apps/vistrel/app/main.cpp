@@ -6,6 +6,7 @@
 #include "apps/vistrel/app/VtTestHooks.h"
 #include "apps/vistrel/app/VtWorkDir.h"
 #include "apps/vistrel/core/VtAppController.h"
+#include "apps/vistrel/core/VtUtility.h"
 #include "apps/vistrel/core/nav/VtNavBarController.h"
 #include "apps/vistrel/core/nav/VtThumbnails.h"
 #include "platform/imageio/ImageIO.h"
@@ -31,28 +32,15 @@ namespace {
 
 bool japaneseInterface() { return suite::ui::localizedString("CurrentSystemLanguage") == "Lan_Japanese"; }
 
-// One page of a multi-page image as a one-page TIFF at 200 dpi in the
-// temporary folder, under a name no other file there has.
-std::string imagePage(const std::string& path, int page) {
-  constexpr double kPageDPI = 200;
-  const std::string temp = vistrelTempDir();
-  std::error_code ec;
-  std::filesystem::create_directories(temp, ec);
-  std::string name = std::filesystem::path(path).stem().string();
-  std::string target = temp + "/" + name + ".tiff";
-  for (int n = 1; std::filesystem::exists(target, ec); ++n) target = temp + "/" + name + "-" + std::to_string(n) + ".tiff";
-  auto source = suite::imageio::ImageSource::open(path);
-  auto bitmap = source ? source->image(page) : std::nullopt;
-  suite::imageio::WriteOptions options;
-  options.format = "TIFF";
-  options.dpiWidth = options.dpiHeight = kPageDPI;
-  if (bitmap) suite::imageio::writeImage(target, *bitmap, options);
-  return target;
-}
-
 void wireWindowController(VtWindowController& c, const std::string& settings) {
   VtNavBarController* nav = c.vtNavBarController();
-  nav->imagePage = imagePage;
+  // One page of a multi-page image as a file of its own, and the installed languages: the utilities'.
+  nav->imagePage = [](const std::string& path, int page) { return VtUtility().imagePage(path, page); };
+  c.ocrLanguageList = [] {
+    std::vector<VtLanguageRecord> list;
+    for (const VtOCRLanguage& l : VtUtility().ocrLanguageList()) list.push_back({l.LanName, l.LanID});
+    return list;
+  };
   nav->vtExtenstionNavView().sampleDocument = settings + "/TemplateRTF.rtf";
   c.openWithApplication = [](const std::string& file, const std::string& app) {
     std::string error;
