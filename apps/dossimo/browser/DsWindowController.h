@@ -32,6 +32,7 @@
 #include "platform/events/Reactor.h"
 #include "platform/ui/NotificationCenter.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -255,7 +256,12 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   void startPollers(suite::events::Reactor& loop);
   void stopPollers();
   void checkVistrelIsRun();
+  // Closes the recognition panel once the helper has gone: after it was seen
+  // running, or when it has not come up within the start wait (a helper just
+  // being started is not gone).
   void checkOCRProcessingPanel();
+  static constexpr std::chrono::milliseconds kHelperStartWait{35000};
+  void setHelperStartWait(std::chrono::milliseconds wait) { helperStartWait_ = wait; }
   void checkToolbarStackStatus();
   bool whetherToShowDsMainUI() const;
   bool whetherToCloseOCRProcessingPanel() const;
@@ -382,6 +388,9 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   suite::events::Reactor* pollLoop_ = nullptr;
   std::vector<suite::events::Reactor::Id> pollers_;
   bool isOCRWaitingShown_ = false;
+  bool ocrHelperSeen_ = false;
+  std::chrono::steady_clock::time_point ocrPanelShownAt_{};
+  std::chrono::milliseconds helperStartWait_ = kHelperStartWait;
   DsScanControllerCalls scan_;
   DsFormDispatchCalls formDispatch_;
   std::vector<suite::ui::ObserverRegistration> flowdeckObservers_;

@@ -60,7 +60,15 @@ void DsWindowController::checkVistrelIsRun() {
 }
 
 void DsWindowController::checkOCRProcessingPanel() {
-  if (isOCRWaitingShown_ && whetherToCloseOCRProcessingPanel()) closeOCRProcessingPanel();
+  if (!isOCRWaitingShown_) return;
+  if (!whetherToCloseOCRProcessingPanel()) {
+    ocrHelperSeen_ = true;
+    return;
+  }
+  // Not running: gone after it ran, or never came up. A helper the hand-off
+  // is still starting has not come up yet; its pages stay with it.
+  if (ocrHelperSeen_ || std::chrono::steady_clock::now() - ocrPanelShownAt_ >= helperStartWait_)
+    closeOCRProcessingPanel();
 }
 
 void DsWindowController::checkToolbarStackStatus() {
@@ -72,6 +80,8 @@ void DsWindowController::checkToolbarStackStatus() {
 void DsWindowController::showOCRProcessingPanel() {
   if (isOCRWaitingShown_) return;
   isOCRWaitingShown_ = true;
+  ocrHelperSeen_ = false;
+  ocrPanelShownAt_ = std::chrono::steady_clock::now();
   if (view_) view_->showOCRPanel([this] { cancelOCRProcessingPanel(); });
 }
 

@@ -322,6 +322,18 @@ TEST_F(DsWindowCommandsTest, RecognitionPanelClosesWhenTheHelperGoesAndCancelFor
   const std::string launched = sandbox.path("ocrrunner.launched");
   program("ocrrunner", "echo started > '" + launched + "'");
   auto c = open();
+  // Shown while the helper is still being started: the panel waits for it.
+  c->showOCRProcessingPanel();
+  c->checkOCRProcessingPanel();
+  EXPECT_TRUE(view.panelUp);
+  EXPECT_FALSE(files::exists(launched));
+  // One that never comes up within the start wait counts as gone.
+  c->setHelperStartWait(std::chrono::milliseconds(0));
+  c->checkOCRProcessingPanel();
+  EXPECT_FALSE(view.panelUp);
+  ASSERT_TRUE(loop.runUntil([&] { return files::exists(launched); }, 10s));
+  files::removeAll(launched);
+  c->setHelperStartWait(DsWindowController::kHelperStartWait);
   {
     suite::test::FakeOCRHelper helper;
     c->mergePDFStarted(sandbox.path("merged.pdf"), sandbox.path("merge-1"));
