@@ -418,6 +418,27 @@ TEST_F(VistrelWindowTest, AThousandPageTiffFillsItsStripWhileTheWindowAnswers) {
   EXPECT_EQ(w["pages"].toArray()[kPages - 1].toObject()["number"].toInt(), kPages);
 }
 
+TEST_F(VistrelWindowTest, AKilledHelperClosesTheWaitingPanelAndIsStartedAgain) {
+  start();
+  ASSERT_TRUE(suite::process::waitUntilServing(kHelper, 60s));
+  // The panel waits for one answer; the helper is killed under it.
+  ASSERT_EQ(hook({"answers", "1"}), "ran");
+  ASSERT_TRUE(state()["panel"].toBool());
+  pid_t helper = -1;
+  for (const auto& p : suite::process::runningProcesses())
+    if (p.signature == kHelper && p.programPath.rfind(sandbox.root(), 0) == 0) helper = p.pid;
+  ASSERT_GT(helper, 0);
+  ::kill(helper, SIGKILL);
+  const auto killed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waitFor([&] { return !state()["panel"].toBool(); }, 60s));
+  const long closedMs = vttest::msSince(killed);
+  ASSERT_TRUE(suite::process::waitUntilServing(kHelper, 60s));
+  const long servedMs = vttest::msSince(killed);
+  RecordProperty("panelClosedAfterMs", std::to_string(closedMs));
+  RecordProperty("helperServesAgainAfterMs", std::to_string(servedMs));
+  EXPECT_EQ(state()["answers"].toInt(), 0);
+}
+
 TEST_F(VistrelWindowTest, TheAnnotationSavingDialogWritesItsRowForItsKindOnly) {
   start();
   ASSERT_EQ(hook({"dialog", "row2=1", "saveImageOK"}), "queued");
