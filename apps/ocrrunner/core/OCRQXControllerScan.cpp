@@ -21,6 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace files = suite::files;
+
+// Image-only PDF pages take the scan's own resolution (72 dpi only when the
+// file stores none), so a 300-dpi Letter scan is a Letter page; a fixed
+// 150 dpi made it twice the paper's size.
+constexpr float kScanOwnResolution = 0;
 using suite::events::Descriptor;
 
 enum : int { kPDFType = 5, kJPEGType = 0, kOpenPDFType = 6 };
@@ -147,7 +152,7 @@ void OCRQXController::processImageFile(const Descriptor& request) {
       }
       if (result.empty()) {
         result = uniqueName(workDirPath + "/tempPDF.pdf");
-        if (!saveImageFileAs(working, result, kPDFType, 150)) {
+        if (!saveImageFileAs(working, result, kPDFType, kScanOwnResolution)) {
           ocrrunner::ocrLog("Save image file failed ! " + result);
           result.clear();
         }
@@ -299,7 +304,7 @@ void OCRQXController::processFileFromDsScanAndSave(const Descriptor& request) {
       }
       if (page.empty()) {
         page = uniqueName(workDirPath + "/tempPDF.pdf");
-        if (!saveImageFileAs(working, page, kPDFType, 150)) {
+        if (!saveImageFileAs(working, page, kPDFType, kScanOwnResolution)) {
           ocrrunner::ocrLog("Save image file failed ! " + page);
           removeMade(page);
           page.clear();

@@ -246,6 +246,32 @@ TEST_F(OCRScanWorkflowTest, EachRequestWorksInAFolderOfItsOwnThatGoesWithIt) {
   EXPECT_EQ(pages(out("Doc001.pdf")), 3);
 }
 
+TEST_F(OCRScanWorkflowTest, ALetterScanAt300DpiIsALetterPage) {
+  // Image-only and searchable pages, one per scan and joined.
+  const struct {
+    bool engine;
+    int mode, onePerScan;
+  } cases[] = {{false, 0, 1}, {false, 0, 0}, {true, 2, 0}, {true, 2, 1}};
+  const std::string engine = ocrrunner::test::installedRecordsEngine(sandbox);
+  suite::imageio::Bitmap letter{2550, 3300, std::vector<std::uint32_t>(2550u * 3300u, 0xffffffffu)};
+  suite::imageio::WriteOptions options;
+  options.dpiWidth = options.dpiHeight = 300;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.onePerScan));
+    fs::remove_all(sandbox.path("out"));
+    fs::create_directories(sandbox.path("out"));
+    fs::create_directories(sandbox.path("scans"));
+    qx().engine.setPath(c.engine ? engine : "/nonexistent/libglyphon.so");
+    const std::string path = sandbox.path("scans/letter.jpg");
+    ASSERT_TRUE(suite::imageio::writeImage(path, letter, options));
+    ASSERT_TRUE(ocrrunner::test::writeResultFor(path, "Letter", 2550, 3300));
+    controller->handleAppleEventFromDsToOCR(AppleEvent::make(
+        fourCC("OCRP"), fourCC("OCRU"), scanRequest({path}, sandbox.path("out"), 5, c.mode, c.onePerScan)));
+    const std::string info = runProgram("/usr/bin/pdfinfo", {out("Doc001.pdf")}).out;
+    EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
+  }
+}
+
 TEST_F(OCRScanWorkflowTest, TheNextStartClearsWhatAKilledRunLeft) {
   const std::string work = qx().workDirPath;
   const std::string ds9 = suite::files::parentPath(work);
