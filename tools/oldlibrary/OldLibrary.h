@@ -44,6 +44,12 @@ struct Request {
 // Writes the tree, the library and the manifest; false with `error`.
 bool MakeLibrary(const Request& request, std::string& manifestJson, std::string& error);
 
+// The PowerPC program's dump of the described library (as version 7),
+// written where that program's database lies ("library" overrides), with
+// empty companions; "dumpDamage" in the description: "cut:<offset>",
+// "count-max", "data-past-end", "name-200", "stamp-later".
+bool MakeDump(const Request& request, std::string& manifestJson, std::string& error);
+
 // The layout of a version's tables, one line a field:
 // "table|position|field|type|length" (length 0 for other than text).
 std::string SchemaText(int version);

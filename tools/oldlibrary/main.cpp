@@ -1,6 +1,6 @@
 // oldlibrary: writes an old library from a JSON description.
 //   oldlibrary --schema 8|7
-//   oldlibrary <description.json> [--library <main file>] [--manifest <file>] [--damage <option>]...
+//   oldlibrary <description.json> [--library <main file>] [--manifest <file>] [--damage <option>]... [--dump yes]
 #include "tools/oldlibrary/OldLibrary.h"
 
 #include <cstring>
@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   }
   if (argc < 2) return usage();
   oldlibrary::Request request;
+  bool dump = false;
   std::string description = argv[1];
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     if (arg == "--library") request.library = argv[++i];
     else if (arg == "--manifest") request.manifestPath = argv[++i];
     else if (arg == "--damage") request.damage.push_back(argv[++i]);
+    else if (arg == "--dump") dump = std::string(argv[++i]) == "yes";
     else return usage();
   }
   std::ifstream in(description, std::ios::binary);
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
   text << in.rdbuf();
   request.descriptionJson = text.str();
   std::string manifest, error;
-  if (!oldlibrary::MakeLibrary(request, manifest, error)) {
+  if (!(dump ? oldlibrary::MakeDump(request, manifest, error) : oldlibrary::MakeLibrary(request, manifest, error))) {
     std::cerr << "oldlibrary: " << error << "\n";
     return 1;
   }
