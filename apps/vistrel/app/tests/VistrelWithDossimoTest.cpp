@@ -206,6 +206,18 @@ TEST_F(VistrelWithDossimoTest, FourFilesOpenedFromDossimoFillTheViewersStripsWhe
   const std::string first = std::filesystem::path(files[0].toString().toStdString()).filename().string();
   EXPECT_EQ(viewer["pages"].toArray().size(), expected.at(first).second);
 
+  // The viewer resized and closed: 'DsSW' shows Dossimo's window at the viewer's frame.
+  ASSERT_EQ(hook(kViewer, "VtTH", {"resize", "760", "500"}), "ran");
+  const QJsonObject last = state(kViewer, "VtTH")["window"].toObject()["frame"].toObject();
+  ASSERT_EQ(hook(kViewer, "VtTH", {"close"}), "ran");
+  ASSERT_TRUE(suite::process::waitUntilGone(kViewer, 60s));
+  ASSERT_TRUE(waitFor([&] { return state(kDossimo, "DsTH")["visible"].toBool(); }));
+  const QJsonObject back = state(kDossimo, "DsTH")["frame"].toObject();
+  for (const char* k : {"x", "y", "width", "height"}) {
+    EXPECT_LE(std::abs(back[k].toInt() - last[k].toInt()), 2) << k;
+    RecordProperty(std::string("dossimoBackDelta_") + k, std::to_string(back[k].toInt() - last[k].toInt()));
+  }
+
 }
 
 }  // namespace
