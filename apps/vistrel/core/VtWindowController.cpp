@@ -35,22 +35,24 @@ const std::vector<std::string>& openPanelTypes() {
   return types;
 }
 
-// A date as its description: "YYYY-MM-DD HH:MM:SS +HHMM" in local time.
+// A date as its description, "YYYY-MM-DD HH:MM:SS +0000" (UTC), the text
+// the utilities store with a result: stored and current dates compare as text.
 std::string dateText(std::time_t t) {
   std::tm tm{};
-  localtime_r(&t, &tm);
+  gmtime_r(&t, &tm);
   std::array<char, 40> buf{};
-  std::strftime(buf.data(), buf.size(), "%Y-%m-%d %H:%M:%S %z", &tm);
+  std::strftime(buf.data(), buf.size(), "%Y-%m-%d %H:%M:%S +0000", &tm);
   return buf.data();
 }
 
-// The file's creation and modification dates (links followed); the change
-// time stands in where the file system keeps no birth time.
+// The file's creation and modification dates (links followed); the
+// modification date stands in where the file system keeps no birth time.
 std::pair<std::string, std::string> fileDates(const std::string& path) {
   struct statx sx {};
-  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME | STATX_CTIME, &sx) != 0) return {};
-  const std::time_t born = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_ctime.tv_sec;
-  return {dateText(born), dateText(sx.stx_mtime.tv_sec)};
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0) return {};
+  const std::time_t modified = sx.stx_mtime.tv_sec;
+  const std::time_t born = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : modified;
+  return {dateText(born), dateText(modified)};
 }
 
 bool recognisable(const std::string& path) {
@@ -245,26 +247,11 @@ void VtWindowController::setIsCurrentOCRResultView(bool shown) {
 // ---- recognition results ---------------------------------------------------------------------
 
 std::optional<std::string> VtWindowController::searchOCRResultForFile(const std::string& path, int page) const {
-  if (!dbManager_ || !dbManager_->available()) return std::nullopt;
-  const int32_t id = dbManager_->fileIDInObjectTable(path, page);
-  if (id < 0) return std::nullopt;
-  const std::string result = dbManager_->fieldOCRResultPath(id);
-  std::error_code ec;
-  if (result.empty() || !std::filesystem::exists(result, ec)) return std::nullopt;
-  return result;
+  return VtUtility(dbManager_.get()).searchOCRResultForFile(path, page);
 }
 
 void VtWindowController::setOriginalFileAndOCRResultToDB(const std::string& result, const std::string& path, int page) {
-  if (!dbManager_ || !dbManager_->available()) return;
-  dbManager_->beginChanges();
-  const int32_t id = dbManager_->fileIDInObjectTable(path, page);
-  if (id < 0) {
-    const auto [created, modified] = fileDates(path);
-    dbManager_->addObjectTableRecord(path, page, result, created, modified);
-  } else {
-    dbManager_->updateObjectTableRecord(id, result, std::nullopt, std::nullopt);
-  }
-  dbManager_->commitChanges();
+  VtUtility(dbManager_.get()).setOriginalFileAndOCRResultToDB(result, path, page);
 }
 
 bool VtWindowController::canSwitchOCRResult() const {
