@@ -10,12 +10,14 @@
 // how many thumbnail files it wrote (goal: none); and the longest stall of
 // the main thread while the first screen streams in.
 //
-//   QT_QPA_PLATFORM=offscreen dossimo_thumbnail_view_bench [folder] [count] [report]
+//   QT_QPA_PLATFORM=offscreen dossimo_thumbnail_view_bench [folder] [count] [report] [screens]
 //
 // The pictures are written once into the folder (default: a temporary
 // folder, removed afterwards): 16 distinct photograph-like pictures under
 // `count` names. The report goes to `report` (default
-// dossimo_thumbnail_view_bench.txt in the working folder).
+// dossimo_thumbnail_view_bench.txt in the working folder). `screens`, when
+// given, stops the scroll after that many screens (a quicker look at the
+// first visit and the revisit; the memory figure then is not the goal's).
 #include "apps/dossimo/browser/DsTabViewController.h"
 #include "apps/dossimo/browser/views/DsProcessMemory.h"
 #include "apps/dossimo/browser/views/DsThumbnailView.h"
@@ -45,6 +47,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -163,6 +166,7 @@ int main(int argc, char** argv) {
   const bool own = argc < 2;
   const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10000;
   const std::string reportPath = argc > 3 ? argv[3] : "dossimo_thumbnail_view_bench.txt";
+  const int screenLimit = argc > 4 ? std::max(0, std::atoi(argv[4])) : std::numeric_limits<int>::max();
   const std::string root = own ? suite::files::makeTemporaryFolder(suite::files::temporaryFolder(), "grid-bench")
                                : std::string(argv[1]);
   // A private thumbnail cache: the first visit starts cold, and the user's
@@ -237,12 +241,21 @@ int main(int argc, char** argv) {
   });
   ticker.start();
 
-  // Every cell in the scroll view's visible part shows its thumbnail.
-  const auto visibleCells = [&] {
+  // Every cell in the scroll view's visible part shows its thumbnail. The
+  // cells are found once for each place and size of the visible part: a walk
+  // over 10,000 cells at every turn of the waiting loop took most of the
+  // main thread from the program being measured.
+  QRect cellsOf;
+  int cellsCount = -1;
+  std::vector<int> cells;
+  const auto visibleCells = [&]() -> const std::vector<int>& {
     const QRect viewport(scroll->horizontalScrollBar()->value(), scroll->verticalScrollBar()->value(),
                          scroll->viewport()->width(), scroll->viewport()->height());
-    std::vector<int> cells;
-    for (int i = 0; i < grid->model().cellCount(); ++i)
+    if (viewport == cellsOf && cellsCount == grid->model().cellCount()) return cells;
+    cellsOf = viewport;
+    cellsCount = grid->model().cellCount();
+    cells.clear();
+    for (int i = 0; i < cellsCount; ++i)
       if (grid->cellRect(i).intersects(viewport)) cells.push_back(i);
     return cells;
   };
@@ -288,7 +301,7 @@ int main(int argc, char** argv) {
   double peakMiB = residentMiB();
   int screens = 0;
   bool scrolledThrough = true;
-  while (bar->value() < bar->maximum()) {
+  while (bar->value() < bar->maximum() && screens < screenLimit) {
     bar->setValue(std::min(bar->maximum(), bar->value() + std::max(1, scroll->viewport()->height())));
     scrolledThrough = spin(visibleDone, 120000) && scrolledThrough;
     peakMiB = std::max(peakMiB, residentMiB());
@@ -323,7 +336,8 @@ int main(int argc, char** argv) {
   say("  every visible cell with its picture: %7.2f ms  (goal <= 1000)\n", first.visibleMs);
   say("  longest main-thread stall meanwhile: %.1f ms, %.1f s after the open (ran %.1f ms, waited %.1f ms for a CPU)\n",
       longestStall, stallAtMs / 1000, stallRunMs, stallQueuedMs);
-  say("scrolled to the end: %d screens in %.1f s%s\n", screens, scrollS, scrolledThrough ? "" : " (some NOT shown)");
+  say("scrolled %s: %d screens in %.1f s%s\n", bar->value() < bar->maximum() ? "NOT to the end" : "to the end", screens,
+      scrollS, scrolledThrough ? "" : " (some NOT shown)");
   say("memory: empty folder %.1f MiB, first screen %.1f MiB, peak while scrolling %.1f MiB, at the end %.1f MiB "
       "(goal <= 400 MB)\n",
       emptyMiB, firstMiB, peakMiB, endMiB);

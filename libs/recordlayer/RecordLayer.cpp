@@ -55,6 +55,8 @@ struct Connection {
   int state = 0;             // QX_DB_READONLY, QX_DB_DAMAGED
   int lastError = 0;         // the last failed statement's code, until taken
   int units = 0;             // open qxBeginChanges units
+  int readGroups = 0;        // open qxBeginReads groups
+  bool readTransaction = false;  // the outermost group opened the transaction now open
 };
 
 sqlite3* g_DataBase = nullptr;
@@ -319,6 +321,12 @@ int beginChanges(sqlite3* db) {
   Connection& conn = stateOf(db);
   if (conn.state & QX_DB_DAMAGED) return note(db, SQLITE_CORRUPT);
   if (conn.state & QX_DB_READONLY) return note(db, SQLITE_READONLY);
+  // A group's read transaction ends before the write transaction begins (a
+  // deferred one would have to win the write lock without waiting).
+  if (conn.readTransaction) {
+    conn.readTransaction = false;
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "COMMIT TRANSACTION;", nullptr, nullptr, nullptr);
+  }
   if (!sqlite3_get_autocommit(db)) return SQLITE_OK;
   ++conn.transaction;
   return note(db, sqlite3_exec(db, "BEGIN IMMEDIATE TRANSACTION;", nullptr, nullptr, nullptr));
@@ -578,6 +586,25 @@ extern "C" int qxEndChanges(sqlite3* db, int keep) {
   return note(db, sqlite3_exec(db, "ROLLBACK TO qx_changes; RELEASE qx_changes;", nullptr, nullptr, nullptr));
 }
 
+extern "C" int qxBeginReads(sqlite3* db) {
+  if (!db) return -1;
+  Connection& conn = stateOf(db);
+  if (conn.readGroups++ > 0 || !sqlite3_get_autocommit(db)) return SQLITE_OK;
+  const int rc = note(db, sqlite3_exec(db, "BEGIN DEFERRED TRANSACTION;", nullptr, nullptr, nullptr));
+  conn.readTransaction = rc == SQLITE_OK;
+  return rc;
+}
+
+extern "C" int qxEndReads(sqlite3* db) {
+  if (!db) return -1;
+  Connection& conn = stateOf(db);
+  if (conn.readGroups <= 0) return SQLITE_MISUSE;
+  if (--conn.readGroups > 0 || !conn.readTransaction) return SQLITE_OK;
+  conn.readTransaction = false;
+  if (sqlite3_get_autocommit(db)) return SQLITE_OK;
+  return note(db, sqlite3_exec(db, "COMMIT TRANSACTION;", nullptr, nullptr, nullptr));
+}
+
 extern "C" int qxSetCurrentDataBase(sqlite3* db) {
   if (!db) return -1;
   g_DataBase = db;
@@ -591,6 +618,7 @@ extern "C" int qxCommitDataBase(sqlite3* db) {
   if (sqlite3_get_autocommit(db)) return SQLITE_OK;
   // Nothing more goes into a file found damaged.
   if (stateOf(db).state & QX_DB_DAMAGED) return note(db, SQLITE_CORRUPT);
+  stateOf(db).readTransaction = false;  // a group's reads end with the commit
   // A commit that meets another program's lock waits (busy timeout); when it
   // still fails the transaction stays open and the next commit retries.
   return note(db, sqlite3_exec(db, "COMMIT TRANSACTION;", nullptr, nullptr, nullptr));

@@ -85,6 +85,15 @@ void qxSetBusyTimeout(sqlite3* db, int milliseconds);
 // qxEndChanges(db, 0) takes back all of them and nothing else.
 int qxBeginChanges(sqlite3* db);
 int qxEndChanges(sqlite3* db, int keep);
+// Groups the reads that follow on the connection into one read transaction,
+// so that a long run of reads takes the file's lock once instead of once
+// per read. Groups nest; the outermost qxEndReads ends the transaction when
+// qxBeginReads opened it (none is opened inside a write transaction). A
+// change begun inside a group ends the group's transaction first and is
+// committed as usual. 0, or SQLite's code (the reads then run one by one);
+// qxEndReads without a group answers SQLITE_MISUSE.
+int qxBeginReads(sqlite3* db);
+int qxEndReads(sqlite3* db);
 // 0, or -1 when given none (the current connection is then unchanged).
 int qxSetCurrentDataBase(sqlite3* db);
 // The current connection (NULL for none), so that a component working on a

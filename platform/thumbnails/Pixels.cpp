@@ -152,8 +152,12 @@ std::vector<unsigned char> encodePng(const Bitmap& bitmap,
   g.image.width = static_cast<png_uint_32>(bitmap.width);
   g.image.height = static_cast<png_uint_32>(bitmap.height);
   g.image.format = PNG_FORMAT_BGRA;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&g.image, nullptr, &size, 0, bitmap.pixels.data(), 0, nullptr)) return {};
+  // Thumbnails are written while the user waits for them: speed before the
+  // last bytes of compression (no row filters, a light zlib level).
+  g.image.flags = PNG_IMAGE_FLAG_FAST;
+  // Compressed once, into a buffer that holds the largest possible result
+  // (asking for the size first would compress the picture twice).
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(g.image);
   std::vector<unsigned char> png(size);
   if (!png_image_write_to_memory(&g.image, png.data(), &size, 0, bitmap.pixels.data(), 0, nullptr)) return {};
   png.resize(size);

@@ -64,6 +64,8 @@ DsTreeDSController::DsTreeDSController(DsTreeHost& host, std::unique_ptr<DsFileM
   if (!folderActionKqueue_ && DsMainThread::isMainThread()) folderActionKqueue_ = DsQueue::create();
   if (folderActionKqueue_) folderActionKqueue_->setDelegate(this);
   volumeSource_ = [] { return DsMountedVolumes(DsReadMountInfo(), DsDefaultMediaFolders()); };
+  for (const std::string& folder : {files::homeFolder(), files::documentsFolder()})
+    if (!folder.empty()) homeFolders_.push_back(files::normalizePath(folder));
 }
 
 DsTreeDSController::~DsTreeDSController() {
@@ -99,16 +101,38 @@ void DsTreeDSController::releaseAllTreeControllerObjects() {
 
 // ---- loading ----
 
-bool DsTreeDSController::pathIsValid(const std::string& path) const {
+bool DsTreeDSController::leadsToHome(const std::string& path) const {
+  return std::any_of(homeFolders_.begin(), homeFolders_.end(),
+                     [&](const std::string& home) { return home == path || startsWithFolder(home, path); });
+}
+
+bool DsTreeDSController::hiddenByName(const std::string& path) const {
   const std::string name = files::fileName(path);
-  if (name.empty() || name[0] == '.') return false;
-  if (hiddenNamesIn(files::parentPath(path)).count(name)) return false;
-  if (files::parentPath(path) == "/") {
-    for (const std::string& hidden : hiddenFoldersList_) {
-      if (hidden.back() == '*' ? name.compare(0, hidden.size() - 1, hidden, 0, hidden.size() - 1) == 0 : name == hidden)
-        return false;
-    }
-  }
+  if (name.empty() || name[0] == '.') return true;
+  const std::string parent = files::parentPath(path);
+  if (hiddenNamesIn(parent).count(name)) return true;
+  return parent == "/" && std::any_of(hiddenFoldersList_.begin(), hiddenFoldersList_.end(), [&](const std::string& h) {
+           return h.back() == '*' ? name.compare(0, h.size() - 1, h, 0, h.size() - 1) == 0 : name == h;
+         });
+}
+
+bool DsTreeDSController::onHiddenRoute(const std::string& path) const {
+  // At or below the home the tree lists as it always does.
+  if (std::any_of(homeFolders_.begin(), homeFolders_.end(),
+                  [&](const std::string& home) { return home == path || startsWithFolder(path, home); }))
+    return false;
+  if (!std::any_of(homeFolders_.begin(), homeFolders_.end(),
+                   [&](const std::string& home) { return startsWithFolder(home, path); }))
+    return false;
+  for (std::string p = path; !p.empty() && p != "/"; p = files::parentPath(p))
+    if (hiddenByName(p)) return true;
+  return false;
+}
+
+bool DsTreeDSController::pathIsValid(const std::string& path) const {
+  if (files::fileName(path).empty()) return false;
+  if (hiddenByName(path) && !leadsToHome(path)) return false;
+  if (onHiddenRoute(files::parentPath(path)) && !leadsToHome(path)) return false;
   if (!files::isDirectory(path) || DsUtility().isSupportedPackageFile(path)) return false;
   return !linkLoopsBack(path);
 }
@@ -121,15 +145,20 @@ std::vector<DsTreeDSController::Ptr> DsTreeDSController::childrenWithPath(const 
   if (::fstat(::dirfd(dir.get()), &folder) != 0) return out;
   const std::set<std::string> hidden = hiddenNamesIn(path);
   const bool underRoot = path == "/";
+  // A hidden folder shown only as the way home lists only that way.
+  const bool routeOnly = onHiddenRoute(path);
   const std::string rootPath = rootNode_ ? rootNode_->fullNodeName() : std::string();
   DsUtility u;
   while (const dirent* e = ::readdir(dir.get())) {
     const std::string name = e->d_name;
-    if (name.empty() || name[0] == '.' || hidden.count(name)) continue;
+    if (name.empty() || name == "." || name == "..") continue;
     if (e->d_type != DT_DIR && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
     const std::string full = files::joinPath(path, name);
     if (full == rootPath) continue;
-    if (underRoot && std::any_of(hiddenFoldersList_.begin(), hiddenFoldersList_.end(), [&](const std::string& h) {
+    const bool onTheWayHome = leadsToHome(full);
+    if (routeOnly && !onTheWayHome) continue;
+    if ((name[0] == '.' || hidden.count(name)) && !onTheWayHome) continue;
+    if (underRoot && !onTheWayHome && std::any_of(hiddenFoldersList_.begin(), hiddenFoldersList_.end(), [&](const std::string& h) {
           return h.back() == '*' ? name.compare(0, h.size() - 1, h, 0, h.size() - 1) == 0 : name == h;
         }))
       continue;
@@ -321,15 +350,22 @@ DsTreeDSController::Ptr DsTreeDSController::nodeAtPath(const std::string& pathIn
   return current;
 }
 
-void DsTreeDSController::selectItemLastQuit(const std::string& path) {
-  if (path.empty()) return;
+void DsTreeDSController::selectItemLastQuit(const std::string& pathIn) {
+  if (pathIn.empty()) return;
+  const std::string path = pathIn;  // the caller may hand in selectedDirectory_ itself
   Ptr node = nodeAtPath(path);
   if (!node) node = rootNode_;
   if (!node) return;
   if (folderOutlineView_) folderOutlineView_->selectItem(node.get());
   selectedRow_ = node;
   selectedDirectory_ = node->fullNodeName();
-  lastQuitNameToThumbnail_ = node->fullNodeName();
+  // A folder that is there but has no row (it lies in a hidden folder)
+  // stays the tree's folder, its nearest row selected: a refresh of the tree
+  // then shows it again instead of moving the content area up. A folder
+  // that went gives way to the nearest one left.
+  if (const std::string asked = files::normalizePath(path); asked != selectedDirectory_ && files::isDirectory(asked))
+    selectedDirectory_ = asked;
+  lastQuitNameToThumbnail_ = selectedDirectory_;
 }
 
 bool DsTreeDSController::addNodeByPath(const std::string& path, const std::string& parentPath) {
@@ -370,7 +406,10 @@ void DsTreeDSController::refreshChangedFolderStatus(const std::string& path) {
     if (folderOutlineView_) folderOutlineView_->deselectAll();
     if (!selectedDirectory_.empty()) {
       selectItemLastQuit(selectedDirectory_);
-      host_.setSelectedDirectory(selectedDirectory_, 1);
+      // Only a folder that went moves the content area (and the menus'
+      // focus) to the nearest one left: a change elsewhere in the tree must
+      // not take the menus from the documents the user selected.
+      if (selectedDirectory_ != host_.folderPath()) host_.setSelectedDirectory(selectedDirectory_, 1);
     }
   }
   isMoniterProcess_ = false;

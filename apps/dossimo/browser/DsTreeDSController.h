@@ -112,6 +112,16 @@ class DsTreeDSController : public DsFileMonitorDelegate {
   void expendNode(const Ptr& node);
   std::vector<Ptr> childrenWithPath(const std::string& path) const;
   bool pathIsValid(const std::string& path) const;
+  // A folder on the way down to the user's home or documents folder: listed
+  // even where its name would hide it, so that the library is reachable.
+  bool leadsToHome(const std::string& path) const;
+  // The tree hides the entry by its name: a dot name, a name its folder's
+  // .hidden lists, a system folder at the top of "/".
+  bool hiddenByName(const std::string& path) const;
+  // A folder above the home or documents folder that is, or lies in, a
+  // folder hidden by its name: shown only as the way down, its other
+  // entries stay hidden.
+  bool onHiddenRoute(const std::string& path) const;
   // The node's row opens (loading its children) as if the user opened it.
   void expand(const Ptr& node);
   void collapse(const Ptr& node);
@@ -231,6 +241,7 @@ class DsTreeDSController : public DsFileMonitorDelegate {
   bool isEanblePaste_ = false;
   Ptr selectedRow_;
   std::function<std::vector<std::string>()> volumeSource_;
+  std::vector<std::string> homeFolders_;  // the home and documents folders, normalised
   FileOperation fileOperation_;
   // Set while this controller is being destroyed: late file-operation ends are ignored.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

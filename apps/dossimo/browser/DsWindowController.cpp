@@ -328,6 +328,13 @@ void DsWindowController::selectItemsFromUIPlist() {
 void DsWindowController::reSetCurrentDirectory(const std::string& folder) {
   if (!currentPath_.empty() && files::normalizePath(folder) == currentPath_) return;
   showFolder(folder);
+  // The tree's selection follows the folder shown, whichever way it came
+  // (history, palette, inbox, events): a later refresh of the tree shows its
+  // selected folder again, which must be this one.
+  if (treeDSController_ && treeDSController_->selectedDirectory() != currentPath_) {
+    if (DsTreeOutlineView* tree = treeDSController_->treeOutlineView()) tree->deselectAll();
+    treeDSController_->selectItemLastQuit(currentPath_);
+  }
   if (filterDSController_ && tabViewController_) {
     std::vector<int> kinds = tabViewController_->validFormatsForFilter();
     filterDSController_->restructWithFormats(kinds);

@@ -14,6 +14,23 @@
 
 namespace {
 
+// The reads between its making and its end share one read lock of the file:
+// a folder of 10,000 documents is read with four reads for each.
+class ReadGroup {
+ public:
+  explicit ReadGroup(sqlite3* db) : db_(db) {
+    if (db_) qxBeginReads(db_);
+  }
+  ~ReadGroup() {
+    if (db_) qxEndReads(db_);
+  }
+  ReadGroup(const ReadGroup&) = delete;
+  ReadGroup& operator=(const ReadGroup&) = delete;
+
+ private:
+  sqlite3* db_;
+};
+
 constexpr const char* kTable = "Object";
 constexpr const char* kKey = "RecID";
 constexpr const char* kInsertColumns =
@@ -469,24 +486,28 @@ void DsDBManager::tellReadFailure() {
 
 std::optional<DsDBItemList> DsDBManager::createItemListWithPath(const std::string& folderPath) {
   if (dataBase_) qxTakeLastError(dataBase_);
-  std::vector<int> inFolder = recordsInFolder(folderPath);
-  if (inFolder.empty()) {
-    tellReadFailure();
-    return std::nullopt;
-  }
-  qxIdList filter{static_cast<int32_t>(inFolder.size()), inFolder.data()};
-  std::vector<int> firsts = toVector(qxSearchAllRecordsInTableForInt(kTable, "FirstIDInFolder", 1, kKey, &filter));
-
   DsDBItemList items;
-  const std::set<int> members(inFolder.begin(), inFolder.end());
-  std::unordered_set<int> seen;
-  // The most recently written first head starts the chain; a repeat ends it.
-  for (int r = firsts.empty() ? -1 : firsts.back(); r >= 0 && seen.insert(r).second; r = intField("NextID", r)) {
-    if (!members.count(r)) continue;  // outside the folder: not built, but followed
-    DsDBItemPtr item = isStackItem(r) ? buildOneStackItem(r) : buildOneItem(r);
-    if (item) items.push_back(std::move(item));
+  bool stored = false;
+  {
+    ReadGroup group(dataBase_);
+    std::vector<int> inFolder = recordsInFolder(folderPath);
+    stored = !inFolder.empty();
+    if (stored) {
+      qxIdList filter{static_cast<int32_t>(inFolder.size()), inFolder.data()};
+      std::vector<int> firsts = toVector(qxSearchAllRecordsInTableForInt(kTable, "FirstIDInFolder", 1, kKey, &filter));
+      const std::set<int> members(inFolder.begin(), inFolder.end());
+      std::unordered_set<int> seen;
+      // The most recently written first head starts the chain; a repeat ends it.
+      for (int r = firsts.empty() ? -1 : firsts.back(); r >= 0 && seen.insert(r).second; r = intField("NextID", r)) {
+        if (!members.count(r)) continue;  // outside the folder: not built, but followed
+        DsDBItemPtr item = isStackItem(r) ? buildOneStackItem(r) : buildOneItem(r);
+        if (item) items.push_back(std::move(item));
+      }
+    }
   }
+  // Told once the group has let the file go (the alert may offer a restore).
   tellReadFailure();
+  if (!stored) return std::nullopt;
   return items;
 }
 

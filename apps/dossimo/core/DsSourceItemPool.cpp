@@ -6,10 +6,13 @@
 #include "apps/dossimo/core/DsUtility.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 namespace {
@@ -20,6 +23,9 @@ constexpr auto kPause = std::chrono::milliseconds(20);  // before each item read
 // a folder's memory then follows the window, not the folder's size.
 constexpr int kScreensAhead = 1;
 constexpr int kScreensKept = 2;
+// The visible cells are read by up to this many threads at once (the
+// parser's own among them): a user waits for them, and each is a decode.
+constexpr unsigned kVisibleReaders = 4;
 
 }  // namespace
 
@@ -116,6 +122,44 @@ void releaseFarThumbnails(const std::vector<DsSourceItemPtr>& items, int base, i
   }
 }
 
+// Makes one item's facts and thumbnail and tells the main thread.
+void parseOne(const std::shared_ptr<State>& shared, const std::vector<DsSourceItemPtr>& items, int index, DsSize size) {
+  const DsSourceItemPtr& item = items[static_cast<std::size_t>(index)];
+  if (!item->thumbnail()) item->parseItemInfo();
+  item->parseThumbnailWithSize(size);
+  deliverLater(shared, index);
+}
+
+// The visible cells `from` to `to` at once, on this thread and a few
+// helpers, each taking the next cell not yet taken; every one of them stops
+// before its next cell once the loop should end or a new base is set, and
+// every cell taken is finished before this returns.
+void parseVisible(State& state, const std::shared_ptr<State>& shared, unsigned gen, unsigned retargets,
+                  const std::vector<DsSourceItemPtr>& items, int from, int to, DsSize size) {
+  std::atomic<int> next{from};
+  const auto work = [&] {
+    for (;;) {
+      {
+        std::lock_guard g(state.mutex);
+        if (!state.current(gen) || state.retargets != retargets) return;
+      }
+      const int index = next.fetch_add(1);
+      if (index > to) return;
+      parseOne(shared, items, index, size);
+    }
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned helpers = std::min({kVisibleReaders, cores, static_cast<unsigned>(to - from + 1)}) - 1;
+  std::vector<std::jthread> threads;
+  threads.reserve(helpers);
+  try {
+    for (unsigned k = 0; k < helpers; ++k) threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had: the cells are read by those there are.
+  }
+  work();
+}
+
 // The content area's loop: the not-hidden items from the base on, then
 // waiting for a new base. With the visible cells known (a distance) the walk
 // ends a screen beyond them and what lies far from them lets its thumbnail
@@ -151,18 +195,20 @@ void parseFromBase(State& state, const std::shared_ptr<State>& shared, unsigned 
       }
       continue;
     }
-    // The visible cells (one before the first and the visible count) first, at once.
+    // The visible cells (one before the first and the visible count) first,
+    // at once and side by side.
     const bool visible = distance > 0 && index <= base + distance;
     if (visible) {
+      const int last = static_cast<int>(std::min<long>(base + distance, static_cast<long>(items.size()) - 1));
+      parseVisible(state, shared, gen, retargets, items, index, last, size);
       std::lock_guard g(state.mutex);
       if (!state.current(gen)) return;
-    } else if (!pause(state, gen)) {
-      return;
+      // A new base set meanwhile starts at its own first item.
+      if (state.retargets == retargets) state.step = last - base + 1;
+      continue;
     }
-    const DsSourceItemPtr& item = items[static_cast<std::size_t>(index)];
-    if (!item->thumbnail()) item->parseItemInfo();
-    item->parseThumbnailWithSize(size);
-    deliverLater(shared, index);
+    if (!pause(state, gen)) return;
+    parseOne(shared, items, index, size);
     std::lock_guard g(state.mutex);
     // A new base set while this item was parsed starts at its own first item.
     if (state.retargets == retargets) ++state.step;

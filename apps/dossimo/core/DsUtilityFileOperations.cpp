@@ -8,8 +8,10 @@
 #include "platform/files/Files.h"
 #include "platform/files/Trash.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -249,9 +251,18 @@ bool DsUtility::folderIsWritable(std::string_view path) const {
 
 namespace {
 
-// Where each entry of an undo trash folder came from, kept beside the
-// entries so that the desktop Trash can name their real places.
+// Where each entry of an undo trash folder came from and when the user
+// deleted it, kept beside the entries so that the desktop Trash can name
+// their real places and the time of the delete (not the later time they
+// leave the undo trash).
 constexpr const char* kOriginsFile = ".ds9origins.plist";
+constexpr const char* kOriginPathKey = "path";
+constexpr const char* kOriginDeletedKey = "deleted";  // seconds since 1970
+
+struct Origin {
+  std::string path;
+  std::time_t deletedAt = 0;  // 0: not known
+};
 
 suite::plist::Dict readOrigins(const std::string& folder) {
   suite::plist::Value root;
@@ -261,13 +272,60 @@ suite::plist::Dict readOrigins(const std::string& folder) {
   return d ? *d : suite::plist::Dict{};
 }
 
+// An entry's record: a dictionary, or (as written before) the path alone.
+Origin originOf(const suite::plist::Dict& origins, const std::string& name) {
+  Origin o;
+  if (const suite::plist::Dict* d = origins.dict(name)) {
+    o.path = d->string(kOriginPathKey);
+    o.deletedAt = static_cast<std::time_t>(std::max<std::int64_t>(0, d->integer(kOriginDeletedKey)));
+  } else {
+    o.path = origins.string(name);
+  }
+  if (o.path.empty() || o.path[0] != '/') o.path.clear();
+  return o;
+}
+
+// Gives the info file of an entry just moved into a desktop trash the time
+// of the user's delete. The info file is replaced whole, through a private
+// name beside it; on any failure it keeps the time of the move.
+void setTrashedDeletionDate(const std::string& trashedEntry, std::time_t deletedAt) {
+  const std::string trash = fsx::parentPath(fsx::parentPath(trashedEntry));
+  const std::string info = fsx::joinPath(fsx::joinPath(trash, "info"), fsx::fileName(trashedEntry) + ".trashinfo");
+  std::string text;
+  {
+    std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(info.c_str(), "rb"), std::fclose);
+    if (!in) return;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) text.append(buffer, n);
+  }
+  constexpr std::string_view kKey = "\nDeletionDate=";
+  const std::size_t at = text.find(kKey);
+  if (at == std::string::npos) return;
+  const std::size_t end = text.find('\n', at + kKey.size());
+  // The date in the desktop Trash's own form.
+  const std::string stamped = fsx::trashInfoText("", deletedAt);
+  const std::size_t dateAt = stamped.find(kKey);
+  if (end == std::string::npos || dateAt == std::string::npos) return;
+  const std::string dateLine = stamped.substr(dateAt, stamped.find('\n', dateAt + kKey.size()) - dateAt);
+  text.replace(at, end - at, dateLine);
+  const std::string temporary = info + ".ds9";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  if (!written || ::rename(temporary.c_str(), info.c_str()) != 0) ::unlink(temporary.c_str());
+}
+
 }  // namespace
 
 void DsUtility::recordUndoTrashOrigin(std::string_view trashedEntry, std::string_view originalPath) const {
   const std::string folder = fsx::parentPath(trashedEntry);
   if (folder.empty() || !isRealDirectory(folder)) return;
   suite::plist::Dict origins = readOrigins(folder);
-  origins.set(fsx::fileName(trashedEntry), std::string(originalPath));
+  suite::plist::Dict entry;
+  entry.set(kOriginPathKey, std::string(originalPath));
+  entry.set(kOriginDeletedKey, static_cast<std::int64_t>(std::time(nullptr)));
+  origins.set(fsx::fileName(trashedEntry), suite::plist::Value(std::move(entry)));
   suite::plist::writeFile(fsx::joinPath(folder, kOriginsFile), suite::plist::Value(std::move(origins)));
 }
 
@@ -280,10 +338,13 @@ bool DsUtility::moveDsTrashFilesToSystemTrash(std::string_view folderView) const
   bool all = true;
   for (const std::string& name : entryNames(folder)) {
     if (name == kOriginsFile) continue;
-    const std::string origin = origins.string(name);
-    const bool known = !origin.empty() && origin[0] == '/';
-    if (fsx::moveToTrash(fsx::joinPath(folder, name), nullptr, known ? std::string_view(origin) : std::string_view{}) != noErr)
+    const Origin origin = originOf(origins, name);
+    std::string trashed;
+    if (fsx::moveToTrash(fsx::joinPath(folder, name), &trashed, origin.path) != noErr) {
       all = false;
+      continue;
+    }
+    if (origin.deletedAt > 0) setTrashedDeletionDate(trashed, origin.deletedAt);
   }
   if (all) ::unlink(fsx::joinPath(folder, kOriginsFile).c_str());
   return all;

@@ -331,6 +331,53 @@ TEST_F(RecordLayerTest, CommittedWorkIsVisibleToOthersAndSurvivesReopening) {
   sqlite3_close(other);
 }
 
+// A group of reads holds the file's read lock from its first read to its
+// end, and no longer; a change begun inside it is committed as any other.
+TEST_F(RecordLayerTest, AReadGroupHoldsOneReadLockUntilItsEnd) {
+  const int k = add("/one", 1);
+  ASSERT_EQ(qxCommitDataBase(db_), 0);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+  // Another program's write: refused at once while the group reads, as the
+  // group holds the lock, and taken after it.
+  const auto otherWrites = [&] {
+    return sqlite3_exec(other, "BEGIN IMMEDIATE; update T set Size = Size + 1; COMMIT;", nullptr, nullptr, nullptr);
+  };
+  EXPECT_EQ(qxEndReads(db_), SQLITE_MISUSE) << "no group open";
+  ASSERT_EQ(qxBeginReads(db_), 0);
+  ASSERT_EQ(qxBeginReads(db_), 0);  // nested
+  EXPECT_EQ(qxGetValueForInt("T", "Size", "RecID", k), 1);
+  EXPECT_EQ(otherWrites(), SQLITE_BUSY);
+  sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+  EXPECT_EQ(qxEndReads(db_), 0);
+  EXPECT_EQ(otherWrites(), SQLITE_BUSY) << "the outer group still reads";
+  sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+  EXPECT_EQ(qxEndReads(db_), 0);
+  EXPECT_EQ(otherWrites(), SQLITE_OK);
+  EXPECT_EQ(qxGetValueForInt("T", "Size", "RecID", k), 2);
+
+  // A change inside a group: the group's transaction gives way to the write
+  // transaction, which the commit ends; the group's end then has nothing to end.
+  ASSERT_EQ(qxBeginReads(db_), 0);
+  EXPECT_EQ(qxGetValueForInt("T", "Size", "RecID", k), 2);
+  EXPECT_EQ(qxUpdateRecordForInt("T", "Size", 7, "RecID", k), 0);
+  EXPECT_EQ(qxCommitDataBase(db_), 0);
+  EXPECT_EQ(qxEndReads(db_), 0);
+  EXPECT_EQ(otherWrites(), SQLITE_OK);
+  EXPECT_EQ(qxGetValueForInt("T", "Size", "RecID", k), 8);
+
+  // Inside a write transaction a group opens none of its own.
+  EXPECT_EQ(qxUpdateRecordForInt("T", "Size", 9, "RecID", k), 0);
+  ASSERT_EQ(qxBeginReads(db_), 0);
+  EXPECT_EQ(qxGetValueForInt("T", "Size", "RecID", k), 9);
+  EXPECT_EQ(qxEndReads(db_), 0);
+  EXPECT_EQ(qxCommitDataBase(db_), 0);
+  EXPECT_EQ(otherWrites(), SQLITE_OK);
+  EXPECT_EQ(qxBeginReads(nullptr), -1);
+  EXPECT_EQ(qxEndReads(nullptr), -1);
+  sqlite3_close(other);
+}
+
 TEST_F(RecordLayerTest, AWriterWaitsForAnotherProgramInsteadOfLosingItsCommit) {
   ASSERT_EQ(qxCommitDataBase(db_), 0);
   std::atomic<bool> holding{false};

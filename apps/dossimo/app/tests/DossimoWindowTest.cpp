@@ -159,16 +159,25 @@ std::vector<suite::test::Run> treePanes(const QImage& g) {
                        std::abs(c.blue() - kPane.blue()) <= 4;
     return white || c.hsvSaturationF() > 0.35;
   };
-  std::vector<suite::test::Run> panes;
+  // A row's name may reach the sampled column: its glyphs (shorter than a
+  // row) do not split a pane, the 18-pixel dividers do.
+  constexpr int kLongestGlyph = 14;
+  std::vector<suite::test::Run> runs;
   int start = -1;
   for (int y = 0; y <= g.height(); ++y) {
     const bool in = y < g.height() && inPane(y);
     if (in && start < 0) start = y;
     if (!in && start >= 0) {
-      if (y - start > 20) panes.push_back({start, y - start});
+      if (!runs.empty() && start - (runs.back().start + runs.back().length) <= kLongestGlyph)
+        runs.back().length = y - runs.back().start;
+      else
+        runs.push_back({start, y - start});
       start = -1;
     }
   }
+  std::vector<suite::test::Run> panes;
+  for (const auto& r : runs)
+    if (r.length > 20) panes.push_back(r);
   return panes;
 }
 
@@ -1139,5 +1148,51 @@ TEST_F(DossimoWindowTest, AnEmptyShownFolderListsFilesAddedLater) {
   EXPECT_GE(listedWithin(1, std::chrono::seconds(30)), 0) << "a removed file stays listed";
   ASSERT_EQ(hook({"menu", "refresh:"}), "ran");
   EXPECT_EQ(state()["items"].toArray().size(), 1);
+  EXPECT_EQ(quit(), 0);
+}
+
+// The folder tree selects the folder the content area shows, also when the
+// home lies below hidden folders (the test's home is under the temporary
+// folder, which the tree hides at the top of "/"): at start, after a quick
+// link, and after a change on disk in a folder the tree has open, which
+// leaves the shown folder where it is.
+TEST_F(DossimoWindowTest, TheTreeFollowsTheShownFolderBelowHiddenFolders) {
+  const std::string pictures = sandbox.path("home/Pictures");
+  suite::files::makeFolders(pictures);
+  start();
+  const auto selectedRows = [&] {
+    std::vector<std::string> out;
+    for (const QJsonValue& row : state()["treeRows"].toArray())
+      if (row.toObject()["selected"].toBool()) out.push_back(row.toObject()["path"].toString().toStdString());
+    return out;
+  };
+  const std::string myDossimo = env.myDossimoFolder();
+  EXPECT_EQ(state()["folder"].toString().toStdString(), myDossimo);
+  EXPECT_EQ(selectedRows(), std::vector<std::string>{myDossimo});
+
+  int row = -1;
+  const QJsonArray links = state()["quickLinks"].toArray();
+  for (qsizetype i = 0; i < links.size(); ++i)
+    if (links[i].toString().toStdString() == pictures) row = static_cast<int>(i);
+  ASSERT_GE(row, 0) << "no quick link to the pictures folder";
+  ASSERT_EQ(hook({"linkclick", std::to_string(row)}), "ran");
+  ASSERT_EQ(hook({"idle"}), "idle");
+  EXPECT_EQ(state()["folder"].toString().toStdString(), pictures);
+  EXPECT_EQ(selectedRows(), std::vector<std::string>{pictures});
+
+  // A folder made beside it: the tree reads its open folder again, and the
+  // content area stays on the folder shown.
+  suite::files::makeFolders(sandbox.path("home/Made Later"));
+  const auto t0 = std::chrono::steady_clock::now();
+  bool listed = false;
+  while (!listed && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(30)) {
+    for (const QJsonValue& r : state()["treeRows"].toArray())
+      listed = listed || r.toObject()["path"].toString().toStdString() == sandbox.path("home/Made Later");
+    if (!listed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(listed) << "the new folder never shows in the open tree";
+  ASSERT_EQ(hook({"idle"}), "idle");
+  EXPECT_EQ(state()["folder"].toString().toStdString(), pictures);
+  EXPECT_EQ(selectedRows(), std::vector<std::string>{pictures});
   EXPECT_EQ(quit(), 0);
 }

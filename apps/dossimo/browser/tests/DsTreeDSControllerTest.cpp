@@ -167,16 +167,49 @@ TEST_F(DsTreeTest, OneTopRowVolumesFirstAndOnlyVisibleFolders) {
   const auto alpha = tree->nodeAtPath(desktop + "/Alpha");
   EXPECT_TRUE(alpha->childrenList().empty());
 
-  // Under "/" the system folders are hidden, "home" is not.
+  // Under "/" the system folders are hidden, "home" is not; the one that
+  // holds the test's own home (under the temporary folder) is listed.
   const auto slash = root->childAtIndex(0);
   tree->expand(slash);
   const std::vector<std::string> sys = names(*slash);
+  const std::string home = files::normalizePath(sandbox.home());
   for (const char* hidden : {"bin", "boot", "dev", "etc", "lib", "lib64", "proc", "root", "run", "sbin", "sys", "tmp",
                              "usr", "var", "lost+found", "srv"})
-    EXPECT_FALSE(has(sys, hidden)) << hidden;
+    EXPECT_EQ(has(sys, hidden), home.rfind(std::string("/") + hidden + "/", 0) == 0) << hidden;
   if (files::isDirectory("/home")) {
     EXPECT_TRUE(has(sys, "home"));
   }
+}
+
+// A home below hidden folders (a dot folder, a folder its parent's .hidden
+// names, "tmp" under "/") is reached all the same: the folders on the way
+// down to it are listed, their hidden siblings are not, and the documents
+// folder is selected, not the deepest folder shown before.
+TEST_F(DsTreeTest, AHomeBelowHiddenFoldersIsReachedAndSelected) {
+  const std::string hiddenHome = files::normalizePath(sandbox.root()) + "/.private/secret/home";
+  make("Alpha");
+  files::makeFolders(hiddenHome + "/Documents/My Dossimo");
+  files::makeFolders(files::normalizePath(sandbox.root()) + "/.private/other");
+  files::makeFolders(files::normalizePath(sandbox.root()) + "/.other");
+  sandbox.write(".private/.hidden", "secret\nother\n");
+  ::setenv("HOME", hiddenHome.c_str(), 1);
+  ::unsetenv("XDG_DOCUMENTS_DIR");
+  tree = std::make_unique<DsTreeDSController>(host, std::make_unique<FakeMonitor>());
+  tree->setVolumeSource([] { return std::vector<std::string>{"/"}; });
+  tree->setUpTreeOutLineView();
+
+  const std::string target = hiddenHome + "/Documents/My Dossimo";
+  const auto node = select(target);
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->fullNodeName(), target);
+  EXPECT_EQ(tree->selectedDirectory(), target);
+  EXPECT_EQ(tree->lastQuitNameToThumbnail(), target);
+  const auto privateNode = tree->nodeAtPath(files::normalizePath(sandbox.root()) + "/.private");
+  ASSERT_EQ(privateNode->fullNodeName(), files::normalizePath(sandbox.root()) + "/.private");
+  EXPECT_EQ(names(*privateNode), std::vector<std::string>{"secret"});
+  const auto sandboxNode = tree->nodeAtPath(files::normalizePath(sandbox.root()));
+  EXPECT_TRUE(has(names(*sandboxNode), ".private"));
+  EXPECT_FALSE(has(names(*sandboxNode), ".other"));
 }
 
 TEST_F(DsTreeTest, PathsAndReopening) {

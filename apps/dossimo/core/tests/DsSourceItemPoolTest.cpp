@@ -12,6 +12,8 @@
 #include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -352,14 +354,23 @@ TEST_F(DsSourceItemPoolTest, LoopBaseStartsOneCellBeforeTheFirstVisible) {
   pool.setLoopBase(7, 3);
   pool.startThumbnailParser();
   ASSERT_TRUE(waitFor([&] { return recorder.indexes.size() >= 3; }));
-  EXPECT_EQ(recorder.indexes, (std::vector<int>{6, 7, 8}));
-  // Scrolled back to the top: served at once, from item 0.
+  // The visible cells come side by side, in any order.
+  const auto sorted = [&](std::size_t from, std::size_t to) {
+    std::vector<int> v(recorder.indexes.begin() + static_cast<std::ptrdiff_t>(from),
+                       recorder.indexes.begin() + static_cast<std::ptrdiff_t>(to));
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  EXPECT_EQ(sorted(0, 3), (std::vector<int>{6, 7, 8}));
+  // Scrolled back to the top: served at once, from item 0 (the cells 0 to 3
+  // side by side, then the next screen in order).
   pool.setLoopBase(0, 3);
   ASSERT_TRUE(waitFor([&] { return recorder.indexes.size() >= 9; }));
   pool.stopThumbnailParser();
   // (It walks on to the end; what came after item 5 depends on timing.)
   recorder.indexes.resize(9);
-  EXPECT_EQ(recorder.indexes, (std::vector<int>{6, 7, 8, 0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(sorted(3, 7), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(std::vector<int>(recorder.indexes.begin() + 7, recorder.indexes.end()), (std::vector<int>{4, 5}));
 }
 
 // With the visible cells known the walk ends a screen beyond them, and a
@@ -376,7 +387,15 @@ TEST_F(DsSourceItemPoolTest, WithTheVisibleCellsKnownTheWalkStaysNearThem) {
   pool.startThumbnailParser();
   ASSERT_TRUE(waitFor([&] { return recorder.indexes.size() >= 11; }));
   loop.runFor(200ms);
-  EXPECT_EQ(recorder.indexes, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  // The visible cells (and the one before them) side by side, in any order;
+  // then the screen beyond them, one by one.
+  ASSERT_EQ(recorder.indexes.size(), 11u);
+  std::vector<int> visible(recorder.indexes.begin(), recorder.indexes.begin() + 6);
+  std::sort(visible.begin(), visible.end());
+  EXPECT_EQ(visible, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(std::vector<int>(recorder.indexes.begin() + 6, recorder.indexes.end()), (std::vector<int>{6, 7, 8, 9, 10}));
+  EXPECT_LE(log.mostAtOnce, 4) << "a few readers, not one per cell";
+  EXPECT_FALSE(log.onMainThread);
 
   // Scrolled to cell 30: 29 to 39 are read; 0 to 18 (beyond two screens) let go.
   recorder.indexes.clear();
@@ -384,7 +403,8 @@ TEST_F(DsSourceItemPoolTest, WithTheVisibleCellsKnownTheWalkStaysNearThem) {
   ASSERT_TRUE(waitFor([&] { return recorder.indexes.size() >= 11; }));
   loop.runFor(200ms);
   pool.stopThumbnailParser();
-  EXPECT_EQ(recorder.indexes.front(), 29);
+  ASSERT_EQ(recorder.indexes.size(), 11u);
+  EXPECT_EQ(*std::min_element(recorder.indexes.begin(), recorder.indexes.begin() + 6), 29);
   EXPECT_EQ(recorder.indexes.back(), 39);
   const auto items = pool.itemList();
   for (int i = 0; i < 40; ++i) EXPECT_EQ(items[static_cast<std::size_t>(i)]->thumbnail() != nullptr, i >= 29) << i;

@@ -5,10 +5,14 @@
 #include "platform/files/Trash.h"
 #include "tools/testkit/Sandbox.h"
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -237,6 +241,30 @@ TEST_F(DsFileOpsTest, UndoTrashEmptiesIntoTheDesktopTrash) {
   u.DsTrashFolder();
   EXPECT_EQ(readAll(trash + "/files/Invoice 2009.pdf"), "invoice");
   EXPECT_EQ(readAll(trash + "/files/Invoice 2009.2.pdf"), "second");
+}
+
+// The desktop Trash dates an entry by the user's delete, not by the later
+// edit, start or quit that empties the undo trash.
+TEST_F(DsFileOpsTest, TheDesktopTrashDatesAnEntryByTheDelete) {
+  const std::string ds9Trash = u.DsTrashFolder();
+  const std::string doc = sandbox.write("home/Documents/My Dossimo/letter.pdf", "letter");
+  const auto stamp = [](std::time_t t) {
+    const std::string text = suite::files::trashInfoText("", t);
+    return text.substr(text.find("DeletionDate="));
+  };
+  const std::time_t before = std::time(nullptr);
+  ASSERT_TRUE(u.moveObjAtPath(doc, ds9Trash + "/letter.pdf"));
+  u.recordUndoTrashOrigin(ds9Trash + "/letter.pdf", doc);
+  const std::time_t after = std::time(nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  u.DsTrashFolder();
+  const std::string info = readAll(suite::files::homeTrashFolder() + "/info/letter.pdf.trashinfo");
+  const std::string date = info.substr(std::min(info.size(), info.find("DeletionDate=")));
+  EXPECT_TRUE(date == stamp(before) || date == stamp(after)) << info;
+  std::string original;
+  ASSERT_TRUE(suite::files::readTrashInfo(suite::files::homeTrashFolder() + "/info/letter.pdf.trashinfo", original));
+  EXPECT_EQ(original, doc);
+  EXPECT_EQ(readAll(suite::files::homeTrashFolder() + "/files/letter.pdf"), "letter");
 }
 
 TEST_F(DsFileOpsTest, UndoTrashKeepsWhatCannotReachTheDesktopTrash) {
