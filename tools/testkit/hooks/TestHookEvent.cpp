@@ -43,6 +43,9 @@ suite::ui::PanelScript& panelScript() {
   return script;
 }
 
+// The longest a dialog's gone:<name> step waits.
+constexpr std::chrono::seconds kGoneWait{300};
+
 // Answers for modal dialogs, queued by "dialog": the field texts, then the button.
 struct DialogAnswer {
   std::vector<std::pair<std::string, std::string>> fields;
@@ -108,6 +111,18 @@ int answerDialog(QDialog& dialog) {
     if (step.rfind("wait:", 0) == 0) {
       const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(step.c_str() + 5));
       while (std::chrono::steady_clock::now() < until) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    } else if (step.rfind("gone:", 0) == 0) {
+      // Events run until no shown widget has that name (a progress sheet's
+      // work has ended), at most kGoneWait.
+      const QString name = QString::fromStdString(step.substr(5));
+      const auto until = std::chrono::steady_clock::now() + kGoneWait;
+      auto shown = [&name] {
+        for (const QWidget* w : QApplication::allWidgets())
+          if (w->objectName() == name && w->isVisible()) return true;
+        return false;
+      };
+      while (shown() && std::chrono::steady_clock::now() < until)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     } else if (step.rfind("grab:", 0) == 0) {
       grabDialog(dialog, QString::fromStdString(step.substr(5)));
     } else {

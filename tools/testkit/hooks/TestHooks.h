@@ -76,7 +76,9 @@ struct HookProgram {
 //                          a line, a text box, a check box (=1 ticks it) or a
 //                          pop-up menu (=#<n> chooses item n, =<text> the item of that text);
 //                          <button> may be steps apart by commas: a button
-//                          to click, wait:<ms> (events run meanwhile), or
+//                          to click, wait:<ms> (events run meanwhile),
+//                          gone:<name> (events run until no shown widget
+//                          has that name, e.g. a progress sheet), or
 //                          grab:<path> (the dialog's picture as PNG, and
 //                          <path>.json: each named label's frame and text,
 //                          each named pop-up menu's items and choice;

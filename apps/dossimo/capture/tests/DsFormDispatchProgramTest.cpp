@@ -158,9 +158,10 @@ TEST_F(FormDispatchProgramTest, WizardDefinesAFormAndDispatchingFilesTheSelectio
   // The wizard: a refused name, then "Invoice"; a two-page PDF, the TIFF of
   // three layouts, a copy of one of its pages; Next; Finish (Cancel in the
   // alert closes the wizard).
-  const std::string wait = "wait:20000";
-  ASSERT_EQ(hook({"dialog", "addFormButton,addFormButton,addTemplate,wait:3000,addTemplate," + wait +
-                                ",addTemplate,wait:8000,nextButton,nextButton"}),
+  // Each template is added under the progress sheet; the next click waits until it has gone.
+  const std::string done = "gone:progressSheet";
+  ASSERT_EQ(hook({"dialog", "addFormButton,addFormButton,addTemplate," + done + ",addTemplate," + done +
+                                ",addTemplate," + done + ",nextButton,nextButton"}),
             "queued");
   ASSERT_EQ(hook({"dialog", "newFormNameField=In.voice", "addNewFormOK"}), "queued");
   ASSERT_EQ(hook({"dialog", "newFormNameField=Invoice", "addNewFormOK"}), "queued");
