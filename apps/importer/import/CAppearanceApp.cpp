@@ -125,9 +125,11 @@ OSErr CAppearanceApp::HandleAppleEvent(const ev::AppleEvent& event, ev::AppleEve
       // One request a run: whatever it holds, the program ends after it.
       const ev::Descriptor* direct = event.directObject();
       const bool whole = direct && direct->bytes().size() >= kSpecRecordSize;
-      if (whole && number == ae_ImportPPCDB && dumpImport_)
-        dumpImport_(std::span<const std::uint8_t>(direct->bytes().data(), kSpecRecordSize));
+      // The requests are served by the helpers only: the importer's own
+      // version 8 folder is the user's.
       PackedSpec spec;
+      if (whole && number == ae_ImportPPCDB && helper_ && UnpackFSSpec(direct->bytes(), true, spec))
+        DoImportPPCDB(spec);
       if (whole && number == ae_ImportUBDB && helper_ && UnpackFSSpec(direct->bytes(), false, spec))
         DoImportDs7UBDB(spec);
       TerminateApp();

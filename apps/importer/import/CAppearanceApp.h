@@ -10,6 +10,7 @@
 #pragma once
 
 #include "apps/importer/core/HelperRequest.h"
+#include "apps/importer/core/PPCDump.h"
 #include "apps/importer/core/ImporterTypes.h"
 #include "platform/events/AppleEvent.h"
 #include "platform/powerplant/LApplication.h"
@@ -113,8 +114,17 @@ class CAppearanceApp : public LApplication {
   // The version 7 request: the named database converted into "DsDataBase"
   // of the version 8 folder (the work folder the importer gave).
   void DoImportDs7UBDB(const PackedSpec& file);
-  // Called for event 6000 (the PowerPC dump import, made by the helper's side).
-  void SetDumpImport(std::function<void(std::span<const std::uint8_t>)> run) { dumpImport_ = std::move(run); }
+  // The PowerPC request: the named dump read into "DsDataBase" of the
+  // version 8 folder (the work folder the importer gave).
+  void DoImportPPCDB(const PackedSpec& file);
+  void LoadPPCDBSettingFile(const PackedSpec& file, PPCObjectList& objects, AnnoList& annos);
+  void ImportDatabaseRecord(const PPCObjectList& objects, const AnnoList& annos);
+  static void GetAnnotaionByID(std::uint32_t oldID, const AnnoList& annos, AnnoList& out);
+  bool CopyImportStampToDs(const Str255 stampName, FSSpec& out);
+  bool AdjustReplaceDialog();
+  // A file of the dump by volume, folder id and plain name (an empty name:
+  // the folder); false when its folder is not found or it does not exist.
+  bool ResolveDumpFile(std::int16_t vRefNum, std::int32_t parID, const std::string& name, FSSpec& out);
 
   // The control file's type: > 0 a type to run, 0 for detection (also for a
   // malformed file or a value of the wrong type); nothing when no file.
@@ -133,7 +143,8 @@ class CAppearanceApp : public LApplication {
   // The helper's private work folder of the running import, "" when none.
   std::string workFolder_;
   bool helperSent_ = false;
-  std::function<void(std::span<const std::uint8_t>)> dumpImport_;
+  // The folders under the home folder were looked through for ids this run.
+  bool homeFoldersMet_ = false;
 };
 
 }  // namespace importer

@@ -1,0 +1,208 @@
+// The PowerPC dump import: the dump named by the request is read and its
+// files, fields, sounds, annotations and stamps written into "DsDataBase" of
+// the version 8 folder, which the importer then imports.
+//
+// The dump names each file by volume, folder id and name. Folder ids are
+// found through the catalog of folders met in this process; a helper that
+// has just started has met none of the user's, so the first id it does not
+// know makes it look once through the folders under the home folder (read
+// only, symbolic links not followed, hidden folders passed over). A file
+// whose folder is still not found is passed over: nothing is guessed.
+#include "apps/importer/import/CAppearanceApp.h"
+
+#include "apps/importer/core/DsDBManager.h"
+#include "apps/importer/core/DsDatabase.h"
+#include "apps/importer/core/ImporterUtil.h"
+#include "apps/importer/core/PPCDump.h"
+#include "platform/events/Log.h"
+#include "platform/files/Catalog.h"
+#include "platform/files/Files.h"
+#include "platform/powerplant/UModalDialogs.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace importer {
+
+namespace files = suite::files;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int16_t kColAuthor = 20, kColKeywords = 21, kColMemo = 22, kColZoomSize = 25, kColHasAnno = 26;
+
+bool plainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+// Every folder under the home folder, remembered by its id.
+void meetHomeFolders() {
+  std::error_code ec;
+  const std::string home = files::homeFolder();
+  if (home.empty()) return;
+  files::catalog::remember(home);
+  fs::recursive_directory_iterator it(home, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
+    if (entry.is_symlink(ec) || !entry.is_directory(ec)) continue;
+    if (entry.path().filename().string().starts_with(".")) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    files::catalog::remember(entry.path().string());
+  }
+}
+
+}  // namespace
+
+bool CAppearanceApp::ResolveDumpFile(std::int16_t vRefNum, std::int32_t parID, const std::string& name, FSSpec& out) {
+  if (!name.empty() && !plainName(name)) return false;
+  FSSpec spec{};
+  OSErr err = FSMakeFSSpec(vRefNum, parID, name.c_str(), &spec);
+  if (err == dirNFErr && !homeFoldersMet_) {
+    homeFoldersMet_ = true;
+    meetHomeFolders();
+    err = FSMakeFSSpec(vRefNum, parID, name.c_str(), &spec);
+  }
+  if (err != noErr || !files::exists(spec.path)) return false;
+  out = spec;
+  return true;
+}
+
+void CAppearanceApp::DoImportPPCDB(const PackedSpec& request) {
+  replaceForAll_ = false;
+  // The old databases' folders are known by their ids once looked at.
+  GetDs7UBDataBaseFile();
+  GetDs7PpcDataBaseFile();
+  const FSSpec folder = GetDataBaseTempFolder();
+  long id = 0;
+  if (IsEmptySpec(folder) || !GetFolderID(folder, id)) {
+    UModalAlerts::CautionAlert(kAlertNoConvertedFolder);
+    return;
+  }
+  const FSSpec converted = OldDatabaseSpec(folder, kConvertedDatabaseName);
+  const bool existed = OldDatabaseIsComplete(converted);
+  delete g_DBManager;
+  g_DBManager = std::make_unique<DsDBManager>(converted).release();
+  if (g_DBManager->IsOpen()) {
+    if (!existed) g_DBManager->BuildDataBase();
+    PPCObjectList objects;
+    AnnoList annos;
+    LoadPPCDBSettingFile(request, objects, annos);
+    ImportDatabaseRecord(objects, annos);
+  }
+  delete g_DBManager;
+  g_DBManager = nullptr;
+  UModalAlerts::CautionAlert(kAlertConversionDone);
+}
+
+void CAppearanceApp::LoadPPCDBSettingFile(const PackedSpec& request, PPCObjectList& objects, AnnoList& annos) {
+  FSSpec file{};
+  if (request.name.empty() || !ResolveDumpFile(request.vRefNum, request.parID, request.name, file)) return;
+  std::string bytes;
+  if (files::readFile(file.path, bytes) != noErr) return;
+  const PPCDumpResult result = ReadPPCDump(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), objects, annos,
+      [this](DsStampInfo& stamp) -> std::uint32_t {
+        FSSpec copy{};
+        if (!g_DBManager || !CopyImportStampToDs(stamp.stampName, copy)) return 0;
+        const std::string copied = files::fileName(copy.path);
+        SetStr255(stamp.stampName, copied);
+        stamp.location.vRefNum = copy.vRefNum;
+        stamp.location.parID = copy.parID;
+        std::memset(stamp.location.name, 0, sizeof stamp.location.name);
+        const std::size_t n = std::min(copied.size(), kStr63Max);
+        stamp.location.name[0] = static_cast<unsigned char>(n);
+        std::memcpy(stamp.location.name + 1, copied.data(), n);
+        return static_cast<std::uint32_t>(g_DBManager->CreateOneStampToDB(stamp, false));
+      });
+  if (result.cutShort || result.refused)
+    suite::events::logLine("PpcDbImporter: dump " + std::to_string(result.records) + " records kept, " +
+                           std::to_string(result.refused) + " refused" + (result.cutShort ? ", cut short" : ""));
+}
+
+void CAppearanceApp::GetAnnotaionByID(std::uint32_t oldID, const AnnoList& annos, AnnoList& out) {
+  for (const UBAnnoInfo& a : annos)
+    if (a.fileRecID == oldID) out.push_back(a);
+}
+
+bool CAppearanceApp::AdjustReplaceDialog() {
+  const bool replace = g_DBManager->AdjustReplaceDialog();
+  replaceForAll_ = g_DBManager->GetApplyToAll();
+  return replace;
+}
+
+void CAppearanceApp::ImportDatabaseRecord(const PPCObjectList& objects, const AnnoList& annos) {
+  if (!g_DBManager || !g_DBManager->IsOpen()) return;
+  DsDBManager& db = *g_DBManager;
+  for (const PPCObjectRecord& o : objects) {
+    FSSpec file{}, folder{};
+    if (!ResolveDumpFile(o.vRefNum, o.parID, o.name, file) || !files::isRegularFile(file.path) ||
+        FSMakeFSSpec(o.vRefNum, o.parID, "", &folder) != noErr)
+      continue;
+    fbl::REC_ID record = db.SearchRecordInObject(file);
+    if (record == 0) {
+      record = db.BuildOneFileRecord(file, folder);
+    } else {
+      bool replace = replaceForAll_;
+      if (!replace) {
+        replace = AdjustReplaceDialog();
+        // "Skip" with the box on stops the import; with it off only this
+        // file is passed over, and its record stays whole.
+        if (!replace && replaceForAll_) return;
+        if (!replace) continue;
+      }
+      db.DeleteDBInfoByDBId(record);
+    }
+    if (record == 0) continue;
+
+    db.SetStringFieldInfoInObject(record, kColAuthor, o.author);
+    db.SetStringFieldInfoInObject(record, kColKeywords, o.keywords);
+    db.SetStringFieldInfoInObject(record, kColMemo, o.memo);
+    db.SetLongFieldInfoInObject(record, kColZoomSize, o.zoomSize);
+    db.SetBooleanFieldInfoInObject(record, kColHasAnno, o.hasAnno != 0 ? 1 : 0);
+
+    FSSpec sound{};
+    const FSSpec sounds = GetDs8SoundTempFolder();
+    if (!o.soundName.empty() && !IsEmptySpec(sounds) &&
+        ResolveDumpFile(o.soundVRefNum, o.soundParID, o.soundName, sound) && files::isRegularFile(sound.path)) {
+      std::string copied;
+      if (CopyFileAs(sound.path, sounds.path, o.soundName, kCopyRename, &copied) == noErr) {
+        Str255 name{};
+        SetStr255(name, files::fileName(copied));
+        db.SetStringFieldInfoInObject(record, kColAudioName, name);
+      }
+    }
+
+    AnnoList mine;
+    GetAnnotaionByID(o.oldID, annos, mine);
+    db.SetFileAnnotationsInDB(static_cast<std::int32_t>(record), &mine);
+  }
+}
+
+bool CAppearanceApp::CopyImportStampToDs(const Str255 stampName, FSSpec& out) {
+  // The user's own folder of stamps to import, looked at, never made; the
+  // version 8 folder may be the importer's work folder.
+  const std::string name = Str255Text(stampName);
+  if (!plainName(name)) return false;
+  const std::string importFolder = files::joinPath(
+      files::joinPath(files::joinPath(files::joinPath(files::preferencesFolder(), kDsPreferencesName), kDs8PreferencesName),
+                      kImportSettingName),
+      kImportStampName);
+  const std::string source = files::joinPath(importFolder, name);
+  const FSSpec stamps = GetDsStampDBFolder();
+  if (!files::isRegularFile(source) || IsEmptySpec(stamps)) return false;
+  Str255 unique{};
+  GetOneNameByStrStamp(stampName, unique);
+  const std::string copyName = Str255Text(unique);
+  if (!plainName(copyName)) return false;
+  std::string copied;
+  if (CopyFileAs(source, stamps.path, copyName, kCopyFail, &copied) != noErr) return false;
+  if (FSPathMakeSpec(copied.c_str(), &out) != noErr) return false;
+  const std::string mask = source + ".mask";
+  if (files::isRegularFile(mask)) CopyFileAs(mask, stamps.path, files::fileName(copied) + ".mask", kCopyFail, nullptr);
+  return true;
+}
+
+}  // namespace importer
