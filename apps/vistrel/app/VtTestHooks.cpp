@@ -126,7 +126,12 @@ QJsonObject state(VtAppController& app, VtMainWindow& window) {
   o["menus"] = menuItems(*app.mainMenu());
   if (const VtMenuItem* stamps = app.menus().imgAnnoMenu->itemAt(kVtStampsItem); stamps && stamps->submenu)
     o["stamps"] = menuItems(*stamps->submenu);
-  if (c) o["window"] = windowState(*c, window);
+  if (c) {
+    o["window"] = windowState(*c, window);
+    QJsonArray toolbar;
+    for (const std::string& id : c->toolbar().items()) toolbar.append(QString::fromStdString(id));
+    o["toolbar"] = toolbar;
+  }
   return o;
 }
 
@@ -209,6 +214,14 @@ std::string run(VtAppController& app, VtMainWindow& window, const std::vector<st
     window.resize(std::atoi(arg(1).c_str()), std::atoi(arg(2).c_str()));
     suite::testhooks::settle();
     return "ran";
+  }
+  // toolbar remove <id> | toolbar insert <id> <index>: the customisation
+  // dialog's edits of the toolbar shown.
+  if (cmd[0] == "toolbar" && c) {
+    if (arg(1) == "remove") return c->toolbar().removeItem(arg(2)) ? "ran" : "missing";
+    if (arg(1) == "insert")
+      return c->toolbar().insertItem(arg(2), static_cast<std::size_t>(std::atoi(arg(3).c_str()))) ? "ran" : "missing";
+    return {};
   }
   if (cmd[0] == "answers") {
     VtWindowController* c = app.currentWindowController();

@@ -24,6 +24,8 @@ struct VtPageSeams {
   std::function<void(bool changed)> setThePDFChanged;
   // The PDF view's recognition selection cropped to that file; false when it cannot be.
   std::function<bool(const std::string& path)> pdfCrop;
+  // The PDF view has a selection it can recognise.
+  std::function<bool()> canDoOCR;
   // ---- the image page ----
   // A rectangle selection to recognise, and saving it as an image (its path).
   std::function<bool()> isSelectionToOCR;

@@ -75,6 +75,29 @@ VtWindowController::VtWindowController(std::string settingsFolder, bool isJapane
   accept = [](const std::string& path) { return VtUtility().fileIsValide(path); };
   systemLanguageID = [] { return VtUtility().currentSystemLanguageID(); };
   pages_.openOCRResultPanel = [this](const std::string& path) { openOCRResultPanel(path); };
+  pages_.getToolbarButtonsBeforeSwitch = [this](bool flag) {
+    toolbar_.getToolbarButtonsBeforeSwitch(flag, fileTypeBeforeSwitch_, fileList_.empty());
+  };
+  pages_.setToolbarButtonsAfterSwitch = [this](int kind) { toolbar_.setToolbarButtonsAfterSwitch(kind); };
+  pages_.removeAllToolbarItems = [this] { toolbar_.setToolbarItemsToDefaultStatus(); };
+}
+
+std::string VtWindowController::toolbarItemsFile() const {
+  return (std::filesystem::path(settingsFolder_) / kVtToolbarItemsFile).string();
+}
+
+void VtWindowController::saveCustomToolbarItems() {
+  if (!isOCRResultView_ && !fileList_.empty()) fileTypeBeforeSwitch_ = decideTheFileType(currentFileIndex_);
+  toolbar_.saveCustomToolbarItems(toolbarItemsFile(), fileTypeBeforeSwitch_, isOCRResultView_, fileList_.empty());
+}
+
+bool VtWindowController::validateToolbarItem(const std::string& identifier) const {
+  VtToolbarState state;
+  state.kind = currentFileType_;
+  state.currentPDFDocCount = vtCall(pages_.pdfPageCount, 0);
+  state.fileCount = static_cast<int>(fileList_.size());
+  state.canDoOCR = vtCall(pages_.canDoOCR, false);
+  return VtToolbarController::validateToolbarItem(identifier, state);
 }
 
 std::string VtWindowController::dsPreferenceFile() const {
@@ -101,6 +124,7 @@ void VtWindowController::awakeFromNib() {
     tabViewDidSelectTabViewItem(page);
   }
   isOCRResultView_ = false;
+  toolbar_.readDefaultToolbarItems(toolbarItemsFile());
   vtCall(pages_.removeAllToolbarItems);
   plist::Value root;
   plist::readFile(settingFile(), root);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "apps/vistrel/core/VtPageSeams.h"
+#include "apps/vistrel/core/toolbar/VtToolbarController.h"
 #include "apps/vistrel/core/VtSmallWindows.h"
 #include "apps/vistrel/core/VtWindowView.h"
 #include "apps/vistrel/db/VtDBManager.h"
@@ -196,7 +197,12 @@ class VtWindowController {
   virtual void closeVtDBManager();
   virtual void setVtOCRlanguageToDsPlist();
   virtual void sendAEToShowDsWindow();
-  virtual void saveCustomToolbarItems() {}
+  // Records the toolbar of the kind shown (not while a recognition result is
+  // shown) and writes the three sets to ToolbarItems.plist.
+  virtual void saveCustomToolbarItems();
+  VtToolbarController& toolbar() { return toolbar_; }
+  std::string toolbarItemsFile() const;
+  bool validateToolbarItem(const std::string& identifier) const;
 
   VtDBManager* vtDBMgr() { return dbManager_.get(); }
   const std::string& settingsFolder() const { return settingsFolder_; }
@@ -212,6 +218,7 @@ class VtWindowController {
   VtWindowView* view_ = nullptr;
   VtThumbnailQueue* thumbnails_ = nullptr;
   VtPageSeams pages_;
+  VtToolbarController toolbar_;
   std::unique_ptr<VtNavBarController> navBar_;
   std::vector<std::string> fileList_;
   std::vector<double> zoomList_;

@@ -539,3 +539,36 @@ TEST_F(VtWindowTest, DeleteKeysGoToTheCanvas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VtWindowTest, TheToolbarFollowsTheKindAndAChangeIsRememberedAcrossARestart) {
+  VtToolbarController& t = window.toolbar();
+  t.vtImagePageToolbarItems = VtToolbarController::decideToolbarItems(true, kVtKindImage, false);
+  t.vtPDFPageToolbarItems = VtToolbarController::decideToolbarItems(true, kVtKindPDF, false);
+  t.vtOCRPageToolbarItems = VtToolbarController::decideToolbarItems(true, kVtKindText, false);
+  const std::string png = file("a.png"), pdf = file("b.pdf");
+  window.buildVtFileList({png, pdf}, false, 2);
+  EXPECT_EQ(t.items(), t.vtImagePageToolbarItems);
+  EXPECT_TRUE(window.validateToolbarItem("Merge"));
+  EXPECT_FALSE(window.validateToolbarItem("NextPage")) << "no PDF page";
+  ASSERT_TRUE(t.removeItem("RotateL"));
+  std::vector<std::string> expected = t.items();
+  clickFile(1);
+  EXPECT_EQ(t.items(), t.vtPDFPageToolbarItems);
+  clickFile(0);
+  EXPECT_EQ(t.items(), expected);
+  window.saveCustomToolbarItems();
+  window.closeVtDBManager();
+
+  VtWindowController again{settings, false};
+  again.accept = [](const std::string&) { return true; };
+  again.systemLanguageID = [] { return 5; };
+  again.awakeFromNib();
+  again.buildVtFileList({png}, false, 2);
+  EXPECT_EQ(again.toolbar().items(), expected);
+  EXPECT_FALSE(again.validateToolbarItem("Merge")) << "one file";
+  EXPECT_EQ(again.toolbar().vtPDFPageToolbarItems, t.vtPDFPageToolbarItems);
+}
+
+}  // namespace

@@ -258,7 +258,7 @@ int vtSelectToolbarImageToolsItem(VtImageToolControls& c, int tool, const std::v
   else if (tool < kVtStampTool) c.annoModeSegment = tool - kVtImageToolCount;
   else {
     c.annoModeSegment = kVtStampTool - kVtImageToolCount;
-    const int stamp = tool - kVtStampMenuTagBase;
+    const int stamp = tool - kVtFirstStampTag;
     if (stamp >= 0 && static_cast<std::size_t>(stamp) < stampTitles.size()) c.stampSegmentLabel = stampTitles[stamp];
   }
   return tool;

@@ -4,6 +4,8 @@
 // slider mapping and the merge entry. The Qt toolbar mirrors `items()`.
 #pragma once
 
+#include "apps/vistrel/core/VtMenu.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -97,8 +99,6 @@ struct VtImageToolControls {
   std::string stampSegmentLabel;
 };
 inline constexpr int kVtImageToolCount = 5;   // tools 0-4 on the tool control
-inline constexpr int kVtStampTool = 10;
-inline constexpr int kVtStampMenuTagBase = 100;
 inline constexpr int kVtPDFToolCount = 3;     // PDF tools 0-2, annotations 3-5
 
 // Each answers the tool now chosen, after updating the controls.
