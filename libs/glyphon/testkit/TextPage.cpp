@@ -65,6 +65,10 @@ std::string fontPath(Font font)
     case Font::HanaMinA: candidates[0] = "/usr/share/fonts/truetype/hanazono/HanaMinA.ttf"; break;
     case Font::UnBatang: candidates[0] = "/usr/share/fonts/truetype/unfonts-core/UnBatang.ttf"; break;
     case Font::UnDotum: candidates[0] = "/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf"; break;
+    case Font::FreeSerif: candidates[0] = "/usr/share/fonts/truetype/freefont/FreeSerif.ttf"; break;
+    case Font::FreeSans: candidates[0] = "/usr/share/fonts/truetype/freefont/FreeSans.ttf"; break;
+    case Font::NimbusRoman: candidates[0] = "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf"; break;
+    case Font::NimbusSans: candidates[0] = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"; break;
     }
     for (const char* c : candidates) {
         std::error_code ec;

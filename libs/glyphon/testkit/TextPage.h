@@ -57,7 +57,13 @@ enum class Font {
     VLGothic,
     HanaMinA,
     UnBatang,
-    UnDotum
+    UnDotum,
+    // Faces the recognition databases are built from: for trying a change on
+    // pages no accuracy figure is taken from.
+    FreeSerif,
+    FreeSans,
+    NimbusRoman,
+    NimbusSans
 };
 
 // Path of the installed font file, or empty when it is not installed.

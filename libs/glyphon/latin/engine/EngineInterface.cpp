@@ -11,6 +11,10 @@
 
 namespace {
 
+// The resolution the space insertion measures in (its gaps are normalised
+// to the line's height, whatever the page's).
+constexpr int kSpaceResolution = 300;
+
 bool bSystemEnabled = false;
 int EnabledSysFlag = 0;
 std::string szDicPath, szPengPath;
@@ -357,6 +361,7 @@ int OCN_ProcessBlock(int flags, OCN_PAGE_IMAGE* page, OCN_BLOCK* block, unsigned
     block->lang_mask = lang;
     storeLanguage(block->sblk_list, lang);
     const int scale = block->scale;
+    const bool recognised = driverMode(flags) >= 0;
     if (const int mode = driverMode(flags); mode >= 0)
         ocn::recognise(mode, scale >= 2 ? &big.img : &img, block);
     big = Enlarged{};
@@ -364,6 +369,12 @@ int OCN_ProcessBlock(int flags, OCN_PAGE_IMAGE* page, OCN_BLOCK* block, unsigned
         ocn::postProcess(mode, block, lang);
     if (scale >= 2)
         AdjustCoord(block, scale);
+    // Word spaces as the sub-block entry puts them, from each line's own
+    // gaps: without them the bridge's one rule (a gap of more than half the
+    // character height) drops the spaces of whole lines of tightly set text
+    // and most spaces below 300 dpi.
+    if (recognised)
+        Insert_space(block, kSpaceResolution);
     return 1;
 }
 

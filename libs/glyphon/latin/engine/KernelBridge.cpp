@@ -12,6 +12,9 @@
 
 namespace {
 
+// The code of a space the engine's space insertion put into a line.
+constexpr uint16_t kEngineSpace = 32;
+
 OCR_COORDINATE wide(const OCN_RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 void uniteInto(OCR_COORDINATE& a, const OCR_COORDINATE& b)
@@ -245,9 +248,18 @@ void XferOCNLineToDC(const OCN_LINE* from, OCR_LINE* to)
         tail = &c->lpNext;
         ++to->nCharCount;
     };
+    // A line the engine's space insertion went through keeps the digits of
+    // a number together where it joined them (the wide side bearings of a 1
+    // look like a space to the one gap limit).
+    bool spaced = false;
+    for (const OCN_CHAR* e = from->char_list; e && !spaced; e = e->next)
+        spaced = e->codes[0] == kEngineSpace;
+    auto digit = [](const OCN_CHAR* c) { return c->codes[0] >= '0' && c->codes[0] <= '9'; };
     const OCN_CHAR* prev = nullptr;
     for (const OCN_CHAR* e = from->char_list; e; prev = e, e = e->next) {
-        if (prev && prev->deskew_box.right != 0 &&
+        // Beside a space the engine put, the gap is that space already.
+        if (prev && prev->deskew_box.right != 0 && prev->codes[0] != kEngineSpace && e->codes[0] != kEngineSpace &&
+            !(spaced && digit(prev) && digit(e)) &&
             static_cast<int16_t>(e->deskew_box.left - prev->deskew_box.right) > gap)
             if (OCR_CHAR* blank = codeChar(OCR_CODE_BLANK))
                 append(blank);

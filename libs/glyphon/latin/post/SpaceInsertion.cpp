@@ -399,7 +399,10 @@ int SBLK_insert_space(OCN_SUBBLOCK* sblk, int resolution)
     for (OCN_LINE* l = sblk->line_list; l; l = l->next) {
         Line_insert_space(l, resolution);
         SPC_check_space_with_dictionary(l);
+        // Digits first, so that a 1 read as l joins its number below.
+        LINE_digits_in_numbers(l);
         combine_digit_word(l);
+        LINE_space_before_closing(l);
     }
     return 1;
 }

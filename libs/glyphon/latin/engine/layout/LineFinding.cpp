@@ -13,6 +13,10 @@ namespace {
 
 using namespace ocn_param;
 
+// Two lines are on the same rows when they share more than half (1/2) of
+// the lower one's height.
+constexpr int kSharedRowsNum = 1, kSharedRowsDen = 2;
+
 int16_t cut16(int v) { return static_cast<int16_t>(v); }
 
 void uniteInto(OCN_RECT& box, OCN_RECT& deskew, const OCN_RECT& b, const OCN_RECT& d)
@@ -266,7 +270,14 @@ int LineSort(OCN_LINE* head)
             // the drift of their ends, and with a clockwise tilt the lower
             // line starts further left, so the page boxes put it first.
             const OCN_RECT &B = b->deskew_box, &A = a->deskew_box;
-            return B.top <= A.bottom && (B.left < A.left || A.top > (B.top + B.bottom) / 2);
+            // Lines share rows when they overlap over more than half the
+            // lower one's height: neighbouring lines whose ascenders and
+            // descenders meet share a few rows only, and the one starting a
+            // pixel further left is not therefore the earlier.
+            const int shared = std::min(A.bottom, B.bottom) - std::max(A.top, B.top) + 1;
+            const int lower = std::min(A.bottom - A.top, B.bottom - B.top) + 1;
+            const bool sameRows = shared * kSharedRowsDen > lower * kSharedRowsNum;
+            return B.top <= A.bottom && ((sameRows && B.left < A.left) || A.top > (B.top + B.bottom) / 2);
         });
     return 1;
 }

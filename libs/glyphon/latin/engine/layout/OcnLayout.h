@@ -149,6 +149,11 @@ int document_blocking(OCN_IMAGE* image, OCN_BLOCK* block);
 int FindSblk(OCN_SUBBLOCK* head, OCN_LINE* first, int dx, int dy);
 int DecideSblkStyle(OCN_SUBBLOCK* sblk);
 int SblkPostProcess(OCN_IMAGE* image, OCN_BLOCK* block);
+// The block's sub-blocks read column by column: cut at white gutters into
+// columns (left to right) and at white rows into bands (top to bottom),
+// again within each part; then the lines of every text sub-block sorted.
+// Always 1.
+int OrderSblkByColumns(OCN_BLOCK* block);
 int merge_1Char_sblk(OCN_SUBBLOCK* head);
 int merge_fewchar_sblk(OCN_SUBBLOCK* head);
 int merge_singlieline_sblk(OCN_SUBBLOCK* head, int a, int b, int c);

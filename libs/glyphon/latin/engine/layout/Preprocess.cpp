@@ -284,6 +284,10 @@ int PerformPreProcess(int mode, OCN_IMAGE* image, OCN_BLOCK* blocks)
             return 0;
         int r = AnalysisDocument(image, blocks);
         PREReconstructblock(blocks);
+        // Last, once the repairs have joined what they join: the sub-blocks
+        // column by column and the lines of each top to bottom.
+        for (OCN_BLOCK* b = blocks; b; b = b->next)
+            OrderSblkByColumns(b);
         // A failed component extraction is no success.
         return r < 0 ? r : 1;
     }

@@ -174,6 +174,24 @@ TEST_F(KernelBridgeTest, AnEngineLineBecomesAKernelLineWithSpacesWhereTheGapsAre
     EXPECT_EQ(last->nHeight, 31);
     line_free(k);
     ocn_line_free(line);
+
+    // A space the engine put into a wide gap is that gap's space: no second
+    // blank beside it, whichever half of the gap is wider than the limit.
+    line = ocn_line_alloc();
+    line->char_height = 30;
+    line->box = line->deskew_box = {10, 100, 200, 130};
+    a = engineChar(10, 30, 'a');
+    b = engineChar(60, 61, ' ');
+    c = engineChar(100, 120, 'b');
+    a->next = b;
+    b->next = c;
+    line->char_list = a;
+    k = line_alloc();
+    ASSERT_FALSE(OCR_ALLOC_FAILED(k));
+    XferOCNLineToDC(line, k);
+    EXPECT_EQ(codesOf(k), (std::vector<int>{CodeToIndex('a'), CodeToIndex(' '), CodeToIndex('b')}));
+    line_free(k);
+    ocn_line_free(line);
 }
 
 OCR_LINE* kernelLine(int left, int top, int right, int bottom, std::initializer_list<int> codes)

@@ -189,6 +189,21 @@ TEST_F(LineFindingTest, LineMetricsAndOrders)
     LineSort(&head);
     EXPECT_EQ(linesOf(head.next), (std::vector<OCN_LINE*>{first, second, third}));
     OCN_ResetLineList(&head.next);
+    // Neighbouring lines of an unlevelled page whose ascenders and
+    // descenders meet over a few rows, each starting a pixel left of the one
+    // above (the page as measured): the upper line still comes first.
+    OCN_LINE* a = ocn_line_alloc();
+    OCN_LINE* b = ocn_line_alloc();
+    OCN_LINE* c = ocn_line_alloc();
+    a->box = a->deskew_box = {161, 340, 2288, 391};
+    b->box = b->deskew_box = {160, 389, 2315, 437};
+    c->box = c->deskew_box = {159, 435, 2307, 488};
+    head.next = c;
+    c->next = a;
+    a->next = b;
+    LineSort(&head);
+    EXPECT_EQ(linesOf(head.next), (std::vector<OCN_LINE*>{a, b, c}));
+    OCN_ResetLineList(&head.next);
     ocn_line_free(line);
     ocn_line_free(flat);
     EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));

@@ -4,7 +4,9 @@
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <map>
 
 using namespace ocntest;
 
@@ -535,3 +537,76 @@ TEST_F(SubBlockRulesTest, BuildingFailsSoftly)
 }
 
 } // namespace
+
+// Sub-blocks of a page in columns, as the merges leave them: pieces of each
+// column, a heading and a sub-heading across, a picture with its caption.
+// Whatever order the chain holds them in, they are read heading, first
+// column, second column, sub-heading, columns again, picture, caption.
+TEST_F(SubBlockRulesTest, ColumnsReadOneAfterAnother)
+{
+    setParam(30);
+    struct Piece {
+        const char* name;
+        R box;
+        int type;
+    };
+    // Two columns 600 wide, 80 apart; three columns below the sub-heading.
+    const std::vector<Piece> page = {
+        {"heading left", {150, 100, 700, 160}, 1},   {"heading right", {730, 110, 1250, 160}, 1},
+        {"col 1 top", {150, 250, 750, 500}, 1},      {"col 1 rest", {152, 512, 748, 900}, 1},
+        {"col 2 top", {830, 252, 1430, 380}, 1},     {"col 2 rest", {830, 392, 1431, 890}, 1},
+        {"sub-heading", {150, 980, 900, 1030}, 1},   {"col A", {150, 1100, 540, 1500}, 1},
+        {"col B", {600, 1100, 990, 1480}, 1},        {"col C top", {1050, 1100, 1440, 1200}, 1},
+        {"col C rest", {1050, 1212, 1440, 1490}, 1}, {"picture", {300, 1600, 1300, 2000}, 4},
+        {"caption", {400, 2030, 1200, 2070}, 1},
+    };
+    // The chain in the pairwise order that alternates between the columns.
+    const std::vector<int> chain = {0, 1, 2, 4, 3, 5, 6, 7, 9, 8, 10, 11, 12};
+    const std::vector<int> want = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    for (const bool reversed : {false, true}) {
+        std::vector<int> order = chain;
+        if (reversed)
+            std::reverse(order.begin(), order.end());
+        OCN_BLOCK* block = ocn_block_alloc();
+        std::memcpy(block->param, g_param, sizeof g_param);
+        std::map<OCN_SUBBLOCK*, int> index;
+        OCN_SUBBLOCK** tail = &block->sblk_list;
+        for (int k : order) {
+            const R& r = page[static_cast<size_t>(k)].box;
+            OCN_SUBBLOCK* s = sblk({row(r.left, r.top, 2)}, page[static_cast<size_t>(k)].type);
+            s->box = s->deskew_box = r;
+            index[s] = k;
+            *tail = s;
+            tail = &s->next;
+        }
+        EXPECT_EQ(OrderSblkByColumns(block), 1);
+        std::vector<int> got;
+        for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+            got.push_back(index[s]);
+        EXPECT_EQ(got, want) << (reversed ? "chain reversed" : "chain as merged");
+        OCN_ResetSubBlockList(&block->sblk_list);
+        block->sblk_list = nullptr;
+        ocn_block_free(block);
+    }
+
+    // Words of one heading row, each a sub-block, closer than a gutter: left to right.
+    OCN_BLOCK* block = ocn_block_alloc();
+    std::memcpy(block->param, g_param, sizeof g_param);
+    OCN_SUBBLOCK* third = sblk({row(600, 102, 3)});
+    OCN_SUBBLOCK* first = sblk({row(150, 100, 4)});
+    OCN_SUBBLOCK* second = sblk({row(260, 104, 3)});
+    block->sblk_list = third;
+    third->next = first;
+    first->next = second;
+    OrderSblkByColumns(block);
+    EXPECT_EQ(block->sblk_list, first);
+    EXPECT_EQ(first->next, second);
+    EXPECT_EQ(second->next, third);
+    OCN_ResetSubBlockList(&block->sblk_list);
+    block->sblk_list = nullptr;
+    // An empty block and a block of one sub-block are left as they are.
+    EXPECT_EQ(OrderSblkByColumns(block), 1);
+    EXPECT_EQ(OrderSblkByColumns(nullptr), 1);
+    ocn_block_free(block);
+    EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+}

@@ -246,3 +246,83 @@ TEST_F(WordSpacing, AuxiliaryRules)
 }
 
 } // namespace
+
+// A spaced line of words: characters 10 wide, 2 apart (a 1 is 4 wide in
+// the middle of its 10), the alternatives by character ('_' none), and
+// after each word a space in a gap of `gap` (a gap of 2 is the digits'
+// own: a space the gap analysis put between the 1 and the digit after it).
+struct SpacedWord {
+    std::string text;
+    std::u16string alts = u"";
+    int gap = 20;
+};
+
+OCN_LINE* spacedLine(const std::vector<SpacedWord>& words)
+{
+    std::vector<Ch> chars;
+    int x = 0;
+    for (size_t w = 0; w < words.size(); ++w) {
+        const std::string& word = words[w].text;
+        for (size_t i = 0; i < word.size(); ++i) {
+            const uint16_t c = static_cast<uint16_t>(word[i]);
+            const bool thin = c == '1';
+            Ch ch{c, thin ? x + 3 : x, 0, thin ? x + 6 : x + 9, 20};
+            if (i < words[w].alts.size() && words[w].alts[i] != u'_')
+                ch.alts = std::u16string(1, words[w].alts[i]);
+            chars.push_back(ch);
+            x += 12;
+        }
+        if (w + 1 < words.size()) {
+            const int gap = words[w].gap;
+            chars.push_back({' ', x - 2 + gap / 2, 19, x - 1 + gap / 2, 20});
+            x += gap - 2;
+        }
+    }
+    return makeLine(chars);
+}
+
+TEST_F(WordSpacing, DigitsInNumbers)
+{
+    struct Case {
+        const char* name;
+        std::vector<SpacedWord> words;
+        std::string want;
+    } cases[] = {
+        {"l and O in a group of digits", {{"in"}, {"l2,OOO", u"1__000"}}, "in 12,000"},
+        {"a group ending in a full stop", {{"of"}, {"8l.", u"_1"}}, "of 81."},
+        {"no digit among the candidates", {{"l2,OOO", u"I__DDD"}}, "l2,OOO"},
+        {"a word without a digit", {{"lOO", u"100"}}, "lOO"},
+        {"S and B only between digits", {{"S5B", u"5_8"}, {"1S5", u"_5"}}, "S5B 155"},
+        {"a letter that stays makes no number", {{"SO2", u"50"}}, "SO2"},
+        {"a lone l before a number", {{"built"}, {"l", u"1", 2}, {"899,"}}, "built 1899,"},
+        {"a lone l is 1 only beside a number", {{"and"}, {"l", u"1"}, {"am"}}, "and l am"},
+        {"a number cut at a 1", {{"in"}, {"1", u"", 2}, {"962"}}, "in 1962"},
+        {"a 1 a word space from a number", {{"in"}, {"1"}, {"962"}}, "in 1 962"},
+        {"two numbers stay two", {{"5", u"", 2}, {"962"}}, "5 962"},
+    };
+    for (const Case& c : cases) {
+        OCN_LINE* line = spacedLine(c.words);
+        EXPECT_EQ(LINE_digits_in_numbers(line), 1);
+        EXPECT_EQ(ascii(line), c.want) << c.name;
+        EXPECT_EQ(line->char_count, count(line)) << c.name;
+        ocn_line_free(line);
+    }
+    EXPECT_EQ(LINE_digits_in_numbers(nullptr), 0);
+}
+
+TEST_F(WordSpacing, NoSpaceBeforeAClosingMark)
+{
+    // The line's spaces 20 wide; before the full stop 8, before the comma 20.
+    std::vector<Ch> chars = {{'a', 0, 0, 9, 20},       {'b', 12, 0, 21, 20},      {' ', 26, 19, 27, 20},
+                             {'.', 30, 15, 33, 20},    {' ', 40, 19, 41, 20},     {'c', 50, 0, 59, 20},
+                             {' ', 69, 19, 70, 20},    {',', 80, 15, 83, 20},     {' ', 90, 19, 91, 20},
+                             {'d', 100, 0, 109, 20},   {' ', 114, 19, 115, 20},   {'.', 118, 15, 121, 20},
+                             {'x', 122, 0, 131, 20}};
+    OCN_LINE* line = makeLine(chars);
+    EXPECT_EQ(LINE_space_before_closing(line), 1);
+    // The mark before x is no closing mark of its word: its space stays.
+    EXPECT_EQ(ascii(line), "ab. c , d .x");
+    EXPECT_EQ(line->char_count, count(line));
+    ocn_line_free(line);
+    EXPECT_EQ(LINE_space_before_closing(nullptr), 0);
+}
