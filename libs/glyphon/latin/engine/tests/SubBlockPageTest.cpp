@@ -4,6 +4,7 @@
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 #include "libs/glyphon/testkit/PageComposer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -278,3 +279,77 @@ TEST_F(SubBlockPageTest, GlyphsDotsAccentsAndStopsEndAsTheirCharacters)
 }
 
 } // namespace
+
+// The full analysis on pages of 1, 2, 3 and 6 columns (held-out face), a
+// column of one word per line, a line of 2,000 characters, a page of
+// digits only and one of punctuation only: every page ends laid out, and
+// the text sub-blocks of the column pages come column by column (the frame
+// each lies in never goes back).
+TEST_F(SubBlockPageTest, ColumnPagesAndOddPagesAreReadInOrder)
+{
+    for (int columns : {1, 2, 3, 6}) {
+        PageComposer pc(300);
+        const int first = pc.addText({150, 200, 2330, 1700}, Font::LiberationSerif, 10, false, columns, 80,
+                                     90 * columns, 11, kSpacing);
+        if (first < 0)
+            FAIL() << "Liberation Serif not installed (scripts/deps.sh installs it)";
+        ComposedPage& cp = pc.page();
+        OCN_IMAGE image = imageOf(cp.page, 300);
+        OCN_BLOCK* block = pageBlock(image);
+        ASSERT_EQ(PerformPreProcess(0, &image, block), 1) << columns << " columns";
+        int last = -1, texts = 0;
+        for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next) {
+            if (s->type == 4 || !s->line_list)
+                continue;
+            const int cx = (s->box.left + s->box.right) / 2, cy = (s->box.top + s->box.bottom) / 2;
+            int frame = -1;
+            for (int f = 0; f < columns; ++f)
+                if (cp.frames[static_cast<size_t>(first + f)].rect.contains(cx, cy))
+                    frame = f;
+            EXPECT_GE(frame, last) << columns << " columns: a sub-block goes back a column";
+            last = std::max(last, frame);
+            ++texts;
+        }
+        EXPECT_GE(texts, columns) << columns << " columns";
+        EXPECT_EQ(last, columns - 1) << columns << " columns";
+        ocn_block_free(block);
+        EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+    }
+
+    struct Odd {
+        const char* name;
+        std::string text;
+        int width, height;
+        double points;
+    } odd[] = {
+        {"one word per line", sampleParagraph(60, 3), 420, 2400, 12},
+        {"a line of 2,000 characters", std::string(), 30000, 160, 5},
+        {"digits only", "1908 2,300 17 0.6 10:40 4,650 75 " + std::string(200, '7'), 1600, 1200, 10},
+        {"punctuation only", ". , ; : ! ? ( ) - -- ... ,,, ;;; !!! ??? '' \" \" .,;: ()()", 1600, 600, 12},
+    };
+    for (int k = 0; k < 2000; k += 10)
+        odd[1].text += std::string("abcdefghi ").substr(0, 10);
+    for (const Odd& o : odd) {
+        TextOptions opt;
+        opt.font = Font::LiberationSans;
+        opt.pointSize = o.points;
+        opt.width = o.width;
+        opt.height = o.height;
+        opt.margin = 20;
+        auto tp = renderText(o.text, opt);
+        if (!tp)
+            FAIL() << "Liberation Sans not installed (scripts/deps.sh installs it)";
+        OCN_IMAGE image = imageOf(tp->page, 300);
+        OCN_BLOCK* block = pageBlock(image);
+        EXPECT_EQ(PerformPreProcess(0, &image, block), 1) << o.name;
+        // Lines top to bottom in every text sub-block.
+        for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+            for (OCN_LINE* l = s->line_list; l && l->next; l = l->next) {
+                if (s->type != 4 && l->char_list && l->next->char_list) {
+                    EXPECT_LE(l->deskew_box.top, l->next->deskew_box.bottom) << o.name;
+                }
+            }
+        ocn_block_free(block);
+        EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0})) << o.name;
+    }
+}
