@@ -6,7 +6,8 @@
 // found through the catalog of folders met in this process; a helper that
 // has just started has met none of the user's, so the first id it does not
 // know makes it look once through the folders under the home folder (read
-// only, symbolic links not followed, hidden folders passed over). A file
+// only, symbolic links not followed, hidden folders passed over) and the
+// old programs' preference folders. A file
 // whose folder is still not found is passed over: nothing is guessed.
 #include "apps/importer/import/CAppearanceApp.h"
 
@@ -36,13 +37,12 @@ bool plainName(const std::string& name) {
          name.find('\0') == std::string::npos;
 }
 
-// Every folder under the home folder, remembered by its id.
-void meetHomeFolders() {
+// Every folder under `root`, remembered by its id.
+void meetFolders(const std::string& root) {
   std::error_code ec;
-  const std::string home = files::homeFolder();
-  if (home.empty()) return;
-  files::catalog::remember(home);
-  fs::recursive_directory_iterator it(home, fs::directory_options::skip_permission_denied, ec);
+  if (root.empty() || !fs::is_directory(root, ec)) return;
+  files::catalog::remember(root);
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
   for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     const fs::directory_entry& entry = *it;
     if (entry.is_symlink(ec) || !entry.is_directory(ec)) continue;
@@ -52,6 +52,15 @@ void meetHomeFolders() {
     }
     files::catalog::remember(entry.path().string());
   }
+}
+
+// The user's documents (hidden folders aside) and the old programs' own
+// folders, where their sound memos lie.
+void meetHomeFolders() {
+  meetFolders(files::homeFolder());
+  const std::string prefs = files::preferencesFolder();
+  meetFolders(files::joinPath(prefs, kDs7UBPreferencesName));
+  meetFolders(files::joinPath(files::joinPath(prefs, kDsPreferencesName), kDs7PpcDataBaseName));
 }
 
 }  // namespace

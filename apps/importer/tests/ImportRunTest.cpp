@@ -4,7 +4,10 @@
 // them); the user's old folders untouched in every case.
 #include "apps/importer/tests/ImportRunSupport.h"
 
+#include "apps/importer/core/DsDBManager.h"
+#include "apps/importer/core/DsDatabase.h"
 #include "apps/importer/core/HelperRequest.h"
+#include "libs/zelcore/QxZel.h"
 #include "platform/files/Files.h"
 #include "platform/plist/Plist.h"
 #include "platform/events/AppleEvent.h"
@@ -15,9 +18,11 @@
 #include "tools/testkit/Sandbox.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -450,4 +455,126 @@ TEST_F(ImportRunTest, HelpersTakeOneRequestAndRefuseBadOnes) {
   std::vector<std::string> shown;
   for (std::string line; std::getline(in, line);) shown.push_back(line.substr(0, line.find('|')));
   EXPECT_EQ(shown, (std::vector<std::string>{"Alert5002", "Alert5002"}));
+}
+
+namespace {
+
+// A version 7 library of three files as the PowerPC program's dump: fields,
+// two sound memos of one name, a picture stamp shared by two files, a
+// free line; the stamp's picture in the user's stamps to import.
+std::string makeDumpLibrary() {
+  const QJsonObject stamp{{"kind", "stamp"}, {"stamp", "Pic"}, {"frame", QJsonArray{1, 1, 20, 20}}};
+  const QJsonObject line{{"kind", "freehand"}, {"points", QJsonArray{10, 5, 3, -2}}};
+  QJsonArray files{
+      QJsonObject{{"name", "a.jpg"}, {"kind", "jpeg"}, {"author", "Ann"}, {"keywords", "k1"},
+                  {"memo", QString::fromUtf8("古い書類")}, {"sound", "memo.aiff"}, {"annotations", QJsonArray{stamp, line}}},
+      QJsonObject{{"name", "b.txt"}, {"kind", "text"}},
+      QJsonObject{{"name", "c.txt"}, {"kind", "text"}, {"sound", "memo.aiff"}, {"annotations", QJsonArray{stamp}}}};
+  oldlibrary::Request request;
+  request.descriptionJson =
+      QJsonDocument(QJsonObject{{"version", 7}, {"root", "Seven"},
+                                {"folders", QJsonArray{QJsonObject{{"name", "Files"}, {"files", files}}}},
+                                {"stamps", QJsonArray{QJsonObject{{"name", "Pic"}, {"kind", 2},
+                                                                  {"picture", QJsonObject{{"width", 8}, {"height", 8}}}}}}})
+          .toJson()
+          .toStdString();
+  std::string manifest, error;
+  EXPECT_TRUE(oldlibrary::MakeDump(request, manifest, error)) << error;
+  const std::string stamps = ds8Folder() + "/ImportSetting/ImportStamp";
+  fs::create_directories(stamps);
+  suite::files::writeFileAtomically(stamps + "/Pic", "picture bytes");
+  suite::files::writeFileAtomically(stamps + "/Pic.mask", "mask bytes");
+  return prefs() + "/Dossimo Preferences/Ds7DataBase/DsDatabase";
+}
+
+}  // namespace
+
+TEST_F(ImportRunTest, APowerPCDumpIsImportedByItsHelper) {
+  namespace ev = suite::events;
+  const std::string dump = makeDumpLibrary();
+  const Snapshot dumpBefore = snapshot(fs::path(dump).parent_path().string());
+  const Snapshot ds8Before = snapshot(ds8Folder());
+  const std::string alerts = sandbox.write("helper-alerts", "");
+  const std::string work = sandbox.path("work");
+  fs::create_directories(work);
+  FSSpec dumpSpec{};
+  ASSERT_EQ(FSPathMakeSpec(dump.c_str(), &dumpSpec), noErr);
+  // The helper alone, a fresh process that has met none of the user's folders.
+  const pid_t pid = startHelper("PpcDbImporter", {}, importer::kPPCHelperSignature, alerts);
+  ASSERT_NE(pid, 0);
+  auto request = ev::AppleEvent::make(importer::kRequestClass, importer::kPPCRequestID, importer::kPPCHelperSignature,
+                                      ev::Descriptor::raw(importer::kRequestDataType, importer::MakePPCRequest(dumpSpec)));
+  ASSERT_EQ(importer::MakePPCRequest(dumpSpec).size(), importer::kPPCRequestSize);
+  request.setParam(importer::kWorkFolderKeyword, ev::Descriptor::path(work));
+  ASSERT_EQ(ev::sendEvent(request, ev::kAENoReply), noErr);
+  ASSERT_TRUE(endsBy(pid, std::chrono::seconds(60)));
+  {
+    std::ifstream in(alerts + ".log");
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line.substr(0, line.find('|')), "Alert5005");
+  }
+  const std::string converted = work + "/Ds8DataBase/DsDatabase";
+  ASSERT_TRUE(fs::exists(converted));
+  {
+    FSSpec zeltemp{};
+    fs::create_directories(sandbox.path("zeltemp"));
+    FSPathMakeSpec(sandbox.path("zeltemp").c_str(), &zeltemp);
+    ASSERT_EQ(qxZelInit(&zeltemp), 0);
+    FSSpec convertedSpec{};
+    FSPathMakeSpec(converted.c_str(), &convertedSpec);
+    importer::DsDBManager db(convertedSpec);
+    ASSERT_TRUE(db.IsOpen());
+    auto recordOf = [&](const char* name) {
+      FSSpec f{};
+      FSPathMakeSpec(folderOf(sandbox, std::string("Seven/Files/") + name).c_str(), &f);
+      return db.SearchRecordInObject(f);
+    };
+    auto text = [&](fbl::REC_ID rec, std::int16_t column) {
+      Str255 v{};
+      db.GetStringFieldInfoInObject(rec, column, v);
+      return importer::Str255Text(v);
+    };
+    const fbl::REC_ID a = recordOf("a.jpg"), b = recordOf("b.txt"), c = recordOf("c.txt");
+    ASSERT_NE(a, 0);
+    ASSERT_NE(b, 0);
+    ASSERT_NE(c, 0);
+    EXPECT_EQ(text(a, 20), "Ann");
+    EXPECT_EQ(text(a, 21), "k1");
+    EXPECT_EQ(text(a, 22), "古い書類");
+    // Two memos of one name: the second under a free name.
+    std::set<std::string> sounds{text(a, importer::kColAudioName), text(c, importer::kColAudioName)};
+    EXPECT_EQ(sounds, (std::set<std::string>{"memo.aiff", "memo1.aiff"}));
+    EXPECT_TRUE(fs::exists(work + "/Ds8Data/DsSound/memo1.aiff"));
+    auto annosA = db.GetFileAnnotationsInDB(static_cast<std::int32_t>(a));
+    auto annosC = db.GetFileAnnotationsInDB(static_cast<std::int32_t>(c));
+    ASSERT_TRUE(annosA && annosC);
+    ASSERT_EQ(annosA->size(), 2u);
+    ASSERT_EQ(annosC->size(), 1u);
+    // One stamp for the shared old stamp, its picture and mask copied.
+    EXPECT_NE((*annosA)[0].stamp, 0u);
+    EXPECT_EQ((*annosA)[0].stamp, (*annosC)[0].stamp);
+    EXPECT_TRUE(fs::exists(work + "/Ds8DataBase/DsStampZELInfo/Pic"));
+    EXPECT_TRUE(fs::exists(work + "/Ds8DataBase/DsStampZELInfo/Pic.mask"));
+    // The free line's points in host order.
+    const auto& data = (*annosA)[1].data;
+    ASSERT_TRUE(data && data->size() == 8u);
+    std::int16_t p[4];
+    std::memcpy(p, data->data(), 8);
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{5, 10, -2, 3}));
+    qxZelTerm();
+  }
+  EXPECT_TRUE(snapshot(fs::path(dump).parent_path().string()) == dumpBefore);
+  EXPECT_TRUE(snapshot(ds8Folder()) == ds8Before);
+
+  // The importer's own run on the same dump: the helper's result exported.
+  suite::files::writeFileAtomically(prefs() + "/importType.plist", plistWithType("<key>type</key><integer>1</integer>"));
+  ImporterRun run = runImporter(sandbox);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(run.alerts, std::vector<std::string>{"Alert5005"});
+  const std::vector<Row> rows = readRows(libraryDb());
+  EXPECT_EQ(rows.size(), 3u);
+  for (const Row& r : rows) EXPECT_NE(r.filePath.find("/Seven/Files/"), std::string::npos) << r.filePath;
+  EXPECT_TRUE(snapshot(fs::path(dump).parent_path().string()) == dumpBefore);
+  EXPECT_TRUE(snapshot(ds8Folder()) == ds8Before);
 }
