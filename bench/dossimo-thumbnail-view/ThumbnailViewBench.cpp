@@ -308,6 +308,7 @@ int main(int argc, char** argv) {
     ++screens;
   }
   const double scrollS = msSince(s0) / 1000;
+  const bool reachedEnd = bar->value() >= bar->maximum();
   spin([] { return false; }, 300);
   const double endMiB = residentMiB();
   int heldThumbnails = 0;
@@ -336,7 +337,7 @@ int main(int argc, char** argv) {
   say("  every visible cell with its picture: %7.2f ms  (goal <= 1000)\n", first.visibleMs);
   say("  longest main-thread stall meanwhile: %.1f ms, %.1f s after the open (ran %.1f ms, waited %.1f ms for a CPU)\n",
       longestStall, stallAtMs / 1000, stallRunMs, stallQueuedMs);
-  say("scrolled %s: %d screens in %.1f s%s\n", bar->value() < bar->maximum() ? "NOT to the end" : "to the end", screens,
+  say("scrolled %s: %d screens in %.1f s%s\n", reachedEnd ? "to the end" : "NOT to the end", screens,
       scrollS, scrolledThrough ? "" : " (some NOT shown)");
   say("memory: empty folder %.1f MiB, first screen %.1f MiB, peak while scrolling %.1f MiB, at the end %.1f MiB "
       "(goal <= 400 MB)\n",
