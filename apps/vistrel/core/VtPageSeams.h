@@ -18,6 +18,7 @@ struct VtPageSeams {
   // Command 5 goes to the page given as tag.
   std::function<void(int command, int tag)> handleActionsFromToolBarOrMenu;
   std::function<void(int dropped, int selected)> changePDFPageOrder;
+  std::function<void(double scale)> setZoomScales;
   std::function<void()> dropTextAnnotationAndSettingList;
   std::function<void()> removeOCRSelection;
   std::function<void()> adjustToFitWindow;
@@ -39,6 +40,11 @@ struct VtPageSeams {
   std::function<void()> reSetTrackingRect;
   std::function<void()> deleteSelectedAnnotation;
   std::function<double()> deltaToZoomInZoomOut;
+  // The canvas's image operations by code (VtImageActionCode) and filters by type.
+  std::function<void(int code)> receiveToolbarAction;
+  std::function<void(double value, int filterType)> applyFilterToImage;
+  // Asks whether the file's stored annotations may go before a turn or flip.
+  std::function<bool()> needRemoveAnnotations;
   // ---- the text page ----
   std::function<void(const std::string& path)> loadTextFile;
   // ---- toolbar and sliders ----

@@ -80,6 +80,67 @@ VtWindowController::VtWindowController(std::string settingsFolder, bool isJapane
   };
   pages_.setToolbarButtonsAfterSwitch = [this](int kind) { toolbar_.setToolbarButtonsAfterSwitch(kind); };
   pages_.removeAllToolbarItems = [this] { toolbar_.setToolbarItemsToDefaultStatus(); };
+  pages_.changeSliderValue = [this](int type, double value) { changeSliderValue(type, value); };
+}
+
+namespace {
+// Commands of the PDF page's toolbar handler.
+constexpr int kPDFHistoryCommand = 1, kPDFNextPageCommand = 2, kPDFRotateCommand = 3;
+}  // namespace
+
+void VtWindowController::rotateLeftOrRight(int tag) {
+  if (selectedTab_ == kVtImagePage) {
+    // Without an annotation check the answer is YES.
+    if (!vtCall(pages_.needRemoveAnnotations, true)) return;
+    currentFileChanged_ = true;
+    vtCall(pages_.receiveToolbarAction, (tag ? kVtImageRotateRight : kVtImageRotateLeft));
+  } else if (selectedTab_ == kVtPDFPage) {
+    vtCall(pages_.handleActionsFromToolBarOrMenu, kPDFRotateCommand, tag);
+  }
+}
+
+void VtWindowController::flipImage(int tag) {
+  if (!vtCall(pages_.needRemoveAnnotations, true)) return;
+  currentFileChanged_ = true;
+  vtCall(pages_.receiveToolbarAction, (tag ? kVtImageFlipV : kVtImageFlipH));
+}
+
+void VtWindowController::invertImage() {
+  currentFileChanged_ = true;
+  vtCall(pages_.receiveToolbarAction, kVtImageInvert);
+}
+
+void VtWindowController::removeImageNoise() {
+  currentFileChanged_ = true;
+  vtCall(pages_.receiveToolbarAction, kVtImageRemoveNoise);
+}
+
+void VtWindowController::forwardOrBackward(int tag) {
+  vtCall(pages_.handleActionsFromToolBarOrMenu, kPDFHistoryCommand, tag);
+  vtCall(pages_.setPDFPageIndexField);
+}
+
+void VtWindowController::nextOrPreviousPage(int tag) {
+  vtCall(pages_.handleActionsFromToolBarOrMenu, kPDFNextPageCommand, tag);
+  vtCall(pages_.setPDFPageIndexField);
+}
+
+void VtWindowController::switchToPageIndex(int fieldValue) {
+  vtCall(pages_.handleActionsFromToolBarOrMenu, kGoToPageCommand, fieldValue - 1);
+  vtCall(pages_.setPDFPageIndexField);
+}
+
+std::string VtWindowController::pdfPageIndexText() const {
+  return std::to_string(vtCall(pages_.currentPDFIndex, 0) + 1) + "/" + std::to_string(vtCall(pages_.pdfPageCount, 0));
+}
+
+void VtWindowController::changeSliderValue(int filterType, double value) {
+  if (currentFileType_ == kVtKindPDF) {
+    vtCall(pages_.setZoomScales, vtPDFZoomScale(value));
+  } else if (currentFileType_ == kVtKindImage) {
+    vtCall(pages_.applyFilterToImage, value, filterType);
+    if (filterType != kVtFilterZoom) currentFileChanged_ = true;
+  }
 }
 
 std::string VtWindowController::toolbarItemsFile() const {

@@ -203,6 +203,18 @@ class VtWindowController {
   VtToolbarController& toolbar() { return toolbar_; }
   std::string toolbarItemsFile() const;
   bool validateToolbarItem(const std::string& identifier) const;
+  // ---- the toolbar's image operations, PDF navigation and sliders (tag as the item's) ----
+  void rotateLeftOrRight(int tag);
+  void flipImage(int tag);
+  void invertImage();
+  void removeImageNoise();
+  void forwardOrBackward(int tag);
+  void nextOrPreviousPage(int tag);
+  // The page field's number, counted from 1.
+  void switchToPageIndex(int fieldValue);
+  // "3/12" on the third of twelve pages.
+  std::string pdfPageIndexText() const;
+  void changeSliderValue(int filterType, double value);
 
   VtDBManager* vtDBMgr() { return dbManager_.get(); }
   const std::string& settingsFolder() const { return settingsFolder_; }

@@ -572,3 +572,64 @@ TEST_F(VtWindowTest, TheToolbarFollowsTheKindAndAChangeIsRememberedAcrossARestar
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VtWindowTest, ToolbarOperationsReachTheShownPage) {
+  std::vector<int> codes;
+  std::vector<std::pair<int, int>> commands;
+  std::vector<double> scales;
+  std::vector<std::pair<double, int>> filters;
+  bool mayRemove = false;
+  int pdfPage = 2, fieldRefreshes = 0;
+  VtPageSeams& p = window.pages();
+  p.receiveToolbarAction = [&](int code) { codes.push_back(code); };
+  p.needRemoveAnnotations = [&] { return mayRemove; };
+  p.handleActionsFromToolBarOrMenu = [&](int command, int tag) { commands.emplace_back(command, tag); };
+  p.setPDFPageIndexField = [&] { ++fieldRefreshes; };
+  p.currentPDFIndex = [&] { return pdfPage; };
+  p.pdfPageCount = [] { return 12; };
+  p.setZoomScales = [&](double s) { scales.push_back(s); };
+  p.applyFilterToImage = [&](double v, int type) { filters.emplace_back(v, type); };
+  window.buildVtFileList({file("a.png"), file("b.pdf")}, false, 2);
+  ASSERT_EQ(window.currentFileType(), kVtKindImage);
+
+  // Declining to remove the stored annotations leaves image and flag alone.
+  window.setCurrentFileChanged(false);
+  window.rotateLeftOrRight(1);
+  window.flipImage(0);
+  EXPECT_TRUE(codes.empty());
+  EXPECT_FALSE(window.currentFileChanged());
+  window.invertImage();  // never asks
+  EXPECT_EQ(codes, (std::vector<int>{kVtImageInvert}));
+  EXPECT_TRUE(window.currentFileChanged());
+  mayRemove = true;
+  window.rotateLeftOrRight(1);
+  window.rotateLeftOrRight(0);
+  window.flipImage(1);
+  window.removeImageNoise();
+  EXPECT_EQ(codes, (std::vector<int>{1, 5, 4, 3, 6}));
+
+  window.setCurrentFileChanged(false);
+  window.changeSliderValue(kVtFilterZoom, 2);
+  EXPECT_FALSE(window.currentFileChanged()) << "zooming changes nothing in the file";
+  window.changeSliderValue(kVtFilterHue, 0.3);
+  EXPECT_TRUE(window.currentFileChanged());
+  EXPECT_EQ(filters, (std::vector<std::pair<double, int>>{{2, kVtFilterZoom}, {0.3, kVtFilterHue}}));
+
+  clickFile(1);
+  ASSERT_EQ(window.currentFileType(), kVtKindPDF);
+  commands.clear();
+  fieldRefreshes = 0;
+  window.rotateLeftOrRight(1);
+  window.forwardOrBackward(0);
+  window.nextOrPreviousPage(1);
+  window.switchToPageIndex(7);
+  EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{3, 1}, {1, 0}, {2, 1}, {5, 6}}));
+  EXPECT_EQ(fieldRefreshes, 3);
+  EXPECT_EQ(window.pdfPageIndexText(), "3/12");
+  for (double v : {-10.0, -5.0, 3.0}) window.changeSliderValue(kVtFilterZoom, v);
+  EXPECT_EQ(scales, (std::vector<double>{0.1, 0.5, 4}));
+}
+
+}  // namespace
