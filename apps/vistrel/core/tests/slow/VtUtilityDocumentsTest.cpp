@@ -2,6 +2,7 @@
 // files of three kinds merged into one PDF in order, text documents laid out
 // as PDF, and text written as RTF over a read-only document.
 #include "apps/vistrel/core/VtUtility.h"
+#include "apps/vistrel/core/toolbar/VtToolbarController.h"
 #include "libs/zelcore/ZelCore.h"
 #include "platform/imageio/ImageIO.h"
 #include "platform/pdf/PDF.h"
@@ -87,6 +88,33 @@ TEST_F(VtUtilityDocumentsTest, TextBecomesRtfOverAReadOnlyDocumentAndADocumentBe
   ASSERT_EQ(utility.saveTextDocumentFileToPDF(pdf, target), 1);
   EXPECT_NE(pdfText(pdf, 1).find("Replacement words"), std::string::npos);
   EXPECT_EQ(utility.saveTextDocumentFileToPDF(sandbox.path("out/x.pdf"), sandbox.path("absent.rtf")), -1);
+}
+
+TEST_F(VtUtilityDocumentsTest, TheToolbarsMergeOfAJpegAThreePagePdfAndATextGivesFivePagesThenANewName) {
+  fs::create_directories(sandbox.path("in"));
+  const std::string jpeg = sandbox.path("in/x.jpg");
+  suite::imageio::WriteOptions asJpeg;
+  asJpeg.format = "JPEG";
+  ASSERT_TRUE(suite::imageio::writeImage(jpeg, {80, 40, std::vector<std::uint32_t>(80 * 40, 0xFF2040A0)}, asJpeg));
+  suite::pdf::ImagePage pages[3];
+  for (int i = 0; i < 3; ++i) {
+    pages[i].image = suite::pdf::Bitmap{100 + 10 * i, 100, std::vector<std::uint32_t>(std::size_t(100 + 10 * i) * 100, 0xFFFFFFFF)};
+    pages[i].dpiWidth = pages[i].dpiHeight = 72;
+  }
+  const std::string pdf = sandbox.path("in/three.pdf");
+  ASSERT_TRUE(suite::pdf::writeImagePages(pdf, pages));
+  const std::string txt = sandbox.write("in/notes.TXT", "Closing words of the merge\n");
+  VtUtility utility;
+  const VtMergeOutcome first = vtMergeFilesToPDF(utility, jpeg, {jpeg, pdf, txt});
+  ASSERT_EQ(first.status, VtMergeOutcome::written);
+  EXPECT_EQ(first.target, sandbox.path("in/x.pdf"));
+  auto merged = suite::pdf::Document::open(first.target);
+  ASSERT_NE(merged, nullptr);
+  ASSERT_EQ(merged->pageCount(), 5);
+  EXPECT_NEAR(merged->pageSize(1)->width, 100.0, 0.5);
+  EXPECT_NEAR(merged->pageSize(3)->width, 120.0, 0.5);
+  EXPECT_NE(pdfText(first.target, 5).find("Closing words of the merge"), std::string::npos);
+  EXPECT_EQ(vtMergeFilesToPDF(utility, jpeg, {jpeg, pdf, txt}).target, sandbox.path("in/x-1.pdf"));
 }
 
 }  // namespace
