@@ -118,16 +118,20 @@ TEST_F(DumpReplaceTest, AnswersReplaceSkipOrStop) {
   EXPECT_NE(author("f2.txt"), "kept");
   EXPECT_EQ(author("f3.txt"), "kept");
   mark();
-  // 901 with the box on: the import stops at the first file.
-  importWith(app, {"value:1003=1,click:901"});
+  // 900, then 901 with the box on: f1 replaced and kept so, the import
+  // stops at f2, f2 and f3 whole.
+  importWith(app, {"click:900", "value:1003=1,click:901"});
   EXPECT_TRUE(app.GetReplaceForAll());
-  EXPECT_EQ(author("f1.txt"), "kept");
+  EXPECT_EQ(author("f1.txt"), original);
+  EXPECT_EQ(author("f2.txt"), "kept");
   EXPECT_EQ(author("f3.txt"), "kept");
+  mark();
   // 900 with the box on: one dialog, every file replaced.
   const std::size_t before = UDialogScript::DialogsShown().size();
   importWith(app, {"value:1003=1,click:900"});
   EXPECT_EQ(UDialogScript::DialogsShown().size(), before + 1);
   EXPECT_EQ(author("f1.txt"), original);
+  EXPECT_NE(author("f2.txt"), "kept");
   EXPECT_NE(author("f3.txt"), "kept");
 }
 
