@@ -19,6 +19,8 @@ struct VtPageSeams {
   std::function<void(int command, int tag)> handleActionsFromToolBarOrMenu;
   std::function<void(int dropped, int selected)> changePDFPageOrder;
   std::function<void(double scale)> setZoomScales;
+  // Splits the current PDF into files named from `baseName` (a path without extension).
+  std::function<void(const std::string& baseName)> splitCurrentPDFFile;
   std::function<void()> dropTextAnnotationAndSettingList;
   std::function<void()> removeOCRSelection;
   std::function<void()> adjustToFitWindow;

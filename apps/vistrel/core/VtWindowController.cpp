@@ -6,6 +6,7 @@
 #include "apps/vistrel/core/nav/VtOpenWithList.h"
 #include "platform/events/Events.h"
 #include "platform/plist/Plist.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Panels.h"
 
 #include <array>
@@ -128,6 +129,30 @@ void VtWindowController::nextOrPreviousPage(int tag) {
 void VtWindowController::switchToPageIndex(int fieldValue) {
   vtCall(pages_.handleActionsFromToolBarOrMenu, kGoToPageCommand, fieldValue - 1);
   vtCall(pages_.setPDFPageIndexField);
+}
+
+std::string VtWindowController::splitOrMerge(int tag) {
+  splitMergeFlag_ = tag;
+  const auto path = fileToAddComments(currentFileIndex_);
+  return path ? std::filesystem::path(*path).replace_extension(".pdf").string() : std::string();
+}
+
+void VtWindowController::splitOrMergeDidEnd(int returnCode, const std::string& chosenPath) {
+  if (returnCode != 1 || chosenPath.empty()) return;
+  const VtUtility utility(dbManager_.get());
+  if (splitMergeFlag_ == 1) {
+    vtMergeFilesToPDF(utility, chosenPath, fileList_);
+    return;
+  }
+  const auto current = fileToAddComments(currentFileIndex_);
+  if (!current) return;
+  const std::filesystem::path chosen(chosenPath);
+  if (!utility.compareSpaceSize({*current}, chosen.parent_path().string())) {
+    suite::ui::runAlertPanel(" ", "DiskFreeSpace.NotEnough", "OK");
+    return;
+  }
+  vtCall(pages_.splitCurrentPDFFile, std::filesystem::path(chosen).replace_extension().string());
+  splitMergeFlag_ = 1;
 }
 
 std::string VtWindowController::pdfPageIndexText() const {

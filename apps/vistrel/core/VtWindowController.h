@@ -215,6 +215,11 @@ class VtWindowController {
   // "3/12" on the third of twelve pages.
   std::string pdfPageIndexText() const;
   void changeSliderValue(int filterType, double value);
+  // Split (tag 0) or merge (tag 1): the save panel's proposal, the current
+  // file's path with ".pdf" for its extension; then its answer (1 OK) and path.
+  std::string splitOrMerge(int tag);
+  void splitOrMergeDidEnd(int returnCode, const std::string& chosenPath);
+  int splitMergeFlag() const { return splitMergeFlag_; }
 
   VtDBManager* vtDBMgr() { return dbManager_.get(); }
   const std::string& settingsFolder() const { return settingsFolder_; }
@@ -231,6 +236,7 @@ class VtWindowController {
   VtThumbnailQueue* thumbnails_ = nullptr;
   VtPageSeams pages_;
   VtToolbarController toolbar_;
+  int splitMergeFlag_ = 1;
   std::unique_ptr<VtNavBarController> navBar_;
   std::vector<std::string> fileList_;
   std::vector<double> zoomList_;

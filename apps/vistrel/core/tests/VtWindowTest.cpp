@@ -4,6 +4,8 @@
 #include "apps/vistrel/core/VtWindowController.h"
 #include "apps/vistrel/core/nav/VtNavBarController.h"
 #include "platform/imageio/ImageIO.h"
+#include "platform/pdf/PDF.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Localizable.h"
 #include "tools/testkit/Sandbox.h"
 
@@ -630,6 +632,37 @@ TEST_F(VtWindowTest, ToolbarOperationsReachTheShownPage) {
   EXPECT_EQ(window.pdfPageIndexText(), "3/12");
   for (double v : {-10.0, -5.0, 3.0}) window.changeSliderValue(kVtFilterZoom, v);
   EXPECT_EQ(scales, (std::vector<double>{0.1, 0.5, 4}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VtWindowTest, SplitAndMergeEntriesProposeTheCurrentNameAndWriteOnlyOnOK) {
+  const std::string a = sandbox.path("docs/a.pdf"), b = sandbox.path("docs/b.pdf");
+  writePdf(a, 2);
+  writePdf(b, 3);
+  std::vector<std::string> splits, alerts;
+  window.pages().splitCurrentPDFFile = [&](const std::string& base) { splits.push_back(base); };
+  auto old = suite::ui::setAlertPresenter([&](const suite::ui::Alert& alert) {
+    alerts.push_back(alert.messageKey);
+    return 1;
+  });
+  window.buildVtFileList({a, b}, false, 2);
+  EXPECT_EQ(window.splitOrMerge(1), a);
+  window.splitOrMergeDidEnd(0, sandbox.path("docs/m.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(sandbox.path("docs/m.pdf"))) << "cancelled";
+  window.splitOrMergeDidEnd(1, sandbox.path("docs/m.txt"));
+  auto merged = suite::pdf::Document::open(sandbox.path("docs/m.pdf"));
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->pageCount(), 5);
+  EXPECT_EQ(window.splitOrMerge(0), a);
+  EXPECT_EQ(window.splitMergeFlag(), 0);
+  window.splitOrMergeDidEnd(1, sandbox.path("docs/part.pdf"));
+  EXPECT_EQ(splits, (std::vector<std::string>{sandbox.path("docs/part")}));
+  EXPECT_EQ(window.splitMergeFlag(), 1);
+  EXPECT_TRUE(alerts.empty());
+  suite::ui::setAlertPresenter(old);
 }
 
 }  // namespace
