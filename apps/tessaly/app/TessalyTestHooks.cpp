@@ -120,6 +120,8 @@ QJsonObject layoutState(CSetPictureDlg& w) {
     QJsonObject cell{{"page", static_cast<int>(preview->GetCellsPerPage() > 0 ? (i - 1) / preview->GetCellsPerPage() : 0)},
                      {"path", e->printCount ? QString::fromUtf8(e->fileSpec.path) : QString()},
                      {"rotation", e->rotation},
+                     {"alignment", e->alignment},
+                     {"showName", e->showNameFlag},
                      {"width", e->pixelWidth},
                      {"height", e->pixelHeight}};
     if (static_cast<std::size_t>(onPage) < rects.size()) {
@@ -156,7 +158,11 @@ QJsonObject state(const CTessalyApp& app) {
                        {"width", p->pixelWidth},
                        {"height", p->pixelHeight},
                        {"xdpi", p->xResolution},
-                       {"ydpi", p->yResolution}};
+                       {"ydpi", p->yResolution},
+                       {"rotation", p->rotation},
+                       {"alignment", p->alignment},
+                       {"sizeMode", p->sizeMode},
+                       {"showName", p->showNameFlag}};
       if (p->previewImage) item["preview"] = QJsonArray{p->previewImage->width, p->previewImage->height};
       list.append(item);
     }

@@ -382,3 +382,97 @@ TEST_F(TessalyProgramTest, CancellingTheFirstLayoutChooserEndsWithStatusZero) {
   ASSERT_EQ(tessaly({"pclick", "1002"}), "ran");
   EXPECT_EQ(waitForExit(tessaly_), 0);
 }
+
+// A new user's options: the second picture turned three quarters, in the
+// bottom-right corner of its cells, its name below; Cancel first changes
+// nothing; then the same for every picture.
+TEST_F(TessalyProgramTest, OptionsForOnePictureAndForAll) {
+  const QColor colours[3] = {QColor(220, 30, 30), QColor(30, 160, 40), QColor(30, 60, 210)};
+  std::vector<std::string> paths;
+  for (int i = 0; i < 3; ++i) {
+    const std::string path = sandbox.path("pictures/pic" + std::to_string(i) + ".png");
+    suite::files::makeFolders(suite::files::parentPath(path));
+    QImage img(120, 90, QImage::Format_RGB32);
+    img.fill(colours[i]);
+    ASSERT_TRUE(img.save(QString::fromStdString(path)));
+    paths.push_back(path);
+  }
+  writeHandOff(handOffPath(), paths);
+  tessaly_ = spawn("Tessaly");
+  ASSERT_TRUE(suite::process::waitUntilServing(CTessalyApp::kSignature, kGenerous));
+  ASSERT_EQ(tessaly({"idle"}), "idle");
+  ASSERT_EQ(tessaly({"pclick", "100"}), "ran");
+  ASSERT_EQ(tessaly({"pclick", "1012"}), "ran");  // A4 4-up
+  ASSERT_EQ(tessaly({"pclick", "1001"}), "ran");
+  ASSERT_EQ(tessaly({"pclick", "201"}), "ran");  // the second picture
+  auto listOf = [&] {
+    const QJsonObject s = state();
+    return QJsonDocument(QJsonObject{{"list", s["printList"]}, {"cells", s["layout"].toObject()["cells"]}}).toJson();
+  };
+  const QByteArray before = listOf();
+  const int rotation0 = state()["printList"].toArray().at(1).toObject()["rotation"].toInt();
+
+  // Cancel: the print list as it was.
+  ASSERT_EQ(tessaly({"pclick", "153"}), "ran");
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(tessaly({"pclick", "214"}), "ran");
+  ASSERT_EQ(tessaly({"pclick", "102"}), "ran");
+  EXPECT_EQ(listOf(), before);
+
+  // This picture.
+  ASSERT_EQ(tessaly({"pclick", "153"}), "ran");
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(tessaly({"pclick", "214"}), "ran");
+  ASSERT_EQ(tessaly({"pclick", "258"}), "ran");
+  ASSERT_EQ(tessaly({"pclick", "10202"}), "ran");
+  ASSERT_EQ(tessaly({"pdialog", "click:10232,click:900"}), "queued");
+  ASSERT_EQ(tessaly({"pclick", "100"}), "ran");
+  QJsonObject s = state();
+  const QJsonArray list = s["printList"].toArray();
+  const int turned = (rotation0 + 3) % 4;
+  EXPECT_EQ(list.at(1).toObject()["rotation"].toInt(), turned);
+  EXPECT_EQ(list.at(1).toObject()["alignment"].toInt(), 9);
+  EXPECT_EQ(list.at(1).toObject()["showName"].toInt(), 1);
+  EXPECT_EQ(list.at(0).toObject()["alignment"].toInt(), 5);
+  EXPECT_FALSE(s["layout"].toObject()["autoRotation"].toBool());
+
+  // Printed: the second picture in the bottom-right corner of its cell,
+  // turned, its name below; the first still centred.
+  const std::string pdf = sandbox.path("options.pdf");
+  ASSERT_EQ(tessaly({"printto", pdf}), "queued");
+  ASSERT_EQ(tessaly({"pclick", "151"}), "ran");
+  const auto render = suite::test::runProgram("/usr/bin/pdftoppm", {"-r", "150", "-f", "1", "-l", "1", "-png", "-singlefile",
+                                                                    pdf, sandbox.path("options")});
+  ASSERT_EQ(render.exitCode, 0) << render.err;
+  const QImage shot = QImage(QString::fromStdString(sandbox.path("options.png"))).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(shot.isNull());
+  constexpr double kPxPerPt = 150.0 / 72, kMM = 72 / 25.4;
+  const QJsonArray cells = s["layout"].toObject()["cells"].toArray();
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const QJsonObject cell = cells.at(i).toObject();
+    const QJsonArray r = cell["rect"].toArray();
+    const double L = r[0].toDouble(), T = r[1].toDouble(), R = r[2].toDouble(), B = r[3].toDouble();
+    double w = 120, h = 90;
+    if (cell["rotation"].toInt() % 2) std::swap(w, h);
+    const double scale = std::min((R - L) / w, (B - T) / h), bw = w * scale, bh = h * scale;
+    const QRect search(static_cast<int>((L - 3 * kMM) * kPxPerPt), static_cast<int>((T - 3 * kMM) * kPxPerPt),
+                       static_cast<int>((R - L + 6 * kMM) * kPxPerPt), static_cast<int>((B - T + 6 * kMM) * kPxPerPt));
+    const QRect box = colourBox(shot, colours[i], search);
+    ASSERT_FALSE(box.isNull());
+    const double left = i == 1 ? R - bw : L + (R - L - bw) / 2, top = i == 1 ? B - bh : T + (B - T - bh) / 2;
+    EXPECT_NEAR(box.left() / kPxPerPt, left, 0.5 * kMM);
+    EXPECT_NEAR(box.top() / kPxPerPt, top, 0.5 * kMM);
+    EXPECT_NEAR((box.right() + 1) / kPxPerPt, left + bw, 0.5 * kMM);
+    EXPECT_NEAR((box.bottom() + 1) / kPxPerPt, top + bh, 0.5 * kMM);
+  }
+  EXPECT_EQ(cells.at(1).toObject()["rotation"].toInt(), turned);
+  const auto words = suite::test::runProgram("/usr/bin/pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
+  EXPECT_NE(words.out.find("pic1.png"), std::string::npos) << words.out;
+  EXPECT_EQ(words.out.find("pic0.png"), std::string::npos);
+
+  // All pictures: top left.
+  ASSERT_EQ(tessaly({"pclick", "153"}), "ran");
+  ASSERT_EQ(tessaly({"pclick", "250"}), "ran");
+  ASSERT_EQ(tessaly({"pdialog", "click:10233,click:900"}), "queued");
+  ASSERT_EQ(tessaly({"pclick", "100"}), "ran");
+  for (const auto& p : state()["printList"].toArray()) EXPECT_EQ(p.toObject()["alignment"].toInt(), 1);
+}
