@@ -1,5 +1,6 @@
 #include "apps/tessaly/app/TessalyTestHooks.h"
 
+#include "apps/tessaly/core/CPaperPreview.h"
 #include "apps/tessaly/core/CPictPreviewPane.h"
 #include "apps/tessaly/core/CPrintObjectArray.h"
 #include "apps/tessaly/core/CSetPictureDlg.h"
@@ -80,6 +81,7 @@ QJsonObject paneState(LPane& pane) {
   }
   if (auto* button = dynamic_cast<LButton*>(&pane))
     o["graphics"] = QJsonArray{button->GetNormalGraphic(), button->GetPushedGraphic()};
+  if (auto* thumb = dynamic_cast<CPaperPreviewD*>(&pane)) o["selected"] = thumb->GetStatue() != 0;
   if (auto* picture = dynamic_cast<CPictPreviewPane*>(&pane)) {
     o["index"] = picture->GetIndex();
     o["file"] = picture->GetFileSpec() ? QString::fromUtf8(picture->GetFileSpec()->path) : QString();
@@ -178,6 +180,8 @@ QJsonObject state(const CTessalyApp& app) {
 //   pclick <paneID>          a click on the front window's pane
 //   ptype <paneID> <text>    typing into the front window's pane
 //   part <paneID> <part>     a click in a scroll bar's part (20-23)
+//   pvalue <paneID> <n>      a control of the front window set to n (a
+//                            pop-up item chosen, a slider moved)
 //   pdialog <steps>          the answer of the next modal dialog
 //                            ("type:1200=3,click:900", see UDialogScript)
 //   open <viewID>            makes the window of that view and shows it
@@ -211,7 +215,7 @@ std::string verb(CTessalyApp& app, const std::vector<std::string>& cmd) {
     UDialogScript::Queue(std::move(steps));
     return "queued";
   }
-  if (v != "pclick" && v != "ptype" && v != "part") return {};
+  if (v != "pclick" && v != "ptype" && v != "part" && v != "pvalue") return {};
   LWindow* w = frontWindow();
   if (!w || !number(arg(1), n)) return {};
   LPane* pane = w->FindPaneByID(n);
@@ -222,6 +226,10 @@ std::string verb(CTessalyApp& app, const std::vector<std::string>& cmd) {
     else pane->Click();
   } else if (v == "ptype") {
     pane->UserTyped(arg(2));
+  } else if (v == "pvalue") {
+    auto* control = dynamic_cast<LControl*>(pane);
+    if (!control || !number(arg(2), n)) return {};
+    control->SetValue(n);
   } else {
     auto* bar = dynamic_cast<LScrollBar*>(pane);
     if (!bar || !number(arg(2), n)) return {};

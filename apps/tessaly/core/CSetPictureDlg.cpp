@@ -270,9 +270,27 @@ void CSetPictureDlg::SetAutoRotation() {
 void CSetPictureDlg::SetPageText() {
   if (!preview_) return;
   pageText_->SetDescriptor(std::to_string(preview_->GetPage() + 1) + "/" + std::to_string(preview_->GetTotalPage()));
+  framed_ = pen_;
+  hasFrame_ = true;
+  pen_ = {kRed, 3};
+  Refresh();
 }
 
-void CSetPictureDlg::GreyFrame() { Refresh(); }
+void CSetPictureDlg::GreyFrame() {
+  pen_ = {kGray, 1};
+  framed_ = pen_;
+  hasFrame_ = true;
+  Refresh();
+}
+
+void CSetPictureDlg::DrawSelf(qd::GWorld& port) {
+  if (!hasFrame_) return;
+  const SPaneFrame& f = GetFrame();
+  port.foreColor = framed_.colour;
+  port.penWidth = port.penHeight = framed_.size;
+  port.frameRect(qd::Rect{0, 0, f.height, f.width});
+  port.penWidth = port.penHeight = 1;
+}
 
 void CSetPictureDlg::SwapPrintObjectArray(PaperStyleObject layout) {
   if (!preview_) return;

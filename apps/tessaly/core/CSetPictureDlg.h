@@ -11,6 +11,7 @@
 #include "platform/powerplant/LBroadcaster.h"
 #include "platform/powerplant/LControls.h"
 #include "platform/powerplant/LWindow.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 #include <array>
 
@@ -52,6 +53,7 @@ class CSetPictureDlg : public LWindow, public LListener, public LBroadcaster, pu
   void FinishCreateSelf() override;
   bool ObeyCommand(CommandT command, void* param) override;
   void ListenToMessage(MessageT message, void* param) override;
+  void DrawSelf(qd::GWorld& port) override;
 
   // What the page preview asks of its host.
   short GetSelectMode() override { return selectMode_; }
@@ -142,4 +144,12 @@ class CSetPictureDlg : public LWindow, public LListener, public LBroadcaster, pu
   short selectedSlot_ = 0;
   float cellWidth_ = 0, cellHeight_ = 0;
   std::uint8_t chooserConfirmed_ = 0;
+  // The window's frame: drawn with the pen as it was, the pen then left as
+  // the page text and page changes leave it.
+  struct FramePen {
+    qd::RGBColor colour{0, 0, 0};
+    std::int32_t size = 1;
+  };
+  FramePen pen_{}, framed_{};
+  bool hasFrame_ = false;
 };

@@ -16,6 +16,7 @@
 #include "platform/powerplant/UTextUtil.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Panels.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 #include <gtest/gtest.h>
 
@@ -472,4 +473,27 @@ TEST_F(LayoutWindowTest, ACancelledChooserLeavesTheCallersFile) {
   EXPECT_TRUE(qxNavServicesDialogs::AskChooseImageFile(many));
   EXPECT_EQ(many.GetCount(), 2u);
   EXPECT_TRUE(panels.requests().back().multipleSelection);
+}
+
+// The window's frame: drawn with the pen the page text found (black at
+// first), the pen then left red and 3 wide; a page change frames it grey.
+TEST_F(LayoutWindowTest, ThePageTextAndPageChangesFrameTheWindow) {
+  pictures(5);
+  CSetPictureDlg* w = open(1);
+  choose("A4 4-up");
+  auto pixel = [&](int x, int y) {
+    auto world = qd::GWorld::create(w->GetFrame().width, w->GetFrame().height);
+    w->Draw(*world);
+    return world->pixel(x, y);
+  };
+  const auto black = pixel(0, 0);
+  EXPECT_EQ(black, 0x000000u);
+  pane(w, 1001)->Click();
+  choose("A4 4-up");  // the page text again: now with the red pen
+  const auto red = pixel(2, 2);
+  EXPECT_EQ(red >> 16, 0xDDu);  // QuickDraw's red
+  EXPECT_EQ(red & 0xFFFF, 0x0806u);
+  bar(w, 155)->ClickPart(kControlDownButtonPart);
+  EXPECT_EQ(pixel(0, 0), 0x7F7F7Fu);
+  EXPECT_NE(pixel(2, 2), red);
 }

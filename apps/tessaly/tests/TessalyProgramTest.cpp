@@ -476,3 +476,59 @@ TEST_F(TessalyProgramTest, OptionsForOnePictureAndForAll) {
   ASSERT_EQ(tessaly({"pclick", "100"}), "ran");
   for (const auto& p : state()["printList"].toArray()) EXPECT_EQ(p.toObject()["alignment"].toInt(), 1);
 }
+
+// The layout chooser opened on its own in the running program, on a layout
+// list of its own: five layouts in category 1, three in category 0, none in
+// category 2.
+TEST_F(TessalyProgramTest, TheStyleChooserScrollsAndChangesCategory) {
+  std::string list;
+  for (const char* name : {"L1", "L2", "L3", "L4", "L5"})
+    list += std::string("1,") + name + ", 297, 210, 10, 10, 2, 2, 136, 92.5, 5, 5, 0, 0, 0\r";
+  for (const char* name : {"S1", "S2", "S3"})
+    list += std::string("0,") + name + ", 297, 210, 10, 10, 1, 1, 277, 190, 0, 0, 0, 0, 0\r";
+  sandbox.write("home/.config/TessalyUB Setting/INI Files/PAPER.LST", list);
+  ::setenv("XDG_CONFIG_HOME", sandbox.path("home/.config").c_str(), 1);
+  tessaly_ = spawn("Tessaly");
+  ASSERT_TRUE(suite::process::waitUntilServing(CTessalyApp::kSignature, kGenerous));
+  ASSERT_EQ(tessaly({"idle"}), "idle");
+  ASSERT_EQ(tessaly({"open", "138"}), "ran");
+  auto chooser = [&] {
+    for (const auto& w : state()["windows"].toArray())
+      if (w.toObject()["view"].toInt() == 138) return w.toObject();
+    return QJsonObject();
+  };
+  auto label = [&](int slot) { return paneOf(chooser(), 1020 + slot)["text"].toString().section('\r', 0, 0); };
+  auto selected = [&] {
+    for (int slot = 0; slot < 3; ++slot)
+      if (paneOf(chooser(), 1010 + slot)["selected"].toBool()) return slot;
+    return -1;
+  };
+  ASSERT_FALSE(chooser().isEmpty());
+  EXPECT_EQ(paneOf(chooser(), 1004)["max"].toInt(), 2);
+  // The second thumbnail selected, one step down: the same layout, now first.
+  ASSERT_EQ(tessaly({"pclick", "1011"}), "ran");
+  EXPECT_EQ(selected(), 1);
+  ASSERT_EQ(tessaly({"part", "1004", "21"}), "ran");
+  EXPECT_EQ(label(0), "L2");
+  EXPECT_EQ(selected(), 0);
+  // Category 0 (pop-up item 2): its first three, the first selected; three
+  // layouts do not scroll.
+  ASSERT_EQ(tessaly({"pvalue", "1003", "2"}), "ran");
+  EXPECT_EQ(label(0), "S1");
+  EXPECT_EQ(selected(), 0);
+  EXPECT_EQ(paneOf(chooser(), 1004)["min"].toInt(), 0);
+  EXPECT_EQ(paneOf(chooser(), 1004)["max"].toInt(), 0);
+  ASSERT_EQ(tessaly({"part", "1004", "21"}), "ran");
+  EXPECT_EQ(label(0), "S1");
+  // An empty category (item 3): OK stays off.
+  ASSERT_EQ(tessaly({"pvalue", "1003", "3"}), "ran");
+  EXPECT_FALSE(paneOf(chooser(), 1001)["enabled"].toBool());
+  EXPECT_EQ(label(0), "");
+  // Back to category 0, Cancel: closed; reopened at the last category shown.
+  ASSERT_EQ(tessaly({"pvalue", "1003", "2"}), "ran");
+  ASSERT_EQ(tessaly({"pclick", "1002"}), "ran");
+  EXPECT_TRUE(chooser().isEmpty());
+  ASSERT_EQ(tessaly({"open", "138"}), "ran");
+  EXPECT_EQ(paneOf(chooser(), 1003)["value"].toInt(), 2);
+  EXPECT_EQ(label(0), "S1");
+}
