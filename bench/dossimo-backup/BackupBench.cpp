@@ -17,6 +17,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
   double best[2] = {1e30, 1e30};
   for (int round = 0; round < 2; ++round) {
     fs::remove_all(work + "/cp-copy");
+    // Each run starts with nothing waiting to be written, so neither pays for
+    // the write-back of the one before (a copy's pages are written out later).
+    ::sync();
     auto t0 = std::chrono::steady_clock::now();
     if (!run({"cp", "-a", source, work + "/cp-copy"})) std::printf("cp -a failed\n");
     best[0] = std::min(best[0], seconds(t0));
@@ -90,6 +94,7 @@ int main(int argc, char** argv) {
     c.backupDest = places.desktopFolder;
     c.backupName = "Backup";
     c.backupLabel = "bench";
+    ::sync();
     t0 = std::chrono::steady_clock::now();
     if (!c.clickOK() || !c.lastRunSucceeded()) std::printf("backup failed\n");
     best[1] = std::min(best[1], seconds(t0));

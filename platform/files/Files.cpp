@@ -4,6 +4,7 @@
 
 #include "platform/files/Comments.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <linux/fs.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -38,9 +40,14 @@ void carryStoredComment(const std::string& from, const std::string& to, const st
   forgetStoredComment(from);
 }
 
+// The piece a file's copy goes by (kernel copy or read/write): progress and
+// Cancel are seen after each.
+constexpr std::size_t kCopyPiece = std::size_t{1} << 17;
+
 bool gForceCrossDevice = false;
 std::function<void(const std::string&)> gAfterCrossDeviceCopy;
 std::function<int(const std::string&)> gWriteFailure;
+std::uint64_t gKernelCopyLimit = UINT64_MAX;
 
 std::string envOr(const char* name, const std::string& fallback) {
   const char* v = std::getenv(name);
@@ -154,9 +161,44 @@ OSErr copyFileContents(const std::string& from, const std::string& to, SourceSta
     return OSErrFromErrno(e);
   }
   OSErr err = noErr;
-  std::vector<char> buf(1 << 17);
-  for (;;) {
-    ssize_t n = ::read(in, buf.data(), buf.size());
+  // The kernel copies between the two files itself (no trip through our
+  // memory, shared blocks where the file system can); a file system or
+  // kernel that cannot hands the rest of the file to the read/write loop,
+  // which goes on from where the kernel stopped (both offsets moved alike).
+  // Both go by pieces, so progress, Cancel and the write-failure seam see
+  // each piece.
+  bool atEnd = false;
+  for (std::uint64_t copied = 0;;) {
+    const int injected = gWriteFailure ? gWriteFailure(to) : 0;
+    if (injected) {
+      err = OSErrFromErrno(injected);
+      break;
+    }
+    const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyPiece, gKernelCopyLimit - copied));
+    const ssize_t n = piece == 0 ? (errno = EXDEV, -1) : ::copy_file_range(in, nullptr, out, nullptr, piece, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) break;
+      err = OSErrFromErrno(errno);
+      break;
+    }
+    // 0 after some bytes is the end. At once it is an empty file, or one the
+    // kernel cannot copy this way (some virtual file systems say 0 at once):
+    // the loop below reads until read says the end.
+    if (n == 0) {
+      atEnd = copied > 0;
+      break;
+    }
+    copied += static_cast<std::uint64_t>(n);
+    if (progress && !progress->advance(static_cast<std::uint64_t>(n))) {
+      err = userCanceledErr;
+      break;
+    }
+  }
+  std::unique_ptr<char[]> buf;
+  if (err == noErr && !atEnd) buf = std::make_unique_for_overwrite<char[]>(kCopyPiece);
+  for (; err == noErr && !atEnd;) {
+    ssize_t n = ::read(in, buf.get(), kCopyPiece);
     if (n < 0) {
       if (errno == EINTR) continue;
       err = OSErrFromErrno(errno);
@@ -165,7 +207,7 @@ OSErr copyFileContents(const std::string& from, const std::string& to, SourceSta
     if (n == 0) break;
     for (ssize_t off = 0; off < n;) {
       const int injected = gWriteFailure ? gWriteFailure(to) : 0;
-      ssize_t w = injected ? (errno = injected, -1) : ::write(out, buf.data() + off, static_cast<size_t>(n - off));
+      ssize_t w = injected ? (errno = injected, -1) : ::write(out, buf.get() + off, static_cast<size_t>(n - off));
       if (w < 0) {
         if (errno == EINTR) continue;
         err = OSErrFromErrno(errno);
@@ -645,6 +687,7 @@ void setAfterCrossDeviceCopy(std::function<void(const std::string& source)> hook
   gAfterCrossDeviceCopy = std::move(hook);
 }
 void setWriteFailure(std::function<int(const std::string& target)> failure) { gWriteFailure = std::move(failure); }
+void setKernelCopyLimit(std::uint64_t bytes) { gKernelCopyLimit = bytes; }
 }  // namespace seams
 
 OSErr readFile(std::string_view path, std::string& bytes) {

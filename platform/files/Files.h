@@ -119,11 +119,14 @@ std::string makeTemporaryFolder(std::string_view parent, std::string_view prefix
 // Test seams: make every move take the copy path between file systems, run
 // `hook` between the copy and the checks of source and copy, and fail writes
 // of copies: `failure` is asked before each write into a copy's file and
-// answers an errno to fail it with (0 lets it happen).
+// answers an errno to fail it with (0 lets it happen). The kernel copies at
+// most `bytes` of each file, as one that cannot copy the rest would
+// (UINT64_MAX: no limit).
 namespace seams {
 void setForceCrossDevice(bool force);
 void setAfterCrossDeviceCopy(std::function<void(const std::string& source)> hook);
 void setWriteFailure(std::function<int(const std::string& target)> failure);
+void setKernelCopyLimit(std::uint64_t bytes);
 }  // namespace seams
 
 }  // namespace suite::files

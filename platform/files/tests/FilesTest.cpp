@@ -225,3 +225,34 @@ TEST(Files, ErrnoMapsToMacCodes) {
   EXPECT_EQ(OSErrFromErrno(EIO), ioErr);
   EXPECT_EQ(FourCharCode("TIFF"), 0x54494646u);
 }
+
+// The kernel copies a file by pieces; where it cannot (another file system,
+// an older kernel) the read/write loop copies the rest from where it stopped.
+TEST_F(SandboxTest, ACopyIsWholeWhereverTheKernelStops) {
+  std::string bytes(3 * 131072 + 17, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+  const std::string from = sandbox.write("from/scan.tif", bytes);
+  const struct {
+    const char* name;
+    std::uint64_t limit;
+  } cases[] = {{"kernel throughout", UINT64_MAX}, {"no kernel copy", 0}, {"kernel stops after a piece", 131072},
+               {"kernel stops mid-piece", 1000}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    seams::setKernelCopyLimit(c.limit);
+    const std::string to = sandbox.path("to" + std::to_string(n++));
+    std::uint64_t last = 0, total = 0;
+    EXPECT_EQ(copyWithProgress(sandbox.path("from"), to,
+                               [&](std::uint64_t done, std::uint64_t all) {
+                                 EXPECT_GT(done, last);
+                                 last = done, total = all;
+                                 return true;
+                               }),
+              noErr);
+    seams::setKernelCopyLimit(UINT64_MAX);
+    EXPECT_EQ(readAll(to + "/scan.tif"), bytes);
+    EXPECT_EQ(last, bytes.size());
+    EXPECT_EQ(total, bytes.size());
+  }
+}
