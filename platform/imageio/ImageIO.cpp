@@ -179,6 +179,7 @@ ImageProperties propertiesOf(const Image* image) {
                       : 1;
   p.hasAlpha = image->matte != MagickFalse;
   p.bitsPerSample = static_cast<int>(image->depth);
+  p.grey = image->colorspace == GRAYColorspace;
   return p;
 }
 

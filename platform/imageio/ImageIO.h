@@ -63,6 +63,8 @@ struct ImageProperties {
   bool hasAlpha = false;
   // Bits of each sample as stored (1, 8, 16, ...).
   int bitsPerSample = 0;
+  // Whether the file stores grey levels (one colour sample per pixel).
+  bool grey = false;
 };
 
 // Resource limits of the image library. A value of 0 leaves that limit as the

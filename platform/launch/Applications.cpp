@@ -95,13 +95,26 @@ std::vector<std::string> applicationsForFile(const std::string& path) {
   return out;
 }
 
-std::optional<std::string> defaultApplicationForFile(const std::string& path) {
-  std::lock_guard g(gioMutex());
-  const std::string type = typeOf(path);
+namespace {
+
+std::optional<std::string> defaultFor(const std::string& type) {
   std::unique_ptr<GAppInfo, GUnref> info(g_app_info_get_default_for_type(type.c_str(), FALSE));
   const std::string f = filenameOf(info.get());
   if (f.empty()) return std::nullopt;
   return f;
+}
+
+}  // namespace
+
+std::optional<std::string> defaultApplicationForFile(const std::string& path) {
+  std::lock_guard g(gioMutex());
+  return defaultFor(typeOf(path));
+}
+
+std::optional<std::string> defaultApplicationForType(const std::string& contentType) {
+  if (contentType.empty()) return std::nullopt;
+  std::lock_guard g(gioMutex());
+  return defaultFor(contentType);
 }
 
 namespace {

@@ -331,6 +331,20 @@ TEST_F(ImageIOTest, GreyAndBilevelPagesKeepTheirDepth) {
   }
 }
 
+TEST_F(ImageIOTest, GreyFilesAreToldFromColourFiles) {
+  // A colour file of grey pixels is still a colour file.
+  io::Bitmap page{8, 8, std::vector<std::uint32_t>(64, 0xff808080u)};
+  using C = io::WriteOptions::Colour;
+  const std::pair<const char*, C> cases[] = {{"g.jpg", C::grey}, {"g.png", C::grey}, {"g.tiff", C::grey},
+                                             {"c.jpg", C::rgb},  {"c.png", C::rgb},  {"c.tiff", C::rgb}};
+  for (const auto& [name, colour] : cases) {
+    io::WriteOptions o;
+    o.colour = colour;
+    const std::string path = make(name, {page}, o);
+    EXPECT_EQ(io::ImageSource::open(path)->properties(0)->grey, colour == C::grey) << name;
+  }
+}
+
 TEST_F(ImageIOTest, JpegQualityIsTheOneAsked) {
   for (int quality : {30, 80}) {
     io::WriteOptions o;

@@ -26,6 +26,9 @@ TEST(Applications, TheDesktopListsWhatOpensAFileTypeWithItsDefaultFirst) {
                                             DesktopEnvironment::app("viewer")}));
   EXPECT_TRUE(launch::applicationsForFile(DesktopEnvironment::root + "/x.unknown-ext").empty());
   EXPECT_FALSE(launch::defaultApplicationForFile(DesktopEnvironment::root + "/x.unknown-ext"));
+  EXPECT_EQ(launch::defaultApplicationForType("image/gif"), DesktopEnvironment::app("painter"));
+  EXPECT_FALSE(launch::defaultApplicationForType("message/rfc822"));
+  EXPECT_FALSE(launch::defaultApplicationForType(""));
 }
 
 TEST(Applications, EntriesGiveTheirVersionAndNameAndAreFoundByIdentifier) {
