@@ -65,6 +65,7 @@ class Utility {
   static Utility& defaultUtility();
   Utility();
   void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+  const Hooks& hooks() const { return hooks_; }
 
   // ---- the settings tree ----
   // A folder of the string table, relative to the Preferences folder ("~" expands).
@@ -119,8 +120,9 @@ class Utility {
   // The PDFs written. Entries whose file is missing or no image are skipped.
   // One PDF for all (multiPDF false): the pages go through the temporary
   // folder into `dest`, which the folder leaves only once `dest` holds them
-  // all. Images of failed pages, or of a failed join, are named in `failed`
-  // and stay where they are (the temporary folder stays then).
+  // all. Every existing file that no written PDF holds (skipped, a failed
+  // page, a failed join) is named in `failed` and stays where it is (the
+  // temporary folder stays then).
   std::vector<std::string> convertFilesToPDF(const std::vector<SWPDFEntry>& entries, const std::string& dest,
                                              int pageSize, bool multiPDF, std::vector<std::string>* failed = nullptr);
   // Every page of every PDF that opens, in order, into `dest` ("~" expands); false when nothing was written.

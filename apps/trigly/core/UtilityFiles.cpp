@@ -107,8 +107,11 @@ std::vector<std::string> Utility::convertFilesToPDF(const std::vector<SWPDFEntry
                                                     int, bool multiPDF, std::vector<std::string>* failed) {
   std::vector<std::string> written, failedImages;
   std::vector<const SWPDFEntry*> images;
-  for (const SWPDFEntry& e : entries)
-    if (files::isRegularFile(e.filePath) && isImageFileType(getFileTypeByExtension(e.filePath))) images.push_back(&e);
+  for (const SWPDFEntry& e : entries) {
+    if (!files::isRegularFile(e.filePath)) continue;
+    if (isImageFileType(getFileTypeByExtension(e.filePath))) images.push_back(&e);
+    else failedImages.push_back(e.filePath);  // in no PDF
+  }
 
   if (multiPDF) {
     std::string running = dest;

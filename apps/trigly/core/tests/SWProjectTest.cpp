@@ -1,0 +1,326 @@
+// Projects from their folders to delivery, and the application delegate's
+// menu, hand-off and answer, over a scripted scanner library and recorded
+// desktop services.
+#include "apps/trigly/core/AppController.h"
+#include "apps/trigly/core/DriverManager.h"
+#include "apps/trigly/core/SWServices.h"
+#include "apps/trigly/core/tests/TriglyFixture.h"
+#include "libs/scanhost/tests/FakeLibrary.h"
+#include "platform/files/Files.h"
+#include "platform/imageio/ImageIO.h"
+#include "platform/ui/Alert.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <deque>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+namespace io = suite::imageio;
+namespace ev = suite::events;
+namespace plist = suite::plist;
+using trigly_test::TriglyTest;
+
+namespace {
+
+class ProjectTest : public TriglyTest {
+ protected:
+  ProjectTest() {
+    saved_ = SWServices::shared();
+    SWServices& s = SWServices::shared();
+    s.alert = [this](const std::string& key) { alerts.push_back(key); };
+    s.openWithApplication = [this](const std::string& file, const std::string& app) {
+      opened.push_back(app + " " + file);
+      return true;
+    };
+    s.reveal = [this](const std::string& path) {
+      revealed.push_back(path);
+      return true;
+    };
+    s.composeMail = [this](const std::vector<std::string>& files) {
+      mailed = files;
+      return true;
+    };
+    s.helperInstalled = [this] { return helperInstalled; };
+    s.sendToHelper = [this](const ev::AppleEvent& event, std::function<void(OSErr)> onFailure) {
+      sent.push_back(event);
+      failSend = std::move(onFailure);
+    };
+    setLanguage("en");
+    // The sandbox's desktop alone: no program of the machine's.
+    ::setenv("XDG_DATA_DIRS", sandbox.path("share").c_str(), 1);
+    Utility::defaultUtility().checkScanSettingPlistFile();
+    page = sandbox.path("page.png");
+    io::WriteOptions o;
+    o.dpiWidth = o.dpiHeight = 300;
+    EXPECT_TRUE(io::writeImage(page, io::Bitmap{50, 70, std::vector<std::uint32_t>(3500, 0xffc0c0c0u)}, o));
+    app = sandbox.write("apps/viewer.desktop", "[Desktop Entry]\nType=Application\nName=V\nExec=true %F\n");
+    controller.library = [] { return std::optional(scanhost_test::fakeEntryPoints()); };
+    controller.helperRunning = [this] { return helperUp; };
+    AppController::View v;
+    v.post = [this](std::chrono::milliseconds, std::function<void()> work) { posted.push_back(std::move(work)); };
+    controller.setView(v);
+    controller.start();
+    fake.library.pageSource = page;
+  }
+  ~ProjectTest() override { SWServices::shared() = saved_; }
+
+  // The project whose name is given, from the controller's list.
+  SWProject& project(const std::string& name) {
+    for (const auto& p : controller.projectArray())
+      if (p->projectName == name) return *p;
+    ADD_FAILURE() << name;
+    return *controller.projectArray().front();
+  }
+  int position(const std::string& name) {
+    const auto items = controller.menuItems();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i].title == name) return static_cast<int>(i);
+    return -1;
+  }
+  void runPosted() {
+    while (!posted.empty()) {
+      auto w = std::move(posted.front());
+      posted.pop_front();
+      w();
+    }
+  }
+  std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+      if (e.is_regular_file()) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  ev::AppleEvent answer(const std::vector<ev::Descriptor>& items) {
+    ev::Descriptor list = ev::Descriptor::list();
+    for (const auto& d : items) list.append(d);
+    ev::Descriptor direct = ev::Descriptor::list();
+    direct.append(std::move(list));
+    return ev::AppleEvent::make(AppController::kAnswerEvent, AppController::kSignature, std::move(direct));
+  }
+
+  scanhost_test::FakeScope fake;
+  AppController controller;
+  std::string page, app;
+  std::vector<std::string> opened, revealed, mailed;
+  std::vector<ev::AppleEvent> sent;
+  std::function<void(OSErr)> failSend;
+  std::deque<std::function<void()>> posted;
+  bool helperInstalled = true;
+  bool helperUp = false;
+
+ private:
+  SWServices saved_;
+};
+
+}  // namespace
+
+TEST_F(ProjectTest, TheMenuListsTheProjectsByTheirIndex) {
+  const auto items = controller.menuItems();
+  ASSERT_EQ(items.size(), 6u + 6u);
+  EXPECT_EQ(items[0].kind, AppController::MenuItem::selectSource);
+  EXPECT_EQ(items[1].kind, AppController::MenuItem::separator);
+  const char* names[] = {"Scan to PDF", "Scan to Application", "Scan to E-mail", "Scan to Printer", "Searchable PDF",
+                         "Word document"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(items[static_cast<std::size_t>(i + 2)].title, names[i]);
+  EXPECT_EQ(items[8].kind, AppController::MenuItem::separator);
+  EXPECT_EQ(items[9].kind, AppController::MenuItem::preferences);
+  EXPECT_EQ(items[11].kind, AppController::MenuItem::quit);
+  EXPECT_EQ(items[2].icon, "folder");
+  EXPECT_EQ(items[5].icon, "printer");
+
+  // The order is the indexes', whatever the folders' names; a type past the
+  // four is shown greyed; a very long name is cut in the middle.
+  const std::string projects = Utility::defaultUtility().projectsFolder();
+  setKey(projects + "/0/ProjectInfo.plist", "ProjectIndex", 9);
+  setKey(projects + "/1/ActionSetting.plist", "TypeID", 7);
+  setKey(projects + "/2/ProjectInfo.plist", "ProjectName", std::string(10000, 'n'));
+  controller.createProjectWithFile(projects);
+  const auto again = controller.menuItems();
+  EXPECT_EQ(again[7].title, "Scan to PDF");
+  EXPECT_FALSE(again[2].enabled);
+  EXPECT_LE(again[3].title.size(), AppController::kMaxMenuTitle);
+  EXPECT_NE(again[3].title.find("..."), std::string::npos);
+
+  // No projects: the fixed items alone.
+  fs::remove_all(projects);
+  fs::create_directories(projects);
+  controller.createProjectWithFile(projects);
+  std::vector<AppController::MenuItem::Kind> kinds;
+  for (const auto& i : controller.menuItems()) kinds.push_back(i.kind);
+  using K = AppController::MenuItem;
+  EXPECT_EQ(kinds, (std::vector<AppController::MenuItem::Kind>{K::selectSource, K::separator, K::separator,
+                                                               K::preferences, K::separator, K::quit}));
+}
+
+TEST_F(ProjectTest, OneClickToPDFThenTheNextNumber) {
+  SWProject& p = project("Scan to PDF");
+  fake.library.savePages = 3;
+  controller.chooseItem(position("Scan to PDF"));
+  const std::string folder = p.saveFolder();
+  EXPECT_EQ(filesIn(folder), std::vector<std::string>{"Scan001.pdf"});
+  EXPECT_EQ(pageCount(folder + "/Scan001.pdf"), 3);
+  EXPECT_EQ(pdfImages(folder + "/Scan001.pdf"), std::vector<std::string>(3, "300 300"));
+  EXPECT_FALSE(fs::exists(Utility::defaultUtility().tempScanFolderPath()));
+  EXPECT_EQ(revealed, std::vector<std::string>{folder + "/Scan001.pdf"});
+  EXPECT_TRUE(controller.menuEnabled());
+  controller.chooseItem(position("Scan to PDF"));
+  EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"Scan001.pdf", "Scan002.pdf"}));
+}
+
+TEST_F(ProjectTest, DeliveryToAnApplicationAMailAndAScript) {
+  SWProject& p = project("Scan to Application");
+  static_cast<SWAppAction&>(*p.theAction).setAppPath(app);
+  fake.library.savePages = 2;
+  controller.chooseItem(position("Scan to Application"));
+  // Pictures are scanned straight into the save folder and each opened once.
+  const std::string f = p.saveFolder();
+  EXPECT_EQ(opened, (std::vector<std::string>{app + " " + f + "/Scan001.jpg", app + " " + f + "/Scan002.jpg"}));
+
+  // A program that is no desktop entry is never run, and told once.
+  const std::string script = sandbox.write("apps/run.sh", "#!/bin/sh\ntouch ran\n");
+  ::chmod(script.c_str(), 0755);
+  static_cast<SWAppAction&>(*p.theAction).setAppPath(script);
+  opened.clear();
+  controller.chooseItem(position("Scan to Application"));
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(alerts, std::vector<std::string>{"Alert_AppNotFind_Err"});
+
+  // Mail: every file attached, only with the desktop's mail program.
+  SWProject& m = project("Scan to E-mail");
+  EXPECT_EQ(static_cast<SWEmailAction&>(*m.theAction).appPath(), "None");
+  controller.chooseItem(position("Scan to E-mail"));
+  EXPECT_TRUE(mailed.empty());
+  static_cast<SWEmailAction&>(*m.theAction).setAppPath(app);
+  controller.chooseItem(position("Scan to E-mail"));
+  ASSERT_EQ(mailed.size(), 1u);
+  EXPECT_EQ(mailed.front().substr(mailed.front().size() - 4), ".pdf");
+}
+
+TEST_F(ProjectTest, PrintingIntoAFileRemovesTheScansAndAFailedPrintKeepsThem) {
+  SWProject& p = project("Scan to Printer");
+  const std::string out = sandbox.path("printed.pdf");
+  plist::Dict setting;
+  setting.set("OutputFile", out);
+  setting.set("ShowDialog", false);
+  ASSERT_EQ(plist::writeFile(p.projectPath + "/PrinterSetting.plist", plist::Value(setting)), 0);
+  fake.library.savePages = 3;
+  controller.chooseItem(position("Scan to Printer"));
+  EXPECT_EQ(pageCount(out), 3);
+  EXPECT_TRUE(filesIn(Utility::defaultUtility().tempScanFolderPath()).empty());
+  EXPECT_TRUE(filesIn(p.saveFolder()).empty());
+
+  setting.set("OutputFile", sandbox.path("no/such/folder/printed.pdf"));
+  ASSERT_EQ(plist::writeFile(p.projectPath + "/PrinterSetting.plist", plist::Value(setting)), 0);
+  controller.chooseItem(position("Scan to Printer"));
+  EXPECT_EQ(filesIn(p.saveFolder()), (std::vector<std::string>{"Print001.tiff", "Print002.tiff", "Print003.tiff"}));
+}
+
+TEST_F(ProjectTest, MissingOrClosedSaveFoldersStopTheRunBeforeAnyScan) {
+  SWProject& folder = project("Scan to PDF");
+  folder.scanRace.savePath = sandbox.path("home/Documents/Gone");
+  controller.chooseItem(position("Scan to PDF"));
+  SWProject& mail = project("Scan to E-mail");
+  mail.scanRace.savePath = sandbox.path("home/Documents/Gone");
+  controller.chooseItem(position("Scan to E-mail"));
+  EXPECT_EQ(alerts, (std::vector<std::string>{"Alert_FolderNotFind_Err", "NoWritePermissionMsgForAction"}));
+  EXPECT_TRUE(fake.library.calls.empty());
+  EXPECT_TRUE(controller.menuEnabled());
+}
+
+TEST_F(ProjectTest, RecognitionWaitsForTheAnswerAndDeliversOnlyTheProjectsFiles) {
+  SWProject& p = project("Searchable PDF");
+  fake.library.savePages = 2;
+  controller.chooseItem(position("Searchable PDF"));
+  ASSERT_EQ(sent.size(), 1u);
+  const ev::Descriptor* items = sent[0].directObject();
+  ASSERT_TRUE(items && items->count() == 11u);
+  EXPECT_EQ(items->item(1)->textList()->size(), 2u);
+  EXPECT_EQ(items->textAt(2), p.saveFolder());
+  EXPECT_EQ(items->textAt(3), "Text");
+  EXPECT_EQ(items->textAt(4), "001");
+  EXPECT_EQ(items->boolAt(5), false);
+  EXPECT_EQ(items->int32At(6), 5);
+  EXPECT_EQ(items->int32At(7), 300);
+  EXPECT_EQ(items->int32At(8), 1);
+  EXPECT_EQ(items->int32At(9), 2);
+  EXPECT_TRUE(controller.isOCRProgressbarShown());
+  EXPECT_FALSE(controller.menuEnabled());
+
+  const std::string made = sandbox.write("home/Documents/Text001.pdf", "%PDF-1.4\n");
+  const std::string outside = sandbox.write("elsewhere/x.pdf", "%PDF-1.4\n");
+  EXPECT_EQ(controller.handleAppleEventFromocrrunner(answer({ev::Descriptor::text(made), ev::Descriptor::text(outside),
+                                                               ev::Descriptor::text(made + "\nx"), ev::Descriptor::int32(4),
+                                                               ev::Descriptor::text(p.saveFolder() + "/none.pdf")})),
+            noErr);
+  EXPECT_FALSE(controller.isOCRProgressbarShown());
+  EXPECT_TRUE(controller.menuEnabled());
+  EXPECT_EQ(revealed, std::vector<std::string>{made});
+  EXPECT_EQ(controller.lastDelivery(), std::vector<std::string>{made});
+  // The helper removes the scans; the two it left are kept with the project's files.
+  EXPECT_EQ(filesIn(p.saveFolder()), (std::vector<std::string>{"Text001.pdf", "Text001.tiff", "Text002.tiff"}));
+
+  // An answer nobody waits for delivers nothing.
+  revealed.clear();
+  controller.handleAppleEventFromocrrunner(answer({ev::Descriptor::text(made)}));
+  EXPECT_TRUE(revealed.empty());
+  // An answer without a list closes the panel and delivers nothing.
+  controller.chooseItem(position("Searchable PDF"));
+  controller.handleAppleEventFromocrrunner(ev::AppleEvent::make(AppController::kAnswerEvent, AppController::kSignature,
+                                                                ev::Descriptor::text("x")));
+  EXPECT_TRUE(revealed.empty());
+  EXPECT_TRUE(controller.menuEnabled());
+}
+
+TEST_F(ProjectTest, AHelperThatGoesOrNeverTakesTheRequestLeavesTheScansInTheSaveFolder) {
+  SWProject& p = project("Word document");
+  fake.library.savePages = 2;
+  controller.chooseItem(position("Word document"));
+  EXPECT_TRUE(controller.isOCRProgressbarShown());
+  helperUp = true;
+  controller.pollHelper();
+  EXPECT_TRUE(controller.isOCRProgressbarShown());
+  helperUp = false;
+  controller.pollHelper();
+  EXPECT_FALSE(controller.isOCRProgressbarShown());
+  EXPECT_TRUE(controller.menuEnabled());
+  EXPECT_EQ(filesIn(p.saveFolder()), (std::vector<std::string>{"Document001.tiff", "Document002.tiff"}));
+  EXPECT_EQ(alerts, std::vector<std::string>{"Alert_OCRHandOff_Err"});
+
+  // A send that fails later (another thread) ends the same way on the main loop.
+  controller.chooseItem(position("Word document"));
+  ASSERT_TRUE(failSend);
+  failSend(-600);
+  EXPECT_TRUE(controller.isOCRProgressbarShown());
+  runPosted();
+  EXPECT_FALSE(controller.isOCRProgressbarShown());
+  EXPECT_EQ(filesIn(p.saveFolder()).size(), 4u);
+
+  // No helper installed: no panel at all.
+  helperInstalled = false;
+  controller.chooseItem(position("Word document"));
+  EXPECT_FALSE(controller.isOCRProgressbarShown());
+  runPosted();
+  EXPECT_EQ(filesIn(p.saveFolder()).size(), 6u);
+  EXPECT_TRUE(controller.menuEnabled());
+}
+
+TEST_F(ProjectTest, ACopyTakesTheNextFolderAndIndexAndSavesAtomically) {
+  const SWProject& source = project("Scan to E-mail");
+  auto copy = SWProjectFactory::copyProject(source);
+  EXPECT_EQ(suite::files::fileName(copy->projectPath), "add");
+  EXPECT_EQ(copy->projectIndex, 6);
+  EXPECT_EQ(SWProjectFactory::copyProject(source)->projectIndex, 7);
+  EXPECT_TRUE(isEqualtoProject(*copy, source));
+  EXPECT_TRUE(copy->saveProjectToFile(*copy));
+  auto back = SWProjectFactory::replaceProject(copy->projectPath);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(isEqualtoProject(*back, source));
+  EXPECT_EQ(suite::files::fileName(SWProjectFactory::copyProject(source)->projectPath), "add1");
+  back->projectName = "Other";
+  EXPECT_FALSE(isEqualtoProject(*back, source));
+}
