@@ -192,6 +192,9 @@ void AppController::chooseItem(int position) {
     case MenuItem::selectSource: selectSourceAction(); break;
     case MenuItem::project: statusBarAction(position); break;
     case MenuItem::preferences: scanSettingAction(); break;
+    case MenuItem::quit:
+      if (view_.quit) view_.quit();
+      break;
     default: break;
   }
 }

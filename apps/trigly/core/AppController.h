@@ -49,6 +49,8 @@ class AppController {
     std::function<void()> menuChanged;
     std::function<void(bool shown)> panelChanged;
     std::function<void()> bringToFront;
+    // Ends the program (the menu's "Quit").
+    std::function<void()> quit;
     // The settings window (modal): returns when it closes.
     std::function<void()> showSettings;
     // Runs work on the main thread after the delay.

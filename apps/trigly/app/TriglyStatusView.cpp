@@ -1,0 +1,89 @@
+#include "apps/trigly/app/TriglyStatusView.h"
+
+#include "apps/trigly/core/AppController.h"
+#include "platform/ui/Localizable.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+namespace {
+
+// The status item's picture: a small page in a scanner's light.
+QIcon appIcon() {
+  constexpr int kSide = 16;
+  QPixmap pixmap(kSide, kSide);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setPen(QColor(40, 40, 40));
+  p.setBrush(Qt::white);
+  p.drawRect(3, 1, 10, 13);
+  p.fillRect(1, 7, 14, 2, QColor(40, 120, 220));
+  return QIcon(pixmap);
+}
+
+QIcon itemIcon(const std::string& icon) {
+  if (icon == "folder") return QIcon::fromTheme("folder");
+  if (icon == "printer") return QIcon::fromTheme("printer");
+  if (icon.empty()) return {};
+  return QIcon::fromTheme("application-x-executable");
+}
+
+}  // namespace
+
+TriglyStatusView::TriglyStatusView(AppController& controller)
+    : controller_(controller), menu_(std::make_unique<QMenu>()) {
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    tray_ = std::make_unique<QSystemTrayIcon>(appIcon());
+    tray_->setContextMenu(menu_.get());
+    tray_->setToolTip("Trigly");
+    tray_->show();
+  }
+  panel_ = std::make_unique<QDialog>();
+  panel_->setObjectName("ocrProcessingPanel");
+  panel_->setWindowModality(Qt::ApplicationModal);
+  panel_->setWindowFlag(Qt::WindowCloseButtonHint, false);
+  auto* layout = new QVBoxLayout(panel_.get());
+  layout->addWidget(new QLabel(QString::fromStdString(suite::ui::localizedString("OCRProcessing", "Trigly"))));
+  auto* bar = new QProgressBar;
+  bar->setObjectName("ocrProcessBar");
+  bar->setRange(0, 0);  // indeterminate
+  layout->addWidget(bar);
+  rebuildMenu();
+}
+
+TriglyStatusView::~TriglyStatusView() = default;
+
+bool TriglyStatusView::trayShown() const { return tray_ && tray_->isVisible(); }
+
+void TriglyStatusView::rebuildMenu() {
+  menu_->clear();
+  const auto items = controller_.menuItems();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto& item = items[i];
+    if (item.kind == AppController::MenuItem::separator) {
+      menu_->addSeparator();
+      continue;
+    }
+    QAction* a = menu_->addAction(itemIcon(item.icon), QString::fromStdString(item.title));
+    a->setEnabled(item.enabled);
+    const int position = static_cast<int>(i);
+    // Run after the menu has closed.
+    QObject::connect(a, &QAction::triggered, [this, position] {
+      QMetaObject::invokeMethod(
+          this, [this, position] { controller_.chooseItem(position); }, Qt::QueuedConnection);
+    });
+  }
+}
+
+void TriglyStatusView::showPanel(bool shown) {
+  if (shown) panel_->show();
+  else panel_->hide();
+}

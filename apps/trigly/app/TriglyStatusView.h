@@ -1,0 +1,33 @@
+// Trigly's face: the status-area icon whose menu the controller's model
+// fills, and the panel shown while the recognition helper works. Without a
+// status area (offscreen, desktops lacking one) the menu is still kept, so
+// the model drives everything.
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class AppController;
+class QDialog;
+class QMenu;
+class QSystemTrayIcon;
+
+class TriglyStatusView : public QObject {
+ public:
+  explicit TriglyStatusView(AppController& controller);
+  ~TriglyStatusView() override;
+
+  // Builds the menu again from the model (items, titles, icons, enabling).
+  void rebuildMenu();
+  void showPanel(bool shown);
+  QDialog* panel() const { return panel_.get(); }
+  QMenu* menu() const { return menu_.get(); }
+  bool trayShown() const;
+
+ private:
+  AppController& controller_;
+  std::unique_ptr<QMenu> menu_;
+  std::unique_ptr<QSystemTrayIcon> tray_;
+  std::unique_ptr<QDialog> panel_;
+};

@@ -1,0 +1,74 @@
+#include "apps/trigly/app/TriglyTestHooks.h"
+
+#include "apps/trigly/app/TriglyStatusView.h"
+#include "apps/trigly/core/AppController.h"
+#include "tools/testkit/hooks/TestHooks.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMetaObject>
+
+namespace {
+
+constexpr OSType kTestHookEvent = suite::events::fourCC("TgTH");
+
+const char* kindName(AppController::MenuItem::Kind k) {
+  switch (k) {
+    case AppController::MenuItem::selectSource: return "selectSource";
+    case AppController::MenuItem::separator: return "separator";
+    case AppController::MenuItem::project: return "project";
+    case AppController::MenuItem::preferences: return "preferences";
+    case AppController::MenuItem::quit: return "quit";
+  }
+  return "";
+}
+
+QJsonArray texts(const std::vector<std::string>& list) {
+  QJsonArray a;
+  for (const auto& s : list) a.append(QString::fromStdString(s));
+  return a;
+}
+
+}  // namespace
+
+void installTriglyTestHooks(suite::events::EventServer& eventManager, AppController& controller,
+                            TriglyStatusView& view) {
+  if (!suite::testhooks::enabledBy("TRIGLY_TEST_HOOKS")) return;
+  suite::testhooks::HookProgram program;
+  program.window = [&view]() -> QWidget* { return view.panel(); };
+  program.state = [&controller, &view] {
+    QJsonArray items;
+    for (const auto& item : controller.menuItems())
+      items.append(QJsonObject{{"kind", kindName(item.kind)},
+                               {"title", QString::fromStdString(item.title)},
+                               {"enabled", item.enabled},
+                               {"icon", QString::fromStdString(item.icon)}});
+    return QJsonObject{{"items", items},
+                       {"menuEnabled", controller.menuEnabled()},
+                       {"panel", controller.isOCRProgressbarShown()},
+                       {"panelVisible", view.panel()->isVisible()},
+                       {"tray", view.trayShown()},
+                       {"scanIndex", controller.scanIndex()},
+                       {"lastDelivery", texts(controller.lastDelivery())},
+                       {"lastDeliveryResult", controller.lastDeliveryResult()}};
+  };
+  program.verb = [&controller, &view](const std::vector<std::string>& args) -> std::string {
+    if (args.size() == 2 && args[0] == "menu") {
+      const auto items = controller.menuItems();
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].title != args[1] || items[i].kind == AppController::MenuItem::separator) continue;
+        if (!items[i].enabled) return "disabled";
+        // Chosen as from the menu: after the answer, on the main loop.
+        const int position = static_cast<int>(i);
+        QMetaObject::invokeMethod(
+            view.menu(), [&controller, position] { controller.chooseItem(position); }, Qt::QueuedConnection);
+        return "ok";
+      }
+      return "notFound";
+    }
+    return {};
+  };
+  suite::testhooks::installTestHooks(eventManager, kTestHookEvent, std::move(program));
+}

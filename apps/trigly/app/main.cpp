@@ -1,0 +1,67 @@
+// Trigly, the one-click scanning program: an icon in the status area whose
+// menu lists the projects; one click scans and delivers.
+#include "apps/trigly/app/TriglyStatusView.h"
+#include "apps/trigly/app/TriglyTestHooks.h"
+#include "apps/trigly/core/AppController.h"
+#include "platform/ui/Application.h"
+#include "tools/testkit/hooks/TestHooks.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+// How often the recognition helper is looked for while the panel is up.
+constexpr std::chrono::milliseconds kHelperPoll{1000};
+
+class Delegate : public suite::ui::ApplicationDelegate {
+ public:
+  Delegate(suite::ui::Application& shell, AppController& controller) : shell_(shell), controller_(controller) {}
+
+  void applicationWillFinishLaunching() override {
+    view_ = std::make_unique<TriglyStatusView>(controller_);
+    AppController::View v;
+    v.menuChanged = [this] { view_->rebuildMenu(); };
+    v.panelChanged = [this](bool shown) { view_->showPanel(shown); };
+    v.quit = [this] { shell_.terminate(); };
+    v.post = [](std::chrono::milliseconds delay, std::function<void()> work) {
+      QTimer::singleShot(delay, qApp, std::move(work));
+    };
+    controller_.setView(std::move(v));
+    controller_.applicationWillFinishLaunching(shell_.eventManager());
+    installTriglyTestHooks(shell_.eventManager(), controller_, *view_);
+  }
+  void applicationDidFinishLaunching() override {
+    controller_.applicationDidFinishLaunching();
+    poll_ = std::make_unique<QTimer>();
+    QObject::connect(poll_.get(), &QTimer::timeout, [this] { controller_.pollHelper(); });
+    poll_->start(kHelperPoll);
+  }
+  void applicationWillTerminate() override {
+    if (poll_) poll_->stop();
+    controller_.applicationWillTerminate();
+  }
+  bool applicationShouldTerminateAfterLastWindowClosed() override { return false; }
+
+ private:
+  suite::ui::Application& shell_;
+  AppController& controller_;
+  std::unique_ptr<TriglyStatusView> view_;
+  std::unique_ptr<QTimer> poll_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  suite::ui::Application shell(argc, argv, "Trigly", AppController::kSignature, AppController::kProcessName);
+  // One copy runs: a second one ends quietly.
+  if (shell.registerInstance() != noErr) return 0;
+  QApplication::setQuitOnLastWindowClosed(false);
+  auto alertScript = suite::testhooks::makeAlertScriptFromEnvironment("TRIGLY_ALERT_SCRIPT");
+  suite::testhooks::quitCleanlyOnTermination(shell);
+  Delegate delegate(shell, AppController::shared());
+  return shell.run(delegate);
+}

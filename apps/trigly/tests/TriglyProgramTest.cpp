@@ -1,0 +1,175 @@
+// The program as a whole, offscreen in a private home with SANE's test
+// device: its status menu driven through the test hooks, one click from paper
+// to a PDF shown in a file manager of the test's own session bus.
+#include "apps/trigly/core/AppController.h"
+#include "platform/events/Send.h"
+#include "platform/files/Files.h"
+#include "platform/launch/tests/FakeFileManager.h"
+#include "platform/pdf/PDF.h"
+#include "platform/process/Process.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace ev = suite::events;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kGenerous = std::chrono::seconds(90);
+
+class TriglyProgramTest : public suite::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("TRIGLY_TEST_HOOKS", "1", 1);
+    ::setenv("TRIGLY_ALERT_SCRIPT", sandbox.write("alerts", "").c_str(), 1);
+    ::setenv("LANGUAGE", "en", 1);
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    suite::process::waitUntilGone(AppController::kSignature, 10s);
+    for (const char* v : {"TRIGLY_TEST_HOOKS", "TRIGLY_ALERT_SCRIPT", "LANGUAGE"}) ::unsetenv(v);
+  }
+
+  pid_t spawn() {
+    const std::string program = suite::test::buildDir() + "/bin/Trigly";
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = -1;
+    EXPECT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    return pid;
+  }
+  void start() {
+    pid_ = spawn();
+    ASSERT_TRUE(suite::process::waitUntilServing(AppController::kSignature, kGenerous));
+    ASSERT_EQ(hook({"idle"}), "idle");
+  }
+  std::string hook(const std::vector<std::string>& command) {
+    ev::AppleEvent reply;
+    const OSErr err = ev::sendEvent(ev::AppleEvent::make(ev::fourCC("TgTH"), AppController::kSignature,
+                                                         ev::textList(command)),
+                                    ev::kAEWaitReply, 60 * 60, &reply);
+    if (err != noErr || !reply.directObject()) return {};
+    return reply.directObject()->asText().value_or("");
+  }
+  QJsonObject state() { return QJsonDocument::fromJson(QByteArray::fromStdString(hook({"state"}))).object(); }
+  // Waits until the menu is enabled again after a click.
+  bool waitUntilIdle() {
+    const auto deadline = std::chrono::steady_clock::now() + kGenerous;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(100ms);
+      if (state()["menuEnabled"].toBool()) return true;
+    }
+    return false;
+  }
+  int waitForExit(pid_t& pid, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+  }
+  static std::vector<std::string> ppi(const std::string& pdf) {
+    const auto r = suite::test::runProgram("/usr/bin/pdfimages", {"-list", pdf});
+    std::vector<std::string> out;
+    std::istringstream lines(r.out);
+    std::string line;
+    for (int n = 0; std::getline(lines, line); ++n) {
+      std::istringstream f(line);
+      std::vector<std::string> cols;
+      for (std::string c; f >> c;) cols.push_back(c);
+      if (n >= 2 && cols.size() >= 14) out.push_back(cols[12] + " " + cols[13]);
+    }
+    return out;
+  }
+
+  pid_t pid_ = -1;
+};
+
+}  // namespace
+
+TEST_F(TriglyProgramTest, OneClickFromTheFeederToAShownPDF) {
+  suite::launch::test::PrivateBus bus(sandbox.root());
+  ASSERT_TRUE(bus.running());
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  suite::launch::test::FakeFileManager files(bus.address());
+  start();
+  const QJsonArray items = state()["items"].toArray();
+  ASSERT_GE(items.size(), 12);
+  EXPECT_EQ(items[2].toObject()["title"].toString(), "Scan to PDF");
+
+  ASSERT_EQ(hook({"menu", "Scan to PDF"}), "ok");
+  ASSERT_TRUE(waitUntilIdle());
+  const std::string folder = suite::files::documentsFolder();
+  const std::string pdf = folder + "/Scan001.pdf";
+  ASSERT_TRUE(fs::exists(pdf));
+  auto doc = suite::pdf::Document::open(pdf);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->pageCount(), 10);
+  EXPECT_EQ(ppi(pdf), std::vector<std::string>(10, "300 300"));
+  EXPECT_EQ(suite::test::runProgram("/usr/bin/qpdf", {"--check", pdf}).exitCode, 0);
+  EXPECT_FALSE(fs::exists(suite::files::preferencesFolder() + "/Dossimo Preferences/Trigly/TriglyScanTemp"));
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (files.shown().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(files.shown(), std::vector<std::string>{suite::files::fileURL(pdf)});
+
+  ASSERT_EQ(hook({"menu", "Scan to PDF"}), "ok");
+  ASSERT_TRUE(waitUntilIdle());
+  EXPECT_TRUE(fs::exists(folder + "/Scan002.pdf"));
+  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+TEST_F(TriglyProgramTest, OneCopyRunsAndQuitEndsIt) {
+  start();
+  pid_t second = spawn();
+  EXPECT_EQ(waitForExit(second, 10s), 0);
+  EXPECT_GT(::kill(pid_, 0), -1);
+  EXPECT_EQ(hook({"menu", "Quit"}), "ok");
+  EXPECT_EQ(waitForExit(pid_, 30s), 0);
+}
+
+TEST_F(TriglyProgramTest, AFolderProjectWhoseFolderWentAlertsAndScansNothing) {
+  start();
+  ASSERT_EQ(hook({"menu", "Quit"}), "ok");
+  ASSERT_EQ(waitForExit(pid_, 30s), 0);
+  // The folder goes after the start repaired it.
+  const std::string projects = suite::files::preferencesFolder() + "/Dossimo Preferences/Trigly/Corvane Professional/Projects";
+  const std::string gone = sandbox.path("home/Documents/Gone");
+  fs::create_directories(gone);
+  {
+    suite::plist::Value v;
+    ASSERT_EQ(suite::plist::readFile(projects + "/0/ScanSetting.plist", v), suite::plist::Status::ok);
+    v.get<suite::plist::Dict>()->set("SavePath", gone);
+    ASSERT_EQ(suite::plist::writeFile(projects + "/0/ScanSetting.plist", v), 0);
+  }
+  start();
+  fs::remove_all(gone);
+  ASSERT_EQ(hook({"menu", "Scan to PDF"}), "ok");
+  ASSERT_TRUE(waitUntilIdle());
+  EXPECT_EQ(suite::test::readAll(sandbox.path("alerts.log")), "|Alert_FolderNotFind_Err\n");
+  EXPECT_FALSE(fs::exists(gone));
+}
