@@ -298,3 +298,19 @@ void SWCapabilityFilter::duplicateProjectSizeIndex() {
   }
   plist::writeFile(capFile_, plist::Value(*file));
 }
+
+void SWCapabilityFilter::deleteProjectSizeIndex() {
+  auto file = readFile(capFile_);
+  if (!file || curRow < 0) return;
+  const int count = static_cast<int>(file->size());
+  for (int n = 0; n < count; ++n) {
+    plist::Value* v = file->find(entryKey(n));
+    plist::Dict* entry = v ? v->get<plist::Dict>() : nullptr;
+    if (!entry) continue;
+    std::vector<int> rows = ints(*entry, "ProjectSizeIndex");
+    if (curRow < static_cast<int>(rows.size())) rows.erase(rows.begin() + curRow);
+    entry->set("ProjectSizeIndex", array(rows));
+    if (n == curDriverIndex) sizeArray_ = rows;
+  }
+  plist::writeFile(capFile_, plist::Value(*file));
+}

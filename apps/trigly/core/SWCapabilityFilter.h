@@ -51,6 +51,8 @@ class SWCapabilityFilter {
   void saveCurProjectSizeToCapSetting(int position);
   // A new last row takes the position of row curRow, in every entry.
   void duplicateProjectSizeIndex();
+  // Row curRow leaves every entry (its project was deleted).
+  void deleteProjectSizeIndex();
 
   static std::string scanSizeNameByIndex(int index);
   static std::vector<SWScanSize> genaratePredfineScanSizeList();

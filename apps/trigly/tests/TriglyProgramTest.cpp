@@ -10,12 +10,17 @@
 #include "tools/testkit/Sandbox.h"
 
 #include <QByteArray>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -110,6 +115,70 @@ class TriglyProgramTest : public suite::test::SandboxTest {
   pid_t pid_ = -1;
 };
 
+// Words of a text, lower case, letters only.
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::string w;
+  for (char c : text + " ") {
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (!w.empty()) {
+      out.push_back(w);
+      w.clear();
+    }
+  }
+  return out;
+}
+
+// How many of the expected words are found in order (longest common subsequence).
+std::size_t inOrder(const std::vector<std::string>& expected, const std::vector<std::string>& found) {
+  std::vector<std::size_t> row(found.size() + 1, 0), prev(found.size() + 1, 0);
+  for (const auto& e : expected) {
+    for (std::size_t j = 1; j <= found.size(); ++j)
+      row[j] = e == found[j - 1] ? prev[j - 1] + 1 : std::max(prev[j], row[j - 1]);
+    std::swap(row, prev);
+  }
+  return prev[found.size()];
+}
+
+// Pages of text at 300 dots per inch in a held-out face, served by the folder backend.
+std::vector<std::string> servePagesOfText(suite::test::Sandbox& sandbox) {
+  const std::vector<std::vector<std::string>> pages = {
+      {"The quick brown fox jumps over the lazy dog", "Scanning paper into searchable documents",
+       "saves time for every office and family", "Please keep this letter with your records"},
+      {"Invoices receipts and contracts are filed", "in folders that anyone can search later",
+       "The meeting will take place on Monday", "at the library near the river bridge"},
+      {"Thank you for your order of garden tools", "The parcel was sent this morning by post",
+       "Write to us if anything is missing", "We wish you a pleasant summer season"}};
+  const std::string folder = sandbox.path("pages");
+  fs::create_directories(folder);
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    constexpr int kWidth = 2400, kHeight = 1500, kDotsPerMeter = 11811;  // 300 dpi
+    QImage image(kWidth, kHeight, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(kDotsPerMeter);
+    image.setDotsPerMeterY(kDotsPerMeter);
+    QPainter p(&image);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(54);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    int y = 200;
+    for (const auto& line : pages[i]) {
+      p.drawText(150, y, QString::fromStdString(line));
+      y += 160;
+      for (const auto& w : wordsOf(line)) words.push_back(w);
+    }
+    p.end();
+    image.save(QString::fromStdString(folder + "/p" + std::to_string(i) + ".png"));
+  }
+  sandbox.write("sane/dll.conf", "suitepages\n");
+  sandbox.write("sane/suitepages.conf", "folder " + folder + "\n");
+  ::setenv("LD_LIBRARY_PATH", (suite::test::buildDir() + "/sanepages").c_str(), 1);
+  return words;
+}
+
 }  // namespace
 
 TEST_F(TriglyProgramTest, OneClickFromTheFeederToAShownPDF) {
@@ -172,4 +241,49 @@ TEST_F(TriglyProgramTest, AFolderProjectWhoseFolderWentAlertsAndScansNothing) {
   ASSERT_TRUE(waitUntilIdle());
   EXPECT_EQ(suite::test::readAll(sandbox.path("alerts.log")), "|Alert_FolderNotFind_Err\n");
   EXPECT_FALSE(fs::exists(gone));
+}
+
+TEST_F(TriglyProgramTest, ASearchablePDFThroughTheRecognitionHelper) {
+  static int argc = 1;
+  static char name[] = "test";
+  static char* argv[] = {name, nullptr};
+  QGuiApplication app(argc, argv);
+  const auto expected = servePagesOfText(sandbox);
+  start();
+  ASSERT_EQ(hook({"menu", "Searchable PDF"}), "ok");
+  // The menu stays off while the helper works, the panel up.
+  bool sawPanel = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+  QJsonObject s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(200ms);
+    s = state();
+    if (s["panel"].toBool()) {
+      sawPanel = true;
+      EXPECT_FALSE(s["menuEnabled"].toBool());
+    }
+    if (sawPanel && !s["panel"].toBool()) break;
+  }
+  ASSERT_TRUE(sawPanel);
+  EXPECT_FALSE(s["panel"].toBool());
+  EXPECT_TRUE(s["menuEnabled"].toBool());
+  const QJsonArray delivered = s["lastDelivery"].toArray();
+  ASSERT_EQ(delivered.size(), 1);
+  const std::string pdf = delivered[0].toString().toStdString();
+  EXPECT_EQ(suite::files::parentPath(pdf), suite::files::documentsFolder());
+  const auto text = suite::test::runProgram("/usr/bin/pdftotext", {pdf, "-"});
+  const auto found = wordsOf(text.out);
+  EXPECT_GE(inOrder(expected, found) * 100, expected.size() * 95) << text.out;
+  ::unsetenv("LD_LIBRARY_PATH");
+}
+
+TEST_F(TriglyProgramTest, QuittingAsksTheHelperToQuitAndItEnds) {
+  pid_t helper = -1;
+  ASSERT_EQ(suite::process::launchProgram("ocrrunner", {}, &helper), noErr);
+  ASSERT_TRUE(suite::process::waitUntilServing(ev::fourCC("OCRU"), kGenerous));
+  start();
+  ASSERT_EQ(hook({"menu", "Quit"}), "ok");
+  EXPECT_EQ(waitForExit(pid_, 30s), 0);
+  // No client is left: the helper ends on its own.
+  EXPECT_TRUE(suite::process::waitUntilGone(ev::fourCC("OCRU"), 30s));
 }
