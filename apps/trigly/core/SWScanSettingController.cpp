@@ -92,13 +92,6 @@ std::vector<std::string> entriesNamingProgram() {
 
 }  // namespace
 
-// ---- the working copy ----
-
-void SWSettingTabController::setProject(const SWProject& entry) {
-  auto fresh = SWProjectFactory::replaceProject(entry.projectPath);
-  curProject_ = fresh ? std::move(fresh) : std::make_unique<SWProject>(entry);
-}
-
 // ---- the window ----
 
 SWScanSettingController::SWScanSettingController(Hooks hooks) : hooks_(std::move(hooks)) {}

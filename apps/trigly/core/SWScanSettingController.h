@@ -12,18 +12,82 @@
 #include <string>
 #include <vector>
 
-// The tabs' side: the working copy of the shown project.
+// The tabs' side: the working copy of the shown project and the scan tab's
+// rules (type defaults, enabling, sliders, the custom size, profiles).
 class SWSettingTabController {
  public:
+  // Which scan controls are enabled.
+  struct Enabling {
+    bool popups = false;  // type, mode, size, resolution, automatic cropping
+    bool feeder = false;
+    bool duplex = false;
+    bool matchOrientation = false;
+    bool brightnessContrast = false;
+    bool threshold = false;
+    bool descreen = true;
+    bool deskew = true;
+  };
+  // The custom size dialog as shown: its two fields and unit.
+  struct CustomDialog {
+    bool open = false;
+    std::string width, height;
+    int unit = 0;  // 0 inches, 1 millimetres
+  };
+  static constexpr double kMillimetresPerInch = 25.4;
+  static constexpr int kAutoCropMax = 3;
+  static constexpr const char* kProfileExtension = ".profile";
+
   // A new working copy from the project's folder (a folder removed behind
   // the window's back: a copy of the entry as held).
   void setProject(const SWProject& entry);
   SWProject& project() { return *curProject_; }
   const SWProject& project() const { return *curProject_; }
   void setSizeMenu() {}
+  // The size menu's length without the custom item (the sizes offered).
+  void setOfferedSizeCount(int count) { offeredSizes_ = count; }
+
+  Enabling updateUIStatus() const;
+  void scanTypeChangeActions(int type);
+  void scanModeChangeActions(int mode);
+  void scanResoChangeActions(int index);
+  void autoCropChangeActions(int index);
+  void suppressUIChangedActions(int on);
+  void docFeederActions(int on);
+  void duplexScanActions(int on);
+  void matchOrientationActions(int on);
+  void descreenActions(int on);
+  void deskewImageActions(int on);
+  // A number typed in a field ("brightness", "contrast", "threshold"): the
+  // value the field, the slider and the record take.
+  int controlTextDidChange(const std::string& field, const std::string& text);
+  // The sample's values: brightness / 100, the contrast factor, the threshold fraction.
+  float previewBrightness() const;
+  float previewContrast() const;
+  float previewThreshold() const;
+
+  // The size pop-up; the custom item (last) opens the custom size dialog.
+  void scanSizeChangeActions(int index);
+  const CustomDialog& customDialog() const { return custom_; }
+  void customUnitChangedActions(int unit);
+  void customFieldTyped(bool width, const std::string& text);
+  // OK: true when the size fits the scanner's range (min width, max width,
+  // min height, max height, thousandths of an inch); otherwise the fields
+  // reset to 5 x 3 inches and `alertMessage` names the range.
+  bool customSizeOK(const std::vector<int>& sizeRange, std::string& alertMessage);
+  void customSizeCancel();
+
+  // The 14 integer keys; false when nothing was written.
+  bool saveScanProfile(const std::string& path) const;
+  // Every value is brought into its menu's range (the size position stays
+  // as loaded; a scan takes the scanner's whole area for one past the list).
+  bool loadScanProfile(const std::string& path);
 
  private:
+  void showCustomFields();
   std::unique_ptr<SWProject> curProject_ = std::make_unique<SWProject>();
+  int offeredSizes_ = 0;
+  CustomDialog custom_;
+  double cWidth_ = 0, cHeight_ = 0;
 };
 
 class SWScanSettingController {

@@ -112,6 +112,28 @@ class TriglyProgramTest : public suite::test::SandboxTest {
     return out;
   }
 
+  // Runs a project that goes through the recognition helper; the state once
+  // the panel has closed again (the menu is off while it is up).
+  QJsonObject runThroughHelper(const std::string& project) {
+    EXPECT_EQ(hook({"menu", project}), "ok");
+    bool sawPanel = false;
+    QJsonObject s;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(200ms);
+      s = state();
+      if (s["panel"].toBool()) {
+        sawPanel = true;
+        EXPECT_FALSE(s["menuEnabled"].toBool());
+      }
+      if (sawPanel && !s["panel"].toBool()) break;
+    }
+    EXPECT_TRUE(sawPanel);
+    EXPECT_FALSE(s["panel"].toBool());
+    EXPECT_TRUE(s["menuEnabled"].toBool());
+    return s;
+  }
+
   pid_t pid_ = -1;
 };
 
@@ -243,6 +265,8 @@ TEST_F(TriglyProgramTest, AFolderProjectWhoseFolderWentAlertsAndScansNothing) {
   EXPECT_FALSE(fs::exists(gone));
 }
 
+// Runs a project that goes through the recognition helper; the state once
+// the panel has closed again (the menu was off while it was up).
 TEST_F(TriglyProgramTest, ASearchablePDFThroughTheRecognitionHelper) {
   static int argc = 1;
   static char name[] = "test";
@@ -250,23 +274,7 @@ TEST_F(TriglyProgramTest, ASearchablePDFThroughTheRecognitionHelper) {
   QGuiApplication app(argc, argv);
   const auto expected = servePagesOfText(sandbox);
   start();
-  ASSERT_EQ(hook({"menu", "Searchable PDF"}), "ok");
-  // The menu stays off while the helper works, the panel up.
-  bool sawPanel = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-  QJsonObject s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(200ms);
-    s = state();
-    if (s["panel"].toBool()) {
-      sawPanel = true;
-      EXPECT_FALSE(s["menuEnabled"].toBool());
-    }
-    if (sawPanel && !s["panel"].toBool()) break;
-  }
-  ASSERT_TRUE(sawPanel);
-  EXPECT_FALSE(s["panel"].toBool());
-  EXPECT_TRUE(s["menuEnabled"].toBool());
+  const QJsonObject s = runThroughHelper("Searchable PDF");
   const QJsonArray delivered = s["lastDelivery"].toArray();
   ASSERT_EQ(delivered.size(), 1);
   const std::string pdf = delivered[0].toString().toStdString();
@@ -274,6 +282,60 @@ TEST_F(TriglyProgramTest, ASearchablePDFThroughTheRecognitionHelper) {
   const auto text = suite::test::runProgram("/usr/bin/pdftotext", {pdf, "-"});
   const auto found = wordsOf(text.out);
   EXPECT_GE(inOrder(expected, found) * 100, expected.size() * 95) << text.out;
+  ::unsetenv("LD_LIBRARY_PATH");
+}
+
+TEST_F(TriglyProgramTest, AWordDocumentThroughTheRecognitionHelper) {
+  static int argc = 1;
+  static char name[] = "test";
+  static char* argv[] = {name, nullptr};
+  QGuiApplication app(argc, argv);
+  const auto expected = servePagesOfText(sandbox);
+  start();
+  const QJsonObject s = runThroughHelper("Word document");
+  const QJsonArray delivered = s["lastDelivery"].toArray();
+  ASSERT_GE(delivered.size(), 1);
+  std::string all;
+  for (const auto& d : delivered) {
+    const std::string doc = d.toString().toStdString();
+    EXPECT_EQ(fs::path(doc).extension(), ".doc");
+    const auto text = suite::test::runProgram("/usr/bin/antiword", {doc});
+    EXPECT_EQ(text.exitCode, 0) << doc;
+    all += text.out + "\n";
+  }
+  EXPECT_GE(inOrder(expected, wordsOf(all)) * 100, expected.size() * 90) << all;
+  ::unsetenv("LD_LIBRARY_PATH");
+}
+
+TEST_F(TriglyProgramTest, ADeskewingPictureProjectGoesThroughTheHelper) {
+  static int argc = 1;
+  static char name[] = "test";
+  static char* argv[] = {name, nullptr};
+  QGuiApplication app(argc, argv);
+  servePagesOfText(sandbox);
+  start();
+  ASSERT_EQ(hook({"menu", "Quit"}), "ok");
+  ASSERT_EQ(waitForExit(pid_, 30s), 0);
+  const std::string file = suite::files::preferencesFolder() +
+                           "/Dossimo Preferences/Trigly/Corvane Professional/Projects/0/ScanSetting.plist";
+  suite::plist::Value v;
+  ASSERT_EQ(suite::plist::readFile(file, v), suite::plist::Status::ok);
+  v.get<suite::plist::Dict>()->set("SaveFormat", 0);
+  v.get<suite::plist::Dict>()->set("isDeskew", 1);
+  ASSERT_EQ(suite::plist::writeFile(file, v), 0);
+  start();
+  const QJsonObject s = runThroughHelper("Scan to PDF");
+  const QJsonArray delivered = s["lastDelivery"].toArray();
+  ASSERT_EQ(delivered.size(), 3);
+  for (const auto& d : delivered) {
+    const std::string jpeg = d.toString().toStdString();
+    EXPECT_EQ(fs::path(jpeg).extension(), ".jpg");
+    EXPECT_EQ(suite::files::parentPath(jpeg), suite::files::documentsFolder());
+  }
+  // The helper took the scans out of the temporary folder.
+  const std::string temp = suite::files::preferencesFolder() + "/Dossimo Preferences/Trigly/TriglyScanTemp";
+  std::error_code ec;
+  EXPECT_TRUE(!fs::exists(temp) || fs::is_empty(temp, ec));
   ::unsetenv("LD_LIBRARY_PATH");
 }
 
