@@ -114,7 +114,16 @@ std::optional<std::string> defaultApplicationForFile(const std::string& path) {
 std::optional<std::string> defaultApplicationForType(const std::string& contentType) {
   if (contentType.empty()) return std::nullopt;
   std::lock_guard g(gioMutex());
-  return defaultFor(contentType);
+  const auto app = defaultFor(contentType);
+  if (!app) return std::nullopt;
+  // Only a program that says it takes this very type: the desktop's default
+  // of a parent type (a text editor for a message) is not one.
+  GList* recommended = g_app_info_get_recommended_for_type(contentType.c_str());
+  bool listed = false;
+  for (GList* l = recommended; l && !listed; l = l->next) listed = filenameOf(G_APP_INFO(l->data)) == *app;
+  g_list_free_full(recommended, g_object_unref);
+  if (!listed) return std::nullopt;
+  return app;
 }
 
 namespace {

@@ -22,7 +22,8 @@ std::vector<std::string> contentTypeIconNames(const std::string& contentType);
 std::vector<std::string> applicationsForFile(const std::string& path);
 // The default application for that file's type, if any.
 std::optional<std::string> defaultApplicationForFile(const std::string& path);
-// The default application for a content type ("message/rfc822"), if any.
+// The default application for a content type ("message/rfc822"), if any;
+// only a program whose entry names this type (not a parent type's program).
 std::optional<std::string> defaultApplicationForType(const std::string& contentType);
 
 // The application's version as its desktop entry states it in the key

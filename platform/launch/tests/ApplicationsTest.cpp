@@ -27,7 +27,9 @@ TEST(Applications, TheDesktopListsWhatOpensAFileTypeWithItsDefaultFirst) {
   EXPECT_TRUE(launch::applicationsForFile(DesktopEnvironment::root + "/x.unknown-ext").empty());
   EXPECT_FALSE(launch::defaultApplicationForFile(DesktopEnvironment::root + "/x.unknown-ext"));
   EXPECT_EQ(launch::defaultApplicationForType("image/gif"), DesktopEnvironment::app("painter"));
+  // A message is a kind of text, but the text program is no mail program.
   EXPECT_FALSE(launch::defaultApplicationForType("message/rfc822"));
+  EXPECT_FALSE(launch::defaultApplicationForType("application/x-nothing-opens-this"));
   EXPECT_FALSE(launch::defaultApplicationForType(""));
 }
 
