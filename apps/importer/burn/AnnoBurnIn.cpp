@@ -16,7 +16,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -129,7 +131,11 @@ void copyInto(QX_ZEL_TAG* image, QX_ZEL_TAG* source, std::int32_t x, std::int32_
 }
 
 QX_PEN_TAG* linePen(const ImgAnnoInfo& info) {
-  return qxPenCreate(static_cast<std::int16_t>(info.size * 1.5), 0, 0, hi(info.textColor.red), hi(info.textColor.green),
+  // The width is half again the stored size; a damaged size would leave the
+  // pen's 16-bit range, so it is held at the range's ends.
+  constexpr double kPenWidthPerSize = 1.5;
+  const double width = std::clamp(info.size * kPenWidthPerSize, double{INT16_MIN}, double{INT16_MAX});
+  return qxPenCreate(static_cast<std::int16_t>(width), 0, 0, hi(info.textColor.red), hi(info.textColor.green),
                      hi(info.textColor.blue));
 }
 

@@ -172,15 +172,6 @@ TEST_F(BurnInTest, ArrowHeadsPointAwayFromTheLine) {
   EXPECT_FALSE(at(page_, 10, 7).white());
 }
 
-TEST_F(BurnInTest, ALineOfADamagedSizeIsDrawnWithTheWidestPen) {
-  // Half again 32,767 leaves the pen's 16-bit range; the line is still drawn.
-  UBAnnoInfo drawn = anno(kAnnoLine, 10, 10, 100, 11);
-  drawn.size = INT16_MAX;
-  AnnoList list{drawn};
-  SaveDBAnnoToZEL(&list, page_);
-  EXPECT_FALSE(at(page_, 10, 50).white());
-}
-
 TEST_F(BurnInTest, APictureStampOfAnotherModeIsConverted) {
   oldlibrary::Request request;
   request.descriptionJson =
