@@ -131,10 +131,12 @@ void copyInto(QX_ZEL_TAG* image, QX_ZEL_TAG* source, std::int32_t x, std::int32_
 }
 
 QX_PEN_TAG* linePen(const ImgAnnoInfo& info) {
-  // The width is half again the stored size; a damaged size would leave the
-  // pen's 16-bit range, so it is held at the range's ends.
+  // The width is half again the stored size. A size whose pen would leave
+  // the pen's 16-bit range is damaged: such a line is not drawn (a pen that
+  // wide would take minutes to draw over nothing but the whole page).
   constexpr double kPenWidthPerSize = 1.5;
-  const double width = std::clamp(info.size * kPenWidthPerSize, double{INT16_MIN}, double{INT16_MAX});
+  const double width = info.size * kPenWidthPerSize;
+  if (width < INT16_MIN || width > INT16_MAX) return nullptr;
   return qxPenCreate(static_cast<std::int16_t>(width), 0, 0, hi(info.textColor.red), hi(info.textColor.green),
                      hi(info.textColor.blue));
 }
