@@ -141,7 +141,7 @@ fbl::REC_ID DsDBManager::BuildOneSingleRecord(const FSSpec& item, std::uint8_t l
   t.hasAnno.get_Value(fbl::forAdd)->put_Boolean(false);
   t.fileType.get_Value(fbl::forAdd)->put_Long(folder ? kFileTypeFolder : kFileTypeFile);
   t.zoomSize.get_Value(fbl::forAdd)->put_Long(folder ? kZoomFolder : kZoomFile);
-  // The specification's name: at most 63 bytes, cut at a character.
+  // The FSSpec name: at most 63 bytes, cut at a character.
   std::string specName = isMountRoot(item.path) ? files::volumeName(item.path) : files::fileName(item.path);
   std::size_t cut = std::min<std::size_t>(specName.size(), 63);
   while (cut > 0 && cut < specName.size() && (static_cast<unsigned char>(specName[cut]) & 0xC0) == 0x80) --cut;

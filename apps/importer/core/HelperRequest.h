@@ -31,7 +31,7 @@ inline constexpr OSType kRequestDataType = Code("TEXT");
 // The work folder's path (a path descriptor).
 inline constexpr OSType kWorkFolderKeyword = Code("wrkf");
 
-// The specification's 70 bytes: volume (16-bit), folder id (32-bit), then
+// An FSSpec's 70 bytes: volume (16-bit), folder id (32-bit), then
 // the name's length byte and bytes (cut at a character), the rest zero.
 std::array<std::uint8_t, kSpecRecordSize> PackFSSpec(const FSSpec& spec, bool bigEndian);
 // The request bytes: 70 in host order for 'ubdb', 72 big-endian for 'impd'.

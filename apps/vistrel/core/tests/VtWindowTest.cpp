@@ -282,9 +282,10 @@ TEST_F(VtWindowTest, RequestsOnTheMainApplicationsBehalfCountTheirYs) {
   }
   // A selection: its own image, item 6 true, the strips' indexes.
   sent.clear();
-  nav().sendFileToocrrunner({"/tmp/selection.jpg"}, false, std::nullopt, 2, true);
+  const std::string selection = sandbox.path("selection.jpg");
+  nav().sendFileToocrrunner({selection}, false, std::nullopt, 2, true);
   EXPECT_EQ(sent[0].directObject()->boolAt(6), true);
-  EXPECT_EQ(sent[0].directObject()->item(7)->textList(), std::vector<std::string>{"/tmp/selection.jpg"});
+  EXPECT_EQ(sent[0].directObject()->item(7)->textList(), std::vector<std::string>{selection});
 }
 
 TEST_F(VtWindowTest, FileStripClicksScrollingAndPageButtons) {
