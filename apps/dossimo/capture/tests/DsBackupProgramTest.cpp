@@ -2,6 +2,7 @@
 // platform, its dialogs answered through the test event; and Dossimo killed
 // in the middle of a backup or a restore.
 #include "apps/dossimo/capture/DsAnnoJudgementController.h"
+#include "apps/dossimo/capture/tests/DossimoProgramFixture.h"
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsDBManager.h"
 #include "apps/dossimo/core/DsEnvironment.h"
@@ -78,13 +79,11 @@ std::vector<std::string> annotationDump(const std::string& dbPath) {
   return out;
 }
 
-class BackupProgramTest : public suite::test::SandboxTest {
+class BackupProgramTest : public DossimoProgramTest {
  protected:
   void SetUp() override {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("DOSSIMO_TEST_HOOKS", "1", 1);
-    alertLog_ = sandbox.write("alerts", "") + ".log";
-    ::setenv("DOSSIMO_ALERT_SCRIPT", sandbox.path("alerts").c_str(), 1);
+    SetUpProgram();
+    hookWaitTicks_ = 5 * kTicksPerHour;  // a backup of the big file runs within one command
     env_ = &DsEnvironment::defaultDsEnvironment();
     fs::create_directories(env_->settingsFolderPath());
     fs::create_directories(env_->SoundsFolder());
@@ -138,43 +137,6 @@ class BackupProgramTest : public suite::test::SandboxTest {
                       std::nullopt, std::nullopt);
     }
   }
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::unsetenv("DOSSIMO_TEST_HOOKS");
-    ::unsetenv("DOSSIMO_ALERT_SCRIPT");
-  }
-  void start() {
-    const std::string program = suite::test::buildDir() + "/bin/Dossimo";
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    ASSERT_EQ(::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ), 0);
-    ASSERT_TRUE(suite::process::waitUntilServing(AppController::kSignature, std::chrono::seconds(60)));
-    ASSERT_EQ(hook({"idle"}), "idle");
-  }
-  void quit() {
-    ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(ev::fourCC("aevt"), ev::fourCC("quit"), AppController::kSignature,
-                                                 ev::Descriptor::list())),
-              noErr);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
-    pid_ = -1;
-  }
-  void killHard() {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  std::string hook(const std::vector<std::string>& command) {
-    ev::AppleEvent reply;
-    const OSErr err = ev::sendEvent(ev::AppleEvent::make(ev::fourCC("DsTH"), AppController::kSignature,
-                                                         ev::textList(command)),
-                                    ev::kAEWaitReply, 60 * 60 * 5, &reply);
-    if (err != noErr || !reply.directObject()) return {};
-    return reply.directObject()->asText().value_or("");
-  }
-  QJsonObject state() { return QJsonDocument::fromJson(QByteArray::fromStdString(hook({"state"}))).object(); }
   // Queues a backup of Invoices to the Desktop as Inv with a password.
   void queueBackup(const std::string& wait) {
     ASSERT_EQ(hook({"dialog", "backupFileNameField=Inv", "backupLableField=Invoices of 2009", "backupMemoField=kept",
@@ -216,8 +178,7 @@ class BackupProgramTest : public suite::test::SandboxTest {
     }
   }
   const DsEnvironment* env_ = nullptr;
-  std::string invoices_, desktop_, backups_, alertLog_;
-  pid_t pid_ = -1;
+  std::string invoices_, desktop_, backups_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The forms feature in the real program: Dossimo under the offscreen
 // platform, its wizard and result window answered through the test event.
+#include "apps/dossimo/capture/tests/DossimoProgramFixture.h"
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsUtility.h"
@@ -65,53 +66,16 @@ formpages::FormSpec scanned(int layout, double degrees) {
   return spec;
 }
 
-class FormDispatchProgramTest : public suite::test::SandboxTest {
+class FormDispatchProgramTest : public DossimoProgramTest {
  protected:
   void SetUp() override {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("DOSSIMO_TEST_HOOKS", "1", 1);
     // FromNameInvalid, TemplateInvalid, TemplateExist: OK; FormAddModifyRemove:
     // Cancel closes the wizard; UnknowFormImages: OK.
-    alertLog_ = sandbox.write("alerts", "1\n1\n1\n0\n1\n") + ".log";
-    ::setenv("DOSSIMO_ALERT_SCRIPT", sandbox.path("alerts").c_str(), 1);
+    SetUpProgram("1\n1\n1\n0\n1\n");
     const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
     fs::create_directories(env.settingsFolderPath());
     fs::create_directories(env.myDossimoFolder());
   }
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::unsetenv("DOSSIMO_TEST_HOOKS");
-    ::unsetenv("DOSSIMO_ALERT_SCRIPT");
-  }
-  void start() {
-    const std::string program = suite::test::buildDir() + "/bin/Dossimo";
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    ASSERT_EQ(::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ), 0);
-    ASSERT_TRUE(suite::process::waitUntilServing(AppController::kSignature, std::chrono::seconds(60)));
-    ASSERT_EQ(hook({"idle"}), "idle");
-  }
-  std::string hook(const std::vector<std::string>& command) {
-    ev::AppleEvent reply;
-    const OSErr err = ev::sendEvent(ev::AppleEvent::make(ev::fourCC("DsTH"), AppController::kSignature,
-                                                         ev::textList(command)),
-                                    ev::kAEWaitReply, 60 * 60, &reply);
-    if (err != noErr || !reply.directObject()) return {};
-    return reply.directObject()->asText().value_or("");
-  }
-  QJsonObject state() { return QJsonDocument::fromJson(QByteArray::fromStdString(hook({"state"}))).object(); }
-  void quit() {
-    ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(ev::fourCC("aevt"), ev::fourCC("quit"), AppController::kSignature,
-                                                 ev::Descriptor::list())),
-              noErr);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
-    pid_ = -1;
-  }
-  pid_t pid_ = -1;
-  std::string alertLog_;
 };
 
 }  // namespace

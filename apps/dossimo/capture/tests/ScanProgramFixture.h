@@ -2,6 +2,7 @@
 // the folder-of-pictures SANE backend (ten grey 150-dpi pages in the
 // feeder), driven and inspected through the test event.
 #pragma once
+#include "apps/dossimo/capture/tests/DossimoProgramFixture.h"
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsDBManager.h"
 #include "apps/dossimo/core/DsEnvironment.h"
@@ -33,19 +34,15 @@
 #include <thread>
 #include <cctype>
 
-extern char** environ;
 
 namespace ev = suite::events;
 namespace fs = std::filesystem;
 namespace plist = suite::plist;
 
-class ScanProgramTest : public suite::test::SandboxTest {
+class ScanProgramTest : public DossimoProgramTest {
  protected:
   void SetUp() override {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("DOSSIMO_TEST_HOOKS", "1", 1);
-    alertLog_ = sandbox.write("alerts", "") + ".log";
-    ::setenv("DOSSIMO_ALERT_SCRIPT", sandbox.path("alerts").c_str(), 1);
+    SetUpProgram();
     ::setenv("LD_LIBRARY_PATH", (suite::test::buildDir() + "/sanepages").c_str(), 1);
     const std::string pages = sandbox.path("pages");
     fs::create_directories(pages);
@@ -69,30 +66,9 @@ class ScanProgramTest : public suite::test::SandboxTest {
     ASSERT_EQ(plist::writeFile(env.dsScanPrefsFile(), plist::Value(prefs)), noErr);
   }
   void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::unsetenv("DOSSIMO_TEST_HOOKS");
-    ::unsetenv("DOSSIMO_ALERT_SCRIPT");
+    DossimoProgramTest::TearDown();
     ::unsetenv("LD_LIBRARY_PATH");
   }
-  void start() {
-    const std::string program = suite::test::buildDir() + "/bin/Dossimo";
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    ASSERT_EQ(::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ), 0);
-    ASSERT_TRUE(suite::process::waitUntilServing(AppController::kSignature, std::chrono::seconds(60)));
-    ASSERT_EQ(hook({"idle"}), "idle");
-  }
-  std::string hook(const std::vector<std::string>& command) {
-    ev::AppleEvent reply;
-    const OSErr err = ev::sendEvent(ev::AppleEvent::make(ev::fourCC("DsTH"), AppController::kSignature,
-                                                         ev::textList(command)),
-                                    ev::kAEWaitReply, 60 * 60, &reply);
-    if (err != noErr || !reply.directObject()) return {};
-    return reply.directObject()->asText().value_or("");
-  }
-  QJsonObject state() { return QJsonDocument::fromJson(QByteArray::fromStdString(hook({"state"}))).object(); }
   std::vector<std::string> scans() {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(DsEnvironment::defaultDsEnvironment().myDossimoFolder()))
@@ -100,6 +76,4 @@ class ScanProgramTest : public suite::test::SandboxTest {
     std::sort(out.begin(), out.end());
     return out;
   }
-  pid_t pid_ = -1;
-  std::string alertLog_;
 };
