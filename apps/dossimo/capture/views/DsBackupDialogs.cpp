@@ -34,6 +34,14 @@ QLineEdit* field(QWidget* parent, const char* name, bool readOnly = false) {
   return f;
 }
 
+// A folder field with its Browse button beside it.
+QHBoxLayout* folderRow(QLineEdit* folder, QPushButton* browse) {
+  auto* row = new QHBoxLayout;
+  row->addWidget(folder);
+  row->addWidget(browse);
+  return row;
+}
+
 // The two password windows: the fields, then OK asks the controller.
 class PasswordDialog : public QDialog {
  public:
@@ -125,12 +133,8 @@ void runBackupDialog(DsWindowController& window) {
   memo->setObjectName("backupMemoField");
   auto* browseSource = button(&dialog, "backupBrowseSource", "Ds.Backup.Browse");
   auto* browseDest = button(&dialog, "backupBrowseDest", "Ds.Backup.Browse");
-  auto* sourceRow = new QHBoxLayout;
-  sourceRow->addWidget(source);
-  sourceRow->addWidget(browseSource);
-  auto* destRow = new QHBoxLayout;
-  destRow->addWidget(dest);
-  destRow->addWidget(browseDest);
+  auto* sourceRow = folderRow(source, browseSource);
+  auto* destRow = folderRow(dest, browseDest);
   form->addRow(dsLocalized("Ds.Backup.Source"), sourceRow);
   form->addRow(dsLocalized("Ds.Backup.Destination"), destRow);
   form->addRow(dsLocalized("Ds.Backup.Name"), name);
@@ -206,12 +210,8 @@ void runRestoreDialog(DsWindowController& window) {
   memo->setReadOnly(true);
   auto* browseSource = button(&dialog, "restoreBrowseSource", "Ds.Backup.Browse");
   auto* browseDest = button(&dialog, "restoreBrowseDest", "Ds.Backup.Browse");
-  auto* sourceRow = new QHBoxLayout;
-  sourceRow->addWidget(source);
-  sourceRow->addWidget(browseSource);
-  auto* destRow = new QHBoxLayout;
-  destRow->addWidget(dest);
-  destRow->addWidget(browseDest);
+  auto* sourceRow = folderRow(source, browseSource);
+  auto* destRow = folderRow(dest, browseDest);
   form->addRow(dsLocalized("Ds.Backup.BackupFolder"), sourceRow);
   form->addRow(dsLocalized("Ds.Backup.Destination"), destRow);
   form->addRow(dsLocalized("Ds.Backup.Label"), label);
