@@ -59,6 +59,8 @@ packages=(
   hunspell-da hunspell-pt-pt hunspell-no
   # PDF merge and split (libqpdf), and the qpdf tool the PDF tests check page counts with
   libqpdf-dev qpdf
+  # viewer PDF pages: poppler-qt6 renders the edited document page by page
+  libpoppler-qt6-dev
   # searchable PDF pages: the fonts of their text layer embedded as subsets (HarfBuzz's subsetter)
   libharfbuzz-dev
   # searchable PDF bench: img2pdf writes the same pages for comparison
