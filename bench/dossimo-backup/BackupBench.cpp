@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     ::sync();
     auto t0 = std::chrono::steady_clock::now();
     if (!run({"cp", "-a", source, work + "/cp-copy"})) std::printf("cp -a failed\n");
-    best[0] = std::min(best[0], seconds(t0));
+    const double cpTime = seconds(t0);
+    best[0] = std::min(best[0], cpTime);
     DsBackupController c({}, places);
     c.backupSource = source;
     c.backupDest = places.desktopFolder;
@@ -97,7 +98,9 @@ int main(int argc, char** argv) {
     ::sync();
     t0 = std::chrono::steady_clock::now();
     if (!c.clickOK() || !c.lastRunSucceeded()) std::printf("backup failed\n");
-    best[1] = std::min(best[1], seconds(t0));
+    const double backupTime = seconds(t0);
+    best[1] = std::min(best[1], backupTime);
+    std::printf("round %d: cp -a %.3f s, backup %.3f s\n", round + 1, cpTime, backupTime);
     // The replaced backup went to the private Trash; empty it for the next round.
     fs::remove_all(work + "/home/Trash");
   }
