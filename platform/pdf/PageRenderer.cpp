@@ -1,0 +1,137 @@
+// Pages of an editable document drawn through poppler's Qt binding. Each
+// page is handed to poppler as a one-page document, kept while the page is
+// unchanged.
+#include "platform/pdf/EditableDocument.h"
+
+#include <poppler-qt6.h>
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cmath>
+#include <map>
+#include <mutex>
+
+namespace suite::pdf {
+
+namespace {
+constexpr double kPointsPerInch = 72.0;
+// Pages kept by poppler at most (the others are read again when drawn).
+constexpr std::size_t kKeptPages = 16;
+std::mutex& popplerLock() {
+  static std::mutex m;
+  // Damaged files are drawn as far as they go; poppler's complaints about
+  // them are not the user's business.
+  static const bool quiet = [] {
+    Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant());
+    return true;
+  }();
+  (void)quiet;
+  return m;
+}
+}  // namespace
+
+struct PageRenderer::Impl {
+  const EditableDocument& document;
+  struct Kept {
+    std::uint64_t revision = 0;
+    std::uint64_t used = 0;
+    QByteArray bytes;
+    std::unique_ptr<Poppler::Document> poppler;
+  };
+  std::map<std::int64_t, Kept> kept;
+  std::uint64_t clock = 0;
+
+  explicit Impl(const EditableDocument& d) : document(d) {}
+
+  Poppler::Document* pageDocument(int index, Error* error) {
+    if (!document.validPage(index)) {
+      if (error) *error = {ErrorCode::badIndex, "no page at that index"};
+      return nullptr;
+    }
+    const std::int64_t key = document.pageKey(index);
+    const std::uint64_t revision = document.pageRevision(index);
+    Kept& k = kept[key];
+    k.used = ++clock;
+    if (k.poppler && k.revision == revision) return k.poppler.get();
+    k.poppler.reset();
+    const std::string bytes = document.pageBytes(index, error);
+    if (bytes.empty()) {
+      kept.erase(key);
+      return nullptr;
+    }
+    k.bytes = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    k.poppler = Poppler::Document::loadFromData(k.bytes);
+    if (!k.poppler || k.poppler->isLocked() || k.poppler->numPages() < 1) {
+      kept.erase(key);
+      if (error) *error = {ErrorCode::damaged, "the page cannot be read"};
+      return nullptr;
+    }
+    k.revision = revision;
+    while (kept.size() > kKeptPages) {
+      auto oldest = kept.begin();
+      for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->second.used < oldest->second.used) oldest = it;
+      kept.erase(oldest);
+    }
+    return k.poppler.get();
+  }
+};
+
+PageRenderer::PageRenderer(const EditableDocument& document) : impl_(std::make_unique<Impl>(document)) {}
+PageRenderer::~PageRenderer() {
+  std::lock_guard lock(popplerLock());
+  impl_.reset();
+}
+
+void PageRenderer::clear() {
+  std::lock_guard lock(popplerLock());
+  impl_->kept.clear();
+}
+
+std::optional<Bitmap> PageRenderer::render(int index, double scale, bool withAnnotations, Error* error) {
+  std::lock_guard lock(popplerLock());
+  const Rect box = impl_->document.cropBox(index);
+  const double w = box.width * scale, h = box.height * scale;
+  if (!(scale > 0) || !std::isfinite(w) || !std::isfinite(h) || std::ceil(std::max(w, h)) > kMaxRenderPixels ||
+      std::max(w, h) < 1) {
+    if (error) *error = {ErrorCode::renderFailed, "the size asked for is out of range"};
+    return std::nullopt;
+  }
+  Poppler::Document* doc = impl_->pageDocument(index, error);
+  if (!doc) return std::nullopt;
+  doc->setRenderHint(Poppler::Document::Antialiasing, true);
+  doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
+  doc->setRenderHint(Poppler::Document::HideAnnotations, !withAnnotations);
+  doc->setPaperColor(Qt::white);
+  std::unique_ptr<Poppler::Page> page = doc->page(0);
+  QImage image = page ? page->renderToImage(kPointsPerInch * scale, kPointsPerInch * scale) : QImage();
+  if (image.isNull()) {
+    if (error) *error = {ErrorCode::renderFailed, "the page could not be drawn"};
+    return std::nullopt;
+  }
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  Bitmap out;
+  out.width = image.width();
+  out.height = image.height();
+  out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+  for (int y = 0; y < out.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+    std::copy(row, row + out.width, out.pixels.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
+  }
+  return out;
+}
+
+std::optional<std::string> PageRenderer::text(int index, Error* error) {
+  std::lock_guard lock(popplerLock());
+  Poppler::Document* doc = impl_->pageDocument(index, error);
+  if (!doc) return std::nullopt;
+  std::unique_ptr<Poppler::Page> page = doc->page(0);
+  if (!page) return std::nullopt;
+  // The whole page: an empty rectangle asks for the crop box's, which misses
+  // text on a page whose crop box does not start at the origin.
+  constexpr double kEverywhere = 1e7;
+  return page->text(QRectF(-kEverywhere, -kEverywhere, 2 * kEverywhere, 2 * kEverywhere)).toStdString();
+}
+
+}  // namespace suite::pdf
