@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <ctime>
+#include <sys/stat.h>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -42,6 +44,28 @@ std::string dump(const std::string& db) {
   return out;
 }
 
+// One integer column of an annotation row, read straight from the table.
+int annotationInt(VtDBManager& m, std::int32_t recID, const char* column) {
+  sqlite3_stmt* st = nullptr;
+  const std::string sql = std::string("SELECT ") + column + " FROM AnnotationTable WHERE RecID = ?";
+  if (sqlite3_prepare_v2(m.connection(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return -1;
+  sqlite3_bind_int(st, 1, recID);
+  const int value = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+  sqlite3_finalize(st);
+  return value;
+}
+
+// A file's modification time as the viewer writes it: "YYYY-MM-DD HH:MM:SS +zzzz".
+std::string viewerDate(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return "no file";
+  std::tm local{};
+  localtime_r(&st.st_mtime, &local);
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local);
+  return text;
+}
+
 QJsonObject a(std::initializer_list<std::pair<const char*, QJsonValue>> fields) {
   QJsonObject o;
   for (auto& [k, v] : fields) o[k] = v;
@@ -56,12 +80,17 @@ TEST_F(ImportViewerTest, EveryKindLandsInTheViewerDatabase) {
   const QString text = QString::fromUtf8("日本語の注記 é");
   const QString note = QString(400, 'n');
   const QJsonArray white{65535, 65535, 65535};
+  QJsonArray fifty;  // a 50-point free line: (x i, y 10 + i)
+  for (int i = 0; i < 50; ++i) {
+    fifty.append(i);
+    fifty.append(10 + i);
+  }
   QJsonArray annotations{
       a({{"kind", "text"}, {"frame", QJsonArray{10, 20, 40, 120}}, {"text", text}, {"textColor", white}, {"size", 14},
          {"font", 22}}),
       a({{"kind", "note"}, {"frame", QJsonArray{100, 100, 300, 300}}, {"text", note}, {"color", white}}),
       a({{"kind", "highlighter"}, {"frame", QJsonArray{500, 10, 520, 60}}, {"textColor", QJsonArray{65535, 65535, 0}}}),
-      a({{"kind", "freehand"}, {"frame", QJsonArray{0, 0, 9, 9}}, {"points", QJsonArray{5, 10, 6, 20}}, {"size", 3}}),
+      a({{"kind", "freehand"}, {"frame", QJsonArray{0, 0, 9, 9}}, {"points", fifty}, {"size", 3}}),
       a({{"kind", "freehand"}, {"frame", QJsonArray{0, 0, 9, 9}}, {"points", QJsonArray{7, 30}}, {"size", 3}}),
       a({{"kind", "line"}, {"frame", QJsonArray{10, 10, 100, 11}}, {"style", 3}, {"size", 2}}),
       a({{"kind", "stamp"}, {"frame", QJsonArray{600, 10, 650, 60}}, {"stamp", "StampJ8"}, {"style", 2}}),
@@ -84,8 +113,7 @@ TEST_F(ImportViewerTest, EveryKindLandsInTheViewerDatabase) {
     ASSERT_TRUE(m.available());
     const std::int32_t file = m.fileIDInObjectTable(page, 0);  // a single page is page 0
     ASSERT_GE(file, 0);
-    EXPECT_FALSE(m.fieldModifiedDate(file).empty());
-    EXPECT_NE(m.fieldModifiedDate(file), "MM");
+    EXPECT_EQ(m.fieldModifiedDate(file), viewerDate(page));  // the file's own date, not "MM"
 
     auto ids = [&](int kind) { return m.recordIDListWithFieldID(file, kind); };
     ASSERT_EQ(ids(kVtAnnoText).size(), 1u);
@@ -103,12 +131,22 @@ TEST_F(ImportViewerTest, EveryKindLandsInTheViewerDatabase) {
     EXPECT_EQ(ids(kVtAnnoHighlighter).size(), 1u);
     ASSERT_EQ(ids(kVtAnnoFreehandLine).size(), 2u);
     ASSERT_EQ(ids(kVtAnnoStraightLine).size(), 1u);
-    // Points flipped: (x 5, y 10) on 1,000 pixels -> (5, 990).
-    bool flipped = false;
+    // Per-kind indexes: the two free lines 0 and 1, the one text 0.
+    std::vector<int> lineIndexes;
+    for (std::int32_t line : ids(kVtAnnoFreehandLine)) lineIndexes.push_back(annotationInt(m, line, "AnnoIndex"));
+    std::sort(lineIndexes.begin(), lineIndexes.end());
+    EXPECT_EQ(lineIndexes, (std::vector<int>{0, 1}));
+    EXPECT_EQ(annotationInt(m, t, "AnnoIndex"), 0);
+    // Points flipped: (x i, y 10 + i) on 1,000 pixels -> (i, 990 - i), all 50 of them.
+    std::vector<VtPoint> flippedFifty;
+    for (int i = 0; i < 50; ++i) flippedFifty.push_back(VtPoint{float(i), float(990 - i)});
+    int fiftyLines = 0;
     for (std::int32_t line : ids(kVtAnnoFreehandLine))
-      if (auto points = m.fieldLineData(line); points && !points->empty())
-        flipped = flipped || ((*points)[0] == VtPoint{5, 990});
-    EXPECT_TRUE(flipped);
+      if (auto points = m.fieldLineData(line); points && points->size() == 50u) {
+        ++fiftyLines;
+        EXPECT_EQ(*points, flippedFifty);
+      }
+    EXPECT_EQ(fiftyLines, 1);
     ASSERT_EQ(ids(kVtAnnoStamp).size(), 2u);
     int builtIn = 0, mine = 0;
     for (std::int32_t s : ids(kVtAnnoStamp)) {

@@ -5,12 +5,14 @@
 #include "libs/zelcore/QxAccess.h"
 #include "libs/zelcore/QxFile.h"
 #include "libs/zelcore/QxFill.h"
+#include "libs/zelcore/QxQem.h"
 #include "libs/zelcore/QxZel.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 using namespace importer;
 namespace fs = std::filesystem;
@@ -121,4 +123,76 @@ TEST_F(PZELImageTest, DensityHelpersAndErasing) {
   QX_ZEL_TAG* dense = PZELImage::AutoDensity(image.GetPZEL());
   EXPECT_NE(dense, nullptr);
   qxZelRelease(dense);
+}
+
+namespace {
+
+// Every pixel of an RGB record, three bytes a pixel, row after row.
+std::vector<std::uint8_t> pixelsOf(QX_ZEL_TAG* r) {
+  std::vector<std::uint8_t> all(static_cast<std::size_t>(r->width) * static_cast<std::size_t>(r->height) * 3);
+  for (int y = 0; y < r->height; ++y)
+    EXPECT_EQ(qxZelGetTrueHorLine(r, 0, r->width - 1, y, all.data() + static_cast<std::size_t>(y) * r->width * 3), 0);
+  return all;
+}
+
+// The density correction of `r` with the combined channel's levels stretched
+// from `low` to `high`, middle and gamma found as the correction finds them.
+std::vector<std::uint8_t> densityBetween(QX_ZEL_TAG* r, int low, int high) {
+  float exponent = 1.0f;
+  std::int16_t lows[4], middles[4], highs[4];
+  std::uint16_t outLows[4], outHighs[4];
+  float gammas[4];
+  for (int c = 0; c < 4; ++c) {
+    lows[c] = static_cast<std::int16_t>(low);
+    highs[c] = static_cast<std::int16_t>(high);
+    middles[c] = static_cast<std::int16_t>(PZELImage::CalcMid(high, 127, low, &exponent));
+    outLows[c] = 0;
+    outHighs[c] = 255;
+    gammas[c] = 1.0f;
+  }
+  gammas[0] = PZELImage::CalcGamma(highs[0], middles[0], lows[0], &exponent);
+  QX_ZEL_TAG* out = nullptr;
+  EXPECT_EQ(qxQemDensity(&out, r, nullptr, lows, middles, highs, outLows, outHighs, gammas, 0, nullptr, 0, 0, nullptr), 0);
+  if (!out) return {};
+  auto pixels = pixelsOf(out);
+  qxZelRelease(out);
+  return pixels;
+}
+
+}  // namespace
+
+TEST_F(PZELImageTest, AutoDensityCutsTenPixelsAtEachEndOfAHundredByHundredImage) {
+  // Grey 128 everywhere but row 0, whose red values put exactly ten counts at
+  // each end and one more just inside: with a threshold of 10 pixels the
+  // levels stop at that one more (29 and 221); a threshold of 9 stops at the
+  // ends themselves, one of 11 runs on to the grey.
+  QX_ZEL_TAG* r = make(8, 100, 100, 72, 72);
+  qxZelFill(r, 128, 128, 128, nullptr);
+  std::vector<std::uint8_t> row(300, 128);
+  for (int x = 0; x < 10; ++x) row[static_cast<std::size_t>(x * 3)] = 0;
+  row[10 * 3] = 30;
+  for (int x = 11; x < 21; ++x) row[static_cast<std::size_t>(x * 3)] = 255;
+  row[21 * 3] = 220;
+  ASSERT_EQ(qxZelPutTrueHorLine(r, 0, 99, 0, row.data()), 0);
+  PZELImage image(r);
+
+  QX_ZEL_TAG* dense = PZELImage::AutoDensity(image.GetPZEL());
+  ASSERT_NE(dense, nullptr);
+  const auto got = pixelsOf(dense);
+  qxZelRelease(dense);
+
+  struct Case {
+    int threshold, low, high;
+    bool expected;
+  } cases[] = {{10, 29, 221, true}, {9, 0, 255, false}, {11, 127, 129, false}};
+  for (const Case& c : cases) {
+    const auto reference = densityBetween(image.GetPZEL(), c.low, c.high);
+    ASSERT_FALSE(reference.empty());
+    EXPECT_EQ(got == reference, c.expected) << "threshold " << c.threshold;
+  }
+  // The stretch shows in the pixels: the level just inside each cut lands near the ends.
+  EXPECT_LE(got[10 * 3], 5);
+  EXPECT_GE(got[21 * 3], 250);
+  EXPECT_EQ(got[0], 0);
+  EXPECT_EQ(got[11 * 3], 255);
 }
