@@ -25,6 +25,7 @@ struct VtPageSeams {
   std::function<void()> removeOCRSelection;
   std::function<void()> adjustToFitWindow;
   std::function<void(bool changed)> setThePDFChanged;
+  std::function<bool()> whetherThePDFChanged;
   // The PDF view's recognition selection cropped to that file; false when it cannot be.
   std::function<bool(const std::string& path)> pdfCrop;
   // The PDF view has a selection it can recognise.

@@ -180,7 +180,11 @@ class VtWindowController {
   virtual bool canRedo(VtUndoTarget) const { return false; }
   virtual void undo(VtUndoTarget) {}
   virtual void redo(VtUndoTarget) {}
-  virtual std::optional<bool> editedState() const { return std::nullopt; }
+  // A PDF shown is edited while its page mode says it has unsaved changes.
+  virtual std::optional<bool> editedState() const {
+    if (currentFileType_ == kVtKindPDF && pages_.whetherThePDFChanged) return pages_.whetherThePDFChanged();
+    return std::nullopt;
+  }
   virtual void setDocumentEdited(bool edited) { edited_ = edited; }
   bool documentEdited() const { return edited_; }
   virtual VtWindowFrame windowFrame() const { return frame_; }
