@@ -625,6 +625,24 @@ int32_t EM_RTF_Write_Image(std::FILE* f, EM_BlockItem* b, uint32_t flag) {
   return EM_OK;
 }
 
+namespace {
+
+// A phrase's own indents count from its block's edges, and a phrase that
+// opens a paragraph writes them, replacing the block's place in its column:
+// they are moved out by that place (set indents only; -1 keeps marking a
+// phrase that continues its paragraph).
+void indentInColumn(EM_BlockItem* b, int64_t left, int64_t right) {
+  auto moved = [](int32_t indent, int64_t by) {
+    return static_cast<int32_t>(std::min<int64_t>(int64_t(indent) + std::max<int64_t>(by, 0), std::numeric_limits<int32_t>::max()));
+  };
+  for (EM_Phrase* p = b->Text.FirstPhrase; p; p = p->Next) {
+    if (p->IndentL >= 0) p->IndentL = moved(p->IndentL, left);
+    if (p->IndentR >= 0) p->IndentR = moved(p->IndentR, right);
+  }
+}
+
+}  // namespace
+
 int32_t EM_RTF_Write_Text_ByCols(EM_Layout* page, std::FILE* f) {
   if (!page || !f) return EM_OK;
   std::vector<EM_BlockItem*> texts;
@@ -645,6 +663,7 @@ int32_t EM_RTF_Write_Text_ByCols(EM_Layout* page, std::FILE* f) {
       std::fprintf(f, "\\colno1\\colw%lld", tw(rightEdge(b)));
       if (int64_t(b->LocalY) > previousEnd) std::fprintf(f, "\\sb%lld\\par\\sb0", tw(b->LocalY - previousEnd));
       if (b->LocalX != 0) std::fprintf(f, "\\li%lld", tw(b->LocalX));
+      indentInColumn(b, b->LocalX, 0);
       EM_RTF_Write_Text(f, b, 3);
     } else {
       int64_t before = 0;
@@ -662,6 +681,7 @@ int32_t EM_RTF_Write_Text_ByCols(EM_Layout* page, std::FILE* f) {
           if (int64_t(b->LocalY) - previousEnd > 0) std::fprintf(f, "\\sb%lld\\par\\sb0", tw(b->LocalY - previousEnd));
           if (int64_t(b->LocalX) - previousEdge > 0) std::fprintf(f, "\\li%lld", tw(b->LocalX - previousEdge));
           if (edge - rightEdge(b) > 0) std::fprintf(f, "\\ri%lld", tw(edge - rightEdge(b)));
+          indentInColumn(b, int64_t(b->LocalX) - previousEdge, edge - rightEdge(b));
           EM_RTF_Write_Text(f, b, 3);
         }
         previousEdge = edge;

@@ -21,6 +21,15 @@ namespace {
 // The author of the info group.
 constexpr const char* kAuthor = "qxExport";
 
+// Page preparation. A page without a resolution is fitted into a screen and
+// its font sizes are 0.8 of the sizes that fill its lines; a page with one
+// keeps its size in points and the sizes that fill its lines.
+constexpr int16_t kPointsPerInch = 72;
+constexpr uint32_t kScreenWidth = 1024;
+constexpr uint32_t kScreenHeight = 768;
+constexpr double kScreenFontRatio = 0.8;
+constexpr double kMeasuredFontRatio = 1.0;
+
 bool frameLayout(uint32_t flag) { return flag & EM_FLAG_FRAME_LAYOUT; }
 
 bool unicodePhrase(const EM_Phrase* p) { return p->CharSet >= 255; }
@@ -466,11 +475,20 @@ void EM_RTF_HalfWidthChar2Full(EM_Layout* page) {
 void EM_RTF_PreparePage(EM_Layout* firstPage) {
   qxexport::listsEdited();
   for (EM_Layout* page = firstPage; page; page = page->Next) {
-    EM_AdjustPaperSize(page, 1024, 768, 1);
+    // A page that knows its resolution is written at its real size: sizes
+    // are worked out in its pixels (where they are precise) and the page is
+    // then brought to points. One without is fitted to a screen.
+    const bool measured = page->Dpi >= kPointsPerInch;
+    if (!measured) EM_AdjustPaperSize(page, kScreenWidth, kScreenHeight, 1);
     EM_IndexColor(page, &firstPage->ColorT);
     EM_SortBlocks(page);
     EM_MergeBlocks(page);
-    EM_AdjustFontSize(page, 0.8);
+    if (measured) {
+      EM_AdjustFontSize(page, kMeasuredFontRatio);
+      EM_AdjustPaperSize(page, 0, 0, 1);
+    } else {
+      EM_AdjustFontSize(page, kScreenFontRatio);
+    }
     EM_AdjustIndent(page);
     EM_AddAlignX(page);
     EM_RTF_SetInvertText(page);

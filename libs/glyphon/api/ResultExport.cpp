@@ -10,6 +10,7 @@
 #include "libs/glyphon/api/SaveWriters.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -29,6 +30,20 @@ constexpr int32_t kFormatRtf = 2;
 constexpr int32_t kFormatExcel = 8;
 constexpr int32_t kFormatUtf16Text = 12;
 constexpr int32_t kFormatRtfd = 18;
+
+// RTF text layout of a page flowed in section columns.
+constexpr uint32_t kLayoutFlowingColumns = 3;
+
+// The resolution the page image stores (the smaller of its two), 0 when it
+// cannot be read.
+int16_t imageResolution(FSSpec& image)
+{
+    QX_IMAGE_INFO_TAG info{};
+    if (ACC_qxGetFileInfo(&image, &info) != 0)
+        return 0;
+    const uint32_t dpi = std::min(info.xResolution, info.yResolution);
+    return static_cast<int16_t>(std::min<uint32_t>(dpi, INT16_MAX));
+}
 
 // Picture path buffers handed to image blocks: the export library reads them
 // while writing and leaves them to us (OwnMem 0).
@@ -237,6 +252,13 @@ int save(RESULTINFOREC* result, const char* path, const SaveKind& kind)
     }
     if (!m_layout)
         return EM_ERR_NO_MEMORY;
+    if (kind.format == kFormatRtf) {
+        // A document to read and edit: the text flows (no positioned frames
+        // or cells) at the page's real size, so its points are the page's.
+        m_layout->flag = (m_layout->flag & ~EM_FLAG_LAYOUT_MASK) | kLayoutFlowingColumns;
+        if (result->kPageList)
+            m_layout->Dpi = imageResolution(result->kPageList->kImageSpec);
+    }
     if (PAGEINFOREC* page = result->kPageList) {
         TEXTINFOREC* text = page->kTextInfo;
         if (kind.latinCleanUp && mRecognizeLanguage >= 1 && mRecognizeLanguage <= 9)

@@ -429,6 +429,98 @@ TEST_F(RtfFile, ColumnPageMakesSections) {
   EXPECT_LT(left, right);
 }
 
+// In column text each paragraph's own indents replace the block's place in
+// its column, so they carry that place: text stays where it stood on the
+// page instead of moving to the paper's edge.
+TEST_F(RtfFile, ColumnTextKeepsEachBlocksPlaceInItsParagraphs) {
+  DocPtr doc(EM_NewDoc());
+  EM_Layout* page = addPage(doc.get(), 3);
+  EM_BlockItem* title = addText(page, {'T'}, 0, 50, 20);
+  title->Width = 800;
+  title->Text.FirstPhrase->IndentL = 10;
+  EM_BlockItem* left = addText(page, {'L'}, 0, 50, 100);
+  EM_BlockItem* right = addText(page, {'R'}, 0, 500, 100);
+  right->Width = 150;
+  // A second line of the left block that continues its paragraph (no
+  // indents of its own) and one that starts a paragraph 5 further in.
+  EM_Phrase* more = makePhrase({'m'}, 0, 60, 120);
+  more->IndentL = -1;
+  more->IndentR = 0;
+  left->Text.FirstPhrase->IndentR = -1;
+  EM_AddPhraseToText(left, more);
+  EM_Phrase* next = makePhrase({'n'}, 0, 55, 140);
+  next->IndentL = 5;
+  next->IndentR = 0;
+  EM_AddPhraseToText(left, next);
+  const std::string out = captured([&](std::FILE* f) { EXPECT_EQ(EM_RTF_Write_Text_ByCols(page, f), EM_OK); });
+  struct Case {
+    const char* text;
+    const char* opening;  // the paragraph words the phrase writes before its text
+  };
+  const Case cases[] = {
+      {"T}", "\\sb0\\li1200\\ri0\\sl-400\\slmult0{"},   // (50 + 10) x 20
+      {"L}", "\\sb0\\li1000\\ri-1\\sl-400\\slmult0{"},  // continues: its right indent stays unset
+      {"m}", "\\sb0\\ri0\\sl-400\\slmult0{"},             // no left indent of its own
+      {"n}", "\\sb0\\li1100\\ri0\\sl-400\\slmult0{"},   // (50 + 5) x 20
+      // The right column starts 250 after the left one's edge and ends 50
+      // before its own: (250 + 0) x 20 and (50 + 0) x 20... its edge is its own.
+      {"R}", "\\sb0\\li5000\\ri0\\sl-400\\slmult0{"},
+  };
+  for (const Case& c : cases) {
+    const size_t at = out.find(c.text);
+    ASSERT_NE(at, std::string::npos) << c.text << out;
+    const size_t open = out.rfind("\\sb0", at);
+    ASSERT_NE(open, std::string::npos) << c.text;
+    EXPECT_EQ(out.substr(open, out.find('{', open) + 1 - open), c.opening) << c.text << "\n" << out;
+  }
+}
+
+// A page that knows its resolution keeps its size: positions become points
+// and a line's font size is the size at which the font fills the line; a
+// page without one is still fitted into a screen. The lines are "page text"
+// as DejaVu Sans draws it (ink 0.885 em high, letters about 0.6 em apart).
+TEST_F(RtfFile, APageWithAResolutionIsWrittenAtItsRealSize) {
+  struct Case {
+    int16_t dpi;
+    double points;
+    const char* paper;
+    const char* size;
+  };
+  const Case cases[] = {
+      {300, 12, "\\paperw12240\\paperh15840", "\\fs24"},  // Letter at 300 dpi
+      {300, 10, "\\paperw12240\\paperh15840", "\\fs20"},
+      {200, 12, "\\paperw18360\\paperh23760", "\\fs24"},  // the same pixels at 200 dpi are a larger page
+      {72, 36, "\\paperw51000\\paperh66000", "\\fs72"},   // 72 dpi: a pixel is a point
+      {0, 12, "\\paperw11860\\paperh15360", "\\fs16"},    // none: fitted into 1024 x 768, 12 pt at 8
+  };
+  constexpr double kInkPerEm = 0.885, kAdvancePerEm = 0.6;
+  for (const Case& c : cases) {
+    const double em = c.points * (c.dpi ? c.dpi : 300) / 72.0;
+    const auto ink = static_cast<uint32_t>(em * kInkPerEm + 0.5);
+    DocPtr doc(EM_NewDoc());
+    EM_Layout* page = addPage(doc.get(), 3 | EM_FLAG_FONT_FROM_GLYPHS);
+    page->Width = 2550;
+    page->Height = 3300;
+    page->Dpi = c.dpi;
+    EM_BlockItem* b = EM_NewBlock(EM_BLOCK_TEXT);
+    b->LocalX = 300;
+    b->LocalY = 300;
+    b->Width = 1900;
+    b->Height = 200;
+    EM_Phrase* line = textLine("page text", 300, 300, 0, static_cast<uint32_t>(em * kAdvancePerEm + 0.5));
+    line->Height = ink;
+    for (EM_Char* ch = line->FirstChar; ch; ch = ch->Next) ch->Height = ink;
+    line->IndentR = 1900 - static_cast<int32_t>(line->Width);
+    EM_AddPhraseToText(b, line);
+    EM_AddBlockToPage(page, b);
+    const std::string rtf = write(doc.get());
+    EXPECT_NE(rtf.find(c.paper), std::string::npos) << c.dpi << "\n" << rtf;
+    EXPECT_NE(rtf.find(std::string(c.size) + "\\f"), std::string::npos) << c.dpi << " " << c.points << "\n" << rtf;
+    EXPECT_NE(rtf.find("page text}"), std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("\\posx"), std::string::npos) << rtf;
+  }
+}
+
 TEST_F(RtfFile, TextAsTableInEveryDirection) {
   for (uint32_t dir : {0u, 1u}) {
     DocPtr doc(EM_NewDoc());

@@ -490,11 +490,14 @@ TEST_F(ResultExport, PageOptionsAndPicturesByFormat)
         int flag;
         uint32_t width;
         size_t images;
+        int dpi;
     };
+    // RTF text flows in columns (layout 3) on a page of the image's
+    // resolution, so that it keeps its real size.
     const Case cases[] = {
-        {SaveOCRResultToTEXT, "qxExport.Debug.txt", 12, 2, 0, 0},
-        {SaveOCRResultToXLS, "qxExport.Debug.xls", 8, 6, 120, 0},
-        {SaveOCRResultToRTF, "qxExport.Debug.rtf", 2, 6, 120, 2},
+        {SaveOCRResultToTEXT, "qxExport.Debug.txt", 12, 2, 0, 0, 0},
+        {SaveOCRResultToXLS, "qxExport.Debug.xls", 8, 6, 120, 0, 0},
+        {SaveOCRResultToRTF, "qxExport.Debug.rtf", 2, 7, 120, 2, 300},
     };
     for (const Case& c : cases) {
         const std::string path = sandbox.path(c.name);
@@ -503,6 +506,7 @@ TEST_F(ResultExport, PageOptionsAndPicturesByFormat)
         EXPECT_NE(dump.find("<flag>" + std::to_string(c.flag) + "</flag>"), std::string::npos) << c.name;
         EXPECT_NE(dump.find("<Width>" + std::to_string(c.width) + "</Width>"), std::string::npos) << c.name;
         EXPECT_EQ(occurrences(dump, "<Type>2</Type>"), c.images) << c.name << dump;
+        EXPECT_NE(dump.find("<Dpi>" + std::to_string(c.dpi) + "</Dpi>"), std::string::npos) << c.name;
     }
     // Each picture has its own file in the OCR temporary folder.
     const std::string folder = sandbox.path("home/.config/Dossimo Preferences/glyphon/OCRTempFolder");

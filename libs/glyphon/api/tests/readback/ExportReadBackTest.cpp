@@ -5,6 +5,7 @@
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/SaveWriters.h"
 #include "libs/glyphon/api/tests/ResultBuilder.h"
+#include "libs/zelaccel/ZelAccel.h"
 
 #include "tools/testkit/Sandbox.h"
 
@@ -43,6 +44,21 @@ protected:
             GTEST_SKIP() << "no soffice: the word processor is not installed";
     }
     void TearDown() override { mRecognizeLanguage = 0; }
+
+    // Converts `file` with the word processor into `kind` in the sandbox's
+    // "converted" folder; the converted file's path.
+    std::string convert(const std::string& file, const std::string& kind)
+    {
+        const std::string out = sandbox.path("converted");
+        fs::create_directories(out);
+        const auto converted = suite::test::runProgram(
+            soffice_,
+            {"--headless", "--norestore", "-env:UserInstallation=file://" + sandbox.path("office-profile"),
+             "--convert-to", kind, "--outdir", out, file},
+            {}, std::chrono::seconds(180));
+        EXPECT_EQ(converted.exitCode, 0) << converted.out << converted.err;
+        return out + "/" + fs::path(file).stem().string() + "." + kind.substr(0, kind.find(':'));
+    }
 
     std::string soffice_;
 };
@@ -102,6 +118,48 @@ TEST_F(ExportReadBack, RtfOfTwoTextBlocksAndATableKeepsEveryCellsText)
     const std::string everything = parsed.out;
     EXPECT_NE(everything.find("summary"), std::string::npos) << parsed.out;
     EXPECT_NE(everything.find("remains"), std::string::npos) << parsed.out;
+}
+
+// A Letter page scanned at 300 dpi with three lines of 12-point text: the
+// word processor reads the RTF as flowing text (no frame, no table), in
+// order, at 12 points on a Letter page.
+TEST_F(ExportReadBack, RtfOfAScannedPageFlowsAsTextAtItsPointSize)
+{
+    ASSERT_EQ(ACC_qxZelInit(nullptr), 0);
+    QX_ZEL_TAG* image = nullptr;
+    ASSERT_EQ(ACC_qxZelCreate(&image, 8, 64, 64, 300, 300, nullptr), 0);
+    FSSpec imageSpec;
+    FSPathMakeSpec(sandbox.path("page.bmp").c_str(), &imageSpec);
+    ASSERT_EQ(ACC_qxSaveFile(&imageSpec, image, 1, nullptr, nullptr, 0, 100, nullptr), 0);
+    ACC_qxZelRelease(image);
+    ACC_qxZelTerm();
+
+    mRecognizeLanguage = 3;
+    RESULTINFOREC* result = newResult(imageSpec.path, 2550, 3300);
+    // 12 points at 300 dpi: 50 pixels an em, lines 75 apart, letters 30 apart.
+    const char* lines[] = {"Quarterly report of the river office", "Water levels rose in the northern valley",
+                           "Bridges stayed open during the flood"};
+    TEXTBLOCKREC* block = addBlock(result, box(300, 300, 2250, 600));
+    for (int i = 0; i < 3; ++i) {
+        const int top = 300 + 75 * i;
+        const int width = 30 * static_cast<int>(std::string(lines[i]).size());
+        addLine(block, box(300, top, 300 + width, top + 46), lines[i]);
+    }
+    const std::string rtf = sandbox.path("scan.rtf");
+    ASSERT_EQ(SaveOCRResultToRTF(result, rtf.c_str()), 0);
+    qxFreeResultInfo(result);
+
+    const std::string text = suite::test::readAll(convert(rtf, "txt:Text"));
+    size_t at = 0;
+    for (const char* line : lines) {
+        at = text.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << text << "\n" << suite::test::readAll(rtf);
+    }
+    const std::string odt = suite::test::readAll(convert(rtf, "fodt"));
+    EXPECT_NE(odt.find("fo:font-size=\"12pt\""), std::string::npos) << suite::test::readAll(rtf);
+    EXPECT_EQ(odt.find("<draw:frame"), std::string::npos);
+    EXPECT_EQ(odt.find("<table:table "), std::string::npos);
+    EXPECT_NE(odt.find("fo:page-width=\"8.5in\""), std::string::npos) << odt.substr(0, 4000);
 }
 
 }  // namespace
