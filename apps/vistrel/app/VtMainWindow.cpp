@@ -17,6 +17,8 @@
 #include <QToolButton>
 
 #include "apps/vistrel/app/VtNavViews.h"
+#include "apps/vistrel/app/textpage/VtOCRPagePreviewPanel.h"
+#include "apps/vistrel/app/textpage/VtOCRViewWidget.h"
 #include "apps/vistrel/core/VtSmallWindows.h"
 #include "apps/vistrel/core/VtWindowPlacement.h"
 #include "apps/vistrel/core/nav/VtNavBarController.h"
@@ -96,6 +98,7 @@ void VtMainWindow::buildContent() {
   divider_ = new VtSplitViewDivider(content_);
   tabView_ = new VtTabViewWidget(content_);
   for (const char* page : {kVtPDFPage, kVtImagePage, kVtOCRPage}) tabView_->page(page);
+  buildTextPage();
   pathField_ = new QLineEdit(content_);
   pathField_->setObjectName("filePathTextField");
   pathField_->setReadOnly(true);
@@ -117,6 +120,28 @@ void VtMainWindow::buildContent() {
   pageUp_->hide();
   pageDown_->hide();
   layOutContent();
+}
+
+void VtMainWindow::buildTextPage() {
+  QWidget* page = tabView_->page(kVtOCRPage);
+  if (auto* label = page->findChild<QLabel*>()) label->hide();
+  ocrView_ = new VtOCRViewWidget(page);
+  page->layout()->addWidget(ocrView_);
+  VtWindowController* c = controller();
+  if (!c) return;
+  c->vtOCRPageController().setVtOCRView(ocrView_);
+  c->pages().showImagePreviewPanel = [this](const std::string& path) {
+    if (!previewPanel_) {
+      previewPanel_ = new VtOCRPagePreviewPanel(this);
+      previewPanel_->windowWillClose = [this] {
+        if (VtWindowController* w = controller()) w->vtNavBarController()->vtExtenstionNavView().setIsPreviewWindowShown(false);
+      };
+    }
+    previewPanel_->showImagePreviewPanel(path);
+  };
+  c->pages().closeImagePreviewPanel = [this] {
+    if (previewPanel_) previewPanel_->closeImagePreviewPanel();
+  };
 }
 
 void VtMainWindow::layOutContent() {

@@ -22,6 +22,8 @@ class VtExtensionNavViewWidget;
 class VtMainNavViewWidget;
 class VtSplitViewDivider;
 class VtTabViewWidget;
+class VtOCRViewWidget;
+class VtOCRPagePreviewPanel;
 
 class VtMainWindow : public QMainWindow, public VtWindowView {
  public:
@@ -60,6 +62,9 @@ class VtMainWindow : public QMainWindow, public VtWindowView {
   VtMainNavViewWidget* mainNavWidget() const { return mainNav_; }
   VtExtensionNavViewWidget* extensionNavWidget() const { return extensionNav_; }
   VtTabViewWidget* tabView() const { return tabView_; }
+  VtOCRViewWidget* ocrView() const { return ocrView_; }
+  // The source preview (none before its first use).
+  VtOCRPagePreviewPanel* previewPanel() const { return previewPanel_; }
   QToolButton* pageUpButton() const { return pageUp_; }
   QToolButton* pageDownButton() const { return pageDown_; }
   // The content's widgets' frames in the window's coordinates.
@@ -75,6 +80,7 @@ class VtMainWindow : public QMainWindow, public VtWindowView {
   void fill(QMenu* qmenu, const VtMenuRef& menu);
   void noteFrame();
   void buildContent();
+  void buildTextPage();
   void layOutContent();
   VtWindowController* controller() const { return app_.currentWindowController(); }
 
@@ -98,6 +104,8 @@ class VtMainWindow : public QMainWindow, public VtWindowView {
   QToolButton* fit_ = nullptr;
   QSlider* zoomSlider_ = nullptr;
   class QDialog* ocrPanel_ = nullptr;
+  VtOCRViewWidget* ocrView_ = nullptr;
+  VtOCRPagePreviewPanel* previewPanel_ = nullptr;
   double butViewWidth_ = 72;
   double extensionWidth_ = 0;
   double tabLeft_ = 73;

@@ -3,6 +3,8 @@
 #include "apps/vistrel/app/VtDialogViews.h"
 #include "apps/vistrel/app/VtMainWindow.h"
 #include "apps/vistrel/app/VtNavViews.h"
+#include "apps/vistrel/app/textpage/VtOCRPagePreviewPanel.h"
+#include "apps/vistrel/app/textpage/VtOCRViewWidget.h"
 #include "apps/vistrel/core/nav/VtNavBarController.h"
 #include "tools/testkit/hooks/TestHooks.h"
 
@@ -11,6 +13,9 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QSlider>
+
+#include <cmath>
 
 namespace {
 
@@ -109,6 +114,41 @@ QJsonObject windowState(VtWindowController& c, VtMainWindow& window) {
   return o;
 }
 
+// The text page's paragraphs with their runs, and the source preview.
+QJsonObject textPageState(VtWindowController& c, VtMainWindow& window) {
+  QJsonObject o;
+  QJsonArray paragraphs;
+  if (VtOCRViewWidget* view = window.ocrView()) {
+    for (const VtTextParagraph& p : view->richText().paragraphs) {
+      QJsonArray runs;
+      for (const VtTextRun& r : p.runs)
+        runs.append(QJsonObject{{"text", QString::fromStdString(r.text)},
+                                {"font", QString::fromStdString(r.style.fontFamily)},
+                                {"size", r.style.fontSize},
+                                {"bold", r.style.bold},
+                                {"italic", r.style.italic},
+                                {"underline", r.style.underline},
+                                {"color", r.style.color ? static_cast<int>(*r.style.color) : -1}});
+      paragraphs.append(QJsonObject{{"alignment", static_cast<int>(p.alignment)}, {"runs", runs}});
+    }
+    o["canUndo"] = view->canUndo();
+  }
+  o["paragraphs"] = paragraphs;
+  o["path"] = QString::fromStdString(c.vtOCRPageController().vtCurrentFilePath());
+  o["error"] = QString::fromStdString(c.vtOCRPageController().lastError());
+  QJsonObject preview{{"shown", false}};
+  if (VtOCRPagePreviewPanel* panel = window.previewPanel()) {
+    preview["shown"] = panel->isVisible();
+    preview["frame"] = rect(panel->frameGeometry());
+    preview["slider"] = panel->zoomSliderValue();
+    preview["scale"] = panel->preView()->scale();
+    preview["pictureSize"] = QJsonObject{{"width", panel->preView()->width()}, {"height", panel->preView()->height()}};
+  }
+  o["preview"] = preview;
+  o["windowFrame"] = rect(window.frameGeometry());
+  return o;
+}
+
 QJsonObject state(VtAppController& app, VtMainWindow& window) {
   QJsonObject o;
   VtWindowController* c = app.currentWindowController();
@@ -131,6 +171,7 @@ QJsonObject state(VtAppController& app, VtMainWindow& window) {
     QJsonArray toolbar;
     for (const std::string& id : c->toolbar().items()) toolbar.append(QString::fromStdString(id));
     o["toolbar"] = toolbar;
+    o["textPage"] = textPageState(*c, window);
   }
   return o;
 }
@@ -222,6 +263,24 @@ std::string run(VtAppController& app, VtMainWindow& window, const std::vector<st
     if (arg(1) == "insert")
       return c->toolbar().insertItem(arg(2), static_cast<std::size_t>(std::atoi(arg(3).c_str()))) ? "ran" : "missing";
     return {};
+  }
+  // preview slider <value>: moves the source preview's zoom slider (tenths kept).
+  if (cmd[0] == "preview" && arg(1) == "slider") {
+    VtOCRPagePreviewPanel* panel = window.previewPanel();
+    if (!panel) return "missing";
+    panel->zoomSlider()->setValue(
+        static_cast<int>(std::lround(std::atof(arg(2).c_str()) * VtOCRPagePreviewPanel::kSliderSteps)));
+    return "ran";
+  }
+  // textsave [path]: the text page written back (to its file, or to the path).
+  if (cmd[0] == "textsave" && c) {
+    const int result = arg(1).empty() ? c->vtOCRPageController().saveTextFile()
+                                      : c->vtOCRPageController().saveTextFile(arg(1));
+    return std::to_string(result);
+  }
+  // textformat <path without extension> <format>: the page saved as another type.
+  if (cmd[0] == "textformat" && c) {
+    return std::to_string(c->vtOCRPageController().saveAsOtherFormat(arg(1), std::atoi(arg(2).c_str())));
   }
   if (cmd[0] == "answers") {
     VtWindowController* c = app.currentWindowController();

@@ -82,6 +82,29 @@ VtWindowController::VtWindowController(std::string settingsFolder, bool isJapane
   pages_.setToolbarButtonsAfterSwitch = [this](int kind) { toolbar_.setToolbarButtonsAfterSwitch(kind); };
   pages_.removeAllToolbarItems = [this] { toolbar_.setToolbarItemsToDefaultStatus(); };
   pages_.changeSliderValue = [this](int type, double value) { changeSliderValue(type, value); };
+  pages_.loadTextFile = [this](const std::string& path) { ocrPage_.loadTextFile(path); };
+}
+
+bool VtWindowController::canUndo(VtUndoTarget target) const {
+  return target == VtUndoTarget::ocrTextView && ocrPage_.vtOCRView() && ocrPage_.vtOCRView()->canUndo();
+}
+
+bool VtWindowController::canRedo(VtUndoTarget target) const {
+  return target == VtUndoTarget::ocrTextView && ocrPage_.vtOCRView() && ocrPage_.vtOCRView()->canRedo();
+}
+
+void VtWindowController::undo(VtUndoTarget target) {
+  if (target == VtUndoTarget::ocrTextView && ocrPage_.vtOCRView()) ocrPage_.vtOCRView()->undo();
+}
+
+void VtWindowController::redo(VtUndoTarget target) {
+  if (target == VtUndoTarget::ocrTextView && ocrPage_.vtOCRView()) ocrPage_.vtOCRView()->redo();
+}
+
+std::optional<bool> VtWindowController::editedState() const {
+  if (currentFileType_ == kVtKindPDF && pages_.whetherThePDFChanged) return pages_.whetherThePDFChanged();
+  if (selectedTab_ != kVtOCRPage || !ocrPage_.vtOCRView()) return std::nullopt;
+  return ocrPage_.vtOCRView()->canUndo();
 }
 
 namespace {

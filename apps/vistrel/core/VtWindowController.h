@@ -6,6 +6,7 @@
 #pragma once
 
 #include "apps/vistrel/core/VtPageSeams.h"
+#include "apps/vistrel/core/textpage/VtOCRPageController.h"
 #include "apps/vistrel/core/toolbar/VtToolbarController.h"
 #include "apps/vistrel/core/VtSmallWindows.h"
 #include "apps/vistrel/core/VtWindowView.h"
@@ -176,15 +177,16 @@ class VtWindowController {
   const std::vector<std::pair<std::string, int>>& performed() const { return performed_; }
   virtual int currentPDFDocCount() const { return vtCall(pages_.pdfPageCount, 0); }
   virtual int navigationFileCount() const { return static_cast<int>(fileList_.size()); }
-  virtual bool canUndo(VtUndoTarget) const { return false; }
-  virtual bool canRedo(VtUndoTarget) const { return false; }
-  virtual void undo(VtUndoTarget) {}
-  virtual void redo(VtUndoTarget) {}
-  // A PDF shown is edited while its page mode says it has unsaved changes.
-  virtual std::optional<bool> editedState() const {
-    if (currentFileType_ == kVtKindPDF && pages_.whetherThePDFChanged) return pages_.whetherThePDFChanged();
-    return std::nullopt;
-  }
+  // The text page answers for its own undo history.
+  virtual bool canUndo(VtUndoTarget target) const;
+  virtual bool canRedo(VtUndoTarget target) const;
+  virtual void undo(VtUndoTarget target);
+  virtual void redo(VtUndoTarget target);
+  // While the text page is shown: edited exactly while its history can undo;
+  // a PDF shown is edited while its page mode says it has unsaved changes.
+  virtual std::optional<bool> editedState() const;
+  // The text page (its view is set by the window on screen).
+  VtOCRPageController& vtOCRPageController() { return ocrPage_; }
   virtual void setDocumentEdited(bool edited) { edited_ = edited; }
   bool documentEdited() const { return edited_; }
   virtual VtWindowFrame windowFrame() const { return frame_; }
@@ -242,6 +244,7 @@ class VtWindowController {
   VtToolbarController toolbar_;
   int splitMergeFlag_ = 1;
   std::unique_ptr<VtNavBarController> navBar_;
+  VtOCRPageController ocrPage_;
   std::vector<std::string> fileList_;
   std::vector<double> zoomList_;
   bool dsAskedForOCR_ = false;
