@@ -102,9 +102,9 @@ void VtWindowController::redo(VtUndoTarget target) {
 }
 
 std::optional<bool> VtWindowController::editedState() const {
+  if (selectedTab_ == kVtOCRPage && ocrPage_.vtOCRView()) return ocrPage_.vtOCRView()->canUndo();
   if (currentFileType_ == kVtKindPDF && pages_.whetherThePDFChanged) return pages_.whetherThePDFChanged();
-  if (selectedTab_ != kVtOCRPage || !ocrPage_.vtOCRView()) return std::nullopt;
-  return ocrPage_.vtOCRView()->canUndo();
+  return std::nullopt;
 }
 
 namespace {
