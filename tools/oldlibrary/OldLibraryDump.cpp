@@ -28,6 +28,9 @@ namespace {
 
 constexpr std::size_t kRecordSize = 920;
 constexpr std::uint32_t kHeadLength = 16;
+constexpr std::size_t kRecordIDOffset = 72;    // the record's own id in the 920 bytes
+constexpr std::size_t kHasAnnoOffset = 848;    // its annotation flag
+constexpr std::uint32_t kRepeatedIDBase = 0x01000000;  // ids of the repeated records, past any real one
 
 void be16(std::string& out, std::uint16_t v) {
   out += static_cast<char>(v >> 8);
@@ -87,6 +90,7 @@ bool MakeDump(const Request& request, std::string& manifestJson, std::string& er
   out += std::string(kHeadLength, 'H');
   std::set<std::uint32_t> stampsWritten;
   std::uint32_t records = 0;
+  std::string firstRecord;
   auto& t = db.objectTable;
   auto all = t.SelectAllRecords();
   for (fbl::REC_ID id : all ? all->ids() : std::vector<fbl::REC_ID>{}) {
@@ -119,6 +123,7 @@ bool MakeDump(const Request& request, std::string& manifestJson, std::string& er
     be32(rec, static_cast<std::uint32_t>(hasSound ? soundSpec.parID : 0));
     counted(rec, hasSound ? sound : std::string(), 64);
     rec.resize(kRecordSize, '\0');
+    if (firstRecord.empty()) firstRecord = rec;
     out += rec;
     if (!has) continue;
     be32(out, damage.count("count-max") ? 0xFFFFFFFFu : annos->get_Count());
@@ -174,6 +179,21 @@ bool MakeDump(const Request& request, std::string& manifestJson, std::string& er
   }
   db.Close();
   suite::files::removeAll(dump + ".source");
+  // "records:<n>": more records than a 16-bit count holds, cheaply: copies of
+  // the first file's record, without annotations, each with its own id.
+  for (const std::string& d : damage) {
+    if (d.rfind("records:", 0) != 0 || firstRecord.empty()) continue;
+    const auto wanted = static_cast<std::uint32_t>(std::stoul(d.substr(8)));
+    std::string copy = firstRecord;
+    copy[kHasAnnoOffset] = '\0';
+    out.reserve(out.size() + static_cast<std::size_t>(wanted > records ? wanted - records : 0) * kRecordSize);
+    for (std::uint32_t n = 0; records < wanted; ++records, ++n) {
+      std::string id;
+      be32(id, kRepeatedIDBase + n);
+      copy.replace(kRecordIDOffset, 4, id);
+      out += copy;
+    }
+  }
   // A cut anywhere: "cut:<offset>".
   for (const std::string& d : damage)
     if (d.rfind("cut:", 0) == 0) out.resize(std::min(out.size(), static_cast<std::size_t>(std::stoul(d.substr(4)))));

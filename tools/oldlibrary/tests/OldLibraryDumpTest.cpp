@@ -1,6 +1,7 @@
 // The PowerPC dump the tool writes: its head, 920-byte records, annotation
 // blocks with big-endian items and points, one stamp block per stamp, and
 // its damage options.
+#include "apps/importer/core/PPCDump.h"
 #include "platform/files/Files.h"
 #include "tools/oldlibrary/OldLibrary.h"
 #include "tools/testkit/Sandbox.h"
@@ -9,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -101,4 +104,24 @@ TEST_F(OldLibraryDumpTest, DamageOptions) {
     EXPECT_EQ(static_cast<std::uint8_t>(named[at + 6]), 200);
     EXPECT_EQ(be32(named, at + 920), 0xFFFFFFFFu);
   }
+}
+
+TEST_F(OldLibraryDumpTest, SeventyThousandRecords) {
+  // More records than a 16-bit count holds: the two described files, then
+  // copies of the first without annotations, each with its own id.
+  QJsonObject manifest;
+  const std::string whole = make({}, manifest);
+  suite::test::Sandbox box;
+  const std::string many = make({"records:70000"}, manifest);
+  EXPECT_EQ(manifest["dumpRecords"].toInt(), 70000);
+  EXPECT_EQ(many.size(), whole.size() + std::size_t{69998} * 920);
+  importer::PPCObjectList objects;
+  importer::AnnoList annos;
+  const auto read = importer::ReadPPCDump(std::span(reinterpret_cast<const std::uint8_t*>(many.data()), many.size()),
+                                          objects, annos, [](importer::DsStampInfo&) { return std::uint32_t{1}; });
+  EXPECT_EQ(read.records, 70000u);
+  ASSERT_EQ(objects.size(), 70000u);
+  std::set<std::uint32_t> ids;
+  for (const auto& o : objects) ids.insert(o.oldID);
+  EXPECT_EQ(ids.size(), 70000u);
 }
