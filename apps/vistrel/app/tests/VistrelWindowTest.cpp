@@ -340,6 +340,31 @@ TEST_F(VistrelWindowTest, TheViewersRequestStartsTheHelperAndAStoredResultIsShow
   const std::string result = w["path"].toString().toStdString();
   const std::string resultFolder = suite::files::preferencesFolder() + "/Dossimo Preferences/Ds9/VistrelSetting/OCRResult/";
   EXPECT_EQ(result.rfind(resultFolder, 0), 0u) << result;
+  // The text page shows the result's words, with nothing to undo yet.
+  auto pageText = [&] {
+    std::string text;
+    for (const auto& p : state()["textPage"].toObject()["paragraphs"].toArray())
+      for (const auto& r : p.toObject()["runs"].toArray()) text += r.toObject()["text"].toString().toStdString();
+    return text;
+  };
+  EXPECT_NE(pageText().find("Recognised words"), std::string::npos) << pageText();
+  EXPECT_FALSE(state()["textPage"].toObject()["canUndo"].toBool());
+  // The source preview from the page strip's menu: beside the window, its
+  // lower left corner 208 right of and 30 above the window's.
+  EXPECT_EQ(hook({"contextitem", "2"}), "ran");
+  QJsonObject preview = state()["textPage"].toObject()["preview"].toObject();
+  ASSERT_TRUE(preview["shown"].toBool());
+  const QRect panel = rectOf(preview["frame"]), frame = rectOf(state()["textPage"].toObject()["windowFrame"]);
+  EXPECT_EQ(panel.x() - frame.x(), 208);
+  EXPECT_EQ((frame.y() + frame.height()) - (panel.y() + panel.height()), 30);
+  EXPECT_DOUBLE_EQ(preview["scale"].toDouble(), 1);
+  const std::pair<const char*, double> slider[] = {{"-5", 0.5}, {"-9.5", 0.1}, {"3", 4}};
+  for (auto [value, scale] : slider) {
+    EXPECT_EQ(hook({"preview", "slider", value}), "ran");
+    EXPECT_DOUBLE_EQ(state()["textPage"].toObject()["preview"].toObject()["scale"].toDouble(), scale) << value;
+  }
+  EXPECT_EQ(hook({"contextitem", "2"}), "ran");
+  EXPECT_FALSE(state()["textPage"].toObject()["preview"].toObject()["shown"].toBool());
   // The database row: (path, 0, result, the file's dates).
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2((suite::files::preferencesFolder() + "/Dossimo Preferences/Ds9/VistrelSetting/VtDataBase.db").c_str(),
@@ -366,6 +391,7 @@ TEST_F(VistrelWindowTest, TheViewersRequestStartsTheHelperAndAStoredResultIsShow
   EXPECT_EQ(s["window"].toObject()["path"].toString().toStdString(), result);
   EXPECT_EQ(s["answers"].toInt(), 0);
   EXPECT_FALSE(s["panel"].toBool());
+  EXPECT_NE(pageText().find("Recognised words"), std::string::npos) << pageText();
 }
 
 TEST_F(VistrelWindowTest, TheOpenWithListComesFromDesktopEntriesAndTheChosenOneGetsThePagesText) {
