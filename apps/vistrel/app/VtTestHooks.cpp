@@ -5,6 +5,7 @@
 #include "apps/vistrel/app/VtNavViews.h"
 #include "apps/vistrel/app/textpage/VtOCRPagePreviewPanel.h"
 #include "apps/vistrel/app/textpage/VtOCRViewWidget.h"
+#include "apps/vistrel/app/VtPDFViews.h"
 #include "apps/vistrel/core/nav/VtNavBarController.h"
 #include "tools/testkit/hooks/TestHooks.h"
 
@@ -149,6 +150,49 @@ QJsonObject textPageState(VtWindowController& c, VtMainWindow& window) {
   return o;
 }
 
+// The PDF page mode: its page, scale, flag, tool and the current page's
+// annotations, every rectangle in the window's coordinates.
+QJsonObject pdfState(VtMainWindow& window) {
+  QJsonObject o;
+  auto* w = window.findChild<VtPDFViewWidget*>("vtPDFView");
+  if (!w) return o;
+  VtPDFPageController& page = w->page();
+  VtPDFView& view = page.vtPDFView();
+  const VtPageGeometry g = view.geometry();
+  auto inWin = [&](const VtPDFRect& pageRect) {
+    const VtPDFRect r = g.toView(pageRect);
+    return rect(inWindow(window, w, QRectF(r.x, r.y, r.width, r.height)));
+  };
+  o["page"] = view.currentPageIndex();
+  o["pages"] = page.currentPDFDocCount();
+  o["scale"] = view.scaleFactor();
+  o["changed"] = page.whetherThePDFChanged();
+  o["tool"] = view.annotationType();
+  o["renders"] = w->renders();
+  o["view"] = rect(window.frameInWindow(w));
+  const VtPDFRect shownPage = g.rectInView();
+  o["pageRect"] = rect(inWindow(window, w, QRectF(shownPage.x, shownPage.y, shownPage.width, shownPage.height)));
+  QJsonArray annots;
+  if (auto* doc = page.pdfDocument())
+    for (const auto& a : doc->annotations(view.currentPageIndex()))
+      annots.append(QJsonObject{{"subtype", QString::fromStdString(a.subtype)},
+                                {"contents", QString::fromStdString(a.contents)},
+                                {"selected", view.vtActivedAnnotation() == a.id},
+                                {"pageRect", QJsonObject{{"x", a.rect.x}, {"y", a.rect.y}, {"width", a.rect.width},
+                                                         {"height", a.rect.height}}},
+                                {"rect", inWin(a.rect)}});
+  o["annotations"] = annots;
+  QJsonArray panels;
+  for (const auto& p : view.textAnnoSettingList())
+    panels.append(QJsonObject{{"shown", p->isPanelShown()}, {"text", QString::fromStdString(p->textContentValue())}});
+  o["panels"] = panels;
+  if (const auto overlay = view.drawPage(); overlay.selection) {
+    o["selection"] = inWin(*overlay.selection);
+    if (overlay.handle) o["handle"] = inWin(*overlay.handle);
+  }
+  return o;
+}
+
 QJsonObject state(VtAppController& app, VtMainWindow& window) {
   QJsonObject o;
   VtWindowController* c = app.currentWindowController();
@@ -173,6 +217,7 @@ QJsonObject state(VtAppController& app, VtMainWindow& window) {
     o["toolbar"] = toolbar;
     o["textPage"] = textPageState(*c, window);
   }
+  o["pdf"] = pdfState(window);
   return o;
 }
 
@@ -281,6 +326,22 @@ std::string run(VtAppController& app, VtMainWindow& window, const std::vector<st
   // textformat <path without extension> <format>: the page saved as another type.
   if (cmd[0] == "textformat" && c) {
     return std::to_string(c->vtOCRPageController().saveAsOtherFormat(arg(1), std::atoi(arg(2).c_str())));
+  }
+  // pdf tool <n> | pdf key delete | pdf split <path> | pdf rotate <tag>: the
+  // PDF page's tool menu, the Delete key in its view, the split panel's OK
+  // and the rotate item.
+  if (cmd[0] == "pdf" && c) {
+    auto* w = window.findChild<VtPDFViewWidget*>("vtPDFView");
+    if (!w) return "missing";
+    if (arg(1) == "tool") w->page().handleActionsFromToolBarOrMenu(kVtPDFActionTool, std::atoi(arg(2).c_str()));
+    else if (arg(1) == "key" && arg(2) == "delete") w->page().vtPDFView().keyDown(VtPDFView::kDeleteCharacter);
+    else if (arg(1) == "split") {
+      c->splitOrMerge(0);
+      c->splitOrMergeDidEnd(1, arg(2));
+    } else if (arg(1) == "rotate") c->rotateLeftOrRight(std::atoi(arg(2).c_str()));
+    else return {};
+    suite::testhooks::settle();
+    return "ran";
   }
   if (cmd[0] == "answers") {
     VtWindowController* c = app.currentWindowController();

@@ -3,6 +3,8 @@
 // quit when it ends.
 #include "apps/vistrel/app/VtDialogViews.h"
 #include "apps/vistrel/app/VtMainWindow.h"
+#include "apps/vistrel/app/VtNavViews.h"
+#include "apps/vistrel/app/VtPDFViews.h"
 #include "apps/vistrel/app/VtTestHooks.h"
 #include "apps/vistrel/app/VtWorkDir.h"
 #include "apps/vistrel/core/VtAppController.h"
@@ -82,6 +84,10 @@ class Delegate : public suite::ui::ApplicationDelegate {
     if (VtWindowController* c = controller_.currentWindowController()) {
       c->setView(window_.get());
       c->runLanguageDialog = [this](VtSetOCRLanController& d) { vtRunSetOCRLanDialog(d, window_.get()); };
+      c->createPageController = [this, c](const std::string& identifier) {
+        if (identifier == kVtPDFPage && !pdfPage_)
+          pdfPage_ = std::make_unique<VtPDFPage>(*c, window_->tabView()->page(identifier));
+      };
       c->awakeFromNib();
     }
     window_->onClosed = [this] {
@@ -112,6 +118,7 @@ class Delegate : public suite::ui::ApplicationDelegate {
       c->setView(nullptr);
       c->setThumbnailQueue(nullptr);
     }
+    pdfPage_.reset();
     window_.reset();
     thumbnails_.reset();
   }
@@ -122,6 +129,7 @@ class Delegate : public suite::ui::ApplicationDelegate {
   suite::ui::Application& app_;
   std::unique_ptr<VtThumbnailQueue> thumbnails_;
   std::unique_ptr<VtMainWindow> window_;
+  std::unique_ptr<VtPDFPage> pdfPage_;
   VtDBManager* database_ = nullptr;
 };
 

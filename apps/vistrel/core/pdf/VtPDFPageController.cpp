@@ -219,3 +219,23 @@ void vtInstallPDFPage(VtWindowController& window, VtPDFPageController& page) {
     return image;
   };
 }
+
+void vtRemovePDFPage(VtWindowController& window) {
+  VtPageSeams& s = window.pages();
+  s.loadPDFFile = nullptr;
+  s.setPDFIndex = nullptr;
+  s.currentPDFIndex = nullptr;
+  s.pdfPageCount = nullptr;
+  s.handleActionsFromToolBarOrMenu = nullptr;
+  s.changePDFPageOrder = nullptr;
+  s.setZoomScales = nullptr;
+  s.splitCurrentPDFFile = nullptr;
+  s.dropTextAnnotationAndSettingList = nullptr;
+  s.removeOCRSelection = nullptr;
+  s.adjustToFitWindow = nullptr;
+  s.setThePDFChanged = nullptr;
+  s.whetherThePDFChanged = nullptr;
+  s.pdfCrop = nullptr;
+  s.canDoOCR = nullptr;
+  window.vtNavBarController()->pdfPageThumbnail = nullptr;
+}

@@ -96,6 +96,8 @@ class VtPDFPageController {
 // Gives the window controller's page seams and the navigation bar's page
 // thumbnails to the PDF page.
 void vtInstallPDFPage(VtWindowController& window, VtPDFPageController& page);
+// Takes them back (the page is going).
+void vtRemovePDFPage(VtWindowController& window);
 
 // The account's full name, else its login name.
 std::string vtUserFullName();
