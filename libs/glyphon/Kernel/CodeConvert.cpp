@@ -334,6 +334,10 @@ uint16_t Index_to_SJIS(int index)
 
 uint16_t Index_to_KSC(int index)
 {
+    // The punctuation classes become the code page's own symbols here too: a
+    // Korean full stop or comma left as its class number would reach results
+    // and files as a control character.
+    index = IndexPatch(kKsc, index);
     if (index <= 0)
         return byteOrBlank(index);
     if (index <= 8742)

@@ -44,8 +44,8 @@ int SJIS_to_index(uint16_t code);
 int KSC_to_index(uint16_t code);
 
 // Index -> national code: 32 (a blank) for 0 and for an index without a
-// code; -c (c <= 255) gives the byte c. Big5, GB2312 and Shift_JIS patch the
-// index first (IndexPatch), KS C 5601 does not.
+// code; -c (c <= 255) gives the byte c. Every code page patches the index
+// first (IndexPatch), so no punctuation class comes out as a control code.
 uint16_t Index_to_BIG5(int index);
 uint16_t Index_to_GB(int index);
 uint16_t Index_to_SJIS(int index);

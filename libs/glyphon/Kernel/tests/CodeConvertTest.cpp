@@ -254,10 +254,52 @@ TEST_F(KernelCodeConvert, PunctuationClassesBecomeTheCodePagesSymbols)
     EXPECT_EQ(toCode(kSjis, -13), 0x8177);
     EXPECT_EQ(toCode(kBig5, -13), 0xA179);
     EXPECT_EQ(toCode(kGb, -13), 0xA1BA);
-    EXPECT_EQ(toCode(kKsc, -13), 13);
+    EXPECT_EQ(toCode(kKsc, -13), 0xA1BA);
     EXPECT_EQ(toCode(kBig5, -7), 0xA440);
     EXPECT_EQ(toCode(kGb, -1), 0xA1A3);
     EXPECT_EQ(toCode(kSjis, -31), 0x81A5);
+}
+
+// Korean marks as the symbol recogniser and the classifiers give them: each
+// comes out as its KS C 5601 symbol or its ASCII byte.
+TEST_F(KernelCodeConvert, KoreanMarksBecomeTheirKscCodes)
+{
+    struct Case {
+        const char* mark;
+        int index;
+        uint16_t code;
+    };
+    const Case cases[] = {
+        {"full stop class", -8, 0xA3AE},   {"small full stop", -24, 0xA3AE}, {"ideographic full stop", -1, 0xA1A3},
+        {"full-width comma", -3, 0xA3AC},  {"ideographic comma", -2, 0xA1A2}, {"opening parenthesis", -21, 0xA3A8},
+        {"closing parenthesis", -22, 0xA3A9}, {"full stop", -'.', '.'},     {"comma", -',', ','},
+        {"question mark", -'?', '?'},      {"exclamation mark", -'!', '!'},  {"parenthesis", -'(', '('},
+        {"closing parenthesis", -')', ')'}, {"quotation mark", -'"', '"'},   {"apostrophe", -'\'', '\''},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(toCode(kKsc, c.index), c.code) << c.mark;
+}
+
+// No code a classifier can answer (a class index, a single byte, a mark
+// class, the reject code or an empty slot) reaches a result as a control
+// character, on any double-byte code page.
+TEST_F(KernelCodeConvert, NoAnswerBecomesAControlCharacter)
+{
+    struct Range {
+        int codePage, last;
+    };
+    for (Range r : {Range{kBig5, 19782}, Range{kGb, 8178}, Range{kSjis, 8039}, Range{kKsc, 18470}}) {
+        std::vector<int> control;
+        for (int index = -255; index <= r.last; ++index) {
+            if (index == -127)
+                continue; // DEL: no recogniser answers it
+            const uint16_t code = toCode(r.codePage, index);
+            if (code < 0x20 || code == 0x7F)
+                control.push_back(index);
+        }
+        EXPECT_TRUE(control.empty()) << "code page " << r.codePage << ": " << control.size()
+                                     << " answers become control characters, the first " << control.front();
+    }
 }
 
 // Every reverse patch rule that names a punctuation class undoes the patch of
