@@ -91,7 +91,12 @@ constexpr uint16_t kBig5SymbRange[] = {0xA141, 0xA3BF, 0xC6A1, 0xC6BE, 0x0001, 0
 constexpr uint16_t kGbSymbRange[] = {0xA000, 0xAFFE, 0xF7FF, 0xFFFF, 0x0001, 0x00FF, 0, 0};
 constexpr uint16_t kSjisSymbRange[] = {0x0030, 0x007A, 0x8142, 0x8142, 0x8144, 0x815B, 0x815D, 0x8161,
                                        0x8163, 0x829E, 0x839F, 0x889E, 0,      0};
-constexpr uint16_t kKscSymbRange[] = {0xA000, 0xB0F0, 0xF7FF, 0xFFFF, 0x0001, 0x00FF, 0, 0};
+// KS C 5601 keeps its symbols in rows 0xA1 to 0xAC, the compatibility jamo in
+// row 0xA4 among them; Hangul syllables start at 0xB0A1 and hanja fill rows
+// 0xCA to 0xFD. Only the symbol rows and the single bytes count: a syllable or
+// a hanja taken for a symbol would be confirmed unseen, and a lone jamo on a
+// Korean page is a syllable read in pieces, not a symbol.
+constexpr uint16_t kKscSymbRange[] = {0xA1A1, 0xA3FE, 0xA5A1, 0xACFE, 0x0001, 0x00FF, 0, 0};
 
 // --- Bracket pairs: n, two unused, then (result, opening, closing) by opening code ---------
 constexpr std::array<uint16_t, 3 + 3 * 16> big5Pairs()

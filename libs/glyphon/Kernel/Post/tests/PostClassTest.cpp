@@ -86,6 +86,16 @@ TEST(PostClasses, CodePredicates)
         {0, Ask::Symb, 'A', 1, 0},
         {1, Ask::Symb, 0xF7FF, 1, 0},
         {3, Ask::Symb, 0xB0F1, 0, 0},
+        {3, Ask::Symb, 0xB0A1, 0, 0}, // 가, the first syllable
+        {3, Ask::Symb, 0xB0BC, 0, 0}, // 감
+        {3, Ask::Symb, 0xA4A1, 0, 0}, // ㄱ, a compatibility jamo
+        {3, Ask::Symb, 0xFDFE, 0, 0}, // the last hanja
+        {3, Ask::Symb, 0xF8A1, 0, 0},
+        {3, Ask::Symb, 0xA1A1, 1, 0}, // ideographic space, the first symbol
+        {3, Ask::Symb, 0xA3AE, 1, 0}, // full-width full stop
+        {3, Ask::Symb, 0xA3AC, 1, 0}, // full-width comma
+        {3, Ask::Symb, 0xACFE, 1, 0}, // end of the Cyrillic row
+        {3, Ask::Symb, '.', 1, 0},
         {1, Ask::Space, 0xA1A1, 1, 0},
         {0, Ask::Space, 0xA1A1, 0, 0},
         {2, Ask::Space, 0x0020, 0, 0},
