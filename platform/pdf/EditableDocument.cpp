@@ -234,6 +234,9 @@ struct EditableDocument::Impl {
   std::vector<std::unique_ptr<QPDF>> donors;  // documents pages were copied from
   std::vector<std::string> donorBytes;
   std::map<QPDFObjGen, std::uint64_t> pageRevisions;
+  std::map<QPDFObjGen, std::uint64_t> structureRevisions;
+  // Per page, the latest move of each annotation (by /NM).
+  std::map<QPDFObjGen, std::map<std::string, AnnotationMove>> moves;
 
   std::vector<QPDFPageObjectHelper> pages() const { return QPDFPageDocumentHelper(*pdf).getAllPages(); }
   QPDFObjectHandle page(int index) const { return pages()[static_cast<std::size_t>(index)].getObjectHandle(); }
@@ -417,9 +420,31 @@ std::int64_t EditableDocument::pageKey(int index) const {
   return idOf(p);
 }
 
-void EditableDocument::touch(int page) {
+void EditableDocument::touch(int page, bool structural) {
   ++revision_;
-  if (validPage(page)) impl_->pageRevisions[impl_->page(page).getObjGen()] = revision_;
+  if (!validPage(page)) return;
+  const QPDFObjGen og = impl_->page(page).getObjGen();
+  impl_->pageRevisions[og] = revision_;
+  if (structural) {
+    impl_->structureRevisions[og] = revision_;
+    impl_->moves.erase(og);
+  }
+}
+
+std::uint64_t EditableDocument::pageStructureRevision(int index) const {
+  if (!validPage(index)) return 0;
+  auto it = impl_->structureRevisions.find(impl_->page(index).getObjGen());
+  return it == impl_->structureRevisions.end() ? 1 : it->second;
+}
+
+std::vector<EditableDocument::AnnotationMove> EditableDocument::movesSince(int index, std::uint64_t revision) const {
+  std::vector<AnnotationMove> out;
+  if (!validPage(index)) return out;
+  auto it = impl_->moves.find(impl_->page(index).getObjGen());
+  if (it == impl_->moves.end()) return out;
+  for (const auto& [name, move] : it->second)
+    if (move.revision > revision) out.push_back(move);
+  return out;
 }
 
 std::uint64_t EditableDocument::pageRevision(int index) const {
@@ -625,6 +650,8 @@ std::int64_t EditableDocument::addAnnotation(int page, const NewAnnotation& spec
     a.replaceKey("/C", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{real(spec.color.r), real(spec.color.g),
                                                                               real(spec.color.b)}));
     a.replaceKey("/P", pageObj);
+    a.replaceKey("/NM", QPDFObjectHandle::newString("vt-new-" + std::to_string(revision_ + 1) + "-" +
+                                                   std::to_string(list.getArrayNItems())));
     if (!spec.contents.empty()) a.replaceKey("/Contents", QPDFObjectHandle::newUnicodeString(spec.contents));
     if (spec.kind == AnnotationKind::circle || spec.kind == AnnotationKind::square) {
       QPDFObjectHandle bs = QPDFObjectHandle::newDictionary();
@@ -669,9 +696,20 @@ bool EditableDocument::setAnnotationRect(int page, std::int64_t id, const Rect& 
   if (!found) return false;
   try {
     QPDFObjectHandle a = found->first;
+    const std::optional<Rect> old = readRect(a.getKey("/Rect"));
+    // A move that keeps the size keeps the appearance: a drawing can replay
+    // it on its own copy of the page, found by the annotation's unique name.
+    const bool sameSize = old && std::fabs(old->width - rect.width) < 1e-6 && std::fabs(old->height - rect.height) < 1e-6;
+    const bool named = a.getKey("/NM").isString();
+    if (!named) a.replaceKey("/NM", QPDFObjectHandle::newString("vt-" + std::to_string(id)));
     a.replaceKey("/Rect", rectArray(rect));
-    impl_->makeAppearance(a);
-    touch(page);
+    if (!sameSize) impl_->makeAppearance(a);
+    const bool replayable = sameSize && named;
+    touch(page, !replayable);
+    if (replayable) {
+      const std::string name = a.getKey("/NM").getUTF8Value();
+      impl_->moves[impl_->page(page).getObjGen()][name] = AnnotationMove{name, rect, revision_};
+    }
     return true;
   } catch (const std::exception&) {
     return false;

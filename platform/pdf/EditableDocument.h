@@ -87,6 +87,17 @@ class EditableDocument {
   std::int64_t pageKey(int index) const;
   // Counts every change of the document.
   std::uint64_t revision() const { return revision_; }
+  // The last change of the page other than an annotation moved whole (its
+  // size kept): up to it a drawing must start from the page anew; moves
+  // after it can be replayed on a drawing's own copy of the page.
+  std::uint64_t pageStructureRevision(int index) const;
+  struct AnnotationMove {
+    std::string uniqueName;  // the annotation's /NM
+    Rect rect;
+    std::uint64_t revision;
+  };
+  // The latest place of each annotation of the page moved after `revision`.
+  std::vector<AnnotationMove> movesSince(int index, std::uint64_t revision) const;
 
   // ---- pages ----
   // The page at `from` put in front of the page that stood at `to` (to may be
@@ -132,7 +143,7 @@ class EditableDocument {
  private:
   struct Impl;
   explicit EditableDocument(std::unique_ptr<Impl> impl);
-  void touch(int page);
+  void touch(int page, bool structural = true);
   std::unique_ptr<Impl> impl_;
   std::uint64_t revision_ = 1;
 };

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -38,7 +39,53 @@ struct PageRenderer::Impl {
     std::uint64_t used = 0;
     QByteArray bytes;
     std::unique_ptr<Poppler::Document> poppler;
+    // Poppler's own annotations of the page, moved in place by replay().
+    std::unique_ptr<Poppler::Page> page;
+    std::vector<std::unique_ptr<Poppler::Annotation>> annotations;
   };
+
+  // A page rectangle as poppler's normalised boundary: shares of the page
+  // as shown (its crop box turned), from the top left.
+  static QRectF normalised(const Rect& r, const Rect& box, int rotation) {
+    const double W = box.width, H = box.height;
+    double u0 = 1e300, v0 = 1e300, u1 = -1e300, v1 = -1e300;
+    for (const auto& [x, y] : {std::pair{r.x, r.y}, std::pair{r.x + r.width, r.y + r.height}}) {
+      const double px = x - box.x, py = y - box.y;
+      double u, v;
+      switch (rotation) {
+        case 90: u = py / H, v = px / W; break;
+        case 180: u = (W - px) / W, v = py / H; break;
+        case 270: u = (H - py) / H, v = 1 - px / W; break;
+        default: u = px / W, v = 1 - py / H; break;
+      }
+      u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+    }
+    return {u0, v0, u1 - u0, v1 - v0};
+  }
+
+  // Annotations moved whole since the kept copy was made, moved on it too;
+  // false when one cannot be found there by its name.
+  bool replay(Kept& k, int index) {
+    if (!k.page) {
+      k.page = k.poppler->page(0);
+      if (!k.page) return false;
+      k.annotations = k.page->annotations();
+    }
+    const Rect box = document.cropBox(index);
+    const int rotation = document.rotation(index);
+    for (const EditableDocument::AnnotationMove& m : document.movesSince(index, k.revision)) {
+      Poppler::Annotation* found = nullptr;
+      int matches = 0;
+      for (auto& a : k.annotations)
+        if (a->uniqueName() == QString::fromStdString(m.uniqueName)) {
+          found = a.get();
+          ++matches;
+        }
+      if (matches != 1) return false;
+      found->setBoundary(normalised(m.rect, box, rotation));
+    }
+    return true;
+  }
   std::map<std::int64_t, Kept> kept;
   std::uint64_t clock = 0;
 
@@ -54,6 +101,12 @@ struct PageRenderer::Impl {
     Kept& k = kept[key];
     k.used = ++clock;
     if (k.poppler && k.revision == revision) return k.poppler.get();
+    if (k.poppler && document.pageStructureRevision(index) <= k.revision && replay(k, index)) {
+      k.revision = revision;
+      return k.poppler.get();
+    }
+    k.annotations.clear();
+    k.page.reset();
     k.poppler.reset();
     const std::string bytes = document.pageBytes(index, error);
     if (bytes.empty()) {

@@ -201,6 +201,41 @@ TEST_F(EditableDocumentTest, TheViewersAnnotationsAreRealAnnotationsOtherReaders
   EXPECT_EQ(bare->pixels[static_cast<std::size_t>(300 - 105) * 400 + 131] & 0xffffff, 0xffffffu);
 }
 
+// A move that keeps the size is drawn on the page poppler already holds; the
+// drawing equals one made from the page anew, for every turn.
+TEST_F(EditableDocumentTest, AMovedAnnotationIsDrawnAsFromThePageAnew) {
+  for (const char* turn : {"0", "90", "180", "270"}) {
+    auto doc = open({{"Alpha", 300, 200, turn}});
+    ASSERT_TRUE(doc);
+    const auto id = doc->addAnnotation(0, {pdf::AnnotationKind::circle, {40, 30, 90, 60}, {1, 0, 0}, 2, ""});
+    pdf::PageRenderer kept(*doc);
+    ASSERT_TRUE(kept.render(0, 1.0));
+    const auto structure = doc->pageStructureRevision(0);
+    for (int step = 1; step <= 3; ++step)
+      ASSERT_TRUE(doc->setAnnotationRect(0, id, {40.0 + 30 * step, 30.0 + 20 * step, 90, 60}));
+    EXPECT_EQ(doc->pageStructureRevision(0), structure) << turn;
+    ASSERT_EQ(doc->movesSince(0, 0).size(), 1u);
+    auto replayed = kept.render(0, 1.0);
+    pdf::PageRenderer fresh(*doc);
+    auto anew = fresh.render(0, 1.0);
+    ASSERT_TRUE(replayed && anew);
+    ASSERT_EQ(replayed->width, anew->width);
+    int differing = 0;
+    for (std::size_t i = 0; i < anew->pixels.size(); ++i) {
+      const std::uint32_t a = replayed->pixels[i], b = anew->pixels[i];
+      for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) > 60) {
+          ++differing;
+          break;
+        }
+    }
+    EXPECT_LT(differing, 20) << "turned " << turn;
+    // A resize is a change of the page's structure.
+    ASSERT_TRUE(doc->setAnnotationRect(0, id, {10, 10, 50, 50}));
+    EXPECT_GT(doc->pageStructureRevision(0), structure) << turn;
+  }
+}
+
 TEST_F(EditableDocumentTest, LinesAndMarkupFollowTheirBoundsAndNothingRunsTheirActions) {
   auto doc = open({{"Alpha",
                     300,
