@@ -79,6 +79,8 @@ packages=(
   opencc
   # scanner library: SANE, whose test backend stands in for a scanner in the tests
   libsane-dev libsane1
+  # scanner bench: scanimage beside the scanner library on the same settings
+  sane-utils
   # inline movies and audio memos: Qt Multimedia over GStreamer (base/good plugins, libav decoders)
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # media tests: ffmpeg writes the test movies and sounds the players open

@@ -103,6 +103,9 @@ uint8_t* CreateBufferCallBack(TW_IMAGEINFO info) {
   const uint64_t size = uint64_t{rawRowBytes} * static_cast<uint64_t>(rawShape.height);
   try {
     if (size > UINT32_MAX) throw std::bad_alloc();
+    rawPage.clear();
+    rawPage.reserve(static_cast<size_t>(size));
+    FKPreferLargePages(rawPage.data(), static_cast<size_t>(size));
     rawPage.assign(static_cast<size_t>(size), 0);
   } catch (const std::bad_alloc&) {
     // No room for the page: it is not taken and the run stops.

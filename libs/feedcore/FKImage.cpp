@@ -1,5 +1,7 @@
 #include "libs/feedcore/FKImage.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <array>
@@ -52,6 +54,14 @@ bool FKPageShape(const TW_IMAGEINFO& info, FKPage& shape) {
   shape.samples = static_cast<int16_t>(samples);
   shape.bitsPerSample = static_cast<int16_t>(bits);
   return true;
+}
+
+void FKPreferLargePages(void* data, size_t size) {
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<uintptr_t>(data);
+  const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t last = (begin + size) & ~(kLargePage - 1);
+  if (data && last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 suite::imageio::Bitmap FKPageBitmap(const FKPage& page) {

@@ -34,6 +34,11 @@ size_t FKRowBytes(int32_t width, int bitsPerPixel);
 // 4 x 16) and its sides fit.
 bool FKPageShape(const TW_IMAGEINFO& info, FKPage& shape);
 
+// Asks the kernel to back a page buffer with large pages where it can: a
+// scanned page is filled once from end to end, and touching each of its 4 KB
+// pages for the first time costs more than the copying itself. A hint only.
+void FKPreferLargePages(void* data, size_t size);
+
 // The page drawn as opaque 8-bit RGB; grey levels from the high byte of
 // 16-bit samples.
 suite::imageio::Bitmap FKPageBitmap(const FKPage& page);

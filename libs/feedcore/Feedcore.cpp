@@ -1,6 +1,7 @@
 #include "libs/feedcore/Feedcore.h"
 
 #include "libs/feedcore/BmpWriter.h"
+#include "libs/feedcore/FKPageWriter.h"
 #include "libs/feedcore/FKSession.h"
 #include "libs/feedcore/TWAcquire.h"
 #include "libs/feedcore/TWCapability.h"
@@ -95,6 +96,22 @@ OSErr writePage(const FKPage& page, const std::string& file, const TW_IMAGEINFO&
     props.dpiWidth = options.dpiWidth;
     props.dpiHeight = options.dpiHeight;
     return writeOneBitBmp(page, file, props);
+  }
+  if (FKWritesDirectly(options.format)) {
+    // The scan formats go straight from the page's rows to the file.
+    FKWriteSettings direct;
+    direct.writer = options.format;
+    direct.dpiWidth = static_cast<int>(options.dpiWidth.value_or(0));
+    direct.dpiHeight = static_cast<int>(options.dpiHeight.value_or(0));
+    direct.quality = options.quality;
+    using Z = suite::imageio::WriteOptions::Compression;
+    using T = FKWriteSettings::TiffCompression;
+    direct.compression = options.compression == Z::lzw        ? T::lzw
+                         : options.compression == Z::packBits ? T::packBits
+                                                              : T::none;
+    const OSErr err = FKWritePage(page, file, direct);
+    if (err != noErr) suite::events::logLine("feedcore: " + file + ": cannot be written (" + std::to_string(err) + ")");
+    return err;
   }
   suite::imageio::Error error;
   if (suite::imageio::writeImage(file, FKPageBitmap(page), options, &error)) return noErr;

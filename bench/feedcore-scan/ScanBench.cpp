@@ -1,0 +1,284 @@
+// Feeder runs from SANE's test device (its ten pages of the colour pattern,
+// 200 x 200 mm) in lineart, grey and colour at 150 and 300 dpi, saved as
+// TIFF:
+// - by the scanner library (FKGetImageList with the feeder, as the hosts
+//   call it);
+// - by the reference: each frame read from SANE and written row by row with
+//   libtiff, which is what scanimage does;
+// - by scanimage itself (--batch), when it is installed.
+// Each run is a process of its own, timed from the parent, with its peak
+// resident memory (ru_maxrss). Per page: the run's time over its pages, so a
+// process start counts once in ten. The ratio is the library's time over the
+// reference's; memory is the library's peak above that of a session that
+// scans nothing (its own code and libraries), beside one page's pixel
+// bytes. Runs alternate; the median of five is kept.
+#include "libs/feedcore/FeedCore.h"
+
+#include <sane/sane.h>
+#include <tiffio.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRuns = 5;
+constexpr int kPages = 10;  // what the test device's feeder holds
+constexpr double kSideMillimetres = 200;
+constexpr int32_t kSideThousandths = 7874;  // 200 mm in thousandths of an inch
+std::string folder;
+
+struct Mode {
+  const char* name;
+  int16_t feedcoreMode;  // 0 black and white, 1 grey, 2 colour
+  const char* saneMode;
+  int saneDepth;
+  int samples;
+  int bits;
+};
+constexpr Mode kModes[] = {{"lineart", 0, "Gray", 1, 1, 1}, {"grey", 1, "Gray", 8, 1, 8}, {"colour", 2, "Color", 8, 3, 8}};
+constexpr int kDpis[] = {150, 300};
+
+struct Outcome {
+  double seconds = 0;
+  long peakKB = 0;
+  bool ok = false;
+};
+
+// Runs `work` in a child process: its wall time and peak memory.
+Outcome inChild(const std::function<bool()>& work) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(work() ? 0 : 1);
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  Outcome o;
+  o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  o.peakKB = usage.ru_maxrss;
+  o.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return o;
+}
+
+void noFinish(void*, FSRef*, int32_t, int16_t) {}
+void noAlert(void*) {}
+void noLater(void*, double, void (*)(void*), void*) {}
+
+bool libraryPage(const Mode& m, int dpi, const std::string& out) {
+  FKScanClient host{nullptr, noFinish, noAlert, noLater};
+  initValue(&host);
+  bool ok = FKIntialize() == 0 && FKSetNoneUI() == 0 && FKSetImageMode(m.feedcoreMode) == 0 &&
+            FKSetXResolution(dpi) == 0 && FKSetYResolution(dpi) == 0 &&
+            FKSetAcquireArea(0, 0, kSideThousandths, kSideThousandths) == 0 && FKSetADF() == 0 &&
+            FKSetXferCount(-1) == 0;
+  FSRef refs[FK_MAX_SAVED_FILES];
+  int16_t count = 0;
+  ok = ok && (out.empty() ||
+              (FKGetImageList(refs, out.c_str(), &count, "Page001", "public.tiff", 1, 0) == 0 && count == kPages));
+  FKTerminate();
+  deallocValue();
+  return ok;
+}
+
+// Sets a string option, or a number in the option's own type (integer or
+// fixed point).
+bool setOption(SANE_Handle h, const char* name, const char* text, double number = 0) {
+  for (SANE_Int i = 1;; ++i) {
+    const SANE_Option_Descriptor* d = sane_get_option_descriptor(h, i);
+    if (!d) return false;
+    if (!d->name || std::strcmp(d->name, name) != 0) continue;
+    std::vector<char> buffer(static_cast<size_t>(std::max<SANE_Int>(d->size, 64)));
+    SANE_Word word = 0;
+    if (d->type == SANE_TYPE_STRING) std::snprintf(buffer.data(), buffer.size(), "%s", text);
+    else if (d->type == SANE_TYPE_FIXED) word = SANE_FIX(number);
+    else word = static_cast<SANE_Word>(number);
+    if (d->type != SANE_TYPE_STRING) std::memcpy(buffer.data(), &word, sizeof word);
+    SANE_Int info = 0;
+    if (sane_control_option(h, i, SANE_ACTION_SET_VALUE, buffer.data(), &info) != SANE_STATUS_GOOD) return false;
+    return !(info & SANE_INFO_INEXACT);
+  }
+}
+
+bool writeFrame(SANE_Handle h, SANE_Status started, int dpi, const std::string& file);
+
+bool referencePage(const Mode& m, int dpi, const std::string& file) {
+  SANE_Int version = 0;
+  if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) return false;
+  SANE_Handle h = nullptr;
+  bool ok = sane_open("test:0", &h) == SANE_STATUS_GOOD;
+  ok = ok && setOption(h, "mode", m.saneMode) && setOption(h, "depth", nullptr, m.saneDepth) &&
+       setOption(h, "resolution", nullptr, dpi) && setOption(h, "tl-x", nullptr, 0) &&
+       setOption(h, "tl-y", nullptr, 0) && setOption(h, "br-x", nullptr, kSideMillimetres) &&
+       setOption(h, "br-y", nullptr, kSideMillimetres) && setOption(h, "source", "Automatic Document Feeder");
+  int pages = 0;
+  for (; ok; ++pages) {
+    SANE_Status started = sane_start(h);
+    if (started == SANE_STATUS_NO_DOCS) break;
+    ok = writeFrame(h, started, dpi, file + std::to_string(pages) + ".tiff");
+  }
+  if (h) {
+    sane_cancel(h);
+    sane_close(h);
+  }
+  sane_exit();
+  return ok && pages == kPages;
+}
+
+// One started frame read and written with libtiff row by row.
+bool writeFrame(SANE_Handle h, SANE_Status started, int dpi, const std::string& file) {
+  bool ok = started == SANE_STATUS_GOOD;
+  SANE_Parameters p{};
+  ok = ok && sane_get_parameters(h, &p) == SANE_STATUS_GOOD && p.lines > 0;
+  TIFF* t = ok ? TIFFOpen(file.c_str(), "w") : nullptr;
+  if (t) {
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(p.pixels_per_line));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(p.lines));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, p.depth);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, p.format == SANE_FRAME_RGB ? 3 : 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC,
+                 p.format == SANE_FRAME_RGB ? PHOTOMETRIC_RGB : p.depth == 1 ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<double>(dpi));
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<double>(dpi));
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+    std::vector<uint8_t> row(static_cast<size_t>(p.bytes_per_line));
+    size_t filled = 0;
+    uint32_t y = 0;
+    std::vector<uint8_t> chunk(32768);
+    for (;;) {
+      SANE_Int n = 0;
+      const SANE_Status s = sane_read(h, chunk.data(), static_cast<SANE_Int>(chunk.size()), &n);
+      if (s == SANE_STATUS_EOF) break;
+      if (s != SANE_STATUS_GOOD) {
+        ok = false;
+        break;
+      }
+      for (SANE_Int k = 0; k < n;) {
+        const size_t take = std::min(row.size() - filled, static_cast<size_t>(n - k));
+        std::memcpy(row.data() + filled, chunk.data() + k, take);
+        filled += take;
+        k += static_cast<SANE_Int>(take);
+        if (filled == row.size()) {
+          ok = ok && TIFFWriteScanline(t, row.data(), y++, 0) == 1;
+          filled = 0;
+        }
+      }
+    }
+    TIFFClose(t);
+    ok = ok && y == static_cast<uint32_t>(p.lines);
+  }
+  return ok && t;
+}
+
+bool scanimagePage(const Mode& m, int dpi, const std::string& file) {
+  const std::string depth = std::to_string(m.saneDepth), res = std::to_string(dpi);
+  const std::string side = std::to_string(static_cast<int>(kSideMillimetres));
+  const std::string out = "--batch=" + file + "%d.tiff";
+  const char* argv[] = {"scanimage", "-d", "test:0", "--source", "Automatic Document Feeder", "--mode", m.saneMode,
+                        "--depth", depth.c_str(), "--resolution", res.c_str(), "-l", "0", "-t", "0", "-x", side.c_str(),
+                        "-y", side.c_str(), "--format=tiff", out.c_str(), nullptr};
+  ::execvp("scanimage", const_cast<char* const*>(argv));
+  return false;
+}
+
+bool onPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin";
+  for (size_t at = 0; at <= dirs.size();) {
+    const size_t end = std::min(dirs.find(':', at), dirs.size());
+    if (fs::exists(dirs.substr(at, end - at) + "/" + program)) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  char pattern[] = "/tmp/feedcore-scan-bench-XXXXXX";
+  if (!::mkdtemp(pattern)) return 1;
+  folder = pattern;
+  fs::create_directories(folder + "/sane");
+  std::ofstream(folder + "/sane/dll.conf") << "test\n";
+  std::ofstream(folder + "/sane/test.conf") << "number_of_devices 1\ntest-picture Color pattern\n";
+  ::setenv("SANE_CONFIG_DIR", (folder + "/sane").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+  ::setenv("HOME", folder.c_str(), 1);
+  // "library <mode> <dpi>" or "reference <mode> <dpi>": one run in this
+  // process (for a profiler), nothing timed.
+  if (argc == 4 && (std::strcmp(argv[1], "library") == 0 || std::strcmp(argv[1], "reference") == 0)) {
+    fs::create_directories(folder + "/one");
+    for (const Mode& m : kModes)
+      if (std::strcmp(m.name, argv[2]) == 0)
+        return (argv[1][0] == 'l' ? libraryPage(m, std::atoi(argv[3]), folder + "/one")
+                                  : referencePage(m, std::atoi(argv[3]), folder + "/one/page"))
+                   ? 0
+                   : 1;
+    return 2;
+  }
+  const bool haveScanimage = onPath("scanimage");
+  std::printf("feeder runs of %d pages of %g x %g mm (SANE's test pattern), TIFF; seconds per page, median of %d runs%s\n",
+              kPages, kSideMillimetres, kSideMillimetres, kRuns, haveScanimage ? "" : "; scanimage is not installed");
+  std::printf("%-8s %4s %9s | %9s %8s | %9s %8s | %7s %7s | %9s %8s\n", "mode", "dpi", "pixels MB", "library s",
+              "peak MB", "ref s", "peak MB", "ratio", "mem/px", "scanimage", "peak MB");
+  int run = 0;
+  for (const Mode& m : kModes)
+    for (int dpi : kDpis) {
+      std::vector<double> lib, ref, img;
+      long libPeak = 0, refPeak = 0, imgPeak = 0, idlePeak = 0;
+      bool ok = true;
+      for (int i = 0; i < kRuns; ++i) {
+        const std::string base = folder + "/run" + std::to_string(run++);
+        const Outcome l = inChild([&] { return libraryPage(m, dpi, base + "-library"); });
+        const Outcome idle = inChild([&] { return libraryPage(m, dpi, {}); });
+        idlePeak = std::max(idlePeak, idle.peakKB);
+        fs::create_directories(base + "-reference");
+        fs::create_directories(base + "-scanimage");
+        const Outcome r = inChild([&] { return referencePage(m, dpi, base + "-reference/page"); });
+        ok = ok && l.ok && r.ok;
+        lib.push_back(l.seconds);
+        ref.push_back(r.seconds);
+        libPeak = std::max(libPeak, l.peakKB);
+        refPeak = std::max(refPeak, r.peakKB);
+        if (haveScanimage) {
+          const Outcome s = inChild([&] { return scanimagePage(m, dpi, base + "-scanimage/page"); });
+          ok = ok && s.ok;
+          img.push_back(s.seconds);
+          imgPeak = std::max(imgPeak, s.peakKB);
+        }
+        fs::remove_all(base + "-library");
+        fs::remove_all(base + "-reference");
+        fs::remove_all(base + "-scanimage");
+      }
+      const double side = std::floor(kSideMillimetres / 25.4 * dpi);
+      const double pixelMB = side * side * m.samples * m.bits / 8 / 1e6;
+      const double libS = median(lib) / kPages, refS = median(ref) / kPages;
+      std::printf("%-8s %4d %9.2f | %9.3f %8.1f | %9.3f %8.1f | %6.2fx %7.2f | %9s %8s%s\n", m.name, dpi, pixelMB, libS,
+                  libPeak / 1024.0, refS, refPeak / 1024.0, libS / refS, (libPeak - idlePeak) / 1024.0 / pixelMB,
+                  haveScanimage ? std::to_string(median(img) / kPages).substr(0, 5).c_str() : "-",
+                  haveScanimage ? std::to_string(imgPeak / 1024).c_str() : "-", ok ? "" : "  (a run failed)");
+    }
+  std::printf("mem/px: the library's peak memory above a session that scans nothing, over one page's pixel bytes\n");
+  fs::remove_all(folder);
+  return 0;
+}
