@@ -15,10 +15,13 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <QCursor>
 
 #include "apps/vistrel/app/VtNavViews.h"
 #include "apps/vistrel/app/textpage/VtOCRPagePreviewPanel.h"
 #include "apps/vistrel/app/textpage/VtOCRViewWidget.h"
+#include "apps/vistrel/app/toolbar/VtMainToolbar.h"
+#include "platform/ui/QtPanels.h"
 #include "apps/vistrel/core/VtSmallWindows.h"
 #include "apps/vistrel/core/VtWindowPlacement.h"
 #include "apps/vistrel/core/nav/VtNavBarController.h"
@@ -36,6 +39,7 @@ constexpr int kMinimumContentHeight = 200;
 constexpr int kZoomButtonWidth = 26;
 constexpr int kZoomSliderWidth = 120;
 constexpr int kPathFieldGap = 6;
+constexpr int kToolbarValidationMs = 500;
 }  // namespace
 
 VtMainWindow::VtMainWindow(VtAppController& app, const std::string& windowStatusFile)
@@ -43,6 +47,7 @@ VtMainWindow::VtMainWindow(VtAppController& app, const std::string& windowStatus
   setObjectName("VistrelWindow");
   setWindowTitle("Tarvo! Vistrel");
   buildContent();
+  buildToolbar();
   // Where the main application's window was, on a screen that is attached.
   if (const auto f = storedFrame()) {
     setGeometry(f->x, f->y, f->width, f->height);
@@ -120,6 +125,56 @@ void VtMainWindow::buildContent() {
   pageUp_->hide();
   pageDown_->hide();
   layOutContent();
+}
+
+void VtMainWindow::buildToolbar() {
+  // The content lies under the toolbar: it moves down by the toolbar's height.
+  toolbar_ = new VtMainToolbar(app_, this);
+  addToolBar(Qt::TopToolBarArea, toolbar_);
+  VtWindowController* c = controller();
+  if (!c) return;
+  c->toolbar().toolbarChanged = [this] { toolbar_->rebuild(); };
+  c->slidersChanged = [this] {
+    if (lineWidthPanel_) lineWidthPanel_->follow();
+  };
+  c->setAnnotationMenuStatus = [this](int tool) { app_.setAnnotationMenuStatus(tool); };
+  c->setToolsAnnoMenuStatus = [this](int tool) { app_.setToolsAnnoMenuStatus(tool); };
+  if (!c->stampTitles) c->stampTitles = [this] { return app_.stampTitles ? app_.stampTitles() : std::vector<std::string>{}; };
+  // The toolbar's items are enabled by what the window shows now.
+  auto* validation = new QTimer(this);
+  connect(validation, &QTimer::timeout, this, [this] { toolbar_->validate(); });
+  validation->start(kToolbarValidationMs);
+}
+
+void VtMainWindow::popUpStampMenu(const std::vector<std::string>& titles) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName("stampMenu");
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    QAction* a = menu->addAction(QString::fromStdString(titles[i]));
+    connect(a, &QAction::triggered, this, [this, i] {
+      if (VtWindowController* c = controller()) c->selectAnnoMode(static_cast<int>(i));
+    });
+  }
+  menu->popup(QCursor::pos());
+}
+
+void VtMainWindow::runToolbarCustomizationPalette() {
+  VtWindowController* c = controller();
+  if (!c) return;
+  VtCustomizeToolbarDialog dialog(*c, this);
+  suite::ui::runModal(dialog);
+}
+
+void VtMainWindow::showLineWidthPanel(bool shown) {
+  if (!lineWidthPanel_) lineWidthPanel_ = new VtLineWidthPanel(app_, this);
+  if (shown) {
+    lineWidthPanel_->follow();
+    lineWidthPanel_->show();
+    lineWidthPanel_->raise();
+  } else {
+    lineWidthPanel_->hide();
+  }
 }
 
 void VtMainWindow::buildTextPage() {
@@ -341,6 +396,7 @@ void VtMainWindow::rebuildMenus() {
 }
 
 void VtMainWindow::validateMenus() {
+  if (toolbar_) toolbar_->validate();
   QMenuBar* bar = menuBar();
   const auto tops = bar->actions();
   std::function<void(QMenu*, VtMenu&)> walk = [&](QMenu* qmenu, VtMenu& menu) {

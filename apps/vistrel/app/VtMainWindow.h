@@ -24,6 +24,8 @@ class VtSplitViewDivider;
 class VtTabViewWidget;
 class VtOCRViewWidget;
 class VtOCRPagePreviewPanel;
+class VtMainToolbar;
+class VtLineWidthPanel;
 
 class VtMainWindow : public QMainWindow, public VtWindowView {
  public:
@@ -56,6 +58,11 @@ class VtMainWindow : public QMainWindow, public VtWindowView {
   void setPageButtonsEnabled(bool up, bool down) override;
   void stripsChanged() override;
   void showOCRProcessingPanel(bool shown) override;
+  void popUpStampMenu(const std::vector<std::string>& titles) override;
+  void runToolbarCustomizationPalette() override;
+  void showLineWidthPanel(bool shown) override;
+  VtMainToolbar* mainToolbar() const { return toolbar_; }
+  VtLineWidthPanel* lineWidthPanel() const { return lineWidthPanel_; }
   double mainNavContainerHeight() const override;
   double extensionContainerHeight() const override;
 
@@ -81,6 +88,7 @@ class VtMainWindow : public QMainWindow, public VtWindowView {
   void noteFrame();
   void buildContent();
   void buildTextPage();
+  void buildToolbar();
   void layOutContent();
   VtWindowController* controller() const { return app_.currentWindowController(); }
 
@@ -106,6 +114,8 @@ class VtMainWindow : public QMainWindow, public VtWindowView {
   class QDialog* ocrPanel_ = nullptr;
   VtOCRViewWidget* ocrView_ = nullptr;
   VtOCRPagePreviewPanel* previewPanel_ = nullptr;
+  VtMainToolbar* toolbar_ = nullptr;
+  VtLineWidthPanel* lineWidthPanel_ = nullptr;
   double butViewWidth_ = 72;
   double extensionWidth_ = 0;
   double tabLeft_ = 73;

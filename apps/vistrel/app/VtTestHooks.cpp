@@ -6,6 +6,7 @@
 #include "apps/vistrel/app/textpage/VtOCRPagePreviewPanel.h"
 #include "apps/vistrel/app/textpage/VtOCRViewWidget.h"
 #include "apps/vistrel/app/VtPDFViews.h"
+#include "apps/vistrel/app/toolbar/VtMainToolbar.h"
 #include "apps/vistrel/core/nav/VtNavBarController.h"
 #include "tools/testkit/hooks/TestHooks.h"
 
@@ -193,6 +194,36 @@ QJsonObject pdfState(VtMainWindow& window) {
   return o;
 }
 
+// The toolbar on screen: its items in order with their enabling, the
+// segments chosen, and the line width panel.
+QJsonObject mainToolbarState(VtWindowController& c, VtMainWindow& window) {
+  QJsonObject o;
+  VtMainToolbar* bar = window.mainToolbar();
+  if (!bar) return o;
+  o["visible"] = !bar->isHidden();
+  o["frame"] = rect(window.frameInWindow(bar));
+  QJsonArray items;
+  for (QAction* a : bar->actions())
+    items.append(QJsonObject{{"id", a->objectName()}, {"enabled", a->isEnabled()}, {"text", a->text()}});
+  o["items"] = items;
+  auto segment = [&](const char* name) {
+    auto* box = bar->findChild<QWidget*>(name);
+    if (!box) return QJsonValue(QJsonValue::Null);
+    QJsonArray checked;
+    for (auto* b : box->findChildren<QToolButton*>()) checked.append(QJsonObject{{"text", b->text()}, {"checked", b->isChecked()}});
+    return QJsonValue(checked);
+  };
+  o["toolbarToolMode"] = segment("toolbarToolMode");
+  o["toolbarAnnoMode"] = segment("toolbarAnnoMode");
+  o["toolbarPDFTools"] = segment("toolbarPDFTools");
+  o["toolbarPDFAnnotation"] = segment("toolbarPDFAnnotation");
+  if (auto* field = bar->findChild<QLineEdit*>("toolbarPageIndex")) o["pageIndex"] = field->text();
+  QJsonObject lineWidth{{"shown", c.isLineWidthShown()}, {"field", c.lineWidthField()}, {"slider", c.lineWidthSlider()}};
+  if (VtLineWidthPanel* panel = window.lineWidthPanel()) lineWidth["visible"] = panel->isVisible();
+  o["lineWidth"] = lineWidth;
+  return o;
+}
+
 QJsonObject state(VtAppController& app, VtMainWindow& window) {
   QJsonObject o;
   VtWindowController* c = app.currentWindowController();
@@ -216,6 +247,7 @@ QJsonObject state(VtAppController& app, VtMainWindow& window) {
     for (const std::string& id : c->toolbar().items()) toolbar.append(QString::fromStdString(id));
     o["toolbar"] = toolbar;
     o["textPage"] = textPageState(*c, window);
+    o["mainToolbar"] = mainToolbarState(*c, window);
   }
   o["pdf"] = pdfState(window);
   return o;
@@ -308,6 +340,27 @@ std::string run(VtAppController& app, VtMainWindow& window, const std::vector<st
     if (arg(1) == "insert")
       return c->toolbar().insertItem(arg(2), static_cast<std::size_t>(std::atoi(arg(3).c_str()))) ? "ran" : "missing";
     return {};
+  }
+  // linewidth slider <v> | release | field <text>: the line width panel's controls.
+  if (cmd[0] == "linewidth" && c) {
+    VtLineWidthPanel* panel = window.lineWidthPanel();
+    if (!panel) return "missing";
+    auto* slider = panel->findChild<QSlider*>("lineWidthSlider");
+    if (arg(1) == "slider") slider->setValue(std::atoi(arg(2).c_str()));
+    else if (arg(1) == "release") c->sliderMouseUp("lineWidthSlider");
+    else if (arg(1) == "field") c->lineWidthFieldChanged(arg(2));
+    else return {};
+    panel->follow();
+    return "ran";
+  }
+  // segment <control> <n>: a click on segment n of a toolbar tool control.
+  if (cmd[0] == "segment" && window.mainToolbar()) {
+    auto* box = window.mainToolbar()->findChild<QWidget*>(QString::fromStdString(arg(1)));
+    auto* b = box ? box->findChild<QToolButton*>(QString("segment%1").arg(std::atoi(arg(2).c_str()))) : nullptr;
+    if (!b) return "missing";
+    b->click();
+    suite::testhooks::settle();
+    return "ran";
   }
   // preview slider <value>: moves the source preview's zoom slider (tenths kept).
   if (cmd[0] == "preview" && arg(1) == "slider") {

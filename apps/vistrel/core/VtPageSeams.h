@@ -48,6 +48,16 @@ struct VtPageSeams {
   std::function<void(double value, int filterType)> applyFilterToImage;
   // Asks whether the file's stored annotations may go before a turn or flip.
   std::function<bool()> needRemoveAnnotations;
+  // The tools: the image canvas's current tool and stamp, the PDF view's annotation type.
+  std::function<void(int tool)> setCurrentMouseTool;
+  std::function<void(int index)> setSelectedStampIndex;
+  std::function<void(int tool)> setAnnotationType;
+  // The canvas's filters: an undo step of the colour values, back to the
+  // defaults, the picture drawn again; the annotation line width.
+  std::function<void()> markImageProcessStatus;
+  std::function<void()> setFiltersDefaultValue;
+  std::function<void()> setNewImage;
+  std::function<void(float width)> setvtLineWidth;
   // ---- the text page ----
   std::function<void(const std::string& path)> loadTextFile;
   // ---- toolbar and sliders ----

@@ -655,6 +655,7 @@ void VtWindowController::perform(const std::string& operation, int argument) {
   else if (operation == "setOCRLanguage") setOCRLanguage();
   else if (operation == "switchToOriginalFileOfOCRResult") switchToOriginalFileOfOCRResult();
   else if (operation == "switchToOCRPageForOCRResult") switchToOCRPageForOCRResult();
+  else performToolbarOperation(operation, argument);
 }
 
 // ---- closing ---------------------------------------------------------------------------------

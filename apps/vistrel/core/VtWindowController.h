@@ -174,6 +174,8 @@ class VtWindowController {
 
   // ---- menus the shell forwards (the window's own code acts on them) ----
   virtual void perform(const std::string& operation, int argument);
+  // The toolbar's operations the menus reach; false for any other.
+  bool performToolbarOperation(const std::string& operation, int argument);
   const std::vector<std::pair<std::string, int>>& performed() const { return performed_; }
   virtual int currentPDFDocCount() const { return vtCall(pages_.pdfPageCount, 0); }
   virtual int navigationFileCount() const { return static_cast<int>(fileList_.size()); }
@@ -192,7 +194,8 @@ class VtWindowController {
   virtual VtWindowFrame windowFrame() const { return frame_; }
   void setWindowFrame(VtWindowFrame frame) { frame_ = frame; }
   virtual bool isLineWidthShown() const { return lineWidthShown_; }
-  virtual void showOrHideLineWidth(bool show) { lineWidthShown_ = show; }
+  // Shows the panel with the stored "lineWidth" in its slider and field, or hides it.
+  virtual void showOrHideLineWidth(bool show);
   virtual void setToolbarShown(bool shown) { toolbarShown_ = shown; }
   virtual bool isToolbarShown() const { return toolbarShown_; }
 
@@ -227,6 +230,47 @@ class VtWindowController {
   void splitOrMergeDidEnd(int returnCode, const std::string& chosenPath);
   int splitMergeFlag() const { return splitMergeFlag_; }
 
+  // ---- the toolbar on screen, its tools, sliders and line width (toolbar/VtToolbarActions.cpp) ----
+  // A plain item's click: its action with its tag.
+  void toolbarItemAction(const std::string& identifier);
+  // The split (0) or merge (1) entry: the save panel, then splitOrMergeDidEnd.
+  void runSplitOrMerge(int tag);
+  // Image tools: from a segmented control (the tool control or the
+  // annotation control), a toolbar item's menu form, the application menus.
+  void selectMouseTool(bool senderIsToolMode, int selectedSegment);
+  void selectImageToolsFromTextMenu(int tag);
+  void selectToolbarImageToolsItem(int tool);
+  void selectMouseToolsItems(int tool);
+  // A stamp of the stamp menu (index I) or of the stamps pop-up.
+  void selectAnnoMode(int index);
+  void selectStamps(int index);
+  // PDF tools, the same three ways.
+  void selectPDFTools(bool senderIsTools, int selectedSegment);
+  void selectPDFToolsFromTextMenu(int tag);
+  void selectPDFSegmentTools(int tool);
+  const VtImageToolControls& imageToolControls() const { return imageTools_; }
+  const VtPDFToolControls& pdfToolControls() const { return pdfTools_; }
+  // The stamp titles of the stamp menus (the database's).
+  std::function<std::vector<std::string>()> stampTitles;
+  // The application delegate's menus follow the tool.
+  std::function<void(int tool)> setAnnotationMenuStatus;
+  std::function<void(int tool)> setToolsAnnoMenuStatus;
+  // Sliders by object name ("zoomSlider", "brightnessSlider", …, "lineWidthSlider").
+  void sliderChanged(const std::string& sliderName, double value);
+  void sliderMouseUp(const std::string& sliderName);
+  void setDefaultSliderValue();
+  // The image canvas's values: "saturationKey", "brightnessKey", … to the sliders.
+  void setSliderValue(const std::map<std::string, double>& values);
+  void reSetSliderValues();
+  double sliderValue(const std::string& sliderName) const;
+  // The colour sliders' and the line width's values changed: their controls follow.
+  std::function<void()> slidersChanged;
+  // The line width panel: its slider and field.
+  void lineWidthSliderChanged(double value);
+  void lineWidthFieldChanged(const std::string& text);
+  int lineWidthField() const { return lineWidthField_; }
+  double lineWidthSlider() const { return lineWidthSlider_; }
+
   VtDBManager* vtDBMgr() { return dbManager_.get(); }
   const std::string& settingsFolder() const { return settingsFolder_; }
   std::string settingFile() const;
@@ -245,6 +289,11 @@ class VtWindowController {
   int splitMergeFlag_ = 1;
   std::unique_ptr<VtNavBarController> navBar_;
   VtOCRPageController ocrPage_;
+  VtImageToolControls imageTools_;
+  VtPDFToolControls pdfTools_;
+  std::map<std::string, double> sliders_;
+  int lineWidthField_ = 0;
+  double lineWidthSlider_ = 0;
   std::vector<std::string> fileList_;
   std::vector<double> zoomList_;
   bool dsAskedForOCR_ = false;

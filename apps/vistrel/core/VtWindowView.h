@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class VtWindowView {
  public:
@@ -31,6 +32,13 @@ class VtWindowView {
   // The file strip's and page strip's scroll containers' heights.
   virtual double mainNavContainerHeight() const { return 0; }
   virtual double extensionContainerHeight() const { return 0; }
+  // The stamp titles as a menu at the mouse; the chosen index goes to
+  // the window controller's selectAnnoMode.
+  virtual void popUpStampMenu(const std::vector<std::string>& /*titles*/) {}
+  // The toolbar's customisation palette.
+  virtual void runToolbarCustomizationPalette() {}
+  // The line width panel, in front or put away.
+  virtual void showLineWidthPanel(bool /*shown*/) {}
   // The recognition progress panel.
   virtual void showOCRProcessingPanel(bool /*shown*/) {}
 };

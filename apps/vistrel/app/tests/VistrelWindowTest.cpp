@@ -525,3 +525,102 @@ TEST_F(VistrelWindowTest, GrabsShowTheLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> toolbarIds(const QJsonObject& s) {
+  std::vector<std::string> ids;
+  for (const auto& i : s["mainToolbar"].toObject()["items"].toArray()) ids.push_back(i.toObject()["id"].toString().toStdString());
+  return ids;
+}
+
+bool toolbarItemEnabled(const QJsonObject& s, const std::string& id) {
+  for (const auto& i : s["mainToolbar"].toObject()["items"].toArray())
+    if (i.toObject()["id"].toString().toStdString() == id) return i.toObject()["enabled"].toBool();
+  return false;
+}
+
+}  // namespace
+
+TEST_F(VistrelWindowTest, TheToolbarOnScreenFollowsTheKindRemembersItsSetsAndItsEntriesAct) {
+  const std::vector<std::string> files = makeFiles();
+  const std::vector<std::string> list = {files[2], files[1], files[0]};  // PNG, 3-page PDF, 4-page TIFF
+  start();
+  sendList(list, 2);
+  const std::vector<std::string> imageSet = {"SaveAs", "Print", "RotateL", "ColorAdjust", "OCR", "Merge",
+                                             "NSToolbarSpaceItem", "ImageToolMode", "ImageAnnoMode"};
+  ASSERT_TRUE(waitFor([&] { return toolbarIds(state()) == imageSet; }));
+  QJsonObject s = state();
+  EXPECT_TRUE(s["mainToolbar"].toObject()["visible"].toBool());
+  EXPECT_TRUE(toolbarItemEnabled(s, "Merge"));
+  // The content lies under the toolbar.
+  EXPECT_GE(rectOf(s["window"].toObject()["content"]).y(), rectOf(s["mainToolbar"].toObject()["frame"]).bottom());
+
+  // The tool controls: one segment chosen over both.
+  EXPECT_EQ(hook({"segment", "toolbarToolMode", "2"}), "ran");
+  EXPECT_EQ(hook({"segment", "toolbarAnnoMode", "1"}), "ran");
+  s = state();
+  for (const auto& b : s["mainToolbar"].toObject()["toolbarToolMode"].toArray()) EXPECT_FALSE(b.toObject()["checked"].toBool());
+  EXPECT_TRUE(s["mainToolbar"].toObject()["toolbarAnnoMode"].toArray()[1].toObject()["checked"].toBool());
+
+  // "RotateL" removed from the image set, the PDF shown and the picture again.
+  EXPECT_EQ(hook({"toolbar", "remove", "RotateL"}), "ran");
+  std::vector<std::string> changed = imageSet;
+  changed.erase(changed.begin() + 2);
+  EXPECT_EQ(toolbarIds(state()), changed);
+  click("vtMainNavView", rectOf(window()["cells"].toArray()[1].toObject()["rect"]));
+  ASSERT_TRUE(waitFor([&] { return toolbarIds(state()).size() == 13; }));
+  s = state();
+  // (Enabling by the PDF page's page count is proven without the window.)
+  EXPECT_EQ(toolbarIds(s)[5], "PageIndex");
+  EXPECT_TRUE(s["mainToolbar"].toObject().contains("pageIndex"));
+  EXPECT_TRUE(toolbarItemEnabled(s, "Merge"));
+  click("vtMainNavView", rectOf(window()["cells"].toArray()[0].toObject()["rect"]));
+  ASSERT_TRUE(waitFor([&] { return toolbarIds(state()) == changed; }));
+
+  // Merge from the toolbar: the save panel's name, then the next free one.
+  fs::create_directories(sandbox.path("out"));
+  EXPECT_EQ(hook({"panel", "ok", sandbox.path("out/x.pdf")}), "queued");
+  EXPECT_EQ(hook({"click", "Merge"}), "ran");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(sandbox.path("out/x.pdf")); }, 120s));
+  EXPECT_EQ(hook({"idle"}), "idle");
+  // A picture file gives its first picture: 1 + 3 + 1 pages.
+  EXPECT_EQ(suite::pdf::Document::open(sandbox.path("out/x.pdf"))->pageCount(), 5);
+  EXPECT_EQ(hook({"panel", "ok", sandbox.path("out/x.pdf")}), "queued");
+  EXPECT_EQ(hook({"click", "Merge"}), "ran");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(sandbox.path("out/x-1.pdf")); }, 120s));
+  // A cancelled panel writes nothing.
+  EXPECT_EQ(hook({"panel", "cancel"}), "queued");
+  EXPECT_EQ(hook({"click", "Merge"}), "ran");
+  EXPECT_EQ(hook({"idle"}), "idle");
+  EXPECT_FALSE(fs::exists(sandbox.path("out/x-2.pdf")));
+
+  // The line width panel stores the width when the slider is let go.
+  EXPECT_EQ(hook({"action", "lineSetting"}), "ran");
+  EXPECT_TRUE(state()["mainToolbar"].toObject()["lineWidth"].toObject()["visible"].toBool());
+  EXPECT_EQ(hook({"linewidth", "slider", "7"}), "ran");
+  EXPECT_EQ(hook({"linewidth", "release"}), "ran");
+  EXPECT_EQ(state()["mainToolbar"].toObject()["lineWidth"].toObject()["field"].toInt(), 7);
+  const std::string settings = suite::files::preferencesFolder() + "/Dossimo Preferences/Ds9/VistrelSetting/";
+  suite::plist::Value setting;
+  ASSERT_EQ(suite::plist::readFile(settings + "VistrelSetting.plist", setting), suite::plist::Status::ok);
+  EXPECT_EQ(setting.get<suite::plist::Dict>()->integer("lineWidth"), 7);
+
+  // Closed: the file lacks it; a restart shows the same set.
+  EXPECT_EQ(hook({"close"}), "ran");
+  ASSERT_TRUE(waitFor([&] { return ::waitpid(pid_, nullptr, WNOHANG) == pid_; }, 30s));
+  pid_ = -1;
+  suite::plist::Value items;
+  ASSERT_EQ(suite::plist::readFile(settings + "ToolbarItems.plist", items), suite::plist::Status::ok);
+  std::vector<std::string> stored;
+  const suite::plist::Value* imageItems = items.get<suite::plist::Dict>()->find("ImagePageToolbarItems");
+  ASSERT_TRUE(imageItems && imageItems->get<suite::plist::Array>());
+  for (const auto& v : *imageItems->get<suite::plist::Array>()) stored.push_back(*v.get<std::string>());
+  EXPECT_EQ(stored, changed);
+  start();
+  sendList(list, 2);
+  ASSERT_TRUE(waitFor([&] { return toolbarIds(state()) == changed; }));
+  // With one file listed "Merge" is off.
+  sendList({files[2]}, 2);
+  ASSERT_TRUE(waitFor([&] { return !toolbarItemEnabled(state(), "Merge"); }));
+}

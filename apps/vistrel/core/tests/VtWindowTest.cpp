@@ -7,6 +7,7 @@
 #include "platform/pdf/PDF.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Localizable.h"
+#include "platform/ui/Panels.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -664,6 +665,114 @@ TEST_F(VtWindowTest, SplitAndMergeEntriesProposeTheCurrentNameAndWriteOnlyOnOK) 
   EXPECT_EQ(window.splitMergeFlag(), 1);
   EXPECT_TRUE(alerts.empty());
   suite::ui::setAlertPresenter(old);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VtWindowTest, ToolControlsSlidersAndTheLineWidthReachTheCanvasAndTheSettings) {
+  std::vector<int> tools, stamps, pdfTools, menuTools;
+  std::vector<std::string> canvas;
+  std::vector<float> widths;
+  std::vector<std::vector<std::string>> popups;
+  struct StampView : RecordingView {
+    std::vector<std::vector<std::string>>* popups = nullptr;
+    bool lineWidthShown = false;
+    void popUpStampMenu(const std::vector<std::string>& t) override { popups->push_back(t); }
+    void showLineWidthPanel(bool shown) override { lineWidthShown = shown; }
+  } stampView;
+  stampView.popups = &popups;
+  window.setView(&stampView);
+  VtPageSeams& p = window.pages();
+  p.setCurrentMouseTool = [&](int t) { tools.push_back(t); };
+  p.setSelectedStampIndex = [&](int i) { stamps.push_back(i); };
+  p.setAnnotationType = [&](int t) { pdfTools.push_back(t); };
+  p.markImageProcessStatus = [&] { canvas.push_back("undo step"); };
+  p.setFiltersDefaultValue = [&] { canvas.push_back("defaults"); };
+  p.setNewImage = [&] { canvas.push_back("redraw"); };
+  p.setvtLineWidth = [&](float w) { widths.push_back(w); };
+  p.applyFilterToImage = [&](double, int type) { canvas.push_back("filter " + std::to_string(type)); };
+  window.setAnnotationMenuStatus = [&](int t) { menuTools.push_back(t); };
+  window.stampTitles = [] { return std::vector<std::string>{"Approved", "Draft"}; };
+  window.buildVtFileList({file("a.png")}, false, 2);
+
+  // Tool control, annotation control, a menu form entry: one segment over both.
+  window.selectMouseTool(true, 3);
+  EXPECT_EQ(window.imageToolControls().toolModeSegment, 3);
+  window.selectMouseTool(false, 2);
+  EXPECT_EQ(window.imageToolControls().toolModeSegment, -1);
+  EXPECT_EQ(window.imageToolControls().annoModeSegment, 2);
+  window.selectImageToolsFromTextMenu(1);
+  EXPECT_EQ(window.imageToolControls().annoModeSegment, -1);
+  // The stamp segment asks which stamp at the mouse; the one chosen labels it.
+  window.selectMouseTool(false, 5);
+  EXPECT_EQ(popups, (std::vector<std::vector<std::string>>{{"Approved", "Draft"}}));
+  window.selectAnnoMode(1);
+  EXPECT_EQ(window.imageToolControls().stampSegmentLabel, "Draft");
+  EXPECT_EQ(tools, (std::vector<int>{3, 7, 1, 10}));
+  EXPECT_EQ(stamps, (std::vector<int>{1}));
+  EXPECT_EQ(menuTools, (std::vector<int>{3, 7, 1, 10, kVtFirstStampTag + 1}));
+  window.selectPDFTools(false, 1);
+  window.selectPDFToolsFromTextMenu(2);
+  window.selectPDFSegmentTools(5);
+  EXPECT_EQ(pdfTools, (std::vector<int>{4, 2, 5}));
+  EXPECT_EQ(window.pdfToolControls().annotationSegment, 2);
+
+  // Colour sliders: their values, the filter, an undo step when let go.
+  window.setDefaultSliderValue();
+  const std::pair<const char*, double> defaults[] = {{"zoomSlider", 0}, {"saturationSlider", 1}, {"brightnessSlider", 0},
+                                                     {"contrastSlider", 1}, {"hueSlider", 0}};
+  for (auto [name, value] : defaults) EXPECT_EQ(window.sliderValue(name), value) << name;
+  window.sliderChanged("contrastSlider", 1.5);
+  window.sliderMouseUp("contrastSlider");
+  window.setSliderValue({{"hueKey", 0.25}, {"exposureKey", -1}, {"unknownKey", 9}});
+  EXPECT_EQ(window.sliderValue("contrastSlider"), 1.5);
+  EXPECT_EQ(window.sliderValue("hueSlider"), 0.25);
+  EXPECT_EQ(window.sliderValue("exposureSlider"), -1);
+  window.reSetSliderValues();
+  EXPECT_EQ(window.sliderValue("contrastSlider"), 1);
+  EXPECT_EQ(canvas, (std::vector<std::string>{"filter 3", "undo step", "defaults", "undo step", "redraw"}));
+
+  // The line width panel: the stored width, slider and field following each
+  // other, stored when the slider is let go; what is not a number reads as 0.
+  ASSERT_TRUE(vtStoreLineWidth(window.settingFile(), 4));
+  window.showOrHideLineWidth(true);
+  EXPECT_TRUE(stampView.lineWidthShown);
+  EXPECT_EQ(window.lineWidthField(), 4);
+  window.lineWidthSliderChanged(6.8);
+  EXPECT_EQ(window.lineWidthField(), 6);
+  window.sliderMouseUp("lineWidthSlider");
+  EXPECT_EQ(vtReadLineWidth(window.settingFile()), 6);
+  window.lineWidthFieldChanged("9");
+  EXPECT_EQ(window.lineWidthSlider(), 9);
+  window.lineWidthFieldChanged("wide");
+  EXPECT_EQ(window.lineWidthField(), 0);
+  window.lineWidthFieldChanged("1e300");
+  window.sliderMouseUp("lineWidthSlider");
+  EXPECT_EQ(widths, (std::vector<float>{6, 1e6f}));
+  window.showOrHideLineWidth(false);
+  EXPECT_FALSE(stampView.lineWidthShown);
+  window.setView(&view);
+}
+
+TEST_F(VtWindowTest, TheMergeEntryAsksForTheNameWithTheSavePanel) {
+  const std::string a = sandbox.path("docs/a.pdf"), b = sandbox.path("docs/b.pdf");
+  writePdf(a, 2);
+  writePdf(b, 1);
+  window.buildVtFileList({a, b}, false, 2);
+  suite::ui::PanelScript panels;
+  panels.answer({false, {}});
+  window.toolbarItemAction("Merge");
+  ASSERT_EQ(panels.requests().size(), 1u);
+  EXPECT_EQ(panels.requests()[0].directory, sandbox.path("docs"));
+  EXPECT_EQ(panels.requests()[0].fileName, "a.pdf");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sandbox.path("docs")), {}), 2) << "cancelled: nothing";
+  panels.answer({true, {sandbox.path("docs/m.pdf")}});
+  window.perform("splitOrMerge", 1);
+  auto merged = suite::pdf::Document::open(sandbox.path("docs/m.pdf"));
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->pageCount(), 3);
 }
 
 }  // namespace
