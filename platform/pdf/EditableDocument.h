@@ -25,12 +25,15 @@ struct Rect {
   double x = 0, y = 0, width = 0, height = 0;
   bool empty() const { return !(width > 0) || !(height > 0); }
   bool contains(double px, double py) const { return px >= x && px <= x + width && py >= y && py <= y + height; }
-  bool operator==(const Rect&) const = default;
+  // Written out: the file that includes the editing library's headers builds as C++17 under clang.
+  bool operator==(const Rect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+  bool operator!=(const Rect& o) const { return !(*this == o); }
 };
 
 struct Color {
   double r = 0, g = 0, b = 0;
-  bool operator==(const Color&) const = default;
+  bool operator==(const Color& o) const { return r == o.r && g == o.g && b == o.b; }
+  bool operator!=(const Color& o) const { return !(*this == o); }
 };
 
 // The kinds of annotation the viewer tells apart.

@@ -1,3 +1,4 @@
+#include "apps/vistrel/core/VtWindowController.h"
 #include "apps/vistrel/core/pdf/VtPDFPageController.h"
 #include "libs/zelcore/ZelCore.h"
 #include "platform/imageio/ImageIO.h"
@@ -6,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+
 #include <cctype>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace pdf = suite::pdf;
@@ -195,6 +199,46 @@ TEST_F(VtPDFPageControllerTest, TextAndPageBitmaps) {
   EXPECT_EQ(turned->height, 400);
   for (std::uint32_t p : turned->pixels) ASSERT_EQ(p >> 24, 0xffu);
   EXPECT_FALSE(page.convertPageToCGImageRef(5));
+}
+
+// The window sees the page mode through its seams: the zoom slider both
+// ways, and every change of the document as an edited window.
+TEST_F(VtPDFPageControllerTest, TheWindowFollowsTheZoomAndTheChanges) {
+  static int argc = 1;
+  static char name[] = "test";
+  static char* argv[] = {name, nullptr};
+  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+  std::filesystem::create_directories(sandbox.path("settings"));
+  VtWindowController window(sandbox.path("settings"), false);
+  window.accept = [](const std::string&) { return true; };
+  window.systemLanguageID = [] { return 2; };
+  vtInstallPDFPage(window, page);
+  window.awakeFromNib();
+  page.vtPDFView().setAreaSize(800, 600);
+  window.buildVtFileList({write({{"Alpha", 300, 200}, {"Beta"}})}, false, 2);
+  ASSERT_EQ(page.currentPDFDocCount(), 2);
+  EXPECT_EQ(window.editedState(), std::optional<bool>(false));
+  struct Case {
+    double slider, scale;
+  } cases[] = {{-10, 0.1}, {-5, 0.5}, {0, 1.0}, {2, 3.0}};
+  for (const Case& c : cases) {
+    window.changeSliderValue(VtWindowController::kZoomSlider, c.slider);
+    EXPECT_NEAR(page.vtPDFView().scaleFactor(), c.scale, 1e-9) << c.slider;
+  }
+  page.vtPDFView().setScaleFactor(0.5);
+  page.vtPDFView().zoomIn();
+  page.vtPDFView().adjustSliderPosition(0.5);
+  EXPECT_DOUBLE_EQ(window.zoomSliderValue(), -5);
+  // A moved annotation makes the window edited.
+  const auto id = page.pdfDocument()->addAnnotation(0, {pdf::AnnotationKind::square, {10, 10, 40, 40}, {0, 0, 0}, 2, ""});
+  VtPDFView& view = page.vtPDFView();
+  view.setScaleFactor(1.0);
+  auto at = [&](double x, double y) { return view.geometry().toView(VtPDFPoint{x, y}); };
+  view.mouseDown(at(20, 20));
+  view.mouseDragged(at(60, 30));
+  view.mouseUp(at(60, 30));
+  EXPECT_EQ(page.pdfDocument()->annotation(0, id)->rect, (VtPDFRect{50, 20, 40, 40}));
+  EXPECT_EQ(window.editedState(), std::optional<bool>(true));
 }
 
 }  // namespace
