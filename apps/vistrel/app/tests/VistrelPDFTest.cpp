@@ -198,6 +198,17 @@ TEST_F(VistrelPDFTest, AnnotationsMadeWithTheMouseAreRealAnnotationsInTheSplitFi
                                                                        R"(\$&)") +
                                                     R"( \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\n)")))
       << noteText;
+  // Its panel is made at the next drawing and shown by a double click on the note.
+  ASSERT_EQ(hook({"pdf", "tool", "0"}), "ran");
+  mouse("press", at(30, 160));
+  mouse("release", at(30, 160));
+  mouse("double", at(30, 160));
+  mouse("release", at(30, 160));
+  ASSERT_EQ(hook({"idle"}), "idle");
+  const QJsonArray panels = pdfState()["panels"].toArray();
+  ASSERT_EQ(panels.size(), 1);
+  EXPECT_TRUE(panels[0].toObject()["shown"].toBool());
+  EXPECT_EQ(panels[0].toObject()["text"].toString().toStdString(), noteText);
   // Tool 4: a click, then a double click and "Hello" in the set-value window.
   ASSERT_EQ(hook({"pdf", "tool", "4"}), "ran");
   click(at(100, 110));

@@ -263,6 +263,46 @@ TEST_F(VtPDFViewDocTest, RotationAsksAndTellsTheStrip) {
   }
 }
 
+TEST_F(VtPDFViewDocTest, TheDispatcherNavigatesTurnsAndChoosesTools) {
+  open({{"A"}, {"B"}, {"C"}, {"D"}});
+  view().askRotation = [] { return suite::ui::NSAlertOtherReturn; };
+  struct Case {
+    int kind, tag, page, tool, turn;
+  } cases[] = {
+      {kVtPDFActionGoToPage, 2, 2, 0, 0},  {kVtPDFActionNextPage, 0, 3, 0, 0}, {kVtPDFActionNextPage, 0, 3, 0, 0},
+      {kVtPDFActionNextPage, 1, 2, 0, 0},  {kVtPDFActionHistory, 0, 3, 0, 0},  {kVtPDFActionHistory, 0, 2, 0, 0},
+      {kVtPDFActionHistory, 1, 3, 0, 0},   {kVtPDFActionGoToPage, 9, 3, 0, 0}, {kVtPDFActionTool, 3, 3, 3, 0},
+      {kVtPDFActionRotate, 1, 3, 3, 90},   {4, 1, 3, 3, 90},
+  };
+  for (const Case& c : cases) {
+    page.handleActionsFromToolBarOrMenu(c.kind, c.tag);
+    EXPECT_EQ(view().currentPageIndex(), c.page) << c.kind << "/" << c.tag;
+    EXPECT_EQ(view().annotationType(), c.tool) << c.kind << "/" << c.tag;
+    EXPECT_EQ(page.pdfDocument()->rotation(3), c.turn) << c.kind << "/" << c.tag;
+  }
+}
+
+TEST_F(VtPDFViewDocTest, TheHandToolScrollsAPageLargerThanTheArea) {
+  open({{"Large", 1600, 1200}});
+  view().setScaleFactor(1.0);
+  view().setAddOnceFlag(kVtPDFToolHand);
+  std::vector<VtPDFCursor> cursors;
+  view().setCursor = [&](VtPDFCursor c) { cursors.push_back(c); };
+  view().scrollTo({400, 300});
+  // The page follows the mouse: dragged 100 left and 50 up, the view shows what lay right and below.
+  const VtPDFPoint from{400, 300};
+  view().mouseDown(from);
+  view().mouseDragged({300, 250});
+  view().mouseUp({300, 250});
+  EXPECT_EQ(view().scrollOrigin(), (VtPDFPoint{500, 350}));
+  EXPECT_EQ(cursors.back(), VtPDFCursor::openHand);
+  // Never beyond the page.
+  view().mouseDown({100, 100});
+  view().mouseDragged({-5000, -5000});
+  EXPECT_EQ(view().scrollOrigin(), (VtPDFPoint{1600 - 800, 1200 - 600}));
+  EXPECT_TRUE(page.pdfDocument()->annotations(0).empty());
+}
+
 TEST_F(VtPDFViewDocTest, OnATurnedPageTheSelectionFrameCoversTheAnnotationAsShown) {
   open({{"Alpha", 400, 300, "180"}});
   const auto id = page.pdfDocument()->addAnnotation(0, {pdf::AnnotationKind::square, {50, 60, 100, 40}, {0, 0, 0}, 2, ""});
