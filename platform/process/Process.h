@@ -30,6 +30,11 @@ std::shared_ptr<events::SignatureLock> registerProcess(OSType signature, std::st
 // True while a process (this one included) holds the signature's lock.
 bool isRunning(OSType signature);
 
+// How often a program waiting for a helper's answers asks isRunning of the
+// helper: one that died (killed, crashed) is noticed within this time and
+// what it still owed is given up, never waited for.
+inline constexpr std::chrono::milliseconds kHelperLivenessPeriod{1000};
+
 struct RunningProcess {
   OSType signature = 0;
   pid_t pid = 0;

@@ -29,7 +29,8 @@ void DsWindowController::startPollers(suite::events::Reactor& loop) {
   pollLoop_ = &loop;
   using std::chrono::milliseconds;
   pollers_.push_back(loop.addTimer(milliseconds(1000), true, [this] { checkVistrelIsRun(); }));
-  pollers_.push_back(loop.addTimer(milliseconds(3000), true, [this] { checkOCRProcessingPanel(); }));
+  pollers_.push_back(
+      loop.addTimer(suite::process::kHelperLivenessPeriod, true, [this] { checkOCRProcessingPanel(); }));
   if (DsUtility::OSIsBiggerThan106())
     pollers_.push_back(loop.addTimer(milliseconds(500), true, [this] { checkToolbarStackStatus(); }));
 }

@@ -6,6 +6,7 @@
 
 #include "apps/vistrel/core/VtWindowController.h"
 #include "platform/events/Reactor.h"
+#include "platform/process/Process.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,7 +19,7 @@
 class VtDocument {
  public:
   static constexpr std::chrono::milliseconds kEditedStatePeriod{500};
-  static constexpr std::chrono::milliseconds kWatchPeriod{3000};
+  static constexpr std::chrono::milliseconds kWatchPeriod = suite::process::kHelperLivenessPeriod;
 
   // `toMain` runs work on the main thread; the thread's decisions are carried
   // out there, never on the thread itself.

@@ -38,6 +38,10 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +53,8 @@ namespace ev = suite::events;
 namespace files = suite::files;
 namespace plist = suite::plist;
 using namespace std::chrono_literals;
+
+extern char** environ;
 
 namespace {
 
@@ -316,6 +322,34 @@ TEST_F(DsWindowCommandsTest, TheViewerGetsTheSelectionOnceAndTheWindowComesBack)
   EXPECT_EQ(received, 0);
   EXPECT_TRUE(view.shown);
   c->teardown();
+}
+
+// A helper killed (kill -9) while the recognition panel waits for it: the
+// pollers alone notice, within their liveness period, and close the panel,
+// giving up what the helper owed. The time taken is recorded (the deadline
+// itself is measured, not asserted: the machine may be loaded).
+TEST_F(DsWindowCommandsTest, AHelperKilledWhileThePanelWaitsIsNoticedByThePollers) {
+  program("ocrrunner", "true");  // started again once the panel goes
+  pid_t helper = 0;
+  const std::string signature = ev::fourCCString(DsOCRRequest::kHelperSignature);
+  char* argv[] = {const_cast<char*>(DS_AELISTEN), const_cast<char*>("--seconds"), const_cast<char*>("60"),
+                  const_cast<char*>(signature.c_str()), nullptr};
+  ASSERT_EQ(::posix_spawn(&helper, DS_AELISTEN, nullptr, nullptr, argv, environ), 0);
+  ASSERT_TRUE(suite::process::waitUntilServing(DsOCRRequest::kHelperSignature, 20s));
+  auto c = open();
+  c->startPollers(loop);
+  c->showOCRProcessingPanel();
+  loop.runFor(suite::process::kHelperLivenessPeriod + 500ms);  // the pollers see it run
+  EXPECT_TRUE(view.panelUp);
+  ::kill(helper, SIGKILL);
+  ::waitpid(helper, nullptr, 0);
+  const auto killed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(loop.runUntil([&] { return !view.panelUp; }, 20s));
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed);
+  RecordProperty("noticedAfterMs", static_cast<int>(ms.count()));
+  std::printf("helper killed; panel closed after %lld ms\n", static_cast<long long>(ms.count()));
+  EXPECT_FALSE(c->isOCRWaitingShown());
+  c->stopPollers();
 }
 
 TEST_F(DsWindowCommandsTest, RecognitionPanelClosesWhenTheHelperGoesAndCancelForgetsTheRequest) {
