@@ -396,9 +396,23 @@ std::unique_ptr<EditableDocument> EditableDocument::fromBytes(const std::string&
   impl->pdf = parse([&kept](QPDF& q) { q.processMemoryFile("document", kept.data(), kept.size()); }, error);
   if (!impl->pdf) return nullptr;
   // Every annotation made indirect now, so that ids hold from the start;
-  // anything unreadable is a damaged document.
+  // page contents that are not streams (which readers skip) are dropped, so
+  // that what is written is sound; anything unreadable is a damaged document.
   try {
-    for (QPDFPageObjectHelper& p : impl->pages()) impl->annots(p.getObjectHandle());
+    for (QPDFPageObjectHelper& p : impl->pages()) {
+      QPDFObjectHandle page = p.getObjectHandle();
+      impl->annots(page);
+      QPDFObjectHandle contents = page.getKey("/Contents");
+      if (contents.isArray()) {
+        QPDFObjectHandle streams = QPDFObjectHandle::newArray();
+        for (QPDFObjectHandle& c : contents.getArrayAsVector())
+          if (c.isStream()) streams.appendItem(c);
+        if (streams.getArrayNItems() > 0) page.replaceKey("/Contents", streams);
+        else page.removeKey("/Contents");
+      } else if (!contents.isStream() && page.hasKey("/Contents")) {
+        page.removeKey("/Contents");
+      }
+    }
   } catch (const std::exception& e) {
     fail(error, ErrorCode::damaged, e.what());
     return nullptr;

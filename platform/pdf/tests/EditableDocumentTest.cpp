@@ -337,6 +337,29 @@ TEST_F(EditableDocumentTest, OddPagesAndBrokenAnnotationsOpenAndDrawSafely) {
   EXPECT_EQ(qpdfCheck(out), 0);
 }
 
+// The fuzz target's seeds through its steps: whatever is written passes the
+// qpdf tool's own check.
+TEST_F(EditableDocumentTest, WhatIsWrittenFromOddFilesPassesQpdfsCheck) {
+  const std::string corpus = suite::test::fixture("platform/pdf/fuzz/corpus");
+  int written = 0;
+  for (const char* name : {"three-pages", "turned-and-odd", "annotations", "contents-not-a-stream", "damaged"}) {
+    auto doc = pdf::EditableDocument::fromBytes(readAll(corpus + "/" + name));
+    if (!doc) continue;
+    const int pages = doc->pageCount();
+    doc->movePage(0, pages);
+    doc->setRotation(pages - 1, 90);
+    doc->addAnnotation(0, {pdf::AnnotationKind::circle, {10, 10, 40, 30}, {1, 0, 0}, 2, ""});
+    for (const std::string& out : {sandbox.path(std::string(name) + "-page.pdf"), sandbox.path(std::string(name) + ".pdf")}) {
+      const bool ok = out.size() > 9 && out.compare(out.size() - 9, 9, "-page.pdf") == 0 ? doc->writePage(0, out)
+                                                                                        : doc->write(out);
+      if (!ok) continue;
+      ++written;
+      EXPECT_EQ(qpdfCheck(out), 0) << out;
+    }
+  }
+  EXPECT_EQ(written, 8);
+}
+
 TEST_F(EditableDocumentTest, AFailedWriteLeavesTheTargetAsItWas) {
   auto doc = open({{"Alpha"}});
   ASSERT_TRUE(doc);
