@@ -578,3 +578,67 @@ TEST_F(ImportRunTest, APowerPCDumpIsImportedByItsHelper) {
   EXPECT_TRUE(snapshot(fs::path(dump).parent_path().string()) == dumpBefore);
   EXPECT_TRUE(snapshot(ds8Folder()) == ds8Before);
 }
+
+TEST_F(ImportRunTest, ADamagedVersionSevenLibraryAlertsOrConvertsWhatIsWhole) {
+  // Every damage the tool knows, on a version 7 library converted by the
+  // universal helper: an unreadable database is refused with the helper's
+  // alert and nothing reaches dataBase.db; a readable one gives only whole,
+  // existing, distinct files; the user's folder is never touched and no work
+  // folder or half-written library is left behind.
+  const std::set<std::string> unreadable = {"cut-main",      "zero-main",     "field-missing",
+                                            "field-renamed", "field-retyped", "field-moved"};
+  for (const std::string& damage : oldlibrary::DamageOptions()) {
+    SCOPED_TRACE(damage);
+    suite::test::Sandbox box;
+    QJsonObject description = smallLibrary(7, "Seven");
+    QJsonArray folders = description["folders"].toArray();
+    QJsonObject files = folders[0].toObject();
+    QJsonArray list = files["files"].toArray();
+    QJsonObject first = list[0].toObject();
+    first["author"] = "Ann";
+    first["annotations"] = QJsonArray{
+        QJsonObject{{"kind", "line"}, {"frame", QJsonArray{1, 2, 30, 40}}, {"points", QJsonArray{1, 2, 3, 4}}},
+        QJsonObject{{"kind", "stamp"}, {"stamp", "Seal"}, {"dataSize", 16}}};
+    list[0] = first;
+    QJsonObject second = list[1].toObject();
+    second["memo"] = QString::fromUtf8("メモ");
+    list[1] = second;
+    files["files"] = list;
+    files["stacks"] = QJsonArray{QJsonObject{{"members", QJsonArray{"a.jpg", "b.txt"}}, {"current", 1}}};
+    folders[0] = files;
+    description["folders"] = folders;
+    description["stamps"] =
+        QJsonArray{QJsonObject{{"name", "Seal"}, {"kind", 2}, {"picture", QJsonObject{{"width", 8}, {"height", 8}}}}};
+    description["damage"] = QJsonArray{QString::fromStdString(damage)};
+    makeLibrary(description);
+    const std::string ds7 = prefs() + "/Ds7UB Preferences";
+    const Snapshot ds7Before = snapshot(ds7);
+    suite::files::writeFileAtomically(prefs() + "/importType.plist", plistWithType("<key>type</key><integer>2</integer>"));
+    ImporterRun run = runImporter(box);
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_TRUE(snapshot(ds7) == ds7Before);
+    if (damage == "missing-companion") {
+      // Three files of four are no database: nothing to convert, nothing written.
+      EXPECT_TRUE(run.alerts.empty());
+      EXPECT_TRUE(readRows(libraryDb()).empty());
+    } else if (unreadable.count(damage)) {
+      EXPECT_EQ(run.alerts, std::vector<std::string>{"Alert5002"});
+      EXPECT_TRUE(readRows(libraryDb()).empty());
+    } else {
+      EXPECT_EQ(run.alerts, std::vector<std::string>{"Alert5005"});
+      const std::vector<Row> rows = readRows(libraryDb());
+      EXPECT_LE(rows.size(), 2u);
+      std::set<std::string> paths;
+      for (const Row& r : rows) {
+        EXPECT_TRUE(fs::exists(r.filePath)) << r.filePath;
+        EXPECT_TRUE(paths.insert(r.filePath).second) << "twice: " << r.filePath;
+      }
+    }
+    EXPECT_FALSE(fs::exists(ds8Folder()));
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(prefs() + "/Dossimo Preferences", ec))
+      EXPECT_EQ(e.path().filename().string().rfind(".ImportDsOldData-work-", 0), std::string::npos) << e.path();
+    for (const auto& e : fs::directory_iterator(fs::path(libraryDb()).parent_path(), ec))
+      EXPECT_EQ(e.path().string(), libraryDb());
+  }
+}
