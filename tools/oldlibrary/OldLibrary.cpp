@@ -463,6 +463,7 @@ class Maker {
         values[w_.version() == 8 ? "OCRFileName" : "OCRFile"] = txt(f["ocr"].toString());
       }
       if (f.contains("thumbnail")) values["ThumbnailName"] = txt(f["thumbnail"].toString());
+      if (f.contains("zoom")) values["ZoomSize"] = num(f["zoom"].toInt());
       values["HasAnno"] = num(f["annotations"].toArray().isEmpty() ? 0 : 1);
       fbl::REC_ID fid = w_.add(importer::kObjectTableName, values);
       if (fid == 0) {
@@ -475,7 +476,7 @@ class Maker {
       byName[fileName] = fid;
       fileIDs_.push_back(fid);
       files_.append(QJsonObject{{"path", QString::fromStdString(filePath)}, {"record", static_cast<qint64>(fid)},
-                                {"kind", f["kind"].toString("text")}});
+                                {"kind", f["kind"].toString("text")}, {"pages", f["pages"].toInt(1)}});
       for (const QJsonValue& a : f["annotations"].toArray()) pendingAnnotations_[fid].push_back(a.toObject());
     }
     // Stacks: members chained through "StackID", the first holding the current index.

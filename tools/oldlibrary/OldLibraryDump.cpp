@@ -82,6 +82,11 @@ bool MakeDump(const Request& request, std::string& manifestJson, std::string& er
     error = "cannot read back " + inner.library;
     return false;
   }
+  // The old program read a version 7 annotation (which has no page) as page
+  // 1 of a file of several pages and page 0 of any other; its dump says so.
+  std::set<fbl::REC_ID> severalPages;
+  for (const QJsonValue& f : QJsonDocument::fromJson(QByteArray::fromStdString(manifestJson)).object()["files"].toArray())
+    if (f["pages"].toInt(1) > 1) severalPages.insert(static_cast<fbl::REC_ID>(f["record"].toInteger()));
   std::set<std::string> damage;
   for (const QJsonValue& d : dumpDamage) damage.insert(d.toString().toStdString());
 
@@ -132,6 +137,7 @@ bool MakeDump(const Request& request, std::string& manifestJson, std::string& er
       if (!at.GoToRecord(a)) continue;
       importer::UBAnnoInfo item;
       item.fileRecID = id;
+      item.filePage = severalPages.count(id) ? 1 : 0;
       item.annoKind = static_cast<std::uint16_t>(at.annoKind.get_Value()->get_Long());
       item.frameTop = static_cast<std::int16_t>(at.frameTop.get_Value()->get_Long());
       item.frameLeft = static_cast<std::int16_t>(at.frameLeft.get_Value()->get_Long());

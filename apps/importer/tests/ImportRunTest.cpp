@@ -7,6 +7,7 @@
 #include "apps/importer/core/DsDBManager.h"
 #include "apps/importer/core/DsDatabase.h"
 #include "apps/importer/core/HelperRequest.h"
+#include "apps/vistrel/db/VtDBManager.h"
 #include "libs/zelcore/QxZel.h"
 #include "platform/files/Files.h"
 #include "platform/plist/Plist.h"
@@ -25,7 +26,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
+#include <sqlite3.h>
 #include <tuple>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -641,4 +644,277 @@ TEST_F(ImportRunTest, ADamagedVersionSevenLibraryAlertsOrConvertsWhatIsWhole) {
     for (const auto& e : fs::directory_iterator(fs::path(libraryDb()).parent_path(), ec))
       EXPECT_EQ(e.path().string(), libraryDb());
   }
+}
+
+namespace {
+
+// A version 7 library of 30 files, 20 of them carrying something of the
+// user's: authors, keywords and memos in English and Japanese, zooms, sound
+// memos (two of one name), annotations of the six kinds on pictures and a
+// 3-page TIFF, one picture stamp used by two files.
+QJsonObject sevenProofLibrary() {
+  const QJsonObject stamp{{"kind", "stamp"}, {"stamp", "Pic"}, {"frame", QJsonArray{1, 1, 20, 20}}, {"style", 2}};
+  QJsonArray files;
+  for (int i = 0; i < 30; ++i) {
+    const QString n = QString("f%1").arg(i, 2, 10, QChar('0'));
+    QJsonObject f{{"name", i < 12 ? n + ".jpg" : i == 12 ? n + ".tif" : n + ".txt"}, {"kind", i < 12 ? "jpeg" : i == 12 ? "tiff" : "text"}};
+    if (i == 12) f["pages"] = 3;
+    // Nothing of the user's unless set below (the tool fills what is not given).
+    for (const char* key : {"author", "keywords", "memo"}) f[key] = "";
+    f["zoom"] = 1;
+    if (i < 4) f["author"] = i % 2 ? QString::fromUtf8("山田 %1").arg(i) : QString("Ann %1").arg(i);
+    if (i >= 4 && i < 8) f["keywords"] = i % 2 ? QString::fromUtf8("請求書 %1").arg(i) : QString("invoice %1").arg(i);
+    if (i >= 13 && i < 16) f["memo"] = i % 2 ? QString::fromUtf8("古い書類 %1").arg(i) : QString("old paper %1").arg(i);
+    if (i >= 16 && i < 18) f["zoom"] = 2;
+    if (i == 18 || i == 19) f["sound"] = "memo.aiff";
+    if (i == 8) f["sound"] = "call.aiff";
+    QJsonArray annos;
+    if (i == 0) annos = {QJsonObject{{"kind", "text"}, {"frame", QJsonArray{10, 10, 30, 40}}, {"text", "Hello"}, {"size", 12}}};
+    if (i == 1) annos = {QJsonObject{{"kind", "note"}, {"frame", QJsonArray{5, 5, 25, 45}}, {"text", "Note"}}};
+    if (i == 9) annos = {QJsonObject{{"kind", "highlighter"}, {"frame", QJsonArray{2, 3, 8, 40}}},
+                         QJsonObject{{"kind", "freehand"}, {"points", QJsonArray{5, 10, 6, 12, 7, 14}}, {"size", 2}}};
+    if (i == 10) annos = {QJsonObject{{"kind", "line"}, {"frame", QJsonArray{10, 10, 11, 40}}, {"points", QJsonArray{10, 10, 40, 11}}, {"style", 3}, {"size", 3}}, stamp};
+    if (i == 11) annos = {stamp};
+    if (i == 12) annos = {QJsonObject{{"kind", "freehand"}, {"points", QJsonArray{1, 2, 3, 4}}}};
+    if (!annos.isEmpty()) f["annotations"] = annos;
+    files.append(f);
+  }
+  return QJsonObject{{"version", 7}, {"root", "Seven"}, {"volumeRecords", true},
+                     {"folders", QJsonArray{QJsonObject{{"name", "Files"}, {"files", files}}}},
+                     {"stamps", QJsonArray{QJsonObject{{"name", "Pic"}, {"kind", 2}, {"prefab", false},
+                                                       {"picture", QJsonObject{{"width", 8}, {"height", 8}}}}}}};
+}
+
+// Every row of the tables of an SQLite file, as text.
+std::string dumpTables(const std::string& db) {
+  std::string out;
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return "unreadable";
+  sqlite3_stmt* names = nullptr;
+  sqlite3_prepare_v2(h, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &names, nullptr);
+  std::vector<std::string> tables;
+  while (names && sqlite3_step(names) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(names, 0)));
+  sqlite3_finalize(names);
+  for (const std::string& table : tables) {
+    out += table + "\n";
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, ("SELECT * FROM \"" + table + "\"").c_str(), -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+      for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        const void* blob = sqlite3_column_blob(st, c);
+        out.append(static_cast<const char*>(blob ? blob : ""), static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+        out += '|';
+      }
+      out += '\n';
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(h);
+  return out;
+}
+
+// The old programs' seconds since 1904 of a file's modification.
+std::uint32_t oldSeconds(const std::string& path) {
+  struct stat st{};
+  ::stat(path.c_str(), &st);
+  constexpr std::int64_t kFrom1904 = 2082844800;
+  return static_cast<std::uint32_t>(st.st_mtime + kFrom1904);
+}
+
+}  // namespace
+
+TEST_F(ImportRunTest, AVersionSevenLibraryComesThroughBothRoadsAsTheManifestSays) {
+  namespace ev = suite::events;
+  const QJsonObject description = sevenProofLibrary();
+  const QJsonArray described = description["folders"].toArray()[0].toObject()["files"].toArray();
+  // What each road converted, file by file, for the two to be compared.
+  std::map<std::string, std::string> convertedBy[2];
+  for (int road = 0; road < 2; ++road) {
+    const bool dump = road == 1;
+    SCOPED_TRACE(dump ? "dump" : "universal");
+    suite::test::Sandbox box;
+    std::string library;
+    if (dump) {
+      oldlibrary::Request request;
+      request.descriptionJson = QJsonDocument(description).toJson().toStdString();
+      std::string manifest, error;
+      ASSERT_TRUE(oldlibrary::MakeDump(request, manifest, error)) << error;
+      library = prefs() + "/Dossimo Preferences/Ds7DataBase/DsDatabase";
+      // The dump's stamp pictures are the user's own, kept for the import.
+      const std::string stamps = ds8Folder() + "/ImportSetting/ImportStamp";
+      fs::create_directories(stamps);
+      suite::files::writeFileAtomically(stamps + "/Pic", "picture bytes");
+      suite::files::writeFileAtomically(stamps + "/Pic.mask", "mask bytes");
+    } else {
+      makeLibrary(description);
+      library = prefs() + "/Ds7UB Preferences/Ds7UBDataBase/DsDatabase";
+    }
+    ASSERT_TRUE(fs::exists(library)) << library;
+    const std::string userFolder = dump ? fs::path(library).parent_path().string() : prefs() + "/Ds7UB Preferences";
+    const Snapshot userBefore = snapshot(userFolder);
+    const Snapshot ds8Before = snapshot(ds8Folder());
+    auto pathOf = [&](const QJsonValue& f) { return folderOf(box, "Seven/Files") + "/" + f["name"].toString().toStdString(); };
+
+    // The helper alone on the request, as the importer sends it.
+    const std::string alerts = box.write("helper-alerts", "");
+    const std::string work = box.path("work");
+    fs::create_directories(work);
+    FSSpec spec{};
+    ASSERT_EQ(FSPathMakeSpec(library.c_str(), &spec), noErr);
+    const OSType signature = dump ? importer::kPPCHelperSignature : importer::kUBHelperSignature;
+    const pid_t pid = startHelper(dump ? "PpcDbImporter" : "ImportDsOldData", dump ? std::vector<std::string>{}
+                                                                                   : std::vector<std::string>{"--helper"},
+                                  signature, alerts);
+    ASSERT_NE(pid, 0);
+    auto request = ev::AppleEvent::make(
+        importer::kRequestClass, dump ? importer::kPPCRequestID : importer::kUBRequestID, signature,
+        ev::Descriptor::raw(importer::kRequestDataType, dump ? importer::MakePPCRequest(spec) : importer::MakeUBRequest(spec)));
+    request.setParam(importer::kWorkFolderKeyword, ev::Descriptor::path(work));
+    ASSERT_EQ(ev::sendEvent(request, ev::kAENoReply), noErr);
+    ASSERT_TRUE(endsBy(pid, std::chrono::seconds(120)));
+    {
+      FSSpec zeltemp{};
+      fs::create_directories(box.path("zeltemp"));
+      FSPathMakeSpec(box.path("zeltemp").c_str(), &zeltemp);
+      ASSERT_EQ(qxZelInit(&zeltemp), 0);
+      FSSpec convertedSpec{};
+      FSPathMakeSpec((work + "/Ds8DataBase/DsDatabase").c_str(), &convertedSpec);
+      importer::DsDBManager db(convertedSpec);
+      ASSERT_TRUE(db.IsOpen());
+      auto text = [&](fbl::REC_ID rec, std::int16_t column) {
+        Str255 v{};
+        db.GetStringFieldInfoInObject(rec, column, v);
+        return QString::fromStdString(importer::Str255Text(v));
+      };
+      std::set<std::string> sounds;
+      std::set<std::uint32_t> stampIDs;
+      int carrying = 0;
+      for (const QJsonValue& f : described) {
+        SCOPED_TRACE(f["name"].toString().toStdString());
+        FSSpec fileSpec{};
+        FSPathMakeSpec(pathOf(f).c_str(), &fileSpec);
+        const fbl::REC_ID rec = db.SearchRecordInObject(fileSpec);
+        ASSERT_NE(rec, 0);
+        EXPECT_EQ(text(rec, 20), f["author"].toString());
+        EXPECT_EQ(text(rec, 21), f["keywords"].toString());
+        EXPECT_EQ(text(rec, 22), f["memo"].toString());
+        std::int32_t zoom = 0;
+        db.GetLongFieldInfoInObject(rec, 25, zoom);
+        EXPECT_EQ(zoom, f["zoom"].toInt());
+        std::uint32_t modified = 0;
+        db.GetULongFieldInfoInObject(rec, 23, modified);
+        EXPECT_EQ(modified, oldSeconds(pathOf(f)));
+        std::uint8_t hasAnno = 0;
+        db.GetBooleanFieldInfoInObject(rec, 26, hasAnno);
+        const QJsonArray annos = f["annotations"].toArray();
+        EXPECT_EQ(hasAnno != 0, !annos.isEmpty());
+        const QString audio = text(rec, importer::kColAudioName);
+        if (f.toObject().contains("sound")) {
+          EXPECT_FALSE(audio.isEmpty());
+          EXPECT_TRUE(fs::is_regular_file(work + "/Ds8Data/DsSound/" + audio.toStdString())) << audio.toStdString();
+          sounds.insert(audio.toStdString());
+        } else {
+          EXPECT_TRUE(audio.isEmpty());
+        }
+        auto list = db.GetFileAnnotationsInDB(static_cast<std::int32_t>(rec));
+        const std::size_t count = list ? list->size() : 0;
+        ASSERT_EQ(count, static_cast<std::size_t>(annos.size()));
+        std::string summary = text(rec, 20).toStdString() + "|" + text(rec, 21).toStdString() + "|" +
+                              text(rec, 22).toStdString() + "|" + std::to_string(zoom) + "|" + std::to_string(hasAnno);
+        for (std::size_t k = 0; k < count; ++k) {
+          importer::UBAnnoInfo a = (*list)[k];
+          const QJsonObject d = annos[static_cast<int>(k)].toObject();
+          const std::map<QString, int> kinds{{"text", 4323}, {"stamp", 4324}, {"highlighter", 4325},
+                                             {"freehand", 4326}, {"line", 4327}, {"note", 4328}};
+          EXPECT_EQ(a.annoKind, kinds.at(d["kind"].toString()));
+          const QJsonArray frame = d["frame"].toArray();
+          if (!frame.isEmpty()) {
+            EXPECT_EQ((std::vector<int>{a.frameTop, a.frameLeft, a.frameBottom, a.frameRight}),
+                      (std::vector<int>{frame[0].toInt(), frame[1].toInt(), frame[2].toInt(), frame[3].toInt()}));
+          }
+          if (d.contains("size")) {
+            EXPECT_EQ(a.size, d["size"].toInt());
+          }
+          if (d.contains("style")) {
+            EXPECT_EQ(a.style, d["style"].toInt());
+          }
+          if (d.contains("points")) {
+            ASSERT_TRUE(a.data.has_value());
+            const QJsonArray points = d["points"].toArray();
+            ASSERT_EQ(a.data->size(), static_cast<std::size_t>(points.size()) * 2);
+            for (int q = 0; q < points.size(); ++q) {
+              std::int16_t v = 0;
+              std::memcpy(&v, a.data->data() + q * 2, 2);
+              EXPECT_EQ(v, points[q ^ 1].toInt()) << "point value " << q;  // (x, y) kept as (v, h)
+            }
+          }
+          if (a.annoKind == 4324) {
+            EXPECT_NE(a.stamp, 0u);
+            stampIDs.insert(a.stamp);
+            a.stamp = 1;  // ids are each road's own
+          }
+          a.fileRecID = 0;
+          summary += "|p" + std::to_string(a.filePage) + "," + std::to_string(a.annoKind) + "," + std::to_string(a.frameTop) + "," + std::to_string(a.frameLeft) +
+                     "," + std::to_string(a.frameBottom) + "," + std::to_string(a.frameRight) + "," + std::to_string(a.size) +
+                     "," + std::to_string(a.style) + "," + std::to_string(a.stamp) + "," +
+                     std::to_string(a.data ? a.data->size() : 0);
+        }
+        convertedBy[road][f["name"].toString().toStdString()] = summary;
+        const bool carries = !f["author"].toString().isEmpty() || !f["keywords"].toString().isEmpty() ||
+                             !f["memo"].toString().isEmpty() || f["zoom"].toInt() != 1 ||
+                             f.toObject().contains("sound") || !annos.isEmpty();
+        carrying += carries;
+      }
+      EXPECT_EQ(carrying, 20);
+      EXPECT_EQ(sounds, (std::set<std::string>{"call.aiff", "memo.aiff", "memo1.aiff"}));
+      EXPECT_EQ(stampIDs.size(), 1u);  // one stamp record for the shared stamp
+      qxZelTerm();
+    }
+    EXPECT_TRUE(snapshot(userFolder) == userBefore);
+    EXPECT_TRUE(snapshot(ds8Folder()) == ds8Before);
+
+    // The importer's own run: both databases as the manifest says.
+    const std::string control = prefs() + "/importType.plist";
+    const std::string type = dump ? "<key>type</key><integer>1</integer>" : "<key>type</key><integer>2</integer>";
+    suite::files::writeFileAtomically(control, plistWithType(type));
+    ImporterRun run = runImporter(box);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_EQ(run.alerts, std::vector<std::string>{"Alert5005"});
+    const std::vector<Row> rows = readRows(libraryDb());
+    EXPECT_EQ(rows.size(), 30u);
+    std::set<std::string> librarySounds;
+    for (const Row& r : rows)
+      if (!r.audioName.empty()) {
+        librarySounds.insert(r.audioName);
+        EXPECT_EQ(fs::path(r.audioName).parent_path().string(), soundsFolder());
+        EXPECT_TRUE(fs::is_regular_file(r.audioName)) << r.audioName;
+      }
+    EXPECT_EQ(librarySounds.size(), 3u);
+    const std::string viewer = prefs() + "/Dossimo Preferences/Ds9/VistrelSetting";
+    {
+      VtDBManager m(viewer, false);
+      ASSERT_TRUE(m.available());
+      for (const QJsonValue& f : described) {
+        SCOPED_TRACE(f["name"].toString().toStdString());
+        std::size_t rowsOfFile = 0;
+        for (std::int32_t id : m.fileIDsInObjectTable(fs::canonical(pathOf(f)).string()))
+          rowsOfFile += m.recordIDListWithFileID(id).size();
+        EXPECT_EQ(rowsOfFile, static_cast<std::size_t>(f["annotations"].toArray().size()));
+      }
+    }
+    EXPECT_TRUE(snapshot(userFolder) == userBefore);
+    EXPECT_TRUE(snapshot(ds8Folder()) == ds8Before);
+
+    // A second run changes neither database.
+    const std::string libraryBefore = dumpTables(libraryDb());
+    const std::string viewerBefore = dumpTables(viewer + "/VtDataBase.db");
+    suite::files::writeFileAtomically(control, plistWithType(type));
+    ImporterRun again = runImporter(box);
+    ASSERT_EQ(again.result.exitCode, 0) << again.result.err;
+    EXPECT_EQ(dumpTables(libraryDb()), libraryBefore);
+    EXPECT_EQ(dumpTables(viewer + "/VtDataBase.db"), viewerBefore);
+    EXPECT_TRUE(snapshot(userFolder) == userBefore);
+  }
+  // The two roads give the same results.
+  EXPECT_EQ(convertedBy[0], convertedBy[1]);
 }
