@@ -301,12 +301,15 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
     return "queued";
   }
   if (verb == "cellclick") {
-    // cellclick <index> [shift]: a left click on the middle of the cell's picture.
+    // cellclick <index> [shift|command]: a left click on the middle of the cell's
+    // picture (command: the key that adds a cell to the selection).
     auto* grid = w->findChild<DsThumbnailView*>("thumbnailView");
     const int index = std::atoi(arg(1).c_str());
     if (!grid || index < 0 || index >= grid->model().cellCount()) return {};
     const QPointF at = QRectF(grid->pictureRect(index)).center();
-    const Qt::KeyboardModifiers keys = arg(2) == "shift" ? Qt::ShiftModifier : Qt::NoModifier;
+    const Qt::KeyboardModifiers keys = arg(2) == "shift"     ? Qt::ShiftModifier
+                                       : arg(2) == "command" ? Qt::ControlModifier
+                                                             : Qt::NoModifier;
     QMouseEvent press(QEvent::MouseButtonPress, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, keys);
     QMouseEvent release(QEvent::MouseButtonRelease, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, keys);
     QApplication::sendEvent(grid, &press);

@@ -235,6 +235,7 @@ QJsonObject state(VtAppController& app, VtMainWindow& window) {
   o["language"] = c ? c->ocrLanguage() : -1;
   o["kind"] = c ? c->currentFileType() : 0;
   o["answers"] = c ? c->remainedOCRFileCount() : 0;
+  o["ocrFlags"] = c ? QString::fromStdString(c->dsOCRFlags()) : QString();
   o["panel"] = c && c->isOCRProcessingPanelShown();
   o["hasQuit"] = app.hasQuit();
   o["database"] = c && c->vtDBMgr() && c->vtDBMgr()->available();

@@ -478,6 +478,7 @@ std::string VtWindowController::ocrAEFromDs() {
     flags += 'Y';
   }
   navBar_->sendFileToocrrunner(fileList_, true, flags, languageID_, false);
+  dsOCRFlags_ = flags;
   // The first file's stored result, once the answers are in.
   auto showFirst = [this, flags] {
     if (!fileList_.empty() && !flags.empty() && flags[0] == 'N' && recognisable(fileList_.front()))

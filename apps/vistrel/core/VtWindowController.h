@@ -99,6 +99,8 @@ class VtWindowController {
   // one 'Y' or 'N' per file ('N': not recognisable, or a stored result whose
   // file has not changed since). The flags it sent.
   std::string ocrAEFromDs();
+  // The flags of the last request made for the main application ("YNY").
+  const std::string& dsOCRFlags() const { return dsOCRFlags_; }
 
   // ---- what is shown ----
   virtual int currentFileType() const { return currentFileType_; }
@@ -289,6 +291,7 @@ class VtWindowController {
   int splitMergeFlag_ = 1;
   std::unique_ptr<VtNavBarController> navBar_;
   VtOCRPageController ocrPage_;
+  std::string dsOCRFlags_;
   VtImageToolControls imageTools_;
   VtPDFToolControls pdfTools_;
   std::map<std::string, double> sliders_;

@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
 #include <QJsonArray>
 #include <QDialog>
 #include <QFile>
@@ -102,6 +103,12 @@ int answerDialog(QDialog& dialog) {
         combo->setCurrentIndex(index);
         emit combo->activated(index);
       }
+    } else if (auto* list = dialog.findChild<QListWidget*>(n)) {
+      // A list: "#<n>" selects the row at that index, anything else the row of that text.
+      int row = -1;
+      if (text.size() > 1 && text[0] == '#') row = std::atoi(text.c_str() + 1);
+      else if (const auto found = list->findItems(t, Qt::MatchExactly); !found.isEmpty()) row = list->row(found.front());
+      if (row >= 0 && row < list->count()) list->setCurrentRow(row);
     }
   }
   std::size_t from = 0;

@@ -73,8 +73,9 @@ struct HookProgram {
 //                          dialog: the texts typed into the named fields,
 //                          then the named button clicked (queued; a dialog
 //                          with nothing queued is cancelled). A field may be
-//                          a line, a text box, a check box (=1 ticks it) or a
-//                          pop-up menu (=#<n> chooses item n, =<text> the item of that text);
+//                          a line, a text box, a check box (=1 ticks it), a
+//                          pop-up menu (=#<n> chooses item n, =<text> the item of that text)
+//                          or a list (=#<n> selects row n, =<text> the row of that text);
 //                          <button> may be steps apart by commas: a button
 //                          to click, wait:<ms> (events run meanwhile),
 //                          gone:<name> (events run until no shown widget

@@ -6,6 +6,8 @@
 #include "apps/vistrel/app/tests/ProgramEvents.h"
 #include "platform/events/Events.h"
 #include "platform/imageio/ImageIO.h"
+#include "platform/files/Files.h"
+#include "platform/plist/Plist.h"
 #include "platform/process/Process.h"
 #include "tools/testkit/Sandbox.h"
 
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <csignal>
 #include <functional>
 #include <spawn.h>
@@ -218,6 +221,196 @@ TEST_F(VistrelWithDossimoTest, FourFilesOpenedFromDossimoFillTheViewersStripsWhe
     RecordProperty(std::string("dossimoBackDelta_") + k, std::to_string(back[k].toInt() - last[k].toInt()));
   }
 
+}
+
+
+// Dossimo's recognition request over three rendered English pages, with the
+// real programs in a private prefix and the helper's stand-in engine (it
+// "recognises" <page>.text and notes each engine command in <page>.calls).
+class VistrelWithDossimoOCRTest : public VistrelWithDossimoTest {
+ protected:
+  void SetUp() override {
+    VistrelWithDossimoTest::SetUp();
+    namespace fs = std::filesystem;
+    const fs::path built = suite::test::buildDir();
+    prefix_ = sandbox.path("prefix");
+    for (const char* d : {"bin", "lib", "share/glyphon/wordlist", "share/glyphon/dbase"}) fs::create_directories(prefix_ / d);
+    for (const char* p : {"Dossimo", "Vistrel", "ocrrunner"}) fs::copy_file(built / "bin" / p, prefix_ / "bin" / p);
+    for (const auto& e : fs::directory_iterator(built / "lib"))
+      if (e.path().filename() != "libglyphon.so") fs::create_symlink(e.path(), prefix_ / "lib" / e.path().filename());
+    fs::copy_file(OCRRUNNER_STANDIN_ENGINE, prefix_ / "lib/libglyphon.so");
+    // The shared resources, with the recognition data of English and Japanese only.
+    for (const auto& e : fs::directory_iterator(built / "share"))
+      if (e.path().filename() != "glyphon") fs::create_symlink(e.path(), prefix_ / "share" / e.path().filename());
+    sandbox.write("prefix/share/glyphon/wordlist/English", "");
+    sandbox.write("prefix/share/glyphon/dbase/pjcr", "");
+    ::setenv("SUITE_PREFIX", prefix_.c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("SUITE_PREFIX");
+    for (const auto& p : suite::process::runningProcesses())
+      if ((p.signature == kHelper || p.signature == kViewer) && p.programPath.rfind(prefix_.string(), 0) == 0)
+        ::kill(p.pid, SIGKILL);
+    VistrelWithDossimoTest::TearDown();
+  }
+
+  // A page of English words drawn as a picture, and the words the stand-in gives for it.
+  std::string page(const std::string& lib, const std::string& name, const std::string& words) {
+    const std::string rel = lib + "/" + name;
+    sandbox.write(rel, "");
+    QImage picture(850, 1100, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    QFont font("DejaVu Serif");
+    font.setPixelSize(40);
+    painter.setFont(font);
+    painter.drawText(QRect(80, 80, 700, 900), Qt::TextWordWrap, QString::fromStdString(words));
+    painter.end();
+    EXPECT_TRUE(picture.save(QString::fromStdString(sandbox.path(rel)), "PNG"));
+    sandbox.write(rel + ".text", words);
+    return sandbox.path(rel);
+  }
+  void startDossimo() {
+    const std::string program = (prefix_ / "bin/Dossimo").string();
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    ASSERT_EQ(::posix_spawn(&dossimo_, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    ASSERT_TRUE(suite::process::waitUntilServing(kDossimo, 60s));
+    ASSERT_EQ(hook(kDossimo, "DsTH", {"idle"}), "idle");
+  }
+  // Selects the cells of these files in Dossimo's window and asks for recognition.
+  void performeOCR(const std::vector<std::string>& files) {
+    ASSERT_TRUE(waitFor([&] { return state(kDossimo, "DsTH")["visible"].toBool(); }));
+    const QJsonArray items = state(kDossimo, "DsTH")["items"].toArray();
+    auto cellOf = [&](const std::string& f) {
+      for (int i = 0; i < items.size(); ++i)
+        if (items[i].toString().toStdString() == f) return i;
+      return -1;
+    };
+    ASSERT_GE(cellOf(files[0]), 0) << files[0];
+    ASSERT_EQ(hook(kDossimo, "DsTH", {"cellclick", std::to_string(cellOf(files[0]))}), "ran");
+    // The command key adds or takes away one cell until the selection is the files.
+    for (int round = 0; round < 3; ++round) {
+      std::set<std::string> selected;
+      for (const auto& v : state(kDossimo, "DsTH")["selection"].toArray()) selected.insert(v.toString().toStdString());
+      const std::set<std::string> wanted(files.begin(), files.end());
+      if (selected == wanted) break;
+      for (int i = 0; i < items.size(); ++i) {
+        const std::string item = items[i].toString().toStdString();
+        if (selected.count(item) != wanted.count(item)) {
+          ASSERT_EQ(hook(kDossimo, "DsTH", {"cellclick", std::to_string(i), "command"}), "ran");
+        }
+      }
+    }
+    ASSERT_EQ(hook(kDossimo, "DsTH", {"menu", "performeOCR:"}), "ran");
+    ASSERT_TRUE(suite::process::waitUntilServing(kViewer, 60s));
+    ASSERT_TRUE(waitFor([&] { return state(kViewer, "VtTH")["files"].toArray().size() == static_cast<int>(files.size()); }));
+  }
+  std::string pageText() {
+    std::string text;
+    for (const auto& p : state(kViewer, "VtTH")["textPage"].toObject()["paragraphs"].toArray()) {
+      if (!text.empty()) text += '\n';
+      for (const auto& r : p.toObject()["runs"].toArray()) text += r.toObject()["text"].toString().toStdString();
+    }
+    return text;
+  }
+  void closeViewer() {
+    ASSERT_EQ(hook(kViewer, "VtTH", {"close"}), "ran");
+    ASSERT_TRUE(suite::process::waitUntilGone(kViewer, 60s));
+  }
+
+  // The flags the viewer's list should carry: Y for the files named, N for the others.
+  std::string flagsFor(const std::set<std::string>& toRecognise) {
+    std::string flags;
+    for (const auto& f : state(kViewer, "VtTH")["files"].toArray())
+      flags += toRecognise.count(f.toString().toStdString()) ? 'Y' : 'N';
+    return flags;
+  }
+
+  std::filesystem::path prefix_;
+};
+
+TEST_F(VistrelWithDossimoOCRTest, DossimosRequestOverThreePagesRecognisesOnlyWhatHasNoValidResult) {
+  const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
+  const std::string lib = env.myDossimoFolder().substr(sandbox.root().size() + 1);
+  const std::vector<std::string> words = {
+      "The first page tells of rivers and the towns along their banks.",
+      "The second page keeps a list of harbours, ships and their cargo.",
+      "The third page ends the story with a quiet evening by the sea."};
+  const std::vector<std::string> pages = {page(lib, "p1.png", words[0]), page(lib, "p2.png", words[1]),
+                                          page(lib, "p3.png", words[2])};
+  startDossimo();
+
+  // The second page alone first: its result is stored.
+  performeOCR({pages[1]});
+  ASSERT_TRUE(waitFor([&] { return !state(kViewer, "VtTH")["panel"].toBool() && !pageText().empty(); }, 90s));
+  EXPECT_EQ(state(kViewer, "VtTH")["ocrFlags"].toString(), "Y");
+  EXPECT_NE(pageText().find(words[1]), std::string::npos) << pageText();
+  closeViewer();
+
+  // All three: Y for the first and third, N for the stored one (YNY in Dossimo's
+  // order), two answers awaited under the panel, then the last page's words.
+  for (const std::string& p : pages) std::filesystem::remove(p + ".calls");
+  performeOCR(pages);
+  QJsonObject s = state(kViewer, "VtTH");
+  EXPECT_EQ(s["ocrFlags"].toString().toStdString(), flagsFor({pages[0], pages[2]}));
+  EXPECT_TRUE(s["panel"].toBool() || s["answers"].toInt() < 2);
+  ASSERT_TRUE(waitFor([&] { return !state(kViewer, "VtTH")["panel"].toBool(); }, 90s));
+  EXPECT_EQ(state(kViewer, "VtTH")["answers"].toInt(), 0);
+  // The page answered last: the last one recognised in the viewer's order.
+  std::string lastWords;
+  for (const auto& f : state(kViewer, "VtTH")["files"].toArray())
+    if (f.toString().toStdString() != pages[1])
+      lastWords = words[static_cast<std::size_t>(std::find(pages.begin(), pages.end(), f.toString().toStdString()) - pages.begin())];
+  ASSERT_TRUE(waitFor([&] { return pageText().find(lastWords) != std::string::npos; }, 30s)) << pageText();
+  EXPECT_TRUE(std::filesystem::exists(pages[0] + ".calls"));
+  EXPECT_FALSE(std::filesystem::exists(pages[1] + ".calls")) << "the stored result is not recognised again";
+  EXPECT_TRUE(std::filesystem::exists(pages[2] + ".calls"));
+  closeViewer();
+
+  // The second file touched: only it is recognised again.
+  const auto later = std::filesystem::last_write_time(pages[1]) + std::chrono::seconds(5);
+  std::filesystem::last_write_time(pages[1], later);
+  performeOCR(pages);
+  EXPECT_EQ(state(kViewer, "VtTH")["ocrFlags"].toString().toStdString(), flagsFor({pages[1]}));
+  ASSERT_TRUE(waitFor([&] { return !state(kViewer, "VtTH")["panel"].toBool(); }, 90s));
+  closeViewer();
+
+  // All three valid: NNN, no panel, the first page's result at once.
+  performeOCR(pages);
+  s = state(kViewer, "VtTH");
+  EXPECT_EQ(s["ocrFlags"].toString(), "NNN");
+  const std::string shownFirst = s["files"].toArray()[0].toString().toStdString();
+  EXPECT_FALSE(s["panel"].toBool());
+  EXPECT_EQ(s["answers"].toInt(), 0);
+  const std::string firstWords = words[static_cast<std::size_t>(std::find(pages.begin(), pages.end(), shownFirst) - pages.begin())];
+  ASSERT_TRUE(waitFor([&] { return pageText().find(firstWords) != std::string::npos; }, 10s)) << pageText();
+
+  // The language: only English and Japanese are offered; Japanese and OK
+  // stores 9 in both settings files and the next request reads Japanese.
+  ASSERT_EQ(hook(kViewer, "VtTH", {"dialog", "languageTable=#1", "okButton"}), "queued");
+  ASSERT_EQ(hook(kViewer, "VtTH", {"action", "setOCRLanguage"}), "ran");
+  EXPECT_EQ(state(kViewer, "VtTH")["language"].toInt(), 9);
+  const std::string settings = suite::files::preferencesFolder() + "/Dossimo Preferences/Ds9/";
+  suite::plist::Value viewerSettings, dsSettings;
+  ASSERT_EQ(suite::plist::readFile(settings + "VistrelSetting/VistrelSetting.plist", viewerSettings), suite::plist::Status::ok);
+  EXPECT_EQ(viewerSettings.get<suite::plist::Dict>()->integer("ocrLanguage"), 9);
+  // Cancel puts back what was stored.
+  ASSERT_EQ(hook(kViewer, "VtTH", {"dialog", "languageTable=#0", "cancelButton"}), "queued");
+  ASSERT_EQ(hook(kViewer, "VtTH", {"action", "setOCRLanguage"}), "ran");
+  EXPECT_EQ(state(kViewer, "VtTH")["language"].toInt(), 9);
+  closeViewer();
+  ASSERT_EQ(suite::plist::readFile(settings + "DsSetting/Settings/DsPreferenceSetting.plist", dsSettings),
+            suite::plist::Status::ok);
+  EXPECT_EQ(dsSettings.get<suite::plist::Dict>()->integer("ocrLanguage"), 9);
+  std::filesystem::last_write_time(pages[2], std::filesystem::last_write_time(pages[2]) + std::chrono::seconds(5));
+  std::filesystem::remove(pages[2] + ".calls");
+  performeOCR(pages);
+  EXPECT_EQ(state(kViewer, "VtTH")["ocrFlags"].toString().toStdString(), flagsFor({pages[2]}));
+  EXPECT_EQ(state(kViewer, "VtTH")["language"].toInt(), 9);
+  ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(pages[2] + ".calls"); }, 90s));
+  // The engine's language code of index 9 is 10.
+  EXPECT_NE(suite::test::readAll(pages[2] + ".calls").find("1:10"), std::string::npos)
+      << suite::test::readAll(pages[2] + ".calls");
 }
 
 }  // namespace
