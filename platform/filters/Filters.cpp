@@ -16,7 +16,11 @@ constexpr double kMaxScaledSide = 16384;
 
 std::uint32_t channel(std::uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFu; }
 
-std::uint32_t toByte(float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// NaN counts as black, so no value can leave the byte's range.
+std::uint32_t toByte(float v) {
+  if (!(v > 0.0f)) return 0;
+  return static_cast<std::uint32_t>(std::lround(std::min(v, 1.0f) * 255.0f));
+}
 
 }  // namespace
 

@@ -58,6 +58,9 @@ struct VtPageSeams {
   std::function<void()> setFiltersDefaultValue;
   std::function<void()> setNewImage;
   std::function<void(float width)> setvtLineWidth;
+  // The colour panel's reset as one step that brings the whole page state
+  // (turns, flips, inversion, noise removal, the seven values) back when undone.
+  std::function<void()> resetImageFilters;
   // ---- the text page ----
   std::function<void(const std::string& path)> loadTextFile;
   // ---- toolbar and sliders ----

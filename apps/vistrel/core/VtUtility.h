@@ -25,10 +25,6 @@ struct VtOCRLanguage {
   bool operator==(const VtOCRLanguage&) const = default;
 };
 
-struct VtSize {
-  double width = 0;
-  double height = 0;
-};
 
 class VtUtility {
  public:

@@ -83,27 +83,34 @@ VtWindowController::VtWindowController(std::string settingsFolder, bool isJapane
   pages_.removeAllToolbarItems = [this] { toolbar_.setToolbarItemsToDefaultStatus(); };
   pages_.changeSliderValue = [this](int type, double value) { changeSliderValue(type, value); };
   pages_.loadTextFile = [this](const std::string& path) { ocrPage_.loadTextFile(path); };
+  pages_.setDefaultSliderValue = [this] { setDefaultSliderValue(); };
 }
 
 bool VtWindowController::canUndo(VtUndoTarget target) const {
+  if (target == VtUndoTarget::imageCanvas) return imagePage_ && imagePage_->vtImageView().undoManager().canUndo();
   return target == VtUndoTarget::ocrTextView && ocrPage_.vtOCRView() && ocrPage_.vtOCRView()->canUndo();
 }
 
 bool VtWindowController::canRedo(VtUndoTarget target) const {
+  if (target == VtUndoTarget::imageCanvas) return imagePage_ && imagePage_->vtImageView().undoManager().canRedo();
   return target == VtUndoTarget::ocrTextView && ocrPage_.vtOCRView() && ocrPage_.vtOCRView()->canRedo();
 }
 
 void VtWindowController::undo(VtUndoTarget target) {
+  if (target == VtUndoTarget::imageCanvas && imagePage_) imagePage_->vtImageView().undoManager().undo();
   if (target == VtUndoTarget::ocrTextView && ocrPage_.vtOCRView()) ocrPage_.vtOCRView()->undo();
 }
 
 void VtWindowController::redo(VtUndoTarget target) {
+  if (target == VtUndoTarget::imageCanvas && imagePage_) imagePage_->vtImageView().undoManager().redo();
   if (target == VtUndoTarget::ocrTextView && ocrPage_.vtOCRView()) ocrPage_.vtOCRView()->redo();
 }
 
 std::optional<bool> VtWindowController::editedState() const {
   if (selectedTab_ == kVtOCRPage && ocrPage_.vtOCRView()) return ocrPage_.vtOCRView()->canUndo();
   if (currentFileType_ == kVtKindPDF && pages_.whetherThePDFChanged) return pages_.whetherThePDFChanged();
+  if (currentFileType_ == kVtKindImage && imagePage_)
+    return imagePage_->vtImageView().undoStackCount() > 0 || imagePage_->multiTIffOrderChanged();
   return std::nullopt;
 }
 
@@ -322,6 +329,7 @@ void VtWindowController::tabViewDidSelectTabViewItem(const std::string& identifi
   selectedTab_ = identifier;
   if (!created_.count(identifier)) {
     created_[identifier] = true;
+    if (identifier == kVtImagePage) installImagePage();
     if (createPageController) createPageController(identifier);
   }
   if (view_) view_->setZoomControlsHidden(identifier == kVtOCRPage);
@@ -656,6 +664,7 @@ void VtWindowController::perform(const std::string& operation, int argument) {
   else if (operation == "setOCRLanguage") setOCRLanguage();
   else if (operation == "switchToOriginalFileOfOCRResult") switchToOriginalFileOfOCRResult();
   else if (operation == "switchToOCRPageForOCRResult") switchToOCRPageForOCRResult();
+  else if (operation == "adjustImageColor") adjustImageColor();
   else performToolbarOperation(operation, argument);
 }
 

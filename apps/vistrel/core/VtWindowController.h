@@ -7,6 +7,7 @@
 
 #include "apps/vistrel/core/VtPageSeams.h"
 #include "apps/vistrel/core/textpage/VtOCRPageController.h"
+#include "apps/vistrel/core/canvas/VtImagePageController.h"
 #include "apps/vistrel/core/toolbar/VtToolbarController.h"
 #include "apps/vistrel/core/VtSmallWindows.h"
 #include "apps/vistrel/core/VtWindowView.h"
@@ -181,13 +182,15 @@ class VtWindowController {
   const std::vector<std::pair<std::string, int>>& performed() const { return performed_; }
   virtual int currentPDFDocCount() const { return vtCall(pages_.pdfPageCount, 0); }
   virtual int navigationFileCount() const { return static_cast<int>(fileList_.size()); }
-  // The text page answers for its own undo history.
+  // The text page's and the image canvas's own undo histories answer.
   virtual bool canUndo(VtUndoTarget target) const;
   virtual bool canRedo(VtUndoTarget target) const;
   virtual void undo(VtUndoTarget target);
   virtual void redo(VtUndoTarget target);
   // While the text page is shown: edited exactly while its history can undo;
-  // a PDF shown is edited while its page mode says it has unsaved changes.
+  // an image page while its canvas has steps to undo or its page order is
+  // changed and not written; a PDF while its page mode says it has unsaved
+  // changes; other pages leave the mark alone.
   virtual std::optional<bool> editedState() const;
   // The text page (its view is set by the window on screen).
   VtOCRPageController& vtOCRPageController() { return ocrPage_; }
@@ -273,6 +276,19 @@ class VtWindowController {
   int lineWidthField() const { return lineWidthField_; }
   double lineWidthSlider() const { return lineWidthSlider_; }
 
+  // ---- the image page and its colour adjust panel (VtWindowImagePage.cpp) ----
+  // Made when the "ImagePage" tab is first selected.
+  VtImagePageController* imagePageController() { return imagePage_.get(); }
+  void adjustImageColor();
+  // The colour the shared colour panel shows for the canvas's tool.
+  const VtColor& colorPanelColor() const { return colorPanelColor_; }
+  // The colour adjust panel and the canvas on screen (none in headless use).
+  struct ImagePageView {
+    std::function<void()> showColorAdjustPanel;
+    std::function<void()> canvasChanged;
+  };
+  ImagePageView imagePageView;
+
   VtDBManager* vtDBMgr() { return dbManager_.get(); }
   const std::string& settingsFolder() const { return settingsFolder_; }
   std::string settingFile() const;
@@ -282,6 +298,9 @@ class VtWindowController {
 
  protected:
   void showCurrentFile();
+  void installImagePage();
+  std::unique_ptr<VtImagePageController> imagePage_;
+  VtColor colorPanelColor_ = kVtRed;
   std::string settingsFolder_;
   std::unique_ptr<VtDBManager> dbManager_;
   VtWindowView* view_ = nullptr;

@@ -28,6 +28,12 @@ struct VtRect {
   bool operator==(const VtRect&) const = default;
 };
 
+struct VtSize {
+  double width = 0;
+  double height = 0;
+  bool operator==(const VtSize&) const = default;
+};
+
 struct VtPoint {
   float x = 0;
   float y = 0;

@@ -179,6 +179,10 @@ void VtWindowController::setSliderValue(const std::map<std::string, double>& val
 
 void VtWindowController::reSetSliderValues() {
   setDefaultSliderValue();
+  if (pages_.resetImageFilters) {
+    pages_.resetImageFilters();
+    return;
+  }
   vtCall(pages_.setFiltersDefaultValue);
   vtCall(pages_.markImageProcessStatus);
   vtCall(pages_.setNewImage);

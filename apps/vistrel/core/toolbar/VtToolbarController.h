@@ -5,6 +5,7 @@
 #pragma once
 
 #include "apps/vistrel/core/VtMenu.h"
+#include "apps/vistrel/core/canvas/VtCanvasCodes.h"
 
 #include <functional>
 #include <optional>
@@ -114,17 +115,7 @@ int vtSelectPDFTools(VtPDFToolControls& c, bool senderIsTools, int selectedSegme
 int vtSelectPDFToolsFromTextMenu(VtPDFToolControls& c, int tag);
 int vtSelectPDFSegmentTools(VtPDFToolControls& c, int tool);
 
-// ---- image operations: the codes the image canvas takes ----
-enum VtImageActionCode : int {
-  kVtImageInvert = 1, kVtImageFlipH = 2, kVtImageFlipV = 3,
-  kVtImageRotateLeft = 4, kVtImageRotateRight = 5, kVtImageRemoveNoise = 6,
-};
-
-// ---- sliders ----
-enum VtFilterType : int {
-  kVtFilterNone = 0, kVtFilterZoom = 1, kVtFilterBrightness = 2, kVtFilterContrast = 3, kVtFilterSaturation = 4,
-  kVtFilterNoiseLevel = 5, kVtFilterSharpness = 6, kVtFilterHue = 7, kVtFilterExposure = 8,
-};
+// ---- sliders (the image operations' and sliders' codes: VtCanvasCodes.h) ----
 // The slider's object name ("zoomSlider", "brightnessSlider", …) to its filter type; 0 for any other.
 int vtFilterTypeForSlider(std::string_view sliderName);
 // The PDF page's zoom scale for a zoom slider value.

@@ -1,0 +1,285 @@
+// The image canvas without a toolkit: one page of an image file shown
+// through the adjustment chain (the file is never changed), its zoom and
+// centring in the scroll view, the tool and drawing state, the lists of
+// objects drawn on it and the undo of every step. The Qt view only draws
+// what render() gives and passes events on.
+#pragma once
+
+#include "apps/vistrel/core/canvas/VtCanvasCodes.h"
+#include "apps/vistrel/core/canvas/VtCanvasObject.h"
+#include "apps/vistrel/core/canvas/VtCanvasTypes.h"
+#include "apps/vistrel/core/canvas/VtCurObjectStatus.h"
+#include "apps/vistrel/core/canvas/VtImageProcessStatus.h"
+#include "apps/vistrel/core/canvas/VtImageRenderer.h"
+#include "apps/vistrel/core/canvas/VtScrollView.h"
+#include "apps/vistrel/core/canvas/VtUndoManager.h"
+#include "platform/imageio/ImageIO.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The notification the page strip answers by renewing the page's thumbnail.
+inline constexpr const char* kVtCanvasThumbnailNotification = "QXNavbarUpdateThumbnailNotification";
+
+// Tool codes.
+enum VtMouseTool : int {
+  kVtToolHand = 0,
+  kVtToolArrow = 1,
+  kVtToolSelection = 2,
+  kVtToolCrop = 3,
+  kVtToolEraser = 4,
+  kVtToolText = 5,
+  kVtToolHighlighter = 6,
+  kVtToolFreehand = 7,
+  kVtToolStraightLine = 8,
+  kVtToolStickyNote = 9,
+  kVtToolStamp = 10,
+};
+
+// Undo step codes.
+enum VtUndoStep : int {
+  kVtImageStep = 0,
+  kVtSelectionMovedStep = 1,
+  kVtCropStep = 3,
+  kVtEraserAddedStep = 4,
+  kVtHighlightAddedStep = 5,
+  kVtHighlightMovedStep = 6,
+  kVtCurveLineAddedStep = 7,
+  kVtCurveLineMovedStep = 8,
+  kVtSLineAddedStep = 9,
+  kVtSLineMovedStep = 10,
+  kVtStickyNoteAddedStep = 11,
+  kVtStickyNoteMovedStep = 12,
+  kVtStickyNoteContentStep = 13,
+  kVtStampAddedStep = 14,
+  kVtStampMovedStep = 15,
+  kVtTextAddedStep = 16,
+  kVtTextMovedStep = 17,
+  kVtTextContentStep = 18,
+  kVtAnnotationDeletedStep = 19,
+};
+
+// The canvas's object lists.
+enum class VtListKind { select, eraser, curveLine, sLine, highlight, stickyNote, stamp, text };
+
+// What the canvas asks of its window (the roads through the window controller).
+struct VtImageViewHost {
+  // The zoom kept for the current file (negative: none chosen yet) and storing it.
+  std::function<double()> currentFileZoomValue;
+  std::function<void(double)> setCurrentFileZoomValue;
+  // The colour sliders and their fields show a status.
+  std::function<void(const VtImageProcessStatus&)> setSliderValue;
+  // The shared colour panel shows a colour.
+  std::function<void(const VtColor&)> setColorPanelColor;
+  // The canvas needs drawing again.
+  std::function<void()> needsDisplay;
+  // An in-place text being edited is committed.
+  std::function<void()> commitTextAnnotation;
+  // The annotations stored for the path are read into the lists.
+  std::function<void(const std::string& path)> readAnnotationsFromDB;
+  // The selected annotation's frame follows a new zoom.
+  std::function<void()> adjustSelectedAnnoRectWhenZoom;
+};
+
+class VtImageView {
+ public:
+  // Resolutions outside this range (or none) count as 72.
+  static constexpr double kDefaultDPI = 72;
+  static constexpr double kMinDPI = 1;
+  static constexpr double kMaxDPI = 20000;
+  static constexpr double kFitMargin = 20;
+  static constexpr double kMinZoom = 0.04;
+  static constexpr double kZoomStepsBelowOne = 10;
+  static constexpr float kDefaultLineWidth = 3.0f;
+  static constexpr int kThumbnailSide = 256;
+
+  VtImageView();
+  VtImageView(const VtImageView&) = delete;
+  VtImageView& operator=(const VtImageView&) = delete;
+
+  void setHost(VtImageViewHost host) { host_ = std::move(host); }
+  // The scroll view whose document the canvas is (not owned).
+  void setScrollView(VtScrollView* scrollView) { scrollView_ = scrollView; }
+  VtScrollView* scrollView() const { return scrollView_; }
+
+  // ---- set-up and loading ----
+  // The defaults of a new canvas.
+  void awakeFromNib();
+  void releaseAllObjects();
+  void releaseFiltersObject();
+  void setNewImageURL(const std::string& path, bool toCrop);
+  void setMultiTiffIndex(int index);
+  int multiTiffIndex() const { return vtMultiTiffIndex_; }
+  void setOriginalDPI();
+  int originalDPI() const { return static_cast<int>(vtOriginalDPI_); }
+  // Rebuilds the canvas from the file: the page, its chain, zoom and frame.
+  void setNewImage();
+  const std::string& vtOriginImagePath() const { return vtOriginImagePath_; }
+  // Why the last load showed nothing (empty when it showed the page).
+  const std::string& loadError() const { return loadError_; }
+  bool hasImage() const { return renderer_.source() != nullptr; }
+  VtSize vtOriginalImageSize() const { return vtOriginalImageSize_; }
+  VtSize vtCurrentImageSize() const { return vtCurrentImageSize_; }
+  VtSize frameSize() const { return frame_; }
+
+  // ---- zoom, centring, scrolling ----
+  void setZoomValue();
+  double deltaToZoomInZoomOut() const;
+  double zoomValue() const { return vtZoomValue_; }
+  void adjustImageToCenter();
+  void adjustImageToCenter(bool horizontal, double delta);
+  VtPoint currentViewPoint() const { return currentViewPoint_; }
+  void reSetTrackingRect() {}
+  // A wheel event over the canvas: whether it went on to the scroll view.
+  bool scrollWheel(double dx, double dy);
+  bool imageIsBiggerThanScrollerView() const;
+
+  // ---- the filter chain ----
+  void setFiltersDefaultValue();
+  void applyFilterToImage(double value, int filterType);
+  void receiveToolbarAction(int code);
+  void processTheWholeImage(int code);
+  void processSelectedImage(int code);
+  void setNewSelectedImageForFilter();
+  // Mode 0 the canvas's values, 1 the default status, other modes nothing.
+  std::optional<VtImageProcessStatus> currentImageProcessStatus(int mode) const;
+  void markImageProcessStatus();
+  void setCurrentImageProcessStatus();
+  void setCurrentImageSelectProcessStatus(const VtImageProcessStatus& status);
+  // The colour panel's reset: every value of the page back to its default
+  // (turns, flips, inversion and noise removal too) as one step whose undo
+  // brings the whole page state back.
+  void resetAllFilterValues();
+  VtPageAdjustments adjustments() const;
+  VtImageProcessStatus sliderValues() const { return currentImageProcessStatus(0).value_or(VtImageProcessStatus{}); }
+
+  // ---- rendering ----
+  // The pixels of a rectangle of the canvas (canvas coordinates), rows from
+  // the top, through the chain as the last rebuild made it.
+  suite::imageio::Bitmap render(const VtRect& area);
+  // The page as shown, fitted into a square of `side`.
+  suite::imageio::Bitmap thumbnailImage(int side = kThumbnailSide);
+
+  // ---- tools and drawing state ----
+  void setCurrentMouseTool(int tool);
+  void setColorPanelModeIfNeeded(int tool);
+  int currentMouseTool() const { return vtMouseToolIndex_; }
+  VtColor vtColor() const { return vtColor_; }
+  void setvtColor(const VtColor& c) { vtColor_ = c; }
+  float vtLineWidth() const { return vtLineWidth_; }
+  void setvtLineWidth(float width);
+  VtColor vtTextColor() const { return vtTextColor_; }
+  void setvtTextColor(const VtColor& c) { vtTextColor_ = c; }
+  VtColor vtStickyNoteBG() const { return vtStickyNoteBG_; }
+  void setvtStickyNoteBG(const VtColor& c) { vtStickyNoteBG_ = c; }
+  int vtStampType() const { return vtStampType_; }
+  // The rubber-band selection (canvas coordinates; zero when there is none).
+  VtRect vtCurrentSelectionRect() const { return vtCurrentSelectionRect_; }
+  void setCurrentSelectionRect(const VtRect& r) { vtCurrentSelectionRect_ = r; }
+  // The rubber band removed; the sliders show the whole page's status again.
+  void removeSelectionRect();
+  int rotationAngle() const { return vtRotationAngle_; }
+  int hFlip() const { return vtHFlip_; }
+  int vFlip() const { return vtVFlip_; }
+  int isInvert() const { return vtIsInvert_; }
+  int isRemoveNoise() const { return vtIsRemoveNoise_; }
+
+  // ---- the object lists ----
+  VtObjectList& list(VtListKind kind);
+  const VtObjectList& list(VtListKind kind) const;
+  // The list of an annotation selection type code (5 text ... 10 stamp).
+  VtObjectList* listForSelectionType(int type);
+
+  // ---- undo and redo ----
+  VtUndoManager& undoManager() { return undoManager_; }
+  const VtUndoManager& undoManager() const { return undoManager_; }
+  int undoStackCount() const { return static_cast<int>(undoStack_.size()); }
+  const std::vector<int>& undoStack() const { return undoStack_; }
+  const std::vector<int>& redoStack() const { return redoStack_; }
+  const std::vector<VtImageProcessStatus>& imageProcessUndoStack() const { return imageProcessUndoStack_; }
+  const std::vector<VtImageProcessStatus>& imageProcessRedoStack() const { return imageProcessRedoStack_; }
+  // An annotation-kind step (codes 1, 4-18) on the object at `index` of its
+  // list: recorded and made undoable through the one handler.
+  void recordAnnotationStep(int code, int index);
+  // A deleted annotation (code 19): its index, selection type and the object.
+  void recordDeletionStep(int index, int selectionType, VtCanvasObjectPtr object);
+  void undoRedoProcessForAnnotations();
+  void undoRedoProcessForDeleteAnnotations();
+  void undoRedoProcessForImageProcess();
+  void undoRedoProcessForImageSelectProcess();
+  void undoRedoProcessForCropProcess();
+  void emptyUndoStack();
+  void emptyRedoStack(bool keepActions);
+  void saveCurrentImageStatusForCrop();
+  void setvtCurrentObject();
+  void restoreAllListData();
+  void setIndexRedoUndoStack() {}
+  void emptyAllListContents();
+  const std::optional<VtCurObjectStatus>& vtCurrentObject() const { return vtCurrentObject_; }
+
+ private:
+  void needsDisplay();
+  void postThumbnailNotification();
+  void applyAdjustments(const VtPageAdjustments& a);
+  void undoRedoProcessForReset(VtPageAdjustments before, VtPageAdjustments after);
+  std::shared_ptr<VtSelectionObject> lastSelection() const;
+  std::shared_ptr<VtSelectionObject> selectionAt(int index) const;
+  bool selectionIsTarget() const;
+  // Moves one code between the code stacks for an undo (true) or redo.
+  void moveCode(bool undoing);
+
+  VtImageViewHost host_;
+  VtScrollView* scrollView_ = nullptr;
+  VtImageRenderer renderer_;
+
+  // Source.
+  std::string vtOriginImagePath_;
+  std::string loadedPath_;
+  int loadedIndex_ = -1;
+  int vtMultiTiffIndex_ = 0;
+  double vtOriginalDPI_ = kDefaultDPI;
+  VtSize vtOriginalImageSize_;
+  VtSize vtCurrentImageSize_;
+  VtSize vtOriginSize_;
+  VtSize frame_;
+  std::string loadError_;
+
+  // The values the chain was last built from.
+  VtPageAdjustments builtAdjustments_;
+  double builtZoom_ = 1;
+
+  // Filter values.
+  double vtZoomValue_ = 1;
+  float vtSaturationValue_ = 1, vtBrightnessValue_ = 0, vtContrastValue_ = 1;
+  float vtNoiseLevel_ = 0, vtNoiseSharpness_ = 0, vtHueValue_ = 0, vtExposureValue_ = 0;
+  int vtIsInvert_ = 0, vtIsRemoveNoise_ = 0, vtHFlip_ = 0, vtVFlip_ = 0, vtRotationAngle_ = 0;
+
+  // Tools and drawing state.
+  int vtMouseToolIndex_ = 0;
+  VtRect vtCurrentSelectionRect_;
+  bool vtIsReDrawSelectionRect_ = false;
+  VtColor vtColor_ = kVtRed;
+  float vtLineWidth_ = kDefaultLineWidth;
+  VtColor vtTextColor_ = kVtBlack;
+  VtColor vtStickyNoteBG_ = kVtWhite;
+  int vtStampType_ = 0;
+  VtPoint currentViewPoint_;
+
+  // Lists.
+  std::map<VtListKind, VtObjectList> lists_;
+  std::vector<VtCanvasObjectPtr> removedObjList_;
+
+  // Undo.
+  VtUndoManager undoManager_;
+  std::vector<int> undoStack_, redoStack_;
+  std::vector<int> indexUndoStack_, indexRedoStack_;
+  std::vector<int> removedObjTypeUndoStack_, removedObjTypeRedoStack_;
+  std::vector<VtImageProcessStatus> imageProcessUndoStack_, imageProcessRedoStack_;
+  std::vector<int> selectedObjectUndoStack_, selectedObjectRedoStack_;
+  std::vector<VtCurObjectStatus> imageCropUndoStack_, imageCropRedoStack_;
+  std::optional<VtCurObjectStatus> vtCurrentObject_;
+};
