@@ -1,6 +1,7 @@
 #include "apps/vistrel/app/VtTestHooks.h"
 
 #include "apps/vistrel/app/VtDialogViews.h"
+#include "apps/vistrel/app/VtImagePageView.h"
 #include "apps/vistrel/app/VtMainWindow.h"
 #include "apps/vistrel/app/VtNavViews.h"
 #include "apps/vistrel/app/textpage/VtOCRPagePreviewPanel.h"
@@ -249,6 +250,7 @@ QJsonObject state(VtAppController& app, VtMainWindow& window) {
     o["toolbar"] = toolbar;
     o["textPage"] = textPageState(*c, window);
     o["mainToolbar"] = mainToolbarState(*c, window);
+    o["imagePage"] = vtImagePageState(*c, window);
   }
   o["pdf"] = pdfState(window);
   return o;
@@ -270,6 +272,8 @@ std::string run(VtAppController& app, VtMainWindow& window, const std::vector<st
     return "enabled";
   }
   VtWindowController* c = app.currentWindowController();
+  if (c)
+    if (std::string r = vtImagePageVerb(*c, window, cmd); !r.empty()) return r;
   // action <name>: the first menu item with that action, run as a click would.
   if (cmd[0] == "action") {
     std::function<std::pair<VtMenuItem*, VtMenu*>(VtMenu&)> find = [&](VtMenu& m) -> std::pair<VtMenuItem*, VtMenu*> {

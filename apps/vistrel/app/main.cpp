@@ -2,6 +2,7 @@
 // hands it files by event; it starts the recognition helper and asks it to
 // quit when it ends.
 #include "apps/vistrel/app/VtDialogViews.h"
+#include "apps/vistrel/app/VtImagePageView.h"
 #include "apps/vistrel/app/VtMainWindow.h"
 #include "apps/vistrel/app/VtNavViews.h"
 #include "apps/vistrel/app/VtPDFViews.h"
@@ -88,6 +89,8 @@ class Delegate : public suite::ui::ApplicationDelegate {
         if (identifier == kVtPDFPage && !pdfPage_)
           pdfPage_ = std::make_unique<VtPDFPage>(*c, window_->tabView()->page(identifier));
       };
+      // The image page's view chains onto the page makers above.
+      installVtImagePageView(*c, *window_);
       c->awakeFromNib();
     }
     window_->onClosed = [this] {

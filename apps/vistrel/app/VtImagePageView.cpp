@@ -1,0 +1,358 @@
+#include "apps/vistrel/app/VtImagePageView.h"
+
+#include "apps/vistrel/app/VtMainWindow.h"
+#include "apps/vistrel/app/VtNavViews.h"
+#include "platform/ui/Localizable.h"
+#include "tools/testkit/hooks/TestHooks.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QImage>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+// Points the wheel scrolls per notch.
+constexpr double kWheelStep = 24;
+constexpr double kWheelNotch = 120;
+constexpr int kSliderSteps = 1000;
+constexpr int kPanelWidth = 300;
+constexpr int kPanelHeight = 250;
+constexpr double kBodyWhite = 0.1, kTitleWhite = 0.25, kPanelAlpha = 0.85;
+const QColor kBackground(128, 128, 128);
+
+QImage toQImage(const suite::imageio::Bitmap& b) {
+  QImage q(b.width, b.height, QImage::Format_ARGB32);
+  for (int y = 0; y < b.height; ++y)
+    std::memcpy(q.scanLine(y), b.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(b.width),
+                static_cast<std::size_t>(b.width) * sizeof(std::uint32_t));
+  return q;
+}
+
+}  // namespace
+
+// ---- the canvas view -------------------------------------------------------------------------
+
+VtImageViewWidget::VtImageViewWidget(VtImagePageController& page, QWidget* parent) : QWidget(parent), page_(page) {
+  setObjectName("vtImageView");
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QRect VtImageViewWidget::canvasRect() const {
+  const VtScrollView& s = page_.vtScrollView();
+  const VtPoint o = s.clipOrigin();
+  const VtSize f = page_.vtImageView().frameSize();
+  const double clipHeight = s.clipSize().height;
+  // The clip view shows the canvas from its origin, y counting upward.
+  const double left = -o.x, top = clipHeight - (f.height - o.y);
+  return QRectF(left, top, f.width, f.height).toRect();
+}
+
+void VtImageViewWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), kBackground);
+  VtImageView& canvas = page_.vtImageView();
+  if (!canvas.hasImage()) return;
+  const VtScrollView& s = page_.vtScrollView();
+  const VtPoint o = s.clipOrigin();
+  const VtSize clip = s.clipSize();
+  const VtSize f = canvas.frameSize();
+  // The part of the canvas under the clip view, in canvas coordinates.
+  const double x0 = std::max(0.0, std::floor(static_cast<double>(o.x)));
+  const double y0 = std::max(0.0, std::floor(static_cast<double>(o.y)));
+  const double x1 = std::min(std::ceil(f.width), std::ceil(o.x + clip.width));
+  const double y1 = std::min(std::ceil(f.height), std::ceil(o.y + clip.height));
+  if (x1 <= x0 || y1 <= y0) return;
+  const suite::imageio::Bitmap part = canvas.render({x0, y0, x1 - x0, y1 - y0});
+  if (part.width <= 0) return;
+  const double left = x0 - o.x, top = clip.height - (y1 - o.y);
+  p.drawImage(QPointF(left, top), toQImage(part));
+}
+
+void VtImageViewWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  page_.vtScrollView().setFrameSize({static_cast<double>(width()), static_cast<double>(height())});
+  page_.adjustImageToCenter();
+  update();
+}
+
+void VtImageViewWidget::wheelEvent(QWheelEvent* event) {
+  const QPoint d = event->angleDelta();
+  const double dx = d.x() / kWheelNotch * kWheelStep, dy = d.y() / kWheelNotch * kWheelStep;
+  if (page_.vtImageView().scrollWheel(dx, dy)) update();
+  event->accept();
+}
+
+// ---- the colour adjust panel -----------------------------------------------------------------
+
+void VtSlider::mouseReleaseEvent(QMouseEvent* event) {
+  QSlider::mouseReleaseEvent(event);
+  if (released) released();
+}
+
+VtColorAdjustPanel::VtColorAdjustPanel(VtWindowController& controller, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint),
+      controller_(controller),
+      rows_{{{kVtFilterSaturation, "saturationSlider", "saturationTextField", "Saturation", 0, 2},
+             {kVtFilterBrightness, "brightnessSlider", "brightnessTextField", "Brightness", -1, 1},
+             {kVtFilterContrast, "contrastSlider", "contrastTextField", "Contrast", 0.25, 4},
+             {kVtFilterNoiseLevel, "noiseLevelSlider", "noiseLevelTextField", "NoiseLevel", 0, 0.1},
+             {kVtFilterSharpness, "sharpnessSlider", "sharpnessTextField", "Sharpness", 0, 2},
+             {kVtFilterHue, "hueSlider", "hueTextField", "Hue", -std::numbers::pi, std::numbers::pi},
+             {kVtFilterExposure, "exposureSlider", "exposureTextField", "Exposure", -10, 10}}} {
+  setObjectName("colorAdjustPanel");
+  // Never the key window: typing goes on to the viewer's window.
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setFocusPolicy(Qt::NoFocus);
+  resize(kPanelWidth, kPanelHeight);
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(10, kTitleHeight + 8, 10, 10);
+  int line = 0;
+  for (Row& r : rows_) {
+    auto* label = new QLabel(QString::fromStdString(suite::ui::localizedString(r.label)), this);
+    label->setStyleSheet("color: white");
+    r.widget = new VtSlider(Qt::Horizontal, this);
+    r.widget->setObjectName(r.slider);
+    r.widget->setRange(0, kSliderSteps);
+    r.widget->setFocusPolicy(Qt::NoFocus);
+    r.text = new QLineEdit(this);
+    r.text->setObjectName(r.field);
+    r.text->setReadOnly(true);
+    r.text->setFocusPolicy(Qt::NoFocus);
+    r.text->setFixedWidth(56);
+    const Row* row = &r;
+    QObject::connect(r.widget, &QSlider::valueChanged, this, [this, row](int v) {
+      const double value = valueAt(*row, v);
+      row->text->setText(QString::number(value, 'f', 2));
+      controller_.sliderChanged(row->slider, value);
+    });
+    r.widget->released = [this, row] { controller_.sliderMouseUp(row->slider); };
+    grid->addWidget(label, line, 0);
+    grid->addWidget(r.widget, line, 1);
+    grid->addWidget(r.text, line, 2);
+    ++line;
+  }
+  auto* reset = new QPushButton(QString::fromStdString(suite::ui::localizedString("ResetColors")), this);
+  reset->setObjectName("reSetSliderValues");
+  reset->setFocusPolicy(Qt::NoFocus);
+  QObject::connect(reset, &QPushButton::clicked, this, [this] { controller_.reSetSliderValues(); });
+  grid->addWidget(reset, line, 1);
+  // The close widget hides the panel; it is not closed.
+  auto* close = new QToolButton(this);
+  close->setObjectName("closeWidget");
+  close->setAutoRaise(true);
+  close->setFocusPolicy(Qt::NoFocus);
+  close->setGeometry(kCloseInset, kCloseInset, kCloseSide, kCloseSide);
+  close->setText(QString(QChar(0x00D7)));
+  close->setStyleSheet("QToolButton { color: white; border: none; font-size: 11px; }");
+  QObject::connect(close, &QToolButton::clicked, this, [this] { hide(); });
+  follow();
+}
+
+void VtColorAdjustPanel::follow() {
+  VtImageProcessStatus s;
+  float* out[] = {&s.saturation, &s.brightness, &s.contrast, &s.noiseLevel, &s.sharpness, &s.hue, &s.exposure};
+  for (std::size_t i = 0; i < rows_.size(); ++i) *out[i] = static_cast<float>(controller_.sliderValue(rows_[i].slider));
+  setValues(s);
+}
+
+int VtColorAdjustPanel::position(const Row& r, double value) {
+  if (!std::isfinite(value)) return 0;
+  const double t = (std::clamp(value, r.minimum, r.maximum) - r.minimum) / (r.maximum - r.minimum);
+  return static_cast<int>(std::lround(t * kSliderSteps));
+}
+
+double VtColorAdjustPanel::valueAt(const Row& r, int position) {
+  return r.minimum + (r.maximum - r.minimum) * position / kSliderSteps;
+}
+
+void VtColorAdjustPanel::setValues(const VtImageProcessStatus& s) {
+  const float values[] = {s.saturation, s.brightness, s.contrast, s.noiseLevel, s.sharpness, s.hue, s.exposure};
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const QSignalBlocker block(rows_[i].widget);
+    rows_[i].widget->setValue(position(rows_[i], values[i]));
+    rows_[i].text->setText(QString::number(values[i], 'f', 2));
+  }
+}
+
+VtImageProcessStatus VtColorAdjustPanel::values() const {
+  VtImageProcessStatus s;
+  float* out[] = {&s.saturation, &s.brightness, &s.contrast, &s.noiseLevel, &s.sharpness, &s.hue, &s.exposure};
+  for (std::size_t i = 0; i < rows_.size(); ++i) *out[i] = rows_[i].text->text().toFloat();
+  return s;
+}
+
+bool VtColorAdjustPanel::drag(const std::string& sliderName, const std::vector<double>& values) {
+  for (Row& r : rows_) {
+    if (sliderName != r.slider) continue;
+    r.widget->setSliderDown(true);
+    for (double v : values) r.widget->setValue(position(r, v));
+    r.widget->setSliderDown(false);
+    if (r.widget->released) r.widget->released();
+    return true;
+  }
+  return false;
+}
+
+void VtColorAdjustPanel::showWindow() {
+  if (!isVisible()) {
+    if (QWidget* w = parentWidget()) move(w->geometry().topRight() + QPoint(-width() - 40, 80));
+    show();
+  }
+  raise();
+}
+
+void VtColorAdjustPanel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const int w = width(), h = height();
+  const double r = kCornerRadius;
+  // The body: square top corners, rounded bottom ones.
+  QPainterPath body;
+  body.moveTo(0, kTitleHeight);
+  body.lineTo(w, kTitleHeight);
+  body.lineTo(w, h - r);
+  body.quadTo(w, h, w - r, h);
+  body.lineTo(r, h);
+  body.quadTo(0, h, 0, h - r);
+  body.closeSubpath();
+  p.fillPath(body, QColor::fromRgbF(kBodyWhite, kBodyWhite, kBodyWhite, kPanelAlpha));
+  // The title strip: rounded top corners.
+  QPainterPath title;
+  title.moveTo(0, kTitleHeight);
+  title.lineTo(0, r);
+  title.quadTo(0, 0, r, 0);
+  title.lineTo(w - r, 0);
+  title.quadTo(w, 0, w, r);
+  title.lineTo(w, kTitleHeight);
+  title.closeSubpath();
+  p.fillPath(title, QColor::fromRgbF(kTitleWhite, kTitleWhite, kTitleWhite, kPanelAlpha));
+  QFont small = font();
+  small.setPointSizeF(std::max(1.0, small.pointSizeF() - 2));
+  p.setFont(small);
+  p.setPen(Qt::white);
+  const QRect strip(kTitleHeight, 0, std::max(0, w - 2 * kTitleHeight), kTitleHeight);
+  const QString text = QString::fromStdString(suite::ui::localizedString("ColorAdjustTitle"));
+  p.drawText(strip, Qt::AlignCenter, p.fontMetrics().elidedText(text, Qt::ElideRight, strip.width()));
+}
+
+// ---- installing ------------------------------------------------------------------------------
+
+void installVtImagePageView(VtWindowController& controller, VtMainWindow& window) {
+  auto* panel = new VtColorAdjustPanel(controller, &window);
+  panel->hide();
+  controller.imagePageView.showColorAdjustPanel = [panel] { panel->showWindow(); };
+  auto previousFollow = controller.slidersChanged;
+  controller.slidersChanged = [panel, previousFollow] {
+    if (previousFollow) previousFollow();
+    panel->follow();
+  };
+  auto previous = controller.createPageController;
+  controller.createPageController = [&controller, &window, previous](const std::string& identifier) {
+    if (previous) previous(identifier);
+    if (identifier != kVtImagePage || !controller.imagePageController()) return;
+    QWidget* page = window.tabView()->page(kVtImagePage);
+    if (QLayout* layout = page->layout()) {
+      layout->setContentsMargins(0, 0, 0, 0);
+      for (QLabel* label : page->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) label->hide();
+      auto* view = new VtImageViewWidget(*controller.imagePageController(), page);
+      layout->addWidget(view);
+      controller.imagePageView.canvasChanged = [view] { view->update(); };
+      // The scroll view's size before the first page is loaded.
+      view->resize(page->size());
+      controller.imagePageController()->vtScrollView().setFrameSize(
+          {static_cast<double>(page->width()), static_cast<double>(page->height())});
+    }
+  };
+}
+
+// ---- test hooks ------------------------------------------------------------------------------
+
+namespace {
+QJsonObject statusJson(const VtImageProcessStatus& s) {
+  return {{"saturation", s.saturation}, {"brightness", s.brightness}, {"contrast", s.contrast},
+          {"noiseLevel", s.noiseLevel}, {"sharpness", s.sharpness},   {"hue", s.hue},
+          {"exposure", s.exposure}};
+}
+QJsonObject sizeJson(VtSize s) { return {{"width", s.width}, {"height", s.height}}; }
+}  // namespace
+
+QJsonObject vtImagePageState(VtWindowController& c, VtMainWindow& window) {
+  QJsonObject o;
+  auto* panel = static_cast<VtColorAdjustPanel*>(window.findChild<QWidget*>("colorAdjustPanel"));
+  if (panel) {
+    o["panelShown"] = panel->isVisible();
+    o["panelSliders"] = statusJson(panel->values());
+    o["panelTakesFocus"] = !(panel->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+  }
+  const QWidget* focus = QApplication::focusWidget();
+  o["focusWindow"] = focus ? focus->window()->objectName() : QString();
+  o["activeWindowIsMain"] = QApplication::activeWindow() == &window;
+  o["sliders"] = QJsonObject{{"saturation", c.sliderValue("saturationSlider")}, {"brightness", c.sliderValue("brightnessSlider")},
+                             {"contrast", c.sliderValue("contrastSlider")}, {"hue", c.sliderValue("hueSlider")}};
+  o["edited"] = c.documentEdited();
+  VtImagePageController* page = c.imagePageController();
+  if (!page) return o;
+  VtImageView& v = page->vtImageView();
+  o["path"] = QString::fromStdString(v.vtOriginImagePath());
+  o["page"] = v.multiTiffIndex();
+  o["shown"] = v.hasImage();
+  o["loadError"] = QString::fromStdString(v.loadError());
+  o["zoom"] = v.zoomValue();
+  o["dpi"] = v.originalDPI();
+  o["frame"] = sizeJson(v.frameSize());
+  o["originalSize"] = sizeJson(v.vtOriginalImageSize());
+  o["scrollView"] = sizeJson(page->vtScrollView().frameSize());
+  const VtPoint origin = page->vtScrollView().clipOrigin();
+  o["clipOrigin"] = QJsonObject{{"x", origin.x}, {"y", origin.y}};
+  o["rotation"] = v.rotationAngle();
+  o["hFlip"] = v.hFlip();
+  o["vFlip"] = v.vFlip();
+  o["invert"] = v.isInvert();
+  o["removeNoise"] = v.isRemoveNoise();
+  o["values"] = statusJson(v.sliderValues());
+  o["undo"] = v.undoStackCount();
+  o["redo"] = static_cast<int>(v.redoStack().size());
+  if (auto* view = static_cast<VtImageViewWidget*>(window.findChild<QWidget*>("vtImageView"))) {
+    const QRect r = view->canvasRect().intersected(view->rect()).translated(view->mapTo(&window, QPoint(0, 0)));
+    o["canvasRect"] = QJsonObject{{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}};
+  }
+  return o;
+}
+
+std::string vtImagePageVerb(VtWindowController& c, VtMainWindow& window, const std::vector<std::string>& cmd) {
+  auto arg = [&](std::size_t i) { return i < cmd.size() ? cmd[i] : std::string(); };
+  if (cmd[0] == "image") {
+    const int tag = std::atoi(arg(2).c_str());
+    if (arg(1) == "rotate") c.rotateLeftOrRight(tag);
+    else if (arg(1) == "flip") c.flipImage(tag);
+    else if (arg(1) == "invert") c.invertImage();
+    else if (arg(1) == "noise") c.removeImageNoise();
+    else return {};
+    suite::testhooks::settle();
+    return "ran";
+  }
+  if (cmd[0] == "slider" && cmd.size() > 2) {
+    auto* panel = static_cast<VtColorAdjustPanel*>(window.findChild<QWidget*>("colorAdjustPanel"));
+    if (!panel) return "missing";
+    std::vector<double> values;
+    for (std::size_t i = 2; i < cmd.size(); ++i) values.push_back(std::atof(cmd[i].c_str()));
+    if (!panel->drag(arg(1), values)) return "missing";
+    suite::testhooks::settle();
+    return "ran";
+  }
+  return {};
+}
