@@ -74,6 +74,25 @@ void removeMade(const std::string& path) {
   if (existsAt(path)) fs::remove_all(path, ec);
 }
 
+// Joins `pages` into `dest` by way of `workFolder`: the document is made
+// there whole and then moved into place (one rename on the same file
+// system, never over an existing file), so a helper killed while joining
+// leaves nothing beside the user's files; the next start clears the work
+// folder.
+bool joinIntoPlace(const std::vector<std::string>& pages, const std::string& dest, const std::string& workFolder,
+                   std::vector<std::size_t>* skipped, suite::pdf::Error* error) {
+  suite::files::makeFolders(workFolder, 0700);
+  const std::string made =
+      suite::files::firstUnusedPath([&](int n) { return workFolder + "/joined-" + std::to_string(n) + ".pdf"; });
+  if (made.empty()) return false;
+  if (suite::pdf::mergeFiles(pages, made, skipped, error) && isFile(made)) {
+    if (suite::files::moveNoReplace(made, dest) == noErr) return true;
+    if (error) error->message = "cannot move the joined document to " + dest;
+  }
+  removeMade(made);
+  return false;
+}
+
 struct ReleaseImage {
   void operator()(QX_ZEL_TAG* image) const { qxZelRelease(image); }
 };
@@ -181,7 +200,7 @@ void OCRQXController::processImageFile(const Descriptor& request) {
     const std::string dest = decideDstPath(folder, prefix, start, kPDFType);
     std::vector<std::size_t> skipped;
     suite::pdf::Error error;
-    if (suite::pdf::mergeFiles(mergeList, dest, &skipped, &error) && isFile(dest)) {
+    if (joinIntoPlace(mergeList, dest, workDirPath, &skipped, &error) && isFile(dest)) {
       dstFilePathList.push_back(dest);
       for (std::size_t i = 0; i < mergedScans.size(); ++i)
         if (std::find(skipped.begin(), skipped.end(), i) == skipped.end()) scans[mergedScans[i]].resultMade = true;
@@ -336,7 +355,7 @@ void OCRQXController::processFileFromDsScanAndSave(const Descriptor& request) {
     const std::string result = uniqueName(base + ".pdf");
     std::vector<std::size_t> skipped;
     suite::pdf::Error error;
-    if (!pages.empty() && suite::pdf::mergeFiles(pages, result, &skipped, &error) && isFile(result)) {
+    if (!pages.empty() && joinIntoPlace(pages, result, workDirPath, &skipped, &error) && isFile(result)) {
       scanResultPath.push_back(result);
       for (std::size_t i = 0; i < owners.size(); ++i)
         if (std::find(skipped.begin(), skipped.end(), i) == skipped.end()) owners[i]->resultMade = true;
@@ -481,7 +500,7 @@ std::vector<std::string> OCRQXController::getFinalPDFFileList(const std::vector<
     if (pdfs.empty()) return;
     const std::string dest = uniqueName(destPath);
     suite::pdf::Error error;
-    if (suite::pdf::mergeFiles(pdfs, dest, nullptr, &error) && isFile(dest)) {
+    if (joinIntoPlace(pdfs, dest, workDirPath, nullptr, &error) && isFile(dest)) {
       out.push_back(dest);
       for (const std::string& file : pdfs) removeMade(file);
       return;
