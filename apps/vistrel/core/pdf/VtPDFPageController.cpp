@@ -208,6 +208,7 @@ void vtInstallPDFPage(VtWindowController& window, VtPDFPageController& page) {
   s.whetherThePDFChanged = [&page] { return page.whetherThePDFChanged(); };
   s.pdfCrop = [&page](const std::string& path) { return page.pdfCrop(path); };
   s.canDoOCR = [&page] { return page.vtPDFView().canDoOCR(); };
+  s.setAnnotationType = [&page](int tool) { page.vtPDFView().setAnnotationType(tool); };
   page.vtPDFView().setZoomSliderValue = [&window](double value) { window.setZoomSliderValue(value); };
   window.vtNavBarController()->pdfPageThumbnail = [&page](int index) -> VtImagePtr {
     auto bitmap = page.convertPageToCGImageRef(index);
@@ -237,5 +238,6 @@ void vtRemovePDFPage(VtWindowController& window) {
   s.whetherThePDFChanged = nullptr;
   s.pdfCrop = nullptr;
   s.canDoOCR = nullptr;
+  s.setAnnotationType = nullptr;
   window.vtNavBarController()->pdfPageThumbnail = nullptr;
 }

@@ -229,6 +229,10 @@ TEST_F(VtPDFPageControllerTest, TheWindowFollowsTheZoomAndTheChanges) {
   page.vtPDFView().zoomIn();
   page.vtPDFView().adjustSliderPosition(0.5);
   EXPECT_DOUBLE_EQ(window.zoomSliderValue(), -5);
+  // The toolbar's tool controls reach the view.
+  window.selectPDFSegmentTools(kVtPDFToolCircle);
+  EXPECT_EQ(page.vtPDFView().annotationType(), kVtPDFToolCircle);
+  window.selectPDFSegmentTools(kVtPDFToolText);
   // A moved annotation makes the window edited.
   const auto id = page.pdfDocument()->addAnnotation(0, {pdf::AnnotationKind::square, {10, 10, 40, 40}, {0, 0, 0}, 2, ""});
   VtPDFView& view = page.vtPDFView();
