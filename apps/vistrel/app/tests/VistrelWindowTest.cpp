@@ -606,6 +606,17 @@ TEST_F(VistrelWindowTest, TheToolbarOnScreenFollowsTheKindRemembersItsSetsAndIts
   ASSERT_EQ(suite::plist::readFile(settings + "VistrelSetting.plist", setting), suite::plist::Status::ok);
   EXPECT_EQ(setting.get<suite::plist::Dict>()->integer("lineWidth"), 7);
 
+  // The palette of allowed items: "FlipH" (the fifth) added at the end.
+  EXPECT_EQ(hook({"dialog", "allowedItems=#4", "addButton,doneButton"}), "queued");
+  EXPECT_EQ(hook({"action", "customizeToolbar"}), "ran");
+  changed.push_back("FlipH");
+  EXPECT_EQ(toolbarIds(state()), changed);
+  // Hidden and shown again from the menu.
+  EXPECT_EQ(hook({"action", "hideOrShowToolbar"}), "ran");
+  EXPECT_FALSE(state()["mainToolbar"].toObject()["visible"].toBool());
+  EXPECT_EQ(hook({"action", "hideOrShowToolbar"}), "ran");
+  EXPECT_TRUE(state()["mainToolbar"].toObject()["visible"].toBool());
+
   // Closed: the file lacks it; a restart shows the same set.
   EXPECT_EQ(hook({"close"}), "ran");
   ASSERT_TRUE(waitFor([&] { return ::waitpid(pid_, nullptr, WNOHANG) == pid_; }, 30s));

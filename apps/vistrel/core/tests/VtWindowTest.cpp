@@ -776,3 +776,54 @@ TEST_F(VtWindowTest, TheMergeEntryAsksForTheNameWithTheSavePanel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text view with an undo history of its own, counted.
+class CountingTextView : public VtOCRView {
+ public:
+  void setRichText(const VtRichText& t) override {
+    text = t;
+    steps = 0;
+  }
+  VtRichText richText() const override { return text; }
+  void setHtml(const std::string&, const std::string&) override { steps = 0; }
+  std::string html() const override { return {}; }
+  bool printToPDF(const std::string&) override { return false; }
+  bool canUndo() const override { return steps > 0; }
+  bool canRedo() const override { return redoable > 0; }
+  void undo() override { --steps, ++redoable; }
+  void redo() override { ++steps, --redoable; }
+  void removeAllUndoActions() override { steps = redoable = 0; }
+  VtRichText text;
+  int steps = 0, redoable = 0;
+};
+
+TEST_F(VtWindowTest, TheTextPageKeepsItsOwnUndoHistoryAndMarksTheWindowEditedWhileItCanUndo) {
+  CountingTextView textView;
+  window.vtOCRPageController().setVtOCRView(&textView);
+  window.pages().loadTextFile = [this](const std::string& f) { window.vtOCRPageController().loadTextFile(f); };
+  const std::string rtf = file("result.rtf", "{\\rtf1 recognised {\\b words}}");
+  window.buildVtFileList({rtf, file("a.png")}, false, 2);
+  ASSERT_EQ(window.selectedTab(), kVtOCRPage);
+  EXPECT_EQ(textView.text.plainText(), "recognised words");
+  EXPECT_EQ(window.editedState(), std::optional<bool>(false)) << "a loaded file starts without undo steps";
+  textView.steps = 2;  // two edits
+  EXPECT_EQ(window.editedState(), std::optional<bool>(true));
+  EXPECT_TRUE(window.canUndo(VtUndoTarget::ocrTextView));
+  EXPECT_FALSE(window.canUndo(VtUndoTarget::imageCanvas)) << "the canvas's history is another";
+  window.undo(VtUndoTarget::imageCanvas);
+  EXPECT_EQ(textView.steps, 2);
+  window.undo(VtUndoTarget::ocrTextView);
+  window.undo(VtUndoTarget::ocrTextView);
+  EXPECT_EQ(window.editedState(), std::optional<bool>(false));
+  EXPECT_TRUE(window.canRedo(VtUndoTarget::ocrTextView));
+  // Another page shown: the text page says nothing of the window's state.
+  clickFile(1);
+  EXPECT_EQ(window.selectedTab(), kVtImagePage);
+  textView.steps = 1;
+  EXPECT_EQ(window.editedState(), std::nullopt);
+  window.vtOCRPageController().setVtOCRView(nullptr);
+}
+
+}  // namespace
