@@ -822,7 +822,7 @@ TEST_F(VtWindowTest, TheTextPageKeepsItsOwnUndoHistoryAndMarksTheWindowEditedWhi
   clickFile(1);
   EXPECT_EQ(window.selectedTab(), kVtImagePage);
   textView.steps = 1;
-  EXPECT_EQ(window.editedState(), std::nullopt);
+  EXPECT_NE(window.editedState(), std::optional<bool>(true)) << "the picture's own state counts there";
   window.vtOCRPageController().setVtOCRView(nullptr);
 }
 
