@@ -354,6 +354,25 @@ TEST_F(FeedcoreScanTest, DeviceFaultsEndTheRunWithTheirStatusAndKeepTheEarlierPa
   suite::events::setLogSink(previousSink);
 }
 
+// The session's scanner unplugged before the run: the run ends with the
+// documented "gone" status, said once in the log, and writes nothing.
+TEST_F(FeedcoreScanTest, AScannerGoneSinceTheSessionOpenedEndsTheRunAsGone) {
+  std::vector<std::string> log;
+  auto previousSink = suite::events::setLogSink([&](std::string_view line) { log.emplace_back(line); });
+  openTestDevice(1, 100);
+  ASSERT_EQ(FKSetADF(), 0);
+  sandbox.write("sane/dll.conf", "");  // no back-end offers the device any longer
+  const std::string folder = sandbox.path("gone");
+  const Listed l = scanInto(folder, "Scan001", "public.tiff", 1, 0);
+  closeSession();
+  suite::events::setLogSink(previousSink);
+  EXPECT_EQ(l.status, kFKDeviceGone);
+  EXPECT_EQ(l.names, std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(folder) && !fs::is_empty(folder));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("no longer attached"), std::string::npos) << log[0];
+}
+
 namespace {
 
 // Reads pass through, and the one that reaches `cancelAt` bytes lets the
