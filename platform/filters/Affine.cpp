@@ -93,6 +93,23 @@ imageio::Bitmap renderAffine(const imageio::Bitmap& image, const Affine& transfo
   const Affine inv = transform.inverted(&ok);
   if (!ok) return out;
   const double W = static_cast<double>(w), H = static_cast<double>(h);
+  // A shift by whole pixels copies rows.
+  if (inv.a == 1 && inv.b == 0 && inv.c == 0 && inv.d == 1 && std::nearbyint(inv.tx) == inv.tx &&
+      std::nearbyint(inv.ty) == inv.ty && std::nearbyint(area.x) == area.x && std::nearbyint(area.y) == area.y) {
+    const long left = static_cast<long>(area.x + inv.tx);
+    const long topRow = static_cast<long>(H - (area.y + area.height + inv.ty));
+    for (int row = 0; row < out.height; ++row) {
+      const long y = topRow + row;
+      if (y < 0 || y >= static_cast<long>(h)) continue;
+      const long from = std::max(0L, left), to = std::min(static_cast<long>(w), left + out.width);
+      if (to <= from) continue;
+      std::copy(image.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * w + static_cast<std::size_t>(from)),
+                image.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * w + static_cast<std::size_t>(to)),
+                out.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * static_cast<std::size_t>(out.width) +
+                                                                 static_cast<std::size_t>(from - left)));
+    }
+    return out;
+  }
   const auto at = [&](long x, long y) {
     x = std::clamp<long>(x, 0, static_cast<long>(w) - 1);
     y = std::clamp<long>(y, 0, static_cast<long>(h) - 1);

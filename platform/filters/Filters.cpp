@@ -19,12 +19,23 @@ std::uint32_t channel(std::uint32_t pixel, int shift) { return (pixel >> shift) 
 // NaN counts as black, so no value can leave the byte's range.
 std::uint32_t toByte(float v) {
   if (!(v > 0.0f)) return 0;
-  return static_cast<std::uint32_t>(std::lround(std::min(v, 1.0f) * 255.0f));
+  return static_cast<std::uint32_t>(std::min(v, 1.0f) * 255.0f + 0.5f);
 }
 
 }  // namespace
 
 void colorControls(imageio::Bitmap& image, float saturation, float brightness, float contrast) {
+  // Without a saturation change each channel maps on its own: one table.
+  if (saturation == 1.0f) {
+    std::uint32_t table[256];
+    for (int i = 0; i < 256; ++i) {
+      const float c = (i / 255.0f + brightness - kContrastPivot) * contrast + kContrastPivot;
+      table[i] = toByte(c);
+    }
+    for (auto& p : image.pixels)
+      p = (p & 0xFF000000u) | (table[channel(p, 16)] << 16) | (table[channel(p, 8)] << 8) | table[channel(p, 0)];
+    return;
+  }
   for (auto& p : image.pixels) {
     float rgb[3] = {channel(p, 16) / 255.0f, channel(p, 8) / 255.0f, channel(p, 0) / 255.0f};
     const float luma = kRedLuma * rgb[0] + kGreenLuma * rgb[1] + kBlueLuma * rgb[2];

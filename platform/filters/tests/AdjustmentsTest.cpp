@@ -132,6 +132,9 @@ TEST(Affine, QuarterTurnsAndMirrorsKeepEveryPixel) {
   EXPECT_EQ(t.pixels, (std::vector<std::uint32_t>{0xFF000003u, 0xFF000006u, 0xFF000002u, 0xFF000005u, 0xFF000001u, 0xFF000004u}));
   const Bitmap m = f::renderAffine(b, f::Affine{}.translated(3, 0).scaled(-1, 1), {0, 0, 3, 2});
   EXPECT_EQ(m.pixels, (std::vector<std::uint32_t>{0xFF000003u, 0xFF000002u, 0xFF000001u, 0xFF000006u, 0xFF000005u, 0xFF000004u}));
+  // A shift by whole pixels, partly outside the picture.
+  const Bitmap shifted = f::renderAffine(b, f::Affine{}.translated(1, 0), {0, 0, 4, 2});
+  EXPECT_EQ(shifted.pixels, (std::vector<std::uint32_t>{0, 0xFF000001u, 0xFF000002u, 0xFF000003u, 0, 0xFF000004u, 0xFF000005u, 0xFF000006u}));
   // Outside the picture: transparent. A singular transform or no area: nothing drawn.
   const Bitmap wide = f::renderAffine(b, {}, {-1, 0, 5, 2});
   EXPECT_EQ(wide.pixels[0], 0u);

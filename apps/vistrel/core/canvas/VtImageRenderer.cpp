@@ -22,6 +22,8 @@ void VtImageRenderer::setSource(std::shared_ptr<const Bitmap> page) {
   source_ = std::move(page);
   reduced_.reset();
   reducedFactor_ = 1;
+  screen_ = {};
+  screenGeometry_.reset();
 }
 
 flt::Affine VtImageRenderer::pageTransform(double w, double h, double zoom, int rotation, int hFlip, int vFlip,
@@ -86,6 +88,30 @@ Bitmap VtImageRenderer::render(const VtPageAdjustments& adj, double zoom, const 
   }
   const double bw = base->width, bh = base->height;
   const flt::Affine baseToCanvas = page.scaled(w / bw, h / bh);
+
+  if (factor > 1) {
+    // The reduced page at the canvas's geometry, once; the colour links on what is asked.
+    const Geometry g{zoom, adj.rotation, adj.hFlip, adj.vFlip};
+    if (screenGeometry_ != g) {
+      screen_ = flt::renderAffine(*base, baseToCanvas, {0, 0, std::ceil(extent.width), std::ceil(extent.height)}, kMaxRenderPixels);
+      screenGeometry_ = g;
+    }
+    const int sx = static_cast<int>(x0), sy = static_cast<int>(std::ceil(extent.height) - y1);
+    const bool perPixelOnly = !adj.removeNoise && adj.status.noiseLevel == 0 && adj.status.sharpness == 0;
+    if (perPixelOnly && visible == wanted) {
+      // Every link works on each pixel alone: the visible part itself, in place.
+      Bitmap part = flt::cropPixels(screen_, sx, sy, static_cast<int>(visible.width), static_cast<int>(visible.height));
+      applyColourChain(part, adj);
+      return part;
+    }
+    Bitmap part = flt::cropPixels(screen_, sx - kCropMargin, sy - kCropMargin, static_cast<int>(visible.width) + 2 * kCropMargin,
+                                  static_cast<int>(visible.height) + 2 * kCropMargin);
+    applyColourChain(part, adj);
+    // The part's extent in canvas coordinates; the area drawn through a plain shift.
+    const int px = std::max(sx - kCropMargin, 0), py = std::max(sy - kCropMargin, 0);
+    const flt::Affine partToCanvas = flt::Affine{}.translated(px, std::ceil(extent.height) - py - part.height);
+    return flt::renderAffine(part, partToCanvas, wanted, kMaxRenderPixels);
+  }
 
   // The base's pixels under the visible part, with a margin, through the chain.
   bool ok = false;

@@ -1,9 +1,13 @@
 // Renders the canvas's page through the adjustment chain in its fixed order
 // (colour controls, invert, median, noise reduction, hue, exposure, then the
 // affine transform of turn, flips and zoom), only for the part of the canvas
-// asked for. Below half size the page is first reduced by whole blocks
-// (kept until the page or the reduction changes), so a step at a fitting
-// zoom costs about the pixels on screen, not the page's.
+// asked for. Below half size the page is first reduced by whole blocks and
+// turned, flipped and scaled to the canvas once (kept until the page or that
+// geometry changes), and the colour links run on the canvas's pixels: a
+// colour step at a fitting zoom costs about the pixels on screen, not the
+// page's. (The colour links are per pixel, so their place before or after
+// the scaling changes a pixel by rounding only; the 3 x 3 links then work on
+// screen pixels, as a preview.)
 #pragma once
 
 #include "apps/vistrel/core/canvas/VtCanvasTypes.h"
@@ -12,6 +16,7 @@
 #include "platform/imageio/ImageIO.h"
 
 #include <memory>
+#include <optional>
 
 class VtImageRenderer {
  public:
@@ -40,4 +45,12 @@ class VtImageRenderer {
   std::shared_ptr<const suite::imageio::Bitmap> source_;
   std::shared_ptr<const suite::imageio::Bitmap> reduced_;
   int reducedFactor_ = 1;
+  // The reduced page at the canvas's geometry, and that geometry.
+  suite::imageio::Bitmap screen_;
+  struct Geometry {
+    double zoom = 0;
+    int rotation = 0, hFlip = 0, vFlip = 0;
+    bool operator==(const Geometry&) const = default;
+  };
+  std::optional<Geometry> screenGeometry_;
 };

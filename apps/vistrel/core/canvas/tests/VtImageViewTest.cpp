@@ -307,3 +307,36 @@ TEST_F(VtImageViewTest, DamagedSliderValuesChangeNothing) {
   v.setCurrentImageSelectProcessStatus(VtImageProcessStatus{std::nanf(""), 0, 1, 0, 0, 0, 0});
   EXPECT_EQ(v.sliderValues().saturation, 1);
 }
+
+TEST_F(VtImageViewTest, AtASmallZoomTheColourStepsWorkOnTheReducedPage) {
+  // 2000 x 1000 in a 500 x 400 view: zoom 0.24, the page reduced by blocks of 4.
+  const Bitmap page = drawn(2000, 1000, [](int x, int) { return x < 1000 ? 0xFF808080u : 0xFF2060A0u; });
+  Canvas canvas(500, 400);
+  canvas.page.loadImageFile(write("big.png", page), false);
+  VtImageView& v = canvas.view();
+  ASSERT_NEAR(v.zoomValue(), 0.24, 1e-9);
+  const Bitmap plain = canvas.whole();
+  ASSERT_EQ(plain.width, 480);
+  ASSERT_EQ(plain.height, 240);
+  EXPECT_EQ(plain.pixels[100 * 480 + 100], 0xFF808080u);
+  EXPECT_EQ(plain.pixels[100 * 480 + 400], 0xFF2060A0u);
+  v.applyFilterToImage(0.2, kVtFilterBrightness);
+  Bitmap r = canvas.whole();
+  EXPECT_NEAR(green(r.pixels[100 * 480 + 100]) - 128, 51, 2);
+  // A part is the same part of the whole, also past the canvas's edge.
+  const Bitmap part = v.render({400, 200, 100, 60});
+  ASSERT_EQ(part.width, 100);
+  // Its top 20 rows and right 20 columns lie past the canvas (transparent).
+  EXPECT_EQ(part.pixels[0], 0u);
+  EXPECT_EQ(part.pixels[30 * 100 + 90], 0u);
+  EXPECT_EQ(part.pixels[20 * 100 + 0], r.pixels[0 * 480 + 400]);
+  EXPECT_EQ(part.pixels[59 * 100 + 79], r.pixels[39 * 480 + 479]);
+  // With noise removal the neighbourhood links run too; a turn keeps the colours.
+  v.processTheWholeImage(kVtImageRemoveNoise);
+  v.processTheWholeImage(kVtImageRotateLeft);
+  r = canvas.whole();
+  ASSERT_EQ(r.width, 240);
+  ASSERT_EQ(r.height, 480);
+  EXPECT_NEAR(green(r.pixels[400 * 240 + 100]) - 128, 51, 2);
+  EXPECT_NEAR(blue(r.pixels[50 * 240 + 100]), 0xA0 + 51, 2);
+}
