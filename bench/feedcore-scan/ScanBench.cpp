@@ -8,10 +8,11 @@
 // - by scanimage itself (--batch), when it is installed.
 // Each run is a process of its own, timed from the parent, with its peak
 // resident memory (ru_maxrss). Per page: the run's time over its pages, so a
-// process start counts once in ten. The ratio is the library's time over the
-// reference's; memory is the library's peak above that of a session that
+// process start counts once in ten; and the marginal page, (ten-page feeder
+// run - one flatbed page) / 9, what a page costs a program that runs on. The ratios
+// are the library's time over the reference's; memory is the library's peak above that of a session that
 // scans nothing (its own code and libraries), beside one page's pixel
-// bytes. Runs alternate; the median of five is kept.
+// bytes. Runs alternate; the median of nine is kept.
 #include "libs/feedcore/FeedCore.h"
 
 #include <sane/sane.h>
@@ -37,7 +38,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 constexpr int kPages = 10;  // what the test device's feeder holds
 constexpr double kSideMillimetres = 200;
 constexpr int32_t kSideThousandths = 7874;  // 200 mm in thousandths of an inch
@@ -79,17 +80,17 @@ void noFinish(void*, FSRef*, int32_t, int16_t) {}
 void noAlert(void*) {}
 void noLater(void*, double, void (*)(void*), void*) {}
 
-bool libraryPage(const Mode& m, int dpi, const std::string& out) {
+bool libraryPage(const Mode& m, int dpi, const std::string& out, int pages = kPages) {
   FKScanClient host{nullptr, noFinish, noAlert, noLater};
   initValue(&host);
   bool ok = FKIntialize() == 0 && FKSetNoneUI() == 0 && FKSetImageMode(m.feedcoreMode) == 0 &&
             FKSetXResolution(dpi) == 0 && FKSetYResolution(dpi) == 0 &&
-            FKSetAcquireArea(0, 0, kSideThousandths, kSideThousandths) == 0 && FKSetADF() == 0 &&
-            FKSetXferCount(-1) == 0;
+            FKSetAcquireArea(0, 0, kSideThousandths, kSideThousandths) == 0 &&
+            (pages == 1 || FKSetADF() == 0) && FKSetXferCount(pages == 1 ? 1 : -1) == 0;
   FSRef refs[FK_MAX_SAVED_FILES];
   int16_t count = 0;
   ok = ok && (out.empty() ||
-              (FKGetImageList(refs, out.c_str(), &count, "Page001", "public.tiff", 1, 0) == 0 && count == kPages));
+              (FKGetImageList(refs, out.c_str(), &count, "Page001", "public.tiff", 1, 0) == 0 && count == pages));
   FKTerminate();
   deallocValue();
   return ok;
@@ -116,7 +117,7 @@ bool setOption(SANE_Handle h, const char* name, const char* text, double number 
 
 bool writeFrame(SANE_Handle h, SANE_Status started, int dpi, const std::string& file);
 
-bool referencePage(const Mode& m, int dpi, const std::string& file) {
+bool referencePage(const Mode& m, int dpi, const std::string& file, int wanted = kPages) {
   SANE_Int version = 0;
   if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) return false;
   SANE_Handle h = nullptr;
@@ -124,9 +125,10 @@ bool referencePage(const Mode& m, int dpi, const std::string& file) {
   ok = ok && setOption(h, "mode", m.saneMode) && setOption(h, "depth", nullptr, m.saneDepth) &&
        setOption(h, "resolution", nullptr, dpi) && setOption(h, "tl-x", nullptr, 0) &&
        setOption(h, "tl-y", nullptr, 0) && setOption(h, "br-x", nullptr, kSideMillimetres) &&
-       setOption(h, "br-y", nullptr, kSideMillimetres) && setOption(h, "source", "Automatic Document Feeder");
+       setOption(h, "br-y", nullptr, kSideMillimetres) &&
+       setOption(h, "source", wanted == 1 ? "Flatbed" : "Automatic Document Feeder");
   int pages = 0;
-  for (; ok; ++pages) {
+  for (; ok && pages < wanted; ++pages) {
     SANE_Status started = sane_start(h);
     if (started == SANE_STATUS_NO_DOCS) break;
     ok = writeFrame(h, started, dpi, file + std::to_string(pages) + ".tiff");
@@ -136,7 +138,7 @@ bool referencePage(const Mode& m, int dpi, const std::string& file) {
     sane_close(h);
   }
   sane_exit();
-  return ok && pages == kPages;
+  return ok && pages == wanted;
 }
 
 // One started frame read and written with libtiff row by row.
@@ -224,14 +226,15 @@ int main(int argc, char** argv) {
   ::setenv("SANE_CONFIG_DIR", (folder + "/sane").c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
   ::setenv("HOME", folder.c_str(), 1);
-  // "library <mode> <dpi>" or "reference <mode> <dpi>": one run in this
-  // process (for a profiler), nothing timed.
-  if (argc == 4 && (std::strcmp(argv[1], "library") == 0 || std::strcmp(argv[1], "reference") == 0)) {
+  // "library <mode> <dpi> [pages]" or "reference <mode> <dpi> [pages]": one
+  // run in this process (for a profiler), nothing timed.
+  if ((argc == 4 || argc == 5) && (std::strcmp(argv[1], "library") == 0 || std::strcmp(argv[1], "reference") == 0)) {
+    const int pages = argc == 5 ? std::atoi(argv[4]) : kPages;
     fs::create_directories(folder + "/one");
     for (const Mode& m : kModes)
       if (std::strcmp(m.name, argv[2]) == 0)
-        return (argv[1][0] == 'l' ? libraryPage(m, std::atoi(argv[3]), folder + "/one")
-                                  : referencePage(m, std::atoi(argv[3]), folder + "/one/page"))
+        return (argv[1][0] == 'l' ? libraryPage(m, std::atoi(argv[3]), folder + "/one", pages)
+                                  : referencePage(m, std::atoi(argv[3]), folder + "/one/page", pages))
                    ? 0
                    : 1;
     return 2;
@@ -239,12 +242,13 @@ int main(int argc, char** argv) {
   const bool haveScanimage = onPath("scanimage");
   std::printf("feeder runs of %d pages of %g x %g mm (SANE's test pattern), TIFF; seconds per page, median of %d runs%s\n",
               kPages, kSideMillimetres, kSideMillimetres, kRuns, haveScanimage ? "" : "; scanimage is not installed");
-  std::printf("%-8s %4s %9s | %9s %8s | %9s %8s | %7s %7s | %9s %8s\n", "mode", "dpi", "pixels MB", "library s",
-              "peak MB", "ref s", "peak MB", "ratio", "mem/px", "scanimage", "peak MB");
+  std::printf("%-8s %4s %9s | %9s %8s | %9s %8s | %7s %7s | %8s %8s %7s | %9s %8s\n", "mode", "dpi", "pixels MB",
+              "library s", "peak MB", "ref s", "peak MB", "ratio", "mem/px", "lib marg", "ref marg", "ratio", "scanimage",
+              "peak MB");
   int run = 0;
   for (const Mode& m : kModes)
     for (int dpi : kDpis) {
-      std::vector<double> lib, ref, img;
+      std::vector<double> lib, ref, img, lib1, ref1;
       long libPeak = 0, refPeak = 0, imgPeak = 0, idlePeak = 0;
       bool ok = true;
       for (int i = 0; i < kRuns; ++i) {
@@ -255,6 +259,14 @@ int main(int argc, char** argv) {
         fs::create_directories(base + "-reference");
         fs::create_directories(base + "-scanimage");
         const Outcome r = inChild([&] { return referencePage(m, dpi, base + "-reference/page"); });
+        fs::remove_all(base + "-library");
+        fs::remove_all(base + "-reference");
+        fs::create_directories(base + "-reference");
+        const Outcome l1 = inChild([&] { return libraryPage(m, dpi, base + "-library", 1); });
+        const Outcome r1 = inChild([&] { return referencePage(m, dpi, base + "-reference/page", 1); });
+        ok = ok && l1.ok && r1.ok;
+        lib1.push_back(l1.seconds);
+        ref1.push_back(r1.seconds);
         ok = ok && l.ok && r.ok;
         lib.push_back(l.seconds);
         ref.push_back(r.seconds);
@@ -273,8 +285,10 @@ int main(int argc, char** argv) {
       const double side = std::floor(kSideMillimetres / 25.4 * dpi);
       const double pixelMB = side * side * m.samples * m.bits / 8 / 1e6;
       const double libS = median(lib) / kPages, refS = median(ref) / kPages;
-      std::printf("%-8s %4d %9.2f | %9.3f %8.1f | %9.3f %8.1f | %6.2fx %7.2f | %9s %8s%s\n", m.name, dpi, pixelMB, libS,
-                  libPeak / 1024.0, refS, refPeak / 1024.0, libS / refS, (libPeak - idlePeak) / 1024.0 / pixelMB,
+      const double libM = (median(lib) - median(lib1)) / (kPages - 1), refM = (median(ref) - median(ref1)) / (kPages - 1);
+      std::printf("%-8s %4d %9.2f | %9.3f %8.1f | %9.3f %8.1f | %6.2fx %7.2f | %8.4f %8.4f %6.2fx | %9s %8s%s\n", m.name,
+                  dpi, pixelMB, libS, libPeak / 1024.0, refS, refPeak / 1024.0, libS / refS,
+                  (libPeak - idlePeak) / 1024.0 / pixelMB, libM, refM, libM / refM,
                   haveScanimage ? std::to_string(median(img) / kPages).substr(0, 5).c_str() : "-",
                   haveScanimage ? std::to_string(imgPeak / 1024).c_str() : "-", ok ? "" : "  (a run failed)");
     }
