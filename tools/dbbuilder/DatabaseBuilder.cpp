@@ -1,4 +1,5 @@
 #include "tools/dbbuilder/DatabaseBuilder.h"
+#include "tools/dbbuilder/ClassOrder.h"
 #include "tools/dbbuilder/VarozSet.h"
 #include "tools/dbbuilder/KoreanTable.h"
 #include "tools/dbbuilder/Lda.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <numeric>
@@ -246,9 +248,10 @@ private:
 class TFamily : public Family {
 public:
     const char* name() const override { return "T"; }
-    TFamily(int classes, std::vector<int> fontSets) : classes_(classes), fin_(classes, kTDim, std::move(fontSets))
+    TFamily(std::vector<int32_t> codes, std::vector<int> fontSets)
+        : classes_(static_cast<int>(codes.size())), codes_(std::move(codes)), fin_(classes_, kTDim, std::move(fontSets))
     {
-        raw_.init(classes, kTDim);
+        raw_.init(classes_, kTDim);
     }
     void measure(int cls) override
     {
@@ -296,13 +299,14 @@ public:
         const std::string order = folder + "feat_arg.dat", inf = folder + "recog_p.inf", dbs = folder + "recog.dbs";
         return wrote(write_permutation(order.c_str(), order_), order, report, error) &&
                        wrote(write_weights(inf.c_str(), weights), inf, report, error) &&
-                       wrote(write_class_records(dbs.c_str(), refs, kTDim, true), dbs, report, error)
+                       wrote(write_coded_class_records(dbs.c_str(), refs, kTDim, codes_), dbs, report, error)
                    ? 1
                    : -1;
     }
 
 private:
     int classes_;
+    std::vector<int32_t> codes_; // the kernel code of each class, in class order
     Moments raw_;
     ExpandedMeans fin_;
     int32_t weight_[kTDim] = {};
@@ -640,7 +644,10 @@ private:
 class AuxFamily : public Family {
 public:
     const char* name() const override { return "auxiliary"; }
-    explicit AuxFamily(int classes) : classes_(classes) { raw_.init(classes, kDim); }
+    explicit AuxFamily(std::vector<int32_t> codes) : classes_(static_cast<int>(codes.size())), codes_(std::move(codes))
+    {
+        raw_.init(classes_, kDim);
+    }
     void measure(int cls) override
     {
         load(kProbe);
@@ -675,7 +682,7 @@ public:
         const std::string inf = folder + "arecog_p.inf", arg = folder + "aux_arg.dat", dbs = folder + "a_recog.dbs";
         return wrote(write_weights(inf.c_str(), weights_), inf, report, error) &&
                        wrote(write_permutation(arg.c_str(), order), arg, report, error) &&
-                       wrote(write_class_records(dbs.c_str(), records, kDim, true), dbs, report, error)
+                       wrote(write_coded_class_records(dbs.c_str(), records, kDim, codes_), dbs, report, error)
                    ? 1
                    : -1;
     }
@@ -695,6 +702,7 @@ private:
             aux_t_var[k] = probe > 0 ? probe : weights_[static_cast<size_t>(k)];
     }
     int classes_;
+    std::vector<int32_t> codes_;
     Moments raw_, refs_;
     std::array<float, kDim> weights_{};
 };
@@ -1157,6 +1165,14 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
                 ++report.classesWithoutGlyph;
         }
     }
+    if (!options.orderSource.empty()) {
+        std::map<char32_t, long> counts;
+        std::error_code made;
+        fs::create_directories(options.outFolder, made); // the Simplified conversion's scratch files go there
+        if (dictionaryCounts(options.page, options.orderSource, options.outFolder, counts, error) != 1)
+            return -1;
+        orderByNeed(options.page, classes, counts);
+    }
     const int n = static_cast<int>(classes.size());
     if (n < 2 || n > RECOG_MAX_CHAR_SET) {
         error = "the class list holds " + std::to_string(n) + " classes";
@@ -1181,7 +1197,10 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
     Sampler sampler{classes, fonts, options, {}, {}};
     std::vector<std::unique_ptr<Family>> families;
     const std::vector<int> sets = expansionSetsOf(fonts);
-    families.push_back(std::make_unique<TFamily>(n, sets));
+    std::vector<int32_t> classCodes;
+    for (const ClassEntry& e : classes)
+        classCodes.push_back(e.code);
+    families.push_back(std::make_unique<TFamily>(classCodes, sets));
     families.push_back(std::make_unique<NewTFamily>(n, sets));
     families.push_back(std::make_unique<CosineFamily>(n, options.clusterSpread));
     if (options.peripheral)
@@ -1189,7 +1208,7 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
     if (options.gradient)
         families.push_back(std::make_unique<GradientFamily>(n, options.clusterSpread));
     if (options.auxiliary)
-        families.push_back(std::make_unique<AuxFamily>(n));
+        families.push_back(std::make_unique<AuxFamily>(classCodes));
     if (options.neural && options.page != CodePage::Latin) {
         std::vector<int32_t> neuralCodes;
         for (const ClassEntry& e : classes)

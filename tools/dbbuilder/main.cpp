@@ -33,6 +33,7 @@ int main(int argc, char** argv)
 {
     BuildOptions options;
     options.neural = true;
+    options.orderSource = "/";
     options.tablesFolder = suite::bundle::resourcesFolder("glyphon");
     bool havePage = false;
     std::string pengFolder;

@@ -494,6 +494,36 @@ const char* pageName(Page page) { return info(page).name; }
 
 const char* dictionaryName(Page page) { return info(page).words; }
 
+int characterCounts(Page page, const std::string& sourceRoot, const std::string& workFolder,
+                    std::map<char32_t, long>& counts, std::string& error)
+{
+    counts.clear();
+    std::vector<Entry> entries;
+    bool read = false;
+    switch (page) {
+    case Page::JIS: read = readJapanese(sourceRoot, entries, error); break;
+    case Page::KSC: read = readKorean(sourceRoot, entries, error); break;
+    default: read = readLuna(sourceRoot, entries, error); break;
+    }
+    if (!read)
+        return -1;
+    if (page == Page::GB && !toSimplified((fs::path(workFolder) / "").string(), entries, error))
+        return -1;
+    for (const Entry& e : entries) {
+        const std::string& t = e.text;
+        for (size_t i = 0; i < t.size();) {
+            const auto c = static_cast<uint8_t>(t[i]);
+            const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            char32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
+            for (size_t k = 1; k < n && i + k < t.size(); ++k)
+                cp = (cp << 6) | (static_cast<uint8_t>(t[i + k]) & 0x3F);
+            ++counts[cp];
+            i += n;
+        }
+    }
+    return 1;
+}
+
 int buildPostData(const Options& options, Report& report, std::string& error)
 {
     const auto start = std::chrono::steady_clock::now();

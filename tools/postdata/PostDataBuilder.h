@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ bool pageFromName(const std::string& name, Page& page);
 const char* pageName(Page page);
 // The dictionary file name of the page ("ptc_all.bin", ...).
 const char* dictionaryName(Page page);
+
+// How often each character occurs in the words the page's dictionary is made
+// from (the same Debian sources, read the same way); the recognition
+// database builder orders its classes by it. workFolder takes the scratch
+// files of the Simplified conversion. 1, or -1 with a message.
+int characterCounts(Page page, const std::string& sourceRoot, const std::string& workFolder,
+                    std::map<char32_t, long>& counts, std::string& error);
 
 // 1, or -1 with a message.
 int buildPostData(const Options& options, Report& report, std::string& error);

@@ -103,6 +103,40 @@ int loadReferenceSets(DbFile& file, const char* const names[5], int32_t* const h
 
 bool classTableUsable() { return Loaded_class >= 0 && Loaded_class <= RECOG_MAX_CHAR_SET; }
 
+// Class positions are the database builder's choice, so a prefixed class
+// file names each record's class by its 16-bit kernel code; a file whose
+// prefixes are all zero was made before they did, for a class table in
+// ascending code order. Either way a file made for another order than the
+// loaded class table is refused: its records would be read as other
+// characters. (A file too short is left to the loader's size check.)
+bool classOrderAgrees(const char* name, int dim, int sets)
+{
+    DbFile file = recognitionFile(name);
+    if (!file.isOpen() || !recog_Cname)
+        return true;
+    bool zeros = true, same = true;
+    for (int s = 0; s < sets; ++s)
+        for (int i = 0; i < Loaded_class; ++i) {
+            int code = 0;
+            if (!file.int16s(&code, 1) || !file.skip(dim))
+                return true;
+            zeros = zeros && code == 0;
+            same = same && code == static_cast<int16_t>(recog_Cname[i]);
+        }
+    if (!zeros)
+        return same;
+    for (int i = 1; i < Loaded_class; ++i)
+        if (recog_Cname[i] <= recog_Cname[i - 1])
+            return false;
+    return true;
+}
+
+int otherClassOrder(const char* name)
+{
+    recog_message("%s was made for another class order than word_p.dbs\n", name);
+    return -1;
+}
+
 } // namespace
 
 int load_database_of_T_feat(void)
@@ -135,6 +169,8 @@ int load_database_of_T_feat(void)
         recog_message("can't open recog.dbs file \n");
         return -1;
     }
+    if (!classOrderAgrees("recog.dbs", T_DIM, 1 + expansionSets()))
+        return otherClassOrder("recog.dbs");
     static const char* const names[5] = {"recog_p", "recog_k", "recog_r", "recog_l", "recog_i"};
     int32_t* const handles[5] = {&hd_recog_pri, &hd_recog_kai, &hd_recog_yuan, &hd_recog_li, &hd_recog_art};
     return loadReferenceSets(dbs, names, handles, FEATDB_RECORD_PREFIX, T_DIM,
@@ -219,6 +255,8 @@ int load_database_of_Aux_feat(void)
     }
     if (!dbs.fits(static_cast<long long>(FEATDB_RECORD_PREFIX + dim) * Loaded_class))
         return damaged(dbs);
+    if (!classOrderAgrees("a_recog.dbs", dim, 1))
+        return otherClassOrder("a_recog.dbs");
     int h = makeBank("arecog", dim, Loaded_class);
     if (h < 0) {
         recog_message(" can not create memory  for recog.dbs \n");

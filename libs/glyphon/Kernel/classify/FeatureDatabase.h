@@ -77,6 +77,11 @@ int write_weights(const char* path, std::span<const float> weights);
 // Class records of dim bytes each ("recog.dbs", "a_recog.dbs", font
 // references: prefixed; "cos.dbs": plain), one set after another.
 int write_class_records(const char* path, std::span<const uint8_t> vectors, int dim, bool prefixed);
+// The same prefixed records naming their class: record i of every set leads
+// with the 16-bit kernel code codes[i] (class i of "word_p.dbs"), so that a
+// file made for another class order is refused at load.
+int write_coded_class_records(const char* path, std::span<const uint8_t> vectors, int dim,
+                              std::span<const int32_t> codes);
 // "nt_trans.dat": reduced and raw dimensions, then the projection row by row.
 int write_new_t_transform(const char* path, int reducedDim, int rawDim, std::span<const float> projection);
 // "nt_recog.dbs": dimension (= factors.size()), the divisors, plain records.

@@ -99,6 +99,20 @@ int write_class_records(const char* path, std::span<const uint8_t> vectors, int 
     return b.save(path);
 }
 
+int write_coded_class_records(const char* path, std::span<const uint8_t> vectors, int dim,
+                              std::span<const int32_t> codes)
+{
+    if (dim < 1 || codes.empty() || vectors.size() % (static_cast<size_t>(dim) * codes.size()) != 0)
+        return -1;
+    Bytes b;
+    size_t record = 0;
+    for (size_t at = 0; at < vectors.size(); at += static_cast<size_t>(dim), ++record) {
+        b.i16(static_cast<int16_t>(codes[record % codes.size()]));
+        b.raw(vectors.data() + at, static_cast<size_t>(dim));
+    }
+    return b.save(path);
+}
+
 int write_new_t_transform(const char* path, int reducedDim, int rawDim, std::span<const float> projection)
 {
     if (reducedDim < 1 || rawDim < 1 ||

@@ -4,6 +4,7 @@
 #include "libs/glyphon/Kernel/classify/tests/ClassifyTestData.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -228,6 +229,56 @@ TEST_F(ClassifyStartupTest, ClassTableMustMatchAndBeWhole)
     std::filesystem::remove(folder + "word_p.dbs");
     EXPECT_EQ(init_recognizing_system(&ctrl), -1);
     EXPECT_STREQ(recog_last_message(), "I/F -> [word.dbs]\n");
+}
+
+// Class positions are the builder's: a reference file made for one class
+// order and a class table of another are refused at start-up, never read as
+// other characters. Files whose records carry no codes (zeros) belong to a
+// table in ascending code order.
+TEST_F(ClassifyStartupTest, ReferencesOfAnotherClassOrderAreRefused)
+{
+    std::vector<int32_t> ascending;
+    for (int c = 0; c < db.classes; ++c)
+        ascending.push_back(100 + c);
+    std::vector<int32_t> swapped = db.codes;
+    std::swap(swapped[0], swapped[1]);
+    const std::string recog = folder + "recog.dbs", aux = folder + "a_recog.dbs", table = folder + "word_p.dbs";
+    const std::string otherT = "recog.dbs was made for another class order than word_p.dbs\n";
+    const std::string otherAux = "a_recog.dbs was made for another class order than word_p.dbs\n";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int result;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the set as made", [] {}, 1, ""},
+        {"a table with two classes swapped",
+         [&] { ASSERT_EQ(write_class_table(table.c_str(), swapped), 1); }, -1, otherT},
+        {"an auxiliary file of the swapped order",
+         [&] { ASSERT_EQ(write_coded_class_records(aux.c_str(), db.auxRefs, db.auxDim, swapped), 1); }, -1,
+         otherAux},
+        {"references without codes, table in ascending order",
+         [&] {
+             ASSERT_EQ(write_class_table(table.c_str(), ascending), 1);
+             ASSERT_EQ(write_class_records(recog.c_str(), db.tRefs, db.tDim, true), 1);
+             ASSERT_EQ(write_class_records(aux.c_str(), db.auxRefs, db.auxDim, true), 1);
+         },
+         1, ""},
+        {"references without codes, table in another order",
+         [&] { ASSERT_EQ(write_class_records(recog.c_str(), db.tRefs, db.tDim, true), 1); }, -1, otherT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        close_recognizing_system();
+        recog_clear_last_message();
+        writeSet();
+        c.change();
+        EXPECT_EQ(init_recognizing_system(&ctrl), c.result) << recog_last_message();
+        if (c.result < 0) {
+            EXPECT_EQ(recog_last_message(), c.message);
+        }
+    }
 }
 
 TEST_F(ClassifyStartupTest, FailuresOfLoadersAndEnginesEndStartUp)

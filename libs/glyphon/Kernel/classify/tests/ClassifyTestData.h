@@ -135,12 +135,12 @@ struct DbSet {
         ASSERT_EQ(write_class_table(at("word_p.dbs").c_str(), codes), 1);
         ASSERT_EQ(write_permutation(at("feat_arg.dat").c_str(), tOrder), 1);
         ASSERT_EQ(write_weights(at("recog_p.inf").c_str(), tWeights), 1);
-        ASSERT_EQ(write_class_records(at("recog.dbs").c_str(), tRefs, tDim, true), 1);
+        ASSERT_EQ(write_coded_class_records(at("recog.dbs").c_str(), tRefs, tDim, codes), 1);
         ASSERT_EQ(write_new_t_transform(at("nt_trans.dat").c_str(), ntRedu, ntOri, ntTm), 1);
         ASSERT_EQ(write_new_t_references(at("nt_recog.dbs").c_str(), ntFactors, ntRefs), 1);
         ASSERT_EQ(write_weights(at("arecog_p.inf").c_str(), auxWeights), 1);
         ASSERT_EQ(write_permutation(at("aux_arg.dat").c_str(), auxOrder), 1);
-        ASSERT_EQ(write_class_records(at("a_recog.dbs").c_str(), auxRefs, auxDim, true), 1);
+        ASSERT_EQ(write_coded_class_records(at("a_recog.dbs").c_str(), auxRefs, auxDim, codes), 1);
         ASSERT_EQ(write_peripheral_means(at("clas_p.dbs").c_str(), pherMeans), 1);
         ASSERT_EQ(write_class_sets(at("clas_p.dat").c_str(), pherSets, setBytes()), 1);
         ASSERT_EQ(write_peripheral_factors(at("clas_p.fac").c_str(), pherFactors), 1);
