@@ -1,9 +1,10 @@
 // Whole CJK pages through the engine as a program calls it: composed A4 pages
-// (300 dpi, 10.5 pt, one and two columns, Japanese also vertical, light
-// noise) of held-out passages in faces no database is built from, written as
+// (300 dpi, 10.5 pt, one and two columns, Japanese, Traditional Chinese and
+// Korean also vertical and at 9 pt, light noise) of held-out passages in faces no database is built from, written as
 // a 1-bit BMP and given to glyphonMain with the page's language (recognise,
 // save as text, finish). Prints per language, face and layout the character
-// error rate against the passage, whether the lines came back in reading
+// error rate against the passage (full-width marks read as their ASCII
+// selves), the control characters found in the results and saved texts, whether the lines came back in reading
 // order, and the seconds per page with the shares of segmentation, cutting,
 // classification and re-checking (the kernel services timed through the
 // service table), and the milliseconds of classification beside those of
@@ -402,6 +403,14 @@ Reading readPage(const Composed& page, int16_t language, const char* codePage, c
   return r;
 }
 
+// Characters below the blank other than line ends and tabs: none may reach a
+// result or a file.
+int controlCharacters(const std::u32string& s) {
+  int n = 0;
+  for (char32_t c : s) n += c < 0x20 && c != U'\n' && c != U'\r' && c != U'\t';
+  return n;
+}
+
 // --- Mixed pages: English inline ------------------------------------------------------------
 
 // Full-width Latin letters, digits and marks as their ASCII selves (the
@@ -539,8 +548,11 @@ int main(int argc, char** argv) {
        11,
        {{"Droid Sans Fallback", Font::DroidSansFallback}, {"HanaMinA", Font::HanaMinA}},
        {2, 1},
-       false},
-      {"KSC", "ksc", "EUC-KR", 13, {{"UnBatang", Font::UnBatang}, {"UnDotum", Font::UnDotum}}, {1, 2}, false},
+       true},
+      {"KSC", "ksc", "EUC-KR", 13, {{"UnBatang", Font::UnBatang}, {"UnDotum", Font::UnDotum}}, {1, 2}, true},
+      // Korean as it is written, with its full stops, commas, question
+      // marks, parentheses and quotation marks.
+      {"KSC.", "ksc-marks", "EUC-KR", 13, {{"UnBatang", Font::UnBatang}, {"UnDotum", Font::UnDotum}}, {1, 2}, true},
   };
   std::printf("%-5s %-20s %-11s %-8s %6s %6s %7s %7s %6s %8s %6s %6s %6s %6s %7s %7s\n", "lang", "face", "layout",
               "flow", "chars", "edits", "CER %", "txt %", "order", "s/page", "seg %", "cut %", "cls %", "rck %",
@@ -560,7 +572,7 @@ int main(int argc, char** argv) {
     if (lang.vertical) {
       layouts.push_back({"vertical 1", 1, true});
       layouts.push_back({"vertical 2", 2, true});
-      layouts.push_back({"vert digits", 1, true, true});
+      if (lang.language == 10) layouts.push_back({"vert digits", 1, true, true});
       layouts.push_back({"9 pt", 1, false, false, 9.0});
       layouts.push_back({"vert 9 pt", 1, true, false, 9.0});
     }
@@ -572,6 +584,7 @@ int main(int argc, char** argv) {
       layouts.clear();  // the mixed passage may be there
     }
     size_t langChars[2] = {0, 0}, langEdits[2] = {0, 0};
+    int langControls = 0;  // control characters in the results and saved texts
     int pages = 0, unchanged = 0, latinReads = 0, cellReads = 0;
     int facedLines = 0, familyLines = 0;  // text lines given a face, and of them the face's family
     std::map<std::string, KanaCounts> kana[2];
@@ -589,8 +602,11 @@ int main(int argc, char** argv) {
           const Reading r = readPage(page, lang.language, lang.codePage, image, text);
           const double seconds = r.seconds;
           const std::u32string& output = r.output;
-          const size_t edits = editDistance(page.truth, withoutBlanks(output));
-          const size_t savedEdits = editDistance(page.truth, withoutBlanks(r.savedText));
+          // Full-width marks read for the passage's ASCII ones are the same marks.
+          const size_t edits = editDistance(page.truth, narrowed(withoutBlanks(output)));
+          const size_t savedEdits = editDistance(page.truth, narrowed(withoutBlanks(r.savedText)));
+          const int controls = controlCharacters(output) + controlCharacters(r.savedText);
+          langControls += controls;
           const bool counted = !layout.digits && layout.points == 10.5 && layout.tracking == 0;
           if (counted) {
             langChars[flow] += page.truth.size();
@@ -688,6 +704,8 @@ int main(int argc, char** argv) {
         std::printf("%-5s all pages, %s flow: %zu characters, CER %.2f %%\n", lang.name, flow ? "neural" : "original",
                     langChars[flow],
                     100.0 * static_cast<double>(langEdits[flow]) / static_cast<double>(langChars[flow]));
+    std::printf("%-5s control characters in the results and saved texts of its pages: %d\n", lang.name,
+                langControls);
     if (facedLines)
       std::printf("%-5s pure pages: the face's family on %d of %d lines (%.1f %%)\n", lang.name, familyLines,
                   facedLines, percent(familyLines, facedLines));

@@ -49,6 +49,15 @@ zcat /usr/share/man/ja/man1/ls.1.gz /usr/share/man/ja/man1/cp.1.gz /usr/share/ma
 zcat /usr/share/man/zh_CN/man1/*.1.gz | strip_roff | passage GB2312 "$out/gb.txt" keep_cjk
 zcat /usr/share/man/zh_TW/man1/*.1.gz | strip_roff | passage BIG5 "$out/big5.txt" keep_cjk
 zcat /usr/share/doc/debian/FAQ/debian-faq.ko.txt.gz | passage EUC-KR "$out/ksc.txt" keep_hangul
+# Korean with its marks (. , ? ! ( ) " '), from further into the FAQ; links
+# and commands leave empty parentheses behind, which go.
+keep_hangul_marks() {
+    perl -CSD -0777 -ne 's/[\n\t]/ /g; s/[^\x{AC00}-\x{D7A3}\x{4E00}-\x{9FFF} .,?!()"\x27]//g;
+        s/ +([.,?!)])/$1/g; s/\( +/(/g; s/\(\s*\)//g; s/([.,?!])[.,?!]+/$1/g; s/ +/ /g; s/^ //;
+        s/\s*\([.,\s]*\)//g; s/ +\././g; s/\.\s*\./\./g; s/ +/ /g; print' |
+        iconv -f UTF-8 -t UTF-32LE | tail -c +40001 | iconv -f UTF-32LE -t UTF-8
+}
+zcat /usr/share/doc/debian/FAQ/debian-faq.ko.txt.gz | passage EUC-KR "$out/ksc-marks.txt" keep_hangul_marks
 for lang in ja:SHIFT_JIS:jis zh_CN:GB2312:gb zh_TW:BIG5:big5; do
     dir=${lang%%:*}; rest=${lang#*:}; code=${rest%%:*}; name=${rest#*:}
     zcat /usr/share/man/$dir/man1/gzip.1.gz /usr/share/man/$dir/man1/diff.1.gz | strip_roff |
