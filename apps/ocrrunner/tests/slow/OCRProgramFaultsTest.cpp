@@ -39,10 +39,16 @@ class OCRProgramFaultsTest : public OCRScanWorkflowTest {
   }
 
   // Starts the helper; with `fileLimit` above 0 no file it writes can grow
-  // past that many bytes (writes beyond fail as on a full disk).
-  bool startHelper(rlim_t fileLimit = 0) {
+  // past that many bytes (writes beyond fail as on a full disk); with a
+  // `closeFailsFor` text, closing a file whose path holds it fails with
+  // ENOSPC after the close.
+  bool startHelper(rlim_t fileLimit = 0, const std::string& closeFailsFor = {}) {
     helper = ::fork();
     if (helper == 0) {
+      if (!closeFailsFor.empty()) {
+        ::setenv("LD_PRELOAD", OCRRUNNER_CLOSE_FAULT, 1);
+        ::setenv("CLOSE_FAILS_FOR", closeFailsFor.c_str(), 1);
+      }
       if (fileLimit > 0) {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{fileLimit, fileLimit};
@@ -157,6 +163,22 @@ TEST_F(OCRProgramFaultsTest, AFullDiskAtEachPageOfATenPageJoinLosesNothing) {
     for (const auto& e : fs::directory_iterator(sandbox.path("out"))) hidden.push_back(e.path().filename().string());
     EXPECT_EQ(hidden, std::vector<std::string>{});
   }
+}
+
+// The disk finds no room only when the joined document is closed (ENOSPC
+// from the close, the data written before it): the same as a full disk.
+TEST_F(OCRProgramFaultsTest, NoRoomAtTheCloseOfTheJoinedDocumentLosesNothing) {
+  const std::vector<std::string> scans = tenScans("close-");
+  const std::vector<std::string> was = contents(scans);
+  ASSERT_TRUE(startHelper(0, "/.joined-"));
+  listen();
+  const std::string answer = ask(scans);
+  EXPECT_EQ(answer.substr(0, answer.find(" failed")), "DsSP [[]]");
+  EXPECT_NE(answer.find(failedAll(scans)), std::string::npos) << answer;
+  EXPECT_EQ(outFiles(), std::vector<std::string>{});
+  EXPECT_EQ(contents(scans), was);
+  stopHelper();
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
 // kill -9 at ten moments of a ten-page join: the scans all stay, byte for
