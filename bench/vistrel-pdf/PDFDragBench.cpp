@@ -6,6 +6,7 @@
 #include "bench/common/BestTime.h"
 #include "platform/pdf/tests/PagePdf.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -15,7 +16,7 @@ namespace {
 constexpr int kPages = 200;
 constexpr int kPage = 99;  // page 100
 constexpr int kMoves = 100;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 constexpr double kGoalRatio = 2.0;
 }  // namespace
 
@@ -38,10 +39,14 @@ int main() {
   view.setAddOnceFlag(kVtPDFToolText);
   page.renderer()->render(kPage, 1.0);
 
-  const double alone = bench::bestMs(kRuns, [&] {
+  // The two are timed in turns, so that a busy moment of the machine falls
+  // on both alike; the best of each is kept.
+  double alone = 1e300, drag = 1e300;
+  for (int run = 0; run < kRuns; ++run) {
+  alone = std::min(alone, bench::bestMs(1, [&] {
     for (int i = 0; i < kMoves; ++i) page.renderer()->render(kPage, 1.0);
-  });
-  const double drag = bench::bestMs(kRuns, [&] {
+  }));
+  drag = std::min(drag, bench::bestMs(1, [&] {
     doc->setAnnotationRect(kPage, id, {50, 50, 120, 80});
     const auto g = view.geometry();
     view.mouseDown(g.toView(VtPDFPoint{100, 90}));
@@ -50,7 +55,8 @@ int main() {
       page.renderer()->render(kPage, 1.0);
     }
     view.mouseUp(view.geometry().toView(VtPDFPoint{500, 590}));
-  });
+  }));
+  }
   const auto moved = doc->annotation(kPage, id);
   std::printf("page %d of %d, %d moves, best of %d runs\n", kPage + 1, kPages, kMoves, kRuns);
   std::printf("redrawing the page alone: %.1f ms (%.2f ms per drawing)\n", alone, alone / kMoves);

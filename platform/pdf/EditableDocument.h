@@ -165,6 +165,11 @@ class PageRenderer {
   // annotations drawn when asked. Fails for a bad index or a size beyond
   // kMaxRenderPixels.
   std::optional<Bitmap> render(int index, double scale, bool withAnnotations = true, Error* error = nullptr);
+  // Only the part (x, y, width, height in pixels of the whole drawing, from
+  // its top left) of the same drawing: a page zoomed far is drawn where it
+  // is seen. The part is held inside the drawing.
+  std::optional<Bitmap> renderPart(int index, double scale, int x, int y, int width, int height,
+                                   bool withAnnotations = true, Error* error = nullptr);
   // The page's text, UTF-8, in reading order.
   std::optional<std::string> text(int index, Error* error = nullptr);
   // Forgets what is kept (a document opened anew).

@@ -143,7 +143,6 @@ void PageRenderer::clear() {
 }
 
 std::optional<Bitmap> PageRenderer::render(int index, double scale, bool withAnnotations, Error* error) {
-  std::lock_guard lock(popplerLock());
   const Rect box = impl_->document.cropBox(index);
   const double w = box.width * scale, h = box.height * scale;
   if (!(scale > 0) || !std::isfinite(w) || !std::isfinite(h) || std::ceil(std::max(w, h)) > kMaxRenderPixels ||
@@ -151,14 +150,46 @@ std::optional<Bitmap> PageRenderer::render(int index, double scale, bool withAnn
     if (error) *error = {ErrorCode::renderFailed, "the size asked for is out of range"};
     return std::nullopt;
   }
+  return renderPart(index, scale, 0, 0, -1, -1, withAnnotations, error);
+}
+
+std::optional<Bitmap> PageRenderer::renderPart(int index, double scale, int x, int y, int width, int height,
+                                              bool withAnnotations, Error* error) {
+  std::lock_guard lock(popplerLock());
+  const Rect box = impl_->document.cropBox(index);
+  const int turn = impl_->document.rotation(index);
+  const double fullW = (turn % 180 ? box.height : box.width) * scale, fullH = (turn % 180 ? box.width : box.height) * scale;
+  if (!(scale > 0) || !std::isfinite(fullW) || !std::isfinite(fullH) || fullW < 1 || fullH < 1) {
+    if (error) *error = {ErrorCode::renderFailed, "the size asked for is out of range"};
+    return std::nullopt;
+  }
+  // The whole drawing (width < 0), else the part held inside it.
+  const bool whole = width < 0;
+  if (!whole) {
+    const int right = std::min<double>(x + static_cast<double>(width), std::floor(fullW));
+    const int bottom = std::min<double>(y + static_cast<double>(height), std::floor(fullH));
+    x = std::max(0, x), y = std::max(0, y);
+    width = right - x, height = bottom - y;
+    if (width < 1 || height < 1 || std::max(width, height) > kMaxRenderPixels) {
+      if (error) *error = {ErrorCode::renderFailed, "the part asked for is out of range"};
+      return std::nullopt;
+    }
+  }
   Poppler::Document* doc = impl_->pageDocument(index, error);
   if (!doc) return std::nullopt;
   doc->setRenderHint(Poppler::Document::Antialiasing, true);
   doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
   doc->setRenderHint(Poppler::Document::HideAnnotations, !withAnnotations);
   doc->setPaperColor(Qt::white);
-  std::unique_ptr<Poppler::Page> page = doc->page(0);
-  QImage image = page ? page->renderToImage(kPointsPerInch * scale, kPointsPerInch * scale) : QImage();
+  Impl::Kept& k = impl_->kept[impl_->document.pageKey(index)];
+  if (!k.page) {
+    k.page = doc->page(0);
+    if (k.page) k.annotations = k.page->annotations();
+  }
+  QImage image = k.page ? (whole ? k.page->renderToImage(kPointsPerInch * scale, kPointsPerInch * scale)
+                                 : k.page->renderToImage(kPointsPerInch * scale, kPointsPerInch * scale, x, y, width,
+                                                         height))
+                        : QImage();
   if (image.isNull()) {
     if (error) *error = {ErrorCode::renderFailed, "the page could not be drawn"};
     return std::nullopt;
@@ -168,9 +199,9 @@ std::optional<Bitmap> PageRenderer::render(int index, double scale, bool withAnn
   out.width = image.width();
   out.height = image.height();
   out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
-  for (int y = 0; y < out.height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-    std::copy(row, row + out.width, out.pixels.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
+  for (int row = 0; row < out.height; ++row) {
+    const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(row));
+    std::copy(line, line + out.width, out.pixels.begin() + static_cast<std::ptrdiff_t>(row) * out.width);
   }
   return out;
 }

@@ -79,9 +79,16 @@ const QImage& VtPDFViewWidget::pageImage() {
   const std::int64_t key = doc->pageKey(index);
   const std::uint64_t revision = doc->pageRevision(index);
   const double scale = view.scaleFactor();
-  if (!image_.isNull() && key == imageKey_ && revision == imageRevision_ && scale == imageScale_) return image_;
+  // Only what the view shows of the page is drawn.
+  const VtPDFRect shownPage = view.geometry().rectInView();
+  const QRectF page(shownPage.x, shownPage.y, shownPage.width, shownPage.height);
+  const QRect part = page.intersected(QRectF(rect())).translated(-page.topLeft()).toAlignedRect();
+  if (!image_.isNull() && key == imageKey_ && revision == imageRevision_ && scale == imageScale_ && part == imagePart_)
+    return image_;
   image_ = QImage();
-  if (auto bitmap = page_.renderer()->render(index, scale)) {
+  imagePart_ = part;
+  if (part.isEmpty()) return image_;
+  if (auto bitmap = page_.renderer()->renderPart(index, scale, part.x(), part.y(), part.width(), part.height())) {
     QImage img(bitmap->width, bitmap->height, QImage::Format_ARGB32);
     for (int y = 0; y < bitmap->height; ++y)
       std::copy_n(bitmap->pixels.begin() + static_cast<std::ptrdiff_t>(y) * bitmap->width, bitmap->width,
@@ -104,7 +111,7 @@ void VtPDFViewWidget::paintEvent(QPaintEvent*) {
   const QImage& image = pageImage();
   if (image.isNull()) return;
   const QRectF page = toQ(g.rectInView());
-  p.drawImage(page.topLeft(), image);
+  p.drawImage(page.topLeft() + QPointF(pageImageOffset()), image);
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setClipRect(page);
   if (overlay.rubberBand) {

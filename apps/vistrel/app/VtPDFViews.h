@@ -22,8 +22,11 @@ class VtPDFViewWidget : public QWidget {
   VtPDFViewWidget(VtPDFPageController& page, QWidget* parent);
   ~VtPDFViewWidget() override;
 
-  // The page drawn at the view's scale (kept until the page, its state or the scale changes).
+  // The part of the page the view shows, drawn at the view's scale (kept
+  // until the page, its state, the scale or the part changes), and where
+  // that part lies in the whole page's drawing.
   const QImage& pageImage();
+  QPoint pageImageOffset() const { return imagePart_.topLeft(); }
   int renders() const { return renders_; }
   VtPDFPageController& page() { return page_; }
 
@@ -45,6 +48,7 @@ class VtPDFViewWidget : public QWidget {
   std::int64_t imageKey_ = 0;
   std::uint64_t imageRevision_ = 0;
   double imageScale_ = 0;
+  QRect imagePart_;
   int renders_ = 0;
   bool pressed_ = false;
 };

@@ -236,6 +236,42 @@ TEST_F(EditableDocumentTest, AMovedAnnotationIsDrawnAsFromThePageAnew) {
   }
 }
 
+// A page zoomed far is drawn only where it is seen: the part equals the same
+// place of the whole drawing, and parts of drawings too large to make whole
+// are drawn.
+TEST_F(EditableDocumentTest, PartsOfAPageAreDrawnAsTheWholeDrawingShowsThem) {
+  auto doc = open({{"Alpha", 300, 200, "90"}});
+  ASSERT_TRUE(doc);
+  doc->addAnnotation(0, {pdf::AnnotationKind::circle, {40, 30, 90, 60}, {1, 0, 0}, 2, ""});
+  pdf::PageRenderer renderer(*doc);
+  auto whole = renderer.render(0, 2.0);
+  ASSERT_TRUE(whole);
+  ASSERT_EQ(whole->width, 400);
+  ASSERT_EQ(whole->height, 600);
+  auto part = renderer.renderPart(0, 2.0, 50, 70, 120, 90);
+  ASSERT_TRUE(part);
+  ASSERT_EQ(part->width, 120);
+  ASSERT_EQ(part->height, 90);
+  int differing = 0;
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 120; ++x)
+      if ((part->pixels[static_cast<std::size_t>(y * 120 + x)] & 0xffffff) !=
+          (whole->pixels[static_cast<std::size_t>((y + 70) * 400 + x + 50)] & 0xffffff))
+        ++differing;
+  EXPECT_LT(differing, 120 * 90 / 100);
+  // Held inside the drawing; nothing of it: no drawing.
+  auto edge = renderer.renderPart(0, 2.0, 350, 550, 100, 100);
+  ASSERT_TRUE(edge);
+  EXPECT_EQ(edge->width, 50);
+  EXPECT_EQ(edge->height, 50);
+  EXPECT_FALSE(renderer.renderPart(0, 2.0, 500, 0, 10, 10));
+  // Far beyond what can be drawn whole.
+  EXPECT_FALSE(renderer.render(0, 100.0));
+  auto far = renderer.renderPart(0, 100.0, 10000, 10000, 800, 600);
+  ASSERT_TRUE(far);
+  EXPECT_EQ(far->width, 800);
+}
+
 TEST_F(EditableDocumentTest, LinesAndMarkupFollowTheirBoundsAndNothingRunsTheirActions) {
   auto doc = open({{"Alpha",
                     300,
