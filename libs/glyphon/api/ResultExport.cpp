@@ -33,6 +33,8 @@ constexpr int32_t kFormatRtfd = 18;
 
 // RTF text layout of a page flowed in section columns.
 constexpr uint32_t kLayoutFlowingColumns = 3;
+// From this stored resolution on a page is written at its real size.
+constexpr int16_t kPointsPerInch = 72;
 
 // The resolution the page image stores (the smaller of its two), 0 when it
 // cannot be read.
@@ -322,9 +324,13 @@ int LineToPhrase(TEXTLINEREC* line, EM_Phrase* phrase, EM_Direction* direction)
     phrase->IndentT = 0;
     phrase->CharSet = charSetOf(mRecognizeLanguage);
     const uint32_t along = pitch > 2 ? pitch - 2 : 1;
-    const uint32_t across = (vertical ? phrase->Width : phrase->Height) > 2
-                                ? (vertical ? phrase->Width : phrase->Height) - 2
-                                : 1;
+    // A page written at its real size takes its font sizes from the
+    // characters' height: they fill the line across (inset, they would make
+    // the text a point smaller than it was printed).
+    const uint32_t lineAcross = vertical ? phrase->Width : phrase->Height;
+    const bool realSize = m_layout && m_layout->Dpi >= kPointsPerInch;
+    const uint32_t inset = realSize ? 0 : 1;
+    const uint32_t across = lineAcross > 2 * inset ? lineAcross - 2 * inset : 1;
     uint32_t x = phrase->LocalX;
     uint32_t y = phrase->LocalY;
     int blanks = 0;
@@ -338,8 +344,8 @@ int LineToPhrase(TEXTLINEREC* line, EM_Phrase* phrase, EM_Direction* direction)
         EM_Char* out = EM_NewChar();
         if (!out)
             continue;
-        out->LocalX = x + 1;
-        out->LocalY = y + 1;
+        out->LocalX = vertical ? x + inset : x + 1;
+        out->LocalY = vertical ? y + 1 : y + inset;
         out->Width = vertical ? across : along;
         out->Height = vertical ? along : across;
         out->CharSet = phrase->CharSet;

@@ -463,6 +463,37 @@ size_t occurrences(const std::string& text, const std::string& needle)
     return n;
 }
 
+// Lines of text printed at 10, 12 and 14 points on a page scanned at 300
+// dpi (ascenders to descenders 0.94 em, letters 0.6 em apart) keep their
+// point sizes in the RTF; the page is Letter in points.
+TEST_F(ResultExport, RtfOfAPageWithAResolutionKeepsThePrintedPointSizes)
+{
+    ASSERT_EQ(ACC_qxZelInit(nullptr), 0);
+    QX_ZEL_TAG* image = nullptr;
+    ASSERT_EQ(ACC_qxZelCreate(&image, 8, 32, 32, 300, 300, nullptr), 0);
+    FSSpec imageSpec;
+    FSPathMakeSpec(sandbox.path("page.bmp").c_str(), &imageSpec);
+    ASSERT_EQ(ACC_qxSaveFile(&imageSpec, image, 1, nullptr, nullptr, 0, 100, nullptr), 0);
+    ACC_qxZelRelease(image);
+    ACC_qxZelTerm();
+    constexpr double kInkPerEm = 0.94, kAdvancePerEm = 0.6;
+    const std::string line = "Quarterly report of the river office";
+    for (int points : {10, 12, 14}) {
+        SCOPED_TRACE(points);
+        results_.push_back(newResult(imageSpec.path, 2550, 3300));
+        RESULTINFOREC* r = results_.back();
+        const double em = points * 300 / 72.0;
+        const int height = static_cast<int>(em * kInkPerEm + 0.5);
+        const int width = static_cast<int>(em * kAdvancePerEm * static_cast<double>(line.size()) + 0.5);
+        addLine(addBlock(r, box(300, 300, 300 + width, 300 + height)), box(300, 300, 300 + width, 300 + height), line);
+        const std::string path = sandbox.path("sized" + std::to_string(points) + ".rtf");
+        ASSERT_EQ(SaveOCRResultToRTF(r, path.c_str()), 0);
+        const std::string rtf = suite::test::readAll(path);
+        EXPECT_NE(rtf.find("\\paperw12240\\paperh15840"), std::string::npos) << rtf;
+        EXPECT_NE(rtf.find("{\\fs" + std::to_string(2 * points) + "\\f"), std::string::npos) << rtf;
+    }
+}
+
 TEST_F(ResultExport, PageOptionsAndPicturesByFormat)
 {
     ASSERT_EQ(ACC_qxZelInit(nullptr), 0);
