@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -55,8 +56,44 @@ VtPDFViewWidget::VtPDFViewWidget(VtPDFPageController& page, QWidget* parent) : Q
   view.needsDisplayInRect = [this](const VtPDFRect& r) {
     update(QRectF(r.x, r.y, r.width, r.height).toAlignedRect());
   };
-  view.layoutChanged = [this] { update(); };
+  view.layoutChanged = [this] {
+    syncScrollBars();
+    update();
+  };
   view.setCursor = [this](VtPDFCursor c) { setCursor(shape(c)); };
+  horizontal_ = new QScrollBar(Qt::Horizontal, this);
+  horizontal_->setObjectName("vtPDFHorizontalScroller");
+  vertical_ = new QScrollBar(Qt::Vertical, this);
+  vertical_->setObjectName("vtPDFVerticalScroller");
+  for (QScrollBar* bar : {horizontal_, vertical_}) {
+    bar->hide();
+    QObject::connect(bar, &QScrollBar::valueChanged, this, [this] {
+      if (syncing_) return;
+      VtPDFView& v = page_.vtPDFView();
+      v.scrollTo({static_cast<double>(horizontal_->value()), static_cast<double>(vertical_->value())});
+      update();
+    });
+  }
+}
+
+void VtPDFViewWidget::syncScrollBars() {
+  if (!horizontal_ || !vertical_) return;
+  syncing_ = true;
+  VtPDFView& v = page_.vtPDFView();
+  const int extraW = static_cast<int>(std::ceil(v.documentWidth() - v.areaWidth()));
+  const int extraH = static_cast<int>(std::ceil(v.documentHeight() - v.areaHeight()));
+  const int thick = vertical_->sizeHint().width(), tall = horizontal_->sizeHint().height();
+  horizontal_->setGeometry(0, height() - tall, std::max(0, width() - (extraH > 0 ? thick : 0)), tall);
+  vertical_->setGeometry(width() - thick, 0, thick, std::max(0, height() - (extraW > 0 ? tall : 0)));
+  horizontal_->setRange(0, std::max(0, extraW));
+  vertical_->setRange(0, std::max(0, extraH));
+  horizontal_->setPageStep(width());
+  vertical_->setPageStep(height());
+  horizontal_->setValue(static_cast<int>(std::lround(v.scrollOrigin().x)));
+  vertical_->setValue(static_cast<int>(std::lround(v.scrollOrigin().y)));
+  horizontal_->setVisible(extraW > 0);
+  vertical_->setVisible(extraH > 0);
+  syncing_ = false;
 }
 
 VtPDFViewWidget::~VtPDFViewWidget() {
@@ -144,6 +181,7 @@ void VtPDFViewWidget::paintEvent(QPaintEvent*) {
 void VtPDFViewWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   page_.vtPDFView().setAreaSize(width(), height());
+  syncScrollBars();
 }
 
 void VtPDFViewWidget::mousePressEvent(QMouseEvent* event) {
@@ -162,6 +200,7 @@ void VtPDFViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 void VtPDFViewWidget::mouseMoveEvent(QMouseEvent* event) {
   if (!pressed_ || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
   page_.vtPDFView().mouseDragged({event->position().x(), event->position().y()});
+  if (page_.vtPDFView().annotationType() == kVtPDFToolHand) syncScrollBars();
 }
 
 void VtPDFViewWidget::mouseReleaseEvent(QMouseEvent* event) {
@@ -192,6 +231,7 @@ void VtPDFViewWidget::wheelEvent(QWheelEvent* event) {
   VtPDFView& view = page_.vtPDFView();
   const QPoint d = event->pixelDelta().isNull() ? event->angleDelta() / 8 : event->pixelDelta();
   view.scrollTo({view.scrollOrigin().x - d.x(), view.scrollOrigin().y - d.y()});
+  syncScrollBars();
   update();
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 #include <memory>
 
+class QScrollBar;
 class QTextEdit;
 class VtWindowController;
 
@@ -43,7 +44,13 @@ class VtPDFViewWidget : public QWidget {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  // The scroll bars over the view's right and bottom edges, shown while the
+  // page is larger than the view that way.
+  void syncScrollBars();
   VtPDFPageController& page_;
+  QScrollBar* horizontal_ = nullptr;
+  QScrollBar* vertical_ = nullptr;
+  bool syncing_ = false;
   QImage image_;
   std::int64_t imageKey_ = 0;
   std::uint64_t imageRevision_ = 0;

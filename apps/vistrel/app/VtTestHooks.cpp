@@ -171,6 +171,9 @@ QJsonObject pdfState(VtMainWindow& window) {
   o["changed"] = page.whetherThePDFChanged();
   o["tool"] = view.annotationType();
   o["renders"] = w->renders();
+  if (auto* h = w->findChild<QWidget*>("vtPDFHorizontalScroller"))
+    if (auto* v = w->findChild<QWidget*>("vtPDFVerticalScroller"))
+      o["scrollers"] = QJsonObject{{"horizontal", h->isVisible()}, {"vertical", v->isVisible()}};
   o["view"] = rect(window.frameInWindow(w));
   const VtPDFRect shownPage = g.rectInView();
   o["pageRect"] = rect(inWindow(window, w, QRectF(shownPage.x, shownPage.y, shownPage.width, shownPage.height)));

@@ -295,6 +295,13 @@ TEST_F(VistrelPDFTest, AnnotationsMadeWithTheMouseAreRealAnnotationsInTheSplitFi
   const QRect view = rectOf(s["view"]);
   EXPECT_NEAR(s["scale"].toDouble(), view.height() / 1200.0, 1e-6);
   EXPECT_NEAR(rectOf(s["pageRect"]).height(), view.height(), 1);
+  EXPECT_FALSE(s["scrollers"].toObject()["vertical"].toBool());
+  // Zoomed in, the page is scrolled by its bars.
+  ASSERT_EQ(hook({"click", "zoomInButton"}), "ran");
+  ASSERT_EQ(hook({"idle"}), "idle");
+  s = pdfState();
+  EXPECT_GT(s["scale"].toDouble(), view.height() / 1200.0);
+  EXPECT_TRUE(s["scrollers"].toObject()["vertical"].toBool());
 }
 
 TEST_F(VistrelPDFTest, PageMovesTurnsAndCropsReachTheSplitFiles) {
