@@ -171,6 +171,43 @@ TEST_F(VtPDFViewDocTest, TheThreeAnnotationToolsMakeTheirAnnotations) {
   EXPECT_TRUE(page.whetherThePDFChanged()) << "an edited text is a change";
 }
 
+TEST_F(VtPDFViewDocTest, TheSetValueWindowEditsALinksAddressAndATextFieldsValue) {
+  open({{"Alpha", 400, 300, "0", "",
+         {"<< /Type /Annot /Subtype /Link /Rect [20 20 120 40] /A << /S /URI /URI (https://example.org/) >> >>",
+          "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (old) /Rect [200 20 300 40] >>",
+          "<< /Type /Annot /Subtype /Square /Rect [200 200 260 260] >>"}}});
+  struct Case {
+    VtPDFPoint at;
+    bool ok;
+    const char* typed;
+    std::vector<std::string> shown;
+    std::string uri, value;
+    bool changed;
+  } cases[] = {
+      {{50, 30}, false, "https://ignored/", {"https://example.org/"}, "https://example.org/", "old", false},
+      {{50, 30}, true, "https://example.com/new", {"https://example.org/"}, "https://example.com/new", "old", true},
+      {{250, 30}, true, "new value", {"old"}, "https://example.com/new", "new value", true},
+      {{230, 230}, true, "square", {}, "https://example.com/new", "new value", false},  // no window for other kinds
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> shown;
+    page.runSetValueWindow = [&](const std::string& text) {
+      shown.push_back(text);
+      page.setValWindowOkOrButton(c.ok, c.typed);
+    };
+    page.setThePDFChanged(false);
+    click(c.at.x, c.at.y, 2);
+    EXPECT_EQ(shown, c.shown) << c.typed;
+    auto links = annots(pdf::AnnotationKind::link);
+    auto fields = annots(pdf::AnnotationKind::textField);
+    ASSERT_EQ(links.size(), 1u);
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(links[0].uri, c.uri) << c.typed;
+    EXPECT_EQ(fields[0].fieldValue, c.value) << c.typed;
+    EXPECT_EQ(page.whetherThePDFChanged(), c.changed) << c.typed;
+  }
+}
+
 TEST_F(VtPDFViewDocTest, MovingAndResizingMarkTheDocumentChangedAndStayOnThePage) {
   open({{"Alpha", 400, 300}});
   const auto id = page.pdfDocument()->addAnnotation(0, {pdf::AnnotationKind::circle, {100, 100, 80, 50}, {1, 0, 0}, 2, ""});
