@@ -82,6 +82,11 @@ std::string macRoman(const QString& text) {
 }
 
 void drawText(const QString& text, const ImgAnnoInfo& info, int size, QX_ZEL_TAG* image, std::int32_t x, std::int32_t y) {
+  // A text object is a picture of the whole line at its size: one of a size
+  // past kMaxTextSize (a damaged record; a line of it would take gigabytes)
+  // cannot be made, and is left out like any part that cannot be made.
+  constexpr int kMaxTextSize = 256;
+  if (size > kMaxTextSize) return;
   const std::string bytes = macRoman(text);
   if (bytes.empty()) return;
   QX_TEXT_TAG* t = qxTextCreate(bytes.data(), static_cast<std::int16_t>(bytes.size()), info.textFont,
@@ -133,10 +138,15 @@ void copyInto(QX_ZEL_TAG* image, QX_ZEL_TAG* source, std::int32_t x, std::int32_
 QX_PEN_TAG* linePen(const ImgAnnoInfo& info) {
   // The width is half again the stored size. A size whose pen would leave
   // the pen's 16-bit range is damaged: such a line is not drawn (a pen that
-  // wide would take minutes to draw over nothing but the whole page).
+  // wide would take minutes to draw over nothing but the whole page). The
+  // pen's nib is a square picture of its width, so a pen wider than
+  // kMaxPenWidth (a megapixel of nib, filled for every line) is one that
+  // cannot be made either, a damaged record like the one above: its line
+  // is left out, the other annotations still drawn.
   constexpr double kPenWidthPerSize = 1.5;
+  constexpr double kMaxPenWidth = 1024;
   const double width = info.size * kPenWidthPerSize;
-  if (width < INT16_MIN || width > INT16_MAX) return nullptr;
+  if (width < -kMaxPenWidth || width > kMaxPenWidth) return nullptr;
   return qxPenCreate(static_cast<std::int16_t>(width), 0, 0, hi(info.textColor.red), hi(info.textColor.green),
                      hi(info.textColor.blue));
 }
@@ -258,6 +268,23 @@ QX_ZEL_TAG* CreatHightLightImage(const ImgAnnoInfo* info, QX_ZEL_TAG* image) {
 }
 
 void HighlighterAnno_DrawToImage(const ImgAnnoInfo* info, QX_ZEL_TAG* image) {
+  if (!info || !image) return;
+  // Only the part of the frame on the page can show: the mark is made that
+  // size and put there (the same pixels; a frame of 16-bit corners would
+  // otherwise make a mark of up to four gigapixels for a small page).
+  ImgAnnoInfo onPage = *info;
+  if (info->right - info->left > 0 && info->bottom - info->top + 1 > 0) {
+    const std::int32_t left = std::max<std::int32_t>(info->left, 0);
+    const std::int32_t top = std::max<std::int32_t>(info->top, 0);
+    const std::int32_t right = std::min<std::int32_t>(info->right, image->width);
+    const std::int32_t bottom = std::min<std::int32_t>(info->bottom, image->height - 1);
+    if (right - left <= 0 || bottom - top + 1 <= 0) return;  // wholly off the page
+    onPage.left = static_cast<std::int16_t>(left);
+    onPage.top = static_cast<std::int16_t>(top);
+    onPage.right = static_cast<std::int16_t>(right);
+    onPage.bottom = static_cast<std::int16_t>(bottom);
+    info = &onPage;
+  }
   QX_ZEL_TAG* mark = CreatHightLightImage(info, image);
   if (!mark) return;
   QX_ZEL_TAG* mask = newImage(kMaskMode, mark->width, mark->height, mark->yResolution, mark->yResolution, nullptr);

@@ -172,6 +172,53 @@ TEST_F(BurnInTest, ArrowHeadsPointAwayFromTheLine) {
   EXPECT_FALSE(at(page_, 10, 7).white());
 }
 
+TEST_F(BurnInTest, APenOrTextTooBigToMakeIsLeftOut) {
+  // Sizes whose pen is wider than can be made (a damaged record) draw
+  // nothing, quickly and without a giant nib; the next line is still drawn.
+  for (std::int16_t size : {std::int16_t{683}, std::int16_t{20000}, std::int16_t{-20000}}) {
+    SCOPED_TRACE(size);
+    qxZelFill(page_, 255, 255, 255, nullptr);
+    UBAnnoInfo wide = anno(kAnnoLine, 10, 10, 300, 500);
+    wide.size = size;
+    UBAnnoInfo free = anno(kAnnoFreehand, 0, 0, 0, 0);
+    free.size = 2;
+    const std::int16_t points[] = {200, 100, 200, 300};  // (v, h) pairs
+    free.data = HandleBytes(std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t*>(points),
+                                                      reinterpret_cast<const std::uint8_t*>(points) + sizeof points));
+    AnnoList list{wide, free};
+    SaveDBAnnoToZEL(&list, page_);
+    EXPECT_TRUE(at(page_, 250, 150).white());  // on the wide line's path, off the other
+    EXPECT_FALSE(at(page_, 200, 200).white());
+  }
+  // A text of a size whose line could not be made is left out the same way.
+  qxZelFill(page_, 255, 255, 255, nullptr);
+  UBAnnoInfo huge = anno(kAnnoText, 10, 10, 390, 590);
+  huge.size = 30000;
+  const std::string words = "Huge words";
+  huge.data = HandleBytes(std::vector<std::uint8_t>(words.begin(), words.end()));
+  UBAnnoInfo small = huge;
+  small.size = 24;
+  AnnoList texts{huge, small};
+  SaveDBAnnoToZEL(&texts, page_);
+  EXPECT_GT(inkIn(page_, 10, 200, 10, 50), 0);  // the small one drawn
+  // A highlighter of a frame far larger than the page marks the whole page,
+  // and only the page: as quickly as a small one.
+  qxZelFill(page_, 255, 255, 255, nullptr);
+  UBAnnoInfo vast = anno(kAnnoHighlighter, -32000, -32000, 32000, 32000);
+  vast.textColorR = vast.textColorG = 65535;
+  AnnoList marks{vast};
+  SaveDBAnnoToZEL(&marks, page_);
+  EXPECT_EQ(inkIn(page_, 0, 600, 0, 400), 600 * 400);
+  EXPECT_FALSE(at(page_, 599, 399).white());
+  // The widest pen that can be made still draws.
+  qxZelFill(page_, 255, 255, 255, nullptr);
+  UBAnnoInfo widest = anno(kAnnoLine, 10, 10, 300, 500);
+  widest.size = 682;
+  AnnoList list{widest};
+  SaveDBAnnoToZEL(&list, page_);
+  EXPECT_FALSE(at(page_, 250, 150).white());
+}
+
 TEST_F(BurnInTest, APictureStampOfAnotherModeIsConverted) {
   oldlibrary::Request request;
   request.descriptionJson =
