@@ -150,6 +150,10 @@ std::string applicationDisplayName(const std::string& applicationPath) {
   return entryString(applicationPath, "Name", true);
 }
 
+std::string applicationIconName(const std::string& applicationPath) {
+  return entryString(applicationPath, "Icon", false);
+}
+
 std::optional<std::string> applicationPathForIdentifier(const std::string& identifier) {
   if (identifier.empty() || identifier.find('/') != std::string::npos) return std::nullopt;
   std::lock_guard g(gioMutex());

@@ -32,6 +32,9 @@ std::string applicationVersion(const std::string& applicationPath);
 // The name the desktop shows for the application ("Name"); empty when the
 // entry cannot be read.
 std::string applicationDisplayName(const std::string& applicationPath);
+// The icon the entry names ("Icon": a theme icon name or a file path); empty
+// when it names none or cannot be read.
+std::string applicationIconName(const std::string& applicationPath);
 
 // The desktop entry file of an application identifier ("org.example.Mail"
 // names org.example.Mail.desktop), when such an application is installed.

@@ -1,5 +1,6 @@
 #include "apps/trigly/app/TriglyTestHooks.h"
 
+#include "apps/trigly/app/SWScanSettingWindow.h"
 #include "apps/trigly/app/TriglyStatusView.h"
 #include "apps/trigly/core/AppController.h"
 #include "tools/testkit/hooks/TestHooks.h"
@@ -34,11 +35,14 @@ QJsonArray texts(const std::vector<std::string>& list) {
 }  // namespace
 
 void installTriglyTestHooks(suite::events::EventServer& eventManager, AppController& controller,
-                            TriglyStatusView& view) {
+                            TriglyStatusView& view, std::function<SWScanSettingWindow*()> settings) {
   if (!suite::testhooks::enabledBy("TRIGLY_TEST_HOOKS")) return;
   suite::testhooks::HookProgram program;
-  program.window = [&view]() -> QWidget* { return view.panel(); };
-  program.state = [&controller, &view] {
+  program.window = [&view, settings]() -> QWidget* {
+    if (SWScanSettingWindow* w = settings()) return w;
+    return view.panel();
+  };
+  program.state = [&controller, &view, settings] {
     QJsonArray items;
     for (const auto& item : controller.menuItems())
       items.append(QJsonObject{{"kind", kindName(item.kind)},
@@ -52,9 +56,13 @@ void installTriglyTestHooks(suite::events::EventServer& eventManager, AppControl
                        {"tray", view.trayShown()},
                        {"scanIndex", controller.scanIndex()},
                        {"lastDelivery", texts(controller.lastDelivery())},
-                       {"lastDeliveryResult", controller.lastDeliveryResult()}};
+                       {"lastDeliveryResult", controller.lastDeliveryResult()},
+                       {"settings", settings() ? settings()->state() : QJsonObject()}};
   };
-  program.verb = [&controller, &view](const std::vector<std::string>& args) -> std::string {
+  program.verb = [&controller, &view, settings](const std::vector<std::string>& args) -> std::string {
+    if (SWScanSettingWindow* w = settings()) {
+      if (std::string answer = w->verb(args); !answer.empty()) return answer;
+    }
     if (args.size() == 2 && args[0] == "menu") {
       const auto items = controller.menuItems();
       for (std::size_t i = 0; i < items.size(); ++i) {

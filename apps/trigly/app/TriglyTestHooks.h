@@ -1,12 +1,18 @@
-// Trigly's test hooks: the test kit's common verbs on the recognition panel,
-// "menu <title>" for the status menu, and "state" (items, enabling, the
-// panel, the last delivery). Served only offscreen with TRIGLY_TEST_HOOKS set.
+// Trigly's test hooks: the test kit's common verbs on the settings window
+// while it is open, else on the recognition panel; "menu <title>" for the
+// status menu; the settings window's own verbs; and "state" (items,
+// enabling, the panel, the last delivery, the settings window). Served only offscreen with TRIGLY_TEST_HOOKS set.
 #pragma once
 
 #include "platform/events/EventServer.h"
 
+#include <functional>
+
 class AppController;
+class SWScanSettingWindow;
 class TriglyStatusView;
 
+// `settings` answers the settings window while it is open (the verbs then
+// act on it and "state" holds it under "settings").
 void installTriglyTestHooks(suite::events::EventServer& eventManager, AppController& controller,
-                            TriglyStatusView& view);
+                            TriglyStatusView& view, std::function<SWScanSettingWindow*()> settings);

@@ -1,5 +1,6 @@
 // Trigly, the one-click scanning program: an icon in the status area whose
 // menu lists the projects; one click scans and delivers.
+#include "apps/trigly/app/SWScanSettingWindow.h"
 #include "apps/trigly/app/TriglyStatusView.h"
 #include "apps/trigly/app/TriglyTestHooks.h"
 #include "apps/trigly/core/AppController.h"
@@ -30,9 +31,15 @@ class Delegate : public suite::ui::ApplicationDelegate {
     v.post = [](std::chrono::milliseconds delay, std::function<void()> work) {
       QTimer::singleShot(delay, qApp, std::move(work));
     };
+    v.showSettings = [this] {
+      SWScanSettingWindow window(controller_);
+      settings_ = &window;
+      window.showSettingWindow();
+      settings_ = nullptr;
+    };
     controller_.setView(std::move(v));
     controller_.applicationWillFinishLaunching(shell_.eventManager());
-    installTriglyTestHooks(shell_.eventManager(), controller_, *view_);
+    installTriglyTestHooks(shell_.eventManager(), controller_, *view_, [this] { return settings_; });
   }
   void applicationDidFinishLaunching() override {
     controller_.applicationDidFinishLaunching();
@@ -51,6 +58,7 @@ class Delegate : public suite::ui::ApplicationDelegate {
   AppController& controller_;
   std::unique_ptr<TriglyStatusView> view_;
   std::unique_ptr<QTimer> poll_;
+  SWScanSettingWindow* settings_ = nullptr;
 };
 
 }  // namespace

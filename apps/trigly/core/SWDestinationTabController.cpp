@@ -192,6 +192,15 @@ bool SWDestinationTabController::saveFolderChosen(const std::string& folder) {
   return true;
 }
 
+bool SWDestinationTabController::appChosen(const std::string& path) {
+  auto* app = dynamic_cast<SWAppAction*>(project_ ? project_->theAction.get() : nullptr);
+  if (!app || path.empty() || path.front() != '/' || !path.ends_with(".desktop") || !files::isRegularFile(path))
+    return false;
+  app->setAppPath(path);
+  shown_.appPath = path;
+  return true;
+}
+
 void SWDestinationTabController::mailSystemChangedAction(int item) {
   auto* mail = dynamic_cast<SWEmailAction*>(project_->theAction.get());
   if (!mail || item < 0 || static_cast<std::size_t>(item) >= shown_.mailItems.size()) return;

@@ -57,6 +57,10 @@ class SWDestinationTabController {
   // A folder chosen in the panel: false (with the alert) when it is missing
   // or cannot be written; the panel is then shown again by the caller.
   bool saveFolderChosen(const std::string& folder);
+  // The application chosen in the panel: a desktop entry (absolute, named
+  // ".desktop", a regular file) becomes the project's application; false
+  // (nothing changes) for anything else, a script included.
+  bool appChosen(const std::string& path);
   // The mail pop-up's item chosen (the desktop's mail program or "None").
   void mailSystemChangedAction(int item);
   // Page setup with the print plug-in; the settings written at once when confirmed.

@@ -114,7 +114,8 @@ void SWScanSettingController::showSettingWindow(const Projects& projects) {
   projectList_ = copies(projects);
   open_ = true;
   startupChecked_ = isLoginItem();
-  tabs_.setSizeMenu();
+  tabs_.setSizeMenu(hooks_.library ? hooks_.library() : std::nullopt,
+                    [this](const std::string& key) { alert("", key, "OK_BUTTON"); });
   selectedRow_ = 0;
   SWCapabilityFilter::defaultCapFilter().curRow = curRow_ = 0;
   if (!projectList_.empty()) switchToProject(0, false);

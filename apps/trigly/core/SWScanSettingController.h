@@ -5,10 +5,13 @@
 // folder; only the window's buttons replace a list entry with it and write it.
 #pragma once
 
+#include "apps/trigly/core/SWDestinationTabController.h"
 #include "apps/trigly/core/SWProject.h"
+#include "libs/scanhost/FKEntryPoints.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,13 +41,22 @@ class SWSettingTabController {
   static constexpr const char* kProfileExtension = ".profile";
 
   // A new working copy from the project's folder (a folder removed behind
-  // the window's back: a copy of the entry as held).
+  // the window's back: a copy of the entry as held), handed to the
+  // destination tab too.
   void setProject(const SWProject& entry);
+  SWDestinationTabController& destinationTabController() { return destination_; }
   SWProject& project() { return *curProject_; }
   const SWProject& project() const { return *curProject_; }
-  void setSizeMenu() {}
+  // The size menu: the sizes the capability filter offers for the current
+  // scanner (every named size without a scanner library), then the custom
+  // item. A library that cannot start its scanner is told ("Alert_Scan_Err")
+  // and the menu is built all the same.
+  void setSizeMenu(const std::optional<scanhost::FKEntryPoints>& fk,
+                   const std::function<void(const std::string& key)>& alert);
+  const std::vector<std::string>& sizeMenu() const { return sizeMenu_; }
   // The size menu's length without the custom item (the sizes offered).
   void setOfferedSizeCount(int count) { offeredSizes_ = count; }
+  int offeredSizeCount() const { return offeredSizes_; }
 
   Enabling updateUIStatus() const;
   void scanTypeChangeActions(int type);
@@ -85,6 +97,8 @@ class SWSettingTabController {
  private:
   void showCustomFields();
   std::unique_ptr<SWProject> curProject_ = std::make_unique<SWProject>();
+  SWDestinationTabController destination_;
+  std::vector<std::string> sizeMenu_;
   int offeredSizes_ = 0;
   CustomDialog custom_;
   double cWidth_ = 0, cHeight_ = 0;
@@ -110,6 +124,8 @@ class SWScanSettingController {
     std::function<void(bool)> setMenuItemStatus;
     // Ends the window's modal run.
     std::function<void()> close;
+    // The scanner library's entry points while it is open (the size menu).
+    std::function<std::optional<scanhost::FKEntryPoints>()> library;
   };
 
   explicit SWScanSettingController(Hooks hooks);

@@ -57,10 +57,28 @@ int clampInt(std::int64_t v, int lo, int hi) { return static_cast<int>(std::clam
 
 }  // namespace
 
+void SWSettingTabController::setSizeMenu(const std::optional<scanhost::FKEntryPoints>& fk,
+                                         const std::function<void(const std::string&)>& alert) {
+  sizeMenu_.clear();
+  std::vector<SWScanSize> offered;
+  if (fk) {
+    if (scanhost::callOr(fk->FKIntialize, std::int16_t{0}) != 0 && alert) alert("Alert_Scan_Err");
+    bool ok = true;
+    offered = SWCapabilityFilter::defaultCapFilter().filterScanSizeList(*fk, ok);
+    scanhost::callIf(fk->FKTerminate);
+  } else {
+    offered = SWCapabilityFilter::genaratePredfineScanSizeList();
+  }
+  for (const SWScanSize& s : offered) sizeMenu_.push_back(s.name);
+  offeredSizes_ = static_cast<int>(offered.size());
+  sizeMenu_.push_back(suite::ui::localizedString("SizeList.Custom", "Trigly"));
+}
+
 void SWSettingTabController::setProject(const SWProject& entry) {
   auto fresh = SWProjectFactory::replaceProject(entry.projectPath);
   curProject_ = fresh ? std::move(fresh) : std::make_unique<SWProject>(entry);
   custom_ = {};
+  destination_.switchView(*curProject_);
 }
 
 SWSettingTabController::Enabling SWSettingTabController::updateUIStatus() const {

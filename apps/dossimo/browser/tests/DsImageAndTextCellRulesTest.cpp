@@ -1,7 +1,7 @@
 // The left panel's icon-and-name cells: image, text and editor places, the
 // filter row's fixed width and shifts, and the quick links' middle shortening.
 #include "apps/dossimo/browser/DsImageAndTextCellRules.h"
-#include "apps/dossimo/browser/DsTextTruncation.h"
+#include "libs/texttruncation/DsTextTruncation.h"
 
 #include <gtest/gtest.h>
 

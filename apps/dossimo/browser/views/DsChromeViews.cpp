@@ -1,6 +1,6 @@
 #include "apps/dossimo/browser/views/DsChromeViews.h"
 
-#include "apps/dossimo/browser/DsTextTruncation.h"
+#include "libs/texttruncation/DsTextTruncation.h"
 #include "apps/dossimo/browser/views/DsDrawing.h"
 #include "apps/dossimo/browser/views/DsViewResources.h"
 

@@ -8,7 +8,7 @@
 
 #include "apps/dossimo/browser/DsGeometry.h"
 #include "libs/nicescaling/DsNiceScaling.h"
-#include "apps/dossimo/browser/DsTextTruncation.h"
+#include "libs/texttruncation/DsTextTruncation.h"
 
 #include <QFont>
 #include <QImage>

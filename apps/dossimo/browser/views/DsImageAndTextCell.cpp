@@ -1,7 +1,7 @@
 #include "apps/dossimo/browser/views/DsImageAndTextCell.h"
 
 #include "apps/dossimo/browser/DsImageAndTextCellRules.h"
-#include "apps/dossimo/browser/DsTextTruncation.h"
+#include "libs/texttruncation/DsTextTruncation.h"
 #include "apps/dossimo/browser/views/DsDrawing.h"
 
 #include <QAbstractItemView>

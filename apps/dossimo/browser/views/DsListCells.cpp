@@ -2,7 +2,7 @@
 
 #include "apps/dossimo/browser/DsListViewController.h"
 #include "apps/dossimo/browser/DsListViewRules.h"
-#include "apps/dossimo/browser/DsTextTruncation.h"
+#include "libs/texttruncation/DsTextTruncation.h"
 #include "apps/dossimo/browser/views/DsDrawing.h"
 #include "apps/dossimo/browser/views/DsListTableModel.h"
 #include "apps/dossimo/core/DsStackSoureItem.h"

@@ -7,7 +7,7 @@
 
 #include "libs/nicescaling/DsNiceScaling.h"
 #include "apps/dossimo/browser/DsTabViewController.h"
-#include "apps/dossimo/browser/DsTextTruncation.h"
+#include "libs/texttruncation/DsTextTruncation.h"
 #include "apps/dossimo/browser/DsThumbnailCellGeometry.h"
 #include "apps/dossimo/browser/views/DsViewResources.h"
 #include "apps/dossimo/core/DsAlert.h"

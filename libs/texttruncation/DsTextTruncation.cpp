@@ -1,4 +1,4 @@
-#include "apps/dossimo/browser/DsTextTruncation.h"
+#include "libs/texttruncation/DsTextTruncation.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>

@@ -1,6 +1,6 @@
 // Shortening names to a width: the three modes step by step, fitting texts,
 // and texts whose characters are more than one code point.
-#include "apps/dossimo/browser/DsTextTruncation.h"
+#include "libs/texttruncation/DsTextTruncation.h"
 
 #include <gtest/gtest.h>
 
