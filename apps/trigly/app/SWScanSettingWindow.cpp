@@ -240,6 +240,10 @@ QJsonObject SWScanSettingWindow::state() const {
                      {"font", QJsonObject{{"family", font.family()}, {"pixelSize", QFontInfo(font).pixelSize()}}},
                      {"controls", controls},
                      {"customSizeAlert", QString::fromStdString(scanTab_->customSizeAlert())},
+                     {"customDialog",
+                      QJsonObject{{"width", QString::fromStdString(controller_->settingTabController().customDialog().width)},
+                                  {"height", QString::fromStdString(controller_->settingTabController().customDialog().height)},
+                                  {"unit", controller_->settingTabController().customDialog().unit}}},
                      {"working",
                       QJsonObject{{"name", QString::fromStdString(p.projectName)},
                                   {"scanType", p.scanRace.scanType},
@@ -251,6 +255,13 @@ QJsonObject SWScanSettingWindow::state() const {
                                   {"customHeight", p.scanRace.customHeight},
                                   {"customUnit", p.scanRace.customUnit},
                                   {"isDescreen", p.scanRace.isDescreen},
+                                  {"autoCropIndex", p.scanRace.autoCropIndex},
+                                  {"isShowNoneUI", p.scanRace.isShowNoneUI},
+                                  {"isFeeder", p.scanRace.isFeeder},
+                                  {"isDuplexScan", p.scanRace.isDuplexScan},
+                                  {"isDuplexMatchScan", p.scanRace.isDuplexMatchScan},
+                                  {"isDeskew", p.scanRace.isDeskew},
+                                  {"OCROptions", p.ocr.OCROptions},
                                   {"brightness", p.scanRace.brightness},
                                   {"contrast", p.scanRace.contrast},
                                   {"threshold", p.scanRace.threshold},
@@ -275,12 +286,17 @@ std::string SWScanSettingWindow::verb(const std::vector<std::string>& args) {
     emit combo->activated(i);
     return "ran";
   }
-  // slide <slider> <value>: the slider moved there by the user.
+  // slide <slider or stepper> <value>: moved there by the user.
   if (args.size() == 3 && args[0] == "slide") {
-    auto* slider = findChild<QAbstractSlider*>(name);
-    if (!slider || !slider->isEnabled()) return "notFound";
-    slider->setValue(std::atoi(args[2].c_str()));
-    return "ran";
+    if (auto* slider = findChild<QAbstractSlider*>(name); slider && slider->isEnabled()) {
+      slider->setValue(std::atoi(args[2].c_str()));
+      return "ran";
+    }
+    if (auto* stepper = findChild<QSpinBox*>(name); stepper && stepper->isEnabled()) {
+      stepper->setValue(std::atoi(args[2].c_str()));
+      return "ran";
+    }
+    return "notFound";
   }
   // settext <field> <text>: the field's whole text replaced as by a paste.
   if (args.size() == 3 && args[0] == "settext") {
@@ -323,6 +339,13 @@ std::string SWScanSettingWindow::verb(const std::vector<std::string>& args) {
     if (k == keys.end()) return "notFound";
     QKeyEvent press(QEvent::KeyPress, k->second, Qt::NoModifier);
     QApplication::sendEvent(list_, &press);
+    return "ran";
+  }
+  // tab <n>: the tab of that index in front (0 scan settings, 1 destination).
+  if (args.size() == 2 && args[0] == "tab") {
+    const int i = std::atoi(args[1].c_str());
+    if (i < 0 || i >= tabs_->count()) return "notFound";
+    tabs_->setCurrentIndex(i);
     return "ran";
   }
   // sample <path>: the sample picture as shown, as PNG.
