@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -79,6 +81,62 @@ void VtImageViewWidget::paintEvent(QPaintEvent*) {
   if (part.width <= 0) return;
   const double left = x0 - o.x, top = clip.height - (y1 - o.y);
   p.drawImage(QPointF(left, top), toQImage(part));
+  // The marks over the page, placed from canvas coordinates (y upward).
+  p.setRenderHint(QPainter::Antialiasing);
+  auto at = [&](VtPoint q) { return QPointF(q.x - o.x, clip.height - (q.y - o.y)); };
+  auto colour = [](const VtColor& c) { return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha); };
+  for (const VtCanvasMark& m : canvas.drawing()) {
+    if (m.kind == VtCanvasMark::stroke) {
+      if (m.points.empty()) continue;
+      p.setPen(QPen(colour(m.colour), m.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      QPolygonF line;
+      for (VtPoint q : m.points) line << at(q);
+      if (line.size() == 1) p.drawPoint(line[0]);
+      else p.drawPolyline(line);
+    } else {
+      const QRectF r(at(vtPoint(m.rect.x, m.rect.y + m.rect.height)), QSizeF(m.rect.width, m.rect.height));
+      if (m.kind == VtCanvasMark::filledRect) {
+        p.fillRect(r, colour(m.colour));
+      } else {
+        p.setPen(QPen(colour(m.colour), m.width));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+      }
+    }
+  }
+}
+
+VtPoint VtImageViewWidget::canvasPoint(const QPointF& w) const {
+  const VtScrollView& s = page_.vtScrollView();
+  const VtPoint o = s.clipOrigin();
+  return vtPoint(w.x() + o.x, s.clipSize().height - w.y() + o.y);
+}
+
+void VtImageViewWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  last_ = event->position();
+  page_.vtImageView().mouseDown(canvasPoint(event->position()), 1);
+  update();
+}
+
+void VtImageViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  page_.vtImageView().mouseDown(canvasPoint(event->position()), 2);
+  update();
+}
+
+void VtImageViewWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton)) return;
+  const QPointF d = event->position() - last_;
+  last_ = event->position();
+  page_.vtImageView().mouseDragged(canvasPoint(event->position()), d.x(), d.y());
+  update();
+}
+
+void VtImageViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  page_.vtImageView().mouseUp(canvasPoint(event->position()));
+  update();
 }
 
 void VtImageViewWidget::resizeEvent(QResizeEvent* event) {
@@ -326,6 +384,25 @@ QJsonObject vtImagePageState(VtWindowController& c, VtMainWindow& window) {
   o["values"] = statusJson(v.sliderValues());
   o["undo"] = v.undoStackCount();
   o["redo"] = static_cast<int>(v.redoStack().size());
+  o["tool"] = v.currentMouseTool();
+  const VtRect sel = v.vtCurrentSelectionRect();
+  o["selectionRect"] = QJsonObject{{"x", sel.x}, {"y", sel.y}, {"width", sel.width}, {"height", sel.height}};
+  o["counts"] = QJsonObject{{"eraser", v.vtEraserListCount()}, {"curveLine", v.vtCurveLineListCount()},
+                            {"sLine", v.vtSLineListCount()}, {"highlight", v.vtHighlighterListCount()},
+                            {"select", v.vtSelectListCount()}};
+  const VtColor pc = c.colorPanelColor();
+  o["colorPanel"] = QJsonArray{pc.red, pc.green, pc.blue};
+  QJsonArray marks;
+  for (const VtCanvasMark& m : v.drawing()) {
+    QJsonArray pts;
+    for (VtPoint q : m.points) pts.append(QJsonArray{q.x, q.y});
+    marks.append(QJsonObject{{"kind", static_cast<int>(m.kind)},
+                             {"points", pts},
+                             {"rect", QJsonObject{{"x", m.rect.x}, {"y", m.rect.y}, {"width", m.rect.width}, {"height", m.rect.height}}},
+                             {"width", m.width},
+                             {"colour", QJsonArray{m.colour.red, m.colour.green, m.colour.blue, m.colour.alpha}}});
+  }
+  o["marks"] = marks;
   if (auto* view = static_cast<VtImageViewWidget*>(window.findChild<QWidget*>("vtImageView"))) {
     const QRect r = view->canvasRect().intersected(view->rect()).translated(view->mapTo(&window, QPoint(0, 0)));
     o["canvasRect"] = QJsonObject{{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}};
@@ -342,6 +419,25 @@ std::string vtImagePageVerb(VtWindowController& c, VtMainWindow& window, const s
     else if (arg(1) == "invert") c.invertImage();
     else if (arg(1) == "noise") c.removeImageNoise();
     else return {};
+    suite::testhooks::settle();
+    return "ran";
+  }
+  // canvas press|drag|release <x> <y> [clicks]: at canvas points (y upward).
+  if (cmd[0] == "canvas" && cmd.size() >= 4) {
+    VtImagePageController* page = c.imagePageController();
+    if (!page) return "missing";
+    VtImageView& v = page->vtImageView();
+    const VtPoint p = vtPoint(std::atof(arg(2).c_str()), std::atof(arg(3).c_str()));
+    if (arg(1) == "press") v.mouseDown(p, cmd.size() > 4 ? std::atoi(arg(4).c_str()) : 1);
+    else if (arg(1) == "drag") v.mouseDragged(p);
+    else if (arg(1) == "release") v.mouseUp(p);
+    else return {};
+    suite::testhooks::settle();
+    return "ran";
+  }
+  // tool <code>: the tool chosen as from the toolbar.
+  if (cmd[0] == "tool" && cmd.size() == 2) {
+    c.selectMouseToolsItems(std::atoi(arg(1).c_str()));
     suite::testhooks::settle();
     return "ran";
   }

@@ -25,9 +25,15 @@ class VtImageViewWidget : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  VtPoint canvasPoint(const QPointF& widgetPoint) const;
   VtImagePageController& page_;
+  QPointF last_;
 };
 
 // A slider that tells when the mouse lets go of it, wherever it was pressed.

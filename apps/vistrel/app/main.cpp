@@ -91,6 +91,7 @@ class Delegate : public suite::ui::ApplicationDelegate {
       };
       // The image page's view chains onto the page makers above.
       installVtImagePageView(*c, *window_);
+      c->isShowAnnotations = [this] { return controller_.isShowAnnotations(); };
       c->awakeFromNib();
     }
     window_->onClosed = [this] {

@@ -280,6 +280,17 @@ class VtWindowController {
   // Made when the "ImagePage" tab is first selected.
   VtImagePageController* imagePageController() { return imagePage_.get(); }
   void adjustImageColor();
+  // Before a turn, flip or crop: YES when the page has no annotations, stored
+  // or shown; otherwise the user is asked ("RemoveAnnoMsg") and OK removes
+  // the stored rows and empties the canvas's undo (and, for the page shown,
+  // its annotation lists).
+  bool needRemoveAnnotations();
+  bool imageProcessShouldContinue(const std::string& path);
+  // The crop: the page's rectangle written beside the temporary files as
+  // "<name><n>.<ext>" at the page's DPI, then shown as an undoable crop.
+  void setNewContentForCroppedImage();
+  // Whether the application shows annotations.
+  std::function<bool()> isShowAnnotations;
   // The colour the shared colour panel shows for the canvas's tool.
   const VtColor& colorPanelColor() const { return colorPanelColor_; }
   // The colour adjust panel and the canvas on screen (none in headless use).
@@ -299,6 +310,7 @@ class VtWindowController {
  protected:
   void showCurrentFile();
   void installImagePage();
+  bool askToRemoveAnnotations(const std::string& path, bool emptyLists);
   std::unique_ptr<VtImagePageController> imagePage_;
   VtColor colorPanelColor_ = kVtRed;
   std::string settingsFolder_;

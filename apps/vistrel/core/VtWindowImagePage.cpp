@@ -4,8 +4,11 @@
 // and the colour adjust panel shown.
 #include "apps/vistrel/core/VtWindowController.h"
 #include "apps/vistrel/core/nav/VtNavBarController.h"
+#include "platform/events/Events.h"
+#include "platform/ui/Alert.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 // A seam already filled (by a stand-in) keeps what it has.
@@ -32,7 +35,16 @@ void VtWindowController::installImagePage() {
                     {kVtNoiseLevelKey, s.noiseLevel}, {kVtSharpnessKey, s.sharpness}, {kVtHueKey, s.hue},
                     {kVtExposureKey, s.exposure}});
   };
-  host.setColorPanelColor = [this](const VtColor& c) { colorPanelColor_ = c; };
+  // The shared colour panel takes the colour, and as with any change of its
+  // colour, the canvas's current colour follows it.
+  host.setColorPanelColor = [this](const VtColor& c) {
+    colorPanelColor_ = c;
+    if (imagePage_) imagePage_->vtImageView().setvtColor(c);
+  };
+  host.currentFileChanged = [this] { return currentFileChanged_; };
+  host.setNewContentForCroppedImage = [this] { setNewContentForCroppedImage(); };
+  host.isShowAnnotations = [this] { return !isShowAnnotations || isShowAnnotations(); };
+  canvas.setSelectTempDir(settingsFolder_ + "/VistrelTempDir/SelectedImage");
   host.needsDisplay = [this] {
     if (imagePageView.canvasChanged) imagePageView.canvasChanged();
   };
@@ -64,6 +76,9 @@ void VtWindowController::installImagePage() {
   });
   fill(pages_.setvtLineWidth, [page](float width) { page->vtImageView().setvtLineWidth(width); });
   fill(pages_.setCurrentMouseTool, [page](int tool) { page->vtImageView().setCurrentMouseTool(tool); });
+  fill(pages_.setSelectedStampIndex, [page](int index) { page->vtImageView().setSelectedStampIndex(index); });
+  fill(pages_.isSelectionToOCR, [page] { return page->vtImageView().isSelectionToOCR(); });
+  fill(pages_.needRemoveAnnotations, [this] { return needRemoveAnnotations(); });
   fill(navBar_->canvasThumbnail, [page]() -> VtImagePtr {
     suite::imageio::Bitmap b = page->vtImageView().thumbnailImage();
     if (b.width <= 0 || b.height <= 0) return nullptr;
@@ -77,4 +92,57 @@ void VtWindowController::installImagePage() {
 
 void VtWindowController::adjustImageColor() {
   if (imagePageView.showColorAdjustPanel) imagePageView.showColorAdjustPanel();
+}
+
+bool VtWindowController::imageProcessShouldContinue(const std::string& path) {
+  return askToRemoveAnnotations(path, false);
+}
+
+bool VtWindowController::needRemoveAnnotations() {
+  return askToRemoveAnnotations(fileToAddComments(currentFileIndex_).value_or(""), true);
+}
+
+bool VtWindowController::askToRemoveAnnotations(const std::string& path, bool emptyLists) {
+  VtImageView* canvas = imagePage_ ? &imagePage_->vtImageView() : nullptr;
+  const int page = navBar_ ? navBar_->vtExtenstionNavView().selectedItemIndex() : 0;
+  const int32_t fileID = dbManager_ && dbManager_->available() ? dbManager_->fileIDInObjectTable(path, std::max(page, 0)) : -1;
+  const bool stored = fileID > 0 && !dbManager_->recordIDListWithFileID(fileID).empty();
+  if (!stored && (!canvas || canvas->annotationsListIsEmpty())) return true;
+  if (suite::ui::runAlertPanel(" ", "RemoveAnnoMsg", "RemoveAnnoOK", "RemoveAnnoCancel") != suite::ui::NSAlertDefaultReturn)
+    return false;
+  if (fileID > 0) dbManager_->removeAnnotationTableRecord(fileID);
+  if (canvas) {
+    canvas->emptyUndoStack();
+    canvas->emptyRedoStack(false);
+    if (emptyLists) canvas->emptyAnnotationsList();
+  }
+  return true;
+}
+
+void VtWindowController::setNewContentForCroppedImage() {
+  if (!imagePage_ || !needRemoveAnnotations()) return;
+  currentFileChanged_ = true;
+  const std::string file = fileToAddComments(currentFileIndex_).value_or(imagePage_->vtImageView().vtOriginImagePath());
+  const std::filesystem::path name(file);
+  const std::filesystem::path folder = std::filesystem::path(settingsFolder_) / "VistrelTempDir";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  // The file's name with a number before its extension, the first one free.
+  std::filesystem::path target;
+  for (int n = 1;; ++n) {
+    target = folder / (name.stem().string() + std::to_string(n) + name.extension().string());
+    if (!std::filesystem::exists(target, ec)) break;
+  }
+  VtImageView& canvas = imagePage_->vtImageView();
+  const suite::imageio::Bitmap pixels = canvas.croppedImage(false);
+  suite::imageio::WriteOptions options;
+  options.dpiWidth = options.dpiHeight = canvas.originalDPI();
+  suite::imageio::Error error;
+  if (pixels.width <= 0 || !suite::imageio::writeImage(target.string(), pixels, options, &error)) {
+    suite::events::logLine("Vistrel: the cropped page cannot be written to " + target.string() + ": " + error.message);
+    return;
+  }
+  // The copy has one page.
+  canvas.setMultiTiffIndex(0);
+  imagePage_->loadImageFile(target.string(), true);
 }

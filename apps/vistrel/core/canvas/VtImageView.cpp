@@ -122,6 +122,8 @@ void VtImageView::setNewImageURL(const std::string& path, bool toCrop) {
     list(k).items.clear();
     list(k).currentIndex = -1;
   }
+  vtHighLightRect_ = {};
+  highlightDragging_ = false;
   setFiltersDefaultValue();
   setNewImage();
   if (host_.readAnnotationsFromDB) host_.readAnnotationsFromDB(path);
@@ -480,13 +482,6 @@ void VtImageView::undoRedoProcessForReset(VtPageAdjustments before, VtPageAdjust
   if (host_.setSliderValue) host_.setSliderValue(now.status);
   setNewImage();
   if (turned) postThumbnailNotification();
-}
-
-void VtImageView::removeSelectionRect() {
-  if (vtIsZeroRect(vtCurrentSelectionRect_)) return;
-  vtCurrentSelectionRect_ = {};
-  setCurrentImageProcessStatus();
-  needsDisplay();
 }
 
 // ---- rendering -------------------------------------------------------------------------------

@@ -83,6 +83,34 @@ struct VtImageViewHost {
   std::function<void(const std::string& path)> readAnnotationsFromDB;
   // The selected annotation's frame follows a new zoom.
   std::function<void()> adjustSelectedAnnoRectWhenZoom;
+  // Whether the application shows annotations (eraser strokes and
+  // selections are drawn either way); shown when not told.
+  std::function<bool()> isShowAnnotations;
+  // Whether the current file has changes not saved.
+  std::function<bool()> currentFileChanged;
+  // The crop tool pressed inside its rectangle: the page is cropped.
+  std::function<void()> setNewContentForCroppedImage;
+  // The mouse-down entry points of the other tools: tool 0 (select the
+  // annotation under the point), 5 (start a text), 9 (a sticky note; true
+  // when one was made), 10 (place the chosen stamp; true when one was placed),
+  // and the double click of tool 0. Points in canvas coordinates.
+  std::function<void(VtPoint)> markSelectedAnnotation;
+  std::function<void(VtPoint)> addTextAnnotation;
+  std::function<bool(VtPoint)> addStickyNote;
+  std::function<bool(VtPoint)> addOneStampObjectAnnotation;
+  std::function<void(VtPoint)> editSelectedAnnotation;
+  // Tool 0 dragging and letting go of the selected annotation.
+  std::function<void(VtPoint)> mouseDragToMoveAnnotations;
+  std::function<void()> updateCurrentSelectedAnnotationObject;
+};
+
+// What the view paints over the page, in canvas coordinates, in order.
+struct VtCanvasMark {
+  enum Kind { stroke, filledRect, frameRect } kind = stroke;
+  std::vector<VtPoint> points;  // a stroke's points
+  VtRect rect;                  // a rectangle's
+  float width = 1;              // a stroke's or frame's width
+  VtColor colour;
 };
 
 class VtImageView {
@@ -188,6 +216,54 @@ class VtImageView {
   int isInvert() const { return vtIsInvert_; }
   int isRemoveNoise() const { return vtIsRemoveNoise_; }
 
+  // ---- mouse and drawing (tools) ----
+  // Canvas coordinates; the drag's (dx, dy) is the event's own delta.
+  void mouseDown(VtPoint p, int clickCount);
+  void mouseDragged(VtPoint p, double dx = 0, double dy = 0);
+  void mouseUp(VtPoint p);
+  // The marks over the page: image selections' frames, eraser strokes, the
+  // crop rectangle, then (while annotations are shown) highlights, freehand
+  // and straight lines, the highlight being dragged out.
+  std::vector<VtCanvasMark> drawing() const;
+  // Placing geometry recorded under another orientation.
+  VtPoint adjustTheRightPointWhenRotate(int code, VtPoint p) const;
+  VtRect adjustTheRightRectWhenRotate(int code, VtRect r) const;
+  // Stored geometry to canvas coordinates: points scaled, turned, mirrored;
+  // rectangles scaled, mirrored, turned.
+  VtPoint mapPoint(const class VtOrientedObject& object, VtPoint p) const;
+  VtRect mapRect(const class VtOrientedObject& object, VtRect r) const;
+  bool isSelectionToOCR() const;
+  // Selection files are this path with ".jpg" (a free name: "-1", "-2", ...).
+  void setSelectTempDir(const std::string& path) { vtSelectTempDir_ = path; }
+  const std::string& vtSelectTempDir() const { return vtSelectTempDir_; }
+  // Writes the pixels under the rubber band (canvas coordinates) as JPEG at
+  // the page's resolution and DPI; the path, also when writing failed (logged).
+  std::string storeSelectedImage(const VtRect& rubberBand);
+  // The page as shown (filters, turn, flips, eraser strokes) under the
+  // rubber band (given: the rectangle truncated), cut at the page's own
+  // resolution: the rectangle divided by the zoom.
+  suite::imageio::Bitmap croppedImage(bool useGiven, const VtRect& given = {});
+  // A stroke of round ends and joins painted into a bitmap (rows from the top).
+  static void paintStroke(suite::imageio::Bitmap& b, const std::vector<VtPoint>& points, double width, const VtColor& colour);
+  void removeAllEraseObjects();
+  void removeAllCurveLineObjects();
+  void removeAllSLineObjects();
+  void removeAllHighLightObjects();
+  void removeAllSelectObjects();
+  void emptyAnnotationsList();
+  bool annotationsListIsEmpty() const;
+  int vtEraserListCount() const { return static_cast<int>(list(VtListKind::eraser).items.size()); }
+  int vtCurveLineListCount() const { return static_cast<int>(list(VtListKind::curveLine).items.size()); }
+  int vtSLineListCount() const { return static_cast<int>(list(VtListKind::sLine).items.size()); }
+  int vtHighlighterListCount() const { return static_cast<int>(list(VtListKind::highlight).items.size()); }
+  int vtSelectListCount() const { return static_cast<int>(list(VtListKind::select).items.size()); }
+  void setSelectedStampIndex(int index) { vtStampType_ = index; }
+  VtRect vtHighLightRect() const { return vtHighLightRect_; }
+  int lastSelectedAnnoObjectType() const { return vtLastSelectedAnnoObjectType_; }
+  int lastAddedAnnoObjectIndex() const { return vtLastAddedAnnoObjectIndex_; }
+  // Whether the hand tool may scroll (the canvas is larger than its view).
+  bool handScrolls() const { return imageIsBiggerThanScrollerView(); }
+
   // ---- the object lists ----
   VtObjectList& list(VtListKind kind);
   const VtObjectList& list(VtListKind kind) const;
@@ -268,6 +344,22 @@ class VtImageView {
   VtColor vtStickyNoteBG_ = kVtWhite;
   int vtStampType_ = 0;
   VtPoint currentViewPoint_;
+
+  // Mouse state.
+  std::string vtSelectTempDir_;
+  VtPoint vtCurrentHitPosition_;
+  bool vtIsInCurrentSelectonRect_ = false;
+  VtRect vtHighLightRect_;
+  bool highlightDragging_ = false;
+  std::shared_ptr<class EraserObject> vtOneWholeEraser_;
+  std::shared_ptr<class AnnotationLineObject> vtCurveLineObj_, vtSLineObj_;
+  int vtLastSelectedAnnoObjectType_ = -1, vtLastAddedAnnoObjectIndex_ = -1;
+  bool dragged_ = false;
+  void mouseDragToMove(double dx, double dy);
+  void mouseDragToSelectRect(VtPoint p);
+  template <class T>
+  std::shared_ptr<T> newOriented();
+  void recordLastAdded(int type, VtListKind kind);
 
   // Lists.
   std::map<VtListKind, VtObjectList> lists_;

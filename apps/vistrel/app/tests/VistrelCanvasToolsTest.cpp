@@ -1,0 +1,219 @@
+// The canvas's tools run as a program: lines drawn through the hooks at
+// canvas points appear on screen in their colour, undo and redo on screen,
+// a turn of an annotated page asks first, and a crop at the fit zoom keeps
+// the page's own resolution and undoes to the page of before.
+#include "apps/vistrel/app/tests/ProgramEvents.h"
+#include "platform/events/Events.h"
+#include "platform/imageio/ImageIO.h"
+#include "platform/process/Process.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QJsonArray>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <csignal>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace ev = suite::events;
+using namespace std::chrono_literals;
+
+namespace {
+
+using vttest::kHelper;
+using vttest::kViewer;
+using vttest::waitFor;
+constexpr OSType kViewerHooks = ev::fourCC("VtTH");
+
+QRect rectOf(const QJsonValue& v) {
+  const QJsonObject o = v.toObject();
+  return {o["x"].toInt(), o["y"].toInt(), o["width"].toInt(), o["height"].toInt()};
+}
+
+int maxDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 1000;
+  int d = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      d = std::max({d, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+    }
+  return d;
+}
+
+class VistrelCanvasToolsTest : public suite::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    ::setenv("VISTREL_TEST_HOOKS", "1", 1);
+    answers_ = sandbox.path("alerts.txt");
+    ::setenv("VISTREL_ALERT_SCRIPT", answers_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    ::unsetenv("VISTREL_TEST_HOOKS");
+    ::unsetenv("VISTREL_ALERT_SCRIPT");
+    for (const auto& p : suite::process::runningProcesses())
+      if (p.signature == kHelper && p.programPath.rfind(suite::test::buildDir(), 0) == 0) ::kill(p.pid, SIGKILL);
+  }
+  void start(const std::string& alertAnswers) {
+    std::ofstream(answers_) << alertAnswers;
+    const std::string program = suite::test::buildDir() + "/bin/Vistrel";
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    ASSERT_EQ(::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    ASSERT_TRUE(suite::process::waitUntilServing(kViewer, 60s));
+  }
+  std::string hook(const std::vector<std::string>& command) { return vttest::hook(kViewer, kViewerHooks, command); }
+  QJsonObject page() { return vttest::state(kViewer, kViewerHooks)["imagePage"].toObject(); }
+  void show(const std::string& path) {
+    ev::Descriptor list = ev::Descriptor::list();
+    list.append(ev::textList({path})).append(ev::Descriptor::boolean(false)).append(ev::Descriptor::int32(2));
+    ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(kViewer, kViewer, std::move(list)), ev::kAEQueueReply), noErr);
+    ASSERT_TRUE(waitFor([&] { return page()["shown"].toBool(); }));
+    ASSERT_EQ(hook({"idle"}), "idle");
+  }
+  void canvasDrag(const std::vector<std::pair<double, double>>& points) {
+    ASSERT_EQ(hook({"canvas", "press", std::to_string(points[0].first), std::to_string(points[0].second)}), "ran");
+    for (std::size_t i = 1; i < points.size(); ++i)
+      ASSERT_EQ(hook({"canvas", "drag", std::to_string(points[i].first), std::to_string(points[i].second)}), "ran");
+    ASSERT_EQ(hook({"canvas", "release", std::to_string(points.back().first), std::to_string(points.back().second)}), "ran");
+  }
+  QImage grab() {
+    const std::string png = sandbox.path("grab.png");
+    EXPECT_EQ(hook({"grab", png}), "ran");
+    return QImage(QString::fromStdString(png));
+  }
+  std::string answers_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace
+
+TEST_F(VistrelCanvasToolsTest, AFreehandLineIsDrawnInRedUndoneAndATurnAsksFirst) {
+  const std::string file = sandbox.path("page.png");
+  ASSERT_TRUE(suite::imageio::writeImage(file, {1200, 800, std::vector<std::uint32_t>(1200 * 800, 0xFFE0E0E0u)}));
+  const std::string bytes = suite::test::readAll(file);
+  start("0\n1\n");  // the first question cancelled, the second answered OK
+  show(file);
+  ASSERT_EQ(hook({"tool", "7"}), "ran");
+  EXPECT_EQ(page()["colorPanel"].toArray(), (QJsonArray{1, 0, 0}));
+  const QImage before = grab();
+  const std::vector<std::pair<double, double>> path = {{100, 100}, {150, 130}, {220, 160}, {300, 170}, {380, 240}};
+  canvasDrag(path);
+  QJsonObject p = page();
+  const double z = p["zoom"].toDouble();
+  EXPECT_EQ(p["counts"].toObject()["curveLine"].toInt(), 1);
+  const QJsonObject mark = p["marks"].toArray().last().toObject();
+  EXPECT_NEAR(mark["width"].toDouble(), 3 * z, 1e-4);
+  EXPECT_EQ(mark["colour"].toArray()[0].toDouble(), 1);
+  const QJsonArray pts = mark["points"].toArray();
+  ASSERT_EQ(pts.size(), 4);
+  EXPECT_NEAR(pts[0].toArray()[0].toDouble(), 150, 1e-3);
+  // Red under the path in the grab: samples along each segment.
+  const QImage shot = grab();
+  const QRect canvasRect = rectOf(p["canvasRect"]);
+  const double frameH = p["frame"].toObject()["height"].toDouble();
+  // The whole canvas lies inside the view: canvas (x, y) is the window's
+  // (left + x, top + frame height - y).
+  auto toShot = [&](double x, double y) {
+    return QPoint(static_cast<int>(std::floor(canvasRect.x() + x)), static_cast<int>(std::floor(canvasRect.y() + frameH - y)));
+  };
+  int red = 0, samples = 0;
+  for (std::size_t i = 1; i + 1 < path.size(); ++i)
+    for (int k = 0; k < 10; ++k) {
+      const double t = k / 10.0;
+      const QPoint at = toShot(path[i].first + t * (path[i + 1].first - path[i].first),
+                               path[i].second + t * (path[i + 1].second - path[i].second));
+      const QRgb c = shot.pixel(at);
+      red += qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) < 90;
+      ++samples;
+    }
+  RecordProperty("redSamples", std::to_string(red) + "/" + std::to_string(samples));
+  EXPECT_GE(red * 10, samples * 9) << red << " of " << samples;
+
+  // Undo: the line goes and the canvas looks as before; redo brings it back.
+  ASSERT_EQ(hook({"action", "undo"}), "ran");
+  EXPECT_EQ(page()["counts"].toObject()["curveLine"].toInt(), 0);
+  EXPECT_LE(maxDifference(grab(), before), 1);
+  ASSERT_EQ(hook({"action", "redo"}), "ran");
+  EXPECT_EQ(page()["counts"].toObject()["curveLine"].toInt(), 1);
+  EXPECT_LE(maxDifference(grab(), shot), 1);
+
+  // A turn asks first: Cancel leaves the page, the line and the undo; OK removes the line and empties undo.
+  ASSERT_EQ(hook({"image", "rotate", "0"}), "ran");
+  p = page();
+  EXPECT_EQ(p["rotation"].toInt(), 0);
+  EXPECT_EQ(p["counts"].toObject()["curveLine"].toInt(), 1);
+  EXPECT_EQ(p["undo"].toInt(), 1);
+  ASSERT_EQ(hook({"image", "rotate", "0"}), "ran");
+  p = page();
+  EXPECT_EQ(p["rotation"].toInt(), 90);
+  EXPECT_EQ(p["counts"].toObject()["curveLine"].toInt(), 0);
+  EXPECT_EQ(p["undo"].toInt(), 1);  // the turn itself
+  // Inverting never asks (the answers file has no third line; a question would be logged).
+  ASSERT_EQ(hook({"image", "invert"}), "ran");
+  const std::string log = suite::test::readAll(answers_ + ".log");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+  EXPECT_EQ(suite::test::readAll(file), bytes);
+}
+
+TEST_F(VistrelCanvasToolsTest, ACropAtTheFitZoomKeepsThePagesResolution) {
+  const std::string file = sandbox.path("photo.jpg");
+  suite::imageio::Bitmap b{3000, 2000, {}};
+  for (int y = 0; y < 2000; ++y)
+    for (int x = 0; x < 3000; ++x) b.pixels.push_back(x < 1500 ? 0xFF3060C0u : 0xFFC06030u);
+  suite::imageio::WriteOptions o;
+  o.dpiWidth = o.dpiHeight = 300;
+  ASSERT_TRUE(suite::imageio::writeImage(file, b, o));
+  const std::string bytes = suite::test::readAll(file);
+  start("");
+  show(file);
+  QJsonObject p = page();
+  const double z = p["zoom"].toDouble();
+  ASSERT_LT(z, 0.5);
+  // An eraser stroke first, then the crop tool over 1000 x 500 page pixels.
+  ASSERT_EQ(hook({"tool", "4"}), "ran");
+  canvasDrag({{20, 20}, {30, 30}, {40, 20}});
+  ASSERT_EQ(hook({"tool", "3"}), "ran");
+  const double x0 = 100, y0 = 80;
+  canvasDrag({{x0, y0}, {x0 + 500 * z, y0 + 250 * z}, {x0 + 1000 * z, y0 + 500 * z}});
+  ASSERT_EQ(hook({"canvas", "press", std::to_string(x0 + 10), std::to_string(y0 + 10)}), "ran");
+  ASSERT_EQ(hook({"canvas", "release", std::to_string(x0 + 10), std::to_string(y0 + 10)}), "ran");
+  p = page();
+  const std::string copy = p["path"].toString().toStdString();
+  EXPECT_EQ(std::filesystem::path(copy).filename(), "photo1.jpg");
+  auto src = suite::imageio::ImageSource::open(copy);
+  ASSERT_TRUE(src);
+  const auto props = src->properties(0);
+  EXPECT_NEAR(props->pixelWidth, 1000, 1);
+  EXPECT_NEAR(props->pixelHeight, 500, 1);
+  EXPECT_NEAR(props->dpiWidth.value_or(0), 300, 0.5);
+  EXPECT_NEAR(p["originalSize"].toObject()["width"].toDouble(), 1000, 1);
+  EXPECT_EQ(p["counts"].toObject()["eraser"].toInt(), 0);
+  // Undo: the page before the crop with its stroke; redo: the copy.
+  ASSERT_EQ(hook({"action", "undo"}), "ran");
+  p = page();
+  EXPECT_EQ(p["path"].toString().toStdString(), file);
+  EXPECT_EQ(p["counts"].toObject()["eraser"].toInt(), 1);
+  ASSERT_EQ(hook({"action", "redo"}), "ran");
+  EXPECT_EQ(page()["path"].toString().toStdString(), copy);
+  // A second crop of the same file: photo2.jpg.
+  ASSERT_EQ(hook({"action", "undo"}), "ran");
+  ASSERT_EQ(hook({"tool", "2"}), "ran");
+  ASSERT_EQ(hook({"tool", "3"}), "ran");
+  canvasDrag({{x0, y0}, {x0 + 1000 * z, y0 + 500 * z}});
+  ASSERT_EQ(hook({"canvas", "press", std::to_string(x0 + 10), std::to_string(y0 + 10)}), "ran");
+  ASSERT_EQ(hook({"canvas", "release", std::to_string(x0 + 10), std::to_string(y0 + 10)}), "ran");
+  EXPECT_EQ(std::filesystem::path(page()["path"].toString().toStdString()).filename(), "photo2.jpg");
+  EXPECT_EQ(suite::test::readAll(file), bytes);
+}

@@ -1,0 +1,480 @@
+// The canvas's tools: mouse down, drag and up per tool with their undo
+// records, the selection and crop rectangles, eraser strokes, freehand and
+// straight lines and highlights kept in image units, and the marks the view
+// paints, placed for the present zoom, turn and flips.
+#include "apps/vistrel/core/canvas/VtAnnotationObjects.h"
+#include "apps/vistrel/core/canvas/VtImageView.h"
+#include "apps/vistrel/core/canvas/VtSelectObject.h"
+#include "platform/events/Events.h"
+#include "platform/files/Files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+using suite::imageio::Bitmap;
+
+namespace {
+
+// The eraser's width in image units.
+constexpr float kEraserWidth = 5;
+constexpr float kHighlightAlpha = 0.4f;
+constexpr float kHighlightFrameWidth = 2;
+const VtColor kHighlightFrameColour{0, 0, 1, 1};
+// Annotation selection types of the kinds drawn here.
+constexpr int kHighlightType = 6, kFreehandType = 7, kStraightLineType = 8;
+
+// The canvas's quarter index: 0, 90 or -270, 180 or -180, 270 or -90.
+int canvasQuarter(int angle) {
+  if (angle == 90 || angle == -270) return 1;
+  if (angle == 180 || angle == -180) return 2;
+  if (angle == 270 || angle == -90) return 3;
+  return 0;
+}
+
+// The quarter index of an object's code (1: +90, 2: -90, 3: 180).
+int objectQuarter(int code) {
+  static constexpr int q[4] = {0, 1, 3, 2};
+  return code >= 0 && code <= 3 ? q[code] : 0;
+}
+
+VtRect normalised(VtPoint a, VtPoint b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+bool contains(const VtRect& r, VtPoint p) { return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height; }
+
+VtPoint divided(VtPoint p, double z) { return vtPoint(p.x / z, p.y / z); }
+VtRect divided(const VtRect& r, double z) { return {r.x / z, r.y / z, r.width / z, r.height / z}; }
+
+}  // namespace
+
+// ---- orientation ------------------------------------------------------------------------------
+
+VtPoint VtImageView::adjustTheRightPointWhenRotate(int code, VtPoint p) const {
+  const double W = vtCurrentImageSize_.width, H = vtCurrentImageSize_.height;
+  switch (((canvasQuarter(vtRotationAngle_) - objectQuarter(code)) % 4 + 4) % 4) {
+    case 1: return vtPoint(W - p.y, p.x);
+    case 2: return vtPoint(W - p.x, H - p.y);
+    case 3: return vtPoint(p.y, H - p.x);
+    default: return p;
+  }
+}
+
+VtRect VtImageView::adjustTheRightRectWhenRotate(int code, VtRect r) const {
+  const double W = vtCurrentImageSize_.width, H = vtCurrentImageSize_.height;
+  switch (((canvasQuarter(vtRotationAngle_) - objectQuarter(code)) % 4 + 4) % 4) {
+    case 1: return {W - r.y - r.height, r.x, r.height, r.width};
+    case 2: return {W - r.x - r.width, H - r.y - r.height, r.width, r.height};
+    case 3: return {r.y, H - r.x - r.width, r.height, r.width};
+    default: return r;
+  }
+}
+
+VtPoint VtImageView::mapPoint(const VtOrientedObject& o, VtPoint p) const {
+  const double z = vtZoomValue_;
+  VtPoint q = adjustTheRightPointWhenRotate(o.rotation(), vtPoint(p.x * z, p.y * z));
+  if ((vtHFlip_ != 0) != (o.flipH() != 0)) q.x = static_cast<float>(vtCurrentImageSize_.width - q.x);
+  if ((vtVFlip_ != 0) != (o.flipV() != 0)) q.y = static_cast<float>(vtCurrentImageSize_.height - q.y);
+  return q;
+}
+
+VtRect VtImageView::mapRect(const VtOrientedObject& o, VtRect r) const {
+  const double z = vtZoomValue_;
+  r = {r.x * z, r.y * z, r.width * z, r.height * z};
+  if ((vtHFlip_ != 0) != (o.flipH() != 0)) r.x = vtCurrentImageSize_.width - r.x - r.width;
+  if ((vtVFlip_ != 0) != (o.flipV() != 0)) r.y = vtCurrentImageSize_.height - r.y - r.height;
+  return adjustTheRightRectWhenRotate(o.rotation(), r);
+}
+
+// ---- mouse ------------------------------------------------------------------------------------
+
+template <class T>
+std::shared_ptr<T> VtImageView::newOriented() {
+  auto o = std::make_shared<T>();
+  o->setFlipH(vtHFlip_);
+  o->setFlipV(vtVFlip_);
+  o->setRotation(static_cast<float>(vtRotationAngle_));
+  return o;
+}
+
+void VtImageView::recordLastAdded(int type, VtListKind kind) {
+  vtLastSelectedAnnoObjectType_ = type;
+  vtLastAddedAnnoObjectIndex_ = static_cast<int>(list(kind).items.size()) - 1;
+}
+
+void VtImageView::mouseDown(VtPoint p, int clickCount) {
+  vtCurrentHitPosition_ = p;
+  dragged_ = false;
+  const bool inside = !vtIsZeroRect(vtCurrentSelectionRect_) && contains(vtCurrentSelectionRect_, p);
+  if (clickCount >= 2) {
+    if (vtMouseToolIndex_ == kVtToolHand && host_.editSelectedAnnotation) host_.editSelectedAnnotation(p);
+    return;
+  }
+  switch (vtMouseToolIndex_) {
+    case kVtToolHand:
+      if (host_.markSelectedAnnotation) host_.markSelectedAnnotation(p);
+      break;
+    case kVtToolSelection:
+    case kVtToolCrop:
+      if (!inside) removeSelectionRect();
+      else if (vtMouseToolIndex_ == kVtToolCrop && host_.setNewContentForCroppedImage) {
+        host_.setNewContentForCroppedImage();
+        return;
+      }
+      vtIsInCurrentSelectonRect_ = !vtIsZeroRect(vtCurrentSelectionRect_) && contains(vtCurrentSelectionRect_, p);
+      break;
+    case kVtToolText:
+      if (host_.addTextAnnotation) host_.addTextAnnotation(p);
+      break;
+    case kVtToolHighlighter:
+    case kVtToolFreehand:
+    case kVtToolStraightLine:
+    case kVtToolStamp:
+      vtHighLightRect_ = {};
+      highlightDragging_ = false;
+      if (vtMouseToolIndex_ == kVtToolStamp && host_.addOneStampObjectAnnotation && host_.addOneStampObjectAnnotation(p))
+        recordAnnotationStep(kVtStampAddedStep, static_cast<int>(list(VtListKind::stamp).items.size()) - 1),
+            recordLastAdded(10, VtListKind::stamp);
+      break;
+    case kVtToolStickyNote:
+      if (host_.addStickyNote && host_.addStickyNote(p)) {
+        recordAnnotationStep(kVtStickyNoteAddedStep, static_cast<int>(list(VtListKind::stickyNote).items.size()) - 1);
+        recordLastAdded(9, VtListKind::stickyNote);
+      }
+      break;
+    default: break;
+  }
+  needsDisplay();
+}
+
+void VtImageView::mouseDragged(VtPoint p, double dx, double dy) {
+  dragged_ = true;
+  const double z = vtZoomValue_;
+  switch (vtMouseToolIndex_) {
+    case kVtToolHand:
+      if (host_.mouseDragToMoveAnnotations) host_.mouseDragToMoveAnnotations(p);
+      break;
+    case kVtToolArrow: mouseDragToMove(dx, dy); break;
+    case kVtToolSelection:
+    case kVtToolCrop: mouseDragToSelectRect(p); break;
+    case kVtToolEraser: {
+      if (!vtOneWholeEraser_) {
+        vtOneWholeEraser_ = newOriented<EraserObject>();
+        vtOneWholeEraser_->setEraserColor(vtColor_);
+        VtObjectList& l = list(VtListKind::eraser);
+        l.items.push_back(vtOneWholeEraser_);
+        ++l.currentIndex;
+      }
+      vtOneWholeEraser_->setOnePointToEraseList(divided(p, z));
+      break;
+    }
+    case kVtToolHighlighter:
+      vtHighLightRect_ = normalised(vtCurrentHitPosition_, p);
+      highlightDragging_ = true;
+      break;
+    case kVtToolFreehand: {
+      if (!vtCurveLineObj_) {
+        vtCurveLineObj_ = newOriented<AnnotationLineObject>();
+        vtCurveLineObj_->setLineColor(vtColor_);
+        vtCurveLineObj_->setObjLineWidth(vtLineWidth_);
+        VtObjectList& l = list(VtListKind::curveLine);
+        l.items.push_back(vtCurveLineObj_);
+        ++l.currentIndex;
+      }
+      vtCurveLineObj_->addPointToLineObject(divided(p, z));
+      break;
+    }
+    case kVtToolStraightLine: {
+      if (!vtSLineObj_) {
+        vtSLineObj_ = newOriented<AnnotationLineObject>();
+        vtSLineObj_->setLineColor(vtColor_);
+        vtSLineObj_->setObjLineWidth(vtLineWidth_);
+        vtSLineObj_->addPointToSLineObject(divided(p, z), 0);
+        VtObjectList& l = list(VtListKind::sLine);
+        l.items.push_back(vtSLineObj_);
+        ++l.currentIndex;
+      } else {
+        vtSLineObj_->updateEndPointOfline(divided(p, z));
+      }
+      break;
+    }
+    default: break;
+  }
+  needsDisplay();
+}
+
+void VtImageView::mouseDragToMove(double dx, double dy) {
+  if (!scrollView_ || !imageIsBiggerThanScrollerView()) return;
+  const VtPoint o = scrollView_->clipOrigin();
+  const VtSize clip = scrollView_->clipSize();
+  double x = o.x, y = o.y;
+  bool moved = false;
+  if (o.x - dx >= 0 && frame_.width - clip.width > 0 && frame_.width - clip.width > o.x - dx) x = o.x - dx, moved = true;
+  if (o.y + dy >= 0 && frame_.height - clip.height > 0 && frame_.height - clip.height > o.y + dy) y = o.y + dy, moved = true;
+  if (moved) scrollView_->scrollClipViewToPoint(vtPoint(x, y));
+}
+
+void VtImageView::mouseDragToSelectRect(VtPoint p) {
+  p = vtPoint(std::clamp<double>(p.x, 0, frame_.width), std::clamp<double>(p.y, 0, frame_.height));
+  auto last = lastSelection();
+  auto selection = std::dynamic_pointer_cast<SelectObject>(last);
+  if (!vtIsInCurrentSelectonRect_ || !selection) {
+    vtIsReDrawSelectionRect_ = true;
+    vtCurrentSelectionRect_ = normalised(vtCurrentHitPosition_, p);
+    return;
+  }
+  vtIsReDrawSelectionRect_ = false;
+  VtRect r = vtCurrentSelectionRect_;
+  const VtPoint origin = selection->lastMarkedPosition();
+  r.x = origin.x * vtZoomValue_ + (p.x - vtCurrentHitPosition_.x);
+  r.y = origin.y * vtZoomValue_ + (p.y - vtCurrentHitPosition_.y);
+  r.x = std::clamp(r.x, 0.0, std::max(0.0, frame_.width - r.width));
+  r.y = std::clamp(r.y, 0.0, std::max(0.0, frame_.height - r.height));
+  vtCurrentSelectionRect_ = r;
+}
+
+void VtImageView::mouseUp(VtPoint) {
+  const double z = vtZoomValue_;
+  switch (vtMouseToolIndex_) {
+    case kVtToolHand:
+      if (dragged_ && host_.updateCurrentSelectedAnnotationObject) host_.updateCurrentSelectedAnnotationObject();
+      break;
+    case kVtToolSelection: {
+      auto selection = std::dynamic_pointer_cast<SelectObject>(lastSelection());
+      if (vtIsInCurrentSelectonRect_ && selection && dragged_) {
+        selection->markNewPosition(vtPoint(vtCurrentSelectionRect_.x / z, vtCurrentSelectionRect_.y / z));
+        recordAnnotationStep(kVtSelectionMovedStep, list(VtListKind::select).currentIndex);
+      } else if (!vtIsInCurrentSelectonRect_) {
+        const VtRect r = divided(vtCurrentSelectionRect_, z);
+        if (r.width > 0 || r.height > 0) {
+          auto s = std::make_shared<SelectObject>();
+          s->setFlipH(vtHFlip_);
+          s->setFlipV(vtVFlip_);
+          s->setRotation(static_cast<float>(vtRotationAngle_));
+          s->setOriginalObjectRect(r);
+          s->markNewPosition(vtPoint(r.x, r.y));
+          s->setImagePath(storeSelectedImage(vtCurrentSelectionRect_));
+          VtObjectList& l = list(VtListKind::select);
+          l.items.push_back(s);
+          l.currentIndex = static_cast<int>(l.items.size()) - 1;
+        }
+      }
+      break;
+    }
+    case kVtToolEraser:
+      if (vtOneWholeEraser_) recordAnnotationStep(kVtEraserAddedStep, vtEraserListCount() - 1);
+      vtOneWholeEraser_.reset();
+      break;
+    case kVtToolHighlighter: {
+      auto h = newOriented<AnnotationHighlightTool>();
+      h->setOriginalObjectRect(divided(vtHighLightRect_, z));
+      h->setHighlightColor(vtColor_);
+      list(VtListKind::highlight).items.push_back(h);
+      vtHighLightRect_ = {};
+      highlightDragging_ = false;
+      recordAnnotationStep(kVtHighlightAddedStep, vtHighlighterListCount() - 1);
+      recordLastAdded(kHighlightType, VtListKind::highlight);
+      break;
+    }
+    case kVtToolFreehand:
+      if (vtCurveLineObj_) {
+        vtCurveLineObj_->markObjectPosition(0, 0);
+        recordAnnotationStep(kVtCurveLineAddedStep, vtCurveLineListCount() - 1);
+        recordLastAdded(kFreehandType, VtListKind::curveLine);
+      }
+      vtCurveLineObj_.reset();
+      break;
+    case kVtToolStraightLine:
+      if (vtSLineObj_) {
+        vtSLineObj_->reSetStartAndEndPoint();
+        recordAnnotationStep(kVtSLineAddedStep, vtSLineListCount() - 1);
+        recordLastAdded(kStraightLineType, VtListKind::sLine);
+      }
+      vtSLineObj_.reset();
+      break;
+    default: break;
+  }
+  dragged_ = false;
+  needsDisplay();
+}
+
+// ---- selections -------------------------------------------------------------------------------
+
+bool VtImageView::isSelectionToOCR() const {
+  return vtMouseToolIndex_ == kVtToolSelection && vtCurrentSelectionRect_.width > 0 && vtCurrentSelectionRect_.height > 0;
+}
+
+void VtImageView::removeSelectionRect() {
+  VtObjectList& l = list(VtListKind::select);
+  if (auto s = std::dynamic_pointer_cast<SelectObject>(lastSelection())) {
+    // An unchanged selection goes; origins compared at the view's scale.
+    const VtRect o = s->originalObjectRect();
+    const bool same = std::abs(o.x * vtZoomValue_ - vtCurrentSelectionRect_.x) < 0.5 &&
+                      std::abs(o.y * vtZoomValue_ - vtCurrentSelectionRect_.y) < 0.5;
+    const bool changed = host_.currentFileChanged && host_.currentFileChanged();
+    if (same && !changed && !vtIsZeroRect(vtCurrentSelectionRect_)) {
+      l.items.pop_back();
+      --l.currentIndex;
+    }
+  }
+  const bool had = !vtIsZeroRect(vtCurrentSelectionRect_);
+  vtCurrentSelectionRect_ = {};
+  if (had) {
+    setCurrentImageProcessStatus();
+    needsDisplay();
+  }
+}
+
+std::string VtImageView::storeSelectedImage(const VtRect& rubberBand) {
+  const std::string path = suite::files::uniqueName(vtSelectTempDir_ + ".jpg");
+  const Bitmap pixels = croppedImage(true, rubberBand);
+  suite::imageio::WriteOptions o;
+  o.format = "JPEG";
+  o.dpiWidth = o.dpiHeight = vtOriginalDPI_;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (pixels.width <= 0 || !suite::imageio::writeImage(path, pixels, o)) suite::events::logLine("Save temp selected image failure");
+  return path;
+}
+
+Bitmap VtImageView::croppedImage(bool useGiven, const VtRect& given) {
+  VtRect r = useGiven ? VtRect{std::trunc(given.x), std::trunc(given.y), std::trunc(given.width), std::trunc(given.height)}
+                      : vtCurrentSelectionRect_;
+  // Cut at the page's own resolution: the rectangle divided by the zoom.
+  const double z = vtZoomValue_;
+  VtRect page{std::round(r.x / z), std::round(r.y / z), std::round(r.width / z), std::round(r.height / z)};
+  if (!(page.width >= 1 && page.height >= 1)) return {};
+  Bitmap out = renderer_.render(builtAdjustments_, 1.0, page);
+  // Eraser strokes are part of the page as shown: burnt in at that resolution.
+  const double W1 = vtCurrentImageSize_.width / z, H1 = vtCurrentImageSize_.height / z;
+  for (const auto& item : list(VtListKind::eraser).items) {
+    auto e = std::dynamic_pointer_cast<EraserObject>(item);
+    if (!e) continue;
+    std::vector<VtPoint> pts;
+    for (VtPoint p : e->eraser()) {
+      // Placed as mapPoint does, at zoom 1.
+      VtPoint q = p;
+      const double W = W1, H = H1;
+      switch (((canvasQuarter(vtRotationAngle_) - objectQuarter(e->rotation())) % 4 + 4) % 4) {
+        case 1: q = vtPoint(W - p.y, p.x); break;
+        case 2: q = vtPoint(W - p.x, H - p.y); break;
+        case 3: q = vtPoint(p.y, H - p.x); break;
+        default: break;
+      }
+      if ((vtHFlip_ != 0) != (e->flipH() != 0)) q.x = static_cast<float>(W - q.x);
+      if ((vtVFlip_ != 0) != (e->flipV() != 0)) q.y = static_cast<float>(H - q.y);
+      pts.push_back(vtPoint(q.x - page.x, page.height - (q.y - page.y)));
+    }
+    paintStroke(out, pts, kEraserWidth, e->eraserColor());
+  }
+  return out;
+}
+
+void VtImageView::paintStroke(Bitmap& b, const std::vector<VtPoint>& pts, double width, const VtColor& c) {
+  if (pts.empty() || b.width <= 0) return;
+  const std::uint32_t pixel = 0xFF000000u | static_cast<std::uint32_t>(std::lround(std::clamp(c.red, 0.0, 1.0) * 255)) << 16 |
+                              static_cast<std::uint32_t>(std::lround(std::clamp(c.green, 0.0, 1.0) * 255)) << 8 |
+                              static_cast<std::uint32_t>(std::lround(std::clamp(c.blue, 0.0, 1.0) * 255));
+  const double r = width / 2;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    const VtPoint a = pts[i], e = pts[std::min(i + 1, pts.size() - 1)];
+    const int x0 = std::max(0, static_cast<int>(std::floor(std::min(a.x, e.x) - r)));
+    const int x1 = std::min(b.width - 1, static_cast<int>(std::ceil(std::max(a.x, e.x) + r)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(std::min(a.y, e.y) - r)));
+    const int y1 = std::min(b.height - 1, static_cast<int>(std::ceil(std::max(a.y, e.y) + r)));
+    const double vx = e.x - a.x, vy = e.y - a.y, len2 = vx * vx + vy * vy;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const double px = x + 0.5 - a.x, py = y + 0.5 - a.y;
+        const double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
+        const double qx = px - t * vx, qy = py - t * vy;
+        if (qx * qx + qy * qy <= r * r) b.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(b.width) + static_cast<std::size_t>(x)] = pixel;
+      }
+  }
+}
+
+// ---- clearing ---------------------------------------------------------------------------------
+
+void VtImageView::removeAllEraseObjects() {
+  vtOneWholeEraser_.reset();
+  list(VtListKind::eraser).items.clear();
+  list(VtListKind::eraser).currentIndex = -1;
+}
+
+void VtImageView::removeAllCurveLineObjects() {
+  vtCurveLineObj_.reset();
+  list(VtListKind::curveLine).items.clear();
+  list(VtListKind::curveLine).currentIndex = -1;
+}
+
+void VtImageView::removeAllSLineObjects() {
+  vtSLineObj_.reset();
+  list(VtListKind::sLine).items.clear();
+  list(VtListKind::sLine).currentIndex = -1;
+}
+
+void VtImageView::removeAllHighLightObjects() { list(VtListKind::highlight).items.clear(); }
+
+void VtImageView::removeAllSelectObjects() {
+  list(VtListKind::select).items.clear();
+  list(VtListKind::select).currentIndex = -1;
+}
+
+void VtImageView::emptyAnnotationsList() {
+  for (VtListKind k : {VtListKind::curveLine, VtListKind::sLine, VtListKind::highlight, VtListKind::stamp, VtListKind::text,
+                       VtListKind::stickyNote}) {
+    list(k).items.clear();
+    list(k).currentIndex = -1;
+  }
+}
+
+bool VtImageView::annotationsListIsEmpty() const {
+  for (VtListKind k : {VtListKind::curveLine, VtListKind::sLine, VtListKind::highlight, VtListKind::stamp, VtListKind::text,
+                       VtListKind::stickyNote})
+    if (!list(k).items.empty()) return false;
+  return true;
+}
+
+// ---- drawing ----------------------------------------------------------------------------------
+
+std::vector<VtCanvasMark> VtImageView::drawing() const {
+  std::vector<VtCanvasMark> marks;
+  const double z = vtZoomValue_;
+  for (const auto& item : list(VtListKind::eraser).items)
+    if (auto e = std::dynamic_pointer_cast<EraserObject>(item)) {
+      VtCanvasMark m;
+      for (VtPoint p : e->eraser()) m.points.push_back(mapPoint(*e, p));
+      m.width = static_cast<float>(kEraserWidth * z);
+      m.colour = e->eraserColor();
+      marks.push_back(std::move(m));
+    }
+  if (!vtIsZeroRect(vtCurrentSelectionRect_))
+    marks.push_back({VtCanvasMark::frameRect, {}, vtCurrentSelectionRect_, 1, kVtBlack});
+  if (host_.isShowAnnotations && !host_.isShowAnnotations()) return marks;
+  for (const auto& item : list(VtListKind::highlight).items)
+    if (auto h = std::dynamic_pointer_cast<AnnotationHighlightTool>(item)) {
+      VtColor c = h->highlightColor();
+      c.alpha = kHighlightAlpha;
+      marks.push_back({VtCanvasMark::filledRect, {}, mapRect(*h, h->currentObjectRect()), 0, c});
+    }
+  for (const auto& item : list(VtListKind::curveLine).items)
+    if (auto l = std::dynamic_pointer_cast<AnnotationLineObject>(item)) {
+      VtCanvasMark m;
+      for (VtPoint p : l->linePointList()) m.points.push_back(mapPoint(*l, vtPoint(p.x + l->deltaX(), p.y + l->deltaY())));
+      m.width = static_cast<float>(l->objLineWidth() * z);
+      m.colour = l->lineColor();
+      marks.push_back(std::move(m));
+    }
+  for (const auto& item : list(VtListKind::sLine).items)
+    if (auto l = std::dynamic_pointer_cast<AnnotationLineObject>(item)) {
+      VtCanvasMark m;
+      m.points = {mapPoint(*l, l->pointOfSLineObject(0)), mapPoint(*l, l->pointOfSLineObject(1))};
+      m.width = static_cast<float>(l->objLineWidth() * z);
+      m.colour = l->lineColor();
+      marks.push_back(std::move(m));
+    }
+  if (highlightDragging_ && !vtIsZeroRect(vtHighLightRect_))
+    marks.push_back({VtCanvasMark::frameRect, {}, vtHighLightRect_, kHighlightFrameWidth, kHighlightFrameColour});
+  return marks;
+}
