@@ -274,6 +274,14 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
     settle();
     return "ran";
   }
+  if (verb == "toolbar") {
+    auto* item = w->findChild<QAction*>(QString::fromStdString("toolbar." + arg(1)));
+    if (!item) return "notFound";
+    if (!item->isEnabled()) return "disabled";
+    item->trigger();
+    settle();
+    return "ran";
+  }
   if (verb == "doubleclick") {
     auto* split = w->findChild<QSplitter*>(QString::fromStdString(arg(1)));
     const int divider = std::atoi(arg(2).c_str());

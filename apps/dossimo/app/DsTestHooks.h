@@ -3,6 +3,7 @@
 //   menu <action> [tag]   runs the menu item as a click would ("ran", or
 //                          "disabled" when the menu would not let it run)
 //   doubleclick <split> <divider>   double-clicks a divider of a split view
+//   toolbar <identifier>   clicks the toolbar item of that identifier ("disabled", "notFound")
 //   resize <width> <height>         resizes the window
 //   search <text>          the search field's text, as typed
 //   cellclick <index> [shift]       a click on a cell's picture of the grid
