@@ -344,8 +344,8 @@ int main(int argc, char** argv) {
       emptyMiB, firstMiB, peakMiB, endMiB);
   say("  thumbnails held at the end: %d of %d, %.1f MiB\n", heldThumbnails, grid->model().cellCount(),
       heldBytes / (1024.0 * 1024.0));
-  say("revisit: first paint %.2f ms, every visible cell with its picture %.2f ms (goal <= 500)\n", again.firstPaintMs,
-      again.visibleMs);
+  say("revisit: grid open %.2f ms, first paint %.2f ms, every visible cell with its picture %.2f ms (goal <= 500)\n",
+      again.openMs, again.firstPaintMs, again.visibleMs);
   say("  thumbnail files: %zu before, %zu after: %zu written (goal 0)\n", filesBefore, filesAfter,
       filesAfter - std::min(filesAfter, filesBefore));
   if (std::ofstream out(reportPath); out) out << gReport;

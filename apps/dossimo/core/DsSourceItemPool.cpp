@@ -3,6 +3,7 @@
 #include "apps/dossimo/core/DsDBManager.h"
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "apps/dossimo/core/DsSourceItemFactory.h"
+#include "apps/dossimo/core/DsThumbnailRendering.h"
 #include "apps/dossimo/core/DsUtility.h"
 
 #include <algorithm>
@@ -138,6 +139,8 @@ void parseVisible(State& state, const std::shared_ptr<State>& shared, unsigned g
                   const std::vector<DsSourceItemPtr>& items, int from, int to, DsSize size) {
   std::atomic<int> next{from};
   const auto work = [&] {
+    // The screen's cells show first; their pictures go to the cache after.
+    DsThumbnailStoreDeferral deferStores;
     for (;;) {
       {
         std::lock_guard g(state.mutex);

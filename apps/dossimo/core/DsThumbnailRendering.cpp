@@ -6,6 +6,7 @@
 #include "platform/thumbnails/ThumbnailCache.h"
 
 #include <algorithm>
+#include <exception>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +17,17 @@ namespace {
 // The name this program's failures are recorded under in the desktop's cache.
 constexpr const char* kCacheProgram = "Dossimo";
 
+// The stores a deferral on this thread holds back, and how deep it is.
+thread_local std::vector<std::function<void()>> tPendingStores;
+thread_local int tDeferralDepth = 0;
+
+void storeLater(std::function<void()> store) {
+  if (tDeferralDepth > 0)
+    tPendingStores.push_back(std::move(store));
+  else
+    store();
+}
+
 template <class Bitmap>
 DsImagePtr toImage(Bitmap&& bitmap) {
   auto image = std::make_shared<DsImage>();
@@ -25,7 +37,7 @@ DsImagePtr toImage(Bitmap&& bitmap) {
   return image;
 }
 
-DsImagePtr fromCache(suite::thumbnails::Bitmap bitmap, int maxPixels) {
+DsImagePtr fromCache(const suite::thumbnails::Bitmap& bitmap, int maxPixels) {
   return toImage(th::scaleToFit(bitmap, maxPixels, maxPixels));
 }
 
@@ -48,10 +60,13 @@ DsImagePtr thumbnailThroughCache(const std::string& path, int maxPixels, Render 
     return nullptr;
   }
   th::Bitmap picture{rendered->width, rendered->height, std::move(rendered->pixels)};
-  // A file that changed while it was read is not stored under its old facts.
-  if (const auto after = th::sourceOf(source->path); after && after->mtime == source->mtime && after->size == source->size)
-    th::store(size, *source, picture, {{}, kCacheProgram});
-  return fromCache(std::move(picture), maxPixels);
+  DsImagePtr shown = fromCache(picture, maxPixels);
+  storeLater([size, source = *source, picture = std::move(picture)] {
+    // A file that changed while it was read is not stored under its old facts.
+    if (const auto after = th::sourceOf(source.path); after && after->mtime == source.mtime && after->size == source.size)
+      th::store(size, source, picture, {{}, kCacheProgram});
+  });
+  return shown;
 }
 
 // Only what fits the cache's largest size goes through it.
@@ -98,4 +113,24 @@ DsImageRendering DsRenderPDFPage(const std::string& path, int index, DsSize size
   else if (maxPixels > 0)
     if (auto bitmap = doc->renderPage(index, maxPixels)) out.thumbnail = toImage(std::move(*bitmap));
   return out;
+}
+
+DsThumbnailStoreDeferral::DsThumbnailStoreDeferral() { ++tDeferralDepth; }
+
+DsThumbnailStoreDeferral::~DsThumbnailStoreDeferral() {
+  if (--tDeferralDepth > 0) return;
+  try {
+    flush();
+  } catch (const std::exception&) {
+    // A cache write that cannot be made is no loss: the file is still there.
+    tPendingStores.clear();
+  }
+}
+
+void DsThumbnailStoreDeferral::flush() {
+  // Taken out first: a store never adds another, but the list must not be
+  // walked while it could change.
+  auto pending = std::move(tPendingStores);
+  tPendingStores.clear();
+  for (auto& store : pending) store();
 }

@@ -5,8 +5,10 @@
 
 #include "apps/dossimo/core/DsImage.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct DsImageRendering {
   bool opened = false;      // the decoder could open the file
@@ -26,3 +28,17 @@ int DsThumbnailMaxPixelSize(DsSize size);
 DsImageRendering DsRenderImageFile(const std::string& path, int index, DsSize size);
 // Page `index` of a PDF document, its longer side the size's larger side.
 DsImageRendering DsRenderPDFPage(const std::string& path, int index, DsSize size);
+
+// While one of these lives on a thread, the thumbnails that thread renders
+// are handed out at once and written to the desktop's cache only when it
+// ends (or at flush()), so that a screen of cells shows before its pictures
+// are compressed and stored. Scopes nest; the outermost one writes.
+class DsThumbnailStoreDeferral {
+ public:
+  DsThumbnailStoreDeferral();
+  ~DsThumbnailStoreDeferral();
+  DsThumbnailStoreDeferral(const DsThumbnailStoreDeferral&) = delete;
+  DsThumbnailStoreDeferral& operator=(const DsThumbnailStoreDeferral&) = delete;
+  // Writes what is waiting now.
+  static void flush();
+};
