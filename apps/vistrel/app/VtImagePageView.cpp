@@ -95,7 +95,9 @@ void VtImageViewWidget::paintEvent(QPaintEvent*) {
       else p.drawPolyline(line);
     } else {
       const QRectF r(at(vtPoint(m.rect.x, m.rect.y + m.rect.height)), QSizeF(m.rect.width, m.rect.height));
-      if (m.kind == VtCanvasMark::filledRect) {
+      if (m.kind == VtCanvasMark::picture) {
+        if (m.image && m.image->width > 0) p.drawImage(r, toQImage(*m.image));
+      } else if (m.kind == VtCanvasMark::filledRect) {
         p.fillRect(r, colour(m.colour));
       } else {
         p.setPen(QPen(colour(m.colour), m.width));

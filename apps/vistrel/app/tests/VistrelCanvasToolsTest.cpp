@@ -217,3 +217,47 @@ TEST_F(VistrelCanvasToolsTest, ACropAtTheFitZoomKeepsThePagesResolution) {
   EXPECT_EQ(std::filesystem::path(page()["path"].toString().toStdString()).filename(), "photo2.jpg");
   EXPECT_EQ(suite::test::readAll(file), bytes);
 }
+
+TEST_F(VistrelCanvasToolsTest, ASelectionIsInvertedMovedAndAdjustedOnItsOwn) {
+  const std::string file = sandbox.path("flat.png");
+  ASSERT_TRUE(suite::imageio::writeImage(file, {600, 400, std::vector<std::uint32_t>(600 * 400, 0xFF4080C0u)}));
+  start("");
+  show(file);
+  QJsonObject p = page();
+  ASSERT_EQ(p["zoom"].toDouble(), 1);
+  const QRect canvasRect = rectOf(p["canvasRect"]);
+  auto at = [&](const QImage& shot, double x, double y) { return shot.pixel(canvasRect.x() + static_cast<int>(x), canvasRect.y() + 400 - 1 - static_cast<int>(y)); };
+  ASSERT_EQ(hook({"tool", "2"}), "ran");
+  canvasDrag({{100, 100}, {200, 200}, {300, 250}});
+  EXPECT_EQ(page()["counts"].toObject()["select"].toInt(), 1);
+  // Invert with the selection drawn: only inside it.
+  ASSERT_EQ(hook({"image", "invert"}), "ran");
+  QImage shot = grab();
+  const QRgb inside = at(shot, 200, 175), outside = at(shot, 450, 300);
+  EXPECT_NEAR(qRed(inside), 255 - 0x40, 3);
+  EXPECT_NEAR(qGreen(inside), 255 - 0x80, 3);
+  EXPECT_NEAR(qBlue(inside), 255 - 0xC0, 3);
+  EXPECT_EQ(outside, qRgb(0x40, 0x80, 0xC0));
+  EXPECT_EQ(page()["invert"].toInt(), 0);
+  // Brightness with the selection: its picture only.
+  ASSERT_EQ(hook({"slider", "brightnessSlider", "0.1", "0.2"}), "ran");
+  shot = grab();
+  // Colour controls come before the inversion in the chain.
+  EXPECT_NEAR(qRed(at(shot, 200, 175)), 255 - (0x40 + 51), 4);
+  EXPECT_EQ(at(shot, 450, 300), qRgb(0x40, 0x80, 0xC0));
+  // Dragged from inside towards the right edge: it stops there with its size; undo puts it back.
+  canvasDrag({{200, 175}, {500, 175}, {900, 175}});
+  auto picture = [&] {
+    for (const auto& m : page()["marks"].toArray())
+      if (m.toObject()["kind"].toInt() == 3) return m.toObject()["rect"].toObject();
+    return QJsonObject{};
+  };
+  QJsonObject r = picture();
+  EXPECT_EQ(r["x"].toDouble(), 600 - 200);
+  EXPECT_EQ(r["width"].toDouble(), 200);
+  EXPECT_EQ(r["height"].toDouble(), 150);
+  ASSERT_EQ(hook({"action", "undo"}), "ran");
+  r = picture();
+  EXPECT_EQ(r["x"].toDouble(), 100);
+  EXPECT_EQ(r["y"].toDouble(), 100);
+}

@@ -106,11 +106,13 @@ struct VtImageViewHost {
 
 // What the view paints over the page, in canvas coordinates, in order.
 struct VtCanvasMark {
-  enum Kind { stroke, filledRect, frameRect } kind = stroke;
+  enum Kind { stroke, filledRect, frameRect, picture } kind = stroke;
   std::vector<VtPoint> points;  // a stroke's points
   VtRect rect;                  // a rectangle's
   float width = 1;              // a stroke's or frame's width
   VtColor colour;
+  // A picture's pixels, drawn scaled into the rectangle.
+  std::shared_ptr<const suite::imageio::Bitmap> image;
 };
 
 class VtImageView {
@@ -232,6 +234,7 @@ class VtImageView {
   // rectangles scaled, mirrored, turned.
   VtPoint mapPoint(const class VtOrientedObject& object, VtPoint p) const;
   VtRect mapRect(const class VtOrientedObject& object, VtRect r) const;
+  VtRect mapRect(int flipH, int flipV, int code, VtRect r) const;
   bool isSelectionToOCR() const;
   // Selection files are this path with ".jpg" (a free name: "-1", "-2", ...).
   void setSelectTempDir(const std::string& path) { vtSelectTempDir_ = path; }

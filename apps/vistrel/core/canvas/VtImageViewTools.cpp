@@ -79,12 +79,14 @@ VtPoint VtImageView::mapPoint(const VtOrientedObject& o, VtPoint p) const {
   return q;
 }
 
-VtRect VtImageView::mapRect(const VtOrientedObject& o, VtRect r) const {
+VtRect VtImageView::mapRect(const VtOrientedObject& o, VtRect r) const { return mapRect(o.flipH(), o.flipV(), o.rotation(), r); }
+
+VtRect VtImageView::mapRect(int flipH, int flipV, int code, VtRect r) const {
   const double z = vtZoomValue_;
   r = {r.x * z, r.y * z, r.width * z, r.height * z};
-  if ((vtHFlip_ != 0) != (o.flipH() != 0)) r.x = vtCurrentImageSize_.width - r.x - r.width;
-  if ((vtVFlip_ != 0) != (o.flipV() != 0)) r.y = vtCurrentImageSize_.height - r.y - r.height;
-  return adjustTheRightRectWhenRotate(o.rotation(), r);
+  if ((vtHFlip_ != 0) != (flipH != 0)) r.x = vtCurrentImageSize_.width - r.x - r.width;
+  if ((vtVFlip_ != 0) != (flipV != 0)) r.y = vtCurrentImageSize_.height - r.y - r.height;
+  return adjustTheRightRectWhenRotate(code, r);
 }
 
 // ---- mouse ------------------------------------------------------------------------------------
@@ -441,6 +443,18 @@ bool VtImageView::annotationsListIsEmpty() const {
 std::vector<VtCanvasMark> VtImageView::drawing() const {
   std::vector<VtCanvasMark> marks;
   const double z = vtZoomValue_;
+  // The selections: the place they were cut from in white, their own picture where they lie now.
+  constexpr double kInset = 2;
+  for (const auto& item : list(VtListKind::select).items)
+    if (auto s = std::dynamic_pointer_cast<SelectObject>(item)) {
+      VtRect cut = mapRect(s->flipH(), s->flipV(), s->rotation(), s->originalObjectRect());
+      cut = {cut.x + kInset, cut.y + kInset, cut.width - 2 * kInset, cut.height - 2 * kInset};
+      if (cut.width > 0 && cut.height > 0) marks.push_back({VtCanvasMark::filledRect, {}, cut, 0, kVtWhite, nullptr});
+      auto picture = s->cachedProcessedImage();
+      if (picture && picture->width > 0)
+        marks.push_back({VtCanvasMark::picture, {}, mapRect(s->flipH(), s->flipV(), s->rotation(), s->rotateAndFlipRect()), 0,
+                         kVtWhite, picture});
+    }
   for (const auto& item : list(VtListKind::eraser).items)
     if (auto e = std::dynamic_pointer_cast<EraserObject>(item)) {
       VtCanvasMark m;
@@ -450,13 +464,13 @@ std::vector<VtCanvasMark> VtImageView::drawing() const {
       marks.push_back(std::move(m));
     }
   if (!vtIsZeroRect(vtCurrentSelectionRect_))
-    marks.push_back({VtCanvasMark::frameRect, {}, vtCurrentSelectionRect_, 1, kVtBlack});
+    marks.push_back({VtCanvasMark::frameRect, {}, vtCurrentSelectionRect_, 1, kVtBlack, nullptr});
   if (host_.isShowAnnotations && !host_.isShowAnnotations()) return marks;
   for (const auto& item : list(VtListKind::highlight).items)
     if (auto h = std::dynamic_pointer_cast<AnnotationHighlightTool>(item)) {
       VtColor c = h->highlightColor();
       c.alpha = kHighlightAlpha;
-      marks.push_back({VtCanvasMark::filledRect, {}, mapRect(*h, h->currentObjectRect()), 0, c});
+      marks.push_back({VtCanvasMark::filledRect, {}, mapRect(*h, h->currentObjectRect()), 0, c, nullptr});
     }
   for (const auto& item : list(VtListKind::curveLine).items)
     if (auto l = std::dynamic_pointer_cast<AnnotationLineObject>(item)) {
@@ -475,6 +489,6 @@ std::vector<VtCanvasMark> VtImageView::drawing() const {
       marks.push_back(std::move(m));
     }
   if (highlightDragging_ && !vtIsZeroRect(vtHighLightRect_))
-    marks.push_back({VtCanvasMark::frameRect, {}, vtHighLightRect_, kHighlightFrameWidth, kHighlightFrameColour});
+    marks.push_back({VtCanvasMark::frameRect, {}, vtHighLightRect_, kHighlightFrameWidth, kHighlightFrameColour, nullptr});
   return marks;
 }

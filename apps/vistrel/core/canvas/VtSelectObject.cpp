@@ -96,3 +96,11 @@ suite::imageio::Bitmap SelectObject::processedImage() const {
                                  &extent);
   return renderer.render(own_, 1, {0, 0, std::round(extent.width), std::round(extent.height)});
 }
+
+std::shared_ptr<const suite::imageio::Bitmap> SelectObject::cachedProcessedImage() const {
+  if (!cache_ || !(cachedFor_ == own_)) {
+    cache_ = std::make_shared<const suite::imageio::Bitmap>(processedImage());
+    cachedFor_ = own_;
+  }
+  return cache_;
+}

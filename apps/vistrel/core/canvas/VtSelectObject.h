@@ -6,6 +6,7 @@
 #include "apps/vistrel/core/canvas/VtAnnotationObjects.h"
 #include "platform/imageio/ImageIO.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ class SelectObject : public VtSelectionObject {
   VtRect rotateAndFlipRect() const;
   // Its pixels through its own chain (empty when its file cannot be read).
   suite::imageio::Bitmap processedImage() const;
+  // The same, made again only when its values changed.
+  std::shared_ptr<const suite::imageio::Bitmap> cachedProcessedImage() const;
 
   // ---- the canvas's interface ----
   void setFilterValues(const VtImageProcessStatus& status) override;
@@ -58,4 +61,6 @@ class SelectObject : public VtSelectionObject {
   float rotation_ = 0;
   VtPageAdjustments own_;
   std::string imagePath_;
+  mutable std::shared_ptr<const suite::imageio::Bitmap> cache_;
+  mutable VtPageAdjustments cachedFor_;
 };
