@@ -3,6 +3,7 @@
 // checks, Apply's fresh working copy, Cancel, and the start at login.
 #include "apps/trigly/core/AppController.h"
 #include "apps/trigly/core/SWCapabilityFilter.h"
+#include "apps/trigly/core/SWListViewController.h"
 #include "apps/trigly/core/SWScanSettingController.h"
 #include "apps/trigly/core/tests/TriglyFixture.h"
 #include "platform/bundle/Bundle.h"
@@ -240,4 +241,42 @@ TEST_F(SettingsWindowTest, StartAtLoginIsOneAutostartEntry) {
   EXPECT_FALSE(window->startupChecked());
   EXPECT_FALSE(fs::exists(SWScanSettingController::autostartFolder() + "/Trigly.desktop"));
   EXPECT_TRUE(fs::exists(SWScanSettingController::autostartFolder() + "/other.desktop"));
+}
+
+TEST_F(SettingsWindowTest, TheListsRowsIconsClicksAndArrows) {
+  SWListViewController list;
+  list.setProjectArray(window->projectList());
+  ASSERT_EQ(list.numberOfRowsInTableView(), 6);
+  EXPECT_EQ(list.objectValue(0), "Scan to PDF");
+  EXPECT_EQ(list.objectValue(6), "");
+  EXPECT_TRUE(SWListViewController::shouldEditTableColumn("item"));
+  EXPECT_FALSE(SWListViewController::shouldEditTableColumn("other"));
+  // Icons by the action's type; an application that cannot be found still
+  // shows an application's.
+  for (int r = 0; r < 6; ++r) {
+    const SWProject& p = *window->projectList()[static_cast<std::size_t>(r)];
+    const std::string icon = list.iconForRow(r);
+    switch (p.actionType()) {
+      case 1: EXPECT_EQ(icon, "folder"); break;
+      case 3: EXPECT_EQ(icon, "printer"); break;
+      default: EXPECT_FALSE(icon.empty()) << r; break;
+    }
+  }
+  // A click below the rows, and arrows past either end, go nowhere.
+  struct Case {
+    SWListViewController::Arrow arrow;
+    int from, to;
+  };
+  using A = SWListViewController::Arrow;
+  for (const Case& c : {Case{A::up, 0, -1}, Case{A::left, 0, -1}, Case{A::down, 0, 1}, Case{A::right, 2, 3},
+                        Case{A::up, 3, 2}, Case{A::down, 5, -1}, Case{A::right, 5, -1}})
+    EXPECT_EQ(list.keyDown(c.arrow, c.from), c.to) << c.from;
+  EXPECT_EQ(list.mouseDown(3), 3);
+  EXPECT_EQ(list.mouseDown(6), -1);
+  EXPECT_EQ(list.mouseDown(-1), -1);
+  // The row already shown: nothing is asked, nothing changes.
+  working().scanRace.brightness = 40;
+  click(0);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(working().scanRace.brightness, 40);
 }
