@@ -5,10 +5,13 @@
 #include "apps/vistrel/core/nav/VtNavBarController.h"
 #include "platform/events/Events.h"
 #include "platform/plist/Plist.h"
+#include "platform/process/Process.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -309,6 +312,28 @@ TEST_F(VtAppControllerTest, TheSupportPageIsTheSettingsWebAddressAndNothingElse)
   withURL("https://support.example.org/viewer");
   app.performMenuItem(link, nullptr);
   EXPECT_EQ(opened, std::vector<std::string>{"https://support.example.org/viewer"});
+}
+
+// The document's watching thread closes the recognition panel when the
+// helper it waits for is gone, within the shared liveness period (the time
+// taken is recorded, not asserted: the machine may be loaded).
+TEST_F(VtAppControllerTest, TheWatcherClosesThePanelWhenTheHelperIsGone) {
+  ev::RunLoop loop;
+  auto window = std::make_unique<FakeWindow>(settings, false);
+  FakeWindow* w = window.get();
+  std::atomic<bool> runs{true};
+  VtDocument document(std::move(window), [&loop](std::function<void()> work) { loop.post(std::move(work)); });
+  document.helperRuns = [&runs] { return runs.load(); };
+  document.start(loop);
+  w->showOCRProcessingPanel();
+  loop.runFor(suite::process::kHelperLivenessPeriod + std::chrono::milliseconds(200));
+  EXPECT_TRUE(w->isOCRProcessingPanelShown());
+  runs = false;
+  const auto gone = std::chrono::steady_clock::now();
+  EXPECT_TRUE(loop.runUntil([&] { return !w->isOCRProcessingPanelShown(); }, std::chrono::seconds(20)));
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gone);
+  RecordProperty("noticedAfterMs", static_cast<int>(ms.count()));
+  document.stop();
 }
 
 }  // namespace
