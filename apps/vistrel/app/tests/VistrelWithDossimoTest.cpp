@@ -25,6 +25,8 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <cctype>
+#include <cstdio>
 #include <csignal>
 #include <functional>
 #include <spawn.h>
@@ -77,6 +79,7 @@ class VistrelWithDossimoTest : public suite::test::SandboxTest {
   pid_t dossimo_ = -1;
 };
 
+#ifndef VISTREL_REAL_ENGINE_TESTS
 TEST_F(VistrelWithDossimoTest, TwoPicturesOpenedFromDossimoReachTheViewerAndTheWindowComesBack) {
   const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
   const std::string lib = env.myDossimoFolder().substr(sandbox.root().size() + 1);
@@ -224,6 +227,8 @@ TEST_F(VistrelWithDossimoTest, FourFilesOpenedFromDossimoFillTheViewersStripsWhe
 }
 
 
+#endif
+
 // Dossimo's recognition request over three rendered English pages, with the
 // real programs in a private prefix and the helper's stand-in engine (it
 // "recognises" <page>.text and notes each engine command in <page>.calls).
@@ -234,17 +239,26 @@ class VistrelWithDossimoOCRTest : public VistrelWithDossimoTest {
     namespace fs = std::filesystem;
     const fs::path built = suite::test::buildDir();
     prefix_ = sandbox.path("prefix");
-    for (const char* d : {"bin", "lib", "share/glyphon/wordlist", "share/glyphon/dbase"}) fs::create_directories(prefix_ / d);
+    for (const char* d : {"bin", "lib", "share"}) fs::create_directories(prefix_ / d);
     for (const char* p : {"Dossimo", "Vistrel", "ocrrunner"}) fs::copy_file(built / "bin" / p, prefix_ / "bin" / p);
     for (const auto& e : fs::directory_iterator(built / "lib"))
       if (e.path().filename() != "libglyphon.so") fs::create_symlink(e.path(), prefix_ / "lib" / e.path().filename());
-    fs::copy_file(OCRRUNNER_STANDIN_ENGINE, prefix_ / "lib/libglyphon.so");
-    // The shared resources, with the recognition data of English and Japanese only.
     for (const auto& e : fs::directory_iterator(built / "share"))
       if (e.path().filename() != "glyphon") fs::create_symlink(e.path(), prefix_ / "share" / e.path().filename());
+    ::setenv("SUITE_PREFIX", prefix_.c_str(), 1);
+  }
+  // The stand-in as the engine, with the recognition data of English and Japanese only.
+  void useStandIn() {
+    std::filesystem::copy_file(OCRRUNNER_STANDIN_ENGINE, prefix_ / "lib/libglyphon.so");
+    for (const char* d : {"share/glyphon/wordlist", "share/glyphon/dbase"}) std::filesystem::create_directories(prefix_ / d);
     sandbox.write("prefix/share/glyphon/wordlist/English", "");
     sandbox.write("prefix/share/glyphon/dbase/pjcr", "");
-    ::setenv("SUITE_PREFIX", prefix_.c_str(), 1);
+  }
+  // The engine of the build with its databases.
+  void useRealEngine() {
+    const std::filesystem::path built = suite::test::buildDir();
+    std::filesystem::create_symlink(built / "lib/libglyphon.so", prefix_ / "lib/libglyphon.so");
+    std::filesystem::create_symlink(built / "share/glyphon", prefix_ / "share/glyphon");
   }
   void TearDown() override {
     ::unsetenv("SUITE_PREFIX");
@@ -258,13 +272,20 @@ class VistrelWithDossimoOCRTest : public VistrelWithDossimoTest {
   std::string page(const std::string& lib, const std::string& name, const std::string& words) {
     const std::string rel = lib + "/" + name;
     sandbox.write(rel, "");
-    QImage picture(850, 1100, QImage::Format_RGB32);
+    // A letter page at 200 dpi, 14-point type.
+    constexpr int kDpi = 200, kWidth = 1700, kHeight = 2200, kMargin = 200, kPixelSize = 39;
+    constexpr double kInchesPerMetre = 39.3701;
+    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+    picture.setDotsPerMeterX(static_cast<int>(kDpi * kInchesPerMetre));
+    picture.setDotsPerMeterY(static_cast<int>(kDpi * kInchesPerMetre));
     picture.fill(Qt::white);
     QPainter painter(&picture);
     QFont font("DejaVu Serif");
-    font.setPixelSize(40);
+    font.setPixelSize(kPixelSize);
     painter.setFont(font);
-    painter.drawText(QRect(80, 80, 700, 900), Qt::TextWordWrap, QString::fromStdString(words));
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(kMargin, kMargin, kWidth - 2 * kMargin, kHeight - 2 * kMargin), Qt::TextWordWrap,
+                     QString::fromStdString(words));
     painter.end();
     EXPECT_TRUE(picture.save(QString::fromStdString(sandbox.path(rel)), "PNG"));
     sandbox.write(rel + ".text", words);
@@ -329,6 +350,7 @@ class VistrelWithDossimoOCRTest : public VistrelWithDossimoTest {
   std::filesystem::path prefix_;
 };
 
+#ifndef VISTREL_REAL_ENGINE_TESTS
 TEST_F(VistrelWithDossimoOCRTest, DossimosRequestOverThreePagesRecognisesOnlyWhatHasNoValidResult) {
   const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
   const std::string lib = env.myDossimoFolder().substr(sandbox.root().size() + 1);
@@ -338,6 +360,7 @@ TEST_F(VistrelWithDossimoOCRTest, DossimosRequestOverThreePagesRecognisesOnlyWha
       "The third page ends the story with a quiet evening by the sea."};
   const std::vector<std::string> pages = {page(lib, "p1.png", words[0]), page(lib, "p2.png", words[1]),
                                           page(lib, "p3.png", words[2])};
+  useStandIn();
   startDossimo();
 
   // The second page alone first: its result is stored.
@@ -412,5 +435,76 @@ TEST_F(VistrelWithDossimoOCRTest, DossimosRequestOverThreePagesRecognisesOnlyWha
   EXPECT_NE(suite::test::readAll(pages[2] + ".calls").find("1:10"), std::string::npos)
       << suite::test::readAll(pages[2] + ".calls");
 }
+
+
+#else
+
+namespace {
+// The words of a text, lower case, letters and digits only.
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::string w;
+  for (char c : text + " ") {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (!w.empty()) {
+      out.push_back(w);
+      w.clear();
+    }
+  }
+  return out;
+}
+// The share of the expected words found in the text (each found once).
+double wordRecall(const std::string& expected, const std::string& got) {
+  std::multiset<std::string> pool;
+  for (const std::string& w : wordsOf(got)) pool.insert(w);
+  const std::vector<std::string> want = wordsOf(expected);
+  int found = 0;
+  for (const std::string& w : want)
+    if (auto it = pool.find(w); it != pool.end()) {
+      ++found;
+      pool.erase(it);
+    }
+  return want.empty() ? 1 : static_cast<double>(found) / static_cast<double>(want.size());
+}
+}  // namespace
+
+// The same request with the real engine: the words of the last page recognised
+// come back into the text page through the result the engine wrote.
+TEST_F(VistrelWithDossimoOCRTest, TheRealEngineReadsTheRequestedPagesIntoTheTextPage) {
+  const std::filesystem::path dbase = std::filesystem::path(suite::test::buildDir()) / "share/glyphon/dbase";
+  ASSERT_TRUE(std::filesystem::exists(dbase)) << "the recognition databases are built with the suite";
+  const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
+  const std::string lib = env.myDossimoFolder().substr(sandbox.root().size() + 1);
+  const std::vector<std::string> words = {
+      "Rivers carry water from the hills to the sea, and towns grow along their banks where boats can land.",
+      "The harbour master keeps a list of ships, their cargo and the day each one arrived in port.",
+      "In the evening the market closes, the lamps are lit and the streets grow quiet again."};
+  const std::vector<std::string> pages = {page(lib, "r1.png", words[0]), page(lib, "r2.png", words[1]),
+                                          page(lib, "r3.png", words[2])};
+  for (const std::string& p : pages) std::filesystem::remove(p + ".text");
+  useRealEngine();
+  startDossimo();
+  performeOCR({pages[1]});
+  ASSERT_TRUE(waitFor([&] { return !state(kViewer, "VtTH")["panel"].toBool() && !pageText().empty(); }, 180s));
+  const double second = wordRecall(words[1], pageText());
+  closeViewer();
+  performeOCR(pages);
+  EXPECT_EQ(state(kViewer, "VtTH")["ocrFlags"].toString().toStdString(), flagsFor({pages[0], pages[2]}));
+  ASSERT_TRUE(waitFor([&] { return !state(kViewer, "VtTH")["panel"].toBool(); }, 300s));
+  std::string last;
+  for (const auto& f : state(kViewer, "VtTH")["files"].toArray())
+    if (f.toString().toStdString() != pages[1])
+      last = words[static_cast<std::size_t>(std::find(pages.begin(), pages.end(), f.toString().toStdString()) - pages.begin())];
+  ASSERT_TRUE(waitFor([&] { return wordRecall(last, pageText()) > 0.5; }, 30s)) << pageText();
+  const double lastRecall = wordRecall(last, pageText());
+  RecordProperty("secondPageWordRecall", std::to_string(second));
+  RecordProperty("lastPageWordRecall", std::to_string(lastRecall));
+  std::printf("word recall: second page %.3f, last page %.3f\n", second, lastRecall);
+  EXPECT_GE(second, 0.95) << pageText();
+  EXPECT_GE(lastRecall, 0.95) << pageText();
+}
+
+#endif
 
 }  // namespace
