@@ -231,13 +231,15 @@ int main(int argc, char** argv) {
   if ((argc == 4 || argc == 5) && (std::strcmp(argv[1], "library") == 0 || std::strcmp(argv[1], "reference") == 0)) {
     const int pages = argc == 5 ? std::atoi(argv[4]) : kPages;
     fs::create_directories(folder + "/one");
+    int status = 2;
     for (const Mode& m : kModes)
       if (std::strcmp(m.name, argv[2]) == 0)
-        return (argv[1][0] == 'l' ? libraryPage(m, std::atoi(argv[3]), folder + "/one", pages)
-                                  : referencePage(m, std::atoi(argv[3]), folder + "/one/page", pages))
-                   ? 0
-                   : 1;
-    return 2;
+        status = (argv[1][0] == 'l' ? libraryPage(m, std::atoi(argv[3]), folder + "/one", pages)
+                                    : referencePage(m, std::atoi(argv[3]), folder + "/one/page", pages))
+                     ? 0
+                     : 1;
+    fs::remove_all(folder);
+    return status;
   }
   const bool haveScanimage = onPath("scanimage");
   std::printf("feeder runs of %d pages of %g x %g mm (SANE's test pattern), TIFF; seconds per page, median of %d runs%s\n",

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -147,7 +148,7 @@ void page(OCRQXController& qx, double points, int dpi) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   char pattern[] = "/tmp/ocrrunner-rtf-bench-XXXXXX";
   if (!::mkdtemp(pattern)) return 1;
   folder = pattern;
@@ -163,6 +164,8 @@ int main() {
   qx.workDirPath = folder + "/work";
   qx.setCurrentLanguage(2);
   for (const auto& [points, dpi] : kPages) page(qx, points, dpi);
-  std::printf("files kept in %s\n", folder.c_str());
+  // "--keep" keeps the scans, RTF files and text exports for a look.
+  if (argc > 1 && std::strcmp(argv[1], "--keep") == 0) std::printf("files kept in %s\n", folder.c_str());
+  else fs::remove_all(folder);
   return 0;
 }
