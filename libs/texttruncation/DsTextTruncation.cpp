@@ -51,24 +51,45 @@ std::string replaced(const std::vector<std::string>& pieces, std::size_t from, s
 }  // namespace
 
 std::string DsTruncateText(const std::string& text, const DsTextMeasurer& measure, double width, int mode) {
-  double measured = measure(text);
-  if (width >= measured) return text;
+  const double whole = measure(text);
+  if (width >= whole) return text;
   const std::vector<std::string> pieces = graphemes(text);
   const long length = static_cast<long>(pieces.size());
-  long n = mode == DsTruncateTail ? length - 1 : mode == DsTruncateHead ? 0 : length / 2;
-  long k = 1;
-  std::string candidate = text;
-  // A measurer answering NaN never "fits": the count bound below still ends the loop.
-  while (!(measured <= width)) {
-    if (mode != DsTruncateHead && n < 2) return std::string(kEllipsis);
-    candidate = replaced(pieces, static_cast<std::size_t>(n), static_cast<std::size_t>(k));
-    measured = measure(candidate);
-    ++k;
-    if (mode == DsTruncateTail) --n;
-    else if (mode != DsTruncateHead && k % 2 == 0) --n;
-    if (k + n > length) return std::string(kEllipsis);
+  const long start = mode == DsTruncateTail ? length - 1 : mode == DsTruncateHead ? 0 : length / 2;
+  // Step j (from 1) replaces j pieces by "..." from position n(j): the gap
+  // grows one piece a step, in the middle mode alternately to the right and
+  // to the left.
+  const auto at = [&](long j) {
+    if (mode == DsTruncateTail) return start - (j - 1);
+    if (mode == DsTruncateHead) return start;
+    return start - j / 2;
+  };
+  // The steps run out before step j is tried: no room left in front of the
+  // gap, or the gap would pass the end after it.
+  const auto outOfSteps = [&](long j) {
+    if (mode != DsTruncateHead && at(j) < 2) return true;
+    return (j + 1) + at(j + 1) > length;
+  };
+  // The last step that may be tried.
+  long last = 0;
+  while (last < length && !outOfSteps(last + 1)) ++last;
+  if (last == 0) return std::string(kEllipsis);
+  const auto candidate = [&](long j) {
+    return replaced(pieces, static_cast<std::size_t>(at(j)), static_cast<std::size_t>(j));
+  };
+  // A measurer answering NaN never "fits".
+  const auto fits = [&](long j) { return measure(candidate(j)) <= width; };
+  // Each step draws one piece less, so the first step that fits is found by
+  // halving instead of measuring every step (a name of thousands of
+  // characters is cut in a few measures).
+  long lo = 1, hi = last;
+  if (!fits(hi)) return std::string(kEllipsis);
+  while (lo < hi) {
+    const long mid = lo + (hi - lo) / 2;
+    if (fits(mid)) hi = mid;
+    else lo = mid + 1;
   }
-  return candidate;
+  return candidate(lo);
 }
 
 std::string DsTStringByTruncatingStringWithAttributesForWidth(const std::string& text, const DsTextMeasurer& measure,

@@ -542,4 +542,25 @@ TEST_F(TriglySettingsTest, AProjectChangedInTheWindowScansAsChanged) {
   }
 }
 
+TEST_F(TriglySettingsTest, ANameOfTenThousandCharactersIsKeptAndShownCut) {
+  start();
+  openSettings();
+  const std::string name = "Start" + std::string(9990, 'x') + "Close";
+  run({"row", "3", "double"});
+  run({"settext", "listNameEditor", name});
+  run({"row", "0"});
+  const QJsonObject row = rows(settings())[3].toObject();
+  EXPECT_EQ(row["name"].toString().toStdString(), name);
+  const std::string shown = row["shown"].toString().toStdString();
+  EXPECT_EQ(shown.substr(0, 5), "Start");
+  EXPECT_EQ(shown.substr(shown.size() - 5), "Close");
+  EXPECT_NE(shown.find("..."), std::string::npos);
+  EXPECT_EQ(nameOfRow(3), name);
+  run({"click", "okButton"});
+  const auto titles = menuTitles();
+  ASSERT_EQ(titles.size(), 6u);
+  EXPECT_NE(titles[3].find("..."), std::string::npos);
+  EXPECT_LT(titles[3].size(), 100u);
+}
+
 }  // namespace

@@ -120,6 +120,55 @@ TEST(DsTextTruncationTest, AccentsEmojiAndSurrogatePairsAreNeverCutInside) {
   }
 }
 
+// The shortening step by step as it is defined: the gap grows one character
+// a step until the text fits or the steps run out.
+std::string stepByStep(const std::string& text, double width, int mode) {
+  double measured = measure(text);
+  if (width >= measured) return text;
+  const long length = static_cast<long>(text.size());
+  long n = mode == DsTruncateTail ? length - 1 : mode == DsTruncateHead ? 0 : length / 2;
+  long k = 1;
+  std::string candidate = text;
+  while (!(measured <= width)) {
+    if (mode != DsTruncateHead && n < 2) return "...";
+    candidate = text.substr(0, static_cast<std::size_t>(n)) + "..." +
+                (static_cast<std::size_t>(n + k) < text.size() ? text.substr(static_cast<std::size_t>(n + k)) : "");
+    measured = measure(candidate);
+    ++k;
+    if (mode == DsTruncateTail) --n;
+    else if (mode != DsTruncateHead && k % 2 == 0) --n;
+    if (k + n > length) return "...";
+  }
+  return candidate;
+}
+
+TEST(DsTextTruncationTest, TheFirstFittingStepIsFoundForEveryLengthAndWidth) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int mode : {DsTruncateHead, DsTruncateTail, DsTruncateMiddle})
+    for (std::size_t length = 0; length <= 40; ++length) {
+      const std::string text = letters.substr(0, length);
+      for (double width = 0; width <= measure(text) + 1; width += 1)
+        ASSERT_EQ(DsTruncateText(text, measure, width, mode), stepByStep(text, width, mode))
+            << text << " in " << width << " mode " << mode;
+    }
+}
+
+TEST(DsTextTruncationTest, ANameOfTenThousandCharactersIsCutInAFewMeasures) {
+  const std::string name = "Start" + std::string(9990, 'x') + "Close";
+  int measures = 0;
+  const DsTextMeasurer counting = [&measures](std::string_view t) {
+    ++measures;
+    return measure(t);
+  };
+  const std::string shown = DsTruncateText(name, counting, 200, DsTruncateMiddle);
+  EXPECT_EQ(shown, stepByStep(name, 200, DsTruncateMiddle));
+  EXPECT_EQ(shown.substr(0, 5), "Start");
+  EXPECT_EQ(shown.substr(shown.size() - 5), "Close");
+  EXPECT_LE(measure(shown), 200);
+  // The whole name, then about two measures per halving of the steps.
+  EXPECT_LT(measures, 40);
+}
+
 TEST(DsTextTruncationTest, AMeasurerThatNeverFitsEnds) {
   const auto never = [](std::string_view) { return std::numeric_limits<double>::quiet_NaN(); };
   for (int mode : {DsTruncateHead, DsTruncateTail, DsTruncateMiddle})
