@@ -14,7 +14,9 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QCursor>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPolygonF>
 #include <QPushButton>
 #include <QToolButton>
@@ -43,6 +45,32 @@ QImage toQImage(const suite::imageio::Bitmap& b) {
   return q;
 }
 
+// Cursors of the tools, drawn here (our own art): a pen point at the hot spot.
+QCursor toolCursor(int tool) {
+  auto drawn = [](const QColor& colour, int hotX, int hotY, bool square) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(colour);
+    if (square) p.drawRect(2, 2, 11, 11);
+    else p.drawPolygon(QPolygonF({QPointF(hotX, hotY), QPointF(hotX + 4, hotY - 1), QPointF(15, 4), QPointF(12, 1),
+                                  QPointF(hotX + 1, hotY - 4)}));
+    return QCursor(pm, hotX, hotY);
+  };
+  switch (tool) {
+    case kVtToolArrow: return QCursor(Qt::OpenHandCursor);
+    case kVtToolEraser: return drawn(Qt::white, 0, 14, false);
+    case kVtToolText: return QCursor(Qt::IBeamCursor);
+    case kVtToolFreehand: return drawn(Qt::red, 0, 14, false);
+    case kVtToolStraightLine: return drawn(QColor(200, 60, 60), 0, 14, false);
+    case kVtToolStickyNote: return drawn(QColor(255, 240, 140), 0, 0, true);
+    case kVtToolStamp: return drawn(QColor(220, 60, 60), 7, 15, true);
+    default: return QCursor(Qt::ArrowCursor);
+  }
+}
+
 }  // namespace
 
 // ---- the canvas view -------------------------------------------------------------------------
@@ -63,6 +91,10 @@ QRect VtImageViewWidget::canvasRect() const {
 }
 
 void VtImageViewWidget::paintEvent(QPaintEvent*) {
+  if (const int tool = page_.vtImageView().currentMouseTool(); tool != cursorTool_) {
+    cursorTool_ = tool;
+    setCursor(toolCursor(tool));
+  }
   QPainter p(this);
   p.fillRect(rect(), kBackground);
   VtImageView& canvas = page_.vtImageView();

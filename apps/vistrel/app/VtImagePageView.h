@@ -34,6 +34,7 @@ class VtImageViewWidget : public QWidget {
   VtPoint canvasPoint(const QPointF& widgetPoint) const;
   VtImagePageController& page_;
   QPointF last_;
+  int cursorTool_ = -1;
 };
 
 // A slider that tells when the mouse lets go of it, wherever it was pressed.

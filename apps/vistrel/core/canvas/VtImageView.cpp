@@ -509,6 +509,8 @@ void VtImageView::setCurrentMouseTool(int tool) {
   if (host_.commitTextAnnotation) host_.commitTextAnnotation();
   vtMouseToolIndex_ = tool;
   setColorPanelModeIfNeeded(tool);
+  // The view shows the tool's cursor.
+  needsDisplay();
 }
 
 void VtImageView::setColorPanelModeIfNeeded(int tool) {

@@ -248,6 +248,9 @@ class VtImageView {
   suite::imageio::Bitmap croppedImage(bool useGiven, const VtRect& given = {});
   // A stroke of round ends and joins painted into a bitmap (rows from the top).
   static void paintStroke(suite::imageio::Bitmap& b, const std::vector<VtPoint>& points, double width, const VtColor& colour);
+  // A rectangle (rows from the top) filled, and a picture drawn scaled into one.
+  static void fillRect(suite::imageio::Bitmap& b, const VtRect& r, const VtColor& colour);
+  static void drawScaled(suite::imageio::Bitmap& b, const suite::imageio::Bitmap& picture, const VtRect& r);
   void removeAllEraseObjects();
   void removeAllCurveLineObjects();
   void removeAllSLineObjects();

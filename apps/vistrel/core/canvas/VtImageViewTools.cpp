@@ -348,6 +348,19 @@ Bitmap VtImageView::croppedImage(bool useGiven, const VtRect& given) {
   VtRect page{std::round(r.x / z), std::round(r.y / z), std::round(r.width / z), std::round(r.height / z)};
   if (!(page.width >= 1 && page.height >= 1)) return {};
   Bitmap out = renderer_.render(builtAdjustments_, 1.0, page);
+  // Moved selections are part of the page as shown: the place each was cut
+  // from in white, its own picture where it lies now, at this resolution.
+  const double zoom = vtZoomValue_;
+  for (const auto& item : list(VtListKind::select).items) {
+    auto s = std::dynamic_pointer_cast<SelectObject>(item);
+    if (!s || s->moveSelectionCount() == 0) continue;
+    auto toPage = [&](VtRect r) {
+      r = mapRect(s->flipH(), s->flipV(), s->rotation(), r);
+      return VtRect{r.x / zoom - page.x, page.height - (r.y / zoom - page.y) - r.height / zoom, r.width / zoom, r.height / zoom};
+    };
+    fillRect(out, toPage(s->originalObjectRect()), kVtWhite);
+    if (auto picture = s->cachedProcessedImage(); picture && picture->width > 0) drawScaled(out, *picture, toPage(s->rotateAndFlipRect()));
+  }
   // Eraser strokes are part of the page as shown: burnt in at that resolution.
   const double W1 = vtCurrentImageSize_.width / z, H1 = vtCurrentImageSize_.height / z;
   for (const auto& item : list(VtListKind::eraser).items) {
@@ -371,6 +384,29 @@ Bitmap VtImageView::croppedImage(bool useGiven, const VtRect& given) {
     paintStroke(out, pts, kEraserWidth, e->eraserColor());
   }
   return out;
+}
+
+void VtImageView::fillRect(Bitmap& b, const VtRect& r, const VtColor& c) {
+  const std::uint32_t pixel = 0xFF000000u | static_cast<std::uint32_t>(std::lround(std::clamp(c.red, 0.0, 1.0) * 255)) << 16 |
+                              static_cast<std::uint32_t>(std::lround(std::clamp(c.green, 0.0, 1.0) * 255)) << 8 |
+                              static_cast<std::uint32_t>(std::lround(std::clamp(c.blue, 0.0, 1.0) * 255));
+  const int x0 = std::max(0, static_cast<int>(std::lround(r.x))), x1 = std::min(b.width, static_cast<int>(std::lround(r.x + r.width)));
+  const int y0 = std::max(0, static_cast<int>(std::lround(r.y))), y1 = std::min(b.height, static_cast<int>(std::lround(r.y + r.height)));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) b.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(b.width) + static_cast<std::size_t>(x)] = pixel;
+}
+
+void VtImageView::drawScaled(Bitmap& b, const Bitmap& picture, const VtRect& r) {
+  if (picture.width <= 0 || picture.height <= 0 || !(r.width > 0) || !(r.height > 0)) return;
+  const int x0 = std::max(0, static_cast<int>(std::lround(r.x))), x1 = std::min(b.width, static_cast<int>(std::lround(r.x + r.width)));
+  const int y0 = std::max(0, static_cast<int>(std::lround(r.y))), y1 = std::min(b.height, static_cast<int>(std::lround(r.y + r.height)));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const int px = std::clamp(static_cast<int>((x + 0.5 - r.x) / r.width * picture.width), 0, picture.width - 1);
+      const int py = std::clamp(static_cast<int>((y + 0.5 - r.y) / r.height * picture.height), 0, picture.height - 1);
+      b.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(b.width) + static_cast<std::size_t>(x)] =
+          picture.pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(px)];
+    }
 }
 
 void VtImageView::paintStroke(Bitmap& b, const std::vector<VtPoint>& pts, double width, const VtColor& c) {

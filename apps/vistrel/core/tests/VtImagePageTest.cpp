@@ -1,6 +1,7 @@
 // The image page as the window drives it: a file shown on the canvas, a
 // slider gesture as one step, the reset, undo and redo from the window, the
 // edited mark following the canvas's steps, and the page strip's thumbnail.
+#include "apps/vistrel/core/VtLinePropertyController.h"
 #include "apps/vistrel/core/VtWindowController.h"
 #include "apps/vistrel/core/nav/VtNavBarController.h"
 #include "platform/imageio/ImageIO.h"
@@ -102,4 +103,46 @@ TEST_F(VtImagePageTest, TurnsRenewTheStripThumbnailAndTheLineWidthIsStored) {
   window.sliderMouseUp("lineWidthSlider");
   EXPECT_EQ(canvas().vtLineWidth(), 7);
   EXPECT_EQ(vtReadLineWidth(window.settingFile()), 7);
+}
+
+TEST_F(VtImagePageTest, TheLineWidthDialogShowsStoresAndCancels) {
+  std::filesystem::create_directories(settings);
+  suite::plist::Dict d;
+  d.set("lineWidth", 4.7);
+  d.set("other", std::string("kept"));
+  ASSERT_EQ(suite::plist::writeFile(window.settingFile(), suite::plist::Value(d)), noErr);
+  VtLinePropertyController dialog(window.settingFile());
+  int runs = 0;
+  dialog.runModal = [&](VtLinePropertyController& c) {
+    ++runs;
+    EXPECT_EQ(c.sliderValue(), 4);
+    EXPECT_EQ(c.fieldText(), "4");
+    c.sliderChanged(9.8);
+    EXPECT_EQ(c.fieldText(), "9");
+    c.controlTextDidChange("12");
+    EXPECT_EQ(c.sliderValue(), 12);
+    c.controlTextDidChange("wide");
+    EXPECT_EQ(c.sliderValue(), 0);
+    c.controlTextDidChange("6");
+    c.okOrCancelButtonAction(true);
+  };
+  dialog.showLinePorpertyDialog();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(dialog.widthFromSetting(), 6);
+  suite::plist::Value stored;
+  ASSERT_EQ(suite::plist::readFile(window.settingFile(), stored), suite::plist::Status::ok);
+  EXPECT_EQ(stored.get<suite::plist::Dict>()->real("lineWidth"), 6);
+  EXPECT_EQ(stored.get<suite::plist::Dict>()->find("other")->get<std::string>() != nullptr, true);
+  dialog.runModal = [](VtLinePropertyController& c) { c.okOrCancelButtonAction(false); };
+  dialog.showLinePorpertyDialog();
+  EXPECT_EQ(dialog.widthFromSetting(), 0);
+  // A damaged settings file is left byte for byte.
+  const std::string damaged = sandbox.write("settings/VistrelSetting.plist", "<plist><dict><key>lineWidth");
+  dialog.runModal = [](VtLinePropertyController& c) {
+    EXPECT_EQ(c.sliderValue(), 0);
+    c.sliderChanged(5);
+    c.okOrCancelButtonAction(true);
+  };
+  dialog.showLinePorpertyDialog();
+  EXPECT_EQ(suite::test::readAll(damaged), "<plist><dict><key>lineWidth");
 }

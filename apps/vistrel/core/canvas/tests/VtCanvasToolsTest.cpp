@@ -243,3 +243,30 @@ TEST_F(VtCanvasToolsTest, DragsPastEveryEdgeAndTheHandTool) {
   EXPECT_EQ(last<AnnotationLineObject>(VtListKind::curveLine)->pointListCount(), 100000);
   EXPECT_EQ(v.drawing().back().points.size(), 100000u);
 }
+
+TEST_F(VtCanvasToolsTest, AMovedSelectionIsPartOfACropAtThePagesResolution) {
+  // A flat page at zoom 1 (a view larger than the page).
+  Canvas flat(2000, 2000);
+  const std::string path = sandbox.path("flat.png");
+  ASSERT_TRUE(suite::imageio::writeImage(path, uniform(400, 300, 0xFF204060u)));
+  flat.page.loadImageFile(path, false);
+  VtImageView& v = flat.view();
+  v.setSelectTempDir(sandbox.path("temp/SelectedImage"));
+  v.setCurrentMouseTool(kVtToolSelection);
+  v.mouseDown({10, 10}, 1);
+  v.mouseDragged({60, 60});
+  v.mouseUp({60, 60});
+  v.receiveToolbarAction(kVtImageInvert);
+  // Moved right by 100 points.
+  v.mouseDown({30, 30}, 1);
+  v.mouseDragged({130, 30});
+  v.mouseUp({130, 30});
+  const Bitmap whole = v.croppedImage(true, {0, 0, 400, 300});
+  ASSERT_EQ(whole.width, 400);
+  // Canvas (30, 30) is row 300 - 30 from the top: the cut-out place is white, the moved picture inverted.
+  EXPECT_EQ(whole.pixels[static_cast<std::size_t>(269 * 400 + 30)], 0xFFFFFFFFu);
+  const std::uint32_t moved = whole.pixels[static_cast<std::size_t>(269 * 400 + 135)];
+  EXPECT_NEAR(red(moved), 255 - 0x20, 4);
+  EXPECT_NEAR(blue(moved), 255 - 0x60, 4);
+  EXPECT_EQ(whole.pixels[static_cast<std::size_t>(100 * 400 + 300)], 0xFF204060u);
+}
