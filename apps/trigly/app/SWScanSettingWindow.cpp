@@ -165,8 +165,16 @@ void SWScanSettingWindow::act(const std::function<void()>& action) {
 void SWScanSettingWindow::refresh() {
   SWScanSettingController& c = *controller_;
   rows_.setProjectArray(c.projectList());
-  if (!list_->editing()) list_->reload(c.selectedRow());
-  else list_->setRow(c.selectedRow());
+  // The rows are built again (icons looked up) only when a name or an icon
+  // changed; a slider or a pop-up only moves the selection.
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (int r = 0; r < rows_.numberOfRowsInTableView(); ++r) shown.emplace_back(rows_.objectValue(r), rows_.iconForRow(r));
+  if (shown != shownRows_ && !list_->editing()) {
+    shownRows_ = std::move(shown);
+    list_->reload(c.selectedRow());
+  } else {
+    list_->setRow(c.selectedRow());
+  }
   copy_->setEnabled(c.copyEnabled());
   delete_->setEnabled(c.deleteEnabled());
   setDefault_->setEnabled(c.restoreEnabled());

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class AppController;
@@ -52,6 +53,8 @@ class SWScanSettingWindow : public QDialog {
   AppController& app_;
   std::unique_ptr<SWScanSettingController> controller_;
   SWListViewController rows_;
+  // The names and icons the list shows.
+  std::vector<std::pair<std::string, std::string>> shownRows_;
   SWListView* list_;
   SWScanTabView* scanTab_;
   SWDestinationTabView* destinationTab_;
