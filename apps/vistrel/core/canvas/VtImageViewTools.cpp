@@ -499,8 +499,16 @@ std::vector<VtCanvasMark> VtImageView::drawing() const {
       m.colour = e->eraserColor();
       marks.push_back(std::move(m));
     }
-  if (!vtIsZeroRect(vtCurrentSelectionRect_))
-    marks.push_back({VtCanvasMark::frameRect, {}, vtCurrentSelectionRect_, 1, kVtBlack, nullptr});
+  if (!vtIsZeroRect(vtCurrentSelectionRect_)) {
+    // The outline of a selection turned on its own a quarter turns about its centre.
+    VtRect outline = vtCurrentSelectionRect_;
+    auto lastSelected = std::dynamic_pointer_cast<SelectObject>(lastSelection());
+    const int own = lastSelected ? lastSelected->vtSVRotationAngle() : 0;
+    if ((own == 90 || own == -90 || own == 270 || own == -270) && !vtIsReDrawSelectionRect_)
+      outline = {outline.x + outline.width / 2 - outline.height / 2, outline.y + outline.height / 2 - outline.width / 2,
+                 outline.height, outline.width};
+    marks.push_back({VtCanvasMark::frameRect, {}, outline, 1, kVtBlack, nullptr});
+  }
   if (host_.isShowAnnotations && !host_.isShowAnnotations()) return marks;
   for (const auto& item : list(VtListKind::highlight).items)
     if (auto h = std::dynamic_pointer_cast<AnnotationHighlightTool>(item)) {

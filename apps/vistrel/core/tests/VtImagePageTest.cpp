@@ -146,3 +146,22 @@ TEST_F(VtImagePageTest, TheLineWidthDialogShowsStoresAndCancels) {
   dialog.showLinePorpertyDialog();
   EXPECT_EQ(suite::test::readAll(damaged), "<plist><dict><key>lineWidth");
 }
+
+TEST_F(VtImagePageTest, ACropOfAPageWhoseFileVanishedIsStillMade) {
+  const std::string path = picture("gone.png", 300, 200, 0xFF336699u);
+  window.buildVtFileList({path}, false, 2);
+  VtImageView& v = canvas();
+  v.applyFilterToImage(0, kVtFilterZoom);  // zoom 1 (no view on screen here)
+  ASSERT_EQ(v.zoomValue(), 1);
+  v.setCurrentMouseTool(kVtToolCrop);
+  v.mouseDown({10, 10}, 1);
+  v.mouseDragged({110, 60});
+  v.mouseUp({110, 60});
+  std::filesystem::remove(path);
+  v.mouseDown({50, 30}, 1);
+  v.mouseUp({50, 30});
+  EXPECT_EQ(v.vtOriginImagePath(), settings + "/VistrelTempDir/gone1.png");
+  EXPECT_EQ(v.vtOriginalImageSize(), (VtSize{100, 50}));
+  EXPECT_TRUE(window.currentFileChanged());
+  EXPECT_EQ(v.undoStack().back(), kVtCropStep);
+}

@@ -270,3 +270,31 @@ TEST_F(VtCanvasToolsTest, AMovedSelectionIsPartOfACropAtThePagesResolution) {
   EXPECT_NEAR(blue(moved), 255 - 0x60, 4);
   EXPECT_EQ(whole.pixels[static_cast<std::size_t>(100 * 400 + 300)], 0xFF204060u);
 }
+
+TEST_F(VtCanvasToolsTest, ASelectionFollowsAPageTurnedAfterItAndItsOwnTurns) {
+  Canvas flat(2000, 2000);
+  const std::string path = sandbox.path("flat600.png");
+  ASSERT_TRUE(suite::imageio::writeImage(path, uniform(600, 800, 0xFF204060u)));
+  flat.page.loadImageFile(path, false);
+  VtImageView& v = flat.view();
+  v.setSelectTempDir(sandbox.path("temp/SelectedImage"));
+  v.setCurrentMouseTool(kVtToolSelection);
+  v.mouseDown({10, 20}, 1);
+  v.mouseDragged({40, 60});
+  v.mouseUp({40, 60});
+  auto picture = [&] {
+    for (const VtCanvasMark& m : v.drawing())
+      if (m.kind == VtCanvasMark::picture) return m.rect;
+    return VtRect{};
+  };
+  EXPECT_EQ(picture(), (VtRect{10, 20, 30, 40}));
+  // The page turned left afterwards: the +90 row, on the turned 800 x 600 canvas.
+  v.processTheWholeImage(kVtImageRotateLeft);
+  EXPECT_EQ(picture(), (VtRect{800 - 20 - 40, 10, 40, 30}));
+  v.processTheWholeImage(kVtImageRotateRight);
+  // Its own quarter turn: turned about its centre, outline too.
+  v.setCurrentSelectionRect({10, 20, 30, 40});
+  v.receiveToolbarAction(kVtImageRotateLeft);
+  EXPECT_EQ(picture(), (VtRect{10 + 15 - 20, 20 + 20 - 15, 40, 30}));
+  EXPECT_EQ(v.drawing().back().rect, (VtRect{5, 25, 40, 30}));
+}
