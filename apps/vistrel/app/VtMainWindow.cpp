@@ -134,6 +134,7 @@ void VtMainWindow::buildToolbar() {
   VtWindowController* c = controller();
   if (!c) return;
   c->toolbar().toolbarChanged = [this] { toolbar_->rebuild(); };
+  c->pageIndexFieldChanged = [this] { toolbar_->validate(); };
   c->slidersChanged = [this] {
     if (lineWidthPanel_) lineWidthPanel_->follow();
   };

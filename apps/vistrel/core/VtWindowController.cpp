@@ -83,6 +83,7 @@ VtWindowController::VtWindowController(std::string settingsFolder, bool isJapane
   pages_.removeAllToolbarItems = [this] { toolbar_.setToolbarItemsToDefaultStatus(); };
   pages_.changeSliderValue = [this](int type, double value) { changeSliderValue(type, value); };
   pages_.loadTextFile = [this](const std::string& path) { ocrPage_.loadTextFile(path); };
+  pages_.setPDFPageIndexField = [this] { setPDFPageIndexField(); };
   pages_.setDefaultSliderValue = [this] { setDefaultSliderValue(); };
 }
 

@@ -236,6 +236,12 @@ class VtWindowController {
   int splitMergeFlag() const { return splitMergeFlag_; }
 
   // ---- the toolbar on screen, its tools, sliders and line width (toolbar/VtToolbarActions.cpp) ----
+  // The page field shows "page/count" of the PDF shown, and the page strip
+  // selects that page; the field on screen is told.
+  void setPDFPageIndexField();
+  std::function<void()> pageIndexFieldChanged;
+  // The PDF view shows another page (0-based): it becomes the page gone to.
+  void pdfPageChanged(int index);
   // A plain item's click: its action with its tag.
   void toolbarItemAction(const std::string& identifier);
   // The split (0) or merge (1) entry: the save panel, then splitOrMergeDidEnd.

@@ -827,3 +827,38 @@ TEST_F(VtWindowTest, TheTextPageKeepsItsOwnUndoHistoryAndMarksTheWindowEditedWhi
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VtWindowTest, APDFPageChangeMovesThePageFieldAndTheStripsSelection) {
+  const std::string pdf = sandbox.path("docs/three.pdf");
+  writePdf(pdf, 3);
+  int page = 0, fieldChanges = 0;
+  std::vector<std::pair<int, int>> commands;
+  VtPageSeams& p = window.pages();
+  p.currentPDFIndex = [&] { return page; };
+  p.pdfPageCount = [] { return 3; };
+  p.handleActionsFromToolBarOrMenu = [&](int command, int tag) {
+    commands.emplace_back(command, tag);
+    if (command == VtWindowController::kGoToPageCommand) page = tag;
+  };
+  window.pageIndexFieldChanged = [&] { ++fieldChanges; };
+  window.buildVtFileList({pdf, file("a.png")}, false, 2);
+  ASSERT_EQ(window.currentFileType(), kVtKindPDF);
+  ASSERT_EQ(pages().extensionThumbListCount(), 3);
+  commands.clear();
+  fieldChanges = 0;
+  window.pdfPageChanged(2);
+  EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{VtWindowController::kGoToPageCommand, 2}}));
+  EXPECT_EQ(window.pdfPageIndexText(), "3/3");
+  EXPECT_EQ(fieldChanges, 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(pages().extensionThumbList()[static_cast<std::size_t>(i)].isSelected, i == 2) << i;
+  // A picture's pages are not the PDF's: its strip keeps its own selection.
+  clickFile(1);
+  ASSERT_EQ(window.currentFileType(), kVtKindImage);
+  const int selected = pages().selectedItemIndex();
+  window.setPDFPageIndexField();
+  EXPECT_EQ(pages().selectedItemIndex(), selected);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // the colour and zoom sliders and the line width panel.
 #include "apps/vistrel/core/VtMenu.h"
 #include "apps/vistrel/core/VtWindowController.h"
+#include "apps/vistrel/core/nav/VtNavBarController.h"
 #include "platform/ui/Panels.h"
 
 #include <algorithm>
@@ -89,6 +90,18 @@ bool VtWindowController::performToolbarOperation(const std::string& operation, i
   else if (operation == "runToolbarCustomizationPalette" && view_) view_->runToolbarCustomizationPalette();
   else return false;
   return true;
+}
+
+void VtWindowController::setPDFPageIndexField() {
+  if (pageIndexFieldChanged) pageIndexFieldChanged();
+  // Only a PDF's pages are the page strip's cells here.
+  if (currentFileType_ == kVtKindPDF)
+    navBar_->vtExtenstionNavView().changeItemSelection(vtCall(pages_.currentPDFIndex, 0));
+}
+
+void VtWindowController::pdfPageChanged(int index) {
+  vtCall(pages_.handleActionsFromToolBarOrMenu, kGoToPageCommand, index);
+  setPDFPageIndexField();
 }
 
 // ---- image tools ----
