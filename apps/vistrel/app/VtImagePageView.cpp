@@ -71,6 +71,24 @@ QCursor toolCursor(int tool) {
   }
 }
 
+// Over the rubber band: the crop tool's corner marks and the selection tool's move arrows.
+QCursor rectangleCursor(bool crop) {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setPen(QPen(Qt::black, 2));
+  if (crop) {
+    p.drawLine(3, 0, 3, 12);
+    p.drawLine(3, 12, 15, 12);
+    p.drawLine(0, 3, 12, 3);
+    p.drawLine(12, 3, 12, 15);
+    return QCursor(pm, 0, 0);
+  }
+  p.drawLine(8, 1, 8, 15);
+  p.drawLine(1, 8, 15, 8);
+  return QCursor(pm, 0, 0);
+}
+
 }  // namespace
 
 // ---- the canvas view -------------------------------------------------------------------------
@@ -78,6 +96,7 @@ QCursor toolCursor(int tool) {
 VtImageViewWidget::VtImageViewWidget(VtImagePageController& page, QWidget* parent) : QWidget(parent), page_(page) {
   setObjectName("vtImageView");
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
 }
 
 QRect VtImageViewWidget::canvasRect() const {
@@ -91,7 +110,7 @@ QRect VtImageViewWidget::canvasRect() const {
 }
 
 void VtImageViewWidget::paintEvent(QPaintEvent*) {
-  if (const int tool = page_.vtImageView().currentMouseTool(); tool != cursorTool_) {
+  if (const int tool = page_.vtImageView().currentMouseTool(); tool != cursorTool_ && cursorTool_ != -2 - tool) {
     cursorTool_ = tool;
     setCursor(toolCursor(tool));
   }
@@ -160,7 +179,20 @@ void VtImageViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void VtImageViewWidget::mouseMoveEvent(QMouseEvent* event) {
-  if (!(event->buttons() & Qt::LeftButton)) return;
+  if (!(event->buttons() & Qt::LeftButton)) {
+    // The rubber band's own cursor while the pointer is over it.
+    VtImageView& v = page_.vtImageView();
+    const VtRect r = v.vtCurrentSelectionRect();
+    const VtPoint q = canvasPoint(event->position());
+    const int tool = v.currentMouseTool();
+    const bool over = !vtIsZeroRect(r) && q.x >= r.x && q.x <= r.x + r.width && q.y >= r.y && q.y <= r.y + r.height;
+    const int wanted = over && (tool == kVtToolCrop || tool == kVtToolSelection) ? -2 - tool : tool;
+    if (wanted != cursorTool_) {
+      cursorTool_ = wanted;
+      setCursor(wanted < -1 ? rectangleCursor(tool == kVtToolCrop) : toolCursor(tool));
+    }
+    return;
+  }
   const QPointF d = event->position() - last_;
   last_ = event->position();
   page_.vtImageView().mouseDragged(canvasPoint(event->position()), d.x(), d.y());
@@ -440,6 +472,7 @@ QJsonObject vtImagePageState(VtWindowController& c, VtMainWindow& window) {
   if (auto* view = static_cast<VtImageViewWidget*>(window.findChild<QWidget*>("vtImageView"))) {
     const QRect r = view->canvasRect().intersected(view->rect()).translated(view->mapTo(&window, QPoint(0, 0)));
     o["canvasRect"] = QJsonObject{{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}};
+    o["cursor"] = static_cast<int>(view->cursor().shape());
   }
   return o;
 }

@@ -105,7 +105,12 @@ TEST_F(VistrelCanvasToolsTest, AFreehandLineIsDrawnInRedUndoneAndATurnAsksFirst)
   const std::string bytes = suite::test::readAll(file);
   start("0\n1\n");  // the first question cancelled, the second answered OK
   show(file);
-  ASSERT_EQ(hook({"tool", "7"}), "ran");
+  // Each tool shows its cursor: the hand, the text beam, our own pen.
+  for (auto [tool, shape] : {std::pair{"1", Qt::OpenHandCursor}, {"5", Qt::IBeamCursor}, {"7", Qt::BitmapCursor}}) {
+    ASSERT_EQ(hook({"tool", tool}), "ran");
+    ASSERT_EQ(hook({"idle"}), "idle");
+    EXPECT_EQ(page()["cursor"].toInt(), static_cast<int>(shape)) << tool;
+  }
   EXPECT_EQ(page()["colorPanel"].toArray(), (QJsonArray{1, 0, 0}));
   const QImage before = grab();
   const std::vector<std::pair<double, double>> path = {{100, 100}, {150, 130}, {220, 160}, {300, 170}, {380, 240}};
