@@ -26,13 +26,14 @@
 
 namespace {
 
-QApplication& qtApp() {
+// The application lives until the process ends: destroyed among the static
+// objects at exit it would outlive what it still refers to.
+void qtApp() {
   static int argc = 1;
   static char name[] = "vistrel_textpage_view_tests";
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
+  if (!QApplication::instance()) new QApplication(argc, argv);
 }
 
 VtRichText styled() {
