@@ -183,13 +183,22 @@ TEST_F(TriglyProgramTest, AWordDocumentThroughTheRecognitionHelper) {
   const QJsonObject s = runThroughHelper("Word document");
   const QJsonArray delivered = s["lastDelivery"].toArray();
   ASSERT_GE(delivered.size(), 1);
+  // Each page is a few lines, which antiword refuses as too short a text
+  // stream: the word processor reads the documents back instead.
+  const std::string converted = sandbox.path("converted");
+  fs::create_directories(converted);
   std::string all;
   for (const auto& d : delivered) {
     const std::string doc = d.toString().toStdString();
     EXPECT_EQ(fs::path(doc).extension(), ".doc");
-    const auto text = suite::test::runProgram("/usr/bin/antiword", {doc});
-    EXPECT_EQ(text.exitCode, 0) << doc;
-    all += text.out + "\n";
+    EXPECT_EQ(suite::test::readAll(doc).substr(0, 4), "\xD0\xCF\x11\xE0") << doc << " is no Word 97 file";
+    const auto r = suite::test::runProgram(
+        "/usr/bin/soffice",
+        {"--headless", "--norestore", "-env:UserInstallation=file://" + sandbox.path("office-profile"),
+         "--convert-to", "txt:Text (encoded):UTF8", "--outdir", converted, doc},
+        {}, std::chrono::seconds(180));
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    all += suite::test::readAll(converted + "/" + fs::path(doc).stem().string() + ".txt") + "\n";
   }
   EXPECT_GE(inOrder(expected, wordsOf(all)) * 100, expected.size() * 90) << all;
   ::unsetenv("LD_LIBRARY_PATH");
