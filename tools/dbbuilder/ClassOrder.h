@@ -1,7 +1,8 @@
 // The order of a recognition database's classes. Positions are the
 // builder's to choose, and they matter: the coarse step hands at most 3,000
 // classes on, the lowest positions first, so a class placed late is lost
-// whenever more survive. The characters a page needs most come first.
+// whenever more survive. The characters a page needs most come first (the
+// builder leaves the Simplified set in the kernel's order).
 #pragma once
 
 #include "tools/dbbuilder/ClassList.h"

@@ -1165,7 +1165,10 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
                 ++report.classesWithoutGlyph;
         }
     }
-    if (!options.orderSource.empty()) {
+    // The Simplified set keeps the kernel's order, level-one hanzi by
+    // reading: its pages read no better in the dictionary's order (the
+    // counts come from a Traditional source converted).
+    if (!options.orderSource.empty() && options.page != CodePage::GB) {
         std::map<char32_t, long> counts;
         std::error_code made;
         fs::create_directories(options.outFolder, made); // the Simplified conversion's scratch files go there

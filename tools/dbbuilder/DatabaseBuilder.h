@@ -51,7 +51,8 @@ struct BuildOptions {
     int groupNum = 3;         // "GroupNum" of dbsinfo.ini
     // Where the post-processing dictionaries' sources lie ("/" for the
     // installed packages): the classes are then ordered by how often their
-    // characters occur there (ClassOrder.h). Empty: the kernel's index order.
+    // characters occur there (ClassOrder.h); the GB set keeps the kernel's
+    // index order. Empty: the kernel's index order.
     std::string orderSource;
     std::function<void(const std::string&)> progress; // one line at a time; null: quiet
 };
