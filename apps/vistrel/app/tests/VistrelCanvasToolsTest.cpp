@@ -2,10 +2,8 @@
 // canvas points appear on screen in their colour, undo and redo on screen,
 // a turn of an annotated page asks first, and a crop at the fit zoom keeps
 // the page's own resolution and undoes to the page of before.
-#include "apps/vistrel/app/tests/ProgramEvents.h"
-#include "platform/events/Events.h"
+#include "apps/vistrel/app/tests/VistrelProgramFixture.h"
 #include "platform/imageio/ImageIO.h"
-#include "platform/process/Process.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -16,69 +14,21 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <csignal>
-#include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
-
-namespace ev = suite::events;
-using namespace std::chrono_literals;
 
 namespace {
 
-using vttest::kHelper;
-using vttest::kViewer;
+using vttest::maxDifference;
+using vttest::rectOf;
 using vttest::waitFor;
-constexpr OSType kViewerHooks = ev::fourCC("VtTH");
 
-QRect rectOf(const QJsonValue& v) {
-  const QJsonObject o = v.toObject();
-  return {o["x"].toInt(), o["y"].toInt(), o["width"].toInt(), o["height"].toInt()};
-}
-
-int maxDifference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return 1000;
-  int d = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      d = std::max({d, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-    }
-  return d;
-}
-
-class VistrelCanvasToolsTest : public suite::test::SandboxTest {
+class VistrelCanvasToolsTest : public vttest::VistrelProgramFixture {
  protected:
-  void SetUp() override {
-    ::setenv("VISTREL_TEST_HOOKS", "1", 1);
-    answers_ = sandbox.path("alerts.txt");
-    ::setenv("VISTREL_ALERT_SCRIPT", answers_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::unsetenv("VISTREL_TEST_HOOKS");
-    ::unsetenv("VISTREL_ALERT_SCRIPT");
-    for (const auto& p : suite::process::runningProcesses())
-      if (p.signature == kHelper && p.programPath.rfind(suite::test::buildDir(), 0) == 0) ::kill(p.pid, SIGKILL);
-  }
   void start(const std::string& alertAnswers) {
-    std::ofstream(answers_) << alertAnswers;
-    const std::string program = suite::test::buildDir() + "/bin/Vistrel";
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    ASSERT_EQ(::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ), 0);
-    ASSERT_TRUE(suite::process::waitUntilServing(kViewer, 60s));
+    answerAlerts(alertAnswers);
+    VistrelProgramFixture::start();
   }
-  std::string hook(const std::vector<std::string>& command) { return vttest::hook(kViewer, kViewerHooks, command); }
-  QJsonObject page() { return vttest::state(kViewer, kViewerHooks)["imagePage"].toObject(); }
   void show(const std::string& path) {
-    ev::Descriptor list = ev::Descriptor::list();
-    list.append(ev::textList({path})).append(ev::Descriptor::boolean(false)).append(ev::Descriptor::int32(2));
-    ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(kViewer, kViewer, std::move(list)), ev::kAEQueueReply), noErr);
+    ASSERT_NO_FATAL_FAILURE(vttest::queueList({path}, kListLanguage));
     ASSERT_TRUE(waitFor([&] { return page()["shown"].toBool(); }));
     ASSERT_EQ(hook({"idle"}), "idle");
   }
@@ -88,13 +38,6 @@ class VistrelCanvasToolsTest : public suite::test::SandboxTest {
       ASSERT_EQ(hook({"canvas", "drag", std::to_string(points[i].first), std::to_string(points[i].second)}), "ran");
     ASSERT_EQ(hook({"canvas", "release", std::to_string(points.back().first), std::to_string(points.back().second)}), "ran");
   }
-  QImage grab() {
-    const std::string png = sandbox.path("grab.png");
-    EXPECT_EQ(hook({"grab", png}), "ran");
-    return QImage(QString::fromStdString(png));
-  }
-  std::string answers_;
-  pid_t pid_ = -1;
 };
 
 }  // namespace
@@ -167,7 +110,7 @@ TEST_F(VistrelCanvasToolsTest, AFreehandLineIsDrawnInRedUndoneAndATurnAsksFirst)
   EXPECT_EQ(p["undo"].toInt(), 1);  // the turn itself
   // Inverting never asks (the answers file has no third line; a question would be logged).
   ASSERT_EQ(hook({"image", "invert"}), "ran");
-  const std::string log = suite::test::readAll(answers_ + ".log");
+  const std::string log = suite::test::readAll(sandbox.path("alerts.txt.log"));
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
   EXPECT_EQ(suite::test::readAll(file), bytes);
 }

@@ -2,10 +2,8 @@
 // the canvas, a large picture opens at its fit zoom centred, every step of
 // the toolbar and the colour panel undoes and redoes on screen with the
 // window's edited mark following, and the files are never touched.
-#include "apps/vistrel/app/tests/ProgramEvents.h"
-#include "platform/events/Events.h"
+#include "apps/vistrel/app/tests/VistrelProgramFixture.h"
 #include "platform/imageio/ImageIO.h"
-#include "platform/process/Process.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -16,26 +14,12 @@
 
 #include <array>
 #include <cmath>
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
-
-namespace ev = suite::events;
-using namespace std::chrono_literals;
 
 namespace {
 
-using vttest::kHelper;
-using vttest::kViewer;
+using vttest::maxDifference;
+using vttest::rectOf;
 using vttest::waitFor;
-constexpr OSType kViewerHooks = ev::fourCC("VtTH");
-
-QRect rectOf(const QJsonValue& v) {
-  const QJsonObject o = v.toObject();
-  return {o["x"].toInt(), o["y"].toInt(), o["width"].toInt(), o["height"].toInt()};
-}
 
 QByteArray sha256(const std::string& path) {
   return QCryptographicHash::hash(QByteArray::fromStdString(suite::test::readAll(path)), QCryptographicHash::Sha256);
@@ -55,63 +39,16 @@ std::array<double, 3> meanColour(const QImage& image, const QRect& r) {
   return sum;
 }
 
-// The largest channel difference of two pictures of one size (1000 when they differ in size).
-int maxDifference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return 1000;
-  int d = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      d = std::max({d, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-    }
-  return d;
-}
-
 suite::imageio::Bitmap uniform(int w, int h, std::uint32_t colour) {
   return {w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w * h), colour)};
 }
 
-class VistrelImagePageTest : public suite::test::SandboxTest {
+class VistrelImagePageTest : public vttest::VistrelProgramFixture {
  protected:
-  void SetUp() override { ::setenv("VISTREL_TEST_HOOKS", "1", 1); }
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::unsetenv("VISTREL_TEST_HOOKS");
-    for (const auto& p : suite::process::runningProcesses())
-      if (p.signature == kHelper && p.programPath.rfind(suite::test::buildDir(), 0) == 0) ::kill(p.pid, SIGKILL);
-  }
-  void start() {
-    const std::string program = suite::test::buildDir() + "/bin/Vistrel";
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    ASSERT_EQ(::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ), 0);
-    ASSERT_TRUE(suite::process::waitUntilServing(kViewer, 60s));
-  }
-  std::string hook(const std::vector<std::string>& command) { return vttest::hook(kViewer, kViewerHooks, command); }
-  QJsonObject state() { return vttest::state(kViewer, kViewerHooks); }
-  QJsonObject window() { return state()["window"].toObject(); }
-  QJsonObject page() { return state()["imagePage"].toObject(); }
-  void sendList(const std::vector<std::string>& paths) {
-    ev::Descriptor list = ev::Descriptor::list();
-    list.append(ev::textList(paths)).append(ev::Descriptor::boolean(false)).append(ev::Descriptor::int32(2));
-    ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(kViewer, kViewer, std::move(list)), ev::kAEQueueReply), noErr);
-    ASSERT_TRUE(waitFor([&] { return state()["files"].toArray().size() == static_cast<int>(paths.size()); }));
-    ASSERT_EQ(hook({"idle"}), "idle");
-  }
-  void click(const char* widget, const QRect& r) {
-    const std::string x = std::to_string(r.center().x()), y = std::to_string(r.center().y());
-    ASSERT_EQ(hook({"mouse", widget, "press", x, y}), "ran");
-    ASSERT_EQ(hook({"mouse", widget, "release", x, y}), "ran");
-    ASSERT_EQ(hook({"idle"}), "idle");
-  }
   // The canvas as shown.
   QImage canvas() {
-    const std::string png = sandbox.path("grab.png");
-    EXPECT_EQ(hook({"grab", png}), "ran");
-    const QRect r = rectOf(page()["canvasRect"]);
-    return QImage(QString::fromStdString(png)).copy(r);
+    const QImage shown = grab();
+    return shown.copy(rectOf(page()["canvasRect"]));
   }
   // The 4-page TIFF (red, green, blue, grey) and the wide JPEG.
   std::pair<std::string, std::string> makeFiles() {
@@ -127,7 +64,6 @@ class VistrelImagePageTest : public suite::test::SandboxTest {
     EXPECT_TRUE(suite::imageio::writeImage(jpg, wide));
     return {tif, jpg};
   }
-  pid_t pid_ = -1;
 };
 
 }  // namespace

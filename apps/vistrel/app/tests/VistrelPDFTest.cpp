@@ -2,34 +2,26 @@
 // shows at its first zoom as poppler draws it; the mouse adds a circle, a
 // note and a free text, edits and moves them; split files carry them for
 // other readers; page moves, turns and crops reach the split files.
-#include "apps/vistrel/app/tests/ProgramEvents.h"
+#include "apps/vistrel/app/tests/VistrelProgramFixture.h"
 #include "platform/events/Events.h"
 #include "platform/files/Files.h"
 #include "platform/pdf/EditableDocument.h"
 #include "platform/pdf/tests/PagePdf.h"
-#include "platform/process/Process.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <poppler-qt6.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 #include <pwd.h>
 #include <regex>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
-namespace ev = suite::events;
 namespace fs = std::filesystem;
 namespace pdf = suite::pdf;
 using namespace std::chrono_literals;
@@ -40,63 +32,20 @@ using suite::test::runProgram;
 
 namespace {
 
-using vttest::kHelper;
-using vttest::kViewer;
+using vttest::correlation;
+using vttest::rectOf;
 using vttest::waitFor;
-constexpr OSType kViewerHooks = ev::fourCC("VtTH");
-
-QRect rectOf(const QJsonValue& v) {
-  const QJsonObject o = v.toObject();
-  return {o["x"].toInt(), o["y"].toInt(), o["width"].toInt(), o["height"].toInt()};
-}
-
-// Pearson correlation of the grey levels of two pictures of one size.
-double correlation(const QImage& a, const QImage& b) {
-  double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
-  const int n = a.width() * a.height();
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const double p = qGray(a.pixel(x, y)), q = qGray(b.pixel(x, y));
-      sa += p, sb += q, saa += p * p, sbb += q * q, sab += p * q;
-    }
-  const double cov = sab - sa * sb / n, va = saa - sa * sa / n, vb = sbb - sb * sb / n;
-  return va > 0 && vb > 0 ? cov / std::sqrt(va * vb) : 0;
-}
 
 bool reddish(QRgb c) { return qRed(c) > 180 && qGreen(c) < 110 && qBlue(c) < 110; }
 
-class VistrelPDFTest : public suite::test::SandboxTest {
+class VistrelPDFTest : public vttest::VistrelProgramFixture {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { vttest::ensureGuiApplication(); }
   void SetUp() override {
-    ::setenv("VISTREL_TEST_HOOKS", "1", 1);
+    VistrelProgramFixture::SetUp();
     // Alerts (the rotation question) are answered with their default button.
-    const std::string answers = sandbox.write("alerts.txt", "");
-    ::setenv("VISTREL_ALERT_SCRIPT", answers.c_str(), 1);
+    answerAlerts("");
   }
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::unsetenv("VISTREL_TEST_HOOKS");
-    ::unsetenv("VISTREL_ALERT_SCRIPT");
-    for (const auto& p : suite::process::runningProcesses())
-      if (p.signature == kHelper && p.programPath.rfind(suite::test::buildDir(), 0) == 0) ::kill(p.pid, SIGKILL);
-  }
-  void start() {
-    const std::string program = suite::test::buildDir() + "/bin/Vistrel";
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    ASSERT_EQ(::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ), 0);
-    ASSERT_TRUE(suite::process::waitUntilServing(kViewer, 60s));
-  }
-  std::string hook(const std::vector<std::string>& command) { return vttest::hook(kViewer, kViewerHooks, command); }
-  QJsonObject state() { return vttest::state(kViewer, kViewerHooks); }
   QJsonObject pdfState() { return state()["pdf"].toObject(); }
 
   // Through the open panel, as the user opens a file.
@@ -140,18 +89,11 @@ class VistrelPDFTest : public suite::test::SandboxTest {
       if (a.toObject()["subtype"].toString() == subtype) out.append(a);
     return out;
   }
-  QImage grab() {
-    const std::string png = sandbox.path("grab.png");
-    EXPECT_EQ(hook({"grab", png}), "ran");
-    return QImage(QString::fromStdString(png));
-  }
   std::string pdftotext(const std::string& path) {
     std::string s = runProgram("/usr/bin/pdftotext", {path, "-"}).out;
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
     return s;
   }
-
-  pid_t pid_ = -1;
 };
 
 TEST_F(VistrelPDFTest, AnnotationsMadeWithTheMouseAreRealAnnotationsInTheSplitFiles) {

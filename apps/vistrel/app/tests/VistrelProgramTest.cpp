@@ -1,5 +1,5 @@
 // The viewer started as a whole in a fresh sandbox, with the real helper.
-#include "apps/vistrel/app/tests/ProgramEvents.h"
+#include "apps/vistrel/app/tests/VistrelProgramFixture.h"
 #include "platform/events/Events.h"
 #include "platform/files/Files.h"
 #include "platform/process/Process.h"
@@ -11,14 +11,8 @@
 #include <QJsonArray>
 
 #include <chrono>
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 
-extern char** environ;
-
-namespace ev = suite::events;
 using namespace std::chrono_literals;
 
 namespace {
@@ -26,32 +20,15 @@ namespace {
 using vttest::kHelper;
 using vttest::kViewer;
 using vttest::msSince;
-constexpr OSType kViewerHooks = ev::fourCC("VtTH");
 
-class VistrelProgramTest : public suite::test::SandboxTest {
+class VistrelProgramTest : public vttest::VistrelProgramFixture {
  protected:
-  void SetUp() override { ::setenv("VISTREL_TEST_HOOKS", "1", 1); }
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::unsetenv("VISTREL_TEST_HOOKS");
-    // The helper this test started must not outlive it.
-    for (const auto& p : suite::process::runningProcesses())
-      if (p.signature == kHelper && p.programPath.rfind(suite::test::buildDir(), 0) == 0) ::kill(p.pid, SIGKILL);
-  }
-
+  // Started, not waited for: the test times the start itself.
   void start() {
-    const std::string program = suite::test::buildDir() + "/bin/Vistrel";
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     started_ = std::chrono::steady_clock::now();
-    ASSERT_EQ(::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    spawn();
   }
-  std::string hook(const std::vector<std::string>& command) { return vttest::hook(kViewer, kViewerHooks, command); }
-  QJsonObject state() { return vttest::state(kViewer, kViewerHooks); }
 
-  pid_t pid_ = -1;
   std::chrono::steady_clock::time_point started_;
 };
 
@@ -102,11 +79,7 @@ TEST_F(VistrelProgramTest, AFreshStartServesSeedsItsStampsAndEndsTheHelper) {
     sandbox.write("page.bmp", std::string(reinterpret_cast<const char*>(bmp), sizeof bmp));
   }
   sandbox.write("broken.png", "not a picture");
-  ev::Descriptor list = ev::Descriptor::list();
-  list.append(ev::textList({picture, sandbox.path("broken.png"), sandbox.path("gone.jpg")}))
-      .append(ev::Descriptor::boolean(false))
-      .append(ev::Descriptor::int32(9));
-  ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(kViewer, kViewer, std::move(list)), ev::kAEQueueReply), noErr);
+  ASSERT_NO_FATAL_FAILURE(vttest::queueList({picture, sandbox.path("broken.png"), sandbox.path("gone.jpg")}, 9));
   QJsonObject s;
   const auto deadline = std::chrono::steady_clock::now() + 30s;
   do {

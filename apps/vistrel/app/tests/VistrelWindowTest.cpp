@@ -3,7 +3,7 @@
 // from a peer become strips, clicks and drags act on the shown file, the
 // viewer's own recognition request starts the helper, the open-with list
 // comes from desktop entries, and grabs show the layout.
-#include "apps/vistrel/app/tests/ProgramEvents.h"
+#include "apps/vistrel/app/tests/VistrelProgramFixture.h"
 #include "platform/events/Events.h"
 #include "platform/files/Files.h"
 #include "platform/imageio/ImageIO.h"
@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
@@ -26,22 +25,19 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 
-extern char** environ;
-
-namespace ev = suite::events;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
+using vttest::correlation;
 using vttest::kHelper;
 using vttest::kViewer;
+using vttest::rectOf;
 using vttest::waitFor;
-constexpr OSType kViewerHooks = ev::fourCC("VtTH");
 
 // A picture whose pages differ: bands of colour turned a little per page.
 QImage pattern(int w, int h, int seed) {
@@ -71,42 +67,14 @@ QImage toQImage(int w, int h, const std::vector<std::uint32_t>& px) {
   return q;
 }
 
-// Pearson correlation of the grey levels of two pictures of one size.
-double correlation(const QImage& a, const QImage& b) {
-  double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
-  const int n = a.width() * a.height();
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const double p = qGray(a.pixel(x, y)), q = qGray(b.pixel(x, y));
-      sa += p, sb += q, saa += p * p, sbb += q * q, sab += p * q;
-    }
-  const double cov = sab - sa * sb / n, va = saa - sa * sa / n, vb = sbb - sb * sb / n;
-  return va > 0 && vb > 0 ? cov / std::sqrt(va * vb) : 0;
-}
-
-QRect rectOf(const QJsonValue& v) {
-  const QJsonObject o = v.toObject();
-  return {o["x"].toInt(), o["y"].toInt(), o["width"].toInt(), o["height"].toInt()};
-}
-
-class VistrelWindowTest : public suite::test::SandboxTest {
+class VistrelWindowTest : public vttest::VistrelProgramFixture {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { vttest::ensureGuiApplication(); }
   void SetUp() override {
-    ::setenv("VISTREL_TEST_HOOKS", "1", 1);
+    VistrelProgramFixture::SetUp();
+    helpersFrom_ = sandbox.root();
     makePrefix();
     makeDesktop();
-  }
-  void TearDown() override {
-    stop();
-    for (const auto& p : suite::process::runningProcesses())
-      if (p.signature == kHelper && p.programPath.rfind(sandbox.root(), 0) == 0) ::kill(p.pid, SIGKILL);
-    ::unsetenv("VISTREL_TEST_HOOKS");
   }
 
   // <sandbox>/prefix: the viewer and the helper copied, the suite's libraries
@@ -154,41 +122,6 @@ class VistrelWindowTest : public suite::test::SandboxTest {
     ::setenv("XDG_DATA_DIRS", share.c_str(), 1);
   }
 
-  void start() {
-    char* argv[] = {const_cast<char*>(program_.c_str()), nullptr};
-    ASSERT_EQ(::posix_spawn(&pid_, program_.c_str(), nullptr, nullptr, argv, environ), 0);
-    ASSERT_TRUE(suite::process::waitUntilServing(kViewer, 60s));
-  }
-  void stop() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  std::string hook(const std::vector<std::string>& command) { return vttest::hook(kViewer, kViewerHooks, command); }
-  QJsonObject window() { return vttest::state(kViewer, kViewerHooks)["window"].toObject(); }
-  QJsonObject state() { return vttest::state(kViewer, kViewerHooks); }
-  void sendList(const std::vector<std::string>& paths, int language) {
-    ev::Descriptor list = ev::Descriptor::list();
-    list.append(ev::textList(paths)).append(ev::Descriptor::boolean(false)).append(ev::Descriptor::int32(language));
-    ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(kViewer, kViewer, std::move(list)), ev::kAEQueueReply), noErr);
-    ASSERT_TRUE(waitFor([&] { return state()["files"].toArray().size() == static_cast<int>(paths.size()); }));
-    ASSERT_EQ(hook({"idle"}), "idle");
-  }
-  // A click (press and release) in the middle of a rectangle of the window.
-  void click(const char* widget, const QRect& r) {
-    const std::string x = std::to_string(r.center().x()), y = std::to_string(r.center().y());
-    ASSERT_EQ(hook({"mouse", widget, "press", x, y}), "ran");
-    ASSERT_EQ(hook({"mouse", widget, "release", x, y}), "ran");
-    ASSERT_EQ(hook({"idle"}), "idle");
-  }
-  QImage grab() {
-    const std::string png = sandbox.path("grab.png");
-    EXPECT_EQ(hook({"grab", png}), "ran");
-    return QImage(QString::fromStdString(png));
-  }
-
   // The files of the proof: a 4-page TIFF, a 3-page PDF, a PNG and a text.
   std::vector<std::string> makeFiles() {
     fs::create_directories(sandbox.path("docs"));
@@ -210,9 +143,6 @@ class VistrelWindowTest : public suite::test::SandboxTest {
     const std::string txt = sandbox.write("docs/notes.TXT", "some notes\n");
     return {tif, pdf, png, txt};
   }
-
-  std::string program_;
-  pid_t pid_ = -1;
 };
 
 TEST_F(VistrelWindowTest, AListFromAPeerBecomesStripsAndTheWindowSitsWhereTheMainApplicationsWas) {
@@ -327,8 +257,7 @@ TEST_F(VistrelWindowTest, TheViewersRequestStartsTheHelperAndAStoredResultIsShow
   sendList(files, 2);
   // The helper the viewer started at launch is killed: the request starts it again.
   ASSERT_TRUE(suite::process::waitUntilServing(kHelper, 60s));
-  for (const auto& p : suite::process::runningProcesses())
-    if (p.signature == kHelper && p.programPath.rfind(sandbox.root(), 0) == 0) ::kill(p.pid, SIGKILL);
+  vttest::killAllUnder(kHelper, sandbox.root());
   ASSERT_TRUE(suite::process::waitUntilGone(kHelper, 30s));
   click("vtMainNavView", rectOf(window()["cells"].toArray()[2].toObject()["rect"]));
   EXPECT_EQ(hook({"action", "switchToOCRResult"}), "ran");
@@ -430,9 +359,7 @@ TEST_F(VistrelWindowTest, AThousandPageTiffFillsItsStripWhileTheWindowAnswers) {
   const std::string tif = sandbox.path("docs/thousand.tif");
   ASSERT_TRUE(suite::imageio::writeImages(tif, pages));
   start();
-  ev::Descriptor list = ev::Descriptor::list();
-  list.append(ev::textList({tif})).append(ev::Descriptor::boolean(false)).append(ev::Descriptor::int32(2));
-  ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(kViewer, kViewer, std::move(list)), ev::kAEQueueReply), noErr);
+  ASSERT_NO_FATAL_FAILURE(vttest::queueList({tif}, 2));
   // The window answers while the pages are made; then every page has its cell.
   ASSERT_TRUE(waitFor([&] { return state()["files"].toArray().size() == 1; }));
   // Each look at the window is answered while the pages are being made (the

@@ -3,7 +3,7 @@
 // brings Dossimo's window back, and the helper lives as long as a client runs.
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsEnvironment.h"
-#include "apps/vistrel/app/tests/ProgramEvents.h"
+#include "apps/vistrel/app/tests/VistrelProgramFixture.h"
 #include "platform/events/Events.h"
 #include "platform/imageio/ImageIO.h"
 #include "platform/files/Files.h"
@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,11 +28,8 @@
 #include <cstdio>
 #include <csignal>
 #include <functional>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace ev = suite::events;
 using namespace std::chrono_literals;
@@ -48,23 +44,13 @@ using vttest::waitFor;
 
 class VistrelWithDossimoTest : public suite::test::SandboxTest {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { vttest::ensureGuiApplication(); }
   void SetUp() override {
     ::setenv("DOSSIMO_TEST_HOOKS", "1", 1);
     ::setenv("VISTREL_TEST_HOOKS", "1", 1);
   }
   void TearDown() override {
-    for (pid_t* pid : {&dossimo_}) {
-      if (*pid > 0) {
-        ::kill(*pid, SIGKILL);
-        ::waitpid(*pid, nullptr, 0);
-      }
-    }
+    vttest::killHard(dossimo_);
     for (const auto& p : suite::process::runningProcesses())
       if ((p.signature == kHelper || p.signature == kViewer) && p.programPath.rfind(suite::test::buildDir(), 0) == 0)
         ::kill(p.pid, SIGKILL);
@@ -92,10 +78,7 @@ TEST_F(VistrelWithDossimoTest, TwoPicturesOpenedFromDossimoReachTheViewerAndTheW
     ASSERT_TRUE(picture.save(QString::fromStdString(sandbox.path(rel)), "PNG"));
     pictures.push_back(sandbox.path(rel));
   }
-  const std::string program = suite::test::buildDir() + "/bin/Dossimo";
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  ASSERT_EQ(::posix_spawn(&dossimo_, program.c_str(), nullptr, nullptr, argv, environ), 0);
-  ASSERT_TRUE(suite::process::waitUntilServing(kDossimo, 60s));
+  ASSERT_NO_FATAL_FAILURE(vttest::startServing(suite::test::buildDir() + "/bin/Dossimo", kDossimo, dossimo_));
   ASSERT_EQ(hook(kDossimo, "DsTH", {"idle"}), "idle");
 
   // Both cells selected, then a double click on one: the viewer opens them (no recognition).
@@ -169,10 +152,7 @@ TEST_F(VistrelWithDossimoTest, FourFilesOpenedFromDossimoFillTheViewersStripsWhe
   ASSERT_TRUE(picture(200, 120, 7).save(QString::fromStdString(sandbox.path(lib + "/c.png")), "PNG"));
   sandbox.write(lib + "/notes.TXT", "notes\n");
 
-  const std::string program = suite::test::buildDir() + "/bin/Dossimo";
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  ASSERT_EQ(::posix_spawn(&dossimo_, program.c_str(), nullptr, nullptr, argv, environ), 0);
-  ASSERT_TRUE(suite::process::waitUntilServing(kDossimo, 60s));
+  ASSERT_NO_FATAL_FAILURE(vttest::startServing(suite::test::buildDir() + "/bin/Dossimo", kDossimo, dossimo_));
   ASSERT_EQ(hook(kDossimo, "DsTH", {"idle"}), "idle");
   ASSERT_EQ(state(kDossimo, "DsTH")["cells"].toArray().size(), 4);
   const QJsonObject frame = state(kDossimo, "DsTH")["frame"].toObject();
@@ -292,10 +272,7 @@ class VistrelWithDossimoOCRTest : public VistrelWithDossimoTest {
     return sandbox.path(rel);
   }
   void startDossimo() {
-    const std::string program = (prefix_ / "bin/Dossimo").string();
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    ASSERT_EQ(::posix_spawn(&dossimo_, program.c_str(), nullptr, nullptr, argv, environ), 0);
-    ASSERT_TRUE(suite::process::waitUntilServing(kDossimo, 60s));
+    ASSERT_NO_FATAL_FAILURE(vttest::startServing((prefix_ / "bin/Dossimo").string(), kDossimo, dossimo_));
     ASSERT_EQ(hook(kDossimo, "DsTH", {"idle"}), "idle");
   }
   // Selects the cells of these files in Dossimo's window and asks for recognition.
