@@ -1,4 +1,5 @@
 #include "apps/vistrel/core/textpage/VtRtfReader.h"
+#include "platform/unicode/Utf8.h"
 
 #include <iconv.h>
 
@@ -23,23 +24,11 @@ constexpr double kHalfPoints = 2.0;
 constexpr long long kMaxHalfPoints = 3276;
 constexpr int kMaxColourComponent = 255;
 
+// Code points past Unicode's end and lone surrogates are written as the
+// replacement character: a document's bad escape never makes bad UTF-8.
 void appendUtf8(std::string& out, char32_t c) {
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  suite::unicode::appendUtf8(out, c);
 }
 
 // Windows-1252's characters for 0x80 to 0x9F (0 where the code page has none).
