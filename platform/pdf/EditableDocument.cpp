@@ -3,9 +3,9 @@
 // PDFDocuments.cpp: the editing library's headers.)
 #include "platform/pdf/EditableDocument.h"
 #include "platform/pdf/PendingFile.h"
+#include "platform/pdf/QpdfReading.h"
 
 #include <qpdf/Buffer.hh>
-#include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -23,6 +23,9 @@
 namespace suite::pdf {
 
 using detail::fail;
+using detail::isRegularFile;
+using detail::parseDocument;
+using detail::readsBackSound;
 using detail::PendingFile;
 
 namespace {
@@ -197,35 +200,6 @@ std::string nowDate() {
   return b;
 }
 
-// The file read back before it is trusted: it parses without repair and
-// every object reads.
-bool soundBytes(const std::string& bytes, std::size_t pages, std::string* why) {
-  try {
-    QPDF written;
-    written.setSuppressWarnings(true);
-    written.setAttemptRecovery(false);
-    written.processMemoryFile("written", bytes.data(), bytes.size());
-    const std::size_t found = QPDFPageDocumentHelper(written).getAllPages().size();
-    if (found != pages) {
-      *why = std::to_string(found) + " pages of " + std::to_string(pages);
-      return false;
-    }
-    Pl_Discard discard;
-    QPDFWriter reader(written);
-    reader.setOutputPipeline(&discard);
-    reader.setDecodeLevel(qpdf_dl_none);
-    reader.write();
-    if (written.anyWarnings()) {
-      *why = "damaged objects";
-      return false;
-    }
-  } catch (const std::exception& e) {
-    *why = e.what();
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 struct EditableDocument::Impl {
@@ -338,38 +312,8 @@ struct EditableDocument::Impl {
 EditableDocument::EditableDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 EditableDocument::~EditableDocument() = default;
 
-namespace {
-std::unique_ptr<QPDF> parse(const std::function<void(QPDF&)>& process, Error* error) {
-  auto pdf = std::make_unique<QPDF>();
-  pdf->setSuppressWarnings(true);
-  try {
-    process(*pdf);
-    if (QPDFPageDocumentHelper(*pdf).getAllPages().empty()) {
-      fail(error, ErrorCode::damaged, "the document has no pages");
-      return nullptr;
-    }
-  } catch (const QPDFExc& e) {
-    fail(error, e.getErrorCode() == qpdf_e_password ? ErrorCode::locked : ErrorCode::damaged, e.what());
-    return nullptr;
-  } catch (const std::exception& e) {
-    fail(error, ErrorCode::damaged, e.what());
-    return nullptr;
-  }
-  return pdf;
-}
-}  // namespace
-
 std::unique_ptr<EditableDocument> EditableDocument::open(const std::string& path, Error* error) {
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) {
-    fail(error, errno == ENOENT || errno == ENOTDIR ? ErrorCode::notFound : ErrorCode::unreadable,
-         std::string("cannot open: ") + std::strerror(errno));
-    return nullptr;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    fail(error, ErrorCode::unreadable, "not a regular file");
-    return nullptr;
-  }
+  if (!isRegularFile(path, error)) return nullptr;
   // Read whole: the file may be replaced on disk while it is open here.
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
@@ -393,7 +337,7 @@ std::unique_ptr<EditableDocument> EditableDocument::fromBytes(const std::string&
   auto impl = std::make_unique<Impl>();
   impl->source = bytes;
   const std::string& kept = impl->source;
-  impl->pdf = parse([&kept](QPDF& q) { q.processMemoryFile("document", kept.data(), kept.size()); }, error);
+  impl->pdf = parseDocument([&kept](QPDF& q) { q.processMemoryFile("document", kept.data(), kept.size()); }, error);
   if (!impl->pdf) return nullptr;
   // Every annotation made indirect now, so that ids hold from the start;
   // page contents that are not streams (which readers skip) are dropped, so
@@ -549,7 +493,7 @@ bool EditableDocument::insertPage(const EditableDocument& other, int fromIndex, 
   if (bytes.empty()) return false;
   impl_->donorBytes.push_back(std::move(bytes));
   const std::string& kept = impl_->donorBytes.back();
-  auto donor = parse([&kept](QPDF& q) { q.processMemoryFile("page", kept.data(), kept.size()); }, nullptr);
+  auto donor = parseDocument([&kept](QPDF& q) { q.processMemoryFile("page", kept.data(), kept.size()); }, nullptr);
   if (!donor) return false;
   try {
     QPDFPageDocumentHelper helper(*impl_->pdf);
@@ -824,7 +768,8 @@ std::string writeToMemory(QPDF& pdf, Error* error) {
     auto buffer = writer.getBufferSharedPointer();
     std::string bytes(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
     std::string why;
-    if (!soundBytes(bytes, QPDFPageDocumentHelper(pdf).getAllPages().size(), &why)) {
+    const auto readBack = [&bytes](QPDF& q) { q.processMemoryFile("written", bytes.data(), bytes.size()); };
+    if (!readsBackSound(readBack, QPDFPageDocumentHelper(pdf).getAllPages().size(), &why)) {
       fail(error, ErrorCode::writeFailed, "the written document is not sound: " + why);
       return {};
     }

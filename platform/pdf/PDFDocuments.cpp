@@ -3,12 +3,12 @@
 // library's headers are built here as C++17 under clang (see CMakeLists.txt).
 #include "platform/pdf/PDFDocuments.h"
 #include "platform/pdf/PendingFile.h"
+#include "platform/pdf/QpdfReading.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <qpdf/Pl_Discard.hh>
 
 #include <cerrno>
 #include <cstring>
@@ -18,69 +18,17 @@
 namespace suite::pdf {
 
 using detail::fail;
+using detail::isRegularFile;
+using detail::parseDocument;
+using detail::readsBackSound;
 using detail::PendingFile;
 
 namespace {
 
 // Opens a PDF for editing; only regular files, warnings kept quiet.
 std::unique_ptr<QPDF> openForEditing(const std::string& path, Error* error) {
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) {
-    fail(error, errno == ENOENT || errno == ENOTDIR ? ErrorCode::notFound : ErrorCode::unreadable,
-         std::string("cannot open: ") + std::strerror(errno));
-    return nullptr;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    fail(error, ErrorCode::unreadable, "not a regular file");
-    return nullptr;
-  }
-  auto pdf = std::make_unique<QPDF>();
-  pdf->setSuppressWarnings(true);
-  try {
-    pdf->processFile(path.c_str());
-    if (QPDFPageDocumentHelper(*pdf).getAllPages().empty()) {
-      fail(error, ErrorCode::damaged, "the document has no pages");
-      return nullptr;
-    }
-  } catch (const QPDFExc& e) {
-    fail(error, e.getErrorCode() == qpdf_e_password ? ErrorCode::locked : ErrorCode::damaged, e.what());
-    return nullptr;
-  } catch (const std::exception& e) {
-    fail(error, ErrorCode::damaged, e.what());
-    return nullptr;
-  }
-  return pdf;
-}
-
-// The written file read back before it takes the destination's place: it
-// parses without repair, every object reads, and it has the pages written.
-bool soundDocument(const std::string& path, std::size_t pages, std::string* why) {
-  try {
-    QPDF written;
-    written.setSuppressWarnings(true);
-    written.setAttemptRecovery(false);
-    written.processFile(path.c_str());
-    const std::size_t found = QPDFPageDocumentHelper(written).getAllPages().size();
-    if (found != pages) {
-      *why = std::to_string(found) + " pages of " + std::to_string(pages);
-      return false;
-    }
-    // Every object is read; streams are passed through undecoded, so a
-    // source's own damaged stream carried over does not count against it.
-    Pl_Discard discard;
-    QPDFWriter reader(written);
-    reader.setOutputPipeline(&discard);
-    reader.setDecodeLevel(qpdf_dl_none);
-    reader.write();
-    if (written.anyWarnings()) {
-      *why = "damaged objects";
-      return false;
-    }
-  } catch (const std::exception& e) {
-    *why = e.what();
-    return false;
-  }
-  return true;
+  if (!isRegularFile(path, error)) return nullptr;
+  return parseDocument([&path](QPDF& q) { q.processFile(path.c_str()); }, error);
 }
 
 bool writeDocument(QPDF& pdf, const std::string& dest, Error* error) {
@@ -105,7 +53,7 @@ bool writeDocument(QPDF& pdf, const std::string& dest, Error* error) {
     return false;
   }
   if (!pending.commit([pages](const std::string& temporary, std::string* why) {
-        return soundDocument(temporary, pages, why);
+        return readsBackSound([&temporary](QPDF& q) { q.processFile(temporary.c_str()); }, pages, why);
       })) {
     fail(error, ErrorCode::writeFailed, "cannot write " + dest + ": " + pending.error());
     return false;
