@@ -1,6 +1,7 @@
 #include "platform/imageio/ImageIO.h"
 
 #include "platform/files/Files.h"
+#include "platform/imageio/JpegThumbnail.h"
 
 #include <algorithm>
 #include <array>
@@ -387,8 +388,16 @@ std::optional<Bitmap> ImageSource::thumbnail(int index, int maxPixelSize, Error*
     w = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(p.pixelWidth * scale)));
     h = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(p.pixelHeight * scale)));
   }
-  // A JPEG can be decoded straight at a fraction of its size; ask for no less
-  // than the thumbnail needs.
+  // The common JPEGs are decoded by libjpeg itself at a fraction of their
+  // size, without the library's full-depth pixel copies and resize.
+  if (format_ == "JPEG") {
+    Bitmap out;
+    const auto made = detail::jpegThumbnail(fd_, static_cast<int>(w), static_cast<int>(h), p.orientation, out, error);
+    if (made == detail::JpegThumbnailResult::made) return out;
+    if (made == detail::JpegThumbnailResult::failed) return std::nullopt;
+  }
+  // The library can also decode a JPEG straight at a fraction of its size;
+  // ask for no less than the thumbnail needs.
   std::string hint;
   if (format_ == "JPEG" && longer > maxPixelSize) hint = std::to_string(w) + "x" + std::to_string(h);
 

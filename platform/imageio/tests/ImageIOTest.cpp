@@ -3,10 +3,14 @@
 #include "tools/testkit/Sandbox.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <jpeglib.h>
+#include <lcms2.h>
 
 namespace io = suite::imageio;
 
@@ -373,3 +377,227 @@ TEST_F(ImageIOTest, SupportedFormatsAreRasterOnly) {
 }
 
 }  // namespace
+
+// Colours of the four quadrants of a picture.
+struct Quadrants {
+  std::uint32_t topLeft, topRight, bottomLeft, bottomRight;
+};
+
+io::Bitmap quadrants(int w, int h, Quadrants q) {
+  io::Bitmap b{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      b.pixels[static_cast<std::size_t>(y) * w + x] =
+          y < h / 2 ? (x < w / 2 ? q.topLeft : q.topRight) : (x < w / 2 ? q.bottomLeft : q.bottomRight);
+  return b;
+}
+
+// The colours a quarter of the way in from each corner.
+Quadrants quadrantsOf(const io::Bitmap& b) {
+  const int l = b.width / 4, r = b.width * 3 / 4, t = b.height / 4, u = b.height * 3 / 4;
+  return {at(b, l, t), at(b, r, t), at(b, l, u), at(b, r, u)};
+}
+
+// A JPEG written by libjpeg itself from samples row by row (`components` a
+// pixel), with a colour profile and an Exif orientation when given them.
+std::string writeJpeg(const std::string& path, int w, int h, J_COLOR_SPACE space, int components,
+                      const std::vector<JSAMPLE>& samples, const std::vector<unsigned char>& profile = {},
+                      int orientation = 0) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return path;
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, f);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = components;
+  c.in_color_space = space;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 95, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  if (orientation) {
+    // Exif, big-endian TIFF layout: one entry, the orientation (a SHORT).
+    const unsigned char exif[] = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3,
+                                  0,   0,   0,   1,   0, static_cast<unsigned char>(orientation), 0, 0, 0, 0, 0, 0};
+    jpeg_write_marker(&c, JPEG_APP0 + 1, exif, sizeof exif);
+  }
+  if (!profile.empty()) jpeg_write_icc_profile(&c, profile.data(), static_cast<unsigned>(profile.size()));
+  const std::size_t stride = static_cast<std::size_t>(w) * static_cast<std::size_t>(components);
+  while (c.next_scanline < c.image_height) {
+    auto* r = const_cast<JSAMPLE*>(samples.data() + stride * c.next_scanline);
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::fclose(f);
+  return path;
+}
+
+std::vector<JSAMPLE> uniform(int w, int h, const std::vector<JSAMPLE>& sample) {
+  std::vector<JSAMPLE> out;
+  for (int i = 0; i < w * h; ++i) out.insert(out.end(), sample.begin(), sample.end());
+  return out;
+}
+
+std::vector<JSAMPLE> rgbSamples(const io::Bitmap& b) {
+  std::vector<JSAMPLE> out;
+  for (std::uint32_t px : b.pixels) out.insert(out.end(), {JSAMPLE(px >> 16), JSAMPLE(px >> 8), JSAMPLE(px)});
+  return out;
+}
+
+TEST_F(ImageIOTest, JpegThumbnailsAreTurnedUprightByEveryOrientation) {
+  constexpr std::uint32_t kWhite = 0xffffffff;
+  const Quadrants stored{kRed, kGreen, kBlue, kWhite};
+  // Which stored quadrant each orientation shows in each corner.
+  const Quadrants shown[8] = {
+      {kRed, kGreen, kBlue, kWhite}, {kGreen, kRed, kWhite, kBlue},  // 1 as stored; 2 mirrored
+      {kWhite, kBlue, kGreen, kRed}, {kBlue, kWhite, kRed, kGreen},  // 3 half turn; 4 mirrored top to bottom
+      {kRed, kBlue, kGreen, kWhite}, {kBlue, kRed, kWhite, kGreen},  // 5 transposed; 6 quarter turn right
+      {kWhite, kGreen, kBlue, kRed}, {kGreen, kWhite, kRed, kBlue},  // 7 transversed; 8 quarter turn left
+  };
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    io::WriteOptions options;
+    options.orientation = orientation;
+    const std::string name = "turned" + std::to_string(orientation);
+    auto jpeg = io::ImageSource::open(
+        writeJpeg(sandbox.path(name + ".jpg"), 320, 240, JCS_RGB, 3, rgbSamples(quadrants(320, 240, stored)), {}, orientation));
+    auto tiff = io::ImageSource::open(make(name + ".tif", {quadrants(320, 240, stored)}, options));
+    ASSERT_TRUE(jpeg && tiff);
+    ASSERT_EQ(jpeg->properties(0)->orientation, orientation);
+    io::Error error;
+    auto thumb = jpeg->thumbnail(0, 100, &error);
+    auto other = tiff->thumbnail(0, 100);
+    ASSERT_TRUE(thumb && other) << error.message;
+    EXPECT_EQ(thumb->width, orientation >= 5 ? 75 : 100);
+    EXPECT_EQ(thumb->height, orientation >= 5 ? 100 : 75);
+    EXPECT_EQ(thumb->width, other->width);
+    const Quadrants got = quadrantsOf(*thumb), want = shown[orientation - 1], tiffs = quadrantsOf(*other);
+    EXPECT_TRUE(near(got.topLeft, want.topLeft) && near(got.topRight, want.topRight) &&
+                near(got.bottomLeft, want.bottomLeft) && near(got.bottomRight, want.bottomRight));
+    EXPECT_TRUE(near(tiffs.topLeft, want.topLeft) && near(tiffs.topRight, want.topRight) &&
+                near(tiffs.bottomLeft, want.bottomLeft) && near(tiffs.bottomRight, want.bottomRight));
+  }
+}
+
+// An RGB or grey profile with a linear tone curve: its middle grey is much
+// lighter in sRGB.
+std::vector<unsigned char> linearProfile(bool grey) {
+  cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+  cmsCIExyY white{0.3127, 0.3290, 1.0};
+  cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+  cmsToneCurve* curves[3] = {linear, linear, linear};
+  cmsHPROFILE p = grey ? cmsCreateGrayProfile(&white, linear) : cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(p, nullptr, &size);
+  std::vector<unsigned char> bytes(size);
+  cmsSaveProfileToMem(p, bytes.data(), &size);
+  cmsCloseProfile(p);
+  cmsFreeToneCurve(linear);
+  return bytes;
+}
+
+std::uint32_t grey(int level) {
+  const auto v = static_cast<std::uint32_t>(level);
+  return 0xff000000u | v << 16 | v << 8 | v;
+}
+
+TEST_F(ImageIOTest, JpegThumbnailsKeepTheirColourProfileAndKind) {
+  struct Case {
+    const char* name;
+    J_COLOR_SPACE space;
+    std::vector<JSAMPLE> sample;
+    std::vector<unsigned char> profile;
+    std::uint32_t want;
+  };
+  // Linear 128 is about 188 in sRGB.
+  const Case cases[] = {
+      {"rgb.jpg", JCS_RGB, {200, 40, 90}, {}, 0xffc8285a},
+      {"grey.jpg", JCS_GRAYSCALE, {77}, {}, grey(77)},
+      {"linear-rgb.jpg", JCS_RGB, {128, 128, 128}, linearProfile(false), grey(188)},
+      {"linear-grey.jpg", JCS_GRAYSCALE, {128}, linearProfile(true), grey(188)},
+      // The grey profile does not fit colour samples: the samples stand.
+      {"misfit.jpg", JCS_RGB, {128, 128, 128}, linearProfile(true), grey(128)},
+      // Left to the image library.
+      {"cmyk.jpg", JCS_CMYK, {0, 0, 0, 0}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto n = static_cast<int>(c.sample.size());
+    auto source =
+        io::ImageSource::open(writeJpeg(sandbox.path(c.name), 400, 300, c.space, n, uniform(400, 300, c.sample), c.profile));
+    ASSERT_TRUE(source);
+    io::Error error;
+    auto thumb = source->thumbnail(0, 100, &error);
+    auto full = source->image(0);
+    ASSERT_TRUE(thumb && full) << error.message;
+    EXPECT_EQ(thumb->width, 100);
+    EXPECT_EQ(thumb->height, 75);
+    // As the whole picture decoded by the image library.
+    EXPECT_TRUE(near(at(*thumb, 50, 37), at(*full, 200, 150), 3))
+        << std::hex << at(*thumb, 50, 37) << " " << at(*full, 200, 150);
+    if (c.want) {
+      EXPECT_TRUE(near(at(*thumb, 50, 37), c.want, 3)) << std::hex << at(*thumb, 50, 37);
+    }
+  }
+}
+
+// A photograph-like JPEG: every block differs, so that a cut or damaged scan
+// reaches the decoder's error paths and not only its header checks.
+TEST_F(ImageIOTest, DamagedJpegThumbnailsFailClearly) {
+  io::Bitmap b{320, 240, std::vector<std::uint32_t>(320 * 240)};
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x)
+      b.pixels[static_cast<std::size_t>(y) * 320 + x] =
+          0xff000000u | static_cast<std::uint32_t>((x * 7 + y * 3) % 256) << 16 |
+          static_cast<std::uint32_t>((x * y) % 256) << 8 | static_cast<std::uint32_t>((x ^ y) % 256);
+  const std::string good = suite::test::readAll(make("good.jpg", {b}));
+  ASSERT_GT(good.size(), 2000u);
+  std::string scrambled = good;
+  for (std::size_t i = good.size() / 3; i < good.size() - 2; i += 7) scrambled[i] = static_cast<char>(0xff);
+  std::string noWidth = good;
+  const std::size_t sof = good.find("\xff\xc0", 2);
+  ASSERT_NE(sof, std::string::npos);
+  noWidth[sof + 7] = noWidth[sof + 8] = 0;  // a frame of width 0
+  const auto whole = io::ImageSource::open(sandbox.path("good.jpg"))->thumbnail(0, 100);
+  ASSERT_TRUE(whole);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool opens;
+    // A scan cut short still shows what it holds (the rest grey), as libjpeg
+    // decodes it; damage it cannot decode is an error.
+    bool shows;
+  };
+  const Case cases[] = {
+      {"tables-only.jpg", good.substr(0, 300), false, false},
+      {"half.jpg", good.substr(0, good.size() / 2), true, true},
+      {"no-end.jpg", good.substr(0, good.size() - 2), true, true},
+      {"scrambled.jpg", scrambled, true, false},
+      {"no-width.jpg", noWidth, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = sandbox.write(c.name, c.bytes);
+    io::Error error;
+    auto source = io::ImageSource::open(path, &error);
+    ASSERT_EQ(bool(source), c.opens) << error.message;
+    if (!source) {
+      EXPECT_EQ(error.code, io::ErrorCode::corrupt);
+      EXPECT_FALSE(error.message.empty());
+      continue;
+    }
+    auto thumb = source->thumbnail(0, 100, &error);
+    ASSERT_EQ(bool(thumb), c.shows) << error.message;
+    if (thumb) {
+      EXPECT_EQ(thumb->width, 100);
+      EXPECT_EQ(thumb->height, 75);
+      EXPECT_TRUE(near(at(*thumb, 10, 5), at(*whole, 10, 5), 8));  // the top as the whole file's
+    } else {
+      EXPECT_EQ(error.code, io::ErrorCode::corrupt);
+      EXPECT_FALSE(error.message.empty());
+    }
+  }
+}
