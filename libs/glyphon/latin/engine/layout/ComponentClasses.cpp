@@ -7,6 +7,7 @@
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -37,6 +38,58 @@ bool sparseOnBox(const OCN_CPNT* c, float below)
     if (w <= 0 || h <= 0)
         return false;
     return static_cast<float>(c->pixels) / (static_cast<float>(w) * static_cast<float>(h)) < below;
+}
+
+// A thin upright bar as tall as a letter or two may be a letter of a text
+// line (l, I, 1, |), a stem narrow enough to pass for a rule: thinner than a
+// third of the rule bound and over ten times as tall as wide, which a 4-pixel
+// "l" of a 12-13 pt sans face at 300 dpi is. It stays with the characters
+// when it stands beside a character-size component on its own baseline.
+constexpr int kLetterBarMaxSizes = 2;      // a letter bar is at most this many character sizes tall
+constexpr int kLetterNeighbourGapSizes = 1; // a neighbour within this many character sizes across
+constexpr int kBaselineSlackDivisor = 3;   // bottoms agree within a third of the character size
+
+bool sharesALineWith(const OCN_CPNT* bar, const OCN_CPNT* n, int charSize)
+{
+    const OCN_CPNT_RECT& b = bar->deskew_box;
+    const OCN_CPNT_RECT& o = n->deskew_box;
+    const int gap = std::max(o.left - b.right, b.left - o.right);
+    if (gap > kLetterNeighbourGapSizes * charSize || o.top > b.bottom || o.bottom < b.top)
+        return false;
+    // The neighbour ends on the bar's baseline or descends past it (g, p, y).
+    const bool sameBaseline = std::abs(o.bottom - b.bottom) <= charSize / kBaselineSlackDivisor;
+    const bool descends = o.top <= b.bottom && o.bottom > b.bottom;
+    // Of letter size itself, not a long rule or a picture.
+    return (sameBaseline || descends) && ocn::height(o) <= kLetterBarMaxSizes * charSize;
+}
+
+// The vertical rules of the list: thin upright components (ocn_cpnt_check_line)
+// except the letter bars of a text line.
+OCN_CPNT* takeVerticalRules(OCN_CPNT* head, int bound, int charSize)
+{
+    std::vector<const OCN_CPNT*> bars;
+    for (const OCN_CPNT* c = head->next; c; c = c->next)
+        if (ocn_cpnt_check_line(c, bound, 'v') == 1)
+            bars.push_back(c);
+    if (bars.empty())
+        return nullptr;
+    std::vector<const OCN_CPNT*> sortedBars = bars;
+    std::sort(sortedBars.begin(), sortedBars.end());
+    auto isBar = [&](const OCN_CPNT* c) { return std::binary_search(sortedBars.begin(), sortedBars.end(), c); };
+    std::vector<const OCN_CPNT*> letters;
+    for (const OCN_CPNT* bar : bars) {
+        if (charSize <= 0 || ocn::height(bar->deskew_box) > kLetterBarMaxSizes * charSize)
+            continue;
+        for (const OCN_CPNT* n = head->next; n; n = n->next)
+            if (n != bar && !isBar(n) && sharesALineWith(bar, n, charSize)) {
+                letters.push_back(bar);
+                break;
+            }
+    }
+    std::sort(letters.begin(), letters.end());
+    return ocn::takeFrom(head, [&](const OCN_CPNT* c) {
+        return isBar(c) && !std::binary_search(letters.begin(), letters.end(), c);
+    });
 }
 
 } // namespace
@@ -306,7 +359,7 @@ int DecideLineCpntOfBlock(OCN_IMAGE* image, OCN_BLOCK* block, OCN_CPNT* head, in
         return 1;
     const int16_t* param = block->param;
     block->hline_list = Find_LineCpnt(head, 2 * param[char_size], 'h');
-    block->vline_list = Find_LineCpnt(head, 3 * param[char_third2], 'v');
+    block->vline_list = takeVerticalRules(head, 3 * param[char_third2], param[char_size]);
     if (!turn || !block->hline_list || !block->vline_list || !image)
         return 1;
 

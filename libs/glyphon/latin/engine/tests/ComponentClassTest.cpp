@@ -1,4 +1,5 @@
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+#include "libs/glyphon/testkit/LatinLine.h"
 
 using namespace ocntest;
 using glyphon::testkit::BitPage;
@@ -234,6 +235,78 @@ TEST_F(ComponentClassTest, APageWiderThanTheCoordinatesReach)
     EXPECT_EQ(GetDeskewAngle(&image, block), 1);
     EXPECT_EQ(block->skew_angle, 0.0f);
     ocn_block_free(block);
+    EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+}
+
+} // namespace
+
+namespace {
+
+// The character records of a block covering the columns from left to right.
+bool aRecordCovers(const OCN_BLOCK* block, int left, int right)
+{
+    for (const OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+        for (const OCN_LINE* l = s->line_list; l; l = l->next)
+            for (const OCN_CHAR* c = l->char_list; c; c = c->next)
+                if (c->box.left <= left && c->box.right >= right)
+                    return true;
+    return false;
+}
+
+// A grey rendering thresholded at half ink, as a page drawn for the screen and
+// then scanned or saved in one bit, may keep an "l" only 3 or 4 pixels wide:
+// over ten times as tall as wide, as thin as a rule. Beside the letters of
+// its line it is a letter and gets its record; a bar of that width running
+// well past the line stays a vertical rule.
+TEST_F(ComponentClassTest, AThinLetterBarOfATextLineIsALetterNotARule)
+{
+    using namespace glyphon::testkit;
+    struct Case {
+        const char* name;
+        LatinFace face;
+        double points;
+        int stem; // pixels the l keeps across
+    };
+    const Case cases[] = {{"DejaVu Sans 13 pt", LatinFace::DejaVuSans, 13.0, 4},
+                          {"Liberation Sans 14 pt", LatinFace::LiberationSans, 14.0, 4},
+                          {"Liberation Sans 11 pt", LatinFace::LiberationSans, 11.0, 3}};
+    for (const Case& c : cases) {
+        LineOptions o;
+        o.face = c.face;
+        o.pointSize = c.points;
+        o.margin = 60;
+        auto line = renderLatinLine("searchable family Please", o);
+        if (!line)
+            FAIL() << "font not installed (scripts/deps.sh installs it): " << c.name;
+        std::vector<LineGlyph> ls;
+        for (const LineGlyph& g : line->glyphs)
+            if (g.code == U'l') {
+                for (int y = g.top; y <= g.bottom; ++y)
+                    for (int x = g.left + c.stem; x <= g.right; ++x)
+                        line->page.set(x, y, false);
+                ls.push_back(g);
+            }
+        ASSERT_EQ(ls.size(), 3u) << c.name;
+        ASSERT_GT(ls.front().bottom - ls.front().top + 1, 10 * c.stem) << c.name << ": the bar is not rule-thin";
+        // A true rule of the same width beside the line's last letter,
+        // running from the top of the page to its bottom.
+        const LineGlyph& last = line->glyphs.back();
+        const int ruleLeft = last.right + 12;
+        line->page.fill(ruleLeft, 4, ruleLeft + c.stem - 1, line->page.height - 5);
+
+        OCN_IMAGE image = lineImage(*line);
+        OCN_BLOCK* block = pageBlock(image);
+        ASSERT_EQ(PerformPreProcess(0, &image, block), 1) << c.name;
+        for (const LineGlyph& g : ls)
+            EXPECT_TRUE(aRecordCovers(block, g.left, g.left + c.stem - 1)) << c.name << ": the l at x " << g.left;
+        bool ruleFound = false;
+        for (const OCN_CPNT* v = block->vline_list; v; v = v->next) {
+            EXPECT_GE(v->box.left, ruleLeft - 1) << c.name << ": a letter taken for a rule at x " << v->box.left;
+            ruleFound |= v->box.left <= ruleLeft && v->box.right >= ruleLeft + c.stem - 1;
+        }
+        EXPECT_TRUE(ruleFound) << c.name;
+        ocn_block_free(block);
+    }
     EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
 }
 
