@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace files = suite::files;
 
@@ -174,7 +175,10 @@ std::vector<DsTreeDSController::Ptr> DsTreeDSController::childrenWithPath(const 
 }
 
 void DsTreeDSController::expendNode(const Ptr& node) {
-  if (!node) return;
+  if (node) node->addChildren(listedChildren(node));
+}
+
+std::vector<DsTreeDSController::Ptr> DsTreeDSController::listedChildren(const Ptr& node) const {
   std::vector<Ptr> children;
   if (node == rootNode_ && volumeSource_) {
     for (const std::string& volume : volumeSource_()) {
@@ -203,7 +207,20 @@ void DsTreeDSController::expendNode(const Ptr& node) {
       }
     }
   }
-  node->addChildren(children);
+  return children;
+}
+
+bool DsTreeDSController::showsListedChildren(const Ptr& node) const {
+  // The folder lists its entries in no fixed order: the rows are the same
+  // when the same folders are there, under the same names and looks.
+  using Row = std::tuple<std::string, std::string, std::string, bool>;
+  auto rows = [](const std::vector<Ptr>& nodes) {
+    std::vector<Row> out;
+    for (const Ptr& c : nodes) out.emplace_back(c->fullNodeName(), c->nodeName(), c->nodeIcon(), c->isNodeEditable());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  return rows(node->childrenList()) == rows(listedChildren(node));
 }
 
 void DsTreeDSController::dropChildren(const Ptr& node) {
@@ -397,6 +414,10 @@ void DsTreeDSController::refreshChangedFolderStatus(const std::string& path) {
     const Ptr ancestor = findLoadedNode(validPathWithPath(path));
     if (ancestor) node = ancestor;
   }
+  // A change that leaves the folder's rows as they are (a file written, the
+  // folder the tree itself just made) changes nothing in the tree: rebuilding
+  // the rows would close a name editor the user has open and shuffle the rows.
+  if (node && node->isExpended() && showsListedChildren(node)) node = nullptr;
   if (node) {
     if (node->isExpended()) {
       dropChildren(node);

@@ -110,6 +110,10 @@ class DsTreeDSController : public DsFileMonitorDelegate {
 
   // ---- loading ----
   void expendNode(const Ptr& node);
+  // The node's children as its folder (and, for the root, the volumes) lists them now.
+  std::vector<Ptr> listedChildren(const Ptr& node) const;
+  // Whether the node's loaded children are the ones its folder lists now.
+  bool showsListedChildren(const Ptr& node) const;
   std::vector<Ptr> childrenWithPath(const std::string& path) const;
   bool pathIsValid(const std::string& path) const;
   // A folder on the way down to the user's home or documents folder: listed

@@ -925,6 +925,8 @@ TEST_F(DossimoWindowTest, TreeEditsShowInTheGrabsAndTheDeletedFolderEndsInTheTra
   sandbox.write("home/Desktop/Projects/photo.jpg", "x");
   sandbox.write("home/Desktop/Projects/notes.txt", "some text");
   start();
+  // Tall enough that the tree shows every row it opens, the way home included.
+  ASSERT_EQ(hook({"resize", "1600", "1400"}), "ran");
   // The tree's rows by name; each name shown in the grab within its row.
   auto rowsShow = [&](const std::string& step, const std::vector<std::string>& present,
                       const std::vector<std::string>& absent) {
@@ -965,6 +967,8 @@ TEST_F(DossimoWindowTest, TreeEditsShowInTheGrabsAndTheDeletedFolderEndsInTheTra
   ASSERT_EQ(hook({"treerow", projects}), "ran");
   ASSERT_EQ(hook({"quicklink", projects}), "ran");
   ASSERT_EQ(hook({"treemenu", "newFolder"}), "ran");
+  // The new folder's name editor is open; Return keeps the name offered.
+  ASSERT_EQ(hook({"treeedit", "New Folder"}), "ran");
   rowsShow("made", {"Old", "New Folder"}, {});
   EXPECT_TRUE(suite::files::isDirectory(projects + "/New Folder"));
 
@@ -989,6 +993,7 @@ TEST_F(DossimoWindowTest, TreeEditsShowInTheGrabsAndTheDeletedFolderEndsInTheTra
 
   ASSERT_EQ(hook({"treerow", projects}), "ran");
   ASSERT_EQ(hook({"treemenu", "newFolder"}), "ran");
+  ASSERT_EQ(hook({"treeedit", "New Folder"}), "ran");
   rowsShow("made another", {"Old", "New Folder"}, {"Letters"});
   // The new command's start emptied the undo trash into the desktop's Trash.
   const std::string trash = suite::files::dataFolder() + "/Trash";
