@@ -5,8 +5,10 @@
 #include "platform/pdf/PDF.h"
 #include "platform/plist/Plist.h"
 #include "platform/textdoc/TextDocument.h"
+#include "platform/ui/PluginModal.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cmath>
@@ -259,11 +262,22 @@ __attribute__((visibility("default"))) int DsPrintJob_writeDsPrintInfoOfFile(DsP
 }
 
 __attribute__((visibility("default"))) int DsPrintJob_doPageSetup(DsPrintJob* job) {
-  if (!job || !haveWindowSystem()) return 0;
+  if (!job) return 0;
+  // Without a window system the dialog goes only to a program whose test
+  // script answers its dialogs; nobody else could answer it.
+  const suite::ui::RunModalFunction scripted = haveWindowSystem() ? nullptr : suite::ui::scriptedRunModal();
+  if (!haveWindowSystem() && !(scripted && qobject_cast<QApplication*>(QCoreApplication::instance()))) return 0;
   QPrinter printer(QPrinter::HighResolution);
   applySettings(*job, printer);
   QPageSetupDialog dialog(&printer);
-  if (dialog.exec() != QDialog::Accepted) return 0;
+  if (scripted) {
+    // The script names the buttons it clicks.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+      if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setObjectName("okButton");
+      if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel)) cancel->setObjectName("cancelButton");
+    }
+  }
+  if ((scripted ? scripted(dialog) : dialog.exec()) != QDialog::Accepted) return 0;
   takeSettings(*job, printer);
   return 1;
 }

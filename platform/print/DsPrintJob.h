@@ -36,7 +36,8 @@ int DsPrintJob_doPrintController(DsPrintJob* job, const char* const* paths, int 
 /* Stores the job's settings in the file (written whole, atomically).
  * 1 on success, 0 on failure. */
 int DsPrintJob_writeDsPrintInfoOfFile(DsPrintJob* job, const char* path);
-/* Runs the page setup dialog (nothing without a window system); 1 when the
+/* Runs the page setup dialog (without a window system only when the
+ * program's test script answers its dialogs, nothing otherwise); 1 when the
  * settings were accepted. */
 int DsPrintJob_doPageSetup(DsPrintJob* job);
 void DsPrintJob_release(DsPrintJob* job);

@@ -1,5 +1,7 @@
 #include "platform/ui/QtPanels.h"
 
+#include "platform/ui/PluginModal.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -162,12 +164,25 @@ void installQtPresenters() {
   setPanelPresenter(presentPanel);
 }
 
+namespace {
+// Plug-ins find the program's runModal here while a script answers dialogs.
+void publishRunModal(bool scripted) {
+  if (QCoreApplication* app = QCoreApplication::instance())
+    app->setProperty(kScriptedRunModalProperty,
+                     scripted ? QVariant::fromValue(reinterpret_cast<quintptr>(&runModal)) : QVariant());
+}
+}  // namespace
+
 DialogScript::DialogScript(std::function<int(QDialog&)> responder) : responder_(std::move(responder)) {
   previous_ = currentDialogScript();
   currentDialogScript() = this;
+  publishRunModal(true);
 }
 
-DialogScript::~DialogScript() { currentDialogScript() = previous_; }
+DialogScript::~DialogScript() {
+  currentDialogScript() = previous_;
+  publishRunModal(previous_ != nullptr);
+}
 
 int runModal(QDialog& dialog) {
   if (DialogScript* s = currentDialogScript()) {

@@ -21,7 +21,8 @@ void installQtPresenters();
 
 // Runs a dialog modally and answers its result code. While a DialogScript
 // lives, its responder is called with the dialog once it is up (it may fill
-// in the dialog's fields) and the dialog ends with the code it answers.
+// in the dialog's fields) and the dialog ends with the code it answers; the
+// dialogs of loaded plug-ins are answered the same way (PluginModal.h).
 int runModal(QDialog& dialog);
 
 class DialogScript {

@@ -1,7 +1,7 @@
 // The settings window of the real program, opened from the status menu and
 // driven through the test hooks: the project list with its icons and names,
-// Copy, Delete and Cancel, the scan tab's sample, and a project changed in the
-// window and then run from the status menu.
+// Copy, Delete and Cancel, the scan tab's sample, a printer project's page
+// setup, and a project changed in the window and then run from the status menu.
 #include "apps/trigly/tests/TriglyProgramFixture.h"
 
 #include "platform/plist/Plist.h"
@@ -564,3 +564,41 @@ TEST_F(TriglySettingsTest, ANameOfTenThousandCharactersIsKeptAndShownCut) {
 }
 
 }  // namespace
+
+TEST_F(TriglySettingsTest, PageSetupWritesThePrinterSettingAtOnceAndCancelKeepsIt) {
+  start();
+  openSettings();
+  run({"row", "3"});
+  run({"tab", "1"});
+  ASSERT_EQ(control(settings(), "destinationTabView")["current"].toString(), "PrintDestinationView");
+  const std::string setting = folderOfRow(3) + "/PrinterSetting.plist";
+  const auto written = [&setting] { return fs::exists(setting) ? suite::test::readAll(setting) : std::string(); };
+
+  // The page setup dialog cancelled: nothing written.
+  const std::string before = written();
+  ASSERT_EQ(hook({"dialog", "pageSizeCombo=A5", "cancelButton"}), "queued");
+  run({"click", "pageSetupButton"});
+  EXPECT_EQ(written(), before);
+
+  // Confirmed as it opened: the settings are written at once.
+  ASSERT_EQ(hook({"dialog", "okButton"}), "queued");
+  run({"click", "pageSetupButton"});
+  EXPECT_EQ(dictOf(setting).string("PageSize"), "A4");
+  EXPECT_FALSE(dictOf(setting).boolean("Landscape", true));
+
+  // Letter, landscape, confirmed.
+  ASSERT_EQ(hook({"dialog", "pageSizeCombo=Letter / ANSI A", "landscape,okButton"}), "queued");
+  run({"click", "pageSetupButton"});
+  const plist::Dict confirmed = dictOf(setting);
+  EXPECT_EQ(confirmed.string("PageSize"), "Letter");
+  EXPECT_TRUE(confirmed.boolean("Landscape"));
+  const std::string letter = written();
+
+  // The window cancelled afterwards keeps the page setup as confirmed.
+  run({"click", "cancelButton"});
+  const auto deadline = std::chrono::steady_clock::now() + kGenerous;
+  while (!settings().isEmpty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(settings().isEmpty());
+  EXPECT_EQ(written(), letter);
+  EXPECT_EQ(dictOf(setting).string("PageSize"), "Letter");
+}
