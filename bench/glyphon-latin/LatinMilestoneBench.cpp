@@ -17,6 +17,8 @@
 //   GLYPHON_MILESTONE_ONLY=clean,photocopy,rules,upright,table  runs only those
 //   GLYPHON_MILESTONE_TILT=<degrees>  tilts the tilted pages otherwise than 1°
 //   GLYPHON_MILESTONE_NOISE=<fraction>  edge noise otherwise than 0.03
+//   GLYPHON_MILESTONE_KEEP=<folder>  keeps every page's image, reading, truth
+//     and its saved documents in every export format there
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,8 +161,14 @@ struct Reading {
     double seconds = 0;
 };
 
-// Recognise, read the result tree, save as text, finish.
-Reading readPage(const BitPage& page, const std::string& folder)
+// The formats a kept page is also saved in (GLYPHON_MILESTONE_KEEP): every
+// writer of the export library, so that their files can be compared.
+constexpr std::pair<int16_t, const char*> kKeptFormats[] = {
+    {2, ".saved.txt"}, {3, ".rtf"}, {7, ".rtfd"}, {6, ".xls"}, {4, ".html"}};
+
+// Recognise, read the result tree, save as text (and, with a stem to keep,
+// in every format), finish.
+Reading readPage(const BitPage& page, const std::string& folder, const std::string& keepStem = {})
 {
     Reading r;
     const std::string image = folder + "/page.bmp";
@@ -190,6 +198,12 @@ Reading readPage(const BitPage& page, const std::string& folder)
         save.fileType = 2;
         if (glyphonMain(OCR_CMD_SAVE, &save, &status) == 0)
             r.saved = readUtf16(text);
+        if (!keepStem.empty())
+            for (const auto& [type, extension] : kKeptFormats) {
+                std::snprintf(save.path, sizeof save.path, "%s%s", keepStem.c_str(), extension);
+                save.fileType = type;
+                glyphonMain(OCR_CMD_SAVE, &save, &status);
+            }
     }
     int16_t finished = 0;
     glyphonMain(OCR_CMD_FINISH, nullptr, &finished);
@@ -225,7 +239,10 @@ Totals runPages(const char* condition, const std::u32string& corpus, bool photoc
         for (double points : {10.0, 12.0})
             for (int columns : {1, 2}) {
                 const Composed page = compose(corpus, font, points, columns, photocopy, tilted, ++seed);
-                const Reading r = readPage(page.page, folder);
+                const char* keep = std::getenv("GLYPHON_MILESTONE_KEEP");
+                const std::string stem =
+                    keep ? std::string(keep) + "/" + condition + "-" + std::to_string(seed) : std::string();
+                const Reading r = readPage(page.page, folder, stem);
                 const std::u32string truth = oneBlank(page.truth);
                 const size_t edits = editDistance(truth, oneBlank(r.tree));
                 const size_t savedEdits = editDistance(truth, oneBlank(r.saved));
@@ -245,8 +262,7 @@ Totals runPages(const char* condition, const std::u32string& corpus, bool photoc
                             rate(savedEdits, truth.size()), ordered ? "yes" : "no", r.seconds,
                             r.recognised == 0 ? "" : ("  (recognise answered " + std::to_string(r.recognised) + ")").c_str());
                 std::fflush(stdout);
-                if (const char* keep = std::getenv("GLYPHON_MILESTONE_KEEP")) {
-                    const std::string stem = std::string(keep) + "/" + condition + "-" + std::to_string(seed);
+                if (keep) {
                     std::ofstream(stem + ".bmp", std::ios::binary) << bmpBytes(page.page);
                     std::ofstream(stem + ".txt") << encodeUtf8(r.tree);
                     std::ofstream(stem + "-truth.txt") << encodeUtf8(page.truth);
