@@ -36,10 +36,10 @@
 #include <string>
 #include <vector>
 
-#include "libs/glyphon/Kernel/Attribute.h"
-#include "libs/glyphon/api/EngineEntry.h"
-#include "libs/glyphon/api/KernelServices.h"
 #include "bench/common/PageReading.h"
+#include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
+#include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/testkit/TextPage.h"
 
 namespace {

@@ -9,9 +9,9 @@
 //   glyphon_post_bench [prefix]   (default: the build folder)
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/DatabaseControl.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/Post/Post.h"
 #include "libs/glyphon/api/DeskewService.h"
-#include "libs/glyphon/api/KernelServices.h"
 #include "tools/postfixture/HeldOutText.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 //
 // The classifier and character cutting implement the functions declared here
 // with exactly these signatures. The SDK does not call them by name: it goes
-// through the kernel's service table (api/KernelServices.h), whose defaults
+// through the kernel's service table (Kernel/KernelServices.h), whose defaults
 // are these functions whenever they are linked in, so the SDK works (and its
 // tests run) before and after those subsystems exist.
 #pragma once

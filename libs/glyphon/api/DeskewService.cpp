@@ -10,13 +10,13 @@
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/DatabaseControl.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/api/DocumentStore.h"
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/EngineFolders.h"
 #include "libs/glyphon/api/KernelSdk.h"
-#include "libs/glyphon/api/KernelServices.h"
-#include "libs/glyphon/api/PageInfo.h"
 #include "libs/glyphon/api/PageLoader.h"
 #include "libs/glyphon/api/RecognitionDriver.h"
 

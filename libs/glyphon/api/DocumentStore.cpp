@@ -1,12 +1,12 @@
 #include "libs/glyphon/api/DocumentStore.h"
 
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
-#include "libs/glyphon/api/StoredFileInternal.h"
 #include "libs/glyphon/Kernel/RecordLayout.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/api/KernelSdk.h"
-#include "libs/glyphon/api/KernelServices.h"
-#include "libs/glyphon/api/PageInfo.h"
+#include "libs/glyphon/api/StoredFileInternal.h"
 
 #include <algorithm>
 #include <array>

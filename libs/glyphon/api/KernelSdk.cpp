@@ -3,13 +3,13 @@
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/IniReader.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/api/EngineFolders.h"
-#include "libs/glyphon/api/KernelServices.h"
-#include "libs/glyphon/api/PageInfo.h"
 #include "libs/glyphon/latin/LatinGlue.h"
 
 #include <algorithm>
@@ -337,23 +337,6 @@ int DUDO_free_database_and_working_buffer(void)
     }
     Reload_DBS = 0;
     return result;
-}
-
-int reset_working_space(PAGEINFO* page)
-{
-    if (!page)
-        return 1;
-    if (!OCR_ALLOC_FAILED(page->lpBlock))
-        close_blocking_per_image(page->lpBlock);
-    page->lpBlock = nullptr;
-    page->bStage = OCR_STAGE_FILELOADED;
-    page->reserved8348 = 0;
-    page->nCurRegion = -1;
-    page->nSegBlk = 0;
-    page->nSegRgn = 0;
-    page->bResultSaved = 0;
-    page->bEditDone = 0;
-    return 1;
 }
 
 int SetForeignLanguage(uint8_t language)

@@ -6,10 +6,11 @@
 #pragma once
 
 #include "libs/glyphon/Kernel/DatabaseControl.h"
+#include "libs/glyphon/Kernel/DudoState.h"
 #include "libs/glyphon/Kernel/KernelRecords.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/api/Binarizer.h"
 #include "libs/glyphon/api/DocumentStore.h"
-#include "libs/glyphon/api/DudoState.h"
 #include "libs/glyphon/api/KernelTextExport.h"
 
 #include <cstdint>
@@ -59,8 +60,6 @@ int DUDO_load_database(uint8_t display, OCR_DBS_CTRL* ctrl, int load);
 // Stops the kernel's subsystems; 1, or -1 when any of them reported an error.
 int close_dudo_system(void);
 int DUDO_free_database_and_working_buffer(void);
-// Frees the page's block tree and returns it to the "file loaded" stage; 1.
-int reset_working_space(PAGEINFO* page);
 int SetForeignLanguage(uint8_t language);
 
 int RegisterDudoPercentCallbackFunc(OCR_PERCENT_CALLBACK callback);

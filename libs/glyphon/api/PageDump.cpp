@@ -1,12 +1,12 @@
 #include "libs/glyphon/api/PageDump.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/api/DocumentStore.h"
 #include "libs/glyphon/api/KernelSdk.h"
-#include "libs/glyphon/api/KernelServices.h"
-#include "libs/glyphon/api/PageInfo.h"
 
 #include <algorithm>
 #include <cstring>

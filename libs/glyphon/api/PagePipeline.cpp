@@ -1,16 +1,16 @@
 #include "libs/glyphon/api/PagePipeline.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/DudoState.h"
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
-#include "libs/glyphon/api/DudoState.h"
 #include "libs/glyphon/api/KernelSdk.h"
 #include "libs/glyphon/api/KernelTextExport.h"
 #include "libs/glyphon/api/PageDump.h"
-#include "libs/glyphon/api/PageInfo.h"
 #include "libs/glyphon/latin/LatinGlue.h"
 
 #include <algorithm>

@@ -2,17 +2,17 @@
 // editor, recognition and the layout finish, and leaves the recognised block
 // tree on the page record. Its neighbours (segmentation, cutting,
 // classification, post-processing, re-checking, the Latin engine) are reached
-// only through the kernel service table (api/KernelServices.h); a neighbour
+// only through the kernel service table (Kernel/KernelServices.h); a neighbour
 // that is not linked in is skipped, except those without which a stage cannot
 // run at all (segmentation, the region editor's rebuild, line cutting), whose
 // absence counts as that stage failing.
 //
 // ProcessSinglePage, UpdateErasedRegion and SegmentPage are declared in
-// api/KernelServices.h.
+// Kernel/KernelServices.h.
 #pragma once
 
 #include "libs/glyphon/Kernel/KernelRecords.h"
-#include "libs/glyphon/api/KernelServices.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 
 #include <cstdint>
 

@@ -3,11 +3,11 @@
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/DatabaseControl.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/api/DocumentStore.h"
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/KernelSdk.h"
-#include "libs/glyphon/api/KernelServices.h"
-#include "libs/glyphon/api/PageInfo.h"
 #include "libs/glyphon/api/PageLoader.h"
 
 #include <algorithm>

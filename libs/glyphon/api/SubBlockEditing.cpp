@@ -1,10 +1,10 @@
 #include "libs/glyphon/api/SubBlockEditing.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/DudoState.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
-#include "libs/glyphon/api/DudoState.h"
-#include "libs/glyphon/api/KernelServices.h"
 #include "libs/glyphon/api/PagePipeline.h"
 #include "libs/glyphon/latin/LatinGlue.h"
 

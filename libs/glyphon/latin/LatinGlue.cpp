@@ -2,9 +2,9 @@
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/api/PageDump.h"
-#include "libs/glyphon/api/PageInfo.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,11 +2,11 @@
 // adds it (and the code for unreadable characters) to every request, builds
 // the table list for whole-page recognition, and forwards start, stop,
 // database folder and progress callback. The engine core is reached through
-// the kernel service table (api/KernelServices.h).
+// the kernel service table (Kernel/KernelServices.h).
 #pragma once
 
 #include "libs/glyphon/Kernel/DatabaseControl.h"
-#include "libs/glyphon/api/KernelServices.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -6,9 +6,9 @@
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/DudoState.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
-#include "libs/glyphon/api/DudoState.h"
 #include "libs/glyphon/latin/LatinGlue.h"
 
 #include <algorithm>

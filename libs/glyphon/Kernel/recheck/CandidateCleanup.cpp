@@ -5,10 +5,10 @@
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/CodeConvert.h"
+#include "libs/glyphon/Kernel/DudoState.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
-#include "libs/glyphon/api/DudoState.h"
-#include "libs/glyphon/api/KernelServices.h"
 
 #include <algorithm>
 #include <array>

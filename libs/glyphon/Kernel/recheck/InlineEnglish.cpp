@@ -10,8 +10,8 @@
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
 #include "libs/glyphon/Kernel/recheck/WorkingBuffers.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/api/KernelSdk.h"
-#include "libs/glyphon/api/PageInfo.h"
 #include "libs/glyphon/latin/LatinGlue.h"
 
 #include <algorithm>

@@ -4,10 +4,10 @@
 // katakana, and kanji turned into katakana between katakana.
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 
+#include "libs/glyphon/Kernel/DudoState.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
 #include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
 #include "libs/glyphon/Kernel/classify/ShapeTests.h"
-#include "libs/glyphon/api/DudoState.h"
 #include "libs/glyphon/api/KernelSdk.h"
 
 #include <algorithm>

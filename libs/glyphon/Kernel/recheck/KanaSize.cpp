@@ -5,8 +5,8 @@
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/DudoState.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
-#include "libs/glyphon/api/DudoState.h"
 
 #include <array>
 #include <cmath>

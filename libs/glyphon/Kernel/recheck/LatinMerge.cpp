@@ -3,9 +3,9 @@
 // candidates, several replace the character, results in gaps are inserted.
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 
+#include "libs/glyphon/Kernel/DudoState.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
-#include "libs/glyphon/api/DudoState.h"
 
 #include <algorithm>
 #include <span>

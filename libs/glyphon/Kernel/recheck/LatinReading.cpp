@@ -3,6 +3,8 @@
 // the sub-block keeps the better one patched with the confident parts of the
 // other.
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/DudoState.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/Post/PostConnect.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
@@ -10,10 +12,8 @@
 #include "libs/glyphon/Kernel/classify/LatinInCjk.h"
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 #include "libs/glyphon/Kernel/recheck/TwoReadings.h"
-#include "libs/glyphon/api/DudoState.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/api/KernelSdk.h"
-#include "libs/glyphon/api/KernelServices.h"
-#include "libs/glyphon/api/PageInfo.h"
 #include "libs/glyphon/latin/LatinGlue.h"
 
 #include <algorithm>

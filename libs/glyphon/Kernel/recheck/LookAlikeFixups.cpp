@@ -4,11 +4,11 @@
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/DudoState.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
 #include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
-#include "libs/glyphon/api/DudoState.h"
-#include "libs/glyphon/api/KernelServices.h"
 
 #include <algorithm>
 #include <array>

@@ -6,13 +6,13 @@
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/DudoState.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/Post/PostConnect.h"
 #include "libs/glyphon/Kernel/Post/PostGrammar.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
-#include "libs/glyphon/api/DudoState.h"
-#include "libs/glyphon/api/KernelServices.h"
-#include "libs/glyphon/api/PageInfo.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/api/PagePipeline.h"
 
 #include <cstring>

@@ -5,15 +5,15 @@
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/CodeConvert.h"
+#include "libs/glyphon/Kernel/DudoState.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/Post/Post.h"
 #include "libs/glyphon/Kernel/Post/PostMark.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
 #include "libs/glyphon/Kernel/classify/KoreanJamo.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
-#include "libs/glyphon/api/DudoState.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/api/KernelSdk.h"
-#include "libs/glyphon/api/KernelServices.h"
-#include "libs/glyphon/api/PageInfo.h"
 
 #include <algorithm>
 #include <cstring>

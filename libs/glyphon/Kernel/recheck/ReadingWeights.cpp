@@ -1,10 +1,10 @@
 // How English each of a CJK sub-block's two readings looks: the quick
 // pure-Chinese test, the cross-reference of the readings, the cross-checks
 // between the two engines, the classes of every record and the two scores.
+#include "libs/glyphon/Kernel/DudoState.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
 #include "libs/glyphon/Kernel/classify/LatinInCjk.h"
 #include "libs/glyphon/Kernel/recheck/TwoReadings.h"
-#include "libs/glyphon/api/DudoState.h"
 
 #include <algorithm>
 #include <array>

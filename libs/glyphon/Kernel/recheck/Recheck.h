@@ -1,6 +1,6 @@
 // Result re-checking: forms of the repairs that the service table does not
 // carry (per-sub-block forms, the code classes and the helpers the repairs
-// share). The page forms are declared in api/KernelServices.h.
+// share). The page forms are declared in Kernel/KernelServices.h.
 #pragma once
 
 #include "libs/glyphon/Kernel/KernelRecords.h"

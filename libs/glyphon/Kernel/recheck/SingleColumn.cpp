@@ -4,10 +4,10 @@
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
-#include "libs/glyphon/api/KernelServices.h"
 
 #include <algorithm>
 #include <array>

@@ -4,10 +4,10 @@
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/CharSizeStat.h"
+#include "libs/glyphon/Kernel/DudoState.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
-#include "libs/glyphon/api/DudoState.h"
 
 #include <algorithm>
 #include <array>

@@ -4,13 +4,13 @@
 // (replaces it, is written over it at an offset given by the next two bytes,
 // or cuts it there). The page is read; a page that reads must save and read
 // again, and a refused one must leave no record of the tree behind.
+#include "libs/glyphon/Kernel/DudoState.h"
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
-#include "libs/glyphon/api/DocumentStore.h"
-#include "libs/glyphon/api/DudoState.h"
-#include "libs/glyphon/api/PageInfo.h"
 #include "libs/glyphon/Kernel/fuzz/FuzzFiles.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
+#include "libs/glyphon/api/DocumentStore.h"
 
 #include <algorithm>
 #include <cstdint>

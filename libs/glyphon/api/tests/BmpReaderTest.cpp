@@ -3,10 +3,10 @@
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
-#include "libs/glyphon/api/EngineEntry.h"
-#include "libs/glyphon/api/PageInfo.h"
-#include "libs/glyphon/api/PageLoader.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
+#include "libs/glyphon/api/EngineEntry.h"
+#include "libs/glyphon/api/PageLoader.h"
 #include "libs/glyphon/api/tests/EnginePage.h"
 #include "tools/testkit/Sandbox.h"
 

@@ -1,6 +1,6 @@
+#include "libs/glyphon/Kernel/DudoState.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/api/DeferredJob.h"
-#include "libs/glyphon/api/DudoState.h"
-#include "libs/glyphon/api/PageInfo.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"

@@ -4,8 +4,8 @@
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
-#include "libs/glyphon/api/PageInfo.h"
 
 #include "tools/testkit/Sandbox.h"
 

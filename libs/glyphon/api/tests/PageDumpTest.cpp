@@ -1,6 +1,6 @@
+#include "libs/glyphon/Kernel/DudoState.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/api/PageDump.h"
-#include "libs/glyphon/api/DudoState.h"
-#include "libs/glyphon/api/PageInfo.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/RecordPool.h"

@@ -1,5 +1,5 @@
-#include "libs/glyphon/api/DudoState.h"
-#include "libs/glyphon/api/PageInfo.h"
+#include "libs/glyphon/Kernel/DudoState.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/MemBank.h"

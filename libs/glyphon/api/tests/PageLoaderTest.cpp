@@ -2,12 +2,12 @@
 
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
-#include "libs/glyphon/api/EngineEntry.h"
-#include "libs/glyphon/api/PageInfo.h"
-#include "libs/zelaccel/ZelAccel.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
+#include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/tests/EnginePage.h"
 #include "libs/glyphon/api/tests/WhiteBitmap.h"
+#include "libs/zelaccel/ZelAccel.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "libs/glyphon/api/PagePipeline.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/DudoState.h"
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
-#include "libs/glyphon/api/DudoState.h"
 #include "libs/glyphon/api/KernelSdk.h"
-#include "libs/glyphon/api/PageInfo.h"
 #include "libs/glyphon/api/tests/RecordingNeighbours.h"
 
 #include <gtest/gtest.h>

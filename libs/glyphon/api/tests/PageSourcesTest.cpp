@@ -4,12 +4,12 @@
 #include "libs/glyphon/api/PageLoader.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
 #include "libs/glyphon/api/EngineEntry.h"
-#include "libs/glyphon/api/PageInfo.h"
+#include "libs/glyphon/api/tests/EnginePage.h"
 #include "libs/glyphon/api/tests/WhiteBitmap.h"
 #include "libs/zelaccel/ZelAccel.h"
-#include "libs/glyphon/api/tests/EnginePage.h"
 
 #include "tools/testkit/Sandbox.h"
 

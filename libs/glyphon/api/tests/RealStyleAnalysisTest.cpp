@@ -4,10 +4,10 @@
 #include "libs/glyphon/api/SubBlockEditing.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/layout/Layout.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
-#include "libs/glyphon/api/KernelServices.h"
 
 #include <gtest/gtest.h>
 

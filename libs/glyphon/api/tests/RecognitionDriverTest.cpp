@@ -1,12 +1,12 @@
 #include "libs/glyphon/api/RecognitionDriver.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
 #include "libs/glyphon/api/DocumentStore.h"
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/KernelSdk.h"
-#include "libs/glyphon/api/KernelServices.h"
 #include "libs/glyphon/api/tests/WhiteBitmap.h"
 #include "libs/glyphon/latin/LatinGlue.h"
 #include "libs/zelaccel/ZelAccel.h"

@@ -4,8 +4,8 @@
 // a neighbour has to build records.
 #pragma once
 
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/api/KernelSdk.h"
-#include "libs/glyphon/api/KernelServices.h"
 
 #include <map>
 #include <string>

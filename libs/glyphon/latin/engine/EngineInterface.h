@@ -4,7 +4,7 @@
 // for any combination of layout, recognition and post-processing.
 #pragma once
 
-#include "libs/glyphon/api/KernelServices.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "libs/glyphon/Kernel/KernelRecords.h"
-#include "libs/glyphon/api/KernelServices.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 
 #ifdef __cplusplus

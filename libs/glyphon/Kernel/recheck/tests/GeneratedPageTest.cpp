@@ -1,12 +1,12 @@
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
+#include "libs/glyphon/Kernel/fuzz/FuzzPage.h"
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 #include "libs/glyphon/Kernel/recheck/WorkingBuffers.h"
 #include "libs/glyphon/Kernel/recheck/tests/LatinWrapper.h"
 #include "libs/glyphon/Kernel/recheck/tests/RecheckPage.h"
-#include "libs/glyphon/Kernel/fuzz/FuzzPage.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
-#include "libs/glyphon/api/KernelServices.h"
 
 #include <gtest/gtest.h>
 

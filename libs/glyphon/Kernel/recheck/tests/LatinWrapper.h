@@ -4,10 +4,10 @@
 // the request succeeded. Calls and regions are recorded.
 #pragma once
 
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/recheck/tests/RecheckPage.h"
-#include "libs/glyphon/api/KernelServices.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 #include "libs/glyphon/Kernel/recheck/tests/RecheckPage.h"
 #include "libs/glyphon/api/KernelSdk.h"
-#include "libs/glyphon/api/KernelServices.h"
 
 #include <gtest/gtest.h>
 

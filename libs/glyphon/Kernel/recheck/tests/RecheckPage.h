@@ -3,9 +3,9 @@
 #pragma once
 
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/DudoState.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
-#include "libs/glyphon/api/DudoState.h"
 
 #include <initializer_list>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "libs/glyphon/Kernel/CodeConvert.h"
+#include "libs/glyphon/Kernel/DudoState.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/Post/tests/PostPage.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
-#include "libs/glyphon/api/DudoState.h"
-#include "libs/glyphon/api/KernelServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 #include "libs/glyphon/Kernel/recheck/tests/RecheckPage.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
-#include "libs/glyphon/api/KernelServices.h"
 
 #include "libs/glyphon/Kernel/RecordUtil.h"
 

@@ -5,8 +5,8 @@
 #include "SegmentTestPage.h"
 #include "WindowSteps.h"
 
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/api/EngineEntry.h"
-#include "libs/glyphon/api/PageInfo.h"
 #include "libs/glyphon/api/PageLoader.h"
 #include "libs/glyphon/api/tests/WhiteBitmap.h"
 #include "libs/glyphon/testkit/PageComposer.h"

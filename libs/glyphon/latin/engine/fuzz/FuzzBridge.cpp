@@ -4,10 +4,10 @@
 // may be reversed or lie off the page. Every entry runs on it; after each
 // the engine is stopped again and every kernel record pool holds no live
 // record once the page's records are freed.
+#include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/fuzz/FuzzPage.h"
-#include "libs/glyphon/Kernel/Attribute.h"
-#include "libs/glyphon/api/KernelServices.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // page flows call (recognition, the fix-ups, the layout finish, sub-block
 // editing) has its implementation, apart from those still listed as pending
 // here by name.
-#include "libs/glyphon/api/KernelServices.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 
 #include <gtest/gtest.h>
 

@@ -25,6 +25,8 @@ int Reset_PageInfo(uint8_t stage, PAGEINFO* page);
 // Frees the block tree, the working buffers, the page image's bank and
 // buffer, and the record; 1.
 int Delete_PageInfo(PAGEINFO* page);
+// Frees the page's block tree and returns it to the "file loaded" stage; 1.
+int reset_working_space(PAGEINFO* page);
 int free_working_buffer_in_PageInfo(PAGEINFO* page);
 int free_working_buffer_in_PageImage(PAGEIMG* image);
 // The smaller of the two resolutions; 300 when that is below 100 or above 800.

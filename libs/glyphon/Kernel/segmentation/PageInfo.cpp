@@ -1,11 +1,11 @@
-#include "libs/glyphon/api/PageInfo.h"
+#include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/DudoState.h"
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
-#include "libs/glyphon/api/DudoState.h"
-#include "libs/glyphon/api/KernelSdk.h"
+#include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 
 #include <algorithm>
 #include <cstring>
@@ -115,6 +115,23 @@ int free_working_buffer_in_PageImage(PAGEIMG* image)
         mem_free_bank(image->nBinHandle);
     image->nBinHandle = 0;
     freeAndNull(image->lpWorkBuf);
+    return 1;
+}
+
+int reset_working_space(PAGEINFO* page)
+{
+    if (!page)
+        return 1;
+    if (!OCR_ALLOC_FAILED(page->lpBlock))
+        close_blocking_per_image(page->lpBlock);
+    page->lpBlock = nullptr;
+    page->bStage = OCR_STAGE_FILELOADED;
+    page->reserved8348 = 0;
+    page->nCurRegion = -1;
+    page->nSegBlk = 0;
+    page->nSegRgn = 0;
+    page->bResultSaved = 0;
+    page->bEditDone = 0;
     return 1;
 }
 

@@ -1,4 +1,4 @@
-#include "libs/glyphon/api/KernelServices.h"
+#include "libs/glyphon/Kernel/KernelServices.h"
 
 // A service's subsystem may not be linked into this program: the references
 // are weak, so an absent implementation is a null entry instead of a link

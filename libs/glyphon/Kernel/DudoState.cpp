@@ -1,0 +1,3 @@
+#include "libs/glyphon/Kernel/DudoState.h"
+
+uint8_t nDudoLanguage = 255;

@@ -1,3 +1,0 @@
-#include "libs/glyphon/api/DudoState.h"
-
-uint8_t nDudoLanguage = 255;
