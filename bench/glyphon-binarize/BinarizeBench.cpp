@@ -5,7 +5,7 @@
 //
 //   glyphon_binarize_bench [repetitions]
 
-#include "libs/glyphon/api/Binarizer.h"
+#include "libs/glyphon/Kernel/preprocess/Binarizer.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
 

@@ -8,8 +8,8 @@
 #include "libs/glyphon/Kernel/DatabaseControl.h"
 #include "libs/glyphon/Kernel/DudoState.h"
 #include "libs/glyphon/Kernel/KernelRecords.h"
+#include "libs/glyphon/Kernel/preprocess/Binarizer.h"
 #include "libs/glyphon/Kernel/segmentation/PageInfo.h"
-#include "libs/glyphon/api/Binarizer.h"
 #include "libs/glyphon/api/DocumentStore.h"
 #include "libs/glyphon/api/KernelTextExport.h"
 

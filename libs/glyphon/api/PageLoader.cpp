@@ -2,7 +2,7 @@
 
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
-#include "libs/glyphon/api/Binarizer.h"
+#include "libs/glyphon/Kernel/preprocess/Binarizer.h"
 #include "libs/glyphon/api/BmpReader.h"
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/zelaccel/ZelAccel.h"

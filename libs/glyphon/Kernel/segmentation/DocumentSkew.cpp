@@ -8,8 +8,8 @@
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/preprocess/Binarizer.h"
 #include "libs/glyphon/Kernel/segmentation/PageInfo.h"
-#include "libs/glyphon/api/Binarizer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // waist and the bar between the loops recomputed for this character, and
 // the first rules (E, F, a, &, %, $, e, s, 8, d, Q and the at sign).
 #include "libs/glyphon/latin/earlier/TwoLoops.h"
+#include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
-#include "libs/glyphon/latin/post/CharTypes.h"
 
 #include <cstdlib>
 

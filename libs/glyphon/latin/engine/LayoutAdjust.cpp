@@ -1,8 +1,8 @@
-#include "libs/glyphon/latin/engine/LayoutAdjust.h"
+#include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/engine/LayoutAdjust.h"
 #include "libs/glyphon/latin/engine/PendingServices.h"
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
-#include "libs/glyphon/latin/post/CharTypes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "libs/glyphon/latin/engine/RecognitionDriver.h"
+#include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/HLineRemoval.h"
+#include "libs/glyphon/latin/engine/RecognitionDriver.h"
 #include "libs/glyphon/latin/fre/Fre.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
-#include "libs/glyphon/latin/post/CharTypes.h"
 #include "libs/glyphon/latin/post/LinePost.h"
 
 #include <algorithm>

@@ -5,9 +5,9 @@
 // update after each recognised character, and the column splitting of a
 // one-bit line image.
 #include "libs/glyphon/latin/engine/CharImageCopy.h"
+#include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/fre/Fre.h"
-#include "libs/glyphon/latin/post/CharTypes.h"
 
 #include <algorithm>
 #include <cstdlib>

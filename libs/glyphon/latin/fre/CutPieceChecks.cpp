@@ -2,8 +2,8 @@
 // before it shows a bad cut (one letter split in two, or a letter cut off
 // its neighbour at the wrong column), told by the two codes and by how
 // their boxes sit against each other. A check may ask for a back-off.
+#include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/fre/Cutting.h"
-#include "libs/glyphon/latin/post/CharTypes.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -2,11 +2,11 @@
 // the re-cut, recognises each piece with the normal engine, merges or
 // rejects pieces whose results do not fit together, and writes one record
 // per character; with no piece left it splits the component into halves.
+#include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/fre/Cutting.h"
 #include "libs/glyphon/latin/fre/Fre.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
-#include "libs/glyphon/latin/post/CharTypes.h"
 
 #include <algorithm>
 #include <cctype>

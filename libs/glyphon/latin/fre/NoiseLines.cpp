@@ -4,7 +4,7 @@
 // the picture it came from.
 #include "libs/glyphon/latin/fre/PictureText.h"
 
-#include "libs/glyphon/latin/post/CharTypes.h"
+#include "libs/glyphon/latin/engine/CharTypes.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,7 +3,7 @@
 // and a large initial made text.
 #include "libs/glyphon/latin/fre/PictureText.h"
 
-#include "libs/glyphon/latin/post/CharTypes.h"
+#include "libs/glyphon/latin/engine/CharTypes.h"
 
 #include <algorithm>
 #include <cctype>

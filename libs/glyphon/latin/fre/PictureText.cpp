@@ -3,7 +3,7 @@
 // a record that cannot be had leaves everything where it was.
 #include "libs/glyphon/latin/fre/PictureText.h"
 
-#include "libs/glyphon/latin/post/CharTypes.h"
+#include "libs/glyphon/latin/engine/CharTypes.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,9 +5,9 @@
 #include "libs/glyphon/latin/fre/TemplateRechecks.h"
 
 #include "libs/glyphon/latin/engine/CharImageCopy.h"
+#include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/peng/Peng.h"
-#include "libs/glyphon/latin/post/CharTypes.h"
 #include "libs/glyphon/latin/post/LinePost.h"
 #include "libs/glyphon/latin/post/Spelling.h"
 #include "libs/glyphon/latin/post/WordList.h"

@@ -3,7 +3,7 @@
 // nearest real text line.
 #include "libs/glyphon/latin/fre/PictureText.h"
 
-#include "libs/glyphon/latin/post/CharTypes.h"
+#include "libs/glyphon/latin/engine/CharTypes.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -5,8 +5,8 @@
 #include "libs/glyphon/latin/post/CharAttributes.h"
 #include "libs/glyphon/latin/post/PostKit.h"
 
+#include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/post/AttributeFeatures.h"
-#include "libs/glyphon/latin/post/CharTypes.h"
 
 #include <cstdlib>
 #include <string_view>

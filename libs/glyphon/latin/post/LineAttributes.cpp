@@ -7,8 +7,8 @@
 #include "libs/glyphon/latin/post/PostKit.h"
 #include "libs/glyphon/latin/post/WordList.h"
 
+#include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/post/CharAttributes.h"
-#include "libs/glyphon/latin/post/CharTypes.h"
 #include "libs/glyphon/latin/post/LinePost.h"
 
 #include <algorithm>

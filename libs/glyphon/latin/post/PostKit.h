@@ -2,8 +2,8 @@
 // lists of the engine's character records.
 #pragma once
 
+#include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/OcnRecords.h"
-#include "libs/glyphon/latin/post/CharTypes.h"
 
 #include <algorithm>
 #include <cstdint>

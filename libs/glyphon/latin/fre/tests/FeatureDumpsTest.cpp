@@ -5,7 +5,7 @@
 #include "RenderedState.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/fre/FreFeatures.h"
-#include "libs/glyphon/latin/fre/tools/FeatureDump.h"
+#include "libs/glyphon/latin/fre/tests/tools/FeatureDump.h"
 #include "libs/glyphon/testkit/LatinLine.h"
 
 #include <fstream>

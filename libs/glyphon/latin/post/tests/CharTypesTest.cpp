@@ -1,5 +1,5 @@
 // Character classes and type codes.
-#include "libs/glyphon/latin/post/CharTypes.h"
+#include "libs/glyphon/latin/engine/CharTypes.h"
 
 #include <gtest/gtest.h>
 

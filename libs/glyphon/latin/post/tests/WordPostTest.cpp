@@ -3,7 +3,7 @@
 // English dictionary open.
 #include "libs/glyphon/latin/post/tests/PostLines.h"
 
-#include "libs/glyphon/latin/post/CharTypes.h"
+#include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/post/Spelling.h"
 #include "libs/glyphon/latin/post/WordPost.h"
 

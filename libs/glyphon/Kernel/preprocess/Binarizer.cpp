@@ -1,7 +1,7 @@
-#include "libs/glyphon/api/Binarizer.h"
+#include "libs/glyphon/Kernel/preprocess/Binarizer.h"
 
-#include "libs/glyphon/api/BinarizerInternal.h"
-#include "libs/glyphon/api/QuadeThreshold.h"
+#include "libs/glyphon/Kernel/preprocess/BinarizerInternal.h"
+#include "libs/glyphon/Kernel/preprocess/QuadeThreshold.h"
 
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 

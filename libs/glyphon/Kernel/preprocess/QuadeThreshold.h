@@ -4,7 +4,7 @@
 // are accepted by the entry point as well.
 #pragma once
 
-#include "libs/glyphon/api/GrayImage.h"
+#include "libs/glyphon/Kernel/preprocess/GrayImage.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "libs/glyphon/api/BinarizerInternal.h"
-#include "libs/glyphon/api/GrayImage.h"
-#include "libs/glyphon/api/tests/BinarizerPage.h"
+#include "libs/glyphon/Kernel/preprocess/BinarizerInternal.h"
+#include "libs/glyphon/Kernel/preprocess/GrayImage.h"
+#include "libs/glyphon/Kernel/preprocess/tests/BinarizerPage.h"
 
 #include <gtest/gtest.h>
 

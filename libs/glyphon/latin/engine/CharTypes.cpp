@@ -1,7 +1,7 @@
 // Character classes and type codes. The classes of the C library are those
 // of the default locale, which the engine never changes: only ASCII codes
 // belong to any of them, so they are tested here as ASCII ranges.
-#include "libs/glyphon/latin/post/CharTypes.h"
+#include "libs/glyphon/latin/engine/CharTypes.h"
 
 #include <array>
 #include <cstddef>

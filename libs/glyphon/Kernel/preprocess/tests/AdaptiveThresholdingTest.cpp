@@ -1,7 +1,7 @@
-#include "libs/glyphon/api/AdaptiveThresholding.h"
-#include "libs/glyphon/api/BinarizerInternal.h"
-#include "libs/glyphon/api/QuadeThreshold.h"
-#include "libs/glyphon/api/tests/BinarizerPage.h"
+#include "libs/glyphon/Kernel/preprocess/AdaptiveThresholding.h"
+#include "libs/glyphon/Kernel/preprocess/BinarizerInternal.h"
+#include "libs/glyphon/Kernel/preprocess/QuadeThreshold.h"
+#include "libs/glyphon/Kernel/preprocess/tests/BinarizerPage.h"
 
 #include <gtest/gtest.h>
 

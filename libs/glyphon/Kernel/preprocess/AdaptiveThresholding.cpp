@@ -1,6 +1,6 @@
-#include "libs/glyphon/api/AdaptiveThresholding.h"
+#include "libs/glyphon/Kernel/preprocess/AdaptiveThresholding.h"
 
-#include "libs/glyphon/api/BinarizerInternal.h"
+#include "libs/glyphon/Kernel/preprocess/BinarizerInternal.h"
 
 #include "libs/glyphon/Kernel/Matrix.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"

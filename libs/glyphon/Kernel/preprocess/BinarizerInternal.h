@@ -2,8 +2,8 @@
 // engine's own tests; not part of the engine's interface.
 #pragma once
 
-#include "libs/glyphon/api/Binarizer.h"
-#include "libs/glyphon/api/GrayImage.h"
+#include "libs/glyphon/Kernel/preprocess/Binarizer.h"
+#include "libs/glyphon/Kernel/preprocess/GrayImage.h"
 
 #include "libs/glyphon/Kernel/Matrix.h"
 

@@ -1,5 +1,5 @@
 // Every feature field of a character state as text.
-#include "libs/glyphon/latin/fre/tools/FeatureDump.h"
+#include "libs/glyphon/latin/fre/tests/tools/FeatureDump.h"
 
 #include <sstream>
 

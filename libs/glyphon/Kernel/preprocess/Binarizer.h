@@ -5,8 +5,8 @@
 // reversal test for light text on a dark ground.
 #pragma once
 
-#include "libs/glyphon/api/GrayImage.h"
-#include "libs/glyphon/api/QuadeThreshold.h"
+#include "libs/glyphon/Kernel/preprocess/GrayImage.h"
+#include "libs/glyphon/Kernel/preprocess/QuadeThreshold.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "libs/glyphon/api/Binarizer.h"
-#include "libs/glyphon/api/BinarizerInternal.h"
-#include "libs/glyphon/api/tests/BinarizerPage.h"
+#include "libs/glyphon/Kernel/preprocess/Binarizer.h"
+#include "libs/glyphon/Kernel/preprocess/BinarizerInternal.h"
+#include "libs/glyphon/Kernel/preprocess/tests/BinarizerPage.h"
 #include "libs/glyphon/testkit/TextPage.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // character and taken through the shape key and the secondary pass.
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/fre/Fre.h"
-#include "libs/glyphon/latin/fre/tools/FeatureDump.h"
+#include "libs/glyphon/latin/fre/tests/tools/FeatureDump.h"
 #include "libs/glyphon/testkit/LatinLine.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "libs/glyphon/api/GrayImage.h"
+#include "libs/glyphon/Kernel/preprocess/GrayImage.h"
 
-#include "libs/glyphon/api/BinarizerInternal.h"
+#include "libs/glyphon/Kernel/preprocess/BinarizerInternal.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
 
