@@ -19,28 +19,6 @@
 extern "C" {
 #endif
 
-// Host callbacks (null when not registered).
-typedef int (*DUDO_CODE_CALLBACK)(int code);
-typedef int (*DUDO_RECOG_WINDOW_CALLBACK)(int phase, OCR_CHAR* character, int* abort);
-
-// Process state of the layer.
-extern int OmbrinActive;        // kernel started
-extern int bDudoRCGloaded;      // recognizer databases loaded
-extern int bDudoPOSTloaded;     // post-processing loaded
-extern int bDudoOECRloaded;     // English checker loaded
-extern int Reload_DBS;          // 0 until the first load
-extern uint8_t nDispLanguage;   // display code page byte; 255 when closed
-extern OCR_SEG_RECT* seg_rect;  // editable regions
-extern int seg_rect_num;
-
-extern OCR_PERCENT_CALLBACK DudoShowPercent;
-extern OCR_PERCENT_CALLBACK DudoShowPercentBackup;
-extern DUDO_CODE_CALLBACK DudoUpdateScreen;
-extern DUDO_CODE_CALLBACK DudoShowErrMsg;
-extern DUDO_RECOG_WINDOW_CALLBACK DudoRecogWindow;
-extern OCR_MARK_CALLBACK DudoMarkRectangle;
-extern DUDO_SAVE_IMAGE_CALLBACK DudoSaveImageBlock;
-
 // Phases announced through DudoShowPercent (0, 0, phase).
 enum {
     DUDO_PHASE_RECOGNITION = 21,

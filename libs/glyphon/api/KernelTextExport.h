@@ -4,6 +4,7 @@
 // without touching the file.
 #pragma once
 
+#include "libs/glyphon/Kernel/DudoState.h"
 #include "libs/glyphon/Kernel/KernelRecords.h"
 
 #include <cstdio>
@@ -13,9 +14,6 @@ extern "C" {
 #endif
 
 enum { OCR_EXPORT_TEXT = 20 };
-
-// Picture-block callback of a host (the export keeps none).
-typedef int (*DUDO_SAVE_IMAGE_CALLBACK)(PAGEINFO* page, OCR_SUBBLOCK* picture, const char* path);
 
 // lineBreak non-zero ends every text line with a carriage return; zero joins
 // the lines of a sub-block into paragraphs.

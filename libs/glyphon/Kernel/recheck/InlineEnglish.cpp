@@ -6,12 +6,12 @@
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/DudoState.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
 #include "libs/glyphon/Kernel/recheck/WorkingBuffers.h"
 #include "libs/glyphon/Kernel/segmentation/PageInfo.h"
-#include "libs/glyphon/api/KernelSdk.h"
 #include "libs/glyphon/latin/LatinGlue.h"
 
 #include <algorithm>

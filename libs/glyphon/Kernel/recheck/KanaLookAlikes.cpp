@@ -8,7 +8,6 @@
 #include "libs/glyphon/Kernel/RecordUtil.h"
 #include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
 #include "libs/glyphon/Kernel/classify/ShapeTests.h"
-#include "libs/glyphon/api/KernelSdk.h"
 
 #include <algorithm>
 #include <array>

@@ -13,7 +13,6 @@
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 #include "libs/glyphon/Kernel/recheck/TwoReadings.h"
 #include "libs/glyphon/Kernel/segmentation/PageInfo.h"
-#include "libs/glyphon/api/KernelSdk.h"
 #include "libs/glyphon/latin/LatinGlue.h"
 
 #include <algorithm>

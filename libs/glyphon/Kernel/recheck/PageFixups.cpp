@@ -13,7 +13,6 @@
 #include "libs/glyphon/Kernel/classify/KoreanJamo.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 #include "libs/glyphon/Kernel/segmentation/PageInfo.h"
-#include "libs/glyphon/api/KernelSdk.h"
 
 #include <algorithm>
 #include <cstring>
