@@ -11,9 +11,12 @@
 // start counts once in ten); one page: a run that scans one flatbed page
 // (the start counts whole); the marginal page, (ten-page run - one-page
 // run) / 9, what a page costs a program that runs on. Ratios are the
-// library's time over the reference's. Memory: scan-host's peak above a run
-// of it that opens the session and scans nothing, over one page's pixel
-// bytes. Runs alternate; the median of nine is kept.
+// library's time over the reference's; runs alternate, the median is kept.
+// Memory, each program's peak above a run of it that opens the device and
+// scans nothing, over one page's pixel bytes: all resident memory (which
+// counts the pages of shared libraries' code the scan runs first: on a small
+// page most of the figure) and, in separate runs sampled from the parent,
+// private memory alone.
 #include <sane/sane.h>
 #include <tiffio.h>
 
@@ -32,13 +35,15 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRuns = 9;
+constexpr int kRuns = 21;
+constexpr int kMemoryRuns = 3;
 constexpr int kPages = 10;  // what the test device's feeder holds
 constexpr double kSideMillimetres = 200;
 std::string folder;
@@ -57,18 +62,43 @@ constexpr int kDpis[] = {150, 300};
 struct Outcome {
   double seconds = 0;
   long peakKB = 0;
+  long peakPrivateKB = 0;  // sampled runs only
   bool ok = false;
 };
 
-// Runs `work` in a child process: its wall time and peak memory.
-Outcome inChild(const std::function<bool()>& work) {
+// A child's private (anonymous) resident memory: resident less file-backed
+// pages, in KB; -1 once it is gone.
+long privateKB(pid_t pid) {
+  char name[64];
+  std::snprintf(name, sizeof name, "/proc/%d/statm", static_cast<int>(pid));
+  const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char text[128] = {0};
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  long size = 0, resident = 0, shared = 0;
+  if (n <= 0 || std::sscanf(text, "%ld %ld %ld", &size, &resident, &shared) != 3) return -1;
+  return (resident - shared) * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Runs `work` in a child process: its wall time and peak memory; with
+// `sample`, its private memory is also read every kSamplePeriod (which takes
+// a processor: those runs are not timed).
+constexpr auto kSamplePeriod = std::chrono::microseconds(200);
+Outcome inChild(const std::function<bool()>& work, bool sample = false) {
   const auto t0 = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) ::_exit(work() ? 0 : 1);
   int status = 0;
   rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
+  long peakPrivate = 0;
+  while (sample && ::wait4(pid, &status, WNOHANG, &usage) == 0) {
+    peakPrivate = std::max(peakPrivate, privateKB(pid));
+    std::this_thread::sleep_for(kSamplePeriod);
+  }
+  if (!sample) ::wait4(pid, &status, 0, &usage);
   Outcome o;
+  o.peakPrivateKB = peakPrivate;
   o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   o.peakKB = usage.ru_maxrss;
   o.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -167,7 +197,7 @@ bool writeFrame(SANE_Handle h, SANE_Status started, int dpi, const std::string& 
 }
 
 // Runs `argv` as a program of its own: its wall time and peak memory.
-Outcome program(const std::vector<std::string>& args) {
+Outcome program(const std::vector<std::string>& args, bool sample = false) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -179,24 +209,32 @@ Outcome program(const std::vector<std::string>& args) {
     }
     ::execvp(argv[0], argv.data());
     return false;
-  });
+  }, sample);
 }
 
-// scanimage on the same settings: a feeder run, or one flatbed page.
-Outcome scanimage(const Mode& m, int dpi, const std::string& file, int pages) {
+// scanimage on the same settings: a feeder run, one flatbed page, or (file
+// empty) the device opened and set, nothing scanned.
+Outcome scanimage(const Mode& m, int dpi, const std::string& file, int pages, bool sample = false) {
   const std::string side = std::to_string(static_cast<int>(kSideMillimetres));
-  return program({"scanimage", "-d", "test:0", "--source", pages == 1 ? "Flatbed" : "Automatic Document Feeder",
-                  "--mode", m.saneMode, "--depth", std::to_string(m.saneDepth), "--resolution", std::to_string(dpi),
-                  "-l", "0", "-t", "0", "-x", side, "-y", side, "--format=tiff", "--batch=" + file + "%d.tiff",
-                  "--batch-count=" + std::to_string(pages)});
+  std::vector<std::string> args{"scanimage", "-d", "test:0", "--source",
+                                pages == 1 ? "Flatbed" : "Automatic Document Feeder", "--mode", m.saneMode,
+                                "--depth", std::to_string(m.saneDepth), "--resolution", std::to_string(dpi), "-l", "0",
+                                "-t", "0", "-x", side, "-y", side};
+  if (file.empty()) {
+    args.push_back("--dont-scan");
+  } else {
+    args.insert(args.end(), {std::string("--format=tiff"), "--batch=" + file + "%d.tiff",
+                             "--batch-count=" + std::to_string(pages)});
+  }
+  return program(args, sample);
 }
 
 // scan-host: a feeder run or one flatbed page into `folder`, or (folder
 // empty) a session that scans nothing.
-Outcome host(const Mode& m, int dpi, const std::string& folder, int pages) {
+Outcome host(const Mode& m, int dpi, const std::string& folder, int pages, bool sample = false) {
   std::vector<std::string> args{SCAN_HOST, m.name, std::to_string(dpi), std::to_string(pages)};
   if (!folder.empty()) args.push_back(folder);
-  return program(args);
+  return program(args, sample);
 }
 
 bool onPath(const char* program) {
@@ -243,9 +281,9 @@ int main(int argc, char** argv) {
               "reference: %s\n",
               kPages, kSideMillimetres, kSideMillimetres, kRuns,
               haveScanimage ? "scanimage" : "SANE into libtiff in this bench's process (scanimage is not installed)");
-  std::printf("%-8s %4s %9s | %8s %8s %6s | %8s %8s %6s | %8s %8s %6s | %7s %7s %7s\n", "mode", "dpi", "pixels MB",
-              "lib/page", "ref/page", "ratio", "lib 1pg", "ref 1pg", "ratio", "lib marg", "ref marg", "ratio",
-              "lib MB", "ref MB", "mem/px");
+  std::printf("%-8s %4s %9s | %8s %8s %6s | %8s %8s %6s | %8s %8s %6s | %7s %7s %7s %7s | %7s %7s\n", "mode", "dpi",
+              "pixels MB", "lib/page", "ref/page", "ratio", "lib 1pg", "ref 1pg", "ratio", "lib marg", "ref marg", "ratio",
+              "lib MB", "ref MB", "mem/px", "ref", "priv/px", "ref");
   int run = 0;
   for (const Mode& m : kModes)
     for (int dpi : kDpis) {
@@ -278,17 +316,41 @@ int main(int argc, char** argv) {
         idlePeak = std::max(idlePeak, idle.peakKB);
         for (const char* side : {"-library", "-reference"}) fs::remove_all(base + side);
       }
+      // Memory: runs whose private memory is sampled, each program against
+      // itself opening the device and scanning nothing.
+      long libPrivate = 0, idlePrivate = 0, refPrivate = 0, refIdlePrivate = 0, refIdlePeak = 0;
+      for (int i = 0; haveScanimage && i < kMemoryRuns; ++i) {
+        const std::string base = folder + "/memory" + std::to_string(run++);
+        for (const char* side : {"-library", "-reference"}) fs::create_directories(base + side);
+        const Outcome l = host(m, dpi, base + "-library", kPages, true);
+        const Outcome idle = host(m, dpi, {}, 1, true);
+        const Outcome r = scanimage(m, dpi, base + "-reference/page", kPages, true);
+        const Outcome rIdle = scanimage(m, dpi, {}, kPages, true);
+        ok = ok && l.ok && idle.ok && r.ok && rIdle.ok;
+        libPrivate = std::max(libPrivate, l.peakPrivateKB);
+        idlePrivate = std::max(idlePrivate, idle.peakPrivateKB);
+        refPrivate = std::max(refPrivate, r.peakPrivateKB);
+        refIdlePrivate = std::max(refIdlePrivate, rIdle.peakPrivateKB);
+        refPeak = std::max(refPeak, r.peakKB);
+        refIdlePeak = std::max(refIdlePeak, rIdle.peakKB);
+        for (const char* side : {"-library", "-reference"}) fs::remove_all(base + side);
+      }
       const double side = std::floor(kSideMillimetres / 25.4 * dpi);
       const double pixelMB = side * side * m.samples * m.bits / 8 / 1e6;
       const double libS = median(lib) / kPages, refS = median(ref) / kPages;
       const double lib1S = median(lib1), ref1S = median(ref1);
       const double libM = (median(lib) - lib1S) / (kPages - 1), refM = (median(ref) - ref1S) / (kPages - 1);
-      std::printf("%-8s %4d %9.2f | %8.4f %8.4f %5.2fx | %8.4f %8.4f %5.2fx | %8.4f %8.4f %5.2fx | %7.1f %7.1f %7.2f%s\n",
+      const auto perPixel = [pixelMB](long kb) { return kb / 1024.0 / pixelMB; };
+      std::printf("%-8s %4d %9.2f | %8.4f %8.4f %5.2fx | %8.4f %8.4f %5.2fx | %8.4f %8.4f %5.2fx | %7.1f %7.1f %7.2f "
+                  "%7.2f | %7.2f %7.2f%s\n",
                   m.name, dpi, pixelMB, libS, refS, libS / refS, lib1S, ref1S, lib1S / ref1S, libM, refM, libM / refM,
-                  libPeak / 1024.0, refPeak / 1024.0, (libPeak - idlePeak) / 1024.0 / pixelMB,
-                  ok ? "" : "  (a run failed)");
+                  libPeak / 1024.0, refPeak / 1024.0, perPixel(libPeak - idlePeak), perPixel(refPeak - refIdlePeak),
+                  perPixel(libPrivate - idlePrivate), perPixel(refPrivate - refIdlePrivate), ok ? "" : "  (a run failed)");
     }
-  std::printf("mem/px: the library's peak memory above a session that scans nothing, over one page's pixel bytes\n");
+  std::printf("mem/px: peak resident memory above a run that opens the device and scans nothing (the library: a\n"
+              "session; scanimage: --dont-scan), over one page's pixel bytes; it counts the shared libraries' code\n"
+              "first run by the scan. priv/px: the same for private (anonymous) memory, read every %lld us.\n",
+              static_cast<long long>(kSamplePeriod.count()));
   fs::remove_all(folder);
   return 0;
 }

@@ -24,6 +24,8 @@ std::shared_ptr<FKCallback> gCallback;
 namespace {
 
 FKBytes rawPage;  // holds what `data` points at
+// The page in transfer when it goes to its file as it comes (no `data`).
+std::unique_ptr<FKTiffPageStream> pageStream;
 // The page is filled from its start up to here, in order; the bytes past it
 // hold whatever the buffer held until cleared (restCleared) or until the page
 // is complete, when they are cleared.
@@ -78,6 +80,7 @@ void FKReleaseSpareRows() { FKBytes().swap(sparePage); }
 
 void FKReleaseRawBuffer() {
   FKBytes().swap(rawPage);
+  pageStream.reset();  // a page not transferred whole leaves no file
   filledUpTo = 0;
   restCleared = false;
   data = nullptr;
@@ -131,6 +134,11 @@ uint8_t* CreateBufferCallBack(TW_IMAGEINFO info) {
   }
   rawRowBytes = FKRowBytes(rawShape.width, rawShape.bitsPerPixel());
   const uint64_t size = uint64_t{rawRowBytes} * static_cast<uint64_t>(rawShape.height);
+  if (size <= UINT32_MAX && (pageStream = FKStreamFor(rawShape, info))) {
+    // No buffer: the strips go to the page's file as they come.
+    totalLen = static_cast<uint32_t>(size);
+    return nullptr;
+  }
   try {
     if (size > UINT32_MAX) throw std::bad_alloc();
     rawPage.clear();
@@ -157,10 +165,21 @@ uint8_t* CreateBufferCallBack(TW_IMAGEINFO info) {
 }
 
 void TranfImageInfoCallBack(TW_IMAGEMEMXFER* strip) {
-  if (!strip || !data || !strip->Memory.TheMem) return;
+  if (!strip || (!data && !pageStream) || !strip->Memory.TheMem) return;
   const uint32_t n = std::min(strip->BytesWritten, strip->Memory.Length);
   if (n == 0) return;
   const auto* from = static_cast<const uint8_t*>(strip->Memory.TheMem);
+  // Bytes [at, at + count) of the page, into its buffer or its file. Only
+  // whole rows in order extend the buffer's filled start.
+  const auto place = [](size_t at, const uint8_t* bytes, size_t count, bool wholeRows) {
+    if (pageStream) {
+      pageStream->put(at, bytes, count);
+      return;
+    }
+    if (at != filledUpTo || !wholeRows) clearRest();
+    std::memcpy(data + at, bytes, count);
+    noteFilled(at, count);
+  };
   const int bits = rawShape.bitsPerPixel();
   const bool rows = strip->Compression == TWCP_NONE && strip->BytesPerRow > 0 && strip->Rows > 0 && strip->Columns > 0;
   if (rows) {
@@ -171,36 +190,41 @@ void TranfImageInfoCallBack(TW_IMAGEMEMXFER* strip) {
     const size_t xByte = static_cast<size_t>(xBits / 8);
     const size_t columns = std::min<size_t>(strip->Columns, static_cast<size_t>(rawShape.width));
     const size_t copy = std::min(FKRowBytes(static_cast<int32_t>(columns), bits), rawRowBytes - xByte);
-    uint64_t placed = 0;
-    for (uint64_t r = 0; r < strip->Rows; ++r) {
-      const uint64_t y = uint64_t{strip->YOffset} + r;
-      const uint64_t src = r * strip->BytesPerRow;
-      if (y >= static_cast<uint64_t>(rawShape.height) || src + copy > n) break;
-      const size_t at = static_cast<size_t>(y * rawRowBytes + xByte);
-      // Only whole rows in order extend the filled start.
-      if (at != filledUpTo || copy != rawRowBytes) clearRest();
-      std::memcpy(data + at, from + src, copy);
-      noteFilled(at, copy);
-      placed += copy;
+    // The rows that lie on the page and whose bytes the strip holds.
+    const uint64_t y0 = strip->YOffset;
+    const uint64_t onPage = y0 < static_cast<uint64_t>(rawShape.height) ? rawShape.height - y0 : 0;
+    const uint64_t held = n >= copy ? (n - copy) / strip->BytesPerRow + 1 : 0;
+    const uint64_t count = std::min<uint64_t>({strip->Rows, onPage, held});
+    if (count == 0) return;
+    const bool wholeRows = copy == rawRowBytes;
+    if (wholeRows && strip->BytesPerRow == rawRowBytes) {
+      // Unpadded whole rows: one block.
+      place(static_cast<size_t>(y0 * rawRowBytes), from, static_cast<size_t>(count * copy), true);
+    } else {
+      for (uint64_t r = 0; r < count; ++r)
+        place(static_cast<size_t>((y0 + r) * rawRowBytes + xByte), from + r * strip->BytesPerRow, copy, wholeRows);
     }
-    if (placed == 0) return;
-    dataLen = static_cast<uint32_t>(std::min<uint64_t>(totalLen, uint64_t{dataLen} + placed));
+    dataLen = static_cast<uint32_t>(std::min<uint64_t>(totalLen, uint64_t{dataLen} + count * copy));
     ++transTime;
     return;
   }
   // Blocks without row information follow one another; one that passes the
   // page's end is cut there.
   if (dataLen >= totalLen) return;
-  if (dataLen != filledUpTo) clearRest();
   const uint32_t take = uint64_t{dataLen} + n > totalLen ? totalLen - dataLen : n;
-  std::memcpy(data + dataLen, from, take);
-  noteFilled(dataLen, take);
+  place(dataLen, from, take, true);
   dataLen += take;
   if (take < n) return;
   ++transTime;
 }
 
 void CreateDataCallBack(TW_IMAGEINFO) {
+  if (pageStream) {
+    // The page is in its file; what the strips left reads as zero there.
+    streamedPage = std::move(pageStream);
+    FKReleaseRawBuffer();
+    return;
+  }
   if (!data) return;
   clearRest();  // what the strips left is zero, as in a buffer cleared first
   FKPage page = rawShape;

@@ -17,6 +17,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace feedcore {
@@ -144,19 +145,8 @@ OSErr writeTiff(const FKPage& page, int fd, const std::string& name, const FKWri
                          static_cast<size_t>(page.height)));
   TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, stripRows);
   bool ok = rows.valid();
-  if (ok && s.compression == Z::none && rows.inStoredForm() &&
-      static_cast<size_t>(rowBytes) == FKRowBytes(page.width, page.bitsPerPixel())) {
-    // Rows already in their stored form go from the page to the file a
-    // strip at a time, with no copy.
-    for (uint32_t y = 0, strip = 0; ok && y < static_cast<uint32_t>(page.height); y += stripRows, ++strip) {
-      const uint32_t n = std::min(stripRows, static_cast<uint32_t>(page.height) - y);
-      ok = TIFFWriteEncodedStrip(t, strip, const_cast<uint8_t*>(rows.row(static_cast<int32_t>(y))),
-                                 static_cast<tmsize_t>(n) * rowBytes) >= 0;
-    }
-  } else {
-    for (int32_t y = 0; ok && y < page.height; ++y)
-      ok = TIFFWriteScanline(t, const_cast<uint8_t*>(rows.row(y)), static_cast<uint32_t>(y), 0) == 1;
-  }
+  for (int32_t y = 0; ok && y < page.height; ++y)
+    ok = TIFFWriteScanline(t, const_cast<uint8_t*>(rows.row(y)), static_cast<uint32_t>(y), 0) == 1;
   // The directory is written here: a full disk shows now, not at the close.
   ok = ok && TIFFFlush(t) == 1;
   TIFFCleanup(t);  // the descriptor stays ours
@@ -269,11 +259,173 @@ bool closeStream(std::FILE* f) {
 
 bool FKWritesDirectly(const std::string& writer) { return writer == "TIFF" || writer == "PNG" || writer == "JPEG"; }
 
+// --- TIFF written as the page arrives ---
+
+namespace {
+
+// The file: the 8-byte header, the page's rows from here on, then the
+// directory on the next even offset.
+constexpr size_t kTiffDataOffset = 8;
+constexpr uint16_t kTiffShort = 3, kTiffLong = 4, kTiffRational = 5;
+
+void put16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+  put16(out, static_cast<uint16_t>(v));
+  put16(out, static_cast<uint16_t>(v >> 16));
+}
+
+// Writes all of `bytes` at `at`; false with errno set when it cannot.
+bool writeAt(int fd, const uint8_t* bytes, size_t n, size_t at) {
+  while (n > 0) {
+    const ssize_t done = ::pwrite(fd, bytes, n, static_cast<off_t>(at));
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      if (done == 0) errno = EIO;
+      return false;
+    }
+    bytes += done;
+    at += static_cast<size_t>(done);
+    n -= static_cast<size_t>(done);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FKTiffPageStream::takes(const FKPage& shape, const FKWriteSettings& settings) {
+  const bool stored = (shape.samples == 1 && (shape.bitsPerSample == 1 || shape.bitsPerSample == 8)) ||
+                      (shape.samples == 3 && shape.bitsPerSample == 8);
+  return settings.writer == "TIFF" && settings.compression == FKWriteSettings::TiffCompression::none && stored &&
+         shape.height > 0 && FKRowBytes(shape.width, shape.bitsPerPixel()) != 0;
+}
+
+FKTiffPageStream::FKTiffPageStream(const FKPage& shape, const std::string& file, const FKWriteSettings& settings)
+    : shape_{shape.width, shape.height, shape.samples, shape.bitsPerSample, {}},
+      settings_(settings),
+      rowBytes_(FKRowBytes(shape.width, shape.bitsPerPixel())),
+      pageBytes_(rowBytes_ * static_cast<size_t>(std::max(shape.height, 0))),
+      pending_(file, {0644, false, ""}) {
+  if (!pending_.isOpen()) {
+    error_ = OSErrFromErrno(pending_.errorNumber());
+    return;
+  }
+  fd_ = pending_.descriptor();
+  if (!takes(shape_, settings_) || pageBytes_ > UINT32_MAX / 2) {
+    error_ = paramErr;
+    return;
+  }
+  const size_t directoryAt = (kTiffDataOffset + pageBytes_ + 1) & ~size_t{1};
+  std::vector<uint8_t> header = {'I', 'I'};
+  put16(header, 42);
+  put32(header, static_cast<uint32_t>(directoryAt));
+  if (!writeAt(fd_, header.data(), header.size(), 0)) fail(errno);
+}
+
+void FKTiffPageStream::fail(int number) {
+  if (error_ == noErr) error_ = number != 0 ? OSErrFromErrno(number) : static_cast<OSErr>(ioErr);
+}
+
+void FKTiffPageStream::put(size_t at, const uint8_t* bytes, size_t n) {
+  if (error_ != noErr || !isOpen() || at >= pageBytes_ || !bytes) return;
+  n = std::min(n, pageBytes_ - at);
+  if (!writeAt(fd_, bytes, n, kTiffDataOffset + at)) fail(errno);
+}
+
+OSErr FKTiffPageStream::commit() {
+  if (!isOpen() && error_ == noErr) error_ = OSErrFromErrno(pending_.errorNumber());
+  if (error_ != noErr) return error_;
+  // Strips of about a megabyte, one after another from the data's start.
+  const auto height = static_cast<uint32_t>(shape_.height);
+  const auto stripRows = static_cast<uint32_t>(std::clamp<size_t>(kTiffStripBytes / rowBytes_, 1, height));
+  const uint32_t strips = (height + stripRows - 1) / stripRows;
+  const bool resolution = settings_.dpiWidth > 0 && settings_.dpiHeight > 0;
+  const uint16_t entries = resolution ? 13 : 10;
+  const size_t directoryAt = (kTiffDataOffset + pageBytes_ + 1) & ~size_t{1};
+  // Values too long for their entry follow the directory.
+  size_t extra = directoryAt + 2 + size_t{entries} * 12 + 4;
+  std::vector<uint8_t> after;
+  const auto place = [&](const std::vector<uint8_t>& values) {
+    const auto offset = static_cast<uint32_t>(extra + after.size());
+    after.insert(after.end(), values.begin(), values.end());
+    if (after.size() % 2) after.push_back(0);
+    return offset;
+  };
+  std::vector<uint8_t> d;
+  put16(d, entries);
+  const auto entry = [&d](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+    put16(d, tag);
+    put16(d, type);
+    put32(d, count);
+    if (type == kTiffShort && count == 1) {
+      put16(d, static_cast<uint16_t>(value));
+      put16(d, 0);
+    } else {
+      put32(d, value);
+    }
+  };
+  const auto longs = [&](uint32_t count, const std::function<uint32_t(uint32_t)>& value) -> uint32_t {
+    if (count == 1) return value(0);
+    std::vector<uint8_t> v;
+    for (uint32_t i = 0; i < count; ++i) put32(v, value(i));
+    return place(v);
+  };
+  const auto rational = [&](int whole) {
+    std::vector<uint8_t> v;
+    put32(v, static_cast<uint32_t>(whole));
+    put32(v, 1);
+    return place(v);
+  };
+  const auto bits = static_cast<uint16_t>(shape_.bitsPerSample);
+  const size_t stripBytes = size_t{stripRows} * rowBytes_;
+  entry(256, kTiffLong, 1, static_cast<uint32_t>(shape_.width));
+  entry(257, kTiffLong, 1, height);
+  if (shape_.samples == 3) {
+    std::vector<uint8_t> v;
+    for (int i = 0; i < 3; ++i) put16(v, bits);
+    entry(258, kTiffShort, 3, place(v));
+  } else {
+    entry(258, kTiffShort, 1, bits);
+  }
+  entry(259, kTiffShort, 1, COMPRESSION_NONE);
+  // One-bit rows hold 1 for white, as min-is-black says.
+  entry(262, kTiffShort, 1, shape_.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+  entry(273, kTiffLong, strips,
+        longs(strips, [&](uint32_t i) { return static_cast<uint32_t>(kTiffDataOffset + i * stripBytes); }));
+  entry(277, kTiffShort, 1, static_cast<uint32_t>(shape_.samples));
+  entry(278, kTiffLong, 1, stripRows);
+  entry(279, kTiffLong, strips, longs(strips, [&](uint32_t i) {
+          return static_cast<uint32_t>(std::min(stripBytes, pageBytes_ - i * stripBytes));
+        }));
+  if (resolution) {
+    entry(282, kTiffRational, 1, rational(settings_.dpiWidth));
+    entry(283, kTiffRational, 1, rational(settings_.dpiHeight));
+  }
+  entry(284, kTiffShort, 1, PLANARCONFIG_CONTIG);
+  if (resolution) entry(296, kTiffShort, 1, RESUNIT_INCH);
+  put32(d, 0);  // no further directory
+  d.insert(d.end(), after.begin(), after.end());
+  // Written past the last row: rows nothing put are the file's zeros.
+  if (!writeAt(fd_, d.data(), d.size(), directoryAt)) fail(errno);
+  if (error_ != noErr) return error_;
+  fd_ = -1;
+  if (!pending_.commit(suite::files::PendingFile::Sync::no)) error_ = OSErrFromErrno(pending_.errorNumber());
+  return error_;
+}
+
 OSErr FKWritePage(const FKPage& page, const std::string& file, const FKWriteSettings& settings) {
   if (!FKWritesDirectly(settings.writer)) return paramErr;
   const size_t rowBytes = FKRowBytes(page.width, page.bitsPerPixel());
   if (rowBytes == 0 || page.height <= 0 || page.rows.size() < rowBytes * static_cast<size_t>(page.height))
     return paramErr;
+  if (FKTiffPageStream::takes(page, settings)) {
+    // Rows already in their stored form go from the page to the file as they are.
+    FKTiffPageStream stream(page, file, settings);
+    stream.put(0, page.rows.data(), rowBytes * static_cast<size_t>(page.height));
+    return stream.commit();
+  }
   suite::files::PendingFile pending(file, {0644, false, ""});
   if (!pending.isOpen()) return OSErrFromErrno(pending.errorNumber());
   errno = 0;

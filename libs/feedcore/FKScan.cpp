@@ -24,6 +24,21 @@ std::string expandTilde(const std::string& folder) {
   return home ? std::string(home) + folder.substr(1) : folder;
 }
 
+// Marks an acquisition run on the library's own transfer callbacks for its
+// length: only then may a page go to its file as it comes (a host's own
+// callback would find no page buffer).
+class OwnCallbacks {
+ public:
+  OwnCallbacks(FKTranfImageInfoProc tranfImageInfo, FKCreateDataProc createData, FKSaveDataProc saveData,
+               FKCreateBufferProc createBuffer) {
+    gOwnCallbacks = tranfImageInfo == TranfImageInfoCallBack && createData == CreateDataCallBack &&
+                    saveData == SaveDataCallBack && createBuffer == CreateBufferCallBack;
+  }
+  ~OwnCallbacks() { gOwnCallbacks = false; }
+  OwnCallbacks(const OwnCallbacks&) = delete;
+  OwnCallbacks& operator=(const OwnCallbacks&) = delete;
+};
+
 FKXferCallbacks xferCallbacks(FKTranfImageInfoProc tranfImageInfo, FKCreateDataProc createData, FKSaveDataProc saveData,
                               FKCreateBufferProc createBuffer) {
   // The TWAIN layer's buffer callback gives nothing back; the one handed in
@@ -62,6 +77,7 @@ int16_t FKGetImageList(FSRef* files, const char* folder, int16_t* count, const c
   if (status == kFKAsynchronous) return status;
   FKReleaseRawBuffer();
   FKReleaseSpareRows();
+  streamedPage.reset();
   if (count && status != kFKSessionNotOpen && status != kFKParamErr) {
     // The files written, in order; after a failure those written before it.
     *count = theIndex;
@@ -76,6 +92,7 @@ int16_t FKTWGetImageList(int16_t* count, FKTranfImageInfoProc tranfImageInfo, FK
   if (!gSessionOpen) return kFKSessionNotOpen;
   if (!count) return kFKParamErr;
   *count = 0;
+  const OwnCallbacks own(tranfImageInfo, createData, saveData, createBuffer);
   FKXferCallbacks cb = xferCallbacks(tranfImageInfo, createData, saveData, createBuffer);
   cb.scanFinish = scanFinish;
   cb.teminateScan = teminateScan;
@@ -88,6 +105,7 @@ int16_t FKTWGetImageList(int16_t* count, FKTranfImageInfoProc tranfImageInfo, FK
 int16_t FKTWDoXferImages(FKTranfImageInfoProc tranfImageInfo, FKCreateDataProc createData, FKSaveDataProc saveData,
                          FKCreateBufferProc createBuffer) {
   const std::lock_guard<std::recursive_mutex> run(FKRunLock());
+  const OwnCallbacks own(tranfImageInfo, createData, saveData, createBuffer);
   return TWDoXferImages(xferCallbacks(tranfImageInfo, createData, saveData, createBuffer));
 }
 

@@ -166,6 +166,7 @@ AcquireSetting* GetInputBuffer() { return gInputSettingPtr; }
 void initValue(FKScanClient* host) {
   controller = host ? *host : FKScanClient{};
   feedcore::scanArray.clear();
+  feedcore::streamedPage.reset();
   feedcore::FKReleaseRawBuffer();
   feedcore::FKReleaseSpareRows();
   feedcore::path.clear();
@@ -181,6 +182,8 @@ void deallocValue() {
   const std::lock_guard<std::recursive_mutex> run(FKRunLock());
   controller = FKScanClient{};
   std::vector<feedcore::FKPage>().swap(feedcore::scanArray);
+  feedcore::streamedPage.reset();
+  feedcore::FKReleaseRawBuffer();
   feedcore::gCallback.reset();
 }
 

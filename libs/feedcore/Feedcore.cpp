@@ -30,6 +30,8 @@ int32_t typeIndex = 0;
 int32_t composition = -1;
 TW_IMAGEINFO oneImageInfo{};
 int16_t gSaveStatus = 0;
+std::unique_ptr<FKTiffPageStream> streamedPage;
+bool gOwnCallbacks = false;
 
 namespace {
 
@@ -75,8 +77,9 @@ OSErr writeOneBitBmp(const FKPage& page, const std::string& file, const suite::i
   return noErr;
 }
 
-// Writes the page to `file`; noErr, or what kept it from being written.
-OSErr writePage(const FKPage& page, const std::string& file, const TW_IMAGEINFO& info, bool recompress) {
+// How a page is written: the format, resolution, quality and compression
+// the host asked for.
+suite::imageio::WriteOptions writeOptions(const FKPage& page, const TW_IMAGEINFO& info, bool recompress) {
   const FKSaveFormat format = FKSaveFormatFor(saveType);
   suite::imageio::WriteOptions options;
   options.format = format.writer;
@@ -92,6 +95,28 @@ OSErr writePage(const FKPage& page, const std::string& file, const TW_IMAGEINFO&
     using Z = suite::imageio::WriteOptions::Compression;
     options.compression = composition == 1 ? Z::lzw : composition == 2 ? Z::packBits : Z::none;
   }
+  return options;
+}
+
+// The same for the scan path's own writers.
+FKWriteSettings directSettings(const suite::imageio::WriteOptions& options) {
+  FKWriteSettings direct;
+  direct.writer = options.format;
+  direct.dpiWidth = static_cast<int>(options.dpiWidth.value_or(0));
+  direct.dpiHeight = static_cast<int>(options.dpiHeight.value_or(0));
+  direct.quality = options.quality;
+  using Z = suite::imageio::WriteOptions::Compression;
+  using T = FKWriteSettings::TiffCompression;
+  direct.compression = options.compression == Z::lzw        ? T::lzw
+                       : options.compression == Z::packBits ? T::packBits
+                                                            : T::none;
+  return direct;
+}
+
+// Writes the page to `file`; noErr, or what kept it from being written.
+OSErr writePage(const FKPage& page, const std::string& file, const TW_IMAGEINFO& info, bool recompress) {
+  const suite::imageio::WriteOptions options = writeOptions(page, info, recompress);
+  const FKSaveFormat format = FKSaveFormatFor(saveType);
   if (typeIndex == 4 && page.bitsPerPixel() == 1 && std::strcmp(format.writer, "BMP") == 0) {
     suite::imageio::ImageProperties props;
     props.dpiWidth = options.dpiWidth;
@@ -100,17 +125,7 @@ OSErr writePage(const FKPage& page, const std::string& file, const TW_IMAGEINFO&
   }
   if (FKWritesDirectly(options.format)) {
     // The scan formats go straight from the page's rows to the file.
-    FKWriteSettings direct;
-    direct.writer = options.format;
-    direct.dpiWidth = static_cast<int>(options.dpiWidth.value_or(0));
-    direct.dpiHeight = static_cast<int>(options.dpiHeight.value_or(0));
-    direct.quality = options.quality;
-    using Z = suite::imageio::WriteOptions::Compression;
-    using T = FKWriteSettings::TiffCompression;
-    direct.compression = options.compression == Z::lzw        ? T::lzw
-                         : options.compression == Z::packBits ? T::packBits
-                                                              : T::none;
-    const OSErr err = FKWritePage(page, file, direct);
+    const OSErr err = FKWritePage(page, file, directSettings(options));
     if (err != noErr) suite::events::logLine("feedcore: " + file + ": cannot be written (" + std::to_string(err) + ")");
     return err;
   }
@@ -119,6 +134,19 @@ OSErr writePage(const FKPage& page, const std::string& file, const TW_IMAGEINFO&
   suite::events::logLine("feedcore: " + file + ": " + error.message);
   if (error.fileSystemError != 0) return static_cast<OSErr>(error.fileSystemError);
   return static_cast<OSErr>(error.code == suite::imageio::ErrorCode::tooLarge ? memFullErr : ioErr);
+}
+
+// The run's next free name for a page (from the first name on, past the
+// names taken); empty when none is found.
+std::string nextPageFile(const std::string& extension) {
+  std::string candidate = frtName;
+  for (long tries = 0; tries < kMaxNameTries; ++tries) {
+    const std::string file = path + "/" + candidate + extension;
+    if (!candidate.empty() && !taken(file)) return file;
+    if (!candidate.empty()) ++imgFileNum;
+    candidate = FKNextFileName(candidate, frtName);
+  }
+  return {};
 }
 
 // Lists a written file in the saved-file table.
@@ -172,29 +200,48 @@ int Feedcore::RunAlways(int) {
   return SaveImage(oneImageInfo);
 }
 
+std::unique_ptr<FKTiffPageStream> FKStreamFor(const FKPage& shape, const TW_IMAGEINFO& info) {
+  const AcquireSetting* settings = GetInputBuffer();
+  if (!gOwnCallbacks || !settings || settings->descreen || settings->autoCrop || gIsDoAutoCrop || gIsDoMatchDirection ||
+      gSaveStatus != 0 || theIndex >= FK_MAX_SAVED_FILES)
+    return nullptr;
+  const FKWriteSettings direct = directSettings(writeOptions(shape, info, true));
+  if (!FKTiffPageStream::takes(shape, direct)) return nullptr;
+  const std::string file = nextPageFile(FKSaveFormatFor(saveType).extension);
+  if (file.empty()) return nullptr;
+  auto stream = std::make_unique<FKTiffPageStream>(shape, file, direct);
+  // A file that cannot even be made is left to the saving of the whole page,
+  // which says why.
+  return stream->status() == noErr ? std::move(stream) : nullptr;
+}
+
 int16_t Feedcore::SaveImage(const TW_IMAGEINFO& info) {
   const std::string extension = FKSaveFormatFor(saveType).extension;
   const AcquireSetting* settings = GetInputBuffer();
   int16_t result = 0;
+  if (std::unique_ptr<FKTiffPageStream> page = std::move(streamedPage); page && gSaveStatus == 0) {
+    // Written as it came: it only has to be completed and named.
+    const OSErr err = page->commit();
+    if (err != noErr) {
+      suite::events::logLine("feedcore: " + page->file() + ": cannot be written (" + std::to_string(err) + ")");
+      gSaveStatus = err;
+    } else if ((result = listFile(page->file())) != noErr) {
+      gSaveStatus = result;
+    } else {
+      ++gCount;
+    }
+  }
   for (FKPage& page : scanArray) {
     if (gSaveStatus != 0) break;
     if (theIndex >= FK_MAX_SAVED_FILES) {
       gSaveStatus = kFKCancel;
       break;
     }
-    std::string candidate = frtName;
-    std::string file;
-    for (long tries = 0;; ++tries) {
-      if (tries >= kMaxNameTries) {
-        gSaveStatus = dupFNErr;
-        break;
-      }
-      file = path + "/" + candidate + extension;
-      if (!candidate.empty() && !taken(file)) break;
-      if (!candidate.empty()) ++imgFileNum;
-      candidate = FKNextFileName(candidate, frtName);
+    const std::string file = nextPageFile(extension);
+    if (file.empty()) {
+      gSaveStatus = dupFNErr;
+      break;
     }
-    if (gSaveStatus != 0) break;
     std::optional<FKPage> descreened;
     if (settings && settings->descreen) {
       descreened = DescreenBuffer(page);

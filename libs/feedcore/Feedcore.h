@@ -5,10 +5,12 @@
 #pragma once
 
 #include "libs/feedcore/FKImage.h"
+#include "libs/feedcore/FKPageWriter.h"
 #include "libs/feedcore/autocrop/Cropping.h"
 #include "platform/twain/Twain.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,9 @@ extern std::string saveType;           // image type identifier
 extern int32_t typeIndex;              // the host's file-format index
 extern int32_t composition;            // JPEG quality in tenths, TIFF compression kind; -1 none
 extern TW_IMAGEINFO oneImageInfo;      // the page being saved
+// A page written to its file as it was transferred, waiting to be named in
+// the saved-file table (set when its transfer ended).
+extern std::unique_ptr<FKTiffPageStream> streamedPage;
 // The status that ended saving in this acquisition (a file system error, or
 // -108 when a page could not be held); 0 while pages are kept.
 extern int16_t gSaveStatus;
@@ -39,6 +44,17 @@ FKSaveFormat FKSaveFormatFor(const std::string& type);
 // prefix (frtName without its last three characters; characters that are not
 // digits count as 0) plus one, at least three digits.
 std::string FKNextFileName(const std::string& previous, const std::string& first);
+
+// The page about to be transferred, written to its file as its strips come:
+// only when the run's callbacks are the library's own (gOwnCallbacks), nothing is
+// done to the page before it is saved (no turn of back pages, descreening or
+// cropping) and the file type takes rows as they are (uncompressed TIFF);
+// null when the page is to be held whole and saved once complete. The file
+// is the one the page would be saved as.
+std::unique_ptr<FKTiffPageStream> FKStreamFor(const FKPage& shape, const TW_IMAGEINFO& info);
+// Whether the acquisition in progress runs on the library's own transfer
+// callbacks (set for its length by the calls that start one).
+extern bool gOwnCallbacks;
 
 // What ends a transfer: a saving failure, or before a new page a full
 // saved-file table (the acquisition then ends as a cancel, the rest of the

@@ -4,10 +4,12 @@
 #include "libs/feedcore/TWConnection.h"
 #include "platform/events/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -38,14 +40,21 @@ bool on803B() {
 }  // namespace
 
 uint64_t xLargestBlock() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  uint64_t kb = 0;
-  while (meminfo >> key >> kb) {
-    if (key == "MemAvailable:") return kb * 1024;
-    meminfo.ignore(256, '\n');
-  }
-  return uint64_t{1} << 32;
+  // Read with plain calls: a stream's locale machinery is far more code than
+  // the few lines it reads, and every page of it is the scan's memory.
+  constexpr uint64_t kUnknown = uint64_t{1} << 32;
+  char text[4096];
+  const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return kUnknown;
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return kUnknown;
+  text[n] = '\0';
+  const char* line = std::strstr(text, "MemAvailable:");
+  if (!line) return kUnknown;
+  char* end = nullptr;
+  const unsigned long long kb = std::strtoull(line + std::strlen("MemAvailable:"), &end, 10);
+  return end && end != line ? kb * 1024 : kUnknown;
 }
 
 int16_t xTransferImageByMemTypes(uint32_t preferred, const FKXferCallbacks& cb) {

@@ -22,8 +22,15 @@ bool (*gStopRequested)() = nullptr;
 // Largest page handed out: 100000 rows and columns, 1 GB of data.
 constexpr int64_t kMaxSide = 100000;
 constexpr int64_t kMaxBytes = int64_t{1} << 30;
-// Rows per strip the device prefers.
-constexpr uint32_t kPreferredRows = 64;
+// A strip holds at least this many rows, and narrow rows up to about
+// kStripBytes: each strip costs a read of the device and a write of the
+// caller, so a lineart page comes in a few strips, not a few hundred.
+constexpr uint32_t kMinStripRows = 64;
+constexpr uint32_t kStripBytes = 64 * 1024;
+
+uint32_t preferredRows(size_t rowBytes) {
+  return std::max<uint32_t>(kMinStripRows, static_cast<uint32_t>(kStripBytes / std::max<size_t>(rowBytes, 1)));
+}
 
 TW_UINT16 conditionOf(SANE_Status s) {
   switch (s) {
@@ -191,7 +198,7 @@ TW_UINT16 Transfer::processEvent(TW_EVENT& event) {
 TW_UINT16 Transfer::setup(TW_SETUPMEMXFER& setup) const {
   const auto row = static_cast<TW_UINT32>(std::max(params_.bytes_per_line, 1));
   setup.MinBufSize = row;
-  setup.MaxBufSize = setup.Preferred = row * kPreferredRows;
+  setup.MaxBufSize = setup.Preferred = row * preferredRows(row);
   return TWRC_SUCCESS;
 }
 
@@ -228,7 +235,7 @@ TW_UINT16 Transfer::strip(TW_IMAGEMEMXFER& strip) {
   // held a small page a second time), and the copy out of it stays in the
   // cache.
   const auto rows = static_cast<int32_t>(std::min<size_t>(
-      {strip.Memory.Length / row, size_t{kPreferredRows}, static_cast<size_t>(lines_ - rowsDone_)}));
+      {strip.Memory.Length / row, size_t{preferredRows(row)}, static_cast<size_t>(lines_ - rowsDone_)}));
   auto* out = static_cast<uint8_t*>(strip.Memory.TheMem);
   const size_t bytes = rows * row;
   if (!whole_.empty()) {

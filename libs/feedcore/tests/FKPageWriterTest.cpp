@@ -5,15 +5,19 @@
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -150,6 +154,104 @@ TEST_F(FKPageWriterTest, AWriteStoppedPartWayLeavesTheOlderFileAndNothingElse) {
   }
   EXPECT_FALSE(fs::exists(dir + "/cut"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+}
+
+// A page written while its bytes arrive: whatever their order, the file holds
+// the page a buffer cleared first would hold after the same copies (later
+// bytes over earlier ones, nothing past the page, zero where nothing came),
+// read by libtiff row by row, with its shape and resolution.
+TEST_F(FKPageWriterTest, AStreamedPageHoldsItsBytesWhateverTheirOrder) {
+  struct Put {
+    size_t at, size;
+  };
+  struct Case {
+    const char* name;
+    int32_t width, height;
+    int16_t samples, bits;
+    // The puts, given the page's byte count and row bytes.
+    std::function<std::vector<Put>(size_t page, size_t row)> puts;
+  };
+  const auto strips = [](size_t page, size_t chunk) {
+    std::vector<Put> out;
+    for (size_t at = 0; at < page; at += chunk) out.push_back({at, std::min(chunk, page - at)});
+    return out;
+  };
+  const std::vector<Case> cases = {
+      {"grey in strips of 64 rows, several strips of the file", 1000, 2500, 1, 8,
+       [&](size_t page, size_t row) { return strips(page, 64 * row); }},
+      {"colour, last strip first and the rest backwards", 700, 900, 3, 8,
+       [&](size_t page, size_t row) {
+         auto v = strips(page, 100 * row);
+         std::reverse(v.begin(), v.end());
+         return v;
+       }},
+      {"one bit, odd width, rows 10 to 39 never put", 1001, 120, 1, 1,
+       [](size_t page, size_t row) { return std::vector<Put>{{0, 10 * row}, {40 * row, page - 40 * row}}; }},
+      {"grey, a later put over an earlier one, a put past the end", 300, 200, 1, 8,
+       [](size_t page, size_t row) {
+         return std::vector<Put>{{0, page}, {50 * row + 7, 20 * row}, {page - row, 3 * row}};
+       }},
+      {"colour, nothing but the first row", 64, 64, 3, 8, [](size_t, size_t row) { return std::vector<Put>{{0, row}}; }},
+  };
+  std::mt19937 random(7);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const FKPage shape{k.width, k.height, k.samples, k.bits, {}};
+    const size_t row = feedcore::FKRowBytes(k.width, shape.bitsPerPixel());
+    const size_t pageBytes = row * static_cast<size_t>(k.height);
+    FKWriteSettings settings;
+    settings.writer = "TIFF";
+    settings.dpiWidth = 200;
+    settings.dpiHeight = 100;
+    ASSERT_TRUE(feedcore::FKTiffPageStream::takes(shape, settings));
+    const std::string dir = sandbox.path(std::string("stream/") + k.name);
+    fs::create_directories(dir);
+    const std::string file = dir + "/page.tiff";
+    std::vector<uint8_t> want(pageBytes, 0);
+    {
+      feedcore::FKTiffPageStream stream(shape, file, settings);
+      ASSERT_TRUE(stream.isOpen());
+      for (const Put& put : k.puts(pageBytes, row)) {
+        std::vector<uint8_t> bytes(put.size);
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+        stream.put(put.at, bytes.data(), bytes.size());
+        std::copy_n(bytes.begin(), std::min(put.size, pageBytes - put.at), want.begin() + static_cast<long>(put.at));
+      }
+      EXPECT_FALSE(fs::exists(file)) << "named before it is complete";
+      ASSERT_EQ(stream.commit(), noErr);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "a temporary stayed";
+    TIFF* t = TIFFOpen(file.c_str(), "r");
+    ASSERT_NE(t, nullptr);
+    uint32_t w = 0, h = 0;
+    uint16_t spp = 0, bps = 0, photometric = 0, unit = 0;
+    float xres = 0, yres = 0;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetField(t, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetField(t, TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetField(t, TIFFTAG_XRESOLUTION, &xres);
+    TIFFGetField(t, TIFFTAG_YRESOLUTION, &yres);
+    TIFFGetField(t, TIFFTAG_RESOLUTIONUNIT, &unit);
+    EXPECT_EQ(w, static_cast<uint32_t>(k.width));
+    EXPECT_EQ(h, static_cast<uint32_t>(k.height));
+    EXPECT_EQ(spp, k.samples);
+    EXPECT_EQ(bps, k.bits);
+    EXPECT_EQ(photometric, k.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    EXPECT_FLOAT_EQ(xres, 200);
+    EXPECT_FLOAT_EQ(yres, 100);
+    EXPECT_EQ(unit, RESUNIT_INCH);
+    ASSERT_EQ(static_cast<size_t>(TIFFScanlineSize(t)), row);
+    std::vector<uint8_t> line(row);
+    size_t differing = 0;
+    for (uint32_t y = 0; y < h; ++y) {
+      ASSERT_EQ(TIFFReadScanline(t, line.data(), y, 0), 1) << y;
+      differing += !std::equal(line.begin(), line.end(), want.begin() + static_cast<long>(y * row));
+    }
+    TIFFClose(t);
+    EXPECT_EQ(differing, 0u) << "rows unlike the page";
+  }
 }
 
 }  // namespace

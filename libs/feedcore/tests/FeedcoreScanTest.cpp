@@ -14,13 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -546,6 +549,97 @@ TEST_F(FeedcoreScanTest, AFailedWriteEndsTheRunWithTheFileSystemsErrorAndKeepsEa
   EXPECT_EQ(l.names, std::vector<std::string>{prefix + ".tiff"});
   EXPECT_EQ(folderNames(folder), std::vector<std::string>{prefix + ".tiff"});
   EXPECT_EQ(gCount, 1);
+}
+
+namespace {
+
+// Reads pass through; once `fullAfter` bytes are read the process may write
+// no file past 1000 bytes (as a disk that fills up).
+long fullAfter = 0;
+SANE_Status fillingRead(SANE_Handle h, SANE_Byte* out, SANE_Int max, SANE_Int* len) {
+  const SANE_Status s = realRead(h, out, max, len);
+  if (fullAfter > 0 && (fullAfter -= *len) <= 0) {
+    const rlimit limit{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  return s;
+}
+
+}  // namespace
+
+// A page goes to its file while it is read; a write that fails on the way
+// (the disk full in the middle of page 2) ends the run with the file
+// system's error: page 1 stays, listed and whole, nothing of page 2 is left
+// and no third page is started. In a child process: the limit is the
+// process's.
+TEST_F(FeedcoreScanTest, ADiskFullWhileAPageIsWrittenEndsTheRunAndLeavesNothingOfIt) {
+  const std::string folder = sandbox.path("full");
+  const long page = 295 * 295;  // grey, 300 dpi, 25 mm square: two strips
+  enum Failure { none, wrongStatus, wrongNames, wrongStarts, setupFailed };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    initValue(&host);
+    if (FKIntialize() != 0 || FKSetNoneUI() != 0 || FKSetImageMode(1) != 0 || FKSetXResolution(300) != 0 ||
+        FKSetYResolution(300) != 0 || FKSetAcquireArea(0, 0, 1000, 1000) != 0 || FKSetXferCount(-1) != 0 ||
+        FKSetADF() != 0)
+      ::_exit(setupFailed);
+    realRead = suite::twain::sane::calls().read;
+    uncountedStart = suite::twain::sane::calls().start;
+    suite::twain::sane::calls().read = fillingRead;
+    suite::twain::sane::calls().start = countedStart;
+    fullAfter = page + page / 4;
+    devicePagesStarted = 0;
+    const Listed l = scanInto(folder, "Scan001", "public.tiff", 1, 0);
+    if (l.status != OSErrFromErrno(EFBIG)) ::_exit(wrongStatus);
+    if (l.names != std::vector<std::string>{"Scan001.tiff"}) ::_exit(wrongNames);
+    if (devicePagesStarted != 2) ::_exit(wrongStarts);
+    ::_exit(none);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), none) << "1 status, 2 names, 3 pages started, 4 setup";
+  EXPECT_EQ(folderNames(folder), std::vector<std::string>{"Scan001.tiff"});
+  const auto image = io::ImageSource::open(folder + "/Scan001.tiff");
+  ASSERT_TRUE(image);
+  const auto props = image->properties(0);
+  ASSERT_TRUE(props);
+  EXPECT_EQ(props->pixelWidth, 295);
+  EXPECT_EQ(props->pixelHeight, 295);
+}
+
+// A host that hands the library's buffer and strip callbacks with data
+// callbacks of its own finds each page whole in the library's buffer: pages
+// go to their files while they are read only on the library's own callbacks.
+std::vector<uint8_t> pageTheHostSaw;
+TEST_F(FeedcoreScanTest, AHostsOwnDataCallbacksFindThePageInTheBuffer) {
+  ScriptedScope scope;
+  auto& m = *scope.manager;
+  scriptSource(m, "Test", 4, 2, 1, {1, 2, 3, 4, 5, 6, 7, 8});
+  m.pendingAnswers = {{TWRC_SUCCESS, 0}};
+  initValue(&host);
+  ASSERT_EQ(FKIntialize(), 0);
+  FKSetNoneUI();
+  // What an earlier run of the library's own saving left.
+  feedcore::path = sandbox.path("own");
+  fs::create_directories(feedcore::path);
+  feedcore::frtName = "Scan001";
+  feedcore::saveType = "public.tiff";
+  pageTheHostSaw.clear();
+  int16_t count = 0;
+  const int16_t status = FKTWGetImageList(
+      &count, TranfImageInfoCallBack,
+      +[](TW_IMAGEINFO) {
+        if (feedcore::data) pageTheHostSaw.assign(feedcore::data, feedcore::data + feedcore::totalLen);
+      },
+      +[](TW_IMAGEINFO) { return 0; }, CreateBufferCallBack, nullptr, nullptr);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(pageTheHostSaw, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_TRUE(fs::is_empty(feedcore::path));
+  feedcore::FKReleaseRawBuffer();
 }
 
 TEST_F(FeedcoreScanTest, StripsAreGatheredIntoOnePage) {
