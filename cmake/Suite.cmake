@@ -159,3 +159,42 @@ function(suite_fuzz name)
 endfunction()
 
 include(GoogleTest)
+
+# suite_test_hooks(<module> PROGRAMS <program>... SOURCES <src>... [REACHES <library>...] [COPIES <library>...])
+# A windowed program's test hooks: a module (lib/lib<module>.so) built with
+# its programs and never installed, which a program opens only on the
+# offscreen platform with its hooks' variables set (platform/ui/HookModule.h).
+# The module calls into the program that opened it and links no library of
+# the suite itself (a second copy would keep state of its own): the programs
+# export their symbols, and the static libraries whose code the hooks call
+# (REACHES) are compiled with default visibility, which only a library no
+# shared library links may be. A library a shared library links is taken as
+# a copy of its own instead (COPIES), which the hooks may use only for calls
+# that keep no state outside the objects they are handed (the events'
+# descriptors and handler table). A call the program cannot satisfy makes the
+# module fail to open, with the symbol's name in the log.
+function(suite_test_hooks module)
+  cmake_parse_arguments(H "" "" "PROGRAMS;SOURCES;REACHES;COPIES" ${ARGN})
+  add_library(${module} MODULE ${H_SOURCES})
+  target_link_libraries(${module} PRIVATE suite_testkit_hooks ${H_COPIES} Qt6::Widgets)
+  foreach(p IN LISTS H_PROGRAMS)
+    set_target_properties(${p} PROPERTIES ENABLE_EXPORTS ON)
+    # Built with the program, so that a test starting the program has it.
+    add_dependencies(${p} ${module})
+  endforeach()
+  # The libraries may be defined in folders read later: at the end of the
+  # configuration (the names are put in now, a deferred call's arguments
+  # are read only when it runs).
+  string(JOIN " " targets ${module} ${H_PROGRAMS} ${H_REACHES})
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL suite_export_to_test_hooks ${targets})")
+endfunction()
+
+function(suite_export_to_test_hooks)
+  foreach(t IN LISTS ARGN)
+    # Visible to the module, and inline functions too (one copy of their
+    # static data); calls inside a library still bind within it.
+    set_target_properties(${t} PROPERTIES CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+    set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS -fno-semantic-interposition)
+  endforeach()
+endfunction()

@@ -6,12 +6,26 @@
 #include "platform/ui/QtPanels.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace suite::ui {
 
 namespace {
 Application* g_shared = nullptr;
+// The termination signals reach the event loop through this pipe: a signal
+// handler may only write a byte.
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
+
 constexpr OSType kCoreEventClass = events::fourCC("aevt");
 constexpr OSType kAEQuitApplication = events::fourCC("quit");
 constexpr OSType kAEOpenDocuments = events::fourCC("odoc");
@@ -53,6 +67,24 @@ Application::~Application() {
 }
 
 Application* Application::shared() { return g_shared; }
+
+void Application::quitOnTerminationSignals() {
+  if (g_signalPipe[0] >= 0 || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier =
+      new QSocketNotifier(static_cast<qintptr>(g_signalPipe[0]), QSocketNotifier::Read, static_cast<QObject*>(qt_));
+  QObject::connect(notifier, &QSocketNotifier::activated, qt_, [this] {
+    char buf[16];
+    while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
+    }
+    terminate();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = onTerminationSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &sa, nullptr);
+  ::sigaction(SIGINT, &sa, nullptr);
+}
 
 OSErr Application::registerInstance() {
   if (instance_) return noErr;

@@ -64,6 +64,9 @@ class Application {
   int run(ApplicationDelegate& delegate);
   // Asks the delegate, and ends run() when it agrees. From the GUI thread.
   void terminate();
+  // From now on SIGTERM and SIGINT quit the program the normal way, through
+  // terminate(), as a session ending asks it to.
+  void quitOnTerminationSignals();
 
  private:
   void installStandardHandlers();

@@ -28,11 +28,16 @@
 //   idle                   answers once the event loop and the thumbnail
 //                          parser have nothing left to do
 // Memos are recorded from a 440 Hz tone while the hooks are served.
+//
+// The hooks are a module of their own (tests/hooks), opened only offscreen
+// with DOSSIMO_TEST_HOOKS or DOSSIMO_ALERT_SCRIPT set (platform/ui/HookModule.h).
 #pragma once
 
 #include "platform/events/EventServer.h"
+#include "platform/ui/HookModule.h"
 
 class AppController;
 
-bool testHooksEnabled();
-void installTestHooks(suite::events::EventServer& eventManager, AppController& controller);
+inline constexpr const char* kDsTestHooksModule = "DossimoTestHooks";
+
+SUITE_HOOK_ENTRY void installDsTestHooks(suite::events::EventServer& eventManager, AppController& controller);

@@ -12,7 +12,6 @@
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MainThreadInbox.h"
-#include "tools/testkit/hooks/TestHooks.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -23,11 +22,12 @@ namespace {
 // The shell's launch and quit notices, handed to the delegate.
 class Delegate : public suite::ui::ApplicationDelegate {
  public:
-  Delegate(AppController& controller, suite::ui::Application& app) : controller_(controller), app_(app) {}
+  Delegate(AppController& controller, suite::ui::Application& app, const suite::ui::HookModule* hooks)
+      : controller_(controller), app_(app), hooks_(hooks) {}
 
   void applicationWillFinishLaunching() override {
     controller_.applicationWillFinishLaunching(app_.eventManager());
-    installTestHooks(app_.eventManager(), controller_);
+    if (auto* install = SUITE_HOOK(hooks_, installDsTestHooks)) install(app_.eventManager(), controller_);
   }
   void applicationDidFinishLaunching() override {
     // A library database that cannot be opened ends the program.
@@ -43,6 +43,7 @@ class Delegate : public suite::ui::ApplicationDelegate {
  private:
   AppController& controller_;
   suite::ui::Application& app_;
+  const suite::ui::HookModule* hooks_;
 };
 
 }  // namespace
@@ -50,7 +51,8 @@ class Delegate : public suite::ui::ApplicationDelegate {
 int main(int argc, char** argv) {
   dsKeepLargeBuffersOutOfTheHeap();
   suite::ui::Application app(argc, argv, "Dossimo", AppController::kSignature, AppController::kProcessName);
-  auto alertScript = suite::testhooks::makeAlertScriptFromEnvironment("DOSSIMO_ALERT_SCRIPT");
+  const auto hooks = suite::ui::HookModule::open(kDsTestHooksModule, {"DOSSIMO_TEST_HOOKS", "DOSSIMO_ALERT_SCRIPT"});
+  const auto alertScript = hooks ? hooks->alertScript("DOSSIMO_ALERT_SCRIPT") : nullptr;
 
   AppController controller;
   // A second copy says so and ends before it touches any file.
@@ -74,9 +76,9 @@ int main(int argc, char** argv) {
     });
     return window;
   });
-  suite::testhooks::quitCleanlyOnTermination(app);
+  app.quitOnTerminationSignals();
 
-  Delegate delegate(controller, app);
+  Delegate delegate(controller, app, hooks.get());
   const int rc = app.run(delegate);
   removeDesktopServices();
   removeAudioDevices();

@@ -5,13 +5,13 @@
 #include "apps/importer/core/DsDBManager.h"
 #include "apps/importer/core/HelperRequest.h"
 #include "apps/importer/core/ImporterUtil.h"
+#include "apps/importer/app/ImporterTestHooks.h"
 #include "apps/importer/import/CAppearanceApp.h"
 #include "platform/events/Log.h"
 #include "platform/files/Files.h"
 #include "platform/powerplant/qt/PPQtBackEnd.h"
 #include "platform/ui/Application.h"
 #include "platform/valentina/Valentina.h"
-#include "tools/testkit/hooks/TestHooks.h"
 
 #include <QTimer>
 
@@ -73,19 +73,6 @@ class Delegate : public suite::ui::ApplicationDelegate {
   CAppearanceApp& app_;
 };
 
-// Tests shorten the waits for a helper: "<serve ms>,<end ms>".
-void applyTestWaits(CAppearanceApp& app) {
-  constexpr const char* kVariable = "IMPORTDSOLDDATA_HELPER_WAITS";
-  if (!suite::testhooks::enabledBy(kVariable)) return;
-  const std::string text = std::getenv(kVariable);
-  const auto comma = text.find(',');
-  if (comma == std::string::npos) return;
-  importer::HelperWaits waits;
-  waits.serve = std::chrono::milliseconds(std::atol(text.substr(0, comma).c_str()));
-  waits.end = std::chrono::milliseconds(std::atol(text.substr(comma + 1).c_str()));
-  app.SetHelperWaits(waits);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,12 +91,14 @@ int main(int argc, char** argv) {
   if (shell.registerInstance() != noErr) return 0;
   importer::SetHelperFolderRules(helper);
   fbl::ValentinaInit(importer::kEngineCacheBytes);
-  auto alertScript = suite::testhooks::makeAlertScriptFromEnvironment("IMPORTDSOLDDATA_ALERT_SCRIPT");
+  const auto hooks = suite::ui::HookModule::open(kImporterTestHooksModule,
+                                                {"IMPORTDSOLDDATA_ALERT_SCRIPT", "IMPORTDSOLDDATA_HELPER_WAITS"});
+  const auto alertScript = hooks ? hooks->alertScript("IMPORTDSOLDDATA_ALERT_SCRIPT") : nullptr;
   PPQt::Install();
   {
     CAppearanceApp app(helper);
-    applyTestWaits(app);
-    suite::testhooks::quitCleanlyOnTermination(shell);
+    if (auto* apply = SUITE_HOOK(hooks.get(), applyImporterTestWaits)) apply(app);
+    shell.quitOnTerminationSignals();
     Delegate delegate(shell, app);
     shell.run(delegate);
   }

@@ -11,7 +11,6 @@
 #include "platform/powerplant/qt/PPQtBackEnd.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Localizable.h"
-#include "tools/testkit/hooks/TestHooks.h"
 
 #include <QTimer>
 
@@ -27,14 +26,15 @@ constexpr OSType kActivateEvent = ev::fourCC("actv");
 
 class Delegate : public suite::ui::ApplicationDelegate {
  public:
-  Delegate(suite::ui::Application& shell, std::unique_ptr<CTessalyApp>& app) : shell_(shell), app_(app) {}
+  Delegate(suite::ui::Application& shell, std::unique_ptr<CTessalyApp>& app, const suite::ui::HookModule* hooks)
+      : shell_(shell), app_(app), hooks_(hooks) {}
 
   void applicationWillFinishLaunching() override {
     shell_.eventManager().installHandler(kMiscEventClass, kActivateEvent, [](const ev::AppleEvent&, ev::AppleEvent&) {
       for (LWindow* w : LWindow::GetWindowList()) w->Select();
       return OSErr(noErr);
     });
-    installTessalyTestHooks(shell_.eventManager(), *app_);
+    if (auto* install = SUITE_HOOK(hooks_, installTessalyTestHooks)) install(shell_.eventManager(), *app_);
   }
   void applicationDidFinishLaunching() override {
     // The class library's run: start-up opens the first window; the loop
@@ -56,6 +56,7 @@ class Delegate : public suite::ui::ApplicationDelegate {
  private:
   suite::ui::Application& shell_;
   std::unique_ptr<CTessalyApp>& app_;
+  const suite::ui::HookModule* hooks_;
 };
 
 }  // namespace
@@ -71,14 +72,16 @@ int main(int argc, char** argv) {
     ev::sendEvent(activate, ev::kAENoReply);
     return 0;
   }
-  auto alertScript = suite::testhooks::makeAlertScriptFromEnvironment("TESSALY_ALERT_SCRIPT");
+  const auto hooks =
+      suite::ui::HookModule::open(kTessalyTestHooksModule, {"TESSALY_TEST_HOOKS", "TESSALY_ALERT_SCRIPT"});
+  const auto alertScript = hooks ? hooks->alertScript("TESSALY_ALERT_SCRIPT") : nullptr;
   PPQt::Install();
   QtPrintingManager printing;
   SetPrintingManager(&printing);
   QtFileChooser::Install();
   auto app = std::make_unique<CTessalyApp>();
-  suite::testhooks::quitCleanlyOnTermination(shell);
-  Delegate delegate(shell, app);
+  shell.quitOnTerminationSignals();
+  Delegate delegate(shell, app, hooks.get());
   const int rc = shell.run(delegate);
   app.reset();
   SetPrintingManager(nullptr);

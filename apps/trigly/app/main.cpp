@@ -5,7 +5,6 @@
 #include "apps/trigly/app/TriglyTestHooks.h"
 #include "apps/trigly/core/AppController.h"
 #include "platform/ui/Application.h"
-#include "tools/testkit/hooks/TestHooks.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -20,7 +19,8 @@ constexpr std::chrono::milliseconds kHelperPoll{1000};
 
 class Delegate : public suite::ui::ApplicationDelegate {
  public:
-  Delegate(suite::ui::Application& shell, AppController& controller) : shell_(shell), controller_(controller) {}
+  Delegate(suite::ui::Application& shell, AppController& controller, const suite::ui::HookModule* hooks)
+      : shell_(shell), controller_(controller), hooks_(hooks) {}
 
   void applicationWillFinishLaunching() override {
     view_ = std::make_unique<TriglyStatusView>(controller_);
@@ -39,7 +39,8 @@ class Delegate : public suite::ui::ApplicationDelegate {
     };
     controller_.setView(std::move(v));
     controller_.applicationWillFinishLaunching(shell_.eventManager());
-    installTriglyTestHooks(shell_.eventManager(), controller_, *view_, [this] { return settings_; });
+    if (auto* install = SUITE_HOOK(hooks_, installTriglyTestHooks))
+      install(shell_.eventManager(), controller_, *view_, [this] { return settings_; });
   }
   void applicationDidFinishLaunching() override {
     controller_.applicationDidFinishLaunching();
@@ -56,6 +57,7 @@ class Delegate : public suite::ui::ApplicationDelegate {
  private:
   suite::ui::Application& shell_;
   AppController& controller_;
+  const suite::ui::HookModule* hooks_;
   std::unique_ptr<TriglyStatusView> view_;
   std::unique_ptr<QTimer> poll_;
   SWScanSettingWindow* settings_ = nullptr;
@@ -68,8 +70,9 @@ int main(int argc, char** argv) {
   // One copy runs: a second one ends quietly.
   if (shell.registerInstance() != noErr) return 0;
   QApplication::setQuitOnLastWindowClosed(false);
-  auto alertScript = suite::testhooks::makeAlertScriptFromEnvironment("TRIGLY_ALERT_SCRIPT");
-  suite::testhooks::quitCleanlyOnTermination(shell);
-  Delegate delegate(shell, AppController::shared());
+  const auto hooks = suite::ui::HookModule::open(kTriglyTestHooksModule, {"TRIGLY_TEST_HOOKS", "TRIGLY_ALERT_SCRIPT"});
+  const auto alertScript = hooks ? hooks->alertScript("TRIGLY_ALERT_SCRIPT") : nullptr;
+  shell.quitOnTerminationSignals();
+  Delegate delegate(shell, AppController::shared(), hooks.get());
   return shell.run(delegate);
 }

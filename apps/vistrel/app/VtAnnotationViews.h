@@ -62,9 +62,3 @@ class VtWindowController;
 // Joins the above to the window: the dialogs, the editor over the canvas
 // (made with the image page), the font panel, the stamps menu rebuilt.
 void installVtAnnotationViews(VtAppController& app, VtWindowController& controller, VtMainWindow& window);
-// Test hooks: "textfield <keys>..." (each argument typed into the open
-// editor, "Return" and "Delete" as those keys), "fontpanel <name> <size>",
-// "colorpanel <r> <g> <b>", "zoom <z>", "canvaskey delete"; the state of the placed kinds
-// and the selection.
-std::string vtAnnotationVerb(VtWindowController& controller, VtMainWindow& window, const std::vector<std::string>& cmd);
-QJsonObject vtAnnotationState(VtWindowController& controller);

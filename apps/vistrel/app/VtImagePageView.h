@@ -86,11 +86,3 @@ class VtColorAdjustPanel : public QWidget {
 // Puts the canvas view into the window's "ImagePage" tab when the window
 // makes the page, and the colour panel beside the window.
 void installVtImagePageView(VtWindowController& controller, VtMainWindow& window);
-
-// Test hooks: the image page's state, and its verbs
-//   image rotate|flip <tag> | image invert | image noise   the toolbar's commands
-//   slider <name> <value>...   the named colour slider dragged through the values and let go
-// (empty: not an image-page verb).
-class QJsonObject;
-QJsonObject vtImagePageState(VtWindowController& controller, VtMainWindow& window);
-std::string vtImagePageVerb(VtWindowController& controller, VtMainWindow& window, const std::vector<std::string>& cmd);

@@ -20,13 +20,20 @@
 // The state's "window" holds the frame, tab, path field, strips' cells (in
 // window coordinates), page order, page buttons and the last context menu;
 // "idle" waits for the thumbnails still being made.
+//
+// The hooks are a module of their own (tests/hooks), opened only offscreen
+// with VISTREL_TEST_HOOKS or VISTREL_ALERT_SCRIPT set (platform/ui/HookModule.h).
 #pragma once
 
 #include "platform/events/EventServer.h"
+#include "platform/ui/HookModule.h"
+
+#include <functional>
 
 class VtAppController;
 class VtMainWindow;
 
-bool vtTestHooksEnabled();
-void installVtTestHooks(suite::events::EventServer& eventManager, VtAppController& app, VtMainWindow& window,
-                        std::function<bool()> busy);
+inline constexpr const char* kVtTestHooksModule = "VistrelTestHooks";
+
+SUITE_HOOK_ENTRY void installVtTestHooks(suite::events::EventServer& eventManager, VtAppController& app,
+                                         VtMainWindow& window, std::function<bool()> busy);

@@ -22,7 +22,6 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Localizable.h"
-#include "tools/testkit/hooks/TestHooks.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -55,7 +54,8 @@ void wireWindowController(VtWindowController& c, const std::string& settings) {
 
 class Delegate : public suite::ui::ApplicationDelegate {
  public:
-  Delegate(VtAppController& controller, suite::ui::Application& app) : controller_(controller), app_(app) {}
+  Delegate(VtAppController& controller, suite::ui::Application& app, const suite::ui::HookModule* hooks)
+      : controller_(controller), app_(app), hooks_(hooks) {}
 
   void applicationWillFinishLaunching() override {
     controller_.applicationWillFinishLaunching(app_.eventManager());
@@ -103,7 +103,8 @@ class Delegate : public suite::ui::ApplicationDelegate {
     window_->onClosed = [this] {
       QMetaObject::invokeMethod(qApp, [this] { app_.terminate(); }, Qt::QueuedConnection);
     };
-    installVtTestHooks(app_.eventManager(), controller_, *window_, [this] { return busy(); });
+    if (auto* install = SUITE_HOOK(hooks_, installVtTestHooks))
+      install(app_.eventManager(), controller_, *window_, [this] { return busy(); });
     window_->show();
     database_ = db;
   }
@@ -137,6 +138,7 @@ class Delegate : public suite::ui::ApplicationDelegate {
  private:
   VtAppController& controller_;
   suite::ui::Application& app_;
+  const suite::ui::HookModule* hooks_;
   std::unique_ptr<VtThumbnailQueue> thumbnails_;
   std::unique_ptr<VtMainWindow> window_;
   std::unique_ptr<VtPDFPage> pdfPage_;
@@ -151,7 +153,8 @@ int main(int argc, char** argv) {
   if (app.registerInstance() != noErr) return 0;
   // The imaging library the picture writer and the canvas use.
   qxZelInit(nullptr);
-  auto alertScript = suite::testhooks::makeAlertScriptFromEnvironment("VISTREL_ALERT_SCRIPT");
+  const auto hooks = suite::ui::HookModule::open(kVtTestHooksModule, {"VISTREL_TEST_HOOKS", "VISTREL_ALERT_SCRIPT"});
+  const auto alertScript = hooks ? hooks->alertScript("VISTREL_ALERT_SCRIPT") : nullptr;
 
   VtAppController controller([](const std::string& key) { return suite::ui::localizedString(key); });
   controller.launchOCRHelper();
@@ -166,9 +169,9 @@ int main(int argc, char** argv) {
   controller.writeCommentFromResult = [](const std::string& result, const std::string& source) {
     writeSelectionOCRResultToSpotlightComments(result, source);
   };
-  suite::testhooks::quitCleanlyOnTermination(app);
+  app.quitOnTerminationSignals();
 
-  Delegate delegate(controller, app);
+  Delegate delegate(controller, app, hooks.get());
   const int rc = app.run(delegate);
   delegate.closeWindow();
   qxZelTerm();

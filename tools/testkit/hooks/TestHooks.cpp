@@ -1,45 +1,26 @@
 #include "tools/testkit/hooks/TestHooks.h"
 
-#include "platform/ui/Application.h"
-
-#include <QApplication>
-#include <QSocketNotifier>
-
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+#include <type_traits>
 #include <vector>
+
+suite::ui::AlertScript* suiteHookAlertScript(const char* variable) {
+  static_assert(std::is_same_v<decltype(suiteHookAlertScript), suite::ui::HookModule::AlertScriptEntry>);
+  return suite::testhooks::makeAlertScriptFromEnvironment(variable).release();
+}
 
 namespace suite::testhooks {
 
-namespace {
-int gSignalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-  const char c = 1;
-  [[maybe_unused]] ssize_t n = ::write(gSignalPipe[1], &c, 1);
-}
-}  // namespace
-
-bool offscreenPlatform() {
-  // "offscreen", or with its options ("offscreen:configfile=...").
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (!platform) return false;
-  const std::string p(platform);
-  return p == "offscreen" || p.rfind("offscreen:", 0) == 0;
-}
-
 bool enabledBy(const char* variable) {
   const char* value = std::getenv(variable);
-  return offscreenPlatform() && value && *value;
+  return suite::ui::offscreenPlatform() && value && *value;
 }
 
 std::unique_ptr<suite::ui::AlertScript> makeAlertScriptFromEnvironment(const char* variable) {
   const char* script = std::getenv(variable);
-  if (!offscreenPlatform() || !script || !*script) return nullptr;
+  if (!suite::ui::offscreenPlatform() || !script || !*script) return nullptr;
   auto answers = std::make_shared<std::vector<int>>();
   {
     std::ifstream in(script);
@@ -61,23 +42,6 @@ std::unique_ptr<suite::ui::AlertScript> makeAlertScriptFromEnvironment(const cha
     return int(suite::ui::NSAlertDefaultReturn);
   });
   return hook;
-}
-
-void quitCleanlyOnTermination(suite::ui::Application& app) {
-  if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  auto* notifier = new QSocketNotifier(static_cast<qintptr>(gSignalPipe[0]), QSocketNotifier::Read, static_cast<QObject*>(&app.qtApplication()));
-  QObject::connect(notifier, &QSocketNotifier::activated, &app.qtApplication(), [&app] {
-    char buf[16];
-    while (::read(gSignalPipe[0], buf, sizeof buf) > 0) {
-    }
-    app.terminate();
-  });
-  struct sigaction sa {};
-  sa.sa_handler = onSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  ::sigaction(SIGTERM, &sa, nullptr);
-  ::sigaction(SIGINT, &sa, nullptr);
 }
 
 }  // namespace suite::testhooks

@@ -1,13 +1,16 @@
 // What tests need of any running windowed program: scripted answers to its
-// alerts, open and save panels and modal dialogs, a clean quit on SIGTERM,
-// and a test-only event that drives and inspects its window.
+// alerts, open and save panels and modal dialogs, and a test-only event that
+// drives and inspects its window.
 //
-// Every hook is served only with the offscreen platform (QT_QPA_PLATFORM
-// "offscreen") and the program's own variable set: never on a real display.
+// These are built into each program's hook module (never into the program,
+// never installed), which the program opens only with the offscreen platform
+// and one of its hooks' variables set (platform/ui/HookModule.h); every hook
+// checks its own variable again.
 #pragma once
 
 #include "platform/events/EventServer.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/HookModule.h"
 
 #include <QJsonObject>
 
@@ -18,14 +21,11 @@
 
 class QWidget;
 
-namespace suite::ui {
-class Application;
-}
+// The entry every hook module offers (HookModule::alertScript): the alert
+// script of makeAlertScriptFromEnvironment(variable), handed to the caller.
+SUITE_HOOK_ENTRY suite::ui::AlertScript* suiteHookAlertScript(const char* variable);
 
 namespace suite::testhooks {
-
-// The offscreen platform, with or without its options ("offscreen:...").
-bool offscreenPlatform();
 
 // True with the offscreen platform and the variable set and not empty.
 bool enabledBy(const char* variable);
@@ -36,10 +36,6 @@ bool enabledBy(const char* variable);
 // "titleKey|messageKey" in the file of the same name with ".log" added.
 // Nothing otherwise.
 std::unique_ptr<suite::ui::AlertScript> makeAlertScriptFromEnvironment(const char* variable);
-
-// SIGTERM (and SIGINT) quit the program the normal way, through the
-// application's terminate().
-void quitCleanlyOnTermination(suite::ui::Application& app);
 
 // Lets queued events run a few rounds.
 void settle();

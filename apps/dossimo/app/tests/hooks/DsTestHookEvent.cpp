@@ -487,10 +487,8 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
 
 }  // namespace
 
-bool testHooksEnabled() { return suite::testhooks::enabledBy("DOSSIMO_TEST_HOOKS"); }
-
-void installTestHooks(ev::EventServer& eventManager, AppController& controller) {
-  if (!testHooksEnabled()) return;
+void installDsTestHooks(ev::EventServer& eventManager, AppController& controller) {
+  if (!suite::testhooks::enabledBy("DOSSIMO_TEST_HOOKS")) return;
   // Memos are recorded from a tone, whatever sound input the machine has.
   DsSoundRecorder::setInputMaker(
       [] { return std::make_unique<DsSyntheticSoundInput>(DsSyntheticSoundInput::steadyClock(), 440); });

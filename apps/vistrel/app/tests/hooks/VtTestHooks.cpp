@@ -1,7 +1,6 @@
 #include "apps/vistrel/app/VtTestHooks.h"
 
 #include "apps/vistrel/app/VtAnnotationViews.h"
-
 #include "apps/vistrel/app/VtDialogViews.h"
 #include "apps/vistrel/app/VtImagePageView.h"
 #include "apps/vistrel/app/VtMainWindow.h"
@@ -9,6 +8,7 @@
 #include "apps/vistrel/app/textpage/VtOCRPagePreviewPanel.h"
 #include "apps/vistrel/app/textpage/VtOCRViewWidget.h"
 #include "apps/vistrel/app/VtPDFViews.h"
+#include "apps/vistrel/app/tests/hooks/VtPageHooks.h"
 #include "apps/vistrel/app/toolbar/VtMainToolbar.h"
 #include "apps/vistrel/core/nav/VtNavBarController.h"
 #include "tools/testkit/hooks/TestHooks.h"
@@ -421,11 +421,9 @@ std::string run(VtAppController& app, VtMainWindow& window, const std::vector<st
 
 }  // namespace
 
-bool vtTestHooksEnabled() { return suite::testhooks::enabledBy("VISTREL_TEST_HOOKS"); }
-
 void installVtTestHooks(suite::events::EventServer& eventManager, VtAppController& app, VtMainWindow& window,
                         std::function<bool()> busy) {
-  if (!vtTestHooksEnabled()) return;
+  if (!suite::testhooks::enabledBy("VISTREL_TEST_HOOKS")) return;
   suite::testhooks::HookProgram program;
   program.window = [&window]() -> QWidget* { return &window; };
   program.state = [&app, &window] { return state(app, window); };
