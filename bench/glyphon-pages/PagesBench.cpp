@@ -34,6 +34,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/common/PageReading.h"
@@ -70,17 +71,69 @@ int timedSegment(OCR_PAGE_IMAGE* p, OCR_BLOCK** h, int m) {
   segmentSeconds += since(t);
   return r;
 }
+void printSubBlock(const char* when, OCR_SUBBLOCK* s) {
+  int lines = 0, chars = 0;
+  for (OCR_LINE* l = s->lpLine; l; l = l->lpNext, ++lines)
+    for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext) ++chars;
+  std::printf("  %s sub-block %d,%d-%d,%d dir %c type %d: %d lines, %d chars\n", when, s->ori_coord.left,
+              s->ori_coord.top, s->ori_coord.right, s->ori_coord.bottom, s->nKind > 0 && s->nKind < 128 ? static_cast<char>(s->nKind) : '?',
+              get_attribute(OCR_ATTR_DATA_TYPE, s->attri, nullptr), lines, chars);
+}
 int timedCut(OCR_PAGE_IMAGE* p, OCR_SUBBLOCK* s, int m) {
   const auto t = Clock::now();
+  if (std::getenv("GLYPHON_PAGES_TREE") && s) printSubBlock("before cutting", s);
   const int r = original.cut_char_of_subblock(p, s, m);
+  if (std::getenv("GLYPHON_PAGES_TREE") && s) printSubBlock("after cutting", s);
   cutSeconds += since(t);
   return r;
 }
+// GLYPHON_PAGES_CANDS=<file> appends, per page, every character's first
+// reading, its final candidates and the neural classifier's reading of it.
+std::map<std::tuple<int, int, int, int>, std::vector<int>> firstReadings;
 int timedClassify(OCR_PAGE_IMAGE* p, OCR_CHAR* c, int v) {
   const auto t = Clock::now();
   const int r = original.recognize_one_character(p, c, v);
   classifySeconds += since(t);
+  if (std::getenv("GLYPHON_PAGES_CANDS") && c)
+    firstReadings[{c->ori_coord.left, c->ori_coord.top, c->ori_coord.right, c->ori_coord.bottom}] =
+        std::vector<int>(c->Code, c->Code + std::clamp(c->nCandidate, 0, 10));
   return r;
+}
+void dumpCandidates(PAGEINFO* page, OCR_PAGE_IMAGE* image) {
+  const char* file = std::getenv("GLYPHON_PAGES_CANDS");
+  if (!file || !page) return;
+  FILE* f = std::fopen(file, "a");
+  if (!f) return;
+  std::fprintf(f, "PAGE\n");
+  for (OCR_BLOCK* b = page->lpBlock; b; b = b->lpNext)
+    for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
+      for (OCR_LINE* l = s->lpLine; l; l = l->lpNext) {
+        for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext) {
+          int neural = 0, newT = 0;
+          if (c->nType == 1 && image) {
+            OCR_CHAR copy = *c;
+            copy.recog_method = 2;
+            original.recognize_one_character(image, &copy, l->nDirection == 118 ? 1 : 0);
+            neural = copy.Code[0];
+            copy = *c;
+            copy.recog_method = 1;
+            original.recognize_one_character(image, &copy, l->nDirection == 118 ? 1 : 0);
+            newT = copy.Code[0];
+          }
+          std::fprintf(f, "C %d %d %d %d | t %d m %d d %d | N %d T1 %d | F", c->ori_coord.left, c->ori_coord.top,
+                       c->ori_coord.right, c->ori_coord.bottom, c->nType, c->cMark,
+                       get_attribute(OCR_ATTR_DOUBTFUL, c->attri, nullptr), neural, newT);
+          auto it = firstReadings.find({c->ori_coord.left, c->ori_coord.top, c->ori_coord.right, c->ori_coord.bottom});
+          if (it != firstReadings.end())
+            for (int k : it->second) std::fprintf(f, " %d", k);
+          std::fprintf(f, " | R");
+          for (int k = 0; k < c->nCandidate && k < 10; ++k) std::fprintf(f, " %d:%d", c->Code[k], c->Distance[k]);
+          std::fprintf(f, "\n");
+        }
+        std::fprintf(f, "L\n");
+      }
+  std::fclose(f);
+  firstReadings.clear();
 }
 // The re-checks run from the size check to the font size (to the font face
 // in the neural flow, which computes no size).
@@ -91,6 +144,7 @@ int timedFirstRecheck(PAGEINFO* page, OCR_PAGE_IMAGE* image) {
 }
 int timedLastRecheck(PAGEINFO* page, OCR_PAGE_IMAGE* image) {
   const int r = original.calculate_fone_size ? original.calculate_fone_size(page, image) : 1;
+  dumpCandidates(page, image);
   if (recheckStarted) recheckSeconds += since(recheckStart);
   recheckStarted = false;
   return r;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <string_view>
 #include <cstdlib>
 #include <vector>
 
@@ -39,6 +40,20 @@ bool ideographSized(const OCR_CHAR* c)
 {
     return 10 * c->nHeight >= kIdeographShareTenths * cch_china_size &&
            10 * c->nWidth >= kIdeographShareTenths * cch_char_width;
+}
+
+// The lower-case letters with an ascender or a descender stand taller than
+// they are wide in every face (about 0.7 as wide as high); a glyph wider than
+// tall that the Latin reader takes for one of them is a flat ideograph or a
+// Hangul syllable (포, 工) beside a piece not yet judged, not that letter.
+constexpr std::string_view kTallLowercase = "bdfghjklpqy";
+
+bool tallLetterOnAFlatGlyph(const OCR_CHAR* c)
+{
+    const int k = -c->Code[0];
+    const bool tallLetter = k > 0 && k < 128 && kTallLowercase.find(static_cast<char>(k)) != std::string_view::npos;
+    const int across = c->coord.right - c->coord.left + 1, along = c->coord.bottom - c->coord.top + 1;
+    return tallLetter && across > along;
 }
 
 constexpr std::array<int32_t, 128> makeHeightTable()
@@ -395,7 +410,10 @@ void cch_pri_rectangle_judge(OCR_CHAR* start)
                         ((cur->coord.left + cur->coord.right - prev->coord.left - prev->coord.right) >> 1) <
                             cch_neigh) {
                         const int r = cch_check_English(cur, 1, cch_dir_flag);
-                        if (r != OCR_CODE_REJECT && check_reject(cur, 1, cch_dir_flag, cch_capital_size) == 0) {
+                        // Inside a Latin word (the piece before read as a
+                        // letter) a wide cell may be two letters cut as one.
+                        if (r != OCR_CODE_REJECT && check_reject(cur, 1, cch_dir_flag, cch_capital_size) == 0 &&
+                            (read(prev) || !tallLetterOnAFlatGlyph(cur))) {
                             cur->Distance[0] = -1;
                             cur->nType = 0;
                             cur->cMark = static_cast<int8_t>(CCH_MARK_READ);

@@ -131,6 +131,14 @@ TextOptions options(double points, bool vertical, int tracking, Font font = Font
     return o;
 }
 
+// What cutting made of a line of text with a Latin word on each line, read
+// by a stand-in Latin reader that finds `standIn` in every glyph but a Latin
+// one (as the real reader finds Z in 工, k in 定 or 포, b in 포).
+struct LettersWhileCutting {
+    int ideographs = 0, asLetters = 0, flat = 0, flatAsLetters = 0, latin = 0, latinKept = 0;
+};
+char standInLetter = 'Z';
+
 class RenderedCutting : public CuttingTest {
 protected:
     void SetUp() override
@@ -217,6 +225,8 @@ protected:
         }
         return s;
     }
+
+    LettersWhileCutting lettersWhileCutting(const char* line, const char* word, Font font, int codePage, char standIn);
 
     RECOG_ENGINES engines_{};
     CutPage cut_;
@@ -408,33 +418,74 @@ TEST_F(RenderedCutting, TextOfTwoPartCharacters)
 // 密, 這 read as Z). A flat ideograph such as 工 stands lower than the line's
 // ideographs, as low as a Latin capital beside some faces: it is still tried.
 const char* const kAfterTwoParts = "測試軟體是設定也就是說密碼之間預設是不允許這個程式指定一個";
+// Korean text whose flat syllables (포, 표, 프: wider than tall) follow
+// syllables whose right vowel cutting has not yet joined (배, 재, 내).
+const char* const kFlatAfterVowels = "자유롭게배포할수있으며내포된조건에따라재배포하고배표를내프로그램에서";
 
 TEST_F(RenderedCutting, IdeographsAfterANarrowPieceStayIdeographs)
 {
-    // A stand-in Latin reader that finds a letter in every glyph, as the
-    // real one does in 工 (Z), 定 (k) or 是 (h); on a Latin glyph it reads
-    // that glyph.
+    struct Case {
+        const char* name;
+        const char* line;
+        const char* word;
+        Font font;
+        int codePage;
+        char standIn;
+        bool allIdeographs; // every ideograph stays one and every letter Latin, or only the flat ones
+    };
+    // Faces the databases are built from; Latin words with letters of every height.
+    const Case cases[] = {
+        {"Big5", kAfterTwoParts, "WuhanBeijing", Font::WenQuanYiZenHei, CCH_BIG5, 'Z', true},
+        {"KSC", kFlatAfterVowels, "hybridbookkeeping", Font::WenQuanYiZenHei, CCH_KSC, 'k', false},
+        {"KSC", kFlatAfterVowels, "playbydq", Font::WenQuanYiZenHei, CCH_KSC, 'b', false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.name) + " " + k.standIn);
+        const LettersWhileCutting r = lettersWhileCutting(k.line, k.word, k.font, k.codePage, k.standIn);
+        std::printf("%s, reader finding %c: %d of %d ideographs (%d of %d wider than tall) read as letters while "
+                    "cutting, %d of %d Latin letters typed Latin\n",
+                    k.name, k.standIn, r.asLetters, r.ideographs, r.flatAsLetters, r.flat, r.latinKept, r.latin);
+        ASSERT_GT(r.ideographs, 100);
+        ASSERT_GE(r.latin, 40);
+        EXPECT_EQ(r.flatAsLetters, 0);
+        if (k.allIdeographs) {
+            EXPECT_EQ(r.asLetters, 0);
+            EXPECT_EQ(r.latinKept, r.latin);
+        } else {
+            // In these Korean lines a few letter pairs (hy, oo, pl) are
+            // still joined into one cell by the stages after this one.
+            ASSERT_GE(r.flat, 20);
+        }
+        close_blocking_per_image(cut_.blocks);
+        cut_.blocks = nullptr;
+    }
+}
+
+LettersWhileCutting RenderedCutting::lettersWhileCutting(const char* line, const char* word, Font font, int codePage,
+                                                         char standIn)
+{
+    standInLetter = standIn;
     engines_.recognize_english_character = [](OCR_PAGE_IMAGE*, OCR_CHAR* ch, int, int) {
         for (const GlyphBox& g : latinTruth)
             if (holds(ch->ori_coord, g))
                 return static_cast<int>(g.code);
-        return static_cast<int>('Z');
+        return static_cast<int>(standInLetter);
     };
     directLines_ = true;
-    // A face the databases are built from, and a Latin word on each line.
     std::string text;
     for (int i = 0; i < 6; ++i)
-        text += std::string(kAfterTwoParts).substr(static_cast<size_t>(3 * i)) + "WuhanBeijing" + kAfterTwoParts + "\n";
-    const TextOptions o = options(10.5, false, 0, Font::WenQuanYiZenHei);
+        text += std::string(line).substr(static_cast<size_t>(3 * i)) + word + line + "\n";
+    const TextOptions o = options(10.5, false, 0, font);
     latinTruth.clear();
     if (auto truth = renderText(text, o))
         for (const GlyphBox& g : truth->glyphs)
             if (g.code < 128)
                 latinTruth.push_back(g);
-    render(text, 10.5, false, 0, true, Font::WenQuanYiZenHei, CCH_BIG5);
-    ASSERT_TRUE(cut_.text);
+    LettersWhileCutting r;
+    render(text, 10.5, false, 0, true, font, codePage);
+    if (!cut_.text)
+        return r;
     const auto all = cells();
-    int ideographs = 0, asLetters = 0, latin = 0, latinKept = 0;
     for (const GlyphBox& g : cut_.text->glyphs) {
         const OCR_CHAR* cell = nullptr;
         for (const OCR_CHAR* c : all)
@@ -451,20 +502,18 @@ TEST_F(RenderedCutting, IdeographsAfterANarrowPieceStayIdeographs)
         if (g.code == U'i' || g.code == U'j')
             continue;
         if (g.code < 128) {
-            ++latin;
-            latinKept += cell->nType == 0 || cell->nType == 4 ? 1 : 0;
+            ++r.latin;
+            r.latinKept += cell->nType == 0 || cell->nType == 4 ? 1 : 0;
         } else {
-            ++ideographs;
-            asLetters += letter ? 1 : 0;
+            ++r.ideographs;
+            r.asLetters += letter ? 1 : 0;
+            if (g.right - g.left > g.bottom - g.top) {
+                ++r.flat;
+                r.flatAsLetters += letter ? 1 : 0;
+            }
         }
     }
-    std::printf("after two-part characters: %d of %d ideographs read as letters while cutting, %d of %d Latin "
-                "letters typed Latin\n",
-                asLetters, ideographs, latinKept, latin);
-    ASSERT_GT(ideographs, 100);
-    ASSERT_GE(latin, 40);
-    EXPECT_EQ(asLetters, 0);
-    EXPECT_EQ(latinKept, latin);
+    return r;
 }
 
 TEST_F(RenderedCutting, FixedPitchKeepsPitchWallsAndJoinsStrokes)
