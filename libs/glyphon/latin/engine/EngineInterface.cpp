@@ -1,6 +1,7 @@
 #include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/LayoutAdjust.h"
+#include "libs/glyphon/latin/engine/LevelledPage.h"
 #include "libs/glyphon/latin/engine/PageImageOps.h"
 #include "libs/glyphon/latin/engine/PendingServices.h"
 #include "libs/glyphon/latin/engine/peng/Peng.h"
@@ -225,20 +226,54 @@ struct Services {
     Services& operator=(const Services&) = delete;
 };
 
-// Layout of a block and the enlargement of small print: 1, or 0 when the
-// layout ran out of memory. Only the full analysis is run again on the
-// enlarged page: the other modes keep or read a layout that freeing the
-// block would lose, so they stay at scale 1.
-int layoutBlock(int flags, OCN_IMAGE& img, OCN_BLOCK* block, Enlarged& big)
+// The pages a block is laid out and read on besides the caller's: the
+// block's region turned level, and that (or the caller's page) enlarged or
+// reduced. Rectangles go back through both, the scale first.
+struct WorkPages {
+    ocn::LevelledPage level;
+    Enlarged big;
+    bool scaled = false; // the layout stands on big
+
+    // The page the block's layout stands on.
+    OCN_IMAGE* read(OCN_IMAGE& img)
+    {
+        if (scaled)
+            return &big.img;
+        return level.made() ? level.image() : &img;
+    }
+};
+
+// Layout of a block, the levelling of a tilted one and the enlargement of
+// small print: 1, or 0 when the layout ran out of memory. Only the full
+// analysis is run again on the levelled or enlarged page: the other modes
+// keep or read a layout that freeing the block would lose, so they stay at
+// scale 1 on the page as it lies.
+int layoutBlock(int flags, OCN_IMAGE& page, OCN_BLOCK* block, WorkPages& work)
 {
     const int mode = layoutMode(flags, true);
-    const OCN_RECT region = block->box;
-    if (mode >= 0 && PerformPreProcess(mode, &img, block) < 0)
+    const OCN_RECT asked = block->box;
+    if (mode >= 0 && PerformPreProcess(mode, &page, block) < 0)
         return 0;
     if (mode != 0) {
         storeScale(block, 1);
         return 1;
     }
+    // A block the layout had to level is laid out again on the region it
+    // was asked for (the layout shrinks the block's box to what it found)
+    // turned level; what follows measures and reads that page.
+    if (ocn::levelsPage(block->skew_angle) && work.level.make(page, asked, block->skew_angle)) {
+        OCN_IMAGE* level = work.level.image();
+        ocn_resetblock_free(block);
+        block->box = {0, 0, static_cast<int16_t>(level->width - 1), static_cast<int16_t>(level->height - 1)};
+        block->skew_angle = 0.0f;
+        if (PerformPreProcess(mode, level, block) < 0)
+            return 0;
+    }
+    OCN_IMAGE& img = *work.read(page);
+    Enlarged& big = work.big;
+    const OCN_RECT region = work.level.made() ? OCN_RECT{0, 0, static_cast<int16_t>(img.width - 1),
+                                                          static_cast<int16_t>(img.height - 1)}
+                                              : asked;
     DecideEnlargeScale(block);
     const int scale = block->scale;
     if (scale < 2) {
@@ -251,6 +286,7 @@ int layoutBlock(int flags, OCN_IMAGE& img, OCN_BLOCK* block, Enlarged& big)
         block->box = {static_cast<int16_t>(region.left / reduction), static_cast<int16_t>(region.top / reduction),
                       static_cast<int16_t>(std::min(region.right / reduction, big.img.width - 1)),
                       static_cast<int16_t>(std::min(region.bottom / reduction, big.img.height - 1))};
+        work.scaled = true;
         if (PerformPreProcess(mode, &big.img, block) < 0)
             return 0;
         storeScale(block, 1);
@@ -263,6 +299,7 @@ int layoutBlock(int flags, OCN_IMAGE& img, OCN_BLOCK* block, Enlarged& big)
     ocn_resetblock_free(block);
     block->box.right = static_cast<int16_t>(big.img.width - 1);
     block->box.bottom = static_cast<int16_t>(big.img.height - 1);
+    work.scaled = true;
     if (PerformPreProcess(mode, &big.img, block) < 0)
         return 0;
     storeScale(block, scale);
@@ -413,14 +450,16 @@ int OCN_PreProcess(int flags, OCN_PAGE_IMAGE* page, OCN_BLOCK* block)
     OCN_IMAGE img{};
     if (!block || !workingImage(page, img))
         return 0;
-    Enlarged big;
-    if (!layoutBlock(flags, img, block, big))
+    WorkPages work;
+    if (!layoutBlock(flags, img, block, work))
         return 0;
-    // The caller gets the tree in the page's frame, whatever the scale.
+    // The caller gets the tree in the page's frame, whatever the scale and
+    // the turn.
     if (block->scale >= 2)
         AdjustCoord(block, block->scale);
-    if (big.reduction >= 2)
-        ExpandCoord(block, big.reduction);
+    if (work.big.reduction >= 2)
+        ExpandCoord(block, work.big.reduction);
+    work.level.handBack(block);
     return 1;
 }
 
@@ -432,17 +471,17 @@ int OCN_ProcessBlock(int flags, OCN_PAGE_IMAGE* page, OCN_BLOCK* block, unsigned
     if (!block || !workingImage(page, img))
         return 0;
     Services services(lang);
-    Enlarged big;
-    if (!layoutBlock(flags, img, block, big))
+    WorkPages work;
+    if (!layoutBlock(flags, img, block, work))
         return 0;
     block->lang_mask = lang;
     storeLanguage(block->sblk_list, lang);
     const int scale = block->scale;
-    const int reduction = big.reduction;
+    const int reduction = work.big.reduction;
     const bool recognised = driverMode(flags) >= 0;
     if (const int mode = driverMode(flags); mode >= 0)
-        ocn::recognise(mode, scale >= 2 || reduction >= 2 ? &big.img : &img, block);
-    big = Enlarged{};
+        ocn::recognise(mode, work.read(img), block);
+    work.big = Enlarged{};
     if (const int mode = postMode(flags); mode >= 0)
         ocn::postProcess(mode, block, lang);
     if (scale >= 2)
@@ -456,6 +495,7 @@ int OCN_ProcessBlock(int flags, OCN_PAGE_IMAGE* page, OCN_BLOCK* block, unsigned
         Insert_space(block, kSpaceResolution);
     if (reduction >= 2)
         ExpandCoord(block, reduction);
+    work.level.handBack(block);
     return 1;
 }
 
