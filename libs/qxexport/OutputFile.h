@@ -5,7 +5,12 @@
 #include "libs/qxexport/qxExport.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
+
+namespace suite::files {
+class PendingFile;
+}
 
 namespace qxexport {
 
@@ -41,8 +46,9 @@ void noteWriteFailure();
 // Where one document is written. A regular file (or a new name) is written
 // under a temporary name in the same folder and renamed over the target when
 // the whole document is there, so a failure leaves the old file (or nothing)
-// behind. A device or pipe is written in place. A folder package (`folder`
-// true) is built the same way under a temporary folder name.
+// behind; a replaced file keeps its permissions, and a link to it stays. A
+// device or pipe is written in place. A folder package (`folder` true) is
+// built the same way under a temporary folder name.
 class Destination {
  public:
   Destination(const char* path, bool folder);
@@ -60,9 +66,8 @@ class Destination {
  private:
   std::string target_;
   std::string writing_;
-  bool folder_ = false;
+  std::unique_ptr<suite::files::PendingFile> pending_;
   bool inPlace_ = false;
-  bool committed_ = false;
   int32_t status_ = EM_OK;
 };
 

@@ -12,14 +12,27 @@
 namespace suite::files {
 
 struct PendingFileOptions {
-  mode_t mode = 0644;      // the new file's permissions
+  // What is made under the temporary name.
+  enum class Make {
+    file,     // an empty file, open (descriptor(), file())
+    folder,   // an empty folder, for a package written file by file
+    nothing,  // only a free name: the writer makes its file or folder there itself
+  };
+
+  mode_t mode = 0644;      // the new file's permissions (the folder's: 0755 is usual)
   bool lessUmask = true;   // less the process's umask, as open(2) would
   std::string suffix;      // after the random part, for writers that go by the extension
+  // A destination that is already there keeps its permissions (as they are,
+  // read at the commit) instead of taking `mode`.
+  bool keepDestinationMode = false;
+  Make make = Make::file;
 };
 
-// A new empty temporary file ".<name>.XXXXXX<suffix>" in the destination's
-// folder, renamed over the destination by commit(). Anything not committed
-// is removed.
+// A temporary file ".<name>.XXXXXX<suffix>" in the destination's folder (or
+// a folder, or only a free name there), renamed over the destination by
+// commit(). A folder that is already at the destination is moved aside for
+// the rename and removed after it (put back if the rename fails). Anything
+// not committed is removed.
 class PendingFile {
  public:
   explicit PendingFile(std::string destination, PendingFileOptions options = {});
@@ -27,7 +40,8 @@ class PendingFile {
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
-  // False when the temporary file could not be made (error() says why).
+  // False when the temporary file (or folder, or name) could not be made
+  // (error() says why).
   bool isOpen() const { return !temporary_.empty(); }
   const std::string& destination() const { return destination_; }
   const std::string& temporaryPath() const { return temporary_; }
@@ -53,8 +67,9 @@ class PendingFile {
   // Flushes what was written (the stream's error flag is asked too: a write
   // that failed on the way leaves it set even when the last flush has
   // nothing left to write), syncs it to the disk unless told not to (only a
-  // descriptor still held), closes it, asks `verify` and renames the
-  // temporary file over the destination. False on the first failure, with
+  // descriptor still held), closes it, asks `verify`, gives it the
+  // destination's permissions when asked to keep them, and renames the
+  // temporary file (or folder) over the destination. False on the first failure, with
   // error() and errorNumber() saying what it was; the temporary file is then
   // removed by the destructor.
   bool commit(const Verifier& verify = {}, Sync sync = Sync::yes);
@@ -66,8 +81,11 @@ class PendingFile {
 
  private:
   void fail(const std::string& what, int number);
+  void removeTemporary();
+  bool place();
 
   std::string destination_;
+  PendingFileOptions options_;
   std::string temporary_;
   int fd_ = -1;
   std::FILE* file_ = nullptr;

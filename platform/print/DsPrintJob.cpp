@@ -1,6 +1,7 @@
 #include "platform/print/DsPrintJob.h"
 
 #include "platform/files/Files.h"
+#include "platform/files/PendingFile.h"
 #include "platform/imageio/ImageIO.h"
 #include "platform/pdf/PDF.h"
 #include "platform/plist/Plist.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -209,20 +211,29 @@ __attribute__((visibility("default"))) int DsPrintJob_doPrintController(DsPrintJ
   printer.setResolution(kPrintResolution);
   applySettings(*job, printer);
   // Into a file: written beside it and renamed over it once complete.
-  std::string temp;
+  std::optional<fsx::PendingFile> pending;
+  QString temporary;
   if (!job->outputFile.empty()) {
-    temp = fsx::joinPath(fsx::parentPath(job->outputFile), "." + fsx::fileName(job->outputFile) + ".printing.pdf");
+    pending.emplace(job->outputFile, fsx::PendingFileOptions{0666, true, ".printing.pdf"});
+    // The printer writes the file by its name.
+    pending->closeDescriptor();
+    temporary = QString::fromStdString(pending->isOpen() ? pending->temporaryPath() : job->outputFile);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(temp));
+    printer.setOutputFileName(temporary);
   }
   if (job->showDialog && haveWindowSystem()) {
     QPrintDialog dialog(&printer);
     if (dialog.exec() != QDialog::Accepted) return 0;
     takeSettings(*job, printer);
   }
+  // The dialog may have sent the job elsewhere (a queue, another file): it
+  // goes there as it is, and the file chosen first is left alone.
+  if (pending && printer.outputFileName() != temporary) pending.reset();
   int pages = 0;
   for (const auto& s : sources) pages += s->count();
   if (pages == 0) return 0;
+  // No file could be made beside the chosen one.
+  if (pending && !pending->isOpen()) return -1;
 
   QPainter painter;
   if (!painter.begin(&printer)) return -1;
@@ -240,12 +251,7 @@ __attribute__((visibility("default"))) int DsPrintJob_doPrintController(DsPrintJ
       ++printed;
     }
   const bool ended = painter.end();
-  if (!temp.empty()) {
-    if (!ended || printed == 0 || ::rename(temp.c_str(), job->outputFile.c_str()) != 0) {
-      ::unlink(temp.c_str());
-      return printed == 0 ? 0 : -1;
-    }
-  }
+  if (pending && (!ended || printed == 0 || !pending->commit(fsx::PendingFile::Sync::no))) return printed == 0 ? 0 : -1;
   return ended ? printed : -1;
 }
 

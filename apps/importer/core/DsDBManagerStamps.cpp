@@ -8,6 +8,7 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/files/Catalog.h"
 #include "platform/files/Files.h"
+#include "platform/files/PendingFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -117,13 +118,11 @@ OSErr CopyFileAs(const std::string& from, const std::string& folder, const std::
   OSErr err = noErr;
   if (action == kCopyReplace && files::exists(target)) {
     // The copy is made beside the target and takes its place whole.
-    const std::string temp = files::firstUnusedPath(
-        [&](int n) { return files::joinPath(folder, ".copy-" + std::to_string(n) + "-" + name); }, 0, kFreeNameLimit);
-    err = files::copyNoReplace(from, temp);
-    if (err == noErr && ::rename(temp.c_str(), target.c_str()) != 0) {
-      err = OSErrFromErrno(errno);
-      files::removeAll(temp);
-    }
+    files::PendingFileOptions options;
+    options.make = files::PendingFileOptions::Make::nothing;  // the copy makes the file
+    files::PendingFile pending(target, options);
+    err = pending.isOpen() ? files::copyNoReplace(from, pending.temporaryPath()) : OSErrFromErrno(pending.errorNumber());
+    if (err == noErr && !pending.commit()) err = OSErrFromErrno(pending.errorNumber());
   } else {
     err = files::copyNoReplace(from, target);
   }

@@ -12,6 +12,8 @@
 #include "apps/vistrel/core/nav/VtNavBarController.h"
 #include "platform/events/Events.h"
 #include "platform/files/Files.h"
+#include "platform/files/PendingFile.h"
+#include "platform/files/SafeReplace.h"
 #include "platform/plist/Plist.h"
 #include "platform/print/PrintPlugin.h"
 #include "platform/ui/Alert.h"
@@ -145,27 +147,29 @@ bool VtWindowController::enoughSpace(const std::string& folder) {
 bool VtWindowController::writePicture(const suite::imageio::Bitmap& image, const std::string& path, int type, float dpi,
                                       float quality) {
   if (image.width <= 0 || image.height <= 0) return false;
-  // Written whole beside the file, then put in its place in one step.
-  const std::string temporary = getTempFileName(path);
-  int written = -1;
-  if (writeImageFile) {
-    written = writeImageFile(image, temporary, type, dpi);
-  } else {
-    VtUtility utility(dbManager_.get());
-    if (quality >= 0) utility.setQualityValue(quality);
-    written = utility.convertAndSaveImage(&image, nullptr, temporary, type, dpi);
-  }
-  std::error_code ec;
-  bool placed = false;
-  if (written == 1 && fs::is_regular_file(temporary, ec)) {
-    if (fs::exists(path, ec)) placed = exchangeFileContents(temporary, path);
-    else {
-      fs::rename(temporary, path, ec);
-      placed = !ec;
+  const auto write = [&](const std::string& target) {
+    int written = -1;
+    if (writeImageFile) {
+      written = writeImageFile(image, target, type, dpi);
+    } else {
+      VtUtility utility(dbManager_.get());
+      if (quality >= 0) utility.setQualityValue(quality);
+      written = utility.convertAndSaveImage(&image, nullptr, target, type, dpi);
     }
-  }
-  fs::remove(temporary, ec);
-  return placed;
+    std::error_code ec;
+    return written == 1 && fs::is_regular_file(target, ec);
+  };
+  // Written whole beside the file, then put in its place in one step: over a
+  // picture that is there by exchanging the two, so that the file itself
+  // stays where it is with its permissions; a new one by a rename.
+  std::error_code ec;
+  if (fs::exists(path, ec)) return suite::files::replaceFileSafely(path, write);
+  suite::files::PendingFileOptions options;
+  options.make = suite::files::PendingFileOptions::Make::nothing;  // the writer makes the file
+  const std::string extension = suite::files::splitExtension(suite::files::fileName(path)).second;
+  if (!extension.empty()) options.suffix = "." + extension;
+  suite::files::PendingFile pending(path, options);
+  return pending.isOpen() && write(pending.temporaryPath()) && pending.commit();
 }
 
 // ---- saving in place ------------------------------------------------------------------------------

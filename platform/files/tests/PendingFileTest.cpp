@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -61,6 +62,23 @@ TEST_F(PendingFileTest, CommitPutsTheWholeFileInPlaceOfTheOld) {
   }
 }
 
+TEST_F(PendingFileTest, ADestinationWithTheLongestNameStillGetsATemporaryBesideIt) {
+  using Make = PendingFileOptions::Make;
+  for (Make make : {Make::file, Make::folder, Make::nothing}) {
+    const std::string path = folder + "/" + std::string(NAME_MAX - 4, 'n') + ".pdf";
+    PendingFileOptions options{0644, true, ".printing.pdf"};
+    options.make = make;
+    PendingFile pending(path, options);
+    ASSERT_TRUE(pending.isOpen()) << pending.error();
+    EXPECT_LE(fs::path(pending.temporaryPath()).filename().string().size(), std::size_t{NAME_MAX});
+    EXPECT_TRUE(pending.temporaryPath().ends_with(".printing.pdf"));
+    if (make == Make::nothing) sandbox.write("out/" + fs::path(pending.temporaryPath()).filename().string(), "x");
+    ASSERT_TRUE(pending.commit()) << pending.error();
+    EXPECT_TRUE(fs::exists(path));
+    fs::remove_all(path);
+  }
+}
+
 TEST_F(PendingFileTest, AnythingNotCommittedGoesAndTheDestinationStays) {
   sandbox.write("out/page.tif", "old");
   {
@@ -99,6 +117,109 @@ TEST_F(PendingFileTest, PermissionsAreThoseAskedLessTheUmaskUnlessTold) {
     EXPECT_EQ(modeOf(dest), c.expected);
   }
   ::umask(saved);
+}
+
+TEST_F(PendingFileTest, AReplacedFileKeepsItsPermissionsWhenAsked) {
+  const mode_t saved = ::umask(022);
+  struct Case {
+    const char* name;
+    mode_t old;  // 0: no file there before
+    bool keep;
+    mode_t expected;
+  } cases[] = {
+      {"a", 0600, true, 0600}, {"b", 0755, true, 0755}, {"c", 0, true, 0644},
+      {"d", 0600, false, 0644}, {"e", 0444, true, 0444},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder + "/" + c.name;
+    if (c.old) {
+      sandbox.write("out/" + std::string(c.name), "old");
+      ASSERT_EQ(::chmod(path.c_str(), c.old), 0);
+    }
+    PendingFileOptions options{0666, true, ""};
+    options.keepDestinationMode = c.keep;
+    PendingFile pending(path, options);
+    std::fputs("new", pending.file());
+    ASSERT_TRUE(pending.commit()) << c.name << ": " << pending.error();
+    EXPECT_EQ(modeOf(path), c.expected) << c.name;
+    EXPECT_EQ(readAll(path), "new");
+  }
+  ::umask(saved);
+}
+
+TEST_F(PendingFileTest, AFolderIsWrittenWholeAndTakesThePlaceOfTheOldOne) {
+  // A package: a folder written file by file, with the suffix its writer wants.
+  const std::string package = folder + "/notes.rtfd";
+  sandbox.write("out/notes.rtfd/TXT.rtf", "old text");
+  sandbox.write("out/notes.rtfd/old.png", "old picture");
+  PendingFileOptions options{0755, true, ".rtfd"};
+  options.make = PendingFileOptions::Make::folder;
+  {
+    PendingFile unfinished(package, options);
+    ASSERT_TRUE(unfinished.isOpen()) << unfinished.error();
+    EXPECT_TRUE(fs::is_directory(unfinished.temporaryPath()));
+    EXPECT_TRUE(unfinished.temporaryPath().ends_with(".rtfd"));
+    EXPECT_EQ(unfinished.descriptor(), -1);
+    sandbox.write("out/" + fs::path(unfinished.temporaryPath()).filename().string() + "/TXT.rtf", "half");
+  }
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"notes.rtfd"});
+  EXPECT_EQ(readAll(package + "/TXT.rtf"), "old text");
+
+  PendingFile pending(package, options);
+  const std::string inside = "out/" + fs::path(pending.temporaryPath()).filename().string();
+  sandbox.write(inside + "/TXT.rtf", "new text");
+  sandbox.write(inside + "/pictures/new.png", "new picture");
+  ASSERT_TRUE(pending.commit()) << pending.error();
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"notes.rtfd"});
+  EXPECT_EQ(namesIn(package), (std::vector<std::string>{"TXT.rtf", "pictures"}));
+  EXPECT_EQ(readAll(package + "/TXT.rtf"), "new text");
+
+  // In place of nothing, and in place of a plain file.
+  for (const char* name : {"fresh.rtfd", "plain.rtfd"}) {
+    const std::string path = folder + "/" + name;
+    if (std::string(name) == "plain.rtfd") sandbox.write("out/plain.rtfd", "a file");
+    PendingFile other(path, options);
+    sandbox.write("out/" + fs::path(other.temporaryPath()).filename().string() + "/TXT.rtf", name);
+    ASSERT_TRUE(other.commit()) << name << ": " << other.error();
+    EXPECT_EQ(readAll(path + "/TXT.rtf"), name);
+  }
+  EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"fresh.rtfd", "notes.rtfd", "plain.rtfd"}));
+}
+
+TEST_F(PendingFileTest, OnlyAFreeNameForWritersThatMakeTheirOwn) {
+  PendingFileOptions options{0644, true, ".tif"};
+  options.make = PendingFileOptions::Make::nothing;
+  sandbox.write("out/page.tif", "old");
+  {
+    // A copy of a whole tree made at the name, then dropped.
+    PendingFile dropped(dest, options);
+    ASSERT_TRUE(dropped.isOpen()) << dropped.error();
+    EXPECT_FALSE(fs::exists(dropped.temporaryPath()));
+    EXPECT_TRUE(dropped.temporaryPath().ends_with(".tif"));
+    fs::create_directories(dropped.temporaryPath() + "/a/b");
+  }
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"page.tif"});
+
+  PendingFile pending(dest, options);
+  sandbox.write("out/" + fs::path(pending.temporaryPath()).filename().string(), "made by the writer");
+  ASSERT_TRUE(pending.commit()) << pending.error();
+  EXPECT_EQ(readAll(dest), "made by the writer");
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"page.tif"});
+
+  // A writer that made nothing: the commit fails and the old file stays.
+  PendingFile unwritten(dest, options);
+  EXPECT_FALSE(unwritten.commit());
+  EXPECT_EQ(unwritten.errorNumber(), ENOENT);
+  EXPECT_EQ(readAll(dest), "made by the writer");
+
+  // No folder to write in.
+  PendingFile nowhere(sandbox.path("missing/page.tif"), options);
+  EXPECT_FALSE(nowhere.isOpen());
+  EXPECT_EQ(nowhere.errorNumber(), ENOENT);
+  options.make = PendingFileOptions::Make::folder;
+  PendingFile nowhereFolder(sandbox.path("out/page.tif/x.rtfd"), options);
+  EXPECT_FALSE(nowhereFolder.isOpen());
+  EXPECT_EQ(nowhereFolder.errorNumber(), ENOTDIR);
 }
 
 TEST_F(PendingFileTest, WritersByDescriptorOrByPath) {
