@@ -26,6 +26,14 @@
 //   GLYPHON_ROBUST_ONLY=clean,grey,...   runs only the variants named
 //                                        ("bad" for the bad pages alone)
 //   GLYPHON_ROBUST_KEEP=<folder>         keeps each page's image and reading
+//   GLYPHON_ROBUST_REPEAT=<n>            reads each page n times, each time
+//                                        right after the clean page, and
+//                                        prints the median seconds and the
+//                                        median of the paired ratios (on a
+//                                        loaded machine the pairs share the
+//                                        load of their moment)
+//   GLYPHON_ROBUST_PAGE=<file>           reads only that page, as many times
+//                                        as REPEAT says (for a profiler)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -246,6 +254,21 @@ struct Row {
     double cer = 0, seconds = 0;
 };
 
+int repeats()
+{
+    const char* n = std::getenv("GLYPHON_ROBUST_REPEAT");
+    return n ? std::clamp(std::atoi(n), 1, 100) : 1;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void runFace(const char* faceName, Font font, const std::u32string& corpus, const std::string& folder)
 {
     auto at = [&](double points, int dpi) { return [=, &corpus] { return rendered(corpus, font, points, dpi); }; };
@@ -292,6 +315,10 @@ void runFace(const char* faceName, Font font, const std::u32string& corpus, cons
         {"36pt", false, at(36, 300), plain},
     };
     Row clean;
+    // The clean page stays for the paired readings of the other pages.
+    const std::string cleanFolder = folder + "/clean";
+    std::string cleanPath;
+    const int rounds = repeats();
     for (const Variant& v : variants) {
         if (!wanted(v.name))
             continue;
@@ -307,17 +334,35 @@ void runFace(const char* faceName, Font font, const std::u32string& corpus, cons
         }
         // The process's first reading also loads the databases: the clean
         // page is read once untimed so that every row is timed warm.
-        if (v.name == "clean")
+        if (v.name == "clean") {
             readPage(path, v.deskew);
-        const Reading r = readPage(path, v.deskew);
+            fs::create_directories(cleanFolder);
+            cleanPath = cleanFolder + "/clean" + v.extension;
+            fs::copy_file(path, cleanPath, fs::copy_options::overwrite_existing);
+        }
+        Reading r = readPage(path, v.deskew);
+        std::vector<double> seconds{r.seconds}, deskewSeconds{r.deskewSeconds}, ratios;
+        if (v.name != "clean" && clean.seconds > 0)
+            ratios.push_back((r.seconds + r.deskewSeconds) / clean.seconds);
+        for (int round = 1; round < rounds; ++round) {
+            const Reading reference = readPage(cleanPath, false);
+            const Reading again = readPage(path, v.deskew);
+            seconds.push_back(again.seconds);
+            deskewSeconds.push_back(again.deskewSeconds);
+            if (v.name == "clean")
+                ratios.push_back(1.0);
+            else if (reference.seconds > 0)
+                ratios.push_back((again.seconds + again.deskewSeconds) / reference.seconds);
+        }
+        r.seconds = median(seconds);
+        r.deskewSeconds = median(deskewSeconds);
         const std::u32string truth = oneBlank(truthOf(*tp));
         const size_t edits = editDistance(truth, oneBlank(r.text));
         const Row row{rate(edits, truth.size()), r.seconds + r.deskewSeconds};
         if (v.name == "clean")
             clean = row;
         std::printf("%-17s %-9s %6zu %7.2f %+7.2f %7.2f %6.2f %6.2f%s\n", faceName, v.name.c_str(), truth.size(),
-                    row.cer, row.cer - clean.cer, r.seconds, r.deskewSeconds,
-                    clean.seconds > 0 ? row.seconds / clean.seconds : 0.0,
+                    row.cer, row.cer - clean.cer, r.seconds, r.deskewSeconds, ratios.empty() ? 1.0 : median(ratios),
                     r.recognised == 0 ? "" : ("  (recognise answered " + std::to_string(r.recognised) + ")").c_str());
         std::fflush(stdout);
         if (const char* keep = std::getenv("GLYPHON_ROBUST_KEEP")) {
@@ -333,8 +378,11 @@ void runFace(const char* faceName, Font font, const std::u32string& corpus, cons
             std::ofstream(stem + "-truth.txt") << encodeUtf8(truth);
         }
         for (const auto& item : fs::directory_iterator(folder))
-            fs::remove(item.path());
+            if (item.path() != cleanFolder)
+                fs::remove(item.path());
     }
+    std::error_code ec;
+    fs::remove_all(cleanFolder, ec);
 }
 
 // Pages no scanner should deliver: each is written, read in a process of its
@@ -397,6 +445,15 @@ int main(int argc, char** argv)
     if (!::mkdtemp(folder))
         return 1;
     ::setenv("SUITE_PREFIX", prefix.c_str(), 1);
+    if (const char* page = std::getenv("GLYPHON_ROBUST_PAGE")) {
+        readPage(page, false);
+        std::vector<double> seconds;
+        for (int round = 0; round < repeats(); ++round)
+            seconds.push_back(readPage(page, false).seconds);
+        std::printf("%s: %d readings, median %.3f s, fastest %.3f s\n", page, repeats(), median(seconds),
+                    *std::min_element(seconds.begin(), seconds.end()));
+        return 0;
+    }
     std::printf("%-17s %-9s %6s %7s %7s %7s %6s %6s\n", "face", "variant", "chars", "CER %", "vs clean", "s read",
                 "s desk", "× time");
     const std::pair<const char*, Font> faces[] = {{"DejaVu Serif", Font::DejaVuSerif},
