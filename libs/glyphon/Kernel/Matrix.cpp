@@ -1,6 +1,7 @@
 #include "libs/glyphon/Kernel/Matrix.h"
 
 #include "libs/glyphon/Kernel/OcrRuntime.h"
+#include "libs/glyphon/Kernel/PageMemory.h"
 
 #include <climits>
 #include <cstring>
@@ -47,13 +48,13 @@ void** allocate(int rows, int columns, int elemSize, void* buffer)
         return nullptr;
     void* data = nullptr;
     if (!buffer) {
-        data = OCR_malloc(static_cast<int>(bytes));
+        data = PageBlockAlloc(static_cast<size_t>(bytes));
         if (!data)
             return nullptr;
     }
     void** table = rowTable(rows, columns, elemSize, static_cast<uint8_t*>(buffer ? buffer : data));
     if (!table) {
-        OCR_free(data);
+        PageBlockFree(data, static_cast<size_t>(bytes));
         return nullptr;
     }
     room->bUsed = 1;
@@ -63,6 +64,14 @@ void** allocate(int rows, int columns, int elemSize, void* buffer)
     room->nCols = columns;
     room->nElemSize = elemSize;
     return table;
+}
+
+// Returns the data block of a room (none over a caller's buffer).
+void freeData(const MATRIX_ROOM& room)
+{
+    if (room.lpData)
+        PageBlockFree(room.lpData, static_cast<size_t>(room.nRows) * static_cast<size_t>(room.nCols) *
+                                       static_cast<size_t>(room.nElemSize));
 }
 
 } // namespace
@@ -87,7 +96,7 @@ int TermMatrixManagementSystem(void)
         MATRIX_ROOM& r = AllocedRoomInfo[i];
         if (r.bUsed) {
             OCR_free(r.lpRows);
-            OCR_free(r.lpData);
+            freeData(r);
         }
     }
     OCR_free(AllocedRoomInfo);
@@ -114,7 +123,7 @@ int FreeMatrix(void** rows)
     if (!room)
         return 0;
     OCR_free(room->lpRows);
-    OCR_free(room->lpData);
+    freeData(*room);
     std::memset(room, 0, sizeof *room);
     int used = GetNumberOfUsedRoom();
     if (used == 0) {

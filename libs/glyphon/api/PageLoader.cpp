@@ -2,6 +2,7 @@
 
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
+#include "libs/glyphon/Kernel/PageMemory.h"
 #include "libs/glyphon/Kernel/preprocess/Binarizer.h"
 #include "libs/glyphon/api/BmpReader.h"
 #include "libs/glyphon/api/EngineEntry.h"
@@ -19,30 +20,9 @@
 namespace {
 
 // Page rows are written whole by the loaders: a resize leaves their bytes
-// as they come instead of clearing tens of megabytes first.
-template <class T>
-struct UnclearedAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = UnclearedAllocator<U>;
-    };
-    UnclearedAllocator() = default;
-    template <class U>
-    UnclearedAllocator(const UnclearedAllocator<U>&) noexcept
-    {
-    }
-    template <class U>
-    void construct(U* p) noexcept
-    {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args)
-    {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
-using PageBytes = std::vector<uint8_t, UnclearedAllocator<uint8_t>>;
+// as they come instead of clearing tens of megabytes first, and they live in
+// page blocks.
+using PageBytes = std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>>;
 
 // The source rows behind a page's raw bank. They are released only after
 // that bank is freed, so the bank never reads freed memory.

@@ -4,6 +4,7 @@
 
 #include "libs/glyphon/Kernel/Matrix.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
+#include "libs/glyphon/Kernel/PageMemory.h"
 
 #include <algorithm>
 #include <array>
@@ -177,7 +178,9 @@ void CalculateThrsholdAccordingToDensityOfObject(AT_CONTEXT* c, int16_t** diff, 
     const uint8_t normal = static_cast<uint8_t>(std::min(c->BackgroundLevel, c->NoiseThreshold2));
 
     // 3: seed pixel, 1: part of an object, 0: ground. The image border stays 0.
-    std::vector<uint8_t> label(static_cast<size_t>(width) * height, 0);
+    glyphon::PageArray<uint8_t> label(static_cast<size_t>(width) * height);
+    if (!label)
+        return;
     for (int y = 1; y < height - 1; ++y) {
         const int16_t* d = diff[y];
         uint8_t* l = &label[static_cast<size_t>(y) * width];
@@ -398,6 +401,13 @@ int GetCategoryAccordingToDensidy(const AT_CONTEXT* c, int boxWidth, int boxHeig
     return AT_CATEGORY_ORDINARY;
 }
 
+// Bytes of the context's cell table: 256 counts per cell.
+size_t cellTableBytes(const AT_CONTEXT* c)
+{
+    return static_cast<size_t>(std::max(c->nCellRows, 0)) * static_cast<size_t>(std::max(c->nCellCols, 0)) * 256 *
+           sizeof(int32_t);
+}
+
 } // namespace binarizer
 
 using namespace binarizer;
@@ -442,8 +452,9 @@ int InitAdaptiveThresholding(AT_CONTEXT* c, int width, int height, int r)
     c->lpColBound = static_cast<int32_t*>(OCR_malloc(cols * 4));
     c->lpRowBound = static_cast<int32_t*>(OCR_malloc(rows * 4));
     long long cellBytes = static_cast<long long>(c->nCellRows) * c->nCellCols * 256 * 4;
-    c->lpCellAbove = cellBytes > 0 && cellBytes <= INT_MAX ? static_cast<int32_t*>(OCR_malloc(static_cast<int>(cellBytes)))
-                                                           : nullptr;
+    c->lpCellAbove = cellBytes > 0 && cellBytes <= INT_MAX
+                         ? static_cast<int32_t*>(PageBlockAlloc(static_cast<size_t>(cellBytes)))
+                         : nullptr;
     if (!c->lpAbsDiff || !c->lpCellCategory || !c->lpCountAbove1 || !c->lpCountAbove2 || !c->lpColBound
         || !c->lpRowBound || (cellBytes > 0 && !c->lpCellAbove)) {
         TermAdaptiveThresholding(c);
@@ -470,7 +481,8 @@ int TermAdaptiveThresholding(AT_CONTEXT* c)
         FreeMatrix(reinterpret_cast<void**>(c->lpCountAbove2));
     OCR_free(c->lpColBound);
     OCR_free(c->lpRowBound);
-    OCR_free(c->lpCellAbove);
+    if (c->lpCellAbove)
+        PageBlockFree(c->lpCellAbove, cellTableBytes(c));
     std::memset(c, 0, sizeof *c);
     return 1;
 }
