@@ -6,26 +6,60 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
 using namespace ocn_param;
 using ocn::cut16;
 
-int charDistance(const OCN_CHAR* a, const OCN_CHAR* b)
+int rectDistance(const OCN_RECT& x, const OCN_RECT& y)
 {
-    const OCN_RECT& x = a->deskew_box;
-    const OCN_RECT& y = b->deskew_box;
     int gx = std::max<int>(0, cut16(std::max(x.left, y.left) - std::min(x.right, y.right)));
     int gy = std::max<int>(0, cut16(std::max(x.top, y.top) - std::min(x.bottom, y.bottom)));
     return static_cast<int>(std::sqrt(static_cast<double>(gx) * gx + static_cast<double>(gy) * gy));
 }
 
+int charDistance(const OCN_CHAR* a, const OCN_CHAR* b) { return rectDistance(a->deskew_box, b->deskew_box); }
+
+// Coordinates within this of 0 differ by less than 2^15: the distances'
+// 16-bit gaps between boxes inside them are then the true gaps, and a gap
+// between two boxes is never larger than between boxes inside them.
+constexpr int kExactCoordinate = 16383;
+
+// The box holding every character of l; false when l has none or one lies
+// where the 16-bit gaps could wrap.
+bool charSpan(const OCN_LINE* l, OCN_RECT& span)
+{
+    if (!l->char_list)
+        return false;
+    span = l->char_list->deskew_box;
+    for (const OCN_CHAR* c = l->char_list; c; c = c->next) {
+        const OCN_RECT& r = c->deskew_box;
+        span.left = std::min(span.left, r.left);
+        span.top = std::min(span.top, r.top);
+        span.right = std::max(span.right, r.right);
+        span.bottom = std::max(span.bottom, r.bottom);
+    }
+    return std::max({std::abs(span.left), std::abs(span.top), std::abs(span.right), std::abs(span.bottom)}) <=
+           kExactCoordinate;
+}
+
+// The least character distance between two lines, or best when none is
+// smaller. Pairs of characters are measured only where the boxes that hold
+// them are nearer than best: no pair inside is nearer than its boxes.
 int linesDistance(const OCN_LINE* l1, const OCN_LINE* l2, int best)
 {
-    for (const OCN_CHAR* a = l1->char_list; a; a = a->next)
+    OCN_RECT span1{}, span2{};
+    const bool bounded = charSpan(l1, span1) && charSpan(l2, span2);
+    if (bounded && rectDistance(span1, span2) >= best)
+        return best;
+    for (const OCN_CHAR* a = l1->char_list; a; a = a->next) {
+        if (bounded && rectDistance(a->deskew_box, span2) >= best)
+            continue;
         for (const OCN_CHAR* b = l2->char_list; b; b = b->next)
             best = std::min(best, charDistance(a, b));
+    }
     return best;
 }
 

@@ -3,6 +3,7 @@
 // components put back, merging, pictures and each sub-block's style.
 #include "libs/glyphon/latin/engine/layout/LayoutUtil.h"
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
+#include "libs/glyphon/latin/engine/layout/SubBlockMerging.h"
 
 #include <cstring>
 
@@ -11,33 +12,10 @@ namespace {
 using namespace ocn_param;
 using ocn::cut16;
 
-// Repeats passes over the chain until one merges nothing. test(S1, S2) is 1
-// to merge S2 into S1, 0 to go on, -1 to end S1's scan; every merge restarts
-// the pass from the first sub-block.
 template <typename Test>
 void mergeSblks(OCN_SUBBLOCK* head, Test test)
 {
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (OCN_SUBBLOCK* s1 = head->next; s1 && !merged; s1 = s1->next) {
-            if (!s1->line_list)
-                continue;
-            for (OCN_SUBBLOCK* s2 = head->next; s2; s2 = s2->next) {
-                if (s2 == s1 || !s2->line_list)
-                    continue;
-                int t = test(s1, s2);
-                if (t < 0)
-                    break;
-                if (t > 0) {
-                    ocn::appendLines(s1, s2);
-                    ocn::uniteRecords(s1, s2);
-                    obtain_sblk_info(s1);
-                    merged = true;
-                    break;
-                }
-            }
-        }
-    }
+    ocn::mergeSubBlocks(head, test);
 }
 
 OCN_SUBBLOCK* sblkOf(OCN_LINE* line, const int16_t* param)
