@@ -135,7 +135,8 @@ uint8_t* CreateBufferCallBack(TW_IMAGEINFO info) {
   rawRowBytes = FKRowBytes(rawShape.width, rawShape.bitsPerPixel());
   const uint64_t size = uint64_t{rawRowBytes} * static_cast<uint64_t>(rawShape.height);
   if (size <= UINT32_MAX && (pageStream = FKStreamFor(rawShape, info))) {
-    // No buffer: the strips go to the page's file as they come.
+    // No buffer (null is returned): the strips go to the page's file as they
+    // come. Only on the library's own callbacks, which ask for none.
     totalLen = static_cast<uint32_t>(size);
     return nullptr;
   }
