@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -531,9 +532,10 @@ SANE_Status countedStart(SANE_Handle h) {
 }  // namespace
 
 TEST_F(FeedcoreScanTest, AFailedWriteEndsTheRunWithTheFileSystemsErrorAndKeepsEarlierFiles) {
-  // The second page's name, one digit longer, no longer fits the file
-  // system's name limit once the hidden temporary's marks are added.
-  const std::string prefix = std::string(239, 'p') + "999";
+  // The first page's name just fits the file system's name limit; the
+  // second's, one digit longer, does not: its file is written and cannot be
+  // given its name.
+  const std::string prefix = std::string(NAME_MAX - 8, 'p') + "999";
   const std::string folder = sandbox.path("long");
   openTestDevice(1, 50);
   ASSERT_EQ(FKSetADF(), 0);
