@@ -297,15 +297,23 @@ int main(int argc, char** argv) {
           return haveScanimage ? scanimage(m, dpi, base + "-reference/page", pages)
                                : inChild([&] { return referencePage(m, dpi, base + "-reference/page", pages); });
         };
-        const Outcome l = host(m, dpi, base + "-library", kPages);
+        // Which program goes first alternates: the one that follows the
+        // removal of the last run's files, or the other's writing, pays for
+        // it only every other time.
+        const bool libraryFirst = i % 2 == 0;
+        Outcome l, r, l1, r1;
+        const auto both = [&](Outcome& lib, Outcome& ref, int pages) {
+          if (libraryFirst) lib = host(m, dpi, base + "-library", pages);
+          ref = reference(pages);
+          if (!libraryFirst) lib = host(m, dpi, base + "-library", pages);
+        };
+        both(l, r, kPages);
         const Outcome idle = host(m, dpi, {}, 1);
-        const Outcome r = reference(kPages);
         for (const char* side : {"-library", "-reference"}) {
           fs::remove_all(base + side);
           fs::create_directories(base + side);
         }
-        const Outcome l1 = host(m, dpi, base + "-library", 1);
-        const Outcome r1 = reference(1);
+        both(l1, r1, 1);
         ok = ok && l.ok && r.ok && l1.ok && r1.ok && idle.ok;
         lib.push_back(l.seconds);
         ref.push_back(r.seconds);
