@@ -27,6 +27,7 @@
 //   GLYPHON_READING_LINES=1     prints every line with a space or order fault
 //   GLYPHON_READING_PAGE=<face>/<points>/<columns>  reads only that page
 //   GLYPHON_READING_BLOCKS=1    prints the rectangle and line count of every block read
+//   GLYPHON_READING_DIGITS=1    prints every number with a digit read wrong, and its reading
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -359,6 +360,7 @@ void score(const Page& page, const Reading& r, Figures& f, bool printLines)
     bool inOrder = true;
     long pageTruthSp = 0, pageFound = 0, pageReadSp = 0, pageTrue = 0;
     std::vector<char> digitSeen(page.glyphs.size(), 0);
+    std::vector<std::u32string> readOn(page.glyphs.size());
     for (const auto& line : r.lines) {
         std::vector<int> at;
         std::map<int, int> byLine;
@@ -369,6 +371,7 @@ void score(const Page& page, const Reading& r, Figures& f, bool printLines)
             if (g >= 0) {
                 ++byLine[page.glyphs[static_cast<size_t>(g)].line];
                 ++byFrame[page.glyphs[static_cast<size_t>(g)].frame];
+                readOn[static_cast<size_t>(g)] += c.code;
                 if (page.glyphs[static_cast<size_t>(g)].inNumber && c.code == page.glyphs[static_cast<size_t>(g)].box.code)
                     digitSeen[static_cast<size_t>(g)] = 1;
             }
@@ -439,6 +442,23 @@ void score(const Page& page, const Reading& r, Figures& f, bool printLines)
         if (page.glyphs[k].inNumber) {
             ++digits;
             right += digitSeen[k];
+        }
+    if (std::getenv("GLYPHON_READING_DIGITS"))
+        // Each word holding a digit read wrong: the truth and what lies on its glyphs.
+        for (size_t k = 0; k < page.glyphs.size();) {
+            size_t e = k + 1;
+            while (e < page.glyphs.size() && !page.glyphs[e].spaceBefore && page.glyphs[e].line == page.glyphs[k].line)
+                ++e;
+            bool wrong = false;
+            std::u32string truth, read;
+            for (size_t j = k; j < e; ++j) {
+                wrong = wrong || (page.glyphs[j].inNumber && !digitSeen[j]);
+                truth += page.glyphs[j].box.code;
+                read += readOn[j].empty() ? std::u32string(U"_") : readOn[j];
+            }
+            if (wrong)
+                std::printf("      [digits] \"%s\" read \"%s\"\n", encodeUtf8(truth).c_str(), encodeUtf8(read).c_str());
+            k = e;
         }
     f.digits += digits;
     f.digitsRight += right;

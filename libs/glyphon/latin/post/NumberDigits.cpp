@@ -1,8 +1,10 @@
 // Digits in numbers and spaces before closing punctuation, once a line has
 // its word spaces. A letter the recogniser confuses with a digit (O and o
-// with 0, l and I with 1, S with 5, B with 8) takes its digit reading when
-// that digit is among its candidates and the letter stands in a group of
-// digits with , . : / - (or between digits, for S and B); a lone l, which
+// with 0, l and I with 1, S with 5 or 8, B with 8, ...) takes its digit
+// reading when it stands in a group of digits with , . : / -: the best
+// ranked of its digits among the candidates, else the digit whose shape it
+// has (O, l, I, S, Z); a word of such capitals alone ("SO", "lSO") among
+// words in small letters is a number too; a lone l, which
 // is no English word, takes its 1 in front of a number, as after one; a
 // number cut at the wide side bearings of a 1 is joined again. A
 // single space before a full stop, comma or other closing mark, narrower
@@ -29,38 +31,66 @@ bool closing(uint16_t v)
 // Marks that never follow a word space in English text.
 bool closingMark(uint16_t v) { return v == '.' || v == ',' || v == ';' || v == ':' || v == '!' || v == '?' || v == ')'; }
 
-// The digit a letter is read in place of, 0 for none.
-uint16_t digitOf(uint16_t v)
+// The digits a letter or mark is read in place of (empty for none): the
+// shapes the classifier confuses with a digit in the faces it knows. An s,
+// a t, an h, a g or a D never counts: "1920s", "1st", "4th", "500g" and
+// "3D" stay as they are.
+const char* digitsOf(uint16_t v)
+{
+    switch (v) {
+    case 'O':
+    case 'o': return "0";
+    case 'l':
+    case 'I':
+    case 'i':
+    case ']': return "1";
+    case 'S': return "598";
+    case 'B': return "8";
+    case 'Z':
+    case 'z': return "2";
+    case 'T': return "7";
+    default: return "";
+    }
+}
+
+// The digit a letter stands for by its place alone, when the classifier
+// lists none of its digits: the letters whose shape is a digit's in most
+// faces (a group of digits decides for the digit, as the letter/digit
+// context score does on other lines).
+uint16_t contextDigit(uint16_t v)
 {
     switch (v) {
     case 'O':
     case 'o': return '0';
     case 'l':
-    case 'I': return '1';
+    case 'I':
+    case 'i':
+    case ']': return '1';
     case 'S': return '5';
-    case 'B': return '8';
+    case 'Z': return '2';
     default: return 0;
     }
 }
-// S and B are capitals of many words: they count as digits only between digits.
-bool onlyBetweenDigits(uint16_t v) { return v == 'S' || v == 'B'; }
 
-// The candidate index of the letter's digit reading, -1 when it has none.
-int digitCandidate(const OCN_CHAR* c)
+// The letter's digit reading: the best ranked of its digits among the
+// candidates, else its digit by place; 0 for none.
+uint16_t digitReading(const OCN_CHAR* c)
 {
-    const uint16_t d = digitOf(code(c));
-    if (!d)
-        return -1;
-    for (int k = 1; k < OCN_CODE_COUNT && c->codes[k]; ++k)
-        if (c->codes[k] == d)
-            return k;
-    return -1;
+    const char* digits = digitsOf(code(c));
+    for (int k = 1; *digits && k < OCN_CODE_COUNT && c->codes[k]; ++k)
+        for (const char* d = digits; *d; ++d)
+            if (c->codes[k] == static_cast<uint16_t>(*d))
+                return c->codes[k];
+    return contextDigit(code(c));
 }
 
-// The digit reading put first; the candidates before it move down one place.
-void takeDigit(OCN_CHAR* c, int k)
+// The digit reading put first; the candidates before it move down one
+// place (all of them, the last dropped, when the digit was none of them).
+void takeDigit(OCN_CHAR* c, uint16_t d)
 {
-    const uint16_t d = c->codes[k];
+    int k = 1;
+    while (k < OCN_CODE_COUNT - 1 && c->codes[k] && c->codes[k] != d)
+        ++k;
     for (int j = k; j > 0; --j)
         c->codes[j] = c->codes[j - 1];
     c->codes[0] = d;
@@ -81,29 +111,72 @@ Word coreOf(const Word& w)
 
 bool numeric(const OCN_CHAR* c) { return isDigit(code(c)) || separator(code(c)); }
 
+// The small letters i and ] that a misread letter gives as often as a
+// digit does ("ii7" for "in"): taken for 1 by place only.
+bool slender(const OCN_CHAR* c)
+{
+    const char* digits = digitsOf(code(c));
+    if (code(c) != 'i' && code(c) != ']')
+        return false;
+    for (int k = 1; k < OCN_CODE_COUNT && c->codes[k]; ++k)
+        if (c->codes[k] == static_cast<uint16_t>(*digits))
+            return false;
+    return true;
+}
+
 // Digits of a group: every character a digit, a separator or a letter with
-// its digit among the candidates, at least one of them a digit. Answers
-// whether the group was one (and its letters changed).
+// a digit reading, at least one of them a digit, and more digits than i and
+// ] read as 1 by place alone. Answers whether the group was one (and its
+// letters changed).
 bool digitGroup(const Word& core)
 {
-    bool digit = false;
+    int digits = 0, slenders = 0;
     for (const OCN_CHAR* c : core) {
-        digit = digit || isDigit(code(c));
-        if (!numeric(c) && digitCandidate(c) < 0)
+        digits += isDigit(code(c));
+        slenders += slender(c);
+        if (!numeric(c) && !digitReading(c))
             return false;
     }
-    if (!digit)
+    if (digits == 0 || digits <= slenders)
         return false;
-    // A letter that must stay one (S or B not between digits) makes the
-    // word no number: nothing in it changes.
-    for (size_t k = 0; k < core.size(); ++k)
-        if (!numeric(core[k]) && onlyBetweenDigits(code(core[k])) &&
-            !(k > 0 && k + 1 < core.size() && isDigit(code(core[k - 1])) && isDigit(code(core[k + 1]))))
-            return false;
     for (OCN_CHAR* c : core)
-        if (const int at = digitCandidate(c); at >= 0)
-            takeDigit(c, at);
+        if (!numeric(c))
+            takeDigit(c, digitReading(c));
     return true;
+}
+
+bool lower(uint16_t v) { return v >= 'a' && v <= 'z'; }
+bool upper(uint16_t v) { return v >= 'A' && v <= 'Z'; }
+
+// A word of look-alikes only and no digit is a number when no English word
+// is spelt so: a small l before a capital ("lSO"), or capitals with an O,
+// S, Z or B among them ("SO", "SOO") in a line of small letters whose
+// neighbouring words are in small letters too (a heading in capitals keeps
+// its "SO"; "II" and "III" stay numerals of their own).
+bool lookAlikeNumber(const Word& core, const std::vector<Word>& words, size_t at, bool smallLine)
+{
+    if (core.size() < 2)
+        return false;
+    bool round = false, capitals = true, smallBeforeCapital = false;
+    for (size_t k = 0; k < core.size(); ++k) {
+        const uint16_t v = code(core[k]);
+        if (isDigit(v) || separator(v) || !digitReading(core[k]))
+            return false;
+        round = round || v == 'O' || v == 'S' || v == 'Z' || v == 'B';
+        capitals = capitals && (upper(v) || (v == 'l' && k == 0));
+        smallBeforeCapital = smallBeforeCapital || (k > 0 && lower(code(core[k - 1])) && upper(v));
+    }
+    if (!round)
+        return false;
+    if (smallBeforeCapital)
+        return true;
+    auto small = [&](size_t k) {
+        for (const OCN_CHAR* c : words[k])
+            if (lower(code(c)))
+                return true;
+        return false;
+    };
+    return capitals && smallLine && (at == 0 || small(at - 1)) && (at + 1 >= words.size() || small(at + 1));
 }
 
 int centre(const OCN_CHAR* c) { return (c->deskew_box.left + c->deskew_box.right) / 2; }
@@ -121,6 +194,8 @@ bool allDigits(const Word& w)
 // no further apart (centre to centre) than this share of the digit pitch
 // of the longer run are one number.
 constexpr int kPitchNum = 5, kPitchDen = 4;
+// A line of running text in small letters: four of its five letters small.
+constexpr int kSmallLineNum = 4, kSmallLineDen = 5;
 
 bool oneNumber(const Word& a, const Word& b)
 {
@@ -156,16 +231,31 @@ int LINE_digits_in_numbers(OCN_LINE* line)
     }
     if (words.back().empty())
         words.pop_back();
+    // A line of small letters: at least this share of its letters small.
+    int letters = 0, small = 0;
+    for (const Word& w : words)
+        for (const OCN_CHAR* c : w) {
+            letters += lower(code(c)) || upper(code(c));
+            small += lower(code(c));
+        }
+    const bool smallLine = small * kSmallLineDen >= letters * kSmallLineNum && letters > 0;
     std::vector<char> number(words.size(), 0);
-    for (size_t k = 0; k < words.size(); ++k)
-        number[k] = digitGroup(coreOf(words[k]));
+    for (size_t k = 0; k < words.size(); ++k) {
+        const Word core = coreOf(words[k]);
+        number[k] = digitGroup(core);
+        if (!number[k] && lookAlikeNumber(core, words, k, smallLine)) {
+            for (OCN_CHAR* c : core)
+                takeDigit(c, digitReading(c));
+            number[k] = 1;
+        }
+    }
     // A lone l beside a number is its 1.
     for (size_t k = 0; k < words.size(); ++k) {
         const Word core = coreOf(words[k]);
-        if (core.size() != 1 || code(core[0]) != 'l' || digitCandidate(core[0]) < 0)
+        if (core.size() != 1 || code(core[0]) != 'l')
             continue;
         if ((k + 1 < words.size() && number[k + 1]) || (k > 0 && number[k - 1]) || core.size() == words[k].size() - 1)
-            takeDigit(core[0], digitCandidate(core[0]));
+            takeDigit(core[0], '1');
     }
     // A number cut at a 1 is joined again.
     for (size_t k = 0; k + 1 < words.size(); ++k) {

@@ -280,4 +280,86 @@ TEST_F(RecognitionDriverTest, EnglishPagesAreReadThroughTheBlockEntry)
     std::printf("all: %d glyphs, %.1f %% read right\n", allGlyphs, 100.0 * allRight / std::max(allGlyphs, 1));
 }
 
+// The digits of numbers in running text come back as digits: a letter the
+// recogniser takes for a digit's look-alike (5 as S, 0 as O, 1 as l) is
+// turned back by the number it stands in, with or without the digit among
+// its candidates, and a number of look-alikes only in a line of small
+// letters ("SO" for 50) is one too.
+TEST_F(RecognitionDriverTest, DigitsOfNumbersInRunningText)
+{
+    std::string text;
+    for (int k = 0; k < 3; ++k)
+        text += "The ferry left at 5:30 and again at 7:15, with 50 or 55 cars and 150 bikes. In 1985 the pier was 250 "
+                "metres long; by 2005 it had grown to 580 metres, and 3,500 people crossed on 18 May. Fares rose from "
+                "15 to 25 pence, then to 85, and the 105 seats were full on 5 days of 50. ";
+    struct Face {
+        const char* name;
+        glyphon::testkit::Font font;
+    };
+    const Face faces[] = {{"Liberation Serif", glyphon::testkit::Font::LiberationSerif},
+                          {"Liberation Sans", glyphon::testkit::Font::LiberationSans},
+                          {"DejaVu Serif", glyphon::testkit::Font::DejaVuSerif},
+                          {"DejaVu Sans", glyphon::testkit::Font::DejaVuSans}};
+    // Scans tilted a little, with mild noise; below 300 dpi some digits are
+    // misread as shapes no number rule can take back (5 as J, 1 as !).
+    struct Scan {
+        int dpi;
+        double degrees, noise;
+        int floor; // per cent of a page's digits read right at least
+    };
+    int allDigits = 0, allRight = 0;
+    for (const Scan& scan : {Scan{300, 0.4, 0.0005, 99}, Scan{200, 0.4, 0.0005, 95}})
+        for (const Face& face : faces)
+            for (double points : {10.0, 12.0}) {
+                glyphon::testkit::TextOptions o;
+                o.font = face.font;
+                o.pointSize = points;
+                o.dpi = scan.dpi;
+                o.width = 2200 * scan.dpi / 300;
+                o.height = 1100 * scan.dpi / 300;
+                o.margin = 80 * scan.dpi / 300;
+                o.rotationDegrees = scan.degrees;
+                o.noise = scan.noise;
+                auto page = glyphon::testkit::renderText(text, o);
+                ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << face.name;
+                OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width),
+                                     static_cast<uint32_t>(page->page.height),
+                                     static_cast<uint32_t>(page->page.rowBytes),
+                                     1,
+                                     static_cast<uint16_t>(scan.dpi),
+                                     static_cast<uint16_t>(scan.dpi),
+                                     page->page.bits.data()};
+                OCN_BLOCK* block = ocn_block_alloc();
+                block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+                ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
+                int digits = 0, right = 0;
+                std::string misses;
+                for (const auto& g : page->glyphs) {
+                    if (g.code < U'0' || g.code > U'9')
+                        continue;
+                    ++digits;
+                    const int cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2;
+                    uint16_t got = 0;
+                    for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+                        for (OCN_LINE* l = s->line_list; l; l = l->next)
+                            for (OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
+                                if (ch->box.left <= cx && cx <= ch->box.right && ch->box.top <= cy &&
+                                    cy <= ch->box.bottom)
+                                    got = ch->codes[0];
+                    if (got == g.code)
+                        ++right;
+                    else
+                        misses += " " + std::string(1, static_cast<char>(g.code)) + "->" +
+                            std::string(1, got > 32 && got < 127 ? static_cast<char>(got) : '?');
+                }
+                std::printf("%d dpi %s %.0f pt: %d of %d digits read right;%s\n", scan.dpi, face.name, points, right,
+                            digits, misses.c_str());
+                EXPECT_GE(right * 100, digits * scan.floor) << face.name << " " << points << " pt:" << misses;
+                allDigits += digits;
+                allRight += right;
+                ocn_block_free(block);
+            }
+    EXPECT_GE(allRight * 1000, allDigits * 985);
+}
+
 } // namespace
