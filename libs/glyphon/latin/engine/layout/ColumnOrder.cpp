@@ -75,6 +75,43 @@ bool oneRow(const Pieces& set)
     return true;
 }
 
+// Bands that lie in one set of columns are one band again: the lines of
+// columns set on one grid leave white rows across all of them wherever
+// their sub-blocks happen to end together, and reading band by band there
+// would go left, right, left, right. Two neighbouring bands join when the
+// columns of one run on through the other (their union has as many
+// columns as the one with more, at least two) and either both are in
+// columns or the white between them is narrower than a gutter: the end of
+// one column below the others joins them, while a heading or a caption set
+// apart by more white keeps its band even where it lies inside a column.
+std::vector<Pieces> joinColumnBands(std::vector<Pieces> bands, int gutter)
+{
+    std::vector<Pieces> joined;
+    int lastBottom = 0;
+    for (Pieces& band : bands) {
+        int top = band.front().r.top, bottom = band.front().r.bottom;
+        for (const Piece& p : band) {
+            top = std::min<int>(top, p.r.top);
+            bottom = std::max<int>(bottom, p.r.bottom);
+        }
+        if (!joined.empty()) {
+            Pieces both = joined.back();
+            both.insert(both.end(), band.begin(), band.end());
+            const size_t columns = cut(both, true, gutter).size();
+            const size_t above = cut(joined.back(), true, gutter).size(), below = cut(band, true, gutter).size();
+            const bool close = top - lastBottom - 1 < gutter;
+            if (columns >= 2 && columns == std::max(above, below) && ((above >= 2 && below >= 2) || close)) {
+                joined.back() = std::move(both);
+                lastBottom = std::max(lastBottom, bottom);
+                continue;
+            }
+        }
+        joined.push_back(std::move(band));
+        lastBottom = bottom;
+    }
+    return joined;
+}
+
 void order(Pieces& set, int gutter, int depth)
 {
     if (set.size() < 2)
@@ -82,6 +119,8 @@ void order(Pieces& set, int gutter, int depth)
     if (depth < kMaxDepth) {
         for (const bool x : {true, false}) {
             std::vector<Pieces> parts = cut(set, x, x ? gutter : kBandGap);
+            if (!x)
+                parts = joinColumnBands(std::move(parts), gutter);
             if (parts.size() < 2)
                 continue;
             set.clear();

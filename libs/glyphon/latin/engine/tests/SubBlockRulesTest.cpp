@@ -550,43 +550,72 @@ TEST_F(SubBlockRulesTest, ColumnsReadOneAfterAnother)
         R box;
         int type;
     };
-    // Two columns 600 wide, 80 apart; three columns below the sub-heading.
-    const std::vector<Piece> page = {
-        {"heading left", {150, 100, 700, 160}, 1},   {"heading right", {730, 110, 1250, 160}, 1},
-        {"col 1 top", {150, 250, 750, 500}, 1},      {"col 1 rest", {152, 512, 748, 900}, 1},
-        {"col 2 top", {830, 252, 1430, 380}, 1},     {"col 2 rest", {830, 392, 1431, 890}, 1},
-        {"sub-heading", {150, 980, 900, 1030}, 1},   {"col A", {150, 1100, 540, 1500}, 1},
-        {"col B", {600, 1100, 990, 1480}, 1},        {"col C top", {1050, 1100, 1440, 1200}, 1},
-        {"col C rest", {1050, 1212, 1440, 1490}, 1}, {"picture", {300, 1600, 1300, 2000}, 4},
-        {"caption", {400, 2030, 1200, 2070}, 1},
+    struct Page {
+        const char* name;
+        std::vector<Piece> pieces;
+        std::vector<int> chain; // the order the merges leave them in
     };
-    // The chain in the pairwise order that alternates between the columns.
-    const std::vector<int> chain = {0, 1, 2, 4, 3, 5, 6, 7, 9, 8, 10, 11, 12};
-    const std::vector<int> want = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    for (const bool reversed : {false, true}) {
-        std::vector<int> order = chain;
-        if (reversed)
-            std::reverse(order.begin(), order.end());
-        OCN_BLOCK* block = ocn_block_alloc();
-        std::memcpy(block->param, g_param, sizeof g_param);
-        std::map<OCN_SUBBLOCK*, int> index;
-        OCN_SUBBLOCK** tail = &block->sblk_list;
-        for (int k : order) {
-            const R& r = page[static_cast<size_t>(k)].box;
-            OCN_SUBBLOCK* s = sblk({row(r.left, r.top, 2)}, page[static_cast<size_t>(k)].type);
-            s->box = s->deskew_box = r;
-            index[s] = k;
-            *tail = s;
-            tail = &s->next;
+    const Page pages[] = {
+        // Two columns 600 wide, 80 apart; three columns below the sub-heading.
+        // The chain in the pairwise order that alternates between the columns.
+        {"two then three columns",
+         {
+             {"heading left", {150, 100, 700, 160}, 1},   {"heading right", {730, 110, 1250, 160}, 1},
+             {"col 1 top", {150, 250, 750, 500}, 1},      {"col 1 rest", {152, 512, 748, 900}, 1},
+             {"col 2 top", {830, 252, 1430, 380}, 1},     {"col 2 rest", {830, 392, 1431, 890}, 1},
+             {"sub-heading", {150, 980, 900, 1030}, 1},   {"col A", {150, 1100, 540, 1500}, 1},
+             {"col B", {600, 1100, 990, 1480}, 1},        {"col C top", {1050, 1100, 1440, 1200}, 1},
+             {"col C rest", {1050, 1212, 1440, 1490}, 1}, {"picture", {300, 1600, 1300, 2000}, 4},
+             {"caption", {400, 2030, 1200, 2070}, 1},
+         },
+         {0, 1, 2, 4, 3, 5, 6, 7, 9, 8, 10, 11, 12}},
+        // Three columns set on one grid whose pieces end together: white rows
+        // run across all of them (406-409, 701-719), and the third column
+        // ends first.
+        {"columns on one grid",
+         {
+             {"heading", {150, 20, 1440, 60}, 1},
+             {"col 1 top", {150, 100, 540, 400}, 1},
+             {"col 1 middle", {150, 412, 540, 700}, 1},
+             {"col 1 end", {150, 720, 540, 800}, 1},
+             {"col 2 top", {600, 100, 990, 400}, 1},
+             {"col 2 middle", {600, 410, 990, 700}, 1},
+             {"col 2 end", {600, 720, 990, 790}, 1},
+             {"col 3 top", {1050, 100, 1440, 405}, 1},
+             {"col 3 rest", {1050, 415, 1440, 600}, 1},
+         },
+         {0, 1, 4, 7, 2, 5, 8, 3, 6}},
+    };
+    for (const Page& pg : pages) {
+        const std::vector<Piece>& page = pg.pieces;
+        std::vector<int> want(page.size());
+        for (size_t k = 0; k < want.size(); ++k)
+            want[k] = static_cast<int>(k);
+        for (const bool reversed : {false, true}) {
+            std::vector<int> order = pg.chain;
+            if (reversed)
+                std::reverse(order.begin(), order.end());
+            OCN_BLOCK* block = ocn_block_alloc();
+            std::memcpy(block->param, g_param, sizeof g_param);
+            std::map<OCN_SUBBLOCK*, int> index;
+            OCN_SUBBLOCK** tail = &block->sblk_list;
+            for (int k : order) {
+                const R& r = page[static_cast<size_t>(k)].box;
+                OCN_SUBBLOCK* s = sblk({row(r.left, r.top, 2)}, page[static_cast<size_t>(k)].type);
+                s->box = s->deskew_box = r;
+                index[s] = k;
+                *tail = s;
+                tail = &s->next;
+            }
+            EXPECT_EQ(OrderSblkByColumns(block), 1);
+            std::vector<int> got;
+            for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+                got.push_back(index[s]);
+            EXPECT_EQ(got, want) << pg.name << (reversed ? ", chain reversed" : ", chain as merged");
+            OCN_ResetSubBlockList(&block->sblk_list);
+            block->sblk_list = nullptr;
+            ocn_block_free(block);
         }
-        EXPECT_EQ(OrderSblkByColumns(block), 1);
-        std::vector<int> got;
-        for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
-            got.push_back(index[s]);
-        EXPECT_EQ(got, want) << (reversed ? "chain reversed" : "chain as merged");
-        OCN_ResetSubBlockList(&block->sblk_list);
-        block->sblk_list = nullptr;
-        ocn_block_free(block);
     }
 
     // Words of one heading row, each a sub-block, closer than a gutter: left to right.
