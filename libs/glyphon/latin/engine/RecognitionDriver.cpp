@@ -185,6 +185,45 @@ bool templateTry(LineFlow& f, OCN_CHAR_IMAGE& img, OCN_CHAR* c, OCN_CHAR* prev, 
     return c->codes[0] != 0;
 }
 
+// Chevrons of double angle quotes stand no higher than this share of the
+// line's x-height (about the height of small letters at low resolutions).
+constexpr int kChevronNum = 6, kChevronDen = 5;
+// A chevron is narrow: at most this share of its height wide (an angle
+// bracket or a c is about as wide as high).
+constexpr int kChevronWidthNum = 3, kChevronWidthDen = 4;
+constexpr uint16_t kLeftAngleQuotes = 0xAB, kRightAngleQuotes = 0xBB;
+
+OCN_RECT unionOf(const OCN_RECT& a, const OCN_RECT& b)
+{
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// What a chevron alone is read as: a reject, an angle bracket, a c, a
+// quote mark or a comma, or a blank.
+bool chevronReading(uint16_t v)
+{
+    return v == 0 || v == '<' || v == '>' || v == 'c' || v == '\'' || v == '`' || v == ',' || v == '"' || v == ' ';
+}
+
+// Two characters side by side that may be the two chevrons of double angle
+// quotes: each read as a chevron alone is, narrow, about one size, on one
+// band of rows, at most a chevron's width apart, and not taller than small
+// letters.
+bool chevrons(const OCN_LINE* line, const OCN_CHAR* a, const OCN_CHAR* b)
+{
+    if (!chevronReading(a->codes[0]) || !chevronReading(b->codes[0]))
+        return false;
+    const int ha = heightOf(a->deskew_box), hb = heightOf(b->deskew_box);
+    const int wa = widthOf(a->deskew_box), wb = widthOf(b->deskew_box);
+    const int h = std::max(ha, hb), slack = std::max(2, h / 4);
+    const int gap = b->deskew_box.left - a->deskew_box.right - 1;
+    return line->x_height > 0 && std::abs(ha - hb) <= slack &&
+           std::abs(a->deskew_box.top - b->deskew_box.top) <= slack && gap <= std::min(wa, wb) &&
+           2 * gap >= -std::min(wa, wb) && std::abs(wa - wb) <= std::max(2, std::max(wa, wb) / 3) &&
+           h * kChevronDen < line->x_height * kChevronNum && wa * kChevronWidthDen <= ha * kChevronWidthNum &&
+           wb * kChevronWidthDen <= hb * kChevronWidthNum;
+}
+
 } // namespace
 
 namespace ocn {
@@ -320,6 +359,51 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
         DUVAD_free(img.pixels);
         prev = f.adjustAllButLast(c, saved);
         c = saved;
+    }
+
+    // Pass 3: double angle quotes. Their two chevrons are two components,
+    // so two characters, each read alone as a mark, a letter or a reject;
+    // read together by the structural recogniser they are « or ».
+    prev = nullptr;
+    for (OCN_CHAR* c = line->char_list; c && c->next; prev = c, c = c->next) {
+        OCN_CHAR* d = c->next;
+        if (!chevrons(line, c, d))
+            continue;
+        OCN_CHAR both = *c;
+        both.next = nullptr;
+        both.overlap = 0;
+        both.box = unionOf(c->box, d->box);
+        both.deskew_box = unionOf(c->deskew_box, d->deskew_box);
+        OCN_CHAR_IMAGE img;
+        if (!imageOf(image, img, &both, nullptr, f.modeOf(&both)))
+            continue;
+        FRE_RecogChar(&img, &both, LineFlow::codeOf(prev), f.metrics(), f.topAt(&both), 1);
+        DUVAD_free(img.pixels);
+        for (OCN_CHAR* k = both.next; k;) {
+            OCN_CHAR* next = k->next;
+            k->next = nullptr;
+            ocn_char_free(k);
+            k = next;
+        }
+        if (both.codes[0] != kLeftAngleQuotes && both.codes[0] != kRightAngleQuotes)
+            continue;
+        std::copy(both.codes, both.codes + OCN_CODE_COUNT, c->codes);
+        c->box = both.box;
+        c->deskew_box = both.deskew_box;
+        c->char_type = both.char_type;
+        c->confidence = both.confidence;
+        if (OCN_CPNT* last = c->cpnt_list) {
+            while (last->next)
+                last = last->next;
+            last->next = last->link = d->cpnt_list;
+        } else {
+            c->cpnt_list = d->cpnt_list;
+        }
+        d->cpnt_list = nullptr;
+        c->next = d->next;
+        d->next = nullptr;
+        ocn_char_free(d);
+        --line->char_count;
     }
     return 1;
 }

@@ -362,4 +362,61 @@ TEST_F(RecognitionDriverTest, DigitsOfNumbersInRunningText)
     EXPECT_GE(allRight * 1000, allDigits * 985);
 }
 
+// Double angle quotes: their two chevrons, two components the layout
+// makes two characters of, are read together as one mark.
+TEST_F(RecognitionDriverTest, DoubleAngleQuotesAreReadAsThemselves)
+{
+    std::string text;
+    for (int k = 0; k < 4; ++k)
+        text += "The porter called the place \u00ABthe new quay\u00BB and the sign said \u00AB Landing \u00BB in red; "
+                "a guide spoke of \u00ABold stones\u00BB, cc and << were not quotes. ";
+    struct Face {
+        const char* name;
+        glyphon::testkit::Font font;
+    };
+    const Face faces[] = {{"Liberation Serif", glyphon::testkit::Font::LiberationSerif},
+                          {"Liberation Sans", glyphon::testkit::Font::LiberationSans},
+                          {"DejaVu Serif", glyphon::testkit::Font::DejaVuSerif},
+                          {"DejaVu Sans", glyphon::testkit::Font::DejaVuSans}};
+    int allMarks = 0, allRight = 0;
+    for (const Face& face : faces)
+        for (double points : {10.0, 12.0}) {
+            glyphon::testkit::TextOptions o;
+            o.font = face.font;
+            o.pointSize = points;
+            o.width = 2200;
+            o.height = 900;
+            o.margin = 80;
+            o.rotationDegrees = 0.4;
+            auto page = glyphon::testkit::renderText(text, o);
+            ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << face.name;
+            OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width), static_cast<uint32_t>(page->page.height),
+                                 static_cast<uint32_t>(page->page.rowBytes), 1, 300, 300, page->page.bits.data()};
+            OCN_BLOCK* block = ocn_block_alloc();
+            block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+            ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
+            int marks = 0, right = 0, wrongQuotes = 0;
+            for (const auto& g : page->glyphs) {
+                const bool quote = g.code == U'\u00AB' || g.code == U'\u00BB';
+                marks += quote;
+                const int cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2;
+                uint16_t got = 0;
+                for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+                    for (OCN_LINE* l = s->line_list; l; l = l->next)
+                        for (OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
+                            if (ch->box.left <= cx && cx <= ch->box.right && ch->box.top <= cy && cy <= ch->box.bottom)
+                                got = ch->codes[0];
+                right += quote && got == g.code;
+                // Two c and two angle brackets stay what they are.
+                wrongQuotes += !quote && (got == 0xAB || got == 0xBB);
+            }
+            std::printf("%s %.0f pt: %d of %d double angle quotes read\n", face.name, points, right, marks);
+            EXPECT_EQ(wrongQuotes, 0) << face.name << " " << points << " pt";
+            allMarks += marks;
+            allRight += right;
+            ocn_block_free(block);
+        }
+    EXPECT_GE(allRight * 10, allMarks * 9);
+}
+
 } // namespace
