@@ -58,13 +58,18 @@ int SPC_shortline_space(OCN_LINE* line);
 int spelledWordNum(OCN_LINE* line, int threshold, const int16_t* positions);
 int SPC_check_space_with_dictionary(OCN_LINE* line);
 int combine_digit_word(OCN_LINE* line);
-// Letters read in place of digits inside numbers take their digit candidate
-// (O o to 0, l I to 1, S B to 5 8 between digits); a lone l beside a number
+// Letters read in place of digits inside numbers take their digit reading
+// (O o to 0, l I to 1, S to 5 or 8, B to 8, ...); a word of look-alike
+// capitals alone among small letters is a number; a lone l beside a number
 // is 1. Always 1 (0 for no line).
 int LINE_digits_in_numbers(OCN_LINE* line);
 // A single space before a closing mark (. , ; : ! ? )) that ends its word,
-// narrower than the line's average space, goes. Always 1 (0 for no line).
+// or before a quote mark after one, narrower than the line's average space,
+// goes. Always 1 (0 for no line).
 int LINE_space_before_closing(OCN_LINE* line);
+// A space between two letters whose gap lies nearer the line's letter gaps
+// than its word gaps goes. Always 1 (0 for no line).
+int LINE_spaces_by_gap_clusters(OCN_LINE* line);
 OCN_CHAR* get_word(OCN_CHAR* first, int* count, int* gap_sum, int* all_digits);
 int get_line_space_gap(OCN_LINE* line, int* space_gap, int* many_spaces, int* letter_gap, int* many_letters);
 int SPC_small_gap_confirm(int gap, int threshold, int position, const OCN_CHAR* prev, const OCN_CHAR* c);

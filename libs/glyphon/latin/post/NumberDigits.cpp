@@ -7,11 +7,15 @@
 // words in small letters is a number too; a lone l, which
 // is no English word, takes its 1 in front of a number, as after one; a
 // number cut at the wide side bearings of a 1 is joined again. A
-// single space before a full stop, comma or other closing mark, narrower
-// than the line's spaces, is a stroke's overhang read as a gap and goes.
+// single space before a full stop, comma or other closing mark, or before
+// a quote mark after one, narrower than the line's spaces, is a stroke's
+// overhang read as a gap and goes. A space between two letters whose gap
+// lies nearer the line's own letter gaps than its word gaps (a letter read
+// in two pieces, a v or w beside a round letter) goes too.
 #include "libs/glyphon/latin/post/LinePost.h"
 #include "libs/glyphon/latin/post/PostKit.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace glyphon::latin::post;
@@ -194,6 +198,9 @@ bool allDigits(const Word& w)
 // no further apart (centre to centre) than this share of the digit pitch
 // of the longer run are one number.
 constexpr int kPitchNum = 5, kPitchDen = 4;
+// The gap clusters of a line are told apart from this many letter gaps and
+// word gaps, their medians at least this many pixels apart.
+constexpr int kClusterLetters = 8, kClusterWords = 4, kClusterApart = 4;
 // A line of running text in small letters: four of its five letters small.
 constexpr int kSmallLineNum = 4, kSmallLineDen = 5;
 
@@ -282,12 +289,61 @@ int LINE_space_before_closing(OCN_LINE* line)
     for (OCN_CHAR* c = line->char_list; c && c->next; c = c->next) {
         OCN_CHAR* s = c->next;
         OCN_CHAR* x = s->next;
-        if (isSpace(c) || !isSpace(s) || !x || isSpace(x) || !closingMark(code(x)))
+        if (isSpace(c) || !isSpace(s) || !x || isSpace(x))
+            continue;
+        // A quote mark after a sentence's mark closes the quotation.
+        const bool closingQuote = (code(x) == '"' || code(x) == '\'') && closingMark(code(c)) && code(c) != ')';
+        if (!closingMark(code(x)) && !closingQuote)
             continue;
         // The mark ends its word: the line ends after it or a space follows.
         if (x->next && !isSpace(x->next) && !closing(code(x->next)))
             continue;
         if (x->deskew_box.left - c->deskew_box.right >= avg)
+            continue;
+        c->next = x;
+        s->next = nullptr;
+        ocn_char_free(s);
+        --line->char_count;
+    }
+    return 1;
+}
+
+int LINE_spaces_by_gap_clusters(OCN_LINE* line)
+{
+    if (!line)
+        return 0;
+    auto letter = [](const OCN_CHAR* c) { return c && (lower(code(c)) || upper(code(c))); };
+    auto gap = [](const OCN_CHAR* a, const OCN_CHAR* b) { return b->deskew_box.left - a->deskew_box.right - 1; };
+    std::vector<int> letters, words;
+    for (OCN_CHAR* c = line->char_list; c && c->next; c = c->next) {
+        OCN_CHAR* n = c->next;
+        if (isSpace(c))
+            continue;
+        if (!isSpace(n)) {
+            if (letter(c) && letter(n))
+                letters.push_back(gap(c, n));
+        } else if (n->next && !isSpace(n->next)) {
+            words.push_back(gap(c, n->next));
+        }
+    }
+    if (static_cast<int>(letters.size()) < kClusterLetters || static_cast<int>(words.size()) < kClusterWords)
+        return 1;
+    auto median = [](std::vector<int> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const int L = median(letters), W = median(words);
+    if (W - L < kClusterApart)
+        return 1;
+    for (OCN_CHAR* c = line->char_list; c && c->next; c = c->next) {
+        OCN_CHAR* s = c->next;
+        OCN_CHAR* x = s->next;
+        if (!isSpace(s) || !letter(c) || !letter(x))
+            continue;
+        // After f and y a word space is narrow by the letter's overhang.
+        if (code(c) == 'f' || code(c) == 'y')
+            continue;
+        if (2 * gap(c, x) >= L + W)
             continue;
         c->next = x;
         s->next = nullptr;

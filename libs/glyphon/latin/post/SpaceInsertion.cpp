@@ -400,6 +400,8 @@ int SBLK_insert_space(OCN_SUBBLOCK* sblk, int resolution)
         return 0;
     for (OCN_LINE* l = sblk->line_list; l; l = l->next) {
         Line_insert_space(l, resolution);
+        // The segment threshold can sit inside the letter gaps of a line.
+        LINE_spaces_by_gap_clusters(l);
         SPC_check_space_with_dictionary(l);
         // Digits first, so that a 1 read as l joins its number below.
         LINE_digits_in_numbers(l);

@@ -339,6 +339,46 @@ TEST_F(WordSpacing, DigitsInNumbers)
     EXPECT_EQ(LINE_digits_in_numbers(nullptr), 0);
 }
 
+// A space between letters goes when its gap lies nearer the line's letter
+// gaps (1) than its word gaps (12): "ev ery" is one word; a space after an f
+// or y, narrow by the letter's overhang, and every word gap stay.
+TEST_F(WordSpacing, SpacesInsideWordsByTheLinesGapClusters)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int>> words; // a word and the gap after it
+        std::string want;
+    } cases[] = {
+        {"a letter gap read as a space",
+         {{"the", 12}, {"view", 12}, {"is", 12}, {"worth", 12}, {"ev", 6}, {"ery", 12}, {"step", 0}},
+         "the view is worth every step"},
+        {"after f and y",
+         {{"some", 12}, {"of", 5}, {"the", 12}, {"day", 5}, {"was", 12}, {"warm", 12}, {"again", 0}},
+         "some of the day was warm again"},
+        {"too few words to tell", {{"ev", 6}, {"ery", 12}, {"day", 0}}, "ev ery day"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Ch> chars;
+        int x = 0;
+        for (const auto& [word, after] : c.words) {
+            for (char ch : word) {
+                chars.push_back({static_cast<uint16_t>(ch), x, 0, x + 8, 20});
+                x += 10;
+            }
+            if (after > 0) {
+                chars.push_back({' ', x - 1 + after / 2, 19, x + after / 2, 20});
+                x += after - 1;
+            }
+        }
+        OCN_LINE* line = makeLine(chars);
+        EXPECT_EQ(LINE_spaces_by_gap_clusters(line), 1);
+        EXPECT_EQ(ascii(line), c.want) << c.name;
+        EXPECT_EQ(line->char_count, count(line)) << c.name;
+        ocn_line_free(line);
+    }
+    EXPECT_EQ(LINE_spaces_by_gap_clusters(nullptr), 0);
+}
+
 TEST_F(WordSpacing, NoSpaceBeforeAClosingMark)
 {
     // The line's spaces 20 wide; before the full stop 8, before the comma 20.
@@ -353,5 +393,22 @@ TEST_F(WordSpacing, NoSpaceBeforeAClosingMark)
     EXPECT_EQ(ascii(line), "ab. c , d .x");
     EXPECT_EQ(line->char_count, count(line));
     ocn_line_free(line);
+    // A quote mark after a full stop closes the quotation; one after a word
+    // space opens the next.
+    OCN_LINE* quoted = makeLine({{'a', 0, 0, 9, 20},
+                                 {'b', 12, 0, 21, 20},
+                                 {'.', 24, 15, 27, 20},
+                                 {' ', 29, 19, 30, 20},
+                                 {'"', 32, 0, 37, 6},
+                                 {' ', 50, 19, 51, 20},
+                                 {'c', 60, 0, 69, 20},
+                                 {'d', 72, 0, 81, 20},
+                                 {' ', 90, 19, 91, 20},
+                                 {'"', 100, 0, 105, 6},
+                                 {'e', 108, 0, 117, 20}});
+    EXPECT_EQ(LINE_space_before_closing(quoted), 1);
+    EXPECT_EQ(ascii(quoted), "ab.\" cd \"e");
+    EXPECT_EQ(quoted->char_count, count(quoted));
+    ocn_line_free(quoted);
     EXPECT_EQ(LINE_space_before_closing(nullptr), 0);
 }
