@@ -130,7 +130,7 @@ typedef struct OCN_FORM {
 typedef struct OCN_BLOCK {
     OCN_RECT box;
     uint32_t lang_mask;
-    float skew_angle;    // degrees; written only when at least 1.0 in magnitude
+    float skew_angle;    // degrees; written only from 0.5 in magnitude, when the block is levelled
     uint8_t type;        // 1 text, 2 table, 4 no sub-block built
     uint16_t scale;      // 1 or 2
     OCN_SUBBLOCK* sblk_list;

@@ -1,6 +1,7 @@
 // Skew of a block measured from the bottoms (or centres, for vertical text)
-// of its lines' characters, and the deskewed boxes of every record: the page
-// image itself is never turned.
+// of its lines' characters, and the deskewed boxes of every record. The page
+// image is not turned here: the block entry reads a levelled block again on
+// its region turned level (LevelledPage).
 #include "libs/glyphon/latin/engine/layout/LayoutUtil.h"
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
 
