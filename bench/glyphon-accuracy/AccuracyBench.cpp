@@ -8,7 +8,10 @@
 // dispatching recogniser (recognize_one_character) on the sans face with
 // only the first families (T and cosine) and with every family, and their ratio.
 // Each face's line also gives the neural classifier's top-1 (the method the
-// re-check sets on a character), split by class position in thousands, and
+// re-check sets on a character), split by class position in thousands, with
+// its misses by cause (the truth not offered by the coarse step, or ranked
+// below another class) and its top-1 counting a canonically equivalent
+// character (a compatibility ideograph's twin) right, and
 // each code page the characters per second
 // of the neural and the T classifier on the same glyphs, and their ratio.
 //
@@ -38,6 +41,9 @@
 #include <vector>
 
 #include <unistd.h>
+
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
 
 using namespace glyphon::dbbuilder;
 
@@ -93,6 +99,28 @@ struct JamoPass {
         spoiled += before && !after;
     }
 };
+
+char32_t unicodeOf(const std::vector<ClassEntry>& classes, int32_t code)
+{
+    const auto e = std::find_if(classes.begin(), classes.end(), [&](const ClassEntry& x) { return x.code == code; });
+    return e == classes.end() ? 0 : e->unicode;
+}
+
+// A code page may hold one character under two codes: a compatibility
+// ideograph (KSC's hanja of a second reading) and the unified ideograph it
+// stands for, drawn alike. True when the code read is such a twin of the truth.
+bool sameCharacter(const std::vector<ClassEntry>& classes, int32_t code, char32_t truth)
+{
+    const auto read = std::find_if(classes.begin(), classes.end(), [&](const ClassEntry& e) { return e.code == code; });
+    if (read == classes.end())
+        return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return false;
+    auto normal = [&](char32_t c) { return nfc->normalize(icu::UnicodeString(static_cast<UChar32>(c)), status); };
+    return normal(read->unicode) == normal(truth) && U_SUCCESS(status);
+}
 
 // Characters per second of the dispatching recogniser over the glyphs.
 double dispatchSpeed(WorkPage& page, const std::vector<BinaryGlyph>& glyphs)
@@ -170,7 +198,7 @@ void speedRatio(const std::string& share, const Set& s, const std::vector<Binary
 int main(int argc, char** argv)
 {
     const std::string share = argc > 1 ? argv[1] : DEFAULT_SHARE;
-    // GLYPHON_ACCURACY_WRONG=1 lists every glyph the T classifier reads wrong.
+    // GLYPHON_ACCURACY_WRONG=1 lists every glyph the T or the neural classifier reads wrong.
     const bool listWrong = std::getenv("GLYPHON_ACCURACY_WRONG") != nullptr;
     // The engine table reaches the neural recogniser by a weak reference.
     int (*volatile neural)(OCR_PAGE_IMAGE*, OCR_CHAR*) = recognize_chinese_character_by_neural_engine;
@@ -215,10 +243,15 @@ int main(int argc, char** argv)
             }
             WorkPage page("accuracy_bench");
             JamoPass jamo;
-            long tried = 0, top1 = 0, top10 = 0, neural = 0;
+            long tried = 0, top1 = 0, top10 = 0, neural = 0, neuralSame = 0;
             // The neural top-1 by class position in thousands: the coarse
             // step hands it at most 3,000 classes in ascending order.
             long bucketTried[16] = {}, bucketRight[16] = {}, full = 0;
+            // The neural misses by cause: the truth not among the classes the
+            // coarse step offers, or offered and ranked below another class
+            // (some of them past the matching stages' first 3,000).
+            long missNotOffered = 0, missPast = 0, missRanked = 0;
+            std::vector<int32_t> offered;
             const bool withNeural = be_neural_engine_launched(1) == 1;
             double seconds = 0;
             for (const ClassEntry& e : classes) {
@@ -248,10 +281,29 @@ int main(int argc, char** argv)
                                 e.code, ch.Code[0], rank);
                 }
                 if (withNeural) {
-                    const bool nok = readWithMethod(page, g, 2).Code[0] == e.code;
+                    const OCR_CHAR read = readWithMethod(page, g, 2);
+                    const bool nok = read.Code[0] == e.code;
+                    if (listWrong && !nok)
+                        std::printf("      NN wrong %s: class %d (code %d, U+%04X) read as %d (U+%04X)\n",
+                                    std::filesystem::path(face.path).filename().c_str(),
+                                    static_cast<int>(std::find(loaded.begin(), loaded.end(), e.code) - loaded.begin()),
+                                    e.code, static_cast<unsigned>(e.unicode), read.Code[0],
+                                    static_cast<unsigned>(unicodeOf(classes, read.Code[0])));
                     neural += nok;
-                    full += class_num >= RECOG_MAX_MIDDLE;
-                    const long at = std::min<long>(std::find(loaded.begin(), loaded.end(), e.code) - loaded.begin(), 15999);
+                    neuralSame += nok || sameCharacter(classes, read.Code[0], e.unicode);
+                    // The neural read left the glyph in the work image.
+                    glyphon::classify::groupingOffers(1, &char_image, offered);
+                    full += offered.size() > size_t{RECOG_MAX_MIDDLE};
+                    const long position = std::find(loaded.begin(), loaded.end(), e.code) - loaded.begin();
+                    if (!nok) {
+                        const auto at = std::find(offered.begin(), offered.end(), position);
+                        if (at == offered.end())
+                            ++missNotOffered;
+                        else
+                            ++missRanked;
+                        missPast += at - offered.begin() >= RECOG_MAX_MIDDLE && at != offered.end();
+                    }
+                    const long at = std::min<long>(position, 15999);
                     bucketTried[at / 1000] += 1;
                     bucketRight[at / 1000] += nok;
                 }
@@ -263,8 +315,16 @@ int main(int argc, char** argv)
                         std::filesystem::path(face.path).filename().c_str(), tried,
                         tried ? 100.0 * top1 / tried : 0.0, tried ? 100.0 * top10 / tried : 0.0,
                         seconds > 0 ? tried / seconds : 0.0, tried && withNeural ? 100.0 * neural / tried : 0.0);
-            if (withNeural)
-                std::printf("      coarse step full (%d classes) on %ld of %ld\n", int{RECOG_MAX_MIDDLE}, full, tried);
+            if (withNeural) {
+                std::printf("      NN top-1 %.2f%% counting a reading of a canonically equivalent character right "
+                            "(%ld glyphs)\n",
+                            tried ? 100.0 * neuralSame / tried : 0.0, neuralSame - neural);
+                std::printf("      coarse step offers more than the matching stages' %d on %ld of %ld\n",
+                            int{RECOG_MAX_MIDDLE}, full, tried);
+                std::printf("      NN misses: %ld not offered by the coarse step, %ld offered and ranked lower (%ld of "
+                            "them past the first %d)\n",
+                            missNotOffered, missRanked, missPast, int{RECOG_MAX_MIDDLE});
+            }
             for (int b = 0; b < 16; ++b)
                 if (bucketTried[b])
                     std::printf("      NN top-1, classes %5d..%5d: %ld/%ld\n", b * 1000, b * 1000 + 999, bucketRight[b],

@@ -3,7 +3,11 @@
 // face (WenQuanYi Zen Hei, itself a build face), then every class that face
 // draws is read at 40 px with each combination of the optional file
 // families present (peripheral clusters, gradient clusters, auxiliary
-// re-ranking). The held-out faces stay out of every choice.
+// re-ranking). The held-out faces stay out of every choice. The set with
+// every family also gives the neural classifier's top-1.
+//
+// GLYPHON_VALIDATION_FACE=<path>[|<family>] leaves another build face out;
+// GLYPHON_VALIDATION_NEURAL=1 reads only with every family.
 //
 //   glyphon_validation_bench gb|big5|jis|ksc [work folder] [class step]
 //
@@ -14,6 +18,8 @@
 #include "libs/glyphon/Kernel/DatabaseControl.h"
 #include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+#include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
+#include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,7 +35,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const FontSpec kValidation{"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", "WenQuanYi Zen Hei"};
+FontSpec validationFace()
+{
+    // GLYPHON_VALIDATION_FACE=<path>[|<family>] leaves another build face out.
+    const char* asked = std::getenv("GLYPHON_VALIDATION_FACE");
+    if (!asked)
+        return {"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", "WenQuanYi Zen Hei"};
+    const std::string s = asked;
+    const size_t bar = s.find('|');
+    return bar == std::string::npos ? FontSpec{s, ""} : FontSpec{s.substr(0, bar), s.substr(bar + 1)};
+}
+const FontSpec kValidation = validationFace();
 
 struct Config {
     const char* name;
@@ -55,6 +71,10 @@ bool start(CodePage page, int classes, const std::string& folder)
 
 int main(int argc, char** argv)
 {
+    // The engine table reaches the neural recogniser by a weak reference.
+    int (*volatile neuralRecogniser)(OCR_PAGE_IMAGE*, OCR_CHAR*) = recognize_chinese_character_by_neural_engine;
+    if (!neuralRecogniser)
+        return 1;
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s gb|big5|jis|ksc [work folder] [class step]\n", argv[0]);
         return 2;
@@ -73,8 +93,9 @@ int main(int argc, char** argv)
     o.outFolder = work + "/all";
     o.tablesFolder = DBBUILDER_TABLES;
     o.peripheral = o.gradient = o.auxiliary = true;
+    o.neural = true;
     for (const FontSpec& f : installedFonts(defaultFonts(page)))
-        if (f.path != kValidation.path)
+        if (f.path != kValidation.path || (!kValidation.family.empty() && f.family != kValidation.family))
             o.fonts.push_back(f);
     std::vector<ClassEntry> all;
     std::string error;
@@ -110,7 +131,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    // GLYPHON_VALIDATION_NEURAL=1: only the set with every family (and the neural classifier).
+    const bool neuralOnly = std::getenv("GLYPHON_VALIDATION_NEURAL") != nullptr;
     for (const Config& c : configs) {
+        if (neuralOnly && !(c.peripheral && c.gradient && c.auxiliary))
+            continue;
         const std::string folder = work + "/config";
         fs::remove_all(folder);
         fs::copy(o.outFolder, folder);
@@ -129,7 +154,8 @@ int main(int argc, char** argv)
         std::vector<int32_t> codes(recog_Cname, recog_Cname + report.classes);
         std::sort(codes.begin(), codes.end());
         WorkPage work_page("validation_bench");
-        int tried = 0, top1 = 0, top10 = 0;
+        int tried = 0, top1 = 0, top10 = 0, neural = 0;
+        const bool withNeural = c.peripheral && c.gradient && c.auxiliary && be_neural_engine_launched(1) == 1;
         double seconds = 0;
         for (const ClassEntry& e : all) {
             if (!std::binary_search(codes.begin(), codes.end(), e.code) || !renderer.hasGlyph(e.unicode))
@@ -145,12 +171,22 @@ int main(int argc, char** argv)
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
             ++tried;
             top1 += ch.Code[0] == e.code;
+            if (withNeural) {
+                OCR_CHAR n = work_page.place(g);
+                n.nType = RECOG_TYPE_CHINESE;
+                n.recog_method = 2;
+                recognize_one_character(work_page.image(), &n, 0);
+                neural += n.Code[0] == e.code;
+            }
             top10 += amongCandidates(ch, e.code, 10);
         }
         close_recognizing_system();
         std::printf("%-4s %-26s %5d glyphs: top-1 %6.2f %%, top-10 %6.2f %%, %6.0f chars/s\n", codePageName(page),
                     c.name, tried, 100.0 * top1 / std::max(tried, 1), 100.0 * top10 / std::max(tried, 1),
                     seconds > 0 ? tried / seconds : 0.0);
+        if (withNeural)
+            std::printf("%-4s %-26s %5d glyphs: neural top-1 %6.2f %%\n", codePageName(page), c.name, tried,
+                        100.0 * neural / std::max(tried, 1));
         std::fflush(stdout);
     }
     fs::remove_all(work);

@@ -14,6 +14,9 @@
 #include "libs/glyphon/Kernel/features/CharImage.h"
 
 #include <cstdint>
+#ifdef __cplusplus
+#include <vector>
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -82,6 +85,10 @@ int SplitCharacterIntoTwoPart(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, int position, 
 }
 
 namespace glyphon::classify {
+// The classes the grouping rules keep for this quality, ascending, however
+// many: grouping() hands the matching stages the first RECOG_MAX_MIDDLE of
+// them; the neural ranking scores them all. Computes the coarse features.
+void groupingOffers(int quality, OCR_CHAR_IMAGE* image, std::vector<int32_t>& classes);
 // Heavy strokes: the first candidate that is an ideograph or a single-byte
 // character not taken for strokes swaps places with the first candidate.
 void promoteForHeavyStrokes(OCR_CHAR* ch);

@@ -1,8 +1,9 @@
 // Grouping: each coarse feature (boundary cosine, peripheral, gradient
 // clusters) ranks its cluster means; the class sets stored with the nearest
 // clusters are combined by rules that depend on which cluster databases are
-// loaded and on the image quality, giving the candidate classes that the T
-// matching compares.
+// loaded and on the image quality, giving the candidate classes: the T
+// matching compares the first 3,000 in class order, the neural ranking
+// scores them all.
 #include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
@@ -103,56 +104,10 @@ int grouping_by_TGrad_feat(OCR_CHAR_IMAGE* image, uint8_t* nearSet, uint8_t* far
 
 int grouping(int quality, OCR_CHAR_IMAGE* image, int32_t* count)
 {
-    int found = 0;
-    const int setBytes = std::max(R_GROUP_SIZE - 2, 0);
-    int nearCount, total;
-    if (TGrandEnable) {
-        nearCount = total = std::max(recog_CustomClusNum, recog_clus_no);
-    } else {
-        nearCount = 2;
-        total = recog_clus_no;
-    }
-    nearCount = std::min(nearCount, total);
-
-    // The six sets live for this call only.
-    std::vector<uint8_t> sets(static_cast<size_t>(setBytes) * 6);
-    uint8_t* a1 = sets.data();
-    uint8_t* b1 = a1 + setBytes;
-    uint8_t* a2 = b1 + setBytes;
-    uint8_t* b2 = a2 + setBytes;
-    uint8_t* a3 = b2 + setBytes;
-    uint8_t* b3 = a3 + setBytes;
-    if (setBytes > 0 && mid_class) {
-        grouping_by_cosine_feat(image, a1, b1, setBytes, nearCount, total);
-        if (PherClusExist) {
-            grouping_by_pher_feat(image, a2, b2, setBytes, nearCount, total);
-        } else {
-            std::memset(a2, 0, static_cast<size_t>(setBytes));
-            std::memset(b2, 0xFF, static_cast<size_t>(setBytes));
-        }
-        if (TGrandEnable) {
-            grouping_by_TGrad_feat(image, a3, b3, setBytes, nearCount, total);
-        } else {
-            std::memset(a3, 0, static_cast<size_t>(setBytes));
-            std::memset(b3, 0xFF, static_cast<size_t>(setBytes));
-        }
-        for (int i = 0; i < setBytes; ++i) {
-            uint8_t r;
-            if (quality == 1)
-                r = a1[i] | a2[i] | a3[i];
-            else if (!TGrandEnable && !PherClusExist)
-                r = a1[i] | b1[i];
-            else if (!TGrandEnable)
-                r = a1[i] | a2[i] | (b1[i] & b2[i]);
-            else
-                r = ((a1[i] | a3[i]) & a2[i]) | (a3[i] & a1[i]);
-            for (int bit = 0; bit < 8 && r; ++bit)
-                if ((r & (0x80 >> bit)) && found < RECOG_MAX_MIDDLE)
-                    mid_class[found++] = 8 * i + bit;
-        }
-    } else if (setBytes > 0) {
-        COS_cal_feat(image); // the matching stages still read the cosine feature
-    }
+    std::vector<int32_t> offered;
+    glyphon::classify::groupingOffers(quality, image, offered);
+    const int found = mid_class ? static_cast<int>(std::min(offered.size(), size_t{RECOG_MAX_MIDDLE})) : 0;
+    std::copy_n(offered.begin(), found, mid_class);
 
     if (alfa_flag) {
         if (alfa_class_num)
@@ -170,3 +125,63 @@ int grouping(int quality, OCR_CHAR_IMAGE* image, int32_t* count)
 }
 
 } // extern "C"
+
+namespace glyphon::classify {
+
+void groupingOffers(int quality, OCR_CHAR_IMAGE* image, std::vector<int32_t>& classes)
+{
+    classes.clear();
+    const int setBytes = std::max(R_GROUP_SIZE - 2, 0);
+    int nearCount, total;
+    if (TGrandEnable) {
+        nearCount = total = std::max(recog_CustomClusNum, recog_clus_no);
+    } else {
+        nearCount = 2;
+        total = recog_clus_no;
+    }
+    nearCount = std::min(nearCount, total);
+
+    if (setBytes < 1)
+        return;
+    if (!mid_class) {
+        COS_cal_feat(image); // the matching stages still read the cosine feature
+        return;
+    }
+    // The six sets live for this call only.
+    std::vector<uint8_t> sets(static_cast<size_t>(setBytes) * 6);
+    uint8_t* a1 = sets.data();
+    uint8_t* b1 = a1 + setBytes;
+    uint8_t* a2 = b1 + setBytes;
+    uint8_t* b2 = a2 + setBytes;
+    uint8_t* a3 = b2 + setBytes;
+    uint8_t* b3 = a3 + setBytes;
+    grouping_by_cosine_feat(image, a1, b1, setBytes, nearCount, total);
+    if (PherClusExist) {
+        grouping_by_pher_feat(image, a2, b2, setBytes, nearCount, total);
+    } else {
+        std::memset(a2, 0, static_cast<size_t>(setBytes));
+        std::memset(b2, 0xFF, static_cast<size_t>(setBytes));
+    }
+    if (TGrandEnable) {
+        grouping_by_TGrad_feat(image, a3, b3, setBytes, nearCount, total);
+    } else {
+        std::memset(a3, 0, static_cast<size_t>(setBytes));
+        std::memset(b3, 0xFF, static_cast<size_t>(setBytes));
+    }
+    for (int i = 0; i < setBytes; ++i) {
+        uint8_t r;
+        if (quality == 1)
+            r = a1[i] | a2[i] | a3[i];
+        else if (!TGrandEnable && !PherClusExist)
+            r = a1[i] | b1[i];
+        else if (!TGrandEnable)
+            r = a1[i] | a2[i] | (b1[i] & b2[i]);
+        else
+            r = ((a1[i] | a3[i]) & a2[i]) | (a3[i] & a1[i]);
+        for (int bit = 0; bit < 8 && r; ++bit)
+            if (r & (0x80 >> bit))
+                classes.push_back(8 * i + bit);
+    }
+}
+
+} // namespace glyphon::classify

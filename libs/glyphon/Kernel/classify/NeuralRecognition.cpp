@@ -7,6 +7,7 @@
 #include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,22 @@ void noteCorrectSlot(const OCR_CHAR* ch)
         }
 }
 
+// Statistics mode: the class count the coarse step offered, and status 12
+// when the correct class is among them (as grouping() notes it).
+void noteOfferedTruth(const std::vector<int32_t>& offered)
+{
+    if (!alfa_flag)
+        return;
+    if (alfa_class_num)
+        *alfa_class_num = static_cast<int32_t>(offered.size());
+    if (alfa_status && recog_Cname)
+        for (int32_t c : offered)
+            if (c < Loaded_class && recog_Cname[c] == alfa_correct) {
+                *alfa_status = 12;
+                return;
+            }
+}
+
 } // namespace
 
 int recognize_chinese_character_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHAR* ch)
@@ -36,13 +53,22 @@ int recognize_chinese_character_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHAR*
     }
     if (!glyphon::classify::startChineseCharacter(page, ch, true))
         return 1;
+    // Every class the coarse step keeps is scored, not only the matching
+    // stages' first 3,000 in class order: those would leave out the rarer
+    // classes (the later positions) whenever the nearest clusters' sets
+    // together hold more, though one projection serves every distance.
     recog_CustomClusNum = ch->cluster_count;
-    grouping(1, &char_image, &class_num);
+    std::vector<int32_t> offered;
+    glyphon::classify::groupingOffers(1, &char_image, offered);
     recog_CustomClusNum = 0;
+    class_num = static_cast<int32_t>(std::min(offered.size(), size_t{RECOG_MAX_MIDDLE}));
+    if (mid_class)
+        std::copy_n(offered.begin(), class_num, mid_class);
+    noteOfferedTruth(offered);
     fin_NN_cal_feat(&char_image, recog_image, hPriNeuralDBS);
     ini_insert();
-    for (int i = 0; i < class_num; ++i)
-        insert_sort(get_distance_of_NN(mid_class[i], hPriNeuralDBS), mid_class[i], i, kRanked);
+    for (size_t i = 0; i < offered.size(); ++i)
+        insert_sort(get_distance_of_NN(offered[i], hPriNeuralDBS), offered[i], static_cast<int>(i), kRanked);
     // Only the ranked classes become candidates, however few the grouping offered.
     copy_kbest_candidates(ch, kRanked, end_insert(kRanked));
     noteCorrectSlot(ch);
