@@ -830,7 +830,12 @@ public:
     const char* name() const override { return "neural"; }
     NeuralFamily(std::vector<int32_t> codes, std::vector<int> styles, const RenderStyle& current, int size)
         : codes_(std::move(codes)), styles_(std::move(styles)), current_(current), size_(size),
-          trainer_(static_cast<int>(codes_.size()))
+          // Every class gives its within-class scatter: five renderings
+          // a class (one a face) are too few for a 720-value scatter from a
+          // sample of the classes. A build face left out of the set reads
+          // better through the projection so fitted (Korean, Nanum Myeongjo:
+          // 96.4 -> 97.9 %; Big5, AR PL UMing: 99.78 -> 99.87 %).
+          trainer_(static_cast<int>(codes_.size()), static_cast<int>(codes_.size()))
     {
     }
     void measure(int) override {}

@@ -4,6 +4,7 @@
 #include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -89,13 +90,17 @@ void NeuralTrainer::add(int cls, int style, const float* raw)
     ++count_;
     if (!inScatter(cls))
         return;
+    // The rendering in doubles once, so that the inner loop is a plain
+    // multiply-add: a set may give every rendering to the scatter.
+    std::array<double, kD> x;
+    std::copy(raw, raw + kD, x.begin());
     for (size_t i = 0; i < kD; ++i) {
-        const double xi = raw[i];
+        const double xi = x[i];
         if (xi == 0)
             continue;
         double* row = &outer_[i * kD];
         for (size_t j = i; j < kD; ++j)
-            row[j] += xi * static_cast<double>(raw[j]);
+            row[j] += xi * x[j];
     }
     for (size_t k = 0; k < kD; ++k)
         scatterSum_[c * kD + k] += raw[k];
