@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,7 +19,63 @@ namespace zel::mem {
 
 MemInfo* gGlobalMemInfo = nullptr;
 
-void ChunkFree::operator()(uint8_t* p) const { std::free(p); }
+namespace {
+
+// Chunks given back are kept, up to this many, for the next manager of the
+// process: a program that starts and stops the library around every page
+// (the recognition engine does) finds its chunks mapped already instead of
+// having the system clear tens of megabytes of fresh memory for each page.
+// Address-checked builds give every chunk back, so that they still see a
+// use after the end.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kSpareChunks = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+constexpr std::size_t kSpareChunks = 0;
+#else
+constexpr std::size_t kSpareChunks = 24;
+#endif
+#else
+constexpr std::size_t kSpareChunks = 24;
+#endif
+
+// Never destroyed: a manager may still be stopped by another object's
+// destructor at exit.
+struct Spares {
+  std::mutex lock;
+  std::vector<uint8_t*> chunks;
+};
+Spares& spares() {
+  static Spares* kept = new Spares;
+  return *kept;
+}
+
+uint8_t* spareChunk() {
+  Spares& s = spares();
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (s.chunks.empty()) return nullptr;
+  uint8_t* chunk = s.chunks.back();
+  s.chunks.pop_back();
+  return chunk;
+}
+
+}  // namespace
+
+void ChunkFree::operator()(uint8_t* p) const {
+  if (!p) return;
+  if (kSpareChunks > 0) {
+    Spares& s = spares();
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.chunks.size() < kSpareChunks) {
+      try {
+        s.chunks.push_back(p);
+        return;
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  }
+  std::free(p);
+}
 
 namespace {
 
@@ -151,9 +209,12 @@ int32_t newSlot(MemInfo& m) {
   const std::size_t chunk = index / kSlotsPerChunk;
   if (chunk == m.chunks.size()) {
     constexpr std::size_t kChunkBytes = std::size_t{kBlockSize} * kSlotsPerChunk;
-    Chunk c(static_cast<uint8_t*>(std::aligned_alloc(kChunkBytes, kChunkBytes)));
-    if (!c) return 0;
-    ::madvise(c.get(), kChunkBytes, MADV_HUGEPAGE);  // a hint; refused is fine
+    Chunk c(spareChunk());
+    if (!c) {
+      c.reset(static_cast<uint8_t*>(std::aligned_alloc(kChunkBytes, kChunkBytes)));
+      if (!c) return 0;
+      ::madvise(c.get(), kChunkBytes, MADV_HUGEPAGE);  // a hint; refused is fine
+    }
     m.chunks.push_back(std::move(c));
   }
   m.slots.emplace_back();
