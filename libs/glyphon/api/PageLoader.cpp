@@ -63,48 +63,106 @@ void keepPixelsOnly(PageBytes& rows, int rowBytes, int height, int width, bool i
 // that small (a period at 6 pt and 150 dpi covers about 3 x 3 pixels). The
 // grey road clears the single pixels when it binarizes; this clears the same
 // and the pairs on pages that arrive as one bit. Decided on the page as it
-// was, then applied.
+// was, then applied; pixels off the page count as white.
+//
+// Decided 64 pixels at a time: each row as 64-bit words (leftmost pixel in
+// the top bit), its eight neighbours as shifted words of the rows above,
+// beside and below, counted bit by bit into none / exactly one / all eight.
+namespace specks {
+
+using Word = uint64_t;
+
+// The words of row y (zero past the page's width and off the page).
+void loadRow(const PageBytes& rows, int rowBytes, int height, int y, Word* out, size_t words)
+{
+    std::fill(out, out + words, Word{0});
+    if (y < 0 || y >= height)
+        return;
+    const uint8_t* row = rows.data() + static_cast<size_t>(y) * rowBytes;
+    for (int b = 0; b < rowBytes; ++b)
+        out[static_cast<size_t>(b / 8)] |= Word{row[b]} << (56 - 8 * (b % 8));
+}
+
+// Pixel x - 1 (left) and x + 1 (right) of a row of n words moved to pixel x's bit.
+Word fromLeft(const Word* r, size_t i) { return r[i] >> 1 | (i ? r[i - 1] << 63 : 0); }
+Word fromRight(const Word* r, size_t i, size_t n) { return r[i] << 1 | (i + 1 < n ? r[i + 1] >> 63 : 0); }
+
+// Per pixel of row `mid`: no black neighbour, exactly one, all eight.
+struct Counts {
+    Word none, one, all;
+};
+Counts countNeighbours(const Word* above, const Word* mid, const Word* below, size_t i, size_t n)
+{
+    const Word planes[8] = {fromLeft(above, i), above[i], fromRight(above, i, n), fromLeft(mid, i),
+                            fromRight(mid, i, n), fromLeft(below, i), below[i], fromRight(below, i, n)};
+    Word any = 0, odd = 0, twoOrMore = 0, all = ~Word{0};
+    for (Word p : planes) {
+        twoOrMore |= odd & p;
+        odd ^= p;
+        any |= p;
+        all &= p;
+    }
+    return {~any, odd & ~twoOrMore, all};
+}
+
+} // namespace specks
+
 void removeSpecks(PageBytes& rows, int rowBytes, int height, int width)
 {
-    auto at = [&](int x, int y) -> bool {
-        return x >= 0 && y >= 0 && x < width && y < height &&
-               (rows[static_cast<size_t>(y) * rowBytes + x / 8] >> (7 - x % 8) & 1);
-    };
-    // Black neighbours of (x, y), and the last one found.
-    auto neighbours = [&](int x, int y, int& nx, int& ny) {
-        int n = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if ((dx || dy) && at(x + dx, y + dy)) {
-                    ++n;
-                    nx = x + dx;
-                    ny = y + dy;
-                }
-        return n;
-    };
-    std::vector<std::pair<int, int>> flips;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = rows.data() + static_cast<size_t>(y) * rowBytes;
-        for (int b = 0; b < (width + 7) / 8; ++b) {
-            // A white hole has a black neighbour beside it in its own byte.
-            if (row[b] == 0)
-                continue;
-            for (int x = b * 8; x < std::min(width, b * 8 + 8); ++x) {
-                int nx = 0, ny = 0;
-                if (!at(x, y)) {
-                    if (x > 0 && y > 0 && x < width - 1 && y < height - 1 && neighbours(x, y, nx, ny) == 8)
-                        flips.emplace_back(x, y);
-                    continue;
-                }
-                const int n = neighbours(x, y, nx, ny);
-                int px = 0, py = 0;
-                if (n == 0 || (n == 1 && neighbours(nx, ny, px, py) == 1))
-                    flips.emplace_back(x, y);
-            }
-        }
+    using namespace specks;
+    if (width < 1 || height < 1 || rowBytes < 1)
+        return;
+    const size_t n = static_cast<size_t>(rowBytes + 7) / 8;
+    auto bitOf = [](int x) { return Word{1} << (63 - x % 64); };
+    // The page's pixels (the bits past the width are white), and the
+    // columns away from the left and right edges, where holes are filled.
+    std::vector<Word> inside(n, 0), innerColumns(n, 0);
+    for (int x = 0; x < width; ++x) {
+        inside[static_cast<size_t>(x / 64)] |= bitOf(x);
+        if (x > 0 && x < width - 1)
+            innerColumns[static_cast<size_t>(x / 64)] |= bitOf(x);
     }
-    for (auto [x, y] : flips)
-        rows[static_cast<size_t>(y) * rowBytes + x / 8] ^= static_cast<uint8_t>(0x80 >> (x % 8));
+    // Black pixels with exactly one black neighbour, every row; the flips:
+    // lone pixels, white pixels with eight black neighbours, then pairs.
+    std::vector<Word> onlyOne(static_cast<size_t>(height + 2) * n, 0);  // a white row above and below
+    std::vector<Word> flips(static_cast<size_t>(height) * n, 0);
+    std::vector<Word> window(3 * n);
+    Word* above = window.data();
+    Word* mid = above + n;
+    Word* below = mid + n;
+    loadRow(rows, rowBytes, height, -1, above, n);
+    loadRow(rows, rowBytes, height, 0, mid, n);
+    for (int y = 0; y < height; ++y) {
+        loadRow(rows, rowBytes, height, y + 1, below, n);
+        const bool innerRow = y > 0 && y < height - 1;
+        Word* one = onlyOne.data() + static_cast<size_t>(y + 1) * n;
+        Word* flip = flips.data() + static_cast<size_t>(y) * n;
+        for (size_t i = 0; i < n; ++i) {
+            const Word black = mid[i] & inside[i];
+            const Counts c = countNeighbours(above, mid, below, i, n);
+            one[i] = black & c.one;
+            flip[i] = (black & c.none) | (innerRow ? ~mid[i] & innerColumns[i] & c.all : 0);
+        }
+        Word* oldest = above;
+        above = mid;
+        mid = below;
+        below = oldest;
+    }
+    for (int y = 0; y < height; ++y) {
+        const Word* up = onlyOne.data() + static_cast<size_t>(y) * n;
+        const Word* here = up + n;
+        const Word* down = here + n;
+        Word* flip = flips.data() + static_cast<size_t>(y) * n;
+        for (size_t i = 0; i < n; ++i) {
+            // Its one black neighbour has only it: a pair alone.
+            const Word partner = fromLeft(up, i) | up[i] | fromRight(up, i, n) | fromLeft(here, i) |
+                                 fromRight(here, i, n) | fromLeft(down, i) | down[i] | fromRight(down, i, n);
+            flip[i] |= here[i] & partner;
+        }
+        uint8_t* row = rows.data() + static_cast<size_t>(y) * rowBytes;
+        for (int b = 0; b < rowBytes; ++b)
+            row[b] ^= static_cast<uint8_t>(flip[static_cast<size_t>(b / 8)] >> (56 - 8 * (b % 8)));
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,84 @@ TEST_F(ImageRecordLoading, OneBitSpecksAreCleared)
     EXPECT_TRUE(black(51, 21)) << "the dot stays";
     EXPECT_TRUE(black(20, 28));
     EXPECT_TRUE(black(39, 28)) << "the hairline stays, ends too";
+}
+
+// The speck rules pixel by pixel, decided on the page as it was (pixels off
+// the page white): a black pixel without black neighbours goes, and so does
+// a black pixel whose one black neighbour has no other; a white pixel away
+// from the page's edges with eight black neighbours is filled.
+std::vector<std::vector<bool>> withoutSpecks(const std::vector<std::vector<bool>>& ink)
+{
+    const int height = static_cast<int>(ink.size()), width = static_cast<int>(ink[0].size());
+    auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height && ink[y][x]; };
+    auto neighbours = [&](int x, int y, int& nx, int& ny) {
+        int n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if ((dx || dy) && at(x + dx, y + dy)) {
+                    ++n;
+                    nx = x + dx;
+                    ny = y + dy;
+                }
+        return n;
+    };
+    auto out = ink;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int nx = 0, ny = 0, px = 0, py = 0;
+            const int n = neighbours(x, y, nx, ny);
+            if (at(x, y) && (n == 0 || (n == 1 && neighbours(nx, ny, px, py) == 1)))
+                out[y][x] = false;
+            if (!at(x, y) && n == 8 && x > 0 && y > 0 && x < width - 1 && y < height - 1)
+                out[y][x] = true;
+        }
+    return out;
+}
+
+// Pages of every width around the bytes and words the rows are decided in,
+// from nearly white to nearly black, lose their specks as the rules say.
+TEST_F(ImageRecordLoading, SpecksGoAsThePixelRulesSayOnAnyPage)
+{
+    const int widths[] = {1, 2, 7, 8, 9, 63, 64, 65, 127, 130, 200};
+    const int heights[] = {1, 2, 3, 19};
+    const double inks[] = {0.01, 0.1, 0.5, 0.9, 0.99};
+    std::mt19937 random(116);
+    uint8_t colours[] = {255, 255, 255, 0, 0, 0};  // 1 is black
+    QX_PALETTE_TAG palette{2, colours};
+    for (int width : widths)
+        for (int height : heights)
+            for (double share : inks) {
+                SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + ", ink " + std::to_string(share));
+                std::bernoulli_distribution black(share);
+                std::vector<std::vector<bool>> ink(height, std::vector<bool>(width));
+                for (auto& row : ink)
+                    for (int x = 0; x < width; ++x)
+                        row[x] = black(random);
+                QX_ZEL_TAG* image = nullptr;
+                ASSERT_EQ(ACC_qxZelCreate(&image, 1, width, height, 300, 300, &palette), 0);
+                for (int y = 0; y < height; ++y) {
+                    std::vector<uint8_t> row(static_cast<size_t>(width + 7) / 8 + 4, 0);
+                    for (int x = 0; x < width; ++x)
+                        if (ink[y][x])
+                            row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                    ASSERT_EQ(ACC_qxZelPutHorLine(image, 0, width - 1, y, row.data()), 0);
+                }
+                ASSERT_EQ(AccLoadImageFile(image), 1);
+                ACC_qxZelRelease(image);
+                const auto expected = withoutSpecks(ink);
+                int wrong = 0;
+                for (int y = 0; y < height; ++y) {
+                    const auto* row =
+                        static_cast<const uint8_t*>(mem_get_bank(page_->PageImg.nBinHandle, y, nullptr, 1));
+                    ASSERT_NE(row, nullptr);
+                    for (int x = 0; x < width; ++x)
+                        wrong += ((row[x / 8] >> (7 - x % 8) & 1) != 0) != expected[y][x];
+                    // The row's bits past the width stay white.
+                    for (int x = width; x < (width + 7) / 8 * 8; ++x)
+                        wrong += (row[x / 8] >> (7 - x % 8) & 1) != 0;
+                }
+                ASSERT_EQ(wrong, 0);
+            }
 }
 
 // A white 1-bit bitmap file `width` pixels wide and one row high, in the test's sandbox.
