@@ -61,6 +61,101 @@ int typeByShape(int w, int h)
     return (horizontal ? 1 : 6) + step;
 }
 
+// One word's angle (degrees) into its histogram: twice its weight at its
+// counter, its weight at the two beside it.
+void voteAngle(float angle, int wt, bool horizontal)
+{
+    const int whole = static_cast<int>(angle);
+    if (whole < -43 || whole > 43)
+        return;
+    const int i = static_cast<int>(angle * 10 + 450);
+    int32_t* hist = horizontal ? angle_h : angle_v;
+    if (i >= 1 && i <= SEG_ANGLE_BINS - 2) {
+        hist[i] += 2 * wt;
+        hist[i - 1] += wt;
+        hist[i + 1] += wt;
+    }
+}
+
+int verticalWeight(const seg_Word* w)
+{
+    switch (w->nWordType) {
+    case 6: return 3;
+    case 7: return 2;
+    case 8: return 1;
+    default: return 0;
+    }
+}
+
+// A vertical word is a few characters of one column: the centres of their
+// ink lean across the column by a pixel or two from one glyph to the next
+// (a vowel stroke at the right, a final consonant below), as much as a degree
+// of turn over so short a span, and in a language whose words end alike (다,
+// 는, 에 in Korean) the leaning is the same in every word, so a straight page
+// read as turned. The words that follow each other down one column, each
+// beginning within a word's width below the one before and overlapping it
+// across by half its width, are fitted together as that column, and each word
+// votes the column's angle with its own weight.
+constexpr int kColumnGapWidths = 2;
+// Word types of vertical shape: 6 to 8 vote, 9 and 10 (under four times as
+// tall as wide: one to three characters) do not but hold their column together.
+constexpr int kFirstVerticalType = 6, kLastVerticalType = 10;
+
+bool continuesColumn(const seg_Word* above, const seg_Word* below)
+{
+    const int width = std::min(above->x2 - above->x1 + 1, below->x2 - below->x1 + 1);
+    const int overlap = std::min(above->x2, below->x2) - std::max(above->x1, below->x1) + 1;
+    const int gap = below->y1 - above->y2;
+    return 2 * overlap >= width && gap >= -width / 2 && gap <= kColumnGapWidths * width;
+}
+
+// Area-weighted fit of x against y through the first cpnt_count components of
+// every word of a column; false when it has no slope.
+bool columnSlope(const std::vector<const seg_Word*>& column, float* slope)
+{
+    float S = 0, Sx = 0, Sy = 0, Sxy = 0, Syy = 0;
+    for (const seg_Word* w : column) {
+        int n = 0;
+        for (const seg_component* c = w->lpCpnt; usable(c) && n < w->nCpntCount; c = c->lpNext, ++n) {
+            const float cx = (c->x1 + c->x2) / 2.0f;
+            const float cy = (c->y1 + c->y2) / 2.0f;
+            const float a = static_cast<float>(c->x2 - c->x1 + 1) * static_cast<float>(c->y2 - c->y1 + 1);
+            S += a;
+            Sx += a * cx;
+            Sy += a * cy;
+            Sxy += a * cx * cy;
+            Syy += a * cy * cy;
+        }
+    }
+    const float den = S * Syy - Sy * Sy;
+    if (!(std::fabs(den) > 0))
+        return false;
+    *slope = (S * Sxy - Sx * Sy) / den;
+    return true;
+}
+
+// The vertical words of the list gathered into columns (top to bottom).
+std::vector<std::vector<const seg_Word*>> columnsOf(const seg_Word* first)
+{
+    std::vector<const seg_Word*> words;
+    for (const seg_Word* w = first; usable(w); w = w->lpNext)
+        if (w->nWordType >= kFirstVerticalType && w->nWordType <= kLastVerticalType)
+            words.push_back(w);
+    std::sort(words.begin(), words.end(), [](const seg_Word* a, const seg_Word* b) { return a->y1 < b->y1; });
+    std::vector<std::vector<const seg_Word*>> columns;
+    for (const seg_Word* w : words) {
+        std::vector<const seg_Word*>* best = nullptr;
+        for (auto& column : columns)
+            if (continuesColumn(column.back(), w) && (!best || column.back()->y2 > best->back()->y2))
+                best = &column;
+        if (best)
+            best->push_back(w);
+        else
+            columns.push_back({w});
+    }
+    return columns;
+}
+
 } // namespace
 
 int get_equation_point_horizontal(const seg_Word* a, const seg_Word* b, DCPOINT* p1, DCPOINT* p2, DCPOINT* p3,
@@ -265,17 +360,7 @@ int statistics_of_word_skew_angle(const seg_Word* w, int* weight, const OCR_PAGE
     if (!(std::fabs(den) > 0))
         return wt;
     const float slope = (S * Sxy - Sx * Sy) / den;
-    const float angle = std::atan(slope) * 57.296f;
-    const int whole = static_cast<int>(angle);
-    if (whole < -43 || whole > 43)
-        return wt;
-    const int i = static_cast<int>(angle * 10 + 450);
-    int32_t* hist = horizontal ? angle_h : angle_v;
-    if (i >= 1 && i <= SEG_ANGLE_BINS - 2) {
-        hist[i] += 2 * wt;
-        hist[i - 1] += wt;
-        hist[i + 1] += wt;
-    }
+    voteAngle(std::atan(slope) * 57.296f, wt, horizontal);
     return wt;
 }
 
@@ -336,7 +421,26 @@ int word_detect_skew_angle_of_paper(float* angle, const seg_Word* first, const O
     std::memset(angle_v, 0, sizeof angle_v);
     int used = 0, total = 0;
     for (const seg_Word* w = first; usable(w); w = w->lpNext)
-        total += statistics_of_word_skew_angle(w, &used, param);
+        if (verticalWeight(w) == 0)
+            total += statistics_of_word_skew_angle(w, &used, param);
+    for (const auto& column : columnsOf(first)) {
+        if (column.size() == 1) {
+            if (verticalWeight(column.front()) > 0)
+                total += statistics_of_word_skew_angle(column.front(), &used, param);
+            continue;
+        }
+        float slope = 0;
+        const bool fitted = columnSlope(column, &slope);
+        for (const seg_Word* w : column) {
+            const int wt = verticalWeight(w);
+            if (wt == 0)
+                continue;
+            used += wt;
+            total += wt;
+            if (fitted)
+                voteAngle(std::atan(slope) * 57.296f, wt, false);
+        }
+    }
     int letter = 0;
     float a = 0;
     const int r = get_skew_angle_of_interested_area(total, used, &a, &letter);
