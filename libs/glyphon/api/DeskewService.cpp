@@ -22,6 +22,7 @@
 #include "libs/glyphon/api/RecognitionDriver.h"
 
 #include "platform/files/Files.h"
+#include "platform/files/PendingFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,16 +32,6 @@
 #include <vector>
 #include <string>
 #include <unistd.h>
-
-// The orientation and code-page detector belongs to page segmentation; the
-// service works without it (the orientation then stays undecided).
-extern "C" {
-__attribute__((weak, visibility("hidden"))) int InitOrientationAndCodePageSystem(int codePageMask,
-                                                                                 const char* folder);
-__attribute__((weak, visibility("hidden"))) int CalOrientationAndCodePageOfImage(PAGEINFO* page, int mode,
-                                                                                 int* orientation, int* codePage);
-__attribute__((weak, visibility("hidden"))) int TermOrientationAndCodePageSystem(void);
-}
 
 extern "C" {
 int g_CodePage = 0;
@@ -525,23 +516,23 @@ int SaveScanImageToFile(FSSpec source, QX_ZEL_TAG* image, int savedType, FSRef* 
     name = name.substr(0, name.find('.')) + savedTypeOf(savedType).extension;
     const std::string target = suite::files::joinPath(folder.empty() ? "/" : folder, name);
 
-    // Written into a private folder beside the target first, then renamed
-    // over it: the target (the source itself when the names agree) is never
-    // left half written.
-    const std::string scratch = suite::files::makeTemporaryFolder(folder.empty() ? "/" : folder, ".deskew-");
-    if (scratch.empty())
-        return OSErrFromErrno(errno ? errno : EACCES);
-    const std::string temporary = suite::files::joinPath(scratch, name);
+    // Written under a free temporary name beside the target first, then
+    // renamed over it: the target (the source itself when the names agree)
+    // is never left half written. The image writer makes the file.
+    suite::files::PendingFileOptions options;
+    options.suffix = savedTypeOf(savedType).extension;
+    options.make = suite::files::PendingFileOptions::Make::nothing;
+    suite::files::PendingFile pending(target, options);
+    if (!pending.isOpen())
+        return OSErrFromErrno(pending.errorNumber() ? pending.errorNumber() : EACCES);
     FSSpec file;
-    int status = FSPathMakeSpec(temporary.c_str(), &file);
+    int status = FSPathMakeSpec(pending.temporaryPath().c_str(), &file);
     if (status == fnfErr)
         status = noErr;
     if (status == noErr)
         status = saveImage(&file, image, savedTypeOf(savedType).format);
-    if (status == noErr && ::rename(temporary.c_str(), target.c_str()) != 0)
-        status = OSErrFromErrno(errno);
-    ::unlink(temporary.c_str());
-    ::rmdir(scratch.c_str());
+    if (status == noErr && !pending.commit())
+        status = OSErrFromErrno(pending.errorNumber() ? pending.errorNumber() : EIO);
     if (status != noErr)
         return status;
     FSRef made;

@@ -80,7 +80,7 @@ protected:
     static int start()
     {
         const std::string folder = sandbox_->path("gb500/");
-        return test::startClassifier(CodePage::GB, report_.classes, folder, folder);
+        return test::startClassifierAlone(CodePage::GB, report_.classes, folder, folder);
     }
 
     static std::unique_ptr<suite::test::Sandbox> sandbox_;
@@ -397,7 +397,7 @@ TEST(DbBuilderTest, LatinSetStartsTheClassifierUnderTheBig5CodePage)
     EXPECT_NE(ini.find("CharType=Traditional"), std::string::npos);
     EXPECT_NE(ini.find("CharSet=94"), std::string::npos);
 
-    EXPECT_EQ(test::startClassifier(CodePage::Latin, 94, o.outFolder, o.outFolder), 1);
+    EXPECT_EQ(test::startClassifierAlone(CodePage::Latin, 94, o.outFolder, o.outFolder), 1);
     ASSERT_NE(recog_Cname, nullptr);
     EXPECT_EQ(recog_Cname[0], -33);
     EXPECT_EQ(recog_Cname[93], -126);

@@ -63,7 +63,7 @@ TEST_P(HeldOutAccuracy, ThreeHundredClassSubsetsReadDroidSansFallback)
         ASSERT_EQ(buildDatabase(o, report, error), 1) << error;
 
         // With the expansion sets, as the set's description says.
-        ASSERT_EQ(test::startClassifier(page, report.classes, o.outFolder, o.outFolder, 2), 1);
+        ASSERT_EQ(test::startClassifierAlone(page, report.classes, o.outFolder, o.outFolder, 2), 1);
         EXPECT_EQ(be_neural_engine_launched(1), 1) << codePageName(page);
 
         std::vector<int32_t> codes(recog_Cname, recog_Cname + report.classes);

@@ -7,14 +7,31 @@
 #include "tools/testkit/Sandbox.h"
 
 #include "libs/glyphon/Kernel/DatabaseControl.h"
+#include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace glyphon::dbbuilder::test {
 
+// The engine's table less the engines started beside the classifier (the
+// template and VAROZ engines), whose files a builder-made set does not hold.
+inline const RECOG_ENGINES* classifierAlone()
+{
+    static const RECOG_ENGINES alone = [] {
+        RECOG_ENGINES engines = *recog_default_engines();
+        engines.init_eng = nullptr;
+        engines.CreateEngine = nullptr;
+        engines.FreeEngine = nullptr;
+        return engines;
+    }();
+    return &alone;
+}
+
 // Closes a running classifier and starts it on the folders (a trailing '/'
-// is added); expand: the expansion sets to load. Answers init_recognizing_system.
+// is added); expand: the expansion sets to load. Answers
+// init_recognizing_system.
 inline int startClassifier(CodePage page, int classes, std::string recog, std::string common, int expand = 0)
 {
     for (std::string* folder : {&recog, &common})
@@ -31,6 +48,13 @@ inline int startClassifier(CodePage page, int classes, std::string recog, std::s
     std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s", common.c_str());
     close_recognizing_system();
     return init_recognizing_system(&ctrl);
+}
+
+// The same with the classifier alone (classifierAlone() stays in place).
+inline int startClassifierAlone(CodePage page, int classes, std::string recog, std::string common, int expand = 0)
+{
+    recog_set_engines(classifierAlone());
+    return startClassifier(page, classes, std::move(recog), std::move(common), expand);
 }
 
 // Builds a small set of the code page (32 px, 40 classes, 20 detector

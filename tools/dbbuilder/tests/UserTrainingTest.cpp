@@ -72,7 +72,7 @@ protected:
     static int start()
     {
         const std::string folder = sandbox_->path("dbase/pscr");
-        return test::startClassifier(CodePage::GB, report_.classes, folder, folder);
+        return test::startClassifierAlone(CodePage::GB, report_.classes, folder, folder);
     }
     // A class the database does not hold, drawn in the held-out face.
     OCR_CHAR glyphOf(const ClassEntry& e)

@@ -5,12 +5,17 @@
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/Post/Post.h"
 #include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
+#include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// The classifier's table reaches the neighbour lists through this part.
+[[maybe_unused]] const bool offeredToClassifier =
+    (recog_offer_neighbour_relation(GetRelationFromNeighborhood), true);
 
 constexpr int32_t kHo = 7064, kKi = 2970; // ホ and the ideograph that looks like it
 

@@ -5,22 +5,14 @@
 #include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
 
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+#include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
+#include "libs/glyphon/Kernel/classify/TemplateEngine.h"
 #include "libs/glyphon/Kernel/features/Features.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
-
-// Neighbouring engines, used when they are part of the engine.
-extern "C" {
-int BeValidDatabase(int handle) __attribute__((weak));
-int fin_NN_cal_feat(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap, int handle) __attribute__((weak));
-int get_distance_of_NN(int cls, int handle) __attribute__((weak));
-extern int32_t hPriNeuralDBS __attribute__((weak));
-int get_index_of_insterested_character_set(int set, int16_t* codes, int32_t* count) __attribute__((weak));
-int get_index_of_city_keyword_set(int16_t* codes, int32_t* count) __attribute__((weak));
-}
 
 extern "C" {
 
@@ -169,13 +161,10 @@ int cachedSubset(int32_t* loaded, int32_t* classes, int32_t* count, bool cityKey
         std::array<int16_t, RECOG_SUBSET_CAPACITY> codes{};
         int32_t n = 0;
         *count = 0;
-        if (cityKeywords ? get_index_of_city_keyword_set != nullptr
-                         : get_index_of_insterested_character_set != nullptr) {
-            if (cityKeywords)
-                get_index_of_city_keyword_set(codes.data(), &n);
-            else
-                get_index_of_insterested_character_set(16, codes.data(), &n);
-        }
+        if (cityKeywords)
+            get_index_of_city_keyword_set(codes.data(), &n);
+        else
+            get_index_of_insterested_character_set(16, codes.data(), &n);
         n = std::clamp(n, 0, int{RECOG_SUBSET_CAPACITY});
         convert_index_to_position(codes.data(), n, classes, count);
         *loaded = 1;
@@ -361,8 +350,7 @@ int recognize_chinese_character_by_pure_Tfeat(OCR_PAGE_IMAGE* page, OCR_CHAR* ch
     } else if (ch->recog_method == 2) {
         // Without a valid neural database nothing is ranked: the character
         // becomes a reject rather than keep an earlier character's answer.
-        if (BeValidDatabase && fin_NN_cal_feat && get_distance_of_NN && &hPriNeuralDBS &&
-            BeValidDatabase(hPriNeuralDBS)) {
+        if (BeValidDatabase(hPriNeuralDBS)) {
             fin_NN_cal_feat(&char_image, recog_image, hPriNeuralDBS);
             for (int c = 0; c < classes; ++c)
                 insert_sort(get_distance_of_NN(c, hPriNeuralDBS), c, c, OCR_MAX_CANDIDATES);

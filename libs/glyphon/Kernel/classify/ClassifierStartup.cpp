@@ -5,6 +5,7 @@
 
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
+#include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
 #include "libs/glyphon/Kernel/classify/DatabaseFile.h"
 #include "libs/glyphon/Kernel/classify/FeatureDatabase.h"
 #include "libs/glyphon/Kernel/classify/KoreanJamo.h"
@@ -14,10 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-// Cached class lists of the Chinese recogniser, rebuilt after a new load.
-extern "C" int32_t ExpandKanaSetLoaded __attribute__((weak));
-extern "C" int32_t CityKeywordSetLoaded __attribute__((weak));
 
 using ocr::featuredb::detail::databasePath;
 using ocr::featuredb::detail::DbFile;
@@ -192,10 +189,9 @@ int init_recog(void)
     if (load_database_of_new_T_feat() == -1)
         return -1;
     progress(70, 100, 0);
-    if (&ExpandKanaSetLoaded)
-        ExpandKanaSetLoaded = 0;
-    if (&CityKeywordSetLoaded)
-        CityKeywordSetLoaded = 0;
+    // The Chinese recogniser's cached class lists are rebuilt after a load.
+    ExpandKanaSetLoaded = 0;
+    CityKeywordSetLoaded = 0;
     if (load_database_of_T_feat() < 0)
         return -1;
     progress(80, 100, 0);

@@ -5,6 +5,8 @@
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
 #include "libs/glyphon/Kernel/classify/ClassifierStartup.h"
 
+#include "platform/files/PendingFile.h"
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -82,24 +84,22 @@ int saveWhole(const std::string& path, const void* bytes, size_t size)
 {
     if (path.empty())
         return -1;
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    // Readable by everyone whatever the umask, as the databases beside it.
+    suite::files::PendingFileOptions options;
+    options.mode = 0644;
+    options.lessUmask = false;
+    suite::files::PendingFile pending(path, options);
+    if (!pending.isOpen())
         return -1;
     const auto* p = static_cast<const uint8_t*>(bytes);
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::write(fd, p + done, size - done);
+        const ssize_t n = ::write(pending.descriptor(), p + done, size - done);
         if (n <= 0)
             break;
         done += static_cast<size_t>(n);
     }
-    const bool ok = done == size && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return -1;
-    }
-    return 1;
+    return done == size && pending.commit() ? 1 : -1;
 }
 
 int makeBank(const char* name, int recordBytes, int count)

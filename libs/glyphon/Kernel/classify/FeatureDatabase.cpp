@@ -14,10 +14,6 @@
 #include "libs/glyphon/Kernel/features/FeatureInternal.h"
 #include "libs/glyphon/Kernel/features/Features.h"
 
-// The partial-matching lists are rebuilt from each new permutation when the
-// engine holds the T-feature distances.
-#pragma weak prepare_partial_matching_mask
-
 int32_t PherClusExist = 0;
 int32_t clus_num = 0, clus_dim = 0;
 float clus_var[RECOG_COS_DIM] = {};
@@ -152,8 +148,8 @@ int load_database_of_T_feat(void)
         if (!readPermutation(arg, tu_f_no, T_DIM))
             return damaged(arg);
     }
-    if (prepare_partial_matching_mask)
-        prepare_partial_matching_mask();
+    // The partial-matching lists are rebuilt from each new permutation.
+    prepare_partial_matching_mask();
     {
         DbFile inf = recognitionFile("recog_p.inf");
         if (!inf.isOpen()) {

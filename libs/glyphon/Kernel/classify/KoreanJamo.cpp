@@ -13,9 +13,6 @@
 #include <cstring>
 #include <string>
 
-// Joining a character with its successor belongs to character cutting.
-extern "C" void merge_with_next_characters(OCR_CHAR*, int, int) __attribute__((weak));
-
 uint16_t KSC_COMPONENT_TBL[KSC_SYLLABLES][5];
 
 namespace {
@@ -569,8 +566,9 @@ int Is_Fuzzy_Character(OCR_CHAR* ch)
     }
     OCR_CHAR* next = ch->lpNext;
     if (c == kSeven && next && next->nWidth > 0 && next->nHeight / next->nWidth >= 3 &&
-        ch->nHeight < 0.8 * next->nHeight && next->Code[0] == kOne && merge_with_next_characters) {
-        merge_with_next_characters(ch, 1, 119);
+        ch->nHeight < 0.8 * next->nHeight && next->Code[0] == kOne && recog_merge_with_next()) {
+        // Joining a character with its successor belongs to character cutting.
+        recog_merge_with_next()(ch, 1, 119);
         if (currentPage)
             recognize_one_character(currentPage, ch, 0);
     }

@@ -5,12 +5,11 @@
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
+#include "libs/glyphon/Kernel/features/CharImage.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-
-#pragma weak char_image
 
 int32_t recog_training = 0;
 int32_t alfa_flag = 0;
@@ -22,14 +21,8 @@ namespace {
 
 const RECOG_ENGINES& engines() { return *recog_engines(); }
 
-// The shared work image of the character-image module; a module-local one
-// while that module is not part of the engine.
-OCR_CHAR_IMAGE* workImage()
-{
-    static OCR_CHAR_IMAGE own{};
-    OCR_CHAR_IMAGE* shared = &char_image;
-    return shared ? shared : &own;
-}
+// The shared work image of the character-image module.
+OCR_CHAR_IMAGE* workImage() { return &char_image; }
 
 // Index of the ideograph "one" (U+4E00) in each recognition language.
 int ideographOne()

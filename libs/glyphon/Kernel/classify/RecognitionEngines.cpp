@@ -1,42 +1,20 @@
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 
-// Weak references: null when the module is not linked into the engine.
-extern "C" {
-int recognize_chinese_character(OCR_PAGE_IMAGE*, OCR_CHAR*) __attribute__((weak));
-int recognize_chinese_character_by_new_Tfeat(OCR_PAGE_IMAGE*, OCR_CHAR*) __attribute__((weak));
-int recognize_chinese_character_by_neural_engine(OCR_PAGE_IMAGE*, OCR_CHAR*) __attribute__((weak));
-int recognize_english_character(OCR_PAGE_IMAGE*, OCR_CHAR*, int, int) __attribute__((weak));
-int recognize_pure_english_character(OCR_PAGE_IMAGE*, OCR_CHAR*, int) __attribute__((weak));
-int process_fuzzy_chinese(OCR_CHAR*, OCR_CHAR_IMAGE*, int) __attribute__((weak));
-int symbol_recognition(OCR_CHAR_IMAGE*) __attribute__((weak));
-int solid_symbol_recognition(OCR_CHAR_IMAGE*) __attribute__((weak));
-int Recognize_kana(OCR_CHAR_IMAGE*, OCR_CHAR*, int, int) __attribute__((weak));
-int Recognize_kana_by_greedy_method(OCR_CHAR_IMAGE*, OCR_CHAR*, int, int) __attribute__((weak));
-int Recognize_kana_by_multi_experts(OCR_CHAR_IMAGE*, OCR_CHAR*, int, int) __attribute__((weak));
-int ReadCharImage(VAROZ_REQUEST*, int, VAROZ_ANSWER*, int) __attribute__((weak));
-int init_eng(void) __attribute__((weak));
-int CreateEngine(const char*, int) __attribute__((weak));
-int FreeEngine(void) __attribute__((weak));
-int load_database_of_neural_engine(void) __attribute__((weak));
-void free_database_of_neural_engine(void) __attribute__((weak));
-int free_training_system(void) __attribute__((weak));
-int Mid_English(OCR_CHAR_IMAGE*, OCR_CHAR*) __attribute__((weak));
-int valid_kanji_in_prercg(int) __attribute__((weak));
-int BeSlashComponent(OCR_PAGE_IMAGE*, seg_component*) __attribute__((weak));
-int BeSlashCharacter(OCR_PAGE_IMAGE*, OCR_CHAR*) __attribute__((weak));
-int8_t get_font_face_ID(OCR_PAGE_IMAGE*, OCR_CHAR*) __attribute__((weak));
-int recognize_english_by_experts(OCR_PAGE_IMAGE*, OCR_CHAR*, int, int, int) __attribute__((weak));
-int recognize_symbol_character(OCR_PAGE_IMAGE*, OCR_CHAR*) __attribute__((weak));
-int recognize_chinese_character_by_pure_Tfeat(OCR_PAGE_IMAGE*, OCR_CHAR*) __attribute__((weak));
-int32_t GetRelationFromNeighborhood(const OCR_CHAR*, const OCR_CHAR*, OCR_CHAR*, OCR_PAGE_IMAGE*, int32_t*, int16_t**,
-                                    int) __attribute__((weak));
-}
-#pragma weak char_decode
-#pragma weak cch_rotate_image
+#include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
+#include "libs/glyphon/Kernel/classify/FontDetector.h"
+#include "libs/glyphon/Kernel/classify/LatinInCjk.h"
+#include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
+#include "libs/glyphon/Kernel/classify/ShapeTests.h"
+#include "libs/glyphon/Kernel/classify/SymbolRules.h"
+#include "libs/glyphon/Kernel/classify/TemplateEngine.h"
+#include "libs/glyphon/Kernel/classify/UserTraining.h"
+#include "libs/glyphon/Kernel/classify/VarozEngine.h"
 
 namespace {
 
-const RECOG_ENGINES kOwn = {
+// The neighbour lists of post-processing, a part above this one, are in the
+// table once post-processing offers them.
+constinit RECOG_ENGINES kOwn = {
     recognize_chinese_character,
     recognize_chinese_character_by_new_Tfeat,
     recognize_chinese_character_by_neural_engine,
@@ -65,10 +43,11 @@ const RECOG_ENGINES kOwn = {
     recognize_english_by_experts,
     recognize_symbol_character,
     recognize_chinese_character_by_pure_Tfeat,
-    GetRelationFromNeighborhood,
+    nullptr,
 };
 
 const RECOG_ENGINES* current = &kOwn;
+constinit RECOG_MERGE_NEXT mergeWithNext = nullptr;
 
 } // namespace
 
@@ -77,3 +56,9 @@ const RECOG_ENGINES* recog_engines(void) { return current; }
 void recog_set_engines(const RECOG_ENGINES* table) { current = table ? table : &kOwn; }
 
 const RECOG_ENGINES* recog_default_engines(void) { return &kOwn; }
+
+void recog_offer_neighbour_relation(RECOG_NEIGHBOUR_RELATION relation) { kOwn.GetRelationFromNeighborhood = relation; }
+
+void recog_offer_merge_with_next(RECOG_MERGE_NEXT merge) { mergeWithNext = merge; }
+
+RECOG_MERGE_NEXT recog_merge_with_next(void) { return mergeWithNext; }

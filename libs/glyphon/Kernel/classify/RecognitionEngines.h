@@ -2,8 +2,10 @@
 // calls: the Chinese, Latin, kana, symbol and VAROZ recognisers, the
 // character image decoder, and the engines started and stopped with the
 // classifier. The classifier reaches them only through this table. Its
-// default entries are the implementations linked into the engine (null when
-// a module is not part of it); tests put their own table in place.
+// default entries are the engine's own implementations; those of parts above
+// the classifier (post-processing's neighbour lists, cutting's joining of two
+// characters) are offered by those parts when they are in the program, and
+// are null otherwise. Tests put their own table in place.
 #pragma once
 
 #include "libs/glyphon/Kernel/KernelRecords.h"
@@ -36,7 +38,7 @@ typedef struct RECOG_ENGINES {
     int (*CreateEngine)(const char* folder, int option);
     int (*FreeEngine)(void);
     int (*load_database_of_neural_engine)(void);
-    void (*free_database_of_neural_engine)(void);
+    int (*free_database_of_neural_engine)(void);
     int (*free_training_system)(void);
     // The template engine's Latin reader: fills the character's candidates.
     int (*Mid_English)(OCR_CHAR_IMAGE* image, OCR_CHAR* ch);
@@ -66,6 +68,16 @@ const RECOG_ENGINES* recog_engines(void);
 void recog_set_engines(const RECOG_ENGINES* table);
 // The engine's own table.
 const RECOG_ENGINES* recog_default_engines(void);
+
+// Post-processing offers its neighbour lists (the own table's entry).
+typedef int32_t (*RECOG_NEIGHBOUR_RELATION)(const OCR_CHAR* previous, const OCR_CHAR* next, OCR_CHAR* character,
+                                            OCR_PAGE_IMAGE* page, int32_t* count, int16_t** list, int addOwn);
+void recog_offer_neighbour_relation(RECOG_NEIGHBOUR_RELATION relation);
+// Character cutting offers the joining of a character with its successor;
+// null until it does.
+typedef void (*RECOG_MERGE_NEXT)(OCR_CHAR* ch, int type, int dataType);
+void recog_offer_merge_with_next(RECOG_MERGE_NEXT merge);
+RECOG_MERGE_NEXT recog_merge_with_next(void);
 
 #ifdef __cplusplus
 }

@@ -7,14 +7,12 @@
 #include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
 
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+#include "libs/glyphon/Kernel/classify/UserTraining.h"
 #include "libs/glyphon/Kernel/features/Features.h"
 
 #include <algorithm>
 #include <cstdint>
 
-// Trained characters of the user databases join the fine stage when the
-// training module is part of the engine.
-extern "C" int get_extra_training_character(int quality) __attribute__((weak));
 
 extern "C" {
 int32_t BLOCK_SORT_NO = 48, EXHAUSTIVE_NO = 24, T_START = 72, REMAIN_T_DIM = 56;
@@ -167,7 +165,8 @@ void t_match(int quality)
         posi2[i].distance = recog_kbest_rank[i].distance + get_fine_distance(recog_kbest_rank[i].cls, quality, recog_multi_mean);
         posi2[i].next = nullptr;
     }
-    if (recog_training && get_extra_training_character)
+    // Trained characters of the user databases join the fine stage.
+    if (recog_training)
         get_extra_training_character(quality);
     recog_opt_num = std::clamp(recog_opt_num, 0, int{RECOG_KBEST_CAPACITY});
     const int k = std::min(recog_opt_num, int{OCR_MAX_CANDIDATES});

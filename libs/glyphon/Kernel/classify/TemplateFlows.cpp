@@ -4,15 +4,13 @@
 // computed and ask a third opinion when the experts cannot settle it.
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
 #include "libs/glyphon/Kernel/classify/EnglishChecker.h"
+#include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
 #include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
 #include "libs/glyphon/Kernel/classify/TemplateEngine.h"
 
 #include <algorithm>
 #include <cstring>
 
-// The neural engine's kana reader, the multi-expert flow's third opinion;
-// while it is not part of the engine that opinion is a reject.
-extern "C" int Recognize_kana_by_neural_engine(OCR_CHAR_IMAGE*, OCR_CHAR*) __attribute__((weak));
 
 namespace {
 
@@ -177,10 +175,11 @@ int Recognize_kana_by_multi_experts(OCR_CHAR_IMAGE* image, OCR_CHAR* ch, int set
     if (ReorderFeat == 1)
         return Recognize_kana(image, ch, set, mode);
     greedy(image, ch, set, mode, [&](bool same, int, int) {
-        if (!same || !Recognize_kana_by_neural_engine)
+        if (!same)
             return static_cast<int>(OCR_CODE_REJECT);
-        // Its answer, not what the record holds: a reader without its
-        // database leaves the record as it was.
+        // The neural engine's kana reader is the third opinion: its answer,
+        // not what the record holds (a reader without its database leaves
+        // the record as it was).
         return Recognize_kana_by_neural_engine(image, ch);
     });
     return 1;

@@ -5,6 +5,7 @@
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 
 #include <algorithm>
 
@@ -29,6 +30,9 @@ void raiseWall(OCR_CHAR* ch)
     ch->cWall = static_cast<int8_t>(static_cast<uint8_t>(ch->cWall + cch_wsp_create_wall));
     ch->cWall = std::max<int8_t>(ch->cWall, cch_wsp_create_wall);
 }
+
+// The classifier's Korean re-check joins characters through this part.
+[[maybe_unused]] const bool offeredToClassifier = (recog_offer_merge_with_next(merge_with_next_characters), true);
 
 } // namespace
 

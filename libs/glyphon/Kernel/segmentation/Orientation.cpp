@@ -4,27 +4,20 @@
 // are summed per orientation and the code page is voted from the engine's
 // guesses.
 //
-// The engine is reached through a table (filled from the engine linked into
-// the program, or swapped by tests). Without an engine start-up answers -1
-// and every vote ends undecided with code page 0.
+// The engine is reached through a table (the classifier's language
+// detection, or one a test puts in place). Without an engine start-up
+// answers -1 and every vote ends undecided with code page 0.
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/classify/LanguageDetection.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 extern "C" {
-__attribute__((weak)) int init_LD_eng(int languageSet, const char* folder);
-__attribute__((weak)) int term_LD_eng(void);
-__attribute__((weak)) void reset_bonus_system_of_RCIFD(void);
-__attribute__((weak)) void get_bonus_from_of_RCIFD(int* top, int* right, int* bottom, int* left);
-__attribute__((weak)) int recognize_component_in_four_direction(OCR_PAGE_IMAGE* image, seg_component* component,
-                                                                 int* top, int* right, int* bottom, int* left,
-                                                                 int* codePage, int* unsure);
-
 char ExtraInformation[SEG_EXTRA_INFORMATION_SIZE] = {};
 }
 

@@ -1,9 +1,9 @@
 // Services the engine takes from its driver and its neighbours, in one table
-// that tests replace with their own. Those of neighbours that may not be
-// linked in yet (the spelling service, word post-processing) are weak
-// references: the engine does without them (no lexicon steps, no word
-// post-processing) while they are absent, and the list of them names the
-// ones still missing.
+// that tests replace with their own. The Latin engine's parts above its core
+// (the structural recogniser in latin/fre, post-processing in latin/post)
+// offer their services to a second table when they are in the program; the
+// engine does without those that are absent (no lexicon steps, no word
+// post-processing), and the list of them names the ones missing.
 #pragma once
 
 #include "libs/glyphon/latin/engine/OcnRecords.h"
@@ -29,6 +29,27 @@ struct NeighbourServices {
     int (*PerformPostProcessLine)(int mode, OCN_LINE* line, unsigned lang);
     int (*RegisterPostprocPercentCallbackFunc)(PostprocCallback callback);
 };
+
+// What the parts above the engine's core offer; an entry left null is a
+// service not in the program. Each part fills its entries as it is loaded.
+struct OfferedServices {
+    // The structural recogniser (latin/fre).
+    int (*FilterImgNoise_From_TextLine)(OCN_BLOCK* blocks);
+    int (*PeelTextLine_From_ImgUndefSblk)(OCN_BLOCK* blocks);
+    int (*isHorzEnvelopChar)(const OCN_LINE* line, const OCN_CHAR* c);
+    uint32_t (*PECR_Post_Recog_Line)(const OCN_IMAGE* page, OCN_LINE* line);
+    uint32_t (*PECR_Post_Combine_Char)(const OCN_IMAGE* page, OCN_LINE* line);
+    int (*PECR_Recog_Char)(const OCN_CHAR_IMAGE* image, const OCN_CHAR* record, uint16_t* code);
+    // Post-processing (latin/post).
+    int (*FRE_line_attribute_detect)(OCN_LINE* line);
+    int (*FRE_block_attribute_detect)(OCN_BLOCK* first);
+    int (*InitialSpellingChecker)(const char* folder, unsigned lang);
+    int (*TerminateSpellingChecker)();
+    int (*PerformPostProcess)(int mode, OCN_BLOCK* blocks, unsigned lang);
+    int (*PerformPostProcessLine)(int mode, OCN_LINE* line, unsigned lang);
+    int (*RegisterPostprocPercentCallbackFunc)(PostprocCallback callback);
+};
+OfferedServices& offeredServices();
 
 // The services in use: the linked ones, or those a test set (nullptr puts
 // the linked ones back).

@@ -1,6 +1,7 @@
 #include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/HLineRemoval.h"
+#include "libs/glyphon/latin/engine/PendingServices.h"
 #include "libs/glyphon/latin/engine/RecognitionDriver.h"
 #include "libs/glyphon/latin/fre/Fre.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
@@ -8,20 +9,11 @@
 
 #include <algorithm>
 
-// Structural recogniser services not linked in yet: the driver does without
-// them while they are absent.
-extern "C" {
-int FilterImgNoise_From_TextLine(OCN_BLOCK* blocks) __attribute__((weak));
-int PeelTextLine_From_ImgUndefSblk(OCN_BLOCK* blocks) __attribute__((weak));
-int isHorzEnvelopChar(OCN_LINE* line, OCN_CHAR* c) __attribute__((weak));
-int PECR_Post_Recog_Line(OCN_IMAGE* image, OCN_LINE* line) __attribute__((weak));
-int PECR_Post_Combine_Char(OCN_IMAGE* image, OCN_LINE* line) __attribute__((weak));
-int PECR_Recog_Char(OCN_CHAR_IMAGE* image, OCN_CHAR* c, uint16_t* code) __attribute__((weak));
-int FRE_line_attribute_detect(OCN_LINE* line) __attribute__((weak));
-int FRE_block_attribute_detect(OCN_BLOCK* blocks) __attribute__((weak));
-}
-
 namespace {
+
+// The structural recogniser's and post-processing's services, as those parts
+// offer them: the driver does without any that is absent.
+const ocn::OfferedServices& upper() { return ocn::offeredServices(); }
 
 int (*RecognShowPercent)(int, int, int) = nullptr;
 int TotalLine4CallBack = 0, CurrentLine4CallBack = 0;
@@ -41,8 +33,8 @@ bool contains(const OCN_RECT& a, const OCN_RECT& b)
 // a box around words) is not read.
 bool envelops(OCN_LINE* line, OCN_CHAR* c)
 {
-    if (isHorzEnvelopChar)
-        return isHorzEnvelopChar(line, c) == 1;
+    if (upper().isHorzEnvelopChar)
+        return upper().isHorzEnvelopChar(line, c) == 1;
     int inside = 0;
     for (const OCN_CHAR* o = line->char_list; o; o = o->next)
         inside += o != c && contains(c->box, o->box);
@@ -155,7 +147,7 @@ void undoCut(OCN_CHAR* c, OCN_CHAR* stop)
 bool templateTry(LineFlow& f, OCN_CHAR_IMAGE& img, OCN_CHAR* c, OCN_CHAR* prev, OCN_CHAR* saved, int avgW, int avgH)
 {
     uint16_t r = 0;
-    if (!PECR_Recog_Char || PECR_Recog_Char(&img, c, &r) != 1 || ocn::templateRefused(r)) {
+    if (!upper().PECR_Recog_Char || upper().PECR_Recog_Char(&img, c, &r) != 1 || ocn::templateRefused(r)) {
         c->codes[0] = 0;
         return false;
     }
@@ -450,14 +442,14 @@ int PerformRecogLine(int mode, OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prev,
     if (c)
         *c = static_cast<uint16_t>(m);
     if (line->lang_mask == OCN_LANG_ENGLISH && image) {
-        if (PECR_Post_Recog_Line)
-            PECR_Post_Recog_Line(image, line);
-        if (PECR_Post_Combine_Char)
-            PECR_Post_Combine_Char(image, line);
+        if (upper().PECR_Post_Recog_Line)
+            upper().PECR_Post_Recog_Line(image, line);
+        if (upper().PECR_Post_Combine_Char)
+            upper().PECR_Post_Combine_Char(image, line);
     }
     FRE_adjust_CharSusp(line);
-    if (FRE_line_attribute_detect)
-        FRE_line_attribute_detect(line);
+    if (upper().FRE_line_attribute_detect)
+        upper().FRE_line_attribute_detect(line);
     for (OCN_CHAR* ch = line->char_list; ch; ch = ch->next)
         ch->confidence = static_cast<int16_t>(
             ComputeConfidence(static_cast<uint16_t>(ch->confidence), static_cast<uint16_t>(ch->pass)));
@@ -493,12 +485,12 @@ int PerformRecog(int mode, OCN_IMAGE* image, OCN_BLOCK* blocks)
             PerformRecogSblk(mode, image, s);
         AdjustSuspsChar(b);
     }
-    if (FilterImgNoise_From_TextLine)
-        FilterImgNoise_From_TextLine(blocks);
-    if (PeelTextLine_From_ImgUndefSblk)
-        PeelTextLine_From_ImgUndefSblk(blocks);
-    if (FRE_block_attribute_detect)
-        FRE_block_attribute_detect(blocks);
+    if (upper().FilterImgNoise_From_TextLine)
+        upper().FilterImgNoise_From_TextLine(blocks);
+    if (upper().PeelTextLine_From_ImgUndefSblk)
+        upper().PeelTextLine_From_ImgUndefSblk(blocks);
+    if (upper().FRE_block_attribute_detect)
+        upper().FRE_block_attribute_detect(blocks);
     report(100, 100, 0);
     return 1;
 }

@@ -3,6 +3,7 @@
 // much, or a short line surrounded only by picture lines, goes back into
 // the picture it came from.
 #include "libs/glyphon/latin/fre/PictureText.h"
+#include "libs/glyphon/latin/engine/PendingServices.h"
 
 #include "libs/glyphon/latin/engine/CharTypes.h"
 
@@ -247,3 +248,15 @@ int FilterImgNoise_From_TextLine(OCN_BLOCK* blocks)
 }
 
 } // extern "C"
+
+namespace {
+
+// The Latin engine's driver reaches this part's services through the table
+// the engine's upper parts offer them in.
+[[maybe_unused]] const bool offeredToDriver = [] {
+    ocn::OfferedServices& services = ocn::offeredServices();
+    services.FilterImgNoise_From_TextLine = FilterImgNoise_From_TextLine;
+    return true;
+}();
+
+} // namespace

@@ -2,6 +2,7 @@
 // peeled into text sub-blocks of their own, a lone period after a text line
 // and a large initial made text.
 #include "libs/glyphon/latin/fre/PictureText.h"
+#include "libs/glyphon/latin/engine/PendingServices.h"
 
 #include "libs/glyphon/latin/engine/CharTypes.h"
 
@@ -240,3 +241,15 @@ int PeelTextLine_From_ImgUndefSblk(OCN_BLOCK* blocks)
 }
 
 } // extern "C"
+
+namespace {
+
+// The Latin engine's driver reaches this part's services through the table
+// the engine's upper parts offer them in.
+[[maybe_unused]] const bool offeredToDriver = [] {
+    ocn::OfferedServices& services = ocn::offeredServices();
+    services.PeelTextLine_From_ImgUndefSblk = PeelTextLine_From_ImgUndefSblk;
+    return true;
+}();
+
+} // namespace

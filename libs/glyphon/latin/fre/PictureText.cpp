@@ -2,6 +2,7 @@
 // the noise found inside text. A move allocates first and unlinks after, so
 // a record that cannot be had leaves everything where it was.
 #include "libs/glyphon/latin/fre/PictureText.h"
+#include "libs/glyphon/latin/engine/PendingServices.h"
 
 #include "libs/glyphon/latin/engine/CharTypes.h"
 
@@ -167,3 +168,15 @@ int Creat_New_Line(OCN_CHAR** prev, OCN_CHAR** cur, OCN_LINE* L, OCN_SUBBLOCK* S
 }
 
 } // extern "C"
+
+namespace {
+
+// The Latin engine's driver reaches this part's services through the table
+// the engine's upper parts offer them in.
+[[maybe_unused]] const bool offeredToDriver = [] {
+    ocn::OfferedServices& services = ocn::offeredServices();
+    services.isHorzEnvelopChar = isHorzEnvelopChar;
+    return true;
+}();
+
+} // namespace

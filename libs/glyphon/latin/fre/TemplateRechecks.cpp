@@ -3,6 +3,7 @@
 // images, and split pieces of unknown words re-read as one character. Without
 // a template database every answer is a rejection and nothing changes.
 #include "libs/glyphon/latin/fre/TemplateRechecks.h"
+#include "libs/glyphon/latin/engine/PendingServices.h"
 
 #include "libs/glyphon/latin/engine/CharImageCopy.h"
 #include "libs/glyphon/latin/engine/CharTypes.h"
@@ -412,3 +413,17 @@ uint32_t PECR_Post_Combine_Char(const OCN_IMAGE* page, OCN_LINE* line)
 }
 
 } // extern "C"
+
+namespace {
+
+// The Latin engine's driver reaches this part's services through the table
+// the engine's upper parts offer them in.
+[[maybe_unused]] const bool offeredToDriver = [] {
+    ocn::OfferedServices& services = ocn::offeredServices();
+    services.PECR_Post_Recog_Line = PECR_Post_Recog_Line;
+    services.PECR_Post_Combine_Char = PECR_Post_Combine_Char;
+    services.PECR_Recog_Char = PECR_Recog_Char;
+    return true;
+}();
+
+} // namespace

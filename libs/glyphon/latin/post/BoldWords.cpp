@@ -3,6 +3,7 @@
 // of densities and of size-normalised black counts), judged word by word
 // and then between bold neighbours.
 #include "libs/glyphon/latin/post/CharAttributes.h"
+#include "libs/glyphon/latin/engine/PendingServices.h"
 #include "libs/glyphon/latin/post/PostKit.h"
 #include "libs/glyphon/latin/post/WordList.h"
 #include "libs/glyphon/latin/post/LineAttributes.h"
@@ -513,3 +514,15 @@ int FRE_block_attribute_detect(OCN_BLOCK* first)
 }
 
 } // extern "C"
+
+namespace {
+
+// The Latin engine's driver reaches this part's services through the table
+// the engine's upper parts offer them in.
+[[maybe_unused]] const bool offeredToDriver = [] {
+    ocn::OfferedServices& services = ocn::offeredServices();
+    services.FRE_block_attribute_detect = FRE_block_attribute_detect;
+    return true;
+}();
+
+} // namespace

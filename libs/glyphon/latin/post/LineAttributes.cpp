@@ -4,6 +4,7 @@
 // carried along the line, and the line's size unit on its letters and
 // digits.
 #include "libs/glyphon/latin/post/LineAttributes.h"
+#include "libs/glyphon/latin/engine/PendingServices.h"
 #include "libs/glyphon/latin/post/PostKit.h"
 #include "libs/glyphon/latin/post/WordList.h"
 
@@ -578,3 +579,15 @@ int FRE_weight_normalize(uint16_t* weight, uint16_t size, uint16_t reference)
 }
 
 } // extern "C"
+
+namespace {
+
+// The Latin engine's driver reaches this part's services through the table
+// the engine's upper parts offer them in.
+[[maybe_unused]] const bool offeredToDriver = [] {
+    ocn::OfferedServices& services = ocn::offeredServices();
+    services.FRE_line_attribute_detect = FRE_line_attribute_detect;
+    return true;
+}();
+
+} // namespace

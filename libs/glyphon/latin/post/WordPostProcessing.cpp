@@ -4,6 +4,7 @@
 // candidate row of each word written back, repairs over the whole list, the
 // line joined again.
 #include "libs/glyphon/latin/post/WordPost.h"
+#include "libs/glyphon/latin/engine/PendingServices.h"
 
 #include "libs/glyphon/latin/post/Spelling.h"
 
@@ -187,3 +188,19 @@ int PerformPostProcess(int mode, OCN_BLOCK* first, uint32_t mask)
 }
 
 } // extern "C"
+
+namespace {
+
+// The Latin engine's driver reaches this part's services through the table
+// the engine's upper parts offer them in.
+[[maybe_unused]] const bool offeredToDriver = [] {
+    ocn::OfferedServices& services = ocn::offeredServices();
+    services.InitialSpellingChecker = InitialSpellingChecker;
+    services.TerminateSpellingChecker = TerminateSpellingChecker;
+    services.PerformPostProcess = PerformPostProcess;
+    services.PerformPostProcessLine = PerformPostProcessLine;
+    services.RegisterPostprocPercentCallbackFunc = RegisterPostprocPercentCallbackFunc;
+    return true;
+}();
+
+} // namespace

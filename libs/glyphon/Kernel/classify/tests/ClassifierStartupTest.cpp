@@ -52,7 +52,11 @@ int fakeNeuralLoad()
     ++engineLog.neuralLoads;
     return 1;
 }
-void fakeNeuralFree() { ++engineLog.neuralFrees; }
+int fakeNeuralFree()
+{
+    ++engineLog.neuralFrees;
+    return 1;
+}
 int fakeTrainingFree()
 {
     ++engineLog.trainingFrees;
