@@ -30,6 +30,7 @@ struct Worker {
   std::condition_variable changed;
   std::deque<Job> jobs;
   bool busy = false;
+  OSType busyTarget = 0;  // the target of the event in hand while busy
   bool started = false;
 
   void run() {
@@ -41,6 +42,7 @@ struct Worker {
         job = std::move(jobs.front());
         jobs.pop_front();
         busy = true;
+        busyTarget = job.event.target;
       }
       perform(job);
       {
@@ -92,6 +94,15 @@ void sendStartingProgram(const events::AppleEvent& event, std::string_view progr
   }
   w.jobs.push_back({event, std::string(program), std::move(onFailure)});
   w.changed.notify_all();
+}
+
+bool isSendingTo(OSType target) {
+  Worker& w = worker();
+  std::lock_guard lock(w.mutex);
+  if (w.busy && w.busyTarget == target) return true;
+  for (const Job& job : w.jobs)
+    if (job.event.target == target) return true;
+  return false;
 }
 
 void waitForStartingSends() {

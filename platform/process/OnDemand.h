@@ -17,6 +17,11 @@ namespace suite::process {
 void sendStartingProgram(const events::AppleEvent& event, std::string_view program,
                          std::function<void(OSErr)> onFailure = {});
 
+// True while an event handed over for `target` waits to go out or is being
+// delivered, its program's start included: a program that looks for its
+// helper in that time must not take the helper for gone.
+bool isSendingTo(OSType target);
+
 // Waits until every event handed over so far has been sent or has failed
 // (programs that end right after sending, and tests).
 void waitForStartingSends();

@@ -1,6 +1,7 @@
 #include "apps/vistrel/core/VtDocument.h"
 
 #include "platform/events/Descriptor.h"
+#include "platform/process/OnDemand.h"
 #include "platform/process/Process.h"
 
 namespace {
@@ -10,7 +11,12 @@ constexpr OSType kOCRHelperSignature = suite::events::fourCC("OCRU");
 VtDocument::VtDocument(std::unique_ptr<VtWindowController> controller,
                        std::function<void(std::function<void()>)> toMain)
     : controller_(std::move(controller)), toMain_(std::move(toMain)) {
-  helperRuns = [] { return suite::process::isRunning(kOCRHelperSignature); };
+  // A helper a request of ours is still starting counts as running: between
+  // its launch and its taking the lock the watcher would otherwise close the
+  // request's panel and start a second helper.
+  helperRuns = [] {
+    return suite::process::isRunning(kOCRHelperSignature) || suite::process::isSendingTo(kOCRHelperSignature);
+  };
 }
 
 VtDocument::~VtDocument() { stop(); }
@@ -47,8 +53,10 @@ void VtDocument::inspectOCRProcessingPanel() {
     lock.unlock();
     if (whetherToCloseOCRProcessingPanel() && toMain_) {
       std::shared_ptr<std::atomic<bool>> alive = alive_;
+      // Asked again on the main thread: a request made after this thread
+      // looked must not lose its panel to the earlier verdict.
       toMain_([this, alive] {
-        if (*alive && controller_) controller_->closeOCRProcessingPanel();
+        if (*alive && controller_ && whetherToCloseOCRProcessingPanel()) controller_->closeOCRProcessingPanel();
       });
     }
     lock.lock();

@@ -36,7 +36,7 @@ class VtDocument {
   void stop();
 
   void inspectFileChanged();
-  // YES when no recognition helper runs.
+  // YES when no recognition helper runs or is being started for a request.
   bool whetherToCloseOCRProcessingPanel() const;
   std::function<bool()> helperRuns;  // replaceable for tests
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <future>
 
 using namespace suite;
 using events::fourCC;
@@ -172,4 +174,33 @@ TEST_F(Processes, AnOnDemandSendWhoseProgramCannotStartGoesToTheFailurePath) {
   EXPECT_EQ(failures, (std::vector<OSErr>{fnfErr, paramErr}));
   ASSERT_EQ(logged.size(), 2u);
   EXPECT_NE(logged[0].find("starting no-such-program for 'ZZZZ' failed"), std::string::npos);
+}
+
+// An event handed over counts as being sent to its target from the moment it
+// is queued until it has gone or failed, its program's start included.
+TEST_F(Processes, AnOnDemandSendCountsAsPendingForItsTargetUntilItIsDone) {
+  const auto previous = events::setLogSink([](std::string_view) {});
+  std::promise<void> release;
+  std::promise<void> inHand;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> sendingInHand{false};
+  const OSType a = fourCC("ZZZa"), b = fourCC("ZZZb");
+  const auto to = [](OSType target) { return events::AppleEvent::make(target, target, events::Descriptor::list()); };
+  // The first event's failure handler runs on the worker while the event is in hand: it holds the worker.
+  process::sendStartingProgram(to(a), "no-such-program", [&](OSErr) {
+    sendingInHand = process::isSendingTo(a);
+    inHand.set_value();
+    released.wait();
+  });
+  inHand.get_future().wait();
+  process::sendStartingProgram(to(b), "no-such-program");
+  EXPECT_TRUE(sendingInHand);
+  EXPECT_TRUE(process::isSendingTo(a));
+  EXPECT_TRUE(process::isSendingTo(b));  // queued behind it
+  EXPECT_FALSE(process::isSendingTo(events::fourCC("ZZZc")));
+  release.set_value();
+  process::waitForStartingSends();
+  events::setLogSink(previous);
+  EXPECT_FALSE(process::isSendingTo(a));
+  EXPECT_FALSE(process::isSendingTo(b));
 }

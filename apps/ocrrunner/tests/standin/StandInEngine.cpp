@@ -2,7 +2,9 @@
 // never installed. It exports the engine's entry points with the engine's
 // blocks; what it "recognises" is the text of <page>.text beside the page,
 // and each command is noted in <page>.calls ("1:<language> 2 3 "), so tests
-// see which commands ran. <page>.fail names a command that fails.
+// see which commands ran. <page>.fail names a command that fails; while
+// <page>.hold exists the recognition waits, so a test sees its program
+// waiting for the answer for as long as it needs.
 // Built with STANDIN_RESULT_RECORDS (and the engine's parts), it recognises
 // instead the result-record file <page>.result and saves it with the
 // engine's own writers, so the documents are those the engine would write.
@@ -12,14 +14,18 @@
 #include "libs/glyphon/api/ResultFile.h"
 #endif
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
+
+constexpr int kHoldPoll = 20;  // ms between looks for <page>.hold
 
 std::string page;  // the image of the recognition in hand
 std::string text;
@@ -96,6 +102,8 @@ extern "C" __attribute__((visibility("default"))) int standInMain(std::int16_t c
       const auto* input = static_cast<const OCR_Input*>(block);
       page = input->imageSpec->path;
       note("1:" + std::to_string(input->language));
+      for (std::error_code ec; std::filesystem::exists(page + ".hold", ec);)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kHoldPoll));
       text = readAll(page + ".text");
       result = std::filesystem::exists(page) ? 0 : -1;
 #ifdef STANDIN_RESULT_RECORDS

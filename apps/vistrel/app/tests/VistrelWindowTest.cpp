@@ -264,8 +264,14 @@ TEST_F(VistrelWindowTest, TheViewersRequestStartsTheHelperAndAStoredResultIsShow
   vttest::killAllUnder(kHelper, sandbox.root());
   ASSERT_TRUE(suite::process::waitUntilGone(kHelper, 30s));
   click("vtMainNavView", rectOf(window()["cells"].toArray()[2].toObject()["rect"]));
+  // The stand-in holds the page until the panel has been seen waiting, with
+  // the helper the request started up and running.
+  const std::string hold = sandbox.write("docs/photo.png.hold", "");
   EXPECT_EQ(hook({"action", "switchToOCRResult"}), "ran");
   EXPECT_TRUE(state()["panel"].toBool());
+  ASSERT_TRUE(suite::process::waitUntilServing(kHelper, 60s));
+  EXPECT_TRUE(state()["panel"].toBool());
+  fs::remove(hold);
   ASSERT_TRUE(waitFor([&] { return !state()["panel"].toBool(); }, 90s));
   QJsonObject w = window();
   EXPECT_TRUE(w["resultView"].toBool());

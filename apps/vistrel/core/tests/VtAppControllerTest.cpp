@@ -13,8 +13,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace ev = suite::events;
 
@@ -333,6 +335,49 @@ TEST_F(VtAppControllerTest, TheWatcherClosesThePanelWhenTheHelperIsGone) {
   EXPECT_TRUE(loop.runUntil([&] { return !w->isOCRProcessingPanelShown(); }, std::chrono::seconds(20)));
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gone);
   RecordProperty("noticedAfterMs", static_cast<int>(ms.count()));
+  document.stop();
+}
+
+// The thread's verdict "no helper" is carried out later, on the main thread:
+// a request made in between (its helper still starting) keeps its panel,
+// while a panel whose helper is still gone when the verdict runs is closed.
+TEST_F(VtAppControllerTest, ARequestMadeAfterTheWatcherLookedKeepsItsPanel) {
+  auto window = std::make_unique<FakeWindow>(settings, false);
+  FakeWindow* w = window.get();
+  std::mutex mutex;
+  std::vector<std::function<void()>> posted;  // held back until the test runs them
+  std::atomic<bool> runs{false};
+  VtDocument document(std::move(window), [&](std::function<void()> work) {
+    std::lock_guard lock(mutex);
+    posted.push_back(std::move(work));
+  });
+  document.helperRuns = [&runs] { return runs.load(); };
+  ev::RunLoop loop;
+  auto takePosted = [&] {
+    std::vector<std::function<void()>> taken;
+    EXPECT_TRUE(loop.runUntil(
+        [&] {
+          std::lock_guard lock(mutex);
+          return !posted.empty();
+        },
+        std::chrono::seconds(20)));
+    std::lock_guard lock(mutex);
+    taken.swap(posted);
+    return taken;
+  };
+  document.start(loop);
+  // The thread has looked: no helper, a close is on its way; then the request.
+  auto verdicts = takePosted();
+  ASSERT_FALSE(verdicts.empty());
+  w->showOCRProcessingPanel();
+  runs = true;
+  for (auto& work : verdicts) work();
+  EXPECT_TRUE(w->isOCRProcessingPanelShown());
+  runs = false;
+  verdicts = takePosted();
+  ASSERT_FALSE(verdicts.empty());
+  for (auto& work : verdicts) work();
+  EXPECT_FALSE(w->isOCRProcessingPanelShown());
   document.stop();
 }
 
