@@ -26,7 +26,7 @@ struct QX_BMP_INFO_TAG {
   int16_t kind;         // 0 core header, 1 information header (or larger)
   int16_t compression;  // low half of the compression field; 0 for a core header
   int32_t width;
-  int32_t height;       // as stored: negative for a top-down file
+  int32_t height;  // as stored: negative for a top-down file
   int32_t xDpi;
   int32_t yDpi;
   QX_PALETTE_TAG* palette;  // 1-, 4- and 8-bit files; owned by the caller of the header reader

@@ -19,9 +19,9 @@ struct PendingFileOptions {
     nothing,  // only a free name: the writer makes its file or folder there itself
   };
 
-  mode_t mode = 0644;      // the new file's permissions (the folder's: 0755 is usual)
-  bool lessUmask = true;   // less the process's umask, as open(2) would
-  std::string suffix;      // after the random part, for writers that go by the extension
+  mode_t mode = 0644;     // the new file's permissions (the folder's: 0755 is usual)
+  bool lessUmask = true;  // less the process's umask, as open(2) would
+  std::string suffix;     // after the random part, for writers that go by the extension
   // A destination that is already there keeps its permissions (as they are,
   // read at the commit) instead of taking `mode`.
   bool keepDestinationMode = false;

@@ -127,7 +127,7 @@ TEST_F(PendingFileTest, AReplacedFileKeepsItsPermissionsWhenAsked) {
     bool keep;
     mode_t expected;
   } cases[] = {
-      {"a", 0600, true, 0600}, {"b", 0755, true, 0755}, {"c", 0, true, 0644},
+      {"a", 0600, true, 0600},  {"b", 0755, true, 0755}, {"c", 0, true, 0644},
       {"d", 0600, false, 0644}, {"e", 0444, true, 0444},
   };
   for (const Case& c : cases) {

@@ -91,9 +91,11 @@ QJsonObject vtAnnotationState(VtWindowController& c) {
                                {"fontSize", t->textFont().size}});
   QJsonArray highlights, curves, lines;
   for (const auto& item : v.list(VtListKind::highlight).items)
-    if (auto h = std::dynamic_pointer_cast<AnnotationHighlightTool>(item)) highlights.append(rectJson(h->currentObjectRect()));
+    if (auto h = std::dynamic_pointer_cast<AnnotationHighlightTool>(item))
+      highlights.append(rectJson(h->currentObjectRect()));
   for (const auto& item : v.list(VtListKind::curveLine).items)
-    if (auto l = std::dynamic_pointer_cast<AnnotationLineObject>(item)) curves.append(rectJson(l->linePointObjectRectangle()));
+    if (auto l = std::dynamic_pointer_cast<AnnotationLineObject>(item))
+      curves.append(rectJson(l->linePointObjectRectangle()));
   for (const auto& item : v.list(VtListKind::sLine).items)
     if (auto l = std::dynamic_pointer_cast<AnnotationLineObject>(item)) {
       const VtPoint a = l->pointOfSLineObject(0), b = l->pointOfSLineObject(1);
@@ -109,6 +111,7 @@ QJsonObject vtAnnotationState(VtWindowController& c) {
   o["selectedIndex"] = v.vtSelectedAnnoObjectIndex();
   o["frame"] = rectJson(v.selectedFrame());
   o["zoom"] = v.zoomValue();
-  if (const TextObject* t = v.vtTextField()) o["editor"] = QJsonObject{{"frame", rectJson(t->frame())}, {"text", qs(t->text())}};
+  if (const TextObject* t = v.vtTextField())
+    o["editor"] = QJsonObject{{"frame", rectJson(t->frame())}, {"text", qs(t->text())}};
   return o;
 }

@@ -32,8 +32,10 @@ QJsonObject vtImagePageState(VtWindowController& c, VtMainWindow& window) {
   const QWidget* focus = QApplication::focusWidget();
   o["focusWindow"] = focus ? focus->window()->objectName() : QString();
   o["activeWindowIsMain"] = QApplication::activeWindow() == &window;
-  o["sliders"] = QJsonObject{{"saturation", c.sliderValue("saturationSlider")}, {"brightness", c.sliderValue("brightnessSlider")},
-                             {"contrast", c.sliderValue("contrastSlider")}, {"hue", c.sliderValue("hueSlider")}};
+  o["sliders"] = QJsonObject{{"saturation", c.sliderValue("saturationSlider")},
+                             {"brightness", c.sliderValue("brightnessSlider")},
+                             {"contrast", c.sliderValue("contrastSlider")},
+                             {"hue", c.sliderValue("hueSlider")}};
   o["edited"] = c.documentEdited();
   VtImagePageController* page = c.imagePageController();
   if (!page) return o;
@@ -60,8 +62,10 @@ QJsonObject vtImagePageState(VtWindowController& c, VtMainWindow& window) {
   o["tool"] = v.currentMouseTool();
   const VtRect sel = v.vtCurrentSelectionRect();
   o["selectionRect"] = QJsonObject{{"x", sel.x}, {"y", sel.y}, {"width", sel.width}, {"height", sel.height}};
-  o["counts"] = QJsonObject{{"eraser", v.vtEraserListCount()}, {"curveLine", v.vtCurveLineListCount()},
-                            {"sLine", v.vtSLineListCount()}, {"highlight", v.vtHighlighterListCount()},
+  o["counts"] = QJsonObject{{"eraser", v.vtEraserListCount()},
+                            {"curveLine", v.vtCurveLineListCount()},
+                            {"sLine", v.vtSLineListCount()},
+                            {"highlight", v.vtHighlighterListCount()},
                             {"select", v.vtSelectListCount()}};
   const VtColor pc = c.colorPanelColor();
   o["colorPanel"] = QJsonArray{pc.red, pc.green, pc.blue};
@@ -69,13 +73,14 @@ QJsonObject vtImagePageState(VtWindowController& c, VtMainWindow& window) {
   for (const VtCanvasMark& m : v.drawing()) {
     QJsonArray pts;
     for (VtPoint q : m.points) pts.append(QJsonArray{q.x, q.y});
-    marks.append(QJsonObject{{"kind", static_cast<int>(m.kind)},
-                             {"points", pts},
-                             {"rect", QJsonObject{{"x", m.rect.x}, {"y", m.rect.y}, {"width", m.rect.width}, {"height", m.rect.height}}},
-                             {"width", m.width},
-                             {"colour", QJsonArray{m.colour.red, m.colour.green, m.colour.blue, m.colour.alpha}},
-                             {"string", QString::fromStdString(m.string)},
-                             {"fontSize", m.font.size}});
+    marks.append(QJsonObject{
+        {"kind", static_cast<int>(m.kind)},
+        {"points", pts},
+        {"rect", QJsonObject{{"x", m.rect.x}, {"y", m.rect.y}, {"width", m.rect.width}, {"height", m.rect.height}}},
+        {"width", m.width},
+        {"colour", QJsonArray{m.colour.red, m.colour.green, m.colour.blue, m.colour.alpha}},
+        {"string", QString::fromStdString(m.string)},
+        {"fontSize", m.font.size}});
   }
   o["marks"] = marks;
   if (auto* view = static_cast<VtImageViewWidget*>(window.findChild<QWidget*>("vtImageView"))) {
