@@ -60,6 +60,8 @@ void promoteNextToFull(AT_CONTEXT* c, uint8_t from, uint8_t promoted)
 {
     const int rows = c->nCellRows;
     const int cols = c->nCellCols;
+    if (rows < 3 || cols < 3)
+        return;  // no cell away from the grid's border (and none at all on a page narrower than a cell)
     std::vector<uint8_t> before(static_cast<size_t>(rows) * cols);
     for (int j = 0; j < rows; ++j)
         std::memcpy(&before[static_cast<size_t>(j) * cols], c->lpCellCategory[j], static_cast<size_t>(cols));
