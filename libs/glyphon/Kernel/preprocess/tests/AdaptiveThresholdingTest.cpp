@@ -81,6 +81,25 @@ TEST_F(AdaptiveAnalysis, ZeroDifferenceGivesThresholdZero)
     GetQuadeInformation(nullptr); // nothing to write to
 }
 
+// Pages with fewer than three analysis cells across or down (a strip, a
+// speck of a page) have no cell away from the grid's border: they are
+// thresholded without reading the empty or edge-only cell grid.
+TEST_F(AdaptiveAnalysis, PagesOfFewerThanThreeCellsAreThresholded)
+{
+    const struct {
+        int width, height;
+    } pages[] = {{1, 1}, {5, 300}, {300, 5}, {11, 11}, {25, 34}, {36, 900}};
+    for (const auto& p : pages) {
+        MatrixHolder<int16_t> diff(p.height, p.width);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                diff.get()[y][x] = static_cast<int16_t>((x + y) % 7 == 0 ? 120 : 0);
+        MatrixHolder<uint8_t> thr(p.height, p.width), cat(p.height, p.width);
+        EXPECT_EQ(AdaptiveThresholding(diff.get(), p.width, p.height, 300, thr.get(), cat.get()), 1)
+            << p.width << "x" << p.height;
+    }
+}
+
 // Strokes and one large block on a noisy ground: the block is a large object
 // with half the threshold, the strokes keep T.
 TEST_F(AdaptiveAnalysis, LargeObjectsGetHalfTheThreshold)
