@@ -278,6 +278,9 @@ void XferOCNLineToDC(const OCN_LINE* from, OCR_LINE* to)
     to->nFontSize = to->nCharCount == 0 ? 8 : sum / to->nCharCount;
 }
 
+} // extern "C"
+
+// C++ helpers of the line joining below (no C linkage: one returns a pair).
 namespace {
 
 bool isBlank(const OCR_CHAR* c) { return c->Code[0] == OCR_CODE_BLANK; }
@@ -397,6 +400,8 @@ std::pair<int, int> inkExtent(const OCR_LINE* line)
 }
 
 } // namespace
+
+extern "C" {
 
 void POSTOCNSubBlock4DC(OCR_SUBBLOCK* sblk)
 {
