@@ -109,12 +109,13 @@ bool continuesColumn(const seg_Word* above, const seg_Word* below)
     return 2 * overlap >= width && gap >= -width / 2 && gap <= kColumnGapWidths * width;
 }
 
-// Area-weighted fit of x against y through the first cpnt_count components of
-// every word of a column; false when it has no slope.
-bool columnSlope(const std::vector<const seg_Word*>& column, float* slope)
-{
-    float S = 0, Sx = 0, Sy = 0, Sxy = 0, Syy = 0;
-    for (const seg_Word* w : column) {
+// Area-weighted sums over the centres of the first cpnt_count components of
+// words, for a straight-line fit through them.
+struct CentreMoments {
+    float S = 0, Sx = 0, Sy = 0, Sxy = 0, Sxx = 0, Syy = 0;
+
+    void add(const seg_Word* w)
+    {
         int n = 0;
         for (const seg_component* c = w->lpCpnt; usable(c) && n < w->nCpntCount; c = c->lpNext, ++n) {
             const float cx = (c->x1 + c->x2) / 2.0f;
@@ -124,14 +125,31 @@ bool columnSlope(const std::vector<const seg_Word*>& column, float* slope)
             Sx += a * cx;
             Sy += a * cy;
             Sxy += a * cx * cy;
+            Sxx += a * cx * cx;
             Syy += a * cy * cy;
         }
     }
-    const float den = S * Syy - Sy * Sy;
-    if (!(std::fabs(den) > 0))
-        return false;
-    *slope = (S * Sxy - Sx * Sy) / den;
-    return true;
+
+    // y against x for a horizontal fit, x against y for a vertical one; false
+    // when the centres give no slope.
+    bool slope(bool horizontal, float* out) const
+    {
+        const float den = horizontal ? S * Sxx - Sx * Sx : S * Syy - Sy * Sy;
+        if (!(std::fabs(den) > 0))
+            return false;
+        *out = (S * Sxy - Sx * Sy) / den;
+        return true;
+    }
+};
+
+// Area-weighted fit of x against y through the first cpnt_count components of
+// every word of a column; false when it has no slope.
+bool columnSlope(const std::vector<const seg_Word*>& column, float* slope)
+{
+    CentreMoments m;
+    for (const seg_Word* w : column)
+        m.add(w);
+    return m.slope(false, slope);
 }
 
 // The vertical words of the list gathered into columns (top to bottom).
@@ -344,22 +362,11 @@ int statistics_of_word_skew_angle(const seg_Word* w, int* weight, const OCR_PAGE
     default: return 1;
     }
     *weight += wt;
-    float S = 0, Sx = 0, Sy = 0, Sxy = 0, Sqq = 0;
-    int n = 0;
-    for (const seg_component* c = w->lpCpnt; usable(c) && n < w->nCpntCount; c = c->lpNext, ++n) {
-        const float cx = (c->x1 + c->x2) / 2.0f;
-        const float cy = (c->y1 + c->y2) / 2.0f;
-        const float a = static_cast<float>(c->x2 - c->x1 + 1) * static_cast<float>(c->y2 - c->y1 + 1);
-        S += a;
-        Sx += a * cx;
-        Sy += a * cy;
-        Sxy += a * cx * cy;
-        Sqq += horizontal ? a * cx * cx : a * cy * cy;
-    }
-    const float den = horizontal ? S * Sqq - Sx * Sx : S * Sqq - Sy * Sy;
-    if (!(std::fabs(den) > 0))
+    CentreMoments m;
+    m.add(w);
+    float slope = 0;
+    if (!m.slope(horizontal, &slope))
         return wt;
-    const float slope = (S * Sxy - Sx * Sy) / den;
     voteAngle(std::atan(slope) * 57.296f, wt, horizontal);
     return wt;
 }

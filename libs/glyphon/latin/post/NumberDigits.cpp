@@ -219,6 +219,16 @@ bool oneNumber(const Word& a, const Word& b)
     return pitch > 0 && d > 0 && d * kPitchDen <= pitch * kPitchNum;
 }
 
+// Takes the space after `c` out of the line and frees it.
+void dropSpaceAfter(OCN_LINE* line, OCN_CHAR* c)
+{
+    OCN_CHAR* s = c->next;
+    c->next = s->next;
+    s->next = nullptr;
+    ocn_char_free(s);
+    --line->char_count;
+}
+
 } // namespace
 
 extern "C" {
@@ -270,10 +280,7 @@ int LINE_digits_in_numbers(OCN_LINE* line)
         OCN_CHAR* s = last->next;
         if (!isSpace(s) || s->next != words[k + 1].front() || !oneNumber(words[k], words[k + 1]))
             continue;
-        last->next = s->next;
-        s->next = nullptr;
-        ocn_char_free(s);
-        --line->char_count;
+        dropSpaceAfter(line, last);
     }
     return 1;
 }
@@ -300,10 +307,7 @@ int LINE_space_before_closing(OCN_LINE* line)
             continue;
         if (x->deskew_box.left - c->deskew_box.right >= avg)
             continue;
-        c->next = x;
-        s->next = nullptr;
-        ocn_char_free(s);
-        --line->char_count;
+        dropSpaceAfter(line, c);
     }
     return 1;
 }
@@ -345,10 +349,7 @@ int LINE_spaces_by_gap_clusters(OCN_LINE* line)
             continue;
         if (2 * gap(c, x) >= L + W)
             continue;
-        c->next = x;
-        s->next = nullptr;
-        ocn_char_free(s);
-        --line->char_count;
+        dropSpaceAfter(line, c);
     }
     return 1;
 }
