@@ -48,7 +48,7 @@ TEST(NeuralCandidates, ClassesPastTheMatchingStagesLimitAreRanked)
     std::string error;
     ASSERT_EQ(buildDatabase(o, report, error), 1) << error;
     ASSERT_EQ(report.classes, o.classLimit);
-    ASSERT_EQ(test::startClassifier(o.page, report.classes, o.outFolder, o.outFolder), 1);
+    ASSERT_EQ(test::startClassifierAlone(o.page, report.classes, o.outFolder, o.outFolder), 1);
     ASSERT_EQ(be_neural_engine_launched(1), 1);
 
     std::vector<ClassEntry> all;
