@@ -325,6 +325,28 @@ class VistrelWithDossimoOCRTest : public VistrelWithDossimoTest {
     return flags;
   }
 
+  // Opens the picture in the viewer, turns recognition on for Save as PDF and
+  // saves the page's PDF at target through the panel; the viewer stays up.
+  void saveAsPDFWithRecognition(const std::string& picture, const std::string& target, pid_t& viewer) {
+    ASSERT_NO_FATAL_FAILURE(vttest::startServing((prefix_ / "bin/Vistrel").string(), kViewer, viewer));
+    ASSERT_NO_FATAL_FAILURE(vttest::queueList({picture}, 2));
+    ASSERT_TRUE(waitFor([&] { return state(kViewer, "VtTH")["files"].toArray().size() == 1; }));
+    ASSERT_EQ(hook(kViewer, "VtTH", {"idle"}), "idle");
+    const std::string settingFile =
+        suite::files::preferencesFolder() + "/Dossimo Preferences/Ds9/VistrelSetting/VistrelSetting.plist";
+    suite::plist::Value root;
+    suite::plist::readFile(settingFile, root);
+    suite::plist::Dict d = root.get<suite::plist::Dict>() ? *root.get<suite::plist::Dict>() : suite::plist::Dict{};
+    d.set("ocrOption", std::int64_t{1});
+    ASSERT_EQ(suite::plist::writeFile(settingFile, suite::plist::Value(std::move(d))), 0);
+    ASSERT_EQ(hook(kViewer, "VtTH", {"panel", "ok", target}), "queued");
+    ASSERT_EQ(hook(kViewer, "VtTH", {"action", "fileSaveAsPDF"}), "ran");
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(target) && std::filesystem::file_size(target) > 0; }, 90s));
+    ASSERT_TRUE(waitFor([&] {
+      return std::regex_search(suite::test::runProgram("/usr/bin/pdfinfo", {target}).out, std::regex("Pages: +1\\n"));
+    }, 30s));
+  }
+
   std::filesystem::path prefix_;
 };
 
@@ -336,25 +358,9 @@ TEST_F(VistrelWithDossimoOCRTest, SaveAsPDFWithRecognitionGoesThroughTheHelper) 
   const std::string words = "A harbour of quiet ships under an evening sky.";
   const std::string picture = page("docs", "harbour.png", words);
   useStandIn();
-  pid_t viewer = -1;
-  ASSERT_NO_FATAL_FAILURE(vttest::startServing((prefix_ / "bin/Vistrel").string(), kViewer, viewer));
-  ASSERT_NO_FATAL_FAILURE(vttest::queueList({picture}, 2));
-  ASSERT_TRUE(waitFor([&] { return state(kViewer, "VtTH")["files"].toArray().size() == 1; }));
-  ASSERT_EQ(hook(kViewer, "VtTH", {"idle"}), "idle");
-  const std::string settingFile =
-      suite::files::preferencesFolder() + "/Dossimo Preferences/Ds9/VistrelSetting/VistrelSetting.plist";
-  suite::plist::Value root;
-  suite::plist::readFile(settingFile, root);
-  suite::plist::Dict d = root.get<suite::plist::Dict>() ? *root.get<suite::plist::Dict>() : suite::plist::Dict{};
-  d.set("ocrOption", std::int64_t{1});
-  ASSERT_EQ(suite::plist::writeFile(settingFile, suite::plist::Value(std::move(d))), 0);
   const std::string target = sandbox.path("docs/harbour.pdf");
-  ASSERT_EQ(hook(kViewer, "VtTH", {"panel", "ok", target}), "queued");
-  ASSERT_EQ(hook(kViewer, "VtTH", {"action", "fileSaveAsPDF"}), "ran");
-  ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(target) && std::filesystem::file_size(target) > 0; }, 90s));
-  ASSERT_TRUE(waitFor([&] {
-    return std::regex_search(suite::test::runProgram("/usr/bin/pdfinfo", {target}).out, std::regex("Pages: +1\\n"));
-  }, 30s));
+  pid_t viewer = -1;
+  ASSERT_NO_FATAL_FAILURE(saveAsPDFWithRecognition(picture, target, viewer));
   ::kill(viewer, SIGKILL);
 }
 #endif
@@ -365,25 +371,9 @@ TEST_F(VistrelWithDossimoOCRTest, SaveAsPDFWithRecognitionGivesASearchablePDF) {
   const std::string words = "A harbour of quiet ships under an evening sky.";
   const std::string picture = page("docs", "harbour.png", words);
   useRealEngine();
-  pid_t viewer = -1;
-  ASSERT_NO_FATAL_FAILURE(vttest::startServing((prefix_ / "bin/Vistrel").string(), kViewer, viewer));
-  ASSERT_NO_FATAL_FAILURE(vttest::queueList({picture}, 2));
-  ASSERT_TRUE(waitFor([&] { return state(kViewer, "VtTH")["files"].toArray().size() == 1; }));
-  ASSERT_EQ(hook(kViewer, "VtTH", {"idle"}), "idle");
-  const std::string settingFile =
-      suite::files::preferencesFolder() + "/Dossimo Preferences/Ds9/VistrelSetting/VistrelSetting.plist";
-  suite::plist::Value root;
-  suite::plist::readFile(settingFile, root);
-  suite::plist::Dict d = root.get<suite::plist::Dict>() ? *root.get<suite::plist::Dict>() : suite::plist::Dict{};
-  d.set("ocrOption", std::int64_t{1});
-  ASSERT_EQ(suite::plist::writeFile(settingFile, suite::plist::Value(std::move(d))), 0);
   const std::string target = sandbox.path("docs/harbour.pdf");
-  ASSERT_EQ(hook(kViewer, "VtTH", {"panel", "ok", target}), "queued");
-  ASSERT_EQ(hook(kViewer, "VtTH", {"action", "fileSaveAsPDF"}), "ran");
-  ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(target) && std::filesystem::file_size(target) > 0; }, 90s));
-  ASSERT_TRUE(waitFor([&] {
-    return std::regex_search(suite::test::runProgram("/usr/bin/pdfinfo", {target}).out, std::regex("Pages: +1\\n"));
-  }, 30s));
+  pid_t viewer = -1;
+  ASSERT_NO_FATAL_FAILURE(saveAsPDFWithRecognition(picture, target, viewer));
   ASSERT_TRUE(waitFor([&] {
     return suite::test::runProgram("/usr/bin/pdftotext", {target, "-"}).out.find("quiet ships") != std::string::npos;
   }, 60s)) << suite::test::runProgram("/usr/bin/pdftotext", {target, "-"}).out;
