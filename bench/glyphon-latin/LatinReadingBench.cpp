@@ -28,6 +28,8 @@
 //   GLYPHON_READING_PAGE=<face>/<points>/<columns>  reads only that page
 //   GLYPHON_READING_BLOCKS=1    prints the rectangle and line count of every block read
 //   GLYPHON_READING_DIGITS=1    prints every number with a digit read wrong, and its reading
+//   GLYPHON_READING_GAPS=1      prints every space missed or added: the two characters read, their
+//                               boxes, and the gap as read and as set
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -361,6 +363,7 @@ void score(const Page& page, const Reading& r, Figures& f, bool printLines)
     long pageTruthSp = 0, pageFound = 0, pageReadSp = 0, pageTrue = 0;
     std::vector<char> digitSeen(page.glyphs.size(), 0);
     std::vector<std::u32string> readOn(page.glyphs.size());
+    const bool printGaps = std::getenv("GLYPHON_READING_GAPS") != nullptr;
     for (const auto& line : r.lines) {
         std::vector<int> at;
         std::map<int, int> byLine;
@@ -400,6 +403,7 @@ void score(const Page& page, const Reading& r, Figures& f, bool printLines)
         // Spaces between neighbouring characters put on neighbouring glyphs.
         long tsp = 0, fsp = 0, rsp = 0, trsp = 0;
         int prev = -1;
+        size_t prevK = 0;
         bool spaceSeen = false;
         for (size_t k = 0; k < line.size(); ++k) {
             if (blank(line[k].code)) {
@@ -410,12 +414,27 @@ void score(const Page& page, const Reading& r, Figures& f, bool printLines)
             if (g >= 0 && prev >= 0 && g == prev + 1 &&
                 page.glyphs[static_cast<size_t>(g)].line == page.glyphs[static_cast<size_t>(prev)].line) {
                 const bool truthSpace = page.glyphs[static_cast<size_t>(g)].spaceBefore;
+                if (printGaps && truthSpace != spaceSeen) {
+                    // the two read characters, their gap as read and as set
+                    const ReadChar& rc = line[prevK];
+                    const GlyphBox& ta = page.glyphs[static_cast<size_t>(prev)].box;
+                    const GlyphBox& tb = page.glyphs[static_cast<size_t>(g)].box;
+                    std::printf("      [%s] '%s' %d-%d h%d | '%s' %d-%d h%d: read gap %d, set gap %d\n",
+                                truthSpace ? "missed" : "added", encodeUtf8(std::u32string(1, rc.code)).c_str(),
+                                rc.rect.left, rc.rect.right, rc.rect.bottom - rc.rect.top + 1,
+                                encodeUtf8(std::u32string(1, line[k].code)).c_str(), line[k].rect.left,
+                                line[k].rect.right, line[k].rect.bottom - line[k].rect.top + 1,
+                                line[k].rect.left - rc.rect.right - 1, tb.left - ta.right - 1);
+                    std::printf("        set boxes %d,%d-%d,%d | %d,%d-%d,%d\n", ta.left, ta.top, ta.right, ta.bottom,
+                                tb.left, tb.top, tb.right, tb.bottom);
+                }
                 tsp += truthSpace;
                 fsp += truthSpace && spaceSeen;
                 rsp += spaceSeen;
                 trsp += spaceSeen && truthSpace;
             }
             prev = g;
+            prevK = k;
             spaceSeen = false;
         }
         f.truthSpaces += tsp;

@@ -129,8 +129,7 @@ bool oneOf(uint16_t code, const char* set)
     return false;
 }
 
-// Removes the characters a cut inserted after c (up to stop) and gives c
-// back its codes.
+// Removes the characters a cut inserted after c (up to stop).
 void undoCut(OCN_CHAR* c, OCN_CHAR* stop)
 {
     for (OCN_CHAR* k = c->next; k && k != stop;) {
@@ -158,8 +157,11 @@ bool templateTry(LineFlow& f, OCN_CHAR_IMAGE& img, OCN_CHAR* c, OCN_CHAR* prev, 
         if (FRE_Cut_recog(&img, c, LineFlow::codeOf(prev), f.metrics(), f.topAt(c)) == 1) {
             if (expected())
                 return true;
+            // The character is as it was before the cut: its codes and its
+            // box (the cut leaves the first piece's box on it).
             undoCut(c, saved);
-            std::copy(before.codes, before.codes + OCN_CODE_COUNT, c->codes);
+            *c = before;
+            c->next = saved;
         }
         return false;
     };

@@ -31,6 +31,9 @@ constexpr uint16_t kRejected = PENG_REJECT_CODE;
 constexpr int kVerifierFlagZ2 = 8;   // verifier-flag bit: 2 and z were weighed
 constexpr int kOverlapRetried = 0x1000; // pass tag of the overlap retry
 constexpr int kCombineGap = 3;
+// What the case conversions answer when the table holds no letter of the
+// case asked for (an accented small letter made small again).
+constexpr uint16_t kNoCase = 0xFFFF;
 
 enum : uint16_t { kDoubtful = 1, kAlsoDoubtful = 2, kByTemplate = 3 };
 
@@ -285,7 +288,9 @@ uint32_t PECR_Post_Recog_Line(const OCN_IMAGE* page, OCN_LINE* line)
                 take = carried;
             }
         }
-        if (!take || t == code)
+        // A case conversion that finds no letter of the case the place asks
+        // for answers kNoCase: no reading, the character keeps its own.
+        if (!take || t == code || t == kNoCase)
             continue;
         replaceKeepingOld(c, t);
         c->suspect = kByTemplate;
@@ -371,6 +376,8 @@ uint32_t PECR_Combine(const OCN_IMAGE* page, FRE_WORD* word, int gap)
         }
         if (ishigh(l))
             t = t == '2' ? 'z' : t == '5' ? 's' : t == '0' ? 'o' : t;
+        if (t == kNoCase)
+            break;
         left->box = both.box;
         left->deskew_box = both.deskew_box;
         left->codes[0] = t;

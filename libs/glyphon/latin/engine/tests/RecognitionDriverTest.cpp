@@ -4,6 +4,7 @@
 // post-processing).
 #include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/engine/RecognitionDriver.h"
+#include "libs/glyphon/latin/engine/peng/Peng.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 
 #include <cmath>
@@ -417,6 +418,99 @@ TEST_F(RecognitionDriverTest, DoubleAngleQuotesAreReadAsThemselves)
             ocn_block_free(block);
         }
     EXPECT_GE(allRight * 10, allMarks * 9);
+}
+
+// Pages read with the template recogniser: a character the recognisers
+// cut or read in pieces keeps the box of its whole glyph (a cut tried and
+// undone, a piece of a broken letter the re-check reads in a case that has
+// no such letter), so no word space comes between the letters of a word.
+// Held-out faces, 10 and 12 pt, 300 and 200 dpi, tilted, with mild noise.
+TEST_F(RecognitionDriverTest, NoSpaceComesBetweenTheLettersOfAWord)
+{
+    ASSERT_EQ(PENG_Init_System(5, (suite::test::buildDir() + "/share/glyphon/PENG/").c_str()), 1)
+        << "the build makes the template database";
+    struct Unload {
+        ~Unload() { PENG_Term_System(); }
+    } unload;
+    std::string text;
+    for (int k = 0; k < 2; ++k)
+        text +=
+        "The harbour master kept a ledger of every boat that came in, with the weight of the catch, the weather "
+        "and the names of the crew. She wrote in a small, even hand, and on the morning of the great storm she "
+        "noted that the fishing fleet had stayed ashore, the first time in thirty years. Children gathered on "
+        "the sea wall to watch the waves break over the lighthouse, and their mothers called them home for "
+        "supper long before the light was gone. Measure the length of the quay, then the height of the steps, "
+        "and you will find that the old town was built by people who knew the tides better than anyone since. ";
+    struct Face {
+        const char* name;
+        glyphon::testkit::Font font;
+    };
+    const Face faces[] = {{"Liberation Serif", glyphon::testkit::Font::LiberationSerif},
+                          {"Liberation Sans", glyphon::testkit::Font::LiberationSans},
+                          {"DejaVu Serif", glyphon::testkit::Font::DejaVuSerif},
+                          {"DejaVu Sans", glyphon::testkit::Font::DejaVuSans}};
+    long allSpaces = 0, allInside = 0;
+    for (int dpi : {300, 200})
+        for (const Face& face : faces)
+            for (double points : {10.0, 12.0}) {
+                glyphon::testkit::TextOptions o;
+                o.font = face.font;
+                o.pointSize = points;
+                o.dpi = dpi;
+                o.width = 2200 * dpi / 300;
+                o.height = 1600 * dpi / 300;
+                o.margin = 80 * dpi / 300;
+                o.rotationDegrees = 0.4;
+                o.noise = 0.0005;
+                auto page = glyphon::testkit::renderText(text, o);
+                ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << face.name;
+                glyphon::testkit::addEdgeNoise(page->page, 0.03, 5);
+                OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width), static_cast<uint32_t>(page->page.height),
+                                     static_cast<uint32_t>(page->page.rowBytes), 1, static_cast<uint16_t>(dpi),
+                                     static_cast<uint16_t>(dpi), page->page.bits.data()};
+                OCN_BLOCK* block = ocn_block_alloc();
+                block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+                ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
+                // The glyph under a character: the one whose middle its box holds.
+                auto glyphAt = [&](const OCN_CHAR* c) {
+                    for (size_t k = 0; k < page->glyphs.size(); ++k) {
+                        const auto& g = page->glyphs[k];
+                        const int cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2;
+                        if (c->box.left <= cx && cx <= c->box.right && c->box.top <= cy && cy <= c->box.bottom)
+                            return static_cast<int>(k);
+                    }
+                    return -1;
+                };
+                long spaces = 0, inside = 0;
+                std::string where;
+                for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+                    for (OCN_LINE* l = s->line_list; l; l = l->next)
+                        for (OCN_CHAR* c = l->char_list; c && c->next; c = c->next) {
+                            OCN_CHAR* sp = c->next;
+                            if (c->codes[0] == ' ' || sp->codes[0] != ' ' || !sp->next || sp->next->codes[0] == ' ')
+                                continue;
+                            ++spaces;
+                            // the glyphs of the page between the two characters' middles
+                            const int a = glyphAt(c), b = glyphAt(sp->next);
+                            if (a < 0 || b < 0)
+                                continue;
+                            const auto& ga = page->glyphs[static_cast<size_t>(a)];
+                            const auto& gb = page->glyphs[static_cast<size_t>(b)];
+                            if (ga.line == gb.line && ga.word == gb.word) {
+                                ++inside;
+                                where += " \"" + std::string(1, static_cast<char>(ga.code)) + " " +
+                                         std::string(1, static_cast<char>(gb.code)) + "\"";
+                            }
+                        }
+                std::printf("%d dpi %s %.0f pt: %ld spaces read, %ld inside a word:%s\n", dpi, face.name, points,
+                            spaces, inside, where.c_str());
+                EXPECT_LE(inside * 100, spaces) << dpi << " dpi " << face.name << " " << points << " pt:" << where;
+                allSpaces += spaces;
+                allInside += inside;
+                ocn_block_free(block);
+            }
+    std::printf("all: %ld spaces read, %ld inside a word\n", allSpaces, allInside);
+    EXPECT_LE(allInside * 1000, allSpaces * 3);
 }
 
 } // namespace

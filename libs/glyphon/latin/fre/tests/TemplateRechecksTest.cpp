@@ -115,6 +115,9 @@ TEST_F(TemplateRechecks, DoubtfulCharactersOfALine)
         {"a doubtful bracket answer is refused", 'l', u"", 0, 0, 1, 10, '(', 'l', u"", 1},
         {"a doubtful short letter read as a capital-size letter", 'x', u"", 0, 0, 1, 10, 'c', 'C', u"x", 3},
         {"not doubtful: no re-check", 'x', u"", 0, 0, 0, 10, 'c', 'x', u"", 0},
+        {"a middle letter read as a capital takes its small one", 'i', u"", 0, 0, 1, 10, 'O', 'o', u"i", 3},
+        {"an accented capital for a middle letter is made small", 'i', u"", 0, 0, 1, 10, 0xCC, 0xEC, u"i", 3},
+        {"a small letter that has no small form to take stays", 'i', u"", 0, 0, 1, 10, 0xEC, 'i', u"", 1},
     };
     for (const auto& c : cases) {
         OCN_LINE* line = makeLine({{c.code, 0, 10, c.width - 1, 29, 3, c.alts, c.mark}});
@@ -164,6 +167,8 @@ TEST_F(TemplateRechecks, SplitPiecesReadAsOne)
         {"a tall left piece makes 0 an o", {{'l', 0, 5, 3, 29, 3, u"", 1}, {'n', 5, 10, 12, 29, 3, u"", 1}}, '0', 13, "o", 3},
         {"a short left piece raises the case", {{'r', 0, 10, 5, 29, 3, u"", 1}, {'n', 7, 10, 15, 29, 3, u"", 1}}, 'c', 16, "C", 3},
         {"a rejection keeps both", {{'r', 0, 10, 5, 29, 3, u"", 1}, {'n', 8, 10, 15, 29, 3, u"", 1}}, 64, 16, "rn", 1},
+        {"a small accented letter after a tall piece keeps both", {{'l', 0, 5, 3, 29, 3, u"", 1}, {'n', 5, 10, 12, 29, 3, u"", 1}},
+         0xEC, 13, "ln", 1},
         {"nothing doubtful", {{'r', 0, 10, 5, 29, 3}, {'n', 8, 10, 15, 29, 3}}, 'm', 16, "rn", 0},
     };
     for (const auto& c : cases) {
