@@ -19,6 +19,7 @@
 #include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
 #include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
+#include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 #include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
 
 #include <algorithm>
@@ -46,14 +47,30 @@ FontSpec validationFace()
     return bar == std::string::npos ? FontSpec{s, ""} : FontSpec{s.substr(0, bar), s.substr(bar + 1)};
 }
 const FontSpec kValidation = validationFace();
+constexpr uint32_t kFirstSyllable = 0xAC00, kLastSyllable = 0xD7A3;
 
 struct Config {
     const char* name;
     bool peripheral, gradient, auxiliary;
 };
 
+// The engine's table less the engines started beside the classifier (the
+// template and VAROZ engines), whose files a builder-made set does not hold.
+const RECOG_ENGINES* classifierAlone()
+{
+    static const RECOG_ENGINES alone = [] {
+        RECOG_ENGINES engines = *recog_default_engines();
+        engines.init_eng = nullptr;
+        engines.CreateEngine = nullptr;
+        engines.FreeEngine = nullptr;
+        return engines;
+    }();
+    return &alone;
+}
+
 bool start(CodePage page, int classes, const std::string& folder)
 {
+    recog_set_engines(classifierAlone());
     OCR_DBS_CTRL ctrl{};
     ctrl.nCodePage = ctrl.nDisplayCodePage = languageOf(page);
     ctrl.nCharSet = classes;
@@ -155,6 +172,8 @@ int main(int argc, char** argv)
         std::sort(codes.begin(), codes.end());
         WorkPage work_page("validation_bench");
         int tried = 0, top1 = 0, top10 = 0, neural = 0;
+        // The Korean syllables alone (a serif face's vowel strokes).
+        int syllables = 0, syllableTop1 = 0, syllableNeural = 0;
         const bool withNeural = c.peripheral && c.gradient && c.auxiliary && be_neural_engine_launched(1) == 1;
         double seconds = 0;
         for (const ClassEntry& e : all) {
@@ -171,12 +190,16 @@ int main(int argc, char** argv)
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
             ++tried;
             top1 += ch.Code[0] == e.code;
+            const bool syllable = e.unicode >= kFirstSyllable && e.unicode <= kLastSyllable;
+            syllables += syllable;
+            syllableTop1 += syllable && ch.Code[0] == e.code;
             if (withNeural) {
                 OCR_CHAR n = work_page.place(g);
                 n.nType = RECOG_TYPE_CHINESE;
                 n.recog_method = 2;
                 recognize_one_character(work_page.image(), &n, 0);
                 neural += n.Code[0] == e.code;
+                syllableNeural += syllable && n.Code[0] == e.code;
             }
             top10 += amongCandidates(ch, e.code, 10);
         }
@@ -187,6 +210,9 @@ int main(int argc, char** argv)
         if (withNeural)
             std::printf("%-4s %-26s %5d glyphs: neural top-1 %6.2f %%\n", codePageName(page), c.name, tried,
                         100.0 * neural / std::max(tried, 1));
+        if (syllables > 0)
+            std::printf("%-4s %-26s %5d syllables: top-1 %6.2f %%, neural top-1 %6.2f %%\n", codePageName(page), c.name,
+                        syllables, 100.0 * syllableTop1 / syllables, 100.0 * syllableNeural / syllables);
         std::fflush(stdout);
     }
     fs::remove_all(work);

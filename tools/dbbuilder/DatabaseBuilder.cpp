@@ -187,14 +187,22 @@ struct Moments {
 
 // The reference sets of the T and new-T files: the primary set of every
 // build face, then the expansion sets k (Kai faces) and r (sans faces). A
-// class that a set's faces do not draw takes its primary mean.
+// class that a set's faces do not draw takes its primary mean. A code page
+// whose build faces hold no Kai face (Korean, Japanese) fills set k with its
+// serif faces instead: the primary mean blurs their thin strokes and serifs
+// with the sans faces' even ones, so a serif page's look-alike syllables
+// (vowels one stroke apart) were nearer another class's mixed mean than
+// their own. The Latin set keeps its sets (not weighed there).
 constexpr int kExpansionSets = 2;
 enum { kSetKai = 1, kSetSans = 2 };
 
-// The expansion sets each font belongs to, from its family or file name.
-std::vector<int> expansionSetsOf(const std::vector<FontSpec>& fonts)
+// The expansion sets each font belongs to, from its family or file name;
+// serifSet: serif faces fill set k when no face is a Kai face.
+std::vector<int> expansionSetsOf(const std::vector<FontSpec>& fonts, bool serifSet)
 {
     std::vector<int> out;
+    std::vector<bool> serif;
+    bool anyKai = false;
     for (const FontSpec& f : fonts) {
         const std::string name = f.family + " " + fs::path(f.path).filename().string();
         auto has = [&](const char* word) { return name.find(word) != std::string::npos; };
@@ -203,8 +211,15 @@ std::vector<int> expansionSetsOf(const std::vector<FontSpec>& fonts)
             sets |= kSetKai;
         if (has("Sans") || has("Gothic") || has("Hei") || has("ipag") || has("wqy"))
             sets |= kSetSans;
+        anyKai = anyKai || (sets & kSetKai) != 0;
+        serif.push_back((sets & kSetSans) == 0 &&
+                        (has("Serif") || has("Myeongjo") || has("Mincho") || has("ipam") || has("Ming")));
         out.push_back(sets);
     }
+    if (serifSet && !anyKai)
+        for (size_t i = 0; i < out.size(); ++i)
+            if (serif[i])
+                out[i] |= kSetKai;
     return out;
 }
 
@@ -1210,7 +1225,7 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
 
     Sampler sampler{classes, fonts, options, {}, {}};
     std::vector<std::unique_ptr<Family>> families;
-    const std::vector<int> sets = expansionSetsOf(fonts);
+    const std::vector<int> sets = expansionSetsOf(fonts, options.page != CodePage::Latin);
     std::vector<int32_t> classCodes;
     for (const ClassEntry& e : classes)
         classCodes.push_back(e.code);
