@@ -606,6 +606,7 @@ int main(int argc, char** argv)
     ::setenv("SUITE_PREFIX", prefix.c_str(), 1);
     if (dev)
         std::printf("build faces (pages to try a change on; not the proof)\n");
+    bool failed = false;
     for (int dpi : {300, 200})
         if (wanted(dpi)) {
             // Each resolution in a child: the engine keeps what it loaded for the process.
@@ -616,9 +617,16 @@ int main(int argc, char** argv)
                 std::fflush(stdout);
                 ::_exit(0);
             }
-            if (pid > 0)
-                ::waitpid(pid, nullptr, 0);
+            int status = 0;
+            if (pid > 0 && ::waitpid(pid, &status, 0) == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+                // A reading that stopped leaves its figures unwritten: say so, or
+                // the pages read before it pass for the whole resolution.
+                std::printf("%4d dpi reading stopped (%s %d): no figures for this resolution\n", dpi,
+                            WIFSIGNALED(status) ? "signal" : "exit", WIFSIGNALED(status) ? WTERMSIG(status)
+                                                                                        : WEXITSTATUS(status));
+                failed = true;
+            }
         }
     fs::remove_all(folder);
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -16,6 +16,7 @@
 #include "libs/glyphon/latin/post/PostKit.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 using namespace glyphon::latin::post;
@@ -53,7 +54,33 @@ const char* digitsOf(uint16_t v)
     case 'Z':
     case 'z': return "2";
     case 'T': return "7";
+    case '?': return "2";
     default: return "";
+    }
+}
+
+// Letters written after a number as its unit or ordinal ("1920s", "4th",
+// "3rd", "2nd", "10am", "5pm", "500g", "3D", "4x4", "8km"): never a digit,
+// whatever the classifier lists beside them.
+bool unitLetter(uint16_t v)
+{
+    switch (v) {
+    case 's':
+    case 't':
+    case 'h':
+    case 'g':
+    case 'D':
+    case 'd':
+    case 'n':
+    case 'r':
+    case 'a':
+    case 'm':
+    case 'p':
+    case 'k':
+    case 'x':
+    case 'K':
+    case 'M': return true;
+    default: return false;
     }
 }
 
@@ -76,15 +103,56 @@ uint16_t contextDigit(uint16_t v)
     }
 }
 
+// Shapes a small or low-resolution digit is read as that are no letter a
+// number carries, but letters of words and codes too ("4G", "T20"): taken
+// for their digit by place only inside a group with more real digits than
+// such shapes, a capital in front only before three digits or more ("G20"
+// and "L2" are codes, "J946" a year). The t and the colon stand for a digit
+// only at a group's front (a t after digits is an ordinal's, a colon
+// between them a time's).
+uint16_t weakDigit(uint16_t v, bool front)
+{
+    switch (v) {
+    case '?': return '2';
+    case 'q': return '4';
+    case 'j': return '5';
+    case 'J': return '1';
+    case 'G': return '6';
+    case 'L': return '2';
+    case 'T': return '7';
+    case 'b': return '8';
+    case 'X': return '8';
+    case 'Y': return '9';
+    case ';': return '3';
+    case 't': return front ? '1' : 0;
+    case ':': return front ? '2' : 0;
+    default: return 0;
+    }
+}
+
+// The best ranked digit among a character's candidates: of its own digits
+// for a letter that has some, else any digit (a reject or a mark read in
+// place of a digit lists it too); 0 for none, and for a unit letter.
+uint16_t candidateDigit(const OCN_CHAR* c)
+{
+    const uint16_t v = code(c);
+    if (unitLetter(v) || isDigit(v))
+        return 0;
+    const std::string_view own = digitsOf(v);
+    for (int k = 1; k < OCN_CODE_COUNT && c->codes[k]; ++k) {
+        const uint16_t d = c->codes[k];
+        if (isDigit(d) && (own.empty() || own.find(static_cast<char>(d)) != std::string_view::npos))
+            return d;
+    }
+    return 0;
+}
+
 // The letter's digit reading: the best ranked of its digits among the
 // candidates, else its digit by place; 0 for none.
 uint16_t digitReading(const OCN_CHAR* c)
 {
-    const char* digits = digitsOf(code(c));
-    for (int k = 1; *digits && k < OCN_CODE_COUNT && c->codes[k]; ++k)
-        for (const char* d = digits; *d; ++d)
-            if (c->codes[k] == static_cast<uint16_t>(*d))
-                return c->codes[k];
+    if (const uint16_t d = candidateDigit(c))
+        return d;
     return contextDigit(code(c));
 }
 
@@ -102,13 +170,15 @@ void takeDigit(OCN_CHAR* c, uint16_t d)
 
 using Word = std::vector<OCN_CHAR*>;
 
-// The word without its opening marks and closing punctuation.
+// The word without its opening marks and closing punctuation; a closing
+// bracket that no opening one in the word goes with is a 1's serifs.
 Word coreOf(const Word& w)
 {
     size_t a = 0, b = w.size();
+    const bool bracketed = std::any_of(w.begin(), w.end(), [](const OCN_CHAR* c) { return code(c) == '['; });
     while (a < b && opening(code(w[a])))
         ++a;
-    while (b > a + 1 && closing(code(w[b - 1])))
+    while (b > a + 1 && closing(code(w[b - 1])) && (bracketed || code(w[b - 1]) != ']'))
         --b;
     return Word(w.begin() + static_cast<long>(a), w.begin() + static_cast<long>(b));
 }
@@ -128,29 +198,108 @@ bool slender(const OCN_CHAR* c)
     return true;
 }
 
+bool lower(uint16_t v) { return v >= 'a' && v <= 'z'; }
+bool upper(uint16_t v) { return v >= 'A' && v <= 'Z'; }
+
+// The digit a character of a group takes (0 for none), and whether it is
+// taken by place alone from a shape that is as often a letter (weak).
+struct GroupDigit {
+    uint16_t digit = 0;
+    bool weak = false;
+};
+
+// A code's letters before its digits: a capital in front of fewer digits.
+constexpr size_t kCodeDigits = 3;
+
+GroupDigit groupDigit(const Word& core, size_t k)
+{
+    const OCN_CHAR* c = core[k];
+    const uint16_t v = code(c);
+    if (!isDigit(v) && !separator(v))
+        if (const uint16_t d = digitReading(c))
+            return {d, slender(c)};
+    const bool front = k == 0 && core.size() > 1;
+    const uint16_t w = weakDigit(v, front);
+    if (!w)
+        return {};
+    if (upper(v) && front) {
+        size_t run = 1;
+        while (run < core.size() && isDigit(code(core[run])))
+            ++run;
+        if (run - 1 < kCodeDigits)
+            return {};
+    }
+    return {w, true};
+}
+
 // Digits of a group: every character a digit, a separator or a letter with
-// a digit reading, at least one of them a digit, and more digits than i and
-// ] read as 1 by place alone. Answers whether the group was one (and its
-// letters changed).
+// a digit reading, at least one of them a digit, and more digits and
+// letters of a digit's shape than letters taken by place alone from a shape
+// that is as often a letter.
+// Answers whether the group was one (and its letters changed).
 bool digitGroup(const Word& core)
 {
-    int digits = 0, slenders = 0;
-    for (const OCN_CHAR* c : core) {
-        digits += isDigit(code(c));
-        slenders += slender(c);
-        if (!numeric(c) && !digitReading(c))
-            return false;
-    }
-    if (digits == 0 || digits <= slenders)
+    if (core.empty())
         return false;
-    for (OCN_CHAR* c : core)
-        if (!numeric(c))
-            takeDigit(c, digitReading(c));
+    int digits = 0, strong = 0, weak = 0;
+    std::vector<GroupDigit> read(core.size());
+    for (size_t k = 0; k < core.size(); ++k) {
+        if (numeric(core[k]) && (k > 0 || code(core[k]) != ':')) {
+            digits += isDigit(code(core[k]));
+            continue;
+        }
+        read[k] = groupDigit(core, k);
+        if (!read[k].digit && separator(code(core[k])))
+            continue;
+        if (!read[k].digit)
+            return false;
+        weak += read[k].weak;
+        // An i or ] is a misread letter as often as a 1: no evidence.
+        strong += !read[k].weak && code(core[k]) != 'i' && code(core[k]) != ']';
+    }
+    // A colon in front stays one where the rest has too few digits.
+    if (read[0].weak && code(core[0]) == ':' && digits + strong <= weak) {
+        read[0] = {};
+        --weak;
+    }
+    if (digits == 0 || digits + strong <= weak)
+        return false;
+    for (size_t k = 0; k < core.size(); ++k)
+        if (read[k].digit)
+            takeDigit(core[k], read[k].digit);
     return true;
 }
 
-bool lower(uint16_t v) { return v >= 'a' && v <= 'z'; }
-bool upper(uint16_t v) { return v >= 'A' && v <= 'Z'; }
+// A number glued to the word before it ("in20l5"): the group after a run
+// of small letters, when it holds at least this many real digits.
+constexpr int kGluedDigits = 2;
+
+bool gluedGroup(const Word& core)
+{
+    size_t f = 0;
+    while (f < core.size() && lower(code(core[f])))
+        ++f;
+    if (f < 2 || f >= core.size() || !isDigit(code(core[f])))
+        return false;
+    const Word tail(core.begin() + static_cast<long>(f), core.end());
+    int digits = 0;
+    for (const OCN_CHAR* c : tail)
+        digits += isDigit(code(c));
+    return digits >= kGluedDigits && digitGroup(tail);
+}
+
+// Two or three l's alone are no English word but a number ("ll" for 11),
+// unless they abbreviate lines before a number ("ll. 5").
+bool ellsNumber(const Word& core, const Word* next)
+{
+    if (core.size() < 2 || core.size() > 3)
+        return false;
+    for (const OCN_CHAR* c : core)
+        if (code(c) != 'l')
+            return false;
+    const bool stop = core.back()->next && code(core.back()->next) == '.';
+    return !(stop && next && !next->empty() && isDigit(code(next->front())));
+}
 
 // A word of look-alikes only and no digit is a number when no English word
 // is spelt so: a small l before a capital ("lSO"), or capitals with an O,
@@ -164,7 +313,7 @@ bool lookAlikeNumber(const Word& core, const std::vector<Word>& words, size_t at
     bool round = false, capitals = true, smallBeforeCapital = false;
     for (size_t k = 0; k < core.size(); ++k) {
         const uint16_t v = code(core[k]);
-        if (isDigit(v) || separator(v) || !digitReading(core[k]))
+        if (isDigit(v) || separator(v) || !*digitsOf(v) || !digitReading(core[k]))
             return false;
         round = round || v == 'O' || v == 'S' || v == 'Z' || v == 'B';
         capitals = capitals && (upper(v) || (v == 'l' && k == 0));
@@ -265,6 +414,13 @@ int LINE_digits_in_numbers(OCN_LINE* line)
                 takeDigit(c, digitReading(c));
             number[k] = 1;
         }
+        if (!number[k] && ellsNumber(core, k + 1 < words.size() ? &words[k + 1] : nullptr)) {
+            for (OCN_CHAR* c : core)
+                takeDigit(c, '1');
+            number[k] = 1;
+        }
+        if (!number[k])
+            gluedGroup(core);
     }
     // A lone l beside a number is its 1.
     for (size_t k = 0; k < words.size(); ++k) {

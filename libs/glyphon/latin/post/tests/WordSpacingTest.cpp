@@ -328,6 +328,21 @@ TEST_F(WordSpacing, DigitsInNumbers)
         {"a number cut at a 1", {{"in"}, {"1", u"", 2}, {"962"}}, "in 1962"},
         {"a 1 a word space from a number", {{"in"}, {"1"}, {"962"}}, "in 1 962"},
         {"two numbers stay two", {{"5", u"", 2}, {"962"}}, "5 962"},
+        {"a question mark inside a number is a 2, whatever 7 it lists", {{"l9?7"}, {"?OO4."}, {"19?7", u"__7"}},
+         "1927 2004. 1927"},
+        {"a real question mark after a number stays", {{"in"}, {"1962?"}}, "in 1962?"},
+        {"shapes read for digits in a year", {{"19Zq,"}, {"J946"}, {"6;2"}, {"lY3l"}, {"19X7"}}, "1924, 1946 632 1931 1987"},
+        {"as many letters by place as digits make no number", {{"4G"}, {"ii7"}, {"ii7", u"1"}, {"Lq"}},
+         "4G ii7 ii7 Lq"},
+        {"a capital in front of a code's digits stays", {{"G20"}, {"T4"}}, "G20 T4"},
+        {"a t or a colon in front of a number", {{"t897"}, {":Ol5,"}, {"1st"}, {"10:30"}}, "1897 2015, 1st 10:30"},
+        {"a closing bracket without its opening one", {{"198]"}, {"[198]"}}, "1981 [198]"},
+        {"a digit among a reject's candidates", {{"1@3", u"_7"}}, "173"},
+        {"units keep their letters whatever the candidates", {{"3rd", u"_7"}, {"10am", u"__8"}}, "3rd 10am"},
+        {"a number glued to a word", {{"in20l5"}, {"ab2O"}}, "in2015 ab2O"},
+        {"l's alone are a number", {{"in"}, {"ll"}, {"kilometres"}}, "in 11 kilometres"},
+        {"l's before a number abbreviate lines", {{"see"}, {"ll."}, {"5"}}, "see ll. 5"},
+        {"a word of opening marks alone", {{"(("}, {"\""}, {"1O"}}, "(( \" 10"},
     };
     for (const Case& c : cases) {
         OCN_LINE* line = spacedLine(c.words);
