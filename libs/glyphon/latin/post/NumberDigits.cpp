@@ -3,8 +3,9 @@
 // with 0, l and I with 1, S with 5 or 8, B with 8, ...) takes its digit
 // reading when it stands in a group of digits with , . : / -: the best
 // ranked of its digits among the candidates, else the digit whose shape it
-// has (O, l, I, S, Z); a word of such capitals alone ("SO", "lSO") among
-// words in small letters is a number too; a lone l, which
+// has (O, l, I, S, Z; the shapes a small digit is read as, ? q j G L Y ...,
+// only beside more digits); a word of such capitals alone ("SO", "lSO")
+// among words in small letters is a number too, as are l's alone; a lone l, which
 // is no English word, takes its 1 in front of a number, as after one; a
 // number cut at the wide side bearings of a 1 is joined again. A
 // single space before a full stop, comma or other closing mark, or before
