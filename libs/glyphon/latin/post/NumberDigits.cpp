@@ -12,7 +12,9 @@
 // a quote mark after one, narrower than the line's spaces, is a stroke's
 // overhang read as a gap and goes. A space between two letters whose gap
 // lies nearer the line's own letter gaps than its word gaps (a letter read
-// in two pieces, a v or w beside a round letter) goes too.
+// in two pieces, a v or w beside a round letter) goes too, and a gap with
+// no space that lies well nearer its word gaps takes one; a short line
+// whose own gaps cannot tell is spaced by its sub-block's.
 #include "libs/glyphon/latin/post/LinePost.h"
 #include "libs/glyphon/latin/post/PostKit.h"
 
@@ -351,6 +353,9 @@ constexpr int kPitchNum = 5, kPitchDen = 4;
 // The gap clusters of a line are told apart from this many letter gaps and
 // word gaps, their medians at least this many pixels apart.
 constexpr int kClusterLetters = 8, kClusterWords = 4, kClusterApart = 4;
+// A gap without a space is a word gap from this share of the way from the
+// median letter gap to the median word gap.
+constexpr int kWordSideNum = 2, kWordSideDen = 3;
 // A line of running text in small letters: four of its five letters small.
 constexpr int kSmallLineNum = 4, kSmallLineDen = 5;
 
@@ -377,6 +382,72 @@ void dropSpaceAfter(OCN_LINE* line, OCN_CHAR* c)
     s->next = nullptr;
     ocn_char_free(s);
     --line->char_count;
+}
+
+bool letter(const OCN_CHAR* c) { return c && (lower(code(c)) || upper(code(c))); }
+int gapOf(const OCN_CHAR* a, const OCN_CHAR* b) { return b->deskew_box.left - a->deskew_box.right - 1; }
+
+// Two characters with no space between that may stand at a word's end and
+// the next word's start: a word ends at a letter, a digit or a closing mark
+// and starts at a letter, a digit or an opening mark. Two digits, or
+// letters read in place of digits (a 1 read as l has wide sides), are left
+// to the number rules.
+bool unspacedPair(const OCN_CHAR* c, const OCN_CHAR* x)
+{
+    auto digitLike = [](const OCN_CHAR* k) { return isDigit(code(k)) || *digitsOf(code(k)) != 0; };
+    const bool ends = letter(c) || isDigit(code(c)) || closingMark(code(c));
+    const bool starts = letter(x) || isDigit(code(x)) || opening(code(x));
+    return !isSpace(c) && !isSpace(x) && ends && starts && !(digitLike(c) && digitLike(x));
+}
+
+int medianOf(std::vector<int> v)
+{
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The two clusters of the gaps between neighbouring characters: the median
+// gap between two letters with no space between them, the median gap
+// across a space, and the median word gap again over the spaced gaps and
+// every unspaced one nearer the word gaps than the letter gaps (the word
+// gaps the segment threshold missed are the narrower ones).
+struct GapClusters {
+    bool counted = false; // enough gaps of both kinds
+    bool known = false;   // and their medians apart
+    int letter = 0, word = 0, wordSide = 0;
+};
+
+// Over the line `first`, or over it and every line after it.
+GapClusters gapClusters(const OCN_LINE* first, bool onlyFirst)
+{
+    std::vector<int> letters, words;
+    for (const OCN_LINE* l = first; l && (l == first || !onlyFirst); l = l->next)
+        for (OCN_CHAR* c = l->char_list; c && c->next; c = c->next) {
+            OCN_CHAR* n = c->next;
+            if (isSpace(c))
+                continue;
+            if (!isSpace(n)) {
+                if (letter(c) && letter(n))
+                    letters.push_back(gapOf(c, n));
+            } else if (n->next && !isSpace(n->next)) {
+                words.push_back(gapOf(c, n->next));
+            }
+        }
+    GapClusters k;
+    if (static_cast<int>(letters.size()) < kClusterLetters || static_cast<int>(words.size()) < kClusterWords)
+        return k;
+    k.counted = true;
+    k.letter = medianOf(letters);
+    k.word = medianOf(words);
+    if (k.word - k.letter < kClusterApart)
+        return k;
+    k.known = true;
+    for (const OCN_LINE* l = first; l && (l == first || !onlyFirst); l = l->next)
+        for (OCN_CHAR* c = l->char_list; c && c->next; c = c->next)
+            if (unspacedPair(c, c->next) && 2 * gapOf(c, c->next) >= k.letter + k.word)
+                words.push_back(gapOf(c, c->next));
+    k.wordSide = medianOf(words);
+    return k;
 }
 
 } // namespace
@@ -469,33 +540,20 @@ int LINE_space_before_closing(OCN_LINE* line)
     return 1;
 }
 
-int LINE_spaces_by_gap_clusters(OCN_LINE* line)
+int LINE_spaces_by_gap_clusters(OCN_LINE* line) { return LINE_spaces_by_gap_clusters_in(line, nullptr); }
+
+int LINE_spaces_by_gap_clusters_in(OCN_LINE* line, const OCN_SUBBLOCK* sblk)
 {
     if (!line)
         return 0;
-    auto letter = [](const OCN_CHAR* c) { return c && (lower(code(c)) || upper(code(c))); };
-    auto gap = [](const OCN_CHAR* a, const OCN_CHAR* b) { return b->deskew_box.left - a->deskew_box.right - 1; };
-    std::vector<int> letters, words;
-    for (OCN_CHAR* c = line->char_list; c && c->next; c = c->next) {
-        OCN_CHAR* n = c->next;
-        if (isSpace(c))
-            continue;
-        if (!isSpace(n)) {
-            if (letter(c) && letter(n))
-                letters.push_back(gap(c, n));
-        } else if (n->next && !isSpace(n->next)) {
-            words.push_back(gap(c, n->next));
-        }
-    }
-    if (static_cast<int>(letters.size()) < kClusterLetters || static_cast<int>(words.size()) < kClusterWords)
+    GapClusters k = gapClusters(line, true);
+    // A line with too few gaps of its own is spaced like its neighbours:
+    // by the clusters of its sub-block's lines.
+    if (!k.counted && sblk)
+        k = gapClusters(sblk->line_list, false);
+    if (!k.known)
         return 1;
-    auto median = [](std::vector<int> v) {
-        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    const int L = median(letters), W = median(words);
-    if (W - L < kClusterApart)
-        return 1;
+    const int L = k.letter, W = k.word;
     for (OCN_CHAR* c = line->char_list; c && c->next; c = c->next) {
         OCN_CHAR* s = c->next;
         OCN_CHAR* x = s->next;
@@ -504,9 +562,25 @@ int LINE_spaces_by_gap_clusters(OCN_LINE* line)
         // After f and y a word space is narrow by the letter's overhang.
         if (code(c) == 'f' || code(c) == 'y')
             continue;
-        if (2 * gap(c, x) >= L + W)
+        if (2 * gapOf(c, x) >= L + W)
             continue;
         dropSpaceAfter(line, c);
+    }
+    // A gap the segment threshold left without a space is a word gap when it
+    // lies well nearer the word gaps (the missed ones counted) than the
+    // letter gaps.
+    if (k.wordSide - L < kClusterApart)
+        return 1;
+    for (OCN_CHAR* c = line->char_list; c && c->next; c = c->next) {
+        OCN_CHAR* x = c->next;
+        if (!unspacedPair(c, x))
+            continue;
+        if (kWordSideDen * gapOf(c, x) < L * (kWordSideDen - kWordSideNum) + k.wordSide * kWordSideNum)
+            continue;
+        if (SPC_insert_space(c, 1) == 1) {
+            ++line->char_count;
+            c = c->next;
+        }
     }
     return 1;
 }

@@ -398,10 +398,14 @@ int SBLK_insert_space(OCN_SUBBLOCK* sblk, int resolution)
 {
     if (!sblk)
         return 0;
-    for (OCN_LINE* l = sblk->line_list; l; l = l->next) {
+    for (OCN_LINE* l = sblk->line_list; l; l = l->next)
         Line_insert_space(l, resolution);
-        // The segment threshold can sit inside the letter gaps of a line.
-        LINE_spaces_by_gap_clusters(l);
+    // The segment threshold can sit inside the letter gaps of a line, or
+    // above some of its word gaps; a short line is spaced like its
+    // neighbours.
+    for (OCN_LINE* l = sblk->line_list; l; l = l->next)
+        LINE_spaces_by_gap_clusters_in(l, sblk);
+    for (OCN_LINE* l = sblk->line_list; l; l = l->next) {
         SPC_check_space_with_dictionary(l);
         // Digits first, so that a 1 read as l joins its number below.
         LINE_digits_in_numbers(l);

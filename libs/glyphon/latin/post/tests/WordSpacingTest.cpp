@@ -357,7 +357,30 @@ TEST_F(WordSpacing, DigitsInNumbers)
 // A space between letters goes when its gap lies nearer the line's letter
 // gaps (1) than its word gaps (12): "ev ery" is one word; a space after an f
 // or y, narrow by the letter's overhang, and every word gap stay.
-TEST_F(WordSpacing, SpacesInsideWordsByTheLinesGapClusters)
+namespace {
+
+// A line of letters 9 wide at a pitch of 10 (letter gaps of 1): each word
+// with the gap after it, a space character in it when the gap is positive,
+// none when it is negative (a word gap the threshold missed).
+OCN_LINE* gapLine(const std::vector<std::pair<std::string, int>>& words)
+{
+    std::vector<Ch> chars;
+    int x = 0;
+    for (const auto& [word, after] : words) {
+        for (char ch : word) {
+            chars.push_back({static_cast<uint16_t>(ch), x, 0, x + 8, 20});
+            x += 10;
+        }
+        if (after > 0)
+            chars.push_back({' ', x - 1 + after / 2, 19, x + after / 2, 20});
+        x += std::abs(after) - 1;
+    }
+    return makeLine(chars);
+}
+
+} // namespace
+
+TEST_F(WordSpacing, SpacesByTheLinesGapClusters)
 {
     struct Case {
         const char* name;
@@ -371,27 +394,44 @@ TEST_F(WordSpacing, SpacesInsideWordsByTheLinesGapClusters)
          {{"some", 12}, {"of", 5}, {"the", 12}, {"day", 5}, {"was", 12}, {"warm", 12}, {"again", 0}},
          "some of the day was warm again"},
         {"too few words to tell", {{"ev", 6}, {"ery", 12}, {"day", 0}}, "ev ery day"},
+        {"word gaps the threshold missed",
+         {{"the", 12}, {"view", -9}, {"is", 12}, {"worth", -10}, {"every", 12}, {"step", 12}, {"up", 12}, {"here", 0}},
+         "the view is worth every step up here"},
+        {"a wide letter gap stays a letter gap",
+         {{"the", 12}, {"view", 12}, {"is", 12}, {"wo", -6}, {"rth", 12}, {"every", 12}, {"step", 0}},
+         "the view is worth every step"},
+        {"after a closing mark and before an opening one",
+         {{"the", 12}, {"view", 12}, {"is", 12}, {"fine.", -10}, {"(every", 12}, {"step)", 0}},
+         "the view is fine. (every step)"},
+        {"digits and letters read in place of digits are left to the number rules",
+         {{"the", 12}, {"view", 12}, {"in", 12}, {"19", -10}, {"27", 12}, {"l", -10}, {"9", 12}, {"was", 0}},
+         "the view in 1927 l9 was"},
     };
     for (const Case& c : cases) {
-        std::vector<Ch> chars;
-        int x = 0;
-        for (const auto& [word, after] : c.words) {
-            for (char ch : word) {
-                chars.push_back({static_cast<uint16_t>(ch), x, 0, x + 8, 20});
-                x += 10;
-            }
-            if (after > 0) {
-                chars.push_back({' ', x - 1 + after / 2, 19, x + after / 2, 20});
-                x += after - 1;
-            }
-        }
-        OCN_LINE* line = makeLine(chars);
+        OCN_LINE* line = gapLine(c.words);
         EXPECT_EQ(LINE_spaces_by_gap_clusters(line), 1);
         EXPECT_EQ(ascii(line), c.want) << c.name;
         EXPECT_EQ(line->char_count, count(line)) << c.name;
         ocn_line_free(line);
     }
     EXPECT_EQ(LINE_spaces_by_gap_clusters(nullptr), 0);
+}
+
+// A short line whose gaps cannot tell its clusters (a narrow column) is
+// spaced like the other lines of its sub-block.
+TEST_F(WordSpacing, AShortLineIsSpacedLikeItsNeighbours)
+{
+    OCN_SUBBLOCK* sb = ocn_subblock_alloc();
+    sb->line_list = gapLine({{"the", 12}, {"view", 12}, {"is", 12}, {"worth", 12}, {"every", 12}, {"step", 0}});
+    OCN_LINE* shortLine = gapLine({{"and", -11}, {"the", -11}, {"long", 0}});
+    sb->line_list->next = shortLine;
+    EXPECT_EQ(LINE_spaces_by_gap_clusters(shortLine), 1);
+    EXPECT_EQ(ascii(shortLine), "andthelong") << "alone it has no clusters";
+    EXPECT_EQ(LINE_spaces_by_gap_clusters_in(shortLine, sb), 1);
+    EXPECT_EQ(ascii(shortLine), "and the long");
+    EXPECT_EQ(shortLine->char_count, count(shortLine));
+    EXPECT_EQ(ascii(sb->line_list), "the view is worth every step");
+    ocn_subblock_free(sb);
 }
 
 TEST_F(WordSpacing, NoSpaceBeforeAClosingMark)
