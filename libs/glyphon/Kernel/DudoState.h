@@ -14,6 +14,8 @@ extern "C" {
 #endif
 
 // Kernel code page byte: 0 Big5, 1 GB, 2 JIS, 3 KSC; 255 until databases are loaded.
+// It and nDispLanguage are written from the front's recognition context
+// (RecognitionContext.h) together with the other stages' language variables.
 extern uint8_t nDudoLanguage;
 
 enum { DUDO_CODEPAGE_BIG5 = 0, DUDO_CODEPAGE_GB = 1, DUDO_CODEPAGE_JIS = 2, DUDO_CODEPAGE_KSC = 3 };

@@ -20,6 +20,7 @@
 #include "libs/glyphon/api/PageLoader.h"
 #include "libs/glyphon/api/ProfileSkew.h"
 #include "libs/glyphon/api/RecognitionDriver.h"
+#include "libs/glyphon/api/RecognitionState.h"
 
 #include "platform/files/Files.h"
 #include "platform/files/PendingFile.h"
@@ -108,7 +109,7 @@ bool forEachPreparedPage(QX_ZEL_TAG* image, Measure measure)
         doc->wCurPage = static_cast<uint16_t>(i);
         Read_Page(doc, i, page);
         AccLoadImageFile(image);
-        copyPath(page->szImageFile, sizeof page->szImageFile, OutPath);
+        copyPath(page->szImageFile, sizeof page->szImageFile, OCR_CurrentRecognition()->imagePath);
         vzInitialPageInfoCommand();
         page->bForeignLanguage = 15;
         set_attribute(OCR_ATTR_DATA_TYPE, page->Attri, MaxDataType);

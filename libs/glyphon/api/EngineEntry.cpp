@@ -2,6 +2,7 @@
 
 #include "libs/glyphon/api/EngineFolders.h"
 #include "libs/glyphon/api/RecognitionDriver.h"
+#include "libs/glyphon/api/RecognitionState.h"
 #include "libs/glyphon/api/SaveWriters.h"
 
 #include "platform/files/Files.h"
@@ -192,7 +193,13 @@ int GetOCRPageInfoRec(void** p)
     return 0;
 }
 
-void qxInitOcrModule(void) { mRecognizeLanguage = 0; }
+// A recognition starts without a language; the databases of the last one
+// stay described and loaded until the new language's replace them.
+void qxInitOcrModule(void)
+{
+    const OCR_RECOGNITION_CONTEXT* c = OCR_CurrentRecognition();
+    OCR_RecognitionLanguageChanged(0, c->latinLanguage);
+}
 
 void BlockMove(const void* source, void* destination, long count)
 {

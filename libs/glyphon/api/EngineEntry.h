@@ -52,7 +52,7 @@ void BlockMoveData(const void* source, void* destination, long count);
 extern RESULTINFOREC* resultInfo;  // the current result tree, or null
 extern void* lpDocu;               // the kernel document of the current recognition
 extern PAGEINFO* lpPageInfo;       // its page record
-extern int16_t mRecognizeLanguage; // 1 to 13; 0 between recognitions
+extern int16_t mRecognizeLanguage; // 1 to 13; 0 between recognitions (from the recognition context)
 
 #ifdef __cplusplus
 }

@@ -10,6 +10,7 @@
 #include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/api/EngineFolders.h"
+#include "libs/glyphon/api/RecognitionState.h"
 #include "libs/glyphon/latin/LatinGlue.h"
 
 #include <algorithm>
@@ -210,7 +211,7 @@ int load_database_of_dudo_system(OCR_DBS_CTRL* ctrl, uint8_t codePage, int reloa
         }
         Set_LatinDatabaseInformation(ctrl);
     }
-    nDudoLanguage = codePage;
+    OCR_RecognitionDatabasesLoaded(codePage);
     return 1;
 }
 
@@ -259,9 +260,8 @@ int DUDO_load_database(uint8_t display, OCR_DBS_CTRL* ctrl, int load)
 
     const uint8_t codePage = static_cast<uint8_t>(ctrl->nCodePage);
     const uint8_t shown = display == DUDO_SAME_AS_CODEPAGE ? codePage : display;
-    nDispLanguage = shown;
     ctrl->nDisplayCodePage = shown;
-    SetCodeParameter(shown, codePage);
+    OCR_RecognitionDatabasesDescribed(shown, codePage);
     const char* menuKey = shown == 1 ? "SimMenuStr" : shown == 2 ? "SJISMenuStr" : shown == 3 ? "KSCMenuStr"
                                                                                           : "TraMenuStr";
     const std::string menu = description.read(kSection, menuKey, "");
@@ -301,7 +301,7 @@ int close_dudo_system(void)
     seg_rect = nullptr;
     seg_rect_num = 0;
     OmbrinActive = 0;
-    nDispLanguage = 255;
+    OCR_RecognitionKernelClosed();
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/KernelSdk.h"
 #include "libs/glyphon/api/PageLoader.h"
+#include "libs/glyphon/api/RecognitionState.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -156,8 +157,8 @@ int DsLanguageToPCCMLanguage(void) { return OCR_LanguageRow(mRecognizeLanguage).
 
 int vzPrepareRecognize(int16_t language)
 {
-    mRecognizeLanguage = language;
     const OCR_LANGUAGE_ROW row = OCR_LanguageRow(language);
+    OCR_RecognitionLanguageChanged(language, row.latinLanguage);
     OCR_DOCUMENT* created = OCR_StartDocument(row);
     if (!created)
         return 0;
@@ -173,14 +174,15 @@ void vzInitialPageInfoCommand(void)
     PAGEINFO* page = lpPageInfo;
     if (!page)
         return;
+    const OCR_RECOGNITION_OPTIONS& options = OCR_CurrentRecognition()->options;
     page->command[3] = kCommandInsertSpace;
-    page->swClassIIFilter = UsingFilter;
-    page->swUserTrainedDB = bRecogNewCh;
-    page->swHongKongFont = bRecogHKFont;
-    page->swSpellingCheck = bSpellingCheck;
-    page->swInlineEnglish = bInlineEnglish;
+    page->swClassIIFilter = options.classIIFilter;
+    page->swUserTrainedDB = options.userTrainedDB;
+    page->swHongKongFont = options.hongKongFont;
+    page->swSpellingCheck = options.spellingCheck;
+    page->swInlineEnglish = options.inlineEnglish;
     page->bForeignLanguage = 15;
-    if (bInlinePostil)
+    if (options.inlinePostil)
         page->command[3] |= kInlinePostilBit;
     else
         page->command[3] &= static_cast<uint8_t>(~kInlinePostilBit);
@@ -207,7 +209,8 @@ int vzDoRecognize(FSSpec image, OCR_PROGRESS_PROC callback)
     doc->wCurPage = doc->wPageCount;
     ++doc->wPageCount;
     progress(callback, 20);
-    copyPath(OutPath, sizeof OutPath, image.path);
+    OCR_RecognitionImageChanged(image.path);
+    const char* const imagePath = OCR_CurrentRecognition()->imagePath;
 
     const OCR_KERNEL_SERVICES& services = *OCR_KernelServices();
     if (services.UpdateErasedRegion)
@@ -224,7 +227,7 @@ int vzDoRecognize(FSSpec image, OCR_PROGRESS_PROC callback)
             progress(callback, 0);
             return OCR_ERR_PAGE_UNREADABLE;
         }
-        copyPath(page->szImageFile, sizeof page->szImageFile, OutPath);
+        copyPath(page->szImageFile, sizeof page->szImageFile, imagePath);
         vzInitialPageInfoCommand();
         page->bForeignLanguage = static_cast<uint8_t>(DsLanguageToPCCMLanguage());
         SetForeignLanguage(page->bForeignLanguage);

@@ -34,7 +34,8 @@ int exist_file(const char* folder, const char* name);
 
 // Page data type of the databases last found.
 extern int MaxDataType;
-// The recognised image's path (the page record's image file).
+// The recognised image's path, written from the recognition context (its
+// imagePath, which the page records take their image file from).
 extern char OutPath[OCR_PATH_SIZE];
 
 // Recognition switches given to every page.

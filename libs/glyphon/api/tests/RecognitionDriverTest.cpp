@@ -1,6 +1,9 @@
 #include "libs/glyphon/api/RecognitionDriver.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/CodeConvert.h"
+#include "libs/glyphon/Kernel/Post/Post.h"
+#include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
 #include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
@@ -276,6 +279,43 @@ TEST_F(RecognitionDriver, AGermanPageUsesTheGermanLatinLanguage)
     recognise(5);
     EXPECT_EQ(lpPageInfo->bForeignLanguage, 21);
     EXPECT_EQ(ICR_Language, 21);
+}
+
+TEST_F(RecognitionDriver, EachRecognitionInOneProcessReadsItsOwnLanguageAndPage)
+{
+    // The stages' language variables and the page path all come from the
+    // recognition under way, whichever recognition ran before it (the
+    // classifier and dictionary passes are not even started here: only the
+    // front's context sets their code page).
+    const struct {
+        int16_t language;
+        const char* page;
+        int codePage, display, latin;
+    } recognitions[] = {
+        {10, "japanese.bmp", 2, 2, 15},
+        {5, "german.bmp", 0, 0, 21},
+        {12, "simplified.bmp", 1, 1, 15},
+        {10, "japanese.bmp", 2, 2, 15},
+    };
+    for (const auto& r : recognitions) {
+        SCOPED_TRACE(r.language);
+        sandbox.write(r.page, bitmapBytes(48, 30));
+        std::snprintf(image_.path, sizeof image_.path, "%s", sandbox.path(r.page).c_str());
+        ASSERT_NE(recognise(r.language), nullptr);
+        EXPECT_EQ(mRecognizeLanguage, r.language);
+        EXPECT_EQ(nDudoLanguage, r.codePage);
+        EXPECT_EQ(nDispLanguage, r.display);
+        uint8_t display = 0, recognition = 0;
+        GetCodeParameter(&display, &recognition);
+        EXPECT_EQ(display, r.display);
+        EXPECT_EQ(recognition, r.codePage);
+        EXPECT_EQ(recog_language, r.codePage);
+        EXPECT_EQ(nMyRecogLanguage, r.codePage);
+        EXPECT_EQ(ICR_Language, r.latin);
+        EXPECT_STREQ(OutPath, image_.path);
+        EXPECT_STREQ(lpPageInfo->szImageFile, image_.path);
+        EXPECT_STREQ(resultInfo->kPageList->kImageSpec.path, image_.path);
+    }
 }
 
 TEST_F(RecognitionDriver, BlocksBecomeTextBlocksTablesAndPictures)
