@@ -110,7 +110,7 @@ uint16_t contextDigit(uint16_t v)
 // number carries, but letters of words and codes too ("4G", "T20"): taken
 // for their digit by place only inside a group with more real digits than
 // such shapes, a capital in front only before three digits or more ("G20"
-// and "L2" are codes, "J946" a year). The t and the colon stand for a digit
+// and "L2" are codes, "J946" and "JOO5" numbers). The t and the colon stand for a digit
 // only at a group's front (a t after digits is an ordinal's, a colon
 // between them a time's).
 uint16_t weakDigit(uint16_t v, bool front)
@@ -227,7 +227,7 @@ GroupDigit groupDigit(const Word& core, size_t k)
         return {};
     if (upper(v) && front) {
         size_t run = 1;
-        while (run < core.size() && isDigit(code(core[run])))
+        while (run < core.size() && (isDigit(code(core[run])) || contextDigit(code(core[run]))))
             ++run;
         if (run - 1 < kCodeDigits)
             return {};
@@ -335,6 +335,32 @@ bool lookAlikeNumber(const Word& core, const std::vector<Word>& words, size_t at
     return capitals && smallLine && (at == 0 || small(at - 1)) && (at + 1 >= words.size() || small(at + 1));
 }
 
+// Whether the word holds a small letter.
+bool smallWord(const Word& w)
+{
+    return std::any_of(w.begin(), w.end(), [](const OCN_CHAR* c) { return lower(code(c)); });
+}
+
+// The digit a character standing alone as a word is read in place of, in a
+// line of small letters between words in small letters: a q (no English
+// word); a question mark before a full stop or comma (no sentence ends so);
+// a capital that lists its digit (S, B, Z, T), unless a full stop makes it
+// an initial. 0 for none.
+uint16_t loneDigit(const OCN_CHAR* c, const std::vector<Word>& words, size_t at, bool smallLine)
+{
+    if (!smallLine || (at > 0 && !smallWord(words[at - 1])) || (at + 1 < words.size() && !smallWord(words[at + 1])))
+        return 0;
+    const uint16_t v = code(c);
+    const uint16_t after = c->next && !isSpace(c->next) ? code(c->next) : 0;
+    if (v == 'q')
+        return '4';
+    if (v == '?')
+        return after == '.' || after == ',' ? '2' : 0;
+    if ((v != 'S' && v != 'B' && v != 'Z' && v != 'T') || after == '.')
+        return 0;
+    return candidateDigit(c);
+}
+
 int centre(const OCN_CHAR* c) { return (c->deskew_box.left + c->deskew_box.right) / 2; }
 
 bool allDigits(const Word& w)
@@ -373,6 +399,9 @@ bool oneNumber(const Word& a, const Word& b)
     const int d = centre(b.front()) - centre(a.back());
     return pitch > 0 && d > 0 && d * kPitchDen <= pitch * kPitchNum;
 }
+
+// The narrow shapes a 1 standing apart is read as (the pronoun I is left).
+bool narrowOne(uint16_t v) { return v == 'J' || v == 'f' || v == ']' || v == 'i' || v == 't' || v == '!' || v == '|'; }
 
 // Takes the space after `c` out of the line and frees it.
 void dropSpaceAfter(OCN_LINE* line, OCN_CHAR* c)
@@ -501,6 +530,39 @@ int LINE_digits_in_numbers(OCN_LINE* line)
             continue;
         if ((k + 1 < words.size() && number[k + 1]) || (k > 0 && number[k - 1]) || core.size() == words[k].size() - 1)
             takeDigit(core[0], '1');
+    }
+    // A question mark ends a sentence: after a number and before a full stop,
+    // a comma or a word in small letters it is the number's last 2.
+    for (size_t k = 0; k < words.size(); ++k) {
+        const Word core = coreOf(words[k]);
+        OCN_CHAR* q = core.empty() || !number[k] ? nullptr : core.back()->next;
+        if (!q || code(q) != '?')
+            continue;
+        const OCN_CHAR* after = q->next && !isSpace(q->next) ? q->next : nullptr;
+        const bool goesOn = after ? code(after) == '.' || code(after) == ','
+                                  : k + 1 < words.size() && (lower(code(words[k + 1].front())) ||
+                                                             isDigit(code(words[k + 1].front())));
+        if (goesOn)
+            takeDigit(q, '2');
+    }
+    // A 1 read as a narrow letter or mark and cut off at its side bearings
+    // stands within a digit's pitch of the number after it.
+    for (size_t k = 0; k + 1 < words.size(); ++k) {
+        if (words[k].size() != 1 || !narrowOne(code(words[k][0])) || !number[k + 1])
+            continue;
+        const uint16_t was = code(words[k][0]);
+        words[k][0]->codes[0] = '1';
+        const bool cut = oneNumber(words[k], words[k + 1]);
+        words[k][0]->codes[0] = was;
+        if (cut)
+            takeDigit(words[k][0], '1');
+    }
+    // A lone shape no English word is spelt with, among words in small letters.
+    for (size_t k = 0; k < words.size(); ++k) {
+        const Word core = coreOf(words[k]);
+        if (core.size() == 1 && !number[k])
+            if (const uint16_t d = loneDigit(core[0], words, k, smallLine))
+                takeDigit(core[0], d);
     }
     // A number cut at a 1 is joined again.
     for (size_t k = 0; k + 1 < words.size(); ++k) {
