@@ -214,7 +214,7 @@ struct GroupDigit {
 // A code's letters before its digits: a capital in front of fewer digits.
 constexpr size_t kCodeDigits = 3;
 
-GroupDigit groupDigit(const Word& core, size_t k)
+GroupDigit groupDigit(const Word& core, size_t k, bool besideNumber)
 {
     const OCN_CHAR* c = core[k];
     const uint16_t v = code(c);
@@ -225,7 +225,7 @@ GroupDigit groupDigit(const Word& core, size_t k)
     const uint16_t w = weakDigit(v, front);
     if (!w)
         return {};
-    if (upper(v) && front) {
+    if (upper(v) && front && !besideNumber) {
         size_t run = 1;
         while (run < core.size() && (isDigit(code(core[run])) || contextDigit(code(core[run]))))
             ++run;
@@ -240,7 +240,7 @@ GroupDigit groupDigit(const Word& core, size_t k)
 // letters of a digit's shape than letters taken by place alone from a shape
 // that is as often a letter.
 // Answers whether the group was one (and its letters changed).
-bool digitGroup(const Word& core)
+bool digitGroup(const Word& core, bool besideNumber = false)
 {
     if (core.empty())
         return false;
@@ -251,7 +251,7 @@ bool digitGroup(const Word& core)
             digits += isDigit(code(core[k]));
             continue;
         }
-        read[k] = groupDigit(core, k);
+        read[k] = groupDigit(core, k, besideNumber);
         if (!read[k].digit && separator(code(core[k])))
             continue;
         if (!read[k].digit)
@@ -265,7 +265,13 @@ bool digitGroup(const Word& core)
         read[0] = {};
         --weak;
     }
-    if (digits == 0 || digits + strong <= weak)
+    if (digits == 0 || digits + strong < weak + (besideNumber ? 0 : 1))
+        return false;
+    // Beside another number a shape as often a letter counts as much as a
+    // digit ("4G" in "1, 4G, 9"), but never an i or ].
+    if (besideNumber && std::any_of(core.begin(), core.end(), [](const OCN_CHAR* c) {
+            return code(c) == 'i' || code(c) == ']';
+        }))
         return false;
     for (size_t k = 0; k < core.size(); ++k)
         if (read[k].digit)
@@ -341,21 +347,23 @@ bool smallWord(const Word& w)
     return std::any_of(w.begin(), w.end(), [](const OCN_CHAR* c) { return lower(code(c)); });
 }
 
-// The digit a character standing alone as a word is read in place of, in a
-// line of small letters between words in small letters: a q (no English
-// word); a question mark before a full stop or comma (no sentence ends so);
-// a capital that lists its digit (S, B, Z, T), unless a full stop makes it
-// an initial. 0 for none.
-uint16_t loneDigit(const OCN_CHAR* c, const std::vector<Word>& words, size_t at, bool smallLine)
+// The digit a character standing alone as a word is read in place of: a q
+// (no English word); a question mark before a full stop or comma (no
+// sentence ends so); in a line of small letters between words in small
+// letters or numbers, a capital that lists its digit (S, B, Z, T), unless a
+// full stop makes it an initial. 0 for none.
+uint16_t loneDigit(const OCN_CHAR* c, const std::vector<Word>& words, const std::vector<char>& number, size_t at,
+                   bool smallLine)
 {
-    if (!smallLine || (at > 0 && !smallWord(words[at - 1])) || (at + 1 < words.size() && !smallWord(words[at + 1])))
-        return 0;
     const uint16_t v = code(c);
     const uint16_t after = c->next && !isSpace(c->next) ? code(c->next) : 0;
     if (v == 'q')
         return '4';
     if (v == '?')
         return after == '.' || after == ',' ? '2' : 0;
+    auto plain = [&](size_t k) { return number[k] || smallWord(words[k]); };
+    if (!smallLine || (at > 0 && !plain(at - 1)) || (at + 1 < words.size() && !plain(at + 1)))
+        return 0;
     if ((v != 'S' && v != 'B' && v != 'Z' && v != 'T') || after == '.')
         return 0;
     return candidateDigit(c);
@@ -523,6 +531,10 @@ int LINE_digits_in_numbers(OCN_LINE* line)
         if (!number[k])
             gluedGroup(core);
     }
+    // A group whose shapes are as often letters, beside a number.
+    for (size_t k = 0; k < words.size(); ++k)
+        if (!number[k] && ((k > 0 && number[k - 1]) || (k + 1 < words.size() && number[k + 1])))
+            number[k] = digitGroup(coreOf(words[k]), true);
     // A lone l beside a number is its 1.
     for (size_t k = 0; k < words.size(); ++k) {
         const Word core = coreOf(words[k]);
@@ -561,7 +573,7 @@ int LINE_digits_in_numbers(OCN_LINE* line)
     for (size_t k = 0; k < words.size(); ++k) {
         const Word core = coreOf(words[k]);
         if (core.size() == 1 && !number[k])
-            if (const uint16_t d = loneDigit(core[0], words, k, smallLine))
+            if (const uint16_t d = loneDigit(core[0], words, number, k, smallLine))
                 takeDigit(core[0], d);
     }
     // A number cut at a 1 is joined again.

@@ -354,6 +354,9 @@ TEST_F(WordSpacing, DigitsInNumbers)
         {"a narrow shape cut off a number", {{"in"}, {"J", u"", 2}, {"946"}, {"and"}, {"f", u"", 2}, {"951"}},
          "in 1946 and 1951"},
         {"a narrow shape a word space before a number", {{"in"}, {"J"}, {"946"}}, "in J 946"},
+        {"shapes as often letters in a list of numbers", {{"1,"}, {"q,"}, {"9,"}, {"1G,"}, {"L5,"}, {"3G,"}, {"and"}},
+         "1, 4, 9, 16, 25, 36, and"},
+        {"beside a number an i stays", {{"founded"}, {"ii7", u"1"}, {"1962"}}, "founded ii7 1962"},
         {"a word of opening marks alone", {{"(("}, {"\""}, {"1O"}}, "(( \" 10"},
     };
     for (const Case& c : cases) {
