@@ -645,11 +645,17 @@ int LINE_spaces_by_gap_clusters_in(OCN_LINE* line, const OCN_SUBBLOCK* sblk)
     // letter gaps.
     if (k.wordSide - L < kClusterApart)
         return 1;
+    // (from the right edge of the ink so far: a piece inside the character
+    // before it opens no gap)
+    int reach = line->char_list->deskew_box.right;
     for (OCN_CHAR* c = line->char_list; c && c->next; c = c->next) {
         OCN_CHAR* x = c->next;
+        if (!isSpace(c))
+            reach = std::max<int>(reach, c->deskew_box.right);
         if (!unspacedPair(c, x))
             continue;
-        if (kWordSideDen * gapOf(c, x) < L * (kWordSideDen - kWordSideNum) + k.wordSide * kWordSideNum)
+        if (kWordSideDen * (x->deskew_box.left - reach - 1) <
+            L * (kWordSideDen - kWordSideNum) + k.wordSide * kWordSideNum)
             continue;
         if (SPC_insert_space(c, 1) == 1) {
             ++line->char_count;

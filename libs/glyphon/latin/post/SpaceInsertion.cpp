@@ -9,6 +9,7 @@
 #include "libs/glyphon/latin/post/ShortLines.h"
 #include "libs/glyphon/latin/post/Spelling.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>
@@ -23,7 +24,6 @@ constexpr int kMaxPart = 256;
 bool isSpace(const OCN_CHAR* c) { return c && code(c) == kSpace; }
 bool isPunct(const OCN_CHAR* c) { return c && ispunc(code(c)); }
 bool digit(const OCN_CHAR* c) { return c && isDigit(code(c)); }
-int gapOf(const OCN_CHAR* a, const OCN_CHAR* b) { return b->deskew_box.left - a->deskew_box.right - 1; }
 int centre(const OCN_CHAR* c) { return (c->deskew_box.left + c->deskew_box.right) / 2; }
 
 bool known(const std::vector<uint16_t>& word)
@@ -121,14 +121,18 @@ int Line_insert_space(OCN_LINE* line, int /*resolution*/)
     int spaced = 0;
     OCN_CHAR* p = nullptr;
     int i = 1;
+    // The right edge of the ink so far: a piece lying inside the character
+    // before it (a stroke read apart) does not open a gap that is ink.
+    int reach = line->char_list->deskew_box.right;
     for (OCN_CHAR* c = line->char_list; c && c->next; p = c, ++i) {
         OCN_CHAR* x = c->next;
+        reach = std::max<int>(reach, c->deskew_box.right);
         int k = 0;
         while (k < count && k < SPC_MAX_SEGMENTS && start[k] <= 2 * i)
             ++k;
         if (k > 0) {
             const int t = static_cast<int>(static_cast<float>(space[k - 1]) / f * static_cast<float>(enlarge));
-            const int raw = gapOf(c, x);
+            const int raw = x->deskew_box.left - reach - 1;
             int g = raw;
             if (code(c) == '.' && code(x) == '.')
                 g /= 2;

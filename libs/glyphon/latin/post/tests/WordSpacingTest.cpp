@@ -111,6 +111,35 @@ TEST_F(WordSpacing, ManyWideGapsMakeAtMostThirtyTwoSegments)
     ocn_line_free(line);
 }
 
+// A piece of a letter read apart (a stroke, a reject) lies inside the
+// letter's columns after it: the gap to the next letter is taken from the
+// letter's right edge, not the piece's, and no space comes inside the word.
+TEST_F(WordSpacing, APieceInsideALetterOpensNoGap)
+{
+    const std::vector<std::string> words = {"the", "quick", "brown", "fox", "jumps", "over", "the", "lazy", "dog"};
+    for (uint16_t piece : {uint16_t{'-'}, uint16_t{'\''}}) {
+        OCN_LINE* line = wordsLine(words, 2, 12);
+        // the o of "brown": a narrow piece at its left side
+        OCN_CHAR* o = line->char_list;
+        for (int k = 0; k < 10; ++k)
+            o = o->next;
+        ASSERT_EQ(o->codes[0], 'o');
+        ASSERT_GE(o->deskew_box.right - o->deskew_box.left, 9);
+        OCN_CHAR* p = ocn_char_alloc();
+        p->codes[0] = piece;
+        p->box = p->deskew_box = {o->box.left, static_cast<int16_t>(o->box.top + 10),
+                                  static_cast<int16_t>(o->box.left + 1), static_cast<int16_t>(o->box.top + 14)};
+        p->next = o->next;
+        o->next = p;
+        ++line->char_count;
+        SPC_analyse_line(line);
+        EXPECT_EQ(Line_insert_space(line, 300), 1);
+        EXPECT_EQ(ascii(line), "the quick bro" + std::string(1, static_cast<char>(piece)) + "wn fox jumps over the lazy dog");
+        EXPECT_EQ(line->char_count, count(line));
+        ocn_line_free(line);
+    }
+}
+
 TEST_F(WordSpacing, InsertedSpacesSitInTheGap)
 {
     OCN_LINE* line = makeLine({{'a', 10, 10, 20, 30}, {'b', 41, 10, 50, 30}});
