@@ -111,7 +111,7 @@ uint16_t contextDigit(uint16_t v)
 // for their digit by place only inside a group with more real digits than
 // such shapes, a capital in front only before three digits or more ("G20"
 // and "L2" are codes, "J946" and "JOO5" numbers). The t and the colon stand for a digit
-// only at a group's front (a t after digits is an ordinal's, a colon
+// only at a group's front (a t or d after digits is an ordinal's, a colon
 // between them a time's).
 uint16_t weakDigit(uint16_t v, bool front)
 {
@@ -127,7 +127,8 @@ uint16_t weakDigit(uint16_t v, bool front)
     case 'X': return '8';
     case 'Y': return '9';
     case ';': return '3';
-    case 't': return front ? '1' : 0;
+    case 't':
+    case 'd': return front ? '1' : 0;
     case ':': return front ? '2' : 0;
     default: return 0;
     }
@@ -211,6 +212,8 @@ struct GroupDigit {
     bool weak = false;
 };
 
+// Look-alikes around a comma or colon that make a number without a digit.
+constexpr int kMarkedLookAlikes = 2;
 // A code's letters before its digits: a capital in front of fewer digits.
 constexpr size_t kCodeDigits = 3;
 
@@ -265,7 +268,14 @@ bool digitGroup(const Word& core, bool besideNumber = false)
         read[0] = {};
         --weak;
     }
-    if (digits == 0 || digits + strong < weak + (besideNumber ? 0 : 1))
+    // A comma or colon between look-alikes is a number's ("l,OOO", "Y,OOO"):
+    // no English word has one inside.
+    bool innerMark = false;
+    for (size_t k = 1; k + 1 < core.size(); ++k)
+        innerMark = innerMark || ((code(core[k]) == ',' || code(core[k]) == ':') && !read[k].digit);
+    if (digits == 0 && !(innerMark && strong >= kMarkedLookAlikes && strong > weak))
+        return false;
+    if (digits + strong < weak + (besideNumber ? 0 : 1))
         return false;
     // Beside another number a shape as often a letter counts as much as a
     // digit ("4G" in "1, 4G, 9"), but never an i or ].

@@ -386,6 +386,8 @@ TEST_F(WordSpacing, DigitsInNumbers)
         {"shapes as often letters in a list of numbers", {{"1,"}, {"q,"}, {"9,"}, {"1G,"}, {"L5,"}, {"3G,"}, {"and"}},
          "1, 4, 9, 16, 25, 36, and"},
         {"beside a number an i stays", {{"founded"}, {"ii7", u"1"}, {"1962"}}, "founded ii7 1962"},
+        {"look-alikes around a comma or colon", {{"Y,OOO"}, {"l:lO."}, {"S/S"}}, "9,000 1:10. S/S"},
+        {"a d in front of digits, after them an ordinal's", {{"d92O."}, {"2nd"}, {"3d"}}, "1920. 2nd 3d"},
         {"a word of opening marks alone", {{"(("}, {"\""}, {"1O"}}, "(( \" 10"},
     };
     for (const Case& c : cases) {
