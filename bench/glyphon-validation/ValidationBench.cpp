@@ -7,7 +7,8 @@
 // every family also gives the neural classifier's top-1.
 //
 // GLYPHON_VALIDATION_FACE=<path>[|<family>] leaves another build face out;
-// GLYPHON_VALIDATION_NEURAL=1 reads only with every family.
+// GLYPHON_VALIDATION_NEURAL=1 reads only with every family;
+// GLYPHON_VALIDATION_WRONG=1 lists the T misses.
 //
 //   glyphon_validation_bench gb|big5|jis|ksc [work folder] [class step]
 //
@@ -111,9 +112,14 @@ int main(int argc, char** argv)
     o.tablesFolder = DBBUILDER_TABLES;
     o.peripheral = o.gradient = o.auxiliary = true;
     o.neural = true;
-    for (const FontSpec& f : installedFonts(defaultFonts(page)))
-        if (f.path != kValidation.path || (!kValidation.family.empty() && f.family != kValidation.family))
+    // The left-out face's other weights (its bold) are the same design: out too.
+    const std::string leftOutStem = fs::path(kValidation.path).stem().string();
+    for (const FontSpec& f : installedFonts(defaultFonts(page))) {
+        const bool sameFile = f.path == kValidation.path;
+        const bool sameDesign = kValidation.family.empty() && fs::path(f.path).stem().string().rfind(leftOutStem, 0) == 0;
+        if ((!sameFile || (!kValidation.family.empty() && f.family != kValidation.family)) && !sameDesign)
             o.fonts.push_back(f);
+    }
     std::vector<ClassEntry> all;
     std::string error;
     if (!listClasses(page, DBBUILDER_TABLES, all, error)) {
@@ -134,7 +140,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("%s: %d classes from %zu faces without %s, built in %.0f s\n", codePageName(page), report.classes,
-                o.fonts.size(), kValidation.family.c_str(),
+                o.fonts.size(), fs::path(kValidation.path).filename().c_str(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
 
     const Config configs[] = {
@@ -150,6 +156,8 @@ int main(int argc, char** argv)
     }
     // GLYPHON_VALIDATION_NEURAL=1: only the set with every family (and the neural classifier).
     const bool neuralOnly = std::getenv("GLYPHON_VALIDATION_NEURAL") != nullptr;
+    // GLYPHON_VALIDATION_WRONG=1: every T miss with what it was read as.
+    const bool listWrong = std::getenv("GLYPHON_VALIDATION_WRONG") != nullptr;
     for (const Config& c : configs) {
         if (neuralOnly && !(c.peripheral && c.gradient && c.auxiliary))
             continue;
@@ -190,6 +198,11 @@ int main(int argc, char** argv)
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
             ++tried;
             top1 += ch.Code[0] == e.code;
+            if (listWrong && ch.Code[0] != e.code) {
+                const auto read = std::find_if(all.begin(), all.end(), [&](const ClassEntry& x) { return x.code == ch.Code[0]; });
+                std::printf("T miss U+%04X read U+%04X\n", static_cast<unsigned>(e.unicode),
+                            read == all.end() ? 0u : static_cast<unsigned>(read->unicode));
+            }
             const bool syllable = e.unicode >= kFirstSyllable && e.unicode <= kLastSyllable;
             syllables += syllable;
             syllableTop1 += syllable && ch.Code[0] == e.code;

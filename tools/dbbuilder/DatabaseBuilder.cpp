@@ -192,9 +192,13 @@ struct Moments {
 // serif faces instead: the primary mean blurs their thin strokes and serifs
 // with the sans faces' even ones, so a serif page's look-alike syllables
 // (vowels one stroke apart) were nearer another class's mixed mean than
-// their own. The Latin set keeps its sets (not weighed there).
+// their own. The serif set takes the clean renderings only: the noisy
+// ones' flipped edge pixels add stray directions that a thin serif stroke
+// does not outweigh. The Latin set keeps its sets (not weighed there).
 constexpr int kExpansionSets = 2;
 enum { kSetKai = 1, kSetSans = 2 };
+// Not a set: the face fills set k as a serif face (clean renderings only).
+constexpr int kSerifFace = 4;
 
 // The expansion sets each font belongs to, from its family or file name;
 // serifSet: serif faces fill set k when no face is a Kai face.
@@ -219,7 +223,7 @@ std::vector<int> expansionSetsOf(const std::vector<FontSpec>& fonts, bool serifS
     if (serifSet && !anyKai)
         for (size_t i = 0; i < out.size(); ++i)
             if (serif[i])
-                out[i] |= kSetKai;
+                out[i] |= kSetKai | kSerifFace;
     return out;
 }
 
@@ -231,10 +235,12 @@ public:
         for (Moments& m : sets_)
             m.init(classes, dim);
     }
-    void add(int cls, int font, const uint8_t* v)
+    void add(int cls, int font, const RenderStyle& style, const uint8_t* v)
     {
         sets_[0].add(cls, v);
-        const int member = font >= 0 && font < static_cast<int>(fontSets_.size()) ? fontSets_[static_cast<size_t>(font)] : 0;
+        int member = font >= 0 && font < static_cast<int>(fontSets_.size()) ? fontSets_[static_cast<size_t>(font)] : 0;
+        if ((member & kSerifFace) && style.noise)
+            member &= ~kSetKai;
         if (member & kSetKai)
             sets_[1].add(cls, v);
         if (member & kSetSans)
@@ -263,8 +269,9 @@ private:
 class TFamily : public Family {
 public:
     const char* name() const override { return "T"; }
-    TFamily(std::vector<int32_t> codes, std::vector<int> fontSets)
-        : classes_(static_cast<int>(codes.size())), codes_(std::move(codes)), fin_(classes_, kTDim, std::move(fontSets))
+    TFamily(std::vector<int32_t> codes, std::vector<int> fontSets, const RenderStyle& current)
+        : classes_(static_cast<int>(codes.size())), codes_(std::move(codes)), fin_(classes_, kTDim, std::move(fontSets)),
+          current_(current)
     {
         raw_.init(classes_, kTDim);
     }
@@ -303,7 +310,7 @@ public:
     void collect(int cls, int font) override
     {
         fin_T_cal_feat(&char_image, recog_image);
-        fin_.add(cls, font, T_feat_fin);
+        fin_.add(cls, font, current_, T_feat_fin);
     }
     int write(const std::string& folder, BuildReport& report, std::string& error) override
     {
@@ -324,6 +331,7 @@ private:
     std::vector<int32_t> codes_; // the kernel code of each class, in class order
     Moments raw_;
     ExpandedMeans fin_;
+    const RenderStyle& current_; // the rendering being collected
     int32_t weight_[kTDim] = {};
     uint8_t order_[kTDim] = {};
 };
@@ -333,7 +341,8 @@ private:
 class NewTFamily : public Family {
 public:
     const char* name() const override { return "new T"; }
-    NewTFamily(int classes, std::vector<int> fontSets) : classes_(classes), fontSets_(std::move(fontSets))
+    NewTFamily(int classes, std::vector<int> fontSets, const RenderStyle& current)
+        : classes_(classes), fontSets_(std::move(fontSets)), current_(current)
     {
         sums_.assign(static_cast<size_t>(classes) * kTDim, 0);
         counts_.assign(static_cast<size_t>(classes), 0);
@@ -400,7 +409,7 @@ public:
         if (redu_ < 1)
             return;
         fin_new_T_cal_feat(&char_image, recog_image);
-        fin_.add(cls, font, T_feat_fin);
+        fin_.add(cls, font, current_, T_feat_fin);
     }
     int write(const std::string& folder, BuildReport& report, std::string& error) override
     {
@@ -422,6 +431,7 @@ private:
     std::vector<float> projection_;
     std::vector<int32_t> factors_;
     std::vector<int> fontSets_;
+    const RenderStyle& current_; // the rendering being collected
     ExpandedMeans fin_;
 };
 
@@ -1229,8 +1239,8 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
     std::vector<int32_t> classCodes;
     for (const ClassEntry& e : classes)
         classCodes.push_back(e.code);
-    families.push_back(std::make_unique<TFamily>(classCodes, sets));
-    families.push_back(std::make_unique<NewTFamily>(n, sets));
+    families.push_back(std::make_unique<TFamily>(classCodes, sets, sampler.style));
+    families.push_back(std::make_unique<NewTFamily>(n, sets, sampler.style));
     const int spread = options.clusterSpread > 0 ? options.clusterSpread : clusterSpreadOf(options.page);
     families.push_back(std::make_unique<CosineFamily>(n, spread));
     if (options.peripheral)

@@ -89,7 +89,8 @@ TEST(SerifReferences, KoreanSerifSyllablesReadALeftOutSerifFace)
     ASSERT_GT(tried, 150);
     const double p1 = 100.0 * top1 / tried;
     std::printf("%d look-alike syllables of the left-out serif face: top-1 %.1f %%\n", tried, p1);
-    // Against the mixed primary mean alone 81.9 %; with the serif set 91.1 %.
+    // Against the mixed primary mean alone 81.9 %; with the serif set 91.1 %,
+    // of clean renderings only 92.3 %.
     EXPECT_GE(p1, 88.0);
 }
 
