@@ -630,6 +630,8 @@ int LINE_spaces_by_gap_clusters_in(OCN_LINE* line, const OCN_SUBBLOCK* sblk)
 {
     if (!line)
         return 0;
+    if (!line->char_list)
+        return 1;
     GapClusters k = gapClusters(line, true);
     // A line with too few gaps of its own is spaced like its neighbours:
     // by the clusters of its sub-block's lines.

@@ -477,6 +477,11 @@ TEST_F(WordSpacing, AShortLineIsSpacedLikeItsNeighbours)
     EXPECT_EQ(ascii(shortLine), "and the long");
     EXPECT_EQ(shortLine->char_count, count(shortLine));
     EXPECT_EQ(ascii(sb->line_list), "the view is worth every step");
+    // a line with no characters beside them is left as it is
+    OCN_LINE* empty = makeLine({});
+    shortLine->next = empty;
+    EXPECT_EQ(LINE_spaces_by_gap_clusters_in(empty, sb), 1);
+    EXPECT_EQ(empty->char_list, nullptr);
     ocn_subblock_free(sb);
 }
 
