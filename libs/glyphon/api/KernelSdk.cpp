@@ -320,7 +320,7 @@ int DUDO_free_database_and_working_buffer(void)
 
 int SetForeignLanguage(uint8_t language)
 {
-    Set_LatinLanguage(language);
+    OCR_RecognitionLatinLanguageChanged(language);
     return 1;
 }
 

@@ -66,6 +66,12 @@ void OCR_RecognitionImageChanged(const char* imagePath)
     fill();
 }
 
+void OCR_RecognitionLatinLanguageChanged(int latinLanguage)
+{
+    OCR_CurrentRecognition()->latinLanguage = latinLanguage;
+    fill();
+}
+
 void OCR_RecognitionDatabasesDescribed(uint8_t displayCodePage, uint8_t codePage)
 {
     OCR_RECOGNITION_CONTEXT* c = OCR_CurrentRecognition();

@@ -27,6 +27,8 @@ void OCR_FillRecognitionState(const OCR_RECOGNITION_CONTEXT* context);
 // Changes of the context under way, each followed by the fill.
 void OCR_RecognitionLanguageChanged(int16_t language, int latinLanguage);
 void OCR_RecognitionImageChanged(const char* imagePath);
+// A page read in a Latin language of its own (its record's bForeignLanguage).
+void OCR_RecognitionLatinLanguageChanged(int latinLanguage);
 void OCR_RecognitionDatabasesDescribed(uint8_t displayCodePage, uint8_t codePage);
 void OCR_RecognitionDatabasesLoaded(uint8_t codePage);
 void OCR_RecognitionKernelClosed(void);

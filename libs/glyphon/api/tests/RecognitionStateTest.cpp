@@ -5,12 +5,14 @@
 #include "libs/glyphon/Kernel/Post/Post.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
 #include "libs/glyphon/api/EngineEntry.h"
+#include "libs/glyphon/api/KernelSdk.h"
 #include "libs/glyphon/api/RecognitionDriver.h"
 #include "libs/glyphon/latin/LatinGlue.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
@@ -31,9 +33,16 @@ Variables current()
 
 class RecognitionState : public testing::Test {
 protected:
-    // The tests fill the variables from contexts of their own; the one of
-    // the recognition under way is written back afterwards.
-    void TearDown() override { OCR_FillRecognitionState(OCR_CurrentRecognition()); }
+    // The tests fill the variables from contexts of their own or change the
+    // one under way; it is put back as it was afterwards.
+    void SetUp() override { saved_ = *OCR_CurrentRecognition(); }
+    void TearDown() override
+    {
+        *OCR_CurrentRecognition() = saved_;
+        OCR_FillRecognitionState(OCR_CurrentRecognition());
+    }
+
+    OCR_RECOGNITION_CONTEXT saved_{};
 };
 
 TEST_F(RecognitionState, TheContextFillsEveryLanguageVariable)
@@ -80,6 +89,29 @@ TEST_F(RecognitionState, TheContextFillsEveryLanguageVariable)
         EXPECT_EQ(v.icr, e.icr);
         EXPECT_EQ(v.path, e.path);
     }
+}
+
+TEST_F(RecognitionState, APagesLatinLanguageHoldsUntilTheNextChange)
+{
+    // The Latin language a page record asks for goes through the context, so
+    // the changes after it (databases, closing, the next page's image) keep it.
+    OCR_RecognitionLanguageChanged(3, 15);
+    ASSERT_EQ(SetForeignLanguage(21), 1);
+    EXPECT_EQ(OCR_CurrentRecognition()->latinLanguage, 21);
+    const std::function<void()> changes[] = {
+        [] { OCR_RecognitionDatabasesDescribed(0, 0); },
+        [] { OCR_RecognitionDatabasesLoaded(0); },
+        [] { OCR_RecognitionImageChanged("/pages/next.bmp"); },
+        [] { OCR_RecognitionKernelClosed(); },
+    };
+    for (const auto& change : changes) {
+        change();
+        EXPECT_EQ(LatinLanguage, 21);
+        EXPECT_EQ(ICR_Language, 21);
+    }
+    // A new recognition's language brings its own Latin language.
+    OCR_RecognitionLanguageChanged(4, 20);
+    EXPECT_EQ(ICR_Language, 20);
 }
 
 }  // namespace
