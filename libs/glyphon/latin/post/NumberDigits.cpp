@@ -137,10 +137,10 @@ uint16_t weakDigit(uint16_t v, bool front)
 // The best ranked digit among a character's candidates: of its own digits
 // for a letter that has some, else any digit (a reject or a mark read in
 // place of a digit lists it too); 0 for none, and for a unit letter.
-uint16_t candidateDigit(const OCN_CHAR* c)
+uint16_t candidateDigit(const OCN_CHAR* c, bool beforeDigit = false)
 {
     const uint16_t v = code(c);
-    if (unitLetter(v) || isDigit(v))
+    if ((unitLetter(v) && !(beforeDigit && v != 'x')) || isDigit(v))
         return 0;
     const std::string_view own = digitsOf(v);
     for (int k = 1; k < OCN_CODE_COUNT && c->codes[k]; ++k) {
@@ -217,22 +217,30 @@ constexpr int kMarkedLookAlikes = 2;
 // A code's letters before its digits: a capital in front of fewer digits.
 constexpr size_t kCodeDigits = 3;
 
-GroupDigit groupDigit(const Word& core, size_t k, bool besideNumber)
+GroupDigit groupDigit(const Word& core, size_t k)
 {
     const OCN_CHAR* c = core[k];
     const uint16_t v = code(c);
     if (!isDigit(v) && !separator(v))
         if (const uint16_t d = digitReading(c))
             return {d, slender(c)};
+    // A unit's letter stands after its number: one before a digit is a
+    // misread digit (an s a 5 by its shape; x stays the times sign).
+    const bool beforeDigit =
+        k + 1 < core.size() && (isDigit(code(core[k + 1])) || contextDigit(code(core[k + 1])));
+    if (unitLetter(v) && beforeDigit)
+        if (const uint16_t d = candidateDigit(c, true))
+            return {d, false};
     const bool front = k == 0 && core.size() > 1;
-    const uint16_t w = weakDigit(v, front);
+    const uint16_t w = v == 's' && beforeDigit && k > 0 ? '5' : weakDigit(v, front);
     if (!w)
         return {};
-    if (upper(v) && front && !besideNumber) {
+    // A code: a capital in front of one or two digits.
+    if (upper(v) && front) {
         size_t run = 1;
         while (run < core.size() && (isDigit(code(core[run])) || contextDigit(code(core[run]))))
             ++run;
-        if (run - 1 < kCodeDigits)
+        if (run > 1 && run - 1 < kCodeDigits)
             return {};
     }
     return {w, true};
@@ -254,7 +262,7 @@ bool digitGroup(const Word& core, bool besideNumber = false)
             digits += isDigit(code(core[k]));
             continue;
         }
-        read[k] = groupDigit(core, k, besideNumber);
+        read[k] = groupDigit(core, k);
         if (!read[k].digit && separator(code(core[k])))
             continue;
         if (!read[k].digit)

@@ -383,11 +383,13 @@ TEST_F(WordSpacing, DigitsInNumbers)
         {"a narrow shape cut off a number", {{"in"}, {"J", u"", 2}, {"946"}, {"and"}, {"f", u"", 2}, {"951"}},
          "in 1946 and 1951"},
         {"a narrow shape a word space before a number", {{"in"}, {"J"}, {"946"}}, "in J 946"},
-        {"shapes as often letters in a list of numbers", {{"1,"}, {"q,"}, {"9,"}, {"1G,"}, {"L5,"}, {"3G,"}, {"and"}},
-         "1, 4, 9, 16, 25, 36, and"},
+        {"shapes as often letters in a list of numbers", {{"1,"}, {"q,"}, {"9,"}, {"1G,"}, {"2S,"}, {"3G,"}, {"L5"}, {"and"}},
+         "1, 4, 9, 16, 25, 36, L5 and"},
         {"beside a number an i stays", {{"founded"}, {"ii7", u"1"}, {"1962"}}, "founded ii7 1962"},
         {"look-alikes around a comma or colon", {{"Y,OOO"}, {"l:lO."}, {"S/S"}}, "9,000 1:10. S/S"},
         {"a d in front of digits, after them an ordinal's", {{"d92O."}, {"2nd"}, {"3d"}}, "1920. 2nd 3d"},
+        {"a unit's letter before a digit", {{"2sO"}, {"2s0", u"_5"}, {"4x4", u"_8"}, {"1920s"}}, "250 250 4x4 1920s"},
+        {"a capital in front of a comma, a code beside a number", {{"Y,OOO"}, {"G20"}}, "9,000 G20"},
         {"a word of opening marks alone", {{"(("}, {"\""}, {"1O"}}, "(( \" 10"},
     };
     for (const Case& c : cases) {
