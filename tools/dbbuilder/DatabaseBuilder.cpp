@@ -192,13 +192,15 @@ struct Moments {
 // serif faces instead: the primary mean blurs their thin strokes and serifs
 // with the sans faces' even ones, so a serif page's look-alike syllables
 // (vowels one stroke apart) were nearer another class's mixed mean than
-// their own. The serif set takes the clean renderings only: the noisy
-// ones' flipped edge pixels add stray directions that a thin serif stroke
-// does not outweigh. The Latin set keeps its sets (not weighed there).
+// their own. There both expansion sets take the clean renderings only: the
+// noisy ones' flipped edge pixels add stray directions that a thin serif
+// stroke, or a short vowel stroke, does not outweigh (the primary set keeps
+// them). The Latin set keeps its sets (not weighed there), and so do the
+// code pages with Kai faces (not weighed either).
 constexpr int kExpansionSets = 2;
 enum { kSetKai = 1, kSetSans = 2 };
-// Not a set: the face fills set k as a serif face (clean renderings only).
-constexpr int kSerifFace = 4;
+// Not a set: the face's expansion sets take its clean renderings only.
+constexpr int kCleanOnly = 4;
 
 // The expansion sets each font belongs to, from its family or file name;
 // serifSet: serif faces fill set k when no face is a Kai face.
@@ -222,8 +224,7 @@ std::vector<int> expansionSetsOf(const std::vector<FontSpec>& fonts, bool serifS
     }
     if (serifSet && !anyKai)
         for (size_t i = 0; i < out.size(); ++i)
-            if (serif[i])
-                out[i] |= kSetKai | kSerifFace;
+            out[i] |= (serif[i] ? kSetKai : 0) | kCleanOnly;
     return out;
 }
 
@@ -239,8 +240,8 @@ public:
     {
         sets_[0].add(cls, v);
         int member = font >= 0 && font < static_cast<int>(fontSets_.size()) ? fontSets_[static_cast<size_t>(font)] : 0;
-        if ((member & kSerifFace) && style.noise)
-            member &= ~kSetKai;
+        if ((member & kCleanOnly) && style.noise)
+            member &= ~(kSetKai | kSetSans);
         if (member & kSetKai)
             sets_[1].add(cls, v);
         if (member & kSetSans)
