@@ -6,7 +6,7 @@
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
 #include "libs/glyphon/latin/fre/Fre.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
-#include "libs/glyphon/latin/fre/TemplateRechecks.h"
+#include "libs/glyphon/latin/post/TemplateRechecks.h"
 #include "libs/glyphon/latin/post/LineAttributes.h"
 #include "libs/glyphon/latin/post/LinePost.h"
 #include "libs/glyphon/latin/post/Spelling.h"

@@ -37,6 +37,7 @@ struct OfferedServices {
     int (*FilterImgNoise_From_TextLine)(OCN_BLOCK* blocks);
     int (*PeelTextLine_From_ImgUndefSblk)(OCN_BLOCK* blocks);
     int (*isHorzEnvelopChar)(const OCN_LINE* line, const OCN_CHAR* c);
+    // The template recogniser's second opinions (latin/post).
     uint32_t (*PECR_Post_Recog_Line)(const OCN_IMAGE* page, OCN_LINE* line);
     uint32_t (*PECR_Post_Combine_Char)(const OCN_IMAGE* page, OCN_LINE* line);
     int (*PECR_Recog_Char)(const OCN_CHAR_IMAGE* image, const OCN_CHAR* record, uint16_t* code);

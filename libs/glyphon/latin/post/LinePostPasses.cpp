@@ -2,7 +2,7 @@
 // the f+i repair, height clusters and the line's size class, and for lines
 // whose heights can be trusted the case, shape and second-marking passes.
 #include "libs/glyphon/latin/post/LinePost.h"
-#include "libs/glyphon/latin/fre/TemplateRechecks.h"
+#include "libs/glyphon/latin/post/TemplateRechecks.h"
 #include "libs/glyphon/latin/post/PostKit.h"
 
 using namespace glyphon::latin::post;

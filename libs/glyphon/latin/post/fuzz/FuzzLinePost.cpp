@@ -12,7 +12,7 @@
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 #include "libs/glyphon/latin/fre/PictureText.h"
-#include "libs/glyphon/latin/fre/TemplateRechecks.h"
+#include "libs/glyphon/latin/post/TemplateRechecks.h"
 #include "libs/glyphon/latin/post/LineAttributes.h"
 #include "libs/glyphon/latin/post/LinePost.h"
 #include "libs/glyphon/latin/post/WordPost.h"

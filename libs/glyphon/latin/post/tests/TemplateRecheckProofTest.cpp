@@ -6,7 +6,7 @@
 #include "libs/glyphon/latin/post/tests/PostLines.h"
 
 #include "libs/glyphon/latin/engine/peng/Peng.h"
-#include "libs/glyphon/latin/fre/TemplateRechecks.h"
+#include "libs/glyphon/latin/post/TemplateRechecks.h"
 #include "libs/glyphon/testkit/LatinLine.h"
 #include "tools/testkit/Sandbox.h"
 

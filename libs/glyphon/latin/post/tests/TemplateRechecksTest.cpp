@@ -1,7 +1,7 @@
 // Template re-checks of a finished line: the recogniser's answers stand in
 // by the width of the image asked about, so each case shows what the
 // re-check does with one answer.
-#include "libs/glyphon/latin/fre/TemplateRechecks.h"
+#include "libs/glyphon/latin/post/TemplateRechecks.h"
 
 #include "libs/glyphon/latin/engine/peng/Peng.h"
 #include "libs/glyphon/latin/post/Spelling.h"

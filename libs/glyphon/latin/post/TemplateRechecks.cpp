@@ -2,7 +2,7 @@
 // L/t/c and b/s confusions and the doubtful characters re-read from their
 // images, and split pieces of unknown words re-read as one character. Without
 // a template database every answer is a rejection and nothing changes.
-#include "libs/glyphon/latin/fre/TemplateRechecks.h"
+#include "libs/glyphon/latin/post/TemplateRechecks.h"
 #include "libs/glyphon/latin/engine/PendingServices.h"
 
 #include "libs/glyphon/latin/engine/CharImageCopy.h"
