@@ -10,6 +10,7 @@
 namespace {
 
 std::string g_debugFolder;
+constinit OCR_PAGE_DUMP g_pageDump = nullptr;
 
 void forEachLine(const OCR_BLOCK* blocks, auto&& visit)
 {
@@ -92,6 +93,10 @@ int DumpBlockListInformationToFile(const OCR_BLOCK* blocks, const char* path)
     OCR_fclose(f);
     return 1;
 }
+
+void OCR_OfferPageDump(OCR_PAGE_DUMP dump) { g_pageDump = dump; }
+
+int OCR_DumpPageForDebugging(PAGEINFO* page) { return g_pageDump ? g_pageDump(page) : 0; }
 
 void OCR_SetDebugFolder(const char* folder) { g_debugFolder = folder ? folder : ""; }
 const char* OCR_GetDebugFolder(void) { return g_debugFolder.c_str(); }

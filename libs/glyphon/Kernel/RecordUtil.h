@@ -132,6 +132,13 @@ int DumpCoordinateInformation(FILE* stream, const char* label, const OCR_COORDIN
                               const OCR_COORDINATE* coord, int newline);
 int DumpCharacterInformation(FILE* stream, const OCR_CHAR* ch, int newline);
 int DumpBlockListInformationToFile(const OCR_BLOCK* blocks, const char* path);
+// The whole page's dump for debugging (the page-information file, a readable
+// report and the page's text, written when page dumping is on) is the
+// front's; the front offers it when it is in the program. Parts below the
+// front dump a page through OCR_DumpPageForDebugging: 0 when none is offered.
+typedef int (*OCR_PAGE_DUMP)(PAGEINFO* page);
+void OCR_OfferPageDump(OCR_PAGE_DUMP dump);
+int OCR_DumpPageForDebugging(PAGEINFO* page);
 
 // Folder that receives the kernel's diagnostic text files (the engine sets it
 // while page dumping is on); null or "" switches them off, which is the start

@@ -1,6 +1,5 @@
 #include "libs/glyphon/api/EngineFolders.h"
 
-#include "platform/bundle/Bundle.h"
 #include "platform/files/Files.h"
 
 #include <sys/stat.h>
@@ -120,20 +119,6 @@ FSSpec GetTempImageFile(void)
         return spec;
     const OSErr status = FSPathMakeSpec(path.c_str(), &spec);
     return status == noErr || status == fnfErr ? spec : zeroSpec();
-}
-
-void AcGetFullBundlePath(char* out)
-{
-    if (!out)
-        return;
-    std::string folder = suite::bundle::resourcesFolder("glyphon");
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    if (folder.size() >= 1024) {
-        out[0] = '\0';
-        return;
-    }
-    std::memcpy(out, folder.c_str(), folder.size() + 1);
 }
 
 int AcMakeFSRefByPath(FSRef* folder, const char* path, char* name)

@@ -7,6 +7,7 @@
 // "bundle folder", share/glyphon/).
 #pragma once
 
+#include "libs/glyphon/Kernel/ResourcesFolder.h"
 #include "libs/zelaccel/ZelAccel.h"
 
 #include <cstdint>
@@ -38,9 +39,7 @@ int GetFolderID(const FSSpec* folder, long* id);
 // the file is not made. A zeroed spec when the folder cannot be had.
 FSSpec GetTempImageFile(void);
 
-// The engine's resources folder with a trailing "/" (out has room for 1024
-// bytes); empty when it does not fit.
-void AcGetFullBundlePath(char* out);
+// The engine's resources folder: AcGetFullBundlePath (Kernel/ResourcesFolder.h).
 // Splits `path` at the last "/" (not its first byte) whose prefix is an
 // existing folder: *folder = that folder, name = the rest (room for
 // strlen(path) + 1 bytes). 0, or fnfErr (-43) when no prefix is a folder.

@@ -155,3 +155,13 @@ int DumpPageInfoToDiskForDebugging(PAGEINFO* page)
     DudoSaveCurrentPage(page, (stem + ".txt").c_str(), OCR_EXPORT_TEXT, 1);
     return 1;
 }
+
+namespace {
+
+// The Latin glue, below the front, dumps its scratch page through the kernel.
+[[maybe_unused]] const bool offeredToKernel = [] {
+    OCR_OfferPageDump(DumpPageInfoToDiskForDebugging);
+    return true;
+}();
+
+} // namespace

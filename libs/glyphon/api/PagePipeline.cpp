@@ -4,8 +4,10 @@
 #include "libs/glyphon/Kernel/DudoState.h"
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
+#include "libs/glyphon/Kernel/Post/PostGrammar.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
+#include "libs/glyphon/Kernel/recheck/Recheck.h"
 #include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/api/KernelSdk.h"
@@ -226,6 +228,15 @@ void originalMiddle(PAGEINFO* page, OCR_PAGE_IMAGE* image)
     }
     if (nDudoLanguage == DUDO_CODEPAGE_KSC)
         call(s.recog_ksc_similar_char, page, image, 1);
+}
+
+// The neural flow's middle: the re-check, then the Japanese grammar when
+// spelling is checked.
+void neuralMiddle(PAGEINFO* page, OCR_PAGE_IMAGE* /*image*/)
+{
+    RecheckByNeuralEngine(page);
+    if (page->swSpellingCheck && nDudoLanguage == DUDO_CODEPAGE_JIS)
+        Grammar(page);
 }
 
 // The fix-ups after classification, in their order, with the flow's own
@@ -605,6 +616,8 @@ int RecogPageByOriginalMethod(PAGEINFO* page, int* abort)
 {
     return OCR_RecogPageFlow(page, abort, originalMiddle, 1);
 }
+
+int RecogPageWithNeuralEngine(PAGEINFO* page, int* abort) { return OCR_RecogPageFlow(page, abort, neuralMiddle, 0); }
 
 int OCR_RecogPageFlow(PAGEINFO* page, int* abort, OCR_RECHECK_MIDDLE middle, int fontSize)
 {

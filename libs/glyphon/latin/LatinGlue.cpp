@@ -2,9 +2,9 @@
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
+#include "libs/glyphon/Kernel/RecordUtil.h"
 #include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
-#include "libs/glyphon/api/PageDump.h"
 
 #include <algorithm>
 #include <cstring>
@@ -193,7 +193,7 @@ int PrepareTableInfoForDuvad(PAGEINFO* page, OCR_TABLE_INFO** tables, int* count
         releaseScratchPage(copy);
         return 0;
     }
-    DumpPageInfoToDiskForDebugging(&copy);
+    OCR_DumpPageForDebugging(&copy);
 
     std::vector<OCR_BLOCK*> tableBlocks;
     for (OCR_BLOCK* block = copy.lpBlock; !OCR_ALLOC_FAILED(block); block = block->lpNext)

@@ -1,19 +1,17 @@
-// The neural-engine page flow: the page pipeline's recognition flow with its
-// dictionary and suspect passes replaced by one re-check that reads every
-// unconfirmed ideograph again, first with the new T-feature classifier, then
-// with the neural engine, and takes a new reading only where it forms a known
-// word with a neighbour.
+// The neural-engine re-check, the middle of the page pipeline's neural flow
+// (api/PagePipeline.cpp) in place of its dictionary and suspect passes: it
+// reads every unconfirmed ideograph again, first with the new T-feature
+// classifier, then with the neural engine, and takes a new reading only where
+// it forms a known word with a neighbour.
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/DudoState.h"
 #include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/Post/PostConnect.h"
-#include "libs/glyphon/Kernel/Post/PostGrammar.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 #include "libs/glyphon/Kernel/segmentation/PageInfo.h"
-#include "libs/glyphon/api/PagePipeline.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -47,20 +45,9 @@ void forEachLine(OCR_BLOCK* blocks, Fn&& fn)
     });
 }
 
-// The neural flow's middle: the re-check, then the Japanese grammar when
-// spelling is checked.
-void neuralMiddle(PAGEINFO* page, OCR_PAGE_IMAGE* /*image*/)
-{
-    RecheckByNeuralEngine(page);
-    if (page->swSpellingCheck && nDudoLanguage == DUDO_CODEPAGE_JIS)
-        Grammar(page);
-}
-
 } // namespace
 
 extern "C" {
-
-int RecogPageWithNeuralEngine(PAGEINFO* page, int* abort) { return OCR_RecogPageFlow(page, abort, neuralMiddle, 0); }
 
 int ResetCharacterSuspenseIndex(OCR_BLOCK* blocks)
 {

@@ -3,8 +3,8 @@
 // words, long words, digit areas and the letter-trigram test; and the
 // spelling session those checks run in.
 #include "libs/glyphon/Kernel/RecordUtil.h"
+#include "libs/glyphon/Kernel/ResourcesFolder.h"
 #include "libs/glyphon/Kernel/recheck/TwoReadings.h"
-#include "libs/glyphon/api/EngineFolders.h"
 #include "libs/glyphon/latin/post/Spelling.h"
 
 #include <algorithm>
