@@ -7,9 +7,9 @@
 //     (the folder holding PENG/ and the word lists; without one the engine
 //     runs on its rules alone)
 #include "bench/common/BestTime.h"
+#include "libs/glyphon/latin/driver/RecognitionDriver.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/engine/PendingServices.h"
-#include "libs/glyphon/latin/engine/RecognitionDriver.h"
 #include "libs/glyphon/testkit/PageComposer.h"
 #include "libs/glyphon/testkit/TextPage.h"
 

@@ -1,6 +1,4 @@
 #include "libs/glyphon/latin/engine/PendingServices.h"
-#include "libs/glyphon/latin/engine/RecognitionDriver.h"
-#include "libs/glyphon/latin/post/LinePost.h"
 
 #include <array>
 
@@ -18,8 +16,8 @@ NeighbourServices services()
 {
     if (inUse)
         return *inUse;
-    return {offered.InitialSpellingChecker, offered.TerminateSpellingChecker, BLK_insert_space,
-            PerformRecog, PerformRecogLine, RegisterRecognPercentCallbackFunc,
+    return {offered.InitialSpellingChecker, offered.TerminateSpellingChecker, offered.BLK_insert_space,
+            offered.PerformRecog, offered.PerformRecogLine, offered.RegisterRecognPercentCallbackFunc,
             offered.PerformPostProcess, offered.PerformPostProcessLine, offered.RegisterPostprocPercentCallbackFunc};
 }
 
@@ -90,8 +88,12 @@ void handCallback(PercentCallback callback)
 
 std::span<const PendingService> pendingServices()
 {
-    static std::array<PendingService, 13> table;
+    static std::array<PendingService, 17> table;
     table = {{
+        {"PerformRecog", offered.PerformRecog != nullptr},
+        {"PerformRecogLine", offered.PerformRecogLine != nullptr},
+        {"RegisterRecognPercentCallbackFunc", offered.RegisterRecognPercentCallbackFunc != nullptr},
+        {"BLK_insert_space", offered.BLK_insert_space != nullptr},
         {"InitialSpellingChecker", offered.InitialSpellingChecker != nullptr},
         {"TerminateSpellingChecker", offered.TerminateSpellingChecker != nullptr},
         {"PerformPostProcess", offered.PerformPostProcess != nullptr},

@@ -1,9 +1,10 @@
 // Services the engine takes from its driver and its neighbours, in one table
 // that tests replace with their own. The Latin engine's parts above its core
-// (the structural recogniser in latin/fre, post-processing in latin/post)
-// offer their services to a second table when they are in the program; the
-// engine does without those that are absent (no lexicon steps, no word
-// post-processing), and the list of them names the ones missing.
+// (the structural recogniser in latin/fre, post-processing in latin/post, the
+// driver in latin/driver) offer their services to a second table when they
+// are in the program; the engine does without those that are absent (no
+// recognition, no lexicon steps, no word post-processing), and the list of
+// them names the ones missing.
 #pragma once
 
 #include "libs/glyphon/latin/engine/OcnRecords.h"
@@ -33,6 +34,13 @@ struct NeighbourServices {
 // What the parts above the engine's core offer; an entry left null is a
 // service not in the program. Each part fills its entries as it is loaded.
 struct OfferedServices {
+    // The recognition driver (latin/driver), with the word spaces of
+    // post-processing that it hands on.
+    int (*PerformRecog)(int mode, OCN_IMAGE* image, OCN_BLOCK* blocks);
+    int (*PerformRecogLine)(int mode, OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prev, uint16_t* a, uint16_t* b,
+                            uint16_t* c);
+    int (*RegisterRecognPercentCallbackFunc)(PercentCallback callback);
+    int (*BLK_insert_space)(OCN_BLOCK* block, int dpi);
     // The structural recogniser (latin/fre).
     int (*FilterImgNoise_From_TextLine)(OCN_BLOCK* blocks);
     int (*PeelTextLine_From_ImgUndefSblk)(OCN_BLOCK* blocks);

@@ -752,4 +752,15 @@ void coll_param(FRE_CHAR_PARAM* p, const FRE_COL_SEGMENT* seg, const uint8_t* bi
     p->height = static_cast<int16_t>(rows - top - bottom);
 }
 
+int SetupColBitmapBuffer(const uint8_t* pixels, uint8_t* out, int rows, int rowBytes)
+{
+    if (!pixels || !out || rows <= 0 || rowBytes <= 0)
+        return 1;
+    std::memset(out, 0, static_cast<size_t>(rowBytes));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < rowBytes; ++c)
+            out[c] |= pixels[static_cast<size_t>(r) * rowBytes + c];
+    return 1;
+}
+
 } // extern "C"

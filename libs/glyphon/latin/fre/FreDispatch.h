@@ -61,6 +61,12 @@ inline int overlapRetry(int32_t m0, int32_t m1, int32_t m2, FRE_CHAR_STATE* s)
     return FRE_Overlap_Char_Eng(s, m0, m1, m2);
 }
 
+// The passes (latin/driver) read a character again once its overlapping
+// parts are parted; the tables and verifiers below them reach that reading
+// through FRE_Overlap_Char_Eng, which answers 0 until the passes offer it.
+using OverlapReader = int32_t (*)(FRE_CHAR_STATE* state, int32_t m0, int32_t m1, int32_t m2);
+void offerOverlapReader(OverlapReader reader);
+
 // Calls one recogniser. Its answer of 1 counts only when it wrote a result
 // during the call; the flag bits it ORs in are kept apart, so an accepted
 // character carries exactly the bits of the recogniser that accepted it

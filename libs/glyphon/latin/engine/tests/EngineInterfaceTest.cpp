@@ -528,7 +528,7 @@ TEST(EngineServices, TheTableNamesEveryNeighbourService)
     for (const std::string& m : missing)
         list += " " + m;
     std::printf("neighbour services still missing:%s\n", list.empty() ? " none" : list.c_str());
-    EXPECT_EQ(ocn::pendingServices().size(), 13u);
+    EXPECT_EQ(ocn::pendingServices().size(), 17u);
 }
 
 } // namespace

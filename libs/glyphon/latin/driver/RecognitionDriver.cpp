@@ -1,8 +1,9 @@
+#include "libs/glyphon/latin/driver/RecognitionDriver.h"
+
 #include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/HLineRemoval.h"
 #include "libs/glyphon/latin/engine/PendingServices.h"
-#include "libs/glyphon/latin/engine/RecognitionDriver.h"
 #include "libs/glyphon/latin/fre/Fre.h"
 #include "libs/glyphon/latin/fre/FreDispatch.h"
 #include "libs/glyphon/latin/post/LinePost.h"
@@ -498,3 +499,18 @@ int PerformRecog(int mode, OCN_IMAGE* image, OCN_BLOCK* blocks)
 }
 
 } // extern "C"
+
+namespace {
+
+// The engine's core reaches the driver, and the word spaces of
+// post-processing, through the table the parts above it offer them in.
+[[maybe_unused]] const bool offeredToEngine = [] {
+    ocn::OfferedServices& services = ocn::offeredServices();
+    services.PerformRecog = PerformRecog;
+    services.PerformRecogLine = PerformRecogLine;
+    services.RegisterRecognPercentCallbackFunc = RegisterRecognPercentCallbackFunc;
+    services.BLK_insert_space = BLK_insert_space;
+    return true;
+}();
+
+} // namespace

@@ -1,14 +1,11 @@
-// The two Latin dispatchers over their tables, and the result write every
-// recogniser goes through.
+// The two Latin dispatchers over their tables.
 #include "libs/glyphon/latin/fre/FreDispatch.h"
-#include "libs/glyphon/latin/fre/FreTrace.h"
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
 namespace {
 
 thread_local int g_newTableOff = 0;
 thread_local int g_earlierTableOff = 0;
-thread_local fre::RecogniserScript* g_script = nullptr;
 thread_local fre::NewLatinEntrySwap* g_swaps = nullptr;
 
 } // namespace
@@ -35,35 +32,9 @@ Recogniser NewLatinEntrySwap::at(int16_t key, size_t index, Recogniser listed)
     return listed;
 }
 
-RecogniserScriptScope::RecogniserScriptScope(RecogniserScript& script) : previous_(g_script) { g_script = &script; }
-RecogniserScriptScope::~RecogniserScriptScope() { g_script = previous_; }
-
-int pendingAnswer(const char* name, FRE_CHAR_STATE* s)
-{
-    if (!g_script)
-        return 0;
-    g_script->calls.emplace_back(name);
-    const auto it = g_script->answers.find(name);
-    if (it == g_script->answers.end())
-        return 0;
-    if (it->second.code)
-        FRE_write_result(s, it->second.code, 0, 0, 1);
-    s->verifier_flags = static_cast<uint16_t>(s->verifier_flags | it->second.flags);
-    return it->second.value;
-}
-
 } // namespace fre
 
 extern "C" {
-
-void FRE_write_result(FRE_CHAR_STATE* s, uint16_t code, uint16_t second, uint16_t third, uint8_t count)
-{
-    s->result_code = code;
-    s->second_code = second;
-    s->third_code = third;
-    s->code_count = count;
-    ++s->result_writes;
-}
 
 int FRE_latin_classify_new(int32_t m0, int32_t m1, int32_t m2, FRE_CHAR_STATE* s)
 {

@@ -428,7 +428,8 @@ int32_t FRE_Patch_Char_Eng(FRE_CHAR_STATE* s, int32_t m0, int32_t m1, int32_t m2
     return 0;
 }
 
-int32_t FRE_Overlap_Char_Eng(FRE_CHAR_STATE* s, int32_t m0, int32_t m1, int32_t m2)
+// The reading FRE_Overlap_Char_Eng offers (below).
+static int32_t readOverlapping(FRE_CHAR_STATE* s, int32_t m0, int32_t m1, int32_t m2)
 {
     const View v(s);
     const FRE_BLACK_PARTS* bp = s->black_parts;
@@ -736,3 +737,14 @@ int32_t SaveRecogChar(OCN_CHAR_IMAGE* image, FRE_CHAR_STATE* s, OCN_CHAR* record
 }
 
 } // extern "C"
+
+namespace {
+
+// The verifier tables below the passes read a character again through
+// FRE_Overlap_Char_Eng, which the passes fill as they are loaded.
+[[maybe_unused]] const bool offeredToTables = [] {
+    fre::offerOverlapReader(readOverlapping);
+    return true;
+}();
+
+} // namespace

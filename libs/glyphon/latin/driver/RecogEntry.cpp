@@ -254,17 +254,6 @@ void CopyMultiCharData(const OCN_CHAR_IMAGE* src, OCN_CHAR_IMAGE* dst, int first
     dst->width = static_cast<int16_t>(w);
 }
 
-int SetupColBitmapBuffer(const uint8_t* pixels, uint8_t* out, int rows, int rowBytes)
-{
-    if (!pixels || !out || rows <= 0 || rowBytes <= 0)
-        return 1;
-    std::memset(out, 0, static_cast<size_t>(rowBytes));
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < rowBytes; ++c)
-            out[c] |= pixels[static_cast<size_t>(r) * rowBytes + c];
-    return 1;
-}
-
 int32_t FRE_RecogMultiChar(OCN_CHAR_IMAGE* image, OCN_CHAR* record, uint16_t prev,
                            const int16_t* metrics, uint16_t lineTop, int32_t scale)
 {

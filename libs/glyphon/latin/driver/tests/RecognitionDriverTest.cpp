@@ -2,8 +2,8 @@
 // sub-blocks, and English pages read end to end through the engine's front
 // with the structural recogniser (without templates, lexicons or word
 // post-processing).
+#include "libs/glyphon/latin/driver/RecognitionDriver.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
-#include "libs/glyphon/latin/engine/RecognitionDriver.h"
 #include "libs/glyphon/latin/engine/peng/Peng.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 
