@@ -897,6 +897,26 @@ TEST_F(KernelRecordCopy, BlockListDumpAppends)
     block_free(b);
 }
 
+// The front's page dump as the kernel hands it on: nothing without an offer,
+// then the offered dump with the page given and its answer.
+PAGEINFO* g_dumpedPage = nullptr;
+int fakePageDump(PAGEINFO* page)
+{
+    g_dumpedPage = page;
+    return 7;
+}
+
+TEST(KernelDump, APageIsDumpedThroughTheOfferedDumpOnly)
+{
+    PAGEINFO page{};
+    OCR_OfferPageDump(nullptr);
+    EXPECT_EQ(OCR_DumpPageForDebugging(&page), 0);
+    OCR_OfferPageDump(fakePageDump);
+    EXPECT_EQ(OCR_DumpPageForDebugging(&page), 7);
+    EXPECT_EQ(g_dumpedPage, &page);
+    OCR_OfferPageDump(nullptr);
+}
+
 TEST_F(KernelRecordCopy, RecognisedTextGoesToTheDebugFolderOnly)
 {
     TempDir dir;

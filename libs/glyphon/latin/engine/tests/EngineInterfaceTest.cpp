@@ -518,6 +518,21 @@ TEST_F(EngineInterfaceTest, LargePrintIsLaidOutReducedAndHandedBackInThePageFram
     ocn_block_free(block);
 }
 
+// The engine's core reaches its driver only through the entries the driver
+// part fills as it is loaded; linking the part must bring it in, though
+// nothing in this program names the driver.
+TEST(EngineServices, TheDriverIsInPlaceWhereItsPartIsLinked)
+{
+    for (const char* name :
+         {"PerformRecog", "PerformRecogLine", "RegisterRecognPercentCallbackFunc", "BLK_insert_space"}) {
+        bool present = false;
+        for (const ocn::PendingService& s : ocn::pendingServices())
+            if (std::string(s.name) == name)
+                present = s.present;
+        EXPECT_TRUE(present) << name;
+    }
+}
+
 TEST(EngineServices, TheTableNamesEveryNeighbourService)
 {
     std::vector<std::string> missing;
