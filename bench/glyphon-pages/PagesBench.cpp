@@ -589,6 +589,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<const char*, Font>> faces;
     std::vector<int> families;  // each face's family bit (1 Ming, 2 Hei)
     bool vertical;
+    bool onRequest = false;  // read only when GLYPHON_PAGES_LANGS names it
   } const languages[] = {
       {"JIS", "jis", "SHIFT_JIS", 10, {{"VL Gothic", Font::VLGothic}, {"HanaMinA", Font::HanaMinA}}, {2, 1}, true},
       {"GB",
@@ -609,6 +610,20 @@ int main(int argc, char** argv) {
       // Korean as it is written, with its full stops, commas, question
       // marks, parentheses and quotation marks.
       {"KSC.", "ksc-marks", "EUC-KR", 13, {{"UnBatang", Font::UnBatang}, {"UnDotum", Font::UnDotum}}, {1, 2}, true},
+      // Korean pages in faces for choosing the Korean passes' measures (two
+      // build faces, two faces no database or proof uses): no figure of the
+      // proof comes from them.
+      {"KSCv",
+       "ksc",
+       "EUC-KR",
+       13,
+       {{"Nanum Gothic", Font::NanumGothic},
+        {"Nanum Myeongjo", Font::NanumMyeongjo},
+        {"Nanum Barun Gothic", Font::NanumBarunGothic},
+        {"UnGraphic", Font::UnGraphic}},
+       {2, 1, 2, 2},
+       true,
+       true},
   };
   std::printf("%-5s %-20s %-11s %-8s %6s %6s %7s %7s %6s %8s %6s %6s %6s %6s %7s %7s\n", "lang", "face", "layout",
               "flow", "chars", "edits", "CER %", "txt %", "order", "s/page", "seg %", "cut %", "cls %", "rck %",
@@ -619,8 +634,9 @@ int main(int argc, char** argv) {
   // page gets the noise it gets in a whole run.
   const char* only = std::getenv("GLYPHON_PAGES_LANGS");
   for (const Language& lang : languages) {
-    const bool skipped =
-        only && (std::string(",") + only + ",").find(std::string(",") + lang.name + ",") == std::string::npos;
+    const bool named = only && (std::string(",") + only + ",").find(std::string(",") + lang.name + ",") != std::string::npos;
+    if (lang.onRequest && !named) continue;
+    const bool skipped = only && !named;
     const std::u32string spaced = decodeUtf8(readFile(passages + "/" + lang.passage + ".txt"));
     struct Layout {
       const char* name;
@@ -657,7 +673,13 @@ int main(int argc, char** argv) {
         continue;
       }
       for (const Layout& layout : layouts) {
-        if (skipped) {
+        // GLYPHON_PAGES_ONLY=<face>/<layout>|<layout>,... reads only those
+        // pages of the chosen languages (the seeds stay those of a whole run).
+        const char* onlyPage = std::getenv("GLYPHON_PAGES_ONLY");
+        const auto listed = [&](const std::string& item) {
+          return (std::string(",") + onlyPage + ",").find("," + item + ",") != std::string::npos;
+        };
+        if (skipped || (onlyPage && !listed(std::string(faceName) + "/" + layout.name) && !listed(layout.name))) {
           ++seed;
           continue;
         }

@@ -69,6 +69,10 @@ std::string fontPath(Font font)
     case Font::FreeSans: candidates[0] = "/usr/share/fonts/truetype/freefont/FreeSans.ttf"; break;
     case Font::NimbusRoman: candidates[0] = "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf"; break;
     case Font::NimbusSans: candidates[0] = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"; break;
+    case Font::NanumGothic: candidates[0] = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"; break;
+    case Font::NanumMyeongjo: candidates[0] = "/usr/share/fonts/truetype/nanum/NanumMyeongjo.ttf"; break;
+    case Font::NanumBarunGothic: candidates[0] = "/usr/share/fonts/truetype/nanum/NanumBarunGothic.ttf"; break;
+    case Font::UnGraphic: candidates[0] = "/usr/share/fonts/truetype/unfonts-core/UnGraphic.ttf"; break;
     }
     for (const char* c : candidates) {
         std::error_code ec;

@@ -63,7 +63,13 @@ enum class Font {
     FreeSerif,
     FreeSans,
     NimbusRoman,
-    NimbusSans
+    NimbusSans,
+    // Korean faces for choosing the Korean passes' measures: two the KSC
+    // database is built from and two that no database or proof uses.
+    NanumGothic,
+    NanumMyeongjo,
+    NanumBarunGothic,
+    UnGraphic
 };
 
 // Path of the installed font file, or empty when it is not installed.

@@ -1,6 +1,7 @@
 // Korean syllables by jamo: the component table the builder writes, its
 // refusals, the fixed corrections, the split by layout and the composing of a
 // syllable in front of the candidates.
+#include "tools/dbbuilder/GlyphRenderer.h"
 #include "tools/dbbuilder/KoreanTable.h"
 #include "tools/dbbuilder/WorkPage.h"
 
@@ -12,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -257,6 +260,99 @@ TEST_F(KoreanJamoTest, ChWithTwoComponentsIsRecomposedWithJ)
     plain.lpCpnt = &initial;
     EXPECT_EQ(recognize_ksc_similar_character(page.image(), &plain, 1), -2);
     EXPECT_EQ(plain.Code[0], cha);
+}
+
+// The 8-connected pieces of a rendered glyph as the character's components,
+// in the order of their left edges (as a line's components come).
+std::vector<seg_component> componentsOf(const BinaryGlyph& g)
+{
+    const auto ink = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < g.width && y < g.height &&
+               ((g.bits[static_cast<size_t>(y) * g.rowBytes + x / 8] >> (7 - x % 8)) & 1);
+    };
+    std::vector<int> label(static_cast<size_t>(g.width) * g.height, 0);
+    std::vector<seg_component> out;
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) {
+            if (!ink(x, y) || label[static_cast<size_t>(y) * g.width + x])
+                continue;
+            seg_component c{};
+            c.ox1 = c.ox2 = x;
+            c.oy1 = c.oy2 = y;
+            std::vector<std::pair<int, int>> stack{{x, y}};
+            label[static_cast<size_t>(y) * g.width + x] = 1;
+            while (!stack.empty()) {
+                const auto [px, py] = stack.back();
+                stack.pop_back();
+                c.ox1 = std::min(c.ox1, px), c.ox2 = std::max(c.ox2, px);
+                c.oy1 = std::min(c.oy1, py), c.oy2 = std::max(c.oy2, py);
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (ink(px + dx, py + dy) && !label[static_cast<size_t>(py + dy) * g.width + px + dx]) {
+                            label[static_cast<size_t>(py + dy) * g.width + px + dx] = 1;
+                            stack.emplace_back(px + dx, py + dy);
+                        }
+            }
+            c.x1 = c.ox1, c.x2 = c.ox2, c.y1 = c.oy1, c.y2 = c.oy2;
+            out.push_back(c);
+        }
+    std::stable_sort(out.begin(), out.end(), [](const seg_component& a, const seg_component& b) { return a.ox1 < b.ox1; });
+    for (size_t i = 0; i + 1 < out.size(); ++i)
+        out[i].lpNext = &out[i + 1];
+    return out;
+}
+
+// Doubtful syllables of sans faces at text size (10.5 pt at 300 dpi) read
+// right keep their reading, and a look-alike reading of them is mended where
+// the shape measures alone tell the jamo. The faces are none of the proof's.
+// Before: 수 became 스 (the stem of ㅜ, measured in the enlarged image, was
+// taken for ink outside the jamo), 가, 기, 것, 거 took ㅋ for their ㄱ (a
+// slanting leg crosses two strokes in every middle column, as ㅋ's bars do
+// at the least) and 것's ㅓ could turn ㅏ by the end of ㄱ reaching into its
+// rectangle.
+TEST_F(KoreanJamoTest, SansSyllablesKeepARightReading)
+{
+    ASSERT_EQ(Load_KSC_component_table(), 1);
+    enum : int { G = 283, S = 303, K = 309, A = 313, EO = 317, U = 326, EU = 331, I = 333 };
+    const struct {
+        char32_t drawn;
+        int initial, vowel, final;  // the drawn syllable's jamo
+        int readInitial, readVowel; // the classifier's reading (the drawn final)
+    } cases[] = {
+        {U'수', S, U, 0, S, U},  {U'스', S, EU, 0, S, U}, {U'가', G, A, 0, G, A},   {U'가', G, A, 0, K, A},
+        {U'카', K, A, 0, G, A},  {U'기', G, I, 0, G, I},  {U'거', G, EO, 0, G, EO}, {U'것', G, EO, S, G, EO},
+        {U'건', G, EO, 286, G, EO},
+    };
+    const std::string faces[] = {"/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+                                 "/usr/share/fonts/truetype/nanum/NanumBarunGothic.ttf",
+                                 "/usr/share/fonts/truetype/unfonts-core/UnGraphic.ttf"};
+    WorkPage page("ksc_test");
+    for (const std::string& path : faces) {
+        if (!std::filesystem::is_regular_file(path))
+            GTEST_SKIP() << path << " is not installed";
+        GlyphRenderer renderer;
+        std::string error;
+        ASSERT_TRUE(renderer.open(FontSpec{path, ""}, error)) << error;
+        for (const auto& c : cases) {
+            const int drawn = codeOf(c.initial, c.vowel, c.final), read = codeOf(c.readInitial, c.readVowel, c.final);
+            ASSERT_GT(drawn, 0);
+            ASSERT_GT(read, 0);
+            BinaryGlyph g;
+            RenderStyle style;
+            style.pixels = 44;
+            ASSERT_TRUE(renderer.render(c.drawn, style, g));
+            OCR_CHAR ch = page.place(g);
+            std::vector<seg_component> parts = componentsOf(g);
+            ch.lpCpnt = parts.data();
+            ch.nCandidate = 10;
+            for (int k = 0; k < 10; ++k)
+                ch.Code[k] = 2000 + k;
+            ch.Code[0] = read;
+            set_attribute(KSC_FUZZY_ATTRIBUTE, ch.attri, 1);
+            recognize_ksc_similar_character(page.image(), &ch, 1);
+            EXPECT_EQ(ch.Code[0], drawn) << path << ": drawn " << drawn << ", read " << read;
+        }
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 uint16_t KSC_COMPONENT_TBL[KSC_SYLLABLES][5];
 
@@ -24,6 +25,13 @@ enum : int {
     kU = 326, kYu = 330, kEu = 331, kI = 333
 };
 constexpr int kSeven = -55, kOne = -49, kUnanswered = 64;
+
+// Mean strokes crossed by the middle columns of ㄱ or ㅋ above which the
+// consonant has the middle stroke of ㅋ. A ㄱ whose leg slants (sans faces,
+// before ㅏ and ㅣ) crosses exactly two strokes in every middle column, its
+// bar and its leg; ㅋ crosses its middle stroke too. Chosen on Korean faces
+// of no proof: ㄱ up to 2.03, ㅋ from 2.24.
+constexpr double kThirdStrokeCross = 2.1;
 
 struct TableState {
     bool loaded = false;
@@ -45,6 +53,13 @@ OCR_CHAR_IMAGE& kscImage()
 // The page of the character being re-read (the merge of a 7 and a 1 reads the
 // merged character again on it).
 OCR_PAGE_IMAGE* currentPage = nullptr;
+
+// The byte map holds the last decode, enlarged by this factor: the shape
+// measures give their rows and columns in page pixels, the unit of the
+// component sizes they are weighed against.
+int mapScale = 1;
+
+int toPage(int mapPixels) { return mapPixels / mapScale; }
 
 bool black(int x, int y) { return x >= 0 && x < RECOG_MAP_STRIDE && y >= 0 && y < RECOG_MAP_ROWS && recog_image[RECOG_MAP_STRIDE * y + x] > 0; }
 
@@ -84,23 +99,87 @@ double rowCross(const OCR_CHAR_IMAGE& im)
     return crossCount(im.bits, im.row_bytes, im.coord.top, im.coord.bottom, im.coord.bottom + 1);
 }
 
-int columnTop(int x)
+// First black row of column x (row 0 counted as 1; 0 for an empty column),
+// in map rows or, with inPage, in page rows.
+int columnTop(int x, bool inPage)
 {
     for (int y = 0; y < RECOG_MAP_ROWS; ++y)
-        if (black(x, y))
-            return y == 0 ? 1 : y;
+        if (black(x, y)) {
+            const int top = inPage ? toPage(y) : y;
+            return top == 0 ? 1 : top;
+        }
     return 0;
 }
 
 bool isJamo(int e, int last) { return e >= KSC_FIRST_JAMO && e <= last; }
 
-// Decodes a page rectangle into the Part's image, transposes and expands it.
+bool imageBit(const OCR_CHAR_IMAGE& im, int x, int y)
+{
+    return (im.bits[y * im.row_bytes + x / 8] >> (7 - x % 8)) & 1;
+}
+
+// A jamo is one stroke figure, and so is the band of a vowel the measures
+// take; ink of a neighbouring jamo that reaches into its rectangle (the end
+// of a consonant beside a vowel's side stroke) would count as its own stroke
+// or peak. Only the largest 8-connected piece of the image is kept.
+void keepLargestPiece(OCR_CHAR_IMAGE& im)
+{
+    const int L = std::max(im.coord.left, 0), R = std::min(im.coord.right, 8 * im.row_bytes - 1);
+    const int T = std::max(im.coord.top, 0), B = im.coord.bottom;
+    if (R < L || B < T || im.row_bytes < 1 || static_cast<long>(B + 1) * im.row_bytes > OCR_CHAR_IMAGE_BYTES)
+        return;
+    const int w = R - L + 1, h = B - T + 1;
+    std::vector<int> label(static_cast<size_t>(w) * h, 0);
+    std::vector<int> sizes{0}, stack;
+    for (int y = T; y <= B; ++y)
+        for (int x = L; x <= R; ++x) {
+            const size_t at = static_cast<size_t>(y - T) * w + (x - L);
+            if (label[at] || !imageBit(im, x, y))
+                continue;
+            const int id = static_cast<int>(sizes.size());
+            int size = 0;
+            label[at] = id;
+            stack.assign(1, static_cast<int>(at));
+            while (!stack.empty()) {
+                const int p = stack.back();
+                stack.pop_back();
+                ++size;
+                const int px = p % w, py = p / w;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = px + dx, ny = py + dy;
+                        if (nx < 0 || nx >= w || ny < 0 || ny >= h)
+                            continue;
+                        const size_t n = static_cast<size_t>(ny) * w + nx;
+                        if (!label[n] && imageBit(im, nx + L, ny + T)) {
+                            label[n] = id;
+                            stack.push_back(static_cast<int>(n));
+                        }
+                    }
+            }
+            sizes.push_back(size);
+        }
+    if (sizes.size() <= 2)
+        return;
+    const int keep = static_cast<int>(std::max_element(sizes.begin() + 1, sizes.end()) - sizes.begin());
+    for (int y = T; y <= B; ++y)
+        for (int x = L; x <= R; ++x) {
+            const int id = label[static_cast<size_t>(y - T) * w + (x - L)];
+            if (id && id != keep)
+                im.bits[y * im.row_bytes + x / 8] &= static_cast<uint8_t>(~(0x80u >> (x % 8)));
+        }
+}
+
+// Decodes a page rectangle into the Part's image, keeps its largest piece of
+// ink, transposes and expands it.
 int decodeInto(OCR_PAGE_IMAGE* page, int l, int t, int r, int b, int enlarge)
 {
     OCR_CHAR_IMAGE& im = kscImage();
     const int d = seg_rectangle_decode(page, l, t, r, b, &im, enlarge);
     if (d != 1)
         return d;
+    keepLargestPiece(im);
+    mapScale = seg_rectangle_enlargement(l, t, r, b, enlarge);
     transfer_image(&im, recog_turn);
     cut_decode(&im, recog_image);
     return 1;
@@ -275,7 +354,7 @@ int get_right_peak_number(const seg_component* component)
                 R[static_cast<size_t>(y)] = x;
                 break;
             }
-        if (R[static_cast<size_t>(y)] < half)
+        if (toPage(R[static_cast<size_t>(y)]) < half)
             R[static_cast<size_t>(y)] = 0;
     }
     for (int y = 0; y < RECOG_MAP_ROWS;) {
@@ -298,7 +377,7 @@ int get_upper_peak_distance(void)
     long sum = 0;
     int count = 0, smallest = 0;
     for (int x = 0; x < RECOG_MAP_STRIDE; ++x)
-        if (const int t = columnTop(x)) {
+        if (const int t = columnTop(x, true)) {
             smallest = count ? std::min(smallest, t) : t;
             sum += t;
             ++count;
@@ -311,7 +390,7 @@ int get_upper_peak_distance_of_V(void)
     int lo = 0, hi = 0;
     bool any = false;
     for (int x = 0; x < RECOG_MAP_STRIDE; ++x)
-        if (const int t = columnTop(x)) {
+        if (const int t = columnTop(x, true)) {
             lo = any ? std::min(lo, t) : t;
             hi = any ? std::max(hi, t) : t;
             any = true;
@@ -323,7 +402,7 @@ int get_direction_of_V1(void)
 {
     int p = -1, q = -1, lo = 0, hi = 0;
     for (int x = 0; x < RECOG_MAP_STRIDE; ++x)
-        if (const int t = columnTop(x)) {
+        if (const int t = columnTop(x, false)) {
             if (p < 0 || t < lo) {
                 lo = t;
                 p = x;
@@ -348,7 +427,7 @@ int get_left_peak_distance_of_C(const seg_component* component)
     for (int y = 0; y < RECOG_MAP_ROWS; ++y)
         for (int x = 0; x < RECOG_MAP_STRIDE; ++x)
             if (black(x, y)) {
-                int e = x == 0 ? 1 : x;
+                int e = toPage(x) == 0 ? 1 : toPage(x);
                 if (e > width)
                     e = 1;
                 lo = any ? std::min(lo, e) : e;
@@ -398,14 +477,14 @@ int recognize_KSC_consonant(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, int I, const seg
         const double h = columnCross(im, static_cast<int>(L + 0.2 * w), static_cast<int>(R - 0.2 * w));
         const double v = rowCross(im);
         int D = 0;
-        if (h >= 2.0 && v < 1.3)
+        if (h >= kThirdStrokeCross && v < 1.3)
             D = kK;
-        else if (h > 1.3 && h < 2.0 && v < 1.3)
+        else if (h > 1.3 && h < kThirdStrokeCross && v < 1.3)
             D = kG;
         if (mode == 0)
             return e == D ? e : I;
-        const int k = (h >= 2.0) + (v < 1.3) + (e == kK);
-        const int g = (h > 1.3 && h < 2.0) + (v < 1.3) + (e == kG);
+        const int k = (h >= kThirdStrokeCross) + (v < 1.3) + (e == kK);
+        const int g = (h > 1.3 && h < kThirdStrokeCross) + (v < 1.3) + (e == kG);
         if (k == g) {
             if (e == kSeven)
                 I = kG;

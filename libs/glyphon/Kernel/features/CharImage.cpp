@@ -180,6 +180,14 @@ int get_condensed_image(const OCR_PAGE_IMAGE* page, int left, int top, int right
     return 1;
 }
 
+int seg_rectangle_enlargement(int left, int top, int right, int bottom, int enlarge)
+{
+    const int e = std::max(bottom - top, right - left);
+    if (!enlarge || e >= 40)
+        return 1;
+    return e < 20 ? 4 : (e < 30 ? 3 : 2);
+}
+
 int seg_rectangle_decode(const OCR_PAGE_IMAGE* page, int left, int top, int right, int bottom,
                          OCR_CHAR_IMAGE* image, int enlarge)
 {
@@ -192,8 +200,7 @@ int seg_rectangle_decode(const OCR_PAGE_IMAGE* page, int left, int top, int righ
         return -2;
     const int e = std::max(bottom - top, right - left);
     int result = 1;
-    if (enlarge && e < 40) {
-        const int k = e < 20 ? 4 : (e < 30 ? 3 : 2);
+    if (const int k = seg_rectangle_enlargement(left, top, right, bottom, enlarge); k > 1) {
         result = get_enlarged_image(page, left, top, right, bottom, k, image);
         if (result != 1)
             return result; // the enlargement cleared the image

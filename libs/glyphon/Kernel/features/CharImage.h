@@ -69,6 +69,9 @@ int char_decode(const OCR_PAGE_IMAGE* page, const OCR_CHAR* ch, OCR_CHAR_IMAGE* 
 // -2 (no ink in two columns) from a failed enlargement, image cleared.
 int seg_rectangle_decode(const OCR_PAGE_IMAGE* page, int left, int top, int right, int bottom,
                          OCR_CHAR_IMAGE* image, int enlarge);
+// The factor seg_rectangle_decode enlarges that rectangle by (2, 3 or 4), or 1
+// when it is decoded at full size or smaller.
+int seg_rectangle_enlargement(int left, int top, int right, int bottom, int enlarge);
 int get_original_image(const OCR_PAGE_IMAGE* page, int left, int top, int right, int bottom,
                        OCR_CHAR_IMAGE* image);
 int get_condensed_image(const OCR_PAGE_IMAGE* page, int left, int top, int right, int bottom, int factor,
