@@ -6,6 +6,7 @@
 
 #include "tools/dbbuilder/ClassList.h"
 
+#include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/DatabaseControl.h"
 
 #include <cstdio>
@@ -36,6 +37,10 @@ inline int startDescribedSet(CodePage page, const std::string& recogFolder, cons
     std::snprintf(ctrl.szRecogPath, sizeof ctrl.szRecogPath, "%s", recogFolder.c_str());
     std::snprintf(ctrl.szCommonPath, sizeof ctrl.szCommonPath, "%s", commonFolder.c_str());
     close_recognizing_system();
+    // As the engine's database load does: the template engine's start-up
+    // reads its code lists (the Japanese set's valid and keyword kanji) as
+    // codes of this page, not of the set started before.
+    SetCodeParameter(ctrl.nDisplayCodePage, ctrl.nCodePage);
     return ctrl.nCharSet > 0 ? init_recognizing_system(&ctrl) : 0;
 }
 

@@ -4,6 +4,7 @@
 // for each of the 13 recognition languages, with the template engine's
 // start-up in the engine (a set without its template files fails it).
 #include "tools/dbbuilder/DatabaseBuilder.h"
+#include "tools/dbbuilder/DescribedSet.h"
 
 #include "libs/glyphon/api/DeskewService.h"
 #include "libs/glyphon/api/DocumentStore.h"
@@ -118,6 +119,35 @@ TEST_F(EngineStartupTest, RecogniseCommandLoadsEveryLanguage)
         EXPECT_EQ(recognised, 0) << "language " << language << ": " << printed;
         EXPECT_EQ(printed.find("Load DB Failed"), std::string::npos) << "language " << language;
     }
+}
+
+// The programs that read built sets start one set after another in one
+// process; each set's template code lists are read as codes of its own page.
+// Before, the Japanese set started after the Big5 one had been listed failed:
+// its valid and keyword kanji were decoded as Big5 codes.
+TEST_F(EngineStartupTest, DescribedSetsStartOneAfterAnother)
+{
+    const std::string dbase = sandbox_->path("prefix/share/glyphon/dbase/");
+    const struct {
+        CodePage page;
+        const char* folder;
+        const char* common;
+    } order[] = {{CodePage::Big5, "dudo", "pccrcomm"}, {CodePage::JIS, "pjcr", "pjcrcomm"},
+                 {CodePage::GB, "pscr", "pscrcomm"},   {CodePage::KSC, "pkcr", "pkcrcomm"},
+                 {CodePage::JIS, "pjcr", "pjcrcomm"},  {CodePage::Big5, "dudo", "pccrcomm"}};
+    for (const auto& s : order) {
+        testing::internal::CaptureStdout();
+        const int started =
+            startDescribedSet(s.page, dbase + s.folder + "/", dbase + s.common + "/");
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(started, 1) << codePageName(s.page) << ": " << printed;
+        // Reading the set's classes, as the accuracy bench does, leaves the
+        // code page of this set in force for the next start.
+        std::vector<ClassEntry> classes;
+        std::string error;
+        EXPECT_TRUE(listClasses(s.page, DBBUILDER_TABLES, classes, error)) << error;
+    }
+    close_recognizing_system();
 }
 
 } // namespace
