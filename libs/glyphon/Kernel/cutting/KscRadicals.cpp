@@ -15,6 +15,12 @@ using glyphon::cutting::addWall;
 
 namespace {
 
+// Height a vertical Korean syllable spans at most, in the line's character
+// sizes: a syllable is drawn inside its square cell, two pieces of neighbouring
+// syllables reach past it. Chosen on Korean faces of no proof (1.05 to 1.4
+// tried: 1.1 and 1.15 best).
+constexpr double kVerticalSyllableSpan = 1.1;
+
 bool in(int v, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
 
 // Radical kinds of the codes 1 to 280 (Japanese and Korean alike).
@@ -208,7 +214,42 @@ int KSC_merge_two_confirmed_radical_horizontally(OCR_CHAR* x)
     return 1;
 }
 
-int KSC_process_radical_vertically(OCR_LINE*) { return 1; }
+// Vertical Korean: a syllable whose vowel lies below its initial (스, 그, 로)
+// or that has a final comes down the column in pieces, and the gap inside it
+// can be as wide as the one to the next syllable, so the wall stages joined
+// a lower piece to the syllable below it (스템 read as < 굶 and a lone ㅁ).
+// Going down the column, a record and the one below it are joined while one
+// of them is a piece the pre-recognition read as no syllable, that piece is
+// at least half the line's size across (a jamo, not a mark) and the two span
+// no more than a syllable's height; the joined record is read again and, read
+// as a syllable, kept whole.
+int KSC_process_radical_vertically(OCR_LINE* line)
+{
+    if (!line || !line->lpChar)
+        return 1;
+    const int size = line->nPresentHigh;
+    const int span = static_cast<int>(size * kVerticalSyllableSpan);
+    const auto piece = [size](const OCR_CHAR* x) {
+        return (x->Code[0] < cch_1st_kanji || x->Code[0] > KSC_LAST_SYLLABLE) &&
+               2 * (x->coord.right - x->coord.left + 1) >= size;
+    };
+    for (OCR_CHAR* c = line->lpChar; c && c->lpNext;) {
+        OCR_CHAR* n = c->lpNext;
+        if ((piece(c) || piece(n)) && n->coord.bottom - c->coord.top < span) {
+            merge_with_next_characters(c, 1, 119);
+            recognize_one_character(cch_bin_img, c, 1);
+            if (c->Code[0] >= cch_1st_kanji && c->Code[0] <= KSC_LAST_SYLLABLE) {
+                set_property(c, 1, static_cast<int8_t>(CCH_MARK_READ));
+                addWall(c->cWall, cch_wsp_positive);
+                if (c->lpNext)
+                    addWall(c->lpNext->cWall, cch_wsp_positive);
+            }
+            continue;
+        }
+        c = n;
+    }
+    return 1;
+}
 
 int KSC_process_radical_horizontally(OCR_LINE* line)
 {

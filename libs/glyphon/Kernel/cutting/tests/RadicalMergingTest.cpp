@@ -185,6 +185,58 @@ TEST_F(RadicalMerging, KoreanJamoPieces)
     EXPECT_EQ(liveChars(), 0);
 }
 
+// Vertical Korean lines: the pieces of a syllable stacked down its cell
+// (initial, a vowel below, a final) are joined, going down the column, while
+// they span no more than a syllable; the pieces of the next syllable and a
+// mark stay apart. Boxes of a 10.5 pt sans page (line size 37). Before, the
+// line was left alone and the wall stages joined 스's ㅡ to 템's upper half.
+TEST_F(RadicalMerging, KoreanVerticalPiecesJoinDownTheColumn)
+{
+    cch_language = CCH_KSC;
+    cch_1st_kanji = 1411;
+    RECOG_ENGINES none{};
+    none.char_decode = [](const OCR_PAGE_IMAGE*, const OCR_CHAR*, OCR_CHAR_IMAGE*) { return 1; };
+    recog_set_engines(&none);
+    constexpr int te = 3450;   // 톄, the upper half of 템 read alone
+    constexpr int ieung = 305; // ㅇ
+    constexpr int yo = 325;    // ㅛ
+    struct Case {
+        const char* name;
+        std::vector<Box> boxes; // left, top, right, bottom
+        std::vector<int> codes;
+        std::vector<std::pair<int, int>> cells; // top and bottom of each cell
+    };
+    const Case cases[] = {
+        {"스템",
+         {{1695, 1875, 1732, 1894}, {1695, 1903, 1732, 1905}, {1696, 1916, 1728, 1940}, {1701, 1942, 1728, 1954}},
+         {-60, -64, te, -64},
+         {{1875, 1905}, {1916, 1954}}},
+        {"요 then a whole syllable",
+         {{1699, 1743, 1728, 1759}, {1696, 1763, 1732, 1774}, {1693, 1828, 1728, 1866}},
+         {ieung, yo, 2000},
+         {{1743, 1774}, {1828, 1866}}},
+        {"the initial of the next syllable stays with its vowel",
+         {{0, 0, 36, 30}, {2, 40, 34, 55}, {0, 62, 36, 64}},
+         {2000, -64, -64},
+         {{0, 30}, {40, 64}}},
+        {"a full stop after a syllable", {{0, 0, 36, 38}, {4, 41, 9, 46}}, {2000, -6}, {{0, 38}, {41, 46}}},
+        {"two syllables", {{0, 0, 36, 38}, {0, 44, 36, 82}}, {2000, 2001}, {{0, 38}, {44, 82}}},
+    };
+    for (const Case& k : cases) {
+        OCR_LINE* l = lineOf(k.boxes, k.codes, OCR_DIR_VERTICAL);
+        l->nPresentHigh = 37;
+        EXPECT_EQ(KSC_process_radical_vertically(l), 1);
+        const auto c = chars(l);
+        ASSERT_EQ(c.size(), k.cells.size()) << k.name;
+        for (size_t i = 0; i < c.size(); ++i) {
+            EXPECT_EQ(c[i]->coord.top, k.cells[i].first) << k.name << " cell " << i;
+            EXPECT_EQ(c[i]->coord.bottom, k.cells[i].second) << k.name << " cell " << i;
+        }
+        line_free(l);
+    }
+    EXPECT_EQ(liveChars(), 0);
+}
+
 TEST_F(RadicalMerging, JapanesePiecesAndGrades)
 {
     cch_language = CCH_JIS;
