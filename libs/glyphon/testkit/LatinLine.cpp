@@ -120,6 +120,13 @@ int16_t s16(int v) { return static_cast<int16_t>(v); }
 
 std::string latinFontPath(LatinFace face, bool italic, bool mono, bool bold)
 {
+    const char* build = face == LatinFace::NimbusRoman ? "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf"
+                        : face == LatinFace::NimbusSans ? "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"
+                        : face == LatinFace::FreeSerif  ? "/usr/share/fonts/truetype/freefont/FreeSerif.ttf"
+                        : face == LatinFace::FreeSans   ? "/usr/share/fonts/truetype/freefont/FreeSans.ttf"
+                                                        : nullptr;
+    if (build)
+        return !italic && !mono && !bold && std::ifstream(build).good() ? std::string(build) : std::string();
     const bool dejavu = face == LatinFace::DejaVuSans || face == LatinFace::DejaVuSerif;
     const bool serif = face == LatinFace::DejaVuSerif || face == LatinFace::LiberationSerif;
     std::string path;
@@ -306,7 +313,7 @@ OCN_LINE* buildLineRecord(const RenderedLine& rendered, uint32_t languageMask, C
     return line;
 }
 
-LineMetrics runLineDriver(const OCN_IMAGE& image, OCN_LINE* line)
+LineMetrics runLineDriver(const OCN_IMAGE& image, OCN_LINE* line, int imageScale)
 {
     LineMetrics m;
     if (!line)
@@ -322,7 +329,7 @@ LineMetrics runLineDriver(const OCN_IMAGE& image, OCN_LINE* line)
     OCN_CHAR* previous = nullptr;
     for (OCN_CHAR* c = line->char_list; c; previous = c, c = c->next) {
         OCN_CHAR_IMAGE img{};
-        if (GetRecogCharData(&image, &img, c, previous, 1) != 1)
+        if (GetRecogCharData(&image, &img, c, previous, imageScale) != 1)
             continue;
         const int16_t metrics[3] = {line->x_height, line->cap_height, line->baseline};
         int ok = FRE_RecogChar(&img, c, prev, metrics, lineTop, 1);
@@ -488,6 +495,10 @@ const char* latinFaceName(LatinFace face)
     case LatinFace::DejaVuSerif: return "DejaVu Serif";
     case LatinFace::LiberationSans: return "Liberation Sans";
     case LatinFace::LiberationSerif: return "Liberation Serif";
+    case LatinFace::NimbusRoman: return "Nimbus Roman";
+    case LatinFace::NimbusSans: return "Nimbus Sans";
+    case LatinFace::FreeSerif: return "FreeSerif";
+    case LatinFace::FreeSans: return "FreeSans";
     }
     return "";
 }

@@ -20,7 +20,9 @@
 
 namespace glyphon::testkit {
 
-enum class LatinFace { DejaVuSans, DejaVuSerif, LiberationSans, LiberationSerif };
+// The held-out faces, and the build faces (regular only) the databases are
+// made from, for tracing a recogniser on faces it was built on.
+enum class LatinFace { DejaVuSans, DejaVuSerif, LiberationSans, LiberationSerif, NimbusRoman, NimbusSans, FreeSerif, FreeSans };
 
 struct LineOptions {
     LatinFace face = LatinFace::LiberationSerif;
@@ -74,13 +76,15 @@ OCN_LINE* buildLineRecord(const RenderedLine& line, uint32_t languageMask = OCN_
                           CharGrouping grouping = CharGrouping::ColumnOverlap);
 
 // The engine's per-line order: overlap marks, line metrics, then for every
-// character its image, recognition in mode 1 and, when that fails, mode 8,
-// and the metrics' update. Answers the metrics measured before recognition.
+// character its image (enlarged `imageScale` times, as the engine enlarges
+// the characters of small lines), recognition in mode 1 and, when that
+// fails, mode 8, and the metrics' update. Answers the metrics measured
+// before recognition.
 struct LineMetrics {
     int xHeight = 0, tallHeight = 0, baseline = 0;
     bool measured = false;
 };
-LineMetrics runLineDriver(const OCN_IMAGE& image, OCN_LINE* line);
+LineMetrics runLineDriver(const OCN_IMAGE& image, OCN_LINE* line, int imageScale = 1);
 
 // The engine's order over a text block of rendered lines (one sub-block):
 // per line its record, the layout's line measures, recognition (mode 1,

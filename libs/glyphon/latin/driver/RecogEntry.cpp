@@ -56,6 +56,14 @@ FRE_CHAR_STATE* stateFor(const OCN_CHAR_IMAGE* image)
     return s;
 }
 
+// An image at least half as tall again as its page box was enlarged from
+// the page (small lines are read at twice their size).
+bool enlarged(const OCN_CHAR_IMAGE* image, const OCN_CHAR* record)
+{
+    const int boxRows = record->box.bottom - record->box.top + 1;
+    return boxRows > 0 && 2 * image->height >= 3 * boxRows;
+}
+
 void put(uint8_t*& p, const void* src, size_t n)
 {
     std::memcpy(p, src, n);
@@ -190,6 +198,7 @@ int32_t FRE_RecogChar(OCN_CHAR_IMAGE* image, OCN_CHAR* record, uint16_t prev, co
     s->prev_char_code = prev;
     s->top_offset = static_cast<int16_t>(record->box.top - lineTop);
     s->code_count = 1;
+    s->image_scale = enlarged(image, record) ? 2 : 1;
     s->language_mask = record->lang_mask;
     s->attribute_bits = record->attr;
     s->char_type = static_cast<uint8_t>(FRE_char_type(metrics[0], metrics[1], metrics[2], s->top_offset,

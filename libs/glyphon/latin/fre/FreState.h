@@ -229,6 +229,9 @@ typedef struct FRE_CHAR_STATE {
     // Counts the results written through FRE_write_result, so a dispatcher
     // can tell an accepting answer that wrote a result from one that did not.
     uint32_t result_writes;
+    // Rows and columns of the image per pixel of the page: 2 when the
+    // character's image was enlarged from a small line, else 1 (0 reads 1).
+    uint8_t image_scale;
 } FRE_CHAR_STATE;
 
 #ifdef __cplusplus

@@ -508,6 +508,13 @@ int FRE_loop_bay_detect(int r0, int k0, int n, FRE_CHAR_STATE* s)
     if (sides == 0) {
         if (R.wide_len < 2 && depth <= 3)
             return 1;
+        // One white pixel of the page inside ink is a speck of the scan,
+        // not a loop, on an image enlarged from the page as well, where it
+        // stands as a square of scale x scale pixels (a small 6 whose top
+        // stroke meets its bowl with a pinhole between became a 9 or a g).
+        if (const int scale = std::max<int>(1, s->image_scale);
+            scale > 1 && R.wide_len <= scale && depth < scale)
+            return 1;
         if (s->loops->count >= FRE_MAX_REGIONS)
             return 0;
         if (patch && depth <= 1)
