@@ -13,6 +13,7 @@
 //   glyphon_validation_bench gb|big5|jis|ksc [work folder] [class step]
 //
 // A class step above 1 keeps every step-th class (a quicker, coarser look).
+#include "tools/dbbuilder/ClassifierAlone.h"
 #include "tools/dbbuilder/DatabaseBuilder.h"
 #include "tools/dbbuilder/WorkPage.h"
 
@@ -54,20 +55,6 @@ struct Config {
     const char* name;
     bool peripheral, gradient, auxiliary;
 };
-
-// The engine's table less the engines started beside the classifier (the
-// template and VAROZ engines), whose files a builder-made set does not hold.
-const RECOG_ENGINES* classifierAlone()
-{
-    static const RECOG_ENGINES alone = [] {
-        RECOG_ENGINES engines = *recog_default_engines();
-        engines.init_eng = nullptr;
-        engines.CreateEngine = nullptr;
-        engines.FreeEngine = nullptr;
-        return engines;
-    }();
-    return &alone;
-}
 
 bool start(CodePage page, int classes, const std::string& folder)
 {

@@ -2,6 +2,7 @@
 // faces at sizes the set is not built from.
 #include "tools/dbbuilder/ValidKanji.h"
 
+#include "tools/dbbuilder/ClassifierAlone.h"
 #include "tools/dbbuilder/WorkPage.h"
 
 #include "libs/glyphon/Kernel/DatabaseControl.h"
@@ -21,10 +22,7 @@ std::vector<int32_t> reliableIdeographs(const ValidKanjiOptions& options, std::s
     // Only the statistical classifier: the template and VAROZ engines read
     // the common folder, which is written after this.
     const RECOG_ENGINES* before = recog_engines();
-    RECOG_ENGINES engines = *before;
-    engines.init_eng = nullptr;
-    engines.CreateEngine = nullptr;
-    engines.FreeEngine = nullptr;
+    const RECOG_ENGINES engines = classifierOnly(*before);
     recog_set_engines(&engines);
     OCR_DBS_CTRL ctrl{};
     ctrl.nCodePage = ctrl.nDisplayCodePage = languageOf(options.page);

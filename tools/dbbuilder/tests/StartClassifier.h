@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/dbbuilder/ClassList.h"
+#include "tools/dbbuilder/ClassifierAlone.h"
 #include "tools/dbbuilder/DatabaseBuilder.h"
 #include "tools/testkit/Sandbox.h"
 
@@ -14,20 +15,6 @@
 #include <utility>
 
 namespace glyphon::dbbuilder::test {
-
-// The engine's table less the engines started beside the classifier (the
-// template and VAROZ engines), whose files a builder-made set does not hold.
-inline const RECOG_ENGINES* classifierAlone()
-{
-    static const RECOG_ENGINES alone = [] {
-        RECOG_ENGINES engines = *recog_default_engines();
-        engines.init_eng = nullptr;
-        engines.CreateEngine = nullptr;
-        engines.FreeEngine = nullptr;
-        return engines;
-    }();
-    return &alone;
-}
 
 // Closes a running classifier and starts it on the folders (a trailing '/'
 // is added); expand: the expansion sets to load. Answers

@@ -15,6 +15,16 @@ namespace {
 
 using namespace ocntest;
 
+// The held-out faces the English pages are rendered in.
+struct Face {
+    const char* name;
+    glyphon::testkit::Font font;
+};
+constexpr Face kHeldOutFaces[] = {{"Liberation Serif", glyphon::testkit::Font::LiberationSerif},
+                                  {"Liberation Sans", glyphon::testkit::Font::LiberationSans},
+                                  {"DejaVu Serif", glyphon::testkit::Font::DejaVuSerif},
+                                  {"DejaVu Sans", glyphon::testkit::Font::DejaVuSans}};
+
 TEST(RecognitionDriver, SmallPrintModeAndPassOneAverages)
 {
     struct ModeCase {
@@ -209,10 +219,6 @@ TEST_F(RecognitionDriverTest, PunctuationAlongTiltedLinesIsRead)
 // character the layout made read by the structural recogniser.
 TEST_F(RecognitionDriverTest, EnglishPagesAreReadThroughTheBlockEntry)
 {
-    struct Face {
-        const char* name;
-        glyphon::testkit::Font font;
-    };
     const Face faces[] = {{"Liberation Serif", glyphon::testkit::Font::LiberationSerif},
                           {"DejaVu Serif", glyphon::testkit::Font::DejaVuSerif},
                           {"Liberation Sans", glyphon::testkit::Font::LiberationSans}};
@@ -293,14 +299,7 @@ TEST_F(RecognitionDriverTest, DigitsOfNumbersInRunningText)
         text += "The ferry left at 5:30 and again at 7:15, with 50 or 55 cars and 150 bikes. In 1985 the pier was 250 "
                 "metres long; by 2005 it had grown to 580 metres, and 3,500 people crossed on 18 May. Fares rose from "
                 "15 to 25 pence, then to 85, and the 105 seats were full on 5 days of 50. ";
-    struct Face {
-        const char* name;
-        glyphon::testkit::Font font;
-    };
-    const Face faces[] = {{"Liberation Serif", glyphon::testkit::Font::LiberationSerif},
-                          {"Liberation Sans", glyphon::testkit::Font::LiberationSans},
-                          {"DejaVu Serif", glyphon::testkit::Font::DejaVuSerif},
-                          {"DejaVu Sans", glyphon::testkit::Font::DejaVuSans}};
+    const auto& faces = kHeldOutFaces;
     // Scans tilted a little, with mild noise; below 300 dpi some digits are
     // misread as shapes no number rule can take back (5 as J, 1 as !).
     struct Scan {
@@ -371,14 +370,7 @@ TEST_F(RecognitionDriverTest, DoubleAngleQuotesAreReadAsThemselves)
     for (int k = 0; k < 4; ++k)
         text += "The porter called the place \u00ABthe new quay\u00BB and the sign said \u00AB Landing \u00BB in red; "
                 "a guide spoke of \u00ABold stones\u00BB, cc and << were not quotes. ";
-    struct Face {
-        const char* name;
-        glyphon::testkit::Font font;
-    };
-    const Face faces[] = {{"Liberation Serif", glyphon::testkit::Font::LiberationSerif},
-                          {"Liberation Sans", glyphon::testkit::Font::LiberationSans},
-                          {"DejaVu Serif", glyphon::testkit::Font::DejaVuSerif},
-                          {"DejaVu Sans", glyphon::testkit::Font::DejaVuSans}};
+    const auto& faces = kHeldOutFaces;
     int allMarks = 0, allRight = 0;
     for (const Face& face : faces)
         for (double points : {10.0, 12.0}) {
@@ -441,14 +433,7 @@ TEST_F(RecognitionDriverTest, NoSpaceComesBetweenTheLettersOfAWord)
         "the sea wall to watch the waves break over the lighthouse, and their mothers called them home for "
         "supper long before the light was gone. Measure the length of the quay, then the height of the steps, "
         "and you will find that the old town was built by people who knew the tides better than anyone since. ";
-    struct Face {
-        const char* name;
-        glyphon::testkit::Font font;
-    };
-    const Face faces[] = {{"Liberation Serif", glyphon::testkit::Font::LiberationSerif},
-                          {"Liberation Sans", glyphon::testkit::Font::LiberationSans},
-                          {"DejaVu Serif", glyphon::testkit::Font::DejaVuSerif},
-                          {"DejaVu Sans", glyphon::testkit::Font::DejaVuSans}};
+    const auto& faces = kHeldOutFaces;
     long allSpaces = 0, allInside = 0;
     for (int dpi : {300, 200})
         for (const Face& face : faces)
