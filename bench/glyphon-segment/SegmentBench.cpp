@@ -12,6 +12,7 @@
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/segmentation/Lines.h"
+#include "libs/glyphon/Kernel/layout/BlockAnalysis.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/Kernel/segmentation/tests/WindowSteps.h"
 #include "libs/glyphon/testkit/PageComposer.h"

@@ -3,6 +3,7 @@
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/segmentation/Lines.h"
+#include "libs/glyphon/Kernel/layout/BlockAnalysis.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 
 #include <cstdlib>

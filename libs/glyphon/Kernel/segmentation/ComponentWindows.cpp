@@ -4,7 +4,7 @@
 // split at blank bands.
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 
-#include "libs/glyphon/Kernel/layout/Layout.h"
+#include "libs/glyphon/Kernel/segmentation/WindowPasses.h"
 #include "libs/glyphon/Kernel/segmentation/WindowUtil.h"
 
 #include <algorithm>

@@ -52,9 +52,6 @@ int InitBlockParam(int resolution, int width, int height, OCR_PAGE_PARAM* param)
 // exhausted (the blocks made so far are freed and the head cleared).
 int CreateBlockHead(int count, const OCR_RECTANGLE* regions, OCR_BLOCK** head, int* hasTable,
                     const OCR_PAGE_PARAM* param);
-// Segments every block of the list over the page image; 1. cjkPage 0 leaves
-// Latin-alphabet blocks (data types 1..7) to the Latin engine.
-int seg_image_to_block(OCR_PAGE_IMAGE* page, OCR_BLOCK** head, int cjkPage);
 int copy_default_attribute_to_each_sblk(OCR_BLOCK* first);
 int close_blocking_per_image(OCR_BLOCK* first);
 int free_seg_data(OCR_BLOCK* first);

@@ -3,7 +3,7 @@
 // lying across cells to the cells that contain its components.
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 
-#include "libs/glyphon/Kernel/layout/Layout.h"
+#include "libs/glyphon/Kernel/segmentation/WindowPasses.h"
 #include "libs/glyphon/Kernel/segmentation/WindowUtil.h"
 
 #include <algorithm>

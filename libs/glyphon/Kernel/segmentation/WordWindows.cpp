@@ -5,7 +5,7 @@
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 
 #include "libs/glyphon/Kernel/OcrRuntime.h"
-#include "libs/glyphon/Kernel/layout/Layout.h"
+#include "libs/glyphon/Kernel/segmentation/WindowPasses.h"
 #include "libs/glyphon/Kernel/segmentation/WindowUtil.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
-#include "libs/glyphon/Kernel/layout/Layout.h"
-#include "libs/glyphon/Kernel/layout/WordType.h"
+#include "libs/glyphon/Kernel/segmentation/WindowPasses.h"
+#include "libs/glyphon/Kernel/segmentation/WordType.h"
 #include "libs/glyphon/Kernel/segmentation/WindowUtil.h"
 
 #include <algorithm>

@@ -13,6 +13,7 @@
 #include "libs/glyphon/Kernel/cutting/Cutting.h"
 #include "libs/glyphon/Kernel/fuzz/FuzzPage.h"
 #include "libs/glyphon/Kernel/segmentation/Lines.h"
+#include "libs/glyphon/Kernel/layout/BlockAnalysis.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 
 #include <cstdlib>

@@ -10,6 +10,7 @@
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/segmentation/Lines.h"
+#include "libs/glyphon/Kernel/layout/BlockAnalysis.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 
 #include <cstdint>

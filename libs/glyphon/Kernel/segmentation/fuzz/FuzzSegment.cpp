@@ -6,6 +6,7 @@
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/fuzz/FuzzPage.h"
 #include "libs/glyphon/Kernel/segmentation/Lines.h"
+#include "libs/glyphon/Kernel/layout/BlockAnalysis.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 
 #include <cstdlib>

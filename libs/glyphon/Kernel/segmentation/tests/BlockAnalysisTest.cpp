@@ -6,7 +6,7 @@
 #include "WindowRecords.h"
 #include "WindowSteps.h"
 
-#include "libs/glyphon/Kernel/segmentation/BlockAnalysis.h"
+#include "libs/glyphon/Kernel/layout/BlockAnalysis.h"
 #include "libs/glyphon/Kernel/segmentation/Lines.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "SegmentTestPage.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
-#include "libs/glyphon/Kernel/layout/WordType.h"
+#include "libs/glyphon/Kernel/segmentation/WordType.h"
 
 namespace segtest {
 namespace {

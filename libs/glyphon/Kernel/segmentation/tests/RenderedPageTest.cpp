@@ -4,7 +4,7 @@
 #include "SegmentTestPage.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
-#include "libs/glyphon/Kernel/layout/WordType.h"
+#include "libs/glyphon/Kernel/segmentation/WordType.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <cmath>

@@ -6,6 +6,7 @@
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/layout/BlockAnalysis.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/testkit/TextPage.h"
 

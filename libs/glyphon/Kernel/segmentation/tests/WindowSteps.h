@@ -6,7 +6,7 @@
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
-#include "libs/glyphon/Kernel/segmentation/BlockAnalysis.h"
+#include "libs/glyphon/Kernel/layout/BlockAnalysis.h"
 #include "libs/glyphon/Kernel/layout/Layout.h"
 #include "libs/glyphon/testkit/PageComposer.h"
 

@@ -1,7 +1,7 @@
 // Blank runs of projection profiles, and the reading order of a block's
 // windows: columns or bands cut at wide gaps, each ordered by its own text
 // direction, titles placed before the text they head, pictures last.
-#include "libs/glyphon/Kernel/layout/Layout.h"
+#include "libs/glyphon/Kernel/segmentation/WindowPasses.h"
 
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/Kernel/segmentation/WindowUtil.h"

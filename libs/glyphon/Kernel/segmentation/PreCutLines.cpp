@@ -2,7 +2,7 @@
 // words, the dissolution of words into loose components for line cutting,
 // the small tests and markings of the block re-check, and the two tests that
 // decide whether two windows belong together.
-#include "libs/glyphon/Kernel/layout/Layout.h"
+#include "libs/glyphon/Kernel/segmentation/WindowPasses.h"
 
 #include "libs/glyphon/Kernel/segmentation/WindowUtil.h"
 

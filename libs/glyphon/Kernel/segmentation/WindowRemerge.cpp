@@ -2,9 +2,9 @@
 // where they meet, moving the words of a region from one window to another
 // (or to a new window split off), and deciding a changed window's boundary
 // and style again from its words.
-#include "libs/glyphon/Kernel/layout/Layout.h"
+#include "libs/glyphon/Kernel/segmentation/WindowPasses.h"
 
-#include "libs/glyphon/Kernel/layout/WordType.h"
+#include "libs/glyphon/Kernel/segmentation/WordType.h"
 #include "libs/glyphon/Kernel/segmentation/WindowUtil.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // Block analysis: labelling, picture and noise removal, component lists,
 // words and deskew of one block, then its windows in reading order (or the
-// bar-code, business-card, one-region and table paths).
+// bar-code, business-card, one-region and table paths); the page entry that
+// takes every block of the list through it.
 #pragma once
 
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
@@ -8,6 +9,10 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+// Segments every block of the list over the page image; 1. cjkPage 0 leaves
+// Latin-alphabet blocks (data types 1..7) to the Latin engine.
+int seg_image_to_block(OCR_PAGE_IMAGE* page, OCR_BLOCK** head, int cjkPage);
 
 // 1 segmented; 2 further blocks now follow in the list; -1 labelling or the
 // rule-line split failed, or a sub-block could not be had (lists intact); -2

@@ -2,9 +2,9 @@
 // move the words of the band where they meet, or leave them), and the
 // re-split of a word that spans two text lines at the blank runs of its
 // component profile.
-#include "libs/glyphon/Kernel/layout/Layout.h"
+#include "libs/glyphon/Kernel/segmentation/WindowPasses.h"
 
-#include "libs/glyphon/Kernel/layout/WordType.h"
+#include "libs/glyphon/Kernel/segmentation/WordType.h"
 #include "libs/glyphon/Kernel/segmentation/WindowUtil.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Word types from a word's shape and the sizes, densities and run lengths of
 // its components.
-#include "libs/glyphon/Kernel/layout/WordType.h"
+#include "libs/glyphon/Kernel/segmentation/WordType.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // items separated by blank bands across their lines are cut into pieces
 // (state 3), words moving whole and straddling words by their components;
 // sub-blocks crossed by a rule line are cut at the rule.
-#include "libs/glyphon/Kernel/layout/Layout.h"
+#include "libs/glyphon/Kernel/segmentation/WindowPasses.h"
 
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/Kernel/segmentation/WindowUtil.h"

@@ -1,7 +1,7 @@
 // Window style analysis: horizontal or vertical text, titles, undecided
 // direction or picture, from word types, word measurements and the row and
 // column projections of a window's components.
-#include "libs/glyphon/Kernel/layout/Layout.h"
+#include "libs/glyphon/Kernel/segmentation/WindowPasses.h"
 
 #include "libs/glyphon/Kernel/segmentation/WindowUtil.h"
 

@@ -2,10 +2,11 @@
 // content and noise, sorted into its component lists and then handed, by its
 // kind, to bar-code or business-card segmentation, made one sub-block, or
 // taken through words, deskew, the table search and the window steps.
-#include "libs/glyphon/Kernel/segmentation/BlockAnalysis.h"
+#include "libs/glyphon/Kernel/layout/BlockAnalysis.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/RecordUtil.h"
 #include "libs/glyphon/Kernel/segmentation/WindowUtil.h"
 #include "libs/glyphon/Kernel/layout/DirectoryPage.h"
 #include "libs/glyphon/Kernel/layout/Layout.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 
 namespace {
@@ -658,4 +660,65 @@ seg_component* resplite_low_density(seg_component* first, const OCR_PAGE_IMAGE* 
     }
     *tail = nullptr;
     return out;
+}
+
+int seg_image_to_block(OCR_PAGE_IMAGE* page, OCR_BLOCK** head, int cjkPage)
+{
+    if (SegShowPercent)
+        SegShowPercent(0, 0, 17);
+    seg_bin_img = page;
+    page_dir = 0;
+    SegTotalLines = 0;
+    if (!page || !head)
+        return 1;
+    for (OCR_BLOCK* b = *head; usable(b); b = b->lpNext) {
+        const int bottom = std::min(b->coord.bottom, page->nHeight);
+        const int top = std::max(b->coord.top, 0);
+        SegTotalLines += bottom - top;
+    }
+    SegTotalLines *= 2;
+    SegROWx100 = 0;
+
+    std::vector<OCR_COORDINATE> pictures;
+    for (OCR_BLOCK* b = *head; usable(b); b = b->lpNext)
+        if (get_attribute(OCR_ATTR_TYPE, b->attri, nullptr) == 4)
+            pictures.push_back(b->ori_coord);
+
+    OCR_BLOCK* b = *head;
+    while (usable(b)) {
+        OCR_BLOCK* noted = b->lpNext;
+        const int dataType = get_attribute(OCR_ATTR_DATA_TYPE, b->attri, nullptr);
+        if (dataType >= 1 && dataType <= 7 && cjkPage == 0) {
+            b = noted;
+            continue;
+        }
+        if (get_attribute(OCR_ATTR_TYPE, b->attri, nullptr) == 4) {
+            OCR_SUBBLOCK* s = subblock_alloc();
+            if (!OCR_ALLOC_FAILED(s)) {
+                s->coord = b->coord;
+                s->ori_coord = b->ori_coord;
+                s->PageParam = b->PageParam;
+                std::memcpy(s->attri, b->attri, OCR_ATTRI_SIZE);
+                b->lpSubBlock = s;
+            }
+            b = noted;
+            continue;
+        }
+        const int r = AnalysisBlock(page, b, pictures.empty() ? nullptr : pictures.data(),
+                                    static_cast<int>(pictures.size()), cjkPage);
+        if (r == 2) {
+            OCR_BLOCK* n = b->lpNext;
+            while (usable(n) && n != noted && n->lpSubBlock)
+                n = n->lpNext;
+            b = usable(n) ? n : nullptr;
+        } else {
+            b = noted;
+        }
+    }
+    if (SegShowPercent)
+        SegShowPercent(90, 100, 0);
+    update_geometric_information_by_component_list(*head);
+    Block_Post(page, *head, 0, 0);
+    copy_default_attribute_to_each_sblk(*head);
+    return 1;
 }
