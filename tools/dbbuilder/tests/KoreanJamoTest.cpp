@@ -328,8 +328,7 @@ TEST_F(KoreanJamoTest, SansSyllablesKeepARightReading)
                                  "/usr/share/fonts/truetype/unfonts-core/UnGraphic.ttf"};
     WorkPage page("ksc_test");
     for (const std::string& path : faces) {
-        if (!std::filesystem::is_regular_file(path))
-            GTEST_SKIP() << path << " is not installed";
+        ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path << ": run scripts/deps.sh";
         GlyphRenderer renderer;
         std::string error;
         ASSERT_TRUE(renderer.open(FontSpec{path, ""}, error)) << error;

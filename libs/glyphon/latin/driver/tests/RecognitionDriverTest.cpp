@@ -25,6 +25,20 @@ constexpr Face kHeldOutFaces[] = {{"Liberation Serif", glyphon::testkit::Font::L
                                   {"DejaVu Serif", glyphon::testkit::Font::DejaVuSerif},
                                   {"DejaVu Sans", glyphon::testkit::Font::DejaVuSans}};
 
+// The code of the character whose box holds the glyph's middle (the last such
+// character in reading order), or 0 when none does.
+uint16_t codeReadAt(const OCN_BLOCK* block, const auto& glyph)
+{
+    const int cx = (glyph.left + glyph.right) / 2, cy = (glyph.top + glyph.bottom) / 2;
+    uint16_t got = 0;
+    for (const OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+        for (const OCN_LINE* l = s->line_list; l; l = l->next)
+            for (const OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
+                if (ch->box.left <= cx && cx <= ch->box.right && ch->box.top <= cy && cy <= ch->box.bottom)
+                    got = ch->codes[0];
+    return got;
+}
+
 TEST(RecognitionDriver, SmallPrintModeAndPassOneAverages)
 {
     struct ModeCase {
@@ -197,13 +211,7 @@ TEST_F(RecognitionDriverTest, PunctuationAlongTiltedLinesIsRead)
             if (g.code != U'.' && g.code != U',')
                 continue;
             ++marks;
-            const int cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2;
-            uint16_t got = 0;
-            for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
-                for (OCN_LINE* l = s->line_list; l; l = l->next)
-                    for (OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
-                        if (ch->box.left <= cx && cx <= ch->box.right && ch->box.top <= cy && cy <= ch->box.bottom)
-                            got = ch->codes[0];
+            const uint16_t got = codeReadAt(block, g);
             if (got == g.code)
                 ++read;
             else
@@ -338,14 +346,7 @@ TEST_F(RecognitionDriverTest, DigitsOfNumbersInRunningText)
                     if (g.code < U'0' || g.code > U'9')
                         continue;
                     ++digits;
-                    const int cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2;
-                    uint16_t got = 0;
-                    for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
-                        for (OCN_LINE* l = s->line_list; l; l = l->next)
-                            for (OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
-                                if (ch->box.left <= cx && cx <= ch->box.right && ch->box.top <= cy &&
-                                    cy <= ch->box.bottom)
-                                    got = ch->codes[0];
+                    const uint16_t got = codeReadAt(block, g);
                     if (got == g.code)
                         ++right;
                     else
@@ -392,13 +393,7 @@ TEST_F(RecognitionDriverTest, DoubleAngleQuotesAreReadAsThemselves)
             for (const auto& g : page->glyphs) {
                 const bool quote = g.code == U'\u00AB' || g.code == U'\u00BB';
                 marks += quote;
-                const int cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2;
-                uint16_t got = 0;
-                for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
-                    for (OCN_LINE* l = s->line_list; l; l = l->next)
-                        for (OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
-                            if (ch->box.left <= cx && cx <= ch->box.right && ch->box.top <= cy && cy <= ch->box.bottom)
-                                got = ch->codes[0];
+                const uint16_t got = codeReadAt(block, g);
                 right += quote && got == g.code;
                 // Two c and two angle brackets stay what they are.
                 wrongQuotes += !quote && (got == 0xAB || got == 0xBB);
