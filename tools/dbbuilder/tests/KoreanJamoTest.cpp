@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -206,19 +207,36 @@ TEST_F(KoreanJamoTest, SplitByLayout)
     EXPECT_EQ(i, &b); // the one ending higher
     EXPECT_EQ(get_Type_CPNT(4, &ch, &i, &v, &f), -2); // two components for a three-part layout
     EXPECT_EQ(get_Type_CPNT(3, &ch, &i, &v, &f), -2);
-    // The final is the k-th component when the running lowest bottom rises k times.
-    ch.lpCpnt = &b;
-    b.lpNext = &a;
-    a.lpNext = &c;
-    ASSERT_EQ(get_Type_CPNT(4, &ch, &i, &v, &f), 1);
-    EXPECT_EQ(f, &c); // bottoms 25, 30, 40: three rises
-    EXPECT_EQ(i, &b);
-    EXPECT_EQ(v, &a);
+    // The final is the component below the other two, in whatever order the
+    // line lists them: a horizontal line lists by left edge, a vertical one
+    // by top, where a right vowel's stem starts above its initial (있 read 씽
+    // when the initial was taken for the final).
+    const struct {
+        int type;
+        seg_component initial, vowel, final;
+    } layouts[] = {
+        {4, component(0, 5, 15, 25), component(20, 0, 30, 30), component(0, 32, 30, 40)},
+        {5, component(2, 0, 28, 14), component(0, 17, 30, 20), component(2, 24, 28, 40)},
+    };
+    for (const auto& l : layouts) {
+        std::array<seg_component, 3> parts = {l.initial, l.vowel, l.final};
+        std::array<int, 3> order = {0, 1, 2};
+        do {
+            for (int k = 0; k < 3; ++k)
+                parts[static_cast<size_t>(order[static_cast<size_t>(k)])].lpNext =
+                    k < 2 ? &parts[static_cast<size_t>(order[static_cast<size_t>(k + 1)])] : nullptr;
+            ch.lpCpnt = &parts[static_cast<size_t>(order[0])];
+            ASSERT_EQ(get_Type_CPNT(l.type, &ch, &i, &v, &f), 1);
+            const std::string listed = std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]);
+            EXPECT_EQ(i, &parts[0]) << l.type << " listed " << listed;
+            EXPECT_EQ(v, &parts[1]) << l.type << " listed " << listed;
+            EXPECT_EQ(f, &parts[2]) << l.type << " listed " << listed;
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
     ch.lpCpnt = &a;
     a.lpNext = &b;
     b.lpNext = &c;
-    ASSERT_EQ(get_Type_CPNT(4, &ch, &i, &v, &f), 1);
-    EXPECT_EQ(f, &b); // bottoms 30, 25, 40: two rises
+    c.lpNext = nullptr;
     b.ox1 = a.ox1;
     EXPECT_EQ(get_Type_CPNT(1, &ch, &i, &v, &f), -2); // three for a two-part layout
 }
@@ -351,6 +369,103 @@ TEST_F(KoreanJamoTest, SansSyllablesKeepARightReading)
             recognize_ksc_similar_character(page.image(), &ch, 1);
             EXPECT_EQ(ch.Code[0], drawn) << path << ": drawn " << drawn << ", read " << read;
         }
+    }
+}
+
+// What the pass makes of a doubtful reading `read` of the syllable `drawn`
+// rendered at `pixels` in the face (its pieces as the character's components).
+int rereadRendering(WorkPage& page, const std::string& face, char32_t drawn, int pixels, int read)
+{
+    GlyphRenderer renderer;
+    std::string error;
+    EXPECT_TRUE(std::filesystem::is_regular_file(face)) << face << ": run scripts/deps.sh";
+    if (!renderer.open(FontSpec{face, ""}, error)) {
+        ADD_FAILURE() << error;
+        return 0;
+    }
+    BinaryGlyph g;
+    RenderStyle style;
+    style.pixels = pixels;
+    if (!renderer.render(drawn, style, g)) {
+        ADD_FAILURE() << face << " draws no " << static_cast<uint32_t>(drawn);
+        return 0;
+    }
+    OCR_CHAR ch = page.place(g);
+    std::vector<seg_component> parts = componentsOf(g);
+    ch.lpCpnt = parts.data();
+    ch.nCandidate = 10;
+    for (int k = 0; k < 10; ++k)
+        ch.Code[k] = 2000 + k;
+    ch.Code[0] = read;
+    set_attribute(KSC_FUZZY_ATTRIBUTE, ch.attri, 1);
+    recognize_ksc_similar_character(page.image(), &ch, 1);
+    return ch.Code[0];
+}
+
+const std::string kNanumGothic = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+const std::string kNanumMyeongjo = "/usr/share/fonts/truetype/nanum/NanumMyeongjo.ttf";
+const std::string kNanumBarunGothic = "/usr/share/fonts/truetype/nanum/NanumBarunGothic.ttf";
+const std::string kUnGraphic = "/usr/share/fonts/truetype/unfonts-core/UnGraphic.ttf";
+
+// ㅗ and ㅜ squeezed between two consonants keep a stem of a few pixels: their
+// piece is four or more times as wide as high, as ㅡ is, but a stem stands in
+// its middle. Before, every such bar was taken for ㅡ and a right reading was
+// spoiled (돌 became 들, 졸 즐, 종 증); a real ㅡ is still found. 10.5 pt
+// (44 px) and 9 pt (38 px) at 300 dpi; none of the faces is the proof's.
+TEST_F(KoreanJamoTest, ShortStemsOfOAndUAreNoBar)
+{
+    ASSERT_EQ(Load_KSC_component_table(), 1);
+    enum : int { D = 289, R = 291, O = 305, J = 306, T = 310, NG = 305, VO = 321, VU = 326, EU = 331 };
+    const struct {
+        const std::string& face;
+        int pixels;
+        char32_t drawn;
+        int initial, vowel, final; // the drawn syllable's jamo
+        int readVowel;             // the doubtful reading's vowel
+    } cases[] = {
+        {kUnGraphic, 44, U'돌', D, VO, R, VO},    {kUnGraphic, 44, U'올', O, VO, R, VO},
+        {kUnGraphic, 44, U'토', T, VO, 0, VO},    {kUnGraphic, 38, U'줄', J, VU, R, VU},
+        {kNanumGothic, 44, U'졸', J, VO, R, VO},  {kNanumGothic, 44, U'종', J, VO, NG, VO},
+        {kNanumBarunGothic, 44, U'졸', J, VO, R, VO},
+        {kUnGraphic, 44, U'을', O, EU, R, VO},    {kNanumGothic, 44, U'들', D, EU, R, VU},
+    };
+    WorkPage page("ksc_test");
+    for (const auto& c : cases) {
+        const int drawn = codeOf(c.initial, c.vowel, c.final), read = codeOf(c.initial, c.readVowel, c.final);
+        ASSERT_GT(drawn, 0);
+        ASSERT_GT(read, 0);
+        EXPECT_EQ(rereadRendering(page, c.face, c.drawn, c.pixels, read), drawn)
+            << c.face << " " << c.pixels << " px: drawn " << drawn << ", read " << read;
+    }
+}
+
+// ㅂ is told from ㅁ by its stems rising above the middle bar. At text size
+// they rise two or three page pixels, which the measure lost when it cut
+// every column's top to whole page pixels: a serif ㅂ read ㅁ (습 became 슴,
+// 잡 잠). ㅁ keeps its reading and mends a reading as ㅂ.
+TEST_F(KoreanJamoTest, StemsOfBRiseAboveItsBar)
+{
+    ASSERT_EQ(Load_KSC_component_table(), 1);
+    enum : int { J = 306, JJ = 307, K = 309, T = 310, P = 311, M = 299, B = 300, A = 313, EO = 317, I = 333 };
+    const struct {
+        const std::string& face;
+        int pixels;
+        char32_t drawn;
+        int initial, vowel, final;
+        int readFinal;
+    } cases[] = {
+        {kNanumMyeongjo, 38, U'짭', JJ, A, B, B},  {kNanumMyeongjo, 38, U'텁', T, EO, B, B},
+        {kNanumMyeongjo, 38, U'킵', K, I, B, B},   {kNanumMyeongjo, 38, U'팹', P, 314, B, B},
+        {kNanumBarunGothic, 44, U'접', J, EO, B, B}, {kNanumMyeongjo, 38, U'텀', T, EO, M, B},
+        {kNanumMyeongjo, 44, U'잠', J, A, M, M},
+    };
+    WorkPage page("ksc_test");
+    for (const auto& c : cases) {
+        const int drawn = codeOf(c.initial, c.vowel, c.final), read = codeOf(c.initial, c.vowel, c.readFinal);
+        ASSERT_GT(drawn, 0);
+        ASSERT_GT(read, 0);
+        EXPECT_EQ(rereadRendering(page, c.face, c.drawn, c.pixels, read), drawn)
+            << c.face << " " << c.pixels << " px: drawn " << drawn << ", read " << read;
     }
 }
 

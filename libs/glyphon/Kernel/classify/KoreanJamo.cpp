@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -32,6 +33,23 @@ constexpr int kSeven = -55, kOne = -49, kUnanswered = 64;
 // bar and its leg; ㅋ crosses its middle stroke too. Chosen on Korean faces
 // of no proof: ㄱ up to 2.03, ㅋ from 2.24.
 constexpr double kThirdStrokeCross = 2.1;
+
+// A wide, flat horizontal vowel is ㅡ only when its middle half shows no
+// stem: ㅗ and ㅜ squeezed under or over a consonant keep a stem of a few
+// pixels, which leaves the bar four or more times as wide as it is high, as
+// ㅡ is. The stem moves the left end of its rows off the band's left edge
+// (ㅡ: under a tenth of the band; ㅗ and ㅜ: 0.3 to 0.6), and the two stems
+// of ㅛ and ㅠ are crossed by 1.4 or more runs a row (ㅡ: at most 1.0).
+// Chosen on Korean faces of no proof at 9 and 10.5 pt.
+constexpr double kStemOffset = 0.25;
+constexpr double kOneStemCross = 1.3;
+
+// ㅂ's mean column top lies this share of its height or more below its
+// highest (its stems rise above the middle bar); ㅁ's less. Measured
+// exactly, ㅂ gives 0.12 to 0.3 of the height and ㅁ mostly under 0.08 on
+// Korean faces of no proof at 9 and 10.5 pt; a sixth left two thirds of ㅂ
+// below the line in the serif faces.
+constexpr double kStemRiseShare = 0.125;
 
 struct TableState {
     bool loaded = false;
@@ -109,6 +127,24 @@ int columnTop(int x, bool inPage)
             return top == 0 ? 1 : top;
         }
     return 0;
+}
+
+// How far the mean column top lies below the highest one, in page pixels:
+// ㅂ's stems rise above its middle bar, ㅁ is flat on top. Measured in the
+// byte map's rows and only then brought to page pixels: at text size the
+// stems of ㅂ rise two or three page pixels, which truncating every top to
+// whole page pixels first wiped out (습 read 슴).
+double upperPeakDistance()
+{
+    long sum = 0;
+    int count = 0, smallest = 0;
+    for (int x = 0; x < RECOG_MAP_STRIDE; ++x)
+        if (const int t = columnTop(x, false)) {
+            smallest = count ? std::min(smallest, t) : t;
+            sum += t;
+            ++count;
+        }
+    return count ? std::abs(static_cast<double>(sum) / count - smallest) / mapScale : 0;
 }
 
 bool isJamo(int e, int last) { return e >= KSC_FIRST_JAMO && e <= last; }
@@ -300,19 +336,20 @@ int get_Type_CPNT(int type, const OCR_CHAR* ch, seg_component** initial, seg_com
     if (type == 4 || type == 5) {
         if (n != 3)
             return -2;
-        int maxBottom = 0, k = 0;
-        for (int i = 0; i < 3; ++i)
-            if (c[i]->oy2 > maxBottom) {
-                maxBottom = c[i]->oy2;
-                ++k;
-            }
-        if (k < 1 || k > 3)
-            return -2;
-        *final = c[k - 1];
+        // The final lies below the other two: the first component reaching
+        // the lowest bottom. (Counting how often the running lowest bottom
+        // rises names it only when the list comes in that order; a vertical
+        // line lists a right vowel, whose stem starts highest, before the
+        // initial, and the initial was taken for the final: 있 read 씽.)
+        int k = 0;
+        for (int i = 1; i < 3; ++i)
+            if (c[i]->oy2 > c[k]->oy2)
+                k = i;
+        *final = c[k];
         seg_component* rest[2];
         int m = 0;
         for (int i = 0; i < 3; ++i)
-            if (i != k - 1)
+            if (i != k)
                 rest[m++] = c[i];
         const int a = type == 4 ? rest[0]->ox1 : rest[0]->oy2, b = type == 4 ? rest[1]->ox1 : rest[1]->oy2;
         *initial = a < b ? rest[0] : rest[1];
@@ -374,15 +411,7 @@ int get_right_peak_number(const seg_component* component)
 
 int get_upper_peak_distance(void)
 {
-    long sum = 0;
-    int count = 0, smallest = 0;
-    for (int x = 0; x < RECOG_MAP_STRIDE; ++x)
-        if (const int t = columnTop(x, true)) {
-            smallest = count ? std::min(smallest, t) : t;
-            sum += t;
-            ++count;
-        }
-    return count ? std::abs(static_cast<int>(sum / count) - smallest) : 0;
+    return static_cast<int>(std::lround(upperPeakDistance()));
 }
 
 int get_upper_peak_distance_of_V(void)
@@ -493,18 +522,20 @@ int recognize_KSC_consonant(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, int I, const seg
         return k > g ? kK : kG;
     }
     if (I == kM || I == kB) {
-        const int d = get_upper_peak_distance(), H = component->oy2 - component->oy1;
+        const double d = upperPeakDistance();
+        const int H = component->oy2 - component->oy1;
+        const double step = kStemRiseShare * H, half = H / 2.0;
         int D = 0;
-        if (H / 6 <= d && d <= H / 2)
+        if (step <= d && d <= half)
             D = kB;
-        if (d <= H / 6 && d <= H / 2)
+        if (d <= step && d <= half)
             D = kM;
         if (mode == 0)
             return e == D ? e : I;
         if (e == kO)
             return kO;
-        const int b = (H / 6 <= d) + (d <= H / 2) + (e == kB);
-        const int m = (d <= H / 6) + (d <= H / 2) + (e == kM);
+        const int b = (step <= d) + (d <= half) + (e == kB);
+        const int m = (d <= step) + (d <= half) + (e == kM);
         if (b == m)
             return isJamo(e, 331) ? e : I;
         return b > m ? kB : kM;
@@ -586,13 +617,14 @@ int recognize_KSC_vowel(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, int V, const seg_com
         const int B = right - left;
         const int height = component->oy2 - component->oy1;
         int r = height ? W / height : 0;
+        const bool noStem = d < kStemOffset * B && v <= kOneStemCross;
         if (mode == 0) {
-            const int D = (r >= 4 || (v <= 1.0 && d < 0.15 * B)) ? kEu : 0;
+            const int D = ((r >= 4 && noStem) || (v <= 1.0 && d < 0.15 * B)) ? kEu : 0;
             return e == D ? e : V;
         }
         if (component->y2 - component->y1 != 0)
             r = (component->x2 - component->x1) / (component->y2 - component->y1);
-        if (r > 3)
+        if (r > 3 && noStem)
             return kEu;
         if (v <= 1.0 && d < 0.15 * B)
             return kEu;
