@@ -40,7 +40,9 @@ constexpr Step kList23[] = {fre::onState<FRE_latin_K>};
 constexpr Step kList24[] = {fre::onState<FRE_latin_X>, fre::onState<FRE_latin_K>, fre::onState<FRE_latin_small_G>};
 constexpr Step kList25[] = {fre::onState<FRE_latin_small_A>, fre::onState<FRE_latin_small_G>};
 constexpr Step kList26[] = {fre::onState<FRE_latin_small_A>, fre::onState<FRE_latin_capital_A>, fre::onState<FRE_latin_capital_R>, fre::onState<FRE_latin_capital_H>, fre::onState<FRE_latin_small_G>};
-constexpr Step kList27[] = {fre::onState<FRE_ampersand>, fre::onState<FRE_latin_small_G>, fre::onState<FRE_latin_small_A>};
+// Key 1214 is also an 8 whose right side scan noise bent: the 8 is tried once
+// the letters refuse it.
+constexpr Step kList27[] = {fre::onState<FRE_ampersand>, fre::onState<FRE_latin_small_G>, fre::onState<FRE_latin_small_A>, fre::onState<FRE_digit_8>};
 constexpr Step kList28[] = {fre::onState<FRE_latin_small_A>};
 constexpr Step kList29[] = {fre::onState<FRE_latin_small_G>, fre::onState<FRE_latin_small_A>};
 constexpr Step kList30[] = {fre::onState<FRE_latin_capital_H>, fre::onState<FRE_latin_small_G>};

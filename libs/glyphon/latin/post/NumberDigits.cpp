@@ -30,11 +30,20 @@ constexpr uint16_t kSpace = 32;
 
 bool isSpace(const OCN_CHAR* c) { return c && code(c) == kSpace; }
 bool separator(uint16_t v) { return v == ',' || v == '.' || v == ':' || v == '/' || v == '-'; }
-bool opening(uint16_t v) { return v == '(' || v == '[' || v == '"' || v == '\''; }
+// Quote marks that open and close: the typewriter ones, the curly ones and
+// the double angle quotes.
+constexpr uint16_t kLeftAngleQuotes = 0xAB, kRightAngleQuotes = 0xBB;
+constexpr uint16_t kLeftSingleQuote = 0x2018, kRightSingleQuote = 0x2019;
+constexpr uint16_t kLeftDoubleQuote = 0x201C, kRightDoubleQuote = 0x201D;
+bool opening(uint16_t v)
+{
+    return v == '(' || v == '[' || v == '"' || v == '\'' || v == kLeftAngleQuotes || v == kLeftSingleQuote ||
+           v == kLeftDoubleQuote;
+}
 bool closing(uint16_t v)
 {
     return v == ')' || v == ']' || v == '"' || v == '\'' || v == '.' || v == ',' || v == ';' || v == ':' || v == '!' ||
-           v == '?' || v == '%';
+           v == '?' || v == '%' || v == kRightAngleQuotes || v == kRightSingleQuote || v == kRightDoubleQuote;
 }
 // Marks that never follow a word space in English text.
 bool closingMark(uint16_t v) { return v == '.' || v == ',' || v == ';' || v == ':' || v == '!' || v == '?' || v == ')'; }
@@ -553,14 +562,21 @@ int LINE_digits_in_numbers(OCN_LINE* line)
     for (size_t k = 0; k < words.size(); ++k)
         if (!number[k] && ((k > 0 && number[k - 1]) || (k + 1 < words.size() && number[k + 1])))
             number[k] = digitGroup(coreOf(words[k]), true);
-    // A lone l beside a number is its 1.
-    for (size_t k = 0; k < words.size(); ++k) {
+    // A lone l beside a number is its 1, and so is one beside such a 1 (the
+    // wide sides of 1s set their digits apart: "l l 8" is 118).
+    auto loneOne = [&](size_t k) {
         const Word core = coreOf(words[k]);
         if (core.size() != 1 || code(core[0]) != 'l')
-            continue;
-        if ((k + 1 < words.size() && number[k + 1]) || (k > 0 && number[k - 1]) || core.size() == words[k].size() - 1)
+            return;
+        if ((k + 1 < words.size() && number[k + 1]) || (k > 0 && number[k - 1]) || core.size() == words[k].size() - 1) {
             takeDigit(core[0], '1');
-    }
+            number[k] = 1;
+        }
+    };
+    for (size_t k = words.size(); k-- > 0;)
+        loneOne(k);
+    for (size_t k = 0; k < words.size(); ++k)
+        loneOne(k);
     // A question mark ends a sentence: after a number and before a full stop,
     // a comma or a word in small letters it is the number's last 2.
     for (size_t k = 0; k < words.size(); ++k) {

@@ -82,3 +82,50 @@ TEST_F(SmallDigits, SixNineEightFiveKeepTheirShapesOnBuildFaces)
         }
     }
 }
+
+// An 8 at 300 dpi whose right side a flipped pixel of scan noise bends keeps
+// its two loops but takes the shape key of an ampersand, g or a; no letter
+// takes it, and the 8 must (it was read s, a 5 in numbers, with no 8 among
+// its candidates).
+TEST_F(SmallDigits, EightWithANoiseBentSideIsReadAsEight)
+{
+    constexpr int16_t kBentEightKey = 1214;
+    int bent = 0, eights = 0;
+    std::string misses;
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif}) {
+        if (latinFontPath(face, false, false).empty()) {
+            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        for (unsigned seed = 1; seed <= 8; ++seed)
+            for (double phase : {0.0, 0.25, 0.5, 0.75}) {
+                LineOptions o;
+                o.face = face;
+                o.pointSize = 10.0;
+                o.dpi = 300;
+                o.phase = phase;
+                o.edgeNoise = 0.03;
+                o.seed = seed;
+                auto line = renderLatinLine("85 88 8 28.9 1898 818 58 838 4,888", o);
+                ASSERT_TRUE(line);
+                OCN_IMAGE page = lineImage(*line, o.dpi);
+                OCN_LINE* rec = buildLineRecord(*line);
+                runLineDriver(page, rec);
+                const auto truth = truthOfRecords(*line, rec);
+                size_t k = 0;
+                for (const OCN_CHAR* c = rec->char_list; c; c = c->next, ++k) {
+                    if (k >= truth.size() || truth[k] != std::vector<char32_t>{U'8'} || c->shape_key != kBentEightKey)
+                        continue;
+                    ++bent;
+                    eights += c->codes[0] == '8';
+                    if (c->codes[0] != '8')
+                        misses += std::string(" ") + (c->codes[0] > 32 && c->codes[0] < 127
+                                                          ? static_cast<char>(c->codes[0]) : '?');
+                }
+                ocn_line_free(rec);
+            }
+    }
+    // Scan noise bends the sides of about one 8 in twenty this way.
+    ASSERT_GT(bent, 10) << "the renderings no longer give bent eights: choose other seeds";
+    EXPECT_GE(eights * 10, bent * 9) << eights << " of " << bent << " bent eights read 8; misread as" << misses;
+}

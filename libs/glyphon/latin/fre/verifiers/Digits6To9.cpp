@@ -650,7 +650,9 @@ int FRE_digit_8(FRE_CHAR_STATE* s)
     switch (s->shape_key) {
     case 1113: case 1131:
         return eightLoopAndBowl(s);
-    case 1114: case 1314: case 1514: case 1614: case 2114: case 2514: case 3114: case 4114: case 4214: case 4314:
+    // (1214: two loops whose right side a speck of noise bent)
+    case 1114: case 1214: case 1314: case 1514: case 1614: case 2114: case 2514: case 3114: case 4114: case 4214:
+    case 4314:
     case 4514: case 6514:
         return eightTwoLoops(s);
     default:

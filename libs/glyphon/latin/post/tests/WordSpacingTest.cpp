@@ -313,7 +313,7 @@ OCN_LINE* spacedLine(const std::vector<SpacedWord>& words)
     for (size_t w = 0; w < words.size(); ++w) {
         const std::string& word = words[w].text;
         for (size_t i = 0; i < word.size(); ++i) {
-            const uint16_t c = static_cast<uint16_t>(word[i]);
+            const uint16_t c = static_cast<unsigned char>(word[i]); // a byte above 127 is that code
             const bool thin = c == '1';
             Ch ch{c, thin ? x + 3 : x, 0, thin ? x + 6 : x + 9, 20};
             if (i < words[w].alts.size() && words[w].alts[i] != u'_')
@@ -391,6 +391,9 @@ TEST_F(WordSpacing, DigitsInNumbers)
         {"a unit's letter before a digit", {{"2sO"}, {"2s0", u"_5"}, {"4x4", u"_8"}, {"1920s"}}, "250 250 4x4 1920s"},
         {"a capital in front of a comma, a code beside a number", {{"Y,OOO"}, {"G20"}}, "9,000 G20"},
         {"a word of opening marks alone", {{"(("}, {"\""}, {"1O"}}, "(( \" 10"},
+        // (the double angle quotes print as '?')
+        {"numbers inside double angle quotes", {{"\xABl974"}, {"and"}, {"9,4l3\xBB."}}, "?1974 and 9,413?."},
+        {"lone l's run up to a number", {{"in."}, {"l"}, {"l"}, {"8"}, {"for"}}, "in. 1 1 8 for"},
     };
     for (const Case& c : cases) {
         OCN_LINE* line = spacedLine(c.words);
