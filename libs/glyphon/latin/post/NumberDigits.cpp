@@ -133,6 +133,7 @@ uint16_t weakDigit(uint16_t v, bool front)
     case 'L': return '2';
     case 'T': return '7';
     case 'b': return '8';
+    case 'B':
     case 'X': return '8';
     case 'Y': return '9';
     case ';': return '3';
@@ -221,6 +222,15 @@ struct GroupDigit {
     bool weak = false;
 };
 
+// The letters and marks an 8 is read as by its outline.
+bool eightShaped(uint16_t v) { return v == 'B' || v == 'S' || v == 's' || v == 'X' || v == 'x' || v == '&'; }
+
+// The structural recogniser's shape key ends in this for two closed loops,
+// one above the other.
+constexpr int kStackedLoopsKey = 14;
+constexpr int kKeyCentre = 100;
+bool stackedLoops(const OCN_CHAR* c) { return c->shape_key > 0 && c->shape_key % kKeyCentre == kStackedLoopsKey; }
+
 // Look-alikes around a comma or colon that make a number without a digit.
 constexpr int kMarkedLookAlikes = 2;
 // A code's letters before its digits: a capital in front of fewer digits.
@@ -230,6 +240,11 @@ GroupDigit groupDigit(const Word& core, size_t k)
 {
     const OCN_CHAR* c = core[k];
     const uint16_t v = code(c);
+    // An 8 read as a letter that has its outline (B, S, s, X, x, &) still
+    // has its two loops, which no such letter has but B; its candidates may
+    // list no 8 (a unit's s or x stays after the number).
+    if (eightShaped(v) && stackedLoops(c) && !(unitLetter(v) && k + 1 == core.size()))
+        return {'8', false};
     if (!isDigit(v) && !separator(v))
         if (const uint16_t d = digitReading(c))
             return {d, slender(c)};

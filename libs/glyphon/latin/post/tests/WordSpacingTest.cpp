@@ -405,6 +405,40 @@ TEST_F(WordSpacing, DigitsInNumbers)
     EXPECT_EQ(LINE_digits_in_numbers(nullptr), 0);
 }
 
+// An 8 read as a letter of its outline keeps its two loops, one above the
+// other (the recogniser's shape key says so): inside a number it is the 8
+// whatever its candidates; a B is an 8 by place as other weak look-alikes
+// are, and an S of an S's shape stays the 5 it looks like.
+TEST_F(WordSpacing, AnEightReadAsALetterOfItsOutline)
+{
+    constexpr int16_t kTwoLoops = 4514, kOneBowlAboveAnother = 6600;
+    struct Case {
+        const char* name;
+        std::vector<SpacedWord> words;
+        int at;      // the character given the key
+        int16_t key;
+        std::string want;
+    } cases[] = {
+        {"an S of two loops between digits", {{"2S5"}}, 1, kTwoLoops, "285"},
+        {"an S of an S's shape", {{"2S5"}}, 1, kOneBowlAboveAnother, "255"},
+        {"an X of two loops in front", {{"X8.0"}}, 0, kTwoLoops, "88.0"},
+        {"an s of two loops after a number stays its plural", {{"1980s"}}, 4, kTwoLoops, "1980s"},
+        {"a B among digits", {{"1B12"}}, 1, 0, "1812"},
+        {"a B in front of a code's digits", {{"B12"}}, 0, 0, "B12"},
+        {"two loops make no number of a word", {{"Bus"}}, 0, kTwoLoops, "Bus"},
+    };
+    for (const Case& c : cases) {
+        OCN_LINE* line = spacedLine(c.words);
+        int k = 0;
+        for (OCN_CHAR* ch = line->char_list; ch; ch = ch->next, ++k)
+            if (k == c.at)
+                ch->shape_key = c.key;
+        EXPECT_EQ(LINE_digits_in_numbers(line), 1);
+        EXPECT_EQ(ascii(line), c.want) << c.name;
+        ocn_line_free(line);
+    }
+}
+
 // A space between letters goes when its gap lies nearer the line's letter
 // gaps (1) than its word gaps (12): "ev ery" is one word; a space after an f
 // or y, narrow by the letter's overhang, and every word gap stay.
