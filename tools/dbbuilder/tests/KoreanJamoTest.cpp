@@ -4,6 +4,7 @@
 #include "tools/dbbuilder/GlyphRenderer.h"
 #include "tools/dbbuilder/KoreanTable.h"
 #include "tools/dbbuilder/WorkPage.h"
+#include "tools/dbbuilder/tests/KoreanJamoReading.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
@@ -23,6 +24,8 @@
 namespace {
 
 using namespace glyphon::dbbuilder;
+using glyphon::dbbuilder::test::componentsOf;
+using glyphon::dbbuilder::test::rereadRendering;
 
 class KoreanJamoTest : public suite::test::SandboxTest {
 protected:
@@ -203,8 +206,17 @@ TEST_F(KoreanJamoTest, SplitByLayout)
     EXPECT_EQ(i, &b); // the one further left
     EXPECT_EQ(v, &a);
     EXPECT_EQ(f, nullptr);
+    // A piece right of the initial is no vowel under it.
+    EXPECT_EQ(get_Type_CPNT(2, &ch, &i, &v, &f), -2);
+    seg_component top = component(2, 0, 28, 14), bar = component(0, 17, 30, 20);
+    bar.lpNext = &top;
+    ch.lpCpnt = &bar;
     ASSERT_EQ(get_Type_CPNT(2, &ch, &i, &v, &f), 1);
-    EXPECT_EQ(i, &b); // the one ending higher
+    EXPECT_EQ(i, &top); // the one ending higher
+    EXPECT_EQ(v, &bar);
+    // A piece under the initial is no vowel beside it.
+    EXPECT_EQ(get_Type_CPNT(1, &ch, &i, &v, &f), -2);
+    ch.lpCpnt = &a;
     EXPECT_EQ(get_Type_CPNT(4, &ch, &i, &v, &f), -2); // two components for a three-part layout
     EXPECT_EQ(get_Type_CPNT(3, &ch, &i, &v, &f), -2);
     // The final is the component below the other two, in whatever order the
@@ -233,6 +245,14 @@ TEST_F(KoreanJamoTest, SplitByLayout)
             EXPECT_EQ(f, &parts[2]) << l.type << " listed " << listed;
         } while (std::next_permutation(order.begin(), order.end()));
     }
+    // Three pieces that are not initial, vowel and final: ㅇ touching its ㅓ
+    // above the two pieces of a final ㅄ (없). The piece right of the top
+    // one lies wholly under it, so it is not read as the vowel.
+    seg_component ieung = component(0, 0, 30, 22), left = component(4, 25, 16, 39), right = component(18, 25, 34, 39);
+    ieung.lpNext = &left;
+    left.lpNext = &right;
+    ch.lpCpnt = &ieung;
+    EXPECT_EQ(get_Type_CPNT(4, &ch, &i, &v, &f), -2);
     ch.lpCpnt = &a;
     a.lpNext = &b;
     b.lpNext = &c;
@@ -278,46 +298,6 @@ TEST_F(KoreanJamoTest, ChWithTwoComponentsIsRecomposedWithJ)
     plain.lpCpnt = &initial;
     EXPECT_EQ(recognize_ksc_similar_character(page.image(), &plain, 1), -2);
     EXPECT_EQ(plain.Code[0], cha);
-}
-
-// The 8-connected pieces of a rendered glyph as the character's components,
-// in the order of their left edges (as a line's components come).
-std::vector<seg_component> componentsOf(const BinaryGlyph& g)
-{
-    const auto ink = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < g.width && y < g.height &&
-               ((g.bits[static_cast<size_t>(y) * g.rowBytes + x / 8] >> (7 - x % 8)) & 1);
-    };
-    std::vector<int> label(static_cast<size_t>(g.width) * g.height, 0);
-    std::vector<seg_component> out;
-    for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width; ++x) {
-            if (!ink(x, y) || label[static_cast<size_t>(y) * g.width + x])
-                continue;
-            seg_component c{};
-            c.ox1 = c.ox2 = x;
-            c.oy1 = c.oy2 = y;
-            std::vector<std::pair<int, int>> stack{{x, y}};
-            label[static_cast<size_t>(y) * g.width + x] = 1;
-            while (!stack.empty()) {
-                const auto [px, py] = stack.back();
-                stack.pop_back();
-                c.ox1 = std::min(c.ox1, px), c.ox2 = std::max(c.ox2, px);
-                c.oy1 = std::min(c.oy1, py), c.oy2 = std::max(c.oy2, py);
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        if (ink(px + dx, py + dy) && !label[static_cast<size_t>(py + dy) * g.width + px + dx]) {
-                            label[static_cast<size_t>(py + dy) * g.width + px + dx] = 1;
-                            stack.emplace_back(px + dx, py + dy);
-                        }
-            }
-            c.x1 = c.ox1, c.x2 = c.ox2, c.y1 = c.oy1, c.y2 = c.oy2;
-            out.push_back(c);
-        }
-    std::stable_sort(out.begin(), out.end(), [](const seg_component& a, const seg_component& b) { return a.ox1 < b.ox1; });
-    for (size_t i = 0; i + 1 < out.size(); ++i)
-        out[i].lpNext = &out[i + 1];
-    return out;
 }
 
 // Doubtful syllables of sans faces at text size (10.5 pt at 300 dpi) read
@@ -370,36 +350,6 @@ TEST_F(KoreanJamoTest, SansSyllablesKeepARightReading)
             EXPECT_EQ(ch.Code[0], drawn) << path << ": drawn " << drawn << ", read " << read;
         }
     }
-}
-
-// What the pass makes of a doubtful reading `read` of the syllable `drawn`
-// rendered at `pixels` in the face (its pieces as the character's components).
-int rereadRendering(WorkPage& page, const std::string& face, char32_t drawn, int pixels, int read)
-{
-    GlyphRenderer renderer;
-    std::string error;
-    EXPECT_TRUE(std::filesystem::is_regular_file(face)) << face << ": run scripts/deps.sh";
-    if (!renderer.open(FontSpec{face, ""}, error)) {
-        ADD_FAILURE() << error;
-        return 0;
-    }
-    BinaryGlyph g;
-    RenderStyle style;
-    style.pixels = pixels;
-    if (!renderer.render(drawn, style, g)) {
-        ADD_FAILURE() << face << " draws no " << static_cast<uint32_t>(drawn);
-        return 0;
-    }
-    OCR_CHAR ch = page.place(g);
-    std::vector<seg_component> parts = componentsOf(g);
-    ch.lpCpnt = parts.data();
-    ch.nCandidate = 10;
-    for (int k = 0; k < 10; ++k)
-        ch.Code[k] = 2000 + k;
-    ch.Code[0] = read;
-    set_attribute(KSC_FUZZY_ATTRIBUTE, ch.attri, 1);
-    recognize_ksc_similar_character(page.image(), &ch, 1);
-    return ch.Code[0];
 }
 
 const std::string kNanumGothic = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";

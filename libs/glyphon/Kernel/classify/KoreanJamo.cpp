@@ -221,6 +221,19 @@ int decodeInto(OCR_PAGE_IMAGE* page, int l, int t, int r, int b, int enlarge)
     return 1;
 }
 
+// Does the piece taken for the vowel stand where the layout puts it: beside
+// the initial, sharing some of its rows (layouts 1 and 4), or under it,
+// sharing some of its columns (2 and 5)? Pieces that are not the syllable's
+// jamo (a consonant touching its vowel, a double final in two pieces) can
+// fill the count a layout needs; re-reading such a piece as the vowel made a
+// syllable of unrelated jamo (없 read 앗: the ㅂ of ㅄ under ㅇ+ㅓ taken for ㅏ).
+bool besideOrUnder(int type, const seg_component* initial, const seg_component* vowel)
+{
+    if (type == 1 || type == 4)
+        return vowel->oy1 <= initial->oy2 && vowel->oy2 >= initial->oy1;
+    return vowel->ox1 <= initial->ox2 && vowel->ox2 >= initial->ox1;
+}
+
 int swapOrInsert(OCR_CHAR* ch, int code)
 {
     bool found = false;
@@ -316,6 +329,12 @@ int get_Type_CPNT(int type, const OCR_CHAR* ch, seg_component** initial, seg_com
     if (!ch || !initial || !vowel || !final)
         return -2;
     *initial = *vowel = *final = nullptr;
+    const auto placed = [&] {
+        if (besideOrUnder(type, *initial, *vowel))
+            return 1;
+        *initial = *vowel = *final = nullptr;
+        return -2;
+    };
     seg_component* c[3] = {};
     int n = 0;
     for (seg_component* p = ch->lpCpnt; p; p = p->lpNext) {
@@ -331,7 +350,7 @@ int get_Type_CPNT(int type, const OCR_CHAR* ch, seg_component** initial, seg_com
             return -2;
         *initial = a < b ? c[0] : c[1];
         *vowel = a < b ? c[1] : c[0];
-        return 1;
+        return placed();
     }
     if (type == 4 || type == 5) {
         if (n != 3)
@@ -354,7 +373,7 @@ int get_Type_CPNT(int type, const OCR_CHAR* ch, seg_component** initial, seg_com
         const int a = type == 4 ? rest[0]->ox1 : rest[0]->oy2, b = type == 4 ? rest[1]->ox1 : rest[1]->oy2;
         *initial = a < b ? rest[0] : rest[1];
         *vowel = a < b ? rest[1] : rest[0];
-        return 1;
+        return placed();
     }
     return -2;
 }
@@ -532,8 +551,10 @@ int recognize_KSC_consonant(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, int I, const seg
             D = kM;
         if (mode == 0)
             return e == D ? e : I;
-        if (e == kO)
-            return kO;
+        // The template's ㅇ or ㄹ stands: both are flat on top as ㅁ is, and
+        // the shape votes would make ㅁ of them (들 read 듬 kept its ㅁ).
+        if (e == kO || e == kR)
+            return e;
         const int b = (step <= d) + (d <= half) + (e == kB);
         const int m = (d <= step) + (d <= half) + (e == kM);
         if (b == m)

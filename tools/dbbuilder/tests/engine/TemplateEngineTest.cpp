@@ -14,11 +14,14 @@
 // not confirm is a reject), and the detector's distance scale, a quarter of
 // the finest, which coarsens every feature.
 #include "tools/dbbuilder/DatabaseBuilder.h"
+#include "tools/dbbuilder/KoreanTable.h"
 #include "tools/dbbuilder/TemplateSet.h"
 #include "tools/dbbuilder/WorkPage.h"
+#include "tools/dbbuilder/tests/KoreanJamoReading.h"
 
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+#include "libs/glyphon/Kernel/classify/KoreanJamo.h"
 #include "libs/glyphon/Kernel/classify/LanguageDetection.h"
 #include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
 #include "libs/glyphon/Kernel/classify/TemplateEngine.h"
@@ -255,6 +258,59 @@ TEST_F(TemplateEngineTest, HeldOutJamoAreReadByTheGreedyFlow)
     const double p = 100.0 * right / tried;
     std::printf("jamo, UnDotum: greedy %d/%d = %.2f %%\n", right, tried, p);
     EXPECT_GE(p, 55.0);
+}
+
+// The jamo pass asks the template engine for each jamo of a doubtful
+// syllable. A final ㄹ read as ㄹ stands where the syllable was read with ㅁ:
+// both are flat on top, and the ㅁ/ㅂ shape votes had made ㅁ of it (들 read
+// 듬 stayed 듬). A drawn ㅁ keeps its reading. Build faces at 10.5 and 9 pt.
+TEST_F(TemplateEngineTest, JamoPassTakesTheTemplatesRieulForAFinal)
+{
+    ASSERT_NO_FATAL_FAILURE(load(CodePage::KSC));
+    const std::string tables = sandbox_->path("pkcr/");
+    fs::create_directories(tables);
+    std::string error;
+    ASSERT_EQ(writeKoreanComponentTable(DBBUILDER_TABLES, tables + "KSC_CPNT.TBL", error), 1) << error;
+    char* saved = recog_dbs_path;
+    std::string folder = tables;
+    recog_dbs_path = folder.data();
+    release_KSC_component_table();
+    const std::string gothic = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+    const std::string myeongjo = "/usr/share/fonts/truetype/nanum/NanumMyeongjo.ttf";
+    const struct {
+        const std::string& face;
+        int pixels;
+        char32_t drawn;
+        char32_t read;
+    } cases[] = {
+        {gothic, 44, U'들', U'듬'}, {gothic, 44, U'을', U'음'}, {gothic, 38, U'길', U'김'},
+        {gothic, 38, U'일', U'임'}, {myeongjo, 44, U'들', U'듬'}, {gothic, 44, U'듬', U'듬'},
+    };
+    const auto code = [](char32_t syllable) {
+        // Kernel index of a Hangul syllable: its row of the component table.
+        const int initial = (static_cast<int>(syllable) - 0xAC00) / 588;
+        const int vowel = (static_cast<int>(syllable) - 0xAC00) % 588 / 28;
+        const int final = (static_cast<int>(syllable) - 0xAC00) % 28;
+        static const int initials[] = {283, 284, 286, 289, 290, 291, 299, 300, 301, 303,
+                                       304, 305, 306, 307, 308, 309, 310, 311, 312};
+        static const int finals[] = {0,   283, 284, 285, 286, 287, 288, 289, 291, 292, 293, 294, 295, 296,
+                                     297, 298, 299, 300, 302, 303, 304, 305, 306, 308, 309, 310, 311, 312};
+        for (const auto& row : KSC_COMPONENT_TBL)
+            if (row[2] == initials[initial] && row[3] == 313 + vowel && row[4] == finals[final])
+                return static_cast<int>(row[0]);
+        return 0;
+    };
+    ASSERT_EQ(Load_KSC_component_table(), 1);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(fs::is_regular_file(c.face)) << c.face << ": run scripts/deps.sh";
+        const int drawn = code(c.drawn), read = code(c.read);
+        ASSERT_GT(drawn, 0);
+        ASSERT_GT(read, 0);
+        EXPECT_EQ(glyphon::dbbuilder::test::rereadRendering(page_, c.face, c.drawn, c.pixels, read), drawn)
+            << c.face << " " << c.pixels << " px: drawn " << drawn << ", read " << read;
+    }
+    release_KSC_component_table();
+    recog_dbs_path = saved;
 }
 
 TEST_F(TemplateEngineTest, ASetBuiltTwiceIsTheSameBytes)
