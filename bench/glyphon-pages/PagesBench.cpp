@@ -624,6 +624,18 @@ int main(int argc, char** argv) {
        {2, 1, 2, 2},
        true,
        true},
+      // The same faces with the passage of marks.
+      {"KSCv.",
+       "ksc-marks",
+       "EUC-KR",
+       13,
+       {{"Nanum Gothic", Font::NanumGothic},
+        {"Nanum Myeongjo", Font::NanumMyeongjo},
+        {"Nanum Barun Gothic", Font::NanumBarunGothic},
+        {"UnGraphic", Font::UnGraphic}},
+       {2, 1, 2, 2},
+       true,
+       true},
   };
   std::printf("%-5s %-20s %-11s %-8s %6s %6s %7s %7s %6s %8s %6s %6s %6s %6s %7s %7s\n", "lang", "face", "layout",
               "flow", "chars", "edits", "CER %", "txt %", "order", "s/page", "seg %", "cut %", "cls %", "rck %",

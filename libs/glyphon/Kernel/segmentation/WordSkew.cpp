@@ -77,35 +77,48 @@ void voteAngle(float angle, int wt, bool horizontal)
     }
 }
 
-int verticalWeight(const seg_Word* w)
+// A word's vote: long words vote more; words under four times as long as
+// thick (one to three characters) and words of no direction none.
+int voteWeight(const seg_Word* w)
 {
     switch (w->nWordType) {
-    case 6: return 3;
-    case 7: return 2;
-    case 8: return 1;
+    case 1: case 6: return 3;
+    case 2: case 7: return 2;
+    case 3: case 8: return 1;
     default: return 0;
     }
 }
 
-// A vertical word is a few characters of one column: the centres of their
-// ink lean across the column by a pixel or two from one glyph to the next
-// (a vowel stroke at the right, a final consonant below), as much as a degree
-// of turn over so short a span, and in a language whose words end alike (다,
-// 는, 에 in Korean) the leaning is the same in every word, so a straight page
-// read as turned. The words that follow each other down one column, each
-// beginning within a word's width below the one before and overlapping it
-// across by half its width, are fitted together as that column, and each word
-// votes the column's angle with its own weight.
+// A word is a few characters of one line: the centres of their ink lean
+// across the line by a pixel or two from one glyph to the next (a vowel
+// stroke at the right, a final consonant below), as much as a degree of turn
+// over so short a span, and in a language whose words end alike (다, 는, 에
+// in Korean) the leaning is the same in every word, so a straight page read
+// as turned and every line was cut across. The words that follow each other
+// along one line (down one column), each beginning within a word's thickness
+// after the one before and overlapping it across by half its thickness, are
+// fitted together as that line, and each word votes the line's angle with its
+// own weight. Vertical words lie further apart down a column than words along
+// a line (a column's words are often a character or two).
 constexpr int kColumnGapWidths = 2;
-// Word types of vertical shape: 6 to 8 vote, 9 and 10 (under four times as
-// tall as wide: one to three characters) do not but hold their column together.
+constexpr int kLineGapHeights = 1;
+// Word types of each direction: 1 to 3 (6 to 8) vote, 4 and 5 (9 and 10:
+// under four times as long as thick, one to three characters) do not but
+// hold their line together.
+constexpr int kFirstHorizontalType = 1, kLastHorizontalType = 5;
 constexpr int kFirstVerticalType = 6, kLastVerticalType = 10;
 
-bool continuesColumn(const seg_Word* above, const seg_Word* below)
+bool continuesLine(const seg_Word* before, const seg_Word* after, bool horizontal)
 {
-    const int width = std::min(above->x2 - above->x1 + 1, below->x2 - below->x1 + 1);
-    const int overlap = std::min(above->x2, below->x2) - std::max(above->x1, below->x1) + 1;
-    const int gap = below->y1 - above->y2;
+    if (horizontal) {
+        const int height = std::min(before->y2 - before->y1 + 1, after->y2 - after->y1 + 1);
+        const int overlap = std::min(before->y2, after->y2) - std::max(before->y1, after->y1) + 1;
+        const int gap = after->x1 - before->x2;
+        return 2 * overlap >= height && gap >= -height / 2 && gap <= kLineGapHeights * height;
+    }
+    const int width = std::min(before->x2 - before->x1 + 1, after->x2 - after->x1 + 1);
+    const int overlap = std::min(before->x2, after->x2) - std::max(before->x1, after->x1) + 1;
+    const int gap = after->y1 - before->y2;
     return 2 * overlap >= width && gap >= -width / 2 && gap <= kColumnGapWidths * width;
 }
 
@@ -142,36 +155,45 @@ struct CentreMoments {
     }
 };
 
-// Area-weighted fit of x against y through the first cpnt_count components of
-// every word of a column; false when it has no slope.
-bool columnSlope(const std::vector<const seg_Word*>& column, float* slope)
+// Area-weighted fit through the first cpnt_count components of every word of
+// a line (y against x) or a column (x against y); false when it has no slope.
+bool lineSlope(const std::vector<const seg_Word*>& line, bool horizontal, float* slope)
 {
     CentreMoments m;
-    for (const seg_Word* w : column)
+    for (const seg_Word* w : line)
         m.add(w);
-    return m.slope(false, slope);
+    return m.slope(horizontal, slope);
 }
 
-// The vertical words of the list gathered into columns (top to bottom).
-std::vector<std::vector<const seg_Word*>> columnsOf(const seg_Word* first)
+// The words of one direction gathered into lines (left to right) or columns
+// (top to bottom).
+std::vector<std::vector<const seg_Word*>> linesOf(const seg_Word* first, bool horizontal)
 {
+    const int lo = horizontal ? kFirstHorizontalType : kFirstVerticalType;
+    const int hi = horizontal ? kLastHorizontalType : kLastVerticalType;
     std::vector<const seg_Word*> words;
     for (const seg_Word* w = first; usable(w); w = w->lpNext)
-        if (w->nWordType >= kFirstVerticalType && w->nWordType <= kLastVerticalType)
+        if (w->nWordType >= lo && w->nWordType <= hi)
             words.push_back(w);
-    std::sort(words.begin(), words.end(), [](const seg_Word* a, const seg_Word* b) { return a->y1 < b->y1; });
-    std::vector<std::vector<const seg_Word*>> columns;
+    std::sort(words.begin(), words.end(), [&](const seg_Word* a, const seg_Word* b) {
+        return horizontal ? a->x1 < b->x1 : a->y1 < b->y1;
+    });
+    std::vector<std::vector<const seg_Word*>> lines;
     for (const seg_Word* w : words) {
         std::vector<const seg_Word*>* best = nullptr;
-        for (auto& column : columns)
-            if (continuesColumn(column.back(), w) && (!best || column.back()->y2 > best->back()->y2))
-                best = &column;
+        for (auto& line : lines) {
+            const seg_Word* last = line.back();
+            const int end = horizontal ? last->x2 : last->y2;
+            if (continuesLine(last, w, horizontal) &&
+                (!best || end > (horizontal ? best->back()->x2 : best->back()->y2)))
+                best = &line;
+        }
         if (best)
             best->push_back(w);
         else
-            columns.push_back({w});
+            lines.push_back({w});
     }
-    return columns;
+    return lines;
 }
 
 } // namespace
@@ -427,27 +449,29 @@ int word_detect_skew_angle_of_paper(float* angle, const seg_Word* first, const O
     std::memset(angle_h, 0, sizeof angle_h);
     std::memset(angle_v, 0, sizeof angle_v);
     int used = 0, total = 0;
+    // Words that cannot vote still count in the share of the words that did.
     for (const seg_Word* w = first; usable(w); w = w->lpNext)
-        if (verticalWeight(w) == 0)
+        if (voteWeight(w) == 0)
             total += statistics_of_word_skew_angle(w, &used, param);
-    for (const auto& column : columnsOf(first)) {
-        if (column.size() == 1) {
-            if (verticalWeight(column.front()) > 0)
-                total += statistics_of_word_skew_angle(column.front(), &used, param);
-            continue;
-        }
-        float slope = 0;
-        const bool fitted = columnSlope(column, &slope);
-        for (const seg_Word* w : column) {
-            const int wt = verticalWeight(w);
-            if (wt == 0)
+    for (bool horizontal : {true, false})
+        for (const auto& line : linesOf(first, horizontal)) {
+            if (line.size() == 1) {
+                if (voteWeight(line.front()) > 0)
+                    total += statistics_of_word_skew_angle(line.front(), &used, param);
                 continue;
-            used += wt;
-            total += wt;
-            if (fitted)
-                voteAngle(std::atan(slope) * 57.296f, wt, false);
+            }
+            float slope = 0;
+            const bool fitted = lineSlope(line, horizontal, &slope);
+            for (const seg_Word* w : line) {
+                const int wt = voteWeight(w);
+                if (wt == 0)
+                    continue;
+                used += wt;
+                total += wt;
+                if (fitted)
+                    voteAngle(std::atan(slope) * 57.296f, wt, horizontal);
+            }
         }
-    }
     int letter = 0;
     float a = 0;
     const int r = get_skew_angle_of_interested_area(total, used, &a, &letter);

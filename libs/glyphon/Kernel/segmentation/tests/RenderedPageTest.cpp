@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace segtest {
 namespace {
@@ -212,38 +213,54 @@ TEST_F(RenderedPage, FreshlyRenderedPagesWhenFontsAreInstalled)
     }
 }
 
-// Vertical Korean text, straight and turned, measured from the page's words
-// as block analysis measures it before it turns the components: a column's
-// words are a few syllables each, whose ink leans across the column from one
-// glyph to the next (a vowel stroke at the right, a final consonant below),
-// and Korean words end alike (다, 는, 에); a straight page of serif syllables
-// read as turned by most of a degree, and every column was then cut across.
-TEST_F(RenderedPage, VerticalKoreanColumnsReadTheirAngle)
+// Korean text, straight and turned, measured from the page's words as block
+// analysis measures it before it turns the components: a word is a few
+// syllables, whose ink leans across the line from one glyph to the next (a
+// vowel stroke at the right, a final consonant below), and Korean words end
+// alike (다, 는, 에); a straight page of serif syllables read as turned by most
+// of a degree, vertical or horizontal, and every line was then cut across.
+TEST_F(RenderedPage, KoreanLinesReadTheirAngle)
 {
     std::string text;
     for (int i = 0; i < 30; ++i)
         text += "이 문서는 자주 묻는 질문과 답을 모은 것입니다 설치한 프로그램이 없으면 먼저 "
-                "패키지를 받아야 합니다 그런 다음 설정을 바꾸고 다시 시작하면 됩니다 ";
-    for (double degrees : {0.0, 1.0, -0.5}) {
-        SCOPED_TRACE(degrees);
-        TextOptions o;
-        o.font = Font::UnBatang;
-        o.pointSize = 10.5;
-        o.vertical = true;
-        o.rotationDegrees = degrees;
-        auto tp = renderText(text, o);
-        if (!tp)
-            FAIL() << "font not installed (scripts/deps.sh installs it)";
-        BoundPage bound(tp->page, 300);
-        page_dir = -1;
-        OCR_BLOCK* block = wordsOf(&bound.image, tp->page.width, tp->page.height, 300, &page_dir);
-        change_for_skew(block->lpWord);
-        float beta = 99;
-        EXPECT_EQ(word_detect_skew_angle_of_paper(&beta, block->lpWord, &block->PageParam), 100);
-        // The same turn as the renderer's (clockwise positive).
-        EXPECT_NEAR(beta, degrees, 0.2);
-        free_seg_data(block);
-    }
+                "패키지를 받아야 합니다 그런 다음 설정을 바꾸고 다시 시작하면 됩니다 "
+                "저작권자로부터 허가받은 파생저작물을 복사하고 배포할 수 있다는 점을 "
+                "제외하면 소프트웨어재단이 승인한 번역본에 포함되었습니다 ";
+    struct Case {
+        Font font;
+        double points;
+        bool vertical;
+        std::vector<double> turns;
+    };
+    // A turned page of small sans syllables breaks into too many words of one
+    // or two syllables (which do not vote) for the vote to count; it is
+    // measured straight and at half a degree.
+    const Case cases[] = {{Font::UnBatang, 10.5, true, {0.0, 1.0, -0.5}},
+                          {Font::NanumMyeongjo, 10.5, false, {0.0, 1.0, -0.5}},
+                          {Font::NanumGothic, 9, false, {0.0, -0.5}}};
+    for (const Case& c : cases)
+        for (double degrees : c.turns) {
+            SCOPED_TRACE(testing::Message() << fontPath(c.font) << " " << c.points << " pt"
+                                            << (c.vertical ? " vertical, " : ", ") << degrees << " degrees");
+            TextOptions o;
+            o.font = c.font;
+            o.pointSize = c.points;
+            o.vertical = c.vertical;
+            o.rotationDegrees = degrees;
+            auto tp = renderText(text, o);
+            if (!tp)
+                FAIL() << "font not installed (scripts/deps.sh installs it)";
+            BoundPage bound(tp->page, 300);
+            page_dir = -1;
+            OCR_BLOCK* block = wordsOf(&bound.image, tp->page.width, tp->page.height, 300, &page_dir);
+            change_for_skew(block->lpWord);
+            float beta = 99;
+            EXPECT_EQ(word_detect_skew_angle_of_paper(&beta, block->lpWord, &block->PageParam), 100);
+            // The same turn as the renderer's (clockwise positive).
+            EXPECT_NEAR(beta, degrees, 0.2);
+            free_seg_data(block);
+        }
 }
 
 TEST(TextPageKit, GroundTruthBoxesHoldTheInk)
