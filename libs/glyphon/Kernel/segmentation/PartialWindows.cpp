@@ -140,6 +140,34 @@ void check_part_threshod_high(const OCR_SUBBLOCK* s, int letter, const int32_t* 
     *count = n;
 }
 
+namespace {
+
+// A band of the window narrower than this many character sizes is kept as a
+// gap between parts only when the parts on either side balance.
+constexpr double kNarrowBandSizes = 1.2;
+
+// A narrow blank band that words still cross at every position is where
+// most of the window's lines happen to break a word at once (text set on a
+// grid breaks its lines at the same height wherever their words end), not a
+// space between parts: cut there, the lines it crosses would be read in two
+// halves, one part after the other.
+void dropCrossedNarrowBands(const int32_t* profile, int narrow, int* count, int32_t* up, int32_t* down)
+{
+    int n = *count;
+    for (int i = 0; i < n;) {
+        bool crossed = true;
+        for (int k = up[i]; k <= down[i] && crossed; ++k)
+            crossed = profile[k] > 0;
+        if (down[i] - up[i] < narrow && crossed)
+            dropBand(i, n, up, down);
+        else
+            ++i;
+    }
+    *count = n;
+}
+
+} // namespace
+
 int is_part_sblk(OCR_SUBBLOCK* s, OCR_COORDINATE* out)
 {
     const int type = attr(s->attri, 6);
@@ -165,9 +193,12 @@ int is_part_sblk(OCR_SUBBLOCK* s, OCR_COORDINATE* out)
     int n = cut_get_blanks(start, end, p.v.data(), t, UP, DOWN);
     if (n < 1)
         return 0;
-    check_part_threshod_high(s, letter, p.v.data(), &n, UP, DOWN);
+    const int narrow = static_cast<int>(kNarrowBandSizes * h);
+    dropCrossedNarrowBands(p.v.data(), narrow, &n, UP, DOWN);
     if (n > 0)
-        check_part_bdry(4 * h, static_cast<int>(1.2 * h), start, end, &n, UP, DOWN);
+        check_part_threshod_high(s, letter, p.v.data(), &n, UP, DOWN);
+    if (n > 0)
+        check_part_bdry(4 * h, narrow, start, end, &n, UP, DOWN);
     line_no = n;
     if (n <= 0)
         return 0;

@@ -348,6 +348,53 @@ TEST_F(WindowSteps, CardSubBlocksSplitBetweenItems)
     freeWindows(head);
 }
 
+// A window of sixteen vertical lines whose words all break at one height: it
+// is cut in two there when the band is clear, or wide; a narrow band that
+// two lines' words run through is where most lines happen to break a word at
+// once (text set on a grid), and the window stays whole (cut, the two lines
+// would be read in halves, one part after the other).
+TEST_F(WindowSteps, WindowPartsAtNarrowBandsOnlyWhereNothingCrosses)
+{
+    struct Case {
+        int gap;      // rows between the upper and the lower words
+        int crossing; // lines whose one word runs from top to bottom
+        int pieces;   // 0: not cut
+    };
+    const Case cases[] = {{9, 0, 2}, {9, 2, 0}, {60, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gap " << c.gap << ", crossing " << c.crossing);
+        const int bottom = 1990, upperEnd = (bottom - c.gap) / 2;
+        std::vector<seg_Word*> words;
+        for (int line = 0; line < 16; ++line) {
+            const int x = line * 64;
+            if (line < c.crossing) {
+                words.push_back(wordOf({comp(x, 0, x + 39, bottom)}, 6));
+                continue;
+            }
+            words.push_back(wordOf({comp(x, 0, x + 39, upperEnd)}, 6));
+            words.push_back(wordOf({comp(x, upperEnd + c.gap + 1, x + 39, bottom)}, 6));
+        }
+        OCR_SUBBLOCK* s = windowOf({}, p);
+        seg_Word** tail = &s->lpWord;
+        for (seg_Word* w : words) {
+            *tail = w;
+            tail = &w->lpNext;
+        }
+        s->coord = s->ori_coord = {0, 0, 15 * 64 + 39, bottom};
+        s->nCharSize = 30;
+        set_attribute(5, s->attri, 2);
+        set_attribute(6, s->attri, 1);
+        OCR_COORDINATE rects[SEG_BLANK_ENTRIES];
+        const int pieces = is_part_sblk(s, rects);
+        EXPECT_EQ(pieces, c.pieces);
+        if (pieces == 2) {
+            EXPECT_LT(rects[0].bottom, upperEnd + c.gap + 1);
+            EXPECT_GT(rects[1].top, upperEnd);
+        }
+        freeWindows(s);
+    }
+}
+
 TEST_F(WindowSteps, BlockPartsFromTextSubBlocks)
 {
     OCR_BLOCK* b = block_alloc();
