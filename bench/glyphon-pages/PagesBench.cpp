@@ -99,12 +99,32 @@ int timedClassify(OCR_PAGE_IMAGE* p, OCR_CHAR* c, int v) {
         std::vector<int>(c->Code, c->Code + std::clamp(c->nCandidate, 0, 10));
   return r;
 }
+// With GLYPHON_PAGES_CANDS set, the first code of every character is also
+// kept after each re-check of the middle of the flow (the steps that may
+// turn a reading), and printed with the candidates.
+PAGEINFO* currentPage = nullptr;
+unsigned pageSeed = 0;  // the page's seed, naming it in the dump as GLYPHON_PAGES_KEEP names its files
+std::vector<std::string> stepNames;
+std::map<std::tuple<int, int, int, int>, std::vector<int>> stepCodes;
+void snapshot(const char* name) {
+  if (!std::getenv("GLYPHON_PAGES_CANDS") || !currentPage) return;
+  const size_t at = stepNames.size();
+  stepNames.emplace_back(name);
+  for (OCR_BLOCK* b = currentPage->lpBlock; b; b = b->lpNext)
+    for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
+      for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
+        for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext) {
+          auto& v = stepCodes[{c->ori_coord.left, c->ori_coord.top, c->ori_coord.right, c->ori_coord.bottom}];
+          v.resize(at + 1, 0);
+          v[at] = c->Code[0];
+        }
+}
 void dumpCandidates(PAGEINFO* page, OCR_PAGE_IMAGE* image) {
   const char* file = std::getenv("GLYPHON_PAGES_CANDS");
   if (!file || !page) return;
   FILE* f = std::fopen(file, "a");
   if (!f) return;
-  std::fprintf(f, "PAGE\n");
+  std::fprintf(f, "PAGE %u\n", pageSeed);
   for (OCR_BLOCK* b = page->lpBlock; b; b = b->lpNext)
     for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
       for (OCR_LINE* l = s->lpLine; l; l = l->lpNext) {
@@ -128,12 +148,19 @@ void dumpCandidates(PAGEINFO* page, OCR_PAGE_IMAGE* image) {
             for (int k : it->second) std::fprintf(f, " %d", k);
           std::fprintf(f, " | R");
           for (int k = 0; k < c->nCandidate && k < 10; ++k) std::fprintf(f, " %d:%d", c->Code[k], c->Distance[k]);
+          std::fprintf(f, " | S");
+          auto steps = stepCodes.find({c->ori_coord.left, c->ori_coord.top, c->ori_coord.right, c->ori_coord.bottom});
+          for (size_t k = 0; k < stepNames.size(); ++k)
+            std::fprintf(f, " %s:%d", stepNames[k].c_str(),
+                         steps != stepCodes.end() && k < steps->second.size() ? steps->second[k] : 0);
           std::fprintf(f, "\n");
         }
         std::fprintf(f, "L\n");
       }
   std::fclose(f);
   firstReadings.clear();
+  stepNames.clear();
+  stepCodes.clear();
 }
 // The re-checks run from the size check to the font size (to the font face
 // in the neural flow, which computes no size).
@@ -168,6 +195,7 @@ int timedFaceRecheck(PAGEINFO* page, OCR_PAGE_IMAGE* image) {
 // With the neural flow asked for, every page goes with the "Neural Engine"
 // bit set (the page pipeline takes that flow when the neural engine is up).
 int flowProcessSinglePage(PAGEINFO* page, int command) {
+  currentPage = page;
   if (page && neuralFlow) page->command[3] |= OCR_CMD_NEURAL_ENGINE;
   // GLYPHON_PAGES_BITS=<n> sets further bits of command[3] (16: the kernel's
   // own inline English pass).
@@ -213,9 +241,31 @@ int countedLineRegionsRead(PAGEINFO* page, OCR_SUBBLOCK* holder, OCR_SUBBLOCK* t
 
 // The suspect re-check alone, beside classification.
 int timedSuspects(PAGEINFO* page) {
+  snapshot("before");
   const auto t = Clock::now();
   const int r = original.RecheckSuspensiveCharacter(page);
   suspectSeconds += since(t);
+  snapshot("suspects");
+  return r;
+}
+int markedSpelling(PAGEINFO* page, int mode) {
+  const int r = original.SpellingMarkPage(page, mode);
+  snapshot("mark");
+  return r;
+}
+int similarChecked(OCR_BLOCK* blocks, signed char codePage) {
+  const int r = original.process_similar_character(blocks, codePage);
+  snapshot("similar");
+  return r;
+}
+int spellingChecked(PAGEINFO* page, int mode) {
+  const int r = original.SpellingCheckPage(page, mode);
+  snapshot("spelling");
+  return r;
+}
+int kscSimilarChecked(PAGEINFO* page, OCR_PAGE_IMAGE* image, int flag) {
+  const int r = original.recog_ksc_similar_char(page, image, flag);
+  snapshot("jamo");
   return r;
 }
 
@@ -230,6 +280,10 @@ void installTimers() {
   timed.calculate_fone_face_id = timedFaceRecheck;
   if (original.ProcessSinglePage) timed.ProcessSinglePage = flowProcessSinglePage;
   if (original.RecheckSuspensiveCharacter) timed.RecheckSuspensiveCharacter = timedSuspects;
+  if (original.SpellingMarkPage) timed.SpellingMarkPage = markedSpelling;
+  if (original.process_similar_character) timed.process_similar_character = similarChecked;
+  if (original.SpellingCheckPage) timed.SpellingCheckPage = spellingChecked;
+  if (original.recog_ksc_similar_char) timed.recog_ksc_similar_char = kscSimilarChecked;
   if (original.recheck_inline_English_by_Latin_engine)
     timed.recheck_inline_English_by_Latin_engine = timedInlineEnglish;
   if (original.DcDuvadRecogEngSubBlock) timed.DcDuvadRecogEngSubBlock = countedSubBlockRead;
@@ -697,6 +751,7 @@ int main(int argc, char** argv) {
         }
         const Composed page = compose(spaced, font, layout.columns, layout.vertical, ++seed, layout.digits,
                                       layout.points, std::nullopt, layout.tracking);
+        pageSeed = seed;
         for (int flow = 0; flow < (compareNeural ? 2 : 1); ++flow) {
           neuralFlow = flow == 1;
           const Reading r = readPage(page, lang.language, lang.codePage, image, text);
