@@ -11,6 +11,7 @@
 #include "libs/glyphon/Kernel/Post/PostMark.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
 #include "libs/glyphon/Kernel/classify/KoreanJamo.h"
+#include "libs/glyphon/Kernel/classify/KoreanNeural.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 #include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 
@@ -107,7 +108,10 @@ int recog_ksc_similar_char(PAGEINFO* page, OCR_PAGE_IMAGE* view, int flag)
         return 1;
     recheck::forEachSubBlock(page->lpBlock, [&](OCR_SUBBLOCK* s) {
         if (textDirection(s))
-            recheck::forEachChar(s, [&](OCR_CHAR* c) { recognize_ksc_similar_character(view, c, flag); });
+            recheck::forEachChar(s, [&](OCR_CHAR* c) {
+                recognize_ksc_similar_character(view, c, flag);
+                settle_korean_by_neural_engine(view, c);
+            });
     });
     return 1;
 }
@@ -171,6 +175,9 @@ int RecheckSuspensiveCharacterByOthersEngine(OCR_SUBBLOCK* sblk, OCR_PAGE_IMAGE*
             OCR_InsertCandidate(c->Code, 1, 2, c2, -'^', 0);
             return;
         }
+        const int front = c2 == old1 && c1 != old2 ? c2 : c1;
+        if (front != old1 && !recheck::rereadMayReplace(view, c, codepage, front))
+            return;
         if (c2 == old1 && c1 != old2)
             OCR_InsertCandidate(c->Code, 0, 2, c2, c1, -'\\');
         else

@@ -279,6 +279,10 @@ bool suspect(const OCR_CHAR* c);
 void rereadChinese(OCR_PAGE_IMAGE* image, OCR_CHAR* c);
 // A sub-block's data type (attribute 0), 0 when unreadable.
 int dataType(const uint8_t* attri);
+// Whether the pure T re-read of a suspect may put code in front of its first
+// reading: on a Korean page only where the neural classifier reads code too
+// (always when its database is not loaded, and on other pages).
+bool rereadMayReplace(OCR_PAGE_IMAGE* image, const OCR_CHAR* c, int language, int code);
 // The page as the Latin engine's re-reads see it: resolution and bitmap.
 OCR_PAGE_IMAGE latinView(const PAGEINFO* page);
 // Reads the cell's page rectangle with the Latin engine and, when that gives

@@ -7,8 +7,11 @@
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/CharSizeStat.h"
 #include "libs/glyphon/Kernel/CodeConvert.h"
+#include "libs/glyphon/Kernel/DudoState.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
+#include "libs/glyphon/Kernel/classify/KoreanNeural.h"
+#include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 #include "libs/glyphon/Kernel/cutting/Cutting.h"
 
@@ -62,6 +65,7 @@ constexpr std::array<std::pair<int, int>, 20> kSmallAndFull{{
 }};
 
 using recheck::suspect;
+
 
 void putInFront(OCR_CHAR* c, int code, int tag) { OCR_InsertCandidate(c->Code, 0, 1, code, tag, 0); }
 
@@ -260,6 +264,20 @@ struct ListBuffer {
 
 } // namespace
 
+// Korean look-alike syllables differ by one short stroke of a jamo, which
+// the pure T re-read sees no better than the first reading did: on Korean
+// pages in faces of no database it turned right readings wrong (는 into 논,
+// 을 into 올 or 울) four times as often as it mended one, and the neural
+// classifier read the first reading every time that one was right. On a
+// Korean page the re-read replaces the first reading only where the neural
+// classifier reads what it puts in front.
+bool recheck::rereadMayReplace(OCR_PAGE_IMAGE* image, const OCR_CHAR* c, int language, int code)
+{
+    if (language != DUDO_CODEPAGE_KSC || !c || be_neural_engine_launched(1) == 0)
+        return true;
+    return IndexPatch(language, korean_neural_reading(image, c)) == code;
+}
+
 extern "C" {
 
 int be_dot_code(int code)
@@ -390,10 +408,12 @@ int RecheckSuspensiveCharacterByNeighborhood(OCR_SUBBLOCK* sblk, OCR_PAGE_IMAGE*
                 const int c0 = c->Code[0];
                 const int c1 = c->Code[1];
                 const auto among = [&](int t, int other) { return (l0 && t == l0) || (r0 && t == r0) || t == other; };
+                const bool second = !among(t0, c1) && among(t1, c0);
                 if (t0 == c0) {
                     OCR_InsertCandidate(c->Code, 1, 2, t1, kPureAgreesTag, 0);
-                } else {
-                    if (!among(t0, c1) && among(t1, c0))
+                } else if (const int front = second ? t1 : t0;
+                           front == c0 || recheck::rereadMayReplace(image, c, language, front)) {
+                    if (second)
                         OCR_InsertCandidate(c->Code, 0, 2, t1, t0, kPureSecondTag);
                     else
                         OCR_InsertCandidate(c->Code, 0, 2, t0, t1, kPureFirstTag);
