@@ -9,6 +9,7 @@
 #include "libs/glyphon/latin/post/LinePost.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -187,6 +188,12 @@ constexpr int kChevronNum = 6, kChevronDen = 5;
 // bracket or a c is about as wide as high).
 constexpr int kChevronWidthNum = 3, kChevronWidthDen = 4;
 constexpr uint16_t kLeftAngleQuotes = 0xAB, kRightAngleQuotes = 0xBB;
+// A chevron read from its pixels has at least these rows and columns; its
+// point stands this far (or this share of its width) from its arm ends,
+// whose ink is at most this share of its width across.
+constexpr int kChevronRows = 5, kChevronColumns = 3;
+constexpr int kChevronReach = 2, kChevronReachShare = 3;
+constexpr int kArmEndNum = 2, kArmEndDen = 3;
 
 OCN_RECT unionOf(const OCN_RECT& a, const OCN_RECT& b)
 {
@@ -217,6 +224,111 @@ bool chevrons(const OCN_LINE* line, const OCN_CHAR* a, const OCN_CHAR* b)
            2 * gap >= -std::min(wa, wb) && std::abs(wa - wb) <= std::max(2, std::max(wa, wb) / 3) &&
            h * kChevronDen < line->x_height * kChevronNum && wa * kChevronWidthDen <= ha * kChevronWidthNum &&
            wb * kChevronWidthDen <= hb * kChevronWidthNum;
+}
+
+// The largest 8-connected piece of ink of a character image, as a mask.
+std::vector<char> largestPiece(const OCN_CHAR_IMAGE& img)
+{
+    const int W = img.width, H = img.height;
+    std::vector<int> piece(static_cast<size_t>(W) * H, -1);
+    auto ink = [&](int r, int c) { return img.pixels[static_cast<size_t>(r) * img.row_bytes + c] != 0; };
+    int largest = -1, largestSize = 0, pieces = 0;
+    for (int start = 0; start < W * H; ++start) {
+        if (piece[static_cast<size_t>(start)] >= 0 || !ink(start / W, start % W))
+            continue;
+        std::vector<int> todo{start};
+        piece[static_cast<size_t>(start)] = pieces;
+        int size = 0;
+        while (!todo.empty()) {
+            const int at = todo.back();
+            todo.pop_back();
+            ++size;
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc) {
+                    const int r = at / W + dr, c = at % W + dc;
+                    if (r < 0 || r >= H || c < 0 || c >= W || piece[static_cast<size_t>(r) * W + c] >= 0 || !ink(r, c))
+                        continue;
+                    piece[static_cast<size_t>(r) * W + c] = pieces;
+                    todo.push_back(r * W + c);
+                }
+        }
+        if (size > largestSize) {
+            largestSize = size;
+            largest = pieces;
+        }
+        ++pieces;
+    }
+    std::vector<char> mask(piece.size(), 0);
+    for (size_t k = 0; k < piece.size(); ++k)
+        mask[k] = largest >= 0 && piece[k] == largest;
+    return mask;
+}
+
+// Which way a chevron in a character image points: -1 to the left (the
+// left quotes' chevron), +1 to the right, 0 for no chevron. The chevron is
+// the image's largest piece of ink (specks of noise and the tip of a
+// neighbour in its box are left out). Its rows' ink edges make a V: at the
+// middle rows the ink reaches the pointing side and stays off the other,
+// and its top and bottom rows are narrow arm ends at the other side (the
+// top of a c is wide).
+int chevronPoint(const OCN_CHAR_IMAGE& img)
+{
+    if (img.bits != 8 || !img.pixels || img.width <= 0 || img.height <= 0)
+        return 0;
+    const std::vector<char> mask = largestPiece(img);
+    // each row's leftmost and rightmost ink, from the piece's first row to its last
+    std::vector<int> L, R;
+    for (int r = 0; r < img.height; ++r) {
+        int l = -1, rr = -1;
+        for (int c = 0; c < img.width; ++c)
+            if (mask[static_cast<size_t>(r) * img.width + c]) {
+                l = l < 0 ? c : l;
+                rr = c;
+            }
+        if (l >= 0 || !L.empty()) {
+            L.push_back(l);
+            R.push_back(rr);
+        }
+    }
+    while (!L.empty() && L.back() < 0) {
+        L.pop_back();
+        R.pop_back();
+    }
+    const int h = static_cast<int>(L.size());
+    if (h < kChevronRows || std::find(L.begin(), L.end(), -1) != L.end())
+        return 0;
+    const int left = *std::min_element(L.begin(), L.end()), right = *std::max_element(R.begin(), R.end());
+    const int w = right - left + 1;
+    if (w < kChevronColumns)
+        return 0;
+    int midL = w, midR = -1;
+    for (int r = h / 3; r < h - h / 3; ++r) {
+        midL = std::min(midL, L[static_cast<size_t>(r)] - left);
+        midR = std::max(midR, R[static_cast<size_t>(r)] - left);
+    }
+    const int tl = L.front() - left, tr = R.front() - left, bl = L.back() - left, br = R.back() - left;
+    const int reach = std::max(kChevronReach, w / kChevronReachShare);
+    if ((tr - tl + 1) * kArmEndDen > w * kArmEndNum || (br - bl + 1) * kArmEndDen > w * kArmEndNum)
+        return 0;
+    if (midL == 0 && tl >= reach && bl >= reach && tr >= w - 2 && br >= w - 2 && midR < w - 1)
+        return -1;
+    if (midR == w - 1 && tr <= w - 1 - reach && br <= w - 1 - reach && tl <= 1 && bl <= 1 && midL > 0)
+        return 1;
+    return 0;
+}
+
+// Which way the chevron a character holds points (chevronPoint), read from
+// its own image at the page's size.
+int chevronOf(OCN_IMAGE* page, const OCN_CHAR* c, OCN_CHAR* before)
+{
+    OCN_CHAR alone = *c;
+    alone.next = nullptr;
+    OCN_CHAR_IMAGE img;
+    if (!imageOf(page, img, &alone, before, 1))
+        return 0;
+    const int point = chevronPoint(img);
+    DUVAD_free(img.pixels);
+    return point;
 }
 
 } // namespace
@@ -380,8 +492,16 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
             ocn_char_free(k);
             k = next;
         }
-        if (both.codes[0] != kLeftAngleQuotes && both.codes[0] != kRightAngleQuotes)
-            continue;
+        both.next = nullptr;
+        if (both.codes[0] != kLeftAngleQuotes && both.codes[0] != kRightAngleQuotes) {
+            // Chevrons of a few pixels the recogniser refuses together are
+            // read from their pixels at the page's size, each alone.
+            const int a = chevronOf(image, c, prev), b = chevronOf(image, d, c);
+            if (a == 0 || a != b)
+                continue;
+            std::fill(both.codes, both.codes + OCN_CODE_COUNT, 0);
+            both.codes[0] = a < 0 ? kLeftAngleQuotes : kRightAngleQuotes;
+        }
         std::copy(both.codes, both.codes + OCN_CODE_COUNT, c->codes);
         c->box = both.box;
         c->deskew_box = both.deskew_box;

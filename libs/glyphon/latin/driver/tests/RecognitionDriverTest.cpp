@@ -407,6 +407,60 @@ TEST_F(RecognitionDriverTest, DoubleAngleQuotesAreReadAsThemselves)
     EXPECT_GE(allRight * 10, allMarks * 9);
 }
 
+// Double angle quotes of a few pixels (10 and 12 pt at 200 dpi, scan
+// noise), in the faces the recogniser was built on: the two chevrons the
+// recogniser refuses together are read from their pixels, each a V whose
+// point faces the same way; two c's and two less-than signs stay.
+TEST_F(RecognitionDriverTest, SmallDoubleAngleQuotesAreReadFromTheirChevrons)
+{
+    std::string text;
+    for (int k = 0; k < 4; ++k)
+        text += "The porter called the place \u00ABthe new quay\u00BB and the sign said \u00AB Landing \u00BB in red; "
+                "a guide spoke of \u00ABold stones\u00BB, \u00AB1974\u00BB and \u00ABwe go\u00BB. cc and << were not quotes. ";
+    const Face buildFaces[] = {{"Nimbus Roman", glyphon::testkit::Font::NimbusRoman},
+                               {"Nimbus Sans", glyphon::testkit::Font::NimbusSans},
+                               {"FreeSerif", glyphon::testkit::Font::FreeSerif},
+                               {"FreeSans", glyphon::testkit::Font::FreeSans}};
+    constexpr int kDpi = 200;
+    constexpr double kEdgeNoise = 0.03;
+    int allMarks = 0, allRight = 0;
+    for (const Face& face : buildFaces)
+        for (double points : {10.0, 12.0}) {
+            glyphon::testkit::TextOptions o;
+            o.font = face.font;
+            o.pointSize = points;
+            o.dpi = kDpi;
+            o.width = 1470;
+            o.height = 740;
+            o.margin = 54;
+            o.rotationDegrees = 0.4;
+            auto page = glyphon::testkit::renderText(text, o);
+            ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << face.name;
+            glyphon::testkit::addEdgeNoise(page->page, kEdgeNoise, 1);
+            OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width), static_cast<uint32_t>(page->page.height),
+                                 static_cast<uint32_t>(page->page.rowBytes), 1, kDpi, kDpi, page->page.bits.data()};
+            OCN_BLOCK* block = ocn_block_alloc();
+            block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+            ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
+            int marks = 0, right = 0, wrongQuotes = 0;
+            for (const auto& g : page->glyphs) {
+                const bool quote = g.code == U'\u00AB' || g.code == U'\u00BB';
+                marks += quote;
+                const uint16_t got = codeReadAt(block, g);
+                right += quote && got == g.code;
+                wrongQuotes += !quote && (got == 0xAB || got == 0xBB);
+            }
+            std::printf("%s %.0f pt at %d dpi: %d of %d double angle quotes read\n", face.name, points, kDpi, right,
+                        marks);
+            EXPECT_EQ(wrongQuotes, 0) << face.name << " " << points << " pt";
+            allMarks += marks;
+            allRight += right;
+            ocn_block_free(block);
+        }
+    // (the recogniser alone read 45 % of them)
+    EXPECT_GE(allRight * 5, allMarks * 3);
+}
+
 // Pages read with the template recogniser: a character the recognisers
 // cut or read in pieces keeps the box of its whole glyph (a cut tried and
 // undone, a piece of a broken letter the re-check reads in a case that has
