@@ -419,4 +419,33 @@ TEST_F(KoreanJamoTest, StemsOfBRiseAboveItsBar)
     }
 }
 
+// Small ㅑ and ㅕ have short side strokes: their piece is as narrow as a ㅣ
+// (more than three times as high as wide) and its band's tops lie close,
+// which gave ㅣ two votes against the one of the columns that cross two
+// strokes (야 read 이, 갸 기). A ㅣ's columns cross one stroke; it keeps its
+// reading. 9 pt (38 px) at 300 dpi; none of the faces is the proof's.
+TEST_F(KoreanJamoTest, ShortStrokesOfYaAndYeoAreNoI)
+{
+    ASSERT_EQ(Load_KSC_component_table(), 1);
+    enum : int { G = 283, N = 286, O = 305, YA = 315, YEO = 319, I = 333 };
+    const struct {
+        const std::string& face;
+        char32_t drawn;
+        int initial, vowel; // the drawn syllable's jamo (no final)
+        int readVowel;      // the doubtful reading's vowel
+    } cases[] = {
+        {kUnGraphic, U'야', O, YA, YA},  {kUnGraphic, U'갸', G, YA, YA},   {kUnGraphic, U'야', O, YA, I},
+        {kUnGraphic, U'냐', N, YA, I},   {kNanumGothic, U'야', O, YA, I}, {kNanumGothic, U'녀', N, YEO, I},
+        {kUnGraphic, U'이', O, I, I},    {kNanumGothic, U'니', N, I, I},
+    };
+    WorkPage page("ksc_test");
+    for (const auto& c : cases) {
+        const int drawn = codeOf(c.initial, c.vowel, 0), read = codeOf(c.initial, c.readVowel, 0);
+        ASSERT_GT(drawn, 0);
+        ASSERT_GT(read, 0);
+        EXPECT_EQ(rereadRendering(page, c.face, c.drawn, 38, read), drawn)
+            << c.face << ": drawn " << drawn << ", read " << read;
+    }
+}
+
 } // namespace

@@ -614,8 +614,13 @@ int recognize_KSC_vowel(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, int V, const seg_com
         std::array<int, 5> votes{};
         for (int i = 0; i < 5; ++i)
             votes[static_cast<size_t>(i)] += e == group[i];
-        votes[4] += r > 3;
-        votes[4] += u < 0.15 * B || s == 1;
+        // The columns beside a ㅑ or ㅕ stem cross its two short strokes (h
+        // from 1.6); a ㅣ's cross only itself (h 1.0). Where two strokes are
+        // crossed, the stem's narrowness and flat top are no votes for ㅣ:
+        // small ㅑ and ㅕ have short strokes and are as narrow (야 read 이).
+        const bool twoStrokes = h > 1.6;
+        votes[4] += r > 3 && !twoStrokes;
+        votes[4] += (u < 0.15 * B || s == 1) && !twoStrokes;
         if (h < 1.4)
             votes[s == 2 ? 0 : 2] += s == 2 || s == 0;
         if (h > 1.6)
