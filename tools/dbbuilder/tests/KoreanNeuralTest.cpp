@@ -1,5 +1,5 @@
 // Korean look-alike syllables settled by the neural classifier: the first
-// code and the next two syllables of the candidates are weighed, and the
+// code and the next two ideographs of the candidates are weighed, and the
 // suspect re-check's T re-read replaces a Korean first reading only where the
 // neural classifier reads the same.
 #include "tools/dbbuilder/DatabaseBuilder.h"
@@ -48,7 +48,9 @@ protected:
     struct Pair {
         char32_t drawn, alike;
     };
-    static constexpr Pair kPairs[] = {{U'면', U'먼'}, {U'재', U'개'}, {U'는', U'논'}, {U'을', U'올'}, {U'엇', U'잇'}};
+    // A hanja of like strokes too (디 read 口 in sans faces).
+    static constexpr Pair kPairs[] = {{U'면', U'먼'}, {U'재', U'개'}, {U'는', U'논'},
+                                      {U'을', U'올'}, {U'엇', U'잇'}, {U'디', U'口'}};
     static constexpr char32_t kOthers[] = {U'울', U'딘', U'던'};
 
     void SetUp() override
@@ -123,7 +125,7 @@ TEST_F(KoreanNeuralTest, OnlyTheFirstThreeSyllablesAreWeighed)
     EXPECT_EQ(settle_korean_by_neural_engine(page_.image(), &far), 0);
     EXPECT_EQ(far.Code[0], wrong);
     EXPECT_EQ(far.Code[3], right);
-    // Not a syllable first (a symbol, a hanja): left alone.
+    // A symbol first: left alone.
     OCR_CHAR symbol = drawn(kPairs[0].drawn, {-'.', right});
     EXPECT_EQ(settle_korean_by_neural_engine(page_.image(), &symbol), 0);
     EXPECT_EQ(symbol.Code[0], -'.');

@@ -16,16 +16,19 @@ namespace {
 
 constexpr uint8_t kNeuralMethod = 2;
 
-// How many syllables of the candidates the neural classifier weighs, the
+// How many ideographs of the candidates the neural classifier weighs, the
 // first code among them. On Korean pages in faces of no database, nearly
 // every wrong first code that the neural classifier read right had the right
-// syllable second or third after every re-check; weighing those three alone
+// ideograph second or third after every re-check; weighing those three alone
 // read as well as the neural classifier's own ranking over every class the
 // coarse step offers, at a fraction of its time (only the features and
 // three distances).
 constexpr int kNeuralReach = 3;
 
-bool syllable(int code) { return code >= KSC_FIRST_SYLLABLE && code <= KSC_LAST_SYLLABLE; }
+// Hangul syllables and hanja: a syllable of a sans face is often read first
+// as a hanja of like strokes (디 as 口, 가 as 刀), with the syllable close
+// behind it.
+bool ideograph(int code) { return code >= KSC_FIRST_SYLLABLE; }
 
 int classOf(int code)
 {
@@ -76,16 +79,16 @@ int settle_korean_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHAR* ch)
 {
     if (!page || !ch)
         return -2;
-    if (ch->nType != RECOG_TYPE_CHINESE || !syllable(ch->Code[0]) || be_neural_engine_launched(1) == 0)
+    if (ch->nType != RECOG_TYPE_CHINESE || !ideograph(ch->Code[0]) || be_neural_engine_launched(1) == 0)
         return 0;
-    // The first syllables among the candidates (marks the re-checks put
+    // The first ideographs among the candidates (marks the re-checks put
     // among the codes are passed over), the first code among them.
     const int count = std::clamp(ch->nCandidate, 0, int{OCR_MAX_CANDIDATES});
     int slots[kNeuralReach] = {0};
     int codes[kNeuralReach] = {ch->Code[0]};
     int n = 1;
     for (int k = 1; k < count && n < kNeuralReach; ++k)
-        if (syllable(ch->Code[k]) && ch->Code[k] != ch->Code[0]) {
+        if (ideograph(ch->Code[k]) && ch->Code[k] != ch->Code[0]) {
             slots[n] = k;
             codes[n++] = ch->Code[k];
         }

@@ -14,9 +14,10 @@ extern "C" {
 // character keeps its candidates); 0 when the neural database is not loaded.
 int korean_neural_reading(OCR_PAGE_IMAGE* page, const OCR_CHAR* ch);
 
-// A character read as a Hangul syllable: the neural classifier weighs its
-// first code against the next two syllables of its candidates, and the one
-// it finds nearest goes in front (the others keep their order behind it).
+// A character read as a Hangul syllable or a hanja: the neural classifier
+// weighs its first code against the next two ideographs of its candidates,
+// and the one it finds nearest goes in front (the others keep their order
+// behind it).
 // Nothing changes without the neural database. Answers 1 when the first code
 // changed, 0 when not, -2 for a null page or character.
 int settle_korean_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
