@@ -593,10 +593,16 @@ int LINE_digits_in_numbers(OCN_LINE* line)
     for (size_t k = 0; k < words.size(); ++k)
         loneOne(k);
     // A question mark ends a sentence: after a number and before a full stop,
-    // a comma or a word in small letters it is the number's last 2.
+    // a comma or a word in small letters it is the number's last 2; right
+    // after a number's decimal point or comma (no sentence ends so) it is
+    // its next digit.
     for (size_t k = 0; k < words.size(); ++k) {
         const Word core = coreOf(words[k]);
         OCN_CHAR* q = core.empty() || !number[k] ? nullptr : core.back()->next;
+        if (q && (code(q) == '.' || code(q) == ',') && q->next && code(q->next) == '?') {
+            takeDigit(q->next, '2');
+            continue;
+        }
         if (!q || code(q) != '?')
             continue;
         const OCN_CHAR* after = q->next && !isSpace(q->next) ? q->next : nullptr;

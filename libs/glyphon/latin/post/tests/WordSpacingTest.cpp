@@ -394,6 +394,8 @@ TEST_F(WordSpacing, DigitsInNumbers)
         // (the double angle quotes print as '?')
         {"numbers inside double angle quotes", {{"\xABl974"}, {"and"}, {"9,4l3\xBB."}}, "?1974 and 9,413?."},
         {"lone l's run up to a number", {{"in."}, {"l"}, {"l"}, {"8"}, {"for"}}, "in. 1 1 8 for"},
+        {"a question mark after a number's decimal point or comma", {{"88.?"}, {"and"}, {"74.?."}, {"4,?"}},
+         "88.2 and 74.2. 4,2"},
     };
     for (const Case& c : cases) {
         OCN_LINE* line = spacedLine(c.words);
