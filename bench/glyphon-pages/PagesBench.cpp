@@ -436,6 +436,10 @@ Composed compose(const std::u32string& passage, Font font, int columns, bool ver
     o.vertical = vertical;
     o.fallback = fallback;
     o.tracking = tracking;
+    // GLYPHON_PAGES_TILT=<degrees> turns every page's text (clockwise
+    // positive), to try the page's deskew on the same passages.
+    if (const char* tilt = std::getenv("GLYPHON_PAGES_TILT"))
+        o.rotationDegrees = std::atof(tilt);
     o.width = colWidth;
     o.height = height - 2 * margin;
     o.margin = 0;
