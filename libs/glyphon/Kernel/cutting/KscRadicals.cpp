@@ -222,20 +222,24 @@ int KSC_merge_two_confirmed_radical_horizontally(OCR_CHAR* x)
 // of them is a piece the pre-recognition read as no syllable, that piece is
 // at least half the line's size across (a jamo, not a mark) and the two span
 // no more than a syllable's height; the joined record is read again and, read
-// as a syllable, kept whole.
+// as a syllable, kept whole. Two records both that wide that span no more
+// than a syllable are its pieces too, whatever they were read as: two
+// syllables never fit in one cell, and a syllable cut above its final reads
+// as two (용 as 요 and its final ㅇ as 으).
 int KSC_process_radical_vertically(OCR_LINE* line)
 {
     if (!line || !line->lpChar)
         return 1;
     const int size = line->nPresentHigh;
     const int span = static_cast<int>(size * kVerticalSyllableSpan);
-    const auto piece = [size](const OCR_CHAR* x) {
-        return (x->Code[0] < cch_1st_kanji || x->Code[0] > KSC_LAST_SYLLABLE) &&
-               2 * (x->coord.right - x->coord.left + 1) >= size;
+    const auto across = [size](const OCR_CHAR* x) { return 2 * (x->coord.right - x->coord.left + 1) >= size; };
+    const auto syllable = [](const OCR_CHAR* x) {
+        return x->Code[0] >= cch_1st_kanji && x->Code[0] <= KSC_LAST_SYLLABLE;
     };
+    const auto piece = [&](const OCR_CHAR* x) { return !syllable(x) && across(x); };
     for (OCR_CHAR* c = line->lpChar; c && c->lpNext;) {
         OCR_CHAR* n = c->lpNext;
-        if ((piece(c) || piece(n)) && n->coord.bottom - c->coord.top < span) {
+        if ((piece(c) || piece(n) || (across(c) && across(n))) && n->coord.bottom - c->coord.top < span) {
             merge_with_next_characters(c, 1, 119);
             recognize_one_character(cch_bin_img, c, 1);
             if (c->Code[0] >= cch_1st_kanji && c->Code[0] <= KSC_LAST_SYLLABLE) {

@@ -188,8 +188,9 @@ TEST_F(RadicalMerging, KoreanJamoPieces)
 // Vertical Korean lines: the pieces of a syllable stacked down its cell
 // (initial, a vowel below, a final) are joined, going down the column, while
 // they span no more than a syllable; the pieces of the next syllable and a
-// mark stay apart. Boxes of a 10.5 pt sans page (line size 37). Before, the
-// line was left alone and the wall stages joined 스's ㅡ to 템's upper half.
+// mark stay apart, whatever the pieces were read as. Boxes of a 10.5 pt sans
+// page (line size 37). Before, the line was left alone and the wall stages
+// joined 스's ㅡ to 템's upper half.
 TEST_F(RadicalMerging, KoreanVerticalPiecesJoinDownTheColumn)
 {
     cch_language = CCH_KSC;
@@ -221,6 +222,12 @@ TEST_F(RadicalMerging, KoreanVerticalPiecesJoinDownTheColumn)
          {{0, 30}, {40, 64}}},
         {"a full stop after a syllable", {{0, 0, 36, 38}, {4, 41, 9, 46}}, {2000, -6}, {{0, 38}, {41, 46}}},
         {"two syllables", {{0, 0, 36, 38}, {0, 44, 36, 82}}, {2000, 2001}, {{0, 38}, {44, 82}}},
+        // 용 cut above its final: the upper part reads 요 and the lone final
+        // ㅇ reads 으, two syllables that together span only one.
+        {"a syllable cut above its final, both parts read as syllables",
+         {{0, 0, 36, 24}, {2, 28, 34, 38}},
+         {2000, 2001},
+         {{0, 38}}},
     };
     for (const Case& k : cases) {
         OCR_LINE* l = lineOf(k.boxes, k.codes, OCR_DIR_VERTICAL);
