@@ -236,14 +236,27 @@ constexpr int kMarkedLookAlikes = 2;
 // A code's letters before its digits: a capital in front of fewer digits.
 constexpr size_t kCodeDigits = 3;
 
+// A code's letter: a capital in front of one or two digits ("G20", "B12").
+bool codeFront(const Word& core, size_t k)
+{
+    if (k != 0 || core.size() < 2 || !upper(code(core[0])))
+        return false;
+    size_t run = 1;
+    while (run < core.size() && (isDigit(code(core[run])) || contextDigit(code(core[run]))))
+        ++run;
+    return run > 1 && run - 1 < kCodeDigits;
+}
+
 GroupDigit groupDigit(const Word& core, size_t k)
 {
     const OCN_CHAR* c = core[k];
     const uint16_t v = code(c);
     // An 8 read as a letter that has its outline (B, S, s, X, x, &) still
     // has its two loops, which no such letter has but B; its candidates may
-    // list no 8 (a unit's s or x stays after the number).
-    if (eightShaped(v) && stackedLoops(c) && !(unitLetter(v) && k + 1 == core.size()))
+    // list no 8 (a unit's s or x stays after the number, and a B in front
+    // of a code's digits, as B has two loops too).
+    if (eightShaped(v) && stackedLoops(c) && !(unitLetter(v) && k + 1 == core.size()) &&
+        !(v == 'B' && codeFront(core, k)))
         return {'8', false};
     if (!isDigit(v) && !separator(v))
         if (const uint16_t d = digitReading(c))
@@ -259,14 +272,8 @@ GroupDigit groupDigit(const Word& core, size_t k)
     const uint16_t w = v == 's' && beforeDigit && k > 0 ? '5' : weakDigit(v, front);
     if (!w)
         return {};
-    // A code: a capital in front of one or two digits.
-    if (upper(v) && front) {
-        size_t run = 1;
-        while (run < core.size() && (isDigit(code(core[run])) || contextDigit(code(core[run]))))
-            ++run;
-        if (run > 1 && run - 1 < kCodeDigits)
-            return {};
-    }
+    if (codeFront(core, k))
+        return {};
     return {w, true};
 }
 

@@ -427,6 +427,7 @@ TEST_F(WordSpacing, AnEightReadAsALetterOfItsOutline)
         {"an s of two loops after a number stays its plural", {{"1980s"}}, 4, kTwoLoops, "1980s"},
         {"a B among digits", {{"1B12"}}, 1, 0, "1812"},
         {"a B in front of a code's digits", {{"B12"}}, 0, 0, "B12"},
+        {"a B of two loops in front of a code's digits", {{"B12"}}, 0, kTwoLoops, "B12"},
         {"two loops make no number of a word", {{"Bus"}}, 0, kTwoLoops, "Bus"},
     };
     for (const Case& c : cases) {
