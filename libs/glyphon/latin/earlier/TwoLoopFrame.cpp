@@ -6,6 +6,7 @@
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 
 #include <cstdlib>
+#include <iterator>
 
 namespace fre::earlier::twoloops {
 
@@ -366,6 +367,26 @@ int frameRules(Ctx& c)
 using namespace fre::earlier;
 using namespace fre::earlier::twoloops;
 
+namespace {
+
+// An s with both ends closed on its middle stroke has the two loops of an 8,
+// and an 8 whose thin strokes thinned at low resolution reads as that s: the
+// s this discriminator reads always lists the 8, so a number can take it.
+int listEightWithS(FRE_CHAR_STATE* s, int answer)
+{
+    if (answer != 1 || (s->result_code != ks && s->result_code != kS))
+        return answer;
+    const int n = static_cast<int>(std::size(s->candidates));
+    int k = 0;
+    while (k < n && s->candidates[k] != 0 && s->candidates[k] != k8)
+        ++k;
+    if (k < n && s->candidates[k] == 0)
+        s->candidates[k] = k8;
+    return answer;
+}
+
+} // namespace
+
 extern "C" int FRE_B8(FRE_CHAR_STATE* s)
 {
     if (!usable(s))
@@ -373,6 +394,6 @@ extern "C" int FRE_B8(FRE_CHAR_STATE* s)
     Ctx c(s);
     for (int (*rules)(Ctx&) : {frameRules, middleRules, waistRules, closingRules})
         if (const int r = rules(c); r != kGoOn)
-            return r;
+            return listEightWithS(s, r);
     return 0;
 }

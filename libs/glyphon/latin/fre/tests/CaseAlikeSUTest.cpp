@@ -84,4 +84,13 @@ TEST_F(CaseAlikeSU, ClosedCurvesWithALowLeftWaistKeepTheFirstAlternative)
     EXPECT_EQ(s->candidates[0], 'Z');
     EXPECT_EQ(s->candidates[1], '8');
     EXPECT_EQ(s->verifier_flags, 8);
+
+    // with no first alternative the 8 takes the first place: the candidates
+    // are read up to the first empty one, and an 8 behind it was never seen
+    clearResult(s.get());
+    s->candidates[0] = 0;
+    s->candidates[1] = 0;
+    EXPECT_EQ(FRE_latin_S(s.get()), 1);
+    EXPECT_EQ(s->result_code, 's');
+    EXPECT_EQ(s->candidates[0], '8');
 }

@@ -25,18 +25,35 @@ constexpr int kSmallLineXHeight = 15;
 struct Confusions {
     std::map<char32_t, int> rendered;
     std::map<char32_t, std::map<char32_t, int>> readAs; // rendered -> first code read -> times
+    // rendered -> first code read -> times the rendered digit was among the candidates
+    std::map<char32_t, std::map<char32_t, int>> listed;
+    // 8s read as an s whose shape holds a closed bowl, and of them those with the 8 listed
+    int bowlS = 0, bowlSWith8 = 0;
 };
 
-Confusions readDigits(LatinFace face)
+// The shape key's last two places name the closed loops and deep bays: one
+// loop high or low, two loops near or apart.
+bool keyHoldsALoop(int16_t key)
+{
+    const int centre = std::abs(key) % 100;
+    return key >= 0 && (centre == 10 || centre == 11 || centre == 12 || centre == 14);
+}
+
+constexpr const char* kSixNineEightFive = "1896 6 1966 66 9 85 58 5858 616 96 69 1985 2016 1669";
+
+Confusions readDigits(LatinFace face, const char* text = kSixNineEightFive, double edgeNoise = 0.0)
 {
     Confusions out;
+    unsigned seed = 1;
     for (double phase : {0.0, 0.25, 0.5, 0.75}) {
         LineOptions o;
         o.face = face;
         o.pointSize = 10.0;
         o.dpi = 200;
         o.phase = phase;
-        auto line = renderLatinLine("1896 6 1966 66 9 85 58 5858 616 96 69 1985 2016 1669", o);
+        o.edgeNoise = edgeNoise;
+        o.seed = seed++;
+        auto line = renderLatinLine(text, o);
         EXPECT_TRUE(line) << latinFaceName(face);
         if (!line)
             return out;
@@ -52,6 +69,15 @@ Confusions readDigits(LatinFace face)
             const char32_t want = truth[k][0];
             ++out.rendered[want];
             ++out.readAs[want][c->codes[0]];
+            bool listed = false;
+            for (int j = 1; j < OCN_CODE_COUNT && c->codes[j] && !listed; ++j)
+                listed = c->codes[j] == want;
+            if (listed)
+                ++out.listed[want][c->codes[0]];
+            if (want == U'8' && (c->codes[0] == 's' || c->codes[0] == 'S') && keyHoldsALoop(c->shape_key)) {
+                ++out.bowlS;
+                out.bowlSWith8 += listed;
+            }
         }
         ocn_line_free(rec);
     }
@@ -128,4 +154,24 @@ TEST_F(SmallDigits, EightWithANoiseBentSideIsReadAsEight)
     // Scan noise bends the sides of about one 8 in twenty this way.
     ASSERT_GT(bent, 10) << "the renderings no longer give bent eights: choose other seeds";
     EXPECT_GE(eights * 10, bent * 9) << eights << " of " << bent << " bent eights read 8; misread as" << misses;
+}
+
+TEST_F(SmallDigits, AnEightReadAsAnSWithAClosedBowlListsTheEight)
+{
+    // The thin stroke of a small serif 8 drops out at low resolution: one
+    // bowl stays closed and the other opens on the side of the lost stroke,
+    // the shape of an s with one end closed on its middle (or both, when the
+    // stroke only thins: two loops). When the open side is a bowl, not the
+    // short hook of an s's end, the 8 is listed with the s, so a number takes
+    // it; it was read 5, the s of a number.
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif}) {
+        if (latinFontPath(face, false, false).empty()) {
+            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        const Confusions c = readDigits(face, "88 1888 8,888 18.8 808 8/8 1989 2018 38 83 880 8-8 98 89", 0.03);
+        ASSERT_TRUE(c.rendered.count(U'8')) << latinFaceName(face) << ": no 8 rendered";
+        EXPECT_GT(c.bowlS, 0) << latinFaceName(face) << ": no 8 read as an s with a loop; the line no longer tests the rule";
+        EXPECT_EQ(c.bowlSWith8, c.bowlS) << latinFaceName(face) << ": an 8 read as an s with a loop, without the 8 among its candidates";
+    }
 }

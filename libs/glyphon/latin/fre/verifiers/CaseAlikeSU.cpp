@@ -25,6 +25,20 @@ bool in(int v, int lo, int hi) { return lo < v && v < hi; }
 
 int acc5(FRE_CHAR_STATE* s) { return accept(s, ks, 24, {kS, k5}); }
 
+// An s whose one end closed on its middle stroke is an 8 that lost the thin
+// stroke on the other side (small serif digits at low resolution drop it):
+// when the open side is a bowl, as tall as a sixth of the image and more,
+// not the short hook of an s's end, the 8 is listed with the s, so a number
+// can take it.
+bool bowlSized(const FRE_REGION& open, const Rungs& q) { return height(open) >= q.h6; }
+
+int accWith8(FRE_CHAR_STATE* s, uint16_t flag, uint16_t second, bool eight)
+{
+    if (!eight)
+        return second ? accept(s, ks, flag, {kS, second}) : accept(s, ks, flag, {kS});
+    return second ? accept(s, ks, flag, {kS, second, k8}) : accept(s, ks, flag, {kS, k8});
+}
+
 // ---- s ----
 
 // The s with its upper right end cut off as a second part.
@@ -81,13 +95,14 @@ int sLoopOverBay(FRE_CHAR_STATE* s)
           !(s->foot_right != 0 && s->diff_sum_bottom_right > 0) && le[1] <= q.w3 && re[3] >= q.w2 + q.w4 &&
           count(s->left_bays) >= 1 && lbl.kind == 8 && lbl.first_row >= q.h3 + q.h12 && lo.last_row < q.h2))
         return 0;
+    const bool bowl = bowlSized(lbl, q);
     if (s->waist_width != 0)
-        return accept(s, ks, 24, {kS, k3});
+        return accWith8(s, 24, k3, bowl);
     if ((lo.last_row - lo.first_row) - (lbl.last_row - lbl.first_row) > kLoopSlack)
         return 0;
     if ((lo.last_row - lo.first_row) - (lbl.last_row - lo.last_row - q.h + lb0.last_row) > q.h6)
         return 0;
-    return accept(s, ks, 24, {kS, k9});
+    return accWith8(s, 24, k9, bowl);
 }
 
 // One loop low in the image.
@@ -112,7 +127,7 @@ int sLowLoop(FRE_CHAR_STATE* s)
         if (r0.last_row <= leftWaist && rightWaist <= q.h2 && L.n() <= 1 && L.row(1) >= 0) {
             if (r0.single_bay != 0 && g.n(r0.mid_row) > 3 && g.n(lo.mid_row) > 3)
                 return 0;
-            return accept(s, ks, 16, {kS});
+            return accWith8(s, 16, 0, bowlSized(r0, q));
         }
         if (leftWaist != 0 || s->diff_sum_top_left > -q.w8 || s->diff_sum_bottom_right > -q.w8)
             return 0;
@@ -314,7 +329,9 @@ int sTwoLoops(FRE_CHAR_STATE* s)
         if (le[4] < q.w2 + q.w6 &&
             std::abs((l0.last_row - l0.first_row) - (l1.last_row - l1.first_row)) < q.h3 + q.h8) {
             FRE_write_result(s, ks, 0, 0, 1);
-            s->candidates[1] = k8;
+            // the 8 second, the first alternative kept; first when there is
+            // none, as the candidates are read up to the first empty place
+            s->candidates[s->candidates[0] == 0 ? 0 : 1] = k8;
             s->verifier_flags |= 8;
             return 1;
         }
@@ -344,7 +361,7 @@ int sTwoLoops(FRE_CHAR_STATE* s)
         // 4.
         if (std::abs(Lmax - Rmax) < q.w3 && count(s->shallow_bottom_bays) == 1 && sb.open_start < l1.gravity_col &&
             sb.open_end < q.w2)
-            return accept(s, ks, 32);
+            return accept(s, ks, 32, {k8});
     }
     // 5.
     if (s->has_waist != 0 || leftWaist != 0 || rightWaist != 0 || Lmax < 1 || Rmax < 1 || std::abs(Lmax - Rmax) > 1 ||
