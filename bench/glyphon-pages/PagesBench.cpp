@@ -720,7 +720,7 @@ int main(int argc, char** argv) {
     if (lang.vertical) {
       layouts.push_back({"vertical 1", 1, true});
       layouts.push_back({"vertical 2", 2, true});
-      if (lang.language == 10) layouts.push_back({"vert digits", 1, true, true});
+      if (lang.language == 10 || lang.language == 13) layouts.push_back({"vert digits", 1, true, true});
       layouts.push_back({"9 pt", 1, false, false, 9.0});
       layouts.push_back({"vert 9 pt", 1, true, false, 9.0});
     }

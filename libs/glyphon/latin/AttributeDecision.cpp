@@ -83,6 +83,29 @@ int16_t cut16(int v) { return static_cast<int16_t>(v); }
 // between first and last covered one (or, with `anywhere`, any column of the
 // width) stays uncovered. Works on the pieces, so no column array is needed
 // however wide the character claims to be.
+// A stroke at least this many times as tall as it is wide (the per-part
+// reading of an upright group leaves such strokes out too).
+constexpr int kStrokeSlenderness = 3;
+
+// Upright characters set side by side stand on one line at one height. A
+// slender stroke that runs past every other tall part at the top and at the
+// bottom is the stem of a character that holds them (a Korean vowel beside
+// its consonant: 니, 비, 해), not one of a group: a 1 beside another digit
+// never outreaches it at both ends.
+bool stemOutreachesTheRest(const std::vector<const seg_component*>& tall)
+{
+    for (const seg_component* s : tall) {
+        if (s->y2 - s->y1 + 1 < kStrokeSlenderness * (s->x2 - s->x1 + 1))
+            continue;
+        const bool outreaches = std::all_of(tall.begin(), tall.end(), [s](const seg_component* q) {
+            return q == s || (s->y1 < q->y1 && s->y2 > q->y2);
+        });
+        if (outreaches)
+            return true;
+    }
+    return false;
+}
+
 int uncoveredColumn(std::vector<std::pair<int, int>> pieces, int width, bool anywhere)
 {
     if (width <= 0)
@@ -492,9 +515,14 @@ int multi_digit_hor(OCR_CHAR* c)
     const int h = c->coord.bottom - c->coord.top + 1;
     try {
         std::vector<std::pair<int, int>> pieces;
+        std::vector<const seg_component*> tall;
         for (const seg_component* p = c->lpCpnt; p; p = p->lpNext)
-            if (p->y2 - p->y1 + 1 > 2 * h / 3)
+            if (p->y2 - p->y1 + 1 > 2 * h / 3) {
                 pieces.emplace_back(p->x1 - x0, p->x2 - x0);
+                tall.push_back(p);
+            }
+        if (tall.size() > 1 && stemOutreachesTheRest(tall))
+            return 0;
         return uncoveredColumn(std::move(pieces), c->coord.right - x0 + 1, false);
     } catch (const std::bad_alloc&) {
         return 0;

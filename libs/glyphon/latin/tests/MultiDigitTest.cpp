@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -80,6 +81,34 @@ TEST_F(MultiDigit, TheCellTestWantsAGapBetweenTallParts)
         }
         if (c.shortInGap)
             *next = makeCpnt(110, 220, 125, 230);
+        EXPECT_EQ(multi_digit_hor(ch), c.result);
+        char_free(ch);
+    }
+}
+
+TEST_F(MultiDigit, AStemRunningPastTheRestIsNoUprightGroup)
+{
+    // Parts as {left, top, right, bottom} in a 40 x 40 cell at (100, 200).
+    struct Case {
+        const char* what;
+        std::vector<std::array<int, 4>> parts;
+        int result;
+    } const cases[] = {
+        {"consonant beside a vowel stem (니)", {{101, 206, 124, 232}, {132, 200, 134, 239}}, 0},
+        {"consonant and a two-stem vowel (해)", {{101, 210, 115, 226}, {118, 201, 122, 238}, {132, 200, 134, 239}}, 0},
+        {"a 1 beside a 0 that overshoots it", {{104, 203, 111, 236}, {120, 202, 137, 237}}, 1},
+        {"1 and 1 of one height", {{104, 203, 111, 236}, {124, 203, 131, 236}}, 1},
+        {"a stem level with its neighbour at the bottom", {{101, 206, 124, 239}, {132, 200, 134, 239}}, 1},
+        {"a wide part running past the rest", {{101, 206, 118, 232}, {124, 200, 139, 239}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OCR_CHAR* ch = makeChar(100, 200, 139, 239);
+        seg_component** next = &ch->lpCpnt;
+        for (const auto& [l, t, r, b] : c.parts) {
+            *next = makeCpnt(l, t, r, b);
+            next = &(*next)->lpNext;
+        }
         EXPECT_EQ(multi_digit_hor(ch), c.result);
         char_free(ch);
     }
