@@ -715,14 +715,18 @@ int main(int argc, char** argv) {
       bool digits = false;   // upright two-digit cells (not counted in the language's figure)
       double points = 10.5;  // other sizes are not counted in the language's figure either
       int tracking = 0;      // tight pages (touching ideographs) are not counted either
+      bool onRequest = false;  // read only when GLYPHON_PAGES_ONLY names it; takes no seed otherwise
     };
     std::vector<Layout> layouts = {{"1 column", 1, false}, {"2 columns", 2, false}};
     if (lang.vertical) {
       layouts.push_back({"vertical 1", 1, true});
       layouts.push_back({"vertical 2", 2, true});
-      if (lang.language == 10 || lang.language == 13) layouts.push_back({"vert digits", 1, true, true});
+      if (lang.language == 10) layouts.push_back({"vert digits", 1, true, true});
       layouts.push_back({"9 pt", 1, false, false, 9.0});
       layouts.push_back({"vert 9 pt", 1, true, false, 9.0});
+      // Upright two-digit cells in vertical Korean, on request only, so that
+      // every other page keeps the noise seed it had.
+      if (lang.language == 13) layouts.push_back({"vert digits", 1, true, true, 10.5, 0, true});
     }
     // Chinese set tight, 4 px closer: neighbours touch, for the re-cut and
     // merge of the suspect re-check.
@@ -749,7 +753,9 @@ int main(int argc, char** argv) {
         const auto listed = [&](const std::string& item) {
           return (std::string(",") + onlyPage + ",").find("," + item + ",") != std::string::npos;
         };
-        if (skipped || (onlyPage && !listed(std::string(faceName) + "/" + layout.name) && !listed(layout.name))) {
+        const bool named = onlyPage && (listed(std::string(faceName) + "/" + layout.name) || listed(layout.name));
+        if (layout.onRequest && !named) continue;
+        if (skipped || (onlyPage && !named)) {
           ++seed;
           continue;
         }
