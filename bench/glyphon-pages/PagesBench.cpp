@@ -699,6 +699,7 @@ int main(int argc, char** argv) {
               "flow", "chars", "edits", "CER %", "txt %", "order", "s/page", "seg %", "cut %", "cls %", "rck %",
               "cls ms", "susp ms");
   unsigned seed = 1;
+  constexpr unsigned kOnRequestSeed = 1000;
   // GLYPHON_PAGES_LANGS=<name>,<name>... reads only those languages' pages
   // (KSC, KSC., ...); the others' pages are still counted off, so that every
   // page gets the noise it gets in a whole run.
@@ -715,7 +716,7 @@ int main(int argc, char** argv) {
       bool digits = false;   // upright two-digit cells (not counted in the language's figure)
       double points = 10.5;  // other sizes are not counted in the language's figure either
       int tracking = 0;      // tight pages (touching ideographs) are not counted either
-      bool onRequest = false;  // read only when GLYPHON_PAGES_ONLY names it; takes no seed otherwise
+      bool onRequest = false;  // read only when GLYPHON_PAGES_ONLY names it; never takes a seed of the count
     };
     std::vector<Layout> layouts = {{"1 column", 1, false}, {"2 columns", 2, false}};
     if (lang.vertical) {
@@ -754,14 +755,16 @@ int main(int argc, char** argv) {
           return (std::string(",") + onlyPage + ",").find("," + item + ",") != std::string::npos;
         };
         const bool named = onlyPage && (listed(std::string(faceName) + "/" + layout.name) || listed(layout.name));
-        if (layout.onRequest && !named) continue;
+        if (layout.onRequest && (skipped || !named)) continue;
         if (skipped || (onlyPage && !named)) {
           ++seed;
           continue;
         }
-        const Composed page = compose(spaced, font, layout.columns, layout.vertical, ++seed, layout.digits,
+        // A page read on request only takes a seed of its own, off the count.
+        const unsigned pageNoise = layout.onRequest ? seed + kOnRequestSeed : ++seed;
+        const Composed page = compose(spaced, font, layout.columns, layout.vertical, pageNoise, layout.digits,
                                       layout.points, std::nullopt, layout.tracking);
-        pageSeed = seed;
+        pageSeed = pageNoise;
         for (int flow = 0; flow < (compareNeural ? 2 : 1); ++flow) {
           neuralFlow = flow == 1;
           const Reading r = readPage(page, lang.language, lang.codePage, image, text);

@@ -88,17 +88,17 @@ int16_t cut16(int v) { return static_cast<int16_t>(v); }
 constexpr int kStrokeSlenderness = 3;
 
 // Upright characters set side by side stand on one line at one height. A
-// slender stroke that runs past every other tall part at the top and at the
-// bottom is the stem of a character that holds them (a Korean vowel beside
-// its consonant: 니, 비, 해), not one of a group: a 1 beside another digit
-// never outreaches it at both ends.
+// slender stroke that spans every other tall part's rows and is taller than
+// each is the stem of a character that holds them (a Korean vowel beside its
+// consonant: 니, 비, 해), not one of a group: a 1 is as tall as the digit
+// beside it or overreached by its round ends.
 bool stemOutreachesTheRest(const std::vector<const seg_component*>& tall)
 {
     for (const seg_component* s : tall) {
         if (s->y2 - s->y1 + 1 < kStrokeSlenderness * (s->x2 - s->x1 + 1))
             continue;
         const bool outreaches = std::all_of(tall.begin(), tall.end(), [s](const seg_component* q) {
-            return q == s || (s->y1 < q->y1 && s->y2 > q->y2);
+            return q == s || (s->y1 <= q->y1 && s->y2 >= q->y2 && s->y2 - s->y1 > q->y2 - q->y1);
         });
         if (outreaches)
             return true;

@@ -98,7 +98,9 @@ TEST_F(MultiDigit, AStemRunningPastTheRestIsNoUprightGroup)
         {"consonant and a two-stem vowel (해)", {{101, 210, 115, 226}, {118, 201, 122, 238}, {132, 200, 134, 239}}, 0},
         {"a 1 beside a 0 that overshoots it", {{104, 203, 111, 236}, {120, 202, 137, 237}}, 1},
         {"1 and 1 of one height", {{104, 203, 111, 236}, {124, 203, 131, 236}}, 1},
-        {"a stem level with its neighbour at the bottom", {{101, 206, 124, 239}, {132, 200, 134, 239}}, 1},
+        {"a stem level with its consonant at the top (니)", {{101, 200, 124, 237}, {132, 200, 134, 239}}, 0},
+        {"a 1 as tall as a 7", {{104, 203, 111, 236}, {120, 203, 137, 236}}, 1},
+        {"a 1 overreached at one end only", {{104, 203, 111, 236}, {120, 203, 137, 237}}, 1},
         {"a wide part running past the rest", {{101, 206, 118, 232}, {124, 200, 139, 239}}, 1},
     };
     for (const Case& c : cases) {
