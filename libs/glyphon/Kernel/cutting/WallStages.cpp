@@ -92,6 +92,19 @@ constexpr MergedSizeRow kRows[3] = {{1.2f, 70, 97, 102, 115, 125, 250, 50, 70, 8
 
 bool recognisedLatin(const OCR_CHAR* x) { return x && x->Code[0] != OCR_CODE_REJECT && x->nType == 0; }
 
+// A small mark (character type 2) of a Korean line lying wholly below
+// `middle`, the middle of its neighbours across the line, with a blank
+// column between it and the characters on either side, and at least half as
+// tall as it is wide: a full stop or a comma (`after` is null at the end of
+// the line). The end of a bar broken off its syllable is flat or touches it.
+bool koreanStopOrComma(const OCR_CHAR* before, const OCR_CHAR* x, const OCR_CHAR* after, int middle, int dir)
+{
+    if (cch_language != CCH_KSC || !horizontal(dir) || x->nType != 2 || x->coord.top <= middle)
+        return false;
+    const int width = x->coord.right - x->coord.left + 1, height = x->coord.bottom - x->coord.top + 1;
+    return 2 * height >= width && gap(before, x, dir) > 1 && (!after || gap(x, after, dir) > 1);
+}
+
 } // namespace
 
 int8_t get_wscore(int8_t s0, int8_t s1, int x0, int x1, int x)
@@ -437,6 +450,12 @@ int check_wall_by_gap_between_char(OCR_LINE* line, AVG_PARA* avg)
                 else if (g1 < lo && g2 < lo)
                     both(b, cch_wsm_many, c, cch_wsm_many);
             }
+        } else if (koreanStopOrComma(a, b, c, m, dir)) {
+            // Korean sets its full stops and commas (proportional marks)
+            // right after the syllable: the narrow gap before one says
+            // nothing of a character cut in two, and merged into the
+            // syllable it is lost or turns it into another (가, read 갼).
+            both(b, cch_wsp_create_wall, c, cch_wsp_create_wall);
         } else if (b->Code[0] < -32 && a->Code[0] < -32 && b->Code[0] != OCR_CODE_REJECT &&
                    a->Code[0] != OCR_CODE_REJECT) {
             addWall(b->cWall, cch_wsp_many);
@@ -472,8 +491,11 @@ int check_wall_by_gap_between_char(OCR_LINE* line, AVG_PARA* avg)
         b = c;
         c = c->lpNext;
     }
-    if (b && b->nType == 2)
-        addWall(b->cWall, cch_wsp_many);
+    if (b && b->nType == 2) {
+        // The mark closing the line: the middle is that of the character before it.
+        const int m = h ? (a->coord.top + a->coord.bottom) / 2 : (a->coord.left + a->coord.right) / 2;
+        addWall(b->cWall, koreanStopOrComma(a, b, nullptr, m, dir) ? cch_wsp_create_wall : cch_wsp_many);
+    }
     return 1;
 }
 

@@ -628,6 +628,44 @@ TEST_F(RenderedCutting, PagesWithPiecesApart)
         }
 }
 
+// Korean sets its full stops and commas right after the syllable: each is a
+// cell of its own, the syllable before it whole (merged, the mark was lost
+// or turned the syllable into another: 가, read 갼). Marks closing a line are
+// left out: one past the right edge of every other line is not given back
+// to the text window by segmentation (still to mend).
+TEST_F(RenderedCutting, KoreanFullStopsAndCommasStandAlone)
+{
+    const char* const text = "그 일을 할 수 있다. 더 볼 수 있고, 또 갈 수 있다. 이 책은 내 것이다. 그 때 본 것은 다 "
+                             "좋았다. 새 집에 온 날, 큰 비가 왔다. 이 길로 갈 수 없다. ";
+    for (Font font : {Font::UnBatang, Font::NanumMyeongjo})
+        for (double points : {10.5, 9.0}) {
+            SCOPED_TRACE(std::string(fontPath(font)) + " " + std::to_string(points));
+            render(repeated(text, 3), points, false, 0, true, font, CCH_KSC);
+            ASSERT_TRUE(cut_.text);
+            const auto all = cells();
+            const auto whole = [&](const GlyphBox& g) {
+                return std::any_of(all.begin(), all.end(),
+                                   [&](const OCR_CHAR* c) { return cellMatches(c->ori_coord, g, 2); });
+            };
+            int marks = 0, marksAlone = 0, syllablesWhole = 0;
+            const auto& glyphs = cut_.text->glyphs;
+            for (size_t i = 1; i + 1 < glyphs.size(); ++i) {
+                const GlyphBox& g = glyphs[i];
+                if ((g.code != U'.' && g.code != U',') || glyphs[i - 1].line != g.line ||
+                    glyphs[i + 1].line != g.line)
+                    continue;
+                ++marks;
+                marksAlone += whole(g) ? 1 : 0;
+                syllablesWhole += whole(glyphs[i - 1]) ? 1 : 0;
+            }
+            ASSERT_GT(marks, 10);
+            EXPECT_EQ(marksAlone, marks);
+            EXPECT_EQ(syllablesWhole, marks);
+            close_blocking_per_image(cut_.blocks);
+            cut_.blocks = nullptr;
+        }
+}
+
 int markCalls = 0;
 int markOnce(int, int, int, int, int flag)
 {
