@@ -499,16 +499,29 @@ const char* faceName(Font f)
     case Font::FreeSans: return "FreeSans";
     case Font::NimbusRoman: return "Nimbus Roman";
     case Font::NimbusSans: return "Nimbus Sans";
+    case Font::C059: return "C059";
+    case Font::P052: return "P052";
+    case Font::URWBookman: return "URW Bookman";
+    case Font::URWGothic: return "URW Gothic";
     default: return "?";
     }
 }
 
+// GLYPHON_READING_FACES=validation reads the same pages in faces no database,
+// template or proof page uses: measures are chosen there, never on the proof.
+bool validationFaces()
+{
+    const char* faces = std::getenv("GLYPHON_READING_FACES");
+    return faces && std::string(faces) == "validation";
+}
+
 Figures runResolution(int dpi, const std::u32string& body, bool dev, const std::string& folder)
 {
-    const std::vector<Font> faces = dev ? std::vector<Font>{Font::FreeSerif, Font::FreeSans, Font::NimbusRoman,
-                                                            Font::NimbusSans}
-                                        : std::vector<Font>{Font::DejaVuSerif, Font::DejaVuSans,
-                                                            Font::LiberationSerif, Font::LiberationSans};
+    const std::vector<Font> faces =
+        validationFaces() ? std::vector<Font>{Font::C059, Font::P052, Font::URWBookman, Font::URWGothic}
+        : dev             ? std::vector<Font>{Font::FreeSerif, Font::FreeSans, Font::NimbusRoman, Font::NimbusSans}
+                          : std::vector<Font>{Font::DejaVuSerif, Font::DejaVuSans, Font::LiberationSerif,
+                                              Font::LiberationSans};
     const bool printLines = std::getenv("GLYPHON_READING_LINES") != nullptr;
     Figures all;
     unsigned seed = static_cast<unsigned>(dpi);
@@ -604,7 +617,9 @@ int main(int argc, char** argv)
     if (!::mkdtemp(folder))
         return 1;
     ::setenv("SUITE_PREFIX", prefix.c_str(), 1);
-    if (dev)
+    if (validationFaces())
+        std::printf("validation faces (no database, template or proof uses them; not the proof)\n");
+    else if (dev)
         std::printf("build faces (pages to try a change on; not the proof)\n");
     bool failed = false;
     for (int dpi : {300, 200})

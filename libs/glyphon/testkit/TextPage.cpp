@@ -73,6 +73,10 @@ std::string fontPath(Font font)
     case Font::NanumMyeongjo: candidates[0] = "/usr/share/fonts/truetype/nanum/NanumMyeongjo.ttf"; break;
     case Font::NanumBarunGothic: candidates[0] = "/usr/share/fonts/truetype/nanum/NanumBarunGothic.ttf"; break;
     case Font::UnGraphic: candidates[0] = "/usr/share/fonts/truetype/unfonts-core/UnGraphic.ttf"; break;
+    case Font::C059: candidates[0] = "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf"; break;
+    case Font::P052: candidates[0] = "/usr/share/fonts/opentype/urw-base35/P052-Roman.otf"; break;
+    case Font::URWBookman: candidates[0] = "/usr/share/fonts/opentype/urw-base35/URWBookman-Light.otf"; break;
+    case Font::URWGothic: candidates[0] = "/usr/share/fonts/opentype/urw-base35/URWGothic-Book.otf"; break;
     }
     for (const char* c : candidates) {
         std::error_code ec;

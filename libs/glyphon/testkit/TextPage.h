@@ -69,7 +69,13 @@ enum class Font {
     NanumGothic,
     NanumMyeongjo,
     NanumBarunGothic,
-    UnGraphic
+    UnGraphic,
+    // Latin faces no database, template or proof page uses: for choosing the
+    // Latin passes' measures on faces the tools never saw.
+    C059,
+    P052,
+    URWBookman,
+    URWGothic
 };
 
 // Path of the installed font file, or empty when it is not installed.

@@ -19,6 +19,7 @@
 #include "libs/glyphon/latin/post/PostKit.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -457,6 +458,29 @@ bool oneNumber(const Word& a, const Word& b)
     return pitch > 0 && d > 0 && d * kPitchDen <= pitch * kPitchNum;
 }
 
+// Whether the word is the name of a month, capital first ("January").
+bool monthName(const Word& core)
+{
+    static constexpr std::string_view kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                                   "July",    "August",   "September", "October", "November", "December"};
+    std::string name;
+    for (const OCN_CHAR* c : core) {
+        if (code(c) > 127)
+            return false;
+        name += static_cast<char>(code(c));
+    }
+    return std::find(std::begin(kMonths), std::end(kMonths), name) != std::end(kMonths);
+}
+
+// Whether the word is one l and nothing else.
+bool loneEll(const Word& w) { return w.size() == 1 && code(w[0]) == 'l'; }
+
+// Whether the word holds a capital.
+bool capitalWord(const Word& w)
+{
+    return std::any_of(w.begin(), w.end(), [](const OCN_CHAR* c) { return upper(code(c)); });
+}
+
 // The narrow shapes a 1 standing apart is read as (the pronoun I is left).
 bool narrowOne(uint16_t v) { return v == 'J' || v == 'f' || v == ']' || v == 'i' || v == 't' || v == '!' || v == '|'; }
 
@@ -595,6 +619,32 @@ int LINE_digits_in_numbers(OCN_LINE* line)
             number[k] = 1;
         }
     };
+    // The side bearings of 11 can set its two 1s apart as two lone l's: the
+    // pronoun I never stands twice in a row, so a run of lone l's in running
+    // text is a number (a numeral II in capitals is left: a capital word
+    // before or after it).
+    for (size_t k = 0; k + 1 < words.size(); ++k) {
+        if (!smallLine || !loneEll(words[k]) || !loneEll(coreOf(words[k + 1])))
+            continue;
+        size_t end = k + 1;
+        while (end + 1 < words.size() && loneEll(words[end]) && loneEll(coreOf(words[end + 1])))
+            ++end;
+        const bool numeral = (k > 0 && capitalWord(words[k - 1])) ||
+                             (end + 1 < words.size() && capitalWord(coreOf(words[end + 1])));
+        if (!numeral)
+            for (size_t j = k; j <= end; ++j) {
+                takeDigit(coreOf(words[j])[0], '1');
+                number[j] = 1;
+            }
+        k = end;
+    }
+    // A lone l before the name of a month is the day's 1 ("1 January"): no
+    // English sentence puts the pronoun I there.
+    for (size_t k = 0; k + 1 < words.size(); ++k)
+        if (!number[k] && loneEll(words[k]) && monthName(coreOf(words[k + 1]))) {
+            takeDigit(words[k][0], '1');
+            number[k] = 1;
+        }
     for (size_t k = words.size(); k-- > 0;)
         loneOne(k);
     for (size_t k = 0; k < words.size(); ++k)

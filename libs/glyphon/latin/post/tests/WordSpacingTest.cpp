@@ -396,6 +396,11 @@ TEST_F(WordSpacing, DigitsInNumbers)
         {"lone l's run up to a number", {{"in."}, {"l"}, {"l"}, {"8"}, {"for"}}, "in. 1 1 8 for"},
         {"a question mark after a number's decimal point or comma", {{"88.?"}, {"and"}, {"74.?."}, {"4,?"}},
          "88.2 and 74.2. 4,2"},
+        {"lone l's side by side in running text", {{"in"}, {"l", u"1"}, {"l"}, {"kilometres;"}}, "in 1 1 kilometres;"},
+        {"a numeral of lone l's after a capital word", {{"the"}, {"War"}, {"l"}, {"l"}, {"ended"}}, "the War l l ended"},
+        {"a lone l before a month's name", {{"dated"}, {"l", u"I1"}, {"January"}, {"l92O."}}, "dated 1 January 1920."},
+        {"a lone l after a month's name or before a small word",
+         {{"May"}, {"l"}, {"go"}, {"and"}, {"l"}, {"may"}}, "May l go and l may"},
     };
     for (const Case& c : cases) {
         OCN_LINE* line = spacedLine(c.words);
