@@ -458,6 +458,17 @@ bool oneNumber(const Word& a, const Word& b)
     return pitch > 0 && d > 0 && d * kPitchDen <= pitch * kPitchNum;
 }
 
+// Whether the word is one or two of the marks that end a clause (a
+// semicolon's dot read apart is a middle dot).
+constexpr uint16_t kMiddleDot = 0xB7;
+constexpr size_t kMostMarks = 2;
+bool sentenceMarks(const Word& w)
+{
+    return !w.empty() && w.size() <= kMostMarks && std::all_of(w.begin(), w.end(), [](const OCN_CHAR* c) {
+        return closingMark(code(c)) || code(c) == kMiddleDot;
+    });
+}
+
 // Whether the word is the name of a month, capital first ("January").
 bool monthName(const Word& core)
 {
@@ -610,12 +621,19 @@ int LINE_digits_in_numbers(OCN_LINE* line)
             number[k] = digitGroup(coreOf(words[k]), true);
     // A lone l beside a number is its 1, and so is one beside such a 1 (the
     // wide sides of 1s set their digits apart: "l l 8" is 118).
+    // So is one its sentence's marks follow, set off by the 1's wide side
+    // or read as two ("l ;", "l::", a semicolon's dot read apart "l,·").
     auto loneOne = [&](size_t k) {
         const Word core = coreOf(words[k]);
-        if (core.size() != 1 || code(core[0]) != 'l')
+        const Word& w = words[k];
+        const bool marksAfter = code(w[0]) == 'l' && (w.size() == 1 ? k + 1 < words.size() && sentenceMarks(words[k + 1])
+                                                                     : sentenceMarks(Word(w.begin() + 1, w.end())));
+        const bool ell = core.size() == 1 && code(core[0]) == 'l';
+        if (!ell && !marksAfter)
             return;
-        if ((k + 1 < words.size() && number[k + 1]) || (k > 0 && number[k - 1]) || core.size() == words[k].size() - 1) {
-            takeDigit(core[0], '1');
+        if ((k + 1 < words.size() && number[k + 1]) || (k > 0 && number[k - 1]) ||
+            (ell && core.size() == w.size() - 1) || marksAfter) {
+            takeDigit(ell ? core[0] : w[0], '1');
             number[k] = 1;
         }
     };

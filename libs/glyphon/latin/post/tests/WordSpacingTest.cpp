@@ -401,6 +401,9 @@ TEST_F(WordSpacing, DigitsInNumbers)
         {"a lone l before a month's name", {{"dated"}, {"l", u"I1"}, {"January"}, {"l92O."}}, "dated 1 January 1920."},
         {"a lone l after a month's name or before a small word",
          {{"May"}, {"l"}, {"go"}, {"and"}, {"l"}, {"may"}}, "May l go and l may"},
+        {"a lone l its clause's marks follow, set apart or read as two",
+         {{"for"}, {"l", u"1"}, {";"}, {"the"}, {"a"}, {"l::"}, {"and"}, {"l,\xB7"}, {"so"}}, "for 1 ; the a 1:: and 1,? so"},
+        {"a lone l before a word stays", {{"for"}, {"l"}, {"it"}, {"and"}, {"l"}, {"\"so\""}}, "for l it and l \"so\""},
     };
     for (const Case& c : cases) {
         OCN_LINE* line = spacedLine(c.words);
