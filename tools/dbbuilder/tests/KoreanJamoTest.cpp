@@ -24,7 +24,6 @@
 namespace {
 
 using namespace glyphon::dbbuilder;
-using glyphon::dbbuilder::test::componentsOf;
 using glyphon::dbbuilder::test::rereadRendering;
 
 class KoreanJamoTest : public suite::test::SandboxTest {
@@ -327,27 +326,11 @@ TEST_F(KoreanJamoTest, SansSyllablesKeepARightReading)
     WorkPage page("ksc_test");
     for (const std::string& path : faces) {
         ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path << ": run scripts/deps.sh";
-        GlyphRenderer renderer;
-        std::string error;
-        ASSERT_TRUE(renderer.open(FontSpec{path, ""}, error)) << error;
         for (const auto& c : cases) {
             const int drawn = codeOf(c.initial, c.vowel, c.final), read = codeOf(c.readInitial, c.readVowel, c.final);
             ASSERT_GT(drawn, 0);
             ASSERT_GT(read, 0);
-            BinaryGlyph g;
-            RenderStyle style;
-            style.pixels = 44;
-            ASSERT_TRUE(renderer.render(c.drawn, style, g));
-            OCR_CHAR ch = page.place(g);
-            std::vector<seg_component> parts = componentsOf(g);
-            ch.lpCpnt = parts.data();
-            ch.nCandidate = 10;
-            for (int k = 0; k < 10; ++k)
-                ch.Code[k] = 2000 + k;
-            ch.Code[0] = read;
-            set_attribute(KSC_FUZZY_ATTRIBUTE, ch.attri, 1);
-            recognize_ksc_similar_character(page.image(), &ch, 1);
-            EXPECT_EQ(ch.Code[0], drawn) << path << ": drawn " << drawn << ", read " << read;
+            EXPECT_EQ(rereadRendering(page, path, c.drawn, 44, read), drawn) << path << ": drawn " << drawn << ", read " << read;
         }
     }
 }
