@@ -39,6 +39,25 @@ uint16_t codeReadAt(const OCN_BLOCK* block, const auto& glyph)
     return got;
 }
 
+// The double angle quotes of a rendered page read as themselves, and the
+// characters that are no such quote but were read as one.
+struct QuotesRead {
+    int marks = 0, right = 0, wrongQuotes = 0;
+};
+
+QuotesRead doubleAngleQuotesRead(const OCN_BLOCK* block, const auto& glyphs)
+{
+    QuotesRead r;
+    for (const auto& g : glyphs) {
+        const bool quote = g.code == U'\u00AB' || g.code == U'\u00BB';
+        r.marks += quote;
+        const uint16_t got = codeReadAt(block, g);
+        r.right += quote && got == g.code;
+        r.wrongQuotes += !quote && (got == 0xAB || got == 0xBB);
+    }
+    return r;
+}
+
 TEST(RecognitionDriver, SmallPrintModeAndPassOneAverages)
 {
     struct ModeCase {
@@ -389,15 +408,8 @@ TEST_F(RecognitionDriverTest, DoubleAngleQuotesAreReadAsThemselves)
             OCN_BLOCK* block = ocn_block_alloc();
             block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
             ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
-            int marks = 0, right = 0, wrongQuotes = 0;
-            for (const auto& g : page->glyphs) {
-                const bool quote = g.code == U'\u00AB' || g.code == U'\u00BB';
-                marks += quote;
-                const uint16_t got = codeReadAt(block, g);
-                right += quote && got == g.code;
-                // Two c and two angle brackets stay what they are.
-                wrongQuotes += !quote && (got == 0xAB || got == 0xBB);
-            }
+            // Two c and two angle brackets stay what they are.
+            const auto [marks, right, wrongQuotes] = doubleAngleQuotesRead(block, page->glyphs);
             std::printf("%s %.0f pt: %d of %d double angle quotes read\n", face.name, points, right, marks);
             EXPECT_EQ(wrongQuotes, 0) << face.name << " " << points << " pt";
             allMarks += marks;
@@ -442,14 +454,7 @@ TEST_F(RecognitionDriverTest, SmallDoubleAngleQuotesAreReadFromTheirChevrons)
             OCN_BLOCK* block = ocn_block_alloc();
             block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
             ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
-            int marks = 0, right = 0, wrongQuotes = 0;
-            for (const auto& g : page->glyphs) {
-                const bool quote = g.code == U'\u00AB' || g.code == U'\u00BB';
-                marks += quote;
-                const uint16_t got = codeReadAt(block, g);
-                right += quote && got == g.code;
-                wrongQuotes += !quote && (got == 0xAB || got == 0xBB);
-            }
+            const auto [marks, right, wrongQuotes] = doubleAngleQuotesRead(block, page->glyphs);
             std::printf("%s %.0f pt at %d dpi: %d of %d double angle quotes read\n", face.name, points, kDpi, right,
                         marks);
             EXPECT_EQ(wrongQuotes, 0) << face.name << " " << points << " pt";
