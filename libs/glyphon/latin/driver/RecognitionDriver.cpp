@@ -331,6 +331,80 @@ int chevronOf(OCN_IMAGE* page, const OCN_CHAR* c, OCN_CHAR* before)
     return point;
 }
 
+// A serif foot that scan noise broke off its letter (the right half of a
+// 1's foot, a nick through its thin join) is a component of its own, so a
+// character of its own: a flat piece a few rows high whose bottom is the
+// letter's, touching its side. Read alone it was a hyphen, and the letter
+// without it another (a 1 became "3-"); no mark stands so at the baseline
+// against a letter (a hyphen stands at mid-height, a full stop is as high as
+// wide, a low line is wider than a letter's half).
+constexpr int kFootGap = 1;      // columns at most between the piece and its letter
+constexpr int kFootRowsDen = 10; // at most this share of the letter's height high
+constexpr int kFootFlatness = 2; // at least this many times as wide as high
+constexpr int kFootWidthDen = 2; // at most this share of the letter's width wide
+// rows between the piece's bottom and the letter's: one, or this share of
+// the letter's height (the page's tilt lowers a foot's far end)
+constexpr int kFootBottomSlack = 1, kFootBottomSlackDen = 16;
+
+bool footOf(const OCN_CHAR* piece, const OCN_CHAR* letter, int gap)
+{
+    const OCN_RECT& p = piece->deskew_box;
+    const OCN_RECT& l = letter->deskew_box;
+    const int hp = heightOf(p), wp = widthOf(p), hl = heightOf(l), wl = widthOf(l);
+    return gap >= 0 && gap <= kFootGap && hp * kFootRowsDen <= hl && hp * kFootFlatness <= wp &&
+        wp * kFootWidthDen <= wl &&
+        std::abs(p.bottom - l.bottom) <= std::max(kFootBottomSlack, hl / kFootBottomSlackDen);
+}
+
+// Puts `from`'s components and box into `into` and frees `from` (`before`:
+// the character before `from`, or null).
+void joinInto(OCN_LINE* line, OCN_CHAR* into, OCN_CHAR* from, OCN_CHAR* before)
+{
+    into->box = unionOf(into->box, from->box);
+    into->deskew_box = unionOf(into->deskew_box, from->deskew_box);
+    if (OCN_CPNT* last = into->cpnt_list) {
+        while (last->next)
+            last = last->next;
+        last->next = last->link = from->cpnt_list;
+    } else {
+        into->cpnt_list = from->cpnt_list;
+    }
+    from->cpnt_list = nullptr;
+    if (before)
+        before->next = from->next;
+    else
+        line->char_list = from->next;
+    from->next = nullptr;
+    ocn_char_free(from);
+    --line->char_count;
+}
+
+// Joins every broken-off serif foot to the letter it touches.
+void joinBrokenFeet(OCN_LINE* line)
+{
+    OCN_CHAR* before = nullptr;
+    for (OCN_CHAR* c = line->char_list; c;) {
+        OCN_CHAR* next = c->next;
+        const int gapBefore = before ? c->deskew_box.left - before->deskew_box.right - 1 : -1;
+        const int gapAfter = next ? next->deskew_box.left - c->deskew_box.right - 1 : -1;
+        // (a piece squeezed between two letters is left: the feet of two
+        // letters side by side, "ll", may join through it; the other
+        // neighbour stands at least the piece's width off)
+        const int wide = widthOf(c->deskew_box);
+        const bool toBefore = before && footOf(c, before, gapBefore) && (!next || gapAfter >= wide);
+        const bool toNext = !toBefore && next && footOf(c, next, gapAfter) && (!before || gapBefore >= wide);
+        if (toBefore) {
+            joinInto(line, before, c, before);
+            c = next;
+            continue;
+        }
+        if (toNext) // the piece's record takes the letter's components
+            joinInto(line, c, next, c);
+        before = c;
+        c = c->next;
+    }
+}
+
 } // namespace
 
 namespace ocn {
@@ -390,6 +464,7 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
 {
     if (!image || !line)
         return 1;
+    joinBrokenFeet(line);
     LineFlow f(image, line);
     const int T = prevLine ? std::max<int>(prevLine->box.bottom, line->box.top) : 0;
 

@@ -382,6 +382,71 @@ TEST_F(RecognitionDriverTest, DigitsOfNumbersInRunningText)
     EXPECT_GE(allRight * 1000, allDigits * 985);
 }
 
+// A serif foot that scan noise broke off its letter is a flat piece of a
+// few rows at the letter's bottom, touching its side: it goes back to its
+// letter. The right tip of each 1's foot cut off in a heading (a build
+// face, 20 pt over 10 pt text at 300 dpi), the 1 read without it was a
+// mark or another digit and the piece a hyphen ("1951" read "1953-");
+// every 1 is read in its own shape again, and no piece is left a hyphen.
+TEST_F(RecognitionDriverTest, ABrokenOffSerifFootGoesBackToItsLetter)
+{
+    // A heading of 20 pt over body text of 10 pt, as a report's title.
+    std::string body;
+    for (int k = 0; k < 6; ++k)
+        body += "The survey kept its notes in a tin box, and the clerk wrote each page by hand in ink. ";
+    glyphon::testkit::TextOptions o;
+    o.font = glyphon::testkit::Font::NimbusRoman;
+    o.pointSize = 10;
+    o.width = 2400;
+    o.height = 700;
+    o.margin = 60;
+    auto page = glyphon::testkit::renderText(body, o);
+    ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): Nimbus Roman";
+    o.pointSize = 20;
+    o.height = 200;
+    o.margin = 0;
+    auto heading = glyphon::testkit::renderText("Notes of 1908 to 1951 and 1911, box 11", o);
+    ASSERT_TRUE(heading);
+    const int dy = page->page.height - heading->page.height - 60;
+    for (int y = 0; y < heading->page.height; ++y)
+        for (int x = 0; x < heading->page.width; ++x)
+            if (heading->page.get(x, y))
+                page->page.set(x + 60, y + dy);
+    // The cut: a blank column through each 1's foot at five eighths of its
+    // width (right of the stem), from its last row up.
+    int cuts = 0;
+    for (const auto& g : heading->glyphs) {
+        if (g.code != U'1')
+            continue;
+        const int x = 60 + g.left + 5 * (g.right - g.left + 1) / 8;
+        for (int y = dy + g.bottom; y >= dy + g.top && page->page.get(x, y); --y)
+            page->page.set(x, y, false);
+        ++cuts;
+    }
+    ASSERT_GT(cuts, 6);
+    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width), static_cast<uint32_t>(page->page.height),
+                         static_cast<uint32_t>(page->page.rowBytes), 1, 300, 300, page->page.bits.data()};
+    OCN_BLOCK* block = ocn_block_alloc();
+    block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+    ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
+    std::string misses;
+    int hyphens = 0;
+    for (auto g : heading->glyphs) {
+        g.left += 60, g.right += 60, g.top += dy, g.bottom += dy;
+        const uint16_t got = codeReadAt(block, g);
+        // (the number rules of the post steps make a 1 of a lone l)
+        if (g.code == U'1' && got != '1' && got != 'l' && got != 'I')
+            misses += " " + std::to_string(g.left) + ":" + std::to_string(got);
+    }
+    for (const OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+        for (const OCN_LINE* l = s->line_list; l; l = l->next)
+            for (const OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
+                hyphens += ch->codes[0] == '-';
+    EXPECT_TRUE(misses.empty()) << "1s misread at x:code" << misses;
+    EXPECT_EQ(hyphens, 0) << "a piece of a foot read as a hyphen";
+    ocn_block_free(block);
+}
+
 // Double angle quotes: their two chevrons, two components the layout
 // makes two characters of, are read together as one mark.
 TEST_F(RecognitionDriverTest, DoubleAngleQuotesAreReadAsThemselves)
