@@ -347,6 +347,25 @@ bool gluedGroup(const Word& core)
     return digits >= kGluedDigits && digitGroup(tail);
 }
 
+// An 8 read as a capital of its outline (an S, B or X listing the 8, or
+// with the 8's two loops) before small l's only ("Sl" for 81, "Sll" for
+// 811): no English word is spelt so.
+constexpr size_t kMostElls = 3;
+
+bool eightBeforeElls(const Word& core)
+{
+    if (core.size() < 2 || core.size() > kMostElls + 1)
+        return false;
+    const uint16_t v = code(core[0]);
+    if (v != 'S' && v != 'B' && v != 'X')
+        return false;
+    bool listsEight = stackedLoops(core[0]);
+    for (int k = 1; k < OCN_CODE_COUNT && core[0]->codes[k] && !listsEight; ++k)
+        listsEight = core[0]->codes[k] == '8';
+    return listsEight &&
+           std::all_of(core.begin() + 1, core.end(), [](const OCN_CHAR* c) { return code(c) == 'l'; });
+}
+
 // Two or three l's alone are no English word but a number ("ll" for 11),
 // unless they abbreviate lines before a number ("ll. 5").
 bool ellsNumber(const Word& core, const Word* next)
@@ -469,7 +488,13 @@ bool sentenceMarks(const Word& w)
     });
 }
 
-// Whether the word is the name of a month, capital first ("January").
+// A month's name read with a letter wrong keeps its first letters and
+// about its length ("Januarv", "Decernber"): this many letters the same,
+// the length within this many.
+constexpr size_t kMonthStem = 3, kMonthLengthSlack = 1;
+
+// Whether the word is the name of a month, capital first ("January"), or
+// one read with a letter or two wrong after its first three.
 bool monthName(const Word& core)
 {
     static constexpr std::string_view kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -480,7 +505,15 @@ bool monthName(const Word& core)
             return false;
         name += static_cast<char>(code(c));
     }
-    return std::find(std::begin(kMonths), std::end(kMonths), name) != std::end(kMonths);
+    if (std::find(std::begin(kMonths), std::end(kMonths), name) != std::end(kMonths))
+        return true;
+    const bool letters = std::all_of(name.begin(), name.end(), [](char ch) { return lower(ch) || upper(ch); });
+    auto near = [&](std::string_view m) {
+        const size_t d = m.size() > name.size() ? m.size() - name.size() : name.size() - m.size();
+        return m.size() > kMonthStem && d <= kMonthLengthSlack &&
+               name.compare(0, kMonthStem, m.substr(0, kMonthStem)) == 0;
+    };
+    return letters && name.size() > kMonthStem && std::any_of(std::begin(kMonths), std::end(kMonths), near);
 }
 
 // Whether the word is one l and nothing else.
@@ -610,6 +643,12 @@ int LINE_digits_in_numbers(OCN_LINE* line)
         if (!number[k] && ellsNumber(core, k + 1 < words.size() ? &words[k + 1] : nullptr)) {
             for (OCN_CHAR* c : core)
                 takeDigit(c, '1');
+            number[k] = 1;
+        }
+        if (!number[k] && eightBeforeElls(core)) {
+            takeDigit(core[0], '8');
+            for (size_t j = 1; j < core.size(); ++j)
+                takeDigit(core[j], '1');
             number[k] = 1;
         }
         if (!number[k])

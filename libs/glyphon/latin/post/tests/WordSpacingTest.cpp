@@ -404,6 +404,13 @@ TEST_F(WordSpacing, DigitsInNumbers)
         {"a lone l its clause's marks follow, set apart or read as two",
          {{"for"}, {"l", u"1"}, {";"}, {"the"}, {"a"}, {"l::"}, {"and"}, {"l,\xB7"}, {"so"}}, "for 1 ; the a 1:: and 1,? so"},
         {"a lone l before a word stays", {{"for"}, {"l"}, {"it"}, {"and"}, {"l"}, {"\"so\""}}, "for l it and l \"so\""},
+        {"an 8 read as a capital that lists it, before small l's",
+         {{"with"}, {"Sl", u"8"}, {"men"}, {"and"}, {"Sll.", u"8"}, {"date"}}, "with 81 men and 811. date"},
+        {"a capital before l's that lists no 8 stays", {{"the"}, {"Sl"}, {"bend"}}, "the Sl bend"},
+        {"a month's name read with a letter wrong", {{"dated"}, {"l", u"I1"}, {"Januarv"}, {"and"}, {"l"}, {"Decernber"}},
+         "dated 1 Januarv and 1 Decernber"},
+        {"a lone l before a capital word that is no month stays", {{"and"}, {"l"}, {"Janet"}, {"or"}, {"l"}, {"Mayor"}},
+         "and l Janet or l Mayor"},
     };
     for (const Case& c : cases) {
         OCN_LINE* line = spacedLine(c.words);
@@ -437,6 +444,7 @@ TEST_F(WordSpacing, AnEightReadAsALetterOfItsOutline)
         {"a B in front of a code's digits", {{"B12"}}, 0, 0, "B12"},
         {"a B of two loops in front of a code's digits", {{"B12"}}, 0, kTwoLoops, "B12"},
         {"two loops make no number of a word", {{"Bus"}}, 0, kTwoLoops, "Bus"},
+        {"an S of two loops before small l's", {{"Sll"}}, 0, kTwoLoops, "811"},
     };
     for (const Case& c : cases) {
         OCN_LINE* line = spacedLine(c.words);
