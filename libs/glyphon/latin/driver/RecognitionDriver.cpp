@@ -184,6 +184,8 @@ bool templateTry(LineFlow& f, OCN_CHAR_IMAGE& img, OCN_CHAR* c, OCN_CHAR* prev, 
 // Chevrons of double angle quotes stand no higher than this share of the
 // line's x-height (about the height of small letters at low resolutions).
 constexpr int kChevronNum = 6, kChevronDen = 5;
+// The least x-height taken: this share of the line's character height.
+constexpr int kSmallShareNum = 2, kSmallShareDen = 3;
 // A chevron is narrow: at most this share of its height wide (an angle
 // bracket or a c is about as wide as high).
 constexpr int kChevronWidthNum = 3, kChevronWidthDen = 4;
@@ -201,10 +203,14 @@ OCN_RECT unionOf(const OCN_RECT& a, const OCN_RECT& b)
 }
 
 // What a chevron alone is read as: a reject, an angle bracket, a c, a
-// quote mark or a comma, or a blank.
+// quote mark or a comma, or a blank; at a few pixels high a full stop, a
+// middle dot, an opening bracket, an exclamation or question mark too (the
+// chevron's own pixels decide).
+constexpr uint16_t kMiddleDot = 0xB7;
 bool chevronReading(uint16_t v)
 {
-    return v == 0 || v == '<' || v == '>' || v == 'c' || v == '\'' || v == '`' || v == ',' || v == '"' || v == ' ';
+    return v == 0 || v == '<' || v == '>' || v == 'c' || v == '\'' || v == '`' || v == ',' || v == '"' || v == ' ' ||
+           v == '.' || v == kMiddleDot || v == '(' || v == '!' || v == '?';
 }
 
 // Two characters side by side that may be the two chevrons of double angle
@@ -219,10 +225,13 @@ bool chevrons(const OCN_LINE* line, const OCN_CHAR* a, const OCN_CHAR* b)
     const int wa = widthOf(a->deskew_box), wb = widthOf(b->deskew_box);
     const int h = std::max(ha, hb), slack = std::max(2, h / 4);
     const int gap = b->deskew_box.left - a->deskew_box.right - 1;
-    return line->x_height > 0 && std::abs(ha - hb) <= slack &&
+    // (the x-height measured on a line of few small letters can be far too
+    // low, or none: two thirds of the line's character height is the least)
+    const int xh = std::max<int>(line->x_height, line->char_height * kSmallShareNum / kSmallShareDen);
+    return xh > 0 && std::abs(ha - hb) <= slack &&
            std::abs(a->deskew_box.top - b->deskew_box.top) <= slack && gap <= std::min(wa, wb) &&
            2 * gap >= -std::min(wa, wb) && std::abs(wa - wb) <= std::max(2, std::max(wa, wb) / 3) &&
-           h * kChevronDen < line->x_height * kChevronNum && wa * kChevronWidthDen <= ha * kChevronWidthNum &&
+           h * kChevronDen < xh * kChevronNum && wa * kChevronWidthDen <= ha * kChevronWidthNum &&
            wb * kChevronWidthDen <= hb * kChevronWidthNum;
 }
 

@@ -487,13 +487,15 @@ TEST_F(RecognitionDriverTest, DoubleAngleQuotesAreReadAsThemselves)
 // Double angle quotes of a few pixels (10 and 12 pt at 200 dpi, scan
 // noise), in the faces the recogniser was built on: the two chevrons the
 // recogniser refuses together are read from their pixels, each a V whose
-// point faces the same way; two c's and two less-than signs stay.
+// point faces the same way; two c's, two less-than signs and pairs of
+// other marks stay.
 TEST_F(RecognitionDriverTest, SmallDoubleAngleQuotesAreReadFromTheirChevrons)
 {
     std::string text;
     for (int k = 0; k < 4; ++k)
         text += "The porter called the place \u00ABthe new quay\u00BB and the sign said \u00AB Landing \u00BB in red; "
-                "a guide spoke of \u00ABold stones\u00BB, \u00AB1974\u00BB and \u00ABwe go\u00BB. cc and << were not quotes. ";
+                "a guide spoke of \u00ABold stones\u00BB, \u00AB1974\u00BB and \u00ABwe go\u00BB. cc and << were not quotes, "
+                "nor (( or !! or ?! or .. here. ";
     const Face buildFaces[] = {{"Nimbus Roman", glyphon::testkit::Font::NimbusRoman},
                                {"Nimbus Sans", glyphon::testkit::Font::NimbusSans},
                                {"FreeSerif", glyphon::testkit::Font::FreeSerif},
@@ -527,8 +529,10 @@ TEST_F(RecognitionDriverTest, SmallDoubleAngleQuotesAreReadFromTheirChevrons)
             allRight += right;
             ocn_block_free(block);
         }
-    // (the recogniser alone read 45 % of them)
-    EXPECT_GE(allRight * 5, allMarks * 3);
+    // (the recogniser alone read 45 % of them, the chevrons' pixels 63 %
+    // while a chevron read as a full stop, a bracket or a question mark, or
+    // on a line whose x-height was measured far too low, was left)
+    EXPECT_GE(allRight * 10, allMarks * 7);
 }
 
 // Pages read with the template recogniser: a character the recognisers
