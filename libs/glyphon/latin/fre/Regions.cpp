@@ -18,6 +18,12 @@ namespace {
 
 constexpr int16_t kUnreached = -1; // 0xFFFF in the black-run table
 constexpr int kFileUp = 0, kFileDown = 1;
+// White of one page row narrower than this many page pixels is a speck of
+// the scan.
+constexpr int kSpeckWidth = 3;
+// A closed hole narrower than kSlitWidth and shallower than kSlitRows page
+// pixels is a slit between strokes, not a loop.
+constexpr int kSlitWidth = 2, kSlitRows = 4;
 
 struct Entry {
     int row, run;
@@ -449,7 +455,7 @@ int FRE_loop_bay_detect(int r0, int k0, int n, FRE_CHAR_STATE* s)
         s->defect_mark = 1;
         return fileKern(s, R, n) ? 1 : 0;
     }
-    if (R.last_row == R.first_row && R.wide_len < 3)
+    if (R.last_row == R.first_row && R.wide_len < kSpeckWidth)
         return 1;
     if (sides == 1 && (opensTop || opensBottom))
         return fileKern(s, R, n) ? 1 : 0;
@@ -506,14 +512,15 @@ int FRE_loop_bay_detect(int r0, int k0, int n, FRE_CHAR_STATE* s)
         return fileInto(s->deep_top_bays, R) ? 1 : 0;
     }
     if (sides == 0) {
-        if (R.wide_len < 2 && depth <= 3)
+        // A loop's specks are measured in pixels of the page: an image
+        // enlarged from a small line shows each page pixel as a square of
+        // scale x scale, and a pinhole where a small 6's top stroke meets its
+        // bowl, or a flipped pixel on its edge, became a second loop there
+        // (the 6 read g, 9 or 4) though the page-size image has none.
+        const int scale = std::max<int>(1, s->image_scale);
+        if (depth < scale && R.wide_len < kSpeckWidth * scale)
             return 1;
-        // One white pixel of the page inside ink is a speck of the scan,
-        // not a loop, on an image enlarged from the page as well, where it
-        // stands as a square of scale x scale pixels (a small 6 whose top
-        // stroke meets its bowl with a pinhole between became a 9 or a g).
-        if (const int scale = std::max<int>(1, s->image_scale);
-            scale > 1 && R.wide_len <= scale && depth < scale)
+        if (R.wide_len < kSlitWidth * scale && depth < kSlitRows * scale)
             return 1;
         if (s->loops->count >= FRE_MAX_REGIONS)
             return 0;

@@ -175,3 +175,62 @@ TEST_F(SmallDigits, AnEightReadAsAnSWithAClosedBowlListsTheEight)
         EXPECT_EQ(c.bowlSWith8, c.bowlS) << latinFaceName(face) << ": an 8 read as an s with a loop, without the 8 among its candidates";
     }
 }
+
+// Closed loops of a small line's character, read from its enlarged image,
+// are the loops its page-size image has: a speck of white (a flipped pixel
+// of scan noise on an edge, a pinhole where two strokes meet) is a loop at
+// neither size. Before, one page row of white two pixels wide, passed over
+// at the page's size, became a loop once enlarged: a 6 took a second loop
+// and was read g, 9 or 4.
+TEST_F(SmallDigits, AnEnlargedDigitHasTheLoopsOfItsPageSizeImage)
+{
+    int digits = 0;
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::NimbusSans, LatinFace::FreeSerif, LatinFace::FreeSans}) {
+        if (latinFontPath(face, false, false).empty()) {
+            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        std::map<std::string, int> differ; // digit, loops at page size -> enlarged
+        for (unsigned seed = 1; seed <= 8; ++seed)
+            for (double phase : {0.0, 0.25, 0.5, 0.75}) {
+                LineOptions o;
+                o.face = face;
+                o.pointSize = 10.0;
+                o.dpi = 200;
+                o.phase = phase;
+                o.edgeNoise = 0.03;
+                o.seed = seed;
+                auto line = renderLatinLine(kSixNineEightFive, o);
+                ASSERT_TRUE(line);
+                OCN_IMAGE page = lineImage(*line, o.dpi);
+                OCN_LINE* rec = buildLineRecord(*line);
+                const auto truth = truthOfRecords(*line, rec);
+                size_t k = 0;
+                for (OCN_CHAR* c = rec->char_list; c; c = c->next, ++k) {
+                    if (k >= truth.size() || truth[k].size() != 1)
+                        continue;
+                    int loops[2] = {-1, -1};
+                    for (int scale : {1, kSmallLineScale}) {
+                        OCN_CHAR_IMAGE img{};
+                        if (GetRecogCharData(&page, &img, c, nullptr, scale) != 1)
+                            continue;
+                        StatePtr s = stateOf(img);
+                        s->image_scale = static_cast<uint8_t>(scale);
+                        s->pass_tag = 0x101;
+                        s->language_mask = OCN_LANG_ENGLISH;
+                        FRE_coll_feature(s.get());
+                        loops[scale == 1 ? 0 : 1] = s->loops->count;
+                        DUVAD_free(img.pixels);
+                    }
+                    ++digits;
+                    if (loops[0] != loops[1])
+                        ++differ[std::string(1, static_cast<char>(truth[k][0])) + " " + std::to_string(loops[0]) +
+                                 " -> " + std::to_string(loops[1])];
+                }
+                ocn_line_free(rec);
+            }
+        for (const auto& [what, n] : differ)
+            ADD_FAILURE() << latinFaceName(face) << ": " << n << " times " << what << " loops enlarged";
+    }
+    EXPECT_GT(digits, 4000);
+}
