@@ -327,19 +327,26 @@ LineMetrics runLineDriver(const OCN_IMAGE& image, OCN_LINE* line, int imageScale
     int a = 0, b = 0;
     uint16_t prev = 0;
     OCN_CHAR* previous = nullptr;
-    for (OCN_CHAR* c = line->char_list; c; previous = c, c = c->next) {
+    for (OCN_CHAR* c = line->char_list; c;) {
+        // A cut writes its pieces, and what it left unread, as records after
+        // the character: they are not read again, as in the engine (a rest as
+        // wide as the character was cut again and again, without end).
+        OCN_CHAR* const next = c->next;
         OCN_CHAR_IMAGE img{};
-        if (GetRecogCharData(&image, &img, c, previous, imageScale) != 1)
-            continue;
-        const int16_t metrics[3] = {line->x_height, line->cap_height, line->baseline};
-        int ok = FRE_RecogChar(&img, c, prev, metrics, lineTop, 1);
-        if (!ok)
-            ok = FRE_RecogChar(&img, c, prev, metrics, lineTop, 8);
-        DUVAD_free(img.pixels);
-        if (ok) {
-            LineHtAdjust(line, c, &a, &b);
-            prev = c->codes[0];
+        if (GetRecogCharData(&image, &img, c, previous, imageScale) == 1) {
+            const int16_t metrics[3] = {line->x_height, line->cap_height, line->baseline};
+            int ok = FRE_RecogChar(&img, c, prev, metrics, lineTop, 1);
+            if (!ok)
+                ok = FRE_RecogChar(&img, c, prev, metrics, lineTop, 8);
+            DUVAD_free(img.pixels);
+            if (ok) {
+                LineHtAdjust(line, c, &a, &b);
+                prev = c->codes[0];
+            }
         }
+        for (previous = c; previous->next && previous->next != next; previous = previous->next) {
+        }
+        c = next;
     }
     return m;
 }

@@ -139,3 +139,37 @@ TEST_F(RenderedLines, HarnessRendersTheAskedVariants)
     EXPECT_GT(scores.falseAcceptance(U'k'), 0.9);
     ocn_line_free(line);
 }
+
+// The line order reads each record of the line once: a cut's pieces, and a
+// rest it left unread, are records after the character and are not cut
+// again. A noisy small serif line whose cut left a rest as wide as the
+// character made a new rest at every reading, without end.
+TEST_F(RenderedLines, TheLineOrderReadsWhatACutWroteOnce)
+{
+    LineOptions o;
+    o.face = LatinFace::FreeSerif;
+    o.pointSize = 10.0;
+    o.dpi = 200;
+    o.edgeNoise = 0.03;
+    o.seed = 6;
+    if (latinFontPath(o.face, false, false).empty())
+        FAIL() << latinFaceName(o.face) << " missing (scripts/deps.sh installs it)";
+    auto line = renderLatinLine("The quick brown fox jumps over the lazy dog; paid and flour, lists of Page 88 and 1911 "
+                                "Bridge Wharf QUAY EXIT.", o);
+    ASSERT_TRUE(line);
+    OCN_IMAGE page = lineImage(*line, o.dpi);
+    OCN_LINE* rec = buildLineRecord(*line);
+    int before = 0, after = 0, read = 0;
+    for (const OCN_CHAR* c = rec->char_list; c; c = c->next)
+        ++before;
+    constexpr int kSmallLineScale = 2; // small lines are read enlarged twice
+    runLineDriver(page, rec, kSmallLineScale);
+    for (const OCN_CHAR* c = rec->char_list; c; c = c->next) {
+        ++after;
+        read += c->codes[0] != 0;
+    }
+    // a cut makes a few records of one, never more than the line has glyphs
+    EXPECT_LE(after, static_cast<int>(line->glyphs.size()) + before);
+    EXPECT_GE(read * 10, before * 9);
+    ocn_line_free(rec);
+}
