@@ -477,6 +477,22 @@ bool oneNumber(const Word& a, const Word& b)
     return pitch > 0 && d > 0 && d * kPitchDen <= pitch * kPitchNum;
 }
 
+// Look-alikes only (O, l, I, S, Z) standing after a number that ends in
+// a 1, within the digit pitch of its last two digits from it: the
+// number's last digits, set apart by the 1's wide side.
+bool cutOffLookAlikes(const Word& a, const Word& b)
+{
+    const Word tail = coreOf(b);
+    if (a.size() < 2 || tail.empty() || tail.front() != b.front() || code(a.back()) != '1' ||
+        !isDigit(code(a[a.size() - 2])))
+        return false;
+    if (!std::all_of(tail.begin(), tail.end(), [](const OCN_CHAR* c) { return contextDigit(code(c)) != 0; }))
+        return false;
+    const int pitch = centre(a[a.size() - 1]) - centre(a[a.size() - 2]);
+    const int d = centre(tail.front()) - centre(a.back());
+    return pitch > 0 && d > 0 && d * kPitchDen <= pitch * kPitchNum;
+}
+
 // Whether the word is one or two of the marks that end a clause (a
 // semicolon's dot read apart is a middle dot).
 constexpr uint16_t kMiddleDot = 0xB7;
@@ -744,6 +760,17 @@ int LINE_digits_in_numbers(OCN_LINE* line)
         if (core.size() == 1 && !number[k])
             if (const uint16_t d = loneDigit(core[0], words, number, k, smallLine))
                 takeDigit(core[0], d);
+    }
+    // The last digits of a number cut off at a 1's wide side, read as the
+    // letters of their shape ("1,81 O" for 1,810), are its digits.
+    for (size_t k = 0; k + 1 < words.size(); ++k) {
+        if (!cutOffLookAlikes(words[k], words[k + 1]))
+            continue;
+        for (OCN_CHAR* c : coreOf(words[k + 1]))
+            takeDigit(c, contextDigit(code(c)));
+        OCN_CHAR* last = words[k].back();
+        if (isSpace(last->next) && last->next->next == words[k + 1].front())
+            dropSpaceAfter(line, last);
     }
     // A number cut at a 1 is joined again.
     for (size_t k = 0; k + 1 < words.size(); ++k) {
