@@ -91,8 +91,13 @@ void grow(SEG_BAND& b, seg_component* c)
 }
 
 // First band (upward for h, downward for v) whose across range, widened by
-// t, meets the component; `along` also asks the band's along range, widened by
-// ph, to hold it. Bands without components have no along range.
+// t, meets the component; `along` also asks the component to begin within ph
+// of the band's along range (to meet that range widened by ph). Bands without
+// components have no along range. Meeting, not lying wholly inside: a full
+// stop set in the last cell of a vertical column sits at the far end of that
+// cell, its near edge within a character size of the column's last character
+// and its far edge just past it; asked to lie inside, every such stop stayed
+// out of its column and was lost.
 int findBand(const SEG_BAND* bands, int n, const seg_component* c, char dir, int t, bool along, int ph)
 {
     const Extent e = extentOf(c, dir);
@@ -104,9 +109,9 @@ int findBand(const SEG_BAND* bands, int n, const seg_component* c, char dir, int
         if (along) {
             if (b.count == 0)
                 continue;
-            const bool inside = dir == kV ? (b.top - ph < c->y1 && b.bottom + ph > c->y2)
-                                          : (b.left - ph < c->x1 && b.right + ph > c->x2);
-            if (!inside)
+            const bool near = dir == kV ? (b.top - ph < c->y2 && b.bottom + ph > c->y1)
+                                        : (b.left - ph < c->x2 && b.right + ph > c->x1);
+            if (!near)
                 continue;
         }
         return k;

@@ -666,6 +666,44 @@ TEST_F(RenderedCutting, KoreanFullStopsAndCommasStandAlone)
         }
 }
 
+// Set upright in a vertical column, a full stop takes a cell of its own and
+// sits at the far end of it: one closing a column lies just over a character
+// size past the column's last syllable, and is still a cell of the column
+// (it was left out of every line and lost). A full stop the renderer puts at
+// the head of a column, before a blank cell, is not asked for: set text
+// never begins a line with one.
+TEST_F(RenderedCutting, KoreanFullStopsClosingAColumnStayInIt)
+{
+    const char* const text = "그 일을 할 수 있다. 더 볼 수 있고, 또 갈 수 있다. 이 책은 내 것이다. 그 때 본 것은 다 "
+                             "좋았다. 새 집에 온 날, 큰 비가 왔다. 이 길로 갈 수 없다. ";
+    for (Font font : {Font::NanumGothic, Font::NanumMyeongjo, Font::NanumBarunGothic, Font::UnGraphic}) {
+        SCOPED_TRACE(fontPath(font));
+        render(repeated(text, 6), 10.5, true, 0, true, font, CCH_KSC);
+        ASSERT_TRUE(cut_.text);
+        const auto all = cells();
+        const auto whole = [&](const GlyphBox& g) {
+            return std::any_of(all.begin(), all.end(),
+                               [&](const OCR_CHAR* c) { return cellMatches(c->ori_coord, g, 2); });
+        };
+        int closing = 0, alone = 0, syllablesWhole = 0;
+        const auto& glyphs = cut_.text->glyphs;
+        for (size_t i = 1; i < glyphs.size(); ++i) {
+            const GlyphBox& g = glyphs[i];
+            const bool last = i + 1 == glyphs.size() || glyphs[i + 1].line != g.line;
+            if (g.code != U'.' || glyphs[i - 1].line != g.line || !last)
+                continue;
+            ++closing;
+            alone += whole(g) ? 1 : 0;
+            syllablesWhole += whole(glyphs[i - 1]) ? 1 : 0;
+        }
+        ASSERT_GE(closing, 3);
+        EXPECT_EQ(alone, closing);
+        EXPECT_EQ(syllablesWhole, closing);
+        close_blocking_per_image(cut_.blocks);
+        cut_.blocks = nullptr;
+    }
+}
+
 int markCalls = 0;
 int markOnce(int, int, int, int, int flag)
 {

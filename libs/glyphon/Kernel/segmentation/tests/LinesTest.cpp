@@ -65,6 +65,13 @@ const std::vector<LineCase>& lineCases()
         {"SmallComponents", 1, 1, 0, 0, grid(2, 5, false),
          {{120, 132, 121, 133}, {130, 140, 132, 142}, {140, 120, 142, 122}, {200, 131, 205, 136}}, 0,
          {{7, 100}, {5, 150}}, 1, 'h', 0, 2},
+        // A full stop at the far end of the cell after a column's (a row's)
+        // last character begins within a character size (30) of it and ends
+        // past that: it joins the line. A speck that begins further off stays.
+        {"MarkClosingAColumn", 2, 1, 0, 0, grid(2, 5, true), {{151, 316, 155, 320}, {101, 330, 105, 334}}, 0,
+         {{6, 150}, {5, 100}}, 1, 'v', 0, 1},
+        {"MarkClosingARow", 1, 1, 0, 0, grid(2, 5, false), {{316, 124, 320, 128}, {330, 174, 334, 178}}, 0,
+         {{6, 100}, {5, 150}}, 1, 'h', 0, 1},
         // Too thick for a text line: no band, the window is no text.
         {"ThickOnlyComponent", 1, 1, 0, 0, {{100, 100, 129, 250}}, {}, 0, {}, 5, 0, 1, 0},
         {"OneLineWithoutDirection", 3, 1, 1, 0, grid(2, 3, false), {}, 0, {{0, 0}}, 1, 0, 0, 0},
