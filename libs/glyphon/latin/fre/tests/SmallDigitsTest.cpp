@@ -234,3 +234,41 @@ TEST_F(SmallDigits, AnEnlargedDigitHasTheLoopsOfItsPageSizeImage)
     }
     EXPECT_GT(digits, 4000);
 }
+
+TEST_F(SmallDigits, FourWithABrokenHairlineIsReadAsFour)
+{
+    // A serif 4's diagonal is a hairline at 200 dpi, one pixel wide, and its
+    // crossbar one pixel high: scan noise that takes one pixel of either
+    // opens the triangle's loop to the left. The shape was then read as a q
+    // (9 in numbers, the first digit it listed), a 1 (the stem and its
+    // flag) or a 3 (the open triangle and the pocket under it as a 3's two
+    // bays). The crossbar reaching past the stem, with the stem alone under
+    // it, is a 4's.
+    constexpr const char* kFours = "4 14 41 44 40 240 1947 2004 47 74 34 43 4,417 4.4 480 1914 3,474 13 31 7 17";
+    for (LatinFace face : {LatinFace::FreeSerif, LatinFace::NimbusRoman}) {
+        if (latinFontPath(face, false, false).empty()) {
+            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        const Confusions c = readDigits(face, kFours, 0.03);
+        ASSERT_TRUE(c.rendered.count(U'4')) << latinFaceName(face) << ": no 4 rendered";
+        const int fours = c.rendered.at(U'4');
+        const auto it = c.readAs.at(U'4').find(U'4');
+        const int right = it == c.readAs.at(U'4').end() ? 0 : it->second;
+        std::string misread;
+        for (auto [code, n] : c.readAs.at(U'4'))
+            if (code != U'4')
+                misread += " " + (code > 32 && code < 127 ? std::string(1, static_cast<char>(code)) : "?") + " x" +
+                           std::to_string(n);
+        // Noise that cuts the 4 in two pieces still loses a few.
+        EXPECT_GE(right * 10, fours * 9) << latinFaceName(face) << ": " << right << " of " << fours
+                                         << " noisy 4s read 4; misread as" << misread;
+        // The 1s, 3s and 7s beside them are no 4s.
+        for (char32_t d : {U'1', U'3', U'7'}) {
+            const auto& as = c.readAs.at(d);
+            const auto four = as.find(U'4');
+            EXPECT_TRUE(four == as.end()) << latinFaceName(face) << ": a " << static_cast<char>(d) << " read 4 "
+                                          << (four == as.end() ? 0 : four->second) << " times";
+        }
+    }
+}

@@ -150,8 +150,59 @@ int threeWithLoop(FRE_CHAR_STATE* s)
     return accept(s, k3, 8, {kS, k8});
 }
 
+// The places a digit takes on its line (the character types of
+// FRE_char_type): as tall as the capitals on the baseline, or reaching a
+// little below it on a tilted or noisy line.
+constexpr int kTallOnBaseline = 5, kTallPastBaseline = 6;
+
+bool tallDigitPlace(const FRE_CHAR_STATE* s)
+{
+    const int type = static_cast<int8_t>(s->char_type);
+    return type == kTallOnBaseline || type == kTallPastBaseline;
+}
+
+// Under row `bar` (and the rows of the bar itself) the ink is one narrow
+// run down to the bottom: a stem at most half the width.
+bool stemUnder(const FRE_CHAR_STATE* s, int bar)
+{
+    const Rungs q(s);
+    const Edges g{s};
+    int from = bar + 1;
+    while (from < q.h && 2 * g.X(from) > q.w)
+        ++from;
+    if (from >= q.h - q.h8 || from > bar + q.h8)
+        return false;
+    for (int r = from; r < q.h; ++r)
+        if (2 * g.X(r) > q.w)
+            return false;
+    return true;
+}
+
+// The row where the right side steps out in the lower half to a crossbar
+// spanning nearly the whole width, with the stem alone under it: a 4's
+// crossbar. -1 when there is none.
+int crossbarOverStem(const FRE_CHAR_STATE* s)
+{
+    const Rungs q(s);
+    const Edges g{s};
+    const Jumps rsj{s->right_jumps};
+    if (rsj.n() < 1 || rsj.row(1) <= 0)
+        return -1;
+    const int step = rsj.row(1);
+    if (step < q.h2 || step >= q.h - q.h6)
+        return -1;
+    for (int r = step; r <= step + q.h12 && r < q.h; ++r)
+        if (g.X(r) >= q.w - q.w6 && stemUnder(s, r))
+            return r;
+    return -1;
+}
+
 int threeStrokes(FRE_CHAR_STATE* s)
 {
+    // A crossbar over a lone stem is a 4's, whose open triangle gives it
+    // the left bays of a 3.
+    if (crossbarOverStem(s) >= 0)
+        return 0;
     const Rungs q(s);
     const int16_t *le = s->left_profile, *re = s->right_profile;
     const Jumps lsj{s->left_jumps};
@@ -340,6 +391,14 @@ int fourOpen(FRE_CHAR_STATE* s)
     const int nLb = count(s->left_bays), nRb = count(s->right_bays);
     const bool rightOnly = nLb == 0 && nRb == 1 && rb.first_row <= q.h2 && rb.last_row < q.h2 + q.h3 && rb.kind == 2;
     const bool leftOnly = nRb == 0 && nLb == 1 && lb.first_row <= q.h2 && lb.last_row < q.h2 + q.h3 && lb.kind == 8;
+    // A closed 4 whose triangle leaked to the left under a hairline diagonal
+    // or through its crossbar where scan noise took a pixel: its left bays
+    // (the triangle's inside, and the pocket under a broken diagonal) lie
+    // above the crossbar, which reaches past the stem on the right.
+    if (const int bar = crossbarOverStem(s); bar >= 0 && nRb == 0 && (nLb == 1 || nLb == 2) && lb.kind == 6 &&
+                                             lb.first_row < q.h2 && reg(s->left_bays, nLb - 1).last_row <= bar + q.h12 &&
+                                             s->top_foot_left == 0 && tallDigitPlace(s))
+        return accept(s, k4, 8, {kq});
     if (!rightOnly && !leftOnly)
         return 0;
     if (s->top_foot_left != 0)
@@ -557,7 +616,8 @@ int FRE_digit_4(FRE_CHAR_STATE* s)
     case 7111: return fourClosed(s);
     case 2600:
     case 6100:
-    case 6600: return fourOpen(s);
+    case 6600:
+    case 7100: return fourOpen(s);
     case 1601:
     case 2101:
     case 6101:

@@ -163,6 +163,13 @@ int smallQLeftBay(FRE_CHAR_STATE* s)
     if (rj.n() > 0 && rj.row(1) < 0 && std::abs(rj.row(1)) < hl[7] &&
         (rj.size(1) > left1.wide_len || rj.size(1) > 3))
         return 0;
+    // 6b. The right side steps out where the bay ends: a bar across the
+    // bay's foot reaching past the stem, the 4's crossbar under its
+    // triangle (a hairline diagonal or a crossbar broken by scan noise
+    // opens the triangle's loop to the left); a q's stem runs straight
+    // past its bowl's foot.
+    if (rj.n() > 0 && rj.row(1) > 0 && std::abs(rj.row(1) - left1.last_row) <= hl[2])
+        return 0;
     // 7.
     if (left1.last_row - left1.first_row <= hl[1])
         return 0;

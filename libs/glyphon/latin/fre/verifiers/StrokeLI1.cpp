@@ -75,6 +75,28 @@ bool wideTopOrFoot(FRE_CHAR_STATE* s)
            mBot - mTop < wl[5];
 }
 
+// A row in the lower half that spans nearly the whole width with the stem
+// alone under it down to the bottom: the crossbar of a 4 whose hairline
+// diagonal lost a pixel (the triangle then opens on the left like a 1's
+// flag), never a stroke's foot, which lies on the bottom rows.
+bool crossbarOverStem(const FRE_CHAR_STATE* s)
+{
+    const int h = s->height, w = s->width;
+    const int16_t* hl = s->height_ladder;
+    const int16_t* wl = s->width_ladder;
+    const Rows G{s};
+    for (int r = hl[12]; r < h - hl[4]; ++r) {
+        if (G.ext(r) < w - 1 - wl[3])
+            continue;
+        bool stemOnly = true;
+        for (int b = r + std::max<int>(1, hl[2]); b < h && stemOnly; ++b)
+            stemOnly = 2 * (G.ext(b) + 1) <= w;
+        if (stemOnly)
+            return true;
+    }
+    return false;
+}
+
 // The plain stroke (keys 1100, 1200, 3100).
 int plainStroke(FRE_CHAR_STATE* s)
 {
@@ -319,7 +341,7 @@ int leftBayStroke(FRE_CHAR_STATE* s)
 
     // B1
     if (s->black_parts->count != 1 || s->blank_bands[0] != 0 || s->loops->count != 0 ||
-        s->deep_top_bays->count != 0 || s->deep_bottom_bays->count != 0)
+        s->deep_top_bays->count != 0 || s->deep_bottom_bays->count != 0 || crossbarOverStem(s))
         return 0;
     // B2
     if (s->right_stroke != -2 && s->right_stroke != -1) {
