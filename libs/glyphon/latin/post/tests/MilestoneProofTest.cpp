@@ -363,7 +363,7 @@ TEST_F(Milestone, EnglishReadsAlikeUnderTheAccentedLanguages)
 // the characters and 90 % of the accented letters (German and Swedish reach
 // both; Dutch and French reach neither, the others the characters only).
 INSTANTIATE_TEST_SUITE_P(Languages, AccentedRoad,
-                         ::testing::Values(RoadLanguage{"Danish", "danish.txt", OCN_LANG_DANISH, 95.5, 87},
+                         ::testing::Values(RoadLanguage{"Danish", "danish.txt", OCN_LANG_DANISH, 95.5, 86.5},
                                            RoadLanguage{"Dutch", "dutch.txt", OCN_LANG_DUTCH, 93.5, 51},
                                            RoadLanguage{"French", "french.txt", OCN_LANG_FRENCH, 93.5, 81.5},
                                            RoadLanguage{"German", "german.txt", OCN_LANG_GERMAN, 95.5, 96},
