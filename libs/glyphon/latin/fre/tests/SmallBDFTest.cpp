@@ -101,8 +101,12 @@ TEST_F(SmallBDF, SmallFSingleWingFootLimit)
         {"right foot 11: rejected", 0, 11, 0},
         {"right foot 11 with a left foot: f with t", 1, 11, 1},
     };
+    // the upper third as wide as the glyph, a stem under it (an f's lower
+    // rows hold no bowl at the right)
+    std::vector<std::string> rows(8, std::string(10, '#'));
+    rows.resize(24, "#####.....");
     for (const Case& c : cases) {
-        ByteImage img = ByteImage::solid(24, 10);
+        ByteImage img(rows);
         StatePtr s = stateOf(img.image);
         s->shape_key = 1100;
         s->black_parts->count = 1;

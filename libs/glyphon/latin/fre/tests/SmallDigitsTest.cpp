@@ -272,3 +272,53 @@ TEST_F(SmallDigits, FourWithABrokenHairlineIsReadAsFour)
         }
     }
 }
+
+// A small serif 5 whose thin end scan noise broke off has a top bar like an
+// f's hook and the start of its bowl like an f's crossbar; its bowl fills
+// the right of the lower rows, where an f has only its stem. It was read f
+// (listing t), and numbers lost the 5.
+TEST_F(SmallDigits, AFiveWithItsEndBrokenOffIsNoF)
+{
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif}) {
+        if (latinFontPath(face, false, false).empty()) {
+            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        int fives = 0, asF = 0, fs = 0, fsRight = 0;
+        for (unsigned seed = 1; seed <= 12; ++seed)
+            for (double phase : {0.0, 0.25, 0.5, 0.75})
+                for (const char* text : {"93.5 1965 1958 2,015 15:59 25/7/1875 565 5,705 55 5",
+                                         "of fifty staff left after fjord offers; the firm fixed five fine flags"}) {
+                    LineOptions o;
+                    o.face = face;
+                    o.pointSize = 10.0;
+                    o.dpi = 200;
+                    o.phase = phase;
+                    o.edgeNoise = 0.03;
+                    o.seed = seed;
+                    auto line = renderLatinLine(text, o);
+                    ASSERT_TRUE(line);
+                    OCN_IMAGE page = lineImage(*line, o.dpi);
+                    OCN_LINE* rec = buildLineRecord(*line);
+                    runLineDriver(page, rec, kSmallLineScale);
+                    const auto truth = truthOfRecords(*line, rec);
+                    size_t k = 0;
+                    for (const OCN_CHAR* c = rec->char_list; c; c = c->next, ++k) {
+                        if (k >= truth.size() || truth[k].size() != 1)
+                            continue;
+                        if (truth[k][0] == U'5') {
+                            ++fives;
+                            asF += c->codes[0] == 'f';
+                        } else if (truth[k][0] == U'f') {
+                            ++fs;
+                            fsRight += c->codes[0] == 'f';
+                        }
+                    }
+                    ocn_line_free(rec);
+                }
+        ASSERT_GT(fives, 0);
+        EXPECT_EQ(asF, 0) << latinFaceName(face) << ": " << asF << " of " << fives << " noisy 5s read f";
+        // the f's themselves stay f's
+        EXPECT_GE(fsRight * 100, fs * 85) << latinFaceName(face) << ": " << fsRight << " of " << fs << " f's read f";
+    }
+}

@@ -27,6 +27,17 @@ void topMargins(const FRE_CHAR_STATE* s, int& aL, int& aR)
     aR = r;
 }
 
+// The lower rows' right edge lies in the right quarter on most rows from
+// the middle down to five sixths: the side of a bowl there, not an f's stem.
+bool bowlAtLowerRight(const FRE_CHAR_STATE* s)
+{
+    const int16_t *hl = s->height_ladder, *wl = s->width_ladder;
+    int rows = 0, right = 0;
+    for (int r = hl[13]; r <= hl[19] && r < s->height; ++r, ++rows)
+        right += fre::RightmostBk(s, r) >= s->width - wl[5];
+    return rows > 0 && 2 * right > rows;
+}
+
 // ---- b ----
 
 int smallBLoopOverBay(FRE_CHAR_STATE* s)
@@ -719,6 +730,11 @@ int FRE_latin_small_F(FRE_CHAR_STATE* s)
     // 3.
     if (!(onePartClean(s) && noBowl && h - w >= wl[5]) || (LB->count == 1 && lb0.kind == 6))
         return 0;
+    // A small 5 whose thin end broke off has a top bar for the hook and the
+    // start of its bowl for the crossbar; its bowl fills the right of the
+    // lower rows, where an f has only its stem.
+    if (bowlAtLowerRight(s))
+        return 0;
     // 4.
     bool fallback = RB->count > 0;
     if (RB->count > 0 && rb0.kind == 4 && rb0.last_row < hl[11]) {
@@ -733,6 +749,7 @@ int FRE_latin_small_F(FRE_CHAR_STATE* s)
         if (!(rp.n() >= 1 && wr != 0 && s->bottom_hbar && rp.row(1) < 0 && r1 < hl[9] && wr > r1 + hl[1] &&
               wr < hl[15]))
             return 0;
+
         return accept(s, kf, 8, {kt});
     }
     // 6.
