@@ -5,8 +5,8 @@
 #include "FreFixture.h"
 #include "libs/glyphon/testkit/LatinLine.h"
 
-#include <string>
 #include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +84,31 @@ Confusions readDigits(LatinFace face, const char* text = kSixNineEightFive, doub
     return out;
 }
 
+// Renders `text` in `face` at 10 pt and `dpi` with scan noise, once for each
+// of `seeds` noise seeds at each of four sub-pixel phases, and hands each
+// rendering's line image, its line record (not read yet) and the rendered line
+// to `visit`.
+template <class Visit>
+void forEachNoisyLine(LatinFace face, const char* text, int dpi, unsigned seeds, Visit visit)
+{
+    for (unsigned seed = 1; seed <= seeds; ++seed)
+        for (double phase : {0.0, 0.25, 0.5, 0.75}) {
+            LineOptions o;
+            o.face = face;
+            o.pointSize = 10.0;
+            o.dpi = dpi;
+            o.phase = phase;
+            o.edgeNoise = 0.03;
+            o.seed = seed;
+            auto line = renderLatinLine(text, o);
+            ASSERT_TRUE(line) << latinFaceName(face);
+            OCN_IMAGE page = lineImage(*line, o.dpi);
+            OCN_LINE* rec = buildLineRecord(*line);
+            visit(page, rec, *line);
+            ocn_line_free(rec);
+        }
+}
+
 } // namespace
 
 TEST_F(SmallDigits, SixNineEightFiveKeepTheirShapesOnBuildFaces)
@@ -123,33 +148,22 @@ TEST_F(SmallDigits, EightWithANoiseBentSideIsReadAsEight)
             ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
             continue;
         }
-        for (unsigned seed = 1; seed <= 8; ++seed)
-            for (double phase : {0.0, 0.25, 0.5, 0.75}) {
-                LineOptions o;
-                o.face = face;
-                o.pointSize = 10.0;
-                o.dpi = 300;
-                o.phase = phase;
-                o.edgeNoise = 0.03;
-                o.seed = seed;
-                auto line = renderLatinLine("85 88 8 28.9 1898 818 58 838 4,888", o);
-                ASSERT_TRUE(line);
-                OCN_IMAGE page = lineImage(*line, o.dpi);
-                OCN_LINE* rec = buildLineRecord(*line);
-                runLineDriver(page, rec);
-                const auto truth = truthOfRecords(*line, rec);
-                size_t k = 0;
-                for (const OCN_CHAR* c = rec->char_list; c; c = c->next, ++k) {
-                    if (k >= truth.size() || truth[k] != std::vector<char32_t>{U'8'} || c->shape_key != kBentEightKey)
-                        continue;
-                    ++bent;
-                    eights += c->codes[0] == '8';
-                    if (c->codes[0] != '8')
-                        misses += std::string(" ") + (c->codes[0] > 32 && c->codes[0] < 127
-                                                          ? static_cast<char>(c->codes[0]) : '?');
-                }
-                ocn_line_free(rec);
-            }
+        forEachNoisyLine(face, "85 88 8 28.9 1898 818 58 838 4,888", 300, 8,
+                         [&](OCN_IMAGE& page, OCN_LINE* rec, const RenderedLine& line) {
+                             runLineDriver(page, rec);
+                             const auto truth = truthOfRecords(line, rec);
+                             size_t k = 0;
+                             for (const OCN_CHAR* c = rec->char_list; c; c = c->next, ++k) {
+                                 if (k >= truth.size() || truth[k] != std::vector<char32_t>{U'8'} ||
+                                     c->shape_key != kBentEightKey)
+                                     continue;
+                                 ++bent;
+                                 eights += c->codes[0] == '8';
+                                 if (c->codes[0] != '8')
+                                     misses += std::string(" ") +
+                                         (c->codes[0] > 32 && c->codes[0] < 127 ? static_cast<char>(c->codes[0]) : '?');
+                             }
+                         });
     }
     // Scan noise bends the sides of about one 8 in twenty this way.
     ASSERT_GT(bent, 10) << "the renderings no longer give bent eights: choose other seeds";
@@ -171,8 +185,10 @@ TEST_F(SmallDigits, AnEightReadAsAnSWithAClosedBowlListsTheEight)
         }
         const Confusions c = readDigits(face, "88 1888 8,888 18.8 808 8/8 1989 2018 38 83 880 8-8 98 89", 0.03);
         ASSERT_TRUE(c.rendered.count(U'8')) << latinFaceName(face) << ": no 8 rendered";
-        EXPECT_GT(c.bowlS, 0) << latinFaceName(face) << ": no 8 read as an s with a loop; the line no longer tests the rule";
-        EXPECT_EQ(c.bowlSWith8, c.bowlS) << latinFaceName(face) << ": an 8 read as an s with a loop, without the 8 among its candidates";
+        EXPECT_GT(c.bowlS, 0) << latinFaceName(face)
+                              << ": no 8 read as an s with a loop; the line no longer tests the rule";
+        EXPECT_EQ(c.bowlSWith8, c.bowlS) << latinFaceName(face)
+                                         << ": an 8 read as an s with a loop, without the 8 among its candidates";
     }
 }
 
@@ -191,44 +207,32 @@ TEST_F(SmallDigits, AnEnlargedDigitHasTheLoopsOfItsPageSizeImage)
             continue;
         }
         std::map<std::string, int> differ; // digit, loops at page size -> enlarged
-        for (unsigned seed = 1; seed <= 8; ++seed)
-            for (double phase : {0.0, 0.25, 0.5, 0.75}) {
-                LineOptions o;
-                o.face = face;
-                o.pointSize = 10.0;
-                o.dpi = 200;
-                o.phase = phase;
-                o.edgeNoise = 0.03;
-                o.seed = seed;
-                auto line = renderLatinLine(kSixNineEightFive, o);
-                ASSERT_TRUE(line);
-                OCN_IMAGE page = lineImage(*line, o.dpi);
-                OCN_LINE* rec = buildLineRecord(*line);
-                const auto truth = truthOfRecords(*line, rec);
-                size_t k = 0;
-                for (OCN_CHAR* c = rec->char_list; c; c = c->next, ++k) {
-                    if (k >= truth.size() || truth[k].size() != 1)
-                        continue;
-                    int loops[2] = {-1, -1};
-                    for (int scale : {1, kSmallLineScale}) {
-                        OCN_CHAR_IMAGE img{};
-                        if (GetRecogCharData(&page, &img, c, nullptr, scale) != 1)
-                            continue;
-                        StatePtr s = stateOf(img);
-                        s->image_scale = static_cast<uint8_t>(scale);
-                        s->pass_tag = 0x101;
-                        s->language_mask = OCN_LANG_ENGLISH;
-                        FRE_coll_feature(s.get());
-                        loops[scale == 1 ? 0 : 1] = s->loops->count;
-                        DUVAD_free(img.pixels);
-                    }
-                    ++digits;
-                    if (loops[0] != loops[1])
-                        ++differ[std::string(1, static_cast<char>(truth[k][0])) + " " + std::to_string(loops[0]) +
-                                 " -> " + std::to_string(loops[1])];
-                }
-                ocn_line_free(rec);
-            }
+        forEachNoisyLine(face, kSixNineEightFive, 200, 8,
+                         [&](OCN_IMAGE& page, OCN_LINE* rec, const RenderedLine& line) {
+                             const auto truth = truthOfRecords(line, rec);
+                             size_t k = 0;
+                             for (OCN_CHAR* c = rec->char_list; c; c = c->next, ++k) {
+                                 if (k >= truth.size() || truth[k].size() != 1)
+                                     continue;
+                                 int loops[2] = {-1, -1};
+                                 for (int scale : {1, kSmallLineScale}) {
+                                     OCN_CHAR_IMAGE img{};
+                                     if (GetRecogCharData(&page, &img, c, nullptr, scale) != 1)
+                                         continue;
+                                     StatePtr s = stateOf(img);
+                                     s->image_scale = static_cast<uint8_t>(scale);
+                                     s->pass_tag = 0x101;
+                                     s->language_mask = OCN_LANG_ENGLISH;
+                                     FRE_coll_feature(s.get());
+                                     loops[scale == 1 ? 0 : 1] = s->loops->count;
+                                     DUVAD_free(img.pixels);
+                                 }
+                                 ++digits;
+                                 if (loops[0] != loops[1])
+                                     ++differ[std::string(1, static_cast<char>(truth[k][0])) + " " +
+                                              std::to_string(loops[0]) + " -> " + std::to_string(loops[1])];
+                             }
+                         });
         for (const auto& [what, n] : differ)
             ADD_FAILURE() << latinFaceName(face) << ": " << n << " times " << what << " loops enlarged";
     }
@@ -259,7 +263,7 @@ TEST_F(SmallDigits, FourWithABrokenHairlineIsReadAsFour)
         for (auto [code, n] : c.readAs.at(U'4'))
             if (code != U'4')
                 misread += " " + (code > 32 && code < 127 ? std::string(1, static_cast<char>(code)) : "?") + " x" +
-                           std::to_string(n);
+                    std::to_string(n);
         // Noise that cuts the 4 in two pieces still loses a few.
         EXPECT_GE(right * 10, fours * 9) << latinFaceName(face) << ": " << right << " of " << fours
                                          << " noisy 4s read 4; misread as" << misread;
@@ -285,37 +289,24 @@ TEST_F(SmallDigits, AFiveWithItsEndBrokenOffIsNoF)
             continue;
         }
         int fives = 0, asF = 0, fs = 0, fsRight = 0;
-        for (unsigned seed = 1; seed <= 12; ++seed)
-            for (double phase : {0.0, 0.25, 0.5, 0.75})
-                for (const char* text : {"93.5 1965 1958 2,015 15:59 25/7/1875 565 5,705 55 5",
-                                         "of fifty staff left after fjord offers; the firm fixed five fine flags"}) {
-                    LineOptions o;
-                    o.face = face;
-                    o.pointSize = 10.0;
-                    o.dpi = 200;
-                    o.phase = phase;
-                    o.edgeNoise = 0.03;
-                    o.seed = seed;
-                    auto line = renderLatinLine(text, o);
-                    ASSERT_TRUE(line);
-                    OCN_IMAGE page = lineImage(*line, o.dpi);
-                    OCN_LINE* rec = buildLineRecord(*line);
-                    runLineDriver(page, rec, kSmallLineScale);
-                    const auto truth = truthOfRecords(*line, rec);
-                    size_t k = 0;
-                    for (const OCN_CHAR* c = rec->char_list; c; c = c->next, ++k) {
-                        if (k >= truth.size() || truth[k].size() != 1)
-                            continue;
-                        if (truth[k][0] == U'5') {
-                            ++fives;
-                            asF += c->codes[0] == 'f';
-                        } else if (truth[k][0] == U'f') {
-                            ++fs;
-                            fsRight += c->codes[0] == 'f';
-                        }
+        for (const char* text : {"93.5 1965 1958 2,015 15:59 25/7/1875 565 5,705 55 5",
+                                 "of fifty staff left after fjord offers; the firm fixed five fine flags"})
+            forEachNoisyLine(face, text, 200, 12, [&](OCN_IMAGE& page, OCN_LINE* rec, const RenderedLine& line) {
+                runLineDriver(page, rec, kSmallLineScale);
+                const auto truth = truthOfRecords(line, rec);
+                size_t k = 0;
+                for (const OCN_CHAR* c = rec->char_list; c; c = c->next, ++k) {
+                    if (k >= truth.size() || truth[k].size() != 1)
+                        continue;
+                    if (truth[k][0] == U'5') {
+                        ++fives;
+                        asF += c->codes[0] == 'f';
+                    } else if (truth[k][0] == U'f') {
+                        ++fs;
+                        fsRight += c->codes[0] == 'f';
                     }
-                    ocn_line_free(rec);
                 }
+            });
         ASSERT_GT(fives, 0);
         EXPECT_EQ(asF, 0) << latinFaceName(face) << ": " << asF << " of " << fives << " noisy 5s read f";
         // the f's themselves stay f's
