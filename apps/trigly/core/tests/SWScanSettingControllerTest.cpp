@@ -90,6 +90,9 @@ TEST_F(SettingsWindowTest, RowsButtonsCopyAndDelete) {
   window->copyAction();
   ASSERT_EQ(window->projectList().size(), 7u);
   const SWProject& copy = *window->projectList().back();
+  // The window's list is made anew when it is shown again and its projects go
+  // as their rows are deleted: the copy's folder is kept by value.
+  const std::string copyFolder = copy.projectPath;
   EXPECT_EQ(fs::path(copy.projectPath).filename(), "add");
   EXPECT_EQ(copy.projectIndex, 6);
   EXPECT_TRUE(fs::exists(copy.projectPath + "/ScanSetting.plist"));
@@ -121,7 +124,7 @@ TEST_F(SettingsWindowTest, RowsButtonsCopyAndDelete) {
   EXPECT_EQ(window->curRow(), 5);
   EXPECT_EQ(window->projectList().size(), 6u);
   EXPECT_EQ(sizes(0).size(), 6u);
-  EXPECT_FALSE(fs::exists(copy.projectPath));
+  EXPECT_FALSE(fs::exists(copyFolder));
   // Rows 0 to 5 are never deleted.
   window->selectRow(3);
   window->deleteAction();
