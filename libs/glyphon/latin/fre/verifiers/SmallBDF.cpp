@@ -749,7 +749,6 @@ int FRE_latin_small_F(FRE_CHAR_STATE* s)
         if (!(rp.n() >= 1 && wr != 0 && s->bottom_hbar && rp.row(1) < 0 && r1 < hl[9] && wr > r1 + hl[1] &&
               wr < hl[15]))
             return 0;
-
         return accept(s, kf, 8, {kt});
     }
     // 6.
