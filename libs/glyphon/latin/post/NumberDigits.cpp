@@ -505,31 +505,36 @@ bool sentenceMarks(const Word& w)
 }
 
 // A month's name read with a letter wrong keeps its first letters and
-// about its length ("Januarv", "Decernber"): this many letters the same,
-// the length within this many.
+// about its length ("Januarv", "Decernber", "Janu7ry"): this many letters
+// the same, the length within this many. A long name may lose its first
+// letter instead ("ianuary"): then this many letters after it are the
+// month's, in a name of at least this many.
 constexpr size_t kMonthStem = 3, kMonthLengthSlack = 1;
+constexpr size_t kMonthTail = 4, kLongMonth = 6;
 
 // Whether the word is the name of a month, capital first ("January"), or
-// one read with a letter or two wrong after its first three.
+// one read with a letter or two wrong after its first three, or with its
+// first letter wrong and the next four right.
 bool monthName(const Word& core)
 {
     static constexpr std::string_view kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                                    "July",    "August",   "September", "October", "November", "December"};
+    // (a letter read as a mark, a digit or a reject keeps its place)
     std::string name;
-    for (const OCN_CHAR* c : core) {
-        if (code(c) > 127)
-            return false;
-        name += static_cast<char>(code(c));
-    }
+    for (const OCN_CHAR* c : core)
+        name += code(c) > 0 && code(c) < 128 ? static_cast<char>(code(c)) : '@';
     if (std::find(std::begin(kMonths), std::end(kMonths), name) != std::end(kMonths))
         return true;
-    const bool letters = std::all_of(name.begin(), name.end(), [](char ch) { return lower(ch) || upper(ch); });
     auto near = [&](std::string_view m) {
         const size_t d = m.size() > name.size() ? m.size() - name.size() : name.size() - m.size();
-        return m.size() > kMonthStem && d <= kMonthLengthSlack &&
-               name.compare(0, kMonthStem, m.substr(0, kMonthStem)) == 0;
+        if (m.size() <= kMonthStem || d > kMonthLengthSlack)
+            return false;
+        if (name.compare(0, kMonthStem, m.substr(0, kMonthStem)) == 0)
+            return true;
+        return m.size() >= kLongMonth && name.size() > kMonthTail && (lower(name[0]) || upper(name[0])) &&
+               name.compare(1, kMonthTail, m.substr(1, kMonthTail)) == 0;
     };
-    return letters && name.size() > kMonthStem && std::any_of(std::begin(kMonths), std::end(kMonths), near);
+    return name.size() > kMonthStem && std::any_of(std::begin(kMonths), std::end(kMonths), near);
 }
 
 // Whether the word is one l and nothing else.
@@ -718,6 +723,17 @@ int LINE_digits_in_numbers(OCN_LINE* line)
             takeDigit(words[k][0], '1');
             number[k] = 1;
         }
+    // So is one that ends the line when the next line of its sub-block
+    // starts with a month's name.
+    if (!words.empty() && !number.back() && loneEll(words.back()) && line->next && line->next->char_list) {
+        Word first;
+        for (OCN_CHAR* c = line->next->char_list; c && !isSpace(c); c = c->next)
+            first.push_back(c);
+        if (monthName(coreOf(first))) {
+            takeDigit(words.back()[0], '1');
+            number.back() = 1;
+        }
+    }
     for (size_t k = words.size(); k-- > 0;)
         loneOne(k);
     for (size_t k = 0; k < words.size(); ++k)

@@ -414,6 +414,11 @@ TEST_F(WordSpacing, DigitsInNumbers)
          "dated 1 Januarv and 1 Decernber"},
         {"a lone l before a capital word that is no month stays", {{"and"}, {"l"}, {"Janet"}, {"or"}, {"l"}, {"Mayor"}},
          "and l Janet or l Mayor"},
+        {"a month's name read with a digit or its first letter wrong",
+         {{"dated"}, {"l"}, {"Janu7ry"}, {"and"}, {"l"}, {"ianuary"}, {"or"}, {"l"}, {"Octoher"}},
+         "dated 1 Janu7ry and 1 ianuary or 1 Octoher"},
+        {"a short month's first letter wrong is a word", {{"and"}, {"l"}, {"march"}, {"as"}, {"l"}, {"duly"}},
+         "and l march as l duly"},
     };
     for (const Case& c : cases) {
         OCN_LINE* line = spacedLine(c.words);
@@ -423,6 +428,33 @@ TEST_F(WordSpacing, DigitsInNumbers)
         ocn_line_free(line);
     }
     EXPECT_EQ(LINE_digits_in_numbers(nullptr), 0);
+}
+
+// The day's 1 read as a lone l can end a line whose next line starts with
+// the month; a lone l before any other word there stays.
+TEST_F(WordSpacing, ALoneEllBeforeTheMonthOnTheNextLine)
+{
+    struct Case {
+        const char* name;
+        std::vector<SpacedWord> first, second;
+        std::string want;
+    } cases[] = {
+        {"a month's name", {{"city"}, {"dated"}, {"l"}}, {{"Januaiy"}, {"1920."}}, "city dated 1"},
+        {"a month's name with a mark", {{"dated"}, {"l"}}, {{"Janu;uy"}, {"1920."}}, "dated 1"},
+        {"another word", {{"and"}, {"then"}, {"l"}}, {{"went"}, {"home"}}, "and then l"},
+        {"no next line", {{"and"}, {"then"}, {"l"}}, {}, "and then l"},
+    };
+    for (const Case& c : cases) {
+        OCN_LINE* line = spacedLine(c.first);
+        if (!c.second.empty())
+            line->next = spacedLine(c.second);
+        EXPECT_EQ(LINE_digits_in_numbers(line), 1);
+        EXPECT_EQ(ascii(line), c.want) << c.name;
+        if (line->next)
+            ocn_line_free(line->next);
+        line->next = nullptr;
+        ocn_line_free(line);
+    }
 }
 
 // An 8 read as a letter of its outline keeps its two loops, one above the
