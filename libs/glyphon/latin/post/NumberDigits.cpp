@@ -238,9 +238,11 @@ constexpr int kMarkedLookAlikes = 2;
 constexpr size_t kCodeDigits = 3;
 
 // A code's letter: a capital in front of one or two digits ("G20", "B12").
+// A capital before a small look-alike ("Ll4") starts no code: a code's
+// letter stands before its digits, and no word changes case so.
 bool codeFront(const Word& core, size_t k)
 {
-    if (k != 0 || core.size() < 2 || !upper(code(core[0])))
+    if (k != 0 || core.size() < 2 || !upper(code(core[0])) || lower(code(core[1])))
         return false;
     size_t run = 1;
     while (run < core.size() && (isDigit(code(core[run])) || contextDigit(code(core[run]))))
@@ -248,16 +250,22 @@ bool codeFront(const Word& core, size_t k)
     return run > 1 && run - 1 < kCodeDigits;
 }
 
-GroupDigit groupDigit(const Word& core, size_t k)
+// `numberPlace`: the group stands where only a number does (an item of a
+// list of numbers): no code's letter is in front, no colon there.
+GroupDigit groupDigit(const Word& core, size_t k, bool numberPlace)
 {
     const OCN_CHAR* c = core[k];
     const uint16_t v = code(c);
+    // A question mark before a digit ends no sentence: it is the 2 it looks
+    // like, whatever else it lists.
+    if (v == '?' && k + 1 < core.size() && isDigit(code(core[k + 1])))
+        return {'2', false};
     // An 8 read as a letter that has its outline (B, S, s, X, x, &) still
     // has its two loops, which no such letter has but B; its candidates may
     // list no 8 (a unit's s or x stays after the number, and a B in front
     // of a code's digits, as B has two loops too).
     if (eightShaped(v) && stackedLoops(c) && !(unitLetter(v) && k + 1 == core.size()) &&
-        !(v == 'B' && codeFront(core, k)))
+        !(v == 'B' && !numberPlace && codeFront(core, k)))
         return {'8', false};
     if (!isDigit(v) && !separator(v))
         if (const uint16_t d = digitReading(c))
@@ -273,7 +281,7 @@ GroupDigit groupDigit(const Word& core, size_t k)
     const uint16_t w = v == 's' && beforeDigit && k > 0 ? '5' : weakDigit(v, front);
     if (!w)
         return {};
-    if (codeFront(core, k))
+    if (!numberPlace && codeFront(core, k))
         return {};
     return {w, true};
 }
@@ -283,7 +291,7 @@ GroupDigit groupDigit(const Word& core, size_t k)
 // letters of a digit's shape than letters taken by place alone from a shape
 // that is as often a letter.
 // Answers whether the group was one (and its letters changed).
-bool digitGroup(const Word& core, bool besideNumber = false)
+bool digitGroup(const Word& core, bool besideNumber = false, bool numberPlace = false)
 {
     if (core.empty())
         return false;
@@ -294,7 +302,7 @@ bool digitGroup(const Word& core, bool besideNumber = false)
             digits += isDigit(code(core[k]));
             continue;
         }
-        read[k] = groupDigit(core, k);
+        read[k] = groupDigit(core, k, numberPlace);
         if (!read[k].digit && separator(code(core[k])))
             continue;
         if (!read[k].digit)
@@ -304,7 +312,7 @@ bool digitGroup(const Word& core, bool besideNumber = false)
         strong += !read[k].weak && code(core[k]) != 'i' && code(core[k]) != ']';
     }
     // A colon in front stays one where the rest has too few digits.
-    if (read[0].weak && code(core[0]) == ':' && digits + strong <= weak) {
+    if (!numberPlace && read[0].weak && code(core[0]) == ':' && digits + strong <= weak) {
         read[0] = {};
         --weak;
     }
@@ -379,6 +387,20 @@ bool ellsNumber(const Word& core, const Word* next)
     return !(stop && next && !next->empty() && isDigit(code(next->front())));
 }
 
+// The digit of a look-alike in a word of them: its digit reading, or the 2
+// a capital L is read in place of (no English word is spelt with an L
+// among look-alikes alone, "lLO" or "LSO").
+uint16_t lookAlikeDigit(const OCN_CHAR* c)
+{
+    if (const uint16_t d = digitReading(c))
+        return d;
+    return code(c) == 'L' ? '2' : 0;
+}
+
+// A word of look-alikes with an L is a number only this long, with one L
+// ("LO" and "LL" can be a word's or a name's).
+constexpr size_t kLookAlikesWithL = 3;
+
 // A word of look-alikes only and no digit is a number when no English word
 // is spelt so: a small l before a capital ("lSO"), or capitals with an O,
 // S, Z or B among them ("SO", "SOO") in a line of small letters whose
@@ -389,15 +411,17 @@ bool lookAlikeNumber(const Word& core, const std::vector<Word>& words, size_t at
     if (core.size() < 2)
         return false;
     bool round = false, capitals = true, smallBeforeCapital = false;
+    size_t ells = 0;
     for (size_t k = 0; k < core.size(); ++k) {
         const uint16_t v = code(core[k]);
-        if (isDigit(v) || separator(v) || !*digitsOf(v) || !digitReading(core[k]))
+        ells += v == 'L';
+        if (isDigit(v) || separator(v) || (v != 'L' && !*digitsOf(v)) || !lookAlikeDigit(core[k]))
             return false;
         round = round || v == 'O' || v == 'S' || v == 'Z' || v == 'B';
         capitals = capitals && (upper(v) || (v == 'l' && k == 0));
         smallBeforeCapital = smallBeforeCapital || (k > 0 && lower(code(core[k - 1])) && upper(v));
     }
-    if (!round)
+    if (!round || (ells > 0 && (ells > 1 || core.size() < kLookAlikesWithL)))
         return false;
     if (smallBeforeCapital)
         return true;
@@ -658,7 +682,7 @@ int LINE_digits_in_numbers(OCN_LINE* line)
         number[k] = digitGroup(core);
         if (!number[k] && lookAlikeNumber(core, words, k, smallLine)) {
             for (OCN_CHAR* c : core)
-                takeDigit(c, digitReading(c));
+                takeDigit(c, lookAlikeDigit(c));
             number[k] = 1;
         }
         if (!number[k] && ellsNumber(core, k + 1 < words.size() ? &words[k + 1] : nullptr)) {
@@ -675,10 +699,17 @@ int LINE_digits_in_numbers(OCN_LINE* line)
         if (!number[k])
             gluedGroup(core);
     }
-    // A group whose shapes are as often letters, beside a number.
-    for (size_t k = 0; k < words.size(); ++k)
-        if (!number[k] && ((k > 0 && number[k - 1]) || (k + 1 < words.size() && number[k + 1])))
-            number[k] = digitGroup(coreOf(words[k]), true);
+    // A group whose shapes are as often letters, beside a number; an item
+    // of a list of numbers (after a number and its comma, itself followed by
+    // a comma or a number) is a number whatever stands in front.
+    // (a colon in front left as it was by the first look, too)
+    auto endsInComma = [&](size_t k) { return code(words[k].back()) == ','; };
+    for (size_t k = 0; k < words.size(); ++k) {
+        const bool listItem = k > 0 && number[k - 1] && endsInComma(k - 1) &&
+                              (endsInComma(k) || (k + 1 < words.size() && number[k + 1]));
+        if (listItem || (!number[k] && ((k > 0 && number[k - 1]) || (k + 1 < words.size() && number[k + 1]))))
+            number[k] = digitGroup(coreOf(words[k]), true, listItem) || number[k];
+    }
     // A lone l beside a number is its 1, and so is one beside such a 1 (the
     // wide sides of 1s set their digits apart: "l l 8" is 118).
     // So is one its sentence's marks follow, set off by the 1's wide side
