@@ -156,6 +156,10 @@ int32_t FRE_Recognation_Flow(OCN_CHAR_IMAGE* image, OCN_CHAR* record, uint16_t p
 {
     if (!s || !metrics)
         return 0;
+    if (g_trace) {
+        g_trace->tops.push_back(s->top_offset);
+        g_trace->types.push_back(static_cast<int8_t>(s->char_type));
+    }
     int32_t r = 0;
     switch (pass) {
     case 1:
@@ -205,7 +209,17 @@ int32_t FRE_RecogChar(OCN_CHAR_IMAGE* image, OCN_CHAR* record, uint16_t prev, co
                                                       record->box.bottom - record->box.top + 1));
     const int r = FRE_bit_to_gap(image, s);
     FRE_HW_feature(s);
+    // Every pass reads the character's whole image from its own place on the
+    // line: a pass that kept one piece of it (the noise pass drops the
+    // smaller pieces and crops to the rest) leaves that piece's top and type
+    // behind, and the patch pass after it read the whole image as standing
+    // where the piece stood (a 5 whose stem broke under its bar, its bowl's
+    // top taken for the character's, was an x-height shape and read j).
+    const int16_t entryTop = s->top_offset;
+    const uint8_t entryType = s->char_type;
     auto run = [&](uint32_t pass) {
+        s->top_offset = entryTop;
+        s->char_type = entryType;
         return FRE_Recognation_Flow(image, record, prev, metrics, lineTop, s, pass) == 1;
     };
     auto runAll = [&](std::initializer_list<uint32_t> passes) {

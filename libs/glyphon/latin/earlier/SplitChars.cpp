@@ -43,7 +43,15 @@ int blackWidth(const FRE_CHAR_STATE* s, int r) { return black_width(s->gap_table
 constexpr uint16_t kBrokenPiece = 8; // marker: a short two-piece shape
 
 int acceptI(FRE_CHAR_STATE* s) { return accept(s, 'i', 32); }
-int acceptJ(FRE_CHAR_STATE* s) { return accept(s, 'j', 32); }
+// A 5 whose stem broke under its bar is no j: the bar passed for the dot and
+// the bowl for the hook.
+int acceptJ(FRE_CHAR_STATE* s) { return fre::verify::barForADot(s) ? 0 : accept(s, 'j', 32); }
+// A 3 whose upper bowl broke open is no semicolon: the arc passed for the
+// point and the lower bowl for the tail.
+int acceptSemicolon(FRE_CHAR_STATE* s, uint16_t flag)
+{
+    return fre::verify::arcForAPoint(s) ? 0 : accept(s, ';', flag);
+}
 
 // Step 8.3 of the i/j decision: a bottom-right foot beyond the left one.
 int rightFootIJ(FRE_CHAR_STATE* s, const Shape& f, const Split& p)
@@ -109,7 +117,7 @@ int highBand(FRE_CHAR_STATE* s, const Shape& f, const Split& p)
         if (p.D < q.h4 || (f.h < f.w / 2 && f.w > 20 && ct > 0) || (p.U >= q.h3 && p.W0 >= q.w2 && r1) ||
             (p.W1 > 6 * p.W0 && p.W1 > 4 * p.D))
             return 0;
-        return accept(s, ';', 1);
+        return acceptSemicolon(s, 1);
     }
     const int sr0 = std::abs(f.SR.row(0));
     if (f.leftWingRow() == 0 && p.E < f.rightWingRow() && f.rightWingRow() < q.h2 + q.h12 && f.SR.count() > 1 &&
@@ -241,12 +249,12 @@ int FRE_broken(FRE_CHAR_STATE* s)
             return 0;
         if (p.two && p.Plarge.area > 5 * p.Psmall.area)
             return 0;
-        return D - U > 2 && D - U >= q.h8 ? accept(s, ';', 32) : accept(s, ':', 32);
+        return D - U > 2 && D - U >= q.h8 ? acceptSemicolon(s, 32) : accept(s, ':', 32);
     }
     if (f.footBR() > 1 && g <= q.h8)
         return 0;
     if (U >= q.h12 && D - U >= q.h6)
-        return p.P0.left_col > p.P1.left_col || D - U > 2 ? accept(s, ';', 32) : accept(s, ':', 32);
+        return p.P0.left_col > p.P1.left_col || D - U > 2 ? acceptSemicolon(s, 32) : accept(s, ':', 32);
     if (U >= 4 && D >= 4 && within(D - p.W1, 1) && f.nST == 0 && f.nSB == 0 && within(U - D, 1) &&
         within(U - p.W0, 1))
         return accept(s, ':', 32);

@@ -1,5 +1,6 @@
 // Test hook: the passes FRE_Recognation_Flow ran on this thread while a
-// PassTraceScope is alive, in order, so a mode's order of passes can be seen.
+// PassTraceScope is alive, in order, so a mode's order of passes can be seen,
+// and the place on the line each of them read the character at.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@ namespace fre {
 
 struct PassTrace {
     std::vector<int> passes;
+    // the character's top offset and type each pass started from, in order
+    std::vector<int> tops, types;
 };
 
 class PassTraceScope {

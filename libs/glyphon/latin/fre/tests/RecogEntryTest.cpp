@@ -87,6 +87,37 @@ TEST_F(RecogEntry, ModesRunTheirPassesInOrder)
     EXPECT_EQ(passesOf(crowded.image, 1), (std::vector<int>{}));
 }
 
+// The noise pass drops a character's smaller pieces and reads the rest from
+// its own top; the passes after it read the whole image again, and must read
+// it where the character stands. They read it where the kept piece stood: a
+// 5 whose stem broke under its bar, taken for an x-height shape from its
+// bowl's top, was read j.
+TEST_F(RecogEntry, EveryPassReadsTheCharacterFromItsOwnPlace)
+{
+    std::vector<std::string> rows(40, std::string(16, '#'));
+    for (int r = 0; r < 10; ++r)
+        rows[r] = r < 6 ? std::string(10, '.') + std::string(6, '#') : std::string(16, '.');
+    ByteImage broken(rows);
+    OCN_CHAR rec{};
+    rec.box = {0, 45, 15, 84};
+    rec.deskew_box = rec.box;
+    rec.lang_mask = OCN_LANG_ENGLISH;
+    fre::PassTrace trace;
+    {
+        fre::PassTraceScope scope(trace);
+        fre::NewLatinTableOff off;
+        fre::EarlierLatinTableOff earlierOff;
+        FRE_RecogChar(&broken.image, &rec, 0, kMetrics, 0, 8);
+    }
+    // the band sends it to the cut first
+    ASSERT_EQ(trace.passes, (std::vector<int>{8, 32, 2, 16, 4, 8}));
+    ASSERT_EQ(trace.tops.size(), trace.passes.size());
+    for (size_t i = 1; i < trace.tops.size(); ++i) {
+        EXPECT_EQ(trace.tops[i], trace.tops[0]) << "pass " << trace.passes[i];
+        EXPECT_EQ(trace.types[i], trace.types[0]) << "pass " << trace.passes[i];
+    }
+}
+
 TEST_F(RecogEntry, MultiCharKeepsEveryPieceAndPlacesItFromTheComponentBox)
 {
     // Three pieces; the last reaches the image's right edge. Each box is then

@@ -313,3 +313,52 @@ TEST_F(SmallDigits, AFiveWithItsEndBrokenOffIsNoF)
         EXPECT_GE(fsRight * 100, fs * 85) << latinFaceName(face) << ": " << fsRight << " of " << fs << " f's read f";
     }
 }
+
+// A serif 5's stem and a 3's middle are hairlines at 200 dpi: scan noise that
+// takes a row of one cuts the digit in two pieces over a band of white. The
+// 5's bar then passed for a j's dot over the bowl as its hook, and the 3's
+// upper arc for a semicolon's point over the lower bowl as its tail; no
+// digit was listed, and numbers lost it. A dot is about as wide as high and
+// fills its box: a bar or an arc is none.
+TEST_F(SmallDigits, ADigitBrokenInTwoIsNoJOrSemicolon)
+{
+    constexpr const char* kBroken = "5 35 53 55 1955 15:59 25/7/1875 565 3 33 1939 2003 93.5 1,353 3:35";
+    constexpr const char* kWords = "jam; jet; join; just; a major object; fjord; jig; b; d; ij; enjoy; A; 1; x;";
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif}) {
+        if (latinFontPath(face, false, false).empty()) {
+            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        std::map<char32_t, int> rendered, right, twoPieceMisread; // digit -> read j or ; from two pieces
+        for (const char* text : {kBroken, kWords})
+            forEachNoisyLine(face, text, 200, 8, [&](OCN_IMAGE& page, OCN_LINE* rec, const RenderedLine& line) {
+                runLineDriver(page, rec, kSmallLineScale);
+                const auto truth = truthOfRecords(line, rec);
+                size_t k = 0;
+                for (const OCN_CHAR* c = rec->char_list; c; c = c->next, ++k) {
+                    if (k >= truth.size() || truth[k].size() != 1)
+                        continue;
+                    const char32_t want = truth[k][0];
+                    ++rendered[want];
+                    right[want] += c->codes[0] == want;
+                    if ((want == U'5' || want == U'3') && c->shape_key == 0 &&
+                        (c->codes[0] == 'j' || c->codes[0] == ';'))
+                        ++twoPieceMisread[want];
+                }
+            });
+        for (char32_t d : {U'5', U'3'}) {
+            ASSERT_GT(rendered[d], 300) << latinFaceName(face);
+            // before: 3 to 6 in a hundred; noise that cuts the bar off
+            // higher, with a stub of the stem, still leaves a few
+            EXPECT_LE(twoPieceMisread[d] * 100, rendered[d]) << latinFaceName(face) << ": " << twoPieceMisread[d]
+                                                              << " of " << rendered[d] << " noisy "
+                                                              << static_cast<char>(d) << "s read j or ;";
+        }
+        // the j's and semicolons of words stay what they are
+        for (char32_t c : {U'j', U';'}) {
+            ASSERT_GT(rendered[c], 100) << latinFaceName(face);
+            EXPECT_GE(right[c] * 100, rendered[c] * 85) << latinFaceName(face) << ": " << right[c] << " of "
+                                                        << rendered[c] << " " << static_cast<char>(c) << " read right";
+        }
+    }
+}

@@ -473,7 +473,9 @@ int FRE_latin_small_J(FRE_CHAR_STATE* s)
     const int rs = s->right_stroke, ls = s->left_stroke;
 
     if (key == 0) {
-        // the dot apart
+        // the dot apart; a bar for the dot is a 5 whose stem broke under it
+        if (barForADot(s))
+            return 0;
         const int b = s->blank_bands[2];
         if (!((parts == 2 || parts == 3) && bands == 1 && b < hl[9] && LP->count == 0 && LB->count <= 2 &&
               RB->count <= 1 && DT->count == 0 && DB->count == 0 && SB->count == 0))

@@ -286,6 +286,9 @@ int FRE_semi_colon(FRE_CHAR_STATE* s)
 {
     const int16_t* hl = s->height_ladder;
     const int16_t* wl = s->width_ladder;
+    // an arc for the point is a 3 whose upper bowl broke open
+    if (arcForAPoint(s))
+        return 0;
     if (s->shape_key != 0 || s->black_parts->count != 2 || s->blank_bands[0] != 1 || s->loops->count != 0 ||
         !noVerticalBays(s) || s->shallow_top_bays->count != 0 || s->shallow_bottom_bays->count != 0)
         return 0;

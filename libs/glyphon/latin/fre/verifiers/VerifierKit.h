@@ -144,6 +144,60 @@ inline bool keyIn(int key, std::initializer_list<int> keys)
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
+// The character stands on the baseline and reaches above the x-height (its
+// type from FRE_char_type): where digits and capitals stand.
+constexpr int kTypeTallOnBaseline = 5;
+inline bool standsTallOnBaseline(const FRE_CHAR_STATE* s)
+{
+    return static_cast<int8_t>(s->char_type) == kTypeTallOnBaseline;
+}
+
+// A two-piece character's upper piece (above its band of white rows): its
+// width and height; none unless the character is two pieces apart by one
+// band.
+struct UpperPiece {
+    bool two = false;
+    int width = 0, height = 0, area = 0;
+};
+inline UpperPiece upperPiece(const FRE_CHAR_STATE* s)
+{
+    UpperPiece u;
+    if (s->black_parts->count != 2 || s->blank_bands[0] != 1)
+        return u;
+    const FRE_BLACK_PART &a = s->black_parts->parts[0], &b = s->black_parts->parts[1];
+    const FRE_BLACK_PART& p = a.top_row <= b.top_row ? a : b;
+    u.two = true;
+    u.width = p.right_col - p.left_col + 1;
+    u.height = p.bottom_row - p.top_row + 1;
+    u.area = p.area;
+    return u;
+}
+
+// A j's dot is about as wide as high and sits over the stem, a part of the
+// width: a piece more than twice as wide as high, or across more than two
+// thirds of a character standing tall on the baseline, is a bar, a 5 whose
+// stem broke under it (the bowl below passed for the hook).
+constexpr int kBarToDot = 2;
+constexpr int kBarThirdsOfWidth = 2;
+inline bool barForADot(const FRE_CHAR_STATE* s)
+{
+    const UpperPiece u = upperPiece(s);
+    return u.two && standsTallOnBaseline(s) &&
+           (u.width > kBarToDot * u.height || 3 * u.width > kBarThirdsOfWidth * s->width);
+}
+
+// A semicolon's point is a dot, about a fifth of its height, that fills
+// most of its box: an upper piece taller than a quarter of the character
+// that fills less than half its box is an arc, a 3 whose upper bowl broke
+// open over its lower bowl.
+constexpr int kPointHeightParts = 4; // a point is at most this part of the height
+constexpr int kArcFillParts = 2;     // an arc fills less than this part of its box
+inline bool arcForAPoint(const FRE_CHAR_STATE* s)
+{
+    const UpperPiece u = upperPiece(s);
+    return u.two && kPointHeightParts * u.height > s->height && kArcFillParts * u.area < u.width * u.height;
+}
+
 // Black part i in the order of ascending area (0 the smallest); an order
 // entry left unset reads as the part stored at i.
 inline const FRE_BLACK_PART& partByArea(const FRE_BLACK_PARTS* bp, int i)
