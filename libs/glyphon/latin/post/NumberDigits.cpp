@@ -122,7 +122,7 @@ uint16_t contextDigit(uint16_t v)
 // such shapes, a capital in front only before three digits or more ("G20"
 // and "L2" are codes, "J946" and "JOO5" numbers). The t and the colon stand for a digit
 // only at a group's front (a t or d after digits is an ordinal's, a colon
-// between them a time's).
+// between them a time's), a U only after it (an open 0: "3lU").
 uint16_t weakDigit(uint16_t v, bool front)
 {
     switch (v) {
@@ -141,6 +141,7 @@ uint16_t weakDigit(uint16_t v, bool front)
     case 't':
     case 'd': return front ? '1' : 0;
     case ':': return front ? '2' : 0;
+    case 'U': return front ? 0 : '0';
     default: return 0;
     }
 }
@@ -234,6 +235,9 @@ bool stackedLoops(const OCN_CHAR* c) { return c->shape_key > 0 && c->shape_key %
 
 // Look-alikes around a comma or colon that make a number without a digit.
 constexpr int kMarkedLookAlikes = 2;
+// The minutes after an hour's h ("10h30"), and the digits of a group of
+// thousands after its comma ("9,000").
+constexpr size_t kMinutesDigits = 2, kThousands = 3;
 // A code's letters before its digits: a capital in front of fewer digits.
 constexpr size_t kCodeDigits = 3;
 
@@ -278,13 +282,26 @@ GroupDigit groupDigit(const Word& core, size_t k, bool numberPlace)
         if (const uint16_t d = candidateDigit(c, true))
             return {d, false};
     const bool front = k == 0 && core.size() > 1;
-    const uint16_t w = v == 's' && beforeDigit && k > 0 ? '5' : weakDigit(v, front);
+    uint16_t w = v == 's' && beforeDigit && k > 0 ? '5' : weakDigit(v, front);
+    // An h between digits is a 6 whose bowl opened at the top ("4,h50",
+    // "9h2"); an hour's h stands before two digits ("10h30").
+    if (v == 'h' && k > 0 && beforeDigit && (numeric(core[k - 1]) || contextDigit(code(core[k - 1]))) &&
+        !(core.size() - k - 1 == kMinutesDigits && isDigit(code(core[k - 1]))))
+        w = '6';
+    // A V that lists a U or 0 is an open 0 after a number's first digit.
+    if (v == 'V' && k > 0 && (altIndex(c, 'U') || altIndex(c, '0')))
+        w = '0';
     if (!w)
         return {};
     if (!numberPlace && codeFront(core, k))
         return {};
     return {w, true};
 }
+
+// A character the recogniser left unread: no code, or the reject's.
+constexpr uint16_t kRejectCode = '@';
+bool unreadChar(const OCN_CHAR* c) { return code(c) == 0 || code(c) == kRejectCode; }
+constexpr int kUnreadInGroup = 1, kDigitsAroundUnread = 2;
 
 // Digits of a group: every character a digit, a separator or a letter with
 // a digit reading, at least one of them a digit, and more digits and
@@ -295,8 +312,14 @@ bool digitGroup(const Word& core, bool besideNumber = false, bool numberPlace = 
 {
     if (core.empty())
         return false;
-    int digits = 0, strong = 0, weak = 0;
+    int digits = 0, strong = 0, weak = 0, unread = 0;
     std::vector<GroupDigit> read(core.size());
+    // The three characters after a comma that follows a digit and ends the
+    // group are a group of thousands ("9,UVO"): its shapes count as digits'.
+    size_t thousands = core.size();
+    if (core.size() > kThousands + 1 && code(core[core.size() - kThousands - 1]) == ',' &&
+        isDigit(code(core[core.size() - kThousands - 2])))
+        thousands = core.size() - kThousands;
     for (size_t k = 0; k < core.size(); ++k) {
         if (numeric(core[k]) && (k > 0 || code(core[k]) != ':')) {
             digits += isDigit(code(core[k]));
@@ -305,8 +328,15 @@ bool digitGroup(const Word& core, bool besideNumber = false, bool numberPlace = 
         read[k] = groupDigit(core, k, numberPlace);
         if (!read[k].digit && separator(code(core[k])))
             continue;
+        // A character left unread (a reject listing no digit) keeps its
+        // place in the group without counting: one at most, among at least
+        // two digits ("o1@" is a word's "of").
+        if (!read[k].digit && unreadChar(core[k]) && unread++ < kUnreadInGroup)
+            continue;
         if (!read[k].digit)
             return false;
+        if (k >= thousands)
+            read[k].weak = false;
         weak += read[k].weak;
         // An i or ] is a misread letter as often as a 1: no evidence.
         strong += !read[k].weak && code(core[k]) != 'i' && code(core[k]) != ']';
@@ -322,6 +352,8 @@ bool digitGroup(const Word& core, bool besideNumber = false, bool numberPlace = 
     for (size_t k = 1; k + 1 < core.size(); ++k)
         innerMark = innerMark || ((code(core[k]) == ',' || code(core[k]) == ':') && !read[k].digit);
     if (digits == 0 && !(innerMark && strong >= kMarkedLookAlikes && strong > weak))
+        return false;
+    if (unread > 0 && digits < kDigitsAroundUnread)
         return false;
     if (digits + strong < weak + (besideNumber ? 0 : 1))
         return false;
@@ -573,8 +605,9 @@ bool capitalWord(const Word& w)
 // The narrow shapes a 1 standing apart is read as (the pronoun I is left).
 bool narrowOne(uint16_t v) { return v == 'J' || v == 'f' || v == ']' || v == 'i' || v == 't' || v == '!' || v == '|'; }
 
-// Takes the space after `c` out of the line and frees it.
-void dropSpaceAfter(OCN_LINE* line, OCN_CHAR* c)
+// Takes the character after `c` (a space, or a piece joined to `c`) out of
+// the line and frees it.
+void dropCharAfter(OCN_LINE* line, OCN_CHAR* c)
 {
     OCN_CHAR* s = c->next;
     c->next = s->next;
@@ -649,6 +682,54 @@ GapClusters gapClusters(const OCN_LINE* first, bool onlyFirst)
     return k;
 }
 
+// A 6 can be cut into the two letters of an fi: pieces of one glyph side
+// by side, touching, with the same top and foot (a printed fi's i has its
+// dot below the f's top). Their tops and feet lie within this many pixels.
+constexpr int kPieceSlack = 1;
+
+bool fiPieces(const OCN_CHAR* f, const OCN_CHAR* i)
+{
+    return code(f) == 'f' && i && code(i) == 'i' && std::abs(f->deskew_box.top - i->deskew_box.top) <= kPieceSlack &&
+           std::abs(f->deskew_box.bottom - i->deskew_box.bottom) <= kPieceSlack &&
+           i->deskew_box.left <= f->deskew_box.right + 1;
+}
+
+// The pieces of an fi inside a number ("l94fi", "4fi", "lfi,") are its 6:
+// the rest of the word digits, separators and look-alikes, a digit or an l
+// among them (the closing marks left aside).
+void sixesOfPieces(OCN_LINE* line)
+{
+    OCN_CHAR* start = line->char_list;
+    while (start) {
+        Word w;
+        OCN_CHAR* c = start;
+        for (; c && !isSpace(c); c = c->next)
+            w.push_back(c);
+        start = c ? c->next : nullptr;
+        const Word core = coreOf(w);
+        for (size_t k = 0; k + 1 < core.size(); ++k) {
+            if (!fiPieces(core[k], core[k + 1]) || core[k]->next != core[k + 1])
+                continue;
+            bool others = true, evidence = false;
+            for (size_t j = 0; j < core.size(); ++j) {
+                if (j == k || j == k + 1)
+                    continue;
+                const uint16_t v = code(core[j]);
+                others = others && (numeric(core[j]) || contextDigit(v));
+                evidence = evidence || isDigit(v) || v == 'l';
+            }
+            if (!others || !evidence || core.size() < 3)
+                continue;
+            OCN_CHAR* f = core[k];
+            takeDigit(f, '6');
+            unite(f->box, core[k + 1]->box);
+            unite(f->deskew_box, core[k + 1]->deskew_box);
+            dropCharAfter(line, f);
+            break;
+        }
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -657,6 +738,7 @@ int LINE_digits_in_numbers(OCN_LINE* line)
 {
     if (!line)
         return 0;
+    sixesOfPieces(line);
     std::vector<Word> words(1);
     for (OCN_CHAR* c = line->char_list; c; c = c->next) {
         if (isSpace(c)) {
@@ -817,7 +899,7 @@ int LINE_digits_in_numbers(OCN_LINE* line)
             takeDigit(c, contextDigit(code(c)));
         OCN_CHAR* last = words[k].back();
         if (isSpace(last->next) && last->next->next == words[k + 1].front())
-            dropSpaceAfter(line, last);
+            dropCharAfter(line, last);
     }
     // A number cut at a 1 is joined again.
     for (size_t k = 0; k + 1 < words.size(); ++k) {
@@ -825,7 +907,7 @@ int LINE_digits_in_numbers(OCN_LINE* line)
         OCN_CHAR* s = last->next;
         if (!isSpace(s) || s->next != words[k + 1].front() || !oneNumber(words[k], words[k + 1]))
             continue;
-        dropSpaceAfter(line, last);
+        dropCharAfter(line, last);
     }
     return 1;
 }
@@ -852,7 +934,7 @@ int LINE_space_before_closing(OCN_LINE* line)
             continue;
         if (x->deskew_box.left - c->deskew_box.right >= avg)
             continue;
-        dropSpaceAfter(line, c);
+        dropCharAfter(line, c);
     }
     return 1;
 }
@@ -883,7 +965,7 @@ int LINE_spaces_by_gap_clusters_in(OCN_LINE* line, const OCN_SUBBLOCK* sblk)
             continue;
         if (2 * gapOf(c, x) >= L + W)
             continue;
-        dropSpaceAfter(line, c);
+        dropCharAfter(line, c);
     }
     // A gap the segment threshold left without a space is a word gap when it
     // lies well nearer the word gaps (the missed ones counted) than the

@@ -425,6 +425,15 @@ TEST_F(WordSpacing, DigitsInNumbers)
         {"an L in a short word, twice, or among capital words stays",
          {{"the"}, {"LO"}, {"and"}, {"LLO"}, {"or"}, {"SLOW"}, {"down"}, {"THE"}, {"LSO"}, {"PLAYS"}},
          "the LO and LLO or SLOW down THE LSO PLAYS"},
+        {"an h between digits, an hour's h before its minutes", {{"had"}, {"4,h50"}, {"in"}, {"9h2"}, {"at"}, {"10h30"}, {"4h"}},
+         "had 4,650 in 962 at 10h30 4h"},
+        {"a U after digits, a V listing a U in a group of thousands",
+         {{"climbed"}, {"3lU"}, {"than"}, {"9,UVO", u"___U"}, {"and"}, {"3V", u"_U"}, {"U2"}},
+         "climbed 310 than 9,000 and 3V U2"},
+        {"a reject listing no digit keeps its place in a number",
+         {{"carried"}, {"12@O"}, {"in"}, {"l927@"}, {"or"}, {"l@@9"}, {"a"}, {"few"}, {"o1@"}, {"tl@2"}},
+         "carried 12@0 in 1927@ or l@@9 a few o1@ tl@2"},
+        {"an f and an i apart stay in a number", {{"in"}, {"4fi"}}, "in 4fi"},
         {"a month's name read with a digit or its first letter wrong",
          {{"dated"}, {"l"}, {"Janu7ry"}, {"and"}, {"l"}, {"ianuary"}, {"or"}, {"l"}, {"Octoher"}},
          "dated 1 Janu7ry and 1 ianuary or 1 Octoher"},
@@ -439,6 +448,31 @@ TEST_F(WordSpacing, DigitsInNumbers)
         ocn_line_free(line);
     }
     EXPECT_EQ(LINE_digits_in_numbers(nullptr), 0);
+}
+
+// A 6 cut into an f and an i: two pieces touching, with one top and foot.
+// A printed fi (the i's dot lower than the f's top), and the pieces in a
+// word, stay letters.
+TEST_F(WordSpacing, ASixReadAsThePiecesOfAnFi)
+{
+    auto piece = [](char c, int left, int right, int top = 0) { return Ch{static_cast<uint16_t>(c), left, top, right, 20}; };
+    struct Case {
+        const char* name;
+        std::vector<Ch> chars;
+        std::string want;
+    } cases[] = {
+        {"after digits", {piece('l', 0, 4), piece('9', 8, 17), piece('4', 20, 29), piece('f', 32, 37), piece('i', 37, 42)}, "1946"},
+        {"after an l, before a comma", {piece('l', 0, 4), piece('f', 8, 13), piece('i', 13, 18), piece(',', 20, 22, 16)}, "16,"},
+        {"a printed fi after a digit", {piece('4', 0, 9), piece('f', 12, 17), piece('i', 17, 22, 6)}, "4fi"},
+        {"in a word", {piece('f', 0, 5), piece('i', 5, 10), piece('x', 12, 20)}, "fix"},
+    };
+    for (const Case& c : cases) {
+        OCN_LINE* line = makeLine(c.chars);
+        EXPECT_EQ(LINE_digits_in_numbers(line), 1);
+        EXPECT_EQ(ascii(line), c.want) << c.name;
+        EXPECT_EQ(line->char_count, count(line)) << c.name;
+        ocn_line_free(line);
+    }
 }
 
 // The day's 1 read as a lone l can end a line whose next line starts with
