@@ -1,6 +1,7 @@
 // Second opinions of the template recogniser on a finished line: the 2/z,
 // L/t/c and b/s confusions and the doubtful characters re-read from their
-// images, and split pieces of unknown words re-read as one character. Without
+// images, split pieces of unknown words re-read as one character, and the
+// letters and marks of numbers re-read with only the digits allowed. Without
 // a template database every answer is a rejection and nothing changes.
 #include "libs/glyphon/latin/post/TemplateRechecks.h"
 #include "libs/glyphon/latin/engine/PendingServices.h"
@@ -23,6 +24,7 @@ namespace glyphon::latin::fre {
 namespace {
 
 TemplateRecogniser recogniserInForce = &PENG_Recog_Char;
+bool digitOpinionsOn = true;
 
 constexpr int kMaxSide = 200;        // larger images are refused
 constexpr int kRecheckBelow = 151;   // boxes re-checked on a line
@@ -31,6 +33,7 @@ constexpr uint16_t kRejected = PENG_REJECT_CODE;
 constexpr int kVerifierFlagZ2 = 8;   // verifier-flag bit: 2 and z were weighed
 constexpr int kOverlapRetried = 0x1000; // pass tag of the overlap retry
 constexpr int kCombineGap = 3;
+constexpr uint16_t kSpaceCode = 32;
 // What the case conversions answer when the table holds no letter of the
 // case asked for (an accented small letter made small again).
 constexpr uint16_t kNoCase = 0xFFFF;
@@ -155,12 +158,150 @@ bool known(const std::vector<OCN_CHAR*>& ch)
     return (ch.size() > 3 && accepted(bare)) || accepted(whole);
 }
 
+// The digit-only second opinion on the characters of a number. A digit
+// stands on the baseline and reaches about cap height: the engine's height
+// class of such a character, and of one it could not place.
+constexpr int16_t kTallOnBaseline = 5, kUnplaced = 0;
+// The candidate's height against the number's own digits (median), and how
+// far its bottom may lie from theirs, in eighths of their height (at least
+// a pixel).
+constexpr double kDigitHeightShare = 0.9;
+constexpr int kBottomEighths = 1;
+// The best digit's distance may exceed the best class's by this factor, and
+// never this distance (city-block over the full vector: a worse match is no
+// digit's image).
+constexpr double kDigitNearBest = 1.1;
+constexpr int kDigitFarthest = 5000;
+
+bool digitCode(uint16_t c) { return c >= '0' && c <= '9'; }
+bool letterCode(uint16_t c) { return c < 128 && std::isalpha(c); }
+
+// The record's image cut from the page, enlarged by whole steps until both
+// sides reach the template recogniser's least side (the narrow 1 of a small
+// line), and its digit opinion.
+bool digitOpinion(const OCN_IMAGE* page, const OCN_CHAR* record, peng::DigitOpinion& op)
+{
+    const OCN_RECT box = record->box;
+    const int W = box.right - box.left + 1, H = box.bottom - box.top + 1;
+    if (W < 1 || H < 1 || W > PENG_MAX_SIDE || H > PENG_MAX_SIDE)
+        return false;
+    const int scale = std::max((PENG_MIN_SIDE + W - 1) / W, (PENG_MIN_SIDE + H - 1) / H);
+    const int SW = W * std::max(scale, 1), SH = H * std::max(scale, 1);
+    if (SW > PENG_MAX_SIDE || SH > PENG_MAX_SIDE)
+        return false;
+    try {
+        const int rowBytes = (W + 7) / 8;
+        std::vector<uint8_t> bits(static_cast<size_t>(rowBytes) * H + 32, 0);
+        OCN_CHAR_IMAGE img{};
+        img.pixels = bits.data();
+        img.box = box;
+        img.cpnt_list = record->cpnt_list;
+        img.bits = 1;
+        img.row_bytes = static_cast<int16_t>(rowBytes);
+        img.width = static_cast<int16_t>(W);
+        img.height = static_cast<int16_t>(H);
+        if (!CopyImageDataToBuffer(page, &img, 0))
+            return false;
+        if (SW == W && SH == H)
+            return peng::digitOpinionOf(bits.data(), W, H, rowBytes, op);
+        const int k = SW / W, bigRow = (SW + 7) / 8;
+        std::vector<uint8_t> big(static_cast<size_t>(bigRow) * SH + 32, 0);
+        for (int y = 0; y < SH; ++y)
+            for (int x = 0; x < SW; ++x) {
+                const int sx = x / k, sy = y / k;
+                if (bits[static_cast<size_t>(sy) * rowBytes + sx / 8] & (0x80 >> (sx % 8)))
+                    big[static_cast<size_t>(y) * bigRow + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            }
+        return peng::digitOpinionOf(big.data(), SW, SH, bigRow, op);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+int medianOf(std::vector<int> v)
+{
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The digits the template recogniser sees in one word that holds digits
+// standing tall on the baseline: a letter or mark of the number's height
+// whose image matches a digit nearly as well as any class, and well. The word takes them only when no letter is left in front of its
+// last digit (a number, perhaps with its unit after it: never a word of
+// prose with a 1 read in it).
+void digitsOfWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch)
+{
+    std::vector<int> heights, bottoms;
+    for (const OCN_CHAR* c : ch)
+        if (digitCode(c->codes[0]) && c->char_type == kTallOnBaseline) {
+            heights.push_back(c->box.bottom - c->box.top + 1);
+            bottoms.push_back(c->box.bottom);
+        }
+    if (heights.empty() || ch.size() < 2)
+        return;
+    const int height = medianOf(heights), bottom = medianOf(bottoms);
+    const int slack = std::max(1, height * kBottomEighths / 8);
+    std::vector<uint16_t> taken(ch.size(), 0);
+    for (size_t i = 0; i < ch.size(); ++i) {
+        const OCN_CHAR* c = ch[i];
+        const uint16_t code = c->codes[0];
+        // a digit keeps its reading: between two digits the template's
+        // ranking is no better than the structural one (a sans 1 ranks its 7)
+        if (digitCode(code) || code == kSpaceCode)
+            continue;
+        if (c->char_type != kTallOnBaseline && c->char_type != kUnplaced)
+            continue;
+        const int h = c->box.bottom - c->box.top + 1;
+        if (h < kDigitHeightShare * height || std::abs(c->box.bottom - bottom) > slack)
+            continue;
+        peng::DigitOpinion op;
+        if (!digitOpinion(page, c, op) || op.digitCode == code)
+            continue;
+        // the structural reading's own digits are evidence too: a digit it
+        // lists that the template's is not leaves the choice to the number
+        // rules (an l listing 1 that the template ranks as a 7)
+        bool listsDigit = false, listsThis = false;
+        for (int k = 1; k < OCN_CODE_COUNT && c->codes[k]; ++k) {
+            listsDigit = listsDigit || digitCode(c->codes[k]);
+            listsThis = listsThis || c->codes[k] == op.digitCode;
+        }
+        if (listsDigit && !listsThis)
+            continue;
+        if (op.digitDistance > kDigitFarthest || op.digitDistance > kDigitNearBest * op.bestDistance)
+            continue;
+        taken[i] = static_cast<uint16_t>(op.digitCode);
+    }
+    size_t last = ch.size();
+    for (size_t i = 0; i < ch.size(); ++i)
+        if (taken[i] || digitCode(ch[i]->codes[0]))
+            last = i;
+    if (last == ch.size())
+        return;
+    for (size_t i = 0; i < last; ++i)
+        if (!taken[i] && letterCode(ch[i]->codes[0]))
+            return;
+    // marked as the template's reading, which the doubtful characters' own
+    // re-ordering after this leaves alone
+    for (size_t i = 0; i < ch.size(); ++i)
+        if (taken[i]) {
+            replaceKeepingOld(ch[i], taken[i]);
+            ch[i]->suspect = kByTemplate;
+        }
+}
+
 } // namespace
 
 TemplateRecogniser setTemplateRecogniser(TemplateRecogniser recogniser)
 {
     const TemplateRecogniser before = recogniserInForce;
     recogniserInForce = recogniser ? recogniser : &PENG_Recog_Char;
+    return before;
+}
+
+bool setDigitOpinions(bool on)
+{
+    const bool before = digitOpinionsOn;
+    digitOpinionsOn = on;
     return before;
 }
 
@@ -402,6 +543,21 @@ uint32_t PECR_Combine(const OCN_IMAGE* page, FRE_WORD* word, int gap)
     return joined;
 }
 
+uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line)
+{
+    if (!page || !page->pixels || !line || !line->char_list)
+        return 0;
+    if (!digitOpinionsOn)
+        return 1;
+    FRE_WORD* head = nullptr;
+    if (CreateWordlist(line, &head) != 1 || !head)
+        return 0;
+    for (FRE_WORD* w = head; w; w = w->next)
+        digitsOfWord(page, charsOf(w));
+    FreeWordList(head);
+    return 1;
+}
+
 uint32_t PECR_Post_Combine_Char(const OCN_IMAGE* page, OCN_LINE* line)
 {
     if (!line || !line->char_list)
@@ -416,6 +572,7 @@ uint32_t PECR_Post_Combine_Char(const OCN_IMAGE* page, OCN_LINE* line)
     FreeWordList(head);
     if (line->char_count > 0)
         line->char_count = static_cast<int16_t>(std::max<int>(0, line->char_count - static_cast<int>(joined)));
+    PECR_Post_Digit_Opinions(page, line);
     return 1;
 }
 

@@ -28,6 +28,11 @@ uint32_t PECR_Post_Recog_Line(const OCN_IMAGE* page, OCN_LINE* line);
 // Re-combines split pieces of the line's words; 0 when the line has no
 // characters or no word list, else 1.
 uint32_t PECR_Post_Combine_Char(const OCN_IMAGE* page, OCN_LINE* line);
+// The digit-only second opinion on the line's numbers (PECR_Post_Combine_Char
+// ends with it): in a word holding digits that stand tall on the baseline, a
+// letter or mark of their height takes the digit its image matches nearly as
+// well as any class; 0 without a page or characters.
+uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line);
 // Cuts words at case changes and punctuation (words it inserts are walked
 // too); 1.
 int Pretreat_Word(struct FRE_WORD* first);
@@ -45,6 +50,9 @@ namespace glyphon::latin::fre {
 using TemplateRecogniser = int (*)(const uint8_t* pixels, int width, int height, int row_bytes, int mode,
                                    int expert_mode, int16_t* code);
 TemplateRecogniser setTemplateRecogniser(TemplateRecogniser recogniser);
+// Whether the digit opinions run (on unless turned off, for comparing a
+// reading without them); answers the setting in force before.
+bool setDigitOpinions(bool on);
 
 } // namespace glyphon::latin::fre
 #endif

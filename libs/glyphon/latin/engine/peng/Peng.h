@@ -104,6 +104,16 @@ struct Evidence {
 // image is not read.
 bool evidenceOf(const uint8_t* pixels, int width, int height, int row_bytes, int expert_mode, Evidence& out);
 
+// The image's full-vector match against every class, and against the ten
+// digit classes alone: what a second opinion restricted to digits weighs.
+struct DigitOpinion {
+    int bestCode = 0, bestDistance = PENG_NO_DISTANCE;   // over all classes
+    int digitCode = 0, digitDistance = PENG_NO_DISTANCE; // over the digit classes
+};
+// Against the loaded database; false when the image is not read or the
+// database holds no digit class.
+bool digitOpinionOf(const uint8_t* pixels, int width, int height, int row_bytes, DigitOpinion& out);
+
 // Working state of the extractor (library-wide, one measurement at a time).
 struct FeatureState {
     std::vector<uint8_t> P;                       // PENG_MAX_SIDE rows x PENG_P_STRIDE

@@ -185,6 +185,29 @@ bool evidenceOf(const uint8_t* pixels, int width, int height, int row_bytes, int
     return true;
 }
 
+bool digitOpinionOf(const uint8_t* pixels, int width, int height, int row_bytes, DigitOpinion& out)
+{
+    const Database& db = database();
+    if (!measureFinal(pixels, width, height, row_bytes))
+        return false;
+    out = DigitOpinion{};
+    for (int c = 0; c < db.Loaded_eng; ++c) {
+        const int code = -db.recog_PEname[static_cast<size_t>(c)];
+        const int d = ocn_cal_eng_t_error(c, db.ENG_T_DIM, 0);
+        if (d < out.bestDistance) {
+            out.bestDistance = d;
+            out.bestCode = code;
+        }
+        if (code < '0' || code > '9')
+            continue;
+        if (d < out.digitDistance) {
+            out.digitDistance = d;
+            out.digitCode = code;
+        }
+    }
+    return out.digitCode != 0;
+}
+
 } // namespace peng
 
 extern "C" int ocn_RejectByErrorCount(int e1, int e2, int expert_mode, int offsets)

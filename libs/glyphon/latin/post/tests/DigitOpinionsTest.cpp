@@ -1,0 +1,131 @@
+// The digit-only second opinion of the template recogniser on the numbers
+// of a line: lines of prose with numbers in the faces the databases are
+// built from, 10 pt at 200 dpi with scan noise, read once with a template
+// recogniser that refuses every image and the digit opinions left out (no
+// re-check changes anything) and once as the engine reads them.
+#include "libs/glyphon/latin/post/tests/PostLines.h"
+
+#include "libs/glyphon/latin/engine/peng/Peng.h"
+#include "libs/glyphon/latin/post/TemplateRechecks.h"
+#include "libs/glyphon/testkit/LatinLine.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using namespace glyphon::testkit;
+
+namespace {
+
+class DigitOpinions : public ocntest::EngineTest {};
+
+int refuseEveryImage(const uint8_t*, int, int, int, int, int, int16_t* code)
+{
+    *code = 64;
+    return 1;
+}
+
+struct Tally {
+    int digits = 0, digitsRight = 0; // records covering one digit of the truth, and those read as it
+    int letters = 0, lettersAsDigits = 0; // records covering one letter, and those read as a digit
+};
+
+bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool isLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+
+void tally(std::vector<RenderedLine>& lines, const std::string& dictionary, Tally& t)
+{
+    OCN_BLOCK* block = nullptr;
+    readBlock(lines, OCN_LANG_ENGLISH, &block, dictionary);
+    size_t i = 0;
+    for (const OCN_LINE* l = block && block->sblk_list ? block->sblk_list->line_list : nullptr; l && i < lines.size();
+         l = l->next, ++i) {
+        const auto truth = truthOfRecords(lines[i], l);
+        size_t k = 0;
+        for (const OCN_CHAR* c = l->char_list; c && k < truth.size(); c = c->next, ++k) {
+            if (truth[k].size() != 1)
+                continue;
+            const char32_t g = truth[k][0];
+            if (isDigit(g)) {
+                ++t.digits;
+                t.digitsRight += c->codes[0] == g;
+            } else if (isLetter(g)) {
+                ++t.letters;
+                t.lettersAsDigits += isDigit(c->codes[0]);
+            }
+        }
+    }
+    ocn_block_free(block);
+}
+
+} // namespace
+
+TEST_F(DigitOpinions, NumbersOfSmallSerifLinesOnBuildFaces)
+{
+    const std::string share = suite::test::buildDir() + "/share/glyphon/";
+    ASSERT_EQ(PENG_Init_System(5, (share + "PENG/").c_str()), 1) << "the build makes the template database";
+    struct Unload {
+        ~Unload()
+        {
+            glyphon::latin::fre::setTemplateRecogniser(nullptr);
+            PENG_Term_System();
+        }
+    } unload;
+    const std::vector<std::string> text = {
+        "The survey of 1872 lists 316 houses, 41 farms and 2,095 people in the parish.",
+        "Trains left at 10:45, 12:30 and 17:05; the fare was 3 shillings and 2 pence.",
+        "Page 208 gives 6.25 acres for the field and 19 for the wood beside it.",
+        "Of the 1,460 trees planted in 1931, some 870 were still standing in 1957.",
+        "The bridge of 1824 was 36 feet wide; its 12 arches spanned 290 yards.",
+    };
+    Tally without, with;
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif}) {
+        if (latinFontPath(face, false, false).empty()) {
+            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        std::vector<RenderedLine> lines;
+        for (unsigned seed = 1; seed <= 4; ++seed)
+            for (size_t i = 0; i < text.size(); ++i) {
+                LineOptions o;
+                o.face = face;
+                o.pointSize = 10.0;
+                o.dpi = 200;
+                o.edgeNoise = 0.03;
+                o.seed = seed * 100 + static_cast<unsigned>(i);
+                o.phase = static_cast<double>((seed + i) % 4) / 4.0;
+                auto r = renderLatinLine(text[i], o);
+                ASSERT_TRUE(r);
+                lines.push_back(std::move(*r));
+            }
+        glyphon::latin::fre::setTemplateRecogniser(&refuseEveryImage);
+        glyphon::latin::fre::setDigitOpinions(false);
+        tally(lines, share, without);
+        glyphon::latin::fre::setTemplateRecogniser(nullptr);
+        glyphon::latin::fre::setDigitOpinions(true);
+        tally(lines, share, with);
+    }
+    std::printf("digits read right: without the template's opinions %d of %d, with them %d of %d; letters read as "
+                "digits %d and %d of %d\n",
+                without.digitsRight, without.digits, with.digitsRight, with.digits, without.lettersAsDigits,
+                with.lettersAsDigits, with.letters);
+    ASSERT_GT(with.digits, 0);
+    // the digits the structural reading misses in numbers come back, and no
+    // letter of the prose around them turns into a digit
+    EXPECT_GT(with.digitsRight, without.digitsRight);
+    EXPECT_LE(with.lettersAsDigits, without.lettersAsDigits);
+}
+
+TEST_F(DigitOpinions, NothingWithoutAPageOrCharacters)
+{
+    OCN_LINE line{};
+    EXPECT_EQ(PECR_Post_Digit_Opinions(nullptr, &line), 0u);
+    uint8_t pixel = 0;
+    OCN_IMAGE page{};
+    page.pixels = &pixel;
+    EXPECT_EQ(PECR_Post_Digit_Opinions(&page, nullptr), 0u);
+    EXPECT_EQ(PECR_Post_Digit_Opinions(&page, &line), 0u);
+}
