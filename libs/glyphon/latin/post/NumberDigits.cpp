@@ -163,12 +163,21 @@ uint16_t candidateDigit(const OCN_CHAR* c, bool beforeDigit = false)
     return 0;
 }
 
+// A 1 whose flag and foot are drawn wide is read as a T that lists the
+// 1's letters (I, l) and no 7: a T of a word lists the 7 first, or nothing.
+bool oneShapedT(const OCN_CHAR* c)
+{
+    return code(c) == 'T' && !altIndex(c, '7') && (altIndex(c, 'I') || altIndex(c, 'l'));
+}
+
 // The letter's digit reading: the best ranked of its digits among the
 // candidates, else its digit by place; 0 for none.
 uint16_t digitReading(const OCN_CHAR* c)
 {
     if (const uint16_t d = candidateDigit(c))
         return d;
+    if (oneShapedT(c))
+        return '1';
     return contextDigit(code(c));
 }
 
@@ -509,6 +518,9 @@ bool allDigits(const Word& w)
 // no further apart (centre to centre) than this share of the digit pitch
 // of the longer run are one number.
 constexpr int kPitchNum = 5, kPitchDen = 4;
+// Between two digits alone the pitch is a digit's advance: about three
+// quarters of its height.
+constexpr int kAdvanceNum = 3, kAdvanceDen = 4;
 // The gap clusters of a line are told apart from this many letter gaps and
 // word gaps, their medians at least this many pixels apart.
 constexpr int kClusterLetters = 8, kClusterWords = 4, kClusterApart = 4;
@@ -529,6 +541,8 @@ bool oneNumber(const Word& a, const Word& b)
         pitch = centre(b[1]) - centre(b[0]);
     else if (a.size() >= 2)
         pitch = centre(a[a.size() - 1]) - centre(a[a.size() - 2]);
+    else
+        pitch = std::max(height(a.back()), height(b.front())) * kAdvanceNum / kAdvanceDen;
     const int d = centre(b.front()) - centre(a.back());
     return pitch > 0 && d > 0 && d * kPitchDen <= pitch * kPitchNum;
 }
@@ -739,6 +753,15 @@ int LINE_digits_in_numbers(OCN_LINE* line)
     if (!line)
         return 0;
     sixesOfPieces(line);
+    // A line the space steps left without a space (a heading set apart)
+    // gets its blanks later where a gap is wider than half its height: the
+    // words end there for these rules too ("l908to195l").
+    bool spaced = false;
+    int tallest = 0;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
+        spaced = spaced || isSpace(c);
+        tallest = std::max(tallest, height(c));
+    }
     std::vector<Word> words(1);
     for (OCN_CHAR* c = line->char_list; c; c = c->next) {
         if (isSpace(c)) {
@@ -746,6 +769,8 @@ int LINE_digits_in_numbers(OCN_LINE* line)
                 words.emplace_back();
             continue;
         }
+        if (!spaced && !words.back().empty() && 2 * gapOf(words.back().back(), c) > tallest)
+            words.emplace_back();
         words.back().push_back(c);
     }
     if (words.back().empty())
@@ -874,7 +899,7 @@ int LINE_digits_in_numbers(OCN_LINE* line)
     // A 1 read as a narrow letter or mark and cut off at its side bearings
     // stands within a digit's pitch of the number after it.
     for (size_t k = 0; k + 1 < words.size(); ++k) {
-        if (words[k].size() != 1 || !narrowOne(code(words[k][0])) || !number[k + 1])
+        if (words[k].size() != 1 || !(narrowOne(code(words[k][0])) || oneShapedT(words[k][0])) || !number[k + 1])
             continue;
         const uint16_t was = code(words[k][0]);
         words[k][0]->codes[0] = '1';

@@ -434,6 +434,11 @@ TEST_F(WordSpacing, DigitsInNumbers)
          {{"carried"}, {"12@O"}, {"in"}, {"l927@"}, {"or"}, {"l@@9"}, {"a"}, {"few"}, {"o1@"}, {"tl@2"}},
          "carried 12@0 in 1927@ or l@@9 a few o1@ tl@2"},
         {"an f and an i apart stay in a number", {{"in"}, {"4fi"}}, "in 4fi"},
+        {"a T listing a 1's letters and no 7 in a number",
+         {{"by"}, {"T946", u"I"}, {"was"}, {"T.8", u"l"}, {"in"}, {"l92T,", u"___7"}, {"The", u"I"}, {"T", u"I"}, {"bend"}},
+         "by 1946 was 1.8 in 1927, The T bend"},
+        {"single digits cut at a 1's side", {{"last,"}, {"T", u"Il", 2}, {"7"}, {"and"}, {"1", u"", 2}, {"8."}}, "last, 17 and 18."},
+        {"single digits a word space apart stay", {{"in"}, {"1"}, {"7"}, {"or"}, {"T", u"I"}, {"8"}}, "in 1 7 or T 8"},
         {"a month's name read with a digit or its first letter wrong",
          {{"dated"}, {"l"}, {"Janu7ry"}, {"and"}, {"l"}, {"ianuary"}, {"or"}, {"l"}, {"Octoher"}},
          "dated 1 Janu7ry and 1 ianuary or 1 Octoher"},
@@ -471,6 +476,39 @@ TEST_F(WordSpacing, ASixReadAsThePiecesOfAnFi)
         EXPECT_EQ(LINE_digits_in_numbers(line), 1);
         EXPECT_EQ(ascii(line), c.want) << c.name;
         EXPECT_EQ(line->char_count, count(line)) << c.name;
+        ocn_line_free(line);
+    }
+}
+
+// A heading the space steps left without a space gets its blanks later
+// where a gap is wider than half its height; its numbers are numbers
+// already.
+TEST_F(WordSpacing, NumbersOfALineWithoutSpaces)
+{
+    auto run = [](const char* text, int x, int gap) {
+        std::vector<Ch> chars;
+        for (const char* p = text; *p; ++p) {
+            if (*p == ' ') {
+                x += gap;
+                continue;
+            }
+            chars.push_back({static_cast<uint16_t>(*p), x, 0, x + 19, 59});
+            x += 26;
+        }
+        return chars;
+    };
+    struct Case {
+        const char* name;
+        int gap;
+        std::string want;
+    } cases[] = {
+        {"gaps wider than half the height", 32, "1908to1951"},
+        {"letter gaps", 4, "l908tol95l"},
+    };
+    for (const Case& c : cases) {
+        OCN_LINE* line = makeLine(run("l908 to l95l", 0, c.gap));
+        EXPECT_EQ(LINE_digits_in_numbers(line), 1);
+        EXPECT_EQ(ascii(line), c.want) << c.name;
         ocn_line_free(line);
     }
 }
