@@ -434,6 +434,8 @@ int OneRight::step20()
                 return one(kl);
             if (lw != 0 && lw < q.h4 && fbl > 2 && fbr > 0 && std::abs(fbl - fbr) <= 3)
                 return one(kl);
+            if (fre::upperInkReachesRight(s))
+                return 0;
             return one(kL);
         }
         if (fbl == 0 && fbr > 0 && leftLine() < 3 && h - w >= q.h2)

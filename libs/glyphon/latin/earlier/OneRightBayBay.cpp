@@ -485,6 +485,8 @@ int Bay::topOpenLower()
                     return 0;
                 if (w > kNarrowWidth && PL(1) - PL(2) > q.w8 && PL(3) - PL(2) > q.w8)
                     return 0;
+                if (fre::upperInkReachesRight(s))
+                    return 0;
                 code = kL;
             }
             // the letter stays written when the last test refuses it

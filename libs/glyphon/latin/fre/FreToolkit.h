@@ -179,6 +179,17 @@ int FRE_upline_diaeresis_detect(FRE_CHAR_STATE* state, int32_t* more_marks, uint
 
 namespace fre {
 
+// An L's one arm is its foot: a quarter down its height (the right
+// profile's second sample) its ink is the stem alone, which ends before five
+// sixths of the width (an italic stem leans right, about two thirds of the
+// way at most). A 2 whose hook broke off keeps its bowl's right side there,
+// at the right edge, over its diagonal and base.
+constexpr int kUpperReachNum = 5, kUpperReachDen = 6;
+inline bool upperInkReachesRight(const FRE_CHAR_STATE* s)
+{
+    return kUpperReachDen * (s->right_profile[1] + 1) >= kUpperReachNum * s->width;
+}
+
 // The edge-trend walk: how often one edge value per row stays, moves left
 // (smaller) or right (larger) going down over rows r0 .. r1, and the longest
 // straight run.

@@ -362,3 +362,58 @@ TEST_F(SmallDigits, ADigitBrokenInTwoIsNoJOrSemicolon)
         }
     }
 }
+
+// A small serif 2's arch is a hairline at 200 dpi: scan noise that takes a
+// pixel of it sets the hook apart, a small piece in the upper left. The
+// body alone, with the right side of the arch, the diagonal and the base,
+// was read as an L (or l, t): no L has ink at its right side a quarter down,
+// and the two pieces together are the 2's.
+TEST_F(SmallDigits, TwoWithItsHookBrokenOffIsReadAsTwo)
+{
+    constexpr const char* kTwos = "2 25 250 214 23 120 1913 1910 10:40 26 2019 22 12 2,200 31 3 33 13";
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif}) {
+        if (latinFontPath(face, false, false).empty()) {
+            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        int hookApart = 0, readTwo = 0, threesAsTwo = 0, threes = 0;
+        std::string misread;
+        forEachNoisyLine(face, kTwos, 200, 12, [&](OCN_IMAGE& page, OCN_LINE* rec, const RenderedLine& line) {
+            runLineDriver(page, rec, kSmallLineScale);
+            const auto truth = truthOfRecords(line, rec);
+            size_t k = 0;
+            for (const OCN_CHAR* c = rec->char_list; c; c = c->next, ++k) {
+                if (k >= truth.size() || truth[k].size() != 1)
+                    continue;
+                if (truth[k][0] == U'3') {
+                    ++threes;
+                    threesAsTwo += c->codes[0] == '2';
+                    continue;
+                }
+                if (truth[k][0] != U'2')
+                    continue;
+                // the record's two pieces: the hook, smaller, ending above the
+                // middle in the left half, and the body
+                const OCN_CPNT* a = c->cpnt_list;
+                const OCN_CPNT* b = a ? a->next : nullptr;
+                if (!a || !b || b->next)
+                    continue;
+                const OCN_CPNT* hook = a->pixels < b->pixels ? a : b;
+                const int middleRow = (c->box.top + c->box.bottom) / 2;
+                const int middleCol = (c->box.left + c->box.right) / 2;
+                if (hook->box.bottom >= middleRow || hook->box.right >= middleCol)
+                    continue;
+                ++hookApart;
+                readTwo += c->codes[0] == '2';
+                if (c->codes[0] != '2')
+                    misread += " " + (c->codes[0] > 32 && c->codes[0] < 127 ? std::string(1, static_cast<char>(c->codes[0]))
+                                                                          : "code " + std::to_string(c->codes[0]));
+            }
+        });
+        ASSERT_GT(hookApart, 10) << latinFaceName(face) << ": the renderings no longer break the hooks off; choose other seeds";
+        EXPECT_GE(readTwo * 10, hookApart * 9) << latinFaceName(face) << ": " << readTwo << " of " << hookApart
+                                               << " 2s with the hook apart read 2; misread as" << misread;
+        // a 3's top terminal breaks off alike; its bowl is no base
+        EXPECT_EQ(threesAsTwo, 0) << latinFaceName(face) << ": " << threesAsTwo << " of " << threes << " 3s read 2";
+    }
+}

@@ -4,6 +4,7 @@
 #include "libs/glyphon/latin/fre/FreVerifiers.h"
 #include "libs/glyphon/latin/fre/verifiers/VerifierKit.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace fre::verify;
@@ -49,10 +50,77 @@ bool noRegions(std::initializer_list<const FRE_REGION_LIST*> lists)
     return true;
 }
 
+// The places a digit takes on its line (the character types of
+// FRE_char_type): as tall as the capitals on the baseline, or reaching a
+// little below it on a tilted or noisy line.
+constexpr int kTallOnBaseline = 5, kTallPastBaseline = 6;
+
+bool tallDigitPlace(const FRE_CHAR_STATE* s)
+{
+    const int type = static_cast<int8_t>(s->char_type);
+    return type == kTallOnBaseline || type == kTallPastBaseline;
+}
+
 // ---- 2 ----
+
+// A serif 2 whose hairline arch scan noise broke: its hook stands apart, a
+// small piece in the upper left, and the body is the rest of the arch, which
+// comes down the right side, the diagonal and the base. Read without the
+// hook the body passed for an L (or t, l); the hook alone for a mark.
+int twoInPieces(FRE_CHAR_STATE* s)
+{
+    const Rungs q(s);
+    const FRE_BLACK_PARTS* bp = s->black_parts;
+    if (bp->count != 2 || s->blank_bands[0] != 0 || count(s->loops) != 0 || !tallDigitPlace(s))
+        return 0;
+    const int small = bp->order[0], large = bp->order[1];
+    if (small >= FRE_MAX_PARTS || large >= FRE_MAX_PARTS)
+        return 0;
+    const FRE_BLACK_PART &hook = bp->parts[small], &body = bp->parts[large];
+    // the hook: in the upper left, hanging from the top quarter and ending
+    // above the middle, left of where the body's arch begins
+    if (!(hook.top_row <= q.h4 && hook.bottom_row < q.h2 && hook.left_col <= q.w3 && hook.right_col < q.w2 + q.w6 &&
+          hook.right_col < body.top_col))
+        return 0;
+    // the body: the whole height, its right side a quarter down at the right
+    // edge, its leftmost ink the base's, and the base under the whole width
+    const bool base = s->bottom_hbar != 0 && s->bottom_hbar_width > q.w2 + q.w6;
+    if (!(body.top_row <= q.h8 && body.bottom_row >= q.h - 1 - q.h12 && body.left_row > q.h2 + q.h4 &&
+          body.left_col <= q.w6 && body.right_col >= q.w - 1 - q.w8 && fre::upperInkReachesRight(s) && base))
+        return 0;
+    // the base is flat: a bottom row is one run across the width, where a
+    // 3 whose terminal broke off alike ends in a bowl, narrower at its
+    // bottom and with its lower terminal apart on the rows above
+    const Edges g{s};
+    bool flatBase = false;
+    for (int r = q.h - 1; r >= q.h - 1 - q.h8 && !flatBase; --r)
+        flatBase = g.n(r) == 2 && g.L(r) <= q.w8 && g.E(r) >= q.w - q.w8;
+    if (!flatBase)
+        return 0;
+    // across the middle the diagonal alone (two stems, as of "il" with the
+    // i's dot for the hook, cross it twice), and it runs down to the left: a
+    // quarter of the height lower it starts a quarter of the width further
+    // left, where a 1's stem (its flag broken off for the hook) stands upright
+    bool diagonal = false;
+    for (int r = q.h2 - 1; r <= q.h2 + 1 && !diagonal; ++r)
+        diagonal = g.n(r) == 2;
+    if (!diagonal || g.L(q.h2) - g.L(q.h2 + q.h4) < q.w4)
+        return 0;
+    // the arch's shoulder is round: the top rows end a twelfth of the width
+    // short of the right edge, where a Z's or z's bar meets its diagonal in
+    // a corner (their serifs break off alike)
+    int shoulder = 0;
+    for (int r = 0; r <= q.h12; ++r)
+        shoulder = std::max(shoulder, fre::RightmostBk(s, r) + 1);
+    if (shoulder > q.w - q.w12)
+        return 0;
+    return accept(s, k2, 8, {kZ, kz});
+}
 
 int two(FRE_CHAR_STATE* s)
 {
+    if (s->shape_key == -1)
+        return twoInPieces(s);
     const Rungs q(s);
     const int16_t *le = s->left_profile, *re = s->right_profile;
     const Profile L{s->left_profile};
@@ -148,17 +216,6 @@ int threeWithLoop(FRE_CHAR_STATE* s)
     if (lo.last_start <= q.w2)
         return accept(s, k3, 8, {k8, kS});
     return accept(s, k3, 8, {kS, k8});
-}
-
-// The places a digit takes on its line (the character types of
-// FRE_char_type): as tall as the capitals on the baseline, or reaching a
-// little below it on a tilted or noisy line.
-constexpr int kTallOnBaseline = 5, kTallPastBaseline = 6;
-
-bool tallDigitPlace(const FRE_CHAR_STATE* s)
-{
-    const int type = static_cast<int8_t>(s->char_type);
-    return type == kTallOnBaseline || type == kTallPastBaseline;
 }
 
 // Under row `bar` (and the rows of the bar itself) the ink is one narrow
