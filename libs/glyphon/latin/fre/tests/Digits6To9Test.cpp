@@ -89,3 +89,76 @@ TEST_F(Digits6To9, EightLoopOverAnOpenBowlIsFlaggedOne)
         EXPECT_EQ(s->candidates[0], kUntouched) << c.what;
     }
 }
+
+// A serif 9's bowl closes at its top in a hairline; at 200 dpi scan noise
+// that takes one pixel of it opens the bowl through a slit. The 9 verifier
+// knew only bowls open wide; the earlier classifier read the shape y (its
+// arms the two sides of the bowl), with no 9 listed.
+TEST_F(Digits6To9, NineWhoseBowlBrokeOpenAtTheTop)
+{
+    const std::vector<std::string> nine = {
+        "....####.##....",
+        "...##.....##...",
+        "..##.......##..",
+        "..##.......##..",
+        ".##.........##.",
+        ".##.........##.",
+        ".##.........##.",
+        ".##.........##.",
+        "..##.......###.",
+        "..###.....####.",
+        "...#########.##",
+        "......###...##.",
+        "............##.",
+        "............##.",
+        "...........##..",
+        "..##.......##..",
+        "..###.....##...",
+        "...###...##....",
+        "....#####......",
+    };
+    // a v's bay opens widest at its top
+    const std::vector<std::string> vee = {
+        "##...........##",
+        "##...........##",
+        ".##.........##.",
+        ".##.........##.",
+        "..##.......##..",
+        "..##.......##..",
+        "...##.....##...",
+        "...##.....##...",
+        "....##...##....",
+        "....##...##....",
+        ".....##.##.....",
+        ".....##.##.....",
+        "......###......",
+        "......###......",
+        "......##.......",
+        ".....##........",
+        "....##.........",
+        "..###..........",
+        "..##...........",
+    };
+    constexpr int kTallOnBaseline = 5, kHangsFromXHeight = 4;
+    struct Case {
+        const char* what;
+        const std::vector<std::string>* rows;
+        int type, want;
+    } cases[] = {
+        {"a 9 with a slit at its top, standing tall on the baseline", &nine, kTallOnBaseline, 1},
+        {"the same bowl hanging from the x-height (a q's or g's place)", &nine, kHangsFromXHeight, 0},
+        {"a v, its bay widest at its top", &vee, kTallOnBaseline, 0},
+    };
+    for (const Case& c : cases) {
+        ByteImage img(*c.rows);
+        StatePtr s = stateOf(img.image);
+        s->pass_tag = 0x101;
+        s->language_mask = OCN_LANG_ENGLISH;
+        FRE_coll_feature(s.get());
+        s->shape_key = 6301; // an open bowl over a stroke, as the passes key this 9
+        s->char_type = static_cast<uint8_t>(c.type);
+        s->result_code = 0;
+        EXPECT_EQ(FRE_digit_9(s.get()), c.want) << c.what;
+        EXPECT_EQ(s->result_code, c.want ? '9' : 0) << c.what;
+    }
+}

@@ -529,6 +529,29 @@ int nineOpenBowl(FRE_CHAR_STATE* s)
     return accept(s, k9, 32);
 }
 
+// A 9 whose bowl's top hairline broke: the bowl is a deep top bay that opens
+// through a slit at most half as wide as the bowl inside, and ends in the
+// upper two thirds, over the stem that closes the right side down to the
+// tail. A y's or a v's top bay opens widest at the top; a q's or a g's bowl
+// hangs from the x-height over a descender, and this shape stands tall on
+// the baseline.
+constexpr int kSlitToBowl = 2;   // the bowl inside is at least this many slits wide
+constexpr int kBowlEndThirds = 2; // the bowl ends within this many thirds of the height
+
+int nineBowlSlitAtTop(FRE_CHAR_STATE* s)
+{
+    const int16_t* hl = s->height_ladder;
+    if (!standsTallOnBaseline(s) || s->blank_bands[0] != 0 || s->black_parts->count != 1 || s->loops->count != 0 ||
+        s->deep_top_bays->count != 1 || s->right_bays->count != 0 || s->deep_bottom_bays->count != 0)
+        return 0;
+    const FRE_REGION& tb = s->deep_top_bays->regions[0];
+    const int slit = tb.open_end - tb.open_start + 1;
+    if (tb.first_row > hl[2] || slit < 1 || kSlitToBowl * slit > tb.wide_len ||
+        3 * tb.last_row > kBowlEndThirds * s->height)
+        return 0;
+    return accept(s, k9, 32);
+}
+
 // A bar over a stroke (key 1100).
 int sevenBarOverStroke(FRE_CHAR_STATE* s)
 {
@@ -621,7 +644,7 @@ int FRE_digit_9(FRE_CHAR_STATE* s)
     case 1111: case 1311: case 2111: case 2311: case 6111: case 6311: case 7111: case 7311:
         return nineOneLoop(s);
     case 1301: case 4300: case 4500: case 6100: case 6300: case 6301: case 7300: case 7500: case 8100: case 8500:
-        return nineOpenBowl(s);
+        return nineOpenBowl(s) == 1 ? 1 : nineBowlSlitAtTop(s);
     default:
         return 0;
     }
