@@ -263,8 +263,29 @@ bool codeFront(const Word& core, size_t k)
     return run > 1 && run - 1 < kCodeDigits;
 }
 
+// A q stands on the x-height and hangs below the baseline; one whose top
+// and foot are those of the character beside it in a group of digit shapes
+// stands as a digit does: the 4 it is read in place of. Tops and feet
+// agree within a tenth of the height, a pixel at least.
+constexpr int kStandSlackDen = 10;
+bool standsLikeNeighbour(const Word& core, size_t k)
+{
+    const OCN_RECT& a = core[k]->deskew_box;
+    const int slack = std::max(1, height(core[k]) / kStandSlackDen);
+    for (size_t j : {k - 1, k + 1}) {
+        if (j >= core.size() || (!isDigit(code(core[j])) && !contextDigit(code(core[j]))))
+            continue;
+        const OCN_RECT& b = core[j]->deskew_box;
+        if (std::abs(a.top - b.top) <= slack && std::abs(a.bottom - b.bottom) <= slack)
+            return true;
+    }
+    return false;
+}
+bool tallQ(const Word& core, size_t k) { return code(core[k]) == 'q' && standsLikeNeighbour(core, k); }
+
 // `numberPlace`: the group stands where only a number does (an item of a
-// list of numbers): no code's letter is in front, no colon there.
+// list of numbers, after a figure's or a page's word): no code's letter is
+// in front, no colon there.
 GroupDigit groupDigit(const Word& core, size_t k, bool numberPlace)
 {
     const OCN_CHAR* c = core[k];
@@ -273,6 +294,8 @@ GroupDigit groupDigit(const Word& core, size_t k, bool numberPlace)
     // like, whatever else it lists.
     if (v == '?' && k + 1 < core.size() && isDigit(code(core[k + 1])))
         return {'2', false};
+    if (tallQ(core, k))
+        return {'4', false};
     // An 8 read as a letter that has its outline (B, S, s, X, x, &) still
     // has its two loops, which no such letter has but B; its candidates may
     // list no 8 (a unit's s or x stays after the number, and a B in front
@@ -431,11 +454,13 @@ bool ellsNumber(const Word& core, const Word* next)
 // The digit of a look-alike in a word of them: its digit reading, or the 2
 // a capital L is read in place of (no English word is spelt with an L
 // among look-alikes alone, "lLO" or "LSO").
-uint16_t lookAlikeDigit(const OCN_CHAR* c)
+uint16_t lookAlikeDigit(const Word& core, size_t k)
 {
-    if (const uint16_t d = digitReading(c))
+    if (const uint16_t d = digitReading(core[k]))
         return d;
-    return code(c) == 'L' ? '2' : 0;
+    if (tallQ(core, k))
+        return '4';
+    return code(core[k]) == 'L' ? '2' : 0;
 }
 
 // A word of look-alikes with an L is a number only this long, with one L
@@ -443,7 +468,8 @@ uint16_t lookAlikeDigit(const OCN_CHAR* c)
 constexpr size_t kLookAlikesWithL = 3;
 
 // A word of look-alikes only and no digit is a number when no English word
-// is spelt so: a small l before a capital ("lSO"), or capitals with an O,
+// is spelt so: a small l or a q of a digit's height before a capital ("lSO",
+// "qO"), or capitals with an O,
 // S, Z or B among them ("SO", "SOO") in a line of small letters whose
 // neighbouring words are in small letters too (a heading in capitals keeps
 // its "SO"; "II" and "III" stay numerals of their own).
@@ -456,7 +482,7 @@ bool lookAlikeNumber(const Word& core, const std::vector<Word>& words, size_t at
     for (size_t k = 0; k < core.size(); ++k) {
         const uint16_t v = code(core[k]);
         ells += v == 'L';
-        if (isDigit(v) || separator(v) || (v != 'L' && !*digitsOf(v)) || !lookAlikeDigit(core[k]))
+        if (isDigit(v) || separator(v) || (v != 'L' && v != 'q' && !*digitsOf(v)) || !lookAlikeDigit(core, k))
             return false;
         round = round || v == 'O' || v == 'S' || v == 'Z' || v == 'B';
         capitals = capitals && (upper(v) || (v == 'l' && k == 0));
@@ -473,6 +499,38 @@ bool lookAlikeNumber(const Word& core, const std::vector<Word>& words, size_t at
         return false;
     };
     return capitals && smallLine && (at == 0 || small(at - 1)) && (at + 1 >= words.size() || small(at + 1));
+}
+
+// The words a number follows: a figure's, a page's, a table's (a figure's
+// read with its F wrong, "li'igure", too). Alone: "page." ends a sentence.
+constexpr size_t kFigureTail = 5;
+bool numberFollows(const Word& w)
+{
+    std::string name;
+    for (const OCN_CHAR* c : w)
+        name += code(c) > 0 && code(c) < 128 ? static_cast<char>(code(c)) : '@';
+    static constexpr std::string_view kWords[] = {"Figure", "figure", "Fig.", "fig.", "Page", "page", "Table", "table"};
+    if (std::find(std::begin(kWords), std::end(kWords), name) != std::end(kWords))
+        return true;
+    return name.size() > kFigureTail && name.compare(name.size() - kFigureTail, kFigureTail, "igure") == 0;
+}
+
+// The digit a character alone after such a word stands for: the shapes a
+// digit is read as that label no figure or page (a letter label is A, B,
+// C ...; a Roman numeral I, V, X).
+uint16_t placedDigit(uint16_t v)
+{
+    switch (v) {
+    case 'L':
+    case 'Z':
+    case '?':
+    case ':': return '2';
+    case ';': return '3';
+    case 'l':
+    case 'J': return '1';
+    case 'q': return '4';
+    default: return 0;
+    }
 }
 
 // Whether the word holds a small letter.
@@ -788,8 +846,11 @@ int LINE_digits_in_numbers(OCN_LINE* line)
         const Word core = coreOf(words[k]);
         number[k] = digitGroup(core);
         if (!number[k] && lookAlikeNumber(core, words, k, smallLine)) {
-            for (OCN_CHAR* c : core)
-                takeDigit(c, lookAlikeDigit(c));
+            std::vector<uint16_t> d(core.size());
+            for (size_t j = 0; j < core.size(); ++j)
+                d[j] = lookAlikeDigit(core, j);
+            for (size_t j = 0; j < core.size(); ++j)
+                takeDigit(core[j], d[j]);
             number[k] = 1;
         }
         if (!number[k] && ellsNumber(core, k + 1 < words.size() ? &words[k + 1] : nullptr)) {
@@ -816,6 +877,17 @@ int LINE_digits_in_numbers(OCN_LINE* line)
                               (endsInComma(k) || (k + 1 < words.size() && number[k + 1]));
         if (listItem || (!number[k] && ((k > 0 && number[k - 1]) || (k + 1 < words.size() && number[k + 1]))))
             number[k] = digitGroup(coreOf(words[k]), true, listItem) || number[k];
+    }
+    // After a figure's or a page's word stands its number.
+    for (size_t k = 1; k < words.size(); ++k) {
+        if (number[k] || !numberFollows(words[k - 1]))
+            continue;
+        const Word core = coreOf(words[k]);
+        number[k] = digitGroup(core, true, true);
+        if (!number[k] && core.size() == 1 && placedDigit(code(core[0]))) {
+            takeDigit(core[0], placedDigit(code(core[0])));
+            number[k] = 1;
+        }
     }
     // A lone l beside a number is its 1, and so is one beside such a 1 (the
     // wide sides of 1s set their digits apart: "l l 8" is 118).

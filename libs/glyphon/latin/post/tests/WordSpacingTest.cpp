@@ -439,6 +439,12 @@ TEST_F(WordSpacing, DigitsInNumbers)
          "by 1946 was 1.8 in 1927, The T bend"},
         {"single digits cut at a 1's side", {{"last,"}, {"T", u"Il", 2}, {"7"}, {"and"}, {"1", u"", 2}, {"8."}}, "last, 17 and 18."},
         {"single digits a word space apart stay", {{"in"}, {"1"}, {"7"}, {"or"}, {"T", u"I"}, {"8"}}, "in 1 7 or T 8"},
+        {"a number after a figure's or a page's word",
+         {{"see"}, {"Figure"}, {"L."}, {"and"}, {"Page"}, {"X8"}, {"or"}, {"li'igure"}, {":."}, {"on"}, {"page"}, {"l2"}},
+         "see Figure 2. and Page 88 or li'igure 2. on page 12"},
+        {"a label or a word after a figure's or a page's word stays",
+         {{"Figure"}, {"B."}, {"Page"}, {"II"}, {"the"}, {"page"}, {"to"}, {"a"}, {"page."}, {"L"}, {"Table"}, {"X"}},
+         "Figure B. Page II the page to a page. L Table X"},
         {"a month's name read with a digit or its first letter wrong",
          {{"dated"}, {"l"}, {"Janu7ry"}, {"and"}, {"l"}, {"ianuary"}, {"or"}, {"l"}, {"Octoher"}},
          "dated 1 Janu7ry and 1 ianuary or 1 Octoher"},
@@ -476,6 +482,29 @@ TEST_F(WordSpacing, ASixReadAsThePiecesOfAnFi)
         EXPECT_EQ(LINE_digits_in_numbers(line), 1);
         EXPECT_EQ(ascii(line), c.want) << c.name;
         EXPECT_EQ(line->char_count, count(line)) << c.name;
+        ocn_line_free(line);
+    }
+}
+
+// A q of a digit's height (its top and foot the digit's beside it) is the 4
+// it was read for; a q on the x-height hanging below the baseline stays.
+TEST_F(WordSpacing, AQOfADigitsHeight)
+{
+    auto ch = [](char c, int left, int top, int bottom) { return Ch{static_cast<uint16_t>(c), left, top, left + 9, bottom}; };
+    struct Case {
+        const char* name;
+        std::vector<Ch> chars;
+        std::string want;
+    } cases[] = {
+        {"before an O", {ch('q', 0, 0, 20), ch('O', 12, 0, 20)}, "40"},
+        {"before a digit", {ch('q', 0, 1, 20), ch('6', 12, 0, 20)}, "46"},
+        {"hanging below the baseline", {ch('q', 0, 7, 26), ch('O', 12, 0, 20)}, "qO"},
+        {"on the x-height before a digit", {ch('q', 0, 7, 26), ch('6', 12, 0, 20)}, "q6"},
+    };
+    for (const Case& c : cases) {
+        OCN_LINE* line = makeLine(c.chars);
+        EXPECT_EQ(LINE_digits_in_numbers(line), 1);
+        EXPECT_EQ(ascii(line), c.want) << c.name;
         ocn_line_free(line);
     }
 }
