@@ -171,7 +171,7 @@ constexpr int kBottomEighths = 1;
 // never this distance (city-block over the full vector: a worse match is no
 // digit's image).
 constexpr double kDigitNearBest = 1.1;
-constexpr int kDigitFarthest = 5000;
+constexpr int kDigitFarthest = 5500;
 
 bool digitCode(uint16_t c) { return c >= '0' && c <= '9'; }
 bool letterCode(uint16_t c) { return c < 128 && std::isalpha(c); }
