@@ -294,6 +294,10 @@ GroupDigit groupDigit(const Word& core, size_t k, bool numberPlace)
     // like, whatever else it lists.
     if (v == '?' && k + 1 < core.size() && isDigit(code(core[k + 1])))
         return {'2', false};
+    // Nor does an exclamation mark before a digit or a digit's look-alike:
+    // it is a 1 ("!927", "l9!O").
+    if (v == '!' && k + 1 < core.size() && (isDigit(code(core[k + 1])) || contextDigit(code(core[k + 1]))))
+        return {'1', false};
     if (tallQ(core, k))
         return {'4', false};
     // An 8 read as a letter that has its outline (B, S, s, X, x, &) still
@@ -323,6 +327,10 @@ GroupDigit groupDigit(const Word& core, size_t k, bool numberPlace)
     // A V that lists a U or 0 is an open 0 after a number's first digit.
     if (v == 'V' && k > 0 && (altIndex(c, 'U') || altIndex(c, '0')))
         w = '0';
+    // A g between digit shapes is a 9 whose tail curled ("lgl3"); a
+    // weight's g ends its number.
+    if (v == 'g' && k > 0 && beforeDigit && (numeric(core[k - 1]) || contextDigit(code(core[k - 1]))))
+        w = '9';
     if (!w)
         return {};
     if (!numberPlace && codeFront(core, k))
@@ -340,7 +348,7 @@ constexpr int kUnreadInGroup = 1, kDigitsAroundUnread = 2;
 // letters of a digit's shape than letters taken by place alone from a shape
 // that is as often a letter.
 // Answers whether the group was one (and its letters changed).
-bool digitGroup(const Word& core, bool besideNumber = false, bool numberPlace = false)
+bool digitGroup(const Word& core, bool besideNumber = false, bool numberPlace = false, bool listItem = false)
 {
     if (core.empty())
         return false;
@@ -383,7 +391,10 @@ bool digitGroup(const Word& core, bool besideNumber = false, bool numberPlace = 
     bool innerMark = false;
     for (size_t k = 1; k + 1 < core.size(); ++k)
         innerMark = innerMark || ((code(core[k]) == ',' || code(core[k]) == ':') && !read[k].digit);
-    if (digits == 0 && !(innerMark && strong >= kMarkedLookAlikes && strong > weak))
+    // An item of a list of numbers needs no real digit when a shape of one
+    // is read surely ("?S" in "16, ?S, 36").
+    const bool listed = listItem && core.size() > 1 && strong > 0;
+    if (digits == 0 && !listed && !(innerMark && strong >= kMarkedLookAlikes && strong > weak))
         return false;
     if (unread > 0 && digits < kDigitsAroundUnread)
         return false;
@@ -876,7 +887,7 @@ int LINE_digits_in_numbers(OCN_LINE* line)
         const bool listItem = k > 0 && number[k - 1] && endsInComma(k - 1) &&
                               (endsInComma(k) || (k + 1 < words.size() && number[k + 1]));
         if (listItem || (!number[k] && ((k > 0 && number[k - 1]) || (k + 1 < words.size() && number[k + 1]))))
-            number[k] = digitGroup(coreOf(words[k]), true, listItem) || number[k];
+            number[k] = digitGroup(coreOf(words[k]), true, listItem, listItem) || number[k];
     }
     // After a figure's or a page's word stands its number.
     for (size_t k = 1; k < words.size(); ++k) {
@@ -957,6 +968,11 @@ int LINE_digits_in_numbers(OCN_LINE* line)
         OCN_CHAR* q = core.empty() || !number[k] ? nullptr : core.back()->next;
         if (q && (code(q) == '.' || code(q) == ',') && q->next && code(q->next) == '?') {
             takeDigit(q->next, '2');
+            continue;
+        }
+        // (an exclamation mark before a full stop or comma is its last 1)
+        if (q && code(q) == '!' && q->next && (code(q->next) == '.' || code(q->next) == ',')) {
+            takeDigit(q, '1');
             continue;
         }
         if (!q || code(q) != '?')
