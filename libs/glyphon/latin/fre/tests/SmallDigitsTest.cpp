@@ -417,3 +417,60 @@ TEST_F(SmallDigits, TwoWithItsHookBrokenOffIsReadAsTwo)
         EXPECT_EQ(threesAsTwo, 0) << latinFaceName(face) << ": " << threesAsTwo << " of " << threes << " 3s read 2";
     }
 }
+
+// Where a small serif 2's hairline diagonal meets its base, scan noise that
+// takes a pixel sets the base apart, a bar across the bottom. The rest over
+// it was read as a question mark over its dot (numbers lost the 2), but a
+// question mark's dot is no wider than its stroke.
+TEST_F(SmallDigits, TwoWithItsBaseBrokenOffIsNoQuestionMark)
+{
+    constexpr const char* kTwos = "2 25 250 214 23 120 1913 1910 10:40 26 2019 22 12 2,200 Why? Who? 2?";
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif}) {
+        if (latinFontPath(face, false, false).empty()) {
+            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        int baseApart = 0, readTwo = 0, marks = 0, marksAsTwo = 0;
+        std::string misread;
+        forEachNoisyLine(face, kTwos, 200, 12, [&](OCN_IMAGE& page, OCN_LINE* rec, const RenderedLine& line) {
+            runLineDriver(page, rec, kSmallLineScale);
+            const auto truth = truthOfRecords(line, rec);
+            size_t k = 0;
+            for (const OCN_CHAR* c = rec->char_list; c; c = c->next, ++k) {
+                if (k >= truth.size() || truth[k].size() != 1)
+                    continue;
+                if (truth[k][0] == U'?') {
+                    ++marks;
+                    marksAsTwo += c->codes[0] == '2';
+                    continue;
+                }
+                if (truth[k][0] != U'2')
+                    continue;
+                // the record's two pieces: the base, a bar in the bottom rows
+                // across most of the width, and the rest over it
+                const OCN_CPNT* a = c->cpnt_list;
+                const OCN_CPNT* b = a ? a->next : nullptr;
+                if (!a || !b || b->next)
+                    continue;
+                const OCN_CPNT* base = a->box.bottom > b->box.bottom ? a : b;
+                const OCN_CPNT* rest = base == a ? b : a;
+                const int height = c->box.bottom - c->box.top + 1, width = c->box.right - c->box.left + 1;
+                if (rest->box.bottom > base->box.top || 4 * (base->box.top - c->box.top) < 3 * height ||
+                    3 * (base->box.right - base->box.left + 1) < 2 * width)
+                    continue;
+                ++baseApart;
+                readTwo += c->codes[0] == '2';
+                if (c->codes[0] != '2')
+                    misread += " " + (c->codes[0] > 32 && c->codes[0] < 127 ? std::string(1, static_cast<char>(c->codes[0]))
+                                                                          : "code " + std::to_string(c->codes[0]));
+            }
+        });
+        ASSERT_GT(baseApart, 10) << latinFaceName(face) << ": the renderings no longer break the bases off; choose other seeds";
+        // before: 3 in 10
+        EXPECT_GE(readTwo * 10, baseApart * 6) << latinFaceName(face) << ": " << readTwo << " of " << baseApart
+                                               << " 2s with the base apart read 2; misread as" << misread;
+        // a question mark's dot is no base
+        EXPECT_EQ(marksAsTwo, 0) << latinFaceName(face) << ": " << marksAsTwo << " of " << marks
+                                 << " question marks read 2";
+    }
+}

@@ -63,6 +63,28 @@ bool tallDigitPlace(const FRE_CHAR_STATE* s)
 
 // ---- 2 ----
 
+// A 2's arch has a round shoulder: its top rows end a twelfth of the width
+// short of the right edge, where a Z's or z's bar meets its diagonal in a
+// corner.
+bool roundShoulder(const FRE_CHAR_STATE* s)
+{
+    const Rungs q(s);
+    int shoulder = 0;
+    for (int r = 0; r <= q.h12; ++r)
+        shoulder = std::max(shoulder, fre::RightmostBk(s, r) + 1);
+    return shoulder <= q.w - q.w12;
+}
+
+// The diagonal runs down to the left: a quarter of the height below the
+// middle it starts a quarter of the width further left, where a stem stands
+// upright.
+bool diagonalDownLeft(const FRE_CHAR_STATE* s)
+{
+    const Rungs q(s);
+    const Edges g{s};
+    return g.L(q.h2) - g.L(q.h2 + q.h4) >= q.w4;
+}
+
 // A serif 2 whose hairline arch scan noise broke: its hook stands apart, a
 // small piece in the upper left, and the body is the rest of the arch, which
 // comes down the right side, the diagonal and the base. Read without the
@@ -104,23 +126,46 @@ int twoInPieces(FRE_CHAR_STATE* s)
     bool diagonal = false;
     for (int r = q.h2 - 1; r <= q.h2 + 1 && !diagonal; ++r)
         diagonal = g.n(r) == 2;
-    if (!diagonal || g.L(q.h2) - g.L(q.h2 + q.h4) < q.w4)
+    // the shoulder round (a Z's or z's serifs break off alike)
+    if (!diagonal || !diagonalDownLeft(s) || !roundShoulder(s))
         return 0;
-    // the arch's shoulder is round: the top rows end a twelfth of the width
-    // short of the right edge, where a Z's or z's bar meets its diagonal in
-    // a corner (their serifs break off alike)
-    int shoulder = 0;
-    for (int r = 0; r <= q.h12; ++r)
-        shoulder = std::max(shoulder, fre::RightmostBk(s, r) + 1);
-    if (shoulder > q.w - q.w12)
+    return accept(s, k2, 8, {kZ, kz});
+}
+
+// A serif 2 whose hairline diagonal scan noise broke where it meets the
+// base: the base lies apart under the rest, a bar across the bottom, and the
+// rest is the hook, the arch coming down the right side and the diagonal
+// ending low on the left. Read together the two pieces passed for a question
+// mark over its dot, which is no wider than the stroke.
+int twoWithBaseApart(FRE_CHAR_STATE* s)
+{
+    const Rungs q(s);
+    const FRE_BLACK_PARTS* bp = s->black_parts;
+    if (bp->count != 2 || count(s->loops) != 0 || !tallDigitPlace(s))
+        return 0;
+    const int a = bp->order[0], b = bp->order[1];
+    if (a >= FRE_MAX_PARTS || b >= FRE_MAX_PARTS)
+        return 0;
+    const FRE_BLACK_PART& base = bp->parts[a].bottom_row > bp->parts[b].bottom_row ? bp->parts[a] : bp->parts[b];
+    const FRE_BLACK_PART& rest = &base == &bp->parts[a] ? bp->parts[b] : bp->parts[a];
+    // the base: a bar in the bottom quarter (its serif included) from the
+    // left edge across two thirds of the width or more
+    if (!(base.top_row >= q.h - 1 - q.h4 && base.bottom_row >= q.h - 1 - q.h12 && base.left_col <= q.w6 &&
+          base.right_col - base.left_col + 1 >= q.w2 + q.w6 && rest.area > base.area))
+        return 0;
+    // the rest: from the top down to the base, the hook reaching the left
+    // side, the arch the right, and the diagonal's end low on the left
+    if (!(rest.top_row <= q.h12 && rest.bottom_row <= base.top_row && rest.left_col <= q.w4 &&
+          rest.right_col >= q.w - 1 - q.w8 && rest.left_row < q.h2 && 2 * rest.bottom_col < q.w &&
+          fre::upperInkReachesRight(s) && diagonalDownLeft(s) && roundShoulder(s)))
         return 0;
     return accept(s, k2, 8, {kZ, kz});
 }
 
 int two(FRE_CHAR_STATE* s)
 {
-    if (s->shape_key == -1)
-        return twoInPieces(s);
+    if (s->shape_key == -1 || s->shape_key == 0)
+        return twoInPieces(s) == 1 ? 1 : twoWithBaseApart(s);
     const Rungs q(s);
     const int16_t *le = s->left_profile, *re = s->right_profile;
     const Profile L{s->left_profile};
