@@ -218,6 +218,23 @@ bool digitOpinion(const OCN_IMAGE* page, const OCN_CHAR* record, peng::DigitOpin
     }
 }
 
+// Whether a character's candidates after its first list the code, or any
+// digit.
+bool lists(const OCN_CHAR* c, uint16_t code)
+{
+    for (int k = 1; k < OCN_CODE_COUNT && c->codes[k]; ++k)
+        if (c->codes[k] == code)
+            return true;
+    return false;
+}
+bool listsDigit(const OCN_CHAR* c)
+{
+    for (int k = 1; k < OCN_CODE_COUNT && c->codes[k]; ++k)
+        if (digitCode(c->codes[k]))
+            return true;
+    return false;
+}
+
 int medianOf(std::vector<int> v)
 {
     std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
@@ -226,9 +243,11 @@ int medianOf(std::vector<int> v)
 
 // The digits the template recogniser sees in one word that holds digits
 // standing tall on the baseline: a letter or mark of the number's height
-// whose image matches a digit nearly as well as any class, and well. The word takes them only when no letter is left in front of its
-// last digit (a number, perhaps with its unit after it: never a word of
-// prose with a 1 read in it).
+// whose image matches a digit nearly as well as any class, and well. The
+// word takes them only when no letter is left in front of its last digit
+// but one that lists a digit, which the number rules weigh after this (a
+// number, perhaps with its unit after it: never a word of prose with a 1
+// read in it).
 void digitsOfWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch)
 {
     std::vector<int> heights, bottoms;
@@ -260,12 +279,7 @@ void digitsOfWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch)
         // the structural reading's own digits are evidence too: a digit it
         // lists that the template's is not leaves the choice to the number
         // rules (an l listing 1 that the template ranks as a 7)
-        bool listsDigit = false, listsThis = false;
-        for (int k = 1; k < OCN_CODE_COUNT && c->codes[k]; ++k) {
-            listsDigit = listsDigit || digitCode(c->codes[k]);
-            listsThis = listsThis || c->codes[k] == op.digitCode;
-        }
-        if (listsDigit && !listsThis)
+        if (listsDigit(c) && !lists(c, static_cast<uint16_t>(op.digitCode)))
             continue;
         if (op.digitDistance > kDigitFarthest || op.digitDistance > kDigitNearBest * op.bestDistance)
             continue;
@@ -278,7 +292,7 @@ void digitsOfWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch)
     if (last == ch.size())
         return;
     for (size_t i = 0; i < last; ++i)
-        if (!taken[i] && letterCode(ch[i]->codes[0]))
+        if (!taken[i] && letterCode(ch[i]->codes[0]) && !listsDigit(ch[i]))
             return;
     // marked as the template's reading, which the doubtful characters' own
     // re-ordering after this leaves alone

@@ -129,3 +129,76 @@ TEST_F(DigitOpinions, NothingWithoutAPageOrCharacters)
     EXPECT_EQ(PECR_Post_Digit_Opinions(&page, nullptr), 0u);
     EXPECT_EQ(PECR_Post_Digit_Opinions(&page, &line), 0u);
 }
+
+namespace {
+
+// Codes (and, when not -1, a height class) set on one character.
+struct Setting {
+    size_t at;
+    std::u16string codes;
+    int16_t type = -1;
+};
+
+// Renders one word at 200 dpi in a build face, reads it through the engine's
+// per-line order, sets the codes the case asks for, and answers the word's
+// codes after the digit opinions.
+std::string opinionsOn(LatinFace face, const char* text, const std::vector<Setting>& set)
+{
+    LineOptions o;
+    o.face = face;
+    o.pointSize = 10.0;
+    o.dpi = 200;
+    auto line = renderLatinLine(text, o);
+    if (!line)
+        return "(face missing)";
+    OCN_IMAGE page = lineImage(*line, o.dpi);
+    OCN_LINE* rec = buildLineRecord(*line);
+    runLineDriver(page, rec);
+    std::vector<OCN_CHAR*> chars;
+    for (OCN_CHAR* c = rec->char_list; c; c = c->next)
+        chars.push_back(c);
+    std::string out;
+    if (chars.size() != std::string(text).size()) {
+        out = "(cut into " + std::to_string(chars.size()) + ")";
+    } else {
+        for (const Setting& v : set) {
+            std::fill(std::begin(chars[v.at]->codes), std::end(chars[v.at]->codes), uint16_t{0});
+            std::copy(v.codes.begin(), v.codes.end(), chars[v.at]->codes);
+            if (v.type >= 0)
+                chars[v.at]->char_type = v.type;
+        }
+        PECR_Post_Digit_Opinions(&page, rec);
+        for (const OCN_CHAR* c : chars)
+            out += c->codes[0] < 128 ? static_cast<char>(c->codes[0]) : '?';
+    }
+    ocn_line_free(rec);
+    return out;
+}
+
+} // namespace
+
+TEST_F(DigitOpinions, ALetterListingADigitLeavesTheNumberToThemButAProseWordStays)
+{
+    const std::string share = suite::test::buildDir() + "/share/glyphon/";
+    ASSERT_EQ(PENG_Init_System(5, (share + "PENG/").c_str()), 1) << "the build makes the template database";
+    struct Unload {
+        ~Unload() { PENG_Term_System(); }
+    } unload;
+    const struct {
+        const char* text;
+        std::vector<Setting> set;
+        const char* want;
+    } cases[] = {
+        // a 1 read as l listing its 1, and not weighed here (placed at
+        // x-height), leaves it to the number rules after this: it no longer
+        // keeps the 7 read as i from its digit
+        {"1927", {{0, u"l1I", 2}, {3, u"i"}}, "l927"},
+        // a letter that lists no digit does
+        {"1927", {{0, u"l", 2}, {3, u"i"}}, "l92i"},
+        // a 1 read into a word of prose makes no number of it
+        {"shillings", {{3, u"1"}}, "shi1lings"},
+    };
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
+        for (const auto& c : cases)
+            EXPECT_EQ(opinionsOn(face, c.text, c.set), c.want) << latinFaceName(face) << ": " << c.text;
+}
