@@ -922,11 +922,13 @@ int LINE_digits_in_numbers(OCN_LINE* line)
     // pronoun I never stands twice in a row, so a run of lone l's in running
     // text is a number (a numeral II in capitals is left: a capital word
     // before or after it).
+    // (a 1 read as a T that lists the 1's letters stands among them too)
+    auto loneOneShape = [](const Word& w) { return loneEll(w) || (w.size() == 1 && oneShapedT(w[0])); };
     for (size_t k = 0; k + 1 < words.size(); ++k) {
-        if (!smallLine || !loneEll(words[k]) || !loneEll(coreOf(words[k + 1])))
+        if (!smallLine || !loneOneShape(words[k]) || !loneOneShape(coreOf(words[k + 1])))
             continue;
         size_t end = k + 1;
-        while (end + 1 < words.size() && loneEll(words[end]) && loneEll(coreOf(words[end + 1])))
+        while (end + 1 < words.size() && loneOneShape(words[end]) && loneOneShape(coreOf(words[end + 1])))
             ++end;
         const bool numeral = (k > 0 && capitalWord(words[k - 1])) ||
                              (end + 1 < words.size() && capitalWord(coreOf(words[end + 1])));
@@ -945,12 +947,12 @@ int LINE_digits_in_numbers(OCN_LINE* line)
             number[k] = 1;
         }
     // So is one that ends the line when the next line of its sub-block
-    // starts with a month's name.
+    // starts with a month's name or with digits.
     if (!words.empty() && !number.back() && loneEll(words.back()) && line->next && line->next->char_list) {
         Word first;
         for (OCN_CHAR* c = line->next->char_list; c && !isSpace(c); c = c->next)
             first.push_back(c);
-        if (monthName(coreOf(first))) {
+        if (monthName(coreOf(first)) || allDigits(coreOf(first))) {
             takeDigit(words.back()[0], '1');
             number.back() = 1;
         }

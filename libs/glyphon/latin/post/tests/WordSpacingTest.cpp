@@ -397,6 +397,8 @@ TEST_F(WordSpacing, DigitsInNumbers)
         {"a question mark after a number's decimal point or comma", {{"88.?"}, {"and"}, {"74.?."}, {"4,?"}},
          "88.2 and 74.2. 4,2"},
         {"lone l's side by side in running text", {{"in"}, {"l", u"1"}, {"l"}, {"kilometres;"}}, "in 1 1 kilometres;"},
+        {"a T listing a 1's letters beside a lone l", {{"in"}, {"T", u"Il"}, {"l"}, {"kilometres;"}, {"a"}, {"T"}, {"l"}, {"bar"}},
+         "in 1 1 kilometres; a T l bar"},
         {"a numeral of lone l's after a capital word", {{"the"}, {"War"}, {"l"}, {"l"}, {"ended"}}, "the War l l ended"},
         {"a lone l before a month's name", {{"dated"}, {"l", u"I1"}, {"January"}, {"l92O."}}, "dated 1 January 1920."},
         {"a lone l after a month's name or before a small word",
@@ -560,7 +562,9 @@ TEST_F(WordSpacing, ALoneEllBeforeTheMonthOnTheNextLine)
     } cases[] = {
         {"a month's name", {{"city"}, {"dated"}, {"l"}}, {{"Januaiy"}, {"1920."}}, "city dated 1"},
         {"a month's name with a mark", {{"dated"}, {"l"}}, {{"Janu;uy"}, {"1920."}}, "dated 1"},
+        {"digits", {{"the"}, {"last,"}, {"l"}}, {{"7"}, {"October"}}, "the last, 1"},
         {"another word", {{"and"}, {"then"}, {"l"}}, {{"went"}, {"home"}}, "and then l"},
+        {"a word with digits", {{"and"}, {"then"}, {"l"}}, {{"4th"}, {"came"}}, "and then l"},
         {"no next line", {{"and"}, {"then"}, {"l"}}, {}, "and then l"},
     };
     for (const Case& c : cases) {
