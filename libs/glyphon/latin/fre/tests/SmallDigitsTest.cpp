@@ -474,3 +474,58 @@ TEST_F(SmallDigits, TwoWithItsBaseBrokenOffIsNoQuestionMark)
                                  << " question marks read 2";
     }
 }
+
+// Higher up a small serif 2's hairline diagonal, scan noise that takes a
+// pixel breaks it across: white rows part the hook and the arch from the
+// rest of the diagonal and the base, and the two pieces were read as a colon
+// (numbers lost the 2). A colon's dots are no taller than wide and neither
+// is a base across the width.
+TEST_F(SmallDigits, TwoBrokenAcrossIsNoColon)
+{
+    constexpr const char* kTwos = "2 25 250 214 23 120 1913 1910 10:40 26 2019 22 12 2,200 Note: 9:45 a: b:";
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif}) {
+        if (latinFontPath(face, false, false).empty()) {
+            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        int across = 0, readTwo = 0, colons = 0, colonsAsTwo = 0;
+        std::string misread;
+        forEachNoisyLine(face, kTwos, 200, 12, [&](OCN_IMAGE& page, OCN_LINE* rec, const RenderedLine& line) {
+            runLineDriver(page, rec, kSmallLineScale);
+            const auto truth = truthOfRecords(line, rec);
+            size_t k = 0;
+            for (const OCN_CHAR* c = rec->char_list; c; c = c->next, ++k) {
+                if (k >= truth.size() || truth[k].size() != 1)
+                    continue;
+                if (truth[k][0] == U':') {
+                    ++colons;
+                    colonsAsTwo += c->codes[0] == '2';
+                    continue;
+                }
+                if (truth[k][0] != U'2')
+                    continue;
+                // the record's two pieces, white rows between them, the lower
+                // one no bar in the bottom rows alone
+                const OCN_CPNT* a = c->cpnt_list;
+                const OCN_CPNT* b = a ? a->next : nullptr;
+                if (!a || !b || b->next)
+                    continue;
+                const OCN_CPNT* lower = a->box.bottom > b->box.bottom ? a : b;
+                const OCN_CPNT* upper = lower == a ? b : a;
+                const int height = c->box.bottom - c->box.top + 1;
+                if (upper->box.bottom + 1 >= lower->box.top || 4 * (lower->box.top - c->box.top) >= 3 * height)
+                    continue;
+                ++across;
+                readTwo += c->codes[0] == '2';
+                if (c->codes[0] != '2')
+                    misread += " " + (c->codes[0] > 32 && c->codes[0] < 127 ? std::string(1, static_cast<char>(c->codes[0]))
+                                                                          : "code " + std::to_string(c->codes[0]));
+            }
+        });
+        ASSERT_GT(across, 10) << latinFaceName(face) << ": the renderings no longer break 2s across; choose other seeds";
+        // before: none
+        EXPECT_GE(readTwo * 10, across * 6) << latinFaceName(face) << ": " << readTwo << " of " << across
+                                            << " 2s broken across read 2; misread as" << misread;
+        EXPECT_EQ(colonsAsTwo, 0) << latinFaceName(face) << ": " << colonsAsTwo << " of " << colons << " colons read 2";
+    }
+}

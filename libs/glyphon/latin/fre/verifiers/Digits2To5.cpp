@@ -82,7 +82,25 @@ bool diagonalDownLeft(const FRE_CHAR_STATE* s)
 {
     const Rungs q(s);
     const Edges g{s};
-    return g.L(q.h2) - g.L(q.h2 + q.h4) >= q.w4;
+    // a row that a break left white holds no edge: the nearest inked row above
+    int upper = q.h2;
+    while (upper > q.h2 - q.h8 && g.n(upper) < 2)
+        --upper;
+    const int lower = q.h2 + q.h4;
+    return g.n(upper) >= 2 && g.n(lower) >= 2 && g.L(upper) - g.L(lower) >= q.w4;
+}
+
+// The base is flat: a bottom row is one run across the width, where a 3
+// ends in a bowl, narrower at its bottom and with its lower terminal apart
+// on the rows above.
+bool flatBase(const FRE_CHAR_STATE* s)
+{
+    const Rungs q(s);
+    const Edges g{s};
+    for (int r = q.h - 1; r >= q.h - 1 - q.h8; --r)
+        if (g.n(r) == 2 && g.L(r) <= q.w8 && g.E(r) >= q.w - q.w8)
+            return true;
+    return false;
 }
 
 // A serif 2 whose hairline arch scan noise broke: its hook stands apart, a
@@ -110,15 +128,10 @@ int twoInPieces(FRE_CHAR_STATE* s)
     if (!(body.top_row <= q.h8 && body.bottom_row >= q.h - 1 - q.h12 && body.left_row > q.h2 + q.h4 &&
           body.left_col <= q.w6 && body.right_col >= q.w - 1 - q.w8 && fre::upperInkReachesRight(s) && base))
         return 0;
-    // the base is flat: a bottom row is one run across the width, where a
-    // 3 whose terminal broke off alike ends in a bowl, narrower at its
-    // bottom and with its lower terminal apart on the rows above
-    const Edges g{s};
-    bool flatBase = false;
-    for (int r = q.h - 1; r >= q.h - 1 - q.h8 && !flatBase; --r)
-        flatBase = g.n(r) == 2 && g.L(r) <= q.w8 && g.E(r) >= q.w - q.w8;
-    if (!flatBase)
+    // the base flat (a 3's terminal breaks off alike)
+    if (!flatBase(s))
         return 0;
+    const Edges g{s};
     // across the middle the diagonal alone (two stems, as of "il" with the
     // i's dot for the hook, cross it twice), and it runs down to the left: a
     // quarter of the height lower it starts a quarter of the width further
@@ -162,10 +175,40 @@ int twoWithBaseApart(FRE_CHAR_STATE* s)
     return accept(s, k2, 8, {kZ, kz});
 }
 
+// A serif 2 whose hairline diagonal scan noise broke across: white rows
+// part the upper piece, the hook and the arch coming down the right side,
+// from the lower one, the rest of the diagonal and the base. Read together
+// the two pieces passed for a colon.
+int twoBrokenAcross(FRE_CHAR_STATE* s)
+{
+    const Rungs q(s);
+    const FRE_BLACK_PARTS* bp = s->black_parts;
+    if (bp->count != 2 || s->blank_bands[0] != 1 || count(s->loops) != 0 || !tallDigitPlace(s))
+        return 0;
+    const int a = bp->order[0], b = bp->order[1];
+    if (a >= FRE_MAX_PARTS || b >= FRE_MAX_PARTS)
+        return 0;
+    const FRE_BLACK_PART& upper = bp->parts[a].top_row < bp->parts[b].top_row ? bp->parts[a] : bp->parts[b];
+    const FRE_BLACK_PART& lower = &upper == &bp->parts[a] ? bp->parts[b] : bp->parts[a];
+    // the upper piece: from the top, the hook on the left above the middle
+    // and the arch at the right edge, ending where the diagonal broke, right
+    // of the middle (a 3 broken at its waist ends there left of it); the
+    // lower one: down to the bottom, its leftmost ink the base's (a 3's
+    // lower terminal stands higher)
+    if (!(upper.top_row <= q.h12 && upper.left_col <= q.w4 && upper.left_row < q.h2 &&
+          upper.right_col >= q.w - 1 - q.w8 && 2 * upper.bottom_col > q.w && upper.bottom_row < lower.top_row &&
+          lower.top_row > q.h4 && lower.bottom_row >= q.h - 1 - q.h12 && lower.left_col <= q.w6 &&
+          lower.left_row >= q.h - 1 - q.h6))
+        return 0;
+    if (!(fre::upperInkReachesRight(s) && flatBase(s) && diagonalDownLeft(s) && roundShoulder(s)))
+        return 0;
+    return accept(s, k2, 8, {kZ, kz});
+}
+
 int two(FRE_CHAR_STATE* s)
 {
     if (s->shape_key == -1 || s->shape_key == 0)
-        return twoInPieces(s) == 1 ? 1 : twoWithBaseApart(s);
+        return twoInPieces(s) == 1 || twoWithBaseApart(s) == 1 ? 1 : twoBrokenAcross(s);
     const Rungs q(s);
     const int16_t *le = s->left_profile, *re = s->right_profile;
     const Profile L{s->left_profile};
