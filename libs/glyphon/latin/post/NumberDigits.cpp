@@ -327,9 +327,9 @@ GroupDigit groupDigit(const Word& core, size_t k, bool numberPlace)
     // A V that lists a U or 0 is an open 0 after a number's first digit.
     if (v == 'V' && k > 0 && (altIndex(c, 'U') || altIndex(c, '0')))
         w = '0';
-    // A g between digit shapes is a 9 whose tail curled ("lgl3"); a
-    // weight's g ends its number.
-    if (v == 'g' && k > 0 && beforeDigit && (numeric(core[k - 1]) || contextDigit(code(core[k - 1]))))
+    // A g in front of digit shapes or between them is a 9 whose tail
+    // curled ("lgl3", "gl3"); a weight's g ends its number.
+    if (v == 'g' && beforeDigit && (k == 0 || numeric(core[k - 1]) || contextDigit(code(core[k - 1]))))
         w = '9';
     if (!w)
         return {};

@@ -452,6 +452,7 @@ TEST_F(WordSpacing, DigitsInNumbers)
          "of 1927. in 1910 in 1951. in 1951! Wow! So"},
         {"a g between digit shapes, a weight's g after its number", {{"in"}, {"lgl3,"}, {"of"}, {"500g"}, {"or"}, {"5g."}},
          "in 1913, of 500g or 5g."},
+        {"a g in front of digit shapes", {{"in"}, {"gl3,"}, {"to"}, {"go"}, {"or"}, {"g5"}, {"gO"}}, "in 913, to go or g5 gO"},
         {"an item of a list of numbers without a real digit",
          {{"9,"}, {"16,"}, {"?S,", u"_5"}, {"36,"}, {"and"}, {"1,"}, {"??,"}, {"4,"}}, "9, 16, 25, 36, and 1, ??, 4,"},
         {"a month's name read with a digit or its first letter wrong",
