@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -49,6 +50,38 @@ bool noStructure(const FRE_CHAR_STATE* s)
     const View v(s);
     return v.nP == 0 && v.nT == 0 && v.nB == 0 && v.nL == 0 && v.nR == 0 && s->left_profile[10] == 0 &&
            s->right_profile[10] == 0 && s->shape_key != -1 && (s->left_jumps[0] == 0 || s->right_jumps[0] == 0);
+}
+
+// A piece the size of a broken arch's end: it holds less than this share of
+// the body's ink.
+constexpr int kArchEndShareOfBody = 4;
+
+// A serif 6 whose one-pixel top arch broke keeps the arch's end as a piece of
+// its own, standing at the top right over the bowl, level with the stem's
+// top; without it the stem and bowl are a b's. No b has ink there: a b read
+// once such a piece was dropped is the 6, listing the b.
+bool archEndOfSix(const FRE_BLACK_PART& piece, const FRE_BLACK_PART& body, int H)
+{
+    return piece.area * kArchEndShareOfBody < body.area && piece.bottom_row < body.top_row + H / 3 &&
+           std::abs(piece.top_row - body.top_row) <= H / 8 &&
+           piece.left_col + piece.right_col > body.left_col + body.right_col;
+}
+
+void readSixOfBrokenArch(FRE_CHAR_STATE* s)
+{
+    constexpr uint16_t kSmallB = 'b', kSix = '6';
+    if (s->result_code != kSmallB)
+        return;
+    uint16_t* const cand = s->candidates;
+    const int count = static_cast<int>(std::size(s->candidates));
+    // The b goes first among the candidates, a 6 listed there leaves its place.
+    int k = 0;
+    while (k < count - 1 && cand[k] != 0 && cand[k] != kSix)
+        ++k;
+    for (; k > 0; --k)
+        cand[k] = cand[k - 1];
+    cand[0] = kSmallB;
+    s->result_code = kSix;
 }
 
 // Removes region i of a list the way the cleaning does: later regions move
@@ -443,7 +476,7 @@ static int32_t readOverlapping(FRE_CHAR_STATE* s, int32_t m0, int32_t m1, int32_
         return 0;
     const FRE_BLACK_PART& ref = bp->parts[largest];
     const int refTop = ref.top_row == 1 ? 0 : ref.top_row;
-    bool any = false;
+    bool any = false, archEnd = false;
     for (int i = 0; i < std::min<int>(bp->count, FRE_MAX_PARTS); ++i) {
         const int idx = bp->order[i];
         if (idx == largest || idx >= FRE_MAX_PARTS)
@@ -453,6 +486,7 @@ static int32_t readOverlapping(FRE_CHAR_STATE* s, int32_t m0, int32_t m1, int32_
         if (!(p.top_row >= refTop && p.bottom_row <= v.H && (v.nBand == 1 || (v.nBand == 0 && columns))))
             continue;
         any = true;
+        archEnd = archEnd || archEndOfSix(p, ref, v.H);
         for (int r = p.top_row; r <= p.bottom_row && r < v.H; ++r) {
             const FRE_GAP_ROW& g = s->gap_table[r];
             for (int j = 1; j < g.count; ++j) {
@@ -469,7 +503,11 @@ static int32_t readOverlapping(FRE_CHAR_STATE* s, int32_t m0, int32_t m1, int32_
     if (!any)
         return 0;
     s->pass_tag |= 0x1000;
-    return FRE_Normal_Char_Eng(s, m0, m1, m2);
+    if (FRE_Normal_Char_Eng(s, m0, m1, m2) != 1)
+        return 0;
+    if (archEnd)
+        readSixOfBrokenArch(s);
+    return 1;
 }
 
 int32_t FRE_engine(int32_t m0, int32_t m1, int32_t m2, FRE_CHAR_STATE* s)
@@ -594,11 +632,15 @@ int32_t FRE_Noise_recog(OCN_CHAR_IMAGE* image, FRE_CHAR_STATE* s, const int16_t*
         limit = kSpeckArea;
     else
         return 0;
-    bool erased = false;
+    bool erased = false, archEnd = false;
+    // A part list whose order was never filled names no body.
+    const uint16_t largest = bp->order[std::min<int>(bp->count, FRE_MAX_PARTS) - 1];
+    const FRE_BLACK_PART* body = largest < FRE_MAX_PARTS ? &bp->parts[largest] : nullptr;
     for (int i = 0; i < bp->count; ++i) {
         const FRE_BLACK_PART& p = bp->parts[i];
         if (p.area >= limit)
             continue;
+        archEnd = archEnd || (body && archEndOfSix(p, *body, s->height));
         for (int r = std::max<int>(0, p.top_row); r <= std::min<int>(s->height - 1, p.bottom_row); ++r)
             for (int c = std::max<int>(0, p.left_col); c <= std::min<int>(s->width - 1, p.right_col); ++c)
                 s->pixel_map[static_cast<size_t>(r) * s->width + c] = 0;
@@ -622,6 +664,8 @@ int32_t FRE_Noise_recog(OCN_CHAR_IMAGE* image, FRE_CHAR_STATE* s, const int16_t*
         FRE_char_type(metrics[0], metrics[1], metrics[2], s->top_offset / scale, s->height / scale));
     if (FRE_engine(metrics[0], metrics[1], metrics[2], s) != 1)
         return 0;
+    if (archEnd)
+        readSixOfBrokenArch(s);
     const int top = s->top_offset / scale - t0 + record->box.top;
     record->box.top = static_cast<int16_t>(top);
     record->box.bottom = static_cast<int16_t>(top + s->height / scale - 1);

@@ -5,6 +5,8 @@
 #include "FreFixture.h"
 #include "libs/glyphon/testkit/LatinLine.h"
 
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -527,5 +529,79 @@ TEST_F(SmallDigits, TwoBrokenAcrossIsNoColon)
         EXPECT_GE(readTwo * 10, across * 6) << latinFaceName(face) << ": " << readTwo << " of " << across
                                             << " 2s broken across read 2; misread as" << misread;
         EXPECT_EQ(colonsAsTwo, 0) << latinFaceName(face) << ": " << colonsAsTwo << " of " << colons << " colons read 2";
+    }
+}
+
+// A serif 6 whose top is an arch from the stem over to a heavy end, as book
+// faces draw it, small enough for a 10 pt line at 200 dpi; its hairline top
+// is broken two pixels right of the stem, so the arch's end stands apart at
+// the top right over the bowl. Drawn, since no build face draws its 6 so.
+constexpr const char* kArchBrokenSix[] = {
+    "....###..####..", "...##......####", "..###.......###", ".###.........#.", ".###...........",
+    "###............", "###...#####....", "###.#########..", "#####......###.", "####........###",
+    "###.........###", "###.........###", "###.........###", "###.........###", ".###.......###.",
+    ".####.....###..", "..#####.####...", "....######.....",
+};
+
+// Without the arch's end, dropped as a stray piece before any verifier saw
+// it, the stem and bowl were read b, and a number lost its 6. A line of the
+// build faces has each of its 6s drawn over so, at every sub-pixel phase; the
+// b's of the same line, with no ink at their top right, stay b's.
+TEST_F(SmallDigits, ASixWithItsArchBrokenIsNoB)
+{
+    constexpr int kRows = static_cast<int>(std::size(kArchBrokenSix));
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif}) {
+        if (latinFontPath(face, false, false).empty()) {
+            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        int sixes = 0, sixesRight = 0, bs = 0, bsRight = 0;
+        std::string misread;
+        for (double phase : {0.0, 0.25, 0.5, 0.75}) {
+            LineOptions o;
+            o.face = face;
+            o.pointSize = 10.0;
+            o.dpi = 200;
+            o.phase = phase;
+            auto line = renderLatinLine("a bed and 6 of 6 by 6 or 6 in a bob 6 to 6", o);
+            ASSERT_TRUE(line) << latinFaceName(face);
+            for (LineGlyph& g : line->glyphs) {
+                if (g.code != U'6')
+                    continue;
+                for (int y = g.top; y <= g.bottom; ++y)
+                    for (int x = g.left; x <= g.right; ++x)
+                        line->page.set(x, y, false);
+                g.top = g.bottom - kRows + 1;
+                g.right = g.left + static_cast<int>(std::strlen(kArchBrokenSix[0])) - 1;
+                for (int r = 0; r < kRows; ++r)
+                    for (int x = 0; kArchBrokenSix[r][x]; ++x)
+                        line->page.set(g.left + x, g.top + r, kArchBrokenSix[r][x] == '#');
+            }
+            OCN_IMAGE page = lineImage(*line, o.dpi);
+            OCN_LINE* rec = buildLineRecord(*line);
+            runLineDriver(page, rec, kSmallLineScale);
+            const auto truth = truthOfRecords(*line, rec);
+            size_t k = 0;
+            for (const OCN_CHAR* c = rec->char_list; c; c = c->next, ++k) {
+                if (k >= truth.size() || truth[k].size() != 1)
+                    continue;
+                if (truth[k][0] == U'6') {
+                    ++sixes;
+                    sixesRight += c->codes[0] == '6';
+                    if (c->codes[0] != '6')
+                        misread += " " + (c->codes[0] > 32 && c->codes[0] < 127
+                                              ? std::string(1, static_cast<char>(c->codes[0]))
+                                              : "code " + std::to_string(c->codes[0]));
+                } else if (truth[k][0] == U'b') {
+                    ++bs;
+                    bsRight += c->codes[0] == 'b';
+                }
+            }
+            ocn_line_free(rec);
+        }
+        ASSERT_EQ(sixes, 24) << latinFaceName(face) << ": the drawn sixes are no longer characters of their own";
+        EXPECT_EQ(sixesRight, sixes) << latinFaceName(face) << ": " << sixesRight << " of " << sixes
+                                     << " sixes with a broken arch read 6; misread as" << misread;
+        EXPECT_EQ(bsRight, bs) << latinFaceName(face) << ": a b read otherwise";
     }
 }
