@@ -24,6 +24,10 @@ constexpr int kTinySum = 4, kTinySide = 2;
 // a last small piece: height + width at most this, or lying this low
 constexpr int kSmallSum = 20;
 constexpr double kLowPiece = 1.8;
+// columns right of the last piece that make a rest of their own
+constexpr int kRestColumns = 2;
+// a shape no wider than one character: width to height at most 3 : 4
+constexpr int kOneCharacterWide[2] = {3, 4};
 
 // 1: the letter may touch a neighbour in a way that needs a height test.
 constexpr uint8_t fre_com_tab[26] = {1, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0};
@@ -626,8 +630,16 @@ int32_t newCut(OCN_CHAR_IMAGE* image, OCN_CHAR* ch, FRE_CHAR_STATE* s, const int
         return FRE_average_cut(image, ch, s, m, b);
     if ((n == 1 && isPunct(pieces[0].codes[0])) || pieces[0].codes[0] == kMiddleDot)
         return 0;
+    // A shape no wider than one character, of which the cut read a left piece
+    // alone and left the rest, was explained by nothing: a serif digit whose
+    // hairline broke (an 8 read r or f beside an unread rest). It stays whole
+    // and unread, for the readings after this one, rather than a letter and a
+    // reject.
+    if (n == 1 && Wi * kOneCharacterWide[1] <= Hi * kOneCharacterWide[0] &&
+        ch->box.right - pieces[0].box.right > kRestColumns)
+        return 0;
     // every record the result needs is had before anything changes
-    const bool rest = ch->box.right - pieces[n - 1].box.right > 2;
+    const bool rest = ch->box.right - pieces[n - 1].box.right > kRestColumns;
     int need = rest ? 1 : 0;
     for (int i = 0; i < n; ++i) {
         int k = 0;

@@ -5,6 +5,7 @@
 #include "FreFixture.h"
 #include "libs/glyphon/testkit/LatinLine.h"
 
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -604,4 +605,44 @@ TEST_F(SmallDigits, ASixWithItsArchBrokenIsNoB)
                                      << " sixes with a broken arch read 6; misread as" << misread;
         EXPECT_EQ(bsRight, bs) << latinFaceName(face) << ": a b read otherwise";
     }
+}
+
+// The cut of a shape no wider than one character that reads a left piece
+// alone has explained nothing of the rest: a serif digit whose hairline scan
+// noise broke (an 8 read r, c or f, a 5 read l, a 6 read t) then stood in the
+// line as that letter beside an unread rest. The digit stays one character.
+TEST_F(SmallDigits, ADigitIsNoLetterBesideAnUnreadRest)
+{
+    constexpr int16_t kCutPass = 8; // the pass the cut's records carry
+    int digits = 0;
+    std::map<std::string, int> split; // digit -> its records' first codes, @ unread
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif, LatinFace::NimbusSans}) {
+        if (latinFontPath(face, false, false).empty()) {
+            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        forEachNoisyLine(face, "6 for a 1946 16, 46 8 18 88 1908 5 55 1925 35 0 10 2019 3,500 7 9 4 26 36 66", 200, 16,
+                         [&](OCN_IMAGE& page, OCN_LINE* rec, const RenderedLine& line) {
+                             runLineDriver(page, rec, kSmallLineScale);
+                             for (const LineGlyph& g : line.glyphs) {
+                                 if (g.code < U'0' || g.code > U'9')
+                                     continue;
+                                 ++digits;
+                                 std::string read;
+                                 for (const OCN_CHAR* c = rec->char_list; c; c = c->next) {
+                                     const int mid = (c->box.left + c->box.right) / 2;
+                                     if (mid >= g.left && mid <= g.right && c->codes[0] != ' ' && c->pass == kCutPass)
+                                         read += c->codes[0] == 0 ? '@'
+                                             : c->codes[0] < 127   ? static_cast<char>(c->codes[0])
+                                                                   : '?';
+                                 }
+                                 if (read.size() == 2 && read[1] == '@' && std::isalpha(static_cast<unsigned char>(read[0])))
+                                     ++split[std::string(1, static_cast<char>(g.code)) + " as " + read + " (" +
+                                             latinFaceName(face) + ")"];
+                             }
+                         });
+    }
+    EXPECT_GT(digits, 5000);
+    for (const auto& [what, n] : split)
+        ADD_FAILURE() << n << " times " << what;
 }
