@@ -22,6 +22,9 @@
 //   GLYPHON_READING_DEV=1       the faces the databases are built from and
 //                               the milestone prose instead: pages to try a
 //                               change on, no figure of the proof
+//   GLYPHON_READING_FACES=validation  faces no database, template or proof
+//                               uses (=serifs: four more serif ones), to
+//                               choose measures on
 //   GLYPHON_READING_ONLY=300,200  the resolutions to run
 //   GLYPHON_READING_KEEP=<folder> keeps each page, its reading and its truth
 //   GLYPHON_READING_LINES=1     prints every line with a space or order fault
@@ -503,22 +506,29 @@ const char* faceName(Font f)
     case Font::P052: return "P052";
     case Font::URWBookman: return "URW Bookman";
     case Font::URWGothic: return "URW Gothic";
+    case Font::Caladea: return "Caladea";
+    case Font::Gentium: return "Gentium";
+    case Font::LinuxLibertine: return "Linux Libertine";
+    case Font::RobotoSlab: return "Roboto Slab";
     default: return "?";
     }
 }
 
 // GLYPHON_READING_FACES=validation reads the same pages in faces no database,
-// template or proof page uses: measures are chosen there, never on the proof.
-bool validationFaces()
+// template or proof page uses: measures are chosen there, never on the proof;
+// GLYPHON_READING_FACES=serifs in four more serif faces none of them uses.
+bool facesAre(const char* set)
 {
     const char* faces = std::getenv("GLYPHON_READING_FACES");
-    return faces && std::string(faces) == "validation";
+    return faces && std::string(faces) == set;
 }
+bool validationFaces() { return facesAre("validation") || facesAre("serifs"); }
 
 Figures runResolution(int dpi, const std::u32string& body, bool dev, const std::string& folder)
 {
     const std::vector<Font> faces =
-        validationFaces() ? std::vector<Font>{Font::C059, Font::P052, Font::URWBookman, Font::URWGothic}
+        facesAre("serifs") ? std::vector<Font>{Font::Caladea, Font::Gentium, Font::LinuxLibertine, Font::RobotoSlab}
+        : validationFaces() ? std::vector<Font>{Font::C059, Font::P052, Font::URWBookman, Font::URWGothic}
         : dev             ? std::vector<Font>{Font::FreeSerif, Font::FreeSans, Font::NimbusRoman, Font::NimbusSans}
                           : std::vector<Font>{Font::DejaVuSerif, Font::DejaVuSans, Font::LiberationSerif,
                                               Font::LiberationSans};

@@ -77,6 +77,10 @@ std::string fontPath(Font font)
     case Font::P052: candidates[0] = "/usr/share/fonts/opentype/urw-base35/P052-Roman.otf"; break;
     case Font::URWBookman: candidates[0] = "/usr/share/fonts/opentype/urw-base35/URWBookman-Light.otf"; break;
     case Font::URWGothic: candidates[0] = "/usr/share/fonts/opentype/urw-base35/URWGothic-Book.otf"; break;
+    case Font::Caladea: candidates[0] = "/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf"; break;
+    case Font::Gentium: candidates[0] = "/usr/share/fonts/truetype/gentium/Gentium-R.ttf"; break;
+    case Font::LinuxLibertine: candidates[0] = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf"; break;
+    case Font::RobotoSlab: candidates[0] = "/usr/share/fonts/opentype/roboto/slab/RobotoSlab-Regular.otf"; break;
     }
     for (const char* c : candidates) {
         std::error_code ec;

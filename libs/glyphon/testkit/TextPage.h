@@ -75,7 +75,13 @@ enum class Font {
     C059,
     P052,
     URWBookman,
-    URWGothic
+    URWGothic,
+    // More serif faces no database, template or proof uses: a second set to
+    // choose on, wider in weight, contrast and serif shape than the first.
+    Caladea,
+    Gentium,
+    LinuxLibertine,
+    RobotoSlab
 };
 
 // Path of the installed font file, or empty when it is not installed.
