@@ -1,7 +1,8 @@
 // Second opinions of the template recogniser on a finished line: the 2/z,
 // L/t/c and b/s confusions and the doubtful characters re-read from their
 // images, split pieces of unknown words re-read as one character, and the
-// letters and marks of numbers re-read with only the digits allowed. Without
+// letters and marks of numbers, and the pieces of their broken digits,
+// re-read with only the digits allowed. Without
 // a template database every answer is a rejection and nothing changes.
 #include "libs/glyphon/latin/post/TemplateRechecks.h"
 #include "libs/glyphon/latin/engine/PendingServices.h"
@@ -303,6 +304,108 @@ void digitsOfWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch)
         }
 }
 
+// A digit whose hairline broke comes out as two or three characters side
+// by side, at least one of them no digit (88 read t@8, 0 read (l): their
+// joined box, standing on the number's digits' bottom, as tall as they are
+// and no wider than its widest digits (by this factor), is read again as
+// one image with the digits alone.
+constexpr double kJoinWidthShare = 1.15;
+constexpr size_t kMostPieces = 3;
+
+// The piece left takes the next one's box, components and place.
+void joinIntoLeft(OCN_CHAR* left)
+{
+    OCN_CHAR* right = left->next;
+    left->box = unite(left->box, right->box);
+    left->deskew_box = unite(left->deskew_box, right->deskew_box);
+    if (OCN_CPNT* last = left->cpnt_list) {
+        while (last->next)
+            last = last->next;
+        last->next = last->link = right->cpnt_list;
+    } else {
+        left->cpnt_list = right->cpnt_list;
+    }
+    right->cpnt_list = nullptr;
+    left->next = right->next;
+    right->next = nullptr;
+    ocn_char_free(right);
+}
+
+// The pieces of split digits in one word joined into one digit each; how
+// many pieces went.
+uint32_t joinSplitDigits(const OCN_IMAGE* page, FRE_WORD* word)
+{
+    std::vector<OCN_CHAR*> ch = charsOf(word);
+    std::vector<int> heights, bottoms;
+    int widest = 0;
+    for (const OCN_CHAR* c : ch)
+        if (digitCode(c->codes[0]) && c->char_type == kTallOnBaseline) {
+            heights.push_back(c->box.bottom - c->box.top + 1);
+            bottoms.push_back(c->box.bottom);
+            widest = std::max(widest, c->box.right - c->box.left + 1);
+        }
+    if (heights.empty() || ch.size() < 2)
+        return 0;
+    const int height = medianOf(heights), bottom = medianOf(bottoms);
+    const int slack = std::max(1, height * kBottomEighths / 8);
+    uint32_t joined = 0;
+    for (size_t i = 0; i + 1 < ch.size(); ++i) {
+        size_t bestCount = 0;
+        peng::DigitOpinion best;
+        OCN_RECT box = ch[i]->box;
+        int digits = digitCode(ch[i]->codes[0]) ? 1 : 0;
+        for (size_t n = 2; n <= kMostPieces && i + n <= ch.size(); ++n) {
+            const OCN_CHAR* add = ch[i + n - 1];
+            if (add->codes[0] == kSpaceCode || ch[i]->codes[0] == kSpaceCode)
+                break;
+            digits += digitCode(add->codes[0]) ? 1 : 0;
+            box = unite(box, add->box);
+            // two real digits are never one
+            if (digits > 1)
+                break;
+            const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
+            if (w > kJoinWidthShare * widest)
+                break;
+            if (h < kDigitHeightShare * height || std::abs(box.bottom - bottom) > slack)
+                continue;
+            OCN_CHAR both = *ch[i];
+            both.box = box;
+            peng::DigitOpinion op;
+            if (!digitOpinion(page, &both, op))
+                continue;
+            if (op.digitDistance > kDigitFarthest || op.digitDistance > kDigitNearBest * op.bestDistance)
+                continue;
+            if (bestCount && op.digitDistance >= best.digitDistance)
+                continue;
+            // a digit among the pieces reads better whole than as part
+            bool better = true;
+            for (size_t k = i; k < i + n && better; ++k) {
+                peng::DigitOpinion own;
+                if (digitCode(ch[k]->codes[0]) && digitOpinion(page, ch[k], own))
+                    better = op.digitDistance < own.digitDistance;
+            }
+            if (!better)
+                continue;
+            best = op;
+            bestCount = n;
+        }
+        if (!bestCount)
+            continue;
+        OCN_CHAR* left = ch[i];
+        for (size_t k = 1; k < bestCount; ++k)
+            joinIntoLeft(left);
+        replaceKeepingOld(left, static_cast<uint16_t>(best.digitCode));
+        left->char_type = kTallOnBaseline;
+        left->suspect = kByTemplate;
+        ch.erase(ch.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                 ch.begin() + static_cast<std::ptrdiff_t>(i + bestCount));
+        const uint32_t went = static_cast<uint32_t>(bestCount - 1);
+        word->char_count = static_cast<uint16_t>(word->char_count > went ? word->char_count - went : 0);
+        joined += went;
+    }
+    return joined;
+}
+
 } // namespace
 
 TemplateRecogniser setTemplateRecogniser(TemplateRecogniser recogniser)
@@ -566,9 +669,14 @@ uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line)
     FRE_WORD* head = nullptr;
     if (CreateWordlist(line, &head) != 1 || !head)
         return 0;
-    for (FRE_WORD* w = head; w; w = w->next)
+    uint32_t joined = 0;
+    for (FRE_WORD* w = head; w; w = w->next) {
+        joined += joinSplitDigits(page, w);
         digitsOfWord(page, charsOf(w));
+    }
     FreeWordList(head);
+    if (line->char_count > 0)
+        line->char_count = static_cast<int16_t>(std::max<int>(0, line->char_count - static_cast<int>(joined)));
     return 1;
 }
 

@@ -31,7 +31,10 @@ uint32_t PECR_Post_Combine_Char(const OCN_IMAGE* page, OCN_LINE* line);
 // The digit-only second opinion on the line's numbers (PECR_Post_Combine_Char
 // ends with it): in a word holding digits that stand tall on the baseline, a
 // letter or mark of their height takes the digit its image matches nearly as
-// well as any class; 0 without a page or characters.
+// well as any class, and two or three neighbours of which one at most is a
+// digit, together of their height and no wider than their widest digit,
+// become the one digit their joined image matches so; 0 without a page or
+// characters.
 uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line);
 // Cuts words at case changes and punctuation (words it inserts are walked
 // too); 1.

@@ -10,6 +10,7 @@
 #include "libs/glyphon/testkit/LatinLine.h"
 #include "tools/testkit/Sandbox.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -201,4 +202,62 @@ TEST_F(DigitOpinions, ALetterListingADigitLeavesTheNumberToThemButAProseWordStay
     for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
         for (const auto& c : cases)
             EXPECT_EQ(opinionsOn(face, c.text, c.set), c.want) << latinFaceName(face) << ": " << c.text;
+}
+
+namespace {
+
+// Renders one word at 200 dpi in a build face with the digit at `split` cut
+// in two by a white column down its middle (a hairline broken at top and
+// bottom), reads it through the engine's per-line order and the digit
+// opinions, and answers the word's codes.
+std::string readWithSplit(LatinFace face, const char* text, size_t split)
+{
+    LineOptions o;
+    o.face = face;
+    o.pointSize = 10.0;
+    o.dpi = 200;
+    auto line = renderLatinLine(text, o);
+    if (!line || split >= line->glyphs.size())
+        return "(face missing)";
+    const LineGlyph& g = line->glyphs[split];
+    const int middle = (g.left + g.right) / 2;
+    for (int y = g.top; y <= g.bottom; ++y)
+        line->page.set(middle, y, false);
+    OCN_IMAGE page = lineImage(*line, o.dpi);
+    OCN_LINE* rec = buildLineRecord(*line);
+    runLineDriver(page, rec);
+    PECR_Post_Digit_Opinions(&page, rec);
+    std::string out;
+    for (const OCN_CHAR* c = rec->char_list; c; c = c->next)
+        out += c->codes[0] < 128 ? static_cast<char>(c->codes[0]) : '?';
+    ocn_line_free(rec);
+    return out;
+}
+
+bool anyDigit(const std::string& s)
+{
+    return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+TEST_F(DigitOpinions, ADigitCutInTwoIsReadAsOne)
+{
+    const std::string share = suite::test::buildDir() + "/share/glyphon/";
+    ASSERT_EQ(PENG_Init_System(5, (share + "PENG/").c_str()), 1) << "the build makes the template database";
+    struct Unload {
+        ~Unload() { PENG_Term_System(); }
+    } unload;
+    const struct {
+        const char* text;
+        size_t split;
+    } numbers[] = {{"1940", 3}, {"1908", 2}, {"2,300", 3}, {"1885", 2}};
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif}) {
+        for (const auto& n : numbers)
+            EXPECT_EQ(readWithSplit(face, n.text, n.split), n.text) << latinFaceName(face) << ": " << n.text;
+        // a word without a digit is left as it was cut
+        const std::string word = readWithSplit(face, "pool", 1);
+        EXPECT_EQ(word.size(), 5u) << latinFaceName(face) << ": " << word;
+        EXPECT_FALSE(anyDigit(word)) << latinFaceName(face) << ": " << word;
+    }
 }
