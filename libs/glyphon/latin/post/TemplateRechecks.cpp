@@ -161,8 +161,19 @@ bool known(const std::vector<OCN_CHAR*>& ch)
 
 // The digit-only second opinion on the characters of a number. A digit
 // stands on the baseline and reaches about cap height: the engine's height
-// class of such a character, and of one it could not place.
-constexpr int16_t kTallOnBaseline = 5, kUnplaced = 0;
+// class of such a character, and of one it could not place. A face whose
+// digits stand a little below its capitals has numbers put in the class of
+// the letters of x-height, so a character of that class stands tall too
+// when it stands clear above the line's own letters of that class (their
+// median height, by this many eighths).
+constexpr int16_t kTallOnBaseline = 5, kUnplaced = 0, kXHeight = 2;
+constexpr int kAboveXHeightEighths = 1;
+bool standsTall(const OCN_CHAR* c, int xHeight)
+{
+    const int h = c->box.bottom - c->box.top + 1;
+    return c->char_type == kTallOnBaseline ||
+           (c->char_type == kXHeight && xHeight > 0 && 8 * h > (8 + kAboveXHeightEighths) * xHeight);
+}
 // The candidate's height against the number's own digits (median), and how
 // far its bottom may lie from theirs, in eighths of their height (at least
 // a pixel).
@@ -249,11 +260,11 @@ int medianOf(std::vector<int> v)
 // but one that lists a digit, which the number rules weigh after this (a
 // number, perhaps with its unit after it: never a word of prose with a 1
 // read in it).
-void digitsOfWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch)
+void digitsOfWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, int xHeight)
 {
     std::vector<int> heights, bottoms;
     for (const OCN_CHAR* c : ch)
-        if (digitCode(c->codes[0]) && c->char_type == kTallOnBaseline) {
+        if (digitCode(c->codes[0]) && standsTall(c, xHeight)) {
             heights.push_back(c->box.bottom - c->box.top + 1);
             bottoms.push_back(c->box.bottom);
         }
@@ -269,7 +280,7 @@ void digitsOfWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch)
         // ranking is no better than the structural one (a sans 1 ranks its 7)
         if (digitCode(code) || code == kSpaceCode)
             continue;
-        if (c->char_type != kTallOnBaseline && c->char_type != kUnplaced)
+        if (c->char_type != kUnplaced && !standsTall(c, xHeight))
             continue;
         const int h = c->box.bottom - c->box.top + 1;
         if (h < kDigitHeightShare * height || std::abs(c->box.bottom - bottom) > slack)
@@ -669,10 +680,17 @@ uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line)
     FRE_WORD* head = nullptr;
     if (CreateWordlist(line, &head) != 1 || !head)
         return 0;
+    // the line's letters of x-height: the measure a digit of that class
+    // must stand clear of
+    std::vector<int> small;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next)
+        if (c->char_type == kXHeight && letterCode(c->codes[0]) && std::islower(c->codes[0]))
+            small.push_back(c->box.bottom - c->box.top + 1);
+    const int xHeight = small.empty() ? 0 : medianOf(small);
     uint32_t joined = 0;
     for (FRE_WORD* w = head; w; w = w->next) {
         joined += joinSplitDigits(page, w);
-        digitsOfWord(page, charsOf(w));
+        digitsOfWord(page, charsOf(w), xHeight);
     }
     FreeWordList(head);
     if (line->char_count > 0)

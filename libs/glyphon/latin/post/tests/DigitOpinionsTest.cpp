@@ -140,9 +140,10 @@ struct Setting {
     int16_t type = -1;
 };
 
-// Renders one word at 200 dpi in a build face, reads it through the engine's
-// per-line order, sets the codes the case asks for, and answers the word's
-// codes after the digit opinions.
+// Renders a few words at 200 dpi in a build face, reads them through the
+// engine's per-line order, sets the codes the case asks for (at the places
+// of the records: spaces have none), and answers the records' codes after
+// the digit opinions.
 std::string opinionsOn(LatinFace face, const char* text, const std::vector<Setting>& set)
 {
     LineOptions o;
@@ -159,7 +160,13 @@ std::string opinionsOn(LatinFace face, const char* text, const std::vector<Setti
     for (OCN_CHAR* c = rec->char_list; c; c = c->next)
         chars.push_back(c);
     std::string out;
-    if (chars.size() != std::string(text).size()) {
+    // one record a character: the words' spaces get none
+    const std::string ink = [&] {
+        std::string s(text);
+        std::erase(s, ' ');
+        return s;
+    }();
+    if (chars.size() != ink.size()) {
         out = "(cut into " + std::to_string(chars.size()) + ")";
     } else {
         for (const Setting& v : set) {
@@ -198,6 +205,12 @@ TEST_F(DigitOpinions, ALetterListingADigitLeavesTheNumberToThemButAProseWordStay
         {"1927", {{0, u"l", 2}, {3, u"i"}}, "l92i"},
         // a 1 read into a word of prose makes no number of it
         {"shillings", {{3, u"1"}}, "shi1lings"},
+        // a face whose digits stand below its capitals has the number put
+        // in the class of x-height: standing clear above the line's letters
+        // of that class, its digits and the l read for its 1 stand tall
+        {"214mm", {{0, u"2", 2}, {1, u"l", 2}, {2, u"4", 2}}, "214mm"},
+        // a digit read for a letter of x-height makes no number of its word
+        {"at tone", {{3, u"0", 2}}, "att0ne"},
     };
     for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
         for (const auto& c : cases)
