@@ -68,6 +68,30 @@ TEST_F(CurrencyQuotesPunctuation, CommaAnswersOnlyItsOwnKeys)
     }
 }
 
+TEST_F(CurrencyQuotesPunctuation, CommaNeverReachesTheTallHeight)
+{
+    // The comma's stroke of the case above, placed on the line: low (type
+    // 0) or as tall as the x-height (2) it is a comma; one whose top stands
+    // at the tall height on the baseline (5) or over-tall (6) is a serif 9
+    // whose bowl lost its hairline, read "," in "9,000" and "1951". A cut's
+    // trial piece is left to the cut's own checks.
+    struct Case {
+        int8_t type;
+        uint16_t pass;
+        int want;
+    } cases[] = {{0, 0x101, 1}, {2, 0x101, 1}, {5, 0x101, 0}, {6, 0x101, 0}, {5, 0x108, 1}};
+    for (const Case& c : cases) {
+        HandSetBar bar(20, 6, 1100);
+        FRE_CHAR_STATE* s = bar.s.get();
+        s->pass_tag = c.pass;
+        s->right_stroke = -5;
+        s->black_count = 80;
+        s->char_type = static_cast<uint8_t>(c.type);
+        EXPECT_EQ(FRE_comma(s), c.want) << "type " << int(c.type) << " pass " << c.pass;
+        EXPECT_EQ(s->result_code, c.want ? ',' : 0) << "type " << int(c.type) << " pass " << c.pass;
+    }
+}
+
 TEST_F(CurrencyQuotesPunctuation, SolidiAcceptOnlyNarrowEndBars)
 {
     // the top bar may span w/2 on a solidus, only less on a reverse solidus

@@ -262,9 +262,19 @@ int FRE_apostrophe(FRE_CHAR_STATE* s)
     return accept(s, kApostrophe, 32);
 }
 
+// The line's character types of a shape whose top stands at the tall
+// height, on the baseline or below it: no comma reaches so high, whatever
+// its outline (a serif 9 whose bowl's hairline broke is a tall comma's
+// shape). Only a whole character of the normal pass is placed so; a cut's
+// trial piece keeps the type of the window it was cut from.
+constexpr int kTallOnBaseline = 5, kOverTall = 6;
+
 int FRE_comma(FRE_CHAR_STATE* s)
 {
     const int h = s->height, w = s->width, key = s->shape_key;
+    const int type = static_cast<int8_t>(s->char_type);
+    if ((type == kTallOnBaseline || type == kOverTall) && (s->pass_tag & 0xFF) == kNormalPass)
+        return 0;
     const Rungs q{s};
     const Profile le{s->left_profile}, re{s->right_profile};
     const long area = static_cast<long>(s->black_count), box = static_cast<long>(h) * w;
