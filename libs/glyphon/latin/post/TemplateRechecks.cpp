@@ -322,6 +322,15 @@ void digitsOfWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, int x
 // one image with the digits alone.
 constexpr double kJoinWidthShare = 1.15;
 constexpr size_t kMostPieces = 3;
+// A low mark whose sides both reach this many eighths of the digits' height
+// is a full stop or comma of its own (1.8), never a broken serif's end.
+constexpr int kStopEighths = 1;
+
+bool fullStop(const OCN_RECT& b, int height)
+{
+    const int w = b.right - b.left + 1, h = b.bottom - b.top + 1;
+    return 2 * h < height && 8 * w >= kStopEighths * height && 8 * h >= kStopEighths * height;
+}
 
 // The piece left takes the next one's box, components and place.
 void joinIntoLeft(OCN_CHAR* left)
@@ -368,6 +377,8 @@ uint32_t joinSplitDigits(const OCN_IMAGE* page, FRE_WORD* word)
         for (size_t n = 2; n <= kMostPieces && i + n <= ch.size(); ++n) {
             const OCN_CHAR* add = ch[i + n - 1];
             if (add->codes[0] == kSpaceCode || ch[i]->codes[0] == kSpaceCode)
+                break;
+            if (fullStop(add->box, height) || fullStop(ch[i]->box, height))
                 break;
             digits += digitCode(add->codes[0]) ? 1 : 0;
             box = unite(box, add->box);

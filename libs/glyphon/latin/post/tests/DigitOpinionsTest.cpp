@@ -223,22 +223,34 @@ namespace {
 // in two by a white column down its middle (a hairline broken at top and
 // bottom), reads it through the engine's per-line order and the digit
 // opinions, and answers the word's codes.
-std::string readWithSplit(LatinFace face, const char* text, size_t split)
+constexpr size_t kNoSplit = static_cast<size_t>(-1);
+
+std::string readWithSplit(LatinFace face, const char* text, size_t split, int dpi = 200, double points = 10.0,
+                          const std::vector<Setting>& set = {})
 {
     LineOptions o;
     o.face = face;
-    o.pointSize = 10.0;
-    o.dpi = 200;
+    o.pointSize = points;
+    o.dpi = dpi;
     auto line = renderLatinLine(text, o);
-    if (!line || split >= line->glyphs.size())
+    if (!line || (split != kNoSplit && split >= line->glyphs.size()))
         return "(face missing)";
-    const LineGlyph& g = line->glyphs[split];
-    const int middle = (g.left + g.right) / 2;
-    for (int y = g.top; y <= g.bottom; ++y)
-        line->page.set(middle, y, false);
+    if (split != kNoSplit) {
+        const LineGlyph& g = line->glyphs[split];
+        const int middle = (g.left + g.right) / 2;
+        for (int y = g.top; y <= g.bottom; ++y)
+            line->page.set(middle, y, false);
+    }
     OCN_IMAGE page = lineImage(*line, o.dpi);
     OCN_LINE* rec = buildLineRecord(*line);
     runLineDriver(page, rec);
+    size_t at = 0;
+    for (OCN_CHAR* c = rec->char_list; c; c = c->next, ++at)
+        for (const Setting& v : set)
+            if (v.at == at) {
+                std::fill(std::begin(c->codes), std::end(c->codes), uint16_t{0});
+                std::copy(v.codes.begin(), v.codes.end(), c->codes);
+            }
     PECR_Post_Digit_Opinions(&page, rec);
     std::string out;
     for (const OCN_CHAR* c = rec->char_list; c; c = c->next)
@@ -268,6 +280,11 @@ TEST_F(DigitOpinions, ADigitCutInTwoIsReadAsOne)
     for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif}) {
         for (const auto& n : numbers)
             EXPECT_EQ(readWithSplit(face, n.text, n.split), n.text) << latinFaceName(face) << ": " << n.text;
+        // a decimal point beside a 1 read as l is no piece of it
+        for (int dpi : {200, 300}) {
+            const std::string number = readWithSplit(face, "1.8", kNoSplit, dpi, 12.0, {{0, u"l"}});
+            EXPECT_TRUE(number.size() == 3 && number[1] == '.') << latinFaceName(face) << " at " << dpi << " dpi: " << number;
+        }
         // a word without a digit is left as it was cut
         const std::string word = readWithSplit(face, "pool", 1);
         EXPECT_EQ(word.size(), 5u) << latinFaceName(face) << ": " << word;
