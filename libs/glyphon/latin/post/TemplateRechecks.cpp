@@ -188,6 +188,28 @@ constexpr int kDigitFarthest = 5500;
 bool digitCode(uint16_t c) { return c >= '0' && c <= '9'; }
 bool letterCode(uint16_t c) { return c < 128 && std::isalpha(c); }
 
+// The record's box cut from the page, 1 bit a pixel in rows of (W + 7) / 8
+// bytes; false for a box the template recogniser would refuse (which spares
+// a page-sized buffer on a broken box) or one that cannot be copied.
+bool recordImage(const OCN_IMAGE* page, const OCN_CHAR* record, std::vector<uint8_t>& bits)
+{
+    const OCN_RECT box = record->box;
+    const int W = box.right - box.left + 1, H = box.bottom - box.top + 1;
+    if (W < 1 || H < 1 || W > PENG_MAX_SIDE || H > PENG_MAX_SIDE)
+        return false;
+    const int rowBytes = (W + 7) / 8;
+    bits.assign(static_cast<size_t>(rowBytes) * H + 32, 0);
+    OCN_CHAR_IMAGE img{};
+    img.pixels = bits.data();
+    img.box = box;
+    img.cpnt_list = record->cpnt_list;
+    img.bits = 1;
+    img.row_bytes = static_cast<int16_t>(rowBytes);
+    img.width = static_cast<int16_t>(W);
+    img.height = static_cast<int16_t>(H);
+    return CopyImageDataToBuffer(page, &img, 0) != 0;
+}
+
 // The record's image cut from the page, enlarged by whole steps until both
 // sides reach the template recogniser's least side (the narrow 1 of a small
 // line), and its digit opinion.
@@ -195,25 +217,17 @@ bool digitOpinion(const OCN_IMAGE* page, const OCN_CHAR* record, peng::DigitOpin
 {
     const OCN_RECT box = record->box;
     const int W = box.right - box.left + 1, H = box.bottom - box.top + 1;
-    if (W < 1 || H < 1 || W > PENG_MAX_SIDE || H > PENG_MAX_SIDE)
+    if (W < 1 || H < 1)
         return false;
     const int scale = std::max((PENG_MIN_SIDE + W - 1) / W, (PENG_MIN_SIDE + H - 1) / H);
     const int SW = W * std::max(scale, 1), SH = H * std::max(scale, 1);
     if (SW > PENG_MAX_SIDE || SH > PENG_MAX_SIDE)
         return false;
     try {
-        const int rowBytes = (W + 7) / 8;
-        std::vector<uint8_t> bits(static_cast<size_t>(rowBytes) * H + 32, 0);
-        OCN_CHAR_IMAGE img{};
-        img.pixels = bits.data();
-        img.box = box;
-        img.cpnt_list = record->cpnt_list;
-        img.bits = 1;
-        img.row_bytes = static_cast<int16_t>(rowBytes);
-        img.width = static_cast<int16_t>(W);
-        img.height = static_cast<int16_t>(H);
-        if (!CopyImageDataToBuffer(page, &img, 0))
+        std::vector<uint8_t> bits;
+        if (!recordImage(page, record, bits))
             return false;
+        const int rowBytes = (W + 7) / 8;
         if (SW == W && SH == H)
             return peng::digitOpinionOf(bits.data(), W, H, rowBytes, op);
         const int k = SW / W, bigRow = (SW + 7) / 8;
@@ -485,26 +499,12 @@ int PECR_Recog_Char2(const OCN_IMAGE* page, const OCN_CHAR* record, uint16_t* co
 {
     if (!page || !page->pixels || !record || !code)
         return 0;
-    const OCN_RECT box = record->box;
-    const int W = box.right - box.left + 1, H = box.bottom - box.top + 1;
-    // The template recogniser rejects anything larger; refusing first spares
-    // a page-sized buffer on a broken box.
-    if (W < 1 || H < 1 || W > PENG_MAX_SIDE || H > PENG_MAX_SIDE)
-        return 0;
     try {
-        const int rowBytes = (W + 7) / 8;
-        std::vector<uint8_t> bits(static_cast<size_t>(rowBytes) * H + 32, 0);
-        OCN_CHAR_IMAGE img{};
-        img.pixels = bits.data();
-        img.box = box;
-        img.cpnt_list = record->cpnt_list;
-        img.bits = 1;
-        img.row_bytes = static_cast<int16_t>(rowBytes);
-        img.width = static_cast<int16_t>(W);
-        img.height = static_cast<int16_t>(H);
-        if (!CopyImageDataToBuffer(page, &img, 0))
+        std::vector<uint8_t> bits;
+        if (!recordImage(page, record, bits))
             return 0;
-        return askTemplate(bits.data(), W, H, rowBytes, code);
+        const int W = record->box.right - record->box.left + 1, H = record->box.bottom - record->box.top + 1;
+        return askTemplate(bits.data(), W, H, (W + 7) / 8, code);
     } catch (const std::bad_alloc&) {
         return 0;
     }
