@@ -367,13 +367,13 @@ void joinIntoLeft(OCN_CHAR* left)
 
 // The pieces of split digits in one word joined into one digit each; how
 // many pieces went.
-uint32_t joinSplitDigits(const OCN_IMAGE* page, FRE_WORD* word)
+uint32_t joinSplitDigits(const OCN_IMAGE* page, FRE_WORD* word, int xHeight)
 {
     std::vector<OCN_CHAR*> ch = charsOf(word);
     std::vector<int> heights, bottoms;
     int widest = 0;
     for (const OCN_CHAR* c : ch)
-        if (digitCode(c->codes[0]) && c->char_type == kTallOnBaseline) {
+        if (digitCode(c->codes[0]) && standsTall(c, xHeight)) {
             heights.push_back(c->box.bottom - c->box.top + 1);
             bottoms.push_back(c->box.bottom);
             widest = std::max(widest, c->box.right - c->box.left + 1);
@@ -700,7 +700,7 @@ uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line)
     const int xHeight = small.empty() ? 0 : medianOf(small);
     uint32_t joined = 0;
     for (FRE_WORD* w = head; w; w = w->next) {
-        joined += joinSplitDigits(page, w);
+        joined += joinSplitDigits(page, w, xHeight);
         digitsOfWord(page, charsOf(w), xHeight);
     }
     FreeWordList(head);

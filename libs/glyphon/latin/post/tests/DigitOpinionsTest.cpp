@@ -223,10 +223,13 @@ namespace {
 // in two by a white column down its middle (a hairline broken at top and
 // bottom), reads it through the engine's per-line order and the digit
 // opinions, and answers the word's codes.
+// With `classOfAllBut` set, the engine's order runs without the opinions,
+// every record but the last that many takes the engine's class of x-height
+// (a face whose digits stand below its capitals), and the opinions run then.
 constexpr size_t kNoSplit = static_cast<size_t>(-1);
 
 std::string readWithSplit(LatinFace face, const char* text, size_t split, int dpi = 200, double points = 10.0,
-                          const std::vector<Setting>& set = {})
+                          const std::vector<Setting>& set = {}, int classOfAllBut = -1)
 {
     LineOptions o;
     o.face = face;
@@ -243,7 +246,13 @@ std::string readWithSplit(LatinFace face, const char* text, size_t split, int dp
     }
     OCN_IMAGE page = lineImage(*line, o.dpi);
     OCN_LINE* rec = buildLineRecord(*line);
-    runLineDriver(page, rec);
+    if (classOfAllBut >= 0) {
+        const bool before = glyphon::latin::fre::setDigitOpinions(false);
+        runLineDriver(page, rec);
+        glyphon::latin::fre::setDigitOpinions(before);
+    } else {
+        runLineDriver(page, rec);
+    }
     size_t at = 0;
     for (OCN_CHAR* c = rec->char_list; c; c = c->next, ++at)
         for (const Setting& v : set)
@@ -251,6 +260,13 @@ std::string readWithSplit(LatinFace face, const char* text, size_t split, int dp
                 std::fill(std::begin(c->codes), std::end(c->codes), uint16_t{0});
                 std::copy(v.codes.begin(), v.codes.end(), c->codes);
             }
+    if (classOfAllBut >= 0) {
+        std::vector<OCN_CHAR*> chars;
+        for (OCN_CHAR* c = rec->char_list; c; c = c->next)
+            chars.push_back(c);
+        for (size_t i = 0; i + static_cast<size_t>(classOfAllBut) < chars.size(); ++i)
+            chars[i]->char_type = 2;
+    }
     PECR_Post_Digit_Opinions(&page, rec);
     std::string out;
     for (const OCN_CHAR* c = rec->char_list; c; c = c->next)
@@ -285,6 +301,10 @@ TEST_F(DigitOpinions, ADigitCutInTwoIsReadAsOne)
             const std::string number = readWithSplit(face, "1.8", kNoSplit, dpi, 12.0, {{0, u"l"}});
             EXPECT_TRUE(number.size() == 3 && number[1] == '.') << latinFaceName(face) << " at " << dpi << " dpi: " << number;
         }
+        // digits in the class of x-height, standing clear above the line's
+        // letters of that class, are joined as well
+        EXPECT_EQ(readWithSplit(face, "1908 and more", 2, 200, 10.0, {}, 7), "1908andmore")
+            << latinFaceName(face) << ": x-height class";
         // a word without a digit is left as it was cut
         const std::string word = readWithSplit(face, "pool", 1);
         EXPECT_EQ(word.size(), 5u) << latinFaceName(face) << ": " << word;
