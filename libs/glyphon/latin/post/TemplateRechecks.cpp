@@ -658,22 +658,10 @@ uint32_t PECR_Combine(const OCN_IMAGE* page, FRE_WORD* word, int gap)
             t = t == '2' ? 'z' : t == '5' ? 's' : t == '0' ? 'o' : t;
         if (t == kNoCase)
             break;
-        left->box = both.box;
-        left->deskew_box = both.deskew_box;
         left->codes[0] = t;
         left->suspect = kByTemplate;
         // the joined character owns both pieces' components
-        if (OCN_CPNT* last = left->cpnt_list) {
-            while (last->next)
-                last = last->next;
-            last->next = last->link = right->cpnt_list;
-        } else {
-            left->cpnt_list = right->cpnt_list;
-        }
-        right->cpnt_list = nullptr;
-        left->next = right->next;
-        right->next = nullptr;
-        ocn_char_free(right);
+        joinIntoLeft(left);
         if (word->char_count > 0)
             --word->char_count;
         ++joined;
