@@ -366,172 +366,114 @@ TEST_F(SmallDigits, ADigitBrokenInTwoIsNoJOrSemicolon)
     }
 }
 
-// A small serif 2's arch is a hairline at 200 dpi: scan noise that takes a
-// pixel of it sets the hook apart, a small piece in the upper left. The
-// body alone, with the right side of the arch, the diagonal and the base,
-// was read as an L (or l, t): no L has ink at its right side a quarter down,
-// and the two pieces together are the 2's.
-TEST_F(SmallDigits, TwoWithItsHookBrokenOffIsReadAsTwo)
+// A small serif 2's hairlines are one pixel at 200 dpi, and scan noise that
+// takes a pixel of one breaks the 2 in two pieces in one of three places:
+//   the hook    set apart in the upper left; the body alone (the arch's right
+//               side, the diagonal and the base) was read L (or l, t), but no
+//               L has ink at its right side a quarter down; a 3's top
+//               terminal breaks off alike, and its bowl is no base
+//   the base    set apart, a bar across the bottom where the diagonal meets
+//               it; the rest over it was read a question mark over its dot,
+//               but a question mark's dot is no wider than its stroke
+//   across      higher up the diagonal: white rows part the hook and the arch
+//               from the rest and the base, read a colon; a colon's dots are
+//               no taller than wide, and neither is a base across the width
+// Numbers lost the 2 each time. Each case: its 2s read 2, and the shape they
+// were taken for (or that breaks alike) is never read 2.
+namespace {
+
+struct BrokenTwo {
+    const char* name;
+    const char* text;   // a 12 pt line of 2s and of the other shape
+    char32_t other;     // never read 2
+    int tenthsRead;     // of the 2s broken so, at least this many tenths read 2
+    // whether a 2's two pieces are broken so
+    bool (*brokenSo)(const OCN_CHAR* c, const OCN_CPNT* a, const OCN_CPNT* b);
+};
+
+bool hookApart(const OCN_CHAR* c, const OCN_CPNT* a, const OCN_CPNT* b)
 {
-    constexpr const char* kTwos = "2 25 250 214 23 120 1913 1910 10:40 26 2019 22 12 2,200 31 3 33 13";
+    // the hook, smaller, ending above the middle in the left half
+    const OCN_CPNT* hook = a->pixels < b->pixels ? a : b;
+    return hook->box.bottom < (c->box.top + c->box.bottom) / 2 && hook->box.right < (c->box.left + c->box.right) / 2;
+}
+
+bool baseApart(const OCN_CHAR* c, const OCN_CPNT* a, const OCN_CPNT* b)
+{
+    // a bar in the bottom rows across most of the width, and the rest over it
+    const OCN_CPNT* base = a->box.bottom > b->box.bottom ? a : b;
+    const OCN_CPNT* rest = base == a ? b : a;
+    const int height = c->box.bottom - c->box.top + 1, width = c->box.right - c->box.left + 1;
+    return rest->box.bottom <= base->box.top && 4 * (base->box.top - c->box.top) >= 3 * height &&
+           3 * (base->box.right - base->box.left + 1) >= 2 * width;
+}
+
+bool brokenAcross(const OCN_CHAR* c, const OCN_CPNT* a, const OCN_CPNT* b)
+{
+    // white rows between the two, the lower one no bar in the bottom rows alone
+    const OCN_CPNT* lower = a->box.bottom > b->box.bottom ? a : b;
+    const OCN_CPNT* upper = lower == a ? b : a;
+    const int height = c->box.bottom - c->box.top + 1;
+    return upper->box.bottom + 1 < lower->box.top && 4 * (lower->box.top - c->box.top) < 3 * height;
+}
+
+class SmallBrokenTwo : public RecogTest, public ::testing::WithParamInterface<BrokenTwo> {};
+
+// before: 5 in 10 with the hook apart, 3 in 10 with the base apart, none
+// broken across
+constexpr BrokenTwo kBrokenTwos[] = {
+    {"HookApart", "2 25 250 214 23 120 1913 1910 10:40 26 2019 22 12 2,200 31 3 33 13", U'3', 9, hookApart},
+    {"BaseApart", "2 25 250 214 23 120 1913 1910 10:40 26 2019 22 12 2,200 Why? Who? 2?", U'?', 6, baseApart},
+    {"Across", "2 25 250 214 23 120 1913 1910 10:40 26 2019 22 12 2,200 Note: 9:45 a: b:", U':', 6, brokenAcross},
+};
+
+} // namespace
+
+TEST_P(SmallBrokenTwo, IsReadAsTwo)
+{
+    const BrokenTwo& cs = GetParam();
     for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif}) {
         if (latinFontPath(face, false, false).empty()) {
             ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
             continue;
         }
-        int hookApart = 0, readTwo = 0, threesAsTwo = 0, threes = 0;
+        int broken = 0, readTwo = 0, others = 0, othersAsTwo = 0;
         std::string misread;
-        forEachNoisyLine(face, kTwos, 200, 12, [&](OCN_IMAGE& page, OCN_LINE* rec, const RenderedLine& line) {
+        forEachNoisyLine(face, cs.text, 200, 12, [&](OCN_IMAGE& page, OCN_LINE* rec, const RenderedLine& line) {
             runLineDriver(page, rec, kSmallLineScale);
             const auto truth = truthOfRecords(line, rec);
             size_t k = 0;
             for (const OCN_CHAR* c = rec->char_list; c; c = c->next, ++k) {
                 if (k >= truth.size() || truth[k].size() != 1)
                     continue;
-                if (truth[k][0] == U'3') {
-                    ++threes;
-                    threesAsTwo += c->codes[0] == '2';
+                if (truth[k][0] == cs.other) {
+                    ++others;
+                    othersAsTwo += c->codes[0] == '2';
                     continue;
                 }
                 if (truth[k][0] != U'2')
                     continue;
-                // the record's two pieces: the hook, smaller, ending above the
-                // middle in the left half, and the body
                 const OCN_CPNT* a = c->cpnt_list;
                 const OCN_CPNT* b = a ? a->next : nullptr;
-                if (!a || !b || b->next)
+                if (!a || !b || b->next || !cs.brokenSo(c, a, b))
                     continue;
-                const OCN_CPNT* hook = a->pixels < b->pixels ? a : b;
-                const int middleRow = (c->box.top + c->box.bottom) / 2;
-                const int middleCol = (c->box.left + c->box.right) / 2;
-                if (hook->box.bottom >= middleRow || hook->box.right >= middleCol)
-                    continue;
-                ++hookApart;
+                ++broken;
                 readTwo += c->codes[0] == '2';
                 if (c->codes[0] != '2')
                     misread += " " + (c->codes[0] > 32 && c->codes[0] < 127 ? std::string(1, static_cast<char>(c->codes[0]))
                                                                           : "code " + std::to_string(c->codes[0]));
             }
         });
-        ASSERT_GT(hookApart, 10) << latinFaceName(face) << ": the renderings no longer break the hooks off; choose other seeds";
-        EXPECT_GE(readTwo * 10, hookApart * 9) << latinFaceName(face) << ": " << readTwo << " of " << hookApart
-                                               << " 2s with the hook apart read 2; misread as" << misread;
-        // a 3's top terminal breaks off alike; its bowl is no base
-        EXPECT_EQ(threesAsTwo, 0) << latinFaceName(face) << ": " << threesAsTwo << " of " << threes << " 3s read 2";
+        ASSERT_GT(broken, 10) << latinFaceName(face) << ": the renderings no longer break 2s so; choose other seeds";
+        EXPECT_GE(readTwo * 10, broken * cs.tenthsRead) << latinFaceName(face) << ": " << readTwo << " of " << broken
+                                                        << " 2s broken so read 2; misread as" << misread;
+        EXPECT_EQ(othersAsTwo, 0) << latinFaceName(face) << ": " << othersAsTwo << " of " << others << " "
+                                  << static_cast<char>(cs.other) << " read 2";
     }
 }
 
-// Where a small serif 2's hairline diagonal meets its base, scan noise that
-// takes a pixel sets the base apart, a bar across the bottom. The rest over
-// it was read as a question mark over its dot (numbers lost the 2), but a
-// question mark's dot is no wider than its stroke.
-TEST_F(SmallDigits, TwoWithItsBaseBrokenOffIsNoQuestionMark)
-{
-    constexpr const char* kTwos = "2 25 250 214 23 120 1913 1910 10:40 26 2019 22 12 2,200 Why? Who? 2?";
-    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif}) {
-        if (latinFontPath(face, false, false).empty()) {
-            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
-            continue;
-        }
-        int baseApart = 0, readTwo = 0, marks = 0, marksAsTwo = 0;
-        std::string misread;
-        forEachNoisyLine(face, kTwos, 200, 12, [&](OCN_IMAGE& page, OCN_LINE* rec, const RenderedLine& line) {
-            runLineDriver(page, rec, kSmallLineScale);
-            const auto truth = truthOfRecords(line, rec);
-            size_t k = 0;
-            for (const OCN_CHAR* c = rec->char_list; c; c = c->next, ++k) {
-                if (k >= truth.size() || truth[k].size() != 1)
-                    continue;
-                if (truth[k][0] == U'?') {
-                    ++marks;
-                    marksAsTwo += c->codes[0] == '2';
-                    continue;
-                }
-                if (truth[k][0] != U'2')
-                    continue;
-                // the record's two pieces: the base, a bar in the bottom rows
-                // across most of the width, and the rest over it
-                const OCN_CPNT* a = c->cpnt_list;
-                const OCN_CPNT* b = a ? a->next : nullptr;
-                if (!a || !b || b->next)
-                    continue;
-                const OCN_CPNT* base = a->box.bottom > b->box.bottom ? a : b;
-                const OCN_CPNT* rest = base == a ? b : a;
-                const int height = c->box.bottom - c->box.top + 1, width = c->box.right - c->box.left + 1;
-                if (rest->box.bottom > base->box.top || 4 * (base->box.top - c->box.top) < 3 * height ||
-                    3 * (base->box.right - base->box.left + 1) < 2 * width)
-                    continue;
-                ++baseApart;
-                readTwo += c->codes[0] == '2';
-                if (c->codes[0] != '2')
-                    misread += " " + (c->codes[0] > 32 && c->codes[0] < 127 ? std::string(1, static_cast<char>(c->codes[0]))
-                                                                          : "code " + std::to_string(c->codes[0]));
-            }
-        });
-        ASSERT_GT(baseApart, 10) << latinFaceName(face) << ": the renderings no longer break the bases off; choose other seeds";
-        // before: 3 in 10
-        EXPECT_GE(readTwo * 10, baseApart * 6) << latinFaceName(face) << ": " << readTwo << " of " << baseApart
-                                               << " 2s with the base apart read 2; misread as" << misread;
-        // a question mark's dot is no base
-        EXPECT_EQ(marksAsTwo, 0) << latinFaceName(face) << ": " << marksAsTwo << " of " << marks
-                                 << " question marks read 2";
-    }
-}
-
-// Higher up a small serif 2's hairline diagonal, scan noise that takes a
-// pixel breaks it across: white rows part the hook and the arch from the
-// rest of the diagonal and the base, and the two pieces were read as a colon
-// (numbers lost the 2). A colon's dots are no taller than wide and neither
-// is a base across the width.
-TEST_F(SmallDigits, TwoBrokenAcrossIsNoColon)
-{
-    constexpr const char* kTwos = "2 25 250 214 23 120 1913 1910 10:40 26 2019 22 12 2,200 Note: 9:45 a: b:";
-    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif}) {
-        if (latinFontPath(face, false, false).empty()) {
-            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
-            continue;
-        }
-        int across = 0, readTwo = 0, colons = 0, colonsAsTwo = 0;
-        std::string misread;
-        forEachNoisyLine(face, kTwos, 200, 12, [&](OCN_IMAGE& page, OCN_LINE* rec, const RenderedLine& line) {
-            runLineDriver(page, rec, kSmallLineScale);
-            const auto truth = truthOfRecords(line, rec);
-            size_t k = 0;
-            for (const OCN_CHAR* c = rec->char_list; c; c = c->next, ++k) {
-                if (k >= truth.size() || truth[k].size() != 1)
-                    continue;
-                if (truth[k][0] == U':') {
-                    ++colons;
-                    colonsAsTwo += c->codes[0] == '2';
-                    continue;
-                }
-                if (truth[k][0] != U'2')
-                    continue;
-                // the record's two pieces, white rows between them, the lower
-                // one no bar in the bottom rows alone
-                const OCN_CPNT* a = c->cpnt_list;
-                const OCN_CPNT* b = a ? a->next : nullptr;
-                if (!a || !b || b->next)
-                    continue;
-                const OCN_CPNT* lower = a->box.bottom > b->box.bottom ? a : b;
-                const OCN_CPNT* upper = lower == a ? b : a;
-                const int height = c->box.bottom - c->box.top + 1;
-                if (upper->box.bottom + 1 >= lower->box.top || 4 * (lower->box.top - c->box.top) >= 3 * height)
-                    continue;
-                ++across;
-                readTwo += c->codes[0] == '2';
-                if (c->codes[0] != '2')
-                    misread += " " + (c->codes[0] > 32 && c->codes[0] < 127 ? std::string(1, static_cast<char>(c->codes[0]))
-                                                                          : "code " + std::to_string(c->codes[0]));
-            }
-        });
-        ASSERT_GT(across, 10) << latinFaceName(face) << ": the renderings no longer break 2s across; choose other seeds";
-        // before: none
-        EXPECT_GE(readTwo * 10, across * 6) << latinFaceName(face) << ": " << readTwo << " of " << across
-                                            << " 2s broken across read 2; misread as" << misread;
-        EXPECT_EQ(colonsAsTwo, 0) << latinFaceName(face) << ": " << colonsAsTwo << " of " << colons << " colons read 2";
-    }
-}
+INSTANTIATE_TEST_SUITE_P(SmallDigits, SmallBrokenTwo, ::testing::ValuesIn(kBrokenTwos),
+                         [](const ::testing::TestParamInfo<BrokenTwo>& info) { return std::string(info.param.name); });
 
 // A serif 6 whose top is an arch from the stem over to a heavy end, as book
 // faces draw it, small enough for a 10 pt line at 200 dpi; its hairline top
