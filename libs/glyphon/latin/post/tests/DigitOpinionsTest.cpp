@@ -23,6 +23,19 @@ namespace {
 
 class DigitOpinions : public ocntest::EngineTest {};
 
+// The template database the build makes, loaded for one test.
+struct TemplateDatabase {
+    const bool loaded = PENG_Init_System(5, (suite::test::buildDir() + "/share/glyphon/PENG/").c_str()) == 1;
+    TemplateDatabase() = default;
+    TemplateDatabase(const TemplateDatabase&) = delete;
+    TemplateDatabase& operator=(const TemplateDatabase&) = delete;
+    ~TemplateDatabase()
+    {
+        if (loaded)
+            PENG_Term_System();
+    }
+};
+
 int refuseEveryImage(const uint8_t*, int, int, int, int, int, int16_t* code)
 {
     *code = 64;
@@ -187,11 +200,8 @@ std::string opinionsOn(LatinFace face, const char* text, const std::vector<Setti
 
 TEST_F(DigitOpinions, ALetterListingADigitLeavesTheNumberToThemButAProseWordStays)
 {
-    const std::string share = suite::test::buildDir() + "/share/glyphon/";
-    ASSERT_EQ(PENG_Init_System(5, (share + "PENG/").c_str()), 1) << "the build makes the template database";
-    struct Unload {
-        ~Unload() { PENG_Term_System(); }
-    } unload;
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
     const struct {
         const char* text;
         std::vector<Setting> set;
@@ -284,11 +294,8 @@ bool anyDigit(const std::string& s)
 
 TEST_F(DigitOpinions, ADigitCutInTwoIsReadAsOne)
 {
-    const std::string share = suite::test::buildDir() + "/share/glyphon/";
-    ASSERT_EQ(PENG_Init_System(5, (share + "PENG/").c_str()), 1) << "the build makes the template database";
-    struct Unload {
-        ~Unload() { PENG_Term_System(); }
-    } unload;
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
     const struct {
         const char* text;
         size_t split;
