@@ -109,6 +109,27 @@ bool evidenceOf(const uint8_t* pixels, int width, int height, int row_bytes, int
 struct DigitOpinion {
     int bestCode = 0, bestDistance = PENG_NO_DISTANCE;   // over all classes
     int digitCode = 0, digitDistance = PENG_NO_DISTANCE; // over the digit classes
+    // each digit's own distance, '0' first (the nearest of its classes)
+    std::array<int, 10> digitDistances = filledWith(PENG_NO_DISTANCE);
+    // the nearest codes over every class, nearest first, each code once:
+    // what a rule weighing a digit against its look-alike letters reads
+    struct Ranked {
+        int code = 0, distance = PENG_NO_DISTANCE;
+    };
+    static constexpr size_t kRankedCount = 8;
+    std::array<Ranked, kRankedCount> ranked{};
+    size_t rankedCount = 0;
+
+    // the distance of one code among the nearest, or PENG_NO_DISTANCE
+    int distanceOf(int code) const;
+
+  private:
+    static constexpr std::array<int, 10> filledWith(int v)
+    {
+        std::array<int, 10> a{};
+        a.fill(v);
+        return a;
+    }
 };
 // Against the loaded database; false when the image is not read or the
 // database holds no digit class.

@@ -198,14 +198,41 @@ bool digitOpinionOf(const uint8_t* pixels, int width, int height, int row_bytes,
             out.bestDistance = d;
             out.bestCode = code;
         }
+        // a code with several classes ranks once, at its nearest
+        auto& ranked = out.ranked;
+        size_t at = 0;
+        while (at < out.rankedCount && ranked[at].code != code)
+            ++at;
+        if (at < out.rankedCount) {
+            if (d < ranked[at].distance)
+                ranked[at].distance = d;
+        } else if (out.rankedCount < ranked.size()) {
+            ranked[out.rankedCount++] = {code, d};
+        } else if (d < ranked.back().distance) {
+            ranked.back() = {code, d};
+        }
+        std::stable_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(out.rankedCount),
+                         [](const DigitOpinion::Ranked& a, const DigitOpinion::Ranked& b) {
+                             return a.distance < b.distance;
+                         });
         if (code < '0' || code > '9')
             continue;
+        int& own = out.digitDistances[static_cast<size_t>(code - '0')];
+        own = std::min(own, d);
         if (d < out.digitDistance) {
             out.digitDistance = d;
             out.digitCode = code;
         }
     }
     return out.digitCode != 0;
+}
+
+int DigitOpinion::distanceOf(int code) const
+{
+    for (size_t k = 0; k < rankedCount; ++k)
+        if (ranked[k].code == code)
+            return ranked[k].distance;
+    return PENG_NO_DISTANCE;
 }
 
 } // namespace peng

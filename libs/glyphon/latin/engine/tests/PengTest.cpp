@@ -325,3 +325,39 @@ TEST_F(Peng, ParameterFileReading)
     EXPECT_EQ(ocn_OCR_GetProfileString("One", "key1", "d", out, 15, sandbox.path("missing.ini").c_str()), 0);
     EXPECT_STREQ(out, "d");
 }
+
+TEST_F(Peng, DigitOpinionRanksEachCodeOnceAndKeepsEveryDigitsDistance)
+{
+    auto db = threeShapes();
+    // Two classes of 1 (a bar and a ring-like one) and a 0 the ring's own
+    // image: the digit answer is 0, and 1 ranks once, at its nearer class.
+    auto ringRaw = measure(ring(20, 24), kGrids);
+    auto barRaw = measure(bar(20, 24), kGrids);
+    const int D = peng::featureCount(kGrids);
+    db.codes.push_back(static_cast<int16_t>(-'0'));
+    db.templates.emplace_back(ringRaw.begin(), ringRaw.begin() + D);
+    db.codes.push_back(static_cast<int16_t>(-'1'));
+    db.templates.emplace_back(barRaw.begin(), barRaw.begin() + D);
+    std::vector<uint8_t> nearRing(ringRaw.begin(), ringRaw.begin() + D);
+    nearRing[0] ^= 0x10;
+    db.codes.push_back(static_cast<int16_t>(-'1'));
+    db.templates.push_back(nearRing);
+    ASSERT_EQ(PENG_Init_System(0, write(peng::databaseFiles(db)).c_str()), 1);
+
+    const Bits img = ring(20, 24);
+    peng::DigitOpinion op;
+    ASSERT_TRUE(peng::digitOpinionOf(img.px.data(), img.w, img.h, img.stride, op));
+    EXPECT_EQ(op.digitCode, '0');
+    EXPECT_EQ(op.digitDistances[0], op.digitDistance);
+    EXPECT_LT(op.digitDistances[1], PENG_NO_DISTANCE);
+    EXPECT_GT(op.digitDistances[1], op.digitDistances[0]);
+    EXPECT_EQ(op.digitDistances[7], PENG_NO_DISTANCE); // no class of 7
+    ASSERT_EQ(op.rankedCount, 5u); // l o x 0 1
+    EXPECT_EQ(op.ranked[0].distance, op.bestDistance);
+    for (size_t k = 1; k < op.rankedCount; ++k)
+        EXPECT_LE(op.ranked[k - 1].distance, op.ranked[k].distance);
+    EXPECT_EQ(op.distanceOf('1'), op.digitDistances[1]);
+    EXPECT_EQ(op.distanceOf('7'), PENG_NO_DISTANCE);
+    PENG_Term_System();
+    EXPECT_FALSE(peng::digitOpinionOf(img.px.data(), img.w, img.h, img.stride, op));
+}
