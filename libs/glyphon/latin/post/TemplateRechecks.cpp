@@ -333,8 +333,13 @@ void digitsOfWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, int x
 // by side, at least one of them no digit (88 read t@8, 0 read (l): their
 // joined box, standing on the number's digits' bottom, as tall as they are
 // and no wider than its widest digits (by this factor), is read again as
-// one image with the digits alone.
+// one image with the digits alone. A number whose whole digits are only
+// narrow ones (1s) understates how wide a digit of its face is: its widest
+// digit is taken as at least this share of the digits' height (a 0 or 9
+// stands about two thirds as wide as it is tall; two digits side by side,
+// or a digit and a colon or stop, are wider than the allowance).
 constexpr double kJoinWidthShare = 1.15;
+constexpr double kWidestDigitOfHeight = 0.7;
 constexpr size_t kMostPieces = 3;
 // A low mark whose sides both reach this many eighths of the digits' height
 // is a full stop or comma of its own (1.8), never a broken serif's end.
@@ -382,6 +387,7 @@ uint32_t joinSplitDigits(const OCN_IMAGE* page, FRE_WORD* word, int xHeight)
         return 0;
     const int height = medianOf(heights), bottom = medianOf(bottoms);
     const int slack = std::max(1, height * kBottomEighths / 8);
+    const double widestDigit = std::max<double>(widest, kWidestDigitOfHeight * height);
     uint32_t joined = 0;
     for (size_t i = 0; i + 1 < ch.size(); ++i) {
         size_t bestCount = 0;
@@ -400,7 +406,7 @@ uint32_t joinSplitDigits(const OCN_IMAGE* page, FRE_WORD* word, int xHeight)
             if (digits > 1)
                 break;
             const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
-            if (w > kJoinWidthShare * widest)
+            if (w > kJoinWidthShare * widestDigit)
                 break;
             if (h < kDigitHeightShare * height || std::abs(box.bottom - bottom) > slack)
                 continue;

@@ -318,3 +318,28 @@ TEST_F(DigitOpinions, ADigitCutInTwoIsReadAsOne)
         EXPECT_FALSE(anyDigit(word)) << latinFaceName(face) << ": " << word;
     }
 }
+
+TEST_F(DigitOpinions, ADigitCutInTwoBesideOnlyOnesIsReadAsOne)
+{
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    // the number's only whole digits are 1s, narrower than the digit cut
+    const struct {
+        const char* text;
+        size_t split;
+    } numbers[] = {{"19", 1}, {"10", 1}, {"110", 2}, {"101", 1}};
+    const struct {
+        LatinFace face;
+        double points;
+    } lines[] = {{LatinFace::LiberationSerif, 10.0}, {LatinFace::LiberationSerif, 12.0}, {LatinFace::DejaVuSerif, 10.0},
+                 {LatinFace::NimbusRoman, 12.0}};
+    for (const auto& l : lines) {
+        for (const auto& n : numbers)
+            EXPECT_EQ(readWithSplit(l.face, n.text, n.split, 200, l.points), n.text)
+                << latinFaceName(l.face) << " " << l.points << " pt: " << n.text;
+        // two whole 1s, or a 1 and its stop or colon, stay apart
+        for (const char* text : {"11", "111", "1:1", "1.1"})
+            EXPECT_EQ(readWithSplit(l.face, text, kNoSplit, 200, l.points), text)
+                << latinFaceName(l.face) << " " << l.points << " pt: " << text;
+    }
+}
