@@ -329,6 +329,49 @@ void digitsOfWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, int x
         }
 }
 
+// A digit read as another digit (a 4 read 1, a 0 read 6 or 9, a 2 read 7):
+// the template's digit takes its place when the image matches the digit
+// read worse than it by more than this factor. Where the template's digit
+// is the wrong one the two lie close (a sans 1 ranks its 7 a fiftieth
+// nearer, a slab 6 its 5 a few hundredths); where it is right the digit
+// read lies four tenths farther or more.
+constexpr double kOwnDigitFarther = 1.25;
+
+// The digits of one word holding digits that stand tall on the baseline,
+// read again by the template recogniser: each tall digit of the number's
+// height and bottom whose own class matches its image this much worse than
+// the template's digit, which must match nearly as well as any class,
+// takes the template's digit.
+void digitsReadAsOthers(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, int xHeight)
+{
+    std::vector<int> heights, bottoms;
+    for (const OCN_CHAR* c : ch)
+        if (digitCode(c->codes[0]) && standsTall(c, xHeight)) {
+            heights.push_back(c->box.bottom - c->box.top + 1);
+            bottoms.push_back(c->box.bottom);
+        }
+    if (heights.empty())
+        return;
+    const int height = medianOf(heights), bottom = medianOf(bottoms);
+    const int slack = std::max(1, height * kBottomEighths / 8);
+    for (OCN_CHAR* c : ch) {
+        const uint16_t code = c->codes[0];
+        if (!digitCode(code) || !standsTall(c, xHeight))
+            continue;
+        const int h = c->box.bottom - c->box.top + 1;
+        if (h < kDigitHeightShare * height || std::abs(c->box.bottom - bottom) > slack)
+            continue;
+        peng::DigitOpinion op;
+        if (!digitOpinion(page, c, op) || !digitCode(static_cast<uint16_t>(op.digitCode)) || op.digitCode == code)
+            continue;
+        const int own = op.digitDistances[static_cast<size_t>(code - '0')];
+        if (own <= kOwnDigitFarther * op.digitDistance || op.digitDistance > kDigitNearBest * op.bestDistance)
+            continue;
+        replaceKeepingOld(c, static_cast<uint16_t>(op.digitCode));
+        c->suspect = kByTemplate;
+    }
+}
+
 // A digit whose hairline broke comes out as two or three characters side
 // by side, at least one of them no digit (88 read t@8, 0 read (l): their
 // joined box, standing on the number's digits' bottom, as tall as they are
@@ -696,6 +739,7 @@ uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line)
     for (FRE_WORD* w = head; w; w = w->next) {
         joined += joinSplitDigits(page, w, xHeight);
         digitsOfWord(page, charsOf(w), xHeight);
+        digitsReadAsOthers(page, charsOf(w), xHeight);
     }
     FreeWordList(head);
     if (line->char_count > 0)

@@ -343,3 +343,112 @@ TEST_F(DigitOpinions, ADigitCutInTwoBesideOnlyOnesIsReadAsOne)
                 << latinFaceName(l.face) << " " << l.points << " pt: " << text;
     }
 }
+
+namespace {
+
+// One record covering one truth digit, as read: its line, its box's columns
+// and its code.
+struct DigitRead {
+    size_t line;
+    int left, right;
+    char32_t truth;
+    uint16_t code;
+};
+
+std::vector<DigitRead> digitsRead(std::vector<RenderedLine>& lines, const std::string& dictionary)
+{
+    std::vector<DigitRead> out;
+    OCN_BLOCK* block = nullptr;
+    readBlock(lines, OCN_LANG_ENGLISH, &block, dictionary);
+    size_t i = 0;
+    for (const OCN_LINE* l = block && block->sblk_list ? block->sblk_list->line_list : nullptr; l && i < lines.size();
+         l = l->next, ++i) {
+        const auto truth = truthOfRecords(lines[i], l);
+        size_t k = 0;
+        for (const OCN_CHAR* c = l->char_list; c && k < truth.size(); c = c->next, ++k)
+            if (truth[k].size() == 1 && isDigit(truth[k][0]))
+                out.push_back({i, c->box.left, c->box.right, truth[k][0], c->codes[0]});
+    }
+    ocn_block_free(block);
+    return out;
+}
+
+} // namespace
+
+TEST_F(DigitOpinions, ADigitReadAsAnotherTakesTheTemplatesAndRightDigitsStay)
+{
+    const std::string share = suite::test::buildDir() + "/share/glyphon/";
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    const std::vector<std::string> text = {
+        "In 1947 the 2,360 acres of 1908 were sold for 4,850 pounds, 1,296 of them in 1924.",
+        "The 1864 map shows 37 farms, 405 houses, 1,572 people and 96 horses on 2,783 acres.",
+        "By 1930 some 6,041 trees stood on 184 acres; 759 were felled in 1946 and 238 in 1950.",
+    };
+    int confused = 0, mended = 0, spoiled = 0, right = 0;
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif, LatinFace::NimbusSans, LatinFace::FreeSans}) {
+        if (latinFontPath(face, false, false).empty()) {
+            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        std::vector<RenderedLine> lines;
+        for (unsigned seed = 1; seed <= 8; ++seed)
+            for (size_t i = 0; i < text.size(); ++i) {
+                LineOptions o;
+                o.face = face;
+                o.pointSize = 10.0;
+                o.dpi = 200;
+                o.edgeNoise = 0.03;
+                o.seed = seed * 100 + static_cast<unsigned>(i);
+                o.phase = static_cast<double>((seed + i) % 4) / 4.0;
+                auto r = renderLatinLine(text[i], o);
+                ASSERT_TRUE(r);
+                lines.push_back(std::move(*r));
+            }
+        glyphon::latin::fre::setDigitOpinions(false);
+        const std::vector<DigitRead> without = digitsRead(lines, share);
+        glyphon::latin::fre::setDigitOpinions(true);
+        const std::vector<DigitRead> with = digitsRead(lines, share);
+        for (const DigitRead& a : without)
+            for (const DigitRead& b : with)
+                if (a.line == b.line && a.left == b.left && a.right == b.right) {
+                    const bool otherDigit = a.code != a.truth && isDigit(a.code);
+                    confused += otherDigit;
+                    mended += otherDigit && b.code == b.truth;
+                    right += a.code == a.truth;
+                    spoiled += a.code == a.truth && b.code != b.truth;
+                }
+    }
+    std::printf("digits read as another digit %d, mended %d; digits read right %d, changed %d\n", confused, mended,
+                right, spoiled);
+    // most come back (the template's digit matches far better than the one
+    // read), and no digit read right changes
+    EXPECT_GT(2 * mended, confused);
+    EXPECT_EQ(spoiled, 0);
+}
+
+TEST_F(DigitOpinions, ADigitSetToAnotherComesBackAndTheRestStay)
+{
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    const struct {
+        const char* text;
+        std::vector<Setting> set;
+    } cases[] = {
+        {"1947", {{2, u"1"}}},       // 4 read 1
+        {"2,360", {{4, u"6"}}},      // 0 read 6
+        {"1998", {{3, u"9"}}},       // 8 read 9
+        {"275", {{0, u"7"}}},        // 2 read 7
+        {"1924", {{1, u"3"}}},       // 9 read 3
+        {"4,850", {{3, u"9"}}},      // 5 read 9
+        {"1,296", {{0, u"7"}}},      // 1 read 7
+        {"1,296", {}},               // nothing set: every digit stays
+        {"2,360", {}},
+    };
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif, LatinFace::NimbusSans, LatinFace::FreeSans})
+        for (const auto& c : cases) {
+            std::string want(c.text);
+            std::erase(want, ' ');
+            EXPECT_EQ(opinionsOn(face, c.text, c.set), want) << latinFaceName(face) << ": " << c.text;
+        }
+}
