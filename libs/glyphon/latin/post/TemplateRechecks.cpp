@@ -19,6 +19,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace glyphon::latin::fre {
@@ -369,6 +370,129 @@ void digitsReadAsOthers(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch,
             continue;
         replaceKeepingOld(c, static_cast<uint16_t>(op.digitCode));
         c->suspect = kByTemplate;
+    }
+}
+
+// A number whose every digit was misread holds no digit for the rule above
+// to measure against (a lone 9 read ')', 8 read x, 88 read aa): there the
+// line's own heights speak. A digit stands on the baseline, clear above the
+// letters of x-height and no higher than the line's tall letters; the
+// readings below contradict that shape when it stands there:
+//  - a letter of x-height standing this many eighths of the x-height tall
+//    or more (a prose letter of that class reaches about 9 eighths);
+//  - a parenthesis that reaches neither below the baseline nor above the
+//    line's ascenders;
+//  - an exclamation mark of one piece (a real one has its point apart), a
+//    j that does not descend, an l or f that stops short of the line's
+//    ascenders (by this share of their height);
+//  - a rejected shape.
+// Every character of the word before its closing marks must be such a
+// shape whose image matches a digit nearly as well as any class (the same
+// limits as above): a word of prose letters standing where they should
+// never is one.
+constexpr int kLetterAtDigitEighths = 10;
+constexpr double kBelowAscenders = 0.9;
+constexpr size_t kLongestBareNumber = 4;
+// the line's letters that give the measures: so many at the least, the
+// nearest to the word for its baseline (a skewed line's bottom drifts)
+constexpr size_t kFewestMeasures = 3, kBaselineNeighbours = 8;
+
+struct LineHeights {
+    int xHeight = 0;
+    std::vector<const OCN_CHAR*> onBaseline; // letters of x-height or tall on the baseline
+    std::vector<const OCN_CHAR*> ascenders;  // the small letters that rise above the x-height
+};
+
+bool closingMark(uint16_t c) { return c == ',' || c == '.' || c == ';' || c == ':'; }
+
+int piecesOf(const OCN_CHAR* c)
+{
+    int n = 0;
+    for (const OCN_CPNT* k = c->cpnt_list; k; k = k->next)
+        ++n;
+    return n;
+}
+
+// The bottom of the line's letters nearest the word outside it (0 when
+// too few).
+int baselineNear(const LineHeights& lh, const std::vector<OCN_CHAR*>& word)
+{
+    const int mid = (word.front()->box.left + word.back()->box.right) / 2;
+    std::vector<std::pair<int, int>> near; // distance, bottom
+    for (const OCN_CHAR* c : lh.onBaseline) {
+        if (std::find(word.begin(), word.end(), c) != word.end())
+            continue;
+        near.emplace_back(std::abs((c->box.left + c->box.right) / 2 - mid), c->box.bottom);
+    }
+    if (near.size() < kFewestMeasures)
+        return 0;
+    const size_t n = std::min(near.size(), kBaselineNeighbours);
+    std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(n), near.end());
+    std::vector<int> bottoms;
+    for (size_t i = 0; i < n; ++i)
+        bottoms.push_back(near[i].second);
+    return medianOf(bottoms);
+}
+
+bool shapeContradictsReading(const OCN_CHAR* c, const LineHeights& lh, int ascender, int baseline)
+{
+    const uint16_t code = c->codes[0];
+    const int h = c->box.bottom - c->box.top + 1;
+    const bool onBaseline = std::abs(c->box.bottom - baseline) <= std::max(1, h * kBottomEighths / 8);
+    const bool aboveXHeight = 8 * h >= kLetterAtDigitEighths * lh.xHeight;
+    if (!onBaseline || !aboveXHeight)
+        return false;
+    switch (code) {
+    case 'a': case 'c': case 'e': case 'm': case 'n': case 'o': case 'r': case 's': case 'u': case 'v':
+    case 'w': case 'x': case 'z': case 'j':
+    case kRejected:
+        return true;
+    case '(': case ')':
+        return ascender == 0 || h <= ascender;
+    case '!':
+        return piecesOf(c) == 1;
+    case 'l': case 'f':
+        return ascender > 0 && h <= kBelowAscenders * ascender;
+    default:
+        return false;
+    }
+}
+
+void digitsOfBareNumber(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, const LineHeights& lh)
+{
+    if (ch.empty() || lh.xHeight <= 0)
+        return;
+    for (const OCN_CHAR* c : ch)
+        if (digitCode(c->codes[0]) && standsTall(c, lh.xHeight))
+            return;
+    size_t n = ch.size();
+    while (n > 0 && closingMark(ch[n - 1]->codes[0]))
+        --n;
+    if (n == 0 || n > kLongestBareNumber)
+        return;
+    const int baseline = baselineNear(lh, ch);
+    if (baseline == 0)
+        return;
+    std::vector<int> ascenders;
+    for (const OCN_CHAR* a : lh.ascenders)
+        if (std::find(ch.begin(), ch.end(), a) == ch.end())
+            ascenders.push_back(a->box.bottom - a->box.top + 1);
+    const int ascender = ascenders.size() >= kFewestMeasures ? medianOf(ascenders) : 0;
+    std::vector<uint16_t> taken(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const OCN_CHAR* c = ch[i];
+        if (!shapeContradictsReading(c, lh, ascender, baseline))
+            return;
+        peng::DigitOpinion op;
+        if (!digitOpinion(page, c, op))
+            return;
+        if (op.digitDistance > kDigitFarthest || op.digitDistance > kDigitNearBest * op.bestDistance)
+            return;
+        taken[i] = static_cast<uint16_t>(op.digitCode);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        replaceKeepingOld(ch[i], taken[i]);
+        ch[i]->suspect = kByTemplate;
     }
 }
 
@@ -735,11 +859,21 @@ uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line)
         if (c->char_type == kXHeight && letterCode(c->codes[0]) && std::islower(c->codes[0]))
             small.push_back(c->box.bottom - c->box.top + 1);
     const int xHeight = small.empty() ? 0 : medianOf(small);
+    LineHeights lh;
+    lh.xHeight = xHeight;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
+        const uint16_t k = c->codes[0];
+        if ((c->char_type == kTallOnBaseline || c->char_type == kXHeight) && letterCode(k))
+            lh.onBaseline.push_back(c);
+        if (c->char_type == kTallOnBaseline && (k == 'b' || k == 'd' || k == 'h' || k == 'k' || k == 'l'))
+            lh.ascenders.push_back(c);
+    }
     uint32_t joined = 0;
     for (FRE_WORD* w = head; w; w = w->next) {
         joined += joinSplitDigits(page, w, xHeight);
         digitsOfWord(page, charsOf(w), xHeight);
         digitsReadAsOthers(page, charsOf(w), xHeight);
+        digitsOfBareNumber(page, charsOf(w), lh);
     }
     FreeWordList(head);
     if (line->char_count > 0)

@@ -5,7 +5,9 @@
 // re-check changes anything) and once as the engine reads them.
 #include "libs/glyphon/latin/post/tests/PostLines.h"
 
+#include "libs/glyphon/latin/engine/layout/OcnLayout.h"
 #include "libs/glyphon/latin/engine/peng/Peng.h"
+#include "libs/glyphon/latin/post/LinePost.h"
 #include "libs/glyphon/latin/post/TemplateRechecks.h"
 #include "libs/glyphon/testkit/LatinLine.h"
 #include "tools/testkit/Sandbox.h"
@@ -45,6 +47,7 @@ int refuseEveryImage(const uint8_t*, int, int, int, int, int, int16_t* code)
 struct Tally {
     int digits = 0, digitsRight = 0; // records covering one digit of the truth, and those read as it
     int letters = 0, lettersAsDigits = 0; // records covering one letter, and those read as a digit
+    int marks = 0, marksAsDigits = 0;     // the same of the other characters
 };
 
 bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
@@ -69,6 +72,9 @@ void tally(std::vector<RenderedLine>& lines, const std::string& dictionary, Tall
             } else if (isLetter(g)) {
                 ++t.letters;
                 t.lettersAsDigits += isDigit(c->codes[0]);
+            } else if (g != U' ') {
+                ++t.marks;
+                t.marksAsDigits += isDigit(c->codes[0]);
             }
         }
     }
@@ -156,8 +162,10 @@ struct Setting {
 // Renders a few words at 200 dpi in a build face, reads them through the
 // engine's per-line order, sets the codes the case asks for (at the places
 // of the records: spaces have none), and answers the records' codes after
-// the digit opinions.
-std::string opinionsOn(LatinFace face, const char* text, const std::vector<Setting>& set)
+// the digit opinions. With `spaced` the line is measured and its word gaps
+// weighed first, as the page's reading does, so the opinions see its words
+// one by one (else the line is one word).
+std::string opinionsOn(LatinFace face, const char* text, const std::vector<Setting>& set, bool spaced = false)
 {
     LineOptions o;
     o.face = face;
@@ -168,7 +176,11 @@ std::string opinionsOn(LatinFace face, const char* text, const std::vector<Setti
         return "(face missing)";
     OCN_IMAGE page = lineImage(*line, o.dpi);
     OCN_LINE* rec = buildLineRecord(*line);
+    if (spaced)
+        obtain_line_info(rec);
     runLineDriver(page, rec);
+    if (spaced)
+        SPC_analyse_line(rec);
     std::vector<OCN_CHAR*> chars;
     for (OCN_CHAR* c = rec->char_list; c; c = c->next)
         chars.push_back(c);
@@ -451,4 +463,83 @@ TEST_F(DigitOpinions, ADigitSetToAnotherComesBackAndTheRestStay)
             std::erase(want, ' ');
             EXPECT_EQ(opinionsOn(face, c.text, c.set), want) << latinFaceName(face) << ": " << c.text;
         }
+}
+
+TEST_F(DigitOpinions, ANumberWithNoDigitLeftTakesItsDigitsWhereItsShapeStands)
+{
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    const struct {
+        const char* text;
+        std::vector<Setting> set;
+        const char* want;
+    } cases[] = {
+        // letters of x-height standing at the digits' height on the baseline
+        {"from 30 to 8, and the", {{8, u"x"}}, "from30to8,andthe"},
+        {"a boy of 88, and more", {{6, u"a"}, {7, u"a"}}, "aboyof88,andmore"},
+        {"as Figure 2. Then", {{8, u"z"}}, "asFigure2.Then"},
+        // a parenthesis that does not reach below the baseline
+        {"nail: 4, 9, and", {{7, u")"}}, "nail:4,9,and"},
+        // a j that does not descend, a rejected shape
+        {"dated 3 May", {{5, u"j"}}, "dated3May"},
+        {"cost 6 shillings", {{4, u"@"}}, "cost6shillings"},
+        // an exclamation mark of one piece: its point is missing
+        {"paid 1 to him", {{4, u"!"}}, "paid1tohim"},
+        // prose letters where they stand stay letters
+        {"a box of ox hair", {}, "aboxofoxhair"},
+        {"the jam (a) I saw", {}, "thejam(a)Isaw"},
+        {"as we saw", {{0, u"a"}, {1, u"s"}}, "aswesaw"},
+    };
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
+        for (const auto& c : cases)
+            EXPECT_EQ(opinionsOn(face, c.text, c.set, true), c.want) << latinFaceName(face) << ": " << c.text;
+}
+
+TEST_F(DigitOpinions, ProseOfLoneLettersAndMarksStaysProse)
+{
+    const std::string share = suite::test::buildDir() + "/share/glyphon/";
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    // what a word of no digit may hold in prose: the capital I, a lone a,
+    // parentheses, marks standing apart, letters of x-height alone
+    const std::vector<std::string> text = {
+        "I said (as I often do) that a jar of jam is a gift; I was wrong!",
+        "Was it x or z? Ask him: a man, a plan, a canal (so they say) !",
+        "The mark (e) and the mark (s) are set apart ; so are o and u .",
+        "If I go, I go alone; if we go, we go as one. Oh ! No ? Yes .",
+    };
+    Tally without, with;
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif, LatinFace::NimbusSans, LatinFace::FreeSans}) {
+        if (latinFontPath(face, false, false).empty()) {
+            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        std::vector<RenderedLine> lines;
+        for (unsigned seed = 1; seed <= 3; ++seed)
+            for (size_t i = 0; i < text.size(); ++i) {
+                LineOptions o;
+                o.face = face;
+                o.pointSize = 10.0;
+                o.dpi = 200;
+                o.edgeNoise = 0.03;
+                o.seed = seed * 100 + static_cast<unsigned>(i);
+                o.phase = static_cast<double>((seed + i) % 4) / 4.0;
+                auto r = renderLatinLine(text[i], o);
+                ASSERT_TRUE(r);
+                lines.push_back(std::move(*r));
+            }
+        glyphon::latin::fre::setTemplateRecogniser(&refuseEveryImage);
+        glyphon::latin::fre::setDigitOpinions(false);
+        tally(lines, share, without);
+        glyphon::latin::fre::setTemplateRecogniser(nullptr);
+        glyphon::latin::fre::setDigitOpinions(true);
+        tally(lines, share, with);
+    }
+    std::printf("read as digits: letters without the template's opinions %d, with them %d of %d; marks %d and %d of %d\n",
+                without.lettersAsDigits, with.lettersAsDigits, with.letters, without.marksAsDigits,
+                with.marksAsDigits, with.marks);
+    ASSERT_GT(with.letters, 0);
+    ASSERT_GT(with.marks, 0);
+    EXPECT_LE(with.lettersAsDigits, without.lettersAsDigits);
+    EXPECT_LE(with.marksAsDigits, without.marksAsDigits);
 }
