@@ -36,6 +36,7 @@ constexpr int kVerifierFlagZ2 = 8;   // verifier-flag bit: 2 and z were weighed
 constexpr int kOverlapRetried = 0x1000; // pass tag of the overlap retry
 constexpr int kCombineGap = 3;
 constexpr uint16_t kSpaceCode = 32;
+constexpr uint16_t kUnread = 0; // a record the recognisers gave no code
 // What the case conversions answer when the table holds no letter of the
 // case asked for (an accented small letter made small again).
 constexpr uint16_t kNoCase = 0xFFFF;
@@ -385,7 +386,7 @@ void digitsReadAsOthers(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch,
 //  - an exclamation mark of one piece (a real one has its point apart), a
 //    j that does not descend, an l or f that stops short of the line's
 //    ascenders (by this share of their height);
-//  - a rejected shape.
+//  - a rejected or unread shape.
 // Every character of the word before its closing marks must be such a
 // shape whose image matches a digit nearly as well as any class (the same
 // limits as above): a word of prose letters standing where they should
@@ -401,6 +402,7 @@ struct LineHeights {
     int xHeight = 0;
     std::vector<const OCN_CHAR*> onBaseline; // letters of x-height or tall on the baseline
     std::vector<const OCN_CHAR*> ascenders;  // the small letters that rise above the x-height
+    std::vector<const OCN_CHAR*> capitals;   // what measures them on a line with too few
 };
 
 bool closingMark(uint16_t c) { return c == ',' || c == '.' || c == ';' || c == ':'; }
@@ -434,6 +436,23 @@ int baselineNear(const LineHeights& lh, const std::vector<OCN_CHAR*>& word)
     return medianOf(bottoms);
 }
 
+// The height of the line's ascenders outside the word; of its ascenders
+// and capitals together when too few (capitals stand no higher); 0 when
+// too few of both.
+int ascenderHeight(const LineHeights& lh, const std::vector<OCN_CHAR*>& word)
+{
+    std::vector<int> heights;
+    auto add = [&](const std::vector<const OCN_CHAR*>& from) {
+        for (const OCN_CHAR* a : from)
+            if (std::find(word.begin(), word.end(), a) == word.end())
+                heights.push_back(a->box.bottom - a->box.top + 1);
+    };
+    add(lh.ascenders);
+    if (heights.size() < kFewestMeasures)
+        add(lh.capitals);
+    return heights.size() >= kFewestMeasures ? medianOf(heights) : 0;
+}
+
 bool shapeContradictsReading(const OCN_CHAR* c, const LineHeights& lh, int ascender, int baseline)
 {
     const uint16_t code = c->codes[0];
@@ -445,7 +464,7 @@ bool shapeContradictsReading(const OCN_CHAR* c, const LineHeights& lh, int ascen
     switch (code) {
     case 'a': case 'c': case 'e': case 'm': case 'n': case 'o': case 'r': case 's': case 'u': case 'v':
     case 'w': case 'x': case 'z': case 'j':
-    case kRejected:
+    case kRejected: case kUnread:
         return true;
     case '(': case ')':
         return ascender == 0 || h <= ascender;
@@ -473,11 +492,7 @@ void digitsOfBareNumber(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch,
     const int baseline = baselineNear(lh, ch);
     if (baseline == 0)
         return;
-    std::vector<int> ascenders;
-    for (const OCN_CHAR* a : lh.ascenders)
-        if (std::find(ch.begin(), ch.end(), a) == ch.end())
-            ascenders.push_back(a->box.bottom - a->box.top + 1);
-    const int ascender = ascenders.size() >= kFewestMeasures ? medianOf(ascenders) : 0;
+    const int ascender = ascenderHeight(lh, ch);
     std::vector<uint16_t> taken(n, 0);
     for (size_t i = 0; i < n; ++i) {
         const OCN_CHAR* c = ch[i];
@@ -865,8 +880,10 @@ uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line)
         const uint16_t k = c->codes[0];
         if ((c->char_type == kTallOnBaseline || c->char_type == kXHeight) && letterCode(k))
             lh.onBaseline.push_back(c);
-        if (c->char_type == kTallOnBaseline && (k == 'b' || k == 'd' || k == 'h' || k == 'k' || k == 'l'))
+        if (c->char_type == kTallOnBaseline && (k == 'b' || k == 'd' || k == 'f' || k == 'h' || k == 'k' || k == 'l'))
             lh.ascenders.push_back(c);
+        if (c->char_type == kTallOnBaseline && capital(k))
+            lh.capitals.push_back(c);
     }
     uint32_t joined = 0;
     for (FRE_WORD* w = head; w; w = w->next) {

@@ -480,9 +480,10 @@ TEST_F(DigitOpinions, ANumberWithNoDigitLeftTakesItsDigitsWhereItsShapeStands)
         {"as Figure 2. Then", {{8, u"z"}}, "asFigure2.Then"},
         // a parenthesis that does not reach below the baseline
         {"nail: 4, 9, and", {{7, u")"}}, "nail:4,9,and"},
-        // a j that does not descend, a rejected shape
+        // a j that does not descend, a rejected or unread shape
         {"dated 3 May", {{5, u"j"}}, "dated3May"},
         {"cost 6 shillings", {{4, u"@"}}, "cost6shillings"},
+        {"cost 6 shillings", {{4, u""}}, "cost6shillings"},
         // an exclamation mark of one piece: its point is missing
         {"paid 1 to him", {{4, u"!"}}, "paid1tohim"},
         // prose letters where they stand stay letters
