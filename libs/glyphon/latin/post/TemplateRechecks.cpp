@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -533,6 +534,47 @@ bool fullStop(const OCN_RECT& b, int height)
     return 2 * h < height && 8 * w >= kStopEighths * height && 8 * h >= kStopEighths * height;
 }
 
+// The joined image of a digit's pieces is often nearest a letter of the
+// digit's own outline (a 0 broken at its hairlines into ( and ) is nearer
+// O than 0): such a letter may lie nearer than the digit by this factor
+// when no class of another shape lies near the digit.
+constexpr double kJoinNearLookAlike = 1.5;
+
+// The letters whose outline a digit's covers: against them the template's
+// ranking tells little.
+bool outlineOfDigit(int code, int digit)
+{
+    static constexpr const char* kLookAlikes[10] = {
+        "OoQDCcUu", "lIJ][|!)(}{", "Zz?", "J)", "Aq", "Ss$", "bG", "T)", "BSs&g", "gq)",
+    };
+    if (digit < '0' || digit > '9' || code <= 0 || code >= 128)
+        return false;
+    return std::strchr(kLookAlikes[digit - '0'], code) != nullptr;
+}
+
+// Whether the joined pieces read as the template's digit: near the best
+// class, or, where the best is a letter of the digit's outline, near the
+// nearest class of another shape (past the ranked ones, no nearer than the
+// last of them); never far.
+bool joinedIsDigit(const peng::DigitOpinion& op)
+{
+    if (op.digitDistance > kDigitFarthest)
+        return false;
+    if (op.digitDistance <= kDigitNearBest * op.bestDistance)
+        return true;
+    if (!outlineOfDigit(op.bestCode, op.digitCode) || op.digitDistance > kJoinNearLookAlike * op.bestDistance)
+        return false;
+    int rival = op.rankedCount ? op.ranked[op.rankedCount - 1].distance : PENG_NO_DISTANCE;
+    for (size_t k = 0; k < op.rankedCount; ++k) {
+        const int other = op.ranked[k].code;
+        if ((other >= '0' && other <= '9') || outlineOfDigit(other, op.digitCode))
+            continue;
+        rival = op.ranked[k].distance;
+        break;
+    }
+    return op.digitDistance <= kDigitNearBest * rival;
+}
+
 // The piece left takes the next one's box, components and place.
 void joinIntoLeft(OCN_CHAR* left)
 {
@@ -597,7 +639,7 @@ uint32_t joinSplitDigits(const OCN_IMAGE* page, FRE_WORD* word, int xHeight)
             peng::DigitOpinion op;
             if (!digitOpinion(page, &both, op))
                 continue;
-            if (op.digitDistance > kDigitFarthest || op.digitDistance > kDigitNearBest * op.bestDistance)
+            if (!joinedIsDigit(op))
                 continue;
             if (bestCount && op.digitDistance >= best.digitDistance)
                 continue;

@@ -544,3 +544,30 @@ TEST_F(DigitOpinions, ProseOfLoneLettersAndMarksStaysProse)
     EXPECT_LE(with.lettersAsDigits, without.lettersAsDigits);
     EXPECT_LE(with.marksAsDigits, without.marksAsDigits);
 }
+
+TEST_F(DigitOpinions, ADigitBrokenIntoPiecesNearestItsLookAlikeLetterIsReadAsTheDigit)
+{
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    // a 0 cut at its hairlines into ( and ): whole, it lies nearer O than 0
+    const struct {
+        const char* text;
+        size_t split;
+    } numbers[] = {{"10", 1}, {"101", 1}, {"1910", 3}, {"1190", 3}};
+    const struct {
+        LatinFace face;
+        int dpi;
+        double points;
+    } lines[] = {{LatinFace::DejaVuSerif, 200, 12.0}, {LatinFace::DejaVuSerif, 300, 10.0}, {LatinFace::LiberationSerif, 300, 10.0},
+                 {LatinFace::LiberationSerif, 300, 12.0}, {LatinFace::LiberationSans, 300, 10.0}, {LatinFace::FreeSans, 300, 12.0},
+                 {LatinFace::NimbusSans, 200, 10.0}, {LatinFace::FreeSans, 200, 10.0}};
+    for (const auto& l : lines) {
+        for (const auto& n : numbers)
+            EXPECT_EQ(readWithSplit(l.face, n.text, n.split, l.dpi, l.points), n.text)
+                << latinFaceName(l.face) << " " << l.points << " pt " << l.dpi << " dpi: " << n.text;
+        // real brackets reach below the digits' bottom: they stay
+        for (const char* text : {"1()", "(1)", "(10)"})
+            EXPECT_EQ(readWithSplit(l.face, text, kNoSplit, l.dpi, l.points), text)
+                << latinFaceName(l.face) << " " << l.points << " pt " << l.dpi << " dpi: " << text;
+    }
+}
