@@ -337,14 +337,29 @@ void digitsOfWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, int x
 // read worse than it by more than this factor. Where the template's digit
 // is the wrong one the two lie close (a sans 1 ranks its 7 a fiftieth
 // nearer, a slab 6 its 5 a few hundredths); where it is right the digit
-// read lies four tenths farther or more.
+// read lies four tenths farther or more. The same holds for the digits a
+// letter of the number lists (a serif 9 or 2 read l listing 1, which the
+// number rules would make a 1).
 constexpr double kOwnDigitFarther = 1.25;
+
+// Whether every digit the character's candidates after its first list
+// matches the image more than kOwnDigitFarther worse than the template's.
+bool listedDigitsFarther(const OCN_CHAR* c, const peng::DigitOpinion& op)
+{
+    for (int k = 1; k < OCN_CODE_COUNT && c->codes[k]; ++k)
+        if (digitCode(c->codes[k]) &&
+            op.digitDistances[static_cast<size_t>(c->codes[k] - '0')] <= kOwnDigitFarther * op.digitDistance)
+            return false;
+    return true;
+}
 
 // The digits of one word holding digits that stand tall on the baseline,
 // read again by the template recogniser: each tall digit of the number's
 // height and bottom whose own class matches its image this much worse than
 // the template's digit, which must match nearly as well as any class,
-// takes the template's digit.
+// takes the template's digit; so does a letter of that height whose listed
+// digits all match this much worse, under the limits and word rule of the
+// letters the opinion reads (digitsOfWord).
 void digitsReadAsOthers(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, int xHeight)
 {
     std::vector<int> heights, bottoms;
@@ -357,9 +372,12 @@ void digitsReadAsOthers(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch,
         return;
     const int height = medianOf(heights), bottom = medianOf(bottoms);
     const int slack = std::max(1, height * kBottomEighths / 8);
-    for (OCN_CHAR* c : ch) {
+    std::vector<uint16_t> taken(ch.size(), 0);
+    for (size_t i = 0; i < ch.size(); ++i) {
+        OCN_CHAR* c = ch[i];
         const uint16_t code = c->codes[0];
-        if (!digitCode(code) || !standsTall(c, xHeight))
+        const bool digit = digitCode(code);
+        if (!(digit || (letterCode(code) && listsDigit(c))) || !standsTall(c, xHeight))
             continue;
         const int h = c->box.bottom - c->box.top + 1;
         if (h < kDigitHeightShare * height || std::abs(c->box.bottom - bottom) > slack)
@@ -367,12 +385,33 @@ void digitsReadAsOthers(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch,
         peng::DigitOpinion op;
         if (!digitOpinion(page, c, op) || !digitCode(static_cast<uint16_t>(op.digitCode)) || op.digitCode == code)
             continue;
-        const int own = op.digitDistances[static_cast<size_t>(code - '0')];
-        if (own <= kOwnDigitFarther * op.digitDistance || op.digitDistance > kDigitNearBest * op.bestDistance)
+        if (op.digitDistance > kDigitNearBest * op.bestDistance)
             continue;
-        replaceKeepingOld(c, static_cast<uint16_t>(op.digitCode));
-        c->suspect = kByTemplate;
+        if (digit) {
+            if (op.digitDistances[static_cast<size_t>(code - '0')] > kOwnDigitFarther * op.digitDistance) {
+                replaceKeepingOld(c, static_cast<uint16_t>(op.digitCode));
+                c->suspect = kByTemplate;
+            }
+            continue;
+        }
+        // a letter listing the template's digit was the opinion's to take
+        if (lists(c, static_cast<uint16_t>(op.digitCode)) || op.digitDistance > kDigitFarthest ||
+            !listedDigitsFarther(c, op))
+            continue;
+        taken[i] = static_cast<uint16_t>(op.digitCode);
     }
+    size_t last = ch.size();
+    for (size_t i = 0; i < ch.size(); ++i)
+        if (taken[i] || digitCode(ch[i]->codes[0]))
+            last = i;
+    for (size_t i = 0; i < last; ++i)
+        if (!taken[i] && letterCode(ch[i]->codes[0]) && !listsDigit(ch[i]))
+            return;
+    for (size_t i = 0; i < ch.size(); ++i)
+        if (taken[i]) {
+            replaceKeepingOld(ch[i], taken[i]);
+            ch[i]->suspect = kByTemplate;
+        }
 }
 
 // A number whose every digit was misread holds no digit for the rule above

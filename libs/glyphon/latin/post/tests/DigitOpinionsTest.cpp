@@ -454,6 +454,11 @@ TEST_F(DigitOpinions, ADigitSetToAnotherComesBackAndTheRestStay)
         {"1924", {{1, u"3"}}},       // 9 read 3
         {"4,850", {{3, u"9"}}},      // 5 read 9
         {"1,296", {{0, u"7"}}},      // 1 read 7
+        // a letter of the number whose listed digit matches far worse than
+        // the template's: a 2 or 9 read l listing 1
+        {"2019", {{0, u"l1I"}}},
+        {"1924", {{1, u"l1"}}},
+        {"1927", {{0, u"l1I"}}},     // a 1 read l listing its 1 takes no other digit
         {"1,296", {}},               // nothing set: every digit stays
         {"2,360", {}},
     };
