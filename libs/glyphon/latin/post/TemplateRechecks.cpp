@@ -426,6 +426,8 @@ void digitsReadAsOthers(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch,
 //  - an exclamation mark of one piece (a real one has its point apart), a
 //    j that does not descend, an l or f that stops short of the line's
 //    ascenders (by this share of their height);
+//  - a question or exclamation mark standing alone as a word (an English
+//    sentence's mark follows its last word);
 //  - a rejected or unread shape.
 // Every character of the word before its closing marks must be such a
 // shape whose image matches a digit nearly as well as any class (the same
@@ -493,7 +495,7 @@ int ascenderHeight(const LineHeights& lh, const std::vector<OCN_CHAR*>& word)
     return heights.size() >= kFewestMeasures ? medianOf(heights) : 0;
 }
 
-bool shapeContradictsReading(const OCN_CHAR* c, const LineHeights& lh, int ascender, int baseline)
+bool shapeContradictsReading(const OCN_CHAR* c, const LineHeights& lh, int ascender, int baseline, bool alone)
 {
     const uint16_t code = c->codes[0];
     const int h = c->box.bottom - c->box.top + 1;
@@ -509,7 +511,9 @@ bool shapeContradictsReading(const OCN_CHAR* c, const LineHeights& lh, int ascen
     case '(': case ')':
         return ascender == 0 || h <= ascender;
     case '!':
-        return piecesOf(c) == 1;
+        return alone || piecesOf(c) == 1;
+    case '?':
+        return alone;
     case 'l': case 'f':
         return ascender > 0 && h <= kBelowAscenders * ascender;
     default:
@@ -536,7 +540,7 @@ void digitsOfBareNumber(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch,
     std::vector<uint16_t> taken(n, 0);
     for (size_t i = 0; i < n; ++i) {
         const OCN_CHAR* c = ch[i];
-        if (!shapeContradictsReading(c, lh, ascender, baseline))
+        if (!shapeContradictsReading(c, lh, ascender, baseline, ch.size() == 1))
             return;
         peng::DigitOpinion op;
         if (!digitOpinion(page, c, op))

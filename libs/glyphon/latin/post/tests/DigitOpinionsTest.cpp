@@ -491,6 +491,8 @@ TEST_F(DigitOpinions, ANumberWithNoDigitLeftTakesItsDigitsWhereItsShapeStands)
         {"cost 6 shillings", {{4, u""}}, "cost6shillings"},
         // an exclamation mark of one piece: its point is missing
         {"paid 1 to him", {{4, u"!"}}, "paid1tohim"},
+        // a question mark standing alone as a word
+        {"the pen, a 7 written in ink", {{8, u"?"}}, "thepen,a7writteninink"},
         // prose letters where they stand stay letters
         {"a box of ox hair", {}, "aboxofoxhair"},
         {"the jam (a) I saw", {}, "thejam(a)Isaw"},
