@@ -187,6 +187,9 @@ constexpr int kBottomEighths = 1;
 // digit's image).
 constexpr double kDigitNearBest = 1.1;
 constexpr int kDigitFarthest = 5500;
+// A letter of the digit's own outline may lie nearer than the digit by
+// this factor when no class of another shape does.
+constexpr double kDigitNearLookAlike = 1.5;
 
 bool digitCode(uint16_t c) { return c >= '0' && c <= '9'; }
 bool letterCode(uint16_t c) { return c < 128 && std::isalpha(c); }
@@ -270,6 +273,138 @@ int medianOf(std::vector<int> v)
     return v[v.size() / 2];
 }
 
+// The letter a Latin-1 letter with a mark is drawn on (the same body, a
+// mark above or through it), else the code itself; 0 for a Latin-1 sign or
+// a ligature.
+uint16_t bodyOf(uint16_t c)
+{
+    // U+00C0..U+00FF, 16 a row; '.' where the code has no one letter's body
+    static constexpr char kBodies[] = "AAAAAA.CEEEEIIII"
+                                      "DNOOOOO.OUUUUY.."
+                                      "aaaaaa.ceeeeiiii"
+                                      "onooooo.ouuuuy.y";
+    if (c < 0xC0 || c > 0xFF)
+        return c;
+    const char b = kBodies[c - 0xC0];
+    return b == '.' ? uint16_t{0} : static_cast<uint16_t>(b);
+}
+
+// The letters and marks whose outline a digit's covers: 0 a closed or
+// nearly closed round, 1 one upright stroke with at most a flag, a foot or
+// a hook (never the dot of an i or j, which no 1 has), and the shapes drawn
+// like the other digits' own strokes. Against such a class the template's
+// ranking tells little: its distance lies as near as the digit's.
+bool looksLikeDigit(uint16_t code, int digit)
+{
+    static constexpr const char* kLookAlikes[10] = {
+        "OoQDCcUu", "lIJ][|!)(}{", "Zz?", "J)", "Aq", "Ss$", "bG", "T)", "BSs&g", "gq)",
+    };
+    const uint16_t b = bodyOf(code);
+    if (digit < '0' || digit > '9' || b == 0 || b >= 128)
+        return false;
+    return std::strchr(kLookAlikes[digit - '0'], static_cast<char>(b)) != nullptr;
+}
+
+// Whether the template's best digit wins over the character's reading:
+// near enough to the best class, or, for a letter of the digit's outline
+// (O for 0, l for 1), near enough to the nearest class of another shape
+// and not far behind its look-alike (by its outline: weaker evidence, which
+// the number around the character must bear out).
+enum class DigitWins { No, NearBest, ByOutline };
+DigitWins digitOverLetters(const peng::DigitOpinion& op, uint16_t code)
+{
+    if (op.digitDistance > kDigitFarthest)
+        return DigitWins::No;
+    if (op.digitDistance <= kDigitNearBest * op.bestDistance)
+        return DigitWins::NearBest;
+    if (!looksLikeDigit(code, op.digitCode) || op.digitDistance > kDigitNearLookAlike * op.bestDistance)
+        return DigitWins::No;
+    // the nearest class of another shape; past the ranked ones, no nearer
+    // than the last of them
+    int rival = op.rankedCount ? op.ranked[op.rankedCount - 1].distance : PENG_NO_DISTANCE;
+    for (size_t k = 0; k < op.rankedCount; ++k) {
+        const int other = op.ranked[k].code;
+        if (other < 0 || other > 0xFFFF || digitCode(static_cast<uint16_t>(other)) ||
+            looksLikeDigit(static_cast<uint16_t>(other), op.digitCode))
+            continue;
+        rival = op.ranked[k].distance;
+        break;
+    }
+    return op.digitDistance <= kDigitNearBest * rival ? DigitWins::ByOutline : DigitWins::No;
+}
+
+bool numberMark(uint16_t v) { return v == ',' || v == '.' || v == ':' || v == '/' || v == '-'; }
+
+// The characters a digit by its outline alone may go to: each stands in
+// one unbroken run with a real digit, over digits and the characters the
+// template reads as digits ("3lO", "3lu"), or in a group of such alone
+// that a mark of numbers sets beside a group with a real digit ("9,OOO",
+// "O.6"; never the I of a sentence glued after one, "1920.In", nor the O
+// of "SOS" beside a 9); at the word's front directly before a digit it is
+// no capital, a code's letter ("I2C"), and no 0, which starts a number only
+// before its decimal point ("O2" stays). Drops the others.
+void outlinesInNumbers(const std::vector<OCN_CHAR*>& ch, std::vector<uint16_t>& taken, const std::vector<char>& byOutline)
+{
+    const size_t n = ch.size();
+    auto part = [&](size_t i) { return taken[i] != 0 || digitCode(ch[i]->codes[0]); };
+    auto mark = [&](size_t i) { return numberMark(ch[i]->codes[0]); };
+    if (n > 1 && byOutline[0] && taken[0] && digitCode(ch[1]->codes[0]) &&
+        (capital(ch[0]->codes[0]) || taken[0] == '0'))
+        taken[0] = 0;
+    // a group between marks (or the word's ends), from `from` on: whether
+    // it is digits and taken characters only, and whether it holds a real
+    // digit; the place past it
+    struct Group {
+        bool whole = true, digit = false;
+        size_t end = 0;
+    };
+    auto groupAt = [&](size_t from) {
+        Group g;
+        size_t k = from;
+        for (; k < n && !mark(k); ++k) {
+            g.whole = g.whole && part(k);
+            g.digit = g.digit || digitCode(ch[k]->codes[0]);
+        }
+        g.end = k;
+        return g;
+    };
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (size_t i = 0; i < n; ++i) {
+            if (!byOutline[i] || !taken[i])
+                continue;
+            bool digit = false;
+            for (size_t k = i; k < n && part(k) && !digit; ++k)
+                digit = digitCode(ch[k]->codes[0]);
+            for (size_t k = i + 1; k-- > 0 && part(k) && !digit;)
+                digit = digitCode(ch[k]->codes[0]);
+            if (!digit) {
+                // the groups of the word in order; from the character's own,
+                // whole ones reach across one mark each to one with a digit
+                std::vector<Group> groups;
+                size_t own = 0;
+                for (size_t from = 0; from <= n;) {
+                    const Group g = groupAt(from);
+                    if (from <= i && i < g.end)
+                        own = groups.size();
+                    groups.push_back(g);
+                    if (g.end >= n)
+                        break;
+                    from = g.end + 1;
+                }
+                for (size_t k = own; k < groups.size() && groups[k].whole && !digit; ++k)
+                    digit = groups[k].digit;
+                for (size_t k = own + 1; k-- > 0 && groups[k].whole && !digit;)
+                    digit = groups[k].digit;
+            }
+            if (!digit) {
+                taken[i] = 0;
+                dropped = true;
+            }
+        }
+    }
+}
+
 // The digits the template recogniser sees in one word that holds digits
 // standing tall on the baseline: a letter or mark of the number's height
 // whose image matches a digit nearly as well as any class, and well. The
@@ -290,6 +425,7 @@ void digitsOfWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, int x
     const int height = medianOf(heights), bottom = medianOf(bottoms);
     const int slack = std::max(1, height * kBottomEighths / 8);
     std::vector<uint16_t> taken(ch.size(), 0);
+    std::vector<char> byOutline(ch.size(), 0);
     for (size_t i = 0; i < ch.size(); ++i) {
         const OCN_CHAR* c = ch[i];
         const uint16_t code = c->codes[0];
@@ -310,10 +446,13 @@ void digitsOfWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, int x
         // rules (an l listing 1 that the template ranks as a 7)
         if (listsDigit(c) && !lists(c, static_cast<uint16_t>(op.digitCode)))
             continue;
-        if (op.digitDistance > kDigitFarthest || op.digitDistance > kDigitNearBest * op.bestDistance)
+        const DigitWins wins = digitOverLetters(op, code);
+        if (wins == DigitWins::No)
             continue;
         taken[i] = static_cast<uint16_t>(op.digitCode);
+        byOutline[i] = wins == DigitWins::ByOutline;
     }
+    outlinesInNumbers(ch, taken, byOutline);
     size_t last = ch.size();
     for (size_t i = 0; i < ch.size(); ++i)
         if (taken[i] || digitCode(ch[i]->codes[0]))

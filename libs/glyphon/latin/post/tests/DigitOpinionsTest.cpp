@@ -578,3 +578,38 @@ TEST_F(DigitOpinions, ADigitBrokenIntoPiecesNearestItsLookAlikeLetterIsReadAsThe
                 << latinFaceName(l.face) << " " << l.points << " pt " << l.dpi << " dpi: " << text;
     }
 }
+
+TEST_F(DigitOpinions, ALetterOfADigitsOutlineTakesTheDigitInANumberOnly)
+{
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    // letters drawn where digits stand: in a serif face at 200 dpi the
+    // template ranks the letter of the digit's outline first, often by more
+    // than the digit's own margin, and no class of another shape near
+    const struct {
+        const char* text;
+        const char* want;
+    } numbers[] = {
+        {"3lO", "310"}, {"2lO", "210"}, {"l9lO", "1910"}, {"9,OOO", "9,000"}, {"2,lOO", "2,100"}, {"O.6", "0.6"},
+        {"lO:4O", "10:40"},
+    };
+    // and where they stay letters: a code's capital or an O in front of a
+    // digit, a word glued after a number's full stop, a word beside a digit
+    // (the places that must keep a letter)
+    const struct {
+        const char* text;
+        std::vector<size_t> letters;
+    } words[] = {
+        {"I2C", {0}}, {"O2", {0}}, {"1920.In", {5, 6}}, {"1920.Oslo", {5, 8}}, {"SOS 9", {0, 1, 2}}, {"Oslo 12", {0}},
+    };
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif}) {
+        for (const auto& c : numbers)
+            EXPECT_EQ(opinionsOn(face, c.text, {}), c.want) << latinFaceName(face) << ": " << c.text;
+        for (const auto& w : words) {
+            const std::string read = opinionsOn(face, w.text, {});
+            for (size_t at : w.letters)
+                EXPECT_TRUE(at < read.size() && !(read[at] >= '0' && read[at] <= '9'))
+                    << latinFaceName(face) << ": " << w.text << " read " << read;
+        }
+    }
+}
