@@ -188,7 +188,8 @@ constexpr int kBottomEighths = 1;
 constexpr double kDigitNearBest = 1.1;
 constexpr int kDigitFarthest = 5500;
 // A letter of the digit's own outline may lie nearer than the digit by
-// this factor when no class of another shape does.
+// this factor when no class of another shape does (a character read as
+// that letter, or the joined image of a digit's pieces).
 constexpr double kDigitNearLookAlike = 1.5;
 
 bool digitCode(uint16_t c) { return c >= '0' && c <= '9'; }
@@ -305,6 +306,21 @@ bool looksLikeDigit(uint16_t code, int digit)
     return std::strchr(kLookAlikes[digit - '0'], static_cast<char>(b)) != nullptr;
 }
 
+// The distance of the nearest class that is neither a digit nor of the
+// template's digit's outline; past the ranked ones, no nearer than the last
+// of them.
+int nearestOtherShape(const peng::DigitOpinion& op)
+{
+    for (size_t k = 0; k < op.rankedCount; ++k) {
+        const int other = op.ranked[k].code;
+        if (other < 0 || other > 0xFFFF || digitCode(static_cast<uint16_t>(other)) ||
+            looksLikeDigit(static_cast<uint16_t>(other), op.digitCode))
+            continue;
+        return op.ranked[k].distance;
+    }
+    return op.rankedCount ? op.ranked[op.rankedCount - 1].distance : PENG_NO_DISTANCE;
+}
+
 // Whether the template's best digit wins over the character's reading:
 // near enough to the best class, or, for a letter of the digit's outline
 // (O for 0, l for 1), near enough to the nearest class of another shape
@@ -319,18 +335,7 @@ DigitWins digitOverLetters(const peng::DigitOpinion& op, uint16_t code)
         return DigitWins::NearBest;
     if (!looksLikeDigit(code, op.digitCode) || op.digitDistance > kDigitNearLookAlike * op.bestDistance)
         return DigitWins::No;
-    // the nearest class of another shape; past the ranked ones, no nearer
-    // than the last of them
-    int rival = op.rankedCount ? op.ranked[op.rankedCount - 1].distance : PENG_NO_DISTANCE;
-    for (size_t k = 0; k < op.rankedCount; ++k) {
-        const int other = op.ranked[k].code;
-        if (other < 0 || other > 0xFFFF || digitCode(static_cast<uint16_t>(other)) ||
-            looksLikeDigit(static_cast<uint16_t>(other), op.digitCode))
-            continue;
-        rival = op.ranked[k].distance;
-        break;
-    }
-    return op.digitDistance <= kDigitNearBest * rival ? DigitWins::ByOutline : DigitWins::No;
+    return op.digitDistance <= kDigitNearBest * nearestOtherShape(op) ? DigitWins::ByOutline : DigitWins::No;
 }
 
 bool numberMark(uint16_t v) { return v == ',' || v == '.' || v == ':' || v == '/' || v == '-'; }
@@ -716,45 +721,20 @@ bool fullStop(const OCN_RECT& b, int height)
     return 2 * h < height && 8 * w >= kStopEighths * height && 8 * h >= kStopEighths * height;
 }
 
-// The joined image of a digit's pieces is often nearest a letter of the
-// digit's own outline (a 0 broken at its hairlines into ( and ) is nearer
-// O than 0): such a letter may lie nearer than the digit by this factor
-// when no class of another shape lies near the digit.
-constexpr double kJoinNearLookAlike = 1.5;
-
-// The letters whose outline a digit's covers: against them the template's
-// ranking tells little.
-bool outlineOfDigit(int code, int digit)
-{
-    static constexpr const char* kLookAlikes[10] = {
-        "OoQDCcUu", "lIJ][|!)(}{", "Zz?", "J)", "Aq", "Ss$", "bG", "T)", "BSs&g", "gq)",
-    };
-    if (digit < '0' || digit > '9' || code <= 0 || code >= 128)
-        return false;
-    return std::strchr(kLookAlikes[digit - '0'], code) != nullptr;
-}
-
 // Whether the joined pieces read as the template's digit: near the best
-// class, or, where the best is a letter of the digit's outline, near the
-// nearest class of another shape (past the ranked ones, no nearer than the
-// last of them); never far.
+// class, or, where the best is a letter of the digit's outline (a 0 broken
+// at its hairlines into ( and ) is nearer O than 0), near the nearest class
+// of another shape; never far.
 bool joinedIsDigit(const peng::DigitOpinion& op)
 {
     if (op.digitDistance > kDigitFarthest)
         return false;
     if (op.digitDistance <= kDigitNearBest * op.bestDistance)
         return true;
-    if (!outlineOfDigit(op.bestCode, op.digitCode) || op.digitDistance > kJoinNearLookAlike * op.bestDistance)
+    if (op.bestCode < 0 || op.bestCode > 0xFFFF || !looksLikeDigit(static_cast<uint16_t>(op.bestCode), op.digitCode) ||
+        op.digitDistance > kDigitNearLookAlike * op.bestDistance)
         return false;
-    int rival = op.rankedCount ? op.ranked[op.rankedCount - 1].distance : PENG_NO_DISTANCE;
-    for (size_t k = 0; k < op.rankedCount; ++k) {
-        const int other = op.ranked[k].code;
-        if ((other >= '0' && other <= '9') || outlineOfDigit(other, op.digitCode))
-            continue;
-        rival = op.ranked[k].distance;
-        break;
-    }
-    return op.digitDistance <= kDigitNearBest * rival;
+    return op.digitDistance <= kDigitNearBest * nearestOtherShape(op);
 }
 
 // The piece left takes the next one's box, components and place.
