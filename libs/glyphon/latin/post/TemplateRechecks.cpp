@@ -756,6 +756,17 @@ void joinIntoLeft(OCN_CHAR* left)
     ocn_char_free(right);
 }
 
+// A digit whose pieces lie beside it is often one the engine could not
+// place in a height class either (a 4 whose diagonal broke off): such a
+// digit measures the number too when it stands clear above the line's
+// letters of x-height, as one of that class must.
+bool measuresNumber(const OCN_CHAR* c, int xHeight)
+{
+    const int h = c->box.bottom - c->box.top + 1;
+    return standsTall(c, xHeight) ||
+           (c->char_type == kUnplaced && xHeight > 0 && 8 * h > (8 + kAboveXHeightEighths) * xHeight);
+}
+
 // The pieces of split digits in one word joined into one digit each; how
 // many pieces went.
 uint32_t joinSplitDigits(const OCN_IMAGE* page, FRE_WORD* word, int xHeight)
@@ -764,7 +775,7 @@ uint32_t joinSplitDigits(const OCN_IMAGE* page, FRE_WORD* word, int xHeight)
     std::vector<int> heights, bottoms;
     int widest = 0;
     for (const OCN_CHAR* c : ch)
-        if (digitCode(c->codes[0]) && standsTall(c, xHeight)) {
+        if (digitCode(c->codes[0]) && measuresNumber(c, xHeight)) {
             heights.push_back(c->box.bottom - c->box.top + 1);
             bottoms.push_back(c->box.bottom);
             widest = std::max(widest, c->box.right - c->box.left + 1);

@@ -247,11 +247,12 @@ namespace {
 // opinions, and answers the word's codes.
 // With `classOfAllBut` set, the engine's order runs without the opinions,
 // every record but the last that many takes the engine's class of x-height
-// (a face whose digits stand below its capitals), and the opinions run then.
+// (a face whose digits stand below its capitals), or the class `heightClass`,
+// and the opinions run then.
 constexpr size_t kNoSplit = static_cast<size_t>(-1);
 
 std::string readWithSplit(LatinFace face, const char* text, size_t split, int dpi = 200, double points = 10.0,
-                          const std::vector<Setting>& set = {}, int classOfAllBut = -1)
+                          const std::vector<Setting>& set = {}, int classOfAllBut = -1, int16_t heightClass = 2)
 {
     LineOptions o;
     o.face = face;
@@ -287,7 +288,7 @@ std::string readWithSplit(LatinFace face, const char* text, size_t split, int dp
         for (OCN_CHAR* c = rec->char_list; c; c = c->next)
             chars.push_back(c);
         for (size_t i = 0; i + static_cast<size_t>(classOfAllBut) < chars.size(); ++i)
-            chars[i]->char_type = 2;
+            chars[i]->char_type = heightClass;
     }
     PECR_Post_Digit_Opinions(&page, rec);
     std::string out;
@@ -324,6 +325,10 @@ TEST_F(DigitOpinions, ADigitCutInTwoIsReadAsOne)
         // letters of that class, are joined as well
         EXPECT_EQ(readWithSplit(face, "1908 and more", 2, 200, 10.0, {}, 7), "1908andmore")
             << latinFaceName(face) << ": x-height class";
+        // and so are digits the engine could place in no class (the
+        // broken 9 among them), standing as clear above those letters
+        EXPECT_EQ(readWithSplit(face, "1908 and more", 2, 200, 10.0, {}, 7, 0), "1908andmore")
+            << latinFaceName(face) << ": no class";
         // a word without a digit is left as it was cut
         const std::string word = readWithSplit(face, "pool", 1);
         EXPECT_EQ(word.size(), 5u) << latinFaceName(face) << ": " << word;
