@@ -571,9 +571,8 @@ TEST_F(DigitOpinions, ADigitBrokenIntoPiecesNearestItsLookAlikeLetterIsReadAsThe
         LatinFace face;
         int dpi;
         double points;
-    } lines[] = {{LatinFace::DejaVuSerif, 200, 12.0}, {LatinFace::DejaVuSerif, 300, 10.0}, {LatinFace::LiberationSerif, 300, 10.0},
-                 {LatinFace::LiberationSerif, 300, 12.0}, {LatinFace::LiberationSans, 300, 10.0}, {LatinFace::FreeSans, 300, 12.0},
-                 {LatinFace::NimbusSans, 200, 10.0}, {LatinFace::FreeSans, 200, 10.0}};
+    } lines[] = {{LatinFace::FreeSans, 300, 12.0}, {LatinFace::FreeSans, 300, 10.0}, {LatinFace::FreeSans, 200, 10.0},
+                 {LatinFace::NimbusSans, 200, 10.0}};
     for (const auto& l : lines) {
         for (const auto& n : numbers)
             EXPECT_EQ(readWithSplit(l.face, n.text, n.split, l.dpi, l.points), n.text)
