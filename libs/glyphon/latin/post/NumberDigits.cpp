@@ -412,22 +412,75 @@ bool digitGroup(const Word& core, bool besideNumber = false, bool numberPlace = 
     return true;
 }
 
-// A number glued to the word before it ("in20l5"): the group after a run
-// of small letters, when it holds at least this many real digits.
-constexpr int kGluedDigits = 2;
+// A number glued to the words around it, where a line lost its spaces
+// ("in20l5", "9,OOOIines", "l9of", "openeditin20l9shefound2l4"): a group
+// that ends at a real digit, or at the three characters of a group of
+// thousands, with the word's end or a glued word of at least this many
+// letters after it, holding a group of thousands or at least this many
+// real digits: after a run of small letters any, at the word's front ones
+// no letter is read as (not 0 or 1: "1i5raria" is librarian; and one real
+// digit beside look-alikes is as often a letter's broken piece, "tl7an").
+constexpr int kGluedDigits = 2, kGluedLetters = 2;
+
+bool gluedLetter(uint16_t v) { return lower(v) || upper(v) || (v >= 0xC0 && v <= 0xFF); }
+
+// Whether a glued word starts at `from`: letters up to the next digit or
+// the word's end, at least kGluedLetters of them.
+bool wordFollows(const Word& core, size_t from)
+{
+    if (from >= core.size() || !gluedLetter(code(core[from])))
+        return false;
+    int letters = 0;
+    for (size_t k = from; k < core.size() && !isDigit(code(core[k])); ++k)
+        letters += gluedLetter(code(core[k]));
+    return letters >= kGluedLetters;
+}
+
+// The glued group that starts at `from` taken (its letters changed); the
+// place past it, or `from` for none.
+size_t gluedAt(const Word& core, size_t from)
+{
+    const size_t n = core.size();
+    for (size_t end = n; end > from + 1; --end) {
+        const bool atDigit = isDigit(code(core[end - 1]));
+        const bool thousands = end >= from + kThousands + 2 && code(core[end - kThousands - 1]) == ',' &&
+                               isDigit(code(core[end - kThousands - 2]));
+        if ((!atDigit && !thousands) || (end < n && !wordFollows(core, end)))
+            continue;
+        int digits = 0, letters = 0;
+        for (size_t k = from; k < end; ++k) {
+            const uint16_t v = code(core[k]);
+            digits += isDigit(v) && (from > 0 || (v != '0' && v != '1'));
+            letters += !isDigit(v) && !separator(v);
+        }
+        // nothing to change, or the word itself (the group rules read it)
+        if (letters == 0 || (from == 0 && end == n))
+            continue;
+        if ((digits >= kGluedDigits || thousands) && digitGroup(Word(core.begin() + static_cast<long>(from), core.begin() + static_cast<long>(end))))
+            return end;
+    }
+    return from;
+}
 
 bool gluedGroup(const Word& core)
 {
-    size_t f = 0;
-    while (f < core.size() && lower(code(core[f])))
-        ++f;
-    if (f < 2 || f >= core.size() || !isDigit(code(core[f])))
-        return false;
-    const Word tail(core.begin() + static_cast<long>(f), core.end());
-    int digits = 0;
-    for (const OCN_CHAR* c : tail)
-        digits += isDigit(code(c));
-    return digits >= kGluedDigits && digitGroup(tail);
+    bool any = false;
+    size_t f = gluedAt(core, 0);
+    any = f > 0;
+    while (f < core.size()) {
+        // a run of small letters, then a real digit
+        size_t s = f;
+        while (s < core.size() && lower(code(core[s])))
+            ++s;
+        if (s - f < 2 || s >= core.size() || !isDigit(code(core[s]))) {
+            f = s + 1;
+            continue;
+        }
+        const size_t e = gluedAt(core, s);
+        any = any || e > s;
+        f = e > s ? e : s + 1;
+    }
+    return any;
 }
 
 // An 8 read as a capital of its outline (an S, B or X listing the 8, or

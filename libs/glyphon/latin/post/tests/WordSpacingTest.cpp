@@ -370,6 +370,11 @@ TEST_F(WordSpacing, DigitsInNumbers)
         {"a digit among a reject's candidates", {{"1@3", u"_7"}}, "173"},
         {"units keep their letters whatever the candidates", {{"3rd", u"_7"}, {"10am", u"__8"}}, "3rd 10am"},
         {"a number glued to a word", {{"in20l5"}, {"ab2O"}}, "in2015 ab2O"},
+        {"a number glued to the words around it",
+         {{"9,OOOIines"}, {"openeditin20l9shefound2l4"}, {"l9l3of"}},
+         "9,000Iines openeditin2019shefound214 1913of"},
+        {"misread letters glued to a word stay", {{"1i5rary"}, {"tl7an"}, {"l4oore,"}, {"l9of"}},
+         "1i5rary tl7an l4oore, l9of"},
         {"l's alone are a number", {{"in"}, {"ll"}, {"kilometres"}}, "in 11 kilometres"},
         {"l's before a number abbreviate lines", {{"see"}, {"ll."}, {"5"}}, "see ll. 5"},
         {"lone shapes among small words", {{"a"}, {"q,"}, {"or"}, {"?."}, {"then"}, {"S", u"5"}, {"and"}, {"T", u"7"}, {"or"}},
@@ -542,7 +547,9 @@ TEST_F(WordSpacing, NumbersOfALineWithoutSpaces)
         std::string want;
     } cases[] = {
         {"gaps wider than half the height", 32, "1908to1951"},
-        {"letter gaps", 4, "l908tol95l"},
+        // one word then: its front number glued to the word after it, the
+        // last l of the number left to its word
+        {"letter gaps", 4, "1908tol95l"},
     };
     for (const Case& c : cases) {
         OCN_LINE* line = makeLine(run("l908 to l95l", 0, c.gap));
