@@ -421,6 +421,9 @@ bool digitGroup(const Word& core, bool besideNumber = false, bool numberPlace = 
 // no letter is read as (not 0 or 1: "1i5raria" is librarian; and one real
 // digit beside look-alikes is as often a letter's broken piece, "tl7an").
 constexpr int kGluedDigits = 2, kGluedLetters = 2;
+// No number runs longer ("1,234,567.89"): the search for one stays
+// bounded on a long line without spaces.
+constexpr size_t kLongestGlued = 24;
 
 bool gluedLetter(uint16_t v) { return lower(v) || upper(v) || (v >= 0xC0 && v <= 0xFF); }
 
@@ -431,7 +434,7 @@ bool wordFollows(const Word& core, size_t from)
     if (from >= core.size() || !gluedLetter(code(core[from])))
         return false;
     int letters = 0;
-    for (size_t k = from; k < core.size() && !isDigit(code(core[k])); ++k)
+    for (size_t k = from; k < core.size() && !isDigit(code(core[k])) && letters < kGluedLetters; ++k)
         letters += gluedLetter(code(core[k]));
     return letters >= kGluedLetters;
 }
@@ -441,7 +444,7 @@ bool wordFollows(const Word& core, size_t from)
 size_t gluedAt(const Word& core, size_t from)
 {
     const size_t n = core.size();
-    for (size_t end = n; end > from + 1; --end) {
+    for (size_t end = std::min(n, from + kLongestGlued); end > from + 1; --end) {
         const bool atDigit = isDigit(code(core[end - 1]));
         const bool thousands = end >= from + kThousands + 2 && code(core[end - kThousands - 1]) == ',' &&
                                isDigit(code(core[end - kThousands - 2]));

@@ -742,3 +742,29 @@ TEST_F(WordSpacing, NoSpaceBeforeAClosingMark)
     ocn_line_free(quoted);
     EXPECT_EQ(LINE_space_before_closing(nullptr), 0);
 }
+
+// A line of 2,000 characters that lost every space: the numbers glued in
+// it are read in bounded work, each of them.
+TEST_F(WordSpacing, NumbersGluedInALongLineWithoutSpaces)
+{
+    std::string text;
+    while (text.size() < 2000)
+        text += "in20l9and";
+    OCN_LINE* line = wordsLine({text}, 2, 2);
+    EXPECT_EQ(LINE_digits_in_numbers(line), 1);
+    std::string want;
+    while (want.size() < 2000)
+        want += "in2019and";
+    EXPECT_EQ(ascii(line), want);
+    ocn_line_free(line);
+    // a run of digits and look-alikes as long as the line before a word is
+    // no number: no number runs that long
+    std::string run = "in";
+    while (run.size() < 2000)
+        run += "1O";
+    run += "ab";
+    line = wordsLine({run}, 2, 2);
+    EXPECT_EQ(LINE_digits_in_numbers(line), 1);
+    EXPECT_EQ(ascii(line), run);
+    ocn_line_free(line);
+}
