@@ -712,13 +712,19 @@ constexpr double kJoinWidthShare = 1.15;
 constexpr double kWidestDigitOfHeight = 0.7;
 constexpr size_t kMostPieces = 3;
 // A low mark whose sides both reach this many eighths of the digits' height
-// is a full stop or comma of its own (1.8), never a broken serif's end.
+// is a full stop or comma of its own (1.8), never a broken serif's end. It
+// is small, no wider than this many eighths of that height, and lies low,
+// its top below the digits' middle: the lower half of a 2 whose arch broke
+// is nearly as wide as the digit, and the broken-off end of a 4's crossbar
+// or a 7's bar stands up by the digit's middle or top.
 constexpr int kStopEighths = 1;
+constexpr int kStopWidestEighths = 3;
 
-bool fullStop(const OCN_RECT& b, int height)
+bool fullStop(const OCN_RECT& b, int height, int bottom)
 {
     const int w = b.right - b.left + 1, h = b.bottom - b.top + 1;
-    return 2 * h < height && 8 * w >= kStopEighths * height && 8 * h >= kStopEighths * height;
+    return 2 * h < height && 8 * w >= kStopEighths * height && 8 * h >= kStopEighths * height &&
+           8 * w <= kStopWidestEighths * height && 2 * (bottom - b.top) < height;
 }
 
 // Whether the joined pieces read as the template's digit: near the best
@@ -795,7 +801,7 @@ uint32_t joinSplitDigits(const OCN_IMAGE* page, FRE_WORD* word, int xHeight)
             const OCN_CHAR* add = ch[i + n - 1];
             if (add->codes[0] == kSpaceCode || ch[i]->codes[0] == kSpaceCode)
                 break;
-            if (fullStop(add->box, height) || fullStop(ch[i]->box, height))
+            if (fullStop(add->box, height, bottom) || fullStop(ch[i]->box, height, bottom))
                 break;
             digits += digitCode(add->codes[0]) ? 1 : 0;
             box = unite(box, add->box);

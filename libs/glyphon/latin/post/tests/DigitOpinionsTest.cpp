@@ -248,11 +248,13 @@ namespace {
 // With `classOfAllBut` set, the engine's order runs without the opinions,
 // every record but the last that many takes the engine's class of x-height
 // (a face whose digits stand below its capitals), or the class `heightClass`,
-// and the opinions run then.
+// and the opinions run then. `cutAt` places the white column at that share
+// of the digit's width instead of its middle.
 constexpr size_t kNoSplit = static_cast<size_t>(-1);
 
 std::string readWithSplit(LatinFace face, const char* text, size_t split, int dpi = 200, double points = 10.0,
-                          const std::vector<Setting>& set = {}, int classOfAllBut = -1, int16_t heightClass = 2)
+                          const std::vector<Setting>& set = {}, int classOfAllBut = -1, int16_t heightClass = 2,
+                          double cutAt = 0.5)
 {
     LineOptions o;
     o.face = face;
@@ -263,9 +265,9 @@ std::string readWithSplit(LatinFace face, const char* text, size_t split, int dp
         return "(face missing)";
     if (split != kNoSplit) {
         const LineGlyph& g = line->glyphs[split];
-        const int middle = (g.left + g.right) / 2;
+        const int column = g.left + static_cast<int>(cutAt * (g.right - g.left));
         for (int y = g.top; y <= g.bottom; ++y)
-            line->page.set(middle, y, false);
+            line->page.set(column, y, false);
     }
     OCN_IMAGE page = lineImage(*line, o.dpi);
     OCN_LINE* rec = buildLineRecord(*line);
@@ -617,4 +619,26 @@ TEST_F(DigitOpinions, ALetterOfADigitsOutlineTakesTheDigitInANumberOnly)
                     << latinFaceName(face) << ": " << w.text << " read " << read;
         }
     }
+}
+
+TEST_F(DigitOpinions, ASmallPieceOfADigitAboveItsFootIsNoFullStop)
+{
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    // the digit cut at a third of its width: the piece left of the cut is
+    // the end of a 4's crossbar or a 7's bar, small and standing up by the
+    // digit's middle or top, which a full stop never does
+    const struct {
+        const char* text;
+        size_t split;
+        LatinFace face;
+        int dpi;
+        double points;
+    } numbers[] = {{"14", 1, LatinFace::NimbusSans, 200, 10.0},  {"14", 1, LatinFace::NimbusSans, 300, 12.0},
+                   {"14", 1, LatinFace::FreeSans, 300, 10.0},    {"14", 1, LatinFace::NimbusRoman, 300, 10.0},
+                   {"14", 1, LatinFace::FreeSerif, 300, 12.0},   {"75", 0, LatinFace::NimbusRoman, 300, 12.0},
+                   {"75", 0, LatinFace::FreeSerif, 200, 12.0},   {"75", 0, LatinFace::FreeSerif, 300, 10.0}};
+    for (const auto& n : numbers)
+        EXPECT_EQ(readWithSplit(n.face, n.text, n.split, n.dpi, n.points, {}, -1, 2, 0.3), n.text)
+            << latinFaceName(n.face) << " " << n.points << " pt " << n.dpi << " dpi: " << n.text;
 }
