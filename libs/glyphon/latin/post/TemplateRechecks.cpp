@@ -191,6 +191,10 @@ constexpr int kDigitFarthest = 5500;
 // this factor when no class of another shape does (a character read as
 // that letter, or the joined image of a digit's pieces).
 constexpr double kDigitNearLookAlike = 1.5;
+// A character read as such a letter, which the number around it must bear
+// out, may lie this far from its digit (a thin serif 0 open at the top,
+// read u).
+constexpr int kOutlineFarthest = 6000;
 
 bool digitCode(uint16_t c) { return c >= '0' && c <= '9'; }
 bool letterCode(uint16_t c) { return c < 128 && std::isalpha(c); }
@@ -329,9 +333,9 @@ int nearestOtherShape(const peng::DigitOpinion& op)
 enum class DigitWins { No, NearBest, ByOutline };
 DigitWins digitOverLetters(const peng::DigitOpinion& op, uint16_t code)
 {
-    if (op.digitDistance > kDigitFarthest)
+    if (op.digitDistance > kOutlineFarthest)
         return DigitWins::No;
-    if (op.digitDistance <= kDigitNearBest * op.bestDistance)
+    if (op.digitDistance <= kDigitFarthest && op.digitDistance <= kDigitNearBest * op.bestDistance)
         return DigitWins::NearBest;
     if (!looksLikeDigit(code, op.digitCode) || op.digitDistance > kDigitNearLookAlike * op.bestDistance)
         return DigitWins::No;

@@ -609,6 +609,31 @@ TEST_F(DigitOpinions, ALetterOfADigitsOutlineTakesTheDigitInANumberOnly)
     } words[] = {
         {"I2C", {0}}, {"O2", {0}}, {"1920.In", {5, 6}}, {"1920.Oslo", {5, 8}}, {"SOS 9", {0, 1, 2}}, {"Oslo 12", {0}},
     };
+    // a thin serif 0 open at the top, read u, lies a little farther from
+    // every class
+    auto openZero = [](const char* text) {
+        LineOptions o;
+        o.face = LatinFace::FreeSerif;
+        o.pointSize = 10.0;
+        o.dpi = 200;
+        auto line = renderLatinLine(text, o);
+        if (!line)
+            return std::string("(face missing)");
+        const LineGlyph& g = line->glyphs[std::string(text).find('0')];
+        for (int x = g.left; x <= g.right; ++x)
+            line->page.set(x, g.top, false);
+        OCN_IMAGE page = lineImage(*line, o.dpi);
+        OCN_LINE* rec = buildLineRecord(*line);
+        runLineDriver(page, rec);
+        PECR_Post_Digit_Opinions(&page, rec);
+        std::string out;
+        for (const OCN_CHAR* c = rec->char_list; c; c = c->next)
+            out += c->codes[0] < 128 ? static_cast<char>(c->codes[0]) : '?';
+        ocn_line_free(rec);
+        return out;
+    };
+    for (const char* text : {"310", "120", "1908", "250", "40"})
+        EXPECT_EQ(openZero(text), text) << "an open 0 in " << text;
     for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif}) {
         for (const auto& c : numbers)
             EXPECT_EQ(opinionsOn(face, c.text, {}), c.want) << latinFaceName(face) << ": " << c.text;
