@@ -14,6 +14,13 @@ namespace {
 using namespace ocn_param;
 using ocn::cut16;
 
+// Two lines stand on one text row when they share more than
+// 1/kRowShareOfLower of the lower one's rows.
+constexpr int kRowShareOfLower = 2;
+// The gutter white between two pieces of one row: under one character size,
+// the narrowest gutter the column order takes.
+constexpr int kRowGapInCharSizes = 1;
+
 int P(const OCN_SUBBLOCK* s) { return s->param[char_size]; }
 int W(const OCN_SUBBLOCK* s) { return s->deskew_box.right - s->deskew_box.left; }
 int Hh(const OCN_SUBBLOCK* s) { return s->deskew_box.bottom - s->deskew_box.top; }
@@ -63,6 +70,30 @@ void runRule(OCN_SUBBLOCK* head, Starts starts, Find find, Merge merge)
             }
         }
     }
+}
+
+// Whether s and t overlap and a line of s and a line of t stand side by
+// side on one text row, apart by less than a gutter. Sub-blocks side by side
+// are columns, or words of one row, which the column order reads in turn.
+bool shareARow(const OCN_SUBBLOCK* s, const OCN_SUBBLOCK* t)
+{
+    const int gutter = kRowGapInCharSizes * P(s);
+    if (!ocn::within(s->deskew_box, t->deskew_box, 0, 0))
+        return false;
+    for (const OCN_LINE* l = s->line_list; l; l = l->next) {
+        const OCN_RECT& x = l->deskew_box;
+        if (!ocn::within(x, t->deskew_box, gutter, 0))
+            continue;
+        for (const OCN_LINE* m = t->line_list; m; m = m->next) {
+            const OCN_RECT& y = m->deskew_box;
+            const int shared = std::min(x.bottom, y.bottom) - std::max(x.top, y.top) + 1;
+            const int lower = std::min(x.bottom - x.top + 1, y.bottom - y.top + 1);
+            const int gap = std::max(x.left, y.left) - std::min(x.right, y.right) - 1;
+            if (kRowShareOfLower * shared > lower && gap >= 0 && gap < gutter)
+                return true;
+        }
+    }
+    return false;
 }
 
 void intoTRefresh(OCN_SUBBLOCK* s, OCN_SUBBLOCK* t)
@@ -119,6 +150,24 @@ void nearnessMerge(OCN_SUBBLOCK* head)
                 }
             }
             return pick;
+        },
+        intoTRefresh);
+}
+
+// Two text sub-blocks that overlap and share a text row are one. The one-line merge
+// joins a strip to its nearest neighbour, which can be the line above while
+// the rest of the strip's row went with the line below: the row is then
+// split between two sub-blocks that overlap, no cut of the column order can
+// part them, and one is read after the other (the row's end first, or the
+// lines below before those above).
+void splitRowMerge(OCN_SUBBLOCK* head)
+{
+    runRule(
+        head, [](OCN_SUBBLOCK* s) { return s->type != 4; },
+        [&](OCN_SUBBLOCK* s) {
+            return best(head, s, [&](OCN_SUBBLOCK* t) -> std::optional<int> {
+                return t->type != 4 && shareARow(s, t) ? std::optional<int>(two_sblk_distance(s, t)) : std::nullopt;
+            });
         },
         intoTRefresh);
 }
@@ -345,6 +394,8 @@ int SblkPostProcess(OCN_IMAGE* image, OCN_BLOCK* block)
     merge_1Char_sblk(&head);
     merge_fewchar_sblk(&head);
     merge_singlieline_sblk(&head, cut16(3 * pb) / 2, pb / 3, cut16(2 * pb));
+    splitRowMerge(&head);
+    FreeEmptySblk(&head);
     merge_same_column_sblk(&head);
     containmentMerge(&head);
     FreeEmptySblk(&head);

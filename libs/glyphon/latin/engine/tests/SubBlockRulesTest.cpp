@@ -223,6 +223,74 @@ TEST_F(SubBlockRulesTest, MergeRulesAtTheirEdges)
     EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
 }
 
+// The sub-block of the chain holding the character whose box starts at
+// (left, top); null when none does.
+const OCN_SUBBLOCK* holderOf(const Chain& chain, int left, int top)
+{
+    for (const OCN_SUBBLOCK* s : chain.list())
+        for (const OCN_LINE* l = s->line_list; l; l = l->next)
+            for (const OCN_CHAR* c = l->char_list; c; c = c->next)
+                if (c->box.left == left && c->box.top == top)
+                    return s;
+    return nullptr;
+}
+
+// A line of n characters 20 wide, 4 apart, from (x, y): x-height letters
+// 20 high at y + 10, the first an ascender from y, the last a descender to
+// y + 41 (a line box 42 high over letters mostly 20 high).
+OCN_LINE* wordsRow(int x, int y, int n)
+{
+    OCN_LINE* l = line({});
+    OCN_CHAR** tail = &l->char_list;
+    for (int i = 0; i < n; ++i) {
+        const int top = i == 0 ? y : y + 10, bottom = i == n - 1 ? y + 41 : y + 29;
+        *tail = chr({static_cast<int16_t>(x + i * 24), static_cast<int16_t>(top), static_cast<int16_t>(x + i * 24 + 19),
+                     static_cast<int16_t>(bottom)});
+        tail = &(*tail)->next;
+    }
+    obtain_line_info(l);
+    return l;
+}
+
+// A text row cut at a wide word space: its left part (one deep word makes it
+// too tall to start the one-line merge), and its right part a one-line strip
+// 4 rows under the two rows above, nearer to them than to its row's start.
+// The strip joins the rows above and the next row joins the row's start:
+// two sub-blocks share the row, overlap and keep apart (their line and
+// character heights differ). Apart by a word space they are one; apart by
+// a character size (a gutter) they are not one row.
+TEST_F(SubBlockRulesTest, SubBlocksSharingARowAreOne)
+{
+    setParam(30);
+    for (auto [gap, want] : {std::pair{9, 1u}, std::pair{29, 1u}, std::pair{30, 2u}}) {
+        const auto left = static_cast<int16_t>(368 + gap);
+        auto at = [left](int k, int bottom) -> R {
+            return {static_cast<int16_t>(left + 24 * k), 192, static_cast<int16_t>(left + 24 * k + 19),
+                    static_cast<int16_t>(bottom)};
+        };
+        Chain chain({sblk({wordsRow(100, 100, 14), wordsRow(100, 146, 14)}),
+                     sblk({row(100, 192, 4), row(200, 192, 4), row(300, 192, 3, 20, 47)}),
+                     sblk({line({at(0, 221), at(1, 221), at(2, 221), at(3, 221), at(4, 233)})}),
+                     sblk({row(100, 226, 12)})});
+        postProcess(chain);
+        const OCN_SUBBLOCK* strip = holderOf(chain, left, 192);
+        ASSERT_NE(strip, nullptr) << "gap " << gap;
+        EXPECT_EQ(strip == holderOf(chain, 100, 192), want == 1) << "gap " << gap;
+        EXPECT_EQ(strip, holderOf(chain, 100, 100)) << "gap " << gap;
+        EXPECT_EQ(chain.list().size(), want) << "gap " << gap;
+    }
+    // Columns side by side on one line grid, apart by less than a character
+    // size, share no sub-block: the column order reads them in turn.
+    {
+        const int right = 100 + 10 * 24 - 4 + 10;
+        Chain columns({sblk({row(100, 100, 10), row(100, 140, 10), row(100, 180, 10)}),
+                       sblk({row(right, 100, 10), row(right, 140, 10), row(right, 180, 10)})});
+        postProcess(columns);
+        EXPECT_EQ(columns.list().size(), 2u);
+    }
+    EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+}
+
 TEST_F(SubBlockRulesTest, LoneCharacterGoesIntoTheFirstLine)
 {
     setParam(30);
