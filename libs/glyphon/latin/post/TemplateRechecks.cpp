@@ -767,14 +767,16 @@ void joinIntoLeft(OCN_CHAR* left)
 }
 
 // A digit whose pieces lie beside it is often one the engine could not
-// place in a height class either (a 4 whose diagonal broke off): such a
+// place in a height class either (a 4 whose diagonal broke off), or put
+// among the descending letters (a 9 beside a speck under the line): such a
 // digit measures the number too when it stands clear above the line's
 // letters of x-height, as one of that class must.
+constexpr int16_t kDescending = 4;
 bool measuresNumber(const OCN_CHAR* c, int xHeight)
 {
     const int h = c->box.bottom - c->box.top + 1;
-    return standsTall(c, xHeight) ||
-           (c->char_type == kUnplaced && xHeight > 0 && 8 * h > (8 + kAboveXHeightEighths) * xHeight);
+    return standsTall(c, xHeight) || ((c->char_type == kUnplaced || c->char_type == kDescending) && xHeight > 0 &&
+                                      8 * h > (8 + kAboveXHeightEighths) * xHeight);
 }
 
 // The pieces of split digits in one word joined into one digit each; how

@@ -327,10 +327,14 @@ TEST_F(DigitOpinions, ADigitCutInTwoIsReadAsOne)
         // letters of that class, are joined as well
         EXPECT_EQ(readWithSplit(face, "1908 and more", 2, 200, 10.0, {}, 7), "1908andmore")
             << latinFaceName(face) << ": x-height class";
-        // and so are digits the engine could place in no class (the
-        // broken 9 among them), standing as clear above those letters
+        // and so are digits the engine could place in no class (the broken
+        // 9 among them), standing as clear above those letters
         EXPECT_EQ(readWithSplit(face, "1908 and more", 2, 200, 10.0, {}, 7, 0), "1908andmore")
             << latinFaceName(face) << ": no class";
+        // or put among the descending letters: the 0's pieces are one 0
+        // (which of the others read as digits is the number rules' part)
+        const std::string descending = readWithSplit(face, "1908 and more", 2, 200, 10.0, {}, 7, 4);
+        EXPECT_TRUE(descending.size() == 11 && descending[2] == '0') << latinFaceName(face) << ": " << descending;
         // a word without a digit is left as it was cut
         const std::string word = readWithSplit(face, "pool", 1);
         EXPECT_EQ(word.size(), 5u) << latinFaceName(face) << ": " << word;
