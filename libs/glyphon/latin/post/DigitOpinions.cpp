@@ -1,0 +1,742 @@
+// The digit-only second opinion of the template recogniser on the numbers
+// of a finished line: the letters and marks of a number, its digits read
+// as other digits, numbers whose every digit was misread, and the pieces of
+// broken digits, re-read with only the digits allowed. Without a template
+// database nothing changes.
+#include "libs/glyphon/latin/engine/CharTypes.h"
+#include "libs/glyphon/latin/engine/peng/Peng.h"
+#include "libs/glyphon/latin/post/LinePost.h"
+#include "libs/glyphon/latin/post/RecheckSupport.h"
+#include "libs/glyphon/latin/post/TemplateRechecks.h"
+#include "libs/glyphon/latin/post/WordList.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace glyphon::latin::fre {
+namespace {
+
+using namespace recheck;
+using glyphon::latin::post::charsOf;
+
+bool digitOpinionsOn = true;
+
+// The digit-only second opinion on the characters of a number. A digit
+// stands on the baseline and reaches about cap height: the engine's height
+// class of such a character, and of one it could not place. A face whose
+// digits stand a little below its capitals has numbers put in the class of
+// the letters of x-height, so a character of that class stands tall too
+// when it stands clear above the line's own letters of that class (their
+// median height, by this many eighths).
+constexpr int16_t kTallOnBaseline = 5, kUnplaced = 0, kXHeight = 2;
+constexpr int kAboveXHeightEighths = 1;
+bool standsTall(const OCN_CHAR* c, int xHeight)
+{
+    const int h = c->box.bottom - c->box.top + 1;
+    return c->char_type == kTallOnBaseline ||
+           (c->char_type == kXHeight && xHeight > 0 && 8 * h > (8 + kAboveXHeightEighths) * xHeight);
+}
+// The candidate's height against the number's own digits (median), and how
+// far its bottom may lie from theirs, in eighths of their height (at least
+// a pixel).
+constexpr double kDigitHeightShare = 0.9;
+constexpr int kBottomEighths = 1;
+// The best digit's distance may exceed the best class's by this factor, and
+// never this distance (city-block over the full vector: a worse match is no
+// digit's image).
+constexpr double kDigitNearBest = 1.1;
+constexpr int kDigitFarthest = 5500;
+// A letter of the digit's own outline may lie nearer than the digit by
+// this factor when no class of another shape does (a character read as
+// that letter, or the joined image of a digit's pieces).
+constexpr double kDigitNearLookAlike = 1.5;
+// A character read as such a letter, which the number around it must bear
+// out, may lie this far from its digit (a thin serif 0 open at the top,
+// read u).
+constexpr int kOutlineFarthest = 6000;
+
+bool digitCode(uint16_t c) { return c >= '0' && c <= '9'; }
+bool letterCode(uint16_t c) { return c < 128 && std::isalpha(c); }
+
+// The record's image cut from the page, enlarged by whole steps until both
+// sides reach the template recogniser's least side (the narrow 1 of a small
+// line), and its digit opinion.
+bool digitOpinion(const OCN_IMAGE* page, const OCN_CHAR* record, peng::DigitOpinion& op)
+{
+    const OCN_RECT box = record->box;
+    const int W = box.right - box.left + 1, H = box.bottom - box.top + 1;
+    if (W < 1 || H < 1)
+        return false;
+    const int scale = std::max((PENG_MIN_SIDE + W - 1) / W, (PENG_MIN_SIDE + H - 1) / H);
+    const int SW = W * std::max(scale, 1), SH = H * std::max(scale, 1);
+    if (SW > PENG_MAX_SIDE || SH > PENG_MAX_SIDE)
+        return false;
+    try {
+        std::vector<uint8_t> bits;
+        if (!recordImage(page, record, bits))
+            return false;
+        const int rowBytes = (W + 7) / 8;
+        if (SW == W && SH == H)
+            return peng::digitOpinionOf(bits.data(), W, H, rowBytes, op);
+        const int k = SW / W, bigRow = (SW + 7) / 8;
+        std::vector<uint8_t> big(static_cast<size_t>(bigRow) * SH + 32, 0);
+        for (int y = 0; y < SH; ++y)
+            for (int x = 0; x < SW; ++x) {
+                const int sx = x / k, sy = y / k;
+                if (bits[static_cast<size_t>(sy) * rowBytes + sx / 8] & (0x80 >> (sx % 8)))
+                    big[static_cast<size_t>(y) * bigRow + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            }
+        return peng::digitOpinionOf(big.data(), SW, SH, bigRow, op);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// Whether a character's candidates after its first list the code, or any
+// digit.
+bool lists(const OCN_CHAR* c, uint16_t code)
+{
+    for (int k = 1; k < OCN_CODE_COUNT && c->codes[k]; ++k)
+        if (c->codes[k] == code)
+            return true;
+    return false;
+}
+bool listsDigit(const OCN_CHAR* c)
+{
+    for (int k = 1; k < OCN_CODE_COUNT && c->codes[k]; ++k)
+        if (digitCode(c->codes[k]))
+            return true;
+    return false;
+}
+
+int medianOf(std::vector<int> v)
+{
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// A number's own measures: its digits' median height and bottom (those the
+// rule counts), how far a bottom may lie from theirs and its widest digit.
+struct NumberMeasure {
+    int height = 0, bottom = 0, slack = 0, widest = 0;
+
+    // whether a box stands as the number's digits do: of their height, its
+    // bottom on theirs
+    bool standsWith(const OCN_RECT& b) const
+    {
+        const int h = b.bottom - b.top + 1;
+        return h >= kDigitHeightShare * height && std::abs(b.bottom - bottom) <= slack;
+    }
+};
+
+// The measures of the word's digits that `counts` takes; false when none.
+template <typename Counts>
+bool measureOf(const std::vector<OCN_CHAR*>& ch, Counts counts, NumberMeasure& m)
+{
+    std::vector<int> heights, bottoms;
+    m.widest = 0;
+    for (const OCN_CHAR* c : ch)
+        if (digitCode(c->codes[0]) && counts(c)) {
+            heights.push_back(c->box.bottom - c->box.top + 1);
+            bottoms.push_back(c->box.bottom);
+            m.widest = std::max(m.widest, c->box.right - c->box.left + 1);
+        }
+    if (heights.empty())
+        return false;
+    m.height = medianOf(heights);
+    m.bottom = medianOf(std::move(bottoms));
+    m.slack = std::max(1, m.height * kBottomEighths / 8);
+    return true;
+}
+
+// The digits taken for a word's letters and marks go in only when no letter
+// is left in front of its last digit but one that lists a digit, which the
+// number rules weigh after this (a number, perhaps with its unit after it:
+// never a word of prose with a 1 read in it); they are marked as the
+// template's reading, which the doubtful characters' own re-ordering after
+// this leaves alone.
+void takeIntoNumber(const std::vector<OCN_CHAR*>& ch, const std::vector<uint16_t>& taken)
+{
+    size_t last = ch.size();
+    for (size_t i = 0; i < ch.size(); ++i)
+        if (taken[i] || digitCode(ch[i]->codes[0]))
+            last = i;
+    if (last == ch.size())
+        return;
+    for (size_t i = 0; i < last; ++i)
+        if (!taken[i] && letterCode(ch[i]->codes[0]) && !listsDigit(ch[i]))
+            return;
+    for (size_t i = 0; i < ch.size(); ++i)
+        if (taken[i]) {
+            replaceKeepingOld(ch[i], taken[i]);
+            ch[i]->suspect = kByTemplate;
+        }
+}
+
+// The letter a Latin-1 letter with a mark is drawn on (the same body, a
+// mark above or through it), else the code itself; 0 for a Latin-1 sign or
+// a ligature.
+uint16_t bodyOf(uint16_t c)
+{
+    // U+00C0..U+00FF, 16 a row; '.' where the code has no one letter's body
+    static constexpr char kBodies[] = "AAAAAA.CEEEEIIII"
+                                      "DNOOOOO.OUUUUY.."
+                                      "aaaaaa.ceeeeiiii"
+                                      "onooooo.ouuuuy.y";
+    if (c < 0xC0 || c > 0xFF)
+        return c;
+    const char b = kBodies[c - 0xC0];
+    return b == '.' ? uint16_t{0} : static_cast<uint16_t>(b);
+}
+
+// The letters and marks whose outline a digit's covers: 0 a closed or
+// nearly closed round, 1 one upright stroke with at most a flag, a foot or
+// a hook (never the dot of an i or j, which no 1 has), and the shapes drawn
+// like the other digits' own strokes. Against such a class the template's
+// ranking tells little: its distance lies as near as the digit's.
+bool looksLikeDigit(uint16_t code, int digit)
+{
+    static constexpr const char* kLookAlikes[10] = {
+        "OoQDCcUu", "lIJ][|!)(}{", "Zz?", "J)", "Aq", "Ss$", "bG", "T)", "BSs&g", "gq)",
+    };
+    const uint16_t b = bodyOf(code);
+    if (digit < '0' || digit > '9' || b == 0 || b >= 128)
+        return false;
+    return std::strchr(kLookAlikes[digit - '0'], static_cast<char>(b)) != nullptr;
+}
+
+// The distance of the nearest class that is neither a digit nor of the
+// template's digit's outline; past the ranked ones, no nearer than the last
+// of them.
+int nearestOtherShape(const peng::DigitOpinion& op)
+{
+    for (size_t k = 0; k < op.rankedCount; ++k) {
+        const int other = op.ranked[k].code;
+        if (other < 0 || other > 0xFFFF || digitCode(static_cast<uint16_t>(other)) ||
+            looksLikeDigit(static_cast<uint16_t>(other), op.digitCode))
+            continue;
+        return op.ranked[k].distance;
+    }
+    return op.rankedCount ? op.ranked[op.rankedCount - 1].distance : PENG_NO_DISTANCE;
+}
+
+// Whether the template's best digit wins over the character's reading:
+// near enough to the best class, or, for a letter of the digit's outline
+// (O for 0, l for 1), near enough to the nearest class of another shape
+// and not far behind its look-alike (by its outline: weaker evidence, which
+// the number around the character must bear out).
+enum class DigitWins { No, NearBest, ByOutline };
+DigitWins digitOverLetters(const peng::DigitOpinion& op, uint16_t code)
+{
+    if (op.digitDistance > kOutlineFarthest)
+        return DigitWins::No;
+    if (op.digitDistance <= kDigitFarthest && op.digitDistance <= kDigitNearBest * op.bestDistance)
+        return DigitWins::NearBest;
+    if (!looksLikeDigit(code, op.digitCode) || op.digitDistance > kDigitNearLookAlike * op.bestDistance)
+        return DigitWins::No;
+    return op.digitDistance <= kDigitNearBest * nearestOtherShape(op) ? DigitWins::ByOutline : DigitWins::No;
+}
+
+bool numberMark(uint16_t v) { return v == ',' || v == '.' || v == ':' || v == '/' || v == '-'; }
+
+// The characters a digit by its outline alone may go to: each stands in
+// one unbroken run with a real digit, over digits and the characters the
+// template reads as digits ("3lO", "3lu"), or in a group of such alone
+// that a mark of numbers sets beside a group with a real digit ("9,OOO",
+// "O.6"; never the I of a sentence glued after one, "1920.In", nor the O
+// of "SOS" beside a 9); at the word's front directly before a digit it is
+// no capital, a code's letter ("I2C"), and no 0, which starts a number only
+// before its decimal point ("O2" stays). Drops the others.
+void outlinesInNumbers(const std::vector<OCN_CHAR*>& ch, std::vector<uint16_t>& taken, const std::vector<char>& byOutline)
+{
+    const size_t n = ch.size();
+    auto part = [&](size_t i) { return taken[i] != 0 || digitCode(ch[i]->codes[0]); };
+    auto mark = [&](size_t i) { return numberMark(ch[i]->codes[0]); };
+    if (n > 1 && byOutline[0] && taken[0] && digitCode(ch[1]->codes[0]) &&
+        (capital(ch[0]->codes[0]) || taken[0] == '0'))
+        taken[0] = 0;
+    // a group between marks (or the word's ends), from `from` on: whether
+    // it is digits and taken characters only, and whether it holds a real
+    // digit; the place past it
+    struct Group {
+        bool whole = true, digit = false;
+        size_t end = 0;
+    };
+    auto groupAt = [&](size_t from) {
+        Group g;
+        size_t k = from;
+        for (; k < n && !mark(k); ++k) {
+            g.whole = g.whole && part(k);
+            g.digit = g.digit || digitCode(ch[k]->codes[0]);
+        }
+        g.end = k;
+        return g;
+    };
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (size_t i = 0; i < n; ++i) {
+            if (!byOutline[i] || !taken[i])
+                continue;
+            bool digit = false;
+            for (size_t k = i; k < n && part(k) && !digit; ++k)
+                digit = digitCode(ch[k]->codes[0]);
+            for (size_t k = i + 1; k-- > 0 && part(k) && !digit;)
+                digit = digitCode(ch[k]->codes[0]);
+            if (!digit) {
+                // the groups of the word in order; from the character's own,
+                // whole ones reach across one mark each to one with a digit
+                std::vector<Group> groups;
+                size_t own = 0;
+                for (size_t from = 0; from <= n;) {
+                    const Group g = groupAt(from);
+                    if (from <= i && i < g.end)
+                        own = groups.size();
+                    groups.push_back(g);
+                    if (g.end >= n)
+                        break;
+                    from = g.end + 1;
+                }
+                for (size_t k = own; k < groups.size() && groups[k].whole && !digit; ++k)
+                    digit = groups[k].digit;
+                for (size_t k = own + 1; k-- > 0 && groups[k].whole && !digit;)
+                    digit = groups[k].digit;
+            }
+            if (!digit) {
+                taken[i] = 0;
+                dropped = true;
+            }
+        }
+    }
+}
+
+// The digits the template recogniser sees in one word that holds digits
+// standing tall on the baseline: a letter or mark of the number's height
+// whose image matches a digit nearly as well as any class, and well, goes
+// into the number as takeIntoNumber lets it.
+void digitsOfWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, int xHeight)
+{
+    NumberMeasure m;
+    if (ch.size() < 2 || !measureOf(ch, [&](const OCN_CHAR* c) { return standsTall(c, xHeight); }, m))
+        return;
+    std::vector<uint16_t> taken(ch.size(), 0);
+    std::vector<char> byOutline(ch.size(), 0);
+    for (size_t i = 0; i < ch.size(); ++i) {
+        const OCN_CHAR* c = ch[i];
+        const uint16_t code = c->codes[0];
+        // a digit keeps its reading: between two digits the template's
+        // ranking is no better than the structural one (a sans 1 ranks its 7)
+        if (digitCode(code) || code == kSpaceCode)
+            continue;
+        if (c->char_type != kUnplaced && !standsTall(c, xHeight))
+            continue;
+        if (!m.standsWith(c->box))
+            continue;
+        peng::DigitOpinion op;
+        if (!digitOpinion(page, c, op) || op.digitCode == code)
+            continue;
+        // the structural reading's own digits are evidence too: a digit it
+        // lists that the template's is not leaves the choice to the number
+        // rules (an l listing 1 that the template ranks as a 7)
+        if (listsDigit(c) && !lists(c, static_cast<uint16_t>(op.digitCode)))
+            continue;
+        const DigitWins wins = digitOverLetters(op, code);
+        if (wins == DigitWins::No)
+            continue;
+        taken[i] = static_cast<uint16_t>(op.digitCode);
+        byOutline[i] = wins == DigitWins::ByOutline;
+    }
+    outlinesInNumbers(ch, taken, byOutline);
+    takeIntoNumber(ch, taken);
+}
+
+// A digit read as another digit (a 4 read 1, a 0 read 6 or 9, a 2 read 7):
+// the template's digit takes its place when the image matches the digit
+// read worse than it by more than this factor. Where the template's digit
+// is the wrong one the two lie close (a sans 1 ranks its 7 a fiftieth
+// nearer, a slab 6 its 5 a few hundredths); where it is right the digit
+// read lies four tenths farther or more. The same holds for the digits a
+// letter of the number lists (a serif 9 or 2 read l listing 1, which the
+// number rules would make a 1).
+constexpr double kOwnDigitFarther = 1.25;
+
+// Whether every digit the character's candidates after its first list
+// matches the image more than kOwnDigitFarther worse than the template's.
+bool listedDigitsFarther(const OCN_CHAR* c, const peng::DigitOpinion& op)
+{
+    for (int k = 1; k < OCN_CODE_COUNT && c->codes[k]; ++k)
+        if (digitCode(c->codes[k]) &&
+            op.digitDistances[static_cast<size_t>(c->codes[k] - '0')] <= kOwnDigitFarther * op.digitDistance)
+            return false;
+    return true;
+}
+
+// The digits of one word holding digits that stand tall on the baseline,
+// read again by the template recogniser: each tall digit of the number's
+// height and bottom whose own class matches its image this much worse than
+// the template's digit, which must match nearly as well as any class,
+// takes the template's digit; so does a letter of that height whose listed
+// digits all match this much worse, under the limits and word rule of the
+// letters the opinion reads (digitsOfWord).
+void digitsReadAsOthers(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, int xHeight)
+{
+    NumberMeasure m;
+    if (!measureOf(ch, [&](const OCN_CHAR* c) { return standsTall(c, xHeight); }, m))
+        return;
+    std::vector<uint16_t> taken(ch.size(), 0);
+    for (size_t i = 0; i < ch.size(); ++i) {
+        OCN_CHAR* c = ch[i];
+        const uint16_t code = c->codes[0];
+        const bool digit = digitCode(code);
+        if (!(digit || (letterCode(code) && listsDigit(c))) || !standsTall(c, xHeight))
+            continue;
+        if (!m.standsWith(c->box))
+            continue;
+        peng::DigitOpinion op;
+        if (!digitOpinion(page, c, op) || !digitCode(static_cast<uint16_t>(op.digitCode)) || op.digitCode == code)
+            continue;
+        if (op.digitDistance > kDigitNearBest * op.bestDistance)
+            continue;
+        if (digit) {
+            if (op.digitDistances[static_cast<size_t>(code - '0')] > kOwnDigitFarther * op.digitDistance) {
+                replaceKeepingOld(c, static_cast<uint16_t>(op.digitCode));
+                c->suspect = kByTemplate;
+            }
+            continue;
+        }
+        // a letter listing the template's digit was the opinion's to take
+        if (lists(c, static_cast<uint16_t>(op.digitCode)) || op.digitDistance > kDigitFarthest ||
+            !listedDigitsFarther(c, op))
+            continue;
+        taken[i] = static_cast<uint16_t>(op.digitCode);
+    }
+    takeIntoNumber(ch, taken);
+}
+
+// A number whose every digit was misread holds no digit for the rule above
+// to measure against (a lone 9 read ')', 8 read x, 88 read aa): there the
+// line's own heights speak. A digit stands on the baseline, clear above the
+// letters of x-height and no higher than the line's tall letters; the
+// readings below contradict that shape when it stands there:
+//  - a letter of x-height standing this many eighths of the x-height tall
+//    or more (a prose letter of that class reaches about 9 eighths);
+//  - a parenthesis that reaches neither below the baseline nor above the
+//    line's ascenders;
+//  - an exclamation mark of one piece (a real one has its point apart), a
+//    j that does not descend, an l or f that stops short of the line's
+//    ascenders (by this share of their height);
+//  - a question or exclamation mark standing alone as a word (an English
+//    sentence's mark follows its last word);
+//  - a rejected or unread shape.
+// Every character of the word before its closing marks must be such a
+// shape whose image matches a digit nearly as well as any class (the same
+// limits as above): a word of prose letters standing where they should
+// never is one.
+constexpr int kLetterAtDigitEighths = 10;
+constexpr double kBelowAscenders = 0.9;
+constexpr size_t kLongestBareNumber = 4;
+// the line's letters that give the measures: so many at the least, the
+// nearest to the word for its baseline (a skewed line's bottom drifts)
+constexpr size_t kFewestMeasures = 3, kBaselineNeighbours = 8;
+
+struct LineHeights {
+    int xHeight = 0;
+    std::vector<const OCN_CHAR*> onBaseline; // letters of x-height or tall on the baseline
+    std::vector<const OCN_CHAR*> ascenders;  // the small letters that rise above the x-height
+    std::vector<const OCN_CHAR*> capitals;   // what measures them on a line with too few
+};
+
+bool closingMark(uint16_t c) { return c == ',' || c == '.' || c == ';' || c == ':'; }
+
+int piecesOf(const OCN_CHAR* c)
+{
+    int n = 0;
+    for (const OCN_CPNT* k = c->cpnt_list; k; k = k->next)
+        ++n;
+    return n;
+}
+
+// The bottom of the line's letters nearest the word outside it (0 when
+// too few).
+int baselineNear(const LineHeights& lh, const std::vector<OCN_CHAR*>& word)
+{
+    const int mid = (word.front()->box.left + word.back()->box.right) / 2;
+    std::vector<std::pair<int, int>> near; // distance, bottom
+    for (const OCN_CHAR* c : lh.onBaseline) {
+        if (std::find(word.begin(), word.end(), c) != word.end())
+            continue;
+        near.emplace_back(std::abs((c->box.left + c->box.right) / 2 - mid), c->box.bottom);
+    }
+    if (near.size() < kFewestMeasures)
+        return 0;
+    const size_t n = std::min(near.size(), kBaselineNeighbours);
+    std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(n), near.end());
+    std::vector<int> bottoms;
+    for (size_t i = 0; i < n; ++i)
+        bottoms.push_back(near[i].second);
+    return medianOf(bottoms);
+}
+
+// The height of the line's ascenders outside the word; of its ascenders
+// and capitals together when too few (capitals stand no higher); 0 when
+// too few of both.
+int ascenderHeight(const LineHeights& lh, const std::vector<OCN_CHAR*>& word)
+{
+    std::vector<int> heights;
+    auto add = [&](const std::vector<const OCN_CHAR*>& from) {
+        for (const OCN_CHAR* a : from)
+            if (std::find(word.begin(), word.end(), a) == word.end())
+                heights.push_back(a->box.bottom - a->box.top + 1);
+    };
+    add(lh.ascenders);
+    if (heights.size() < kFewestMeasures)
+        add(lh.capitals);
+    return heights.size() >= kFewestMeasures ? medianOf(heights) : 0;
+}
+
+bool shapeContradictsReading(const OCN_CHAR* c, const LineHeights& lh, int ascender, int baseline, bool alone)
+{
+    const uint16_t code = c->codes[0];
+    const int h = c->box.bottom - c->box.top + 1;
+    const bool onBaseline = std::abs(c->box.bottom - baseline) <= std::max(1, h * kBottomEighths / 8);
+    const bool aboveXHeight = 8 * h >= kLetterAtDigitEighths * lh.xHeight;
+    if (!onBaseline || !aboveXHeight)
+        return false;
+    switch (code) {
+    case 'a': case 'c': case 'e': case 'm': case 'n': case 'o': case 'r': case 's': case 'u': case 'v':
+    case 'w': case 'x': case 'z': case 'j':
+    case kRejected: case kUnread:
+        return true;
+    case '(': case ')':
+        return ascender == 0 || h <= ascender;
+    case '!':
+        return alone || piecesOf(c) == 1;
+    case '?':
+        return alone;
+    case 'l': case 'f':
+        return ascender > 0 && h <= kBelowAscenders * ascender;
+    default:
+        return false;
+    }
+}
+
+void digitsOfBareNumber(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, const LineHeights& lh)
+{
+    if (ch.empty() || lh.xHeight <= 0)
+        return;
+    for (const OCN_CHAR* c : ch)
+        if (digitCode(c->codes[0]) && standsTall(c, lh.xHeight))
+            return;
+    size_t n = ch.size();
+    while (n > 0 && closingMark(ch[n - 1]->codes[0]))
+        --n;
+    if (n == 0 || n > kLongestBareNumber)
+        return;
+    const int baseline = baselineNear(lh, ch);
+    if (baseline == 0)
+        return;
+    const int ascender = ascenderHeight(lh, ch);
+    std::vector<uint16_t> taken(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const OCN_CHAR* c = ch[i];
+        if (!shapeContradictsReading(c, lh, ascender, baseline, ch.size() == 1))
+            return;
+        peng::DigitOpinion op;
+        if (!digitOpinion(page, c, op))
+            return;
+        if (op.digitDistance > kDigitFarthest || op.digitDistance > kDigitNearBest * op.bestDistance)
+            return;
+        taken[i] = static_cast<uint16_t>(op.digitCode);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        replaceKeepingOld(ch[i], taken[i]);
+        ch[i]->suspect = kByTemplate;
+    }
+}
+
+// A digit whose hairline broke comes out as two or three characters side
+// by side, at least one of them no digit (88 read t@8, 0 read (l): their
+// joined box, standing on the number's digits' bottom, as tall as they are
+// and no wider than its widest digits (by this factor), is read again as
+// one image with the digits alone. A number whose whole digits are only
+// narrow ones (1s) understates how wide a digit of its face is: its widest
+// digit is taken as at least this share of the digits' height (a 0 or 9
+// stands about two thirds as wide as it is tall; two digits side by side,
+// or a digit and a colon or stop, are wider than the allowance).
+constexpr double kJoinWidthShare = 1.15;
+constexpr double kWidestDigitOfHeight = 0.7;
+constexpr size_t kMostPieces = 3;
+// A low mark whose sides both reach this many eighths of the digits' height
+// is a full stop or comma of its own (1.8), never a broken serif's end. It
+// is small, no wider than this many eighths of that height, and lies low,
+// its top below the digits' middle: the lower half of a 2 whose arch broke
+// is nearly as wide as the digit, and the broken-off end of a 4's crossbar
+// or a 7's bar stands up by the digit's middle or top.
+constexpr int kStopEighths = 1;
+constexpr int kStopWidestEighths = 3;
+
+bool fullStop(const OCN_RECT& b, int height, int bottom)
+{
+    const int w = b.right - b.left + 1, h = b.bottom - b.top + 1;
+    return 2 * h < height && 8 * w >= kStopEighths * height && 8 * h >= kStopEighths * height &&
+           8 * w <= kStopWidestEighths * height && 2 * (bottom - b.top) < height;
+}
+
+// Whether the joined pieces read as the template's digit: near the best
+// class, or, where the best is a letter of the digit's outline (a 0 broken
+// at its hairlines into ( and ) is nearer O than 0), near the nearest class
+// of another shape; never far.
+bool joinedIsDigit(const peng::DigitOpinion& op)
+{
+    if (op.digitDistance > kDigitFarthest)
+        return false;
+    if (op.digitDistance <= kDigitNearBest * op.bestDistance)
+        return true;
+    if (op.bestCode < 0 || op.bestCode > 0xFFFF || !looksLikeDigit(static_cast<uint16_t>(op.bestCode), op.digitCode) ||
+        op.digitDistance > kDigitNearLookAlike * op.bestDistance)
+        return false;
+    return op.digitDistance <= kDigitNearBest * nearestOtherShape(op);
+}
+
+// A digit whose pieces lie beside it is often one the engine could not
+// place in a height class either (a 4 whose diagonal broke off), or put
+// among the descending letters (a 9 beside a speck under the line): such a
+// digit measures the number too when it stands clear above the line's
+// letters of x-height, as one of that class must.
+constexpr int16_t kDescending = 4;
+bool measuresNumber(const OCN_CHAR* c, int xHeight)
+{
+    const int h = c->box.bottom - c->box.top + 1;
+    return standsTall(c, xHeight) || ((c->char_type == kUnplaced || c->char_type == kDescending) && xHeight > 0 &&
+                                      8 * h > (8 + kAboveXHeightEighths) * xHeight);
+}
+
+// The pieces of split digits in one word joined into one digit each; how
+// many pieces went.
+uint32_t joinSplitDigits(const OCN_IMAGE* page, FRE_WORD* word, int xHeight)
+{
+    std::vector<OCN_CHAR*> ch = charsOf(word);
+    NumberMeasure m;
+    if (ch.size() < 2 || !measureOf(ch, [&](const OCN_CHAR* c) { return measuresNumber(c, xHeight); }, m))
+        return 0;
+    const int height = m.height, bottom = m.bottom;
+    const double widestDigit = std::max<double>(m.widest, kWidestDigitOfHeight * height);
+    uint32_t joined = 0;
+    for (size_t i = 0; i + 1 < ch.size(); ++i) {
+        size_t bestCount = 0;
+        peng::DigitOpinion best;
+        OCN_RECT box = ch[i]->box;
+        int digits = digitCode(ch[i]->codes[0]) ? 1 : 0;
+        for (size_t n = 2; n <= kMostPieces && i + n <= ch.size(); ++n) {
+            const OCN_CHAR* add = ch[i + n - 1];
+            if (add->codes[0] == kSpaceCode || ch[i]->codes[0] == kSpaceCode)
+                break;
+            if (fullStop(add->box, height, bottom) || fullStop(ch[i]->box, height, bottom))
+                break;
+            digits += digitCode(add->codes[0]) ? 1 : 0;
+            box = unite(box, add->box);
+            // two real digits are never one
+            if (digits > 1)
+                break;
+            if (box.right - box.left + 1 > kJoinWidthShare * widestDigit)
+                break;
+            if (!m.standsWith(box))
+                continue;
+            OCN_CHAR both = *ch[i];
+            both.box = box;
+            peng::DigitOpinion op;
+            if (!digitOpinion(page, &both, op))
+                continue;
+            if (!joinedIsDigit(op))
+                continue;
+            if (bestCount && op.digitDistance >= best.digitDistance)
+                continue;
+            // a digit among the pieces reads better whole than as part
+            bool better = true;
+            for (size_t k = i; k < i + n && better; ++k) {
+                peng::DigitOpinion own;
+                if (digitCode(ch[k]->codes[0]) && digitOpinion(page, ch[k], own))
+                    better = op.digitDistance < own.digitDistance;
+            }
+            if (!better)
+                continue;
+            best = op;
+            bestCount = n;
+        }
+        if (!bestCount)
+            continue;
+        OCN_CHAR* left = ch[i];
+        for (size_t k = 1; k < bestCount; ++k)
+            joinIntoLeft(left);
+        replaceKeepingOld(left, static_cast<uint16_t>(best.digitCode));
+        left->char_type = kTallOnBaseline;
+        left->suspect = kByTemplate;
+        ch.erase(ch.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                 ch.begin() + static_cast<std::ptrdiff_t>(i + bestCount));
+        const uint32_t went = static_cast<uint32_t>(bestCount - 1);
+        word->char_count = static_cast<uint16_t>(word->char_count > went ? word->char_count - went : 0);
+        joined += went;
+    }
+    return joined;
+}
+
+} // namespace
+
+bool setDigitOpinions(bool on)
+{
+    const bool before = digitOpinionsOn;
+    digitOpinionsOn = on;
+    return before;
+}
+
+} // namespace glyphon::latin::fre
+
+using namespace glyphon::latin::fre;
+using namespace glyphon::latin::fre::recheck;
+
+extern "C" {
+
+uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line)
+{
+    if (!page || !page->pixels || !line || !line->char_list)
+        return 0;
+    if (!digitOpinionsOn)
+        return 1;
+    FRE_WORD* head = nullptr;
+    if (CreateWordlist(line, &head) != 1 || !head)
+        return 0;
+    // the line's letters of x-height: the measure a digit of that class
+    // must stand clear of
+    std::vector<int> small;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next)
+        if (c->char_type == kXHeight && letterCode(c->codes[0]) && std::islower(c->codes[0]))
+            small.push_back(c->box.bottom - c->box.top + 1);
+    const int xHeight = small.empty() ? 0 : medianOf(small);
+    LineHeights lh;
+    lh.xHeight = xHeight;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
+        const uint16_t k = c->codes[0];
+        if ((c->char_type == kTallOnBaseline || c->char_type == kXHeight) && letterCode(k))
+            lh.onBaseline.push_back(c);
+        if (c->char_type == kTallOnBaseline && (k == 'b' || k == 'd' || k == 'f' || k == 'h' || k == 'k' || k == 'l'))
+            lh.ascenders.push_back(c);
+        if (c->char_type == kTallOnBaseline && capital(k))
+            lh.capitals.push_back(c);
+    }
+    uint32_t joined = 0;
+    for (FRE_WORD* w = head; w; w = w->next) {
+        joined += joinSplitDigits(page, w, xHeight);
+        digitsOfWord(page, charsOf(w), xHeight);
+        digitsReadAsOthers(page, charsOf(w), xHeight);
+        digitsOfBareNumber(page, charsOf(w), lh);
+    }
+    FreeWordList(head);
+    if (line->char_count > 0)
+        line->char_count = static_cast<int16_t>(std::max<int>(0, line->char_count - static_cast<int>(joined)));
+    return 1;
+}
+
+} // extern "C"
