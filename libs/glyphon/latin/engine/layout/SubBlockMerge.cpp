@@ -20,6 +20,11 @@ constexpr int kRowShareOfLower = 2;
 // The gutter white between two pieces of one row: under one character size,
 // the narrowest gutter the column order takes.
 constexpr int kRowGapInCharSizes = 1;
+// The one-line merge's reach across a row and its distance limit, in the
+// pieces' own character heights, where those exceed the page's: one and a
+// half and two, as the page's reach is in its character size.
+constexpr float kOwnReachInCharHeights = 1.5f;
+constexpr float kOwnDistanceInCharHeights = 2.0f;
 
 int P(const OCN_SUBBLOCK* s) { return s->param[char_size]; }
 int W(const OCN_SUBBLOCK* s) { return s->deskew_box.right - s->deskew_box.left; }
@@ -72,13 +77,13 @@ void runRule(OCN_SUBBLOCK* head, Starts starts, Find find, Merge merge)
     }
 }
 
-// Whether s and t overlap and a line of s and a line of t stand side by
-// side on one text row, apart by less than a gutter. Sub-blocks side by side
-// are columns, or words of one row, which the column order reads in turn.
-bool shareARow(const OCN_SUBBLOCK* s, const OCN_SUBBLOCK* t)
+// Whether a line of s and a line of t stand side by side on one text row,
+// apart by less than a gutter; with `letter`, the line of s is also more
+// than half as high as t's (a letter, where a mark is lower).
+bool shareARow(const OCN_SUBBLOCK* s, const OCN_SUBBLOCK* t, bool letter = false)
 {
     const int gutter = kRowGapInCharSizes * P(s);
-    if (!ocn::within(s->deskew_box, t->deskew_box, 0, 0))
+    if (!ocn::within(s->deskew_box, t->deskew_box, gutter, 0))
         return false;
     for (const OCN_LINE* l = s->line_list; l; l = l->next) {
         const OCN_RECT& x = l->deskew_box;
@@ -89,7 +94,8 @@ bool shareARow(const OCN_SUBBLOCK* s, const OCN_SUBBLOCK* t)
             const int shared = std::min(x.bottom, y.bottom) - std::max(x.top, y.top) + 1;
             const int lower = std::min(x.bottom - x.top + 1, y.bottom - y.top + 1);
             const int gap = std::max(x.left, y.left) - std::min(x.right, y.right) - 1;
-            if (kRowShareOfLower * shared > lower && gap >= 0 && gap < gutter)
+            const bool high = !letter || 2 * (x.bottom - x.top + 1) > y.bottom - y.top + 1;
+            if (kRowShareOfLower * shared > lower && gap >= 0 && gap < gutter && high)
                 return true;
         }
     }
@@ -166,7 +172,11 @@ void splitRowMerge(OCN_SUBBLOCK* head)
         head, [](OCN_SUBBLOCK* s) { return s->type != 4; },
         [&](OCN_SUBBLOCK* s) {
             return best(head, s, [&](OCN_SUBBLOCK* t) -> std::optional<int> {
-                return t->type != 4 && shareARow(s, t) ? std::optional<int>(two_sblk_distance(s, t)) : std::nullopt;
+                // Sub-blocks side by side are columns, or words of one row,
+                // which the column order reads in turn.
+                return t->type != 4 && ocn::within(s->deskew_box, t->deskew_box, 0, 0) && shareARow(s, t)
+                    ? std::optional<int>(two_sblk_distance(s, t))
+                    : std::nullopt;
             });
         },
         intoTRefresh);
@@ -219,11 +229,19 @@ int merge_1Char_sblk(OCN_SUBBLOCK* head)
 {
     runRule(
         head,
-        [](OCN_SUBBLOCK* s) {
+        [&](OCN_SUBBLOCK* s) {
             if (s->char_count != 1 || (q(W(s), P(s)) > 1.8f && q(Hh(s), P(s)) > 1.8f))
                 return false;
             float aspect = q(W(s), Hh(s));
-            return aspect > 0.6f && aspect < 1.6f;
+            if (!(aspect > 0.6f && aspect < 1.6f))
+                return false;
+            // A word of one letter beside the words of its own row (a
+            // heading's "a") is no mark of the paragraph above or below:
+            // the merges of short pieces join it to its row.
+            for (const OCN_SUBBLOCK* t = head->next; t; t = t->next)
+                if (t != s && t->line_list && shareARow(s, t, true))
+                    return false;
+            return true;
         },
         [&](OCN_SUBBLOCK* s) {
             const int p = P(s), k = cut16(3 * s->char_height) / 2;
@@ -311,15 +329,21 @@ int merge_singlieline_sblk(OCN_SUBBLOCK* head, int a, int b, int c)
             const OCN_RECT& x = s->deskew_box;
             return best(head, s, [&](OCN_SUBBLOCK* t) -> std::optional<int> {
                 const OCN_RECT& y = t->deskew_box;
-                if (t->char_height > 10 * a ||
-                    !(x.right + a >= y.left && y.right + a >= x.left && x.bottom + b >= y.top && y.bottom + b >= x.top))
+                // The word spaces of a heading grow with its type: two pieces
+                // of larger type than the page's reach as far as their own
+                // characters' size asks, as the lone-character merge does.
+                const int own = std::min(s->char_height, t->char_height);
+                const int reach = std::max<int>(a, cut16(kOwnReachInCharHeights * own));
+                const int far = std::max<int>(c, cut16(kOwnDistanceInCharHeights * own));
+                if (t->char_height > 10 * a || !(x.right + reach >= y.left && y.right + reach >= x.left &&
+                                                 x.bottom + b >= y.top && y.bottom + b >= x.top))
                     return std::nullopt;
                 bool ok = s->char_count > 59 ? ocn::ratioBetween(s->char_height, t->char_height, 0.7f, 1.45f)
                                              : ocn::ratioBetween(s->line_height, t->line_height, 0.7f, 1.45f);
                 if (!ok)
                     return std::nullopt;
                 int d = two_sblk_distance(s, t);
-                return d < c ? std::optional<int>(d) : std::nullopt;
+                return d < far ? std::optional<int>(d) : std::nullopt;
             });
         },
         [](OCN_SUBBLOCK* s, OCN_SUBBLOCK* t) {

@@ -133,6 +133,10 @@ void postProcess(Chain& c)
     ocn_block_free(block);
 }
 
+// The one-line merge with the reaches the block's post-processing gives it
+// for a character size of 30.
+void oneLineMerge(Chain& c) { merge_singlieline_sblk(&c.head, 45, 10, 60); }
+
 using SubBlockRulesTest = EngineTest;
 
 TEST_F(SubBlockRulesTest, MergeRulesAtTheirEdges)
@@ -151,12 +155,31 @@ TEST_F(SubBlockRulesTest, MergeRulesAtTheirEdges)
                                 sblk({line({{104, 62, 123, 85}})})};
          },
          1},
+        // A word of one letter on a heading's row, beside the row's other
+        // words, is no mark of the paragraph under it.
+        {"lone character beside a word of its row stays", [](Chain& c) { merge_1Char_sblk(&c.head); },
+         [] {
+             return std::vector{sblk({row(100, 100, 8), row(100, 140, 8), row(100, 180, 8)}), sblk({row(100, 56, 3)}),
+                                sblk({line({{180, 62, 199, 85}})})};
+         },
+         3},
         {"lone character below the paragraph stays", [](Chain& c) { merge_1Char_sblk(&c.head); },
          [] {
              return std::vector{sblk({row(100, 100, 8), row(100, 140, 8), row(100, 180, 8)}),
                                 sblk({line({{104, 218, 123, 241}})})};
          },
          2},
+        // Pieces of one row of 40 x 60 heading letters (char_size 30): their
+        // word spaces are wider than the body's reach of 1.5 x 30 = 45, the
+        // heading's own reach is 1.5 x 60 = 90. Body pieces as far apart stay.
+        {"heading pieces a heading's word space apart join", oneLineMerge,
+         [] { return std::vector{sblk({row(100, 100, 4, 40, 60)}), sblk({row(272 + 59, 100, 3, 40, 60)})}; }, 1},
+        {"heading pieces beyond the heading's reach stay", oneLineMerge,
+         [] { return std::vector{sblk({row(100, 100, 4, 40, 60)}), sblk({row(272 + 92, 100, 3, 40, 60)})}; }, 2},
+        {"body pieces a heading's word space apart stay", oneLineMerge,
+         [] { return std::vector{sblk({row(100, 100, 4)}), sblk({row(192 + 59, 100, 3)})}; }, 2},
+        {"body pieces a body word space apart join", oneLineMerge,
+         [] { return std::vector{sblk({row(100, 100, 4)}), sblk({row(192 + 40, 100, 3)})}; }, 1},
         {"9 characters beside the paragraph join it", [](Chain& c) { merge_fewchar_sblk(&c.head); },
          [] {
              return std::vector{sblk({row(100, 100, 10), row(100, 140, 10), row(100, 180, 10)}),
