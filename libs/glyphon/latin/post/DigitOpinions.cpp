@@ -437,6 +437,16 @@ void digitsReadAsOthers(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch,
 // never is one.
 constexpr int kLetterAtDigitEighths = 10;
 constexpr double kBelowAscenders = 0.9;
+// A serif 1 reaches the digits' height, an l the ascenders', which stand
+// taller in many serif faces (a 1 read l stands 92 to 97 hundredths of the
+// line's ascenders at 200 dpi, nearly every prose l at their height or
+// above): such a shape below this share of them, read l (or I, L, i beside
+// another such shape: "Il", "lL" for 11, never the pronoun alone), is a 1's.
+// The height, which the template cannot see, is the stronger evidence
+// there: the 1 of an l may lie farther (a serif 1 whose template puts ']'
+// nearer), as long as no class of another shape lies as near.
+constexpr double kOneBelowAscenders = 0.97;
+constexpr int kOneBelowAscendersFarthest = 7000;
 constexpr size_t kLongestBareNumber = 4;
 // the line's letters that give the measures: so many at the least, the
 // nearest to the word for its baseline (a skewed line's bottom drifts)
@@ -516,12 +526,35 @@ bool shapeContradictsReading(const OCN_CHAR* c, const LineHeights& lh, int ascen
         return alone || piecesOf(c) == 1;
     case '?':
         return alone;
-    case 'l': case 'f':
+    case 'f':
         return ascender > 0 && h <= kBelowAscenders * ascender;
+    case 'l':
+        return ascender > 0 && h <= kOneBelowAscenders * ascender;
+    case 'I': case 'L': case 'i':
+        return !alone && ascender > 0 && h <= kOneBelowAscenders * ascender;
     default:
         return false;
     }
 }
+
+// Whether a shape read as a 1's look-alike letter stands below the line's
+// ascenders as a 1 does, and the template's 1 is near enough to it for
+// that: no farther than the limit above, near its look-alike and nearer
+// than any class of another shape.
+bool oneBelowAscenders(const OCN_CHAR* c, const peng::DigitOpinion& op, int ascender)
+{
+    const int h = c->box.bottom - c->box.top + 1;
+    if (op.digitCode != '1' || c->codes[0] != 'l' || ascender <= 0 || h > kOneBelowAscenders * ascender)
+        return false;
+    if (op.digitDistance > kOneBelowAscendersFarthest || op.digitDistance > kDigitNearLookAlike * op.bestDistance)
+        return false;
+    return op.digitDistance <= kDigitNearBest * nearestOtherShape(op);
+}
+
+// The round and curved letters the number rules read as a number's digits
+// in a run of look-alikes with the l before them ("lSO" for 150); a 1
+// before them they leave apart.
+bool readAsDigitAfterOne(uint16_t code) { return code == 'O' || code == 'o' || code == 'S' || code == 'Z'; }
 
 void digitsOfBareNumber(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, const LineHeights& lh)
 {
@@ -540,6 +573,7 @@ void digitsOfBareNumber(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch,
         return;
     const int ascender = ascenderHeight(lh, ch);
     std::vector<uint16_t> taken(n, 0);
+    bool byOneHeight = false;
     for (size_t i = 0; i < n; ++i) {
         const OCN_CHAR* c = ch[i];
         if (!shapeContradictsReading(c, lh, ascender, baseline, ch.size() == 1))
@@ -547,15 +581,33 @@ void digitsOfBareNumber(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch,
         peng::DigitOpinion op;
         if (!digitOpinion(page, c, op))
             return;
-        if (op.digitDistance > kDigitFarthest || op.digitDistance > kDigitNearBest * op.bestDistance)
+        const bool nearDigit = op.digitDistance <= kDigitFarthest && op.digitDistance <= kDigitNearBest * op.bestDistance;
+        if (!nearDigit && !oneBelowAscenders(c, op, ascender))
             return;
+        const int h = c->box.bottom - c->box.top + 1;
+        const bool byHeight = !nearDigit || c->codes[0] != 'l' || h > kBelowAscenders * ascender;
+        // the pronoun I read l stands at the capitals' height, as low as a
+        // 1: alone, the height tells it from no 1, the template must
+        if (byHeight && ch.size() == 1 && op.distanceOf('I') <= op.digitDistance)
+            return;
+        // nor does it tell the stroke of an exclamation mark (its point
+        // read apart under it, or lost) from a 1
+        if (byHeight && (op.distanceOf('!') <= op.digitDistance ||
+                         (i + 1 < ch.size() && ch[i + 1]->box.left <= c->box.right)))
+            return;
+        byOneHeight = byOneHeight || byHeight;
         taken[i] = static_cast<uint16_t>(op.digitCode);
     }
+    // a 1 by its height alone, with such letters right after it, is the
+    // number rules' to read with them
+    if (byOneHeight && ch.back()->next && readAsDigitAfterOne(ch.back()->next->codes[0]))
+        return;
     for (size_t i = 0; i < n; ++i) {
         replaceKeepingOld(ch[i], taken[i]);
         ch[i]->suspect = kByTemplate;
     }
 }
+
 
 // A digit whose hairline broke comes out as two or three characters side
 // by side, at least one of them no digit (88 read t@8, 0 read (l): their

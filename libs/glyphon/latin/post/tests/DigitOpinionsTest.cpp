@@ -165,11 +165,12 @@ struct Setting {
 // the digit opinions. With `spaced` the line is measured and its word gaps
 // weighed first, as the page's reading does, so the opinions see its words
 // one by one (else the line is one word).
-std::string opinionsOn(LatinFace face, const char* text, const std::vector<Setting>& set, bool spaced = false)
+std::string opinionsOn(LatinFace face, const char* text, const std::vector<Setting>& set, bool spaced = false,
+                       double points = 10.0)
 {
     LineOptions o;
     o.face = face;
-    o.pointSize = 10.0;
+    o.pointSize = points;
     o.dpi = 200;
     auto line = renderLatinLine(text, o);
     if (!line)
@@ -513,6 +514,38 @@ TEST_F(DigitOpinions, ANumberWithNoDigitLeftTakesItsDigitsWhereItsShapeStands)
     for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
         for (const auto& c : cases)
             EXPECT_EQ(opinionsOn(face, c.text, c.set, true), c.want) << latinFaceName(face) << ": " << c.text;
+}
+
+TEST_F(DigitOpinions, AOneReadAsAnLStandsBelowTheAscendersAndAProseLStays)
+{
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    struct Case {
+        const char* text;
+        std::vector<Setting> set;
+        const char* want;
+    };
+    // a lone 1, and the two 1s of 11 read as look-alike letters: at 11 pt
+    // and 200 dpi the build face's 1 stands a pixel below its ascenders
+    const Case ones[] = {
+        {"held 1 bold", {{4, u"l"}}, "held1bold"},
+        {"held 11 bold", {{4, u"l"}, {5, u"L"}}, "held11bold"},
+        {"held 11 bold", {{4, u"I"}, {5, u"l"}}, "held11bold"},
+    };
+    for (const Case& c : ones)
+        EXPECT_EQ(opinionsOn(LatinFace::NimbusRoman, c.text, c.set, true, 11.0), c.want) << c.text;
+    // an l of prose reaches the ascenders and stays, alone or in a word, and
+    // so does the pronoun alone
+    const Case prose[] = {
+        {"held l bold", {}, "heldlbold"},
+        {"held ill bold", {}, "heldillbold"},
+        {"held I bold", {}, "heldIbold"},
+    };
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
+        for (double points : {9.0, 10.0, 11.0, 12.0, 14.0})
+            for (const Case& c : prose)
+                EXPECT_EQ(opinionsOn(face, c.text, c.set, true, points), c.want)
+                    << latinFaceName(face) << " " << points << " pt: " << c.text;
 }
 
 TEST_F(DigitOpinions, ProseOfLoneLettersAndMarksStaysProse)
