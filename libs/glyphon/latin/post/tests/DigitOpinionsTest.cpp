@@ -81,6 +81,47 @@ void tally(std::vector<RenderedLine>& lines, const std::string& dictionary, Tall
     ocn_block_free(block);
 }
 
+// The text's lines in one face at 10 pt and 200 dpi with edge noise, each
+// line `seeds` times at other seeds and sub-pixel phases; none when the face
+// or a line cannot be drawn (a failure).
+std::vector<RenderedLine> noisyLines(LatinFace face, const std::vector<std::string>& text, unsigned seeds)
+{
+    std::vector<RenderedLine> lines;
+    if (latinFontPath(face, false, false).empty()) {
+        ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
+        return lines;
+    }
+    for (unsigned seed = 1; seed <= seeds; ++seed)
+        for (size_t i = 0; i < text.size(); ++i) {
+            LineOptions o;
+            o.face = face;
+            o.pointSize = 10.0;
+            o.dpi = 200;
+            o.edgeNoise = 0.03;
+            o.seed = seed * 100 + static_cast<unsigned>(i);
+            o.phase = static_cast<double>((seed + i) % 4) / 4.0;
+            auto r = renderLatinLine(text[i], o);
+            if (!r) {
+                ADD_FAILURE() << latinFaceName(face) << ": " << text[i] << " not drawn";
+                return {};
+            }
+            lines.push_back(std::move(*r));
+        }
+    return lines;
+}
+
+// The lines tallied without the template's opinions (every image refused)
+// and with them.
+void tallyWithAndWithout(std::vector<RenderedLine>& lines, const std::string& share, Tally& without, Tally& with)
+{
+    glyphon::latin::fre::setTemplateRecogniser(&refuseEveryImage);
+    glyphon::latin::fre::setDigitOpinions(false);
+    tally(lines, share, without);
+    glyphon::latin::fre::setTemplateRecogniser(nullptr);
+    glyphon::latin::fre::setDigitOpinions(true);
+    tally(lines, share, with);
+}
+
 } // namespace
 
 TEST_F(DigitOpinions, NumbersOfSmallSerifLinesOnBuildFaces)
@@ -103,30 +144,10 @@ TEST_F(DigitOpinions, NumbersOfSmallSerifLinesOnBuildFaces)
     };
     Tally without, with;
     for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif}) {
-        if (latinFontPath(face, false, false).empty()) {
-            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
+        std::vector<RenderedLine> lines = noisyLines(face, text, 4);
+        if (lines.empty())
             continue;
-        }
-        std::vector<RenderedLine> lines;
-        for (unsigned seed = 1; seed <= 4; ++seed)
-            for (size_t i = 0; i < text.size(); ++i) {
-                LineOptions o;
-                o.face = face;
-                o.pointSize = 10.0;
-                o.dpi = 200;
-                o.edgeNoise = 0.03;
-                o.seed = seed * 100 + static_cast<unsigned>(i);
-                o.phase = static_cast<double>((seed + i) % 4) / 4.0;
-                auto r = renderLatinLine(text[i], o);
-                ASSERT_TRUE(r);
-                lines.push_back(std::move(*r));
-            }
-        glyphon::latin::fre::setTemplateRecogniser(&refuseEveryImage);
-        glyphon::latin::fre::setDigitOpinions(false);
-        tally(lines, share, without);
-        glyphon::latin::fre::setTemplateRecogniser(nullptr);
-        glyphon::latin::fre::setDigitOpinions(true);
-        tally(lines, share, with);
+        tallyWithAndWithout(lines, share, without, with);
     }
     std::printf("digits read right: without the template's opinions %d of %d, with them %d of %d; letters read as "
                 "digits %d and %d of %d\n",
@@ -412,24 +433,9 @@ TEST_F(DigitOpinions, ADigitReadAsAnotherTakesTheTemplatesAndRightDigitsStay)
     };
     int confused = 0, mended = 0, spoiled = 0, right = 0;
     for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif, LatinFace::NimbusSans, LatinFace::FreeSans}) {
-        if (latinFontPath(face, false, false).empty()) {
-            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
+        std::vector<RenderedLine> lines = noisyLines(face, text, 8);
+        if (lines.empty())
             continue;
-        }
-        std::vector<RenderedLine> lines;
-        for (unsigned seed = 1; seed <= 8; ++seed)
-            for (size_t i = 0; i < text.size(); ++i) {
-                LineOptions o;
-                o.face = face;
-                o.pointSize = 10.0;
-                o.dpi = 200;
-                o.edgeNoise = 0.03;
-                o.seed = seed * 100 + static_cast<unsigned>(i);
-                o.phase = static_cast<double>((seed + i) % 4) / 4.0;
-                auto r = renderLatinLine(text[i], o);
-                ASSERT_TRUE(r);
-                lines.push_back(std::move(*r));
-            }
         glyphon::latin::fre::setDigitOpinions(false);
         const std::vector<DigitRead> without = digitsRead(lines, share);
         glyphon::latin::fre::setDigitOpinions(true);
@@ -563,30 +569,10 @@ TEST_F(DigitOpinions, ProseOfLoneLettersAndMarksStaysProse)
     };
     Tally without, with;
     for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif, LatinFace::NimbusSans, LatinFace::FreeSans}) {
-        if (latinFontPath(face, false, false).empty()) {
-            ADD_FAILURE() << latinFaceName(face) << " missing (scripts/deps.sh installs it)";
+        std::vector<RenderedLine> lines = noisyLines(face, text, 3);
+        if (lines.empty())
             continue;
-        }
-        std::vector<RenderedLine> lines;
-        for (unsigned seed = 1; seed <= 3; ++seed)
-            for (size_t i = 0; i < text.size(); ++i) {
-                LineOptions o;
-                o.face = face;
-                o.pointSize = 10.0;
-                o.dpi = 200;
-                o.edgeNoise = 0.03;
-                o.seed = seed * 100 + static_cast<unsigned>(i);
-                o.phase = static_cast<double>((seed + i) % 4) / 4.0;
-                auto r = renderLatinLine(text[i], o);
-                ASSERT_TRUE(r);
-                lines.push_back(std::move(*r));
-            }
-        glyphon::latin::fre::setTemplateRecogniser(&refuseEveryImage);
-        glyphon::latin::fre::setDigitOpinions(false);
-        tally(lines, share, without);
-        glyphon::latin::fre::setTemplateRecogniser(nullptr);
-        glyphon::latin::fre::setDigitOpinions(true);
-        tally(lines, share, with);
+        tallyWithAndWithout(lines, share, without, with);
     }
     std::printf("read as digits: letters without the template's opinions %d, with them %d of %d; marks %d and %d of %d\n",
                 without.lettersAsDigits, with.lettersAsDigits, with.letters, without.marksAsDigits,
