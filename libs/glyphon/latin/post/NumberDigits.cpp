@@ -467,9 +467,8 @@ size_t gluedAt(const Word& core, size_t from)
 
 bool gluedGroup(const Word& core)
 {
-    bool any = false;
     size_t f = gluedAt(core, 0);
-    any = f > 0;
+    bool any = f > 0;
     while (f < core.size()) {
         // a run of small letters, then a real digit
         size_t s = f;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -322,6 +323,33 @@ std::string readWithSplit(LatinFace face, const char* text, size_t split, int dp
     return out;
 }
 
+// A number cut at one place before reading, and the pieces it must be read
+// as one digit from.
+struct SplitNumber {
+    const char* text;
+    size_t split;
+};
+struct SplitLine {
+    LatinFace face;
+    int dpi;
+    double points;
+};
+
+// Each number, cut, reads as itself on each line; each text read uncut
+// stays as it is.
+void expectSplitsReadWhole(std::initializer_list<SplitNumber> numbers, std::initializer_list<SplitLine> lines,
+                           std::initializer_list<const char*> uncut)
+{
+    for (const SplitLine& l : lines) {
+        for (const SplitNumber& n : numbers)
+            EXPECT_EQ(readWithSplit(l.face, n.text, n.split, l.dpi, l.points), n.text)
+                << latinFaceName(l.face) << " " << l.points << " pt " << l.dpi << " dpi: " << n.text;
+        for (const char* text : uncut)
+            EXPECT_EQ(readWithSplit(l.face, text, kNoSplit, l.dpi, l.points), text)
+                << latinFaceName(l.face) << " " << l.points << " pt " << l.dpi << " dpi: " << text;
+    }
+}
+
 bool anyDigit(const std::string& s)
 {
     return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -368,26 +396,12 @@ TEST_F(DigitOpinions, ADigitCutInTwoBesideOnlyOnesIsReadAsOne)
 {
     const TemplateDatabase templates;
     ASSERT_TRUE(templates.loaded) << "the build makes the template database";
-    // the number's only whole digits are 1s, narrower than the digit cut
-    const struct {
-        const char* text;
-        size_t split;
-    } numbers[] = {{"19", 1}, {"10", 1}, {"110", 2}, {"101", 1}};
-    // a build face whose whole 1s read as digits at this size (the other
-    // build faces read a lone pair of 1s as letters at 200 dpi)
-    const struct {
-        LatinFace face;
-        double points;
-    } lines[] = {{LatinFace::NimbusRoman, 12.0}};
-    for (const auto& l : lines) {
-        for (const auto& n : numbers)
-            EXPECT_EQ(readWithSplit(l.face, n.text, n.split, 200, l.points), n.text)
-                << latinFaceName(l.face) << " " << l.points << " pt: " << n.text;
-        // two whole 1s, or a 1 and its stop or colon, stay apart
-        for (const char* text : {"11", "111", "1:1", "1.1"})
-            EXPECT_EQ(readWithSplit(l.face, text, kNoSplit, 200, l.points), text)
-                << latinFaceName(l.face) << " " << l.points << " pt: " << text;
-    }
+    // the number's only whole digits are 1s, narrower than the digit cut,
+    // on a build face whose whole 1s read as digits at this size (the other
+    // build faces read a lone pair of 1s as letters at 200 dpi); two whole
+    // 1s, or a 1 and its stop or colon, stay apart
+    expectSplitsReadWhole({{"19", 1}, {"10", 1}, {"110", 2}, {"101", 1}}, {{LatinFace::NimbusRoman, 200, 12.0}},
+                          {"11", "111", "1:1", "1.1"});
 }
 
 namespace {
@@ -587,26 +601,12 @@ TEST_F(DigitOpinions, ADigitBrokenIntoPiecesNearestItsLookAlikeLetterIsReadAsThe
 {
     const TemplateDatabase templates;
     ASSERT_TRUE(templates.loaded) << "the build makes the template database";
-    // a 0 cut at its hairlines into ( and ): whole, it lies nearer O than 0
-    const struct {
-        const char* text;
-        size_t split;
-    } numbers[] = {{"10", 1}, {"101", 1}, {"1910", 3}, {"1190", 3}};
-    const struct {
-        LatinFace face;
-        int dpi;
-        double points;
-    } lines[] = {{LatinFace::FreeSans, 300, 12.0}, {LatinFace::FreeSans, 300, 10.0}, {LatinFace::FreeSans, 200, 10.0},
-                 {LatinFace::NimbusSans, 200, 10.0}};
-    for (const auto& l : lines) {
-        for (const auto& n : numbers)
-            EXPECT_EQ(readWithSplit(l.face, n.text, n.split, l.dpi, l.points), n.text)
-                << latinFaceName(l.face) << " " << l.points << " pt " << l.dpi << " dpi: " << n.text;
-        // real brackets reach below the digits' bottom: they stay
-        for (const char* text : {"1()", "(1)", "(10)"})
-            EXPECT_EQ(readWithSplit(l.face, text, kNoSplit, l.dpi, l.points), text)
-                << latinFaceName(l.face) << " " << l.points << " pt " << l.dpi << " dpi: " << text;
-    }
+    // a 0 cut at its hairlines into ( and ): whole, it lies nearer O than
+    // 0; real brackets reach below the digits' bottom: they stay
+    expectSplitsReadWhole({{"10", 1}, {"101", 1}, {"1910", 3}, {"1190", 3}},
+                          {{LatinFace::FreeSans, 300, 12.0}, {LatinFace::FreeSans, 300, 10.0},
+                           {LatinFace::FreeSans, 200, 10.0}, {LatinFace::NimbusSans, 200, 10.0}},
+                          {"1()", "(1)", "(10)"});
 }
 
 TEST_F(DigitOpinions, ALetterOfADigitsOutlineTakesTheDigitInANumberOnly)
