@@ -49,7 +49,7 @@ packages=(
   # OCR recognition databases: the Latin build faces (the Latin set, the English checker)
   fonts-freefont-ttf fonts-urw-base35
   # OCR reading bench: more serif faces that no database or proof uses, to choose measures on
-  fonts-crosextra-caladea fonts-sil-gentium fonts-linuxlibertine fonts-roboto-slab
+  fonts-crosextra-caladea fonts-sil-gentium fonts-linuxlibertine fonts-roboto-slab fonts-sil-charis fonts-paratype
   # OCR accuracy figures: faces held out of every database (Latin: DejaVu, Liberation; CJK below)
   fonts-dejavu-extra fonts-droid-fallback fonts-hanazono fonts-vlgothic fonts-unfonts-core
   # OCR post-processing data: the word lists it is built from (Japanese, Traditional Chinese and its

@@ -23,7 +23,8 @@
 //                               the milestone prose instead: pages to try a
 //                               change on, no figure of the proof
 //   GLYPHON_READING_FACES=validation  faces no database, template or proof
-//                               uses (=serifs: four more serif ones), to
+//                               uses (=serifs: four more serif ones,
+//                               =wide: three wide ones for small type), to
 //                               choose measures on
 //   GLYPHON_READING_ONLY=300,200  the resolutions to run
 //   GLYPHON_READING_KEEP=<folder> keeps each page, its reading and its truth
@@ -510,24 +511,29 @@ const char* faceName(Font f)
     case Font::Gentium: return "Gentium";
     case Font::LinuxLibertine: return "Linux Libertine";
     case Font::RobotoSlab: return "Roboto Slab";
+    case Font::CharisSIL: return "Charis SIL";
+    case Font::PTSerif: return "PT Serif";
+    case Font::PTSerifCaption: return "PT Serif Caption";
     default: return "?";
     }
 }
 
 // GLYPHON_READING_FACES=validation reads the same pages in faces no database,
 // template or proof page uses: measures are chosen there, never on the proof;
-// GLYPHON_READING_FACES=serifs in four more serif faces none of them uses.
+// GLYPHON_READING_FACES=serifs in four more serif faces none of them uses,
+// =wide in three wide serif faces set for small type.
 bool facesAre(const char* set)
 {
     const char* faces = std::getenv("GLYPHON_READING_FACES");
     return faces && std::string(faces) == set;
 }
-bool validationFaces() { return facesAre("validation") || facesAre("serifs"); }
+bool validationFaces() { return facesAre("validation") || facesAre("serifs") || facesAre("wide"); }
 
 Figures runResolution(int dpi, const std::u32string& body, bool dev, const std::string& folder)
 {
     const std::vector<Font> faces =
         facesAre("serifs") ? std::vector<Font>{Font::Caladea, Font::Gentium, Font::LinuxLibertine, Font::RobotoSlab}
+        : facesAre("wide") ? std::vector<Font>{Font::CharisSIL, Font::PTSerif, Font::PTSerifCaption}
         : validationFaces() ? std::vector<Font>{Font::C059, Font::P052, Font::URWBookman, Font::URWGothic}
         : dev             ? std::vector<Font>{Font::FreeSerif, Font::FreeSans, Font::NimbusRoman, Font::NimbusSans}
                           : std::vector<Font>{Font::DejaVuSerif, Font::DejaVuSans, Font::LiberationSerif,

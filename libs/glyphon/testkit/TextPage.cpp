@@ -81,6 +81,9 @@ std::string fontPath(Font font)
     case Font::Gentium: candidates[0] = "/usr/share/fonts/truetype/gentium/Gentium-R.ttf"; break;
     case Font::LinuxLibertine: candidates[0] = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf"; break;
     case Font::RobotoSlab: candidates[0] = "/usr/share/fonts/opentype/roboto/slab/RobotoSlab-Regular.otf"; break;
+    case Font::CharisSIL: candidates[0] = "/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf"; break;
+    case Font::PTSerif: candidates[0] = "/usr/share/fonts/truetype/paratype/PTF55F.ttf"; break;
+    case Font::PTSerifCaption: candidates[0] = "/usr/share/fonts/truetype/paratype/PTZ55F.ttf"; break;
     }
     for (const char* c : candidates) {
         std::error_code ec;

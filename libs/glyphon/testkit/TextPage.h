@@ -81,7 +81,12 @@ enum class Font {
     Caladea,
     Gentium,
     LinuxLibertine,
-    RobotoSlab
+    RobotoSlab,
+    // Wide serif faces with a large x-height and heavy serifs, set for small
+    // type, that no database, template or proof uses: a third set to choose on.
+    CharisSIL,
+    PTSerif,
+    PTSerifCaption
 };
 
 // Path of the installed font file, or empty when it is not installed.
