@@ -338,6 +338,32 @@ GroupDigit groupDigit(const Word& core, size_t k, bool numberPlace)
     return {w, true};
 }
 
+// A 1 read as one of its look-alikes at a word's front stands beside the
+// digit after it as digits stand beside each other: its top and foot those
+// of the digit (within a tenth of its height, a pixel at least), a letter's
+// gap apart. No English word starts with such a letter before a digit, and
+// where a letter broke into a stem read l and a piece read as a digit (an h
+// as "l1", an M as "l4", an H as "I7") the pieces touch or lie a pixel
+// apart; a capital before one or two digits is left a code's letter.
+constexpr int kOneGapDen = 10, kLeastOneGap = 2;
+
+bool oneShapedFront(uint16_t v) { return v == 'l' || v == 'I' || v == 'J' || v == 'L' || v == ']' || v == '|'; }
+
+bool oneBeforeDigit(const Word& core)
+{
+    if (core.size() < 2 || !oneShapedFront(code(core[0])) || !isDigit(code(core[1])))
+        return false;
+    if (upper(code(core[0])) && codeFront(core, 0))
+        return false;
+    const OCN_RECT& a = core[0]->deskew_box;
+    const OCN_RECT& b = core[1]->deskew_box;
+    const int h = b.bottom - b.top + 1;
+    const int slack = std::max(1, h / kStandSlackDen);
+    const int gap = b.left - a.right - 1;
+    return std::abs(a.top - b.top) <= slack && std::abs(a.bottom - b.bottom) <= slack &&
+           gap >= std::max(kLeastOneGap, h / kOneGapDen);
+}
+
 // A character the recogniser left unread: no code, or the reject's.
 constexpr uint16_t kRejectCode = '@';
 bool unreadChar(const OCN_CHAR* c) { return code(c) == 0 || code(c) == kRejectCode; }
@@ -910,6 +936,8 @@ int LINE_digits_in_numbers(OCN_LINE* line)
     std::vector<char> number(words.size(), 0);
     for (size_t k = 0; k < words.size(); ++k) {
         const Word core = coreOf(words[k]);
+        if (oneBeforeDigit(core))
+            takeDigit(core[0], '1');
         number[k] = digitGroup(core);
         if (!number[k] && lookAlikeNumber(core, words, k, smallLine)) {
             std::vector<uint16_t> d(core.size());

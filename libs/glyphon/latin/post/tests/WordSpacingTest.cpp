@@ -373,8 +373,9 @@ TEST_F(WordSpacing, DigitsInNumbers)
         {"a number glued to the words around it",
          {{"9,OOOIines"}, {"openeditin20l9shefound2l4"}, {"l9l3of"}},
          "9,000Iines openeditin2019shefound214 1913of"},
-        {"misread letters glued to a word stay", {{"1i5rary"}, {"tl7an"}, {"l4oore,"}, {"l9of"}},
-         "1i5rary tl7an l4oore, l9of"},
+        // (an l at the front before a digit is weighed by its place beside
+        // the digit: AOneAtAWordsFrontStandsAsTheDigitAfterIt)
+        {"misread letters glued to a word stay", {{"1i5rary"}, {"tl7an"}}, "1i5rary tl7an"},
         {"l's alone are a number", {{"in"}, {"ll"}, {"kilometres"}}, "in 11 kilometres"},
         {"l's before a number abbreviate lines", {{"see"}, {"ll."}, {"5"}}, "see ll. 5"},
         {"lone shapes among small words", {{"a"}, {"q,"}, {"or"}, {"?."}, {"then"}, {"S", u"5"}, {"and"}, {"T", u"7"}, {"or"}},
@@ -515,6 +516,39 @@ TEST_F(WordSpacing, AQOfADigitsHeight)
         {"before a digit", {ch('q', 0, 1, 20), ch('6', 12, 0, 20)}, "46"},
         {"hanging below the baseline", {ch('q', 0, 7, 26), ch('O', 12, 0, 20)}, "qO"},
         {"on the x-height before a digit", {ch('q', 0, 7, 26), ch('6', 12, 0, 20)}, "q6"},
+    };
+    for (const Case& c : cases) {
+        OCN_LINE* line = makeLine(c.chars);
+        EXPECT_EQ(LINE_digits_in_numbers(line), 1);
+        EXPECT_EQ(ascii(line), c.want) << c.name;
+        ocn_line_free(line);
+    }
+}
+
+// A 1 read as a look-alike at a word's front stands as the digit after it
+// does, a letter's gap apart, whatever the rest of the word (a glued word,
+// a mark or a piece read wrong): it is the number's 1. A letter broken into
+// a stem and a piece read as a digit has its pieces touching, or the piece
+// standing off the stem's top and foot; a capital before a digit or two is
+// a code's.
+TEST_F(WordSpacing, AOneAtAWordsFrontStandsAsTheDigitAfterIt)
+{
+    auto ch = [](char c, int left, int width, int top = 0, int bottom = 20) {
+        return Ch{static_cast<uint16_t>(c), left, top, left + width - 1, bottom};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Ch> chars;
+        std::string want;
+    } cases[] = {
+        {"a glued word after it", {ch('l', 0, 6), ch('9', 9, 11), ch('o', 23, 10, 7), ch('f', 35, 8)}, "19of"},
+        {"a mark read wrong after it", {ch('l', 0, 6), ch('8', 9, 11), ch('^', 22, 6, 0, 5)}, "18^"},
+        {"a sign read wrong in a time", {ch('l', 0, 6), ch('0', 9, 11), ch(':', 23, 3, 6), ch('$', 29, 11, -1, 21), ch('O', 43, 11)}, "10:$O"},
+        {"a broken letter's touching pieces", {ch('l', 0, 6), ch('1', 6, 8, 6), ch('a', 16, 10, 7), ch('s', 28, 8, 7)}, "l1as"},
+        {"a broken capital's touching halves", {ch('l', 0, 6), ch('4', 6, 10), ch('o', 18, 10, 7), ch('o', 30, 10, 7), ch('r', 42, 7, 7), ch('e', 51, 10, 7), ch(',', 63, 3, 17, 24)}, "l4oore,"},
+        {"a broken capital's pieces a pixel apart", {ch('I', 0, 10), ch('7', 11, 14), ch('a', 27, 10, 7)}, "I7a"},
+        {"a piece below the stem's top", {ch('l', 0, 6), ch('7', 9, 11, 6), ch('e', 22, 10, 7)}, "l7e"},
+        {"a code's capital", {ch('I', 0, 6), ch('2', 9, 11), ch('C', 22, 11)}, "I2C"},
     };
     for (const Case& c : cases) {
         OCN_LINE* line = makeLine(c.chars);
