@@ -735,6 +735,27 @@ uint32_t joinSplitDigits(const OCN_IMAGE* page, FRE_WORD* word, int xHeight)
     return joined;
 }
 
+// A digit the line's height clusters doubt (a number on a line of few
+// letters, whose clusters mistake the digits' height for the x-height) is
+// re-ordered after this as a letter of the other height: 8 and 9 become e,
+// 2 its z. Where it stands clear above the line's letters of x-height, as
+// a digit does, and the template's nearest class of all is that very
+// digit, the doubt is settled: it keeps its reading.
+void confirmDoubtedDigits(const OCN_IMAGE* page, OCN_LINE* line, int xHeight)
+{
+    for (OCN_CHAR* c = line->char_list; c; c = c->next) {
+        const uint16_t code = c->codes[0];
+        if (c->suspect != kDoubtful || !digitCode(code) || !standsTall(c, xHeight))
+            continue;
+        const int h = c->box.bottom - c->box.top + 1;
+        if (xHeight <= 0 || 8 * h <= (8 + kAboveXHeightEighths) * xHeight)
+            continue;
+        peng::DigitOpinion op;
+        if (digitOpinion(page, c, op) && op.bestCode == code && op.digitCode == code)
+            c->suspect = kByTemplate;
+    }
+}
+
 } // namespace
 
 bool setDigitOpinions(bool on)
@@ -786,6 +807,7 @@ uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line)
         digitsOfBareNumber(page, charsOf(w), lh);
     }
     FreeWordList(head);
+    confirmDoubtedDigits(page, line, xHeight);
     if (line->char_count > 0)
         line->char_count = static_cast<int16_t>(std::max<int>(0, line->char_count - static_cast<int>(joined)));
     return 1;

@@ -174,11 +174,13 @@ TEST_F(DigitOpinions, NothingWithoutAPageOrCharacters)
 
 namespace {
 
-// Codes (and, when not -1, a height class) set on one character.
+// Codes (and, when not -1, a height class and a suspicion mark) set on one
+// character.
 struct Setting {
     size_t at;
     std::u16string codes;
     int16_t type = -1;
+    int suspect = -1;
 };
 
 // Renders a few words at 200 dpi in a build face, reads them through the
@@ -186,9 +188,10 @@ struct Setting {
 // of the records: spaces have none), and answers the records' codes after
 // the digit opinions. With `spaced` the line is measured and its word gaps
 // weighed first, as the page's reading does, so the opinions see its words
-// one by one (else the line is one word).
+// one by one (else the line is one word). With `reorder` the line driver's
+// re-ordering of doubted characters follows, as it does on a page.
 std::string opinionsOn(LatinFace face, const char* text, const std::vector<Setting>& set, bool spaced = false,
-                       double points = 10.0)
+                       double points = 10.0, bool reorder = false)
 {
     LineOptions o;
     o.face = face;
@@ -222,8 +225,12 @@ std::string opinionsOn(LatinFace face, const char* text, const std::vector<Setti
             std::copy(v.codes.begin(), v.codes.end(), chars[v.at]->codes);
             if (v.type >= 0)
                 chars[v.at]->char_type = v.type;
+            if (v.suspect >= 0)
+                chars[v.at]->suspect = static_cast<uint16_t>(v.suspect);
         }
         PECR_Post_Digit_Opinions(&page, rec);
+        if (reorder)
+            FRE_adjust_CharSusp(rec);
         for (const OCN_CHAR* c : chars)
             out += c->codes[0] < 128 ? static_cast<char>(c->codes[0]) : '?';
     }
@@ -689,4 +696,30 @@ TEST_F(DigitOpinions, ASmallPieceOfADigitAboveItsFootIsNoFullStop)
     for (const auto& n : numbers)
         EXPECT_EQ(readWithSplit(n.face, n.text, n.split, n.dpi, n.points, {}, -1, 2, 0.3), n.text)
             << latinFaceName(n.face) << " " << n.points << " pt " << n.dpi << " dpi: " << n.text;
+}
+
+TEST_F(DigitOpinions, ADoubtedDigitTheTemplateConfirmsKeepsItsReading)
+{
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    constexpr int kDoubted = 1;
+    const struct {
+        const char* text;
+        std::vector<Setting> set;
+        const char* want;
+    } cases[] = {
+        // a number's digits doubted by the line's height clusters (a line of
+        // numbers with few letters): the template's nearest class is the
+        // digit read, which stays, where the re-ordering would make a 9 or
+        // 8 an e and a 2 its z
+        {"nail: 4, 9, and", {{7, u"9", -1, kDoubted}}, "nail:4,9,and"},
+        {"from 30 to 8, and", {{8, u"8", -1, kDoubted}}, "from30to8,and"},
+        {"squares 16, 25, 36", {{10, u"2Zz", -1, kDoubted}}, "squares16,25,36"},
+        // a letter of x-height read as a digit and doubted for its height
+        // is re-ordered as before
+        {"the end of it", {{3, u"9", -1, kDoubted}}, "theendofit"},
+    };
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
+        for (const auto& c : cases)
+            EXPECT_EQ(opinionsOn(face, c.text, c.set, true, 10.0, true), c.want) << latinFaceName(face) << ": " << c.text;
 }
