@@ -40,6 +40,19 @@ bool standsTall(const OCN_CHAR* c, int xHeight)
     return c->char_type == kTallOnBaseline ||
            (c->char_type == kXHeight && xHeight > 0 && 8 * h > (8 + kAboveXHeightEighths) * xHeight);
 }
+// A digit whose pieces lie beside it is often one the engine could not
+// place in a height class either (a 4 whose diagonal broke off), or put
+// among the descending letters (a 9 beside a speck under the line): such a
+// digit measures the number too when it stands clear above the line's
+// letters of x-height, as one of that class must.
+constexpr int16_t kDescending = 4;
+bool measuresNumber(const OCN_CHAR* c, int xHeight)
+{
+    const int h = c->box.bottom - c->box.top + 1;
+    return standsTall(c, xHeight) || ((c->char_type == kUnplaced || c->char_type == kDescending) && xHeight > 0 &&
+                                      8 * h > (8 + kAboveXHeightEighths) * xHeight);
+}
+
 // The candidate's height against the number's own digits (median), and how
 // far its bottom may lie from theirs, in eighths of their height (at least
 // a pixel).
@@ -225,20 +238,32 @@ int nearestOtherShape(const peng::DigitOpinion& op)
 }
 
 // Whether the template's best digit wins over the character's reading:
-// near enough to the best class, or, for a letter of the digit's outline
-// (O for 0, l for 1), near enough to the nearest class of another shape
-// and not far behind its look-alike (by its outline: weaker evidence, which
-// the number around the character must bear out).
+// near enough to the best class; or the nearest class of all itself, a
+// little farther than that limit, as long as every class of another shape
+// lies well behind it (a serif 2 read k, a 5 read i: the template knows no
+// other shape for it); or, for a letter of the digit's outline (O for 0, l
+// for 1), near enough to the nearest class of another shape and not far
+// behind its look-alike (by its outline: weaker evidence, which the number
+// around the character must bear out). With `bestsOutline` the template's
+// nearest class standing for such a letter counts as well (a round 0 read
+// e whose nearest class is O): only beside a real digit other than 1, as an
+// l read 1 is no evidence of a number.
 enum class DigitWins { No, NearBest, ByOutline };
-DigitWins digitOverLetters(const peng::DigitOpinion& op, uint16_t code)
+DigitWins digitOverLetters(const peng::DigitOpinion& op, uint16_t code, bool bestsOutline)
 {
     if (op.digitDistance > kOutlineFarthest)
         return DigitWins::No;
     if (op.digitDistance <= kDigitFarthest && op.digitDistance <= kDigitNearBest * op.bestDistance)
         return DigitWins::NearBest;
-    if (!looksLikeDigit(code, op.digitCode) || op.digitDistance > kDigitNearLookAlike * op.bestDistance)
+    const int other = nearestOtherShape(op);
+    if (op.bestCode == op.digitCode && kDigitNearBest * op.digitDistance <= other)
+        return DigitWins::NearBest;
+    const bool outline = looksLikeDigit(code, op.digitCode) ||
+                         (bestsOutline && op.bestCode > 0 && op.bestCode <= 0xFFFF &&
+                          looksLikeDigit(static_cast<uint16_t>(op.bestCode), op.digitCode));
+    if (!outline || op.digitDistance > kDigitNearLookAlike * op.bestDistance)
         return DigitWins::No;
-    return op.digitDistance <= kDigitNearBest * nearestOtherShape(op) ? DigitWins::ByOutline : DigitWins::No;
+    return op.digitDistance <= kDigitNearBest * other ? DigitWins::ByOutline : DigitWins::No;
 }
 
 bool numberMark(uint16_t v) { return v == ',' || v == '.' || v == ':' || v == '/' || v == '-'; }
@@ -320,8 +345,17 @@ void outlinesInNumbers(const std::vector<OCN_CHAR*>& ch, std::vector<uint16_t>& 
 void digitsOfWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, int xHeight)
 {
     NumberMeasure m;
-    if (ch.size() < 2 || !measureOf(ch, [&](const OCN_CHAR* c) { return standsTall(c, xHeight); }, m))
+    // digits the engine left unplaced or among the descending letters
+    // measure it too, but a 1 among them is no evidence of a number: it is
+    // as often an l of prose read 1
+    auto counts = [&](const OCN_CHAR* c) {
+        return standsTall(c, xHeight) || (c->codes[0] != '1' && measuresNumber(c, xHeight));
+    };
+    if (ch.size() < 2 || !measureOf(ch, counts, m))
         return;
+    const bool digitButOne = std::any_of(ch.begin(), ch.end(), [&](const OCN_CHAR* c) {
+        return digitCode(c->codes[0]) && c->codes[0] != '1' && counts(c);
+    });
     std::vector<uint16_t> taken(ch.size(), 0);
     std::vector<char> byOutline(ch.size(), 0);
     for (size_t i = 0; i < ch.size(); ++i) {
@@ -343,7 +377,7 @@ void digitsOfWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, int x
         // rules (an l listing 1 that the template ranks as a 7)
         if (listsDigit(c) && !lists(c, static_cast<uint16_t>(op.digitCode)))
             continue;
-        const DigitWins wins = digitOverLetters(op, code);
+        const DigitWins wins = digitOverLetters(op, code, digitButOne);
         if (wins == DigitWins::No)
             continue;
         taken[i] = static_cast<uint16_t>(op.digitCode);
@@ -609,6 +643,7 @@ void digitsOfBareNumber(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch,
 }
 
 
+
 // A digit whose hairline broke comes out as two or three characters side
 // by side, at least one of them no digit (88 read t@8, 0 read (l): their
 // joined box, standing on the number's digits' bottom, as tall as they are
@@ -651,19 +686,6 @@ bool joinedIsDigit(const peng::DigitOpinion& op)
         op.digitDistance > kDigitNearLookAlike * op.bestDistance)
         return false;
     return op.digitDistance <= kDigitNearBest * nearestOtherShape(op);
-}
-
-// A digit whose pieces lie beside it is often one the engine could not
-// place in a height class either (a 4 whose diagonal broke off), or put
-// among the descending letters (a 9 beside a speck under the line): such a
-// digit measures the number too when it stands clear above the line's
-// letters of x-height, as one of that class must.
-constexpr int16_t kDescending = 4;
-bool measuresNumber(const OCN_CHAR* c, int xHeight)
-{
-    const int h = c->box.bottom - c->box.top + 1;
-    return standsTall(c, xHeight) || ((c->char_type == kUnplaced || c->char_type == kDescending) && xHeight > 0 &&
-                                      8 * h > (8 + kAboveXHeightEighths) * xHeight);
 }
 
 // The pieces of split digits in one word joined into one digit each; how

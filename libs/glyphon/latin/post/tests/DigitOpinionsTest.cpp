@@ -723,3 +723,26 @@ TEST_F(DigitOpinions, ADoubtedDigitTheTemplateConfirmsKeepsItsReading)
         for (const auto& c : cases)
             EXPECT_EQ(opinionsOn(face, c.text, c.set, true, 10.0, true), c.want) << latinFaceName(face) << ": " << c.text;
 }
+
+TEST_F(DigitOpinions, ALetterBesideADigitTheEngineCouldNotPlaceTakesTheTemplatesDigit)
+{
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    constexpr int16_t kUnplaced = 0;
+    const struct {
+        const char* text;
+        std::vector<Setting> set;
+        const char* want;
+    } cases[] = {
+        // the number's real digit left in no height class measures it: the
+        // letter beside it whose image the template reads as a digit takes it
+        {"page 88, is", {{4, u"8", kUnplaced}, {5, u"Xx"}}, "page88,is"},
+        {"wide 46 metres", {{4, u"d", kUnplaced}, {5, u"6", kUnplaced}}, "wide46metres"},
+        {"about 40 people", {{5, u"4", kUnplaced}, {6, u"e", kUnplaced}}, "about40people"},
+        // an unplaced 1 is no such evidence: it is as often an l of prose
+        {"the lines of", {{3, u"1", kUnplaced}}, "the1inesof"},
+    };
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
+        for (const auto& c : cases)
+            EXPECT_EQ(opinionsOn(face, c.text, c.set, true), c.want) << latinFaceName(face) << ": " << c.text;
+}
