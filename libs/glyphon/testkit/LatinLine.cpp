@@ -127,6 +127,12 @@ std::string latinFontPath(LatinFace face, bool italic, bool mono, bool bold)
                                                         : nullptr;
     if (build)
         return !italic && !mono && !bold && std::ifstream(build).good() ? std::string(build) : std::string();
+    const std::optional<Font> choosing = face == LatinFace::CharisSIL        ? std::optional<Font>(Font::CharisSIL)
+                                         : face == LatinFace::PTSerif        ? std::optional<Font>(Font::PTSerif)
+                                         : face == LatinFace::PTSerifCaption ? std::optional<Font>(Font::PTSerifCaption)
+                                                                             : std::nullopt;
+    if (choosing)
+        return !italic && !mono && !bold ? fontPath(*choosing) : std::string();
     const bool dejavu = face == LatinFace::DejaVuSans || face == LatinFace::DejaVuSerif;
     const bool serif = face == LatinFace::DejaVuSerif || face == LatinFace::LiberationSerif;
     std::string path;
@@ -506,6 +512,9 @@ const char* latinFaceName(LatinFace face)
     case LatinFace::NimbusSans: return "Nimbus Sans";
     case LatinFace::FreeSerif: return "FreeSerif";
     case LatinFace::FreeSans: return "FreeSans";
+    case LatinFace::CharisSIL: return "Charis SIL";
+    case LatinFace::PTSerif: return "PT Serif";
+    case LatinFace::PTSerifCaption: return "PT Serif Caption";
     }
     return "";
 }

@@ -20,9 +20,23 @@
 
 namespace glyphon::testkit {
 
-// The held-out faces, and the build faces (regular only) the databases are
-// made from, for tracing a recogniser on faces it was built on.
-enum class LatinFace { DejaVuSans, DejaVuSerif, LiberationSans, LiberationSerif, NimbusRoman, NimbusSans, FreeSerif, FreeSans };
+// The held-out faces, the build faces (regular only) the databases are
+// made from, for tracing a recogniser on faces it was built on, and wide
+// serif faces no database, template or proof uses (regular only), to
+// choose measures on.
+enum class LatinFace {
+    DejaVuSans,
+    DejaVuSerif,
+    LiberationSans,
+    LiberationSerif,
+    NimbusRoman,
+    NimbusSans,
+    FreeSerif,
+    FreeSans,
+    CharisSIL,
+    PTSerif,
+    PTSerifCaption
+};
 
 struct LineOptions {
     LatinFace face = LatinFace::LiberationSerif;

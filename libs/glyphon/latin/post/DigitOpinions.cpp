@@ -450,6 +450,66 @@ void digitsReadAsOthers(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch,
     takeIntoNumber(ch, taken);
 }
 
+// A 5 stands on an upright stroke at its left under its top bar; a 3
+// has none there: its top curve, or a flat top's diagonal, turns back
+// towards the middle. A face whose 3 has a flat top and a diagonal reads
+// as a 5 structurally, and its template's 3 matches only a little better
+// than its 5 (the 5 lies 1.07 to 1.23 times farther), under the factor
+// above. A character read 5 whose image has no such stroke in the band
+// below its top bar and above its middle (these shares of its height),
+// ink starting at its left (this share of its width) in fewer than this
+// share of the band's rows, takes the template's 3 when that is its
+// nearest digit, near the best class and near enough to be a digit's
+// image. A 5 read right whose template puts its 3 nearer draws the stroke
+// in every row of the band; a small 5 may draw it in fewer, but its
+// template keeps it a 5.
+constexpr double kStemBandTop = 0.2, kStemBandBottom = 0.45;
+constexpr double kStemLeftShare = 0.3;
+constexpr double kStemRowsShare = 0.5;
+
+// Whether the record's image draws an upright stroke at its left in the
+// band under its top (as a 5 does); true when the image cannot be cut.
+bool leftStemUnderTop(const OCN_IMAGE* page, const OCN_CHAR* record)
+{
+    std::vector<uint8_t> bits;
+    if (!recordImage(page, record, bits))
+        return true;
+    const OCN_RECT box = record->box;
+    const int W = box.right - box.left + 1, H = box.bottom - box.top + 1;
+    const int rowBytes = (W + 7) / 8;
+    int rows = 0, stem = 0;
+    for (int y = 0; y < H; ++y) {
+        if (y < kStemBandTop * H || y >= kStemBandBottom * H)
+            continue;
+        ++rows;
+        for (int x = 0; x < W && x < kStemLeftShare * W; ++x)
+            if (bits[static_cast<size_t>(y) * rowBytes + x / 8] & (0x80 >> (x % 8))) {
+                ++stem;
+                break;
+            }
+    }
+    return rows == 0 || stem >= kStemRowsShare * rows;
+}
+
+void threesReadAsFives(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, int xHeight)
+{
+    NumberMeasure m;
+    if (!measureOf(ch, [&](const OCN_CHAR* c) { return standsTall(c, xHeight); }, m))
+        return;
+    for (OCN_CHAR* c : ch) {
+        if (c->codes[0] != '5' || !standsTall(c, xHeight) || !m.standsWith(c->box))
+            continue;
+        peng::DigitOpinion op;
+        if (!digitOpinion(page, c, op) || op.digitCode != '3' || op.digitDistance > kOutlineFarthest ||
+            op.digitDistance > kDigitNearBest * op.bestDistance)
+            continue;
+        if (leftStemUnderTop(page, c))
+            continue;
+        replaceKeepingOld(c, '3');
+        c->suspect = kByTemplate;
+    }
+}
+
 // A number whose every digit was misread holds no digit for the rule above
 // to measure against (a lone 9 read ')', 8 read x, 88 read aa): there the
 // line's own heights speak. A digit stands on the baseline, clear above the
@@ -826,6 +886,7 @@ uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line)
         joined += joinSplitDigits(page, w, xHeight);
         digitsOfWord(page, charsOf(w), xHeight);
         digitsReadAsOthers(page, charsOf(w), xHeight);
+        threesReadAsFives(page, charsOf(w), xHeight);
         digitsOfBareNumber(page, charsOf(w), lh);
     }
     FreeWordList(head);

@@ -510,6 +510,45 @@ TEST_F(DigitOpinions, ADigitSetToAnotherComesBackAndTheRestStay)
         }
 }
 
+TEST_F(DigitOpinions, AThreeReadAsAFiveWithoutItsStemTakesTheTemplatesThreeAndFivesStay)
+{
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    // a face whose 3 has a flat top and a diagonal, at 12 pt: read as 5s
+    // without the opinions, their template's 5 only a little farther
+    for (const char* text : {"1931", "310", "23", "1913", "cost 31 shillings", "dated 3 May", "35,53"}) {
+        std::string want(text);
+        std::erase(want, ' ');
+        EXPECT_EQ(opinionsOn(LatinFace::PTSerifCaption, text, {}, false, 12.0), want) << text;
+    }
+    // every 5 read as one without the opinions stays one, in the build
+    // faces and the wide ones, at both sizes
+    const char* fives = "in 1951 some 25 of 4,650 and 75 or 35,53 to 5";
+    std::string truth(fives);
+    std::erase(truth, ' ');
+    const std::vector<LatinFace> faces = {LatinFace::NimbusRoman, LatinFace::FreeSerif, LatinFace::NimbusSans,
+                                          LatinFace::FreeSans,    LatinFace::CharisSIL, LatinFace::PTSerif,
+                                          LatinFace::PTSerifCaption};
+    const std::vector<double> sizes = {10.0, 12.0};
+    int read = 0;
+    for (LatinFace face : faces)
+        for (double points : sizes) {
+            glyphon::latin::fre::setDigitOpinions(false);
+            const std::string without = opinionsOn(face, fives, {}, true, points);
+            glyphon::latin::fre::setDigitOpinions(true);
+            const std::string with = opinionsOn(face, fives, {}, true, points);
+            ASSERT_EQ(without.size(), with.size()) << latinFaceName(face) << " " << points << ": " << without;
+            for (size_t i = 0; i < without.size(); ++i)
+                if (truth[i] == '5' && without[i] == '5') {
+                    ++read;
+                    EXPECT_EQ(with[i], '5') << latinFaceName(face) << " " << points << ": " << without << " -> " << with;
+                }
+        }
+    // the check reaches most of the line's seven 5s (the rest read as
+    // letters here, which the number rules weigh later)
+    EXPECT_GE(2 * read, static_cast<int>(7 * faces.size() * sizes.size())) << read;
+}
+
 TEST_F(DigitOpinions, ANumberWithNoDigitLeftTakesItsDigitsWhereItsShapeStands)
 {
     const TemplateDatabase templates;
