@@ -748,6 +748,20 @@ bool joinedIsDigit(const peng::DigitOpinion& op)
     return op.digitDistance <= kDigitNearBest * nearestOtherShape(op);
 }
 
+// A character's box and the boxes of its components: where the structural
+// recogniser read only one piece of a record whose image broke (its noise
+// pass keeps the largest piece and crops the box to it: a 5 broken under
+// its bar read J from its bowl), or cut a record whose piece holds the
+// component and the rest none, the components still tell where the ink
+// lies.
+OCN_RECT extentOf(const OCN_CHAR* c)
+{
+    OCN_RECT r = c->box;
+    for (const OCN_CPNT* k = c->cpnt_list; k; k = k->next)
+        r = unite(r, OCN_RECT{k->box.left, k->box.top, k->box.right, k->box.bottom});
+    return r;
+}
+
 // The pieces of split digits in one word joined into one digit each; how
 // many pieces went.
 uint32_t joinSplitDigits(const OCN_IMAGE* page, FRE_WORD* word, int xHeight)
@@ -759,22 +773,39 @@ uint32_t joinSplitDigits(const OCN_IMAGE* page, FRE_WORD* word, int xHeight)
     const int height = m.height, bottom = m.bottom;
     const double widestDigit = std::max<double>(m.widest, kWidestDigitOfHeight * height);
     uint32_t joined = 0;
-    for (size_t i = 0; i + 1 < ch.size(); ++i) {
+    for (size_t i = 0; i < ch.size(); ++i) {
         size_t bestCount = 0;
         peng::DigitOpinion best;
-        OCN_RECT box = ch[i]->box;
+        OCN_RECT plain = ch[i]->box, ink = extentOf(ch[i]), bestBox = plain;
         int digits = digitCode(ch[i]->codes[0]) ? 1 : 0;
-        for (size_t n = 2; n <= kMostPieces && i + n <= ch.size(); ++n) {
+        // a record alone is read again only where its ink reaches past its
+        // box and only the ink stands as the digits do (a piece the noise
+        // pass dropped, not a speck beside a whole letter), and never a
+        // digit, which keeps its reading
+        const size_t fewest = digits == 0 && !m.standsWith(plain) && m.standsWith(ink) ? 1 : 2;
+        for (size_t n = fewest; n <= kMostPieces && i + n <= ch.size(); ++n) {
             const OCN_CHAR* add = ch[i + n - 1];
             if (add->codes[0] == kSpaceCode || ch[i]->codes[0] == kSpaceCode)
                 break;
-            if (fullStop(add->box, height, bottom) || fullStop(ch[i]->box, height, bottom))
-                break;
-            digits += digitCode(add->codes[0]) ? 1 : 0;
-            box = unite(box, add->box);
+            if (n > 1) {
+                if (fullStop(add->box, height, bottom) || fullStop(ch[i]->box, height, bottom))
+                    break;
+                digits += digitCode(add->codes[0]) ? 1 : 0;
+                plain = unite(plain, add->box);
+                ink = unite(ink, extentOf(add));
+            }
             // two real digits are never one
             if (digits > 1)
                 break;
+            // the group reaches as high and low as its components where they
+            // are its own; across, its records' boxes tell (the component of
+            // a record the recogniser cut holds its neighbours' ink too, in
+            // the word or beside it)
+            const bool own = !((i > 0 && ch[i - 1]->box.right >= ink.left) ||
+                               (i + n < ch.size() && ch[i + n]->box.left <= ink.right));
+            if (!own && n == 1)
+                continue;
+            const OCN_RECT box = own ? OCN_RECT{plain.left, ink.top, plain.right, ink.bottom} : plain;
             if (box.right - box.left + 1 > kJoinWidthShare * widestDigit)
                 break;
             if (!m.standsWith(box))
@@ -799,12 +830,17 @@ uint32_t joinSplitDigits(const OCN_IMAGE* page, FRE_WORD* word, int xHeight)
                 continue;
             best = op;
             bestCount = n;
+            bestBox = box;
         }
         if (!bestCount)
             continue;
         OCN_CHAR* left = ch[i];
         for (size_t k = 1; k < bestCount; ++k)
             joinIntoLeft(left);
+        // the working frame's box grows by as much as the page's
+        left->deskew_box.top = static_cast<int16_t>(left->deskew_box.top + bestBox.top - left->box.top);
+        left->deskew_box.bottom = static_cast<int16_t>(left->deskew_box.bottom + bestBox.bottom - left->box.bottom);
+        left->box = bestBox;
         replaceKeepingOld(left, static_cast<uint16_t>(best.digitCode));
         left->char_type = kTallOnBaseline;
         left->suspect = kByTemplate;

@@ -279,12 +279,14 @@ namespace {
 // every record but the last that many takes the engine's class of x-height
 // (a face whose digits stand below its capitals), or the class `heightClass`,
 // and the opinions run then. `cutAt` places the white column at that share
-// of the digit's width instead of its middle.
+// of the digit's width instead of its middle; with `acrossRows` the digit
+// is cut across instead, by that many white rows from that share of its
+// height down.
 constexpr size_t kNoSplit = static_cast<size_t>(-1);
 
 std::string readWithSplit(LatinFace face, const char* text, size_t split, int dpi = 200, double points = 10.0,
                           const std::vector<Setting>& set = {}, int classOfAllBut = -1, int16_t heightClass = 2,
-                          double cutAt = 0.5)
+                          double cutAt = 0.5, int acrossRows = 0)
 {
     LineOptions o;
     o.face = face;
@@ -293,7 +295,13 @@ std::string readWithSplit(LatinFace face, const char* text, size_t split, int dp
     auto line = renderLatinLine(text, o);
     if (!line || (split != kNoSplit && split >= line->glyphs.size()))
         return "(face missing)";
-    if (split != kNoSplit) {
+    if (split != kNoSplit && acrossRows > 0) {
+        const LineGlyph& g = line->glyphs[split];
+        const int row = g.top + static_cast<int>(cutAt * (g.bottom - g.top));
+        for (int y = row; y < row + acrossRows; ++y)
+            for (int x = g.left; x <= g.right; ++x)
+                line->page.set(x, y, false);
+    } else if (split != kNoSplit) {
         const LineGlyph& g = line->glyphs[split];
         const int column = g.left + static_cast<int>(cutAt * (g.right - g.left));
         for (int y = g.top; y <= g.bottom; ++y)
@@ -784,4 +792,28 @@ TEST_F(DigitOpinions, ALetterBesideADigitTheEngineCouldNotPlaceTakesTheTemplates
     for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
         for (const auto& c : cases)
             EXPECT_EQ(opinionsOn(face, c.text, c.set, true), c.want) << latinFaceName(face) << ": " << c.text;
+}
+
+TEST_F(DigitOpinions, ADigitWhosePieceTheRecogniserDroppedIsReadWhole)
+{
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    // a 5 broken across under its bar: the structural recogniser keeps the
+    // larger piece, reads the bowl as J and crops the record to it, while
+    // the record still holds the bar's piece; read over all its pieces, it
+    // is the 5 (the number's other digits keep their reading)
+    const struct {
+        const char* text;
+        size_t at;
+        LatinFace face;
+        double points;
+        double cutAt;
+    } numbers[] = {
+        {"75", 1, LatinFace::FreeSerif, 10.0, 0.35},   {"35", 1, LatinFace::FreeSerif, 10.0, 0.35}, 
+        {"1952", 2, LatinFace::NimbusSans, 10.0, 0.4}, {"35", 1, LatinFace::NimbusSans, 10.0, 0.4},
+        {"75", 1, LatinFace::FreeSans, 10.0, 0.35},    {"1952", 2, LatinFace::FreeSans, 12.0, 0.35},
+    };
+    for (const auto& n : numbers)
+        EXPECT_EQ(readWithSplit(n.face, n.text, n.at, 200, n.points, {}, -1, 2, n.cutAt, 2), n.text)
+            << latinFaceName(n.face) << " " << n.points << " pt: " << n.text;
 }
