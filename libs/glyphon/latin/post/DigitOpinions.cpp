@@ -703,6 +703,63 @@ void digitsOfBareNumber(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch,
 }
 
 
+// A number whose 1 was read as its look-alike and whose other digits were
+// read as letters of a digit's height ("lt" for 12, "le," for 16): where
+// the line's ascenders stand no taller than a serif face's 1 the 1's
+// height tells nothing, and a t or e as tall as the l contradicts no rule
+// above. Every character after the look-alike stands as it does (of its
+// height, its foot on the baseline, none taller), which no English word of
+// an l and small letters does, and the template's nearest class of all is
+// a digit; the look-alike's 1 lies as near as the 1 of an l must
+// (oneBelowAscenders: within its limit, near its look-alike and nearer than
+// any class of another shape) and no exclamation mark lies as near.
+bool onesLookAlike(uint16_t code) { return code == 'l' || code == 'I' || code == 'J'; }
+
+void oneBeforeLettersOfDigitHeight(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, const LineHeights& lh)
+{
+    if (ch.size() < 2 || lh.xHeight <= 0 || !onesLookAlike(ch[0]->codes[0]))
+        return;
+    for (const OCN_CHAR* c : ch)
+        if (digitCode(c->codes[0]) && standsTall(c, lh.xHeight))
+            return;
+    size_t n = ch.size();
+    while (n > 0 && closingMark(ch[n - 1]->codes[0]))
+        --n;
+    if (n < 2 || n > kLongestBareNumber)
+        return;
+    const int baseline = baselineNear(lh, ch);
+    if (baseline == 0)
+        return;
+    const OCN_RECT& one = ch[0]->box;
+    const int height = one.bottom - one.top + 1;
+    const int slack = std::max(1, height * kBottomEighths / 8);
+    auto standsAsTheOne = [&](const OCN_CHAR* c) {
+        const int h = c->box.bottom - c->box.top + 1;
+        return h >= kDigitHeightShare * height && h <= height + slack && std::abs(c->box.bottom - baseline) <= slack;
+    };
+    if (!standsAsTheOne(ch[0]))
+        return;
+    std::vector<uint16_t> taken(n, 0);
+    for (size_t i = 1; i < n; ++i) {
+        const OCN_CHAR* c = ch[i];
+        if (!letterCode(c->codes[0]) || !standsAsTheOne(c))
+            return;
+        peng::DigitOpinion op;
+        if (!digitOpinion(page, c, op) || op.bestCode != op.digitCode || op.digitDistance > kDigitFarthest)
+            return;
+        taken[i] = static_cast<uint16_t>(op.digitCode);
+    }
+    peng::DigitOpinion op;
+    if (!digitOpinion(page, ch[0], op) || op.digitCode != '1' || op.digitDistance > kOneBelowAscendersFarthest ||
+        op.digitDistance > kDigitNearLookAlike * op.bestDistance ||
+        op.digitDistance > kDigitNearBest * nearestOtherShape(op) || op.distanceOf('!') <= op.digitDistance)
+        return;
+    taken[0] = '1';
+    for (size_t i = 0; i < n; ++i) {
+        replaceKeepingOld(ch[i], taken[i]);
+        ch[i]->suspect = kByTemplate;
+    }
+}
 
 // A digit whose hairline broke comes out as two or three characters side
 // by side, at least one of them no digit (88 read t@8, 0 read (l): their
@@ -924,6 +981,7 @@ uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line)
         digitsReadAsOthers(page, charsOf(w), xHeight);
         threesReadAsFives(page, charsOf(w), xHeight);
         digitsOfBareNumber(page, charsOf(w), lh);
+        oneBeforeLettersOfDigitHeight(page, charsOf(w), lh);
     }
     FreeWordList(head);
     confirmDoubtedDigits(page, line, xHeight);

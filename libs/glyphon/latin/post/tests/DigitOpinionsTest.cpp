@@ -622,6 +622,40 @@ TEST_F(DigitOpinions, AOneReadAsAnLStandsBelowTheAscendersAndAProseLStays)
                     << latinFaceName(face) << " " << points << " pt: " << c.text;
 }
 
+// A 1 read l and the digits after it read as letters of their height (a
+// t for a 2, an e for a 6) where the 1's height tells nothing: the letters
+// stand as the l does, which no English word of an l and small letters
+// does, and the template reads each as its digit. Prose with an l stays,
+// and so does a number whose other shapes the template reads as no digit.
+TEST_F(DigitOpinions, AOneAndItsDigitsReadAsLettersOfTheirHeightAreTheNumber)
+{
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    const struct {
+        const char* text;
+        std::vector<Setting> set;
+        const char* want;
+    } numbers[] = {
+        {"a boy of 12 who", {{6, u"l"}, {7, u"t"}}, "aboyof12who"},
+        {"a boy of 12 who", {{6, u"I"}, {7, u"t"}}, "aboyof12who"},
+        {"nail: 9, 16, 25", {{7, u"l"}, {8, u"e"}}, "nail:9,16,25"},
+        // a letter of x-height after them stands lower than a digit: a word
+        {"a boy of 12a who", {{6, u"l"}, {7, u"t"}}, "aboyofltawho"},
+    };
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
+        for (const auto& c : numbers)
+            EXPECT_EQ(opinionsOn(face, c.text, c.set, true), c.want) << latinFaceName(face) << ": " << c.text;
+    // words of prose that start with an l keep every letter however the
+    // structural reading went
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
+        for (double points : {10.0, 12.0, 14.0})
+            for (const char* text : {"the list left", "held lot bold", "a lb of it", "lilt and lift"}) {
+                const std::string out = opinionsOn(face, text, {}, true, points);
+                EXPECT_EQ(std::count_if(out.begin(), out.end(), [](char c) { return c >= '0' && c <= '9'; }), 0)
+                    << latinFaceName(face) << " " << points << " pt: " << text << " read " << out;
+            }
+}
+
 TEST_F(DigitOpinions, ProseOfLoneLettersAndMarksStaysProse)
 {
     const std::string share = suite::test::buildDir() + "/share/glyphon/";
