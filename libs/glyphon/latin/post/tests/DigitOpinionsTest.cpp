@@ -189,9 +189,11 @@ struct Setting {
 // the digit opinions. With `spaced` the line is measured and its word gaps
 // weighed first, as the page's reading does, so the opinions see its words
 // one by one (else the line is one word). With `reorder` the line driver's
-// re-ordering of doubted characters follows, as it does on a page.
+// re-ordering of doubted characters follows, as it does on a page; with
+// `numberRules` the number rules read the line's words last, as the
+// block's pass does (the answer then leaves out the spaces they set).
 std::string opinionsOn(LatinFace face, const char* text, const std::vector<Setting>& set, bool spaced = false,
-                       double points = 10.0, bool reorder = false)
+                       double points = 10.0, bool reorder = false, bool numberRules = false)
 {
     LineOptions o;
     o.face = face;
@@ -231,8 +233,11 @@ std::string opinionsOn(LatinFace face, const char* text, const std::vector<Setti
         PECR_Post_Digit_Opinions(&page, rec);
         if (reorder)
             FRE_adjust_CharSusp(rec);
-        for (const OCN_CHAR* c : chars)
-            out += c->codes[0] < 128 ? static_cast<char>(c->codes[0]) : '?';
+        if (numberRules)
+            LINE_digits_in_numbers(rec);
+        for (const OCN_CHAR* c = rec->char_list; c; c = c->next)
+            if (c->codes[0] != ' ')
+                out += c->codes[0] < 128 ? static_cast<char>(c->codes[0]) : '?';
     }
     ocn_line_free(rec);
     return out;
@@ -555,6 +560,29 @@ TEST_F(DigitOpinions, AThreeReadAsAFiveWithoutItsStemTakesTheTemplatesThreeAndFi
     // the check reaches most of the line's seven 5s (the rest read as
     // letters here, which the number rules weigh later)
     EXPECT_GE(2 * read, static_cast<int>(7 * faces.size() * sizes.size())) << read;
+}
+
+TEST_F(DigitOpinions, AnSTheNumberRulesReadAsADigitTakesTheTemplatesDigit)
+{
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    const struct {
+        const char* text;
+        std::vector<Setting> set;
+        const char* want;
+    } cases[] = {
+        // an 8 read S listing a 5 or 9, alone in its number: the number
+        // rules read the digit the template sees
+        {"up to 8, and", {{4, u"Ss5"}}, "upto8,and"},
+        {"up to 8, and", {{4, u"Ss9"}}, "upto8,and"},
+        // a prose S stays a letter
+        {"as Sam says", {{2, u"Ss5"}}, "asSamsays"},
+        {"the SOS call", {{3, u"Ss5"}, {4, u"Oo0"}, {5, u"Ss9"}}, "theSOScall"},
+    };
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
+        for (const auto& c : cases)
+            EXPECT_EQ(opinionsOn(face, c.text, c.set, true, 10.0, false, true), c.want)
+                << latinFaceName(face) << ": " << c.text;
 }
 
 TEST_F(DigitOpinions, ANumberWithNoDigitLeftTakesItsDigitsWhereItsShapeStands)
