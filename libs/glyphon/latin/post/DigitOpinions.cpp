@@ -511,24 +511,31 @@ void threesReadAsFives(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, 
 }
 
 // A capital S stands in a number for a 5, a 9 or an 8 (the 5's outline, or
-// an 8 or 9 whose loop opened): the number rules read it as the digit its
-// candidates list first among those. Where the template's nearest class of
-// all is one of them, near, and every digit the candidates list matches
-// the image more than kOwnDigitFarther worse ("SO" for 50 listing a 9, an
-// 8 read S listing a 5), the template's digit takes the place of the
-// first listed one. The reading stays S, for the number rules to weigh in
-// their context: a prose S keeps its letter, only a digit among its
+// an 8 or 9 whose loop opened), a T for a 7 or for the flat top of a 3
+// whose diagonal reads as its stem: the number rules read such a letter as
+// the digit of those its candidates list first. Where the template's
+// nearest class of all is one of them, near, and every digit the
+// candidates list matches the image more than kOwnDigitFarther worse ("SO"
+// for 50 listing a 9, an 8 read S listing a 5, "TO" for 30 listing a 7),
+// the template's digit takes the place of the first listed one. The
+// reading stays the letter, for the number rules to weigh in their
+// context: a prose S or T keeps its letter, only a digit among its
 // candidates changes.
-bool anSsDigit(int d) { return d == '5' || d == '8' || d == '9'; }
+const char* digitsALetterStandsFor(uint16_t code)
+{
+    return code == 'S' ? "598" : code == 'T' ? "73" : "";
+}
 
-void digitsAnSStandsFor(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, int xHeight)
+void digitsOfLettersOfSeveral(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, int xHeight)
 {
     for (OCN_CHAR* c : ch) {
-        if (c->codes[0] != 'S' || !listsDigit(c) || !standsTall(c, xHeight))
+        const char* digits = digitsALetterStandsFor(c->codes[0]);
+        if (!*digits || !listsDigit(c) || !standsTall(c, xHeight))
             continue;
         peng::DigitOpinion op;
-        if (!digitOpinion(page, c, op) || op.bestCode != op.digitCode || !anSsDigit(op.digitCode) ||
-            op.digitDistance > kDigitFarthest || !listedDigitsFarther(c, op))
+        if (!digitOpinion(page, c, op) || op.bestCode != op.digitCode || !digitCode(static_cast<uint16_t>(op.digitCode)) ||
+            !std::strchr(digits, static_cast<char>(op.digitCode)) || op.digitDistance > kDigitFarthest ||
+            !listedDigitsFarther(c, op))
             continue;
         int first = 0;
         for (int k = 1; k < OCN_CODE_COUNT && c->codes[k] && !first; ++k)
@@ -1009,7 +1016,7 @@ uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line)
         digitsOfWord(page, charsOf(w), xHeight);
         digitsReadAsOthers(page, charsOf(w), xHeight);
         threesReadAsFives(page, charsOf(w), xHeight);
-        digitsAnSStandsFor(page, charsOf(w), xHeight);
+        digitsOfLettersOfSeveral(page, charsOf(w), xHeight);
         digitsOfBareNumber(page, charsOf(w), lh);
         oneBeforeLettersOfDigitHeight(page, charsOf(w), lh);
     }

@@ -190,8 +190,8 @@ struct Setting {
 // weighed first, as the page's reading does, so the opinions see its words
 // one by one (else the line is one word). With `reorder` the line driver's
 // re-ordering of doubted characters follows, as it does on a page; with
-// `numberRules` the number rules read the line's words last, as the
-// block's pass does (the answer then leaves out the spaces they set).
+// `numberRules` the line's spaces are set and the number rules read its
+// words last, as the block's pass does (the answer leaves out the spaces).
 std::string opinionsOn(LatinFace face, const char* text, const std::vector<Setting>& set, bool spaced = false,
                        double points = 10.0, bool reorder = false, bool numberRules = false)
 {
@@ -233,8 +233,11 @@ std::string opinionsOn(LatinFace face, const char* text, const std::vector<Setti
         PECR_Post_Digit_Opinions(&page, rec);
         if (reorder)
             FRE_adjust_CharSusp(rec);
-        if (numberRules)
+        if (numberRules) {
+            Line_insert_space(rec, o.dpi);
+            LINE_spaces_by_gap_clusters(rec);
             LINE_digits_in_numbers(rec);
+        }
         for (const OCN_CHAR* c = rec->char_list; c; c = c->next)
             if (c->codes[0] != ' ')
                 out += c->codes[0] < 128 ? static_cast<char>(c->codes[0]) : '?';
@@ -562,7 +565,7 @@ TEST_F(DigitOpinions, AThreeReadAsAFiveWithoutItsStemTakesTheTemplatesThreeAndFi
     EXPECT_GE(2 * read, static_cast<int>(7 * faces.size() * sizes.size())) << read;
 }
 
-TEST_F(DigitOpinions, AnSTheNumberRulesReadAsADigitTakesTheTemplatesDigit)
+TEST_F(DigitOpinions, ALetterTheNumberRulesReadAsOneOfSeveralDigitsTakesTheTemplatesDigit)
 {
     const TemplateDatabase templates;
     ASSERT_TRUE(templates.loaded) << "the build makes the template database";
@@ -571,13 +574,16 @@ TEST_F(DigitOpinions, AnSTheNumberRulesReadAsADigitTakesTheTemplatesDigit)
         std::vector<Setting> set;
         const char* want;
     } cases[] = {
-        // an 8 read S listing a 5 or 9, alone in its number: the number
-        // rules read the digit the template sees
+        // an 8 read S listing a 5 or 9, alone in its number, and a 3 read
+        // T listing a 7 in a number of look-alikes: the number rules read
+        // the digit the template sees
         {"up to 8, and", {{4, u"Ss5"}}, "upto8,and"},
         {"up to 8, and", {{4, u"Ss9"}}, "upto8,and"},
-        // a prose S stays a letter
+        {"rain water and 30 grams of iron salts", {{12, u"T7I"}, {13, u"Oo0D"}}, "rainwaterand30gramsofironsalts"},
+        // a prose S or T stays a letter
         {"as Sam says", {{2, u"Ss5"}}, "asSamsays"},
         {"the SOS call", {{3, u"Ss5"}, {4, u"Oo0"}, {5, u"Ss9"}}, "theSOScall"},
+        {"a TV set", {{1, u"T7I"}, {2, u"V"}}, "aTVset"},
     };
     for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
         for (const auto& c : cases)
