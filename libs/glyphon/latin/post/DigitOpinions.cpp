@@ -797,6 +797,77 @@ void oneBeforeLettersOfDigitHeight(const OCN_IMAGE* page, const std::vector<OCN_
     }
 }
 
+// A short word standing where a number does whose letters the template sees
+// as digits outright (a 6 read G or ó, an 8 read X, a 3 read J): the
+// template's nearest class of all is a digit, every class of another shape
+// and the letter read lie this much farther, and the letter stands on the
+// baseline clear above the x-height as digits do, no taller than the
+// line's tall letters. Such letters take their digits; the word's other
+// characters must be the letters the number rules after this read as
+// digits beside one (an l, O or S), or marks of numbers ("O.6"). Never a
+// 1: the template sees one in a serif t or i as readily as in a 1 ("It"
+// read lt).
+constexpr double kDigitAheadOfOthers = 1.1;
+
+bool templateSeesDigit(const OCN_CHAR* c, const peng::DigitOpinion& op, const LineHeights& lh, int ascender,
+                       int baseline)
+{
+    const int h = c->box.bottom - c->box.top + 1;
+    if (std::abs(c->box.bottom - baseline) > std::max(1, h * kBottomEighths / 8) ||
+        8 * h < kLetterAtDigitEighths * lh.xHeight || (ascender > 0 && 8 * h > (8 + kBottomEighths) * ascender))
+        return false;
+    if (op.bestCode != op.digitCode || op.digitCode == '1' || op.digitDistance > kOutlineFarthest)
+        return false;
+    const double ahead = kDigitAheadOfOthers * op.digitDistance;
+    return ahead <= nearestOtherShape(op) && ahead <= op.distanceOf(c->codes[0]);
+}
+
+bool readAsDigitBesideOne(uint16_t code)
+{
+    return code == 'O' || code == 'o' || code == 'l' || code == 'I' || code == 'i' || code == ']' || code == 'S' ||
+           code == 'B' || code == 'Z' || code == 'z';
+}
+
+void digitsSeenInShortWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, const LineHeights& lh)
+{
+    if (ch.empty() || lh.xHeight <= 0)
+        return;
+    for (const OCN_CHAR* c : ch)
+        if (digitCode(c->codes[0]))
+            return;
+    size_t n = ch.size();
+    while (n > 0 && closingMark(ch[n - 1]->codes[0]))
+        --n;
+    if (n == 0 || n > kLongestBareNumber)
+        return;
+    const int baseline = baselineNear(lh, ch);
+    if (baseline == 0)
+        return;
+    const int ascender = ascenderHeight(lh, ch);
+    std::vector<uint16_t> taken(n, 0);
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        const OCN_CHAR* c = ch[i];
+        const uint16_t code = c->codes[0];
+        if (i > 0 && i + 1 < n && numberMark(code))
+            continue;
+        peng::DigitOpinion op;
+        if (digitOpinion(page, c, op) && templateSeesDigit(c, op, lh, ascender, baseline)) {
+            taken[i] = static_cast<uint16_t>(op.digitCode);
+            any = true;
+        } else if (!readAsDigitBesideOne(code)) {
+            return;
+        }
+    }
+    if (!any)
+        return;
+    for (size_t i = 0; i < n; ++i)
+        if (taken[i]) {
+            replaceKeepingOld(ch[i], taken[i]);
+            ch[i]->suspect = kByTemplate;
+        }
+}
+
 // A digit whose hairline broke comes out as two or three characters side
 // by side, at least one of them no digit (88 read t@8, 0 read (l): their
 // joined box, standing on the number's digits' bottom, as tall as they are
@@ -1019,6 +1090,7 @@ uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line)
         digitsOfLettersOfSeveral(page, charsOf(w), xHeight);
         digitsOfBareNumber(page, charsOf(w), lh);
         oneBeforeLettersOfDigitHeight(page, charsOf(w), lh);
+        digitsSeenInShortWord(page, charsOf(w), lh);
     }
     FreeWordList(head);
     confirmDoubtedDigits(page, line, xHeight);

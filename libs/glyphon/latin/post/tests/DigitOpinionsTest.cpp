@@ -885,3 +885,39 @@ TEST_F(DigitOpinions, ADigitWhosePieceTheRecogniserDroppedIsReadWhole)
         EXPECT_EQ(readWithSplit(n.face, n.text, n.at, 200, n.points, {}, -1, 2, n.cutAt, 2), n.text)
             << latinFaceName(n.face) << " " << n.points << " pt: " << n.text;
 }
+
+TEST_F(DigitOpinions, AShortWordTheTemplateSeesAsDigitsTakesThemAndProseStays)
+{
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    const struct {
+        const char* text;
+        std::vector<Setting> set;
+        const char* want;
+    } cases[] = {
+        // digits read as letters of their height, alone or beside a digit's
+        // look-alike or a mark of numbers: the template's nearest class is
+        // the digit, well ahead of every other shape
+        {"cost 6 shillings", {{4, u"G"}}, "cost6shillings"},
+        {"cost 6 shillings", {{4, u"\u00f3"}}, "cost6shillings"},
+        {"from 30 to 8, and", {{8, u"X"}}, "from30to8,and"},
+        {"dated 3 May", {{5, u"J"}}, "dated3May"},
+        {"a bridge 0.6 long", {{7, u"O"}, {9, u"G"}}, "abridgeO.6long"},
+    };
+    // and prose keeps its letters: a serif t the template may see as a 1
+    // beside an l, short words of capitals and round letters
+    const struct {
+        const char* text;
+        std::vector<Setting> set;
+    } prose[] = {
+        {"It is", {{0, u"l"}}}, {"but By So", {}}, {"Go to SOS", {}}, {"I saw X and G", {}},
+    };
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif}) {
+        for (const auto& c : cases)
+            EXPECT_EQ(opinionsOn(face, c.text, c.set, true), c.want) << latinFaceName(face) << ": " << c.text;
+        for (const auto& p : prose) {
+            const std::string read = opinionsOn(face, p.text, p.set, true);
+            EXPECT_FALSE(anyDigit(read)) << latinFaceName(face) << ": " << p.text << " read " << read;
+        }
+    }
+}
