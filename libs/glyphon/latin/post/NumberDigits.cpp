@@ -714,6 +714,41 @@ bool cutOffLookAlikes(const Word& a, const Word& b)
     return pitch > 0 && d > 0 && d * kPitchDen <= pitch * kPitchNum;
 }
 
+// A 1 cut off at its side bearings and read as a capital of its outline
+// (a J, or an I) stands as the number's first digit does: its top and foot
+// that digit's (within a tenth of its height, a pixel at least). A lone J
+// is no English word: within this share of the digit pitch of the number
+// (centre to centre; a serif 1's wide foot sets its centre off its stem)
+// that is enough, a word space away it stays a letter. The pronoun I
+// stands at the digits' height in many faces and must stand within the
+// pitch of a number cut at a 1.
+constexpr int kCutJPitchNum = 3, kCutJPitchDen = 2;
+
+bool cutOneStandsAsDigit(const Word& one, const Word& number)
+{
+    if (one.size() != 1 || number.empty() || !isDigit(code(number.front())))
+        return false;
+    const uint16_t v = code(one[0]);
+    if (v != 'J' && v != 'I')
+        return false;
+    const OCN_RECT& a = one[0]->deskew_box;
+    const OCN_RECT& b = number.front()->deskew_box;
+    const int slack = std::max(1, (b.bottom - b.top + 1) / kStandSlackDen);
+    if (std::abs(a.top - b.top) > slack || std::abs(a.bottom - b.bottom) > slack)
+        return false;
+    if (v == 'J') {
+        int pitch = 0;
+        if (number.size() >= 2 && isDigit(code(number[1])))
+            pitch = centre(number[1]) - centre(number[0]);
+        const int d = centre(number[0]) - centre(one[0]);
+        return pitch > 0 && d > 0 && d * kCutJPitchDen <= pitch * kCutJPitchNum;
+    }
+    one[0]->codes[0] = '1';
+    const bool cut = oneNumber(one, number);
+    one[0]->codes[0] = v;
+    return cut;
+}
+
 // Whether the word is one or two of the marks that end a clause (a
 // semicolon's dot read apart is a middle dot).
 constexpr uint16_t kMiddleDot = 0xB7;
@@ -761,10 +796,38 @@ bool monthName(const Word& core)
 // Whether the word is one l and nothing else.
 bool loneEll(const Word& w) { return w.size() == 1 && code(w[0]) == 'l'; }
 
+// The shapes a day's 1 glued to its month is read as.
+bool dayOneShape(uint16_t v) { return v == 'l' || v == 'I' || v == 'J' || v == '!' || v == '|' || v == ']'; }
+
 // Whether the word holds a capital.
 bool capitalWord(const Word& w)
 {
     return std::any_of(w.begin(), w.end(), [](const OCN_CHAR* c) { return upper(code(c)); });
+}
+
+// The two or three 1s of 11 or 111 read as l's and I's, at least one of
+// each ("Il" for 11): no English word in small letters is spelt so. A
+// capital I starts a sentence's word ("It" read "Il") and a numeral among
+// capitals ("War Il"): after a sentence's end, at the line's front or
+// beside a word with a capital it stays, and so does the word "Ill".
+bool ellsAndIsNumber(const Word& core, const std::vector<Word>& words, size_t at, bool smallLine)
+{
+    if (!smallLine || core.size() < 2 || core.size() > 3 || at == 0)
+        return false;
+    int ells = 0, capitals = 0;
+    for (const OCN_CHAR* c : core) {
+        ells += code(c) == 'l';
+        capitals += code(c) == 'I';
+    }
+    if (ells + capitals != static_cast<int>(core.size()) || ells == 0 || capitals == 0)
+        return false;
+    if (core.size() == 3 && code(core[0]) == 'I' && ells == 2)
+        return false;
+    const Word& before = words[at - 1];
+    const uint16_t end = code(before.back());
+    if (end == '.' || end == '!' || end == '?' || capitalWord(before))
+        return false;
+    return at + 1 >= words.size() || !capitalWord(coreOf(words[at + 1]));
 }
 
 // The narrow shapes a 1 standing apart is read as (the pronoun I is left).
@@ -948,7 +1011,8 @@ int LINE_digits_in_numbers(OCN_LINE* line)
                 takeDigit(core[j], d[j]);
             number[k] = 1;
         }
-        if (!number[k] && ellsNumber(core, k + 1 < words.size() ? &words[k + 1] : nullptr)) {
+        if (!number[k] && (ellsNumber(core, k + 1 < words.size() ? &words[k + 1] : nullptr) ||
+                           ellsAndIsNumber(core, words, k, smallLine))) {
             for (OCN_CHAR* c : core)
                 takeDigit(c, '1');
             number[k] = 1;
@@ -1030,6 +1094,16 @@ int LINE_digits_in_numbers(OCN_LINE* line)
             takeDigit(words[k][0], '1');
             number[k] = 1;
         }
+    // And one read as a narrow shape glued to the month's name, where the
+    // space after the day was lost ("!January", "lJanuary").
+    for (size_t k = 0; k < words.size(); ++k) {
+        const Word core = coreOf(words[k]);
+        if (!number[k] && core.size() > 1 && dayOneShape(code(core[0])) &&
+            monthName(Word(core.begin() + 1, core.end()))) {
+            takeDigit(core[0], '1');
+            number[k] = 1;
+        }
+    }
     // So is one that ends the line when the next line of its sub-block
     // starts with a month's name or with digits.
     if (!words.empty() && !number.back() && loneEll(words.back()) && line->next && line->next->char_list) {
@@ -1082,6 +1156,9 @@ int LINE_digits_in_numbers(OCN_LINE* line)
         if (cut)
             takeDigit(words[k][0], '1');
     }
+    for (size_t k = 0; k + 1 < words.size(); ++k)
+        if (number[k + 1] && code(words[k][0]) != '1' && cutOneStandsAsDigit(words[k], words[k + 1]))
+            takeDigit(words[k][0], '1');
     // A lone shape no English word is spelt with, among words in small letters.
     for (size_t k = 0; k < words.size(); ++k) {
         const Word core = coreOf(words[k]);

@@ -183,6 +183,45 @@ TEST_F(WordSpacing, DigitGroupsBesideAOneAreJoined)
     ocn_line_free(line);
 }
 
+// A 1 cut off at its side bearings and read J or I stands as the number's
+// first digit does: a J, no word, is its 1 that far short of a word space
+// (a J within a digit's pitch is a cut 1 whatever its stand); the pronoun
+// I only within a digit's pitch (centre to centre) of the number. Either
+// stays where it stands off the digit's top or foot.
+TEST_F(WordSpacing, AOneCutOffAndReadAsACapitalStandsAsTheDigitAfterIt)
+{
+    struct Case {
+        const char* name;
+        char shape;
+        int gap, top, bottom;
+        std::string want;
+    } cases[] = {
+        {"a J within the pitch", 'J', 3, 0, 20, "of 1927,"},
+        {"a J farther", 'J', 8, 0, 20, "of 1 927,"},
+        {"a J a word space away", 'J', 14, 0, 20, "of J 927,"},
+        {"a J farther, hanging below the digits", 'J', 8, 4, 26, "of J 927,"},
+        {"an I within the pitch", 'I', 3, 0, 20, "of 1927,"},
+        {"an I farther: the pronoun", 'I', 8, 0, 20, "of I 927,"},
+        {"an I taller than the digits", 'I', 3, -4, 20, "of I 927,"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Ch> chars = {{'o', 0, 7, 9, 20}, {'f', 12, 0, 19, 20}, {' ', 26, 19, 27, 20}};
+        chars.push_back({static_cast<uint16_t>(c.shape), 34, c.top, 39, c.bottom});
+        int x = 40 + c.gap;
+        chars.push_back({' ', x - c.gap / 2 - 1, 19, x - c.gap / 2, 20});
+        for (char d : std::string("927")) {
+            chars.push_back({static_cast<uint16_t>(d), x, 0, x + 9, 20});
+            x += 12;
+        }
+        chars.push_back({',', x, 17, x + 2, 24});
+        OCN_LINE* line = makeLine(chars);
+        EXPECT_EQ(LINE_digits_in_numbers(line), 1);
+        EXPECT_EQ(ascii(line), c.want) << c.name;
+        EXPECT_EQ(line->char_count, count(line)) << c.name;
+        ocn_line_free(line);
+    }
+}
+
 TEST_F(WordSpacing, WithoutALexiconTheDictionaryStepsChangeNothing)
 {
     OCN_LINE* line = wordsLine({"selfmade", "jam"}, 4, 20);
@@ -377,6 +416,14 @@ TEST_F(WordSpacing, DigitsInNumbers)
         // the digit: AOneAtAWordsFrontStandsAsTheDigitAfterIt)
         {"misread letters glued to a word stay", {{"1i5rary"}, {"tl7an"}}, "1i5rary tl7an"},
         {"l's alone are a number", {{"in"}, {"ll"}, {"kilometres"}}, "in 11 kilometres"},
+        {"an I among l's in running text is a number", {{"in"}, {"Il"}, {"kilometres"}}, "in 11 kilometres"},
+        {"an I among l's starting a sentence or among capitals stays",
+         {{"done."}, {"Il"}, {"has"}, {"War"}, {"Il"}, {"and"}, {"was"}, {"Ill"}, {"then"}},
+         "done. Il has War Il and was Ill then"},
+        {"a day's 1 glued to its month", {{"dated"}, {"!Tanuary"}, {"and"}, {"lJanuary"}, {"or"}, {"IMay"}},
+         "dated 1Tanuary and 1January or 1May"},
+        {"a word of a month's letters with no shape in front stays", {{"dated"}, {"lanuary"}, {"ago"}},
+         "dated lanuary ago"},
         {"l's before a number abbreviate lines", {{"see"}, {"ll."}, {"5"}}, "see ll. 5"},
         {"lone shapes among small words", {{"a"}, {"q,"}, {"or"}, {"?."}, {"then"}, {"S", u"5"}, {"and"}, {"T", u"7"}, {"or"}},
          "a 4, or 2. then 5 and 7 or"},
