@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 #include <vector>
 
@@ -1038,6 +1039,209 @@ void confirmDoubtedDigits(const OCN_IMAGE* page, OCN_LINE* line, int xHeight)
     }
 }
 
+// Digits whose ink runs together (a 9 and 6 touching at 200 dpi, three 0s
+// of a thin serif face) come out as one record the structural recogniser
+// cannot read, or cut at the wrong places into letters and marks: such a
+// run of records in a number, too wide for one digit and standing as its
+// digits do, is cut again where each piece reads as a digit, into two or
+// three of them, at the cuts whose pieces match their digits best. A cut
+// lies at a column of little ink (where two digits touch), no more than
+// this share of the digits' height; each piece is at least this share of
+// it wide (a 1).
+constexpr size_t kMostTouching = 3;
+constexpr double kCutInkShare = 0.25;
+constexpr double kNarrowestPieceShare = 0.25;
+
+bool inkAt(const OCN_IMAGE* page, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= page->width || y >= page->height || x / 8 >= page->row_bytes)
+        return false;
+    return page->pixels[static_cast<size_t>(y) * page->row_bytes + x / 8] & (0x80 >> (x % 8));
+}
+
+// The box cropped to its rows that hold ink; false for an empty piece.
+bool cropToInk(const OCN_IMAGE* page, OCN_RECT& b)
+{
+    int top = b.bottom + 1, bottom = b.top - 1;
+    for (int y = b.top; y <= b.bottom; ++y)
+        for (int x = b.left; x <= b.right; ++x)
+            if (inkAt(page, x, y)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                break;
+            }
+    if (top > bottom)
+        return false;
+    b.top = static_cast<int16_t>(top);
+    b.bottom = static_cast<int16_t>(bottom);
+    return true;
+}
+
+// The run of records from `first` that holds one run of ink: the first
+// record's components reach over the next records (a cut leaves the
+// component to its first piece), or the record alone; its ink's box.
+size_t glueRun(const std::vector<OCN_CHAR*>& ch, size_t first, OCN_RECT& ink)
+{
+    ink = extentOf(ch[first]);
+    size_t end = first + 1;
+    while (end < ch.size() && !ch[end]->cpnt_list && ch[end]->codes[0] != kSpaceCode &&
+           ch[end]->box.left <= ink.right && !digitCode(ch[end]->codes[0]))
+        ++end;
+    return end;
+}
+
+// Cuts the touching digits of one word; how many records it added (fewer
+// than none where a run of three became two).
+int splitTouchingDigits(const OCN_IMAGE* page, FRE_WORD* word, int xHeight)
+{
+    std::vector<OCN_CHAR*> ch = charsOf(word);
+    NumberMeasure m;
+    if (page->bits != 1 || ch.size() < 2 ||
+        !measureOf(ch, [&](const OCN_CHAR* c) { return measuresNumber(c, xHeight); }, m))
+        return 0;
+    const double widestDigit = std::max<double>(m.widest, kWidestDigitOfHeight * m.height);
+    const int widestPiece = static_cast<int>(kJoinWidthShare * widestDigit);
+    const int narrowest = std::max(2, static_cast<int>(kNarrowestPieceShare * m.height));
+    int added = 0;
+    for (size_t i = 0; i < ch.size(); ++i) {
+        if (digitCode(ch[i]->codes[0]) || ch[i]->codes[0] == kSpaceCode || !ch[i]->cpnt_list)
+            continue;
+        OCN_RECT ink;
+        const size_t end = glueRun(ch, i, ink);
+        const int W = ink.right - ink.left + 1;
+        if (W <= widestPiece || W > static_cast<int>(kMostTouching) * widestPiece || !m.standsWith(ink))
+            continue;
+        // the run's own ink only: no neighbour's box reaches into it
+        if ((i > 0 && ch[i - 1]->box.right >= ink.left) || (end < ch.size() && ch[end]->box.left <= ink.right))
+            continue;
+        // where it may be cut: after a column of little ink
+        std::vector<char> cutAfter(static_cast<size_t>(W), 0);
+        for (int x = ink.left; x < ink.right; ++x) {
+            int n = 0;
+            for (int y = ink.top; y <= ink.bottom; ++y)
+                n += inkAt(page, x, y) ? 1 : 0;
+            cutAfter[static_cast<size_t>(x - ink.left)] = n <= kCutInkShare * m.height;
+        }
+        // the opinion of the piece between two columns, kept once read
+        struct Piece {
+            bool read = false, digit = false;
+            OCN_RECT box{};
+            peng::DigitOpinion op;
+        };
+        std::map<std::pair<int, int>, Piece> pieces;
+        auto piece = [&](int a, int b) -> const Piece& {
+            Piece& p = pieces[{a, b}];
+            if (p.read)
+                return p;
+            p.read = true;
+            p.box = OCN_RECT{static_cast<int16_t>(ink.left + a), ink.top, static_cast<int16_t>(ink.left + b), ink.bottom};
+            if (!cropToInk(page, p.box) || !m.standsWith(p.box))
+                return p;
+            OCN_CHAR one = *ch[i];
+            one.box = p.box;
+            p.digit = digitOpinion(page, &one, p.op) && joinedIsDigit(p.op);
+            return p;
+        };
+        // the best cut into k pieces: the least sum of the pieces' digit
+        // distances, over pieces that read as digits
+        constexpr int kNone = -1;
+        size_t bestK = 0;
+        double bestMean = 0;
+        std::vector<int> bestCuts;
+        for (size_t k = 2; k <= kMostTouching; ++k) {
+            // cost[j][x]: j pieces covering columns 0..x, the last ending at x
+            std::vector<std::vector<long>> cost(k + 1, std::vector<long>(static_cast<size_t>(W), kNone));
+            std::vector<std::vector<int>> from(k + 1, std::vector<int>(static_cast<size_t>(W), kNone));
+            for (int x = narrowest - 1; x < W && x < widestPiece; ++x)
+                if ((x == W - 1 || cutAfter[static_cast<size_t>(x)]) && piece(0, x).digit)
+                    cost[1][static_cast<size_t>(x)] = piece(0, x).op.digitDistance;
+            for (size_t j = 2; j <= k; ++j)
+                for (int x = 0; x < W; ++x) {
+                    if (x != W - 1 && (j == k || !cutAfter[static_cast<size_t>(x)]))
+                        continue;
+                    for (int a = std::max(0, x - widestPiece + 1); a + narrowest - 1 <= x; ++a) {
+                        const long before = a > 0 ? cost[j - 1][static_cast<size_t>(a - 1)] : kNone;
+                        if (before == kNone)
+                            continue;
+                        const Piece& p = piece(a, x);
+                        if (!p.digit)
+                            continue;
+                        const long c = before + p.op.digitDistance;
+                        if (cost[j][static_cast<size_t>(x)] == kNone || c < cost[j][static_cast<size_t>(x)]) {
+                            cost[j][static_cast<size_t>(x)] = c;
+                            from[j][static_cast<size_t>(x)] = a - 1;
+                        }
+                    }
+                }
+            const long total = cost[k][static_cast<size_t>(W - 1)];
+            if (total == kNone)
+                continue;
+            const double mean = static_cast<double>(total) / static_cast<double>(k);
+            if (bestK && mean >= bestMean)
+                continue;
+            bestK = k;
+            bestMean = mean;
+            bestCuts.clear();
+            int x = W - 1;
+            for (size_t j = k; j > 1; --j) {
+                x = from[j][static_cast<size_t>(x)];
+                bestCuts.insert(bestCuts.begin(), x);
+            }
+        }
+        if (!bestK)
+            continue;
+        // the records for the pieces after the first; without memory for
+        // them all the run stays as it was read
+        std::vector<OCN_CHAR*> more;
+        for (size_t k = 1; k < bestK; ++k)
+            if (OCN_CHAR* rec = ocn_char_alloc())
+                more.push_back(rec);
+        if (more.size() + 1 != bestK) {
+            for (OCN_CHAR* rec : more)
+                ocn_char_free(rec);
+            continue;
+        }
+        // the run becomes one record, then the pieces: the first keeps the
+        // components, as the recogniser's own cut leaves them
+        OCN_CHAR* first = ch[i];
+        for (size_t k = i + 1; k < end; ++k)
+            joinIntoLeft(first);
+        const int dx = first->deskew_box.left - first->box.left, dy = first->deskew_box.top - first->box.top;
+        OCN_CHAR* last = first;
+        std::vector<OCN_CHAR*> made{first};
+        for (OCN_CHAR* rec : more) {
+            OCN_CHAR* const after = last->next;
+            *rec = *first;
+            rec->cpnt_list = nullptr;
+            rec->next = after;
+            last->next = rec;
+            last = rec;
+            made.push_back(rec);
+        }
+        int a = 0;
+        for (size_t k = 0; k < bestK; ++k) {
+            const int b = k + 1 < bestK ? bestCuts[k] : W - 1;
+            const Piece& p = piece(a, b);
+            OCN_CHAR* rec = made[k];
+            rec->box = p.box;
+            rec->deskew_box = OCN_RECT{static_cast<int16_t>(p.box.left + dx), static_cast<int16_t>(p.box.top + dy),
+                                       static_cast<int16_t>(p.box.right + dx), static_cast<int16_t>(p.box.bottom + dy)};
+            std::fill(std::begin(rec->codes), std::end(rec->codes), uint16_t{0});
+            rec->codes[0] = static_cast<uint16_t>(p.op.digitCode);
+            rec->char_type = kTallOnBaseline;
+            rec->suspect = kByTemplate;
+            a = b + 1;
+        }
+        const int change = static_cast<int>(bestK) - static_cast<int>(end - i);
+        word->char_count = static_cast<uint16_t>(std::max(0, word->char_count + change));
+        added += change;
+        ch.erase(ch.begin() + static_cast<std::ptrdiff_t>(i + 1), ch.begin() + static_cast<std::ptrdiff_t>(end));
+        ch.insert(ch.begin() + static_cast<std::ptrdiff_t>(i + 1), made.begin() + 1, made.end());
+        i += bestK - 1;
+    }
+    return added;
+}
+
 } // namespace
 
 bool setDigitOpinions(bool on)
@@ -1082,8 +1286,10 @@ uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line)
             lh.capitals.push_back(c);
     }
     uint32_t joined = 0;
+    int split = 0;
     for (FRE_WORD* w = head; w; w = w->next) {
         joined += joinSplitDigits(page, w, xHeight);
+        split += splitTouchingDigits(page, w, xHeight);
         digitsOfWord(page, charsOf(w), xHeight);
         digitsReadAsOthers(page, charsOf(w), xHeight);
         threesReadAsFives(page, charsOf(w), xHeight);
@@ -1095,7 +1301,7 @@ uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line)
     FreeWordList(head);
     confirmDoubtedDigits(page, line, xHeight);
     if (line->char_count > 0)
-        line->char_count = static_cast<int16_t>(std::max<int>(0, line->char_count - static_cast<int>(joined)));
+        line->char_count = static_cast<int16_t>(std::max<int>(0, line->char_count - static_cast<int>(joined) + split));
     return 1;
 }
 

@@ -877,7 +877,7 @@ TEST_F(DigitOpinions, ADigitWhosePieceTheRecogniserDroppedIsReadWhole)
         double points;
         double cutAt;
     } numbers[] = {
-        {"75", 1, LatinFace::FreeSerif, 10.0, 0.35},   {"35", 1, LatinFace::FreeSerif, 10.0, 0.35}, 
+        {"75", 1, LatinFace::FreeSerif, 10.0, 0.35},   {"35", 1, LatinFace::FreeSerif, 10.0, 0.35},
         {"1952", 2, LatinFace::NimbusSans, 10.0, 0.4}, {"35", 1, LatinFace::NimbusSans, 10.0, 0.4},
         {"75", 1, LatinFace::FreeSans, 10.0, 0.35},    {"1952", 2, LatinFace::FreeSans, 12.0, 0.35},
     };
@@ -920,4 +920,72 @@ TEST_F(DigitOpinions, AShortWordTheTemplateSeesAsDigitsTakesThemAndProseStays)
             EXPECT_FALSE(anyDigit(read)) << latinFaceName(face) << ": " << p.text << " read " << read;
         }
     }
+}
+
+namespace {
+
+// Renders a word at 200 dpi in a build face with a one-pixel bridge of ink
+// from the glyph at `at` to the next, at that share of the first one's
+// height (two digits touching), and answers its codes after the engine's
+// per-line order and the digit opinions.
+std::string readBridged(LatinFace face, const char* text, size_t at, double share, double points)
+{
+    LineOptions o;
+    o.face = face;
+    o.pointSize = points;
+    o.dpi = 200;
+    auto line = renderLatinLine(text, o);
+    if (!line || at + 1 >= line->glyphs.size())
+        return "(face missing)";
+    const LineGlyph& a = line->glyphs[at];
+    const LineGlyph& b = line->glyphs[at + 1];
+    const int y = a.top + static_cast<int>(share * (a.bottom - a.top));
+    for (int x = a.right - 1; x <= b.left + 1; ++x)
+        line->page.set(x, y, true);
+    OCN_IMAGE page = lineImage(*line, o.dpi);
+    OCN_LINE* rec = buildLineRecord(*line);
+    runLineDriver(page, rec);
+    PECR_Post_Digit_Opinions(&page, rec);
+    std::string out;
+    for (const OCN_CHAR* c = rec->char_list; c; c = c->next)
+        out += c->codes[0] < 128 && c->codes[0] > 0 ? static_cast<char>(c->codes[0]) : '?';
+    ocn_line_free(rec);
+    return out;
+}
+
+} // namespace
+
+TEST_F(DigitOpinions, DigitsWhoseInkRunsTogetherAreCutWhereEachReadsAsADigit)
+{
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    // two digits joined by a touch of ink: the structural recogniser reads
+    // the pair as one shape (a 9 and 6 as %, two 0s as m) or cuts it
+    // wrongly; cut again where both pieces read as digits, the number is
+    // whole
+    const struct {
+        const char* text;
+        size_t at;
+        LatinFace face;
+        double points, share;
+    } numbers[] = {
+        {"1962", 1, LatinFace::NimbusRoman, 12.0, 0.5}, {"9,000", 2, LatinFace::FreeSerif, 10.0, 0.8},
+        {"300", 1, LatinFace::FreeSerif, 10.0, 0.5},    {"300", 1, LatinFace::NimbusRoman, 12.0, 0.8},
+        {"2050", 1, LatinFace::NimbusRoman, 10.0, 0.2}, {"2050", 1, LatinFace::NimbusSans, 10.0, 0.2},
+    };
+    for (const auto& n : numbers)
+        EXPECT_EQ(readBridged(n.face, n.text, n.at, n.share, n.points), n.text)
+            << latinFaceName(n.face) << " " << n.points << " pt: " << n.text;
+    // letters touching beside a number's digits stay letters: the word
+    // holds no more digits than it has
+    const char* words[] = {"10th", "4am", "2nd", "34mm", "1950s"};
+    auto digitsOf = [](const std::string& t) { return std::count_if(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }); };
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
+        for (double share : {0.2, 0.5, 0.8})
+            for (const char* w : words) {
+                // the bridge joins the first two letters
+                const size_t at = std::string(w).find_first_not_of("0123456789");
+                const std::string read = readBridged(face, w, at, share, 10.0);
+                EXPECT_LE(digitsOf(read), digitsOf(w)) << latinFaceName(face) << " at " << share << ": " << w << " read " << read;
+            }
 }
