@@ -869,6 +869,7 @@ void digitsSeenInShortWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& 
         }
 }
 
+
 // A digit whose hairline broke comes out as two or three characters side
 // by side, at least one of them no digit (88 read t@8, 0 read (l): their
 // joined box, standing on the number's digits' bottom, as tall as they are
@@ -1022,13 +1023,14 @@ uint32_t joinSplitDigits(const OCN_IMAGE* page, FRE_WORD* word, int xHeight)
 // letters, whose clusters mistake the digits' height for the x-height) is
 // re-ordered after this as a letter of the other height: 8 and 9 become e,
 // 2 its z. Where it stands clear above the line's letters of x-height, as
-// a digit does, and the template's nearest class of all is that very
-// digit, the doubt is settled: it keeps its reading.
+// a digit does (in whatever height class the engine put it, or none), and
+// the template's nearest class of all is that very digit, the doubt is
+// settled: it keeps its reading.
 void confirmDoubtedDigits(const OCN_IMAGE* page, OCN_LINE* line, int xHeight)
 {
     for (OCN_CHAR* c = line->char_list; c; c = c->next) {
         const uint16_t code = c->codes[0];
-        if (c->suspect != kDoubtful || !digitCode(code) || !standsTall(c, xHeight))
+        if (c->suspect != kDoubtful || !digitCode(code) || !measuresNumber(c, xHeight))
             continue;
         const int h = c->box.bottom - c->box.top + 1;
         if (xHeight <= 0 || 8 * h <= (8 + kAboveXHeightEighths) * xHeight)

@@ -830,6 +830,8 @@ TEST_F(DigitOpinions, ADoubtedDigitTheTemplateConfirmsKeepsItsReading)
         {"nail: 4, 9, and", {{7, u"9", -1, kDoubted}}, "nail:4,9,and"},
         {"from 30 to 8, and", {{8, u"8", -1, kDoubted}}, "from30to8,and"},
         {"squares 16, 25, 36", {{10, u"2Zz", -1, kDoubted}}, "squares16,25,36"},
+        // and so does one the engine placed in no height class
+        {"seats 48. Tickets", {{6, u"8", 0, kDoubted}}, "seats48.Tickets"},
         // a letter of x-height read as a digit and doubted for its height
         // is re-ordered as before
         {"the end of it", {{3, u"9", -1, kDoubted}}, "theendofit"},
