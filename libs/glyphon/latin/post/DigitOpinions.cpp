@@ -413,20 +413,23 @@ bool listedDigitsFarther(const OCN_CHAR* c, const peng::DigitOpinion& op)
 // read again by the template recogniser: each tall digit of the number's
 // height and bottom whose own class matches its image this much worse than
 // the template's digit, which must match nearly as well as any class,
-// takes the template's digit; so does a letter of that height whose listed
-// digits all match this much worse, under the limits and word rule of the
-// letters the opinion reads (digitsOfWord).
+// takes the template's digit; so does a letter or mark of that height whose
+// listed digits all match this much worse (a 3 or 0 read ? listing a 7,
+// which the number rules would make a 2), under the limits and word rule
+// of the letters the opinion reads (digitsOfWord). A digit the engine left
+// in no height class measures the number, and is read again, when it
+// stands clear above the line's letters of x-height (measuresNumber).
 void digitsReadAsOthers(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, int xHeight)
 {
     NumberMeasure m;
-    if (!measureOf(ch, [&](const OCN_CHAR* c) { return standsTall(c, xHeight); }, m))
+    if (!measureOf(ch, [&](const OCN_CHAR* c) { return measuresNumber(c, xHeight); }, m))
         return;
     std::vector<uint16_t> taken(ch.size(), 0);
     for (size_t i = 0; i < ch.size(); ++i) {
         OCN_CHAR* c = ch[i];
         const uint16_t code = c->codes[0];
         const bool digit = digitCode(code);
-        if (!(digit || (letterCode(code) && listsDigit(c))) || !standsTall(c, xHeight))
+        if (!(digit || (code != kSpaceCode && listsDigit(c))) || !measuresNumber(c, xHeight))
             continue;
         if (!m.standsWith(c->box))
             continue;

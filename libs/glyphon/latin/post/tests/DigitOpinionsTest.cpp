@@ -591,6 +591,31 @@ TEST_F(DigitOpinions, ALetterTheNumberRulesReadAsOneOfSeveralDigitsTakesTheTempl
                 << latinFaceName(face) << ": " << c.text;
 }
 
+TEST_F(DigitOpinions, AMarkOfANumberListingFarDigitsTakesTheTemplatesDigit)
+{
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    constexpr int16_t kUnplaced = 0;
+    const struct {
+        const char* text;
+        std::vector<Setting> set;
+        const char* want;
+    } cases[] = {
+        // a 3 or a 0 read as a question mark listing a 7, which the number
+        // rules would make a 2
+        {"in 1913, a", {{5, u"?7"}}, "in1913,a"},
+        {"than 9,000 lines", {{7, u"?7"}}, "than9,000lines"},
+        // the same with the number's digits left in no height class
+        {"than 9,000 lines", {{4, u"9", kUnplaced}, {6, u"0", kUnplaced}, {7, u"?7", kUnplaced}, {8, u"0", kUnplaced}},
+         "than9,000lines"},
+        // a question mark after a number stays one
+        {"was it 90? No", {{7, u"?7"}}, "wasit90?No"},
+    };
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
+        for (const auto& c : cases)
+            EXPECT_EQ(opinionsOn(face, c.text, c.set, true), c.want) << latinFaceName(face) << ": " << c.text;
+}
+
 TEST_F(DigitOpinions, ANumberWithNoDigitLeftTakesItsDigitsWhereItsShapeStands)
 {
     const TemplateDatabase templates;
