@@ -530,8 +530,15 @@ const char* digitsALetterStandsFor(uint16_t code)
     return code == 'S' ? "598" : code == 'T' ? "73" : "";
 }
 
+// The small letters the number rules read as digits in a word of digits'
+// look-alikes ("lSO"); a word with any other is prose to them.
+bool smallLookAlike(uint16_t v) { return v == 'o' || v == 'l' || v == 'i' || v == 'z'; }
+
 void digitsOfLettersOfSeveral(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, int xHeight)
 {
+    for (const OCN_CHAR* c : ch)
+        if (letterCode(c->codes[0]) && std::islower(c->codes[0]) && !smallLookAlike(c->codes[0]))
+            return;
     for (OCN_CHAR* c : ch) {
         const char* digits = digitsALetterStandsFor(c->codes[0]);
         if (!*digits || !listsDigit(c) || !standsTall(c, xHeight))
