@@ -414,10 +414,13 @@ bool digitGroup(const Word& core, bool besideNumber = false, bool numberPlace = 
         --weak;
     }
     // A comma or colon between look-alikes is a number's ("l,OOO", "Y,OOO"):
-    // no English word has one inside.
+    // no English word has one inside. Nor does one start with an l and a
+    // full stop ("l.S" for 1.8), where an abbreviation's capitals ("O.S.")
+    // do.
     bool innerMark = false;
     for (size_t k = 1; k + 1 < core.size(); ++k)
-        innerMark = innerMark || ((code(core[k]) == ',' || code(core[k]) == ':') && !read[k].digit);
+        innerMark = innerMark || ((code(core[k]) == ',' || code(core[k]) == ':') && !read[k].digit) ||
+                    (k == 1 && code(core[k]) == '.' && code(core[0]) == 'l');
     // An item of a list of numbers needs no real digit when a shape of one
     // is read surely ("?S" in "16, ?S, 36").
     const bool listed = listItem && core.size() > 1 && strong > 0;
@@ -760,6 +763,32 @@ bool sentenceMarks(const Word& w)
     });
 }
 
+// A number's last 1 cut off at its side bearings and read as a capital of
+// its outline, its sentence's mark after it ("8 I." for 81., the mark set
+// apart or not): it stands as
+// the number's last digit does (top and foot within a tenth of its height)
+// within the pitch of a number cut at a 1. The pronoun ends no sentence
+// right after a number.
+bool trailingOneCutOff(const Word& number, const Word& w, const Word* after)
+{
+    const bool marked = w.size() == 2 ? closingMark(code(w[1])) && code(w[1]) != ')'
+                                      : w.size() == 1 && after && sentenceMarks(*after);
+    if (!allDigits(number) || !marked)
+        return false;
+    const uint16_t v = code(w[0]);
+    if (v != 'I' && v != 'J' && v != ']')
+        return false;
+    const OCN_RECT& a = number.back()->deskew_box;
+    const OCN_RECT& b = w[0]->deskew_box;
+    const int slack = std::max(1, (a.bottom - a.top + 1) / kStandSlackDen);
+    if (std::abs(a.top - b.top) > slack || std::abs(a.bottom - b.bottom) > slack)
+        return false;
+    w[0]->codes[0] = '1';
+    const bool cut = oneNumber(number, w);
+    w[0]->codes[0] = v;
+    return cut;
+}
+
 // A month's name read with a letter wrong keeps its first letters and
 // about its length ("Januarv", "Decernber", "Janu7ry"): this many letters
 // the same, the length within this many. A long name may lose its first
@@ -1011,9 +1040,12 @@ int LINE_digits_in_numbers(OCN_LINE* line)
                 takeDigit(core[j], d[j]);
             number[k] = 1;
         }
-        if (!number[k] && (ellsNumber(core, k + 1 < words.size() ? &words[k + 1] : nullptr) ||
-                           ellsAndIsNumber(core, words, k, smallLine))) {
-            for (OCN_CHAR* c : core)
+        // (a speck read as a full stop in front of them stays apart: no
+        // English word starts with one)
+        const Word ells = core.size() > 2 && code(core[0]) == '.' ? Word(core.begin() + 1, core.end()) : core;
+        if (!number[k] && (ellsNumber(ells, k + 1 < words.size() ? &words[k + 1] : nullptr) ||
+                           ellsAndIsNumber(ells, words, k, smallLine))) {
+            for (OCN_CHAR* c : ells)
                 takeDigit(c, '1');
             number[k] = 1;
         }
@@ -1177,6 +1209,9 @@ int LINE_digits_in_numbers(OCN_LINE* line)
         if (isSpace(last->next) && last->next->next == words[k + 1].front())
             dropCharAfter(line, last);
     }
+    for (size_t k = 0; k + 1 < words.size(); ++k)
+        if (trailingOneCutOff(words[k], words[k + 1], k + 2 < words.size() ? &words[k + 2] : nullptr))
+            takeDigit(words[k + 1][0], '1');
     // A number cut at a 1 is joined again.
     for (size_t k = 0; k + 1 < words.size(); ++k) {
         OCN_CHAR* last = words[k].back();
