@@ -515,19 +515,20 @@ void threesReadAsFives(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, 
 }
 
 // A capital S stands in a number for a 5, a 9 or an 8 (the 5's outline, or
-// an 8 or 9 whose loop opened), a T for a 7 or for the flat top of a 3
-// whose diagonal reads as its stem: the number rules read such a letter as
-// the digit of those its candidates list first. Where the template's
-// nearest class of all is one of them, near, and every digit the
-// candidates list matches the image more than kOwnDigitFarther worse ("SO"
-// for 50 listing a 9, an 8 read S listing a 5, "TO" for 30 listing a 7),
-// the template's digit takes the place of the first listed one. The
+// an 8 or 9 whose loop opened), a T for a 7, for the flat top of a 3
+// whose diagonal reads as its stem or for a 1 whose flag and foot are
+// drawn wide (a heading's): the number rules read such a letter as the
+// digit of those its candidates list first. Where the template's nearest
+// class of all is one of them, near, and every digit the candidates list
+// matches the image more than kOwnDigitFarther worse ("SO" for 50 listing
+// a 9, an 8 read S listing a 5, "TO" for 30 or "T 908" for 1908 listing a
+// 7), the template's digit takes the place of the first listed one. The
 // reading stays the letter, for the number rules to weigh in their
 // context: a prose S or T keeps its letter, only a digit among its
 // candidates changes.
 const char* digitsALetterStandsFor(uint16_t code)
 {
-    return code == 'S' ? "598" : code == 'T' ? "73" : "";
+    return code == 'S' ? "598" : code == 'T' ? "731" : "";
 }
 
 // The small letters the number rules read as digits in a word of digits'

@@ -51,9 +51,9 @@ bool closingMark(uint16_t v) { return v == '.' || v == ',' || v == ';' || v == '
 
 // The digits a letter or mark is read in place of (empty for none): the
 // shapes the classifier confuses with a digit in the faces it knows (a T
-// is a 7, or a 3 with a flat top, as its candidates say). An s,
-// a t, an h, a g or a D never counts: "1920s", "1st", "4th", "500g" and
-// "3D" stay as they are.
+// is a 7, a 3 with a flat top or a wide-footed 1, as its candidates say).
+// An s, a t, an h, a g or a D never counts: "1920s", "1st", "4th", "500g"
+// and "3D" stay as they are.
 const char* digitsOf(uint16_t v)
 {
     switch (v) {
@@ -67,7 +67,7 @@ const char* digitsOf(uint16_t v)
     case 'B': return "8";
     case 'Z':
     case 'z': return "2";
-    case 'T': return "73";
+    case 'T': return "731";
     case '?': return "2";
     default: return "";
     }

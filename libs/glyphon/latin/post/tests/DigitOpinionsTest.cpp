@@ -574,12 +574,15 @@ TEST_F(DigitOpinions, ALetterTheNumberRulesReadAsOneOfSeveralDigitsTakesTheTempl
         std::vector<Setting> set;
         const char* want;
     } cases[] = {
-        // an 8 read S listing a 5 or 9, alone in its number, and a 3 read
-        // T listing a 7 in a number of look-alikes: the number rules read
-        // the digit the template sees
+        // an 8 read S listing a 5 or 9, alone in its number, a 3 read T
+        // listing a 7 in a number of look-alikes and a 1 read T listing a
+        // 7 cut off its number: the number rules read the digit the
+        // template sees
         {"up to 8, and", {{4, u"Ss5"}}, "upto8,and"},
         {"up to 8, and", {{4, u"Ss9"}}, "upto8,and"},
         {"rain water and 30 grams of iron salts", {{12, u"T7I"}, {13, u"Oo0D"}}, "rainwaterand30gramsofironsalts"},
+        {"the year 1 908 and", {{7, u"T7I"}}, "theyear1908and"},
+        {"the year 1 908 and", {{7, u"T7"}}, "theyear1908and"},
         // a prose S or T stays a letter
         {"as Sam says", {{2, u"Ss5"}}, "asSamsays"},
         {"the SOS call", {{3, u"Ss5"}, {4, u"Oo0"}, {5, u"Ss9"}}, "theSOScall"},
