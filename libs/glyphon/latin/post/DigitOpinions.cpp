@@ -1255,6 +1255,58 @@ int splitTouchingDigits(const OCN_IMAGE* page, FRE_WORD* word, int xHeight)
     return added;
 }
 
+// A lone digit broken into two or three pieces that touch or overlap (a 4
+// whose stem broke off its crossbar, a 5 beside a speck of its own foot)
+// leaves a word with no digit to measure the join by: there the line's own
+// heights do. The pieces' joined box stands on the baseline, clear above
+// the x-height and no taller than the line's tall letters, no wider than a
+// digit of its height, and reads as a digit as joined pieces must, never a
+// 1: the pronoun I broken at its serif joins into one as readily.
+constexpr int kHairlineGap = 2;
+void joinBareDigit(const OCN_IMAGE* page, FRE_WORD* word, const LineHeights& lh, uint32_t& joined)
+{
+    std::vector<OCN_CHAR*> ch = charsOf(word);
+    if (ch.size() < 2 || lh.xHeight <= 0)
+        return;
+    for (const OCN_CHAR* c : ch)
+        if (digitCode(c->codes[0]) || c->codes[0] == kSpaceCode)
+            return;
+    size_t n = ch.size();
+    while (n > 0 && closingMark(ch[n - 1]->codes[0]))
+        --n;
+    if (n < 2 || n > kMostPieces)
+        return;
+    OCN_RECT box = ch[0]->box;
+    for (size_t i = 1; i < n; ++i) {
+        if (ch[i]->box.left > ch[i - 1]->box.right + 1 + kHairlineGap)
+            return;
+        box = unite(box, ch[i]->box);
+    }
+    const int baseline = baselineNear(lh, ch);
+    if (baseline == 0)
+        return;
+    const int ascender = ascenderHeight(lh, ch);
+    const int h = box.bottom - box.top + 1, w = box.right - box.left + 1;
+    if (std::abs(box.bottom - baseline) > std::max(1, h * kBottomEighths / 8) ||
+        8 * h < kLetterAtDigitEighths * lh.xHeight || (ascender > 0 && 8 * h > (8 + kBottomEighths) * ascender) ||
+        w > kJoinWidthShare * kWidestDigitOfHeight * h)
+        return;
+    OCN_CHAR both = *ch[0];
+    both.box = box;
+    peng::DigitOpinion op;
+    if (!digitOpinion(page, &both, op) || !joinedIsDigit(op) || op.digitCode == '1')
+        return;
+    OCN_CHAR* left = ch[0];
+    for (size_t k = 1; k < n; ++k)
+        joinIntoLeft(left);
+    replaceKeepingOld(left, static_cast<uint16_t>(op.digitCode));
+    left->char_type = kTallOnBaseline;
+    left->suspect = kByTemplate;
+    const uint32_t went = static_cast<uint32_t>(n - 1);
+    word->char_count = static_cast<uint16_t>(word->char_count > went ? word->char_count - went : 0);
+    joined += went;
+}
+
 } // namespace
 
 bool setDigitOpinions(bool on)
@@ -1303,6 +1355,7 @@ uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line)
     for (FRE_WORD* w = head; w; w = w->next) {
         joined += joinSplitDigits(page, w, xHeight);
         split += splitTouchingDigits(page, w, xHeight);
+        joinBareDigit(page, w, lh, joined);
         digitsOfWord(page, charsOf(w), xHeight);
         digitsReadAsOthers(page, charsOf(w), xHeight);
         threesReadAsFives(page, charsOf(w), xHeight);

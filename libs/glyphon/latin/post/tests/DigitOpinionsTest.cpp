@@ -1019,3 +1019,77 @@ TEST_F(DigitOpinions, DigitsWhoseInkRunsTogetherAreCutWhereEachReadsAsADigit)
                 EXPECT_LE(digitsOf(read), digitsOf(w)) << latinFaceName(face) << " at " << share << ": " << w << " read " << read;
             }
 }
+
+namespace {
+
+// Renders a line of words at 200 dpi in a build face with the glyph at `at`
+// cut by a white column at that share of its width, reads it as the page's
+// reading does (the line measured, its word gaps weighed), and answers the
+// records' codes after the digit opinions.
+std::string readWordsWithCut(LatinFace face, const char* text, size_t at, double cutAt, double points)
+{
+    LineOptions o;
+    o.face = face;
+    o.pointSize = points;
+    o.dpi = 200;
+    auto line = renderLatinLine(text, o);
+    if (!line || at >= line->glyphs.size())
+        return "(face missing)";
+    const LineGlyph& g = line->glyphs[at];
+    const int column = g.left + static_cast<int>(cutAt * (g.right - g.left));
+    for (int y = g.top; y <= g.bottom; ++y)
+        line->page.set(column, y, false);
+    OCN_IMAGE page = lineImage(*line, o.dpi);
+    OCN_LINE* rec = buildLineRecord(*line);
+    obtain_line_info(rec);
+    runLineDriver(page, rec);
+    SPC_analyse_line(rec);
+    PECR_Post_Digit_Opinions(&page, rec);
+    std::string out;
+    for (const OCN_CHAR* c = rec->char_list; c; c = c->next)
+        out += c->codes[0] < 128 && c->codes[0] > 0 ? static_cast<char>(c->codes[0]) : '?';
+    ocn_line_free(rec);
+    return out;
+}
+
+} // namespace
+
+TEST_F(DigitOpinions, ALoneDigitBrokenIntoPiecesIsJoinedByTheLinesHeights)
+{
+    const TemplateDatabase templates;
+    ASSERT_TRUE(templates.loaded) << "the build makes the template database";
+    // a lone digit cut in two leaves its word no digit to measure a join
+    // by: the pieces stand on the baseline, clear above the x-height, as a
+    // digit does, and read as one joined
+    const struct {
+        const char* text;
+        size_t at;
+        LatinFace face;
+        double points, cutAt;
+        const char* want;
+    } numbers[] = {
+        {"page 4 of it", 4, LatinFace::NimbusRoman, 10.0, 0.5, "page4ofit"},
+        {"in 7 days", 2, LatinFace::NimbusRoman, 10.0, 0.5, "in7days"},
+        {"item 5 here", 4, LatinFace::NimbusRoman, 10.0, 0.3, "item5here"},
+        {"row 2 of", 3, LatinFace::FreeSerif, 10.0, 0.5, "row2of"},
+        {"the 0 mark", 3, LatinFace::NimbusSans, 10.0, 0.5, "the0mark"},
+        {"all 8 left", 3, LatinFace::NimbusSans, 10.0, 0.5, "all8left"},
+        {"and 3 more", 3, LatinFace::FreeSans, 10.0, 0.7, "and3more"},
+        {"to 9 now", 2, LatinFace::FreeSerif, 12.0, 0.7, "to9now"},
+    };
+    for (const auto& n : numbers)
+        EXPECT_EQ(readWordsWithCut(n.face, n.text, n.at, n.cutAt, n.points), n.want)
+            << latinFaceName(n.face) << " " << n.points << " pt: " << n.text;
+    // a word of one letter cut in two stays a letter: the join asks the
+    // digit's height and the template's digit of its pieces
+    const struct {
+        const char* text;
+        size_t at;
+    } prose[] = {{"I saw a cat", 0}, {"I saw a cat", 4}, {"in a row", 2}, {"yes, I do", 4}};
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif, LatinFace::NimbusSans, LatinFace::FreeSans})
+        for (double cutAt : {0.3, 0.5, 0.7})
+            for (const auto& p : prose) {
+                const std::string read = readWordsWithCut(face, p.text, p.at, cutAt, 10.0);
+                EXPECT_FALSE(anyDigit(read)) << latinFaceName(face) << " cut at " << cutAt << ": " << read;
+            }
+}
