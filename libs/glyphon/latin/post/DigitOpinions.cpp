@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace glyphon::latin::fre {
@@ -649,6 +650,38 @@ int ascenderHeight(const LineHeights& lh, const std::vector<OCN_CHAR*>& word)
     return heights.size() >= kFewestMeasures ? medianOf(heights) : 0;
 }
 
+// What a short word with no digit is read against as a number: the
+// characters before its closing marks (at least `fewest`, no more than a
+// bare number holds), the baseline of the line's letters beside it and
+// their ascenders' height (0 when too few). None for a word holding a digit
+// (with `tallDigitsOnly`, a digit standing clear above the x-height: a
+// small one may be a letter's misreading), too short or too long, or on a
+// line that gives no x-height or baseline.
+struct ShortWordMeasures {
+    size_t body = 0;
+    int baseline = 0;
+    int ascender = 0;
+};
+
+std::optional<ShortWordMeasures> measureShortWord(const std::vector<OCN_CHAR*>& ch, const LineHeights& lh,
+                                                  size_t fewest, bool tallDigitsOnly)
+{
+    if (ch.empty() || lh.xHeight <= 0)
+        return std::nullopt;
+    for (const OCN_CHAR* c : ch)
+        if (digitCode(c->codes[0]) && (!tallDigitsOnly || standsTall(c, lh.xHeight)))
+            return std::nullopt;
+    size_t n = ch.size();
+    while (n > 0 && closingMark(ch[n - 1]->codes[0]))
+        --n;
+    if (n < fewest || n > kLongestBareNumber)
+        return std::nullopt;
+    const int baseline = baselineNear(lh, ch);
+    if (baseline == 0)
+        return std::nullopt;
+    return ShortWordMeasures{n, baseline, ascenderHeight(lh, ch)};
+}
+
 bool shapeContradictsReading(const OCN_CHAR* c, const LineHeights& lh, int ascender, int baseline, bool alone)
 {
     const uint16_t code = c->codes[0];
@@ -700,20 +733,10 @@ bool readAsDigitAfterOne(uint16_t code) { return code == 'O' || code == 'o' || c
 
 void digitsOfBareNumber(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, const LineHeights& lh)
 {
-    if (ch.empty() || lh.xHeight <= 0)
+    const auto m = measureShortWord(ch, lh, 1, true);
+    if (!m)
         return;
-    for (const OCN_CHAR* c : ch)
-        if (digitCode(c->codes[0]) && standsTall(c, lh.xHeight))
-            return;
-    size_t n = ch.size();
-    while (n > 0 && closingMark(ch[n - 1]->codes[0]))
-        --n;
-    if (n == 0 || n > kLongestBareNumber)
-        return;
-    const int baseline = baselineNear(lh, ch);
-    if (baseline == 0)
-        return;
-    const int ascender = ascenderHeight(lh, ch);
+    const auto [n, baseline, ascender] = *m;
     std::vector<uint16_t> taken(n, 0);
     bool byOneHeight = false;
     for (size_t i = 0; i < n; ++i) {
@@ -765,19 +788,13 @@ bool onesLookAlike(uint16_t code) { return code == 'l' || code == 'I' || code ==
 
 void oneBeforeLettersOfDigitHeight(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, const LineHeights& lh)
 {
-    if (ch.size() < 2 || lh.xHeight <= 0 || !onesLookAlike(ch[0]->codes[0]))
+    if (ch.size() < 2 || !onesLookAlike(ch[0]->codes[0]))
         return;
-    for (const OCN_CHAR* c : ch)
-        if (digitCode(c->codes[0]) && standsTall(c, lh.xHeight))
-            return;
-    size_t n = ch.size();
-    while (n > 0 && closingMark(ch[n - 1]->codes[0]))
-        --n;
-    if (n < 2 || n > kLongestBareNumber)
+    const auto m = measureShortWord(ch, lh, 2, true);
+    if (!m)
         return;
-    const int baseline = baselineNear(lh, ch);
-    if (baseline == 0)
-        return;
+    const size_t n = m->body;
+    const int baseline = m->baseline;
     const OCN_RECT& one = ch[0]->box;
     const int height = one.bottom - one.top + 1;
     const int slack = std::max(1, height * kBottomEighths / 8);
@@ -842,20 +859,10 @@ bool readAsDigitBesideOne(uint16_t code)
 
 void digitsSeenInShortWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, const LineHeights& lh)
 {
-    if (ch.empty() || lh.xHeight <= 0)
+    const auto m = measureShortWord(ch, lh, 1, false);
+    if (!m)
         return;
-    for (const OCN_CHAR* c : ch)
-        if (digitCode(c->codes[0]))
-            return;
-    size_t n = ch.size();
-    while (n > 0 && closingMark(ch[n - 1]->codes[0]))
-        --n;
-    if (n == 0 || n > kLongestBareNumber)
-        return;
-    const int baseline = baselineNear(lh, ch);
-    if (baseline == 0)
-        return;
-    const int ascender = ascenderHeight(lh, ch);
+    const auto [n, baseline, ascender] = *m;
     std::vector<uint16_t> taken(n, 0);
     bool any = false;
     for (size_t i = 0; i < n; ++i) {
