@@ -6,6 +6,7 @@
 #include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/peng/Peng.h"
 #include "libs/glyphon/latin/post/LinePost.h"
+#include "libs/glyphon/latin/post/PostKit.h"
 #include "libs/glyphon/latin/post/RecheckSupport.h"
 #include "libs/glyphon/latin/post/TemplateRechecks.h"
 #include "libs/glyphon/latin/post/WordList.h"
@@ -526,10 +527,11 @@ void threesReadAsFives(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, 
 // 7), the template's digit takes the place of the first listed one. The
 // reading stays the letter, for the number rules to weigh in their
 // context: a prose S or T keeps its letter, only a digit among its
-// candidates changes.
+// candidates changes. The digits listed are the number rules' own for the
+// letter, so the two never disagree on what it may stand for.
 const char* digitsALetterStandsFor(uint16_t code)
 {
-    return code == 'S' ? "598" : code == 'T' ? "731" : "";
+    return code == 'S' || code == 'T' ? post::digitsOf(code) : "";
 }
 
 // The small letters the number rules read as digits in a word of digits'

@@ -49,30 +49,6 @@ bool closing(uint16_t v)
 // Marks that never follow a word space in English text.
 bool closingMark(uint16_t v) { return v == '.' || v == ',' || v == ';' || v == ':' || v == '!' || v == '?' || v == ')'; }
 
-// The digits a letter or mark is read in place of (empty for none): the
-// shapes the classifier confuses with a digit in the faces it knows (a T
-// is a 7, a 3 with a flat top or a wide-footed 1, as its candidates say).
-// An s, a t, an h, a g or a D never counts: "1920s", "1st", "4th", "500g"
-// and "3D" stay as they are.
-const char* digitsOf(uint16_t v)
-{
-    switch (v) {
-    case 'O':
-    case 'o': return "0";
-    case 'l':
-    case 'I':
-    case 'i':
-    case ']': return "1";
-    case 'S': return "598";
-    case 'B': return "8";
-    case 'Z':
-    case 'z': return "2";
-    case 'T': return "731";
-    case '?': return "2";
-    default: return "";
-    }
-}
-
 // Letters written after a number as its unit or ordinal ("1920s", "4th",
 // "3rd", "2nd", "10am", "5pm", "500g", "3D", "4x4", "8km"): never a digit,
 // whatever the classifier lists beside them.

@@ -36,6 +36,30 @@ inline int altIndex(const OCN_CHAR* c, uint16_t x)
     return 0;
 }
 
+// The digits a letter or mark is read in place of (empty for none): the
+// shapes the classifier confuses with a digit in the faces it knows (a T
+// is a 7, a 3 with a flat top or a wide-footed 1, as its candidates say).
+// An s, a t, an h, a g or a D never counts: "1920s", "1st", "4th", "500g"
+// and "3D" stay as they are.
+inline const char* digitsOf(uint16_t v)
+{
+    switch (v) {
+    case 'O':
+    case 'o': return "0";
+    case 'l':
+    case 'I':
+    case 'i':
+    case ']': return "1";
+    case 'S': return "598";
+    case 'B': return "8";
+    case 'Z':
+    case 'z': return "2";
+    case 'T': return "731";
+    case '?': return "2";
+    default: return "";
+    }
+}
+
 // The window start of the local baseline and x-line: it follows the walk at
 // most four characters behind.
 struct Window {
