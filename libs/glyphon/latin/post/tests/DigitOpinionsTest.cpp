@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,13 @@ struct Setting {
     int suspect = -1;
 };
 
+// A line, the codes set on its characters and what the opinions read.
+struct SetCase {
+    const char* text;
+    std::vector<Setting> set;
+    const char* want;
+};
+
 // Renders a few words at 200 dpi in a build face, reads them through the
 // engine's per-line order, sets the codes the case asks for (at the places
 // of the records: spaces have none), and answers the records' codes after
@@ -246,17 +255,23 @@ std::string opinionsOn(LatinFace face, const char* text, const std::vector<Setti
     return out;
 }
 
+// Each case read as opinionsOn reads it in the two serif build faces.
+void expectInSerifFaces(std::span<const SetCase> cases, bool spaced = false, double points = 10.0,
+                        bool reorder = false, bool numberRules = false)
+{
+    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
+        for (const SetCase& c : cases)
+            EXPECT_EQ(opinionsOn(face, c.text, c.set, spaced, points, reorder, numberRules), c.want)
+                << latinFaceName(face) << ": " << c.text;
+}
+
 } // namespace
 
 TEST_F(DigitOpinions, ALetterListingADigitLeavesTheNumberToThemButAProseWordStays)
 {
     const TemplateDatabase templates;
     ASSERT_TRUE(templates.loaded) << "the build makes the template database";
-    const struct {
-        const char* text;
-        std::vector<Setting> set;
-        const char* want;
-    } cases[] = {
+    const SetCase cases[] = {
         // a 1 read as l listing its 1, and not weighed here (placed at
         // x-height), leaves it to the number rules after this: it no longer
         // keeps the 7 read as i from its digit
@@ -272,9 +287,7 @@ TEST_F(DigitOpinions, ALetterListingADigitLeavesTheNumberToThemButAProseWordStay
         // a digit read for a letter of x-height makes no number of its word
         {"at tone", {{3, u"0", 2}}, "att0ne"},
     };
-    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
-        for (const auto& c : cases)
-            EXPECT_EQ(opinionsOn(face, c.text, c.set), c.want) << latinFaceName(face) << ": " << c.text;
+    expectInSerifFaces(cases);
 }
 
 namespace {
@@ -291,6 +304,15 @@ namespace {
 // is cut across instead, by that many white rows from that share of its
 // height down.
 constexpr size_t kNoSplit = static_cast<size_t>(-1);
+
+// Cuts the glyph at `at` by a white column at that share of its width.
+void cutDown(RenderedLine& line, size_t at, double share)
+{
+    const LineGlyph& g = line.glyphs[at];
+    const int column = g.left + static_cast<int>(share * (g.right - g.left));
+    for (int y = g.top; y <= g.bottom; ++y)
+        line.page.set(column, y, false);
+}
 
 std::string readWithSplit(LatinFace face, const char* text, size_t split, int dpi = 200, double points = 10.0,
                           const std::vector<Setting>& set = {}, int classOfAllBut = -1, int16_t heightClass = 2,
@@ -310,10 +332,7 @@ std::string readWithSplit(LatinFace face, const char* text, size_t split, int dp
             for (int x = g.left; x <= g.right; ++x)
                 line->page.set(x, y, false);
     } else if (split != kNoSplit) {
-        const LineGlyph& g = line->glyphs[split];
-        const int column = g.left + static_cast<int>(cutAt * (g.right - g.left));
-        for (int y = g.top; y <= g.bottom; ++y)
-            line->page.set(column, y, false);
+        cutDown(*line, split, cutAt);
     }
     OCN_IMAGE page = lineImage(*line, o.dpi);
     OCN_LINE* rec = buildLineRecord(*line);
@@ -569,11 +588,7 @@ TEST_F(DigitOpinions, ALetterTheNumberRulesReadAsOneOfSeveralDigitsTakesTheTempl
 {
     const TemplateDatabase templates;
     ASSERT_TRUE(templates.loaded) << "the build makes the template database";
-    const struct {
-        const char* text;
-        std::vector<Setting> set;
-        const char* want;
-    } cases[] = {
+    const SetCase cases[] = {
         // an 8 read S listing a 5 or 9, alone in its number, a 3 read T
         // listing a 7 in a number of look-alikes and a 1 read T listing a
         // 7 cut off its number: the number rules read the digit the
@@ -588,10 +603,7 @@ TEST_F(DigitOpinions, ALetterTheNumberRulesReadAsOneOfSeveralDigitsTakesTheTempl
         {"the SOS call", {{3, u"Ss5"}, {4, u"Oo0"}, {5, u"Ss9"}}, "theSOScall"},
         {"a TV set", {{1, u"T7I"}, {2, u"V"}}, "aTVset"},
     };
-    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
-        for (const auto& c : cases)
-            EXPECT_EQ(opinionsOn(face, c.text, c.set, true, 10.0, false, true), c.want)
-                << latinFaceName(face) << ": " << c.text;
+    expectInSerifFaces(cases, true, 10.0, false, true);
 }
 
 TEST_F(DigitOpinions, AMarkOfANumberListingFarDigitsTakesTheTemplatesDigit)
@@ -599,11 +611,7 @@ TEST_F(DigitOpinions, AMarkOfANumberListingFarDigitsTakesTheTemplatesDigit)
     const TemplateDatabase templates;
     ASSERT_TRUE(templates.loaded) << "the build makes the template database";
     constexpr int16_t kUnplaced = 0;
-    const struct {
-        const char* text;
-        std::vector<Setting> set;
-        const char* want;
-    } cases[] = {
+    const SetCase cases[] = {
         // a 3 or a 0 read as a question mark listing a 7, which the number
         // rules would make a 2
         {"in 1913, a", {{5, u"?7"}}, "in1913,a"},
@@ -614,20 +622,14 @@ TEST_F(DigitOpinions, AMarkOfANumberListingFarDigitsTakesTheTemplatesDigit)
         // a question mark after a number stays one
         {"was it 90? No", {{7, u"?7"}}, "wasit90?No"},
     };
-    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
-        for (const auto& c : cases)
-            EXPECT_EQ(opinionsOn(face, c.text, c.set, true), c.want) << latinFaceName(face) << ": " << c.text;
+    expectInSerifFaces(cases, true);
 }
 
 TEST_F(DigitOpinions, ANumberWithNoDigitLeftTakesItsDigitsWhereItsShapeStands)
 {
     const TemplateDatabase templates;
     ASSERT_TRUE(templates.loaded) << "the build makes the template database";
-    const struct {
-        const char* text;
-        std::vector<Setting> set;
-        const char* want;
-    } cases[] = {
+    const SetCase cases[] = {
         // letters of x-height standing at the digits' height on the baseline
         {"from 30 to 8, and the", {{8, u"x"}}, "from30to8,andthe"},
         {"a boy of 88, and more", {{6, u"a"}, {7, u"a"}}, "aboyof88,andmore"},
@@ -647,39 +649,32 @@ TEST_F(DigitOpinions, ANumberWithNoDigitLeftTakesItsDigitsWhereItsShapeStands)
         {"the jam (a) I saw", {}, "thejam(a)Isaw"},
         {"as we saw", {{0, u"a"}, {1, u"s"}}, "aswesaw"},
     };
-    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
-        for (const auto& c : cases)
-            EXPECT_EQ(opinionsOn(face, c.text, c.set, true), c.want) << latinFaceName(face) << ": " << c.text;
+    expectInSerifFaces(cases, true);
 }
 
 TEST_F(DigitOpinions, AOneReadAsAnLStandsBelowTheAscendersAndAProseLStays)
 {
     const TemplateDatabase templates;
     ASSERT_TRUE(templates.loaded) << "the build makes the template database";
-    struct Case {
-        const char* text;
-        std::vector<Setting> set;
-        const char* want;
-    };
     // a lone 1, and the two 1s of 11 read as look-alike letters: at 11 pt
     // and 200 dpi the build face's 1 stands a pixel below its ascenders
-    const Case ones[] = {
+    const SetCase ones[] = {
         {"held 1 bold", {{4, u"l"}}, "held1bold"},
         {"held 11 bold", {{4, u"l"}, {5, u"L"}}, "held11bold"},
         {"held 11 bold", {{4, u"I"}, {5, u"l"}}, "held11bold"},
     };
-    for (const Case& c : ones)
+    for (const SetCase& c : ones)
         EXPECT_EQ(opinionsOn(LatinFace::NimbusRoman, c.text, c.set, true, 11.0), c.want) << c.text;
     // an l of prose reaches the ascenders and stays, alone or in a word, and
     // so does the pronoun alone
-    const Case prose[] = {
+    const SetCase prose[] = {
         {"held l bold", {}, "heldlbold"},
         {"held ill bold", {}, "heldillbold"},
         {"held I bold", {}, "heldIbold"},
     };
     for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
         for (double points : {9.0, 10.0, 11.0, 12.0, 14.0})
-            for (const Case& c : prose)
+            for (const SetCase& c : prose)
                 EXPECT_EQ(opinionsOn(face, c.text, c.set, true, points), c.want)
                     << latinFaceName(face) << " " << points << " pt: " << c.text;
 }
@@ -693,20 +688,14 @@ TEST_F(DigitOpinions, AOneAndItsDigitsReadAsLettersOfTheirHeightAreTheNumber)
 {
     const TemplateDatabase templates;
     ASSERT_TRUE(templates.loaded) << "the build makes the template database";
-    const struct {
-        const char* text;
-        std::vector<Setting> set;
-        const char* want;
-    } numbers[] = {
+    const SetCase numbers[] = {
         {"a boy of 12 who", {{6, u"l"}, {7, u"t"}}, "aboyof12who"},
         {"a boy of 12 who", {{6, u"I"}, {7, u"t"}}, "aboyof12who"},
         {"nail: 9, 16, 25", {{7, u"l"}, {8, u"e"}}, "nail:9,16,25"},
         // a letter of x-height after them stands lower than a digit: a word
         {"a boy of 12a who", {{6, u"l"}, {7, u"t"}}, "aboyofltawho"},
     };
-    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
-        for (const auto& c : numbers)
-            EXPECT_EQ(opinionsOn(face, c.text, c.set, true), c.want) << latinFaceName(face) << ": " << c.text;
+    expectInSerifFaces(numbers, true);
     // words of prose that start with an l keep every letter however the
     // structural reading went
     for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
@@ -846,11 +835,7 @@ TEST_F(DigitOpinions, ADoubtedDigitTheTemplateConfirmsKeepsItsReading)
     const TemplateDatabase templates;
     ASSERT_TRUE(templates.loaded) << "the build makes the template database";
     constexpr int kDoubted = 1;
-    const struct {
-        const char* text;
-        std::vector<Setting> set;
-        const char* want;
-    } cases[] = {
+    const SetCase cases[] = {
         // a number's digits doubted by the line's height clusters (a line of
         // numbers with few letters): the template's nearest class is the
         // digit read, which stays, where the re-ordering would make a 9 or
@@ -864,9 +849,7 @@ TEST_F(DigitOpinions, ADoubtedDigitTheTemplateConfirmsKeepsItsReading)
         // is re-ordered as before
         {"the end of it", {{3, u"9", -1, kDoubted}}, "theendofit"},
     };
-    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
-        for (const auto& c : cases)
-            EXPECT_EQ(opinionsOn(face, c.text, c.set, true, 10.0, true), c.want) << latinFaceName(face) << ": " << c.text;
+    expectInSerifFaces(cases, true, 10.0, true);
 }
 
 TEST_F(DigitOpinions, ALetterBesideADigitTheEngineCouldNotPlaceTakesTheTemplatesDigit)
@@ -874,11 +857,7 @@ TEST_F(DigitOpinions, ALetterBesideADigitTheEngineCouldNotPlaceTakesTheTemplates
     const TemplateDatabase templates;
     ASSERT_TRUE(templates.loaded) << "the build makes the template database";
     constexpr int16_t kUnplaced = 0;
-    const struct {
-        const char* text;
-        std::vector<Setting> set;
-        const char* want;
-    } cases[] = {
+    const SetCase cases[] = {
         // the number's real digit left in no height class measures it: the
         // letter beside it whose image the template reads as a digit takes it
         {"page 88, is", {{4, u"8", kUnplaced}, {5, u"Xx"}}, "page88,is"},
@@ -887,9 +866,7 @@ TEST_F(DigitOpinions, ALetterBesideADigitTheEngineCouldNotPlaceTakesTheTemplates
         // an unplaced 1 is no such evidence: it is as often an l of prose
         {"the lines of", {{3, u"1", kUnplaced}}, "the1inesof"},
     };
-    for (LatinFace face : {LatinFace::NimbusRoman, LatinFace::FreeSerif})
-        for (const auto& c : cases)
-            EXPECT_EQ(opinionsOn(face, c.text, c.set, true), c.want) << latinFaceName(face) << ": " << c.text;
+    expectInSerifFaces(cases, true);
 }
 
 TEST_F(DigitOpinions, ADigitWhosePieceTheRecogniserDroppedIsReadWhole)
@@ -920,11 +897,7 @@ TEST_F(DigitOpinions, AShortWordTheTemplateSeesAsDigitsTakesThemAndProseStays)
 {
     const TemplateDatabase templates;
     ASSERT_TRUE(templates.loaded) << "the build makes the template database";
-    const struct {
-        const char* text;
-        std::vector<Setting> set;
-        const char* want;
-    } cases[] = {
+    const SetCase cases[] = {
         // digits read as letters of their height, alone or beside a digit's
         // look-alike or a mark of numbers: the template's nearest class is
         // the digit, well ahead of every other shape
@@ -954,33 +927,51 @@ TEST_F(DigitOpinions, AShortWordTheTemplateSeesAsDigitsTakesThemAndProseStays)
 
 namespace {
 
-// Renders a word at 200 dpi in a build face with a one-pixel bridge of ink
-// from the glyph at `at` to the next, at that share of the first one's
-// height (two digits touching), and answers its codes after the engine's
-// per-line order and the digit opinions.
-std::string readBridged(LatinFace face, const char* text, size_t at, double share, double points)
+// Renders a line of words at 200 dpi in a build face, lets `draw` change
+// its ink (false where the line lacks the glyphs it needs), reads it
+// through the engine's per-line order (with `spaced` measured and its word
+// gaps weighed first, as the page's reading does) and the digit opinions,
+// and answers the records' codes (? for none or beyond ASCII).
+std::string readDrawnLine(LatinFace face, const char* text, double points, bool spaced,
+                          const std::function<bool(RenderedLine&)>& draw)
 {
     LineOptions o;
     o.face = face;
     o.pointSize = points;
     o.dpi = 200;
     auto line = renderLatinLine(text, o);
-    if (!line || at + 1 >= line->glyphs.size())
+    if (!line || !draw(*line))
         return "(face missing)";
-    const LineGlyph& a = line->glyphs[at];
-    const LineGlyph& b = line->glyphs[at + 1];
-    const int y = a.top + static_cast<int>(share * (a.bottom - a.top));
-    for (int x = a.right - 1; x <= b.left + 1; ++x)
-        line->page.set(x, y, true);
     OCN_IMAGE page = lineImage(*line, o.dpi);
     OCN_LINE* rec = buildLineRecord(*line);
+    if (spaced)
+        obtain_line_info(rec);
     runLineDriver(page, rec);
+    if (spaced)
+        SPC_analyse_line(rec);
     PECR_Post_Digit_Opinions(&page, rec);
     std::string out;
     for (const OCN_CHAR* c = rec->char_list; c; c = c->next)
         out += c->codes[0] < 128 && c->codes[0] > 0 ? static_cast<char>(c->codes[0]) : '?';
     ocn_line_free(rec);
     return out;
+}
+
+// A word with a one-pixel bridge of ink from the glyph at `at` to the
+// next, at that share of the first one's height (two digits touching),
+// read as a line on its own.
+std::string readBridged(LatinFace face, const char* text, size_t at, double share, double points)
+{
+    return readDrawnLine(face, text, points, false, [&](RenderedLine& line) {
+        if (at + 1 >= line.glyphs.size())
+            return false;
+        const LineGlyph& a = line.glyphs[at];
+        const LineGlyph& b = line.glyphs[at + 1];
+        const int y = a.top + static_cast<int>(share * (a.bottom - a.top));
+        for (int x = a.right - 1; x <= b.left + 1; ++x)
+            line.page.set(x, y, true);
+        return true;
+    });
 }
 
 } // namespace
@@ -1022,34 +1013,16 @@ TEST_F(DigitOpinions, DigitsWhoseInkRunsTogetherAreCutWhereEachReadsAsADigit)
 
 namespace {
 
-// Renders a line of words at 200 dpi in a build face with the glyph at `at`
-// cut by a white column at that share of its width, reads it as the page's
-// reading does (the line measured, its word gaps weighed), and answers the
-// records' codes after the digit opinions.
+// A line of words with the glyph at `at` cut by a white column at that
+// share of its width, read as the page's reading does.
 std::string readWordsWithCut(LatinFace face, const char* text, size_t at, double cutAt, double points)
 {
-    LineOptions o;
-    o.face = face;
-    o.pointSize = points;
-    o.dpi = 200;
-    auto line = renderLatinLine(text, o);
-    if (!line || at >= line->glyphs.size())
-        return "(face missing)";
-    const LineGlyph& g = line->glyphs[at];
-    const int column = g.left + static_cast<int>(cutAt * (g.right - g.left));
-    for (int y = g.top; y <= g.bottom; ++y)
-        line->page.set(column, y, false);
-    OCN_IMAGE page = lineImage(*line, o.dpi);
-    OCN_LINE* rec = buildLineRecord(*line);
-    obtain_line_info(rec);
-    runLineDriver(page, rec);
-    SPC_analyse_line(rec);
-    PECR_Post_Digit_Opinions(&page, rec);
-    std::string out;
-    for (const OCN_CHAR* c = rec->char_list; c; c = c->next)
-        out += c->codes[0] < 128 && c->codes[0] > 0 ? static_cast<char>(c->codes[0]) : '?';
-    ocn_line_free(rec);
-    return out;
+    return readDrawnLine(face, text, points, true, [&](RenderedLine& line) {
+        if (at >= line.glyphs.size())
+            return false;
+        cutDown(line, at, cutAt);
+        return true;
+    });
 }
 
 } // namespace
