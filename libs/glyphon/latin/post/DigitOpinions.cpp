@@ -733,8 +733,10 @@ bool oneBelowAscenders(const OCN_CHAR* c, const peng::DigitOpinion& op, int asce
 // before them they leave apart.
 bool readAsDigitAfterOne(uint16_t code) { return code == 'O' || code == 'o' || code == 'S' || code == 'Z'; }
 
-void digitsOfBareNumber(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch, const LineHeights& lh)
+void digitsOfBareNumber(const OCN_IMAGE* page, const std::vector<std::vector<OCN_CHAR*>>& words, size_t at,
+                        const LineHeights& lh)
 {
+    const std::vector<OCN_CHAR*>& ch = words[at];
     const auto m = measureShortWord(ch, lh, 1, true);
     if (!m)
         return;
@@ -769,12 +771,31 @@ void digitsOfBareNumber(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& ch,
     // number rules' to read with them
     if (byOneHeight && ch.back()->next && readAsDigitAfterOne(ch.back()->next->codes[0]))
         return;
+    if (glyphon::latin::post::capitalTCutFromWord(words, at))
+        return;
     for (size_t i = 0; i < n; ++i) {
         replaceKeepingOld(ch[i], taken[i]);
         ch[i]->suspect = kByTemplate;
     }
 }
 
+
+// The words beside a lone character tell a letter cut off the word after it
+// from a digit standing alone; a longer word is read by itself.
+void digitsOfBareNumberAmong(const OCN_IMAGE* page, const FRE_WORD* head, const FRE_WORD* w, const LineHeights& lh)
+{
+    std::vector<std::vector<OCN_CHAR*>> words{charsOf(w)};
+    size_t at = 0;
+    if (words[0].size() == 1) {
+        words.clear();
+        for (const FRE_WORD* x = head; x; x = x->next) {
+            if (x == w)
+                at = words.size();
+            words.push_back(charsOf(x));
+        }
+    }
+    digitsOfBareNumber(page, words, at, lh);
+}
 
 // A number whose 1 was read as its look-alike and whose other digits were
 // read as letters of a digit's height ("lt" for 12, "le," for 16): where
@@ -1369,7 +1390,7 @@ uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line)
         digitsReadAsOthers(page, charsOf(w), xHeight);
         threesReadAsFives(page, charsOf(w), xHeight);
         digitsOfLettersOfSeveral(page, charsOf(w), xHeight);
-        digitsOfBareNumber(page, charsOf(w), lh);
+        digitsOfBareNumberAmong(page, head, w, lh);
         oneBeforeLettersOfDigitHeight(page, charsOf(w), lh);
         digitsSeenInShortWord(page, charsOf(w), lh);
     }

@@ -1172,7 +1172,8 @@ int LINE_digits_in_numbers(OCN_LINE* line)
         const Word core = coreOf(words[k]);
         if (core.size() == 1 && !number[k])
             if (const uint16_t d = loneDigit(core[0], words, number, k, smallLine))
-                takeDigit(core[0], d);
+                if (!capitalTCutFromWord(words, k))
+                    takeDigit(core[0], d);
     }
     // The last digits of a number cut off at a 1's wide side, read as the
     // letters of their shape ("1,81 O" for 1,810), are its digits.

@@ -6,8 +6,12 @@
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace glyphon::latin::post {
 
@@ -71,5 +75,47 @@ struct Window {
             start = start->next;
     }
 };
+
+// What is left of an English word opened by a capital T and a small h when
+// the segmenter cuts the T off ("There" read "T here"; "The" read "T he",
+// or with its bar lost "l he"). No number stands before these words, so a
+// lone T, or a 1's look-alike of a T's stem, before one of them and nearer
+// to it than the line's other words stand apart is that word's first
+// letter, never a digit.
+constexpr std::array<std::string_view, 13> kRestsAfterCutT = {
+    "he", "here", "hey", "hen", "hat", "his", "hese", "hose", "hus", "heir", "hem", "hough", "hrough"};
+// The line's word gap: the median of at least this many of its other gaps
+// between words.
+constexpr size_t kCutFewestWordGaps = 3;
+
+// `words` are the line's words in order (each its characters), `at` the
+// lone character's.
+inline bool capitalTCutFromWord(const std::vector<std::vector<OCN_CHAR*>>& words, size_t at)
+{
+    auto gap = [](const OCN_CHAR* a, const OCN_CHAR* b) { return b->deskew_box.left - a->deskew_box.right - 1; };
+    if (at + 1 >= words.size() || words[at].size() != 1 || words[at + 1].empty())
+        return false;
+    const uint16_t v = words[at][0]->codes[0];
+    if (v != 'T' && v != 'l' && v != 'I')
+        return false;
+    std::string rest;
+    size_t k = 0;
+    const std::vector<OCN_CHAR*>& next = words[at + 1];
+    for (; k < next.size() && next[k]->codes[0] < 128 && std::islower(next[k]->codes[0]); ++k)
+        rest += static_cast<char>(next[k]->codes[0]);
+    for (; k < next.size(); ++k)
+        if (!in(".,;:!?)'\"", next[k]->codes[0]))
+            return false;
+    if (std::find(kRestsAfterCutT.begin(), kRestsAfterCutT.end(), rest) == kRestsAfterCutT.end())
+        return false;
+    std::vector<int> gaps;
+    for (size_t j = 0; j + 1 < words.size(); ++j)
+        if (j != at && !words[j].empty() && !words[j + 1].empty())
+            gaps.push_back(gap(words[j].back(), words[j + 1].front()));
+    if (gaps.size() < kCutFewestWordGaps)
+        return false;
+    std::nth_element(gaps.begin(), gaps.begin() + static_cast<long>(gaps.size() / 2), gaps.end());
+    return gap(words[at][0], next.front()) < gaps[gaps.size() / 2];
+}
 
 } // namespace glyphon::latin::post

@@ -222,6 +222,55 @@ TEST_F(WordSpacing, AOneCutOffAndReadAsACapitalStandsAsTheDigitAfterIt)
     }
 }
 
+// A T that lists its 7, standing alone among words in small letters, is
+// the 7 it was read in place of; the first letter of a word the segmenter
+// cut off ("There" read "T here") stands nearer the rest of its word than
+// the line's words stand apart, and keeps its letter. Only the rest of a
+// word a T opens so counts: a 7 cut as close before any other word, or a
+// word space before one of them, is a number's.
+TEST_F(WordSpacing, ACapitalTCutOffItsWordKeepsItsLetter)
+{
+    struct Case {
+        const char* name;
+        std::string rest;
+        int gap;
+        std::string want;
+    } cases[] = {
+        {"There, its T cut off", "here", 5, "so T here was more"},
+        {"The, its T cut off", "he", 5, "so T he was more"},
+        {"They, its T at a letter's gap", "hey", 2, "so T hey was more"},
+        {"a 7 a word space before a word a T opens", "here", 14, "so 7 here was more"},
+        {"a 7 close before another word", "hours", 5, "so 7 hours was more"},
+        {"a 7 a word space before another word", "hours", 14, "so 7 hours was more"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Ch> chars;
+        int x = 0;
+        auto word = [&](const std::string& w, int gapAfter) {
+            for (char ch : w) {
+                chars.push_back({static_cast<uint16_t>(ch), x, 6, x + 9, 20});
+                x += 12;
+            }
+            x -= 2;
+            if (gapAfter) {
+                chars.push_back({' ', x + gapAfter / 2, 19, x + gapAfter / 2 + 1, 20});
+                x += gapAfter;
+            }
+        };
+        word("so", 14);
+        chars.push_back({'T', x, 0, x + 11, 20, 0, u"7"});
+        x += 12 + c.gap;
+        chars.push_back({' ', x - c.gap / 2 - 1, 19, x - c.gap / 2, 20});
+        word(c.rest, 14);
+        word("was", 14);
+        word("more", 0);
+        OCN_LINE* line = makeLine(chars);
+        EXPECT_EQ(LINE_digits_in_numbers(line), 1) << c.name;
+        EXPECT_EQ(ascii(line), c.want) << c.name;
+        ocn_line_free(line);
+    }
+}
+
 TEST_F(WordSpacing, WithoutALexiconTheDictionaryStepsChangeNothing)
 {
     OCN_LINE* line = wordsLine({"selfmade", "jam"}, 4, 20);
