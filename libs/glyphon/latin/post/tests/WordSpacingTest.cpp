@@ -8,6 +8,21 @@ namespace {
 
 class WordSpacing : public ocntest::EngineTest {};
 
+// Lays a word's letters from x, 12 apart and 9 wide, standing from `top`
+// to row 20; a space of `gapAfter` after it (none for 0).
+void placeWord(std::vector<Ch>& chars, int& x, const std::string& w, int gapAfter, int top = 0)
+{
+    for (char ch : w) {
+        chars.push_back({static_cast<uint16_t>(ch), x, top, x + 9, 20});
+        x += 12;
+    }
+    x -= 2;
+    if (gapAfter) {
+        chars.push_back({' ', x + gapAfter / 2, 19, x + gapAfter / 2 + 1, 20});
+        x += gapAfter;
+    }
+}
+
 // Words of letters of varied widths, in-word gaps `inner`, word gaps `outer`.
 OCN_LINE* wordsLine(const std::vector<std::string>& words, int inner, int outer, int height = 30)
 {
@@ -159,17 +174,7 @@ TEST_F(WordSpacing, DigitGroupsBesideAOneAreJoined)
     // spaces of 20 elsewhere: "1 234" at 8 joins, "5 234" stays
     std::vector<Ch> chars;
     int x = 0;
-    auto word = [&](const std::string& w, int gapAfter) {
-        for (size_t i = 0; i < w.size(); ++i) {
-            chars.push_back({static_cast<uint16_t>(w[i]), x, 0, x + 9, 20});
-            x += 12;
-        }
-        x -= 2;
-        if (gapAfter) {
-            chars.push_back({' ', x + gapAfter / 2, 19, x + gapAfter / 2 + 1, 20});
-            x += gapAfter;
-        }
-    };
+    auto word = [&](const std::string& w, int gapAfter) { placeWord(chars, x, w, gapAfter); };
     word("ab", 20);
     word("1", 8);
     word("234", 20);
@@ -246,17 +251,8 @@ TEST_F(WordSpacing, ACapitalTCutOffItsWordKeepsItsLetter)
     for (const Case& c : cases) {
         std::vector<Ch> chars;
         int x = 0;
-        auto word = [&](const std::string& w, int gapAfter) {
-            for (char ch : w) {
-                chars.push_back({static_cast<uint16_t>(ch), x, 6, x + 9, 20});
-                x += 12;
-            }
-            x -= 2;
-            if (gapAfter) {
-                chars.push_back({' ', x + gapAfter / 2, 19, x + gapAfter / 2 + 1, 20});
-                x += gapAfter;
-            }
-        };
+        // letters of the x-height
+        auto word = [&](const std::string& w, int gapAfter) { placeWord(chars, x, w, gapAfter, 6); };
         word("so", 14);
         chars.push_back({'T', x, 0, x + 11, 20, 0, u"7"});
         x += 12 + c.gap;
