@@ -786,7 +786,9 @@ void digitsOfBareNumberAmong(const OCN_IMAGE* page, const FRE_WORD* head, const 
 {
     std::vector<std::vector<OCN_CHAR*>> words{charsOf(w)};
     size_t at = 0;
-    if (words[0].size() == 1) {
+    // the line's words only where a cut T is to be told by their gaps: a
+    // long line of lone characters stays linear
+    if (w->next && glyphon::latin::post::readAsCutT(words[0], charsOf(w->next))) {
         words.clear();
         for (const FRE_WORD* x = head; x; x = x->next) {
             if (x == w)

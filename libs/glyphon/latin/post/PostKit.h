@@ -88,25 +88,31 @@ constexpr std::array<std::string_view, 13> kRestsAfterCutT = {
 // between words.
 constexpr size_t kCutFewestWordGaps = 3;
 
-// `words` are the line's words in order (each its characters), `at` the
-// lone character's.
-inline bool capitalTCutFromWord(const std::vector<std::vector<OCN_CHAR*>>& words, size_t at)
+// Whether `lone` is one T, or a 1's look-alike of its stem, and `next` the
+// rest of a word a T opens so, its closing marks after it.
+inline bool readAsCutT(const std::vector<OCN_CHAR*>& lone, const std::vector<OCN_CHAR*>& next)
 {
-    auto gap = [](const OCN_CHAR* a, const OCN_CHAR* b) { return b->deskew_box.left - a->deskew_box.right - 1; };
-    if (at + 1 >= words.size() || words[at].size() != 1 || words[at + 1].empty())
+    if (lone.size() != 1 || next.empty())
         return false;
-    const uint16_t v = words[at][0]->codes[0];
+    const uint16_t v = lone[0]->codes[0];
     if (v != 'T' && v != 'l' && v != 'I')
         return false;
     std::string rest;
     size_t k = 0;
-    const std::vector<OCN_CHAR*>& next = words[at + 1];
     for (; k < next.size() && next[k]->codes[0] < 128 && std::islower(next[k]->codes[0]); ++k)
         rest += static_cast<char>(next[k]->codes[0]);
     for (; k < next.size(); ++k)
         if (!in(".,;:!?)'\"", next[k]->codes[0]))
             return false;
-    if (std::find(kRestsAfterCutT.begin(), kRestsAfterCutT.end(), rest) == kRestsAfterCutT.end())
+    return std::find(kRestsAfterCutT.begin(), kRestsAfterCutT.end(), rest) != kRestsAfterCutT.end();
+}
+
+// `words` are the line's words in order (each its characters), `at` the
+// lone character's.
+inline bool capitalTCutFromWord(const std::vector<std::vector<OCN_CHAR*>>& words, size_t at)
+{
+    auto gap = [](const OCN_CHAR* a, const OCN_CHAR* b) { return b->deskew_box.left - a->deskew_box.right - 1; };
+    if (at + 1 >= words.size() || !readAsCutT(words[at], words[at + 1]))
         return false;
     std::vector<int> gaps;
     for (size_t j = 0; j + 1 < words.size(); ++j)
@@ -115,7 +121,7 @@ inline bool capitalTCutFromWord(const std::vector<std::vector<OCN_CHAR*>>& words
     if (gaps.size() < kCutFewestWordGaps)
         return false;
     std::nth_element(gaps.begin(), gaps.begin() + static_cast<long>(gaps.size() / 2), gaps.end());
-    return gap(words[at][0], next.front()) < gaps[gaps.size() / 2];
+    return gap(words[at][0], words[at + 1].front()) < gaps[gaps.size() / 2];
 }
 
 } // namespace glyphon::latin::post
