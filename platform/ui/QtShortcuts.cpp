@@ -1,0 +1,155 @@
+#include "platform/ui/QtShortcuts.h"
+
+#include "platform/ui/Shortcuts.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace suite::ui {
+
+namespace {
+
+constexpr const char* kCommandProperty = "suiteCommand";
+constexpr const char* kTakesProperty = "suiteTakesCommands";
+
+QKeySequence::StandardKey toQt(StandardKey key) {
+  switch (key) {
+    case StandardKey::None: return QKeySequence::UnknownKey;
+    case StandardKey::New: return QKeySequence::New;
+    case StandardKey::Open: return QKeySequence::Open;
+    case StandardKey::Close: return QKeySequence::Close;
+    case StandardKey::Save: return QKeySequence::Save;
+    case StandardKey::SaveAs: return QKeySequence::SaveAs;
+    case StandardKey::Print: return QKeySequence::Print;
+    case StandardKey::Quit: return QKeySequence::Quit;
+    case StandardKey::Undo: return QKeySequence::Undo;
+    case StandardKey::Redo: return QKeySequence::Redo;
+    case StandardKey::Cut: return QKeySequence::Cut;
+    case StandardKey::Copy: return QKeySequence::Copy;
+    case StandardKey::Paste: return QKeySequence::Paste;
+    case StandardKey::Delete: return QKeySequence::Delete;
+    case StandardKey::SelectAll: return QKeySequence::SelectAll;
+    case StandardKey::Find: return QKeySequence::Find;
+    case StandardKey::FindNext: return QKeySequence::FindNext;
+    case StandardKey::Refresh: return QKeySequence::Refresh;
+    case StandardKey::ZoomIn: return QKeySequence::ZoomIn;
+    case StandardKey::ZoomOut: return QKeySequence::ZoomOut;
+    case StandardKey::HelpContents: return QKeySequence::HelpContents;
+    case StandardKey::Preferences: return QKeySequence::Preferences;
+  }
+  return QKeySequence::UnknownKey;
+}
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+bool isTextInput(const QWidget* w) {
+  if (auto* line = qobject_cast<const QLineEdit*>(w)) return !line->isReadOnly();
+  if (auto* text = qobject_cast<const QTextEdit*>(w)) return !text->isReadOnly();
+  if (auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return !plain->isReadOnly();
+  if (qobject_cast<const QAbstractSpinBox*>(w)) return true;
+  if (auto* combo = qobject_cast<const QComboBox*>(w)) return combo->isEditable();
+  return false;
+}
+
+bool isPageKey(std::string_view c) {
+  return c == command::kNextPage || c == command::kPreviousPage || c == command::kFirstPage || c == command::kLastPage;
+}
+
+// The focused-view command a key press stands for, or nothing.
+const Shortcut* focusCommandFor(const QKeyEvent& key) {
+  const QKeySequence pressed(key.keyCombination());
+  for (const Shortcut& s : shortcuts()) {
+    if (!s.toFocusedView) continue;
+    for (const QKeySequence& k : keySequencesFor(s.command))
+      if (k.matches(pressed) == QKeySequence::ExactMatch) return &s;
+  }
+  return nullptr;
+}
+
+// Lets the focused view have its keys before the menus' shortcuts: a widget
+// that accepts the shortcut-override event gets the key press itself.
+class FocusRouter : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Shortcut* s = focusCommandFor(*key);
+    if (s && focusedViewTakes(static_cast<QWidget*>(watched), s->command)) {
+      key->accept();
+      return true;
+    }
+    return false;
+  }
+};
+
+void installFocusRouter() {
+  static FocusRouter* router = nullptr;
+  if (router || !qApp) return;
+  router = new FocusRouter(qApp);  // owned by the application
+  qApp->installEventFilter(router);
+}
+
+}  // namespace
+
+QList<QKeySequence> keySequencesFor(std::string_view name) {
+  QList<QKeySequence> keys;
+  const Shortcut* s = findShortcut(name);
+  if (!s) return keys;
+  if (s->standard != StandardKey::None) keys = QKeySequence::keyBindings(toQt(s->standard));
+  if (!s->sequences.empty())
+    for (const QKeySequence& k : QKeySequence::listFromString(qs(s->sequences), QKeySequence::PortableText))
+      if (!keys.contains(k)) keys.append(k);
+  return keys;
+}
+
+bool applyShortcut(QAction* action, std::string_view name) {
+  const QList<QKeySequence> keys = keySequencesFor(name);
+  if (keys.isEmpty() && !findShortcut(name)) {
+    std::fprintf(stderr, "ui: no shortcut command %.*s\n", static_cast<int>(name.size()), name.data());
+    return false;
+  }
+  action->setProperty(kCommandProperty, qs(name));
+  action->setShortcuts(keys);
+  action->setShortcutVisibleInContextMenu(true);
+  if (findShortcut(name)->toFocusedView) installFocusRouter();
+  return true;
+}
+
+QAction* addCommand(QMenu* menu, const QString& title, std::string_view name) {
+  QAction* action = menu->addAction(title);
+  applyShortcut(action, name);
+  return action;
+}
+
+std::string commandOf(const QAction* action) { return action->property(kCommandProperty).toString().toStdString(); }
+
+void takeCommandKeys(QWidget* view, std::initializer_list<std::string_view> commands) {
+  QStringList taken = view->property(kTakesProperty).toStringList();
+  for (std::string_view c : commands)
+    if (!taken.contains(qs(c))) taken.append(qs(c));
+  view->setProperty(kTakesProperty, taken);
+  installFocusRouter();
+}
+
+bool focusedViewTakes(const QWidget* widget, std::string_view name) {
+  if (!widget) return false;
+  if (isTextInput(widget)) return true;
+  if (isPageKey(name) && qobject_cast<const QAbstractItemView*>(widget)) return true;
+  for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+    if (w->property(kTakesProperty).toStringList().contains(qs(name))) return true;
+  return false;
+}
+
+}  // namespace suite::ui

@@ -1,0 +1,48 @@
+// The shortcut table (Shortcuts.h) on Qt actions: a menu builder names the
+// command of each item and the item gets the command's keys, shown in the
+// menu beside its title.
+//
+// Keys that mean something to whatever has the focus (Delete, Select All, the
+// page keys) go to the focused view when it takes that command: a text field
+// always does (it selects its own text), an item view takes the page keys, and
+// any view can say which it takes with takeCommandKeys(). Otherwise the menu's
+// command runs.
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace suite::ui {
+
+// The command's keys: its standard key's bindings on this desktop, then its
+// fixed sequences, each once. Empty for a command the table does not have.
+QList<QKeySequence> keySequencesFor(std::string_view command);
+
+// Gives the action the command's keys and remembers its command. False, and
+// the action left as it was, for a command the table does not have.
+bool applyShortcut(QAction* action, std::string_view command);
+
+// A new item titled `title` at the end of `menu`, with the command's keys.
+QAction* addCommand(QMenu* menu, const QString& title, std::string_view command);
+
+// The command an action was given with applyShortcut (empty when none).
+std::string commandOf(const QAction* action);
+
+// Says that `view` (and what it contains) handles these commands' keys
+// itself while it has the focus, before any menu item with the same key.
+void takeCommandKeys(QWidget* view, std::initializer_list<std::string_view> commands);
+
+// Whether the focused `widget` gets the key of `command` itself rather than
+// the menu (the rule above; for tests and for views that ask).
+bool focusedViewTakes(const QWidget* widget, std::string_view command);
+
+}  // namespace suite::ui
