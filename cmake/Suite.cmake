@@ -122,6 +122,27 @@ function(suite_test name)
     PROPERTIES ${props})
 endfunction()
 
+# suite_x11_test(<name> SOURCES <src>... [LIBS <lib>...] [PROGRAMS <target>...])
+# A GoogleTest program of real-key tests (tools/testkit/X11Session.h): each
+# test starts its own X server and drives the programs with real keys, so
+# its CTest entries run side by side like any other. PROGRAMS are built
+# before it. Labelled x11; each entry is bounded in time.
+set(SUITE_X11_TEST_TIMEOUT 120)
+function(suite_x11_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROGRAMS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} suite_testkit_x11 suite_testkit GTest::gtest GTest::gtest_main
+                        Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
+  if(T_PROGRAMS)
+    add_dependencies(${name} ${T_PROGRAMS})
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES LABELS x11 TIMEOUT ${SUITE_X11_TEST_TIMEOUT})
+endfunction()
+
 # suite_bench(<name> SOURCES <src>... [LIBS <lib>...])
 # Benchmarks are built by every build, so that they never stop compiling
 # unnoticed, and run by hand from build/bench/, never by CTest.

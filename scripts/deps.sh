@@ -91,6 +91,8 @@ packages=(
   libgdk-pixbuf2.0-bin librsvg2-common shared-mime-info libglib2.0-bin
   # uninstaller: administrator rights through polkit
   pkexec
+  # real-key tests: a private X server, a window manager for focus, xdotool's keys and clicks, xprop
+  xvfb openbox xdotool x11-utils
 )
 
 missing=()

@@ -1,0 +1,351 @@
+#include "tools/testkit/X11Session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace suite::test {
+
+namespace {
+
+constexpr const char* kXvfb = "/usr/bin/Xvfb";
+constexpr const char* kXdotool = "/usr/bin/xdotool";
+constexpr const char* kOpenbox = "/usr/bin/openbox";
+constexpr const char* kXprop = "/usr/bin/xprop";
+constexpr const char* kImport = "/usr/bin/import";
+constexpr int kDisplayFd = 3;                       // where Xvfb writes its display number
+constexpr auto kStopGrace = 3s;                     // between asking a child to end and killing it
+constexpr int kKeyDelayMs = 40;                     // between the keys of one xdotool call
+constexpr const char* kScreenDepth = "24";
+
+std::string trim(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) out.push_back(line);
+  return out;
+}
+
+bool exists(const char* path) { return ::access(path, X_OK) == 0; }
+
+}  // namespace
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout, std::chrono::milliseconds poll) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(poll);
+  }
+}
+
+X11Session::X11Session(const Sandbox& sandbox) : X11Session(sandbox, Options{}) {}
+
+X11Session::X11Session(const Sandbox& sandbox, Options options) : root_(sandbox.path("x11")) {
+  std::filesystem::create_directories(root_);
+  started_ = start(options);
+}
+
+bool X11Session::start(const Options& options) {
+  for (const char* tool : {kXvfb, kXdotool, kXprop, kImport})
+    if (!exists(tool)) {
+      error_ = std::string(tool) + " is missing: run scripts/deps.sh";
+      return false;
+    }
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    error_ = std::string("pipe: ") + std::strerror(errno);
+    return false;
+  }
+  const std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x" + kScreenDepth;
+  const pid_t server = spawn(kXvfb, {"-displayfd", std::to_string(kDisplayFd), "-screen", "0", screen, "-nolisten", "tcp",
+                                     "-noreset"},
+                             {}, "Xvfb", fds[1]);
+  ::close(fds[1]);
+  if (!server) {
+    ::close(fds[0]);
+    error_ = "Xvfb did not start";
+    return false;
+  }
+  // The server writes the display number it took once it listens.
+  std::string number;
+  const auto deadline = std::chrono::steady_clock::now() + options.startTimeout;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buf[32];
+    const ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    number.append(buf, static_cast<std::size_t>(n));
+    if (number.find('\n') != std::string::npos) break;
+  }
+  ::close(fds[0]);
+  number = trim(number);
+  if (number.empty()) {
+    error_ = "Xvfb gave no display: " + readAll(children_.front().errPath);
+    return false;
+  }
+  display_ = ":" + number;
+  if (!options.windowManager) return true;
+
+  if (!exists(kOpenbox)) {
+    error_ = std::string(kOpenbox) + " is missing: run scripts/deps.sh";
+    return false;
+  }
+  if (!spawn(kOpenbox, {"--sm-disable"}, environment(), "openbox")) {
+    error_ = "openbox did not start";
+    return false;
+  }
+  // The window manager is in charge once it has put its check window on the root.
+  const bool ready = waitUntil(
+      [&] {
+        const RunResult r = runProgram(kXprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}, environment(), 5s);
+        return r.exitCode == 0 && r.out.find("window id") != std::string::npos;
+      },
+      options.startTimeout, 100ms);
+  if (!ready) error_ = "openbox did not take the screen: " + readAll(children_.back().errPath);
+  return ready;
+}
+
+X11Session::~X11Session() {
+  // The programs first (they may still want the server to close cleanly),
+  // then the window manager, then the server: each asked, then killed.
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    if (it->reaped) continue;
+    ::kill(-it->pid, SIGTERM);
+    const bool ended = waitUntil(
+        [&] {
+          int status = 0;
+          return ::waitpid(it->pid, &status, WNOHANG) == it->pid;
+        },
+        kStopGrace, 20ms);
+    if (!ended) {
+      ::kill(-it->pid, SIGKILL);
+      ::waitpid(it->pid, nullptr, 0);
+    }
+    it->reaped = true;
+  }
+}
+
+std::map<std::string, std::string> X11Session::environment() const {
+  return {{"DISPLAY", display_},
+          {"QT_QPA_PLATFORM", "xcb"},
+          // Nothing outside the session: no desktop's bus, no accessibility bridge.
+          {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + root_ + "/no-bus"},
+          {"NO_AT_BRIDGE", "1"},
+          {"QT_ACCESSIBILITY", "0"},
+          {"XAUTHORITY", root_ + "/no-xauthority"},
+          {"WAYLAND_DISPLAY", ""}};
+}
+
+pid_t X11Session::spawn(const std::string& exe, const std::vector<std::string>& args,
+                        const std::map<std::string, std::string>& env, const std::string& outName, int keepFd) {
+  Child c;
+  c.name = outName;
+  const std::string outPath = root_ + "/" + outName + ".out";
+  c.errPath = root_ + "/" + outName + ".err";
+
+  // Everything the child needs is made before fork: after it, only calls
+  // that are safe in a child of a threaded program.
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) {
+    const std::string kv = *e;
+    const auto eq = kv.find('=');
+    if (eq != std::string::npos && env.count(kv.substr(0, eq))) continue;
+    envStrings.push_back(kv);
+  }
+  for (const auto& [k, v] : env)
+    if (!v.empty()) envStrings.push_back(k + "=" + v);
+  std::vector<char*> envp, argv;
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argStrings{exe};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  for (auto& s : argStrings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int err = ::open(c.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (out < 0 || err < 0 || in < 0) {
+    for (int fd : {out, err, in})
+      if (fd >= 0) ::close(fd);
+    return 0;
+  }
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Its own process group, so that what it starts ends with it; and it
+    // dies with the test program.
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    if (keepFd >= 0) ::dup2(keepFd, kDisplayFd);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  for (int fd : {out, err, in}) ::close(fd);
+  if (pid < 0) return 0;
+  ::setpgid(pid, pid);  // also from here, so it holds before the first kill
+  c.pid = pid;
+  children_.push_back(c);
+  return pid;
+}
+
+X11Session::Child* X11Session::child(pid_t pid) {
+  for (Child& c : children_)
+    if (c.pid == pid) return &c;
+  return nullptr;
+}
+
+const X11Session::Child* X11Session::child(pid_t pid) const {
+  for (const Child& c : children_)
+    if (c.pid == pid) return &c;
+  return nullptr;
+}
+
+pid_t X11Session::launch(const std::string& program, const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& env) {
+  if (!started_) return 0;
+  const std::string exe = program.find('/') == std::string::npos ? buildDir() + "/bin/" + program : program;
+  auto all = environment();
+  for (const auto& [k, v] : env) all[k] = v;
+  const std::string base = std::filesystem::path(program).filename().string();
+  return spawn(exe, args, all, base + "." + std::to_string(++launched_));
+}
+
+bool X11Session::running(pid_t pid) { return !waitForExit(pid, 0ms).has_value(); }
+
+std::optional<int> X11Session::waitForExit(pid_t pid, std::chrono::milliseconds timeout) {
+  Child* c = child(pid);
+  if (!c) return -1;
+  waitUntil(
+      [&] {
+        if (c->reaped) return true;
+        if (::waitpid(pid, &c->status, WNOHANG) == pid) c->reaped = true;
+        return c->reaped;
+      },
+      timeout, 20ms);
+  if (!c->reaped) return std::nullopt;
+  return WIFEXITED(c->status) ? WEXITSTATUS(c->status) : -1;
+}
+
+std::string X11Session::errorOutput(pid_t pid) const {
+  const Child* c = child(pid);
+  return c ? readAll(c->errPath) : std::string();
+}
+
+RunResult X11Session::xdotool(const std::vector<std::string>& args, std::chrono::milliseconds timeout) const {
+  return runProgram(kXdotool, args, environment(), timeout);
+}
+
+std::vector<std::string> X11Session::windows(const WindowQuery& q) const {
+  std::vector<std::string> args{"search", "--onlyvisible"};
+  int criteria = 0;
+  if (!q.name.empty()) args.insert(args.end(), {"--name", q.name}), ++criteria;
+  if (!q.className.empty()) args.insert(args.end(), {"--class", q.className}), ++criteria;
+  if (q.pid) args.insert(args.end(), {"--pid", std::to_string(q.pid)}), ++criteria;
+  if (criteria > 1) args.insert(args.begin() + 1, "--all");
+  if (criteria == 0) args.emplace_back(".*");
+  return lines(xdotool(args).out);
+}
+
+std::string X11Session::waitForWindow(const WindowQuery& q, std::chrono::milliseconds timeout) const {
+  std::string found;
+  waitUntil(
+      [&] {
+        const auto w = windows(q);
+        if (!w.empty()) found = w.front();
+        return !found.empty();
+      },
+      timeout, 100ms);
+  return found;
+}
+
+bool X11Session::waitForNoWindow(const WindowQuery& q, std::chrono::milliseconds timeout) const {
+  return waitUntil([&] { return windows(q).empty(); }, timeout, 100ms);
+}
+
+std::string X11Session::windowName(const std::string& window) const {
+  return trim(xdotool({"getwindowname", window}).out);
+}
+
+WindowGeometry X11Session::geometry(const std::string& window) const {
+  WindowGeometry g;
+  for (const std::string& line : lines(xdotool({"getwindowgeometry", "--shell", window}).out)) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string k = line.substr(0, eq);
+    const int v = std::atoi(line.c_str() + eq + 1);
+    if (k == "X") g.x = v;
+    else if (k == "Y") g.y = v;
+    else if (k == "WIDTH") g.width = v;
+    else if (k == "HEIGHT") g.height = v;
+  }
+  return g;
+}
+
+std::string X11Session::focusedWindow() const { return trim(xdotool({"getwindowfocus", "-f"}).out); }
+
+bool X11Session::activate(const std::string& window, std::chrono::milliseconds timeout) const {
+  xdotool({"windowactivate", window}, timeout);
+  return waitUntil(
+      [&] {
+        if (trim(xdotool({"getactivewindow"}).out) == window) return true;
+        return focusedWindow() == window;
+      },
+      timeout, 50ms);
+}
+
+bool X11Session::key(const std::string& keys) const {
+  return xdotool({"key", "--clearmodifiers", "--delay", std::to_string(kKeyDelayMs), keys}).exitCode == 0;
+}
+
+bool X11Session::type(const std::string& text) const {
+  return xdotool({"type", "--clearmodifiers", "--delay", std::to_string(kKeyDelayMs), text}).exitCode == 0;
+}
+
+bool X11Session::moveTo(int x, int y) const {
+  return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}).exitCode == 0;
+}
+
+bool X11Session::click(int x, int y, int button) const {
+  return moveTo(x, y) && xdotool({"click", std::to_string(button)}).exitCode == 0;
+}
+
+bool X11Session::clickIn(const std::string& window, int x, int y, int button) const {
+  const WindowGeometry g = geometry(window);
+  return click(g.x + x, g.y + y, button);
+}
+
+std::string X11Session::grab(const std::string& name, const std::string& window) const {
+  const std::string path = root_ + "/" + name + ".png";
+  const RunResult r = runProgram(kImport, {"-display", display_, "-window", window.empty() ? "root" : window, path},
+                                 environment(), 20s);
+  return r.exitCode == 0 ? path : std::string();
+}
+
+}  // namespace suite::test

@@ -1,0 +1,93 @@
+// The real-key kit over a probe window: keys typed with xdotool reach the
+// focused widget, menu keys reach the menus, two sessions never share a
+// display, and a grab shows the window.
+#include "tools/testkit/Grab.h"
+#include "tools/testkit/X11Session.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+using namespace suite::test;
+
+namespace {
+
+class X11Kit : public SandboxTest {
+ protected:
+  void SetUp() override {
+    session = std::make_unique<X11Session>(sandbox);
+    ASSERT_TRUE(session->started()) << session->error();
+  }
+  // Starts the probe and waits for its window to have the focus.
+  std::string startProbe() {
+    probe = session->launch(X11_PROBE);
+    EXPECT_NE(probe, 0);
+    const std::string w = session->waitForWindow(windowNamed("^X11 Probe$"));
+    EXPECT_FALSE(w.empty()) << session->errorOutput(probe);
+    if (!w.empty()) {
+      EXPECT_TRUE(session->activate(w));
+    }
+    return w;
+  }
+  // What the probe wrote once it quit.
+  std::string probeOutput() { return readAll(sandbox.path("x11/x11_probe.1.out")); }
+
+  std::unique_ptr<X11Session> session;
+  pid_t probe = 0;
+};
+
+}  // namespace
+
+TEST_F(X11Kit, TypedKeysReachTheFocusedFieldAndCtrlQQuitsWithThePointerOverTheContent) {
+  const std::string w = startProbe();
+  ASSERT_FALSE(w.empty());
+  ASSERT_TRUE(session->type("hello"));
+  // Ctrl+A in the field selects its text, so the menu's Select All does not run;
+  // typing then replaces it.
+  ASSERT_TRUE(session->key("ctrl+a"));
+  ASSERT_TRUE(session->type("bye"));
+  const WindowGeometry g = session->geometry(w);
+  ASSERT_TRUE(session->moveTo(g.x + g.width / 2, g.y + g.height * 3 / 4));
+  ASSERT_TRUE(session->key("ctrl+q"));
+  ASSERT_EQ(session->waitForExit(probe, 10s), 0) << session->errorOutput(probe);
+  const std::string out = probeOutput();
+  EXPECT_NE(out.find("text=bye\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("SelectAll="), std::string::npos) << out;
+}
+
+TEST_F(X11Kit, MenuKeysRunTheMenusCommandsWhenTheFocusedViewTakesNone) {
+  const std::string w = startProbe();
+  ASSERT_FALSE(w.empty());
+  // Click in the plain area below the field: it takes the focus, and no key.
+  const WindowGeometry g = session->geometry(w);
+  ASSERT_TRUE(session->click(g.x + g.width / 2, g.y + g.height * 3 / 4));
+  ASSERT_TRUE(session->key("ctrl+a"));
+  ASSERT_TRUE(session->key("Delete"));
+  ASSERT_TRUE(session->key("ctrl+z"));
+  ASSERT_TRUE(session->key("ctrl+q"));
+  ASSERT_EQ(session->waitForExit(probe, 10s), 0) << session->errorOutput(probe);
+  const std::string out = probeOutput();
+  EXPECT_NE(out.find("SelectAll=1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Delete=1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Undo=1\n"), std::string::npos) << out;
+}
+
+TEST_F(X11Kit, AGrabShowsTheWindowAndTwoSessionsHaveDisplaysOfTheirOwn) {
+  Sandbox other;
+  X11Session::Options bare;
+  bare.windowManager = false;
+  X11Session second(other, bare);
+  ASSERT_TRUE(second.started()) << second.error();
+  EXPECT_NE(second.display(), session->display());
+
+  const std::string w = startProbe();
+  ASSERT_FALSE(w.empty());
+  EXPECT_TRUE(second.windows(windowNamed("^X11 Probe$")).empty());
+  const std::string png = session->grab("probe", w);
+  ASSERT_FALSE(png.empty());
+  QImage shot(QString::fromStdString(png));
+  ASSERT_FALSE(shot.isNull());
+  const WindowGeometry g = session->geometry(w);
+  EXPECT_EQ(shot.width(), g.width);
+  EXPECT_EQ(shot.height(), g.height);
+}
