@@ -2,12 +2,14 @@
 
 #include "platform/files/Files.h"
 #include "platform/imageio/JpegThumbnail.h"
+#include "platform/imageio/Orientation.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -176,6 +178,14 @@ ImagePtr readImages(int fd, const std::string& format, int index, bool ping, con
   return list;
 }
 
+// The formats whose orientation comes from an Exif or TIFF tag.
+constexpr std::array<std::string_view, 4> kOrientationTagged = {"JPEG", "TIFF", "PNG", "WEBP"};
+
+bool orientationTagged(const char* magick) {
+  const std::string_view name(magick);
+  return std::find(kOrientationTagged.begin(), kOrientationTagged.end(), name) != kOrientationTagged.end();
+}
+
 ImageProperties propertiesOf(const Image* image) {
   ImageProperties p;
   p.pixelWidth = static_cast<int>(image->columns);
@@ -187,7 +197,11 @@ ImageProperties propertiesOf(const Image* image) {
     p.dpiWidth = image->x_resolution * factor;
     p.dpiHeight = image->y_resolution * factor;
   }
-  p.orientation = image->orientation >= TopLeftOrientation && image->orientation <= LeftBottomOrientation
+  // Only an Exif or TIFF orientation tag asks for the picture to be turned;
+  // other decoders (TGA, SGI) state the origin of rows they have already put
+  // top-down.
+  p.orientation = orientationTagged(image->magick) && image->orientation >= TopLeftOrientation &&
+                          image->orientation <= LeftBottomOrientation
                       ? static_cast<int>(image->orientation)
                       : 1;
   p.hasAlpha = image->matte != MagickFalse;
@@ -430,16 +444,28 @@ std::optional<Bitmap> ImageSource::thumbnail(int index, int maxPixelSize, Error*
     }
     image = scaled.get();
   }
-  ImagePtr upright;
-  if (p.orientation != 1) {
-    upright.reset(AutoOrientImage(image, static_cast<OrientationType>(p.orientation), e.get()));
-    if (!upright || isSevere(e.get())) {
-      if (error) *error = errorFrom(e.get(), ErrorCode::corrupt);
-      return std::nullopt;
-    }
-    image = upright.get();
-  }
-  return exportPixels(image, error);
+  auto pixels = exportPixels(image, error);
+  if (!pixels) return std::nullopt;
+  return turnUpright(std::move(*pixels), p.orientation);
+}
+
+std::optional<Bitmap> ImageSource::uprightImage(int index, Error* error) const {
+  auto stored = image(index, error);
+  if (!stored) return std::nullopt;
+  return turnUpright(std::move(*stored), properties_[static_cast<std::size_t>(index)].orientation);
+}
+
+Bitmap turnUpright(Bitmap stored, int orientation) {
+  if (orientation <= 1 || orientation > 8 || stored.width < 1 || stored.height < 1) return stored;
+  const int w = stored.width, h = stored.height;
+  Bitmap out;
+  out.width = orientationSwapsSides(orientation) ? h : w;
+  out.height = orientationSwapsSides(orientation) ? w : h;
+  out.pixels.resize(stored.pixels.size());
+  std::size_t i = 0;
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) out.pixels[i++] = stored.pixels[storedIndex(orientation, x, y, w, h)];
+  return out;
 }
 
 // ---- writing ----

@@ -107,6 +107,9 @@ class ImageSource {
 
   // The image as stored (orientation not applied).
   std::optional<Bitmap> image(int index, Error* error = nullptr) const;
+  // The image turned upright by its orientation, as it is to be shown and
+  // printed (width and height swapped for orientations 5 to 8).
+  std::optional<Bitmap> uprightImage(int index, Error* error = nullptr) const;
   // A thumbnail made from the full image, turned upright by its orientation,
   // with the image's proportions and its longer side equal to maxPixelSize
   // (never larger than the image itself). A size below 1 gives badIndex.

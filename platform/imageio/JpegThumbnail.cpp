@@ -1,5 +1,7 @@
 #include "platform/imageio/JpegThumbnail.h"
 
+#include "platform/imageio/Orientation.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -275,26 +277,9 @@ std::vector<JOCTET> toSRGB(std::vector<JOCTET> samples, int& channels, const JOC
 
 // ---- upright ----
 
-// The stored pixel shown at (x, y) of the upright picture of an orientation
-// (Exif/TIFF 1..8) whose stored picture is w x h.
-inline std::size_t storedIndex(int orientation, int x, int y, int w, int h) {
-  int sx = x, sy = y;
-  switch (orientation) {
-    case 2: sx = w - 1 - x; break;
-    case 3: sx = w - 1 - x, sy = h - 1 - y; break;
-    case 4: sy = h - 1 - y; break;
-    case 5: sx = y, sy = x; break;
-    case 6: sx = y, sy = h - 1 - x; break;
-    case 7: sx = w - 1 - y, sy = h - 1 - x; break;
-    case 8: sx = w - 1 - y, sy = x; break;
-    default: break;
-  }
-  return static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx);
-}
-
 Bitmap upright(const std::vector<JOCTET>& samples, int channels, int w, int h, int orientation) {
   if (orientation < 1 || orientation > 8) orientation = 1;
-  const bool swapped = orientation >= 5;
+  const bool swapped = orientationSwapsSides(orientation);
   Bitmap b;
   b.width = swapped ? h : w;
   b.height = swapped ? w : h;

@@ -124,7 +124,7 @@ class ImagePages : public PageSource {
   explicit ImagePages(std::unique_ptr<suite::imageio::ImageSource> s) : source_(std::move(s)) {}
   int count() const override { return source_->count(); }
   QImage page(int index) const override {
-    auto image = source_->image(index);
+    auto image = source_->uprightImage(index);
     return image ? toQImage(image->width, image->height, image->pixels) : QImage();
   }
 

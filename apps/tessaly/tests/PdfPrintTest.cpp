@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -190,4 +191,43 @@ TEST_F(PdfPrintTest, PagePreviewGrabPutsEachPictureWhereItPrints) {
   window->DoClose();
   LWindow::DeleteClosedWindows();
   gHandleArray = nullptr;
+}
+
+// A phone photo stored turned, with Exif orientation 6, prints upright: its
+// printed block is the upright photo (grey-level correlation), not the
+// stored pixels turned either way.
+TEST_F(PdfPrintTest, APhotoTurnedByItsExifOrientationPrintsUpright) {
+  const QImage upright = picture(120, 160, QColor(40, 120, 220));
+  const std::string photo = writeTurnedJpeg(sandbox.path("pictures/phone.jpg"), upright, 6);
+  PageList pages;
+  pages.add(photo, 1, "phone").showNameFlag = 0;
+  PaperStyleObject l{};
+  l.category = 1;
+  PP_ToStr255("A4 1x1", l.name);
+  l.paperWidth = 210, l.paperHeight = 297, l.topMargin = 20, l.leftMargin = 20;
+  l.rows = 1, l.columns = 1, l.cellWidth = 120, l.cellHeight = 160;
+  const std::string pdf = sandbox.path("phone.pdf");
+  QtPrintingManager::QueuePageSetupAnswer(true);
+  QtPrintingManager::QueuePrintAnswer({true, pdf, "", 1, INT32_MAX});
+  CarbonPrintUtil engine;
+  engine.SetPrintStyle(pages.array(), &l, false);
+  ASSERT_TRUE(engine.DoPrint());
+  const auto render = suite::test::runProgram("/usr/bin/pdftoppm", {"-r", "100", "-png", pdf, sandbox.path("phone")});
+  ASSERT_EQ(render.exitCode, 0) << render.err;
+  const QImage page(QString::fromStdString(sandbox.path("phone-1.png")));
+  ASSERT_FALSE(page.isNull());
+  // The block: everything darker than the paper.
+  int left = page.width(), top = page.height(), right = -1, bottom = -1;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 240)
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+  ASSERT_GT(right, left);
+  const QImage block = page.copy(QRect(QPoint(left, top), QPoint(right, bottom))).convertToFormat(QImage::Format_RGB32);
+  EXPECT_GT(block.height(), block.width());
+  const auto as = [&](const QImage& img) {
+    return img.scaled(block.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+  };
+  EXPECT_GE(greyCorrelation(block, as(upright)), 0.9);
+  EXPECT_LT(greyCorrelation(block, as(upright.transformed(QTransform().rotate(180)))), 0.5);
 }

@@ -5,7 +5,11 @@
 #include <cstdio>
 #include "platform/plist/Plist.h"
 
+#include <QBuffer>
 #include <QPainter>
+#include <QTransform>
+
+#include <cmath>
 
 namespace tessaly::test {
 
@@ -54,6 +58,38 @@ std::string writeMonoPicture(const std::string& path, int width, int height) {
     for (int x = 0; x < width / 2; ++x) img.setPixel(x, y, 0);
   img.save(QString::fromStdString(path), "PNG");
   return path;
+}
+
+std::string writeTurnedJpeg(const std::string& path, const QImage& upright, int orientation) {
+  suite::files::makeFolders(suite::files::parentPath(path));
+  const int turn = orientation == 3 ? 180 : orientation == 6 ? -90 : orientation == 8 ? 90 : 0;
+  const QImage stored = upright.transformed(QTransform().rotate(turn));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  stored.save(&buffer, "JPEG", 95);
+  // Exif in big-endian TIFF layout with one entry, the orientation (a SHORT),
+  // right after the start-of-image marker.
+  const unsigned char exif[] = {0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8,
+                                0,    1,    0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, static_cast<unsigned char>(orientation),
+                                0,    0,    0,    0,    0, 0};
+  bytes.insert(2, reinterpret_cast<const char*>(exif), sizeof exif);
+  suite::files::writeFileAtomically(path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  return path;
+}
+
+double greyCorrelation(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.isNull()) return 0;
+  double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+  const double n = static_cast<double>(a.width()) * a.height();
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const double u = qGray(a.pixel(x, y)), v = qGray(b.pixel(x, y));
+      sa += u, sb += v, saa += u * u, sbb += v * v, sab += u * v;
+    }
+  const double cov = sab / n - sa / n * sb / n;
+  const double va = saa / n - sa / n * sa / n, vb = sbb / n - sb / n * sb / n;
+  return va > 0 && vb > 0 ? cov / std::sqrt(va * vb) : 0;
 }
 
 void writeHandOff(const std::string& file, const std::vector<HandOffEntry>& entries) {

@@ -21,6 +21,11 @@ QImage picture(int width, int height, const QColor& colour);
 std::string writePicture(const std::string& path, int width, int height, const QColor& colour);
 // A 1-bit picture, PNG.
 std::string writeMonoPicture(const std::string& path, int width, int height);
+// A JPEG that a camera stored turned, with the Exif orientation (1, 3, 6 or
+// 8) that shows it as `upright`.
+std::string writeTurnedJpeg(const std::string& path, const QImage& upright, int orientation);
+// Pearson correlation of the grey levels of two pictures of one size.
+double greyCorrelation(const QImage& a, const QImage& b);
 
 // A hand-off dictionary: each entry { key, file path } with the browser's
 // other three values.

@@ -7,6 +7,7 @@
 #include "libs/zelcore/imagekit/ExtensionTable.h"
 #include "libs/zelcore/util/FilePath.h"
 #include "platform/imageio/ImageIO.h"
+#include "platform/imageio/Orientation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,13 @@ int16_t recordOf(const io::Bitmap& bitmap, bool alpha, int32_t xdpi, int32_t ydp
   return QX_OK;
 }
 
+// A record of an upright picture: the stored resolutions follow its sides.
+int16_t uprightRecordOf(const io::Bitmap& bitmap, const io::ImageProperties& p, QX_ZEL_TAG** out) {
+  const bool swapped = io::orientationSwapsSides(p.orientation);
+  const int32_t across = dpiOf(swapped ? p.dpiHeight : p.dpiWidth), down = dpiOf(swapped ? p.dpiWidth : p.dpiHeight);
+  return recordOf(bitmap, p.hasAlpha, across, down, out);
+}
+
 // Every mode's colours as 0xAARRGGBB; alpha from a linked mask of mode 9.
 bool bitmapOf(QX_ZEL_TAG* image, io::Bitmap* out) {
   if (!image || image->width < 1 || image->height < 1) return false;
@@ -102,12 +110,13 @@ QX_API int16_t qxImageKitOpen(FSSpec* spec, QX_ZEL_TAG** image, QX_PROGRESS_PROC
   if (!source) return kBridgeFailed;
   const auto properties = source->properties(0);
   report(proc, start, end, userData, 0.3);
-  const auto bitmap = source->image(0);
+  // Pictures are handed over as they are to be seen: a phone's turned photo
+  // upright.
+  const auto bitmap = source->uprightImage(0);
   if (!properties || !bitmap || bitmap->width < 1 || bitmap->height < 1) return kBridgeFailed;
   report(proc, start, end, userData, 0.6);
   QX_ZEL_TAG* record = nullptr;
-  const int16_t status =
-      recordOf(*bitmap, properties->hasAlpha, dpiOf(properties->dpiWidth), dpiOf(properties->dpiHeight), &record);
+  const int16_t status = uprightRecordOf(*bitmap, *properties, &record);
   if (status != QX_OK) return status;
   report(proc, start, end, userData, 0.9);
   record->sourceFormat = zel::imagekit::formatOfName(path, false);
@@ -126,8 +135,7 @@ QX_API int16_t qxImageKitThumb(FSSpec* spec, QX_ZEL_TAG** image, int32_t width, 
   const auto bitmap = source->thumbnail(0, side);
   if (!properties || !bitmap || bitmap->width < 1 || bitmap->height < 1) return kBridgeFailed;
   QX_ZEL_TAG* record = nullptr;
-  const int16_t status =
-      recordOf(*bitmap, properties->hasAlpha, dpiOf(properties->dpiWidth), dpiOf(properties->dpiHeight), &record);
+  const int16_t status = uprightRecordOf(*bitmap, *properties, &record);
   if (status != QX_OK) return status;
   record->sourceFormat = zel::imagekit::formatOfName(path, false);
   *image = record;

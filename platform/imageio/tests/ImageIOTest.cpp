@@ -513,7 +513,9 @@ std::vector<JSAMPLE> rgbSamples(const io::Bitmap& b) {
   return out;
 }
 
-TEST_F(ImageIOTest, JpegThumbnailsAreTurnedUprightByEveryOrientation) {
+// Thumbnails and whole upright images of JPEGs and TIFFs show the same
+// corners, so a photo previews and prints the way its thumbnail shows it.
+TEST_F(ImageIOTest, ThumbnailsAndImagesAreTurnedUprightByEveryOrientation) {
   constexpr std::uint32_t kWhite = 0xffffffff;
   const Quadrants stored{kRed, kGreen, kBlue, kWhite};
   // Which stored quadrant each orientation shows in each corner.
@@ -545,6 +547,17 @@ TEST_F(ImageIOTest, JpegThumbnailsAreTurnedUprightByEveryOrientation) {
                 near(got.bottomLeft, want.bottomLeft) && near(got.bottomRight, want.bottomRight));
     EXPECT_TRUE(near(tiffs.topLeft, want.topLeft) && near(tiffs.topRight, want.topRight) &&
                 near(tiffs.bottomLeft, want.bottomLeft) && near(tiffs.bottomRight, want.bottomRight));
+    for (const auto* source : {jpeg.get(), tiff.get()}) {
+      auto whole = source->uprightImage(0, &error);
+      ASSERT_TRUE(whole) << error.message;
+      EXPECT_EQ(whole->width, orientation >= 5 ? 240 : 320);
+      EXPECT_EQ(whole->height, orientation >= 5 ? 320 : 240);
+      const Quadrants big = quadrantsOf(*whole);
+      EXPECT_TRUE(near(big.topLeft, want.topLeft) && near(big.topRight, want.topRight) &&
+                  near(big.bottomLeft, want.bottomLeft) && near(big.bottomRight, want.bottomRight))
+          << source->format();
+      EXPECT_EQ(source->image(0)->width, 320);  // as stored
+    }
   }
 }
 
