@@ -38,6 +38,8 @@ packages=(
   liblcms2-dev
   # photo printing: CUPS queues and the PDF printer driver for printing tests
   cups cups-client printer-driver-cups-pdf
+  # photo printing: jobs for a queue are handed to the scheduler through libcups, which says why it refuses one
+  libcups2-dev
   # PDF pages: page count and rendering
   libpoppler-cpp-dev
   # HTML export tests: a strict HTML parse of the written files (xmllint --html)

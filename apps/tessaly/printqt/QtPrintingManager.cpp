@@ -1,6 +1,8 @@
 #include "apps/tessaly/printqt/QtPrintingManager.h"
 
+#include "apps/tessaly/printqt/QueueSubmission.h"
 #include "libs/zelcore/QxAccess.h"
+#include "platform/files/Files.h"
 #include "platform/quickdraw/Text.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@ namespace {
 
 constexpr double kPointsPerInch = 72;
 constexpr OSStatus kPrintError = -30870;  // a general printing failure
+constexpr char kJobTitle[] = "Tessaly";
 
 struct Answers {
   std::deque<bool> pageSetup;
@@ -118,6 +121,7 @@ void QtPrintingManager::ClearAnswers() { answers() = {}; }
 
 OSStatus QtPrintingManager::BeginPrinting() {
   error_.clear();
+  requestedQueue_.clear();
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   firstPage_ = true;
   return printer_ ? noErr : kPrintError;
@@ -125,6 +129,7 @@ OSStatus QtPrintingManager::BeginPrinting() {
 
 void QtPrintingManager::EndPrinting() {
   if (painter_ && painter_->isActive()) painter_->end();
+  DropSpool();
   port_.reset();
   painter_.reset();
   printer_.reset();
@@ -182,9 +187,17 @@ OSStatus QtPrintingManager::PrintDialog(const PMPageFormat& format, PMPrintSetti
       printer_->setOutputFileName(QString::fromStdString(a.pdfFile));
     } else if (!a.queue.empty()) {
       printer_->setPrinterName(QString::fromStdString(a.queue));
+      // A queue the print system does not list makes the printer fall back
+      // to a file; the job still goes to the queue asked for, whose
+      // scheduler then says why it cannot be printed.
+      if (printer_->outputFormat() != QPrinter::NativeFormat) {
+        printer_->setOutputFormat(QPrinter::NativeFormat);
+        requestedQueue_ = a.queue;
+      }
     }
     settings.firstPage = a.firstPage;
     settings.lastPage = a.lastPage;
+    if (a.afterAnswer) a.afterAnswer();
     return noErr;
   }
   if (offscreen() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return kPMCancel;
@@ -200,9 +213,42 @@ OSStatus QtPrintingManager::PrintDialog(const PMPageFormat& format, PMPrintSetti
 OSStatus QtPrintingManager::BeginDocument(const PMPageFormat& format, const PMPrintSettings& settings) {
   (void)format;
   (void)settings;
+  DropSpool();
+  if (printer_->outputFormat() == QPrinter::NativeFormat) {
+    // Drawn into a PDF of our own on the queue's paper and margins; the
+    // scheduler gets it at the end and its answer is checked.
+    QueueJobState job;
+    job.queue = requestedQueue_.empty() ? printer_->printerName().section(QLatin1Char('/'), 0, 0).toStdString()
+                                        : requestedQueue_;
+    job.copies = printer_->copyCount();
+    job.collate = printer_->collateCopies();
+    switch (printer_->duplex()) {
+      case QPrinter::DuplexLongSide: job.sides = "two-sided-long-edge"; break;
+      case QPrinter::DuplexShortSide: job.sides = "two-sided-short-edge"; break;
+      case QPrinter::DuplexNone: job.sides = "one-sided"; break;
+      default: break;
+    }
+    const QPageLayout layout = printer_->pageLayout();
+    job.media = layout.pageSize().key().toStdString();
+    const bool fullPage = printer_->fullPage();
+    const int resolution = printer_->resolution();
+    job.spoolFolder = suite::files::makeTemporaryFolder(suite::files::temporaryFolder(), "tessaly-job-");
+    if (job.spoolFolder.empty()) {
+      error_ = "There is no room for the job in the temporary folder.";
+      return kPrintError;
+    }
+    job.file = suite::files::joinPath(job.spoolFolder, "job.pdf");
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(QString::fromStdString(job.file));
+    printer_->setResolution(resolution);
+    printer_->setFullPage(fullPage);
+    printer_->setPageLayout(layout);
+    printer_->setCopyCount(1);
+    queueJob_ = std::move(job);
+  }
   painter_ = std::make_unique<QPainter>();
   if (!painter_->begin(printer_.get())) {
-    error_ = "the printer or file cannot be opened";
+    error_ = "The printer or file cannot be opened.";
     return kPrintError;
   }
   // Points from the imageable area's top left.
@@ -216,7 +262,7 @@ OSStatus QtPrintingManager::BeginDocument(const PMPageFormat& format, const PMPr
 OSStatus QtPrintingManager::BeginPage(PrintPort** port) {
   if (!painter_ || !port_) return kPrintError;
   if (!firstPage_ && !printer_->newPage()) {
-    error_ = "a new page cannot be started";
+    error_ = "A new page cannot be started.";
     return kPrintError;
   }
   firstPage_ = false;
@@ -232,8 +278,30 @@ OSStatus QtPrintingManager::EndDocument() {
   port_.reset();
   painter_.reset();
   if (!ok) {
-    error_ = "the document cannot be finished";
+    error_ = "The document cannot be finished.";
+    DropSpool();
     return kPrintError;
   }
-  return printer_->printerState() == QPrinter::Error ? kPrintError : noErr;
+  if (printer_->printerState() == QPrinter::Error) {
+    DropSpool();
+    return kPrintError;
+  }
+  if (!queueJob_) return noErr;
+  tessaly::print::QueueJob job{queueJob_->queue, queueJob_->file, kJobTitle, {{"media", queueJob_->media}}};
+  if (queueJob_->copies > 1) job.options.emplace_back("copies", std::to_string(queueJob_->copies));
+  if (queueJob_->collate) job.options.emplace_back("collate", "true");
+  if (!queueJob_->sides.empty()) job.options.emplace_back("sides", queueJob_->sides);
+  std::string reason;
+  const bool sent = tessaly::print::submitToQueue(job, reason).has_value();
+  DropSpool();
+  if (!sent) {
+    error_ = reason;
+    return kPrintError;
+  }
+  return noErr;
+}
+
+void QtPrintingManager::DropSpool() {
+  if (queueJob_ && !queueJob_->spoolFolder.empty()) suite::files::removeAll(queueJob_->spoolFolder);
+  queueJob_.reset();
 }

@@ -11,7 +11,9 @@
 #include "apps/tessaly/core/print/PrintingManager.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QPainter;
@@ -22,6 +24,9 @@ struct PrintAnswer {
   std::string pdfFile;     // print to this PDF file, or
   std::string queue;       // to this printer queue ("" and no file: the default printer)
   std::int32_t firstPage = 1, lastPage = INT32_MAX;
+  // Run once the dialog is answered, before the job is drawn (a test stops
+  // the scheduler here).
+  std::function<void()> afterAnswer;
 };
 
 class QtPrintingManager : public PrintingManager {
@@ -52,4 +57,19 @@ class QtPrintingManager : public PrintingManager {
   std::unique_ptr<PrintPort> port_;
   bool firstPage_ = true;
   std::string error_;
+  // A job for a queue is drawn into a PDF of its own (in `spoolFolder_`) and
+  // handed to the scheduler when the document ends, so that its answer is
+  // read rather than lost.
+  struct QueueJobState {
+    std::string queue;
+    std::string spoolFolder;
+    std::string file;
+    int copies = 1;
+    bool collate = false;
+    std::string sides;  // CUPS's "sides" value, empty: the queue's default
+    std::string media;
+  };
+  std::optional<QueueJobState> queueJob_;
+  std::string requestedQueue_;  // a scripted queue the print system did not list
+  void DropSpool();
 };

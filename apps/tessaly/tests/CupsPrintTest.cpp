@@ -5,6 +5,7 @@
 // picture where the layout says on the paper, as the PDF printer does.
 #include "apps/tessaly/tests/PrintedSheet.h"
 #include "platform/files/Files.h"
+#include "platform/ui/Alert.h"
 
 #include <gtest/gtest.h>
 
@@ -122,9 +123,43 @@ TEST_F(CupsPrintTest, TheQueuePutsTheSheetWhereThePdfPrinterDoes) {
       cups_->env());
   ASSERT_EQ(added.exitCode, 0) << added.err;
 
-  ASSERT_TRUE(printFourPicturesTwice(sandbox.path("pictures"), {true, "", kQueue, 1, INT32_MAX}));
+  ASSERT_TRUE(printFourPicturesTwice(sandbox.path("pictures"), {true, "", kQueue, 1, INT32_MAX, {}}));
   ASSERT_TRUE(cups_->jobsDone()) << cups_->log();
   // The imageable area the driver declares is where the engine measured from.
   const PMRect paper{-kDriverTop, -kDriverLeft, 842 - kDriverTop, 595 - kDriverLeft};
   expectFourPictureSheet(cups_->output(), paper, sandbox.root());
+}
+
+// A job the scheduler does not take is one alert with the scheduler's reason,
+// and nothing is printed: a queue that refuses jobs, a scheduler stopped
+// between the print dialog and the job.
+TEST_F(CupsPrintTest, AJobTheSchedulerDoesNotTakeIsAnAlertWithItsReason) {
+  const struct {
+    const char* name;
+    bool stopScheduler;
+    const char* reason;  // a word of the reason the alert gives
+  } cases[] = {
+      {"refusing queue", false, "not accepting jobs"},
+      {"scheduler stopped after the print dialog", true, "cannot be reached"},
+  };
+  ASSERT_TRUE(cups_->started());
+  ASSERT_TRUE(cups_->ready()) << cups_->log();
+  const auto added = suite::test::runProgram(
+      "/usr/sbin/lpadmin",
+      {"-p", kQueue, "-E", "-v", "file://" + cups_->output(), "-P", suite::test::fixture("apps/tessaly/tests/fixtures/margins.ppd")},
+      cups_->env());
+  ASSERT_EQ(added.exitCode, 0) << added.err;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrintAnswer answer{true, "", kQueue, 1, INT32_MAX, {}};
+    if (c.stopScheduler) answer.afterAnswer = [&] { cups_.reset(); };
+    else ASSERT_EQ(suite::test::runProgram("/usr/sbin/cupsreject", {kQueue}, cups_->env()).exitCode, 0);
+    suite::ui::AlertScript alerts;
+    EXPECT_FALSE(printFourPicturesTwice(sandbox.path("pictures"), answer));
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    const std::string message = alerts.alerts().front().message;
+    EXPECT_NE(message, "") << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_FALSE(suite::files::isRegularFile(sandbox.path("cups/out/job.pdf")));
+  }
 }

@@ -230,7 +230,8 @@ TEST_F(EngineTest, CancelledPageSetupOrPrintMakesNoDocumentAndFailuresSaySo) {
     engine.SetPrintStyle(pageList(1), &l, false);
     EXPECT_FALSE(engine.DoPrint());
     ASSERT_EQ(alerts.alerts().size(), 1u);
-    EXPECT_EQ(alerts.alerts()[0].titleKey, "Alert133");
+    EXPECT_EQ(alerts.alerts()[0].messageKey, "print");
+    EXPECT_EQ(alerts.alerts()[0].title, "Could not print.");
   }
   {
     manager.beginStatus = -1;

@@ -36,7 +36,7 @@ using PdfPrintTest = QtPrintTest;
 
 TEST_F(PdfPrintTest, FourPicturesTwiceOnA4TwoByTwo) {
   const std::string pdf = sandbox.path("job.pdf");
-  ASSERT_TRUE(printFourPicturesTwice(sandbox.path("pictures"), {true, pdf, "", 1, INT32_MAX}));
+  ASSERT_TRUE(printFourPicturesTwice(sandbox.path("pictures"), {true, pdf, "", 1, INT32_MAX, {}}));
   // Where Qt's PDF printer puts the imageable area.
   QtPrintingManager probe;
   ASSERT_EQ(probe.BeginPrinting(), noErr);
@@ -208,7 +208,7 @@ TEST_F(PdfPrintTest, APhotoTurnedByItsExifOrientationPrintsUpright) {
   l.rows = 1, l.columns = 1, l.cellWidth = 120, l.cellHeight = 160;
   const std::string pdf = sandbox.path("phone.pdf");
   QtPrintingManager::QueuePageSetupAnswer(true);
-  QtPrintingManager::QueuePrintAnswer({true, pdf, "", 1, INT32_MAX});
+  QtPrintingManager::QueuePrintAnswer({true, pdf, "", 1, INT32_MAX, {}});
   CarbonPrintUtil engine;
   engine.SetPrintStyle(pages.array(), &l, false);
   ASSERT_TRUE(engine.DoPrint());

@@ -18,6 +18,7 @@
 #include "platform/powerplant/UModalDialogs.h"
 #include "platform/powerplant/UTextUtil.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/FailureAlert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,8 @@ constexpr std::int32_t kMaskWorld = 1000;
 // Pictures are resampled for the device, up to this many pixels an inch.
 constexpr double kMaxPrintPPI = 300;
 constexpr double kPointsPerInch = 72;
+// What a failed job could not do, in the failure alert's sentence.
+constexpr char kPrintAction[] = "print";
 
 PMPageFormat& savedPageFormat() {
   static PMPageFormat format;
@@ -251,7 +254,7 @@ bool CarbonPrintUtil::DoPrint() {
   if (status != noErr && status != kPMCancel) {
     // A job that failed says so; a cancelled one stays silent.
     suite::events::logLine("Tessaly: printing failed (" + std::to_string(status) + "): " + pm->LastError());
-    UModalAlerts::StopAlert(kAlertPrintFailed);
+    suite::ui::alertFailureMessage(kPrintAction, "", pm->LastError());
     return false;
   }
   return true;

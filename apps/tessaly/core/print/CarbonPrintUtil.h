@@ -23,7 +23,6 @@ struct TitleTextFont {
 };
 
 inline constexpr ResIDT kAlertCannotPrint = 132;
-inline constexpr ResIDT kAlertPrintFailed = 133;
 inline constexpr ResIDT kDialogBlockTooLarge = 130;
 
 bool CheckGrapToShowTitle(const PaperStyleObject* layout);

@@ -206,7 +206,7 @@ std::string verb(CTessalyApp& app, const std::vector<std::string>& cmd) {
   if (v == "printto") {
     if (arg(1).empty()) return {};
     QtPrintingManager::QueuePageSetupAnswer(true);
-    QtPrintingManager::QueuePrintAnswer({true, arg(1), "", 1, INT32_MAX});
+    QtPrintingManager::QueuePrintAnswer({true, arg(1), "", 1, INT32_MAX, {}});
     return "queued";
   }
   if (v == "pdialog") {
