@@ -10,6 +10,10 @@
 // how many thumbnail files it wrote (goal: none); and the longest stall of
 // the main thread while the first screen streams in.
 //
+// It runs as a user who has used the viewer: the viewer's database holds
+// rows, each with a drawing, for every tenth picture, so the visit also
+// shows how long until those pictures carry their annotation badge.
+//
 //   QT_QPA_PLATFORM=offscreen dossimo_thumbnail_view_bench [folder] [count] [report] [screens]
 //
 // The pictures are written once into the folder (default: a temporary
@@ -24,7 +28,9 @@
 #include "apps/dossimo/core/DsDBManager.h"
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "apps/dossimo/core/DsSourceItemFactory.h"
+#include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsSourceItemPool.h"
+#include "apps/vistrel/db/VtDBManager.h"
 #include "bench/common/Listing.h"
 #include "platform/files/Files.h"
 #include "platform/imageio/ImageIO.h"
@@ -101,6 +107,38 @@ void makePictures(const std::string& folder, int count) {
   }
 }
 
+// Every how many pictures the viewer database has a row with a drawing.
+constexpr int kAnnotatedEvery = 10;
+
+// The viewer database as the viewer leaves it after the user drew on some
+// of the pictures: one row and one line drawing for each annotated one.
+int writeViewerDatabase(const std::string& file, const std::string& folder, int count) {
+  suite::files::removeAll(file);
+  suite::files::makeFolders(suite::files::parentPath(file));
+  VtDBManager db(VtDBManager::OtherFile{file, true}, false);
+  if (!db.available()) return 0;
+  int rows = 0;
+  db.writeUnit([&] {
+    for (int i = 0; i < count; i += kAnnotatedEvery) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/picture%05d.jpg", i);
+      const int32_t id = db.addObjectTableRecord(folder + name, 0, std::nullopt, "", "");
+      if (id < 0) return false;
+      db.addLineAnno(id, 0, 0, 1, VtColor{}, 1.0, {VtPoint{10, 10}, VtPoint{50, 50}});
+      ++rows;
+    }
+    return true;
+  });
+  return rows;
+}
+
+int annotatedItems(DsSourceItemPool* pool) {
+  int n = 0;
+  if (pool)
+    for (const DsSourceItemPtr& item : pool->itemList()) n += item->hasAnno() ? 1 : 0;
+  return n;
+}
+
 // The calling thread's time on a CPU and time runnable in the run queue,
 // in nanoseconds (zeros where the kernel keeps no such figures).
 struct Schedule {
@@ -175,6 +213,12 @@ int main(int argc, char** argv) {
   const std::string cache = root + "/cache";
   suite::files::removeAll(cache);
   ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  // A home of the bench's own, where the viewer's database is written.
+  const std::string home = root + "/home";
+  suite::files::removeAll(home);
+  suite::files::makeFolders(home);
+  ::setenv("HOME", home.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
   QApplication app(argc, argv);
   const std::string folder = root + "/pictures", empty = root + "/empty";
   if (bench::plainListing(folder) != static_cast<std::size_t>(count)) {
@@ -182,6 +226,7 @@ int main(int argc, char** argv) {
     makePictures(folder, count);
   }
   suite::files::makeFolders(empty);
+  const int viewerRows = writeViewerDatabase(DsEnvironment::defaultDsEnvironment().vtDataBaseFile(), folder, count);
 
   suite::ui::MainThreadInbox inbox;  // as the program hands work to its main thread
   DsMainThread::setMainThread(inbox.poster());
@@ -270,8 +315,8 @@ int main(int argc, char** argv) {
   // until the visible cells are shown with their thumbnails (the next paint
   // after the last arrived).
   struct Visit {
-    double openMs = 0, firstPaintMs = 0, visibleMs = 0;
-    int visible = 0;
+    double openMs = 0, firstPaintMs = 0, visibleMs = 0, badgesMs = -1;
+    int visible = 0, badges = 0;
   };
   const auto visit = [&] {
     Visit v;
@@ -286,6 +331,8 @@ int main(int argc, char** argv) {
     const auto ready = Clock::now();
     spin([&] { return grid->lastPaint > ready; }, 5000);
     v.visibleMs = std::chrono::duration<double, std::milli>(grid->lastPaint - t0).count();
+    if (spin([&] { return annotatedItems(c->itemPool()) >= viewerRows; }, 30000)) v.badgesMs = msSince(t0);
+    v.badges = annotatedItems(c->itemPool());
     return v;
   };
 
@@ -336,8 +383,11 @@ int main(int argc, char** argv) {
   say("  first paint:                       %9.2f ms  (%.2fx the listing)\n", first.firstPaintMs,
       first.firstPaintMs / listingMs);
   say("  every visible cell with its picture: %7.2f ms  (goal <= 1000)\n", first.visibleMs);
-  say("  longest main-thread stall meanwhile: %.1f ms, %.1f s after the open (ran %.1f ms, waited %.1f ms for a CPU)\n",
+  say("  longest main-thread stall meanwhile: %.1f ms, %.1f s after the open (ran %.1f ms, waited %.1f ms for a CPU)"
+      " (goal <= 100)\n",
       longestStall, stallAtMs / 1000, stallRunMs, stallQueuedMs);
+  say("  annotation badges: %d of the viewer database's %d rows, all by %.2f ms after the open\n", first.badges,
+      viewerRows, first.badgesMs);
   say("scrolled %s: %d screens in %.1f s%s\n", reachedEnd ? "to the end" : "NOT to the end", screens,
       scrollS, scrolledThrough ? "" : " (some NOT shown)");
   say("memory: empty folder %.1f MiB, first screen %.1f MiB, peak while scrolling %.1f MiB, at the end %.1f MiB "
@@ -345,8 +395,9 @@ int main(int argc, char** argv) {
       emptyMiB, firstMiB, peakMiB, endMiB);
   say("  thumbnails held at the end: %d of %d, %.1f MiB\n", heldThumbnails, grid->model().cellCount(),
       heldBytes / (1024.0 * 1024.0));
-  say("revisit: grid open %.2f ms, first paint %.2f ms, every visible cell with its picture %.2f ms (goal <= 500)\n",
-      again.openMs, again.firstPaintMs, again.visibleMs);
+  say("revisit: grid open %.2f ms, first paint %.2f ms, every visible cell with its picture %.2f ms (goal <= 500), "
+      "badges %d by %.2f ms\n",
+      again.openMs, again.firstPaintMs, again.visibleMs, again.badges, again.badgesMs);
   say("  thumbnail files: %zu before, %zu after: %zu written (goal 0)\n", filesBefore, filesAfter,
       filesAfter - std::min(filesAfter, filesBefore));
   if (std::ofstream out(reportPath); out) out << gReport;

@@ -175,6 +175,10 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
 
   // ---- pool progress (main thread) ----
   void thumbnailParseContinue(int index) override { updateViewItem(index); }
+  // The badges of the files the viewer keeps annotations for.
+  void annotationsArrived() override {
+    if (DsContentView* v = activeView()) v->setNeedsDisplay();
+  }
 
   // ---- folder watching ----
   void watcher(DsQueue& queue, const std::string& notification, const std::string& path) override;

@@ -1,6 +1,6 @@
 #include "apps/dossimo/core/DsImageSourceItem.h"
 
-#include "apps/dossimo/core/DsAnnotationJudge.h"
+#include "apps/dossimo/core/DsFolderAnnotations.h"
 #include "apps/dossimo/core/DsThumbnailRendering.h"
 #include "platform/files/Files.h"
 
@@ -67,7 +67,7 @@ void DsImageSourceItem::parseThumbnailWithSize(DsSize size) {
   }
 }
 
-void DsImageSourceItem::parseAnnotation() { setAnno(DsAnnotationJudge::imageFileHasAnnotations(path(), 0)); }
+void DsImageSourceItem::parseAnnotation(const DsFolderAnnotations& answer) { setAnno(answer.onPage(path(), 0)); }
 
 DsSourceItemPtr DsImageSourceItem::newItemWithPath(const std::string& path) const {
   return make<DsImageSourceItem>(path);
@@ -143,7 +143,7 @@ void DsTIFFSourceItem::parseNextPage() {
   renderCurrentPage();
 }
 
-void DsTIFFSourceItem::parseAnnotation() { setAnno(DsAnnotationJudge::tiffImageFileHasAnnotations(path())); }
+void DsTIFFSourceItem::parseAnnotation(const DsFolderAnnotations& answer) { setAnno(answer.onAnyPage(path())); }
 
 DsSourceItemPtr DsTIFFSourceItem::newItemWithPath(const std::string& path) const {
   return make<DsTIFFSourceItem>(path);

@@ -31,7 +31,7 @@ class DsImageSourceItem : public DsSourceItem {
   // Makes the thumbnail, or makes it again when the size asked for is larger
   // in both directions; the icon when the picture cannot be rendered.
   void parseThumbnailWithSize(DsSize size) override;
-  void parseAnnotation() override;
+  void parseAnnotation(const DsFolderAnnotations& answer) override;
   bool thumbnailWantsBackground() const override { return thumbnailKind() == 1; }
 
  protected:
@@ -73,7 +73,7 @@ class DsTIFFSourceItem : public DsImageSourceItem {
 
   // Renders the current page (the last one when the file has fewer pages now).
   DsImagePtr genarateThumbnailWithSize(DsSize size) override;
-  void parseAnnotation() override;
+  void parseAnnotation(const DsFolderAnnotations& answer) override;
 
  protected:
   DsSourceItemPtr newItemWithPath(const std::string& path) const override;

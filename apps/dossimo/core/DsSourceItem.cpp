@@ -230,7 +230,7 @@ void DsSourceItem::parseItemInfo() {
 
 void DsSourceItem::parseComment() { setComment(withoutLineEnds(DsFileComment::spotlightCommentAtPath(path()))); }
 
-void DsSourceItem::parseAnnotation() { setAnno(false); }
+void DsSourceItem::parseAnnotation(const DsFolderAnnotations&) { setAnno(false); }
 
 DsImagePtr DsSourceItem::genarateThumbnailWithSize(DsSize) {
   return DsFileServices::iconForFile(path(), Ds_ITEM_THEMNAIL_ICON_SIZE);
@@ -291,10 +291,7 @@ bool DsSourceItem::isContentModify() const {
 
 DsSourceItemPtr DsSourceItem::updateWithContent() {
   if (!isContentEixt()) return nullptr;
-  if (isContentModify() && thumbnail()) {
-    emptyThumbnail();
-    parseAnnotation();
-  }
+  if (isContentModify() && thumbnail()) emptyThumbnail();
   return shared_from_this();
 }
 

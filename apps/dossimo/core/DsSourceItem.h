@@ -26,6 +26,7 @@ using DsSourceItemPtr = std::shared_ptr<DsSourceItem>;
 
 // The view an item plays in (the browser's inline player view).
 class DsPresentView;
+class DsFolderAnnotations;
 
 // Items that can play inside the view (movies and stacks of them).
 class DsSourceItemPresent {
@@ -45,9 +46,7 @@ class DsSourceItem : public DsDBItem, public std::enable_shared_from_this<DsSour
   template <class T = DsSourceItem>
     requires std::derived_from<T, DsSourceItem>
   static std::shared_ptr<T> make(const std::string& path) {
-    auto item = std::make_shared<T>(path);
-    item->parseAnnotation();
-    return item;
+    return std::make_shared<T>(path);
   }
 
   // Use make(); public only so that make_shared can reach it.
@@ -95,8 +94,9 @@ class DsSourceItem : public DsDBItem, public std::enable_shared_from_this<DsSour
   // ---- file facts and thumbnail ----
   virtual void parseItemInfo();
   virtual void parseComment();
-  // Whether the viewer keeps annotations for the file; NO for a plain item.
-  virtual void parseAnnotation();
+  // Takes whether the viewer keeps annotations for the file from its
+  // folder's answer (the item pool asks once per folder); NO for a plain item.
+  virtual void parseAnnotation(const DsFolderAnnotations& answer);
   // The file's icon at 256 x 256 (the size is for subclasses).
   virtual DsImagePtr genarateThumbnailWithSize(DsSize size);
   // Makes the thumbnail when there is none; an existing one stays.

@@ -279,12 +279,14 @@ DsSourceItemPool::DsSourceItemPool(const std::optional<std::string>& folder)
       refreshItems(*folder);
     } else {
       createWithPath(*folder);
+      lookUpAnnotations();
     }
   }
   worker_ = std::make_unique<DsWorker>(this);
 }
 
 DsSourceItemPool::~DsSourceItemPool() {
+  annotations_.reset();
   worker_.reset();  // stops the parser
   std::lock_guard callback(parser_->callbackMutex);
   std::lock_guard g(parser_->mutex);
@@ -311,6 +313,22 @@ void DsSourceItemPool::refreshItems(const std::string& folder) {
   std::unordered_set<std::string> listed(paths.begin(), paths.end());
   for (const std::string& path : DsUtility().fileterFolder(folder))
     if (listed.insert(path).second) itemList_.push_back(factory.createSourceItem(path));
+  if (folder_ && *folder_ == folder) lookUpAnnotations();
+}
+
+void DsSourceItemPool::lookUpAnnotations() {
+  annotations_.reset();
+  if (!folder_) return;
+  annotations_ = std::make_unique<DsAnnotationLookup>(*folder_, [this](const DsFolderAnnotations& answer) {
+    for (const DsSourceItemPtr& item : itemList_) item->parseAnnotation(answer);
+    std::lock_guard callback(parser_->callbackMutex);
+    DsSourceItemPoolDelegate* d = delegate();
+    if (d) d->annotationsArrived();
+  });
+}
+
+void DsSourceItemPool::waitForAnnotationLookup() {
+  if (annotations_) annotations_->waitUntilHandedOn();
 }
 
 void DsSourceItemPool::writeDataBase() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "apps/dossimo/core/DsSourceItem.h"
+#include "apps/dossimo/core/DsFolderAnnotations.h"
 #include "apps/dossimo/core/DsStackSoureItem.h"
 #include "apps/dossimo/core/DsWorker.h"
 
@@ -30,6 +31,8 @@ class DsSourceItemPoolDelegate {
   virtual void thumbnailParseContinue(int /*index*/) {}
   // The parser has ended; it waits for this to return.
   virtual void thumbnailParseEnd() {}
+  // The folder's annotation flags have reached the items.
+  virtual void annotationsArrived() {}
 };
 
 class DsSourceItemPool : public DsLooper {
@@ -57,6 +60,13 @@ class DsSourceItemPool : public DsLooper {
   void refreshItems(const std::string& folder);
   // Stores the list as the folder's records; nothing for a pool without folder.
   void writeDataBase();
+  // Asks, off the main thread, which of the folder's files the viewer keeps
+  // annotations for; the items take their flags when the answer comes (on
+  // the main thread). A question still under way is dropped. Made by the
+  // pool of a folder and by each refresh of it; nothing without folder.
+  void lookUpAnnotations();
+  // Waits until the latest question's answer is handed to the main thread.
+  void waitForAnnotationLookup();
 
   // ---- list editing (no file is touched unless stated) ----
   void addItem(DsSourceItemPtr item);
@@ -147,6 +157,7 @@ class DsSourceItemPool : public DsLooper {
   std::vector<DsSourceItemPtr> itemList_;
   std::shared_ptr<ParserState> parser_;
   std::unique_ptr<DsWorker> worker_;
+  std::unique_ptr<DsAnnotationLookup> annotations_;
 };
 
 // The document palette's pool: no folder; its parser walks every item once,

@@ -1,5 +1,7 @@
 #include "apps/dossimo/core/DsStackSoureItem.h"
 
+#include "apps/dossimo/core/DsFolderAnnotations.h"
+
 #include <algorithm>
 
 std::shared_ptr<DsStackSoureItem> DsStackSoureItem::make() { return std::make_shared<DsStackSoureItem>(); }
@@ -143,6 +145,9 @@ void DsStackSoureItem::setAudioFile(const std::string& file) {
 }
 bool DsStackSoureItem::hasAnno() const {
   return forCurrent([](DsSourceItem& i) { return i.hasAnno(); }, false);
+}
+void DsStackSoureItem::parseAnnotation(const DsFolderAnnotations& answer) {
+  for (const DsSourceItemPtr& member : itemList()) member->parseAnnotation(answer);
 }
 void DsStackSoureItem::setAnno(bool anno) {
   if (auto item = currentItem()) item->setAnno(anno);

@@ -62,6 +62,8 @@ class DsStackSoureItem : public DsSourceItem, public DsSourceItemPresent {
   void setAudioFile(const std::string& file) override;
   bool hasAnno() const override;
   void setAnno(bool anno) override;
+  // Every member takes its own flag.
+  void parseAnnotation(const DsFolderAnnotations& answer) override;
   DsImagePtr thumbnail() const override;
   void emptyThumbnail() override;
   bool isPlaying() const override;

@@ -46,9 +46,7 @@ std::shared_ptr<DsVideoSourceItem> DsVideoSourceItem::makeWithPath(const std::st
   std::unique_ptr<DsMovieView> view = maker ? maker() : std::make_unique<HeadlessMovieView>();
   if (!view) return nullptr;
   view->setFrame({10, 10, 10, 10});
-  auto item = std::make_shared<DsVideoSourceItem>(path, std::move(view));
-  item->parseAnnotation();
-  return item;
+  return std::make_shared<DsVideoSourceItem>(path, std::move(view));
 }
 
 DsVideoSourceItem::DsVideoSourceItem(const std::string& path, std::unique_ptr<DsMovieView> view)

@@ -1,6 +1,6 @@
 // Image, TIFF, PDF, movie and other-document items.
 #include "apps/dossimo/core/DsAlert.h"
-#include "apps/dossimo/core/DsAnnotationJudge.h"
+#include "apps/dossimo/core/DsFolderAnnotations.h"
 #include "apps/dossimo/core/DsFileServices.h"
 #include "apps/dossimo/core/DsImageSourceItem.h"
 #include "apps/dossimo/core/DsPDFSourceItem.h"
@@ -374,39 +374,32 @@ TEST_F(DsDocumentItemsTest, TheParsersDecodingNeverHoldsTheMainThread) {
 
 // ---- annotation flags ----
 
-class MapJudge : public DsAnnotationJudge {
- public:
-  explicit MapJudge(std::vector<std::string>* log) : log_(log) {}
-  bool isImageFileHasAnnotations(const std::string& path, int page) override {
-    log_->push_back("image " + fs::path(path).filename().string() + " " + std::to_string(page));
-    return path.find("marked") != std::string::npos;
-  }
-  bool isTIFFImageFileHasAnnotations(const std::string& path) override {
-    log_->push_back("tiff " + fs::path(path).filename().string());
-    return path.find("marked") != std::string::npos;
-  }
-
- private:
-  std::vector<std::string>* log_;
-};
-
-TEST_F(DsDocumentItemsTest, AnnotationFlagsComeFromAFreshJudgeEachTime) {
+// Each kind reads its flag from the folder's answer: a picture its page 0's
+// first row, a multi-page TIFF any row, a PDF and a plain file never.
+TEST_F(DsDocumentItemsTest, AnnotationFlagsComeFromTheFolderAnswerByKind) {
   auto& factory = DsSourceItemFactory::defaultSourceItemFactory();
-  EXPECT_FALSE(factory.createSourceItem(lib("marked.jpg"))->hasAnno());  // no judge: NO
-
-  std::vector<std::string> log;
-  int judges = 0;
-  auto previous = DsAnnotationJudge::setJudgeMaker([&] {
-    ++judges;
-    return std::make_unique<MapJudge>(&log);
-  });
-  EXPECT_TRUE(factory.createSourceItem(lib("marked.jpg"))->hasAnno());
-  EXPECT_FALSE(factory.createSourceItem(lib("plain.png"))->hasAnno());
-  EXPECT_TRUE(factory.createSourceItem(lib("marked.tif"))->hasAnno());
-  EXPECT_FALSE(factory.createSourceItem(lib("marked.pdf"))->hasAnno());  // PDF items never ask
-  EXPECT_EQ(log, (std::vector<std::string>{"image marked.jpg 0", "image plain.png 0", "tiff marked.tif"}));
-  EXPECT_EQ(judges, 3);
-  DsAnnotationJudge::setJudgeMaker(previous);
+  DsFolderAnnotations answer;
+  answer.addRow(lib("marked.jpg"), 0, true);
+  answer.addRow(lib("later.jpg"), 0, false);
+  answer.addRow(lib("later.jpg"), 0, true);  // not the first row of page 0
+  answer.addRow(lib("page2.jpg"), 2, true);  // a picture shows page 0 only
+  answer.addRow(lib("page2.tif"), 0, false);
+  answer.addRow(lib("page2.tif"), 2, true);
+  answer.addRow(lib("marked.pdf"), 0, true);
+  answer.addRow(lib("marked.txt"), 0, true);
+  const struct {
+    const char* name;
+    bool marked;
+  } cases[] = {{"marked.jpg", true}, {"later.jpg", false}, {"page2.jpg", false}, {"page2.tif", true},
+               {"plain.png", false}, {"marked.pdf", false}, {"marked.txt", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DsSourceItemPtr item = factory.createSourceItem(lib(c.name));
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(item->hasAnno());  // nothing asked while the item is made
+    item->parseAnnotation(answer);
+    EXPECT_EQ(item->hasAnno(), c.marked);
+  }
 }
 
 // ---- other documents ----

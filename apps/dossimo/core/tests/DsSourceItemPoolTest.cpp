@@ -91,9 +91,7 @@ class DsSourceItemPoolTest : public suite::test::SandboxTest {
   std::string lib(const std::string& name) const { return sandbox.path("lib/" + name); }
   std::string file(const std::string& name) const { return sandbox.write("lib/" + name, name); }
   DsSourceItemPtr probe(const std::string& name) {
-    auto item = std::make_shared<ProbeItem>(file(name), &log);
-    item->parseAnnotation();
-    return item;
+    return std::make_shared<ProbeItem>(file(name), &log);
   }
   std::vector<DsSourceItemPtr> probes(const Names& names) {
     std::vector<DsSourceItemPtr> out;

@@ -26,7 +26,7 @@ namespace {
 class CountingItem : public DsSourceItem {
  public:
   using DsSourceItem::DsSourceItem;
-  void parseAnnotation() override {
+  void parseAnnotation(const DsFolderAnnotations&) override {
     ++annotationChecks;
     setAnno(true);
   }
@@ -65,7 +65,9 @@ class DsSourceItemTest : public suite::test::SandboxTest {
 
 }  // namespace
 
-TEST_F(DsSourceItemTest, MakingAnItemReadsOnlyNamesAndTheAnnotationFlag) {
+// The annotation flag comes from the folder's answer later: making an item
+// asks nothing.
+TEST_F(DsSourceItemTest, MakingAnItemReadsOnlyNames) {
   auto item = DsSourceItem::make(file("Scan 001.txt", 200));
   EXPECT_EQ(item->name(), "Scan 001.txt");
   EXPECT_EQ(item->displayName(), "Scan 001.txt");
@@ -78,8 +80,8 @@ TEST_F(DsSourceItemTest, MakingAnItemReadsOnlyNamesAndTheAnnotationFlag) {
   EXPECT_EQ(item->thumbnail(), nullptr);
 
   auto counted = DsSourceItem::make<CountingItem>(file("b.txt"));
-  EXPECT_EQ(counted->annotationChecks, 1);
-  EXPECT_TRUE(counted->hasAnno());
+  EXPECT_EQ(counted->annotationChecks, 0);
+  EXPECT_FALSE(counted->hasAnno());
 }
 
 // A small file takes a whole block; an empty one takes none and shows 0.
@@ -302,22 +304,19 @@ TEST_F(DsSourceItemTest, RefreshDropsTheThumbnailOfAChangedFileOnly) {
   age(a, 100);
   EXPECT_TRUE(item->isContentModify());
   EXPECT_EQ(item->updateWithContent(), item);
-  EXPECT_EQ(item->annotationChecks, 1);
   EXPECT_EQ(item->thumbnail(), nullptr);
-  EXPECT_TRUE(item->hasAnno());
 
   item->parseItemInfo();
   item->parseThumbnailWithSize({256, 256});
   EXPECT_FALSE(item->isContentModify());
   EXPECT_EQ(item->updateWithContent(), item);
   EXPECT_NE(item->thumbnail(), nullptr);
-  EXPECT_EQ(item->annotationChecks, 1);
 
   age(a, 50);  // touched: a new modification time
   EXPECT_TRUE(item->isContentModify());
   EXPECT_EQ(item->updateWithContent(), item);
   EXPECT_EQ(item->thumbnail(), nullptr);
-  EXPECT_EQ(item->annotationChecks, 2);
+  EXPECT_EQ(item->annotationChecks, 0);  // the pool's refresh asks the folder instead
 
   fs::remove(a);
   EXPECT_FALSE(item->isContentModify());
