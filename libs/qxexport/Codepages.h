@@ -64,6 +64,19 @@ namespace qxexport {
 // to the most characters beyond ASCII; 0 (Windows-1252) when there are none.
 int32_t fileCharSet(const EM_Document* doc);
 
+// The native character set a code-page file of `doc` is read in: that of
+// the language most of its text is in (each line counted for the page of
+// its own set when that page holds all of it, else for the first page that
+// does); 0 (Windows-1252) when no line needs more than ASCII.
+int32_t languageCharSet(const EM_Document* doc);
+
+// The native code of a Unicode value in the code page of a native set, 0
+// when the page lacks it.
+uint32_t nativeCodeOf(uint32_t ucs, int32_t charSet);
+
+// What a code-page file writes for a character its page lacks.
+constexpr uint32_t kStandIn = '?';
+
 // The Windows code page number of such a native set (0 -> 1252, 128 -> 932).
 int32_t windowsCodePageOf(int32_t charSet);
 
@@ -73,7 +86,7 @@ void encodeDocumentTo(EM_Document* doc, int32_t charSet, uint32_t replacement);
 
 // Encodes a document for a file: 255 UTF-8 and 256 UTF-16 as EM_Encode
 // does; any other value means one code page for the whole file, chosen by
-// fileCharSet, with "?" for what it cannot hold.
+// languageCharSet, with a stand-in for what it cannot hold.
 int32_t encodeForFile(EM_Document* doc, int32_t target);
 
 }  // namespace qxexport

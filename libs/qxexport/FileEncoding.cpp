@@ -9,7 +9,10 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace qxexport {
 
@@ -92,6 +95,9 @@ class NativeEncoder {
   std::unordered_map<uint32_t, uint32_t> cache_;
 };
 
+constexpr int32_t kWestern = 0;
+constexpr int32_t kCentralEuropean = 238;
+
 // What an encoder gives for a character its page cannot hold while choosing
 // the page (no native code is this large).
 constexpr uint32_t kUnheld = 0xFFFFFFFFu;
@@ -150,6 +156,83 @@ int32_t fileCharSet(const EM_Document* doc) {
   return kNativeSets[best].charSet;
 }
 
+int32_t languageCharSet(const EM_Document* doc) {
+  // A reader of a code-page file knows it by the language of the document,
+  // so the page is the one of the language most of the text is in. A line
+  // is in the language of its own set when that set's page holds all of
+  // it; else in the first page that does (Western before Central European,
+  // as in the list). A page that holds only part of a line is no home of
+  // it: a French line is never Central European for the few letters the
+  // two pages share. ASCII lines are at home in every page and decide
+  // nothing.
+  std::deque<NativeEncoder> encoders;  // not movable: a deque keeps them in place
+  for (const NativeSet& s : kNativeSets) encoders.emplace_back(s.charSet, kUnheld);
+  std::array<size_t, kNativeSets.size()> weight{};
+  std::array<bool, kNativeSets.size()> tagged{};
+  std::vector<std::pair<uint32_t, int32_t>> line;  // (Unicode value, set the line's phrase tags)
+  size_t letters = 0;
+  const auto holds = [&](size_t i) {
+    for (const auto& [ucs, set] : line)
+      if (encoders[i](ucs) == kUnheld) return false;
+    return true;
+  };
+  const auto endLine = [&]() {
+    if (!line.empty()) {
+      const int32_t home = homeOf(line.front().second);
+      size_t chosen = kNativeSets.size();
+      // The script split tags a line Central European for a single letter
+      // such as the French "œ": between the two Latin pages the tag says
+      // nothing, and the first that holds the line is its home.
+      if (home != kWestern && home != kCentralEuropean)
+        for (size_t i = 0; i < kNativeSets.size(); ++i)
+          if (kNativeSets[i].charSet == home && holds(i)) chosen = i;
+      // Han characters are in every East Asian page: those pages are homes
+      // only of lines tagged with them.
+      for (size_t i = 0; i < kNativeSets.size() && chosen == kNativeSets.size(); ++i)
+        if (!isCjkCharSet(kNativeSets[i].charSet) && holds(i)) chosen = i;
+      // A line no page holds whole counts for its own set, else for the
+      // first East Asian page that holds it.
+      for (size_t i = 0; i < kNativeSets.size() && chosen == kNativeSets.size(); ++i)
+        if (kNativeSets[i].charSet == home || (isCjkCharSet(kNativeSets[i].charSet) && holds(i))) chosen = i;
+      if (chosen < kNativeSets.size()) weight[chosen] += letters;
+    }
+    line.clear();
+    letters = 0;
+  };
+  forEachPhrase(const_cast<EM_Document*>(doc), [&](EM_Phrase* p) {
+    const int32_t home = homeOf(p->CharSet);
+    for (size_t i = 0; i < kNativeSets.size(); ++i)
+      if (kNativeSets[i].charSet == home) tagged[i] = true;
+    for (const EM_Char* c = p->FirstChar; c; c = c->Next) {
+      if (c->Data == ' ' || c->Data == '\n') continue;
+      ++letters;
+      if (c->Data < 0x80) continue;
+      const uint32_t ucs = toUnicode(c->Data, p->CharSet);
+      if (ucs != 0) line.emplace_back(ucs, p->CharSet);
+    }
+    // A phrase that runs on into the next (IndentR -1) is part of its line.
+    if (p->IndentR != -1 || !p->Next) endLine();
+  });
+  size_t best = 0;
+  for (size_t i = 1; i < kNativeSets.size(); ++i)
+    if (weight[i] > weight[best] && (!isCjkCharSet(kNativeSets[i].charSet) || tagged[i])) best = i;
+  return kNativeSets[best].charSet;
+}
+
+uint32_t nativeCodeOf(uint32_t ucs, int32_t charSet) {
+  thread_local std::deque<std::pair<int32_t, NativeEncoder>> encoders;
+  NativeEncoder* encode = nullptr;
+  for (auto& [set, encoder] : encoders)
+    if (set == charSet) encode = &encoder;
+  if (!encode) {
+    encoders.emplace_back(std::piecewise_construct, std::forward_as_tuple(charSet),
+                          std::forward_as_tuple(charSet, kUnheld));
+    encode = &encoders.back().second;
+  }
+  const uint32_t code = (*encode)(ucs);
+  return code == kUnheld ? 0 : code;
+}
+
 void encodeDocumentTo(EM_Document* doc, int32_t charSet, uint32_t replacement) {
   NativeEncoder encode(charSet, replacement);
   forEachPhrase(doc, [&](EM_Phrase* p) {
@@ -173,7 +256,7 @@ namespace qxexport {
 int32_t encodeForFile(EM_Document* doc, int32_t target) {
   if (!doc) return EM_OK;
   if (target != 255 && target != 256) {
-    encodeDocumentTo(doc, fileCharSet(doc), '?');
+    encodeDocumentTo(doc, languageCharSet(doc), kStandIn);
     return EM_OK;
   }
   for (EM_Layout* page = doc->FirstPage; page; page = page->Next) {

@@ -104,11 +104,12 @@ void writeAttribute(std::FILE* f, const std::string& s) {
   }
 }
 
-// A page in a code page is written in ASCII: every character beyond it is
-// a numeric character reference, so any reader gets every character
-// whatever the page's code page can hold. Set by the header and body
-// writers from their mode.
+// A page in a code page holds the characters of its code page as they are
+// and every other one as a numeric character reference, so any reader gets
+// every character under the one character set the page declares. Set by
+// the header writer from its mode and the document's language.
 bool gReferences = false;
+int32_t gPageCharSet = 0;
 
 std::string fontName(const EM_Phrase* p) {
   const size_t n = strnlen(p->FontName, sizeof p->FontName);
@@ -122,8 +123,14 @@ std::string fontName(const EM_Phrase* p) {
 
 void writeCharacter(std::FILE* f, uint32_t code, bool highAsBlank) {
   if (gReferences && code >= 0x80) {
-    if (code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) std::fprintf(f, "&#%u;", code);
-    else std::fputs("&#xFFFD;", f);
+    if (const uint32_t native = nativeCodeOf(code, gPageCharSet); native != 0) {
+      const std::string bytes = codeBytes(native);
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+    } else if (isScalarValue(code)) {
+      std::fprintf(f, "&#%u;", code);
+    } else {
+      std::fputs("&#xFFFD;", f);
+    }
     return;
   }
   switch (code) {
@@ -257,7 +264,7 @@ int32_t writeHeader(EM_Document* doc, const char* path, int32_t mode, bool css) 
   if (!doc || !path) return EM_ERR_MISSING;
   if (doc->FirstPage) EM_AdjustFontSize(doc->FirstPage, 1.0);
   gReferences = mode != 255;
-  const int32_t charSet = fileCharSet(doc);
+  gPageCharSet = languageCharSet(doc);
   for (EM_Layout* page = doc->FirstPage; page; page = page->Next) {
     const int32_t r = EM_Encode(page, gReferences ? 256 : 255);
     if (r != EM_OK) return r;
@@ -272,7 +279,7 @@ int32_t writeHeader(EM_Document* doc, const char* path, int32_t mode, bool css) 
   else std::fputs("<!--    DOCTYPE HTML 3.0   -->\n<HTML>\n<HEAD>\n", f);
   // The character set is declared inside the head, where a parser looks for it.
   std::fprintf(f, "<meta http-equiv=\"content-type\" content=\"text/html; charset=%s\">\n",
-               mode == 255 ? "UTF-8" : htmlCharsetName(windowsCodePageOf(charSet)));
+               mode == 255 ? "UTF-8" : htmlCharsetName(windowsCodePageOf(gPageCharSet)));
   std::fputs("</HEAD>\n", f);
   return out.close();
 }
@@ -287,12 +294,28 @@ int32_t writeTail(EM_Document* doc, const char* path) {
 
 }  // namespace
 
-int32_t EM_HTML_WritePhrase(EM_Phrase* p, std::FILE* f, int32_t divForm, uint32_t textDir, int32_t position) {
+namespace {
+
+// Where a phrase stands in its line: a phrase that the script or style
+// split cut from the one before it (IndentR -1 there) continues that
+// phrase's line, and nothing may come between them that a reader takes
+// for a blank or a line break.
+struct InLine {
+  bool continues = false;  // the phrase before it runs on into it
+  bool goesOn = false;     // it runs on into the next one
+};
+
+InLine inLine(const EM_Phrase* before, const EM_Phrase* p) {
+  return {before && before->IndentR == -1, p->Next && p->IndentR == -1};
+}
+
+int32_t writePhrase(EM_Phrase* p, std::FILE* f, int32_t divForm, uint32_t textDir, int32_t position, InLine at) {
   if (!p || !f) return EM_OK;
   const bool vertical = isVertical(textDir);
   const std::string name = fontName(p);
   if (divForm) {
-    std::fputs("\t<div STYLE=\"", f);
+    // A line is one DIV; a phrase continuing it is a styled span inside.
+    std::fputs(at.continues ? "<span STYLE=\"" : "\t<div STYLE=\"", f);
     std::fprintf(f, "font-size: %upx; color: #%02X%02X%02X", p->FontSize, p->FontColor.R, p->FontColor.G,
                  p->FontColor.B);
     if (!name.empty()) {
@@ -300,9 +323,9 @@ int32_t EM_HTML_WritePhrase(EM_Phrase* p, std::FILE* f, int32_t divForm, uint32_
       writeAttribute(f, name);
       std::fputc(' ', f);
     }
-    std::fputs("; white-space:nowrap\"", f);
+    std::fputs(at.continues ? "\"" : "; white-space:nowrap\"", f);
   } else {
-    std::fputs("\r\n<FONT", f);
+    std::fputs(at.continues ? "<FONT" : "\r\n<FONT", f);
     std::fprintf(f, " COLOR=#%02X%02X%02X SIZE=%d", p->FontColor.R, p->FontColor.G, p->FontColor.B,
                  htmlSize(p->FontSize));
     const auto first = static_cast<unsigned char>(p->FontName[0]);
@@ -362,18 +385,32 @@ int32_t EM_HTML_WritePhrase(EM_Phrase* p, std::FILE* f, int32_t divForm, uint32_
   }
   if (close) std::fputs(close, f);
   if (divForm) {
-    std::fputs("\t</div>\r\n\r\n", f);
+    if (at.continues) std::fputs("</span>", f);
+    if (!at.goesOn) std::fputs("\t</div>\r\n\r\n", f);
   } else {
-    std::fputs("</FONT>\r\n", f);
+    std::fputs(at.goesOn ? "</FONT>" : "</FONT>\r\n", f);
     if (p->Next && p->IndentR != -1) std::fputs("<br>", f);
   }
   return EM_OK;
 }
 
+// The phrases of a text block or cell, each line's phrases together.
+void writePhrases(EM_Phrase* first, std::FILE* f, int32_t divForm, uint32_t textDir, int32_t position) {
+  const EM_Phrase* before = nullptr;
+  for (EM_Phrase* p = first; p; before = p, p = p->Next)
+    writePhrase(p, f, divForm, textDir, position, inLine(before, p));
+}
+
+}  // namespace
+
+int32_t EM_HTML_WritePhrase(EM_Phrase* p, std::FILE* f, int32_t divForm, uint32_t textDir, int32_t position) {
+  return writePhrase(p, f, divForm, textDir, position, {});
+}
+
 int32_t EM_HTML_WriteText(EM_BlockItem* b, std::FILE* f, int32_t divForm, bool closeCell) {
   if (!b || b->Type != EM_BLOCK_TEXT) return EM_OK;
   if (!divForm && closeCell) std::fprintf(f, "%s VALIGN=TOP>\r\n", alignX(b->Text.FontAdjust));
-  for (EM_Phrase* p = b->Text.FirstPhrase; p; p = p->Next) EM_HTML_WritePhrase(p, f, divForm, b->Text.TextDir, -1);
+  writePhrases(b->Text.FirstPhrase, f, divForm, b->Text.TextDir, -1);
   return EM_OK;
 }
 
@@ -409,8 +446,7 @@ int32_t EM_HTML_WriteTable(EM_BlockItem* t, std::FILE* f, int32_t cssForm) {
       // Two hexadecimal places per channel: a colour of three parts.
       std::fprintf(f, " BGCOLOR=#%02X%02X%02X>", c->BkColor.R, c->BkColor.G, c->BkColor.B);
       if (!c->FirstPhrase) std::fputs("&nbsp;", f);
-      for (EM_Phrase* p = c->FirstPhrase; p; p = p->Next)
-        EM_HTML_WritePhrase(p, f, 1, c->TextDir, static_cast<int32_t>(std::min<uint32_t>(t->LocalY, INT32_MAX)));
+      writePhrases(c->FirstPhrase, f, 1, c->TextDir, static_cast<int32_t>(std::min<uint32_t>(t->LocalY, INT32_MAX)));
       std::fputs("</TD>\r\n", f);
     }
     std::fputs("\t</TR>\r\n", f);

@@ -222,33 +222,55 @@ void xlsLabel(std::string& out, uint16_t row, uint16_t column, uint16_t format, 
 // while font numbers count from 1.
 uint16_t formatOf(const EM_Phrase* p) { return p->Reserve._1 > 0 ? static_cast<uint16_t>(p->Reserve._1 - 1) : 0; }
 
-// A label longer than this goes on in the next column: a label record
-// holds at most 255 bytes of text.
-constexpr size_t kLabelSplit = 252;
+// A label record holds at most this many bytes of text.
+constexpr size_t kLabelLimit = 255;
 
+// The labels of a block or cell, starting at `column` of `row`. Each line
+// stays whole in one label, the lines of a label apart by a line feed (the
+// cell's own line break); a line that would not fit in what the label has
+// left starts the next label, in the next column of the same row, and only
+// a line longer than a label holds is cut, between two characters.
 void xlsLabels(std::string& out, const EM_Phrase* first, uint16_t& column, uint16_t row) {
   if (!first || !first->FirstChar) return;
   std::string text;
   uint16_t format = formatOf(first);
-  for (const EM_Phrase* p = first; p; p = p->Next) {
-    format = formatOf(p);
-    for (const EM_Char* c = p->FirstChar; c; c = c->Next) {
-      appendCodeBytes(text, c->Data);
-      if (text.size() > kLabelSplit) {
-        xlsLabel(out, row, column, format, text);
-        ++column;
-        text.clear();
-      }
-    }
-    // The lines of a block or cell stay apart: a line feed inside the
-    // label is the cell's own line break; a phrase that continues its line
-    // in the next one (IndentR -1) runs straight on.
-    if (p->Next && p->IndentR != -1) text.push_back('\n');
-  }
-  if (!text.empty()) {
+  const auto flush = [&]() {
+    if (text.empty()) return;
     xlsLabel(out, row, column, format, text);
     ++column;
+    text.clear();
+  };
+  std::string line;
+  uint16_t lineFormat = formatOf(first);
+  const auto endLine = [&]() {
+    if (!text.empty() && text.size() + 1 + line.size() > kLabelLimit) flush();
+    if (text.empty()) format = lineFormat;
+    else text.push_back('\n');
+    text += line;
+    line.clear();
+  };
+  bool lineStart = true;
+  for (const EM_Phrase* p = first; p; p = p->Next) {
+    if (lineStart) lineFormat = formatOf(p);
+    for (const EM_Char* c = p->FirstChar; c; c = c->Next) {
+      // A zero byte would end the text for some readers: a cell that holds
+      // a character never reads empty.
+      const std::string bytes = codeBytes(c->Data == 0 ? kStandIn : c->Data);
+      if (line.size() + bytes.size() > kLabelLimit) {
+        flush();
+        std::swap(text, line);
+        format = lineFormat;
+        flush();
+      }
+      line += bytes;
+    }
+    // A phrase that continues its line in the next one (IndentR -1) runs
+    // straight on.
+    lineStart = !(p->Next && p->IndentR == -1);
+    if (lineStart) endLine();
   }
+  if (!line.empty()) endLine();
+  flush();
 }
 
 }  // namespace
@@ -401,7 +423,7 @@ int32_t EM_XLS_WriteHeader(EM_Document* doc, const char* path, int32_t) {
   if (!doc || !path || !*path) return EM_ERR_MISSING;
   // Labels are bytes of one code page, named in the code-page record.
   const int32_t charSet = fileCharSet(doc);
-  encodeDocumentTo(doc, charSet, '?');
+  encodeDocumentTo(doc, charSet, kStandIn);
   std::string out(reinterpret_cast<const char*>(kBIFF_BOF), sizeof kBIFF_BOF);
   put16(out, 0x0042);
   put16(out, 2);

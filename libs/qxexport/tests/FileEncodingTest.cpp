@@ -51,15 +51,28 @@ TEST_F(FileEncoding, EachCodePageFileHasOneEncoding) {
   const std::vector<Case> cases = {
       // "ń" as a Unicode value in set 1250: CP1250 0xF1, never bytes 01 44.
       {"Polish text", {{{'k', 'o', 0x144}, 1250}}, 1, "ko\xF1", std::string("\x01\x44", 2)},
-      // Japanese Unicode values in set 932 beside a Western line: Shift-JIS.
-      {"Japanese text", {{{0x4F1A, 0x8B70}, 932}, {{'a', 0xE9}, 0}}, 1, "\x89\xEF\x8B\x63", ""},
+      // Japanese Unicode values in set 932 beside a shorter Western line:
+      // the page is in Japanese, the file Shift-JIS.
+      {"Japanese text", {{{0x4F1A, 0x8B70, 0x8CC7}, 932}, {{'a', 0xE9}, 0}}, 1, "\x89\xEF\x8B\x63", ""},
       // Western é in a file the Japanese phrases make Shift-JIS: a "?".
-      {"what the page cannot hold", {{{0x4F1A, 0x8B70}, 932}, {{'a', 0xE9}, 0}}, 1, "a?", std::string("\0", 1)},
+      {"what the page cannot hold", {{{0x4F1A, 0x8B70, 0x8CC7}, 932}, {{'a', 0xE9}, 0}}, 1, "a?",
+       std::string("\0", 1)},
       {"Polish in CSV", {{{'z', 0x17C}, 1250}}, 6, "z\xBF", ""},
-      // HTML in a code page: ASCII with character references, its code page declared.
-      {"HTML", {{{'k', 0x144}, 1250}, {{0x4F1A}, 932}}, 3, "&#324;", "\x01"},
+      // HTML in a code page: the characters of its page as they are, every
+      // other one a character reference, its code page declared.
+      {"HTML", {{{'k', 0x144}, 1250}, {{0x4F1A}, 932}}, 3, "k\xF1", "\x01"},
+      {"HTML reference", {{{'k', 0x144}, 1250}, {{0x4F1A}, 932}}, 3, "&#20250;", "&#324;"},
       {"HTML charset", {{{'k', 0x144}, 1250}}, 3, "charset=windows-1250", ""},
-      {"HTML Japanese", {{{0x4F1A}, 932}}, 4, "&#20250;", ""},
+      {"HTML Japanese", {{{0x4F1A}, 932}}, 4, "\x89\xEF", "&#20250;"},
+      {"HTML Japanese charset", {{{0x4F1A}, 932}}, 4, "charset=Shift_JIS", ""},
+      // A French page beside a shorter Polish line: Western, the Polish
+      // letters as references.
+      {"French page with Polish", {{{'D', 0xE9, 'j', 0xE0, ' ', 'v', 'u'}, 0}, {{'z', 0x17C}, 1250}}, 3,
+       "D\xE9j\xE0", ""},
+      {"French page with Polish references", {{{'D', 0xE9, 'j', 0xE0, ' ', 'v', 'u'}, 0}, {{'z', 0x17C}, 1250}}, 3,
+       "z&#380;", ""},
+      {"French page with Polish in CSV", {{{'D', 0xE9, 'j', 0xE0, ' ', 'v', 'u'}, 0}, {{'z', 0x17C}, 1250}}, 6,
+       "z?", "\x9D"},
       // A French page whose "œ" line is tagged Central European is still
       // Western: cp1252 holds every character, cp1250 lacks "à" and "è".
       {"French tagged Central European", {{{'D', 0xE9, 'j', 0xE0}, 1250}, {{'c', 0x153, 'u', 'r'}, 1250},

@@ -246,3 +246,97 @@ TEST_F(HtmlFiles, LargeGridsAndSharedStartsKeepEveryBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// The body text as an HTML parser gives it, with no-break spaces as blanks
+// and runs of white space as one blank.
+std::string bodyText(const std::string& file) {
+  const auto r = suite::test::runProgram("/usr/bin/xmllint", {"--html", "--xpath", "string(//body)", file});
+  EXPECT_EQ(r.exitCode, 0) << file << r.err;
+  std::string text;
+  for (size_t i = 0; i < r.out.size(); ++i) {
+    const bool nbsp = r.out.compare(i, 2, "\xC2\xA0") == 0;
+    const char ch = nbsp ? ' ' : r.out[i];
+    if (nbsp) ++i;
+    const bool blank = ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+    if (blank && !text.empty() && text.back() == ' ') continue;
+    text.push_back(blank ? ' ' : ch);
+  }
+  return text;
+}
+
+class HtmlLines : public suite::test::SandboxTest {
+ protected:
+  // One line of `codes` in `charSet` per entry, in one text block.
+  std::string write(const std::vector<std::pair<std::vector<uint32_t>, int32_t>>& lines, int32_t format) {
+    EM_Layout* page = nullptr;
+    DocPtr doc = newDoc(&page, 2000, 1000);
+    EM_BlockItem* block = EM_NewBlock(EM_BLOCK_TEXT);
+    uint32_t y = 10;
+    for (const auto& [codes, charSet] : lines) {
+      EM_Phrase* p = codeLine(codes, 10, y, charSet, 20);
+      p->FontSize = 15;
+      EM_AddPhraseToText(block, p);
+      y += 30;
+    }
+    block->LocalX = 10;
+    block->LocalY = 10;
+    block->Width = 1900;
+    block->Height = y;
+    EM_AddBlockToPage(page, block);
+    const std::string path = sandbox.path("page" + std::to_string(++count_) + ".html");
+    EXPECT_EQ(EM_WriteDoc(doc.get(), path.c_str(), format), EM_OK);
+    return path;
+  }
+  int count_ = 0;
+};
+
+}  // namespace
+
+// A change of script inside a line splits it into phrases; nothing between
+// them may read as a blank or a line break.
+TEST_F(HtmlLines, AChangeOfScriptAddsNoBlank) {
+  if (!fs::exists("/usr/bin/xmllint")) FAIL() << "no xmllint (scripts/deps.sh installs it)";
+  // "カタカナとABC123の混在。" in Shift-JIS codes.
+  const std::vector<uint32_t> mixed = {0x834A, 0x835E, 0x834A, 0x8369, 0x82C6, 'A',    'B',   'C',
+                                       '1',    '2',    '3',    0x82CC, 0x8DAC, 0x8DDD, 0x8142};
+  // "Zażółć gęślą" in Unicode values beside Western ones.
+  const std::vector<uint32_t> polish = {'Z', 'a', 0x17C, 0xF3, 0x142, 0x107, ' ', 'g', 0x119, 0x15B, 'l', 0x105};
+  for (int format : {3, 4, 15, 16}) {
+    SCOPED_TRACE(format);
+    const std::string path = write({{mixed, 128}, {polish, 1250}}, format);
+    const std::string text = bodyText(path);
+    EXPECT_NE(text.find("\xE3\x82\xAB\xE3\x82\xBF\xE3\x82\xAB\xE3\x83\x8A\xE3\x81\xA8" "ABC123"
+                        "\xE3\x81\xAE\xE6\xB7\xB7\xE5\x9C\xA8\xE3\x80\x82"),
+              std::string::npos)
+        << text << "\n" << readAll(path);
+    EXPECT_NE(text.find("Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85"), std::string::npos) << text;
+  }
+}
+
+// A French, German, Polish and Czech page in a code page: the page of its
+// main language, every letter it lacks a character reference.
+TEST_F(HtmlLines, ACodePagePageKeepsEveryLetter) {
+  if (!fs::exists("/usr/bin/xmllint")) FAIL() << "no xmllint (scripts/deps.sh installs it)";
+  const std::vector<std::pair<std::vector<uint32_t>, int32_t>> lines = {
+      // "Déjà coûte" and "L'œuvre" (Windows-1252 codes), "Größe Übung".
+      {{'D', 0xE9, 'j', 0xE0, ' ', 'c', 'o', 0xFB, 't', 'e'}, 0},
+      {{'L', '\'', 0x9C, 'u', 'v', 'r', 'e', ' ', 'd', 'e', ' ', 'M', 'o', 'l', 'i', 0xE8, 'r', 'e'}, 0},
+      {{'G', 'r', 0xF6, 0xDF, 'e', ' ', 0xDC, 'b', 'u', 'n', 'g'}, 0},
+      // "łódź" in Windows-1250 codes, "žluťoučký" in Unicode values.
+      {{0xB3, 0xF3, 'd', 0x9F}, 238},
+      {{0x17E, 'l', 'u', 0x165, 'o', 'u', 0x10D, 'k', 0xFD}, 1250}};
+  for (int format : {3, 4}) {
+    SCOPED_TRACE(format);
+    const std::string path = write(lines, format);
+    const std::string html = readAll(path);
+    EXPECT_NE(html.find("charset=windows-1252"), std::string::npos);
+    EXPECT_NE(html.find("&#322;"), std::string::npos);  // ł, which Windows-1252 lacks
+    const std::string text = bodyText(path);
+    for (const char* word : {"D\xC3\xA9j\xC3\xA0 co\xC3\xBBte", "L'\xC5\x93uvre de Moli\xC3\xA8re",
+                             "Gr\xC3\xB6\xC3\x9F" "e \xC3\x9C" "bung", "\xC5\x82\xC3\xB3" "d\xC5\xBA",
+                             "\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD"})
+      EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+  }
+}

@@ -183,3 +183,72 @@ TEST_F(SheetReadBack, GnumericReadsEveryCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fields with commas, quotes, line breaks and a leading "=" in every CSV
+// encoding: Python's csv module and LibreOffice Calc read the same cells.
+TEST_F(SheetReadBack, CsvCellsReadTheSameInPythonAndLibreOffice) {
+  const std::string soffice = onPath("soffice");
+  if (soffice.empty()) FAIL() << "no soffice (scripts/deps.sh installs it)";
+  EM_Layout* page = nullptr;
+  DocPtr doc = newDoc(&page, 1000, 1000);
+  EM_BlockItem* block = EM_NewBlock(EM_BLOCK_TEXT);
+  // "Ça coûte 15 €, « très cher »" in Windows-1252 codes.
+  EM_AddPhraseToText(block, codeLine({0xC7, 'a', ' ', 'c', 'o', 0xFB, 't', 'e', ' ', '1', '5', ' ', 0x80, ',', ' ',
+                                      0xAB, ' ', 't', 'r', 0xE8, 's', ' ', 'c', 'h', 'e', 'r', ' ', 0xBB},
+                                     10, 10));
+  EM_AddPhraseToText(block, textLine("He said \"hi\", twice", 10, 40));
+  EM_AddBlockToPage(page, block);
+  EM_BlockItem* t = EM_NewBlock(EM_BLOCK_TABLE);
+  const std::vector<std::vector<std::string>> cells = {{"a,b", "=SUM(A1:A3)", "say \"hi\""},
+                                                       {"two\nlines", "\"quoted\"", "x, \"y\"\nz"}};
+  for (uint16_t r = 0; r < cells.size(); ++r) {
+    for (uint16_t c = 0; c < cells[r].size(); ++c) {
+      EM_Cell* cell = EM_NewCell();
+      cell->RowIndex = static_cast<uint16_t>(r + 1);
+      cell->ColIndex = static_cast<uint16_t>(c + 1);
+      cell->Left = static_cast<uint16_t>(10 + 200 * c);
+      cell->Top = static_cast<uint16_t>(200 + 60 * r);
+      cell->Width = 200;
+      cell->Height = 60;
+      std::vector<uint32_t> codes;
+      for (unsigned char ch : cells[r][c]) codes.push_back(ch);
+      EM_AddPhraseToCell(cell, codeLine(codes, cell->Left + 5u, cell->Top + 5u));
+      ASSERT_EQ(EM_AddCellToTable(t, cell), EM_OK);
+    }
+  }
+  EM_AddBlockToPage(page, t);
+  struct Encoding {
+    int32_t format;
+    const char* python;
+    const char* office;  // the spreadsheet's number of the encoding
+  };
+  const std::string script = suite::test::fixture("libs/qxexport/tests/csv_fields.py");
+  for (const Encoding& e : {Encoding{6, "cp1252", "1"}, Encoding{13, "utf-8-sig", "76"}, Encoding{14, "utf-16", "65535"}}) {
+    SCOPED_TRACE(e.format);
+    const std::string dir = sandbox.path("csv" + std::to_string(e.format));
+    fs::create_directories(dir);
+    const std::string csv = dir + "/fields.csv";
+    ASSERT_EQ(EM_WriteDoc(doc.get(), csv.c_str(), e.format), EM_OK);
+    const auto python = suite::test::runProgram("/usr/bin/python3", {script, csv, e.python, "trim"});
+    ASSERT_EQ(python.exitCode, 0) << python.err;
+    EXPECT_NE(python.out.find(R"(["\u00c7a co\u00fbte 15 \u20ac, \u00ab tr\u00e8s cher \u00bb\nHe said \"hi\", twice"])"),
+              std::string::npos)
+        << python.out;
+    EXPECT_NE(python.out.find(R"(["two\nlines", "\"quoted\"", "x, \"y\"\nz"])"), std::string::npos) << python.out;
+    const std::string out = dir + "/office";
+    const auto office = suite::test::runProgram(
+        soffice,
+        {"--headless", "--norestore", "-env:UserInstallation=file://" + sandbox.path("office-profile"),
+         std::string("--infilter=Text - txt - csv (StarCalc):44,34,") + e.office, "--convert-to",
+         "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out, csv},
+        {}, std::chrono::seconds(180));
+    ASSERT_EQ(office.exitCode, 0) << office.out << office.err;
+    const auto calc = suite::test::runProgram("/usr/bin/python3", {script, out + "/fields.csv", "utf-8", "trim"});
+    ASSERT_EQ(calc.exitCode, 0) << calc.err;
+    EXPECT_EQ(calc.out, python.out);
+  }
+}
+
+}  // namespace

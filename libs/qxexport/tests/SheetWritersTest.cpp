@@ -237,6 +237,45 @@ TEST_F(SheetWriters, ExcelKeepsTheLinesOfACellApart) {
   EXPECT_EQ(labels, (std::vector<std::string>{"line one\nline two\nline three", "cell one\ncell two", "next"}));
 }
 
+// Each line stays whole in one label: lines that would overflow a label's
+// 255 bytes start the next one, in the next column of the row, and only a
+// line longer than a label holds is cut, between two of its characters.
+TEST_F(SheetWriters, ExcelKeepsEachLineWholeInItsCell) {
+  EM_Layout* page = nullptr;
+  DocPtr doc = newDoc(&page);
+  std::vector<EM_Phrase*> lines;
+  std::vector<std::string> texts;
+  for (char letter = 'a'; letter <= 'e'; ++letter) {
+    texts.push_back(std::string(60, letter));
+    lines.push_back(textLine(texts.back(), 0, 30u * static_cast<uint32_t>(lines.size())));
+  }
+  textBlock(page, lines, 0, 0);
+  // 200 two-byte Shift-JIS characters: 400 bytes in one line.
+  EM_BlockItem* kana = textBlock(page, {codeLine(std::vector<uint32_t>(200, 0x82A0), 0, 200, 128)}, 0, 200);
+  kana->Text.FirstPhrase->CharSet = 128;
+  const std::string path = sandbox.path("whole.xls");
+  ASSERT_EQ(EM_WriteDoc(doc.get(), path.c_str(), 8), EM_OK);
+  std::vector<std::pair<uint16_t, std::string>> labels;  // column, text
+  std::string kanaText;
+  for (const Record& r : records(readAll(path))) {
+    if (r.number != 0x0204) continue;
+    const std::string text = r.data.substr(8);
+    ASSERT_LE(text.size(), 255u);
+    ASSERT_FALSE(text.empty());
+    if (le16(r.data, 0) == 0) labels.push_back({le16(r.data, 2), text});
+    if (le16(r.data, 0) == 1) {
+      EXPECT_EQ(text.size() % 2, 0u) << "a character cut in two";
+      kanaText += text;
+    }
+  }
+  const std::vector<std::pair<uint16_t, std::string>> expected = {
+      {0, texts[0] + "\n" + texts[1] + "\n" + texts[2] + "\n" + texts[3]}, {1, texts[4]}};
+  EXPECT_EQ(labels, expected);
+  std::string sjis;
+  for (int i = 0; i < 200; ++i) sjis += "\x82\xA0";
+  EXPECT_EQ(kanaText, sjis);
+}
+
 TEST_F(SheetWriters, MissingPathsAndUnopenableFiles) {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
