@@ -79,6 +79,8 @@ packages=(
   antiword
   # image conversion tests: ImageMagick's identify reads back the written formats
   imagemagick-6.q16
+  # saving tests: each TIFF page's compression (tiffinfo)
+  libtiff-tools
   # code-table tests: OpenCC's character lists regenerate the committed Big5/GB maps
   opencc
   # scanner library: SANE, whose test backend stands in for a scanner in the tests

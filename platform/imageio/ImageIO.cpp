@@ -207,6 +207,19 @@ ImageProperties propertiesOf(const Image* image) {
   p.hasAlpha = image->matte != MagickFalse;
   p.bitsPerSample = static_cast<int>(image->depth);
   p.grey = image->colorspace == GRAYColorspace;
+  switch (image->compression) {
+    case NoCompression: p.compression = Compression::none; break;
+    case LZWCompression: p.compression = Compression::lzw; break;
+    case RLECompression: p.compression = Compression::packBits; break;
+    case FaxCompression: p.compression = Compression::group3; break;
+    case Group4Compression: p.compression = Compression::group4; break;
+    case JPEGCompression: p.compression = Compression::jpeg; break;
+    case ZipCompression: p.compression = Compression::deflate; break;
+    default: break;
+  }
+  // The library estimates a JPEG's quality from its quantisation tables.
+  if (image->compression == JPEGCompression && image->quality >= 1 && image->quality <= 100)
+    p.quality = static_cast<int>(image->quality);
   return p;
 }
 
@@ -502,7 +515,8 @@ bool writeImages(const std::string& path, std::span<const Bitmap> images, const 
   auto e = newException();
   Image* head = nullptr;  // owned by `list` from the first image on
   ImagePtr list;
-  for (const Bitmap& b : images) {
+  for (std::size_t at = 0; at < images.size(); ++at) {
+    const Bitmap& b = images[at];
     const std::size_t n = static_cast<std::size_t>(b.width) * static_cast<std::size_t>(std::max(b.height, 0));
     if (b.width <= 0 || b.height <= 0 || b.pixels.size() != n) {
       fail(error, ErrorCode::writeFailed, "bitmap size and pixel count differ");
@@ -533,9 +547,15 @@ bool writeImages(const std::string& path, std::span<const Bitmap> images, const 
     }
     if (options.orientation >= 1 && options.orientation <= 8)
       image->orientation = static_cast<OrientationType>(options.orientation);
-    if (options.colour == WriteOptions::Colour::rgb) SetImageType(image, TrueColorType);
-    if (options.colour == WriteOptions::Colour::grey || options.colour == WriteOptions::Colour::bilevel) {
-      const bool bilevel = options.colour == WriteOptions::Colour::bilevel && format != "JPEG";
+    const WriteOptions::Compression compression =
+        at < options.compressions.size() ? options.compressions[at] : options.compression;
+    // The fax codes hold one bit per pixel.
+    const bool fax = compression == Compression::group3 || compression == Compression::group4;
+    const WriteOptions::Colour colour =
+        fax ? WriteOptions::Colour::bilevel : at < options.colours.size() ? options.colours[at] : options.colour;
+    if (colour == WriteOptions::Colour::rgb) SetImageType(image, TrueColorType);
+    if (colour == WriteOptions::Colour::grey || colour == WriteOptions::Colour::bilevel) {
+      const bool bilevel = colour == WriteOptions::Colour::bilevel && format != "JPEG";
       if (bilevel) {
         // Thresholded here, so that the library's own conversion has only
         // black and white to keep and never dithers.
@@ -553,18 +573,15 @@ bool writeImages(const std::string& path, std::span<const Bitmap> images, const 
         return false;
       }
     }
-    switch (options.compression) {
-      case WriteOptions::Compression::asDefault:
-        break;
-      case WriteOptions::Compression::none:
-        image->compression = NoCompression;
-        break;
-      case WriteOptions::Compression::lzw:
-        image->compression = LZWCompression;
-        break;
-      case WriteOptions::Compression::packBits:
-        image->compression = RLECompression;  // PackBits in TIFF
-        break;
+    switch (compression) {
+      case Compression::asDefault: break;
+      case Compression::none: image->compression = NoCompression; break;
+      case Compression::lzw: image->compression = LZWCompression; break;
+      case Compression::packBits: image->compression = RLECompression; break;  // PackBits in TIFF
+      case Compression::group3: image->compression = FaxCompression; break;
+      case Compression::group4: image->compression = Group4Compression; break;
+      case Compression::jpeg: image->compression = JPEGCompression; break;
+      case Compression::deflate: image->compression = ZipCompression; break;
     }
     std::snprintf(image->magick, sizeof image->magick, "%s", format.c_str());
     if (!head) head = image;
@@ -574,7 +591,9 @@ bool writeImages(const std::string& path, std::span<const Bitmap> images, const 
   }
   ImageInfoPtr info(AcquireImageInfo());
   std::snprintf(info->magick, sizeof info->magick, "%s", format.c_str());
-  if (options.compression != WriteOptions::Compression::asDefault) info->compression = list->compression;
+  // The write's compression stands over each image's: given only when all share one.
+  if (options.compression != WriteOptions::Compression::asDefault && options.compressions.empty())
+    info->compression = list->compression;
   if (options.colour == WriteOptions::Colour::rgb) {
     info->type = TrueColorType;
     SetImageOption(info.get(), "png:color-type", "2");

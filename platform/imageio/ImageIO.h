@@ -51,6 +51,10 @@ struct Bitmap {
   std::vector<std::uint32_t> pixels;
 };
 
+// How an image's samples are stored (TIFF; JPEG for every JPEG file).
+// asDefault: unknown, or the format's only way.
+enum class Compression { asDefault, none, lzw, packBits, group3, group4, jpeg, deflate };
+
 struct ImageProperties {
   // As stored in the file, before the orientation is applied.
   int pixelWidth = 0;
@@ -65,6 +69,10 @@ struct ImageProperties {
   int bitsPerSample = 0;
   // Whether the file stores grey levels (one colour sample per pixel).
   bool grey = false;
+  Compression compression = Compression::asDefault;
+  // The quality 1..100 a lossy image was encoded at, as its quantisation
+  // tables tell (JPEG); 0 when unknown or lossless.
+  int quality = 0;
 };
 
 // Resource limits of the image library. A value of 0 leaves that limit as the
@@ -141,9 +149,13 @@ struct WriteOptions {
   // bilevel pixels as 8-bit grey.
   enum class Colour { asGiven, rgb, grey, bilevel };
   Colour colour = Colour::asGiven;
-  // TIFF compression; the others ignore it.
-  enum class Compression { asDefault, none, lzw, packBits };
+  // TIFF compression; the others ignore it. group3 and group4 store the
+  // image as one bit.
+  using Compression = suite::imageio::Compression;
   Compression compression = Compression::asDefault;
+  // Per image (a TIFF's pages): where given, over `colour` and `compression`.
+  std::vector<Colour> colours;
+  std::vector<Compression> compressions;
 };
 
 // Writes the images to the path (several only where the format holds several

@@ -154,31 +154,15 @@ std::string replaceIgnoringCase(const std::string& text, char letter, const std:
   return out;
 }
 
-// The decoded pages of a multi-page picture file; nothing when one fails.
-std::optional<std::vector<imageio::Bitmap>> allPages(const std::string& path) {
-  auto source = imageio::ImageSource::open(path);
-  if (!source) return std::nullopt;
-  std::vector<imageio::Bitmap> pages;
-  for (int i = 0; i < source->count(); ++i) {
-    auto page = source->image(i);
-    if (!page) return std::nullopt;
-    pages.push_back(std::move(*page));
-  }
-  return pages;
-}
+// The formats rewritten in their own storage.
+bool keepsOwnStorage(const std::string& format) { return format == "JPEG" || format == "TIFF" || format == "PNG"; }
 
-// Writes the pages as one TIFF in the file's place, safely.
-int rewriteTiff(const std::string& path, const std::vector<imageio::Bitmap>& pages, float dpi,
-                const iw::SaveOptions& options) {
-  imageio::WriteOptions write;
-  write.format = "TIFF";
-  write.dpiWidth = dpi;
-  write.dpiHeight = dpi;
-  if (options.quality) write.quality = std::max(1, static_cast<int>(std::lround(*options.quality * 100)));
-  const bool done = files::replaceFileSafely(path, [&](const std::string& target) {
-    return imageio::writeImages(target, pages, write);
-  });
-  return done ? 1 : -1;
+// How a page read from a file is stored again: its colour depth as the
+// file had it (a grey or one-bit page stays so).
+imageio::WriteOptions::Colour colourOf(const imageio::ImageProperties& p) {
+  if (p.hasAlpha) return imageio::WriteOptions::Colour::asGiven;
+  if (p.bitsPerSample == 1) return imageio::WriteOptions::Colour::bilevel;
+  return p.grey ? imageio::WriteOptions::Colour::grey : imageio::WriteOptions::Colour::asGiven;
 }
 
 }  // namespace
@@ -215,23 +199,58 @@ int VtUtility::convertAndSaveImage(const std::string& sourcePath, const std::str
                                                                                                                 : -1;
 }
 
+int VtUtility::rewritePicturePages(const std::string& path, float dpi, const std::vector<PageToWrite>& pages) const {
+  imageio::Error error;
+  auto source = imageio::ImageSource::open(path, &error);
+  if (!source || pages.empty()) return -1;
+  if (!keepsOwnStorage(source->format())) return 0;
+  if (source->format() != "TIFF" && pages.size() != 1) return -1;
+  std::vector<Bitmap> decoded;
+  decoded.reserve(pages.size());
+  imageio::WriteOptions write;
+  write.format = source->format();
+  for (const PageToWrite& page : pages) {
+    const auto properties = source->properties(page.source, &error);
+    if (!properties) return -1;
+    if (page.picture) {
+      decoded.push_back(*page.picture);
+    } else {
+      auto pixels = source->image(page.source, &error);
+      if (!pixels) return -1;
+      decoded.push_back(std::move(*pixels));
+    }
+    write.colours.push_back(colourOf(*properties));
+    write.compressions.push_back(properties->compression);
+    if (write.quality == 0) write.quality = properties->quality;
+    if (decoded.size() == 1) write.orientation = properties->orientation;
+  }
+  // The resolution is the page's; one the file does not state stays unstated.
+  if (dpi > 0) write.dpiWidth = write.dpiHeight = dpi;
+  const bool done = files::replaceFileSafely(path, [&](const std::string& target) {
+    return imageio::writeImages(target, decoded, write);
+  });
+  return done ? 1 : -1;
+}
+
 int VtUtility::saveMultiTiffImage(const Bitmap& image, const std::string& savedPath, float dpi, int index) const {
-  auto pages = allPages(savedPath);
-  if (!pages || index < 0 || index >= static_cast<int>(pages->size())) return -1;
-  (*pages)[static_cast<std::size_t>(index)] = image;
-  return rewriteTiff(savedPath, *pages, dpi, saveMetaAndOpts(dpi));
+  auto source = imageio::ImageSource::open(savedPath);
+  if (!source || index < 0 || index >= source->count()) return -1;
+  std::vector<PageToWrite> pages;
+  for (int i = 0; i < source->count(); ++i) pages.push_back({i, i == index ? &image : nullptr});
+  source.reset();
+  return rewritePicturePages(savedPath, dpi, pages) == 1 ? 1 : -1;
 }
 
 int VtUtility::changeMultiTiffOrder(const std::string& path, float dpi, const std::vector<int>& newOrder) const {
-  auto pages = allPages(path);
-  if (!pages || newOrder.size() != pages->size()) return -1;
-  std::vector<Bitmap> reordered;
-  reordered.reserve(pages->size());
+  auto source = imageio::ImageSource::open(path);
+  if (!source || newOrder.size() != static_cast<std::size_t>(source->count())) return -1;
+  std::vector<PageToWrite> pages;
   for (int page : newOrder) {
-    if (page < 0 || page >= static_cast<int>(pages->size())) return -1;
-    reordered.push_back((*pages)[static_cast<std::size_t>(page)]);
+    if (page < 0 || page >= source->count()) return -1;
+    pages.push_back({page, nullptr});
   }
-  return rewriteTiff(path, reordered, dpi, saveMetaAndOpts(dpi));
+  source.reset();
+  return rewritePicturePages(path, dpi, pages) == 1 ? 1 : -1;
 }
 
 std::string VtUtility::imagePage(const std::string& path, int atIndex) const {

@@ -49,6 +49,18 @@ class VtUtility {
   // newOrder[i]. The new file is written whole beside the old one and takes
   // its place in one step: on failure the old file is as it was.
   int changeMultiTiffOrder(const std::string& path, float dpi, const std::vector<int>& newOrder) const;
+  // Rewrites a picture file in its own place, format and storage: page i of
+  // the new file is the file's page pages[i].source, or pages[i].picture in
+  // its place, each stored with the compression, colour depth, orientation
+  // and (JPEG) quality its source page has, so that a lossless page stays
+  // pixel for pixel what it was. Written whole beside the file and put in
+  // its place in one step. 0 when the file's format is not one kept so
+  // (anything but JPEG, TIFF and PNG): nothing is then written.
+  struct PageToWrite {
+    int source = 0;
+    const Bitmap* picture = nullptr;
+  };
+  int rewritePicturePages(const std::string& path, float dpi, const std::vector<PageToWrite>& pages) const;
   // Writes page `atIndex` of the file as a one-page 200-dpi TIFF under a
   // unique name in the viewer's temporary folder and answers that path (also
   // when the page could not be written: nothing is then at the path).

@@ -161,6 +161,9 @@ void VtWindowController::setNewContentForCroppedImage() {
   VtImageView& canvas = imagePage_->vtImageView();
   const suite::imageio::Bitmap pixels = canvas.croppedImage(false);
   suite::imageio::WriteOptions options;
+  // Held losslessly whatever the name says: the save writes it back in the
+  // file's own format, and a Save As in the one chosen, from these pixels.
+  options.format = "PNG";
   options.dpiWidth = options.dpiHeight = canvas.originalDPI();
   suite::imageio::Error error;
   if (pixels.width <= 0 || !suite::imageio::writeImage(target.string(), pixels, options, &error)) {

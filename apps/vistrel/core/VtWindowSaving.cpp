@@ -186,7 +186,8 @@ void VtWindowController::saveCurrentFile(bool as) {
   if (isCurrentOCRResultView_ || currentFileType_ == kVtKindText) {
     saveTextFile(false);
   } else if (currentFileType_ == kVtKindPDF) {
-    writePDFToURL(std::nullopt);
+    // An unchanged document is not written again.
+    if (vtCall(pages_.whetherThePDFChanged, true)) writePDFToURL(std::nullopt);
   } else if (currentFileType_ == kVtKindImage && imagePage_) {
     VtImageView& canvas = imagePage_->vtImageView();
     if (!saveImageFiles()) return;
@@ -220,15 +221,28 @@ bool VtWindowController::saveImageFiles() {
   }
   // The annotations go to the database with the page, never into it.
   canvas.setSaveOrSaveAs(VtImageView::kSaveInPlace, *path);
+  // Annotations alone leave the file as it is, byte for byte.
+  if (!canvas.pixelsChanged(*path)) {
+    if (!canvas.saveAnnotationsToDB() && !canvas.annotationsListIsEmpty()) {
+      tell("ImageSaveFailedMsg", *path);
+      return false;
+    }
+    return true;
+  }
   const suite::imageio::Bitmap picture = canvas.currentNSImage();
   const float dpi = static_cast<float>(canvas.originalDPI());
+  const int pageCount = navBar_->vtExtenstionNavView().extensionThumbListCount();
   bool written = false;
-  if (navBar_->vtExtenstionNavView().extensionThumbListCount() < 2) {
-    written = writePicture(picture, *path, croppedFileExtensionType(fs::path(*path).extension().string()), dpi);
+  if (picture.width <= 0) {
+    written = false;
+  } else if (writeImageFile || pageCount < 2) {
+    // A single page keeps the file's storage where its format allows.
+    const int kept = writeImageFile ? 0 : VtUtility(dbManager_.get()).rewritePicturePages(*path, dpi, {{0, &picture}});
+    written = kept == 1 ||
+              (kept == 0 && writePicture(picture, *path, croppedFileExtensionType(fs::path(*path).extension().string()), dpi));
     if (!written) suite::events::logLine("Failed to save file");
   } else {
-    written = picture.width > 0 &&
-              VtUtility(dbManager_.get()).saveMultiTiffImage(picture, *path, dpi, canvas.multiTiffIndex()) == 1;
+    written = VtUtility(dbManager_.get()).saveMultiTiffImage(picture, *path, dpi, canvas.multiTiffIndex()) == 1;
     if (!written) suite::events::logLine("Failed to save multi-tiff file");
   }
   if (!written) {

@@ -336,6 +336,10 @@ class VtImageView {
   bool saveAnnotationsAccordingToSaveMode(suite::imageio::Bitmap& image);
   // Draws every annotation into a full-size page picture.
   void saveAnnotationsToFile(suite::imageio::Bitmap& image);
+  // Whether the page's pixels differ from those of the file at `path`: an
+  // adjustment (turn, flip, colours), an eraser stroke or a selection worked
+  // on, or a crop shown in the file's place. Annotations alone never do.
+  bool pixelsChanged(const std::string& path) const;
   // currentNSImage for a PDF page and the resolution that makes it 595
   // points wide (landscape) or 770 high; its pixels are kept.
   std::pair<suite::imageio::Bitmap, double> fitToPageSizeCGImageRef();

@@ -154,6 +154,14 @@ Bitmap VtImageView::currentNSImage() {
   return out;
 }
 
+bool VtImageView::pixelsChanged(const std::string& path) const {
+  if (adjustments() != VtPageAdjustments{} || !list(VtListKind::eraser).items.empty() ||
+      !list(VtListKind::select).items.empty())
+    return true;
+  std::error_code ec;
+  return !std::filesystem::equivalent(vtOriginImagePath_, path, ec);
+}
+
 bool VtImageView::saveAnnotationsAccordingToSaveMode(Bitmap& image) {
   switch (saveOrSaveAs_) {
     case kSaveInPlace: return saveAnnotationsToDB();

@@ -90,3 +90,20 @@ TEST_F(VtPDFSavingTest, APageBecomesAPictureItsTextOrAPDFOfItsOwn) {
   // The document itself is as it was.
   EXPECT_FALSE(window.pages().whetherThePDFChanged());
 }
+
+TEST_F(VtPDFSavingTest, SavingAnUnchangedDocumentLeavesItsBytesAndATurnKeepsItsText) {
+  const std::string doc = sandbox.write("doc.pdf", pagePdf({{"Alpha words", 300, 200}, {"Beta words", 288, 144}}));
+  const std::string before = suite::test::readAll(doc);
+  window.buildVtFileList({doc}, false, 2);
+  ASSERT_EQ(page.currentPDFDocCount(), 2);
+  window.saveCurrentFile(false);
+  EXPECT_EQ(suite::test::readAll(doc), before);
+  // A turned page is written, its words still text.
+  window.rotateLeftOrRight(1);
+  ASSERT_TRUE(window.pages().whetherThePDFChanged());
+  window.saveCurrentFile(false);
+  EXPECT_NE(suite::test::readAll(doc), before);
+  EXPECT_EQ(runProgram("/usr/bin/qpdf", {"--check", doc}).exitCode, 0);
+  EXPECT_NE(runProgram("/usr/bin/pdftotext", {doc, "-"}).out.find("Alpha"), std::string::npos);
+  EXPECT_FALSE(window.pages().whetherThePDFChanged());
+}
