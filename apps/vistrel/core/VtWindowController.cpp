@@ -280,6 +280,8 @@ int VtWindowController::decideTheFileType(int index) const {
 }
 
 void VtWindowController::buildVtFileList(const std::vector<std::string>& paths, bool doOCR, int language) {
+  // A new list leaves the file shown: its changes are asked about first.
+  if (!fileList_.empty() && !saveModifiedImage()) return;
   if (view_) view_->placeWindow();
   if (!fileList_.empty()) vtCall(pages_.removeAllToolbarItems);
   fileList_.clear();
@@ -308,6 +310,7 @@ void VtWindowController::buildVtFileList(const std::vector<std::string>& paths, 
 }
 
 void VtWindowController::buildVtFileList(const std::vector<std::string>& fromOpenPanel) {
+  if (!fileList_.empty() && !saveModifiedImage()) return;
   if (!fileList_.empty()) vtCall(pages_.removeAllToolbarItems);
   fileList_.clear();
   zoomList_.clear();

@@ -437,10 +437,44 @@ TEST_F(VtWindowSavingTest, AFileChangedByAnotherProgramIsNotSavedOver) {
   EXPECT_EQ(alerts.alerts()[0].messageKey, "FileChangedOnDiskMsg");
   EXPECT_EQ(suite::test::readAll(path), theirs);
   EXPECT_EQ(canvas().undoStackCount(), 1);
-  // Shown again, it is saved as usual.
+  // Shown again (the changes given up when asked), it is saved as usual.
+  alerts.answer(ui::NSAlertOtherReturn);
   window.buildVtFileList({path}, false, 2);
+  ASSERT_EQ(alerts.alerts().back().messageKey, "SaveAlertMsg");
   window.rotateLeftOrRight(0);
   window.saveCurrentFile(false);
   EXPECT_EQ(read(path).width, 50);
   EXPECT_EQ(canvas().undoStackCount(), 0);
+}
+
+TEST_F(VtWindowSavingTest, EveryNewListAsksOnceAboutChangesAndOnlyWhenThereAreSome) {
+  const std::string a = picture("a.png", 300, 200, 0xFFFFFFFFu);
+  const std::string b = picture("b.png", 300, 200, 0xFF000000u);
+  const std::string bBefore = suite::test::readAll(b);
+  window.buildVtFileList({a}, false, 2);
+  ui::AlertScript alerts;
+  ui::PanelScript panels;
+  // Nothing changed: Open Files… shows the new list without a word.
+  panels.answer({true, {b}, std::nullopt, std::nullopt, std::nullopt});
+  window.openFiles();
+  EXPECT_TRUE(alerts.alerts().empty());
+  EXPECT_EQ(window.fileToAddComments(0), b);
+  // A turn, then Open Files… asks; Cancel keeps the file and its turn.
+  window.rotateLeftOrRight(0);
+  panels.answer({true, {a}, std::nullopt, std::nullopt, std::nullopt});
+  alerts.answer(ui::NSAlertAlternateReturn);
+  window.openFiles();
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  EXPECT_EQ(alerts.alerts()[0].messageKey, "SaveAlertMsg");
+  EXPECT_EQ(window.fileToAddComments(0), b);
+  EXPECT_EQ(canvas().undoStackCount(), 1);
+  // Dossimo's new list asks the same; Don't Save shows it and leaves the file.
+  alerts.answer(ui::NSAlertOtherReturn);
+  window.buildVtFileList({a}, false, 2);
+  ASSERT_EQ(alerts.alerts().size(), 2u);
+  EXPECT_EQ(window.fileToAddComments(0), a);
+  EXPECT_EQ(suite::test::readAll(b), bBefore);
+  // Closing or quitting now asks nothing: the file shown was never changed.
+  EXPECT_TRUE(window.saveModifiedImage());
+  EXPECT_EQ(alerts.alerts().size(), 2u);
 }
