@@ -10,6 +10,7 @@
 #include "platform/files/Trash.h"
 #include "platform/plist/Plist.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/FailureAlert.h"
 #include "platform/ui/Localizable.h"
 #include "platform/ui/Panels.h"
 
@@ -17,6 +18,8 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -166,6 +169,68 @@ std::function<bool(std::uint64_t, std::uint64_t)> copyProgress(const DsProgressS
     p.bytesTotal = total;
     return report(p);
   };
+}
+
+// What stopped a run: the file and why, for the alert.
+struct RunFailure {
+  std::string path;
+  OSErr err = noErr;
+  std::string message;  // a database's own words when there is no OSErr
+  bool failed() const { return err != noErr || !message.empty(); }
+};
+
+// A database call's answer as a failure of `path`: a full disk reads as one.
+bool databaseFailed(int rc, const std::string& path, RunFailure& failure) {
+  if (rc == 0) return false;
+  failure.path = path;
+  if ((rc & 0xff) == SQLITE_FULL) failure.err = dskFulErr;
+  else failure.message = rc > 0 ? sqlite3_errstr(rc) : "The database could not be written.";
+  return true;
+}
+
+// lstat's view of a path: never through a link.
+bool isPlainEntry(const std::string& path, mode_t kind) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
+}
+
+// The first entry of the tree `from` whose copy in `to` is missing or of
+// another size (read back from the disk), or "" when every file arrived
+// whole. Links are not followed on either side, and not looked for.
+std::string firstShortCopy(const std::string& from, const std::string& to) {
+  struct stat a {}, b {};
+  if (::lstat(from.c_str(), &a) != 0 || !(S_ISREG(a.st_mode) || S_ISDIR(a.st_mode))) return {};
+  if (::lstat(to.c_str(), &b) != 0 || (a.st_mode & S_IFMT) != (b.st_mode & S_IFMT)) return to;
+  if (S_ISREG(a.st_mode)) return a.st_size == b.st_size ? std::string() : to;
+  if (!S_ISDIR(a.st_mode)) return {};
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(from, ec)) {
+    const std::string name = e.path().filename().string();
+    if (std::string bad = firstShortCopy(fsx::joinPath(from, name), fsx::joinPath(to, name)); !bad.empty()) return bad;
+  }
+  return {};
+}
+
+// Takes every symbolic link out of a tree just copied, so that none is ever
+// restored; answers their paths relative to `root`.
+void removeLinks(const std::string& folder, const std::string& root, std::vector<std::string>& removed) {
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+  for (const std::string& name : names) {
+    const std::string path = fsx::joinPath(folder, name);
+    if (isPlainEntry(path, S_IFLNK)) {
+      ::unlink(path.c_str());
+      removed.push_back(path.substr(root.size()));
+    } else if (isPlainEntry(path, S_IFDIR)) {
+      removeLinks(path, root, removed);
+    }
+  }
+}
+
+void showFailure(const char* action, const RunFailure& f) {
+  if (f.err != noErr) ui::alertFailureOSErr(action, f.path, f.err);
+  else ui::alertFailureMessage(action, f.path, f.message);
 }
 
 }  // namespace
@@ -399,11 +464,19 @@ bool DsBackupController::startBackup(const std::string& source, const std::strin
   const std::string label = backupLabel, memo = backupMemo;
   Hooks hooks = hooks_;
   Places places = places_;
+  // Every copy, write and close is checked; the first failure stops the run
+  // and names its file. The run is done only when every file and record is
+  // read back.
+  auto failure = std::make_shared<RunFailure>();
+  const std::string sourceCopy = fsx::joinPath(built, std::string(kSourceFilesFolder) + "/" + fsx::fileName(source));
+  const std::string recordsDB = fsx::joinPath(built, std::string(kDataBaseFolder) + "/" + kBackupDataBase);
+  const std::string viewerDB = fsx::joinPath(built, std::string(kDataBaseFolder) + "/" + kViewerBackupDataBase);
 
   auto work = [=](const std::function<bool(std::uint64_t, std::uint64_t)>& progress) -> bool {
-    if (fsx::copyWithProgress(source, fsx::joinPath(built, std::string(kSourceFilesFolder) + "/" + fsx::fileName(source)),
-                              progress) != noErr)
+    if (OSErr err = fsx::copyWithProgress(source, sourceCopy, progress); err != noErr) {
+      if (err != userCanceledErr) *failure = {source, err, {}};
       return false;
+    }
     std::vector<std::string> folders;
     folderTree(source, folders);
     // The records and the viewer rows, on the main thread; the memos are
@@ -455,40 +528,66 @@ bool DsBackupController::startBackup(const std::string& source, const std::strin
             stack->setCurrentIndex(item->currentIndex());
             relative.push_back(stack);
           }
-        vt.backupVtDBFromFiles(paths, fsx::joinPath(built, std::string(kDataBaseFolder) + "/" + kViewerBackupDataBase),
-                               prefix == "/" ? std::string() : prefix);
+        vt.backupVtDBFromFiles(paths, viewerDB, prefix == "/" ? std::string() : prefix);
         lists.push_back(std::move(relative));
       }
-      vt.commitDestination();
+      // The rows reach the file with the commit: a full disk shows there
+      // (no rows to write answers -1, which is no failure).
+      if (const int rc = vt.commitDestination(); rc > 0) databaseFailed(rc, viewerDB, *failure);
     });
-    if (!ok) return false;
+    if (!ok || failure->failed()) return false;
     for (std::size_t i = 0; i < memos.size(); ++i) {
       if (!progress(i, memos.size())) return false;
-      fsx::copyNoReplace(memos[i].from, memos[i].to);
+      if (OSErr err = fsx::copyNoReplace(memos[i].from, memos[i].to); err != noErr) {
+        *failure = {memos[i].from, err, {}};
+        return false;
+      }
     }
     ok = ok && DsMainThread::performAndWait([&] {
       DsDBManager backupDB;
       backupDB.setItemFactory(std::make_shared<PlainFactory>());
-      if (backupDB.createDatabase(fsx::joinPath(built, std::string(kDataBaseFolder) + "/" + kBackupDataBase)) == 0)
+      if (!databaseFailed(backupDB.createDatabase(recordsDB), recordsDB, *failure))
         for (const DsDBItemList& list : lists)
-          if (!list.empty()) backupDB.writeDataBaseWithItemList(list);
-      backupDB.closeDataBase();
+          if (!list.empty() && databaseFailed(backupDB.writeDataBaseWithItemList(list), recordsDB, *failure)) break;
+      const int closed = backupDB.closeDataBase();
+      if (!failure->failed()) databaseFailed(closed, recordsDB, *failure);
       DsDBManager& library = DsDBManager::defaultDBManager();
       if (library.dataBase()) library.setCurrentDataBase(library.dataBase());
     });
-    if (!ok || !progress(1, 1)) return false;
+    if (!ok || failure->failed() || !progress(1, 1)) return false;
     // The information list is written last: a folder without it is no backup.
     plist::Dict d;
     d.set("label", label);
     d.set("memo", memo);
     d.set("passWord", password);
-    return plist::writeFile(info, plist::Value(std::move(d))) == noErr;
+    if (OSErr err = plist::writeFile(info, plist::Value(std::move(d))); err != noErr) {
+      *failure = {info, err, {}};
+      return false;
+    }
+    // Read back: every file of the right size, the databases sound, the
+    // information list as written.
+    std::string shortCopy = firstShortCopy(source, sourceCopy);
+    for (std::size_t i = 0; i < memos.size() && shortCopy.empty(); ++i) shortCopy = firstShortCopy(memos[i].from, memos[i].to);
+    if (shortCopy.empty() && !soundLibraryDataBase(recordsDB)) shortCopy = recordsDB;
+    const std::optional<BackupInfo> written = readBackupInfo(built);
+    if (shortCopy.empty() && (!written || written->label != label || written->memo != memo || written->passWord != password))
+      shortCopy = info;
+    if (!shortCopy.empty()) {
+      *failure = {shortCopy, ioErr, {}};
+      return false;
+    }
+    return true;
   };
-  runOnSheet("Progress.BackingUp", work, [this, built, target](bool ok) {
-    if (ok && !putInPlace(built, target)) ok = false;
+  runOnSheet("Progress.BackingUp", work, [this, built, target, failure](bool ok) {
+    if (ok && !putInPlace(built, target)) {
+      ok = false;
+      *failure = {target, ioErr, {}};
+    }
     if (!ok) {
+      // The partial backup goes; an old one under the name stays as it was.
       fsx::removeAll(built);
-      alert("Ds.BackupAlert.Failed");
+      if (failure->failed()) showFailure("write %@ into the backup", *failure);
+      else alert("Ds.BackupAlert.Failed");
     }
     lastRunSucceeded_ = ok;
     if (hooks_.finished) hooks_.finished(ok);
@@ -510,19 +609,44 @@ bool DsBackupController::startRestore(const std::string& backup, const std::stri
     return false;
   }
   Places places = places_;
+  auto failure = std::make_shared<RunFailure>();
+  // Links found in the backup (never restored) and memos that were no plain
+  // file inside it (skipped): listed to the user at the end.
+  auto skipped = std::make_shared<std::vector<std::string>>();
   auto work = [=](const std::function<bool(std::uint64_t, std::uint64_t)>& progress) -> bool {
     const std::string copy = fsx::joinPath(built, top);
-    if (fsx::copyWithProgress(fsx::joinPath(backup, std::string(kSourceFilesFolder) + "/" + top), copy, progress) != noErr)
+    const std::string from = fsx::joinPath(backup, std::string(kSourceFilesFolder) + "/" + top);
+    // The copy never follows a link; the links it copied as links are taken
+    // out before anything is put in place, so no restore ever plants one.
+    if (OSErr err = fsx::copyWithProgress(from, copy, progress); err != noErr) {
+      if (err != userCanceledErr) *failure = {from, err, {}};
       return false;
+    }
+    std::vector<std::string> links;
+    removeLinks(copy, built, links);
+    for (const std::string& link : links) skipped->push_back(link.substr(1));
+    if (std::string bad = firstShortCopy(from, copy); !bad.empty()) {
+      *failure = {bad, ioErr, {}};
+      return false;
+    }
     // The backup's database is read from a copy: the backup stays as it is.
     const std::string records = fsx::joinPath(built, ".records.db");
-    if (fsx::copyNoReplace(fsx::joinPath(backup, std::string(kDataBaseFolder) + "/" + kBackupDataBase), records) != noErr)
+    const std::string recordsFrom = fsx::joinPath(backup, std::string(kDataBaseFolder) + "/" + kBackupDataBase);
+    if (!isPlainEntry(recordsFrom, S_IFREG)) {
+      *failure = {recordsFrom, paramErr, {}};
       return false;
-    if (!progress(1, 1) || !putInPlace(copy, target)) return false;
+    }
+    if (OSErr err = fsx::copyNoReplace(recordsFrom, records); err != noErr) {
+      *failure = {recordsFrom, err, {}};
+      return false;
+    }
+    if (!progress(1, 1)) return false;
 
-    // Folder paths of the backup, relative: /M, then its subfolders.
+    // Folder paths of the backup, relative: /M, then its subfolders, read
+    // from the copy before it is put in place.
     std::vector<std::string> folders;
-    folderTree(target, folders);
+    folderTree(copy, folders);
+    for (std::string& folder : folders) folder = fsx::joinPath(dest, folder.substr(built.size() + 1));
     struct Memo {
       std::string from, to;
     };
@@ -534,6 +658,8 @@ bool DsBackupController::startRestore(const std::string& backup, const std::stri
       if (backupDB.openDatabase(records) != 0) return;
       std::set<std::string> planned;
       const std::string attached = fsx::joinPath(backup, kAttachedFilesFolder);
+      // Memos come only from a real folder of the backup, as plain files.
+      const bool attachedIsFolder = isPlainEntry(attached, S_IFDIR);
       for (const std::string& folder : folders) {
         const std::string relFolder = folder.substr(dest == "/" ? 0 : dest.size());
         backupDB.setCurrentDataBase(backupDB.dataBase());
@@ -550,9 +676,11 @@ bool DsBackupController::startRestore(const std::string& backup, const std::stri
           // A memo comes from this backup's own AttachedFiles, whatever
           // folder the backup stood in when it was made.
           const std::string memoName = fsx::fileName(audio);
+          const bool memoFile = attachedIsFolder && isPlainEntry(fsx::joinPath(attached, memoName), S_IFREG);
+          if (!audio.empty() && isPlainName(memoName) && !memoFile)
+            skipped->push_back(std::string(kAttachedFilesFolder) + "/" + memoName);
           if (!audio.empty() && isPlainName(memoName) &&
-              fsx::fileName(fsx::parentPath(audio)) == kAttachedFilesFolder &&
-              fsx::isRegularFile(fsx::joinPath(attached, memoName))) {
+              fsx::fileName(fsx::parentPath(audio)) == kAttachedFilesFolder && memoFile) {
             std::string to = fsx::joinPath(places.soundsFolder, memoName);
             const auto [stem, ext] = fsx::splitExtension(memoName);
             for (int n = 1; fsx::exists(to) || planned.count(to); ++n)
@@ -579,17 +707,36 @@ bool DsBackupController::startRestore(const std::string& backup, const std::stri
       }
       backupDB.closeDataBase();
     });
-    fsx::makeFolders(places.soundsFolder);
-    for (const Memo& m : memos) fsx::copyNoReplace(m.from, m.to);
     std::error_code ec;
     std::filesystem::remove(records, ec);
+    // The memos first: a failure there leaves the library as it was, the
+    // memos copied so far taken back.
+    fsx::makeFolders(places.soundsFolder);
+    std::vector<std::string> copied;
+    for (const Memo& m : memos) {
+      OSErr err = fsx::copyNoReplace(m.from, m.to);
+      if (err == noErr && !firstShortCopy(m.from, m.to).empty()) err = ioErr;
+      if (err != noErr) {
+        *failure = {m.from, err, {}};
+        for (const std::string& c : copied) fsx::removeAll(c);
+        fsx::removeAll(m.to);
+        return false;
+      }
+      copied.push_back(m.to);
+    }
+    if (!putInPlace(copy, target)) {
+      *failure = {target, ioErr, {}};
+      for (const std::string& c : copied) fsx::removeAll(c);
+      return false;
+    }
     DsMainThread::performAndWait([&] {
       DsDBManager& library = DsDBManager::defaultDBManager();
       if (library.dataBase()) {
         library.setCurrentDataBase(library.dataBase());
         for (const DsDBItemList& list : lists)
-          if (!list.empty()) library.writeDataBaseWithItemList(list);
-        library.commitChanges();
+          if (!list.empty() && databaseFailed(library.writeDataBaseWithItemList(list), places.libraryDataBase, *failure))
+            break;
+        if (!failure->failed()) databaseFailed(library.commitChanges(), places.libraryDataBase, *failure);
       }
       // The viewer's rows; without a viewer database, the viewer's own one is
       // made first with its stamps.
@@ -604,14 +751,21 @@ bool DsBackupController::startRestore(const std::string& backup, const std::stri
       vt.restoreVtDBFromFiles(dest == "/" ? std::string() : dest,
                               fsx::joinPath(backup, std::string(kDataBaseFolder) + "/" + kViewerBackupDataBase),
                               "/" + top);
-      vt.commitDestination();
+      if (const int rc = vt.commitDestination(); rc > 0 && !failure->failed())
+        databaseFailed(rc, places.viewer.vtDataBaseFile, *failure);
       if (library.dataBase()) library.setCurrentDataBase(library.dataBase());
     });
-    return true;
+    return !failure->failed();
   };
-  runOnSheet("Progress.Restoring", work, [this, built](bool ok) {
+  runOnSheet("Progress.Restoring", work, [this, built, failure, skipped](bool ok) {
     fsx::removeAll(built);
-    if (!ok) alert("Ds.RestoreAlert.Failed");
+    if (!ok && failure->failed()) showFailure("restore %@", *failure);
+    else if (!ok) alert("Ds.RestoreAlert.Failed");
+    if (!skipped->empty()) {
+      ui::Alert a = ui::makeAlert(" ", "Ds.RestoreAlert.LinksSkipped", "OK_BUTTON");
+      for (const std::string& entry : *skipped) a.message += "\n" + entry;
+      ui::runAlert(a);
+    }
     lastRunSucceeded_ = ok;
     if (hooks_.finished) hooks_.finished(ok);
     if (ok && hooks_.closeDialog) hooks_.closeDialog();

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -329,6 +330,116 @@ TEST_F(BackupTest, BackupsFromElsewhereThatCannotBeTrusted) {
     }
     EXPECT_EQ(tree(copy), before) << k.what << ": the backup itself is never changed";
   }
+}
+
+// A full disk at each moment of a backup (the source's files, the last
+// one, the memo) stops it with an alert naming the file and the disk
+// full, leaves no backup folder and keeps the old backup as it was; a full
+// disk while a restore copies its files or its memo leaves the destination
+// as it was.
+TEST_F(BackupTest, AFullDiskIsNeverASuccess) {
+  const std::string inv = places_.desktopFolder + "/Inv";
+  {
+    ui::AlertScript alerts;
+    DsBackupController c({}, places_);
+    ASSERT_TRUE(backup(c, "Inv"));
+  }
+  const auto old = tree(inv);
+  struct Moment {
+    const char* what;
+    std::string failing;  // the end of the written file's path that fails
+    const char* named;    // the file the alert names
+  } moments[] = {{"a document", "/SourceFiles/Invoices/scan.tif", "Invoices"},
+                 {"a document's last piece", "/SourceFiles/Invoices/2009/old.pdf", "Invoices"},
+                 {"the memo", "/AttachedFiles/memo.m4a", "memo.m4a"}};
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.what);
+    ui::AlertScript alerts;
+    alerts.answer(ui::NSAlertDefaultReturn);  // replace the old backup
+    files::seams::setWriteFailure([&](const std::string& target) {
+      return target.find(m.failing) != std::string::npos ? ENOSPC : 0;
+    });
+    DsBackupController c({}, places_);
+    EXPECT_FALSE(backup(c, "Inv"));
+    files::seams::setWriteFailure(nullptr);
+    ASSERT_EQ(alerts.alerts().size(), 2u);
+    const std::string text = alerts.alerts().back().message;
+    EXPECT_NE(text.find(m.named), std::string::npos) << text;
+    EXPECT_NE(text.find("The disk is full."), std::string::npos) << text;
+    EXPECT_EQ(tree(inv), old);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(places_.desktopFolder)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Inv"});
+  }
+  const std::string dest = sandbox.path("Dest");
+  fs::create_directories(dest + "/Invoices");
+  sandbox.write("Dest/Invoices/mine.txt", "mine");
+  for (const char* failing : {"/scan.tif", "/Sounds/memo"}) {
+    SCOPED_TRACE(failing);
+    ui::AlertScript alerts;
+    alerts.answer(ui::NSAlertDefaultReturn);  // replace the folder
+    const auto sounds = tree(places_.soundsFolder);
+    files::seams::setWriteFailure([&](const std::string& target) {
+      return target.find(failing) != std::string::npos ? ENOSPC : 0;
+    });
+    DsBackupController c({}, places_);
+    c.restoreSource = inv;
+    c.restoreDest = dest;
+    EXPECT_TRUE(c.clickRestoreOK());
+    files::seams::setWriteFailure(nullptr);
+    EXPECT_FALSE(c.lastRunSucceeded());
+    ASSERT_FALSE(alerts.alerts().empty());
+    EXPECT_NE(alerts.alerts().back().message.find("The disk is full."), std::string::npos) << alerts.alerts().back().message;
+    EXPECT_EQ(suite::test::readAll(dest + "/Invoices/mine.txt"), "mine");
+    EXPECT_FALSE(files::exists(dest + "/Invoices/scan.tif"));
+    EXPECT_EQ(tree(places_.soundsFolder), sounds);
+  }
+}
+
+// A backup from elsewhere with links in it: a link to an outside folder, to
+// an outside file, a dangling one, one inside the backup and a memo that is
+// a link. The restore creates no link anywhere, lists each in its alert and
+// changes nothing outside the destination.
+TEST_F(BackupTest, ARestoreNeverCreatesALink) {
+  const std::string inv = places_.desktopFolder + "/Inv";
+  {
+    ui::AlertScript alerts;
+    DsBackupController c({}, places_);
+    ASSERT_TRUE(backup(c, "Inv"));
+  }
+  const std::string outside = sandbox.path("outside");
+  fs::create_directories(outside);
+  sandbox.write("outside/decoy.txt", "decoy");
+  const auto decoyTime = fs::last_write_time(outside + "/decoy.txt");
+  const std::string src = inv + "/SourceFiles/Invoices";
+  fs::create_directory_symlink(outside, src + "/toFolder");
+  fs::create_symlink(outside + "/decoy.txt", src + "/toFile.txt");
+  fs::create_symlink(sandbox.path("nothing-here"), src + "/dangling");
+  fs::create_symlink("a.tif", src + "/2009/inside.tif");
+  fs::remove(inv + "/AttachedFiles/memo.m4a");
+  fs::create_symlink(outside + "/decoy.txt", inv + "/AttachedFiles/memo.m4a");
+
+  ui::AlertScript alerts;
+  const std::string dest = sandbox.path("Dest");
+  fs::create_directories(dest);
+  DsBackupController c({}, places_);
+  c.restoreSource = inv;
+  c.restoreDest = dest;
+  ASSERT_TRUE(c.clickRestoreOK());
+  EXPECT_TRUE(c.lastRunSucceeded());
+  for (const std::string& root : {dest, places_.soundsFolder})
+    for (const auto& e : fs::recursive_directory_iterator(root)) EXPECT_FALSE(e.is_symlink()) << e.path();
+  EXPECT_EQ(suite::test::readAll(dest + "/Invoices/a.tif"), "doc a.tif");
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  const std::string listed = alerts.alerts().front().message;
+  for (const char* entry : {"Invoices/toFolder", "Invoices/toFile.txt", "Invoices/dangling", "Invoices/2009/inside.tif",
+                            "AttachedFiles/memo.m4a"})
+    EXPECT_NE(listed.find(entry), std::string::npos) << entry << "\n" << listed;
+  EXPECT_EQ(suite::test::readAll(outside + "/decoy.txt"), "decoy");
+  EXPECT_EQ(fs::last_write_time(outside + "/decoy.txt"), decoyTime);
+  EXPECT_EQ(tree(outside), (std::map<std::string, std::string>{{"decoy.txt", "decoy"}}));
+  // The memo was skipped: the record keeps no memo that is not there.
+  EXPECT_EQ(records(dest + "/Invoices"), (std::vector<std::string>{"scan.tif", "s1.tif+s2.tif", "a.tif"}));
 }
 
 }  // namespace
