@@ -562,10 +562,18 @@ void CSetPictureDlg::ListenToMessage(MessageT message, void* param) {
     case msg_AddPicture:
       AddPictureByChooser();
       return;
-    case msg_RemovePicture:
+    case msg_RemovePicture: {
+      const long before = gHandleArray ? gHandleArray->GetCount() : 0;
       RemovePicture();
       RedrawThumbnails();
+      // A removed picture leaves the job: the pages are laid out again
+      // without it rather than printing it from the cells that held it.
+      if (gHandleArray && gHandleArray->GetCount() < before) {
+        RebuildPreview(Rebuild::plain);
+        SetPageText();
+      }
       return;
+    }
     case msg_AddPage:
       if (!preview_) return;
       preview_->AddPage();

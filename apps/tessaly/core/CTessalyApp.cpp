@@ -70,6 +70,8 @@ bool CTessalyApp::ObeyCommand(CommandT command, void* param) {
     if (auto* broadcaster = dynamic_cast<LBroadcaster*>(window)) broadcaster->AddListener(this);
     firstWindow_ = window;
     window->Show();
+    // Every picture handed over is in the window or named here with why not.
+    AlertPictureProblems(PictureStage::handOff, TessalyUtil::TakeSkippedPictures());
     return true;
   }
   if (command == cmd_PageSetup) {

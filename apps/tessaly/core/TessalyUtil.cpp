@@ -2,6 +2,7 @@
 
 #include "apps/tessaly/core/CPrintObjectArray.h"
 #include "apps/tessaly/core/CommonUtil.h"
+#include "apps/tessaly/core/PictureCheck.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
 #include "apps/tessaly/core/VdsSuite.h"
 #include "libs/zelcore/QxImageKit.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -46,6 +48,13 @@ constexpr std::array kPictureTypes{
 
 OSType code(const char* four) { return FourCharCode(four); }
 
+// Pictures of the hand-off left out of the job, until the window that
+// names them takes them.
+std::vector<PictureProblem>& skippedPictures() {
+  static std::vector<PictureProblem> skipped;
+  return skipped;
+}
+
 void logSkip(const std::string& key, const std::string& why) {
   suite::events::logLine("Tessaly: hand-off entry \"" + key + "\" skipped: " + why);
 }
@@ -61,7 +70,8 @@ std::int16_t toShort(std::int32_t v) { return static_cast<std::int16_t>(std::cla
 
 // One entry of the hand-off into a record; false (with the reason) when it
 // cannot be used.
-bool readEntry(const suite::plist::Dict& entry, PrintObject& object, std::string& why) {
+// `named` is the picture's path once the entry gives one.
+bool readEntry(const suite::plist::Dict& entry, PrintObject& object, std::string& why, std::string& named) {
   const auto* path = entry.find("filePath") ? entry.find("filePath")->get<std::string>() : nullptr;
   const auto* name = entry.find("fileName") ? entry.find("fileName")->get<std::string>() : nullptr;
   const auto* date = entry.find("fileDate") ? entry.find("fileDate")->get<std::string>() : nullptr;
@@ -73,6 +83,8 @@ bool readEntry(const suite::plist::Dict& entry, PrintObject& object, std::string
   std::memset(&object, 0, sizeof object);
   FSRef ref{};
   int isFolder = 0;
+  named = *path;
+  if (auto gone = CheckPictureStillThere(*path)) return why = gone->reason, false;
   if (FSPathMakeRef(path->c_str(), &ref, &isFolder) != noErr) return why = "no file " + *path, false;
   struct stat st{};
   // Only regular files: a folder has no picture, and a FIFO would block the reading.
@@ -106,18 +118,22 @@ bool readEntry(const suite::plist::Dict& entry, PrintObject& object, std::string
     return why = "colour-matching probe (" + PP_CodeText(e.GetErrorCode()) + ")", false;
   }
 
-  QX_ZEL_TAG* image = nullptr;
-  if (qxImageKitOpen(&object.fileSpec, &image, nullptr, 0, 100, nullptr) != 0 || !image) {
+  // The picture's size and resolution as it prints (upright); a small copy
+  // is decoded so that a damaged picture is named now, not printed empty.
+  PictureProblem problem;
+  const auto facts = CheckPicture(object.fileSpec.path, problem);
+  if (!facts) {
     suite::events::logLine("qxOpenFile Fail");
-    return why = "not a picture that opens: " + *path, false;
+    return why = problem.reason, false;
   }
-  const bool tooLarge = image->width > INT16_MAX || image->height > INT16_MAX;
-  object.pixelWidth = toShort(image->width);
-  object.pixelHeight = toShort(image->height);
-  object.xResolution = image->xResolution == 0 ? kDefaultResolution : toShort(image->xResolution);
-  object.yResolution = image->yResolution == 0 ? kDefaultResolution : toShort(image->yResolution);
-  qxZelRelease(image);
-  if (tooLarge) return why = "picture larger than 32767 pixels", false;
+  object.pixelWidth = toShort(facts->width);
+  object.pixelHeight = toShort(facts->height);
+  object.xResolution = toShort(facts->xResolution);
+  object.yResolution = toShort(facts->yResolution);
+  if (facts->width > INT16_MAX || facts->height > INT16_MAX)
+    return why = "The picture is too large to print (" + std::to_string(facts->width) + " \u00d7 " +
+                 std::to_string(facts->height) + " pixels).",
+           false;
   return true;
 }
 
@@ -150,15 +166,18 @@ short GetAllPrintObjectFrom(const std::string& handOffPath) {
       continue;
     }
     PrintObject object;
-    std::string why;
-    if (!readEntry(*entry, object, why)) {
+    std::string why, named;
+    if (!readEntry(*entry, object, why, named)) {
       logSkip(key, why);
+      if (!named.empty()) skippedPictures().push_back({named, why});
       continue;
     }
     if (gHandleArray) gHandleArray->AddPrintObject(&object);
   }
   return 0;
 }
+
+std::vector<PictureProblem> TakeSkippedPictures() { return std::exchange(skippedPictures(), {}); }
 
 OSType GetFileType(const FSSpec& spec) {
   struct stat st{};

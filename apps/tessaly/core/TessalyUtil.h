@@ -2,11 +2,13 @@
 // display, and the caption font.
 #pragma once
 
+#include "apps/tessaly/core/PictureCheck.h"
 #include "apps/tessaly/core/PrintObject.h"
 #include "platform/powerplant/PPTypes.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A catalog name: at most 255 UTF-16 units.
 struct HFSUniStr255 {
@@ -21,10 +23,14 @@ inline constexpr const char* kHandOffName = "TessalyFile.plist";
 // Reads "TessalyFile.plist" of the Preferences folder into gHandleArray;
 // -1 when there is no such file, else 0. An entry that cannot be read (a
 // missing or foreign value, a file that is gone, not a regular file or not a
-// picture) is skipped with a log line, and the reading goes on.
+// picture) is skipped with a log line, and the reading goes on; a picture it
+// named is kept for TakeSkippedPictures.
 short GetAllPrintObject();
 // The same from a given file (tests, the fuzz target).
 short GetAllPrintObjectFrom(const std::string& handOffPath);
+// The pictures the hand-off named that were left out, with the reason each
+// was, since the last call (and clears them).
+std::vector<PictureProblem> TakeSkippedPictures();
 
 // The Finder type: the file's "user.mac.type" attribute, else from its
 // extension ('????' when unknown). A file that cannot be reached raises its

@@ -9,6 +9,7 @@
 #include "platform/files/Files.h"
 #include "platform/powerplant/LException.h"
 #include "platform/powerplant/UModalDialogs.h"
+#include "platform/ui/Alert.h"
 
 #include <gtest/gtest.h>
 
@@ -201,4 +202,23 @@ TEST_F(CopiesWindowTest, NoHandOffOpensAnEmptyWindow) {
   EXPECT_FALSE(pane(500)->IsEnabledFlag());
   EXPECT_EQ(pane(103)->GetDescriptor(), "0");
   EXPECT_TRUE(suite::files::isDirectory(sandbox.path("home/.config/TessalyUB Setting")));
+}
+
+// Start-up names every picture it left out in one alert, as its window opens.
+TEST_F(CopiesWindowTest, PicturesLeftOutAtStartUpAreNamedInOneAlert) {
+  const std::string good = writePicture(pic(1), 24, 18, colourFor(1));
+  const std::string gone = sandbox.path("pictures/gone.jpg");
+  const std::string huge = writeJpegClaiming(sandbox.path("pictures/huge.jpg"), 20000, 20000);
+  writeHandOff(handOffPath(), std::vector<std::string>{good, gone, huge});
+  suite::ui::AlertScript alerts;
+  app = std::make_unique<CTessalyApp>();
+  app->StartUp();
+  ASSERT_NE(app->GetFirstWindow(), nullptr);
+  EXPECT_EQ(gHandleArray->GetCount(), 1);
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  const std::string& message = alerts.alerts()[0].message;
+  EXPECT_NE(message.find("\u201cgone.jpg\u201d: The file no longer exists."), std::string::npos) << message;
+  EXPECT_NE(message.find("\u201chuge.jpg\u201d: The picture is too large to print (20000 \u00d7 20000 pixels)."),
+            std::string::npos)
+      << message;
 }

@@ -6,10 +6,13 @@
 #include "apps/tessaly/tests/RecordingPrint.h"
 #include "apps/tessaly/tests/TessalyTestSupport.h"
 #include "libs/zelcore/QxZel.h"
+#include "platform/files/Files.h"
 #include "platform/powerplant/LException.h"
 #include "platform/powerplant/UModalDialogs.h"
 #include "platform/powerplant/UTextUtil.h"
 #include "platform/ui/Alert.h"
+
+#include "platform/ui/FailureAlert.h"
 
 #include <gtest/gtest.h>
 
@@ -282,19 +285,38 @@ TEST_F(EngineTest, BorderlessOnlyWithBothMarginsZero) {
   EXPECT_FLOAT_EQ(engine.GetLayout().leftMargin, -2);
 }
 
-TEST_F(EngineTest, ACellWhosePictureIsGonePrintsItsFrameAndCaption) {
+// Pictures gone since they were laid out are named in one alert, each with
+// its reason, and nothing is printed (no empty cells on paper); with them
+// back the same job prints.
+TEST_F(EngineTest, PicturesGoneSinceTheLayoutAreNamedAndNothingPrints) {
   const PaperStyleObject l = layout(2, 2, 60, 10);
-  CarbonPrintUtil engine;
   LArray* list = pageList(4);
-  list_->at(1).frameFlag = 1;
+  const std::string kept = suite::test::readAll(list_->at(1).fileSpec.path);
   ::unlink(list_->at(1).fileSpec.path);
-  engine.SetPrintStyle(list, &l, true);
-  EXPECT_TRUE(engine.DoPrint());
+  suite::files::writeFileAtomically(list_->at(3).fileSpec.path, "no picture at all");
+  suite::ui::AlertScript alerts;
+  {
+    CarbonPrintUtil engine;
+    engine.SetPrintStyle(list, &l, true);
+    EXPECT_FALSE(engine.DoPrint());
+  }
+  EXPECT_TRUE(manager.pages.empty());
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  const std::string& message = alerts.alerts()[0].message;
+  EXPECT_EQ(alerts.alerts()[0].title, "Could not print these pictures.");
+  EXPECT_NE(message.find(suite::ui::displayName(list_->at(1).fileSpec.path) + "\u201d: The file no longer exists."),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find(suite::ui::displayName(list_->at(3).fileSpec.path) + "\u201d: The picture is damaged"),
+            std::string::npos)
+      << message;
+  suite::files::writeFileAtomically(list_->at(1).fileSpec.path, kept);
+  suite::files::writeFileAtomically(list_->at(3).fileSpec.path, kept);
+  CarbonPrintUtil again;
+  again.SetPrintStyle(list, &l, true);
+  EXPECT_TRUE(again.DoPrint());
   ASSERT_EQ(manager.pages.size(), 1u);
-  EXPECT_EQ(manager.pages[0]->of(RecordedCall::kImage).size(), 3u);
-  EXPECT_EQ(manager.pages[0]->of(RecordedCall::kFrame).size(), 1u);
-  EXPECT_EQ(manager.pages[0]->of(RecordedCall::kText).size(), 4u);
-  EXPECT_EQ(manager.pages[0]->of(RecordedCall::kLine).size(), 32u);
+  EXPECT_EQ(manager.pages[0]->of(RecordedCall::kImage).size(), 4u);
 }
 
 TEST_F(EngineTest, FrameShapesPrintWhiteOutsideTheShape) {

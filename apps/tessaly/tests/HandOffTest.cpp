@@ -5,6 +5,8 @@
 #include "apps/tessaly/core/TessalyUtil.h"
 #include "apps/tessaly/tests/TessalyTestSupport.h"
 #include "platform/files/Files.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/FailureAlert.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,51 @@ TEST_F(HandOffTest, AMissingFileIsSkippedAndTheRestRead) {
   ::unlink(pic(3).c_str());
   TessalyUtil::GetAllPrintObject();
   EXPECT_EQ(listedPaths(), (std::vector<std::string>{pic(1), pic(2), pic(4), pic(5)}));
+}
+
+// Every picture handed over is in the list or named with its reason, and
+// the program shows them all in one alert as its first window opens.
+TEST_F(HandOffTest, PicturesLeftOutAreNamedWithTheirReason) {
+  const std::string folder = sandbox.path("pictures/a folder.jpg");
+  suite::files::makeFolders(folder);
+  const std::string text = sandbox.path("pictures/notes.txt");
+  suite::files::writeFileAtomically(text, "not a picture");
+  std::string cut = suite::test::readAll(writePicture(sandbox.path("pictures/cut.png"), 400, 300, Qt::red));
+  cut.resize(cut.size() / 2);
+  suite::files::writeFileAtomically(sandbox.path("pictures/cut.png"), cut);
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {writeJpegClaiming(sandbox.path("pictures/huge.jpg"), 20000, 20000),
+       "The picture is too large to print (20000 \u00d7 20000 pixels)."},
+      {sandbox.path("pictures/gone.jpg"), "The file no longer exists."},
+      {text, "It is not a picture in a format that can be printed."},
+      {sandbox.path("pictures/cut.png"), "The picture is damaged and cannot be read."},
+      {folder, "It is a folder or device, not a picture file."},
+  };
+  writePicture(pic(1), 20, 20, Qt::blue);
+  std::vector<std::string> paths{pic(1)};
+  for (const auto& c : cases) paths.push_back(c.path);
+  writeHandOff(handOffPath(), paths);
+  TessalyUtil::GetAllPrintObject();
+  EXPECT_EQ(listedPaths(), (std::vector<std::string>{pic(1)}));
+  const auto skipped = TessalyUtil::TakeSkippedPictures();
+  ASSERT_EQ(skipped.size(), std::size(cases));
+  for (std::size_t i = 0; i < skipped.size(); ++i) {
+    EXPECT_EQ(skipped[i].path, cases[i].path);
+    EXPECT_EQ(skipped[i].reason, cases[i].reason) << cases[i].path;
+  }
+  EXPECT_TRUE(TessalyUtil::TakeSkippedPictures().empty());
+
+  suite::ui::AlertScript alerts;
+  AlertPictureProblems(PictureStage::handOff, skipped);
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  EXPECT_EQ(alerts.alerts()[0].title, "Could not open these pictures.");
+  for (const auto& c : cases)
+    EXPECT_NE(alerts.alerts()[0].message.find("\u201c" + suite::ui::displayName(c.path) + "\u201d: " + c.reason),
+              std::string::npos)
+        << alerts.alerts()[0].message;
 }
 
 TEST_F(HandOffTest, NamesAreCutAtACharacter) {

@@ -1,6 +1,7 @@
 // The picture and page layout window on the shipped layout list, headless:
 // controls by the job's kind, the chooser opened at once, layouts from the
 // chooser and the pop-up, rebuilds, the picture strip and its chooser.
+#include "apps/tessaly/core/CPagePreview.h"
 #include "apps/tessaly/core/CPictPreviewPane.h"
 #include "apps/tessaly/core/CPrintObjectArray.h"
 #include "apps/tessaly/core/CSelectStyleD.h"
@@ -372,9 +373,20 @@ TEST_F(StripTest, FourPicturesDoNotScroll) {
 
 TEST_F(StripTest, RemovingPictures) {
   CSetPictureDlg* w = window(3);
+  // The pictures the job would print: those of the page list's filled cells.
+  const auto printed = [&] {
+    std::vector<std::string> paths;
+    const CPagePreview* preview = w->GetPagePreview();
+    for (long i = 1; preview && i <= static_cast<long>(preview->GetArray()->GetCount()); ++i)
+      if (const PrintObject* e = preview->EntryAt(i); e && e->printCount > 0) paths.push_back(e->fileSpec.path);
+    return paths;
+  };
+  EXPECT_EQ(printed(), (std::vector<std::string>{pic(0), pic(1), pic(2)}));
   dynamic_cast<CPictSelectPane*>(pane(w, 202))->Click();
   pane(w, 2001)->Click();
   EXPECT_EQ(gHandleArray->GetCount(), 2);
+  // A removed picture leaves the job, not only the strip.
+  EXPECT_EQ(printed(), (std::vector<std::string>{pic(0), pic(1)}));
   EXPECT_EQ(w->GetSelectedSlot(), 1);
   EXPECT_EQ(dynamic_cast<CPictSelectPane*>(pane(w, 201))->GetSelect(), 1);
   pane(w, 2001)->Click();

@@ -78,6 +78,22 @@ std::string writeTurnedJpeg(const std::string& path, const QImage& upright, int 
   return path;
 }
 
+std::string writeJpegClaiming(const std::string& path, int width, int height) {
+  suite::files::makeFolders(suite::files::parentPath(path));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture(16, 16, Qt::gray).save(&buffer, "JPEG");
+  // The baseline frame header: marker, length, precision, height, width.
+  const auto at = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+  if (at >= 0) {
+    bytes[at + 5] = static_cast<char>(height >> 8), bytes[at + 6] = static_cast<char>(height);
+    bytes[at + 7] = static_cast<char>(width >> 8), bytes[at + 8] = static_cast<char>(width);
+  }
+  suite::files::writeFileAtomically(path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  return path;
+}
+
 double greyCorrelation(const QImage& a, const QImage& b) {
   if (a.size() != b.size() || a.isNull()) return 0;
   double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;

@@ -24,6 +24,9 @@ std::string writeMonoPicture(const std::string& path, int width, int height);
 // A JPEG that a camera stored turned, with the Exif orientation (1, 3, 6 or
 // 8) that shows it as `upright`.
 std::string writeTurnedJpeg(const std::string& path, const QImage& upright, int orientation);
+// A small JPEG whose frame header claims `width` x `height` pixels (a
+// picture over the size limits without the memory of one).
+std::string writeJpegClaiming(const std::string& path, int width, int height);
 // Pearson correlation of the grey levels of two pictures of one size.
 double greyCorrelation(const QImage& a, const QImage& b);
 

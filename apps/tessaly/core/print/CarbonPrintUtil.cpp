@@ -1,6 +1,7 @@
 #include "apps/tessaly/core/print/CarbonPrintUtil.h"
 
 #include "apps/tessaly/core/CommonUtil.h"
+#include "apps/tessaly/core/PictureCheck.h"
 #include "apps/tessaly/core/QXINIFileIO.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
 #include "apps/tessaly/core/TessalyUtil.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -194,7 +196,24 @@ void CarbonPrintUtil::RebuildPaperStyle(const PMRect& area, const PMRect& paper)
   CreateFrameMask();
 }
 
+std::vector<PictureProblem> CarbonPrintUtil::MissingPictures() const {
+  std::vector<PictureProblem> missing;
+  std::set<std::string> seen;
+  for (long i = 0; i < list_->GetCount(); ++i) {
+    const PrintObject* entry = list_->ItemAt(i + 1);
+    if (!entry || entry->printCount == 0 || !seen.insert(entry->fileSpec.path).second) continue;
+    if (auto problem = CheckPictureStillThere(entry->fileSpec.path)) missing.push_back(std::move(*problem));
+  }
+  return missing;
+}
+
 bool CarbonPrintUtil::DoPrint() {
+  // A picture gone since it was laid out is named, not printed as an empty
+  // cell; the job stays in the window to print again without it.
+  if (const auto missing = MissingPictures(); !missing.empty()) {
+    AlertPictureProblems(PictureStage::printing, missing);
+    return false;
+  }
   PrintingManager* pm = gManager;
   if (!pm || pm->BeginPrinting() != noErr) {
     UModalAlerts::StopAlert(kAlertCannotPrint);
@@ -247,8 +266,16 @@ bool CarbonPrintUtil::DoPrint() {
   }
   PMPrintSettings settings;
   if (status == noErr) status = DoPrintDialog(format, settings);
-  if (status == noErr) status = DoPrintLoop(format, settings);
+  std::vector<PictureProblem> missing;
+  if (status == noErr) missing = MissingPictures();
+  if (status == noErr && missing.empty()) status = DoPrintLoop(format, settings);
   pm->EndPrinting();
+  if (!missing.empty()) {
+    if (frameMask_) qxZelRelease(frameMask_);
+    frameMask_ = nullptr;
+    AlertPictureProblems(PictureStage::printing, missing);
+    return false;
+  }
   if (frameMask_) qxZelRelease(frameMask_);
   frameMask_ = nullptr;
   if (status != noErr && status != kPMCancel) {

@@ -6,6 +6,7 @@
 
 #include "apps/tessaly/core/CPrintObjectArray.h"
 #include "apps/tessaly/core/PaperStyle.h"
+#include "apps/tessaly/core/PictureCheck.h"
 #include "apps/tessaly/core/print/PrintingManager.h"
 
 #include <cstdint>
@@ -77,6 +78,8 @@ class CarbonPrintUtil {
   bool AdjustRotate(PrintObject* entry);
   void CreateObjectArray();
   void CreateFrameMask();
+  // The pictures of the job that are gone or no longer open.
+  std::vector<PictureProblem> MissingPictures() const;
   void ReleaseCurrent();
   void ComputeCells();
 

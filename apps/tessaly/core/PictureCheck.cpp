@@ -1,0 +1,120 @@
+#include "apps/tessaly/core/PictureCheck.h"
+
+#include "apps/tessaly/core/PrintObject.h"
+#include "platform/imageio/ImageIO.h"
+#include "platform/imageio/Orientation.h"
+#include "platform/ui/FailureAlert.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <sys/stat.h>
+
+namespace {
+
+namespace io = suite::imageio;
+
+// The small copy decoded to prove a picture opens (the JPEG decoder makes it
+// at a fraction of the picture's size).
+constexpr int kProbeSide = 64;
+// The failure alert's phrases: "Could not open these pictures."
+constexpr char kOpenAction[] = "open";
+constexpr char kOpenSeveralAction[] = "open these pictures";
+constexpr char kPrintAction[] = "print";
+constexpr char kPrintSeveralAction[] = "print these pictures";
+constexpr char kDamaged[] = "The picture is damaged and cannot be read.";
+// Resolutions a file could claim that no picture has.
+constexpr double kMostDpi = 1e5;
+
+bool overLimits(const io::ImageProperties& p) {
+  const io::ResourceLimits limits = io::resourceLimits();
+  const auto w = static_cast<std::uint64_t>(p.pixelWidth), h = static_cast<std::uint64_t>(p.pixelHeight);
+  return (limits.width && w > limits.width) || (limits.height && h > limits.height) ||
+         (limits.areaPixels && w * h > limits.areaPixels);
+}
+
+std::string reasonOf(const io::Error& error, const std::optional<io::ImageProperties>& p) {
+  switch (error.code) {
+    case io::ErrorCode::notFound:
+      return suite::ui::reasonText(suite::ui::failureReasonForErrno(ENOENT));
+    case io::ErrorCode::unreadable:
+      return "The file cannot be read (" + error.message + ").";
+    case io::ErrorCode::unsupportedFormat:
+      return "It is not a picture in a format that can be printed.";
+    case io::ErrorCode::tooLarge:
+      // A decoder that stops without a word is taken for one refusing the
+      // size; a picture within the limits was cut short or damaged.
+      if (p && !overLimits(*p)) return kDamaged;
+      if (p)
+        return "The picture is too large to print (" + std::to_string(p->pixelWidth) + " \u00d7 " +
+               std::to_string(p->pixelHeight) + " pixels).";
+      return "The picture is too large to print.";
+    default:
+      return kDamaged;
+  }
+}
+
+int dpiOf(const std::optional<double>& dpi) {
+  if (!dpi || !std::isfinite(*dpi) || *dpi < 1 || *dpi > kMostDpi) return kDefaultResolution;
+  return static_cast<int>(*dpi);
+}
+
+std::unique_ptr<io::ImageSource> openOrSay(const std::string& path, PictureProblem& problem) {
+  problem = {path, {}};
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) {
+    problem.reason = suite::ui::reasonText(suite::ui::failureReasonForErrno(errno));
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    problem.reason = "It is a folder or device, not a picture file.";
+    return nullptr;
+  }
+  io::Error error;
+  auto source = io::ImageSource::open(path, &error);
+  if (!source) problem.reason = reasonOf(error, std::nullopt);
+  return source;
+}
+
+}  // namespace
+
+std::optional<PictureFacts> CheckPicture(const std::string& path, PictureProblem& problem) {
+  auto source = openOrSay(path, problem);
+  if (!source) return std::nullopt;
+  io::Error error;
+  const auto p = source->properties(0, &error);
+  if (!p || !source->thumbnail(0, kProbeSide, &error)) {
+    problem.reason = reasonOf(error, p);
+    return std::nullopt;
+  }
+  const bool swapped = io::orientationSwapsSides(p->orientation);
+  PictureFacts facts;
+  facts.width = swapped ? p->pixelHeight : p->pixelWidth;
+  facts.height = swapped ? p->pixelWidth : p->pixelHeight;
+  facts.xResolution = dpiOf(swapped ? p->dpiHeight : p->dpiWidth);
+  facts.yResolution = dpiOf(swapped ? p->dpiWidth : p->dpiHeight);
+  return facts;
+}
+
+std::optional<PictureProblem> CheckPictureStillThere(const std::string& path) {
+  PictureProblem problem;
+  if (openOrSay(path, problem)) return std::nullopt;
+  return problem;
+}
+
+void AlertPictureProblems(PictureStage stage, const std::vector<PictureProblem>& problems) {
+  if (problems.empty()) return;
+  const bool handOff = stage == PictureStage::handOff;
+  const std::string_view action = handOff ? kOpenAction : kPrintAction;
+  const std::string_view severalAction = handOff ? kOpenSeveralAction : kPrintSeveralAction;
+  if (problems.size() == 1) {
+    suite::ui::runAlert(suite::ui::makeFailureAlert(action, problems.front().path, problems.front().reason));
+    return;
+  }
+  std::string lines;
+  for (const PictureProblem& p : problems) {
+    if (!lines.empty()) lines += "\n";
+    lines += "\u201c" + suite::ui::displayName(p.path) + "\u201d: " + p.reason;
+  }
+  suite::ui::runAlert(suite::ui::makeFailureAlert(severalAction, "", lines));
+}

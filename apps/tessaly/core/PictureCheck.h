@@ -1,0 +1,35 @@
+// Whether a picture file can still be printed, and why not in words the user
+// reads; the one alert that names every picture left out of a job.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct PictureProblem {
+  std::string path;
+  std::string reason;  // a sentence: "The picture is too large to print (20000 x 20000 pixels)."
+};
+
+// What a picture that opens tells the job: its upright size in pixels and
+// its resolutions (dots per inch, kDefaultResolution where it states none).
+struct PictureFacts {
+  int width = 0, height = 0;
+  int xResolution = 0, yResolution = 0;
+};
+
+// Opens the picture and decodes a small copy of it, so that a damaged or
+// oversized one is found now rather than as an empty cell on paper. The
+// facts, or nothing with `problem` filled.
+std::optional<PictureFacts> CheckPicture(const std::string& path, PictureProblem& problem);
+// Only whether the file is still there and opens (without decoding).
+std::optional<PictureProblem> CheckPictureStillThere(const std::string& path);
+
+// When the pictures were found wanting: as the job was handed over, or when
+// it was to be printed.
+enum class PictureStage { handOff, printing };
+
+// One alert for all of them: with one picture, its name and reason; with
+// several, each name with its reason. Nothing when the list is empty.
+void AlertPictureProblems(PictureStage stage, const std::vector<PictureProblem>& problems);
