@@ -57,7 +57,11 @@ struct Value {
 
 class Writer {
  public:
-  Writer(fbl::I_Database& db, int version) : db_(db), version_(version) {}
+  Writer(fbl::I_Database& db, int version, bool foreign) : db_(db), version_(version), foreign_(foreign) {}
+
+  // A place as the library records it: this machine's, or the old computer's.
+  std::int16_t volume(std::int16_t here) const { return foreign_ ? ForeignVolume(here) : here; }
+  std::int32_t folderID(std::int32_t here) const { return foreign_ ? ForeignFolder(here) : here; }
 
   // Adds a record: given values by field name, every other field a value
   // that no other field holds. Answers its id (0 on failure).
@@ -164,6 +168,7 @@ class Writer {
 
   fbl::I_Database& db_;
   int version_;
+  bool foreign_;
   std::int64_t unique_ = 0;
   std::map<std::string, std::map<fbl::REC_ID, std::map<std::string, Value>>> records_;
 };
@@ -345,8 +350,8 @@ class Maker {
       FSSpec spec{};
       FSPathMakeSpec(file.c_str(), &spec);
       std::u16string fileName = u16(QString::fromStdString(suite::files::fileName(file)));
-      v["ImageRefNum"] = num(spec.vRefNum);
-      v["ImageParID"] = num(spec.parID);
+      v["ImageRefNum"] = num(w_.volume(spec.vRefNum));
+      v["ImageParID"] = num(w_.folderID(spec.parID));
       v["Image Name"] = txt16(fileName);
       v["Spec Name"] = txt16(fileName);
       v["NameLength"] = num(static_cast<std::int64_t>(fileName.size()));
@@ -552,8 +557,8 @@ class Maker {
     std::u16string units = u16(name);
     v["FileName"] = txt16(units);
     v["ParID"] = num(parent);
-    v["Object RefNum"] = num(spec.vRefNum);
-    v["Object ParID"] = num(spec.parID);
+    v["Object RefNum"] = num(w_.volume(spec.vRefNum));
+    v["Object ParID"] = num(w_.folderID(spec.parID));
     v[w_.version() == 8 ? "SpecName" : "FileSpecName"] = txt16(fbl::CutUnits(units, 63));
     v["NameLength"] = num(static_cast<std::int64_t>(units.size()));
     unsigned long date = 0;
@@ -627,14 +632,14 @@ std::string defaultLibrary(int version) {
 
 template <class Database>
 bool makeWith(int version, const QJsonObject& desc, const std::string& library, const std::string& root,
-              const std::vector<std::string>& damage, QJsonObject& manifest, std::string& error) {
+              const std::vector<std::string>& damage, bool foreign, QJsonObject& manifest, std::string& error) {
   Database db;
   db.SetLocation(library);
   if (fbl::ERR_TYPE err = db.Create(); err != fbl::errNone) {
     error = "cannot create " + library + ": " + db.get_LastMessage();
     return false;
   }
-  Writer w(db, version);
+  Writer w(db, version, foreign);
   Maker m(w, desc, root, manifest);
   if (!m.run(error)) return false;
   DamageContext ctx{db, version, m.fileRecords(), m.folderRecords(), m.stackFirsts(), m.annoRecords(),
@@ -657,6 +662,25 @@ bool makeWith(int version, const QJsonObject& desc, const std::string& library, 
 }  // namespace
 
 const std::vector<std::string>& DamageOptions() { return AllDamageOptions(); }
+
+namespace {
+// The old computer's startup volume, and where its folder ids begin (past
+// the root's 2 and the few ids the old system keeps for itself).
+constexpr std::int16_t kOldStartupVolume = -100;
+constexpr std::int32_t kOldFirstFolderID = 16;
+// Folder ids spread over the old computer's range, one for each of ours.
+constexpr std::uint32_t kOldFolderIDSpan = 0x3FFFFFF0u;
+constexpr std::uint32_t kSpreading = 2654435761u;
+}  // namespace
+
+std::int16_t ForeignVolume(std::int16_t here) {
+  return static_cast<std::int16_t>(here == kOldStartupVolume ? kOldStartupVolume - 1 : kOldStartupVolume);
+}
+
+std::int32_t ForeignFolder(std::int32_t here) {
+  if (here == 0) return 0;
+  return kOldFirstFolderID + static_cast<std::int32_t>((static_cast<std::uint32_t>(here) * kSpreading) % kOldFolderIDSpan);
+}
 
 bool MakeLibrary(const Request& request, std::string& manifestJson, std::string& error) {
   QJsonParseError parse{};
@@ -703,8 +727,10 @@ bool MakeLibrary(const Request& request, std::string& manifestJson, std::string&
   QJsonArray damageList;
   for (const std::string& d : damage) damageList.append(QString::fromStdString(d));
   manifest["damage"] = damageList;
-  bool ok = version == 8 ? makeWith<importer::DsDatabase>(8, desc, library, root, damage, manifest, error)
-                         : makeWith<importer::Ds7Database>(7, desc, library, root, damage, manifest, error);
+  const bool foreign = request.foreignIds || desc["foreignIds"].toBool();
+  manifest["foreignIds"] = foreign;
+  bool ok = version == 8 ? makeWith<importer::DsDatabase>(8, desc, library, root, damage, foreign, manifest, error)
+                         : makeWith<importer::Ds7Database>(7, desc, library, root, damage, foreign, manifest, error);
   if (zel) qxZelTerm();
   suite::files::removeAll(temp);
   if (!ok) return false;

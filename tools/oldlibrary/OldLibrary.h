@@ -7,6 +7,10 @@
 //   { "version": 8 | 7,
 //     "root": folder of the file tree (relative: under $HOME),
 //     "volumeRecords": true: records of the volume and of each folder down to the root,
+//     "foreignIds": true: the records' volume numbers and folder ids ("Object RefNum",
+//                   "Object ParID", a stamp's "ImageRefNum"/"ImageParID", a dump's
+//                   sound folder) are another machine's, as in a library brought over
+//                   from the old computer; names and the library's own links are the same,
 //     "folders": [ { "name": "...", "folders": [...],
 //                    "files": [ { "name": "a.jpg",
 //                                 "kind": "jpeg" | "tiff" | "bmp" | "png" | "pdf" | "text" | "bytes",
@@ -26,6 +30,7 @@
 //     "damage": [ "cut-main", ... ] }
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,7 +44,14 @@ struct Request {
   std::string library;          // main file; "" for where the old programs kept it
   std::string manifestPath;     // "" for none
   std::vector<std::string> damage;  // added to the description's own
+  bool foreignIds = false;          // or the description's "foreignIds"
 };
+
+// The old computer's numbers for this machine's volume and folder: fixed,
+// and never a volume number of this machine, so no lookup by this disk's
+// ids can find them.
+std::int16_t ForeignVolume(std::int16_t here);
+std::int32_t ForeignFolder(std::int32_t here);
 
 // Writes the tree, the library and the manifest; false with `error`.
 bool MakeLibrary(const Request& request, std::string& manifestJson, std::string& error);

@@ -87,6 +87,7 @@ bool MakeDump(const Request& request, std::string& manifestJson, std::string& er
   std::set<fbl::REC_ID> severalPages;
   for (const QJsonValue& f : QJsonDocument::fromJson(QByteArray::fromStdString(manifestJson)).object()["files"].toArray())
     if (f["pages"].toInt(1) > 1) severalPages.insert(static_cast<fbl::REC_ID>(f["record"].toInteger()));
+  const bool foreign = QJsonDocument::fromJson(QByteArray::fromStdString(manifestJson)).object()["foreignIds"].toBool();
   std::set<std::string> damage;
   for (const QJsonValue& d : dumpDamage) damage.insert(d.toString().toStdString());
 
@@ -124,8 +125,9 @@ bool MakeDump(const Request& request, std::string& manifestJson, std::string& er
     FSSpec soundSpec{};
     const bool hasSound = !sound.empty() && suite::files::isRegularFile(soundPath) &&
                           FSPathMakeSpec(soundPath.c_str(), &soundSpec) == noErr;
-    be16(rec, static_cast<std::uint16_t>(hasSound ? soundSpec.vRefNum : 0));
-    be32(rec, static_cast<std::uint32_t>(hasSound ? soundSpec.parID : 0));
+    // The sound folder in the numbers of the machine the library records.
+    be16(rec, static_cast<std::uint16_t>(!hasSound ? 0 : foreign ? ForeignVolume(soundSpec.vRefNum) : soundSpec.vRefNum));
+    be32(rec, static_cast<std::uint32_t>(!hasSound ? 0 : foreign ? ForeignFolder(soundSpec.parID) : soundSpec.parID));
     counted(rec, hasSound ? sound : std::string(), 64);
     rec.resize(kRecordSize, '\0');
     if (firstRecord.empty()) firstRecord = rec;

@@ -1,6 +1,6 @@
 // oldlibrary: writes an old library from a JSON description.
 //   oldlibrary --schema 8|7
-//   oldlibrary <description.json> [--library <main file>] [--manifest <file>] [--damage <option>]... [--dump yes]
+//   oldlibrary <description.json> [--library <main file>] [--manifest <file>] [--damage <option>]... [--dump yes] [--foreign-ids yes]
 #include "tools/oldlibrary/OldLibrary.h"
 
 #include <cstring>
@@ -12,6 +12,7 @@ namespace {
 int usage() {
   std::cerr << "usage: oldlibrary --schema 8|7\n"
                "       oldlibrary <description.json> [--library <main file>] [--manifest <file>] [--damage <option>]...\n"
+               "                  [--dump yes] [--foreign-ids yes]\n"
                "damage options:";
   for (const std::string& d : oldlibrary::DamageOptions()) std::cerr << " " << d;
   std::cerr << "\n";
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     else if (arg == "--manifest") request.manifestPath = argv[++i];
     else if (arg == "--damage") request.damage.push_back(argv[++i]);
     else if (arg == "--dump") dump = std::string(argv[++i]) == "yes";
+    else if (arg == "--foreign-ids") request.foreignIds = std::string(argv[++i]) == "yes";
     else return usage();
   }
   std::ifstream in(description, std::ios::binary);

@@ -81,10 +81,18 @@ class DsDBManager {
   std::int16_t SetNameFieldInfoInObject(fbl::REC_ID id, std::int16_t column, HFSUniStr255 name);
 
   // The record's file on disk. Names from the database are taken only as
-  // one plain name each; folder ids from another machine resolve through
-  // the chain of names from the volume down.
+  // one plain name each. GetFileSpecByID trusts the record's volume number
+  // and folder id (this machine's, of folders met in this process);
+  // GetFileSpecByOldID goes through the old library's own records, the
+  // chain of holders from the volume down, and only for a library whose
+  // records reach no volume through the ids.
   bool GetFileSpecByID(fbl::REC_ID id, FSSpec& spec);
   bool GetFileSpecByOldID(fbl::REC_ID id, FSSpec& spec);
+  enum class HolderChain { found, itemMissing, noChain };
+  // The path of the record's item through its holders' names (found), or
+  // why there is none: the chain reaches a volume of this machine but an
+  // item on the way is not there (itemMissing), or it reaches none.
+  HolderChain PathThroughHolders(fbl::REC_ID id, std::string& path);
   bool GetFileRefByID(fbl::REC_ID id, FSRef& ref);
   bool GetFileRefByALLParID(fbl::REC_ID id, FSRef& ref);
   // Removes the record's annotations, OCR result and sound note.
@@ -184,8 +192,13 @@ class DsDBManager {
   // written. Defined with the import runs.
   int ImportUBDatabaseToDs9(const std::string& libraryPath);
   // The files whose records say they carry annotations and that exist, in
-  // the table's order; 1 when the table had records to walk.
-  int ImportUBAnnoDatabaseToVt(std::vector<FSSpec>& files);
+  // the table's order, each with its record (its annotations' owner); 1
+  // when the table had records to walk.
+  struct AnnotatedFile {
+    fbl::REC_ID record = 0;
+    FSSpec file{};
+  };
+  int ImportUBAnnoDatabaseToVt(std::vector<AnnotatedFile>& files);
 
  private:
   fbl::ERR_TYPE openOrCreate(const FSSpec& file);

@@ -182,32 +182,34 @@ bool DsDBManager::GetFileSpecByID(fbl::REC_ID id, FSSpec& spec) {
 }
 
 bool DsDBManager::GetFileSpecByOldID(fbl::REC_ID id, FSSpec& spec) {
-  // A folder id this process has met resolves at once; any other (a fresh
-  // run, another machine's ids) through the record's name in its folder,
-  // else the chain of names from the volume down.
-  if (UsesDs7()) {
-    Ds7ObjectTable& t = ds7_->objectTable;
-    if (!t.get_RecordExists(id) || !t.GoToRecord(id)) return false;
-    auto vol = static_cast<std::int16_t>(t.objectRefNum.get_Value()->get_Long());
-    std::int32_t dir = t.objectParID.get_Value()->get_Long();
-    Str255 specName;
-    StringToStr255(t.fileSpecName.get_Value()->get_String(-1), specName);
-    const std::string name = Str255Text(specName);
-    FSSpec out{};
-    if (isPlainName(name) && FSMakeFSSpec(vol, dir, name.c_str(), &out) == noErr && suite::files::exists(out.path)) {
+  // The old library's own records say where the item lies: its chain of
+  // holders up to a volume, each by name. Their volume numbers and folder
+  // ids are those of the machine that wrote them, which for a library
+  // brought over from the old computer name nothing here, or a wrong folder.
+  std::string path;
+  switch (PathThroughHolders(id, path)) {
+    case HolderChain::found: {
+      FSSpec out{};
+      if (FSPathMakeSpec(path.c_str(), &out) != noErr) return false;
       spec = out;
       return true;
     }
-    FSRef ref{};
-    if (!GetFileRefByALLParID(id, ref) || FSPathMakeSpec(ref.path, &out) != noErr) return false;
-    spec = out;
-    return true;
+    case HolderChain::itemMissing: return false;
+    case HolderChain::noChain: break;
   }
-  if (GetFileSpecByID(id, spec)) return true;
-  FSRef ref{};
-  if (!GetFileRefByID(id, ref)) return false;
+  // A library whose records do not reach a volume has only the ids: the
+  // record's own place, its name checked there.
+  if (!UsesDs7()) return GetFileSpecByID(id, spec);
+  Ds7ObjectTable& t = ds7_->objectTable;
+  if (!t.get_RecordExists(id) || !t.GoToRecord(id)) return false;
+  auto vol = static_cast<std::int16_t>(t.objectRefNum.get_Value()->get_Long());
+  std::int32_t dir = t.objectParID.get_Value()->get_Long();
+  Str255 specName;
+  StringToStr255(t.fileSpecName.get_Value()->get_String(-1), specName);
+  const std::string name = Str255Text(specName);
   FSSpec out{};
-  if (FSPathMakeSpec(ref.path, &out) != noErr) return false;
+  if (!isPlainName(name) || FSMakeFSSpec(vol, dir, name.c_str(), &out) != noErr || !suite::files::exists(out.path))
+    return false;
   spec = out;
   return true;
 }
@@ -227,30 +229,38 @@ bool DsDBManager::GetFileRefByID(fbl::REC_ID id, FSRef& ref) {
 }
 
 bool DsDBManager::GetFileRefByALLParID(fbl::REC_ID id, FSRef& ref) {
+  std::string path;
+  return PathThroughHolders(id, path) == HolderChain::found && FSPathMakeRef(path.c_str(), &ref, nullptr) == noErr;
+}
+
+DsDBManager::HolderChain DsDBManager::PathThroughHolders(fbl::REC_ID id, std::string& path) {
   std::int32_t parent = 0;
-  if (GetLongFieldInfoInOldObject(id, kColParID, parent) != 0) return false;
-  // The record, then each holder up to the volume's record; a circle ends it.
+  if (GetLongFieldInfoInOldObject(id, kColParID, parent) != 0) return HolderChain::noChain;
+  // The record, then each holder up to the volume's record; a circle or a
+  // holder that is not there leaves the chain without a top.
   std::vector<fbl::REC_ID> chain{id};
   std::unordered_set<fbl::REC_ID> seen{id};
-  for (auto next = static_cast<fbl::REC_ID>(parent); next != 0 && seen.insert(next).second;) {
+  for (auto next = static_cast<fbl::REC_ID>(parent); next != 0;) {
+    if (!seen.insert(next).second) return HolderChain::noChain;
     chain.push_back(next);
     std::int32_t up = 0;
-    if (GetLongFieldInfoInOldObject(next, kColParID, up) != 0) break;
+    if (GetLongFieldInfoInOldObject(next, kColParID, up) != 0) return HolderChain::noChain;
     next = static_cast<fbl::REC_ID>(up);
   }
-  std::string path;
+  std::string at;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     HFSUniStr255 name;
-    if (*it == 0 || GetNameFieldInfoInOldObject(*it, name) != 0) return false;
+    if (GetNameFieldInfoInOldObject(*it, name) != 0) return HolderChain::noChain;
     if (it == chain.rbegin()) {
       FSRef root{};
-      if (!GetVolRefByVolName(name, &root)) return false;
-      path = root.path;
-    } else if (!itemIn(path, name, path)) {
-      return false;
+      if (!GetVolRefByVolName(name, &root)) return HolderChain::noChain;
+      at = root.path;
+    } else if (!itemIn(at, name, at)) {
+      return HolderChain::itemMissing;
     }
   }
-  return FSPathMakeRef(path.c_str(), &ref, nullptr) == noErr;
+  path = at;
+  return HolderChain::found;
 }
 
 void DsDBManager::DeleteDBInfoByDBId(fbl::REC_ID id) {

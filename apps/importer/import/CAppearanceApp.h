@@ -14,6 +14,7 @@
 #include "apps/importer/core/ImporterTypes.h"
 #include "platform/events/AppleEvent.h"
 #include "platform/powerplant/LApplication.h"
+#include "platform/valentina/Valentina.h"
 
 #include <chrono>
 #include <functional>
@@ -104,9 +105,10 @@ class CAppearanceApp : public LApplication {
   // The two halves of a version 8 import.
   void importUB8DBToDs9(const FSSpec& file);
   void importUB8DBToVt(const FSSpec& file);
-  std::int16_t DoUB8SaveImageAs(const FSSpec& file, OSType type);
-  void SaveImageToMuti_TIFF(const FSSpec& file);
-  void SaveImageNotMuti_TIFF(const FSSpec& file, OSType type);
+  // `record`: the file's record in the old library, which owns its annotations.
+  std::int16_t DoUB8SaveImageAs(const FSSpec& file, OSType type, fbl::REC_ID record);
+  void SaveImageToMuti_TIFF(const FSSpec& file, fbl::REC_ID record);
+  void SaveImageNotMuti_TIFF(const FSSpec& file, OSType type, fbl::REC_ID record);
 
   bool GetReplaceForAll() const { return replaceForAll_; }
   void SetReplaceForAll(bool on) { replaceForAll_ = on; }

@@ -66,18 +66,19 @@ int DsDBManager::ImportUBDatabaseToDs9(const std::string& libraryPath) {
     return item;
   };
 
+  // Every place is the old library's own: its records and their chain of
+  // names, never the volume numbers and folder ids they carry (another
+  // machine's, for a library brought over from the old computer).
   Walk folders;
-  for (fbl::REC_ID id = it.FirstItem(); id != 0; id = it.NextItem()) {
+  std::unordered_set<std::string> foldersDone;
+  for (fbl::REC_ID record = it.FirstItem(); record != 0; record = it.NextItem()) {
     // Only folders lead anywhere; a file's own record is passed over here.
-    std::int32_t ownType = 0;
-    if (GetLongFieldInfoInObject(id, kColFileType, ownType) != 0 || ownType != kFileTypeFolder) continue;
-    FSSpec spec{};
-    if (!GetFileSpecByOldID(id, spec)) continue;
-    fbl::REC_ID record = SearchRecordInObject(spec);
-    if (record == 0) record = id;
     std::int32_t type = 0;
     if (GetLongFieldInfoInObject(record, kColFileType, type) != 0 || type != kFileTypeFolder) continue;
-    if (!folders.first(record)) continue;
+    FSSpec spec{};
+    if (!GetFileSpecByOldID(record, spec)) continue;
+    // Two records of one folder give its files once.
+    if (!folders.first(record) || !foldersDone.insert(files::normalizePath(spec.path)).second) continue;
 
     DsDBItemList list;
     Walk chain;
@@ -101,16 +102,14 @@ int DsDBManager::ImportUBDatabaseToDs9(const std::string& libraryPath) {
         continue;
       DsDBItemPtr stack = factory.createStackItem();
       stack->setCurrentIndex(stackIndex - 1);
-      FSSpec firstSpec{};
-      if (GetFileSpecByID(current, firstSpec))
-        if (DsDBItemPtr item = itemFor(current, firstSpec)) stack->addItem(item);
+      if (DsDBItemPtr item = itemFor(current, entrySpec)) stack->addItem(item);
       Walk members;
       members.first(current);
       std::int32_t member = 0;
       if (GetLongFieldInfoInObject(current, kColStackID, member) == 0) {
         for (auto m = static_cast<fbl::REC_ID>(member); members.first(m);) {
           FSSpec memberSpec{};
-          if (GetFileSpecByID(m, memberSpec))
+          if (GetFileSpecByOldID(m, memberSpec))
             if (DsDBItemPtr item = itemFor(m, memberSpec)) stack->addItem(item);
           if (GetLongFieldInfoInObject(m, kColStackID, member) != 0) break;
           m = static_cast<fbl::REC_ID>(member);

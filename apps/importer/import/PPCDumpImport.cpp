@@ -2,17 +2,16 @@
 // files, fields, sounds, annotations and stamps written into "DsDataBase" of
 // the version 8 folder, which the importer then imports.
 //
-// The dump names each file by volume, folder id and name. Folder ids are
-// found through the catalog of folders met in this process; a helper that
-// has just started has met none of the user's, so the first id it does not
-// know makes it look once through the folders under the home folder (read
-// only, symbolic links not followed, hidden folders passed over) and the
-// old programs' preference folders. A file
-// whose folder is still not found is passed over: nothing is guessed.
+// The dump names each file by volume, folder id and name, in the numbers of
+// the computer that wrote it. Its folders are found by the names they held
+// (DumpPlaces) under the home folder and the old programs' preference
+// folders; this disk's ids only break a tie. A file whose folder is not
+// found is passed over: nothing is guessed.
 #include "apps/importer/import/CAppearanceApp.h"
 
 #include "apps/importer/core/DsDBManager.h"
 #include "apps/importer/core/DsDatabase.h"
+#include "apps/importer/core/DumpPlaces.h"
 #include "apps/importer/core/ImporterUtil.h"
 #include "apps/importer/core/PPCDump.h"
 #include "platform/events/Log.h"
@@ -56,11 +55,14 @@ void meetFolders(const std::string& root) {
 
 // The user's documents (hidden folders aside) and the old programs' own
 // folders, where their sound memos lie.
-void meetHomeFolders() {
-  meetFolders(files::homeFolder());
+std::vector<std::string> dumpRoots() {
   const std::string prefs = files::preferencesFolder();
-  meetFolders(files::joinPath(prefs, kDs7UBPreferencesName));
-  meetFolders(files::joinPath(files::joinPath(prefs, kDsPreferencesName), kDs7PpcDataBaseName));
+  return {files::homeFolder(), files::joinPath(prefs, kDs7UBPreferencesName),
+          files::joinPath(files::joinPath(prefs, kDsPreferencesName), kDs7PpcDataBaseName)};
+}
+
+void meetHomeFolders() {
+  for (const std::string& root : dumpRoots()) meetFolders(root);
 }
 
 }  // namespace
@@ -145,10 +147,26 @@ bool CAppearanceApp::AdjustReplaceDialog() {
 void CAppearanceApp::ImportDatabaseRecord(const PPCObjectList& objects, const AnnoList& annos) {
   if (!g_DBManager || !g_DBManager->IsOpen()) return;
   DsDBManager& db = *g_DBManager;
+  // The dump's folders by what they held, never by the numbers of the
+  // computer that wrote it alone.
+  DumpPlaces places;
+  for (const PPCObjectRecord& o : objects) {
+    places.add(o.vRefNum, o.parID, o.name);
+    places.add(o.soundVRefNum, o.soundParID, o.soundName);
+  }
+  places.locate(dumpRoots(), [this](std::int16_t vRefNum, std::int32_t parID) {
+    FSSpec folder{};
+    return ResolveDumpFile(vRefNum, parID, "", folder) ? std::string(folder.path) : std::string();
+  });
+  auto placed = [&](std::int16_t vRefNum, std::int32_t parID, const std::string& name, FSSpec& out) {
+    const std::string folder = places.folder(vRefNum, parID);
+    return !folder.empty() && plainName(name) &&
+           FSPathMakeSpec(files::joinPath(folder, name).c_str(), &out) == noErr && files::isRegularFile(out.path);
+  };
   for (const PPCObjectRecord& o : objects) {
     FSSpec file{}, folder{};
-    if (!ResolveDumpFile(o.vRefNum, o.parID, o.name, file) || !files::isRegularFile(file.path) ||
-        FSMakeFSSpec(o.vRefNum, o.parID, "", &folder) != noErr)
+    if (!placed(o.vRefNum, o.parID, o.name, file) ||
+        FSPathMakeSpec(places.folder(o.vRefNum, o.parID).c_str(), &folder) != noErr)
       continue;
     fbl::REC_ID record = db.SearchRecordInObject(file);
     if (record == 0) {
@@ -175,7 +193,7 @@ void CAppearanceApp::ImportDatabaseRecord(const PPCObjectList& objects, const An
     FSSpec sound{};
     const FSSpec sounds = GetDs8SoundTempFolder();
     if (!o.soundName.empty() && !IsEmptySpec(sounds) &&
-        ResolveDumpFile(o.soundVRefNum, o.soundParID, o.soundName, sound) && files::isRegularFile(sound.path)) {
+        placed(o.soundVRefNum, o.soundParID, o.soundName, sound)) {
       std::string copied;
       if (CopyFileAs(sound.path, sounds.path, o.soundName, kCopyRename, &copied) == noErr) {
         Str255 name{};

@@ -142,6 +142,23 @@ bool alreadyThere(VtDBManager& m, std::int32_t fileID, const Ds9AnnoInfo& a) {
   return false;
 }
 
+// A picture stamp's picture lies in the old library's own stamp folder,
+// under the stamp's name (the helper's copies are named so) or the name its
+// record keeps; the record's volume number and folder id are those of the
+// machine that wrote it and are not looked at.
+std::string ownStampPicture(const DsStampInfo& stamp) {
+  const FSSpec folder = GetDsUB8StampZELFolder();
+  if (IsEmptySpec(folder) || !files::isDirectory(folder.path)) return {};
+  const std::string locationName(reinterpret_cast<const char*>(stamp.location.name + 1),
+                                 std::min<std::size_t>(stamp.location.name[0], kStr63Max));
+  for (const std::string& name : {Str255Text(stamp.stampName), locationName}) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) continue;
+    const std::string path = files::joinPath(folder.path, name);
+    if (files::isRegularFile(path)) return files::normalizePath(path);
+  }
+  return {};
+}
+
 void stampSteps(UBAnnoInfo& old, Ds9AnnoInfo& info) {
   if (!g_DBManager) return;
   DsStampInfo stamp;
@@ -171,14 +188,8 @@ void stampSteps(UBAnnoInfo& old, Ds9AnnoInfo& info) {
     return;
   }
   // The user's own picture: copied once into the English stamps.
-  const std::string locationName(reinterpret_cast<const char*>(stamp.location.name + 1),
-                                 std::min<std::size_t>(stamp.location.name[0], kStr63Max));
-  FSSpec source{};
-  if (locationName.empty() || locationName.find('/') != std::string::npos ||
-      FSMakeFSSpec(stamp.location.vRefNum, stamp.location.parID, locationName.c_str(), &source) != noErr)
-    return;
-  const std::string from = GetFullPathString(source);
-  if (from.empty() || !files::isRegularFile(from)) return;
+  const std::string from = ownStampPicture(stamp);
+  if (from.empty()) return;
   const std::string folder = files::joinPath(vtStamps, "EnStamps");
   files::makeFolders(folder, 0755);
   std::string destination = samePictureIn(folder, from);

@@ -19,12 +19,33 @@ namespace fs = std::filesystem;
 
 namespace importtest {
 
-QJsonObject makeLibrary(const QJsonObject& description, const std::string& library) {
+namespace {
+Ids g_ids = Ids::thisMachine;
+
+oldlibrary::Request requestFor(const QJsonObject& description, const std::string& library) {
   oldlibrary::Request request;
   request.descriptionJson = QJsonDocument(description).toJson().toStdString();
   request.library = library;
+  request.foreignIds = g_ids == Ids::oldComputer;
+  return request;
+}
+}  // namespace
+
+void useIds(Ids ids) { g_ids = ids; }
+Ids currentIds() { return g_ids; }
+std::string idsName(const ::testing::TestParamInfo<Ids>& info) {
+  return info.param == Ids::thisMachine ? "ThisMachinesIds" : "OldComputersIds";
+}
+
+QJsonObject makeLibrary(const QJsonObject& description, const std::string& library) {
   std::string manifest, error;
-  EXPECT_TRUE(oldlibrary::MakeLibrary(request, manifest, error)) << error;
+  EXPECT_TRUE(oldlibrary::MakeLibrary(requestFor(description, library), manifest, error)) << error;
+  return QJsonDocument::fromJson(QByteArray::fromStdString(manifest)).object();
+}
+
+QJsonObject makeDump(const QJsonObject& description) {
+  std::string manifest, error;
+  EXPECT_TRUE(oldlibrary::MakeDump(requestFor(description, {}), manifest, error)) << error;
   return QJsonDocument::fromJson(QByteArray::fromStdString(manifest)).object();
 }
 

@@ -5,20 +5,45 @@
 
 #include "tools/testkit/Sandbox.h"
 
+#include <gtest/gtest.h>
+
 #include <QJsonObject>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 namespace importtest {
 
+// Whose volume numbers and folder ids the libraries the tests make carry:
+// this machine's, or the old computer's (a library brought over, as every
+// user's is). Each import test runs both ways.
+enum class Ids { thisMachine, oldComputer };
+void useIds(Ids ids);
+Ids currentIds();
+std::string idsName(const ::testing::TestParamInfo<Ids>& info);
+inline void PrintTo(Ids ids, std::ostream* os) { *os << (ids == Ids::thisMachine ? "this machine's ids" : "the old computer's ids"); }
+
+// A sandbox whose libraries carry the parameter's ids.
+class BothMachinesTest : public suite::test::SandboxTest, public ::testing::WithParamInterface<Ids> {
+ protected:
+  void SetUp() override { useIds(GetParam()); }
+};
+#define IMPORT_TESTS_ON_BOTH_MACHINES(Suite)                                                                       \
+  INSTANTIATE_TEST_SUITE_P(BothMachines, Suite,                                                                   \
+                           ::testing::Values(importtest::Ids::thisMachine, importtest::Ids::oldComputer),         \
+                           importtest::idsName)
+
 // Writes the described library (its root under $HOME); `library` "" puts
 // it where the old programs kept it. Fails the test on error.
 QJsonObject makeLibrary(const QJsonObject& description, const std::string& library = {});
 // The same with the Preferences folder pointed at `config` for the while.
 QJsonObject makeLibraryWithConfig(const QJsonObject& description, const std::string& config);
+// The PowerPC program's dump of the described library (as version 7), where
+// that program's database lies.
+QJsonObject makeDump(const QJsonObject& description);
 
 std::string prefs();
 std::string ds8Folder();      // the user's "Ds8UBPreferences"

@@ -86,9 +86,10 @@ std::string folderOf(const suite::test::Sandbox& s, const std::string& rel) {
 
 }  // namespace
 
-class ImportRunTest : public suite::test::SandboxTest {};
+class ImportRunTest : public importtest::BothMachinesTest {};
+IMPORT_TESTS_ON_BOTH_MACHINES(ImportRunTest);
 
-TEST_F(ImportRunTest, VersionEightLibraryBecomesTheLibraryDatabase) {
+TEST_P(ImportRunTest, VersionEightLibraryBecomesTheLibraryDatabase) {
   const QJsonObject manifest = makeLibrary(proofLibrary());
   const Snapshot ds8Before = snapshot(ds8Folder());
   const Snapshot filesBefore = snapshot(sandbox.home() + "/OldLibrary");
@@ -184,7 +185,7 @@ std::string plistWithType(const std::string& value) {
 
 }  // namespace
 
-TEST_F(ImportRunTest, StartUpChoosesTheImportAndLeavesTheUsersFoldersAlone) {
+TEST_P(ImportRunTest, StartUpChoosesTheImportAndLeavesTheUsersFoldersAlone) {
   const std::string t2 = plistWithType("<key>type</key><integer>2</integer>");
   const std::vector<StartRow> table = {
       {"type 2 runs the universal helper", t2, true, false, 2, "serve", false, "ubdb 70", 2, false, ""},
@@ -273,7 +274,7 @@ TEST_F(ImportRunTest, StartUpChoosesTheImportAndLeavesTheUsersFoldersAlone) {
   }
 }
 
-TEST_F(ImportRunTest, KilledMidRunLeavesTheUsersVersionEightFolder) {
+TEST_P(ImportRunTest, KilledMidRunLeavesTheUsersVersionEightFolder) {
   const std::string prefix = makeDoublePrefix(sandbox);
   makeLibrary(smallLibrary(8, "Mine"));
   makeLibrary(smallLibrary(7, "Seven"));
@@ -309,7 +310,7 @@ TEST_F(ImportRunTest, KilledMidRunLeavesTheUsersVersionEightFolder) {
   EXPECT_FALSE(fs::exists(libraryDb()));
 }
 
-TEST_F(ImportRunTest, DamagedLibrariesAlertOrExportWhatIsWhole) {
+TEST_P(ImportRunTest, DamagedLibrariesAlertOrExportWhatIsWhole) {
   const std::set<std::string> unreadable = {"cut-main",      "zero-main",     "field-missing",
                                             "field-renamed", "field-retyped", "field-moved"};
   for (const std::string& damage : oldlibrary::DamageOptions()) {
@@ -360,7 +361,7 @@ TEST_F(ImportRunTest, DamagedLibrariesAlertOrExportWhatIsWhole) {
   }
 }
 
-TEST_F(ImportRunTest, AVersionSevenLibraryIsConvertedByTheHelperAndImported) {
+TEST_P(ImportRunTest, AVersionSevenLibraryIsConvertedByTheHelperAndImported) {
   makeLibrary(smallLibrary(7, "Seven"));
   const std::string ds7 = prefs() + "/Ds7UB Preferences";
   const Snapshot ds7Before = snapshot(ds7);
@@ -420,7 +421,7 @@ bool endsBy(pid_t pid, std::chrono::seconds limit) {
 
 }  // namespace
 
-TEST_F(ImportRunTest, HelpersTakeOneRequestAndRefuseBadOnes) {
+TEST_P(ImportRunTest, HelpersTakeOneRequestAndRefuseBadOnes) {
   namespace ev = suite::events;
   const std::string alerts = sandbox.write("helper-alerts", "");
   const std::string work = sandbox.path("work");
@@ -473,16 +474,10 @@ std::string makeDumpLibrary() {
                   {"memo", QString::fromUtf8("古い書類")}, {"sound", "memo.aiff"}, {"annotations", QJsonArray{stamp, line}}},
       QJsonObject{{"name", "b.txt"}, {"kind", "text"}},
       QJsonObject{{"name", "c.txt"}, {"kind", "text"}, {"sound", "memo.aiff"}, {"annotations", QJsonArray{stamp}}}};
-  oldlibrary::Request request;
-  request.descriptionJson =
-      QJsonDocument(QJsonObject{{"version", 7}, {"root", "Seven"},
-                                {"folders", QJsonArray{QJsonObject{{"name", "Files"}, {"files", files}}}},
-                                {"stamps", QJsonArray{QJsonObject{{"name", "Pic"}, {"kind", 2},
-                                                                  {"picture", QJsonObject{{"width", 8}, {"height", 8}}}}}}})
-          .toJson()
-          .toStdString();
-  std::string manifest, error;
-  EXPECT_TRUE(oldlibrary::MakeDump(request, manifest, error)) << error;
+  makeDump(QJsonObject{{"version", 7}, {"root", "Seven"},
+                       {"folders", QJsonArray{QJsonObject{{"name", "Files"}, {"files", files}}}},
+                       {"stamps", QJsonArray{QJsonObject{{"name", "Pic"}, {"kind", 2},
+                                                         {"picture", QJsonObject{{"width", 8}, {"height", 8}}}}}}});
   const std::string stamps = ds8Folder() + "/ImportSetting/ImportStamp";
   fs::create_directories(stamps);
   suite::files::writeFileAtomically(stamps + "/Pic", "picture bytes");
@@ -492,7 +487,7 @@ std::string makeDumpLibrary() {
 
 }  // namespace
 
-TEST_F(ImportRunTest, APowerPCDumpIsImportedByItsHelper) {
+TEST_P(ImportRunTest, APowerPCDumpIsImportedByItsHelper) {
   namespace ev = suite::events;
   const std::string dump = makeDumpLibrary();
   const Snapshot dumpBefore = snapshot(fs::path(dump).parent_path().string());
@@ -582,7 +577,7 @@ TEST_F(ImportRunTest, APowerPCDumpIsImportedByItsHelper) {
   EXPECT_TRUE(snapshot(ds8Folder()) == ds8Before);
 }
 
-TEST_F(ImportRunTest, ADamagedVersionSevenLibraryAlertsOrConvertsWhatIsWhole) {
+TEST_P(ImportRunTest, ADamagedVersionSevenLibraryAlertsOrConvertsWhatIsWhole) {
   // Every damage the tool knows, on a version 7 library converted by the
   // universal helper: an unreadable database is refused with the helper's
   // alert and nothing reaches dataBase.db; a readable one gives only whole,
@@ -723,7 +718,7 @@ std::uint32_t oldSeconds(const std::string& path) {
 
 }  // namespace
 
-TEST_F(ImportRunTest, AVersionSevenLibraryComesThroughBothRoadsAsTheManifestSays) {
+TEST_P(ImportRunTest, AVersionSevenLibraryComesThroughBothRoadsAsTheManifestSays) {
   namespace ev = suite::events;
   const QJsonObject description = sevenProofLibrary();
   const QJsonArray described = description["folders"].toArray()[0].toObject()["files"].toArray();
@@ -735,10 +730,7 @@ TEST_F(ImportRunTest, AVersionSevenLibraryComesThroughBothRoadsAsTheManifestSays
     suite::test::Sandbox box;
     std::string library;
     if (dump) {
-      oldlibrary::Request request;
-      request.descriptionJson = QJsonDocument(description).toJson().toStdString();
-      std::string manifest, error;
-      ASSERT_TRUE(oldlibrary::MakeDump(request, manifest, error)) << error;
+      makeDump(description);
       library = prefs() + "/Dossimo Preferences/Ds7DataBase/DsDatabase";
       // The dump's stamp pictures are the user's own, kept for the import.
       const std::string stamps = ds8Folder() + "/ImportSetting/ImportStamp";
@@ -917,4 +909,138 @@ TEST_F(ImportRunTest, AVersionSevenLibraryComesThroughBothRoadsAsTheManifestSays
   }
   // The two roads give the same results.
   EXPECT_EQ(convertedBy[0], convertedBy[1]);
+}
+
+namespace {
+
+// A user's library as the users had them: 5 folders three levels
+// deep, names with spaces, accents composed and decomposed, Ω, CJK and
+// emoji, 2 stacks, 4 sound memos (two pairs of one name), comments, 10
+// annotations of all six kinds, 3 stamps (a built-in one, two of the user's).
+QJsonObject usersLibrary(int version) {
+  const QString composed = QString::fromUtf8("Caf\u00e9"), decomposed = QString::fromUtf8("Cafe\u0301");
+  auto f = [](const QString& name, const char* kind) { return QJsonObject{{"name", name}, {"kind", kind}}; };
+  auto with = [](QJsonObject o, const char* key, const QJsonValue& v) {
+    o[key] = v;
+    return o;
+  };
+  const QJsonArray six{
+      QJsonObject{{"kind", "text"}, {"frame", QJsonArray{10, 10, 30, 40}}, {"text", QString::fromUtf8("注記 é Ω 🎉")}},
+      QJsonObject{{"kind", "note"}, {"frame", QJsonArray{5, 5, 25, 45}}, {"text", "Note"}},
+      QJsonObject{{"kind", "highlighter"}, {"frame", QJsonArray{2, 3, 8, 40}}},
+      QJsonObject{{"kind", "freehand"}, {"points", QJsonArray{5, 10, 6, 12, 7, 14}}, {"size", 2}},
+      QJsonObject{{"kind", "line"}, {"frame", QJsonArray{10, 10, 11, 40}}, {"points", QJsonArray{10, 10, 40, 11}}},
+      QJsonObject{{"kind", "stamp"}, {"stamp", "Seal"}, {"frame", QJsonArray{1, 1, 20, 20}}, {"style", 2}}};
+  const QJsonArray four{
+      QJsonObject{{"kind", "stamp"}, {"stamp", "StampJ8"}, {"frame", QJsonArray{1, 1, 20, 20}}, {"style", 2}},
+      QJsonObject{{"kind", "stamp"}, {"stamp", QString::fromUtf8("Gültig ✓")}, {"frame", QJsonArray{2, 2, 22, 22}}, {"style", 2}},
+      QJsonObject{{"kind", "text"}, {"frame", QJsonArray{1, 2, 3, 4}}, {"text", "x"}},
+      QJsonObject{{"kind", "freehand"}, {"points", QJsonArray{1, 2, 3, 4}}}};
+  QJsonObject deepest{{"name", QString::fromUtf8("年度 報告")},
+                      {"files", QJsonArray{f(QString::fromUtf8("報告 1.jpg"), "jpeg"), f(QString::fromUtf8("報告 2.jpg"), "jpeg"),
+                                           with(f(QString::fromUtf8("メモ.txt"), "text"), "sound", "memo.aiff")}},
+                      {"stacks", QJsonArray{QJsonObject{{"members", QJsonArray{QString::fromUtf8("報告 1.jpg"),
+                                                                               QString::fromUtf8("報告 2.jpg")}},
+                                                        {"current", 1}}}}};
+  QJsonObject office{{"name", QString::fromUtf8("Ωffice")},
+                     {"files", QJsonArray{with(f(composed + ".jpg", "jpeg"), "annotations", six),
+                                          f(decomposed + ".jpg", "jpeg"),
+                                          with(f(QString::fromUtf8("voice é.txt"), "text"), "sound", QString::fromUtf8("voice é.aiff"))}},
+                     {"folders", QJsonArray{deepest}}};
+  QJsonArray scanFiles;
+  for (int i = 1; i <= 4; ++i) scanFiles.append(f(QString("page %1.jpg").arg(i), "jpeg"));
+  scanFiles[0] = with(with(scanFiles[0].toObject(), "author", QString::fromUtf8("Zoë")), "memo", QString::fromUtf8("請求書 2009"));
+  scanFiles[1] = with(scanFiles[1].toObject(), "sound", QString::fromUtf8("voice é.aiff"));
+  scanFiles.append(with(f(QString::fromUtf8("📄 receipt.tif"), "tiff"), "annotations", four));
+  QJsonObject scans{{"name", "Scans 2009"}, {"files", scanFiles}, {"folders", QJsonArray{office}},
+                    {"stacks", QJsonArray{QJsonObject{{"members", QJsonArray{"page 2.jpg", "page 3.jpg", "page 4.jpg"}},
+                                                      {"current", 2}}}}};
+  QJsonObject photos{{"name", QString::fromUtf8("Photos 📷")},
+                     {"files", QJsonArray{with(f("a b.jpg", "jpeg"), "sound", "memo.aiff"), f(composed + ".txt", "text")}}};
+  QJsonObject empty{{"name", "Empty folder"}};
+  const QJsonArray stamps{QJsonObject{{"name", "StampJ8"}, {"kind", 2}, {"prefab", true},
+                                      {"picture", QJsonObject{{"width", 16}, {"height", 16}}}},
+                          QJsonObject{{"name", "Seal"}, {"kind", 2}, {"picture", QJsonObject{{"width", 8}, {"height", 8}}}},
+                          QJsonObject{{"name", QString::fromUtf8("Gültig ✓")}, {"kind", 2},
+                                      {"picture", QJsonObject{{"width", 10}, {"height", 6}}}}};
+  return QJsonObject{{"version", version}, {"root", QString::fromUtf8("Old Library é")}, {"volumeRecords", true},
+                     {"folders", QJsonArray{scans, photos, empty}}, {"stamps", stamps}};
+}
+
+}  // namespace
+
+TEST_P(ImportRunTest, AUsersLibraryArrivesWholeByEitherRoad) {
+  struct Road {
+    const char* name;
+    bool dump;
+  };
+  for (const Road road : {Road{"version 8", false}, Road{"PowerPC dump", true}}) {
+    SCOPED_TRACE(road.name);
+    suite::test::Sandbox box;
+    const QJsonObject description = usersLibrary(road.dump ? 7 : 8);
+    if (road.dump) {
+      makeDump(description);
+      // The dump's stamp pictures are the user's own, kept for the import.
+      const std::string stamps = ds8Folder() + "/ImportSetting/ImportStamp";
+      fs::create_directories(stamps);
+      for (const char* name : {"Seal", "Gültig ✓", "StampJ8"}) suite::files::writeFileAtomically(stamps + "/" + name, "picture");
+      suite::files::writeFileAtomically(prefs() + "/importType.plist", plistWithType("<key>type</key><integer>1</integer>"));
+    } else {
+      makeLibrary(description);
+    }
+    const std::string root = folderOf(box, "Old Library é");
+    const Snapshot filesBefore = snapshot(root);
+    ImporterRun run = runImporter(box);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_EQ(run.alerts, road.dump ? std::vector<std::string>{"Alert5005"} : std::vector<std::string>{});
+
+    const std::vector<Row> rows = readRows(libraryDb());
+    EXPECT_EQ(rows.size(), 13u);
+    using Order = std::vector<std::pair<std::string, int>>;
+    if (!road.dump) {
+      // The old order and both stacks with their current index (the dump
+      // carries neither: its files come in the order of the disk).
+      EXPECT_EQ(folderOrder(rows, root + "/Scans 2009"),
+                (Order{{"page 1.jpg", -1}, {"page 2.jpg", 1}, {"page 3.jpg", 1}, {"page 4.jpg", 1}, {"📄 receipt.tif", -1}}));
+      EXPECT_EQ(folderOrder(rows, root + "/Scans 2009/Ωffice/年度 報告"),
+                (Order{{"報告 1.jpg", 0}, {"報告 2.jpg", 0}, {"メモ.txt", -1}}));
+      EXPECT_EQ(folderOrder(rows, root + "/Scans 2009/Ωffice"),
+                (Order{{"Caf\u00e9.jpg", -1}, {"Cafe\u0301.jpg", -1}, {"voice é.txt", -1}}));
+      EXPECT_EQ(folderOrder(rows, root + "/Photos 📷"), (Order{{"a b.jpg", -1}, {"Caf\u00e9.txt", -1}}));
+    }
+    // Four memos, two pairs of one name, each copied once.
+    std::multiset<std::string> sounds;
+    for (const Row& r : rows)
+      if (!r.audioName.empty()) {
+        EXPECT_TRUE(fs::is_regular_file(r.audioName)) << r.audioName;
+        sounds.insert(fs::path(r.audioName).filename().string());
+      }
+    if (road.dump) {
+      EXPECT_EQ(sounds.size(), 4u);
+    } else {
+      EXPECT_EQ(sounds, (std::multiset<std::string>{"memo.aiff", "memo_1.aiff", "voice é.aiff", "voice é_1.aiff"}));
+    }
+    // Ten annotations on their two files.
+    {
+      VtDBManager m(prefs() + "/Dossimo Preferences/Ds9/VistrelSetting", false);
+      ASSERT_TRUE(m.available());
+      auto annotationsOf = [&](const std::string& path) {
+        std::size_t n = 0;
+        for (std::int32_t id : m.fileIDsInObjectTable(path)) n += m.recordIDListWithFileID(id).size();
+        return n;
+      };
+      EXPECT_EQ(annotationsOf(root + "/Scans 2009/Ωffice/Caf\u00e9.jpg"), 6u);
+      EXPECT_EQ(annotationsOf(root + "/Scans 2009/📄 receipt.tif"), 4u);
+      EXPECT_EQ(annotationsOf(root + "/Scans 2009/Ωffice/Cafe\u0301.jpg"), 0u);
+    }
+    // The user's files as they were; a second run changes nothing.
+    EXPECT_TRUE(snapshot(root) == filesBefore);
+    const std::string libraryBefore = dumpTables(libraryDb());
+    if (road.dump)
+      suite::files::writeFileAtomically(prefs() + "/importType.plist", plistWithType("<key>type</key><integer>1</integer>"));
+    ImporterRun again = runImporter(box);
+    ASSERT_EQ(again.result.exitCode, 0) << again.result.err;
+    EXPECT_EQ(dumpTables(libraryDb()), libraryBefore);
+    EXPECT_TRUE(snapshot(root) == filesBefore);
+  }
 }

@@ -30,7 +30,7 @@ constexpr OSType kDossimo = ev::fourCC("Ds9x");
 
 QJsonObject file(const char* name, const char* kind) { return QJsonObject{{"name", name}, {"kind", kind}}; }
 
-class ImportShownTest : public suite::test::SandboxTest {
+class ImportShownTest : public importtest::BothMachinesTest {
  protected:
   void TearDown() override {
     if (pid_ > 0) {
@@ -72,7 +72,9 @@ class ImportShownTest : public suite::test::SandboxTest {
 
 }  // namespace
 
-TEST_F(ImportShownTest, TheMainProgramShowsTheImportedOrderAndStacks) {
+IMPORT_TESTS_ON_BOTH_MACHINES(ImportShownTest);
+
+TEST_P(ImportShownTest, TheMainProgramShowsTheImportedOrderAndStacks) {
   // Names against their old order, so that no sorting could give it.
   QJsonObject folder{{"name", "Imported"},
                      {"files", QJsonArray{file("d.jpg", "jpeg"), file("b.txt", "text"), file("s1.jpg", "jpeg"),

@@ -74,9 +74,10 @@ QJsonObject a(std::initializer_list<std::pair<const char*, QJsonValue>> fields) 
 
 }  // namespace
 
-class ImportViewerTest : public suite::test::SandboxTest {};
+class ImportViewerTest : public importtest::BothMachinesTest {};
+IMPORT_TESTS_ON_BOTH_MACHINES(ImportViewerTest);
 
-TEST_F(ImportViewerTest, EveryKindLandsInTheViewerDatabase) {
+TEST_P(ImportViewerTest, EveryKindLandsInTheViewerDatabase) {
   const QString text = QString::fromUtf8("日本語の注記 é");
   const QString note = QString(400, 'n');
   const QJsonArray white{65535, 65535, 65535};
@@ -173,7 +174,7 @@ TEST_F(ImportViewerTest, EveryKindLandsInTheViewerDatabase) {
   EXPECT_TRUE(snapshot(viewerFolder() + "/VtStamps") == stampsBefore);
 }
 
-TEST_F(ImportViewerTest, AShortStampListLeavesTheStampWithoutAPicture) {
+TEST_P(ImportViewerTest, AShortStampListLeavesTheStampWithoutAPicture) {
   // The user's stamp list holds 30 entries: index 42 is not among them.
   std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>";
   for (int i = 0; i < 30; ++i) list += "<dict><key>stampName</key><string>jp" + std::to_string(i) + ".png</string></dict>";
@@ -198,7 +199,7 @@ TEST_F(ImportViewerTest, AShortStampListLeavesTheStampWithoutAPicture) {
   EXPECT_NE(m.fieldAnnoStampIndex(stamps[0]), 42);
 }
 
-TEST_F(ImportViewerTest, PagesOfATiffAndATallPage) {
+TEST_P(ImportViewerTest, PagesOfATiffAndATallPage) {
   const QJsonArray onPage2{a({{"kind", "highlighter"}, {"page", 2}, {"frame", QJsonArray{10, 10, 40, 50}}}),
                            a({{"kind", "text"}, {"page", 2}, {"frame", QJsonArray{60, 10, 80, 50}}, {"text", "p2"}})};
   const QJsonArray tall{a({{"kind", "highlighter"}, {"frame", QJsonArray{10, 1, 32000, 5}}})};
@@ -229,7 +230,7 @@ TEST_F(ImportViewerTest, PagesOfATiffAndATallPage) {
   EXPECT_EQ(m.filedAnnoRect(marks[0]), (VtRect{1, 40000 - 32000, 4, 31990}));  // the 32-bit flip
 }
 
-TEST_F(ImportViewerTest, ATextStampFindsTheCustomStampOfItsTitle) {
+TEST_P(ImportViewerTest, ATextStampFindsTheCustomStampOfItsTitle) {
   suite::files::makeFolders(viewerFolder(), 0755);
   {
     VtDBManager m(viewerFolder(), false);
