@@ -9,6 +9,22 @@ namespace importer {
 
 namespace fs = std::filesystem;
 
+void ForEachFolderUnder(const std::string& root, const std::function<void(const std::string&)>& visit) {
+  std::error_code ec;
+  if (root.empty() || !fs::is_directory(root, ec)) return;
+  visit(root);
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
+    if (entry.is_symlink(ec) || !entry.is_directory(ec)) continue;
+    if (entry.path().filename().string().starts_with(".")) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    visit(entry.path().string());
+  }
+}
+
 void DumpPlaces::add(std::int16_t vRefNum, std::int32_t parID, const std::string& name) {
   if (!name.empty()) names_[{vRefNum, parID}].insert(name);
 }
@@ -31,23 +47,10 @@ void DumpPlaces::locate(const std::vector<std::string>& roots,
     }
   };
   std::set<std::string> seen;
-  for (const std::string& root : roots) {
-    std::error_code ec;
-    if (root.empty() || !fs::is_directory(root, ec)) continue;
-    const std::string top = suite::files::normalizePath(root);
-    if (!seen.insert(top).second) continue;
-    look(top);
-    fs::recursive_directory_iterator it(top, fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      const fs::directory_entry& entry = *it;
-      if (entry.is_symlink(ec) || !entry.is_directory(ec)) continue;
-      if (entry.path().filename().string().starts_with(".")) {
-        it.disable_recursion_pending();
-        continue;
-      }
-      if (seen.insert(entry.path().string()).second) look(entry.path());
-    }
-  }
+  for (const std::string& root : roots)
+    ForEachFolderUnder(suite::files::normalizePath(root), [&](const std::string& folder) {
+      if (seen.insert(folder).second) look(folder);
+    });
   for (const auto& [key, counts] : held) {
     std::size_t best = 0;
     std::vector<std::string> tied;

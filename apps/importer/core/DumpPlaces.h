@@ -18,6 +18,10 @@
 
 namespace importer {
 
+// Calls `visit` with `root` and every folder below it (read only; symbolic
+// links not followed, hidden folders passed over with what they hold).
+void ForEachFolderUnder(const std::string& root, const std::function<void(const std::string&)>& visit);
+
 class DumpPlaces {
  public:
   // The dump says `name` lies in the folder (vRefNum, parID).

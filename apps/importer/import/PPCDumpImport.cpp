@@ -20,12 +20,10 @@
 #include "platform/powerplant/UModalDialogs.h"
 
 #include <cstring>
-#include <filesystem>
 
 namespace importer {
 
 namespace files = suite::files;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -34,23 +32,6 @@ constexpr std::int16_t kColAuthor = 20, kColKeywords = 21, kColMemo = 22, kColZo
 bool plainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
          name.find('\0') == std::string::npos;
-}
-
-// Every folder under `root`, remembered by its id.
-void meetFolders(const std::string& root) {
-  std::error_code ec;
-  if (root.empty() || !fs::is_directory(root, ec)) return;
-  files::catalog::remember(root);
-  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    const fs::directory_entry& entry = *it;
-    if (entry.is_symlink(ec) || !entry.is_directory(ec)) continue;
-    if (entry.path().filename().string().starts_with(".")) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    files::catalog::remember(entry.path().string());
-  }
 }
 
 // The user's documents (hidden folders aside) and the old programs' own
@@ -62,7 +43,9 @@ std::vector<std::string> dumpRoots() {
 }
 
 void meetHomeFolders() {
-  for (const std::string& root : dumpRoots()) meetFolders(root);
+  // Every folder under them, remembered by its id.
+  for (const std::string& root : dumpRoots())
+    ForEachFolderUnder(root, [](const std::string& folder) { files::catalog::remember(folder); });
 }
 
 }  // namespace
