@@ -32,9 +32,7 @@ constexpr std::string_view kOkEnglish = "OK";
 
 // The program's text for `key`, or the English text when its table has none.
 std::string lookUp(std::string_view key, std::string_view english) {
-  if (key.empty()) return std::string(english);
-  std::string text = localizedString(key);
-  return text == key ? std::string(english) : text;
+  return key.empty() ? std::string(english) : localizedStringOr(key, english);
 }
 
 void replaceFirst(std::string& text, std::string_view what, std::string_view with) {

@@ -4,7 +4,11 @@
 #include "platform/files/Files.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <set>
+#include <utility>
 
 namespace suite::ui {
 
@@ -201,6 +205,22 @@ std::string& currentProgram() {
   return p;
 }
 
+// With SUITE_MISSING_STRINGS naming a file, each key a program looks up
+// that its table lacks is added to it once ("program<TAB>key"), so a run
+// of the program tells which raw keys it could have shown. Called with the
+// cache's lock held.
+void noteMissing(std::string_view program, std::string_view key) {
+  const char* file = std::getenv("SUITE_MISSING_STRINGS");
+  if (!file || !*file || key.find_first_not_of(' ') == std::string_view::npos) return;
+  static std::set<std::pair<std::string, std::string>> noted;
+  if (!noted.emplace(std::string(program) + "\t" + file, std::string(key)).second) return;
+  if (FILE* f = std::fopen(file, "a")) {
+    std::fprintf(f, "%.*s\t%.*s\n", static_cast<int>(program.size()), program.data(), static_cast<int>(key.size()),
+                 key.data());
+    std::fclose(f);
+  }
+}
+
 }  // namespace
 
 OSErr parseStrings(std::string_view bytes, StringsTable& table, std::size_t* errorOffset) {
@@ -229,8 +249,9 @@ std::string programName() {
 
 std::string localizedString(std::string_view key) { return localizedString(key, programName()); }
 
-std::string localizedString(std::string_view key, std::string_view program) {
-  if (program.empty()) return std::string(key);
+namespace {
+// The entry of `key` in `program`'s table, read once.
+std::optional<std::string> lookUp(std::string_view key, std::string_view program) {
   std::string path = bundle::resourcePath(program, "Localizable.strings");
   std::lock_guard g(cacheMutex());
   auto it = cache().find(path);
@@ -240,7 +261,25 @@ std::string localizedString(std::string_view key, std::string_view program) {
     it = cache().emplace(path, std::move(t)).first;
   }
   auto e = it->second.find(key);
-  return e == it->second.end() ? std::string(key) : e->second;
+  if (e != it->second.end()) return e->second;
+  return std::nullopt;
+}
+}  // namespace
+
+std::string localizedString(std::string_view key, std::string_view program) {
+  if (program.empty()) return std::string(key);
+  if (auto text = lookUp(key, program)) return *text;
+  {
+    std::lock_guard g(cacheMutex());
+    noteMissing(program, key);
+  }
+  return std::string(key);
+}
+
+std::string localizedStringOr(std::string_view key, std::string_view fallback) {
+  const std::string program = programName();
+  if (program.empty()) return std::string(fallback);
+  return lookUp(key, program).value_or(std::string(fallback));
 }
 
 void clearLocalizedStrings() {

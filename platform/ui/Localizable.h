@@ -3,7 +3,9 @@
 // in share/<program>/ beside the program's other resources.
 //
 // A key without an entry reads as the key itself, as the message keys do on
-// the Mac (so a title " " stays " ").
+// the Mac (so a title " " stays " "). With SUITE_MISSING_STRINGS naming a
+// file, each such key is added to it once ("program<TAB>key"): what a run
+// of a program could have shown as a raw key.
 #pragma once
 
 #include "platform/files/MacTypes.h"
@@ -31,6 +33,10 @@ std::string programName();
 // The text of `key` for the current program (or for `program`).
 std::string localizedString(std::string_view key);
 std::string localizedString(std::string_view key, std::string_view program);
+
+// The text of `key` for the current program, or `fallback` (the English
+// text) when the program's table has none.
+std::string localizedStringOr(std::string_view key, std::string_view fallback);
 
 // Forgets the files read so far (tests that change the prefix).
 void clearLocalizedStrings();

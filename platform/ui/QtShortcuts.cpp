@@ -15,6 +15,10 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace suite::ui {
 
@@ -66,29 +70,51 @@ bool isPageKey(std::string_view c) {
   return c == command::kNextPage || c == command::kPreviousPage || c == command::kFirstPage || c == command::kLastPage;
 }
 
-// The focused-view command a key press stands for, or nothing.
-const Shortcut* focusCommandFor(const QKeyEvent& key) {
+// Every key of the table with its command, made once the application's
+// platform (which decides the standard keys) is known.
+const std::vector<std::pair<QKeySequence, const Shortcut*>>& tableKeys() {
+  static const auto keys = [] {
+    std::vector<std::pair<QKeySequence, const Shortcut*>> all;
+    for (const Shortcut& s : shortcuts())
+      for (const QKeySequence& k : keySequencesFor(s.command)) all.emplace_back(k, &s);
+    return all;
+  }();
+  return keys;
+}
+
+// The command a key press stands for, or nothing.
+const Shortcut* commandFor(const QKeyEvent& key) {
   const QKeySequence pressed(key.keyCombination());
-  for (const Shortcut& s : shortcuts()) {
-    if (!s.toFocusedView) continue;
-    for (const QKeySequence& k : keySequencesFor(s.command))
-      if (k.matches(pressed) == QKeySequence::ExactMatch) return &s;
-  }
+  for (const auto& [k, s] : tableKeys())
+    if (k.matches(pressed) == QKeySequence::ExactMatch) return s;
   return nullptr;
 }
 
-// Lets the focused view have its keys before the menus' shortcuts: a widget
-// that accepts the shortcut-override event gets the key press itself.
+std::map<const QObject*, std::function<void()>>& validators() {
+  static std::map<const QObject*, std::function<void()>> v;
+  return v;
+}
+
+// Sees every key press before the menus' shortcuts are matched: the window's
+// validation runs first, so an item takes its key exactly when its menu
+// would show it enabled; and a focused view that takes the key gets it (a
+// widget that accepts the shortcut-override event gets the key press itself).
 class FocusRouter : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    const Shortcut* s = focusCommandFor(*key);
-    if (s && focusedViewTakes(static_cast<QWidget*>(watched), s->command)) {
+    const Shortcut* s = commandFor(*key);
+    if (!s) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (s->toFocusedView && focusedViewTakes(widget, s->command)) {
       key->accept();
       return true;
+    }
+    if (auto it = validators().find(widget->window()); it != validators().end()) {
+      const std::function<void()> validate = it->second;  // it may change the map
+      validate();
     }
     return false;
   }
@@ -123,7 +149,7 @@ bool applyShortcut(QAction* action, std::string_view name) {
   action->setProperty(kCommandProperty, qs(name));
   action->setShortcuts(keys);
   action->setShortcutVisibleInContextMenu(true);
-  if (findShortcut(name)->toFocusedView) installFocusRouter();
+  installFocusRouter();
   return true;
 }
 
@@ -141,6 +167,17 @@ void takeCommandKeys(QWidget* view, std::initializer_list<std::string_view> comm
     if (!taken.contains(qs(c))) taken.append(qs(c));
   view->setProperty(kTakesProperty, taken);
   installFocusRouter();
+}
+
+void validateBeforeShortcuts(QWidget* window, std::function<void()> validate) {
+  installFocusRouter();
+  const QObject* key = window;
+  if (!validate) {
+    validators().erase(key);
+    return;
+  }
+  const bool fresh = validators().insert_or_assign(key, std::move(validate)).second;
+  if (fresh) QObject::connect(window, &QObject::destroyed, [key] { validators().erase(key); });
 }
 
 bool focusedViewTakes(const QWidget* widget, std::string_view name) {

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -40,6 +41,13 @@ std::string commandOf(const QAction* action);
 // Says that `view` (and what it contains) handles these commands' keys
 // itself while it has the focus, before any menu item with the same key.
 void takeCommandKeys(QWidget* view, std::initializer_list<std::string_view> commands);
+
+// Runs `validate` (the window's menu validation) before a key of the table
+// pressed in `window` is matched against its menu items, so that an item
+// takes its key exactly when its menu would show it enabled, as menus
+// validated only when they open would otherwise not. An empty function
+// takes it away; it goes with the window.
+void validateBeforeShortcuts(QWidget* window, std::function<void()> validate);
 
 // Whether the focused `widget` gets the key of `command` itself rather than
 // the menu (the rule above; for tests and for views that ask).

@@ -233,8 +233,12 @@ pid_t X11Session::launch(const std::string& program, const std::vector<std::stri
   const std::string exe = program.find('/') == std::string::npos ? buildDir() + "/bin/" + program : program;
   auto all = environment();
   for (const auto& [k, v] : env) all[k] = v;
-  const std::string base = std::filesystem::path(program).filename().string();
-  return spawn(exe, args, all, base + "." + std::to_string(++launched_));
+  const std::string name = std::filesystem::path(program).filename().string() + "." + std::to_string(++launched_);
+  const std::string missing = root_ + "/" + name + ".missing";
+  all["SUITE_MISSING_STRINGS"] = missing;
+  const pid_t pid = spawn(exe, args, all, name);
+  if (Child* c = child(pid)) c->missingPath = missing;
+  return pid;
 }
 
 bool X11Session::running(pid_t pid) { return !waitForExit(pid, 0ms).has_value(); }
@@ -256,6 +260,11 @@ std::optional<int> X11Session::waitForExit(pid_t pid, std::chrono::milliseconds 
 std::string X11Session::errorOutput(pid_t pid) const {
   const Child* c = child(pid);
   return c ? readAll(c->errPath) : std::string();
+}
+
+std::vector<std::string> X11Session::missingStrings(pid_t pid) const {
+  const Child* c = child(pid);
+  return c && !c->missingPath.empty() ? lines(readAll(c->missingPath)) : std::vector<std::string>{};
 }
 
 RunResult X11Session::xdotool(const std::vector<std::string>& args, std::chrono::milliseconds timeout) const {

@@ -93,6 +93,9 @@ class X11Session {
   std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds timeout);
   // What a launched program wrote to its standard error so far.
   std::string errorOutput(pid_t pid) const;
+  // The message keys it looked up that its strings lack ("program<TAB>key"
+  // lines): the raw keys it could have shown.
+  std::vector<std::string> missingStrings(pid_t pid) const;
 
   // Runs xdotool with these arguments on this display, bounded in time.
   RunResult xdotool(const std::vector<std::string>& args, std::chrono::milliseconds timeout = 10s) const;
@@ -129,6 +132,7 @@ class X11Session {
     pid_t pid = 0;
     std::string name;
     std::string errPath;
+    std::string missingPath;
     bool reaped = false;
     int status = 0;
   };

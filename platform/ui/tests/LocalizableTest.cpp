@@ -82,3 +82,27 @@ TEST(Localizable, KeysAreLookedUpInTheProgramsShareFolder) {
   ::unsetenv("SUITE_PREFIX");
   clearLocalizedStrings();
 }
+
+TEST(Localizable, AKeyATableLacksIsNotedOnceWhereTheVariableSays) {
+  suite::test::Sandbox sandbox;
+  sandbox.write("prefix/share/Demo/Localizable.strings", "\"Known\" = \"Known text\";\n");
+  ::setenv("SUITE_PREFIX", sandbox.path("prefix").c_str(), 1);
+  const std::string log = sandbox.path("missing.txt");
+  ::setenv("SUITE_MISSING_STRINGS", log.c_str(), 1);
+  suite::ui::clearLocalizedStrings();
+  suite::ui::setProgramName("Demo");
+
+  EXPECT_EQ(suite::ui::localizedString("Known"), "Known text");
+  EXPECT_EQ(suite::ui::localizedString("RawKey"), "RawKey");
+  EXPECT_EQ(suite::ui::localizedString("RawKey"), "RawKey");
+  EXPECT_EQ(suite::ui::localizedString(" "), " ");
+  // A text with an English fallback is no raw key.
+  EXPECT_EQ(suite::ui::localizedStringOr("Fallen", "English"), "English");
+  EXPECT_EQ(suite::ui::localizedStringOr("Known", "English"), "Known text");
+  EXPECT_EQ(suite::test::readAll(log), "Demo\tRawKey\n");
+
+  ::unsetenv("SUITE_MISSING_STRINGS");
+  suite::ui::setProgramName("");
+  ::unsetenv("SUITE_PREFIX");
+  suite::ui::clearLocalizedStrings();
+}

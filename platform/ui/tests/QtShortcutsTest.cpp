@@ -162,3 +162,32 @@ TEST_F(QtShortcuts, AViewThatTakesACommandGetsItsKeyAndTheMenuDoesNot) {
   QTest::keyClick(w.list, Qt::Key_PageDown);
   EXPECT_EQ(w.ran["NextPage"], 0);
 }
+
+TEST_F(QtShortcuts, TheWindowsValidationDecidesBeforeTheKeyWhetherAnItemTakesIt) {
+  Window w;
+  QAction* save = nullptr;
+  for (QAction* a : w.window.menuBar()->actions().front()->menu()->actions())
+    if (commandOf(a) == "Save") save = a;
+  ASSERT_NE(save, nullptr);
+  save->setEnabled(false);  // as the menu was validated when it last opened
+  bool canSave = true;
+  int validations = 0;
+  validateBeforeShortcuts(&w.window, [&] {
+    ++validations;
+    save->setEnabled(canSave);
+  });
+  w.canvas->setFocus();
+  QTest::keyClick(w.canvas, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(w.ran["Save"], 1);
+  canSave = false;
+  QTest::keyClick(w.canvas, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(w.ran["Save"], 1);
+  // A key that is no command's asks for no validation.
+  const int before = validations;
+  QTest::keyClick(w.canvas, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(validations, before);
+  validateBeforeShortcuts(&w.window, {});
+  canSave = true;
+  QTest::keyClick(w.canvas, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(validations, before);
+}
