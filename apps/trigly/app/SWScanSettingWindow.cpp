@@ -10,6 +10,10 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Localizable.h"
 
+#include "platform/ui/QtShortcuts.h"
+#include "platform/ui/Shortcuts.h"
+
+#include <QAction>
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QCheckBox>
@@ -135,6 +139,11 @@ SWScanSettingWindow::SWScanSettingWindow(AppController& app, QWidget* parent) : 
   connect(apply_, &QPushButton::clicked, this, [this, &c] { act([&c] { c.ApplyAction(); }); });
   connect(ok_, &QPushButton::clicked, this, [&c] { c.OKAction(); });
   connect(cancel_, &QPushButton::clicked, this, [&c] { c.CancelAction(); });
+  // The window's Close key does what its close box does.
+  auto* closeKey = new QAction(this);
+  suite::ui::applyShortcut(closeKey, suite::ui::command::kClose);
+  addAction(closeKey);
+  connect(closeKey, &QAction::triggered, this, &QWidget::close);
 }
 
 SWScanSettingWindow::~SWScanSettingWindow() = default;

@@ -3,7 +3,10 @@
 #include "apps/uninstaller/ui/AppView.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/ui/Localizable.h"
+#include "platform/ui/QtShortcuts.h"
+#include "platform/ui/Shortcuts.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,6 +70,16 @@ UninstallerWindow::UninstallerWindow(QWidget* parent) : QWidget(parent) {
   buttons->addWidget(finishButton_);
   column->addLayout(buttons);
   connect(finishButton_, &QPushButton::clicked, this, &QWidget::close);
+  // Close and Quit end the program as Finish does, except while it removes
+  // files: that runs to its end.
+  for (std::string_view command : {suite::ui::command::kClose, suite::ui::command::kQuit}) {
+    auto* key = new QAction(this);
+    suite::ui::applyShortcut(key, command);
+    addAction(key);
+    connect(key, &QAction::triggered, this, [this] {
+      if (!controller_ || controller_->viewState().look != uninstaller::Look::working) close();
+    });
+  }
   if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
 }
 

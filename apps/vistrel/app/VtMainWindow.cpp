@@ -30,6 +30,8 @@
 
 #include "platform/plist/Plist.h"
 #include "platform/ui/Localizable.h"
+#include "platform/ui/QtShortcuts.h"
+#include "platform/ui/Shortcuts.h"
 
 namespace {
 // The content keeps the window's layout whatever its size; these are its
@@ -40,6 +42,28 @@ constexpr int kZoomButtonWidth = 26;
 constexpr int kZoomSliderWidth = 120;
 constexpr int kPathFieldGap = 6;
 constexpr int kToolbarValidationMs = 500;
+
+// The menu items that have a key of the suite's shortcut table, by action
+// and tag (-1: any tag).
+std::string_view shortcutCommand(const VtMenuItem& item) {
+  namespace c = suite::ui::command;
+  struct Entry {
+    std::string_view action;
+    int tag;
+    std::string_view command;
+  };
+  static const Entry kCommands[] = {
+      {"newDocument", -1, c::kNew},           {"openDocument", -1, c::kOpen},
+      {"fileSave", -1, c::kSave},             {"fileSaveAs", -1, c::kSaveAs},
+      {"filePrint", -1, c::kPrint},           {"quitApp", -1, c::kQuit},
+      {"undo", -1, c::kUndo},                 {"redo", -1, c::kRedo},
+      {"nextOrPreviousPDFFile", 1, c::kNextPage}, {"nextOrPreviousPDFFile", 0, c::kPreviousPage},
+      {"openHelpFiles", -1, c::kHelp},
+  };
+  for (const Entry& e : kCommands)
+    if (e.action == item.action && (e.tag < 0 || e.tag == item.tag)) return e.command;
+  return {};
+}
 }  // namespace
 
 VtMainWindow::VtMainWindow(VtAppController& app, const std::string& windowStatusFile)
@@ -57,6 +81,8 @@ VtMainWindow::VtMainWindow(VtAppController& app, const std::string& windowStatus
     move(VtWindowPlacement::kDefaultX, VtWindowPlacement::kDefaultY);
   }
   rebuildMenus();
+  // A key runs its item only when the item is enabled as its menu would show it.
+  suite::ui::validateBeforeShortcuts(this, [this] { validateMenus(); });
   noteFrame();
 }
 
@@ -119,6 +145,16 @@ void VtMainWindow::buildContent() {
   zoomOut_ = button("zoomOutButton", "-", VtWindowController::zoomOutButton);
   zoomIn_ = button("zoomInButton", "+", VtWindowController::zoomInButton);
   fit_ = button("fitToWButton", "[ ]", VtWindowController::fitToWButton);
+  // The zoom buttons' keys, window-wide; a hidden or disabled button takes none.
+  for (auto [b, command] : {std::pair{zoomIn_, suite::ui::command::kZoomIn}, std::pair{zoomOut_, suite::ui::command::kZoomOut}}) {
+    auto* key = new QAction(this);
+    suite::ui::applyShortcut(key, command);
+    addAction(key);
+    b->setToolTip(key->shortcut().toString(QKeySequence::NativeText));
+    connect(key, &QAction::triggered, b, [b] {
+      if (b->isVisible() && b->isEnabled()) b->click();
+    });
+  }
   zoomSlider_ = new QSlider(Qt::Horizontal, content_);
   zoomSlider_->setObjectName("zoomSlider");
   zoomSlider_->setRange(kZoomSliderMinimum, kZoomSliderMaximum);
@@ -363,6 +399,7 @@ void VtMainWindow::fill(QMenu* qmenu, const VtMenuRef& menu) {
       continue;
     }
     QAction* action = qmenu->addAction(QString::fromStdString(item.title));
+    if (const auto command = shortcutCommand(item); !command.empty()) suite::ui::applyShortcut(action, command);
     action->setCheckable(item.checked);
     action->setChecked(item.checked);
     // Menus are rebuilt after every command, so the action is run once the

@@ -16,6 +16,8 @@
 #include "apps/dossimo/core/DsMenuCommands.h"
 #include "platform/ui/Localizable.h"
 #include "platform/ui/QtReactor.h"
+#include "platform/ui/QtShortcuts.h"
+#include "platform/ui/Shortcuts.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -166,6 +168,21 @@ const std::vector<MenuGroup>& menuGroups() {
   return groups;
 }
 
+// The menu items that have a key of the suite's shortcut table.
+std::string_view shortcutCommand(std::string_view action) {
+  namespace c = suite::ui::command;
+  static const std::pair<std::string_view, std::string_view> kCommands[] = {
+      {"newFolder:", c::kNewFolder}, {"saveFileAs:", c::kSaveAs}, {"doPrint:", c::kPrint},
+      {"refresh:", c::kRefresh},     {"undo:", c::kUndo},         {"redo:", c::kRedo},
+      {"cutFiles:", c::kCut},        {"copyFiles:", c::kCopy},    {"pasteFiles:", c::kPaste},
+      {"deleteFiles:", c::kDelete},  {"rename:", c::kRename},     {"selectAll:", c::kSelectAll},
+      {"doLauchHelp:", c::kHelp},    {"prefereceSetting:", c::kPreferences},
+  };
+  for (const auto& [a, command] : kCommands)
+    if (a == action) return command;
+  return {};
+}
+
 }  // namespace
 
 DsMainWindow::DsMainWindow(DsWindowController& controller, std::function<void()> terminate)
@@ -302,6 +319,7 @@ void DsMainWindow::buildMenus() {
       }
       QAction* a = menu->addAction(dsLocalized(name));
       a->setObjectName(name);
+      if (const auto command = shortcutCommand(name); !command.empty()) suite::ui::applyShortcut(a, command);
       const std::string action = name;
       connect(a, &QAction::triggered, this, [this, action] { controller_.performMenuAction(action); });
       actions_[action] = a;
@@ -327,9 +345,11 @@ void DsMainWindow::buildMenus() {
     }
     connect(menu, &QMenu::aboutToShow, this, [this] { validateMenus(); });
   }
+  // A key runs its item only when the item is enabled as its menu would show it.
+  suite::ui::validateBeforeShortcuts(this, [this] { validateMenus(); });
   QAction* quit = menus_.front()->addAction(dsLocalized("Quit"));
   quit->setObjectName("terminate:");
-  quit->setShortcut(QKeySequence::Quit);
+  suite::ui::applyShortcut(quit, suite::ui::command::kQuit);
   connect(quit, &QAction::triggered, this, [this] {
     if (terminate_) terminate_();
   });
