@@ -3,6 +3,7 @@
 #include "apps/dossimo/capture/DsScanController.h"
 #include "apps/dossimo/browser/DsPreferenceDialogs.h"
 #include "platform/ui/Localizable.h"
+#include "platform/ui/QtLocalizable.h"
 #include "platform/ui/QtPanels.h"
 
 #include <QButtonGroup>
@@ -28,17 +29,17 @@ namespace {
 constexpr int kPreviewSide = 172;
 constexpr int kQualitySliderSteps = 10;
 
-QString tr(const char* key) { return QString::fromStdString(suite::ui::localizedString(key)); }
+using suite::ui::qtLocalized;
 
 QComboBox* combo(QWidget* parent, const char* name, std::initializer_list<const char*> keys) {
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
-  for (const char* k : keys) c->addItem(tr(k));
+  for (const char* k : keys) c->addItem(qtLocalized(k));
   return c;
 }
 
 QCheckBox* check(QWidget* parent, const char* name, const char* key) {
-  auto* c = new QCheckBox(tr(key), parent);
+  auto* c = new QCheckBox(qtLocalized(key), parent);
   c->setObjectName(name);
   return c;
 }
@@ -47,7 +48,7 @@ class Dialog : public QDialog {
  public:
   explicit Dialog(DsScanSettingController& c, QWidget* parent) : QDialog(parent), c_(c) {
     setObjectName("ScanSetting");
-    setWindowTitle(tr("scanSetting:"));
+    setWindowTitle(qtLocalized("scanSetting:"));
     auto* grid = new QGridLayout(this);
     auto* form = new QFormLayout;
     scanType_ = combo(this, "scanType", {"ScanType.0", "ScanType.1", "ScanType.2", "ScanType.3", "ScanType.4",
@@ -57,10 +58,10 @@ class Dialog : public QDialog {
     scanSize_->setObjectName("scanSize");
     scanResolution_ = combo(this, "scanResolution", {"72 dpi", "100 dpi", "150 dpi", "200 dpi", "300 dpi", "400 dpi",
                                                      "600 dpi", "800 dpi"});
-    form->addRow(tr("ScanTypeLabel"), scanType_);
-    form->addRow(tr("ScanModeLabel"), scanMode_);
-    form->addRow(tr("ScanSizeLabel"), scanSize_);
-    form->addRow(tr("ScanResolutionLabel"), scanResolution_);
+    form->addRow(qtLocalized("ScanTypeLabel"), scanType_);
+    form->addRow(qtLocalized("ScanModeLabel"), scanMode_);
+    form->addRow(qtLocalized("ScanSizeLabel"), scanSize_);
+    form->addRow(qtLocalized("ScanResolutionLabel"), scanResolution_);
     isTWAINUI_ = check(this, "isTWAINUI", "isTWAINUI");
     isFeeder_ = check(this, "isFeeder", "isFeeder");
     isDuplexScan_ = check(this, "isDuplexScan", "isDuplexScan");
@@ -85,7 +86,7 @@ class Dialog : public QDialog {
       auto* row = new QHBoxLayout;
       row->addWidget(sliders_[i]);
       row->addWidget(fields_[i]);
-      form->addRow(tr(sliderLabels[i]), row);
+      form->addRow(qtLocalized(sliderLabels[i]), row);
     }
     prefixField_ = new QLineEdit(this);
     prefixField_->setObjectName("prefixField");
@@ -99,9 +100,9 @@ class Dialog : public QDialog {
     prefixRow->addWidget(prefixField_);
     prefixRow->addWidget(prefixNumber_);
     prefixRow->addWidget(stepper_);
-    form->addRow(tr("PrefixLabel"), prefixRow);
+    form->addRow(qtLocalized("PrefixLabel"), prefixRow);
     saveType_ = combo(this, "saveTypeButton", {"JPEG", "TIFF", "PNG", "PICT", "BMP", "PDF"});
-    form->addRow(tr("SaveTypeLabel"), saveType_);
+    form->addRow(qtLocalized("SaveTypeLabel"), saveType_);
     tiffCompBox_ = new QGroupBox(this);
     tiffCompBox_->setObjectName("tiffCompBox");
     tiffComp_ = combo(tiffCompBox_, "tiffCompPopupButton", {"TIFFComp.0", "TIFFComp.1", "TIFFComp.2"});
@@ -112,22 +113,22 @@ class Dialog : public QDialog {
     quality_->setObjectName("jpegCompressSlider");
     quality_->setRange(0, kQualitySliderSteps);
     (new QVBoxLayout(optionBox_))->addWidget(quality_);
-    formatProperty_ = new QPushButton(tr("FormatPropertyButton"), this);
+    formatProperty_ = new QPushButton(qtLocalized("FormatPropertyButton"), this);
     formatProperty_->setObjectName("formatPropertyButton");
     form->addRow(tiffCompBox_);
     form->addRow(optionBox_);
     form->addRow(formatProperty_);
     autoCrop_ = combo(this, "autoCropIndexPopButton", {"AutoCrop.0", "AutoCrop.1", "AutoCrop.2", "AutoCrop.3"});
-    form->addRow(tr("AutoCropLabel"), autoCrop_);
+    form->addRow(qtLocalized("AutoCropLabel"), autoCrop_);
     auto* destRow = new QHBoxLayout;
     destinations_ = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
-      auto* r = new QRadioButton(tr(i == 0 ? "ScanDestination.0" : "ScanDestination.1"), this);
+      auto* r = new QRadioButton(qtLocalized(i == 0 ? "ScanDestination.0" : "ScanDestination.1"), this);
       r->setObjectName(QString("scanDestFolder%1").arg(i));
       destinations_->addButton(r, i);
       destRow->addWidget(r);
     }
-    form->addRow(tr("ScanDestinationLabel"), destRow);
+    form->addRow(qtLocalized("ScanDestinationLabel"), destRow);
     grid->addLayout(form, 0, 0);
     preview_ = new QLabel(this);
     preview_->setObjectName("previewView");
@@ -135,9 +136,9 @@ class Dialog : public QDialog {
     preview_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(preview_, 0, 1, Qt::AlignTop);
     auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(tr("CANCEL_BUTTON"), this);
+    auto* cancel = new QPushButton(qtLocalized("CANCEL_BUTTON"), this);
     cancel->setObjectName("CancelButton");
-    auto* ok = new QPushButton(tr("OK_BUTTON"), this);
+    auto* ok = new QPushButton(qtLocalized("OK_BUTTON"), this);
     ok->setObjectName("OKButton");
     ok->setDefault(true);
     buttons->addStretch();
@@ -199,13 +200,13 @@ class Dialog : public QDialog {
     auto* height = new QLineEdit(&sheet);
     height->setObjectName("customHeight");
     auto* unit = combo(&sheet, "customType", {"CustomUnit.Inch", "CustomUnit.Millimeter"});
-    auto* ok = new QPushButton(tr("OK_BUTTON"), &sheet);
+    auto* ok = new QPushButton(qtLocalized("OK_BUTTON"), &sheet);
     ok->setObjectName("customOKButton");
-    auto* cancel = new QPushButton(tr("CANCEL_BUTTON"), &sheet);
+    auto* cancel = new QPushButton(qtLocalized("CANCEL_BUTTON"), &sheet);
     cancel->setObjectName("customCancelButton");
-    layout->addRow(tr("CustomWidthLabel"), width);
-    layout->addRow(tr("CustomHeightLabel"), height);
-    layout->addRow(tr("CustomUnitLabel"), unit);
+    layout->addRow(qtLocalized("CustomWidthLabel"), width);
+    layout->addRow(qtLocalized("CustomHeightLabel"), height);
+    layout->addRow(qtLocalized("CustomUnitLabel"), unit);
     layout->addRow(cancel, ok);
     auto show = [&] {
       width->setText(QString::fromStdString(c.form().customWidthField));
