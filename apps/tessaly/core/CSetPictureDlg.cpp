@@ -319,7 +319,10 @@ void CSetPictureDlg::SwapPrintObjectArray(PaperStyleObject layout) {
 void CSetPictureDlg::Print() {
   CarbonPrintUtil engine;
   engine.SetPrintStyle(preview_ ? preview_->GetArray() : nullptr, &layout_, GetPrintTombo());
-  if (g_isPageSetup && g_pageFormat) engine.SetPageSetup(*static_cast<PMPageFormat*>(g_pageFormat));
+  // The program's page setup prints the layouts of its paper; another
+  // layout goes through a page setup that starts on its own paper.
+  if (g_isPageSetup && g_pageFormat && PaperFitsLayout(*static_cast<PMPageFormat*>(g_pageFormat), layout_))
+    engine.SetPageSetup(*static_cast<PMPageFormat*>(g_pageFormat));
   title_.font = 0;
   title_.face = 0;
   title_.red = title_.green = title_.blue = 0;

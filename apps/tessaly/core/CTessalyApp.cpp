@@ -87,10 +87,18 @@ void CTessalyApp::DoPageSetup() {
   g_pageFormat = nullptr;
   PrintingManager* pm = GetPrintingManager();
   if (!pm || pm->BeginPrinting() != noErr) return;
-  PMPageFormat format = pm->DefaultPageFormat();
-  const OSStatus status = DoPageSetupDialog(&format, nullptr);
+  // With a layout on screen, the dialog starts on what was chosen for it
+  // before, else on its paper, and remembers the choice for it.
+  const PaperStyleObject* layout = nullptr;
+  for (LWindow* w : LWindow::GetWindowList())
+    if (const auto* d = dynamic_cast<const CSetPictureDlg*>(w); d && d == secondWindow_) layout = &d->GetCurrentLayout();
+  const PMPageFormat* recalled = layout ? RecalledPageSetup(*layout) : nullptr;
+  PMPageFormat format = recalled ? *recalled : pm->DefaultPageFormat();
+  if (recalled) pm->ValidatePageFormat(format);
+  const OSStatus status = DoPageSetupDialog(&format, recalled ? nullptr : layout);
   pm->EndPrinting();
   if (status != noErr) return;
+  if (layout) RememberPageSetup(*layout, format);
   sPageFormat = format;
   g_pageFormat = &sPageFormat;
   g_isPageSetup = true;

@@ -143,6 +143,11 @@ PMPageFormat QtPrintingManager::DefaultPageFormat() {
 
 OSStatus QtPrintingManager::ValidatePageFormat(PMPageFormat& format) {
   if (!printer_) return kPrintError;
+  // The paper asked for, as the printer's own size of it where it has one
+  // (with the printer's margins for it).
+  const QPageSize asked(QSizeF(format.paperWidth, format.paperHeight), QPageSize::Point, QString(),
+                        QPageSize::FuzzyMatch);
+  if (asked.isValid() && !asked.isEquivalentTo(printer_->pageLayout().pageSize())) printer_->setPageSize(asked);
   QPageLayout layout = printer_->pageLayout();
   layout.setOrientation(format.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   if (format.hasUnadjustedPaper) {

@@ -46,6 +46,7 @@ class EngineTest : public TessalyTest {
   }
   void TearDown() override {
     SetPrintingManager(nullptr);
+    ForgetPageSetups();
     TessalyTest::TearDown();
   }
   // A page list of `count` pictures (print count 1) and `empty` padding entries.
@@ -330,4 +331,42 @@ TEST_F(EngineTest, FrameShapesPrintWhiteOutsideTheShape) {
   const long cell = static_cast<long>(60 * kPointsPerMM);
   EXPECT_EQ(images[0].imageWidth, cell);
   EXPECT_EQ(images[0].imageHeight, cell);
+}
+
+// The page setup opens on the layout's paper (a Letter layout on Letter, a
+// landscape one turned), and on the user's own choice for a layout printed
+// before; another layout is not given that choice.
+TEST_F(EngineTest, PageSetupOpensOnTheLayoutsPaperAndRemembersTheChoice) {
+  constexpr double kLetterW = 612, kLetterH = 792, kA4W = 595.3, kA4H = 841.9;
+  PaperStyleObject letter = layout(1, 1, 100);
+  PP_ToStr255("Letter 1-up", letter.name);
+  letter.paperWidth = 215.9f, letter.paperHeight = 279.4f;
+  PaperStyleObject wide = layout(1, 1, 100);
+  std::swap(wide.paperWidth, wide.paperHeight);
+  const auto print = [&](const PaperStyleObject& l) {
+    CarbonPrintUtil engine;
+    engine.SetPrintStyle(pageList(1), &l, false);
+    EXPECT_TRUE(engine.DoPrint());
+    return manager.pageSetupOpenedOn.back();
+  };
+  PMPageFormat opened = print(letter);
+  EXPECT_NEAR(opened.paperWidth, kLetterW, 0.5);
+  EXPECT_NEAR(opened.paperHeight, kLetterH, 0.5);
+  EXPECT_FALSE(opened.landscape);
+  EXPECT_NEAR(manager.documentFormat.paperWidth, kLetterW, 0.5);
+  opened = print(wide);
+  EXPECT_NEAR(opened.paperWidth, kA4W, 0.5);
+  EXPECT_NEAR(opened.paperHeight, kA4H, 0.5);
+  EXPECT_TRUE(opened.landscape);
+
+  // The user turns the Letter page in the dialog: the next Letter job opens
+  // on that, the landscape A4 layout still on its own paper.
+  manager.pageSetupChoice = [](PMPageFormat& f) { f.landscape = true; };
+  print(letter);
+  manager.pageSetupChoice = nullptr;
+  opened = print(letter);
+  EXPECT_TRUE(opened.landscape);
+  EXPECT_NEAR(opened.paperWidth, kLetterW, 0.5);
+  opened = print(wide);
+  EXPECT_NEAR(opened.paperHeight, kA4H, 0.5);
 }

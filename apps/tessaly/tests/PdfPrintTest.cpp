@@ -231,3 +231,40 @@ TEST_F(PdfPrintTest, APhotoTurnedByItsExifOrientationPrintsUpright) {
   EXPECT_GE(greyCorrelation(block, as(upright)), 0.9);
   EXPECT_LT(greyCorrelation(block, as(upright.transformed(QTransform().rotate(180)))), 0.5);
 }
+
+// A Letter layout prints on Letter pages, its block where the layout puts it
+// (centred by its margins), within half a millimetre.
+TEST_F(PdfPrintTest, ALetterLayoutPrintsOnLetterPagesCentred) {
+  constexpr double kLetterW = 215.9, kLetterH = 279.4, kMargin = 10, kToleranceMM = 0.5, kDpi = 150;
+  PageList pages;
+  pages.add(writePicture(sandbox.path("pictures/tall.png"), 196, 259, QColor(30, 60, 210)), 1, "tall")
+      .showNameFlag = 0;
+  PaperStyleObject l{};
+  l.category = 1;
+  PP_ToStr255("Letter 1-up", l.name);
+  l.paperWidth = kLetterW, l.paperHeight = kLetterH, l.topMargin = kMargin, l.leftMargin = kMargin;
+  l.rows = 1, l.columns = 1, l.cellWidth = kLetterW - 2 * kMargin, l.cellHeight = kLetterH - 2 * kMargin;
+  const std::string pdf = sandbox.path("letter.pdf");
+  QtPrintingManager::QueuePageSetupAnswer(true);
+  QtPrintingManager::QueuePrintAnswer({true, pdf, "", 1, INT32_MAX, {}});
+  CarbonPrintUtil engine;
+  engine.SetPrintStyle(pages.array(), &l, false);
+  ASSERT_TRUE(engine.DoPrint());
+  const auto info = suite::test::runProgram("/usr/bin/pdfinfo", {pdf});
+  EXPECT_NE(info.out.find("Page size:       612 x 792 pts (letter)"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Pages:           1"), std::string::npos) << info.out;
+  const auto render = suite::test::runProgram("/usr/bin/pdftoppm", {"-r", "150", "-png", pdf, sandbox.path("letter")});
+  ASSERT_EQ(render.exitCode, 0) << render.err;
+  const QImage page(QString::fromStdString(sandbox.path("letter-1.png")));
+  ASSERT_FALSE(page.isNull());
+  int left = page.width(), top = page.height(), right = -1, bottom = -1;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 200)
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+  const double pxPerMM = kDpi / 25.4;
+  EXPECT_NEAR(left / pxPerMM, kMargin, kToleranceMM);
+  EXPECT_NEAR(top / pxPerMM, kMargin, kToleranceMM);
+  EXPECT_NEAR((page.width() - right) / pxPerMM, kMargin, kToleranceMM);
+  EXPECT_NEAR((page.height() - bottom) / pxPerMM, kMargin, kToleranceMM);
+}

@@ -4,6 +4,7 @@
 
 #include "apps/tessaly/core/print/PrintingManager.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +45,9 @@ class RecordingManager : public PrintingManager {
   }
   OSStatus PageSetupDialog(PMPageFormat& f) override {
     ++pageSetups;
+    pageSetupOpenedOn.push_back(f);
     f.hResolution = format.hResolution;
+    if (pageSetupChoice) pageSetupChoice(f);
     return pageSetupAnswer;
   }
   OSStatus PrintDialog(const PMPageFormat&, PMPrintSettings& s) override {
@@ -67,6 +70,9 @@ class RecordingManager : public PrintingManager {
   int pageSetups = 0, printDialogs = 0, documents = 0, endings = 0;
   PMPageFormat documentFormat;
   std::vector<PMPageFormat> validated;
+  // The format each page setup dialog opened on, and what the user changes there.
+  std::vector<PMPageFormat> pageSetupOpenedOn;
+  std::function<void(PMPageFormat&)> pageSetupChoice;
   std::vector<std::unique_ptr<RecordingPort>> pages;
 };
 

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace {
@@ -46,6 +47,9 @@ constexpr std::int32_t kMaskWorld = 1000;
 // Pictures are resampled for the device, up to this many pixels an inch.
 constexpr double kMaxPrintPPI = 300;
 constexpr double kPointsPerInch = 72;
+// Paper sizes this close (points) are the same paper (Letter in inches and
+// in millimetres).
+constexpr double kSamePaperPoints = 3;
 // What a failed job could not do, in the failure alert's sentence.
 constexpr char kPrintAction[] = "print";
 
@@ -89,9 +93,51 @@ OSStatus FlattenAndSavePageFormat(const PMPageFormat& format) {
   return noErr;
 }
 
+void SetLayoutPaper(PMPageFormat& format, const PaperStyleObject& layout) {
+  const double w = layout.paperWidth * K, h = layout.paperHeight * K;
+  format.paperWidth = std::min(w, h);
+  format.paperHeight = std::max(w, h);
+  format.landscape = layout.paperWidth > layout.paperHeight;
+}
+
+bool PaperFitsLayout(const PMPageFormat& format, const PaperStyleObject& layout) {
+  PMPageFormat wanted;
+  SetLayoutPaper(wanted, layout);
+  return std::abs(wanted.paperWidth - format.paperWidth) <= kSamePaperPoints &&
+         std::abs(wanted.paperHeight - format.paperHeight) <= kSamePaperPoints;
+}
+
+namespace {
+
+std::string layoutKey(const PaperStyleObject& layout) {
+  return PP_FromStr255(layout.name) + "|" + std::to_string(toLong(layout.paperWidth * 10)) + "x" +
+         std::to_string(toLong(layout.paperHeight * 10));
+}
+
+std::map<std::string, PMPageFormat>& rememberedSetups() {
+  static std::map<std::string, PMPageFormat> setups;
+  return setups;
+}
+
+}  // namespace
+
+void RememberPageSetup(const PaperStyleObject& layout, const PMPageFormat& format) {
+  rememberedSetups()[layoutKey(layout)] = format;
+}
+
+const PMPageFormat* RecalledPageSetup(const PaperStyleObject& layout) {
+  const auto found = rememberedSetups().find(layoutKey(layout));
+  return found == rememberedSetups().end() ? nullptr : &found->second;
+}
+
+void ForgetPageSetups() { rememberedSetups().clear(); }
+
 OSStatus DoPageSetupDialog(PMPageFormat* format, const PaperStyleObject* layout) {
   if (!format || !gManager) return paramErr;
-  if (layout) format->landscape = layout->paperWidth > layout->paperHeight;
+  if (layout) {
+    SetLayoutPaper(*format, *layout);
+    gManager->ValidatePageFormat(*format);
+  }
   const OSStatus status = gManager->PageSetupDialog(*format);
   if (status == noErr) FlattenAndSavePageFormat(*format);
   return status;
@@ -219,8 +265,17 @@ bool CarbonPrintUtil::DoPrint() {
     UModalAlerts::StopAlert(kAlertCannotPrint);
     return false;
   }
+  // The page setup starts on what the user chose for this layout before,
+  // else on the layout's own paper.
+  const PaperStyleObject asLaidOut = layout_;
+  const PMPageFormat* recalled = RecalledPageSetup(asLaidOut);
   PMPageFormat format = pm->DefaultPageFormat();
-  format.landscape = layout_.paperWidth > layout_.paperHeight;
+  if (recalled) {
+    format.landscape = recalled->landscape;
+    format.paperWidth = recalled->paperWidth, format.paperHeight = recalled->paperHeight;
+  } else {
+    SetLayoutPaper(format, layout_);
+  }
   OSStatus status = pm->ValidatePageFormat(format);
 
   // Borderless: both margins exactly 0 and a profile section for the size.
@@ -242,8 +297,12 @@ bool CarbonPrintUtil::DoPrint() {
   }
 
   if (status == noErr) {
-    if (noStoredPageSetup_) status = DoPageSetupDialog(&format, &layout_);
-    else format = *storedFormat_;
+    if (noStoredPageSetup_) {
+      status = DoPageSetupDialog(&format, recalled ? nullptr : &layout_);
+      if (status == noErr) RememberPageSetup(asLaidOut, format);
+    } else {
+      format = *storedFormat_;
+    }
   }
   if (status == noErr) {
     const long blockW = toLong(layout_.columns * layout_.cellWidth + (layout_.columns - 1) * layout_.horizontalGap);

@@ -30,9 +30,21 @@ bool CheckGrapToShowTitle(const PaperStyleObject* layout);
 bool CheckGrapToShowString(const PaperStyleObject* layout);
 bool CheckGrapToPrintTombo(const PaperStyleObject* layout);
 
-// Sets the orientation from the layout, runs the page setup dialog and keeps
-// an accepted page setup (FlattenAndSavePageFormat). kPMCancel when left.
+// Sets the paper size and orientation from the layout, runs the page setup
+// dialog and keeps an accepted page setup (FlattenAndSavePageFormat).
+// kPMCancel when left.
 OSStatus DoPageSetupDialog(PMPageFormat* format, const PaperStyleObject* layout);
+
+// The layout's paper (size, and landscape when wider than high) on a page
+// format; the printing system validates it.
+void SetLayoutPaper(PMPageFormat& format, const PaperStyleObject& layout);
+// Whether a page format's paper is the layout's, in either orientation.
+bool PaperFitsLayout(const PMPageFormat& format, const PaperStyleObject& layout);
+// The page setup the user accepted for a layout (by its name and paper),
+// for this run of the program; null when none.
+void RememberPageSetup(const PaperStyleObject& layout, const PMPageFormat& format);
+const PMPageFormat* RecalledPageSetup(const PaperStyleObject& layout);
+void ForgetPageSetups();
 OSStatus FlattenAndSavePageFormat(const PMPageFormat& format);
 
 class CarbonPrintUtil {
