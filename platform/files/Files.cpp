@@ -609,6 +609,12 @@ OSErr moveEntry(const std::string& from, const std::string& to, const CopyProgre
   }
   if (e != EXDEV) return OSErrFromErrno(e);
   if (exists(to)) return dupFNErr;
+  // The source must be removable once copied, or the move would leave a copy
+  // behind beside a source still in place: a folder the user may not change
+  // (or a read-only disk) refuses the move before anything is copied.
+  if (::access(parentPath(from).c_str(), W_OK | X_OK) != 0) return OSErrFromErrno(errno);
+  struct stat source{};
+  const bool sourceIsFolder = ::lstat(from.c_str(), &source) == 0 && S_ISDIR(source.st_mode);
   SourceStates seen;
   CopyProgressState progress;
   progress.report = &report;
@@ -625,11 +631,17 @@ OSErr moveEntry(const std::string& from, const std::string& to, const CopyProgre
     removeAll(to);
     return err;
   }
-  carrySidecar(from, to, true);
   OSErr removed = removeAll(from);
-  // A comment kept in the source folder's store must not stay behind for a
-  // later entry of the same name.
-  if (removed == noErr) forgetStoredComment(from);
+  // The sidecar follows only a move that happened. A comment kept in the
+  // source folder's store must not stay behind for a later entry of the same name.
+  if (removed == noErr) {
+    carrySidecar(from, to, true);
+    forgetStoredComment(from);
+  }
+  // A file that would not go is still whole where it was: its copy goes, so
+  // that the failed move leaves one file, not two. (A folder may have lost
+  // part of itself by now; its copy is then the only whole one and stays.)
+  if (removed != noErr && !sourceIsFolder && exists(from)) removeAll(to);
   return removed;
 }
 }  // namespace
@@ -688,6 +700,7 @@ void setAfterCrossDeviceCopy(std::function<void(const std::string& source)> hook
   gAfterCrossDeviceCopy = std::move(hook);
 }
 void setWriteFailure(std::function<int(const std::string& target)> failure) { gWriteFailure = std::move(failure); }
+int injectedWriteFailure(const std::string& target) { return gWriteFailure ? gWriteFailure(target) : 0; }
 void setKernelCopyLimit(std::uint64_t bytes) { gKernelCopyLimit = bytes; }
 }  // namespace seams
 

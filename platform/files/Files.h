@@ -117,9 +117,10 @@ std::string uniqueName(std::string_view path);
 std::string makeTemporaryFolder(std::string_view parent, std::string_view prefix);
 
 // Test seams: make every move take the copy path between file systems, run
-// `hook` between the copy and the checks of source and copy, and fail writes
-// of copies: `failure` is asked before each write into a copy's file and
-// answers an errno to fail it with (0 lets it happen). The kernel copies at
+// `hook` between the copy and the checks of source and copy, and fail writes:
+// `failure` is asked before each write into a copy's file, and by each
+// PendingFile's commit with its destination, and answers an errno to fail it
+// with (0 lets it happen), as a full disk would. The kernel copies at
 // most `bytes` of each file, as one that cannot copy the rest would
 // (UINT64_MAX: no limit).
 namespace seams {
@@ -127,6 +128,8 @@ void setForceCrossDevice(bool force);
 void setAfterCrossDeviceCopy(std::function<void(const std::string& source)> hook);
 void setWriteFailure(std::function<int(const std::string& target)> failure);
 void setKernelCopyLimit(std::uint64_t bytes);
+// The errno the write-failure seam gives for the target (0 without a seam).
+int injectedWriteFailure(const std::string& target);
 }  // namespace seams
 
 }  // namespace suite::files

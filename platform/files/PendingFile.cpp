@@ -1,5 +1,7 @@
 #include "platform/files/PendingFile.h"
 
+#include "platform/files/Files.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,8 +199,14 @@ bool PendingFile::commit(const Verifier& verify, Sync sync) {
   }
   errno = 0;
   bool ok = true;
-  int number = 0;
-  if (file_) {
+  int number = seams::injectedWriteFailure(destination_);
+  if (number != 0) {
+    ok = false;
+    if (file_) std::fclose(file_);
+    else if (fd_ >= 0) ::close(fd_);
+    file_ = nullptr;
+    fd_ = -1;
+  } else if (file_) {
     ok = std::ferror(file_) == 0;
     ok = std::fflush(file_) == 0 && ok;
     ok = ok && std::ferror(file_) == 0 && (sync == Sync::no || ::fsync(::fileno(file_)) == 0);

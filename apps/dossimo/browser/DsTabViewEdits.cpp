@@ -16,6 +16,7 @@
 #include "platform/files/Comments.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/FailureAlert.h"
 #include "platform/ui/Localizable.h"
 
 #include <algorithm>
@@ -50,6 +51,13 @@ bool tookName(const DsSourceItemPtr& doc, const std::string& target, OSErr moved
   return true;
 }
 
+// What a delete could not do, told to the user: the first file that would
+// not go and why (the rest of the delete went ahead).
+constexpr std::string_view kMoveToTrashAction = "move %@ to the Trash";
+void alertDeleteFailure(const DsFileFailure& failure) {
+  if (failure.err != noErr) suite::ui::alertFailureOSErr(kMoveToTrashAction, failure.path, failure.err);
+}
+
 std::vector<DsSourceItemPtr> itemsOf(const DsUndoQueue& queue) {
   std::vector<DsSourceItemPtr> out;
   for (const DsUndoRecord& r : queue)
@@ -81,12 +89,14 @@ void DsTabViewController::deleteItems() {
   emptyUndoTrash();
   itemPool_->stopThumbnailParser();
   const std::vector<DsSourceItemPtr> items = selectedItemList_;
-  const auto deleted = itemPool_->deleteItemList(items, true).value_or(std::vector<DsSourceItemPtr>{});
+  DsFileFailure failure;
+  const auto deleted = itemPool_->deleteItemList(items, true, &failure).value_or(std::vector<DsSourceItemPtr>{});
   if (app_) {
     for (const auto& item : deleted) app_->undoQueue.push_back(DsUndoRecord(item));
     app_->undoManager.registerUndo([this] { deleteRedoUndo(); });
   }
   rebuild(true);
+  alertDeleteFailure(failure);
 }
 
 void DsTabViewController::copyItems(bool cut) {
@@ -193,13 +203,17 @@ void DsTabViewController::pasteItems() {
 }
 
 void DsTabViewController::deleteAgain(const std::vector<DsSourceItemPtr>& items, DsUndoQueue& into) {
+  DsFileFailure first;
   for (const auto& item : items) {
     const bool shown = itemPool_ && files::parentPath(item->path()) == folderPath_ &&
                        std::find(itemPool_->itemList().begin(), itemPool_->itemList().end(), item) !=
                            itemPool_->itemList().end();
-    const bool ok = shown ? itemPool_->deleteItem(item, true) : item->removeContent();
+    DsFileFailure failure;
+    const bool ok = shown ? itemPool_->deleteItem(item, true, &failure) : item->removeContent(&failure);
     if (ok) into.push_back(DsUndoRecord(item));
+    else if (first.err == noErr) first = failure;
   }
+  alertDeleteFailure(first);
 }
 
 void DsTabViewController::moveBack(const std::vector<DsSourceItemPtr>& items, DsUndoQueue& into) {

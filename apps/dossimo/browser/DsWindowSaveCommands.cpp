@@ -17,6 +17,7 @@
 #include "platform/files/Trash.h"
 #include "platform/plist/Plist.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/FailureAlert.h"
 #include "platform/ui/Localizable.h"
 #include "platform/ui/Panels.h"
 
@@ -28,6 +29,8 @@ namespace files = suite::files;
 namespace ui = suite::ui;
 
 namespace {
+
+constexpr std::string_view kSaveAsPDFAction = "save %@ as PDF";
 
 constexpr std::array<OSType, 17> kPDFKinds{
     DsTypeCode("JPEG"), DsTypeCode("TIFF"), DsTypeCode("PICT"), DsTypeCode("BMP "), DsTypeCode("GIFf"),
@@ -287,13 +290,20 @@ void DsWindowController::saveAllFileToPDFDidEnd(const std::string& chosen, const
   }
   // Written beside and renamed over the destination: a failed or cancelled
   // conversion keeps the old file.
-  auto ok = std::make_shared<bool>(false);
+  struct Outcome {
+    bool ok = false;
+    std::string why;
+  };
+  auto outcome = std::make_shared<Outcome>();
   runConversion(
       "Progress.SavingPDF",
-      [paths, dest, ok, size = pdfOption("PDFSizeMatrix"), multi = pdfOption("Multi_PDFMatrix")](
-          const DsUtility::StepProgress& progress) { *ok = DsUtility().convertFilesToPDF(paths, dest, size, multi, progress); },
-      [this, ok, dest](bool cancelled) {
-        if (!*ok && !cancelled) suite::events::logLine("Dossimo: not every file was saved to PDF at " + dest);
+      [paths, dest, outcome, size = pdfOption("PDFSizeMatrix"), multi = pdfOption("Multi_PDFMatrix")](
+          const DsUtility::StepProgress& progress) {
+        outcome->ok = DsUtility().convertFilesToPDF(paths, dest, size, multi, progress, &outcome->why);
+      },
+      [this, outcome, dest](bool cancelled) {
+        // The user asked for the file: a save that failed is told, with the writer's reason.
+        if (!outcome->ok && !cancelled) suite::ui::alertFailureMessage(kSaveAsPDFAction, dest, outcome->why);
         refresh();
       });
 }

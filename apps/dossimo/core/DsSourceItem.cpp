@@ -318,12 +318,16 @@ void DsSourceItem::filteWithFmts(const std::vector<int>& fmts, const std::option
 
 // ---- file operations ----
 
-bool DsSourceItem::removeContent() {
+bool DsSourceItem::removeContent(DsFileFailure* failure) {
   const std::string p = path();
-  if (!fsx::exists(p)) return false;
+  const auto failed = [&](OSErr err) {
+    if (failure) *failure = {p, err};
+    return false;
+  };
+  if (!fsx::exists(p)) return failed(fnfErr);
   const std::string trash = DsEnvironment::defaultDsEnvironment().ds9TrashFolder();
   const std::string parked = fsx::joinPath(trash, fsx::fileName(p));
-  if (!DsUtility().moveObjAtPath(p, parked)) return false;
+  if (const OSErr err = fsx::moveNoReplace(p, parked); err != noErr) return failed(err);
   // The desktop Trash will list it under where it was.
   DsUtility().recordUndoTrashOrigin(parked, p);
   return true;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "apps/dossimo/core/DsDBManager.h"
+#include "platform/files/MacTypes.h"
 #include "libs/browserplugins/DsImage.h"
 
 #include <concepts>
@@ -27,6 +28,12 @@ using DsSourceItemPtr = std::shared_ptr<DsSourceItem>;
 // The view an item plays in (the browser's inline player view).
 class DsPresentView;
 class DsFolderAnnotations;
+
+// Which file an operation on an item could not do, and why.
+struct DsFileFailure {
+  std::string path;
+  OSErr err = noErr;
+};
 
 // Items that can play inside the view (movies and stacks of them).
 class DsSourceItemPresent {
@@ -124,8 +131,10 @@ class DsSourceItem : public DsDBItem, public std::enable_shared_from_this<DsSour
   virtual void filteWithFmts(const std::vector<int>& fmts, const std::optional<std::string>& searchString);
 
   // ---- file operations (main thread) ----
-  // Moves the file into the undo trash under its own name; the item keeps its path.
-  virtual bool removeContent();
+  // Moves the file into the undo trash under its own name; the item keeps its
+  // path. On failure the file is where it was, nothing of it is in the undo
+  // trash, and `failure` (when given) says which file and why.
+  virtual bool removeContent(DsFileFailure* failure = nullptr);
   // Moves folder/<own name> back to path.
   virtual bool moveBackFromPath(const std::string& folder);
   // A new item of the receiver's class for the copy (under a unique name when

@@ -366,8 +366,8 @@ std::size_t DsSourceItemPool::indexOfItem(const DsSourceItemPtr& item) const {
 
 void DsSourceItemPool::deleteAllItem() { itemList_.clear(); }
 
-bool DsSourceItemPool::deleteItem(const DsSourceItemPtr& item, bool andDeleteContent) {
-  if (andDeleteContent && !item->removeContent()) return false;
+bool DsSourceItemPool::deleteItem(const DsSourceItemPtr& item, bool andDeleteContent, DsFileFailure* failure) {
+  if (andDeleteContent && !item->removeContent(failure)) return false;
   // A copy: the caller may have handed in an element of the list itself.
   const DsSourceItemPtr keep = item;
   std::erase(itemList_, keep);
@@ -375,11 +375,16 @@ bool DsSourceItemPool::deleteItem(const DsSourceItemPtr& item, bool andDeleteCon
 }
 
 std::optional<std::vector<DsSourceItemPtr>> DsSourceItemPool::deleteItemList(const std::vector<DsSourceItemPtr>& items,
-                                                                             bool willDelete) {
+                                                                             bool willDelete,
+                                                                             DsFileFailure* firstFailure) {
   if (&items == &itemList_) return std::nullopt;
   std::vector<DsSourceItemPtr> removed;
-  for (auto& item : items)
-    if (item && deleteItem(item, willDelete)) removed.push_back(item);
+  for (auto& item : items) {
+    if (!item) continue;
+    DsFileFailure failure;
+    if (deleteItem(item, willDelete, &failure)) removed.push_back(item);
+    else if (firstFailure && firstFailure->err == noErr) *firstFailure = failure;
+  }
   return removed;
 }
 

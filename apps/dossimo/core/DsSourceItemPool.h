@@ -77,11 +77,12 @@ class DsSourceItemPool : public DsLooper {
   std::size_t indexOfItem(const DsSourceItemPtr& item) const;
   void deleteAllItem();
   // With andDeleteContent the file goes into the undo trash first; NO, and
-  // the item stays, when that fails.
-  bool deleteItem(const DsSourceItemPtr& item, bool andDeleteContent);
+  // the item stays, when that fails (`failure` then says which file and why).
+  bool deleteItem(const DsSourceItemPtr& item, bool andDeleteContent, DsFileFailure* failure = nullptr);
   // The items actually removed; nothing when given the pool's own list.
+  // `firstFailure` takes the first file that would not go.
   std::optional<std::vector<DsSourceItemPtr>> deleteItemList(const std::vector<DsSourceItemPtr>& items,
-                                                             bool willDelete);
+                                                             bool willDelete, DsFileFailure* firstFailure = nullptr);
   // One new stack of the items (stacks flattened into their members),
   // inserted at the index; the items are marked selected and stay in the list.
   void stackItems(const std::vector<DsSourceItemPtr>& items, std::size_t atIndex);

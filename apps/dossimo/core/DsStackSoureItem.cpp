@@ -226,9 +226,9 @@ DsSourceItemPtr DsStackSoureItem::fetchItemByPath(const std::string& path) {
   return nullptr;
 }
 
-bool DsStackSoureItem::removeContent() {
+bool DsStackSoureItem::removeContent(DsFileFailure* failure) {
   for (auto& item : itemList())
-    if (!item->removeContent()) return false;
+    if (!item->removeContent(failure)) return false;
   return true;
 }
 

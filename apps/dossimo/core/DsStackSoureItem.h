@@ -85,7 +85,7 @@ class DsStackSoureItem : public DsSourceItem, public DsSourceItemPresent {
   bool compareWithPath(const std::string& path) const override;
   DsSourceItemPtr fetchItemByPath(const std::string& path) override;
   // In member order; NO at the first member that fails (earlier ones are gone).
-  bool removeContent() override;
+  bool removeContent(DsFileFailure* failure = nullptr) override;
   // Members that cannot come back leave the stack; always YES.
   bool moveBackFromPath(const std::string& folder) override;
   // New stacks of the members' copies or moves, in member order; members that

@@ -253,12 +253,15 @@ class DsUtility {
   bool convertTextFile(std::string_view source, std::string_view toDestFile, int toSaveTypeIndex) const;
   // Images and text documents as one PDF (multiPDF 0) or one PDF per file
   // (dest, then getUniqueName of the previous one); other kinds, PDF files
-  // included, are skipped. pageSize is not used.
+  // included, are skipped. pageSize is not used. On failure `why` (when
+  // given) takes the writer's reason, empty when it gave none.
   bool convertFilesToPDF(const std::vector<std::string>& paths, std::string_view dest, int pageSize,
-                         int multiPDF, const StepProgress& progress = {}) const;
+                         int multiPDF, const StepProgress& progress = {}, std::string* why = nullptr) const;
   // The pages of every PDF, in order, into dest; later files that are no
-  // PDF are skipped. false, and nothing written, when the first fails.
-  bool mergeAllDocumentsToOnePDF(const std::vector<std::string>& paths, std::string_view destFile) const;
+  // PDF are skipped. false, and nothing written, when the first fails
+  // (`why` then takes the reason).
+  bool mergeAllDocumentsToOnePDF(const std::vector<std::string>& paths, std::string_view destFile,
+                                 std::string* why = nullptr) const;
   // Merges a selection of documents of any kind into one PDF. With
   // recognition on in the PDF options the selection goes to the OCR helper
   // and nothing is written here (the recognition panel hook is told).

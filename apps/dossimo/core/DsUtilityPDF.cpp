@@ -88,7 +88,7 @@ bool DsUtility::removeWritten(const std::vector<std::string>& written) const {
 }
 
 bool DsUtility::convertFilesToPDF(const std::vector<std::string>& paths, std::string_view dest, int /*pageSize*/,
-                                  int multiPDF, const StepProgress& progress) const {
+                                  int multiPDF, const StepProgress& progress, std::string* why) const {
   const auto convertOne = [this](const std::string& path, const std::string& to) {
     if (ISImageFile(path)) return convertAndSaveImage(path, to, 12, fileResolution(path)) == 1;
     return convertTextFileToPDF(path, to);
@@ -128,14 +128,18 @@ bool DsUtility::convertFilesToPDF(const std::vector<std::string>& paths, std::st
       parts.push_back(previous);  // a part that failed is skipped by the merge
     }
   }
-  const bool ok = !stopped && !parts.empty() && mergeAllDocumentsToOnePDF(parts, dest);
+  const bool ok = !stopped && !parts.empty() && mergeAllDocumentsToOnePDF(parts, dest, why);
   fsx::removeAll(*folder);
   return ok;
 }
 
-bool DsUtility::mergeAllDocumentsToOnePDF(const std::vector<std::string>& paths, std::string_view destFile) const {
+bool DsUtility::mergeAllDocumentsToOnePDF(const std::vector<std::string>& paths, std::string_view destFile,
+                                          std::string* why) const {
   if (paths.empty()) return false;
-  return suite::pdf::mergeFiles(paths, expandTilde(destFile));
+  suite::pdf::Error error;
+  const bool ok = suite::pdf::mergeFiles(paths, expandTilde(destFile), nullptr, &error);
+  if (!ok && why) *why = error.message;
+  return ok;
 }
 
 std::optional<std::string> DsUtility::mergeSelectedFilesToPDF(std::string_view dest,

@@ -261,3 +261,31 @@ TEST_F(LinksAndMoves, AFailedCancelledOrDamagedMoveKeepsTheSourceAndLeavesNoCopy
   EXPECT_FALSE(fs::exists(other("page.tif")));
   EXPECT_EQ(readAll(page), big);
 }
+
+// A move out of a folder the user may not change fails whole: the file stays
+// where it was and no copy of it is left at the target, whether the folder
+// refuses before the copy or only when the source is to go.
+TEST_F(LinksAndMoves, AMoveOutOfAReadOnlyFolderLeavesNoCopyBehind) {
+  seams::setForceCrossDevice(true);
+  const std::string source = sandbox.write("locked/beach.jpg", "sand");
+  const std::string sidecar = sandbox.write("locked/._beach.jpg", "fork");
+  fs::create_directories(sandbox.path("undo"));
+  const std::string target = sandbox.path("undo/beach.jpg");
+  ::chmod(sandbox.path("locked").c_str(), 0555);
+  EXPECT_TRUE(sandbox.asOrdinaryUser([&] {
+    const OSErr err = moveNoReplace(source, target);
+    return err != noErr && fs::exists(source) && fs::exists(sidecar) && !fs::exists(fs::symlink_status(target)) &&
+           !fs::exists(fs::symlink_status(sandbox.path("undo/._beach.jpg")));
+  }));
+  // A folder that lets the copy start but not the removal (its write bit
+  // taken away once the copy is made) ends the same way.
+  seams::setAfterCrossDeviceCopy([&](const std::string&) { ::chmod(sandbox.path("locked").c_str(), 0555); });
+  ::chmod(sandbox.path("locked").c_str(), 0755);
+  EXPECT_TRUE(sandbox.asOrdinaryUser([&] {
+    const OSErr err = moveNoReplace(source, target);
+    return err != noErr && fs::exists(source) && !fs::exists(fs::symlink_status(target));
+  }));
+  ::chmod(sandbox.path("locked").c_str(), 0755);
+  seams::setAfterCrossDeviceCopy({});
+  EXPECT_EQ(readAll(source), "sand");
+}

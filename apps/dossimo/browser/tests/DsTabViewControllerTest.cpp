@@ -17,6 +17,7 @@
 #include "platform/files/Comments.h"
 #include "platform/files/Files.h"
 #include "platform/imageio/ImageIO.h"
+#include "platform/ui/Alert.h"
 #include "platform/pdf/tests/TextPdf.h"
 #include "platform/events/tests/FakeLoop.h"
 #include "tools/testkit/Sandbox.h"
@@ -677,6 +678,30 @@ TEST_F(DsTabViewEditsTest, DeleteUndoRedoUndoPutsTheFilesBackWhole) {
   app.undo();
   EXPECT_EQ(bytesOf(a + "/b.pdf"), "b.pdf");
   EXPECT_EQ(shown(), (Names{"x.jpg"}));
+}
+
+// A file that cannot go to the undo trash (here the disk takes no copy of
+// it) stays where it was, shown, with nothing of it in the undo trash, and
+// the user is told which file and why; the others go.
+TEST_F(DsTabViewEditsTest, ADeleteThatCannotMoveAFileSaysSoAndLeavesNoCopy) {
+  const std::string a = show({"beach.jpg", "dune.jpg"}, "A");
+  select({"beach.jpg", "dune.jpg"});
+  suite::files::seams::setForceCrossDevice(true);
+  suite::files::seams::setWriteFailure(
+      [](const std::string& target) { return target.find("beach.jpg") != std::string::npos ? ENOSPC : 0; });
+  suite::ui::AlertScript alerts;
+  c->deleteItems();
+  suite::files::seams::setWriteFailure({});
+  suite::files::seams::setForceCrossDevice(false);
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  EXPECT_NE(alerts.alerts()[0].message.find("beach.jpg"), std::string::npos) << alerts.alerts()[0].message;
+  EXPECT_NE(alerts.alerts()[0].message.find("The disk is full."), std::string::npos) << alerts.alerts()[0].message;
+  EXPECT_EQ(bytesOf(a + "/beach.jpg"), "beach.jpg");
+  EXPECT_FALSE(suite::files::exists(a + "/dune.jpg"));
+  EXPECT_EQ(shown(), (Names{"beach.jpg"}));
+  const std::string trash = DsEnvironment::defaultDsEnvironment().ds9TrashFolder();
+  EXPECT_FALSE(suite::files::exists(trash + "/beach.jpg"));
+  EXPECT_TRUE(suite::files::exists(trash + "/dune.jpg"));
 }
 
 TEST_F(DsTabViewEditsTest, CopyPastePasteAndUndoTakesTheSecondSetOnly) {

@@ -44,6 +44,7 @@
 #include <sys/wait.h>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -869,7 +870,7 @@ TEST_F(DsWindowCommandsTest, SaveToPDFKeepsTheOldFileWhenTheConversionFails) {
     int pages;
   };
   const Case cases[] = {
-      {{"broken.png"}, 0, 0, "OLD", 0},                                              // fails: the old file stays
+      {{"broken.png"}, 0, 1, "OLD", 0},                                              // fails, said: the old file stays
       {{"clip.mov"}, 0, 0, "OLD", 0},                                                // nothing to convert
       {{"a.png", "clip.mov"}, suite::ui::NSAlertAlternateReturn, 1, "OLD", 0},       // asked, cancelled
       {{"a.png", "clip.mov"}, suite::ui::NSAlertDefaultReturn, 1, "", 1},            // asked, the picture replaces it
@@ -893,6 +894,29 @@ TEST_F(DsWindowCommandsTest, SaveToPDFKeepsTheOldFileWhenTheConversionFails) {
       EXPECT_EQ(suite::test::readAll(dest), k.content);
     }
   }
+  c->teardown();
+}
+
+// A disk that takes no more: the user is told which file could not be saved
+// and why, and the file that stood there stays as it was.
+TEST_F(DsWindowCommandsTest, SaveToPDFOntoAFullDiskSaysSoAndKeepsTheOldFile) {
+  ASSERT_TRUE(suite::imageio::writeImage(sandbox.path("library/a.png"),
+                                         {40, 30, std::vector<std::uint32_t>(1200, 0xff336699)}));
+  auto c = open();
+  const std::string dest = sandbox.write("out/beach.pdf", "OLD");
+  files::seams::setWriteFailure([&](const std::string& target) { return target == dest ? ENOSPC : 0; });
+  suite::ui::AlertScript alerts;
+  suite::ui::PanelScript panels;
+  panels.answer(chose(sandbox.path("out/beach")));
+  select(*c, {"a.png"});
+  c->doSaveToPDF();
+  finish(*c);
+  files::seams::setWriteFailure({});
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  const std::string& message = alerts.alerts()[0].message;
+  EXPECT_NE(message.find("beach.pdf"), std::string::npos) << message;
+  EXPECT_NE(message.find(std::strerror(ENOSPC)), std::string::npos) << message;
+  EXPECT_EQ(suite::test::readAll(dest), "OLD");
   c->teardown();
 }
 
