@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   QtPrintingManager manager;
   SetPrintingManager(&manager);
   QtPrintingManager::QueuePageSetupAnswer(true);
-  QtPrintingManager::QueuePrintAnswer({true, folder + "/job.pdf", "", 1, INT32_MAX});
+  QtPrintingManager::QueuePrintAnswer({true, folder + "/job.pdf", "", 1, INT32_MAX, {}});
   const auto start = std::chrono::steady_clock::now();
   CarbonPrintUtil engine;
   engine.SetPrintStyle(&pages, &layout, false);
