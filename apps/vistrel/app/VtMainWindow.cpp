@@ -57,7 +57,7 @@ std::string_view shortcutCommand(const VtMenuItem& item) {
       {"fileSave", -1, c::kSave},             {"fileSaveAs", -1, c::kSaveAs},
       {"filePrint", -1, c::kPrint},           {"quitApp", -1, c::kQuit},
       {"undo", -1, c::kUndo},                 {"redo", -1, c::kRedo},
-      {"nextOrPreviousPDFFile", 1, c::kNextPage}, {"nextOrPreviousPDFFile", 0, c::kPreviousPage},
+      {"nextOrPreviousPDFFile", 0, c::kNextPage}, {"nextOrPreviousPDFFile", 1, c::kPreviousPage},
       {"openHelpFiles", -1, c::kHelp},
   };
   for (const Entry& e : kCommands)

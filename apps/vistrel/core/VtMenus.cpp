@@ -92,7 +92,8 @@ VtMenuSet makeVtMenus(const Localized& l) {
                         item(l, "AnnotationSetting", "annotationSetting")});
   s.pdfViewMenu = menu(l, "ViewMenuTitle",
                        {item(l, "Backward", "backwardOrForwardPDFFile", 0), item(l, "Forward", "backwardOrForwardPDFFile", 1),
-                        item(l, "PreviousPage", "nextOrPreviousPDFFile", 0), item(l, "NextPage", "nextOrPreviousPDFFile", 1),
+                        // The page command's tags: 0 next, 1 previous (as the toolbar's).
+                        item(l, "PreviousPage", "nextOrPreviousPDFFile", 1), item(l, "NextPage", "nextOrPreviousPDFFile", 0),
                         sep(), toolbarItems(l)[0], toolbarItems(l)[1]});
   s.pdfToolsMenu = menu(l, "ToolsMenuTitle",
                         {item(l, "RotateLeft", "rotateFile", 0), item(l, "RotateRight", "rotateFile", 1), sep(),

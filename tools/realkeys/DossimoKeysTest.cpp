@@ -1,0 +1,133 @@
+// Dossimo driven with real keys under a private X server: the grid's
+// selection, the trash and its undo, renaming and quitting, each checked on
+// the files and the screen.
+#include "tools/realkeys/RealKeys.h"
+
+#include "tools/testkit/Grab.h"
+
+#include <filesystem>
+#include <set>
+
+namespace realkeys {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The pictures in the user's folder, each of a colour of its own so the test
+// finds its cell on the screen.
+struct Picture {
+  const char* name;
+  QColor colour;
+};
+const Picture kPictures[] = {
+    {"red.png", QColor(220, 40, 40)},
+    {"green.png", QColor(40, 180, 60)},
+    {"blue.png", QColor(40, 60, 220)},
+};
+// How much lighter than the grid a selected cell's frame is, at least.
+constexpr int kSelectedLighter = 15;
+// The band of a cell above its picture, where the selection shows.
+constexpr int kBandAbove = 12, kBandHeight = 6;
+
+class DossimoKeys : public RealKeysTest {
+ protected:
+  void SetUp() override {
+    RealKeysTest::SetUp();
+    if (HasFatalFailure()) return;
+    for (const Picture& p : kPictures) ASSERT_TRUE(writePicture(folder() + "/" + p.name, p.colour));
+    ASSERT_FALSE(start("Dossimo", "^Dossimo$").empty()) << session->errorOutput(program);
+    for (const Picture& p : kPictures) {
+      cells.push_back(waitForColour(p.colour));
+      ASSERT_FALSE(cells.back().isEmpty()) << p.name << " never showed";
+    }
+  }
+
+  std::string folder() const { return sandbox.home() + "/Documents/My Dossimo"; }
+  std::set<std::string> names(const std::string& dir) const {
+    std::set<std::string> n;
+    std::error_code ec;
+    // The trash's own records are hidden files.
+    for (const auto& e : fs::directory_iterator(dir, ec))
+      if (e.path().filename().string()[0] != '.') n.insert(e.path().filename().string());
+    return n;
+  }
+  std::set<std::string> pictureNames() const {
+    std::set<std::string> n;
+    for (const Picture& p : kPictures) n.insert(p.name);
+    return n;
+  }
+  // A point of the grid below the cells, where a click selects nothing.
+  QRect emptyGrid() const {
+    const QRect& last = cells.back();
+    return QRect(last.right() + 2 * last.width(), last.bottom() + 2 * last.height(), 4, 4);
+  }
+  // How light the band above each cell's picture is.
+  std::vector<int> bands(const QImage& screen) const {
+    std::vector<int> out;
+    for (const QRect& c : cells)
+      out.push_back(qGray(suite::test::meanColour(screen, QRect(c.left(), c.top() - kBandAbove, c.width(), kBandHeight)).rgb()));
+    return out;
+  }
+  bool waitForNames(const std::string& dir, const std::set<std::string>& expected) const {
+    return suite::test::waitUntil([&] { return names(dir) == expected; }, 10s);
+  }
+
+  std::vector<QRect> cells;
+};
+
+TEST_F(DossimoKeys, CtrlASelectsEveryCellDeleteTrashesThemAndCtrlZBringsThemBack) {
+  ASSERT_TRUE(clickAt(emptyGrid()));
+  const auto before = bands(grab("none-selected"));
+  press("ctrl+a");
+  const auto after = bands(grab("all-selected"));
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    EXPECT_GT(after[i], before[i] + kSelectedLighter) << kPictures[i].name << " is not selected";
+
+  press("Delete");
+  ASSERT_TRUE(waitForNames(folder(), {})) << "left: " << names(folder()).size();
+  const std::string trash = sandbox.home() + "/.config/Ds9Trash";
+  EXPECT_EQ(names(trash), pictureNames());
+
+  press("ctrl+z");
+  EXPECT_TRUE(waitForNames(folder(), pictureNames()));
+  EXPECT_TRUE(names(trash).empty());
+}
+
+TEST_F(DossimoKeys, F2StartsARenameOfTheSelectedCell) {
+  ASSERT_TRUE(clickAt(emptyGrid()));
+  ASSERT_TRUE(clickAt(cells[0]));
+  press("F2");
+  // The name's field has the focus: Select All is its own, then typing replaces the name.
+  press("ctrl+a");
+  ASSERT_TRUE(session->type("renamed.png"));
+  press("Return");
+  EXPECT_TRUE(waitForNames(folder(), {"renamed.png", "green.png", "blue.png"}));
+}
+
+TEST_F(DossimoKeys, TheEditMenuShowsItsShortcuts) {
+  ASSERT_TRUE(clickAt(emptyGrid()));
+  const QImage closed = grab("menu-closed");
+  openMenu(2);  // Dossimo, File, Edit
+  const QImage open = grab("edit-menu");
+  // The menu drops below the menu bar, over the side bar and the grid.
+  const QRect below(0, cells[0].top() - 4 * kBandAbove, cells[0].left(), cells[0].height());
+  EXPECT_NE(suite::test::meanColour(open, below), suite::test::meanColour(closed, below));
+  press("Escape");
+  press("Escape");
+}
+
+TEST_F(DossimoKeys, CtrlQQuitsWithThePointerOverTheGrid) {
+  ASSERT_TRUE(session->moveTo(cells[1].center().x(), cells[1].center().y()));
+  press("ctrl+q");
+  EXPECT_EQ(session->waitForExit(program, 15s), 0);
+  EXPECT_EQ(missingStrings(), "");
+}
+
+TEST_F(DossimoKeys, CtrlQQuitsWithThePointerOverTheSideBar) {
+  ASSERT_TRUE(session->moveTo(cells[0].left() / 2, cells[0].bottom()));
+  press("ctrl+q");
+  EXPECT_EQ(session->waitForExit(program, 15s), 0);
+}
+
+}  // namespace
+}  // namespace realkeys
