@@ -4,10 +4,13 @@
 #include "apps/vistrel/app/VtNavViews.h"
 #include "apps/vistrel/core/canvas/VtTextMeasure.h"
 #include "platform/ui/Localizable.h"
+#include "platform/ui/QtShortcuts.h"
+#include "platform/ui/Shortcuts.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -127,6 +130,20 @@ VtImageViewWidget::VtImageViewWidget(VtImagePageController& page, QWidget* paren
   setObjectName("vtImageView");
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
+  // A click gives the canvas the keyboard, and Delete there removes the
+  // selected annotation before the Edit menu's item sees the key.
+  setFocusPolicy(Qt::ClickFocus);
+  suite::ui::takeCommandKeys(this, {suite::ui::command::kDelete});
+}
+
+void VtImageViewWidget::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+    page_.vtImageView().deleteSelectedAnnotation();
+    update();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 QRect VtImageViewWidget::canvasRect() const {

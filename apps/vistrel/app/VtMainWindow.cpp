@@ -1,6 +1,7 @@
 #include "apps/vistrel/app/VtMainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -54,6 +55,8 @@ std::string_view shortcutCommand(const VtMenuItem& item) {
   };
   static const Entry kCommands[] = {
       {"newDocument", -1, c::kNew},           {"openDocument", -1, c::kOpen},
+      {"openFiles", -1, c::kOpen},            {"deleteSelected", -1, c::kDelete},
+      {"selectAll", -1, c::kSelectAll},
       {"fileSave", -1, c::kSave},             {"fileSaveAs", -1, c::kSaveAs},
       {"filePrint", -1, c::kPrint},           {"quitApp", -1, c::kQuit},
       {"undo", -1, c::kUndo},                 {"redo", -1, c::kRedo},
@@ -80,6 +83,10 @@ VtMainWindow::VtMainWindow(VtAppController& app, const std::string& windowStatus
     resize(VtWindowPlacement::kDefaultWidth, VtWindowPlacement::kDefaultHeight + menuBar()->sizeHint().height());
     move(VtWindowPlacement::kDefaultX, VtWindowPlacement::kDefaultY);
   }
+  // Select All from the menu acts on the focused view, as its key does.
+  app_.selectAllInFocusedView = [] {
+    if (QWidget* focused = QApplication::focusWidget()) QMetaObject::invokeMethod(focused, "selectAll");
+  };
   rebuildMenus();
   // A key runs its item only when the item is enabled as its menu would show it.
   suite::ui::validateBeforeShortcuts(this, [this] { validateMenus(); });

@@ -2,6 +2,8 @@
 
 #include "apps/vistrel/core/VtWindowController.h"
 #include "platform/ui/QtPanels.h"
+#include "platform/ui/QtShortcuts.h"
+#include "platform/ui/Shortcuts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -49,6 +51,7 @@ Qt::CursorShape shape(VtPDFCursor c) {
 VtPDFViewWidget::VtPDFViewWidget(VtPDFPageController& page, QWidget* parent) : QWidget(parent), page_(page) {
   setObjectName("vtPDFView");
   setFocusPolicy(Qt::StrongFocus);
+  suite::ui::takeCommandKeys(this, {suite::ui::command::kDelete});
   setMouseTracking(false);
   setAttribute(Qt::WA_OpaquePaintEvent);
   VtPDFView& view = page_.vtPDFView();

@@ -430,6 +430,10 @@ VtAppController::Validation VtAppController::validateMenuItem(const VtMenuItem& 
     return {a == "undo" ? c->canUndo(target) : c->canRedo(target), {}};
   }
   if (a == "fileOCR") return {kind == kVtKindPDF ? c->canDoOCR() : kind == kVtKindImage, {}};
+  // Delete removes the canvas's selected annotation; a PDF view and a text
+  // view have the key themselves while they have the focus.
+  if (a == "deleteSelected") return {kind == kVtKindImage && !c->isCurrentOCRResultView(), {}};
+  if (a == "selectAll") return {kind == kVtKindText || c->isCurrentOCRResultView(), {}};
   if (a == "fileSplitOrMerge") {
     if (item.tag == 0) return {c->currentPDFDocCount() > 1, {}};
     if (item.tag == 1) return {c->navigationFileCount() > 1, {}};
@@ -473,6 +477,10 @@ void VtAppController::performMenuItem(VtMenuItem& item, VtMenu* menu) {
     forward(f->second.operation, f->second.sender ? item.tag : -1);
   } else if (a == "quitApp") {
     quitApp();
+  } else if (a == "deleteSelected") {
+    if (c) c->keyDown(VtWindowController::kForwardDeleteKey);
+  } else if (a == "selectAll") {
+    if (selectAllInFocusedView) selectAllInFocusedView();
   } else if (a == "undo" || a == "redo") {
     const VtUndoTarget target = undoTarget();
     if (!c || target == VtUndoTarget::none) return;

@@ -92,6 +92,8 @@ class VtAppController {
   std::function<void(const std::string& panel, bool show)> showPanel;
   // A redraw of the image canvas (annotations shown or hidden).
   std::function<void()> redrawCanvas;
+  // Edit › Select All on the view that has the focus (a text view selects its text).
+  std::function<void()> selectAllInFocusedView;
   // Called after menus change, so the window redraws its menu bar.
   std::function<void()> menusChanged;
   // The user closed the font, colour or line-width panel ("fonts", "colors", "lines").

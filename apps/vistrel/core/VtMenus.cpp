@@ -124,7 +124,9 @@ VtMenuSet makeVtMenus(const Localized& l) {
                     item(l, "OpenFiles", "openFiles"), sep(), item(l, "Save", "fileSave"), item(l, "SaveAs", "fileSaveAs"),
                     item(l, "SaveAsPDF", "fileSaveAsPDF"), sep(), item(l, "Print", "filePrint")});
   auto app = menu(l, "Vistrel", {item(l, "QuitVistrel", "quitApp")});
-  auto edit = menu(l, "EditMenuTitle", {item(l, "Undo", "undo"), item(l, "Redo", "redo")});
+  auto edit = menu(l, "EditMenuTitle",
+                   {item(l, "Undo", "undo"), item(l, "Redo", "redo"), sep(), item(l, "Delete", "deleteSelected"),
+                    item(l, "SelectAll", "selectAll")});
   auto help = menu(l, "HelpMenuTitle", {item(l, "VistrelHelp", "openHelpFiles"), item(l, "Support", "LinkeToCorvane")});
   s.mainMenu = menu(l, "MainMenu",
                     {sub(l, "Vistrel", app), sub(l, "FileMenuTitle", file), sub(l, "EditMenuTitle", edit),

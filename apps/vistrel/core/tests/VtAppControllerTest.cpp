@@ -233,6 +233,10 @@ TEST_F(VtAppControllerTest, ValidationAndToolChecks) {
       {kVtKindPDF, "fileOCR", 0, false},        {kVtKindImage, "fileSplitOrMerge", 1, false},
       {kVtKindImage, "fileSplitOrMerge", 7, false}, {kVtKindNone, "quitApp", 0, true},
       {kVtKindNone, "somethingElse", 0, false}, {kVtKindPDF, "switchToOCRResult", 0, false},
+      // Delete is the canvas's; a PDF or text view takes the key itself. Select All is a text view's.
+      {kVtKindImage, "deleteSelected", 0, true}, {kVtKindPDF, "deleteSelected", 0, false},
+      {kVtKindText, "deleteSelected", 0, false}, {kVtKindText, "selectAll", 0, true},
+      {kVtKindImage, "selectAll", 0, false},
   };
   for (const Case& c : cases) {
     fake->kind = c.kind;
