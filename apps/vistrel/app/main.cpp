@@ -121,8 +121,19 @@ class Delegate : public suite::ui::ApplicationDelegate {
   }
   bool applicationShouldTerminate() override { return controller_.applicationShouldTerminate(); }
   bool applicationShouldTerminateAfterLastWindowClosed() override { return true; }
-  // Files arrive only by 'vTrL'.
-  void openFiles(const std::vector<std::string>&) override {}
+  // Files given on the command line or by an open-documents event are shown
+  // as a list of their own, as Open Files… would.
+  void openFiles(const std::vector<std::string>& paths) override {
+    VtWindowController* c = controller_.currentWindowController();
+    if (!c) return;
+    std::vector<std::string> list;
+    for (const std::string& p : paths) {
+      std::error_code ec;
+      const std::filesystem::path absolute = std::filesystem::absolute(p, ec);
+      list.push_back(ec ? p : absolute.lexically_normal().string());
+    }
+    c->buildVtFileList(list);
+  }
 
   void closeWindow() {
     if (VtWindowController* c = controller_.currentWindowController()) {

@@ -1,0 +1,155 @@
+// The viewer as a user meets it, on a private X server with real keys and
+// clicks: a file given on the command line is shown, a click on a stamp
+// selects it and Delete removes it, the save keeps the picture's bytes, and
+// Open Files… with a change unsaved asks before the file is left.
+#include "apps/vistrel/core/VtUtility.h"
+#include "apps/vistrel/core/VtWindowController.h"
+#include "apps/vistrel/core/canvas/VtPlacedAnnotations.h"
+#include "libs/zelcore/ZelCore.h"
+#include "platform/imageio/ImageIO.h"
+#include "tools/testkit/Grab.h"
+#include "tools/testkit/X11Session.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+
+using namespace suite::test;
+
+namespace {
+
+constexpr int kPageWidth = 600, kPageHeight = 400;
+// A stamp's red, and how near a grabbed pixel must be to count as it.
+const QColor kStampRed(255, 0, 0);
+constexpr int kRedTolerance = 60;
+
+// The box of the stamp's red pixels in a grab (empty when none).
+QRect redBox(const QImage& image) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - kStampRed.red()) < kRedTolerance && c.green() < kRedTolerance && c.blue() < kRedTolerance)
+        box |= QRect(x, y, 1, 1);
+    }
+  return box;
+}
+
+class VistrelX11Test : public SandboxTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(qxZelInit(nullptr), 0);
+    page = sandbox.path("page.png");
+    suite::imageio::WriteOptions o;
+    o.dpiWidth = o.dpiHeight = 72;
+    ASSERT_TRUE(suite::imageio::writeImage(
+        page, suite::imageio::Bitmap{kPageWidth, kPageHeight,
+                                     std::vector<std::uint32_t>(kPageWidth * kPageHeight, 0xFFFFFFFFu)},
+        o));
+    before = readAll(page);
+    // A red stamp stored for the page as the viewer stores one, in the
+    // viewer's own settings folder under the sandbox's home.
+    std::filesystem::create_directories(VtUtility::vistrelSettingFolder());
+    {
+      VtWindowController window{VtUtility::vistrelSettingFolder(), false};
+      window.accept = [](const std::string&) { return true; };
+      window.awakeFromNib();
+      window.buildVtFileList({page}, false, 2);
+      auto stamp = std::make_shared<AnnotationStampObject>();
+      stamp->setOriginalStampRect({150, 120, 300, 160});
+      stamp->setStampType(1);
+      stamp->setStampText("PAID");
+      stamp->setStampTextFont({"DejaVu Sans", 96});
+      stamp->setStampTextColor({1, 0, 0, 1});
+      VtImageView& canvas = window.imagePageController()->vtImageView();
+      canvas.list(VtListKind::stamp).items.push_back(stamp);
+      canvas.recordAnnotationStep(kVtStampAddedStep, 0);
+      window.saveCurrentFile(false);
+      ASSERT_EQ(stampsStored(window), 1u);
+    }
+    qxZelTerm();
+    session = std::make_unique<X11Session>(sandbox);
+    ASSERT_TRUE(session->started()) << session->error();
+  }
+  static std::size_t stampsStored(VtWindowController& w) {
+    return w.imagePageController()->vtImageView().list(VtListKind::stamp).items.size();
+  }
+  // The stamps the viewer's database holds for the page, read as a new window would.
+  std::size_t stampsStoredNow() {
+    EXPECT_EQ(qxZelInit(nullptr), 0);
+    VtWindowController window{VtUtility::vistrelSettingFolder(), false};
+    window.accept = [](const std::string&) { return true; };
+    window.awakeFromNib();
+    window.buildVtFileList({page}, false, 2);
+    const std::size_t n = stampsStored(window);
+    qxZelTerm();
+    return n;
+  }
+  QImage grab(const std::string& name) { return QImage(QString::fromStdString(session->grab(name, main))); }
+  // Starts the viewer on the page and waits until its stamp is drawn.
+  bool start() {
+    viewer = session->launch("Vistrel", {page});
+    main = session->waitForWindow(windowNamed("Vistrel"));
+    if (main.empty() || !session->activate(main)) return false;
+    return waitUntil([&] { return !redBox(grab("shown")).isEmpty(); }, 20s);
+  }
+  // Started, the stamp clicked (on its own point `dx` right of its centre,
+  // since a pointer moved where it already is never reports the move) and
+  // the key pressed: whether the stamp went. `stamp` is where it was drawn.
+  bool clickStampAndPress(const std::string& keys, int dx = 0) {
+    const WindowGeometry g = session->geometry(main);
+    return session->click(g.x + stamp.center().x() + dx, g.y + stamp.center().y()) && session->key(keys) &&
+           waitUntil([&] { return redBox(grab("deleted")).isEmpty(); }, 10s);
+  }
+  bool startAndDeleteTheStamp() {
+    if (!start()) return false;
+    stamp = redBox(grab("with-stamp"));
+    return clickStampAndPress("Delete");
+  }
+
+  std::string page, before, main;
+  QRect stamp;
+  std::unique_ptr<X11Session> session;
+  pid_t viewer = 0;
+};
+
+}  // namespace
+
+TEST_F(VistrelX11Test, AClickedStampGoesWithDeleteAndTheSaveLeavesThePicturesBytes) {
+  ASSERT_TRUE(startAndDeleteTheStamp()) << session->errorOutput(viewer);
+  // Undo brings it back; Backspace removes it again.
+  ASSERT_TRUE(session->key("ctrl+z"));
+  EXPECT_TRUE(waitUntil([&] { return !redBox(grab("undone")).isEmpty(); }, 10s));
+  EXPECT_TRUE(clickStampAndPress("BackSpace", stamp.width() / 4));
+  // Saved: the database lost the stamp, the picture kept every byte.
+  ASSERT_TRUE(session->key("ctrl+s"));
+  EXPECT_TRUE(waitUntil([&] { return stampsStoredNow() == 0; }, 10s));
+  EXPECT_EQ(readAll(page), before);
+}
+
+TEST_F(VistrelX11Test, OpenFilesWithAChangeUnsavedAsksBeforeLeavingTheFile) {
+  ASSERT_TRUE(startAndDeleteTheStamp()) << session->errorOutput(viewer);
+  // Open Files… (its key), the same page chosen in the panel by its path.
+  ASSERT_TRUE(session->key("ctrl+o"));
+  ASSERT_TRUE(waitUntil([&] { return session->windows(windowOf(viewer)).size() >= 2; }, 10s));
+  const auto beforeQuestion = session->windows(windowOf(viewer));
+  ASSERT_TRUE(session->type(page));
+  ASSERT_TRUE(session->key("Return"));
+  // The question comes up over the window: one more window of the viewer.
+  const bool asked = waitUntil(
+      [&] {
+        const auto now = session->windows(windowOf(viewer));
+        return now.size() >= 2 && now != beforeQuestion;
+      },
+      10s);
+  session->grab("question");
+  EXPECT_TRUE(asked);
+  // Cancel: the window stays on the page with its change (the stamp still gone, still stored).
+  ASSERT_TRUE(session->key("Escape"));
+  EXPECT_TRUE(waitUntil([&] { return session->windows(windowOf(viewer)).size() == 1; }, 10s));
+  EXPECT_TRUE(redBox(grab("kept")).isEmpty());
+  EXPECT_EQ(stampsStoredNow(), 1u);
+  EXPECT_EQ(readAll(page), before);
+}
