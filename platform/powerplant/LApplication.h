@@ -16,6 +16,9 @@ class LEventLoop {
   virtual void Quit() = 0;
   // Handles what is pending, waiting up to `waitMs` for something to come.
   virtual void ProcessEvents(int waitMs) = 0;
+  // Runs the action once the loop turns, after what start-up shows has been
+  // drawn (at once where there is no loop of a toolkit).
+  virtual void Later(std::function<void()> action) { action(); }
 };
 
 class LApplication : public LCommander {

@@ -34,7 +34,14 @@ inline constexpr CommandT cmd_Nothing = 0;
 inline constexpr CommandT cmd_New = 2;
 inline constexpr CommandT cmd_Close = 4;
 inline constexpr CommandT cmd_PageSetup = 8;
+inline constexpr CommandT cmd_Print = 9;
 inline constexpr CommandT cmd_Quit = 10;
+inline constexpr CommandT cmd_Undo = 11;
+inline constexpr CommandT cmd_Cut = 12;
+inline constexpr CommandT cmd_Copy = 13;
+inline constexpr CommandT cmd_Paste = 14;
+inline constexpr CommandT cmd_Clear = 15;
+inline constexpr CommandT cmd_SelectAll = 16;
 
 // Parts of a scroll bar.
 inline constexpr std::int16_t kControlUpButtonPart = 20;

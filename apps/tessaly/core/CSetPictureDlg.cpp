@@ -159,7 +159,22 @@ bool CSetPictureDlg::ObeyCommand(CommandT command, void* param) {
     if (LCommander* super = GetSuperCommander()) super->ProcessCommand(cmd_Quit, param);
     return true;
   }
+  // The menu's Print is the window's Print button.
+  if (command == cmd_Print) {
+    if (printButton_ && printButton_->IsEnabled()) Print();
+    return true;
+  }
   return LWindow::ObeyCommand(command, param);
+}
+
+void CSetPictureDlg::FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, std::uint16_t& mark,
+                                       Str255 name) {
+  if (command == cmd_Print) {
+    enabled = IsVisible() && printButton_ && printButton_->IsEnabled();
+    usesMark = false;
+    return;
+  }
+  LWindow::FindCommandStatus(command, enabled, usesMark, mark, name);
 }
 
 void CSetPictureDlg::GetAllPaperObject() {

@@ -52,6 +52,7 @@ class CSetPictureDlg : public LWindow, public LListener, public LBroadcaster, pu
 
   void FinishCreateSelf() override;
   bool ObeyCommand(CommandT command, void* param) override;
+  void FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, std::uint16_t& mark, Str255 name) override;
   void ListenToMessage(MessageT message, void* param) override;
   void DrawSelf(qd::GWorld& port) override;
 

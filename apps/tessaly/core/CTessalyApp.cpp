@@ -17,6 +17,9 @@
 #include "platform/events/Log.h"
 #include "platform/powerplant/LException.h"
 #include "platform/powerplant/LWindow.h"
+#include "platform/powerplant/UMenuBar.h"
+#include "platform/ui/Localizable.h"
+#include "platform/ui/Shortcuts.h"
 
 namespace {
 // The print list lives as long as the application object.
@@ -59,7 +62,23 @@ CTessalyApp::~CTessalyApp() {
   qxZelTerm();
 }
 
-void CTessalyApp::MakeMenuBar() {}
+void CTessalyApp::MakeMenuBar() {
+  namespace sc = suite::ui::command;
+  const auto item = [](std::string_view key, std::string_view english, CommandT command, std::string_view name) {
+    return SMenuItem{suite::ui::localizedStringOr(key, english), command, std::string(name)};
+  };
+  UMenuBar::Set({
+      {suite::ui::localizedStringOr("MenuFile", "File"),
+       {item("MenuPageSetup", "Page Setup\u2026", cmd_PageSetup, sc::kPageSetup),
+        item("MenuPrint", "Print\u2026", cmd_Print, sc::kPrint), SMenuItem{},
+        item("MenuQuit", "Quit", cmd_Quit, sc::kQuit)}},
+      {suite::ui::localizedStringOr("MenuEdit", "Edit"),
+       {item("MenuUndo", "Undo", cmd_Undo, sc::kUndo), SMenuItem{}, item("MenuCut", "Cut", cmd_Cut, sc::kCut),
+        item("MenuCopy", "Copy", cmd_Copy, sc::kCopy), item("MenuPaste", "Paste", cmd_Paste, sc::kPaste),
+        item("MenuClear", "Clear", cmd_Clear, sc::kDelete),
+        item("MenuSelectAll", "Select All", cmd_SelectAll, sc::kSelectAll)}},
+  });
+}
 
 void CTessalyApp::StartUp() { ProcessCommand(cmd_New, nullptr); }
 
@@ -71,7 +90,12 @@ bool CTessalyApp::ObeyCommand(CommandT command, void* param) {
     firstWindow_ = window;
     window->Show();
     // Every picture handed over is in the window or named here with why not.
-    AlertPictureProblems(PictureStage::handOff, TessalyUtil::TakeSkippedPictures());
+    auto skipped = TessalyUtil::TakeSkippedPictures();
+    if (!skipped.empty()) {
+      auto alert = [skipped = std::move(skipped)] { AlertPictureProblems(PictureStage::handOff, skipped); };
+      if (LEventLoop* loop = GetEventLoop()) loop->Later(std::move(alert));
+      else alert();
+    }
     return true;
   }
   if (command == cmd_PageSetup) {

@@ -143,6 +143,8 @@ TEST_F(TessalyProgramTest, TheBrowserHandsSevenPicturesOver) {
   const QImage grab = QImage(QString::fromStdString(shot)).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(grab.isNull());
   const QJsonArray listed = s["printList"].toArray();
+  // The grab holds the menu bar above the panes.
+  const int below = grab.height() - window["height"].toInt();
   double lowest = 1;
   for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(i);
@@ -152,7 +154,7 @@ TEST_F(TessalyProgramTest, TheBrowserHandsSevenPicturesOver) {
     ASSERT_GE(n, 0);
     ASSERT_LT(n, 7);
     // The thumbnail fills its pane's inner width, centred in the inner box.
-    const int x = 106 + 105 * (i % 5) - 67 + 1, y = 178 + 138 * (i / 5) - 95 + 1;
+    const int x = 106 + 105 * (i % 5) - 67 + 1, y = below + 178 + 138 * (i / 5) - 95 + 1;
     const int h = 90 * kThumbBox / 120;
     const QImage expected = pictures[n].scaled(kThumbBox, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QRect search(x - 2, y + (88 - h) / 2 - 2, 5, 5);

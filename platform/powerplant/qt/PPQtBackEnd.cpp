@@ -4,6 +4,8 @@
 #include "platform/powerplant/LControls.h"
 #include "platform/powerplant/LWindow.h"
 #include "platform/powerplant/ULayout.h"
+#include "platform/powerplant/UMenuBar.h"
+#include "platform/ui/QtShortcuts.h"
 #include "platform/events/Log.h"
 #include "platform/quickdraw/QuickDraw.h"
 
@@ -15,6 +17,8 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -160,7 +164,9 @@ class QtWindowBackEnd : public LWindowBackEnd {
   explicit QtWindowBackEnd(LWindow& window) : window_(window) {
     top_ = std::make_unique<WindowWidget>(window);
     top_->setObjectName(QString("pane%1").arg(window.GetPaneID()));
-    widgets_[&window] = top_.get();
+    content_ = top_.get();
+    if (!UMenuBar::Get().empty()) MakeMenuBar();
+    widgets_[&window] = content_;
     widgetIndex()[&window] = top_.get();
     std::vector<LPane*> panes;
     window.CollectPanes(panes);
@@ -218,13 +224,48 @@ class QtWindowBackEnd : public LWindowBackEnd {
     top_->raise();
     top_->activateWindow();
   }
+  // The window's panes, without its menu bar.
   bool Grab(const std::string& path) override {
-    return top_->grab().save(QString::fromStdString(path), "PNG");
+    return content_->grab().save(QString::fromStdString(path), "PNG");
   }
 
-  QImage GrabImage() { return top_->grab().toImage(); }
+  QImage GrabImage() { return content_->grab().toImage(); }
 
  private:
+  // The application's menus above the panes; each item sends its command to
+  // this window and is enabled as the window finds the command's status.
+  void MakeMenuBar() {
+    menuBar_ = new QMenuBar(top_.get());
+    menuBar_->setNativeMenuBar(false);
+    for (const SMenu& m : UMenuBar::Get()) {
+      QMenu* menu = menuBar_->addMenu(QString::fromStdString(m.title));
+      for (const SMenuItem& item : m.items) {
+        if (item.command == cmd_Nothing) {
+          menu->addSeparator();
+          continue;
+        }
+        QAction* action = item.shortcutName.empty()
+                              ? menu->addAction(QString::fromStdString(item.title))
+                              : suite::ui::addCommand(menu, QString::fromStdString(item.title), item.shortcutName);
+        const CommandT command = item.command;
+        commands_.emplace_back(action, command);
+        QObject::connect(action, &QAction::triggered, top_.get(), [w = &window_, command] {
+          // Queued: the command may close this window.
+          QTimer::singleShot(0, qApp, [w, command] {
+            for (LWindow* open : LWindow::GetWindowList())
+              if (open == w && !w->IsClosed()) guarded([w, command] { w->ProcessCommand(command, nullptr); });
+          });
+        });
+      }
+      QObject::connect(menu, &QMenu::aboutToShow, top_.get(), [this] { UpdateMenus(); });
+    }
+    suite::ui::validateBeforeShortcuts(top_.get(), [this] { UpdateMenus(); });
+    content_ = new QWidget(top_.get());
+    content_->setObjectName("content");
+  }
+  void UpdateMenus() {
+    for (const auto& [action, command] : commands_) action->setEnabled(window_.IsCommandEnabled(command));
+  }
   QWidget* ParentOf(LPane& pane) {
     LView* super = pane.GetSuperView();
     if (!super) return top_.get();
@@ -328,7 +369,12 @@ class QtWindowBackEnd : public LWindowBackEnd {
     const SPaneFrame& f = pane.GetFrame();
     const QSignalBlocker quiet(w);
     if (&pane == &window_) {
-      top_->setFixedSize(f.width, f.height);
+      const int bar = menuBar_ ? menuBar_->sizeHint().height() : 0;
+      if (menuBar_) {
+        menuBar_->setGeometry(0, 0, f.width, bar);
+        content_->setGeometry(0, bar, f.width, f.height);
+      }
+      top_->setFixedSize(f.width, f.height + bar);
       top_->setWindowTitle(QString::fromStdString(window_.GetDescriptor()));
       top_->setEnabled(pane.IsEnabledFlag());
       return;
@@ -395,6 +441,9 @@ class QtWindowBackEnd : public LWindowBackEnd {
 
   LWindow& window_;
   std::unique_ptr<WindowWidget> top_;
+  QMenuBar* menuBar_ = nullptr;  // owned by top_
+  QWidget* content_ = nullptr;   // where the panes are: top_ itself, or below the menu bar
+  std::vector<std::pair<QAction*, CommandT>> commands_;
   std::map<const LPane*, QWidget*> widgets_;
 };
 
@@ -418,6 +467,17 @@ class QtLoop : public LEventLoop {
     QCoreApplication::processEvents(waitMs > 0 ? QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents
                                                : QEventLoop::AllEvents);
     --gNesting;
+  }
+  void Later(std::function<void()> action) override {
+    // A timer of the loop's own rather than a posted call: start-up itself
+    // runs inside one, and a dialog opened there would not be painted.
+    auto* timer = new QTimer(qApp);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, action = std::move(action)] {
+      timer->deleteLater();
+      guarded(action);
+    });
+    timer->start(0);
   }
 
  private:

@@ -4,6 +4,7 @@
 #include "platform/powerplant/LApplication.h"
 #include "platform/powerplant/LWindow.h"
 #include "platform/powerplant/ULayout.h"
+#include "platform/powerplant/UMenuBar.h"
 #include "platform/powerplant/qt/PPQtBackEnd.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "tools/testkit/Grab.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -124,4 +127,64 @@ TEST_F(PPQtBackEndTest, PanesAddedInCodeArePaintedFromTheirPort) {
   ASSERT_FALSE(shot.isNull());
   EXPECT_TRUE(suite::test::regionIs(shot, QRect(102, 62, 36, 26), QColor(255, 0, 0)));
   EXPECT_FALSE(suite::test::regionIs(shot, QRect(150, 62, 20, 20), QColor(255, 0, 0)));
+}
+
+namespace {
+
+// A window that takes Print while its flag says so, and counts it.
+class PrintingWindow : public LWindow {
+ public:
+  using LWindow::LWindow;
+  bool ObeyCommand(CommandT command, void* param) override {
+    if (command != cmd_Print) return LWindow::ObeyCommand(command, param);
+    ++prints;
+    return true;
+  }
+  void FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, std::uint16_t& mark, Str255 name) override {
+    if (command != cmd_Print) return LWindow::FindCommandStatus(command, enabled, usesMark, mark, name);
+    enabled = canPrint;
+    usesMark = false;
+  }
+  bool canPrint = true;
+  int prints = 0;
+};
+
+}  // namespace
+
+// The application's menu bar is on every window above its panes: items carry
+// their keys from the shortcut table, send their command to the window and
+// are enabled as the window says; the panes keep their places below it.
+TEST_F(PPQtBackEndTest, TheMenuBarSendsItsCommandsToTheWindow) {
+  UMenuBar::Set({{"File", {{"Print\u2026", cmd_Print, "Print"}, {}, {"Quit", cmd_Quit, "Quit"}}}});
+  SWindowInfo info;
+  info.pane = SPaneInfo{0, 300, 200, false, true, 40, 40, 0};
+  auto* w = static_cast<PrintingWindow*>(LWindow::AdoptWindow(std::make_unique<PrintingWindow>(info, nullptr)));
+  w->Adopt(std::make_unique<RedPane>(SPaneInfo{7, 50, 40, true, true, 10, 20, 0}));
+  w->Show();
+  QCoreApplication::processEvents();
+  QWidget* top = PPQt::WidgetOf(*w);
+  ASSERT_NE(top, nullptr);
+  auto* bar = top->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->actions().size(), 1);
+  QMenu* file = bar->actions().front()->menu();
+  ASSERT_NE(file, nullptr);
+  QAction* print = file->actions().at(0);
+  EXPECT_TRUE(file->actions().at(1)->isSeparator());
+  EXPECT_EQ(print->shortcut(), QKeySequence(QKeySequence::Print));
+  // The pane sits below the bar, where its frame says within the panes.
+  QWidget* pane = PPQt::WidgetOf(*w->FindPaneByID(7));
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->mapTo(top, QPoint(0, 0)), QPoint(10, 20 + bar->height()));
+  EXPECT_EQ(PPQt::Grab(*w).size(), QSize(300, 200));
+
+  emit file->aboutToShow();
+  EXPECT_TRUE(print->isEnabled());
+  print->trigger();
+  for (int i = 0; i < 5 && w->prints == 0; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(w->prints, 1);
+  w->canPrint = false;
+  emit file->aboutToShow();
+  EXPECT_FALSE(print->isEnabled());
+  UMenuBar::Clear();
 }

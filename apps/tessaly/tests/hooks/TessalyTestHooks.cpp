@@ -146,6 +146,7 @@ QJsonObject state(const CTessalyApp& app) {
     windows.append(QJsonObject{{"view", w->GetViewID()},
                                {"title", QString::fromStdString(w->GetDescriptor())},
                                {"visible", w->IsVisibleFlag()},
+                               {"height", w->GetFrame().height},
                                {"panes", panes}});
   }
   QJsonArray list;
