@@ -131,7 +131,8 @@ DsMenuValidation DsMenuCommands::validate(std::string_view action, const DsMenuS
   if (a({"showAbout:", "prefereceSetting:", "sort:", "sortByAscending:", "refresh:", "formDispatchingManager:",
          "doLauchHelp:", "doLinkToCorvaneWebSite:"}))
     v.enabled = true;
-  else if (action == "newFolder:") v.enabled = tree;
+  // The new folder goes into the folder shown, whichever pane has the focus.
+  else if (action == "newFolder:") v.enabled = true;
   else if (action == "switchToThumbnaillView:") v.enabled = state.currentViewIndex() != 1;
   else if (action == "switchToTileView:") v.enabled = state.currentViewIndex() != 2;
   else if (action == "switchToFlowView:") v.enabled = state.currentViewIndex() != 3;

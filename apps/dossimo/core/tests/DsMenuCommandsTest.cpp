@@ -62,14 +62,19 @@ TEST_F(DsMenuCommandsTest, TheFocusedOutlineDecidesEditingCommands) {
     EXPECT_TRUE(enabled(a, s)) << a;
   s.where = DsMenuFocus::links;
   s.yes = {"isNodeEditable", "canEdit", "canRename", "canShowProperties"};
-  for (const char* a : {"deleteFiles:", "cutFiles:", "copyFiles:", "rename:", "properties:", "newFolder:"}) {
+  for (const char* a : {"deleteFiles:", "cutFiles:", "copyFiles:", "rename:", "properties:"}) {
     EXPECT_FALSE(enabled(a, s)) << a;
-    if (std::string_view(a) != "newFolder:") {
-      EXPECT_TRUE(DsMenuCommands::route(a, s.where).empty()) << a;
-    }
+    EXPECT_TRUE(DsMenuCommands::route(a, s.where).empty()) << a;
   }
   s.where = DsMenuFocus::content;
   EXPECT_TRUE(enabled("deleteFiles:", s));
+  // A new folder is made in the folder shown from any focus.
+  for (DsMenuFocus where : {DsMenuFocus::tree, DsMenuFocus::links, DsMenuFocus::content}) {
+    s.where = where;
+    EXPECT_TRUE(enabled("newFolder:", s));
+    EXPECT_EQ(DsMenuCommands::route("newFolder:", where).back().method, "newFolder");
+  }
+  s.where = DsMenuFocus::content;
   EXPECT_EQ(DsMenuCommands::route("deleteFiles:", s.where), (DsMenuRoute{{DsMenuTarget::contentArea, "deleteItems", {}}}));
 }
 
