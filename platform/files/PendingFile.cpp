@@ -207,10 +207,15 @@ bool PendingFile::commit(const Verifier& verify, Sync sync) {
     file_ = nullptr;
     fd_ = -1;
   } else if (file_) {
-    ok = std::ferror(file_) == 0;
+    const bool failedOnTheWay = std::ferror(file_) != 0;
+    ok = !failedOnTheWay;
     ok = std::fflush(file_) == 0 && ok;
     ok = ok && std::ferror(file_) == 0 && (sync == Sync::no || ::fsync(::fileno(file_)) == 0);
     number = errno;
+    // A write that failed on the way left only the stream's flag, not why:
+    // one more byte written to the file (which is thrown away) says it,
+    // "No space left on device" rather than a bare I/O error.
+    if (failedOnTheWay && number == 0 && ::write(::fileno(file_), "", 1) < 0) number = errno;
     ok = std::fclose(file_) == 0 && ok;
     if (number == 0) number = errno;
     file_ = nullptr;

@@ -280,6 +280,21 @@ TEST_F(PendingFileTest, FailuresSayWhatAndLeaveNothing) {
     EXPECT_FALSE(full.commit(PendingFile::Sync::no));
     EXPECT_EQ(full.errorNumber(), ENOSPC);
     EXPECT_FALSE(fs::exists(sandbox.path("out/other.txt")));
+
+    // A write larger than the stream's buffer fails before the commit and
+    // leaves only the stream's flag: the commit still says the disk is full.
+    PendingFile early(sandbox.path("out/early.txt"));
+    ASSERT_TRUE(early.isOpen());
+    const int again = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(again, 0);
+    ASSERT_EQ(::dup2(again, early.descriptor()), early.descriptor());
+    ::close(again);
+    const std::string big(std::size_t{1} << 16, 'x');
+    EXPECT_LT(std::fwrite(big.data(), 1, big.size(), early.file()), big.size());
+    errno = 0;
+    EXPECT_FALSE(early.commit(PendingFile::Sync::no));
+    EXPECT_EQ(early.errorNumber(), ENOSPC) << early.error();
+    EXPECT_FALSE(fs::exists(sandbox.path("out/early.txt")));
   }
 }
 

@@ -43,6 +43,10 @@ void DsProgressSheetView::updateSheet(const DsProgress& p) {
 
 void DsProgressSheetView::closeSheet() {
   if (dialog_) {
+    // The dialog's own timer that shows it must stop too: it would show the
+    // closed sheet again over an alert run right after the work's end, which
+    // keeps the sheet from being deleted until the alert is answered.
+    dialog_->reset();
     dialog_->hide();
     dialog_->deleteLater();
   }
