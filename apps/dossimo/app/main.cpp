@@ -10,12 +10,19 @@
 #include "apps/dossimo/capture/views/DsCaptureInstall.h"
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsMainThreadProxy.h"
+#include "platform/events/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MainThreadInbox.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QMetaObject>
 #include <QTimer>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -46,9 +53,35 @@ class Delegate : public suite::ui::ApplicationDelegate {
   const suite::ui::HookModule* hooks_;
 };
 
+// What the program and the toolkit would say on the console goes through the
+// one log, which stays silent unless SUITE_DEBUG is set: a user's terminal
+// gets no chatter, a developer asks for it. What the user must know is an
+// alert, never only a log line.
+bool debugLogWanted() {
+  const char* debug = std::getenv("SUITE_DEBUG");
+  return debug && *debug && std::string(debug) != "0";
+}
+
+void toolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  const QByteArray text = message.toUtf8();
+  suite::events::logLine(std::string("Qt: ") + text.constData());
+  if (type == QtFatalMsg) std::abort();
+}
+
+void installConsoleLog() {
+  const bool wanted = debugLogWanted();
+  suite::events::setLogSink([wanted](std::string_view line) {
+    if (!wanted) return;
+    const std::string out = "Dossimo: " + std::string(line) + "\n";
+    std::fwrite(out.data(), 1, out.size(), stderr);
+  });
+  qInstallMessageHandler(toolkitMessage);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  installConsoleLog();
   dsKeepLargeBuffersOutOfTheHeap();
   suite::ui::Application app(argc, argv, "Dossimo", AppController::kSignature, AppController::kProcessName);
   const auto hooks = suite::ui::HookModule::open(kDsTestHooksModule, {"DOSSIMO_TEST_HOOKS", "DOSSIMO_ALERT_SCRIPT"});

@@ -1,6 +1,7 @@
 #include "apps/dossimo/browser/DsMenuBinding.h"
 
-#include <cstdio>
+#include "platform/events/Log.h"
+
 
 void DsMenuBinding::bind(DsMenuTarget target, const std::string& method, Handler handler) {
   methods_[{target, method}] = std::move(handler);
@@ -24,7 +25,7 @@ int DsMenuBinding::perform(const DsMenuRoute& route) const {
       t->second(call);
       ++reached;
     } else {
-      std::fprintf(stderr, "Dossimo: menu call %s has no receiver yet\n", call.method.c_str());
+      suite::events::logLine("menu call " + call.method + " has no receiver yet");
     }
   }
   return reached;

@@ -1,6 +1,7 @@
 #include "apps/dossimo/core/DsAlert.h"
 
-#include <cstdio>
+#include "platform/events/Log.h"
+
 #include <mutex>
 
 namespace {
@@ -25,7 +26,7 @@ int DsAlert::run(const DsAlertRequest& request) {
     handler = handlerSlot();
   }
   if (handler) return handler(request);
-  std::fprintf(stderr, "Dossimo alert: %s\n", request.messageKey.c_str());
+  suite::events::logLine("alert with no one to show it: " + request.messageKey);
   return 0;
 }
 

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -59,11 +60,22 @@ class DossimoProgramTest : public suite::test::SandboxTest {
     ::setenv("SUITE_PREFIX", prefix.c_str(), 1);
   }
 
-  // Starts the program and waits until it serves its signature.
-  void start() {
+  // Starts the program and waits until it serves its signature; with a
+  // name, its standard output and error go to <name>.out and <name>.err in
+  // the sandbox.
+  void start(const std::string& console = {}) {
     const std::string program = suite::test::buildDir() + "/bin/Dossimo";
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    ASSERT_EQ(::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!console.empty()) {
+      const std::string out = sandbox.path(console + ".out"), err = sandbox.path(console + ".err");
+      posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
+    const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
     ASSERT_TRUE(suite::process::waitUntilServing(AppController::kSignature, kGenerous));
     // Launch is over once an event is handled: 'TgTS' with no paths does nothing.
     ASSERT_EQ(send("TgTS", {}), noErr);
@@ -116,6 +128,27 @@ std::vector<std::string> without(std::vector<std::string> lines, const std::stri
 }
 
 }  // namespace
+
+// The program says nothing on the console, even on the start after a crash
+// that has things to log, unless the developer asks with SUITE_DEBUG.
+TEST_F(DossimoProgramTest, TheConsoleStaysQuietUnlessDebugLogIsAskedFor) {
+  start();
+  killHard();
+  ::unsetenv("SUITE_DEBUG");
+  start("quiet");
+  EXPECT_EQ(quitByEvent(), 0);
+  EXPECT_EQ(readAll(sandbox.path("quiet.out")), "");
+  EXPECT_EQ(readAll(sandbox.path("quiet.err")), "");
+
+  start();
+  killHard();
+  ::setenv("SUITE_DEBUG", "1", 1);
+  start("debug");
+  EXPECT_EQ(quitByEvent(), 0);
+  ::unsetenv("SUITE_DEBUG");
+  EXPECT_NE(readAll(sandbox.path("debug.err")).find("did not end normally"), std::string::npos)
+      << readAll(sandbox.path("debug.err"));
+}
 
 TEST_F(DossimoProgramTest, FirstRunQuitBackupThenAKilledRunIsRecoveredAtTheNextStart) {
   start();
