@@ -32,6 +32,8 @@ constexpr int kAsynchronousScan = 21000;
 constexpr const char* kViewer = "Vistrel";
 constexpr const char* kTessaly = "Tessaly";
 constexpr const char* kTrigly = "Trigly";
+constexpr const char* kReelix = "Reelix";
+constexpr const char* kFotivo = "Fotivo";
 
 }  // namespace
 
@@ -161,6 +163,8 @@ std::string DsWindowController::unavailableReason(std::string_view id) const {
       {{"performeOCR:", "doOCR:", "OCR"}, kViewer},
       {{"tessaly:", "doTessaly"}, kTessaly},
       {{"doTrigly:", "Trigly"}, kTrigly},
+      {{"reelix:", "doReelix"}, kReelix},
+      {{"fotivo:", "doFotivo"}, kFotivo},
       {{"acquire:", "selectSource:", "doAcquire:", "seleceSourceTW:", "Acquire"}, nullptr},
   };
   for (const Need& need : needs) {
@@ -224,6 +228,10 @@ void DsWindowController::bindDocumentCommands() {
   setQuery("canTessaly",
            [this] { return tabViewController_ && tabViewController_->canTessaly() && isProgramInstalled(kTessaly); });
   setQuery("canTrigly", [] { return isProgramInstalled(kTrigly); });
+  setQuery("canReelix",
+           [this] { return tabViewController_ && tabViewController_->canReelix() && isProgramInstalled(kReelix); });
+  setQuery("canFotivo",
+           [this] { return tabViewController_ && tabViewController_->canFotivo() && isProgramInstalled(kFotivo); });
 
   // The palette: its cells count for the close question; a send to a folder shows that folder.
   palleteController_ = std::make_unique<DsPalleteViewController>();

@@ -216,8 +216,9 @@ TEST_F(DsWindowCommandsTest, CommandsForMissingProgramsAreOffAndSayWhy) {
   const struct Case {
     const char* id;
     const char* program;  // nullptr: the scanner
-  } cases[] = {{"performeOCR:", "Vistrel"}, {"OCR", "Vistrel"}, {"tessaly:", "Tessaly"},
-               {"Trigly", "Trigly"},        {"acquire:", nullptr}, {"Acquire", nullptr}};
+  } cases[] = {{"performeOCR:", "Vistrel"}, {"OCR", "Vistrel"},   {"tessaly:", "Tessaly"},
+               {"Trigly", "Trigly"},        {"reelix:", "Reelix"}, {"fotivo:", "Fotivo"},
+               {"acquire:", nullptr},       {"Acquire", nullptr}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.id);
     EXPECT_FALSE(enabled(k.id));
@@ -226,7 +227,7 @@ TEST_F(DsWindowCommandsTest, CommandsForMissingProgramsAreOffAndSayWhy) {
     if (k.program && program.find("%@") != std::string::npos) program.replace(program.find("%@"), 2, k.program);
     EXPECT_EQ(c->unavailableReason(k.id), k.program ? program : suite::ui::localizedString("NoScannerToolTip"));
   }
-  for (const char* name : {"Vistrel", "Tessaly", "Trigly"}) program(name, "true");
+  for (const char* name : {"Vistrel", "Tessaly", "Trigly", "Reelix", "Fotivo"}) program(name, "true");
   for (const Case& k : cases) {
     if (!k.program) continue;
     SCOPED_TRACE(k.id);
