@@ -1,7 +1,10 @@
 #include "libs/scanhost/ScanSequence.h"
 
 #include "libs/scanhost/ScanClient.h"
+#include "libs/scanhost/ScanFailureAlert.h"
+#include "libs/scanhost/ScanJobFolder.h"
 #include "libs/scanhost/ScanTables.h"
+#include "platform/ui/Localizable.h"
 
 #include <algorithm>
 #include <array>
@@ -33,6 +36,17 @@ void passSettings(const FKEntryPoints& fk, const ScanSettings& s, const ScanHook
   callIf(fk.FKSetXResolution, dpi);
   callIf(fk.FKSetYResolution, dpi);
   if (s.area) callIf(fk.FKSetAcquireArea, std::int32_t{0}, std::int32_t{0}, s.area->height, s.area->width);
+}
+
+// A page the library could not save: a file-services error, never the
+// library's own bad-argument or memory codes.
+bool isSavingFault(std::int16_t status) { return status < 0 && status != paramErr && status != memFullErr; }
+
+std::string deviceFaultReason(std::int16_t status) {
+  static constexpr std::array<const char*, kLastDeviceFault - kFirstDeviceFault + 1> kKeys{
+      "Alert_Fault_PaperJam", "Alert_Fault_CoverOpen", "Alert_Fault_Busy", "Alert_Fault_DeviceError",
+      "Alert_Fault_DeviceGone"};
+  return suite::ui::localizedString(kKeys[static_cast<std::size_t>(status - kFirstDeviceFault)]);
 }
 
 }  // namespace
@@ -72,11 +86,25 @@ ScanOutcome runScan(const FKEntryPoints& fk, FKScanClient* host, ScanSettings se
                       settings.name.c_str(), settings.typeIdentifier.c_str(), settings.typeIndex, settings.compression);
   if (out.status == kAsynchronousScan) return out;
   const bool deviceFault = out.status >= kFirstDeviceFault && out.status <= kLastDeviceFault;
+  const bool savingFault = isSavingFault(out.status);
   const bool saves = out.status == 0 || out.status == kCancelled || out.status == kTransferDone ||
-                     out.status == kAreaTooLarge || deviceFault;
-  if (!saves || deviceFault) alert(hooks, "Alert_Scan_Err");
+                     out.status == kAreaTooLarge || deviceFault || savingFault;
+  // A fault of the device or of saving has an alert of its own, naming it.
+  if (!saves) alert(hooks, "Alert_Scan_Err");
   if (out.status == kAreaTooLarge) alert(hooks, "Alert_ScanSizeMoreLarge_Err");
   closeLibrary(fk);
+  if (deviceFault || savingFault) {
+    out.paths = pathsOfReferences(saved.data(), count);
+    ScanFault f;
+    f.status = out.status;
+    f.action = savingFault ? "save the scanned pages" : "scan";
+    f.reason = savingFault ? reasonForOSErr(out.status) : deviceFaultReason(out.status);
+    f.keptPages = out.paths.size();
+    f.keptFolder = hooks.keptFolder.empty() ? userFolderOf(settings.folder) : hooks.keptFolder;
+    if (hooks.fault) hooks.fault(f);
+    else alertScanFailure(f.action, {}, f.reason, f.keptPages, f.keptFolder);
+    return out;
+  }
   if (!saves) {
     if (hooks.causeAlerts && settings.noneUI) {
       if (out.status == kNoneUIRefused) alert(hooks, "Alert_NoSupportNoneUI_Err");

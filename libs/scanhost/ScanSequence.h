@@ -6,6 +6,7 @@
 
 #include "libs/scanhost/FKEntryPoints.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,7 +23,8 @@ inline constexpr std::int16_t kTransferDone = 6;
 inline constexpr std::int16_t kNoneUIRefused = 10010;
 inline constexpr std::int16_t kFeederEmpty = 10009;
 inline constexpr std::int16_t kSourceNotOpened = 10007;
-// Device faults during a run (jam, cover open, busy, I/O error, device gone):
+// Device faults during a run (jam, cover open, busy, I/O error, device gone),
+// and file-services errors saving a page (negative, a full disk's dskFulErr):
 // the pages saved before the fault are listed with them.
 inline constexpr std::int16_t kFirstDeviceFault = 10030;
 inline constexpr std::int16_t kLastDeviceFault = 10034;
@@ -61,6 +63,18 @@ struct ScanSettings {
   std::int32_t compression = -1;
 };
 
+// A run that stopped after it began to save pages: a device fault, or a
+// page that could not be saved (a full disk). The pages saved before it
+// are kept; the user is told why and where they are.
+struct ScanFault {
+  std::int16_t status = 0;
+  // What could not be done ("scan", "save the scanned pages") and why.
+  std::string action;
+  std::string reason;
+  std::size_t keptPages = 0;
+  std::string keptFolder;
+};
+
 // What the program adds to the run.
 struct ScanHooks {
   // Shows the alert of a message key.
@@ -72,6 +86,11 @@ struct ScanHooks {
   // Without the scanner's dialog, a failed scan is followed by an alert that
   // names its cause (refused dialog-less scan, empty feeder, lost scanner).
   bool causeAlerts = false;
+  // Where the user finds the pages of a run that stopped (the save folder;
+  // empty: the folder the pages are saved into).
+  std::string keptFolder;
+  // Tells of a fault; without it one failure alert is shown.
+  std::function<void(const ScanFault&)> fault;
 };
 
 struct ScanOutcome {

@@ -783,11 +783,12 @@ std::string writeToMemory(QPDF& pdf, Error* error) {
 bool writeBytes(const std::string& bytes, const std::string& dest, Error* error) {
   PendingFile pending(dest);
   if (!pending.file()) {
-    fail(error, ErrorCode::writeFailed, "cannot create a file beside " + dest + ": " + pending.error());
+    fail(error, ErrorCode::writeFailed, "cannot create a file beside " + dest + ": " + pending.error(),
+         pending.errorNumber());
     return false;
   }
   if (std::fwrite(bytes.data(), 1, bytes.size(), pending.file()) != bytes.size() || !pending.commit()) {
-    fail(error, ErrorCode::writeFailed, "cannot write " + dest + ": " + pending.error());
+    fail(error, ErrorCode::writeFailed, "cannot write " + dest + ": " + pending.error(), pending.errorNumber());
     return false;
   }
   return true;

@@ -28,6 +28,9 @@ enum class ErrorCode {
 struct Error {
   ErrorCode code = ErrorCode::none;
   std::string message;
+  // The system's error number of a failed write (ENOSPC for a full disk),
+  // 0 when the failure had none.
+  int errnoValue = 0;
   explicit operator bool() const { return code != ErrorCode::none; }
 };
 

@@ -41,21 +41,24 @@ bool writeDocument(QPDF& pdf, const std::string& dest, Error* error) {
   }
   PendingFile pending(dest);
   if (!pending.file()) {
-    fail(error, ErrorCode::writeFailed, "cannot create a file beside " + dest + ": " + pending.error());
+    fail(error, ErrorCode::writeFailed, "cannot create a file beside " + dest + ": " + pending.error(),
+         pending.errorNumber());
     return false;
   }
+  errno = 0;
   try {
     QPDFWriter writer(pdf, dest.c_str(), pending.file(), false);
     writer.setStaticID(false);
     writer.write();
   } catch (const std::exception& e) {
-    fail(error, ErrorCode::writeFailed, e.what());
+    // The writer's own failure to write says so through errno (a full disk).
+    fail(error, ErrorCode::writeFailed, e.what(), errno);
     return false;
   }
   if (!pending.commit([pages](const std::string& temporary, std::string* why) {
         return readsBackSound([&temporary](QPDF& q) { q.processFile(temporary.c_str()); }, pages, why);
       })) {
-    fail(error, ErrorCode::writeFailed, "cannot write " + dest + ": " + pending.error());
+    fail(error, ErrorCode::writeFailed, "cannot write " + dest + ": " + pending.error(), pending.errorNumber());
     return false;
   }
   return true;
@@ -72,6 +75,16 @@ int editorPageCount(const std::string& path, Error* error) {
     fail(error, ErrorCode::damaged, e.what());
     return 0;
   }
+}
+
+bool verifyDocument(const std::string& path, std::size_t pages, Error* error) {
+  if (!isRegularFile(path, error)) return false;
+  std::string why;
+  if (!readsBackSound([&path](QPDF& q) { q.processFile(path.c_str()); }, pages, &why)) {
+    fail(error, ErrorCode::damaged, path + " is not sound: " + why);
+    return false;
+  }
+  return true;
 }
 
 bool mergeFiles(const std::vector<std::string>& sources, const std::string& dest, std::vector<std::size_t>* skipped,

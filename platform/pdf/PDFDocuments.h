@@ -17,6 +17,11 @@ namespace suite::pdf {
 // an error when it does not open).
 int editorPageCount(const std::string& path, Error* error = nullptr);
 
+// Whether the file is a sound PDF of exactly `pages` pages: it parses
+// without repair and every object reads (what `qpdf --check` asks). A file
+// that holds scanned pages is trusted only after this, before the pages go.
+bool verifyDocument(const std::string& path, std::size_t pages, Error* error = nullptr);
+
 // Appends the pages of every source, in order, into one document written to
 // dest. The first source is the base and must open; a later source that does
 // not open as a PDF is skipped and its index added to `skipped`.

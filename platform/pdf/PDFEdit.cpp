@@ -184,11 +184,16 @@ PendingFile::Verifier sizeIs(std::size_t bytes) {
 bool writeWhole(const std::string& dest, const std::string& out, Error* error) {
   PendingFile pending(dest);
   if (!pending.file()) {
-    fail(error, ErrorCode::writeFailed, "cannot create a file beside " + dest + ": " + pending.error());
+    fail(error, ErrorCode::writeFailed, "cannot create a file beside " + dest + ": " + pending.error(),
+         pending.errorNumber());
     return false;
   }
-  if (std::fwrite(out.data(), 1, out.size(), pending.file()) != out.size() || !pending.commit(sizeIs(out.size()))) {
-    fail(error, ErrorCode::writeFailed, "cannot write " + dest + ": " + pending.error());
+  if (std::fwrite(out.data(), 1, out.size(), pending.file()) != out.size()) {
+    fail(error, ErrorCode::writeFailed, "cannot write " + dest + ": " + std::strerror(errno), errno);
+    return false;
+  }
+  if (!pending.commit(sizeIs(out.size()))) {
+    fail(error, ErrorCode::writeFailed, "cannot write " + dest + ": " + pending.error(), pending.errorNumber());
     return false;
   }
   return true;

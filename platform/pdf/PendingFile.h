@@ -10,8 +10,8 @@
 
 namespace suite::pdf::detail {
 
-inline void fail(Error* error, ErrorCode code, std::string message) {
-  if (error) *error = Error{code, std::move(message)};
+inline void fail(Error* error, ErrorCode code, std::string message, int errnoValue = 0) {
+  if (error) *error = Error{code, std::move(message), errnoValue};
 }
 
 using suite::files::PendingFile;

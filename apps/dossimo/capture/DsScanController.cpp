@@ -1,6 +1,6 @@
 // Acquire and Select Source: the settings of DsScanPrefs.plist and the size
 // of the capability list passed to the scanner library, the pages saved into
-// the destination (or the scan's own folder in ScanTemp when they are to be
+// the destination (or the scan's own folder inside it when they are to be
 // converted or handed to the OCR helper).
 #include "apps/dossimo/capture/DsScanController.h"
 
@@ -8,6 +8,7 @@
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsOCRRequest.h"
 #include "apps/dossimo/core/DsUtility.h"
+#include "libs/scanhost/ScanFailureAlert.h"
 #include "libs/scanhost/ScanSequence.h"
 #include "libs/scanhost/UniqueName.h"
 #include "platform/events/Log.h"
@@ -98,20 +99,21 @@ std::int16_t DsScanController::acquire(const scanhost::FKEntryPoints& fk) {
   s.compression = prefs_.compression();
 
   destPath_ = savedFolderPath_ = dest;
-  jobFolder_.clear();
+  finishJob();
   std::string saveInto = dest;
   if (prefs_.savedType == DsScanPrefs::kPDF || prefs_.isSkewImage) {
-    // Each scan that is converted or handed on gets a folder of its own, so
-    // no other job's pages are touched when it is cleaned up.
-    const std::string temp = DsEnvironment::defaultDsEnvironment().scanTempFolderPath();
-    suite::files::makeFolders(temp);
-    jobFolder_ = suite::files::makeTemporaryFolder(temp, "Scan");
-    if (jobFolder_.empty()) {
-      suite::events::logLine("Dossimo: no folder for the scan in " + temp);
-      alertOK("Alert_Scan_Err");
+    // Each scan that is converted or handed on gets a folder of its own in
+    // the destination, so no other job's pages are touched when it ends and
+    // a page it cannot use joins the user's files by a rename.
+    scanhost::ScanJobFolder::keepAbandoned(dest);
+    int err = 0;
+    job_ = scanhost::ScanJobFolder::make(dest, &err);
+    if (job_.empty()) {
+      suite::events::logLine("Dossimo: no folder for the scan in " + dest);
+      scanhost::alertScanFailure("scan into", dest, scanhost::reasonForErrno(err), 0, {});
       return 0;
     }
-    saveInto = jobFolder_;
+    saveInto = job_.folder();
   }
   s.folder = saveInto;
   // A prefix is a file name, never a path.
@@ -138,7 +140,7 @@ std::int16_t DsScanController::acquire(const scanhost::FKEntryPoints& fk) {
   const scanhost::ScanOutcome out = scanhost::runScan(fk, client_->host(), s, hooks);
   if (out.pending()) return out.status;
   if (out.paths.empty()) {
-    removeJobFolder();
+    finishJob();
     return out.status == 0 || out.status == scanhost::kCancelled || out.status == scanhost::kTransferDone ||
                    out.status == scanhost::kAreaTooLarge
                ? std::int16_t{0}
@@ -150,7 +152,7 @@ std::int16_t DsScanController::acquire(const scanhost::FKEntryPoints& fk) {
 
 void DsScanController::scanFinisthWithRelsut(const std::vector<std::string>& paths, std::int16_t) {
   if (!paths.empty()) filePages(paths);
-  else removeJobFolder();
+  else finishJob();
   scanFinisthAndTerminate();
   if (window_.scanDidFinish) window_.scanDidFinish();
 }

@@ -11,6 +11,7 @@
 #include "apps/dossimo/capture/DsScanSizeState.h"
 #include "libs/scanhost/FKEntryPoints.h"
 #include "libs/scanhost/ScanClient.h"
+#include "libs/scanhost/ScanJobFolder.h"
 #include "platform/events/AppleEvent.h"
 #include "platform/plist/Plist.h"
 
@@ -103,7 +104,8 @@ class DsScanController {
 
  private:
   struct OCRJob {
-    std::string folder;                 // the job's own folder in ScanTemp
+    // The job's own folder inside the destination, shared with nobody else.
+    std::shared_ptr<scanhost::ScanJobFolder> folder;
     std::vector<std::string> pages;
     std::string destination;
   };
@@ -115,9 +117,15 @@ class DsScanController {
   // The pages moved into the destination, numbered, never replacing, and filed there.
   void fileAsImages(const std::vector<std::string>& pages, const std::string& destination, const std::string& why);
   void stack(const std::vector<std::string>& files);
-  void removeJobFolder();
+  // Ends the current scan's job folder: pages still in it go into the
+  // destination. The pages so kept.
+  std::vector<std::string> finishJob();
+  // Keeps the pages of a job that could not be finished: filed in the
+  // destination as images, and one alert saying why and where they are.
+  void keepAfterFailure(const std::vector<std::string>& pages, const std::string& destination, std::string_view action,
+                        const std::string& path, const std::string& reason, const std::string& why);
   bool helperRunning() const;
-  void ocrHandOffFailed(std::vector<std::string> pages, std::string destination, std::string folder, OSErr err);
+  void ocrHandOffFailed(std::string folder, OSErr err);
 
   Window window_;
   Library library_;
@@ -130,8 +138,11 @@ class DsScanController {
   std::string destPath_;
   std::string savedFolderPath_;
   std::string imgName_;
-  // The current scan's own folder in ScanTemp ("" when it saves straight into the destination).
-  std::string jobFolder_;
+  // The current scan's own folder inside the destination (empty when it
+  // saves straight into the destination).
+  scanhost::ScanJobFolder job_;
+  // The errno of the last conversion's failed write (0 when none).
+  int conversionErrno_ = 0;
   bool isScanning_ = false;
   std::vector<OCRJob> ocrJobs_;
   // Keeps a late failure report from reaching a controller that is gone.

@@ -1,8 +1,9 @@
 // Filing scanned pages in the library: image scans are stacked, PDF scans
 // become one PDF or one per page, scans to straighten or recognise go to the
-// OCR helper. No page is lost on the way: a page leaves the scan's folder
-// only once the file that replaces it exists, and pages a failed conversion
-// or hand-off leaves behind are moved into the destination and filed there.
+// OCR helper. No page is lost on the way: a page is removed only once the
+// file that holds it is written and read back sound, and pages a failed
+// conversion or hand-off leaves behind are moved from the scan's own folder
+// into the destination beside it, filed there, and the user told.
 #include "apps/dossimo/capture/DsScanController.h"
 
 #include "apps/dossimo/core/DsDBManager.h"
@@ -10,11 +11,14 @@
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "apps/dossimo/core/DsOCRRequest.h"
 #include "apps/dossimo/core/DsUtility.h"
+#include "libs/scanhost/ScanFailureAlert.h"
 #include "libs/scanhost/ScanTables.h"
 #include "libs/scanhost/UniqueName.h"
 #include "platform/events/Log.h"
 #include "platform/files/Files.h"
+#include "platform/pdf/PDFDocuments.h"
 #include "platform/process/Process.h"
+#include "platform/ui/Localizable.h"
 
 #include <algorithm>
 
@@ -34,20 +38,21 @@ bool convertible(const std::string& path) {
   return std::find(std::begin(kTypes), std::end(kTypes), t) != std::end(kTypes);
 }
 
-bool allGone(const std::vector<std::string>& pages) {
-  return std::none_of(pages.begin(), pages.end(), [](const std::string& p) { return files::exists(p); });
-}
-
 }  // namespace
 
 bool DsScanController::helperRunning() const {
   return helperRunning_ ? helperRunning_() : suite::process::isRunning(DsOCRRequest::kHelperSignature);
 }
 
-void DsScanController::removeJobFolder() {
-  if (jobFolder_.empty()) return;
-  files::removeAll(jobFolder_);
-  jobFolder_.clear();
+std::vector<std::string> DsScanController::finishJob() { return job_.finish(); }
+
+void DsScanController::keepAfterFailure(const std::vector<std::string>& pages, const std::string& destination,
+                                        std::string_view action, const std::string& path, const std::string& reason,
+                                        const std::string& why) {
+  std::size_t kept = 0;
+  for (const auto& p : pages) kept += files::exists(p) ? 1 : 0;
+  fileAsImages(pages, destination, why);
+  scanhost::alertScanFailure(action, path, reason, kept, destination);
 }
 
 void DsScanController::stack(const std::vector<std::string>& filed) {
@@ -99,18 +104,21 @@ void DsScanController::filePages(std::vector<std::string> pages) {
   const bool complete = options.multiPDF != 0 ? made.size() == pages.size() : !made.empty();
   if (!complete) {
     // What did convert stays; every page goes into the destination as an image.
-    fileAsImages(pages, savedFolderPath_, "the PDF could not be written");
     for (const auto& pdf : made) files::removeAll(pdf);
+    keepAfterFailure(pages, savedFolderPath_, "save", destPath_, scanhost::reasonForErrno(conversionErrno_),
+                     "the PDF could not be written");
   } else {
+    // Every page is held by a PDF read back sound: only now do they go.
+    for (const auto& page : pages) files::removeAll(page);
     stack(made);
   }
-  // Only pages already replaced (or moved) are in the folder now.
-  if (allGone(pages) || complete) removeJobFolder();
+  finishJob();
 }
 
 std::vector<std::string> DsScanController::convertFilesToPDF(const std::vector<PDFSource>& sources,
                                                              const std::string& dest, int, bool multiPDF) {
   std::vector<std::string> made;
+  conversionErrno_ = 0;
   const DsUtility util;
   std::vector<const PDFSource*> usable;
   for (const auto& s : sources)
@@ -122,7 +130,7 @@ std::vector<std::string> DsScanController::convertFilesToPDF(const std::vector<P
       next = getUniqueName(next);
       if (next.empty()) break;
       if (util.convertAndSaveImage(s->filePath, next, kImageToPDFType, DsSize{s->w_dpi, s->h_dpi}) == 1 &&
-          files::isRegularFile(next))
+          suite::pdf::verifyDocument(next, 1))
         made.push_back(next);
     }
     return made;
@@ -145,15 +153,22 @@ std::vector<std::string> DsScanController::convertFilesToPDF(const std::vector<P
     }
     parts.push_back(next);
   }
-  if (ok && util.mergeAllDocumentsToOnePDF(parts, dest) && files::isRegularFile(dest)) made.push_back(dest);
+  suite::pdf::Error error;
+  std::vector<std::size_t> skipped;
+  // Trusted only when it reads back whole with every page.
+  if (ok && suite::pdf::mergeFiles(parts, dest, &skipped, &error) && skipped.empty() &&
+      suite::pdf::verifyDocument(dest, parts.size(), &error))
+    made.push_back(dest);
+  else if (ok)
+    conversionErrno_ = error.errnoValue;
   files::removeAll(work);
   return made;
 }
 
 void DsScanController::handToOCR(std::vector<std::string> pages) {
-  OCRJob job{jobFolder_, pages, destPath_};
-  // The job's folder is the job's now: it goes when the helper is done with it.
-  jobFolder_.clear();
+  // The job's folder is the job's now: it ends when the helper is done with it.
+  OCRJob job{std::make_shared<scanhost::ScanJobFolder>(std::move(job_)), pages, destPath_};
+  const std::string folder = job.folder->folder();
   DsOCRRequest::ScanJob request;
   request.pages = pages;
   request.destination = destPath_;
@@ -162,25 +177,25 @@ void DsScanController::handToOCR(std::vector<std::string> pages) {
   request.deskew = prefs_.isSkewImage;
   request.savedType = prefs_.savedType;
   request.resolution = scanhost::resolutionAt(prefs_.scanResolution);
-  ocrJobs_.push_back(job);
+  ocrJobs_.push_back(std::move(job));
   std::weak_ptr<DsScanController*> self = self_;
-  sender_(DsOCRRequest::buildScan(request, DsOCRRequest::currentOptions()),
-          [self, job](OSErr err) {
-            DsMainThread::post([self, job, err] {
-              if (auto alive = self.lock(); alive && *alive)
-                (*alive)->ocrHandOffFailed(job.pages, job.destination, job.folder, err);
-            });
-          });
+  sender_(DsOCRRequest::buildScan(request, DsOCRRequest::currentOptions()), [self, folder](OSErr err) {
+    DsMainThread::post([self, folder, err] {
+      if (auto alive = self.lock(); alive && *alive) (*alive)->ocrHandOffFailed(folder, err);
+    });
+  });
   if (window_.showOCRProcessingPanel) window_.showOCRProcessingPanel();
 }
 
-void DsScanController::ocrHandOffFailed(std::vector<std::string> pages, std::string destination, std::string folder,
-                                        OSErr err) {
-  const auto it = std::find_if(ocrJobs_.begin(), ocrJobs_.end(), [&](const OCRJob& j) { return j.folder == folder; });
+void DsScanController::ocrHandOffFailed(std::string folder, OSErr) {
+  const auto it =
+      std::find_if(ocrJobs_.begin(), ocrJobs_.end(), [&](const OCRJob& j) { return j.folder->folder() == folder; });
   if (it == ocrJobs_.end()) return;
+  const OCRJob job = *it;
   ocrJobs_.erase(it);
-  fileAsImages(pages, destination, "the OCR helper could not be reached (" + std::to_string(err) + ")");
-  if (!folder.empty() && allGone(pages)) files::removeAll(folder);
+  keepAfterFailure(job.pages, job.destination, "recognise the pages for", job.destination,
+                   suite::ui::localizedString("Alert_HelperNotReached"), "the OCR helper could not be reached");
+  job.folder->finish();
 }
 
 void DsScanController::ocrPanelClosed() {
@@ -193,10 +208,10 @@ void DsScanController::ocrPanelClosed() {
       ++it;  // the helper still works on them
       continue;
     }
-    if (!left.empty()) {
-      fileAsImages(left, it->destination, "the OCR helper ended before finishing them");
-    }
-    if (!it->folder.empty() && allGone(it->pages)) files::removeAll(it->folder);
+    if (!left.empty())
+      keepAfterFailure(left, it->destination, "recognise the pages for", it->destination,
+                       suite::ui::localizedString("Alert_HelperEnded"), "the OCR helper ended before finishing them");
+    it->folder->finish();
     it = ocrJobs_.erase(it);
   }
 }

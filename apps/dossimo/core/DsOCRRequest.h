@@ -26,6 +26,9 @@ class DsOCRRequest {
   static DsOCROptions optionsFromPreferences(const suite::plist::Dict& prefs);
   // The options of the preferences file; all 0 without the file.
   static DsOCROptions currentOptions();
+  // The helper's PDF text mode for the "OCRMatrix" choice: a searchable PDF
+  // is the scan with its words laid invisibly under it (2); 0 the image alone.
+  static std::int32_t pdfTextMode(std::int32_t ocrMode);
 
   // 'OPDF' or 'MERG' with the seven items: language, multi, size, text mode,
   // save path (or folder), send-back flag, input paths.

@@ -49,13 +49,22 @@ DsOCROptions DsOCRRequest::currentOptions() {
   return DsOCROptions{};
 }
 
+std::int32_t DsOCRRequest::pdfTextMode(std::int32_t ocrMode) {
+  // The helper's modes: 0 the image alone, 1 the text typeset without the
+  // image, 2 the image with its text under it. The one choice offered,
+  // "Searchable PDF", keeps the scan.
+  constexpr std::int32_t kImageOnly = 0;
+  constexpr std::int32_t kTextUnderImage = 2;
+  return ocrMode != 0 ? kTextUnderImage : kImageOnly;
+}
+
 ev::AppleEvent DsOCRRequest::build(OSType code, const DsOCROptions& options, const std::vector<std::string>& paths,
                                    const std::string& savePath, bool getSavedArray) {
   ev::Descriptor list = ev::Descriptor::list();
   list.append(ev::Descriptor::int32(options.ocrLanguage))
       .append(ev::Descriptor::int32(options.multiPDF))
       .append(ev::Descriptor::int32(options.pdfSize))
-      .append(ev::Descriptor::int32(options.ocrMode))
+      .append(ev::Descriptor::int32(pdfTextMode(options.ocrMode)))
       .append(ev::Descriptor::text(savePath))
       .append(ev::Descriptor::boolean(getSavedArray))
       .append(ev::textList(paths));
@@ -71,7 +80,7 @@ ev::AppleEvent DsOCRRequest::buildScan(const ScanJob& job, const DsOCROptions& o
       .append(ev::Descriptor::boolean(job.deskew))
       .append(ev::Descriptor::int32(job.savedType))
       .append(ev::Descriptor::int32(job.resolution))
-      .append(ev::Descriptor::int32(options.ocrMode))
+      .append(ev::Descriptor::int32(pdfTextMode(options.ocrMode)))
       .append(ev::Descriptor::int32(options.ocrLanguage))
       .append(ev::Descriptor::int32(options.multiPDF))
       .append(ev::Descriptor::int32(options.pdfSize));

@@ -247,7 +247,8 @@ void AppController::handOffFailed(std::vector<std::string> scans) {
     std::vector<std::string> left;
     for (const std::string& s : scans)
       if (files::exists(s)) left.push_back(s);
-    moveIntoFolder(left, p->saveFolder());
+    scanhost::moveIntoFolder(left, p->saveFolder());
+    p->finishJob();
   }
   if (auto& s = SWServices::shared(); s.alert) s.alert("Alert_OCRHandOff_Err");
   setMenuItemStatus(true);
@@ -309,7 +310,8 @@ OSErr AppController::handleAppleEventFromocrrunner(const ev::AppleEvent& event) 
     std::vector<std::string> left;
     for (const std::string& s : pendingScans_)
       if (files::exists(s) && !insideFolder(s, p->saveFolder())) left.push_back(s);
-    moveIntoFolder(left, p->saveFolder());
+    scanhost::moveIntoFolder(left, p->saveFolder());
+    p->finishJob();
   }
   pendingScans_.clear();
   if (p) p->executeOCRResult(answer);

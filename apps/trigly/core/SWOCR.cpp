@@ -57,6 +57,16 @@ bool SWOCR::launchOCRApplication() const {
   return false;
 }
 
+std::int32_t SWOCR::pdfTextMode(int options) {
+  // The settings' choices in the order the menu shows them, and the helper's
+  // text modes that write what their names say.
+  switch (options) {
+    case kTextUnderImage: return kHelperTextUnderImage;
+    case kTextOnly: return kHelperTextOnly;
+    default: return kHelperImageOnly;
+  }
+}
+
 ev::AppleEvent SWOCR::requestFor(const std::vector<std::string>& images) const {
   ev::Descriptor list = ev::Descriptor::list();
   list.append(ev::textList(images))
@@ -66,7 +76,7 @@ ev::AppleEvent SWOCR::requestFor(const std::vector<std::string>& images) const {
       .append(ev::Descriptor::boolean(deskew != 0))
       .append(ev::Descriptor::int32(saveType))
       .append(ev::Descriptor::int32(scanhost::resolutionAt(fileDPI)))
-      .append(ev::Descriptor::int32(OCROptions))
+      .append(ev::Descriptor::int32(pdfTextMode(OCROptions)))
       .append(ev::Descriptor::int32(OCRLanguage))
       .append(ev::Descriptor::int32(saveDocType))
       .append(ev::Descriptor::int32(saveDocSize));

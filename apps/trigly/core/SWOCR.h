@@ -6,6 +6,7 @@
 #include "platform/events/AppleEvent.h"
 #include "platform/plist/Plist.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,18 @@ class SWOCR {
   static constexpr OSType kHelperSignature = suite::events::fourCC("OCRU");
   static constexpr OSType kRequest = suite::events::fourCC("OCRS");
   static constexpr int kLanguageMax = 12;
+  // "OCROptions" as the settings store it: the positions of "PDF without
+  // recognition", "Text under the Image" and "Text Only".
+  static constexpr int kWithoutText = 0;
+  static constexpr int kTextUnderImage = 1;
+  static constexpr int kTextOnly = 2;
+  // The helper's PDF text modes: the image alone, the text typeset alone,
+  // the image with its text invisibly under it.
+  static constexpr std::int32_t kHelperImageOnly = 0;
+  static constexpr std::int32_t kHelperTextOnly = 1;
+  static constexpr std::int32_t kHelperTextUnderImage = 2;
+  // The helper's mode that writes what the choice's name says.
+  static std::int32_t pdfTextMode(int options);
 
   SWOCR() = default;
   explicit SWOCR(const std::string& ocrSettingFile) { setOCRSetting(ocrSettingFile); }

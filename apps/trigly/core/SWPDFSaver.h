@@ -13,9 +13,16 @@ class SWPDFSaver {
   explicit SWPDFSaver(const std::string&) {}
   bool saveSettingToFile(const std::string& path) const;
 
-  // The PDFs written. A scan goes only once a PDF holding it exists; a scan
-  // that went into none is moved into the save folder (a free numbered name).
+  // The PDFs written, each read back sound. A scan goes only once a PDF
+  // holding it is written; a scan that went into none is moved into the
+  // save folder (a free numbered name) and listed in `kept`.
   std::vector<std::string> savePDF(const std::vector<std::string>& images);
+
+  // What the last savePDF left: the PDF it was to write, the scans it kept
+  // and the errno of its failed write (0 when none).
+  std::string destination;
+  std::vector<std::string> kept;
+  int failureErrno = 0;
 
   std::string saveFilePath;
   std::string prefixName;
@@ -25,6 +32,3 @@ class SWPDFSaver {
   int fileDPI = 0;
 };
 
-// Moves files into a folder under free numbered names (never replacing);
-// the paths they now have.
-std::vector<std::string> moveIntoFolder(const std::vector<std::string>& files, const std::string& folder);

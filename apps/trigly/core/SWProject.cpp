@@ -1,6 +1,7 @@
 #include "apps/trigly/core/SWProject.h"
 
 #include "apps/trigly/core/DriverManager.h"
+#include "libs/scanhost/ScanFailureAlert.h"
 #include "apps/trigly/core/SWServices.h"
 #include "apps/trigly/core/Utility.h"
 #include "platform/events/Log.h"
@@ -129,27 +130,47 @@ std::int16_t SWProject::runProject() {
     alert("NoWritePermissionMsgForAction");
     return kStopped;
   }
-  // Pages that are printed, converted or recognised go through the
-  // temporary folder; the record keeps the user's folder.
+  // Pages that are printed, converted or recognised wait in a folder of the
+  // run's own inside the save folder: what the run cannot use is put beside
+  // the user's files from there, by a rename that needs no space.
   ScanRace race = scanRace;
   if (type == 3 || race.saveFormat > kLastImageFormat || race.isDeskew != 0) {
-    race.savePath = Utility::defaultUtility().getTempFolder();
-    if (race.savePath.empty()) {
-      alert("NoWritePermissionMsgForAction");
+    scanhost::ScanJobFolder::keepAbandoned(save);
+    int err = 0;
+    scanhost::ScanJobFolder job = scanhost::ScanJobFolder::make(save, &err);
+    if (job.empty()) {
+      scanhost::alertScanFailure("scan into", save, scanhost::reasonForErrno(err), 0, {});
       return kStopped;
     }
+    job_ = std::make_shared<scanhost::ScanJobFolder>(std::move(job));
+    race.savePath = job_->folder();
   }
   DriverManager& driver = DriverManager::defaultDriverManager();
   const int result = driver.scanWithList(0, race);
   if (result == kScanning) return kScanning;
-  if (result != 0) return kStopped;
+  if (result != 0) {
+    // The scanner's own alert has been shown; pages saved before it stopped stay.
+    finishJob();
+    return kStopped;
+  }
   const std::vector<std::string> scans = driver.scanFileArray();
   if (!scans.empty()) routeOutput(scans);
+  else finishJob();
   return kDone;
 }
 
+std::vector<std::string> SWProject::finishJob() {
+  if (!job_) return {};
+  std::vector<std::string> kept = job_->finish();
+  job_.reset();
+  return kept;
+}
+
 void SWProject::scanFinisthWithRelsut(const std::vector<std::string>& scans) {
-  if (scans.empty()) return;
+  if (scans.empty()) {
+    finishJob();
+    return;
+  }
   if (!files::isDirectory(scanRace.savePath)) files::makeFolders(scanRace.savePath);
   routeOutput(scans);
 }
@@ -166,6 +187,7 @@ void SWProject::routeOutput(const std::vector<std::string>& scans) {
     });
     if (!sent) {
       if (e.handOffFailed) e.handOffFailed(scans);
+      else finishJob();
       return;
     }
     if (e.handedOff) e.handedOff(scans);
@@ -178,11 +200,17 @@ void SWProject::routeOutput(const std::vector<std::string>& scans) {
     pdfSaver->saveDocType = ocr.saveDocType;
     pdfSaver->saveDocSize = ocr.saveDocSize;
     pdfSaver->saveFilePath = scanRace.savePath;
-    executeOCRResult(pdfSaver->savePDF(scans));
+    const std::vector<std::string> pdfs = pdfSaver->savePDF(scans);
+    std::vector<std::string> kept = finishJob();
+    kept.insert(kept.end(), pdfSaver->kept.begin(), pdfSaver->kept.end());
+    if (!kept.empty()) scanhost::alertScanFailure("save", pdfSaver->destination, scanhost::reasonForErrno(pdfSaver->failureErrno),
+                                 kept.size(), saveFolder());
+    executeOCRResult(pdfs);
     return;
   }
   // Pictures go as they were saved (a printer project prints its scans).
   executeOCRResult(scans);
+  finishJob();
 }
 
 void SWProject::executeOCRResult(const std::vector<std::string>& paths) {
@@ -196,7 +224,7 @@ void SWProject::executeOCRResult(const std::vector<std::string>& paths) {
       for (const std::string& p : paths) files::removeAll(p);
     } else {
       suite::events::logLine("Trigly: printing failed; the scans are kept in " + scanRace.savePath);
-      moveIntoFolder(paths, scanRace.savePath);
+      scanhost::moveIntoFolder(paths, scanRace.savePath);
     }
   }
   if (events().delivered) events().delivered(paths, result);

@@ -8,6 +8,7 @@
 #include "apps/trigly/core/SWOCR.h"
 #include "apps/trigly/core/SWPDFSaver.h"
 #include "apps/trigly/core/ScanRace.h"
+#include "libs/scanhost/ScanJobFolder.h"
 
 #include <cstdint>
 #include <functional>
@@ -47,6 +48,12 @@ class SWProject {
   std::int16_t runProject();
   void scanFinisthWithRelsut(const std::vector<std::string>& scans);
   void executeOCRResult(const std::vector<std::string>& files);
+  // Ends the run's job folder: the scans still in it are moved into the save
+  // folder. The pages so kept (none without a job).
+  std::vector<std::string> finishJob();
+  // The folder the current run scans into ("" between runs, or when the
+  // run scans straight into the save folder).
+  std::string jobFolder() const { return job_ ? job_->folder() : std::string(); }
 
   // The action type, or -1 without an action (the project is shown greyed).
   int actionType() const { return theAction ? theAction->typeID() : -1; }
@@ -68,6 +75,9 @@ class SWProject {
 
  private:
   void routeOutput(const std::vector<std::string>& scans);
+  // The run's own folder inside the save folder, while its scans wait for
+  // the PDF, the helper or the printer; never shared with a copy.
+  std::shared_ptr<scanhost::ScanJobFolder> job_;
 };
 
 class SWProjectFactory {

@@ -114,19 +114,24 @@ class Utility {
   static bool isImageFileType(std::uint32_t type);
   static std::string savedImageType(int saveFormat);
 
-  // The first image of the source as a one-page PDF: 1, or -1 on failure.
+  // The first image of the source as a one-page PDF, read back sound: 1, or
+  // -1 on failure (the errno of a failed write in `errnoValue` when it holds 0).
   static int convertAndSaveImage(const std::string& source, const std::string& dest, const std::string& type,
-                                 double dpiWidth, double dpiHeight);
-  // The PDFs written. Entries whose file is missing or no image are skipped.
-  // One PDF for all (multiPDF false): the pages go through the temporary
-  // folder into `dest`, which the folder leaves only once `dest` holds them
-  // all. Every existing file that no written PDF holds (skipped, a failed
-  // page, a failed join) is named in `failed` and stays where it is (the
-  // temporary folder stays then).
+                                 double dpiWidth, double dpiHeight, int* errnoValue = nullptr);
+  // The PDFs written, each read back sound with all its pages. Entries whose
+  // file is missing or no image are skipped. One PDF for all (multiPDF
+  // false): the pages are made in a folder of the conversion's own and
+  // joined into `dest`, which is made only when it holds every image. Every
+  // existing file that no written PDF holds is named in `failed`. The
+  // images are never removed here: that is for whoever knows they are held.
+  // The errno of the first failed write goes to `errnoValue`.
   std::vector<std::string> convertFilesToPDF(const std::vector<SWPDFEntry>& entries, const std::string& dest,
-                                             int pageSize, bool multiPDF, std::vector<std::string>* failed = nullptr);
-  // Every page of every PDF that opens, in order, into `dest` ("~" expands); false when nothing was written.
-  static bool mergeAllDocumentsToOnePDF(const std::vector<std::string>& paths, const std::string& dest);
+                                             int pageSize, bool multiPDF, std::vector<std::string>* failed = nullptr,
+                                             int* errnoValue = nullptr);
+  // Every page of every PDF that opens, in order, into `dest` ("~" expands),
+  // read back sound; false when nothing sound was written.
+  static bool mergeAllDocumentsToOnePDF(const std::vector<std::string>& paths, const std::string& dest,
+                                        int* errnoValue = nullptr);
   // An 8-bit grey picture cut at the threshold (0..1); nothing for any other picture.
   static std::optional<suite::imageio::Bitmap> convertImageToBW(const std::string& path, float threshold);
 

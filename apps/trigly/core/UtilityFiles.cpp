@@ -80,7 +80,7 @@ std::string Utility::getUniqueName(const std::string& path) { return scanhost::u
 // ---- PDF ----
 
 int Utility::convertAndSaveImage(const std::string& source, const std::string& dest, const std::string&,
-                                 double dpiWidth, double dpiHeight) {
+                                 double dpiWidth, double dpiHeight, int* errnoValue) {
   auto image = imageio::ImageSource::open(source);
   if (!image) return -1;
   auto first = image->image(0);
@@ -90,21 +90,32 @@ int Utility::convertAndSaveImage(const std::string& source, const std::string& d
   page.image = suite::pdf::Bitmap{first->width, first->height, std::move(first->pixels)};
   page.dpiWidth = dpiWidth;
   page.dpiHeight = dpiHeight;
-  return suite::pdf::writeImagePages(dest, std::span(&page, 1)) ? 1 : -1;
+  suite::pdf::Error error;
+  if (suite::pdf::writeImagePages(dest, std::span(&page, 1), &error) && suite::pdf::verifyDocument(dest, 1, &error))
+    return 1;
+  if (errnoValue && *errnoValue == 0) *errnoValue = error.errnoValue;
+  return -1;
 }
 
-bool Utility::mergeAllDocumentsToOnePDF(const std::vector<std::string>& paths, const std::string& dest) {
+bool Utility::mergeAllDocumentsToOnePDF(const std::vector<std::string>& paths, const std::string& dest,
+                                        int* errnoValue) {
   std::string target = dest;
   if (target == "~" || target.rfind("~/", 0) == 0) target = files::homeFolder() + target.substr(1);
-  if (paths.empty() || !suite::pdf::mergeFiles(paths, target)) {
-    suite::events::logLine("Split PDF failure!");
+  suite::pdf::Error error;
+  std::vector<std::size_t> skipped;
+  // Trusted only when it reads back whole with every page it was given.
+  if (paths.empty() || !suite::pdf::mergeFiles(paths, target, &skipped, &error) ||
+      !suite::pdf::verifyDocument(target, paths.size() - skipped.size(), &error)) {
+    suite::events::logLine("Split PDF failure! " + error.message);
+    if (errnoValue && *errnoValue == 0) *errnoValue = error.errnoValue;
     return false;
   }
   return true;
 }
 
 std::vector<std::string> Utility::convertFilesToPDF(const std::vector<SWPDFEntry>& entries, const std::string& dest,
-                                                    int, bool multiPDF, std::vector<std::string>* failed) {
+                                                    int, bool multiPDF, std::vector<std::string>* failed,
+                                                    int* errnoValue) {
   std::vector<std::string> written, failedImages;
   std::vector<const SWPDFEntry*> images;
   for (const SWPDFEntry& e : entries) {
@@ -117,42 +128,43 @@ std::vector<std::string> Utility::convertFilesToPDF(const std::vector<SWPDFEntry
     std::string running = dest;
     for (const SWPDFEntry* e : images) {
       running = getUniqueName(running);
-      if (running.empty() || convertAndSaveImage(e->filePath, running, "com.adobe.pdf", e->w_dpi, e->h_dpi) != 1) {
+      if (running.empty() ||
+          convertAndSaveImage(e->filePath, running, "com.adobe.pdf", e->w_dpi, e->h_dpi, errnoValue) != 1) {
         failedImages.push_back(e->filePath);
         continue;
       }
       written.push_back(running);
     }
   } else if (!images.empty()) {
-    const std::string temp = getTempFolder();
+    // The one-page PDFs of this conversion, in a folder of its own that
+    // holds nothing else: it goes whole afterwards, the scans never with it.
+    const std::string base = getTempFolder();
+    const std::string work = base.empty() ? std::string() : files::makeTemporaryFolder(base, "pages-");
     std::vector<std::string> pages;
-    if (temp.empty()) {
-      for (const SWPDFEntry* e : images) failedImages.push_back(e->filePath);
-    } else {
-      const std::string base = files::splitExtension(files::fileName(images.front()->filePath)).first;
-      std::string running = files::joinPath(temp, base + ".pdf");
+    std::vector<const SWPDFEntry*> held;  // the image of each page
+    if (!work.empty()) {
+      const std::string name = files::splitExtension(files::fileName(images.front()->filePath)).first;
+      std::string running = files::joinPath(work, name + ".pdf");
       for (const SWPDFEntry* e : images) {
         running = getUniqueName(running);
-        if (running.empty() || convertAndSaveImage(e->filePath, running, "com.adobe.pdf", e->w_dpi, e->h_dpi) != 1) {
+        // An image that does not convert is left out of the PDF and named.
+        if (running.empty() ||
+            convertAndSaveImage(e->filePath, running, "com.adobe.pdf", e->w_dpi, e->h_dpi, errnoValue) != 1) {
           failedImages.push_back(e->filePath);
           continue;
         }
         pages.push_back(running);
+        held.push_back(e);
       }
-    }
-    // The join writes the destination whole under a temporary name first.
-    const bool joined = !pages.empty() && mergeAllDocumentsToOnePDF(pages, dest);
-    if (joined) written.push_back(dest);
-    if (joined && failedImages.empty()) {
-      // Only now does the destination hold every scan.
-      files::removeAll(temp);
     } else {
-      for (const std::string& p : pages) files::removeAll(p);
-      if (!joined)
-        for (const SWPDFEntry* e : images)
-          if (std::find(failedImages.begin(), failedImages.end(), e->filePath) == failedImages.end())
-            failedImages.push_back(e->filePath);
+      for (const SWPDFEntry* e : images) failedImages.push_back(e->filePath);
     }
+    // The destination is written whole under a temporary name first.
+    const bool joined = !pages.empty() && mergeAllDocumentsToOnePDF(pages, dest, errnoValue);
+    if (joined) written.push_back(dest);
+    else
+      for (const SWPDFEntry* e : held) failedImages.push_back(e->filePath);
+    if (!work.empty()) files::removeAll(work);
   }
   if (failed) *failed = std::move(failedImages);
   return written;

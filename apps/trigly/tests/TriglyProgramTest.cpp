@@ -106,7 +106,13 @@ TEST_F(TriglyProgramTest, OneClickFromTheFeederToAShownPDF) {
   EXPECT_EQ(doc->pageCount(), 10);
   EXPECT_EQ(ppi(pdf), std::vector<std::string>(10, "300 300"));
   EXPECT_EQ(suite::test::runProgram("/usr/bin/qpdf", {"--check", pdf}).exitCode, 0);
-  EXPECT_FALSE(fs::exists(suite::files::preferencesFolder() + "/Dossimo Preferences/Trigly/TriglyScanTemp"));
+  // Nothing of the run is left: no page in a temporary, no job folder.
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(
+           suite::files::preferencesFolder() + "/Dossimo Preferences/Trigly/TriglyScanTemp", ec))
+    EXPECT_FALSE(e.is_regular_file()) << e.path();
+  for (const auto& e : fs::directory_iterator(folder))
+    EXPECT_NE(e.path().filename().string().rfind(".scanjob-", 0), 0u) << e.path();
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (files.shown().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
   EXPECT_EQ(files.shown(), std::vector<std::string>{suite::files::fileURL(pdf)});
@@ -229,10 +235,9 @@ TEST_F(TriglyProgramTest, ADeskewingPictureProjectGoesThroughTheHelper) {
     EXPECT_EQ(fs::path(jpeg).extension(), ".jpg");
     EXPECT_EQ(suite::files::parentPath(jpeg), suite::files::documentsFolder());
   }
-  // The helper took the scans out of the temporary folder.
-  const std::string temp = suite::files::preferencesFolder() + "/Dossimo Preferences/Trigly/TriglyScanTemp";
-  std::error_code ec;
-  EXPECT_TRUE(!fs::exists(temp) || fs::is_empty(temp, ec));
+  // The helper took the scans, and their job folder went with the answer.
+  for (const auto& e : fs::directory_iterator(suite::files::documentsFolder()))
+    EXPECT_NE(e.path().filename().string().rfind(".scanjob-", 0), 0u) << e.path();
   ::unsetenv("LD_LIBRARY_PATH");
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace scanhost;
 using scanhost_test::FakeScope;
 
@@ -107,12 +110,15 @@ TEST(ScanSequence, ResultsAndTheirAlerts) {
       {0, 0, 10009, true, {"Alert_Scan_Err", "Alert_Scan_ADFNoDocument_Err"}, 0, true},
       {0, 0, 10010, true, {"Alert_Scan_Err", "Alert_NoSupportNoneUI_Err"}, 0, true},
       {0, 0, 10007, true, {"Alert_Scan_Err", "Alert_NoScannerLink_Err"}, 0, true},
-      // Device faults: told, and the pages saved before the fault kept.
-      {0, 0, 10030, true, {"Alert_Scan_Err"}, 1, true},
-      {0, 0, 10031, false, {"Alert_Scan_Err"}, 1, true},
-      {0, 0, 10032, true, {"Alert_Scan_Err"}, 1, true},
-      {0, 0, 10033, false, {"Alert_Scan_Err"}, 1, true},
-      {0, 0, 10034, true, {"Alert_Scan_Err"}, 1, true},
+      // Device faults and pages that could not be saved: told by their
+      // cause (never as a lost connection), the pages saved before kept.
+      {0, 0, 10030, true, {"fault 10030 scan Alert_Fault_PaperJam 1 /kept"}, 1, true},
+      {0, 0, 10031, false, {"fault 10031 scan Alert_Fault_CoverOpen 1 /kept"}, 1, true},
+      {0, 0, 10032, true, {"fault 10032 scan Alert_Fault_Busy 1 /kept"}, 1, true},
+      {0, 0, 10033, false, {"fault 10033 scan Alert_Fault_DeviceError 1 /kept"}, 1, true},
+      {0, 0, 10034, true, {"fault 10034 scan Alert_Fault_DeviceGone 1 /kept"}, 1, true},
+      {0, 0, -34, true, {"fault -34 save the scanned pages " + std::string(std::strerror(ENOSPC)) + ". 1 /kept"}, 1, true},
+      {0, 0, -44, false, {"fault -44 save the scanned pages " + std::string(std::strerror(EROFS)) + ". 1 /kept"}, 1, true},
       {0, 0, 10035, false, {"Alert_Scan_Err"}, 0, true},
   };
   for (const auto& c : cases) {
@@ -126,6 +132,11 @@ TEST(ScanSequence, ResultsAndTheirAlerts) {
     ScanHooks hooks;
     hooks.alert = [&](const std::string& key) { alerts.push_back(key); };
     hooks.causeAlerts = c.causeAlerts;
+    hooks.keptFolder = "/kept";
+    hooks.fault = [&](const ScanFault& f) {
+      alerts.push_back("fault " + std::to_string(f.status) + " " + f.action + " " + f.reason + " " +
+                       std::to_string(f.keptPages) + " " + f.keptFolder);
+    };
     hooks.checkScanner = [&](ScanSettings&) { return c.checkStatus; };
     const ScanOutcome out = runScan(scanhost_test::fakeEntryPoints(), nullptr, s, hooks);
     const std::string trace = std::to_string(c.initialize) + "/" + std::to_string(c.imageList);

@@ -1,4 +1,6 @@
+#include "platform/files/Files.h"
 #include "platform/pdf/PDF.h"
+#include "platform/pdf/PDFDocuments.h"
 #include "platform/pdf/PDFEdit.h"
 #include "platform/pdf/tests/TextPdf.h"
 #include "tools/testkit/Sandbox.h"
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <csignal>
 #include <dirent.h>
@@ -158,6 +161,33 @@ TEST_F(PDFEditTest, AJoinThatRunsOutOfRoomLeavesTheOldDocument) {
   EXPECT_FALSE(written);
   EXPECT_EQ(readAll(dest), "old contents");
   EXPECT_EQ(entries(sandbox.path("out")), std::vector<std::string>{"m.pdf"});
+}
+
+// A write the disk refuses is told by its errno, so the user reads why; and
+// only a whole document with the pages expected counts as verified.
+TEST_F(PDFEditTest, AFullDiskIsToldByItsErrnoAndOnlyASoundDocumentVerifies) {
+  const std::vector<std::string> parts{sandbox.write("in/a.pdf", textPdf({"One"})),
+                                       sandbox.write("in/b.pdf", textPdf({"Two"}))};
+  const std::string dest = sandbox.path("m.pdf");
+  suite::files::seams::setWriteFailure([&](const std::string& d) { return d == dest ? ENOSPC : 0; });
+  pdf::Error error;
+  EXPECT_FALSE(pdf::mergeFiles(parts, dest, nullptr, &error));
+  EXPECT_EQ(error.errnoValue, ENOSPC);
+  pdf::ImagePage page{{30, 30, std::vector<std::uint32_t>(30 * 30, 0xff336699)}, 72, 72};
+  error = {};
+  EXPECT_FALSE(pdf::writeImagePages(dest, std::span(&page, 1), &error));
+  EXPECT_EQ(error.errnoValue, ENOSPC);
+  EXPECT_FALSE(pdf::verifyDocument(dest, 2));
+  suite::files::seams::setWriteFailure({});
+
+  ASSERT_TRUE(pdf::mergeFiles(parts, dest));
+  EXPECT_TRUE(pdf::verifyDocument(dest, 2));
+  EXPECT_FALSE(pdf::verifyDocument(dest, 3));
+  const std::string whole = readAll(dest);
+  const std::string cut = sandbox.write("cut.pdf", whole.substr(0, whole.size() * 2 / 3));
+  error = {};
+  EXPECT_FALSE(pdf::verifyDocument(cut, 2, &error));
+  EXPECT_EQ(error.code, pdf::ErrorCode::damaged);
 }
 
 TEST_F(PDFEditTest, SplitWritesEachPageUnderTheNameChosenAtThatMoment) {

@@ -2,8 +2,13 @@
 
 #include "apps/dossimo/core/DsOCRRequest.h"
 #include "platform/imageio/ImageIO.h"
+#include "platform/files/Files.h"
 #include "platform/pdf/PDF.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Localizable.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 using namespace capture_test;
@@ -54,15 +59,19 @@ class ScanControllerTest : public ScanTest {
     return c;
   }
 
+  // The folder's entries the user sees (hidden ones, as a scan's job folder, left out).
   std::vector<std::string> names(const std::string& folder) {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().front() != '.') out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }
-  bool scanTempEmpty() {
-    const std::string t = env().scanTempFolderPath();
-    return !fs::exists(t) || fs::is_empty(t);
+  // No scan's job folder is left in the destination.
+  bool noJobLeft() {
+    for (const auto& e : fs::directory_iterator(dest))
+      if (e.path().filename().string().starts_with(scanhost::kJobFolderPrefix)) return false;
+    return true;
   }
 
   std::string dest, pageTIFF, pageJPEG;
@@ -121,7 +130,7 @@ TEST_F(ScanControllerTest, APDFScanIsOnePDFOrOnePerPage) {
       ASSERT_EQ(window.stacks.size(), 1u);
       EXPECT_EQ(window.stacks[0].size(), 3u);
     }
-    EXPECT_TRUE(scanTempEmpty());
+    EXPECT_TRUE(noJobLeft());
   }
 }
 
@@ -135,7 +144,34 @@ TEST_F(ScanControllerTest, AFailedPDFKeepsThePagesAsImages) {
   EXPECT_EQ(c->doScan(), 0);
   EXPECT_EQ(names(dest), numbered("Scan", 1, 3, ".tiff"));
   ASSERT_EQ(window.stacks.size(), 1u);
-  EXPECT_TRUE(scanTempEmpty());
+  EXPECT_TRUE(noJobLeft());
+}
+
+TEST_F(ScanControllerTest, APDFScanToAFullDiskKeepsThePagesInTheDestinationAndSaysSo) {
+  fake.library.savePages = 3;
+  fake.library.pageSource = pageTIFF;
+  prefs.set("savedType", 5);
+  suite::ui::setProgramName("Dossimo");
+  suite::ui::AlertScript script;
+  suite::files::seams::setWriteFailure([&](const std::string& destination) {
+    return destination.ends_with(".pdf") && suite::files::parentPath(destination) == dest ? ENOSPC : 0;
+  });
+  auto c = make();
+  EXPECT_EQ(c->doScan(), 0);
+  suite::files::seams::setWriteFailure({});
+  EXPECT_EQ(names(dest), numbered("Scan", 1, 3, ".tiff"));
+  ASSERT_EQ(window.stacks.size(), 1u);
+  EXPECT_EQ(window.stacks[0].size(), 3u);
+  EXPECT_TRUE(noJobLeft());
+  ASSERT_EQ(script.alerts().size(), 1u);
+  const std::string& message = script.alerts().front().message;
+  EXPECT_NE(message.find("\"Scan001.pdf\""), std::string::npos) << message;
+  EXPECT_NE(message.find(std::strerror(ENOSPC)), std::string::npos) << message;
+  EXPECT_NE(message.find("The 3 scanned pages are kept in " + dest), std::string::npos) << message;
+  // Space again: the next scan makes its PDF and leaves the kept pages be.
+  EXPECT_EQ(c->doScan(), 0);
+  EXPECT_EQ(names(dest), (std::vector<std::string>{"Scan001.pdf", "Scan001.tiff", "Scan002.tiff", "Scan003.tiff"}));
+  EXPECT_EQ(script.alerts().size(), 1u);
 }
 
 TEST_F(ScanControllerTest, RecognitionGoesToTheHelperAndItsFolderGoesWhenItIsDone) {
@@ -158,14 +194,15 @@ TEST_F(ScanControllerTest, RecognitionGoesToTheHelperAndItsFolderGoesWhenItIsDon
   EXPECT_EQ(d->textAt(4).value_or(""), "001");
   EXPECT_EQ(d->int32At(6).value_or(-1), 5);
   EXPECT_EQ(d->int32At(7).value_or(-1), 150);
-  EXPECT_EQ(d->int32At(8).value_or(-1), 1);
+  // "Searchable PDF": the scan with its text under it.
+  EXPECT_EQ(d->int32At(8).value_or(-1), 2);
   EXPECT_EQ(window.panels, 1);
   EXPECT_TRUE(names(dest).empty());
   EXPECT_EQ(c->pendingOCRJobCount(), 1u);
   // The panel closes while the helper still has the pages: they wait.
   c->ocrPanelClosed();
   EXPECT_EQ(c->pendingOCRJobCount(), 1u);
-  EXPECT_FALSE(scanTempEmpty());
+  EXPECT_FALSE(noJobLeft());
   // A PDF scan meanwhile leaves the waiting job's pages alone.
   pdfOptions.set("OCRMatrix", 0);
   auto other = make();
@@ -175,7 +212,7 @@ TEST_F(ScanControllerTest, RecognitionGoesToTheHelperAndItsFolderGoesWhenItIsDon
   for (int i = 1; i <= 3; ++i) fs::remove(d->item(1)->textAt(static_cast<std::size_t>(i)).value_or(""));
   c->ocrPanelClosed();
   EXPECT_EQ(c->pendingOCRJobCount(), 0u);
-  EXPECT_TRUE(scanTempEmpty());
+  EXPECT_TRUE(noJobLeft());
 }
 
 TEST_F(ScanControllerTest, PagesAHandOffStrandsAreFiledInTheDestination) {
@@ -190,7 +227,7 @@ TEST_F(ScanControllerTest, PagesAHandOffStrandsAreFiledInTheDestination) {
   EXPECT_EQ(names(dest), numbered("Scan", 1, 3, ".tiff"));
   ASSERT_EQ(window.stacks.size(), 1u);
   EXPECT_EQ(c->pendingOCRJobCount(), 0u);
-  EXPECT_TRUE(scanTempEmpty());
+  EXPECT_TRUE(noJobLeft());
   // The helper dies with the pages: the closed panel files them.
   sendFails = false;
   auto d = make();
@@ -200,7 +237,7 @@ TEST_F(ScanControllerTest, PagesAHandOffStrandsAreFiledInTheDestination) {
   d->ocrPanelClosed();
   EXPECT_EQ(names(dest), numbered("Scan", 1, 6, ".tiff"));
   EXPECT_EQ(window.stacks.size(), 2u);
-  EXPECT_TRUE(scanTempEmpty());
+  EXPECT_TRUE(noJobLeft());
 }
 
 TEST_F(ScanControllerTest, LibraryCallsFollowTheSettings) {

@@ -122,6 +122,8 @@ TEST_F(ScanOCRProgramTest, APDFScanWithRecognitionComesBackFromTheHelper) {
        it.increment(ec))
     left += it->is_regular_file();
   EXPECT_EQ(left, 0u);
+  for (const auto& e : fs::directory_iterator(fs::path(result).parent_path()))
+    EXPECT_NE(e.path().filename().string().rfind(".scanjob-", 0), 0u) << e.path();
   ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(ev::fourCC("aevt"), ev::fourCC("quit"), AppController::kSignature,
                                                ev::Descriptor::list())),
             noErr);

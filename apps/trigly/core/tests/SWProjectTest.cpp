@@ -9,12 +9,16 @@
 #include "platform/files/Files.h"
 #include "platform/imageio/ImageIO.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Localizable.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
+#include <fstream>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -49,6 +53,7 @@ class ProjectTest : public TriglyTest {
       failSend = std::move(onFailure);
     };
     setLanguage("en");
+    suite::ui::setProgramName("Trigly");
     // The sandbox's desktop alone: no program of the machine's.
     ::setenv("XDG_DATA_DIRS", sandbox.path("share").c_str(), 1);
     Utility::defaultUtility().checkScanSettingPlistFile();
@@ -165,11 +170,51 @@ TEST_F(ProjectTest, OneClickToPDFThenTheNextNumber) {
   EXPECT_EQ(filesIn(folder), std::vector<std::string>{"Scan001.pdf"});
   EXPECT_EQ(pageCount(folder + "/Scan001.pdf"), 3);
   EXPECT_EQ(pdfImages(folder + "/Scan001.pdf"), std::vector<std::string>(3, "300 300"));
-  EXPECT_FALSE(fs::exists(Utility::defaultUtility().tempScanFolderPath()));
+  EXPECT_TRUE(filesIn(Utility::defaultUtility().tempScanFolderPath()).empty());
   EXPECT_EQ(revealed, std::vector<std::string>{folder + "/Scan001.pdf"});
   EXPECT_TRUE(controller.menuEnabled());
   controller.chooseItem(position("Scan to PDF"));
   EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"Scan001.pdf", "Scan002.pdf"}));
+}
+
+TEST_F(ProjectTest, AFullDiskKeepsEveryPageInTheSaveFolderAndTheNextRunRemovesOnlyItsOwn) {
+  SWProject& p = project("Scan to PDF");
+  const std::string folder = p.saveFolder();
+  const auto folders = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.is_directory() && e.path().filename().string().starts_with(scanhost::kJobFolderPrefix))
+        out.push_back(e.path().filename().string());
+    return out;
+  };
+  // A scan left by a run whose program was killed, in its job folder.
+  fs::create_directories(folder + "/" + scanhost::kJobFolderPrefix + "old");
+  std::ofstream(folder + "/" + scanhost::kJobFolderPrefix + "old/Scan007.tiff") << "kept";
+  fake.library.savePages = 3;
+  suite::ui::AlertScript script;
+  suite::files::seams::setWriteFailure([&](const std::string& destination) {
+    return destination.ends_with(".pdf") && suite::files::parentPath(destination) == folder ? ENOSPC : 0;
+  });
+  controller.chooseItem(position("Scan to PDF"));
+  suite::files::seams::setWriteFailure({});
+  // No PDF; the three scans and the abandoned one stand in the save folder
+  // itself, and no job folder is left.
+  EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"Scan001.tiff", "Scan002.tiff", "Scan003.tiff", "Scan007.tiff"}));
+  EXPECT_TRUE(folders().empty());
+  ASSERT_EQ(script.alerts().size(), 1u);
+  const std::string& message = script.alerts().front().message;
+  EXPECT_NE(message.find("Scan001.pdf"), std::string::npos) << message;
+  EXPECT_NE(message.find(std::strerror(ENOSPC)), std::string::npos) << message;
+  EXPECT_NE(message.find("The 3 scanned pages are kept in " + folder), std::string::npos) << message;
+  EXPECT_TRUE(revealed.empty());
+
+  // The next good run makes its PDF and removes only its own pages.
+  controller.chooseItem(position("Scan to PDF"));
+  EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"Scan001.pdf", "Scan001.tiff", "Scan002.tiff", "Scan003.tiff",
+                                                       "Scan007.tiff"}));
+  EXPECT_EQ(pageCount(folder + "/Scan001.pdf"), 3);
+  EXPECT_TRUE(folders().empty());
+  EXPECT_EQ(script.alerts().size(), 1u);
 }
 
 TEST_F(ProjectTest, DeliveryToAnApplicationAMailAndAScript) {
@@ -246,7 +291,8 @@ TEST_F(ProjectTest, RecognitionWaitsForTheAnswerAndDeliversOnlyTheProjectsFiles)
   EXPECT_EQ(items->boolAt(5), false);
   EXPECT_EQ(items->int32At(6), 5);
   EXPECT_EQ(items->int32At(7), 300);
-  EXPECT_EQ(items->int32At(8), 1);
+  // "Text under the Image" is the scan with its text under it.
+  EXPECT_EQ(items->int32At(8), SWOCR::kHelperTextUnderImage);
   EXPECT_EQ(items->int32At(9), 2);
   EXPECT_TRUE(controller.isOCRProgressbarShown());
   EXPECT_FALSE(controller.menuEnabled());

@@ -115,16 +115,25 @@ TEST_F(UtilityTest, FileTypesByExtension) {
   EXPECT_FALSE(Utility::isImageFileType(Utility::getFileTypeByExtension("a.pdf")));
 }
 
-TEST_F(UtilityTest, ThreeImagesBecomeOnePDFAndTheTemporaryFolderGoes) {
+TEST_F(UtilityTest, ThreeImagesBecomeOnePDFAndOnlyItsOwnPagesGo) {
   utility.checkScanSettingPlistFile();
   const std::string dest = sandbox.path("home/Documents/Scan001.pdf");
   std::vector<std::string> failed{"x"};
-  const auto out = utility.convertFilesToPDF(threeScans(300), dest, 0, false, &failed);
+  // A page left by an earlier run beside the scans is none of this PDF's.
+  const std::string earlier = utility.getTempFolder() + "/Scan009.jpg";
+  writePicture(earlier, 0xff102030u);
+  const auto scans = threeScans(300);
+  const auto out = utility.convertFilesToPDF(scans, dest, 0, false, &failed);
   EXPECT_EQ(out, std::vector<std::string>{dest});
   EXPECT_TRUE(failed.empty());
   EXPECT_EQ(pageCount(dest), 3);
-  EXPECT_FALSE(fs::exists(utility.tempScanFolderPath()));
   EXPECT_EQ(pdfImages(dest), std::vector<std::string>(3, "300 300"));
+  // The conversion removes only the page PDFs it made; the images are for
+  // the caller to remove, and the earlier page is never touched.
+  for (const auto& e : scans) EXPECT_TRUE(fs::exists(e.filePath)) << e.filePath;
+  EXPECT_TRUE(fs::exists(earlier));
+  for (const auto& f : fs::directory_iterator(utility.tempScanFolderPath()))
+    EXPECT_FALSE(f.is_directory()) << f.path();
 }
 
 TEST_F(UtilityTest, OnePDFPerImageIsNumberedFromTheFirstName) {
