@@ -1,15 +1,15 @@
 #include "libs/scanhost/ScanFailureAlert.h"
 
-#include "platform/files/Files.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/FailureAlert.h"
 #include "platform/ui/Localizable.h"
-
-#include <cerrno>
-#include <cstring>
 
 namespace scanhost {
 
 namespace {
+
+// What a failure without a system reason reads (the suite's own words).
+const suite::ui::FailureReason kUnknownReason{"Failure.Unknown", "An unknown error occurred."};
 
 std::string text(const char* key) { return suite::ui::localizedString(key); }
 
@@ -28,37 +28,18 @@ std::string keptPagesText(std::size_t keptPages, const std::string& keptFolder) 
 }
 
 std::string reasonForErrno(int errnoValue) {
-  return errnoValue != 0 ? std::string(std::strerror(errnoValue)) + "." : std::string();
+  return suite::ui::reasonText(errnoValue != 0 ? suite::ui::failureReasonForErrno(errnoValue) : kUnknownReason);
 }
 
 std::string reasonForOSErr(OSErr err) {
-  switch (err) {
-    case noErr: return {};
-    case dskFulErr: return reasonForErrno(ENOSPC);
-    case wPrErr:
-    case vLckdErr: return reasonForErrno(EROFS);
-    case fnfErr:
-    case dirNFErr: return reasonForErrno(ENOENT);
-    case permErr:
-    case wrPermErr:
-    case afpAccessDenied: return reasonForErrno(EACCES);
-    case memFullErr: return reasonForErrno(ENOMEM);
-    default: return reasonForErrno(EIO);
-  }
+  return suite::ui::reasonText(err != noErr ? suite::ui::failureReasonForOSErr(err) : kUnknownReason);
 }
 
 void alertScanFailure(std::string_view action, const std::string& path, const std::string& reason,
                       std::size_t keptPages, const std::string& keptFolder) {
-  // Without a file the sentence names the action alone.
-  const char* key = path.empty() ? "Alert_RunFailedNoFile" : "Alert_RunFailed";
-  std::string message = text(key);
-  replaceFirst(message, "%@", action);
-  if (!path.empty()) replaceFirst(message, "%@", suite::files::fileName(path));
-  replaceFirst(message, "%@", reason);
-  if (const std::string kept = keptPagesText(keptPages, keptFolder); !kept.empty()) message += " " + kept;
-  suite::ui::Alert a = suite::ui::makeAlert("", "", "OK_BUTTON");
-  a.messageKey = key;
-  a.message = message;
+  suite::ui::Alert a =
+      suite::ui::makeFailureAlert(action, path, reason.empty() ? suite::ui::reasonText(kUnknownReason) : reason);
+  if (const std::string kept = keptPagesText(keptPages, keptFolder); !kept.empty()) a.message += " " + kept;
   suite::ui::runAlert(a);
 }
 

@@ -12,14 +12,17 @@
 
 namespace scanhost {
 
-// `action` is a verb phrase ("save", "scan into"); an empty path names no file; `reason` a sentence
+// Through the suite's failure alert ("Could not <action> <file>." and the
+// reason). `action` is a verb phrase ("save", "scan into"); an empty path
+// names no file; `reason` a sentence
 // (reasonForErrno, or the program's own words); `keptPages` 0 says nothing
 // of pages.
 void alertScanFailure(std::string_view action, const std::string& path, const std::string& reason,
                       std::size_t keptPages, const std::string& keptFolder);
-// The reason of a system error number as a sentence ("" for 0).
+// The reason of a system error number as a sentence ("The disk is full.";
+// 0 has no known reason).
 std::string reasonForErrno(int errnoValue);
-// The same for a file-services error code (dskFulErr: the disk is full).
+// The same for a file-services error code (dskFulErr).
 std::string reasonForOSErr(OSErr err);
 // The sentence telling where the pages are ("" for none).
 std::string keptPagesText(std::size_t keptPages, const std::string& keptFolder);

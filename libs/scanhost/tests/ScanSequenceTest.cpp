@@ -1,11 +1,9 @@
 #include "libs/scanhost/ScanClient.h"
 #include "libs/scanhost/ScanSequence.h"
+#include "libs/scanhost/ScanFailureAlert.h"
 #include "libs/scanhost/tests/FakeLibrary.h"
 
 #include <gtest/gtest.h>
-
-#include <cerrno>
-#include <cstring>
 
 using namespace scanhost;
 using scanhost_test::FakeScope;
@@ -117,8 +115,8 @@ TEST(ScanSequence, ResultsAndTheirAlerts) {
       {0, 0, 10032, true, {"fault 10032 scan Alert_Fault_Busy 1 /kept"}, 1, true},
       {0, 0, 10033, false, {"fault 10033 scan Alert_Fault_DeviceError 1 /kept"}, 1, true},
       {0, 0, 10034, true, {"fault 10034 scan Alert_Fault_DeviceGone 1 /kept"}, 1, true},
-      {0, 0, -34, true, {"fault -34 save the scanned pages " + std::string(std::strerror(ENOSPC)) + ". 1 /kept"}, 1, true},
-      {0, 0, -44, false, {"fault -44 save the scanned pages " + std::string(std::strerror(EROFS)) + ". 1 /kept"}, 1, true},
+      {0, 0, -34, true, {"fault -34 save the scanned pages The disk is full. 1 /kept"}, 1, true},
+      {0, 0, -44, false, {"fault -44 save the scanned pages " + reasonForOSErr(-44) + " 1 /kept"}, 1, true},
       {0, 0, 10035, false, {"Alert_Scan_Err"}, 0, true},
   };
   for (const auto& c : cases) {

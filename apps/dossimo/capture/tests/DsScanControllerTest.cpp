@@ -165,8 +165,8 @@ TEST_F(ScanControllerTest, APDFScanToAFullDiskKeepsThePagesInTheDestinationAndSa
   EXPECT_TRUE(noJobLeft());
   ASSERT_EQ(script.alerts().size(), 1u);
   const std::string& message = script.alerts().front().message;
-  EXPECT_NE(message.find("\"Scan001.pdf\""), std::string::npos) << message;
-  EXPECT_NE(message.find(std::strerror(ENOSPC)), std::string::npos) << message;
+  EXPECT_NE(message.find("Scan001.pdf"), std::string::npos) << message;
+  EXPECT_NE(message.find("The disk is full."), std::string::npos) << message;
   EXPECT_NE(message.find("The 3 scanned pages are kept in " + dest), std::string::npos) << message;
   // Space again: the next scan makes its PDF and leaves the kept pages be.
   EXPECT_EQ(c->doScan(), 0);

@@ -204,7 +204,7 @@ TEST_F(ProjectTest, AFullDiskKeepsEveryPageInTheSaveFolderAndTheNextRunRemovesOn
   ASSERT_EQ(script.alerts().size(), 1u);
   const std::string& message = script.alerts().front().message;
   EXPECT_NE(message.find("Scan001.pdf"), std::string::npos) << message;
-  EXPECT_NE(message.find(std::strerror(ENOSPC)), std::string::npos) << message;
+  EXPECT_NE(message.find("The disk is full."), std::string::npos) << message;
   EXPECT_NE(message.find("The 3 scanned pages are kept in " + folder), std::string::npos) << message;
   EXPECT_TRUE(revealed.empty());
 
