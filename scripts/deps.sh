@@ -95,8 +95,9 @@ packages=(
   libgdk-pixbuf2.0-bin librsvg2-common shared-mime-info libglib2.0-bin
   # uninstaller: administrator rights through polkit
   pkexec
-  # real-key tests: a private X server, a window manager for focus, xdotool's keys and clicks, xprop
-  xvfb openbox xdotool x11-utils
+  # real-key tests: a private X server, a window manager for focus, a system tray for status icons,
+  # xdotool's keys and clicks, xprop
+  xvfb openbox trayer xdotool x11-utils
 )
 
 missing=()

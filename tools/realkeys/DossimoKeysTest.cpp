@@ -35,7 +35,7 @@ class DossimoKeys : public RealKeysTest {
     RealKeysTest::SetUp();
     if (HasFatalFailure()) return;
     for (const Picture& p : kPictures) ASSERT_TRUE(writePicture(folder() + "/" + p.name, p.colour));
-    ASSERT_FALSE(start("Dossimo", "^Dossimo$").empty()) << session->errorOutput(program);
+    ASSERT_FALSE(start("Dossimo", "^Dossimo$", {}, testScanner()).empty()) << session->errorOutput(program);
     for (const Picture& p : kPictures) {
       cells.push_back(waitForColour(p.colour));
       ASSERT_FALSE(cells.back().isEmpty()) << p.name << " never showed";
@@ -116,11 +116,26 @@ TEST_F(DossimoKeys, TheEditMenuShowsItsShortcuts) {
   press("Escape");
 }
 
+TEST_F(DossimoKeys, TheScanSettingsDialogShowsItsTexts) {
+  ASSERT_TRUE(clickAt(emptyGrid()));
+  openMenu(5);  // Dossimo, File, Edit, View, Document, Scan
+  // Acquire, Select Source, Scan Settings: the third item.
+  press("Down");
+  press("Down");
+  press("Return");
+  const std::string dialog = session->waitForWindow(suite::test::windowNamed("^Scan Settings"), 20s);
+  ASSERT_FALSE(dialog.empty()) << "no scan settings dialog";
+  grab("scan-settings");
+  EXPECT_EQ(rawKeys(), "");
+  press("Escape");
+  EXPECT_TRUE(session->waitForNoWindow(suite::test::windowNamed("^Scan Settings")));
+}
+
 TEST_F(DossimoKeys, CtrlQQuitsWithThePointerOverTheGrid) {
   ASSERT_TRUE(session->moveTo(cells[1].center().x(), cells[1].center().y()));
   press("ctrl+q");
   EXPECT_EQ(session->waitForExit(program, 15s), 0);
-  EXPECT_EQ(missingStrings(), "");
+  EXPECT_EQ(rawKeys(), "");
 }
 
 TEST_F(DossimoKeys, CtrlQQuitsWithThePointerOverTheSideBar) {

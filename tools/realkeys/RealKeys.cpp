@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -11,6 +12,8 @@ namespace realkeys {
 namespace {
 // Time for a program to act on a key before the test looks.
 constexpr auto kSettle = 300ms;
+// The test scanner's pages, in pixels.
+constexpr int kScanPageWidth = 300, kScanPageHeight = 400;
 }  // namespace
 
 bool writePicture(const std::string& path, const QColor& colour, int width, int height) {
@@ -42,6 +45,7 @@ void RealKeysTest::SetUp() {
   X11Session::Options options;
   options.width = kScreenWidth;
   options.height = kScreenHeight;
+  options.tray = wantsTray();
   session = std::make_unique<X11Session>(sandbox, options);
   ASSERT_TRUE(session->started()) << session->error();
 }
@@ -54,8 +58,19 @@ void RealKeysTest::TearDown() {
   session.reset();
 }
 
-std::string RealKeysTest::start(const std::string& name, const std::string& windowName, const std::vector<std::string>& args) {
-  program = session->launch(name, args);
+std::map<std::string, std::string> RealKeysTest::testScanner(int pages) {
+  const std::string folder = sandbox.path("scanner");
+  for (int i = 0; i < pages; ++i)
+    EXPECT_TRUE(writePicture(folder + "/p" + std::to_string(i) + ".png", QColor(208, 208, 208), kScanPageWidth, kScanPageHeight));
+  // The sandbox points SANE_CONFIG_DIR at its sane/ folder.
+  sandbox.write("sane/dll.conf", "suitepages\n");
+  sandbox.write("sane/suitepages.conf", "folder " + folder + "\n");
+  return {{"LD_LIBRARY_PATH", suite::test::buildDir() + "/sanepages"}};
+}
+
+std::string RealKeysTest::start(const std::string& name, const std::string& windowName, const std::vector<std::string>& args,
+                                const std::map<std::string, std::string>& env) {
+  program = session->launch(name, args, env);
   if (!program) return {};
   window = session->waitForWindow(suite::test::windowNamed(windowName), 30s);
   if (window.empty()) return {};
@@ -106,10 +121,22 @@ void RealKeysTest::openMenu(int index) {
   press("Down");
 }
 
-std::string RealKeysTest::missingStrings() const {
-  std::string all;
-  for (const std::string& line : session->missingStrings(program)) all += line + "\n";
-  return all;
+bool looksLikeKey(const std::string& text) {
+  if (text.find(' ') != std::string::npos) return false;
+  if (text.find_first_of("_.:") != std::string::npos) return true;
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if (std::islower(static_cast<unsigned char>(text[i - 1])) && std::isupper(static_cast<unsigned char>(text[i])))
+      return true;
+  return false;
+}
+
+std::string RealKeysTest::rawKeys() const {
+  std::string raw;
+  for (const std::string& line : session->missingStrings(program)) {
+    const auto tab = line.find('\t');
+    if (tab != std::string::npos && looksLikeKey(line.substr(tab + 1))) raw += line + "\n";
+  }
+  return raw;
 }
 
 }  // namespace realkeys

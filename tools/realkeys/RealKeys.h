@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ inline constexpr int kScreenHeight = 1100;
 // How near a pixel must be to a colour to count as it (per channel).
 inline constexpr int kColourTolerance = 12;
 
+// Whether a text looks like a message key rather than words: no space, and
+// an underscore, a dot, a colon or a capital inside a word.
+bool looksLikeKey(const std::string& text);
+
 // Writes a picture of one colour (PNG by the name's extension).
 bool writePicture(const std::string& path, const QColor& colour, int width = 200, int height = 150);
 
@@ -36,10 +41,17 @@ class RealKeysTest : public suite::test::SandboxTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Whether the session has a system tray (for a status icon).
+  virtual bool wantsTray() const { return false; }
+
+  // A scanner for the program: SANE's folder-of-pictures back end over
+  // `pages` pictures; the variables the program needs to reach it.
+  std::map<std::string, std::string> testScanner(int pages = 2);
 
   // Starts `program` and waits for a window whose title matches, then
   // activates it; its id ("" when it did not come).
-  std::string start(const std::string& program, const std::string& windowName, const std::vector<std::string>& args = {});
+  std::string start(const std::string& program, const std::string& windowName, const std::vector<std::string>& args = {},
+                    const std::map<std::string, std::string>& env = {});
   // The screen now, kept under `name`.
   QImage grab(const std::string& name);
   // Waits until `colour` shows on the screen; its box.
@@ -51,8 +63,10 @@ class RealKeysTest : public suite::test::SandboxTest {
   // Opens the menu bar's menu `index` (0 the first) of the active window
   // from the keyboard, as Alt and the arrow keys do.
   void openMenu(int index);
-  // The program's raw keys so far, for a failure message.
-  std::string missingStrings() const;
+  // The message keys the program looked up so far that its strings lack
+  // and that read as keys, not words ("RotationMsg", "OK_BUTTON",
+  // "ScanDestination.0"; not "JPEG" or "72 dpi"): raw keys it could have shown.
+  std::string rawKeys() const;
 
   std::unique_ptr<X11Session> session;
   pid_t program = 0;

@@ -89,7 +89,7 @@ TEST_F(VistrelKeys, TheRotationQuestionShowsItsTextsAndCtrlSSavesTheRotation) {
   const std::string question = session->waitForWindow(suite::test::windowNamed("^ $"), 10s);
   ASSERT_FALSE(question.empty()) << "no rotation question";
   grab("rotation-question");
-  const std::string raw = missingStrings();
+  const std::string raw = rawKeys();
   EXPECT_EQ(raw.find("Rotation"), std::string::npos) << raw;
   press("Return");  // All Pages
   ASSERT_TRUE(session->waitForNoWindow(suite::test::windowNamed("^ $")));
@@ -97,6 +97,26 @@ TEST_F(VistrelKeys, TheRotationQuestionShowsItsTextsAndCtrlSSavesTheRotation) {
   press("ctrl+s");
   EXPECT_TRUE(suite::test::waitUntil([&] { return suite::test::readAll(pdf) != saved; }, 15s)) << "Ctrl+S saved nothing";
   EXPECT_NE(suite::test::readAll(pdf).find("/Rotate"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace realkeys
+
+namespace realkeys {
+namespace {
+
+TEST_F(VistrelKeys, TheFileEditAndViewMenusShowTheirShortcuts) {
+  clickPage();
+  const QImage closed = grab("menus-closed");
+  // Vistrel, File, Edit, View: each drops over the window's upper left.
+  const suite::test::WindowGeometry g = session->geometry(window);
+  const QRect under(g.x, g.y, g.width / 2, g.height / 3);
+  for (const auto& [index, name] : {std::pair{1, "file-menu"}, std::pair{2, "edit-menu"}, std::pair{3, "view-menu"}}) {
+    openMenu(index);
+    EXPECT_NE(grab(name).copy(under), closed.copy(under)) << name << " did not open";
+    press("Escape");
+    press("Escape");
+  }
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ constexpr const char* kXdotool = "/usr/bin/xdotool";
 constexpr const char* kOpenbox = "/usr/bin/openbox";
 constexpr const char* kXprop = "/usr/bin/xprop";
 constexpr const char* kImport = "/usr/bin/import";
+constexpr const char* kTrayer = "/usr/bin/trayer";
+constexpr const char* kTrayWidth = "160";
+constexpr const char* kTrayHeight = "24";
 constexpr int kDisplayFd = 3;                       // where Xvfb writes its display number
 constexpr auto kStopGrace = 3s;                     // between asking a child to end and killing it
 constexpr int kKeyDelayMs = 40;                     // between the keys of one xdotool call
@@ -123,8 +126,29 @@ bool X11Session::start(const Options& options) {
         return r.exitCode == 0 && r.out.find("window id") != std::string::npos;
       },
       options.startTimeout, 100ms);
-  if (!ready) error_ = "openbox did not take the screen: " + readAll(children_.back().errPath);
-  return ready;
+  if (!ready) {
+    error_ = "openbox did not take the screen: " + readAll(children_.back().errPath);
+    return false;
+  }
+  if (!options.tray) return true;
+  if (!exists(kTrayer)) {
+    error_ = std::string(kTrayer) + " is missing: run scripts/deps.sh";
+    return false;
+  }
+  if (!spawn(kTrayer, {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", kTrayWidth, "--height",
+                       kTrayHeight},
+             environment(), "trayer")) {
+    error_ = "trayer did not start";
+    return false;
+  }
+  if (waitUntil([&] { return !trayWindow().empty(); }, options.startTimeout, 100ms)) return true;
+  error_ = "the tray never showed: " + readAll(children_.back().errPath);
+  return false;
+}
+
+std::string X11Session::trayWindow() const {
+  const auto w = lines(xdotool({"search", "--onlyvisible", "--name", "^panel$"}).out);
+  return w.empty() ? std::string() : w.front();
 }
 
 X11Session::~X11Session() {

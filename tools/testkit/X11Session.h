@@ -62,6 +62,7 @@ class X11Session {
     int width = 1280;
     int height = 900;
     bool windowManager = true;  // openbox: focus, activation and stacking as on a desktop
+    bool tray = false;          // a system tray (trayer) at the screen's top right, for status icons
     std::chrono::milliseconds startTimeout = 20s;
   };
 
@@ -109,6 +110,9 @@ class X11Session {
 
   std::string windowName(const std::string& window) const;
   WindowGeometry geometry(const std::string& window) const;
+  // The system tray's panel ("" without one).
+  std::string trayWindow() const;
+
   // The window that has the keyboard focus ("" when none).
   std::string focusedWindow() const;
   // Raises and focuses the window, and waits until it has the focus.
