@@ -2,6 +2,8 @@
 
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "libs/scanhost/ScanTables.h"
+#include "libs/scanhost/SettingsFile.h"
+#include "platform/files/Files.h"
 
 #include <algorithm>
 #include <limits>
@@ -15,13 +17,6 @@ int intIn(const plist::Dict& d, const char* key, int lo, int hi) {
 }
 
 bool flag(const plist::Dict& d, const char* key) { return d.integer(key, 0) != 0; }
-
-plist::Dict readDict(const std::string& path) {
-  plist::Value root;
-  if (plist::readFile(path, root) != plist::Status::ok) return {};
-  const plist::Dict* dict = root.get<plist::Dict>();
-  return dict ? *dict : plist::Dict{};
-}
 
 constexpr int kInt16Max = std::numeric_limits<std::int16_t>::max();
 
@@ -55,7 +50,12 @@ DsScanPrefs DsScanPrefs::fromDict(const plist::Dict& d) {
   return p;
 }
 
-plist::Dict DsScanPrefs::currentDict() { return readDict(DsEnvironment::defaultDsEnvironment().dsScanPrefsFile()); }
+plist::Dict DsScanPrefs::currentDict() {
+  // A damaged file is put aside and the installed defaults take its place.
+  return scanhost::readSettingsFile(DsEnvironment::defaultDsEnvironment().dsScanPrefsFile(),
+                                    suite::files::joinPath(DsEnvironment::preDefFolder(), "DsScanPrefs.plist"))
+      .settings.value_or(plist::Dict{});
+}
 
 DsScanPrefs DsScanPrefs::current() { return fromDict(currentDict()); }
 

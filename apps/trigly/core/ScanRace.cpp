@@ -1,6 +1,8 @@
 #include "apps/trigly/core/ScanRace.h"
 
+#include "apps/trigly/core/Utility.h"
 #include "libs/scanhost/ScanTables.h"
+#include "libs/scanhost/SettingsFile.h"
 #include "platform/files/Files.h"
 #include "platform/plist/Plist.h"
 
@@ -28,10 +30,12 @@ std::string ScanRace::expandedFolder(const std::string& stored) {
 }
 
 ScanRace::ScanRace(const std::string& scanSettingFile) {
-  plist::Value root;
-  plist::Dict d;
-  if (plist::readFile(scanSettingFile, root) == plist::Status::ok)
-    if (const plist::Dict* dict = root.get<plist::Dict>()) d = *dict;
+  // A damaged file is put aside and the project's settings as installed
+  // take its place, so it never scans with (and later saves) zeros.
+  const std::string installed = files::joinPath(
+      files::joinPath(Utility::defaultUtility().defaultsFolder(), "Projects"),
+      files::joinPath(files::fileName(files::parentPath(scanSettingFile)), files::fileName(scanSettingFile)));
+  const plist::Dict d = scanhost::readSettingsFile(scanSettingFile, installed).settings.value_or(plist::Dict{});
   // Every index is brought into its table before anything reads a table with it.
   scanType = clampedInt(d, "ScanType", 0, scanhost::kDocumentTypeCount - 1);
   scanMode = clampedInt(d, "ScanMode", 0, scanhost::kColourModeCount - 1);

@@ -174,6 +174,30 @@ TEST_F(ScanControllerTest, APDFScanToAFullDiskKeepsThePagesInTheDestinationAndSa
   EXPECT_EQ(script.alerts().size(), 1u);
 }
 
+TEST_F(ScanControllerTest, DamagedScanPrefsAreKeptAsideAndTheInstalledOnesScan) {
+  fake.library.savePages = 2;
+  fake.library.pageSource = pageJPEG;
+  auto c = make();
+  const std::string file = env().dsScanPrefsFile();
+  std::string whole;
+  ASSERT_EQ(suite::files::readFile(file, whole), noErr);
+  const std::string cut = whole.substr(0, whole.size() / 3);
+  ASSERT_EQ(suite::files::writeFileAtomically(file, cut), noErr);
+  suite::ui::setProgramName("Dossimo");
+  suite::ui::AlertScript script;
+  EXPECT_EQ(c->doScan(), 0);
+  std::string kept;
+  ASSERT_EQ(suite::files::readFile(file + ".damaged", kept), noErr);
+  EXPECT_EQ(kept, cut);
+  // The installed prefs name the pages, not an empty prefix of zeros.
+  EXPECT_EQ(names(dest), numbered("Scan", 1, 2, ".jpg"));
+  ASSERT_EQ(script.alerts().size(), 1u);
+  EXPECT_NE(script.alerts()[0].message.find("DsScanPrefs.plist.damaged"), std::string::npos)
+      << script.alerts()[0].message;
+  EXPECT_EQ(c->doScan(), 0);
+  EXPECT_EQ(script.alerts().size(), 1u);
+}
+
 TEST_F(ScanControllerTest, RecognitionGoesToTheHelperAndItsFolderGoesWhenItIsDone) {
   fake.library.savePages = 3;
   fake.library.pageSource = pageTIFF;

@@ -217,6 +217,33 @@ TEST_F(ProjectTest, AFullDiskKeepsEveryPageInTheSaveFolderAndTheNextRunRemovesOn
   EXPECT_EQ(script.alerts().size(), 1u);
 }
 
+TEST_F(ProjectTest, ACutScanSettingFileIsKeptAsideAndTheProjectScansAsInstalled) {
+  const std::string folder = project("Scan to PDF").projectPath;
+  const std::string file = folder + "/ScanSetting.plist";
+  std::string whole;
+  ASSERT_EQ(suite::files::readFile(file, whole), noErr);
+  const std::string cut = whole.substr(0, whole.size() / 2);
+  ASSERT_EQ(suite::files::writeFileAtomically(file, cut), noErr);
+  suite::ui::AlertScript script;
+  controller.createProjectWithFile(Utility::defaultUtility().projectsFolder());
+  // The cut file is kept as it was, the installed settings take its place.
+  std::string kept;
+  ASSERT_EQ(suite::files::readFile(file + ".damaged", kept), noErr);
+  EXPECT_EQ(kept, cut);
+  SWProject& p = project("Scan to PDF");
+  EXPECT_EQ(p.scanRace.saveFormat, 5);
+  ASSERT_EQ(script.alerts().size(), 1u);
+  EXPECT_NE(script.alerts()[0].message.find("ScanSetting.plist.damaged"), std::string::npos)
+      << script.alerts()[0].message;
+  // A click saves what the project holds: a PDF project still, and no second alert.
+  fake.library.savePages = 2;
+  controller.chooseItem(position("Scan to PDF"));
+  EXPECT_EQ(pageCount(p.saveFolder() + "/Scan001.pdf"), 2);
+  controller.createProjectWithFile(Utility::defaultUtility().projectsFolder());
+  EXPECT_EQ(project("Scan to PDF").scanRace.saveFormat, 5);
+  EXPECT_EQ(script.alerts().size(), 1u);
+}
+
 TEST_F(ProjectTest, DeliveryToAnApplicationAMailAndAScript) {
   SWProject& p = project("Scan to Application");
   static_cast<SWAppAction&>(*p.theAction).setAppPath(app);
