@@ -455,6 +455,8 @@ class Maker {
         setDates(filePath, modify);
       }
       if (f.contains("createDate")) values["CreateDate"] = num(static_cast<std::uint32_t>(f["createDate"].toDouble()));
+      // A file without a memo has no memo's name, as the old programs left it.
+      if (!f.contains("sound")) values["AudioName"] = txt(QString());
       if (f.contains("sound")) {
         std::string sound = soundFolder_ + "/" + f["sound"].toString().toStdString();
         if (!writeBytes(sound, soundBytes(static_cast<int>(files_.size())), error)) return false;

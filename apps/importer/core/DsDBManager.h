@@ -93,6 +93,10 @@ class DsDBManager {
   // why there is none: the chain reaches a volume of this machine but an
   // item on the way is not there (itemMissing), or it reaches none.
   HolderChain PathThroughHolders(fbl::REC_ID id, std::string& path);
+  // The record's place as the old library names it, for telling the user:
+  // its holders' names and its own, joined by "/" ("record N" when it has
+  // no readable name).
+  std::string NameThroughHolders(fbl::REC_ID id);
   bool GetFileRefByID(fbl::REC_ID id, FSRef& ref);
   bool GetFileRefByALLParID(fbl::REC_ID id, FSRef& ref);
   // Removes the record's annotations, OCR result and sound note.
@@ -205,6 +209,9 @@ class DsDBManager {
   std::unique_ptr<fbl::BitSet> findName(const HFSUniStr255& name);
   void deleteLevel(fbl::REC_ID folder, std::vector<fbl::REC_ID>& open);
   fbl::I_Field* reach(fbl::REC_ID id, std::int16_t column);
+  // The record and its holders, the top first; false for a circle or a
+  // holder that cannot be read.
+  bool holdersOf(fbl::REC_ID id, std::vector<fbl::REC_ID>& chain);
 
   DsDatabase database_;
   std::unique_ptr<Ds7Database> ds7_;

@@ -3,6 +3,7 @@
 // database with its annotations, their stamps and its sound memo.
 #include "apps/importer/core/DsDBManager.h"
 
+#include "apps/importer/core/ImportReport.h"
 #include "apps/importer/core/ImporterUtil.h"
 #include "libs/zelcore/QxFile.h"
 #include "platform/files/Files.h"
@@ -29,10 +30,13 @@ bool DsDBManager::ImportUBDatabaseRecord() {
   auto selection = old.SelectAllRecords();
   if (!selection || selection->get_IsEmpty()) return false;
   StampMap map;
+  ImportReport& report = CurrentImportReport();
   for (fbl::REC_ID id : selection->ids()) {
-    FSSpec file{};
-    if (!GetFileSpecByOldID(id, file) || !files::isRegularFile(file.path)) continue;
-    if (!old.GoToRecord(id)) continue;
+    if (!old.GoToRecord(id)) {
+      report.leftOut(NameThroughHolders(id), "The record cannot be read.");
+      continue;
+    }
+    if (old.fileType.get_Value()->get_Long() == kFileTypeFolder) continue;
     Str255 author{}, keywords{}, memo{}, audio{};
     StringToStr255(old.author.get_Value()->get_String(-1), author);
     StringToStr255(old.keywords.get_Value()->get_String(-1), keywords);
@@ -41,6 +45,12 @@ bool DsDBManager::ImportUBDatabaseRecord() {
     const bool hasAnno = old.hasAnno.get_Value()->get_Boolean();
     const std::int32_t zoom = old.zoomSize.get_Value()->get_Long();
     if (zoom <= 1 && !hasAnno && author[0] == 0 && keywords[0] == 0 && memo[0] == 0 && audio[0] == 0) continue;
+    // What the user kept with a file that is no longer there is named.
+    FSSpec file{};
+    if (!GetFileSpecByOldID(id, file) || !files::isRegularFile(file.path)) {
+      report.leftOut(NameThroughHolders(id), "The file is not where the old library says.");
+      continue;
+    }
 
     FSSpec folder{};
     if (FSPathMakeSpec(files::parentPath(file.path).c_str(), &folder) != noErr) continue;
@@ -76,6 +86,9 @@ bool DsDBManager::ImportUBDatabaseRecord() {
         Str255 name{};
         SetStr255(name, files::fileName(copied));
         SetStringFieldInfoInObject(record, kColAudioName, name);
+      } else {
+        report.leftOut("The sound memo \"" + soundName + "\" of " + NameThroughHolders(id),
+                       "The sound file is not in the old library's sound folder.");
       }
     }
 

@@ -233,25 +233,33 @@ bool DsDBManager::GetFileRefByALLParID(fbl::REC_ID id, FSRef& ref) {
   return PathThroughHolders(id, path) == HolderChain::found && FSPathMakeRef(path.c_str(), &ref, nullptr) == noErr;
 }
 
-DsDBManager::HolderChain DsDBManager::PathThroughHolders(fbl::REC_ID id, std::string& path) {
+bool DsDBManager::holdersOf(fbl::REC_ID id, std::vector<fbl::REC_ID>& chain) {
+  chain.clear();
   std::int32_t parent = 0;
-  if (GetLongFieldInfoInOldObject(id, kColParID, parent) != 0) return HolderChain::noChain;
-  // The record, then each holder up to the volume's record; a circle or a
-  // holder that is not there leaves the chain without a top.
-  std::vector<fbl::REC_ID> chain{id};
+  if (GetLongFieldInfoInOldObject(id, kColParID, parent) != 0) return false;
+  // The record, then each holder up to the top; a circle or a holder that
+  // is not there leaves the chain without a top.
+  chain.push_back(id);
   std::unordered_set<fbl::REC_ID> seen{id};
   for (auto next = static_cast<fbl::REC_ID>(parent); next != 0;) {
-    if (!seen.insert(next).second) return HolderChain::noChain;
+    if (!seen.insert(next).second) return false;
     chain.push_back(next);
     std::int32_t up = 0;
-    if (GetLongFieldInfoInOldObject(next, kColParID, up) != 0) return HolderChain::noChain;
+    if (GetLongFieldInfoInOldObject(next, kColParID, up) != 0) return false;
     next = static_cast<fbl::REC_ID>(up);
   }
+  std::reverse(chain.begin(), chain.end());
+  return true;
+}
+
+DsDBManager::HolderChain DsDBManager::PathThroughHolders(fbl::REC_ID id, std::string& path) {
+  std::vector<fbl::REC_ID> chain;
+  if (!holdersOf(id, chain)) return HolderChain::noChain;
   std::string at;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+  for (std::size_t i = 0; i < chain.size(); ++i) {
     HFSUniStr255 name;
-    if (GetNameFieldInfoInOldObject(*it, name) != 0) return HolderChain::noChain;
-    if (it == chain.rbegin()) {
+    if (GetNameFieldInfoInOldObject(chain[i], name) != 0) return HolderChain::noChain;
+    if (i == 0) {
       FSRef root{};
       if (!GetVolRefByVolName(name, &root)) return HolderChain::noChain;
       at = root.path;
@@ -261,6 +269,21 @@ DsDBManager::HolderChain DsDBManager::PathThroughHolders(fbl::REC_ID id, std::st
   }
   path = at;
   return HolderChain::found;
+}
+
+std::string DsDBManager::NameThroughHolders(fbl::REC_ID id) {
+  std::vector<fbl::REC_ID> chain;
+  if (!holdersOf(id, chain)) chain = {id};
+  std::string out;
+  for (fbl::REC_ID r : chain) {
+    HFSUniStr255 name;
+    if (GetNameFieldInfoInOldObject(r, name) != 0) continue;
+    const std::string n = Utf8Of(name);
+    if (n.empty()) continue;
+    // The root volume's name is "/" itself.
+    out += (out.empty() || out.back() == '/' ? "" : "/") + n;
+  }
+  return out.empty() ? "record " + std::to_string(id) : out;
 }
 
 void DsDBManager::DeleteDBInfoByDBId(fbl::REC_ID id) {

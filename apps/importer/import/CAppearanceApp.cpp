@@ -2,6 +2,8 @@
 #include "apps/importer/import/CAppearanceApp.h"
 
 #include "apps/importer/core/DsDBManager.h"
+#include "apps/importer/core/ImportReport.h"
+#include "apps/importer/import/ExportToLibrary.h"
 #include "apps/importer/core/ImporterUtil.h"
 #include "libs/zelcore/QxZel.h"
 #include "platform/events/Log.h"
@@ -11,6 +13,9 @@
 #include "platform/powerplant/LException.h"
 #include "platform/powerplant/URegistrar.h"
 #include "platform/powerplant/UModalDialogs.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/FailureAlert.h"
+#include "platform/ui/Localizable.h"
 #include "platform/valentina/Valentina.h"
 
 #include <cmath>
@@ -20,6 +25,14 @@ namespace importer {
 
 namespace ev = suite::events;
 namespace files = suite::files;
+
+namespace {
+// The alert that lists what an import left out, and how many it names
+// before it points to the report file for the rest.
+constexpr const char* kAlertLeftOutKey = "Alert5009";
+constexpr std::size_t kLeftOutItemsShown = 12;
+constexpr const char* kWriteReportAction = "write the import report";
+}  // namespace
 
 CAppearanceApp::CAppearanceApp(bool helper) : helper_(helper) {
   RegisterClasses();
@@ -77,6 +90,7 @@ void CAppearanceApp::StartUp() {
     if (mainProgramRuns) {
       UModalAlerts::CautionAlert(kAlertMainProgramRunning);
     } else {
+      CurrentImportReport().clear();
       const std::string control = ControlFilePath();
       const std::optional<std::int16_t> type = ReadControlType(control);
       if (type && *type > 0) {
@@ -85,6 +99,7 @@ void CAppearanceApp::StartUp() {
       } else {
         ImportDataBaseManager();
       }
+      TellWhatWasLeftOut();
     }
   } catch (const std::exception& e) {
     // Whatever went wrong, the program ends; nothing of the user's was moved.
@@ -166,7 +181,48 @@ void CAppearanceApp::DoImportDs7UBDB(const PackedSpec& request) {
     return;
   }
   if (!existed) g_DBManager->BuildDataBase();
-  if (g_DBManager->ImportUBDatabaseRecord()) UModalAlerts::CautionAlert(kAlertConversionDone);
+  if (g_DBManager->ImportUBDatabaseRecord()) EndConversion();
+}
+
+void CAppearanceApp::EndConversion() {
+  const ImportReport& report = CurrentImportReport();
+  if (report.whole()) {
+    UModalAlerts::CautionAlert(kAlertConversionDone);
+    return;
+  }
+  // Not "converted": the importer that asked tells the user, in one alert
+  // with what its own export leaves out.
+  const FSSpec work = GetDs8PrefenceSpec();
+  if (!IsEmptySpec(work)) files::writeFileAtomically(files::joinPath(work.path, kImportReportName), report.text());
+}
+
+void CAppearanceApp::TakeHelperReport() {
+  std::string text;
+  if (workFolder_.empty() || files::readFile(files::joinPath(workFolder_, kImportReportName), text) != noErr) return;
+  CurrentImportReport().addLeftOut(ImportReport::fromText(text));
+}
+
+void CAppearanceApp::TellWhatWasLeftOut() {
+  const ImportReport& report = CurrentImportReport();
+  if (report.whole()) return;
+  // The whole list beside the new library, and one alert naming the first.
+  const std::string reportPath =
+      files::joinPath(files::parentPath(LibraryDataBasePath()), kImportReportName);
+  OSErr err = files::makeFolders(files::parentPath(reportPath), 0755);
+  if (err == noErr) err = files::writeFileAtomically(reportPath, report.text());
+  if (err != noErr) suite::ui::alertFailureOSErr(kWriteReportAction, reportPath, err);
+  const std::vector<LeftOutItem>& items = report.leftOutItems();
+  auto text = [](const char* key, const std::string& value) {
+    std::string t = suite::ui::localizedString(key);
+    if (const auto at = t.find("%1"); at != std::string::npos) t.replace(at, 2, value);
+    return t;
+  };
+  std::string message = text("ImportLeftOut", std::to_string(items.size()));
+  for (std::size_t i = 0; i < items.size() && i < kLeftOutItemsShown; ++i)
+    message += "\n\u2022 " + items[i].item + ": " + items[i].reason;
+  if (items.size() > kLeftOutItemsShown) message += "\n" + text("ImportLeftOutMore", std::to_string(items.size() - kLeftOutItemsShown));
+  if (err == noErr) message += "\n" + text("ImportLeftOutReport", reportPath);
+  suite::ui::runAlertPanel(kAlertLeftOutKey, message, "OKButton");
 }
 
 void CAppearanceApp::endWork() {

@@ -105,10 +105,20 @@ class CAppearanceApp : public LApplication {
   // The two halves of a version 8 import.
   void importUB8DBToDs9(const FSSpec& file);
   void importUB8DBToVt(const FSSpec& file);
-  // `record`: the file's record in the old library, which owns its annotations.
-  std::int16_t DoUB8SaveImageAs(const FSSpec& file, OSType type, fbl::REC_ID record);
-  void SaveImageToMuti_TIFF(const FSSpec& file, fbl::REC_ID record);
-  void SaveImageNotMuti_TIFF(const FSSpec& file, OSType type, fbl::REC_ID record);
+  // `record`: the file's record in the old library, which owns its
+  // annotations. Each answers how many annotations reached the viewer database.
+  std::size_t DoUB8SaveImageAs(const FSSpec& file, OSType type, fbl::REC_ID record);
+  std::size_t SaveImageToMuti_TIFF(const FSSpec& file, fbl::REC_ID record);
+  std::size_t SaveImageNotMuti_TIFF(const FSSpec& file, OSType type, fbl::REC_ID record);
+
+  // A helper's end of a conversion: "converted" only when nothing was left
+  // out; otherwise its report goes into the work folder for the importer.
+  void EndConversion();
+  // The importer's side: the helper's items left out, taken into this run's report.
+  void TakeHelperReport();
+  // At the end of a run that left something out: the report file beside
+  // the new library and one alert listing what was left out.
+  void TellWhatWasLeftOut();
 
   bool GetReplaceForAll() const { return replaceForAll_; }
   void SetReplaceForAll(bool on) { replaceForAll_ = on; }

@@ -5,8 +5,11 @@
 
 #include "apps/importer/core/ImporterUtil.h"
 #include "apps/importer/import/ExportToLibrary.h"
+#include "apps/importer/core/ImportReport.h"
 #include "platform/files/Files.h"
+#include "platform/ui/FailureAlert.h"
 
+#include <cerrno>
 #include <unistd.h>
 
 #include <unordered_set>
@@ -26,6 +29,9 @@ class Walk {
   std::unordered_set<fbl::REC_ID> seen_;
 };
 
+// What the failure alert says could not be done.
+constexpr const char* kWriteLibraryAction = "write the new library";
+
 // Where the new library database is written before it takes its place, so
 // that an interrupted run leaves no half library behind.
 std::string workingCopyPath(const std::string& libraryPath) {
@@ -42,28 +48,72 @@ int DsDBManager::ImportUBDatabaseToDs9(const std::string& libraryPath) {
   if (!it.HasItems()) return 0;
 
   const std::string folder = files::parentPath(libraryPath);
-  if (files::makeFolders(folder, 0755) != noErr) return -1;
+  if (OSErr err = files::makeFolders(folder, 0755); err != noErr) {
+    suite::ui::alertFailureOSErr(kWriteLibraryAction, libraryPath, err);
+    return -1;
+  }
   const std::string working = workingCopyPath(libraryPath);
   files::removeAll(working);
   Ds9DBManager& writer = Ds9DBManager::defaultDBManager();
   if (writer.createDatabase(working) != 0) {
     writer.closeDataBase();
     files::removeAll(working);
+    // The folder's own state says why, where it can.
+    suite::ui::alertFailure(kWriteLibraryAction, libraryPath, ::access(folder.c_str(), W_OK) != 0 ? errno : EIO);
     return -1;
   }
   DsSourceItemFactory& factory = DsSourceItemFactory::defaultSourceItemFactory();
+  ImportReport& report = CurrentImportReport();
+
+  // What the old library holds: every file's record (stack members too)
+  // and every stack, each to be carried or named as left out.
+  std::unordered_set<fbl::REC_ID> fileRecords;
+  for (fbl::REC_ID id : selection->ids()) {
+    std::int32_t type = 0;
+    if (GetLongFieldInfoInObject(id, kColFileType, type) != 0) {
+      report.leftOut(NameThroughHolders(id), "The record cannot be read.");
+      continue;
+    }
+    if (type != kFileTypeFolder) fileRecords.insert(id);
+    std::int32_t stackIndex = 0;
+    if (type == kFileTypeStackMember && GetLongFieldInfoInObject(id, kColStackIndex, stackIndex) == 0 && stackIndex != 0)
+      report.read(ImportThing::stack);
+  }
+  report.read(ImportThing::file, fileRecords.size());
+  std::unordered_set<fbl::REC_ID> met;
 
   // One file's item: its path and its copied sound memo.
   auto itemFor = [&](fbl::REC_ID id, const FSSpec& spec) -> DsDBItemPtr {
+    met.insert(id);
     // A record that names a folder where a file should be is left out.
     const std::string path = GetFullPathString(spec);
-    if (path.empty() || files::isDirectory(path)) return nullptr;
+    if (path.empty() || files::isDirectory(path)) {
+      report.leftOut(NameThroughHolders(id), "A folder stands where the file should be.");
+      return nullptr;
+    }
     DsDBItemPtr item = factory.createSourceItemWithPath(path);
-    if (!item) return nullptr;
+    if (!item) {
+      report.leftOut(NameThroughHolders(id), "The file cannot be recorded.");
+      return nullptr;
+    }
+    report.carried(ImportThing::file);
     Str255 audio{};
-    if (GetStringFieldInfoInObject(id, kColAudioName, audio) == 0)
-      if (auto copied = recordAudeoAnnotation(audio)) item->setAudioFile(*copied);
+    if (GetStringFieldInfoInObject(id, kColAudioName, audio) == 0 && audio[0] != 0) {
+      report.read(ImportThing::memo);
+      if (auto copied = recordAudeoAnnotation(audio)) {
+        item->setAudioFile(*copied);
+        report.carried(ImportThing::memo);
+      } else {
+        report.leftOut("The sound memo \"" + Str255Text(audio) + "\" of " + NameThroughHolders(id),
+                       "The sound file is not in the old library's sound folder.");
+      }
+    }
     return item;
+  };
+  // A record whose file is not where the old library's records put it.
+  auto missing = [&](fbl::REC_ID id) {
+    met.insert(id);
+    report.leftOut(NameThroughHolders(id), "The file is not where the old library says.");
   };
 
   // Every place is the old library's own: its records and their chain of
@@ -75,10 +125,11 @@ int DsDBManager::ImportUBDatabaseToDs9(const std::string& libraryPath) {
     // Only folders lead anywhere; a file's own record is passed over here.
     std::int32_t type = 0;
     if (GetLongFieldInfoInObject(record, kColFileType, type) != 0 || type != kFileTypeFolder) continue;
+    // A folder that is not there: its files are named as left out.
     FSSpec spec{};
-    if (!GetFileSpecByOldID(record, spec)) continue;
+    const bool folderThere = GetFileSpecByOldID(record, spec);
     // Two records of one folder give its files once.
-    if (!folders.first(record) || !foldersDone.insert(files::normalizePath(spec.path)).second) continue;
+    if (!folders.first(record) || (folderThere && !foldersDone.insert(files::normalizePath(spec.path)).second)) continue;
 
     DsDBItemList list;
     Walk chain;
@@ -88,12 +139,15 @@ int DsDBManager::ImportUBDatabaseToDs9(const std::string& libraryPath) {
     for (auto entry = static_cast<fbl::REC_ID>(next); chain.first(entry);) {
       const fbl::REC_ID current = entry;
       entry = GetLongFieldInfoInObject(current, kColNextID, next) == 0 ? static_cast<fbl::REC_ID>(next) : 0;
-      FSSpec entrySpec{};
-      if (!GetFileSpecByOldID(current, entrySpec) || GetFullPathString(entrySpec).empty()) continue;
       std::int32_t kind = 0;
-      if (GetLongFieldInfoInObject(current, kColFileType, kind) != 0) continue;
+      if (GetLongFieldInfoInObject(current, kColFileType, kind) != 0) continue;  // no record: named above
+      FSSpec entrySpec{};
+      const bool found = folderThere && GetFileSpecByOldID(current, entrySpec) && !GetFullPathString(entrySpec).empty();
       if (kind == 2) {
-        if (DsDBItemPtr item = itemFor(current, entrySpec)) list.push_back(item);
+        if (!found)
+          missing(current);
+        else if (DsDBItemPtr item = itemFor(current, entrySpec))
+          list.push_back(item);
         continue;
       }
       std::int32_t stackIndex = 0;
@@ -102,23 +156,33 @@ int DsDBManager::ImportUBDatabaseToDs9(const std::string& libraryPath) {
         continue;
       DsDBItemPtr stack = factory.createStackItem();
       stack->setCurrentIndex(stackIndex - 1);
-      if (DsDBItemPtr item = itemFor(current, entrySpec)) stack->addItem(item);
+      if (!found)
+        missing(current);
+      else if (DsDBItemPtr item = itemFor(current, entrySpec))
+        stack->addItem(item);
       Walk members;
       members.first(current);
       std::int32_t member = 0;
       if (GetLongFieldInfoInObject(current, kColStackID, member) == 0) {
         for (auto m = static_cast<fbl::REC_ID>(member); members.first(m);) {
           FSSpec memberSpec{};
-          if (GetFileSpecByOldID(m, memberSpec))
-            if (DsDBItemPtr item = itemFor(m, memberSpec)) stack->addItem(item);
+          if (!folderThere || !GetFileSpecByOldID(m, memberSpec))
+            missing(m);
+          else if (DsDBItemPtr item = itemFor(m, memberSpec))
+            stack->addItem(item);
           if (GetLongFieldInfoInObject(m, kColStackID, member) != 0) break;
           m = static_cast<fbl::REC_ID>(member);
         }
       }
       list.push_back(stack);
+      report.carried(ImportThing::stack);
     }
     if (!list.empty()) writer.writeDataBaseWithItemList(list);
   }
+  // Files no folder's chain led to: a broken or circular link cut them off.
+  for (fbl::REC_ID id : selection->ids())
+    if (fileRecords.count(id) && !met.count(id))
+      report.leftOut(NameThroughHolders(id), "No folder's list of files leads to it (a link is broken or comes back on itself).");
 
   const int closed = writer.closeDataBase();
   // The library database takes its place only whole, and never over one
@@ -126,6 +190,7 @@ int DsDBManager::ImportUBDatabaseToDs9(const std::string& libraryPath) {
   OSErr moved = closed == 0 ? files::moveNoReplace(working, libraryPath) : OSErr(ioErr);
   if (moved != noErr) {
     files::removeAll(working);
+    suite::ui::alertFailureOSErr(kWriteLibraryAction, libraryPath, moved);
     return -1;
   }
   return 1;

@@ -161,6 +161,7 @@ void CAppearanceApp::DossimoMonitorSubAPP(unsigned long signature) {
     return;
   }
   // The helper's result, in the work folder that stands for the version 8 folder.
+  TakeHelperReport();
   SetDs8PreferencesFolder(workFolder_);
   FSSpec file{};
   if (GetDs8UBDBSpec(file)) ImportUB8DBSpec(file);

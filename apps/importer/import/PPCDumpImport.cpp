@@ -12,6 +12,7 @@
 #include "apps/importer/core/DsDBManager.h"
 #include "apps/importer/core/DsDatabase.h"
 #include "apps/importer/core/DumpPlaces.h"
+#include "apps/importer/core/ImportReport.h"
 #include "apps/importer/core/ImporterUtil.h"
 #include "apps/importer/core/PPCDump.h"
 #include "platform/events/Log.h"
@@ -88,7 +89,7 @@ void CAppearanceApp::DoImportPPCDB(const PackedSpec& request) {
   }
   delete g_DBManager;
   g_DBManager = nullptr;
-  UModalAlerts::CautionAlert(kAlertConversionDone);
+  EndConversion();
 }
 
 void CAppearanceApp::LoadPPCDBSettingFile(const PackedSpec& request, PPCObjectList& objects, AnnoList& annos) {
@@ -111,6 +112,14 @@ void CAppearanceApp::LoadPPCDBSettingFile(const PackedSpec& request, PPCObjectLi
         std::memcpy(stamp.location.name + 1, copied.data(), n);
         return static_cast<std::uint32_t>(g_DBManager->CreateOneStampToDB(stamp, false));
       });
+  ImportReport& report = CurrentImportReport();
+  const std::string dumpName = "The dump \"" + files::fileName(file.path) + "\"";
+  if (result.cutShort)
+    report.leftOut(dumpName, "It ends inside a record, so whatever followed its " + std::to_string(result.records) +
+                                 " whole records is missing.");
+  if (result.refused)
+    report.leftOut(std::to_string(result.refused) + (result.refused == 1 ? " record of " : " records of ") + dumpName,
+                   "A name is longer than its field.");
   if (result.cutShort || result.refused)
     suite::events::logLine("PpcDbImporter: dump " + std::to_string(result.records) + " records kept, " +
                            std::to_string(result.refused) + " refused" + (result.cutShort ? ", cut short" : ""));
@@ -146,11 +155,24 @@ void CAppearanceApp::ImportDatabaseRecord(const PPCObjectList& objects, const An
     return !folder.empty() && plainName(name) &&
            FSPathMakeSpec(files::joinPath(folder, name).c_str(), &out) == noErr && files::isRegularFile(out.path);
   };
+  ImportReport& report = CurrentImportReport();
   for (const PPCObjectRecord& o : objects) {
     FSSpec file{}, folder{};
+    AnnoList mine;
+    GetAnnotaionByID(o.oldID, annos, mine);
+    report.read(ImportThing::file);
+    report.read(ImportThing::annotation, mine.size());
+    if (!o.soundName.empty()) report.read(ImportThing::memo);
     if (!placed(o.vRefNum, o.parID, o.name, file) ||
-        FSPathMakeSpec(places.folder(o.vRefNum, o.parID).c_str(), &folder) != noErr)
+        FSPathMakeSpec(places.folder(o.vRefNum, o.parID).c_str(), &folder) != noErr) {
+      const std::string there = places.folder(o.vRefNum, o.parID);
+      if (there.empty())
+        report.leftOut(o.name.empty() ? "A file without a name" : o.name,
+                       "No folder holds the files the dump names with it.");
+      else
+        report.leftOut(files::joinPath(there, o.name), "The file is not where the dump says.");
       continue;
+    }
     fbl::REC_ID record = db.SearchRecordInObject(file);
     if (record == 0) {
       record = db.BuildOneFileRecord(file, folder);
@@ -165,7 +187,11 @@ void CAppearanceApp::ImportDatabaseRecord(const PPCObjectList& objects, const An
       }
       db.DeleteDBInfoByDBId(record);
     }
-    if (record == 0) continue;
+    if (record == 0) {
+      report.leftOut(file.path, "The file cannot be recorded.");
+      continue;
+    }
+    report.carried(ImportThing::file);
 
     db.SetStringFieldInfoInObject(record, kColAuthor, o.author);
     db.SetStringFieldInfoInObject(record, kColKeywords, o.keywords);
@@ -173,21 +199,26 @@ void CAppearanceApp::ImportDatabaseRecord(const PPCObjectList& objects, const An
     db.SetLongFieldInfoInObject(record, kColZoomSize, o.zoomSize);
     db.SetBooleanFieldInfoInObject(record, kColHasAnno, o.hasAnno != 0 ? 1 : 0);
 
-    FSSpec sound{};
-    const FSSpec sounds = GetDs8SoundTempFolder();
-    if (!o.soundName.empty() && !IsEmptySpec(sounds) &&
-        placed(o.soundVRefNum, o.soundParID, o.soundName, sound)) {
+    if (!o.soundName.empty()) {
+      FSSpec sound{};
       std::string copied;
-      if (CopyFileAs(sound.path, sounds.path, o.soundName, kCopyRename, &copied) == noErr) {
+      const FSSpec sounds = GetDs8SoundTempFolder();
+      if (!IsEmptySpec(sounds) && placed(o.soundVRefNum, o.soundParID, o.soundName, sound) &&
+          CopyFileAs(sound.path, sounds.path, o.soundName, kCopyRename, &copied) == noErr) {
         Str255 name{};
         SetStr255(name, files::fileName(copied));
         db.SetStringFieldInfoInObject(record, kColAudioName, name);
+        report.carried(ImportThing::memo);
+      } else {
+        report.leftOut("The sound memo \"" + o.soundName + "\" of " + file.path,
+                       "The sound file is not where the dump says.");
       }
     }
 
-    AnnoList mine;
-    GetAnnotaionByID(o.oldID, annos, mine);
-    db.SetFileAnnotationsInDB(static_cast<std::int32_t>(record), &mine);
+    if (db.SetFileAnnotationsInDB(static_cast<std::int32_t>(record), &mine))
+      report.carried(ImportThing::annotation, mine.size());
+    else if (!mine.empty())
+      report.leftOut(std::to_string(mine.size()) + " annotations of " + file.path, "They cannot be written.");
   }
 }
 

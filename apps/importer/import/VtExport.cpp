@@ -366,26 +366,28 @@ Ds9AnnoInfo ConvertOldAnnotation(UBAnnoInfo& old, std::uint32_t height, std::int
   return info;
 }
 
-void sentAnnoInfoOfFileToVt(AnnoList* list, const FSSpec& file) {
-  if (!list) return;
+std::size_t sentAnnoInfoOfFileToVt(AnnoList* list, const FSSpec& file) {
+  if (!list) return 0;
   const std::uint32_t height = heightOf(file);
   auto manager = VtInitWithLanguage(false);
-  if (!manager) return;
+  if (!manager) return 0;
   std::vector<Ds9AnnoInfo> converted;
   // A single page is page 0, which is the page the viewer asks for.
   for (auto it = list->rbegin(); it != list->rend(); ++it) converted.push_back(ConvertOldAnnotation(*it, height, 0));
   std::this_thread::sleep_for(kBatchPause);
   VtAddDBFormOldDB(*manager, GetFullPathString(file), converted);
+  return converted.size();
 }
 
-void sentAnnoInfoOfMultiFileToVt(AnnoList* list, const FSSpec& file) {
-  if (!list) return;
+std::size_t sentAnnoInfoOfMultiFileToVt(AnnoList* list, const FSSpec& file) {
+  if (!list) return 0;
   FSSpec spec = file;
   std::uint16_t pages = 0;
-  if (qxGetFilePageNum(&spec, &pages) != 0) return;
+  if (qxGetFilePageNum(&spec, &pages) != 0) return 0;
+  std::size_t sent = 0;
   for (std::uint16_t p = 1; p <= pages; ++p) {
     auto manager = VtInitWithLanguage(false);
-    if (!manager) return;
+    if (!manager) return sent;
     QX_ZEL_TAG* image = nullptr;
     std::uint32_t height = 0;
     if (qxOpenFileIndexPage(&spec, &image, nullptr, 0, 0, nullptr, static_cast<std::int16_t>(p - 1)) == 0 && image) {
@@ -398,7 +400,9 @@ void sentAnnoInfoOfMultiFileToVt(AnnoList* list, const FSSpec& file) {
     if (converted.empty()) continue;
     std::this_thread::sleep_for(kBatchPause);
     VtAddDBFormOldDB(*manager, GetFullPathString(file), converted);
+    sent += converted.size();
   }
+  return sent;
 }
 
 }  // namespace importer

@@ -41,7 +41,9 @@ std::int32_t VtAddStampAnno(VtDBManager& manager, std::int32_t fileID, std::int3
 // One old annotation converted for a page `height` pixels high.
 Ds9AnnoInfo ConvertOldAnnotation(UBAnnoInfo& old, std::uint32_t height, std::int32_t pageIndex);
 
-void sentAnnoInfoOfFileToVt(AnnoList* list, const FSSpec& file);
-void sentAnnoInfoOfMultiFileToVt(AnnoList* list, const FSSpec& file);
+// Both answer how many of the list's annotations were handed to the viewer
+// database (those of pages the file does not have are not).
+std::size_t sentAnnoInfoOfFileToVt(AnnoList* list, const FSSpec& file);
+std::size_t sentAnnoInfoOfMultiFileToVt(AnnoList* list, const FSSpec& file);
 
 }  // namespace importer

@@ -103,8 +103,19 @@ ImporterRun runImporter(const suite::test::Sandbox& sandbox, std::map<std::strin
   env["QT_QPA_PLATFORM"] = "offscreen";
   ImporterRun run;
   run.result = suite::test::runProgram(suite::test::buildDir() + "/bin/ImportDsOldData", {}, env, timeout);
+  // One alert a line, "<title key>|<message key>"; a message of several
+  // lines goes on until the next alert's line.
   std::ifstream in(script + ".log");
-  for (std::string line; std::getline(in, line);) run.alerts.push_back(line.substr(0, line.find('|')));
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t bar = line.find('|');
+    const bool starts = line.rfind("Alert", 0) == 0 && bar != std::string::npos;
+    if (starts || run.alerts.empty()) {
+      run.alerts.push_back(line.substr(0, bar));
+      run.messages.push_back(bar == std::string::npos ? std::string() : line.substr(bar + 1));
+    } else {
+      run.messages.back() += "\n" + line;
+    }
+  }
   return run;
 }
 

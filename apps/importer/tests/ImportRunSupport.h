@@ -65,7 +65,8 @@ std::string makeDoublePrefix(const suite::test::Sandbox& sandbox);
 
 struct ImporterRun {
   suite::test::RunResult result;
-  std::vector<std::string> alerts;  // "Alert5004", ...
+  std::vector<std::string> alerts;    // "Alert5004", ...
+  std::vector<std::string> messages;  // each alert's message (key), lines joined by "\n"
 };
 // Runs bin/ImportDsOldData; `env` is added to the sandbox's.
 ImporterRun runImporter(const suite::test::Sandbox& sandbox, std::map<std::string, std::string> env = {},

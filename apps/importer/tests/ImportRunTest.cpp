@@ -7,6 +7,7 @@
 #include "apps/importer/core/DsDBManager.h"
 #include "apps/importer/core/DsDatabase.h"
 #include "apps/importer/core/HelperRequest.h"
+#include "apps/importer/core/ImportReport.h"
 #include "apps/vistrel/db/VtDBManager.h"
 #include "libs/zelcore/QxZel.h"
 #include "platform/files/Files.h"
@@ -22,10 +23,12 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sqlite3.h>
@@ -97,7 +100,7 @@ TEST_P(ImportRunTest, VersionEightLibraryBecomesTheLibraryDatabase) {
 
   ImporterRun run = runImporter(sandbox);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
-  EXPECT_TRUE(run.alerts.empty());
+  EXPECT_TRUE(run.alerts.empty()) << (run.messages.empty() ? "" : run.messages[0]);
 
   const std::vector<Row> rows = readRows(libraryDb());
   int files = 0;
@@ -310,6 +313,40 @@ TEST_P(ImportRunTest, KilledMidRunLeavesTheUsersVersionEightFolder) {
   EXPECT_FALSE(fs::exists(libraryDb()));
 }
 
+namespace {
+
+std::string reportFile() { return fs::path(libraryDb()).parent_path().string() + "/" + importer::kImportReportName; }
+
+// A run that carried fewer files than the old library holds says so: one
+// alert "converted with N items left out" naming them, and the report file
+// beside the new library with every item and the counts; a whole run shows
+// neither. `rows` are the new library's rows, `described` the files the
+// old library holds.
+void expectLossesTold(const ImporterRun& run, const std::string& wholeAlert, std::size_t rows, std::size_t described) {
+  const auto at = std::find(run.alerts.begin(), run.alerts.end(), "Alert5009");
+  const bool told = at != run.alerts.end();
+  EXPECT_EQ(told, fs::exists(reportFile()));
+  if (rows < described) {
+    EXPECT_TRUE(told) << rows << " of " << described << " files and no word";
+  }
+  if (!told) {
+    EXPECT_EQ(run.alerts, wholeAlert.empty() ? std::vector<std::string>{} : std::vector<std::string>{wholeAlert});
+    return;
+  }
+  EXPECT_EQ(std::count(run.alerts.begin(), run.alerts.end(), "Alert5009"), 1);
+  const std::string& message = run.messages[static_cast<std::size_t>(at - run.alerts.begin())];
+  const importer::ImportReport report = importer::ImportReport::fromText(suite::test::readAll(reportFile()));
+  ASSERT_FALSE(report.whole());
+  EXPECT_NE(message.find("converted with " + std::to_string(report.leftOutItems().size()) + " items left out"),
+            std::string::npos) << message;
+  for (std::size_t i = 0; i < report.leftOutItems().size() && i < 12; ++i)
+    EXPECT_NE(message.find(report.leftOutItems()[i].item + ": " + report.leftOutItems()[i].reason), std::string::npos)
+        << message;
+  EXPECT_EQ(report.carriedCount(importer::ImportThing::file), rows);
+}
+
+}  // namespace
+
 TEST_P(ImportRunTest, DamagedLibrariesAlertOrExportWhatIsWhole) {
   const std::set<std::string> unreadable = {"cut-main",      "zero-main",     "field-missing",
                                             "field-renamed", "field-retyped", "field-moved"};
@@ -344,7 +381,6 @@ TEST_P(ImportRunTest, DamagedLibrariesAlertOrExportWhatIsWhole) {
       EXPECT_EQ(run.alerts, std::vector<std::string>{"Alert5008"});
       EXPECT_FALSE(fs::exists(libraryDb()));
     } else {
-      EXPECT_TRUE(run.alerts.empty());
       const std::vector<Row> rows = readRows(libraryDb());
       EXPECT_LE(rows.size(), 25u);
       EXPECT_GE(rows.size(), 1u);
@@ -353,11 +389,12 @@ TEST_P(ImportRunTest, DamagedLibrariesAlertOrExportWhatIsWhole) {
         EXPECT_TRUE(fs::exists(r.filePath)) << r.filePath;
         EXPECT_TRUE(paths.insert(r.filePath).second) << "twice: " << r.filePath;
       }
+      expectLossesTold(run, "", rows.size(), 25);
     }
-    // No half-written library database is left beside it.
+    // No half-written library database is left beside it, only the report.
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(fs::path(libraryDb()).parent_path(), ec))
-      EXPECT_EQ(e.path().string(), libraryDb());
+      EXPECT_TRUE(e.path().string() == libraryDb() || e.path().string() == reportFile()) << e.path();
   }
 }
 
@@ -569,7 +606,12 @@ TEST_P(ImportRunTest, APowerPCDumpIsImportedByItsHelper) {
   suite::files::writeFileAtomically(prefs() + "/importType.plist", plistWithType("<key>type</key><integer>1</integer>"));
   ImporterRun run = runImporter(sandbox);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
-  EXPECT_EQ(run.alerts, std::vector<std::string>{"Alert5005"});
+  // The helper converted the dump whole; the stamp on the text file has
+  // no place in the viewer database, and the one alert says so.
+  ASSERT_EQ(run.alerts, (std::vector<std::string>{"Alert5005", "Alert5009"}));
+  EXPECT_NE(run.messages[1].find("with 1 items left out"), std::string::npos) << run.messages[1];
+  EXPECT_NE(run.messages[1].find("1 annotation of " + folderOf(sandbox, "Seven/Files/c.txt")), std::string::npos)
+      << run.messages[1];
   const std::vector<Row> rows = readRows(libraryDb());
   EXPECT_EQ(rows.size(), 3u);
   for (const Row& r : rows) EXPECT_NE(r.filePath.find("/Seven/Files/"), std::string::npos) << r.filePath;
@@ -623,7 +665,6 @@ TEST_P(ImportRunTest, ADamagedVersionSevenLibraryAlertsOrConvertsWhatIsWhole) {
       EXPECT_EQ(run.alerts, std::vector<std::string>{"Alert5002"});
       EXPECT_TRUE(readRows(libraryDb()).empty());
     } else {
-      EXPECT_EQ(run.alerts, std::vector<std::string>{"Alert5005"});
       const std::vector<Row> rows = readRows(libraryDb());
       EXPECT_LE(rows.size(), 2u);
       std::set<std::string> paths;
@@ -631,13 +672,15 @@ TEST_P(ImportRunTest, ADamagedVersionSevenLibraryAlertsOrConvertsWhatIsWhole) {
         EXPECT_TRUE(fs::exists(r.filePath)) << r.filePath;
         EXPECT_TRUE(paths.insert(r.filePath).second) << "twice: " << r.filePath;
       }
+      // Both files carry something of the user's: both are copied or named.
+      expectLossesTold(run, "Alert5005", rows.size(), 2);
     }
     EXPECT_FALSE(fs::exists(ds8Folder()));
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(prefs() + "/Dossimo Preferences", ec))
       EXPECT_EQ(e.path().filename().string().rfind(".ImportDsOldData-work-", 0), std::string::npos) << e.path();
     for (const auto& e : fs::directory_iterator(fs::path(libraryDb()).parent_path(), ec))
-      EXPECT_EQ(e.path().string(), libraryDb());
+      EXPECT_TRUE(e.path().string() == libraryDb() || e.path().string() == reportFile()) << e.path();
   }
 }
 
@@ -785,8 +828,16 @@ TEST_P(ImportRunTest, AVersionSevenLibraryComesThroughBothRoadsAsTheManifestSays
         SCOPED_TRACE(f["name"].toString().toStdString());
         FSSpec fileSpec{};
         FSPathMakeSpec(pathOf(f).c_str(), &fileSpec);
+        const QJsonArray annos = f["annotations"].toArray();
+        const bool carries = !f["author"].toString().isEmpty() || !f["keywords"].toString().isEmpty() ||
+                             !f["memo"].toString().isEmpty() || f["zoom"].toInt() != 1 ||
+                             f.toObject().contains("sound") || !annos.isEmpty();
+        carrying += carries;
         const fbl::REC_ID rec = db.SearchRecordInObject(fileSpec);
-        ASSERT_NE(rec, 0);
+        // The universal helper copies only a file that carries something of
+        // the user's; the dump lists every file.
+        ASSERT_EQ(rec != 0, carries || dump);
+        if (!carries) continue;
         EXPECT_EQ(text(rec, 20), f["author"].toString());
         EXPECT_EQ(text(rec, 21), f["keywords"].toString());
         EXPECT_EQ(text(rec, 22), f["memo"].toString());
@@ -798,7 +849,6 @@ TEST_P(ImportRunTest, AVersionSevenLibraryComesThroughBothRoadsAsTheManifestSays
         EXPECT_EQ(modified, oldSeconds(pathOf(f)));
         std::uint8_t hasAnno = 0;
         db.GetBooleanFieldInfoInObject(rec, 26, hasAnno);
-        const QJsonArray annos = f["annotations"].toArray();
         EXPECT_EQ(hasAnno != 0, !annos.isEmpty());
         const QString audio = text(rec, importer::kColAudioName);
         if (f.toObject().contains("sound")) {
@@ -852,10 +902,6 @@ TEST_P(ImportRunTest, AVersionSevenLibraryComesThroughBothRoadsAsTheManifestSays
                      std::to_string(a.data ? a.data->size() : 0);
         }
         convertedBy[road][f["name"].toString().toStdString()] = summary;
-        const bool carries = !f["author"].toString().isEmpty() || !f["keywords"].toString().isEmpty() ||
-                             !f["memo"].toString().isEmpty() || f["zoom"].toInt() != 1 ||
-                             f.toObject().contains("sound") || !annos.isEmpty();
-        carrying += carries;
       }
       EXPECT_EQ(carrying, 20);
       EXPECT_EQ(sounds, (std::set<std::string>{"call.aiff", "memo.aiff", "memo1.aiff"}));
@@ -871,9 +917,9 @@ TEST_P(ImportRunTest, AVersionSevenLibraryComesThroughBothRoadsAsTheManifestSays
     suite::files::writeFileAtomically(control, plistWithType(type));
     ImporterRun run = runImporter(box);
     ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
-    EXPECT_EQ(run.alerts, std::vector<std::string>{"Alert5005"});
+    EXPECT_EQ(run.alerts, std::vector<std::string>{"Alert5005"}) << run.messages.back();
     const std::vector<Row> rows = readRows(libraryDb());
-    EXPECT_EQ(rows.size(), 30u);
+    EXPECT_EQ(rows.size(), dump ? 30u : 20u);
     std::set<std::string> librarySounds;
     for (const Row& r : rows)
       if (!r.audioName.empty()) {
@@ -969,6 +1015,23 @@ QJsonObject usersLibrary(int version) {
 
 }  // namespace
 
+// The user's library as a version 8 library, or as the PowerPC program's
+// dump with its stamp pictures kept for the import and the control file
+// asking for it; answers the dump's path ("" for version 8).
+std::string makeUsersLibrary(bool dump) {
+  const QJsonObject description = usersLibrary(dump ? 7 : 8);
+  if (!dump) {
+    makeLibrary(description);
+    return {};
+  }
+  const QJsonObject manifest = makeDump(description);
+  const std::string stamps = ds8Folder() + "/ImportSetting/ImportStamp";
+  fs::create_directories(stamps);
+  for (const char* name : {"Seal", "Gültig ✓", "StampJ8"}) suite::files::writeFileAtomically(stamps + "/" + name, "picture");
+  suite::files::writeFileAtomically(prefs() + "/importType.plist", plistWithType("<key>type</key><integer>1</integer>"));
+  return manifest["dump"].toString().toStdString();
+}
+
 TEST_P(ImportRunTest, AUsersLibraryArrivesWholeByEitherRoad) {
   struct Road {
     const char* name;
@@ -977,17 +1040,7 @@ TEST_P(ImportRunTest, AUsersLibraryArrivesWholeByEitherRoad) {
   for (const Road road : {Road{"version 8", false}, Road{"PowerPC dump", true}}) {
     SCOPED_TRACE(road.name);
     suite::test::Sandbox box;
-    const QJsonObject description = usersLibrary(road.dump ? 7 : 8);
-    if (road.dump) {
-      makeDump(description);
-      // The dump's stamp pictures are the user's own, kept for the import.
-      const std::string stamps = ds8Folder() + "/ImportSetting/ImportStamp";
-      fs::create_directories(stamps);
-      for (const char* name : {"Seal", "Gültig ✓", "StampJ8"}) suite::files::writeFileAtomically(stamps + "/" + name, "picture");
-      suite::files::writeFileAtomically(prefs() + "/importType.plist", plistWithType("<key>type</key><integer>1</integer>"));
-    } else {
-      makeLibrary(description);
-    }
+    makeUsersLibrary(road.dump);
     const std::string root = folderOf(box, "Old Library é");
     const Snapshot filesBefore = snapshot(root);
     ImporterRun run = runImporter(box);
@@ -1042,5 +1095,55 @@ TEST_P(ImportRunTest, AUsersLibraryArrivesWholeByEitherRoad) {
     ASSERT_EQ(again.result.exitCode, 0) << again.result.err;
     EXPECT_EQ(dumpTables(libraryDb()), libraryBefore);
     EXPECT_TRUE(snapshot(root) == filesBefore);
+  }
+}
+
+TEST_P(ImportRunTest, WhatAnImportLeavesOutIsNamedInOneAlertAndTheReport) {
+  struct Damage {
+    const char* name;
+    bool dump;
+    bool filesLost;
+    std::function<void(const std::string& root, const std::string& dumpFile)> spoil;
+    std::vector<std::string> named;  // texts the alert holds
+  };
+  const std::string receipt = "Scans 2009/📄 receipt.tif";
+  auto cutAt = [](double part) {
+    return [part](const std::string&, const std::string& dumpFile) {
+      fs::resize_file(dumpFile, static_cast<std::uintmax_t>(static_cast<double>(fs::file_size(dumpFile)) * part));
+    };
+  };
+  const std::vector<Damage> table = {
+      {"a file deleted since, with its annotations", false, true,
+       [&](const std::string& root, const std::string&) { fs::remove(root + "/" + receipt); },
+       {receipt + ": The file is not where the old library says.", "4 annotations of ", receipt}},
+      {"a sound memo deleted since", false, false,
+       [](const std::string&, const std::string&) {
+         fs::remove(ds8Folder() + "/Ds8Data/DsSound/memo.aiff");
+       },
+       {"The sound memo \"memo.aiff\" of ", "The sound file is not in the old library's sound folder."}},
+      {"the dump cut at a third", true, true, cutAt(1.0 / 3), {"The dump \"DsDatabase\": It ends inside a record"}},
+      {"the dump cut at two thirds", true, true, cutAt(2.0 / 3), {"The dump \"DsDatabase\": It ends inside a record"}},
+      {"a file of the dump deleted since", true, true,
+       [&](const std::string& root, const std::string&) { fs::remove(root + "/" + receipt); },
+       {receipt + ": The file is not where the dump says."}},
+  };
+  for (const Damage& d : table) {
+    SCOPED_TRACE(d.name);
+    suite::test::Sandbox box;
+    const std::string dumpFile = makeUsersLibrary(d.dump);
+    const std::string root = folderOf(box, "Old Library é");
+    d.spoil(root, dumpFile);
+    ImporterRun run = runImporter(box);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    const std::vector<Row> rows = readRows(libraryDb());
+    if (d.filesLost) {
+      EXPECT_LT(rows.size(), 13u);
+    } else {
+      EXPECT_EQ(rows.size(), 13u);
+    }
+    expectLossesTold(run, d.dump ? "Alert5005" : "", rows.size(), 13);
+    ASSERT_FALSE(run.messages.empty());
+    for (const std::string& text : d.named)
+      EXPECT_NE(run.messages.back().find(text), std::string::npos) << text << "\n" << run.messages.back();
   }
 }
