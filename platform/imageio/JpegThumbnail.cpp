@@ -1,6 +1,7 @@
 #include "platform/imageio/JpegThumbnail.h"
 
 #include "platform/imageio/Orientation.h"
+#include "platform/imageio/Resample.h"
 
 #include <algorithm>
 #include <array>
@@ -179,72 +180,6 @@ bool decodeScaled(Decode& d, int fd, int width, int height) {
   return true;
 }
 
-// ---- reducing by averaging areas ----
-
-// For each target position along one axis, the source positions it covers
-// and each one's share (16.16 fixed point, the shares summing to 1).
-struct Span {
-  int first = 0;
-  std::vector<std::uint32_t> weights;
-};
-
-std::vector<Span> spansFor(int from, int to) {
-  std::vector<Span> spans(static_cast<std::size_t>(to));
-  const double step = static_cast<double>(from) / to;
-  for (int i = 0; i < to; ++i) {
-    const double a = i * step, b = (i + 1) * step;
-    Span& s = spans[static_cast<std::size_t>(i)];
-    s.first = static_cast<int>(a);
-    const int last = std::min(from - 1, static_cast<int>(std::ceil(b)) - 1);
-    std::uint32_t total = 0;
-    for (int k = s.first; k <= last; ++k) {
-      const double cover = std::min<double>(b, k + 1) - std::max<double>(a, k);
-      const auto w = static_cast<std::uint32_t>(std::lround(cover / step * 65536.0));
-      s.weights.push_back(w);
-      total += w;
-    }
-    if (!s.weights.empty()) s.weights.back() += 65536u - total;  // rounding goes to the last share
-  }
-  return spans;
-}
-
-// Samples of `channels` per pixel, from w x h to tw x th (no larger): each
-// target row from the source rows it covers, each of those reduced along
-// the row first.
-std::vector<JOCTET> reduce(const JOCTET* in, int w, int h, int channels, int tw, int th) {
-  const auto c = static_cast<std::size_t>(channels);
-  const std::size_t rowLength = static_cast<std::size_t>(tw) * c;
-  std::vector<JOCTET> out(static_cast<std::size_t>(th) * rowLength);
-  if (w == tw && h == th) {
-    std::copy(in, in + out.size(), out.begin());
-    return out;
-  }
-  const auto xs = spansFor(w, tw), ys = spansFor(h, th);
-  std::vector<std::uint32_t> row(rowLength);  // one source row along the target's width (16.16)
-  std::vector<std::uint64_t> sums(rowLength);
-  for (int y = 0; y < th; ++y) {
-    const Span& sy = ys[static_cast<std::size_t>(y)];
-    std::fill(sums.begin(), sums.end(), 0);
-    for (std::size_t k = 0; k < sy.weights.size(); ++k) {
-      const JOCTET* src = in + (static_cast<std::size_t>(sy.first) + k) * static_cast<std::size_t>(w) * c;
-      for (int x = 0; x < tw; ++x) {
-        const Span& sx = xs[static_cast<std::size_t>(x)];
-        for (std::size_t ch = 0; ch < c; ++ch) {
-          std::uint32_t sum = 0;
-          for (std::size_t j = 0; j < sx.weights.size(); ++j)
-            sum += sx.weights[j] * src[(static_cast<std::size_t>(sx.first) + j) * c + ch];
-          row[static_cast<std::size_t>(x) * c + ch] = sum;
-        }
-      }
-      for (std::size_t i = 0; i < rowLength; ++i) sums[i] += std::uint64_t{sy.weights[k]} * row[i];
-    }
-    JOCTET* dst = out.data() + static_cast<std::size_t>(y) * rowLength;
-    for (std::size_t i = 0; i < rowLength; ++i)
-      dst[i] = static_cast<JOCTET>(std::min<std::uint64_t>(255, (sums[i] + (1ull << 31)) >> 32));
-  }
-  return out;
-}
-
 // ---- colour profile ----
 
 // Converts the samples to sRGB through the picture's profile (relative
@@ -308,7 +243,10 @@ JpegThumbnailResult jpegThumbnail(int fd, int width, int height, int orientation
     if (error) *error = Error{ErrorCode::corrupt, d->err.message[0] ? d->err.message : "the picture cannot be decoded"};
     return JpegThumbnailResult::failed;
   }
-  std::vector<JOCTET> reduced = reduce(d->pixels.get(), d->width, d->height, d->channels, width, height);
+  const std::size_t stored = static_cast<std::size_t>(d->width) * static_cast<std::size_t>(d->height) *
+                             static_cast<std::size_t>(d->channels);
+  std::vector<JOCTET> reduced =
+      resampleSamples({d->pixels.get(), stored}, d->width, d->height, d->channels, width, height);
   int channels = d->channels;
   std::vector<JOCTET> shown = toSRGB(std::move(reduced), channels, d->icc, d->iccLength);
   out = upright(shown, channels, width, height, orientation);

@@ -1,5 +1,7 @@
 #include "apps/tessaly/core/CCellPreview.h"
 
+#include "apps/tessaly/core/CellImage.h"
+
 #include "apps/tessaly/core/print/CarbonPrintUtil.h"
 #include "libs/zelcore/QxImageKit.h"
 #include "libs/zelcore/QxLpm.h"
@@ -39,16 +41,10 @@ QX_ZEL_TAG* turned(QX_ZEL_TAG* source, std::int16_t rotation) {
   return out;
 }
 
+// As the picture prints: areas averaged, not the nearest pixel.
 QX_ZEL_TAG* rescaled(QX_ZEL_TAG* source, std::int32_t w, std::int32_t h) {
   if (w <= 0 || h <= 0) Throw_(err_AssertFailed, "placed size 0");
-  QX_ZEL_TAG* out = nullptr;
-  if (qxZelCreate(&out, source->mode, w, h, source->xResolution, source->yResolution, source->palette) != 0 || !out)
-    return nullptr;
-  if (qxLpmRescaleImage(source, out, nullptr, 0, 100, nullptr) != 0) {
-    qxZelRelease(out);
-    return nullptr;
-  }
-  return out;
+  return ResampledImage(source, w, h);
 }
 
 }  // namespace
@@ -329,11 +325,14 @@ void CCellPreview::DrawSelf(qd::GWorld& port) {
     }
   }
   const qd::Rect cell{visual_.top, visual_.left, visual_.bottom, visual_.right};
+  // The picture is seen through the frame's shape, as it prints.
+  if (hasPicture_ && layout_.frameShape != kFrameNone)
+    port.fillRegion(qd::Region(cell).subtract(FrameShapeRegion(cell, layout_.frameShape)), kWhite);
   const qd::Rect outside{cell.top - 1, cell.left - 1, cell.bottom + 1, cell.right + 1};
   auto outline = [&]() {
     switch (layout_.frameShape) {
       case kFrameRoundRect: {
-        const qd::Region ring = qd::roundRectRegion(cell, cell.width() / 4, cell.height() / 4)
+        const qd::Region ring = FrameShapeRegion(cell, kFrameRoundRect)
                                     .subtract(qd::roundRectRegion({cell.top + 1, cell.left + 1, cell.bottom - 1,
                                                                    cell.right - 1},
                                                                   cell.width() / 4 - 2, cell.height() / 4 - 2));

@@ -170,3 +170,21 @@ TEST_F(CellPreviewTest, APictureThatHasGoneShowsAPlaceholder) {
   EXPECT_NO_THROW(manual(flat, picture(10, 10), cellLayout(0, 0)));
   EXPECT_TRUE(flat.IsMissing());
 }
+
+// A framed cell's preview shows the picture through the frame's shape, as it
+// prints: white outside the oval or the rounded corners, the picture inside.
+TEST_F(CellPreviewTest, FramedCellsShowThePictureThroughTheirShape) {
+  for (std::int16_t shape : {kFrameOval, kFrameRoundRect}) {
+    SCOPED_TRACE(shape);
+    CCellPreview cell(info_);
+    PrintObject p = picture(100, 100);
+    p.sizeMode = 3;  // fill: the picture covers the whole cell
+    PaperStyleObject l = cellLayout();
+    l.frameShape = shape;
+    manual(cell, p, l);
+    auto world = qd::GWorld::create(102, 102);
+    cell.Draw(*world);
+    EXPECT_EQ(world->pixel(3, 3) & 0xFFFFFF, 0xFFFFFFu);   // outside the shape, in the cell's corner
+    EXPECT_NE(world->pixel(20, 80) & 0xFFFFFF, 0xFFFFFFu);  // the picture inside
+  }
+}

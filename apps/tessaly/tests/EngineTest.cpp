@@ -320,17 +320,33 @@ TEST_F(EngineTest, PicturesGoneSinceTheLayoutAreNamedAndNothingPrints) {
   EXPECT_EQ(manager.pages[0]->of(RecordedCall::kImage).size(), 4u);
 }
 
+// A framed cell prints at the device's resolution, as a rectangular one does,
+// its picture fitted (not stretched to the cell) and white outside the shape.
 TEST_F(EngineTest, FrameShapesPrintWhiteOutsideTheShape) {
-  PaperStyleObject l = layout(1, 1, 60);
-  l.frameShape = kFrameOval;
-  CarbonPrintUtil engine;
-  engine.SetPrintStyle(pageList(1, 0, 120, 120), &l, false);
-  EXPECT_TRUE(engine.DoPrint());
-  const auto images = manager.pages.at(0)->of(RecordedCall::kImage);
-  ASSERT_EQ(images.size(), 1u);
-  const long cell = static_cast<long>(60 * kPointsPerMM);
-  EXPECT_EQ(images[0].imageWidth, cell);
-  EXPECT_EQ(images[0].imageHeight, cell);
+  constexpr double kDeviceDpi = 300;
+  const double k = kDeviceDpi / 72;
+  for (std::int16_t shape : {kFrameOval, kFrameRoundRect}) {
+    SCOPED_TRACE(shape);
+    manager.pages.clear();
+    manager.format.deviceResolution = kDeviceDpi;
+    PaperStyleObject l = layout(1, 1, 60);
+    l.frameShape = shape;
+    CarbonPrintUtil engine;
+    engine.SetPrintStyle(pageList(1, 0, 120, 60), &l, false);
+    EXPECT_TRUE(engine.DoPrint());
+    const auto images = manager.pages.at(0)->of(RecordedCall::kImage);
+    ASSERT_EQ(images.size(), 1u);
+    const auto cell = static_cast<std::int32_t>(static_cast<long>(60 * kPointsPerMM) * k);
+    const RecordedCall& shot = images[0];
+    EXPECT_EQ(shot.imageWidth, cell);
+    EXPECT_EQ(shot.imageHeight, cell);
+    constexpr std::uint32_t kWhite = 0xFFFFFF;
+    // The corner is outside both shapes; the top of the middle column is
+    // inside the shape but above the fitted picture (half the cell high).
+    EXPECT_EQ(shot.at(2, 2), kWhite);
+    EXPECT_EQ(shot.at(cell / 2, cell / 8), kWhite);
+    EXPECT_NE(shot.centrePixel, kWhite);
+  }
 }
 
 // The page setup opens on the layout's paper (a Letter layout on Letter, a

@@ -32,6 +32,38 @@ namespace {
 
 using PdfPrintTest = QtPrintTest;
 
+// A layout of one cell on A4 or the given paper, margins `margin` mm.
+PaperStyleObject oneCell(const char* name, float paperW, float paperH, float margin, float cellW, float cellH) {
+  PaperStyleObject l{};
+  l.category = 1;
+  PP_ToStr255(name, l.name);
+  l.paperWidth = paperW, l.paperHeight = paperH, l.topMargin = margin, l.leftMargin = margin;
+  l.rows = 1, l.columns = 1, l.cellWidth = cellW, l.cellHeight = cellH;
+  return l;
+}
+
+// Prints one picture (no caption) in the layout to the PDF, the dialogs
+// accepted.
+bool printOnePicture(const std::string& picture, const PaperStyleObject& layout, const std::string& pdf) {
+  PageList pages;
+  pages.add(picture, 1, "picture").showNameFlag = 0;
+  QtPrintingManager::QueuePageSetupAnswer(true);
+  QtPrintingManager::QueuePrintAnswer({true, pdf, "", 1, INT32_MAX, {}});
+  CarbonPrintUtil engine;
+  engine.SetPrintStyle(pages.array(), &layout, false);
+  return engine.DoPrint();
+}
+
+// The bounding box of the pixels darker than `below`.
+QRect darkBox(const QImage& page, int below) {
+  int left = page.width(), top = page.height(), right = -1, bottom = -1;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < below)
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 }  // namespace
 
 TEST_F(PdfPrintTest, FourPicturesTwiceOnA4TwoByTwo) {
@@ -199,31 +231,16 @@ TEST_F(PdfPrintTest, PagePreviewGrabPutsEachPictureWhereItPrints) {
 TEST_F(PdfPrintTest, APhotoTurnedByItsExifOrientationPrintsUpright) {
   const QImage upright = picture(120, 160, QColor(40, 120, 220));
   const std::string photo = writeTurnedJpeg(sandbox.path("pictures/phone.jpg"), upright, 6);
-  PageList pages;
-  pages.add(photo, 1, "phone").showNameFlag = 0;
-  PaperStyleObject l{};
-  l.category = 1;
-  PP_ToStr255("A4 1x1", l.name);
-  l.paperWidth = 210, l.paperHeight = 297, l.topMargin = 20, l.leftMargin = 20;
-  l.rows = 1, l.columns = 1, l.cellWidth = 120, l.cellHeight = 160;
   const std::string pdf = sandbox.path("phone.pdf");
-  QtPrintingManager::QueuePageSetupAnswer(true);
-  QtPrintingManager::QueuePrintAnswer({true, pdf, "", 1, INT32_MAX, {}});
-  CarbonPrintUtil engine;
-  engine.SetPrintStyle(pages.array(), &l, false);
-  ASSERT_TRUE(engine.DoPrint());
+  ASSERT_TRUE(printOnePicture(photo, oneCell("A4 1x1", 210, 297, 20, 120, 160), pdf));
   const auto render = suite::test::runProgram("/usr/bin/pdftoppm", {"-r", "100", "-png", pdf, sandbox.path("phone")});
   ASSERT_EQ(render.exitCode, 0) << render.err;
   const QImage page(QString::fromStdString(sandbox.path("phone-1.png")));
   ASSERT_FALSE(page.isNull());
   // The block: everything darker than the paper.
-  int left = page.width(), top = page.height(), right = -1, bottom = -1;
-  for (int y = 0; y < page.height(); ++y)
-    for (int x = 0; x < page.width(); ++x)
-      if (qGray(page.pixel(x, y)) < 240)
-        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
-  ASSERT_GT(right, left);
-  const QImage block = page.copy(QRect(QPoint(left, top), QPoint(right, bottom))).convertToFormat(QImage::Format_RGB32);
+  const QRect box = darkBox(page, 240);
+  ASSERT_FALSE(box.isNull());
+  const QImage block = page.copy(box).convertToFormat(QImage::Format_RGB32);
   EXPECT_GT(block.height(), block.width());
   const auto as = [&](const QImage& img) {
     return img.scaled(block.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
@@ -236,20 +253,11 @@ TEST_F(PdfPrintTest, APhotoTurnedByItsExifOrientationPrintsUpright) {
 // (centred by its margins), within half a millimetre.
 TEST_F(PdfPrintTest, ALetterLayoutPrintsOnLetterPagesCentred) {
   constexpr double kLetterW = 215.9, kLetterH = 279.4, kMargin = 10, kToleranceMM = 0.5, kDpi = 150;
-  PageList pages;
-  pages.add(writePicture(sandbox.path("pictures/tall.png"), 196, 259, QColor(30, 60, 210)), 1, "tall")
-      .showNameFlag = 0;
-  PaperStyleObject l{};
-  l.category = 1;
-  PP_ToStr255("Letter 1-up", l.name);
-  l.paperWidth = kLetterW, l.paperHeight = kLetterH, l.topMargin = kMargin, l.leftMargin = kMargin;
-  l.rows = 1, l.columns = 1, l.cellWidth = kLetterW - 2 * kMargin, l.cellHeight = kLetterH - 2 * kMargin;
   const std::string pdf = sandbox.path("letter.pdf");
-  QtPrintingManager::QueuePageSetupAnswer(true);
-  QtPrintingManager::QueuePrintAnswer({true, pdf, "", 1, INT32_MAX, {}});
-  CarbonPrintUtil engine;
-  engine.SetPrintStyle(pages.array(), &l, false);
-  ASSERT_TRUE(engine.DoPrint());
+  ASSERT_TRUE(printOnePicture(writePicture(sandbox.path("pictures/tall.png"), 196, 259, QColor(30, 60, 210)),
+                              oneCell("Letter 1-up", kLetterW, kLetterH, kMargin, kLetterW - 2 * kMargin,
+                                      kLetterH - 2 * kMargin),
+                              pdf));
   const auto info = suite::test::runProgram("/usr/bin/pdfinfo", {pdf});
   EXPECT_NE(info.out.find("Page size:       612 x 792 pts (letter)"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("Pages:           1"), std::string::npos) << info.out;
@@ -257,14 +265,45 @@ TEST_F(PdfPrintTest, ALetterLayoutPrintsOnLetterPagesCentred) {
   ASSERT_EQ(render.exitCode, 0) << render.err;
   const QImage page(QString::fromStdString(sandbox.path("letter-1.png")));
   ASSERT_FALSE(page.isNull());
-  int left = page.width(), top = page.height(), right = -1, bottom = -1;
-  for (int y = 0; y < page.height(); ++y)
-    for (int x = 0; x < page.width(); ++x)
-      if (qGray(page.pixel(x, y)) < 200)
-        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+  const QRect box = darkBox(page, 200);
+  ASSERT_FALSE(box.isNull());
+  const int left = box.left(), top = box.top(), right = box.right() + 1, bottom = box.bottom() + 1;
   const double pxPerMM = kDpi / 25.4;
   EXPECT_NEAR(left / pxPerMM, kMargin, kToleranceMM);
   EXPECT_NEAR(top / pxPerMM, kMargin, kToleranceMM);
   EXPECT_NEAR((page.width() - right) / pxPerMM, kMargin, kToleranceMM);
   EXPECT_NEAR((page.height() - bottom) / pxPerMM, kMargin, kToleranceMM);
+}
+
+// A chart of fine lines printed into a 10 x 15 cm cell keeps the grey of its
+// lines, as an exact area reduction of it does (the standard deviation of a
+// patch within 10 % of the reduction's), instead of the moiré a nearest-pixel
+// reduction makes.
+TEST_F(PdfPrintTest, FineLinesAreReducedByAveragingAreas) {
+  constexpr int kChartW = 2600, kChartH = 3900, kDpi = 300, kPatch = 300;
+  QImage chart(kChartW, kChartH, QImage::Format_RGB32);
+  for (int y = 0; y < kChartH; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(chart.scanLine(y));
+    for (int x = 0; x < kChartW; ++x) row[x] = x % 3 == 0 || y % 4 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+  }
+  const std::string path = sandbox.path("pictures/chart.png");
+  suite::files::makeFolders(suite::files::parentPath(path));
+  ASSERT_TRUE(chart.save(QString::fromStdString(path)));
+  const std::string pdf = sandbox.path("chart.pdf");
+  ASSERT_TRUE(printOnePicture(path, oneCell("10 x 15 cm", 210, 297, 20, 100, 150), pdf));
+  // The picture as the job holds it, without a renderer's own resampling.
+  const auto images = suite::test::runProgram("/usr/bin/pdfimages", {"-png", pdf, sandbox.path("chart")});
+  ASSERT_EQ(images.exitCode, 0) << images.err;
+  const QImage block =
+      QImage(QString::fromStdString(sandbox.path("chart-000.png"))).convertToFormat(QImage::Format_Grayscale8);
+  ASSERT_FALSE(block.isNull());
+  // At the printer's resolution (300 ppi for Qt's PDF printer) across the cell, its width in
+  // whole points.
+  EXPECT_NEAR(block.width(), 100 / 25.4 * kDpi, 4);
+  ASSERT_GT(block.width(), kPatch * 2);
+  const QImage reference = areaReduced(chart, block.width(), block.height());
+  const QRect patch(block.width() / 2 - kPatch / 2, block.height() / 2 - kPatch / 2, kPatch, kPatch);
+  const double printed = greyDeviation(block, patch), wanted = greyDeviation(reference, patch);
+  std::printf("patch standard deviation %.2f, area reduction %.2f\n", printed, wanted);
+  EXPECT_NEAR(printed, wanted, 0.1 * wanted);
 }

@@ -44,6 +44,12 @@ void RecordingPort::Image(QX_ZEL_TAG* image, const tagRECT& destination, const t
   std::uint8_t rgb[3] = {0, 0, 0};
   if (qxZelGetTrueHorLine(image, image->width / 2, image->width / 2, image->height / 2, rgb) == 0)
     c.centrePixel = (std::uint32_t{rgb[0]} << 16) | (std::uint32_t{rgb[1]} << 8) | rgb[2];
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(image->width) * 3);
+  for (std::int32_t y = 0; y < image->height; ++y) {
+    if (qxZelGetTrueHorLine(image, 0, image->width - 1, y, row.data()) != 0) break;
+    for (std::int32_t x = 0; x < image->width; ++x)
+      c.pixels.push_back((std::uint32_t{row[3 * x]} << 16) | (std::uint32_t{row[3 * x + 1]} << 8) | row[3 * x + 2]);
+  }
   calls.push_back(c);
 }
 

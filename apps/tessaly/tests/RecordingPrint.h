@@ -18,6 +18,10 @@ struct RecordedCall {
   tagRECT destination{}, source{};
   std::int32_t imageWidth = 0, imageHeight = 0;
   std::uint32_t centrePixel = 0;  // the image's middle pixel, 0x00RRGGBB
+  std::vector<std::uint32_t> pixels;  // all of them, row by row, 0x00RRGGBB
+  std::uint32_t at(std::int32_t x, std::int32_t y) const {
+    return pixels.at(static_cast<std::size_t>(y) * static_cast<std::size_t>(imageWidth) + static_cast<std::size_t>(x));
+  }
 };
 
 class RecordingPort : public PrintPort {

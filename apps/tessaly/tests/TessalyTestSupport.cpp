@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tessaly::test {
 
@@ -92,6 +94,48 @@ std::string writeJpegClaiming(const std::string& path, int width, int height) {
   }
   suite::files::writeFileAtomically(path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   return path;
+}
+
+QImage areaReduced(const QImage& picture, int w, int h) {
+  const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+  const int W = grey.width(), H = grey.height();
+  const double sx = static_cast<double>(W) / w, sy = static_cast<double>(H) / h;
+  // Along the rows first, then down the columns, each by exact coverage.
+  std::vector<double> rows(static_cast<std::size_t>(w) * H);
+  for (int y = 0; y < H; ++y) {
+    const uchar* src = grey.constScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      double sum = 0;
+      for (int u = static_cast<int>(x * sx); u < std::min(W, static_cast<int>(std::ceil((x + 1) * sx))); ++u)
+        sum += (std::min((x + 1) * sx, u + 1.0) - std::max(x * sx, static_cast<double>(u))) * src[u];
+      rows[static_cast<std::size_t>(y) * w + x] = sum / sx;
+    }
+  }
+  QImage out(w, h, QImage::Format_Grayscale8);
+  for (int y = 0; y < h; ++y) {
+    uchar* dst = out.scanLine(y);
+    for (int x = 0; x < w; ++x) {
+      double sum = 0;
+      for (int v = static_cast<int>(y * sy); v < std::min(H, static_cast<int>(std::ceil((y + 1) * sy))); ++v)
+        sum += (std::min((y + 1) * sy, v + 1.0) - std::max(y * sy, static_cast<double>(v))) *
+               rows[static_cast<std::size_t>(v) * w + x];
+      dst[x] = static_cast<uchar>(std::clamp(std::lround(sum / sy), 0L, 255L));
+    }
+  }
+  return out;
+}
+
+double greyDeviation(const QImage& picture, const QRect& area) {
+  double sum = 0, squares = 0;
+  const QRect inside = area.intersected(picture.rect());
+  const double n = static_cast<double>(inside.width()) * inside.height();
+  if (n <= 0) return 0;
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      const double g = qGray(picture.pixel(x, y));
+      sum += g, squares += g * g;
+    }
+  return std::sqrt(std::max(0.0, squares / n - (sum / n) * (sum / n)));
 }
 
 double greyCorrelation(const QImage& a, const QImage& b) {

@@ -27,6 +27,11 @@ std::string writeTurnedJpeg(const std::string& path, const QImage& upright, int 
 // A small JPEG whose frame header claims `width` x `height` pixels (a
 // picture over the size limits without the memory of one).
 std::string writeJpegClaiming(const std::string& path, int width, int height);
+// The picture reduced to w x h by exact area averaging of its grey levels
+// (each target pixel the mean of the area it covers), as a reference.
+QImage areaReduced(const QImage& picture, int w, int h);
+// The standard deviation of the grey levels inside `area`.
+double greyDeviation(const QImage& picture, const QRect& area);
 // Pearson correlation of the grey levels of two pictures of one size.
 double greyCorrelation(const QImage& a, const QImage& b);
 

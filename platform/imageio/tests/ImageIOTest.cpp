@@ -1,4 +1,5 @@
 #include "platform/imageio/ImageIO.h"
+#include "platform/imageio/Resample.h"
 #include "platform/files/MacTypes.h"
 #include "tools/testkit/Sandbox.h"
 
@@ -679,4 +680,68 @@ TEST_F(ImageIOTest, DamagedJpegThumbnailsFailClearly) {
       EXPECT_FALSE(error.message.empty());
     }
   }
+}
+
+namespace {
+
+// The exact area average of one-channel samples (doubles, each target pixel
+// the mean of the source area it covers), for comparing with.
+std::vector<double> areaAverage(const std::vector<std::uint8_t>& in, int w, int h, int tw, int th) {
+  std::vector<double> out(static_cast<std::size_t>(tw) * th);
+  const double sx = static_cast<double>(w) / tw, sy = static_cast<double>(h) / th;
+  for (int y = 0; y < th; ++y)
+    for (int x = 0; x < tw; ++x) {
+      double sum = 0;
+      for (int v = static_cast<int>(y * sy); v < std::min(h, static_cast<int>(std::ceil((y + 1) * sy))); ++v) {
+        const double cy = std::min((y + 1) * sy, v + 1.0) - std::max(y * sy, static_cast<double>(v));
+        for (int u = static_cast<int>(x * sx); u < std::min(w, static_cast<int>(std::ceil((x + 1) * sx))); ++u) {
+          const double cx = std::min((x + 1) * sx, u + 1.0) - std::max(x * sx, static_cast<double>(u));
+          sum += cx * cy * in[static_cast<std::size_t>(v) * w + u];
+        }
+      }
+      out[static_cast<std::size_t>(y) * tw + x] = sum / (sx * sy);
+    }
+  return out;
+}
+
+}  // namespace
+
+// Reductions average areas (fine lines turn to their grey, as an exact area
+// average does, to within a level); enlargements interpolate without steps
+// or ringing on flat ground.
+TEST_F(ImageIOTest, ResamplingAveragesAreasAndInterpolatesEnlargements) {
+  const struct {
+    const char* name;
+    int w, h, tw, th;
+  } cases[] = {{"by 2.37", 950, 700, 401, 295}, {"by 3", 900, 600, 300, 200}, {"across only", 800, 50, 333, 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Lines one or two pixels wide, in both directions.
+    std::vector<std::uint8_t> chart(static_cast<std::size_t>(c.w) * c.h);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x)
+        chart[static_cast<std::size_t>(y) * c.w + x] = (x < c.w / 2 ? x % 3 == 0 : (y / 2) % 2 == 0) ? 0 : 255;
+    const auto got = io::resampleSamples(chart, c.w, c.h, 1, c.tw, c.th);
+    ASSERT_EQ(got.size(), static_cast<std::size_t>(c.tw) * c.th);
+    const auto want = areaAverage(chart, c.w, c.h, c.tw, c.th);
+    double worst = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) worst = std::max(worst, std::abs(got[i] - want[i]));
+    EXPECT_LE(worst, 1.0);
+  }
+  // Three channels enlarged: flat ground stays flat, a ramp stays a ramp.
+  std::vector<std::uint8_t> ramp;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) ramp.insert(ramp.end(), {std::uint8_t(100), std::uint8_t(10 * x), std::uint8_t(7)});
+  const auto big = io::resampleSamples(ramp, 20, 10, 3, 77, 31);
+  ASSERT_EQ(big.size(), 77u * 31u * 3u);
+  int previous = -1;
+  for (int x = 0; x < 77; ++x) {
+    const std::size_t at = (static_cast<std::size_t>(15) * 77 + x) * 3;
+    EXPECT_EQ(big[at], 100);
+    EXPECT_EQ(big[at + 2], 7);
+    EXPECT_GE(big[at + 1] + 2, previous);  // rising, give or take the window's ripple
+    previous = big[at + 1];
+  }
+  EXPECT_TRUE(io::resampleSamples(ramp, 20, 10, 3, 0, 5).empty());
+  EXPECT_TRUE(io::resampleSamples({ramp.data(), 10}, 20, 10, 3, 5, 5).empty());
 }

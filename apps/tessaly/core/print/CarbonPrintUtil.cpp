@@ -1,14 +1,13 @@
 #include "apps/tessaly/core/print/CarbonPrintUtil.h"
 
+#include "apps/tessaly/core/CellImage.h"
 #include "apps/tessaly/core/CommonUtil.h"
 #include "apps/tessaly/core/PictureCheck.h"
 #include "apps/tessaly/core/QXINIFileIO.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
 #include "apps/tessaly/core/TessalyUtil.h"
-#include "libs/zelcore/QxFill.h"
 #include "libs/zelcore/QxImageKit.h"
 #include "libs/zelcore/QxLpm.h"
-#include "libs/zelcore/QxMask.h"
 #include "libs/zelcore/QxQuickDraw.h"
 #include "libs/zelcore/QxTcm.h"
 #include "libs/zelcore/QxZel.h"
@@ -42,8 +41,6 @@ constexpr double kCaptionRoom = 5;
 constexpr long kBlockSlack = 4;
 // Converting 1- and 8-bit pictures to 32 bits a pixel.
 constexpr CVTMETHOD kToRGB = QX_CVT_METHOD(7, 0);
-// The frame shape is recorded in an offscreen of this size.
-constexpr std::int32_t kMaskWorld = 1000;
 // Pictures are resampled for the device, up to this many pixels an inch.
 constexpr double kMaxPrintPPI = 300;
 constexpr double kPointsPerInch = 72;
@@ -210,15 +207,16 @@ void CarbonPrintUtil::CreateFrameMask() {
   if (frameMask_) qxZelRelease(frameMask_);
   frameMask_ = nullptr;
   if (layout_.frameShape == kFrameNone || cellWidth_ <= 0 || cellHeight_ <= 0) return;
-  const qd::Rect cell{0, 0, static_cast<std::int32_t>(cellHeight_), static_cast<std::int32_t>(cellWidth_)};
-  const qd::Rect world{0, 0, kMaskWorld, kMaskWorld};
+  // At the resolution the cell's picture is printed with, so that a framed
+  // cell is as sharp as a rectangular one.
+  const auto w = std::max<std::int32_t>(1, static_cast<std::int32_t>(cellWidth_ * deviceScale_));
+  const auto h = std::max<std::int32_t>(1, static_cast<std::int32_t>(cellHeight_ * deviceScale_));
+  const qd::Rect cell{0, 0, h, w};
   RgnHandle region = NewRgn();
   if (!region) return;
-  *qd::regionOf(region) = layout_.frameShape == kFrameRoundRect
-                              ? qd::roundRectRegion(cell, cell.width() / 4, cell.height() / 4, &world)
-                              : qd::ovalRegion(cell, &world);
+  *qd::regionOf(region) = FrameShapeRegion(cell, layout_.frameShape, &cell);
   QX_ZEL_TAG* mask = nullptr;
-  if (qxConvertRgnToMask(region, cell.width(), cell.height(), &mask) == 0) frameMask_ = mask;
+  if (qxConvertRgnToMask(region, w, h, &mask) == 0) frameMask_ = mask;
   DisposeRgn(region);
 }
 
@@ -359,6 +357,7 @@ OSStatus CarbonPrintUtil::DoPrintLoop(PMPageFormat& format, PMPrintSettings& set
   paper_ = format.paperRect;
   // Pictures are resampled for the device rather than to one pixel a point.
   deviceScale_ = std::clamp(format.deviceResolution, kPointsPerInch, kMaxPrintPPI) / kPointsPerInch;
+  CreateFrameMask();
   for (long page = first; page <= last && status == noErr; ++page) {
     PrintPort* port = nullptr;
     status = gManager->BeginPage(&port);
@@ -439,45 +438,25 @@ void CarbonPrintUtil::DrawCellImage(PrintPort& port, PrintObject* entry, const t
   // marks still do, and the job goes on.
   if (AdjustRotate(entry)) {
     AdjustSizeInCell(entry);
-    const double scale = deviceScale_;
-    QX_ZEL_TAG* scaled = nullptr;
-    if (!frameMask_) {
-      const auto w = std::max<std::int32_t>(1, static_cast<std::int32_t>(drawnWidth_ * scale));
-      const auto h = std::max<std::int32_t>(1, static_cast<std::int32_t>(drawnHeight_ * scale));
-      if (qxZelCreate(&scaled, current_->mode, w, h, current_->xResolution, current_->yResolution,
-                      current_->palette) == 0 &&
-          qxLpmRescaleImage(current_, scaled, nullptr, 0, 100, nullptr) != 0) {
-        qxZelRelease(scaled);
-        scaled = nullptr;
-      }
-    } else {
-      QX_ZEL_TAG* shaped = nullptr;
-      QX_ZEL_TAG* white = nullptr;
-      if (qxZelCreate(&shaped, current_->mode, frameMask_->width, frameMask_->height, current_->xResolution,
-                      current_->yResolution, current_->palette) == 0 &&
-          qxLpmRescaleImage(current_, shaped, nullptr, 0, 100, nullptr) == 0 &&
-          qxZelCreate(&white, current_->mode, frameMask_->width, frameMask_->height, current_->xResolution,
-                      current_->yResolution, current_->palette) == 0 &&
-          qxZelFill(white, 255, 255, 255, nullptr) == 0) {
-        tagPOINT at{0, 0};
-        tagRECT all{0, 0, shaped->width, shaped->height};
-        if (qxZelCopyMask(white, shaped, &at, &all, frameMask_, nullptr, 0, 100, nullptr) == 0) {
-          scaled = white;
-          white = nullptr;
-        }
-      }
-      if (shaped) qxZelRelease(shaped);
-      if (white) qxZelRelease(white);
-    }
-    if (scaled) {
-      const double k = frameMask_ ? 1.0 : scale;
-      const std::int32_t w = destination_.right - destination_.left, h = destination_.bottom - destination_.top;
+    const double k = deviceScale_;
+    const auto scaled = [k](long points) { return std::max<std::int32_t>(1, static_cast<std::int32_t>(points * k)); };
+    QX_ZEL_TAG* picture = ResampledImage(current_, scaled(drawnWidth_), scaled(drawnHeight_));
+    const std::int32_t w = destination_.right - destination_.left, h = destination_.bottom - destination_.top;
+    if (picture && !frameMask_) {
       const tagRECT source{static_cast<std::int32_t>(sourceLeft_ * k), static_cast<std::int32_t>(sourceTop_ * k),
                            static_cast<std::int32_t>((sourceLeft_ + w) * k),
                            static_cast<std::int32_t>((sourceTop_ + h) * k)};
-      port.Image(scaled, destination_, source);
-      qxZelRelease(scaled);
+      port.Image(picture, destination_, source);
+    } else if (picture) {
+      // The whole cell, white outside the frame's shape and the picture.
+      const auto left = static_cast<std::int32_t>((destination_.left - cell_.left - sourceLeft_) * k);
+      const auto top = static_cast<std::int32_t>((destination_.top - cell_.top - sourceTop_) * k);
+      if (QX_ZEL_TAG* framed = FramedCellImage(picture, left, top, frameMask_)) {
+        port.Image(framed, cell_, {0, 0, framed->width, framed->height});
+        qxZelRelease(framed);
+      }
     }
+    if (picture) qxZelRelease(picture);
   }
   if (entry->frameFlag) port.FrameRect(T, L, B, R);
   ReleaseCurrent();
