@@ -25,8 +25,8 @@ struct PanelFormatPopUp {
   std::vector<bool> takesQuality;       // per title: the slider shows
   std::size_t selected = 0;             // the title chosen when the panel opens
   double quality = 0.8;                 // the slider's value when it opens, 0..1
-  // A properties button beside them: hidden when the panel opens, then
-  // shown for the titles chosen whose entry is true; pressing it runs
+  // A properties button beside them, shown while a title whose entry is
+  // true is chosen (the one the panel opens on too); pressing it runs
   // buttonPressed while the panel stays up.
   std::string buttonTitle;
   std::vector<bool> showsButton;

@@ -103,16 +103,19 @@ PanelResult presentPanel(const PanelRequest& r) {
     quality->setVisible(takesQuality(formats->currentIndex()));
     auto* properties = new QPushButton(q(f.buttonTitle), &dialog);
     properties->setObjectName("formatPropertyButton");
-    properties->hide();
+    auto showsButton = [f](int i) {
+      return i >= 0 && static_cast<std::size_t>(i) < f.showsButton.size() && f.showsButton[static_cast<std::size_t>(i)];
+    };
+    // Shown for the title the panel opens on too: with one title there is no other choice to make.
+    properties->setVisible(showsButton(formats->currentIndex()));
     QObject::connect(properties, &QPushButton::clicked, &dialog, [&f] {
       if (f.buttonPressed) f.buttonPressed();
     });
     QObject::connect(formats, &QComboBox::currentIndexChanged, &dialog,
-                     [&dialog, f, quality, takesQuality, properties](int i) {
+                     [&dialog, f, quality, takesQuality, showsButton, properties](int i) {
       quality->setVisible(takesQuality(i));
       if (f.chosen && i >= 0) f.chosen(static_cast<std::size_t>(i));
-      const bool shows =
-          i >= 0 && static_cast<std::size_t>(i) < f.showsButton.size() && f.showsButton[static_cast<std::size_t>(i)];
+      const bool shows = showsButton(i);
       properties->setVisible(shows);
       properties->setEnabled(shows);
       // The typed name takes the chosen format's extension.

@@ -240,6 +240,8 @@ void VtWindowController::awakeFromNib() {
   currentFileChanged_ = false;
   // The save prompt before another file or page is shown.
   if (!pages_.whetherToContinue) pages_.whetherToContinue = [this] { return saveModifiedImage(); };
+  // Leaving a recognition result shown offers it for saving.
+  if (!pages_.saveAsOCRResult) pages_.saveAsOCRResult = [this] { whetherToSaveAsOCRResult(); };
   if (!pages_.imageChangedButOrderNotChanged)
     pages_.imageChangedButOrderNotChanged = [this] {
       const bool onlyOrder = imagePage_ && imagePage_->vtImageView().undoStackCount() == 0 && imagePage_->multiTIffOrderChanged();

@@ -143,7 +143,8 @@ class VtWindowController {
   // The main application's preference file (beside the viewer's settings folder).
   std::string dsPreferenceFile() const;
   const std::string& shownResult() const { return shownResult_; }
-  virtual bool canDoOCR() const { return false; }  // the PDF view's
+  // Whether the PDF view has a selection to recognise.
+  virtual bool canDoOCR() const { return vtCall(pages_.canDoOCR, false); }
   // Opens a file with an application (a desktop entry).
   std::function<void(const std::string& file, const std::string& application)> openWithApplication;
 
@@ -209,7 +210,10 @@ class VtWindowController {
   // false keeps the window on the current file.
   virtual bool saveModifiedImage();
   virtual void removeAllTempFiles();
-  virtual void whetherToSaveAsOCRResult() {}
+  // A recognition result shown for a picture is offered for saving as a
+  // document of its own (saveAsOCRResult) before it is left.
+  virtual void whetherToSaveAsOCRResult();
+  void saveAsOCRResult();
   virtual void closeVtDBManager();
   virtual void setVtOCRlanguageToDsPlist();
   virtual void sendAEToShowDsWindow();

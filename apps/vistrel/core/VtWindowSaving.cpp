@@ -437,6 +437,17 @@ void VtWindowController::saveCurrentFileAsPDF() {
   }
 }
 
+// ---- the recognition result left ---------------------------------------------------------------------
+
+void VtWindowController::whetherToSaveAsOCRResult() {
+  if (currentFileType_ == kVtKindImage && isCurrentOCRResultView_) saveAsOCRResult();
+}
+
+void VtWindowController::saveAsOCRResult() {
+  if (ui::runAlert(ui::makeAlert(" ", "SaveAsMsg", "SaveAsOK", "SaveAsCancel")) != ui::NSAlertDefaultReturn) return;
+  saveTextFile(true);
+}
+
 // ---- the save prompt --------------------------------------------------------------------------------
 
 bool VtWindowController::saveModifiedImage() {

@@ -159,9 +159,10 @@ TEST_F(QtShell, TheFormatPopUpRenamesTheTypedNameAndShowsTheSliderForItsFormats)
   EXPECT_NEAR(*r.quality, 0.35, 1e-9);
 }
 
-// The properties button beside the pop-up: hidden as the panel opens, shown
-// and enabled for the titles that have one, and pressing it runs the
-// owner's action while the panel stays up.
+// The properties button beside the pop-up: shown and enabled for the titles
+// that have one, the one the panel opens on included (a one-title pop-up
+// offers no other choice to show it), and pressing it runs the owner's
+// action while the panel stays up.
 TEST_F(QtShell, ThePropertiesButtonShowsForItsFormatsAndRunsItsAction) {
   PanelRequest save;
   save.kind = PanelRequest::Kind::save;
@@ -189,7 +190,7 @@ TEST_F(QtShell, ThePropertiesButtonShowsForItsFormatsAndRunsItsAction) {
   });
   const PanelResult r = runPanel(save);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(shown, (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(shown, (std::vector<bool>{true, false, true}));
   EXPECT_EQ(pressed, 1);
   EXPECT_TRUE(stayedUp);
 }

@@ -227,7 +227,13 @@ class VistrelWithDossimoOCRTest : public VistrelWithDossimoTest {
     for (const auto& e : fs::directory_iterator(built / "share"))
       if (e.path().filename() != "glyphon") fs::create_symlink(e.path(), prefix_ / "share" / e.path().filename());
     ::setenv("SUITE_PREFIX", prefix_.c_str(), 1);
+    // A viewer closed with a recognition result shown offers to keep it as a
+    // document: these tests decline (its second button), every time.
+    std::string declines;
+    for (int i = 0; i < kDeclinedOffers; ++i) declines += "0\n";
+    ::setenv("VISTREL_ALERT_SCRIPT", sandbox.write("alerts.txt", declines).c_str(), 1);
   }
+  static constexpr int kDeclinedOffers = 16;
   // The stand-in as the engine, with the recognition data of English and Japanese only.
   void useStandIn() {
     std::filesystem::copy_file(OCRRUNNER_STANDIN_ENGINE, prefix_ / "lib/libglyphon.so");
@@ -243,6 +249,7 @@ class VistrelWithDossimoOCRTest : public VistrelWithDossimoTest {
   }
   void TearDown() override {
     ::unsetenv("SUITE_PREFIX");
+    ::unsetenv("VISTREL_ALERT_SCRIPT");
     for (const auto& p : suite::process::runningProcesses())
       if ((p.signature == kHelper || p.signature == kViewer) && p.programPath.rfind(prefix_.string(), 0) == 0)
         ::kill(p.pid, SIGKILL);

@@ -139,13 +139,17 @@ void VtImageView::setMultiTiffIndex(int index) { vtMultiTiffIndex_ = std::max(0,
 
 void VtImageView::setOriginalDPI() {
   vtOriginalDPI_ = kDefaultDPI;
+  dpiStated_ = false;
   suite::imageio::Error error;
   auto source = suite::imageio::ImageSource::open(vtOriginImagePath_, &error);
   if (!source) return;
   const auto props = source->properties(0);
   if (!props || !props->dpiWidth) return;
   const double dpi = *props->dpiWidth;
-  if (std::isfinite(dpi) && dpi >= kMinDPI && dpi <= kMaxDPI) vtOriginalDPI_ = dpi;
+  if (std::isfinite(dpi) && dpi >= kMinDPI && dpi <= kMaxDPI) {
+    vtOriginalDPI_ = dpi;
+    dpiStated_ = true;
+  }
 }
 
 void VtImageView::setNewImage() {

@@ -340,8 +340,9 @@ class VtImageView {
   // adjustment (turn, flip, colours), an eraser stroke or a selection worked
   // on, or a crop shown in the file's place. Annotations alone never do.
   bool pixelsChanged(const std::string& path) const;
-  // currentNSImage for a PDF page and the resolution that makes it 595
-  // points wide (landscape) or 770 high; its pixels are kept.
+  // currentNSImage for a PDF page and its resolution: the file's own, so
+  // that an A4 scan makes an A4 page; for a file that states none, one that
+  // makes it 595 points wide (landscape) or 770 high. Its pixels are kept.
   std::pair<suite::imageio::Bitmap, double> fitToPageSizeCGImageRef();
   // A selection's picture through the page's colour chain and turned or
   // mirrored where the page differs from it.
@@ -458,6 +459,7 @@ class VtImageView {
   int loadedIndex_ = -1;
   int vtMultiTiffIndex_ = 0;
   double vtOriginalDPI_ = kDefaultDPI;
+  bool dpiStated_ = false;  // the file states the resolution
   VtSize vtOriginalImageSize_;
   VtSize vtCurrentImageSize_;
   VtSize vtOriginSize_;

@@ -220,6 +220,7 @@ void VtImageView::saveAnnotationsToFile(Bitmap& image) {
 std::pair<Bitmap, double> VtImageView::fitToPageSizeCGImageRef() {
   Bitmap page = currentNSImage();
   if (page.width <= 0 || page.height <= 0) return {std::move(page), 0};
+  if (dpiStated_) return {std::move(page), vtOriginalDPI_};
   // The page's pixels stay; its resolution makes it the PDF page's size.
   const double points = page.width > page.height ? kPDFLandscapeWidth : kPDFPortraitHeight;
   const double pixels = page.width > page.height ? page.width : page.height;

@@ -185,7 +185,7 @@ TEST_F(VtWindowSavingTest, SaveAsKeepsOrBurnsTheAnnotationsAsTheSettingSays) {
   EXPECT_LT(window.vtDBMgr()->fileIDInObjectTable(sandbox.path("burnt.png"), 0), 0);
 }
 
-TEST_F(VtWindowSavingTest, SaveAsPDFAsksBeforeReplacingAndFitsTheLongerSide) {
+TEST_F(VtWindowSavingTest, SaveAsPDFAsksBeforeReplacingAndKeepsThePagesOwnSize) {
   const std::string path = picture("wide.png", 2000, 1000, 0xFFFFFFFFu);
   window.buildVtFileList({path}, false, 2);
   annotate(2000, 1000);
@@ -200,15 +200,14 @@ TEST_F(VtWindowSavingTest, SaveAsPDFAsksBeforeReplacingAndFitsTheLongerSide) {
   EXPECT_EQ(alerts.alerts()[0].defaultButtonKey, "ReplaceButton");
   EXPECT_EQ(alerts.alerts()[0].alternateButtonKey, "CancelButton");
   EXPECT_EQ(suite::test::readAll(target), "old bytes");
-  // Replace, "forPDF" 0: one page 595 points wide whose picture carries the line.
+  // Replace, "forPDF" 0: one page of the picture's own size (2000 px at 200 dpi, 720 points) carrying the line.
   setting("forPDF", 0, "saveAnnoSetting");
   panels.answer({true, {target}, std::nullopt, 0, std::nullopt});
   window.saveCurrentFileAsPDF();
   const auto info = suite::test::runProgram("/usr/bin/pdfinfo", {target}).out;
-  // The writer keeps a whole resolution: 2000 px at 242 dpi.
   const std::size_t size = info.find("Page size:");
   ASSERT_NE(size, std::string::npos) << info;
-  EXPECT_NEAR(std::stod(info.substr(size + 10)), 595, 0.5) << info;
+  EXPECT_NEAR(std::stod(info.substr(size + 10)), 720, 0.5) << info;
   const auto images = suite::test::runProgram("/usr/bin/pdfimages", {"-list", target}).out;
   EXPECT_NE(images.find("2000  1000"), std::string::npos) << images;
   suite::test::runProgram("/usr/bin/pdfimages", {"-png", target, sandbox.path("img")});

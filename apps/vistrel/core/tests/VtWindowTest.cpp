@@ -860,3 +860,33 @@ TEST_F(VtWindowTest, APDFPageChangeMovesThePageFieldAndTheStripsSelection) {
 }
 
 }  // namespace
+
+TEST_F(VtWindowTest, AShownResultIsOfferedForSavingWhenLeftAndOnlyThen) {
+  const std::string png = file("scan.png");
+  window.pages().loadTextFile = [this](const std::string& f) { window.vtOCRPageController().loadTextFile(f); };
+  window.buildVtFileList({png}, false, 4);
+  suite::ui::AlertScript alerts;
+  suite::ui::PanelScript panels;
+  // No result shown: nothing asked.
+  window.whetherToSaveAsOCRResult();
+  EXPECT_TRUE(alerts.alerts().empty());
+  window.switchToOCRPageForOCRResult();
+  window.switchToOCRPageForOCRResult(sandbox.write("results/scan.rtf", "{\\rtf1 hi}"));
+  ASSERT_TRUE(window.isCurrentOCRResultView());
+  // Declined: no panel.
+  alerts.answer(suite::ui::NSAlertAlternateReturn);
+  window.whetherToSaveAsOCRResult();
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  EXPECT_EQ(alerts.alerts()[0].messageKey, "SaveAsMsg");
+  EXPECT_EQ(alerts.alerts()[0].defaultButtonKey, "SaveAsOK");
+  EXPECT_TRUE(panels.requests().empty());
+  // Accepted: the text Save As panel (what the text page writes is its own test's).
+  alerts.answer(suite::ui::NSAlertDefaultReturn);
+  panels.answer({true, {sandbox.path("kept.rtf")}, std::nullopt, 1, std::nullopt});
+  window.pages().saveAsOCRResult();
+  ASSERT_GE(alerts.alerts().size(), 2u);
+  EXPECT_EQ(alerts.alerts()[1].messageKey, "SaveAsMsg");
+  ASSERT_EQ(panels.requests().size(), 1u);
+  ASSERT_TRUE(panels.requests()[0].formatPopUp);
+  EXPECT_EQ(panels.requests()[0].formatPopUp->titles.front(), "PDF");
+}

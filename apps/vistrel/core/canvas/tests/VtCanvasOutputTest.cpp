@@ -73,6 +73,15 @@ TEST_F(VtCanvasOutputTest, ATurnedPageKeepsItsPixelsAndThePDFPageItsSize) {
   wide.view().setNewImageURL(page, false);
   wide.view().setSaveOrSaveAs(VtImageView::kSaveAsPDF, std::nullopt);
   EXPECT_NEAR(2000 / wide.view().fitToPageSizeCGImageRef().second * 72, 595, 1e-9);
+  // A file that states its resolution keeps it: an A4 scan at 300 dpi makes an A4 page (595 x 842 points).
+  const std::string a4 = sandbox.path("a4.png");
+  suite::imageio::WriteOptions at300;
+  at300.dpiWidth = at300.dpiHeight = 300;
+  ASSERT_TRUE(suite::imageio::writeImage(a4, uniform(2480, 3508, 0xFFFFFFFFu), at300));
+  wide.view().setNewImageURL(a4, false);
+  const auto [a4Page, a4Dpi] = wide.view().fitToPageSizeCGImageRef();
+  EXPECT_NEAR(a4Page.width / a4Dpi * 72, 595.3, 0.5);
+  EXPECT_NEAR(a4Page.height / a4Dpi * 72, 841.9, 0.5);
 }
 
 TEST_F(VtCanvasOutputTest, TheSelectionForRecognitionIsCutFromThePageShown) {
