@@ -324,14 +324,24 @@ int main(int argc, char** argv) {
     const int paintsBefore = grid->paints;
     c->createItemListWithPath(folder);
     v.openMs = msSince(t0);
-    spin([&] { return grid->paints > paintsBefore; }, 60000);
+    // The badges arrive in one turn of the main loop: the first annotated
+    // picture taking its flag times them all, looked at between the waits' turns.
+    DsSourceItemPtr marked;
+    if (DsSourceItemPool* pool = c->itemPool()) marked = pool->itemWithPath(folder + "/picture00000.jpg");
+    const auto noting = [&](auto done) {
+      return [&, done] {
+        if (v.badgesMs < 0 && marked && marked->hasAnno()) v.badgesMs = msSince(t0);
+        return done();
+      };
+    };
+    spin(noting([&] { return grid->paints > paintsBefore; }), 60000);
     v.firstPaintMs = std::chrono::duration<double, std::milli>(grid->lastPaint - t0).count();
     v.visible = static_cast<int>(visibleCells().size());
-    spin(visibleDone, 120000);
+    spin(noting(visibleDone), 120000);
     const auto ready = Clock::now();
-    spin([&] { return grid->lastPaint > ready; }, 5000);
+    spin(noting([&] { return grid->lastPaint > ready; }), 5000);
     v.visibleMs = std::chrono::duration<double, std::milli>(grid->lastPaint - t0).count();
-    if (spin([&] { return annotatedItems(c->itemPool()) >= viewerRows; }, 30000)) v.badgesMs = msSince(t0);
+    spin(noting([&] { return v.badgesMs >= 0; }), 30000);
     v.badges = annotatedItems(c->itemPool());
     return v;
   };

@@ -291,7 +291,8 @@ bool DsSourceItem::isContentModify() const {
 
 DsSourceItemPtr DsSourceItem::updateWithContent() {
   if (!isContentEixt()) return nullptr;
-  if (isContentModify() && thumbnail()) emptyThumbnail();
+  // Only a thumbnail can be out of date: an item without one asks the disk nothing more.
+  if (thumbnail() && isContentModify()) emptyThumbnail();
   return shared_from_this();
 }
 

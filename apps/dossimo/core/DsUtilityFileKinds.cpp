@@ -187,13 +187,14 @@ int DsUtility::typeIndexOfFile(std::string_view path) const {
 
 bool DsUtility::shouldHiddenInView(std::string_view pathView) const {
   const std::string path(pathView);
-  struct stat st{};
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-  // What the Mac learns from the item's flags: an alias is a symbolic link
-  // here, and an invisible entry is one whose name begins with a dot.
+  // Folders, and what the Mac learns from the item's flags: an alias is a
+  // symbolic link here (hidden whatever it points at), and an invisible
+  // entry is one whose name begins with a dot. One look at the entry
+  // itself answers all three: a folder of ten thousand pictures is listed
+  // at every visit.
   struct stat lst{};
   if (::lstat(path.c_str(), &lst) != 0) return false;
-  if (S_ISLNK(lst.st_mode)) return true;
+  if (S_ISLNK(lst.st_mode) || S_ISDIR(lst.st_mode)) return true;
   const std::string name = suite::files::fileName(path);
   return !name.empty() && name[0] == '.';
 }
