@@ -102,6 +102,15 @@ class LPane {
   virtual std::string GetDescriptor() const { return {}; }
   virtual void SetDescriptor(const std::string& text) { (void)text; }
 
+  // The help shown when the pointer rests on the pane ("" for none): why a
+  // control is disabled, for one.
+  const std::string& GetHelpText() const { return helpText_; }
+  void SetHelpText(const std::string& text) {
+    if (text == helpText_) return;
+    helpText_ = text;
+    Changed();
+  }
+
  protected:
   // Tells the window's back end that the pane's state (frame, flags, value,
   // text) changed.
@@ -109,6 +118,7 @@ class LPane {
 
  private:
   friend class LView;
+  std::string helpText_;
   PaneIDT paneID_;
   ClassIDT classID_ = 0;
   std::int32_t userCon_;

@@ -13,6 +13,7 @@
 #include "platform/powerplant/LException.h"
 #include "platform/powerplant/UTextUtil.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/ui/Localizable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,6 +22,9 @@
 namespace {
 
 constexpr PaneIDT kPageText = 2004;
+constexpr char kNoRoomForCropMarks[] =
+    "Crop marks need a layout of more than one cell with room between and around its cells.";
+constexpr char kNoRoomForTitle[] = "This layout leaves no room above its cells for a title.";
 constexpr PaneIDT kTitleButton = 150, kPrintButton = 151, kButton152 = 152, kOptionsButton = 153;
 constexpr PaneIDT kCustomButton = 169, kChooserButton = 1001;
 constexpr PaneIDT kPageButtons[4] = {2000, 2001, 2002, 2003};
@@ -245,7 +249,15 @@ void CSetPictureDlg::RebuildPreview(Rebuild kind) {
   pageBar_->SetMaxValue(static_cast<std::int32_t>(preview_->GetTotalPage() - 1));
   pageBar_->SetValue(0);
   pageBar_->StartBroadcasting();
-  if (kind == Rebuild::full) CheckGrapToPrintTombo(&layout_) ? cropMarks_->Enable() : cropMarks_->Disable();
+  if (kind == Rebuild::full) {
+    const bool marks = CheckGrapToPrintTombo(&layout_);
+    marks ? cropMarks_->Enable() : cropMarks_->Disable();
+    cropMarks_->SetHelpText(marks ? std::string() : suite::ui::localizedStringOr("NoRoomForCropMarks", kNoRoomForCropMarks));
+  }
+  // A title the layout has no room for would never print: say so instead.
+  const bool title = CheckGrapToShowTitle(&layout_);
+  title ? titleButton_->Enable() : titleButton_->Disable();
+  titleButton_->SetHelpText(title ? std::string() : suite::ui::localizedStringOr("NoRoomForTitle", kNoRoomForTitle));
 }
 
 PrintObject* CSetPictureDlg::GetSelectObject() {

@@ -174,14 +174,10 @@ TEST_F(LayoutWindowTest, ChangesLayTheCellsOutAgain) {
       ASSERT_TRUE(UDialogScript::Parse("type:10001=Holiday,click:900", steps));
       UDialogScript::Queue(steps);
     }
-    // The shipped layouts leave no room for crop marks, so their box is
-    // off: its message is sent as the box would.
-    if (control == 161) {
-      EXPECT_FALSE(pane(w, 161)->IsEnabledFlag());
-      w->ListenToMessage(161, pane(w, 161));
-    } else {
-      pane(w, control)->Click();
-    }
+    // The shipped layouts of several cells leave room for crop marks and a
+    // title: both controls are on.
+    EXPECT_TRUE(pane(w, control)->IsEnabledFlag());
+    pane(w, control)->Click();
     EXPECT_EQ(nameIn(1), "p0.png");
   }
   // A new layout from the pop-up.
@@ -189,6 +185,32 @@ TEST_F(LayoutWindowTest, ChangesLayTheCellsOutAgain) {
   dynamic_cast<LPopupButton*>(pane(w, 156))->SetValue(1);
   EXPECT_EQ(PP_FromStr255(w->GetCurrentLayout().name), "A4 1-up");
   EXPECT_EQ(nameIn(1), "p0.png");
+  // One cell never has crop marks; the control says why.
+  EXPECT_FALSE(pane(w, 161)->IsEnabledFlag());
+  EXPECT_NE(pane(w, 161)->GetHelpText(), "");
+}
+
+// Every shipped layout either takes a title and crop marks (the fit rules
+// allow them) or has the control off with the reason on it; none accepts a
+// title or marks it would not print.
+TEST_F(LayoutWindowTest, TitleAndCropMarksAreOnExactlyWhereTheyPrint) {
+  pictures(2);
+  CSetPictureDlg* w = open(1);
+  choose("A4 4-up");
+  // The pop-up lists the layouts of the chooser's category.
+  int withBoth = 0;
+  for (LArray::ArrayIndexT i = 1; gPaperArray && i <= gPaperArray->GetCount(); ++i) {
+    SCOPED_TRACE(PP_FromStr255(TessalyUtil::PaperStyleAt(gPaperArray, i)->name));
+    dynamic_cast<LPopupButton*>(pane(w, 156))->SetValue(static_cast<std::int32_t>(i));
+    const PaperStyleObject& shown = w->GetCurrentLayout();
+    const bool title = CheckGrapToShowTitle(&shown), marks = CheckGrapToPrintTombo(&shown);
+    EXPECT_EQ(pane(w, 150)->IsEnabledFlag(), title);
+    EXPECT_EQ(pane(w, 150)->GetHelpText().empty(), title);
+    EXPECT_EQ(pane(w, 161)->IsEnabledFlag(), marks);
+    EXPECT_EQ(pane(w, 161)->GetHelpText().empty(), marks);
+    if (title && marks) ++withBoth;
+  }
+  EXPECT_GE(withBoth, 5);
 }
 
 TEST_F(LayoutWindowTest, OrientationTurnsThePaper) {

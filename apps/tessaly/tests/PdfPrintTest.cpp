@@ -6,6 +6,8 @@
 #include "apps/tessaly/core/CPaperPreview.h"
 #include "apps/tessaly/core/CPrintObjectArray.h"
 #include "apps/tessaly/core/CTessalyApp.h"
+#include "apps/tessaly/core/CommonUtil.h"
+#include "apps/tessaly/core/PaperStyle.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
 #include "apps/tessaly/core/print/CarbonPrintUtil.h"
 #include "apps/tessaly/printqt/QtPrintingManager.h"
@@ -306,4 +308,51 @@ TEST_F(PdfPrintTest, FineLinesAreReducedByAveragingAreas) {
   const double printed = greyDeviation(block, patch), wanted = greyDeviation(reference, patch);
   std::printf("patch standard deviation %.2f, area reduction %.2f\n", printed, wanted);
   EXPECT_NEAR(printed, wanted, 0.1 * wanted);
+}
+
+// A shipped layout of several cells prints a title and crop marks when asked:
+// the title is in the PDF's text, every cell has its marks.
+TEST_F(PdfPrintTest, AShippedLayoutPrintsItsTitleAndCropMarks) {
+  Str255 name;
+  FSSpec list{};
+  CommonUtil::GetProfrenceFile(name, &list);
+  LArray* layouts = nullptr;
+  TessalyUtil::GetPaperStyleArray(&layouts, list, 1);
+  const PaperStyleObject* shipped = nullptr;
+  for (LArray::ArrayIndexT i = 1; layouts && i <= layouts->GetCount(); ++i)
+    if (PP_FromStr255(TessalyUtil::PaperStyleAt(layouts, i)->name) == "A4 4-up")
+      shipped = TessalyUtil::PaperStyleAt(layouts, i);
+  ASSERT_NE(shipped, nullptr);
+  const PaperStyleObject l = *shipped;
+  TessalyUtil::FreePaperStyleArray(&layouts);
+  ASSERT_TRUE(CheckGrapToShowTitle(&l));
+  ASSERT_TRUE(CheckGrapToPrintTombo(&l));
+  PageList pages;
+  for (int i = 0; i < 4; ++i) pages.add(writePicture(pic(i), 90, 130, colourFor(i)), 1, "p").showNameFlag = 0;
+  const std::string pdf = sandbox.path("titled.pdf");
+  QtPrintingManager::QueuePageSetupAnswer(true);
+  QtPrintingManager::QueuePrintAnswer({true, pdf, "", 1, INT32_MAX, {}});
+  CarbonPrintUtil engine;
+  engine.SetPrintStyle(pages.array(), &l, true);
+  TitleTextFont title{};
+  PP_ToStr255("Holiday", title.text);
+  engine.SetTitleText(&title);
+  ASSERT_TRUE(engine.DoPrint());
+  const auto text = suite::test::runProgram("/usr/bin/pdftotext", {pdf, "-"});
+  EXPECT_NE(text.out.find("Holiday"), std::string::npos) << text.out;
+  // A crop mark: the vertical one above each cell's top left corner.
+  QtPrintingManager probe;
+  ASSERT_EQ(probe.BeginPrinting(), noErr);
+  const PMRect paper = probe.DefaultPageFormat().paperRect;
+  probe.EndPrinting();
+  const auto render = suite::test::runProgram("/usr/bin/pdftoppm", {"-r", "144", "-png", pdf, sandbox.path("titled")});
+  ASSERT_EQ(render.exitCode, 0) << render.err;
+  const QImage page(QString::fromStdString(sandbox.path("titled-1.png")));
+  ASSERT_FALSE(page.isNull());
+  constexpr double kPixelsPerPoint = 2;
+  for (const tagRECT& cell : CarbonPrintUtil::CellRects(l, paper)) {
+    const QPoint mark(static_cast<int>((cell.left - paper.left) * kPixelsPerPoint),
+                      static_cast<int>((cell.top - 8 - paper.top) * kPixelsPerPoint));
+    EXPECT_LT(qGray(page.pixel(mark)), 128) << cell.left << "," << cell.top;
+  }
 }

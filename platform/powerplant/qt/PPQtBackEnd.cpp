@@ -381,6 +381,7 @@ class QtWindowBackEnd : public LWindowBackEnd {
     }
     w->setGeometry(f.left, f.top, f.width, f.height);
     w->setEnabled(pane.IsEnabledFlag());
+    w->setToolTip(QString::fromStdString(pane.GetHelpText()));
     const QString text = QString::fromStdString(pane.GetDescriptor());
     switch (pane.GetKind()) {
       case LPane::Kind::pushButton:
