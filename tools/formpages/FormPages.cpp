@@ -257,4 +257,52 @@ bool readTiff(const std::string& path, FormPage& page) {
   return ok;
 }
 
+namespace {
+
+constexpr int kPhotoBlobs = 40;
+constexpr int kPhotoMidGrey = 128;  // made black and white here, as the dispatcher does
+constexpr int kPhotoFieldStep = 8;  // the soft field is worked out on a grid this coarse
+constexpr double kPhotoGrain = 22.0;
+
+}  // namespace
+
+FormPage renderPhotoPage(unsigned seed, int dpi) {
+  const int width = static_cast<int>(std::lround(FormSpec{}.widthMm / kMmPerInch * dpi));
+  const int height = static_cast<int>(std::lround(FormSpec{}.heightMm / kMmPerInch * dpi));
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  struct Blob {
+    double x, y, radius, weight;
+  };
+  const double scale = dpi / 300.0;
+  std::vector<Blob> blobs;
+  for (int i = 0; i < kPhotoBlobs; ++i)
+    blobs.push_back({unit(random) * width, unit(random) * height, (150 + unit(random) * 700) * scale,
+                     (unit(random) - 0.5) * 260});
+  FormPage page;
+  page.width = width;
+  page.height = height;
+  page.dpi = dpi;
+  page.rowBytes = (width + 7) / 8;
+  page.bits.assign(static_cast<size_t>(page.rowBytes) * height, 0);
+  const int gw = width / kPhotoFieldStep + 2, gh = height / kPhotoFieldStep + 2;
+  std::vector<double> field(static_cast<size_t>(gw) * gh);
+  for (int gy = 0; gy < gh; ++gy)
+    for (int gx = 0; gx < gw; ++gx) {
+      double v = 140;
+      for (const Blob& b : blobs) {
+        const double dx = gx * kPhotoFieldStep - b.x, dy = gy * kPhotoFieldStep - b.y;
+        v += b.weight * std::exp(-(dx * dx + dy * dy) / (2 * b.radius * b.radius));
+      }
+      field[static_cast<size_t>(gy) * gw + gx] = v;
+    }
+  std::normal_distribution<double> grain(0.0, kPhotoGrain);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const double v = field[static_cast<size_t>(y / kPhotoFieldStep) * gw + x / kPhotoFieldStep] + grain(random);
+      if (v < kPhotoMidGrey) page.bits[static_cast<size_t>(y) * page.rowBytes + x / 8] |= uint8_t(0x80 >> (x % 8));
+    }
+  return page;
+}
+
 }  // namespace formpages

@@ -39,6 +39,11 @@ struct FormPage {
 
 FormPage renderFormPage(const FormSpec& spec);
 
+// A photograph-like A4 page at `dpi`: a grey field of soft blobs and grain
+// made black and white at mid-grey, so most of it is large patches of ink
+// and none of it ruling.
+FormPage renderPhotoPage(unsigned seed, int dpi);
+
 // A bilevel TIFF (1 = black) with the page's resolution; false when it cannot be written.
 bool writeTiff(const FormPage& page, const std::string& path);
 // Reads such a TIFF back into packed rows (1 = ink); false when it cannot be read.

@@ -22,7 +22,10 @@ struct DsFormDispatchCalls {
   // The dispatch manager's dialog.
   std::function<void()> showFormDispatchDialog;
   // The template a file matches (-1: none); may be asked off the main thread.
-  std::function<bool(const std::string& path, int& templateID)> findDispatchImageTemplateID;
+  // `cancelled` answers true once the user cancelled: the page's
+  // identification then stops.
+  std::function<bool(const std::string& path, int& templateID, const std::function<bool()>& cancelled)>
+      findDispatchImageTemplateID;
   // Moves the file to that template's form folder; whether it moved. Main thread.
   std::function<bool(const std::string& path, int templateIndex)> moveFileToDestFormFolder;
   std::function<void(const std::vector<int>& flags, const std::vector<std::string>& files)> showDispatchStatus;

@@ -118,7 +118,9 @@ void DsWindowController::formDispatchingAction(bool automatic) {
   }
   if (!formDispatch_.findDispatchImageTemplateID || !tabViewController_) return;
   const std::vector<std::string> files = tabViewController_->genarateSelectedItemsPath();
-  auto flags = std::make_shared<std::vector<int>>(files.size(), 0);
+  // Each file's outcome: 1 moved, 0 examined and not moved, -1 not examined
+  // (the user cancelled before its turn, or while it was being examined).
+  auto flags = std::make_shared<std::vector<int>>(files.size(), -1);
   const DsFormDispatchCalls calls = formDispatch_;
   // Pages are classified under the progress sheet; each move is made on the
   // main thread, and a file counts as dispatched only once it has moved.
@@ -130,8 +132,15 @@ void DsWindowController::formDispatchingAction(bool automatic) {
           p.itemsDone = i;
           p.itemsTotal = files.size();
           if (!report(p)) return;
+          // The page's identification asks the sheet as it goes, so Cancel
+          // stops it within the page.
+          bool stopped = false;
+          const std::function<bool()> cancelled = [&] { return stopped = stopped || !report(p); };
           int templateID = -1;
-          if (!calls.findDispatchImageTemplateID(files[i], templateID) || templateID < 0) continue;
+          const bool found = calls.findDispatchImageTemplateID(files[i], templateID, cancelled);
+          if (stopped) return;
+          (*flags)[i] = 0;
+          if (!found || templateID < 0) continue;
           bool moved = false;
           if (calls.moveFileToDestFormFolder)
             DsMainThread::performAndWait(
@@ -140,6 +149,7 @@ void DsWindowController::formDispatchingAction(bool automatic) {
         }
       },
       [files, flags, calls](bool) {
+        // The alert speaks of examined pages only.
         if (std::find(flags->begin(), flags->end(), 0) != flags->end())
           suite::ui::runAlertPanel(" ", "UnknowFormImages", "OK_BUTTON");
         if (calls.showDispatchStatus) calls.showDispatchStatus(*flags, files);

@@ -10,14 +10,17 @@ void DsFileDispatchRestulController::setResults(const std::vector<int>& flags, c
                                                 const std::vector<std::string>& destinations) {
   resultArray_.clear();
   dispatchSuccessFiles_ = 0;
+  examinedFiles_ = 0;
   std::size_t next = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const bool moved = i < flags.size() && flags[i] == 1 && next < destinations.size();
+    const bool examined = i < flags.size() && flags[i] >= 0;
     DsDispatchResult r;
     r.fileNumber = std::to_string(i + 1);
     r.fileName = fsx::fileName(files[i]);
     r.fileDispatchPath = moved ? destinations[next++] : files[i];
-    r.fileStatus = moved ? "YES" : "NO";
+    r.fileStatus = moved ? "YES" : examined ? "NO" : suite::ui::localizedString("FormDSNotExamined");
+    if (examined) ++examinedFiles_;
     if (moved) ++dispatchSuccessFiles_;
     resultArray_.push_back(std::move(r));
   }

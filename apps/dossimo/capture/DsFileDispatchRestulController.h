@@ -10,19 +10,21 @@ struct DsDispatchResult {
   std::string fileNumber;
   std::string fileName;
   std::string fileDispatchPath;
-  std::string fileStatus;  // "YES" or "NO"
+  std::string fileStatus;  // "YES", "NO", or "not examined" (localised) for a file Cancel left
   bool operator==(const DsDispatchResult&) const = default;
 };
 
 class DsFileDispatchRestulController {
  public:
-  // flags[i] 1 when files[i] moved; its destination is then the next of
-  // `destinations`, in order.
+  // flags[i] 1 when files[i] moved (its destination is then the next of
+  // `destinations`, in order), 0 when it was examined and stayed, -1 when it
+  // was not examined (the run was cancelled before it was done).
   void setResults(const std::vector<int>& flags, const std::vector<std::string>& files,
                   const std::vector<std::string>& destinations);
   const std::vector<DsDispatchResult>& resultArray() const { return resultArray_; }
   int totalFiles() const { return totalFiles_; }
   int dispatchSuccessFiles() const { return dispatchSuccessFiles_; }
+  int examinedFiles() const { return examinedFiles_; }
   // "<total><prefix text><moved><suffix text>".
   std::string summaryText() const;
   // The report: a CR, then per result four CR-ended lines and one more CR.
@@ -37,4 +39,5 @@ class DsFileDispatchRestulController {
   std::vector<DsDispatchResult> resultArray_;
   int totalFiles_ = 0;
   int dispatchSuccessFiles_ = 0;
+  int examinedFiles_ = 0;
 };

@@ -19,6 +19,7 @@
 #include "apps/dossimo/capture/forms/FormRecords.h"
 
 #include <cstddef>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -101,8 +102,14 @@ class DsFormDispatchController {
   // ---- Dispatching (the browser) ----------------------------------------------
   // YES when the file is an image whose table layout could be computed and
   // whose best form scores above kDispatchConfidence; the index is set
-  // whenever classification ran. May run off the main thread.
-  bool findDispatchImageTemplateID(const std::string& path, int& templateID);
+  // whenever classification ran. May run off the main thread. A page whose
+  // quick long-line look shows no form structure (a photograph) is refused
+  // before its full layout; the layout itself is given up after
+  // kPageTimeLimit and as soon as `cancelled` answers true.
+  bool findDispatchImageTemplateID(const std::string& path, int& templateID,
+                                   const std::function<bool()>& cancelled = {});
+  // The longest a page's layout may take before the page counts as not a form.
+  static constexpr std::chrono::seconds kPageTimeLimit{5};
   // Moves the file into the folder of template index's form, never replacing:
   // "a.tif" beside "a.tif" and "a-1.tif" becomes "a-2.tif". Answers whether it
   // moved. Main thread.
@@ -191,7 +198,9 @@ class DsFormDispatchController {
   std::string currentFormName() const;
   // Copy and layout of one file (any thread); the copy is named for a
   // template when `forTemplate` and then kept.
-  std::unique_ptr<Measured> measure(const std::string& path, bool forTemplate);
+  // `cancelled` (pages only) bounds the layout: see findDispatchImageTemplateID.
+  std::unique_ptr<Measured> measure(const std::string& path, bool forTemplate,
+                                    const std::function<bool()>* cancelled = nullptr);
   int classify(const DC_FORM& page, int& index, int& confidence) const;
   // The main-thread half of adding one file.
   void writeAddedFormAndTemplateData(const std::string& path, Measured& measured);

@@ -15,10 +15,11 @@ namespace {
 constexpr int kMaxNameTries = 100000;
 }
 
-bool DsFormDispatchController::findDispatchImageTemplateID(const std::string& path, int& templateID) {
+bool DsFormDispatchController::findDispatchImageTemplateID(const std::string& path, int& templateID,
+                                                           const std::function<bool()>& cancelled) {
   templateID = -1;
   if (!DsUtility().ISImageFile(path) || !fsx::isRegularFile(path)) return false;
-  const std::unique_ptr<Measured> m = measure(path, false);
+  const std::unique_ptr<Measured> m = measure(path, false, &cancelled);
   if (!m->layout) return false;
   templateID = m->index;
   return m->index >= 0 && m->confidence > kDispatchConfidence;

@@ -5,6 +5,8 @@
 #include "apps/dossimo/capture/DsFormDispatchInternal.h"
 #include "apps/dossimo/capture/forms/DocumentCategory.h"
 #include "apps/dossimo/capture/forms/FormDataBase.h"
+#include "apps/dossimo/capture/forms/TableLines.h"
+#include "apps/dossimo/capture/forms/Thinning.h"
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "apps/dossimo/core/DsUtility.h"
 #include "platform/files/Files.h"
@@ -15,9 +17,11 @@
 #include "platform/ui/Panels.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace fsx = suite::files;
 namespace imageio = suite::imageio;
@@ -105,8 +109,37 @@ int DsFormDispatchController::classify(const DC_FORM& page, int& index, int& con
   return GetDocumentCategory(&page, formDataBase_.get(), count, &index, &confidence, &orientation);
 }
 
-std::unique_ptr<DsFormDispatchController::Measured> DsFormDispatchController::measure(const std::string& path,
-                                                                                        bool forTemplate) {
+namespace {
+
+// The bound of one page's layout: Cancel or the page's time running out.
+struct PageBound {
+  const std::function<bool()>* cancelled;
+  std::chrono::steady_clock::time_point deadline;
+  static int interrupted(void* context) {
+    const auto* b = static_cast<const PageBound*>(context);
+    return (b->cancelled && *b->cancelled && (*b->cancelled)()) || std::chrono::steady_clock::now() > b->deadline;
+  }
+};
+
+// Sets the bound on this thread for the life of one page's layout.
+class BoundedLayout {
+ public:
+  explicit BoundedLayout(const std::function<bool()>* cancelled)
+      : bound_{cancelled, std::chrono::steady_clock::now() + DsFormDispatchController::kPageTimeLimit} {
+    SetThinningInterrupt(&PageBound::interrupted, &bound_);
+  }
+  ~BoundedLayout() { SetThinningInterrupt(nullptr, nullptr); }
+  BoundedLayout(const BoundedLayout&) = delete;
+  BoundedLayout& operator=(const BoundedLayout&) = delete;
+
+ private:
+  PageBound bound_;
+};
+
+}  // namespace
+
+std::unique_ptr<DsFormDispatchController::Measured> DsFormDispatchController::measure(
+    const std::string& path, bool forTemplate, const std::function<bool()>* cancelled) {
   auto m = std::make_unique<Measured>();
   fsx::makeFolders(folders_.bwImageFolder);
   const std::string copy = uniqueBWImagePath();
@@ -123,6 +156,16 @@ std::unique_ptr<DsFormDispatchController::Measured> DsFormDispatchController::me
   if (!page) {
     dropCopy();
     return m;
+  }
+  std::optional<BoundedLayout> bounded;
+  if (!forTemplate) {
+    bounded.emplace(cancelled);
+    // A page without a form's ruling is no form: refused before its full
+    // layout, which a photograph's patches of ink would make long.
+    if (!HasFormStructure(page->bits.data(), page->widthBytes, page->height, page->resolution, kMinLongLines)) {
+      dropCopy();
+      return m;
+    }
   }
   ResetDcFormBuffer(&m->form);
   // The layout file takes this name: the copy's, which no other form holds.

@@ -765,6 +765,42 @@ TEST_F(DsWindowCommandsTest, StripDeleteUndoRedoAndRename) {
   c->teardown();
 }
 
+// Cancel pressed while the third page is identified reaches that page's
+// identification, no later page is looked at, and the report has the two
+// pages before it examined and the rest not examined.
+TEST_F(DsWindowCommandsTest, CancelledDispatchReportsOnlyTheExaminedPages) {
+  for (const char* n : {"p1.tif", "p2.tif", "p3.tif", "p4.tif", "p5.tif"}) file(n);
+  auto c = open();
+  suite::ui::AlertScript alerts;
+  files::makeFolders(env.dsFormINIFolder());
+  files::writeFileAtomically(files::joinPath(env.dsFormINIFolder(), "TemplateInfo.plist"),
+                             plist::toXml(plist::Value(plist::Array{plist::Value(plist::Dict{})})));
+  std::atomic<int> asked{0};
+  std::atomic<bool> sawCancel{false};
+  std::vector<int> shown;
+  DsFormDispatchCalls calls;
+  calls.findDispatchImageTemplateID = [&](const std::string&, int& id, const std::function<bool()>& cancelled) {
+    id = -1;
+    if (++asked == 3) {
+      c->progressSheet()->cancel();
+      // The identification would go on for long; it asks as it goes.
+      for (int i = 0; i < 5000 && !cancelled(); ++i) std::this_thread::sleep_for(1ms);
+      sawCancel = cancelled();
+    }
+    return false;
+  };
+  calls.showDispatchStatus = [&](const std::vector<int>& flags, const std::vector<std::string>&) { shown = flags; };
+  c->setFormDispatcher(calls);
+  select(*c, {"p1.tif", "p2.tif", "p3.tif", "p4.tif", "p5.tif"});
+  c->formDispatchingAction(true);
+  finish(*c);
+  loop.runFor(50ms);
+  EXPECT_TRUE(sawCancel);
+  EXPECT_EQ(asked.load(), 3);
+  EXPECT_EQ(shown, (std::vector<int>{0, 0, -1, -1, -1}));
+  c->teardown();
+}
+
 TEST_F(DsWindowCommandsTest, FormDispatchNeedsATemplateList) {
   file("form.tif");
   auto c = open();
@@ -773,7 +809,7 @@ TEST_F(DsWindowCommandsTest, FormDispatchNeedsATemplateList) {
   files::makeFolders(env.dsFormINIFolder());
   int asked = 0;
   DsFormDispatchCalls calls;
-  calls.findDispatchImageTemplateID = [&](const std::string&, int& id) {
+  calls.findDispatchImageTemplateID = [&](const std::string&, int& id, const std::function<bool()>&) {
     ++asked;
     id = -1;
     return false;
@@ -808,7 +844,7 @@ TEST_F(DsWindowCommandsTest, FormDispatchNeedsATemplateList) {
   // A file counts as dispatched only when it moved: a match whose move
   // fails is reported as not moved.
   std::vector<int> shown;
-  calls.findDispatchImageTemplateID = [&](const std::string&, int& id) {
+  calls.findDispatchImageTemplateID = [&](const std::string&, int& id, const std::function<bool()>&) {
     id = 0;
     return true;
   };

@@ -15,6 +15,8 @@ namespace {
 constexpr int kMinResolution = 150;     // thresholds never use less than this many dots per inch
 constexpr int kMaxSide = 32767;         // coordinates are 16-bit
 constexpr int kMinSide = 5;             // thinning keeps nothing within 2 pixels of the sides
+constexpr int kCoarseDpi = 75;          // the quick look for a form's structure
+constexpr int kSolidRadius = 2;         // a solid square of 5 reduced pixels (over 1.5 mm) is no ruling
 constexpr int kThinningStop = 100;      // passes end once one clears this many pixels or fewer
 constexpr int kMergeGap = 7;
 constexpr int kSkewBins = 900;          // tenths of a degree, bin 450 = 0 degrees
@@ -443,6 +445,59 @@ int GetTableInformation(const uint8_t* image, int rowBytes, int height, int reso
     return 0;
   }
   return finish(skew);
+}
+
+int HasFormStructure(const uint8_t* image, int rowBytes, int height, int resolution, int minLongLines) {
+  if (!image || rowBytes <= 0 || height <= 0) return 0;
+  const int width = 8 * rowBytes;
+  const int factor = std::max(1, (std::max(resolution, 1) + kCoarseDpi - 1) / kCoarseDpi);
+  const int cw = (width + factor - 1) / factor, ch = (height + factor - 1) / factor;
+  // The reduced page, one byte a pixel: ink where any pixel it covers is.
+  std::vector<uint8_t> coarse(static_cast<size_t>(cw) * ch, 0);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = image + static_cast<size_t>(y) * rowBytes;
+    uint8_t* out = coarse.data() + static_cast<size_t>(y / factor) * cw;
+    for (int xb = 0; xb < rowBytes; ++xb) {
+      if (!row[xb]) continue;
+      for (int bit = 0; bit < 8; ++bit)
+        if (row[xb] & (0x80 >> bit)) out[(8 * xb + bit) / factor] = 1;
+    }
+  }
+  // Ink in a (2r+1)-square around each pixel, from a summed-area table.
+  std::vector<int32_t> sums(static_cast<size_t>(cw + 1) * (ch + 1), 0);
+  const auto buildSums = [&](const auto& value) {
+    for (int y = 0; y < ch; ++y)
+      for (int x = 0, run = 0; x < cw; ++x) {
+        run += value(x, y);
+        sums[static_cast<size_t>(y + 1) * (cw + 1) + x + 1] = sums[static_cast<size_t>(y) * (cw + 1) + x + 1] + run;
+      }
+  };
+  const auto around = [&](int x, int y, int r) {
+    const int x0 = std::max(0, x - r), y0 = std::max(0, y - r), x1 = std::min(cw, x + r + 1), y1 = std::min(ch, y + r + 1);
+    const auto at = [&](int xx, int yy) { return sums[static_cast<size_t>(yy) * (cw + 1) + xx]; };
+    return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0);
+  };
+  // Patches of solid ink (a photograph's, a blot's) are no ruling: every
+  // pixel near a solid square is taken out before the lines are looked for,
+  // so that their long skeletons do not pass for lines.
+  const int side = 2 * kSolidRadius + 1;
+  buildSums([&](int x, int y) { return int(coarse[static_cast<size_t>(y) * cw + x]); });
+  std::vector<uint8_t> solid(coarse.size(), 0);
+  for (int y = 0; y < ch; ++y)
+    for (int x = 0; x < cw; ++x) solid[static_cast<size_t>(y) * cw + x] = around(x, y, kSolidRadius) == side * side;
+  buildSums([&](int x, int y) { return int(solid[static_cast<size_t>(y) * cw + x]); });
+  const int coarseRowBytes = (cw + 7) / 8;
+  std::vector<uint8_t> packed(static_cast<size_t>(coarseRowBytes) * ch, 0);
+  for (int y = 0; y < ch; ++y)
+    for (int x = 0; x < cw; ++x)
+      if (coarse[static_cast<size_t>(y) * cw + x] && around(x, y, kSolidRadius + 1) == 0)
+        packed[static_cast<size_t>(y) * coarseRowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+  DC_TABLE table{};
+  const int coarseResolution = std::max(1, resolution / factor);
+  const int ok = GetTableInformation(packed.data(), coarseRowBytes, ch, coarseResolution, &table);
+  const bool structure = ok && (table.HorGpsCnt > minLongLines || table.VerGpsCnt > minLongLines);
+  freeTableLists(&table);
+  return structure ? 1 : 0;
 }
 
 }  // extern "C"

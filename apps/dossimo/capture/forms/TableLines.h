@@ -18,6 +18,15 @@ extern "C" {
 // than 5 pixels gives an empty table.
 int GetTableInformation(const uint8_t* image, int rowBytes, int height, int resolution, DC_TABLE* table);
 
+// Whether a page shows the structure of a form at all, judged cheaply: the
+// long-line analysis of a copy reduced to about 75 dots per inch (each
+// reduced pixel ink when any pixel it covers is) finds more than
+// `minLongLines` long lines in one direction. A photograph's large patches
+// of ink cost the full layout a long time and hold no ruling; this tells
+// them apart in a small part of it. 1 yes, 0 no (or interrupted, or out of
+// memory).
+int HasFormStructure(const uint8_t* image, int rowBytes, int height, int resolution, int minLongLines);
+
 // Thinning, tracking, merging, skew and splitting: the two line lists are
 // allocated by the callee (OCR_malloc) with one entry per tracked line.
 int GetTableLineByThinningAlgorithm(const uint8_t* image, int rowBytes, int height, int resolution,

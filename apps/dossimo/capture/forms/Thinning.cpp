@@ -80,6 +80,11 @@ void clearBorder(uint8_t* image, int width, int height) {
 
 constexpr uint8_t kMarked = 2;  // set on a pixel to be cleared at the end of the pass
 
+thread_local DcInterruptProc tInterrupted = nullptr;
+thread_local void* tInterruptContext = nullptr;
+
+bool interrupted() { return tInterrupted && tInterrupted(tInterruptContext) != 0; }
+
 int FastThinning(uint8_t* image, int x0, int y0, int x1, int y1, int width, int height, int stop) {
   const int xs = std::max(x0, kBorder), xe = std::min(x1, width - kBorder);
   const int ys = std::max(y0, kBorder), ye = std::min(y1, height - kBorder);
@@ -90,6 +95,10 @@ int FastThinning(uint8_t* image, int x0, int y0, int x1, int y1, int width, int 
     if (!finished) return 0;
     int cleared;
     do {
+      if (interrupted()) {
+        OCR_free(finished);
+        return 0;
+      }
       cleared = 0;
       for (int y = ys; y < ye; ++y) {
         if (finished[y - ys]) continue;
@@ -178,6 +187,11 @@ void PrepareExpandedImageBuffer(const uint8_t* image, int rowBytes, int height, 
     for (int i = 0; i < whole; ++i) std::memcpy(out + i * 8, expanded[in[i]].data(), 8);
     for (int x = whole * 8; x < width && x / 8 < rowBytes; ++x) out[x] = (in[x / 8] >> (7 - x % 8)) & 1;
   }
+}
+
+void SetThinningInterrupt(DcInterruptProc interrupted, void* context) {
+  tInterrupted = interrupted;
+  tInterruptContext = interrupted ? context : nullptr;
 }
 
 int Thinning(uint8_t* image, int x0, int y0, int x1, int y1, int width, int height, int stop, int tiles) {

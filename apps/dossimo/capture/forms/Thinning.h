@@ -41,6 +41,13 @@ void PrepareExpandedImageBuffer(const uint8_t* image, int rowBytes, int height, 
 // while one clears more than `stop` pixels. 0 when working memory ran out.
 int Thinning(uint8_t* image, int x0, int y0, int x1, int y1, int width, int height, int stop, int tiles);
 
+// While a predicate is set on the calling thread, thinning asks it before
+// each pass and gives up (answering 0, the image left part thinned) once it
+// answers non-zero: a caller bounds a page's layout in time and stops it on
+// Cancel. A null predicate clears it.
+typedef int (*DcInterruptProc)(void* context);
+void SetThinningInterrupt(DcInterruptProc interrupted, void* context);
+
 #ifdef __cplusplus
 }
 #endif

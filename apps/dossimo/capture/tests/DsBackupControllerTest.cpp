@@ -14,7 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -128,6 +133,18 @@ class BackupTest : public suite::test::SandboxTest {
       EXPECT_TRUE(c.setBackupPassword(password, password));
     }
     return c.clickOK() && c.lastRunSucceeded();
+  }
+  // A backup made without a word; its folder.
+  std::string quietBackup(const std::string& name) {
+    ui::AlertScript alerts;
+    DsBackupController c({}, places_);
+    EXPECT_TRUE(backup(c, name));
+    return places_.desktopFolder + "/" + name;
+  }
+  std::vector<std::string> desktopEntries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(places_.desktopFolder)) names.push_back(e.path().filename().string());
+    return names;
   }
   DsBackupController::Places places_;
   std::string library_, invoices_;
@@ -333,17 +350,12 @@ TEST_F(BackupTest, BackupsFromElsewhereThatCannotBeTrusted) {
 }
 
 // A full disk at each moment of a backup (the source's files, the last
-// one, the memo) stops it with an alert naming the file and the disk
+// one, the memo, the information list) stops it with an alert naming the file and the disk
 // full, leaves no backup folder and keeps the old backup as it was; a full
 // disk while a restore copies its files or its memo leaves the destination
 // as it was.
 TEST_F(BackupTest, AFullDiskIsNeverASuccess) {
-  const std::string inv = places_.desktopFolder + "/Inv";
-  {
-    ui::AlertScript alerts;
-    DsBackupController c({}, places_);
-    ASSERT_TRUE(backup(c, "Inv"));
-  }
+  const std::string inv = quietBackup("Inv");
   const auto old = tree(inv);
   struct Moment {
     const char* what;
@@ -351,7 +363,8 @@ TEST_F(BackupTest, AFullDiskIsNeverASuccess) {
     const char* named;    // the file the alert names
   } moments[] = {{"a document", "/SourceFiles/Invoices/scan.tif", "Invoices"},
                  {"a document's last piece", "/SourceFiles/Invoices/2009/old.pdf", "Invoices"},
-                 {"the memo", "/AttachedFiles/memo.m4a", "memo.m4a"}};
+                 {"the memo", "/AttachedFiles/memo.m4a", "memo.m4a"},
+                 {"the information list", "/Ds9BackupInfo", "Ds9BackupInfo"}};
   for (const Moment& m : moments) {
     SCOPED_TRACE(m.what);
     ui::AlertScript alerts;
@@ -367,9 +380,7 @@ TEST_F(BackupTest, AFullDiskIsNeverASuccess) {
     EXPECT_NE(text.find(m.named), std::string::npos) << text;
     EXPECT_NE(text.find("The disk is full."), std::string::npos) << text;
     EXPECT_EQ(tree(inv), old);
-    std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(places_.desktopFolder)) left.push_back(e.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"Inv"});
+    EXPECT_EQ(desktopEntries(), std::vector<std::string>{"Inv"});
   }
   const std::string dest = sandbox.path("Dest");
   fs::create_directories(dest + "/Invoices");
@@ -396,17 +407,46 @@ TEST_F(BackupTest, AFullDiskIsNeverASuccess) {
   }
 }
 
+// The same at the moments a write seam does not reach, the databases and a
+// document's last byte, by a file-size limit on a process of its own (each
+// write past the limit fails as on a full disk, with EFBIG).
+TEST_F(BackupTest, AFileSizeLimitStopsTheBackupAtTheDatabaseAndTheLastByte) {
+  const std::string inv = quietBackup("Inv");
+  const auto old = tree(inv);
+  struct Moment {
+    const char* what;
+    rlim_t limit;
+    std::size_t bigFile;  // a document of this size (0: none)
+    const char* named;
+  } moments[] = {{"a database", 2048, 0, ".db"}, {"a document's last byte", 256 * 1024, 256 * 1024 + 1, "Invoices"}};
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.what);
+    if (m.bigFile) sandbox.write("Library/Invoices/big.tif", std::string(m.bigFile, 'b'));
+    const auto child = [&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{m.limit, m.limit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
+      ui::AlertScript alerts;
+      alerts.answer(ui::NSAlertDefaultReturn);
+      DsBackupController c({}, places_);
+      const bool done = backup(c, "Inv");
+      const std::string text = alerts.alerts().empty() ? std::string() : alerts.alerts().back().message;
+      const bool ok = !done && text.find(m.named) != std::string::npos && tree(inv) == old &&
+                      desktopEntries() == std::vector<std::string>{"Inv"};
+      if (!ok) std::fprintf(stderr, "done %d, alert: %s\n", done, text.c_str());
+      std::_Exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+    if (m.bigFile) fs::remove(invoices_ + "/big.tif");
+  }
+}
+
 // A backup from elsewhere with links in it: a link to an outside folder, to
 // an outside file, a dangling one, one inside the backup and a memo that is
 // a link. The restore creates no link anywhere, lists each in its alert and
 // changes nothing outside the destination.
 TEST_F(BackupTest, ARestoreNeverCreatesALink) {
-  const std::string inv = places_.desktopFolder + "/Inv";
-  {
-    ui::AlertScript alerts;
-    DsBackupController c({}, places_);
-    ASSERT_TRUE(backup(c, "Inv"));
-  }
+  const std::string inv = quietBackup("Inv");
   const std::string outside = sandbox.path("outside");
   fs::create_directories(outside);
   sandbox.write("outside/decoy.txt", "decoy");

@@ -12,6 +12,7 @@
 #include "platform/imageio/ImageIO.h"
 #include "platform/plist/Plist.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Localizable.h"
 #include "platform/ui/Panels.h"
 #include "tools/formpages/ProofSet.h"
 #include "tools/testkit/Sandbox.h"
@@ -327,6 +328,42 @@ TEST_F(FormDispatchTest, DispatchMovesWithoutReplacingAndReportsEachFile) {
   EXPECT_EQ(shown.exportAction(), sandbox.path("report.txt"));
   EXPECT_EQ(suite::test::readAll(sandbox.path("report.txt")), report);
   EXPECT_EQ(panels.requests().at(0).fileName, "aaaaaaa.txt");
+}
+
+// Cancel reaches into a page's identification: a form page whose
+// identification is cancelled is not identified (and stays where it is); a
+// file the run never came to is reported "not examined", not "NO".
+TEST_F(FormDispatchTest, CancelStopsAPageAndLeavesTheRestNotExamined) {
+  ui::AlertScript alerts;
+  const std::string tiff = invoiceTiff();
+  {
+    DsFormDispatchController c;
+    addForm(c, "Invoice", {tiff});
+  }
+  files::makeFolders(sandbox.path("docs"));
+  const std::string page = sandbox.path("docs/c.tif");
+  ASSERT_TRUE(writePages(page, {layoutPage(0, true)}));
+  DsFileDispatchRestulController shown;
+  DsFormDispatchController::Hooks hooks;
+  hooks.showResultWindow = [&shown](DsFileDispatchRestulController& r) { shown = r; };
+  DsFormDispatchController c(hooks);
+  int asked = 0;
+  int id = -1;
+  EXPECT_FALSE(c.findDispatchImageTemplateID(page, id, [&] { return ++asked > 0; }));
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(id, -1);
+  EXPECT_TRUE(files::isRegularFile(page));
+  // Not cancelled, the same page is identified.
+  EXPECT_TRUE(c.findDispatchImageTemplateID(page, id, [] { return false; }));
+  EXPECT_EQ(id, 0);
+  c.showDispatchStatus({0, -1, -1}, {page, sandbox.path("docs/d.tif"), sandbox.path("docs/e.tif")});
+  ASSERT_EQ(shown.resultArray().size(), 3u);
+  EXPECT_EQ(shown.resultArray()[0].fileStatus, "NO");
+  EXPECT_EQ(shown.resultArray()[1].fileStatus, ui::localizedString("FormDSNotExamined"));
+  EXPECT_EQ(shown.resultArray()[2].fileStatus, ui::localizedString("FormDSNotExamined"));
+  EXPECT_NE(shown.resultArray()[1].fileStatus, "NO");
+  EXPECT_EQ(shown.examinedFiles(), 1);
+  EXPECT_EQ(shown.totalFiles(), 3);
 }
 
 TEST_F(FormDispatchTest, AStandInClassifierDecidesAtSixty) {

@@ -337,8 +337,9 @@ void installFormDispatch(DsWindowController& window) {
   };
   DsFormDispatchCalls calls;
   calls.showFormDispatchDialog = [] { runFormDispatchWizard(activeWindow()); };
-  calls.findDispatchImageTemplateID = [controller](const std::string& path, int& id) {
-    return controller().findDispatchImageTemplateID(path, id);
+  calls.findDispatchImageTemplateID = [controller](const std::string& path, int& id,
+                                                   const std::function<bool()>& cancelled) {
+    return controller().findDispatchImageTemplateID(path, id, cancelled);
   };
   calls.moveFileToDestFormFolder = [controller](const std::string& path, int index) {
     return controller().moveFileToDestFormFolder(path, index);

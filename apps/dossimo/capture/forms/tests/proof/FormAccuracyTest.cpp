@@ -22,4 +22,24 @@ TEST(FormAccuracy, SubsetMeetsTheFilingThresholds) {
   EXPECT_EQ(o.formlessMoved, 0);
 }
 
+// Photograph-like pages at both resolutions show no form structure to the
+// quick look, so none is laid out in full or moved; every known page of the
+// subset does show it (the filing thresholds above hold with the look).
+TEST(FormAccuracy, PhotographsShowNoFormStructure) {
+  formsproof::Database db;
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    for (int dpi : {200, 300}) {
+      const formpages::FormPage page = formpages::renderPhotoPage(seed, dpi);
+      EXPECT_EQ(HasFormStructure(page.bits.data(), page.rowBytes, page.height, page.dpi, formsproof::kMinLongLines), 0)
+          << seed << " at " << dpi;
+      EXPECT_EQ(db.classify(page), -1) << seed << " at " << dpi;
+    }
+  }
+  for (const formpages::ProofPage& p : formpages::proofPages(kSeed, 2, 0, 0)) {
+    const formpages::FormPage page = formpages::renderFormPage(p.spec);
+    EXPECT_EQ(HasFormStructure(page.bits.data(), page.rowBytes, page.height, page.dpi, formsproof::kMinLongLines), 1)
+        << p.layout;
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "apps/dossimo/capture/forms/DocumentCategory.h"
 #include "apps/dossimo/capture/forms/FormDataBase.h"
+#include "apps/dossimo/capture/forms/TableLines.h"
 #include "tools/formpages/ProofSet.h"
 
 #include <chrono>
@@ -17,6 +18,7 @@
 namespace formsproof {
 
 constexpr int kAcceptAbove = 60;
+constexpr int kMinLongLines = 2;  // a form has more long lines than this in one direction
 
 struct Outcome {
   int right = 0, wrong = 0, rejected = 0;  // known pages
@@ -44,12 +46,14 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  // The best form above the threshold, or -1.
+  // The best form above the threshold, or -1. As the dispatcher does, a
+  // page whose quick look shows no form structure is not laid out at all.
   int classify(const formpages::FormPage& page, int* confidence = nullptr) const {
     auto form = std::make_unique<DC_FORM>();
     *form = DC_FORM{};
     int index = -1, score = 0, orientation = 1;
-    if (GetTableInformationOfForm(page.bits.data(), page.rowBytes, page.height, page.dpi, form.get()))
+    if (HasFormStructure(page.bits.data(), page.rowBytes, page.height, page.dpi, kMinLongLines) &&
+        GetTableInformationOfForm(page.bits.data(), page.rowBytes, page.height, page.dpi, form.get()))
       GetDocumentCategory(form.get(), forms_.data(), int(forms_.size()), &index, &score, &orientation);
     ResetDcFormBuffer(form.get());
     if (confidence) *confidence = score;
