@@ -2,6 +2,7 @@
 // pictures in their cells, crop marks, titles, pages, dialogs and the
 // borderless adaptation.
 #include "apps/tessaly/core/CTessalyApp.h"
+#include "apps/tessaly/core/CommonUtil.h"
 #include "apps/tessaly/core/print/CarbonPrintUtil.h"
 #include "apps/tessaly/tests/RecordingPrint.h"
 #include "apps/tessaly/tests/TessalyTestSupport.h"
@@ -385,4 +386,43 @@ TEST_F(EngineTest, PageSetupOpensOnTheLayoutsPaperAndRemembersTheChoice) {
   EXPECT_NEAR(opened.paperWidth, kLetterW, 0.5);
   opened = print(wide);
   EXPECT_NEAR(opened.paperHeight, kA4H, 0.5);
+}
+
+// A damaged borderless profile is an alert naming the file and what is wrong,
+// and the page still prints its picture at the layout's own size rather than
+// a blank page.
+TEST_F(EngineTest, ADamagedBorderlessProfileIsAnAlertNotABlankPage) {
+  Str255 name;
+  FSSpec profile{};
+  ASSERT_TRUE(CommonUtil::GetBordlessPrintingProfrenceFile(name, &profile));
+  const struct {
+    const char* section;
+    const char* says;
+  } cases[] = {
+      {"[210x297]\rBH=abc\rBW=214\rCH=297\rCW=210\rCRect.top=-6\rCRect.left=-6\rCRect.bottom=848\rCRect.right=601\r",
+       "BH is 0"},
+      {"[210x297]\rBH=301\rBW=214\rCH=297\rCW=-3\rCRect.top=-6\rCRect.left=-6\rCRect.bottom=848\rCRect.right=601\r",
+       "CW is -3"},
+      {"[210x297]\rBH=301\rBW=214\rCH=297\rCW=210\rCRect.top=-6\rCRect.left=-6\rCRect.bottom=-848\rCRect.right=601\r",
+       "CRect is empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    suite::files::writeFileAtomically(profile.path, c.section);
+    manager.pages.clear();
+    suite::ui::AlertScript alerts;
+    PaperStyleObject l = layout(1, 1, 100);
+    l.topMargin = l.leftMargin = 0;
+    CarbonPrintUtil engine;
+    engine.SetPrintStyle(pageList(1), &l, false);
+    EXPECT_TRUE(engine.DoPrint());
+    ASSERT_EQ(alerts.alerts().size(), 1u);
+    EXPECT_EQ(alerts.alerts()[0].title, "Could not use the borderless settings in \u201cKorvath.ini\u201d.");
+    EXPECT_NE(alerts.alerts()[0].message.find(std::string("is damaged: ") + c.says), std::string::npos)
+        << alerts.alerts()[0].message;
+    ASSERT_EQ(manager.pages.size(), 1u);
+    const auto images = manager.pages[0]->of(RecordedCall::kImage);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].destination.right - images[0].destination.left, static_cast<long>(100 * kPointsPerMM));
+  }
 }

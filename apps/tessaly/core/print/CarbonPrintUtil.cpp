@@ -49,6 +49,9 @@ constexpr double kPointsPerInch = 72;
 constexpr double kSamePaperPoints = 3;
 // What a failed job could not do, in the failure alert's sentence.
 constexpr char kPrintAction[] = "print";
+constexpr char kBorderlessAction[] = "use the borderless settings in %@";
+// The longest side (mm) a borderless profile may give any paper.
+constexpr double kMostPaperMM = 2000;
 
 PMPageFormat& savedPageFormat() {
   static PMPageFormat format;
@@ -251,6 +254,17 @@ std::vector<PictureProblem> CarbonPrintUtil::MissingPictures() const {
   return missing;
 }
 
+std::string BorderlessDamage(const PMRect& area, const PMRect& paper, const PMRect& rect) {
+  const struct {
+    const char* key;
+    double value;
+  } lengths[] = {{"BH", area.bottom}, {"BW", area.right}, {"CH", paper.bottom}, {"CW", paper.right}};
+  for (const auto& l : lengths)
+    if (!(l.value > 0 && l.value <= kMostPaperMM)) return std::string(l.key) + " is " + std::to_string(toLong(l.value));
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return "CRect is empty";
+  return {};
+}
+
 bool CarbonPrintUtil::DoPrint() {
   // A picture gone since it was laid out is named, not printed as an empty
   // cell; the job stays in the window to print again without it.
@@ -287,10 +301,19 @@ bool CarbonPrintUtil::DoPrint() {
     const std::string section = std::to_string(shortSide) + "x" + std::to_string(longSide);
     if (QX_GetIniProfileInt(section.c_str(), "BH", -1, profile) != -1) {
       auto key = [&](const char* k) { return static_cast<double>(QX_GetIniProfileInt(section.c_str(), k, 0, profile)); };
-      RebuildPaperStyle({0, 0, key("BH"), key("BW")}, {0, 0, key("CH"), key("CW")});
-      format.hasUnadjustedPaper = true;
-      format.unadjustedPaper = {key("CRect.top"), key("CRect.left"), key("CRect.bottom"), key("CRect.right")};
-      status = pm->ValidatePageFormat(format);
+      const PMRect area{0, 0, key("BH"), key("BW")}, paper{0, 0, key("CH"), key("CW")};
+      const PMRect rect{key("CRect.top"), key("CRect.left"), key("CRect.bottom"), key("CRect.right")};
+      // A damaged section would scale the cells to nothing and print a blank
+      // page: the user is told, and the layout prints as it is.
+      if (const std::string damage = BorderlessDamage(area, paper, rect); !damage.empty()) {
+        suite::ui::alertFailureMessage(kBorderlessAction, profile.path,
+                                       "The section [" + section + "] is damaged: " + damage + ".");
+      } else {
+        RebuildPaperStyle(area, paper);
+        format.hasUnadjustedPaper = true;
+        format.unadjustedPaper = rect;
+        status = pm->ValidatePageFormat(format);
+      }
     }
   }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 inline constexpr double kPointsPerMM = 2.83464;
@@ -27,6 +28,9 @@ inline constexpr ResIDT kAlertCannotPrint = 132;
 inline constexpr ResIDT kDialogBlockTooLarge = 130;
 
 bool CheckGrapToShowTitle(const PaperStyleObject* layout);
+// What is wrong with a borderless profile's area (BH, BW), paper (CH, CW) and
+// paper rectangle: "" when nothing, else e.g. "BH is 0".
+std::string BorderlessDamage(const PMRect& area, const PMRect& paper, const PMRect& rect);
 bool CheckGrapToShowString(const PaperStyleObject* layout);
 bool CheckGrapToPrintTombo(const PaperStyleObject* layout);
 
