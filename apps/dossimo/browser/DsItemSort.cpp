@@ -1,7 +1,6 @@
 #include "apps/dossimo/browser/DsItemSort.h"
 
-#include <unicode/ucol.h>
-#include <unicode/uloc.h>
+#include "apps/dossimo/core/DsNameOrder.h"
 
 #include <algorithm>
 #include <memory>
@@ -10,27 +9,6 @@
 int sortIndex = -1;
 
 namespace {
-
-// One collator for the program: the user's language, ignoring case but not
-// accents (secondary strength). Comparing with a shared collator is safe
-// from any thread.
-const UCollator* collator() {
-  static const std::unique_ptr<UCollator, void (*)(UCollator*)> shared = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    UCollator* c = ucol_open(uloc_getDefault(), &status);
-    if (U_FAILURE(status) || !c) {
-      status = U_ZERO_ERROR;
-      c = ucol_open("", &status);
-    }
-    if (c) {
-      ucol_setStrength(c, UCOL_SECONDARY);
-    }
-    return std::unique_ptr<UCollator, void (*)(UCollator*)>(c, [](UCollator* p) {
-      if (p) ucol_close(p);
-    });
-  }();
-  return shared.get();
-}
 
 int compareNumbers(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
@@ -58,16 +36,7 @@ bool isTextKey(int key) {
 
 }  // namespace
 
-int sortNameItem(const std::string& a, const std::string& b) {
-  const UCollator* c = collator();
-  if (!c) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
-  UErrorCode status = U_ZERO_ERROR;
-  // Ill-formed UTF-8 is read with replacement characters, never past the end.
-  const UCollationResult r = ucol_strcollUTF8(c, a.data(), static_cast<int32_t>(a.size()), b.data(),
-                                              static_cast<int32_t>(b.size()), &status);
-  if (U_FAILURE(status)) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
-  return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
-}
+int sortNameItem(const std::string& a, const std::string& b) { return dsCompareNames(a, b); }
 
 int sortItem(const DsSourceItem& a, const DsSourceItem& b, bool ascending) {
   const int key = sortIndex;

@@ -2,6 +2,7 @@
 
 #include "apps/dossimo/core/DsDBManager.h"
 #include "apps/dossimo/core/DsMainThreadProxy.h"
+#include "apps/dossimo/core/DsNameOrder.h"
 #include "apps/dossimo/core/DsSourceItemFactory.h"
 #include "apps/dossimo/core/DsThumbnailRendering.h"
 #include "apps/dossimo/core/DsUtility.h"
@@ -297,7 +298,11 @@ DsSourceItemPool::~DsSourceItemPool() {
 
 void DsSourceItemPool::createWithPath(const std::string& folder) {
   auto& factory = DsSourceItemFactory::defaultSourceItemFactory();
-  for (const std::string& path : DsUtility().fileterFolder(folder)) itemList_.push_back(factory.createSourceItem(path));
+  // A folder without a stored order shows its documents by name, not in
+  // the file system's order.
+  std::vector<std::string> paths = DsUtility().fileterFolder(folder);
+  dsSortPathsByName(paths);
+  for (const std::string& path : paths) itemList_.push_back(factory.createSourceItem(path));
 }
 
 void DsSourceItemPool::refreshItems(const std::string& folder) {
@@ -311,8 +316,12 @@ void DsSourceItemPool::refreshItems(const std::string& folder) {
   // folder took time that grew with the square of its size.
   const std::vector<std::string> paths = contentList();
   std::unordered_set<std::string> listed(paths.begin(), paths.end());
+  std::vector<std::string> added;
   for (const std::string& path : DsUtility().fileterFolder(folder))
-    if (listed.insert(path).second) itemList_.push_back(factory.createSourceItem(path));
+    if (listed.insert(path).second) added.push_back(path);
+  // New files follow the stored order, by name among themselves.
+  dsSortPathsByName(added);
+  for (const std::string& path : added) itemList_.push_back(factory.createSourceItem(path));
   if (folder_ && *folder_ == folder) lookUpAnnotations();
 }
 

@@ -576,9 +576,10 @@ TEST_F(DsWindowCommandsTest, TheRecognitionBoxIsOfferedForPicturesAndKeepsItsSta
     }
     EXPECT_EQ(c->isOCR(), step.isOCRAfter);
   }
-  // Only the last panel chose a program: with the box unticked both files went to it.
+  // Only the last panel chose a program: with the box unticked both files
+  // went to it, in the folder's order (by name).
   ASSERT_TRUE(loop.runUntil([&] { return suite::test::readAll(opened).size() >= pdf.size() + jpg.size() + 2; }, 10s));
-  EXPECT_EQ(suite::test::readAll(opened), pdf + "\n" + jpg + "\n");
+  EXPECT_EQ(suite::test::readAll(opened), jpg + "\n" + pdf + "\n");
   c->teardown();
 }
 

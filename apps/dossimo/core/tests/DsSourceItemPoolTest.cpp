@@ -494,3 +494,41 @@ TEST_F(DsSourceItemPoolTest, ParsingRealFilesMakesTheirThumbnails) {
 }
 
 }  // namespace
+
+namespace {
+
+class DsSourceItemPoolOrderTest : public suite::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    DsMainThread::setMainThread([this](std::function<void()> work) { loop.post(std::move(work)); });
+  }
+  void TearDown() override {
+    loop.runFor(50ms);
+    DsMainThread::setMainThread({});
+  }
+  Names namesIn(const DsSourceItemPool& pool) const {
+    Names out;
+    for (const DsSourceItemPtr& item : pool.itemList()) out.push_back(item->name());
+    return out;
+  }
+  suite::events::RunLoop loop;
+};
+
+}  // namespace
+
+// A folder without a stored order shows its documents by name as a person
+// reads them (case set aside, digits before letters), whatever order the
+// file system lists them in; files added later follow, by name among
+// themselves.
+TEST_F(DsSourceItemPoolOrderTest, AFolderWithoutAStoredOrderIsListedByName) {
+  for (const char* name : {"zebra.jpg", "Apple.jpg", "banana.jpg", "10.jpg", "apricot.jpg", "Éclair.jpg", "eagle.jpg"})
+    sandbox.write(std::string("lib/") + name, "x");
+  DsSourceItemPool pool(sandbox.path("lib"));
+  EXPECT_EQ(namesIn(pool),
+            (Names{"10.jpg", "Apple.jpg", "apricot.jpg", "banana.jpg", "eagle.jpg", "Éclair.jpg", "zebra.jpg"}));
+  for (const char* name : {"young.jpg", "Aardvark.jpg"}) sandbox.write(std::string("lib/") + name, "x");
+  pool.refreshItems(sandbox.path("lib"));
+  const Names after = namesIn(pool);
+  ASSERT_EQ(after.size(), 9u);
+  EXPECT_EQ(Names(after.end() - 2, after.end()), (Names{"Aardvark.jpg", "young.jpg"}));
+}
