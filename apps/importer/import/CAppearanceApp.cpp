@@ -91,6 +91,7 @@ void CAppearanceApp::StartUp() {
       UModalAlerts::CautionAlert(kAlertMainProgramRunning);
     } else {
       CurrentImportReport().clear();
+      SweepInterruptedWork();
       const std::string control = ControlFilePath();
       const std::optional<std::int16_t> type = ReadControlType(control);
       if (type && *type > 0) {

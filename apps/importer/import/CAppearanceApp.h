@@ -111,6 +111,11 @@ class CAppearanceApp : public LApplication {
   std::size_t SaveImageToMuti_TIFF(const FSSpec& file, fbl::REC_ID record);
   std::size_t SaveImageNotMuti_TIFF(const FSSpec& file, OSType type, fbl::REC_ID record);
 
+  // At the start of an import: what runs killed before their end left (the
+  // library's working copies, helpers' work folders) goes.
+  void SweepInterruptedWork();
+  // Ends the helper of that signature (asked, then made to).
+  void EndHelper(OSType signature);
   // A helper's end of a conversion: "converted" only when nothing was left
   // out; otherwise its report goes into the work folder for the importer.
   void EndConversion();

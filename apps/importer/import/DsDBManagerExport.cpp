@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include <map>
 #include <unordered_set>
 
 namespace importer {
@@ -33,9 +34,12 @@ class Walk {
 constexpr const char* kWriteLibraryAction = "write the new library";
 
 // Where the new library database is written before it takes its place, so
-// that an interrupted run leaves no half library behind.
+// that an interrupted run leaves no half library behind: a folder of this
+// run's own beside it, which the next start sweeps away when a run was
+// killed before it could.
 std::string workingCopyPath(const std::string& libraryPath) {
-  return libraryPath + ".import-" + std::to_string(::getpid());
+  return files::joinPath(files::joinPath(files::parentPath(libraryPath), kRunFolderPrefix + std::to_string(::getpid())),
+                         files::fileName(libraryPath));
 }
 
 }  // namespace
@@ -53,11 +57,12 @@ int DsDBManager::ImportUBDatabaseToDs9(const std::string& libraryPath) {
     return -1;
   }
   const std::string working = workingCopyPath(libraryPath);
-  files::removeAll(working);
+  const std::string runFolder = files::parentPath(working);
+  files::removeAll(runFolder);
   Ds9DBManager& writer = Ds9DBManager::defaultDBManager();
-  if (writer.createDatabase(working) != 0) {
+  if (files::makeFolders(runFolder, 0700) != noErr || writer.createDatabase(working) != 0) {
     writer.closeDataBase();
-    files::removeAll(working);
+    files::removeAll(runFolder);
     // The folder's own state says why, where it can.
     suite::ui::alertFailure(kWriteLibraryAction, libraryPath, ::access(folder.c_str(), W_OK) != 0 ? errno : EIO);
     return -1;
@@ -81,6 +86,8 @@ int DsDBManager::ImportUBDatabaseToDs9(const std::string& libraryPath) {
   }
   report.read(ImportThing::file, fileRecords.size());
   std::unordered_set<fbl::REC_ID> met;
+  // How many records of this import named each memo so far: each copy's name follows from it.
+  std::map<std::string, int> memoNames;
 
   // One file's item: its path and its copied sound memo.
   auto itemFor = [&](fbl::REC_ID id, const FSSpec& spec) -> DsDBItemPtr {
@@ -100,7 +107,7 @@ int DsDBManager::ImportUBDatabaseToDs9(const std::string& libraryPath) {
     Str255 audio{};
     if (GetStringFieldInfoInObject(id, kColAudioName, audio) == 0 && audio[0] != 0) {
       report.read(ImportThing::memo);
-      if (auto copied = recordAudeoAnnotation(audio)) {
+      if (auto copied = recordAudeoAnnotation(audio, memoNames[Str255Text(audio)]++)) {
         item->setAudioFile(*copied);
         report.carried(ImportThing::memo);
       } else {
@@ -188,8 +195,8 @@ int DsDBManager::ImportUBDatabaseToDs9(const std::string& libraryPath) {
   // The library database takes its place only whole, and never over one
   // that appeared meanwhile.
   OSErr moved = closed == 0 ? files::moveNoReplace(working, libraryPath) : OSErr(ioErr);
+  files::removeAll(runFolder);
   if (moved != noErr) {
-    files::removeAll(working);
     suite::ui::alertFailureOSErr(kWriteLibraryAction, libraryPath, moved);
     return -1;
   }

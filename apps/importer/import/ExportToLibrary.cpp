@@ -5,6 +5,8 @@
 #include "apps/importer/core/ImporterUtil.h"
 #include "platform/files/Files.h"
 
+#include <filesystem>
+
 namespace importer {
 
 namespace files = suite::files;
@@ -26,11 +28,41 @@ std::string getUniqueName(const std::string& path) {
                                 1);
 }
 
-std::optional<std::string> recordAudeoAnnotation(const Str255 name) {
+namespace {
+
+std::string numberedName(const std::string& folder, const std::string& stem, const std::string& ext, int n) {
+  return files::joinPath(folder, n == 0 ? stem + ext : stem + "_" + std::to_string(n) + ext);
+}
+
+bool sameBytes(const std::string& a, const std::string& b) {
+  std::string x, y;
+  return files::readFile(a, x) == noErr && files::readFile(b, y) == noErr && x == y;
+}
+
+// The longest a memo's copy name is tried further on before giving up.
+constexpr int kMemoNameTries = 1000;
+
+}  // namespace
+
+void SweepInterruptedRuns(const std::string& libraryPath) {
+  const std::string folder = files::parentPath(libraryPath);
+  const std::string olderCopy = files::fileName(libraryPath) + ".import-";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    auto digitsAfter = [&](const std::string& prefix) {
+      return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+             name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+    };
+    if (digitsAfter(kRunFolderPrefix) || digitsAfter(olderCopy)) files::removeAll(entry.path().string());
+  }
+}
+
+std::optional<std::string> recordAudeoAnnotation(const Str255 name, int nth) {
   const std::string text = Str255Text(name);
   // A name from the database is used only as one plain file name.
   if (text.empty() || text == "." || text == ".." || text.find('/') != std::string::npos ||
-      text.find('\0') != std::string::npos)
+      text.find('\0') != std::string::npos || nth < 0)
     return std::nullopt;
   const std::string sounds = LibrarySoundsFolder();
   if (files::makeFolders(sounds, 0755) != noErr) return std::nullopt;
@@ -40,10 +72,16 @@ std::optional<std::string> recordAudeoAnnotation(const Str255 name) {
   if (IsEmptySpec(ds8)) return std::nullopt;
   const std::string source = files::joinPath(files::joinPath(files::joinPath(ds8.path, kDs8DataName), kDsSoundName), text);
   if (!files::isRegularFile(source)) return std::nullopt;
-  // A name taken between the look and the copy is tried again further on.
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    const std::string destination = getUniqueName(files::joinPath(sounds, files::fileName(source)));
-    if (destination.empty()) return std::nullopt;
+  const std::pair<std::string, std::string> parts = files::splitExtension(files::fileName(source));
+  const std::string stem = parts.first, ext = parts.second.empty() ? "" : "." + parts.second;
+  // This record's own name first; a name someone else's file holds, or that
+  // is taken between the look and the copy, is passed for the next one.
+  for (int n = nth; n < nth + kMemoNameTries; ++n) {
+    const std::string destination = numberedName(sounds, stem, ext, n);
+    if (files::exists(destination)) {
+      if (sameBytes(source, destination)) return destination;
+      continue;
+    }
     const OSErr err = files::copyNoReplace(source, destination);
     if (err == noErr) return destination;
     if (err != dupFNErr) return std::nullopt;

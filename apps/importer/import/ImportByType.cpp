@@ -13,6 +13,9 @@
 #include "platform/powerplant/UModalDialogs.h"
 #include "platform/process/Process.h"
 
+#include <csignal>
+#include <filesystem>
+
 namespace importer {
 
 namespace ev = suite::events;
@@ -22,6 +25,9 @@ namespace {
 
 // The helper's work folders lie in "Dossimo Preferences" under this prefix.
 constexpr const char* kWorkFolderPrefix = ".ImportDsOldData-work-";
+// How long a helper that outlived its time is given to end when asked,
+// before it is made to.
+constexpr std::chrono::seconds kHelperEndGrace{3};
 
 // A database counts when its folder holds the main file and its three companions.
 bool databaseIn(const FSSpec& folder, FSSpec& out) {
@@ -151,12 +157,37 @@ bool CAppearanceApp::sendRequest(const FSSpec& /*file*/, OSType signature, const
   return true;
 }
 
+void CAppearanceApp::SweepInterruptedWork() {
+  SweepInterruptedRuns(LibraryDataBasePath());
+  // A helper still at work (one a killed run left) keeps its folder.
+  if (suite::process::isRunning(kUBHelperSignature) || suite::process::isRunning(kPPCHelperSignature)) return;
+  const FSSpec prefs = GetDsPrefenceSpec();
+  if (IsEmptySpec(prefs)) return;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(prefs.path, ec))
+    if (entry.path().filename().string().rfind(kWorkFolderPrefix, 0) == 0) files::removeAll(entry.path().string());
+}
+
+void CAppearanceApp::EndHelper(OSType signature) {
+  pid_t pid = 0;
+  for (const suite::process::RunningProcess& p : suite::process::runningProcesses())
+    if (p.signature == signature) pid = p.pid;
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  if (suite::process::waitUntilGone(signature, kHelperEndGrace)) return;
+  ::kill(pid, SIGKILL);
+  suite::process::waitUntilGone(signature, kHelperEndGrace);
+}
+
 void CAppearanceApp::DossimoMonitorSubAPP(unsigned long signature) {
   // Nothing was asked of a helper (a main program ran, or it did not
   // start): there is nothing to wait for and nothing to import.
   if (!helperSent_) return;
   if (!suite::process::waitUntilGone(static_cast<OSType>(signature), waits_.end)) {
     ev::logLine("ImportDsOldData: the helper did not end in time");
+    // Ended, so that it writes no more into the work folder that goes now
+    // and holds no lock a next run would wait on.
+    EndHelper(static_cast<OSType>(signature));
     UModalAlerts::CautionAlert(kAlertHelperDidNotEnd);
     return;
   }

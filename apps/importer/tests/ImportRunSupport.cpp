@@ -8,12 +8,15 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <spawn.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -180,6 +183,23 @@ std::vector<std::pair<std::string, int>> folderOrder(const std::vector<Row>& row
     r = next == byId.end() ? nullptr : next->second;
   }
   return out;
+}
+
+pid_t spawnProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& extraEnv) {
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+  envText.insert(envText.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<char*> envp;
+  for (std::string& kv : envText) envp.push_back(kv.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argText{program};
+  argText.insert(argText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  return ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
 }
 
 std::vector<pid_t> doublePids(const std::string& log) {

@@ -83,6 +83,11 @@ std::vector<Row> readRows(const std::string& db);
 // stands), each with its stack's current index or -1 outside a stack.
 std::vector<std::pair<std::string, int>> folderOrder(const std::vector<Row>& rows, const std::string& folder);
 
+// Starts `program` with `args`, this process's environment and `extraEnv`
+// ("NAME=value" each) added, without waiting; its pid, 0 when it did not start.
+pid_t spawnProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& extraEnv);
+
 // Pids the double recorded ("pid N" lines of its log), for the test to end.
 std::vector<pid_t> doublePids(const std::string& log);
 void endDoubles(const std::string& log);

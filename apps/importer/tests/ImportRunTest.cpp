@@ -182,6 +182,18 @@ struct StartRow {
   const char* waits = "20000,20000";
 };
 
+// True once no process `pid` is left (a zombie waiting for its parent counts as gone).
+bool goneWithin(pid_t pid, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidText, name, state;
+    if (!(stat >> pidText >> name >> state) || state == "Z") return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 std::string plistWithType(const std::string& value) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + value + "</dict></plist>\n";
 }
@@ -248,6 +260,10 @@ TEST_P(ImportRunTest, StartUpChoosesTheImportAndLeavesTheUsersFoldersAlone) {
                                         {"IMPORTER_DOUBLE_LOG", log},
                                         {"IMPORTER_DOUBLE_RESULT", box.path("result-config") + "/Dossimo Preferences/Ds8UBPreferences"},
                                         {"IMPORTDSOLDDATA_HELPER_WAITS", row.waits}});
+    if (std::string(row.alert) == "Alert5007") {
+      // The helper that outlived its time was ended with the run.
+      for (pid_t pid : doublePids(log)) EXPECT_TRUE(goneWithin(pid, std::chrono::seconds(5))) << pid;
+    }
     endDoubles(log);
     EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
 
@@ -285,18 +301,10 @@ TEST_P(ImportRunTest, KilledMidRunLeavesTheUsersVersionEightFolder) {
   const Snapshot ds8Before = snapshot(ds8Folder());
   const std::string log = sandbox.path("double.log");
 
-  std::vector<std::string> envText;
-  for (char** e = environ; *e; ++e) envText.emplace_back(*e);
-  for (const std::string& kv : {"SUITE_PREFIX=" + prefix, std::string("IMPORTER_DOUBLE_MODE=hang"),
-                                "IMPORTER_DOUBLE_LOG=" + log, std::string("QT_QPA_PLATFORM=offscreen")})
-    envText.push_back(kv);
-  std::vector<char*> envp;
-  for (std::string& kv : envText) envp.push_back(kv.data());
-  envp.push_back(nullptr);
-  std::string program = suite::test::buildDir() + "/bin/ImportDsOldData";
-  char* argv[] = {program.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  const pid_t pid = spawnProgram(suite::test::buildDir() + "/bin/ImportDsOldData", {},
+                                 {"SUITE_PREFIX=" + prefix, "IMPORTER_DOUBLE_MODE=hang", "IMPORTER_DOUBLE_LOG=" + log,
+                                  "QT_QPA_PLATFORM=offscreen"});
+  ASSERT_NE(pid, 0);
   // Killed once the helper holds its request.
   bool asked = false;
   for (int i = 0; i < 600 && !asked; ++i) {
@@ -421,21 +429,9 @@ namespace {
 // Starts bin/<program> with `args` as the importer would, and waits until it serves.
 pid_t startHelper(const std::string& program, const std::vector<std::string>& args, OSType signature,
                   const std::string& alerts) {
-  std::vector<std::string> envText;
-  for (char** e = environ; *e; ++e) envText.emplace_back(*e);
-  envText.push_back("QT_QPA_PLATFORM=offscreen");
-  envText.push_back("IMPORTDSOLDDATA_ALERT_SCRIPT=" + alerts);
-  std::vector<char*> envp;
-  for (std::string& kv : envText) envp.push_back(kv.data());
-  envp.push_back(nullptr);
-  std::string path = suite::test::buildDir() + "/bin/" + program;
-  std::vector<std::string> argText{path};
-  argText.insert(argText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argText) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
+  const pid_t pid = spawnProgram(suite::test::buildDir() + "/bin/" + program, args,
+                                 {"QT_QPA_PLATFORM=offscreen", "IMPORTDSOLDDATA_ALERT_SCRIPT=" + alerts});
+  if (pid == 0) return 0;
   if (!suite::process::waitUntilServing(signature, std::chrono::seconds(30))) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
@@ -1145,5 +1141,64 @@ TEST_P(ImportRunTest, WhatAnImportLeavesOutIsNamedInOneAlertAndTheReport) {
     ASSERT_FALSE(run.messages.empty());
     for (const std::string& text : d.named)
       EXPECT_NE(run.messages.back().find(text), std::string::npos) << text << "\n" << run.messages.back();
+  }
+}
+
+TEST_P(ImportRunTest, KilledAtAnyMomentARerunEndsCompleteWithEachMemoOnce) {
+  // Killed at ten moments spread over a run, each time followed by a run to
+  // its end: the library is complete, every memo copied once under its own
+  // name, and nothing of the killed runs is left.
+  constexpr int kMoments = 10;
+  // A whole run's time, measured once in a sandbox of its own.
+  std::chrono::milliseconds whole{};
+  {
+    suite::test::Sandbox box;
+    makeUsersLibrary(false);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(runImporter(box).result.exitCode, 0);
+    whole = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  }
+  // Moment -1 is a kill just after the memos were copied, as it leaves the
+  // folders: two copies in the sounds, half a library in a run's folder and
+  // a working copy as older runs kept it.
+  for (int moment = -1; moment < kMoments; ++moment) {
+    const auto after = whole * std::max(moment, 0) / kMoments;
+    SCOPED_TRACE("killed after " + std::to_string(after.count()) + " ms");
+    suite::test::Sandbox box;
+    makeUsersLibrary(false);
+    if (moment < 0) {
+      const std::string sounds = ds8Folder() + "/Ds8Data/DsSound/";
+      const std::string db = fs::path(libraryDb()).parent_path().string();
+      fs::create_directories(soundsFolder());
+      fs::create_directories(db + "/.ImportDsOldData-run-99999");
+      fs::copy_file(sounds + "memo.aiff", soundsFolder() + "/memo.aiff");
+      fs::copy_file(sounds + "voice é.aiff", soundsFolder() + "/voice é_1.aiff");
+      suite::files::writeFileAtomically(db + "/.ImportDsOldData-run-99999/dataBase.db", "half");
+      suite::files::writeFileAtomically(db + "/dataBase.db.import-12345", "half");
+    } else {
+      const pid_t pid = spawnProgram(suite::test::buildDir() + "/bin/ImportDsOldData", {},
+                                     {"QT_QPA_PLATFORM=offscreen", "IMPORTDSOLDDATA_ALERT_SCRIPT=" + box.write("alerts", "")});
+      ASSERT_NE(pid, 0);
+      std::this_thread::sleep_for(after);
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+
+    ImporterRun run = runImporter(box);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    const std::vector<Row> rows = readRows(libraryDb());
+    EXPECT_EQ(rows.size(), 13u);
+    std::set<std::string> memos;
+    for (const Row& r : rows)
+      if (!r.audioName.empty()) memos.insert(fs::path(r.audioName).filename().string());
+    const std::set<std::string> own{"memo.aiff", "memo_1.aiff", "voice é.aiff", "voice é_1.aiff"};
+    EXPECT_EQ(memos, own);
+    std::set<std::string> copied;
+    for (const auto& e : fs::directory_iterator(soundsFolder())) copied.insert(e.path().filename().string());
+    EXPECT_EQ(copied, own);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(libraryDb()).parent_path(), ec))
+      EXPECT_TRUE(e.path().string() == libraryDb() || e.path().string() == reportFile()) << e.path();
+    EXPECT_FALSE(fs::exists(reportFile()));
   }
 }
