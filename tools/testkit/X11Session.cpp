@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
 constexpr const char* kXdotool = "/usr/bin/xdotool";
 constexpr const char* kOpenbox = "/usr/bin/openbox";
-constexpr const char* kXprop = "/usr/bin/xprop";
+constexpr const char* kTouch = "/usr/bin/touch";
 constexpr const char* kImport = "/usr/bin/import";
 constexpr const char* kTrayer = "/usr/bin/trayer";
 constexpr const char* kTrayWidth = "160";
@@ -68,7 +68,7 @@ X11Session::X11Session(const Sandbox& sandbox, Options options) : root_(sandbox.
 }
 
 bool X11Session::start(const Options& options) {
-  for (const char* tool : {kXvfb, kXdotool, kXprop, kImport})
+  for (const char* tool : {kXvfb, kXdotool, kImport, kTouch})
     if (!exists(tool)) {
       error_ = std::string(tool) + " is missing: run scripts/deps.sh";
       return false;
@@ -115,18 +115,15 @@ bool X11Session::start(const Options& options) {
     error_ = std::string(kOpenbox) + " is missing: run scripts/deps.sh";
     return false;
   }
-  if (!spawn(kOpenbox, {"--sm-disable"}, environment(), "openbox")) {
+  // Openbox runs its start-up command once it manages the screen; a window
+  // mapped before then (after it took the screen, while it sets itself up)
+  // can stay unmapped for good.
+  const std::string ready = root_ + "/openbox.ready";
+  if (!spawn(kOpenbox, {"--sm-disable", "--startup", std::string(kTouch) + " " + ready}, environment(), "openbox")) {
     error_ = "openbox did not start";
     return false;
   }
-  // The window manager is in charge once it has put its check window on the root.
-  const bool ready = waitUntil(
-      [&] {
-        const RunResult r = runProgram(kXprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}, environment(), 5s);
-        return r.exitCode == 0 && r.out.find("window id") != std::string::npos;
-      },
-      options.startTimeout, 100ms);
-  if (!ready) {
+  if (!waitUntil([&] { return ::access(ready.c_str(), F_OK) == 0; }, options.startTimeout, 50ms)) {
     error_ = "openbox did not take the screen: " + readAll(children_.back().errPath);
     return false;
   }
@@ -141,9 +138,9 @@ bool X11Session::start(const Options& options) {
     error_ = "trayer did not start";
     return false;
   }
-  if (waitUntil([&] { return !trayWindow().empty(); }, options.startTimeout, 100ms)) return true;
-  error_ = "the tray never showed: " + readAll(children_.back().errPath);
-  return false;
+  const bool shown = waitUntil([&] { return !trayWindow().empty(); }, options.startTimeout, 100ms);
+  if (!shown) error_ = "the tray never showed: " + readAll(children_.back().errPath);
+  return shown;
 }
 
 std::string X11Session::trayWindow() const {
