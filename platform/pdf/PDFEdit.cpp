@@ -343,9 +343,13 @@ bool writeSearchablePage(const std::string& dest, const SearchablePage& page, st
   const double zoomY = page.sizeOption == 1 ? fitted : kPointsPerInch / resolutionOrDefault(page.dpiHeight);
   const double viewW = page.sizeOption == 0 ? img.width * zoomX : kFixedPageWidth;
   const double viewH = page.sizeOption == 0 ? img.height * zoomY : kFixedPageHeight;
-  // The paper is the view's size; the view is fitted inside the margins and centred.
+  // The paper is the view's size; the view is fitted inside the margins and
+  // centred. A scan on a page of its own size is the page itself, edge to
+  // edge, so it keeps its resolution (a 300-dpi Letter scan stays a Letter
+  // page of 300-dpi pixels); typeset text keeps its margins.
   const double paperW = viewW, paperH = viewH;
-  const double fit = std::min((paperW - 2 * kMargin) / viewW, (paperH - 2 * kMargin) / viewH);
+  const double margin = page.sizeOption == 0 && page.textMode != 1 ? 0 : kMargin;
+  const double fit = std::min((paperW - 2 * margin) / viewW, (paperH - 2 * margin) / viewH);
   const double scale = fit > 0 ? fit : 1.0;
   const double offX = (paperW - scale * viewW) / 2;
   const double offY = (paperH - scale * viewH) / 2;

@@ -59,7 +59,9 @@ struct PageChar {
 // under the whole image, so the page shows the scan and its words are found.
 // `sizeOption`: 0 a page of the image's size, a pixel per point; 1 the image
 // scaled into a 595 x 770 page; any other value the 595 x 770 page unscaled.
-// The drawing is fitted inside 10-point margins and centred on the paper.
+// The drawing is fitted inside 10-point margins and centred on the paper,
+// except that a scan on a page of its own size (size option 0, text mode 0
+// or 2) fills its page edge to edge at its own resolution.
 struct SearchablePage {
   Bitmap image;
   std::string jpegData;

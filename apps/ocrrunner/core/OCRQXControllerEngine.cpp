@@ -1,6 +1,7 @@
 // The recognition primitives: the engine's commands on one image, each
 // command's status checked, and the languages of the requests.
 #include "apps/ocrrunner/core/OCRLog.h"
+#include "apps/ocrrunner/core/OCRPaperSize.h"
 #include "apps/ocrrunner/core/OCRQXController.h"
 #include "libs/glyphon/api/ResultRecords.h"
 #include "platform/events/Send.h"
@@ -203,5 +204,7 @@ std::string OCRQXController::deskewImage(const std::string& path, int savedType)
     ocrrunner::ocrLog("Deskewing " + path + " failed");
     return {};
   }
+  // The straightened page keeps the scan's paper size.
+  if (!ocrrunner::keepPaperSize(path, made)) ocrrunner::ocrLog("The deskewed " + path + " keeps the turned size");
   return made;
 }

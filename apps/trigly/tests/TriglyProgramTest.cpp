@@ -168,6 +168,18 @@ TEST_F(TriglyProgramTest, ASearchablePDFThroughTheRecognitionHelper) {
   ASSERT_EQ(delivered.size(), 1);
   const std::string pdf = delivered[0].toString().toStdString();
   EXPECT_EQ(suite::files::parentPath(pdf), suite::files::documentsFolder());
+  // Searchable means the scan itself with its words under it: every page
+  // holds its scan at the scan's resolution, on a page of the paper's size.
+  auto doc = suite::pdf::Document::open(pdf);
+  ASSERT_TRUE(doc);
+  ASSERT_GE(doc->pageCount(), 1);
+  EXPECT_EQ(ppi(pdf), std::vector<std::string>(static_cast<std::size_t>(doc->pageCount()), "300 300"));
+  for (int i = 0; i < doc->pageCount(); ++i) {
+    const auto size = doc->pageSize(i);
+    ASSERT_TRUE(size);
+    EXPECT_NEAR(size->width, 2400 * 72.0 / 300, 0.5) << i;
+    EXPECT_NEAR(size->height, 1500 * 72.0 / 300, 0.5) << i;
+  }
   const auto text = suite::test::runProgram("/usr/bin/pdftotext", {pdf, "-"});
   const auto found = wordsOf(text.out);
   // The recognition engine's accuracy is the engine's own proof; here the

@@ -94,7 +94,9 @@ TEST_F(SearchablePageTest, WordsAreFoundInTheirBoxesOnEveryPageGeometry) {
     EXPECT_NEAR(pageW, c.paperW, 0.01);
     EXPECT_NEAR(pageH, c.paperH, 0.01);
     const double viewW = c.paperW, viewH = c.paperH;
-    const double s = std::min((c.paperW - 20) / viewW, (c.paperH - 20) / viewH);
+    // Inside 10-point margins, but a scan on its own page fills it.
+    const double margin = c.sizeOption == 0 ? 0 : 10;
+    const double s = std::min((c.paperW - 2 * margin) / viewW, (c.paperH - 2 * margin) / viewH);
     const double offX = (c.paperW - s * viewW) / 2, offY = (c.paperH - s * viewH) / 2;
     const auto words = wordsOf(out);
     ASSERT_EQ(words.size(), 3u);
@@ -119,6 +121,28 @@ TEST_F(SearchablePageTest, TheCharacterAtThreeHundredSixHundredIsDrawnAtFiftyNin
   EXPECT_DOUBLE_EQ(pdf::pageZoomScale(1, 2000, 3000), 770.0 / 3000);
   EXPECT_DOUBLE_EQ(pdf::pageZoomScale(0, 3000, 2000), 1.0);
   EXPECT_DOUBLE_EQ(pdf::pageZoomScale(2, 3000, 2000), 1.0);
+}
+
+// A scan on a page of its own size fills it edge to edge, so the page is the
+// paper's size and the scan keeps its resolution; typeset text keeps its
+// margins.
+TEST_F(SearchablePageTest, AScanOnItsOwnPageKeepsItsResolution) {
+  const std::pair<int, const char*> cases[] = {{0, "100   100"}, {2, "100   100"}, {1, "104   104"}};
+  for (const auto& [mode, ppi] : cases) {
+    SCOPED_TRACE(mode);
+    pdf::SearchablePage page;
+    page.image = greyImage(850, 1100);
+    page.dpiWidth = page.dpiHeight = 100;
+    page.textMode = mode;
+    addWord(page, {"a"}, 100, 100, 20, 30);
+    const std::string out = sandbox.path("own-" + std::to_string(mode) + ".pdf");
+    ASSERT_TRUE(pdf::writeSearchablePage(out, page));
+    const auto info = runProgram("/usr/bin/pdfinfo", {out});
+    EXPECT_NE(info.out.find("612 x 792 pts"), std::string::npos) << info.out;
+    const auto list = runProgram("/usr/bin/pdfimages", {"-list", out});
+    if (mode != 1) EXPECT_NE(list.out.find(ppi), std::string::npos) << list.out;
+    else EXPECT_EQ(list.out.find("100   100"), std::string::npos) << list.out;
+  }
 }
 
 TEST_F(SearchablePageTest, TheImageGoesInOnceAtItsOwnPixelsAndDepth) {
@@ -247,8 +271,8 @@ TEST_F(SearchablePageTest, ARunCoversTheGapToTheNextCharacterOfItsWord) {
     EXPECT_EQ(found, c.words);
     // The last word still ends where its last character does.
     ASSERT_FALSE(words.empty());
-    const double scale = (100 - 20.0) / 100;  // fitted in the 10-pt margins, by the height
-    EXPECT_NEAR(words.back().xMax, (400 - scale * 400) / 2 + scale * (50 + c.gap), 0.6);
+    // The scan fills its page: a pixel of it is a point here (72 dpi).
+    EXPECT_NEAR(words.back().xMax, 50 + c.gap, 0.6);
   }
 }
 
