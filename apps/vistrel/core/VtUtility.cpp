@@ -11,11 +11,13 @@
 #include "platform/pdf/PDF.h"
 #include "platform/pdf/PDFDocuments.h"
 #include "platform/textdoc/TextDocument.h"
+#include "platform/ui/FailureAlert.h"
 #include "platform/ui/Localizable.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <fcntl.h>
@@ -28,6 +30,7 @@
 namespace files = suite::files;
 namespace imageio = suite::imageio;
 namespace iw = suite::imagewriter;
+namespace ui = suite::ui;
 
 namespace {
 
@@ -398,10 +401,38 @@ int VtUtility::fileKind(const std::string& path) {
   return kVtKindImage;
 }
 
-bool VtUtility::fileIsValide(const std::string& path) const {
-  if (fileKind(path) != kVtKindImage) return true;
-  auto source = imageio::ImageSource::open(path);
-  return source && source->image(0).has_value();
+bool VtUtility::fileIsValide(const std::string& path) const { return whyFileIsRefused(path).empty(); }
+
+std::string VtUtility::whyFileIsRefused(const std::string& path) const {
+  const int kind = fileKind(path);
+  if (kind == kVtKindText) return {};
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return ui::reasonText(ui::failureReasonForErrno(errno));
+  if (::access(path.c_str(), R_OK) != 0) return ui::reasonText(ui::failureReasonForErrno(errno));
+  if (S_ISREG(st.st_mode) && st.st_size == 0) return ui::localizedStringOr("FileIsEmptyMsg", "The file is empty.");
+  if (kind == kVtKindPDF) {
+    suite::pdf::Error error;
+    auto document = suite::pdf::Document::open(path, &error);
+    if (!document) return ui::localizedStringOr("PDFDamagedMsg", "The PDF document is damaged or cannot be read.");
+    if (document->pageCount() < 1) return ui::localizedStringOr("PDFEmptyMsg", "The PDF document has no pages.");
+    return {};
+  }
+  imageio::Error error;
+  auto source = imageio::ImageSource::open(path, &error);
+  if (source) {
+    const auto properties = source->properties(0, &error);
+    if (properties && !source->image(0, &error) && error.code == imageio::ErrorCode::tooLarge)
+      return ui::localizedStringOr("PictureTooLargeMsg", "The picture is too large to open") + " (" +
+             std::to_string(properties->pixelWidth) + " \u00D7 " + std::to_string(properties->pixelHeight) + ").";
+    if (!error) return {};
+  }
+  switch (error.code) {
+    case imageio::ErrorCode::tooLarge:
+      return ui::localizedStringOr("PictureTooLargeMsg", "The picture is too large to open") + ".";
+    case imageio::ErrorCode::unsupportedFormat:
+      return ui::localizedStringOr("NotAPictureMsg", "The file is not a picture the viewer can show.");
+    default: return ui::localizedStringOr("PictureDamagedMsg", "The picture is damaged or cannot be read.");
+  }
 }
 
 bool VtUtility::whetherTheFileShouldDoOCRProcess(const std::string& path) const {

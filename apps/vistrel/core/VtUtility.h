@@ -96,9 +96,12 @@ class VtUtility {
 
   // ---- files and space ----
   std::string uniqueName(const std::string& path) const;
-  // Text documents and PDF files by their extension (any case); any other
-  // file only when its first picture decodes.
+  // Text documents by their extension (any case); a PDF when it opens with
+  // a page; any other file only when its first picture decodes.
   bool fileIsValide(const std::string& path) const;
+  // Why the viewer cannot show the file, in words for the user (it is gone,
+  // empty, too large, damaged, not to be read); empty when it can.
+  std::string whyFileIsRefused(const std::string& path) const;
   bool whetherTheFileShouldDoOCRProcess(const std::string& path) const;
   float getDiskFreeSize(const std::string& path) const;
   float getFileSize(const std::string& path) const;

@@ -7,6 +7,8 @@
 #include "platform/events/Events.h"
 #include "platform/plist/Plist.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/FailureAlert.h"
+#include "platform/ui/Localizable.h"
 #include "platform/ui/Panels.h"
 
 #include <array>
@@ -73,7 +75,7 @@ VtWindowController::VtWindowController(std::string settingsFolder, bool isJapane
     : settingsFolder_(std::move(settingsFolder)),
       dbManager_(std::make_unique<VtDBManager>(settingsFolder_, isJapanese)),
       navBar_(std::make_unique<VtNavBarController>(*this)) {
-  accept = [](const std::string& path) { return VtUtility().fileIsValide(path); };
+  refusal = [](const std::string& path) { return VtUtility().whyFileIsRefused(path); };
   systemLanguageID = [] { return VtUtility().currentSystemLanguageID(); };
   pages_.openOCRResultPanel = [this](const std::string& path) { openOCRResultPanel(path); };
   pages_.getToolbarButtonsBeforeSwitch = [this](bool flag) {
@@ -281,18 +283,27 @@ int VtWindowController::decideTheFileType(int index) const {
   return VtUtility::fileKind(fileList_[static_cast<std::size_t>(index)]);
 }
 
+std::vector<std::string> VtWindowController::showablePaths(const std::vector<std::string>& paths) const {
+  std::vector<std::string> kept;
+  for (const std::string& p : paths) {
+    const std::string why = accept ? (accept(p) ? std::string() : suite::ui::localizedStringOr("FileRefusedMsg", "The file cannot be shown."))
+                                   : (refusal ? refusal(p) : std::string());
+    if (why.empty()) kept.push_back(p);
+    else suite::ui::alertFailureMessage("open", p, why);
+  }
+  return kept;
+}
+
 void VtWindowController::buildVtFileList(const std::vector<std::string>& paths, bool doOCR, int language) {
+  const std::vector<std::string> kept = showablePaths(paths);
+  // Nothing of the new list can be shown: the window stays as it was.
+  if (kept.empty() && !paths.empty()) return;
   // A new list leaves the file shown: its changes are asked about first.
   if (!fileList_.empty() && !saveModifiedImage()) return;
   if (view_) view_->placeWindow();
   if (!fileList_.empty()) vtCall(pages_.removeAllToolbarItems);
-  fileList_.clear();
-  zoomList_.clear();
-  for (const std::string& p : paths)
-    if (!accept || accept(p)) {
-      fileList_.push_back(p);
-      zoomList_.push_back(kUnsetZoom);
-    }
+  fileList_ = kept;
+  zoomList_.assign(kept.size(), kUnsetZoom);
   languageID_ = language == -1 && systemLanguageID ? systemLanguageID() : language;
   // Read whole, changed and written back; a damaged file is left as it is.
   plist::Value root;
@@ -312,15 +323,12 @@ void VtWindowController::buildVtFileList(const std::vector<std::string>& paths, 
 }
 
 void VtWindowController::buildVtFileList(const std::vector<std::string>& fromOpenPanel) {
+  const std::vector<std::string> kept = showablePaths(fromOpenPanel);
+  if (kept.empty()) return;
   if (!fileList_.empty() && !saveModifiedImage()) return;
   if (!fileList_.empty()) vtCall(pages_.removeAllToolbarItems);
-  fileList_.clear();
-  zoomList_.clear();
-  for (const std::string& p : fromOpenPanel)
-    if (!accept || accept(p)) {
-      fileList_.push_back(p);
-      zoomList_.push_back(kUnsetZoom);
-    }
+  fileList_ = kept;
+  zoomList_.assign(kept.size(), kUnsetZoom);
   dsAskedForOCR_ = false;
   if (!fileList_.empty()) navBar_->buildMainNavItemCellList(fileList_);
 }

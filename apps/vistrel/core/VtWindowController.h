@@ -85,6 +85,9 @@ class VtWindowController {
   void buildVtFileList(const std::vector<std::string>& fromOpenPanel);
   // The open panel as a sheet; its OK builds the list.
   void openFiles();
+  // The paths that can be shown; each other one is named in an alert of its
+  // own with the reason.
+  std::vector<std::string> showablePaths(const std::vector<std::string>& paths) const;
   const std::vector<std::string>& fileList() const { return fileList_; }
   const std::vector<double>& fileZoomValueList() const { return zoomList_; }
   bool dsAskedForOCR() const { return dsAskedForOCR_; }
@@ -94,6 +97,10 @@ class VtWindowController {
   int decideTheFileType(int index) const;
   // Told whenever the shown kind changes (the shell swaps its menus).
   std::function<void(int fileKind)> contentChanged;
+  // Why a path cannot be shown, for the alert that names it (empty: it can);
+  // by default the utilities' answer.
+  std::function<std::string(const std::string&)> refusal;
+  // A rule of the caller's own over `refusal`: false refuses the path.
   std::function<bool(const std::string&)> accept;
   std::function<int()> systemLanguageID;
   // The whole list goes to recognition on the main application's behalf:

@@ -17,11 +17,13 @@
 #include "platform/plist/Plist.h"
 #include "platform/print/PrintPlugin.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/FailureAlert.h"
 #include "platform/ui/Localizable.h"
 #include "platform/ui/Panels.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 
 #include <unistd.h>
@@ -133,8 +135,11 @@ int VtWindowController::croppedFileExtensionType(const std::string& extension) {
 
 bool VtWindowController::canWrite(const std::string& folder, const std::optional<std::string>& file) {
   const bool ok = ::access(folder.c_str(), W_OK) == 0 && (!file || ::access(file->c_str(), W_OK) == 0);
-  if (!ok) tell("NoWritePermissionMsg");
-  return ok;
+  if (ok) return true;
+  // A file or folder gone since it was shown is told as that, not as a permission.
+  if (errno == ENOENT) ui::alertFailure("save", file.value_or(folder), ENOENT);
+  else tell("NoWritePermissionMsg");
+  return false;
 }
 
 bool VtWindowController::enoughSpace(const std::string& folder) {

@@ -37,6 +37,8 @@ std::string settingsFolder() {
 }
 
 TEST_F(VistrelProgramTest, AFreshStartServesSeedsItsStampsAndEndsTheHelper) {
+  // The damaged and the missing file of the list below are each named in an alert.
+  answerAlerts("1\n1\n");
   start();
   // Served well within 5 s on a quiet machine; the bound here is for loaded CI.
   ASSERT_TRUE(suite::process::waitUntilServing(kViewer, 60s));

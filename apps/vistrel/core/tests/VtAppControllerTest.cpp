@@ -132,8 +132,9 @@ TEST_F(VtAppControllerTest, FileListEventsKeepTheAcceptedPathsFlagAndLanguage) {
        {"/a.tif", "/b.png"}, false, 9},
       {"system language", {ev::textList({"/a.tif"}), ev::Descriptor::boolean(true), ev::Descriptor::int32(-1)},
        {"/a.tif"}, true, 11},
-      {"all rejected: no recognition", {ev::textList({"/bad.x"}), ev::Descriptor::boolean(true), ev::Descriptor::int32(3)},
-       {}, false, 3},
+      // Every path refused: the window stays as the list before left it.
+      {"all rejected: nothing changes", {ev::textList({"/bad.x"}), ev::Descriptor::boolean(true), ev::Descriptor::int32(3)},
+       {"/a.tif"}, true, 11},
       {"missing flag and language", {ev::textList({"/c.jpg"})}, {"/c.jpg"}, false, 11},
   };
   for (const Case& c : cases) {

@@ -477,3 +477,88 @@ TEST_F(VtWindowSavingTest, EveryNewListAsksOnceAboutChangesAndOnlyWhenThereAreSo
   EXPECT_TRUE(window.saveModifiedImage());
   EXPECT_EQ(alerts.alerts().size(), 2u);
 }
+
+namespace {
+
+// A PNG that states 30000 x 30000 pixels and holds almost none (the size alone refuses it).
+std::string hugePngHeader() {
+  auto be = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  auto crc = [](const std::string& bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  auto chunk = [&](const std::string& type, const std::string& data) {
+    return be(static_cast<std::uint32_t>(data.size())) + type + data + be(crc(type + data));
+  };
+  const std::string header = be(30000) + be(30000) + std::string("\x08\x02\x00\x00\x00", 5);
+  const std::string noPixels("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);  // an empty zlib stream
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", noPixels) + chunk("IEND", "");
+}
+
+}  // namespace
+
+TEST_F(VtWindowSavingTest, EveryRefusedFileIsNamedWithItsReasonAndTheWindowStays) {
+  const std::string shown = picture("shown.png", 300, 200, 0xFFFFFFFFu);
+  window.accept = nullptr;  // the viewer's own rule
+  window.buildVtFileList({shown}, false, 2);
+  ASSERT_EQ(window.fileList(), std::vector<std::string>{shown});
+  struct Case {
+    std::string name;
+    std::string bytes;  // written as the file (none: it does not exist)
+    bool exists;
+    std::string reason;  // a part of the alert's message
+  } cases[] = {
+      {"empty.tif", "", true, "empty"},
+      {"bomb.png", hugePngHeader(), true, "too large"},
+      {"damaged.pdf", "%PDF-1.4\nnot a document", true, "damaged"},
+      {"empty.pdf", "", true, "empty"},
+      {"broken.jpg", std::string("\xFF\xD8\xFF\xE0 broken", 11), true, "damaged"},
+      {"gone.png", "", false, "no longer exists"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = c.exists ? sandbox.write(c.name, c.bytes) : sandbox.path(c.name);
+    ui::AlertScript alerts;
+    window.buildVtFileList({path}, false, 2);
+    ASSERT_EQ(alerts.alerts().size(), 1u) << c.name;
+    EXPECT_NE(alerts.alerts()[0].message.find(c.name), std::string::npos) << alerts.alerts()[0].message;
+    EXPECT_NE(alerts.alerts()[0].message.find(c.reason), std::string::npos) << alerts.alerts()[0].message;
+    EXPECT_EQ(window.fileList(), std::vector<std::string>{shown}) << c.name;
+    EXPECT_EQ(canvas().vtOriginImagePath(), shown) << c.name;
+    // Open Files… the same.
+    ui::PanelScript panels;
+    panels.answer({true, {path, shown}, std::nullopt, std::nullopt, std::nullopt});
+    window.openFiles();
+    EXPECT_EQ(alerts.alerts().size(), 2u) << c.name;
+    EXPECT_EQ(window.fileList(), std::vector<std::string>{shown}) << c.name;
+  }
+  // No permission to read: named too (as an ordinary user: the super-user reads anything).
+  const std::string locked = picture("locked.png", 10, 10, 0xFF000000u);
+  const bool told = sandbox.asOrdinaryUser([&] {
+    ::chmod(locked.c_str(), 0);
+    ui::AlertScript alerts;
+    window.buildVtFileList({locked}, false, 2);
+    return alerts.alerts().size() == 1 && alerts.alerts()[0].message.find("permission") != std::string::npos &&
+           window.fileList() == std::vector<std::string>{shown};
+  });
+  EXPECT_TRUE(told);
+}
+
+TEST_F(VtWindowSavingTest, AFileGoneWhileShownIsToldAsGoneWhenSaved) {
+  const std::string path = picture("p.png", 300, 200, 0xFFFFFFFFu);
+  window.buildVtFileList({path}, false, 2);
+  window.rotateLeftOrRight(0);
+  std::filesystem::remove(path);
+  ui::AlertScript alerts;
+  window.saveCurrentFile(false);
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  EXPECT_NE(alerts.alerts()[0].message.find("no longer exists"), std::string::npos) << alerts.alerts()[0].message;
+  EXPECT_NE(alerts.alerts()[0].message.find("p.png"), std::string::npos) << alerts.alerts()[0].message;
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(canvas().undoStackCount(), 1);
+}

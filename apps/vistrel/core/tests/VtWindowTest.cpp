@@ -174,11 +174,11 @@ TEST_F(VtWindowTest, ASecondListReplacesTheFirstAndAnEmptyOneChangesNothingOnScr
   EXPECT_EQ(view.path, c);
   EXPECT_EQ(files().itemCellList().size(), 2u);
   EXPECT_EQ(files().selectedItemIndex(), 0);
-  // Every file refused: no list, the window keeps what it shows.
+  // Every file refused: the list and the window stay as they were.
   window.accept = [](const std::string&) { return false; };
   const std::size_t loads = loaded.size();
   window.buildVtFileList({a}, false, 7);
-  EXPECT_TRUE(window.fileList().empty());
+  EXPECT_EQ(window.fileList(), (std::vector<std::string>{c, a}));
   EXPECT_EQ(loaded.size(), loads);
   EXPECT_EQ(view.path, c);
 }
