@@ -1,5 +1,6 @@
-// A backup of a folder of many files beside `cp -a` of it, in one run: the
-// time of each (best of two) and their ratio.
+// A backup of a folder of many files beside `cp -a` of it, then its restore
+// beside `cp -a` of the backup's copy, in one run: the time of each (best of
+// two) and their ratios.
 //   dossimo_backup_bench [files] [bytes per file] [work folder]
 // The work folder (default: a new one under $TMPDIR) holds the source, the
 // copies and a private settings tree; it is removed at the end.
@@ -104,8 +105,34 @@ int main(int argc, char** argv) {
     // The replaced backup went to the private Trash; empty it for the next round.
     fs::remove_all(work + "/home/Trash");
   }
-  std::printf("cp -a: %.3f s\nbackup: %.3f s\nratio backup / cp -a: %.2f (goal <= 1.3)\n", best[0], best[1],
+  // Restore of the backup beside cp -a of its copy of the folder, into a
+  // folder of its own each round.
+  const std::string restored = work + "/Restored";
+  double restoreBest[2] = {1e30, 1e30};
+  for (int round = 0; round < 2; ++round) {
+    fs::remove_all(restored);
+    fs::remove_all(work + "/cp-restore");
+    fs::create_directories(restored);
+    ::sync();
+    auto t0 = std::chrono::steady_clock::now();
+    if (!run({"cp", "-a", places.desktopFolder + "/Backup/SourceFiles/Folder", work + "/cp-restore"}))
+      std::printf("cp -a failed\n");
+    const double cpTime = seconds(t0);
+    restoreBest[0] = std::min(restoreBest[0], cpTime);
+    DsBackupController c({}, places);
+    if (!c.chooseRestoreSource(places.desktopFolder + "/Backup")) std::printf("restore source refused\n");
+    c.restoreDest = restored;
+    ::sync();
+    t0 = std::chrono::steady_clock::now();
+    if (!c.clickRestoreOK() || !c.lastRunSucceeded()) std::printf("restore failed\n");
+    const double restoreTime = seconds(t0);
+    restoreBest[1] = std::min(restoreBest[1], restoreTime);
+    std::printf("round %d: cp -a %.3f s, restore %.3f s\n", round + 1, cpTime, restoreTime);
+  }
+  std::printf("cp -a: %.3f s\nbackup: %.3f s\nratio backup / cp -a: %.2f (goal <= 1.2)\n", best[0], best[1],
               best[1] / best[0]);
+  std::printf("cp -a of the backup's folder: %.3f s\nrestore: %.3f s\nratio restore / cp -a: %.2f (goal <= 1.3)\n",
+              restoreBest[0], restoreBest[1], restoreBest[1] / restoreBest[0]);
   DsDBManager::defaultDBManager().closeDataBase();
   if (argc <= 3) fs::remove_all(work);
   return 0;
