@@ -442,11 +442,11 @@ class Maker {
       values["StackID"] = num(0);
       values["StackIndex"] = num(0);
       values["NextID"] = num(0);
-      for (const char* key : {"author", "keywords", "memo"})
-        if (f.contains(key)) {
-          std::string field = key == std::string("author") ? "Author" : key == std::string("keywords") ? "Keywords" : "Memo";
-          values[field] = txt(f[key].toString());
-        }
+      // What the user typed, or nothing, as the old programs left it.
+      for (const char* key : {"author", "keywords", "memo"}) {
+        std::string field = key == std::string("author") ? "Author" : key == std::string("keywords") ? "Keywords" : "Memo";
+        values[field] = txt(f[key].toString());
+      }
       if (f.contains("category"))
         values["Category"] = w_.version() == 8 ? txt(f["category"].toString()) : num(f["category"].toInt());
       std::uint32_t modify = static_cast<std::uint32_t>(f["modifyDate"].toDouble(0));

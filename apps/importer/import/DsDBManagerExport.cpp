@@ -1,13 +1,16 @@
 // The old folder tree into the library database: folder by folder, the
 // files and stacks of the old chain in their order, each file's sound memo
-// copied into the library's sound folder.
+// copied into the library's sound folder, its author, keywords and memo
+// into its comment.
 #include "apps/importer/core/DsDBManager.h"
 
+#include "apps/dossimo/core/DsFileComment.h"
 #include "apps/importer/core/ImporterUtil.h"
 #include "apps/importer/import/ExportToLibrary.h"
 #include "apps/importer/core/ImportReport.h"
 #include "platform/files/Files.h"
 #include "platform/ui/FailureAlert.h"
+#include "platform/ui/Localizable.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -29,6 +32,9 @@ class Walk {
  private:
   std::unordered_set<fbl::REC_ID> seen_;
 };
+
+// The user's own columns of a file's record.
+constexpr std::int16_t kColAuthor = 20, kColKeywords = 21, kColMemo = 22;
 
 // What the failure alert says could not be done.
 constexpr const char* kWriteLibraryAction = "write the new library";
@@ -89,6 +95,29 @@ int DsDBManager::ImportUBDatabaseToDs9(const std::string& libraryPath) {
   // How many records of this import named each memo so far: each copy's name follows from it.
   std::map<std::string, int> memoNames;
 
+  // The record's author, keywords and memo become the file's comment, where
+  // the library keeps comments, so that File Info shows them; a comment
+  // the file has already stays, with them after it unless it holds them.
+  auto carryComments = [&](fbl::REC_ID id, const std::string& path) {
+    std::vector<std::string> lines;
+    const std::pair<std::int16_t, const char*> fields[] = {
+        {kColAuthor, "ImportCommentAuthor"}, {kColKeywords, "ImportCommentKeywords"}, {kColMemo, nullptr}};
+    for (const auto& [column, label] : fields) {
+      Str255 value{};
+      if (GetStringFieldInfoInObject(id, column, value) != 0 || value[0] == 0) continue;
+      std::string line = label ? suite::ui::localizedString(label) : std::string("%1");
+      if (const auto at = line.find("%1"); at != std::string::npos) line.replace(at, 2, Str255Text(value));
+      lines.push_back(line);
+    }
+    if (lines.empty()) return;
+    std::string comment;
+    for (const std::string& l : lines) comment += (comment.empty() ? "" : "\n") + l;
+    const std::string had = DsFileComment::spotlightCommentAtPath(path);
+    if (had.find(comment) != std::string::npos) return;
+    if (!DsFileComment::changeFileSpotlightComment(had.empty() ? comment : had + "\n" + comment, path))
+      report.leftOut("The author, keywords and memo of " + path, "They cannot be kept as the file's comment.");
+  };
+
   // One file's item: its path and its copied sound memo.
   auto itemFor = [&](fbl::REC_ID id, const FSSpec& spec) -> DsDBItemPtr {
     met.insert(id);
@@ -104,6 +133,7 @@ int DsDBManager::ImportUBDatabaseToDs9(const std::string& libraryPath) {
       return nullptr;
     }
     report.carried(ImportThing::file);
+    carryComments(id, path);
     Str255 audio{};
     if (GetStringFieldInfoInObject(id, kColAudioName, audio) == 0 && audio[0] != 0) {
       report.read(ImportThing::memo);

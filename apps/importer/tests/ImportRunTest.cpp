@@ -10,6 +10,7 @@
 #include "apps/importer/core/ImportReport.h"
 #include "apps/vistrel/db/VtDBManager.h"
 #include "libs/zelcore/QxZel.h"
+#include "platform/files/Comments.h"
 #include "platform/files/Files.h"
 #include "platform/plist/Plist.h"
 #include "platform/events/AppleEvent.h"
@@ -934,6 +935,12 @@ TEST_P(ImportRunTest, AVersionSevenLibraryComesThroughBothRoadsAsTheManifestSays
         for (std::int32_t id : m.fileIDsInObjectTable(fs::canonical(pathOf(f)).string()))
           rowsOfFile += m.recordIDListWithFileID(id).size();
         EXPECT_EQ(rowsOfFile, static_cast<std::size_t>(f["annotations"].toArray().size()));
+        // Author, keywords and memo, each on a line of the file's comment.
+        QStringList comment;
+        if (!f["author"].toString().isEmpty()) comment << "Author: " + f["author"].toString();
+        if (!f["keywords"].toString().isEmpty()) comment << "Keywords: " + f["keywords"].toString();
+        if (!f["memo"].toString().isEmpty()) comment << f["memo"].toString();
+        EXPECT_EQ(QString::fromStdString(suite::files::readComment(pathOf(f))), comment.join("\n"));
       }
     }
     EXPECT_TRUE(snapshot(userFolder) == userBefore);
@@ -1082,6 +1089,9 @@ TEST_P(ImportRunTest, AUsersLibraryArrivesWholeByEitherRoad) {
       EXPECT_EQ(annotationsOf(root + "/Scans 2009/📄 receipt.tif"), 4u);
       EXPECT_EQ(annotationsOf(root + "/Scans 2009/Ωffice/Cafe\u0301.jpg"), 0u);
     }
+    // The author and memo are the file's comment, which File Info shows.
+    EXPECT_EQ(suite::files::readComment(root + "/Scans 2009/page 1.jpg"), "Author: Zoë\n請求書 2009");
+    EXPECT_EQ(suite::files::readComment(root + "/Scans 2009/page 2.jpg"), "");
     // The user's files as they were; a second run changes nothing.
     EXPECT_TRUE(snapshot(root) == filesBefore);
     const std::string libraryBefore = dumpTables(libraryDb());
