@@ -104,6 +104,12 @@ void CSetPictureDlg::FinishCreateSelf() {
                                                                landscape_, stripBar_, pageBar_, noPicture_})
     b->AddListener(this);
   for (LPushButton* b : pageButtons_) b->AddListener(this);
+  // The button the view gives the standard cancel message quits, as the
+  // close box does.
+  std::vector<LPane*> panes;
+  CollectPanes(panes);
+  for (LPane* p : panes)
+    if (auto* b = dynamic_cast<LPushButton*>(p); b && b->GetValueMessage() == msg_Cancel) b->AddListener(this);
   for (CPictSelectPane* t : thumbs_) t->AddListener(this);
   for (CIconSelectPane* i : modeIcons_) i->AddListener(this);
 
@@ -249,6 +255,8 @@ void CSetPictureDlg::RebuildPreview(Rebuild kind) {
   pageBar_->SetMaxValue(static_cast<std::int32_t>(preview_->GetTotalPage() - 1));
   pageBar_->SetValue(0);
   pageBar_->StartBroadcasting();
+  // The counter follows the pages the rebuild made.
+  ShowPageCount();
   if (kind == Rebuild::full) {
     const bool marks = CheckGrapToPrintTombo(&layout_);
     marks ? cropMarks_->Enable() : cropMarks_->Disable();
@@ -294,9 +302,13 @@ void CSetPictureDlg::SetAutoRotation() {
   }
 }
 
+void CSetPictureDlg::ShowPageCount() {
+  if (preview_) pageText_->SetDescriptor(std::to_string(preview_->GetPage() + 1) + "/" + std::to_string(preview_->GetTotalPage()));
+}
+
 void CSetPictureDlg::SetPageText() {
   if (!preview_) return;
-  pageText_->SetDescriptor(std::to_string(preview_->GetPage() + 1) + "/" + std::to_string(preview_->GetTotalPage()));
+  ShowPageCount();
   framed_ = pen_;
   hasFrame_ = true;
   pen_ = {kRed, 3};

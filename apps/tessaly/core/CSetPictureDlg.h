@@ -89,6 +89,8 @@ class CSetPictureDlg : public LWindow, public LListener, public LBroadcaster, pu
  private:
   enum class Rebuild { full, plain };
   void RebuildPreview(Rebuild kind);
+  // The page text: the current page from 1, "/", the total pages.
+  void ShowPageCount();
   void SetRadiosAfterChooser();
   void SetRadiosAfterPopup();
   void FillLayoutPopup();

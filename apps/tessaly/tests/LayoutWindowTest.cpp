@@ -531,3 +531,35 @@ TEST_F(LayoutWindowTest, ThePageTextAndPageChangesFrameTheWindow) {
   EXPECT_EQ(pixel(0, 0), 0x7F7F7Fu);
   EXPECT_NE(pixel(2, 2), red);
 }
+
+// The page counter follows every rebuild: a layout from the pop-up shows its
+// own page count, not the one before it.
+TEST_F(LayoutWindowTest, ThePageCounterFollowsALayoutChange) {
+  pictures(3);
+  CSetPictureDlg* w = open(1);
+  choose("A4 1-up");
+  EXPECT_EQ(pane(w, 2004)->GetDescriptor(), "1/3");
+  for (LArray::ArrayIndexT i = 1; gPaperArray && i <= gPaperArray->GetCount(); ++i)
+    if (PP_FromStr255(TessalyUtil::PaperStyleAt(gPaperArray, i)->name) == "A4 4-up")
+      dynamic_cast<LPopupButton*>(pane(w, 156))->SetValue(static_cast<std::int32_t>(i));
+  ASSERT_EQ(PP_FromStr255(w->GetCurrentLayout().name), "A4 4-up");
+  EXPECT_EQ(pane(w, 2004)->GetDescriptor(), "1/1");
+}
+
+// The window's Cancel quits, also after a print.
+TEST_F(LayoutWindowTest, CancelQuitsAfterAPrint) {
+  pictures(1);
+  CSetPictureDlg* w = open(1);
+  choose("A4 4-up");
+  suite::ui::AlertScript alerts;  // no printing system here: the print says so
+  pane(w, 151)->Click();
+  EXPECT_FALSE(app->IsQuitting());
+  LPane* cancel = nullptr;
+  std::vector<LPane*> panes;
+  w->CollectPanes(panes);
+  for (LPane* p : panes)
+    if (auto* b = dynamic_cast<LPushButton*>(p); b && b->GetValueMessage() == msg_Cancel) cancel = b;
+  ASSERT_NE(cancel, nullptr);
+  cancel->Click();
+  EXPECT_TRUE(app->IsQuitting());
+}

@@ -415,6 +415,10 @@ class QtWindowBackEnd : public LWindowBackEnd {
       case LPane::Kind::slider: {
         auto& control = static_cast<LControl&>(pane);
         auto* s = static_cast<QAbstractSlider*>(w);
+        // A scroll bar lies along its longer side, as the toolkit of the
+        // layouts drew one.
+        if (pane.GetKind() == LPane::Kind::scrollBar)
+          s->setOrientation(f.width > f.height ? Qt::Horizontal : Qt::Vertical);
         s->setRange(control.GetMinValue(), control.GetMaxValue());
         s->setValue(control.GetValue());
         break;

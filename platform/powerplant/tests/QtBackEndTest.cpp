@@ -57,7 +57,8 @@ class PPQtBackEndTest : public suite::test::SandboxTest {
                   "wind 0 40 40 300 200\n"
                   "push 1003 5 5 80 20 msg=900\n"
                   "etxt 1200 10 50 60 20 msg=104\n"
-                  "sbar 105 280 0 16 200 msg=105 min=0 max=3\n");
+                  "sbar 105 280 0 16 200 msg=105 min=0 max=3\n"
+                  "sbar 106 10 180 200 16 msg=106 min=0 max=3\n");
     PPQt::Install();
   }
   void TearDown() override {
@@ -90,11 +91,15 @@ TEST_F(PPQtBackEndTest, WidgetsFollowPanesAndReportClicks) {
   EXPECT_EQ(field->text(), "42");
   auto* bar = qobject_cast<QScrollBar*>(PPQt::WidgetOf(*w->FindPaneByID(105)));
   ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->orientation(), Qt::Vertical);  // 16 x 200: along its length
   bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
   // Only the owner moves the value.
   EXPECT_EQ(w->FindPaneByID(105)->GetValue(), 0);
   EXPECT_EQ(bar->value(), 0);
   EXPECT_EQ(r.part, kControlPageDownPart);
+  auto* across = qobject_cast<QScrollBar*>(PPQt::WidgetOf(*w->FindPaneByID(106)));
+  ASSERT_NE(across, nullptr);
+  EXPECT_EQ(across->orientation(), Qt::Horizontal);  // 200 x 16
   w->FindPaneByID(1003)->Hide();
   EXPECT_FALSE(button->isVisible());
   EXPECT_EQ(r.messages, (std::vector<MessageT>{900, 104, msg_ScrollAction}));
