@@ -420,7 +420,10 @@ bool DsBackupController::clickRestoreOK() {
   }
   const std::string db = fsx::joinPath(backup, std::string(kDataBaseFolder) + "/" + kBackupDataBase);
   const std::string vt = fsx::joinPath(backup, std::string(kDataBaseFolder) + "/" + kViewerBackupDataBase);
-  bool sound = soundLibraryDataBase(db);
+  // The databases are read only as plain files of the backup, never
+  // through a link to somewhere else.
+  bool sound = isPlainEntry(db, S_IFREG) && soundLibraryDataBase(db);
+  if (sound && isPlainEntry(vt, S_IFLNK)) sound = false;
   if (sound && fsx::exists(vt)) {
     DsVtBackupController probe(places_.viewer);
     sound = probe.openVtDataBase(vt, 0) == 0;

@@ -4,6 +4,8 @@
 #include "apps/vistrel/db/VtDBManager.h"
 #include "platform/files/Files.h"
 
+#include <sys/stat.h>
+
 #include <sqlite3.h>
 
 #include <set>
@@ -122,6 +124,12 @@ void writeAnnotationRow(sqlite3* db, int32_t recID, const RowValues& row,
   sqlite3_step(st.get());
 }
 
+
+// A regular file at `path` itself, never reached through a link.
+bool isPlainFile(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 }  // namespace
 
 DsVtBackupController::Places DsVtBackupController::Places::fromEnvironment() {
@@ -270,6 +278,9 @@ std::map<int32_t, int32_t> DsVtBackupController::restoreCustomStamps() {
     const std::string stored = type == kImageStamp ? src_->fieldStampImagePath(recID) : std::string();
     const std::string file = plainName(stored) == stored ? stored : std::string();
     if (type == kImageStamp && file.empty()) continue;
+    // A stamp's picture is a plain file inside the backup, or the stamp is
+    // left out: a link there would be copied as a link.
+    if (type == kImageStamp && !isPlainFile(fsx::joinPath(dbBackupFolderPath_, file))) continue;
     const std::string picture = type == kImageStamp ? fsx::joinPath(folder, file) : std::string();
     if (const int32_t there = dst_->recordIDWithStampIndex(index); there >= 0) {
       // The same stamp is there already.

@@ -316,6 +316,14 @@ TEST_F(BackupTest, BackupsFromElsewhereThatCannotBeTrusted) {
       {"viewer rows not SQLite", [](const std::string& b) {
          files::writeFileAtomically(b + "/DataBase/VtBackup.db", "garbage");
        }, "Ds.RestoreAlert.DamagedBackup"},
+      {"library records a link", [](const std::string& b) {
+         fs::rename(b + "/DataBase/Ds9Backup.db", b + "/Ds9Backup.db");
+         fs::create_symlink(b + "/Ds9Backup.db", b + "/DataBase/Ds9Backup.db");
+       }, "Ds.RestoreAlert.DamagedBackup"},
+      {"viewer rows a link", [](const std::string& b) {
+         fs::rename(b + "/DataBase/VtBackup.db", b + "/VtBackup.db");
+         fs::create_symlink(b + "/VtBackup.db", b + "/DataBase/VtBackup.db");
+       }, "Ds.RestoreAlert.DamagedBackup"},
       {"no visible folder", [](const std::string& b) {
          fs::rename(b + "/SourceFiles/Invoices", b + "/SourceFiles/.hidden");
        }, "Ds.RestoreAlert.NoSourceFolder"},

@@ -201,6 +201,26 @@ TEST_F(VtBackupTest, RowsOutsideTheRestoredFolderAndBadNamesAreSkipped) {
   EXPECT_FALSE(suite::files::exists(sandbox.path("evil.png")));
 }
 
+// A stamp picture that is a link in the backup is never copied (it would be
+// copied as a link into the stamp folder): the stamp is left out.
+TEST_F(VtBackupTest, AStampPictureThatIsALinkIsLeftOut) {
+  backup();
+  const std::string copied = sandbox.path("Inv/DataBase/Mine.png");
+  ASSERT_TRUE(fs::is_regular_file(copied));
+  fs::remove(copied);
+  sandbox.write("outside.png", "outside");
+  fs::create_symlink(sandbox.path("outside.png"), copied);
+  fs::remove(places_.vtDataBaseFile);
+  fs::remove(picture_);
+  DsVtBackupController vt(places_, false);
+  vt.openSrcDBForProcess(1);
+  vt.restoreVtDBFromFiles("/dest", backupDB(), "/Invoices");
+  vt.commitDestination();
+  vtdbtest::RawDB v(places_.vtDataBaseFile);
+  EXPECT_EQ(v.column("select count(*) from StampTable where StampIndex = 70;"), std::vector<std::string>{"0"});
+  for (const auto& e : fs::recursive_directory_iterator(sandbox.path("settings"))) EXPECT_FALSE(e.is_symlink()) << e.path();
+}
+
 TEST_F(VtBackupTest, DamagedOrForeignBackupDatabasesAreNotOpened) {
   sandbox.write("junk.db", "this is not a database at all, not even close");
   {
