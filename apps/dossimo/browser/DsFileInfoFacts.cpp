@@ -1,5 +1,7 @@
 #include "apps/dossimo/browser/DsFileInfoFacts.h"
 
+#include "apps/dossimo/core/DsByteSize.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -33,14 +35,8 @@ std::pair<std::string, std::string> dimensionText(double width, double height, d
   }
 }
 
-std::string fileSizeText(double bytes) {
-  const double kb = std::isfinite(bytes) && bytes > 0 ? std::floor(bytes / 1024) : 0;
-  return number(kb) + " KB";
-}
+std::string fileSizeText(double bytes) { return dsByteSizeText(bytes); }
 
-std::string folderSizeText(double bytes) {
-  const double mb = (std::isfinite(bytes) && bytes > 0 ? bytes : 0) / 1024 / 1024;
-  return mb > 1024 ? fixed2(mb / 1024) + " GB" : fixed2(mb) + " MB";
-}
+std::string folderSizeText(double bytes) { return dsByteSizeText(bytes); }
 
 }  // namespace DsFileInfoFacts

@@ -129,7 +129,7 @@ std::string DsFileInfoWindowController::folderSize() const {
 void DsFileInfoWindowController::setFolderInfoValues() {
   struct stat st {};
   if (::stat(folderPath_.c_str(), &st) == 0) {
-    folderCreateDate = dateText(st.st_ctime);
+    folderCreateDate = dateText(DsUtility().creationTime(folderPath_).value_or(st.st_mtime));
     folderModifyDate = dateText(st.st_mtime);
   }
   if (sizeCount_) sizeCount_->stop = true;

@@ -2,6 +2,7 @@
 
 #include "apps/dossimo/browser/DsFileNameCheck.h"
 #include "apps/dossimo/browser/DsTabViewController.h"
+#include "apps/dossimo/core/DsByteSize.h"
 #include "apps/dossimo/core/DsSourceItem.h"
 #include "apps/dossimo/core/DsUtility.h"
 
@@ -11,15 +12,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-std::string DsListSizeText(double bytes) {
-  if (!(bytes > 0) || !std::isfinite(bytes)) bytes = 0;
-  const double k = bytes / 1024.0;
-  const bool mega = k > 1024.0;
-  char text[64];
-  // %.0f of a floored value prints any magnitude without an integer overflow.
-  std::snprintf(text, sizeof text, "%.0f%s", std::floor(mega ? k / 1024.0 : k), mega ? "MB" : "KB");
-  return text;
-}
+std::string DsListSizeText(double bytes) { return dsByteSizeText(bytes); }
 
 double DsListRowHeight(double sliderValue) {
   return std::trunc(static_cast<float>((sliderValue + 1.0) * 20.0));

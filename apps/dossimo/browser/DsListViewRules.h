@@ -11,9 +11,7 @@
 #include <string_view>
 #include <vector>
 
-// Whole kilobytes ("1024KB") up to 1024 KB, whole megabytes ("1MB") above it,
-// however large; no blank before the unit. Negative or not-a-number sizes
-// (and infinite ones) read as 0.
+// The size column's text: the desktop's units (dsByteSizeText).
 std::string DsListSizeText(double bytes);
 
 // 20 points per slider step above -1, cut to a whole number.

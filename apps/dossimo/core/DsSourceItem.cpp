@@ -221,8 +221,8 @@ void DsSourceItem::parseItemInfo() {
     std::lock_guard g(lock_);
     createDate_ = created;
     modifyDate_ = modified;
-    // A small file takes a whole 4 KB block on disk; an empty one takes none.
-    size_ = bytes > 0 && bytes < 1024 ? 4096 : bytes;
+    // The file's own length, as the desktop shows it (not the blocks it takes).
+    size_ = bytes;
   }
   if (auto kind = DsFileServices::kindString(p)) setDocumentType(*kind);
   parseComment();

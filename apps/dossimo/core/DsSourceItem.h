@@ -82,7 +82,7 @@ class DsSourceItem : public DsDBItem, public std::enable_shared_from_this<DsSour
   // Without line ends; "" until parsed.
   virtual std::string comment() const;
   virtual void setComment(const std::string& comment);
-  // Bytes as shown: a file under 1024 bytes shows 4096.
+  // The file's length in bytes.
   virtual double size() const;
   virtual void setSize(double size);
   virtual std::string documentType() const;

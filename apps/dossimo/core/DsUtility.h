@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -199,6 +200,10 @@ class DsUtility {
   // time); nothing when no entry is there.
   std::optional<std::string> getModifyDateTimeInFinder(std::string_view path) const;
   std::optional<std::string> getCreateDateTimeInFinder(std::string_view path) const;
+  // When the entry was made: its birth time where the file system keeps one,
+  // else its modification time (never the inode's change time, which a
+  // rename or chmod moves); nothing when no entry is there.
+  std::optional<std::time_t> creationTime(std::string_view path) const;
   // Sorts ascending in place.
   void sortSelectionSetByItemIndex(std::vector<int>& indexes) const;
   void refreshNextID(std::string_view, std::string_view) const {}

@@ -7,6 +7,7 @@
 #include "apps/dossimo/core/DsMainThreadProxy.h"
 #include "platform/files/Files.h"
 #include "platform/files/PendingFile.h"
+#include "apps/dossimo/core/DsByteSize.h"
 #include "platform/files/Trash.h"
 
 #include <algorithm>
@@ -224,17 +225,7 @@ std::optional<std::string> DsUtility::getFreeSize(std::string_view path) const {
   return formatFreeSize(getDiskFreeSize(path));
 }
 
-std::string DsUtility::formatFreeSize(float bytes) {
-  double size = static_cast<double>(bytes) / 1024.0 / 1024.0;
-  const char* unit = " MB";
-  if (size > 1024.0) {
-    size /= 1024.0;
-    unit = " GB";
-  }
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", size);
-  return std::string(text) + unit;
-}
+std::string DsUtility::formatFreeSize(float bytes) { return dsByteSizeText(static_cast<double>(bytes)); }
 
 bool DsUtility::fileAllWritable(const std::vector<std::string>& paths) const {
   for (const std::string& p : paths) {

@@ -147,7 +147,8 @@ std::optional<std::string> DsUtility::getModifyDateTimeInFinder(std::string_view
   return dateText(st.st_mtim);
 }
 
-std::optional<std::string> DsUtility::getCreateDateTimeInFinder(std::string_view path) const {
+namespace {
+std::optional<struct timespec> creationTimespec(std::string_view path) {
   if (path.empty()) return std::nullopt;
   struct statx sx{};
   if (::statx(AT_FDCWD, std::string(path).c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0) return std::nullopt;
@@ -156,7 +157,18 @@ std::optional<std::string> DsUtility::getCreateDateTimeInFinder(std::string_view
   struct timespec when{};
   when.tv_sec = t.tv_sec;
   when.tv_nsec = t.tv_nsec;
-  return dateText(when);
+  return when;
+}
+}  // namespace
+
+std::optional<std::string> DsUtility::getCreateDateTimeInFinder(std::string_view path) const {
+  const auto when = creationTimespec(path);
+  return when ? std::optional<std::string>(dateText(*when)) : std::nullopt;
+}
+
+std::optional<std::time_t> DsUtility::creationTime(std::string_view path) const {
+  const auto when = creationTimespec(path);
+  return when ? std::optional<std::time_t>(when->tv_sec) : std::nullopt;
 }
 
 void DsUtility::sortSelectionSetByItemIndex(std::vector<int>& indexes) const {

@@ -21,11 +21,10 @@ TEST(DsFileInfoFactsTest, UnitsAndSizes) {
                {720, 144, std::nan(""), inches, "10.00", "2.00"}};
   for (const Case& k : cases)
     EXPECT_EQ(dimensionText(k.w, k.h, k.dpi, k.dpi, k.unit), std::make_pair(k.wText, k.hText)) << k.w << " " << k.unit;
-  // The item model counts a file under 1024 bytes as 4096.
-  EXPECT_EQ(fileSizeText(4096), "4 KB");
-  EXPECT_EQ(fileSizeText(10000), "9 KB");
-  EXPECT_EQ(folderSizeText(1.5 * 1024 * 1024 * 1024), "1.50 GB");
-  EXPECT_EQ(folderSizeText(3 * 1024 * 1024), "3.00 MB");
+  EXPECT_EQ(fileSizeText(607), "607 bytes");
+  EXPECT_EQ(fileSizeText(10000), "10.0 kB");
+  EXPECT_EQ(folderSizeText(1.5 * 1024 * 1024 * 1024), "1.6 GB");
+  EXPECT_EQ(folderSizeText(3 * 1000 * 1000), "3.0 MB");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <chrono>
 #include <thread>
 
 namespace plist = suite::plist;
@@ -247,13 +248,30 @@ TEST_F(DsFileInfoWindowControllerTest, FolderSizeCountsFilesBelowAndStops) {
   c.recievedFolderTreeNodePath(top);
   c.setFolderInfoValues();
   while (c.folderSize().empty()) std::this_thread::yield();
-  EXPECT_EQ(c.folderSize(), "1.50 GB");
+  EXPECT_EQ(c.folderSize(), "1.6 GB");
   EXPECT_EQ(c.folderCreateDate.size(), 19u);
   // A volume shows its capacity at once.
   DsFileInfoWindowController v;
   v.recievedFolderTreeNodePath("/");
   v.setFolderInfoValues();
   EXPECT_FALSE(v.folderSize().empty());
+}
+
+// "Created" is when the folder was made, not when its entry last changed:
+// a change of its permissions a while later leaves it as it was.
+TEST_F(DsFileInfoWindowControllerTest, TheFolderCreatedDateIsItsBirthNotItsLastChange) {
+  const std::string folder = sandbox.path("made");
+  suite::files::makeFolders(folder);
+  DsFileInfoWindowController before;
+  before.recievedFolderTreeNodePath(folder);
+  before.setFolderInfoValues();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // past the dates' whole second
+  ::chmod(folder.c_str(), 0750);
+  DsFileInfoWindowController after;
+  after.recievedFolderTreeNodePath(folder);
+  after.setFolderInfoValues();
+  EXPECT_EQ(after.folderCreateDate, before.folderCreateDate);
+  EXPECT_EQ(after.folderCreateDate.size(), 19u);
 }
 
 TEST_F(DsFileInfoWindowControllerTest, CommentsLoseTheirLineBreaks) {

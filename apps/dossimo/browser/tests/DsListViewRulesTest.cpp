@@ -18,9 +18,10 @@ TEST(DsListViewRulesTest, SizeTextTable) {
     double bytes;
     const char* text;
   } cases[] = {
-      {1048576, "1024KB"}, {1048577, "1MB"},  {1500, "1KB"}, {4096, "4KB"}, {200, "0KB"}, {0, "0KB"},
-      {-5, "0KB"},         {std::nan(""), "0KB"}, {5e12, "4768371MB"},     {3.0 * 1099511627776.0, "3145728MB"},
-      {std::numeric_limits<double>::infinity(), "0KB"},
+      {607, "607 bytes"}, {1, "1 byte"},      {0, "0 bytes"},         {999, "999 bytes"},  {1000, "1.0 kB"},
+      {1500, "1.5 kB"},   {4096, "4.1 kB"},   {999960, "1.0 MB"},     {1048577, "1.0 MB"}, {5e12, "5.0 TB"},
+      {-5, "0 bytes"},    {std::nan(""), "0 bytes"}, {std::numeric_limits<double>::infinity(), "0 bytes"},
+      {1e30, "1000000000000.0 EB"},
   };
   for (const auto& c : cases) EXPECT_EQ(DsListSizeText(c.bytes), c.text) << c.bytes;
 }
@@ -188,7 +189,7 @@ TEST_F(DsListRenameTest, CellTextsOfItemsWithMissingAndOddFacts) {
     std::string text;
   } cases[] = {
       {"name", "na\xffme"},
-      {"size", "4768371MB"},
+      {"size", "5.0 TB"},
       {"documentType", ""},
       {"comment", "line1 line2 tab " + std::string(10000, 'c')},
       {"modifyDate", ""},

@@ -466,7 +466,7 @@ TEST_F(DsDocumentItemsTest, PackageDocumentsCountTheirWholeTree) {
 
   auto small = DsSourceItem::make<DsSpecialSourceItem>(sandbox.write("lib/tiny.txt", "abc"));
   small->parseItemInfo();
-  EXPECT_EQ(small->size(), 4096);  // a plain file keeps the base class's rule
+  EXPECT_EQ(small->size(), 3);  // a plain file: its own length
 }
 
 // ---- movie items ----

@@ -85,11 +85,12 @@ TEST_F(DsSourceItemTest, MakingAnItemReadsOnlyNames) {
 }
 
 // A small file takes a whole block; an empty one takes none and shows 0.
-TEST_F(DsSourceItemTest, FileFactsGiveSmallFilesTheSizeOf4096Bytes) {
+// An item's size is its file's length, small files included (as the desktop shows them).
+TEST_F(DsSourceItemTest, FileFactsGiveTheFilesOwnLength) {
   struct Case {
     std::size_t bytes;
     double shown;
-  } cases[] = {{0, 0}, {1, 4096}, {200, 4096}, {1023, 4096}, {1024, 1024}, {5000, 5000}};
+  } cases[] = {{0, 0}, {1, 1}, {607, 607}, {1023, 1023}, {1024, 1024}, {5000, 5000}};
   for (const auto& c : cases) {
     auto item = DsSourceItem::make(file("f" + std::to_string(c.bytes) + ".txt", c.bytes));
     item->parseItemInfo();

@@ -107,7 +107,7 @@ TEST_F(DsStackTest, AccessorsGoToTheCurrentMember) {
   stack->parseItemInfo();
   stack->parseThumbnailWithSize({256, 256});
   for (auto& m : stack->itemList()) {
-    EXPECT_EQ(m->size(), 4096);
+    EXPECT_EQ(m->size(), static_cast<double>(std::filesystem::file_size(m->path())));
     EXPECT_NE(m->thumbnail(), nullptr);
   }
   EXPECT_EQ(stack->thumbnail(), b->thumbnail());

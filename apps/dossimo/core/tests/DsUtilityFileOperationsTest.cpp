@@ -189,10 +189,10 @@ TEST_F(DsFileOpsTest, SizesAndFreeSpaceText) {
   EXPECT_TRUE(u.getFreeSize(sandbox.path("f")).has_value());
 
   const std::pair<float, const char*> texts[] = {
-      {1536.0f * 1024 * 1024, "1.50 GB"},
-      {1024.0f * 1024 * 1024, "1024.00 MB"},
-      {5.0f * 1024 * 1024, "5.00 MB"},
-      {0.0f, "0.00 MB"},
+      {1536.0f * 1024 * 1024, "1.6 GB"},
+      {1024.0f * 1024 * 1024, "1.1 GB"},
+      {5.0f * 1000 * 1000, "5.0 MB"},
+      {0.0f, "0 bytes"},
   };
   for (auto [bytes, want] : texts) EXPECT_EQ(DsUtility::formatFreeSize(bytes), want);
 }

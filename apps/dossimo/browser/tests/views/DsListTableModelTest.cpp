@@ -23,9 +23,9 @@ TEST_F(DsListTableModelTest, RowsColumnsAndTexts) {
   ASSERT_EQ(model.rowCount(), 3);
   ASSERT_EQ(model.columnCount(), 6);
   EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QString::fromUtf8("a\xff.jpg"));
-  EXPECT_EQ(model.data(model.index(0, 2), Qt::DisplayRole).toString(), "1MB");
+  EXPECT_EQ(model.data(model.index(0, 2), Qt::DisplayRole).toString(), "1.0 MB");
   EXPECT_EQ(model.data(model.index(0, 3), Qt::DisplayRole).toString(), "x y");
-  EXPECT_EQ(model.data(model.index(1, 2), Qt::DisplayRole).toString(), "0KB");
+  EXPECT_EQ(model.data(model.index(1, 2), Qt::DisplayRole).toString(), "0 bytes");
   EXPECT_FALSE(model.data(model.index(2, 0), Qt::DisplayRole).isValid());  // no item: nothing drawn
   EXPECT_FALSE(model.data(model.index(5, 0), Qt::DisplayRole).isValid());
   EXPECT_FALSE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty());
