@@ -4,6 +4,7 @@
 // milliseconds, with the answer. The photo-like pages are 300-dpi A4 fields
 // of soft blobs and grain made black and white (tools/formpages).
 //   dossimo_forms_photo_bench [photos] [forms]
+#include "apps/dossimo/capture/forms/Thinning.h"
 #include "apps/dossimo/capture/forms/tests/proof/ProofRun.h"
 
 #include <chrono>
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int kDpi = 300;
+constexpr std::chrono::seconds kCancelAfter{1};
 
 double timeOne(const formsproof::Database& db, const formpages::FormPage& page, int& answer, int& confidence) {
   const auto t0 = std::chrono::steady_clock::now();
@@ -57,5 +59,22 @@ int main(int argc, char** argv) {
     std::printf("%-6s %2d %8.0f  %6d  %10d\n", photo ? "photo" : "form", i, ms, answer, confidence);
   }
   std::printf("slowest photo %.0f ms, slowest form %.0f ms\n", photoWorst, formWorst);
+  // Cancel in the worst case: the full layout of a photograph (which the
+  // quick look spares a dispatch), cancelled after a second; how long it
+  // runs on after Cancel.
+  const formpages::FormPage photo = formpages::renderPhotoPage(1, kDpi);
+  struct Cancel {
+    std::chrono::steady_clock::time_point at;
+    static int pressed(void* self) {
+      return std::chrono::steady_clock::now() >= static_cast<Cancel*>(self)->at;
+    }
+  } cancel{std::chrono::steady_clock::now() + kCancelAfter};
+  SetThinningInterrupt(&Cancel::pressed, &cancel);
+  DC_FORM form{};
+  GetTableInformationOfForm(photo.bits.data(), photo.rowBytes, photo.height, photo.dpi, &form);
+  const double late = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cancel.at).count();
+  SetThinningInterrupt(nullptr, nullptr);
+  ResetDcFormBuffer(&form);
+  std::printf("a photograph's full layout ran on %.0f ms after Cancel\n", late);
   return 0;
 }
