@@ -22,6 +22,8 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QImage>
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -147,6 +149,13 @@ SWScanSettingWindow::SWScanSettingWindow(AppController& app, QWidget* parent) : 
 }
 
 SWScanSettingWindow::~SWScanSettingWindow() = default;
+
+void SWScanSettingWindow::addProjectMenu(QMenu* menu) {
+  auto* bar = new QMenuBar(this);
+  bar->setObjectName("projectMenuBar");
+  bar->addMenu(menu);
+  layout()->setMenuBar(bar);
+}
 
 void SWScanSettingWindow::showSettingWindow() {
   controller_->showSettingWindow(app_.projectArray());

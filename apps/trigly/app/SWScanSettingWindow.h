@@ -34,6 +34,10 @@ class SWScanSettingWindow : public QDialog {
   // returns when OK or Cancel ends the run.
   void showSettingWindow();
 
+  // Puts the project menu into the window's menu bar: without a tray it is
+  // the one place the projects are reached from.
+  void addProjectMenu(class QMenu* menu);
+
   SWScanSettingController& controller() { return *controller_; }
   // Everything shown, for the test hooks: rows (name, name as drawn, icon,
   // where the name is drawn), the selection, and each named control's value,

@@ -12,9 +12,15 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
+
 namespace {
+
+// How often a missing tray is asked for.
+constexpr std::chrono::milliseconds kTrayWatch{500};
 
 // The status item's picture: a small page in a scanner's light.
 QIcon appIcon() {
@@ -40,11 +46,14 @@ QIcon itemIcon(const std::string& icon) {
 
 TriglyStatusView::TriglyStatusView(AppController& controller)
     : controller_(controller), menu_(std::make_unique<QMenu>()) {
-  if (QSystemTrayIcon::isSystemTrayAvailable()) {
-    tray_ = std::make_unique<QSystemTrayIcon>(appIcon());
-    tray_->setContextMenu(menu_.get());
-    tray_->setToolTip("Trigly");
-    tray_->show();
+  menu_->setTitle("Trigly");
+  if (!showInTray()) {
+    // No tray yet: a desktop's tray may start after its programs.
+    trayWatch_ = std::make_unique<QTimer>();
+    QObject::connect(trayWatch_.get(), &QTimer::timeout, this, [this] {
+      if (showInTray()) trayWatch_->stop();
+    });
+    trayWatch_->start(kTrayWatch);
   }
   panel_ = std::make_unique<QDialog>();
   panel_->setObjectName("ocrProcessingPanel");
@@ -60,6 +69,17 @@ TriglyStatusView::TriglyStatusView(AppController& controller)
 }
 
 TriglyStatusView::~TriglyStatusView() = default;
+
+bool TriglyStatusView::showInTray() {
+  if (tray_) return true;
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
+  tray_ = std::make_unique<QSystemTrayIcon>(appIcon());
+  tray_->setContextMenu(menu_.get());
+  tray_->setToolTip("Trigly");
+  tray_->show();
+  if (trayAppeared_) trayAppeared_();
+  return true;
+}
 
 bool TriglyStatusView::trayShown() const { return tray_ && tray_->isVisible(); }
 

@@ -1,11 +1,13 @@
 // Trigly's face: the status-area icon whose menu the controller's model
 // fills, and the panel shown while the recognition helper works. Without a
-// status area (offscreen, desktops lacking one) the menu is still kept, so
-// the model drives everything.
+// status area (offscreen, desktops lacking one, a desktop whose tray starts
+// after us) the menu is still kept, so the model drives everything, and the
+// tray is watched for: the icon appears as soon as a tray does.
 #pragma once
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class AppController;
@@ -24,10 +26,17 @@ class TriglyStatusView : public QObject {
   QDialog* panel() const { return panel_.get(); }
   QMenu* menu() const { return menu_.get(); }
   bool trayShown() const;
+  // Called once when the icon first appears in a tray.
+  void setTrayShown(std::function<void()> shown) { trayAppeared_ = std::move(shown); }
 
  private:
   AppController& controller_;
   std::unique_ptr<QMenu> menu_;
   std::unique_ptr<QSystemTrayIcon> tray_;
   std::unique_ptr<QDialog> panel_;
+  // Asks for a tray until there is one.
+  std::unique_ptr<class QTimer> trayWatch_;
+  std::function<void()> trayAppeared_;
+
+  bool showInTray();
 };

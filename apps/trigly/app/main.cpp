@@ -4,6 +4,7 @@
 #include "apps/trigly/app/TriglyStatusView.h"
 #include "apps/trigly/app/TriglyTestHooks.h"
 #include "apps/trigly/core/AppController.h"
+#include "platform/events/Send.h"
 #include "platform/ui/Application.h"
 
 #include <QApplication>
@@ -16,6 +17,12 @@ namespace {
 
 // How often the recognition helper is looked for while the panel is up.
 constexpr std::chrono::milliseconds kHelperPoll{1000};
+// How long a desktop's tray may take to come up before the settings window
+// opens in its place.
+constexpr std::chrono::milliseconds kNoTrayGrace{2000};
+// The event a second start sends the running copy.
+constexpr OSType kCoreClass = suite::events::fourCC("aevt");
+constexpr OSType kReopen = suite::events::fourCC("rapp");
 
 class Delegate : public suite::ui::ApplicationDelegate {
  public:
@@ -31,14 +38,15 @@ class Delegate : public suite::ui::ApplicationDelegate {
     v.post = [](std::chrono::milliseconds delay, std::function<void()> work) {
       QTimer::singleShot(delay, qApp, std::move(work));
     };
-    v.showSettings = [this] {
-      SWScanSettingWindow window(controller_);
-      settings_ = &window;
-      window.showSettingWindow();
-      settings_ = nullptr;
-    };
+    v.showSettings = [this] { showSettings(); };
     controller_.setView(std::move(v));
     controller_.applicationWillFinishLaunching(shell_.eventManager());
+    // A second start asks this one to come forward.
+    shell_.eventManager().installHandler(kCoreClass, kReopen, [this](const suite::events::AppleEvent&,
+                                                                      suite::events::AppleEvent&) {
+      QTimer::singleShot(0, qApp, [this] { bringToFront(); });
+      return noErr;
+    });
     if (auto* install = SUITE_HOOK(hooks_, installTriglyTestHooks))
       install(shell_.eventManager(), controller_, *view_, [this] { return settings_; });
   }
@@ -47,6 +55,10 @@ class Delegate : public suite::ui::ApplicationDelegate {
     poll_ = std::make_unique<QTimer>();
     QObject::connect(poll_.get(), &QTimer::timeout, [this] { controller_.pollHelper(); });
     poll_->start(kHelperPoll);
+    // Without a tray the projects are reached from the settings window.
+    QTimer::singleShot(kNoTrayGrace, qApp, [this] {
+      if (!view_->trayShown() && !settings_) showSettings();
+    });
   }
   void applicationWillTerminate() override {
     if (poll_) poll_->stop();
@@ -55,6 +67,28 @@ class Delegate : public suite::ui::ApplicationDelegate {
   bool applicationShouldTerminateAfterLastWindowClosed() override { return false; }
 
  private:
+  void showSettings() {
+    if (settings_) {
+      bringToFront();
+      return;
+    }
+    SWScanSettingWindow window(controller_);
+    if (!view_->trayShown()) window.addProjectMenu(view_->menu());
+    settings_ = &window;
+    window.showSettingWindow();
+    settings_ = nullptr;
+  }
+  // The settings window raised, or opened when there is none.
+  void bringToFront() {
+    if (!settings_) {
+      showSettings();
+      return;
+    }
+    settings_->show();
+    settings_->raise();
+    settings_->activateWindow();
+  }
+
   suite::ui::Application& shell_;
   AppController& controller_;
   const suite::ui::HookModule* hooks_;
@@ -67,8 +101,12 @@ class Delegate : public suite::ui::ApplicationDelegate {
 
 int main(int argc, char** argv) {
   suite::ui::Application shell(argc, argv, "Trigly", AppController::kSignature, AppController::kProcessName);
-  // One copy runs: a second one ends quietly.
-  if (shell.registerInstance() != noErr) return 0;
+  // One copy runs: a second start brings it forward and ends.
+  if (shell.registerInstance() != noErr) {
+    suite::events::sendEvent(
+        suite::events::AppleEvent::make(kCoreClass, kReopen, AppController::kSignature, suite::events::Descriptor::list()));
+    return 0;
+  }
   QApplication::setQuitOnLastWindowClosed(false);
   const auto hooks = suite::ui::HookModule::open(kTriglyTestHooksModule, {"TRIGLY_TEST_HOOKS", "TRIGLY_ALERT_SCRIPT"});
   const auto alertScript = hooks ? hooks->alertScript("TRIGLY_ALERT_SCRIPT") : nullptr;
