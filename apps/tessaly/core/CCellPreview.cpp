@@ -42,9 +42,9 @@ QX_ZEL_TAG* turned(QX_ZEL_TAG* source, std::int16_t rotation) {
 }
 
 // As the picture prints: areas averaged, not the nearest pixel.
-QX_ZEL_TAG* rescaled(QX_ZEL_TAG* source, std::int32_t w, std::int32_t h) {
+QX_ZEL_TAG* rescaled(QX_ZEL_TAG* source, std::int32_t w, std::int32_t h, std::int16_t effect = kEffectNormal) {
   if (w <= 0 || h <= 0) Throw_(err_AssertFailed, "placed size 0");
-  return ResampledImage(source, w, h);
+  return ResampledImage(source, w, h, effect);
 }
 
 }  // namespace
@@ -176,8 +176,8 @@ void CCellPreview::CalcImageRect() {
   }
   AdjustRotate();
   AdjustSizeInCell();
-  // The effect is not shown in the preview.
-  QX_ZEL_TAG* placed = rescaled(shown_, placedWidth_, placedHeight_);
+  // The effect shows as it prints.
+  QX_ZEL_TAG* placed = rescaled(shown_, placedWidth_, placedHeight_, picture_.effect);
   if (shown_) qxZelRelease(shown_);
   shown_ = placed;
 }
@@ -297,7 +297,7 @@ void CCellPreview::DrawSelf(qd::GWorld& port) {
     if (qxImageKitOpen(&picture_.fileSpec, &opened, nullptr, 0, 100, nullptr) == 0 && opened) {
       if (opened->mode == QX_MODE_BILEVEL && placedWidth_ > 0 && placedHeight_ > 0) {
         QX_ZEL_TAG* turnedImage = turned(opened, picture_.rotation);
-        QX_ZEL_TAG* small = turnedImage ? rescaled(turnedImage, placedWidth_, placedHeight_) : nullptr;
+        QX_ZEL_TAG* small = turnedImage ? rescaled(turnedImage, placedWidth_, placedHeight_, picture_.effect) : nullptr;
         if (turnedImage) qxZelRelease(turnedImage);
         QX_ZEL_TAG* rgb = nullptr;
         if (small && qxZelCreate(&rgb, QX_MODE_RGB, small->width, small->height, small->xResolution,

@@ -1,11 +1,13 @@
 #include "apps/tessaly/core/CellImage.h"
 
 #include "apps/tessaly/core/PaperStyle.h"
+#include "apps/tessaly/core/PrintObject.h"
 #include "libs/zelcore/QxAccess.h"
 #include "libs/zelcore/QxZel.h"
 #include "platform/imageio/Resample.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -44,14 +46,37 @@ QX_ZEL_TAG* recordOf(const std::vector<std::uint8_t>& rgb, std::int32_t w, std::
   return out;
 }
 
+// Luma weights of sRGB, and the sepia toning matrix.
+constexpr double kLuma[kRgb] = {0.299, 0.587, 0.114};
+constexpr double kSepia[kRgb][kRgb] = {{0.393, 0.769, 0.189}, {0.349, 0.686, 0.168}, {0.272, 0.534, 0.131}};
+// How much further from grey the vivid effect takes each colour.
+constexpr double kVividGain = 1.3;
+
+std::uint8_t level(double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+
+void applyEffect(std::vector<std::uint8_t>& rgb, std::int16_t effect) {
+  if (effect != kEffectSepia && effect != kEffectMono && effect != kEffectVivid) return;
+  for (std::size_t i = 0; i + kRgb <= rgb.size(); i += kRgb) {
+    const double c[kRgb] = {double(rgb[i]), double(rgb[i + 1]), double(rgb[i + 2])};
+    const double grey = kLuma[0] * c[0] + kLuma[1] * c[1] + kLuma[2] * c[2];
+    for (int k = 0; k < kRgb; ++k) {
+      double v = grey;
+      if (effect == kEffectSepia) v = kSepia[k][0] * c[0] + kSepia[k][1] * c[1] + kSepia[k][2] * c[2];
+      else if (effect == kEffectVivid) v = grey + kVividGain * (c[k] - grey);
+      rgb[i + static_cast<std::size_t>(k)] = level(v);
+    }
+  }
+}
+
 }  // namespace
 
-QX_ZEL_TAG* ResampledImage(QX_ZEL_TAG* source, std::int32_t w, std::int32_t h) {
+QX_ZEL_TAG* ResampledImage(QX_ZEL_TAG* source, std::int32_t w, std::int32_t h, std::int16_t effect) {
   if (!source || source->width < 1 || source->height < 1 || w < 1 || h < 1) return nullptr;
   std::vector<std::uint8_t> rgb;
   if (!rgbOf(source, rgb)) return nullptr;
-  const auto out = suite::imageio::resampleSamples(rgb, source->width, source->height, kRgb, w, h);
+  auto out = suite::imageio::resampleSamples(rgb, source->width, source->height, kRgb, w, h);
   if (out.empty()) return nullptr;
+  applyEffect(out, effect);
   return recordOf(out, w, h, source->xResolution, source->yResolution);
 }
 

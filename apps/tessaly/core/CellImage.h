@@ -4,14 +4,16 @@
 // shape.
 #pragma once
 
+#include "apps/tessaly/core/PrintObject.h"
 #include "libs/zelcore/QxTypes.h"
 #include "platform/quickdraw/QuickDraw.h"
 
 #include <cstdint>
 
-// A new 32-bit RGB record of the picture at w x h pixels; null when the
-// picture cannot be read or a size is below 1.
-QX_ZEL_TAG* ResampledImage(QX_ZEL_TAG* source, std::int32_t w, std::int32_t h);
+// A new 32-bit RGB record of the picture at w x h pixels with the effect
+// (kEffectNormal ... kEffectVivid) applied; null when the picture cannot be
+// read or a size is below 1.
+QX_ZEL_TAG* ResampledImage(QX_ZEL_TAG* source, std::int32_t w, std::int32_t h, std::int16_t effect = kEffectNormal);
 
 // The frame shape of a cell (kFrameRoundRect: a rounded rectangle whose corner
 // oval is a quarter of the cell each way; kFrameOval: the oval the cell holds;

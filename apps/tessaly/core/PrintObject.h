@@ -34,7 +34,13 @@ struct PrintObject {
 };
 
 // Values a picture read from the hand-off starts with.
-inline constexpr std::int16_t kDefaultEffect = 1;
+// The effects of the options window: the picture as it is, toned sepia, in
+// black and white, or with livelier colours.
+inline constexpr std::int16_t kEffectNormal = 1;
+inline constexpr std::int16_t kEffectSepia = 2;
+inline constexpr std::int16_t kEffectMono = 3;
+inline constexpr std::int16_t kEffectVivid = 4;
+inline constexpr std::int16_t kDefaultEffect = kEffectNormal;
 inline constexpr std::int16_t kSizeModeFit = 2;
 inline constexpr std::int16_t kDefaultPercentage = 100;
 inline constexpr std::int16_t kAlignCentre = 5;

@@ -188,3 +188,17 @@ TEST_F(CellPreviewTest, FramedCellsShowThePictureThroughTheirShape) {
     EXPECT_NE(world->pixel(20, 80) & 0xFFFFFF, 0xFFFFFFu);  // the picture inside
   }
 }
+
+// The preview shows the effect as it prints: black and white is grey.
+TEST_F(CellPreviewTest, ThePreviewShowsTheEffect) {
+  CCellPreview cell(info_);
+  PrintObject p = picture(100, 100);
+  p.effect = kEffectMono;
+  manual(cell, p);
+  auto world = qd::GWorld::create(102, 102);
+  cell.Draw(*world);
+  const std::uint32_t px = world->pixel(20, 80) & 0xFFFFFF;
+  EXPECT_EQ(px >> 16 & 0xFF, px >> 8 & 0xFF);
+  EXPECT_EQ(px >> 8 & 0xFF, px & 0xFF);
+  EXPECT_NE(px, 0xFFFFFFu);
+}

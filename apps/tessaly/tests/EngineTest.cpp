@@ -426,3 +426,34 @@ TEST_F(EngineTest, ADamagedBorderlessProfileIsAnAlertNotABlankPage) {
     EXPECT_EQ(images[0].destination.right - images[0].destination.left, static_cast<long>(100 * kPointsPerMM));
   }
 }
+
+// The options window's effect prints: sepia toned warm, black and white grey,
+// vivid further from grey than the picture; normal as it is.
+TEST_F(EngineTest, EffectsPrintAsChosen) {
+  const PaperStyleObject l = layout(1, 1, 60);
+  std::uint32_t normal = 0;
+  for (std::int16_t effect : {kEffectNormal, kEffectSepia, kEffectMono, kEffectVivid}) {
+    SCOPED_TRACE(effect);
+    manager.pages.clear();
+    LArray* list = pageList(1);
+    list_->at(0).effect = effect;
+    CarbonPrintUtil engine;
+    engine.SetPrintStyle(list, &l, false);
+    EXPECT_TRUE(engine.DoPrint());
+    const auto images = manager.pages.at(0)->of(RecordedCall::kImage);
+    ASSERT_EQ(images.size(), 1u);
+    // A point of the picture's own colour (left of its white patch).
+    const RecordedCall& shot = images[0];
+    const std::uint32_t px = shot.at(shot.imageWidth * 2 / 5, shot.imageHeight / 5);
+    const int r = int(px >> 16 & 0xFF), g = int(px >> 8 & 0xFF), b = int(px & 0xFF);
+    if (effect == kEffectNormal) normal = px;
+    const int nr = int(normal >> 16 & 0xFF), ng = int(normal >> 8 & 0xFF), nb = int(normal & 0xFF);
+    const auto spread = [](int x, int y, int z) { return std::max({x, y, z}) - std::min({x, y, z}); };
+    switch (effect) {
+      case kEffectSepia: EXPECT_TRUE(r > g && g > b) << std::hex << px; break;
+      case kEffectMono: EXPECT_TRUE(r == g && g == b) << std::hex << px; break;
+      case kEffectVivid: EXPECT_GT(spread(r, g, b), spread(nr, ng, nb)) << std::hex << px; break;
+      default: EXPECT_GT(spread(r, g, b), 0); break;
+    }
+  }
+}

@@ -463,7 +463,9 @@ void CarbonPrintUtil::DrawCellImage(PrintPort& port, PrintObject* entry, const t
     AdjustSizeInCell(entry);
     const double k = deviceScale_;
     const auto scaled = [k](long points) { return std::max<std::int32_t>(1, static_cast<std::int32_t>(points * k)); };
-    QX_ZEL_TAG* picture = ResampledImage(current_, scaled(drawnWidth_), scaled(drawnHeight_));
+    // The effect chosen in the options window is applied as the picture is
+    // resampled.
+    QX_ZEL_TAG* picture = ResampledImage(current_, scaled(drawnWidth_), scaled(drawnHeight_), entry->effect);
     const std::int32_t w = destination_.right - destination_.left, h = destination_.bottom - destination_.top;
     if (picture && !frameMask_) {
       const tagRECT source{static_cast<std::int32_t>(sourceLeft_ * k), static_cast<std::int32_t>(sourceTop_ * k),
