@@ -31,6 +31,7 @@ namespace ui = suite::ui;
 namespace {
 
 constexpr std::string_view kSaveAsPDFAction = "save %@ as PDF";
+constexpr std::string_view kSaveAsAction = "save %@";
 
 constexpr std::array<OSType, 17> kPDFKinds{
     DsTypeCode("JPEG"), DsTypeCode("TIFF"), DsTypeCode("PICT"), DsTypeCode("BMP "), DsTypeCode("GIFf"),
@@ -203,11 +204,20 @@ int DsWindowController::saveAsToOtherFormat(const std::string& path, const std::
     if (i < formats.size()) actionToFormatMenu(formats[i]);
   };
   panel.formatPopUp = popUp;
+  const std::string proposedType = files::splitExtension(panel.fileName).second;
   const ui::PanelResult result = ui::runPanel(panel);
   if (!result.ok || result.paths.empty() || result.paths.front().empty()) return 0;
-  if (result.formatSelected && *result.formatSelected < formats.size()) title = formats[*result.formatSelected];
+  std::string chosen = result.paths.front();
+  if (result.formatSelected && *result.formatSelected < formats.size() && formats[*result.formatSelected] != title) {
+    title = formats[*result.formatSelected];
+    // A format picked in the pop-up while the name kept the type first
+    // proposed is the user's choice: the name takes the picked format's type
+    // (a type the user typed in the name still decides).
+    if (!proposedType.empty() && files::splitExtension(files::fileName(chosen)).second == proposedType)
+      chosen = withoutExtension(chosen) + converter->transferFileTypeFromMenu(title).value_or("");
+  }
   if (result.quality) request.quality = static_cast<float>(std::clamp(*result.quality, 0.0, 1.0));
-  saveAsToOtherTypePanelDidEnd(result.paths.front(), request, title);
+  saveAsToOtherTypePanelDidEnd(chosen, request, title);
   return 0;
 }
 
@@ -241,8 +251,9 @@ void DsWindowController::saveAsToOtherTypePanelDidEnd(const std::string& chosen,
     alert("DiskFreeSpace.NotEnough");
     return;
   }
+  // The user asked for the file: a conversion that failed is told, naming it.
   if (converter->convertFileToSave(request, dest, format, util.fileResolution(request.path)) != 1)
-    suite::events::logLine("Dossimo: " + request.path + " was not saved as " + dest);
+    suite::ui::alertFailureMessage(kSaveAsAction, dest, {});
   refresh();
 }
 

@@ -958,6 +958,22 @@ TEST_F(DsWindowCommandsTest, SaveToPDFOntoAFullDiskSaysSoAndKeepsTheOldFile) {
   c->teardown();
 }
 
+// A conversion that fails is told, naming the file that could not be saved.
+TEST_F(DsWindowCommandsTest, ASaveAsThatFailsSaysWhichFile) {
+  file("broken.png", "not a picture");
+  auto c = open();
+  suite::ui::AlertScript alerts;
+  suite::ui::PanelScript panels;
+  panels.answer(chose(sandbox.path("out/copy.tiff")));
+  std::filesystem::create_directories(sandbox.path("out"));
+  select(*c, {"broken.png"});
+  c->doSaveAs();
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  EXPECT_NE(alerts.alerts()[0].message.find("copy.tiff"), std::string::npos) << alerts.alerts()[0].message;
+  EXPECT_FALSE(files::exists(sandbox.path("out/copy.tiff")));
+  c->teardown();
+}
+
 TEST_F(DsWindowCommandsTest, ACancelledConversionWritesNothingAndKeepsTheOldFile) {
   for (const char* n : {"a.png", "b.png", "c.png"})
     ASSERT_TRUE(suite::imageio::writeImage(sandbox.path(std::string("library/") + n),
@@ -1225,6 +1241,15 @@ TEST_F(DsWindowCommandsTest, SaveAsConvertsTheCurrentPageOrMemberIntoTheChosenTy
     ASSERT_TRUE(files::exists(sandbox.path("out/high.jpg")));
     EXPECT_LT(std::filesystem::file_size(sandbox.path("out/low.jpg")) * 2,
               std::filesystem::file_size(sandbox.path("out/high.jpg")));
+    // The name as the panel proposed it (n.png) with JPEG picked in the
+    // pop-up: a JPEG under its own type; a type typed in the name decides.
+    panels.answer(jpeg("n.png", 0.8));
+    c->doSaveAs();
+    EXPECT_TRUE(files::exists(sandbox.path("out/n.jpg")));
+    EXPECT_FALSE(files::exists(sandbox.path("out/n.png")));
+    panels.answer(jpeg("typed.tiff", 0.8));
+    c->doSaveAs();
+    EXPECT_TRUE(files::exists(sandbox.path("out/typed.tiff")));
   }
   // A folder that cannot be written: one alert, nothing written. A
   // process's /proc folder refuses new files even to root, who would write
