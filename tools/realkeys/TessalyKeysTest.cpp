@@ -31,18 +31,29 @@ class TessalyKeys : public RealKeysTest {
     ASSERT_FALSE(start("Tessaly", "^Print Photos$", {}, {{"CUPS_SERVER", sandbox.path("no-cups")}}).empty())
         << session->errorOutput(program);
   }
-  bool clickIn(const std::string& name, QPoint at) {
-    const std::string w = session->waitForWindow(suite::test::windowNamed(name), 20s);
-    if (w.empty() || !session->activate(w)) return false;
-    const suite::test::WindowGeometry g = session->geometry(w);
-    return clickAt(QRect(g.x + at.x(), g.y + at.y(), 1, 1));
+  // Clicks `at` in the window `name` until the window `next` shows (a click
+  // that comes while the window still lays itself out goes nowhere); that
+  // window's id, or "".
+  std::string clickUntil(const std::string& name, QPoint at, const std::string& next) {
+    std::string shown;
+    suite::test::waitUntil(
+        [&] {
+          const std::string w = session->waitForWindow(suite::test::windowNamed(name), 5s);
+          if (!w.empty() && session->activate(w)) {
+            const suite::test::WindowGeometry g = session->geometry(w);
+            clickAt(QRect(g.x + at.x(), g.y + at.y(), 1, 1));
+          }
+          shown = session->waitForWindow(suite::test::windowNamed(next), 3s);
+          return !shown.empty();
+        },
+        30s, 100ms);
+    return shown;
   }
 };
 
 TEST_F(TessalyKeys, CtrlPOpensThePrintDialogOfTheLayout) {
-  ASSERT_TRUE(clickIn("^Print Photos$", kCopiesOK));
-  ASSERT_TRUE(clickIn("^Layout Styles$", kLayoutsOK));
-  const std::string layout = session->waitForWindow(suite::test::windowNamed("Layout$"), 20s);
+  ASSERT_FALSE(clickUntil("^Print Photos$", kCopiesOK, "^Layout Styles$").empty());
+  const std::string layout = clickUntil("^Layout Styles$", kLayoutsOK, " - Layout$");
   ASSERT_FALSE(layout.empty());
   ASSERT_TRUE(session->activate(layout));
   ASSERT_FALSE(waitForColour(kPicture).isEmpty()) << "the picture is not on the layout";
