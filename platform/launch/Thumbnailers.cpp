@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace suite::launch {
@@ -133,9 +135,40 @@ std::vector<Thumbnailer> installedThumbnailers() {
   return out;
 }
 
+namespace {
+
+// The installed thumbnailers, read again only when a thumbnailer file or
+// the list of data folders changed (a look at each file's size and time
+// instead of reading and parsing them all): a folder of many files asks
+// for each of them.
+std::vector<Thumbnailer> knownThumbnailers() {
+  std::string key;
+  for (const std::string& base : dataFolders()) {
+    key += base + '\n';
+    std::error_code ec;
+    for (fs::directory_iterator it(base + "/thumbnailers", ec), end; !ec && it != end; it.increment(ec)) {
+      struct stat st{};
+      if (it->path().extension() != ".thumbnailer" || ::stat(it->path().c_str(), &st) != 0) continue;
+      key += it->path().filename().string() + ' ' + std::to_string(st.st_size) + ' ' + std::to_string(st.st_mtim.tv_sec) +
+             '.' + std::to_string(st.st_mtim.tv_nsec) + ' ' + std::to_string(st.st_ino) + '\n';
+    }
+  }
+  static std::mutex mutex;
+  static std::string cachedKey;
+  static std::vector<Thumbnailer> cached;
+  std::lock_guard g(mutex);
+  if (key != cachedKey) {
+    cached = installedThumbnailers();
+    cachedKey = key;
+  }
+  return cached;
+}
+
+}  // namespace
+
 std::optional<Thumbnailer> thumbnailerForContentType(const std::string& contentType) {
   if (contentType.empty()) return std::nullopt;
-  const std::vector<Thumbnailer> all = installedThumbnailers();
+  const std::vector<Thumbnailer> all = knownThumbnailers();
   for (const Thumbnailer& t : all)
     if (std::find(t.mimeTypes.begin(), t.mimeTypes.end(), contentType) != t.mimeTypes.end()) return t;
   for (const Thumbnailer& t : all)

@@ -25,6 +25,8 @@ std::vector<Thumbnailer> installedThumbnailers();
 
 // The first thumbnailer that lists the content type itself, else the first
 // that lists a type it belongs to (image/svg+xml for a compressed SVG's parent).
+// The thumbnailer files are read again only when one of them or the list of
+// data folders changed.
 std::optional<Thumbnailer> thumbnailerForContentType(const std::string& contentType);
 
 // The program's argument vector for one file; nothing when the Exec line

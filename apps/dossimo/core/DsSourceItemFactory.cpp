@@ -6,6 +6,8 @@
 #include "apps/dossimo/core/DsStackSoureItem.h"
 #include "apps/dossimo/core/DsVideoSourceItem.h"
 #include "apps/dossimo/core/DsUtility.h"
+#include "platform/launch/Applications.h"
+#include "platform/launch/Thumbnailers.h"
 
 #include <algorithm>
 #include <array>
@@ -49,12 +51,15 @@ void DsSourceItemFactory::installItemClasses() {
 
 int DsSourceItemFactory::checkFileType(const std::string& path) const {
   const OSType type = DsUtility().getFileTypeByExtension(path);
-  if (type == 0) return kPlainKind;
   if (among(kImageTypes, type)) return kImageKind;
   if (among(kMovieTypes, type)) return kMovieKind;
   if (type == DsTypeCode("PDF ")) return kPDFKind;
   if (type == DsTypeCode("TIFF")) return kTIFFKind;
   if (among(kSpecialTypes, type)) return kSpecialKind;
+  // A type the suite does not draw itself, but a desktop thumbnailer does,
+  // is a document whose picture the thumbnail library gets; others show
+  // their icon.
+  if (suite::launch::thumbnailerForContentType(suite::launch::contentTypeOfFile(path))) return kSpecialKind;
   return kPlainKind;
 }
 

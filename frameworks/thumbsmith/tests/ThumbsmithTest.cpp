@@ -2,6 +2,9 @@
 // thumbnailers (pictures, SVG) and over thumbnailer doubles in a private data
 // folder that count their runs, hang, crash or write nonsense.
 #include "apps/dossimo/browser/DsRuntimeFrameworks.h"
+#include "apps/dossimo/core/DsSourceItemFactory.h"
+#include "apps/dossimo/core/DsSpecialSourceItem.h"
+#include "apps/dossimo/core/DsUtility.h"
 #include "frameworks/thumbsmith/QuickLook.h"
 #include "frameworks/thumbsmith/ThumbnailFactory.h"
 #include "platform/thumbnails/ThumbnailCache.h"
@@ -11,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <atomic>
 #include <map>
 #include <set>
@@ -313,3 +317,68 @@ TEST(ThumbsmithLibrary, ExportsOnlyItsTwoEntryPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file type of the test's own (".suitefixture") in the sandbox's private
+// data folder, with a thumbnailer entry whose script is `script`.
+std::string fixtureType(const suite::test::Sandbox& sandbox, const std::string& script) {
+  const std::string data = std::getenv("XDG_DATA_HOME");
+  sandbox.write(data.substr(sandbox.path("").size()) + "/mime/packages/suite-fixture.xml",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                "  <mime-type type=\"application/x-suite-fixture\"><comment>Fixture</comment>"
+                "<glob pattern=\"*.suitefixture\"/></mime-type>\n</mime-info>\n");
+  const auto built = runProgram("/usr/bin/update-mime-database", {data + "/mime"}, {}, std::chrono::seconds(60));
+  EXPECT_EQ(built.exitCode, 0) << built.err;
+  const std::string program = sandbox.write("fixture-bin/draw", "#!/bin/sh\n" + script);
+  ::chmod(program.c_str(), 0755);
+  sandbox.write(data.substr(sandbox.path("").size()) + "/thumbnailers/suite-fixture.thumbnailer",
+                "[Thumbnailer Entry]\nTryExec=" + program + "\nExec=" + program +
+                    " %s %i %o\nMimeType=application/x-suite-fixture;\n");
+  return data;
+}
+
+}  // namespace
+
+TEST_F(ThumbsmithTest, TheBrowserShowsWhatADesktopThumbnailerDrawsForATypeOfItsOwn) {
+  // The browser's way: the library loaded, its controller behind the items'
+  // thumbnails; an item of a type the suite draws nothing of itself.
+  auto library = load();
+  ASSERT_TRUE(library);
+  DsThumbsmithController* controller = controllerOf(library);
+  DsUtility::setQuickLookThumbnailer(
+      [controller](const std::string& path, DsSize size) { return controller->thumbnailUseQuickLook(path, size); });
+  const auto png = tn::encodePng(pattern(300, 150), {});
+  sandbox.write("picture.png", std::string(png.begin(), png.end()));
+  fixtureType(sandbox, "echo $$ > '" + sandbox.path("pid") + "'\ncase \"$2\" in *hang*) sleep 600;; esac\ncp '" +
+                           sandbox.path("picture.png") + "' \"$3\"\n");
+
+  const std::string drawn = sandbox.write("docs/scan one.suitefixture", "fixture bytes");
+  DsSourceItemPtr item = DsSourceItemFactory::defaultSourceItemFactory().createSourceItem(drawn);
+  ASSERT_TRUE(std::dynamic_pointer_cast<DsSpecialSourceItem>(item)) << "the type is not drawn through the library";
+  item->parseThumbnailWithSize({128, 128});
+  const DsImagePtr picture = item->thumbnail();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 128);
+  EXPECT_EQ(picture->height, 64);
+  const tn::Bitmap expected = tn::scaleToFit(pattern(300, 150), 128, 128);
+  EXPECT_GT(correlation(picture->pixels, expected.pixels), 0.95);
+
+  // One that hangs is ended after its limit, and the item shows its icon.
+  const std::string hung = sandbox.write("docs/hang.suitefixture", "fixture bytes");
+  DsSourceItemPtr other = DsSourceItemFactory::defaultSourceItemFactory().createSourceItem(hung);
+  const auto started = std::chrono::steady_clock::now();
+  other->parseThumbnailWithSize({128, 128});
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(took, thumbsmith::kThumbnailerTimeout);
+  EXPECT_LT(took, thumbsmith::kThumbnailerTimeout * 3);
+  const DsImagePtr icon = other->thumbnail();
+  ASSERT_TRUE(icon);
+  EXPECT_LE(std::max(icon->width, icon->height), static_cast<int>(Ds_ITEM_THEMNAIL_ICON_SIZE.width));
+  const std::string pid = readAll(sandbox.path("pid"));
+  EXPECT_FALSE(std::filesystem::exists("/proc/" + pid.substr(0, pid.find('\n')) + "/cmdline") &&
+               readAll("/proc/" + pid.substr(0, pid.find('\n')) + "/stat").find(") Z") == std::string::npos)
+      << "the thumbnailer still runs";
+  DsUtility::setQuickLookThumbnailer({});
+}
