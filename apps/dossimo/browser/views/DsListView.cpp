@@ -48,6 +48,14 @@ DsListView::DsListView(std::function<DsTabViewController*()> source, QWidget* pa
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
     if (logical == 0 && size < kNameColumnMinimum) horizontalHeader()->resizeSection(0, kNameColumnMinimum);
   });
+  // The date columns open wide enough for a whole date and time as the
+  // items give them; the others keep the header's default.
+  const QString widestDate = QStringLiteral("0000-00-00 00:00:00 +0000");
+  constexpr int kCellPadding = 16;
+  const auto& columns = DsListTableModel::columnIdentifiers();
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    if (columns[i] == "modifyDate" || columns[i] == "createDate")
+      horizontalHeader()->resizeSection(static_cast<int>(i), fontMetrics().horizontalAdvance(widestDate) + kCellPadding);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setShowGrid(false);
   setAlternatingRowColors(false);

@@ -324,3 +324,18 @@ TEST_F(DsListViewTest, CoverFlowPaneAboveTheList) {
 }
 
 }  // namespace
+
+// The date columns show a whole date and time, not a date cut short.
+TEST_F(DsListViewOverContentTest, TheDateColumnsShowWholeDates) {
+  const auto& columns = DsListTableModel::columnIdentifiers();
+  for (const DsSourceItemPtr& item : view->listModel().rows()) item->parseItemInfo();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i] != "modifyDate" && columns[i] != "createDate") continue;
+    SCOPED_TRACE(columns[i]);
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+      const QString text = view->model()->data(view->model()->index(row, static_cast<int>(i))).toString();
+      ASSERT_FALSE(text.isEmpty());
+      EXPECT_GT(view->horizontalHeader()->sectionSize(static_cast<int>(i)), view->fontMetrics().horizontalAdvance(text));
+    }
+  }
+}
