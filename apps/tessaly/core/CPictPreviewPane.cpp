@@ -35,8 +35,7 @@ void CPictPreviewPane::SetBackgroundColor(std::uint16_t red, std::uint16_t green
 }
 
 void CPictPreviewPane::MakeThumbnail() {
-  QX_ZEL_TAG* opened = nullptr;
-  if (qxImageKitOpen(file_, &opened, nullptr, 0, 100, nullptr) != 0 || !opened) return;
+  // From the picture's reduced decode; the whole picture is not decoded.
   QX_ZEL_TAG* thumb = nullptr;
   if (qxImageKitThumb(file_, &thumb, kPaneThumbSize, kPaneThumbSize) == 0 && thumb) {
     if (thumb->mode == QX_MODE_BILEVEL) {
@@ -59,7 +58,6 @@ void CPictPreviewPane::MakeThumbnail() {
       if (auto* commander = dynamic_cast<LCommander*>(GetSuperView()))
         commander->ProcessCommand(cmd_PreviewMade, this);
   }
-  qxZelRelease(opened);
 }
 
 void CPictPreviewPane::DrawSelf(qd::GWorld& port) {

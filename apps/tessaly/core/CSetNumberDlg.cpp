@@ -1,5 +1,8 @@
 #include "apps/tessaly/core/CSetNumberDlg.h"
 
+#include "apps/tessaly/core/CellImage.h"
+#include "apps/tessaly/core/PictureCheck.h"
+
 #include "apps/tessaly/core/CPictPreviewPane.h"
 #include "apps/tessaly/core/CPrintObjectArray.h"
 #include "apps/tessaly/core/SmallDialogs.h"
@@ -281,24 +284,21 @@ bool CSetNumberDlg::ObeyCommand(CommandT command, void* param) {
 
 void CSetNumberDlg::MakePicture() {
   if (!gHandleArray) return;
+  // The previews are made several at once, each from the picture's reduced
+  // decode (upright, areas averaged), then handed to the list here.
+  std::vector<long> positions;
+  std::vector<std::string> paths;
   gHandleArray->ResetTo(0);
   while (gHandleArray->Next()) {
     if (gHandleArray->GetPreviewImage()) continue;
-    FSSpec spec = gHandleArray->GetImageFSSpec();
-    QX_ZEL_TAG* opened = nullptr;
-    if (qxImageKitOpen(&spec, &opened, nullptr, 0, 100, nullptr) != 0 || !opened) continue;
-    const double w = opened->width, h = opened->height;
-    double f = 1;
-    if (w / h >= 1 && w >= SIZE_PREVIEW_PIC) f = w / SIZE_PREVIEW_PIC;
-    else if (w / h <= 1 && h >= SIZE_PREVIEW_PIC) f = h / SIZE_PREVIEW_PIC;
-    QX_ZEL_TAG* preview = nullptr;
-    const auto pw = std::max<std::int32_t>(1, static_cast<std::int32_t>(w / f));
-    const auto ph = std::max<std::int32_t>(1, static_cast<std::int32_t>(h / f));
-    if (qxZelCreate(&preview, opened->mode, pw, ph, opened->xResolution, opened->yResolution, opened->palette) == 0 &&
-        preview) {
-      if (qxLpmRescaleImage(opened, preview, nullptr, 0, 100, nullptr) == 0) gHandleArray->SetPreviewImage(preview, true);
-      else qxZelRelease(preview);
-    }
-    qxZelRelease(opened);
+    positions.push_back(gHandleArray->GetCurrentIndex());
+    paths.emplace_back(gHandleArray->GetImageFSSpec().path);
+  }
+  const auto thumbs = MakeThumbnails(paths, SIZE_PREVIEW_PIC);
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    if (!thumbs[i] || !gHandleArray->ResetTo(positions[i] - 1) || !gHandleArray->Next()) continue;
+    if (QX_ZEL_TAG* preview =
+            RecordOfBitmap(*thumbs[i], gHandleArray->GetImageXdpi(), gHandleArray->GetImageYdpi()))
+      gHandleArray->SetPreviewImage(preview, true);
   }
 }

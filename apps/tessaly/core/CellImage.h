@@ -6,6 +6,7 @@
 
 #include "apps/tessaly/core/PrintObject.h"
 #include "libs/zelcore/QxTypes.h"
+#include "platform/imageio/ImageIO.h"
 #include "platform/quickdraw/QuickDraw.h"
 
 #include <cstdint>
@@ -14,6 +15,9 @@
 // (kEffectNormal ... kEffectVivid) applied; null when the picture cannot be
 // read or a size is below 1.
 QX_ZEL_TAG* ResampledImage(QX_ZEL_TAG* source, std::int32_t w, std::int32_t h, std::int16_t effect = kEffectNormal);
+
+// A new RGB record of a picture read by the image library (alpha dropped).
+QX_ZEL_TAG* RecordOfBitmap(const suite::imageio::Bitmap& bitmap, std::int32_t xdpi, std::int32_t ydpi);
 
 // The frame shape of a cell (kFrameRoundRect: a rounded rectangle whose corner
 // oval is a quarter of the cell each way; kFrameOval: the oval the cell holds;

@@ -5,7 +5,10 @@
 #include "platform/imageio/Orientation.h"
 #include "platform/ui/FailureAlert.h"
 
+#include <atomic>
 #include <cerrno>
+#include <functional>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <sys/stat.h>
@@ -76,7 +79,35 @@ std::unique_ptr<io::ImageSource> openOrSay(const std::string& path, PictureProbl
   return source;
 }
 
+// Runs work(i) for i in [0, n) on a few threads at once (the pictures are
+// independent; the image library reads separate files in parallel).
+void forEachInParallel(std::size_t n, const std::function<void(std::size_t)>& work) {
+  const std::size_t threads = std::min<std::size_t>(n, std::max(1u, std::thread::hardware_concurrency()));
+  std::atomic<std::size_t> next{0};
+  std::vector<std::jthread> pool;
+  for (std::size_t t = 0; t < threads; ++t)
+    pool.emplace_back([&] {
+      for (std::size_t i = next++; i < n; i = next++) work(i);
+    });
+}
+
 }  // namespace
+
+std::vector<std::optional<PictureFacts>> CheckPictures(const std::vector<std::string>& paths,
+                                                       std::vector<PictureProblem>& problems) {
+  std::vector<std::optional<PictureFacts>> facts(paths.size());
+  problems.assign(paths.size(), {});
+  forEachInParallel(paths.size(), [&](std::size_t i) { facts[i] = CheckPicture(paths[i], problems[i]); });
+  return facts;
+}
+
+std::vector<std::optional<io::Bitmap>> MakeThumbnails(const std::vector<std::string>& paths, int side) {
+  std::vector<std::optional<io::Bitmap>> thumbs(paths.size());
+  forEachInParallel(paths.size(), [&](std::size_t i) {
+    if (auto source = io::ImageSource::open(paths[i])) thumbs[i] = source->thumbnail(0, side);
+  });
+  return thumbs;
+}
 
 std::optional<PictureFacts> CheckPicture(const std::string& path, PictureProblem& problem) {
   auto source = openOrSay(path, problem);

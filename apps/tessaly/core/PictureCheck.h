@@ -2,6 +2,8 @@
 // reads; the one alert that names every picture left out of a job.
 #pragma once
 
+#include "platform/imageio/ImageIO.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +25,14 @@ struct PictureFacts {
 // oversized one is found now rather than as an empty cell on paper. The
 // facts, or nothing with `problem` filled.
 std::optional<PictureFacts> CheckPicture(const std::string& path, PictureProblem& problem);
+// CheckPicture for each path, several at once; the facts by position, the
+// problems of those that failed filled in `problems` by position too.
+std::vector<std::optional<PictureFacts>> CheckPictures(const std::vector<std::string>& paths,
+                                                       std::vector<PictureProblem>& problems);
+// Upright thumbnails whose longer side is at most `side` (the JPEG decoded at
+// a reduced scale, areas averaged), several at once; nothing for a picture
+// that cannot be read.
+std::vector<std::optional<suite::imageio::Bitmap>> MakeThumbnails(const std::vector<std::string>& paths, int side);
 // Only whether the file is still there and opens (without decoding).
 std::optional<PictureProblem> CheckPictureStillThere(const std::string& path);
 

@@ -19,6 +19,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <sys/stat.h>
@@ -70,8 +72,22 @@ std::int16_t toShort(std::int32_t v) { return static_cast<std::int16_t>(std::cla
 
 // One entry of the hand-off into a record; false (with the reason) when it
 // cannot be used.
+// What each picture of the hand-off turned out to be, by the path the entry
+// gives, found for all of them at once before the entries are read.
+struct CheckedPicture {
+  std::optional<PictureFacts> facts;
+  PictureProblem problem;
+};
+using CheckedPictures = std::map<std::string, CheckedPicture>;
+
+const std::string* pathOf(const suite::plist::Dict& entry) {
+  const suite::plist::Value* v = entry.find("filePath");
+  return v ? v->get<std::string>() : nullptr;
+}
+
 // `named` is the picture's path once the entry gives one.
-bool readEntry(const suite::plist::Dict& entry, PrintObject& object, std::string& why, std::string& named) {
+bool readEntry(const suite::plist::Dict& entry, PrintObject& object, std::string& why, std::string& named,
+               const CheckedPictures& checked) {
   const auto* path = entry.find("filePath") ? entry.find("filePath")->get<std::string>() : nullptr;
   const auto* name = entry.find("fileName") ? entry.find("fileName")->get<std::string>() : nullptr;
   const auto* date = entry.find("fileDate") ? entry.find("fileDate")->get<std::string>() : nullptr;
@@ -84,7 +100,20 @@ bool readEntry(const suite::plist::Dict& entry, PrintObject& object, std::string
   FSRef ref{};
   int isFolder = 0;
   named = *path;
-  if (auto gone = CheckPictureStillThere(*path)) return why = gone->reason, false;
+  // The picture's size and resolution as it prints (upright); a small copy
+  // was decoded so that a damaged picture is named now, not printed empty.
+  PictureProblem problem;
+  std::optional<PictureFacts> facts;
+  if (const auto found = checked.find(*path); found != checked.end()) {
+    facts = found->second.facts;
+    problem = found->second.problem;
+  } else {
+    facts = CheckPicture(*path, problem);
+  }
+  if (!facts) {
+    suite::events::logLine("qxOpenFile Fail");
+    return why = problem.reason, false;
+  }
   if (FSPathMakeRef(path->c_str(), &ref, &isFolder) != noErr) return why = "no file " + *path, false;
   struct stat st{};
   // Only regular files: a folder has no picture, and a FIFO would block the reading.
@@ -118,14 +147,6 @@ bool readEntry(const suite::plist::Dict& entry, PrintObject& object, std::string
     return why = "colour-matching probe (" + PP_CodeText(e.GetErrorCode()) + ")", false;
   }
 
-  // The picture's size and resolution as it prints (upright); a small copy
-  // is decoded so that a damaged picture is named now, not printed empty.
-  PictureProblem problem;
-  const auto facts = CheckPicture(object.fileSpec.path, problem);
-  if (!facts) {
-    suite::events::logLine("qxOpenFile Fail");
-    return why = problem.reason, false;
-  }
   object.pixelWidth = toShort(facts->width);
   object.pixelHeight = toShort(facts->height);
   object.xResolution = toShort(facts->xResolution);
@@ -156,6 +177,18 @@ short GetAllPrintObjectFrom(const std::string& handOffPath) {
   // Keys "1" to "N" in order, N the number of keys: a missing key is skipped,
   // keys past N are never tried.
   const std::size_t n = dict->size();
+  // The pictures are opened and proved several at once; the entries are then
+  // read in order.
+  std::vector<std::string> paths;
+  for (std::size_t i = 1; i <= n; ++i) {
+    const suite::plist::Value* value = dict->find(std::to_string(i));
+    const auto* entry = value ? value->get<suite::plist::Dict>() : nullptr;
+    if (const std::string* path = entry ? pathOf(*entry) : nullptr; path && !path->empty()) paths.push_back(*path);
+  }
+  std::vector<PictureProblem> problems;
+  const auto facts = CheckPictures(paths, problems);
+  CheckedPictures checked;
+  for (std::size_t i = 0; i < paths.size(); ++i) checked[paths[i]] = {facts[i], problems[i]};
   for (std::size_t i = 1; i <= n; ++i) {
     const std::string key = std::to_string(i);
     const suite::plist::Value* value = dict->find(key);
@@ -167,7 +200,7 @@ short GetAllPrintObjectFrom(const std::string& handOffPath) {
     }
     PrintObject object;
     std::string why, named;
-    if (!readEntry(*entry, object, why, named)) {
+    if (!readEntry(*entry, object, why, named, checked)) {
       logSkip(key, why);
       if (!named.empty()) skippedPictures().push_back({named, why});
       continue;
