@@ -84,6 +84,8 @@ int DriverManager::scanWithList(std::int16_t imgNum, const ScanRace& r) {
     hooks_.alert(spaced ? kSpacedTitle : "", key);
   };
   hooks.causeAlerts = true;
+  fault_.reset();
+  hooks.fault = [this](const scanhost::ScanFault& f) { fault_ = f; };
   hooks.checkScanner = [&](scanhost::ScanSettings& settings) -> std::int16_t {
     const OfferedSizes offered = hooks_.filterScanSizeList ? hooks_.filterScanSizeList(*fk) : OfferedSizes{true, {}, {}};
     if (!offered.ok) {

@@ -7,6 +7,7 @@
 #include "apps/trigly/core/ScanRace.h"
 #include "libs/scanhost/FKEntryPoints.h"
 #include "libs/scanhost/ScanClient.h"
+#include "libs/scanhost/ScanSequence.h"
 #include "libs/scanhost/ScanTables.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class DriverManager {
@@ -48,6 +50,10 @@ class DriverManager {
   int scanWithList(std::int16_t imgNum, const ScanRace& race);
   const std::vector<std::string>& scanFileArray() const { return scanFileArray_; }
   int scannedFileNumber() const { return fileNumber_; }
+  // The fault that stopped the last run after it began saving (a full disk,
+  // a scanner gone), not yet told; the run's caller tells it once the pages
+  // are where the alert says.
+  std::optional<scanhost::ScanFault> takeFault() { return std::exchange(fault_, std::nullopt); }
 
   void scanFinisthWithRelsut(const std::vector<std::string>& paths, std::int16_t status);
   void showAlertMessage();
@@ -61,4 +67,5 @@ class DriverManager {
   std::unique_ptr<scanhost::ScanClient> client_;
   int fileNumber_ = 0;
   std::vector<std::string> scanFileArray_;
+  std::optional<scanhost::ScanFault> fault_;
 };

@@ -149,8 +149,11 @@ std::int16_t SWProject::runProject() {
   const int result = driver.scanWithList(0, race);
   if (result == kScanning) return kScanning;
   if (result != 0) {
-    // The scanner's own alert has been shown; pages saved before it stopped stay.
+    // Pages saved before a fault are put beside the user's files first, then
+    // the alert says where they are.
     finishJob();
+    if (const auto fault = driver.takeFault())
+      scanhost::alertScanFailure(fault->action, {}, fault->reason, fault->keptPages, saveFolder());
     return kStopped;
   }
   const std::vector<std::string> scans = driver.scanFileArray();

@@ -217,6 +217,27 @@ TEST_F(ProjectTest, AFullDiskKeepsEveryPageInTheSaveFolderAndTheNextRunRemovesOn
   EXPECT_EQ(script.alerts().size(), 1u);
 }
 
+TEST_F(ProjectTest, AScannerGoneMidRunKeepsItsPagesBesideTheUsersFilesBeforeSayingSo) {
+  SWProject& p = project("Scan to PDF");
+  fake.library.savePages = 2;
+  fake.library.imageList = 10034;
+  suite::ui::AlertScript script;
+  std::vector<std::string> seen;
+  // What the folder holds while the alert is up.
+  script.respondWith([&](const suite::ui::Alert&) {
+    seen = filesIn(p.saveFolder());
+    return 1;
+  });
+  controller.chooseItem(position("Scan to PDF"));
+  ASSERT_EQ(script.alerts().size(), 1u);
+  const std::string& message = script.alerts().front().message;
+  EXPECT_NE(message.find("The scanner is no longer connected."), std::string::npos) << message;
+  EXPECT_NE(message.find("The 2 scanned pages are kept in " + p.saveFolder()), std::string::npos) << message;
+  EXPECT_EQ(seen, (std::vector<std::string>{"Scan001.tiff", "Scan002.tiff"}));
+  EXPECT_EQ(filesIn(p.saveFolder()), seen);
+  EXPECT_TRUE(controller.menuEnabled());
+}
+
 TEST_F(ProjectTest, ACutScanSettingFileIsKeptAsideAndTheProjectScansAsInstalled) {
   const std::string folder = project("Scan to PDF").projectPath;
   const std::string file = folder + "/ScanSetting.plist";
