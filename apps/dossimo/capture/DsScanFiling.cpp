@@ -57,12 +57,15 @@ void DsScanController::keepAfterFailure(const std::vector<std::string>& pages, c
 
 void DsScanController::stack(const std::vector<std::string>& filed) {
   if (filed.size() < 2) return;  // a single file is shown by the browser's refresh
+  // The stack is in the library database at once, so a program that ends
+  // before the folder is left still finds the pages stacked; the shown
+  // folder's list, which replaces the folder's records when it is left,
+  // holds the same stack.
+  DsDBManager::defaultDBManager().addStackItemInDBWithFiles(filed);
   const std::string folder = files::normalizePath(files::parentPath(filed.front()));
   if (window_.folderPath && window_.addStackItemToItemListWithFiles &&
       files::normalizePath(window_.folderPath()) == folder)
     window_.addStackItemToItemListWithFiles(filed);
-  else
-    DsDBManager::defaultDBManager().addStackItemInDBWithFiles(filed);
 }
 
 void DsScanController::fileAsImages(const std::vector<std::string>& pages, const std::string& destination,

@@ -3,6 +3,36 @@
 // inspected through the test event.
 #include "apps/dossimo/capture/tests/ScanProgramFixture.h"
 
+TEST_F(ScanProgramTest, PagesStackedInTheShownFolderStayStackedWhenTheProgramIsKilled) {
+  const std::string library = DsEnvironment::defaultDsEnvironment().myDossimoFolder();
+  fs::copy_file(sandbox.path("pages/p000.png"), library + "/Earlier.png");
+  start();
+  ASSERT_EQ(hook({"menu", "acquire:"}), "ran");
+  QJsonObject s;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  do {
+    ASSERT_EQ(hook({"idle"}), "idle");
+    s = state();
+  } while (s["items"].toArray().size() != 11 && std::chrono::steady_clock::now() < deadline);
+  const std::string folder = s["folder"].toString().toStdString();
+  // Killed while the folder is still shown: nothing is written on the way out.
+  ASSERT_EQ(::kill(pid_, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
+  pid_ = -1;
+  DsDBManager& db = DsDBManager::defaultDBManager();
+  db.setItemFactory(DsSourceItemFactory::sharedFactory());
+  ASSERT_EQ(db.openDatabase(DsEnvironment::defaultDsEnvironment().dataBaseFile()), 0);
+  const auto stored = db.createItemListWithPath(folder);
+  std::vector<std::size_t> stacks;
+  if (stored)
+    for (const auto& item : *stored)
+      if (item->isStack()) stacks.push_back(item->items().size());
+  db.closeDataBase();
+  db.setItemFactory(nullptr);
+  EXPECT_EQ(stacks, std::vector<std::size_t>{10});
+}
+
 TEST_F(ScanProgramTest, AcquireFromTheFeederFilesTenPagesAsOneStack) {
   // A document the folder already holds (the content area of a folder that
   // is empty when shown lists nothing that arrives later).
