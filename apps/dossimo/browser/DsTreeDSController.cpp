@@ -3,6 +3,7 @@
 #include "apps/dossimo/browser/DsTreeVolumes.h"
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsMainThreadProxy.h"
+#include "apps/dossimo/core/DsNameOrder.h"
 #include "apps/dossimo/core/DsUtility.h"
 #include "platform/events/Log.h"
 #include "platform/files/Files.h"
@@ -171,7 +172,24 @@ std::vector<DsTreeDSController::Ptr> DsTreeDSController::childrenWithPath(const 
     if (st.st_dev != folder.st_dev) node->setNodeEditable(false);
     out.push_back(std::move(node));
   }
+  // Folders by name as a person reads them, not in the file system's order.
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Ptr& a, const Ptr& b) { return dsCompareNames(a->nodeName(), b->nodeName()) < 0; });
   return out;
+}
+
+std::size_t DsTreeDSController::sortedIndexFor(const Ptr& parent, const std::string& name) const {
+  const std::vector<Ptr>& children = parent->childrenList();
+  // The root lists the volumes before its own folders.
+  auto from = children.begin();
+  if (parent == rootNode_ && volumeSource_) {
+    const std::vector<std::string> volumes = volumeSource_();
+    while (from != children.end() &&
+           std::find(volumes.begin(), volumes.end(), (*from)->fullNodeName()) != volumes.end())
+      ++from;
+  }
+  const auto at = std::find_if(from, children.end(), [&](const Ptr& c) { return dsCompareNames(name, c->nodeName()) < 0; });
+  return static_cast<std::size_t>(at - children.begin());
 }
 
 void DsTreeDSController::expendNode(const Ptr& node) {

@@ -115,6 +115,8 @@ class DsTreeDSController : public DsFileMonitorDelegate {
   // Whether the node's loaded children are the ones its folder lists now.
   bool showsListedChildren(const Ptr& node) const;
   std::vector<Ptr> childrenWithPath(const std::string& path) const;
+  // Where a new folder of that name stands among the parent's rows.
+  std::size_t sortedIndexFor(const Ptr& parent, const std::string& name) const;
   bool pathIsValid(const std::string& path) const;
   // A folder on the way down to the user's home or documents folder: listed
   // even where its name would hide it, so that the library is reachable.

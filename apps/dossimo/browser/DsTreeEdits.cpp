@@ -415,7 +415,8 @@ void DsTreeDSController::newFolder() {
   const std::string path = uniqueFolderName(target->fullNodeName());
   if (path.empty() || ::mkdir(path.c_str(), 0777) != 0) return;
   const Ptr node = DsTreeNode::initWithPath(path);
-  if (target->isExpended()) target->addChild(node);
+  // Among its sisters where its name puts it.
+  if (target->isExpended()) target->addChildAtIndex(node, sortedIndexFor(target, node->nodeName()));
   AppController& app = host_.application();
   app.undoQueue.push_back(DsUndoRecord(std::shared_ptr<DsUndoObject>(node)));
   app.undoManager.registerUndo([this, node] { newFolderUndoRedo(node); });

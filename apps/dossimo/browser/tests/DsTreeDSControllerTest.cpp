@@ -158,9 +158,9 @@ TEST_F(DsTreeTest, OneTopRowVolumesFirstAndOnlyVisibleFolders) {
   EXPECT_EQ(top[0], "/");
   EXPECT_EQ(top[1], "usb");
   EXPECT_FALSE(root->childAtIndex(0)->isNodeEditable());
+  // The folders by name as a person reads them, whatever order the disk lists.
   std::vector<std::string> own(top.begin() + 2, top.end());
-  std::sort(own.begin(), own.end());
-  EXPECT_EQ(own, (std::vector<std::string>{"Alpha", "Beta", "bad\xff"}));
+  EXPECT_EQ(own, (std::vector<std::string>{"Alpha", "bad\xff", "Beta"}));
   EXPECT_EQ(std::count(monitor->paths.begin(), monitor->paths.end(), desktop), 1);
 
   // A link back to its own folder is not followed.
@@ -265,12 +265,18 @@ TEST_F(DsTreeTest, NewFolderUndoRedoAndUniqueNames) {
   const std::string base = suite::ui::localizedString("NewFolder");
   make(base);
   make(base + "1");
+  make("Apple");
+  make("Zed");
   tree->setUpTreeOutLineView();
   select(desktop);
   tree->newFolder();
   const std::string made = desktop + "/" + base + "2";
   EXPECT_TRUE(files::isDirectory(made));
   EXPECT_TRUE(has(names(*tree->rootNode()), base + "2"));
+  // The new row stands where its name puts it among its sisters.
+  const std::vector<std::string> rows = names(*tree->rootNode());
+  EXPECT_EQ(std::vector<std::string>(rows.end() - 5, rows.end()),
+            (std::vector<std::string>{"Apple", base, base + "1", base + "2", "Zed"}));
   EXPECT_EQ(host.restarts.back(), made);
   EXPECT_EQ(host.app.undoQueue.size(), 1u);
 
