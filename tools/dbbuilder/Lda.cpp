@@ -47,12 +47,16 @@ Matrix invertLower(const Matrix& l, int n)
 }
 
 // Eigenvalues and eigenvectors (columns of v) of a symmetric matrix, by
-// cyclic Jacobi rotations.
+// cyclic Jacobi rotations. The eigenvectors are gathered as rows (vt, v's
+// transpose) while the rotations run: each rotation then walks two rows in
+// memory order instead of two columns across the whole matrix, which on the
+// builder's large feature matrices is most of its time; the arithmetic is the
+// same, value for value.
 void jacobi(Matrix a, int n, std::vector<double>& values, Matrix& v)
 {
-    v.assign(static_cast<size_t>(n) * n, 0);
+    Matrix vt(static_cast<size_t>(n) * n, 0);
     for (int i = 0; i < n; ++i)
-        v[static_cast<size_t>(i) * n + i] = 1;
+        vt[static_cast<size_t>(i) * n + i] = 1;
     auto at = [&](Matrix& m, int i, int j) -> double& { return m[static_cast<size_t>(i) * n + j]; };
     for (int sweep = 0; sweep < 60; ++sweep) {
         double off = 0;
@@ -79,13 +83,19 @@ void jacobi(Matrix a, int n, std::vector<double>& values, Matrix& v)
                     at(a, p, k) = c * apk - s * aqk;
                     at(a, q, k) = s * apk + c * aqk;
                 }
+                double* vp = &at(vt, p, 0);
+                double* vq = &at(vt, q, 0);
                 for (int k = 0; k < n; ++k) {
-                    const double vkp = at(v, k, p), vkq = at(v, k, q);
-                    at(v, k, p) = c * vkp - s * vkq;
-                    at(v, k, q) = s * vkp + c * vkq;
+                    const double vkp = vp[k], vkq = vq[k];
+                    vp[k] = c * vkp - s * vkq;
+                    vq[k] = s * vkp + c * vkq;
                 }
             }
     }
+    v.assign(static_cast<size_t>(n) * n, 0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            at(v, i, j) = at(vt, j, i);
     values.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         values[static_cast<size_t>(i)] = at(a, i, i);
