@@ -25,6 +25,31 @@ endif()
 
 add_compile_options(-Wall -Wextra -Werror)
 
+# Linking ~140 test programs and the suite's libraries is a large share of a
+# clean build: the fastest linker the machine has (mold, then lld) is chosen
+# when the compiler can drive it. SUITE_LINKER=system keeps the compiler's own.
+set(SUITE_LINKER auto CACHE STRING "Linker: auto (mold, else lld, else the system's), mold, lld or system")
+set_property(CACHE SUITE_LINKER PROPERTY STRINGS auto mold lld system)
+if(NOT SUITE_LINKER STREQUAL "system")
+  include(CheckLinkerFlag)
+  if(SUITE_LINKER STREQUAL "auto")
+    set(_suite_linkers mold lld)
+  else()
+    set(_suite_linkers ${SUITE_LINKER})
+  endif()
+  foreach(_ld IN LISTS _suite_linkers)
+    check_linker_flag(CXX "-fuse-ld=${_ld}" SUITE_HAVE_LD_${_ld})
+    if(SUITE_HAVE_LD_${_ld})
+      add_link_options(-fuse-ld=${_ld})
+      message(STATUS "Linker: ${_ld}")
+      break()
+    endif()
+  endforeach()
+  if(NOT SUITE_LINKER STREQUAL "auto" AND NOT SUITE_HAVE_LD_${SUITE_LINKER})
+    message(FATAL_ERROR "SUITE_LINKER=${SUITE_LINKER}, but the compiler cannot link with it")
+  endif()
+endif()
+
 option(SUITE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(SUITE_TSAN "Build with ThreadSanitizer" OFF)
 option(SUITE_FUZZ "Build the libFuzzer targets (needs clang)" OFF)

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build tools
   build-essential cmake ninja-build ccache pkg-config git
+  # a faster linker, chosen at configure time (cmake/Suite.cmake)
+  mold
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # databases and digests
