@@ -244,3 +244,52 @@ function(suite_export_to_test_hooks)
     set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS -fno-semantic-interposition)
   endforeach()
 endfunction()
+
+# The data builders' outputs (the recognition databases and what is made
+# from them) are kept per input in this folder and reused when nothing they
+# are made from changed: inside the build tree unless SUITE_DATA_CACHE (the
+# variable or the environment's) names another, which several build trees
+# may share.
+if(DEFINED ENV{SUITE_DATA_CACHE} AND NOT "$ENV{SUITE_DATA_CACHE}" STREQUAL "")
+  set(_suite_data_cache_default "$ENV{SUITE_DATA_CACHE}")
+else()
+  set(_suite_data_cache_default "${CMAKE_BINARY_DIR}/data-cache")
+endif()
+set(SUITE_DATA_CACHE "${_suite_data_cache_default}" CACHE PATH "Folder keeping the data builders' outputs per input")
+# What the data builders read of the system: the fonts they render and the
+# word lists they count (Debian's packages, scripts/deps.sh).
+set(SUITE_DATA_SYSTEM_FOLDERS /usr/share/fonts /usr/share/mecab /usr/share/rime-data /usr/share/hunspell
+    /usr/share/libhangul /usr/share/opencc)
+
+# suite_cached_step(<stamp> COMMAND <cmd>... OUTPUTS <folder>... [INPUTS <file|folder>...]
+#                   [EXCLUDE <folder>...] [SYSTEM <folder>...] [AFTER <stamp>...] [DEPENDS <dep>...]
+#                   [FRESH] [COMMENT <text>])
+# A data builder's command run through cmake/CachedStep.cmake: made once per
+# input, its outputs reused from SUITE_DATA_CACHE when nothing it reads
+# changed (INPUTS by content, SYSTEM folders by their files' sizes and times,
+# the AFTER steps by their keys). Programs among the INPUTS are hashed too.
+function(suite_cached_step stamp)
+  cmake_parse_arguments(C "FRESH" "COMMENT" "COMMAND;OUTPUTS;INPUTS;EXCLUDE;SYSTEM;AFTER;DEPENDS" ${ARGN})
+  set(inputs "")
+  foreach(i IN LISTS C_INPUTS)
+    if(TARGET ${i})
+      list(APPEND inputs "$<TARGET_FILE:${i}>")
+    else()
+      list(APPEND inputs "${i}")
+    endif()
+  endforeach()
+  string(JOIN "|" outputs ${C_OUTPUTS})
+  string(JOIN "|" inputs ${inputs})
+  string(JOIN "|" exclude ${C_EXCLUDE})
+  string(JOIN "|" system ${C_SYSTEM})
+  string(JOIN "|" after ${C_AFTER})
+  get_filename_component(name ${stamp} NAME_WE)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} "-DSTEP_NAME=${name}" "-DSTEP_STAMP=${stamp}" "-DSTEP_CACHE=${SUITE_DATA_CACHE}"
+            "-DSTEP_OUTPUTS=${outputs}" "-DSTEP_INPUTS=${inputs}" "-DSTEP_EXCLUDE=${exclude}"
+            "-DSTEP_SYSTEM=${system}" "-DSTEP_AFTER=${after}" "-DSTEP_FRESH=${C_FRESH}"
+            -P ${CMAKE_SOURCE_DIR}/cmake/CachedStep.cmake -- ${C_COMMAND}
+    DEPENDS ${C_DEPENDS} ${C_AFTER} ${CMAKE_SOURCE_DIR}/cmake/CachedStep.cmake
+    COMMENT "${C_COMMENT}"
+    VERBATIM)
+endfunction()

@@ -1,0 +1,165 @@
+# cmake -D... -P CachedStep.cmake -- <command> [<arg>...]
+#
+# Runs a data builder once per input. The key is a hash of the command line,
+# of the files and folders it reads (STEP_INPUTS, by content: the builder
+# program itself among them, so that any change to its code counts), of the
+# system folders it reads (STEP_SYSTEM, by each file's path, size and time:
+# the fonts and word lists that Debian's packages install) and of the keys of
+# the steps it builds on (STEP_AFTER, their stamps).
+#
+#   STEP_STAMP    the step's stamp; it holds the key of what the outputs now are
+#   STEP_OUTPUTS  the folders the command writes, "|"-separated
+#   STEP_INPUTS   files or folders read, "|"-separated
+#   STEP_EXCLUDE  folders inside STEP_INPUTS that are not read (other steps' outputs)
+#   STEP_SYSTEM   system folders read, "|"-separated
+#   STEP_AFTER    stamps of the steps whose outputs this one reads or changes
+#   STEP_CACHE    the folder that keeps each key's outputs
+#   STEP_FRESH    ON: the outputs are emptied before the command runs (a
+#                 builder that writes whole folders); otherwise the command
+#                 changes folders an earlier step wrote (STEP_AFTER)
+#
+# The outputs already made from the same key are left alone and the stamp is
+# not touched, so nothing after the step runs again. Outputs kept in the cache
+# under the key are copied in; otherwise the command runs and its outputs are
+# kept there. A command that fails keeps nothing.
+cmake_minimum_required(VERSION 3.25)
+
+set(_command "")
+set(_seen_separator FALSE)
+math(EXPR _last "${CMAKE_ARGC} - 1")
+foreach(_i RANGE 1 ${_last})
+  if(_seen_separator)
+    list(APPEND _command "${CMAKE_ARGV${_i}}")
+  elseif(CMAKE_ARGV${_i} STREQUAL "--")
+    set(_seen_separator TRUE)
+  endif()
+endforeach()
+if(NOT _command OR NOT STEP_STAMP OR NOT STEP_OUTPUTS OR NOT STEP_CACHE)
+  message(FATAL_ERROR "CachedStep: STEP_STAMP, STEP_OUTPUTS, STEP_CACHE and a command after -- are needed")
+endif()
+foreach(_v STEP_OUTPUTS STEP_INPUTS STEP_EXCLUDE STEP_SYSTEM STEP_AFTER)
+  string(REPLACE "|" ";" ${_v} "${${_v}}")
+endforeach()
+
+# One line per file read: its path relative to the input and its content's hash.
+set(_key_text "command")
+foreach(_a IN LISTS _command)
+  string(APPEND _key_text " [${_a}]")
+endforeach()
+string(APPEND _key_text "\n")
+foreach(_in IN LISTS STEP_INPUTS)
+  if(IS_DIRECTORY "${_in}")
+    file(GLOB_RECURSE _files LIST_DIRECTORIES FALSE RELATIVE "${_in}" "${_in}/*")
+    list(SORT _files)
+    foreach(_f IN LISTS _files)
+      set(_skip FALSE)
+      foreach(_x IN LISTS STEP_EXCLUDE)
+        cmake_path(IS_PREFIX _x "${_in}/${_f}" NORMALIZE _inside)
+        if(_inside)
+          set(_skip TRUE)
+        endif()
+      endforeach()
+      if(NOT _skip)
+        file(SHA256 "${_in}/${_f}" _h)
+        string(APPEND _key_text "input ${_f} ${_h}\n")
+      endif()
+    endforeach()
+  elseif(EXISTS "${_in}")
+    file(SHA256 "${_in}" _h)
+    get_filename_component(_name "${_in}" NAME)
+    string(APPEND _key_text "input ${_name} ${_h}\n")
+  else()
+    string(APPEND _key_text "missing ${_in}\n")
+  endif()
+endforeach()
+foreach(_sys IN LISTS STEP_SYSTEM)
+  file(GLOB_RECURSE _files LIST_DIRECTORIES FALSE "${_sys}/*")
+  list(SORT _files)
+  foreach(_f IN LISTS _files)
+    if(IS_SYMLINK "${_f}")
+      file(READ_SYMLINK "${_f}" _target)
+      string(APPEND _key_text "link ${_f} ${_target}\n")
+    endif()
+    # A link to a folder names it; the folder's own files are listed where they are.
+    if(EXISTS "${_f}" AND NOT IS_DIRECTORY "${_f}")
+      file(SIZE "${_f}" _size)
+      file(TIMESTAMP "${_f}" _time "%s" UTC)
+      string(APPEND _key_text "system ${_f} ${_size} ${_time}\n")
+    endif()
+  endforeach()
+endforeach()
+foreach(_a IN LISTS STEP_AFTER)
+  set(_k "none")
+  if(EXISTS "${_a}")
+    file(READ "${_a}" _k)
+    string(STRIP "${_k}" _k)
+  endif()
+  string(APPEND _key_text "after ${_k}\n")
+endforeach()
+string(SHA256 _key "${_key_text}")
+
+set(_have "")
+if(EXISTS "${STEP_STAMP}")
+  file(READ "${STEP_STAMP}" _have)
+  string(STRIP "${_have}" _have)
+endif()
+set(_outputs_there TRUE)
+foreach(_o IN LISTS STEP_OUTPUTS)
+  if(NOT IS_DIRECTORY "${_o}")
+    set(_outputs_there FALSE)
+  endif()
+endforeach()
+# A step after which an earlier one has written its outputs again works
+# on them again, even from the same key.
+set(_after_newer FALSE)
+foreach(_a IN LISTS STEP_AFTER)
+  if(EXISTS "${STEP_STAMP}" AND "${_a}" IS_NEWER_THAN "${STEP_STAMP}")
+    set(_after_newer TRUE)
+  endif()
+endforeach()
+if(_have STREQUAL _key AND _outputs_there AND NOT _after_newer)
+  return()
+endif()
+
+set(_entry "${STEP_CACHE}/${_key}")
+if(EXISTS "${_entry}/complete")
+  message(STATUS "${STEP_NAME}: the outputs of these inputs from ${_entry}")
+  set(_n 0)
+  foreach(_o IN LISTS STEP_OUTPUTS)
+    file(REMOVE_RECURSE "${_o}")
+    get_filename_component(_parent "${_o}" DIRECTORY)
+    file(MAKE_DIRECTORY "${_parent}")
+    file(COPY "${_entry}/${_n}/" DESTINATION "${_o}")
+    math(EXPR _n "${_n} + 1")
+  endforeach()
+else()
+  if(STEP_FRESH)
+    foreach(_o IN LISTS STEP_OUTPUTS)
+      file(REMOVE_RECURSE "${_o}")
+    endforeach()
+  endif()
+  execute_process(COMMAND ${_command} RESULT_VARIABLE _rc)
+  if(NOT _rc EQUAL 0)
+    file(REMOVE "${STEP_STAMP}")
+    message(FATAL_ERROR "${STEP_NAME}: the command failed (${_rc})")
+  endif()
+  # Kept under a name of this run's own first, so that a step run at the same
+  # time by another build never sees half an entry.
+  string(RANDOM LENGTH 12 _tag)
+  set(_partial "${STEP_CACHE}/${_key}.${_tag}.partial")
+  file(REMOVE_RECURSE "${_partial}")
+  set(_n 0)
+  foreach(_o IN LISTS STEP_OUTPUTS)
+    file(MAKE_DIRECTORY "${_partial}/${_n}")
+    file(COPY "${_o}/" DESTINATION "${_partial}/${_n}")
+    math(EXPR _n "${_n} + 1")
+  endforeach()
+  file(WRITE "${_partial}/inputs.txt" "${_key_text}")
+  file(WRITE "${_partial}/complete" "")
+  if(NOT EXISTS "${_entry}/complete")
+    file(REMOVE_RECURSE "${_entry}")
+    file(RENAME "${_partial}" "${_entry}" RESULT _moved)
+  endif()
+  file(REMOVE_RECURSE "${_partial}")
+endif()
+file(WRITE "${STEP_STAMP}" "${_key}\n")
