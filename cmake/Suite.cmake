@@ -133,7 +133,9 @@ function(suite_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
   # Tests find the source tree (compiled into the testkit) and the build tree
   # (from their own path) without help; Qt tests need no display.
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  # Nor do they see the machine's printers: CUPS_SERVER names a socket no
+  # scheduler listens on (the test kit's sandbox names one of its own).
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CUPS_SERVER=${CMAKE_BINARY_DIR}/tests/no-scheduler.sock"
             TIMEOUT 300)
   if(SUITE_TEST_ENV_CHANGES)
     list(APPEND props ENVIRONMENT_MODIFICATION "${SUITE_TEST_ENV_CHANGES}")

@@ -35,6 +35,7 @@ const char* kVars[][2] = {
     // The scanner tests see only SANE's test backend, never a real device.
     {"SANE_CONFIG_DIR", "sane"},
 };
+constexpr char kCupsSocket[] = "cups/cups.sock";
 }
 
 Sandbox::Sandbox() {
@@ -51,6 +52,12 @@ Sandbox::Sandbox() {
     fs::permissions(p, fs::perms::owner_all, fs::perm_options::replace);
     ::setenv(v[0], p.c_str(), 1);
   }
+  // Printing sees only a scheduler the test starts itself, on this socket
+  // (path("cups/cups.sock"); nothing listens there otherwise), never the
+  // machine's queues or its default paper.
+  if (const char* old = std::getenv("CUPS_SERVER")) saved_["CUPS_SERVER"] = old;
+  else unset_.push_back("CUPS_SERVER");
+  ::setenv("CUPS_SERVER", (root_ + "/" + kCupsSocket).c_str(), 1);
   fs::create_directories(root_ + "/home/Documents");
   write("sane/dll.conf", "test\n");
   write("sane/test.conf", "number_of_devices 2\n");
