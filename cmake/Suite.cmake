@@ -101,7 +101,10 @@ set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${SUITE_LIB_DIR})
 set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
 set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib")
 include(GNUInstallDirs)
+# lib/ itself, not Debian's multiarch folder: the programs find the libraries
+# they load at run time, and their RPATH finds the others, at ../lib.
 set(CMAKE_INSTALL_LIBDIR lib)
+include(${CMAKE_CURRENT_LIST_DIR}/SuiteInstall.cmake)
 
 # Every header is included by its path from the top of the tree:
 #   #include "platform/files/Files.h"

@@ -25,9 +25,7 @@ packages=(
   # the Qt applications
   qt6-base-dev
   # export library: font lookup, text measurement and the fonts its tests draw with
-  libfontconfig-dev libfreetype-dev fonts-dejavu-core
-  # export library tests: a headless word processor reads the RTF files back
-  libreoffice-writer-nogui
+  libfontconfig-dev libfreetype-dev
   # export library tests: where the word processor places the words of an RTF page (pdftotext -bbox)
   poppler-utils
   # export library tests: spreadsheet programs read the Excel and SYLK files back
@@ -60,9 +58,8 @@ packages=(
   # Simplified conversion, Korean), and running text held out of them for the coverage figure
   mecab-ipadic rime-data-luna-pinyin libopencc-data hunspell-ko libhangul-data
   manpages-ja manpages-zh debian-faq-ko
-  # Latin spelling service: Hunspell and the dictionaries its lexicons name
-  libhunspell-dev hunspell-en-us hunspell-de-de hunspell-fr hunspell-es hunspell-it hunspell-sv hunspell-nl
-  hunspell-da hunspell-pt-pt hunspell-no
+  # Latin spelling service: Hunspell (its dictionaries are run-time packages, below)
+  libhunspell-dev
   # PDF merge and split (libqpdf), and the qpdf tool the PDF tests check page counts with
   libqpdf-dev qpdf
   # viewer PDF pages: poppler-qt6 renders the edited document page by page
@@ -71,8 +68,6 @@ packages=(
   libharfbuzz-dev
   # searchable PDF bench: img2pdf writes the same pages for comparison
   img2pdf
-  # mail hand-off: a new message in the user's mail program (xdg-email)
-  xdg-utils
   # file manager hand-off tests: a private session bus the test's file manager serves on
   dbus-daemon
   # Exif tests: exiftool reads back the Exif data the imaging library writes
@@ -86,24 +81,51 @@ packages=(
   # code-table tests: OpenCC's character lists regenerate the committed Big5/GB maps
   opencc
   # scanner library: SANE, whose test backend stands in for a scanner in the tests
-  libsane-dev libsane1
+  libsane-dev
   # scanner bench: scanimage beside the scanner library on the same settings
   sane-utils
-  # inline movies and audio memos: Qt Multimedia over GStreamer (base/good plugins, libav decoders)
-  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  # inline movies and audio memos: Qt Multimedia (GStreamer's plugins are run-time packages, below)
+  qt6-multimedia-dev
   # media tests: ffmpeg writes the test movies and sounds the players open
   ffmpeg
-  # thumbnails: the desktop's thumbnailers (pictures, SVG), file types, and GIO's reading of the cache in tests
-  libgdk-pixbuf2.0-bin librsvg2-common shared-mime-info libglib2.0-bin
-  # uninstaller: administrator rights through polkit
-  pkexec
+  # thumbnails: GIO's reading of the cache in tests (the thumbnailers are run-time packages, below)
+  libglib2.0-bin
+  # installing: the desktop entries' and AppStream files' checks, the file-type database the install test updates
+  desktop-file-utils appstream
+  # the install test: what the installed programs open (strace)
+  strace
   # real-key tests: a private X server, a window manager for focus, a system tray for status icons,
   # xdotool's keys and clicks, xprop
   xvfb openbox trayer xdotool x11-utils
 )
 
+# What the installed suite needs at run time beyond the libraries its
+# programs link (the Debian package names those from the programs
+# themselves): its package depends on these (cmake/Package.cmake reads them
+# from here), and the tests need them too.
+runtime=(
+  # the fonts the export library measures and draws text with
+  fonts-dejavu-core
+  # text documents: a headless word processor converts them (platform/textdoc), and the
+  # export library's tests read the RTF files back with it
+  libreoffice-writer-nogui
+  # the Latin spelling service's dictionaries, named by its lexicons
+  hunspell-en-us hunspell-de-de hunspell-fr hunspell-es hunspell-it hunspell-sv hunspell-nl
+  hunspell-da hunspell-pt-pt hunspell-no
+  # mail hand-off: a new message in the user's mail program (xdg-email)
+  xdg-utils
+  # scanning: SANE and its backends
+  libsane1
+  # movies and audio memos: GStreamer's plugins under Qt Multimedia (base/good, libav decoders)
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  # thumbnails: the desktop's thumbnailers (pictures, SVG) and file types
+  libgdk-pixbuf2.0-bin librsvg2-common shared-mime-info
+  # uninstaller: administrator rights through polkit
+  pkexec
+)
+
 missing=()
-for p in "${packages[@]}"; do
+for p in "${packages[@]}" "${runtime[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
   [ "$status" = installed ] || missing+=("$p")
 done

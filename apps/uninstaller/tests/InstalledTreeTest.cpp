@@ -1,0 +1,277 @@
+// The suite as a package installs it: `cmake --install` into a DESTDIR with
+// the prefix /usr, every program then run from that tree alone (offscreen,
+// the sandbox's home), its desktop files checked by the desktop's own tools,
+// and the uninstaller's helper run against it.
+#include "apps/uninstaller/helper/RemovalSteps.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kInstallTimeout = std::chrono::minutes(5);
+// How long the programs have to reach their event loops, and then to quit on
+// SIGTERM, under a loaded `ctest -j` and strace.
+constexpr auto kStartUp = 10s;
+constexpr auto kQuitTimeout = 30s;
+constexpr auto kPoll = 50ms;
+
+const char* const kPrograms[] = {"Dossimo", "Vistrel", "ocrrunner", "Tessaly", "Trigly", "ImportDsOldData",
+                                 "PpcDbImporter", "uninstaller"};
+const char* const kLibraries[] = {"libglyphon.so", "libqxexport.so", "libzelcore.so", "libzelaccel.so",
+                                  "libfeedcore.so", "libfeedcore_imagefiles.so", "libprint.so",
+                                  "libthumbsmith.so", "libQXQuickLook.so"};
+const char* const kDesktopIds[] = {"org.docsuite.Dossimo", "org.docsuite.Vistrel", "org.docsuite.Tessaly",
+                                   "org.docsuite.Trigly", "org.docsuite.uninstaller"};
+const char* const kDatabaseFolders[] = {"dudo", "pccrcomm", "pscr", "pscrcomm", "pjcr", "pjcrcomm",
+                                        "pkcr", "pkcrcomm", "pecr", "pecrcomm"};
+const int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+
+// A one-page PDF, its cross-reference table counted out.
+std::string onePagePdf() {
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const std::size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (std::size_t o : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+class InstalledTree : public suite::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    dest = sandbox.path("dest");
+    prefix = dest + "/usr";
+    const auto r = suite::test::runProgram("/usr/bin/cmake", {"--install", SUITE_BUILD_DIR, "--prefix", "/usr"},
+                                           {{"DESTDIR", dest}}, kInstallTimeout);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  }
+
+  // Every file and link below the prefix, relative to it.
+  std::set<std::string> files() const {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(prefix, ec), end; !ec && it != end; it.increment(ec))
+      if (!it->is_directory(ec) || it->is_symlink(ec)) out.insert(it->path().lexically_relative(prefix).string());
+    return out;
+  }
+
+  // A program of the installed tree started under strace.
+  struct Started {
+    std::string program, log, out;
+    pid_t pid = -1;
+  };
+
+  Started start(const std::string& program, const std::vector<std::string>& args) {
+    Started p{program, sandbox.path("trace-" + program), sandbox.path("out-" + program)};
+    std::vector<std::string> argvText = {"/usr/bin/strace", "-f", "-qq", "-e", "trace=open,openat,execve",
+                                         "-o", p.log, prefix + "/bin/" + program};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argvText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // The environment of a user's session: the sandbox's home, offscreen,
+    // nothing that points into the build or source tree.
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e) {
+      const std::string kv = *e;
+      if (kv.rfind("SUITE_", 0) == 0 || kv.rfind("LD_LIBRARY_PATH=", 0) == 0 ||
+          kv.find(SUITE_BUILD_DIR) != std::string::npos || kv.find(SUITE_SOURCE_DIR) != std::string::npos)
+        continue;
+      envText.push_back(kv);
+    }
+    envText.push_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<char*> envp;
+    for (auto& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    // From a folder of the sandbox: the test's own working folder is in the source tree.
+    posix_spawn_file_actions_addchdir_np(&fa, sandbox.home().c_str());
+    posix_spawn_file_actions_addopen(&fa, 1, p.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    // A process group of its own: strace and the program both get the signal.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    if (::posix_spawn(&p.pid, argv[0], &fa, &attr, argv.data(), envp.data()) != 0) p.pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+    return p;
+  }
+
+  // Ends a started program with SIGTERM. True when it was still running
+  // (it had reached its event loop) and quit on the signal; `trace` gets
+  // strace's log.
+  static bool stop(const Started& p, std::string& trace, std::string& why) {
+    if (p.pid < 0) {
+      why = "cannot start strace";
+      return false;
+    }
+    int status = 0;
+    const bool running = ::waitpid(p.pid, &status, WNOHANG) == 0;
+    bool quit = false;
+    if (running) {
+      ::kill(-p.pid, SIGTERM);
+      for (auto waited = 0ms; waited < kQuitTimeout; waited += kPoll) {
+        if (::waitpid(p.pid, &status, WNOHANG) == p.pid) {
+          quit = true;
+          break;
+        }
+        std::this_thread::sleep_for(kPoll);
+      }
+      if (!quit) {
+        ::kill(-p.pid, SIGKILL);
+        ::waitpid(p.pid, &status, 0);
+      }
+    }
+    trace = suite::test::readAll(p.log);
+    const std::string output = suite::test::readAll(p.out);
+    if (!running) why = p.program + " ended before its event loop: " + output;
+    else if (!quit) why = p.program + " did not quit on SIGTERM: " + output;
+    return running && quit;
+  }
+
+  std::string dest, prefix;
+};
+
+TEST_F(InstalledTree, HoldsEveryDeliverableAndNothingOfTheTests) {
+  const auto all = files();
+  for (const char* p : kPrograms) {
+    EXPECT_TRUE(all.count(std::string("bin/") + p)) << p;
+    EXPECT_EQ(::access((prefix + "/bin/" + p).c_str(), X_OK), 0) << p;
+  }
+  EXPECT_TRUE(all.count("libexec/docsuite/uninstall-helper"));
+  for (const char* l : kLibraries) EXPECT_TRUE(all.count(std::string("lib/") + l)) << l;
+  for (const char* d : kDatabaseFolders)
+    EXPECT_TRUE(fs::is_directory(prefix + "/share/glyphon/dbase/" + d) &&
+                !fs::is_empty(prefix + "/share/glyphon/dbase/" + d))
+        << d;
+  EXPECT_TRUE(fs::is_directory(prefix + "/share/glyphon/PENG"));
+  for (const char* id : kDesktopIds) {
+    const std::string name = id;
+    EXPECT_TRUE(all.count("share/applications/" + name + ".desktop")) << id;
+    EXPECT_TRUE(all.count("share/metainfo/" + name + ".metainfo.xml")) << id;
+    EXPECT_TRUE(all.count("share/icons/hicolor/scalable/apps/" + name + ".svg")) << id;
+    for (int size : kIconSizes) {
+      const std::string s = std::to_string(size);
+      EXPECT_TRUE(all.count("share/icons/hicolor/" + s + "x" + s + "/apps/" + name + ".png")) << id << " " << s;
+    }
+  }
+  // Test programs, the windowed programs' test hooks, stand-ins, the SANE
+  // test backend and the data builders stay in the build tree.
+  const std::regex testOnly(R"((^|/)tests?/|TestHooks|_test_|test_plugin|standin|sanepages|suitepages|hook_stub|)"
+                            R"(vds_stub|close_fault|(^|/)(dbbuilder|postdata|postfixture|oldlibrary|formpages)$)");
+  for (const std::string& f : all) EXPECT_FALSE(std::regex_search(f, testOnly)) << f;
+}
+
+// Neither an RPATH, nor a resource's path, nor a configured file names the
+// build tree: the installed tree works wherever it is and whatever became of
+// the build.
+TEST_F(InstalledTree, CarriesNoPathOfTheBuildTree) {
+  const std::string build = SUITE_BUILD_DIR;
+  for (const std::string& f : files()) {
+    const std::string path = prefix + "/" + f;
+    if (fs::is_symlink(path)) {
+      EXPECT_EQ(fs::read_symlink(path).string().find(build), std::string::npos) << f;
+      continue;
+    }
+    EXPECT_EQ(suite::test::readAll(path).find(build), std::string::npos) << f << " names the build tree";
+  }
+}
+
+TEST_F(InstalledTree, EveryProgramRunsToItsEventLoopWithoutTheBuildTree) {
+  const std::string pdf = sandbox.write("home/Documents/page.pdf", onePagePdf());
+  const std::map<std::string, std::vector<std::string>> args = {{"Vistrel", {pdf}}};
+  // All at once, as a session has them: each has a signature and a lock of its own.
+  std::vector<Started> started;
+  for (const char* program : {"Dossimo", "Vistrel", "ocrrunner", "Tessaly", "Trigly", "uninstaller"})
+    started.push_back(start(program, args.count(program) ? args.at(program) : std::vector<std::string>{}));
+  std::this_thread::sleep_for(kStartUp);
+  for (const Started& p : started) {
+    SCOPED_TRACE(p.program);
+    std::string trace, why;
+    EXPECT_TRUE(stop(p, trace, why)) << why;
+    std::istringstream lines(trace);
+    int opened = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("open") == std::string::npos && line.find("execve") == std::string::npos) continue;
+      ++opened;
+      EXPECT_EQ(line.find(SUITE_BUILD_DIR), std::string::npos) << line;
+      EXPECT_EQ(line.find(SUITE_SOURCE_DIR), std::string::npos) << line;
+    }
+    EXPECT_GT(opened, 0) << "strace saw nothing";
+    // Its own resources come from the installed tree.
+    EXPECT_NE(trace.find(prefix + "/"), std::string::npos);
+  }
+}
+
+TEST_F(InstalledTree, DesktopFilesPassTheDesktopsChecksAndVistrelOpensPdf) {
+  for (const char* id : kDesktopIds) {
+    const std::string name = id;
+    const auto entry = suite::test::runProgram("/usr/bin/desktop-file-validate",
+                                               {prefix + "/share/applications/" + name + ".desktop"});
+    EXPECT_EQ(entry.exitCode, 0) << id << entry.out << entry.err;
+    EXPECT_EQ(entry.out.find("error"), std::string::npos) << entry.out;
+    const auto meta = suite::test::runProgram(
+        "/usr/bin/appstreamcli", {"validate", "--no-net", prefix + "/share/metainfo/" + name + ".metainfo.xml"});
+    EXPECT_EQ(meta.exitCode, 0) << id << meta.out << meta.err;
+  }
+  const std::string applications = prefix + "/share/applications";
+  const auto db = suite::test::runProgram("/usr/bin/update-desktop-database", {applications});
+  ASSERT_EQ(db.exitCode, 0) << db.err;
+  // Only the installed tree's entries, and the sandbox's empty settings.
+  const auto query = suite::test::runProgram("/usr/bin/xdg-mime", {"query", "default", "application/pdf"},
+                                             {{"XDG_DATA_DIRS", prefix + "/share"}, {"XDG_CURRENT_DESKTOP", ""}});
+  EXPECT_EQ(query.out, "org.docsuite.Vistrel.desktop\n") << query.err;
+}
+
+TEST_F(InstalledTree, TheUninstallerRemovesAllOfItAndNothingElse) {
+  sandbox.write("dest/usr/share/mine.txt", "mine");
+  const std::string helper = prefix + "/libexec/docsuite/uninstall-helper";
+  for (int s = 0; s <= uninstaller::kLastStep; s += uninstaller::kStepSize) {
+    const auto r = suite::test::runProgram(helper, {"--test-root", prefix, std::to_string(s)});
+    ASSERT_EQ(r.exitCode, 0) << "step " << s << ": " << r.err;
+  }
+  EXPECT_EQ(files(), std::set<std::string>{"share/mine.txt"});
+  EXPECT_EQ(suite::test::readAll(prefix + "/share/mine.txt"), "mine");
+}
+
+}  // namespace
