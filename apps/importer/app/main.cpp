@@ -47,8 +47,10 @@ class Delegate : public suite::ui::ApplicationDelegate {
                                              if (!app_.IsHelper()) return OSErr(ev::errAEEventNotHandled);
                                              // The work folder the importer made for this request.
                                              if (const ev::Descriptor* work = event.param(importer::kWorkFolderKeyword))
-                                               if (auto path = work->asPath(); path && !path->empty())
+                                               if (auto path = work->asPath(); path && !path->empty()) {
                                                  importer::SetDs8PreferencesFolder(*path);
+                                                 app_.SetAnswersToImporter(true);
+                                               }
                                              return app_.HandleAppleEvent(event, reply, number);
                                            });
     }

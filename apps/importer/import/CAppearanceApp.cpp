@@ -100,7 +100,7 @@ void CAppearanceApp::StartUp() {
       } else {
         ImportDataBaseManager();
       }
-      TellWhatWasLeftOut();
+      TellWhatWasLeftOut(files::parentPath(LibraryDataBasePath()));
     }
   } catch (const std::exception& e) {
     // Whatever went wrong, the program ends; nothing of the user's was moved.
@@ -187,31 +187,36 @@ void CAppearanceApp::DoImportDs7UBDB(const PackedSpec& request) {
 
 void CAppearanceApp::EndConversion() {
   const ImportReport& report = CurrentImportReport();
+  const FSSpec work = GetDs8PrefenceSpec();
+  if (answersToImporter_ && !IsEmptySpec(work)) {
+    files::writeFileAtomically(files::joinPath(work.path, kImportReportName), report.text());
+    return;
+  }
   if (report.whole()) {
     UModalAlerts::CautionAlert(kAlertConversionDone);
     return;
   }
-  // Not "converted": the importer that asked tells the user, in one alert
-  // with what its own export leaves out.
-  const FSSpec work = GetDs8PrefenceSpec();
-  if (!IsEmptySpec(work)) files::writeFileAtomically(files::joinPath(work.path, kImportReportName), report.text());
+  TellWhatWasLeftOut(IsEmptySpec(work) ? std::string() : std::string(work.path));
 }
 
 void CAppearanceApp::TakeHelperReport() {
   std::string text;
   if (workFolder_.empty() || files::readFile(files::joinPath(workFolder_, kImportReportName), text) != noErr) return;
+  helperConverted_ = true;
   CurrentImportReport().addLeftOut(ImportReport::fromText(text));
 }
 
-void CAppearanceApp::TellWhatWasLeftOut() {
+void CAppearanceApp::TellWhatWasLeftOut(const std::string& reportFolder) {
   const ImportReport& report = CurrentImportReport();
-  if (report.whole()) return;
-  // The whole list beside the new library, and one alert naming the first.
-  const std::string reportPath =
-      files::joinPath(files::parentPath(LibraryDataBasePath()), kImportReportName);
-  OSErr err = files::makeFolders(files::parentPath(reportPath), 0755);
+  if (report.whole()) {
+    if (helperConverted_) UModalAlerts::CautionAlert(kAlertConversionDone);
+    return;
+  }
+  // The whole list in the report file, and one alert naming the first.
+  const std::string reportPath = reportFolder.empty() ? std::string() : files::joinPath(reportFolder, kImportReportName);
+  OSErr err = reportPath.empty() ? OSErr(dirNFErr) : files::makeFolders(reportFolder, 0755);
   if (err == noErr) err = files::writeFileAtomically(reportPath, report.text());
-  if (err != noErr) suite::ui::alertFailureOSErr(kWriteReportAction, reportPath, err);
+  if (err != noErr && !reportPath.empty()) suite::ui::alertFailureOSErr(kWriteReportAction, reportPath, err);
   const std::vector<LeftOutItem>& items = report.leftOutItems();
   auto text = [](const char* key, const std::string& value) {
     std::string t = suite::ui::localizedString(key);

@@ -116,14 +116,20 @@ class CAppearanceApp : public LApplication {
   void SweepInterruptedWork();
   // Ends the helper of that signature (asked, then made to).
   void EndHelper(OSType signature);
-  // A helper's end of a conversion: "converted" only when nothing was left
-  // out; otherwise its report goes into the work folder for the importer.
+  // A helper's end of a conversion. Asked by the importer (its request
+  // named a work folder), it leaves its report there and says nothing: the
+  // importer tells the user once, when its own part is done too. Started
+  // by itself, it says "converted" only when nothing was left out, else it
+  // lists what was.
   void EndConversion();
+  void SetAnswersToImporter(bool on) { answersToImporter_ = on; }
   // The importer's side: the helper's items left out, taken into this run's report.
   void TakeHelperReport();
-  // At the end of a run that left something out: the report file beside
-  // the new library and one alert listing what was left out.
-  void TellWhatWasLeftOut();
+  // At the end of a run: when something was left out, the report file
+  // (beside the new library; a helper's own in its version 8 folder) and
+  // one alert listing it; when the helper's conversion came through whole,
+  // "converted".
+  void TellWhatWasLeftOut(const std::string& reportFolder);
 
   bool GetReplaceForAll() const { return replaceForAll_; }
   void SetReplaceForAll(bool on) { replaceForAll_ = on; }
@@ -160,6 +166,8 @@ class CAppearanceApp : public LApplication {
   // The helper's private work folder of the running import, "" when none.
   std::string workFolder_;
   bool helperSent_ = false;
+  bool answersToImporter_ = false;  // the helper's request came from the importer
+  bool helperConverted_ = false;    // the importer's: a helper's conversion ended and reported
   // The folders under the home folder were looked through for ids this run.
   bool homeFoldersMet_ = false;
 };

@@ -414,7 +414,7 @@ TEST_P(ImportRunTest, AVersionSevenLibraryIsConvertedByTheHelperAndImported) {
   suite::files::writeFileAtomically(prefs() + "/importType.plist", plistWithType("<key>type</key><integer>2</integer>"));
   ImporterRun run = runImporter(sandbox);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
-  EXPECT_EQ(run.alerts, std::vector<std::string>{"Alert5005"});  // the helper's: converted
+  EXPECT_EQ(run.alerts, std::vector<std::string>{"Alert5005"});  // converted, said once the import is done
   const std::vector<Row> rows = readRows(libraryDb());
   ASSERT_EQ(rows.size(), 2u);
   for (const Row& r : rows) EXPECT_NE(r.filePath.find("/Seven/Files/"), std::string::npos) << r.filePath;
@@ -540,12 +540,11 @@ TEST_P(ImportRunTest, APowerPCDumpIsImportedByItsHelper) {
   request.setParam(importer::kWorkFolderKeyword, ev::Descriptor::path(work));
   ASSERT_EQ(ev::sendEvent(request, ev::kAENoReply), noErr);
   ASSERT_TRUE(endsBy(pid, std::chrono::seconds(60)));
-  {
-    std::ifstream in(alerts + ".log");
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line.substr(0, line.find('|')), "Alert5005");
-  }
+  // Asked as the importer asks, the helper tells the importer, not the user:
+  // its report in the work folder, whole, and no alert of its own.
+  EXPECT_EQ(suite::test::readAll(alerts + ".log"), "");
+  EXPECT_TRUE(importer::ImportReport::fromText(suite::test::readAll(work + "/" + importer::kImportReportName)).whole());
+  EXPECT_TRUE(fs::exists(work + "/" + importer::kImportReportName));
   const std::string converted = work + "/Ds8DataBase/DsDatabase";
   ASSERT_TRUE(fs::exists(converted));
   {
@@ -603,12 +602,12 @@ TEST_P(ImportRunTest, APowerPCDumpIsImportedByItsHelper) {
   suite::files::writeFileAtomically(prefs() + "/importType.plist", plistWithType("<key>type</key><integer>1</integer>"));
   ImporterRun run = runImporter(sandbox);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
-  // The helper converted the dump whole; the stamp on the text file has
-  // no place in the viewer database, and the one alert says so.
-  ASSERT_EQ(run.alerts, (std::vector<std::string>{"Alert5005", "Alert5009"}));
-  EXPECT_NE(run.messages[1].find("with 1 items left out"), std::string::npos) << run.messages[1];
-  EXPECT_NE(run.messages[1].find("1 annotation of " + folderOf(sandbox, "Seven/Files/c.txt")), std::string::npos)
-      << run.messages[1];
+  // The helper converted the dump whole, but the stamp on the text file has
+  // no place in the viewer database: one alert, and it says so.
+  ASSERT_EQ(run.alerts, (std::vector<std::string>{"Alert5009"}));
+  EXPECT_NE(run.messages[0].find("with 1 items left out"), std::string::npos) << run.messages[0];
+  EXPECT_NE(run.messages[0].find("1 annotation of " + folderOf(sandbox, "Seven/Files/c.txt")), std::string::npos)
+      << run.messages[0];
   const std::vector<Row> rows = readRows(libraryDb());
   EXPECT_EQ(rows.size(), 3u);
   for (const Row& r : rows) EXPECT_NE(r.filePath.find("/Seven/Files/"), std::string::npos) << r.filePath;
