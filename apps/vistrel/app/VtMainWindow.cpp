@@ -182,6 +182,7 @@ void VtMainWindow::buildToolbar() {
     if (lineWidthPanel_) lineWidthPanel_->follow();
   };
   c->setAnnotationMenuStatus = [this](int tool) { app_.setAnnotationMenuStatus(tool); };
+  c->selectImageToolsMenuItem = [this](int tool) { app_.selectImageToolsMenuItem(tool); };
   c->setToolsAnnoMenuStatus = [this](int tool) { app_.setToolsAnnoMenuStatus(tool); };
   if (!c->stampTitles) c->stampTitles = [this] { return app_.stampTitles ? app_.stampTitles() : std::vector<std::string>{}; };
   // The toolbar's items are enabled by what the window shows now.

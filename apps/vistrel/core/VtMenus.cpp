@@ -76,18 +76,18 @@ VtMenuSet makeVtMenus(const Localized& l) {
                          item(l, "ColorAdjust", "fileColorAdjust"), sep(), item(l, "OCR", "fileOCR"),
                          item(l, "OCRLanguage", "setOCRLanguage"), item(l, "SwitchToOriginal", "switchToOriginalFile"),
                          item(l, "SwitchToOCRResult", "switchToOCRResult"),
-                         // 13, 14, 15, 17, 18: image tools 0 to 4
+                         // 13, 14, 15, 17, 18: image tools 0 to 4, each titled by its tool
                          item(l, "ToolSelect", "selectImageTools", 0), item(l, "ToolMove", "selectImageTools", 1),
-                         item(l, "ToolZoom", "selectImageTools", 2), sep(), item(l, "ToolCrop", "selectImageTools", 3),
-                         item(l, "ToolRotate", "selectImageTools", 4), sep(),
+                         item(l, "ToolRectangle", "selectImageTools", 2), sep(), item(l, "ToolCrop", "selectImageTools", 3),
+                         item(l, "ToolEraser", "selectImageTools", 4), sep(),
                          item(l, "SplitPages", "fileSplitOrMerge", 0), item(l, "MergeFiles", "fileSplitOrMerge", 1)});
   s.imgAnnoMenu = menu(l, "AnnoMenuTitle",
                        {item(l, "ShowLines", "lineSetting"), item(l, "ShowFonts", "fontSetting"),
                         item(l, "ShowColors", "colorSetting"), sep(),
-                        // 4 to 8: image tools 5 to 9
-                        item(l, "ToolLine", "selectImageTools", 5), item(l, "ToolStraightLine", "selectImageTools", 6),
-                        item(l, "ToolHighlighter", "selectImageTools", 7), item(l, "ToolEraser", "selectImageTools", 8),
-                        item(l, "ToolText", "selectImageTools", 9), sub(l, "Stamps", menu(l, "Stamps", {})), sep(),
+                        // 4 to 8: image tools 5 to 9 (text, highlighter, freehand, straight line, sticky note)
+                        item(l, "ToolText", "selectImageTools", 5), item(l, "ToolHighlighter", "selectImageTools", 6),
+                        item(l, "ToolLine", "selectImageTools", 7), item(l, "ToolStraightLine", "selectImageTools", 8),
+                        item(l, "ToolNote", "selectImageTools", 9), sub(l, "Stamps", menu(l, "Stamps", {})), sep(),
                         item(l, "ShowAnnotations", "showAnnotations"), sep(),
                         item(l, "AnnotationSetting", "annotationSetting")});
   s.pdfViewMenu = menu(l, "ViewMenuTitle",

@@ -276,8 +276,10 @@ class VtWindowController {
   const VtPDFToolControls& pdfToolControls() const { return pdfTools_; }
   // The stamp titles of the stamp menus (the database's).
   std::function<std::vector<std::string>()> stampTitles;
-  // The application delegate's menus follow the tool.
+  // The application delegate's menus follow the tool, and their tick with it
+  // (a tool, or a stamp by its tag).
   std::function<void(int tool)> setAnnotationMenuStatus;
+  std::function<void(int toolOrStampTag)> selectImageToolsMenuItem;
   std::function<void(int tool)> setToolsAnnoMenuStatus;
   // Sliders by object name ("zoomSlider", "brightnessSlider", …, "lineWidthSlider").
   void sliderChanged(const std::string& sliderName, double value);

@@ -4,6 +4,8 @@
 #include "apps/vistrel/core/VtWindowController.h"
 #include "platform/ui/Localizable.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -110,7 +112,9 @@ QWidget* VtMainToolbar::viewItem(const std::string& identifier, int width, int h
   } else {
     w = new QWidget(this);
   }
-  w->setFixedSize(width, height);
+  // A tool control is never narrower than its labels need.
+  const bool segments = w->findChild<QToolButton*>() != nullptr;
+  w->setFixedSize(segments ? std::max(width, w->sizeHint().width()) : width, height);
   return w;
 }
 

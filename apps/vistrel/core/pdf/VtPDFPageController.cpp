@@ -233,6 +233,8 @@ void vtInstallPDFPage(VtWindowController& window, VtPDFPageController& page) {
   s.setZoomScales = [&page](double scale) { page.setZoomScales(scale); };
   s.splitCurrentPDFFile = [&page](const std::string& base) { page.splitCurrentPDFFile(base); };
   s.dropTextAnnotationAndSettingList = [&page] { page.vtPDFView().dropTextAnnotationAndSettingList(); };
+  // The page field and the page strip follow every page change.
+  page.vtPDFView().pageChanged = [&window](int index) { window.pdfPageChanged(index); };
   s.removeOCRSelection = [&page] { page.vtPDFView().removeOCRSelection(); };
   s.adjustToFitWindow = [&page] { page.vtPDFView().adjustToFitWindow(); };
   s.setThePDFChanged = [&page](bool changed) { page.setThePDFChanged(changed); };

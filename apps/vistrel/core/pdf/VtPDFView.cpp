@@ -62,10 +62,16 @@ void VtPDFView::goToPage(int index) {
     history_.push_back(index);
     historyAt_ = history_.size() - 1;
   }
-  currentPage_ = index;
   scroll_ = {};
+  showPage(index);
+}
+
+void VtPDFView::showPage(int page) {
+  const bool changed = page != currentPage_;
+  currentPage_ = page;
   needRefresh_ = true;
   relayout();
+  if (changed && pageChanged) pageChanged(page);
 }
 
 void VtPDFView::goToNextPage() { goToPage(currentPage_ + 1); }
@@ -75,18 +81,14 @@ void VtPDFView::goBack() {
   if (!document_ || historyAt_ == 0 || historyAt_ >= history_.size()) return;
   const int page = history_[--historyAt_];
   if (!document_->validPage(page)) return;
-  currentPage_ = page;
-  needRefresh_ = true;
-  relayout();
+  showPage(page);
 }
 
 void VtPDFView::goForward() {
   if (!document_ || historyAt_ + 1 >= history_.size()) return;
   const int page = history_[++historyAt_];
   if (!document_->validPage(page)) return;
-  currentPage_ = page;
-  needRefresh_ = true;
-  relayout();
+  showPage(page);
 }
 
 void VtPDFView::setScaleFactor(double scale) {

@@ -92,6 +92,8 @@ class VtPDFView {
   std::function<void(VtPDFCursor)> setCursor;
   // The document, page or scale changed: the scroll range and picture.
   std::function<void()> layoutChanged;
+  // Another page is shown (its index), however it was reached.
+  std::function<void(int page)> pageChanged;
 
   // ---- pages and geometry ----
   int currentPageIndex() const { return currentPage_; }
@@ -186,6 +188,7 @@ class VtPDFView {
   VtPDFRect annotationBorderRect() const { return annotationBorderRect_; }
 
  private:
+  void showPage(int page);
   std::optional<suite::pdf::AnnotationInfo> info(AnnotationId id) const;
   void hitTest(VtPDFPoint pagePoint);
   void addCustomAnnotation(VtPDFPoint pagePoint);

@@ -257,6 +257,16 @@ TEST_F(VtAppControllerTest, ValidationAndToolChecks) {
   app.selectImageToolsMenuItem(3);
   EXPECT_FALSE(stamps.itemAt(1)->checked);
   EXPECT_TRUE(app.menus().imgToolsMenu->itemAt(17)->checked);
+  // A tool picked on the toolbar moves the tick to its own item, titled by the tool.
+  fake->selectImageToolsMenuItem = [this](int tool) { app.selectImageToolsMenuItem(tool); };
+  fake->selectMouseToolsItems(kVtToolSelection);
+  EXPECT_FALSE(app.menus().imgToolsMenu->itemAt(17)->checked);
+  EXPECT_TRUE(app.menus().imgToolsMenu->itemAt(15)->checked);
+  EXPECT_EQ(app.menus().imgToolsMenu->itemAt(15)->title, "ToolRectangle");
+  fake->selectMouseToolsItems(kVtToolStraightLine);
+  EXPECT_TRUE(app.menus().imgAnnoMenu->itemAt(7)->checked);
+  EXPECT_EQ(app.menus().imgAnnoMenu->itemAt(7)->title, "ToolStraightLine");
+  EXPECT_EQ(app.menus().imgToolsMenu->itemAt(18)->title, "ToolEraser");
   // Undo is never sent for a PDF file.
   fake->kind = kVtKindPDF;
   const std::size_t before = fake->performed().size();

@@ -100,6 +100,8 @@ void VtWindowController::setPDFPageIndexField() {
 }
 
 void VtWindowController::pdfPageChanged(int index) {
+  // The page the field, the strip and the page commands count from.
+  vtCall(pages_.setPDFIndex, index);
   vtCall(pages_.handleActionsFromToolBarOrMenu, kGoToPageCommand, index);
   setPDFPageIndexField();
 }
@@ -124,6 +126,7 @@ void VtWindowController::selectMouseToolsItems(int tool) {
   // The stamp tool asks which stamp at once, with the stamp menu at the mouse.
   if (tool == kVtStampTool && view_) view_->popUpStampMenu(stampTitles ? stampTitles() : std::vector<std::string>{});
   if (setAnnotationMenuStatus) setAnnotationMenuStatus(tool);
+  if (tool <= kVtLastToolTag && selectImageToolsMenuItem) selectImageToolsMenuItem(tool);
   if (toolbar_.toolbarChanged) toolbar_.toolbarChanged();
 }
 
@@ -133,6 +136,7 @@ void VtWindowController::selectAnnoMode(int index) {
     imageTools_.stampSegmentLabel = titles[static_cast<std::size_t>(index)];
   vtCall(pages_.setSelectedStampIndex, index);
   if (setAnnotationMenuStatus) setAnnotationMenuStatus(kVtFirstStampTag + index);
+  if (selectImageToolsMenuItem) selectImageToolsMenuItem(kVtFirstStampTag + index);
   if (toolbar_.toolbarChanged) toolbar_.toolbarChanged();
 }
 

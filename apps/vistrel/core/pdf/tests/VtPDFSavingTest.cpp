@@ -2,6 +2,7 @@
 // (size and resolution read back), its text, the page alone as a PDF; the
 // proposal's extensions per format.
 #include "apps/vistrel/core/VtWindowController.h"
+#include "apps/vistrel/core/nav/VtNavBarController.h"
 #include "apps/vistrel/core/pdf/VtPDFPageController.h"
 #include "libs/zelcore/ZelCore.h"
 #include "platform/imageio/ImageIO.h"
@@ -106,4 +107,31 @@ TEST_F(VtPDFSavingTest, SavingAnUnchangedDocumentLeavesItsBytesAndATurnKeepsItsT
   EXPECT_EQ(runProgram("/usr/bin/qpdf", {"--check", doc}).exitCode, 0);
   EXPECT_NE(runProgram("/usr/bin/pdftotext", {doc, "-"}).out.find("Alpha"), std::string::npos);
   EXPECT_FALSE(window.pages().whetherThePDFChanged());
+}
+
+TEST_F(VtPDFSavingTest, ThePageStripFollowsEveryPageChangeHoweverItCame) {
+  const std::string doc = sandbox.write("three.pdf", pagePdf({{"One", 300, 200}, {"Two", 300, 200}, {"Three", 300, 200}}));
+  window.buildVtFileList({doc}, false, 2);
+  ASSERT_EQ(page.currentPDFDocCount(), 3);
+  const VtExtensionNavView& strip = window.vtNavBarController()->vtExtenstionNavView();
+  // The strip's selected cell (-1: none).
+  auto selected = [&strip] {
+    const auto& cells = strip.extensionThumbList();
+    for (std::size_t c = 0; c < cells.size(); ++c)
+      if (cells[c].isSelected) return static_cast<int>(c);
+    return -1;
+  };
+  ASSERT_EQ(strip.extensionThumbList().size(), 3u);
+  int fieldRefreshes = 0;
+  window.pageIndexFieldChanged = [&] { ++fieldRefreshes; };
+  // Turned by the view itself (keys, scrolling, its history), not by the toolbar.
+  page.vtPDFView().goToPage(2);
+  EXPECT_EQ(page.currentPDFIndex(), 2);
+  EXPECT_EQ(selected(), 2);
+  page.vtPDFView().goBack();
+  EXPECT_EQ(selected(), 0);
+  page.vtPDFView().goForward();
+  EXPECT_EQ(selected(), 2);
+  EXPECT_EQ(page.currentPDFIndex(), 2);
+  EXPECT_GE(fieldRefreshes, 3);
 }
