@@ -1,6 +1,7 @@
 #include "platform/events/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -24,6 +25,11 @@ LogSink setLogSink(LogSink s) {
   return old;
 }
 
+bool debugLogWanted() {
+  const char* debug = std::getenv("SUITE_DEBUG");
+  return debug && *debug && std::string_view(debug) != "0";
+}
+
 void logLine(std::string_view line) {
   LogSink s;
   {
@@ -34,6 +40,7 @@ void logLine(std::string_view line) {
     s(line);
     return;
   }
+  if (!debugLogWanted()) return;
   std::string out = "events: " + std::string(line) + "\n";
   std::fwrite(out.data(), 1, out.size(), stderr);
 }

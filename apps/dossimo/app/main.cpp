@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <QtGlobal>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -53,30 +52,15 @@ class Delegate : public suite::ui::ApplicationDelegate {
   const suite::ui::HookModule* hooks_;
 };
 
-// What the program and the toolkit would say on the console goes through the
-// one log, which stays silent unless SUITE_DEBUG is set: a user's terminal
-// gets no chatter, a developer asks for it. What the user must know is an
-// alert, never only a log line.
-bool debugLogWanted() {
-  const char* debug = std::getenv("SUITE_DEBUG");
-  return debug && *debug && std::string(debug) != "0";
-}
-
+// What the toolkit would say on the console goes through the suite's one
+// log too, which stays silent unless SUITE_DEBUG is set.
 void toolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
   const QByteArray text = message.toUtf8();
   suite::events::logLine(std::string("Qt: ") + text.constData());
   if (type == QtFatalMsg) std::abort();
 }
 
-void installConsoleLog() {
-  const bool wanted = debugLogWanted();
-  suite::events::setLogSink([wanted](std::string_view line) {
-    if (!wanted) return;
-    const std::string out = "Dossimo: " + std::string(line) + "\n";
-    std::fwrite(out.data(), 1, out.size(), stderr);
-  });
-  qInstallMessageHandler(toolkitMessage);
-}
+void installConsoleLog() { qInstallMessageHandler(toolkitMessage); }
 
 }  // namespace
 

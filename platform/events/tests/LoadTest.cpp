@@ -3,6 +3,7 @@
 // grows with the bytes that arrive, not with what its header announces.
 #include "platform/events/Codec.h"
 #include "platform/events/Events.h"
+#include "platform/events/Log.h"
 #include "platform/events/Socket.h"
 #include "platform/events/tests/Child.h"
 #include "tools/testkit/Sandbox.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <future>
 #include <map>
 #include <set>
@@ -244,4 +246,28 @@ TEST_F(BusLoad, SilentConnectionsOfAStuckProcessGiveWayToItsNextSend) {
   for (int fd : fds) ::close(fd);
   loop.stop();
   loopThread.join();
+}
+
+// With no sink of the program's, the log writes to standard error only when
+// SUITE_DEBUG asks for it ("0" does not).
+TEST(LogTest, TheDefaultLogIsQuietUnlessDebugIsAsked) {
+  const LogSink previous = setLogSink({});
+  const char* saved = std::getenv("SUITE_DEBUG");
+  const std::string keep = saved ? saved : "";
+  const struct {
+    const char* debug;  // nullptr: unset
+    bool written;
+  } cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.debug ? c.debug : "(unset)");
+    if (c.debug) ::setenv("SUITE_DEBUG", c.debug, 1);
+    else ::unsetenv("SUITE_DEBUG");
+    testing::internal::CaptureStderr();
+    logLine("a note for developers");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("a note for developers") != std::string::npos, c.written) << err;
+  }
+  if (saved) ::setenv("SUITE_DEBUG", keep.c_str(), 1);
+  else ::unsetenv("SUITE_DEBUG");
+  setLogSink(previous);
 }
