@@ -413,8 +413,18 @@ void VtImageView::drawScaled(Bitmap& b, const Bitmap& picture, const VtRect& r) 
     for (int x = x0; x < x1; ++x) {
       const int px = std::clamp(static_cast<int>((x + 0.5 - r.x) / r.width * picture.width), 0, picture.width - 1);
       const int py = std::clamp(static_cast<int>((y + 0.5 - r.y) / r.height * picture.height), 0, picture.height - 1);
-      b.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(b.width) + static_cast<std::size_t>(x)] =
-          picture.pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(px)];
+      // Laid over the page by the picture's own alpha: where a stamp is
+      // transparent the page shows through, as on the screen.
+      const std::uint32_t src = picture.pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(px)];
+      std::uint32_t& dst = b.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(b.width) + static_cast<std::size_t>(x)];
+      const std::uint32_t a = src >> 24;
+      if (a == 0xFF) {
+        dst = src;
+        continue;
+      }
+      auto mix = [a](std::uint32_t over, std::uint32_t under) { return (over * a + under * (0xFF - a) + 0x7F) / 0xFF; };
+      dst = (dst & 0xFF000000u) | mix((src >> 16) & 0xFF, (dst >> 16) & 0xFF) << 16 | mix((src >> 8) & 0xFF, (dst >> 8) & 0xFF) << 8 |
+            mix(src & 0xFF, dst & 0xFF);
     }
 }
 

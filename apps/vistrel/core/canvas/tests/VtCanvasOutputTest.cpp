@@ -106,3 +106,28 @@ TEST_F(VtCanvasOutputTest, TheSelectionForRecognitionIsCutFromThePageShown) {
   EXPECT_NEAR(blue(cut.pixels[cut.pixels.size() / 2]), 0x33, 6);  // page 3
   EXPECT_EQ(v.saveSelectedImageToOCR(tif, folder), folder + "/three-selectionOCR-1.jpg");
 }
+
+TEST_F(VtCanvasOutputTest, APrintedStampShowsThePageThroughItsTransparentPixels) {
+  const std::string page = sandbox.path("page.png");
+  ASSERT_TRUE(suite::imageio::writeImage(page, uniform(400, 200, 0xFF336699u)));
+  VtImageView& v = canvas.view();
+  v.setNewImageURL(page, false);
+  ASSERT_DOUBLE_EQ(v.zoomValue(), 1);
+  // A stamp picture: its left half transparent, its right half opaque red, a half-transparent stripe between.
+  Bitmap picture = uniform(100, 50, 0x00000000u);
+  for (int y = 0; y < 50; ++y)
+    for (int x = 40; x < 100; ++x) picture.pixels[static_cast<std::size_t>(y * 100 + x)] = x < 60 ? 0x80FF0000u : 0xFFFF0000u;
+  auto stamp = std::make_shared<AnnotationStampObject>();
+  stamp->setStampType(0);
+  stamp->setStampImageData("", std::make_shared<const Bitmap>(picture));
+  stamp->setOriginalStampRect({100, 50, 100, 50});  // y up: rows 100 to 149 from the top
+  v.list(VtListKind::stamp).items.push_back(stamp);
+  v.setSaveOrSaveAs(VtImageView::kPrintCopy, std::nullopt);
+  const Bitmap out = v.currentNSImage();
+  ASSERT_EQ(out.width, 400);
+  EXPECT_EQ(at(out, 120, 125), 0xFF336699u);  // the page through the transparent part
+  EXPECT_EQ(at(out, 180, 125), 0xFFFF0000u);  // the opaque part
+  const std::uint32_t half = at(out, 150, 125);  // half of each
+  EXPECT_NEAR(static_cast<int>((half >> 16) & 0xFF), (0xFF + 0x33) / 2, 2);
+  EXPECT_NEAR(static_cast<int>(half & 0xFF), 0x99 / 2, 2);
+}
