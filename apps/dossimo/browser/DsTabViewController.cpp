@@ -268,10 +268,14 @@ void DsTabViewController::refresh() {
   itemPool_->stopThumbnailParser();
   const std::vector<int> before = validFormatsForFilter();
   itemPool_->refreshItems(folderPath_);
+  showChangedList(before);
+}
+
+void DsTabViewController::showChangedList(const std::vector<int>& formatsBefore) {
   // A format the folder did not hold before was never unticked in the
   // filter: its files show (a folder opened empty filters by no format).
   for (int kind : validFormatsForFilter())
-    if (std::find(before.begin(), before.end(), kind) == before.end() &&
+    if (std::find(formatsBefore.begin(), formatsBefore.end(), kind) == formatsBefore.end() &&
         std::find(fmts_.begin(), fmts_.end(), kind) == fmts_.end())
       fmts_.push_back(kind);
   applyFilter(fmts_, searchStr_);
@@ -353,12 +357,14 @@ void DsTabViewController::addItemToItemList(const DsSourceItemPtr& item) {
 void DsTabViewController::addStackItemToItemListWithFiles(const std::vector<std::string>& paths) {
   if (!itemPool_ || paths.empty()) return;
   itemPool_->stopThumbnailParser();
+  const std::vector<int> before = validFormatsForFilter();
   // A page already listed on its own moves into the stack, so no file is listed twice.
   for (const std::string& path : paths)
     if (auto listed = itemPool_->itemWithPath(path); listed && !std::dynamic_pointer_cast<DsStackSoureItem>(listed))
       itemPool_->deleteItem(listed, false);
   itemPool_->addItem(newStackItemFromFiles(paths));
-  itemPool_->startThumbnailParser();
+  // Shown at once, also in a folder that was empty (whose filter held no format).
+  showChangedList(before);
 }
 
 std::vector<std::size_t> DsTabViewController::ItemIndexs(const std::vector<DsSourceItemPtr>& items) const {

@@ -324,6 +324,9 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   void setFilterFmt(std::vector<int> formats) { fmts_ = std::move(formats); }
 
  private:
+  // After the pool changed: new formats shown, filter and views rebuilt,
+  // thumbnails read again.
+  void showChangedList(const std::vector<int>& formatsBefore);
   // What the selection allows, worked out once per selection change.
   struct Capabilities {
     bool print = false, saveAsPDF = false, saveAs = false, splite = false, spliteTiff = false, merge = false,

@@ -3,9 +3,7 @@
 // inspected through the test event.
 #include "apps/dossimo/capture/tests/ScanProgramFixture.h"
 
-TEST_F(ScanProgramTest, PagesStackedInTheShownFolderStayStackedWhenTheProgramIsKilled) {
-  const std::string library = DsEnvironment::defaultDsEnvironment().myDossimoFolder();
-  fs::copy_file(sandbox.path("pages/p000.png"), library + "/Earlier.png");
+TEST_F(ScanProgramTest, PagesScannedIntoAnEmptyShownFolderShowAndStayStackedWhenTheProgramIsKilled) {
   start();
   ASSERT_EQ(hook({"menu", "acquire:"}), "ran");
   QJsonObject s;
@@ -13,7 +11,9 @@ TEST_F(ScanProgramTest, PagesStackedInTheShownFolderStayStackedWhenTheProgramIsK
   do {
     ASSERT_EQ(hook({"idle"}), "idle");
     s = state();
-  } while (s["items"].toArray().size() != 11 && std::chrono::steady_clock::now() < deadline);
+  } while (s["items"].toArray().size() != 10 && std::chrono::steady_clock::now() < deadline);
+  // The folder was empty when shown; the stack's pages are listed all the same.
+  EXPECT_EQ(s["items"].toArray().size(), 10);
   const std::string folder = s["folder"].toString().toStdString();
   // Killed while the folder is still shown: nothing is written on the way out.
   ASSERT_EQ(::kill(pid_, SIGKILL), 0);
