@@ -1,0 +1,112 @@
+// The program as a user meets it, on an X server of the test's own with a
+// window manager: the pictures left out are named in one alert at start-up;
+// Ctrl+P in the layout window, Return in the page setup and the print
+// dialogs (printing to a PDF file, the only printer there is) print a phone
+// photo upright. The copies window and the layout chooser are passed through
+// with clicks; the keys, dialogs and alert are the real ones.
+#include "apps/tessaly/core/CTessalyApp.h"
+#include "apps/tessaly/tests/TessalyTestSupport.h"
+#include "platform/files/Files.h"
+#include "tools/testkit/QtApplication.h"
+#include "tools/testkit/X11Session.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QTransform>
+
+#include <gtest/gtest.h>
+
+using namespace suite::test;
+using namespace tessaly::test;
+
+namespace {
+
+// Where the OK buttons are in their windows (with the menu bar above the
+// panes).
+constexpr QPoint kCopiesOk{674, 359};
+constexpr QPoint kChooserOk{543, 360};
+
+class TessalyX11Test : public SandboxTest {
+ protected:
+  static void SetUpTestSuite() {
+    // This process only writes the pictures; the program gets the display.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ensureApplication<QGuiApplication>();
+  }
+  void SetUp() override {
+    session = std::make_unique<X11Session>(sandbox);
+    ASSERT_TRUE(session->started()) << session->error();
+  }
+  // Moves the window to the screen's top left and clicks a point of it.
+  bool clickAt(const std::string& window, QPoint at) {
+    if (session->xdotool({"windowmove", "--sync", window, "0", "0"}).exitCode != 0) return false;
+    const WindowGeometry g = session->geometry(window);
+    return session->activate(window) && session->click(g.x + at.x(), g.y + at.y());
+  }
+  std::unique_ptr<X11Session> session;
+};
+
+}  // namespace
+
+TEST_F(TessalyX11Test, APhonePhotoPrintsUprightThroughTheRealWindowAndLeftOutPicturesAreNamed) {
+  const QImage upright = picture(300, 400, QColor(40, 120, 220));
+  const std::string photo = writeTurnedJpeg(sandbox.path("Pictures/phone.jpg"), upright, 6);
+  const std::string huge = writeJpegClaiming(sandbox.path("Pictures/huge.jpg"), 20000, 20000);
+  writeHandOff(handOffPath(), std::vector<std::string>{photo, sandbox.path("Pictures/gone.jpg"), huge});
+  // No printers: the machine's scheduler is never asked.
+  const pid_t pid = session->launch("Tessaly", {}, {{"CUPS_SERVER", sandbox.path("no-scheduler.sock")}});
+  ASSERT_NE(pid, 0);
+
+  const std::string alert = session->waitForWindow(windowNamed("^Could not open these pictures"));
+  ASSERT_FALSE(alert.empty()) << session->errorOutput(pid);
+  ASSERT_TRUE(session->activate(alert));
+  EXPECT_FALSE(session->grab("left-out", alert).empty());
+  ASSERT_TRUE(session->key("Return"));
+  ASSERT_TRUE(session->waitForNoWindow(windowNamed("^Could not open these pictures")));
+
+  // The copies window's OK, then the chooser's OK (A4 1-up), by where the
+  // windows put them.
+  const std::string copies = session->waitForWindow(windowNamed("^Print Photos$"));
+  ASSERT_FALSE(copies.empty());
+  ASSERT_TRUE(clickAt(copies, kCopiesOk));
+  const std::string chooser = session->waitForWindow(windowNamed("^Layout Styles$"));
+  ASSERT_FALSE(chooser.empty());
+  ASSERT_TRUE(clickAt(chooser, kChooserOk));
+  const std::string layout = session->waitForWindow(windowNamed("^Print Photos - Layout$"));
+  ASSERT_FALSE(layout.empty());
+  ASSERT_TRUE(session->activate(layout));
+  ASSERT_TRUE(session->key("ctrl+p"));
+  const std::string setup = session->waitForWindow(windowNamed("^Page Setup$"));
+  ASSERT_FALSE(setup.empty()) << session->errorOutput(pid);
+  ASSERT_TRUE(session->activate(setup));
+  ASSERT_TRUE(session->key("Return"));
+  const std::string print = session->waitForWindow(windowNamed("^Print$"));
+  ASSERT_FALSE(print.empty()) << session->errorOutput(pid);
+  ASSERT_TRUE(session->activate(print));
+  ASSERT_TRUE(session->key("Return"));
+  const std::string pdf = sandbox.path("home/print.pdf");
+  // Written once the job has ended: a whole PDF.
+  ASSERT_TRUE(waitUntil([&] { return runProgram("/usr/bin/pdfinfo", {pdf}).exitCode == 0; }, 20s))
+      << session->errorOutput(pid);
+
+  const auto render = runProgram("/usr/bin/pdftoppm", {"-r", "100", "-f", "1", "-l", "1", "-png", pdf, sandbox.path("page")});
+  ASSERT_EQ(render.exitCode, 0) << render.err;
+  const QImage page(QString::fromStdString(sandbox.path("page-1.png")));
+  ASSERT_FALSE(page.isNull());
+  int left = page.width(), top = page.height(), right = -1, bottom = -1;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 240)
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+  ASSERT_GT(right, left);
+  const QImage block = page.copy(QRect(QPoint(left, top), QPoint(right, bottom))).convertToFormat(QImage::Format_RGB32);
+  const QImage want = upright.scaled(block.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(QImage::Format_RGB32);
+  const double r = greyCorrelation(block, want);
+  std::printf("printed block against the photo turned by its orientation: correlation %.3f\n", r);
+  EXPECT_GE(r, 0.9);
+
+  ASSERT_TRUE(session->activate(layout));
+  ASSERT_TRUE(session->key("ctrl+q"));
+  EXPECT_TRUE(session->waitForExit(pid, 20s).has_value());
+}
