@@ -1,6 +1,7 @@
 // The version 7 conversion: records carrying something of the user's are
 // copied with their fields, sound memos (under free names), annotations and
 // one record per shared stamp; the replace answers keep or stop.
+#include "apps/importer/tests/BothMachines.h"
 #include "apps/importer/core/DsDBManager.h"
 #include "apps/importer/core/ImporterUtil.h"
 #include "libs/zelcore/QxZel.h"
@@ -36,9 +37,10 @@ std::string text(DsDBManager& m, fbl::REC_ID rec, std::int16_t column) {
   return Str255Text(v);
 }
 
-class ConvertTest : public suite::test::SandboxTest {
+class ConvertTest : public importtest::BothMachinesTest {
  protected:
   void SetUp() override {
+    BothMachinesTest::SetUp();
     fs::create_directories(sandbox.path("zeltemp"));
     FSSpec temp = specOf(sandbox.path("zeltemp"));
     ASSERT_EQ(qxZelInit(&temp), 0);
@@ -53,6 +55,7 @@ class ConvertTest : public suite::test::SandboxTest {
                     {"annotations", QJsonArray{stampA, QJsonObject{{"kind", "text"}, {"text", "t"}}}}},
         QJsonObject{{"name", "f4.txt"}, {"kind", "text"}, {"sound", "memo.aiff"}}};
     oldlibrary::Request request;
+    request.foreignIds = importtest::foreignIds();
     request.descriptionJson =
         QJsonDocument(QJsonObject{{"version", 7}, {"root", "Seven"}, {"volumeRecords", true},
                                   {"folders", QJsonArray{QJsonObject{{"name", "F"}, {"files", files}}}},
@@ -81,7 +84,9 @@ class ConvertTest : public suite::test::SandboxTest {
 
 }  // namespace
 
-TEST_F(ConvertTest, RecordsOfTheUserAreCopied) {
+IMPORT_TESTS_ON_BOTH_MACHINES(ConvertTest);
+
+TEST_P(ConvertTest, RecordsOfTheUserAreCopied) {
   auto m = open();
   m->BuildDataBase();
   ASSERT_TRUE(m->ImportUBDatabaseRecord());
@@ -115,7 +120,7 @@ TEST_F(ConvertTest, RecordsOfTheUserAreCopied) {
   EXPECT_EQ(has, 0);
 }
 
-TEST_F(ConvertTest, ReplaceAnswersKeepReplaceOrStop) {
+TEST_P(ConvertTest, ReplaceAnswersKeepReplaceOrStop) {
   URegistrar::Reset();
   RegisterStandardClasses();
   ULayout::SetLayoutFolder(suite::test::sourceDir() + "/apps/importer/resources/Views");

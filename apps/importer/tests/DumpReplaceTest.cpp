@@ -1,6 +1,7 @@
 // The dump import's replace answers: 900 with the box on replaces every
 // later file without asking; 901 with the box on stops, earlier records
 // kept; 901 with the box off passes over that file, its record whole.
+#include "apps/importer/tests/BothMachines.h"
 #include "apps/importer/core/DsDBManager.h"
 #include "apps/importer/core/DsDatabase.h"
 #include "apps/importer/core/ImporterUtil.h"
@@ -31,15 +32,17 @@ FSSpec specOf(const std::string& path) {
   return s;
 }
 
-class DumpReplaceTest : public suite::test::SandboxTest {
+class DumpReplaceTest : public importtest::BothMachinesTest {
  protected:
   void SetUp() override {
+    BothMachinesTest::SetUp();
     SetHelperFolderRules(true);
     fs::create_directories(sandbox.path("work"));
     SetDs8PreferencesFolder(sandbox.path("work"));
     QJsonArray files;
     for (const char* name : {"f1.txt", "f2.txt", "f3.txt"}) files.append(QJsonObject{{"name", name}, {"kind", "text"}});
     oldlibrary::Request request;
+    request.foreignIds = importtest::foreignIds();
     request.descriptionJson =
         QJsonDocument(QJsonObject{{"version", 7}, {"root", "Seven"},
                                   {"folders", QJsonArray{QJsonObject{{"name", "F"}, {"files", files}}}}})
@@ -104,7 +107,9 @@ class DumpReplaceTest : public suite::test::SandboxTest {
   PackedSpec dump_;
 };
 
-TEST_F(DumpReplaceTest, AnswersReplaceSkipOrStop) {
+IMPORT_TESTS_ON_BOTH_MACHINES(DumpReplaceTest);
+
+TEST_P(DumpReplaceTest, AnswersReplaceSkipOrStop) {
   CAppearanceApp app(true);
   importWith(app, {});
   const std::string original = author("f1.txt");

@@ -23,22 +23,15 @@ namespace fs = std::filesystem;
 namespace importtest {
 
 namespace {
-Ids g_ids = Ids::thisMachine;
 
 oldlibrary::Request requestFor(const QJsonObject& description, const std::string& library) {
   oldlibrary::Request request;
   request.descriptionJson = QJsonDocument(description).toJson().toStdString();
   request.library = library;
-  request.foreignIds = g_ids == Ids::oldComputer;
+  request.foreignIds = foreignIds();
   return request;
 }
 }  // namespace
-
-void useIds(Ids ids) { g_ids = ids; }
-Ids currentIds() { return g_ids; }
-std::string idsName(const ::testing::TestParamInfo<Ids>& info) {
-  return info.param == Ids::thisMachine ? "ThisMachinesIds" : "OldComputersIds";
-}
 
 QJsonObject makeLibrary(const QJsonObject& description, const std::string& library) {
   std::string manifest, error;

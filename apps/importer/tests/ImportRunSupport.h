@@ -3,9 +3,8 @@
 // and the library database read back.
 #pragma once
 
+#include "apps/importer/tests/BothMachines.h"
 #include "tools/testkit/Sandbox.h"
-
-#include <gtest/gtest.h>
 
 #include <QJsonObject>
 
@@ -16,25 +15,6 @@
 #include <vector>
 
 namespace importtest {
-
-// Whose volume numbers and folder ids the libraries the tests make carry:
-// this machine's, or the old computer's (a library brought over, as every
-// user's is). Each import test runs both ways.
-enum class Ids { thisMachine, oldComputer };
-void useIds(Ids ids);
-Ids currentIds();
-std::string idsName(const ::testing::TestParamInfo<Ids>& info);
-inline void PrintTo(Ids ids, std::ostream* os) { *os << (ids == Ids::thisMachine ? "this machine's ids" : "the old computer's ids"); }
-
-// A sandbox whose libraries carry the parameter's ids.
-class BothMachinesTest : public suite::test::SandboxTest, public ::testing::WithParamInterface<Ids> {
- protected:
-  void SetUp() override { useIds(GetParam()); }
-};
-#define IMPORT_TESTS_ON_BOTH_MACHINES(Suite)                                                                       \
-  INSTANTIATE_TEST_SUITE_P(BothMachines, Suite,                                                                   \
-                           ::testing::Values(importtest::Ids::thisMachine, importtest::Ids::oldComputer),         \
-                           importtest::idsName)
 
 // Writes the described library (its root under $HOME); `library` "" puts
 // it where the old programs kept it. Fails the test on error.
