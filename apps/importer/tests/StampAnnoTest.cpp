@@ -2,6 +2,7 @@
 // file's annotations carried onto a fresh record with their picture stamps
 // carried once; stamp names made distinct; stamps removed when unused; the
 // readers' null and empty answers.
+#include "apps/importer/tests/BothMachines.h"
 #include "apps/importer/core/DsDBManager.h"
 #include "apps/importer/core/ImporterUtil.h"
 #include "libs/zelcore/QxZel.h"
@@ -34,9 +35,10 @@ std::string prefs() { return suite::files::preferencesFolder(); }
 std::string ds8Stamps() { return prefs() + "/Dossimo Preferences/Ds8UBPreferences/Ds8DataBase/DsStampZELInfo"; }
 std::string ds7Stamps() { return prefs() + "/Ds7UB Preferences/Ds7UBDataBase/DsStampZELInfo"; }
 
-class StampAnnoTest : public suite::test::SandboxTest {
+class StampAnnoTest : public importtest::BothMachinesTest {
  protected:
   void SetUp() override {
+    BothMachinesTest::SetUp();
     fs::create_directories(sandbox.path("zeltemp"));
     FSSpec temp = specOf(sandbox.path("zeltemp"));
     ASSERT_EQ(qxZelInit(&temp), 0);
@@ -45,6 +47,7 @@ class StampAnnoTest : public suite::test::SandboxTest {
 
   QJsonObject make(const QJsonObject& description) {
     oldlibrary::Request request;
+    request.foreignIds = importtest::foreignIds();
     request.descriptionJson = QJsonDocument(description).toJson().toStdString();
     std::string manifest, error;
     EXPECT_TRUE(oldlibrary::MakeLibrary(request, manifest, error)) << error;
@@ -79,7 +82,9 @@ QJsonObject anno(const char* kind, std::initializer_list<std::pair<const char*, 
 
 }  // namespace
 
-TEST_F(StampAnnoTest, AnnotationsAreCarriedWithTheirPictureStampsOnce) {
+IMPORT_TESTS_ON_BOTH_MACHINES(StampAnnoTest);
+
+TEST_P(StampAnnoTest, AnnotationsAreCarriedWithTheirPictureStampsOnce) {
   const QJsonArray points{1, 2, 3, 4, 5, 6};
   QJsonArray files{
       QJsonObject{{"name", "f1.txt"}, {"kind", "text"},
@@ -159,7 +164,7 @@ TEST_F(StampAnnoTest, AnnotationsAreCarriedWithTheirPictureStampsOnce) {
   EXPECT_EQ(compared, 12);
 }
 
-TEST_F(StampAnnoTest, StampNamesAreMadeDistinct) {
+TEST_P(StampAnnoTest, StampNamesAreMadeDistinct) {
   make(QJsonObject{{"version", 8}, {"root", "Lib"},
                    {"stamps", QJsonArray{QJsonObject{{"name", "A"}, {"kind", 2}}, QJsonObject{{"name", "A1"}, {"kind", 2}},
                                          QJsonObject{{"name", QString(35, 'L')}, {"kind", 1}},
@@ -189,7 +194,7 @@ TEST_F(StampAnnoTest, StampNamesAreMadeDistinct) {
   EXPECT_EQ(GetAllInitialStampName().back(), "void");
 }
 
-TEST_F(StampAnnoTest, UnusedCarriedStampsGoAndBuiltInOnesAreFound) {
+TEST_P(StampAnnoTest, UnusedCarriedStampsGoAndBuiltInOnesAreFound) {
   make(QJsonObject{{"version", 8}, {"root", "Lib"}, {"folders", QJsonArray{QJsonObject{{"name", "F"}}}}});
   auto m = open();
   ASSERT_TRUE(m->IsOpen());
@@ -226,7 +231,7 @@ TEST_F(StampAnnoTest, UnusedCarriedStampsGoAndBuiltInOnesAreFound) {
   for (const auto& s : *shown) EXPECT_TRUE(s.kind == 1 || s.kind == 2) << s.name;
 }
 
-TEST_F(StampAnnoTest, RecordsReadBackAsStored) {
+TEST_P(StampAnnoTest, RecordsReadBackAsStored) {
   make(QJsonObject{{"version", 8}, {"root", "Lib"}, {"folders", QJsonArray{QJsonObject{{"name", "F"}}}}});
   auto m = open();
   ASSERT_TRUE(m->IsOpen());
@@ -293,7 +298,7 @@ TEST_F(StampAnnoTest, RecordsReadBackAsStored) {
   EXPECT_EQ(m->GetAnnotationsInFile(specOf(path)), nullptr);
 }
 
-TEST_F(StampAnnoTest, StampPicturesAreWrittenOnlyUnderPlainNames) {
+TEST_P(StampAnnoTest, StampPicturesAreWrittenOnlyUnderPlainNames) {
   make(QJsonObject{{"version", 8}, {"root", "Lib"}, {"folders", QJsonArray{QJsonObject{{"name", "F"}}}}});
   auto m = open();
   ASSERT_TRUE(m->IsOpen());
